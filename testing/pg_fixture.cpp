@@ -1,0 +1,176 @@
+#include "testing/pg_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTcpServer>
+
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tavex::testing {
+namespace {
+
+const char* const kAdminConnection = "tavex_pg_admin";
+
+struct Cluster {
+  PgServer Server;
+  bool Started = false;
+  int GuardFd = -1;     // write end of the guard's pipe; closing it removes the cluster
+  pid_t GuardPid = -1;
+  QMap<QString, QString> SuiteDatabases;  // suite name -> database name
+  QStringList Connections;
+
+  ~Cluster() { Shutdown(); }
+
+  void Shutdown() {
+    for (const QString& name : Connections) {
+      { QSqlDatabase db = QSqlDatabase::database(name, false); db.close(); }
+      QSqlDatabase::removeDatabase(name);
+    }
+    Connections.clear();
+    if (GuardFd >= 0) {
+      close(GuardFd);
+      GuardFd = -1;
+      int status = 0;
+      waitpid(GuardPid, &status, 0);
+      GuardPid = -1;
+    }
+    Started = false;
+  }
+};
+
+Cluster& TheCluster() {
+  static Cluster cluster;
+  return cluster;
+}
+
+void RunScript(const QStringList& args) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start("bash", QStringList{TAVEX_PG_CLUSTER_SCRIPT} + args);
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    throw std::runtime_error("pg-cluster " + args.join(' ').toStdString() + " failed: " +
+                             p.readAll().toStdString());
+  }
+}
+
+int FreePort() {
+  QTcpServer probe;
+  if (probe.listen(QHostAddress::LocalHost, 0)) return probe.serverPort();
+  return 50000 + getpid() % 10000;
+}
+
+// A process that waits for this one to end and then removes the cluster, so
+// that a crash or an interrupt leaves no server or socket behind.
+void StartGuard(Cluster& c) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  const QByteArray script = TAVEX_PG_CLUSTER_SCRIPT;
+  const QByteArray folder = QFile::encodeName(c.Server.Folder);
+  const char* body = "trap '' INT TERM HUP; read _ || true; exec bash \"$0\" destroy \"$1\"";
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(fds[0], 0);  // the guard's stdin; EOF once every writer is gone
+    setsid();         // out of the terminal's process group
+    execl("/bin/sh", "sh", "-c", body, script.constData(), folder.constData(), (char*)nullptr);
+    _exit(127);
+  }
+  close(fds[0]);
+  c.GuardFd = fds[1];
+  c.GuardPid = pid;
+}
+
+void StartCluster(Cluster& c) {
+  QByteArray tmpl = QFile::encodeName(QDir::tempPath() + "/tavex-pg-XXXXXX");
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  chmod(tmpl.constData(), 0755);
+  c.Server.Folder = QFile::decodeName(tmpl);
+  c.Server.SocketDir = c.Server.Folder;
+  c.Server.User = "postgres";
+  StartGuard(c);
+  RunScript({"init", c.Server.Folder});
+  std::string lastError;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    c.Server.Port = FreePort();
+    try {
+      RunScript({"start", c.Server.Folder, QString::number(c.Server.Port), "--fast"});
+      c.Started = true;
+      break;
+    } catch (const std::exception& e) {
+      lastError = e.what();
+    }
+  }
+  if (!c.Started) throw std::runtime_error(lastError);
+
+  QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", kAdminConnection);
+  c.Connections << kAdminConnection;
+  admin.setHostName(c.Server.SocketDir);
+  admin.setPort(c.Server.Port);
+  admin.setUserName(c.Server.User);
+  admin.setDatabaseName("postgres");
+  if (!admin.open())
+    throw std::runtime_error("cannot connect to the test cluster: " +
+                             admin.lastError().text().toStdString());
+}
+
+QString CurrentSuiteName() {
+  const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+  return suite ? QString::fromUtf8(suite->name()) : QStringLiteral("no_suite");
+}
+
+}  // namespace
+
+const PgServer& Postgres() {
+  Cluster& c = TheCluster();
+  if (!c.Started) StartCluster(c);
+  return c.Server;
+}
+
+QString SuiteDatabaseName() {
+  Postgres();
+  Cluster& c = TheCluster();
+  const QString suite = CurrentSuiteName();
+  auto it = c.SuiteDatabases.find(suite);
+  if (it != c.SuiteDatabases.end()) return it.value();
+
+  QString name = "t_";
+  for (QChar ch : suite.toLower()) name += (ch.isLetterOrNumber() && ch.unicode() < 128) ? ch : QChar('_');
+  name = name.left(50) + "_" + QString::number(c.SuiteDatabases.size() + 1);
+  QSqlQuery q(QSqlDatabase::database(kAdminConnection));
+  if (!q.exec(QString("CREATE DATABASE %1").arg(name)))
+    throw std::runtime_error("cannot create the test database: " +
+                             q.lastError().text().toStdString());
+  c.SuiteDatabases.insert(suite, name);
+  return name;
+}
+
+QSqlDatabase Database() {
+  const QString dbName = SuiteDatabaseName();
+  Cluster& c = TheCluster();
+  const QString connection = "tavex_test_" + dbName;
+  if (QSqlDatabase::contains(connection)) return QSqlDatabase::database(connection);
+  QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
+  c.Connections << connection;
+  db.setHostName(c.Server.SocketDir);
+  db.setPort(c.Server.Port);
+  db.setUserName(c.Server.User);
+  db.setDatabaseName(dbName);
+  if (!db.open())
+    throw std::runtime_error("cannot open the test database: " + db.lastError().text().toStdString());
+  return db;
+}
+
+void ShutdownPostgres() { TheCluster().Shutdown(); }
+
+}  // namespace tavex::testing

@@ -1,0 +1,36 @@
+#pragma once
+// The PostgreSQL server of a test run: one throwaway cluster per test
+// executable, started on first use, and a fresh database per test suite.
+//
+//   QSqlDatabase db = tavex::testing::Database();
+//
+// The cluster listens only on a Unix socket in its own temporary folder and
+// is removed when the executable ends, however it ends: a guard process
+// removes it when the test process dies.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tavex::testing {
+
+struct PgServer {
+  QString Folder;     // the cluster's temporary folder, also its socket folder
+  QString SocketDir;  // what libpq takes as host
+  int Port = 0;       // names the socket file .s.PGSQL.<Port>
+  QString User;       // superuser, trusted on the socket
+};
+
+// Starts the cluster of this run when it is not running yet; throws
+// std::runtime_error with the server's words when it cannot start.
+const PgServer& Postgres();
+
+// The database of the running test suite, created empty on first request.
+QString SuiteDatabaseName();
+
+// An open connection to the running test suite's database.
+QSqlDatabase Database();
+
+// Closes every connection and removes the cluster; called by the test main.
+void ShutdownPostgres();
+
+}  // namespace tavex::testing

@@ -1,0 +1,136 @@
+#include "testing/pg_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdlib>
+
+namespace tavex::testing {
+namespace {
+
+TEST(PgFixture, UnquotedCyrillicIdentifiersFoldToLowerCase) {
+  QSqlDatabase db = Database();
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec("CREATE TABLE Объект (Код_объекта integer, Наименование varchar(50))"))
+      << q.lastError().text().toStdString();
+  ASSERT_TRUE(q.exec("INSERT INTO ОБЪЕКТ (КОД_ОБЪЕКТА, Наименование) VALUES (7, 'Подстанция')"));
+  ASSERT_TRUE(q.exec("SELECT код_объекта, наименование FROM объект"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 7);
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("Подстанция"));
+
+  ASSERT_TRUE(q.exec("SELECT relname FROM pg_class WHERE relname = 'объект'"));
+  EXPECT_TRUE(q.next()) << "the table is stored under its lower-case name";
+  ASSERT_TRUE(q.exec("SHOW server_encoding"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "WIN1251");
+}
+
+TEST(PgFixture, OneDatabasePerSuiteAndOneConnectionPerDatabase) {
+  const QString name = SuiteDatabaseName();
+  EXPECT_EQ(name, SuiteDatabaseName());
+  EXPECT_EQ(Database().connectionName(), Database().connectionName());
+  QSqlQuery q(Database());
+  ASSERT_TRUE(q.exec("SELECT current_database()"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), name);
+}
+
+TEST(PgFixtureOtherSuite, StartsWithAnEmptyDatabase) {
+  QSqlQuery q(Database());
+  // The table of the other suite is not here, so it can be created again.
+  ASSERT_TRUE(q.exec("CREATE TABLE Объект (Код_объекта integer)")) << q.lastError().text().toStdString();
+}
+
+// Run in a child process by the tests below: writes the cluster folder to a
+// file, then passes, fails or crashes as asked.
+TEST(PgFixtureProbe, Probe) {
+  const QByteArray mode = qgetenv("TAVEX_FIXTURE_PROBE");
+  if (mode.isEmpty()) GTEST_SKIP() << "runs only as a child of the fixture tests";
+  QSqlQuery q(Database());
+  ASSERT_TRUE(q.exec("CREATE TABLE Объект (Код_объекта integer)"));
+  QFile out(QString::fromLocal8Bit(qgetenv("TAVEX_FIXTURE_PROBE_OUT")));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QFile::encodeName(Postgres().Folder));
+  out.close();
+  if (mode == "fail") FAIL() << "failing on purpose";
+  if (mode == "crash") std::abort();
+}
+
+struct Probe {
+  QProcess Process;
+  QString OutFile;
+};
+
+void StartProbe(Probe& p, const QString& mode, const QString& outFile) {
+  p.OutFile = outFile;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TAVEX_FIXTURE_PROBE", mode);
+  env.insert("TAVEX_FIXTURE_PROBE_OUT", outFile);
+  env.insert("TAVEX_TEST_HOME", QFileInfo(outFile).absolutePath());  // a crashed child's folders go too
+  p.Process.setProcessEnvironment(env);
+  p.Process.setProcessChannelMode(QProcess::MergedChannels);
+  p.Process.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_filter=PgFixtureProbe.*", "--gtest_brief=1"});
+}
+
+QString ClusterFolderOf(Probe& p) {
+  EXPECT_TRUE(p.Process.waitForFinished(120000));
+  QFile f(p.OutFile);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << p.Process.readAll().toStdString();
+  return QFile::decodeName(f.readAll());
+}
+
+bool GoneWithin(const QString& folder, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (QDir(folder).exists()) {
+    if (t.elapsed() > ms) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+TEST(PgFixtureCleanup, NoClusterLeftAfterPassingFailingOrCrashingRuns) {
+  QTemporaryDir tmp;
+  const struct { const char* mode; int exitCode; } cases[] = {{"pass", 0}, {"fail", 1}};
+  for (const auto& c : cases) {
+    Probe p;
+    StartProbe(p, c.mode, tmp.filePath(c.mode));
+    const QString folder = ClusterFolderOf(p);
+    ASSERT_FALSE(folder.isEmpty()) << c.mode;
+    EXPECT_EQ(p.Process.exitCode(), c.exitCode) << c.mode;
+    // A normal end removes the cluster before the process exits.
+    EXPECT_FALSE(QDir(folder).exists()) << c.mode;
+  }
+  Probe crash;
+  StartProbe(crash, "crash", tmp.filePath("crash"));
+  const QString folder = ClusterFolderOf(crash);
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_EQ(crash.Process.exitStatus(), QProcess::CrashExit);
+  EXPECT_TRUE(GoneWithin(folder, 15000)) << "cluster left behind by a crashed run: " << folder.toStdString();
+}
+
+TEST(PgFixtureCleanup, TwoRunsAtOnceDoNotCollide) {
+  QTemporaryDir tmp;
+  Probe a, b;
+  StartProbe(a, "pass", tmp.filePath("a"));
+  StartProbe(b, "pass", tmp.filePath("b"));
+  const QString fa = ClusterFolderOf(a), fb = ClusterFolderOf(b);
+  EXPECT_EQ(a.Process.exitCode(), 0) << a.Process.readAll().toStdString();
+  EXPECT_EQ(b.Process.exitCode(), 0) << b.Process.readAll().toStdString();
+  EXPECT_NE(fa, fb);
+}
+
+}  // namespace
+}  // namespace tavex::testing
