@@ -1,9 +1,10 @@
 # Helpers that keep every top folder's CMakeLists.txt to one line per area.
 #
-#   tavex_area(<folder> [DEPENDS <targets>...])
+#   tavex_area(<folder> [DEPENDS <targets>...] [TEST_DEPENDS <targets>...])
 #     Builds <top>/<folder>/*.cpp (without *_test.cpp) into the static
 #     library tavex_<top>_<folder>, and collects <folder>/*_test.cpp for the
-#     top folder's test executable.
+#     top folder's test executable. TEST_DEPENDS are linked into the test
+#     executables only (peers the tests compare against).
 #
 #   tavex_top_tests()
 #     At the end of a top folder's CMakeLists.txt: the GoogleTest executable
@@ -14,7 +15,7 @@ set(TAVEX_PCH_HEADERS
   <cmath> <cstdint> <functional> <memory> <string> <vector> <algorithm>)
 
 function(tavex_area AREA)
-  cmake_parse_arguments(A "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   get_filename_component(top ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   string(REPLACE "/" "_" id "${AREA}")
   set(lib tavex_${top}_${id})
@@ -41,9 +42,10 @@ function(tavex_area AREA)
 
   set_property(GLOBAL APPEND PROPERTY TAVEX_LIBS_${top} ${lib})
   set_property(GLOBAL APPEND PROPERTY TAVEX_TESTS_${top} ${tests})
+  set_property(GLOBAL APPEND PROPERTY TAVEX_TEST_DEPENDS_${top} ${A_TEST_DEPENDS})
 
   if(TAVEX_AREA_TESTS AND tests)
-    tavex_test_executable(${lib}_tests "${tests}" ${lib})
+    tavex_test_executable(${lib}_tests "${tests}" ${lib} ${A_TEST_DEPENDS})
   endif()
 endfunction()
 
@@ -58,9 +60,10 @@ function(tavex_top_tests)
   get_filename_component(top ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   get_property(libs GLOBAL PROPERTY TAVEX_LIBS_${top})
   get_property(tests GLOBAL PROPERTY TAVEX_TESTS_${top})
+  get_property(test_depends GLOBAL PROPERTY TAVEX_TEST_DEPENDS_${top})
   if(tests)
     add_executable(${top}_tests ${tests})
-    target_link_libraries(${top}_tests PRIVATE ${libs} tavex_testing GTest::gmock GTest::gtest)
+    target_link_libraries(${top}_tests PRIVATE ${libs} ${test_depends} tavex_testing GTest::gmock GTest::gtest)
     target_precompile_headers(${top}_tests PRIVATE ${TAVEX_PCH_HEADERS} <gtest/gtest.h>)
     add_test(NAME ${top} COMMAND ${top}_tests --gtest_brief=1)
   endif()

@@ -1,0 +1,45 @@
+#pragma once
+// The execution log: one text file per module, a line per message stamped
+// "dd.mm.yyyy hh:nn:ss.zzz: ", a threshold of detail, and an immediately
+// repeated message folded into its own line with
+// " (message repeat count = N)". Any thread may write.
+//
+// The file stays open between messages (reopened when its name changes or
+// the file is deleted or replaced), and each line is written with one system
+// call under the log lock and a file lock, so it is on disk when LogMessage
+// returns and lines of different threads or processes never mix.
+
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+
+namespace tavex {
+
+enum TLogPrecision : uint8_t { lpNone, lpMain, lpCommon, lpDetails };
+
+// The threshold: a message is written when its level is not above it.
+// Any byte value is kept (a value above lpDetails writes everything).
+TLogPrecision LogPrecision();
+void SetLogPrecision(TLogPrecision value);
+
+// An explicit path of the log file; empty for the default name.
+QString LogDirectFileName();
+void SetLogDirectFileName(const QString& fileName);
+
+// Writes one message; never raises. A failed write is reported once (on
+// the process's warning output) and retried with the next message.
+void LogMessage(const QString& text, TLogPrecision level = lpMain, bool debugOnly = false) noexcept;
+// Formats "%s", "%d", "%x", "%f", "%g", "%e", "%n", "%u" (with index, width
+// and precision) first; a bad format or argument raises EConvertError
+// before anything is written.
+void LogMessageFmt(const QString& format, const QVariantList& args, TLogPrecision level = lpMain,
+                   bool debugOnly = false);
+
+// LogDirectFileName, or the module's file name with the extension ".log"
+// in $XDG_DATA_HOME/TavexSoft/Logs/.
+QString GetCurrentLogFileName();
+// Deletes the current log file; failures are ignored. The next message
+// starts the new file (no fold onto a line that is gone).
+void DeleteLogFile();
+
+}  // namespace tavex

@@ -1,0 +1,230 @@
+#include "core/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <thread>
+#include <vector>
+
+#include "platform/automation/guid.h"
+#include "platform/registry/registry.h"
+
+namespace tavex {
+namespace {
+
+const QString kStamp = QStringLiteral(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\.\d{3}: )");
+
+// Every test writes its own file with main-level logging on.
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    FFile = FDir.filePath("test.log");
+    SetLogDirectFileName(FFile);
+    SetLogPrecision(lpMain);
+  }
+  void TearDown() override {
+    SetLogDirectFileName(QString());
+    SetLogPrecision(lpNone);
+  }
+  QByteArray Contents() const {
+    QFile f(FFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // The lines without their stamps; fails on a line without one.
+  QStringList Texts() const {
+    QStringList texts;
+    const QString all = QString::fromUtf8(Contents());
+    EXPECT_TRUE(all.isEmpty() || all.endsWith("\r\n"));
+    const QRegularExpression stamp("^" + kStamp);
+    for (const QString& line : all.split("\r\n", Qt::SkipEmptyParts)) {
+      EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
+      texts << line.mid(25);
+    }
+    return texts;
+  }
+  QTemporaryDir FDir;
+  QString FFile;
+};
+
+TEST_F(LogTest, LevelsFilterByTheThreshold) {
+  SetLogPrecision(lpNone);
+  LogMessage("main", lpMain);
+  EXPECT_FALSE(QFileInfo::exists(FFile));
+  SetLogPrecision(lpMain);
+  LogMessage("main", lpMain);
+  LogMessage("common", lpCommon);
+  LogMessage("details", lpDetails);
+  SetLogPrecision(lpDetails);
+  LogMessage("details 2", lpDetails);
+  SetLogPrecision(static_cast<TLogPrecision>(7));  // any value is kept: everything is written
+  EXPECT_EQ(LogPrecision(), 7);
+  LogMessage("details 3", lpDetails);
+  EXPECT_EQ(Texts(), QStringList({"main", "details 2", "details 3"}));
+}
+
+TEST_F(LogTest, RepeatsAreFoldedInPlace) {
+  LogMessage("Запуск Orvista/Power");
+  LogMessage("A");
+  LogMessage("A");
+  LogMessage("A");
+  LogMessage("B");
+  LogMessage("a");  // letter case counts
+  LogMessage("b", lpDetails);  // filtered out: the fold goes on over it
+  LogMessage("a");
+  EXPECT_EQ(Texts(), QStringList({"Запуск Orvista/Power", "A (message repeat count = 3)", "B",
+                                  "a (message repeat count = 2)"}));
+  const QByteArray bytes = Contents();
+  EXPECT_EQ(bytes.count("\r\n"), 4);
+  EXPECT_EQ(bytes.count('\n'), 4) << "lines end with CR LF only";
+}
+
+TEST_F(LogTest, EmptyMessages) {
+  LogMessage("");  // the first message starts a line even when empty
+  LogMessage("");  // an empty repeat writes nothing
+  LogMessage("x");
+  LogMessage("");
+  EXPECT_EQ(Texts(), QStringList({"", "x", ""}));
+  EXPECT_TRUE(QRegularExpression("^" + kStamp + "\r\n").match(QString::fromUtf8(Contents())).hasMatch());
+}
+
+TEST_F(LogTest, DebugOnlyMessagesAreDroppedWithoutADebugger) {
+  LogMessage("A");
+  LogMessage("debug", lpMain, true);
+  LogMessage("A");
+  EXPECT_EQ(Texts(), QStringList({"A (message repeat count = 2)"}));
+}
+
+TEST_F(LogTest, FileNames) {
+  EXPECT_EQ(GetCurrentLogFileName(), FFile);
+  SetLogDirectFileName(QString());
+  const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           "/TavexSoft/Logs/" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                           ".log";
+  EXPECT_EQ(GetCurrentLogFileName(), expected);
+  LogMessage("default file");
+  QFile f(expected);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the Logs folder is made when missing";
+  EXPECT_TRUE(f.readAll().contains("default file"));
+  f.close();
+  QFile::remove(expected);
+}
+
+TEST_F(LogTest, DeletingTheFileStartsAFreshOne) {
+  LogMessage("A");
+  LogMessage("A");
+  DeleteLogFile();
+  EXPECT_FALSE(QFileInfo::exists(FFile));
+  LogMessage("A");
+  EXPECT_EQ(Texts(), QStringList({"A"}));
+  // Deleted by someone else: the next line goes to the new file, not padded.
+  LogMessage("A");
+  QFile::remove(FFile);
+  LogMessage("A");
+  EXPECT_EQ(Texts(), QStringList({"A (message repeat count = 3)"}));
+  EXPECT_EQ(Contents().count('\0'), 0);
+}
+
+QStringList gWarnings;
+void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg) gWarnings << message;
+}
+
+TEST_F(LogTest, AFailedWriteIsReportedOnceAndRetried) {
+  const QString missing = FDir.filePath("missing/exec.log");
+  SetLogDirectFileName(missing);
+  gWarnings.clear();
+  const QtMessageHandler old = qInstallMessageHandler(&CollectWarnings);
+  LogMessage("lost 1");
+  LogMessage("lost 2");
+  qInstallMessageHandler(old);
+  ASSERT_EQ(gWarnings.size(), 1);
+  EXPECT_TRUE(gWarnings[0].contains(missing)) << gWarnings[0].toStdString();
+
+  ASSERT_TRUE(QDir(FDir.path()).mkpath("missing"));
+  LogMessage("written");
+  FFile = missing;
+  EXPECT_EQ(Texts(), QStringList({"written"}));
+}
+
+TEST_F(LogTest, FormattedMessages) {
+  LogMessageFmt("Исключение %s (%s) в процедуре %s", {QString("EOleError"), QString("нет связи"), QString("Init")});
+  LogMessageFmt(">>>TPowerCellGroup.Post FID = %d, Get_Modified = %s", {42, QString("True")});
+  LogMessageFmt("%5d|%-4s|%.3f|%x|%1:s|%%", {7, QString("ab"), 2.5, 255});
+  EXPECT_EQ(Texts(), QStringList({"Исключение EOleError (нет связи) в процедуре Init",
+                                  ">>>TPowerCellGroup.Post FID = 42, Get_Modified = True",
+                                  "    7|ab  |2.500|FF|ab|%"}));
+  EXPECT_THROW(LogMessageFmt("%d", {QString("x")}), EConvertError);
+  EXPECT_THROW(LogMessageFmt("%s %s", {QString("x")}), EConvertError);
+  EXPECT_THROW(LogMessageFmt("%q", {1}), EConvertError);
+  EXPECT_EQ(Texts().size(), 3) << "nothing is written for a bad format";
+}
+
+TEST_F(LogTest, RegistryProblemsAreReportedInTheLog) {
+  QTemporaryDir registry;
+  const QByteArray old = qgetenv("TAVEX_REGISTRY_ROOT");
+  qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(registry.path()));
+  const QString file = RegistryFileName(HKEY_CURRENT_USER);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"format\": \"TavexSoft registry 1\", \"root\": {\"keys\": {\"Soft");
+  }
+  EXPECT_FALSE(TRegistry().KeyExists("Software"));
+  qputenv("TAVEX_REGISTRY_ROOT", old);
+  const QStringList texts = Texts();
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts[0].contains(file));
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("повреждён")));
+}
+
+TEST_F(LogTest, FourThreadsWriteWholeLinesQuickly) {
+  constexpr int kThreads = 4, kEach = 2500;
+  QElapsedTimer timer;
+  timer.start();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i) LogMessage(QStringLiteral("поток %1 сообщение %2").arg(t).arg(i));
+    });
+  for (auto& th : threads) th.join();
+  const qint64 elapsed = timer.elapsed();
+  // Well under a second on an ordinary machine; the bound leaves room for slow CI.
+  EXPECT_LT(elapsed, 5000);
+
+  const QStringList texts = Texts();
+  ASSERT_EQ(texts.size(), kThreads * kEach);
+  const QRegularExpression whole(QStringLiteral(R"(^поток (\d) сообщение (\d+)$)"));
+  QSet<QString> seen;
+  std::vector<int> next(kThreads, 0);
+  for (const QString& text : texts) {
+    const auto m = whole.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    const int t = m.captured(1).toInt();
+    EXPECT_EQ(m.captured(2).toInt(), next[t]++) << "each thread's lines keep their order";
+    seen.insert(text);
+  }
+  EXPECT_EQ(seen.size(), kThreads * kEach);
+}
+
+TEST_F(LogTest, FourThreadsRepeatingOneMessageFoldIntoOneLine) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([] {
+      for (int i = 0; i < 2500; ++i) LogMessage(QStringLiteral("Обновление состояний"));
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(Texts(), QStringList({"Обновление состояний (message repeat count = 10000)"}));
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,126 @@
+#include "platform/automation/dispatch.h"
+
+#include <typeindex>
+
+#include "platform/automation/factory.h"
+#include "platform/automation/safecall.h"
+
+namespace tavex {
+
+void TDispatchTable::Add(TDispatchMember member) {
+  const QString key = member.Name.toLower();
+  const TDispID id = member.DispID;
+  FMembers.push_back(std::move(member));
+  FByName.insert(key, FMembers.size() - 1);
+  FById.insert(id, FMembers.size() - 1);
+}
+
+const TDispatchMember* TDispatchTable::Find(const QString& name) const {
+  auto it = FByName.constFind(name.toLower());
+  return it == FByName.constEnd() ? nullptr : &FMembers[*it];
+}
+
+const TDispatchMember* TDispatchTable::Find(TDispID id) const {
+  auto it = FById.constFind(id);
+  return it == FById.constEnd() ? nullptr : &FMembers[*it];
+}
+
+const TDispatchTable& TAutoObject::DispatchTable() const {
+  static const TDispatchTable empty;
+  return empty;
+}
+
+QString TAutoObject::SourceName() const {
+  if (Factory()) return Factory()->ProgID();
+  return QString::fromUtf8(typeid(*this).name());
+}
+
+void TAutoObject::Initialize() {
+  if (!Factory()) SetFactory(ComClassManager().GetFactoryFromClassType(std::type_index(typeid(*this))));
+}
+
+// The class's own dual interface is answered by the class that implements it.
+bool TAutoObject::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IDispatch::IID) {
+    *obj = static_cast<IDispatch*>(this);
+    return true;
+  }
+  return TComObject::GetInterface(iid, obj);
+}
+
+HRESULT TAutoObject::GetIDsOfNames(const QString& name, TDispID* id) {
+  if (!id) return E_POINTER;
+  const TDispatchMember* m = DispatchTable().Find(name);
+  *id = m ? m->DispID : DISPID_UNKNOWN;
+  return m ? S_OK : DISP_E_UNKNOWNNAME;
+}
+
+HRESULT TAutoObject::Invoke(TDispID id, uint16_t flags, const TVariantArgs& args, TVariant* result,
+                            TExcepInfo* excep) {
+  const TDispatchMember* m = DispatchTable().Find(id);
+  if (!m) return DISP_E_MEMBERNOTFOUND;
+  const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+  if (put ? !m->Put : (!m->Get || !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)))) return DISP_E_MEMBERNOTFOUND;
+  const int given = static_cast<int>(args.size()) - (put ? 1 : 0);
+  if (given < m->MinArgs || given > m->MaxArgs) return DISP_E_BADPARAMCOUNT;
+
+  TVariantArgs full(args.begin(), args.begin() + given);
+  while (static_cast<int>(full.size()) < m->MaxArgs) full.push_back(TVariant::ParamNotFound());
+
+  TVariant value;
+  const HRESULT hr = SafeCall(SourceName(), [&] {
+    if (put)
+      m->Put(*this, full, args.back());
+    else
+      value = m->Get(*this, full);
+  });
+  if (Failed(hr)) {
+    TErrorInfo info;
+    TakeErrorInfo(info);
+    if (excep) *excep = TExcepInfo{hr, info.Source, info.Description};
+    return DISP_E_EXCEPTION;
+  }
+  if (result) *result = std::move(value);
+  return S_OK;
+}
+
+void TAutoObject::EventConnect(const ComPtr<IUnknown>& sink, bool connecting) {
+  FEventSink.reset();
+  if (connecting && sink) {
+    const auto* factory = dynamic_cast<const TAutoObjectFactory*>(Factory());
+    if (!factory || factory->EventIID().IsNull() || Supports(sink.get(), factory->EventIID())) FEventSink = sink;
+  }
+  EventSinkChanged(FEventSink);
+}
+
+TVariant DispatchInvoke(IDispatch* object, const QString& name, uint16_t flags, const TVariantArgs& args) {
+  if (!object) throw EOleError(QStringLiteral("Variant does not reference an automation object"));
+  TDispID id = DISPID_UNKNOWN;
+  if (Failed(object->GetIDsOfNames(name, &id)))
+    throw EOleError(QStringLiteral("Method '%1' not supported by automation object").arg(name));
+  TVariant result;
+  TExcepInfo excep;
+  const HRESULT hr = object->Invoke(id, flags, args, &result, &excep);
+  if (hr == DISP_E_EXCEPTION) {
+    if (excep.SCode == E_ABORT) throw EAbort(excep.Description);
+    throw EOleException(excep.Description, excep.SCode, excep.Source);
+  }
+  OleCheck(hr);
+  return result;
+}
+
+TVariant OleCallMethod(IDispatch* object, const QString& name, const TVariantArgs& args) {
+  return DispatchInvoke(object, name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args);
+}
+
+TVariant OleGetProperty(IDispatch* object, const QString& name, const TVariantArgs& args) {
+  return DispatchInvoke(object, name, DISPATCH_PROPERTYGET, args);
+}
+
+void OleSetProperty(IDispatch* object, const QString& name, const TVariant& value, const TVariantArgs& args) {
+  TVariantArgs all = args;
+  all.push_back(value);
+  DispatchInvoke(object, name, DISPATCH_PROPERTYPUT, all);
+}
+
+}  // namespace tavex
