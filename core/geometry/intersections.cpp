@@ -1,0 +1,340 @@
+#include "core/geometry/intersections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "core/geometry/distances.h"
+#include "core/geometry/points.h"
+#include "core/geometry/rects.h"
+
+namespace tavex {
+
+namespace {
+
+double Cross(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint& Q) {
+  return (A2.X - A1.X) * (Q.Y - A1.Y) - (A2.Y - A1.Y) * (Q.X - A1.X);
+}
+
+// Signs instead of products: a product of two small cross values can
+// underflow to zero, of two large ones overflow.
+bool StrictlyOpposite(double A, double B) { return (A < 0 && B > 0) || (A > 0 && B < 0); }
+bool StrictlySame(double A, double B) { return (A > 0 && B > 0) || (A < 0 && B < 0); }
+
+bool HasNaN(const TModelPoint& P) { return std::isnan(P.X) || std::isnan(P.Y); }
+
+struct TBox {
+  double Xmin, Xmax, Ymin, Ymax;
+};
+
+TBox BoxOf(const TModelPoint& A, const TModelPoint& B) {
+  return {std::min(A.X, B.X), std::max(A.X, B.X), std::min(A.Y, B.Y), std::max(A.Y, B.Y)};
+}
+
+// The boxes overlap or lie at most Margin apart on each axis. The grid
+// below culls pairs with exactly these comparisons, so that it finds what
+// the plain loop over all pairs finds.
+bool XMeet(const TBox& A, const TBox& B, double Margin) {
+  return A.Xmin <= B.Xmax + Margin && B.Xmin <= A.Xmax + Margin;
+}
+bool YMeet(const TBox& A, const TBox& B, double Margin) {
+  return A.Ymin <= B.Ymax + Margin && B.Ymin <= A.Ymax + Margin;
+}
+
+double ZeroWithin(double V, double Tolerance) { return std::fabs(V) <= Tolerance ? 0 : V; }
+
+// A segment of a set for the grid.
+struct TSweepSegment {
+  TModelPoint A, B;
+  TBox Box;
+  int32_t Set;    // which of two sets, or the row
+  int32_t Index;  // segment index within its row
+  int32_t RowSegments;
+  bool Ring;      // the row's last segment closes it
+};
+
+void AddSegment(std::vector<TSweepSegment>& Out, const TModelPoint& A, const TModelPoint& B,
+                int32_t Set, int32_t Index, int32_t RowSegments, bool Ring) {
+  if (HasNaN(A) || HasNaN(B)) return;  // such a segment meets nothing
+  Out.push_back({A, B, BoxOf(A, B), Set, Index, RowSegments, Ring});
+}
+
+// Segments of one part: the open ones, and the closing one (from the first
+// point to the last) when Closed and the part has more than two points.
+void AddPart(std::vector<TSweepSegment>& Out, const TModelPoint* V, int32_t Count, int32_t Set,
+             bool Closed) {
+  if (Count < 2) return;
+  const bool ring = Closed && Count > 2;
+  const int32_t segments = ring ? Count : Count - 1;
+  for (int32_t k = 0; k + 1 < Count; ++k) AddSegment(Out, V[k], V[k + 1], Set, k, segments, ring);
+  if (ring) AddSegment(Out, V[0], V[Count - 1], Set, Count - 1, segments, ring);
+}
+
+void AddParts(std::vector<TSweepSegment>& Out, const TModelPoint* Data, const int32_t* Parts,
+              int32_t PartsCount, int32_t Set, bool Closed) {
+  if (Data == nullptr || Parts == nullptr) return;
+  for (int32_t k = 0; k < PartsCount; ++k) {
+    const int32_t n = Parts[k] > 0 ? Parts[k] : 0;
+    AddPart(Out, Data, n, Set, Closed);
+    Data += n;
+  }
+}
+
+// Calls Test for every pair of segments whose boxes meet within Margin; true
+// at the first pair it accepts. The segments are binned on a uniform grid
+// (cells about as large as a segment) and only segments sharing a cell are
+// paired, each pair once, in the cell that
+// holds the corner (max Xmin, max Ymin) of the two boxes. Small or
+// unbounded sets are paired plainly.
+template <class PairTest>
+bool AnyPair(const std::vector<TSweepSegment>& Segments, double Margin, PairTest Test) {
+  auto meet = [&](const TSweepSegment& a, const TSweepSegment& b) {
+    return XMeet(a.Box, b.Box, Margin) && YMeet(a.Box, b.Box, Margin) && Test(a, b);
+  };
+  const size_t n = Segments.size();
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, size = 0;
+  for (const auto& s : Segments) {
+    x0 = std::min(x0, s.Box.Xmin);
+    y0 = std::min(y0, s.Box.Ymin);
+    x1 = std::max(x1, s.Box.Xmax + Margin);
+    y1 = std::max(y1, s.Box.Ymax + Margin);
+    size += std::max(s.Box.Xmax - s.Box.Xmin, s.Box.Ymax - s.Box.Ymin);
+  }
+  const double width = x1 - x0, height = y1 - y0;
+  if (n < 64 || !std::isfinite(width) || !std::isfinite(height) || !std::isfinite(size)) {
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = i + 1; j < n; ++j) {
+        if (meet(Segments[i], Segments[j])) return true;
+      }
+    }
+    return false;
+  }
+  // Cells about the mean segment size; only occupied cells are stored, and
+  // the bound keeps cell numbers well inside 64 bits.
+  double cell = std::max({size / double(n), width / 1e9, height / 1e9, 1e-300});
+  int64_t columns = 1, rows = 1;
+  auto column = [&](double x) { return std::clamp(int64_t((x - x0) / cell), int64_t(0), columns - 1); };
+  auto row = [&](double y) { return std::clamp(int64_t((y - y0) / cell), int64_t(0), rows - 1); };
+  // A few long segments among many short ones would reach too many cells:
+  // coarser cells until the entries stay within a few per segment.
+  for (;;) {
+    columns = int64_t(width / cell) + 1;
+    rows = int64_t(height / cell) + 1;
+    size_t reach = 0;
+    for (const auto& s : Segments) {
+      const TBox& b = s.Box;
+      reach += size_t(column(b.Xmax + Margin) - column(b.Xmin) + 1) *
+               size_t(row(b.Ymax + Margin) - row(b.Ymin) + 1);
+    }
+    if (reach <= 8 * n || (columns == 1 && rows == 1)) break;
+    cell *= 2;
+  }
+
+  // (cell, segment) entries for every cell a segment's box reaches.
+  std::vector<std::pair<int64_t, uint32_t>> entries;
+  entries.reserve(n * 4);
+  for (size_t i = 0; i < n; ++i) {
+    const TBox& b = Segments[i].Box;
+    const int64_t c0 = column(b.Xmin), c1 = column(b.Xmax + Margin);
+    const int64_t r0 = row(b.Ymin), r1 = row(b.Ymax + Margin);
+    for (int64_t r = r0; r <= r1; ++r) {
+      for (int64_t c = c0; c <= c1; ++c) entries.push_back({r * columns + c, uint32_t(i)});
+    }
+  }
+  std::sort(entries.begin(), entries.end());
+  for (size_t first = 0; first < entries.size();) {
+    size_t last = first;
+    while (last < entries.size() && entries[last].first == entries[first].first) ++last;
+    const int64_t here = entries[first].first;
+    for (size_t i = first; i < last; ++i) {
+      const TSweepSegment& a = Segments[entries[i].second];
+      for (size_t j = i + 1; j < last; ++j) {
+        const TSweepSegment& b = Segments[entries[j].second];
+        const int64_t owner = row(std::max(a.Box.Ymin, b.Box.Ymin)) * columns +
+                              column(std::max(a.Box.Xmin, b.Box.Xmin));
+        if (owner == here && meet(a, b)) return true;
+      }
+    }
+    first = last;
+  }
+  return false;
+}
+
+// Neighbouring segments of one row share a point and are never compared.
+bool Neighbours(const TSweepSegment& A, const TSweepSegment& B) {
+  if (A.Set != B.Set) return false;
+  const int32_t d = std::abs(A.Index - B.Index);
+  return d == 1 || (A.Ring && d == A.RowSegments - 1);
+}
+
+}  // namespace
+
+double XAtY(const TModelPoint& A, const TModelPoint& B, double Y) {
+  if (SameValue(A.Y, B.Y)) throw EParallelLines();
+  return A.X + (Y - A.Y) * (B.X - A.X) / (B.Y - A.Y);
+}
+
+void LinesIntersection(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint& B1,
+                       const TModelPoint& B2, TModelPoint& R) {
+  if (IsZero(A2.Y - A1.Y)) {
+    const double x = XAtY(B1, B2, A1.Y);
+    R = {x, A1.Y};
+    return;
+  }
+  if (IsZero(B2.Y - B1.Y)) {
+    const double x = XAtY(A1, A2, B1.Y);
+    R = {x, B1.Y};
+    return;
+  }
+  const double p = (B2.X - B1.X) / (B2.Y - B1.Y);
+  const double q = (A2.X - A1.X) / (A2.Y - A1.Y);
+  if (!std::isfinite(p) || !std::isfinite(q)) {
+    R = MidPoint(A1, A2);
+    return;
+  }
+  if (SameValue(p, q)) throw EParallelLines();
+  const double e = A1.X - A1.Y * q;
+  const double y = (B1.X - e - p * B1.Y) / (q - p);
+  R = {e + q * y, y};
+}
+
+bool TryLinesIntersection(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint& B1,
+                          const TModelPoint& B2, TModelPoint& R) {
+  try {
+    LinesIntersection(A1, A2, B1, B2, R);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+TModelPoint LinesIntersectionOrUndefined(const TModelPoint& A1, const TModelPoint& A2,
+                                         const TModelPoint& B1, const TModelPoint& B2) {
+  TModelPoint r;
+  return TryLinesIntersection(A1, A2, B1, B2, r) ? r : UndefinedPoint;
+}
+
+bool SegmentsCross(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint& B1,
+                   const TModelPoint& B2) {
+  return SegmentsIntersectTol(A1, A2, B1, B2, false);
+}
+
+bool SegmentsIntersection(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint& B1,
+                          const TModelPoint& B2, TModelPoint& R) {
+  return SegmentsCross(A1, A2, B1, B2) && TryLinesIntersection(A1, A2, B1, B2, R);
+}
+
+bool SegmentsIntersectTol(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint& B1,
+                          const TModelPoint& B2, bool Touch) {
+  if (HasNaN(A1) || HasNaN(A2) || HasNaN(B1) || HasNaN(B2)) return false;
+  // Segments that cross or touch share a point, so their boxes meet; the
+  // test also keeps the rounding of nearly collinear cross values, and a
+  // tiny segment whose cross values all count as zero, from reporting
+  // segments that are apart.
+  const double margin = Touch ? TouchTolerance : 0;
+  const TBox a = BoxOf(A1, A2), b = BoxOf(B1, B2);
+  if (!XMeet(a, b, margin) || !YMeet(a, b, margin)) return false;
+
+  double r = Cross(A1, A2, B2), v = Cross(A1, A2, B1);
+  double w = Cross(B1, B2, A2), u = Cross(B1, B2, A1);
+  if (!Touch) return StrictlyOpposite(v, r) && StrictlyOpposite(u, w);
+
+  r = ZeroWithin(r, TouchTolerance);
+  v = ZeroWithin(v, TouchTolerance);
+  w = ZeroWithin(w, TouchTolerance);
+  u = ZeroWithin(u, TouchTolerance);
+  if (r == 0 && v == 0 && w == 0 && u == 0) {
+    // Collinear: the ends of each segment against the other, so that a
+    // short segment lying inside a long one is found as well.
+    return DistanceToSegment(A1, B1, B2, true) <= TouchTolerance ||
+           DistanceToSegment(A2, B1, B2, true) <= TouchTolerance ||
+           DistanceToSegment(B1, A1, A2, true) <= TouchTolerance ||
+           DistanceToSegment(B2, A1, A2, true) <= TouchTolerance;
+  }
+  if (StrictlySame(v, r)) return false;
+  return !StrictlySame(u, w);
+}
+
+bool OppositeSidesOrOn(const TModelPoint& A, const TModelPoint& B, const TModelPoint& P,
+                       const TModelPoint& Q) {
+  const double cp = Cross(A, B, P), cq = Cross(A, B, Q);
+  const bool zp = IsZero(cp), zq = IsZero(cq);
+  return ((cp <= 0 || zp) && (cq >= 0 || zq)) || ((cp >= 0 || zp) && (cq <= 0 || zq));
+}
+
+bool OppositeSidesStrict(const TModelPoint& A, const TModelPoint& B, const TModelPoint& P,
+                         const TModelPoint& Q) {
+  const double cp = Cross(A, B, P), cq = Cross(A, B, Q);
+  return !IsZero(cp) && !IsZero(cq) && StrictlyOpposite(cp, cq);
+}
+
+bool LineCrossesSegment(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint& B1,
+                        const TModelPoint& B2, TModelPoint& R) {
+  return OppositeSidesOrOn(A1, A2, B1, B2) && TryLinesIntersection(A1, A2, B1, B2, R);
+}
+
+bool SegmentCrossesParts(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint* Data,
+                         const int32_t* Parts, int32_t PartsCount, bool Closed) {
+  if (Data == nullptr || Parts == nullptr) return false;
+  for (int32_t k = 0; k < PartsCount; ++k) {
+    const int32_t n = Parts[k] > 0 ? Parts[k] : 0;
+    for (int32_t i = 0; n >= 2 && i < n; ++i) {
+      if (i == n - 1 && !Closed) break;
+      if (SegmentsCross(A1, A2, Data[i], Data[i + 1 < n ? i + 1 : 0])) return true;
+    }
+    Data += n;
+  }
+  return false;
+}
+
+bool SegmentCrossesRings(const TModelPoint& A1, const TModelPoint& A2, const TModelPoint* Data,
+                         const int32_t* Parts, int32_t PartsCount) {
+  return SegmentCrossesParts(A1, A2, Data, Parts, PartsCount, true);
+}
+
+bool SegmentCrossesMatrix(const TModelPoint& A1, const TModelPoint& A2,
+                          const TModelPointDynMatrix& Matrix, bool Closed) {
+  for (const auto& row : Matrix) {
+    const int32_t n = int32_t(row.size());
+    if (SegmentCrossesParts(A1, A2, row.data(), &n, 1, Closed)) return true;
+  }
+  return false;
+}
+
+bool SegmentCrossesRect(const TModelPoint& A1, const TModelPoint& A2, const TModelRect& R) {
+  const TModelQuadrangle q = ModelRectToQuadrangle(R);
+  const int32_t n = 4;
+  return SegmentCrossesRings(A1, A2, q.data(), &n, 1);
+}
+
+bool PartsCrossParts(const TModelPoint* Data, const int32_t* Parts, int32_t PartsCount,
+                     bool Closed, const TModelPoint* DataB, const int32_t* PartsB,
+                     int32_t PartsCountB, bool ClosedB) {
+  std::vector<TSweepSegment> segments;
+  int64_t points = 0;
+  for (int32_t k = 0; Parts != nullptr && k < PartsCount; ++k) points += std::max(Parts[k], 0);
+  for (int32_t k = 0; PartsB != nullptr && k < PartsCountB; ++k) points += std::max(PartsB[k], 0);
+  segments.reserve(size_t(points));
+  AddParts(segments, Data, Parts, PartsCount, 0, Closed);
+  AddParts(segments, DataB, PartsB, PartsCountB, 1, ClosedB);
+  return AnyPair(segments, 0, [](const TSweepSegment& a, const TSweepSegment& b) {
+    return a.Set != b.Set && SegmentsCross(a.A, a.B, b.A, b.B);
+  });
+}
+
+bool SelfIntersects(const TModelPointDynMatrix& Matrix, bool Closed, bool Touch) {
+  std::vector<TSweepSegment> segments;
+  size_t points = 0;
+  for (const auto& row : Matrix) points += row.size();
+  segments.reserve(points);
+  for (size_t r = 0; r < Matrix.size(); ++r) {
+    AddPart(segments, Matrix[r].data(), int32_t(Matrix[r].size()), int32_t(r), Closed);
+  }
+  return AnyPair(segments, Touch ? TouchTolerance : 0,
+                 [Touch](const TSweepSegment& a, const TSweepSegment& b) {
+                   return !Neighbours(a, b) && SegmentsIntersectTol(a.A, a.B, b.A, b.B, Touch);
+                 });
+}
+
+}  // namespace tavex
