@@ -1,0 +1,179 @@
+#include "db/connection/connection_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/log/log.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
+#include "platform/data/connection_string.h"
+#include "platform/registry/registry.h"
+
+namespace tavex {
+namespace {
+
+const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings");
+const QString kSection = QStringLiteral("DB");
+
+QString Q(const QString& value) { return QuoteADOValue(value); }
+QString QAlways(const QString& value) { return QuoteADOValue(value, true); }
+
+// Values are text; a Boolean is an integer that is not 0; an unreadable one
+// gives the default.
+bool ReadBoolText(const TRegIniFile& ini, const QString& name, bool defaultValue) {
+  bool ok = false;
+  const int value = ini.ReadString(kSection, name, QString()).trimmed().toInt(&ok);
+  return ok ? value != 0 : defaultValue;
+}
+
+}  // namespace
+
+QString DBConnectionString(const TDBConnectionSettings& s) {
+  QString out = QStringLiteral("Provider=") + Q(s.Provider);
+  if (s.Provider == QLatin1String("SQLOLEDB.1")) {
+    out += QStringLiteral(";Data Source=") + Q(s.ServerName) +
+           QStringLiteral(";Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;") +
+           QStringLiteral("Initial Catalog=") + Q(s.DBName);
+    if (s.UseNtAuthorization)
+      out += QStringLiteral(";Integrated Security=SSPI");
+    else
+      out += QStringLiteral(";User ID=") + Q(s.UserName) + QStringLiteral(";Persist Security Info=True;Password=") +
+             QAlways(s.Password);
+  } else if (s.Provider == QLatin1String("PostgreSQL.1")) {
+    out += QStringLiteral(";Password=") + QAlways(s.Password) + QStringLiteral(";User ID=") + Q(s.UserName) +
+           QStringLiteral(";Data Source=") + Q(s.ServerName) + QStringLiteral(";Location=") + Q(s.DBName) +
+           QStringLiteral(";Extended properties=\"\"");
+  } else if (s.Provider == QLatin1String("MSDAORA.1") || s.Provider == QLatin1String("OraOLEDB.Oracle.1")) {
+    out += QStringLiteral(";Password=") + QAlways(s.Password) + QStringLiteral(";User ID=") + Q(s.UserName) +
+           QStringLiteral(";Data Source=") + Q(s.ServerName);
+  } else if (s.Provider == QLatin1String("MSDASQL.1")) {
+    out += QStringLiteral(";Data Source=") + Q(s.ServerName);
+  }
+  return out;
+}
+
+void SetDBConnectionString(TDBConnectionSettings& Settings, const QString& ConnectionString) {
+  const TConnectionString parsed = ParseConnectionString(ConnectionString);
+  Settings.Provider = parsed.Provider;
+  Settings.ServerName = parsed.ServerName;
+  Settings.DBName = parsed.DBName;
+  Settings.UserName = parsed.UserName;
+  Settings.Password = parsed.Password;
+  Settings.UseNtAuthorization = parsed.UseNtAuthorization;
+}
+
+QString GetConnectionStringValue(const QString& ConnectionString, const QString& Key) {
+  return ADOConnectionStringValue(ConnectionString, Key);
+}
+
+TConnectionString ParseConnectionString(const QString& ConnectionString) {
+  TConnectionString r;
+  r.Provider = GetConnectionStringValue(ConnectionString, QStringLiteral("Provider"));
+  r.ServerName = GetConnectionStringValue(ConnectionString, QStringLiteral("Data Source"));
+  r.DBName = GetConnectionStringValue(ConnectionString, QStringLiteral("Initial Catalog"));
+  if (r.DBName.isEmpty()) r.DBName = GetConnectionStringValue(ConnectionString, QStringLiteral("Location"));
+  r.UserName = GetConnectionStringValue(ConnectionString, QStringLiteral("User ID"));
+  r.Password = GetConnectionStringValue(ConnectionString, QStringLiteral("Password"));
+  r.UseNtAuthorization = GetConnectionStringValue(ConnectionString, QStringLiteral("Integrated Security"))
+                             .compare(QLatin1String("SSPI"), Qt::CaseInsensitive) == 0;
+  return r;
+}
+
+bool SameConnectionString(const QString& A, const QString& B) {
+  return ParseConnectionString(A) == ParseConnectionString(B);
+}
+
+QString MaskConnectionPassword(const QString& ConnectionString) {
+  return MaskConnectionStringPassword(ConnectionString);
+}
+
+void BuildConnectionString(const TDBConnectionSettings& Settings, TDBWorkModule& Module) {
+  TADOConnection& connection = *Module.ADOConnection();
+  const QString newString = DBConnectionString(Settings);
+  LogMessage(QStringLiteral(">>>BuildConnectionString"), lpMain);
+  LogMessage(QStringLiteral("Old string = %1").arg(MaskConnectionPassword(connection.ConnectionString())), lpMain);
+  LogMessage(QStringLiteral("New string = %1").arg(MaskConnectionPassword(newString)), lpMain);
+  try {
+    const bool wasOpen = connection.Connected();
+    if (!SameConnectionString(connection.ConnectionString(), newString)) {
+      connection.Close();
+      connection.SetConnectionString(newString);
+      if (Settings.AutoConnect) connection.SetConnected(wasOpen);
+    }
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("Исключение %1 (%2) при автоподключении к базе в процедуре BuildConnectionString)")
+                   .arg(QString::fromLatin1(e.ClassName()), e.Message()),
+               lpMain);
+    LogMessage(QStringLiteral("Сформированная строка подключения: %1)").arg(MaskConnectionPassword(newString)), lpMain);
+    throw;
+  }
+  Module.DBName = Settings.DBName;
+  LogMessage(QStringLiteral("<<<BuildConnectionString"), lpMain);
+}
+
+QString SavedPasswordFileName() {
+  return QFileInfo(RegistryFileName(HKEY_CURRENT_USER)).absoluteDir().filePath(QStringLiteral("TavexPower.dbpass"));
+}
+
+void LoadDBConnectionSettings(TDBConnectionSettings& Settings) {
+  TRegIniFile ini(kSettingsKey);
+  Settings.Provider = ini.ReadString(kSection, QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"));
+  Settings.ServerName = ini.ReadString(kSection, QStringLiteral("ServerName"), QString());
+  Settings.DBName = ini.ReadString(kSection, QStringLiteral("DBName"), QString());
+  Settings.UserName = ini.ReadString(kSection, QStringLiteral("UserName"), QStringLiteral("sa"));
+  Settings.SavePassword = ReadBoolText(ini, QStringLiteral("SavePassword"), false);
+  Settings.Password.clear();
+  bool migrate = false;
+  if (Settings.SavePassword) {
+    QFile file(SavedPasswordFileName());
+    if (file.open(QIODevice::ReadOnly)) {
+      Settings.Password = QString::fromUtf8(file.readAll());
+    } else if (ini.ValueExists(kSection, QStringLiteral("Password"))) {
+      Settings.Password = ini.ReadString(kSection, QStringLiteral("Password"), QString());
+      migrate = true;
+    }
+  }
+  Settings.AutoConnect = ReadBoolText(ini, QStringLiteral("AutoConnect"), false);
+  Settings.UseNtAuthorization = ReadBoolText(ini, QStringLiteral("UseNTAuthorization"), false);
+  // A password an older version left in the registry moves to its own file.
+  if (migrate) SaveDBConnectionSettings(Settings);
+}
+
+void SaveDBConnectionSettings(const TDBConnectionSettings& Settings) {
+  TRegIniFile ini(kSettingsKey);
+  ini.WriteString(kSection, QStringLiteral("Provider"), Settings.Provider);
+  ini.WriteString(kSection, QStringLiteral("ServerName"), Settings.ServerName);
+  ini.WriteString(kSection, QStringLiteral("DBName"), Settings.DBName);
+  ini.WriteString(kSection, QStringLiteral("UserName"), Settings.UserName);
+  ini.WriteString(kSection, QStringLiteral("SavePassword"), Settings.SavePassword ? QStringLiteral("1") : QStringLiteral("0"));
+  if (ini.ValueExists(kSection, QStringLiteral("Password"))) ini.DeleteKey(kSection, QStringLiteral("Password"));
+  const QString path = SavedPasswordFileName();
+  if (Settings.SavePassword) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+      throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(Settings.Password.toUtf8());
+    if (!file.commit()) throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
+  } else {
+    QFile::remove(path);
+  }
+  ini.WriteString(kSection, QStringLiteral("AutoConnect"), Settings.AutoConnect ? QStringLiteral("1") : QStringLiteral("0"));
+  ini.WriteString(kSection, QStringLiteral("UseNTAuthorization"),
+                  Settings.UseNtAuthorization ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void LoadAskForLogin(TADOConnection& Connection) {
+  TRegIniFile ini(kSettingsKey);
+  Connection.SetLoginPrompt(ReadBoolText(ini, QStringLiteral("AskForLogin"), false));
+}
+
+void SaveAskForLogin(const TADOConnection& Connection) {
+  TRegIniFile ini(kSettingsKey);
+  ini.WriteString(kSection, QStringLiteral("AskForLogin"), Connection.LoginPrompt() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+}  // namespace tavex

@@ -1,0 +1,199 @@
+#include "db/connection/connection_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "platform/data/connection.h"
+#include "platform/registry/registry.h"
+
+namespace tavex {
+namespace {
+
+const QString kAwkward = "p\"a;s's\"\";Provider=Evil;x=\"";
+
+TEST(ConnectionSettingsTest, LayoutsOfEveryProvider) {
+  TDBConnectionSettings s;
+  s.ServerName = "srv";
+  s.DBName = "base";
+  s.UserName = "user";
+  s.Password = "pw";
+  EXPECT_EQ(DBConnectionString(s),
+            "Provider=SQLOLEDB.1;Data Source=srv;Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;"
+            "Initial Catalog=base;User ID=user;Persist Security Info=True;Password=\"pw\"");
+  s.UseNtAuthorization = true;
+  EXPECT_EQ(DBConnectionString(s),
+            "Provider=SQLOLEDB.1;Data Source=srv;Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;"
+            "Initial Catalog=base;Integrated Security=SSPI");
+  s.Provider = "PostgreSQL.1";
+  EXPECT_EQ(DBConnectionString(s),
+            "Provider=PostgreSQL.1;Password=\"pw\";User ID=user;Data Source=srv;Location=base;Extended properties=\"\"");
+  s.Provider = "MSDAORA.1";
+  EXPECT_EQ(DBConnectionString(s), "Provider=MSDAORA.1;Password=\"pw\";User ID=user;Data Source=srv");
+  s.Provider = "MSDASQL.1";
+  EXPECT_EQ(DBConnectionString(s), "Provider=MSDASQL.1;Data Source=srv");
+  s.Provider = "sqloledb.1";  // provider names compare with regard to case
+  EXPECT_EQ(DBConnectionString(s), "Provider=sqloledb.1");
+}
+
+TEST(ConnectionSettingsTest, RoundTripOfEveryProviderWithAnAwkwardPassword) {
+  for (const char* provider : {"SQLOLEDB.1", "PostgreSQL.1", "MSDAORA.1", "OraOLEDB.Oracle.1", "MSDASQL.1"}) {
+    for (bool nt : {false, true}) {
+      TDBConnectionSettings s;
+      s.Provider = provider;
+      s.ServerName = "host;1";
+      s.DBName = "база \"1\"";
+      s.UserName = "us;er";
+      s.Password = kAwkward;
+      s.UseNtAuthorization = nt;
+      const QString text = DBConnectionString(s);
+      TDBConnectionSettings back;
+      SetDBConnectionString(back, text);
+      EXPECT_EQ(back.Provider, provider) << text.toStdString();
+      EXPECT_EQ(back.ServerName, s.ServerName) << text.toStdString();
+      const bool sqlServer = s.Provider == "SQLOLEDB.1";
+      const bool hasLogin = !(sqlServer && nt) && s.Provider != "MSDASQL.1";
+      EXPECT_EQ(back.UserName, hasLogin ? s.UserName : "") << text.toStdString();
+      EXPECT_EQ(back.Password, hasLogin ? s.Password : "") << text.toStdString();
+      const bool hasDB = sqlServer || s.Provider == "PostgreSQL.1";
+      EXPECT_EQ(back.DBName, hasDB ? s.DBName : "") << text.toStdString();
+      EXPECT_EQ(back.UseNtAuthorization, sqlServer && nt) << text.toStdString();
+      // Building again gives the same text: parse reverses build exactly.
+      back.UseNtAuthorization = s.UseNtAuthorization;
+      back.UserName = s.UserName;
+      back.Password = s.Password;
+      back.DBName = s.DBName;
+      EXPECT_EQ(DBConnectionString(back), text);
+    }
+  }
+}
+
+TEST(ConnectionSettingsTest, ParsingAndComparing) {
+  const TConnectionString p = ParseConnectionString(
+      "Provider=PostgreSQL.1;Password=\"\";User ID=u;Data Source=h;Location=db;Extended properties=\"\"");
+  EXPECT_EQ(p.DBName, "db");
+  EXPECT_EQ(p.Password, "");
+  EXPECT_FALSE(p.UseNtAuthorization);
+  EXPECT_TRUE(ParseConnectionString("Provider=SQLOLEDB.1;Integrated Security=sspi").UseNtAuthorization);
+  EXPECT_EQ(ParseConnectionString("not a connection string"), TConnectionString());
+  EXPECT_TRUE(SameConnectionString("Provider=X;Data Source=a;Packet Size=1", "Data Source=a;Provider=X"));
+  EXPECT_FALSE(SameConnectionString("Provider=X;User ID=a", "Provider=X;User ID=A"));
+  EXPECT_EQ(GetConnectionStringValue("A=1;Key=\"v;w\";", "key"), "v;w");
+  const QString masked = MaskConnectionPassword(DBConnectionString({"PostgreSQL.1", "h", "d", "u", kAwkward}));
+  EXPECT_FALSE(masked.contains("Evil")) << masked.toStdString();
+  EXPECT_TRUE(masked.contains("Password=\"***\""));
+}
+
+class ConnectionSettingsDbTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    FOldRoot = qgetenv("TAVEX_REGISTRY_ROOT");
+    qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FRoot.path()));
+  }
+  void TearDown() override { qputenv("TAVEX_REGISTRY_ROOT", FOldRoot); }
+  TDBConnectionSettings Settings() {
+    const auto& pg = testing::Postgres();
+    TDBConnectionSettings s;
+    s.Provider = "PostgreSQL.1";
+    s.ServerName = pg.SocketDir + ":" + QString::number(pg.Port);
+    s.DBName = testing::SuiteDatabaseName();
+    s.UserName = pg.User;
+    s.Password = "se\"cr;et";
+    return s;
+  }
+  QTemporaryDir FRoot;
+  QByteArray FOldRoot;
+};
+
+TEST_F(ConnectionSettingsDbTest, ReconnectsOnlyOnARealChangeAndLogsMasked) {
+  TDBWorkModule module;
+  TDBConnectionSettings s = Settings();
+  s.AutoConnect = true;
+  dbtest::TLogCapture log;
+  BuildConnectionString(s, module);
+  EXPECT_EQ(module.DBName, s.DBName);
+  EXPECT_FALSE(module.ADOConnection()->Connected());  // it was closed: it stays closed
+  ASSERT_TRUE(TryConnectDatabase());
+  int closes = 0;
+  module.ADOConnection()->BeforeDisconnect = [&](TADOConnection&) { ++closes; };
+  BuildConnectionString(s, module);  // the same settings: nothing happens
+  EXPECT_EQ(closes, 0);
+  s.UserName = "postgres";  // unchanged value
+  BuildConnectionString(s, module);
+  EXPECT_EQ(closes, 0);
+  s.Password = "другой;\"пароль";  // the server trusts the socket: any password connects
+  BuildConnectionString(s, module);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(module.ADOConnection()->Connected());  // reopened with the new string
+  EXPECT_FALSE(log.Text().contains("se\"cr;et"));
+  EXPECT_FALSE(log.Text().contains("другой"));
+  EXPECT_TRUE(log.Text().contains("New string = Provider=PostgreSQL.1;Password=\"***\""));
+
+  // A failing reconnection is logged masked and raised; the new string stays.
+  s.DBName = "no_such_database";
+  EXPECT_THROW(BuildConnectionString(s, module), EOleException);
+  EXPECT_TRUE(log.Text().contains("при автоподключении к базе в процедуре BuildConnectionString)"));
+  EXPECT_TRUE(log.Text().contains("Сформированная строка подключения: Provider=PostgreSQL.1;Password=\"***\""));
+  EXPECT_FALSE(log.Text().contains("другой"));
+  EXPECT_FALSE(module.ADOConnection()->Connected());
+  EXPECT_EQ(ParseConnectionString(module.ADOConnection()->ConnectionString()).DBName, "no_such_database");
+  module.ADOConnection()->BeforeDisconnect = nullptr;  // it counts into a local
+}
+
+TEST_F(ConnectionSettingsDbTest, RegistryKeepsSettingsAndNotThePassword) {
+  TDBConnectionSettings fresh;
+  LoadDBConnectionSettings(fresh);
+  EXPECT_EQ(fresh.Provider, "SQLOLEDB.1");
+  EXPECT_EQ(fresh.UserName, "sa");
+  EXPECT_FALSE(fresh.SavePassword);
+
+  TDBConnectionSettings s = Settings();
+  s.SavePassword = true;
+  s.AutoConnect = true;
+  SaveDBConnectionSettings(s);
+  QFile registry(RegistryFileName(HKEY_CURRENT_USER));
+  ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(registry.readAll().contains("se\\\"cr;et"));
+  EXPECT_EQ(QFile::permissions(SavedPasswordFileName()) & 0x0077, 0);  // no group or other bits
+  TDBConnectionSettings back;
+  LoadDBConnectionSettings(back);
+  EXPECT_EQ(back.Password, s.Password);
+  EXPECT_EQ(back.DBName, s.DBName);
+  EXPECT_TRUE(back.AutoConnect);
+  EXPECT_EQ(DBConnectionString(back), DBConnectionString(s));
+
+  s.SavePassword = false;
+  SaveDBConnectionSettings(s);
+  EXPECT_FALSE(QFile::exists(SavedPasswordFileName()));
+  LoadDBConnectionSettings(back);
+  EXPECT_EQ(back.Password, "");
+
+  // A password an older version stored in the registry moves out of it.
+  TRegIniFile ini("Software\\TavexSoft\\TavexPower\\Settings");
+  ini.WriteString("DB", "SavePassword", "1");
+  ini.WriteString("DB", "Password", "old");
+  ini.WriteString("DB", "AutoConnect", "letters");  // unreadable: the default
+  LoadDBConnectionSettings(back);
+  EXPECT_EQ(back.Password, "old");
+  EXPECT_FALSE(back.AutoConnect);
+  EXPECT_TRUE(QFile::exists(SavedPasswordFileName()));
+  EXPECT_FALSE(ini.ValueExists("DB", "Password"));
+
+  TADOConnection c;
+  c.SetLoginPrompt(true);
+  SaveAskForLogin(c);
+  c.SetLoginPrompt(false);
+  LoadAskForLogin(c);
+  EXPECT_TRUE(c.LoginPrompt());
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,202 @@
+#include "db/dialect/dialect.h"
+
+#include <mutex>
+
+namespace tavex {
+
+const QString kMSSQLServer = QStringLiteral("MSSQLServer");
+const QString kPostgreSQL = QStringLiteral("PostgreSQL");
+const QString kOracle = QStringLiteral("Oracle");
+
+QString MSSQLPosition(const QString& Sub, const QString& Str) { return "CHARINDEX(" + Sub + ", " + Str + ")"; }
+QString PostgreSQLPosition(const QString& Sub, const QString& Str) { return "Position(" + Sub + " in " + Str + ")"; }
+QString OraclePosition(const QString& Sub, const QString& Str) { return "INSTR(" + Str + ", " + Sub + ", 1, 1)"; }
+
+namespace {
+
+TSQLDialect MSSQLServerDialect() {
+  TSQLDialect d;
+  d.SQLFuncSchema = "dbo.";
+  d.SQLYearOf = "Year(";
+  d.SQLMonthOf = "Month(";
+  d.SQLIsNull = "IsNull";
+  d.SQLYearPart = "year";
+  d.SQLDayPart = "day";
+  d.SQLNow = "GetDate()";
+  d.SQLTempPrefix = "#";
+  d.SQLCreateTempTable = "CREATE TABLE ";
+  d.SQLSelectIntoHead = "";
+  d.SQLSelectInto = "INTO #tmp_table\r";
+  d.SQLLikeNoCase = "LIKE";
+  d.SQLTrue = "1";
+  d.SQLFalse = "0";
+  d.SQLPosition = &MSSQLPosition;
+  d.SQLConcat = "+";
+  d.SQLSubstring = "SUBSTRING";
+  d.SQLNumToStr = "Str";
+  d.SQLTop1 = "Top 1";
+  d.SQLLimit1 = "";
+  d.SQLFromDual = "";
+  d.SQLFirstRowHead = "";
+  d.SQLFirstRowTail = "";
+  d.SQLAndFirstRow = "";
+  d.SQLDateOpen = "";
+  d.SQLDateClose = "";
+  d.SQLDateTimeOpen = "";
+  d.SQLDayOf = "Day(";
+  d.SQLHourOf = "DATEPART(hh,";
+  d.SQLMinuteOf = "DATEPART(mi,";
+  d.SQLSecondOf = "DATEPART(ss,";
+  d.SQLDateTimeClose = "";
+  d.SQLStrToInt = "convert(int,";
+  d.SQLDerivedAlias = "as Alias";
+  d.SQLNumFormat = "";
+  d.SQLStringType = "nvarchar";
+  return d;
+}
+
+TSQLDialect PostgreSQLDialect() {
+  TSQLDialect d;
+  d.SQLFuncSchema = "";
+  d.SQLYearOf = "date_part('year',";
+  d.SQLMonthOf = "date_part('Month',";
+  d.SQLIsNull = "COALESCE";
+  d.SQLYearPart = "'year'";
+  d.SQLDayPart = "'day'";
+  d.SQLNow = "localtimestamp";
+  d.SQLTempPrefix = "";
+  d.SQLCreateTempTable = "CREATE TEMPORARY TABLE ";
+  d.SQLSelectIntoHead = "";
+  d.SQLSelectInto = "INTO TEMP TABLE tmp_table\r";
+  d.SQLLikeNoCase = "ILIKE";
+  d.SQLTrue = "TRUE";
+  d.SQLFalse = "FALSE";
+  d.SQLPosition = &PostgreSQLPosition;
+  d.SQLConcat = "||";
+  d.SQLSubstring = "Substr";
+  d.SQLNumToStr = "Text";
+  d.SQLTop1 = "";
+  d.SQLLimit1 = "Limit 1";
+  d.SQLFromDual = "";
+  d.SQLFirstRowHead = "";
+  d.SQLFirstRowTail = "";
+  d.SQLAndFirstRow = "";
+  d.SQLDateOpen = "";
+  d.SQLDateClose = "";
+  d.SQLDateTimeOpen = "to_timestamp(";
+  d.SQLDayOf = "date_part('Day',";
+  d.SQLHourOf = "date_part('Hour',";
+  d.SQLMinuteOf = "date_part('Minute',";
+  d.SQLSecondOf = "date_part('Second',";
+  d.SQLDateTimeClose = ",'yyyy-mm-dd hh24:mi:ss')";
+  d.SQLStrToInt = "to_number(";
+  d.SQLDerivedAlias = "as Alias";
+  d.SQLNumFormat = ",999.99";
+  d.SQLStringType = "varchar";
+  return d;
+}
+
+TSQLDialect OracleDialect() {
+  TSQLDialect d;
+  d.SQLFuncSchema = "";
+  d.SQLYearOf = "extract(Year from ";
+  d.SQLMonthOf = "extract(Month from ";
+  d.SQLIsNull = "COALESCE";
+  d.SQLYearPart = "'year'";
+  d.SQLDayPart = "'day'";
+  d.SQLNow = "localtimestamp";
+  d.SQLTempPrefix = "";
+  d.SQLCreateTempTable = "CREATE GLOBAL TEMPORARY TABLE ";
+  d.SQLSelectIntoHead = "CREATE TABLE tmp_table AS\r";
+  d.SQLSelectInto = "";
+  d.SQLLikeNoCase = "LIKE";
+  d.SQLTrue = "1";
+  d.SQLFalse = "0";
+  d.SQLPosition = &OraclePosition;
+  d.SQLConcat = "||";
+  d.SQLSubstring = "Substr";
+  d.SQLNumToStr = "to_char";
+  d.SQLTop1 = "";
+  d.SQLLimit1 = "";
+  d.SQLFromDual = " from dual";
+  d.SQLFirstRowHead = "SELECT * from (\r";
+  d.SQLFirstRowTail = ") WHERE ROWNUM = 1\r";
+  d.SQLAndFirstRow = " AND ROWNUM = 1 ";
+  d.SQLDateOpen = "To_Date(";
+  d.SQLDateClose = ")";
+  d.SQLDateTimeOpen = "to_timestamp(";
+  d.SQLDayOf = "extract(Day from ";
+  d.SQLHourOf = "extract(Hour from ";
+  d.SQLMinuteOf = "extract(Minute from ";
+  d.SQLSecondOf = "extract(Second from ";
+  d.SQLDateTimeClose = ",'yyyy-mm-dd hh24:mi:ss')";
+  d.SQLStrToInt = "to_number(";
+  d.SQLDerivedAlias = "";
+  d.SQLNumFormat = "";
+  d.SQLStringType = "nvarchar2";
+  return d;
+}
+
+// The refresh thread reads the server type while the user-interface thread
+// may reconnect; the texts are guarded so a read never sees a torn value.
+std::mutex& StateMutex() {
+  static std::mutex m;
+  return m;
+}
+std::shared_ptr<const TSQLDialect>& Current() {
+  static std::shared_ptr<const TSQLDialect> d = std::make_shared<const TSQLDialect>();
+  return d;
+}
+QString& CurrentServerType() {
+  static QString s = kMSSQLServer;
+  return s;
+}
+
+}  // namespace
+
+TSQLDialect DialectFor(const QString& ServerType) {
+  if (ServerType == kPostgreSQL) return PostgreSQLDialect();
+  if (ServerType == kOracle) return OracleDialect();
+  return MSSQLServerDialect();
+}
+
+std::shared_ptr<const TSQLDialect> SQLDialect() {
+  std::lock_guard<std::mutex> lock(StateMutex());
+  return Current();
+}
+
+void AssignSQLDialect(const QString& ServerType) {
+  auto d = std::make_shared<const TSQLDialect>(DialectFor(ServerType));
+  std::lock_guard<std::mutex> lock(StateMutex());
+  Current() = std::move(d);
+}
+
+QString ServerType() {
+  std::lock_guard<std::mutex> lock(StateMutex());
+  return CurrentServerType();
+}
+
+void SetServerType(const QString& Value) {
+  std::lock_guard<std::mutex> lock(StateMutex());
+  CurrentServerType() = Value;
+}
+
+QString SQLDateLiteral(TDateTime Value) {
+  const QDate d = DateTimeToQDate(Value);
+  return QStringLiteral("'%1-%2-%3'").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+QString SQLDateTimeLiteral(TDateTime Value) {
+  const QDateTime dt = DateTimeToQDateTime(Value);
+  const QDate d = dt.date();
+  const QTime t = dt.time();
+  return QStringLiteral("'%1-%2-%3 %4:%5:%6'")
+      .arg(d.year())
+      .arg(d.month())
+      .arg(d.day())
+      .arg(t.hour())
+      .arg(t.minute())
+      .arg(t.second());
+}
+
+}  // namespace tavex

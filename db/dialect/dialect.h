@@ -1,0 +1,88 @@
+#pragma once
+// The SQL dialect of the connected server: 35 text fragments and the
+// string-position builder that every SQL builder concatenates, filled when
+// the main connection completes, and the server type text it was filled for.
+
+#include <QString>
+#include <memory>
+
+#include "platform/system/datetime.h"
+
+namespace tavex {
+
+// (Sub, Str) -> the SQL expression of the position of Sub within Str.
+using TSQLPositionBuilder = QString (*)(const QString& Sub, const QString& Str);
+
+QString MSSQLPosition(const QString& Sub, const QString& Str);
+QString PostgreSQLPosition(const QString& Sub, const QString& Str);
+QString OraclePosition(const QString& Sub, const QString& Str);
+inline QString BuildStrPosMSSQLServer(const QString& Sub, const QString& Str) { return MSSQLPosition(Sub, Str); }
+inline QString BuildStrPosPostgreSQL(const QString& Sub, const QString& Str) { return PostgreSQLPosition(Sub, Str); }
+inline QString BuildStrPosOracle(const QString& Sub, const QString& Str) { return OraclePosition(Sub, Str); }
+
+// The 36 slots, in the order the connection handler assigns them.
+struct TSQLDialect {
+  QString SQLFuncSchema;
+  QString SQLYearOf;
+  QString SQLMonthOf;
+  QString SQLIsNull;
+  QString SQLYearPart;
+  QString SQLDayPart;
+  QString SQLNow;
+  QString SQLTempPrefix;
+  QString SQLCreateTempTable;
+  QString SQLSelectIntoHead;
+  QString SQLSelectInto;
+  QString SQLLikeNoCase;
+  QString SQLTrue;
+  QString SQLFalse;
+  TSQLPositionBuilder SQLPosition = nullptr;
+  QString SQLConcat;
+  QString SQLSubstring;
+  QString SQLNumToStr;
+  QString SQLTop1;
+  QString SQLLimit1;
+  QString SQLFromDual;
+  QString SQLFirstRowHead;
+  QString SQLFirstRowTail;
+  QString SQLAndFirstRow;
+  QString SQLDateOpen;
+  QString SQLDateClose;
+  QString SQLDateTimeOpen;
+  QString SQLDayOf;
+  QString SQLHourOf;
+  QString SQLMinuteOf;
+  QString SQLSecondOf;
+  QString SQLDateTimeClose;
+  QString SQLStrToInt;
+  QString SQLDerivedAlias;
+  QString SQLNumFormat;
+  QString SQLStringType;
+};
+
+// The server type names of the settings table.
+extern const QString kMSSQLServer;  // "MSSQLServer"
+extern const QString kPostgreSQL;   // "PostgreSQL"
+extern const QString kOracle;       // "Oracle"
+
+// The slots for a server type (exact, case-sensitive); any other text gets
+// the MSSQLServer values.
+TSQLDialect DialectFor(const QString& ServerType);
+
+// The current slots; all empty before the first connection. Written only by
+// the main connection's set-up, read by every builder (any thread): a
+// reconnection swaps in a new set, and a reader keeps the one it took.
+std::shared_ptr<const TSQLDialect> SQLDialect();
+void AssignSQLDialect(const QString& ServerType);
+
+// The server type text of the main connection: "MSSQLServer" until the first
+// connection reads another.
+QString ServerType();
+void SetServerType(const QString& Value);
+
+// '2011-3-5': the date part, no leading zeros, in single quotes.
+QString SQLDateLiteral(TDateTime Value);
+// '2011-3-5 7:4:9': no leading zeros, no fraction of a second.
+QString SQLDateTimeLiteral(TDateTime Value);
+
+}  // namespace tavex

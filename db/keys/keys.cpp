@@ -1,0 +1,214 @@
+#include "db/keys/keys.h"
+
+#include "core/log/log.h"
+#include "core/patterns/regex.h"
+#include "db/dialect/dialect.h"
+#include "db/module/identifiers.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+namespace {
+
+TADOConnection& MainConnection(TADOConnection* given) {
+  if (given) return *given;
+  if (!DBWorkModule) throw Exception(QStringLiteral("Модуль подключения к БД не создан"));
+  return *DBWorkModule->ADOConnection();
+}
+
+// A text inside single quotes of an SQL literal.
+QString Literal(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('\''), QLatin1String("''"));
+  return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// The first column of the first row, null when there is no row.
+QVariant ReadValue(TADOConnection& connection, const QString& sql) {
+  TADOQuery q;
+  q.SetParamCheck(false);
+  q.SetConnection(&connection);
+  q.SetSQL(sql);
+  q.Open();
+  return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
+}
+
+[[noreturn]] void NoSequenceValue(const QString& table, const QString& key) {
+  throw Exception(QStringLiteral("Внутренняя ошибка: GetNewRowID(%1, %2): Операция nextval не вернула никакого значения")
+                      .arg(table, key));
+}
+
+}  // namespace
+
+QString GetSequenceName(const QString& KeyField, const QString& TableName, TADOConnection* Connection) {
+  TADOConnection& connection = MainConnection(Connection);
+  const QString type = ServerType();
+  QString sql;
+  QString pattern;
+  if (type == kPostgreSQL) {
+    sql = QStringLiteral("select pg_get_serial_sequence(%1, %2) as TriggerBody")
+              .arg(Literal(TableName.toLower()), Literal(KeyField.toLower()));
+    pattern = QStringLiteral("(?<=public\\.)(.+)");
+  } else if (type == kOracle) {
+    sql = QStringLiteral("select trigger_body as TriggerBody from user_triggers where upper(table_name) = upper(%1) "
+                         "and upper(when_clause) = upper(%2)")
+              .arg(Literal(TableName), Literal(QStringLiteral("new.") + KeyField + QStringLiteral(" IS NULL")));
+    pattern = QStringLiteral("BEGIN SELECT (.*)\\.nextval");
+  } else {
+    throw Exception(QStringLiteral("Внутренняя ошибка: Main.GetSequenceName(): неподдерживаемый тип сервера: %1").arg(type));
+  }
+  const QString body = VariantAsString(ReadValue(connection, sql));
+  return RegExFirstGroup(pattern, body, 1, TRegExCase::Sensitive);
+}
+
+int32_t GetNewRowID(const QString& TableName, const QString& KeyField, TADOConnection* Connection) {
+  TADOConnection& connection = MainConnection(Connection);
+  const QString type = ServerType();
+  const QString maxSql = QStringLiteral("select max(%1) as max_value from %2").arg(KeyField, TableName);
+  if (type == kPostgreSQL || type == kOracle) {
+    const QString sequence = GetSequenceName(KeyField, TableName, &connection);
+    const QString next = type == kPostgreSQL
+                             ? QStringLiteral("select nextval(%1) as seqval").arg(Literal(sequence))
+                             : QStringLiteral("select %1.nextval as seqval %2").arg(sequence, SQLDialect()->SQLFromDual);
+    const QVariant first = ReadValue(connection, next);
+    if (first.isNull() || VariantAsString(first).isEmpty()) NoSequenceValue(TableName, KeyField);
+    int64_t value = VariantAsLargeInt(first);
+    const int64_t maximum = VariantAsLargeInt(ReadValue(connection, maxSql));
+    if (value > maximum) return int32_t(value);
+    // The sequence lags behind keys written without it. Every value it hands
+    // out is ours alone, so drawing until one passes the maximum stays safe
+    // while other clients draw too; no one ever writes max()+1.
+    if (type == kPostgreSQL) {
+      const QVariant v = ReadValue(connection, QStringLiteral("select max(v) as seqval from (select nextval(%1) as v "
+                                                              "from generate_series(1, %2)) s")
+                                                   .arg(Literal(sequence))
+                                                   .arg(maximum - value + 1));
+      if (v.isNull()) NoSequenceValue(TableName, KeyField);
+      value = VariantAsLargeInt(v);
+    } else {
+      while (value <= maximum) {
+        const QVariant v = ReadValue(connection, next);
+        if (v.isNull()) NoSequenceValue(TableName, KeyField);
+        value = VariantAsLargeInt(v);
+      }
+    }
+    return int32_t(value);
+  }
+  int64_t sequence = 0;
+  if (type == kMSSQLServer) {
+    const QVariant v = ReadValue(connection, QStringLiteral("select IDENT_CURRENT(%1)+IDENT_INCR(%1) as seqval")
+                                                 .arg(Literal(TableName)));
+    if (v.isNull() || VariantAsString(v).isEmpty()) NoSequenceValue(TableName, KeyField);
+    sequence = VariantAsLargeInt(v);
+  }
+  const int64_t maximum = VariantAsLargeInt(ReadValue(connection, maxSql));
+  return int32_t(std::max(sequence, maximum + 1));
+}
+
+int32_t NewObjectPost(TADOTable& Table, const QString& TableName, const QString& KeyField) {
+  if (ServerType() == kMSSQLServer) {
+    // The server gives the identity; the post reads the stored row back.
+    Table.Post();
+    return Table.FieldByName(KeyField).AsInteger();
+  }
+  TADOConnection* connection = Table.Connection();
+  const int32_t key = GetNewRowID(TableName, KeyField, connection);
+  try {
+    Table.FieldByName(KeyField).SetAsInteger(key);
+    Table.Post();
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("NewObjectPost(%1): Не удалось добавить новую запись с кодом %2: ошибка %3(%4)")
+                   .arg(TableName)
+                   .arg(key)
+                   .arg(QString::fromLatin1(e.ClassName()), e.Message()),
+               lpMain);
+    throw;
+  }
+  return key;
+}
+
+void SetFieldIfChanged(TCustomADODataSet& DataSet, const QString& FieldName, const QString& Value) {
+  TField* field = DataSet.FindField(FieldName);
+  if (field && field->AsString() != Value) field->SetAsString(Value);
+}
+
+QString BuildInsertReturningKey(const QString& ServerType, const QString& TableName, const QString& KeyField,
+                                const QStringList& Columns, const QStringList& Values) {
+  const QString columns = Columns.join(QStringLiteral(", "));
+  const QString values = Values.join(QStringLiteral(", "));
+  if (ServerType == kMSSQLServer) {
+    if (Columns.isEmpty()) return QStringLiteral("INSERT INTO %1 OUTPUT INSERTED.%2 DEFAULT VALUES").arg(TableName, KeyField);
+    return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)").arg(TableName, columns, KeyField, values);
+  }
+  const QString head = Columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TableName)
+                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(TableName, columns, values);
+  if (ServerType == kOracle) return head + QStringLiteral(" RETURNING %1 INTO :NewKey").arg(KeyField);
+  return head + QStringLiteral(" RETURNING %1").arg(KeyField);
+}
+
+int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, const QStringList& Columns,
+                           const QStringList& Values, TADOConnection* Connection) {
+  TADOConnection& connection = MainConnection(Connection);
+  const QString type = ServerType();
+  if (type == kOracle)
+    throw Exception(QStringLiteral("Внутренняя ошибка: InsertReturningKey: сервер Oracle недоступен этому клиенту"));
+  TADOQuery q;
+  q.SetParamCheck(false);
+  q.SetConnection(&connection);
+  q.SetSQL(BuildInsertReturningKey(type, TableName, KeyField, Columns, Values));
+  q.Open();
+  if (q.IsEmpty()) throw Exception(QStringLiteral("Внутренняя ошибка: InsertReturningKey(%1): ключ не получен").arg(TableName));
+  return q.Fields(0).AsInteger();
+}
+
+int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
+  if (!DBWorkModule) return 0;
+  TADOQuery& q = *DBWorkModule->ObjectsQuery();
+  struct TClose {
+    TADOQuery& Q;
+    ~TClose() { Q.Close(); }
+  } closer{q};
+  auto open = [&q](const QString& sql) {
+    q.Close();
+    q.SetSQL(sql);
+    q.Open();  // the module's BeforeOpen rewrites the table names
+  };
+  open(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(OwnerID));
+  if (q.IsEmpty()) return 0;
+  const int32_t ownerType = q.Fields(0).AsInteger();
+
+  open(QStringLiteral("SELECT Представлять_папкой FROM Характеристики_типов_объектов\rWHERE Код_типа_объекта = %1\r"
+                      "AND Код_типа_подобъекта = %2")
+           .arg(ownerType)
+           .arg(ChildType));
+  const bool folder = q.IsEmpty() || q.Fields(0).AsBoolean();
+  if (folder) {
+    open(QStringLiteral("SELECT MAX(Порядковый_номер)+1 FROM Objects WHERE Код_типа_объекта = %1\r"
+                        "AND Код_объекта_владельца = %2")
+             .arg(ChildType)
+             .arg(OwnerID));
+    return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+  }
+  const auto d = SQLDialect();
+  const QString nonFolderTypes = QStringLiteral("\rAND Код_типа_объекта in\r  ( SELECT Код_типа_подобъекта\r"
+                                                "    FROM Характеристики_типов_объектов\r"
+                                                "    WHERE Код_типа_объекта = %1\r"
+                                                "    AND Представлять_папкой = %2))")
+                                     .arg(ownerType)
+                                     .arg(d->SQLFalse);
+  open(QStringLiteral("SELECT\r(SELECT COUNT(*) FROM Характеристики_типов_объектов\rWHERE Код_типа_объекта = %1\r"
+                      "AND Представлять_папкой = %2 AND Код_типа_подобъекта >= 10) as FC,\r")
+           .arg(ownerType)
+           .arg(d->SQLTrue) +
+       QStringLiteral("(SELECT MAX(Порядковый_номер)+1 FROM Objects\rwhere Код_объекта_владельца = %1").arg(OwnerID) +
+       nonFolderTypes + QStringLiteral(" as N,\r") +
+       QStringLiteral("(SELECT Count(*) FROM Objects\rwhere Код_объекта_владельца = %1").arg(OwnerID) + nonFolderTypes +
+       QStringLiteral(" as C") + d->SQLFromDual);
+  const int32_t fc = q.FieldByName(QStringLiteral("FC")).AsInteger();
+  const int32_t n = q.FieldByName(QStringLiteral("N")).AsInteger();
+  const int32_t c = q.FieldByName(QStringLiteral("C")).AsInteger();
+  return c <= 0 ? fc : n;
+}
+
+}  // namespace tavex

@@ -1,0 +1,54 @@
+#pragma once
+// Keys and new rows per server type: the next key of a table, posting a new
+// row and getting its key, the sequence behind a key column, a guarded field
+// write and the order number of a new child object. Unless a connection is
+// given, everything runs on the data module's main connection.
+//
+// Keys are taken so that two clients inserting at once never get the same
+// one: from the sequence (each value handed out once) or from the insert
+// itself, never from max()+1.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace tavex {
+
+class TADOConnection;
+class TCustomADODataSet;
+class TADOTable;
+
+// The key the next row of the table is to take. PostgreSQL and Oracle: a
+// value of the key column's sequence that is above the column's maximum
+// (when the sequence lags behind rows written with explicit keys, further
+// values are drawn until one is). MS SQL Server: only an estimate from the
+// identity (write rows with NewObjectPost or InsertReturningKey there);
+// another server type: max + 1.
+int32_t GetNewRowID(const QString& TableName, const QString& KeyField, TADOConnection* Connection = nullptr);
+
+// Posts the new row of Table (in insert state) and returns its key: on MS
+// SQL Server the identity the server gave it; elsewhere a key from
+// GetNewRowID written into KeyField before the post.
+int32_t NewObjectPost(TADOTable& Table, const QString& TableName, const QString& KeyField);
+
+// The sequence behind a key column (PostgreSQL: from the serial column;
+// Oracle: from the insert trigger); empty when there is none.
+QString GetSequenceName(const QString& KeyField, const QString& TableName, TADOConnection* Connection = nullptr);
+
+// Sets the field's text when the dataset has the field and its text differs.
+void SetFieldIfChanged(TCustomADODataSet& DataSet, const QString& FieldName, const QString& Value);
+
+// The INSERT of one row that gives back the key the server assigned, in the
+// server type's dialect: RETURNING (PostgreSQL), OUTPUT INSERTED (MS SQL
+// Server), RETURNING ... INTO :NewKey (Oracle). Values are SQL literals.
+QString BuildInsertReturningKey(const QString& ServerType, const QString& TableName, const QString& KeyField,
+                                const QStringList& Columns, const QStringList& Values);
+// Runs such an INSERT and returns the key.
+int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, const QStringList& Columns,
+                           const QStringList& Values, TADOConnection* Connection = nullptr);
+
+// The order number of a new child of ChildType under the owner; 0 when the
+// owner does not exist.
+int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType);
+
+}  // namespace tavex

@@ -1,0 +1,289 @@
+#include "db/module/work_module.h"
+
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "db/module/identifiers.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "platform/ui/dialogs.h"
+
+namespace tavex {
+
+TDBWorkModule* DBWorkModule = nullptr;
+
+namespace {
+
+bool gInteractiveMode = false;
+
+// The connection-failure dialog's answers.
+constexpr int kDontConnect = 2;
+constexpr int kRetry = 4;
+constexpr int kSetUp = 6;
+
+void BindConnectionEvents(TDBWorkModule& module, TADOConnection& c) {
+  c.BeforeConnect = [&module](TADOConnection& s) { module.ADOConnectionBeforeConnect(s); };
+  c.OnWillConnect = [&module](TADOConnection& s, QString& cs, QString& u, QString& p, TConnectOption& o,
+                              TEventStatus& st) { module.ADOConnectionWillConnect(s, cs, u, p, o, st); };
+  c.OnConnectComplete = [&module](TADOConnection& s, const TADOError* e, TEventStatus& st) {
+    module.ADOConnectionConnectComplete(s, e, st);
+  };
+}
+
+}  // namespace
+
+bool InteractiveMode() { return gInteractiveMode; }
+void SetInteractiveMode(bool Value) { gInteractiveMode = Value; }
+
+TDBWorkModule::TDBWorkModule()
+    : FADOConnection(std::make_unique<TADOConnection>(QStringLiteral("ADOConnection"))),
+      FADOConnection1(std::make_unique<TADOConnection>(QStringLiteral("ADOConnection1"))) {
+  for (TADOConnection* c : {FADOConnection.get(), FADOConnection1.get()}) {
+    c->SetProvider(QStringLiteral("SQLOLEDB.1"));
+    c->SetCursorLocation(clUseServer);
+    c->SetLoginPrompt(false);
+    BindConnectionEvents(*this, *c);
+  }
+  FADOConnection1->SetMode(cmRead);
+
+#define TAVEX_MAKE_QUERY(Name)                                                        \
+  F##Name = std::make_unique<TADOQuery>(QStringLiteral(#Name));                       \
+  F##Name->SetConnection(FADOConnection.get());                                       \
+  F##Name->SetParamCheck(false);                                                      \
+  F##Name->BeforeOpen = [this](TCustomADODataSet& ds) { ShortenQueryIdent(ds); };     \
+  FQueries.insert(QStringLiteral(#Name), F##Name.get());
+  TAVEX_DBWORKMODULE_QUERIES(TAVEX_MAKE_QUERY)
+#undef TAVEX_MAKE_QUERY
+
+  // The four queries with a fixed text check their parameter and keep the text as it is.
+  struct TFixed {
+    TADOQuery* Query;
+    const char* SQL;
+    bool Connected;
+  };
+  const TFixed fixed[] = {
+      {FCableLayoutTypeQuery.get(),
+       "SELECT Описание FROM Спр_условий_прокладки WHERE Код_условий_прокладки=:LayoutTypeID", true},
+      {FGrounderMaterialQuery.get(),
+       "SELECT Описание FROM Спр_материалов_заземлителей WHERE Код_материала_заземлителя=:GrounderMaterialTypeID", false},
+      {FWireMaterialQuery.get(),
+       "SELECT Описание FROM Спр_материалов_проводов WHERE Код_материала_провода=:WireMaterialTypeID", false},
+      {FPipeMaterialQuery.get(),
+       "SELECT Описание FROM Спр_материалов_труб WHERE Код_материала_трубы=:PipeMaterialTypeID", false},
+  };
+  for (const TFixed& f : fixed) {
+    f.Query->BeforeOpen = nullptr;
+    f.Query->SetParamCheck(true);
+    f.Query->SetSQL(QString::fromUtf8(f.SQL));
+    f.Query->Parameters().Items(0).SetDataType(ftInteger);
+    f.Query->SetPrepared(true);
+    if (!f.Connected) f.Query->SetConnection(nullptr);
+  }
+
+#define TAVEX_MAKE_TABLE(Name, Table, Flags)                                                    \
+  F##Name = std::make_unique<TADOTable>(QStringLiteral(#Name));                                 \
+  F##Name->SetTableName(QStringLiteral(Table));                                                 \
+  if (!((Flags) & dcfNoConnection)) F##Name->SetConnection(FADOConnection.get());               \
+  if ((Flags) & dcfShorten)                                                                     \
+    F##Name->BeforeOpen = [this](TCustomADODataSet& ds) { ShortenTableIdent(ds); };             \
+  if ((Flags) & dcfStatic) F##Name->SetCursorType(ctStatic);                                    \
+  if ((Flags) & dcfPessimistic) F##Name->SetLockType(ltPessimistic);                            \
+  FTables.insert(QStringLiteral(#Name), F##Name.get());
+  TAVEX_DBWORKMODULE_TABLES(TAVEX_MAKE_TABLE)
+#undef TAVEX_MAKE_TABLE
+  FLimitTable->BeforePost = [this](TCustomADODataSet& ds) { LimitTableBeforePost(ds); };
+
+  if (!DBWorkModule) DBWorkModule = this;
+}
+
+TDBWorkModule::~TDBWorkModule() {
+  // DataModuleDestroy: the manager goes first (it rolls back what is open).
+  FNestedTransactionManager.reset();
+  if (DBWorkModule == this) DBWorkModule = nullptr;
+}
+
+QStringList TDBWorkModule::ComponentNames() const {
+  QStringList names{QStringLiteral("ADOConnection"), QStringLiteral("ADOConnection1")};
+#define TAVEX_NAME(Name, ...) names << QStringLiteral(#Name);
+  TAVEX_DBWORKMODULE_QUERIES(TAVEX_NAME)
+  TAVEX_DBWORKMODULE_TABLES(TAVEX_NAME)
+#undef TAVEX_NAME
+  return names;
+}
+
+void TDBWorkModule::ADOConnectionBeforeConnect(TADOConnection&) { OldVersion = false; }
+
+void TDBWorkModule::ADOConnectionWillConnect(TADOConnection&, QString&, QString&, QString&, TConnectOption&,
+                                             TEventStatus&) {
+  LogMessage(QStringLiteral("DBWorkModule.WillConnect"), lpMain);
+}
+
+void TDBWorkModule::ADOConnectionConnectComplete(TADOConnection& Connection, const TADOError* Error,
+                                                 TEventStatus&) {
+  const bool main = &Connection == FADOConnection.get();
+  if (Error) {
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete, Ошибка %1: %2").arg(Error->Number).arg(Error->Description),
+               lpMain);
+    if (main && InteractiveMode()) {
+      const TADOError error = *Error;  // the record lives in the failing open
+      bool retry = true;
+      while (retry && !FADOConnection->Connected()) {
+        const int answer = OnShowConnectionFailed ? OnShowConnectionFailed(error) : kDontConnect;
+        if (answer == kSetUp) {
+          if (OnShowSetupForm && !(SetupFormShowing && SetupFormShowing())) OnShowSetupForm();
+          retry = false;
+        } else if (answer != kRetry) {
+          retry = false;
+        }
+        if (retry) {
+          try {
+            FADOConnection->Open();
+          } catch (...) {
+            return;  // the nested attempt reported its own outcome
+          }
+        }
+      }
+    }
+  }
+  // The set-up belongs to the main connection: the refresh thread's
+  // connection must not rewrite the dialect or replace the manager.
+  if (!main || !FADOConnection->Connected()) return;
+  SetUpMainConnection();
+}
+
+void TDBWorkModule::SetUpMainConnection() {
+  if (OnLoadObjectTypeSettings) OnLoadObjectTypeSettings();
+
+  QStringList modules;
+  try {
+    FConnectionQuery->Close();
+    FConnectionQuery->SetSQL(QStringLiteral("select Module from Настройки"));
+    FConnectionQuery->Open();
+    for (FConnectionQuery->First(); !FConnectionQuery->Eof(); FConnectionQuery->Next())
+      modules << FConnectionQuery->Fields(0).AsString();
+  } catch (const std::exception&) {
+    // an older database without the column: no modules
+  }
+  if (OnModulesList) OnModulesList(modules);
+
+  ReadServerType();
+  FConnectionQuery->Close();
+
+  // Steps that fail do not stop the rest of the set-up: the system expects
+  // the dictionary metadata and a transaction manager after every completed
+  // connection. The first failure is raised once the set-up is done.
+  std::exception_ptr failure;
+  try {
+    const QString type = ServerType();
+    if (type == kOracle)
+      FADOConnection->Execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT='YYYY-MM-DD HH24:MI:SS'"));
+    else if (type == kMSSQLServer)
+      FADOConnection->Execute(QStringLiteral("SET DATEFORMAT YMD"));
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось установить формат даты сеанса: %1").arg(e.Message()),
+               lpMain);
+    failure = std::current_exception();
+  }
+  try {
+    ReadModuleDatabaseVersion();
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось прочитать версию БД: %1").arg(e.Message()), lpMain);
+    if (!failure) failure = std::current_exception();
+  }
+  if (OnInitDictInfo) OnInitDictInfo();
+  FNestedTransactionManager.reset();
+  FNestedTransactionManager = std::make_unique<TNestedTransactionManager>(*FADOConnection);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TDBWorkModule::ReadServerType() {
+  bool read = false;
+  QString type;
+  for (const char* sql : {"SELECT Тип_сервера FROM Настройки where Module = 'database'",
+                          "SELECT Тип_сервера FROM Настройки"}) {
+    try {
+      FConnectionQuery->Close();
+      FConnectionQuery->SetSQL(QString::fromUtf8(sql));
+      FConnectionQuery->Open();
+      // A table without the row tells nothing either.
+      if (FConnectionQuery->IsEmpty()) break;
+      type = FConnectionQuery->Fields(0).AsString();
+      read = true;
+      break;
+    } catch (const std::exception&) {
+    }
+  }
+  if (read) {
+    SetServerType(type);
+    AssignSQLDialect(type);
+  } else {
+    LogMessage(QStringLiteral("Не удалось прочитать настройки БД (ошибка при отрытии таблицы \"Настройки\"). "
+                              "Установлены настройки для MSSQLServer"),
+               lpMain);
+    AssignSQLDialect(kMSSQLServer);
+  }
+}
+
+void TDBWorkModule::ReadModuleDatabaseVersion() {
+  struct TClose {
+    TADOQuery* Q;
+    ~TClose() { Q->Close(); }
+  } closer{FConnectionQuery.get()};
+  try {
+    FConnectionQuery->Close();
+    FConnectionQuery->SetSQL(QStringLiteral("SELECT Версия_БД FROM Настройки WHERE Module = 'Power'"));
+    FConnectionQuery->Open();
+  } catch (const std::exception&) {
+    FConnectionQuery->Close();
+    FConnectionQuery->SetSQL(QStringLiteral("SELECT Версия_БД FROM Настройки"));
+    FConnectionQuery->Open();
+  }
+  if (!FConnectionQuery->IsEmpty() && OnModuleDatabaseVersion)
+    OnModuleDatabaseVersion(FConnectionQuery->Fields(0).AsString());
+}
+
+void TDBWorkModule::ShortenTableIdent(TCustomADODataSet& DataSet) {
+  auto* table = dynamic_cast<TADOTable*>(&DataSet);
+  if (!table) return;
+  if (table->TableName() == QLatin1String("ExistingObjects")) table->SetTableName(QStringLiteral("Объект"));
+  table->SetTableName(RewriteObjectTableIdents(table->TableName()));
+}
+
+void TDBWorkModule::ShortenQueryIdent(TCustomADODataSet& DataSet) {
+  auto* query = dynamic_cast<TADOQuery*>(&DataSet);
+  if (!query) return;
+  const QString text = query->SQLText();
+  const QString rewritten = RewriteObjectTableIdents(text);
+  if (rewritten != text) query->SetSQL(rewritten);
+}
+
+void TDBWorkModule::LimitTableBeforePost(TCustomADODataSet& DataSet) {
+  static const struct {
+    const char* Field;
+    const char* Message;
+  } checks[] = {
+      {"Значение_min", "Необходимо указать минимальное значение диапазона! "},
+      {"Код_величины_min", "Необходимо указать единицу измерения минимального значения диапазона! "},
+      {"Значение_max", "Необходимо указать максимальное значение диапазона! "},
+      {"Код_величины_max", "Необходимо указать единицу измерения максимального значения диапазона! "},
+  };
+  for (const auto& check : checks) {
+    const TField* field = DataSet.FindField(QString::fromUtf8(check.Field));
+    if (field && field->IsNull()) {
+      ui::ShowError(QString::fromUtf8(check.Message));
+      throw EAbort();
+    }
+  }
+}
+
+bool TryConnectDatabase() {
+  if (!DBWorkModule) return false;
+  try {
+    DBWorkModule->ADOConnection()->SetConnected(true);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void GetADOStringFromDialog(QString&) {}
+
+}  // namespace tavex

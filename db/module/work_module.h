@@ -1,0 +1,105 @@
+#pragma once
+// TDBWorkModule: the one holder of the database connection. It owns the
+// main connection, the read-only connection of the refresh thread, the
+// query and table components bound to the schema's tables, and the nested
+// transaction manager; when the main connection completes it reads the
+// server type, fills the SQL dialect, sets the session's date format and
+// hands the database's module version to the information system.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "db/module/components.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+
+class TNestedTransactionManager;
+
+class TDBWorkModule {
+ public:
+  TDBWorkModule();
+  ~TDBWorkModule();
+  TDBWorkModule(const TDBWorkModule&) = delete;
+  TDBWorkModule& operator=(const TDBWorkModule&) = delete;
+
+  // The main connection and the refresh thread's read-only connection.
+  TADOConnection* ADOConnection() const { return FADOConnection.get(); }
+  TADOConnection* ADOConnection1() const { return FADOConnection1.get(); }
+
+#define TAVEX_DECLARE_QUERY(Name) TADOQuery* Name() const { return F##Name.get(); }
+  TAVEX_DBWORKMODULE_QUERIES(TAVEX_DECLARE_QUERY)
+#undef TAVEX_DECLARE_QUERY
+#define TAVEX_DECLARE_TABLE(Name, Table, Flags) TADOTable* Name() const { return F##Name.get(); }
+  TAVEX_DBWORKMODULE_TABLES(TAVEX_DECLARE_TABLE)
+#undef TAVEX_DECLARE_TABLE
+
+  // Components by their names; null when there is none.
+  TADOQuery* QueryByName(const QString& Name) const { return FQueries.value(Name); }
+  TADOTable* TableByName(const QString& Name) const { return FTables.value(Name); }
+  QStringList ComponentNames() const;
+
+  // Nil until the first completed connection; replaced after each one.
+  TNestedTransactionManager* NestedTransactionManager() const { return FNestedTransactionManager.get(); }
+
+  QString DBName;
+  bool OldVersion = false;
+
+  // What the information system lends the module (each may be empty).
+  std::function<void()> OnLoadObjectTypeSettings;
+  std::function<void(const QStringList& Modules)> OnModulesList;
+  std::function<void(const QString& Version)> OnModuleDatabaseVersion;
+  std::function<void()> OnInitDictInfo;
+  std::function<bool()> UseExistingObjectsOnly;
+  // The connection-failure dialog: 2 "Не подключаться", 4 "Повторить
+  // попытку", 6 "Настроить подключение".
+  std::function<int(const TADOError& Error)> OnShowConnectionFailed;
+  std::function<void()> OnShowSetupForm;
+  std::function<bool()> SetupFormShowing;
+
+  // Event handlers, bound to the components when the module is made.
+  void ADOConnectionBeforeConnect(TADOConnection& Sender);
+  void ADOConnectionWillConnect(TADOConnection& Connection, QString& ConnectionString, QString& UserID,
+                                QString& Password, TConnectOption& ConnectOptions, TEventStatus& EventStatus);
+  void ADOConnectionConnectComplete(TADOConnection& Connection, const TADOError* Error, TEventStatus& EventStatus);
+  void ShortenTableIdent(TCustomADODataSet& DataSet);
+  void ShortenQueryIdent(TCustomADODataSet& DataSet);
+  void LimitTableBeforePost(TCustomADODataSet& DataSet);
+
+ private:
+  void SetUpMainConnection();
+  void ReadServerType();
+  void ReadModuleDatabaseVersion();
+
+  std::unique_ptr<TADOConnection> FADOConnection;
+  std::unique_ptr<TADOConnection> FADOConnection1;
+#define TAVEX_QUERY_FIELD(Name) std::unique_ptr<TADOQuery> F##Name;
+  TAVEX_DBWORKMODULE_QUERIES(TAVEX_QUERY_FIELD)
+#undef TAVEX_QUERY_FIELD
+#define TAVEX_TABLE_FIELD(Name, Table, Flags) std::unique_ptr<TADOTable> F##Name;
+  TAVEX_DBWORKMODULE_TABLES(TAVEX_TABLE_FIELD)
+#undef TAVEX_TABLE_FIELD
+  QHash<QString, TADOQuery*> FQueries;
+  QHash<QString, TADOTable*> FTables;
+  std::unique_ptr<TNestedTransactionManager> FNestedTransactionManager;
+};
+
+// The module's single instance while it exists (set by its constructor).
+extern TDBWorkModule* DBWorkModule;
+
+// Whether connection failures are offered to the user.
+bool InteractiveMode();
+void SetInteractiveMode(bool Value);
+
+// Connects the main connection; false when anything raises.
+bool TryConnectDatabase();
+
+// The standard data-link dialog is not available here: the text comes back
+// unchanged (the set-up dialog edits the settings instead).
+void GetADOStringFromDialog(QString& ADOString);
+
+}  // namespace tavex

@@ -1,0 +1,282 @@
+#include "db/module/work_module.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "db/dialect/dialect.h"
+#include "db/module/identifiers.h"
+#include "db/module/test_support.h"
+#include "db/schema/schema.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "platform/ui/scripted_answers.h"
+
+namespace tavex {
+namespace {
+
+struct TModuleCalls {
+  QStringList Steps;
+  QStringList Modules;
+  QString Version;
+};
+
+void Watch(TDBWorkModule& m, TModuleCalls& calls) {
+  m.OnLoadObjectTypeSettings = [&] { calls.Steps << "types"; };
+  m.OnModulesList = [&](const QStringList& list) {
+    calls.Steps << "modules";
+    calls.Modules = list;
+  };
+  m.OnModuleDatabaseVersion = [&](const QString& v) {
+    calls.Steps << "version";
+    calls.Version = v;
+  };
+  m.OnInitDictInfo = [&] { calls.Steps << "dictinfo"; };
+}
+
+class WorkModuleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    SetServerType(kMSSQLServer);
+    AssignSQLDialect(kMSSQLServer);
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    Watch(Module, Calls);
+  }
+  TDBWorkModule Module;
+  TModuleCalls Calls;
+};
+
+TEST_F(WorkModuleTest, ConnectsReadsTheServerTypeAndSetsUp) {
+  EXPECT_EQ(DBWorkModule, &Module);
+  EXPECT_EQ(Module.NestedTransactionManager(), nullptr);
+  dbtest::TLogCapture log;
+  ASSERT_TRUE(TryConnectDatabase());
+  EXPECT_EQ(ServerType(), "PostgreSQL");
+  EXPECT_EQ(SQLDialect()->SQLTrue, "TRUE");
+  EXPECT_EQ(SQLDialect()->SQLPosition, &PostgreSQLPosition);
+  EXPECT_EQ(Calls.Steps, (QStringList{"types", "modules", "version", "dictinfo"}));
+  EXPECT_EQ(Calls.Modules, (QStringList{"database", "Power"}));
+  EXPECT_EQ(Calls.Version, "3.5.65.6142");
+  EXPECT_NE(Module.NestedTransactionManager(), nullptr);
+  EXPECT_TRUE(log.Text().contains("DBWorkModule.WillConnect"));
+  EXPECT_FALSE(Module.ConnectionQuery()->Active());
+}
+
+TEST_F(WorkModuleTest, ASecondConnectionReplacesTheTransactionManager) {
+  ASSERT_TRUE(TryConnectDatabase());
+  // A level left open on the old manager: the new one starts idle.
+  Module.NestedTransactionManager()->BeginTrans();
+  EXPECT_EQ(Module.NestedTransactionManager()->Count(), 1);
+  Module.ADOConnection()->Close();
+  ASSERT_TRUE(TryConnectDatabase());
+  ASSERT_NE(Module.NestedTransactionManager(), nullptr);
+  EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
+  EXPECT_FALSE(Module.NestedTransactionManager()->InTransaction());
+  EXPECT_EQ(&Module.NestedTransactionManager()->Connection(), Module.ADOConnection());
+}
+
+TEST_F(WorkModuleTest, TheReadOnlyConnectionDoesNotSetUp) {
+  ASSERT_TRUE(TryConnectDatabase());
+  TNestedTransactionManager* manager = Module.NestedTransactionManager();
+  Calls.Steps.clear();
+  SetServerType("Oracle");  // a marker the set-up would overwrite
+  AssignSQLDialect("Oracle");
+  TADOConnection& second = *Module.ADOConnection1();
+  second.SetConnectionString(Module.ADOConnection()->ConnectionString());
+  second.Open();
+  EXPECT_TRUE(second.Connected());
+  EXPECT_EQ(second.Mode(), cmRead);
+  EXPECT_TRUE(Calls.Steps.isEmpty());
+  EXPECT_EQ(ServerType(), "Oracle");
+  EXPECT_EQ(SQLDialect()->SQLFromDual, " from dual");
+  EXPECT_EQ(Module.NestedTransactionManager(), manager);
+  EXPECT_THROW(second.Execute("UPDATE Настройки SET Версия_БД = 'x'"), EOleException);
+}
+
+TEST_F(WorkModuleTest, ComponentsByNameWithTheirTables) {
+  EXPECT_EQ(Module.ComponentNames().size(), 2 + 19 + 109);
+  EXPECT_EQ(Module.TableByName("WorksTable"), Module.WorksTable());
+  EXPECT_EQ(Module.WorksTable()->TableName(), "Работа");
+  EXPECT_EQ(Module.QueryByName("ObjectSelectQuery2"), Module.ObjectSelectQuery2());
+  EXPECT_EQ(Module.TableByName("NoSuchTable"), nullptr);
+  EXPECT_EQ(Module.CableLayoutTable()->Connection(), nullptr);
+  EXPECT_EQ(Module.GrounderMaterialQuery()->Connection(), nullptr);
+  EXPECT_EQ(Module.CableLayoutTypeQuery()->Connection(), Module.ADOConnection());
+  EXPECT_EQ(Module.CableLayoutTypeQuery()->Parameters().Items(0).Name(), "LayoutTypeID");
+  EXPECT_EQ(Module.LimitTable()->CursorType(), ctStatic);
+  EXPECT_EQ(Module.DictEditTable()->LockType(), ltPessimistic);
+}
+
+TEST_F(WorkModuleTest, QueriesAndTablesRewriteTheObjectTableBeforeOpen) {
+  ASSERT_TRUE(TryConnectDatabase());
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("CREATE TABLE IF NOT EXISTS Объект (Код_объекта serial PRIMARY KEY, Наименование varchar(50), "
+                     "В_проекте boolean DEFAULT false)"));
+  ASSERT_TRUE(q.exec("CREATE OR REPLACE VIEW ExistingObjects AS SELECT * FROM Объект WHERE NOT В_проекте"));
+  ASSERT_TRUE(q.exec("DELETE FROM Объект"));
+  ASSERT_TRUE(q.exec("INSERT INTO Объект (Наименование, В_проекте) VALUES ('есть', false), ('проект', true)"));
+  bool existingOnly = false;
+  Module.UseExistingObjectsOnly = [&] { return existingOnly; };
+
+  TADOQuery& query = *Module.ObjectsQuery();
+  query.SetSQL("SELECT count(*) FROM Объект WHERE Наименование <> 'Объект'");
+  query.Open();
+  EXPECT_EQ(query.Fields(0).AsInteger(), 2);
+  query.Close();
+  existingOnly = true;
+  query.Open();
+  EXPECT_EQ(query.Fields(0).AsInteger(), 1);
+  EXPECT_EQ(query.SQLText(), "SELECT count(*) FROM ExistingObjects WHERE Наименование <> 'Объект'");
+  query.Close();
+
+  // A table component follows the mode at every open.
+  TADOTable& table = *Module.DictTable();
+  table.SetTableName("Объект");
+  table.Open();
+  EXPECT_EQ(table.TableName(), "ExistingObjects");
+  EXPECT_EQ(table.RecordCount(), 1);
+  table.Close();
+  existingOnly = false;
+  table.Open();
+  EXPECT_EQ(table.TableName(), "Объект");
+  EXPECT_EQ(table.RecordCount(), 2);
+  table.Close();
+  table.SetTableName("Objects");
+  table.Open();
+  EXPECT_EQ(table.TableName(), "Объект");
+}
+
+TEST_F(WorkModuleTest, LimitTableRefusesARowWithoutItsRange) {
+  ASSERT_TRUE(TryConnectDatabase());
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("CREATE TABLE IF NOT EXISTS Пределы_измеряемых_величин (Код_предела serial PRIMARY KEY, "
+                     "Код_типа_прибора int, Значение_min float, Код_величины_min int, Значение_max float, "
+                     "Код_величины_max int, Частота_тока_min float, Частота_тока_max float, Примечание varchar(50))"));
+  TADOTable& t = *Module.LimitTable();
+  t.Open();
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk).Answer(ui::mrOk);
+  t.Append();
+  t.FieldByName("Значение_min").SetAsFloat(1);
+  EXPECT_THROW(t.Post(), EAbort);
+  EXPECT_EQ(answers.LastText(), "Необходимо указать единицу измерения минимального значения диапазона! ");
+  t.FieldByName("Код_величины_min").SetAsInteger(1);
+  t.FieldByName("Значение_max").SetAsFloat(2);
+  EXPECT_THROW(t.Post(), EAbort);
+  EXPECT_EQ(answers.LastText(), "Необходимо указать единицу измерения максимального значения диапазона! ");
+  t.FieldByName("Код_величины_max").SetAsInteger(2);
+  t.Post();
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_TRUE(answers.Problems().isEmpty());
+}
+
+TEST_F(WorkModuleTest, InteractiveFailureOffersRetryAndSetUp) {
+  SetInteractiveMode(true);
+  const QString good = Module.ADOConnection()->ConnectionString();
+  Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString("no_such_database"));
+  QList<int> answers{4, 4};  // retry twice; the second try uses fixed settings
+  int asked = 0;
+  Module.OnShowConnectionFailed = [&](const TADOError& e) {
+    EXPECT_TRUE(e.Description.contains("no_such_database"));
+    if (++asked == 2) Module.ADOConnection()->SetConnectionString(good);
+    return answers.takeFirst();
+  };
+  EXPECT_TRUE(TryConnectDatabase());
+  EXPECT_TRUE(Module.ADOConnection()->Connected());
+  EXPECT_EQ(ServerType(), "PostgreSQL");
+  Module.ADOConnection()->Close();
+
+  // "Настроить подключение" opens the set-up dialog once and stops asking.
+  Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString("no_such_database"));
+  int setups = 0;
+  asked = 0;
+  Module.OnShowConnectionFailed = [&](const TADOError&) { return ++asked, 6; };
+  Module.OnShowSetupForm = [&] { ++setups; };
+  EXPECT_FALSE(TryConnectDatabase());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(setups, 1);
+
+  // Not interactive: no dialog at all.
+  SetInteractiveMode(false);
+  asked = 0;
+  EXPECT_FALSE(TryConnectDatabase());
+  EXPECT_EQ(asked, 0);
+}
+
+// A database without the settings table.
+class WorkModuleBareTest : public ::testing::Test {};
+
+TEST_F(WorkModuleBareTest, WithoutSettingsFallsBackToMSSQLServer) {
+  SetServerType(kMSSQLServer);
+  AssignSQLDialect(kPostgreSQL);
+  TDBWorkModule module;
+  TModuleCalls calls;
+  Watch(module, calls);
+  module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+  dbtest::TLogCapture log;
+  // The MS SQL Server date format statement fails on this server: the
+  // connection reports it, and the set-up is still complete.
+  EXPECT_FALSE(TryConnectDatabase());
+  EXPECT_TRUE(module.ADOConnection()->Connected());
+  EXPECT_TRUE(log.Text().contains("Не удалось прочитать настройки БД (ошибка при отрытии таблицы \"Настройки\"). "
+                                  "Установлены настройки для MSSQLServer"))
+      << log.Text().toStdString();
+  EXPECT_EQ(SQLDialect()->SQLTrue, "1");
+  EXPECT_EQ(SQLDialect()->SQLFuncSchema, "dbo.");
+  EXPECT_EQ(ServerType(), "MSSQLServer");
+  EXPECT_TRUE(calls.Modules.isEmpty());
+  EXPECT_TRUE(calls.Steps.contains("dictinfo"));
+  EXPECT_NE(module.NestedTransactionManager(), nullptr);
+}
+
+// An older settings table without the column "Module".
+class WorkModuleOldSettingsTest : public ::testing::Test {};
+
+TEST_F(WorkModuleOldSettingsTest, StatementsWithoutWhereReadTheFirstRow) {
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("CREATE TABLE Настройки (Тип_сервера varchar(50), Версия_БД varchar(50))"));
+  ASSERT_TRUE(q.exec("INSERT INTO Настройки VALUES ('PostgreSQL', '3.4.1')"));
+  SetServerType(kMSSQLServer);
+  TDBWorkModule module;
+  TModuleCalls calls;
+  Watch(module, calls);
+  module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+  ASSERT_TRUE(TryConnectDatabase());
+  EXPECT_EQ(ServerType(), "PostgreSQL");
+  EXPECT_EQ(calls.Version, "3.4.1");
+  EXPECT_TRUE(calls.Modules.isEmpty());
+}
+
+TEST(IdentifierRewriteTest, WholeIdentifiersOutsideLiterals) {
+  struct Case {
+    const char* In;
+    bool ExistingOnly;
+    const char* Out;
+  };
+  const Case cases[] = {
+      {"select * from Объект o", true, "select * from ExistingObjects o"},
+      {"select * from Объект o", false, "select * from Объект o"},
+      {"from Objects(", false, "from Объект("},
+      {"from Objects(", true, "from Объект("},  // "Objects" always means the full table
+      {"Objects", true, "Объект"},
+      {"Объект", true, "ExistingObjects"},
+      {"select * from ConsumingObjects", true, "select * from ConsumingObjects"},
+      {"select Объект_владелец from ObjectsList", true, "select Объект_владелец from ObjectsList"},
+      {"select 'Objects', \"Объект\" from Objects where x = 'Объект'", true,
+       "select 'Objects', \"Объект\" from Объект where x = 'Объект'"},
+      {"select o.* from dbo.Objects,Objects o -- Objects\n", false, "select o.* from dbo.Объект,Объект o -- Objects\n"},
+      {"select * from объект where :Objects = 1", true, "select * from ExistingObjects where :Objects = 1"},
+      {"Код_объекта", true, "Код_объекта"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RewriteObjectTableIdents(c.In, c.ExistingOnly), QString::fromUtf8(c.Out)) << c.In;
+  // Without a data module the text comes back as it is.
+  ASSERT_EQ(DBWorkModule, nullptr);
+  EXPECT_EQ(RewriteObjectTableIdents("from Objects"), "from Objects");
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,319 @@
+#include "platform/data/connection.h"
+
+#include <QAtomicInteger>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "platform/data/connection_string.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+namespace {
+
+QAtomicInteger<quint64> gSessionCounter;
+
+TADOError ProviderError(int32_t number, const QString& source, const QString& description) {
+  TADOError e;
+  e.Number = number;
+  e.Source = source;
+  e.Description = description;
+  return e;
+}
+
+// ODBC attribute values go between braces with "}" doubled, so that a value
+// holding ";" or "}" cannot add attributes of its own.
+QString OdbcValue(const QString& value) {
+  QString v = value;
+  v.replace(QLatin1Char('}'), QLatin1String("}}"));
+  return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1") || p == QLatin1String("OraOLEDB.Oracle.1"); }
+
+}  // namespace
+
+TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
+                                  const QString& Password, int ConnectionTimeout, bool ReadOnly) {
+  TDriverSettings s;
+  s.Provider = ADOConnectionStringValue(ConnectionString, QStringLiteral("Provider"));
+  if (s.Provider.isEmpty()) s.Provider = QStringLiteral("MSDASQL.1");  // the provider's default
+  const QString dataSource = ADOConnectionStringValue(ConnectionString, QStringLiteral("Data Source"));
+  QString database = ADOConnectionStringValue(ConnectionString, QStringLiteral("Initial Catalog"));
+  if (database.isEmpty()) database = ADOConnectionStringValue(ConnectionString, QStringLiteral("Location"));
+  s.UserName = UserID;
+  s.Password = Password;
+  const QString timeout = QString::number(ConnectionTimeout > 0 ? ConnectionTimeout : 0);
+
+  if (s.Provider.compare(QLatin1String("PostgreSQL.1"), Qt::CaseInsensitive) == 0) {
+    s.Driver = QStringLiteral("QPSQL");
+    // "host", "host:port" or a socket folder, optionally with ":port".
+    static const QRegularExpression withPort(QStringLiteral("^(.*):(\\d+)$"));
+    const auto m = withPort.match(dataSource);
+    if (m.hasMatch()) {
+      s.HostName = m.captured(1);
+      s.Port = m.captured(2).toInt();
+    } else {
+      s.HostName = dataSource;
+    }
+    s.DatabaseName = database;
+    s.ConnectOptions = QStringLiteral("connect_timeout=") + timeout;
+    if (ReadOnly) s.ConnectOptions += QStringLiteral(";options=-cdefault_transaction_read_only=on");
+    return s;
+  }
+  if (s.Provider.compare(QLatin1String("SQLOLEDB.1"), Qt::CaseInsensitive) == 0) {
+    s.Driver = QStringLiteral("QODBC");
+    // "host", "host,port" or "host\instance", as SQL Server clients write it.
+    QString server = dataSource;
+    QString port;
+    const qsizetype comma = server.lastIndexOf(QLatin1Char(','));
+    if (comma > 0) {
+      port = server.mid(comma + 1).trimmed();
+      server = server.left(comma).trimmed();
+    }
+    QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=") + OdbcValue(server);
+    if (!port.isEmpty()) odbc += QStringLiteral(";PORT=") + OdbcValue(port);
+    if (!database.isEmpty()) odbc += QStringLiteral(";DATABASE=") + OdbcValue(database);
+    const QString security = ADOConnectionStringValue(ConnectionString, QStringLiteral("Integrated Security"));
+    if (security.compare(QLatin1String("SSPI"), Qt::CaseInsensitive) == 0) {
+      odbc += QStringLiteral(";Trusted_Connection=Yes");
+      s.UserName.clear();
+      s.Password.clear();
+    }
+    odbc += QStringLiteral(";ClientCharset=UTF-8");
+    s.DatabaseName = odbc;
+    s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
+    if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+    return s;
+  }
+  if (s.Provider.compare(QLatin1String("MSDASQL.1"), Qt::CaseInsensitive) == 0 ||
+      s.Provider.compare(QLatin1String("MSDASQL"), Qt::CaseInsensitive) == 0) {
+    s.Driver = QStringLiteral("QODBC");
+    // An ODBC data source name, or a whole ODBC string in the extended properties.
+    const QString extended = ADOConnectionStringValue(ConnectionString, QStringLiteral("Extended Properties"));
+    s.DatabaseName = !extended.isEmpty() ? extended : QStringLiteral("DSN=") + OdbcValue(dataSource);
+    s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
+    if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+    return s;
+  }
+  if (IsOracleProvider(s.Provider)) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")))
+      throw EOleException(ProviderError(
+          kADOErrorNoProvider, s.Provider,
+          QStringLiteral("Поставщик \"%1\" недоступен: клиент Oracle (драйвер QOCI) не установлен").arg(s.Provider)));
+    s.Driver = QStringLiteral("QOCI");
+    s.DatabaseName = dataSource;
+    return s;
+  }
+  throw EOleException(ProviderError(
+      kADOErrorNoProvider, s.Provider,
+      QStringLiteral("Поставщик \"%1\" не найден. Возможно, он установлен неправильно.").arg(s.Provider)));
+}
+
+TADOConnection::TADOConnection(const QString& Name) : FName(Name) {}
+
+TADOConnection::~TADOConnection() {
+  // Datasets outlive nothing of ours: they only forget the connection.
+  for (TCustomADODataSet* ds : FDataSets) ds->ConnectionDestroyed();
+  FDataSets.clear();
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+QString TADOConnection::Provider() const {
+  return ADOConnectionStringValue(FConnectionString, QStringLiteral("Provider"));
+}
+
+void TADOConnection::SetProvider(const QString& Value) {
+  QList<QPair<QString, QString>> items{{QStringLiteral("Provider"), Value}};
+  for (const TConnectionStringItem& item : ParseADOConnectionString(FConnectionString))
+    if (item.Key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) != 0) items.append({item.Key, item.Value});
+  FConnectionString = BuildADOConnectionString(items);
+}
+
+void TADOConnection::SetConnected(bool Value) {
+  if (Value)
+    Open();
+  else
+    Close();
+}
+
+void TADOConnection::Fail(const TADOError& Error) {
+  FErrors = {Error};
+}
+
+TADOError TADOConnection::MakeError(const QSqlError& Error, int32_t Number) const {
+  TADOError e;
+  e.Number = Number;
+  e.Source = FSource;
+  e.Description = Error.databaseText().trimmed();
+  if (e.Description.isEmpty()) e.Description = Error.driverText();
+  const QString code = Error.nativeErrorCode();
+  // PostgreSQL reports only its SQL state, which the driver also appends to
+  // the message; other servers report their own error numbers.
+  if (FServerKind == TServerKind::PostgreSQL || FSource.startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive)) {
+    e.SQLState = code;
+    const QString suffix = QLatin1Char('(') + code + QLatin1Char(')');
+    if (!code.isEmpty() && e.Description.endsWith(suffix)) e.Description = e.Description.chopped(suffix.size()).trimmed();
+  } else {
+    bool numeric = false;
+    const int native = code.toInt(&numeric);
+    if (numeric)
+      e.NativeError = native;
+    else if (code.size() == 5)
+      e.SQLState = code;
+  }
+  return e;
+}
+
+EOleException TADOConnection::StatementError(const QSqlError& Error) {
+  const TADOError e = MakeError(Error, kADOErrorInCommand);
+  Fail(e);
+  return EOleException(e);
+}
+
+void TADOConnection::Open() {
+  if (FConnected) return;
+  if (BeforeConnect) BeforeConnect(*this);
+  QString connectionString = FConnectionString;
+  QString user = ADOConnectionStringValue(connectionString, QStringLiteral("User ID"));
+  QString password = ADOConnectionStringValue(connectionString, QStringLiteral("Password"));
+  TConnectOption options = FConnectOptions;
+  TEventStatus status = esOK;
+  if (OnWillConnect) OnWillConnect(*this, connectionString, user, password, options, status);
+
+  TADOError error;
+  bool failed = false;
+  FSource = ADOConnectionStringValue(connectionString, QStringLiteral("Provider"));
+  if (status == esCancel) {
+    error = ProviderError(kADOErrorCancelled, FSource, QStringLiteral("Операция отменена"));
+    failed = true;
+  } else {
+    try {
+      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead);
+      if (!QSqlDatabase::isDriverAvailable(s.Driver))
+        throw EOleException(ProviderError(kADOErrorNoProvider, s.Provider,
+                                          QStringLiteral("Драйвер %1 для поставщика \"%2\" не установлен")
+                                              .arg(s.Driver, s.Provider)));
+      const QString qtName = QStringLiteral("tavex_ado_%1").arg(++gSessionCounter);
+      bool opened = false;
+      QSqlError openError;
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(s.Driver, qtName);
+        db.setHostName(s.HostName);
+        if (s.Port > 0) db.setPort(s.Port);
+        db.setDatabaseName(s.DatabaseName);
+        db.setUserName(s.UserName);
+        db.setPassword(s.Password);
+        db.setConnectOptions(s.ConnectOptions);
+        opened = db.open();
+        if (!opened) openError = db.lastError();
+      }
+      if (!opened) {
+        QSqlDatabase::removeDatabase(qtName);
+        error = MakeError(openError, kADOErrorFail);
+        failed = true;
+      } else {
+        FQtName = qtName;
+        FServerKind = s.Driver == QLatin1String("QPSQL")   ? TServerKind::PostgreSQL
+                      : s.Driver == QLatin1String("QOCI")  ? TServerKind::Oracle
+                      : s.Provider.compare(QLatin1String("SQLOLEDB.1"), Qt::CaseInsensitive) == 0
+                          ? TServerKind::MSSQLServer
+                          : TServerKind::Unknown;
+      }
+    } catch (const EOleException& e) {
+      error = e.Error();
+      failed = true;
+    }
+  }
+
+  if (failed) {
+    Fail(error);
+  } else {
+    FConnected = true;
+    FInTransaction = false;
+  }
+  TEventStatus completeStatus = failed ? esErrorsOccured : esOK;
+  if (OnConnectComplete) OnConnectComplete(*this, failed ? &error : nullptr, completeStatus);
+  // A handler may have connected again (a retry); then the open stands.
+  if (failed && !FConnected) throw EOleException(error);
+  if (!failed && AfterConnect) AfterConnect(*this);
+}
+
+void TADOConnection::Close() {
+  if (!FConnected) return;
+  if (BeforeDisconnect) BeforeDisconnect(*this);
+  for (TCustomADODataSet* ds : QList<TCustomADODataSet*>(FDataSets)) ds->Close();
+  {
+    QSqlDatabase db = QSqlDatabase::database(FQtName, false);
+    if (FInTransaction) db.rollback();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(FQtName);
+  FQtName.clear();
+  FConnected = false;
+  FInTransaction = false;
+  if (AfterDisconnect) AfterDisconnect(*this);
+}
+
+QSqlDatabase TADOConnection::Database() const {
+  if (!FConnected) throw EDatabaseError(QStringLiteral("Соединение с базой данных не открыто"));
+  return QSqlDatabase::database(FQtName, false);
+}
+
+int TADOConnection::BeginTrans() {
+  if (!FConnected) Open();
+  if (FInTransaction) {
+    const TADOError e = ProviderError(kADOErrorFail, FSource, QStringLiteral("Соединение уже находится в транзакции"));
+    Fail(e);
+    throw EOleException(e);
+  }
+  QSqlDatabase db = Database();
+  if (!db.transaction()) throw StatementError(db.lastError());
+  FInTransaction = true;
+  return 1;
+}
+
+void TADOConnection::CommitTrans() {
+  if (!FInTransaction) {
+    const TADOError e = ProviderError(kADOErrorFail, FSource, QStringLiteral("Нет активной транзакции"));
+    Fail(e);
+    throw EOleException(e);
+  }
+  QSqlDatabase db = Database();
+  const bool ok = db.commit();
+  // A refused commit ends the transaction on the server as well.
+  FInTransaction = false;
+  if (!ok) throw StatementError(db.lastError());
+}
+
+void TADOConnection::RollbackTrans() {
+  if (!FInTransaction) {
+    const TADOError e = ProviderError(kADOErrorFail, FSource, QStringLiteral("Нет активной транзакции"));
+    Fail(e);
+    throw EOleException(e);
+  }
+  QSqlDatabase db = Database();
+  const bool ok = db.rollback();
+  FInTransaction = false;
+  if (!ok) throw StatementError(db.lastError());
+}
+
+int TADOConnection::Execute(const QString& SQL) {
+  if (!FConnected) Open();
+  QSqlQuery q(Database());
+  if (!q.exec(SQL)) throw StatementError(q.lastError());
+  return q.numRowsAffected();
+}
+
+void TADOConnection::Attach(TCustomADODataSet* DataSet) {
+  if (!FDataSets.contains(DataSet)) FDataSets.append(DataSet);
+}
+
+void TADOConnection::Detach(TCustomADODataSet* DataSet) { FDataSets.removeAll(DataSet); }
+
+}  // namespace tavex

@@ -1,0 +1,149 @@
+#pragma once
+// TADOConnection: a database connection in the ADO form over Qt Sql. The
+// connection string names an OLE DB provider; "PostgreSQL.1" is Qt's
+// PostgreSQL driver, "SQLOLEDB.1" (MS SQL Server, through FreeTDS) and
+// "MSDASQL.1" are Qt's ODBC driver; the Oracle providers need Qt's OCI
+// driver and fail with a clear error without it.
+//
+// A connection belongs to the thread that opened it: its queries run there.
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/data/errors.h"
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace tavex {
+
+class TCustomADODataSet;
+
+enum TConnectMode { cmUnknown, cmRead, cmWrite, cmReadWrite, cmShareDenyRead, cmShareDenyWrite,
+                    cmShareExclusive, cmShareDenyNone };
+enum TConnectOption { coConnectUnspecified, coAsyncConnect };
+enum TEventStatus { esOK, esErrorsOccured, esCantDeny, esCancel, esUnwantedEvent };
+enum TCursorLocation { clUseServer, clUseClient };
+enum TIsolationLevel { ilUnspecified, ilChaos, ilReadUncommitted, ilBrowse, ilCursorStability,
+                       ilReadCommitted, ilRepeatableRead, ilSerializable, ilIsolated };
+
+// What a connection string asks of Qt: the driver and its settings.
+struct TDriverSettings {
+  QString Provider;       // as the connection string names it
+  QString Driver;         // "QPSQL", "QODBC", "QOCI"
+  QString HostName;
+  int Port = -1;
+  QString DatabaseName;   // for ODBC the whole ODBC connection string
+  QString UserName;
+  QString Password;
+  QString ConnectOptions; // Qt's driver options, ";"-separated
+};
+
+// The driver settings for a connection string; raises EOleException for a
+// provider that is unknown or whose client library is missing.
+TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
+                                  const QString& Password, int ConnectionTimeout, bool ReadOnly);
+
+// The kind of SQL the connected server speaks, as the layer needs to know it.
+enum class TServerKind { Unknown, PostgreSQL, MSSQLServer, Oracle };
+
+class TADOConnection {
+ public:
+  explicit TADOConnection(const QString& Name = QString());
+  ~TADOConnection();
+  TADOConnection(const TADOConnection&) = delete;
+  TADOConnection& operator=(const TADOConnection&) = delete;
+
+  const QString& Name() const { return FName; }
+
+  const QString& ConnectionString() const { return FConnectionString; }
+  // Takes effect at the next open; an open connection keeps its session.
+  void SetConnectionString(const QString& Value) { FConnectionString = Value; }
+  // The provider named by the connection string ("" when none).
+  QString Provider() const;
+  void SetProvider(const QString& Value);
+
+  int ConnectionTimeout() const { return FConnectionTimeout; }
+  void SetConnectionTimeout(int Seconds) { FConnectionTimeout = Seconds; }
+  int CommandTimeout() const { return FCommandTimeout; }
+  void SetCommandTimeout(int Seconds) { FCommandTimeout = Seconds; }
+  bool LoginPrompt() const { return FLoginPrompt; }
+  void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+  bool KeepConnection() const { return FKeepConnection; }
+  void SetKeepConnection(bool Value) { FKeepConnection = Value; }
+  TConnectMode Mode() const { return FMode; }
+  void SetMode(TConnectMode Value) { FMode = Value; }
+  TCursorLocation CursorLocation() const { return FCursorLocation; }
+  void SetCursorLocation(TCursorLocation Value) { FCursorLocation = Value; }
+  TConnectOption ConnectOptions() const { return FConnectOptions; }
+  void SetConnectOptions(TConnectOption Value) { FConnectOptions = Value; }
+  TIsolationLevel IsolationLevel() const { return FIsolationLevel; }
+  void SetIsolationLevel(TIsolationLevel Value) { FIsolationLevel = Value; }
+
+  bool Connected() const { return FConnected; }
+  // Opens or closes; opening fires BeforeConnect, OnWillConnect and
+  // OnConnectComplete and raises EOleException when it fails.
+  void SetConnected(bool Value);
+  void Open();
+  void Close();
+
+  // Flat transactions of the session.
+  int BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  bool InTransaction() const { return FInTransaction; }
+
+  // Runs a statement; the number of rows it touched (-1 when not known).
+  int Execute(const QString& SQL);
+
+  // The errors of the last failed operation, oldest first.
+  const QList<TADOError>& Errors() const { return FErrors; }
+  void ClearErrors() { FErrors.clear(); }
+
+  TServerKind ServerKind() const { return FServerKind; }
+
+  // Events, in the order they fire while connecting.
+  std::function<void(TADOConnection& Connection)> BeforeConnect;
+  std::function<void(TADOConnection& Connection, QString& ConnectionString, QString& UserID,
+                     QString& Password, TConnectOption& ConnectOptions, TEventStatus& EventStatus)>
+      OnWillConnect;
+  // Error is null on success.
+  std::function<void(TADOConnection& Connection, const TADOError* Error, TEventStatus& EventStatus)>
+      OnConnectComplete;
+  std::function<void(TADOConnection& Connection)> AfterConnect;
+  std::function<void(TADOConnection& Connection)> BeforeDisconnect;
+  std::function<void(TADOConnection& Connection)> AfterDisconnect;
+
+  // For the datasets of this layer: the Qt connection of the open session.
+  QSqlDatabase Database() const;
+  // Records an error of a statement and returns the exception to raise.
+  EOleException StatementError(const QSqlError& Error);
+  void Attach(TCustomADODataSet* DataSet);
+  void Detach(TCustomADODataSet* DataSet);
+
+ private:
+  TADOError MakeError(const QSqlError& Error, int32_t Number) const;
+  void Fail(const TADOError& Error);
+
+  QString FName;
+  QString FConnectionString;
+  QString FQtName;  // the Qt connection of the open session
+  int FConnectionTimeout = 15;
+  int FCommandTimeout = 30;
+  bool FLoginPrompt = true;
+  bool FKeepConnection = true;
+  TConnectMode FMode = cmUnknown;
+  TCursorLocation FCursorLocation = clUseClient;
+  TConnectOption FConnectOptions = coConnectUnspecified;
+  TIsolationLevel FIsolationLevel = ilCursorStability;
+  bool FConnected = false;
+  bool FInTransaction = false;
+  TServerKind FServerKind = TServerKind::Unknown;
+  QString FSource;  // the provider name errors carry
+  QList<TADOError> FErrors;
+  QList<TCustomADODataSet*> FDataSets;
+};
+
+}  // namespace tavex

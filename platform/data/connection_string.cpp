@@ -1,0 +1,143 @@
+#include "platform/data/connection_string.h"
+
+#include <QPair>
+
+namespace tavex {
+namespace {
+
+bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+bool IsPasswordKey(const QString& key) {
+  return key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+         key.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0;
+}
+
+// Strips one quotation mark at either end, as the older layouts were read.
+QString StripOneQuote(QString s) {
+  if (s.startsWith(QLatin1Char('"')) || s.startsWith(QLatin1Char('\''))) s.remove(0, 1);
+  if (s.endsWith(QLatin1Char('"')) || s.endsWith(QLatin1Char('\''))) s.chop(1);
+  return s;
+}
+
+}  // namespace
+
+QList<TConnectionStringItem> ParseADOConnectionString(const QString& Text) {
+  QList<TConnectionStringItem> items;
+  const qsizetype n = Text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    // The key runs to "=" (or to ";", which makes an item without a value).
+    qsizetype keyStart = i;
+    while (i < n && Text[i] != QLatin1Char('=') && Text[i] != QLatin1Char(';')) ++i;
+    const QString key = Text.mid(keyStart, i - keyStart).trimmed();
+    if (i >= n || Text[i] == QLatin1Char(';')) {
+      ++i;
+      continue;  // an empty item or a key without "=": nothing to keep
+    }
+    ++i;  // past "="
+    while (i < n && IsBlank(Text[i])) ++i;
+    TConnectionStringItem item;
+    item.Key = key;
+    item.ValueStart = i;
+    if (i < n && (Text[i] == QLatin1Char('"') || Text[i] == QLatin1Char('\''))) {
+      const QChar quote = Text[i];
+      qsizetype j = i + 1;
+      QString value;
+      bool closed = false;
+      while (j < n) {
+        if (Text[j] == quote) {
+          if (j + 1 < n && Text[j + 1] == quote) {
+            value += quote;
+            j += 2;
+            continue;
+          }
+          closed = true;
+          ++j;
+          break;
+        }
+        value += Text[j++];
+      }
+      qsizetype k = j;
+      while (k < n && IsBlank(Text[k])) ++k;
+      if (!closed || k >= n || Text[k] == QLatin1Char(';')) {
+        item.Value = value;
+        item.ValueLength = j - i;
+        i = k < n ? k + 1 : n;
+      } else {
+        // Not a well-formed quoted value: an older string with a raw quote
+        // inside. Read up to ";" as that string's builder meant it.
+        qsizetype end = Text.indexOf(QLatin1Char(';'), i);
+        if (end < 0) end = n;
+        item.Value = StripOneQuote(Text.mid(i, end - i).trimmed());
+        item.ValueLength = end - i;
+        i = end + 1;
+      }
+    } else {
+      qsizetype end = Text.indexOf(QLatin1Char(';'), i);
+      if (end < 0) end = n;
+      item.Value = Text.mid(i, end - i).trimmed();
+      item.ValueLength = end - i;
+      i = end + 1;
+    }
+    if (!item.Key.isEmpty()) items << item;
+  }
+  return items;
+}
+
+QString ADOConnectionStringValue(const QString& Text, const QString& Key) {
+  QString value;
+  for (const TConnectionStringItem& item : ParseADOConnectionString(Text))
+    if (item.Key.compare(Key, Qt::CaseInsensitive) == 0) value = item.Value;
+  return value;
+}
+
+bool ADOConnectionStringHasKey(const QString& Text, const QString& Key) {
+  for (const TConnectionStringItem& item : ParseADOConnectionString(Text))
+    if (item.Key.compare(Key, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QString QuoteADOValue(const QString& Value, bool Always) {
+  const bool needs = Always || Value.contains(QLatin1Char(';')) || Value.contains(QLatin1Char('"')) ||
+                     Value.startsWith(QLatin1Char('\'')) ||
+                     (!Value.isEmpty() && (IsBlank(Value.front()) || IsBlank(Value.back())));
+  if (!needs) return Value;
+  QString out = Value;
+  out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString BuildADOConnectionString(const QList<QPair<QString, QString>>& Items) {
+  QString out;
+  for (const auto& item : Items) {
+    if (!out.isEmpty()) out += QLatin1Char(';');
+    out += item.first + QLatin1Char('=') + QuoteADOValue(item.second);
+  }
+  return out;
+}
+
+QString MaskConnectionStringPassword(const QString& Text) {
+  const QList<TConnectionStringItem> items = ParseADOConnectionString(Text);
+  QString out = Text;
+  // From the end, so earlier positions stay valid.
+  for (qsizetype k = items.size() - 1; k >= 0; --k) {
+    const TConnectionStringItem& item = items[k];
+    QString replacement;
+    if (IsPasswordKey(item.Key)) {
+      replacement = QLatin1String("***");
+      const QString raw = Text.mid(item.ValueStart, item.ValueLength);
+      if (raw.startsWith(QLatin1Char('"'))) replacement = QLatin1String("\"***\"");
+    } else if (item.Value.contains(QLatin1Char('='))) {
+      // A nested string (ODBC "Extended Properties") may carry a password too.
+      const QString inner = MaskConnectionStringPassword(item.Value);
+      if (inner == item.Value) continue;
+      replacement = QuoteADOValue(inner, true);
+    } else {
+      continue;
+    }
+    out.replace(item.ValueStart, item.ValueLength, replacement);
+  }
+  return out;
+}
+
+}  // namespace tavex

@@ -1,0 +1,86 @@
+#include "platform/data/connection_string.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/data/connection.h"
+
+namespace tavex {
+namespace {
+
+TEST(ConnectionStringTest, AnyValueSurvivesBuildAndParse) {
+  const QStringList values{"plain", "", "with;semicolon", "with\"quote", "\"", "\"\";x=y", "'single'",
+                           " padded ", "a=b", "Пароль;\"с\"кавычками'", "ends with \\"};
+  for (const QString& v : values) {
+    const QString s = BuildADOConnectionString({{"Provider", "PostgreSQL.1"}, {"Password", v}, {"User ID", "u"}});
+    EXPECT_EQ(ADOConnectionStringValue(s, "Password"), v) << s.toStdString();
+    EXPECT_EQ(ADOConnectionStringValue(s, "User ID"), "u") << s.toStdString();
+    EXPECT_EQ(ParseADOConnectionString(s).size(), 3) << s.toStdString();  // nothing injected
+  }
+}
+
+TEST(ConnectionStringTest, ReadsTheUsualForms) {
+  const QString s = "Provider=SQLOLEDB.1; Data Source = srv ;Password=\"\";user id=sa;"
+                    "Extended properties=\"\";;Initial Catalog='db;1';Location=x;Location=y";
+  EXPECT_EQ(ADOConnectionStringValue(s, "provider"), "SQLOLEDB.1");
+  EXPECT_EQ(ADOConnectionStringValue(s, "Data Source"), "srv");
+  EXPECT_EQ(ADOConnectionStringValue(s, "Password"), "");
+  EXPECT_EQ(ADOConnectionStringValue(s, "User ID"), "sa");
+  EXPECT_EQ(ADOConnectionStringValue(s, "Initial Catalog"), "db;1");
+  EXPECT_EQ(ADOConnectionStringValue(s, "Location"), "y");  // the last one wins
+  EXPECT_EQ(ADOConnectionStringValue(s, "Source"), "");     // keys are whole keys
+  EXPECT_FALSE(ADOConnectionStringHasKey(s, "Missing"));
+  // An older string with a raw quote inside its quoted password.
+  EXPECT_EQ(ADOConnectionStringValue("Password=\"ab\"c\";User ID=u", "Password"), "ab\"c");
+  EXPECT_TRUE(ParseADOConnectionString("not a connection string").isEmpty());
+}
+
+TEST(ConnectionStringTest, MaskHidesEveryPassword) {
+  const QString s = BuildADOConnectionString(
+      {{"Provider", "MSDASQL.1"}, {"Password", "se;cr\"et"}, {"Extended Properties", "DSN=x;PWD=hidden;UID=u"}});
+  const QString masked = MaskConnectionStringPassword(s);
+  EXPECT_FALSE(masked.contains("se;cr")) << masked.toStdString();
+  EXPECT_FALSE(masked.contains("hidden")) << masked.toStdString();
+  EXPECT_EQ(ADOConnectionStringValue(masked, "Password"), "***");
+  EXPECT_TRUE(masked.contains("UID=u"));
+  EXPECT_EQ(MaskConnectionStringPassword("Provider=PostgreSQL.1;Password=\"pw\";User ID=u"),
+            "Provider=PostgreSQL.1;Password=\"***\";User ID=u");
+  EXPECT_EQ(MaskConnectionStringPassword("Provider=x;pwd=abc"), "Provider=x;pwd=***");
+}
+
+TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
+  TDriverSettings pg = DriverSettingsFor("Provider=PostgreSQL.1;Data Source=/tmp/s dir:5433;Location=base", "u",
+                                         "p", 15, true);
+  EXPECT_EQ(pg.Driver, "QPSQL");
+  EXPECT_EQ(pg.HostName, "/tmp/s dir");
+  EXPECT_EQ(pg.Port, 5433);
+  EXPECT_EQ(pg.DatabaseName, "base");
+  EXPECT_TRUE(pg.ConnectOptions.contains("default_transaction_read_only=on"));
+  pg = DriverSettingsFor("Provider=PostgreSQL.1;Data Source=dbhost;Initial Catalog=c", "", "", 15, false);
+  EXPECT_EQ(pg.HostName, "dbhost");
+  EXPECT_EQ(pg.Port, -1);
+  EXPECT_EQ(pg.DatabaseName, "c");
+
+  // Values go into ODBC braces: a database name cannot add attributes.
+  const TDriverSettings ms = DriverSettingsFor(
+      "Provider=SQLOLEDB.1;Data Source=srv,1433;Initial Catalog=\"x};UID=evil\"", "sa", "pw", 5, false);
+  EXPECT_EQ(ms.Driver, "QODBC");
+  EXPECT_EQ(ms.DatabaseName,
+            "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={x}};UID=evil};ClientCharset=UTF-8");
+  EXPECT_EQ(ms.UserName, "sa");
+  const TDriverSettings nt =
+      DriverSettingsFor("Provider=SQLOLEDB.1;Data Source=srv;Integrated Security=SSPI", "sa", "pw", 5, false);
+  EXPECT_TRUE(nt.DatabaseName.contains("Trusted_Connection=Yes"));
+  EXPECT_TRUE(nt.UserName.isEmpty());
+  EXPECT_EQ(DriverSettingsFor("Provider=MSDASQL.1;Data Source=MyDsn", "", "", 5, false).DatabaseName, "DSN={MyDsn}");
+
+  try {
+    DriverSettingsFor("Provider=OraOLEDB.Oracle.1;Data Source=orcl", "", "", 5, false);
+    FAIL() << "Oracle without its client";
+  } catch (const EOleException& e) {
+    EXPECT_TRUE(e.Message().contains("Oracle")) << e.what();
+  }
+  EXPECT_THROW(DriverSettingsFor("Provider=Bogus.1", "", "", 5, false), EOleException);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,362 @@
+// The connection and its datasets against the test PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QSqlQuery>
+
+#include "platform/data/connection.h"
+#include "platform/data/connection_string.h"
+#include "platform/data/dataset.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+QString TestConnectionString(const QString& database = QString()) {
+  const auto& pg = testing::Postgres();
+  return BuildADOConnectionString({{"Provider", "PostgreSQL.1"},
+                                   {"Data Source", pg.SocketDir + ":" + QString::number(pg.Port)},
+                                   {"Location", database.isEmpty() ? testing::SuiteDatabaseName() : database},
+                                   {"User ID", pg.User}});
+}
+
+class DataTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec("CREATE TABLE Прибор (Код_прибора serial PRIMARY KEY, Наименование varchar(50), "
+                       "Мощность float, Дата timestamp, Активен boolean, Схема bytea, Код_типа int)"));
+    ASSERT_TRUE(q.exec("INSERT INTO Прибор (Наименование, Мощность, Дата, Активен, Код_типа) VALUES "
+                       "('Бета', 1.5, '2011-03-05 07:04:09', true, 2), ('альфа', 2.5, NULL, false, 1), "
+                       "('Гамма', NULL, '2012-01-01', NULL, 2)"));
+    ASSERT_TRUE(q.exec("CREATE TABLE bare (a int, b varchar(10))"));
+    ASSERT_TRUE(q.exec("INSERT INTO bare VALUES (1, 'x'), (1, 'y')"));
+  }
+  void SetUp() override {
+    Connection.SetConnectionString(TestConnectionString());
+    Connection.Open();
+  }
+  TADOConnection Connection;
+};
+
+TEST_F(DataTest, ConnectFiresTheEventsInOrder) {
+  TADOConnection c;
+  c.SetConnectionString(TestConnectionString());
+  QStringList events;
+  c.BeforeConnect = [&](TADOConnection&) { events << "before"; };
+  c.OnWillConnect = [&](TADOConnection&, QString& cs, QString& user, QString&, TConnectOption&, TEventStatus&) {
+    events << "will:" + user;
+    EXPECT_EQ(cs, c.ConnectionString());
+  };
+  c.OnConnectComplete = [&](TADOConnection& conn, const TADOError* error, TEventStatus&) {
+    events << (error ? "error" : "complete");
+    EXPECT_TRUE(conn.Connected());
+  };
+  c.AfterConnect = [&](TADOConnection&) { events << "after"; };
+  c.SetConnected(true);
+  EXPECT_EQ(events, (QStringList{"before", "will:postgres", "complete", "after"}));
+  EXPECT_EQ(c.ServerKind(), TServerKind::PostgreSQL);
+  c.Close();
+  EXPECT_FALSE(c.Connected());
+}
+
+TEST_F(DataTest, FailedConnectReportsTheErrorAndRaises) {
+  TADOConnection c;
+  c.SetConnectionString(TestConnectionString("no_such_database"));
+  const TADOError* seen = nullptr;
+  TADOError copy;
+  c.OnConnectComplete = [&](TADOConnection&, const TADOError* error, TEventStatus& status) {
+    seen = error;
+    if (error) copy = *error;
+    EXPECT_EQ(status, esErrorsOccured);
+  };
+  EXPECT_THROW(c.Open(), EOleException);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_TRUE(copy.Description.contains("no_such_database")) << copy.Description.toStdString();
+  EXPECT_EQ(copy.Source, "PostgreSQL.1");
+  ASSERT_EQ(c.Errors().size(), 1);
+  EXPECT_FALSE(c.Connected());
+}
+
+TEST_F(DataTest, AHandlerThatReconnectsMakesTheOpenStand) {
+  TADOConnection c;
+  c.SetConnectionString(TestConnectionString("no_such_database"));
+  int calls = 0;
+  c.OnConnectComplete = [&](TADOConnection& conn, const TADOError* error, TEventStatus&) {
+    ++calls;
+    if (error) {
+      conn.SetConnectionString(TestConnectionString());
+      conn.Open();  // a retry with settings fixed by the user
+    }
+  };
+  EXPECT_NO_THROW(c.Open());
+  EXPECT_TRUE(c.Connected());
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(DataTest, ReadOnlyConnectionRefusesWrites) {
+  TADOConnection c;
+  c.SetConnectionString(TestConnectionString());
+  c.SetMode(cmRead);
+  c.Open();
+  EXPECT_THROW(c.Execute("INSERT INTO bare VALUES (9, 'z')"), EOleException);
+  ASSERT_EQ(c.Errors().size(), 1);
+  EXPECT_EQ(c.Errors()[0].SQLState, "25006") << c.Errors()[0].Description.toStdString() << c.Errors()[0].NativeError;
+  TADOQuery q;
+  q.SetConnection(&c);
+  q.SetSQL("SELECT count(*) FROM bare");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 2);
+}
+
+TEST_F(DataTest, TransactionsCommitAndRollBack) {
+  Connection.BeginTrans();
+  EXPECT_TRUE(Connection.InTransaction());
+  EXPECT_THROW(Connection.BeginTrans(), EOleException);
+  EXPECT_EQ(Connection.Execute("INSERT INTO bare VALUES (5, 'r')"), 1);
+  Connection.RollbackTrans();
+  EXPECT_FALSE(Connection.InTransaction());
+  Connection.BeginTrans();
+  Connection.Execute("INSERT INTO bare VALUES (6, 'c')");
+  Connection.CommitTrans();
+  EXPECT_EQ(Connection.Execute("DELETE FROM bare WHERE a IN (5, 6)"), 1);
+  // A failed statement aborts the server's transaction: the commit is refused.
+  Connection.BeginTrans();
+  EXPECT_THROW(Connection.Execute("SELECT * FROM no_such_table"), EOleException);
+  EXPECT_THROW(Connection.CommitTrans(), EOleException);
+  EXPECT_FALSE(Connection.InTransaction());
+  EXPECT_THROW(Connection.CommitTrans(), EOleException);
+}
+
+TEST_F(DataTest, QueryReadsTypedValuesAndNulls) {
+  TADOQuery q;
+  q.SetConnection(&Connection);
+  q.SetSQL("SELECT * FROM Прибор ORDER BY Код_прибора");
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 3);
+  EXPECT_EQ(q.FieldByName("НАИМЕНОВАНИЕ").AsString(), "Бета");  // names match without regard to case
+  EXPECT_DOUBLE_EQ(q.FieldByName("Мощность").AsFloat(), 1.5);
+  EXPECT_EQ(q.FieldByName("Мощность").AsString(), "1.5");
+  EXPECT_EQ(q.FieldByName("Дата").AsString(), "05.03.2011 7:04:09");
+  EXPECT_EQ(q.FieldByName("Дата").DataType(), ftDateTime);
+  EXPECT_TRUE(q.FieldByName("Активен").AsBoolean());
+  EXPECT_EQ(q.FieldByName("Код_прибора").DataType(), ftInteger);
+  int rows = 0;
+  while (!q.Eof()) {
+    ++rows;
+    q.Next();
+  }
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(q.RecNo(), 3);
+  // The third row's nulls read as 0, false and the empty text.
+  EXPECT_TRUE(q.FieldByName("Мощность").IsNull());
+  EXPECT_EQ(q.FieldByName("Мощность").AsFloat(), 0);
+  EXPECT_EQ(q.FieldByName("Мощность").AsInteger(), 0);
+  EXPECT_FALSE(q.FieldByName("Активен").AsBoolean());
+  EXPECT_EQ(q.FieldByName("Схема").AsString(), "");
+  EXPECT_THROW(q.FieldByName("нет_такого"), EDatabaseError);
+  EXPECT_THROW(q.FieldByName("Наименование").AsInteger(), EDatabaseError);
+  EXPECT_THROW(q.Edit(), EDatabaseError);  // query results are read-only here
+}
+
+TEST_F(DataTest, NamedParametersIncludingBlobs) {
+  TADOQuery q;
+  q.SetConnection(&Connection);
+  q.SetSQL("SELECT Наименование, ':skip' AS lit, Код_типа::text AS t FROM Прибор "
+           "WHERE Код_типа = :Type AND (Наименование = :Name OR :Type = 1) -- :comment\nORDER BY 1");
+  EXPECT_EQ(q.Parameters().Count(), 2);
+  q.Parameters().ParamByName("Type").SetValue(2);
+  q.Parameters().ParamByName("name").SetValue("Гамма");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.Fields(0).AsString(), "Гамма");
+  EXPECT_EQ(q.Fields(1).AsString(), ":skip");
+  EXPECT_EQ(q.Fields(2).AsString(), "2");
+  q.Close();
+  q.Parameters().ParamByName("Type").SetValue(1);
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "альфа");
+
+  // A blob through a parameter, with every byte value and a quote.
+  QByteArray blob;
+  for (int i = 0; i < 256; ++i) blob.append(char(i));
+  blob.append("'\\");
+  QBuffer stream(&blob);
+  stream.open(QIODevice::ReadOnly);
+  TADOQuery u;
+  u.SetConnection(&Connection);
+  u.SetParamCheck(false);
+  u.Parameters().CreateParameter("BlobAttrib0", ftBlob, pdInput, 0, QVariant()).LoadFromStream(stream);
+  u.SetSQL("UPDATE Прибор SET Схема = :BlobAttrib0 WHERE Код_типа = 1");
+  EXPECT_EQ(u.Parameters().Count(), 1);  // without parameter checking the list stays as made
+  EXPECT_EQ(u.ExecSQL(), 1);
+  q.SetSQL("SELECT Схема FROM Прибор WHERE Код_типа = 1");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsBytes(), blob);
+  QByteArray out;
+  QBuffer outStream(&out);
+  outStream.open(QIODevice::WriteOnly);
+  q.Fields(0).SaveToStream(outStream);
+  EXPECT_EQ(out, blob);
+}
+
+TEST_F(DataTest, StatementErrorsGoToTheErrorList) {
+  TADOQuery q;
+  q.SetConnection(&Connection);
+  q.SetSQL("SELECT * FROM no_such_table");
+  try {
+    q.Open();
+    FAIL() << "opened";
+  } catch (const EOleException& e) {
+    EXPECT_TRUE(e.Message().contains("no_such_table")) << e.what();
+  }
+  ASSERT_EQ(Connection.Errors().size(), 1);
+  EXPECT_EQ(Connection.Errors()[0].SQLState, "42P01");
+  EXPECT_EQ(Connection.Errors()[0].Number, kADOErrorInCommand);
+  q.SetSQL("UPDATE bare SET b = b WHERE a = 1");
+  EXPECT_THROW(q.Open(), EDatabaseError);  // no rows to open
+  EXPECT_EQ(q.ExecSQL(), 2);
+}
+
+TEST_F(DataTest, TableLocateFilterAndSort) {
+  TADOTable t;
+  t.SetConnection(&Connection);
+  t.SetTableName("Прибор");
+  t.Open();
+  EXPECT_TRUE(t.Locate("Наименование", "АЛЬФА", loCaseInsensitive));
+  EXPECT_EQ(t.FieldByName("Код_типа").AsInteger(), 1);
+  EXPECT_FALSE(t.Locate("Наименование", "АЛЬФА"));
+  EXPECT_TRUE(t.Locate("Код_типа;Наименование", {2, "Гамма"}));
+  EXPECT_EQ(t.FieldByName("Наименование").AsString(), "Гамма");
+  EXPECT_TRUE(t.Locate("Наименование", "Бе", loPartialKey));
+  EXPECT_TRUE(t.Locate("Мощность", QVariant()));  // NULL finds NULL
+  EXPECT_EQ(t.FieldByName("Наименование").AsString(), "Гамма");
+
+  t.SetFilter("Код_типа = 2 AND (Наименование LIKE 'г%' OR Мощность >= 1.5)");
+  t.SetFiltered(true);
+  EXPECT_EQ(t.RecordCount(), 2);
+  t.SetFilter("Мощность = NULL");
+  EXPECT_EQ(t.RecordCount(), 1);
+  t.SetFilter("Наименование <> 'Бета'");
+  EXPECT_EQ(t.RecordCount(), 2);
+  EXPECT_THROW(t.SetFilter("Наименование = "), EDatabaseError);
+  t.SetFiltered(false);
+  EXPECT_EQ(t.RecordCount(), 3);
+
+  t.SetSort("Наименование DESC");
+  QStringList names;
+  for (t.First(); !t.Eof(); t.Next()) names << t.FieldByName("Наименование").AsString();
+  EXPECT_EQ(names, (QStringList{"Гамма", "Бета", "альфа"}));
+  EXPECT_THROW(t.SetSort("нет_такого"), EDatabaseError);
+}
+
+TEST_F(DataTest, TableEditsAppendsAndDeletes) {
+  TADOTable t;
+  t.SetConnection(&Connection);
+  t.SetTableName("Прибор");
+  t.Open();
+  ASSERT_TRUE(t.Locate("Наименование", "Бета"));
+  t.Edit();
+  t.FieldByName("Мощность").SetAsFloat(7.25);
+  t.FieldByName("Дата").Clear();  // NULL
+  t.Post();
+  EXPECT_EQ(t.State(), dsBrowse);
+  EXPECT_TRUE(t.FieldByName("Дата").IsNull());
+
+  // A new row gets its key from the server and is the current row.
+  t.Append();
+  t.FieldByName("Наименование").SetAsString("Дельта");
+  t.FieldByName("Код_типа").SetAsInteger(3);
+  t.Post();
+  const int key = t.FieldByName("Код_прибора").AsInteger();
+  EXPECT_GT(key, 3);
+  EXPECT_EQ(t.RecordCount(), 4);
+
+  // Cancel drops pending changes.
+  t.Edit();
+  t.FieldByName("Наименование").SetAsString("не сохранять");
+  t.Cancel();
+  EXPECT_EQ(t.FieldByName("Наименование").AsString(), "Дельта");
+
+  t.Requery();
+  EXPECT_EQ(t.RecordCount(), 4);
+  ASSERT_TRUE(t.Locate("Наименование", "Бета"));
+  EXPECT_DOUBLE_EQ(t.FieldByName("Мощность").AsFloat(), 7.25);
+  EXPECT_TRUE(t.FieldByName("Дата").IsNull());
+
+  ASSERT_TRUE(t.Locate("Код_прибора", key));
+  t.Delete();
+  EXPECT_EQ(t.RecordCount(), 3);
+  t.SetSort("Код_прибора");  // a new order does not bring the deleted row back
+  EXPECT_EQ(t.RecordCount(), 3);
+  EXPECT_FALSE(t.Locate("Код_прибора", key));
+  t.SetSort("");
+  t.Requery();
+  EXPECT_FALSE(t.Locate("Код_прибора", key));
+
+  // A refusing BeforePost leaves the row unposted.
+  t.BeforePost = [](TCustomADODataSet&) { throw EAbort(); };
+  t.Append();
+  t.FieldByName("Наименование").SetAsString("Эпсилон");
+  EXPECT_THROW(t.Post(), EAbort);
+  EXPECT_EQ(t.State(), dsInsert);
+  t.Cancel();
+  EXPECT_EQ(t.RecordCount(), 3);
+}
+
+TEST_F(DataTest, BlobFieldFromAndToStreams) {
+  TADOTable t;
+  t.SetConnection(&Connection);
+  t.SetTableName("Прибор");
+  t.Open();
+  ASSERT_TRUE(t.Locate("Наименование", "Гамма"));
+  QByteArray data("\x00\x01\xff picture", 12);
+  QBuffer in(&data);
+  in.open(QIODevice::ReadOnly);
+  t.Edit();
+  t.FieldByName("Схема").LoadFromStream(in);
+  t.Post();
+  t.Requery();
+  ASSERT_TRUE(t.Locate("Наименование", "Гамма"));
+  EXPECT_EQ(t.FieldByName("Схема").AsBytes(), data);
+}
+
+TEST_F(DataTest, TableWithoutKeyFindsRowsByTheirValues) {
+  TADOTable t;
+  t.SetConnection(&Connection);
+  t.SetTableName("bare");
+  t.Open();
+  ASSERT_TRUE(t.Locate("b", "y"));
+  t.Edit();
+  t.FieldByName("b").SetAsString("w");
+  t.Post();
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("SELECT b FROM bare ORDER BY b"));
+  QStringList values;
+  while (q.next()) values << q.value(0).toString();
+  EXPECT_EQ(values, (QStringList{"w", "x"}));
+  t.SetTableName("bare; DROP TABLE bare");
+  t.Close();
+  EXPECT_THROW(t.Open(), EDatabaseError);
+}
+
+TEST_F(DataTest, ClosingTheConnectionClosesItsDataSets) {
+  TADOQuery q;
+  q.SetConnection(&Connection);
+  q.SetSQL("SELECT 1");
+  q.Open();
+  Connection.Close();
+  EXPECT_FALSE(q.Active());
+  q.Open();  // opens the connection again
+  EXPECT_TRUE(Connection.Connected());
+  EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+}
+
+TEST(SQLParametersTest, NamesOutsideLiteralsAndComments) {
+  EXPECT_EQ(ParseSQLParameterNames("select :a, ':b', \":c\", x::int, :a, :Д_1 /* :e */ -- :f\n, $$ :g $$, :h"),
+            (QStringList{"a", "Д_1", "h"}));
+  EXPECT_EQ(ParseSQLParameterNames("x := 1"), QStringList{});
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,15 @@
+#pragma once
+// Walking SQL text while skipping what is not code: quoted literals and
+// identifiers, dollar-quoted bodies and comments. Used to find parameters.
+
+#include <QString>
+#include <functional>
+
+namespace tavex {
+
+// Calls Code(position) for each character of SQL that stands outside
+// literals, quoted identifiers and comments; Code returns how many
+// characters it consumed (0 for just this one).
+void ScanSQLCode(const QString& SQL, const std::function<qsizetype(qsizetype)>& Code);
+
+}  // namespace tavex
