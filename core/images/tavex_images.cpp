@@ -39,8 +39,9 @@ class TLibraryImageStore final : public ui::TImageStore {
 };
 
 QRgb MaskRgb(TColor color) {
-  if (color > 0xFFFFFF) color = clFuchsia;
-  return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+  // System colours (negative) and clNone mask with fuchsia.
+  if (color < 0 || color > 0xFFFFFF) color = clFuchsia;
+  return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
 QImage ScaledOnFuchsia(const QImage& picture) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/colours/colours.h"
 #include "platform/ui/image_list.h"
 
 class QIcon;
@@ -20,9 +21,6 @@ class QPainter;
 
 namespace tavex {
 
-using TColor = uint32_t;  // 0x00BBGGRR; above 0xFFFFFF: a system colour or clNone
-constexpr TColor clFuchsia = 0xFF00FF;
-constexpr TColor clNone = 0x1FFFFFFF;
 
 // The picture library: what the plug-in's callers rely on of the maker's
 // image library, with pictures of the project's own.

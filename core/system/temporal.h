@@ -1,0 +1,49 @@
+#pragma once
+// The maker's private folder under the user's temporary folder: unique file
+// names, files deleted on close, and its clean-up while none of the maker's
+// programs uses it.
+//
+// Every process that asks for the folder holds a shared lock on its file
+// ".running" for as long as it lives; the folder is free when no other
+// process holds one (the counterpart of looking for other "Tavex" windows).
+
+#include <QString>
+#include <cstdint>
+
+namespace tavex {
+
+// A file descriptor; InvalidHandleValue when a file could not be made.
+using THandle = int;
+constexpr THandle InvalidHandleValue = -1;
+
+class Temporal {
+ public:
+  Temporal() = delete;
+
+  // <temporary folder>/TavexSoft, created when missing, without a trailing
+  // delimiter. Raises when it cannot be made, or when a folder of that name
+  // belongs to another user or is not a plain folder.
+  static QString GetTmpFilePath();
+
+  // A new unique name "<first three characters of Prefix><4 hex digits>.tmp"
+  // in GetTmpFilePath; the file is created empty so that the name stays taken.
+  static QString GetTmpFileName();
+  static QString GetTmpFileName(const QString& Prefix);
+  // The same with the extension replaced (Extension with its dot, ".BLB"):
+  // the ".tmp" file stays as the placeholder, the name returned does not exist.
+  static QString GetTmpFileName(const QString& Prefix, const QString& Extension);
+  static QString GetTmpFileNameInFolder(const QString& Folder, const QString& Prefix);
+
+  // A file for reading and writing at any position, private to the process;
+  // it is gone when the handle is closed (its name is removed at once).
+  static THandle CreateTemporalFile(const QString& FileName);
+  static THandle CreateTemporalFile(const QString& Prefix, const QString& Extension);
+  static THandle CreateTemporalFile();
+
+  static bool IsTmpFilePathFree();
+  // -1 while the folder is not free; else deletes the files in it (not its
+  // sub-folders) and returns how many there were.
+  static int32_t ClearTmpPath();
+};
+
+}  // namespace tavex
