@@ -1,0 +1,164 @@
+#pragma once
+// TCalculator: evaluates one expression written by a user or built by the
+// program (arithmetic, comparisons, logic, strings, dates, built-in functions
+// and names supplied by the owner). An expression never throws to its caller:
+// every failure becomes an rkError result with a message and the position in
+// the text where reading stopped.
+//
+// A text is parsed once into a tree (TParsedExpression) and the tree is
+// evaluated as often as needed, so a descendant that evaluates one text per
+// record does not read the text again per record.
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/system/datetime.h"
+
+namespace tavex {
+
+enum TResultKind { rkNone, rkBoolean, rkString, rkInteger, rkReal, rkDate, rkTime, rkError, rkReport };
+
+// One value; only the field that matches Kind is meaningful.
+struct TExpResult {
+  TResultKind Kind = rkNone;
+  bool ValueBool = false;
+  QString ValueStr;
+  int32_t ValueInt = 0;
+  double ValueReal = 0;
+  TDateTime ValueDate = 0;
+  TDateTime ValueTime = 0;
+  int32_t ErrorPos = 0;  // 1-based position in the text
+  QString ErrorMsg;
+};
+
+using TArgumentDynArray = std::vector<TExpResult>;
+
+// Kind of the current token of the reader.
+enum TLexem { lxError, lxIdent, lxString, lxVariable, lxInteger, lxReal, lxSymbol, lxDate, lxTime, lxBoolean, lxEnd };
+
+// The characters that separate the fraction, the parts of a time and the
+// arguments of a call. Each evaluation tries the first set, then the second.
+struct TCalcDelimiters {
+  QChar Float;
+  QChar Time;
+  QChar Argument;
+};
+extern const TCalcDelimiters kCalcDelimiters1;  // "." ":" ","
+extern const TCalcDelimiters kCalcDelimiters2;  // "," "%" ";"
+
+class TCalculator;
+namespace calc_detail {
+struct TProgram;
+struct TEvaluator;
+}  // namespace calc_detail
+
+// A text parsed under both separator sets (the second only when needed),
+// ready to be evaluated any number of times by a calculator.
+class TParsedExpression {
+ public:
+  TParsedExpression(const QString& text, bool emptyAsTrue);
+  ~TParsedExpression();
+  TParsedExpression(const TParsedExpression&) = delete;
+  TParsedExpression& operator=(const TParsedExpression&) = delete;
+
+  const QString& Text() const { return FText; }
+  bool EmptyAsTrue() const { return FEmptyAsTrue; }
+
+  // Evaluates with the first separator set and, when that gives an error,
+  // with the second; the second result is final.
+  void Evaluate(TCalculator& calculator, TExpResult& result) const;
+  // Evaluates with one set only (0: "." ":" ",", 1: "," "%" ";").
+  void EvaluateWith(int set, TCalculator& calculator, TExpResult& result) const;
+
+ private:
+  const calc_detail::TProgram& Program(int set) const;
+
+  QString FText;
+  bool FEmptyAsTrue;
+  mutable std::unique_ptr<calc_detail::TProgram> FPrograms[2];
+};
+
+class TCalculator {
+ public:
+  using TGetVariableValueEvent =
+      std::function<void(TCalculator* Sender, const QString& VariableName, TExpResult& Result)>;
+  using TGetFunctionValueEvent = std::function<void(TCalculator* Sender, const QString& FunctionName,
+                                                    const TArgumentDynArray& Arguments, TExpResult& Result)>;
+
+  TCalculator();
+  virtual ~TCalculator();
+  TCalculator(const TCalculator&) = delete;
+  TCalculator& operator=(const TCalculator&) = delete;
+
+  const QString& Expression() const { return FExpression; }
+  void SetExpression(const QString& value) { FExpression = value; }
+  bool EmptyAsTrue() const { return FEmptyAsTrue; }
+  void SetEmptyAsTrue(bool value) { FEmptyAsTrue = value; }
+
+  // Called with the name upper-cased (ASCII letters) and Result preset to
+  // rkError; a handler that knows the name sets Result's kind and value.
+  TGetVariableValueEvent OnGetVariableValue;
+  TGetFunctionValueEvent OnGetFunctionValue;
+
+  // FExpResult := evaluation of Expression.
+  virtual void Calculate();
+  // Only reads the tokens of Expression with the first separator set: true
+  // when the text ends without a lexical error (an empty text gives false).
+  bool SyntaxCheck() const;
+
+  TResultKind ResultKind() const { return FExpResult.Kind; }
+  bool BooleanValue() const { return FExpResult.ValueBool; }
+  const QString& StringValue() const { return FExpResult.ValueStr; }
+  int32_t IntegerValue() const { return FExpResult.ValueInt; }
+  double RealValue() const { return FExpResult.ValueReal; }
+  TDateTime DateValue() const { return FExpResult.ValueDate; }
+  TDateTime TimeValue() const { return FExpResult.ValueTime; }
+  int32_t ErrorPosition() const { return FExpResult.ErrorPos; }
+  const QString& ErrorMessage() const { return FExpResult.ErrorMsg; }
+  const TExpResult& Result() const { return FExpResult; }
+  // bool, QString, int, double, or QDateTime for dates and times; invalid
+  // for the other kinds.
+  QVariant Value() const;
+  QString ResultAsString() { return GetResultAsString(); }
+
+  // The separators of the evaluation in progress (or of the last one).
+  QChar FloatDelimiter() const { return FDelimiters.Float; }
+  QChar TimeDelimiter() const { return FDelimiters.Time; }
+  QChar ArgumentDelimiter() const { return FDelimiters.Argument; }
+
+ protected:
+  friend class TParsedExpression;
+  friend struct calc_detail::TEvaluator;
+
+  virtual void GetVariableValue(const QString& Name, TExpResult& Result);
+  virtual void GetFunctionValue(const QString& Name, const TArgumentDynArray& Arguments, TExpResult& Result);
+  virtual QString GetResultAsString();
+
+  // Evaluates any text with the two separator sets without touching
+  // FExpResult. The last parsed text is kept, so evaluating one text again
+  // does not parse it again.
+  void EvaluateExpression(const QString& Text, TExpResult& Result);
+  // The parsed form of a text (cached for the last text asked for).
+  std::shared_ptr<const TParsedExpression> Parse(const QString& Text);
+
+  TExpResult FExpResult;
+
+ private:
+  QString FExpression;
+  bool FEmptyAsTrue = false;
+  TCalcDelimiters FDelimiters;
+  std::shared_ptr<const TParsedExpression> FParsed;
+};
+
+// The text of a result as ResultAsString writes it (without the "not
+// calculated" and error cases' dependence on a calculator).
+QString ExpResultToString(const TExpResult& result);
+
+// FloatToStrInf with "." as the separator, whatever the locale.
+QString CalcFloatToStr(double value, int digits = 10);
+
+}  // namespace tavex

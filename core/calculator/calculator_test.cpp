@@ -1,0 +1,374 @@
+#include "core/calculator/calculator.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <stdexcept>
+
+#include "platform/system/exception.h"
+
+// Readable QString values in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace tavex {
+namespace {
+
+// A calculator whose owner knows A = 2, B = 3, ABC = 'xyz', S = 'text' and
+// N (a value of kind rkNone).
+class TTestCalculator : public TCalculator {
+ public:
+  TTestCalculator() {
+    OnGetVariableValue = [](TCalculator*, const QString& name, TExpResult& r) {
+      if (name == "A") r.Kind = rkInteger, r.ValueInt = 2;
+      else if (name == "B") r.Kind = rkInteger, r.ValueInt = 3;
+      else if (name == "ABC") r.Kind = rkString, r.ValueStr = "xyz";
+      else if (name == "S") r.Kind = rkString, r.ValueStr = "text";
+      else if (name == "N") r.Kind = rkNone;
+    };
+  }
+};
+
+struct TCase {
+  const char* Text;
+  TResultKind Kind;
+  const char* Shown;  // ResultAsString
+};
+
+QString Shown(TCalculator& calc, const char* text) {
+  calc.SetExpression(QString::fromUtf8(text));
+  calc.Calculate();
+  return calc.ResultAsString();
+}
+
+// Whole evaluations (first set, then the second on an error).
+TEST(CalculatorTest, ExpressionTable) {
+  const TCase cases[] = {
+      {"2+3*4", rkInteger, "14"},
+      {"2^3^2", rkInteger, "64"},
+      {"-2^2", rkInteger, "-4"},
+      {"-2+3", rkInteger, "1"},
+      {"7/2", rkReal, "3.5"},
+      {"7 DIV 2", rkInteger, "3"},
+      {"-7 MOD 2", rkInteger, "-1"},
+      {"2^(-1)", rkInteger, "0"},
+      {"2^-1", rkError, "Ошибка в выражении (позиция 4)"},
+      {"2^0.5", rkReal, "1.41421356"},
+      {"2^40", rkReal, "1099511627776"},
+      {"1,5+1", rkReal, "2.5"},
+      {"MIN(3; 1,5)", rkReal, "1.5"},
+      {"MIN(3, 1)", rkInteger, "1"},
+      {"MIN(3, 1.0)", rkInteger, "1"},
+      {"MAX('b', 'a')", rkString, "b"},
+      {"1.5E3", rkReal, "1500"},
+      {"1.5e-3", rkReal, "0.0015"},
+      {".5 * 2", rkReal, "1"},
+      {"5 * 0.0", rkReal, "0"},
+      {"'abc' = 'ABC'", rkBoolean, "False"},
+      {"'abc' < 'abd'", rkBoolean, "True"},
+      {"TRUE > FALSE", rkBoolean, "True"},
+      {"1 < 1.5", rkBoolean, "True"},
+      {"2 <> 2.0", rkBoolean, "False"},
+      {"1 < 2 = TRUE", rkBoolean, "True"},
+      {"TRUE XOR TRUE OR FALSE", rkBoolean, "False"},
+      {"6 AND 3", rkInteger, "2"},
+      {"6 OR 3", rkInteger, "7"},
+      {"6 XOR 3", rkInteger, "5"},
+      {"1 SHL 4", rkInteger, "16"},
+      {"(-1) SHR 28", rkInteger, "15"},
+      {"NOT (NOT TRUE)", rkBoolean, "True"},
+      {"NOT 0", rkInteger, "-1"},
+      {"MAXINT + 1", rkInteger, "-2147483648"},
+      {"65536 * 65536", rkInteger, "0"},
+      {"PI", rkReal, "3.14159265"},
+      {"1/3", rkReal, "0.33333333"},
+      {"'a' + 'b'", rkString, "ab"},
+      {"a * B", rkInteger, "6"},
+      {"\"abc\"", rkString, "xyz"},
+      {"[T].A", rkError, "Ожидалась открывающая скобка (позиция 6)"},
+      // Dates and times.
+      {"01.02.03", rkDate, "01.02.2003"},
+      {"1.2.75", rkDate, "01.02.1975"},
+      {"1.2.1812", rkDate, "01.02.1812"},
+      {"12:30:00", rkTime, "12:30:00"},
+      {"01.02.03 < 02.02.03", rkBoolean, "True"},
+      {"12:30:00 = 12:30:00", rkBoolean, "True"},
+      {"MAX(01.02.03, 01.01.04)", rkDate, "01.01.2004"},
+      {"STR(01.02.03)", rkString, "01.02.2003"},
+      {"STR(9:05:00)", rkString, "9:05:00"},
+      // Errors, with the position where reading stopped.
+      {"", rkError, "Ошибка в выражении (позиция 1)"},
+      {"12:30", rkError, "Недопустимый символ \":\" (позиция 4)"},
+      {"1E5", rkError, "Ошибка в вещественном числе (позиция 4)"},
+      {"TRUE AND 1", rkError, "Несовместимые типы (позиция 11)"},
+      {"TRUE + FALSE", rkError, "Недопустимая операция над логическими операндами (позиция 13)"},
+      {"TRUE * FALSE", rkError, "Недопустимая операция над логическими операндами (позиция 13)"},
+      {"5 / 0.0", rkError, "Деление на ноль (позиция 8)"},
+      {"5 DIV 0", rkError, "Деление на ноль (позиция 8)"},
+      {"5 MOD 0", rkError, "Деление на ноль (позиция 8)"},
+      {"2 * -3", rkError, "Ошибка в выражении (позиция 6)"},
+      {"NOT NOT TRUE", rkError, "Ошибка в выражении (позиция 8)"},
+      {"A LIKE B", rkError, "Недопустимые знаки после конца выражения (позиция 7)"},
+      {"1 + 2 3", rkError, "Недопустимые знаки после конца выражения (позиция 8)"},
+      {"F()", rkError, "Закрывающая скобка не найдена (позиция 4)"},
+      {"(1 + 2", rkError, "Закрывающая скобка не найдена (позиция 7)"},
+      {"XYZ", rkError, "Ожидалась открывающая скобка (позиция 4)"},
+      {"FOO(1)", rkError,
+       "Неизвестный идентификатор или недопустимый тип аргумента при вызове функции (позиция 7)"},
+      {"'abc", rkError, "Закрывающая кавычка не найдена (позиция 5)"},
+      {"2147483648", rkError, "Целая константа не должна превышать 2147483647 (позиция 11)"},
+      {"[T.A", rkError, "Ожидается символ \"]\" (позиция 5)"},
+      {"[T]].A", rkError, "Неожиданный символ \"]\" (позиция 7)"},
+      {"[T]A", rkError, "Ожидается символ \".\" (позиция 5)"},
+      {"1 # 2", rkError, "Недопустимый символ \"#\" (позиция 4)"},
+      {"'a' * 2", rkError, "Несовместимые типы (позиция 8)"},
+      {"'a' + 2", rkError, "Несовместимые типы (позиция 8)"},
+      {"'a' = 1", rkError, "Несовместимые типы (позиция 8)"},
+      {"01.02.03 = 12:00:00", rkError, "Несовместимые типы (позиция 20)"},
+      {"'a' - 'b'", rkError, "Недопустимая операция над строками (позиция 10)"},
+      {"-'a'", rkError, "Унарные плюс/минус допустимы только для целых и вещественных операндов (позиция 5)"},
+      {"1.5 OR 1", rkError, "Недопустимая операция над вещественными числами (позиция 9)"},
+      {"1.5 DIV 'x'", rkError, "Недопустимая операция над вещественными числами (позиция 12)"},
+      {"01.01.20 + 1", rkError, "Недопустимая операция над датами (позиция 13)"},
+      {"12:00:00 * 2", rkError, "Недопустимая операция над временем (позиция 13)"},
+      {"'a' ^ 2", rkError, "Возведение в степень определено только для чисел (позиция 8)"},
+      {"NOT 'a'", rkError, "Неприменимая операция (позиция 8)"},
+      {"31.02.2020", rkError, "Недопустимый символ \".\" (позиция 4)"},
+      {"25:00:00", rkError, "Недопустимый символ \":\" (позиция 4)"},
+      {"MAXREAL * 10", rkError, "Переполнение при операции с плавающей точкой (позиция 13)"},
+      {"(-8) ^ 0.5", rkError, "Недопустимая операция с плавающей точкой (позиция 11)"},
+      // An error inside parentheses keeps its own message.
+      {"(TRUE AND 1) + 1", rkError, "Несовместимые типы (позиция 13)"},
+      {"IF(1 / 0, 1, 2)", rkError, "Деление на ноль (позиция 10)"},
+      // A value of kind rkNone passes through the operators.
+      {"N + 1", rkNone, "Выражение не вычислено"},
+      {"N ^ 2", rkError, "Возведение в степень определено только для чисел (позиция 6)"},
+  };
+  TTestCalculator calc;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(Shown(calc, c.Text), QString::fromUtf8(c.Shown));
+    EXPECT_EQ(calc.ResultKind(), c.Kind);
+  }
+}
+
+// The first set and the second set, each alone.
+TEST(CalculatorTest, SeparatorSets) {
+  struct TSetCase {
+    const char* Text;
+    const char* First;
+    const char* Second;
+  };
+  const TSetCase cases[] = {
+      {"1,5+1", "Недопустимые знаки после конца выражения (позиция 3)", "2.5"},
+      {"MIN(3; 1,5)", "Недопустимый символ \";\" (позиция 7)", "1.5"},
+      {"MIN(3, 1)", "1", "Закрывающая скобка не найдена (позиция 9)"},
+      {"12:30:00", "12:30:00", "Недопустимый символ \":\" (позиция 4)"},
+      {"12%30%00", "Недопустимый символ \"%\" (позиция 4)", "12:30:00"},
+      {"01,02,03", "Недопустимые знаки после конца выражения (позиция 4)", "01.02.2003"},
+      {"12:30", "Ошибка в вещественном числе (позиция 6)", "Недопустимый символ \":\" (позиция 4)"},
+      {"1E5", "Ошибка в вещественном числе (позиция 4)", "Ошибка в вещественном числе (позиция 4)"},
+      {"IF(TRUE; 'a'; 'b')", "Недопустимый символ \";\" (позиция 9)", "a"},
+      {"31.02.2020", "Недопустимая дата (позиция 11)", "Недопустимый символ \".\" (позиция 4)"},
+      {"25:00:00", "Недопустимое время (позиция 9)", "Недопустимый символ \":\" (позиция 4)"},
+      {"5 / 0.0", "Деление на ноль (позиция 8)", "Недопустимый символ \".\" (позиция 7)"},
+      {"2 + 3", "5", "5"},
+  };
+  TTestCalculator calc;
+  for (const TSetCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TParsedExpression parsed(QString::fromUtf8(c.Text), false);
+    TExpResult r;
+    parsed.EvaluateWith(0, calc, r);
+    EXPECT_EQ(ExpResultToString(r), QString::fromUtf8(c.First));
+    EXPECT_EQ(calc.FloatDelimiter(), QChar('.'));
+    parsed.EvaluateWith(1, calc, r);
+    EXPECT_EQ(ExpResultToString(r), QString::fromUtf8(c.Second));
+    EXPECT_EQ(calc.ArgumentDelimiter(), QChar(';'));
+  }
+}
+
+TEST(CalculatorTest, Functions) {
+  const TCase cases[] = {
+      {"ABS(-5)", rkInteger, "5"},
+      {"ABS(-2.5)", rkReal, "2.5"},
+      {"SQR(3)", rkInteger, "9"},
+      {"SQR(1.5)", rkReal, "2.25"},
+      {"SIGN(-0.5)", rkInteger, "-1"},
+      {"TRUNC(-2.7)", rkInteger, "-2"},
+      {"CEIL(2.1)", rkInteger, "3"},
+      {"FLOOR(-2.1)", rkInteger, "-3"},
+      {"ROUND(2.5)", rkInteger, "2"},
+      {"ROUND(3.5)", rkInteger, "4"},
+      {"ROUND(7)", rkInteger, "7"},
+      {"FIX(2.75)", rkReal, "0.75"},
+      {"FIX(2)", rkReal, "0"},
+      {"SQRT(16)", rkReal, "4"},
+      {"COS(0)", rkReal, "1"},
+      {"LOG10(1000)", rkReal, "3"},
+      {"LOG2(8)", rkReal, "3"},
+      {"LENGTH('abc')", rkInteger, "3"},
+      {"TRIM('  a b ')", rkString, "a b"},
+      {"TRIMLEFT('  a ')", rkString, "a "},
+      {"TRIMRIGHT('  a ')", rkString, "  a"},
+      {"LEFT('abcdef', 2)", rkString, "ab"},
+      {"LEFT('abc', -1)", rkString, ""},
+      {"RIGHT('abcdef', 2)", rkString, "ef"},
+      {"RIGHT('abc', 5)", rkString, "abc"},
+      {"MIDDLE('abcdef', 2, 3)", rkString, "bcd"},
+      {"IF(1, 'y', 'n')", rkString, "y"},
+      {"IF('', 'y', 'n')", rkString, "n"},
+      {"IF(0.0, 1, 2)", rkInteger, "2"},
+      {"STRING('ab', 3)", rkString, "ababab"},
+      {"STRING('ab', 0)", rkString, "ab"},
+      {"POS('c', 'abcabc')", rkInteger, "3"},
+      {"POS('c', 'abcabc', 4)", rkInteger, "6"},
+      {"POS('x', 'abc')", rkInteger, "0"},
+      {"UPCASE('abв')", rkString, "ABВ"},
+      {"LOCASE('ABВ')", rkString, "abв"},
+      {"CHR(65)", rkString, "A"},
+      {"WORDCASE('hello wORLD-x1y пример')", rkString, "Hello World-X1y Пример"},
+      {"STR(TRUE)", rkString, "True"},
+      {"STR(42)", rkString, "42"},
+      {"STR(2.5)", rkString, "2.5"},
+      {"STR(1/3, 5)", rkString, "0.333"},
+      {"VAL('42')", rkInteger, "42"},
+      {"VAL('1.5e2')", rkReal, "150"},
+      {"VAL('true')", rkBoolean, "True"},
+      {"VAL('01.02.2003')", rkDate, "01.02.2003"},
+      {"VAL('1:02:03')", rkTime, "1:02:03"},
+      {"VAL(7)", rkInteger, "7"},
+      {"ISNULL('')", rkBoolean, "True"},
+      {"ISNULL(N)", rkBoolean, "True"},
+      {"ISNULL(0)", rkBoolean, "False"},
+      {"MIN(2, 'a')", rkError,
+       "Неизвестный идентификатор или недопустимый тип аргумента при вызове функции (позиция 12)"},
+      {"ABS('x')", rkError,
+       "Неизвестный идентификатор или недопустимый тип аргумента при вызове функции (позиция 9)"},
+      {"VAL('abc')", rkError,
+       "Неизвестный идентификатор или недопустимый тип аргумента при вызове функции (позиция 11)"},
+      {"SQRT(-1)", rkError, "Недопустимая операция с плавающей точкой (позиция 9)"},
+      {"ROUND(1E10 * 1.0)", rkError, "Ошибка в вещественном числе (позиция 11)"},
+      {"ROUND(10000000000.0)", rkError, "Целочисленное переполнение (позиция 21)"},
+      {"STRING('abcd', 2000000000)", rkError, "Слишком длинная строка (позиция 27)"},
+  };
+  TTestCalculator calc;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(Shown(calc, c.Text), QString::fromUtf8(c.Shown));
+    EXPECT_EQ(calc.ResultKind(), c.Kind);
+  }
+}
+
+TEST(CalculatorTest, ResultKindsAndValues) {
+  TCalculator calc;
+  EXPECT_EQ(calc.ResultKind(), rkNone);
+  EXPECT_EQ(calc.ResultAsString(), QString::fromUtf8("Выражение не вычислено"));
+  EXPECT_FALSE(calc.Value().isValid());
+
+  calc.SetExpression("01.02.03");
+  calc.Calculate();
+  EXPECT_EQ(calc.Value().toDateTime().date(), QDate(2003, 2, 1));
+  EXPECT_DOUBLE_EQ(calc.DateValue(), QDateToDateTime(QDate(2003, 2, 1)));
+
+  calc.SetExpression("6:00:00");
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultKind(), rkTime);
+  EXPECT_DOUBLE_EQ(calc.TimeValue(), 0.25);
+
+  calc.SetExpression("TODAY");
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultKind(), rkDate);
+  EXPECT_EQ(DateTimeToQDate(calc.DateValue()), QDate::currentDate());
+
+  calc.SetExpression("");
+  calc.SetEmptyAsTrue(true);
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultKind(), rkBoolean);
+  EXPECT_TRUE(calc.BooleanValue());
+  EXPECT_EQ(calc.Value(), QVariant(true));
+
+  calc.SetExpression("7/2");
+  calc.Calculate();
+  EXPECT_EQ(calc.Value(), QVariant(3.5));
+}
+
+TEST(CalculatorTest, NumberText) {
+  EXPECT_EQ(CalcFloatToStr(3.14159, 15), "3.14159");
+  EXPECT_EQ(CalcFloatToStr(2.71828, 3), "2.7");
+  EXPECT_EQ(CalcFloatToStr(2.71828, 2), "2.7");
+  EXPECT_EQ(CalcFloatToStr(5, 15), "5");
+  EXPECT_EQ(CalcFloatToStr(1e-20, 15), "0");
+  EXPECT_EQ(CalcFloatToStr(-1e-20, 15), "0");
+  EXPECT_EQ(CalcFloatToStr(-123.456, 15), "-123.456");
+  EXPECT_EQ(CalcFloatToStr(0.1 + 0.2, 15), "0.3");
+  EXPECT_EQ(CalcFloatToStr(1e20, 10), "1E+20");
+  EXPECT_EQ(CalcFloatToStr(std::nan(""), 10), "NaN");
+  EXPECT_EQ(CalcFloatToStr(-HUGE_VAL, 10), "-INF");
+}
+
+TEST(CalculatorTest, HandlersAndFunctions) {
+  TCalculator calc;
+  QStringList asked;
+  calc.OnGetVariableValue = [&](TCalculator* sender, const QString& name, TExpResult& r) {
+    EXPECT_EQ(sender, &calc);
+    EXPECT_EQ(r.Kind, rkError);
+    asked << name;
+    if (name == QString::fromUtf8("Длина")) r.Kind = rkReal, r.ValueReal = 12.5;
+  };
+  calc.OnGetFunctionValue = [&](TCalculator*, const QString& name, const TArgumentDynArray& args, TExpResult& r) {
+    if (name == "TWICE" && args.size() == 1 && args[0].Kind == rkInteger) r.Kind = rkInteger, r.ValueInt = 2 * args[0].ValueInt;
+    if (name == "BOOM") throw Exception(QString::fromUtf8("Сбой обработчика"));
+    if (name == "CRASH") throw std::runtime_error("not ours");
+  };
+  // Cyrillic names are not identifiers; in double quotes they are names.
+  calc.SetExpression(QString::fromUtf8("\"Длина\" * 2"));
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultAsString(), "25");
+  calc.SetExpression("twice(21) + Pi * 0");
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultAsString(), "42");
+  EXPECT_FALSE(asked.contains("PI"));  // the constants come first
+  calc.SetExpression("1 + boom(1)");
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultAsString(), QString::fromUtf8("Сбой обработчика (позиция 12)"));
+  calc.SetExpression("crash(1)");
+  EXPECT_THROW(calc.Calculate(), std::runtime_error);
+}
+
+TEST(CalculatorTest, SyntaxCheckReadsTokensOnly) {
+  TCalculator calc;
+  EXPECT_FALSE(calc.SyntaxCheck());
+  calc.SetExpression("1 + $");
+  EXPECT_FALSE(calc.SyntaxCheck());
+  calc.SetExpression("1 +");
+  EXPECT_TRUE(calc.SyntaxCheck());
+  calc.SetExpression("'open");
+  EXPECT_FALSE(calc.SyntaxCheck());
+}
+
+// One parsed text evaluated again sees new variable values.
+TEST(CalculatorTest, ParsedOnceEvaluatedMany) {
+  TCalculator calc;
+  int x = 0;
+  int lookups = 0;
+  calc.OnGetVariableValue = [&](TCalculator*, const QString&, TExpResult& r) {
+    ++lookups;
+    r.Kind = rkInteger;
+    r.ValueInt = x;
+  };
+  TParsedExpression parsed("X * X + 1", false);
+  long sum = 0;
+  for (x = 0; x < 100; ++x) {
+    TExpResult r;
+    parsed.Evaluate(calc, r);
+    ASSERT_EQ(r.Kind, rkInteger);
+    sum += r.ValueInt;
+  }
+  EXPECT_EQ(sum, 328350 + 100);
+  EXPECT_EQ(lookups, 200);
+}
+
+}  // namespace
+}  // namespace tavex
