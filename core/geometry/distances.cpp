@@ -58,10 +58,15 @@ class TSearch {
     for (int32_t k = 0; k + 1 < Count; ++k) Segment(V, Part, k, V[k], V[k + 1]);
   }
 
+  // Each segment after both of its ends, so that a vertex beats a segment
+  // that ends in it: a point beyond the end of a segment takes its side
+  // from the vertex, not from the segment's line (which can be the wrong
+  // side at a sharp vertex).
   void ClosedPart(const TModelPoint* V, int32_t Count, int32_t Part) {
     FPartCount = Count;
+    if (Count > 0) Vertex(V, Part, 0);
     for (int32_t k = 0; k < Count; ++k) {
-      Vertex(V, Part, k);
+      if (k + 1 < Count) Vertex(V, Part, k + 1);
       Segment(V, Part, k, V[k], V[k + 1 < Count ? k + 1 : 0]);
     }
   }
@@ -388,13 +393,18 @@ double IntDistanceToPolygonParts(const TPoint& P, const TPoint* Data, const int3
     const TPoint* v = Data;
     for (int32_t k = 0; k < PartsCount; ++k) {
       const int32_t n = Parts[k] > 0 ? Parts[k] : 0;
-      for (int32_t i = 0; i < n; ++i) {
-        double d = IntPointDistance(P, v[i]);
+      auto vertex = [&](int32_t i) {
+        const double d = IntPointDistance(P, v[i]);
         if (d < best) {
           best = d;
           nearest = {k, i, true};
         }
-        d = IntDistanceToSegment(P, v[i], v[i + 1 < n ? i + 1 : 0], true);
+      };
+      // Each segment after both of its ends, as in the contour search.
+      if (n > 0) vertex(0);
+      for (int32_t i = 0; i < n; ++i) {
+        if (i + 1 < n) vertex(i + 1);
+        const double d = IntDistanceToSegment(P, v[i], v[i + 1 < n ? i + 1 : 0], true);
         if (d < best) {
           best = d;
           nearest = {k, i, false};

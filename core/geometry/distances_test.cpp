@@ -173,7 +173,7 @@ TEST(ContourDistances, ClosedPartsSignedAroundTheRing) {
       {{0.5, 0.5}, 0.5, 0, 0, false},      // four equal sides: the first
       {{-1, -1}, -kRoot2, 0, 0, true},     // vertex 0, its neighbours 3 and 1
       {{2, 0.5}, -1, 0, 2, false},
-      {{1, 0}, 0, 0, 2, false},            // the side into vertex 3 comes first
+      {{1, 0}, 0, 0, 3, true},             // a vertex beats the sides that end in it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "P = (" << c.p.X << ", " << c.p.Y << ")");
@@ -188,6 +188,16 @@ TEST(ContourDistances, ClosedPartsSignedAroundTheRing) {
   const TModelPoint ccw[] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
   EXPECT_DOUBLE_EQ(DistanceToContour({0.5, 0.2}, ccw, 4, false), -0.2);
   EXPECT_DOUBLE_EQ(DistanceToContour({-1, -1}, ccw, 4, false), kRoot2);
+  // Beyond the end of a side, at a sharp vertex, the side's line is on the
+  // other side of P than the ring: the vertex decides. (1, 12) lies outside
+  // the clockwise triangle, above its vertex (0, 10), yet right of the line
+  // of the side (0, 0) → (0, 10).
+  const TModelPoint sharp[] = {{0, 0}, {0, 10}, {10, 0}};
+  TNearestElement v;
+  EXPECT_DOUBLE_EQ(DistanceToContour({1, 12}, sharp, 3, false, &v), -std::sqrt(5.0));
+  EXPECT_EQ(v.Index, 1);
+  EXPECT_TRUE(v.IsVertex);
+  EXPECT_DOUBLE_EQ(DistanceToContours({1, 12}, {{sharp, sharp + 3}}, false), -std::sqrt(5.0));
   // A part of one point stays positive.
   const int32_t parts[] = {1, 4};
   const TModelPoint data[] = {{7, 7}, {0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -212,7 +222,7 @@ TEST(PolygonDistances, InsideDistanceOrTheUnsignedBorderDistance) {
       {{0, 5}, 0, 0, 0, false},     // on the left edge: outside by the even-odd rule
       {{5, 5}, 3, 1, 0, false},     // in the hole
       {{5, 7}, 1, 1, 2, false},
-      {{13, 14}, 5, 0, 1, false},   // the side into the corner (10, 10) is met first
+      {{13, 14}, 5, 0, 2, true},    // the corner (10, 10) beats the sides that end in it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "P = (" << c.p.X << ", " << c.p.Y << ")");
