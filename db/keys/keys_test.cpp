@@ -22,7 +22,8 @@ class KeysTest : public ::testing::Test {
     QSqlDatabase db = testing::Database();
     CreateDatabaseSchema(db);
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("CREATE TABLE Работа (Код_работы serial PRIMARY KEY, Описание varchar(50))"));
+    // The schema's works table with a short text column of the tests' own.
+    ASSERT_TRUE(q.exec("ALTER TABLE Работа ADD COLUMN Описание varchar(50)"));
     ASSERT_TRUE(q.exec("CREATE TABLE plain (id int, name varchar(20))"));
   }
   void SetUp() override {

@@ -2,9 +2,23 @@
 
 #include "core/log/log.h"
 #include "platform/data/connection.h"
-#include "platform/system/exception.h"
 
 namespace tavex {
+namespace {
+
+void LogLevel(const char* text, int level) {
+  LogMessage(QString::fromUtf8(text).arg(level), lpMain);
+}
+
+void LogCause(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  LogMessage(QStringLiteral("TNestedTransactionManager: %1").arg(own ? own->Message() : QString::fromUtf8(e.what())),
+             lpMain);
+}
+
+}  // namespace
+
+QString NestedTransactionCancelledText() { return QStringLiteral("Одна из вложенных транзакций была отменена"); }
 
 TNestedTransactionManager::TNestedTransactionManager(TADOConnection& Connection) : FConnection(Connection) {
   if (FConnection.InTransaction()) {
@@ -22,16 +36,21 @@ TNestedTransactionManager::~TNestedTransactionManager() {
   }
 }
 
-void TNestedTransactionManager::RollbackConnection() {
-  if (FConnection.InTransaction()) FConnection.RollbackTrans();
+void TNestedTransactionManager::Abandon() {
+  FCount = 0;
+  FFailed.clear();
+  if (!FConnection.InTransaction()) return;
+  try {
+    FConnection.RollbackTrans();  // the connection leaves its transaction even when this fails
+  } catch (const std::exception& e) {
+    LogCause(e);
+  }
 }
 
 bool TNestedTransactionManager::InTransaction() {
   const bool mine = FCount > 0;
   if (mine == FConnection.InTransaction()) return mine;
-  LogMessage(QStringLiteral("TNestedTransactionManager.GetInTransaction: рассинхронизация с базой данных(уровень=%1)")
-                 .arg(FCount),
-             lpMain);
+  LogLevel("TNestedTransactionManager.GetInTransaction: рассинхронизация с базой данных(уровень=%1)", FCount);
   throw Exception(QStringLiteral("TNestedTransactionManager рассинхронизирован с базой данных"));
 }
 
@@ -40,59 +59,68 @@ void TNestedTransactionManager::BeginTrans() {
     if (!InTransaction()) FConnection.BeginTrans();
     ++FCount;
     FFailed.append(false);
-    LogMessage(QStringLiteral("TNestedTransactionManager.BeginTrans: Начало транзакции(уровень=%1)").arg(FCount), lpMain);
-  } catch (const std::exception&) {
-    LogMessage(QStringLiteral("TNestedTransactionManager.BeginTrans: ошибка при открытии транзакции(уровень=%1)").arg(FCount),
-               lpMain);
-    RollbackConnection();
+    LogLevel("TNestedTransactionManager.BeginTrans: Начало транзакции(уровень=%1)", FCount);
+  } catch (const std::exception& e) {
+    // Writing on without a transaction would commit every statement on its
+    // own: the writer gets the error instead.
+    LogLevel("TNestedTransactionManager.BeginTrans: ошибка при открытии транзакции(уровень=%1)", FCount);
+    LogCause(e);
+    const int level = FCount;
+    Abandon();
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    throw ENestedTransactionError(
+        QStringLiteral("Не удалось открыть транзакцию (уровень=%1): %2")
+            .arg(level + 1)
+            .arg(own ? own->Message() : QString::fromUtf8(e.what())));
   }
 }
 
 bool TNestedTransactionManager::CommitTrans() {
-  bool result = false;
   try {
     if (!InTransaction()) return false;
-    result = !FFailed[FCount - 1];
+    const bool result = !FFailed[FCount - 1];
     if (FCount == 1) {
       if (result)
         FConnection.CommitTrans();
       else
         FConnection.RollbackTrans();
     }
-    LogMessage(result ? QStringLiteral("TNestedTransactionManager.CommitTrans: завершение транзакции(уровень=%1)").arg(FCount)
-                      : QStringLiteral("TNestedTransactionManager.CommitTrans: отмена транзакции по причине отмены "
-                                       "вложенной транзакции(уровень=%1)")
-                            .arg(FCount),
-               lpMain);
+    if (result)
+      LogLevel("TNestedTransactionManager.CommitTrans: завершение транзакции(уровень=%1)", FCount);
+    else
+      LogLevel("TNestedTransactionManager.CommitTrans: отмена транзакции по причине отмены вложенной транзакции(уровень=%1)",
+               FCount);
     --FCount;
     FFailed.removeLast();
     if (FCount > 0 && !result) FFailed[FCount - 1] = true;
-  } catch (const std::exception&) {
-    LogMessage(QStringLiteral("TNestedTransactionManager.CommitTrans: ошибка при завершении транзакции(уровень=%1)").arg(FCount),
-               lpMain);
-    try {
-      RollbackConnection();
-    } catch (const std::exception&) {
-    }
+    return result;
+  } catch (const std::exception& e) {
+    // A refused commit (the server rolls back), or the manager out of step:
+    // nothing of the nest stands, so this is a cancellation, and the
+    // manager starts again from level 0.
+    LogLevel("TNestedTransactionManager.CommitTrans: ошибка при завершении транзакции(уровень=%1)", FCount);
+    LogCause(e);
+    Abandon();
+    return false;
   }
-  return result;
+}
+
+void TNestedTransactionManager::CommitTransOrRaise() {
+  if (!CommitTrans()) throw ENestedTransactionCancelled(NestedTransactionCancelledText());
 }
 
 void TNestedTransactionManager::RollbackAll() {
   try {
     if (!InTransaction()) return;
     if (FCount == 1) FConnection.RollbackTrans();
-    LogMessage(QStringLiteral("TNestedTransactionManager.RollbackAll: откат транзакции(уровень=%1)").arg(FCount), lpMain);
+    LogLevel("TNestedTransactionManager.RollbackAll: откат транзакции(уровень=%1)", FCount);
     --FCount;
     FFailed.removeLast();
     if (FCount > 0) FFailed[FCount - 1] = true;
-  } catch (const std::exception&) {
-    LogMessage(QStringLiteral("TNestedTransactionManager.RollbackAll: ошибка при откате транзакции(уровень=%1)").arg(FCount),
-               lpMain);
-    try {
-      RollbackConnection();
-    } catch (const std::exception&) {
-    }
+  } catch (const std::exception& e) {
+    LogLevel("TNestedTransactionManager.RollbackAll: ошибка при откате транзакции(уровень=%1)", FCount);
+    LogCause(e);
+    Abandon();
   }
 }
 

@@ -1,0 +1,236 @@
+// The server functions of the schema on a small network: a net with two
+// lines, supports, spans and a substation, four levels deep, and a group of
+// objects whose owner column runs in a circle.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <iostream>
+
+#include "db/schema/schema.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+class ServerFunctionsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    // id, type, owner, name
+    Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+         "(1, 1000, NULL, 'Сеть'),"
+         "(2, 8, 1, 'ВЛ 10 кВ Л-1'),"
+         "(3, 30, 2, 'Участок 1'),"
+         "(5, 31, 3, 'Опора 1'), (6, 31, 3, 'Опора 2'), (10, 31, 3, 'Опора 3'),"
+         "(7, 45, 3, 'Отрезок 1'),"
+         "(8, 42, 7, 'Пролет 1'), (9, 42, 7, 'Пролет 2'),"
+         "(15, 10, 2, 'Отпайка 0,4 кВ'), (16, 30, 15, 'Участок отпайки'),"
+         "(4, 11, 1, 'ПС Южная'), (11, 55, 4, 'Ячейка 1'),"
+         "(12, 10, 1, 'ВЛ 0,4 кВ'), (13, 42, 12, 'Пролет 3'), (14, 45, 12, 'Отрезок без пролетов'),"
+         // 100 -> 102 -> 101 -> 100 in a circle, 103 hanging on it, 104 its own owner
+         "(100, 30, 102, 'Круг А'), (101, 30, 100, 'Круг Б'), (102, 30, 101, 'Круг В'), (103, 30, 101, 'Круг Г'),"
+         "(104, 30, 104, 'Сам себе')");
+    Exec("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Код_опоры_2, Длина) VALUES "
+         "(8, 5, 6, 50), (9, 6, 10, 70.5), (13, 6, NULL, 30)");
+    Exec("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Длина) VALUES (7, 999), (14, 120)");
+  }
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
+  // The rows of a query, each as its values joined by "|" (NULL as "-").
+  static QStringList Rows(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    QStringList rows;
+    while (q.next()) {
+      QStringList values;
+      for (int i = 0; i < q.record().count(); ++i) values << (q.isNull(i) ? "-" : q.value(i).toString());
+      rows << values.join('|');
+    }
+    return rows;
+  }
+  static QString Value(const QString& sql) {
+    const QStringList rows = Rows(sql);
+    return rows.size() == 1 ? rows.first() : "rows: " + QString::number(rows.size());
+  }
+};
+
+TEST_F(ServerFunctionsTest, ObjectTreeDownToADepth) {
+  EXPECT_EQ(Rows("SELECT id, ParentID, Lev, Name, ObjType FROM Дерево_объекта(1, 100) ORDER BY Lev, id"),
+            (QStringList{"1|-|0|Сеть|1000", "2|1|1|ВЛ 10 кВ Л-1|8", "4|1|1|ПС Южная|11", "12|1|1|ВЛ 0,4 кВ|10",
+                         "3|2|2|Участок 1|30", "11|4|2|Ячейка 1|55", "13|12|2|Пролет 3|42",
+                         "14|12|2|Отрезок без пролетов|45", "15|2|2|Отпайка 0,4 кВ|10", "5|3|3|Опора 1|31",
+                         "6|3|3|Опора 2|31", "7|3|3|Отрезок 1|45", "10|3|3|Опора 3|31", "16|15|3|Участок отпайки|30",
+                         "8|7|4|Пролет 1|42", "9|7|4|Пролет 2|42"}));
+  EXPECT_EQ(Rows("SELECT id FROM Дерево_объекта(2, 2) ORDER BY id"),
+            (QStringList{"2", "3", "5", "6", "7", "10", "15", "16"}));
+  EXPECT_EQ(Rows("SELECT id FROM Дерево_объекта(7, 0)"), QStringList{"7"});
+  EXPECT_TRUE(Rows("SELECT id FROM Дерево_объекта(999, 100)").isEmpty());
+  // As the line's recomputation asks: the spans within five levels.
+  EXPECT_EQ(Value("SELECT COUNT(*)\rFROM Дерево_объекта(2, 5)\rWHERE ObjType = 42"), "2");
+  // The circle and the object that owns itself: every object once.
+  EXPECT_EQ(Rows("SELECT id, Lev FROM Дерево_объекта(100, 100) ORDER BY id"),
+            (QStringList{"100|0", "101|1", "102|2", "103|2"}));
+  EXPECT_EQ(Rows("SELECT id FROM Дерево_объекта(104, 100)"), QStringList{"104"});
+}
+
+TEST_F(ServerFunctionsTest, RestrictedTreeDescendsOnlyThroughTheListedTypes) {
+  // The tap line of another class (15) and its segment (16) stay out.
+  EXPECT_EQ(Rows("SELECT ID FROM Ограниченное_дерево_объекта(2,'8,30',100) ORDER BY ID"), (QStringList{"2", "3"}));
+  EXPECT_EQ(Rows("SELECT ID FROM Ограниченное_дерево_объекта(2,'8',100)"), QStringList{"2"});
+  EXPECT_EQ(Rows("SELECT ID FROM Ограниченное_дерево_объекта(2, ' 30 , 45 ', 100) ORDER BY ID"), (QStringList{"3", "7"}));
+  EXPECT_TRUE(Rows("SELECT ID FROM Ограниченное_дерево_объекта(2,'',100)").isEmpty());
+  EXPECT_EQ(Rows("SELECT ID FROM Ограниченное_дерево_объекта(101,'30',100) ORDER BY ID"),
+            (QStringList{"100", "101", "102", "103"}));
+  // The statement that changes a line's class runs as written.
+  Exec("BEGIN");
+  Exec("update Объект set Код_типа_объекта = 7 from Ограниченное_дерево_объекта(2,'8',100) where ID = Код_объекта");
+  EXPECT_EQ(Value("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = 2"), "7");
+  Exec("ROLLBACK");
+}
+
+TEST_F(ServerFunctionsTest, OwnerChainsAndBelonging) {
+  EXPECT_EQ(Rows("SELECT id, Lev FROM GetObjectParents(9, 100)"), (QStringList{"9|0", "7|1", "3|2", "2|3", "1|4"}));
+  EXPECT_EQ(Rows("SELECT id FROM GetObjectParents(9, 1)"), (QStringList{"9", "7"}));
+  EXPECT_EQ(Rows("SELECT id FROM GetObjectParents(103, 100)"), (QStringList{"103", "101", "100", "102"}));
+  EXPECT_EQ(Rows("SELECT id FROM GetObjectParents(104, 100)"), QStringList{"104"});
+
+  struct TCase {
+    int A, B;
+    bool Belongs;
+  };
+  const TCase cases[] = {{9, 1, true},    {9, 3, true},     {1, 9, false},   {9, 9, false},  {4, 2, false},
+                         {103, 100, true}, {100, 101, true}, {100, 103, false}, {104, 104, false}, {999, 1, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString("%1 in %2").arg(c.A).arg(c.B).toStdString());
+    EXPECT_EQ(Value(QString("SELECT BelongsToObj(%1,%2) as Res").arg(c.A).arg(c.B)), c.Belongs ? "true" : "false");
+  }
+  EXPECT_EQ(Value("SELECT BelongsToObj(NULL, 1) = TRUE"), "false");
+
+  EXPECT_EQ(Value("Select GetPlacement(9)"), "Сеть|ВЛ 10 кВ Л-1|Участок 1|Отрезок 1");
+  EXPECT_EQ(Value("Select GetPlacement(1)"), "");
+  EXPECT_EQ(Value("Select GetPlacement(103)"), "Круг В|Круг А|Круг Б");
+
+  struct TParent {
+    int Object, Type;
+    const char* Parent;
+  };
+  const TParent parents[] = {{9, 8, "2"}, {9, 30, "3"}, {9, 11, "-"}, {3, 30, "-"},
+                             {16, 8, "2"}, {16, 10, "15"}, {11, 11, "4"}, {103, 999, "-"}};
+  for (const TParent& p : parents) {
+    SCOPED_TRACE(QString("%1 of type %2").arg(p.Object).arg(p.Type).toStdString());
+    EXPECT_EQ(Value(QString("SELECT GetObjectParentObjectID(%1,%2) as Res").arg(p.Object).arg(p.Type)), p.Parent);
+  }
+}
+
+TEST_F(ServerFunctionsTest, DesignedFlagStatementsOfTheSaveRun) {
+  Exec("BEGIN");
+  Exec("UPDATE Объект SET В_проекте = TRUE\rFROM Дерево_объекта(3,100)\rWHERE id = Код_объекта");
+  EXPECT_EQ(Value("SELECT count(*) FROM Объект WHERE В_проекте"), "7");
+  Exec("UPDATE Объект SET В_проекте = FALSE\rFROM GetObjectParents(7,100)\rWHERE id = Код_объекта");
+  EXPECT_EQ(Rows("SELECT Код_объекта FROM Объект WHERE В_проекте ORDER BY 1"), (QStringList{"5", "6", "8", "9", "10"}));
+  Exec("ROLLBACK");
+}
+
+TEST_F(ServerFunctionsTest, WorksTopLevelAndOverdue) {
+  Exec("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца, Дата_окончания_по_графику, "
+       "Дата_окончания_по_факту, Является_принятой) VALUES "
+       "(1, 2, NULL, '2024-01-10', NULL, false),"     // on the line, no owner work
+       "(2, 2, 1, '2024-01-10 18:00', NULL, false),"  // a sub-work on the same object
+       "(3, 5, 1, '2024-01-10', '2024-01-09', false),"  // on a support: heads the support's tree; finished
+       "(4, 2, 3, '2024-01-10', NULL, true),"         // work 1 above on the same object; accepted
+       "(5, 5, 4, NULL, NULL, false),"                // work 3 above on the same object; no schedule
+       "(6, 6, 7, '2024-02-01', NULL, false), (7, 7, 6, NULL, NULL, false),"  // owners in a circle
+       "(8, 6, 999, NULL, NULL, false)");              // the owner work is gone
+  EXPECT_EQ(Rows("SELECT Код_работы, IsTopworkInObjTree(Код_работы) as IsTopWork FROM Работа ORDER BY 1"),
+            (QStringList{"1|true", "2|false", "3|true", "4|false", "5|false", "6|true", "7|true", "8|true"}));
+  EXPECT_EQ(Value("SELECT IsTopworkInObjTree(999)"), "false");
+  // As the check for overdue works asks, with the date of the day.
+  EXPECT_EQ(Rows("SELECT Код_работы FROM Работа WHERE IsOverdueWork(Код_работы,'2024-1-11') = TRUE ORDER BY 1"),
+            (QStringList{"1", "2"}));
+  EXPECT_TRUE(Rows("SELECT Код_работы FROM Работа WHERE IsOverdueWork(Код_работы,'2024-1-10') = TRUE").isEmpty());
+  EXPECT_EQ(Value("SELECT Count(*) FROM Работа WHERE IsOverdueWork(Код_работы,'2024-2-2') = TRUE"), "3");
+  EXPECT_EQ(Value("SELECT IsOverdueWork(999, '2030-1-1')"), "false");
+}
+
+TEST_F(ServerFunctionsTest, AddressFullView) {
+  Exec("INSERT INTO LocalityTypes (TypeID, Name, Abbr) VALUES (1, 'поселок', 'пос')");
+  Exec("INSERT INTO Localities (LocalityID, Name, TypeID) VALUES (1, 'Северный', 1)");
+  Exec("INSERT INTO StreetTypes (TypeID, Name, Abbr) VALUES (1, 'улица', 'ул')");
+  Exec("INSERT INTO Streets (StreetID, LocalityID, Name, TypeID) VALUES (1, 1, 'Садовая', 1)");
+  Exec("INSERT INTO AddressBaseParts (AddressID, LocalityID, StreetID, Estate, EstateType, Fraction, Housing, Note) "
+       "VALUES (1, 1, 1, '5', 0, '1', '2', 'угловой'), (2, 1, 1, '5', 0, '1', '2', 'угловой'), "
+       "(3, NULL, 1, '7', 1, NULL, NULL, NULL), (4, 1, NULL, NULL, 0, '3', NULL, NULL), "
+       "(5, NULL, NULL, NULL, 2, NULL, NULL, NULL), (6, NULL, NULL, '9', 2, NULL, NULL, NULL)");
+  Exec("INSERT INTO AddressExtraParts (ExtraPartID, Entrance, Flat) VALUES (1, '3', '12')");
+  Exec("INSERT INTO Addresses (AddressID, ExtraPartID) VALUES (2, 1)");
+  const QStringList views = Rows("SELECT AddressID, GetAddressFullView(AddressID) FROM AddressBaseParts ORDER BY 1");
+  EXPECT_EQ(views, (QStringList{"1|пос.Северный, ул. Садовая, д. 5/1 корпус 2 (угловой)",
+                                "2|пос.Северный, ул. Садовая, д. 5/1 корпус 2 кв. 12 п. 3 (угловой)",
+                                "3|ул. Садовая, вл. 7", "4|пос.Северный", "5|", "6|уч. 9"}));
+  EXPECT_EQ(Value("SELECT GetAddressFullView(999)"), "-");
+  // The street search by name filters on the type under its other name.
+  EXPECT_EQ(Value("Select StreetID from Streets\rwhere LocalityID = 1 AND StreetTypeID = 1 AND Name like 'Сад%'"), "1");
+}
+
+TEST_F(ServerFunctionsTest, OwnerAndUserListSources) {
+  Exec("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (2, 1), (2, 2), (102, 1)");
+  Exec("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (1, 5)");
+  struct TCase {
+    int Object;
+    const char* Owners;
+    const char* Users;
+  };
+  const TCase cases[] = {{9, "2", "1"}, {2, "2", "1"}, {1, "1", "1"}, {4, "4", "1"},
+                         {103, "102", "103"}, {104, "104", "104"}, {999, "999", "999"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Object);
+    EXPECT_EQ(Value(QString("select GetOwnersSource(%1)").arg(c.Object)), c.Owners);
+    EXPECT_EQ(Value(QString("select GetUsersSource(%1)").arg(c.Object)), c.Users);
+  }
+}
+
+TEST_F(ServerFunctionsTest, SupportLinesAndPieceLengths) {
+  // Support 2 carries spans 8 and 9 of the 10 kV line and span 3 of the
+  // 0.4 kV line: one row per span, the line of the asked class or NULL.
+  EXPECT_EQ(Rows("SELECT * FROM GetSupportLines(6,8)"), (QStringList{"2|ВЛ 10 кВ Л-1", "2|ВЛ 10 кВ Л-1", "-|-"}));
+  EXPECT_EQ(Rows("SELECT Код_линии_пролета, Наименование_линии_пролета FROM GetSupportLines(6,10)"),
+            (QStringList{"-|-", "-|-", "12|ВЛ 0,4 кВ"}));
+  EXPECT_EQ(Rows("SELECT * FROM GetSupportLines(5,8)"), QStringList{"2|ВЛ 10 кВ Л-1"});
+  EXPECT_TRUE(Rows("SELECT * FROM GetSupportLines(11,8)").isEmpty());
+  // Spans give the length; a piece without spans has its own; else 0.
+  EXPECT_EQ(Rows("SELECT д.id, GetAirLinePieceLength(д.id) as Длина FROM Дерево_объекта(1, 5) д "
+                 "WHERE д.ObjType = 45 ORDER BY 1"),
+            (QStringList{"7|120.5", "14|120"}));
+  EXPECT_EQ(Value("SELECT GetAirLinePieceLength(999)"), "0");
+}
+
+TEST_F(ServerFunctionsTest, TreeOfAHundredThousandObjects) {
+  // A tree of 100,000 objects, four children to an object (ten levels).
+  Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+       "SELECT g, 30, CASE WHEN g = 1000000 THEN NULL ELSE 1000000 + (g - 1000001) / 4 END, 'Объект ' || g "
+       "FROM generate_series(1000000, 1099999) g");
+  Exec("ANALYZE Объект");
+  QElapsedTimer timer;
+  timer.start();
+  const QString count = Value("SELECT count(*), max(Lev) FROM Дерево_объекта(1000000, 100)");
+  const qint64 ms = timer.elapsed();
+  EXPECT_EQ(count, "100000|9");
+  std::cout << "[ timing ] Дерево_объекта of the root of 100,000 objects: " << ms << " ms" << std::endl;
+  RecordProperty("tree_ms", int(ms));
+  EXPECT_LT(ms, 1000);
+  // Closed into a circle through the deepest object: each object still once.
+  Exec("UPDATE Объект SET Код_объекта_владельца = 1099999 WHERE Код_объекта = 1000000");
+  EXPECT_EQ(Value("SELECT count(*) FROM Дерево_объекта(1000000, 100)"), "100000");
+  EXPECT_EQ(Value("SELECT count(*) FROM GetObjectParents(1099999, 100)"), "10");
+  EXPECT_EQ(Value("SELECT BelongsToObj(1000000, 1099999)"), "true");
+}
+
+}  // namespace
+}  // namespace tavex
