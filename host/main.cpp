@@ -1,0 +1,230 @@
+// tavexgis: the stand-in host GIS application. Loads the plug-in module,
+// starts it with the host's application object, opens a project of its own
+// JSON format, and shows the main window (or runs headless).
+//
+//   tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png]
+//            [--headless] [--quit-after MS]
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+
+#include "host/loader/plugin_loader.h"
+#include "host/model/application.h"
+#include "host/model/project_file.h"
+#include "host/window/main_window.h"
+#include "platform/automation/rot.h"
+#include "platform/automation/safecall.h"
+
+using namespace tavex;
+using namespace tavex::host;
+
+namespace {
+
+std::atomic<bool> gStop{false};
+extern "C" void OnStopSignal(int) { gStop = true; }
+
+void Log(const QString& line) { std::fprintf(stderr, "tavexgis: %s\n", line.toUtf8().constData()); }
+
+// Without a display the host uses Qt's offscreen platform, so that the
+// plug-in's windows can still be created.
+void ChoosePlatform(bool headless) {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (display && !headless) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  Log(display ? QStringLiteral("headless: using the offscreen platform")
+              : QStringLiteral("no display (DISPLAY and WAYLAND_DISPLAY unset): using the offscreen platform"));
+}
+
+QString DefaultPluginPath() {
+  const QDir dir(QCoreApplication::applicationDirPath());
+  const QString beside = dir.filePath(QStringLiteral("TavexPower.plg"));
+  const QString built = QDir::cleanPath(dir.filePath(QStringLiteral("../plugin/TavexPower.plg")));
+  return QFileInfo::exists(beside) || !QFileInfo::exists(built) ? beside : built;
+}
+
+struct TOptions {
+  QString Plugin, Project, Screenshot;
+  bool Headless = false;
+  int QuitAfter = -1;
+};
+
+void Usage(FILE* to) {
+  std::fprintf(to,
+               "usage: tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png] [--headless] "
+               "[--quit-after MS]\n");
+}
+
+// Our options are taken out of argv before Qt sees it: Qt has a -plugin
+// option of its own.
+bool ParseOptions(int& argc, char** argv, TOptions& o) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray a(argv[i]);
+    auto value = [&](QString& out) {
+      const int eq = a.indexOf('=');
+      if (eq > 0) {
+        out = QString::fromLocal8Bit(a.mid(eq + 1));
+        return true;
+      }
+      if (i + 1 >= argc) return false;
+      out = QString::fromLocal8Bit(argv[++i]);
+      return true;
+    };
+    const QByteArray name = a.left(a.indexOf('=') > 0 ? a.indexOf('=') : a.size());
+    QString v;
+    if (name == "--plugin") {
+      if (!value(o.Plugin)) return false;
+    } else if (name == "--project") {
+      if (!value(o.Project)) return false;
+    } else if (name == "--screenshot") {
+      if (!value(o.Screenshot)) return false;
+    } else if (name == "--headless") {
+      o.Headless = true;
+    } else if (name == "--quit-after") {
+      bool ok = false;
+      if (!value(v)) return false;
+      o.QuitAfter = v.toInt(&ok);
+      if (!ok || o.QuitAfter < 0) {
+        Log(QStringLiteral("--quit-after wants a number of milliseconds, not \"%1\"").arg(v));
+        return false;
+      }
+    } else if (name == "--help" || name == "-h") {
+      Usage(stdout);
+      std::exit(0);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions opt;
+  if (!ParseOptions(argc, argv, opt)) {
+    Usage(stderr);
+    return 2;
+  }
+  const bool headless = opt.Headless;
+  ChoosePlatform(headless);
+
+  QApplication qapp(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tavexgis"));
+  if (headless && !opt.Screenshot.isEmpty())
+    Log(QStringLiteral("--screenshot needs the main window; it is ignored with --headless"));
+  const int quitAfter = opt.QuitAfter;
+
+  // One running-object table and one error slot in the process: these are
+  // the host's, and the module's references bind to them.
+  RunningObjectTable();
+  ClearErrorInfo();
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  Log(QStringLiteral("started on the %1 platform").arg(QGuiApplication::platformName()));
+
+  ComPtr<THostApplication> app = MakeComObject<THostApplication>();
+  TPluginLoader loader;
+  const QString pluginPath = opt.Plugin.isEmpty() ? DefaultPluginPath() : opt.Plugin;
+  TPluginInfo info;
+  if (loader.Load(pluginPath)) {
+    info = loader.Info();
+    loader.Init(static_cast<IUnknown*>(static_cast<IApplication*>(app.get())));
+  } else {
+    Log(QStringLiteral("running without the plug-in"));
+  }
+
+  std::unique_ptr<TMainWindow> window;
+  if (!headless) {
+    window = std::make_unique<TMainWindow>(app.get());
+    if (loader.Loaded()) {
+      window->PluginName = info.Name;
+      window->OnPluginHelp = [&loader] { loader.Help(); };
+      window->OnPluginAbout = [&loader] { loader.About(); };
+    }
+    window->show();
+  }
+
+  int rc = 0;
+  if (!opt.Project.isEmpty()) {
+    try {
+      auto project = LoadProjectFile(opt.Project);
+      Log(QStringLiteral("project %1 opened").arg(opt.Project));
+      app->AddProject(project, false);
+      const auto maps = project->MapItems();
+      bool opened = false;
+      for (const auto& map : maps)
+        if (map->OpenOnLoad()) {
+          app->OpenMap(map);
+          opened = true;
+        }
+      if (!opened && !maps.empty()) app->OpenMap(maps.front());
+    } catch (const Exception& e) {
+      Log(e.Message());
+      rc = 1;
+    }
+  }
+  if (window) window->Rebuild();
+
+  QTimer headlessIdle;
+  if (!window) {
+    QObject::connect(&headlessIdle, &QTimer::timeout, [&app] { app->Idle(); });
+    headlessIdle.start(250);
+  }
+  QTimer stopPoll;
+  QObject::connect(&stopPoll, &QTimer::timeout, [] {
+    if (gStop) QApplication::quit();
+  });
+  stopPoll.start(100);
+
+  auto takeShot = [&] {
+    if (!window || opt.Screenshot.isEmpty()) return;
+    window->IdleTick();
+    window->Rebuild();
+    QCoreApplication::processEvents();
+    if (window->grab().save(opt.Screenshot, "PNG")) {
+      Log(QStringLiteral("screenshot written to %1").arg(opt.Screenshot));
+    } else {
+      Log(QStringLiteral("cannot write the screenshot %1").arg(opt.Screenshot));
+      rc = 1;
+    }
+  };
+  if (quitAfter >= 0) {
+    // With both, the screenshot shows the window as it is when the host quits.
+    QTimer::singleShot(quitAfter, [&] {
+      takeShot();
+      QApplication::quit();
+    });
+  } else if (window && !opt.Screenshot.isEmpty()) {
+    // After a few idle ticks, so the plug-in's menus and toolbars are shown.
+    QTimer::singleShot(800, [&] {
+      takeShot();
+      QApplication::quit();
+    });
+  } else if (headless || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    Log(QStringLiteral("running without a visible window; stop with Ctrl+C"));
+  }
+  const int loopRc = QApplication::exec();
+  if (rc == 0) rc = loopRc;
+
+  // The plug-in's end: the application closes (its projects and maps with
+  // it), the module is stopped, its windows go, then it is unloaded.
+  app->Close();
+  loader.Done();
+  app->DropSubscribers();
+  window.reset();
+  loader.Unload();
+  Log(QStringLiteral("finished"));
+  return rc;
+}

@@ -1,0 +1,310 @@
+#include "host/model/features.h"
+
+#include <QLineF>
+#include <QPolygonF>
+#include <cmath>
+#include <limits>
+
+#include "host/model/project.h"
+#include "platform/host/model_point.h"
+
+namespace tavex::host {
+
+// --- feature ---
+
+THostFeature::THostFeature(THostLayer* layer, int32_t defID, TGeometryType type, QVector<QPointF> points)
+    : FLayer(layer), FLayerRaw(layer), FDefID(defID), FType(type), FPoints(std::move(points)) {
+  FValues.resize(static_cast<int>(layer->FieldDefs().size()));
+}
+
+ComPtr<ILayer> THostFeature::Layer() { return FLayer.Get(); }
+
+QRectF THostFeature::BoundsRect() const {
+  if (FPoints.isEmpty()) return {};
+  double l = FPoints[0].x(), r = l, b = FPoints[0].y(), t = b;
+  for (const QPointF& p : FPoints) {
+    l = std::min(l, p.x());
+    r = std::max(r, p.x());
+    b = std::min(b, p.y());
+    t = std::max(t, p.y());
+  }
+  return QRectF(QPointF(l, b), QPointF(r, t));
+}
+
+ComPtr<IModelRect> THostFeature::Bounds() {
+  const QRectF r = BoundsRect();
+  return CoModelRect::Create(r.left(), r.bottom(), r.right(), r.top());
+}
+
+double THostFeature::DistanceTo(const QPointF& p) const {
+  if (FPoints.isEmpty()) return std::numeric_limits<double>::infinity();
+  if (FType == TGeometryType::Polygon && QPolygonF(FPoints).containsPoint(p, Qt::OddEvenFill)) return 0;
+  auto segment = [&](QPointF a, QPointF b) {
+    const QPointF d = b - a;
+    const double len2 = d.x() * d.x() + d.y() * d.y();
+    double t = len2 > 0 ? ((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return QLineF(p, a + d * t).length();
+  };
+  double best = QLineF(p, FPoints[0]).length();
+  for (int i = 1; i < FPoints.size(); ++i) best = std::min(best, segment(FPoints[i - 1], FPoints[i]));
+  if (FType == TGeometryType::Polygon && FPoints.size() > 2) best = std::min(best, segment(FPoints.back(), FPoints[0]));
+  return best;
+}
+
+ComPtr<IField> THostFeature::FieldByName(const QString& name) {
+  const int i = FLayerRaw && FLayer.Get() ? FLayerRaw->FieldIndex(name) : -1;
+  if (i < 0) return {};
+  return MakeComObject<THostField>(this, i);
+}
+
+void THostFeature::Post() {
+  FEditing = false;
+  if (auto layer = FLayer.Get()) layer->MarkModified();
+  HostModelChanged();
+}
+
+void THostFeature::SetSelected(bool value) {
+  if (FSelected == value) return;
+  FSelected = value;
+  HostModelChanged();
+}
+
+QString THostFeature::Link() {
+  if (!FHasLink) throw EHostError(QStringLiteral("У фигуры нет объекта связи"));
+  return FLinkText;
+}
+
+TVariant THostFeature::FieldValue(int index) const {
+  return index >= 0 && index < FValues.size() ? FValues[index] : TVariant();
+}
+
+void THostFeature::SetFieldValue(int index, const TVariant& value) {
+  if (index < 0) return;
+  if (index >= FValues.size()) FValues.resize(index + 1);
+  FValues[index] = value;
+}
+
+TVariant THostFeature::ValueOf(const QString& fieldName) const {
+  return FieldValue(FLayerRaw ? FLayerRaw->FieldIndex(fieldName) : -1);
+}
+
+void THostFeature::SetValueOf(const QString& fieldName, const TVariant& value) {
+  if (FLayerRaw) SetFieldValue(FLayerRaw->FieldIndex(fieldName), value);
+}
+
+// --- field ---
+
+ComPtr<THostFeature> THostField::Feature() const {
+  auto f = FFeature.Get();
+  if (!f || !f->OwnerLayer()) throw EHostError(QStringLiteral("Фигура поля удалена"));
+  return f;
+}
+
+QString THostField::Name() {
+  auto f = Feature();
+  return f->OwnerLayer()->FieldDefs().at(FIndex).Name;
+}
+
+int32_t THostField::FieldType() {
+  auto f = Feature();
+  return f->OwnerLayer()->FieldDefs().at(FIndex).Type;
+}
+
+TVariant THostField::Value() { return Feature()->FieldValue(FIndex); }
+
+void THostField::SetValue(const TVariant& value) {
+  Feature()->SetFieldValue(FIndex, value);
+  HostModelChanged();
+}
+
+QString THostField::Text() {
+  const TVariant v = Value();
+  return v.IsEmpty() || v.IsNull() ? QString() : v.ToString();
+}
+
+// --- shape file ---
+
+THostShapeFile::THostShapeFile(THostLayer* layer) : FLayer(layer) {}
+
+ComPtr<THostLayer> THostShapeFile::Layer() const {
+  auto l = FLayer.Get();
+  if (!l) throw EHostError(QStringLiteral("Слой шейп-файла удалён"));
+  return l;
+}
+
+std::vector<ComPtr<THostFeature>> THostShapeFile::Records() const {
+  std::vector<ComPtr<THostFeature>> r;
+  for (const auto& f : Layer()->AllFeatures())
+    if (FDefID < 0 || f->DefID() == FDefID) r.push_back(f);
+  return r;
+}
+
+int32_t THostShapeFile::FieldCount() { return static_cast<int32_t>(Layer()->FieldDefs().size()); }
+
+QString THostShapeFile::FieldName(int32_t index) {
+  auto l = Layer();
+  CheckIndex(index, l->FieldDefs().size(), "ShapeFile.Fields");
+  return l->FieldDefs()[index].Name;
+}
+
+ComPtr<IField> THostShapeFile::FieldByName(const QString& name) {
+  auto f = Feature();
+  if (!f) {
+    // No current record: the field exists but has no value to show.
+    if (Layer()->FieldIndex(name) < 0) return {};
+    throw EHostError(QStringLiteral("Нет текущей записи"));
+  }
+  return f->FieldByName(name);
+}
+
+void THostShapeFile::AddField(const QString& name, int32_t fieldType, int32_t width, int32_t decimals) {
+  Layer()->AddFieldDef({name, fieldType, width, decimals});
+}
+
+void THostShapeFile::Open(int32_t defID) {
+  FDefID = defID;
+  FPos = 0;
+}
+
+void THostShapeFile::Next() {
+  if (!Eof()) ++FPos;
+}
+
+bool THostShapeFile::Eof() { return FPos >= static_cast<int>(Records().size()); }
+
+bool THostShapeFile::Locate(const QString& fieldName, const TVariant& value, bool caseInsensitive, bool partialKey) {
+  auto l = Layer();
+  const int index = l->FieldIndex(fieldName);
+  if (index < 0) return false;
+  const QString wanted = value.IsEmpty() || value.IsNull() ? QString() : value.ToString();
+  const auto cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const auto records = Records();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const TVariant v = records[i]->FieldValue(index);
+    const QString text = v.IsEmpty() || v.IsNull() ? QString() : v.ToString();
+    if (partialKey ? text.startsWith(wanted, cs) : text.compare(wanted, cs) == 0) {
+      FPos = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool THostShapeFile::GoToFeature(IFeature* feature) {
+  const auto records = Records();
+  for (size_t i = 0; i < records.size(); ++i)
+    if (static_cast<IFeature*>(records[i].get()) == feature) {
+      FPos = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+ComPtr<IFeature> THostShapeFile::Feature() {
+  const auto records = Records();
+  if (FPos < 0 || FPos >= static_cast<int>(records.size())) return {};
+  return records[FPos];
+}
+
+void THostShapeFile::Edit() {
+  if (auto f = Feature()) f->Edit();
+}
+
+void THostShapeFile::Post() {
+  if (auto f = Feature()) f->Post();
+}
+
+// --- layer ---
+
+THostLayer::THostLayer(const QString& name, int32_t kind, int32_t seqID) : FName(name), FKind(kind), FSeqID(seqID) {}
+
+bool THostLayer::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == ILayer::IID) {
+    *obj = static_cast<ILayer*>(static_cast<IFeatureLayer*>(this));
+    return true;
+  }
+  // Only a layer over a linked database is a linked layer.
+  if (iid == ILinkedLayer::IID && !FDBInterface) return false;
+  return THostObject::GetInterface(iid, obj);
+}
+
+void THostLayer::SetEditing(bool value) {
+  if (value && FLocked) return;
+  FEditing = value;
+}
+
+int32_t THostLayer::FeatureCount(int32_t defID) {
+  int32_t n = 0;
+  for (const auto& f : FFeatures)
+    if (f->DefID() == defID) ++n;
+  return n;
+}
+
+ComPtr<IFeature> THostLayer::Features(int32_t defID, int32_t index) {
+  int32_t n = 0;
+  for (const auto& f : FFeatures)
+    if (f->DefID() == defID && n++ == index) return f;
+  CheckIndex(index, static_cast<size_t>(n), "Layer.Features");
+  return {};
+}
+
+std::vector<ComPtr<IFeature>> THostLayer::FeaturesNear(IModelPoint* point, double tolerance) {
+  std::vector<ComPtr<IFeature>> r;
+  if (!point) return r;
+  const QPointF p(point->X(), point->Y());
+  for (const auto& f : FFeatures)
+    if (f->DistanceTo(p) <= tolerance) r.push_back(f);
+  return r;
+}
+
+std::vector<ComPtr<IFeature>> THostLayer::FeaturesIn(IModelRect* rect) {
+  std::vector<ComPtr<IFeature>> r;
+  if (!rect) return r;
+  const QRectF area(QPointF(rect->Left(), rect->Bottom()), QPointF(rect->Right(), rect->Top()));
+  for (const auto& f : FFeatures) {
+    const QRectF b = f->BoundsRect();
+    if (b.left() <= area.right() && b.right() >= area.left() && b.top() <= area.bottom() &&
+        b.bottom() >= area.top())
+      r.push_back(f);
+  }
+  return r;
+}
+
+ComPtr<IShapeFile> THostLayer::ShapeFile() { return MakeComObject<THostShapeFile>(this); }
+
+QString THostLayer::DefFieldName(int32_t index) {
+  CheckIndex(index, FDefFields.size(), "Layer.DefFields");
+  return FDefFields[index].Name;
+}
+
+void THostLayer::AddDefField(const QString& name, int32_t fieldType, const QString& caption) {
+  for (const auto& d : FDefFields)
+    if (d.Name.compare(name, Qt::CaseInsensitive) == 0)
+      throw EHostError(QStringLiteral("Поле \"%1\" уже есть в описании фигур").arg(name));
+  FDefFields.push_back({name, fieldType, caption});
+  FModified = true;
+}
+
+ComPtr<IDBInterface> THostLayer::DBInterface() { return FDBInterface; }
+
+void THostLayer::AddFieldDef(const TFieldDef& def) {
+  if (def.Name.isEmpty()) throw EHostError(QStringLiteral("Пустое имя поля"));
+  if (FieldIndex(def.Name) >= 0) throw EHostError(QStringLiteral("Поле \"%1\" уже существует").arg(def.Name));
+  FFields.push_back(def);
+  for (const auto& f : FFeatures) f->FValues.resize(static_cast<int>(FFields.size()));
+  FModified = true;
+}
+
+int THostLayer::FieldIndex(const QString& name) const {
+  for (size_t i = 0; i < FFields.size(); ++i)
+    if (FFields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+ComPtr<THostFeature> THostLayer::AddFeature(int32_t defID, TGeometryType type, const QVector<QPointF>& points) {
+  FFeatures.push_back(MakeComObject<THostFeature>(this, defID, type, points));
+  return FFeatures.back();
+}
+
+}  // namespace tavex::host

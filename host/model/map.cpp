@@ -1,0 +1,238 @@
+#include "host/model/map.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/model/project.h"
+#include "platform/host/model_point.h"
+
+namespace tavex::host {
+
+// --- modes ---
+
+void THostSubMode::Delete() {
+  ComPtr<THostSubMode> keep(this);
+  if (auto mode = FMode.Get()) mode->RemoveSubMode(this);
+}
+
+void THostMapMode::SetCaption(const QString& value) {
+  FCaption = value;
+  HostModelChanged();
+}
+
+void THostMapMode::SetEnabled(bool value) {
+  if (FEnabled == value) return;
+  FEnabled = value;
+  HostModelChanged();
+}
+
+ComPtr<ICustomSubMode> THostMapMode::SubModes(int32_t index) {
+  CheckIndex(index, FSubModes.size(), "Mode.SubModes");
+  return FSubModes[index];
+}
+
+ComPtr<ICustomSubMode> THostMapMode::AddSubMode(const QString& caption, int32_t imageIndex, const QString& name) {
+  FSubModes.push_back(MakeComObject<THostSubMode>(this, caption, imageIndex, name));
+  HostModelChanged();
+  return FSubModes.back();
+}
+
+void THostMapMode::RemoveSubMode(THostSubMode* sub) {
+  auto it = std::find_if(FSubModes.begin(), FSubModes.end(), [&](const auto& p) { return p.get() == sub; });
+  if (it != FSubModes.end()) FSubModes.erase(it);
+  HostModelChanged();
+}
+
+ComPtr<THostSubMode> THostMapMode::CurrentSubMode() const {
+  if (FCurrentSub >= 0 && FCurrentSub < static_cast<int>(FSubModes.size())) return FSubModes[FCurrentSub];
+  return {};
+}
+
+void THostMapMode::Delete() {
+  ComPtr<THostMapMode> keep(this);
+  if (auto map = FMap.Get()) map->RemoveMode(this);
+}
+
+// --- transformator ---
+
+ComPtr<IModelPoint> THostTransformator::ModelToFlat(IModelPoint* point) {
+  if (!point) throw EHostError(QStringLiteral("Пустая точка"));
+  return CoModelPoint::Create(point->X(), point->Y());
+}
+
+ComPtr<IModelPoint> THostTransformator::FlatToModel(IModelPoint* point) { return ModelToFlat(point); }
+
+// --- container ---
+
+THostMapContainer::THostMapContainer(THostMap* map) : FMap(map) {}
+
+ComPtr<ICoordinateTransformator> THostMapContainer::Transformator() {
+  return MakeComObject<THostTransformator>();
+}
+
+void THostMapContainer::SetCurrentMode(ICustomMapMode* mode) {
+  ComPtr<THostMapMode> found;
+  if (mode)
+    if (auto map = FMap.Get())
+      for (const auto& m : map->AllModes())
+        if (static_cast<ICustomMapMode*>(m.get()) == mode) found = m;
+  if (mode && !found) throw EHostError(QStringLiteral("Режим не принадлежит этой карте"));
+  FCurrentMode = found;
+  HostModelChanged();
+}
+
+void THostMapContainer::Redraw() {
+  ++FRedraws;
+  HostModelChanged();
+}
+
+int32_t THostMapContainer::DisplayOption(int32_t index) {
+  CheckIndex(index, 3, "MapContainer.DisplayOptions");
+  return FOptions[index];
+}
+
+void THostMapContainer::SetDisplayOption(int32_t index, int32_t value) {
+  CheckIndex(index, 3, "MapContainer.DisplayOptions");
+  FOptions[index] = value;
+}
+
+void THostMapContainer::SetView(const QRectF& modelArea, int widthPx, int heightPx) {
+  FView = modelArea;
+  FWidthPx = std::max(1, widthPx);
+  FHeightPx = std::max(1, heightPx);
+  FUnitsPerPixel = std::max(modelArea.width() / FWidthPx, modelArea.height() / FHeightPx);
+  if (FUnitsPerPixel <= 0) FUnitsPerPixel = 1;
+}
+
+QPointF THostMapContainer::PixelToModel(int x, int y) const {
+  return {FView.left() + x * FUnitsPerPixel, FView.bottom() - y * FUnitsPerPixel};
+}
+
+QPointF THostMapContainer::ModelToPixel(const QPointF& p) const {
+  return {(p.x() - FView.left()) / FUnitsPerPixel, (FView.bottom() - p.y()) / FUnitsPerPixel};
+}
+
+ComPtr<IModelRect> THostMapContainer::Area(int32_t code) {
+  if (code != 3 || FView.isEmpty()) return {};
+  return CoModelRect::Create(FView.left(), FView.bottom(), FView.right(), FView.top());
+}
+
+void THostMapContainer::FlashFeature(ILayer*, IFeature* feature) {
+  if (!feature) return;
+  // A flash is a redraw with the figure selected for a moment; the stand-in
+  // only redraws.
+  Redraw();
+}
+
+bool THostMapContainer::SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t) {
+  auto map = FMap.Get();
+  if (!map || !layer) return false;
+  auto hostLayer = map->HostLayerBySeqID(layer->SeqID());
+  if (!hostLayer) return false;
+  const QPointF p = PixelToModel(x, y);
+  ComPtr<THostFeature> best;
+  double bestDistance = 5 * FUnitsPerPixel;
+  for (const auto& f : hostLayer->AllFeatures()) {
+    const double d = f->DistanceTo(p);
+    if (d <= bestDistance) {
+      bestDistance = d;
+      best = f;
+    }
+  }
+  if (!best || state == 0 || hostLayer->FieldIndex(QStringLiteral("_State")) < 0) return false;
+  const TVariant old = best->ValueOf(QStringLiteral("_State"));
+  const bool on = state == 2;
+  if (!old.IsEmpty() && !old.IsNull() && old.ToBoolean() == on) return false;
+  best->SetValueOf(QStringLiteral("_State"), TVariant(on));
+  hostLayer->MarkModified();
+  Redraw();
+  return true;
+}
+
+// --- map ---
+
+THostMap::THostMap() : FContainer(MakeComObject<THostMapContainer>(this)) {}
+
+ComPtr<ILayer> THostMap::Layers(int32_t index) {
+  CheckIndex(index, FLayers.size(), "Map.Layers");
+  return ComPtr<IFeatureLayer>(FLayers[index]);
+}
+
+ComPtr<THostLayer> THostMap::HostLayerBySeqID(int32_t seqID) const {
+  for (const auto& l : FLayers)
+    if (l->SeqID() == seqID) return l;
+  return {};
+}
+
+ComPtr<ILayer> THostMap::LayerBySeqID(int32_t seqID) {
+  auto l = HostLayerBySeqID(seqID);
+  return l ? ComPtr<ILayer>(static_cast<IFeatureLayer*>(l.get())) : ComPtr<ILayer>();
+}
+
+ComPtr<ICustomMapMode> THostMap::Modes(int32_t index) {
+  CheckIndex(index, FModes.size(), "Map.Modes");
+  return FModes[index];
+}
+
+ComPtr<ICustomMapMode> THostMap::AddMode(const QString& name) {
+  if (name.isEmpty()) throw EHostError(QStringLiteral("Пустое имя режима"));
+  FModes.push_back(MakeComObject<THostMapMode>(this, name));
+  HostModelChanged();
+  return FModes.back();
+}
+
+void THostMap::RemoveMode(THostMapMode* mode) {
+  auto it = std::find_if(FModes.begin(), FModes.end(), [&](const auto& p) { return p.get() == mode; });
+  if (it == FModes.end()) return;
+  if (FContainer->CurrentHostMode().get() == mode) FContainer->SetCurrentMode(nullptr);
+  FModes.erase(it);
+  HostModelChanged();
+}
+
+ComPtr<ICoordinateTransformator> THostMap::Transformator() { return FContainer->Transformator(); }
+
+int32_t THostMap::DisplayOption(int32_t index) {
+  CheckIndex(index, 3, "Map.DisplayOptions");
+  return FOptions[index];
+}
+
+void THostMap::SetDisplayOption(int32_t index, int32_t value) {
+  CheckIndex(index, 3, "Map.DisplayOptions");
+  FOptions[index] = value;
+}
+
+void THostMap::AddLayer(const ComPtr<THostLayer>& layer) {
+  if (HostLayerBySeqID(layer->SeqID()))
+    throw EHostError(QStringLiteral("Слой с порядковым номером %1 уже есть на карте").arg(layer->SeqID()));
+  FLayers.push_back(layer);
+}
+
+QRectF THostMap::Extent() const {
+  QRectF r;
+  for (const auto& l : FLayers)
+    for (const auto& f : l->AllFeatures()) {
+      const QRectF b = f->BoundsRect();
+      r = r.isNull() ? b : r.united(b);
+    }
+  if (r.width() <= 0 && r.height() <= 0) return QRectF(r.topLeft() - QPointF(0.5, 0.5), QSizeF(1, 1));
+  return r;
+}
+
+// --- editor ---
+
+THostMapEditor::THostMapEditor(THostProjectMap* item, const ComPtr<THostMap>& map)
+    : FItem(item),
+      FMap(map),
+      FActions(MakeComObject<THostActions>()),
+      FMenus(MakeComObject<THostMenus>()) {}
+
+ComPtr<IProjectMap> THostMapEditor::ProjectMap() { return FItem.Get(); }
+ComPtr<THostProjectMap> THostMapEditor::HostProjectMap() const { return FItem.Get(); }
+
+void THostMapEditor::SetStatusText(const QString& value) {
+  if (FStatusText == value) return;
+  FStatusText = value;
+  HostModelChanged();
+}
+
+}  // namespace tavex::host

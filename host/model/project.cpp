@@ -1,0 +1,133 @@
+#include "host/model/project.h"
+
+#include "host/model/application.h"
+
+namespace tavex::host {
+
+bool THostLinkedDatabase::Option(int32_t index) {
+  CheckIndex(index, 2, "LinkedDatabase.Options");
+  return FOptions[index];
+}
+
+void THostLinkedDatabase::SetOption(int32_t index, bool value) {
+  CheckIndex(index, 2, "LinkedDatabase.Options");
+  FOptions[index] = value;
+}
+
+ComPtr<ILinkedDatabase> THostDBInterface::Items(int32_t index) {
+  CheckIndex(index, FItems.size(), "DBInterface.Items");
+  return FItems[index];
+}
+
+ComPtr<ILinkedDatabase> THostDBInterface::Add() {
+  FItems.push_back(MakeComObject<THostLinkedDatabase>());
+  return FItems.back();
+}
+
+ComPtr<IDBInterface> THostDBInterfaces::Items(int32_t index) {
+  CheckIndex(index, FItems.size(), "DBInterfaces.Items");
+  return FItems[index];
+}
+
+ComPtr<IDBInterface> THostDBInterfaces::Add() {
+  FItems.push_back(MakeComObject<THostDBInterface>());
+  return FItems.back();
+}
+
+ComPtr<THostDBInterface> THostDBInterfaces::FindByCaption(const QString& caption) const {
+  for (const auto& d : FItems)
+    if (d->Caption() == caption) return d;
+  return {};
+}
+
+namespace {
+// "Caption", late-bound, for every project item.
+template <class T>
+const TDispatchTable& CaptionTable() {
+  static const TDispatchTableOf<T> table = [] {
+    TDispatchTableOf<T> t;
+    t.Property("Caption", 1, [](T& o) { return TVariant(o.Caption()); });
+    return t;
+  }();
+  return table;
+}
+}  // namespace
+
+// --- map item ---
+
+THostProjectMap::THostProjectMap(THostProject* project, const QString& caption)
+    : FProject(project),
+      FCaption(caption),
+      FProperties(MakeComObject<THostProperties>()),
+      FToolbars(MakeComObject<THostToolbars>()),
+      FMap(MakeComObject<THostMap>()) {}
+
+ComPtr<IProject> THostProjectMap::Project() { return FProject.Get(); }
+ComPtr<THostProject> THostProjectMap::HostProject() const { return FProject.Get(); }
+
+const TDispatchTable& THostProjectMap::DispatchTable() const { return CaptionTable<THostProjectMap>(); }
+
+void THostProjectMap::OpenWindow() {
+  if (FEditor) return;
+  FEditor = MakeComObject<THostMapEditor>(this, FMap);
+  HostModelChanged();
+}
+
+void THostProjectMap::CloseWindow() {
+  if (!FEditor) return;
+  FMap->Container()->SetCurrentMode(nullptr);
+  FEditor.reset();
+  HostModelChanged();
+}
+
+// --- folder ---
+
+ComPtr<IDispatch> THostProjectFolder::Items(int32_t index) {
+  CheckIndex(index, FItems.size(), "Folder.Items");
+  return FItems[index];
+}
+
+const TDispatchTable& THostProjectFolder::DispatchTable() const { return CaptionTable<THostProjectFolder>(); }
+
+// --- project ---
+
+THostProject::THostProject(const QString& caption)
+    : FCaption(caption),
+      FProperties(MakeComObject<THostProperties>()),
+      FDBInterfaces(MakeComObject<THostDBInterfaces>()) {}
+
+ComPtr<IDispatch> THostProject::Items(int32_t index) {
+  CheckIndex(index, FItems.size(), "Project.Items");
+  return FItems[index];
+}
+
+ComPtr<IApplication> THostProject::Application() { return FApplication.Get(); }
+
+void THostProject::SetApplication(THostApplication* app) { FApplication = TOwnerRef<THostApplication>(app); }
+
+const TDispatchTable& THostProject::DispatchTable() const { return CaptionTable<THostProject>(); }
+
+namespace {
+void CollectMaps(const std::vector<ComPtr<IDispatch>>& items, std::vector<ComPtr<THostProjectMap>>& out) {
+  for (const auto& item : items) {
+    if (auto* m = dynamic_cast<THostProjectMap*>(item.get()))
+      out.emplace_back(m);
+    else if (auto* f = dynamic_cast<THostProjectFolder*>(item.get()))
+      CollectMaps(f->AllItems(), out);
+  }
+}
+}  // namespace
+
+std::vector<ComPtr<THostProjectMap>> THostProject::MapItems() const {
+  std::vector<ComPtr<THostProjectMap>> out;
+  CollectMaps(FItems, out);
+  return out;
+}
+
+ComPtr<THostProjectMap> THostProject::NewMap(const QString& caption) {
+  auto map = MakeComObject<THostProjectMap>(this, caption);
+  FItems.push_back(ComPtr<IDispatch>(static_cast<IProjectMap*>(map.get())));
+  return map;
+}
+
+}  // namespace tavex::host

@@ -1,0 +1,286 @@
+#include "host/model/project_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <cmath>
+#include <limits>
+
+namespace tavex::host {
+namespace {
+
+const QString kFormat = QStringLiteral("TavexGIS project");
+
+[[noreturn]] void Fail(const QString& source, const QString& what) {
+  throw EProjectFileError(source.isEmpty() ? what : QStringLiteral("%1: %2").arg(source, what));
+}
+
+TVariant FromJson(const QJsonValue& v) {
+  switch (v.type()) {
+    case QJsonValue::Null: return TVariant::Null();
+    case QJsonValue::Bool: return TVariant(v.toBool());
+    case QJsonValue::Double: {
+      const double d = v.toDouble();
+      if (std::floor(d) == d && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max())
+        return TVariant(static_cast<int32_t>(d));
+      return TVariant(d);
+    }
+    case QJsonValue::String: return TVariant(v.toString());
+    default: return TVariant();
+  }
+}
+
+// Empty comes back as an undefined value: the caller leaves the key out.
+QJsonValue ToJson(const TVariant& v) {
+  switch (v.VarType()) {
+    case varEmpty: return QJsonValue(QJsonValue::Undefined);
+    case varNull: return QJsonValue(QJsonValue::Null);
+    case varBoolean: return v.ToBoolean();
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
+      return v.ToInteger();
+    case varLongWord: case varInt64: case varUInt64: return static_cast<double>(v.ToInt64());
+    case varSingle: case varDouble: case varCurrency: case varDate: return v.ToDouble();
+    default: return v.ToString();
+  }
+}
+
+void ReadProperties(const QJsonValue& value, THostProperties* props, const QString& source) {
+  if (value.isUndefined()) return;
+  if (!value.isArray()) Fail(source, QStringLiteral("\"properties\" должно быть массивом"));
+  for (const QJsonValue& item : value.toArray()) {
+    const QJsonObject o = item.toObject();
+    const QString name = o.value("name").toString();
+    if (name.isEmpty()) Fail(source, QStringLiteral("свойство без имени"));
+    props->SetValue(name, o.contains("value") ? FromJson(o.value("value")) : TVariant());
+  }
+}
+
+QJsonArray WriteProperties(THostProperties* props) {
+  QJsonArray a;
+  for (const auto& [name, value] : props->Items()) {
+    QJsonObject o{{"name", name}};
+    const QJsonValue v = ToJson(value);
+    if (!v.isUndefined()) o.insert("value", v);
+    a.append(o);
+  }
+  return a;
+}
+
+TGeometryType GeometryOf(const QString& text, const QString& source) {
+  if (text == "point") return TGeometryType::Point;
+  if (text == "polyline") return TGeometryType::Polyline;
+  if (text == "polygon") return TGeometryType::Polygon;
+  Fail(source, QStringLiteral("неизвестный тип геометрии \"%1\"").arg(text));
+}
+
+QString GeometryName(TGeometryType t) {
+  switch (t) {
+    case TGeometryType::Point: return QStringLiteral("point");
+    case TGeometryType::Polyline: return QStringLiteral("polyline");
+    case TGeometryType::Polygon: return QStringLiteral("polygon");
+  }
+  return {};
+}
+
+void ReadLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map, const QString& source) {
+  const QString name = o.value("name").toString();
+  if (!o.value("seqId").isDouble()) Fail(source, QStringLiteral("у слоя \"%1\" нет \"seqId\"").arg(name));
+  auto layer = MakeComObject<THostLayer>(name, o.value("kind").toInt(5), o.value("seqId").toInt());
+  layer->SetVisible(o.value("visible").toBool(true));
+  layer->SetLocked(o.value("locked").toBool(false));
+  if (o.contains("dbInterface")) {
+    auto db = project->HostDBInterfaces()->FindByCaption(o.value("dbInterface").toString());
+    if (!db)
+      Fail(source, QStringLiteral("слой \"%1\" ссылается на неизвестный интерфейс БД \"%2\"")
+                       .arg(name, o.value("dbInterface").toString()));
+    layer->SetLinkedDatabase(db);
+  }
+  try {
+    for (const QJsonValue& f : o.value("fields").toArray()) {
+      const QJsonObject fo = f.toObject();
+      layer->AddFieldDef({fo.value("name").toString(), fo.value("type").toInt(2), fo.value("width").toInt(0),
+                          fo.value("decimals").toInt(0)});
+    }
+    for (const QJsonValue& f : o.value("defFields").toArray()) {
+      const QJsonObject fo = f.toObject();
+      layer->AddDefField(fo.value("name").toString(), fo.value("type").toInt(0), fo.value("caption").toString());
+    }
+  } catch (const EHostError& e) {
+    Fail(source, QStringLiteral("слой \"%1\": %2").arg(name, e.Message()));
+  }
+  for (const QJsonValue& fv : o.value("features").toArray()) {
+    const QJsonObject fo = fv.toObject();
+    QVector<QPointF> points;
+    for (const QJsonValue& pv : fo.value("points").toArray()) {
+      const QJsonArray pa = pv.toArray();
+      if (pa.size() != 2 || !pa[0].isDouble() || !pa[1].isDouble())
+        Fail(source, QStringLiteral("слой \"%1\": точка должна быть парой чисел").arg(name));
+      points.append(QPointF(pa[0].toDouble(), pa[1].toDouble()));
+    }
+    const TGeometryType type = GeometryOf(fo.value("geometry").toString("point"), source);
+    if (points.isEmpty() || (type == TGeometryType::Polyline && points.size() < 2) ||
+        (type == TGeometryType::Polygon && points.size() < 3))
+      Fail(source, QStringLiteral("слой \"%1\": мало точек для геометрии").arg(name));
+    auto feature = layer->AddFeature(fo.value("defId").toInt(0), type, points);
+    if (fo.contains("link")) feature->SetLinkObject(true, fo.value("link").toString());
+    const QJsonObject values = fo.value("values").toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+      const int index = layer->FieldIndex(it.key());
+      if (index < 0) Fail(source, QStringLiteral("слой \"%1\": нет поля \"%2\"").arg(name, it.key()));
+      feature->SetFieldValue(index, FromJson(it.value()));
+    }
+  }
+  layer->Save();
+  try {
+    map->HostMap()->AddLayer(layer);
+  } catch (const EHostError& e) {
+    Fail(source, e.Message());
+  }
+  if (o.value("active").toBool(false)) map->HostMap()->Container()->SetActiveLayer(layer);
+}
+
+ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QString& source);
+
+void ReadItems(const QJsonValue& value, THostProject* project, const QString& source,
+               const std::function<void(const ComPtr<IDispatch>&)>& add) {
+  for (const QJsonValue& item : value.toArray()) add(ReadItem(item.toObject(), project, source));
+}
+
+ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QString& source) {
+  const QString type = o.value("type").toString();
+  if (type == "folder") {
+    auto folder = MakeComObject<THostProjectFolder>(o.value("caption").toString());
+    ReadItems(o.value("items"), project, source, [&](const ComPtr<IDispatch>& i) { folder->AddItem(i); });
+    return ComPtr<IDispatch>(static_cast<IProjectFolder*>(folder.get()));
+  }
+  if (type == "map") {
+    auto map = MakeComObject<THostProjectMap>(project, o.value("caption").toString());
+    ReadProperties(o.value("properties"), map->HostProperties().get(), source);
+    for (const QJsonValue& l : o.value("layers").toArray()) ReadLayer(l.toObject(), project, map.get(), source);
+    map->SetOpenOnLoad(o.value("open").toBool(false));
+    return ComPtr<IDispatch>(static_cast<IProjectMap*>(map.get()));
+  }
+  Fail(source, QStringLiteral("неизвестный тип элемента проекта \"%1\"").arg(type));
+}
+
+QJsonObject WriteLayer(THostLayer* layer, THostMap* map) {
+  QJsonObject o{{"name", layer->Name()}, {"kind", layer->Kind()}, {"seqId", layer->SeqID()}};
+  if (!layer->Visible()) o.insert("visible", false);
+  if (layer->Locked()) o.insert("locked", true);
+  if (map->Container()->ActiveLayer().get() == static_cast<ILayer*>(static_cast<IFeatureLayer*>(layer)))
+    o.insert("active", true);
+  if (layer->LinkedDatabase()) o.insert("dbInterface", layer->LinkedDatabase()->Caption());
+  QJsonArray fields;
+  for (const auto& f : layer->FieldDefs())
+    fields.append(QJsonObject{{"name", f.Name}, {"type", f.Type}, {"width", f.Width}, {"decimals", f.Decimals}});
+  o.insert("fields", fields);
+  if (!layer->DefFields().empty()) {
+    QJsonArray defs;
+    for (const auto& d : layer->DefFields())
+      defs.append(QJsonObject{{"name", d.Name}, {"type", d.Type}, {"caption", d.Caption}});
+    o.insert("defFields", defs);
+  }
+  QJsonArray features;
+  for (const auto& f : layer->AllFeatures()) {
+    QJsonArray points;
+    for (const QPointF& p : f->Points()) points.append(QJsonArray{p.x(), p.y()});
+    QJsonObject fo{{"defId", f->DefID()}, {"geometry", GeometryName(f->Geometry())}, {"points", points}};
+    if (f->HasLink()) fo.insert("link", f->LinkObjectText());
+    QJsonObject values;
+    for (size_t i = 0; i < layer->FieldDefs().size(); ++i) {
+      const QJsonValue v = ToJson(f->FieldValue(static_cast<int>(i)));
+      if (!v.isUndefined()) values.insert(layer->FieldDefs()[i].Name, v);
+    }
+    if (!values.isEmpty()) fo.insert("values", values);
+    features.append(fo);
+  }
+  o.insert("features", features);
+  return o;
+}
+
+QJsonArray WriteItems(const std::vector<ComPtr<IDispatch>>& items) {
+  QJsonArray a;
+  for (const auto& item : items) {
+    if (auto* folder = dynamic_cast<THostProjectFolder*>(item.get())) {
+      a.append(QJsonObject{{"type", "folder"}, {"caption", folder->Caption()}, {"items", WriteItems(folder->AllItems())}});
+    } else if (auto* map = dynamic_cast<THostProjectMap*>(item.get())) {
+      QJsonArray layers;
+      for (const auto& l : map->HostMap()->AllLayers()) layers.append(WriteLayer(l.get(), map->HostMap().get()));
+      QJsonObject o{{"type", "map"}, {"caption", map->Caption()}, {"properties", WriteProperties(map->HostProperties().get())},
+                    {"layers", layers}};
+      if (map->IsOpen() || map->OpenOnLoad()) o.insert("open", true);
+      a.append(o);
+    }
+  }
+  return a;
+}
+
+}  // namespace
+
+ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source) {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+  if (error.error != QJsonParseError::NoError)
+    Fail(source, QStringLiteral("ошибка JSON в позиции %1: %2").arg(error.offset).arg(error.errorString()));
+  if (!doc.isObject()) Fail(source, QStringLiteral("проект должен быть объектом JSON"));
+  const QJsonObject root = doc.object();
+  if (root.value("format").toString() != kFormat)
+    Fail(source, QStringLiteral("это не файл проекта TavexGIS (нет \"format\": \"%1\")").arg(kFormat));
+  if (root.value("version").toInt(0) != 1)
+    Fail(source, QStringLiteral("неподдерживаемая версия файла проекта %1").arg(root.value("version").toInt(0)));
+
+  auto project = MakeComObject<THostProject>(root.value("caption").toString());
+  ReadProperties(root.value("properties"), project->HostProperties().get(), source);
+  for (const QJsonValue& dv : root.value("dbInterfaces").toArray()) {
+    const QJsonObject d = dv.toObject();
+    ComPtr<IDBInterface> db = project->HostDBInterfaces()->Add();
+    db->SetCaption(d.value("caption").toString());
+    for (const QJsonValue& lv : d.value("databases").toArray()) {
+      const QJsonObject l = lv.toObject();
+      ComPtr<ILinkedDatabase> ldb = db->Add();
+      ldb->SetCaption(l.value("caption").toString());
+      const QJsonArray options = l.value("options").toArray();
+      for (int i = 0; i < 2 && i < options.size(); ++i) ldb->SetOption(i, options[i].toBool());
+      ldb->SetConnectionString(l.value("connectionString").toString());
+    }
+  }
+  ReadItems(root.value("items"), project.get(), source,
+            [&](const ComPtr<IDispatch>& i) { project->AddItem(i); });
+  return project;
+}
+
+ComPtr<THostProject> LoadProjectFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    Fail(fileName, QStringLiteral("не удалось открыть файл проекта: %1").arg(file.errorString()));
+  auto project = ParseProject(file.readAll(), fileName);
+  project->SetFileName(fileName);
+  return project;
+}
+
+QByteArray SerializeProject(THostProject* project) {
+  QJsonObject root{{"format", kFormat}, {"version", 1}, {"caption", project->Caption()}};
+  root.insert("properties", WriteProperties(project->HostProperties().get()));
+  QJsonArray dbs;
+  for (const auto& d : project->HostDBInterfaces()->All()) {
+    QJsonArray list;
+    for (const auto& l : d->All())
+      list.append(QJsonObject{{"caption", l->Caption()},
+                              {"options", QJsonArray{l->Option(0), l->Option(1)}},
+                              {"connectionString", l->ConnectionString()}});
+    dbs.append(QJsonObject{{"caption", d->Caption()}, {"databases", list}});
+  }
+  root.insert("dbInterfaces", dbs);
+  root.insert("items", WriteItems(project->AllItems()));
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+void SaveProjectFile(THostProject* project, const QString& fileName) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(SerializeProject(project)) < 0 || !file.commit())
+    Fail(fileName, QStringLiteral("не удалось записать файл проекта: %1").arg(file.errorString()));
+}
+
+}  // namespace tavex::host

@@ -1,0 +1,36 @@
+#pragma once
+// The stand-in host's own project file: one JSON document with the
+// project's properties, database interfaces and items (folders and maps;
+// maps with their properties and layers; layers with their fields and
+// features; features with geometry and field values).
+//
+//   { "format": "TavexGIS project", "version": 1, "caption": "...",
+//     "properties": [ {"name": "...", "value": ...}, ... ],
+//     "dbInterfaces": [ {"caption": "...", "databases": [
+//         {"caption": "...", "options": [false, true], "connectionString": "..."} ]} ],
+//     "items": [ {"type": "folder", "caption": "...", "items": [...]},
+//                {"type": "map", "caption": "...", "open": true, "properties": [...],
+//                 "layers": [ {"name": "...", "kind": 5, "seqId": 1, "visible": true,
+//                              "locked": false, "active": false, "dbInterface": "...",
+//                              "fields": [ {"name": "_Link", "type": 14, "width": 40, "decimals": 0} ],
+//                              "defFields": [ {"name": "...", "type": 14, "caption": "..."} ],
+//                              "features": [ {"defId": 5, "geometry": "polyline",
+//                                             "points": [[x, y], ...], "link": "...",
+//                                             "values": {"_Link": "..."}} ]} ]} ] }
+//
+// Properties keep their order (an array, not an object). A value without
+// "value" is empty; JSON null is the variant Null.
+
+#include "host/model/project.h"
+
+namespace tavex::host {
+
+TAVEX_EXCEPTION(EProjectFileError, EHostError);
+
+// Raises EProjectFileError naming the file and what is wrong with it.
+ComPtr<THostProject> LoadProjectFile(const QString& fileName);
+ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& sourceName = QString());
+QByteArray SerializeProject(THostProject* project);
+void SaveProjectFile(THostProject* project, const QString& fileName);
+
+}  // namespace tavex::host

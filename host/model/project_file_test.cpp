@@ -1,0 +1,125 @@
+#include "host/model/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tavex::host {
+namespace {
+
+const char* kProject = R"({
+  "format": "TavexGIS project", "version": 1, "caption": "Проект",
+  "properties": [
+    {"name": "OVPower_ReadDBSettingsFromRegistry", "value": "No"},
+    {"name": "OVPower_SavePassword", "value": false},
+    {"name": "OVPower_Port", "value": 5432},
+    {"name": "Ratio", "value": 0.5},
+    {"name": "Nothing"},
+    {"name": "Null", "value": null}
+  ],
+  "dbInterfaces": [{"caption": "Интерфейс БД для Orvista/Power",
+                    "databases": [{"caption": "БД для Orvista/Power", "options": [false, true],
+                                   "connectionString": "Provider=PostgreSQL.1;Data Source=/x:5432"}]}],
+  "items": [
+    {"type": "folder", "caption": "Папка", "items": [
+      {"type": "map", "caption": "Карта", "open": true,
+       "properties": [{"name": "UseOrvistaPower", "value": true}, {"name": "OVPower_Layers_1", "value": "5[8,];"}],
+       "layers": [{"name": "Линии", "kind": 5, "seqId": 1, "active": true, "locked": true,
+                   "dbInterface": "Интерфейс БД для Orvista/Power",
+                   "fields": [{"name": "_Link", "type": 14, "width": 40}, {"name": "_State", "type": 3}],
+                   "defFields": [{"name": "_LINK", "type": 14, "caption": "_link"}],
+                   "features": [
+                     {"defId": 5, "geometry": "polyline", "points": [[0, 0], [10.5, 2]], "link": "{L}",
+                      "values": {"_Link": "{A}", "_State": true}},
+                     {"defId": 9, "geometry": "polygon", "points": [[0, 0], [1, 0], [1, 1]]}
+                   ]}]}
+    ]},
+    {"type": "map", "caption": "Пустая"}
+  ]
+})";
+
+TEST(ProjectFile, ReadsEverythingAndWritesItBackUnchanged) {
+  auto project = ParseProject(kProject);
+  EXPECT_EQ(project->Caption(), "Проект");
+  auto props = project->HostProperties();
+  ASSERT_EQ(props->Count(), 6);
+  EXPECT_EQ(props->Name(0), "OVPower_ReadDBSettingsFromRegistry");
+  EXPECT_EQ(props->Value("OVPower_SavePassword").VarType(), varBoolean);
+  EXPECT_EQ(props->Value("OVPower_Port").VarType(), varInteger);
+  EXPECT_EQ(props->Value("Ratio").ToDouble(), 0.5);
+  EXPECT_TRUE(props->Value("Nothing").IsEmpty());
+  EXPECT_TRUE(props->Value("Null").IsNull());
+
+  const auto maps = project->MapItems();
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_TRUE(maps[0]->OpenOnLoad());
+  auto layer = maps[0]->HostMap()->HostLayerBySeqID(1);
+  ASSERT_TRUE(layer);
+  EXPECT_TRUE(layer->Locked());
+  EXPECT_TRUE(layer->LinkedDatabase());
+  EXPECT_EQ(layer->AllFeatures().size(), 2u);
+  auto line = layer->AllFeatures()[0];
+  EXPECT_EQ(line->Link(), "{L}");
+  EXPECT_EQ(line->ValueOf("_Link").ToString(), "{A}");
+  EXPECT_DOUBLE_EQ(line->Points()[1].x(), 10.5);
+  EXPECT_EQ(maps[0]->HostMap()->Container()->ActiveLayer()->Name(), "Линии");
+  EXPECT_EQ(project->HostDBInterfaces()->All()[0]->All()[0]->Option(1), true);
+
+  // Written out and read again, the project is the same document.
+  const QByteArray once = SerializeProject(project.get());
+  const QByteArray twice = SerializeProject(ParseProject(once).get());
+  EXPECT_EQ(once, twice);
+  EXPECT_TRUE(once.contains("\"Nothing\""));
+  EXPECT_FALSE(once.contains("\"value\": \"\""));  // an empty value stays empty, not ""
+}
+
+TEST(ProjectFile, SavesToDiskAndLoadsBack) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("p.json");
+  auto project = ParseProject(kProject);
+  project->MapItems()[1]->HostProperties()->SetValue("PowerToolbarsVersion", TVariant(4));
+  SaveProjectFile(project.get(), file);
+  auto back = LoadProjectFile(file);
+  EXPECT_EQ(back->FileName(), file);
+  EXPECT_EQ(back->MapItems()[1]->HostProperties()->Value("PowerToolbarsVersion").ToInteger(), 4);
+}
+
+TEST(ProjectFile, RejectsBrokenFilesWithTheReason) {
+  struct Case {
+    const char* json;
+    const char* reason;
+  } cases[] = {
+      {"{", "JSON"},
+      {R"({"format": "other", "version": 1})", "format"},
+      {R"({"format": "TavexGIS project", "version": 2})", "версия"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "table"}]})", "table"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [{"name": "L"}]}]})",
+       "seqId"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "L", "seqId": 1}, {"name": "M", "seqId": 1}]}]})",
+       "1"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "L", "seqId": 1, "features": [{"geometry": "polyline", "points": [[0, 0]]}]}]}]})",
+       "точек"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "L", "seqId": 1, "features": [{"points": [[0, 0]], "values": {"_X": 1}}]}]}]})",
+       "_X"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "L", "seqId": 1, "dbInterface": "none"}]}]})",
+       "none"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseProject(c.json, "f.json");
+      ADD_FAILURE() << c.json;
+    } catch (const EProjectFileError& e) {
+      EXPECT_TRUE(e.Message().startsWith("f.json: ")) << e.what();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.reason))) << e.what();
+    }
+  }
+  EXPECT_THROW(LoadProjectFile("/nonexistent/p.json"), EProjectFileError);
+}
+
+}  // namespace
+}  // namespace tavex::host

@@ -1,0 +1,253 @@
+#include "host/window/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdio>
+
+#include "host/model/application.h"
+#include "host/model/project_file.h"
+#include "host/window/map_view.h"
+
+namespace tavex::host {
+
+TMainWindow::TMainWindow(THostApplication* app, QWidget* parent)
+    : QMainWindow(parent), FApp(app), FView(new TMapView(app, this)), FStatus(new QLabel(this)), FIdle(new QTimer(this)) {
+  setWindowTitle(QStringLiteral("TavexGIS"));
+  setCentralWidget(FView);
+  statusBar()->addWidget(FStatus, 1);
+  FApp->SetMainWindow(this);
+  FApp->OnStatus = [this](const QString& text) { statusBar()->showMessage(text); };
+  connect(FIdle, &QTimer::timeout, this, &TMainWindow::IdleTick);
+  FIdle->start(250);
+  resize(1000, 700);
+  Rebuild();
+}
+
+TMainWindow::~TMainWindow() {
+  FApp->SetMainWindow(nullptr);
+  FApp->OnStatus = nullptr;
+}
+
+void TMainWindow::SetIdleInterval(int ms) {
+  if (ms <= 0)
+    FIdle->stop();
+  else
+    FIdle->start(ms);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  QApplication::quit();
+}
+
+void TMainWindow::IdleTick() {
+  if (FApp->Closed()) return;
+  FApp->Idle();
+  if (HostModelRevision() != FShownRevision) Rebuild();
+}
+
+void TMainWindow::Rebuild() {
+  FShownRevision = HostModelRevision();
+  BuildMenus();
+  BuildToolbars();
+  auto editor = FApp->HostActiveEditor();
+  QString title = QStringLiteral("TavexGIS");
+  if (auto project = FApp->ActiveProject()) title += QStringLiteral(" - ") + project->Caption();
+  if (editor)
+    if (auto item = editor->HostProjectMap()) title += QStringLiteral(" [") + item->Caption() + QStringLiteral("]");
+  setWindowTitle(title);
+  FStatus->setText(editor ? editor->StatusText() : QString());
+  FView->update();
+}
+
+void TMainWindow::FillMenu(QMenu* menu, THostMenuItem* item) {
+  auto editor = FApp->HostActiveEditor();
+  for (const auto& child : item->Children()) {
+    if (child->Caption() == QLatin1String("-")) {
+      menu->addSeparator();
+      continue;
+    }
+    if (!child->Children().empty()) {
+      FillMenu(menu->addMenu(child->Caption()), child.get());
+      continue;
+    }
+    ComPtr<THostAction> action =
+        editor && !child->ActionName().isEmpty() ? editor->HostActions()->FindAction(child->ActionName()) : nullptr;
+    QAction* qa = menu->addAction(child->Caption().isEmpty() && action ? action->Caption() : child->Caption());
+    qa->setCheckable(child->Checked() || (action && action->Checked()) || child->GroupIndex() != 0);
+    qa->setChecked(child->Checked() || (action && action->Checked()));
+    qa->setEnabled(action && action->Enabled());
+    if (action) {
+      qa->setToolTip(action->Hint());
+      connect(qa, &QAction::triggered, this, [action] { action->Execute(); });
+    }
+  }
+}
+
+void TMainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->clear();
+
+  QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+  file->addAction(QStringLiteral("Открыть проект..."), this, &TMainWindow::OpenProjectFile);
+  QAction* save = file->addAction(QStringLiteral("Сохранить проект как..."), this, &TMainWindow::SaveProjectFile);
+  save->setEnabled(static_cast<bool>(FApp->ActiveProject()));
+  file->addSeparator();
+  file->addAction(QStringLiteral("Выход"), this, &QWidget::close);
+
+  QMenu* maps = bar->addMenu(QStringLiteral("Карты"));
+  for (const auto& project : FApp->AllProjects())
+    for (const auto& map : project->MapItems()) {
+      QAction* a = maps->addAction(project->Caption() + QStringLiteral(": ") + map->Caption());
+      a->setCheckable(true);
+      a->setChecked(map->IsOpen() && FApp->HostActiveEditor() == map->HostEditor());
+      connect(a, &QAction::triggered, this, [this, map] {
+        if (map->IsOpen())
+          FApp->ActivateMap(map);
+        else
+          FApp->OpenMap(map);
+        Rebuild();
+      });
+    }
+  if (maps->isEmpty()) maps->addAction(QStringLiteral("(нет карт)"))->setEnabled(false);
+
+  if (auto editor = FApp->HostActiveEditor())
+    for (const auto& top : editor->HostMenus()->Menus()) FillMenu(bar->addMenu(top->Caption()), top.get());
+
+  QMenu* help = bar->addMenu(QStringLiteral("Справка"));
+  const QString name = PluginName.isEmpty() ? QStringLiteral("модуля") : PluginName;
+  QAction* h = help->addAction(QStringLiteral("Справка: %1").arg(name), this, [this] {
+    if (OnPluginHelp) OnPluginHelp();
+  });
+  h->setEnabled(static_cast<bool>(OnPluginHelp));
+  QAction* a = help->addAction(QStringLiteral("О модуле %1...").arg(name), this, [this] {
+    if (OnPluginAbout) OnPluginAbout();
+  });
+  a->setEnabled(static_cast<bool>(OnPluginAbout));
+}
+
+void TMainWindow::BuildToolbars() {
+  for (QToolBar* t : FToolbars) {
+    removeToolBar(t);
+    t->deleteLater();
+  }
+  FToolbars.clear();
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) return;
+  auto map = editor->HostMap();
+  auto container = map->Container();
+
+  // The container modes of the map, whatever toolbars the plug-in made.
+  QToolBar* modes = new QToolBar(QStringLiteral("Режимы карты"), this);
+  modes->setObjectName(QStringLiteral("HostModes"));
+  auto* group = new QActionGroup(modes);
+  QAction* none = modes->addAction(QStringLiteral("Без режима"));
+  none->setCheckable(true);
+  none->setChecked(!container->CurrentHostMode());
+  group->addAction(none);
+  connect(none, &QAction::triggered, this, [container] { container->SetCurrentMode(nullptr); });
+  for (const auto& mode : map->AllModes()) {
+    QAction* a = modes->addAction(mode->Caption());
+    a->setToolTip(mode->Hint());
+    a->setCheckable(true);
+    a->setEnabled(mode->Enabled());
+    a->setChecked(container->CurrentHostMode() == mode);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [container, mode] { container->SetCurrentMode(mode.get()); });
+  }
+  addToolBar(Qt::TopToolBarArea, modes);
+  FToolbars.push_back(modes);
+
+  auto item = editor->HostProjectMap();
+  if (!item) return;
+  std::vector<ComPtr<THostToolbar>> bars = item->HostToolbars()->All();
+  std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) {
+    return std::make_pair(a->Pos().y(), a->Pos().x()) < std::make_pair(b->Pos().y(), b->Pos().x());
+  });
+  for (const auto& tb : bars) {
+    if (!tb->Visible()) continue;
+    QToolBar* qt = new QToolBar(tb->Caption(), this);
+    qt->setObjectName(tb->Caption());
+    for (const auto& b : tb->AllButtons()) {
+      switch (b->Kind()) {
+        case tbkSeparator:
+          qt->addSeparator();
+          break;
+        case tbkMapCommand: {
+          auto action = editor->HostActions()->FindAction(b->Name());
+          QAction* qa = qt->addAction(action ? action->Caption() : b->Caption());
+          qa->setEnabled(action && action->Enabled());
+          qa->setCheckable(b->Toggle() || (action && action->Checked()));
+          qa->setChecked(action && action->Checked());
+          if (action) {
+            qa->setToolTip(action->Hint());
+            connect(qa, &QAction::triggered, this, [action] { action->Execute(); });
+          }
+          break;
+        }
+        case tbkContainerMode: {
+          QString name = b->Name();
+          const int dot = name.lastIndexOf(QLatin1Char('.'));
+          if (name.startsWith(QLatin1String("ContainerModeActiveX.")) && dot >= 0) name = name.mid(dot + 1);
+          ComPtr<THostMapMode> mode;
+          for (const auto& m : map->AllModes())
+            if (m->Name() == name) mode = m;
+          QAction* qa = qt->addAction(mode ? mode->Caption() : name);
+          qa->setCheckable(true);
+          qa->setEnabled(mode && mode->Enabled());
+          qa->setChecked(mode && container->CurrentHostMode() == mode);
+          if (mode) connect(qa, &QAction::triggered, this, [container, mode] { container->SetCurrentMode(mode.get()); });
+          break;
+        }
+        default: {
+          // Commands of the full host application are not part of the stand-in.
+          QAction* qa = qt->addAction(b->Caption().isEmpty() ? b->Name() : b->Caption());
+          qa->setEnabled(false);
+          break;
+        }
+      }
+    }
+    addToolBar(Qt::TopToolBarArea, qt);
+    FToolbars.push_back(qt);
+  }
+}
+
+void TMainWindow::OpenProjectFile() {
+  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть проект"), QString(),
+                                                    QStringLiteral("Проекты TavexGIS (*.json)"));
+  if (file.isEmpty()) return;
+  try {
+    auto project = LoadProjectFile(file);
+    FApp->AddProject(project, false);
+    for (const auto& map : project->MapItems())
+      if (map->OpenOnLoad()) FApp->OpenMap(map);
+  } catch (const Exception& e) {
+    QMessageBox::warning(this, QStringLiteral("Открыть проект"), e.Message());
+  }
+  Rebuild();
+}
+
+void TMainWindow::SaveProjectFile() {
+  auto project = FApp->ActiveProject();
+  if (!project) return;
+  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить проект"), QString(),
+                                                    QStringLiteral("Проекты TavexGIS (*.json)"));
+  if (file.isEmpty()) return;
+  try {
+    for (const auto& p : FApp->AllProjects())
+      if (static_cast<IProject*>(p.get()) == project.get()) tavex::host::SaveProjectFile(p.get(), file);
+  } catch (const Exception& e) {
+    QMessageBox::warning(this, QStringLiteral("Сохранить проект"), e.Message());
+  }
+}
+
+}  // namespace tavex::host

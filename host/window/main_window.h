@@ -1,0 +1,58 @@
+#pragma once
+// The main window of the stand-in host: the menus, toolbars and container
+// modes of the active map window (including what the plug-in registers),
+// the map view, and the status line. It follows the model: on each idle
+// tick it tells the subscribers the host is idle and rebuilds what changed.
+
+#include <QMainWindow>
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace tavex::host {
+
+class THostApplication;
+class THostMenuItem;
+class TMapView;
+
+class TMainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMainWindow(THostApplication* app, QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  // Commands of the plug-in module; menu items are disabled while empty.
+  std::function<void()> OnPluginHelp;
+  std::function<void()> OnPluginAbout;
+  QString PluginName;
+
+  // Builds menus and toolbars from the model now.
+  void Rebuild();
+  // The host's idle work: Idle to the subscribers, then show changes.
+  void IdleTick();
+  TMapView* MapView() const { return FView; }
+  // Idle ticks every `ms` milliseconds (0 stops them).
+  void SetIdleInterval(int ms);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbars();
+  void FillMenu(QMenu* menu, THostMenuItem* item);
+  void OpenProjectFile();
+  void SaveProjectFile();
+
+  THostApplication* FApp;
+  TMapView* FView;
+  QLabel* FStatus;
+  QTimer* FIdle;
+  uint64_t FShownRevision = ~0ull;
+  std::vector<QToolBar*> FToolbars;
+};
+
+}  // namespace tavex::host

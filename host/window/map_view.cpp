@@ -1,0 +1,116 @@
+#include "host/window/map_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "host/model/application.h"
+
+namespace tavex::host {
+
+namespace {
+// Colours of figures: "_COLOR" holds an RGB value as 0x00BBGGRR when set.
+QColor FeatureColor(THostFeature* f, const QColor& fallback) {
+  const TVariant v = f->ValueOf(QStringLiteral("_COLOR"));
+  if (v.IsEmpty() || v.IsNull()) return fallback;
+  bool ok = true;
+  int32_t c = 0;
+  try {
+    c = v.ToInteger();
+  } catch (const Exception&) {
+    ok = false;
+  }
+  if (!ok || c <= 0) return fallback;
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+const QColor kLayerColors[] = {QColor(30, 90, 200), QColor(200, 60, 40), QColor(20, 140, 60), QColor(140, 60, 160)};
+}  // namespace
+
+TMapView::TMapView(THostApplication* app, QWidget* parent) : QWidget(parent), FApp(app) {
+  setAutoFillBackground(false);
+  setMinimumSize(200, 150);
+}
+
+void TMapView::UpdateView() {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) return;
+  QRectF extent = editor->HostMap()->Extent();
+  // A margin of a tenth around the figures, and the widget's aspect ratio.
+  const double mx = std::max(extent.width(), extent.height()) * 0.1 + 1e-9;
+  extent.adjust(-mx, -mx, mx, mx);
+  const double upp = std::max(extent.width() / std::max(1, width()), extent.height() / std::max(1, height()));
+  const QPointF c = extent.center();
+  const QRectF view(c.x() - upp * width() / 2, c.y() - upp * height() / 2, upp * width(), upp * height());
+  editor->HostMap()->Container()->SetView(view, width(), height());
+}
+
+void TMapView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  UpdateView();
+}
+
+void TMapView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(250, 250, 245));
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) {
+    p.setPen(Qt::darkGray);
+    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Нет открытой карты"));
+    return;
+  }
+  UpdateView();
+  p.setRenderHint(QPainter::Antialiasing);
+  auto container = editor->HostMap()->Container();
+  int layerIndex = 0;
+  for (const auto& layer : editor->HostMap()->AllLayers()) {
+    const QColor base = kLayerColors[layerIndex++ % 4];
+    if (!layer->Visible()) continue;
+    for (const auto& f : layer->AllFeatures()) {
+      QPolygonF poly;
+      for (const QPointF& pt : f->Points()) poly << container->ModelToPixel(pt);
+      const QColor color = f->Selected() ? QColor(230, 0, 0) : FeatureColor(f.get(), base);
+      p.setPen(QPen(color, f->Selected() ? 3 : 2));
+      switch (f->Geometry()) {
+        case TGeometryType::Point: {
+          const TVariant state = f->ValueOf(QStringLiteral("_State"));
+          const bool off = !state.IsEmpty() && !state.IsNull() && !state.ToBoolean();
+          p.setBrush(off ? QBrush(Qt::white) : QBrush(color));
+          p.drawEllipse(poly[0], 5, 5);
+          break;
+        }
+        case TGeometryType::Polyline:
+          p.setBrush(Qt::NoBrush);
+          p.drawPolyline(poly);
+          break;
+        case TGeometryType::Polygon:
+          p.setBrush(QColor(color.red(), color.green(), color.blue(), 50));
+          p.drawPolygon(poly);
+          break;
+      }
+      const TVariant text = f->ValueOf(QStringLiteral("_Text"));
+      if (!text.IsEmpty() && !text.IsNull() && !text.ToString().isEmpty()) {
+        p.setPen(Qt::black);
+        p.drawText(poly.boundingRect().topRight() + QPointF(6, -4), text.ToString());
+      }
+    }
+  }
+  // The plug-in paints its hints over the map.
+  FApp->Paint(&p);
+}
+
+void TMapView::mousePressEvent(QMouseEvent* event) {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor || !editor->HostMap()->Container()->CurrentHostMode()) return;
+  UpdateView();
+  const int32_t button = event->button() == Qt::LeftButton ? 0 : event->button() == Qt::RightButton ? 1 : 2;
+  int32_t shift = 0;
+  if (event->modifiers() & Qt::ShiftModifier) shift |= 1;
+  if (event->modifiers() & Qt::AltModifier) shift |= 2;
+  if (event->modifiers() & Qt::ControlModifier) shift |= 4;
+  const QPoint pos = event->position().toPoint();
+  FApp->MouseDown(button, shift, pos.x(), pos.y());
+  update();
+}
+
+}  // namespace tavex::host
