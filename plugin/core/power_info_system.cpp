@@ -1,0 +1,342 @@
+#include "plugin/core/power_info_system.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+#include "core/help/html_help.h"
+#include "core/images/tavex_images.h"
+#include "core/log/log.h"
+#include "db/module/work_module.h"
+#include "platform/host/interfaces.h"
+#include "platform/registry/registry.h"
+#include "platform/system/environment.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/gis_adapter.h"
+#include "plugin/core/map_hints.h"
+#include "plugin/core/map_settings.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/refresh_thread.h"
+#include "plugin/core/telemetry_thread.h"
+
+namespace tavex {
+namespace {
+
+QString SettingsKey() { return QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"); }
+QString DBInterfaceCaption() { return QStringLiteral("Интерфейс БД для Orvista/Power"); }
+QString LinkedDBCaption() { return QStringLiteral("БД для Orvista/Power"); }
+
+QString VersionedName(const QString& prefix) {
+  return prefix + QStringLiteral(": Orvista/Power ") + PowerModuleVersion();
+}
+
+QString ExceptionLine(const Exception& e, const QString& procedure) {
+  return QStringLiteral("Исключение %1 (%2) в процедуре %3")
+      .arg(QString::fromLatin1(e.ClassName()), e.Message(), procedure);
+}
+
+}  // namespace
+
+TLifeCycleServices& LifeCycleServices() {
+  static TLifeCycleServices services;
+  return services;
+}
+
+std::function<void(QObject* Sender, const Exception& E)> ApplicationOnException;
+
+QString PowerHelpFileName(const QString& ModuleFileName) {
+  const QString folder = QFileInfo(ModuleFileName).path() + u'/';
+  const int bin = folder.indexOf(QStringLiteral("/Bin/"));
+  // A relative name would be looked up in whatever the current folder is.
+  const QString root = bin >= 0 ? folder.left(bin + 1) : folder;
+  return root + QStringLiteral("Help/TavexPower.chm");
+}
+
+TPowerInfoSystem::TPowerInfoSystem() = default;
+
+void TPowerInfoSystem::Initialize() {
+  LogMessage(QStringLiteral(">>>") + VersionedName(QStringLiteral("Инициализация")));
+  TAutoObject::Initialize();
+  FTerminated = false;
+  ApplicationOnException = [this](QObject* sender, const Exception& e) { HandleApplicationException(sender, e); };
+  FAutoConnect = true;
+  FWasInited = false;
+  FNets = std::make_unique<std::vector<int32_t>>();
+  for (int i = 0; i < 4; ++i) {
+    FWorks[i] = std::make_unique<std::vector<ComPtr<IDispatch>>>();
+    FTopLevelWorks[i] = std::make_unique<std::vector<ComPtr<IDispatch>>>();
+  }
+  FMapSettings = MakeComObject<TMapSettings>();
+  FMapSettings->SetInfoSystem(this);
+  FAutoRefreshCommutators = false;
+  FUpdateFeedersAfterCommutation = false;
+  FAutoRefreshMeasurers = false;
+  FProgress.reset();
+  // Database nulls read as 0 or the empty text.
+  SetNullStrictConvert(false);
+  FMapHints = std::make_unique<TMapHints>();
+  FVersion = QStringLiteral("не определена");
+  FDatabaseVersion = QStringLiteral("не определена");
+  LogMessage(QStringLiteral("PowerInfoSystem.Initialize: создание модуля подключения к БД"));
+  FDBWorkModule = std::make_unique<TDBWorkModule>();
+  LogMessage(QStringLiteral("<<<") + VersionedName(QStringLiteral("Инициализация")));
+}
+
+TPowerInfoSystem::~TPowerInfoSystem() {
+  ApplicationOnException = nullptr;
+  if (!FTerminated) {
+    try {
+      Shutdown();
+    } catch (const Exception& e) {
+      LogMessage(ExceptionLine(e, QStringLiteral("PowerInfoSystem.Destroy")));
+    }
+  }
+  // The adapter owns the refresh thread, which reads through the data
+  // module: it goes first.
+  FGISAdapter.reset();
+  StopWorkerThreads();
+  LogMessage(QStringLiteral("PowerInfoSystem.Destroy: освобождение модуля подключения к БД"));
+  FDBWorkModule.reset();
+  FMapHints.reset();
+  FGISProject.reset();
+  if (FMapSettings) FMapSettings->SetInfoSystem(nullptr);
+  FMapSettings.reset();
+}
+
+bool TPowerInfoSystem::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IPowerInfoSystem::IID) {
+    *obj = static_cast<IPowerInfoSystem*>(this);
+    return true;
+  }
+  return TAutoObject::GetInterface(iid, obj);
+}
+
+void TPowerInfoSystem::Init(const TVariant& Application, bool ShowWarnMessagesArg) {
+  LogMessage(QStringLiteral(">>>PowerInfoSystem.Init"));
+  ShowWarnMessages = ShowWarnMessagesArg;
+  FMapOperativeMode = mmUser;
+  HostAttached = false;
+  FModuleFileName = ModuleFilePath();
+  FVersion = PowerModuleVersion();
+  LogMessage(QStringLiteral("PowerInfoSystem.Init: Имя файла модуля - ") + FModuleFileName + QStringLiteral(" ..."));
+  if (!FGISAdapter) FGISAdapter = MakeComObject<TGisAdapter>();
+  FGISAdapter->Init(TVariant(ComPtr<IDispatch>(static_cast<IPowerInfoSystem*>(this))), Application);
+  LogMessage(QStringLiteral("PowerInfoSystem.Init: Пользователь - ") + CurrentUserName);
+  if (FWasInited) {
+    LogMessage(QStringLiteral("PowerInfoSystem.Init - Инициализация уже выполнялась, OK"));
+    return;
+  }
+  if (!FProgress) {
+    LogMessage(QStringLiteral("PowerInfoSystem.Init: создание прогресс-бара"));
+    if (LifeCycleServices().CreateProgressWindow) FProgress = LifeCycleServices().CreateProgressWindow();
+  }
+  LoadSettings();
+  SetApplicationHelpFile(PowerHelpFileName(FModuleFileName));
+  FWasInited = true;
+  if (!TelemetryThread) TelemetryThread = CreateTelemetryThread(!FAutoStartFDST);
+  if (!HostAttached) {
+    TryConnectDatabase();
+    if (FDBWorkModule->ADOConnection()->Connected()) {
+      RemindOfRetardedWorks();
+      if (FDBWorkModule->ADOConnection()->Connected() && LifeCycleServices().CheckModuleVersions)
+        LifeCycleServices().CheckModuleVersions(ShowWarnMessages);
+    }
+  }
+  PowerFormatSettings().DecimalSeparator = QLatin1Char('.');
+  TTavexImageLibrary& images = TTavexImageLibrary::Instance();
+  const bool imagesLoaded = images.Loaded() && images.SmallImagesHandle() != nullptr;
+  if (images.Loaded()) images.ReleaseImageListHandle();
+  if (!imagesLoaded) LogMessage(QStringLiteral("PowerInfoSystem.Init: Ошибка! Не удалось загрузить TavexImages.dll"));
+  LogMessage(QStringLiteral("<<<PowerInfoSystem.Init"));
+}
+
+void TPowerInfoSystem::RemindOfRetardedWorks() {
+  if (!FShowWorkReminders) return;
+  try {
+    const int answer = ui::MessageDlg(
+        QStringLiteral("Собрать информацию о невыполненных работах? Эта операция может занять время. "),
+        ui::mtConfirmation, ui::mbYesNo);
+    if (answer != ui::mrYes) return;
+    const TLifeCycleServices& services = LifeCycleServices();
+    if (services.HasRetardedWorks && services.HasRetardedWorks()) {
+      if (services.ShowWorkPlans) services.ShowWorkPlans(4);
+    } else {
+      ui::MessageDlg(QStringLiteral("В системе не зарегистрированно невыполненных работ."), ui::mtInformation,
+                     ui::mbOKOnly);
+    }
+  } catch (const Exception& e) {
+    const QString text = QStringLiteral("Не удалось проверить наличие просроченных работ: %1 (%2)")
+                             .arg(e.Message(), QString::fromLatin1(e.ClassName()));
+    LogMessage(text);
+    if (ShowWarnMessages) ui::ShowError(text);
+  }
+}
+
+void TPowerInfoSystem::StopWorkerThreads() {
+  if (TelemetryThread) {
+    TelemetryThread->Terminate();
+    TelemetryThread.reset();  // waits for the thread
+  }
+  if (RefreshThread && !RefreshThread->Finished()) {
+    if (RefreshThread->StopThreadSync(10000) != WAIT_OBJECT_0) RefreshThread->Terminate();
+  }
+}
+
+void TPowerInfoSystem::Shutdown() {
+  if (FTerminated) {
+    LogMessage(QStringLiteral("Попытка завершения: Orvista/Power уже завершила работу"));
+    return;
+  }
+  LogMessage(QStringLiteral(">>>") + VersionedName(QStringLiteral("Завершение")));
+  try {
+    if (FWasInited) SaveSettings();
+  } catch (...) {
+    // The threads must not outlive a failed save: stop them, then report.
+    StopWorkerThreads();
+    throw;
+  }
+  StopWorkerThreads();
+  FNets.reset();
+  for (int i = 0; i < 4; ++i) {
+    FWorks[i].reset();
+    FTopLevelWorks[i].reset();
+  }
+  FProgress.reset();
+  FTerminated = true;
+  LogMessage(QStringLiteral("<<<") + VersionedName(QStringLiteral("Завершение")));
+}
+
+void TPowerInfoSystem::HandleApplicationException(QObject* /*Sender*/, const Exception& E) {
+  LogMessage(QStringLiteral("! Необработанное исключение: ") + E.Message());
+}
+
+void TPowerInfoSystem::LoadSettings() {
+  LogMessage(QStringLiteral(">>>PowerInfoSystem.LoadSettings"));
+  const TRegIniFile ini(SettingsKey());
+  FShowWorkReminders = ini.ReadBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), false);
+  FAutoStartFDST = ini.ReadBool(QStringLiteral("Telemetry"), QStringLiteral("AutoStartFDST"), false);
+  LoadDBConnectionSettings(FDBSettings);
+  FAutoConnect = FDBSettings.AutoConnect;
+  BuildConnectionString(FDBSettings, *FDBWorkModule);
+  LoadAskForLogin(*FDBWorkModule->ADOConnection());
+  LogMessage(QStringLiteral("<<<PowerInfoSystem.LoadSettings"));
+}
+
+void TPowerInfoSystem::SaveSettings() {
+  LogMessage(QStringLiteral(">>>PowerInfoSystem.SaveSettings"));
+  FDBSettings.AutoConnect = FAutoConnect;
+  SaveDBConnectionSettings(FDBSettings);
+  SaveAskForLogin(*FDBWorkModule->ADOConnection());
+  TRegIniFile ini(SettingsKey());
+  ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogPrecision"), tavex::LogPrecision());
+  ini.WriteString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"), LogDirectFileName());
+  ini.WriteBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), FShowWorkReminders);
+  ini.WriteBool(QStringLiteral("Telemetry"), QStringLiteral("AutoStartFDST"), FAutoStartFDST);
+  LogMessage(QStringLiteral("<<<PowerInfoSystem.SaveSettings"));
+}
+
+QString TPowerInfoSystem::DBConnectionString() { return tavex::DBConnectionString(FDBSettings); }
+
+void TPowerInfoSystem::SetDBConnectionString(const QString& Value) {
+  tavex::SetDBConnectionString(FDBSettings, Value);
+  BuildConnectionString(FDBSettings, *FDBWorkModule);
+}
+
+void TPowerInfoSystem::SetupProject(const TVariant& Project) {
+  if (Project.IsEmpty() || Project.IsParamNotFound()) return;
+  try {
+    FGISProject = Project.ToUnknown().As<host::IProject>();
+    if (!FGISProject) throw EIntfCastError(QStringLiteral("Interface not supported"));
+    ComPtr<host::IDBInterfaces> interfaces = FGISProject->DBInterfaces();
+    if (!interfaces) return;
+    ComPtr<host::IDBInterface> dbInterface;
+    for (int32_t i = 0, n = interfaces->Count(); i < n && !dbInterface; ++i) {
+      ComPtr<host::IDBInterface> item = interfaces->Items(i);
+      if (item && item->Caption() == DBInterfaceCaption()) dbInterface = item;
+    }
+    if (!dbInterface) {
+      dbInterface = interfaces->Add();
+      dbInterface->SetCaption(DBInterfaceCaption());
+    }
+    ComPtr<host::ILinkedDatabase> database;
+    for (int32_t i = 0, n = dbInterface->Count(); i < n && !database; ++i) {
+      ComPtr<host::ILinkedDatabase> item = dbInterface->Items(i);
+      if (item && item->Caption() == LinkedDBCaption()) database = item;
+    }
+    if (!database) return;
+    if (database->Option(0)) database->SetOption(0, false);
+    if (!database->Option(1)) database->SetOption(1, true);
+    const QString connection = DBConnectionString();
+    if (database->ConnectionString() != connection) database->SetConnectionString(connection);
+    // The password stays out of the log.
+    LogMessage(QStringLiteral("SetupProject: LDB.ConnectionString = %1")
+                   .arg(MaskConnectionPassword(database->ConnectionString())));
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("Исключение в процедуре PowerInfoSystem.SetupProject: %1").arg(e.Message()));
+  }
+}
+
+ComPtr<IMapSettings> TPowerInfoSystem::ActiveMapSettings() { return FMapSettings; }
+
+TVariant TPowerInfoSystem::GisProject() {
+  if (!FGISProject) return TVariant();
+  return TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(FGISProject.get())));
+}
+
+ComPtr<IGisAdapter> TPowerInfoSystem::GisAdapter() { return FGISAdapter; }
+
+int32_t TPowerInfoSystem::LogPrecision() { return tavex::LogPrecision(); }
+
+void TPowerInfoSystem::SetLogPrecision(int32_t Value) {
+  tavex::SetLogPrecision(static_cast<TLogPrecision>(static_cast<uint8_t>(Value)));
+}
+
+const TDispatchTable& TPowerInfoSystem::DispatchTable() const {
+  using T = TPowerInfoSystem;
+  static const TDispatchTableOf<T> table = [] {
+    TDispatchTableOf<T> t;
+    t.Procedure(QStringLiteral("Init"), 0xc9, 2, 2,
+                [](T& o, const TVariantArgs& a) { o.Init(a[0], a[1].ToBoolean()); })
+        .Procedure(QStringLiteral("LoadSettings"), 0xca, 0, 0, [](T& o, const TVariantArgs&) { o.LoadSettings(); })
+        .Procedure(QStringLiteral("SaveSettings"), 0xcb, 0, 0, [](T& o, const TVariantArgs&) { o.SaveSettings(); })
+        .Property(
+            QStringLiteral("DBConnectionString"), 0xce, [](T& o) { return TVariant(o.DBConnectionString()); },
+            [](T& o, const TVariant& v) { o.SetDBConnectionString(v.ToString()); })
+        .Procedure(QStringLiteral("SetupProject"), 0xdd, 0, 1,
+                   [](T& o, const TVariantArgs& a) { o.SetupProject(a[0]); })
+        .Property(QStringLiteral("ActiveMapSettings"), 0xe0,
+                  [](T& o) { return TVariant(ComPtr<IDispatch>(o.ActiveMapSettings().get())); })
+        .Property(QStringLiteral("GisProject"), 0xe1, [](T& o) { return o.GisProject(); })
+        .Property(QStringLiteral("GisAdapter"), 0xe4,
+                  [](T& o) { return TVariant(ComPtr<IDispatch>(o.GisAdapter().get())); })
+        .Property(
+            QStringLiteral("AutoConnect"), 0xe5, [](T& o) { return TVariant(o.AutoConnect()); },
+            [](T& o, const TVariant& v) { o.SetAutoConnect(v.ToBoolean()); })
+        .Property(
+            QStringLiteral("AutoRefreshCommutators"), 0xea, [](T& o) { return TVariant(o.AutoRefreshCommutators()); },
+            [](T& o, const TVariant& v) { o.SetAutoRefreshCommutators(v.ToBoolean()); })
+        .Property(
+            QStringLiteral("AutoRefreshMeasurers"), 0x111, [](T& o) { return TVariant(o.AutoRefreshMeasurers()); },
+            [](T& o, const TVariant& v) { o.SetAutoRefreshMeasurers(v.ToBoolean()); })
+        .Property(
+            QStringLiteral("AutoStartFDST"), 0x204, [](T& o) { return TVariant(o.AutoStartFDST()); },
+            [](T& o, const TVariant& v) { o.SetAutoStartFDST(v.ToBoolean()); })
+        .Property(
+            QStringLiteral("ShowWorkReminder"), 0x23b, [](T& o) { return TVariant(o.ShowWorkReminder()); },
+            [](T& o, const TVariant& v) { o.SetShowWorkReminder(v.ToBoolean()); })
+        .Property(QStringLiteral("ModuleFileName"), 0x23f, [](T& o) { return TVariant(o.ModuleFileName()); })
+        .Property(QStringLiteral("ModuleVersion"), 0x240, [](T& o) { return TVariant(o.ModuleVersion()); })
+        .Property(
+            QStringLiteral("LogPrecision"), 0x256, [](T& o) { return TVariant(o.LogPrecision()); },
+            [](T& o, const TVariant& v) { o.SetLogPrecision(v.ToInteger()); })
+        .Method(QStringLiteral("Get_MapViewMode"), 0x260, 0, 0,
+                [](T& o, const TVariantArgs&) { return TVariant(o.Get_MapViewMode()); })
+        .Procedure(QStringLiteral("ReadCommutatorStates"), 0x261, 0, 0,
+                   [](T& o, const TVariantArgs&) { o.ReadCommutatorStates(); })
+        .Procedure(QStringLiteral("ReadMeasurersStates"), 0x262, 0, 0,
+                   [](T& o, const TVariantArgs&) { o.ReadMeasurersStates(); });
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace tavex

@@ -1,0 +1,48 @@
+#pragma once
+// The module's telemetry client thread as the life cycle sees it: created
+// suspended or running, ended by the terminate request with its stop event,
+// and freed (which waits for it). The telemetry subsystem supplies the
+// thread that talks to the telemetry source through SetTelemetryThreadFactory;
+// the base thread only waits for its stop event.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "plugin/core/worker_thread.h"
+
+namespace tavex {
+
+enum TFDSTState { fdstNone = 0, fdstWaitConnection = 1, fdstListen = 2 };
+
+class TTelemetryThread : public TWorkerThread {
+ public:
+  TTelemetryThread() = default;
+  ~TTelemetryThread() override;
+
+  // The terminate request; also sets the stop event.
+  void Terminate() override;
+  virtual TFDSTState State() const { return fdstNone; }
+
+ protected:
+  void Execute() override;
+  // Waits up to Milliseconds for the stop event; true when it is set.
+  bool WaitForStop(uint32_t Milliseconds);
+
+ private:
+  std::mutex FStopLock;
+  std::condition_variable FStopEvent;
+  bool FStopped = false;
+};
+
+// Makes a suspended thread.
+using TTelemetryThreadFactory = std::unique_ptr<TTelemetryThread> (*)();
+// Installs the maker of the module's telemetry thread (nullptr: the base thread).
+void SetTelemetryThreadFactory(TTelemetryThreadFactory Factory);
+// The module's kind of telemetry thread, resumed unless CreateSuspended.
+std::unique_ptr<TTelemetryThread> CreateTelemetryThread(bool CreateSuspended);
+
+// The module's telemetry thread; empty when none.
+extern std::unique_ptr<TTelemetryThread> TelemetryThread;
+
+}  // namespace tavex
