@@ -100,14 +100,14 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
   }
   if (IsOracleProvider(s.Provider)) {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QOCI")))
-      throw EOleException(ProviderError(
+      throw EADOException(ProviderError(
           kADOErrorNoProvider, s.Provider,
           QStringLiteral("Поставщик \"%1\" недоступен: клиент Oracle (драйвер QOCI) не установлен").arg(s.Provider)));
     s.Driver = QStringLiteral("QOCI");
     s.DatabaseName = dataSource;
     return s;
   }
-  throw EOleException(ProviderError(
+  throw EADOException(ProviderError(
       kADOErrorNoProvider, s.Provider,
       QStringLiteral("Поставщик \"%1\" не найден. Возможно, он установлен неправильно.").arg(s.Provider)));
 }
@@ -170,10 +170,10 @@ TADOError TADOConnection::MakeError(const QSqlError& Error, int32_t Number) cons
   return e;
 }
 
-EOleException TADOConnection::StatementError(const QSqlError& Error) {
+EADOException TADOConnection::StatementError(const QSqlError& Error) {
   const TADOError e = MakeError(Error, kADOErrorInCommand);
   Fail(e);
-  return EOleException(e);
+  return EADOException(e);
 }
 
 void TADOConnection::Open() {
@@ -196,7 +196,7 @@ void TADOConnection::Open() {
     try {
       const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead);
       if (!QSqlDatabase::isDriverAvailable(s.Driver))
-        throw EOleException(ProviderError(kADOErrorNoProvider, s.Provider,
+        throw EADOException(ProviderError(kADOErrorNoProvider, s.Provider,
                                           QStringLiteral("Драйвер %1 для поставщика \"%2\" не установлен")
                                               .arg(s.Driver, s.Provider)));
       const QString qtName = QStringLiteral("tavex_ado_%1").arg(++gSessionCounter);
@@ -225,7 +225,7 @@ void TADOConnection::Open() {
                           ? TServerKind::MSSQLServer
                           : TServerKind::Unknown;
       }
-    } catch (const EOleException& e) {
+    } catch (const EADOException& e) {
       error = e.Error();
       failed = true;
     }
@@ -240,7 +240,7 @@ void TADOConnection::Open() {
   TEventStatus completeStatus = failed ? esErrorsOccured : esOK;
   if (OnConnectComplete) OnConnectComplete(*this, failed ? &error : nullptr, completeStatus);
   // A handler may have connected again (a retry); then the open stands.
-  if (failed && !FConnected) throw EOleException(error);
+  if (failed && !FConnected) throw EADOException(error);
   if (!failed && AfterConnect) AfterConnect(*this);
 }
 
@@ -270,7 +270,7 @@ int TADOConnection::BeginTrans() {
   if (FInTransaction) {
     const TADOError e = ProviderError(kADOErrorFail, FSource, QStringLiteral("Соединение уже находится в транзакции"));
     Fail(e);
-    throw EOleException(e);
+    throw EADOException(e);
   }
   QSqlDatabase db = Database();
   if (!db.transaction()) throw StatementError(db.lastError());
@@ -282,7 +282,7 @@ void TADOConnection::CommitTrans() {
   if (!FInTransaction) {
     const TADOError e = ProviderError(kADOErrorFail, FSource, QStringLiteral("Нет активной транзакции"));
     Fail(e);
-    throw EOleException(e);
+    throw EADOException(e);
   }
   QSqlDatabase db = Database();
   const bool ok = db.commit();
@@ -295,7 +295,7 @@ void TADOConnection::RollbackTrans() {
   if (!FInTransaction) {
     const TADOError e = ProviderError(kADOErrorFail, FSource, QStringLiteral("Нет активной транзакции"));
     Fail(e);
-    throw EOleException(e);
+    throw EADOException(e);
   }
   QSqlDatabase db = Database();
   const bool ok = db.rollback();

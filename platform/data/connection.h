@@ -41,7 +41,7 @@ struct TDriverSettings {
   QString ConnectOptions; // Qt's driver options, ";"-separated
 };
 
-// The driver settings for a connection string; raises EOleException for a
+// The driver settings for a connection string; raises EADOException for a
 // provider that is unknown or whose client library is missing.
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
                                   const QString& Password, int ConnectionTimeout, bool ReadOnly);
@@ -84,7 +84,7 @@ class TADOConnection {
 
   bool Connected() const { return FConnected; }
   // Opens or closes; opening fires BeforeConnect, OnWillConnect and
-  // OnConnectComplete and raises EOleException when it fails.
+  // OnConnectComplete and raises EADOException when it fails.
   void SetConnected(bool Value);
   void Open();
   void Close();
@@ -119,7 +119,7 @@ class TADOConnection {
   // For the datasets of this layer: the Qt connection of the open session.
   QSqlDatabase Database() const;
   // Records an error of a statement and returns the exception to raise.
-  EOleException StatementError(const QSqlError& Error);
+  EADOException StatementError(const QSqlError& Error);
   void Attach(TCustomADODataSet* DataSet);
   void Detach(TCustomADODataSet* DataSet);
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/automation/safecall.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -28,14 +29,13 @@ constexpr int32_t kADOErrorNoProvider = int32_t(0x800A0E7A);     // provider not
 // Misuse of a dataset or a field: wrong state, a missing field, a bad value.
 TAVEX_EXCEPTION(EDatabaseError, Exception);
 
-// An error the provider reported; carries its record.
-class EOleException : public Exception {
+// An error the provider reported: the automation layer's EOleException (so
+// one handler serves both), carrying the provider's error record.
+class EADOException : public EOleException {
  public:
-  explicit EOleException(const TADOError& error) : Exception(error.Description), FError(error) {}
+  explicit EADOException(const TADOError& error)
+      : EOleException(error.Description, error.Number, error.Source), FError(error) {}
   const TADOError& Error() const { return FError; }
-  int32_t ErrorCode() const { return FError.Number; }
-  const QString& Source() const { return FError.Source; }
-  const char* ClassName() const override { return "EOleException"; }
 
  private:
   TADOError FError;
