@@ -2,12 +2,12 @@
 
 #include <QDate>
 #include <QHash>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "core/calculator/calculator.h"
+#include "core/calculator/expression_program.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -189,9 +189,7 @@ bool TextToReal(const QString& text, double& value) {
     const char16_t u = c.unicode();
     if (!((u >= '0' && u <= '9') || u == '.' || u == 'e' || u == 'E' || u == '-' || u == '+')) return false;
   }
-  const std::string s = t.toStdString();
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(value);
+  return calc_detail::ReadReal(t, value);
 }
 
 // Three integers separated by sep: the first separator at the second

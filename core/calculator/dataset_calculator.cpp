@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/calculator/expression_program.h"
 #include "core/progress/progress.h"
 #include "core/text/number_text.h"
 #include "platform/data/dataset.h"
@@ -125,9 +126,7 @@ bool LocaleTextToFloat(const QString& text, double& value) {
   }
   if (t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
   if (t.isEmpty()) return false;
-  const std::string s = t.toStdString();
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(value);
+  return calc_detail::ReadReal(t, value);
 }
 
 enum TAggregate { agSum, agMin, agMax, agAvg };

@@ -34,7 +34,8 @@ bool ReadInt32(const QString& text, int32_t& value) {
   return true;
 }
 
-// A real in the C form ("." separator, optional exponent), the whole text.
+}  // namespace
+
 bool ReadReal(const QString& text, double& value) {
   const std::string s = text.toStdString();
   if (s.empty()) return false;
@@ -42,8 +43,6 @@ bool ReadReal(const QString& text, double& value) {
   auto [ptr, ec] = std::from_chars(s.data(), end, value, std::chars_format::general);
   return ec == std::errc() && ptr == end && std::isfinite(value);
 }
-
-}  // namespace
 
 QString UpperAscii(const QString& text) {
   QString result = text;

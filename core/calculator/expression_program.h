@@ -94,4 +94,8 @@ struct TEvaluator {
 // Upper-cases ASCII letters only, as names are compared.
 QString UpperAscii(const QString& text);
 
+// A finite real in the C form ("." separator, optional exponent), the whole
+// text; no sign handling beyond a leading "-".
+bool ReadReal(const QString& text, double& value);
+
 }  // namespace tavex::calc_detail

@@ -223,19 +223,24 @@ std::unique_ptr<TPropsStorage> TPropsStorage::CreateSubStorage() const {
   return sub;
 }
 
+void TPropsStorage::ForEachSubProperty(const QMetaProperty& property,
+                                       void (TPropsStorage::*action)(const QMetaProperty*)) {
+  TDepthGuard depth;
+  QObject* target = property.read(FObject).value<QObject*>();
+  if (!target || depth.TooDeep()) return;
+  std::unique_ptr<TPropsStorage> sub = CreateSubStorage();
+  sub->SetAObject(target);
+  sub->SetPrefix(FPrefix + QString::fromLatin1(property.name()));
+  sub->SetSection(FSection);
+  const TPropInfoList list(target);
+  for (int i = 0; i < list.Count(); ++i) (sub.get()->*action)(&list.Items(i));
+}
+
 void TPropsStorage::StoreAnyProperty(const QMetaProperty* property) {
   if (!property || !FObject) return;
   const TPropKind kind = PropKindOf(*property);
   if (kind == TPropKind::Class) {
-    TDepthGuard depth;
-    QObject* target = property->read(FObject).value<QObject*>();
-    if (!target || depth.TooDeep()) return;
-    std::unique_ptr<TPropsStorage> sub = CreateSubStorage();
-    sub->SetAObject(target);
-    sub->SetPrefix(FPrefix + QString::fromLatin1(property->name()));
-    sub->SetSection(FSection);
-    const TPropInfoList list(target);
-    for (int i = 0; i < list.Count(); ++i) sub->StoreAnyProperty(&list.Items(i));
+    ForEachSubProperty(*property, &TPropsStorage::StoreAnyProperty);
     return;
   }
   if (kind == TPropKind::Other || kind == TPropKind::Unknown) return;
@@ -247,15 +252,7 @@ void TPropsStorage::LoadAnyProperty(const QMetaProperty* property) {
   try {
     const TPropKind kind = PropKindOf(*property);
     if (kind == TPropKind::Class) {
-      TDepthGuard depth;
-      QObject* target = property->read(FObject).value<QObject*>();
-      if (!target || depth.TooDeep()) return;
-      std::unique_ptr<TPropsStorage> sub = CreateSubStorage();
-      sub->SetAObject(target);
-      sub->SetPrefix(FPrefix + QString::fromLatin1(property->name()));
-      sub->SetSection(FSection);
-      const TPropInfoList list(target);
-      for (int i = 0; i < list.Count(); ++i) sub->LoadAnyProperty(&list.Items(i));
+      ForEachSubProperty(*property, &TPropsStorage::LoadAnyProperty);
       return;
     }
     if (kind == TPropKind::Other || kind == TPropKind::Unknown) return;

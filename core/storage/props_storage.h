@@ -90,6 +90,9 @@ class TPropsStorage {
 
  private:
   void ObjectsProps(const QObject* form, TStoredProps& storedList, bool store);
+  // Runs action on every stored property of the object that property holds,
+  // through a sub-storage whose prefix is the property's name.
+  void ForEachSubProperty(const QMetaProperty& property, void (TPropsStorage::*action)(const QMetaProperty*));
 
   QObject* FObject = nullptr;
   QString FPrefix;

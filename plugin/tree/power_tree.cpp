@@ -15,6 +15,14 @@ void Renumber(std::vector<TPowerTreeNode*>& items, size_t from) {
   for (size_t i = from; i < items.size(); ++i) items[i]->Index = int(i);
 }
 
+TPowerTreeNode* Describe(TPowerTreeNode* node, int32_t TypeId, int32_t ID, const QString& Name, const QString& Desc) {
+  node->TypeID = TypeId;
+  node->ID = ID;
+  node->Name = Name;
+  node->SetDesc(Desc);
+  return node;
+}
+
 }  // namespace
 
 // ---- TPowerTreeNode ----
@@ -37,12 +45,7 @@ TPowerTreeNode* TPowerTreeNode::AddItem(TPowerTreeNode* Node) {
 }
 
 TPowerTreeNode* TPowerTreeNode::AddItem(int32_t TypeId, int32_t ID, const QString& Name, const QString& Desc) {
-  TPowerTreeNode* node = AddItem(nullptr);
-  node->TypeID = TypeId;
-  node->ID = ID;
-  node->Name = Name;
-  node->SetDesc(Desc);
-  return node;
+  return Describe(AddItem(nullptr), TypeId, ID, Name, Desc);
 }
 
 void TPowerTreeNode::DeleteItem(int Index) {
@@ -140,12 +143,7 @@ TPowerTreeNode* TPowerTree::AddItem(TPowerTreeNode* Node) {
 }
 
 TPowerTreeNode* TPowerTree::AddItem(int32_t TypeId, int32_t ID, const QString& Name, const QString& Desc) {
-  TPowerTreeNode* node = AddItem(nullptr);
-  node->TypeID = TypeId;
-  node->ID = ID;
-  node->Name = Name;
-  node->SetDesc(Desc);
-  return node;
+  return Describe(AddItem(nullptr), TypeId, ID, Name, Desc);
 }
 
 void TPowerTree::DeleteItem(int Index) {
