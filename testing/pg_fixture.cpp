@@ -171,6 +171,14 @@ QSqlDatabase Database() {
   return db;
 }
 
+QString AdoConnectionString(const QString& database) {
+  const PgServer& pg = Postgres();
+  // The folder comes from mkdtemp and the names are the fixture's own, so no
+  // value needs quoting.
+  return QString("Provider=PostgreSQL.1;Data Source=%1:%2;Location=%3;User ID=%4")
+      .arg(pg.SocketDir, QString::number(pg.Port), database, pg.User);
+}
+
 void ShutdownPostgres() { TheCluster().Shutdown(); }
 
 }  // namespace tavex::testing

@@ -30,6 +30,10 @@ QString SuiteDatabaseName();
 // An open connection to the running test suite's database.
 QSqlDatabase Database();
 
+// The ADO connection string of provider "PostgreSQL.1" that reaches a
+// database of the test cluster (by default the running test suite's).
+QString AdoConnectionString(const QString& database = SuiteDatabaseName());
+
 // Closes every connection and removes the cluster; called by the test main.
 void ShutdownPostgres();
 

@@ -8,7 +8,6 @@
 
 #include "core/progress/progress.h"
 #include "platform/data/connection.h"
-#include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
 #include "testing/pg_fixture.h"
 
@@ -33,12 +32,7 @@ class DatasetCalculatorTest : public ::testing::Test {
   void SetUp() override {
     ResetProgress();
     QLocale::setDefault(QLocale::c());
-    const auto& pg = testing::Postgres();
-    Connection.SetConnectionString(
-        BuildADOConnectionString({{"Provider", "PostgreSQL.1"},
-                                  {"Data Source", pg.SocketDir + ":" + QString::number(pg.Port)},
-                                  {"Location", testing::SuiteDatabaseName()},
-                                  {"User ID", pg.User}}));
+    Connection.SetConnectionString(testing::AdoConnectionString());
     Connection.Open();
     Open("SELECT * FROM Участок ORDER BY Код");
     Calc.SetDataset(&Query);

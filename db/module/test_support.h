@@ -8,18 +8,11 @@
 #include <QTemporaryDir>
 
 #include "core/log/log.h"
-#include "platform/data/connection_string.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex::dbtest {
 
-inline QString ConnectionString(const QString& database) {
-  const auto& pg = testing::Postgres();
-  return BuildADOConnectionString({{"Provider", "PostgreSQL.1"},
-                                   {"Data Source", pg.SocketDir + ":" + QString::number(pg.Port)},
-                                   {"Location", database},
-                                   {"User ID", pg.User}});
-}
+inline QString ConnectionString(const QString& database) { return testing::AdoConnectionString(database); }
 
 // Points the execution log into a fresh file for the lifetime of the object.
 class TLogCapture {

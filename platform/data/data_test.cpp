@@ -13,11 +13,7 @@ namespace tavex {
 namespace {
 
 QString TestConnectionString(const QString& database = QString()) {
-  const auto& pg = testing::Postgres();
-  return BuildADOConnectionString({{"Provider", "PostgreSQL.1"},
-                                   {"Data Source", pg.SocketDir + ":" + QString::number(pg.Port)},
-                                   {"Location", database.isEmpty() ? testing::SuiteDatabaseName() : database},
-                                   {"User ID", pg.User}});
+  return testing::AdoConnectionString(database.isEmpty() ? testing::SuiteDatabaseName() : database);
 }
 
 class DataTest : public ::testing::Test {
