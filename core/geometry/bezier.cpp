@@ -11,7 +11,7 @@
 #include "core/geometry/points.h"
 #include "core/geometry/rects.h"
 #include "core/geometry/solvers.h"
-#include "framework/coordinates/angles.h"
+#include "core/angles/angles.h"
 
 namespace tavex {
 

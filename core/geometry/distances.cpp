@@ -8,7 +8,7 @@
 #include "core/geometry/points.h"
 #include "core/geometry/polygons.h"
 #include "core/geometry/rects.h"
-#include "framework/coordinates/directions.h"
+#include "core/angles/directions.h"
 
 namespace tavex {
 

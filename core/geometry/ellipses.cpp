@@ -9,7 +9,7 @@
 #include "core/geometry/parallelograms.h"
 #include "core/geometry/points.h"
 #include "core/geometry/rects.h"
-#include "framework/coordinates/directions.h"
+#include "core/angles/directions.h"
 
 namespace tavex {
 

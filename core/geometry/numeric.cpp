@@ -8,7 +8,7 @@
 
 #include "core/geometry/distances.h"
 #include "core/geometry/points.h"
-#include "framework/coordinates/directions.h"
+#include "core/angles/directions.h"
 
 namespace tavex {
 

@@ -6,8 +6,8 @@
 #include "core/geometry/points.h"
 #include "core/geometry/polygons.h"
 #include "core/geometry/polylines.h"
-#include "framework/coordinates/angles.h"
-#include "framework/coordinates/directions.h"
+#include "core/angles/angles.h"
+#include "core/angles/directions.h"
 
 namespace tavex {
 

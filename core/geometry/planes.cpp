@@ -6,7 +6,7 @@
 #include "core/geometry/numeric.h"
 #include "core/geometry/points.h"
 #include "core/geometry/shells.h"
-#include "framework/coordinates/directions.h"
+#include "core/angles/directions.h"
 
 namespace tavex {
 

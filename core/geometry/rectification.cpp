@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/geometry/points.h"
-#include "framework/coordinates/directions.h"
+#include "core/angles/directions.h"
 
 namespace tavex {
 

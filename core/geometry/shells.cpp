@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "core/geometry/polylines.h"
-#include "framework/coordinates/directions.h"
+#include "core/angles/directions.h"
 
 namespace tavex {
 

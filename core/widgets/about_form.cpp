@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 
 #include "core/colours/colours.h"
-#include "core/system/product.h"
+#include "core/product/product.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/system/file_version.h"
+#include "core/product/file_version.h"
 
 class QPushButton;
 class QStackedWidget;

@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
-#include "core/system/product.h"
+#include "core/product/product.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace tavex {

@@ -1,7 +1,7 @@
 #include "db/keys/keys.h"
 
 #include "core/log/log.h"
-#include "core/patterns/regex.h"
+#include "core/regex/regex.h"
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"

@@ -1,0 +1,206 @@
+#include "core/product/temporal.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "platform/system/environment.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+namespace {
+
+// Each test gets its own temporary folder through TMPDIR.
+class TemporalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FRoot.isValid());
+    FSaved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(FRoot.path()));
+  }
+  void TearDown() override {
+    if (FSaved.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", FSaved);
+  }
+  void Touch(const QString& name) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  QString Folder() const { return FRoot.path() + QStringLiteral("/TavexSoft"); }
+
+  QTemporaryDir FRoot{QDir(CacheFolder()).filePath(QStringLiteral("tmp-XXXXXX"))};
+  QByteArray FSaved;
+};
+
+TEST_F(TemporalTest, FolderIsMadePrivateAndOnDemand) {
+  EXPECT_FALSE(QFileInfo::exists(Folder()));
+  EXPECT_EQ(Temporal::GetTmpFilePath(), Folder());
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(Folder()).constData(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A missing chain is created too.
+  const QString deeper = FRoot.path() + QStringLiteral("/a/b");
+  qputenv("TMPDIR", QFile::encodeName(deeper));
+  EXPECT_EQ(Temporal::GetTmpFilePath(), deeper + QStringLiteral("/TavexSoft"));
+}
+
+TEST_F(TemporalTest, ForeignFolderIsRefused) {
+  // A link planted under the expected name is not followed.
+  QDir(FRoot.path()).mkdir(QStringLiteral("elsewhere"));
+  ASSERT_EQ(symlink(QFile::encodeName(FRoot.path() + QStringLiteral("/elsewhere")).constData(),
+                    QFile::encodeName(Folder()).constData()),
+            0);
+  try {
+    Temporal::GetTmpFilePath();
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Ошибка получения каталога для хранения временного файла"));
+  }
+}
+
+TEST_F(TemporalTest, UniqueNamesKeepTheirPlace) {
+  const QString a = Temporal::GetTmpFileName();
+  const QString b = Temporal::GetTmpFileName(QStringLiteral("Prefix"));
+  const QRegularExpression tmp(QStringLiteral("^Tmp[0-9A-F]{4}\\.tmp$"));
+  const QRegularExpression pre(QStringLiteral("^Pre[0-9A-F]{4}\\.tmp$"));
+  EXPECT_TRUE(tmp.match(QFileInfo(a).fileName()).hasMatch()) << a.toStdString();
+  EXPECT_TRUE(pre.match(QFileInfo(b).fileName()).hasMatch()) << b.toStdString();
+  EXPECT_EQ(QFileInfo(a).absolutePath(), Folder());
+  for (const QString& name : {a, b}) {
+    EXPECT_TRUE(QFileInfo(name).isFile());
+    EXPECT_EQ(QFileInfo(name).size(), 0);
+  }
+  // Many names in a row never repeat.
+  QSet<QString> names;
+  for (int i = 0; i < 200; ++i) names.insert(Temporal::GetTmpFileName(QStringLiteral("MEM")));
+  EXPECT_EQ(names.size(), 200);
+
+  // With an extension: the placeholder stays, the name itself is free.
+  const QString blob = Temporal::GetTmpFileName(QStringLiteral("MEM"), QStringLiteral(".BLB"));
+  EXPECT_TRUE(blob.endsWith(QLatin1String(".BLB")));
+  EXPECT_FALSE(QFileInfo::exists(blob));
+  EXPECT_TRUE(QFileInfo::exists(blob.left(blob.size() - 4) + QStringLiteral(".tmp")));
+
+  // In a folder of the caller's choice, and in a folder that is not there.
+  const QString inFolder = Temporal::GetTmpFileNameInFolder(FRoot.path(), QStringLiteral("abc"));
+  EXPECT_EQ(QFileInfo(inFolder).absolutePath(), FRoot.path());
+  EXPECT_TRUE(QFileInfo(inFolder).isFile());
+  try {
+    Temporal::GetTmpFileNameInFolder(FRoot.path() + QStringLiteral("/none"), QStringLiteral("abc"));
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Ошибка получения имени временного файла"));
+  }
+}
+
+TEST_F(TemporalTest, TemporalFileIsGoneWhenClosed) {
+  const THandle fd = Temporal::CreateTemporalFile(QStringLiteral("MEM"), QStringLiteral(".BLB"));
+  ASSERT_NE(fd, InvalidHandleValue);
+  EXPECT_TRUE(QDir(Folder()).entryList({QStringLiteral("*.BLB")}, QDir::Files).isEmpty());
+  ASSERT_EQ(write(fd, "hello world", 11), 11);
+  ASSERT_EQ(pwrite(fd, "W", 1, 6), 1);
+  char buffer[12] = {};
+  ASSERT_EQ(pread(fd, buffer, 11, 0), 11);
+  EXPECT_STREQ(buffer, "hello World");
+  struct stat st {};
+  ASSERT_EQ(fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_nlink, 0u);  // no name reaches it any more
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  close(fd);
+
+  const THandle plain = Temporal::CreateTemporalFile();
+  EXPECT_NE(plain, InvalidHandleValue);
+  close(plain);
+  EXPECT_EQ(Temporal::CreateTemporalFile(FRoot.path() + QStringLiteral("/none/x.tmp")), InvalidHandleValue);
+  EXPECT_EQ(Temporal::CreateTemporalFile(QString()), InvalidHandleValue);
+}
+
+TEST_F(TemporalTest, ClearDeletesFilesNotFolders) {
+  const QString folder = Temporal::GetTmpFilePath();
+  Touch(folder + QStringLiteral("/a.tmp"));
+  Touch(folder + QStringLiteral("/b"));
+  Touch(folder + QStringLiteral("/.hidden"));
+  QDir(folder).mkdir(QStringLiteral("sub"));
+  Touch(folder + QStringLiteral("/sub/c.tmp"));
+  EXPECT_TRUE(Temporal::IsTmpFilePathFree());
+  EXPECT_EQ(Temporal::ClearTmpPath(), 3);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".running")});
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/sub/c.tmp")));
+  EXPECT_EQ(Temporal::ClearTmpPath(), 0);
+}
+
+TEST_F(TemporalTest, ClearWaitsWhileAnotherProgramUsesTheFolder) {
+  const QString folder = Temporal::GetTmpFilePath();
+  Touch(folder + QStringLiteral("/a.tmp"));
+  Touch(folder + QStringLiteral("/b.tmp"));
+
+  // Another process that uses the folder the way every program of ours does.
+  const QByteArray lockName = QFile::encodeName(folder + QStringLiteral("/.running"));
+  int ready[2], quit[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(quit), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(quit[1]);
+    const int fd = open(lockName.constData(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    const char ok = (fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0) ? '1' : '0';
+    (void)!write(ready[1], &ok, 1);
+    char c;
+    (void)!read(quit[0], &c, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(quit[0]);
+  // Ends the other process however the test ends.
+  struct Reaper {
+    pid_t Child;
+    int Quit;
+    int Ready;
+    void Stop() {
+      if (Child <= 0) return;
+      close(Quit);
+      close(Ready);
+      int status = 0;
+      waitpid(Child, &status, 0);
+      Child = 0;
+    }
+    ~Reaper() {
+      if (Child > 0) kill(Child, SIGKILL);
+      Stop();
+    }
+  } reaper{child, quit[1], ready[0]};
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, '1');
+
+  EXPECT_FALSE(Temporal::IsTmpFilePathFree());
+  EXPECT_EQ(Temporal::ClearTmpPath(), -1);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/a.tmp")));
+
+  reaper.Stop();
+  EXPECT_TRUE(Temporal::IsTmpFilePathFree());
+  EXPECT_EQ(Temporal::ClearTmpPath(), 2);
+}
+
+}  // namespace
+}  // namespace tavex
