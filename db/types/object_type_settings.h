@@ -1,0 +1,96 @@
+#pragma once
+// Object-type settings: which types may hang under which, where the upward
+// walk to the top of a branch stops, and which children are shown as
+// folders. Read from "Справочник_типов_объектов" and
+// "Характеристики_типов_объектов" each time the main connection comes up
+// (the information system hands LoadObjectTypeSettings to the data module's
+// OnLoadObjectTypeSettings).
+//
+// Each load builds a new set of settings. A setting handed out is shared: it
+// keeps the whole set it belongs to alive, so a caller holding one from an
+// earlier load may still read it and walk its owners and children.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "db/types/type_library.h"
+
+namespace tavex {
+
+class TInternalObjectTypeSetting {
+ public:
+  explicit TInternalObjectTypeSetting(PowerObjectTypesConstants Type) : FType(Type) {}
+  TInternalObjectTypeSetting(const TInternalObjectTypeSetting&) = delete;
+  TInternalObjectTypeSetting& operator=(const TInternalObjectTypeSetting&) = delete;
+
+  PowerObjectTypesConstants ObjectType() const { return FType; }
+  const QString& ObjectTypeName() const { return FName; }
+  const QString& ObjectClassName() const { return FClassName; }
+  const QString& ObjectFolderName() const { return FFolderName; }
+
+  int OwnerTypeCount() const { return int(FOwnerTypes.size()); }
+  int ChildTypeCount() const { return int(FChildrenTypes.size()); }
+  // Indexed readers; an index outside the count raises Exception. The
+  // settings they give live as long as this one.
+  const TInternalObjectTypeSetting* GetOwnerType(int Index) const;
+  const TInternalObjectTypeSetting* GetChildType(int Index) const;
+  bool GetChildAsFolder(int Index) const;
+  bool GetCanCreateChild(int Index) const;
+
+  bool SupportsChild(int32_t ObjectType) const;
+  bool SupportsParent(int32_t ObjectType) const;
+  bool HasTopParent(int32_t ObjectType) const;
+  // The first child entry of that type, -1 when none; it also indexes the
+  // folder and create flags.
+  int GetChildIndexByTypeID(int32_t ObjectType) const;
+
+ private:
+  friend class TObjectTypeSettingsBuilder;
+
+  PowerObjectTypesConstants FType;
+  QString FName;
+  QString FClassName;
+  QString FFolderName;
+  std::vector<const TInternalObjectTypeSetting*> FOwnerTypes;
+  std::vector<const TInternalObjectTypeSetting*> FTopOwnerTypes;
+  // Folder children first, each kind in table order; the two flag lists
+  // run parallel to the child list.
+  std::vector<const TInternalObjectTypeSetting*> FChildrenTypes;
+  std::vector<bool> FChildAsFolder;
+  std::vector<bool> FCanCreateChild;
+};
+
+using TObjectTypeSettingPtr = std::shared_ptr<const TInternalObjectTypeSetting>;
+
+// The setting of a type code from the current list, null when there is none
+// (a negative code never matches). While the list is empty it first asks for
+// the main connection (TryConnectDatabase), whose set-up loads the list.
+TObjectTypeSettingPtr GetObjectTypeSetting(int32_t ObjectType);
+
+// Rebuilds the list from the database through the data module's connection
+// query. Never raises: a failure is logged and the list keeps what was read.
+// Without a data module nothing happens.
+void LoadObjectTypeSettings();
+
+// Empties the list (module shutdown).
+void ClearObjectTypeSettings();
+
+// The current list in table order (ascending type code).
+std::vector<TObjectTypeSettingPtr> GetObjectTypeSettings();
+
+// The codes of the list's line types, and of all its types, in list order.
+std::vector<int32_t> GetLineObjectTypes();
+std::vector<int32_t> GetAllObjectTypes();
+
+// The codes of Types that Setting does not take as children, in order; all
+// of them when there is no setting.
+std::vector<int32_t> ExcludeChildTypes(const std::vector<int32_t>& Types, const TInternalObjectTypeSetting* Setting);
+
+// The codes a chooser offers for a type group: every type of the list but
+// the trash can for 0, the fixed list for 2000 to 2008, the code itself
+// for anything else.
+std::vector<int32_t> ObjectTypeGroupCodes(int32_t Group);
+
+}  // namespace tavex

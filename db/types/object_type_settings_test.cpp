@@ -1,0 +1,257 @@
+#include "db/types/object_type_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+namespace object_type_settings_test {
+
+using V = std::vector<int32_t>;
+
+void Exec(const QString& sql) {
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+V ChildTypes(const TInternalObjectTypeSetting& s) {
+  V types;
+  for (int i = 0; i < s.ChildTypeCount(); ++i) types.push_back(s.GetChildType(i)->ObjectType());
+  return types;
+}
+
+std::vector<bool> Flags(const TInternalObjectTypeSetting& s, bool (TInternalObjectTypeSetting::*flag)(int) const) {
+  std::vector<bool> flags;
+  for (int i = 0; i < s.ChildTypeCount(); ++i) flags.push_back((s.*flag)(i));
+  return flags;
+}
+
+// A data module on the suite's database whose connection loads the settings,
+// as the information system wires it.
+class ObjectTypeSettingsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    Exec(
+        "INSERT INTO Справочник_типов_объектов VALUES "
+        "(1000, 'Сеть', 'Сети', 'Сеть'), (8, 'ВЛ 10 кВ', 'Линии 10 кВ', 'Линия'),"
+        "(10, 'ВЛ 0,4 кВ', 'Линии 0,4 кВ', 'Линия'), (11, 'Подстанция', 'Подстанции', 'Подстанция'),"
+        "(13, 'Корзина', 'Корзина', 'Корзина'), (30, 'Участок', 'Участки', 'Участок'),"
+        "(31, 'Опора', 'Опоры', 'Опора'), (53, 'Подвесная секция', 'Подвесные секции', 'Секция'),"
+        "(54, 'Секция', 'Секции', 'Секция'), (55, 'Ячейка', NULL, 'Ячейка')");
+    // parent, child, folder, create, top level
+    Exec(
+        "INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, Представлять_папкой, "
+        "Разрешать_новые_подобъекты, Верхний_уровень) VALUES "
+        "(11, 55, false, false, false), (11, 54, true, true, false), (11, 53, false, true, false),"
+        "(1000, 13, false, true, false), (1000, 11, true, true, false), (1000, 10, false, true, false),"
+        "(1000, 8, true, true, false),"
+        "(8, 30, false, true, false), (30, 31, false, true, false),"
+        "(8, 31, false, false, true),"
+        // rows naming a type the type table does not know
+        "(999, 31, false, true, false), (8, 998, false, true, true), (31, 997, true, true, false)");
+  }
+  void SetUp() override {
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    Module.OnLoadObjectTypeSettings = LoadObjectTypeSettings;
+  }
+  void TearDown() override { ClearObjectTypeSettings(); }
+  TDBWorkModule Module;
+};
+
+TEST_F(ObjectTypeSettingsTest, ConnectingLoadsTypesAndRelations) {
+  dbtest::TLogCapture log;
+  ASSERT_TRUE(TryConnectDatabase());
+  EXPECT_EQ(GetAllObjectTypes(), (V{8, 10, 11, 13, 30, 31, 53, 54, 55, 1000}));
+  EXPECT_EQ(GetLineObjectTypes(), (V{8, 10}));
+  EXPECT_FALSE(Module.ConnectionQuery()->Active());
+
+  const TObjectTypeSettingPtr station = GetObjectTypeSetting(11);
+  ASSERT_TRUE(station);
+  EXPECT_EQ(station->ObjectType(), potSubStation);
+  EXPECT_EQ(station->ObjectTypeName(), "Подстанция");
+  EXPECT_EQ(station->ObjectFolderName(), "Подстанции");
+  EXPECT_EQ(station->ObjectClassName(), "Подстанция");
+  EXPECT_EQ(GetObjectTypeSetting(55)->ObjectFolderName(), "");
+  // The folder child first, the others in table order.
+  EXPECT_EQ(ChildTypes(*station), (V{54, 53, 55}));
+  EXPECT_EQ(Flags(*station, &TInternalObjectTypeSetting::GetChildAsFolder), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(Flags(*station, &TInternalObjectTypeSetting::GetCanCreateChild), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(station->GetChildIndexByTypeID(55), 2);
+  EXPECT_EQ(station->GetChildIndexByTypeID(31), -1);
+  EXPECT_TRUE(station->SupportsChild(53));
+  EXPECT_FALSE(station->SupportsChild(1000));
+  EXPECT_TRUE(station->SupportsParent(1000));
+  EXPECT_EQ(station->OwnerTypeCount(), 1);
+  EXPECT_EQ(station->GetOwnerType(0), GetObjectTypeSetting(1000).get());
+
+  // Two folder children and two ordinary ones: each kind keeps table order.
+  EXPECT_EQ(ChildTypes(*GetObjectTypeSetting(1000)), (V{8, 11, 10, 13}));
+
+  // A top-level row gives the support a top owner, and nothing else.
+  const TObjectTypeSettingPtr support = GetObjectTypeSetting(31);
+  EXPECT_TRUE(support->HasTopParent(8));
+  EXPECT_FALSE(support->HasTopParent(30));
+  EXPECT_FALSE(support->SupportsParent(8));
+  EXPECT_EQ(support->OwnerTypeCount(), 1);
+  EXPECT_EQ(support->GetOwnerType(0)->ObjectType(), 30);
+  EXPECT_EQ(ChildTypes(*GetObjectTypeSetting(8)), (V{30}));
+  EXPECT_EQ(support->ChildTypeCount(), 0);
+
+  // Rows naming an unknown type make no relation and say so once each.
+  const QString text = log.Text();
+  EXPECT_TRUE(text.contains(">>>Считывание настроек типов объектов"));
+  EXPECT_TRUE(text.contains("<<<Считывание настроек типов объектов"));
+  EXPECT_EQ(text.count("пропущена связь типов"), 3) << text.toStdString();
+  EXPECT_TRUE(text.contains("999 - 31, тип 999"));
+  EXPECT_TRUE(text.contains("8 - 998 (верхний уровень), тип 998"));
+  EXPECT_TRUE(text.contains("31 - 997, тип 997"));
+  EXPECT_FALSE(GetObjectTypeSetting(8)->HasTopParent(998));
+}
+
+TEST_F(ObjectTypeSettingsTest, LookupsOfUnknownCodesAndTheMemberTests) {
+  ASSERT_TRUE(TryConnectDatabase());
+  EXPECT_EQ(GetObjectTypeSetting(-1), nullptr);
+  EXPECT_EQ(GetObjectTypeSetting(12), nullptr);
+  const TObjectTypeSettingPtr net = GetObjectTypeSetting(1000);
+  EXPECT_EQ(ExcludeChildTypes({31, 8, 10, 55, 13, 11}, net.get()), (V{31, 55}));
+  EXPECT_EQ(ExcludeChildTypes({}, net.get()), V{});
+  EXPECT_EQ(ExcludeChildTypes({8, 31}, nullptr), (V{8, 31}));
+  EXPECT_THROW(net->GetChildType(4), Exception);
+  EXPECT_THROW(net->GetChildAsFolder(-1), Exception);
+  EXPECT_THROW(net->GetOwnerType(0), Exception);
+  EXPECT_EQ(GetObjectTypeSettings().size(), 10u);
+  EXPECT_EQ(GetObjectTypeSettings().back()->ObjectType(), 1000);
+}
+
+TEST_F(ObjectTypeSettingsTest, ChooserGroups) {
+  ASSERT_TRUE(TryConnectDatabase());
+  // Every type but the trash can, in list order.
+  EXPECT_EQ(ObjectTypeGroupCodes(0), (V{8, 10, 11, 30, 31, 53, 54, 55, 1000}));
+  EXPECT_EQ(ObjectTypeGroupCodes(2007), (V{9, 8}));
+  EXPECT_EQ(ObjectTypeGroupCodes(2008), (V{10, 17, 18, 15, 9, 8}));
+  EXPECT_EQ(ObjectTypeGroupCodes(31), V{31});
+  EXPECT_EQ(ObjectTypeGroupCodes(2009), V{2009});
+}
+
+TEST_F(ObjectTypeSettingsTest, ASettingTakenBeforeAReconnectStaysUsable) {
+  ASSERT_TRUE(TryConnectDatabase());
+  TObjectTypeSettingPtr before = GetObjectTypeSetting(11);
+  const TInternalObjectTypeSetting* childBefore = before->GetChildType(0);
+
+  Module.ADOConnection()->Close();
+  Exec("UPDATE Справочник_типов_объектов SET Описание = 'ПС' WHERE Код_типа_объекта = 11");
+  Exec("UPDATE Справочник_типов_объектов SET Описание = 'Секция шин' WHERE Код_типа_объекта = 54");
+  ASSERT_TRUE(TryConnectDatabase());
+  Exec("UPDATE Справочник_типов_объектов SET Описание = 'Подстанция' WHERE Код_типа_объекта = 11");
+  Exec("UPDATE Справочник_типов_объектов SET Описание = 'Секция' WHERE Код_типа_объекта = 54");
+
+  const TObjectTypeSettingPtr after = GetObjectTypeSetting(11);
+  ASSERT_NE(after, before);
+  EXPECT_EQ(after->ObjectTypeName(), "ПС");
+  EXPECT_EQ(after->GetChildType(0)->ObjectTypeName(), "Секция шин");
+  // The earlier setting still reads its own load, owners and children too.
+  ClearObjectTypeSettings();
+  EXPECT_EQ(before->ObjectTypeName(), "Подстанция");
+  EXPECT_EQ(before->GetChildType(0), childBefore);
+  EXPECT_EQ(childBefore->ObjectTypeName(), "Секция");
+  EXPECT_EQ(childBefore->GetOwnerType(0), before.get());
+  EXPECT_EQ(before->GetOwnerType(0)->ObjectType(), 1000);
+}
+
+TEST_F(ObjectTypeSettingsTest, WithoutADataModuleNothingIsRead) {
+  ASSERT_TRUE(TryConnectDatabase());
+  Module.ADOConnection()->Close();
+  {
+    TDBWorkModule* module = DBWorkModule;
+    DBWorkModule = nullptr;
+    dbtest::TLogCapture log;
+    LoadObjectTypeSettings();
+    DBWorkModule = module;
+    EXPECT_TRUE(log.Text().contains(">>>Считывание настроек типов объектов"));
+    EXPECT_FALSE(log.Text().contains("<<<"));
+  }
+  EXPECT_EQ(GetAllObjectTypes().size(), 10u);
+}
+
+// A database whose type table is empty at first, then filled.
+class ObjectTypeSettingsEmptyTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    Module.OnLoadObjectTypeSettings = LoadObjectTypeSettings;
+  }
+  void TearDown() override { ClearObjectTypeSettings(); }
+  TDBWorkModule Module;
+};
+
+TEST_F(ObjectTypeSettingsEmptyTest, AnEmptyListConnectsAgainOnEachLookup) {
+  // The first lookup opens the database itself.
+  EXPECT_FALSE(Module.ADOConnection()->Connected());
+  EXPECT_EQ(GetObjectTypeSetting(11), nullptr);
+  EXPECT_TRUE(Module.ADOConnection()->Connected());
+  EXPECT_TRUE(GetAllObjectTypes().empty());
+
+  Module.ADOConnection()->Close();
+  Exec("INSERT INTO Справочник_типов_объектов VALUES (11, 'Подстанция', 'Подстанции', 'Подстанция')");
+  const TObjectTypeSettingPtr station = GetObjectTypeSetting(11);
+  ASSERT_TRUE(station);
+  EXPECT_EQ(station->ObjectTypeName(), "Подстанция");
+  Exec("DELETE FROM Справочник_типов_объектов");
+}
+
+TEST_F(ObjectTypeSettingsEmptyTest, AFailedLoadKeepsWhatWasRead) {
+  Exec(
+      "INSERT INTO Справочник_типов_объектов VALUES (11, 'Подстанция', 'Подстанции', 'Подстанция'), "
+      "(54, 'Секция', 'Секции', 'Секция')");
+  Exec("ALTER TABLE Характеристики_типов_объектов RENAME TO Характеристики_старые");
+  dbtest::TLogCapture log;
+  ASSERT_TRUE(TryConnectDatabase());
+  Exec("ALTER TABLE Характеристики_старые RENAME TO Характеристики_типов_объектов");
+  Exec("DELETE FROM Справочник_типов_объектов");
+  EXPECT_EQ(GetAllObjectTypes(), (V{11, 54}));
+  EXPECT_EQ(GetObjectTypeSetting(11)->ChildTypeCount(), 0);
+  EXPECT_TRUE(log.Text().contains("Исключение: ")) << log.Text().toStdString();
+  EXPECT_TRUE(log.Text().contains("<<<Считывание настроек типов объектов"));
+  // The rest of the connection's set-up still ran.
+  EXPECT_NE(Module.NestedTransactionManager(), nullptr);
+}
+
+// An older database: the relations table without the two newer columns.
+class ObjectTypeSettingsOldTableTest : public ::testing::Test {};
+
+TEST_F(ObjectTypeSettingsOldTableTest, RelationsWithoutTheNewerColumns) {
+  Exec(
+      "CREATE TABLE Справочник_типов_объектов (Код_типа_объекта int, Описание varchar(50), "
+      "Имя_папки varchar(50), Класс_объекта varchar(50))");
+  Exec(
+      "CREATE TABLE Характеристики_типов_объектов (Код_типа_объекта int, Код_типа_подобъекта int, "
+      "Представлять_папкой boolean)");
+  Exec(
+      "INSERT INTO Справочник_типов_объектов VALUES (11, 'Подстанция', '', ''), (53, 'А', '', ''), "
+      "(54, 'Б', '', '')");
+  Exec("INSERT INTO Характеристики_типов_объектов VALUES (11, 53, false), (11, 54, true)");
+  TDBWorkModule module;
+  module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+  module.OnLoadObjectTypeSettings = LoadObjectTypeSettings;
+  TryConnectDatabase();  // the settings table is missing too: the set-up reports that
+  const TObjectTypeSettingPtr station = GetObjectTypeSetting(11);
+  ASSERT_TRUE(station);
+  EXPECT_EQ(ChildTypes(*station), (V{54, 53}));
+  EXPECT_EQ(Flags(*station, &TInternalObjectTypeSetting::GetCanCreateChild), (std::vector<bool>{true, true}));
+  ClearObjectTypeSettings();
+}
+
+}  // namespace object_type_settings_test
+}  // namespace tavex

@@ -1,0 +1,89 @@
+#pragma once
+// Lists of object type codes, one per use. Several look alike and differ on
+// purpose (the switching tool, the switch list and the figure count each take
+// their own set, and the orders are the orders the callers test in), so they
+// are kept apart: change one only together with the behaviour it serves.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "db/types/type_library.h"
+
+namespace tavex {
+
+// Groups of the object choosers: a chooser called with one of these group
+// codes offers the listed types, in this order. Group 0 is every type of the
+// object-type settings but the trash can (ObjectTypeGroupCodes).
+inline constexpr int32_t kChooserGroupAllTypes = 0;
+inline constexpr std::array<int32_t, 14> kChooserGroupLines{potLine1150, potLine750, potLine500, potLine330, potLine220,
+                                                            potLine110,  potLine35,  potLine10,  potLine6,   potLine0_4,
+                                                            potLine150,  potLine3,   potLine0_7, potLine1_2};
+inline constexpr std::array<int32_t, 2> kChooserGroupSections{potHangingSection, potSection};
+inline constexpr std::array<int32_t, 5> kChooserGroupTransformers{potTransformer2W, potTransformer3W, potTransformerSW,
+                                                                  potAutoTransformer, potLinearControl};
+inline constexpr std::array<int32_t, 12> kChooserGroupSwitchingApparatus{
+    potOilSwitch,    potVacuumSwitch, potAirSwitch, potGasSwitch,       potTiristorSwitch,        potLoadSwitch,
+    potDisconnector, potKnifeSwitch,  potContactor, potSolenoidStarter, potElectromagneticSwitch, potSwitch};
+inline constexpr std::array<int32_t, 2> kChooserGroupVoltageTransformers{potVoltageTransGroup, potVoltageTransformer};
+inline constexpr std::array<int32_t, 2> kChooserGroupCurrentTransformers{potCurrentTransGroup, potCurrentTransformer};
+inline constexpr std::array<int32_t, 2> kChooserGroupRFFilters{potRFFilterGroup, potRFFilter};
+inline constexpr std::array<int32_t, 2> kChooserGroupLines6To10{potLine6, potLine10};
+inline constexpr std::array<int32_t, 6> kChooserGroupLines0_4To10{potLine0_4, potLine0_7, potLine1_2,
+                                                                  potLine3,   potLine6,   potLine10};
+
+struct TChooserGroup {
+  int32_t Group;
+  std::span<const int32_t> Codes;
+};
+inline constexpr std::array<TChooserGroup, 9> kChooserGroups{{
+    {2000, kChooserGroupLines},
+    {2001, kChooserGroupSections},
+    {2002, kChooserGroupTransformers},
+    {2003, kChooserGroupSwitchingApparatus},
+    {2004, kChooserGroupVoltageTransformers},
+    {2005, kChooserGroupCurrentTransformers},
+    {2006, kChooserGroupRFFilters},
+    {2007, kChooserGroupLines6To10},
+    {2008, kChooserGroupLines0_4To10},
+}};
+
+// The fixed list of a chooser group 2000 to 2008; empty for any other code
+// (group 0 and single type codes: see ObjectTypeGroupCodes).
+constexpr std::span<const int32_t> ChooserGroupCodes(int32_t Group) {
+  for (const TChooserGroup& g : kChooserGroups)
+    if (g.Group == Group) return g.Codes;
+  return {};
+}
+
+// Switches that the switching tool switches through the switching dialog;
+// every other apparatus is switched directly.
+inline constexpr std::array<int32_t, 7> kSwitchesWithDialog{
+    potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potElectromagneticSwitch, potAutoSwitch, potSwitch};
+
+// The switching apparatus of the network graph: a figure is a candidate of
+// picking without priority when its feature setting holds one of these.
+inline constexpr std::array<int32_t, 10> kCommutationCandidates{
+    potSwitch,       potOilSwitch,  potVacuumSwitch, potAirSwitch, potGasSwitch, potElectromagneticSwitch,
+    potDisconnector, potLoadSwitch, potKnifeSwitch,  potContactor};
+
+// Figures whose switch state is drawn: the feature settings holding one of
+// these give the figures of the switch list.
+inline constexpr std::array<int32_t, 13> kStateListSwitchCodes{
+    potOilSwitch,    potVacuumSwitch, potAirSwitch, potGasSwitch,       potTiristorSwitch,        potLoadSwitch,
+    potDisconnector, potKnifeSwitch,  potContactor, potSolenoidStarter, potElectromagneticSwitch, potAutoSwitch,
+    potSwitch};
+
+// Counting only switches and meters skips a feature setting holding none of
+// these (tested in this order).
+inline constexpr std::array<int32_t, 8> kSwitchAndMeterCodes{potMeter,      potOilSwitch, potVacuumSwitch,
+                                                             potAirSwitch,  potGasSwitch, potElectromagneticSwitch,
+                                                             potAutoSwitch, potSwitch};
+
+// A feature setting supports the line group (potLine) when it holds one of
+// these: lines of every voltage class and line segments, in test order.
+inline constexpr std::array<int32_t, 15> kFeatureLineGroupCodes{
+    potLine1150, potLine750, potLine500, potLine330, potLine220, potLine150, potLine110,    potLine35,
+    potLine10,   potLine6,   potLine3,   potLine1_2, potLine0_7, potLine0_4, potLineSegment};
+
+}  // namespace tavex

@@ -1,0 +1,49 @@
+#include "db/types/type_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tavex {
+namespace type_codes_test {
+
+template <typename Codes>
+std::vector<int32_t> List(const Codes& codes) {
+  return std::vector<int32_t>(codes.begin(), codes.end());
+}
+
+using V = std::vector<int32_t>;
+
+// Each list as its users expect it, in their order; the lists differ on
+// purpose and must not drift into one another.
+TEST(TypeCodesTest, ListsOfEachUse) {
+  EXPECT_EQ(List(kSwitchesWithDialog), (V{71, 72, 73, 74, 81, 82, 3000}));
+  EXPECT_EQ(List(kCommutationCandidates), (V{3000, 71, 72, 73, 74, 81, 77, 76, 78, 79}));
+  EXPECT_EQ(List(kStateListSwitchCodes), (V{71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 3000}));
+  EXPECT_EQ(List(kSwitchAndMeterCodes), (V{90, 71, 72, 73, 74, 81, 82, 3000}));
+  EXPECT_EQ(List(kFeatureLineGroupCodes), (V{1, 2, 3, 4, 5, 16, 6, 7, 8, 9, 15, 18, 17, 10, 30}));
+}
+
+TEST(TypeCodesTest, ChooserGroups) {
+  const struct {
+    int32_t Group;
+    V Codes;
+  } groups[] = {
+      {2000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 17, 18}},
+      {2001, {53, 54}},
+      {2002, {61, 62, 63, 64, 69}},
+      {2003, {71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 3000}},
+      {2004, {58, 103}},
+      {2005, {57, 102}},
+      {2006, {59, 56}},
+      {2007, {9, 8}},
+      {2008, {10, 17, 18, 15, 9, 8}},
+  };
+  for (const auto& g : groups) EXPECT_EQ(List(ChooserGroupCodes(g.Group)), g.Codes) << g.Group;
+  // Group 0 comes from the object-type settings; anything else is no group.
+  for (int32_t other : {0, 1999, 2009, 8, -1}) EXPECT_TRUE(ChooserGroupCodes(other).empty()) << other;
+  static_assert(ChooserGroupCodes(2007).size() == 2);
+}
+
+}  // namespace type_codes_test
+}  // namespace tavex

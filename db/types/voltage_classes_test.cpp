@@ -1,0 +1,122 @@
+#include "db/types/voltage_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "db/types/type_library.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace voltage_classes_test {
+
+TEST(VoltageClassTest, KilovoltsToClassAtTheBounds) {
+  const struct {
+    double KV;
+    int32_t Class;
+  } cases[] = {
+      {1200, 1},    {900.01, 1}, {900, 2},    {700.01, 2}, {700, 3},  {400, 3},   {399.9, 4}, {300, 5},
+      {200, 12},    {130, 6},    {80, 7},     {22, 8},     {8, 9},    {4, 11},    {1.4, 15},  {1.1, 15},
+      {1.0999, 13}, {0.68, 13},  {0.679, 10}, {0.3, 14},   {0.1, 14}, {0.099, 0}, {0, 0},     {-5, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KVToVoltageClass(c.KV), c.Class) << c.KV;
+}
+
+TEST(VoltageClassTest, EveryClassHasItsKilovoltsAndLineType) {
+  const struct {
+    int32_t Class;
+    double KV;
+    int32_t LineType;
+  } table[] = {
+      {uClass1150, 1150, 1}, {uClass750, 750, 2},  {uClass500, 500, 3},  {uClass330, 330, 4},  {uClass220, 220, 5},
+      {uClass110, 110, 6},   {uClass35, 35, 7},    {uClass10, 10, 8},    {uClass6, 6, 9},      {uClass0_4, 0.4, 10},
+      {uClass3, 3, 15},      {uClass150, 150, 16}, {uClass0_7, 0.7, 17}, {uClass0_1, 0.1, 10}, {uClass1_2, 1.2, 18},
+  };
+  for (const auto& row : table) {
+    EXPECT_EQ(VoltageClassToKV(row.Class), row.KV) << row.Class;
+    // The bounds give every class back from its own voltage.
+    EXPECT_EQ(KVToVoltageClass(VoltageClassToKV(row.Class)), row.Class);
+    EXPECT_EQ(VoltageClassToLineType(row.Class), row.LineType) << row.Class;
+    EXPECT_TRUE(IsLineObjectType(row.LineType));
+    // The 0.4 kV line type belongs to the 0.4 kV class, not the 0.1 kV one.
+    EXPECT_EQ(LineTypeToVoltageClass(row.LineType), row.Class == uClass0_1 ? int32_t(uClass0_4) : row.Class);
+  }
+  for (int32_t other : {0, 16, -1, 2000}) {
+    EXPECT_EQ(VoltageClassToKV(other), 0);
+    EXPECT_EQ(VoltageClassToLineType(other), int32_t(potLine)) << other;
+  }
+}
+
+TEST(VoltageClassTest, LineTypes) {
+  for (int32_t code = -1; code <= 3001; ++code)
+    EXPECT_EQ(IsLineObjectType(code), (code >= 1 && code <= 10) || (code >= 15 && code <= 18)) << code;
+  for (int32_t code : {0, 11, 14, 19, 30, 2000, 3000}) EXPECT_EQ(LineTypeToVoltageClass(code), -1) << code;
+}
+
+TEST(VoltageClassTest, SQLTextsAsStored) {
+  EXPECT_EQ(VoltageClassSQLRange(uClass750, "U"), "U > 700 AND U <=900");
+  EXPECT_EQ(VoltageClassSQLRange(uClass500, "U"), "U > 400 AND U <=700");
+  EXPECT_EQ(VoltageClassSQLRange(uClass10, "Unom"), "Unom > 8 AND Unom <= 15");
+  EXPECT_EQ(VoltageClassSQLRange(uClass3, "l.Unom"), "l.Unom > 1.4 AND l.Unom <= 4");
+  EXPECT_EQ(VoltageClassSQLRange(uClass0_1, "U"), "U > 0 AND U <= 0.2");
+  // The single bounds differ from the range for three classes.
+  EXPECT_EQ(VoltageClassSQLLowerBound(uClass0_1, "U"), "U > 0.1");
+  EXPECT_EQ(VoltageClassSQLUpperBound(uClass110, "U"), "U <= 140");
+  EXPECT_EQ(VoltageClassSQLUpperBound(uClass3, "U"), "");
+  EXPECT_EQ(VoltageClassSQLUpperBound(uClass750, "U"), "U <= 900");
+  for (int32_t other : {0, 16, -3}) {
+    EXPECT_EQ(VoltageClassSQLRange(other, "U"), "");
+    EXPECT_EQ(VoltageClassSQLLowerBound(other, "U"), "");
+    EXPECT_EQ(VoltageClassSQLUpperBound(other, "U"), "");
+  }
+}
+
+// Every text runs as a condition on the server and selects the voltages
+// between its bounds (lower excluded, upper included).
+TEST(VoltageClassTest, SQLTextsSelectTheirRowsOnTheServer) {
+  QSqlDatabase db = testing::Database();
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec("CREATE TABLE Напряжения (Unom double precision)"));
+  const QList<double> voltages{0,   0.05, 0.1, 0.15, 0.2, 0.3, 0.4, 0.5, 0.65, 0.7,  1,    1.2, 1.4, 2,
+                               3,   4,    6,   8,    10,  15,  20,  22,  35,   80,   110,  130, 140, 150,
+                               200, 220,  300, 330,  400, 500, 700, 750, 900,  1150, 1200, 1300};
+  for (double v : voltages) ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Напряжения VALUES (%1)").arg(v)));
+
+  auto selected = [&](const QString& condition) {
+    QList<double> rows;
+    QSqlQuery s(db);
+    EXPECT_TRUE(s.exec("SELECT Unom FROM Напряжения WHERE " + condition + " ORDER BY Unom"))
+        << condition.toStdString() << ": " << s.lastError().text().toStdString();
+    while (s.next()) rows << s.value(0).toDouble();
+    return rows;
+  };
+  auto between = [&](double lower, double upper) {
+    QList<double> rows;
+    for (double v : voltages)
+      if (v > lower && v <= upper) rows << v;
+    return rows;
+  };
+  constexpr double kNone = 1e300;
+  const struct {
+    int32_t Class;
+    double Lower, Upper;            // of the range
+    double LowerAlone, UpperAlone;  // of the single bounds
+  } table[] = {
+      {1, 900, 1200, 900, 1200}, {2, 700, 900, 700, 900},  {3, 400, 700, 400, 700},  {4, 300, 400, 300, 400},
+      {5, 200, 300, 200, 300},   {6, 80, 130, 80, 140},    {7, 22, 80, 22, 80},      {8, 8, 15, 8, 15},
+      {9, 4, 8, 4, 8},           {10, 0.2, 0.4, 0.2, 0.4}, {11, 1.4, 4, 1.4, kNone}, {12, 130, 200, 130, 200},
+      {13, 0.65, 1, 0.65, 1},    {14, 0, 0.2, 0.1, 0.2},   {15, 1, 1.4, 1, 1.4},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.Class);
+    EXPECT_EQ(selected(VoltageClassSQLRange(row.Class, "Unom")), between(row.Lower, row.Upper));
+    EXPECT_EQ(selected(VoltageClassSQLLowerBound(row.Class, "Unom")), between(row.LowerAlone, kNone));
+    if (row.UpperAlone != kNone) {
+      EXPECT_EQ(selected(VoltageClassSQLUpperBound(row.Class, "Unom")), between(-kNone, row.UpperAlone));
+    }
+  }
+}
+
+}  // namespace voltage_classes_test
+}  // namespace tavex
