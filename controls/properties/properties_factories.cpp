@@ -1,0 +1,169 @@
+// The Add* factories of the property lists: each makes (or reuses) a row of
+// its kind through Add and sets the kind's values in a fixed order.
+#include "controls/properties/properties.h"
+#include "controls/properties/property_kinds.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+
+template <class T>
+T* TProperties::AddKind(TPropertyClass PropertyClass, const QString& Name, TIdArray Ids, int32_t Index) {
+  TPropertyClass cls = PropertyClass ? PropertyClass : T::StaticClass();
+  if (!cls->InheritsFrom(T::StaticClass()))
+    throw EPropertyError(QStringLiteral("Класс свойства %1 не подходит для %2")
+                             .arg(QLatin1String(cls->Name), QLatin1String(T::StaticClass()->Name)));
+  return static_cast<T*>(Add(cls, Name, Ids, Index));
+}
+
+TPropertyLabel* TProperties::AddMain(const QString& Name, TIdArray Ids, TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyLabel>(PropertyClass, Name, Ids, Index);
+  row->SetBackColor(PropertyLabelStyleColor(plsMain));
+  row->SetNameStyle(fsBold);
+  row->SetShortBackground(false);
+  return row;
+}
+
+TPropertyLabel* TProperties::AddLabel(const QString& Name, TIdArray Ids, TPropertyClass PropertyClass,
+                                      int32_t Index) {
+  return AddKind<TPropertyLabel>(PropertyClass, Name, Ids, Index);
+}
+
+TPropertyLabel* TProperties::AddLabel(const QString& Name, TPropertyLabelStyle Style, TIdArray Ids,
+                                      TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyLabel>(PropertyClass, Name, Ids, Index);
+  row->ApplyStyle(Style);
+  return row;
+}
+
+namespace {
+// Memo and picture rows open with 3 rows unless asked for fewer.
+template <class T>
+void SetRowLimits(T* Row, int32_t RowNumber, int32_t MaxRowNumber) {
+  Row->SetMinRowNumber(RowNumber < 3 ? RowNumber : 2);
+  Row->SetMaxRowNumber(MaxRowNumber);
+  Row->SetRowNumber(RowNumber);
+}
+}  // namespace
+
+TPropertyCustom* TProperties::AddCustom(const QString& Name, int32_t RowNumber, const TRowNumberRange& RowRange,
+                                        const TPropertyPaintEvent& OnPaint, TIdArray Ids,
+                                        TPropertyClass PropertyClass, int32_t Index) {
+  return AddCustom(Name, RowNumber, RowRange, false, OnPaint, Ids, PropertyClass, Index);
+}
+
+TPropertyCustom* TProperties::AddCustom(const QString& Name, int32_t RowNumber, const TRowNumberRange& RowRange,
+                                        bool SourcePaint, const TPropertyPaintEvent& OnPaint, TIdArray Ids,
+                                        TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyCustom>(PropertyClass, Name, Ids, Index);
+  row->SetMinRowNumber(RowRange.MinRowNumber);
+  row->SetMaxRowNumber(RowRange.MaxRowNumber);
+  row->SetRowNumber(RowNumber);
+  row->SourcePaint = SourcePaint;
+  row->OnPaint = OnPaint;
+  return row;
+}
+
+TPropertyText* TProperties::AddText(const QString& Name, const QString& Value, TIdArray Ids,
+                                    TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyText>(PropertyClass, Name, Ids, Index);
+  row->SetText(Value);
+  return row;
+}
+
+TPropertyMemo* TProperties::AddMemo(const QString& Name, const QString& Value, int32_t RowNumber, TIdArray Ids,
+                                    TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyMemo>(PropertyClass, Name, Ids, Index);
+  row->SetText(Value);
+  SetRowLimits(row, RowNumber, RowNumber >= 20 ? RowNumber : 20);
+  return row;
+}
+
+namespace {
+// The text of a memo field: a BLOB's bytes are UTF-16 (an odd last byte is
+// not part of the text), any other field gives its own text.
+QString FieldMemoText(const TField& Field) {
+  try {
+    if (!Field.IsBlob()) return Field.AsString();
+    const QByteArray bytes = Field.AsBytes();
+    const qsizetype chars = bytes.size() / 2;
+    QString text(chars, Qt::Uninitialized);
+    for (qsizetype i = 0; i < chars; ++i)
+      text[i] = QChar(char16_t(uint8_t(bytes[2 * i]) | (uint16_t(uint8_t(bytes[2 * i + 1])) << 8)));
+    return text;
+  } catch (const Exception&) {
+    return QString();
+  }
+}
+}  // namespace
+
+TPropertyMemo* TProperties::AddMemo(const QString& Name, const TField& Field, int32_t RowNumber, TIdArray Ids,
+                                    TPropertyClass PropertyClass, int32_t Index) {
+  return AddMemo(Name, FieldMemoText(Field), RowNumber, Ids, PropertyClass, Index);
+}
+
+TPropertyTextCombo* TProperties::AddTextCombo(const QString& Name, const QString& Value, const QStringList& Items,
+                                              TIdArray Ids, TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyTextCombo>(PropertyClass, Name, Ids, Index);
+  row->SetText(Value);
+  row->SetItems(Items);
+  return row;
+}
+
+TPropertyTextComboUser* TProperties::AddTextComboUser(const QString& Name, const QString& Value,
+                                                      const TOnGetComboItems& OnGetItems, TIdArray Ids,
+                                                      TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyTextComboUser>(PropertyClass, Name, Ids, Index);
+  row->OnGetItems = OnGetItems;
+  row->SetText(Value);
+  return row;
+}
+
+TPropertyBoolean* TProperties::AddBoolean(const QString& Name, bool Value, TIdArray Ids,
+                                          TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyBoolean>(PropertyClass, Name, Ids, Index);
+  row->SetValue(Value);
+  return row;
+}
+
+TPropertyBoolean* TProperties::AddBoolean(const QString& Name, TCheckBoxState State, TIdArray Ids,
+                                          TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyBoolean>(PropertyClass, Name, Ids, Index);
+  row->SetCheckState(State);
+  return row;
+}
+
+TPropertyFlags* TProperties::AddFlags(const QString& Name, uint32_t Flags, const QList<int32_t>& ImageIndexes,
+                                      TIdArray Ids, TPropertyClass PropertyClass, int32_t Index) {
+  return AddFlags(Name, Flags, ImageIndexes, ImageIndexes, Ids, PropertyClass, Index);
+}
+
+TPropertyFlags* TProperties::AddFlags(const QString& Name, uint32_t Flags, const QList<int32_t>& ImageIndexes,
+                                      const QList<int32_t>& ReadOnlyImageIndexes, TIdArray Ids,
+                                      TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyFlags>(PropertyClass, Name, Ids, Index);
+  row->SetFlagCount(int32_t(std::max(ImageIndexes.size(), ReadOnlyImageIndexes.size())));
+  row->SetFlags(Flags);
+  const int32_t count = row->FlagCount();
+  for (int32_t i = 0; i < std::min<int32_t>(count, int32_t(ImageIndexes.size())); ++i)
+    row->ImageIndices[size_t(i)] = ImageIndexes[i];
+  for (int32_t i = 0; i < std::min<int32_t>(count, int32_t(ReadOnlyImageIndexes.size())); ++i)
+    row->ReadOnlyIndices[size_t(i)] = ReadOnlyImageIndexes[i];
+  return row;
+}
+
+TPropertyFontStyle* TProperties::AddFontStyle(const QString& Name, TFontStyles FontStyle, bool Outline,
+                                              TIdArray Ids, TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyFontStyle>(PropertyClass, Name, Ids, Index);
+  row->SetFontStyle(FontStyle);
+  row->SetOutline(Outline);
+  return row;
+}
+
+TPropertyFontStyle* TProperties::AddExtendedFontStyle(const QString& Name, TExtendedFontStyles Style, TIdArray Ids,
+                                                      TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyFontStyle>(PropertyClass, Name, Ids, Index);
+  row->SetStyle(Style);
+  return row;
+}
+
+}  // namespace tavex

@@ -1,0 +1,5 @@
+#pragma once
+// Every property kind, for the factories and for callers that use many kinds.
+#include "controls/properties/property.h"
+#include "controls/properties/text_kinds.h"
+#include "controls/properties/flag_kinds.h"

@@ -1,0 +1,25 @@
+// The painting and editor operations of the row base. The inspector's painter
+// draws the cells; until it is linked in, rows paint nothing and show no
+// editor, which leaves the model usable on its own (framework objects, tests).
+#include "controls/properties/property_kinds.h"
+
+namespace tavex {
+
+void TProperty::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
+void TProperty::DrawItemText(const QStringList&, int32_t, bool, const QRect&, QPainter*) {}
+void TProperty::AdjustFocusRect(QPainter*, QRect&) {}
+void TProperty::DrawValueCell(QPainter* Canvas, const QRect& Rect, int32_t, int32_t, TCustomDrawState State) {
+  DrawValue(Canvas, Rect, State);
+}
+void TProperty::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+void TProperty::ShowEditor(QWidget*, const QRect&, bool) {}
+void TPropertyLabel::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+
+void TPropertyFlagsCustom::DrawValueCell(QPainter*, const QRect&, int32_t, int32_t, TCustomDrawState) {}
+void TPropertyBoolean::DrawValueCell(QPainter*, const QRect&, int32_t, int32_t, TCustomDrawState) {}
+void TPropertyCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  TPropertyMultirow::DrawValue(Canvas, Rect, State);
+}
+void TPropertyMemo::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+
+}  // namespace tavex
