@@ -1,11 +1,13 @@
 #include "framework/streams/property_stream_formats.h"
 
+#include "framework/streams/property_stream_old.h"
+
 namespace tavex {
 
-// No built-in format yet: streams are created only with a format named by
-// the caller.
-void RegisterBuiltInPropertyStreamClasses() {}
+// Detection asks the formats in this order; the binary and XML formats
+// follow the old one.
+void RegisterBuiltInPropertyStreamClasses() { RegisterPropertyStreamClass(&TPropertyStreamOld::Format); }
 
-TPropertyStreamClass DefaultPropertyStreamClass() { return nullptr; }
+TPropertyStreamClass DefaultPropertyStreamClass() { return &TPropertyStreamOld::Format; }
 
 }  // namespace tavex
