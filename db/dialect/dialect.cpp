@@ -1,6 +1,15 @@
 #include "db/dialect/dialect.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <mutex>
+
+#include "platform/data/dataset.h"
+#include "platform/data/errors.h"
+#include "platform/data/sql_names.h"
 
 namespace tavex {
 
@@ -89,9 +98,12 @@ TSQLDialect PostgreSQLDialect() {
   d.SQLMinuteOf = "date_part('Minute',";
   d.SQLSecondOf = "date_part('Second',";
   d.SQLDateTimeClose = ",'yyyy-mm-dd hh24:mi:ss')";
-  d.SQLStrToInt = "to_number(";
+  // PostgreSQL's to_number needs a format and text() takes none: a
+  // function-style cast and no format give the one-argument forms the
+  // builders write.
+  d.SQLStrToInt = "int4(";
   d.SQLDerivedAlias = "as Alias";
-  d.SQLNumFormat = ",999.99";
+  d.SQLNumFormat = "";
   d.SQLStringType = "varchar";
   return d;
 }
@@ -152,6 +164,8 @@ QString& CurrentServerType() {
   return s;
 }
 
+std::atomic<bool> gTextLiteralsAllowed{true};
+
 }  // namespace
 
 TSQLDialect DialectFor(const QString& ServerType) {
@@ -197,6 +211,91 @@ QString SQLDateTimeLiteral(TDateTime Value) {
       .arg(t.hour())
       .arg(t.minute())
       .arg(t.second());
+}
+
+void SetTextLiteralsAllowed(bool Value) { gTextLiteralsAllowed = Value; }
+bool TextLiteralsAllowed() { return gTextLiteralsAllowed; }
+
+QString SQLLiteral(const QVariant& Value, const QString& ServerType) {
+  if (Value.isNull()) return QStringLiteral("NULL");
+  switch (Value.metaType().id()) {
+    case QMetaType::Bool: {
+      const TSQLDialect d = DialectFor(ServerType);
+      return Value.toBool() ? d.SQLTrue : d.SQLFalse;
+    }
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+      return Value.toString();
+    case QMetaType::Double: case QMetaType::Float: {
+      const double v = Value.toDouble();
+      if (!std::isfinite(v)) throw EDatabaseError(QStringLiteral("Недопустимое числовое значение: %1").arg(v));
+      // QString::number ignores the locale: the point is always a point.
+      return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QDateTime:
+      return SQLDateTimeLiteral(QDateTimeToDateTime(Value.toDateTime()));
+    case QMetaType::QDate:
+      return SQLDateTimeLiteral(QDateToDateTime(Value.toDate()));
+    case QMetaType::QByteArray:
+      throw EDatabaseError(QStringLiteral("Двоичное значение передаётся только параметром"));
+    default:
+      break;
+  }
+  if (!TextLiteralsAllowed())
+    throw EDatabaseError(QStringLiteral("Текст нельзя передать серверу внутри запроса: в сеансе PostgreSQL "
+                                        "выключен параметр standard_conforming_strings, и обратная косая черта "
+                                        "в тексте изменила бы запрос"));
+  QString text = Value.toString();
+  text.replace(QLatin1Char('\''), QLatin1String("''"));
+  return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+QString SQLStatementText(const TSQLStatement& Statement, const QString& ServerType) {
+  QString text = Statement.Text;
+  // Longest names first, so that :Value1 does not eat the start of :Value10.
+  QList<TSQLParameter> parameters = Statement.Parameters;
+  std::sort(parameters.begin(), parameters.end(),
+            [](const TSQLParameter& a, const TSQLParameter& b) { return a.Name.size() > b.Name.size(); });
+  QString out;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    if (text[i] == QLatin1Char(':') && i + 1 < text.size()) {
+      bool replaced = false;
+      for (const TSQLParameter& p : parameters) {
+        if (p.Value.metaType().id() == QMetaType::QByteArray && !p.Value.isNull()) continue;
+        const qsizetype end = i + 1 + p.Name.size();
+        if (QStringView(text).mid(i + 1, p.Name.size()) == p.Name &&
+            (end >= text.size() || !(text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))) {
+          out += SQLLiteral(p.Value, ServerType);
+          i = end;
+          replaced = true;
+          break;
+        }
+      }
+      if (replaced) continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+const QString& SQLName(const QString& Name, const QString& What) {
+  const QString type = ServerType();
+  const TServerKind kind = type == kPostgreSQL ? TServerKind::PostgreSQL
+                           : type == kOracle   ? TServerKind::Oracle
+                                               : TServerKind::MSSQLServer;
+  return CheckSQLName(Name, kind, What);
+}
+
+void SetStatement(TADOQuery& Query, const TSQLStatement& Statement) {
+  Query.Close();
+  Query.SetParamCheck(true);
+  Query.SetSQL(Statement.Text);
+  for (const TSQLParameter& p : Statement.Parameters) {
+    TParameter& parameter = Query.Parameters().ParamByName(p.Name);
+    parameter.SetDirection(pdInput);
+    parameter.SetValue(p.Value);
+  }
 }
 
 }  // namespace tavex

@@ -3,12 +3,16 @@
 // string-position builder that every SQL builder concatenates, filled when
 // the main connection completes, and the server type text it was filled for.
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 #include "platform/system/datetime.h"
 
 namespace tavex {
+
+class TADOQuery;
 
 // (Sub, Str) -> the SQL expression of the position of Sub within Str.
 using TSQLPositionBuilder = QString (*)(const QString& Sub, const QString& Str);
@@ -79,6 +83,47 @@ void AssignSQLDialect(const QString& ServerType);
 // connection reads another.
 QString ServerType();
 void SetServerType(const QString& Value);
+
+// Values travel as parameters. A statement that must be text (one shown or
+// compared per server type) renders its values here, the one place that
+// quotes.
+//
+// PostgreSQL reads a backslash inside quotes as an escape unless the
+// session's standard_conforming_strings is on; the main connection's set-up
+// reports what the session has. While it is off, no text is rendered as a
+// literal.
+void SetTextLiteralsAllowed(bool Value);
+bool TextLiteralsAllowed();
+
+// The literal of Value for ServerType: NULL for a null value; integers and
+// floating-point numbers in C form ("1.5", "1e+20"); a Boolean as the
+// dialect's true or false; a date or date-time as SQLDateTimeLiteral; any
+// other value as a text in single quotes with each quote doubled. Raises
+// EDatabaseError for bytes, for a number that is not finite, and for a text
+// while text literals are refused.
+QString SQLLiteral(const QVariant& Value, const QString& ServerType);
+
+// A statement and the values of its ":Name" parameters, in order.
+struct TSQLParameter {
+  QString Name;
+  QVariant Value;  // a typed null for NULL
+};
+struct TSQLStatement {
+  QString Text;
+  QList<TSQLParameter> Parameters;
+};
+
+// The statement with each parameter replaced by SQLLiteral of its value;
+// bytes stay parameters.
+QString SQLStatementText(const TSQLStatement& Statement, const QString& ServerType);
+
+// Name as it stands when it is a name for the current server type (see
+// IsSQLName); otherwise raises EDatabaseError naming What ("таблицы").
+const QString& SQLName(const QString& Name, const QString& What);
+
+// Gives Query the statement's text with parameter checking on and binds
+// every parameter as an input of the value given.
+void SetStatement(TADOQuery& Query, const TSQLStatement& Statement);
 
 // '2011-3-5': the date part, no leading zeros, in single quotes.
 QString SQLDateLiteral(TDateTime Value);

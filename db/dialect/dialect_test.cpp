@@ -2,74 +2,122 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
+
+#include "platform/data/errors.h"
 
 #include "testing/pg_fixture.h"
 
 namespace tavex {
 namespace {
 
-struct SlotRow {
-  const char* Name;
-  QString TSQLDialect::*Slot;
-  const char* MSSQL;
-  const char* PostgreSQL;
-  const char* Oracle;
-};
-
-const SlotRow kSlots[] = {
-    {"SQLFuncSchema", &TSQLDialect::SQLFuncSchema, "dbo.", "", ""},
-    {"SQLYearOf", &TSQLDialect::SQLYearOf, "Year(", "date_part('year',", "extract(Year from "},
-    {"SQLMonthOf", &TSQLDialect::SQLMonthOf, "Month(", "date_part('Month',", "extract(Month from "},
-    {"SQLIsNull", &TSQLDialect::SQLIsNull, "IsNull", "COALESCE", "COALESCE"},
-    {"SQLYearPart", &TSQLDialect::SQLYearPart, "year", "'year'", "'year'"},
-    {"SQLDayPart", &TSQLDialect::SQLDayPart, "day", "'day'", "'day'"},
-    {"SQLNow", &TSQLDialect::SQLNow, "GetDate()", "localtimestamp", "localtimestamp"},
-    {"SQLTempPrefix", &TSQLDialect::SQLTempPrefix, "#", "", ""},
-    {"SQLCreateTempTable", &TSQLDialect::SQLCreateTempTable, "CREATE TABLE ", "CREATE TEMPORARY TABLE ",
-     "CREATE GLOBAL TEMPORARY TABLE "},
-    {"SQLSelectIntoHead", &TSQLDialect::SQLSelectIntoHead, "", "", "CREATE TABLE tmp_table AS\r"},
-    {"SQLSelectInto", &TSQLDialect::SQLSelectInto, "INTO #tmp_table\r", "INTO TEMP TABLE tmp_table\r", ""},
-    {"SQLLikeNoCase", &TSQLDialect::SQLLikeNoCase, "LIKE", "ILIKE", "LIKE"},
-    {"SQLTrue", &TSQLDialect::SQLTrue, "1", "TRUE", "1"},
-    {"SQLFalse", &TSQLDialect::SQLFalse, "0", "FALSE", "0"},
-    {"SQLConcat", &TSQLDialect::SQLConcat, "+", "||", "||"},
-    {"SQLSubstring", &TSQLDialect::SQLSubstring, "SUBSTRING", "Substr", "Substr"},
-    {"SQLNumToStr", &TSQLDialect::SQLNumToStr, "Str", "Text", "to_char"},
-    {"SQLTop1", &TSQLDialect::SQLTop1, "Top 1", "", ""},
-    {"SQLLimit1", &TSQLDialect::SQLLimit1, "", "Limit 1", ""},
-    {"SQLFromDual", &TSQLDialect::SQLFromDual, "", "", " from dual"},
-    {"SQLFirstRowHead", &TSQLDialect::SQLFirstRowHead, "", "", "SELECT * from (\r"},
-    {"SQLFirstRowTail", &TSQLDialect::SQLFirstRowTail, "", "", ") WHERE ROWNUM = 1\r"},
-    {"SQLAndFirstRow", &TSQLDialect::SQLAndFirstRow, "", "", " AND ROWNUM = 1 "},
-    {"SQLDateOpen", &TSQLDialect::SQLDateOpen, "", "", "To_Date("},
-    {"SQLDateClose", &TSQLDialect::SQLDateClose, "", "", ")"},
-    {"SQLDateTimeOpen", &TSQLDialect::SQLDateTimeOpen, "", "to_timestamp(", "to_timestamp("},
-    {"SQLDayOf", &TSQLDialect::SQLDayOf, "Day(", "date_part('Day',", "extract(Day from "},
-    {"SQLHourOf", &TSQLDialect::SQLHourOf, "DATEPART(hh,", "date_part('Hour',", "extract(Hour from "},
-    {"SQLMinuteOf", &TSQLDialect::SQLMinuteOf, "DATEPART(mi,", "date_part('Minute',", "extract(Minute from "},
-    {"SQLSecondOf", &TSQLDialect::SQLSecondOf, "DATEPART(ss,", "date_part('Second',", "extract(Second from "},
-    {"SQLDateTimeClose", &TSQLDialect::SQLDateTimeClose, "", ",'yyyy-mm-dd hh24:mi:ss')",
-     ",'yyyy-mm-dd hh24:mi:ss')"},
-    {"SQLStrToInt", &TSQLDialect::SQLStrToInt, "convert(int,", "to_number(", "to_number("},
-    {"SQLDerivedAlias", &TSQLDialect::SQLDerivedAlias, "as Alias", "as Alias", ""},
-    {"SQLNumFormat", &TSQLDialect::SQLNumFormat, "", ",999.99", ""},
-    {"SQLStringType", &TSQLDialect::SQLStringType, "nvarchar", "varchar", "nvarchar2"},
-};
-
-TEST(DialectTest, SlotsOfEveryServer) {
-  ASSERT_EQ(std::size(kSlots), 35u);  // plus the position builder: 36 slots
-  const TSQLDialect ms = DialectFor("MSSQLServer");
-  const TSQLDialect pg = DialectFor("PostgreSQL");
-  const TSQLDialect ora = DialectFor("Oracle");
-  for (const SlotRow& row : kSlots) {
-    EXPECT_EQ(ms.*row.Slot, QString::fromUtf8(row.MSSQL)) << row.Name;
-    EXPECT_EQ(pg.*row.Slot, QString::fromUtf8(row.PostgreSQL)) << row.Name;
-    EXPECT_EQ(ora.*row.Slot, QString::fromUtf8(row.Oracle)) << row.Name;
+// One value of a statement built from the PostgreSQL dialect, run on the
+// test server.
+QVariant RunOnServer(const QString& sql) {
+  QSqlQuery q(testing::Database());
+  if (!q.exec(sql)) {
+    ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return QVariant();
   }
+  return q.next() ? q.value(0) : QVariant();
+}
+
+// Every slot of the PostgreSQL dialect in the kind of statement the
+// builders put it in, run on the server.
+TEST(DialectTest, PostgreSQLSlotsRunOnTheServer) {
+  const TSQLDialect d = DialectFor("PostgreSQL");
+  const QString ts = "timestamp '2011-03-05 07:04:09'";
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLFuncSchema + "abs(-3)").toInt(), 3);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLYearOf + ts + ")").toInt(), 2011);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLMonthOf + ts + ")").toInt(), 3);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLDayOf + ts + ")").toInt(), 5);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLHourOf + ts + ")").toInt(), 7);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLMinuteOf + ts + ")").toInt(), 4);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLSecondOf + ts + ")").toInt(), 9);
+  EXPECT_EQ(RunOnServer("SELECT date_part(" + d.SQLYearPart + ", " + ts + ")").toInt(), 2011);
+  EXPECT_EQ(RunOnServer("SELECT date_part(" + d.SQLDayPart + ", " + ts + ")").toInt(), 5);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLIsNull + "(NULL, 5)").toInt(), 5);
+  EXPECT_LT(qAbs(RunOnServer("SELECT " + d.SQLNow).toDateTime().secsTo(QDateTime::currentDateTime())), 120);
+  EXPECT_TRUE(RunOnServer("SELECT 'ABC' " + d.SQLLikeNoCase + " 'a%'").toBool());
+  EXPECT_TRUE(RunOnServer("SELECT " + d.SQLTrue + " AND NOT " + d.SQLFalse).toBool());
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLPosition("'b'", "'abc'")).toInt(), 2);
+  EXPECT_EQ(RunOnServer("SELECT 'x' " + d.SQLConcat + " 'y'").toString(), "xy");
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLSubstring + "('abcdef', 2, 3)").toString(), "bcd");
+  EXPECT_EQ(RunOnServer("SELECT 'U' " + d.SQLConcat + " LTRIM(" + d.SQLNumToStr + "(5" + d.SQLNumFormat + "))").toString(),
+            "U5");
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLStrToInt + "' 42') + 1").toInt(), 43);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLTop1 + " x FROM generate_series(1, 3) x ORDER BY x DESC " + d.SQLLimit1).toInt(), 3);
+  EXPECT_EQ(RunOnServer(d.SQLFirstRowHead + "SELECT x FROM generate_series(4, 6) x WHERE x > 4" + d.SQLAndFirstRow +
+                " ORDER BY x " + d.SQLFirstRowTail + d.SQLLimit1)
+                .toInt(),
+            5);
+  EXPECT_EQ(RunOnServer("SELECT 7" + d.SQLFromDual).toInt(), 7);
+  EXPECT_EQ(RunOnServer("SELECT date '2011-03-05' = " + d.SQLDateOpen + SQLDateLiteral(QDateToDateTime(QDate(2011, 3, 5))) +
+                d.SQLDateClose)
+                .toBool(),
+            true);
+  EXPECT_EQ(RunOnServer("SELECT " + d.SQLDateTimeOpen +
+                SQLDateTimeLiteral(QDateTimeToDateTime(QDateTime(QDate(2011, 3, 5), QTime(7, 4, 9)))) +
+                d.SQLDateTimeClose)
+                .toDateTime()
+                .time(),
+            QTime(7, 4, 9));
+  EXPECT_EQ(RunOnServer("SELECT count(*) FROM (SELECT 1) " + d.SQLDerivedAlias).toInt(), 1);
+  EXPECT_EQ(RunOnServer("SELECT CAST('abc' AS " + d.SQLStringType + "(10))").toString(), "abc");
+  // Temporary tables: created, filled by SELECT ... INTO, read.
+  RunOnServer(d.SQLCreateTempTable + d.SQLTempPrefix + "tmp_probe (x int)");
+  RunOnServer("INSERT INTO " + d.SQLTempPrefix + "tmp_probe VALUES (8)");
+  RunOnServer(d.SQLSelectIntoHead + "SELECT x " + d.SQLSelectInto + "FROM " + d.SQLTempPrefix + "tmp_probe");
+  EXPECT_EQ(RunOnServer("SELECT x FROM tmp_table").toInt(), 8);
+  RunOnServer("DROP TABLE tmp_table");
+}
+
+// MS SQL Server and Oracle are not here: a few of their texts, where they
+// differ from PostgreSQL's in kind.
+TEST(DialectTest, OtherServersTexts) {
+  const TSQLDialect ms = DialectFor("MSSQLServer");
+  const TSQLDialect ora = DialectFor("Oracle");
+  EXPECT_EQ(ms.SQLTop1, "Top 1");
+  EXPECT_EQ(ms.SQLTempPrefix, "#");
+  EXPECT_EQ(ora.SQLFromDual, " from dual");
+  EXPECT_EQ(ora.SQLFirstRowHead + "SELECT x FROM t" + ora.SQLFirstRowTail, "SELECT * from (\rSELECT x FROM t) WHERE ROWNUM = 1\r");
   EXPECT_EQ(ms.SQLPosition("'a'", "x"), "CHARINDEX('a', x)");
-  EXPECT_EQ(pg.SQLPosition("'a'", "x"), "Position('a' in x)");
   EXPECT_EQ(ora.SQLPosition("'a'", "x"), "INSTR(x, 'a', 1, 1)");
+}
+
+// The one quoting routine: every kind of value, per server.
+TEST(DialectTest, LiteralsOfValues) {
+  SetTextLiteralsAllowed(true);
+  EXPECT_EQ(SQLLiteral(QVariant(), "PostgreSQL"), "NULL");
+  EXPECT_EQ(SQLLiteral(QVariant(QMetaType::fromType<QString>()), "Oracle"), "NULL");
+  EXPECT_EQ(SQLLiteral(-7, "MSSQLServer"), "-7");
+  EXPECT_EQ(SQLLiteral(qlonglong(1) << 40, "MSSQLServer"), "1099511627776");
+  EXPECT_EQ(SQLLiteral(0.1, "Oracle"), "0.1");
+  EXPECT_EQ(SQLLiteral(1e20, "Oracle"), "1e+20");
+  EXPECT_THROW(SQLLiteral(std::nan(""), "Oracle"), EDatabaseError);
+  EXPECT_EQ(SQLLiteral(true, "PostgreSQL"), "TRUE");
+  EXPECT_EQ(SQLLiteral(true, "MSSQLServer"), "1");
+  EXPECT_EQ(SQLLiteral(QDateTime(QDate(2011, 3, 5), QTime(7, 4, 9)), "Oracle"), "'2011-3-5 7:4:9'");
+  EXPECT_EQ(SQLLiteral(QString("O'Neil \\"), "MSSQLServer"), "'O''Neil \\'");
+  EXPECT_THROW(SQLLiteral(QByteArray("x"), "PostgreSQL"), EDatabaseError);
+  const TSQLStatement st{"UPDATE T SET A = :A, A1 = :A1 WHERE K = :K", {{"A", "x"}, {"A1", 2}, {"K", 3}}};
+  EXPECT_EQ(SQLStatementText(st, "Oracle"), "UPDATE T SET A = 'x', A1 = 2 WHERE K = 3");
+  SetTextLiteralsAllowed(false);
+  EXPECT_THROW(SQLLiteral(QString("x"), "PostgreSQL"), EDatabaseError);
+  EXPECT_EQ(SQLLiteral(5, "PostgreSQL"), "5");
+  SetTextLiteralsAllowed(true);
+}
+
+// What the server reads back from each literal is the value rendered.
+TEST(DialectTest, PostgreSQLReadsTheLiteralsBack) {
+  const QVariant values[] = {QString("O'Neil"), QString("a\\'b\\"), QString("Опора «5»"), 42, 0.1, true};
+  for (const QVariant& v : values) {
+    const QVariant back = RunOnServer("SELECT " + SQLLiteral(v, "PostgreSQL"));
+    EXPECT_EQ(back.toString(), v.toString()) << v.toString().toStdString();
+  }
 }
 
 TEST(DialectTest, UnknownServerTypeGetsMSSQLServerValues) {

@@ -17,22 +17,15 @@ TADOConnection& MainConnection(TADOConnection* given) {
   return *DBWorkModule->ADOConnection();
 }
 
-// A text inside single quotes of an SQL literal.
-QString Literal(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1Char('\''), QLatin1String("''"));
-  return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 // The first column of the first row, null when there is no row.
-QVariant ReadValue(TADOConnection& connection, const QString& sql) {
+QVariant ReadValue(TADOConnection& connection, const TSQLStatement& statement) {
   TADOQuery q;
-  q.SetParamCheck(false);
   q.SetConnection(&connection);
-  q.SetSQL(sql);
+  SetStatement(q, statement);
   q.Open();
   return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
 }
+QVariant ReadValue(TADOConnection& connection, const QString& sql) { return ReadValue(connection, TSQLStatement{sql, {}}); }
 
 [[noreturn]] void NoSequenceValue(const QString& table, const QString& key) {
   throw Exception(QStringLiteral("Внутренняя ошибка: GetNewRowID(%1, %2): Операция nextval не вернула никакого значения")
@@ -41,19 +34,27 @@ QVariant ReadValue(TADOConnection& connection, const QString& sql) {
 
 }  // namespace
 
+int32_t CheckedKey(int64_t Value, const QString& TableName) {
+  if (Value < INT32_MIN || Value > INT32_MAX)
+    throw Exception(QStringLiteral("Ключ %1 таблицы %2 не помещается в 32-битное целое").arg(Value).arg(TableName));
+  return int32_t(Value);
+}
+
 QString GetSequenceName(const QString& KeyField, const QString& TableName, TADOConnection* Connection) {
   TADOConnection& connection = MainConnection(Connection);
   const QString type = ServerType();
-  QString sql;
+  TSQLStatement sql;
   QString pattern;
   if (type == kPostgreSQL) {
-    sql = QStringLiteral("select pg_get_serial_sequence(%1, %2) as TriggerBody")
-              .arg(Literal(TableName.toLower()), Literal(KeyField.toLower()));
+    sql = {QStringLiteral("select pg_get_serial_sequence(:TableName, :KeyField) as TriggerBody"),
+           {{QStringLiteral("TableName"), SQLName(TableName, QStringLiteral("таблицы")).toLower()},
+            {QStringLiteral("KeyField"), SQLName(KeyField, QStringLiteral("поля")).toLower()}}};
     pattern = QStringLiteral("(?<=public\\.)(.+)");
   } else if (type == kOracle) {
-    sql = QStringLiteral("select trigger_body as TriggerBody from user_triggers where upper(table_name) = upper(%1) "
-                         "and upper(when_clause) = upper(%2)")
-              .arg(Literal(TableName), Literal(QStringLiteral("new.") + KeyField + QStringLiteral(" IS NULL")));
+    sql = {QStringLiteral("select trigger_body as TriggerBody from user_triggers where upper(table_name) = "
+                          "upper(:TableName) and upper(when_clause) = upper(:WhenClause)"),
+           {{QStringLiteral("TableName"), TableName},
+            {QStringLiteral("WhenClause"), QStringLiteral("new.") + KeyField + QStringLiteral(" IS NULL")}}};
     pattern = QStringLiteral("BEGIN SELECT (.*)\\.nextval");
   } else {
     throw Exception(QStringLiteral("Внутренняя ошибка: Main.GetSequenceName(): неподдерживаемый тип сервера: %1").arg(type));
@@ -65,25 +66,30 @@ QString GetSequenceName(const QString& KeyField, const QString& TableName, TADOC
 int32_t GetNewRowID(const QString& TableName, const QString& KeyField, TADOConnection* Connection) {
   TADOConnection& connection = MainConnection(Connection);
   const QString type = ServerType();
-  const QString maxSql = QStringLiteral("select max(%1) as max_value from %2").arg(KeyField, TableName);
+  const QString maxSql = QStringLiteral("select max(%1) as max_value from %2")
+                             .arg(SQLName(KeyField, QStringLiteral("поля")), SQLName(TableName, QStringLiteral("таблицы")));
   if (type == kPostgreSQL || type == kOracle) {
     const QString sequence = GetSequenceName(KeyField, TableName, &connection);
-    const QString next = type == kPostgreSQL
-                             ? QStringLiteral("select nextval(%1) as seqval").arg(Literal(sequence))
-                             : QStringLiteral("select %1.nextval as seqval %2").arg(sequence, SQLDialect()->SQLFromDual);
+    const TSQLStatement next =
+        type == kPostgreSQL
+            ? TSQLStatement{QStringLiteral("select nextval(:Sequence) as seqval"), {{QStringLiteral("Sequence"), sequence}}}
+            : TSQLStatement{QStringLiteral("select %1.nextval as seqval %2")
+                                .arg(SQLName(sequence, QStringLiteral("последовательности")), SQLDialect()->SQLFromDual),
+                            {}};
     const QVariant first = ReadValue(connection, next);
     if (first.isNull() || VariantAsString(first).isEmpty()) NoSequenceValue(TableName, KeyField);
     int64_t value = VariantAsLargeInt(first);
     const int64_t maximum = VariantAsLargeInt(ReadValue(connection, maxSql));
-    if (value > maximum) return int32_t(value);
+    if (value > maximum) return CheckedKey(value, TableName);
     // The sequence lags behind keys written without it. Every value it hands
     // out is ours alone, so drawing until one passes the maximum stays safe
     // while other clients draw too; no one ever writes max()+1.
     if (type == kPostgreSQL) {
-      const QVariant v = ReadValue(connection, QStringLiteral("select max(v) as seqval from (select nextval(%1) as v "
-                                                              "from generate_series(1, %2)) s")
-                                                   .arg(Literal(sequence))
-                                                   .arg(maximum - value + 1));
+      const QVariant v = ReadValue(connection, TSQLStatement{QStringLiteral("select max(v) as seqval from (select "
+                                                                            "nextval(:Sequence) as v from "
+                                                                            "generate_series(1, :Count)) s"),
+                                                             {{QStringLiteral("Sequence"), sequence},
+                                                              {QStringLiteral("Count"), qlonglong(maximum - value + 1)}}});
       if (v.isNull()) NoSequenceValue(TableName, KeyField);
       value = VariantAsLargeInt(v);
     } else {
@@ -93,17 +99,18 @@ int32_t GetNewRowID(const QString& TableName, const QString& KeyField, TADOConne
         value = VariantAsLargeInt(v);
       }
     }
-    return int32_t(value);
+    return CheckedKey(value, TableName);
   }
   int64_t sequence = 0;
   if (type == kMSSQLServer) {
-    const QVariant v = ReadValue(connection, QStringLiteral("select IDENT_CURRENT(%1)+IDENT_INCR(%1) as seqval")
-                                                 .arg(Literal(TableName)));
+    const QVariant v = ReadValue(connection, TSQLStatement{QStringLiteral("select IDENT_CURRENT(:TableName)+"
+                                                                          "IDENT_INCR(:TableName) as seqval"),
+                                                           {{QStringLiteral("TableName"), TableName}}});
     if (v.isNull() || VariantAsString(v).isEmpty()) NoSequenceValue(TableName, KeyField);
     sequence = VariantAsLargeInt(v);
   }
   const int64_t maximum = VariantAsLargeInt(ReadValue(connection, maxSql));
-  return int32_t(std::max(sequence, maximum + 1));
+  return CheckedKey(std::max(sequence, maximum + 1), TableName);
 }
 
 int32_t NewObjectPost(TADOTable& Table, const QString& TableName, const QString& KeyField) {
@@ -133,33 +140,52 @@ void SetFieldIfChanged(TCustomADODataSet& DataSet, const QString& FieldName, con
   if (field && field->AsString() != Value) field->SetAsString(Value);
 }
 
-QString BuildInsertReturningKey(const QString& ServerType, const QString& TableName, const QString& KeyField,
-                                const QStringList& Columns, const QStringList& Values) {
-  const QString columns = Columns.join(QStringLiteral(", "));
-  const QString values = Values.join(QStringLiteral(", "));
-  if (ServerType == kMSSQLServer) {
-    if (Columns.isEmpty()) return QStringLiteral("INSERT INTO %1 OUTPUT INSERTED.%2 DEFAULT VALUES").arg(TableName, KeyField);
-    return QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)").arg(TableName, columns, KeyField, values);
+TSQLStatement BuildInsertReturningKey(const QString& ServerType, const QString& TableName, const QString& KeyField,
+                                      const QStringList& Columns, const QVariantList& Values) {
+  if (Columns.size() != Values.size())
+    throw Exception(QStringLiteral("Внутренняя ошибка: BuildInsertReturningKey(%1): %2 столбцов и %3 значений")
+                        .arg(TableName)
+                        .arg(Columns.size())
+                        .arg(Values.size()));
+  const QString table = SQLName(TableName, QStringLiteral("таблицы"));
+  const QString key = SQLName(KeyField, QStringLiteral("поля"));
+  TSQLStatement statement;
+  QStringList marks;
+  for (qsizetype i = 0; i < Columns.size(); ++i) {
+    SQLName(Columns[i], QStringLiteral("поля"));
+    const QString name = QStringLiteral("Value%1").arg(i);
+    marks << QLatin1Char(':') + name;
+    statement.Parameters << TSQLParameter{name, Values[i]};
   }
-  const QString head = Columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(TableName)
-                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(TableName, columns, values);
-  if (ServerType == kOracle) return head + QStringLiteral(" RETURNING %1 INTO :NewKey").arg(KeyField);
-  return head + QStringLiteral(" RETURNING %1").arg(KeyField);
+  const QString columns = Columns.join(QStringLiteral(", "));
+  const QString values = marks.join(QStringLiteral(", "));
+  if (ServerType == kMSSQLServer) {
+    statement.Text = Columns.isEmpty()
+                         ? QStringLiteral("INSERT INTO %1 OUTPUT INSERTED.%2 DEFAULT VALUES").arg(table, key)
+                         : QStringLiteral("INSERT INTO %1 (%2) OUTPUT INSERTED.%3 VALUES (%4)").arg(table, columns, key, values);
+    return statement;
+  }
+  statement.Text = Columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                     : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values);
+  if (ServerType == kOracle)
+    statement.Text += QStringLiteral(" RETURNING %1 INTO :NewKey").arg(key);
+  else
+    statement.Text += QStringLiteral(" RETURNING %1").arg(key);
+  return statement;
 }
 
 int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, const QStringList& Columns,
-                           const QStringList& Values, TADOConnection* Connection) {
+                           const QVariantList& Values, TADOConnection* Connection) {
   TADOConnection& connection = MainConnection(Connection);
   const QString type = ServerType();
   if (type == kOracle)
     throw Exception(QStringLiteral("Внутренняя ошибка: InsertReturningKey: сервер Oracle недоступен этому клиенту"));
   TADOQuery q;
-  q.SetParamCheck(false);
   q.SetConnection(&connection);
-  q.SetSQL(BuildInsertReturningKey(type, TableName, KeyField, Columns, Values));
+  SetStatement(q, BuildInsertReturningKey(type, TableName, KeyField, Columns, Values));
   q.Open();
   if (q.IsEmpty()) throw Exception(QStringLiteral("Внутренняя ошибка: InsertReturningKey(%1): ключ не получен").arg(TableName));
-  return q.Fields(0).AsInteger();
+  return CheckedKey(q.Fields(0).AsLargeInt(), TableName);
 }
 
 int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {

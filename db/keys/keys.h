@@ -10,7 +10,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <cstdint>
+
+#include "db/dialect/dialect.h"
 
 namespace tavex {
 
@@ -40,12 +43,19 @@ void SetFieldIfChanged(TCustomADODataSet& DataSet, const QString& FieldName, con
 
 // The INSERT of one row that gives back the key the server assigned, in the
 // server type's dialect: RETURNING (PostgreSQL), OUTPUT INSERTED (MS SQL
-// Server), RETURNING ... INTO :NewKey (Oracle). Values are SQL literals.
-QString BuildInsertReturningKey(const QString& ServerType, const QString& TableName, const QString& KeyField,
-                                const QStringList& Columns, const QStringList& Values);
+// Server), RETURNING ... INTO :NewKey (Oracle). The values are parameters
+// :Value0, :Value1, ... of the statement, in column order (a typed null
+// QVariant for NULL); every name is checked (SQLName) and the counts must
+// agree.
+TSQLStatement BuildInsertReturningKey(const QString& ServerType, const QString& TableName, const QString& KeyField,
+                                      const QStringList& Columns, const QVariantList& Values);
 // Runs such an INSERT and returns the key.
 int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, const QStringList& Columns,
-                           const QStringList& Values, TADOConnection* Connection = nullptr);
+                           const QVariantList& Values, TADOConnection* Connection = nullptr);
+
+// A key the server gave, as the 32-bit key the system keeps; raises
+// Exception when it does not fit rather than cutting it.
+int32_t CheckedKey(int64_t Value, const QString& TableName);
 
 // The order number of a new child of ChildType under the owner; 0 when the
 // owner does not exist.

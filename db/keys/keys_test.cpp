@@ -136,18 +136,58 @@ TEST_F(KeysTest, TwoClientsInsertingAtOnceGetDistinctKeys) {
 }
 
 TEST_F(KeysTest, InsertReturningKeyPerServer) {
-  EXPECT_EQ(BuildInsertReturningKey("PostgreSQL", "T", "K", {"A", "B"}, {"1", "'x'"}),
-            "INSERT INTO T (A, B) VALUES (1, 'x') RETURNING K");
-  EXPECT_EQ(BuildInsertReturningKey("MSSQLServer", "T", "K", {"A"}, {"1"}),
-            "INSERT INTO T (A) OUTPUT INSERTED.K VALUES (1)");
-  EXPECT_EQ(BuildInsertReturningKey("Oracle", "T", "K", {"A"}, {"1"}),
-            "INSERT INTO T (A) VALUES (1) RETURNING K INTO :NewKey");
-  EXPECT_EQ(BuildInsertReturningKey("MSSQLServer", "T", "K", {}, {}), "INSERT INTO T OUTPUT INSERTED.K DEFAULT VALUES");
-  const int32_t key = InsertReturningKey("Работа", "Код_работы", {"Описание"}, {"'через RETURNING'"});
+  const TSQLStatement pg = BuildInsertReturningKey("PostgreSQL", "T", "K", {"A", "B"}, {1, "x"});
+  EXPECT_EQ(pg.Text, "INSERT INTO T (A, B) VALUES (:Value0, :Value1) RETURNING K");
+  ASSERT_EQ(pg.Parameters.size(), 2);
+  EXPECT_EQ(pg.Parameters[1].Name, "Value1");
+  EXPECT_EQ(pg.Parameters[1].Value, QVariant("x"));
+  EXPECT_EQ(SQLStatementText(BuildInsertReturningKey("MSSQLServer", "T", "K", {"A", "B"}, {1, "O'Neil"}), "MSSQLServer"),
+            "INSERT INTO T (A, B) OUTPUT INSERTED.K VALUES (1, 'O''Neil')");
+  EXPECT_EQ(SQLStatementText(BuildInsertReturningKey("Oracle", "T", "K", {"A"}, {QVariant(QMetaType::fromType<int>())}),
+                             "Oracle"),
+            "INSERT INTO T (A) VALUES (NULL) RETURNING K INTO :NewKey");
+  EXPECT_EQ(BuildInsertReturningKey("MSSQLServer", "T", "K", {}, {}).Text, "INSERT INTO T OUTPUT INSERTED.K DEFAULT VALUES");
+  EXPECT_THROW(BuildInsertReturningKey("PostgreSQL", "T", "K", {"A", "B"}, {1}), Exception);
+
+  // Texts that quoting would have to get right arrive as they are.
+  for (const QString& text : {QString("через RETURNING"), QString("O'Neil \\' \\"), QString("\\'); DROP TABLE Работа; --")}) {
+    const int32_t key = InsertReturningKey("Работа", "Код_работы", {"Описание"}, {text});
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(QString("SELECT Описание FROM Работа WHERE Код_работы = %1").arg(key)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), text);
+  }
+}
+
+TEST_F(KeysTest, BadNamesAreRefused) {
+  const char* bad[] = {"Работа; DROP TABLE plain", "Работа'", "Код работы", "[Работа]", "a--"};
+  for (const char* name : bad) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(GetNewRowID(name, "Код_работы"), EDatabaseError);
+    EXPECT_THROW(GetNewRowID("Работа", name), EDatabaseError);
+    EXPECT_THROW(GetSequenceName("Код_работы", name), EDatabaseError);
+    EXPECT_THROW(InsertReturningKey(name, "Код_работы", {"Описание"}, {"x"}), EDatabaseError);
+    EXPECT_THROW(InsertReturningKey("Работа", name, {"Описание"}, {"x"}), EDatabaseError);
+    EXPECT_THROW(InsertReturningKey("Работа", "Код_работы", {name}, {"x"}), EDatabaseError);
+  }
   QSqlQuery q(testing::Database());
-  ASSERT_TRUE(q.exec(QString("SELECT Описание FROM Работа WHERE Код_работы = %1").arg(key)));
-  ASSERT_TRUE(q.next());
-  EXPECT_EQ(q.value(0).toString(), "через RETURNING");
+  ASSERT_TRUE(q.exec("SELECT count(*) FROM plain"));
+}
+
+// A key past 32 bits is an error, never a different key.
+TEST_F(KeysTest, KeysBeyond32BitsRaise) {
+  Exec("CREATE TABLE wide (id bigserial PRIMARY KEY, name varchar(20))");
+  Exec("SELECT setval(pg_get_serial_sequence('wide', 'id'), 2147483646)");
+  EXPECT_EQ(GetNewRowID("wide", "id"), 2147483647);
+  try {
+    GetNewRowID("wide", "id");
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("2147483648")) << e.what();
+  }
+  EXPECT_THROW(InsertReturningKey("wide", "id", {"name"}, {"x"}), Exception);
+  EXPECT_THROW(CheckedKey(int64_t(INT32_MIN) - 1, "wide"), Exception);
+  EXPECT_EQ(CheckedKey(INT32_MIN, "wide"), INT32_MIN);
 }
 
 TEST_F(KeysTest, SetFieldIfChangedTouchesOnlyRealChanges) {

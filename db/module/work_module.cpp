@@ -166,6 +166,7 @@ void TDBWorkModule::SetUpMainConnection() {
 
   ReadServerType();
   FConnectionQuery->Close();
+  CheckTextLiterals();
 
   // Steps that fail do not stop the rest of the set-up: the system expects
   // the dictionary metadata and a transaction manager after every completed
@@ -220,6 +221,30 @@ void TDBWorkModule::ReadServerType() {
                lpMain);
     AssignSQLDialect(kMSSQLServer);
   }
+}
+
+void TDBWorkModule::CheckTextLiterals() {
+  // With standard_conforming_strings off, PostgreSQL reads a backslash in a
+  // quoted text as an escape, and a text rendered as a literal could change
+  // its statement. Values are parameters anyway; literal texts are refused.
+  bool standard = true;
+  if (FADOConnection->ServerKind() == TServerKind::PostgreSQL) {
+    try {
+      FConnectionQuery->Close();
+      FConnectionQuery->SetSQL(QStringLiteral("SHOW standard_conforming_strings"));
+      FConnectionQuery->Open();
+      standard = !FConnectionQuery->IsEmpty() &&
+                 FConnectionQuery->Fields(0).AsString().compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+    } catch (const std::exception&) {
+      standard = false;
+    }
+    FConnectionQuery->Close();
+    if (!standard)
+      LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: в сеансе выключен standard_conforming_strings; "
+                                "тексты в запросах передаются только параметрами"),
+                 lpMain);
+  }
+  SetTextLiteralsAllowed(standard);
 }
 
 void TDBWorkModule::ReadModuleDatabaseVersion() {
@@ -283,7 +308,5 @@ bool TryConnectDatabase() {
     return false;
   }
 }
-
-void GetADOStringFromDialog(QString&) {}
 
 }  // namespace tavex

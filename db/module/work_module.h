@@ -73,6 +73,7 @@ class TDBWorkModule {
  private:
   void SetUpMainConnection();
   void ReadServerType();
+  void CheckTextLiterals();
   void ReadModuleDatabaseVersion();
 
   std::unique_ptr<TADOConnection> FADOConnection;
@@ -97,9 +98,5 @@ void SetInteractiveMode(bool Value);
 
 // Connects the main connection; false when anything raises.
 bool TryConnectDatabase();
-
-// The standard data-link dialog is not available here: the text comes back
-// unchanged (the set-up dialog edits the settings instead).
-void GetADOStringFromDialog(QString& ADOString);
 
 }  // namespace tavex

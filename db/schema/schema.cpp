@@ -3,18 +3,49 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <atomic>
 
 #include "platform/system/exception.h"
 
 namespace tavex {
+namespace {
 
-QString PostgreSQLSchemaFolder() {
-  // The files live beside this source; builds run from the source tree.
-  return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("postgresql"));
+// A private Qt connection to one database of the server, removed again.
+class TServerSession {
+ public:
+  TServerSession(const TSchemaServer& server, const QString& database) {
+    static std::atomic<int> counter{0};
+    FName = QStringLiteral("tavex_schema_%1").arg(++counter);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FName);
+    db.setHostName(server.Host);
+    db.setPort(server.Port);
+    db.setUserName(server.User);
+    db.setDatabaseName(database);
+    if (!db.open())
+      throw Exception(QStringLiteral("Не удалось подключиться к базе данных %1: %2").arg(database, db.lastError().text()));
+  }
+  ~TServerSession() {
+    { QSqlDatabase::database(FName, false).close(); }
+    QSqlDatabase::removeDatabase(FName);
+  }
+  QSqlDatabase Db() const { return QSqlDatabase::database(FName, false); }
+
+ private:
+  QString FName;
+};
+
+void Run(QSqlDatabase db, const QString& sql) {
+  QSqlQuery q(db);
+  if (!q.exec(sql)) throw Exception(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
 }
+
+}  // namespace
+
+QString PostgreSQLSchemaFolder() { return QStringLiteral(":/tavex/schema/postgresql"); }
 
 QStringList SchemaFiles(const QString& Folder) {
   QDir dir(Folder);
@@ -46,6 +77,46 @@ void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) {
   }
   if (!Db.commit())
     throw Exception(QStringLiteral("Не удалось сохранить схему базы данных: %1").arg(Db.lastError().text()));
+}
+
+bool IsValidDatabaseName(const QString& Name) {
+  static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+  return name.match(Name).hasMatch();
+}
+
+bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing) {
+  // Checked before any connection: the name goes into CREATE DATABASE, which
+  // takes no parameters.
+  if (!IsValidDatabaseName(Name))
+    throw Exception(QStringLiteral("Недопустимое имя базы данных: '%1' (допустимы латинские буквы, цифры и _, "
+                                   "первой не цифра, не длиннее 63 знаков)")
+                        .arg(Name));
+  {
+    TServerSession admin(Server, QStringLiteral("postgres"));
+    QSqlQuery exists(admin.Db());
+    exists.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    exists.addBindValue(Name);
+    if (!exists.exec()) throw Exception(exists.lastError().text());
+    if (exists.next()) {
+      if (IfMissing) return false;
+      throw Exception(QStringLiteral("База данных %1 уже существует").arg(Name));
+    }
+    Run(admin.Db(), QStringLiteral("CREATE DATABASE %1").arg(Name));
+  }
+  try {
+    TServerSession session(Server, Name);
+    QSqlDatabase db = session.Db();
+    CreateDatabaseSchema(db);
+  } catch (...) {
+    // A database without its schema would be taken for a made one next time.
+    try {
+      TServerSession admin(Server, QStringLiteral("postgres"));
+      Run(admin.Db(), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Name));
+    } catch (...) {
+    }
+    throw;
+  }
+  return true;
 }
 
 }  // namespace tavex

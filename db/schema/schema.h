@@ -1,6 +1,9 @@
 #pragma once
 // Creating the system's tables in an empty PostgreSQL database from the
-// files of db/schema/postgresql/, run in the order of their names.
+// schema files of db/schema/postgresql/, run in the order of their names.
+// The files are built into the program, so the tests, the local database
+// script (through tavex-create-database) and any installed copy load the
+// same schema the same way, wherever they run from.
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +12,8 @@ class QSqlDatabase;
 
 namespace tavex {
 
-// The folder of the PostgreSQL schema files of this source tree.
+// The folder of the schema files built into the program (a Qt resource
+// path).
 QString PostgreSQLSchemaFolder();
 
 // The *.sql files of Folder in the order they are run.
@@ -18,5 +22,23 @@ QStringList SchemaFiles(const QString& Folder);
 // Runs every schema file on Db inside one transaction; raises Exception with
 // the file name and the server's message when one fails (nothing is kept).
 void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
+
+// Whether Name may name a new database: a letter or "_" first, then ASCII
+// letters, digits and "_", at most 63 characters (so it needs no quoting
+// and is never folded differently by the server).
+bool IsValidDatabaseName(const QString& Name);
+
+// Where a PostgreSQL server listens and who connects to it.
+struct TSchemaServer {
+  QString Host;  // a host name or a socket folder
+  int Port = 5432;
+  QString User = QStringLiteral("postgres");
+};
+
+// Creates database Name on the server from the schema. The name is checked
+// before anything is sent. With IfMissing, an existing database is left as
+// it is and false is returned. Raises Exception on failure; a database
+// whose schema failed is dropped again.
+bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing = false);
 
 }  // namespace tavex

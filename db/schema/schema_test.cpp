@@ -47,22 +47,65 @@ TEST(SchemaTest, AFailingFileKeepsNothing) {
   EXPECT_FALSE(q.exec("SELECT * FROM schema_probe"));
 }
 
-TEST(SchemaTest, ScriptCreatesADatabase) {
+// The local database script runs this tool: it loads the same schema the
+// same way as the tests above.
+TEST(SchemaTest, TheToolCreatesADatabaseOnce) {
   const auto& pg = testing::Postgres();
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start("bash", {QDir(PostgreSQLSchemaFolder()).filePath("../create-database"), pg.SocketDir,
-                   QString::number(pg.Port), "tavex_script_probe", pg.User});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
-  QProcess psql;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("PGCLIENTENCODING", "UTF8");
-  psql.setProcessEnvironment(env);
-  psql.start("psql", {"-h", pg.SocketDir, "-p", QString::number(pg.Port), "-U", pg.User, "-d",
-                      "tavex_script_probe", "-tAc", "SELECT count(*) FROM настройки"});
-  ASSERT_TRUE(psql.waitForFinished(30000));
-  EXPECT_EQ(psql.readAllStandardOutput().trimmed(), "2") << psql.readAllStandardError().toStdString();
+  auto tool = [&](const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(TAVEX_CREATE_DATABASE_TOOL, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+  };
+  const QStringList where{pg.SocketDir, QString::number(pg.Port)};
+  auto [code, output] = tool(QStringList{"--if-missing"} + where + QStringList{"tavex_tool_probe", pg.User});
+  ASSERT_EQ(code, 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("created")) << output.toStdString();
+  // The new database holds the schema: read it through a session of its own.
+  {
+    QSqlDatabase probe = QSqlDatabase::addDatabase("QPSQL", "schema_tool_probe");
+    probe.setHostName(pg.SocketDir);
+    probe.setPort(pg.Port);
+    probe.setUserName(pg.User);
+    probe.setDatabaseName("tavex_tool_probe");
+    ASSERT_TRUE(probe.open());
+    QSqlQuery count(probe);
+    ASSERT_TRUE(count.exec("SELECT count(*) FROM настройки"));
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 2);
+    probe.close();
+  }
+  QSqlDatabase::removeDatabase("schema_tool_probe");
+  // A second run leaves it be; without --if-missing it is an error.
+  std::tie(code, output) = tool(QStringList{"--if-missing"} + where + QStringList{"tavex_tool_probe", pg.User});
+  EXPECT_EQ(code, 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("exists")) << output.toStdString();
+  std::tie(code, output) = tool(where + QStringList{"tavex_tool_probe", pg.User});
+  EXPECT_EQ(code, 1) << output.toStdString();
+}
+
+// A bad name is refused before any connection: the server given does not
+// even exist, and the answer is about the name.
+TEST(SchemaTest, BadDatabaseNamesAreRefusedFirst) {
+  for (const QString& name : QStringList{"a\"b", "x'; DROP DATABASE postgres; --", "Имя", "1abc", "", "a b", QString(64, 'a')}) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(IsValidDatabaseName(name));
+    try {
+      CreateSchemaDatabase(TSchemaServer{"/nonexistent-socket-dir", 1, "nobody"}, name);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith("Недопустимое имя базы данных")) << e.what();
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(TAVEX_CREATE_DATABASE_TOOL, {"/nonexistent-socket-dir", "1", name});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains("bad database name"));
+  }
+  EXPECT_TRUE(IsValidDatabaseName("tavex_2"));
+  EXPECT_TRUE(IsValidDatabaseName(QString(63, 'a')));
 }
 
 }  // namespace

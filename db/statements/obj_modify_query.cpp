@@ -1,6 +1,8 @@
 #include "db/statements/obj_modify_query.h"
 
+#include <QDateTime>
 #include <QIODevice>
+#include <QLocale>
 #include <cmath>
 #include <utility>
 
@@ -16,6 +18,8 @@ namespace {
 
 const QString kNull = QStringLiteral("NULL");
 
+QVariant TypedNull(QMetaType type) { return QVariant(type); }
+
 // Runs Query's text as it stands: the table-name rewrite of the data module
 // belongs to data sets that are opened for reading, not to written rows.
 void OpenUnrewritten(TADOQuery& Query) {
@@ -28,14 +32,16 @@ void OpenUnrewritten(TADOQuery& Query) {
   Query.Open();
 }
 
+QString AttribName(size_t index) { return QStringLiteral("Attrib%1").arg(index); }
+
 }  // namespace
 
-QString BlobPlaceholder(const QString& ServerType) {
-  // PostgreSQL reads "0x0" as a malformed number and Oracle has no binary
-  // literals: a NULL (an empty blob on Oracle) holds the column's place.
-  if (ServerType == kPostgreSQL) return kNull;
-  if (ServerType == kOracle) return QStringLiteral("EMPTY_BLOB()");
-  return QStringLiteral("0x0");
+QVariant BlobPlaceholder(const QString& ServerType) {
+  // PostgreSQL has no need of a value; Oracle writes a blob only into an
+  // existing (empty) one; MS SQL Server's columns may refuse NULL.
+  if (ServerType == kPostgreSQL) return TypedNull(QMetaType::fromType<QByteArray>());
+  if (ServerType == kOracle) return QByteArray("");
+  return QByteArray(1, '\0');
 }
 
 TObjModifyQuery::TObjModifyQuery(const QString& aTableName, const QString& aIDFieldName, int32_t aID)
@@ -43,8 +49,6 @@ TObjModifyQuery::TObjModifyQuery(const QString& aTableName, const QString& aIDFi
       FID(aID),
       FTableName(aTableName),
       FIDFieldName(aIDFieldName) {
-  // The literals may hold colons: the statement has no parameters.
-  FObjectModifyQuery->SetParamCheck(false);
   if (TDBWorkModule* module = DBWorkModule) {
     FObjectModifyQuery->SetConnection(module->ADOConnection());
     FObjectModifyQuery->BeforeOpen = [module](TCustomADODataSet& ds) { module->ShortenQueryIdent(ds); };
@@ -53,54 +57,48 @@ TObjModifyQuery::TObjModifyQuery(const QString& aTableName, const QString& aIDFi
 
 TObjModifyQuery::~TObjModifyQuery() = default;
 
-void TObjModifyQuery::AddAttribute(const QString& Name, const QString& Value) {
+void TObjModifyQuery::AddAttribute(const QString& Name, const QVariant& Value) {
   FAttributes.push_back(TAttribute{Name, Value, std::nullopt});
 }
 
 void TObjModifyQuery::AddStrAttribute(const QString& Name, const QString& Value) {
-  if (Value.isEmpty()) {
-    AddAttribute(Name, kNull);
-    return;
-  }
-  QString text = Value;
-  text.replace(QLatin1Char('\''), QLatin1String("''"));
-  AddAttribute(Name, QLatin1Char('\'') + text + QLatin1Char('\''));
+  AddAttribute(Name, Value.isEmpty() ? TypedNull(QMetaType::fromType<QString>()) : QVariant(Value));
 }
 
-void TObjModifyQuery::AddIntAttribute(const QString& Name, int32_t Value) { AddAttribute(Name, QString::number(Value)); }
+void TObjModifyQuery::AddIntAttribute(const QString& Name, int32_t Value) { AddAttribute(Name, Value); }
 
 void TObjModifyQuery::AddFKAttribute(const QString& Name, int32_t Value) {
-  AddAttribute(Name, Value <= 0 ? kNull : QString::number(Value));
+  AddAttribute(Name, Value <= 0 ? TypedNull(QMetaType::fromType<int>()) : QVariant(Value));
 }
 
-void TObjModifyQuery::AddBoolAttribute(const QString& Name, bool Value) {
-  const auto dialect = SQLDialect();
-  AddAttribute(Name, Value ? dialect->SQLTrue : dialect->SQLFalse);
-}
+void TObjModifyQuery::AddBoolAttribute(const QString& Name, bool Value) { AddAttribute(Name, Value); }
 
 void TObjModifyQuery::AddFloatAttribute(const QString& Name, double Value) {
   if (!std::isfinite(Value))
     throw EDatabaseError(QStringLiteral("Недопустимое значение поля %1 таблицы %2").arg(Name, FTableName));
-  // QString::number does not follow the locale: the point is always a point.
-  QString text = QString::number(Value, 'g', QLocale::FloatingPointShortest);
-  text.replace(QLatin1Char(','), QLatin1Char('.'));
-  AddAttribute(Name, text);
+  AddAttribute(Name, Value);
 }
 
 void TObjModifyQuery::AddDateTimeAttribute(const QString& Name, TDateTime Value) {
-  AddAttribute(Name, Value > 0 ? SQLDateTimeLiteral(Value) : kNull);
+  if (Value <= 0) {
+    AddAttribute(Name, TypedNull(QMetaType::fromType<QString>()));
+    return;
+  }
+  // A text, not a QDateTime: the driver would send a date-time in UTC with
+  // a zone, and a column without one would then hold a shifted time.
+  AddAttribute(Name, DateTimeToQDateTime(Value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void TObjModifyQuery::AddBlobAttribute(const QString& Name, QIODevice& aMS) {
   if (!aMS.isOpen() || !aMS.isReadable() || (!aMS.isSequential() && !aMS.seek(0))) {
-    AddAttribute(Name, QString());
+    FAttributes.push_back(TAttribute{Name, QVariant(), std::nullopt});
     return;
   }
   AddBlobAttribute(Name, aMS.readAll());
 }
 
 void TObjModifyQuery::AddBlobAttribute(const QString& Name, const QByteArray& Bytes) {
-  FAttributes.push_back(TAttribute{Name, QString(), Bytes});
+  FAttributes.push_back(TAttribute{Name, QVariant(), Bytes});
 }
 
 void TObjModifyQuery::DeleteAttribute(const QString& Name) {
@@ -112,10 +110,10 @@ void TObjModifyQuery::DeleteAttribute(const QString& Name) {
   }
 }
 
-QString TObjModifyQuery::GetAttribute(const QString& Name) const {
+QVariant TObjModifyQuery::GetAttribute(const QString& Name) const {
   for (const TAttribute& a : FAttributes)
     if (a.Name == Name) return a.Value;
-  return QString();
+  return QVariant();
 }
 
 bool TObjModifyQuery::HasAttribute(const QString& Name) const {
@@ -132,67 +130,96 @@ QString TObjModifyQuery::GetAttributeNames() const {
 
 QString TObjModifyQuery::GetAttributeValues() const {
   QStringList values;
-  for (const TAttribute& a : FAttributes) values << a.Value;
+  for (const TAttribute& a : FAttributes) {
+    if (a.Blob || !a.Value.isValid())
+      values << QString();
+    else if (a.Value.isNull())
+      values << kNull;
+    else if (a.Value.metaType().id() == QMetaType::Double)
+      values << QString::number(a.Value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    else
+      values << a.Value.toString();
+  }
   return values.join(QLatin1Char(';'));
 }
 
-QStringList TObjModifyQuery::InsertStatement(bool ReturnKey) const {
-  const QString placeholder = BlobPlaceholder(ServerType());
+void TObjModifyQuery::CheckNames() const {
+  SQLName(FTableName, QStringLiteral("таблицы"));
+  SQLName(FIDFieldName, QStringLiteral("поля"));
+  for (const TAttribute& a : FAttributes) SQLName(a.Name, QStringLiteral("поля"));
+}
+
+TSQLStatement TObjModifyQuery::InsertStatement(bool ReturnKey) const {
+  CheckNames();
+  const QString type = ServerType();
+  const QVariant placeholder = BlobPlaceholder(type);
   if (ReturnKey) {
-    QStringList names, values;
+    QStringList names;
+    QVariantList values;
     for (const TAttribute& a : FAttributes) {
       names << a.Name;
       values << (a.Blob ? placeholder : a.Value);
     }
-    return {BuildInsertReturningKey(ServerType(), FTableName, FIDFieldName, names, values)};
+    return BuildInsertReturningKey(type, FTableName, FIDFieldName, names, values);
   }
-  QStringList lines{QStringLiteral("INSERT INTO %1 (").arg(FTableName)};
+  TSQLStatement statement;
+  QStringList names, marks;
   for (size_t i = 0; i < FAttributes.size(); ++i) {
-    if (i > 0) lines << QStringLiteral(", ");
-    lines << FAttributes[i].Name;
+    names << FAttributes[i].Name;
+    marks << QLatin1Char(':') + AttribName(i);
+    statement.Parameters << TSQLParameter{AttribName(i), FAttributes[i].Blob ? placeholder : FAttributes[i].Value};
   }
-  lines << QStringLiteral(") VALUES (");
-  for (size_t i = 0; i < FAttributes.size(); ++i) {
-    if (i > 0) lines << QStringLiteral(", ");
-    lines << (FAttributes[i].Blob ? placeholder : FAttributes[i].Value);
-  }
-  lines << QStringLiteral(")");
-  return lines;
+  statement.Text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(FTableName, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  return statement;
 }
 
-QStringList TObjModifyQuery::UpdateStatement() const {
-  const QString placeholder = BlobPlaceholder(ServerType());
-  QStringList lines{QStringLiteral("UPDATE %1 SET ").arg(FTableName)};
+TSQLStatement TObjModifyQuery::UpdateStatement() const {
+  CheckNames();
+  const QVariant placeholder = BlobPlaceholder(ServerType());
+  TSQLStatement statement;
+  QStringList sets;
   for (size_t i = 0; i < FAttributes.size(); ++i) {
-    if (i > 0) lines << QStringLiteral(", ");
-    lines << FAttributes[i].Name + QStringLiteral(" = ") + (FAttributes[i].Blob ? placeholder : FAttributes[i].Value);
+    sets << FAttributes[i].Name + QStringLiteral(" = :") + AttribName(i);
+    statement.Parameters << TSQLParameter{AttribName(i), FAttributes[i].Blob ? placeholder : FAttributes[i].Value};
   }
-  lines << QStringLiteral(" WHERE %1 = %2").arg(FIDFieldName).arg(FID);
-  return lines;
+  statement.Text = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID")
+                       .arg(FTableName, sets.join(QStringLiteral(", ")), FIDFieldName);
+  statement.Parameters << TSQLParameter{QStringLiteral("ID"), FID};
+  return statement;
 }
 
-QString TObjModifyQuery::BlobStatement(int32_t Key) const {
-  QString list;
+TSQLStatement TObjModifyQuery::BlobStatement(int32_t Key) const {
+  TSQLStatement statement;
+  QStringList sets;
   for (size_t i = 0; i < FAttributes.size(); ++i) {
     if (!FAttributes[i].Blob) continue;
-    list = QStringLiteral("%1%2 %3 = :BlobAttrib%4")
-               .arg(list, list.isEmpty() ? QString() : QStringLiteral(","), FAttributes[i].Name)
-               .arg(i);
+    const QString name = QStringLiteral("BlobAttrib%1").arg(i);
+    sets << FAttributes[i].Name + QStringLiteral(" = :") + name;
+    statement.Parameters << TSQLParameter{name, *FAttributes[i].Blob};
   }
-  if (list.isEmpty()) return QString();
-  return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4").arg(FTableName, list, FIDFieldName).arg(Key);
+  if (sets.isEmpty()) return TSQLStatement();
+  CheckNames();
+  statement.Text = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID")
+                       .arg(FTableName, sets.join(QStringLiteral(", ")), FIDFieldName);
+  statement.Parameters << TSQLParameter{QStringLiteral("ID"), Key};
+  return statement;
 }
 
 bool TObjModifyQuery::RowExists() const {
+  CheckNames();
   TADOQuery check;
-  check.SetParamCheck(false);
   check.SetConnection(FObjectModifyQuery->Connection());
-  check.SetSQL(QStringLiteral("SELECT * FROM %1  WHERE %2 = %3").arg(FTableName, FIDFieldName).arg(FID));
+  SetStatement(check, TSQLStatement{QStringLiteral("SELECT * FROM %1  WHERE %2 = :ID").arg(FTableName, FIDFieldName),
+                                    {{QStringLiteral("ID"), FID}}});
   check.Open();
   return !check.IsEmpty();
 }
 
 int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity) {
+  for (const TAttribute& a : FAttributes)
+    if (!a.Blob && !a.Value.isValid())
+      throw EDatabaseError(QStringLiteral("Нет значения поля %1 таблицы %2").arg(a.Name, FTableName));
   TADOQuery& q = *FObjectModifyQuery;
   q.Close();
   q.ClearSQL();
@@ -203,35 +230,42 @@ int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity) {
     // written, whatever else inserts at the same time.
     if (ServerType() == kOracle)
       throw Exception(QStringLiteral("Внутренняя ошибка: TObjModifyQuery.Exec: сервер Oracle недоступен этому клиенту"));
-    q.SetSQL(InsertStatement(true).join(QLatin1Char('\n')));
+    SetStatement(q, InsertStatement(true));
     OpenUnrewritten(q);
     if (q.IsEmpty())
       throw Exception(QStringLiteral("Внутренняя ошибка: TObjModifyQuery.Exec(%1): ключ не получен").arg(FTableName));
-    key = q.Fields(0).AsInteger();
+    key = CheckedKey(q.Fields(0).AsLargeInt(), FTableName);
     q.Close();
-  } else {
-    for (const QString& line : insert ? InsertStatement(false) : UpdateStatement()) q.AddSQL(line);
+  } else if (insert) {
+    SetStatement(q, InsertStatement(false));
     q.ExecSQL();
+  } else {
+    SetStatement(q, UpdateStatement());
+    // The row was there when looked for; another session may have deleted
+    // it since. Saving nothing is not saving.
+    if (q.ExecSQL() == 0)
+      throw EDatabaseError(QStringLiteral("Строка %1 = %2 таблицы %3 не найдена: её удалили, пока она сохранялась")
+                               .arg(FIDFieldName)
+                               .arg(FID)
+                               .arg(FTableName));
   }
   WriteBlobs(key);
   return key;
 }
 
 void TObjModifyQuery::WriteBlobs(int32_t Key) {
-  const QString sql = BlobStatement(Key);
-  if (sql.isEmpty()) return;
+  const TSQLStatement statement = BlobStatement(Key);
+  if (statement.Text.isEmpty()) return;
   try {
     TADOQuery blobs;
     blobs.SetConnection(FObjectModifyQuery->Connection());
     blobs.BeforeOpen = FObjectModifyQuery->BeforeOpen;
-    blobs.SetSQL(sql);
-    for (size_t i = 0; i < FAttributes.size(); ++i) {
-      if (!FAttributes[i].Blob) continue;
-      TParameter& p = blobs.Parameters().ParamByName(QStringLiteral("BlobAttrib%1").arg(i));
-      p.SetDataType(ftBlob);
-      p.SetDirection(pdInput);
-      p.SetSize(int(FAttributes[i].Blob->size()));
-      p.SetValue(*FAttributes[i].Blob);
+    SetStatement(blobs, statement);
+    for (const TSQLParameter& p : statement.Parameters) {
+      if (p.Name == QLatin1String("ID")) continue;
+      TParameter& parameter = blobs.Parameters().ParamByName(p.Name);
+      parameter.SetDataType(ftBlob);
+      parameter.SetSize(int(p.Value.toByteArray().size()));
     }
     blobs.SetPrepared(true);
     blobs.ExecSQL();

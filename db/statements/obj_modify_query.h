@@ -1,9 +1,10 @@
 #pragma once
 // TObjModifyQuery: writes one row of one table. The caller names the table,
-// its key column and the key, adds the row's columns as SQL literals (the
-// typed additions form them), and calls Exec, which inserts or updates the
-// row with one statement and then writes the blob columns through
-// parameters. Runs on the data module's main connection.
+// its key column and the key, adds the row's columns with their values, and
+// calls Exec, which inserts or updates the row with one statement and then
+// writes the blob columns. Every value is a parameter of the statement,
+// never text inside it; table and column names are checked (SQLName). Runs
+// on the data module's main connection.
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "db/dialect/dialect.h"
 #include "platform/system/datetime.h"
 
 class QIODevice;
@@ -21,15 +23,16 @@ namespace tavex {
 
 class TADOQuery;
 
-// Stands in the main statement for every blob column ("0x0" on MS SQL
-// Server; the blob itself follows in a second statement).
-QString BlobPlaceholder(const QString& ServerType);
+// The value that stands in the main statement for every blob column: NULL
+// on PostgreSQL, an empty blob on Oracle, the one zero byte of 0x0 on MS SQL
+// Server (the blob itself follows in a second statement).
+QVariant BlobPlaceholder(const QString& ServerType);
 
 class TObjModifyQuery {
  public:
   struct TAttribute {
     QString Name;
-    QString Value;                   // the literal; empty for a blob
+    QVariant Value;                  // a typed null for NULL; invalid for a blob
     std::optional<QByteArray> Blob;  // set for a blob attribute only
   };
 
@@ -38,45 +41,50 @@ class TObjModifyQuery {
   TObjModifyQuery(const TObjModifyQuery&) = delete;
   TObjModifyQuery& operator=(const TObjModifyQuery&) = delete;
 
-  // Value goes into the statement as it stands: it must be a ready literal.
-  void AddAttribute(const QString& Name, const QString& Value);
-  // Empty text: NULL; otherwise quoted with every quote doubled.
+  // Value is bound as it is: a text stays a text, whatever it holds.
+  void AddAttribute(const QString& Name, const QVariant& Value);
+  // Empty text: NULL.
   void AddStrAttribute(const QString& Name, const QString& Value);
   void AddIntAttribute(const QString& Name, int32_t Value);
   // A reference to another row: NULL when Value <= 0.
   void AddFKAttribute(const QString& Name, int32_t Value);
-  // The dialect's true or false literal.
   void AddBoolAttribute(const QString& Name, bool Value);
-  // The shortest decimal form that reads back as Value, always with a point;
-  // raises EDatabaseError for an infinite or NaN value.
+  // Raises EDatabaseError for an infinite or NaN value.
   void AddFloatAttribute(const QString& Name, double Value);
-  // SQLDateTimeLiteral for a date above 0, NULL otherwise.
+  // A date above 0 as the text "2011-03-05 07:04:09" (read by the server in
+  // its own time zone, as the column stores it); NULL otherwise.
   void AddDateTimeAttribute(const QString& Name, TDateTime Value);
   // A copy of the whole stream (from its start). A stream that cannot be
-  // read leaves an attribute with neither content nor literal, which the
-  // server rejects.
+  // read leaves an attribute with neither content nor value, which Exec
+  // refuses.
   void AddBlobAttribute(const QString& Name, QIODevice& aMS);
   void AddBlobAttribute(const QString& Name, const QByteArray& Bytes);
 
   // The first attribute of that name (exact match); no effect when absent.
   void DeleteAttribute(const QString& Name);
-  QString GetAttribute(const QString& Name) const;
+  // The value of the first attribute of that name; invalid when absent.
+  QVariant GetAttribute(const QString& Name) const;
   bool HasAttribute(const QString& Name) const;
-  // Names or literals joined by ";" in attribute order.
+  // Names, or values as texts ("NULL" for a null, "" for a blob), joined by
+  // ";" in attribute order.
   QString GetAttributeNames() const;
   QString GetAttributeValues() const;
 
   // Writes the row and returns its key: ID when ForcedNewObj is set or the
   // row is updated; for a new row with UseIdentity, the key the server gave
   // the row written; otherwise ID as given (which may be 0 or negative).
+  // An UPDATE that finds no row (deleted since it was looked for) raises
+  // EDatabaseError.
   int32_t Exec(bool ForcedNewObj, bool UseIdentity);
 
-  // The statements Exec sends, in the current server type's dialect.
+  // The statements Exec sends, in the current server type's dialect, with
+  // the values as parameters :Attrib0, :Attrib1, ... (by attribute index).
   // ReturnKey: an INSERT that gives back the new row's key.
-  QStringList InsertStatement(bool ReturnKey) const;
-  QStringList UpdateStatement() const;
-  // The blob statement for the row of Key; empty without blob attributes.
-  QString BlobStatement(int32_t Key) const;
+  TSQLStatement InsertStatement(bool ReturnKey) const;
+  TSQLStatement UpdateStatement() const;
+  // The blob statement for the row of Key, its parameters :BlobAttrib<i>;
+  // empty without blob attributes.
+  TSQLStatement BlobStatement(int32_t Key) const;
 
   TADOQuery& ObjectModifyQuery() const { return *FObjectModifyQuery; }
   int32_t ID() const { return FID; }
@@ -87,6 +95,7 @@ class TObjModifyQuery {
  private:
   bool RowExists() const;
   void WriteBlobs(int32_t Key);
+  void CheckNames() const;
 
   std::unique_ptr<TADOQuery> FObjectModifyQuery;
   int32_t FID;

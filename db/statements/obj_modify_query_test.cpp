@@ -63,60 +63,62 @@ class ObjModifyQueryTest : public ::testing::Test {
   TDBWorkModule Module;
 };
 
-TEST_F(ObjModifyQueryTest, LiteralsOfTheTypedAdditions) {
-  const QLocale before;
-  QLocale::setDefault(QLocale(QLocale::Russian));  // a comma as the decimal separator
+TEST_F(ObjModifyQueryTest, ValuesOfTheTypedAdditions) {
   TObjModifyQuery b("T", "K", 1);
   b.AddStrAttribute("S1", "O'Neil");
   b.AddStrAttribute("S2", "");
-  b.AddStrAttribute("S3", "'; DROP TABLE T; --");
   b.AddIntAttribute("I", -7);
   b.AddFKAttribute("F1", 0);
   b.AddFKAttribute("F2", -1);
   b.AddFKAttribute("F3", 12);
   b.AddBoolAttribute("B1", true);
-  b.AddBoolAttribute("B2", false);
-  b.AddFloatAttribute("R1", 1.5);
-  b.AddFloatAttribute("R2", 0.1);
-  b.AddFloatAttribute("R3", 1e20);
+  b.AddFloatAttribute("R1", 0.1);
   b.AddDateTimeAttribute("D1", QDateTimeToDateTime(QDateTime(QDate(2011, 3, 5), QTime(7, 4, 9))));
   b.AddDateTimeAttribute("D2", 0);
-  QLocale::setDefault(before);
-  EXPECT_EQ(b.GetAttributeNames(), "S1;S2;S3;I;F1;F2;F3;B1;B2;R1;R2;R3;D1;D2");
-  EXPECT_EQ(b.GetAttributeValues(), "'O''Neil';NULL;'''; DROP TABLE T; --';-7;NULL;NULL;12;TRUE;FALSE;1.5;0.1;1e+20;"
-                                    "'2011-3-5 7:4:9';NULL");
+  EXPECT_EQ(b.GetAttributeNames(), "S1;S2;I;F1;F2;F3;B1;R1;D1;D2");
+  EXPECT_EQ(b.GetAttributeValues(), "O'Neil;NULL;-7;NULL;NULL;12;true;0.1;2011-03-05 07:04:09;NULL");
+  // Nulls keep their type, so that the server is told what they are.
+  EXPECT_TRUE(b.GetAttribute("F1").isNull());
+  EXPECT_EQ(b.GetAttribute("F1").metaType(), QMetaType::fromType<int>());
+  EXPECT_EQ(b.GetAttribute("S2").metaType(), QMetaType::fromType<QString>());
   EXPECT_THROW(b.AddFloatAttribute("R4", std::nan("")), EDatabaseError);
 
   // Names: first match, exact case; deleting keeps the order of the rest.
-  b.AddAttribute("I", "42");
-  EXPECT_EQ(b.GetAttribute("I"), "-7");
-  EXPECT_EQ(b.GetAttribute("i"), "");
+  b.AddAttribute("I", 42);
+  EXPECT_EQ(b.GetAttribute("I"), QVariant(-7));
+  EXPECT_FALSE(b.GetAttribute("i").isValid());
   EXPECT_FALSE(b.HasAttribute("i"));
   b.DeleteAttribute("I");
-  EXPECT_EQ(b.GetAttribute("I"), "42");
+  EXPECT_EQ(b.GetAttribute("I"), QVariant(42));
   b.DeleteAttribute("no such");
   b.DeleteAttribute("S1");
-  EXPECT_TRUE(b.GetAttributeNames().startsWith("S2;S3;F1;"));
+  EXPECT_TRUE(b.GetAttributeNames().startsWith("S2;F1;"));
   EXPECT_TRUE(b.GetAttributeNames().endsWith(";D2;I"));
   TObjModifyQuery empty("T", "K", 1);
   EXPECT_EQ(empty.GetAttributeNames(), "");
   EXPECT_EQ(empty.GetAttributeValues(), "");
 }
 
-// The statements per server type, line by line, for a row with a reference
-// of 0, a text with a quote, a Boolean and a blob.
+// The statements per server type: values are parameters; rendered as text
+// (as they are compared for servers that are not here) they go through the
+// dialect's one quoting routine.
 TEST_F(ObjModifyQueryTest, StatementsPerServerType) {
   struct TCase {
     QString Type;
-    QString True;
-    QString Placeholder;
+    QString Insert;
     QString Returning;
+    QString Update;
   };
   const TCase cases[] = {
-      {kMSSQLServer, "1", "0x0", "INSERT INTO T (A, B, C, Blob1) OUTPUT INSERTED.K VALUES (NULL, 'O''Neil', 1, 0x0)"},
-      {kPostgreSQL, "TRUE", "NULL", "INSERT INTO T (A, B, C, Blob1) VALUES (NULL, 'O''Neil', TRUE, NULL) RETURNING K"},
-      {kOracle, "1", "EMPTY_BLOB()",
-       "INSERT INTO T (A, B, C, Blob1) VALUES (NULL, 'O''Neil', 1, EMPTY_BLOB()) RETURNING K INTO :NewKey"},
+      {kMSSQLServer, "INSERT INTO T (A, B, C, Blob1) VALUES (NULL, 'O''Neil', 1, :Attrib3)",
+       "INSERT INTO T (A, B, C, Blob1) OUTPUT INSERTED.K VALUES (NULL, 'O''Neil', 1, :Value3)",
+       "UPDATE T SET A = NULL, B = 'O''Neil', C = 1, Blob1 = :Attrib3 WHERE K = 15"},
+      {kPostgreSQL, "INSERT INTO T (A, B, C, Blob1) VALUES (NULL, 'O''Neil', TRUE, NULL)",
+       "INSERT INTO T (A, B, C, Blob1) VALUES (NULL, 'O''Neil', TRUE, NULL) RETURNING K",
+       "UPDATE T SET A = NULL, B = 'O''Neil', C = TRUE, Blob1 = NULL WHERE K = 15"},
+      {kOracle, "INSERT INTO T (A, B, C, Blob1) VALUES (NULL, 'O''Neil', 1, :Attrib3)",
+       "INSERT INTO T (A, B, C, Blob1) VALUES (NULL, 'O''Neil', 1, :Value3) RETURNING K INTO :NewKey",
+       "UPDATE T SET A = NULL, B = 'O''Neil', C = 1, Blob1 = :Attrib3 WHERE K = 15"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Type.toStdString());
@@ -124,17 +126,21 @@ TEST_F(ObjModifyQueryTest, StatementsPerServerType) {
     TObjModifyQuery b("T", "K", 15);
     b.AddFKAttribute("A", 0);
     b.AddStrAttribute("B", "O'Neil");
-    // The UPDATE of the two plain columns alone, as the statement reads.
-    EXPECT_EQ(b.UpdateStatement(), (QStringList{"UPDATE T SET ", "A = NULL", ", ", "B = 'O''Neil'", " WHERE K = 15"}));
     b.AddBoolAttribute("C", true);
     b.AddBlobAttribute("Blob1", QByteArray("\x01\x02", 2));
-    EXPECT_EQ(b.InsertStatement(false), (QStringList{"INSERT INTO T (", "A", ", ", "B", ", ", "C", ", ", "Blob1",
-                                                     ") VALUES (", "NULL", ", ", "'O''Neil'", ", ", c.True, ", ",
-                                                     c.Placeholder, ")"}));
-    EXPECT_EQ(b.UpdateStatement(), (QStringList{"UPDATE T SET ", "A = NULL", ", ", "B = 'O''Neil'", ", ",
-                                                "C = " + c.True, ", ", "Blob1 = " + c.Placeholder, " WHERE K = 15"}));
-    EXPECT_EQ(b.InsertStatement(true), QStringList{c.Returning});
-    EXPECT_EQ(b.BlobStatement(15), "UPDATE T SET  Blob1 = :BlobAttrib3 WHERE K = 15");
+    EXPECT_EQ(b.InsertStatement(false).Text, "INSERT INTO T (A, B, C, Blob1) VALUES (:Attrib0, :Attrib1, :Attrib2, :Attrib3)");
+    EXPECT_EQ(b.UpdateStatement().Text, "UPDATE T SET A = :Attrib0, B = :Attrib1, C = :Attrib2, Blob1 = :Attrib3 WHERE K = :ID");
+    // Bytes are never rendered: the blob placeholders of MS SQL Server and
+    // Oracle stay parameters even in the text form.
+    auto text = [&](const TSQLStatement& st) { return SQLStatementText(st, c.Type); };
+    EXPECT_EQ(text(b.InsertStatement(false)), c.Insert);
+    EXPECT_EQ(text(b.InsertStatement(true)), c.Returning);
+    EXPECT_EQ(text(b.UpdateStatement()), c.Update);
+    const TSQLStatement blobs = b.BlobStatement(15);
+    EXPECT_EQ(blobs.Text, "UPDATE T SET Blob1 = :BlobAttrib3 WHERE K = :ID");
+    ASSERT_EQ(blobs.Parameters.size(), 2);
+    EXPECT_EQ(blobs.Parameters[0].Value.toByteArray(), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(blobs.Parameters[1].Value, QVariant(15));
   }
   // Two blobs at indexes 2 and 5.
   TObjModifyQuery b("T", "K", 7);
@@ -144,13 +150,85 @@ TEST_F(ObjModifyQueryTest, StatementsPerServerType) {
   b.AddIntAttribute("X3", 3);
   b.AddIntAttribute("X4", 4);
   b.AddBlobAttribute("B", QByteArray("b"));
-  EXPECT_EQ(b.BlobStatement(7), "UPDATE T SET  A = :BlobAttrib2, B = :BlobAttrib5 WHERE K = 7");
+  EXPECT_EQ(b.BlobStatement(7).Text, "UPDATE T SET A = :BlobAttrib2, B = :BlobAttrib5 WHERE K = :ID");
   EXPECT_EQ(b.GetAttributeValues(), "0;1;;3;4;");
-  // No attributes: the bare frames.
   TObjModifyQuery none("T", "K", 7);
-  EXPECT_EQ(none.InsertStatement(false), (QStringList{"INSERT INTO T (", ") VALUES (", ")"}));
-  EXPECT_EQ(none.UpdateStatement(), (QStringList{"UPDATE T SET ", " WHERE K = 7"}));
-  EXPECT_EQ(none.BlobStatement(7), "");
+  EXPECT_EQ(none.BlobStatement(7).Text, "");
+}
+
+// Texts that would change a statement built by quoting reach the server as
+// they are, whatever the session's string setting; with the setting off,
+// rendering a text as a literal is refused.
+TEST_F(ObjModifyQueryTest, TrickyTextsRoundTripUnderEitherStringSetting) {
+  const QString tricky[] = {"O'Neil", "\\'; DELETE FROM T; --", "C:\\temp\\", "\\", "Опора №5 \\' «ж»", "''"};
+  for (const char* setting : {"on", "off"}) {
+    SCOPED_TRACE(setting);
+    Exec(QString("ALTER DATABASE %1 SET standard_conforming_strings = %2").arg(testing::SuiteDatabaseName(), setting));
+    Module.ADOConnection()->Close();
+    ASSERT_TRUE(TryConnectDatabase());
+    const bool on = QString(setting) == "on";
+    EXPECT_EQ(TextLiteralsAllowed(), on);
+    if (on) {
+      EXPECT_EQ(SQLLiteral(QString("a'\\b"), kPostgreSQL), "'a''\\b'");
+    } else {
+      try {
+        SQLLiteral(QString("a\\'b"), kPostgreSQL);
+        ADD_FAILURE() << "no exception";
+      } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("standard_conforming_strings")) << e.what();
+      }
+      EXPECT_EQ(SQLLiteral(42, kPostgreSQL), "42");  // numbers hold nothing to escape
+    }
+    for (const QString& text : tricky) {
+      SCOPED_TRACE(text.toStdString());
+      TObjModifyQuery identity("T", "K", -1);
+      identity.AddStrAttribute("B", text);
+      const int32_t key = identity.Exec(false, true);
+      EXPECT_EQ(Row(key).value("b").toString(), text);
+      TObjModifyQuery update("T", "K", key);
+      update.AddStrAttribute("B", text + text);
+      EXPECT_EQ(update.Exec(false, true), key);
+      EXPECT_EQ(Row(key).value("b").toString(), text + text);
+      TObjModifyQuery plain("T", "K", key + 1000);
+      plain.AddIntAttribute("K", key + 1000);
+      plain.AddStrAttribute("B", text);
+      plain.Exec(true, false);
+      EXPECT_EQ(Row(key + 1000).value("b").toString(), text);
+    }
+    EXPECT_EQ(Count(), 2 * int(std::size(tricky)));
+    Exec("DELETE FROM T");
+  }
+  Exec(QString("ALTER DATABASE %1 RESET standard_conforming_strings").arg(testing::SuiteDatabaseName()));
+  Module.ADOConnection()->Close();
+  ASSERT_TRUE(TryConnectDatabase());
+  EXPECT_TRUE(TextLiteralsAllowed());
+}
+
+TEST_F(ObjModifyQueryTest, BadNamesAreRefusedBeforeAnyStatement) {
+  Exec("INSERT INTO T (K, B) VALUES (60, 'before')");
+  struct TCase {
+    QString Table, Key, Column;
+  };
+  const TCase cases[] = {
+      {"T; DELETE FROM T", "K", "B"},
+      {"T", "K = K OR 1", "B"},
+      {"T", "K", "B = 'x', A"},
+      {"T", "K", "B'"},
+      {"T", "K", "B;"},
+      {"T", "K", "[B]"},  // brackets are MS SQL Server's quotes, not PostgreSQL's
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Table.toStdString() + " " + c.Key.toStdString() + " " + c.Column.toStdString());
+    TObjModifyQuery update(c.Table, c.Key, 60);
+    update.AddStrAttribute(c.Column, "after");
+    EXPECT_THROW(update.Exec(false, false), EDatabaseError);
+    TObjModifyQuery insert(c.Table, c.Key, -1);
+    insert.AddStrAttribute(c.Column, "after");
+    EXPECT_THROW(insert.Exec(false, true), EDatabaseError);
+  }
+  EXPECT_EQ(Row(60).value("b").toString(), "before");
+  EXPECT_EQ(Count(), 1);
+  Exec("DELETE FROM T");
 }
 
 TEST_F(ObjModifyQueryTest, TheExampleUpdateRunsOnTheServer) {
@@ -159,12 +237,34 @@ TEST_F(ObjModifyQueryTest, TheExampleUpdateRunsOnTheServer) {
   b.AddFKAttribute("A", 0);
   b.AddStrAttribute("B", "O'Neil");
   EXPECT_EQ(b.Exec(false, false), 15);
-  EXPECT_EQ(b.ObjectModifyQuery().SQLLines(),
-            (QStringList{"UPDATE T SET ", "A = NULL", ", ", "B = 'O''Neil'", " WHERE K = 15"}));
+  EXPECT_EQ(b.ObjectModifyQuery().SQLText(), "UPDATE T SET A = :Attrib0, B = :Attrib1 WHERE K = :ID");
   const QSqlRecord r = Row(15);
   EXPECT_TRUE(r.value("a").isNull());
   EXPECT_EQ(r.value("b").toString(), "O'Neil");
   EXPECT_EQ(b.ID(), 15);  // Exec leaves the key as given
+  Exec("DELETE FROM T");
+}
+
+// The row is there when the builder looks, and gone when its UPDATE runs
+// (the trigger deletes it first, as another session would): the UPDATE
+// touches nothing, and that is an error, not a save.
+TEST_F(ObjModifyQueryTest, AnUpdateOfAVanishedRowRaises) {
+  Exec("INSERT INTO T (K, B) VALUES (70, 'x')");
+  Exec("CREATE FUNCTION vanish() RETURNS trigger LANGUAGE plpgsql AS "
+       "$$BEGIN DELETE FROM T WHERE K = OLD.K; RETURN NULL; END$$");
+  Exec("CREATE TRIGGER vanish BEFORE UPDATE ON T FOR EACH ROW EXECUTE FUNCTION vanish()");
+  TObjModifyQuery b("T", "K", 70);
+  b.AddStrAttribute("B", "y");
+  b.AddBlobAttribute("Blob1", QByteArray("z"));
+  try {
+    b.Exec(false, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("K = 70")) << e.what();
+  }
+  Exec("DROP TRIGGER vanish ON T");
+  Exec("DROP FUNCTION vanish()");
+  EXPECT_EQ(Count(), 0);
 }
 
 TEST_F(ObjModifyQueryTest, InsertOrUpdateAndTheKeyReturned) {
@@ -201,7 +301,7 @@ TEST_F(ObjModifyQueryTest, InsertOrUpdateAndTheKeyReturned) {
   vanished.AddIntAttribute("K", 777);
   vanished.AddStrAttribute("B", "снова");
   EXPECT_EQ(vanished.Exec(false, false), 777);
-  EXPECT_EQ(vanished.ObjectModifyQuery().SQLLines().first(), "INSERT INTO T (");
+  EXPECT_TRUE(vanished.ObjectModifyQuery().SQLText().startsWith("INSERT INTO T ("));
   EXPECT_EQ(Row(777).value("b").toString(), "снова");
 
   // Forced: an INSERT without looking, so an existing key is the server's
@@ -250,13 +350,15 @@ TEST_F(ObjModifyQueryTest, BlobsAreWrittenThroughParameters) {
   EXPECT_EQ(r.value("blob1").toByteArray(), bytes);
   EXPECT_EQ(r.value("blob2").toByteArray(), QByteArray("'; --"));
 
-  // An unreadable stream gives an attribute without a literal: the server
-  // rejects the statement.
+  // An unreadable stream gives an attribute without a value: nothing is
+  // written.
   QBuffer closed;
   TObjModifyQuery broken("T", "K", -1);
   broken.AddBlobAttribute("Blob1", closed);
   EXPECT_EQ(broken.GetAttributeValues(), "");
-  EXPECT_THROW(broken.Exec(false, true), EOleException);
+  const int before = Count();
+  EXPECT_THROW(broken.Exec(false, true), EDatabaseError);
+  EXPECT_EQ(Count(), before);
 
   // A blob the column cannot take: the failure is logged and reported.
   dbtest::TLogCapture log;

@@ -140,4 +140,25 @@ QString MaskConnectionStringPassword(const QString& Text) {
   return out;
 }
 
+QString RemoveConnectionStringPassword(const QString& Text) {
+  QList<QPair<QString, QString>> kept;
+  bool changed = false;
+  for (const TConnectionStringItem& item : ParseADOConnectionString(Text)) {
+    if (IsPasswordKey(item.Key)) {
+      changed = true;
+      continue;
+    }
+    QString value = item.Value;
+    if (value.contains(QLatin1Char('='))) {
+      const QString inner = RemoveConnectionStringPassword(value);
+      if (inner != value) {
+        changed = true;
+        value = inner;
+      }
+    }
+    kept.append({item.Key, value});
+  }
+  return changed ? BuildADOConnectionString(kept) : Text;
+}
+
 }  // namespace tavex

@@ -39,4 +39,9 @@ QString BuildADOConnectionString(const QList<QPair<QString, QString>>& Items);
 // inside a quoted "Extended Properties") replaced by "***"; for the log.
 QString MaskConnectionStringPassword(const QString& Text);
 
+// Text without its password items (also inside a nested string such as
+// "Extended Properties"), the rest rebuilt item by item; for what is kept
+// where others may read it, such as a project file.
+QString RemoveConnectionStringPassword(const QString& Text);
+
 }  // namespace tavex

@@ -84,3 +84,25 @@ TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST(ConnectionStringTest, RemoveDropsEveryPassword) {
+  const QString s = BuildADOConnectionString({{"Provider", "MSDASQL.1"},
+                                              {"Password", "se;cr\"et"},
+                                              {"User ID", "u"},
+                                              {"Extended Properties", "DSN=x;PWD=hidden;UID=u"}});
+  const QString removed = RemoveConnectionStringPassword(s);
+  EXPECT_FALSE(removed.contains("se;cr")) << removed.toStdString();
+  EXPECT_FALSE(removed.contains("hidden")) << removed.toStdString();
+  EXPECT_FALSE(ADOConnectionStringHasKey(removed, "Password"));
+  EXPECT_EQ(ADOConnectionStringValue(removed, "User ID"), "u");
+  EXPECT_EQ(ADOConnectionStringValue(ADOConnectionStringValue(removed, "Extended Properties"), "UID"), "u");
+  // Without a password the text stays exactly as it was.
+  const QString plain = "Provider=PostgreSQL.1;Data Source=h;Location=d;User ID=u";
+  EXPECT_EQ(RemoveConnectionStringPassword(plain), plain);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -331,9 +331,19 @@ TEST_F(DataTest, TableWithoutKeyFindsRowsByTheirValues) {
   QStringList values;
   while (q.next()) values << q.value(0).toString();
   EXPECT_EQ(values, (QStringList{"w", "x"}));
-  t.SetTableName("bare; DROP TABLE bare");
   t.Close();
-  EXPECT_THROW(t.Open(), EDatabaseError);
+  for (const char* bad : {"bare; DROP TABLE bare", "bare'", "ba re", "[bare]"}) {
+    t.SetTableName(bad);
+    EXPECT_THROW(t.Open(), EDatabaseError) << bad;
+  }
+  // A name changed while open is checked before a write uses it.
+  t.SetTableName("bare");
+  t.Open();
+  t.Edit();
+  t.FieldByName("b").SetAsString("v");
+  t.SetTableName("bare; DROP TABLE bare");
+  EXPECT_THROW(t.Post(), EDatabaseError);
+  EXPECT_THROW(t.Delete(), EDatabaseError);
 }
 
 TEST_F(DataTest, ClosingTheConnectionClosesItsDataSets) {

@@ -14,6 +14,7 @@
 
 #include "platform/automation/variant.h"
 #include "platform/data/connection.h"
+#include "platform/data/sql_names.h"
 #include "platform/data/sql_scan.h"
 #include "platform/system/exception.h"
 
@@ -183,13 +184,20 @@ class TFilterParser {
   TNode ParseTerm() {
     SkipBlanks();
     if (FPos < FText.size() && FText[FPos] == QLatin1Char('(')) {
+      // Parsing, evaluating and freeing the tree all recurse: its depth is
+      // bounded so that no filter text can exhaust the stack.
+      if (++FDepth > kMaxFilterDepth)
+        throw EDatabaseError(QStringLiteral("Условие фильтра вложено глубже %1 уровней скобок").arg(kMaxFilterDepth));
       ++FPos;
       TNode n = ParseOr();
       SkipBlanks();
       if (FPos >= FText.size() || FText[FPos] != QLatin1Char(')')) Fail();
       ++FPos;
+      --FDepth;
       return n;
     }
+    if (++FConditions > kMaxFilterConditions)
+      throw EDatabaseError(QStringLiteral("Условие фильтра содержит больше %1 сравнений").arg(kMaxFilterConditions));
     auto n = std::make_shared<TDataSetFilterNode>();
     n->FieldName = ParseName();
     SkipBlanks();
@@ -259,8 +267,13 @@ class TFilterParser {
     return v;
   }
 
+  static constexpr int kMaxFilterDepth = 64;
+  // AND and OR chains grow the tree as deep as they are long.
+  static constexpr int kMaxFilterConditions = 1000;
   QString FText;
   qsizetype FPos = 0;
+  int FDepth = 0;
+  int FConditions = 0;
 };
 
 }  // namespace
@@ -903,7 +916,7 @@ void TCustomADODataSet::Post() {
   if (FState != dsEdit && FState != dsInsert)
     throw EDatabaseError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(FName));
   if (BeforePost) BeforePost(*this);
-  const QString table = UpdateTableName();
+  const QString table = CheckSQLName(UpdateTableName(), RequireConnection().ServerKind(), QStringLiteral("таблицы"));
   if (FState == dsInsert)
     PostInsert(table);
   else
@@ -922,11 +935,11 @@ void TCustomADODataSet::Delete() {
     return;
   }
   if (FState == dsEdit) Cancel();
-  const QString table = UpdateTableName();
-  if (table.isEmpty()) throw EDatabaseError(QStringLiteral("%1: набор данных только для чтения").arg(FName));
+  if (UpdateTableName().isEmpty()) throw EDatabaseError(QStringLiteral("%1: набор данных только для чтения").arg(FName));
   const int row = CurrentRowIndex();
   if (row < 0) throw EDatabaseError(QStringLiteral("%1: нет текущей строки").arg(FName));
   TADOConnection& connection = RequireConnection();
+  const QString table = CheckSQLName(UpdateTableName(), connection.ServerKind(), QStringLiteral("таблицы"));
   QList<QVariant> binds;
   const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
                       WhereForRow(FRows[size_t(row)], KeyColumns(), binds);
@@ -979,11 +992,8 @@ int TADOQuery::ExecSQL() {
 
 QString TADOTable::SelectText() {
   // The name is code's, not the user's, but it is still only ever a name.
-  static const QRegularExpression name(QStringLiteral("^[\\w.\"\\[\\]$#]+$"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
-  if (!name.match(FTableName).hasMatch())
-    throw EDatabaseError(QStringLiteral("%1: недопустимое имя таблицы '%2'").arg(Name(), FTableName));
-  return QStringLiteral("SELECT * FROM ") + FTableName;
+  const TServerKind kind = Connection() ? Connection()->ServerKind() : TServerKind::Unknown;
+  return QStringLiteral("SELECT * FROM ") + CheckSQLName(FTableName, kind, QStringLiteral("таблицы"));
 }
 
 }  // namespace tavex

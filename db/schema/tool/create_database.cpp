@@ -1,0 +1,47 @@
+// tavex-create-database: makes a PostgreSQL database from the schema built
+// into the program, through the same loader the tests use.
+//
+//   tavex-create-database [--if-missing] HOST_OR_SOCKET_DIR PORT DBNAME [USER]
+//
+// Exit status: 0 done (or, with --if-missing, already there), 2 bad
+// arguments or database name (nothing was sent to the server), 1 failure.
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include "db/schema/schema.h"
+#include "platform/system/exception.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  QTextStream err(stderr);
+  QTextStream out(stdout);
+  const bool ifMissing = args.removeAll(QStringLiteral("--if-missing")) > 0;
+  bool portOk = false;
+  const int port = args.size() >= 3 ? args[1].toInt(&portOk) : 0;
+  if (args.size() < 3 || args.size() > 4 || !portOk || port <= 0) {
+    err << "usage: tavex-create-database [--if-missing] HOST_OR_SOCKET_DIR PORT DBNAME [USER]\n";
+    return 2;
+  }
+  const QString name = args[2];
+  if (!tavex::IsValidDatabaseName(name)) {
+    err << "tavex-create-database: bad database name: " << name << "\n";
+    return 2;
+  }
+  tavex::TSchemaServer server;
+  server.Host = args[0];
+  server.Port = port;
+  if (args.size() == 4) server.User = args[3];
+  try {
+    if (tavex::CreateSchemaDatabase(server, name, ifMissing))
+      out << "tavex-create-database: " << name << " created\n";
+    else
+      out << "tavex-create-database: " << name << " exists\n";
+  } catch (const tavex::Exception& e) {
+    err << "tavex-create-database: " << e.Message() << "\n";
+    return 1;
+  }
+  return 0;
+}
