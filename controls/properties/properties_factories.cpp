@@ -166,4 +166,37 @@ TPropertyFontStyle* TProperties::AddExtendedFontStyle(const QString& Name, TExte
   return row;
 }
 
+TPropertyPoint* TProperties::AddPoint(const QString& Name, const TViewPoint& Point, double Step, TIdArray Ids,
+                                      TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyPoint>(PropertyClass, Name, Ids, Index);
+  row->SetPoint(Point);
+  row->Step = Step;
+  return row;
+}
+
+TPropertyPoint3D* TProperties::AddPoint3D(const QString& Name, const TViewPoint3D& Point, double Step, TIdArray Ids,
+                                          TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyPoint3D>(PropertyClass, Name, Ids, Index);
+  row->SetPoint(Point);
+  row->Step = Step;
+  return row;
+}
+
+TPropertyAngle* TProperties::AddAngle(const QString& Name, double Radians, TIdArray Ids,
+                                      TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyAngle>(PropertyClass, Name, Ids, Index);
+  row->SetRadians(Radians);
+  return row;
+}
+
+TPropertyAngle* TProperties::AddAngle(const QString& Name, double Radians, TAnglePrecision Precision,
+                                      TAngleRange Range, TAngleOrigin Origin, TIdArray Ids,
+                                      TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddAngle(Name, Radians, Ids, PropertyClass, Index);
+  row->Precision = Precision;
+  row->Range = Range;
+  row->Origin = Origin;
+  return row;
+}
+
 }  // namespace tavex

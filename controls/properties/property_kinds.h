@@ -3,3 +3,4 @@
 #include "controls/properties/property.h"
 #include "controls/properties/text_kinds.h"
 #include "controls/properties/flag_kinds.h"
+#include "controls/properties/point_kinds.h"
