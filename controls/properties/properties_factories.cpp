@@ -199,4 +199,95 @@ TPropertyAngle* TProperties::AddAngle(const QString& Name, double Radians, TAngl
   return row;
 }
 
+TPropertyIntCombo* TProperties::AddIntCombo(const QString& Name, int32_t Value, const QStringList& Items, TIdArray Ids,
+                                            TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyIntCombo>(PropertyClass, Name, Ids, Index);
+  row->Clear();
+  for (const QString& item : Items) row->AddItem(item, 0, -1);
+  row->SetValue(Value);
+  return row;
+}
+
+TPropertyIntCombo* TProperties::AddIntComboImages(const QString& Name, int32_t Value, const QStringList& Items,
+                                                  const QList<int32_t>& ImageIndexes, TIdArray Ids,
+                                                  TPropertyClass PropertyClass, int32_t Index) {
+  if (Items.size() != ImageIndexes.size())
+    throw EPropertyError(QStringLiteral("Число выпадающих элементов и соответствующим им иконок должны совпадать"));
+  auto* row = AddKind<TPropertyIntCombo>(PropertyClass, Name, Ids, Index);
+  row->Clear();
+  for (qsizetype i = 0; i < Items.size(); ++i) row->AddItem(Items[i], 0, ImageIndexes[i]);
+  row->SetValue(Value);
+  return row;
+}
+
+TPropertyIntComboPictures* TProperties::AddIntComboPictures(const QString& Name, int32_t Value,
+                                                            const QList<const QImage*>& Pictures, TIdArray Ids,
+                                                            bool AllowNone, bool AllowPictureLoad,
+                                                            const QString& LoadedPictureFileName,
+                                                            TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyIntComboPictures>(PropertyClass, Name, Ids, Index);
+  row->AllowNone = AllowNone;
+  row->AllowPictureLoad = AllowPictureLoad;
+  row->SetLoadedPictureFileName(LoadedPictureFileName);
+  row->Clear();
+  if (AllowNone) row->AddItem(QString(), 0, -1);
+  for (const QImage* picture : Pictures) row->AddItem(QString(), reinterpret_cast<quintptr>(picture), -1);
+  if (AllowPictureLoad) {
+    row->AddItem(QString(), 0, -1);
+    if (!LoadedPictureFileName.isEmpty()) row->AddItem(QString(), 0, -1);
+  }
+  row->SetValue(Value);
+  return row;
+}
+
+TPropertyPointText* TProperties::AddPointText(const QString& Name, TPointTextPlacement Placement, TIdArray Ids,
+                                              TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyPointText>(PropertyClass, Name, Ids, Index);
+  row->Clear();
+  for (int32_t i = 0; i < 9; ++i) row->AddItem(PointTextPlacementCaption(i), 0, 3135 - i);
+  row->SetPlacement(Placement);
+  return row;
+}
+
+TPropertyLineText* TProperties::AddLineText(const QString& Name, TLineTextPlacement Placement, TIdArray Ids,
+                                            TPropertyClass PropertyClass, int32_t Index) {
+  // The stored indices only mark the items as pictured; the pictures are bitmaps.
+  static constexpr int32_t images[12] = {3135, 3134, 3133, 3135, 3134, 3133, 3132, 3131, 3130, 3129, 3128, 3127};
+  auto* row = AddKind<TPropertyLineText>(PropertyClass, Name, Ids, Index);
+  row->Clear();
+  for (int32_t i = 0; i < 12; ++i) row->AddItem(LineTextPlacementCaption(i), 0, images[i]);
+  row->SetPlacement(Placement);
+  return row;
+}
+
+TPropertyLineStyle* TProperties::AddLineStyle(const QString& Name, TLineStyle LineStyle, TIdArray Ids,
+                                              TLineStyle MaxLineStyle, TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyLineStyle>(PropertyClass, Name, Ids, Index);
+  row->Clear();
+  for (int32_t i = 0; i <= MaxLineStyle && i < LineStyleCount; ++i) {
+    if (MaxLineStyle == lsSolid1 && i == lsSolid1)
+      row->AddItem(SolidLineCaption(), 0, 3654);
+    else
+      row->AddItem(LineStyleCaption(TLineStyle(i)), 0, 3648 + i);
+  }
+  row->SetMaxLineStyle(MaxLineStyle);
+  row->SetLineStyle(LineStyle);
+  return row;
+}
+
+TPropertyFontName* TProperties::AddFontName(const QString& Name, const QString& FontName, TIdArray Ids,
+                                            TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyFontName>(PropertyClass, Name, Ids, Index);
+  row->SetFontName(FontName);
+  return row;
+}
+
+TPropertyFontCharset* TProperties::AddFontCharset(const QString& Name, const QString& FontName, uint8_t Charset,
+                                                  TIdArray Ids, TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyFontCharset>(PropertyClass, Name, Ids, Index);
+  row->SetFontName(FontName);
+  row->SetFontCharset(Charset);
+  return row;
+}
+
 }  // namespace tavex

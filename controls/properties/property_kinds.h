@@ -4,3 +4,4 @@
 #include "controls/properties/text_kinds.h"
 #include "controls/properties/flag_kinds.h"
 #include "controls/properties/point_kinds.h"
+#include "controls/properties/combo_kinds.h"

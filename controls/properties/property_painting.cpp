@@ -22,4 +22,24 @@ void TPropertyCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDraw
 }
 void TPropertyMemo::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 
+void TPropertyIntComboCustom::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
+void TPropertyIntComboCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  DrawItem(GetItemIndex(), Canvas, Rect, State | odComboBoxEdit, true);
+}
+void TPropertyIntComboCustom::DrawItem(int32_t, QPainter*, const QRect&, TOwnerDrawState, bool) {}
+void TPropertyIntCombo::DrawItem(int32_t Index, QPainter* Canvas, const QRect& Rect, TOwnerDrawState State,
+                                 bool DrawValue) {
+  if (OnDrawItem)
+    OnDrawItem(this, Index, Canvas, Rect, State, DrawValue);
+  else
+    TPropertyIntComboCustom::DrawItem(Index, Canvas, Rect, State, DrawValue);
+}
+int32_t TPropertyLineText::GetItemImageWidth() { return 0; }
+void TPropertyLineText::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
+void TPropertyFontName::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
+void TPropertyFontName::DrawItemText(const QStringList& Items, int32_t Index, bool Transparent, const QRect& Rect,
+                                     QPainter* Canvas) {
+  TCustomPropertyFontName::DrawItemText(Items, Index, Transparent, Rect, Canvas);
+}
+
 }  // namespace tavex
