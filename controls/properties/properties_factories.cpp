@@ -290,4 +290,95 @@ TPropertyFontCharset* TProperties::AddFontCharset(const QString& Name, const QSt
   return row;
 }
 
+TPropertyInteger* TProperties::AddInteger(const QString& Name, int32_t Value, TIdArray Ids,
+                                          TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyInteger>(PropertyClass, Name, Ids, Index);
+  row->SetValue(Value);
+  return row;
+}
+
+TPropertyInteger* TProperties::AddInteger(const QString& Name, int32_t Value, const TIntegerRange& Range,
+                                          TIdArray Ids, TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddInteger(Name, Value, Ids, PropertyClass, Index);
+  row->MinValue = Range.MinValue;
+  row->MaxValue = Range.MaxValue;
+  row->Step = Range.Step;
+  return row;
+}
+
+TPropertyDouble* TProperties::AddDouble(const QString& Name, double Value, TIdArray Ids,
+                                        TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyDouble>(PropertyClass, Name, Ids, Index);
+  row->SetValue(Value);
+  return row;
+}
+
+TPropertyDouble* TProperties::AddDouble(const QString& Name, double Value, const TDoubleRange& Range, TIdArray Ids,
+                                        TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddDouble(Name, Value, Ids, PropertyClass, Index);
+  row->MinValue = Range.MinValue;
+  row->MaxValue = Range.MaxValue;
+  row->Step = Range.Step;
+  return row;
+}
+
+TPropertyScale* TProperties::AddScale(const QString& Name, double Scale, const TScaleRange& ScaleRange,
+                                      TScaleRow ScaleRow, TIdArray Ids, TPropertyClass PropertyClass,
+                                      int32_t Index) {
+  auto* row = AddKind<TPropertyScale>(PropertyClass, Name, Ids, Index);
+  row->SetScale(Scale);
+  row->MinScale = ScaleRange.MinScale;
+  row->MaxScale = ScaleRange.MaxScale;
+  row->ScaleRow = ScaleRow;
+  return row;
+}
+
+TPropertyDateTime* TProperties::AddDateTime(const QString& Name, TDateTime Value, TIdArray Ids,
+                                            TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyDateTime>(PropertyClass, Name, Ids, Index);
+  row->SetStyle(dtDateTime);
+  row->SetDateTime(Value);
+  return row;
+}
+
+TPropertyDateTime* TProperties::AddDate(const QString& Name, TDateTime Value, TIdArray Ids,
+                                        TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyDateTime>(PropertyClass, Name, Ids, Index);
+  row->SetStyle(dtDate);
+  row->SetDateTime(Value);
+  return row;
+}
+
+TPropertyDateTime* TProperties::AddTime(const QString& Name, TDateTime Value, TIdArray Ids,
+                                        TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyDateTime>(PropertyClass, Name, Ids, Index);
+  row->SetStyle(dtTime);
+  row->SetDateTime(Value);
+  return row;
+}
+
+TPropertyColor* TProperties::AddColor(const QString& Name, TColor Color, TIdArray Ids, TPropertyClass PropertyClass,
+                                      int32_t Index) {
+  auto* row = AddKind<TPropertyColor>(PropertyClass, Name, Ids, Index);
+  row->SetColor(Color);
+  return row;
+}
+
+TPropertyTextLocation* TProperties::AddTextLocation(const QString& Name, TTextLocation TextLocation, TIdArray Ids,
+                                                    TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyTextLocation>(PropertyClass, Name, Ids, Index);
+  row->SetTextLocation(TextLocation);
+  return row;
+}
+
+TPropertyPatternStyle* TProperties::AddPatternStyle(const QString& Name, TPatternStyle PatternStyle,
+                                                    TColor FillColor, TColor FillBackColor, TIdArray Ids,
+                                                    TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyPatternStyle>(PropertyClass, Name, Ids, Index);
+  row->SetPatternStyle(PatternStyle);
+  row->SetFillColor(FillColor);
+  row->SetFillBackColor(FillBackColor);
+  return row;
+}
+
 }  // namespace tavex

@@ -5,3 +5,4 @@
 #include "controls/properties/flag_kinds.h"
 #include "controls/properties/point_kinds.h"
 #include "controls/properties/combo_kinds.h"
+#include "controls/properties/number_kinds.h"

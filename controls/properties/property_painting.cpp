@@ -42,4 +42,12 @@ void TPropertyFontName::DrawItemText(const QStringList& Items, int32_t Index, bo
   TCustomPropertyFontName::DrawItemText(Items, Index, Transparent, Rect, Canvas);
 }
 
+void TPropertyControl::DrawValueCell(QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
+                                     TCustomDrawState State) {
+  TProperty::DrawValueCell(Canvas, Rect, MouseX, MouseDownX, State);
+}
+void TPropertyColor::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+void TPropertyTextLocation::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+void TPropertyPatternStyle::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+
 }  // namespace tavex
