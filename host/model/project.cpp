@@ -44,11 +44,7 @@ namespace {
 // "Caption", late-bound, for every project item.
 template <class T>
 const TDispatchTable& CaptionTable() {
-  static const TDispatchTableOf<T> table = [] {
-    TDispatchTableOf<T> t;
-    t.Property("Caption", 1, [](T& o) { return TVariant(o.Caption()); });
-    return t;
-  }();
+  static const auto table = TDispatchTableOf<T>().Property("Caption", 1, &T::Caption);
   return table;
 }
 }  // namespace

@@ -10,10 +10,50 @@ namespace tavex {
 void TDispatchTable::Add(TDispatchMember member) {
   const QString key = member.Name.toLower();
   const TDispID id = member.DispID;
+  auto byId = FById.constFind(id);
+  if (byId != FById.constEnd()) {
+    // The other side of a property already in the table joins it.
+    TDispatchMember& e = FMembers[*byId];
+    const bool joins = e.Name.toLower() == key && e.MaxArgs == member.MaxArgs &&
+                       ((member.Put && !member.Get && e.Get && !e.Put) || (member.Get && !member.Put && e.Put && !e.Get));
+    if (!joins)
+      throw EDispatchTableError(QStringLiteral("Dispatch member %1 shares dispid %2 with %3")
+                                    .arg(member.Name)
+                                    .arg(id)
+                                    .arg(e.Name));
+    if (member.Get) {
+      e.Get = std::move(member.Get);
+      e.MinArgs = member.MinArgs;
+    } else {
+      e.Put = std::move(member.Put);
+    }
+    return;
+  }
+  if (FByName.contains(key))
+    throw EDispatchTableError(QStringLiteral("Dispatch member %1 (dispid %2) is in the table already under dispid %3")
+                                  .arg(member.Name)
+                                  .arg(id)
+                                  .arg(FMembers[FByName.value(key)].DispID));
   FMembers.push_back(std::move(member));
   FByName.insert(key, FMembers.size() - 1);
   FById.insert(id, FMembers.size() - 1);
 }
+
+namespace dispatch_detail {
+
+void ThrowNoInterface(const TVariant& value, const TGUID& iid) {
+  throw EVariantTypeCastError(QStringLiteral("Could not convert variant of type (%1) into interface %2")
+                                  .arg(VarTypeName(value.VarType()), GUIDToString(iid)));
+}
+
+void ThrowNotAnArray(const TVariant& value) {
+  throw EVariantTypeCastError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                                  .arg(VarTypeName(value.VarType()), VarTypeName(varArray | varVariant)));
+}
+
+void ThrowArgError(HRESULT code, int index) { throw EDispatchArgError(code, index); }
+
+}  // namespace dispatch_detail
 
 const TDispatchMember* TDispatchTable::Find(const QString& name) const {
   auto it = FByName.constFind(name.toLower());
@@ -68,12 +108,19 @@ HRESULT TAutoObject::Invoke(TDispID id, uint16_t flags, const TVariantArgs& args
   while (static_cast<int>(full.size()) < m->MaxArgs) full.push_back(TVariant::ParamNotFound());
 
   TVariant value;
+  HRESULT argError = S_OK;
   const HRESULT hr = SafeCall(SourceName(), [&] {
-    if (put)
-      m->Put(*this, full, args.back());
-    else
-      value = m->Get(*this, full);
+    try {
+      if (put)
+        m->Put(*this, full, args.back());
+      else
+        value = m->Get(*this, full);
+    } catch (const EDispatchArgError& e) {
+      // A bound member's argument did not convert: the member never ran.
+      argError = e.ErrorCode();
+    }
   });
+  if (argError != S_OK) return argError;
   if (Failed(hr)) {
     TErrorInfo info;
     TakeErrorInfo(info);

@@ -21,6 +21,7 @@ QString ComErrorMessage(HRESULT hr) {
     case 0x80020005u: return QStringLiteral("Type mismatch.");
     case 0x80020006u: return QStringLiteral("Unknown name.");
     case 0x80020009u: return QStringLiteral("Exception occurred.");
+    case 0x8002000Au: return QStringLiteral("Out of present range.");
     case 0x8002000Eu: return QStringLiteral("Invalid number of parameters.");
     case 0x80040110u: return QStringLiteral("Class does not support aggregation (or class object is remote)");
     case 0x80040111u: return QStringLiteral("ClassFactory cannot supply requested class");

@@ -165,6 +165,17 @@ class TVariant {
 
 using TVariantArgs = std::vector<TVariant>;
 
+// A TDateTime (days since 30.12.1899) that crosses an automation interface as
+// a date (varDate). TDateTime itself is a plain double, which would cross as
+// a double, so an interface member that takes or gives a date says so with
+// this type; it converts to and from TDateTime implicitly.
+struct TOleDate {
+  double Value = 0;
+  constexpr TOleDate() = default;
+  constexpr TOleDate(double value) : Value(value) {}
+  constexpr operator double() const { return Value; }
+};
+
 // The kind's name as the platform's messages show it ("Integer", "OleStr").
 QString VarTypeName(uint16_t varType);
 // Text of any variant; Null gives "" even in strict mode (VarToStr).

@@ -66,13 +66,17 @@ class IPropertyCollection : public virtual IDispatch {
   virtual void DeleteAt(int32_t index) = 0;
 };
 
+// A point in model coordinates; its members in slot order.
+#define TAVEX_IMODELPOINT_MEMBERS(M) \
+  M(GET, 0, 1, double, X, ())        \
+  M(GET, 1, 2, double, Y, ())        \
+  M(PUT, 2, 1, void, X, (double value)) \
+  M(PUT, 3, 2, void, Y, (double value))
+
 class IModelPoint : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{77704007-170B-11D7-A13A-0050BF5A903A}"_guid;
-  virtual double X() = 0;
-  virtual double Y() = 0;
-  virtual void SetX(double value) = 0;
-  virtual void SetY(double value) = 0;
+  TAVEX_DISPATCH_MEMBERS(IModelPoint, TAVEX_IMODELPOINT_MEMBERS)
 };
 
 // Model coordinates grow upwards: Bottom <= Top.

@@ -14,17 +14,7 @@ class TModelPoint : public TAutoObject, public IModelPoint {
   void SetY(double value) override { FY = value; }
 
   const TDispatchTable& DispatchTable() const override {
-    static const TDispatchTableOf<TModelPoint> table = [] {
-      TDispatchTableOf<TModelPoint> t;
-      t.Property(
-          "X", 1, [](TModelPoint& p) { return TVariant(p.FX); },
-          [](TModelPoint& p, const TVariant& v) { p.FX = v.ToDouble(); });
-      t.Property(
-          "Y", 2, [](TModelPoint& p) { return TVariant(p.FY); },
-          [](TModelPoint& p, const TVariant& v) { p.FY = v.ToDouble(); });
-      return t;
-    }();
-    return table;
+    return InterfaceDispatchTable<TModelPoint, IModelPoint>();
   }
 
  protected:
