@@ -8,11 +8,50 @@
 #
 #   tavex_top_tests()
 #     At the end of a top folder's CMakeLists.txt: the GoogleTest executable
-#     <top>_tests with every area's tests, registered in CTest as <top>.
+#     <top>_tests with every area's tests, registered in CTest as one entry
+#     per area (<top>.<folder>), so that ctest -j spreads the areas over the
+#     cores and a failure names its area.
+#
+# Build speed: sources are compiled in unity batches (TAVEX_UNITY), which
+# parses the heavy Qt and GoogleTest headers once per batch instead of once
+# per file; precompiled headers are not used, since they cost more than they
+# save at a few sources per area and defeat the compiler cache between two
+# checkouts.
 
-set(TAVEX_PCH_HEADERS
-  <QString> <QByteArray> <QStringList> <QVariant> <QList> <QHash> <QMap>
-  <cmath> <cstdint> <functional> <memory> <string> <vector> <algorithm>)
+option(TAVEX_UNITY "Compile each target's sources in unity batches" ON)
+set(TAVEX_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+
+# Applies the project's build-speed settings to a target.
+function(tavex_speed TARGET)
+  if(TAVEX_UNITY)
+    set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVEX_UNITY_BATCH})
+  endif()
+endfunction()
+
+# The GoogleTest suites that the given test sources define.
+function(tavex_test_suites OUT)
+  set(suites)
+  foreach(src ${ARGN})
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
+    foreach(line ${lines})
+      if(line MATCHES "^[ \t]*[A-Z_]+[ \t]*\\([ \t]*([A-Za-z0-9_]+)")
+        list(APPEND suites ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  set(${OUT} ${suites} PARENT_SCOPE)
+endfunction()
+
+# A gtest filter that selects the given suites, plain, parameterised or typed.
+function(tavex_suite_filter OUT)
+  set(parts)
+  foreach(s ${ARGN})
+    list(APPEND parts "${s}.*" "*/${s}.*" "${s}/*")
+  endforeach()
+  list(JOIN parts ":" filter)
+  set(${OUT} "${filter}" PARENT_SCOPE)
+endfunction()
 
 function(tavex_area AREA)
   cmake_parse_arguments(A "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
@@ -32,7 +71,7 @@ function(tavex_area AREA)
     add_library(${lib} STATIC ${sources})
     target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${lib} PUBLIC Qt6::Core ${A_DEPENDS})
-    target_precompile_headers(${lib} PRIVATE ${TAVEX_PCH_HEADERS})
+    tavex_speed(${lib})
   else()
     # An area of headers only (or not written yet).
     add_library(${lib} INTERFACE ${sources})
@@ -43,6 +82,11 @@ function(tavex_area AREA)
   set_property(GLOBAL APPEND PROPERTY TAVEX_LIBS_${top} ${lib})
   set_property(GLOBAL APPEND PROPERTY TAVEX_TESTS_${top} ${tests})
   set_property(GLOBAL APPEND PROPERTY TAVEX_TEST_DEPENDS_${top} ${A_TEST_DEPENDS})
+  if(tests)
+    tavex_test_suites(suites ${tests})
+    set_property(GLOBAL APPEND PROPERTY TAVEX_AREAS_${top} ${id})
+    set_property(GLOBAL PROPERTY TAVEX_SUITES_${top}_${id} ${suites})
+  endif()
 
   if(TAVEX_AREA_TESTS AND tests)
     tavex_test_executable(${lib}_tests "${tests}" ${lib} ${A_TEST_DEPENDS})
@@ -52,7 +96,7 @@ endfunction()
 function(tavex_test_executable NAME SOURCES)
   add_executable(${NAME} ${SOURCES})
   target_link_libraries(${NAME} PRIVATE ${ARGN} tavex_testing GTest::gmock GTest::gtest)
-  target_precompile_headers(${NAME} PRIVATE ${TAVEX_PCH_HEADERS} <gtest/gtest.h>)
+  tavex_speed(${NAME})
   add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
 endfunction()
 
@@ -61,10 +105,25 @@ function(tavex_top_tests)
   get_property(libs GLOBAL PROPERTY TAVEX_LIBS_${top})
   get_property(tests GLOBAL PROPERTY TAVEX_TESTS_${top})
   get_property(test_depends GLOBAL PROPERTY TAVEX_TEST_DEPENDS_${top})
-  if(tests)
-    add_executable(${top}_tests ${tests})
-    target_link_libraries(${top}_tests PRIVATE ${libs} ${test_depends} tavex_testing GTest::gmock GTest::gtest)
-    target_precompile_headers(${top}_tests PRIVATE ${TAVEX_PCH_HEADERS} <gtest/gtest.h>)
-    add_test(NAME ${top} COMMAND ${top}_tests --gtest_brief=1)
+  get_property(areas GLOBAL PROPERTY TAVEX_AREAS_${top})
+  if(NOT tests)
+    return()
   endif()
+  add_executable(${top}_tests ${tests})
+  target_link_libraries(${top}_tests PRIVATE ${libs} ${test_depends} tavex_testing GTest::gmock GTest::gtest)
+  tavex_speed(${top}_tests)
+  # One CTest entry per area; a suite that two areas share runs with the first.
+  set(taken)
+  foreach(area ${areas})
+    get_property(suites GLOBAL PROPERTY TAVEX_SUITES_${top}_${area})
+    list(REMOVE_ITEM suites ${taken})
+    if(suites)
+      list(APPEND taken ${suites})
+      tavex_suite_filter(filter ${suites})
+      add_test(NAME ${top}.${area} COMMAND ${top}_tests --gtest_brief=1 "--gtest_filter=${filter}")
+    endif()
+  endforeach()
+  # Whatever no area's filter selects (a suite the scan missed) still runs.
+  tavex_suite_filter(filter ${taken})
+  add_test(NAME ${top}.other COMMAND ${top}_tests --gtest_brief=1 "--gtest_filter=-${filter}")
 endfunction()

@@ -6,8 +6,6 @@ namespace tavex {
 
 namespace {
 
-constexpr double kPi = M_PI;
-constexpr double kTwoPi = 2 * M_PI;
 
 double FloatModulo(double Value, double Modulus) {
   return Value - Modulus * std::floor(Value / Modulus);

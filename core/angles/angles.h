@@ -10,6 +10,9 @@
 
 namespace tavex {
 
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kTwoPi = 2 * kPi;
+
 // The angle-format code that 255 stands for.
 inline constexpr uint8_t DefaultAngleFormat = 6;
 

@@ -11,8 +11,6 @@ namespace tavex {
 
 namespace {
 
-constexpr double kPi = M_PI;
-constexpr double kTwoPi = 2 * M_PI;
 
 // The two products of the cross product; comparing them avoids one
 // subtraction's rounding.

@@ -10,7 +10,6 @@
 namespace tavex {
 namespace {
 
-constexpr double kPi = M_PI;
 
 TEST(Directions, SegmentDirectionRanges) {
   const struct { TModelPoint a, b; bool positive; double expected; } cases[] = {

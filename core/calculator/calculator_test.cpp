@@ -7,10 +7,7 @@
 
 #include "platform/system/exception.h"
 
-// Readable QString values in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "testing/printers.h"
 
 namespace tavex {
 namespace {

@@ -11,9 +11,7 @@
 #include "platform/data/dataset.h"
 #include "testing/pg_fixture.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "testing/printers.h"
 
 namespace tavex {
 namespace {

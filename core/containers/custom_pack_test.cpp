@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/containers/test_support.h"
+
 #include <algorithm>
 #include <limits>
 #include <random>
@@ -392,12 +394,6 @@ TEST(PackWalk, EnumeratorRestartsAndStopsOnReleasedNodes) {
 
 // ---- memory and ownership ----
 
-struct TTracked : TObject {
-  explicit TTracked(std::multiset<int>* ALog, int AId) : Log(ALog), Id(AId) {}
-  ~TTracked() override { Log->insert(Id); }
-  std::multiset<int>* Log;
-  int Id;
-};
 
 TEST(PackOwnership, DeletionFreesTheEntrysObjectAlsoWithTwoChildren) {
   std::multiset<int> freed;

@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/containers/test_support.h"
+
 #include <set>
 
 namespace tavex {
 namespace {
-
-struct TTracked : TObject {
-  TTracked(std::multiset<int>* ALog, int AId) : Log(ALog), Id(AId) {}
-  ~TTracked() override { Log->insert(Id); }
-  std::multiset<int>* Log;
-  int Id;
-};
 
 TEST(ObjectPack, OwnedKeysAreFreedOnceWhicheverNodeTheyLeave) {
   std::multiset<int> freed;

@@ -8,7 +8,7 @@
 namespace tavex {
 namespace {
 
-QFont TestFont() {
+QFont StatusBarFont() {
   QFont f(QStringLiteral("DejaVu Sans"));
   f.setPixelSize(12);
   return f;
@@ -16,7 +16,7 @@ QFont TestFont() {
 
 TEST(ExStatusBar, AutoAndFloatingPanelsShareTheWidth) {
   TExStatusBar bar;
-  bar.setFont(TestFont());
+  bar.setFont(StatusBarFont());
   bar.resize(500, 20);
   bar.show();
   TExStatusPanel* fixed = bar.Panels().Add();
@@ -27,7 +27,7 @@ TEST(ExStatusBar, AutoAndFloatingPanelsShareTheWidth) {
   autoPanel->SetAutoSize(true);
   floating->SetFloatSize(true);
   const int measured =
-      FormattedTextExtent("$+bОбъектов:$*b 1234", tlsFormattedEndEllipsis, TestFont(), 2, 2, false, taLeftJustify,
+      FormattedTextExtent("$+bОбъектов:$*b 1234", tlsFormattedEndEllipsis, StatusBarFont(), 2, 2, false, taLeftJustify,
                           QRect(0, 0, INT_MAX / 4, 20)).width();
   EXPECT_EQ(autoPanel->Width(), measured + 7);
   // The fixed panel keeps its width and is not counted.
@@ -67,7 +67,7 @@ TEST(ExStatusBar, GranularityStepsTheAutoWidth) {
 TEST(ExStatusBar, PanelFontFollowsTheBarUntilItsOwnIsSet) {
   TExStatusBar bar;
   TExStatusPanel* panel = bar.Panels().Add();
-  QFont big = TestFont();
+  QFont big = StatusBarFont();
   big.setPixelSize(20);
   bar.setFont(big);
   EXPECT_TRUE(panel->ParentFont());
@@ -78,7 +78,7 @@ TEST(ExStatusBar, PanelFontFollowsTheBarUntilItsOwnIsSet) {
   panel->SetFont(own);
   EXPECT_FALSE(panel->ParentFont());
   EXPECT_TRUE(panel->StoredFont());
-  bar.setFont(TestFont());
+  bar.setFont(StatusBarFont());
   EXPECT_EQ(panel->Font().pixelSize(), 9);
   panel->SetParentFont(true);
   EXPECT_EQ(panel->Font().pixelSize(), 12);
@@ -86,7 +86,7 @@ TEST(ExStatusBar, PanelFontFollowsTheBarUntilItsOwnIsSet) {
 
 TEST(ExStatusBar, PaintsFormattedTextAndEllipsis) {
   TExStatusBar bar;
-  bar.setFont(TestFont());
+  bar.setFont(StatusBarFont());
   bar.resize(300, 20);
   TExStatusPanel* panel = bar.Panels().Add();
   panel->SetWidth(120);

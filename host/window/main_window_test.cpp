@@ -15,7 +15,7 @@
 namespace tavex::host {
 namespace {
 
-const char* kProject = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+const char* kWindowProject = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
   {"type": "map", "caption": "M", "open": true, "layers": [
     {"name": "L", "kind": 5, "seqId": 1, "fields": [{"name": "_Text", "type": 2}], "features": [
       {"defId": 5, "geometry": "polyline", "points": [[0, 0], [100, 50]], "values": {"_Text": "ВЛ-10"}},
@@ -31,7 +31,7 @@ TEST(MainWindow, ShowsWhatThePluginRegistersAndGrabsANonBlankPicture) {
   auto app = MakeComObject<THostApplication>();
   TMainWindow window(app.get());
   window.SetIdleInterval(0);
-  auto project = ParseProject(kProject);
+  auto project = ParseProject(kWindowProject);
   app->AddProject(project, false);
   auto map = project->MapItems().front();
   app->OpenMap(map);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDialog;
+class QObject;
 
 namespace tavex::ui {
 

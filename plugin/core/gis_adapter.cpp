@@ -22,10 +22,6 @@ void StoreCookie(host::IPropertyCollection* properties, uint32_t cookie) {
   if (properties) properties->SetValue(CookieName(), TVariant(static_cast<int32_t>(cookie)));
 }
 
-QString ExceptionText(const Exception& e) {
-  return QString::fromLatin1(e.ClassName()) + QStringLiteral(" (") + e.Message() + u')';
-}
-
 // The refresh thread belongs to the adapter that made it.
 TGisAdapter* gRefreshThreadOwner = nullptr;
 

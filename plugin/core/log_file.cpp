@@ -1,4 +1,5 @@
 #include "plugin/core/log_file.h"
+#include "plugin/core/module_state.h"
 
 #include <QDir>
 
@@ -9,7 +10,6 @@
 namespace tavex {
 namespace {
 
-QString SettingsKey() { return QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"); }
 QString SettingsSection() { return QStringLiteral("Settings"); }
 QString LogValueName() { return QStringLiteral("LogDirectFileName"); }
 
@@ -32,7 +32,7 @@ void SetLogFileName(const QString& Folder) {
   QString r = QStringLiteral("None");
   if (Folder == QStringLiteral("_")) {
     try {
-      r = TRegIniFile(SettingsKey()).ReadString(SettingsSection(), LogValueName(), QString());
+      r = TRegIniFile(PowerSettingsKey()).ReadString(SettingsSection(), LogValueName(), QString());
     } catch (const Exception& e) {
       LogMessage(QStringLiteral("Исключение %1 (%2) в процедуре SetLogFileName")
                      .arg(QString::fromLatin1(e.ClassName()), e.Message()));
@@ -49,7 +49,7 @@ void SetLogFileName(const QString& Folder) {
   SetLogPrecision(lpMain);
   LogMessage(QString());
   try {
-    TRegIniFile(SettingsKey()).WriteString(SettingsSection(), LogValueName(), r);
+    TRegIniFile(PowerSettingsKey()).WriteString(SettingsSection(), LogValueName(), r);
   } catch (const Exception& e) {
     // The log works without the stored name; the next start chooses again.
     LogMessage(QStringLiteral("Исключение %1 (%2) в процедуре SetLogFileName")

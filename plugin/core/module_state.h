@@ -10,9 +10,17 @@
 
 namespace tavex {
 
+class Exception;
+
 namespace host {
 class IMapEditor;
 }
+
+// The registry key of the plug-in's settings.
+QString PowerSettingsKey();
+
+// An exception as the execution log names it: "EClass (message)".
+QString ExceptionText(const Exception& e);
 
 // The module's version text, shown in trace lines and by ModuleVersion.
 QString PowerModuleVersion();

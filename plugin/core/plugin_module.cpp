@@ -70,10 +70,6 @@ void RegisterPluginFactories() {
                                 tmApartment);
 }
 
-QString ExceptionText(const Exception& e) {
-  return QString::fromLatin1(e.ClassName()) + QStringLiteral(" (") + e.Message() + u')';
-}
-
 }  // namespace
 
 QByteArray ToCodePage1251(const QString& Text) {

@@ -21,7 +21,6 @@
 namespace tavex {
 namespace {
 
-QString SettingsKey() { return QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"); }
 QString DBInterfaceCaption() { return QStringLiteral("Интерфейс БД для Orvista/Power"); }
 QString LinkedDBCaption() { return QStringLiteral("БД для Orvista/Power"); }
 
@@ -211,7 +210,7 @@ void TPowerInfoSystem::HandleApplicationException(QObject* /*Sender*/, const Exc
 
 void TPowerInfoSystem::LoadSettings() {
   LogMessage(QStringLiteral(">>>PowerInfoSystem.LoadSettings"));
-  const TRegIniFile ini(SettingsKey());
+  const TRegIniFile ini(PowerSettingsKey());
   FShowWorkReminders = ini.ReadBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), false);
   FAutoStartFDST = ini.ReadBool(QStringLiteral("Telemetry"), QStringLiteral("AutoStartFDST"), false);
   LoadDBConnectionSettings(FDBSettings);
@@ -226,7 +225,7 @@ void TPowerInfoSystem::SaveSettings() {
   FDBSettings.AutoConnect = FAutoConnect;
   SaveDBConnectionSettings(FDBSettings);
   SaveAskForLogin(*FDBWorkModule->ADOConnection());
-  TRegIniFile ini(SettingsKey());
+  TRegIniFile ini(PowerSettingsKey());
   ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogPrecision"), tavex::LogPrecision());
   ini.WriteString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"), LogDirectFileName());
   ini.WriteBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), FShowWorkReminders);
