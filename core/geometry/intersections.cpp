@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -81,14 +83,17 @@ void AddParts(std::vector<TSweepSegment>& Out, const TModelPoint* Data, const in
   }
 }
 
-// Calls Test for every pair of segments whose boxes meet within Margin; true
-// at the first pair it accepts. The segments are binned on a uniform grid
+enum class TPairs { Found, None, OverBudget };
+
+// Calls Test for every pair of segments whose boxes meet within Margin;
+// Found at the first pair it accepts. Budget > 0 bounds the number of pairs
+// looked at: past it the search gives up (OverBudget). The segments are binned on a uniform grid
 // (cells about as large as a segment) and only segments sharing a cell are
 // paired, each pair once, in the cell that
 // holds the corner (max Xmin, max Ymin) of the two boxes. Small or
 // unbounded sets are paired plainly.
 template <class PairTest>
-bool AnyPair(const std::vector<TSweepSegment>& Segments, double Margin, PairTest Test) {
+TPairs GridPairs(const std::vector<TSweepSegment>& Segments, double Margin, PairTest Test, size_t Budget) {
   auto meet = [&](const TSweepSegment& a, const TSweepSegment& b) {
     return XMeet(a.Box, b.Box, Margin) && YMeet(a.Box, b.Box, Margin) && Test(a, b);
   };
@@ -105,10 +110,10 @@ bool AnyPair(const std::vector<TSweepSegment>& Segments, double Margin, PairTest
   if (n < 64 || !std::isfinite(width) || !std::isfinite(height) || !std::isfinite(size)) {
     for (size_t i = 0; i < n; ++i) {
       for (size_t j = i + 1; j < n; ++j) {
-        if (meet(Segments[i], Segments[j])) return true;
+        if (meet(Segments[i], Segments[j])) return TPairs::Found;
       }
     }
-    return false;
+    return TPairs::None;
   }
   // Cells about the mean segment size; only occupied cells are stored, and
   // the bound keeps cell numbers well inside 64 bits.
@@ -143,22 +148,132 @@ bool AnyPair(const std::vector<TSweepSegment>& Segments, double Margin, PairTest
     }
   }
   std::sort(entries.begin(), entries.end());
+  size_t looked = 0;
   for (size_t first = 0; first < entries.size();) {
     size_t last = first;
     while (last < entries.size() && entries[last].first == entries[first].first) ++last;
     const int64_t here = entries[first].first;
+    looked += (last - first) * (last - first - 1) / 2;
+    if (Budget > 0 && looked > Budget) return TPairs::OverBudget;
     for (size_t i = first; i < last; ++i) {
       const TSweepSegment& a = Segments[entries[i].second];
       for (size_t j = i + 1; j < last; ++j) {
         const TSweepSegment& b = Segments[entries[j].second];
         const int64_t owner = row(std::max(a.Box.Ymin, b.Box.Ymin)) * columns +
                               column(std::max(a.Box.Xmin, b.Box.Xmin));
-        if (owner == here && meet(a, b)) return true;
+        if (owner == here && meet(a, b)) return TPairs::Found;
       }
     }
     first = last;
   }
-  return false;
+  return TPairs::None;
+}
+
+
+// The segments' ends in sweep order: by X, then by Y (a vertical segment runs
+// upwards from its left end).
+bool PointBefore(const TModelPoint& P, const TModelPoint& Q) { return P.X < Q.X || (P.X == Q.X && P.Y < Q.Y); }
+
+bool AllFinite(const std::vector<TSweepSegment>& Segments) {
+  for (const auto& s : Segments) {
+    if (!std::isfinite(s.Box.Xmin) || !std::isfinite(s.Box.Xmax) || !std::isfinite(s.Box.Ymin) ||
+        !std::isfinite(s.Box.Ymax))
+      return false;
+  }
+  return true;
+}
+
+// A sweep of a vertical line across the segments (Shamos and Hoey): the
+// segments that the line meets are kept in their order from bottom to top,
+// and a segment is tested only against its neighbours in that order, when it
+// enters and when it leaves. As long as no two segments cross, the order is
+// the same wherever the line stands, and the first crossing (by X) is always
+// between two segments that were neighbours just before it: O(n log n)
+// however the segments' boxes overlap. Touching segments and neighbours of one
+// row do not change the order, so the sweep goes on past them.
+//
+// Test decides whether a pair counts; a pair that crosses without counting
+// (Stop true for it) ends the sweep with OverBudget, since past a crossing the
+// order is no longer one order.
+template <class PairTest, class StopTest>
+TPairs SweepPairs(const std::vector<TSweepSegment>& Segments, PairTest Test, StopTest Stop) {
+  const size_t n = Segments.size();
+  std::vector<TModelPoint> left(n), right(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TSweepSegment& s = Segments[i];
+    const bool forward = !PointBefore(s.B, s.A);
+    left[i] = forward ? s.A : s.B;
+    right[i] = forward ? s.B : s.A;
+  }
+  // The later-starting segment's left end against the other segment decides;
+  // on its line, its right end; then the indices, so that the order is total.
+  auto below = [&](uint32_t a, uint32_t b) {
+    if (a == b) return false;
+    const bool aLater = PointBefore(left[b], left[a]);
+    const uint32_t late = aLater ? a : b, early = aLater ? b : a;
+    double c = Cross(left[early], right[early], left[late]);
+    if (c == 0) c = Cross(left[early], right[early], right[late]);
+    if (c == 0) return a < b;
+    // c > 0: the later one lies above the earlier one.
+    return aLater ? c < 0 : c > 0;
+  };
+  std::set<uint32_t, decltype(below)> active(below);
+  std::vector<typename std::set<uint32_t, decltype(below)>::iterator> where(n);
+
+  // Entries (even) before exits (odd) at the same point, so that segments
+  // that meet end to end are neighbours for a moment.
+  std::vector<std::pair<uint32_t, uint32_t>> events(2 * n);
+  for (uint32_t i = 0; i < n; ++i) {
+    events[2 * i] = {i, 0};
+    events[2 * i + 1] = {i, 1};
+  }
+  std::sort(events.begin(), events.end(), [&](const auto& e, const auto& f) {
+    const TModelPoint& p = e.second ? right[e.first] : left[e.first];
+    const TModelPoint& q = f.second ? right[f.first] : left[f.first];
+    if (PointBefore(p, q)) return true;
+    if (PointBefore(q, p)) return false;
+    return e.second < f.second || (e.second == f.second && e.first < f.first);
+  });
+  auto check = [&](uint32_t a, uint32_t b) -> int {
+    const TSweepSegment &sa = Segments[a], &sb = Segments[b];
+    if (Test(sa, sb)) return 1;
+    if (Stop(sa, sb)) return -1;
+    return 0;
+  };
+  for (const auto& [i, exit] : events) {
+    if (!exit) {
+      const auto it = active.insert(i).first;
+      where[i] = it;
+      int r = 0;
+      if (it != active.begin()) r = check(*std::prev(it), i);
+      const auto next = std::next(it);
+      if (r == 0 && next != active.end()) r = check(i, *next);
+      if (r != 0) return r > 0 ? TPairs::Found : TPairs::OverBudget;
+    } else {
+      const auto it = where[i];
+      const auto next = std::next(it);
+      if (it != active.begin() && next != active.end()) {
+        const int r = check(*std::prev(it), *next);
+        if (r != 0) return r > 0 ? TPairs::Found : TPairs::OverBudget;
+      }
+      active.erase(it);
+    }
+  }
+  return TPairs::None;
+}
+
+// Whether any pair counts: the grid while its pairs stay few (short segments,
+// as in most drawings), the sweep where the boxes overlap heavily (long
+// spikes), the grid to the end where the sweep cannot decide.
+template <class PairTest, class StopTest>
+bool AnyPair(const std::vector<TSweepSegment>& Segments, double Margin, PairTest Test, StopTest Stop) {
+  const size_t n = Segments.size();
+  if (n >= 64 && AllFinite(Segments)) {
+    TPairs r = GridPairs(Segments, Margin, Test, 16 * n + 4096);
+    if (r == TPairs::OverBudget) r = SweepPairs(Segments, Test, Stop);
+    if (r != TPairs::OverBudget) return r == TPairs::Found;
+  }
+  return GridPairs(Segments, Margin, Test, 0) == TPairs::Found;
 }
 
 // Neighbouring segments of one row share a point and are never compared.
@@ -318,9 +433,14 @@ bool PartsCrossParts(const TModelPoint* Data, const int32_t* Parts, int32_t Part
   segments.reserve(size_t(points));
   AddParts(segments, Data, Parts, PartsCount, 0, Closed);
   AddParts(segments, DataB, PartsB, PartsCountB, 1, ClosedB);
-  return AnyPair(segments, 0, [](const TSweepSegment& a, const TSweepSegment& b) {
-    return a.Set != b.Set && SegmentsCross(a.A, a.B, b.A, b.B);
-  });
+  // Crossings within one set do not count, but they end the sweep (its
+  // order no longer holds past them); the grid then decides.
+  return AnyPair(
+      segments, 0,
+      [](const TSweepSegment& a, const TSweepSegment& b) {
+        return a.Set != b.Set && SegmentsCross(a.A, a.B, b.A, b.B);
+      },
+      [](const TSweepSegment& a, const TSweepSegment& b) { return SegmentsCross(a.A, a.B, b.A, b.B); });
 }
 
 bool SelfIntersects(const TModelPointDynMatrix& Matrix, bool Closed, bool Touch) {
@@ -331,10 +451,14 @@ bool SelfIntersects(const TModelPointDynMatrix& Matrix, bool Closed, bool Touch)
   for (size_t r = 0; r < Matrix.size(); ++r) {
     AddPart(segments, Matrix[r].data(), int32_t(Matrix[r].size()), int32_t(r), Closed);
   }
-  return AnyPair(segments, Touch ? TouchTolerance : 0,
-                 [Touch](const TSweepSegment& a, const TSweepSegment& b) {
-                   return !Neighbours(a, b) && SegmentsIntersectTol(a.A, a.B, b.A, b.B, Touch);
-                 });
+  // A crossing that does not count (too small for the touch tolerance's
+  // rules) ends the sweep; the grid then decides.
+  return AnyPair(
+      segments, Touch ? TouchTolerance : 0,
+      [Touch](const TSweepSegment& a, const TSweepSegment& b) {
+        return !Neighbours(a, b) && SegmentsIntersectTol(a.A, a.B, b.A, b.B, Touch);
+      },
+      [](const TSweepSegment& a, const TSweepSegment& b) { return SegmentsCross(a.A, a.B, b.A, b.B); });
 }
 
 }  // namespace tavex

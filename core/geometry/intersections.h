@@ -69,9 +69,11 @@ bool SegmentCrossesMatrix(const TModelPoint& A1, const TModelPoint& A2,
 bool SegmentCrossesRect(const TModelPoint& A1, const TModelPoint& A2, const TModelRect& R);
 
 // Whether any segment of the first set properly crosses any of the second.
-// Segments are paired through a uniform grid over their bounding boxes:
-// O(n log n) where segments are short against the extent of the geometry,
-// as in digitised lines and outlines.
+// Segments are paired through a uniform grid over their bounding boxes
+// where that pairs few of them (short segments, as in digitised lines and
+// outlines), else by a sweep that tests only segments next to each other in
+// the order across the sweep line: O(n log n) also for long overlapping
+// spikes.
 bool PartsCrossParts(const TModelPoint* Data, const int32_t* Parts, int32_t PartsCount,
                      bool Closed, const TModelPoint* DataB, const int32_t* PartsB,
                      int32_t PartsCountB, bool ClosedB);
@@ -80,7 +82,7 @@ bool PartsCrossParts(const TModelPoint* Data, const int32_t* Parts, int32_t Part
 // Touch), except neighbours of one row, which share a point by
 // construction. With Closed a row of more than two points is a ring: its
 // closing segment is compared with the row's other non-neighbouring
-// segments too. The same grid as PartsCrossParts.
+// segments too. The same grid and sweep as PartsCrossParts.
 bool SelfIntersects(const TModelPointDynMatrix& Matrix, bool Closed, bool Touch);
 
 }  // namespace tavex

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -283,6 +284,71 @@ TEST(SelfIntersects, LargeSimpleRingAndOneCrossingFound) {
   EXPECT_FALSE(SelfIntersects({ring}, true, false));
   ring[1000] = {-3 * ring[1000].X, -3 * ring[1000].Y};
   EXPECT_TRUE(SelfIntersects({ring}, true, false));
+}
+
+TEST(SelfIntersects, SpikyStarsAgreeWithThePlainDefinition) {
+  // Long spikes whose boxes overlap heavily (the sweep's case), snapped to a
+  // grid at varying scales: from clean stars to ones full of touching and
+  // collinear spikes, crossings made by exchanging points, and a second star
+  // beside or over the first.
+  std::mt19937 rng(23);
+  int outcomes[2] = {0, 0};
+  for (int trial = 0; trial < 48; ++trial) {
+    const int n = 300 + trial * 10;
+    const double scale = std::pow(10.0, (trial % 6) / 2.0);  // 1 .. 316
+    std::uniform_real_distribution<double> radius(50, 100);
+    auto star = [&](double cx) {
+      TModelPointDynArray ring(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, r = radius(rng);
+        ring[size_t(i)] = {std::round(scale * (cx + r * std::cos(a))), std::round(scale * r * std::sin(a))};
+      }
+      return ring;
+    };
+    TModelPointDynMatrix m{star(0)};
+    if (trial % 4 == 1) std::swap(m[0][size_t(n / 3)], m[0][size_t(n / 3 + 2 + trial % 3)]);
+    if (trial % 4 == 2) m.push_back(star(trial % 8 < 4 ? 120 : 250));
+    if (trial % 4 == 3) m[0][size_t(n / 2)] = m[0][size_t(n / 4)];  // a spike tip on another's
+    for (int mode = 0; mode < 4; ++mode) {
+      const bool closed = mode & 1, touch = mode & 2;
+      const bool expected = PlainSelfIntersects(m, closed, touch);
+      ASSERT_EQ(SelfIntersects(m, closed, touch), expected)
+          << "trial " << trial << " closed " << closed << " touch " << touch;
+      ++outcomes[expected];
+    }
+    if (m.size() == 2) {
+      TModelPointDynArray da, db;
+      TIntegerDynArray pa, pb;
+      ToParts({m[0]}, da, pa);
+      ToParts({m[1]}, db, pb);
+      for (int mode = 0; mode < 4; ++mode) {
+        const bool ca = mode & 1, cb = mode & 2;
+        ASSERT_EQ(PartsCrossParts(da.data(), pa.data(), 1, ca, db.data(), pb.data(), 1, cb),
+                  PlainPartsCrossParts({m[0]}, ca, {m[1]}, cb))
+            << "trial " << trial;
+      }
+    }
+  }
+  EXPECT_GT(outcomes[0], 20);
+  EXPECT_GT(outcomes[1], 20);
+}
+
+TEST(SelfIntersects, SpikyRingOfAHundredThousandPointsIsQuick) {
+  std::mt19937 rng(2);
+  std::uniform_real_distribution<double> radius(50, 100);
+  const int n = 100000;
+  TModelPointDynArray ring(n);
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n, r = radius(rng);
+    ring[size_t(i)] = {r * std::cos(a), r * std::sin(a)};
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SelfIntersects({ring}, true, true));
+  ring[60000] = {-3 * ring[60000].X, -3 * ring[60000].Y};
+  EXPECT_TRUE(SelfIntersects({ring}, true, true));
+  // Pairing by boxes took seconds here; the sweep takes a fraction of one
+  // (the bound leaves room for a debug build on a busy machine).
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 }  // namespace
