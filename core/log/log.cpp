@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -22,21 +25,41 @@ namespace {
 
 std::atomic<int> gPrecision{lpNone};
 
+// Lines below lpMain wait in memory at most this long (or this much) before
+// they go to the disk with the next message.
+constexpr int64_t kFlushIntervalMs = 1000;
+constexpr qsizetype kFlushBytes = 64 * 1024;
+
 struct TLogState {
   std::mutex NameLock;  // guards DirectFileName only
   QString DirectFileName;
+  std::atomic<uint32_t> NameGeneration{1};
 
-  std::mutex Lock;  // the file, the fold state
+  std::mutex Lock;  // everything below
+  uint32_t KnownGeneration = 0;
+  QString Name;  // the file in use, and whether it is the default one
+  bool DefaultName = false;
+
+  // The fold: the last message, how often it came in a row and when last.
   QString LastMessage = QString(QChar(1));  // equals no real message
-  int64_t LineStart = 0;
-  int64_t LineEnd = -1;  // file size right after our last line
   int RepeatCount = 0;
-  QString FoldName;  // the file the fold state belongs to
+  int64_t LastTimeMs = 0;
+  bool LastDirty = false;     // the last line on disk (if any) is not what it should say
+  bool LastOnDisk = false;    // the last line has been written ...
+  QByteArray LastDiskLine;    // ... as these bytes, at the end of the file
+  QByteArray Pending;         // finished lines not yet written
+  int64_t LastFlushMs = 0;
+  bool Exiting = false;       // after exit handlers began: every line is written at once
+
   int Fd = -1;
   QString OpenName;
   dev_t OpenDevice = 0;
   ino_t OpenInode = 0;
   bool FailureReported = false;
+
+  // The stamp's date and time to the second, made once a second.
+  time_t StampSecond = -1;
+  char StampText[24] = {};
 
   void CloseFile() {
     if (Fd >= 0) ::close(Fd);
@@ -45,15 +68,23 @@ struct TLogState {
   }
   void ResetFold() {
     LastMessage = QString(QChar(1));
-    LineStart = 0;
-    LineEnd = -1;
     RepeatCount = 0;
+    LastDirty = false;
+    LastOnDisk = false;
+    LastDiskLine.clear();
+    Pending.clear();
   }
 };
 
+void FlushAtExit();
+
 // Never destroyed: threads and static destructors may still log at exit.
 TLogState& State() {
-  static TLogState* state = new TLogState();
+  static TLogState* state = [] {
+    auto* s = new TLogState();
+    std::atexit(&FlushAtExit);
+    return s;
+  }();
   return *state;
 }
 
@@ -72,106 +103,189 @@ QString ModuleFileName() {
   return QStringLiteral("TavexPower.plg");
 }
 
-bool WriteAll(int fd, const QByteArray& bytes, int64_t offset) {
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
+int64_t NowMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool WriteAll(int fd, const char* p, qsizetype left) {
   while (left > 0) {
-    const ssize_t n = ::pwrite(fd, p, static_cast<size_t>(left), offset);
+    const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     p += n;
     left -= n;
-    offset += n;
   }
   return true;
 }
 
 // Opens (or keeps) the file for `name`; false with the reason on failure.
-bool EnsureOpen(TLogState& s, const QString& name, bool isDefault, QString& error) {
+// Every write appends (O_APPEND), so lines of other processes are never
+// overwritten.
+bool EnsureOpen(TLogState& s, QString& error) {
   struct stat st {};
-  const QByteArray encoded = QFile::encodeName(name);
+  const QByteArray encoded = QFile::encodeName(s.Name);
   if (s.Fd >= 0) {
     // Deleted or replaced behind our back: write to the file that has the name now.
-    if (s.OpenName == name && ::stat(encoded.constData(), &st) == 0 && st.st_dev == s.OpenDevice &&
+    if (s.OpenName == s.Name && ::stat(encoded.constData(), &st) == 0 && st.st_dev == s.OpenDevice &&
         st.st_ino == s.OpenInode)
       return true;
     s.CloseFile();
   }
-  if (isDefault) QDir().mkpath(QFileInfo(name).absolutePath());
-  const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (s.DefaultName) QDir().mkpath(QFileInfo(s.Name).absolutePath());
+  const int fd = ::open(encoded.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     error = QString::fromLocal8Bit(strerror(errno));
     if (fd >= 0) ::close(fd);
     return false;
   }
   s.Fd = fd;
-  s.OpenName = name;
+  s.OpenName = s.Name;
   s.OpenDevice = st.st_dev;
   s.OpenInode = st.st_ino;
   return true;
 }
 
-QByteArray Line(const QString& text, int count) {
-  QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz")) +
-                 QStringLiteral(": ") + text;
-  if (count > 1) line += QStringLiteral(" (message repeat count = %1)").arg(count);
-  line += QStringLiteral("\r\n");
-  return line.toUtf8();
+// "dd.mm.yyyy hh:nn:ss.zzz: text[ (message repeat count = N)]" and CR LF.
+QByteArray Line(TLogState& s, const QString& text, int count, int64_t timeMs) {
+  const time_t second = time_t(timeMs / 1000);
+  if (second != s.StampSecond) {
+    tm local{};
+    ::localtime_r(&second, &local);
+    std::snprintf(s.StampText, sizeof s.StampText, "%02d.%02d.%04d %02d:%02d:%02d", local.tm_mday,
+                  local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    s.StampSecond = second;
+  }
+  const int ms = int(timeMs % 1000);
+  const char tail[] = {'.', char('0' + ms / 100), char('0' + ms / 10 % 10), char('0' + ms % 10), ':', ' '};
+  QByteArray line;
+  line.reserve(32 + text.size() * 3);
+  line.append(s.StampText, 19).append(tail, sizeof tail).append(text.toUtf8());
+  if (count > 1) line.append(" (message repeat count = ").append(QByteArray::number(count)).append(')');
+  line.append("\r\n");
+  return line;
 }
 
-// Writes under the log lock; false with the reason on failure.
-bool WriteMessage(TLogState& s, const QString& text, QString& error) {
-  const QString name = GetCurrentLogFileName();
-  QString directName;
-  {
-    std::lock_guard<std::mutex> lock(s.NameLock);
-    directName = s.DirectFileName;
-  }
-  // The fold state of one file never cuts another.
-  if (name != s.FoldName) {
-    s.ResetFold();
-    s.FoldName = name;
-  }
-  if (!EnsureOpen(s, name, directName.isEmpty(), error)) return false;
-  // Other processes that write the same log wait for the line.
+// Whether the file ends with Bytes (our last line, still the last one).
+bool EndsWith(int fd, const QByteArray& bytes, off_t& start) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < bytes.size()) return false;
+  start = st.st_size - bytes.size();
+  QByteArray tail(bytes.size(), Qt::Uninitialized);
+  return ::pread(fd, tail.data(), size_t(tail.size()), start) == tail.size() && tail == bytes;
+}
+
+// Puts the finished lines and the fold's line on the disk, under a file lock
+// so that other processes writing the same log never see a line cut.
+bool FlushLocked(TLogState& s, QString& error) {
+  const bool lastPending = s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty);
+  if (s.Pending.isEmpty() && !lastPending) return true;
+  if (!EnsureOpen(s, error)) return false;
   while (::flock(s.Fd, LOCK_EX) != 0)
     if (errno != EINTR) {
       error = QString::fromLocal8Bit(strerror(errno));
       return false;
     }
   bool ok = true;
-  struct stat st {};
-  if (::fstat(s.Fd, &st) != 0) {
-    ok = false;
-  } else if (text != s.LastMessage) {
-    const QByteArray line = Line(text, 1);
-    ok = WriteAll(s.Fd, line, st.st_size);
-    if (ok) {
-      s.LastMessage = text;
-      s.RepeatCount = 1;
-      s.LineStart = st.st_size;
-      s.LineEnd = st.st_size + line.size();
-    }
-  } else if (!text.isEmpty()) {
-    const int count = s.RepeatCount + 1;
-    const QByteArray line = Line(text, count);
-    // Cut only our own last line, and only while it still ends the file.
-    if (s.LineEnd == st.st_size && s.LineStart <= st.st_size) {
-      ok = ::ftruncate(s.Fd, s.LineStart) == 0 && WriteAll(s.Fd, line, s.LineStart);
-    } else {
-      s.LineStart = st.st_size;
-      ok = WriteAll(s.Fd, line, s.LineStart);
-    }
-    if (ok) {
-      s.RepeatCount = count;
-      s.LineEnd = s.LineStart + line.size();
-    }
+  QByteArray last;
+  if (lastPending) last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
+  if (s.LastOnDisk) {
+    // A repeat of the line already written: replaced in place while it still
+    // ends the file, else written anew below whatever came after it.
+    off_t start = 0;
+    if (EndsWith(s.Fd, s.LastDiskLine, start)) ok = ::ftruncate(s.Fd, start) == 0;
+    if (ok) ok = WriteAll(s.Fd, last.constData(), last.size());
+  } else {
+    s.Pending.append(last);
+    ok = WriteAll(s.Fd, s.Pending.constData(), s.Pending.size());
   }
   if (!ok) error = QString::fromLocal8Bit(strerror(errno));
   ::flock(s.Fd, LOCK_UN);
+  if (ok) {
+    s.Pending.clear();
+    if (lastPending) {
+      s.LastOnDisk = true;
+      s.LastDirty = false;
+      s.LastDiskLine = last;
+    }
+    s.LastFlushMs = NowMs();
+  }
   return ok;
+}
+
+// Start afresh after a failure: open the file again, fold nothing.
+void Failed(TLogState& s, const QString& error) {
+  s.CloseFile();
+  s.ResetFold();
+  if (!s.FailureReported) {
+    s.FailureReported = true;
+    qWarning("Execution log: cannot write \"%s\": %s", qUtf8Printable(s.Name), qUtf8Printable(error));
+  }
+}
+
+// The file name in use; a change first flushes what belongs to the old file.
+void FollowName(TLogState& s) {
+  const uint32_t generation = s.NameGeneration.load();
+  if (generation == s.KnownGeneration) return;
+  const QString name = GetCurrentLogFileName();
+  s.KnownGeneration = generation;
+  if (name == s.Name) return;
+  QString error;
+  if (!s.Name.isEmpty() && !FlushLocked(s, error)) Failed(s, error);
+  s.ResetFold();
+  s.CloseFile();
+  s.Name = name;
+  s.DefaultName = LogDirectFileName().isEmpty();
+}
+
+void WriteMessage(TLogState& s, const QString& text, TLogPrecision level) {
+  FollowName(s);
+  const int64_t now = NowMs();
+  bool flush = s.Exiting || now - s.LastFlushMs >= kFlushIntervalMs;
+  if (text != s.LastMessage) {
+    // The line of the fold is finished: it waits with the others.
+    if (s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty)) {
+      if (s.LastOnDisk) {
+        QString error;
+        if (!FlushLocked(s, error)) {
+          Failed(s, error);
+          return;
+        }
+      } else {
+        s.Pending.append(Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs));
+      }
+    }
+    s.LastMessage = text;
+    s.RepeatCount = 1;
+    s.LastOnDisk = false;
+    s.LastDiskLine.clear();
+    // A main message is on the disk when LogMessage returns.
+    flush = flush || level <= lpMain || s.Pending.size() >= kFlushBytes;
+  } else if (!text.isEmpty()) {
+    // A repeat only counts; its line is rewritten when it is flushed.
+    ++s.RepeatCount;
+    s.LastDirty = true;
+  } else {
+    return;  // an empty repeat writes nothing
+  }
+  s.LastTimeMs = now;
+  if (!flush) return;
+  QString error;
+  if (FlushLocked(s, error))
+    s.FailureReported = false;
+  else
+    Failed(s, error);
+}
+
+void FlushAtExit() {
+  TLogState& s = State();
+  std::lock_guard<std::mutex> lock(s.Lock);
+  s.Exiting = true;
+  QString error;
+  if (!FlushLocked(s, error)) Failed(s, error);
 }
 
 // ---- the format routine of LogMessageFmt ----
@@ -307,6 +421,7 @@ void SetLogDirectFileName(const QString& fileName) {
   TLogState& s = State();
   std::lock_guard<std::mutex> lock(s.NameLock);
   s.DirectFileName = fileName;
+  s.NameGeneration.fetch_add(1);
 }
 
 QString GetCurrentLogFileName() {
@@ -323,19 +438,7 @@ void LogMessage(const QString& text, TLogPrecision level, bool debugOnly) noexce
     if (static_cast<int>(level) > gPrecision.load()) return;
     TLogState& s = State();
     std::lock_guard<std::mutex> lock(s.Lock);
-    QString error;
-    if (WriteMessage(s, text, error)) {
-      s.FailureReported = false;
-      return;
-    }
-    // Start afresh with the next message: open the file again, fold nothing.
-    s.CloseFile();
-    s.ResetFold();
-    if (!s.FailureReported) {
-      s.FailureReported = true;
-      qWarning("Execution log: cannot write \"%s\": %s", qUtf8Printable(GetCurrentLogFileName()),
-               qUtf8Printable(error));
-    }
+    WriteMessage(s, text, level);
   } catch (...) {
     // The log never raises to its caller.
   }
@@ -345,9 +448,22 @@ void LogMessageFmt(const QString& format, const QVariantList& args, TLogPrecisio
   LogMessage(FormatText(format, args), level, debugOnly);
 }
 
+void FlushLog() {
+  try {
+    TLogState& s = State();
+    std::lock_guard<std::mutex> lock(s.Lock);
+    FollowName(s);
+    QString error;
+    if (!FlushLocked(s, error)) Failed(s, error);
+  } catch (...) {
+  }
+}
+
 void DeleteLogFile() {
   TLogState& s = State();
   std::lock_guard<std::mutex> lock(s.Lock);
+  FollowName(s);
+  // What waits for the file goes with it.
   QFile::remove(GetCurrentLogFileName());
   s.CloseFile();
   s.ResetFold();

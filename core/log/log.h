@@ -5,9 +5,12 @@
 // " (message repeat count = N)". Any thread may write.
 //
 // The file stays open between messages (reopened when its name changes or
-// the file is deleted or replaced), and each line is written with one system
-// call under the log lock and a file lock, so it is on disk when LogMessage
-// returns and lines of different threads or processes never mix.
+// the file is deleted or replaced). A message of level lpMain (or lower) is
+// on the disk when LogMessage returns, with every line before it; lines of
+// the finer levels wait in memory until then, at most a second or 64 KiB,
+// and are written at exit. A repeated message only counts: its line is
+// rewritten with the count when a different message comes or the log is
+// flushed. Lines of different threads or processes never mix.
 
 #include <QString>
 #include <QVariantList>
@@ -38,6 +41,8 @@ void LogMessageFmt(const QString& format, const QVariantList& args, TLogPrecisio
 // LogDirectFileName, or the module's file name with the extension ".log"
 // in $XDG_DATA_HOME/TavexSoft/Logs/.
 QString GetCurrentLogFileName();
+// Writes the waiting lines and the current repeat count now.
+void FlushLog();
 // Deletes the current log file; failures are ignored. The next message
 // starts the new file (no fold onto a line that is gone).
 void DeleteLogFile();

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -35,7 +36,13 @@ class LogTest : public ::testing::Test {
     SetLogDirectFileName(QString());
     SetLogPrecision(lpNone);
   }
+  // What the file holds once the log has written everything.
   QByteArray Contents() const {
+    FlushLog();
+    return RawContents();
+  }
+  // What the file holds now.
+  QByteArray RawContents() const {
     QFile f(FFile);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
@@ -131,6 +138,47 @@ TEST_F(LogTest, DeletingTheFileStartsAFreshOne) {
   LogMessage("A");
   EXPECT_EQ(Texts(), QStringList({"A (message repeat count = 3)"}));
   EXPECT_EQ(Contents().count('\0'), 0);
+}
+
+TEST_F(LogTest, MainMessagesAreOnTheDiskAtOnceFinerOnesWaitForThem) {
+  SetLogPrecision(lpDetails);
+  LogMessage("detail 1", lpDetails);
+  LogMessage("common 1", lpCommon);
+  EXPECT_EQ(RawContents(), QByteArray());
+  LogMessage("main 1", lpMain);
+  const QString written = QString::fromUtf8(RawContents());
+  EXPECT_TRUE(QRegularExpression("^" + kStamp + "detail 1\r\n" + kStamp + "common 1\r\n" + kStamp + "main 1\r\n$")
+                  .match(written)
+                  .hasMatch())
+      << written.toStdString();
+  // A repeat only counts until the next different message or a flush.
+  LogMessage("main 1", lpMain);
+  LogMessage("main 1", lpMain);
+  EXPECT_EQ(QString::fromUtf8(RawContents()), written);
+  LogMessage("main 2", lpMain);
+  EXPECT_EQ(Texts(), QStringList({"detail 1", "common 1", "main 1 (message repeat count = 3)", "main 2"}));
+}
+
+TEST_F(LogTest, AMainMessageSurvivesTheProcessKilledRightAfterIt) {
+  SetLogPrecision(lpDetails);
+  LogMessage("before");
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child goes on from here, with this file
+  EXPECT_EXIT(
+      {
+        LogMessage("detail", lpDetails);
+        LogMessage("repeated", lpMain);
+        LogMessage("repeated", lpMain);
+        LogMessage("last words", lpMain);
+        std::raise(SIGKILL);
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  GTEST_FLAG_SET(death_test_style, style);
+  const QString all = QString::fromUtf8(RawContents());
+  EXPECT_TRUE(all.contains("before\r\n"));
+  EXPECT_TRUE(all.contains("detail\r\n"));
+  EXPECT_TRUE(all.contains("repeated (message repeat count = 2)\r\n"));
+  EXPECT_TRUE(all.endsWith("last words\r\n")) << all.toStdString();
 }
 
 QStringList gWarnings;
