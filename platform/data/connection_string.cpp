@@ -5,7 +5,9 @@
 namespace tavex {
 namespace {
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+// Whatever QString::trimmed() drops, so that a value with such a character at
+// either end is quoted and survives being read back.
+bool IsBlank(QChar c) { return c.isSpace(); }
 
 bool IsPasswordKey(const QString& key) {
   return key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||

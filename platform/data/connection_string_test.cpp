@@ -9,7 +9,8 @@ namespace {
 
 TEST(ConnectionStringTest, AnyValueSurvivesBuildAndParse) {
   const QStringList values{"plain", "", "with;semicolon", "with\"quote", "\"", "\"\";x=y", "'single'",
-                           " padded ", "a=b", "Пароль;\"с\"кавычками'", "ends with \\"};
+                           " padded ", "a=b", "Пароль;\"с\"кавычками'", "ends with \\",
+                           "tab\t", "\vvertical tab", QString::fromUtf8("no-break space\u00a0")};
   for (const QString& v : values) {
     const QString s = BuildADOConnectionString({{"Provider", "PostgreSQL.1"}, {"Password", v}, {"User ID", "u"}});
     EXPECT_EQ(ADOConnectionStringValue(s, "Password"), v) << s.toStdString();
