@@ -2,6 +2,7 @@
 // its kind through Add and sets the kind's values in a fixed order.
 #include "controls/properties/properties.h"
 #include "controls/properties/property_kinds.h"
+#include "controls/properties/picture_reader.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -79,11 +80,17 @@ TPropertyMemo* TProperties::AddMemo(const QString& Name, const QString& Value, i
 }
 
 namespace {
+// Whether the field holds bytes (a binary BLOB) rather than text: a text
+// column is a memo to the server but reaches us as text already.
+bool HoldsBytes(const TField& Field) {
+  return Field.IsBlob() && Field.Value().typeId() == QMetaType::QByteArray;
+}
+
 // The text of a memo field: a BLOB's bytes are UTF-16 (an odd last byte is
 // not part of the text), any other field gives its own text.
 QString FieldMemoText(const TField& Field) {
   try {
-    if (!Field.IsBlob()) return Field.AsString();
+    if (!HoldsBytes(Field)) return Field.AsString();
     const QByteArray bytes = Field.AsBytes();
     const qsizetype chars = bytes.size() / 2;
     QString text(chars, Qt::Uninitialized);
@@ -378,6 +385,91 @@ TPropertyPatternStyle* TProperties::AddPatternStyle(const QString& Name, TPatter
   row->SetPatternStyle(PatternStyle);
   row->SetFillColor(FillColor);
   row->SetFillBackColor(FillBackColor);
+  return row;
+}
+
+namespace {
+// The bytes of a BLOB field, or the UTF-16 bytes of another field's text;
+// a failing read gives what was read (nothing).
+QByteArray FieldBytes(const TField& Field) {
+  try {
+    if (HoldsBytes(Field)) return Field.AsBytes();
+    const QString text = Field.AsString();
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+      bytes.append(char(c.unicode() & 0xFF));
+      bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+  } catch (const Exception&) {
+    return QByteArray();
+  }
+}
+}  // namespace
+
+TPropertyPicture* TProperties::AddPicture(const QString& Name, const QImage* Graphic, int32_t RowNumber, TIdArray Ids,
+                                          TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyPicture>(PropertyClass, Name, Ids, Index);
+  row->SetPicture(Graphic ? *Graphic : QImage());
+  row->SetRowNumber(RowNumber);
+  row->SetMinRowNumber(RowNumber < 3 ? RowNumber : 2);
+  row->SetMaxRowNumber(20);
+  return row;
+}
+
+TPropertyPicture* TProperties::AddPicture(const QString& Name, const TField& Field, int32_t RowNumber, TIdArray Ids,
+                                          TPropertyClass PropertyClass, int32_t Index) {
+  QImage picture;
+  try {
+    if (HoldsBytes(Field)) picture = ReadBlobPicture(Field.AsBytes());
+  } catch (const Exception&) {
+    picture = QImage();
+  }
+  return AddPicture(Name, picture.isNull() ? nullptr : &picture, RowNumber, Ids, PropertyClass, Index);
+}
+
+TPropertyBinary* TProperties::AddBinary(const QString& Name, const QByteArray& Bytes, int32_t RowNumber, TIdArray Ids,
+                                        TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyBinary>(PropertyClass, Name, Ids, Index);
+  row->SetBinary(Bytes);
+  row->SetRowNumber(RowNumber);
+  row->SetMinRowNumber(RowNumber < 3 ? RowNumber : 2);
+  row->SetMaxRowNumber(20);
+  return row;
+}
+
+TPropertyBinary* TProperties::AddBinary(const QString& Name, const TField& Field, int32_t RowNumber, TIdArray Ids,
+                                        TPropertyClass PropertyClass, int32_t Index) {
+  return AddBinary(Name, FieldBytes(Field), RowNumber, Ids, PropertyClass, Index);
+}
+
+TPropertyFileName* TProperties::AddFileName(const QString& Name, const QString& FileName, const QString& DialogTitle,
+                                            const QString& Filter, const QString& DefaultExt, TIdArray Ids,
+                                            TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyFileName>(PropertyClass, Name, Ids, Index);
+  row->SetFileName(FileName);
+  row->DialogTitle = DialogTitle;
+  row->Filter = Filter;
+  row->DefaultExt = DefaultExt;
+  return row;
+}
+
+TPropertyFolder* TProperties::AddFolder(const QString& Name, const QString& Folder, const QString& Root,
+                                        const QString& Instruction, TIdArray Ids, TPropertyClass PropertyClass,
+                                        int32_t Index) {
+  auto* row = AddKind<TPropertyFolder>(PropertyClass, Name, Ids, Index);
+  row->Folder = Folder;
+  row->Root = Root;
+  row->Instruction = Instruction;
+  return row;
+}
+
+TPropertyComputer* TProperties::AddComputer(const QString& Name, const QString& Computer, const QString& Instruction,
+                                            TIdArray Ids, TPropertyClass PropertyClass, int32_t Index) {
+  auto* row = AddKind<TPropertyComputer>(PropertyClass, Name, Ids, Index);
+  row->Computer = Computer;
+  row->Instruction = Instruction;
   return row;
 }
 

@@ -6,3 +6,4 @@
 #include "controls/properties/point_kinds.h"
 #include "controls/properties/combo_kinds.h"
 #include "controls/properties/number_kinds.h"
+#include "controls/properties/file_kinds.h"

@@ -50,4 +50,11 @@ void TPropertyColor::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 void TPropertyTextLocation::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 void TPropertyPatternStyle::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 
+void TPropertyPicture::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  TPropertyMultirow::DrawValue(Canvas, Rect, State);
+}
+void TPropertyBinary::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  TPropertyMultirow::DrawValue(Canvas, Rect, State);
+}
+
 }  // namespace tavex
