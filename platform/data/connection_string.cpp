@@ -118,7 +118,20 @@ QString BuildADOConnectionString(const QList<QPair<QString, QString>>& Items) {
   return out;
 }
 
-QString MaskConnectionStringPassword(const QString& Text) {
+namespace {
+
+// Real strings nest a level or two ("Extended Properties" of an ODBC
+// provider). Each level is quoted once more, which doubles its quotation
+// marks, so a text nested deeper than this is not taken apart: where it may
+// hold a password it is hidden or dropped whole.
+constexpr int kMaxNesting = 4;
+
+bool MayHoldPassword(const QString& text) {
+  return text.contains(QLatin1String("pwd"), Qt::CaseInsensitive) ||
+         text.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
+QString MaskPasswords(const QString& Text, int Depth) {
   const QList<TConnectionStringItem> items = ParseADOConnectionString(Text);
   QString out = Text;
   // From the end, so earlier positions stay valid.
@@ -131,9 +144,14 @@ QString MaskConnectionStringPassword(const QString& Text) {
       if (raw.startsWith(QLatin1Char('"'))) replacement = QLatin1String("\"***\"");
     } else if (item.Value.contains(QLatin1Char('='))) {
       // A nested string (ODBC "Extended Properties") may carry a password too.
-      const QString inner = MaskConnectionStringPassword(item.Value);
-      if (inner == item.Value) continue;
-      replacement = QuoteADOValue(inner, true);
+      if (Depth >= kMaxNesting) {
+        if (!MayHoldPassword(item.Value)) continue;
+        replacement = QLatin1String("***");
+      } else {
+        const QString inner = MaskPasswords(item.Value, Depth + 1);
+        if (inner == item.Value) continue;
+        replacement = QuoteADOValue(inner, true);
+      }
     } else {
       continue;
     }
@@ -142,7 +160,7 @@ QString MaskConnectionStringPassword(const QString& Text) {
   return out;
 }
 
-QString RemoveConnectionStringPassword(const QString& Text) {
+QString RemovePasswords(const QString& Text, int Depth) {
   QList<QPair<QString, QString>> kept;
   bool changed = false;
   for (const TConnectionStringItem& item : ParseADOConnectionString(Text)) {
@@ -152,15 +170,28 @@ QString RemoveConnectionStringPassword(const QString& Text) {
     }
     QString value = item.Value;
     if (value.contains(QLatin1Char('='))) {
-      const QString inner = RemoveConnectionStringPassword(value);
-      if (inner != value) {
-        changed = true;
-        value = inner;
+      if (Depth >= kMaxNesting) {
+        if (MayHoldPassword(value)) {
+          changed = true;
+          continue;
+        }
+      } else {
+        const QString inner = RemovePasswords(value, Depth + 1);
+        if (inner != value) {
+          changed = true;
+          value = inner;
+        }
       }
     }
     kept.append({item.Key, value});
   }
   return changed ? BuildADOConnectionString(kept) : Text;
 }
+
+}  // namespace
+
+QString MaskConnectionStringPassword(const QString& Text) { return MaskPasswords(Text, 0); }
+
+QString RemoveConnectionStringPassword(const QString& Text) { return RemovePasswords(Text, 0); }
 
 }  // namespace tavex

@@ -48,6 +48,16 @@ TEST(ConnectionStringTest, MaskHidesEveryPassword) {
   EXPECT_EQ(MaskConnectionStringPassword("Provider=x;pwd=abc"), "Provider=x;pwd=***");
 }
 
+// Every level of nesting quotes the one inside again: a deeply nested text
+// must neither grow without bound nor keep its password.
+TEST(ConnectionStringTest, DeepNestingStaysSmallAndHidesThePassword) {
+  const QString s = QString("K=").repeated(40) + "Pwd=hidden";
+  for (const QString& out : {MaskConnectionStringPassword(s), RemoveConnectionStringPassword(s)}) {
+    EXPECT_FALSE(out.contains("hidden")) << out.toStdString();
+    EXPECT_LT(out.size(), 20 * s.size());
+  }
+}
+
 TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
   TDriverSettings pg = DriverSettingsFor("Provider=PostgreSQL.1;Data Source=/tmp/s dir:5433;Location=base", "u",
                                          "p", 15, true);

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!items.isEmpty()) ADOConnectionStringValue(text, items.last().Key);
   ADOConnectionStringHasKey(text, QStringLiteral("Password"));
   MaskConnectionStringPassword(text);
+  RemoveConnectionStringPassword(text);
   try {
     DriverSettingsFor(text, QStringLiteral("user"), QStringLiteral("secret"), 15, false);
   } catch (const Exception&) {
