@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QIODevice>
+#include <QtEndian>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -26,6 +27,43 @@ QByteArray ReadGraphicBytes(QIODevice& Stream) {
 
 bool GraphicTooLarge(int64_t Width, int64_t Height) {
   return Width <= 0 || Height <= 0 || Width * Height > MaxGraphicPixels;
+}
+
+// Compressed pictures hold at most this many pixels per byte of data: more
+// is a damaged header, which must not make the reader allocate the picture.
+constexpr int64_t kMaxPixelsPerByte = 256;
+
+// Whether the bytes can hold the picture their BMP header claims: all rows
+// for uncompressed data, a plausible ratio for run-length coding.
+bool BmpHeaderFits(const QByteArray& Bytes) {
+  if (Bytes.size() < 26 || !Bytes.startsWith("BM")) return false;
+  const auto* b = reinterpret_cast<const uchar*>(Bytes.constData());
+  const int64_t offset = qFromLittleEndian<uint32_t>(b + 10);
+  const uint32_t headerSize = qFromLittleEndian<uint32_t>(b + 14);
+  int64_t width = 0, height = 0;
+  int bits = 0;
+  uint32_t compression = 0;
+  if (headerSize == 12) {
+    width = qFromLittleEndian<uint16_t>(b + 18);
+    height = qFromLittleEndian<uint16_t>(b + 20);
+    bits = qFromLittleEndian<uint16_t>(b + 24);
+  } else {
+    if (Bytes.size() < 34) return false;
+    width = qFromLittleEndian<int32_t>(b + 18);
+    height = std::abs(static_cast<int64_t>(qFromLittleEndian<int32_t>(b + 22)));
+    bits = qFromLittleEndian<uint16_t>(b + 28);
+    compression = qFromLittleEndian<uint32_t>(b + 30);
+  }
+  if (GraphicTooLarge(width, height) || bits <= 0 || bits > 32 || offset > Bytes.size()) return false;
+  const int64_t data = Bytes.size() - offset;
+  switch (compression) {
+    case 0:  // plain rows
+    case 3:  // rows with bit fields
+      return ((width * bits + 31) / 32) * 4 * height <= data;
+    case 1:  // run-length coded, 8 and 4 bits
+    case 2: return width * height <= kMaxPixelsPerByte * std::max<int64_t>(data, 1);
+    default: return false;
+  }
 }
 
 // libjpeg reports errors through a callback that must not return: it jumps
@@ -59,6 +97,7 @@ void TBitmapImage::LoadFromStream(QIODevice& Stream) {
   QByteArray bytes = ReadGraphicBytes(Stream);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
+  if (!BmpHeaderFits(bytes)) RaiseInvalidGraphic(ClassName());
   QImageReader reader(&buffer, "BMP");
   reader.setDecideFormatFromContent(false);
   const QSize size = reader.size();
@@ -121,7 +160,8 @@ void TJPEGImage::LoadFromStream(QIODevice& Stream) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                static_cast<unsigned long>(bytes.size()));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || GraphicTooLarge(info.image_width, info.image_height)) {
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || GraphicTooLarge(info.image_width, info.image_height) ||
+      int64_t(info.image_width) * info.image_height > kMaxPixelsPerByte * bytes.size()) {
     jpeg_destroy_decompress(&info);
     RaiseInvalidGraphic(ClassName());
   }

@@ -31,8 +31,10 @@ class TGraphic {
   virtual void LoadFromStream(QIODevice& Stream) = 0;
 };
 
-// Pictures larger than this (width × height) are refused while loading, so
-// that a damaged header cannot make a reader allocate without bound.
+// Pictures larger than this (width × height) are refused while loading, and
+// so are headers that claim more pixels than their data can hold (all rows
+// of an uncompressed bitmap, 256 pixels a byte when compressed), so that a
+// damaged header cannot make a reader allocate without bound.
 inline constexpr int64_t MaxGraphicPixels = int64_t(1) << 26;
 
 class TBitmapImage : public TGraphic {

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace tavex {
 namespace {
@@ -40,6 +41,19 @@ TEST(Graphics, BitmapIsABmpFile) {
   EXPECT_EQ(back.Image().pixel(4, 2), bitmap.Image().pixel(4, 2));
   EXPECT_THROW(Load(back, bytes.left(20)), EInvalidGraphic);
   EXPECT_TRUE(back.Empty());
+
+  // Headers claiming more rows than the data holds are refused before the
+  // picture is allocated: plain rows must all be there, run-length coding
+  // may claim at most 256 pixels a byte.
+  QByteArray tall = bytes;
+  qToLittleEndian<int32_t>(4000, tall.data() + 22);
+  EXPECT_THROW(Load(back, tall), EInvalidGraphic);
+  QByteArray rle = bytes;
+  qToLittleEndian<int32_t>(4000, rle.data() + 18);
+  qToLittleEndian<int32_t>(4000, rle.data() + 22);
+  qToLittleEndian<uint16_t>(8, rle.data() + 28);
+  qToLittleEndian<uint32_t>(1, rle.data() + 30);
+  EXPECT_THROW(Load(back, rle), EInvalidGraphic);
 }
 
 TEST(Graphics, JpegThroughLibjpegReadsBackInQtsReader) {

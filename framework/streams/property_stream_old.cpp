@@ -370,6 +370,7 @@ void TPropertyStreamOld::OpenRoot() {
   } catch (const Exception&) {
     _LD.Cache2 = std::make_unique<TPropertyStreamCache>();
     _LD.Cache2->eoCache = kOldRootData - kOldTopRoot;
+    _LD.Count = 1;
   }
   _LD.Cache2->Put(QStringLiteral("Root"), pikDirectory, static_cast<int32_t>(kOldRootData));
   if (!OpenDir(QStringLiteral("Root"))) RaiseOldDamaged(pikDirectory);

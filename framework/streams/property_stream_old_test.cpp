@@ -499,6 +499,10 @@ bool SurvivesDamaged(const QByteArray& Bytes) {
     ComPtr<IStream> mem = CreateMemoryIStream(Bytes);
     TPropertyStreamOld s(mem, QString());
     ReadEverything(s, 0);
+    // The top level too, whose count nothing else reads.
+    s.OpenRoot();
+    s.Close();
+    ReadEverything(s, 0);
     return true;
   } catch (const EPropertyStream&) {
     return true;

@@ -56,7 +56,9 @@ void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Directories of more than 1000 items show progress, with a busy cursor.
+  fuzz::StartGuiApplication(argc, argv);
   // Qt's picture readers complain about damaged pictures on stderr.
   qInstallMessageHandler(Quiet);
   return 0;
@@ -66,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ComPtr<IStream> memory = CreateMemoryIStream(fuzz::Bytes(data, size));
   try {
     TPropertyStreamOld s(memory, QString());
+    ReadAll(s, 0);
+    s.OpenRoot();
+    s.Close();  // the top level, which holds "Root"
     ReadAll(s, 0);
     s.OpenRoot();
     s.WriteInteger(QStringLiteral("fuzz"), 1, 0);
