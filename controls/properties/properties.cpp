@@ -70,6 +70,8 @@ void TProperties::IndexRow(TProperty* Row) { FIndex.insert(Row->FIds, Row); }
 void TProperties::UnindexRow(TProperty* Row, const TPropertyIds& Ids) { FIndex.remove(Ids, Row); }
 
 void TProperties::RowIdsChanged(TProperty* Row, const TPropertyIds& OldIds) {
+  // Two rows of one class may now share ids: only the index finds the first.
+  FMayHaveDuplicates = true;
   UnindexRow(Row, OldIds);
   IndexRow(Row);
 }
@@ -91,9 +93,17 @@ TProperty* TProperties::Add(TPropertyClass PropertyClass, const QString& Name, T
 
   TRootProperties* root = Root();
   TProperty* row = nullptr;
-  const int32_t existing = IndexOf(ids.Id, ids.Id2, ids.Id3, ids.Id4, PropertyClass, false);
+  // A refill adds the rows in their old order: the row after the last one
+  // added is tried first, which keeps the walk through memory sequential.
+  int32_t existing = -1;
+  if (!FMayHaveDuplicates && FCursor < Count()) {
+    TProperty* next = FRows[size_t(FCursor)].get();
+    if (next->FIds == ids && next->ClassType() == PropertyClass) existing = FCursor;
+  }
+  if (existing < 0) existing = IndexOf(ids.Id, ids.Id2, ids.Id3, ids.Id4, PropertyClass, false);
   if (existing >= 0) {
     row = FRows[size_t(existing)].get();
+    FCursor = existing + 1;
   } else {
     if (!PropertyClass->Create)
       throw EPropertyError(
@@ -109,6 +119,7 @@ TProperty* TProperties::Add(TPropertyClass PropertyClass, const QString& Name, T
     else
       FIndicesValid = false;
     IndexRow(row);
+    FCursor = at + 1;
     if (root && !root->InUpdate()) root->RowAdded(row, at, append);
   }
   row->SetName(Name);
@@ -211,6 +222,8 @@ void TProperties::Clear() {
   FIndex.clear();
   while (!FRows.empty()) FRows.pop_back();
   FIndicesValid = true;
+  FMayHaveDuplicates = false;
+  FCursor = 0;
   RowsFreed();
 }
 

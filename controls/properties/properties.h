@@ -271,6 +271,8 @@ class TProperties {
   std::vector<std::unique_ptr<TProperty>> FRows;
   QMultiHash<TPropertyIds, TProperty*> FIndex;
   mutable bool FIndicesValid = true;
+  bool FMayHaveDuplicates = false;
+  int32_t FCursor = 0;  // where the next row of a refill is expected
 };
 
 // How a row's display changed, for the tree of the root list.
