@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 
+#include "testing/child_process.h"
+
 namespace tavex::testing {
 namespace {
 
@@ -52,19 +54,19 @@ TEST(PgFixtureOtherSuite, StartsWithAnEmptyDatabase) {
   ASSERT_TRUE(q.exec("CREATE TABLE Объект (Код_объекта integer)")) << q.lastError().text().toStdString();
 }
 
-// Run in a child process by the tests below: writes the cluster folder to a
+// The second process of the tests below: writes the cluster folder to a
 // file, then passes, fails or crashes as asked.
-TEST(PgFixtureProbe, Probe) {
+TAVEX_TEST_CHILD(PgFixtureProbe) {
   const QByteArray mode = qgetenv("TAVEX_FIXTURE_PROBE");
-  if (mode.isEmpty()) GTEST_SKIP() << "runs only as a child of the fixture tests";
   QSqlQuery q(Database());
-  ASSERT_TRUE(q.exec("CREATE TABLE Объект (Код_объекта integer)"));
+  if (!ChildCheck(q.exec("CREATE TABLE Объект (Код_объекта integer)"), "create a table")) return ChildResult();
   QFile out(QString::fromLocal8Bit(qgetenv("TAVEX_FIXTURE_PROBE_OUT")));
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  if (!ChildCheck(out.open(QIODevice::WriteOnly), "open the output file")) return ChildResult();
   out.write(QFile::encodeName(Postgres().Folder));
   out.close();
-  if (mode == "fail") FAIL() << "failing on purpose";
+  if (mode == "fail") ChildCheck(false, "failing on purpose");
   if (mode == "crash") std::abort();
+  return ChildResult();
 }
 
 struct Probe {
@@ -78,10 +80,7 @@ void StartProbe(Probe& p, const QString& mode, const QString& outFile) {
   env.insert("TAVEX_FIXTURE_PROBE", mode);
   env.insert("TAVEX_FIXTURE_PROBE_OUT", outFile);
   env.insert("TAVEX_TEST_HOME", QFileInfo(outFile).absolutePath());  // a crashed child's folders go too
-  p.Process.setProcessEnvironment(env);
-  p.Process.setProcessChannelMode(QProcess::MergedChannels);
-  p.Process.start(QCoreApplication::applicationFilePath(),
-                  {"--gtest_filter=PgFixtureProbe.*", "--gtest_brief=1"});
+  StartChild(p.Process, "PgFixtureProbe", env);
 }
 
 QString ClusterFolderOf(Probe& p) {

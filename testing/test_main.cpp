@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "testing/child_process.h"
 #include "testing/pg_fixture.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // A test's second process runs its child routine instead of the tests.
+  if (const int child = tavex::testing::RunChildIfAsked(); child >= 0) {
+    tavex::testing::ShutdownPostgres();
+    return child;
+  }
   ::testing::InitGoogleMock(&argc, argv);
   const int rc = RUN_ALL_TESTS();
   tavex::testing::ShutdownPostgres();

@@ -34,11 +34,20 @@ QString BytesToLetterText(const void* Buffer, int32_t Count) {
 
 bool LetterTextToBytes(const QString& Text, void* Buffer, int32_t Count) {
   if (Count < 0 || Text.size() != 3 * (Count / 2) + 2 * (Count % 2)) return false;
-  auto* b = static_cast<uint8_t*>(Buffer);
+  // Every letter must be a digit and every group a value its bytes can
+  // hold; the buffer is written only once the whole text has passed.
+  for (const QChar ch : Text)
+    if (ch.unicode() < kFirst || ch.unicode() >= kFirst + kBase) return false;
   const QChar* c = Text.constData();
   auto digit = [](QChar ch) { return int32_t(ch.unicode()) - kFirst; };
   int32_t i = 0;
-  for (; i + 1 < Count; i += 2, c += 3) {
+  for (; i + 1 < Count; i += 2, c += 3)
+    if (digit(c[0]) + kBase * digit(c[1]) + kBase * kBase * digit(c[2]) > 0xFFFF) return false;
+  if (i < Count && digit(c[0]) + kBase * digit(c[1]) > 0xFF) return false;
+
+  auto* b = static_cast<uint8_t*>(Buffer);
+  c = Text.constData();
+  for (i = 0; i + 1 < Count; i += 2, c += 3) {
     const auto w = static_cast<uint16_t>(digit(c[0]) + kBase * digit(c[1]) + kBase * kBase * digit(c[2]));
     b[i] = uint8_t(w & 0xFF);
     b[i + 1] = uint8_t(w >> 8);

@@ -15,8 +15,9 @@ inline QString BytesToLetterText(const QByteArray& Bytes) {
   return BytesToLetterText(Bytes.constData(), static_cast<int32_t>(Bytes.size()));
 }
 // False, with Buffer untouched, when the length of Text is not the letter-text
-// length of Count bytes; else writes Count bytes. Characters outside the
-// alphabet are not rejected: they give other values.
+// length of Count bytes, when a character is outside the alphabet (codes 65
+// to 115) or when a group stands for more than its bytes hold; else writes
+// Count bytes.
 bool LetterTextToBytes(const QString& Text, void* Buffer, int32_t Count);
 // 2 * (L div 3), plus 1 when L mod 3 > 0, for a text of length L.
 int32_t LetterTextByteCount(const QString& Text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QRandomGenerator>
 
 namespace tavex {
@@ -45,6 +47,34 @@ TEST(LetterCoding, RejectsTextOfWrongLengthWithoutTouchingTheBuffer) {
   EXPECT_EQ(buffer[3], 4);
   EXPECT_EQ(LetterTextByteCount(QStringLiteral("AAAAA")), 3);
   EXPECT_EQ(LetterTextByteCount(QString()), 0);
+}
+
+// Letters outside the alphabet, or groups worth more than their bytes,
+// would be read as some other bytes: they are refused, the buffer intact.
+TEST(LetterCoding, RejectsLettersOutOfRange) {
+  // 'A' is digit 0 and 's' (115) digit 50; '@' and 't' lie just outside.
+  // "ssA" is 50 + 51 * 50 = 2600 (fine); "sss" is 132650 (> 65535); "sF"
+  // is 50 + 51 * 5 = 305 (> 255).
+  EXPECT_TRUE(LetterTextToBytes(QStringLiteral("ssA"), std::array<char, 2>().data(), 2));
+  const struct {
+    const char* Text;
+    int32_t Count;
+  } cases[] = {{"@AA", 2}, {"AAt", 2}, {"A\u0416A", 2}, {"sss", 2}, {"sF", 1}, {"AAAsF", 3}, {"AA ", 2}};
+  for (const auto& c : cases) {
+    char buffer[3] = {1, 2, 3};
+    EXPECT_FALSE(LetterTextToBytes(QString::fromUtf8(c.Text), buffer, c.Count)) << c.Text;
+    EXPECT_EQ(buffer[0], 1);
+    EXPECT_EQ(buffer[1], 2);
+    EXPECT_EQ(buffer[2], 3);
+  }
+  // The largest values that fit still decode.
+  uint8_t two[2] = {};
+  ASSERT_TRUE(LetterTextToBytes(BytesToLetterText("\xff\xff", 2), two, 2));
+  EXPECT_EQ(two[0], 0xFF);
+  EXPECT_EQ(two[1], 0xFF);
+  uint8_t one = 0;
+  ASSERT_TRUE(LetterTextToBytes(BytesToLetterText("\xff", 1), &one, 1));
+  EXPECT_EQ(one, 0xFF);
 }
 
 TEST(LetterCoding, CompressedTextMatchesPythonZlib) {

@@ -55,7 +55,8 @@ int HtmlHelpDisplayIndex(const QString& keyword);
 int HtmlHelpTextPopup(const QPoint& point, const QString& text);
 int HtmlHelpContextMenu();
 int HtmlHelpWmHelp(const QVariant& data);
-// The browser's windows are not ours to close: nothing to do.
+// Linux: does nothing. Help pages open in the user's browser, whose windows
+// are not ours to close; kept for the help command HELP_QUIT.
 void HtmlHelpCloseAll();
 
 // A form's help topic; OnCall may change both before they are used.

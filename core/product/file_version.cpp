@@ -119,8 +119,6 @@ QString GetUserOrOwnerName() {
 
 QString GetRegisteredOrganization() { return QString(); }
 
-ITaskbarList3* GetTaskbarList() { return nullptr; }
-
 uint64_t ReadTimeStampCounter() {
 #if defined(__x86_64__) || defined(__i386__)
   return __rdtsc();

@@ -1,7 +1,7 @@
 #pragma once
 // Version information of module files, and the other small machine queries of
-// the utility unit: the user and organisation, the taskbar, the processor's
-// tick counter.
+// the utility unit: the user and organisation and the processor's tick
+// counter.
 //
 // A Linux executable or shared module has no version resource; ours carries a
 // version block instead, a text "TavexSoft-VersionInfo:" followed by
@@ -39,11 +39,6 @@ void ReadFileVersion(const QString& FileName, int32_t& Major, int32_t& Minor, in
 QString GetUserOrOwnerName();
 // No registered organisation exists here: always empty.
 QString GetRegisteredOrganization();
-
-// The shell's taskbar list does not exist here: always null, so progress
-// windows draw no taskbar progress.
-struct ITaskbarList3;
-ITaskbarList3* GetTaskbarList();
 
 // The processor's time-stamp counter where there is one, else a monotonic
 // nanosecond clock; only differences of two readings mean anything.

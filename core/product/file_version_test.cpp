@@ -94,7 +94,6 @@ TEST_F(FileVersion, FilesWithoutVersionReadAsZero) {
 TEST(MachineQueries, UserAndCounters) {
   EXPECT_FALSE(GetUserOrOwnerName().isEmpty());
   EXPECT_EQ(GetRegisteredOrganization(), QString());
-  EXPECT_EQ(GetTaskbarList(), nullptr);
   const uint64_t a = ReadTimeStampCounter();
   const uint64_t b = ReadTimeStampCounter();
   EXPECT_GE(b, a);

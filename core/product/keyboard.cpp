@@ -1,8 +1,95 @@
 #include "core/product/keyboard.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QSet>
+#include <mutex>
 
 namespace tavex {
+namespace {
+
+// The virtual key of a Qt key; 0 for keys without one.
+uint16_t VirtualKeyOf(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return uint16_t(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return uint16_t(VK_F1 + (key - Qt::Key_F1));
+  switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+  }
+}
+
+// Qt tells which modifiers are down but not which other keys: the keys
+// are followed through the application's key events. A window that loses
+// the keyboard takes its pressed keys along (their releases go elsewhere).
+class TKeyTracker : public QObject {
+ public:
+  bool IsDown(uint16_t key) const {
+    std::lock_guard<std::mutex> lock(FMutex);
+    return FDown.contains(key);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const uint16_t vk = VirtualKeyOf(key->key());
+        if (vk != 0 && !(event->type() == QEvent::KeyRelease && key->isAutoRepeat())) {
+          std::lock_guard<std::mutex> lock(FMutex);
+          if (event->type() == QEvent::KeyPress)
+            FDown.insert(vk);
+          else
+            FDown.remove(vk);
+        }
+        break;
+      }
+      case QEvent::ApplicationDeactivate: {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FDown.clear();
+        break;
+      }
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  mutable std::mutex FMutex;
+  QSet<uint16_t> FDown;
+};
+
+TKeyTracker* gTracker = nullptr;
+
+// Runs as the application is made (or at once, when it exists already), so
+// that no key pressed after that is missed.
+void InstallKeyTracker() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (gTracker || !qobject_cast<QGuiApplication*>(app)) return;
+  gTracker = new TKeyTracker;
+  gTracker->setParent(app);
+  QObject::connect(app, &QObject::destroyed, [] { gTracker = nullptr; });
+  app->installEventFilter(gTracker);
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallKeyTracker)
+
+}  // namespace
 
 bool IsKeyDown(uint16_t VirtualKey, bool Async) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
@@ -30,7 +117,7 @@ bool IsKeyDown(uint16_t VirtualKey, bool Async) {
     case VK_MBUTTON:
       return buttons.testFlag(Qt::MiddleButton);
     default:
-      return false;
+      return gTracker && gTracker->IsDown(VirtualKey);
   }
 }
 

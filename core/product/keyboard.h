@@ -40,9 +40,27 @@ enum : uint16_t {
   VK_LBUTTON = 0x01,
   VK_RBUTTON = 0x02,
   VK_MBUTTON = 0x04,
+  VK_BACK = 0x08,
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
   VK_SHIFT = 0x10,
   VK_CONTROL = 0x11,
   VK_MENU = 0x12,
+  VK_PAUSE = 0x13,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
+  VK_INSERT = 0x2D,
+  VK_DELETE = 0x2E,
+  // "0" to "9" and "A" to "Z" are their character codes.
+  VK_F1 = 0x70,  // to VK_F24 = 0x87
   VK_LSHIFT = 0xA0,
   VK_RSHIFT = 0xA1,
   VK_LCONTROL = 0xA2,
@@ -52,8 +70,10 @@ enum : uint16_t {
 };
 
 // Async: the state at this moment; otherwise the state the event now being
-// handled was sent with. Only the modifier keys and mouse buttons above are
-// known; any other key reads as up.
+// handled was sent with. The modifier keys and mouse buttons are Qt's own
+// answer. The other keys above (letters, digits, function keys) are known
+// from the key events the application has received since it was made, the
+// same for both forms; a key pressed in another program reads as up.
 bool IsKeyDown(uint16_t VirtualKey, bool Async);
 bool IsCtrlDown(bool Async);
 bool IsShiftDown(bool Async);

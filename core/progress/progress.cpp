@@ -47,12 +47,6 @@ TProgressHooks DefaultHooks() {
   return hooks;
 }
 
-// The taskbar button of the main window shows progress on Windows only; on
-// Linux there is no taskbar progress to set.
-enum class TTaskbarState { None, Normal, Paused };
-void TaskbarState(TTaskbarState) {}
-void TaskbarValue(int, int) {}
-
 // Watches the keyboard while the operation runs: Escape is remembered, and
 // other input to the windows is dropped, as the busy application would not
 // take it anyway (and must not start another action inside this one).
@@ -150,21 +144,13 @@ void UpdateProgressPosition(int p) {
   s.Position = p;
   if (s.Step > 0 && p < s.LastShown + s.Step && static_cast<uint32_t>(Tick() - s.LastTick) < 100) return;
   s.LastShown = p;
-  TaskbarValue(p, s.Max);
   if (Hooks().OnPosition) Hooks().OnPosition(p);
   RepaintForms();
   if (!s.CanAbort) return;
   if (System().EscapePressed && System().EscapePressed()) s.AbortRequested = true;
   if (!s.AbortRequested || !Hooks().OnAbortQuery) return;
   s.AbortRequested = false;
-  TaskbarState(TTaskbarState::Paused);
-  try {
-    Hooks().OnAbortQuery();
-  } catch (...) {
-    TaskbarState(TTaskbarState::Normal);
-    throw;
-  }
-  TaskbarState(TTaskbarState::Normal);
+  Hooks().OnAbortQuery();
 }
 
 }  // namespace
@@ -188,7 +174,6 @@ void BeginProgress(int Max, const QString& Text, int Steps) {
     return;
   }
   if (s.Level != 1) return;
-  TaskbarState(TTaskbarState::Normal);
   s.StartTime = System().Now ? System().Now() : tavex::Now();
   s.LastTick = Tick();
   s.Max = Max;
@@ -198,7 +183,6 @@ void BeginProgress(int Max, const QString& Text, int Steps) {
     } catch (...) {
       // The caller's EndProgress will not run: leave no level open.
       s.Level = 0;
-      TaskbarState(TTaskbarState::None);
       throw;
     }
   }
@@ -221,7 +205,6 @@ void EndProgress() {
   // A range the outermost operation left reserved (an exception between
   // BeginProgressRange and EndProgressRange) must not outlive it.
   s.RangeActive = false;
-  TaskbarState(TTaskbarState::None);
   SetBusy(false);
   if (Hooks().OnEnd) Hooks().OnEnd();
 }

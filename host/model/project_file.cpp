@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/data/connection_string.h"
+
 namespace tavex::host {
 namespace {
 
@@ -57,11 +59,25 @@ void ReadProperties(const QJsonValue& value, THostProperties* props, const QStri
   }
 }
 
+// A project file is shared with others and kept beside maps: no password
+// is ever written to it, neither as a property of its own nor inside a
+// connection string. Plug-ins keep passwords in the user's own settings.
+bool IsPasswordName(const QString& name) {
+  return name.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+         name.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
+}
+
+QJsonValue WithoutPassword(const QJsonValue& v) {
+  if (!v.isString()) return v;
+  return RemoveConnectionStringPassword(v.toString());
+}
+
 QJsonArray WriteProperties(THostProperties* props) {
   QJsonArray a;
   for (const auto& [name, value] : props->Items()) {
+    if (IsPasswordName(name)) continue;
     QJsonObject o{{"name", name}};
-    const QJsonValue v = ToJson(value);
+    const QJsonValue v = WithoutPassword(ToJson(value));
     if (!v.isUndefined()) o.insert("value", v);
     a.append(o);
   }
@@ -269,7 +285,7 @@ QByteArray SerializeProject(THostProject* project) {
     for (const auto& l : d->All())
       list.append(QJsonObject{{"caption", l->Caption()},
                               {"options", QJsonArray{l->Option(0), l->Option(1)}},
-                              {"connectionString", l->ConnectionString()}});
+                              {"connectionString", RemoveConnectionStringPassword(l->ConnectionString())}});
     dbs.append(QJsonObject{{"caption", d->Caption()}, {"databases", list}});
   }
   root.insert("dbInterfaces", dbs);
@@ -279,8 +295,16 @@ QByteArray SerializeProject(THostProject* project) {
 
 void SaveProjectFile(THostProject* project, const QString& fileName) {
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(SerializeProject(project)) < 0 || !file.commit())
+  // Readable by its owner only, from the first byte: the file names the
+  // databases and users of the system.
+  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) ||
+      file.write(SerializeProject(project)) < 0 || !file.commit())
     Fail(fileName, QStringLiteral("не удалось записать файл проекта: %1").arg(file.errorString()));
+  const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if ((QFile::permissions(fileName) & others) && !QFile::setPermissions(fileName, ownerOnly))
+    Fail(fileName, QStringLiteral("не удалось закрыть файл проекта для других пользователей"));
 }
 
 }  // namespace tavex::host

@@ -85,6 +85,34 @@ TEST(ProjectFile, SavesToDiskAndLoadsBack) {
   EXPECT_EQ(back->MapItems()[1]->HostProperties()->Value("PowerToolbarsVersion").ToInteger(), 4);
 }
 
+// No password reaches the file, in whatever place a plug-in left one, and
+// the file is its owner's alone, also when it replaces one open to all.
+TEST(ProjectFile, SavesNoPasswordAndOnlyForItsOwner) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("p.json");
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("{}");
+  }
+  ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther));
+  auto project = ParseProject(kProject);
+  project->HostProperties()->SetValue("OVPower_Password", TVariant(QString("secret1")));
+  project->HostProperties()->SetValue("Connection", TVariant(QString("Provider=PostgreSQL.1;Password=secret2;User ID=u")));
+  project->HostDBInterfaces()->All()[0]->All()[0]->SetConnectionString(
+      "Provider=MSDASQL.1;Password=\"secret;3\";Extended Properties=\"DSN=x;PWD=secret4\";User ID=power");
+  SaveProjectFile(project.get(), file);
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray text = saved.readAll();
+  for (const char* secret : {"secret1", "secret2", "secret;3", "secret4"}) EXPECT_FALSE(text.contains(secret)) << secret;
+  EXPECT_TRUE(text.contains("User ID=power"));
+  EXPECT_TRUE(text.contains("User ID=u"));
+  EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST(ProjectFile, RejectsBrokenFilesWithTheReason) {
   struct Case {
     const char* json;

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "testing/child_process.h"
+
 namespace tavex {
 namespace {
 
@@ -173,22 +175,25 @@ TEST_F(RegistryTest, ATruncatedFileIsReportedReadAsEmptyAndKept) {
 
 // ---- across processes ----
 
-// Run in a child process by the tests below.
-TEST(RegistryProbe, Child) {
+// The second process of the tests below.
+TAVEX_TEST_CHILD(RegistryProbe) {
+  using testing::ChildCheck;
   const QByteArray mode = qgetenv("TAVEX_REGISTRY_PROBE");
-  if (mode.isEmpty()) GTEST_SKIP() << "runs only as a child of the registry tests";
   qputenv("TAVEX_REGISTRY_ROOT", qgetenv("TAVEX_REGISTRY_PROBE_ROOT"));
   const QString prefix = qEnvironmentVariable("TAVEX_REGISTRY_PROBE_PREFIX");
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey("Software\\TavexSoft\\Shared", true));
+  if (!ChildCheck(reg.OpenKey("Software\\TavexSoft\\Shared", true), "open the key")) return testing::ChildResult();
   if (mode == "read") {
-    EXPECT_EQ(reg.ReadString("Text"), "Текст до перезапуска");
-    EXPECT_EQ(reg.ReadInteger("Number"), -123456);
-    EXPECT_EQ(reg.ReadBinaryData("Bytes"), QByteArray("\x00\xff\x7f", 3));
+    ChildCheck(reg.ReadString("Text") == "Текст до перезапуска", "Text");
+    ChildCheck(reg.ReadInteger("Number") == -123456, "Number");
+    ChildCheck(reg.ReadBinaryData("Bytes") == QByteArray("\x00\xff\x7f", 3), "Bytes");
     reg.WriteString("Answer", "ответ");
   } else if (mode == "write") {
     for (int i = 0; i < 150; ++i) reg.WriteInteger(QStringLiteral("%1%2").arg(prefix).arg(i), i);
+  } else {
+    ChildCheck(false, "a mode of read or write");
   }
+  return testing::ChildResult();
 }
 
 QProcess* StartChild(const QString& mode, const QString& root, const QString& prefix = QString()) {
@@ -197,9 +202,7 @@ QProcess* StartChild(const QString& mode, const QString& root, const QString& pr
   env.insert("TAVEX_REGISTRY_PROBE", mode);
   env.insert("TAVEX_REGISTRY_PROBE_ROOT", root);
   env.insert("TAVEX_REGISTRY_PROBE_PREFIX", prefix);
-  p->setProcessEnvironment(env);
-  p->setProcessChannelMode(QProcess::MergedChannels);
-  p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegistryProbe.*", "--gtest_brief=1"});
+  testing::StartChild(*p, "RegistryProbe", env);
   return p;
 }
 
