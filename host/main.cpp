@@ -4,6 +4,9 @@
 //
 //   tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png]
 //            [--headless] [--quit-after MS]
+//
+// Exit status: 0 when it ran, 1 when a named plug-in or the project could
+// not be used or the screenshot not written, 2 for a wrong command line.
 
 #include <QApplication>
 #include <QDir>
@@ -59,33 +62,55 @@ struct TOptions {
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png] [--headless] "
-               "[--quit-after MS]\n");
+               "[--quit-after MS]\n"
+               "  --plugin PATH        the plug-in module (default: TavexPower.plg beside the host or in\n"
+               "                       ../plugin/; without one the host runs without a plug-in)\n"
+               "  --project FILE.json  a project to open\n"
+               "  --screenshot FILE    write a picture of the main window and quit\n"
+               "  --headless           no main window (Qt's offscreen platform)\n"
+               "  --quit-after MS      quit after MS milliseconds\n"
+               "Relative paths are taken from the current folder.\n");
 }
 
-// Our options are taken out of argv before Qt sees it: Qt has a -plugin
-// option of its own.
+// Relative paths are resolved at once against the caller's folder: the
+// plug-in may change the current folder while it starts.
+QString AbsolutePath(const QString& path) {
+  return path.isEmpty() ? path : QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+// The whole command line is ours: an option we do not know (a typing error
+// such as --projct) stops the host rather than being passed over. Qt's own
+// options are not accepted either; its environment variables still work.
 bool ParseOptions(int& argc, char** argv, TOptions& o) {
-  int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const QByteArray a(argv[i]);
+    const int eq = a.startsWith("--") ? a.indexOf('=') : -1;
+    const QByteArray name = eq > 0 ? a.left(eq) : a;
     auto value = [&](QString& out) {
-      const int eq = a.indexOf('=');
       if (eq > 0) {
         out = QString::fromLocal8Bit(a.mid(eq + 1));
-        return true;
+      } else if (i + 1 < argc) {
+        out = QString::fromLocal8Bit(argv[++i]);
+      } else {
+        Log(QStringLiteral("%1 wants a value").arg(QString::fromLocal8Bit(name)));
+        return false;
       }
-      if (i + 1 >= argc) return false;
-      out = QString::fromLocal8Bit(argv[++i]);
+      if (out.isEmpty()) {
+        Log(QStringLiteral("%1 wants a value").arg(QString::fromLocal8Bit(name)));
+        return false;
+      }
       return true;
     };
-    const QByteArray name = a.left(a.indexOf('=') > 0 ? a.indexOf('=') : a.size());
     QString v;
     if (name == "--plugin") {
       if (!value(o.Plugin)) return false;
+      o.Plugin = AbsolutePath(o.Plugin);
     } else if (name == "--project") {
       if (!value(o.Project)) return false;
+      o.Project = AbsolutePath(o.Project);
     } else if (name == "--screenshot") {
       if (!value(o.Screenshot)) return false;
+      o.Screenshot = AbsolutePath(o.Screenshot);
     } else if (name == "--headless") {
       o.Headless = true;
     } else if (name == "--quit-after") {
@@ -99,11 +124,15 @@ bool ParseOptions(int& argc, char** argv, TOptions& o) {
     } else if (name == "--help" || name == "-h") {
       Usage(stdout);
       std::exit(0);
+    } else if (a.startsWith('-')) {
+      Log(QStringLiteral("unknown option \"%1\"").arg(QString::fromLocal8Bit(a)));
+      return false;
     } else {
-      argv[kept++] = argv[i];
+      Log(QStringLiteral("unexpected argument \"%1\"").arg(QString::fromLocal8Bit(a)));
+      return false;
     }
   }
-  argc = kept;
+  argc = 1;
   argv[argc] = nullptr;
   return true;
 }
@@ -138,9 +167,22 @@ int main(int argc, char** argv) {
   TPluginLoader loader;
   const QString pluginPath = opt.Plugin.isEmpty() ? DefaultPluginPath() : opt.Plugin;
   TPluginInfo info;
+  // A plug-in the user named must run: without it the host would only look
+  // as if it worked. The default one is optional.
   if (loader.Load(pluginPath)) {
     info = loader.Info();
-    loader.Init(static_cast<IUnknown*>(static_cast<IApplication*>(app.get())));
+    if (!loader.Init(static_cast<IUnknown*>(static_cast<IApplication*>(app.get()))) && !opt.Plugin.isEmpty()) {
+      Log(QStringLiteral("the plug-in %1 did not start (see its log); stopping").arg(pluginPath));
+      app->Close();
+      loader.Done();
+      app->DropSubscribers();
+      loader.Unload();
+      return 1;
+    }
+  } else if (!opt.Plugin.isEmpty()) {
+    // The loader has said why.
+    Log(QStringLiteral("the plug-in named by --plugin cannot be loaded; stopping"));
+    return 1;
   } else {
     Log(QStringLiteral("running without the plug-in"));
   }

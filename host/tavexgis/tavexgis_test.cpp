@@ -1,0 +1,129 @@
+// The host executable as a user starts it: its command line, the plug-in it
+// is told to load, and paths taken from the caller's folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TRun {
+  int ExitCode = -1;
+  QString Errors;
+};
+
+class TavexgisTest : public ::testing::Test {
+ protected:
+  // Runs the built host in Folder (the caller's folder) on the offscreen
+  // platform, with a private registry and data folder.
+  TRun Run(const QStringList& args, const QString& folder = QString()) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TAVEX_REGISTRY_ROOT"), FDir.filePath(QStringLiteral("registry")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), FDir.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), FDir.filePath(QStringLiteral("config")));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder.isEmpty() ? FDir.path() : folder);
+    p.start(QStringLiteral(TAVEX_TAVEXGIS), args);
+    TRun r;
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished();
+      ADD_FAILURE() << "tavexgis did not finish: " << args.join(u' ').toStdString();
+      return r;
+    }
+    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Errors = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+  QString Write(const QString& name, const QByteArray& text) {
+    const QString path = FDir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return path;
+  }
+
+  QTemporaryDir FDir;
+};
+
+TEST_F(TavexgisTest, AWrongCommandLineShowsTheUsageAndEndsWithTwo) {
+  const struct {
+    QStringList Args;
+    const char* Says;
+  } cases[] = {
+      {{"--projct", "demo.json"}, "unknown option \"--projct\""},
+      {{"-plugin", "x.plg"}, "unknown option \"-plugin\""},
+      {{"demo.json"}, "unexpected argument \"demo.json\""},
+      {{"--project"}, "--project wants a value"},
+      {{"--screenshot="}, "--screenshot wants a value"},
+      {{"--quit-after", "soon"}, "--quit-after wants a number of milliseconds, not \"soon\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.join(u' ').toStdString());
+    const TRun r = Run(c.Args);
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_TRUE(r.Errors.contains(QString::fromUtf8(c.Says))) << r.Errors.toStdString();
+    EXPECT_TRUE(r.Errors.contains(QStringLiteral("usage: tavexgis"))) << r.Errors.toStdString();
+    // Nothing started.
+    EXPECT_FALSE(r.Errors.contains(QStringLiteral("started on the"))) << r.Errors.toStdString();
+  }
+}
+
+TEST_F(TavexgisTest, HelpGoesToStandardOutputAndEndsWithZero) {
+  QProcess p;
+  p.start(QStringLiteral(TAVEX_TAVEXGIS), {QStringLiteral("--help")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(p.readAllStandardOutput().contains("usage: tavexgis"));
+}
+
+TEST_F(TavexgisTest, APluginThatIsNamedButCannotBeUsedEndsWithOne) {
+  const QString broken = Write(QStringLiteral("Broken.plg"), "not a shared object");
+  const struct {
+    QString Plugin;
+    const char* Says;
+  } cases[] = {
+      {FDir.filePath(QStringLiteral("Missing.plg")), "is missing"},
+      {broken, "cannot load plug-in module"},
+      {QStringLiteral(TAVEX_FAKE_PLUGIN_PARTIAL), "lacks the entry points"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Plugin.toStdString());
+    const TRun r = Run({QStringLiteral("--plugin"), c.Plugin, QStringLiteral("--headless"),
+                        QStringLiteral("--quit-after"), QStringLiteral("0")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_TRUE(r.Errors.contains(QString::fromUtf8(c.Says))) << r.Errors.toStdString();
+    EXPECT_TRUE(r.Errors.contains(QStringLiteral("the plug-in named by --plugin cannot be loaded; stopping")))
+        << r.Errors.toStdString();
+    EXPECT_FALSE(r.Errors.contains(QStringLiteral("running without the plug-in"))) << r.Errors.toStdString();
+  }
+}
+
+TEST_F(TavexgisTest, RelativePathsAreTakenFromTheCallersFolder) {
+  // The caller stands in "work"; every path is given relative to it.
+  QDir().mkpath(FDir.filePath(QStringLiteral("work/out")));
+  QDir().mkpath(FDir.filePath(QStringLiteral("work/plugins")));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TAVEX_FAKE_PLUGIN_FULL), FDir.filePath(QStringLiteral("work/plugins/Fake.plg"))));
+  Write(QStringLiteral("work/projects/p.json"),
+        R"({"format": "TavexGIS project", "version": 1, "caption": "P",
+            "items": [{"type": "map", "caption": "M", "open": true}]})");
+
+  const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral("plugins/Fake.plg"), QStringLiteral("--project"),
+                      QStringLiteral("projects/p.json"), QStringLiteral("--screenshot=out/shot.png"),
+                      QStringLiteral("--quit-after"), QStringLiteral("200")},
+                     FDir.filePath(QStringLiteral("work")));
+  EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+  // Logged as absolute paths, so the plug-in changing the current folder later changes nothing.
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("/work/plugins/Fake.plg loaded"))) << r.Errors.toStdString();
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("/work/projects/p.json opened"))) << r.Errors.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(FDir.filePath(QStringLiteral("work/out/shot.png")))) << r.Errors.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(FDir.filePath(QStringLiteral("out/shot.png"))));
+}
+
+}  // namespace
