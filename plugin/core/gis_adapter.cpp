@@ -1,6 +1,7 @@
 #include "plugin/core/gis_adapter.h"
 
 #include "core/log/log.h"
+#include "db/module/work_module.h"
 #include "platform/system/environment.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
@@ -174,6 +175,28 @@ void TGisAdapter::ProjectOpen(host::IProject* project) {
       info->SetupProject(TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(project))));
   }
   LogMessage(QStringLiteral("<<<TGisAdapter.ProjectOpen"));
+}
+
+// The active project may keep its own database settings: they are read
+// afresh, and the connection is closed until it is asked for again.
+void TGisAdapter::ProjectActivate() {
+  ComPtr<host::IProject> project = FGISApplication ? FGISApplication->ActiveProject() : nullptr;
+  LogMessage(QStringLiteral(">>>GisAdapter.ProjectActivate. Проект \"%1.\"").arg(project ? project->Caption() : QString()));
+  auto* info = dynamic_cast<TPowerInfoSystem*>(PowerInfo().get());
+  if (info && !info->Terminated()) {
+    try {
+      const TVariant projectArg = project ? TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(project.get()))) : TVariant();
+      info->SetupProject(projectArg);
+      info->LoadSettings();
+      // The project's linked database then holds the settings just read,
+      // not those of the project before.
+      info->SetupProject(projectArg);
+      if (TDBWorkModule* module = info->DBWorkModule()) module->ADOConnection()->Close();
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("Исключение ") + ExceptionText(e) + QStringLiteral(" в процедуре ProjectActivate"));
+    }
+  }
+  LogMessage(QStringLiteral("<<<GisAdapter.ProjectActivate"));
 }
 
 void TGisAdapter::ProjectClose(host::IProject* project) {

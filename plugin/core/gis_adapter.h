@@ -49,7 +49,7 @@ class TGisAdapter : public TAutoObject,
   // IProjectEvents
   void ProjectLoaded() override {}
   void ProjectSaved() override {}
-  void ProjectActivate() override {}
+  void ProjectActivate() override;
   void ProjectDeactivate() override {}
   void ItemRenamed(const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
   void NewItem(IDispatch*) override {}

@@ -28,6 +28,55 @@ QString VersionedName(const QString& prefix) {
   return prefix + QStringLiteral(": Orvista/Power ") + PowerModuleVersion();
 }
 
+// The project's names of the database settings.
+const char* const kProjectReadFromRegistry = "OVPower_ReadDBSettingsFromRegistry";
+
+// The database settings as the project's properties hold them; a missing or
+// unreadable property keeps the default.
+void LoadProjectDBSettings(host::IPropertyCollection& properties, TDBConnectionSettings& settings) {
+  settings = TDBConnectionSettings{};
+  settings.UseRegistryDBSettings = false;
+  auto text = [&properties](const char* name, QString& out) {
+    const QString key = QString::fromLatin1(name);
+    if (!properties.Exists(key)) return;
+    try {
+      out = properties.Value(key).ToString();
+    } catch (const Exception&) {
+    }
+  };
+  auto boolean = [&properties](const char* name, bool& out) {
+    const QString key = QString::fromLatin1(name);
+    if (!properties.Exists(key)) return;
+    try {
+      out = properties.Value(key).ToBoolean();
+    } catch (const Exception&) {
+    }
+  };
+  text("OVPower_Provider", settings.Provider);
+  text("OVPower_ServerName", settings.ServerName);
+  text("OVPower_DBName", settings.DBName);
+  text("OVPower_UserName", settings.UserName);
+  boolean("OVPower_SavePassword", settings.SavePassword);
+  if (settings.SavePassword) text("OVPower_Password", settings.Password);
+  boolean("OVPower_AutoConnect", settings.AutoConnect);
+  boolean("OVPower_UseNTAuthorization", settings.UseNtAuthorization);
+}
+
+void SaveProjectDBSettings(host::IPropertyCollection& properties, const TDBConnectionSettings& settings) {
+  properties.SetValue(QStringLiteral("OVPower_Provider"), TVariant(settings.Provider));
+  properties.SetValue(QStringLiteral("OVPower_ServerName"), TVariant(settings.ServerName));
+  properties.SetValue(QStringLiteral("OVPower_DBName"), TVariant(settings.DBName));
+  properties.SetValue(QStringLiteral("OVPower_UserName"), TVariant(settings.UserName));
+  properties.SetValue(QStringLiteral("OVPower_SavePassword"), TVariant(settings.SavePassword));
+  // A password the user no longer wants kept does not stay in the project.
+  if (settings.SavePassword)
+    properties.SetValue(QStringLiteral("OVPower_Password"), TVariant(settings.Password));
+  else
+    properties.Delete(QStringLiteral("OVPower_Password"));
+  properties.SetValue(QStringLiteral("OVPower_AutoConnect"), TVariant(settings.AutoConnect));
+  properties.SetValue(QStringLiteral("OVPower_UseNTAuthorization"), TVariant(settings.UseNtAuthorization));
+}
+
 QString ExceptionLine(const Exception& e, const QString& procedure) {
   return QStringLiteral("Исключение %1 (%2) в процедуре %3")
       .arg(QString::fromLatin1(e.ClassName()), e.Message(), procedure);
@@ -213,7 +262,19 @@ void TPowerInfoSystem::LoadSettings() {
   const TRegIniFile ini(PowerSettingsKey());
   FShowWorkReminders = ini.ReadBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), false);
   FAutoStartFDST = ini.ReadBool(QStringLiteral("Telemetry"), QStringLiteral("AutoStartFDST"), false);
-  LoadDBConnectionSettings(FDBSettings);
+  // The project decides where its database settings live: in the user's
+  // registry (the default) or in its own properties.
+  ComPtr<host::IPropertyCollection> properties = FGISProject ? FGISProject->Properties() : nullptr;
+  const QString readFromRegistry = QString::fromLatin1(kProjectReadFromRegistry);
+  bool useRegistry = true;
+  if (properties && properties->Exists(readFromRegistry))
+    useRegistry = properties->Value(readFromRegistry).ToString().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+  if (useRegistry || !properties) {
+    LoadDBConnectionSettings(FDBSettings);
+    FDBSettings.UseRegistryDBSettings = true;
+  } else {
+    LoadProjectDBSettings(*properties, FDBSettings);
+  }
   FAutoConnect = FDBSettings.AutoConnect;
   BuildConnectionString(FDBSettings, *FDBWorkModule);
   LoadAskForLogin(*FDBWorkModule->ADOConnection());
@@ -223,7 +284,14 @@ void TPowerInfoSystem::LoadSettings() {
 void TPowerInfoSystem::SaveSettings() {
   LogMessage(QStringLiteral(">>>PowerInfoSystem.SaveSettings"));
   FDBSettings.AutoConnect = FAutoConnect;
-  SaveDBConnectionSettings(FDBSettings);
+  ComPtr<host::IPropertyCollection> properties = FGISProject ? FGISProject->Properties() : nullptr;
+  if (properties)
+    properties->SetValue(QString::fromLatin1(kProjectReadFromRegistry),
+                         TVariant(FDBSettings.UseRegistryDBSettings ? QStringLiteral("yes") : QStringLiteral("no")));
+  if (FDBSettings.UseRegistryDBSettings)
+    SaveDBConnectionSettings(FDBSettings);
+  else if (properties)
+    SaveProjectDBSettings(*properties, FDBSettings);
   SaveAskForLogin(*FDBWorkModule->ADOConnection());
   TRegIniFile ini(PowerSettingsKey());
   ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogPrecision"), tavex::LogPrecision());
