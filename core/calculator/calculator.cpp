@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <atomic>
 #include <cmath>
 
 #include "core/calculator/expression_program.h"
@@ -79,7 +80,24 @@ void TParsedExpression::EvaluateWith(int set, TCalculator& calculator, TExpResul
 // ---------------------------------------------------------------------------
 // TCalculator
 
-TCalculator::TCalculator() : FDelimiters(kCalcDelimiters1) {}
+namespace {
+
+// Epochs are unique across calculators, so that a parsed text evaluated by
+// another calculator (or a new one at the same address) places its names again.
+uint64_t NewSlotsEpoch() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1);
+}
+
+}  // namespace
+
+TCalculator::TCalculator() : FDelimiters(kCalcDelimiters1), FSlotsEpoch(NewSlotsEpoch()) {}
+
+int32_t TCalculator::VariableSlot(const QString&) { return -1; }
+
+void TCalculator::GetSlotValue(int32_t, TExpResult&) {}
+
+void TCalculator::ResetVariableSlots() { FSlotsEpoch = NewSlotsEpoch(); }
 
 TCalculator::~TCalculator() = default;
 

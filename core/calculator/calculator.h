@@ -135,6 +135,16 @@ class TCalculator {
   friend struct calc_detail::TEvaluator;
 
   virtual void GetVariableValue(const QString& Name, TExpResult& Result);
+  // Variables by slot, for descendants that evaluate one text per record: a
+  // name that the descendant can place once (a field, a column) gets a slot
+  // number >= 0, asked for once per parsed text, and each evaluation then
+  // calls GetSlotValue with that number instead of looking the name up. -1
+  // (the default) keeps the name: GetVariableValue is asked each time.
+  // GetSlotValue gets Result with the kind rkError and sets kind and value.
+  virtual int32_t VariableSlot(const QString& Name);
+  virtual void GetSlotValue(int32_t Slot, TExpResult& Result);
+  // The slots handed out before are void: names are placed again.
+  void ResetVariableSlots();
   virtual void GetFunctionValue(const QString& Name, const TArgumentDynArray& Arguments, TExpResult& Result);
   virtual QString GetResultAsString();
 
@@ -152,6 +162,8 @@ class TCalculator {
   bool FEmptyAsTrue = false;
   TCalcDelimiters FDelimiters;
   std::shared_ptr<const TParsedExpression> FParsed;
+  // Tells parsed texts whether their slots came from this calculator as it is.
+  uint64_t FSlotsEpoch;
 };
 
 // The text of a result as ResultAsString writes it (without the "not

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <cmath>
+#include <vector>
 #include <stdexcept>
 
 #include "platform/system/exception.h"
@@ -365,6 +367,93 @@ TEST(CalculatorTest, ParsedOnceEvaluatedMany) {
   }
   EXPECT_EQ(sum, 328350 + 100);
   EXPECT_EQ(lookups, 200);
+}
+
+// Variables placed once by slot: the same results, errors and positions as
+// the names looked up each time, over records of every kind a slot may give.
+TEST(CalculatorTest, SlotsGiveWhatNamesGive) {
+  struct TRecord {
+    TExpResult X, Y;
+  };
+  auto value = [](TResultKind kind, double v) {
+    TExpResult r;
+    r.Kind = kind;
+    r.ValueInt = int32_t(v);
+    r.ValueReal = v;
+    r.ValueBool = v != 0;
+    r.ValueStr = QString::number(v);
+    return r;
+  };
+  std::vector<TRecord> records;
+  const double samples[] = {0, 1, -2.5, 7, 2147483647, 1e308};
+  for (TResultKind kx : {rkInteger, rkReal, rkBoolean, rkString})
+    for (TResultKind ky : {rkInteger, rkReal, rkBoolean})
+      for (double x : samples)
+        for (double y : {0.0, 3.0, -0.5})
+          if ((kx != rkInteger || std::fabs(x) <= 2147483647) && (ky != rkInteger || y == int(y)))
+            records.push_back({value(kx, x), value(ky, y)});
+  const TRecord* current = nullptr;
+  int placed = 0;
+  // By name.
+  TCalculator byName;
+  byName.OnGetVariableValue = [&](TCalculator*, const QString& name, TExpResult& r) {
+    if (name == "X") r = current->X;
+    else if (name == "Y") r = current->Y;
+  };
+  // By slot.
+  class TSlotCalculator : public TCalculator {
+   public:
+    const TRecord** Current = nullptr;
+    int* Placed = nullptr;
+
+   protected:
+    int32_t VariableSlot(const QString& Name) override {
+      ++*Placed;
+      return Name == "X" ? 0 : Name == "Y" ? 1 : -1;
+    }
+    void GetSlotValue(int32_t Slot, TExpResult& Result) override {
+      EXPECT_EQ(Result.Kind, rkError);
+      Result = Slot == 0 ? (*Current)->X : (*Current)->Y;
+    }
+  } bySlot;
+  bySlot.Current = &current;
+  bySlot.Placed = &placed;
+
+  const char* texts[] = {"X * 2 + Y / 3 - (X - Y) * 0.5", "X + Y", "X - Y", "X * Y", "X / Y", "X DIV Y",
+                         "X MOD Y", "X AND Y", "X OR Y", "X XOR Y", "X SHL Y", "X ^ Y", "-X", "NOT X",
+                         "X = Y", "X <> Y", "X < Y", "X >= Y", "X * (2 * 3 + 1) + 1 / 0", "2 * 3 + X",
+                         "X", "5", "1.5 * 2 - X * X * X", "(X + 1) * (Y + 2) * (X - Y) / (Y + 1)", "X + Z",
+                         "X + 'a'"};
+  for (const char* text : texts) {
+    const TParsedExpression parsed(QString::fromUtf8(text), false);
+    std::vector<TExpResult> expected(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+      current = &records[i];
+      parsed.Evaluate(byName, expected[i]);
+    }
+    placed = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+      const TRecord& record = records[i];
+      current = &record;
+      const TExpResult& a = expected[i];
+      TExpResult b;
+      parsed.Evaluate(bySlot, b);
+      const std::string where = std::string(text) + " with " + ExpResultToString(record.X).toStdString() + ", " +
+                                ExpResultToString(record.Y).toStdString();
+      ASSERT_EQ(b.Kind, a.Kind) << where;
+      ASSERT_EQ(ExpResultToString(b), ExpResultToString(a)) << where;
+    }
+    // Each name is placed once per parsed text and separator set, not per record.
+    EXPECT_LE(placed, 6) << text;
+  }
+  // A new text places its names once for any number of evaluations.
+  const TParsedExpression parsed("X + Y", false);
+  TExpResult r;
+  current = &records[0];
+  placed = 0;
+  parsed.Evaluate(bySlot, r);
+  parsed.Evaluate(bySlot, r);
+  EXPECT_EQ(placed, 2);
 }
 
 }  // namespace

@@ -148,6 +148,20 @@ void TCustomDatasetCalculator::SetDatasetPointer(TCustomADODataSet* value) {
   if (value == FDataset) return;
   FDataset = value;
   FFieldCache.clear();
+  FSlotFields.clear();
+  ResetVariableSlots();
+}
+
+int32_t TCustomDatasetCalculator::VariableSlot(const QString& Name) {
+  if (!FCacheFields || !FDataset || !FDataset->Active()) return -1;
+  TField* field = FindField(Name);
+  if (!field) return -1;
+  FSlotFields.push_back(field);
+  return int32_t(FSlotFields.size() - 1);
+}
+
+void TCustomDatasetCalculator::GetSlotValue(int32_t Slot, TExpResult& Result) {
+  if (Slot >= 0 && size_t(Slot) < FSlotFields.size()) ReadField(*FSlotFields[size_t(Slot)], Result);
 }
 
 TField* TCustomDatasetCalculator::FindField(const QString& Name) {
@@ -165,6 +179,11 @@ void TCustomDatasetCalculator::GetVariableValue(const QString& Name, TExpResult&
     TCalculator::GetVariableValue(Name, Result);
     return;
   }
+  ReadField(*field, Result);
+}
+
+void TCustomDatasetCalculator::ReadField(TField& Field, TExpResult& Result) {
+  TField* field = &Field;
   if (FNoCalcFields && IsCalculatedField(*field)) {
     Result.Kind = rkString;
     Result.ValueStr.clear();
@@ -229,13 +248,19 @@ void TCustomDatasetCalculator::Calculate() {
     TCalculator::Calculate();
     return;
   }
+  // Fields stay where they are while the records are walked: the text's
+  // names are placed once, and the places are dropped afterwards.
   FCacheFields = true;
   FFieldCache.clear();
+  FSlotFields.clear();
+  ResetVariableSlots();
   struct TCacheOff {
     TCustomDatasetCalculator& C;
     ~TCacheOff() {
       C.FCacheFields = false;
       C.FFieldCache.clear();
+      C.FSlotFields.clear();
+      C.ResetVariableSlots();
     }
   } cacheOff{*this};
   Aggregate(text);

@@ -37,6 +37,9 @@ class TCustomDatasetCalculator : public TCalculator {
   void SetDatasetPointer(TCustomADODataSet* value);
 
   void GetVariableValue(const QString& Name, TExpResult& Result) override;
+  // While an aggregate runs, each field named in the text is found once.
+  int32_t VariableSlot(const QString& Name) override;
+  void GetSlotValue(int32_t Slot, TExpResult& Result) override;
   // Whether an aggregate takes the current record.
   virtual bool AcceptRecord() { return true; }
   // Whether a field is computed rather than read (the data layer's fields
@@ -45,6 +48,7 @@ class TCustomDatasetCalculator : public TCalculator {
 
  private:
   TField* FindField(const QString& Name);
+  void ReadField(TField& Field, TExpResult& Result);
   void Aggregate(const QString& Text);
 
   TCustomADODataSet* FDataset = nullptr;
@@ -52,6 +56,7 @@ class TCustomDatasetCalculator : public TCalculator {
   // Field lookups by name while an aggregate runs over the records.
   bool FCacheFields = false;
   QHash<QString, TField*> FFieldCache;
+  std::vector<TField*> FSlotFields;
 };
 
 class TDatasetCalculator : public TCustomDatasetCalculator {

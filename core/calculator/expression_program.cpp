@@ -1,6 +1,7 @@
 #include "core/calculator/expression_program.h"
 
 #include <QDate>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -456,6 +457,9 @@ class TParser {
     if (Failed()) return -1;
     if (!L.IsSymbol('(')) {
       node.Kind = TNodeKind::Variable;
+      const auto known = std::find(P.Variables.begin(), P.Variables.end(), node.Name);
+      node.Slot = int32_t(known - P.Variables.begin());
+      if (known == P.Variables.end()) P.Variables.push_back(node.Name);
       return Add(std::move(node));
     }
     node.Kind = TNodeKind::Call;
@@ -486,8 +490,14 @@ class TParser {
 
 }  // namespace
 
+void FoldConstants(TProgram& program);
+void BuildFastCode(TProgram& program);
+
 void TProgram::Parse(TProgram& program, const QString& text, bool emptyAsTrue) {
   TParser(program, text).Run(emptyAsTrue);
+  FoldConstants(program);
+  BuildFastCode(program);
+  program.Bound.assign(program.Variables.size(), -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -682,6 +692,47 @@ void ApplyPower(TExpResult& l, const TExpResult& r, int32_t pos) {
   SetReal(l, x, pos);
 }
 
+void ApplySign(uint16_t op, TExpResult& v, int32_t pos) {
+  if (v.Kind == rkInteger) {
+    if (op == '-') v.ValueInt = Wrap(-int64_t(v.ValueInt));
+  } else if (v.Kind == rkReal) {
+    if (op == '-') v.ValueReal = -v.ValueReal;
+  } else {
+    Raise(QStringLiteral("Унарные плюс/минус допустимы только для целых и вещественных операндов"), pos);
+  }
+}
+
+void ApplyNot(TExpResult& v, int32_t pos) {
+  if (v.Kind == rkInteger) v.ValueInt = ~v.ValueInt;
+  else if (v.Kind == rkBoolean) v.ValueBool = !v.ValueBool;
+  else Raise(QStringLiteral("Неприменимая операция"), pos);
+}
+
+void ApplyBinary(const TNode& n, TExpResult& l, const TExpResult& r) {
+  // Two reals under + - * /: the common case of per-record arithmetic, done
+  // here; anything unusual (a zero divisor, an overflow) goes the full way
+  // for its error.
+  if (l.Kind == rkReal && r.Kind == rkReal) {
+    double x;
+    bool done = true;
+    if (n.Kind == TNodeKind::Simple && n.Op == '+') x = l.ValueReal + r.ValueReal;
+    else if (n.Kind == TNodeKind::Simple && n.Op == '-') x = l.ValueReal - r.ValueReal;
+    else if (n.Kind == TNodeKind::Term && n.Op == '*') x = l.ValueReal * r.ValueReal;
+    else if (n.Kind == TNodeKind::Term && n.Op == '/' && r.ValueReal != 0) x = l.ValueReal / r.ValueReal;
+    else done = false;
+    if (done && std::isfinite(x)) {
+      l.ValueReal = x;
+      return;
+    }
+  }
+  switch (n.Kind) {
+    case TNodeKind::Relation: ApplyRelation(n.Op, l, r, n.Pos); break;
+    case TNodeKind::Simple: ApplySimple(n.Op, l, r, n.Pos); break;
+    case TNodeKind::Term: ApplyTerm(n.Op, l, r, n.Pos); break;
+    default: ApplyPower(l, r, n.Pos); break;
+  }
+}
+
 // Copies a value: only the field its kind uses (and the text, which the
 // aggregates' report kind also uses).
 void CopyValue(TExpResult& out, const TExpResult& v) {
@@ -713,12 +764,15 @@ void ResetForHandler(TExpResult& r) {
 
 class TEvalContext {
  public:
-  TEvalContext(const TProgram& program, TCalculator& calculator) : P(program), C(calculator) {}
+  TEvalContext(const TProgram& program, TCalculator& calculator, TExpResult* scratch, bool useSlots)
+      : P(program), C(calculator), Scratch(scratch), Slots(useSlots) {}
   void Eval(int32_t index, TExpResult& out);
 
  private:
   const TProgram& P;
   TCalculator& C;
+  TExpResult* Scratch;
+  bool Slots;
 };
 
 void TEvalContext::Eval(int32_t index, TExpResult& out) {
@@ -732,37 +786,36 @@ void TEvalContext::Eval(int32_t index, TExpResult& out) {
     case TNodeKind::Term:
     case TNodeKind::Power: {
       Eval(n.Left, out);
-      TExpResult right;
-      Eval(n.Right, right);
-      switch (n.Kind) {
-        case TNodeKind::Relation: ApplyRelation(n.Op, out, right, n.Pos); break;
-        case TNodeKind::Simple: ApplySimple(n.Op, out, right, n.Pos); break;
-        case TNodeKind::Term: ApplyTerm(n.Op, out, right, n.Pos); break;
-        default: ApplyPower(out, right, n.Pos); break;
+      if (Scratch) {
+        TExpResult& right = Scratch[n.Right];
+        Eval(n.Right, right);
+        ApplyBinary(n, out, right);
+      } else {
+        TExpResult right;
+        Eval(n.Right, right);
+        ApplyBinary(n, out, right);
       }
       return;
     }
     case TNodeKind::Sign:
       Eval(n.Left, out);
-      if (out.Kind == rkInteger) {
-        if (n.Op == '-') out.ValueInt = Wrap(-int64_t(out.ValueInt));
-      } else if (out.Kind == rkReal) {
-        if (n.Op == '-') out.ValueReal = -out.ValueReal;
-      } else {
-        Raise(QStringLiteral("Унарные плюс/минус допустимы только для целых и вещественных операндов"), n.Pos);
-      }
+      ApplySign(n.Op, out, n.Pos);
       return;
     case TNodeKind::Not:
       Eval(n.Left, out);
-      if (out.Kind == rkInteger) out.ValueInt = ~out.ValueInt;
-      else if (out.Kind == rkBoolean) out.ValueBool = !out.ValueBool;
-      else Raise(QStringLiteral("Неприменимая операция"), n.Pos);
+      ApplyNot(out, n.Pos);
       return;
-    case TNodeKind::Variable:
+    case TNodeKind::Variable: {
       if (n.Name.isEmpty()) Raise(QString(), n.Pos);
-      ResetForHandler(out);
+      const int32_t slot = Slots && n.Slot >= 0 ? P.Bound[size_t(n.Slot)] : -1;
       try {
-        TEvaluator::Variable(C, n.Name, out);
+        if (slot >= 0) {
+          out.Kind = rkError;
+          TEvaluator::SlotValue(C, slot, out);
+        } else {
+          ResetForHandler(out);
+          TEvaluator::Variable(C, n.Name, out);
+        }
       } catch (const EAbort&) {
         throw;
       } catch (const Exception& e) {
@@ -770,6 +823,7 @@ void TEvalContext::Eval(int32_t index, TExpResult& out) {
       }
       if (out.Kind == rkError) Raise(QStringLiteral("Ожидалась открывающая скобка"), n.Pos);
       return;
+    }
     case TNodeKind::Call: {
       TArgumentDynArray arguments(n.Args.size());
       for (size_t i = 0; i < n.Args.size(); ++i) Eval(n.Args[i], arguments[i]);
@@ -789,8 +843,332 @@ void TEvalContext::Eval(int32_t index, TExpResult& out) {
   }
 }
 
+// Operators on literals only are computed once here; one that fails (a zero
+// divisor) is left to fail with its position at each evaluation.
+void FoldConstants(TProgram& program) {
+  auto literal = [&](int32_t i) { return i >= 0 && program.Nodes[size_t(i)].Kind == TNodeKind::Literal; };
+  // Children come before their parents, so one pass folds whole subtrees.
+  for (TNode& n : program.Nodes) {
+    if (n.Kind == TNodeKind::Literal || n.Kind == TNodeKind::Variable || n.Kind == TNodeKind::Call) continue;
+    const bool unary = n.Kind == TNodeKind::Sign || n.Kind == TNodeKind::Not;
+    if (!literal(n.Left) || (!unary && !literal(n.Right))) continue;
+    TExpResult value;
+    CopyValue(value, program.Nodes[size_t(n.Left)].Value);
+    try {
+      if (n.Kind == TNodeKind::Sign) ApplySign(n.Op, value, n.Pos);
+      else if (n.Kind == TNodeKind::Not) ApplyNot(value, n.Pos);
+      else ApplyBinary(n, value, program.Nodes[size_t(n.Right)].Value);
+    } catch (const TEvalError&) {
+      continue;
+    }
+    n.Kind = TNodeKind::Literal;
+    n.Value = std::move(value);
+    n.Left = n.Right = -1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The flat form
+
+namespace {
+
+bool FastKind(TResultKind k) { return k == rkBoolean || k == rkInteger || k == rkReal; }
+
+void ToResult(const TFastValue& v, TExpResult& r) {
+  r.Kind = v.Kind;
+  r.ValueBool = v.Bool;
+  r.ValueInt = v.Int;
+  r.ValueReal = v.Real;
+}
+
+void ToFast(const TExpResult& r, TFastValue& v) {
+  v.Kind = r.Kind;
+  v.Bool = r.ValueBool;
+  v.Int = r.ValueInt;
+  v.Real = r.ValueReal;
+}
+
+// Postfix code for the subtree at Index; false when some node has no flat form.
+bool Flatten(const TProgram& program, int32_t index, TFastCode& code, TFastOperand& where, int32_t& depth) {
+  const TNode& n = program.Nodes[size_t(index)];
+  switch (n.Kind) {
+    case TNodeKind::Literal: {
+      if (!FastKind(n.Value.Kind)) return false;
+      TFastValue v{};
+      ToFast(n.Value, v);
+      where = {TFastOperand::Literal, int32_t(code.Literals.size())};
+      code.Literals.push_back(v);
+      depth = 0;
+      return true;
+    }
+    case TNodeKind::Variable:
+      if (n.Name.isEmpty() || n.Slot < 0) return false;
+      where = {TFastOperand::Variable, n.Slot};
+      depth = 0;
+      return true;
+    case TNodeKind::Call:
+      return false;
+    default: {
+      const bool unary = n.Kind == TNodeKind::Sign || n.Kind == TNodeKind::Not;
+      TFastOp op{n.Kind, n.Op, index, {}, {}};
+      int32_t leftDepth = 0, rightDepth = 0;
+      if (!Flatten(program, n.Left, code, op.Left, leftDepth)) return false;
+      if (!unary && !Flatten(program, n.Right, code, op.Right, rightDepth)) return false;
+      // The left value waits on the stack while the right one is computed.
+      const int32_t leftOnStack = op.Left.Source == TFastOperand::Stack ? 1 : 0;
+      depth = std::max({leftDepth, leftOnStack + rightDepth, 1});
+      code.Ops.push_back(op);
+      where = {TFastOperand::Stack, 0};
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Real code for the subtree at Index: false when it has no real form; Real
+// tells whether its value is a real (else an integer literal).
+bool FlattenReal(const TProgram& program, int32_t index, TRealCode& code, TFastOperand& where, bool& real,
+                 int32_t& depth) {
+  const TNode& n = program.Nodes[size_t(index)];
+  depth = 0;
+  switch (n.Kind) {
+    case TNodeKind::Literal:
+      if (n.Value.Kind != rkReal && n.Value.Kind != rkInteger) return false;
+      real = n.Value.Kind == rkReal;
+      where = {TFastOperand::Literal, int32_t(code.Literals.size())};
+      code.Literals.push_back(real ? n.Value.ValueReal : double(n.Value.ValueInt));
+      return true;
+    case TNodeKind::Variable:
+      if (n.Name.isEmpty() || n.Slot < 0) return false;
+      where = {TFastOperand::Variable, n.Slot};
+      real = true;
+      return true;
+    case TNodeKind::Sign: {
+      TRealOp op{'n', {}, {}};
+      if (!FlattenReal(program, n.Left, code, op.Left, real, depth) || !real) return false;
+      if (n.Op == '-') {
+        code.Ops.push_back(op);
+        where = {TFastOperand::Stack, 0};
+        depth = std::max(depth, 1);
+      } else {
+        where = op.Left;  // a plus sign changes nothing
+      }
+      return true;
+    }
+    case TNodeKind::Simple:
+    case TNodeKind::Term: {
+      const bool simple = n.Kind == TNodeKind::Simple;
+      if (simple ? (n.Op != '+' && n.Op != '-') : (n.Op != '*' && n.Op != '/')) return false;
+      TRealOp op{uint8_t(n.Op), {}, {}};
+      bool leftReal = false, rightReal = false;
+      int32_t leftDepth = 0, rightDepth = 0;
+      if (!FlattenReal(program, n.Left, code, op.Left, leftReal, leftDepth) ||
+          !FlattenReal(program, n.Right, code, op.Right, rightReal, rightDepth) || !(leftReal || rightReal))
+        return false;
+      depth = std::max({leftDepth, (op.Left.Source == TFastOperand::Stack ? 1 : 0) + rightDepth, 1});
+      code.Ops.push_back(op);
+      where = {TFastOperand::Stack, 0};
+      real = true;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void BuildFastCode(TProgram& program) {
+  {
+    TRealCode& code = program.Real;
+    code = TRealCode();
+    bool real = false;
+    int32_t depth = 0;
+    code.Usable = !program.Failed && program.Root >= 0 &&
+                  FlattenReal(program, program.Root, code, code.Result, real, depth) && real &&
+                  depth <= TFastCode::kMaxDepth;
+    if (!code.Usable) code = TRealCode();
+  }
+  TFastCode& code = program.Fast;
+  code = TFastCode();
+  if (program.Failed || program.Root < 0) return;
+  code.Usable = Flatten(program, program.Root, code, code.Result, code.Depth) && code.Depth <= TFastCode::kMaxDepth;
+  if (!code.Usable) code = TFastCode();
+}
+
+namespace {
+
+// An operation through the tree's own rules; false when it raises.
+[[gnu::noinline]] bool SlowApply(const TProgram& program, const TFastOp& op, TFastValue& l, const TFastValue& r) {
+  TExpResult a, b;
+  ToResult(l, a);
+  ToResult(r, b);
+  try {
+    const TNode& n = program.Nodes[size_t(op.Node)];
+    if (op.Kind == TNodeKind::Sign) ApplySign(op.Op, a, n.Pos);
+    else if (op.Kind == TNodeKind::Not) ApplyNot(a, n.Pos);
+    else ApplyBinary(n, a, b);
+  } catch (const TEvalError&) {
+    return false;
+  }
+  if (!FastKind(a.Kind)) return false;
+  ToFast(a, l);
+  return true;
+}
+
+// The common numeric cases inline, the rest by SlowApply.
+inline bool FastApply(const TProgram& program, const TFastOp& op, TFastValue& l, const TFastValue& r) {
+  if (l.Kind == rkReal && r.Kind == rkReal) {
+    double x;
+    if (op.Kind == TNodeKind::Simple && op.Op == '+') x = l.Real + r.Real;
+    else if (op.Kind == TNodeKind::Simple && op.Op == '-') x = l.Real - r.Real;
+    else if (op.Kind == TNodeKind::Term && op.Op == '*') x = l.Real * r.Real;
+    else if (op.Kind == TNodeKind::Term && op.Op == '/' && r.Real != 0) x = l.Real / r.Real;
+    else return SlowApply(program, op, l, r);
+    if (!std::isfinite(x)) return false;
+    l.Real = x;
+    return true;
+  }
+  if ((l.Kind == rkReal && r.Kind == rkInteger) || (l.Kind == rkInteger && r.Kind == rkReal)) {
+    const double a = l.Kind == rkReal ? l.Real : double(l.Int), b = r.Kind == rkReal ? r.Real : double(r.Int);
+    double x;
+    if (op.Kind == TNodeKind::Simple && op.Op == '+') x = a + b;
+    else if (op.Kind == TNodeKind::Simple && op.Op == '-') x = a - b;
+    else if (op.Kind == TNodeKind::Term && op.Op == '*') x = a * b;
+    else if (op.Kind == TNodeKind::Term && op.Op == '/' && b != 0) x = a / b;
+    else return SlowApply(program, op, l, r);
+    if (!std::isfinite(x)) return false;
+    l.Kind = rkReal;
+    l.Real = x;
+    return true;
+  }
+  if (l.Kind == rkInteger && r.Kind == rkInteger) {
+    if (op.Kind == TNodeKind::Simple && op.Op == '+') {
+      l.Int = Wrap(int64_t(l.Int) + r.Int);
+      return true;
+    }
+    if (op.Kind == TNodeKind::Simple && op.Op == '-') {
+      l.Int = Wrap(int64_t(l.Int) - r.Int);
+      return true;
+    }
+    if (op.Kind == TNodeKind::Term && op.Op == '*') {
+      l.Int = Wrap(int64_t(l.Int) * r.Int);
+      return true;
+    }
+  }
+  return SlowApply(program, op, l, r);
+}
+
+}  // namespace
+
+// Evaluates the flat form; false when the tree has to do it (a variable of
+// another kind, an error, a nested evaluation).
+bool TEvaluator::RunFast(const TProgram& program, TCalculator& calculator, TExpResult& result) {
+  const TFastCode& code = program.Fast;
+  TExpResult& slotValue = program.Scratch[0];
+  const TFastValue* literals = code.Literals.data();
+  const int32_t* bound = program.Bound.data();
+  TFastValue stack[TFastCode::kMaxDepth];
+  int32_t sp = 0;
+  auto fetch = [&](const TFastOperand& o, TFastValue& v) {
+    if (o.Source == TFastOperand::Stack) {
+      v = stack[--sp];
+    } else if (o.Source == TFastOperand::Literal) {
+      v = literals[o.Index];
+    } else {
+      slotValue.Kind = rkError;
+      calculator.GetSlotValue(bound[o.Index], slotValue);
+      if (!FastKind(slotValue.Kind)) return false;
+      ToFast(slotValue, v);
+    }
+    return true;
+  };
+  try {
+    for (const TFastOp& op : code.Ops) {
+      TFastValue l, r;
+      if (op.Kind == TNodeKind::Sign || op.Kind == TNodeKind::Not) {
+        if (!fetch(op.Left, l) || !SlowApply(program, op, l, l)) return false;
+      } else {
+        if (!fetch(op.Right, r) || !fetch(op.Left, l) || !FastApply(program, op, l, r)) return false;
+      }
+      stack[sp++] = l;
+    }
+    TFastValue v;
+    if (!fetch(code.Result, v)) return false;
+    result.Kind = v.Kind;
+    switch (v.Kind) {
+      case rkBoolean: result.ValueBool = v.Bool; break;
+      case rkInteger: result.ValueInt = v.Int; break;
+      default: result.ValueReal = v.Real; break;
+    }
+    return true;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    return false;  // a handler that raises: the tree reports it
+  }
+}
+
+// The real code; false when a variable gives something else than a real or
+// an operation fails (the caller then takes the slower ways).
+bool TEvaluator::RunReal(const TProgram& program, TCalculator& calculator, TExpResult& result) {
+  const TRealCode& code = program.Real;
+  TExpResult& slotValue = program.Scratch[0];
+  const double* literals = code.Literals.data();
+  const int32_t* bound = program.Bound.data();
+  double stack[TFastCode::kMaxDepth];
+  int32_t sp = 0;
+  bool ok = true;
+  auto fetch = [&](const TFastOperand& o) -> double {
+    if (o.Source == TFastOperand::Stack) return stack[--sp];
+    if (o.Source == TFastOperand::Literal) return literals[o.Index];
+    slotValue.Kind = rkError;
+    calculator.GetSlotValue(bound[o.Index], slotValue);
+    ok = ok && slotValue.Kind == rkReal;
+    return slotValue.ValueReal;
+  };
+  try {
+    for (const TRealOp& op : code.Ops) {
+      double x;
+      if (op.Op == 'n') {
+        x = -fetch(op.Left);
+      } else {
+        const double r = fetch(op.Right), l = fetch(op.Left);
+        switch (op.Op) {
+          case '+': x = l + r; break;
+          case '-': x = l - r; break;
+          case '*': x = l * r; break;
+          default:
+            if (r == 0) return false;
+            x = l / r;
+            break;
+        }
+        if (!std::isfinite(x)) return false;
+      }
+      if (!ok) return false;
+      stack[sp++] = x;
+    }
+    const double v = fetch(code.Result);
+    if (!ok) return false;
+    result.Kind = rkReal;
+    result.ValueReal = v;
+    return true;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 void TEvaluator::Variable(TCalculator& calculator, const QString& name, TExpResult& result) {
   calculator.GetVariableValue(name, result);
+}
+
+void TEvaluator::SlotValue(TCalculator& calculator, int32_t slot, TExpResult& result) {
+  calculator.GetSlotValue(slot, result);
 }
 
 void TEvaluator::Function(TCalculator& calculator, const QString& name, const TArgumentDynArray& arguments,
@@ -810,8 +1188,55 @@ void TEvaluator::Run(const TProgram& program, TCalculator& calculator, TExpResul
     fail(program.ErrorMsg, program.ErrorPos);
     return;
   }
+  // The common per-record case first: real arithmetic over placed names.
+  if (program.Running == 0 && program.FastBound && program.BoundEpoch == calculator.FSlotsEpoch &&
+      !program.Scratch.empty() && program.Real.Usable) {
+    ++program.Running;
+    bool done;
+    try {
+      done = RunReal(program, calculator, result);
+    } catch (...) {
+      --program.Running;
+      throw;
+    }
+    --program.Running;
+    if (done) return;
+  }
+  // Names are placed once per calculator (and again after it resets its
+  // slots), by the outermost evaluation: a nested one by another calculator
+  // looks its names up.
+  const bool outermost = program.Running == 0;
+  if (outermost && program.BoundEpoch != calculator.FSlotsEpoch) {
+    for (size_t i = 0; i < program.Variables.size(); ++i) {
+      int32_t slot = -1;
+      try {
+        slot = calculator.VariableSlot(program.Variables[i]);
+      } catch (const Exception&) {
+        slot = -1;  // looked up by name, which reports the error
+      }
+      program.Bound[i] = slot;
+    }
+    program.BoundEpoch = calculator.FSlotsEpoch;
+    program.FastBound = program.Fast.Usable && std::all_of(program.Bound.begin(), program.Bound.end(),
+                                                           [](int32_t slot) { return slot >= 0; });
+  }
+  const bool useSlots = program.BoundEpoch == calculator.FSlotsEpoch;
+  // The scratch values belong to the outermost evaluation of this program.
+  TExpResult* scratch = nullptr;
+  if (outermost) {
+    if (program.Scratch.size() != program.Nodes.size()) program.Scratch.resize(program.Nodes.size());
+    scratch = program.Scratch.data();
+  }
+  struct TRunning {
+    const TProgram& P;
+    explicit TRunning(const TProgram& p) : P(p) { ++P.Running; }
+    ~TRunning() { --P.Running; }
+  } running(program);
+  if (outermost && useSlots && program.FastBound && !program.Scratch.empty() &&
+      ((program.Real.Usable && RunReal(program, calculator, result)) || RunFast(program, calculator, result)))
+    return;  // (the real code is tried here too when the names were placed just now)
   try {
-    TEvalContext(program, calculator).Eval(program.Root, result);
+    TEvalContext(program, calculator, scratch, useSlots).Eval(program.Root, result);
   } catch (const TEvalError& e) {
     fail(e.Msg, e.Pos);
   }

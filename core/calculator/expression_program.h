@@ -68,7 +68,59 @@ struct TNode {
   int32_t Right = -1;
   std::vector<int32_t> Args;
   QString Name;
+  int32_t Slot = -1;  // variables: the index of the name in TProgram::Variables
   TExpResult Value;  // literals
+};
+
+// A number or a truth value, in the flat form of TFastCode.
+struct TFastValue {
+  TResultKind Kind;
+  bool Bool;
+  int32_t Int;
+  double Real;
+};
+
+// Where an operand of a flat operation comes from.
+struct TFastOperand {
+  enum : uint8_t { Stack, Literal, Variable } Source = Stack;
+  int32_t Index = 0;  // into TFastCode::Literals or TProgram::Variables
+};
+
+// An operator with its operands: a literal, a variable or the value an
+// earlier operation left on the stack.
+struct TFastOp {
+  TNodeKind Kind;
+  uint16_t Op;
+  int32_t Node;  // the tree node, whose evaluation reports this operation's errors
+  TFastOperand Left, Right;
+};
+
+// A text of numbers, truth values, variables and operators (no calls, no
+// texts or dates) in postfix order over a small stack of plain values, for
+// texts evaluated once per record. Anything it cannot finish (an error, a
+// variable of another kind) is left to the tree, which then evaluates the
+// whole text again and reports the error.
+struct TFastCode {
+  static constexpr int32_t kMaxDepth = 32;
+  bool Usable = false;
+  std::vector<TFastOp> Ops;
+  std::vector<TFastValue> Literals;
+  TFastOperand Result;
+  int32_t Depth = 0;
+};
+
+// The flat form once more, for texts of real arithmetic only (+ - * / and
+// signs over variables and numbers, each operation with a real operand):
+// plain doubles while every variable gives a real.
+struct TRealOp {
+  uint8_t Op;  // '+', '-', '*', '/', or 'n' for a sign change
+  TFastOperand Left, Right;
+};
+struct TRealCode {
+  bool Usable = false;
+  std::vector<TRealOp> Ops;
+  std::vector<double> Literals;
+  TFastOperand Result;
 };
 
 // One text parsed under one separator set.
@@ -79,6 +131,18 @@ struct TProgram {
   bool Failed = false;
   QString ErrorMsg;
   int32_t ErrorPos = 0;
+  // The distinct variable names, placed by the calculator of the last
+  // evaluation (its slot numbers, -1 for a name looked up each time).
+  std::vector<QString> Variables;
+  mutable uint64_t BoundEpoch = 0;
+  mutable std::vector<int32_t> Bound;
+  // Right operands' values, kept between evaluations; not used by an
+  // evaluation nested in another of the same program.
+  mutable std::vector<TExpResult> Scratch;
+  mutable int Running = 0;
+  TFastCode Fast;
+  TRealCode Real;
+  mutable bool FastBound = false;  // Fast is usable and every variable has a slot
 
   static void Parse(TProgram& program, const QString& text, bool emptyAsTrue);
 };
@@ -86,7 +150,10 @@ struct TProgram {
 // Evaluates a program with a calculator's names and functions.
 struct TEvaluator {
   static void Run(const TProgram& program, TCalculator& calculator, TExpResult& result);
+  static bool RunFast(const TProgram& program, TCalculator& calculator, TExpResult& result);
+  static bool RunReal(const TProgram& program, TCalculator& calculator, TExpResult& result);
   static void Variable(TCalculator& calculator, const QString& name, TExpResult& result);
+  static void SlotValue(TCalculator& calculator, int32_t slot, TExpResult& result);
   static void Function(TCalculator& calculator, const QString& name, const TArgumentDynArray& arguments,
                        TExpResult& result);
 };
