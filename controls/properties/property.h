@@ -178,6 +178,14 @@ class TProperty {
   void SetExpandedLocal(bool Flag, const TPropertyExpandEvent& ExpandHandler = nullptr,
                         const ComPtr<IContainer>& Container = nullptr);
 
+  // --- painting helpers of the kinds and the tree; defined with the inspector's painter ---
+  void DrawComboItem(const QStringList& Items, int32_t Index, bool Transparent, TOwnerDrawState State,
+                     const QRect& Rect, QPainter* Canvas);
+  void DrawValueText(const QString& Text, QPainter* Canvas, const QRect& Rect, TCustomDrawState State);
+  int32_t GetActionsWidth(QPainter* Canvas, QWidget* Tree);
+  void DrawActions(QPainter* Canvas, QRect& Rect, QWidget* Tree, bool NotPressedElsewhere, int32_t PressedIndex,
+                   int32_t MouseX, TCustomDrawState State);
+
   // Separator items end in #1 (a line follows them in a drop-down list).
   static bool IsSeparatorItem(const QStringList& Items, int32_t Index);
   static bool SameIds(const TProperty* A, const TProperty* B);
