@@ -89,6 +89,8 @@ const TRecordField<R>* FindRecordField(std::string_view Name) {
   return nullptr;
 }
 
+namespace record_fields {
+
 // Builders of the descriptor tables: the kind follows the member's type.
 template <class R>
 constexpr TRecordField<R> Field(const char* Name, QString R::*Member) {
@@ -145,6 +147,8 @@ constexpr std::array<TFieldInfo, N> FieldInfos(const std::array<TRecordField<R>,
   for (size_t i = 0; i < N; ++i) infos[i] = Fields[i].Info();
   return infos;
 }
+
+}  // namespace record_fields
 
 #define TAVEX_RECORD_FIELDS(R)                        \
   template <>                                         \
