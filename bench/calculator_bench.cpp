@@ -1,24 +1,23 @@
-// One parsed expression evaluated over 1,000,000 records, against muparser
-// on the same arithmetic expression with the same variable values.
-#include <benchmark/benchmark.h>
-
+// One parsed expression evaluated per record over 1,000,000 records, against
+// muparser on the same expressions with the same variable values.
 #include <muParser.h>
 
+#include <cstdio>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "core/calculator/calculator.h"
 
 namespace {
 
-constexpr int kRecords = 1000000;
-const char* const kExpression = "A * 2 + B / 3 - (A - B) * 0.5";
+using tavex::bench::Pair;
 
 struct TRecords {
   std::vector<double> A, B;
-  TRecords() {
-    A.reserve(kRecords);
-    B.reserve(kRecords);
-    for (int i = 0; i < kRecords; ++i) {
+  explicit TRecords(int Count) {
+    A.reserve(size_t(Count));
+    B.reserve(size_t(Count));
+    for (int i = 0; i < Count; ++i) {
       A.push_back(i * 0.25);
       B.push_back((i % 1000) + 1.5);
     }
@@ -26,65 +25,90 @@ struct TRecords {
 };
 
 const TRecords& Records() {
-  static const TRecords records;
+  static const TRecords records(tavex::bench::Size(1000000, 10000));
   return records;
 }
 
-// The fields of the current record as the calculator's variables.
+// The columns of the current record as the calculator's variables, placed
+// once by slot (as muparser binds a variable to its address).
 class TRecordCalculator : public tavex::TCalculator {
  public:
-  int Row = 0;
+  size_t Row = 0;
 
  protected:
-  void GetVariableValue(const QString& Name, tavex::TExpResult& Result) override {
-    if (Name.size() == 1 && Name[0] == QLatin1Char('A')) {
-      Result.Kind = tavex::rkReal;
-      Result.ValueReal = Records().A[size_t(Row)];
-    } else if (Name.size() == 1 && Name[0] == QLatin1Char('B')) {
-      Result.Kind = tavex::rkReal;
-      Result.ValueReal = Records().B[size_t(Row)];
-    } else {
-      TCalculator::GetVariableValue(Name, Result);
-    }
+  int32_t VariableSlot(const QString& Name) override {
+    if (Name == QLatin1String("A")) return 0;
+    if (Name == QLatin1String("B")) return 1;
+    return -1;
   }
+  void GetSlotValue(int32_t Slot, tavex::TExpResult& Result) override {
+    Result.Kind = tavex::rkReal;
+    Result.ValueReal = (Slot == 0 ? FRecords.A : FRecords.B)[Row];
+  }
+
+ private:
+  const TRecords& FRecords = Records();
 };
 
-void BM_TavexCalculator(benchmark::State& state) {
-  TRecordCalculator calc;
-  const tavex::TParsedExpression parsed(QString::fromLatin1(kExpression), false);
-  tavex::TExpResult r;
-  for (auto _ : state) {
-    double sum = 0;
-    for (calc.Row = 0; calc.Row < kRecords; ++calc.Row) {
-      parsed.Evaluate(calc, r);
-      sum += r.ValueReal;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+// Sums agree to 12 digits: the two evaluators may round differently.
+std::string SumText(double Sum) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.12g", Sum);
+  return buf;
 }
-BENCHMARK(BM_TavexCalculator)->Unit(benchmark::kMillisecond);
 
-void BM_MuParser(benchmark::State& state) {
+double TavexSum(const char* Expression) {
+  TRecordCalculator calc;
+  const tavex::TParsedExpression parsed(QString::fromLatin1(Expression), false);
+  tavex::TExpResult r;
+  double sum = 0;
+  const size_t n = Records().A.size();
+  for (calc.Row = 0; calc.Row < n; ++calc.Row) {
+    parsed.Evaluate(calc, r);
+    sum += r.Kind == tavex::rkInteger ? r.ValueInt : r.ValueReal;
+  }
+  return sum;
+}
+
+double MuParserSum(const char* Expression) {
   double a = 0, b = 0;
   mu::Parser parser;
   parser.DefineVar("A", &a);
   parser.DefineVar("B", &b);
-  parser.SetExpr(kExpression);
-  const auto& records = Records();
-  for (auto _ : state) {
-    double sum = 0;
-    for (int i = 0; i < kRecords; ++i) {
-      a = records.A[size_t(i)];
-      b = records.B[size_t(i)];
-      sum += parser.Eval();
-    }
-    benchmark::DoNotOptimize(sum);
+  parser.SetExpr(Expression);
+  const TRecords& records = Records();
+  double sum = 0;
+  for (size_t i = 0; i < records.A.size(); ++i) {
+    a = records.A[i];
+    b = records.B[i];
+    sum += parser.Eval();
   }
-  state.SetItemsProcessed(state.iterations() * kRecords);
+  return sum;
 }
-BENCHMARK(BM_MuParser)->Unit(benchmark::kMillisecond);
+
+void AddCase(const std::string& Case, const char* Expression) {
+  Pair<std::string>(
+      Case, "muparser", [=] { return SumText(TavexSum(Expression)); },
+      [=] { return SumText(MuParserSum(Expression)); },
+      [=](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(TavexSum(Expression));
+        State.SetItemsProcessed(State.iterations() * int64_t(Records().A.size()));
+      },
+      [=](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(MuParserSum(Expression));
+        State.SetItemsProcessed(State.iterations() * int64_t(Records().A.size()));
+      });
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  AddCase("calculator_arithmetic", "A * 2 + B / 3 - (A - B) * 0.5");
+  AddCase("calculator_constants", "A * (2 * 3 + 1) + B / (10 - 4) - 1.5 * 2");
+  AddCase("calculator_one_variable", "A + 1");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

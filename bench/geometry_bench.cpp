@@ -1,20 +1,25 @@
-// Whole-geometry searches on large input: the self-intersection sweep, the
-// crossing of two line sets, the nearest element of a polyline and the least
-// point distance, each on about 100,000 segments or points.
-
-#include <benchmark/benchmark.h>
+// Whole-geometry searches on about 100,000 segments or points against GEOS:
+// simplicity of rings and line sets (GEOSisSimple), the crossing of two line
+// sets (a prepared GEOS geometry, prepared inside the timing as a caller of a
+// single test would), and the distance of a point to a line and to a polygon
+// (GEOSDistance).
+#include <geos_c.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 
+#include "bench_pairs.h"
 #include "core/geometry/distances.h"
 #include "core/geometry/intersections.h"
-#include "core/geometry/polygons.h"
 
 namespace tavex {
 namespace {
 
-constexpr int kCount = 100000;
+using bench::Pair;
+
+int Count() { return bench::Size(100000, 2000); }
 
 // A simple ring: a circle whose radius wanders smoothly, like a digitised
 // boundary.
@@ -31,8 +36,7 @@ TModelPointDynArray WanderingRing(int N, double Jitter) {
 }
 
 // A star: every point at a random radius, so that the sides are long spikes
-// whose boxes overlap heavily. The worst case of pairing by boxes: most
-// pairs of neighbouring spikes have to be compared.
+// whose boxes overlap heavily: pairing segments by their boxes is quadratic.
 TModelPointDynArray SpikyRing(int N) {
   std::mt19937 rng(2);
   std::uniform_real_distribution<double> radius(50, 100);
@@ -42,6 +46,14 @@ TModelPointDynArray SpikyRing(int N) {
     const double r = radius(rng);
     ring[size_t(i)] = {r * std::cos(a), r * std::sin(a)};
   }
+  return ring;
+}
+
+// The star with two points exchanged two thirds of the way round: one pair
+// of spikes crosses.
+TModelPointDynArray CrossedSpikyRing(int N) {
+  TModelPointDynArray ring = SpikyRing(N);
+  std::swap(ring[size_t(N * 2 / 3)], ring[size_t(N * 2 / 3 + 2)]);
   return ring;
 }
 
@@ -68,67 +80,148 @@ TModelPointDynMatrix ContourLines(int Lines, int Points) {
   return m;
 }
 
-void BM_SelfIntersectsWanderingRing(benchmark::State& State) {
-  const TModelPointDynMatrix m{WanderingRing(kCount, 0.5)};
-  for (auto _ : State) benchmark::DoNotOptimize(SelfIntersects(m, true, State.range(0) != 0));
+// One GEOS context for the process.
+GEOSContextHandle_t Geos() {
+  static GEOSContextHandle_t handle = GEOS_init_r();
+  return handle;
 }
-BENCHMARK(BM_SelfIntersectsWanderingRing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_SelfIntersectsSpikyRing(benchmark::State& State) {
-  const TModelPointDynMatrix m{SpikyRing(kCount)};
-  for (auto _ : State) benchmark::DoNotOptimize(SelfIntersects(m, true, true));
-}
-BENCHMARK(BM_SelfIntersectsSpikyRing)->Unit(benchmark::kMillisecond);
-
-void BM_SelfIntersectsManySquares(benchmark::State& State) {
-  const TModelPointDynMatrix m = ManySquares(kCount / 4);
-  for (auto _ : State) benchmark::DoNotOptimize(SelfIntersects(m, true, true));
-}
-BENCHMARK(BM_SelfIntersectsManySquares)->Unit(benchmark::kMillisecond);
-
-void BM_SelfIntersectsContourLines(benchmark::State& State) {
-  const TModelPointDynMatrix m = ContourLines(300, kCount / 300);
-  for (auto _ : State) benchmark::DoNotOptimize(SelfIntersects(m, false, true));
-}
-BENCHMARK(BM_SelfIntersectsContourLines)->Unit(benchmark::kMillisecond);
-
-void BM_PartsCrossParts(benchmark::State& State) {
-  const TModelPointDynArray a = WanderingRing(kCount / 2, 0.5);
-  TModelPointDynArray b = WanderingRing(kCount / 2, 0.5);
-  for (auto& p : b) p = {p.X * 1.5, p.Y * 1.5};
-  const int32_t pa = int32_t(a.size()), pb = int32_t(b.size());
-  for (auto _ : State) {
-    benchmark::DoNotOptimize(PartsCrossParts(a.data(), &pa, 1, true, b.data(), &pb, 1, true));
+GEOSGeometry* Line(const TModelPointDynArray& Points, bool Closed) {
+  const unsigned n = unsigned(Points.size()) + (Closed ? 1 : 0);
+  GEOSCoordSequence* s = GEOSCoordSeq_create_r(Geos(), n, 2);
+  for (unsigned i = 0; i < n; ++i) {
+    const TModelPoint& p = Points[i % Points.size()];
+    GEOSCoordSeq_setXY_r(Geos(), s, i, p.X, p.Y);
   }
+  return GEOSGeom_createLineString_r(Geos(), s);
 }
-BENCHMARK(BM_PartsCrossParts)->Unit(benchmark::kMillisecond);
 
-void BM_DistanceToPolyline(benchmark::State& State) {
-  const TModelPointDynArray ring = WanderingRing(kCount, 0.5);
-  TNearestElement nearest;
-  for (auto _ : State) {
-    benchmark::DoNotOptimize(
-        DistanceToPolyline({3, 4}, ring.data(), int32_t(ring.size()), false, &nearest));
-  }
+GEOSGeometry* Lines(const TModelPointDynMatrix& Rows, bool Closed) {
+  std::vector<GEOSGeometry*> lines;
+  for (const auto& row : Rows) lines.push_back(Line(row, Closed));
+  return GEOSGeom_createCollection_r(Geos(), GEOS_MULTILINESTRING, lines.data(), unsigned(lines.size()));
 }
-BENCHMARK(BM_DistanceToPolyline)->Unit(benchmark::kMillisecond);
 
-void BM_DistanceToPolygon(benchmark::State& State) {
-  const TModelPointDynArray ring = WanderingRing(kCount, 0.5);
-  for (auto _ : State) {
-    benchmark::DoNotOptimize(DistanceToPolygon({2000, 4}, ring.data(), int32_t(ring.size()), 0));
-  }
+GEOSGeometry* Polygon(const TModelPointDynArray& Ring) {
+  const unsigned n = unsigned(Ring.size()) + 1;
+  GEOSCoordSequence* s = GEOSCoordSeq_create_r(Geos(), n, 2);
+  for (unsigned i = 0; i < n; ++i) GEOSCoordSeq_setXY_r(Geos(), s, i, Ring[i % Ring.size()].X, Ring[i % Ring.size()].Y);
+  return GEOSGeom_createPolygon_r(Geos(), GEOSGeom_createLinearRing_r(Geos(), s), nullptr, 0);
 }
-BENCHMARK(BM_DistanceToPolygon)->Unit(benchmark::kMillisecond);
 
-void BM_MinPointDistance(benchmark::State& State) {
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<double> coord(0, 10000);
-  TModelPointDynArray points(kCount);
-  for (auto& p : points) p = {coord(rng), coord(rng)};
-  for (auto _ : State) benchmark::DoNotOptimize(MinPointDistanceArray(points));
+// Simplicity of rows: SelfIntersects with Touch against GEOSisSimple of the
+// same rows as lines (closed rows end where they start).
+void AddSimplicity(const std::string& Case, std::function<TModelPointDynMatrix()> Make, bool Closed) {
+  auto rows = std::make_shared<TModelPointDynMatrix>();
+  auto geometry = std::make_shared<GEOSGeometry*>(nullptr);
+  auto prepare = [=] {
+    if (rows->empty()) {
+      *rows = Make();
+      *geometry = rows->size() == 1 ? Line((*rows)[0], Closed) : Lines(*rows, Closed);
+    }
+  };
+  Pair<bool>(
+      Case, "geos", [=] { prepare(); return !SelfIntersects(*rows, Closed, true); },
+      [=] { prepare(); return GEOSisSimple_r(Geos(), *geometry) == 1; },
+      [=](benchmark::State& State) {
+        prepare();
+        for (auto _ : State) benchmark::DoNotOptimize(SelfIntersects(*rows, Closed, true));
+      },
+      [=](benchmark::State& State) {
+        prepare();
+        for (auto _ : State) benchmark::DoNotOptimize(GEOSisSimple_r(Geos(), *geometry));
+      });
 }
-BENCHMARK(BM_MinPointDistance)->Unit(benchmark::kMillisecond);
+
+std::string DistanceText(double D) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.9g", D);
+  return buf;
+}
 
 }  // namespace
 }  // namespace tavex
+
+int main(int argc, char** argv) {
+  using namespace tavex;
+  AddSimplicity("simple_wandering_ring", [] { return TModelPointDynMatrix{WanderingRing(Count(), 0.5)}; }, true);
+  AddSimplicity("simple_spiky_ring", [] { return TModelPointDynMatrix{SpikyRing(Count())}; }, true);
+  AddSimplicity("simple_crossed_spiky_ring", [] { return TModelPointDynMatrix{CrossedSpikyRing(Count())}; }, true);
+  AddSimplicity("simple_many_squares", [] { return ManySquares(Count() / 4); }, true);
+  AddSimplicity("simple_contour_lines", [] { return ContourLines(300, Count() / 300); }, false);
+
+  // Two rings, the second larger and around the first: no crossing.
+  {
+    auto a = std::make_shared<TModelPointDynArray>(), b = std::make_shared<TModelPointDynArray>();
+    auto ga = std::make_shared<GEOSGeometry*>(nullptr), gb = std::make_shared<GEOSGeometry*>(nullptr);
+    auto prepare = [=] {
+      if (!a->empty()) return;
+      *a = WanderingRing(Count() / 2, 0.5);
+      *b = WanderingRing(Count() / 2, 0.5);
+      for (auto& p : *b) p = {p.X * 1.5, p.Y * 1.5};
+      *ga = Line(*a, true);
+      *gb = Line(*b, true);
+    };
+    auto ours = [=] {
+      const int32_t pa = int32_t(a->size()), pb = int32_t(b->size());
+      return PartsCrossParts(a->data(), &pa, 1, true, b->data(), &pb, 1, true);
+    };
+    auto theirs = [=] {
+      const GEOSPreparedGeometry* p = GEOSPrepare_r(Geos(), *ga);
+      const bool r = GEOSPreparedIntersects_r(Geos(), p, *gb) == 1;
+      GEOSPreparedGeom_destroy_r(Geos(), p);
+      return r;
+    };
+    Pair<bool>(
+        "parts_cross_parts", "geos_prepared", [=] { prepare(); return ours(); },
+        [=] { prepare(); return theirs(); },
+        [=](benchmark::State& State) {
+          prepare();
+          for (auto _ : State) benchmark::DoNotOptimize(ours());
+        },
+        [=](benchmark::State& State) {
+          prepare();
+          for (auto _ : State) benchmark::DoNotOptimize(theirs());
+        });
+  }
+
+  // Distance of a point to a long polyline and to a polygon (from outside).
+  for (int polygon = 0; polygon < 2; ++polygon) {
+    auto ring = std::make_shared<TModelPointDynArray>();
+    auto g = std::make_shared<GEOSGeometry*>(nullptr), point = std::make_shared<GEOSGeometry*>(nullptr);
+    const TModelPoint p = polygon ? TModelPoint{2000, 4} : TModelPoint{3, 4};
+    auto prepare = [=] {
+      if (!ring->empty()) return;
+      *ring = WanderingRing(Count(), 0.5);
+      *g = polygon ? Polygon(*ring) : Line(*ring, false);
+      *point = GEOSGeom_createPointFromXY_r(Geos(), p.X, p.Y);
+    };
+    auto ours = [=] {
+      return polygon ? DistanceToPolygon(p, ring->data(), int32_t(ring->size()), 0)
+                     : DistanceToPolyline(p, ring->data(), int32_t(ring->size()), true);
+    };
+    auto theirs = [=] {
+      double d = -1;
+      GEOSDistance_r(Geos(), *point, *g, &d);
+      return d;
+    };
+    Pair<std::string>(
+        polygon ? "distance_to_polygon" : "distance_to_polyline", "geos",
+        [=] { prepare(); return DistanceText(ours()); }, [=] { prepare(); return DistanceText(theirs()); },
+        [=](benchmark::State& State) {
+          prepare();
+          for (auto _ : State) benchmark::DoNotOptimize(ours());
+        },
+        [=](benchmark::State& State) {
+          prepare();
+          for (auto _ : State) benchmark::DoNotOptimize(theirs());
+        },
+        benchmark::kMicrosecond);
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Pairs of benchmarks: "<case>/tavex" beside "<case>/<peer>", both on the same
+// input. Before either is timed the two answers are compared once; when they
+// differ both benchmarks fail with the two answers in the error text, and
+// scripts/bench fails with them.
+//
+// TAVEX_BENCH_SMOKE=1 (scripts/bench --smoke) shrinks every input so that
+// each benchmark runs once in a fraction of a second: the benchmarks are
+// built and their answers checked on every test run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavex::bench {
+
+inline bool Smoke() {
+  static const bool smoke = [] {
+    const char* v = std::getenv("TAVEX_BENCH_SMOKE");
+    return v && *v && std::string(v) != "0";
+  }();
+  return smoke;
+}
+
+// The full size, or the smoke size under --smoke.
+inline int Size(int Full, int SmokeSize) { return Smoke() ? SmokeSize : Full; }
+
+// Whether the sides of a case agree, decided once per peer; a case with
+// several peers keeps one check per peer.
+struct TCase {
+  std::vector<std::function<const std::string&()>> Checks;
+  bool TavexRegistered = false;
+};
+
+inline std::map<std::string, TCase>& Cases() {
+  static std::map<std::string, TCase> cases;
+  return cases;
+}
+
+template <class T>
+std::string AnswerText(const T& Value) {
+  std::ostringstream s;
+  s.precision(17);
+  s << std::boolalpha << Value;
+  return s.str();
+}
+
+inline void Register(const std::string& Name, std::function<std::string()> Check,
+                     std::function<void(benchmark::State&)> Run, benchmark::TimeUnit Unit, int Threads) {
+  auto* b = benchmark::RegisterBenchmark(Name.c_str(), [Check, Run](benchmark::State& State) {
+    if (State.thread_index() == 0) {
+      const std::string error = Check();
+      if (!error.empty()) {
+        State.SkipWithError(error.c_str());
+        return;
+      }
+    }
+    Run(State);
+  });
+  b->Unit(Unit);
+  if (Threads > 1) b->Threads(Threads)->UseRealTime();
+}
+
+// Registers "<Case>/tavex" (once per case) and "<Case>/<Peer>". Answer
+// functions run the whole operation once and return a comparable value; Run
+// functions are the timed bodies.
+template <class TAnswer>
+void Pair(const std::string& Case, const std::string& Peer, std::function<TAnswer()> TavexAnswer,
+          std::function<TAnswer()> PeerAnswer, std::function<void(benchmark::State&)> TavexRun,
+          std::function<void(benchmark::State&)> PeerRun, benchmark::TimeUnit Unit = benchmark::kMillisecond,
+          int Threads = 1) {
+  auto state = std::make_shared<std::pair<bool, std::string>>(false, std::string());
+  std::function<const std::string&()> check = [=]() -> const std::string& {
+    if (!state->first) {
+      state->first = true;
+      const TAnswer t = TavexAnswer(), p = PeerAnswer();
+      if (!(t == p)) state->second = "disagrees: tavex " + AnswerText(t) + ", " + Peer + " " + AnswerText(p);
+    }
+    return state->second;
+  };
+  TCase& c = Cases()[Case];
+  c.Checks.push_back(check);
+  if (!c.TavexRegistered) {
+    c.TavexRegistered = true;
+    Register(Case + "/tavex", [Case] {
+      for (const auto& each : Cases()[Case].Checks)
+        if (!each().empty()) return each();
+      return std::string();
+    }, TavexRun, Unit, Threads);
+  }
+  Register(Case + "/" + Peer, [check] { return check(); }, PeerRun, Unit, Threads);
+}
+
+}  // namespace tavex::bench
