@@ -57,37 +57,41 @@ class IMapSettings : public virtual IDispatch {
   virtual void SetUseMap(bool value) = 0;
 };
 
-// The information system as the host, the adapter and scripts reach it.
-// Members appear in the interface's slot order.
+// The information system as the host, the adapter and scripts reach it:
+// its members in slot order (kind, slot, dispid, result, name, parameters,
+// defaults of optional arguments). Slots not listed are not built yet.
+#define TAVEX_IPOWERINFOSYSTEM_MEMBERS(M)                                                     \
+  M(METHOD, 0, 0xc9, void, Init, (const TVariant& Application, bool ShowWarnMessages))       \
+  M(METHOD, 1, 0xca, void, LoadSettings, ())                                                  \
+  M(METHOD, 2, 0xcb, void, SaveSettings, ())                                                  \
+  M(GET, 5, 0xce, QString, DBConnectionString, ())                                            \
+  M(PUT, 6, 0xce, void, DBConnectionString, (const QString& Value))                           \
+  M(METHOD, 28, 0xdd, void, SetupProject, (const TVariant& Project), TVariant())              \
+  M(GET, 31, 0xe0, ComPtr<IMapSettings>, ActiveMapSettings, ())                               \
+  M(GET, 32, 0xe1, TVariant, GisProject, ())                                                  \
+  M(GET, 35, 0xe4, ComPtr<IGisAdapter>, GisAdapter, ())                                       \
+  M(GET, 36, 0xe5, bool, AutoConnect, ())                                                     \
+  M(PUT, 37, 0xe5, void, AutoConnect, (bool Value))                                           \
+  M(GET, 42, 0xea, bool, AutoRefreshCommutators, ())                                          \
+  M(PUT, 43, 0xea, void, AutoRefreshCommutators, (bool Value))                                \
+  M(GET, 67, 0x111, bool, AutoRefreshMeasurers, ())                                           \
+  M(PUT, 68, 0x111, void, AutoRefreshMeasurers, (bool Value))                                 \
+  M(GET, 73, 0x204, bool, AutoStartFDST, ())                                                  \
+  M(PUT, 74, 0x204, void, AutoStartFDST, (bool Value))                                        \
+  M(GET, 107, 0x23b, bool, ShowWorkReminder, ())                                              \
+  M(PUT, 108, 0x23b, void, ShowWorkReminder, (bool Value))                                    \
+  M(GET, 114, 0x23f, QString, ModuleFileName, ())                                             \
+  M(GET, 115, 0x240, QString, ModuleVersion, ())                                              \
+  M(GET, 125, 0x256, int32_t, LogPrecision, ())                                               \
+  M(PUT, 126, 0x256, void, LogPrecision, (int32_t Value))                                     \
+  M(METHOD, 137, 0x260, int32_t, Get_MapViewMode, ())                                         \
+  M(METHOD, 138, 0x261, void, ReadCommutatorStates, ())                                       \
+  M(METHOD, 139, 0x262, void, ReadMeasurersStates, ())
+
 class IPowerInfoSystem : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{6411006C-170B-11D7-A13A-0050BF5A903A}"_guid;
-  virtual void Init(const TVariant& Application, bool ShowWarnMessages) = 0;
-  virtual void LoadSettings() = 0;
-  virtual void SaveSettings() = 0;
-  virtual QString DBConnectionString() = 0;
-  virtual void SetDBConnectionString(const QString& Value) = 0;
-  virtual void SetupProject(const TVariant& Project) = 0;
-  virtual ComPtr<IMapSettings> ActiveMapSettings() = 0;
-  virtual TVariant GisProject() = 0;
-  virtual ComPtr<IGisAdapter> GisAdapter() = 0;
-  virtual bool AutoConnect() = 0;
-  virtual void SetAutoConnect(bool Value) = 0;
-  virtual bool AutoRefreshCommutators() = 0;
-  virtual void SetAutoRefreshCommutators(bool Value) = 0;
-  virtual bool AutoRefreshMeasurers() = 0;
-  virtual void SetAutoRefreshMeasurers(bool Value) = 0;
-  virtual bool AutoStartFDST() = 0;
-  virtual void SetAutoStartFDST(bool Value) = 0;
-  virtual bool ShowWorkReminder() = 0;
-  virtual void SetShowWorkReminder(bool Value) = 0;
-  virtual QString ModuleFileName() = 0;
-  virtual QString ModuleVersion() = 0;
-  virtual int32_t LogPrecision() = 0;
-  virtual void SetLogPrecision(int32_t Value) = 0;
-  virtual int32_t Get_MapViewMode() = 0;
-  virtual void ReadCommutatorStates() = 0;
-  virtual void ReadMeasurersStates() = 0;
+  TAVEX_DISPATCH_MEMBERS(IPowerInfoSystem, TAVEX_IPOWERINFOSYSTEM_MEMBERS)
 };
 
 // The plug-in's connection to the host application.

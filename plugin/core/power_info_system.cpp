@@ -358,52 +358,7 @@ void TPowerInfoSystem::SetLogPrecision(int32_t Value) {
 }
 
 const TDispatchTable& TPowerInfoSystem::DispatchTable() const {
-  using T = TPowerInfoSystem;
-  static const TDispatchTableOf<T> table = [] {
-    TDispatchTableOf<T> t;
-    t.Procedure(QStringLiteral("Init"), 0xc9, 2, 2,
-                [](T& o, const TVariantArgs& a) { o.Init(a[0], a[1].ToBoolean()); })
-        .Procedure(QStringLiteral("LoadSettings"), 0xca, 0, 0, [](T& o, const TVariantArgs&) { o.LoadSettings(); })
-        .Procedure(QStringLiteral("SaveSettings"), 0xcb, 0, 0, [](T& o, const TVariantArgs&) { o.SaveSettings(); })
-        .Property(
-            QStringLiteral("DBConnectionString"), 0xce, [](T& o) { return TVariant(o.DBConnectionString()); },
-            [](T& o, const TVariant& v) { o.SetDBConnectionString(v.ToString()); })
-        .Procedure(QStringLiteral("SetupProject"), 0xdd, 0, 1,
-                   [](T& o, const TVariantArgs& a) { o.SetupProject(a[0]); })
-        .Property(QStringLiteral("ActiveMapSettings"), 0xe0,
-                  [](T& o) { return TVariant(ComPtr<IDispatch>(o.ActiveMapSettings().get())); })
-        .Property(QStringLiteral("GisProject"), 0xe1, [](T& o) { return o.GisProject(); })
-        .Property(QStringLiteral("GisAdapter"), 0xe4,
-                  [](T& o) { return TVariant(ComPtr<IDispatch>(o.GisAdapter().get())); })
-        .Property(
-            QStringLiteral("AutoConnect"), 0xe5, [](T& o) { return TVariant(o.AutoConnect()); },
-            [](T& o, const TVariant& v) { o.SetAutoConnect(v.ToBoolean()); })
-        .Property(
-            QStringLiteral("AutoRefreshCommutators"), 0xea, [](T& o) { return TVariant(o.AutoRefreshCommutators()); },
-            [](T& o, const TVariant& v) { o.SetAutoRefreshCommutators(v.ToBoolean()); })
-        .Property(
-            QStringLiteral("AutoRefreshMeasurers"), 0x111, [](T& o) { return TVariant(o.AutoRefreshMeasurers()); },
-            [](T& o, const TVariant& v) { o.SetAutoRefreshMeasurers(v.ToBoolean()); })
-        .Property(
-            QStringLiteral("AutoStartFDST"), 0x204, [](T& o) { return TVariant(o.AutoStartFDST()); },
-            [](T& o, const TVariant& v) { o.SetAutoStartFDST(v.ToBoolean()); })
-        .Property(
-            QStringLiteral("ShowWorkReminder"), 0x23b, [](T& o) { return TVariant(o.ShowWorkReminder()); },
-            [](T& o, const TVariant& v) { o.SetShowWorkReminder(v.ToBoolean()); })
-        .Property(QStringLiteral("ModuleFileName"), 0x23f, [](T& o) { return TVariant(o.ModuleFileName()); })
-        .Property(QStringLiteral("ModuleVersion"), 0x240, [](T& o) { return TVariant(o.ModuleVersion()); })
-        .Property(
-            QStringLiteral("LogPrecision"), 0x256, [](T& o) { return TVariant(o.LogPrecision()); },
-            [](T& o, const TVariant& v) { o.SetLogPrecision(v.ToInteger()); })
-        .Method(QStringLiteral("Get_MapViewMode"), 0x260, 0, 0,
-                [](T& o, const TVariantArgs&) { return TVariant(o.Get_MapViewMode()); })
-        .Procedure(QStringLiteral("ReadCommutatorStates"), 0x261, 0, 0,
-                   [](T& o, const TVariantArgs&) { o.ReadCommutatorStates(); })
-        .Procedure(QStringLiteral("ReadMeasurersStates"), 0x262, 0, 0,
-                   [](T& o, const TVariantArgs&) { o.ReadMeasurersStates(); });
-    return t;
-  }();
-  return table;
+  return InterfaceDispatchTable<TPowerInfoSystem, IPowerInfoSystem>();
 }
 
 }  // namespace tavex
