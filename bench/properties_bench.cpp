@@ -1,16 +1,18 @@
 // Refilling a property list, as every owner does on each edit: the same rows
-// added again by their ids, each found again through the list's index. The
-// peer is Qt's QStandardItemModel::appendRow of the same rows. Both run at
-// 10,000 and 100,000 rows: the tavex refill must grow linearly.
-#include <benchmark/benchmark.h>
-
+// added again by their ids, each found again through the list's index
+// ("refill"), against Qt's QStandardItemModel::appendRow of the same rows.
+// Both at 10,000 and 100,000 rows, so that the growth shows: the refill must
+// stay linear. "fill" is the first filling of an empty list.
 #include <QGuiApplication>
 #include <QStandardItemModel>
 
+#include "bench_pairs.h"
 #include "controls/properties/properties.h"
 #include "controls/properties/text_kinds.h"
 
 namespace {
+
+using tavex::bench::Pair;
 
 QStringList Names(int N) {
   QStringList names;
@@ -23,51 +25,65 @@ void Fill(tavex::TRootProperties& List, const QStringList& Names) {
   for (int i = 0; i < Names.size(); ++i) List.AddText(Names[i], Names[i], {i + 1, 7});
 }
 
-void RefillTavex(benchmark::State& State) {
-  const int n = int(State.range(0));
-  const QStringList names = Names(n);
-  tavex::TRootProperties list;
-  Fill(list, names);
-  for (auto _ : State) {
-    Fill(list, names);  // every row is found again by its ids and reused
-    benchmark::DoNotOptimize(list.Count());
-  }
-  if (list.Count() != n) State.SkipWithError("rows were not reused");
-  State.SetItemsProcessed(State.iterations() * n);
+int64_t ModelRows(const QStringList& Names) {
+  QStandardItemModel model;
+  for (const QString& n : Names) model.appendRow({new QStandardItem(n), new QStandardItem(n)});
+  return model.rowCount();
 }
 
-void FillTavex(benchmark::State& State) {
-  const int n = int(State.range(0));
-  const QStringList names = Names(n);
-  for (auto _ : State) {
-    tavex::TRootProperties list;
-    Fill(list, names);
-    benchmark::DoNotOptimize(list.Count());
-  }
-  State.SetItemsProcessed(State.iterations() * n);
+void TimedModel(benchmark::State& State, const QStringList& Names) {
+  for (auto _ : State) benchmark::DoNotOptimize(ModelRows(Names));
+  State.SetItemsProcessed(State.iterations() * Names.size());
 }
 
-void FillQStandardItemModel(benchmark::State& State) {
-  const int n = int(State.range(0));
-  const QStringList names = Names(n);
-  for (auto _ : State) {
-    QStandardItemModel model;
-    for (int i = 0; i < n; ++i) model.appendRow({new QStandardItem(names[i]), new QStandardItem(names[i])});
-    benchmark::DoNotOptimize(model.rowCount());
-  }
-  State.SetItemsProcessed(State.iterations() * n);
+void AddCases(int Rows) {
+  const std::string size = std::to_string(Rows);
+  const QStringList names = Names(Rows);
+  auto list = std::make_shared<tavex::TRootProperties>();
+  Fill(*list, names);
+  Pair<int64_t>(
+      "refill_" + size, "qstandarditemmodel",
+      [=] {
+        Fill(*list, names);
+        return int64_t(list->Count());  // every row reused: the count stays
+      },
+      [=] { return ModelRows(names); },
+      [=](benchmark::State& State) {
+        for (auto _ : State) {
+          Fill(*list, names);
+          benchmark::DoNotOptimize(list->Count());
+        }
+        State.SetItemsProcessed(State.iterations() * Rows);
+      },
+      [=](benchmark::State& State) { TimedModel(State, names); });
+  Pair<int64_t>(
+      "fill_" + size, "qstandarditemmodel",
+      [=] {
+        tavex::TRootProperties fresh;
+        Fill(fresh, names);
+        return int64_t(fresh.Count());
+      },
+      [=] { return ModelRows(names); },
+      [=](benchmark::State& State) {
+        for (auto _ : State) {
+          tavex::TRootProperties fresh;
+          Fill(fresh, names);
+          benchmark::DoNotOptimize(fresh.Count());
+        }
+        State.SetItemsProcessed(State.iterations() * Rows);
+      },
+      [=](benchmark::State& State) { TimedModel(State, names); });
 }
-
-BENCHMARK(RefillTavex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FillTavex)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FillQStandardItemModel)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  AddCases(tavex::bench::Size(10000, 100));
+  AddCases(tavex::bench::Size(100000, 1000));
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
