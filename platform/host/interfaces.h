@@ -67,9 +67,9 @@ class IPropertyCollection : public virtual IDispatch {
 };
 
 // A point in model coordinates; its members in slot order.
-#define TAVEX_IMODELPOINT_MEMBERS(M) \
-  M(GET, 0, 1, double, X, ())        \
-  M(GET, 1, 2, double, Y, ())        \
+#define TAVEX_IMODELPOINT_MEMBERS(M)    \
+  M(GET, 0, 1, double, X, ())           \
+  M(GET, 1, 2, double, Y, ())           \
   M(PUT, 2, 1, void, X, (double value)) \
   M(PUT, 3, 2, void, Y, (double value))
 
