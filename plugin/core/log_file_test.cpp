@@ -12,10 +12,10 @@
 namespace tavex {
 namespace {
 
-const QString kKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings");
+const QString kLogSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings");
 
 QString StoredLogName() {
-  return TRegIniFile(kKey).ReadString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"), QString());
+  return TRegIniFile(kLogSettingsKey).ReadString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"), QString());
 }
 
 TEST(SetLogFileName, RegisteredChoiceWithoutValueMakesTheLogFolderAndStoresTheName) {
@@ -32,7 +32,7 @@ TEST(SetLogFileName, RegisteredChoiceWithoutValueMakesTheLogFolderAndStoresTheNa
   EXPECT_EQ(StoredLogName(), expected);
 
   // The same choice again changes nothing and writes no registry value.
-  TRegIniFile(kKey).DeleteKey(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"));
+  TRegIniFile(kLogSettingsKey).DeleteKey(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"));
   SetLogFileName(QStringLiteral("_"));
   EXPECT_EQ(LogDirectFileName(), expected);
   EXPECT_TRUE(StoredLogName().isEmpty());
@@ -41,7 +41,7 @@ TEST(SetLogFileName, RegisteredChoiceWithoutValueMakesTheLogFolderAndStoresTheNa
 TEST(SetLogFileName, RegisteredValueAndExplicitFolder) {
   testing::TPrivateSettings settings;
   const QString stored = settings.Path(QStringLiteral("elsewhere.log"));
-  TRegIniFile(kKey).WriteString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"), stored);
+  TRegIniFile(kLogSettingsKey).WriteString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"), stored);
   SetLogDirectFileName(QString());
 
   SetLogFileName(QStringLiteral("_"));
@@ -59,7 +59,7 @@ TEST(SetLogFileName, RegisteredValueAndExplicitFolder) {
 
 TEST(SetLogFileName, EmptyFolderTakesTheDataFolderEvenWhenARegistryValueExists) {
   testing::TPrivateSettings settings;
-  TRegIniFile(kKey).WriteString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"),
+  TRegIniFile(kLogSettingsKey).WriteString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"),
                                 settings.Path(QStringLiteral("elsewhere.log")));
   SetLogFileName(QString());
   EXPECT_EQ(LogDirectFileName(), settings.Path(QStringLiteral("data/TavexSoft/Logs/OrvistaPower_execution.log")));

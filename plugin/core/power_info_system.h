@@ -13,6 +13,7 @@
 #include "db/connection/connection_settings.h"
 #include "plugin/core/interfaces.h"
 
+class QObject;
 class QWidget;
 
 namespace tavex {
