@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "core/log/log.h"
 #include "db/module/work_module.h"
 #include "host/model/application.h"
+#include "host/model/project_file.h"
+#include "platform/data/connection_string.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/gis_adapter.h"
@@ -182,8 +185,23 @@ TEST_F(PowerInfoSystemTest, SetupProjectPointsTheLinkedDatabaseAtTheSystemWithou
   EXPECT_EQ(FProject->HostDBInterfaces()->Count(), 1);
   EXPECT_FALSE(database->Option(0));
   EXPECT_TRUE(database->Option(1));
-  EXPECT_EQ(database->ConnectionString(), FInfo->DBConnectionString());
-  EXPECT_TRUE(database->ConnectionString().contains(QStringLiteral("secret")));
+  // The linked database gets the string without its password.
+  EXPECT_FALSE(ADOConnectionStringHasKey(database->ConnectionString(), QStringLiteral("Password")));
+  EXPECT_FALSE(database->ConnectionString().contains(QStringLiteral("secret")));
+  EXPECT_EQ(ADOConnectionStringValue(database->ConnectionString(), QStringLiteral("User ID")), QStringLiteral("power"));
+  EXPECT_EQ(database->ConnectionString(), RemoveConnectionStringPassword(FInfo->DBConnectionString()));
+  EXPECT_TRUE(FInfo->DBConnectionString().contains(QStringLiteral("secret")));
+  // The project the host saves holds none either, and only its owner reads it.
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("demo.json"));
+  host::SaveProjectFile(FProject.get(), file);
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray text = saved.readAll();
+  EXPECT_TRUE(text.contains("User ID=power"));
+  EXPECT_FALSE(text.contains("secret"));
+  EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const QStringList log = Log();
   const auto line = std::find_if(log.begin(), log.end(), [](const QString& l) {
     return l.startsWith(QStringLiteral("SetupProject: LDB.ConnectionString = "));
