@@ -22,12 +22,60 @@
 namespace tavex {
 namespace {
 
-QString SettingsKey() { return QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"); }
 QString DBInterfaceCaption() { return QStringLiteral("Интерфейс БД для Orvista/Power"); }
 QString LinkedDBCaption() { return QStringLiteral("БД для Orvista/Power"); }
 
 QString VersionedName(const QString& prefix) {
   return prefix + QStringLiteral(": Orvista/Power ") + PowerModuleVersion();
+}
+
+// The project's names of the database settings.
+const char* const kProjectReadFromRegistry = "OVPower_ReadDBSettingsFromRegistry";
+
+// The database settings as the project's properties hold them; a missing or
+// unreadable property keeps the default.
+void LoadProjectDBSettings(host::IPropertyCollection& properties, TDBConnectionSettings& settings) {
+  settings = TDBConnectionSettings{};
+  settings.UseRegistryDBSettings = false;
+  auto text = [&properties](const char* name, QString& out) {
+    const QString key = QString::fromLatin1(name);
+    if (!properties.Exists(key)) return;
+    try {
+      out = properties.Value(key).ToString();
+    } catch (const Exception&) {
+    }
+  };
+  auto boolean = [&properties](const char* name, bool& out) {
+    const QString key = QString::fromLatin1(name);
+    if (!properties.Exists(key)) return;
+    try {
+      out = properties.Value(key).ToBoolean();
+    } catch (const Exception&) {
+    }
+  };
+  text("OVPower_Provider", settings.Provider);
+  text("OVPower_ServerName", settings.ServerName);
+  text("OVPower_DBName", settings.DBName);
+  text("OVPower_UserName", settings.UserName);
+  boolean("OVPower_SavePassword", settings.SavePassword);
+  if (settings.SavePassword) text("OVPower_Password", settings.Password);
+  boolean("OVPower_AutoConnect", settings.AutoConnect);
+  boolean("OVPower_UseNTAuthorization", settings.UseNtAuthorization);
+}
+
+void SaveProjectDBSettings(host::IPropertyCollection& properties, const TDBConnectionSettings& settings) {
+  properties.SetValue(QStringLiteral("OVPower_Provider"), TVariant(settings.Provider));
+  properties.SetValue(QStringLiteral("OVPower_ServerName"), TVariant(settings.ServerName));
+  properties.SetValue(QStringLiteral("OVPower_DBName"), TVariant(settings.DBName));
+  properties.SetValue(QStringLiteral("OVPower_UserName"), TVariant(settings.UserName));
+  properties.SetValue(QStringLiteral("OVPower_SavePassword"), TVariant(settings.SavePassword));
+  // A password the user no longer wants kept does not stay in the project.
+  if (settings.SavePassword)
+    properties.SetValue(QStringLiteral("OVPower_Password"), TVariant(settings.Password));
+  else
+    properties.Delete(QStringLiteral("OVPower_Password"));
+  properties.SetValue(QStringLiteral("OVPower_AutoConnect"), TVariant(settings.AutoConnect));
+  properties.SetValue(QStringLiteral("OVPower_UseNTAuthorization"), TVariant(settings.UseNtAuthorization));
 }
 
 QString ExceptionLine(const Exception& e, const QString& procedure) {
@@ -212,10 +260,22 @@ void TPowerInfoSystem::HandleApplicationException(QObject* /*Sender*/, const Exc
 
 void TPowerInfoSystem::LoadSettings() {
   LogMessage(QStringLiteral(">>>PowerInfoSystem.LoadSettings"));
-  const TRegIniFile ini(SettingsKey());
+  const TRegIniFile ini(PowerSettingsKey());
   FShowWorkReminders = ini.ReadBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), false);
   FAutoStartFDST = ini.ReadBool(QStringLiteral("Telemetry"), QStringLiteral("AutoStartFDST"), false);
-  LoadDBConnectionSettings(FDBSettings);
+  // The project decides where its database settings live: in the user's
+  // registry (the default) or in its own properties.
+  ComPtr<host::IPropertyCollection> properties = FGISProject ? FGISProject->Properties() : nullptr;
+  const QString readFromRegistry = QString::fromLatin1(kProjectReadFromRegistry);
+  bool useRegistry = true;
+  if (properties && properties->Exists(readFromRegistry))
+    useRegistry = properties->Value(readFromRegistry).ToString().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+  if (useRegistry || !properties) {
+    LoadDBConnectionSettings(FDBSettings);
+    FDBSettings.UseRegistryDBSettings = true;
+  } else {
+    LoadProjectDBSettings(*properties, FDBSettings);
+  }
   FAutoConnect = FDBSettings.AutoConnect;
   BuildConnectionString(FDBSettings, *FDBWorkModule);
   LoadAskForLogin(*FDBWorkModule->ADOConnection());
@@ -225,9 +285,16 @@ void TPowerInfoSystem::LoadSettings() {
 void TPowerInfoSystem::SaveSettings() {
   LogMessage(QStringLiteral(">>>PowerInfoSystem.SaveSettings"));
   FDBSettings.AutoConnect = FAutoConnect;
-  SaveDBConnectionSettings(FDBSettings);
+  ComPtr<host::IPropertyCollection> properties = FGISProject ? FGISProject->Properties() : nullptr;
+  if (properties)
+    properties->SetValue(QString::fromLatin1(kProjectReadFromRegistry),
+                         TVariant(FDBSettings.UseRegistryDBSettings ? QStringLiteral("yes") : QStringLiteral("no")));
+  if (FDBSettings.UseRegistryDBSettings)
+    SaveDBConnectionSettings(FDBSettings);
+  else if (properties)
+    SaveProjectDBSettings(*properties, FDBSettings);
   SaveAskForLogin(*FDBWorkModule->ADOConnection());
-  TRegIniFile ini(SettingsKey());
+  TRegIniFile ini(PowerSettingsKey());
   ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogPrecision"), tavex::LogPrecision());
   ini.WriteString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"), LogDirectFileName());
   ini.WriteBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), FShowWorkReminders);
@@ -294,52 +361,7 @@ void TPowerInfoSystem::SetLogPrecision(int32_t Value) {
 }
 
 const TDispatchTable& TPowerInfoSystem::DispatchTable() const {
-  using T = TPowerInfoSystem;
-  static const TDispatchTableOf<T> table = [] {
-    TDispatchTableOf<T> t;
-    t.Procedure(QStringLiteral("Init"), 0xc9, 2, 2,
-                [](T& o, const TVariantArgs& a) { o.Init(a[0], a[1].ToBoolean()); })
-        .Procedure(QStringLiteral("LoadSettings"), 0xca, 0, 0, [](T& o, const TVariantArgs&) { o.LoadSettings(); })
-        .Procedure(QStringLiteral("SaveSettings"), 0xcb, 0, 0, [](T& o, const TVariantArgs&) { o.SaveSettings(); })
-        .Property(
-            QStringLiteral("DBConnectionString"), 0xce, [](T& o) { return TVariant(o.DBConnectionString()); },
-            [](T& o, const TVariant& v) { o.SetDBConnectionString(v.ToString()); })
-        .Procedure(QStringLiteral("SetupProject"), 0xdd, 0, 1,
-                   [](T& o, const TVariantArgs& a) { o.SetupProject(a[0]); })
-        .Property(QStringLiteral("ActiveMapSettings"), 0xe0,
-                  [](T& o) { return TVariant(ComPtr<IDispatch>(o.ActiveMapSettings().get())); })
-        .Property(QStringLiteral("GisProject"), 0xe1, [](T& o) { return o.GisProject(); })
-        .Property(QStringLiteral("GisAdapter"), 0xe4,
-                  [](T& o) { return TVariant(ComPtr<IDispatch>(o.GisAdapter().get())); })
-        .Property(
-            QStringLiteral("AutoConnect"), 0xe5, [](T& o) { return TVariant(o.AutoConnect()); },
-            [](T& o, const TVariant& v) { o.SetAutoConnect(v.ToBoolean()); })
-        .Property(
-            QStringLiteral("AutoRefreshCommutators"), 0xea, [](T& o) { return TVariant(o.AutoRefreshCommutators()); },
-            [](T& o, const TVariant& v) { o.SetAutoRefreshCommutators(v.ToBoolean()); })
-        .Property(
-            QStringLiteral("AutoRefreshMeasurers"), 0x111, [](T& o) { return TVariant(o.AutoRefreshMeasurers()); },
-            [](T& o, const TVariant& v) { o.SetAutoRefreshMeasurers(v.ToBoolean()); })
-        .Property(
-            QStringLiteral("AutoStartFDST"), 0x204, [](T& o) { return TVariant(o.AutoStartFDST()); },
-            [](T& o, const TVariant& v) { o.SetAutoStartFDST(v.ToBoolean()); })
-        .Property(
-            QStringLiteral("ShowWorkReminder"), 0x23b, [](T& o) { return TVariant(o.ShowWorkReminder()); },
-            [](T& o, const TVariant& v) { o.SetShowWorkReminder(v.ToBoolean()); })
-        .Property(QStringLiteral("ModuleFileName"), 0x23f, [](T& o) { return TVariant(o.ModuleFileName()); })
-        .Property(QStringLiteral("ModuleVersion"), 0x240, [](T& o) { return TVariant(o.ModuleVersion()); })
-        .Property(
-            QStringLiteral("LogPrecision"), 0x256, [](T& o) { return TVariant(o.LogPrecision()); },
-            [](T& o, const TVariant& v) { o.SetLogPrecision(v.ToInteger()); })
-        .Method(QStringLiteral("Get_MapViewMode"), 0x260, 0, 0,
-                [](T& o, const TVariantArgs&) { return TVariant(o.Get_MapViewMode()); })
-        .Procedure(QStringLiteral("ReadCommutatorStates"), 0x261, 0, 0,
-                   [](T& o, const TVariantArgs&) { o.ReadCommutatorStates(); })
-        .Procedure(QStringLiteral("ReadMeasurersStates"), 0x262, 0, 0,
-                   [](T& o, const TVariantArgs&) { o.ReadMeasurersStates(); });
-    return t;
-  }();
-  return table;
+  return InterfaceDispatchTable<TPowerInfoSystem, IPowerInfoSystem>();
 }
 
 }  // namespace tavex
