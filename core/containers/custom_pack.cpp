@@ -17,6 +17,13 @@ QString EnumerateDeleteMessage() {
   return QStringLiteral("Удаление элементов из дерева невозможно,\rпока выполняется метод Enumerate");
 }
 
+// A node of up to 64 bytes takes 64, and the arena's blocks start on a cache
+// line: a search then touches one line per node, as a node from malloc does.
+int32_t NodeSize(int32_t KeySize) {
+  const int32_t size = kHeaderSize + (KeySize + 7) / 8 * 8;
+  return size <= 64 ? 64 : size;
+}
+
 // Keeps the walk counter right also when a callback raises.
 struct TWalkGuard {
   int32_t& Counter;
@@ -314,9 +321,21 @@ void TCustomPack::DeleteFixup(TPackNode X) {
 // ---- insertion and removal ----
 
 TPackNode TCustomPack::InsertKey(const void* Key, TObject* AObject, bool AllowDuplicates) {
-  if (!AllowDuplicates && KeyExists(Key)) return nullptr;
-  const int32_t keySize = (KeySize() + 7) / 8 * 8;
-  auto* z = static_cast<TPackNode>(FHeap.GetMem(kHeaderSize + keySize));
+  // One descent finds both the place and, without duplicates, a present key
+  // (an equal key lies on the path: equal keys go right). Equal keys go
+  // right, so a duplicate lands after all its equals. Nothing changes before
+  // the descent is over, so a comparison that raises leaves the tree whole.
+  TPackNode parent = &FNil;
+  TPackNode x = FRoot;
+  bool left = false;
+  while (x != &FNil) {
+    parent = x;
+    const int c = Compare(Key, KeyOf(x));
+    if (c == 0 && !AllowDuplicates) return nullptr;
+    left = c < 0;
+    x = left ? x->Left : x->Right;
+  }
+  auto* z = static_cast<TPackNode>(FHeap.GetMem(NodeSize(KeySize())));
   z->Parent = z->Left = z->Right = &FNil;
   z->Count = 1;
   z->Color = kRed;
@@ -324,21 +343,6 @@ TPackNode TCustomPack::InsertKey(const void* Key, TObject* AObject, bool AllowDu
   InitKey(KeyOf(z));
   AssignKey(KeyOf(z), Key);
 
-  // Equal keys go right, so a duplicate lands after all its equals. Counts
-  // change only after the descent, so a comparison that raises leaves the tree whole.
-  TPackNode parent = &FNil;
-  TPackNode x = FRoot;
-  bool left = false;
-  try {
-    while (x != &FNil) {
-      parent = x;
-      left = CompareKeys(KeyOf(z), KeyOf(x)) < 0;
-      x = left ? x->Left : x->Right;
-    }
-  } catch (...) {
-    FinalizeKey(KeyOf(z));
-    throw;
-  }
   ++FCount;
   for (TPackNode p = parent; p != &FNil; p = p->Parent) ++p->Count;
   z->Parent = parent;
@@ -388,7 +392,7 @@ void TCustomPack::DeleteNode(TPackNode Node) {
 bool TCustomPack::KeyExists(const void* Key) const {
   TPackNode x = FRoot;
   while (x != &FNil) {
-    const int c = CompareKeys(Key, KeyOf(x));
+    const int c = Compare(Key, KeyOf(x));
     if (c == 0) return true;
     x = c < 0 ? x->Left : x->Right;
   }
@@ -400,7 +404,7 @@ TPackNode TCustomPack::FindKey(const void* Key, bool FindNearest) const {
   TPackNode last = nullptr;
   int c = 0;
   while (x != &FNil) {
-    c = CompareKeys(Key, KeyOf(x));
+    c = Compare(Key, KeyOf(x));
     if (c == 0) return x;
     last = x;
     x = c < 0 ? x->Left : x->Right;
@@ -420,7 +424,7 @@ int32_t TCustomPack::KeyIndex(const void* Key) const {
   TPackNode x = FRoot;
   int32_t pos = x->Left->Count;
   while (x != &FNil) {
-    const int c = CompareKeys(Key, KeyOf(x));
+    const int c = Compare(Key, KeyOf(x));
     if (c == 0) return pos;
     if (c < 0) {
       x = x->Left;

@@ -121,7 +121,16 @@ class TCustomPack {
 
   bool FOwnsObjects;
 
+  // A typed pack whose order is the plain one of its key type (and final, so
+  // that no descendant changes it) gives the engine a comparison to call
+  // directly instead of the two virtual calls per step of a search.
+  using TCompareFunction = int (*)(const void* Key1, const void* Key2);
+  void SetDirectCompare(TCompareFunction Function) { FDirectCompare = Function; }
+
  private:
+  int Compare(const void* Key1, const void* Key2) const {
+    return FDirectCompare ? FDirectCompare(Key1, Key2) : CompareKeys(Key1, Key2);
+  }
   TPackNode Real(TPackNode Node) const { return Node == &FNil ? nullptr : Node; }
   TPackNode Minimum(TPackNode Node) const;
   TPackNode Maximum(TPackNode Node) const;
@@ -145,6 +154,7 @@ class TCustomPack {
   int32_t FEnumerating = 0;
   // Bumped whenever the arena is released, so enumerators notice stale nodes.
   uint32_t FGeneration = 0;
+  TCompareFunction FDirectCompare = nullptr;
 };
 
 // The base of the value packs: publishes OwnsObjects and the object operations.

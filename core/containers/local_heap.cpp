@@ -1,10 +1,21 @@
 #include "core/containers/local_heap.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace tavex {
 
-TLocalBlock::TLocalBlock(int32_t ACapacity) : FCapacity(ACapacity), FMemory(new uint8_t[ACapacity]()) {}
+namespace {
+constexpr std::align_val_t kLineAlignment{64};
+}
+
+TLocalBlock::TLocalBlock(int32_t ACapacity)
+    : FCapacity(ACapacity), FMemory(static_cast<uint8_t*>(::operator new[](size_t(ACapacity), kLineAlignment))) {
+  std::memset(FMemory.get(), 0, size_t(ACapacity));
+}
+
+void TLocalBlock::TFree::operator()(uint8_t* P) const { ::operator delete[](P, kLineAlignment); }
 
 void* TLocalHeap::GetMem(int32_t MemSize) {
   if (MemSize <= 0) return nullptr;

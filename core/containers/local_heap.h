@@ -18,7 +18,12 @@ class TLocalBlock {
 
  private:
   int32_t FCapacity;
-  std::unique_ptr<uint8_t[]> FMemory;  // zero-filled at creation
+  // Zero-filled at creation and aligned to a cache line, so that records of
+  // 64 bytes (or a divisor of it) never straddle two lines.
+  struct TFree {
+    void operator()(uint8_t* P) const;
+  };
+  std::unique_ptr<uint8_t[], TFree> FMemory;
 };
 
 class TLocalHeap {

@@ -14,9 +14,25 @@
 
 namespace tavex {
 
+// The default order of numbers and pointers (as TPack::CompareValues has
+// it), for SetDirectCompare by packs that keep it with a final CompareValues.
+template <class T>
+int NaturalKeyCompare(const void* Key1, const void* Key2) {
+  static_assert(std::is_arithmetic_v<T> || std::is_pointer_v<T>);
+  const T& a = *static_cast<const T*>(Key1);
+  const T& b = *static_cast<const T*>(Key2);
+  if constexpr (std::is_pointer_v<T>) {
+    const auto x = reinterpret_cast<intptr_t>(a), y = reinterpret_cast<intptr_t>(b);
+    return x < y ? -1 : (x == y ? 0 : 1);
+  } else {
+    return a < b ? -1 : (a == b ? 0 : 1);
+  }
+}
+
 template <class T>
 class TPack : public TValuePack {
  public:
+  using value_type = T;
   using TDataProc = std::function<void(const T& Value, void* Data)>;
   using TDataMethod = TDataProc;
   using TMethod = std::function<void(const T& Value)>;

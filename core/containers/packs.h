@@ -12,36 +12,52 @@ extern template class TPack<int64_t>;
 extern template class TPack<double>;
 extern template class TPack<void*>;
 
+// The numeric and pointer packs keep the plain order of their keys (their
+// CompareValues is final), which the engine compares directly.
 class TIntegerPack : public TPack<int32_t> {
  public:
-  using TPack<int32_t>::TPack;
+  explicit TIntegerPack(bool AStoreObjects = false, bool AOwnsObjects = false) : TPack(AStoreObjects, AOwnsObjects) {
+    SetDirectCompare(&NaturalKeyCompare<int32_t>);
+  }
 
  protected:
   long double KeyDistance(const void* Key1, const void* Key2) const override;
+  int CompareValues(const value_type& A, const value_type& B) const final { return TPack::CompareValues(A, B); }
 };
 
 class TInt64Pack : public TPack<int64_t> {
  public:
-  using TPack<int64_t>::TPack;
+  explicit TInt64Pack(bool AStoreObjects = false, bool AOwnsObjects = false) : TPack(AStoreObjects, AOwnsObjects) {
+    SetDirectCompare(&NaturalKeyCompare<int64_t>);
+  }
 
  protected:
   long double KeyDistance(const void* Key1, const void* Key2) const override;
+  int CompareValues(const value_type& A, const value_type& B) const final { return TPack::CompareValues(A, B); }
 };
 
 class TDoublePack : public TPack<double> {
  public:
-  using TPack<double>::TPack;
+  explicit TDoublePack(bool AStoreObjects = false, bool AOwnsObjects = false) : TPack(AStoreObjects, AOwnsObjects) {
+    SetDirectCompare(&NaturalKeyCompare<double>);
+  }
 
  protected:
   long double KeyDistance(const void* Key1, const void* Key2) const override;
+  int CompareValues(const value_type& A, const value_type& B) const final { return TPack::CompareValues(A, B); }
 };
 
 class TPointerPack : public TPack<void*> {
  public:
-  using TPack<void*>::TPack;
+  explicit TPointerPack(bool AStoreObjects = false, bool AOwnsObjects = false) : TPack(AStoreObjects, AOwnsObjects) {
+    SetDirectCompare(&NaturalKeyCompare<void*>);
+  }
   void* FirstValue() const { return NodeValue(FirstNode()); }
   void* LastValue() const { return NodeValue(LastNode()); }
   void AddFromList(const QList<void*>* List, bool AllowDuplicates);
+
+ protected:
+  int CompareValues(void* const& A, void* const& B) const final { return TPack::CompareValues(A, B); }
 };
 
 // Applies Source to the selection Target as the map window's selection modes
