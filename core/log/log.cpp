@@ -29,6 +29,9 @@ std::atomic<int> gPrecision{lpNone};
 // they go to the disk with the next message.
 constexpr int64_t kFlushIntervalMs = 1000;
 constexpr qsizetype kFlushBytes = 64 * 1024;
+// How often a line written at once checks that the file still has its name
+// (deleted or replaced by the user); every explicit flush checks.
+constexpr int64_t kNameCheckMs = 100;
 
 struct TLogState {
   std::mutex NameLock;  // guards DirectFileName only
@@ -52,6 +55,7 @@ struct TLogState {
   bool Exiting = false;       // after exit handlers began: every line is written at once
 
   int Fd = -1;
+  int64_t NameCheckedMs = 0;
   QString OpenName;
   dev_t OpenDevice = 0;
   ino_t OpenInode = 0;
@@ -123,18 +127,20 @@ bool WriteAll(int fd, const char* p, qsizetype left) {
 }
 
 // Opens (or keeps) the file for `name`; false with the reason on failure.
-// Every write appends (O_APPEND), so lines of other processes are never
-// overwritten.
-bool EnsureOpen(TLogState& s, QString& error) {
+// Every write appends (O_APPEND) in one call, so lines of other processes
+// are never overwritten or mixed. Check asks whether the file still has its
+// name now; otherwise that is asked at most every kNameCheckMs.
+bool EnsureOpen(TLogState& s, QString& error, bool check) {
   struct stat st {};
   const QByteArray encoded = QFile::encodeName(s.Name);
-  if (s.Fd >= 0) {
+  if (s.Fd >= 0 && s.OpenName == s.Name) {
+    const int64_t now = NowMs();
+    if (!check && now - s.NameCheckedMs < kNameCheckMs && now >= s.NameCheckedMs) return true;
+    s.NameCheckedMs = now;
     // Deleted or replaced behind our back: write to the file that has the name now.
-    if (s.OpenName == s.Name && ::stat(encoded.constData(), &st) == 0 && st.st_dev == s.OpenDevice &&
-        st.st_ino == s.OpenInode)
-      return true;
-    s.CloseFile();
+    if (::stat(encoded.constData(), &st) == 0 && st.st_dev == s.OpenDevice && st.st_ino == s.OpenInode) return true;
   }
+  if (s.Fd >= 0) s.CloseFile();
   if (s.DefaultName) QDir().mkpath(QFileInfo(s.Name).absolutePath());
   const int fd = ::open(encoded.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0 || ::fstat(fd, &st) != 0) {
@@ -143,6 +149,7 @@ bool EnsureOpen(TLogState& s, QString& error) {
     return false;
   }
   s.Fd = fd;
+  s.NameCheckedMs = NowMs();
   s.OpenName = s.Name;
   s.OpenDevice = st.st_dev;
   s.OpenInode = st.st_ino;
@@ -178,32 +185,34 @@ bool EndsWith(int fd, const QByteArray& bytes, off_t& start) {
   return ::pread(fd, tail.data(), size_t(tail.size()), start) == tail.size() && tail == bytes;
 }
 
-// Puts the finished lines and the fold's line on the disk, under a file lock
-// so that other processes writing the same log never see a line cut.
-bool FlushLocked(TLogState& s, QString& error) {
+// Puts the finished lines and the fold's line on the disk. New lines are
+// appended in one call; a fold's line already written is replaced under a
+// file lock, and only while it still ends the file.
+bool FlushLocked(TLogState& s, QString& error, bool check) {
   const bool lastPending = s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty);
   if (s.Pending.isEmpty() && !lastPending) return true;
-  if (!EnsureOpen(s, error)) return false;
-  while (::flock(s.Fd, LOCK_EX) != 0)
-    if (errno != EINTR) {
-      error = QString::fromLocal8Bit(strerror(errno));
-      return false;
-    }
+  if (!EnsureOpen(s, error, check)) return false;
   bool ok = true;
   QByteArray last;
   if (lastPending) last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
   if (s.LastOnDisk) {
+    while (::flock(s.Fd, LOCK_EX) != 0)
+      if (errno != EINTR) {
+        error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+      }
     // A repeat of the line already written: replaced in place while it still
     // ends the file, else written anew below whatever came after it.
     off_t start = 0;
     if (EndsWith(s.Fd, s.LastDiskLine, start)) ok = ::ftruncate(s.Fd, start) == 0;
     if (ok) ok = WriteAll(s.Fd, last.constData(), last.size());
+    if (!ok) error = QString::fromLocal8Bit(strerror(errno));
+    ::flock(s.Fd, LOCK_UN);
   } else {
     s.Pending.append(last);
     ok = WriteAll(s.Fd, s.Pending.constData(), s.Pending.size());
+    if (!ok) error = QString::fromLocal8Bit(strerror(errno));
   }
-  if (!ok) error = QString::fromLocal8Bit(strerror(errno));
-  ::flock(s.Fd, LOCK_UN);
   if (ok) {
     s.Pending.clear();
     if (lastPending) {
@@ -234,7 +243,7 @@ void FollowName(TLogState& s) {
   s.KnownGeneration = generation;
   if (name == s.Name) return;
   QString error;
-  if (!s.Name.isEmpty() && !FlushLocked(s, error)) Failed(s, error);
+  if (!s.Name.isEmpty() && !FlushLocked(s, error, true)) Failed(s, error);
   s.ResetFold();
   s.CloseFile();
   s.Name = name;
@@ -250,7 +259,7 @@ void WriteMessage(TLogState& s, const QString& text, TLogPrecision level) {
     if (s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty)) {
       if (s.LastOnDisk) {
         QString error;
-        if (!FlushLocked(s, error)) {
+        if (!FlushLocked(s, error, false)) {
           Failed(s, error);
           return;
         }
@@ -274,7 +283,7 @@ void WriteMessage(TLogState& s, const QString& text, TLogPrecision level) {
   s.LastTimeMs = now;
   if (!flush) return;
   QString error;
-  if (FlushLocked(s, error))
+  if (FlushLocked(s, error, false))
     s.FailureReported = false;
   else
     Failed(s, error);
@@ -285,7 +294,7 @@ void FlushAtExit() {
   std::lock_guard<std::mutex> lock(s.Lock);
   s.Exiting = true;
   QString error;
-  if (!FlushLocked(s, error)) Failed(s, error);
+  if (!FlushLocked(s, error, true)) Failed(s, error);
 }
 
 // ---- the format routine of LogMessageFmt ----
@@ -454,7 +463,7 @@ void FlushLog() {
     std::lock_guard<std::mutex> lock(s.Lock);
     FollowName(s);
     QString error;
-    if (!FlushLocked(s, error)) Failed(s, error);
+    if (!FlushLocked(s, error, true)) Failed(s, error);
   } catch (...) {
   }
 }

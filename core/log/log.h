@@ -4,8 +4,9 @@
 // repeated message folded into its own line with
 // " (message repeat count = N)". Any thread may write.
 //
-// The file stays open between messages (reopened when its name changes or
-// the file is deleted or replaced). A message of level lpMain (or lower) is
+// The file stays open between messages (reopened when its name changes, or
+// when the file is deleted or replaced: noticed within a tenth of a second
+// and at every FlushLog). A message of level lpMain (or lower) is
 // on the disk when LogMessage returns, with every line before it; lines of
 // the finer levels wait in memory until then, at most a second or 64 KiB,
 // and are written at exit. A repeated message only counts: its line is
