@@ -119,8 +119,11 @@ TPairs GridPairs(const std::vector<TSweepSegment>& Segments, double Margin, Pair
   // the bound keeps cell numbers well inside 64 bits.
   double cell = std::max({size / double(n), width / 1e9, height / 1e9, 1e-300});
   int64_t columns = 1, rows = 1;
-  auto column = [&](double x) { return std::clamp(int64_t((x - x0) / cell), int64_t(0), columns - 1); };
-  auto row = [&](double y) { return std::clamp(int64_t((y - y0) / cell), int64_t(0), rows - 1); };
+  // Any rule that grows with the coordinate will do, as long as one rule
+  // serves every use: a product with the inverse instead of a division.
+  double perCell = 1 / cell;
+  auto column = [&](double x) { return std::clamp(int64_t((x - x0) * perCell), int64_t(0), columns - 1); };
+  auto row = [&](double y) { return std::clamp(int64_t((y - y0) * perCell), int64_t(0), rows - 1); };
   // A few long segments among many short ones would reach too many cells:
   // coarser cells until the entries stay within a few per segment.
   for (;;) {
@@ -134,41 +137,77 @@ TPairs GridPairs(const std::vector<TSweepSegment>& Segments, double Margin, Pair
     }
     if (reach <= 8 * n || (columns == 1 && rows == 1)) break;
     cell *= 2;
+    perCell = 1 / cell;
   }
 
-  // (cell, segment) entries for every cell a segment's box reaches.
-  std::vector<std::pair<int64_t, uint32_t>> entries;
-  entries.reserve(n * 4);
+  // The cell of each box's lower left corner; a pair is tested only in the
+  // cell of the larger of the two corners (the owner), so once.
+  std::vector<int64_t> firstColumn(n), firstRow(n), lastColumn(n), lastRow(n);
+  size_t total = 0;
   for (size_t i = 0; i < n; ++i) {
     const TBox& b = Segments[i].Box;
-    const int64_t c0 = column(b.Xmin), c1 = column(b.Xmax + Margin);
-    const int64_t r0 = row(b.Ymin), r1 = row(b.Ymax + Margin);
-    for (int64_t r = r0; r <= r1; ++r) {
-      for (int64_t c = c0; c <= c1; ++c) entries.push_back({r * columns + c, uint32_t(i)});
-    }
+    firstColumn[i] = column(b.Xmin);
+    firstRow[i] = row(b.Ymin);
+    lastColumn[i] = column(b.Xmax + Margin);
+    lastRow[i] = row(b.Ymax + Margin);
+    total += size_t(lastColumn[i] - firstColumn[i] + 1) * size_t(lastRow[i] - firstRow[i] + 1);
   }
-  std::sort(entries.begin(), entries.end());
   size_t looked = 0;
-  for (size_t first = 0; first < entries.size();) {
-    size_t last = first;
-    while (last < entries.size() && entries[last].first == entries[first].first) ++last;
-    const int64_t here = entries[first].first;
-    looked += (last - first) * (last - first - 1) / 2;
-    if (Budget > 0 && looked > Budget) return TPairs::OverBudget;
-    for (size_t i = first; i < last; ++i) {
-      const TSweepSegment& a = Segments[entries[i].second];
-      for (size_t j = i + 1; j < last; ++j) {
-        const TSweepSegment& b = Segments[entries[j].second];
-        const int64_t owner = row(std::max(a.Box.Ymin, b.Box.Ymin)) * columns +
-                              column(std::max(a.Box.Xmin, b.Box.Xmin));
-        if (owner == here && meet(a, b)) return TPairs::Found;
+  TPairs outcome = TPairs::None;
+  // The segments of one cell: pairs whose owner it is.
+  auto inCell = [&](int64_t here, const uint32_t* members, size_t count) {
+    looked += count * (count - 1) / 2;
+    if (Budget > 0 && looked > Budget) {
+      outcome = TPairs::OverBudget;
+      return true;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t ia = members[i];
+      const TSweepSegment& a = Segments[ia];
+      for (size_t j = i + 1; j < count; ++j) {
+        const uint32_t ib = members[j];
+        const int64_t owner = std::max(firstRow[ia], firstRow[ib]) * columns + std::max(firstColumn[ia], firstColumn[ib]);
+        if (owner == here && meet(a, Segments[ib])) {
+          outcome = TPairs::Found;
+          return true;
+        }
       }
     }
+    return false;
+  };
+  auto forReach = [&](size_t i, auto&& visit) {
+    for (int64_t r = firstRow[i]; r <= lastRow[i]; ++r)
+      for (int64_t c = firstColumn[i]; c <= lastColumn[i]; ++c) visit(r * columns + c);
+  };
+  const uint64_t cells = uint64_t(columns) * uint64_t(rows);
+  if (cells <= 16 * uint64_t(n) + 4096) {
+    // Few cells: the segments are sorted into them by counting.
+    std::vector<uint32_t> start(size_t(cells) + 1, 0), members(total);
+    for (size_t i = 0; i < n; ++i) forReach(i, [&](int64_t cell) { ++start[size_t(cell) + 1]; });
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) forReach(i, [&](int64_t cell) { members[fill[size_t(cell)]++] = uint32_t(i); });
+    for (size_t cell = 0; cell < size_t(cells); ++cell) {
+      const size_t count = start[cell + 1] - start[cell];
+      if (count > 1 && inCell(int64_t(cell), members.data() + start[cell], count)) return outcome;
+    }
+    return TPairs::None;
+  }
+  // (cell, segment) entries for every cell a segment's box reaches, sorted.
+  std::vector<std::pair<int64_t, uint32_t>> entries;
+  entries.reserve(total);
+  for (size_t i = 0; i < n; ++i) forReach(i, [&](int64_t cell) { entries.push_back({cell, uint32_t(i)}); });
+  std::sort(entries.begin(), entries.end());
+  std::vector<uint32_t> members;
+  for (size_t first = 0; first < entries.size();) {
+    size_t last = first;
+    members.clear();
+    while (last < entries.size() && entries[last].first == entries[first].first) members.push_back(entries[last++].second);
+    if (members.size() > 1 && inCell(entries[first].first, members.data(), members.size())) return outcome;
     first = last;
   }
   return TPairs::None;
 }
-
 
 // The segments' ends in sweep order: by X, then by Y (a vertical segment runs
 // upwards from its left end).
