@@ -1,0 +1,325 @@
+#include "db/dictionaries/dict_info.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "db/catalogue/column_maps.h"
+#include "db/dialect/dialect.h"
+#include "db/dictionaries/dict_params.h"
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "db/statements/obj_modify_query.h"
+#include "platform/data/errors.h"
+#include "platform/registry/registry.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace dict_info_test {
+
+// The dialect of one server type for a block; PostgreSQL's afterwards.
+struct TDictDialectScope {
+  explicit TDictDialectScope(const QString& type) {
+    SetServerType(type);
+    AssignSQLDialect(type);
+  }
+  ~TDictDialectScope() {
+    SetServerType(kPostgreSQL);
+    AssignSQLDialect(kPostgreSQL);
+  }
+};
+
+// A registry of its own for each test.
+class DictInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FOld = qgetenv("TAVEX_REGISTRY_ROOT");
+    ASSERT_TRUE(FDir.isValid());
+    qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FDir.path()));
+  }
+  void TearDown() override {
+    qputenv("TAVEX_REGISTRY_ROOT", FOld);
+    DictInfoList().clear();
+  }
+  QTemporaryDir FDir;
+  QByteArray FOld;
+};
+
+TEST_F(DictInfoTest, RecordsInOrderAndLookups) {
+  // Before any build a lookup still answers record 0.
+  EXPECT_EQ(GetDictInfoByID(13).DSName, "Справочник");
+  TDictDialectScope scope(kPostgreSQL);
+  InitDictInfo();
+  const std::vector<TDictInfo>& list = DictInfoList();
+  ASSERT_EQ(list.size(), 166u);
+  EXPECT_EQ(list[0].pdType, pdNone);
+  // 12 stands before 11, as the list was always built.
+  EXPECT_EQ(list[10].pdType, pdWorkType);
+  EXPECT_EQ(list[11].pdType, pdOperationType);
+  EXPECT_EQ(list.back().pdType, pdFuseHolderType);
+
+  for (const int32_t unknown : {100, 145, 9999, -1, 7}) {
+    const TDictInfo& info = GetDictInfoByID(unknown);
+    EXPECT_EQ(info.pdType, pdNone) << unknown;
+    EXPECT_EQ(info.DSName, "Справочник");
+    EXPECT_EQ(info.DescField, "Description");
+    EXPECT_TRUE(info.KeyField.isEmpty());
+  }
+  const TDictInfo& cables = GetDictInfoByID(pdCableType);
+  EXPECT_EQ(cables.DSName, "Справочник_кабелей");
+  EXPECT_EQ(cables.KeyField, "Код_типа_кабеля");
+  EXPECT_EQ(cables.DescField, "Описание");
+  EXPECT_NE(cables.GetParams, nullptr);
+  EXPECT_EQ(GetDictInfoByTableName("Справочник_кабелей").pdType, pdCableType);
+  EXPECT_EQ(GetDictInfoByTableName("справочник_кабелей").pdType, pdNone) << "names compare exactly";
+  EXPECT_EQ(GetDictInfoByTableName("Нет_такой").pdType, pdNone);
+
+  const TDictInfo& causes = GetDictInfoByID(pdFailureCause);
+  EXPECT_EQ(causes.KeyField, "Код_типа_неисправности, Код_типа_причины");
+  EXPECT_EQ(GetDictInfoByID(pdMnfFactory).DescField, "Наименование");
+  const TDictInfo& accuracy = GetDictInfoByID(pdAccurCurrentTransClass);
+  EXPECT_TRUE(accuracy.ReadOnly);
+  EXPECT_FALSE(accuracy.SpecialProcessing);
+  EXPECT_NE(accuracy.GetParams, nullptr);
+  EXPECT_TRUE(GetDictInfoByID(pdMeterType).SpecialProcessing);
+  EXPECT_EQ(GetDictInfoByID(pdRoofType).GetParams, nullptr);
+  EXPECT_TRUE(GetDictInfoByID(pdRoofType).TreeSelectString.isEmpty());
+  EXPECT_EQ(GetDictInfoByID(pdWorkType).TreeSelectString, "Группа_работ;Описание");
+  EXPECT_EQ(GetDictInfoByID(pdTariffType).TreeSelectString, "Группа;Наименование");
+  // Without a data module no record has a component.
+  for (const TDictInfo& info : list) EXPECT_EQ(info.ADOTable, nullptr);
+}
+
+TEST_F(DictInfoTest, TreeLevelsFollowTheDialect) {
+  QString mssql, postgres;
+  {
+    TDictDialectScope scope(kMSSQLServer);
+    InitDictInfo();
+    mssql = GetDictInfoByID(pdLoadSwitchType).TreeSelectString;
+    EXPECT_EQ(mssql,
+              "SUBSTRING(Описание, 1, CHARINDEX('-', Описание));SUBSTRING(Описание, 1, CHARINDEX('-', Описание))+ "
+              "LTRIM(Str(Unom))+'/'+ LTRIM(Str(Inom));Описание");
+    EXPECT_EQ(GetDictInfoByID(pdSyncCompensatorType).TreeSelectString,
+              "SUBSTRING(Описание, 1, CHARINDEX(' ', Описание));Описание");
+  }
+  InitDictInfo();
+  postgres = GetDictInfoByID(pdLoadSwitchType).TreeSelectString;
+  EXPECT_EQ(postgres,
+            "Substr(Описание, 1, Position('-' in Описание));Substr(Описание, 1, Position('-' in Описание))|| "
+            "LTRIM(Text(Unom))||'/'|| LTRIM(Text(Inom));Описание");
+  // Only the dialect's pieces differ.
+  QString mapped = mssql;
+  mapped.replace("SUBSTRING(", "Substr(")
+      .replace("CHARINDEX('-', Описание)", "Position('-' in Описание)")
+      .replace("+", "||")
+      .replace("Str(", "Text(");
+  EXPECT_EQ(mapped, postgres);
+  // The consuming object types describe their rows in "Description".
+  EXPECT_EQ(GetDictInfoByID(pdConsumingObjectType).TreeSelectString,
+            "Substr(Description, 1, Position('-' in Description));Description");
+  EXPECT_EQ(GetDictInfoByID(pdTrans2WTappingScheme).TreeSelectString,
+            "Substr(Описание, 1, Position('-' in Описание));Substr(Описание, 1, Position('-' in Описание))|| "
+            "LTRIM(Text(Snom*1000));Описание");
+}
+
+TEST_F(DictInfoTest, FiltersInTheRegistry) {
+  InitDictInfo();
+  FindDictInfo(pdSupportType)->DescriptionFilter = "СВ%";
+  FindDictInfo(pdCableType)->DescriptionFilter = "ААБ%";
+  SaveDictInfoFilters();
+  TRegIniFile ini(kDictInfoRegistryKey);
+  EXPECT_EQ(ini.ReadString("13", "DescriptionFilter", ""), "СВ%");
+  EXPECT_EQ(ini.ReadSections(), (QStringList{"13", "73"}));
+
+  // A rebuild reads them back; an emptied filter loses its section.
+  InitDictInfo();
+  EXPECT_EQ(GetDictInfoByID(pdSupportType).DescriptionFilter, "СВ%");
+  EXPECT_EQ(GetDictInfoByID(pdCableType).DescriptionFilter, "ААБ%");
+  FindDictInfo(pdCableType)->DescriptionFilter.clear();
+  SaveDictInfoFilters();
+  EXPECT_FALSE(ini.SectionExists("73"));
+  EXPECT_TRUE(ini.SectionExists("13"));
+  InitDictInfo();
+  EXPECT_TRUE(GetDictInfoByID(pdCableType).DescriptionFilter.isEmpty());
+  EXPECT_EQ(GetDictInfoByID(pdSupportType).DescriptionFilter, "СВ%");
+}
+
+QStringList Names(const ParamArray& list) {
+  QStringList names;
+  for (const Param& p : list) names << p.ProgName;
+  return names;
+}
+
+TEST_F(DictInfoTest, ParameterProcedures) {
+  InitDictInfo();
+  int withLists = 0;
+  for (const TDictInfo& info : DictInfoList()) {
+    SCOPED_TRACE(info.DSName.toStdString());
+    if (!info.GetParams) {
+      EXPECT_EQ(DictParamsProc(info.pdType), nullptr);
+      continue;
+    }
+    ++withLists;
+    ParamArray required{{"Stale", "Stale", ptInteger}}, optional;
+    info.GetParams(required, optional);
+    const ParamArray firstRequired = required, firstOptional = optional;
+    info.GetParams(required, optional);
+    EXPECT_EQ(Names(required), Names(firstRequired)) << "not doubled";
+    EXPECT_EQ(Names(optional), Names(firstOptional));
+    EXPECT_FALSE((required + optional).isEmpty());
+    EXPECT_FALSE(Names(required).contains("Stale"));
+    QSet<QString> names;
+    for (const Param& p : required + optional) {
+      EXPECT_FALSE(names.contains(p.ProgName)) << p.ProgName.toStdString();
+      names.insert(p.ProgName);
+    }
+  }
+  EXPECT_EQ(withLists, 89);
+  EXPECT_EQ(DictParamsProc(pdRoofType), nullptr);
+  EXPECT_EQ(DictParamsProc(pdNone), nullptr);
+  EXPECT_EQ(DictParamsProc(100000), nullptr);
+
+  ParamArray required, optional;
+  GetDictInfoByID(pdTrans3WWindingGroups).GetParams(required, optional);
+  EXPECT_EQ(Names(required), QStringList{"Description"});
+  EXPECT_EQ(Names(optional),
+            (QStringList{"HVSchemeID", "MVSchemeID", "LVSchemeID", "PhaseShift_HV_MV", "PhaseShift_HV_LV"}));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(optional[i].ParamType, ptString);
+  EXPECT_EQ(optional[4].ParamType, ptInteger);
+
+  GetDictInfoByID(pdOrganization).GetParams(required, optional);
+  bool legalForm = false;
+  for (const Param& p : required + optional) legalForm |= p.ColumnName == "Код_организационно_правовой_формы";
+  EXPECT_TRUE(legalForm);
+  GetDictInfoByID(pdDriveType).GetParams(required, optional);
+  EXPECT_TRUE(Names(required + optional).contains("Uоперативное"));
+}
+
+// A client's value in the list's type goes to the column in the column's.
+TEST(DictParamValueTest, ConvertsToTheColumnsType) {
+  const Param zones{"TariffZoneCount", "Количество_тарифных_зон", ptBool};
+  EXPECT_EQ(ParamColumnValue(pdMeterType, zones, true), QVariant(1));
+  EXPECT_EQ(ParamColumnValue(pdMeterType, zones, "0"), QVariant(0));
+  const Param scheme{"HVSchemeID", "HVSchemeID", ptString};
+  EXPECT_EQ(ParamColumnValue(pdTrans2WWindingGroups, scheme, "12"), QVariant(12));
+  EXPECT_TRUE(ParamColumnValue(pdTrans2WWindingGroups, scheme, "").isNull());
+  EXPECT_EQ(ParamColumnValue(pdTrans2WWindingGroups, scheme, "").metaType().id(), QMetaType::Int);
+  EXPECT_THROW(ParamColumnValue(pdTrans2WWindingGroups, scheme, "звезда"), EDatabaseError);
+  EXPECT_THROW(ParamColumnValue(pdTrans2WWindingGroups, scheme, 1.5), EDatabaseError);
+  const Param description{"Description", "Описание", ptString};
+  EXPECT_EQ(ParamColumnValue(pdCableType, description, 42), QVariant("42"));
+  const Param unom{"Unom", "Unom", ptFloat};
+  EXPECT_EQ(ParamColumnValue(pdLoadSwitchType, unom, "10,5"), QVariant(10.5));
+  EXPECT_THROW(ParamColumnValue(pdLoadSwitchType, unom, "много"), EDatabaseError);
+}
+
+// The metadata against the schema of the test database.
+class DictInfoSchemaTest : public DictInfoTest {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    DictInfoTest::SetUp();
+    FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    ASSERT_TRUE(TryConnectDatabase());
+    ASSERT_EQ(ServerType(), kPostgreSQL);
+    InitDictInfo();
+  }
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
+  TDBWorkModule FModule;
+};
+
+TEST_F(DictInfoSchemaTest, TablesKeysDescriptionsAndTreesExist) {
+  for (const TDictInfo& info : DictInfoList()) {
+    if (info.pdType == pdNone) continue;
+    SCOPED_TRACE(info.DSName.toStdString());
+    QStringList columns = info.KeyField.split(QRegularExpression("[,;]\\s*"));
+    columns << info.DescField;
+    Exec("SELECT " + columns.join(", ") + " FROM " + info.DSName + " WHERE false");
+    // Each level of a picking tree is an expression of the table's rows.
+    if (!info.TreeSelectString.isEmpty())
+      for (const QString& level : info.TreeSelectString.split(';'))
+        Exec("SELECT DISTINCT " + level + " FROM " + info.DSName);
+  }
+  EXPECT_EQ(GetDictInfoByID(pdLoadSwitchType).ADOTable, FModule.LoadSwitchDictTable());
+  EXPECT_EQ(GetDictInfoByID(pdRoofType).ADOTable, nullptr);
+}
+
+TEST_F(DictInfoSchemaTest, SwitchTreeLevelsGroupRows) {
+  Exec("INSERT INTO Справочник_выключателей_нагрузки (Описание, Unom, Inom) VALUES ('ВНА-10/630', 10, 630), "
+       "('ВНА-10/400', 10, 400), ('ВН-16', 6, 200)");
+  const QStringList levels = GetDictInfoByID(pdLoadSwitchType).TreeSelectString.split(';');
+  ASSERT_EQ(levels.size(), 3);
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("SELECT " + levels[0] + ", " + levels[1] + " FROM Справочник_выключателей_нагрузки ORDER BY 2"));
+  QStringList rows;
+  while (q.next()) rows << q.value(0).toString() + "|" + q.value(1).toString();
+  EXPECT_EQ(rows, (QStringList{"ВН-|ВН-6/200", "ВНА-|ВНА-10/400", "ВНА-|ВНА-10/630"}));
+}
+
+TEST_F(DictInfoSchemaTest, EveryListedColumnIsAColumnOfItsTable) {
+  for (const TDictInfo& info : DictInfoList()) {
+    if (!info.GetParams) continue;
+    SCOPED_TRACE(info.DSName.toStdString());
+    ParamArray required, optional;
+    info.GetParams(required, optional);
+    QStringList columns;
+    for (const Param& p : required + optional) columns << p.ColumnName;
+    Exec("SELECT " + columns.join(", ") + " FROM " + info.DSName + " WHERE false");
+  }
+}
+
+// Values of entries whose list type is not their column's are written by
+// the column's type, and the server takes them.
+TEST_F(DictInfoSchemaTest, ValuesOfMistypedEntriesAreStored) {
+  int written = 0;
+  int key = 100;
+  for (const TDictInfo& info : DictInfoList()) {
+    if (!info.GetParams) continue;
+    const TCatalogue* catalogue = FindCatalogue(info.pdType);
+    ASSERT_NE(catalogue, nullptr) << info.DSName.toStdString();
+    ParamArray required, optional;
+    info.GetParams(required, optional);
+    for (const Param& p : required + optional) {
+      const TColumnMapRow* row = catalogue->FindColumn(p.ColumnName.toUtf8().constData());
+      if (!row || !row->Field) continue;
+      const TFieldKind kind = catalogue->Record().FindField(row->Field)->Kind;
+      const bool fits = kind == TFieldKind::Text       ? p.ParamType == ptString
+                        : kind == TFieldKind::Double   ? p.ParamType == ptFloat || p.ParamType == ptInteger
+                        : kind == TFieldKind::WordBool ? p.ParamType == ptBool
+                        : kind == TFieldKind::DateTime ? p.ParamType == ptDateTime
+                                                       : p.ParamType == ptInteger;
+      if (fits) continue;
+      SCOPED_TRACE((info.DSName + "." + p.ColumnName).toStdString());
+      const QVariant sent = p.ParamType == ptString ? QVariant("3")
+                            : p.ParamType == ptBool ? QVariant(true)
+                            : p.ParamType == ptFloat ? QVariant(3.0)
+                                                     : QVariant(3);
+      TObjModifyQuery q(info.DSName, QString::fromUtf8(catalogue->Key), ++key);
+      q.AddIntAttribute(QString::fromUtf8(catalogue->Key), key);
+      q.AddAttribute(p.ColumnName, ParamColumnValue(info.pdType, p, sent));
+      EXPECT_NO_THROW(q.Exec(true, false));
+      QSqlQuery check(testing::Database());
+      ASSERT_TRUE(check.exec(QString("SELECT %1 FROM %2 WHERE %3 = %4")
+                                 .arg(p.ColumnName, info.DSName, QString::fromUtf8(catalogue->Key))
+                                 .arg(key)));
+      ASSERT_TRUE(check.next());
+      EXPECT_FALSE(check.value(0).isNull());
+      ++written;
+    }
+  }
+  EXPECT_EQ(written, 14);
+}
+
+}  // namespace dict_info_test
+}  // namespace tavex
