@@ -227,10 +227,21 @@ class DictInfoSchemaTest : public DictInfoTest {
   }
   void SetUp() override {
     DictInfoTest::SetUp();
+    // As the information system hands it to the data module: the list is
+    // rebuilt by the set-up of every completed main connection.
+    FModule.OnInitDictInfo = InitDictInfo;
+    {
+      // The set-up, not this, decides the dialect of the levels.
+      TDictDialectScope scope(kMSSQLServer);
+      InitDictInfo();
+    }
+    SetServerType(kMSSQLServer);
+    AssignSQLDialect(kMSSQLServer);
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     ASSERT_EQ(ServerType(), kPostgreSQL);
-    InitDictInfo();
+    ASSERT_EQ(DictInfoList().size(), 166u);
+    ASSERT_TRUE(GetDictInfoByID(pdLoadSwitchType).TreeSelectString.startsWith("Substr(Описание, 1, Position('-' in "));
   }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());

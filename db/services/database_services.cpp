@@ -25,14 +25,17 @@ TDBWorkModule& Module() {
   return *DBWorkModule;
 }
 
-// A query of the data module lent to one service: it is closed and given
-// back its parameter checking whatever happens.
+// A query of the data module lent to one service: whatever happens it is
+// closed, loses the statement and its parameters (so that no later text is
+// bound to them), and gets its parameter checking back.
 class TLentQuery {
  public:
   explicit TLentQuery(TADOQuery* Query) : FQuery(*Query), FParamCheck(Query->ParamCheck()) {}
   ~TLentQuery() {
     try {
       FQuery.Close();
+      FQuery.SetParamCheck(true);
+      FQuery.ClearSQL();
     } catch (...) {
     }
     FQuery.SetParamCheck(FParamCheck);

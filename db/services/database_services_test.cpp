@@ -115,6 +115,7 @@ TEST_F(DatabaseServicesTest, GuidIsBoundAsAValue) {
   EXPECT_EQ(Exec(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(id)).toString(),
             "{6B29FC40-CA47-1067-B31D-00DD010662DA}");
   EXPECT_FALSE(FModule.ObjectModifyQuery()->ParamCheck()) << "the module's query is given back as it was";
+  EXPECT_EQ(FModule.ObjectModifyQuery()->Parameters().Count(), 0);
 }
 
 TEST_F(DatabaseServicesTest, VersionCheck) {
