@@ -11,6 +11,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/object_type_settings.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
@@ -203,6 +204,16 @@ TEST_F(DatabaseServicesTest, ParentTypesUnderContainment) {
   EXPECT_TRUE(list.isEmpty());
 }
 
+TEST_F(DatabaseServicesTest, ObjectTypeNames) {
+  Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки) VALUES (9050, 'Шкаф учёта', "
+       "'Шкафы учёта')");
+  LoadObjectTypeSettings();
+  EXPECT_EQ(GetObjectTypeName(9050, true), "Шкаф учёта");
+  EXPECT_EQ(GetObjectTypeName(9050, false), "Шкафы учёта");
+  EXPECT_EQ(GetObjectTypeName(9051, true), "Неизвестный тип");
+  ClearObjectTypeSettings();
+}
+
 TEST(DatabaseServicesPureTest, TypesPicturesAndDictionaries) {
   struct {
     int32_t Type, Image;
@@ -220,7 +231,6 @@ TEST(DatabaseServicesPureTest, TypesPicturesAndDictionaries) {
   EXPECT_EQ(SwitchTypeDictionary(potAutoSwitch), pdAutoSwitchType);
   EXPECT_EQ(SwitchTypeDictionary(potTiristorSwitch), 0);
   EXPECT_FALSE(GetConstructionFlag());
-  EXPECT_EQ(GetObjectTypeName(987654, true), "Неизвестный тип");
 }
 
 TEST(DatabaseServicesPureTest, RowReferenceStatementsOfMSSQLServer) {
