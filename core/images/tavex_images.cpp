@@ -1,5 +1,7 @@
 #include "core/images/tavex_images.h"
 
+#include "core/images/control_pictures.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -93,6 +95,7 @@ int TTavexImageLibrary::RegisterCustomImageIndex(const QString& id) {
 
 QImage TTavexImageLibrary::StandardImage(int index) {
   if (index < 0) return QImage();
+  if (QImage control = ControlPicture(index); !control.isNull()) return control;
   // The few pictures whose meaning the windows name take the desktop's own.
   switch (index) {
     case 206: {
