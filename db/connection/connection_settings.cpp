@@ -117,6 +117,28 @@ QString SavedPasswordFileName() {
   return QFileInfo(RegistryFileName(HKEY_CURRENT_USER)).absoluteDir().filePath(QStringLiteral("TavexPower.dbpass"));
 }
 
+bool ReadSavedPassword(QString& Password) {
+  QFile file(SavedPasswordFileName());
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  Password = QString::fromUtf8(file.readAll());
+  return true;
+}
+
+void StoreSavedPassword(const TDBConnectionSettings& Settings) {
+  const QString path = SavedPasswordFileName();
+  if (Settings.SavePassword) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+      throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(Settings.Password.toUtf8());
+    if (!file.commit()) throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
+  } else {
+    QFile::remove(path);
+  }
+}
+
 void LoadDBConnectionSettings(TDBConnectionSettings& Settings) {
   TRegIniFile ini(kSettingsKey);
   Settings.Provider = ini.ReadString(kSection, QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"));
@@ -127,10 +149,7 @@ void LoadDBConnectionSettings(TDBConnectionSettings& Settings) {
   Settings.Password.clear();
   bool migrate = false;
   if (Settings.SavePassword) {
-    QFile file(SavedPasswordFileName());
-    if (file.open(QIODevice::ReadOnly)) {
-      Settings.Password = QString::fromUtf8(file.readAll());
-    } else if (ini.ValueExists(kSection, QStringLiteral("Password"))) {
+    if (!ReadSavedPassword(Settings.Password) && ini.ValueExists(kSection, QStringLiteral("Password"))) {
       Settings.Password = ini.ReadString(kSection, QStringLiteral("Password"), QString());
       migrate = true;
     }
@@ -149,18 +168,7 @@ void SaveDBConnectionSettings(const TDBConnectionSettings& Settings) {
   ini.WriteString(kSection, QStringLiteral("UserName"), Settings.UserName);
   ini.WriteString(kSection, QStringLiteral("SavePassword"), Settings.SavePassword ? QStringLiteral("1") : QStringLiteral("0"));
   if (ini.ValueExists(kSection, QStringLiteral("Password"))) ini.DeleteKey(kSection, QStringLiteral("Password"));
-  const QString path = SavedPasswordFileName();
-  if (Settings.SavePassword) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-      throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(Settings.Password.toUtf8());
-    if (!file.commit()) throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
-  } else {
-    QFile::remove(path);
-  }
+  StoreSavedPassword(Settings);
   ini.WriteString(kSection, QStringLiteral("AutoConnect"), Settings.AutoConnect ? QStringLiteral("1") : QStringLiteral("0"));
   ini.WriteString(kSection, QStringLiteral("UseNTAuthorization"),
                   Settings.UseNtAuthorization ? QStringLiteral("1") : QStringLiteral("0"));

@@ -66,5 +66,9 @@ void LoadAskForLogin(TADOConnection& Connection);
 void SaveAskForLogin(const TADOConnection& Connection);
 // Where the saved password is kept.
 QString SavedPasswordFileName();
+// The saved password; false when none is kept.
+bool ReadSavedPassword(QString& Password);
+// Keeps the password while SavePassword is on, else removes the kept one.
+void StoreSavedPassword(const TDBConnectionSettings& Settings);
 
 }  // namespace tavex

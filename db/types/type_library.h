@@ -1,8 +1,9 @@
 #pragma once
 // The type library's enumerations that the data layer, the object model and
-// the plug-in share: object type codes, dictionary numbers and voltage
-// classes. Values are stored in the database and cross the automation
-// interfaces, so names and values never change.
+// the plug-in share: object type codes, dictionary numbers, voltage
+// classes and the enumerations of the information system's members.
+// Values are stored in the database and cross the automation interfaces,
+// so names and values never change.
 
 #include <cstdint>
 
@@ -291,6 +292,39 @@ enum UnomConstants : int32_t {
   uClass0_7 = 13,
   uClass0_1 = 14,
   uClass1_2 = 15,
+};
+
+// What the information system's members take.
+enum MapModesTypeConstants : int32_t { mmOperative = 0, mmNormal = 1, mmUser = 2 };
+
+enum LogPrecisionConstants : int32_t {
+  LogPrecisionNone = 0,
+  LogPrecisionMain = 1,
+  LogPrecisionCommon = 2,
+  LogPrecisionDetails = 3
+};
+
+enum WorkStatusConstants : int32_t { wsNone = 0, wsPlanned = 1, wsApproved = 2, wsRunning = 3, wsAccepted = 4 };
+
+enum WorkListViewConstants : int32_t { wlPlan = 0, wlSheduled = 1, wlCurrent = 2, wlAccepted = 3, wlRetarded = 4 };
+
+enum DictActionTypeConstants : int32_t { paModify = 0, paAdd = 1, paDelete = 2 };
+
+enum SetValueResultConstants : int32_t {
+  svrOK = 0,
+  svrTypeCastWarning = -1,
+  svrBadStringFormatWarning = -2,
+  svrValueModifyWarning = -3,
+  svrSetNULLWarning = -4,
+  svrDictTypeNotSupported = 1,
+  svrTypeCastError = 2,
+  svrRequiredParamsOmited = 3,
+  svrBadStringFormatError = 4,
+  svrBadID = 5,
+  svrRecordDeleteError = 6,
+  svrValueModifyError = 7,
+  svrNULLToRequired = 8,
+  svrPostError = 9
 };
 
 }  // namespace tavex

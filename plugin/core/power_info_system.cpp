@@ -7,6 +7,7 @@
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
 #include "db/module/work_module.h"
+#include "db/types/object_type_settings.h"
 #include "platform/data/connection_string.h"
 #include "platform/host/interfaces.h"
 #include "platform/registry/registry.h"
@@ -29,55 +30,6 @@ QString VersionedName(const QString& prefix) {
   return prefix + QStringLiteral(": Orvista/Power ") + PowerModuleVersion();
 }
 
-// The project's names of the database settings.
-const char* const kProjectReadFromRegistry = "OVPower_ReadDBSettingsFromRegistry";
-
-// The database settings as the project's properties hold them; a missing or
-// unreadable property keeps the default.
-void LoadProjectDBSettings(host::IPropertyCollection& properties, TDBConnectionSettings& settings) {
-  settings = TDBConnectionSettings{};
-  settings.UseRegistryDBSettings = false;
-  auto text = [&properties](const char* name, QString& out) {
-    const QString key = QString::fromLatin1(name);
-    if (!properties.Exists(key)) return;
-    try {
-      out = properties.Value(key).ToString();
-    } catch (const Exception&) {
-    }
-  };
-  auto boolean = [&properties](const char* name, bool& out) {
-    const QString key = QString::fromLatin1(name);
-    if (!properties.Exists(key)) return;
-    try {
-      out = properties.Value(key).ToBoolean();
-    } catch (const Exception&) {
-    }
-  };
-  text("OVPower_Provider", settings.Provider);
-  text("OVPower_ServerName", settings.ServerName);
-  text("OVPower_DBName", settings.DBName);
-  text("OVPower_UserName", settings.UserName);
-  boolean("OVPower_SavePassword", settings.SavePassword);
-  if (settings.SavePassword) text("OVPower_Password", settings.Password);
-  boolean("OVPower_AutoConnect", settings.AutoConnect);
-  boolean("OVPower_UseNTAuthorization", settings.UseNtAuthorization);
-}
-
-void SaveProjectDBSettings(host::IPropertyCollection& properties, const TDBConnectionSettings& settings) {
-  properties.SetValue(QStringLiteral("OVPower_Provider"), TVariant(settings.Provider));
-  properties.SetValue(QStringLiteral("OVPower_ServerName"), TVariant(settings.ServerName));
-  properties.SetValue(QStringLiteral("OVPower_DBName"), TVariant(settings.DBName));
-  properties.SetValue(QStringLiteral("OVPower_UserName"), TVariant(settings.UserName));
-  properties.SetValue(QStringLiteral("OVPower_SavePassword"), TVariant(settings.SavePassword));
-  // A password the user no longer wants kept does not stay in the project.
-  if (settings.SavePassword)
-    properties.SetValue(QStringLiteral("OVPower_Password"), TVariant(settings.Password));
-  else
-    properties.Delete(QStringLiteral("OVPower_Password"));
-  properties.SetValue(QStringLiteral("OVPower_AutoConnect"), TVariant(settings.AutoConnect));
-  properties.SetValue(QStringLiteral("OVPower_UseNTAuthorization"), TVariant(settings.UseNtAuthorization));
-}
-
 QString ExceptionLine(const Exception& e, const QString& procedure) {
   return QStringLiteral("Исключение %1 (%2) в процедуре %3")
       .arg(QString::fromLatin1(e.ClassName()), e.Message(), procedure);
@@ -85,8 +37,8 @@ QString ExceptionLine(const Exception& e, const QString& procedure) {
 
 }  // namespace
 
-TLifeCycleServices& LifeCycleServices() {
-  static TLifeCycleServices services;
+TPowerServices& PowerServices() {
+  static TPowerServices services;
   return services;
 }
 
@@ -127,6 +79,8 @@ void TPowerInfoSystem::Initialize() {
   FDatabaseVersion = QStringLiteral("не определена");
   LogMessage(QStringLiteral("PowerInfoSystem.Initialize: создание модуля подключения к БД"));
   FDBWorkModule = std::make_unique<TDBWorkModule>();
+  FDBWorkModule->OnLoadObjectTypeSettings = LoadObjectTypeSettings;
+  FDBWorkModule->OnModuleDatabaseVersion = [this](const QString& version) { Set_ModuleDatabaseVersion(version); };
   LogMessage(QStringLiteral("<<<") + VersionedName(QStringLiteral("Инициализация")));
 }
 
@@ -176,7 +130,7 @@ void TPowerInfoSystem::Init(const TVariant& Application, bool ShowWarnMessagesAr
   }
   if (!FProgress) {
     LogMessage(QStringLiteral("PowerInfoSystem.Init: создание прогресс-бара"));
-    if (LifeCycleServices().CreateProgressWindow) FProgress = LifeCycleServices().CreateProgressWindow();
+    if (PowerServices().CreateProgressWindow) FProgress = PowerServices().CreateProgressWindow();
   }
   LoadSettings();
   SetApplicationHelpFile(PowerHelpFileName(FModuleFileName));
@@ -186,8 +140,8 @@ void TPowerInfoSystem::Init(const TVariant& Application, bool ShowWarnMessagesAr
     TryConnectDatabase();
     if (FDBWorkModule->ADOConnection()->Connected()) {
       RemindOfRetardedWorks();
-      if (FDBWorkModule->ADOConnection()->Connected() && LifeCycleServices().CheckModuleVersions)
-        LifeCycleServices().CheckModuleVersions(ShowWarnMessages);
+      if (FDBWorkModule->ADOConnection()->Connected() && PowerServices().CheckModuleVersions)
+        PowerServices().CheckModuleVersions(ShowWarnMessages);
     }
   }
   PowerFormatSettings().DecimalSeparator = QLatin1Char('.');
@@ -205,7 +159,7 @@ void TPowerInfoSystem::RemindOfRetardedWorks() {
         QStringLiteral("Собрать информацию о невыполненных работах? Эта операция может занять время. "),
         ui::mtConfirmation, ui::mbYesNo);
     if (answer != ui::mrYes) return;
-    const TLifeCycleServices& services = LifeCycleServices();
+    const TPowerServices& services = PowerServices();
     if (services.HasRetardedWorks && services.HasRetardedWorks()) {
       if (services.ShowWorkPlans) services.ShowWorkPlans(4);
     } else {
@@ -244,6 +198,7 @@ void TPowerInfoSystem::Shutdown() {
     throw;
   }
   StopWorkerThreads();
+  ClearObjectTypeSettings();
   FNets.reset();
   for (int i = 0; i < 4; ++i) {
     FWorks[i].reset();
@@ -258,55 +213,11 @@ void TPowerInfoSystem::HandleApplicationException(QObject* /*Sender*/, const Exc
   LogMessage(QStringLiteral("! Необработанное исключение: ") + E.Message());
 }
 
-void TPowerInfoSystem::LoadSettings() {
-  LogMessage(QStringLiteral(">>>PowerInfoSystem.LoadSettings"));
-  const TRegIniFile ini(PowerSettingsKey());
-  FShowWorkReminders = ini.ReadBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), false);
-  FAutoStartFDST = ini.ReadBool(QStringLiteral("Telemetry"), QStringLiteral("AutoStartFDST"), false);
-  // The project decides where its database settings live: in the user's
-  // registry (the default) or in its own properties.
-  ComPtr<host::IPropertyCollection> properties = FGISProject ? FGISProject->Properties() : nullptr;
-  const QString readFromRegistry = QString::fromLatin1(kProjectReadFromRegistry);
-  bool useRegistry = true;
-  if (properties && properties->Exists(readFromRegistry))
-    useRegistry = properties->Value(readFromRegistry).ToString().compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
-  if (useRegistry || !properties) {
-    LoadDBConnectionSettings(FDBSettings);
-    FDBSettings.UseRegistryDBSettings = true;
-  } else {
-    LoadProjectDBSettings(*properties, FDBSettings);
-  }
-  FAutoConnect = FDBSettings.AutoConnect;
-  BuildConnectionString(FDBSettings, *FDBWorkModule);
-  LoadAskForLogin(*FDBWorkModule->ADOConnection());
-  LogMessage(QStringLiteral("<<<PowerInfoSystem.LoadSettings"));
-}
-
-void TPowerInfoSystem::SaveSettings() {
-  LogMessage(QStringLiteral(">>>PowerInfoSystem.SaveSettings"));
-  FDBSettings.AutoConnect = FAutoConnect;
-  ComPtr<host::IPropertyCollection> properties = FGISProject ? FGISProject->Properties() : nullptr;
-  if (properties)
-    properties->SetValue(QString::fromLatin1(kProjectReadFromRegistry),
-                         TVariant(FDBSettings.UseRegistryDBSettings ? QStringLiteral("yes") : QStringLiteral("no")));
-  if (FDBSettings.UseRegistryDBSettings)
-    SaveDBConnectionSettings(FDBSettings);
-  else if (properties)
-    SaveProjectDBSettings(*properties, FDBSettings);
-  SaveAskForLogin(*FDBWorkModule->ADOConnection());
-  TRegIniFile ini(PowerSettingsKey());
-  ini.WriteInteger(QStringLiteral("Settings"), QStringLiteral("LogPrecision"), tavex::LogPrecision());
-  ini.WriteString(QStringLiteral("Settings"), QStringLiteral("LogDirectFileName"), LogDirectFileName());
-  ini.WriteBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), FShowWorkReminders);
-  ini.WriteBool(QStringLiteral("Telemetry"), QStringLiteral("AutoStartFDST"), FAutoStartFDST);
-  LogMessage(QStringLiteral("<<<PowerInfoSystem.SaveSettings"));
-}
-
 QString TPowerInfoSystem::DBConnectionString() { return tavex::DBConnectionString(FDBSettings); }
 
 void TPowerInfoSystem::SetDBConnectionString(const QString& Value) {
   tavex::SetDBConnectionString(FDBSettings, Value);
-  BuildConnectionString(FDBSettings, *FDBWorkModule);
+  ApplyConnectionSettings();
 }
 
 void TPowerInfoSystem::SetupProject(const TVariant& Project) {
@@ -353,12 +264,6 @@ TVariant TPowerInfoSystem::GisProject() {
 }
 
 ComPtr<IGisAdapter> TPowerInfoSystem::GisAdapter() { return FGISAdapter; }
-
-int32_t TPowerInfoSystem::LogPrecision() { return tavex::LogPrecision(); }
-
-void TPowerInfoSystem::SetLogPrecision(int32_t Value) {
-  tavex::SetLogPrecision(static_cast<TLogPrecision>(static_cast<uint8_t>(Value)));
-}
 
 const TDispatchTable& TPowerInfoSystem::DispatchTable() const {
   return InterfaceDispatchTable<TPowerInfoSystem, IPowerInfoSystem>();

@@ -2,6 +2,8 @@
 // registry, or the host project's own properties when the project says so.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "core/log/log.h"
 #include "db/connection/connection_settings.h"
 #include "db/module/work_module.h"
@@ -129,7 +131,12 @@ TEST_F(ProjectDBSettingsTest, SavingWritesBackWhereTheSettingsCameFrom) {
   auto p = FProject->HostProperties();
   EXPECT_EQ(p->Value(kFromRegistry).ToString(), QStringLiteral("no"));
   EXPECT_EQ(p->Value(QStringLiteral("OVPower_ServerName")).ToString(), QStringLiteral("/srv/pg2:5433"));
-  EXPECT_EQ(p->Value(QStringLiteral("OVPower_Password")).ToString(), QStringLiteral("other"));
+  // The password goes to the user's own password file, and the one the
+  // older project held is gone from it.
+  EXPECT_FALSE(p->Exists(QStringLiteral("OVPower_Password")));
+  QFile passwordFile(SavedPasswordFileName());
+  ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(passwordFile.readAll(), QByteArray("other"));
   // The user's own registry settings are left as they were.
   EXPECT_EQ(TRegIniFile(PowerSettingsKey()).ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QString()),
             QStringLiteral("registry-server"));
@@ -139,11 +146,14 @@ TEST_F(ProjectDBSettingsTest, SavingWritesBackWhereTheSettingsCameFrom) {
   FInfo->LoadSettings();
   EXPECT_EQ(FInfo->DBConnectionString(), DBConnectionString(saved));
 
-  // A password no longer to be kept leaves the project.
+  EXPECT_EQ(FInfo->DBSettings().Password, QStringLiteral("other"));
+
+  // A password no longer to be kept leaves the password file.
   p->SetValue(QStringLiteral("OVPower_SavePassword"), TVariant(false));
   FInfo->LoadSettings();
   FInfo->SaveSettings();
   EXPECT_FALSE(p->Exists(QStringLiteral("OVPower_Password")));
+  EXPECT_FALSE(QFile::exists(SavedPasswordFileName()));
 }
 
 // The host opens the project after the plug-in started: its activation

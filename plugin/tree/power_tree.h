@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "platform/automation/variant.h"
 #include "platform/system/datetime.h"
 #include "platform/system/exception.h"
@@ -22,9 +23,6 @@
 namespace tavex {
 
 TAVEX_EXCEPTION(ETreeError, Exception);
-
-// The status of a work (the information system's WorkStatusConstants).
-enum WorkStatusConstants : int32_t { wsNone = 0, wsPlanned = 1, wsApproved = 2, wsRunning = 3, wsAccepted = 4 };
 
 class TPowerTree;
 

@@ -1,0 +1,304 @@
+// The members of the information system beyond its life cycle and its
+// settings: the connection settings, the windows of the neighbouring
+// subsystems (through the services table), the versions, and the members
+// whose subsystems have not joined yet.
+#include <QApplication>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QWidget>
+
+#include "core/log/log.h"
+#include "core/text/versions.h"
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "platform/automation/stream.h"
+#include "platform/system/environment.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/power_info_system.h"
+
+namespace tavex {
+namespace {
+
+// A member whose subsystem is not part of this build fails by name.
+[[noreturn]] void PowerMemberUnavailable(const char* Member) {
+  throw EPowerServiceMissing(
+      QStringLiteral("PowerInfoSystem.%1: подсистема не подключена").arg(QString::fromLatin1(Member)));
+}
+
+void RefreshStatusText() {
+  if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText();
+}
+
+}  // namespace
+
+// ---- Connection settings ----
+
+void TPowerInfoSystem::ApplyConnectionSettings() {
+  FDBSettings.AutoConnect = FAutoConnect;
+  BuildConnectionString(FDBSettings, *FDBWorkModule);
+}
+
+void TPowerInfoSystem::SetSQLProvider(const QString& Value) {
+  FDBSettings.Provider = Value;
+  ApplyConnectionSettings();
+}
+
+void TPowerInfoSystem::SetServerName(const QString& Value) {
+  FDBSettings.ServerName = Value;
+  ApplyConnectionSettings();
+}
+
+void TPowerInfoSystem::SetDBName(const QString& Value) {
+  FDBSettings.DBName = Value;
+  ApplyConnectionSettings();
+}
+
+void TPowerInfoSystem::SetUserName(const QString& Value) {
+  FDBSettings.UserName = Value;
+  ApplyConnectionSettings();
+}
+
+void TPowerInfoSystem::SetPassword(const QString& Value) {
+  FDBSettings.Password = Value;
+  ApplyConnectionSettings();
+}
+
+void TPowerInfoSystem::SetUseNTAuthorization(bool Value) {
+  FDBSettings.UseNtAuthorization = Value;
+  ApplyConnectionSettings();
+}
+
+bool TPowerInfoSystem::AskForLogin() { return FDBWorkModule->ADOConnection()->LoginPrompt(); }
+
+void TPowerInfoSystem::SetAskForLogin(bool Value) { FDBWorkModule->ADOConnection()->SetLoginPrompt(Value); }
+
+void TPowerInfoSystem::SetAutoConnect(bool Value) {
+  if (Value == FAutoConnect) return;
+  // Switching it on connects at once; a failure leaves the switch on.
+  if (Value) TryConnectDatabase();
+  FAutoConnect = Value;
+  FDBSettings.AutoConnect = Value;
+}
+
+QString TPowerInfoSystem::ServerType() { return tavex::ServerType(); }
+
+// ---- View mode ----
+
+bool TPowerInfoSystem::AutoRefreshCommutators() {
+  switch (FMapOperativeMode) {
+    case mmOperative:
+      return true;
+    case mmUser:
+      return FAutoRefreshCommutators;
+    default:
+      return false;
+  }
+}
+
+bool TPowerInfoSystem::AutoRefreshMeasurers() {
+  switch (FMapOperativeMode) {
+    case mmOperative:
+      return true;
+    case mmUser:
+      return FAutoRefreshMeasurers;
+    default:
+      return false;
+  }
+}
+
+// The figure lists of the new mode are rebuilt by the switch-state
+// subsystem; without it only the mode changes.
+void TPowerInfoSystem::Set_MapViewMode(MapModesTypeConstants Mode, bool /*FillFiguresArrays*/) {
+  FMapOperativeMode = Mode;
+}
+
+// ---- Log ----
+
+LogPrecisionConstants TPowerInfoSystem::LogPrecision() {
+  return static_cast<LogPrecisionConstants>(tavex::LogPrecision());
+}
+
+void TPowerInfoSystem::SetLogPrecision(LogPrecisionConstants Value) {
+  tavex::SetLogPrecision(static_cast<TLogPrecision>(static_cast<uint8_t>(Value)));
+}
+
+// ---- Windows of the neighbouring subsystems ----
+
+bool TPowerInfoSystem::Setup() {
+  const bool confirmed = RequiredService(PowerServices().ShowSetupForm, "ShowSetupForm")(false);
+  RefreshStatusText();
+  return confirmed;
+}
+
+void TPowerInfoSystem::EditDictionaries(PowerDictionaryConstants DictionaryType) {
+  RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictionaryType, -1);
+  RefreshStatusText();
+}
+
+int32_t TPowerInfoSystem::EditDictionariesEx(PowerDictionaryConstants DictionaryType, int32_t RecordID) {
+  const int32_t chosen = RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictionaryType, RecordID);
+  RefreshStatusText();
+  return chosen;
+}
+
+void TPowerInfoSystem::Reports() {
+  RequiredService(PowerServices().ShowReports, "ShowReports")(this);
+  RefreshStatusText();
+}
+
+void TPowerInfoSystem::Export2Circuit() {
+  RequiredService(PowerServices().ExportToCircuit, "ExportToCircuit")(this);
+  RefreshStatusText();
+}
+
+void TPowerInfoSystem::ShowInventoryForm() {
+  RequiredService(PowerServices().ShowInventoryForm, "ShowInventoryForm")(this);
+}
+
+void TPowerInfoSystem::ShowConsumerForm() { RequiredService(PowerServices().ShowConsumerForm, "ShowConsumerForm")(this); }
+
+void TPowerInfoSystem::CalcConsumedElectricity() {
+  RequiredService(PowerServices().CalcConsumedElectricity, "CalcConsumedElectricity")(this);
+}
+
+int32_t TPowerInfoSystem::ShowMeterSelectionForm(int32_t ConsumnigObjectId) {
+  return RequiredService(PowerServices().ShowMeterSelectionForm, "ShowMeterSelectionForm")(ConsumnigObjectId);
+}
+
+void TPowerInfoSystem::ImportXML(const QString& FileName) {
+  const auto& import = RequiredService(PowerServices().ImportXML, "ImportXML");
+  TFileStream file(FileName, fmOpenRead);
+  const QString content = QString::fromUtf8(file.readAll());
+  // The file's lines joined with line breaks, whatever breaks it had.
+  QStringList lines = content.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  import(lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), this);
+}
+
+void TPowerInfoSystem::ShowAbout() {
+  RequiredService(PowerServices().ShowAboutForm, "ShowAboutForm")(FModuleFileName.isEmpty() ? ModuleFilePath()
+                                                                                        : FModuleFileName);
+}
+
+// Only a window of this process is taken: a number from outside is never
+// used as an address.
+void TPowerInfoSystem::SetHostApplicationHandle(TAutomationHandle Handle) {
+  QWidget* found = nullptr;
+  if (Handle != 0)
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->internalWinId() == static_cast<WId>(Handle)) {
+        found = w;
+        break;
+      }
+  if (!found) throw EUnknownHandle(QStringLiteral("Неизвестный дескриптор окна: %1").arg(Handle));
+  FHostWindow = found;
+  ui::SetMainForm(found);
+}
+
+QWidget* TPowerInfoSystem::HostApplicationWindow() const { return qobject_cast<QWidget*>(FHostWindow.data()); }
+
+// ---- Versions ----
+
+QString TPowerInfoSystem::ModuleDatabaseVersion() {
+  TryConnectDatabase();
+  if (FDatabaseVersion != kUnknownVersion) return FDatabaseVersion;
+  TADOQuery* query = FDBWorkModule->ConnectionQuery();
+  try {
+    struct TClose {
+      TADOQuery* Q;
+      ~TClose() { Q->Close(); }
+    } closer{query};
+    try {
+      query->Close();
+      query->SetSQL(QStringLiteral("SELECT Версия_БД FROM Настройки WHERE Module = 'Power'"));
+      query->Open();
+    } catch (const Exception&) {
+      // An older database: "Настройки" without the column "Module".
+      query->Close();
+      query->SetSQL(QStringLiteral("SELECT Версия_БД FROM Настройки"));
+      query->Open();
+    }
+    if (!query->IsEmpty()) FDatabaseVersion = query->Fields(0).AsString();
+  } catch (const Exception& e) {
+    FDatabaseVersion = kUnknownVersion;
+    LogMessage(QStringLiteral("TPowerInfoSystem.Get_ModuleDatabaseVersion: ошибка %1 (%2)")
+                   .arg(QString::fromLatin1(e.ClassName()), e.Message()),
+               lpMain);
+  }
+  return FDatabaseVersion;
+}
+
+int32_t TPowerInfoSystem::CheckVersion() { return CompareVersions(ModuleVersion(), ModuleDatabaseVersion(), 2); }
+
+// ---- Members of subsystems that join later ----
+
+int32_t TPowerInfoSystem::ObjectsCount(int32_t) { PowerMemberUnavailable("ObjectsCount"); }
+void TPowerInfoSystem::RefreshNets() { PowerMemberUnavailable("RefreshNets"); }
+int32_t TPowerInfoSystem::NetIDs(int32_t) { PowerMemberUnavailable("NetIDs"); }
+ComPtr<IPowerObject> TPowerInfoSystem::Nets(int32_t) { PowerMemberUnavailable("Nets"); }
+ComPtr<IPowerObject> TPowerInfoSystem::AddObject(int32_t) { PowerMemberUnavailable("AddObject"); }
+bool TPowerInfoSystem::DeleteObject(int32_t, bool) { PowerMemberUnavailable("DeleteObject"); }
+ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t) { PowerMemberUnavailable("ObjectByID"); }
+void TPowerInfoSystem::MapMouseDown(const TVariant&, const TVariant&, const TVariant&, int32_t, int32_t, int32_t,
+                                    int32_t, double, double) {
+  PowerMemberUnavailable("MapMouseDown");
+}
+void TPowerInfoSystem::SetupMapModes(const TVariant&) { PowerMemberUnavailable("SetupMapModes"); }
+bool TPowerInfoSystem::FindOnMap(const TVariant&, PowerObjectTypesConstants, const QString&) {
+  PowerMemberUnavailable("FindOnMap");
+}
+int32_t TPowerInfoSystem::SelectObjectID(PowerObjectTypesConstants, const QString&) {
+  PowerMemberUnavailable("SelectObjectID");
+}
+PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() { PowerMemberUnavailable("SelectObjectTypeID"); }
+void TPowerInfoSystem::RefreshCommutators(bool) { PowerMemberUnavailable("RefreshCommutators"); }
+ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString&) { PowerMemberUnavailable("ObjectByGUID"); }
+SetValueResultConstants TPowerInfoSystem::SetDictValues(PowerDictionaryConstants, DictActionTypeConstants,
+                                                        const TVariant&, const QString&) {
+  PowerMemberUnavailable("SetDictValues");
+}
+void TPowerInfoSystem::RefreshMeasurers(bool) { PowerMemberUnavailable("RefreshMeasurers"); }
+void TPowerInfoSystem::StartFDST() { PowerMemberUnavailable("StartFDST"); }
+void TPowerInfoSystem::StopFDST() { PowerMemberUnavailable("StopFDST"); }
+bool TPowerInfoSystem::FDSTActive() { PowerMemberUnavailable("FDSTActive"); }
+ComPtr<ITelemetryObject> TPowerInfoSystem::TelemetryObjectByFDSTID(int32_t) {
+  PowerMemberUnavailable("TelemetryObjectByFDSTID");
+}
+ComPtr<ITelemetryObject> TPowerInfoSystem::TelemetryObjectByScadaID(const QString&) {
+  PowerMemberUnavailable("TelemetryObjectByScadaID");
+}
+QString TPowerInfoSystem::GuidByFDSTID(int32_t) { PowerMemberUnavailable("GuidByFDSTID"); }
+QString TPowerInfoSystem::GuidByScadaID(const QString&) { PowerMemberUnavailable("GuidByScadaID"); }
+QString TPowerInfoSystem::GetDictValuesStr(PowerDictionaryConstants) { PowerMemberUnavailable("GetDictValuesStr"); }
+void TPowerInfoSystem::UnSetupMapModes(const TVariant&) { PowerMemberUnavailable("UnSetupMapModes"); }
+int32_t TPowerInfoSystem::GetTrashCanID() { PowerMemberUnavailable("GetTrashCanID"); }
+ComPtr<IPowerWork> TPowerInfoSystem::WorkByID(int32_t) { PowerMemberUnavailable("WorkByID"); }
+ComPtr<IPowerWork> TPowerInfoSystem::WorkByGUID(const QString&) { PowerMemberUnavailable("WorkByGUID"); }
+int32_t TPowerInfoSystem::TopLevelWorkCount(WorkStatusConstants) { PowerMemberUnavailable("TopLevelWorkCount"); }
+ComPtr<IPowerWork> TPowerInfoSystem::TopLevelWorks(WorkStatusConstants, int32_t) {
+  PowerMemberUnavailable("TopLevelWorks");
+}
+int32_t TPowerInfoSystem::WorkCount(WorkStatusConstants) { PowerMemberUnavailable("WorkCount"); }
+ComPtr<IPowerWork> TPowerInfoSystem::Works(WorkStatusConstants, int32_t) { PowerMemberUnavailable("Works"); }
+void TPowerInfoSystem::RefreshWorks() { PowerMemberUnavailable("RefreshWorks"); }
+bool TPowerInfoSystem::DeleteWork(int32_t) { PowerMemberUnavailable("DeleteWork"); }
+TAutomationHandle TPowerInfoSystem::WorksTree() { PowerMemberUnavailable("WorksTree"); }
+void TPowerInfoSystem::RefreshWorksTree(TAutomationHandle) { PowerMemberUnavailable("RefreshWorksTree"); }
+void TPowerInfoSystem::ShowWorkListForm(WorkListViewConstants) { PowerMemberUnavailable("ShowWorkListForm"); }
+int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants, const QString&, IPowerObject*,
+                                            TAutomationHandle) {
+  PowerMemberUnavailable("SelectObjectIDPos");
+}
+void TPowerInfoSystem::SetupLayer() { PowerMemberUnavailable("SetupLayer"); }
+int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants, const QString&) {
+  PowerMemberUnavailable("SelectDictValue");
+}
+double TPowerInfoSystem::GetFloatConst(const QString&) { PowerMemberUnavailable("GetFloatConst"); }
+TVariant TPowerInfoSystem::GetDictValue(const QString&, const QString&, const QString&, int32_t) {
+  PowerMemberUnavailable("GetDictValue");
+}
+int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants) {
+  PowerMemberUnavailable("SelectObjectIDInvent");
+}
+
+}  // namespace tavex
