@@ -81,6 +81,8 @@ void TPowerInfoSystem::Initialize() {
   FDBWorkModule = std::make_unique<TDBWorkModule>();
   FDBWorkModule->OnLoadObjectTypeSettings = LoadObjectTypeSettings;
   FDBWorkModule->OnModuleDatabaseVersion = [this](const QString& version) { Set_ModuleDatabaseVersion(version); };
+  // Queries read the existing objects only while the user asks for them.
+  FDBWorkModule->UseExistingObjectsOnly = [this] { return FUseExistingObjectsOnly; };
   LogMessage(QStringLiteral("<<<") + VersionedName(QStringLiteral("Инициализация")));
 }
 

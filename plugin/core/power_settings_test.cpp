@@ -7,6 +7,7 @@
 
 #include "core/log/log.h"
 #include "db/connection/connection_settings.h"
+#include "db/module/work_module.h"
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "platform/registry/registry.h"
@@ -168,10 +169,12 @@ TEST_F(PowerSettingsTest, TemplateFolderAndLogFolder) {
   EXPECT_EQ(info->LogPath(), FSettings.Path(QStringLiteral("other.log")));
 }
 
-TEST_F(PowerSettingsTest, TheObjectModeIsLogged) {
+TEST_F(PowerSettingsTest, TheObjectModeIsLoggedAndReachesTheQueries) {
   ComPtr<TPowerInfoSystem> info = MakeComObject<TPowerInfoSystem>();
   info->SetUseExistingObjectsOnly(true);
+  EXPECT_TRUE(info->DBWorkModule()->UseExistingObjectsOnly());
   info->SetUseExistingObjectsOnly(false);
+  EXPECT_FALSE(info->DBWorkModule()->UseExistingObjectsOnly());
   const QStringList log = testing::LogLines(FSettings.Path(QStringLiteral("test.log")));
   EXPECT_TRUE(log.contains(QStringLiteral("Система работает в режиме \"Только существующие объекты\"")));
   EXPECT_TRUE(log.contains(QStringLiteral("Система работает в режиме \"Все объекты\" (существующие и проектируемые)")));
