@@ -282,10 +282,13 @@ bool RunRotatedEdit(QWidget* Container, const TSurfacePoint& Point, int Cursor, 
   if (!Container) return false;
   // The anchor moves down by half the height of "M" for the middle
   // placements and by all of it for the top ones.
-  const double Mh = GetTextHeight(QStringLiteral("M"), Container->font(), FontSize);
-  const int Row = int(Placement) / 3;
-  const double Down = Row == 0 ? 0 : Row == 1 ? Mh / 2 : Mh;
-  const TSurfacePoint P{Point.X + Down * std::sin(Rotation), Point.Y + Down * std::cos(Rotation)};
+  TSurfacePoint P = Point;
+  {
+    QImage Scratch(1, 1, QImage::Format_ARGB32);
+    QPainter Measure(&Scratch);
+    Measure.setFont(Container->font());
+    OffsetTextForCanvas(&Measure, P, QStringLiteral("M"), nullptr, false, Placement, Rotation, FontSize);
+  }
   if (Color == -1) Color = FromQColor(Container->palette().color(QPalette::Window));
 
   QEventLoop Loop;

@@ -355,4 +355,33 @@ void DrawTextAtSurfacePoint(QPainter* Canvas, const TSurfacePoint& Point, const 
   DrawTextAtPointEx(Canvas, Point, Text, Style);
 }
 
+void DrawCanvasTextAt(QPainter* Canvas, const TPoint& Point, const QString& Text, const TLabelStyle& Style) {
+  DrawTextAtSurfacePoint(Canvas, TSurfacePoint{double(Point.X), double(Point.Y)}, Text, Style);
+}
+
+void DrawCanvasText(QPainter* Canvas, const TPoint& Point, const QString& Text, TLabelStyle Style) {
+  Style.Size = 0;  // the painter's font size
+  DrawCanvasTextAt(Canvas, Point, Text, Style);
+}
+
+void OffsetTextForCanvas(QPainter* Canvas, TSurfacePoint& Point, const QString& Text, double* Descent,
+                         bool WithDescent, TPointTextPlacement Placement, double Rotation, double Size) {
+  if (Descent) *Descent = 0;
+  if (!Canvas) return;
+  const QString Face = Canvas->font().family();
+  const TExtendedFontStyles Styles = FontStyles(Canvas->font());
+  const double S = std::floor(Size);
+  double Q = 0;
+  if (WithDescent) {
+    TxtMeasurer& M = TxtMeasuring(Face, Styles);
+    Q = M.Metrics->descent() * std::fabs(S) / TxtMeasureSize;
+    if (Descent) *Descent = Q;
+  }
+  const int Row = int(Placement) / 3;
+  if (Row > 0) Q -= GetTextHeightByName(Text, Face, Styles, S, 1) * (Row == 1 ? 0.5 : 1.0);
+  // A negative Q moves the point down the letters.
+  Point.X += Q * -std::sin(Rotation);
+  Point.Y += Q * -std::cos(Rotation);
+}
+
 }  // namespace tavex

@@ -76,6 +76,16 @@ void DrawTextAtPoint(QPainter* DC, const TPoint& Point, const QString& Text, con
 // Face, styles and size come from the painter's font (size only when
 // Style.Size is not positive).
 void DrawTextAtSurfacePoint(QPainter* Canvas, const TSurfacePoint& Point, const QString& Text, TLabelStyle Style);
+// As DrawTextAtSurfacePoint at an integer point; DrawCanvasText takes the
+// size from the painter's font as well.
+void DrawCanvasTextAt(QPainter* Canvas, const TPoint& Point, const QString& Text, const TLabelStyle& Style);
+void DrawCanvasText(QPainter* Canvas, const TPoint& Point, const QString& Text, TLabelStyle Style);
+// Moves an anchor by the height share of the placement (half the text's
+// height for the middle row, all of it for the top row) and, WithDescent,
+// by the font's descent, towards the bottom of the letters. Descent, when
+// given, receives the descent used.
+void OffsetTextForCanvas(QPainter* Canvas, TSurfacePoint& Point, const QString& Text, double* Descent,
+                         bool WithDescent, TPointTextPlacement Placement, double Rotation, double Size);
 void DrawTextInParallelogram(QPainter* DC, const TDoublePoint& P0, const TDoublePoint& P1, const TDoublePoint& P2,
                              const QString& Text, const TLabelStyle& Style);
 void DrawTextLines(QPainter* DC, const TDoublePoint& TopPoint, const QString& Text, int32_t HaloExtra,

@@ -176,5 +176,29 @@ TEST(TextLabels, PlacementAnchorsTheBox) {
   EXPECT_LT(InkR.bottom(), 100);
 }
 
+TEST(TextLabels, OffsetForCanvasByPlacement) {
+  QImage I(10, 10, QImage::Format_ARGB32);
+  QPainter P(&I);
+  P.setFont(QFont(TxtTestFace, 10));
+  const double H = GetTextHeightByName(QStringLiteral("M"), TxtTestFace, 0, 12, 1);
+  struct Case {
+    TPointTextPlacement Place;
+    double Rotation;
+    double Dx, Dy;
+  };
+  for (const Case C : {Case{ptpLeftBottom, 0, 0, 0}, Case{ptpCenter, 0, 0, H / 2}, Case{ptpTop, 0, 0, H},
+                       Case{ptpLeftTop, M_PI / 2, H, 0}}) {
+    TSurfacePoint Pt{50, 60};
+    OffsetTextForCanvas(&P, Pt, QStringLiteral("M"), nullptr, false, C.Place, C.Rotation, 12.7);
+    EXPECT_NEAR(Pt.X, 50 + C.Dx, 1e-9) << int(C.Place);
+    EXPECT_NEAR(Pt.Y, 60 + C.Dy, 1e-9) << int(C.Place);
+  }
+  double Descent = -1;
+  TSurfacePoint Pt{0, 0};
+  OffsetTextForCanvas(&P, Pt, QStringLiteral("M"), &Descent, true, ptpLeftBottom, 0, 12);
+  EXPECT_GT(Descent, 0);
+  EXPECT_NEAR(Pt.Y, -Descent, 1e-9);  // up by the descent onto the baseline
+}
+
 }  // namespace
 }  // namespace tavex
