@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include "core/log/log.h"
 
 #include "platform/ui/image_list.h"
 
@@ -72,9 +76,22 @@ TEST_F(CursorsTest, EveryNamedCursorAnswersItsHotSpot) {
 }
 
 TEST_F(CursorsTest, MissingPictureFallsBackToArrowAndStartUpGoesOn) {
+  QTemporaryDir Dir;
+  const QString LogFile = Dir.filePath(QStringLiteral("cursors.log"));
+  SetLogDirectFileName(LogFile);
+  const TLogPrecision Precision = LogPrecision();
+  SetLogPrecision(lpMain);
   RemoveCursorResource(QStringLiteral("CURSOR_ZOOM_IN"));
   FreeCursorCaches();
   LoadNamedCursors();
+  FlushLog();
+  SetLogPrecision(Precision);
+  SetLogDirectFileName(QString());
+  QFile Log(LogFile);
+  ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+  const QString Written = QString::fromUtf8(Log.readAll());
+  EXPECT_TRUE(Written.contains(QStringLiteral("Курсор \"CURSOR_ZOOM_IN\" в ресурсе отсутствует"))) << Written.toStdString();
+  EXPECT_FALSE(Written.contains(QStringLiteral("CURSOR_ZOOM_OUT")));
   EXPECT_EQ(ScreenCursor(102).shape(), Qt::ArrowCursor);
   EXPECT_EQ(ScreenCursor(103).shape(), Qt::BitmapCursor);  // loaded after it
   EXPECT_EQ(ScreenCursor(308).shape(), Qt::BitmapCursor);
