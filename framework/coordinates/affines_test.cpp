@@ -231,7 +231,13 @@ TEST(AffineTransformation, ClampsChangesCentreAndClear) {
 }
 
 TEST(AffineTransformation, StoredItemsRoundTripInEveryFormat) {
-  const TPropertyStreamClass formats[] = {&TPropertyStreamOld::Format, &TPropertyStreamBinary::Format};
+  // The built-in formats as registered (test doubles of other suites have other names).
+  QList<TPropertyStreamClass> formats;
+  for (TPropertyStreamClass c : RegisteredPropertyStreamClasses()) {
+    if (c->ClassName.startsWith(QStringLiteral("TPropertyStream"))) formats.append(c);
+  }
+  EXPECT_TRUE(formats.contains(&TPropertyStreamOld::Format));
+  EXPECT_TRUE(formats.contains(&TPropertyStreamBinary::Format));
   for (TPropertyStreamClass format : formats) {
     SCOPED_TRACE(format->ClassName.toStdString());
     auto empty = CreatePropertyStreamInMemory(QString(), format);

@@ -188,6 +188,28 @@ TEST(CoordinateTransformator, RectanglesAndUntouchedDestinations) {
   EXPECT_EQ(m[0].X, -9);
 }
 
+TEST(CoordinateTransformator, ArrayFormsAndOwnBuffers) {
+  TTrfAffineStep affine;
+  TTrfFixture t;
+  t.Steps = {&affine};
+  const TModelPointDynMatrix parts = {{{0, 0}, {1, 1}}, {}, {{2, 2}}};
+  const TPointDynMatrix device = t.PointsModelToDevice(parts);
+  ASSERT_EQ(device.size(), 3u);
+  EXPECT_TRUE(device[1].empty());
+  EXPECT_EQ(device[2][0], (TPoint{5, -4}));
+  const TSurfacePointDynMatrix surface = t.PointsModelToSurface(parts);
+  EXPECT_EQ(surface[0][1].Y, -1);
+
+  TPoint* own = nullptr;
+  TPoint* returned = t.PointsModelToDevice(2, parts[0].data(), own);
+  EXPECT_EQ(returned, own);
+  EXPECT_EQ(own[1], (TPoint{3, -1}));
+  const TFlatPointDynArray flat = t.PointsModelToFlat(std::span<const TModelPoint>(parts[0]));
+  const TModelPointDynArray model = t.PointsFlatToModel(std::span<const TFlatPoint>(flat));
+  EXPECT_EQ(model[1].X, 1);
+  EXPECT_EQ(t.PointsFlatToDevice(std::span<const TFlatPoint>(flat))[1], (TPoint{3, -1}));
+}
+
 // The 16 memory bytes of a GUID, as the steps' hashes are laid end to end.
 QByteArray TrfGuidBytes(const TGUID& G) {
   return QByteArray(reinterpret_cast<const char*>(&G), sizeof(TGUID));
