@@ -2,6 +2,7 @@
 
 #include "framework/streams/property_stream_binary.h"
 #include "framework/streams/property_stream_old.h"
+#include "framework/streams/property_stream_xml.h"
 
 namespace tavex {
 
@@ -10,6 +11,7 @@ namespace tavex {
 void RegisterBuiltInPropertyStreamClasses() {
   RegisterPropertyStreamClass(&TPropertyStreamOld::Format);
   RegisterPropertyStreamClass(&TPropertyStreamBinary::Format);
+  RegisterPropertyStreamClass(&TPropertyStreamXML::Format);
 }
 
 TPropertyStreamClass DefaultPropertyStreamClass() { return &TPropertyStreamOld::Format; }
