@@ -336,6 +336,23 @@ TEST(CalculatorTest, HandlersAndFunctions) {
   EXPECT_THROW(calc.Calculate(), std::runtime_error);
 }
 
+// Parentheses and calls nested far deeper than anyone writes give an error,
+// not a stack overflow; nesting within reason still reads.
+TEST(CalculatorTest, DeepNestingIsAnError) {
+  TTestCalculator calc;
+  for (const QString& text : {QString(100000, u'(') + "1" + QString(100000, u')'),
+                              QString("ABS(").repeated(100000) + "1" + QString(100000, u')')}) {
+    calc.SetExpression(text);
+    calc.Calculate();
+    EXPECT_EQ(calc.ResultKind(), rkError);
+    EXPECT_EQ(calc.ErrorMessage(), "Слишком глубокая вложенность скобок");
+  }
+  calc.SetExpression(QString(200, u'(') + "A" + QString(200, u')') + " + ABS(ABS(-1))");
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultKind(), rkInteger);
+  EXPECT_EQ(calc.IntegerValue(), 3);
+}
+
 TEST(CalculatorTest, SyntaxCheckReadsTokensOnly) {
   TCalculator calc;
   EXPECT_FALSE(calc.SyntaxCheck());

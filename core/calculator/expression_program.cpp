@@ -301,6 +301,21 @@ class TParser {
     if (!L.LexicalError) L.Fail(QStringLiteral("Закрывающая скобка не найдена"));
   }
 
+  // Parentheses and calls are read by recursion: a limit far beyond any
+  // written expression keeps a hostile text from exhausting the stack.
+  static constexpr int kMaxNesting = 256;
+  int Nesting = 0;
+  struct TNestingLevel {
+    int& Level;
+    ~TNestingLevel() { --Level; }
+  };
+  bool TooDeep() {
+    if (Nesting < kMaxNesting) return false;
+    L.LexicalError = true;  // the enclosing levels keep this message
+    L.Fail(QStringLiteral("Слишком глубокая вложенность скобок"));
+    return true;
+  }
+
   int32_t Add(TNode node) {
     node.Pos = L.Pos();
     P.Nodes.push_back(std::move(node));
@@ -426,6 +441,8 @@ class TParser {
         return Name();
       case lxSymbol:
         if (L.Symbol == '(') {
+          if (TooDeep()) return -1;
+          const TNestingLevel level{++Nesting};
           L.Next();
           const int32_t inner = Relation();
           if (Failed() || !L.IsSymbol(')')) {
@@ -463,6 +480,8 @@ class TParser {
       return Add(std::move(node));
     }
     node.Kind = TNodeKind::Call;
+    if (TooDeep()) return -1;
+    const TNestingLevel level{++Nesting};
     const uint16_t delimiter = P.Delimiters.Argument.unicode();
     L.Next();
     for (;;) {
