@@ -6,7 +6,9 @@
 #include "core/help/html_help.h"
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
+#include "db/dictionaries/dict_info.h"
 #include "db/module/work_module.h"
+#include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
 #include "platform/data/connection_string.h"
 #include "platform/host/interfaces.h"
@@ -83,6 +85,12 @@ void TPowerInfoSystem::Initialize() {
   FDBWorkModule->OnModuleDatabaseVersion = [this](const QString& version) { Set_ModuleDatabaseVersion(version); };
   // Queries read the existing objects only while the user asks for them.
   FDBWorkModule->UseExistingObjectsOnly = [this] { return FUseExistingObjectsOnly; };
+  FDBWorkModule->OnInitDictInfo = &tavex::InitDictInfo;
+  PowerServices().HasRetardedWorks = &tavex::HasRetardedWorks;
+  PowerServices().CheckModuleVersions = [this](bool ShowMessages) {
+    tavex::CheckModuleVersions(ShowMessages, {[this] { return ModuleVersion(); }, [this] { return ModuleDatabaseVersion(); },
+                                       [this] { return CheckVersion(); }});
+  };
   LogMessage(QStringLiteral("<<<") + VersionedName(QStringLiteral("Инициализация")));
 }
 
@@ -201,6 +209,10 @@ void TPowerInfoSystem::Shutdown() {
   }
   StopWorkerThreads();
   ClearObjectTypeSettings();
+  // The dictionary records point at the data module's tables, and the
+  // version check reads this object: neither may outlive it.
+  DictInfoList().clear();
+  PowerServices().CheckModuleVersions = nullptr;
   FNets.reset();
   for (int i = 0; i < 4; ++i) {
     FWorks[i].reset();
