@@ -13,6 +13,7 @@
 #include <cmath>
 #include <qdrawutil.h>
 
+#include "controls/drawing/metafile.h"
 #include "controls/kit/themes.h"
 #include "platform/ui/image_list.h"
 
@@ -398,8 +399,19 @@ TGraphic TGraphic::FromRaster(IParallelogramRaster* Raster) {
   return G;
 }
 
+TGraphic TGraphic::FromEnhMetafile(std::shared_ptr<const TEnhMetafile> Metafile) {
+  TGraphic G;
+  G.FEnhMetafile = std::move(Metafile);
+  if (G.FEnhMetafile) {
+    G.FWidth = G.FEnhMetafile->Width();
+    G.FHeight = G.FEnhMetafile->Height();
+  }
+  return G;
+}
+
 bool TGraphic::Empty() const {
   if (FRaster) return false;
+  if (FEnhMetafile) return FWidth <= 0 || FHeight <= 0;
   if (FHasMetafile) return FMetafile.isNull();
   return FBitmap.isNull();
 }
@@ -408,6 +420,10 @@ int32_t TGraphic::Width() const { return FWidth; }
 int32_t TGraphic::Height() const { return FHeight; }
 
 void PlayMetafileSmoothed(QPainter* Canvas, const QRectF& Rect, const TGraphic& Metafile, uint8_t Smoothing) {
+  if (const TEnhMetafile* Emf = Metafile.EnhMetafile()) {
+    if (Canvas) Emf->Play(Canvas, Rect, Smoothing);
+    return;
+  }
   const QPicture* Picture = Metafile.Metafile();
   if (!Canvas || !Picture || Metafile.Width() <= 0 || Metafile.Height() <= 0) return;
   Canvas->save();
@@ -442,7 +458,7 @@ void DrawGraphicInParallelogram(QPainter* Canvas, const TDoublePoint& P0, const 
     const double Sy = std::hypot(P1.X - P0.X, P1.Y - P0.Y) / Graphic.Height();
     ApplyStretchMode(Canvas, ChooseStretchMode(Smoothing, Graphic.Width(), Graphic.Height(), std::max(Sx, Sy)));
   }
-  if (Graphic.Metafile())
+  if (Graphic.Metafile() || Graphic.EnhMetafile())
     PlayMetafileSmoothed(Canvas, QRectF(0, 0, 1000, 1000), Graphic, Smoothing);
   else if (const QImage* Bitmap = Graphic.Bitmap())
     DrawBitmapClipped(QRect(0, 0, 1000, 1000), *Bitmap, Canvas, Smoothing);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTransform>
 #include <cstdint>
+#include <memory>
 
 #include "core/colours/colours.h"
 #include "core/geometry/records.h"
@@ -21,6 +22,7 @@ namespace tavex {
 namespace ui {
 class TImageList;
 }
+class TEnhMetafile;
 
 // Opacity of a picture by draw state: 0 disabled, 1 enabled, 2 and 3 for
 // the callers that fade less.
@@ -121,19 +123,23 @@ class IParallelogramRaster {
 };
 
 // The picture kinds the helpers draw: a bitmap, a metafile (a recorded
-// QPicture with its nominal size) or a raster that draws itself.
+// QPicture with its nominal size, or an enhanced metafile) or a raster that
+// draws itself.
 class TGraphic {
  public:
   TGraphic() = default;
   static TGraphic FromBitmap(const QImage& Image);
   static TGraphic FromMetafile(const QPicture& Picture, int32_t Width, int32_t Height);
   static TGraphic FromRaster(IParallelogramRaster* Raster);
+  // An enhanced metafile read from outside (TEnhMetafile::Read).
+  static TGraphic FromEnhMetafile(std::shared_ptr<const TEnhMetafile> Metafile);
 
   bool Empty() const;
   int32_t Width() const;
   int32_t Height() const;
   const QImage* Bitmap() const { return FBitmap.isNull() ? nullptr : &FBitmap; }
   const QPicture* Metafile() const { return FHasMetafile ? &FMetafile : nullptr; }
+  const TEnhMetafile* EnhMetafile() const { return FEnhMetafile.get(); }
   IParallelogramRaster* Raster() const { return FRaster; }
 
  private:
@@ -143,6 +149,7 @@ class TGraphic {
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   IParallelogramRaster* FRaster = nullptr;
+  std::shared_ptr<const TEnhMetafile> FEnhMetafile;
 };
 
 // Replays a metafile into Rect. Smoothing 255 leaves the painter's stretch
