@@ -101,6 +101,11 @@ double ClosedBezierPathsArea(const TModelPointDynMatrix& Matrix, bool Absolute);
 // Points and codes of different or zero length give empty outputs.
 void PathToBezierParts(const TModelPointDynArray& Points, const TByteDynArray& Codes,
                        TModelPointDynArray& Data, TIntegerDynArray& Parts);
+// The same conversion under the name the figure code uses.
+inline void PolyDrawToBeziers(const TModelPointDynArray& Points, const TByteDynArray& Codes,
+                              TModelPointDynArray& BezierPoints, TIntegerDynArray& Counts) {
+  PathToBezierParts(Points, Codes, BezierPoints, Counts);
+}
 
 // The path flattened by the sampler (see SamplePolynomCurve); empty input
 // gives an empty result.

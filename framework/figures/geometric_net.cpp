@@ -1,0 +1,588 @@
+#include "framework/figures/geometric_net.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/angles/directions.h"
+#include "core/geometry/intersections.h"
+#include "core/geometry/rects.h"
+
+namespace tavex {
+
+namespace {
+
+QString BadPolygonIndexText(int32_t Index) {
+  return QStringLiteral("Недопустимый номер полигона (%1)").arg(Index);
+}
+
+TModelPoint Minus(const TModelPoint& A, const TModelPoint& B) { return {A.X - B.X, A.Y - B.Y}; }
+double Dot(const TModelPoint& A, const TModelPoint& B) { return A.X * B.X + A.Y * B.Y; }
+
+// The value at coordinate C along a segment whose ends have coordinates
+// C1, C2 and values V1, V2; false when the segment does not vary in C.
+bool InterpolateAlong(double C1, double C2, double V1, double V2, double C, double& V) {
+  const double t = (C - C1) / (C2 - C1);
+  if (!std::isfinite(t)) return false;
+  V = V1 + (V2 - V1) * t;
+  return std::isfinite(V);
+}
+
+// The height or measure of a crossing point X of rib F-T and segment A-B.
+double CrossingValue(const TModelPoint& X, const TModelPoint& F, const TModelPoint& T,
+                     const TModelPoint& A, const TModelPoint& B, double VF, double VT, double VA,
+                     double VB) {
+  if (VF == VT && VT == VA && VA == VB) return VF;
+  double v1, v2;
+  if (InterpolateAlong(F.X, T.X, VF, VT, X.X, v1) && InterpolateAlong(A.X, B.X, VA, VB, X.X, v2)) {
+    return (v1 + v2) / 2;
+  }
+  if (InterpolateAlong(F.Y, T.Y, VF, VT, X.Y, v1) && InterpolateAlong(A.Y, B.Y, VA, VB, X.Y, v2)) {
+    return (v1 + v2) / 2;
+  }
+  return (VF + VT + VA + VB) / 4;
+}
+
+void EraseRib(std::vector<TGeomNetRib*>& Ribs, const TGeomNetRib* Rib) {
+  auto it = std::find(Ribs.begin(), Ribs.end(), Rib);
+  if (it != Ribs.end()) Ribs.erase(it);
+}
+
+// Whether P lies inside an odd number of the rings (crossings to the left).
+bool PointInNetRings(const TModelPoint& P, const std::vector<std::vector<TGeomNetNode*>>& Rings) {
+  bool inside = false;
+  for (const auto& ring : Rings) {
+    const size_t n = ring.size();
+    int32_t crossings = 0;
+    for (size_t j = 0; j < n; ++j) {
+      const TModelPoint& a = ring[j]->P();
+      const TModelPoint& b = ring[(j + 1) % n]->P();
+      if ((a.Y >= P.Y) == (b.Y >= P.Y)) continue;
+      const double x = a.X + (P.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+      if (std::isfinite(x) && x < P.X) ++crossings;
+    }
+    if (crossings % 2 == 1) inside = !inside;
+  }
+  return inside;
+}
+
+TModelPointMZ PointAtY(const TModelPoint& P1, const TModelPoint& P2, double Y, double& t) {
+  t = (Y - P1.Y) / (P2.Y - P1.Y);
+  if (!std::isfinite(t)) return {(P1.X + P2.X) / 2, Y, 0, 0};
+  return {P1.X + (P2.X - P1.X) * t, Y, 0, 0};
+}
+
+double ValueAt(double V1, double V2, double t) {
+  return std::isfinite(t) ? V1 + (V2 - V1) * t : (V1 + V2) / 2;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Ribs
+
+TGeomNetRib::TGeomNetRib(int32_t APolygonCount, TGeomNetNode* AFromNode, TGeomNetNode* AToNode)
+    : FFromNode(AFromNode), FToNode(AToNode), FUsages(static_cast<size_t>(APolygonCount), 0) {
+  UpdateBounds();
+}
+
+void TGeomNetRib::CheckIndex(int32_t Index) const {
+  if (Index < 0 || Index >= static_cast<int32_t>(FUsages.size())) {
+    throw Exception(BadPolygonIndexText(Index));
+  }
+}
+
+int32_t TGeomNetRib::Usages(int32_t Index) const {
+  CheckIndex(Index);
+  return FUsages[static_cast<size_t>(Index)];
+}
+
+void TGeomNetRib::SetUsages(int32_t Index, int32_t Value) {
+  CheckIndex(Index);
+  FUsages[static_cast<size_t>(Index)] = Value;
+}
+
+void TGeomNetRib::UpdateBounds() { FBoundsRect = ModelRectOfCorners(FFromNode->P(), FToNode->P()); }
+
+TModelPoint TGeomNetRib::Center() const {
+  return {(FFromNode->P().X + FToNode->P().X) / 2, (FFromNode->P().Y + FToNode->P().Y) / 2};
+}
+
+// ---------------------------------------------------------------------------
+// The net
+
+// The extended-precision switch of the floating-point unit has no
+// counterpart on x86-64: SSE arithmetic is always double.
+TGeometricNet::TGeometricNet(int32_t APolygonCount)
+    : FPolygonCount(APolygonCount > 0 ? APolygonCount : 1) {}
+
+TGeometricNet::~TGeometricNet() = default;
+
+void TGeometricNet::CheckPolygonIndex(int32_t Index) const {
+  if (Index < 0 || Index >= FPolygonCount) throw Exception(BadPolygonIndexText(Index));
+}
+
+void TGeometricNet::CompactRibs() {
+  if (FRibHoles == 0) return;
+  FRibs.erase(std::remove(FRibs.begin(), FRibs.end(), nullptr), FRibs.end());
+  for (size_t i = 0; i < FRibs.size(); ++i) FRibs[i]->FListIndex = static_cast<int32_t>(i);
+  FRibHoles = 0;
+}
+
+int32_t TGeometricNet::RibCount() {
+  CompactRibs();
+  return static_cast<int32_t>(FRibs.size());
+}
+
+TGeomNetRib* TGeometricNet::Ribs(int32_t Index) {
+  CompactRibs();
+  return FRibs[static_cast<size_t>(Index)].get();
+}
+
+TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* From, TGeomNetNode* To) {
+  auto rib = std::make_unique<TGeomNetRib>(FPolygonCount, From, To);
+  rib->FListIndex = static_cast<int32_t>(FRibs.size());
+  TGeomNetRib* result = rib.get();
+  FRibs.push_back(std::move(rib));
+  FRibTree.Insert(result, tomAllowOverlay);
+  return result;
+}
+
+// Removal leaves a hole that the next compaction closes, so that removing
+// many ribs costs no shifting of the list each time.
+void TGeometricNet::RemoveRib(TGeomNetRib* Rib) {
+  FRibTree.Delete(Rib);
+  FRibs[static_cast<size_t>(Rib->FListIndex)].reset();
+  ++FRibHoles;
+}
+
+void TGeometricNet::SetPrecisionByBounds(const TModelRect& R) {
+  FPrecision = 1e-9 * std::max(std::fabs(R.Xmax - R.Xmin), std::fabs(R.Ymax - R.Ymin));
+}
+
+TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const {
+  if (std::fabs(FPrecision) <= 1e-12) return P;
+  const auto round = [this](double C, double& R) {
+    const double n = std::nearbyint(C / FPrecision * 10);
+    R = n * FPrecision * 0.1;
+    return std::isfinite(n) && std::isfinite(R);
+  };
+  TModelPoint r;
+  if (!round(P.X, r.X) || !round(P.Y, r.Y)) return P;
+  return r;
+}
+
+TGeomNetNode* TGeometricNet::GetNodeAt(const TModelPoint& P) {
+  FFound.clear();
+  FNodeTree.RegionSearch(ModelRectAround(P, 100 * FPrecision), FFound, rrmTouch);
+  if (FFound.empty()) return nullptr;
+  TGeomNetNode* best = static_cast<TGeomNetNode*>(FFound[0]);
+  if (FFound.size() == 1) return best;
+  double bestDistance = UndefinedValue;
+  for (void* found : FFound) {
+    auto* node = static_cast<TGeomNetNode*>(found);
+    const TModelPoint d = Minus(node->P(), P);
+    const double distance = Dot(d, d);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = node;
+    }
+  }
+  return best;
+}
+
+bool TGeometricNet::NodeSplitsRib(const TGeomNetRib* Rib, const TModelPoint& P) const {
+  const TModelPoint& from = Rib->FromNode()->P();
+  const TModelPoint& to = Rib->ToNode()->P();
+  const double dx = to.X - from.X, dy = to.Y - from.Y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > FPrecision)) return false;
+  if (!(Dot(Minus(P, from), Minus(to, P)) > 0)) return false;
+  if (!(std::hypot(P.X - from.X, P.Y - from.Y) > FPrecision)) return false;
+  if (!(std::hypot(P.X - to.X, P.Y - to.Y) > FPrecision)) return false;
+  const double across = std::fabs(dy * (P.X - from.X) - dx * (P.Y - from.Y)) / length;
+  return std::isfinite(across) && across < FPrecision;
+}
+
+bool TGeometricNet::NodeOnSegment(const TModelPoint& P, const TModelPoint& A,
+                                  const TModelPoint& B) const {
+  const TModelPoint ab = Minus(B, A), ap = Minus(P, A);
+  const double length = std::hypot(ab.X, ab.Y);
+  if (!(length > 0)) return false;
+  const double along = Dot(ap, ab) / length;
+  if (!(along > 0 && along < length)) return false;
+  const double across = std::fabs(ab.X * ap.Y - ab.Y * ap.X) / length;
+  return across <= FPrecision;
+}
+
+bool TGeometricNet::NodeBetween(const TModelPoint& P, const TModelPoint& N1,
+                                const TModelPoint& N2) const {
+  const double dx = N2.X - N1.X, dy = N2.Y - N1.Y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > FPrecision)) return false;
+  if (!(Dot(Minus(P, N1), Minus(N2, P)) > 0)) return false;
+  if (!(std::hypot(P.X - N1.X, P.Y - N1.Y) > FPrecision)) return false;
+  if (!(std::hypot(P.X - N2.X, P.Y - N2.Y) > FPrecision)) return false;
+  const double across = std::fabs(dy * (P.X - N1.X) - dx * (P.Y - N1.Y)) / length;
+  return std::isfinite(across) && across < FPrecision;
+}
+
+TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double AZ) {
+  const TModelPoint p = RoundPoint(P);
+  if (TGeomNetNode* existing = GetNodeAt(p)) {
+    if (FForbidNodeDuplicates) {
+      throw EForbidNodeDuplicates(QStringLiteral("Дублирующиеся узлы запрещены"));
+    }
+    return existing;
+  }
+  FNodes.push_back(std::make_unique<TGeomNetNode>(p, AZ, AM));
+  TGeomNetNode* node = FNodes.back().get();
+  FNodeTree.Insert(node, tomAllowOverlay);
+  FFound.clear();
+  FRibTree.RegionSearch(ModelRectAround(p, FPrecision), FFound, rrmTouch);
+  for (void* found : FFound) {
+    auto* rib = static_cast<TGeomNetRib*>(found);
+    if (!NodeSplitsRib(rib, p)) continue;
+    FComplex = true;
+    TGeomNetRib* tail = AddRib(node, rib->FToNode);
+    tail->FUsages = rib->FUsages;
+    FRibTree.Delete(rib);
+    rib->FToNode = node;
+    rib->UpdateBounds();
+    FRibTree.Insert(rib, tomAllowOverlay);
+  }
+  return node;
+}
+
+void TGeometricNet::PushSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex) {
+  CheckPolygonIndex(PolygonIndex);
+  if (A != B) FStack.push_back({A, B, PolygonIndex});
+}
+
+void TGeometricNet::ProceedStack() {
+  while (!FStack.empty()) {
+    const TStackEntry entry = FStack.back();
+    FStack.pop_back();
+    InsertSegment(entry.A, entry.B, entry.PolygonIndex);
+  }
+}
+
+TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* N1, TGeomNetNode* N2, std::vector<void*>& Found) {
+  for (void* f : Found) {
+    auto* rib = static_cast<TGeomNetRib*>(f);
+    if ((rib->FFromNode == N1 && rib->FToNode == N2) ||
+        (rib->FFromNode == N2 && rib->FToNode == N1)) {
+      return rib;
+    }
+  }
+  return nullptr;
+}
+
+TGeomNetRib* TGeometricNet::RibBetween(TGeomNetNode* N1, TGeomNetNode* N2) {
+  if (N1 == N2) return nullptr;
+  FFound.clear();
+  FRibTree.RegionSearch(InflateModelRect(ModelRectOfCorners(N1->P(), N2->P()), FPrecision), FFound,
+                        rrmTouch);
+  if (TGeomNetRib* rib = FindRib(N1, N2, FFound)) {
+    FComplex = true;
+    return rib;
+  }
+  return AddRib(N1, N2);
+}
+
+void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex) {
+  if (A == B) return;
+  const TModelRect region = InflateModelRect(ModelRectOfCorners(A->P(), B->P()), FPrecision);
+  FNodeList.clear();
+  FFound.clear();
+  FNodeTree.RegionSearch(region, FFound, rrmTouch);
+  for (void* found : FFound) {
+    auto* node = static_cast<TGeomNetNode*>(found);
+    if (node != A && node != B && NodeOnSegment(node->P(), A->P(), B->P())) FNodeList.push_back(node);
+  }
+  FNodeList.push_back(A);
+  FNodeList.push_back(B);
+  if (FNodeList.size() == 2) {
+    FFound2.clear();
+    FRibTree.RegionSearch(region, FFound2, rrmTouch);
+    if (TGeomNetRib* same = FindRib(A, B, FFound2)) {
+      ++same->FUsages[static_cast<size_t>(PolygonIndex)];
+      return;
+    }
+    for (void* found : FFound2) {
+      auto* rib = static_cast<TGeomNetRib*>(found);
+      TGeomNetNode* from = rib->FFromNode;
+      TGeomNetNode* to = rib->FToNode;
+      if (!SegmentsCross(from->P(), to->P(), A->P(), B->P())) continue;
+      if (FForbidSegmentCross) throw EForbidSegmentCross(QStringLiteral("Пересечение отрезков запрещено"));
+      FRibTree.Delete(rib);
+      FComplex = true;
+      TModelPoint x;
+      if (!TryLinesIntersection(from->P(), to->P(), A->P(), B->P(), x)) {
+        x = {(from->P().X + to->P().X + A->P().X + B->P().X) / 4,
+             (from->P().Y + to->P().Y + A->P().Y + B->P().Y) / 4};
+      }
+      const double m = CrossingValue(x, from->P(), to->P(), A->P(), B->P(), from->M(), to->M(),
+                                     A->M(), B->M());
+      const double z = CrossingValue(x, from->P(), to->P(), A->P(), B->P(), from->Z(), to->Z(),
+                                     A->Z(), B->Z());
+      TGeomNetNode* node = InsertNode(x, m, z);
+      for (TGeomNetRib* part : {RibBetween(from, node), RibBetween(node, to)}) {
+        if (!part) continue;
+        for (int32_t i = 0; i < FPolygonCount; ++i) part->FUsages[i] += rib->FUsages[i];
+      }
+      if (std::find(FNodeList.begin(), FNodeList.end(), node) == FNodeList.end()) {
+        FNodeList.push_back(node);
+      }
+      RemoveRib(rib);
+    }
+  }
+  const bool byY = (region.Ymax - region.Ymin) > (region.Xmax - region.Xmin);
+  std::stable_sort(FNodeList.begin(), FNodeList.end(), [byY](TGeomNetNode* a, TGeomNetNode* b) {
+    return byY ? a->P().Y < b->P().Y : a->P().X < b->P().X;
+  });
+  if (FNodeList.size() == 2) {
+    if (TGeomNetRib* rib = RibBetween(FNodeList[0], FNodeList[1])) {
+      ++rib->FUsages[static_cast<size_t>(PolygonIndex)];
+    }
+    return;
+  }
+  for (size_t i = 0; i + 1 < FNodeList.size(); ++i) {
+    PushSegment(FNodeList[i], FNodeList[i + 1], PolygonIndex);
+  }
+}
+
+void TGeometricNet::InsertContour(int32_t PointNumber, const TModelPoint* Points, const double* Ms,
+                                  const double* Zs, int32_t PolyIndex, bool Closed) {
+  CheckPolygonIndex(PolyIndex);
+  if (!Points || PointNumber < (Closed ? 3 : 2)) return;
+  const auto value = [](const double* V, int32_t i) { return V ? V[i] : 0.0; };
+  TGeomNetNode* first = InsertNode(Points[0], value(Ms, 0), value(Zs, 0));
+  TGeomNetNode* previous = first;
+  for (int32_t i = 1; i < PointNumber; ++i) {
+    TGeomNetNode* node = InsertNode(Points[i], value(Ms, i), value(Zs, i));
+    PushSegment(previous, node, PolyIndex);
+    previous = node;
+  }
+  if (Closed) PushSegment(previous, first, PolyIndex);
+}
+
+void TGeometricNet::InsertContour(const TModelPointDynArray& Poly, int32_t PolyIndex, bool Closed) {
+  InsertContour(Poly, nullptr, nullptr, PolyIndex, Closed);
+}
+
+void TGeometricNet::InsertContour(const TModelPointDynArray& Poly, const TDoubleDynArray* Ms,
+                                  int32_t PolyIndex, bool Closed) {
+  InsertContour(Poly, Ms, nullptr, PolyIndex, Closed);
+}
+
+void TGeometricNet::InsertContour(const TModelPointDynArray& Poly, const TDoubleDynArray* Ms,
+                                  const TDoubleDynArray* Zs, int32_t PolyIndex, bool Closed) {
+  // Value arrays shorter than the points are not read past their end.
+  const auto usable = [&Poly](const TDoubleDynArray* V) {
+    return V && V->size() >= Poly.size() ? V->data() : nullptr;
+  };
+  InsertContour(static_cast<int32_t>(Poly.size()), Poly.data(), usable(Ms), usable(Zs), PolyIndex,
+                Closed);
+}
+
+void TGeometricNet::InsertContours(int32_t PartNumber, const int32_t* PartCounts,
+                                   const TModelPoint* Points, const double* Ms, const double* Zs,
+                                   int32_t PolyIndex, bool Closed) {
+  if (!Points || !PartCounts) return;
+  int32_t start = 0;
+  for (int32_t part = 0; part < PartNumber; ++part) {
+    InsertContour(PartCounts[part], Points + start, Ms ? Ms + start : nullptr,
+                  Zs ? Zs + start : nullptr, PolyIndex, Closed);
+    start += std::max(PartCounts[part], 0);
+  }
+}
+
+void TGeometricNet::InsertContours(const TModelPointDynMatrix& Polys, const TDoubleDynMatrix* Ms,
+                                   const TDoubleDynMatrix* Zs, int32_t PolyIndex, bool Closed) {
+  for (size_t i = 0; i < Polys.size(); ++i) {
+    InsertContour(Polys[i], Ms && i < Ms->size() ? &(*Ms)[i] : nullptr,
+                  Zs && i < Zs->size() ? &(*Zs)[i] : nullptr, PolyIndex, Closed);
+  }
+}
+
+void TGeometricNet::BuildTopology() {
+  CompactRibs();
+  for (auto& node : FNodes) {
+    node->TempRibCount = 0;
+    node->Ribs.clear();
+  }
+  for (auto& rib : FRibs) {
+    ++rib->FFromNode->TempRibCount;
+    ++rib->FToNode->TempRibCount;
+  }
+  for (auto& node : FNodes) {
+    node->Ribs.reserve(static_cast<size_t>(node->TempRibCount));
+    node->TempRibCount = 0;
+  }
+  for (auto& rib : FRibs) {
+    rib->FFromNode->Ribs.push_back(rib.get());
+    rib->FToNode->Ribs.push_back(rib.get());
+  }
+}
+
+void TGeometricNet::RemoveSuperfluousNodes() {
+  if (FPolygonCount > 2) return;
+  bool removed = false;
+  for (size_t i = FNodes.size(); i-- > 0;) {
+    TGeomNetNode* node = FNodes[i].get();
+    if (node->Ribs.size() != 2) continue;
+    TGeomNetRib* r1 = node->Ribs[0];
+    TGeomNetRib* r2 = node->Ribs[1];
+    TGeomNetNode* n1 = r1->OtherNode(node);
+    TGeomNetNode* n2 = r2->OtherNode(node);
+    // Ribs of different counts are different boundaries (a doubled run
+    // next to a single one), also for one polygon: merging them would move
+    // the boundary.
+    if (r1->FUsages != r2->FUsages) continue;
+    if (!NodeBetween(node->P(), n1->P(), n2->P())) continue;
+    FNodeTree.Delete(node);
+    FRibTree.Delete(r1);
+    r1->FFromNode = n1;
+    r1->FToNode = n2;
+    r1->UpdateBounds();
+    FRibTree.Insert(r1, tomAllowOverlay);
+    std::replace(n2->Ribs.begin(), n2->Ribs.end(), r2, r1);
+    RemoveRib(r2);
+    FNodes[i].reset();
+    removed = true;
+  }
+  if (removed) FNodes.erase(std::remove(FNodes.begin(), FNodes.end(), nullptr), FNodes.end());
+}
+
+void TGeometricNet::TraceRings(int32_t NormalizePolygonIndex,
+                               std::vector<std::vector<TGeomNetNode*>>* Rings) {
+  const int32_t k = NormalizePolygonIndex;
+  if (k >= 0) CheckPolygonIndex(k);
+  CompactRibs();
+  for (auto& rib : FRibs) {
+    int32_t count = 0;
+    if (k >= 0) {
+      count = rib->FUsages[static_cast<size_t>(k)];
+    } else {
+      for (int32_t u : rib->FUsages) count += std::abs(u);
+    }
+    if (count % 2 == 0) {
+      EraseRib(rib->FFromNode->Ribs, rib.get());
+      EraseRib(rib->FToNode->Ribs, rib.get());
+    }
+  }
+  std::vector<TGeomNetNode*> order;
+  order.reserve(FNodes.size());
+  for (auto& node : FNodes) order.push_back(node.get());
+  std::stable_sort(order.begin(), order.end(), [](TGeomNetNode* a, TGeomNetNode* b) {
+    return a->P().X < b->P().X || (a->P().X == b->P().X && a->P().Y < b->P().Y);
+  });
+  std::vector<std::vector<TGeomNetNode*>> rings;
+  for (TGeomNetNode* start : order) {
+    while (!start->Ribs.empty()) {
+      TGeomNetRib* rib = start->Ribs[0];
+      double best = -UndefinedValue;
+      for (TGeomNetRib* candidate : start->Ribs) {
+        const TModelPoint d = Minus(candidate->OtherNode(start)->P(), start->P());
+        const double length2 = Dot(d, d);
+        const double s = length2 > 0 ? (d.Y < 0 ? -1 : 1) * d.Y * d.Y / length2 : -UndefinedValue;
+        if (s > best) {
+          best = s;
+          rib = candidate;
+        }
+      }
+      const bool inside = PointInNetRings(rib->Center(), rings);
+      std::vector<TGeomNetNode*> ring{start};
+      TGeomNetNode* current = start;
+      for (;;) {
+        if (k >= 0 && (rib->FFromNode == current) != inside) {
+          int32_t& u = rib->FUsages[static_cast<size_t>(k)];
+          u = -2 - u;
+        }
+        TGeomNetNode* next = rib->OtherNode(current);
+        EraseRib(current->Ribs, rib);
+        EraseRib(next->Ribs, rib);
+        if (next == start) break;
+        ring.push_back(next);
+        if (next->Ribs.empty()) break;
+        const TModelPoint walked = Minus(next->P(), current->P());
+        TGeomNetRib* turn = next->Ribs[0];
+        double sharpest = UndefinedValue;
+        for (TGeomNetRib* candidate : next->Ribs) {
+          const double a =
+              PseudoAngleBetween(walked, Minus(candidate->OtherNode(next)->P(), next->P()));
+          if (a < sharpest) {
+            sharpest = a;
+            turn = candidate;
+          }
+        }
+        current = next;
+        rib = turn;
+      }
+      if (inside) std::reverse(ring.begin(), ring.end());
+      rings.push_back(std::move(ring));
+    }
+  }
+  if (Rings) *Rings = std::move(rings);
+}
+
+void TGeometricNet::ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms,
+                                   TDoubleDynMatrix* Zs, int32_t NormalizePolygonIndex,
+                                   bool /*RemoveDoubleRibs*/) {
+  Points.clear();
+  if (Ms) Ms->clear();
+  if (Zs) Zs->clear();
+  std::vector<std::vector<TGeomNetNode*>> rings;
+  TraceRings(NormalizePolygonIndex, &rings);
+  for (const auto& ring : rings) {
+    TModelPointDynArray points;
+    TDoubleDynArray ms, zs;
+    for (TGeomNetNode* node : ring) {
+      points.push_back(node->P());
+      ms.push_back(node->M());
+      zs.push_back(node->Z());
+    }
+    Points.push_back(std::move(points));
+    if (Ms) Ms->push_back(std::move(ms));
+    if (Zs) Zs->push_back(std::move(zs));
+  }
+}
+
+void TGeometricNet::NormalizeRibs(int32_t NormalizePolygonIndex, bool /*RemoveDoubleRibs*/) {
+  TraceRings(NormalizePolygonIndex, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Points of a segment at a height
+
+TModelPointMZ SegmentPointAtY(const TModelPoint& P1, const TModelPoint& P2, double Y) {
+  double t;
+  return PointAtY(P1, P2, Y, t);
+}
+
+TModelPointMZ SegmentPointAtYZ(const TModelPoint& P1, const TModelPoint& P2, double Z1, double Z2,
+                               double Y) {
+  double t;
+  TModelPointMZ r = PointAtY(P1, P2, Y, t);
+  r.Z = ValueAt(Z1, Z2, t);
+  return r;
+}
+
+TModelPointMZ SegmentPointAtYM(const TModelPoint& P1, const TModelPoint& P2, double M1, double M2,
+                               double Y) {
+  double t;
+  TModelPointMZ r = PointAtY(P1, P2, Y, t);
+  r.M = ValueAt(M1, M2, t);
+  return r;
+}
+
+TModelPointMZ SegmentPointAtYMZ(const TModelPoint& P1, const TModelPoint& P2, double M1, double M2,
+                                double Z1, double Z2, double Y) {
+  double t;
+  TModelPointMZ r = PointAtY(P1, P2, Y, t);
+  r.Z = ValueAt(Z1, Z2, t);
+  r.M = ValueAt(M1, M2, t);
+  return r;
+}
+
+}  // namespace tavex

@@ -1,0 +1,179 @@
+#pragma once
+// A planar graph built from polygon boundaries: nodes at every vertex (close
+// vertices merge) and crossing, ribs between neighbouring nodes counting how
+// often each polygon's boundary runs along them, and the tracing of clean
+// rings from it. Repairs of self-touching polygons and the polygon overlay
+// are built on it.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/containers/object.h"
+#include "core/geometry/records.h"
+#include "framework/figures/rect_tree.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+
+TAVEX_EXCEPTION(EForbidNodeDuplicates, Exception);
+TAVEX_EXCEPTION(EForbidSegmentCross, Exception);
+
+class TGeomNetRib;
+
+class TGeomNetNode : public TObject {
+ public:
+  TGeomNetNode(const TModelPoint& AP, double AZ, double AM) : FP(AP), FZ(AZ), FM(AM) {}
+  const TModelPoint& P() const { return FP; }
+  double Z() const { return FZ; }
+  void SetZ(double Value) { FZ = Value; }
+  double M() const { return FM; }
+  void SetM(double Value) { FM = Value; }
+  int32_t RibCount() const { return static_cast<int32_t>(Ribs.size()); }
+
+  // Filled by BuildTopology, consumed by ring tracing.
+  std::vector<TGeomNetRib*> Ribs;
+  int32_t TempRibCount = 0;
+
+ private:
+  friend class TGeometricNet;
+  TModelPoint FP;
+  double FZ;
+  double FM;
+};
+
+class TGeomNetRib : public TObject {
+ public:
+  TGeomNetRib(int32_t APolygonCount, TGeomNetNode* AFromNode, TGeomNetNode* AToNode);
+  TGeomNetNode* FromNode() const { return FFromNode; }
+  TGeomNetNode* ToNode() const { return FToNode; }
+  // Raises "Недопустимый номер полигона (%d)" for an index outside the polygons.
+  int32_t Usages(int32_t Index) const;
+  void SetUsages(int32_t Index, int32_t Value);
+  const TModelRect& BoundsRect() const { return FBoundsRect; }
+  void UpdateBounds();
+  TModelPoint Center() const;
+  TGeomNetNode* OtherNode(const TGeomNetNode* Node) const {
+    return Node == FFromNode ? FToNode : FFromNode;
+  }
+
+ private:
+  friend class TGeometricNet;
+  void CheckIndex(int32_t Index) const;
+  TGeomNetNode* FFromNode;
+  TGeomNetNode* FToNode;
+  std::vector<int32_t> FUsages;
+  TModelRect FBoundsRect;
+  int32_t FListIndex = -1;  // place in the net's rib list
+};
+
+class TNetPointTree : public TPointTree {
+ public:
+  TModelPoint GetShapePoint(void* Shape) override { return static_cast<TGeomNetNode*>(Shape)->P(); }
+};
+
+class TNetRectTree : public TRectTree {
+ public:
+  void GetShapeRect(void* Shape, TModelRect& Rect) override {
+    Rect = static_cast<TGeomNetRib*>(Shape)->BoundsRect();
+  }
+};
+
+class TGeometricNet : public TObject {
+ public:
+  explicit TGeometricNet(int32_t APolygonCount);
+  ~TGeometricNet() override;
+  TGeometricNet(const TGeometricNet&) = delete;
+  TGeometricNet& operator=(const TGeometricNet&) = delete;
+
+  double Precision() const { return FPrecision; }
+  void SetPrecision(double Value) { FPrecision = Value; }
+  int32_t PolygonCount() const { return FPolygonCount; }
+  bool Complex() const { return FComplex; }
+  bool ForbidNodeDuplicates() const { return FForbidNodeDuplicates; }
+  void SetForbidNodeDuplicates(bool Value) { FForbidNodeDuplicates = Value; }
+  bool ForbidSegmentCross() const { return FForbidSegmentCross; }
+  void SetForbidSegmentCross(bool Value) { FForbidSegmentCross = Value; }
+
+  int32_t RibCount();
+  TGeomNetRib* Ribs(int32_t Index);
+  int32_t NodeCount() const { return static_cast<int32_t>(FNodes.size()); }
+  TGeomNetNode* Nodes(int32_t Index) const { return FNodes[static_cast<size_t>(Index)].get(); }
+
+  // Precision := 1e-9 of the larger side of the bounds of all input points.
+  void SetPrecisionByBounds(const TModelRect& R);
+  // P on the grid of Precision / 10.
+  TModelPoint RoundPoint(const TModelPoint& P) const;
+  TGeomNetNode* GetNodeAt(const TModelPoint& P);
+  TGeomNetNode* InsertNode(const TModelPoint& P, double AM, double AZ);
+  void PushSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex);
+  void ProceedStack();
+  int32_t StackCount() const { return static_cast<int32_t>(FStack.size()); }
+
+  // Heights are taken whenever Zs is given (with or without measures).
+  void InsertContour(int32_t PointNumber, const TModelPoint* Points, const double* Ms,
+                     const double* Zs, int32_t PolyIndex, bool Closed);
+  void InsertContour(const TModelPointDynArray& Poly, int32_t PolyIndex, bool Closed);
+  void InsertContour(const TModelPointDynArray& Poly, const TDoubleDynArray* Ms,
+                     int32_t PolyIndex, bool Closed);
+  void InsertContour(const TModelPointDynArray& Poly, const TDoubleDynArray* Ms,
+                     const TDoubleDynArray* Zs, int32_t PolyIndex, bool Closed);
+  void InsertContours(int32_t PartNumber, const int32_t* PartCounts, const TModelPoint* Points,
+                      const double* Ms, const double* Zs, int32_t PolyIndex, bool Closed);
+  void InsertContours(const TModelPointDynMatrix& Polys, const TDoubleDynMatrix* Ms,
+                      const TDoubleDynMatrix* Zs, int32_t PolyIndex, bool Closed);
+
+  void BuildTopology();
+  void RemoveSuperfluousNodes();
+  void ExtractPolygon(TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms, TDoubleDynMatrix* Zs,
+                      int32_t NormalizePolygonIndex, bool RemoveDoubleRibs);
+  void NormalizeRibs(int32_t NormalizePolygonIndex, bool RemoveDoubleRibs);
+
+ private:
+  struct TStackEntry {
+    TGeomNetNode* A;
+    TGeomNetNode* B;
+    int32_t PolygonIndex;
+  };
+
+  void CheckPolygonIndex(int32_t Index) const;
+  void InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex);
+  TGeomNetRib* AddRib(TGeomNetNode* From, TGeomNetNode* To);
+  void RemoveRib(TGeomNetRib* Rib);
+  void CompactRibs();
+  TGeomNetRib* RibBetween(TGeomNetNode* N1, TGeomNetNode* N2);
+  TGeomNetRib* FindRib(TGeomNetNode* N1, TGeomNetNode* N2, std::vector<void*>& Found);
+  bool NodeSplitsRib(const TGeomNetRib* Rib, const TModelPoint& P) const;
+  bool NodeOnSegment(const TModelPoint& P, const TModelPoint& A, const TModelPoint& B) const;
+  bool NodeBetween(const TModelPoint& P, const TModelPoint& N1, const TModelPoint& N2) const;
+  void TraceRings(int32_t NormalizePolygonIndex, std::vector<std::vector<TGeomNetNode*>>* Rings);
+
+  double FPrecision = 0;
+  std::vector<std::unique_ptr<TGeomNetRib>> FRibs;  // may hold holes until compacted
+  int32_t FRibHoles = 0;
+  std::vector<std::unique_ptr<TGeomNetNode>> FNodes;
+  int32_t FPolygonCount;
+  bool FComplex = false;
+  TNetPointTree FNodeTree;
+  TNetRectTree FRibTree;
+  std::vector<TStackEntry> FStack;
+  bool FForbidNodeDuplicates = false;
+  bool FForbidSegmentCross = false;
+  // Scratch lists of this net: search results and the nodes of a segment.
+  std::vector<void*> FFound;
+  std::vector<void*> FFound2;
+  std::vector<TGeomNetNode*> FNodeList;
+};
+
+// The point of segment P1-P2 at height Y, heights and measures interpolated;
+// a horizontal segment gives the mean of its end values.
+TModelPointMZ SegmentPointAtY(const TModelPoint& P1, const TModelPoint& P2, double Y);
+TModelPointMZ SegmentPointAtYZ(const TModelPoint& P1, const TModelPoint& P2, double Z1, double Z2,
+                               double Y);
+TModelPointMZ SegmentPointAtYM(const TModelPoint& P1, const TModelPoint& P2, double M1, double M2,
+                               double Y);
+TModelPointMZ SegmentPointAtYMZ(const TModelPoint& P1, const TModelPoint& P2, double M1, double M2,
+                                double Z1, double Z2, double Y);
+
+}  // namespace tavex

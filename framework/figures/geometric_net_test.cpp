@@ -1,0 +1,267 @@
+#include "framework/figures/geometric_net.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/geometry/rects.h"
+
+namespace tavex {
+namespace {
+
+// Signed area, positive counter-clockwise (Y up).
+double NetRingArea(const TModelPointDynArray& Ring) {
+  double area = 0;
+  for (size_t i = 0; i < Ring.size(); ++i) {
+    const TModelPoint& a = Ring[i];
+    const TModelPoint& b = Ring[(i + 1) % Ring.size()];
+    area += a.X * b.Y - b.X * a.Y;
+  }
+  return area / 2;
+}
+
+TModelRect NetBounds(const TModelPointDynMatrix& Contours) {
+  TModelRect r = EmptyModelRect;
+  for (const auto& row : Contours) {
+    for (const auto& p : row) r = IncludePointInModelRect(r, p);
+  }
+  return r;
+}
+
+// Builds a net of the given polygons (one matrix of closed contours each).
+void BuildNet(TGeometricNet& Net, const std::vector<TModelPointDynMatrix>& Polygons) {
+  TModelPointDynMatrix all;
+  for (const auto& p : Polygons) all.insert(all.end(), p.begin(), p.end());
+  Net.SetPrecisionByBounds(NetBounds(all));
+  for (size_t k = 0; k < Polygons.size(); ++k) {
+    Net.InsertContours(Polygons[k], nullptr, nullptr, static_cast<int32_t>(k), true);
+  }
+  Net.ProceedStack();
+  Net.BuildTopology();
+}
+
+bool SamePoints(const TModelPointDynArray& A, const TModelPointDynArray& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i) {
+    if (std::fabs(A[i].X - B[i].X) > 1e-9 || std::fabs(A[i].Y - B[i].Y) > 1e-9) return false;
+  }
+  return true;
+}
+
+const TModelPointDynArray NetSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+TEST(GeometricNet, SquareGivesOneClockwiseRingFromItsLowerLeftCorner) {
+  TGeometricNet net(1);
+  BuildNet(net, {{NetSquare}});
+  EXPECT_EQ(net.NodeCount(), 4);
+  ASSERT_EQ(net.RibCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(net.Ribs(i)->Usages(0), 1);
+  EXPECT_FALSE(net.Complex());
+  TModelPointDynMatrix rings;
+  net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_TRUE(SamePoints(rings[0], {{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+  EXPECT_LT(NetRingArea(rings[0]), 0);
+}
+
+TEST(GeometricNet, FigureEightGivesACrossingNodeAndTwoRings) {
+  TGeometricNet net(1);
+  BuildNet(net, {{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}});
+  EXPECT_TRUE(net.Complex());
+  EXPECT_EQ(net.NodeCount(), 5);
+  EXPECT_EQ(net.RibCount(), 6);
+  TModelPointDynMatrix rings;
+  net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_TRUE(SamePoints(rings[0], {{0, 0}, {0, 10}, {5, 5}}));
+  EXPECT_TRUE(SamePoints(rings[1], {{5, 5}, {10, 10}, {10, 0}}));
+  for (const auto& ring : rings) EXPECT_NEAR(NetRingArea(ring), -25, 1e-9);
+}
+
+TEST(GeometricNet, HoleComesOutCounterClockwiseAfterItsOuterRing) {
+  for (bool reversedHole : {false, true}) {
+    TModelPointDynArray hole{{3, 3}, {7, 3}, {7, 7}, {3, 7}};
+    if (reversedHole) std::reverse(hole.begin(), hole.end());
+    TGeometricNet net(1);
+    BuildNet(net, {{NetSquare, hole}});
+    EXPECT_FALSE(net.Complex());
+    TModelPointDynMatrix rings;
+    net.ExtractPolygon(rings, nullptr, nullptr, 0, true);
+    ASSERT_EQ(rings.size(), 2u);
+    EXPECT_NEAR(NetRingArea(rings[0]), -100, 1e-9);
+    EXPECT_NEAR(NetRingArea(rings[1]), 16, 1e-9);
+  }
+}
+
+TEST(GeometricNet, DoubledSegmentCountsTwoAndIsDropped) {
+  // A spike out and back along the same segment.
+  TGeometricNet net(1);
+  BuildNet(net, {{{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 15}, {5, 10}, {0, 10}}}});
+  TGeomNetRib* spike = nullptr;
+  for (int i = 0; i < net.RibCount(); ++i) {
+    TGeomNetRib* rib = net.Ribs(i);
+    if (rib->BoundsRect().Ymax > 14) spike = rib;
+  }
+  ASSERT_NE(spike, nullptr);
+  EXPECT_EQ(spike->Usages(0), 2);
+  TModelPointDynMatrix rings;
+  net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_TRUE(SamePoints(rings[0], {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}}));
+}
+
+TEST(GeometricNet, SuperfluousNodesOnStraightRunsGoAway) {
+  // (5, 0) lies on a straight run; (10, 5) is a corner of a run that bends.
+  TGeometricNet net(1);
+  BuildNet(net, {{{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}}});
+  net.RemoveSuperfluousNodes();
+  EXPECT_EQ(net.NodeCount(), 4);
+  EXPECT_EQ(net.RibCount(), 4);
+  net.BuildTopology();
+  TModelPointDynMatrix rings;
+  net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_TRUE(SamePoints(rings[0], {{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+}
+
+TEST(GeometricNet, VertexOnAnotherEdgeSplitsItWithoutMakingItComplex) {
+  TGeometricNet net(2);
+  BuildNet(net, {{NetSquare}, {{{10, 5}, {15, 0}, {15, 10}}}});
+  EXPECT_FALSE(net.Complex());
+  EXPECT_EQ(net.NodeCount(), 7);
+  EXPECT_EQ(net.RibCount(), 8);
+  int32_t onEdge = 0;
+  for (int i = 0; i < net.RibCount(); ++i) {
+    const TModelRect& r = net.Ribs(i)->BoundsRect();
+    if (std::fabs(r.Xmin - 10) < 1e-9 && std::fabs(r.Xmax - 10) < 1e-9) {
+      ++onEdge;
+      EXPECT_EQ(net.Ribs(i)->Usages(0), 1);
+      EXPECT_EQ(net.Ribs(i)->Usages(1), 0);
+    }
+  }
+  EXPECT_EQ(onEdge, 2);
+  EXPECT_THROW(net.Ribs(0)->Usages(2), Exception);
+  try {
+    net.Ribs(0)->SetUsages(-1, 0);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Недопустимый номер полигона (-1)"));
+  }
+}
+
+TEST(GeometricNet, CrossingPointCarriesInterpolatedHeightAndMeasure) {
+  struct Case {
+    TModelPointDynArray First, Second;
+    TDoubleDynArray FirstM, FirstZ, SecondM, SecondZ;
+    TModelPoint Crossing;
+    double M, Z;
+  };
+  const Case cases[] = {
+      // Both interpolated by X: M (5 + 30) / 2, Z (150 + 0) / 2.
+      {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, {0, 10}, {100, 200}, {20, 40}, {0, 0}, {5, 5}, 17.5, 75},
+      // A vertical rib and a horizontal segment: by X fails for the rib, by
+      // Y for the segment, so the mean of the four ends.
+      {{{0, 4}, {10, 4}}, {{5, 0}, {5, 10}}, {100, 100}, {1, 1}, {0, 10}, {1, 1}, {5, 4}, 52.5, 1},
+  };
+  for (const Case& c : cases) {
+    TGeometricNet net(1);
+    net.SetPrecisionByBounds(ModelRect(0, 0, 10, 10));
+    net.InsertContour(c.First, &c.FirstM, &c.FirstZ, 0, false);
+    net.InsertContour(c.Second, &c.SecondM, &c.SecondZ, 0, false);
+    net.ProceedStack();
+    EXPECT_TRUE(net.Complex());
+    ASSERT_EQ(net.NodeCount(), 5);
+    TGeomNetNode* x = net.GetNodeAt(c.Crossing);
+    ASSERT_NE(x, nullptr);
+    EXPECT_NEAR(x->M(), c.M, 1e-9);
+    EXPECT_NEAR(x->Z(), c.Z, 1e-9);
+    net.BuildTopology();
+    EXPECT_EQ(x->RibCount(), 4);
+    EXPECT_EQ(net.RibCount(), 4);
+  }
+}
+
+TEST(GeometricNet, ContoursTooShortAndNodesTooClose) {
+  TGeometricNet net(1);
+  net.SetPrecisionByBounds(ModelRect(0, 0, 1000, 1000));  // 1e-6, merging within 1e-4
+  net.InsertContour({{0, 0}, {5, 5}}, 0, true);  // a closed contour of two points
+  net.ProceedStack();
+  EXPECT_EQ(net.RibCount(), 0);
+  net.InsertContour({{0, 0}, {5, 5}}, 0, false);
+  net.ProceedStack();
+  EXPECT_EQ(net.RibCount(), 1);
+  TGeomNetNode* a = net.InsertNode(ModelPoint(100, 100), 1, 2);
+  EXPECT_EQ(net.InsertNode(ModelPoint(100.00005, 99.99995), 7, 8), a);
+  EXPECT_EQ(a->M(), 1);
+  EXPECT_EQ(a->Z(), 2);
+  EXPECT_NE(net.InsertNode(ModelPoint(100.001, 100), 0, 0), a);
+  net.SetForbidNodeDuplicates(true);
+  EXPECT_THROW(net.InsertNode(ModelPoint(100.00005, 100), 0, 0), EForbidNodeDuplicates);
+  EXPECT_THROW(net.InsertContour({{0, 0}, {1, 1}}, 1, false), Exception);
+}
+
+TEST(GeometricNet, ForbiddenCrossingRaises) {
+  TGeometricNet net(1);
+  net.SetForbidSegmentCross(true);
+  net.SetPrecisionByBounds(ModelRect(0, 0, 10, 10));
+  net.InsertContour({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 0, true);
+  try {
+    net.ProceedStack();
+    ADD_FAILURE();
+  } catch (const EForbidSegmentCross& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Пересечение отрезков запрещено"));
+  }
+}
+
+TEST(GeometricNet, NormalizeRibsRecodesRibsRunningTheWayOfTheirRing) {
+  TGeometricNet net(1);
+  BuildNet(net, {{NetSquare}});
+  net.NormalizeRibs(0, true);
+  // The ring runs (0,0) (0,10) (10,10) (10,0): the left and top ribs point
+  // its way, the bottom and right ones against it.
+  for (int i = 0; i < net.RibCount(); ++i) {
+    TGeomNetRib* rib = net.Ribs(i);
+    const TModelRect& r = rib->BoundsRect();
+    const bool alongRing = std::fabs(r.Xmax) < 1e-9 || std::fabs(r.Ymin - 10) < 1e-9;
+    EXPECT_EQ(rib->Usages(0), alongRing ? -3 : 1) << r.Xmin << " " << r.Ymin << " " << r.Xmax << " " << r.Ymax;
+  }
+}
+
+TEST(GeometricNet, OverlayOfTwoSquaresByUsageCounts) {
+  // Two overlapping squares: every rib of the union's and the overlap's
+  // boundary; tracing all polygons together gives the symmetric difference.
+  TGeometricNet net(2);
+  BuildNet(net, {{NetSquare}, {{{5, 5}, {15, 5}, {15, 15}, {5, 15}}}});
+  EXPECT_TRUE(net.Complex());
+  EXPECT_EQ(net.NodeCount(), 10);
+  TModelPointDynMatrix rings;
+  TDoubleDynMatrix ms, zs;
+  net.ExtractPolygon(rings, &ms, &zs, -1, true);
+  double area = 0;
+  for (const auto& ring : rings) area += NetRingArea(ring);
+  ASSERT_EQ(ms.size(), rings.size());
+  ASSERT_EQ(zs.size(), rings.size());
+  // Union 175 less the overlap 25, traced as rings whose signed areas add
+  // up to the area of the XOR: outer clockwise, the overlap a hole.
+  EXPECT_NEAR(std::fabs(area), 150, 1e-9);
+}
+
+TEST(GeometricNet, SegmentPointAtY) {
+  const TModelPoint p1{0, 0}, p2{10, 20};
+  TModelPointMZ r = SegmentPointAtYMZ(p1, p2, 1, 3, 10, 30, 5);
+  EXPECT_DOUBLE_EQ(r.X, 2.5);
+  EXPECT_DOUBLE_EQ(r.Y, 5);
+  EXPECT_DOUBLE_EQ(r.M, 1.5);
+  EXPECT_DOUBLE_EQ(r.Z, 15);
+  r = SegmentPointAtY(ModelPoint(0, 4), ModelPoint(10, 4), 4);  // horizontal
+  EXPECT_DOUBLE_EQ(r.X, 5);
+  r = SegmentPointAtYZ(ModelPoint(0, 4), ModelPoint(10, 4), 2, 6, 4);
+  EXPECT_DOUBLE_EQ(r.Z, 4);
+  EXPECT_DOUBLE_EQ(r.M, 0);
+  r = SegmentPointAtYM(p1, p2, 0, 10, 10);
+  EXPECT_DOUBLE_EQ(r.M, 5);
+  EXPECT_DOUBLE_EQ(r.Z, 0);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,462 @@
+#include "framework/figures/rect_tree.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/containers/object.h"
+#include "core/geometry/rects.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+
+namespace {
+
+QString RectTreeInternalError() { return QStringLiteral("Внутренняя ошибка R-дерева"); }
+
+int32_t IndexOfEntry(const TRectTree::TRectNode* Node, const void* Entry) {
+  for (int32_t i = 0; i < Node->ItemCount; ++i) {
+    if (Node->Items[i] == Entry) return i;
+  }
+  return -1;
+}
+
+void RemoveEntryAt(TRectTree::TRectNode* Node, int32_t Index) {
+  std::memmove(&Node->Items[Index], &Node->Items[Index + 1],
+               sizeof(void*) * static_cast<size_t>(Node->ItemCount - Index - 1));
+  --Node->ItemCount;
+  Node->Items[Node->ItemCount] = nullptr;
+}
+
+}  // namespace
+
+TRectTree::TRectTree(bool /*AOwnsShapes*/) {
+  // The owner sets OwnsShapes itself when it wants Clear to free the shapes.
+  Clear();
+}
+
+TRectTree::~TRectTree() = default;
+
+void TRectTree::FreeShape(void* Shape) { delete static_cast<TObject*>(Shape); }
+
+TRectTree::TRectNode* TRectTree::AllocNode() {
+  TRectNode* Node;
+  if (!FFreeNodes.empty()) {
+    Node = FFreeNodes.back();
+    FFreeNodes.pop_back();
+  } else {
+    Node = static_cast<TRectNode*>(FHeap.GetMem(static_cast<int32_t>(sizeof(TRectNode))));
+  }
+  Node->Parent = nullptr;
+  Node->BoundsRect = EmptyModelRect;
+  Node->ItemCount = 0;
+  std::memset(Node->Items, 0, sizeof(Node->Items));
+  return Node;
+}
+
+void TRectTree::ReleaseNode(TRectNode* Node) { FFreeNodes.push_back(Node); }
+
+void TRectTree::Clear() {
+  std::vector<void*> owned;
+  if (FOwnsShapes) {
+    owned.reserve(static_cast<size_t>(Count()));
+    for (void* s : FNonInsertedShapes) owned.push_back(s);
+    for (void* s : FInsertedShapes) owned.push_back(s);
+  }
+  FNonInsertedShapes.Clear();
+  FInsertedShapes.Clear();
+  FFreeNodes.clear();
+  FHeap.Clear();
+  FRoot = AllocNode();
+  FLevelNumber = 1;
+  // The structure is sound before any shape is freed, so a failing
+  // destructor leaves an empty, usable tree.
+  for (void* s : owned) FreeShape(s);
+}
+
+bool TRectTree::Insert(void* Shape, TTreeOverlayMode OverlayMode) {
+  if (OverlayMode != tomAllowOverlay) {
+    TModelRect r;
+    GetShapeRect(Shape, r);
+    if (ExistsInRegion(r, OverlayMode == tomDisableOverlay ? rrmIntersect : rrmTouch)) return false;
+  }
+  if (FInsertedShapes.Exists(Shape)) return false;
+  FNonInsertedShapes.Add(Shape, false);
+  return true;
+}
+
+void TRectTree::FlushPending() {
+  if (FNonInsertedShapes.Count() == 0) return;
+  std::vector<void*> pending;
+  pending.reserve(static_cast<size_t>(FNonInsertedShapes.Count()));
+  for (void* s : FNonInsertedShapes) pending.push_back(s);
+  FNonInsertedShapes.Clear();
+  size_t i = 0;
+  try {
+    for (; i < pending.size(); ++i) InsertPending(pending[i]);
+  } catch (...) {
+    // The shape that failed is dropped; the ones not reached stay pending
+    // rather than vanish from the index.
+    for (size_t j = i + 1; j < pending.size(); ++j) FNonInsertedShapes.Add(pending[j], false);
+    throw;
+  }
+}
+
+void TRectTree::InsertPending(void* Shape) {
+  TModelRect r;
+  GetShapeRect(Shape, r);
+  TRectNode* node = ChooseNode(r, 1);
+  node->Items[node->ItemCount++] = Shape;
+  AdjustTree(node, node->ItemCount - 1);
+  FInsertedShapes.Add(Shape, false);
+}
+
+TModelRect TRectTree::EntryRect(const TRectNode* Node, int32_t Index, int32_t Level) {
+  if (Level == 1) {
+    TModelRect r;
+    GetShapeRect(Node->Items[Index], r);
+    return r;
+  }
+  return static_cast<const TRectNode*>(Node->Items[Index])->BoundsRect;
+}
+
+void TRectTree::RecalcBounds(TRectNode* Node, int32_t Level) {
+  TModelRect r = EmptyModelRect;
+  for (int32_t i = 0; i < Node->ItemCount; ++i) r = UnionModelRects(r, EntryRect(Node, i, Level));
+  Node->BoundsRect = r;
+}
+
+TRectTree::TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int32_t Level) {
+  TRectNode* node = FRoot;
+  int32_t level = FLevelNumber;
+  if (node->ItemCount == 0) {
+    if (level == Level) return node;
+    throw Exception(RectTreeInternalError());
+  }
+  while (level > Level) {
+    if (node->ItemCount == 0) throw Exception(RectTreeInternalError());
+    TRectNode* best = nullptr;
+    double bestEnlargement = UndefinedValue;
+    double bestArea = UndefinedValue;
+    for (int32_t i = 0; i < node->ItemCount; ++i) {
+      auto* child = static_cast<TRectNode*>(node->Items[i]);
+      const double e = ModelRectEnlargement(child->BoundsRect, Rect);
+      const double a = ModelRectArea(child->BoundsRect);
+      if (e < bestEnlargement) {
+        best = child;
+        bestEnlargement = e;
+        bestArea = a;
+      } else if (SameValue(e, bestEnlargement) && a < bestArea) {
+        best = child;
+        bestArea = a;
+      }
+    }
+    if (!best) best = static_cast<TRectNode*>(node->Items[0]);
+    node = best;
+    --level;
+  }
+  return node;
+}
+
+int32_t TRectTree::LevelOf(const TRectNode* Node) const {
+  int32_t depth = 0;
+  for (const TRectNode* n = Node; n->Parent; n = n->Parent) ++depth;
+  return FLevelNumber - depth;
+}
+
+void TRectTree::AdjustTree(TRectNode* Node, int32_t Index) {
+  int32_t level = LevelOf(Node);
+  while (Node) {
+    if (Node->ItemCount < MaxEntries) {
+      if (Index < 0 || Node->ItemCount <= 1) {
+        RecalcBounds(Node, level);
+      } else {
+        Node->BoundsRect = UnionModelRects(Node->BoundsRect, EntryRect(Node, Index, level));
+      }
+      TRectNode* parent = Node->Parent;
+      if (!parent) return;
+      Index = IndexOfEntry(parent, Node);
+      Node = parent;
+      ++level;
+    } else {
+      if (Split(Node, level)) return;
+      Node = Node->Parent;
+      Index = -1;
+      ++level;
+    }
+  }
+}
+
+bool TRectTree::Split(TRectNode* Node, int32_t Level) {
+  constexpr int32_t n = MaxEntries;
+  void* entries[n];
+  TModelRect rects[n];
+  for (int32_t i = 0; i < n; ++i) {
+    entries[i] = Node->Items[i];
+    rects[i] = EntryRect(Node, i, Level);
+  }
+  int32_t iGXmin = 0, iLXmax = 0, iGYmin = 0, iLYmax = 0;
+  double gXmax = rects[0].Xmax, lXmin = rects[0].Xmin, gYmax = rects[0].Ymax, lYmin = rects[0].Ymin;
+  for (int32_t i = 1; i < n; ++i) {
+    const TModelRect& r = rects[i];
+    if (r.Xmin > rects[iGXmin].Xmin) iGXmin = i;
+    if (r.Xmax < rects[iLXmax].Xmax) iLXmax = i;
+    if (r.Ymin > rects[iGYmin].Ymin) iGYmin = i;
+    if (r.Ymax < rects[iLYmax].Ymax) iLYmax = i;
+    gXmax = std::max(gXmax, r.Xmax);
+    lXmin = std::min(lXmin, r.Xmin);
+    gYmax = std::max(gYmax, r.Ymax);
+    lYmin = std::min(lYmin, r.Ymin);
+  }
+  const double wx = gXmax - lXmin, hy = gYmax - lYmin;
+  const double sepX = rects[iGXmin].Xmin - rects[iLXmax].Xmax;
+  const double sepY = rects[iGYmin].Ymin - rects[iLYmax].Ymax;
+  int32_t seedA, seedB;
+  if (sepX * hy > sepY * wx && iGXmin != iLXmax) {
+    seedA = iGXmin;
+    seedB = iLXmax;
+  } else if (iGYmin != iLYmax) {
+    seedA = iGYmin;
+    seedB = iLYmax;
+  } else {
+    seedA = static_cast<int32_t>(FRandom() % n);
+    seedB = static_cast<int32_t>(FRandom() % n);
+    if (seedA == seedB) seedB = (seedA + 1) % n;
+  }
+
+  TRectNode* a = AllocNode();
+  TRectNode* b = AllocNode();
+  a->Items[a->ItemCount++] = entries[seedA];
+  b->Items[b->ItemCount++] = entries[seedB];
+  const TModelRect seedRectA = rects[seedA], seedRectB = rects[seedB];
+  int32_t rest[n];
+  int32_t restCount = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (i != seedA && i != seedB) rest[restCount++] = i;
+  }
+  // Every comparison is against the seed rectangles: one linear pass.
+  int32_t k = restCount - 1;
+  for (; k >= 0 && a->ItemCount + k >= MinEntries && b->ItemCount + k >= MinEntries; --k) {
+    const int32_t e = rest[k];
+    TRectNode* target = ModelRectEnlargement(seedRectA, rects[e]) <
+                                ModelRectEnlargement(seedRectB, rects[e])
+                            ? a
+                            : b;
+    target->Items[target->ItemCount++] = entries[e];
+  }
+  if (k >= 0) {
+    TRectNode* target = a->ItemCount < b->ItemCount ? a : b;
+    for (; k >= 0; --k) target->Items[target->ItemCount++] = entries[rest[k]];
+  }
+  const bool isRoot = Node->Parent == nullptr;
+  if (Level > 1) {
+    for (int32_t i = 0; i < a->ItemCount; ++i) static_cast<TRectNode*>(a->Items[i])->Parent = a;
+    if (isRoot) {
+      for (int32_t i = 0; i < b->ItemCount; ++i) static_cast<TRectNode*>(b->Items[i])->Parent = b;
+    }
+  }
+  RecalcBounds(a, Level);
+  RecalcBounds(b, Level);
+  if (!isRoot) {
+    TRectNode* parent = Node->Parent;
+    a->Parent = parent;
+    // The split node keeps its place in the parent and takes B's entries,
+    // so B's children rightly keep it as their parent.
+    Node->BoundsRect = b->BoundsRect;
+    Node->ItemCount = b->ItemCount;
+    std::memcpy(Node->Items, b->Items, sizeof(Node->Items));
+    ReleaseNode(b);
+    parent->Items[parent->ItemCount++] = a;
+    return false;
+  }
+  a->Parent = Node;
+  b->Parent = Node;
+  std::memset(Node->Items, 0, sizeof(Node->Items));
+  Node->Items[0] = a;
+  Node->Items[1] = b;
+  Node->ItemCount = 2;
+  Node->BoundsRect = UnionModelRects(a->BoundsRect, b->BoundsRect);
+  ++FLevelNumber;
+  return true;
+}
+
+TRectTree::TRectNode* TRectTree::FindLeaf(TRectNode* Node, int32_t Level, void* Shape,
+                                          const TModelRect& Rect, bool Prune) {
+  if (Level == 1) return IndexOfEntry(Node, Shape) >= 0 ? Node : nullptr;
+  for (int32_t i = 0; i < Node->ItemCount; ++i) {
+    auto* child = static_cast<TRectNode*>(Node->Items[i]);
+    if (Prune && !ModelRectsIntersect(Rect, child->BoundsRect, true)) continue;
+    if (TRectNode* leaf = FindLeaf(child, Level - 1, Shape, Rect, Prune)) return leaf;
+  }
+  return nullptr;
+}
+
+bool TRectTree::Delete(void* Shape) {
+  if (!Shape) throw Exception(QStringLiteral("Нельзя удалить пустую фигуру"));
+  if (!FInsertedShapes.Remove(Shape, false)) return FNonInsertedShapes.Remove(Shape, false);
+  TModelRect r;
+  GetShapeRect(Shape, r);
+  TRectNode* leaf = nullptr;
+  if (ModelRectsIntersect(r, FRoot->BoundsRect, true)) leaf = FindLeaf(FRoot, FLevelNumber, Shape, r, true);
+  // The shape may have moved since it was placed: look everywhere.
+  if (!leaf) leaf = FindLeaf(FRoot, FLevelNumber, Shape, r, false);
+  if (!leaf) return false;
+  RemoveEntryAt(leaf, IndexOfEntry(leaf, Shape));
+  CondenseTree(leaf);
+  return true;
+}
+
+void TRectTree::Reinsert(void* Shape) {
+  if (Delete(Shape)) Insert(Shape, tomAllowOverlay);
+}
+
+void TRectTree::CondenseTree(TRectNode* Leaf) {
+  if (!FFullDelete) {
+    int32_t level = 1;
+    for (TRectNode* n = Leaf; n; n = n->Parent) RecalcBounds(n, level++);
+    return;
+  }
+  std::vector<TOrphan> orphans;
+  TRectNode* node = Leaf;
+  int32_t level = 1;
+  while (node) {
+    if (node->ItemCount >= MinEntries) {
+      const TModelRect old = node->BoundsRect;
+      RecalcBounds(node, level);
+      if (SameModelRects(old, node->BoundsRect)) break;
+      node = node->Parent;
+      ++level;
+    } else if (node->Parent) {
+      TRectNode* parent = node->Parent;
+      const int32_t index = IndexOfEntry(parent, node);
+      if (index < 0) throw Exception(RectTreeInternalError());
+      RemoveEntryAt(parent, index);
+      for (int32_t i = 0; i < node->ItemCount; ++i) {
+        if (level == 1) {
+          FInsertedShapes.Remove(node->Items[i], false);
+          FNonInsertedShapes.Add(node->Items[i], false);
+        } else {
+          orphans.push_back({node->Items[i], level});
+        }
+      }
+      ReleaseNode(node);
+      node = parent;
+      ++level;
+    } else {
+      if (node->ItemCount == 1 && FLevelNumber > 1) {
+        auto* child = static_cast<TRectNode*>(node->Items[0]);
+        ReleaseNode(node);
+        FRoot = child;
+        child->Parent = nullptr;
+        --FLevelNumber;
+      } else {
+        RecalcBounds(node, level);
+      }
+      break;
+    }
+  }
+  for (const TOrphan& o : orphans) PlaceOrphan(o.Entry, o.Level);
+}
+
+void TRectTree::PlaceOrphan(void* Entry, int32_t Level) {
+  auto* child = static_cast<TRectNode*>(Entry);
+  if (Level >= FLevelNumber && FLevelNumber > 1) {
+    // The tree has shrunk below the orphan: place its entries one level lower.
+    for (int32_t i = 0; i < child->ItemCount; ++i) {
+      if (Level - 1 == 1) {
+        TModelRect r;
+        GetShapeRect(child->Items[i], r);
+        TRectNode* leaf = ChooseNode(r, 1);
+        leaf->Items[leaf->ItemCount++] = child->Items[i];
+        AdjustTree(leaf, leaf->ItemCount - 1);
+      } else {
+        PlaceOrphan(child->Items[i], Level - 1);
+      }
+    }
+    ReleaseNode(child);
+    return;
+  }
+  TRectNode* node = ChooseNode(child->BoundsRect, Level);
+  node->Items[node->ItemCount++] = child;
+  child->Parent = node;
+  AdjustTree(node, node->ItemCount - 1);
+}
+
+template <class F>
+bool TRectTree::Walk(const TRectNode* Node, int32_t Level, const TModelRect& Region,
+                     TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData,
+                     F&& Hit) {
+  if (Level == 1) {
+    for (int32_t i = 0; i < Node->ItemCount; ++i) {
+      void* shape = Node->Items[i];
+      TModelRect r;
+      GetShapeRect(shape, r);
+      if (!ModelRectInRect(r, Region, Mode)) continue;
+      if (ConditionFunc && !ConditionFunc(shape, ConditionData)) continue;
+      if (Hit(shape)) return true;
+    }
+    return false;
+  }
+  for (int32_t i = 0; i < Node->ItemCount; ++i) {
+    const auto* child = static_cast<const TRectNode*>(Node->Items[i]);
+    if (!ModelRectsIntersect(child->BoundsRect, Region, true)) continue;
+    if (Walk(child, Level - 1, Region, Mode, ConditionFunc, ConditionData, Hit)) return true;
+  }
+  return false;
+}
+
+void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundProc, void* FoundData,
+                                   TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
+                                   void* ConditionData) {
+  if (!FoundProc) return;
+  FlushPending();
+  if (FRoot->ItemCount == 0 || !ModelRectsIntersect(FRoot->BoundsRect, Region, true)) return;
+  Walk(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData,
+       [&](void* Shape) {
+         FoundProc(Shape, FoundData);
+         return false;
+       });
+}
+
+bool TRectTree::ExistsInRegion(const TModelRect& Region, TRectInRectMode RectInRectMode,
+                               TConditionFunc ConditionFunc, void* ConditionData) {
+  FlushPending();
+  if (FRoot->ItemCount == 0 || !ModelRectsIntersect(FRoot->BoundsRect, Region, true)) return false;
+  return Walk(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData,
+              [](void*) { return true; });
+}
+
+void TRectTree::RegionSearch(const TModelRect& Region, QList<void*>& Result,
+                             TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
+                             void* ConditionData) {
+  RegionSearchCustom(
+      Region, [](void* Shape, void* Data) { static_cast<QList<void*>*>(Data)->append(Shape); },
+      &Result, RectInRectMode, ConditionFunc, ConditionData);
+}
+
+void TRectTree::RegionSearch(const TModelRect& Region, std::vector<void*>& Result,
+                             TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
+                             void* ConditionData) {
+  RegionSearchCustom(
+      Region,
+      [](void* Shape, void* Data) { static_cast<std::vector<void*>*>(Data)->push_back(Shape); },
+      &Result, RectInRectMode, ConditionFunc, ConditionData);
+}
+
+void TRectTree::RegionSearch(const TModelRect& Region, TPointerPack& Result,
+                             TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc,
+                             void* ConditionData) {
+  RegionSearchCustom(
+      Region, [](void* Shape, void* Data) { static_cast<TPointerPack*>(Data)->Add(Shape, true); },
+      &Result, RectInRectMode, ConditionFunc, ConditionData);
+}
+
+TModelRect TRectTree::BoundsRect() {
+  FlushPending();
+  return FRoot->BoundsRect;
+}
+
+void TPointTree::GetShapeRect(void* Shape, TModelRect& Rect) {
+  Rect = ModelRectOfPoint(GetShapePoint(Shape));
+}
+
+}  // namespace tavex

@@ -1,0 +1,134 @@
+#pragma once
+// The rectangle index of the framework: an R-tree over opaque shape
+// references. The tree never looks into a shape; a descendant tells it the
+// shape's current rectangle. Insertion is lazy: shapes wait in a pending set
+// and are placed by one flush before the next search.
+
+#include <QList>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/containers/local_heap.h"
+#include "core/containers/packs.h"
+#include "core/geometry/records.h"
+
+namespace tavex {
+
+enum TTreeOverlayMode : uint8_t { tomAllowOverlay, tomDisableOverlay, tomDisableAny };
+
+class TRectTree {
+ public:
+  // A node holds at most 15 entries at rest; the 16th triggers a split at once.
+  static constexpr int32_t MaxEntries = 16;
+  static constexpr int32_t MinEntries = 7;
+
+  struct TRectNode {
+    TRectNode* Parent;
+    TModelRect BoundsRect;
+    int32_t ItemCount;
+    void* Items[MaxEntries + 1];  // shapes at level 1, child nodes above
+  };
+  using PRectNode = TRectNode*;
+
+  using TFoundProc = void (*)(void* Shape, void* Data);
+  using TConditionFunc = bool (*)(void* Shape, void* Data);
+
+  explicit TRectTree(bool AOwnsShapes = false);
+  TRectTree(const TRectTree&) = delete;
+  TRectTree& operator=(const TRectTree&) = delete;
+  // Shapes are never freed here, whatever OwnsShapes says.
+  virtual ~TRectTree();
+
+  virtual void GetShapeRect(void* Shape, TModelRect& Rect) = 0;
+  virtual void RegionSearchCustom(const TModelRect& Region, TFoundProc FoundProc, void* FoundData,
+                                  TRectInRectMode RectInRectMode,
+                                  TConditionFunc ConditionFunc = nullptr,
+                                  void* ConditionData = nullptr);
+  virtual bool ExistsInRegion(const TModelRect& Region, TRectInRectMode RectInRectMode,
+                              TConditionFunc ConditionFunc = nullptr, void* ConditionData = nullptr);
+
+  // Empties the tree; owned shapes (OwnsShapes) are freed, pending ones first.
+  void Clear();
+  // True when the shape was accepted; it is then pending until the next search.
+  bool Insert(void* Shape, TTreeOverlayMode OverlayMode = tomAllowOverlay);
+  // Removes the shape (not freeing it); false when the tree did not hold it.
+  bool Delete(void* Shape);
+  // For a shape whose rectangle changed: deleted and, when found, inserted again.
+  void Reinsert(void* Shape);
+
+  // Hits are appended; Result is not cleared first.
+  void RegionSearch(const TModelRect& Region, QList<void*>& Result, TRectInRectMode RectInRectMode,
+                    TConditionFunc ConditionFunc = nullptr, void* ConditionData = nullptr);
+  void RegionSearch(const TModelRect& Region, std::vector<void*>& Result,
+                    TRectInRectMode RectInRectMode, TConditionFunc ConditionFunc = nullptr,
+                    void* ConditionData = nullptr);
+  void RegionSearch(const TModelRect& Region, TPointerPack& Result, TRectInRectMode RectInRectMode,
+                    TConditionFunc ConditionFunc = nullptr, void* ConditionData = nullptr);
+
+  TModelRect BoundsRect();
+  int32_t Count() const { return FInsertedShapes.Count() + FNonInsertedShapes.Count(); }
+  bool OwnsShapes() const { return FOwnsShapes; }
+  void SetOwnsShapes(bool Value) { FOwnsShapes = Value; }
+  bool FullDelete() const { return FFullDelete; }
+  void SetFullDelete(bool Value) { FFullDelete = Value; }
+
+  // The tree's own generator draws the split seeds of identical rectangles,
+  // so trees never disturb each other and a test can replay a split.
+  std::minstd_rand& Random() { return FRandom; }
+  void SetRandomSeed(uint32_t Seed) { FRandom.seed(Seed); }
+
+  // Inspection for tests and diagnostics.
+  int32_t LevelNumber() const { return FLevelNumber; }
+  const TRectNode* Root() const { return FRoot; }
+  int32_t PendingCount() const { return FNonInsertedShapes.Count(); }
+
+ protected:
+  // Frees an owned shape on Clear; the default deletes it as a TObject.
+  virtual void FreeShape(void* Shape);
+
+ private:
+  struct TOrphan {
+    void* Entry;
+    int32_t Level;
+  };
+
+  TRectNode* AllocNode();
+  void ReleaseNode(TRectNode* Node);
+  void FlushPending();
+  void InsertPending(void* Shape);
+  TModelRect EntryRect(const TRectNode* Node, int32_t Index, int32_t Level);
+  void RecalcBounds(TRectNode* Node, int32_t Level);
+  TRectNode* ChooseNode(const TModelRect& Rect, int32_t Level);
+  int32_t LevelOf(const TRectNode* Node) const;
+  void AdjustTree(TRectNode* Node, int32_t Index);
+  // True when the split node was the root (the adjustment then ends).
+  bool Split(TRectNode* Node, int32_t Level);
+  TRectNode* FindLeaf(TRectNode* Node, int32_t Level, void* Shape, const TModelRect& Rect,
+                      bool Prune);
+  void CondenseTree(TRectNode* Leaf);
+  void PlaceOrphan(void* Entry, int32_t Level);
+  template <class F>
+  bool Walk(const TRectNode* Node, int32_t Level, const TModelRect& Region,
+            TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData, F&& Hit);
+
+  TLocalHeap FHeap;
+  std::vector<TRectNode*> FFreeNodes;
+  TRectNode* FRoot = nullptr;
+  bool FOwnsShapes = false;
+  int32_t FLevelNumber = 1;
+  bool FFullDelete = false;
+  TPointerPack FInsertedShapes;
+  TPointerPack FNonInsertedShapes;
+  std::minstd_rand FRandom;
+};
+
+// The index of point shapes: a shape's rectangle is the degenerate one of its point.
+class TPointTree : public TRectTree {
+ public:
+  using TRectTree::TRectTree;
+  void GetShapeRect(void* Shape, TModelRect& Rect) final;
+  virtual TModelPoint GetShapePoint(void* Shape) = 0;
+};
+
+}  // namespace tavex
