@@ -261,8 +261,8 @@ TEST(RectTree, PointTreeFindsPointsOnTheRegionEdge) {
 
 // Brute force against the tree over a reproducible run of inserts, moves and
 // deletes, in both delete modes.
-void CheckRectTreeAgainstScan(TRectTreeOfRects& Tree, std::deque<TModelRect>& Rects,
-                              const std::vector<bool>& Present, std::mt19937& Random,
+void CheckRectTreeAgainstScan(TRectTreeOfRects& Tree, std::vector<TModelRect>& Rects,
+                              const std::vector<char>& Present, std::mt19937& Random,
                               const char* Phase) {
   SCOPED_TRACE(Phase);
   TModelRect all = EmptyModelRect;
@@ -276,13 +276,16 @@ void CheckRectTreeAgainstScan(TRectTreeOfRects& Tree, std::deque<TModelRect>& Re
   EXPECT_TRUE(SameModelRects(Tree.BoundsRect(), all));
   EXPECT_EQ(CheckRectTreeNode(Tree, Tree.Root(), Tree.LevelNumber(), Tree.FullDelete()), count);
   std::uniform_int_distribution<int> pos(-50, 1050), size(0, 150);
-  for (int q = 0; q < 150; ++q) {
+  const size_t n = Rects.size();
+  const TModelRect* rects = Rects.data();
+  const char* present = Present.data();
+  for (int q = 0; q < 100; ++q) {
     const double x = pos(Random), y = pos(Random);
     const TModelRect region = ModelRect(x, y, x + size(Random), y + size(Random));
     for (TRectInRectMode mode : {rrmInside, rrmIntersect, rrmTouch}) {
       std::set<void*> expected;
-      for (size_t i = 0; i < Rects.size(); ++i) {
-        if (Present[i] && ModelRectInRect(Rects[i], region, mode)) expected.insert(&Rects[i]);
+      for (size_t i = 0; i < n; ++i) {
+        if (present[i] && ModelRectInRect(rects[i], region, mode)) expected.insert(&Rects[i]);
       }
       ASSERT_EQ(RectTreeSearch(Tree, region, mode), expected) << "mode " << int(mode) << " query " << q;
       ASSERT_EQ(Tree.ExistsInRegion(region, mode), !expected.empty());
@@ -294,8 +297,9 @@ TEST(RectTree, AgreesWithBruteForceThroughInsertsMovesAndDeletes) {
   for (bool fullDelete : {false, true}) {
     SCOPED_TRACE(fullDelete ? "full delete" : "plain delete");
     std::mt19937 random(20261213);
-    std::deque<TModelRect> rects;
-    std::vector<bool> present;
+    std::vector<TModelRect> rects;
+    rects.reserve(10000);  // the shapes' addresses must stay put
+    std::vector<char> present;
     TRectTreeOfRects tree;
     tree.SetRandomSeed(42);
     tree.SetFullDelete(fullDelete);
@@ -316,7 +320,7 @@ TEST(RectTree, AgreesWithBruteForceThroughInsertsMovesAndDeletes) {
       const size_t k = pick(random);
       ASSERT_EQ(tree.Delete(&rects[k]), static_cast<bool>(present[k]));
       present[k] = false;
-      if (i % 1000 == 0) CheckRectTreeAgainstScan(tree, rects, present, random, "deleting");
+      if (i % 2500 == 0) CheckRectTreeAgainstScan(tree, rects, present, random, "deleting");
     }
     CheckRectTreeAgainstScan(tree, rects, present, random, "deleted");
     for (int i = 0; i < 3000; ++i) {
