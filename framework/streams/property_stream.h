@@ -14,6 +14,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "core/product/file_version.h"
 #include "platform/automation/guid.h"
 #include "platform/automation/stream.h"
+#include "platform/automation/variant.h"
 #include "platform/system/datetime.h"
 #include "platform/system/exception.h"
 
@@ -28,6 +30,16 @@ namespace tavex {
 
 class TGraphic;
 class TPropertyStream;
+
+// A font as property streams keep it.
+struct TPropertyFont {
+  QString Name = QStringLiteral("Arial");
+  int32_t Size = 10;  // points
+  int32_t Color = 0;
+  uint8_t Style = 0;  // bold 1, italic 2, underline 4, strike-out 8
+  int32_t Charset = 1;
+  friend bool operator==(const TPropertyFont&, const TPropertyFont&) = default;
+};
 
 TAVEX_EXCEPTION(EPropertyStream, Exception);
 
@@ -156,6 +168,44 @@ class TPropertyStream {
   virtual TParallelogram ReadParallelogram(const QString& Name);
   virtual void WriteModelParallelogram(const QString& Name, const TModelParallelogram& P);
   virtual TModelParallelogram ReadModelParallelogram(const QString& Name);
+
+  // Composite values, stored through the primitive items; the same in
+  // every format except where the primitive items differ.
+  void CreateDirFmt(const QString& Format, const QStringList& Args);
+  bool OpenDirFmt(const QString& Format, const QStringList& Args);
+  void WriteByte(const QString& Name, uint8_t Value, uint8_t DefaultValue);
+  uint8_t ReadByte(const QString& Name, uint8_t DefaultValue);
+  // Points fall back on the binary items of earlier versions.
+  void WritePoint(const QString& Name, const TPoint& Value);
+  TPoint ReadPoint(const QString& Name);
+  void WriteFlatPoint(const QString& Name, const TFlatPoint& Value);
+  TFlatPoint ReadFlatPoint(const QString& Name);
+  void WriteModelPoint(const QString& Name, const TModelPoint& Value);
+  TModelPoint ReadModelPoint(const QString& Name);
+  TModelPoint ReadModelPoint(const QString& Name, const TModelPoint& DefaultValue);
+  void WritePoint3D(const QString& Name, const TIntegerPoint3D& Value);
+  TIntegerPoint3D ReadPoint3D(const QString& Name);
+  void WriteSinglePoint3D(const QString& Name, const TSinglePoint3D& Value);
+  TSinglePoint3D ReadSinglePoint3D(const QString& Name);
+  void WriteDoublePoint3D(const QString& Name, const TDoublePoint3D& Value);
+  TDoublePoint3D ReadDoublePoint3D(const QString& Name);
+  void WriteXYM(const QString& Name, double X, double Y, double M);
+  bool ReadXYM(const QString& Name, double& X, double& Y, double& M);
+  void WriteFlatRect(const QString& Name, const TFlatRect& Value) { WriteModelRect(Name, Value); }
+  TFlatRect ReadFlatRect(const QString& Name) { return ReadModelRect(Name); }
+  // A directory with "Count" and "Value_<i>" (empty lines not stored).
+  void WriteStrings(const QString& Name, const QStringList* Value);
+  bool ReadStrings(const QString& Name, QStringList* Value);
+  void WriteFont(const QString& Name, const TPropertyFont* Value);
+  bool ReadFont(const QString& Name, TPropertyFont* Value);
+  // A type item Name + "_VarDataType" and a value item. Byte arrays are kept
+  // as text of two bytes a code unit, zero units included; an odd number of
+  // bytes is refused.
+  void WriteVariant(const QString& Name, const TVariant& Value);
+  TVariant ReadVariant(const QString& Name);
+  // The whole content of a stream object as a binary item.
+  void WriteStream(const QString& Name, QIODevice* Stream);
+  bool ReadStream(const QString& Name, QIODevice* Stream);
 
   virtual std::unique_ptr<TEnumerator> GetEnumerator() = 0;
   // 0 for a missing name; never raises.

@@ -34,6 +34,23 @@ bool XmlNameIsValid(const QString& Name) {
   return true;
 }
 
+// Characters XML 1.0 can hold (no control characters but tab and line
+// breaks, no lone surrogates, no U+FFFE and U+FFFF).
+bool XmlTextIsValid(const QString& Text) {
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const char16_t c = Text[i].unicode();
+    if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) return false;
+    if (c == 0xFFFE || c == 0xFFFF) return false;
+    if (QChar::isHighSurrogate(c)) {
+      if (i + 1 >= Text.size() || !QChar::isLowSurrogate(Text[i + 1].unicode())) return false;
+      ++i;
+    } else if (QChar::isLowSurrogate(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // "." as decimal separator; NaN and the infinities as "NaN", "INF", "-INF".
 QString XmlFloatText(double V) {
   if (std::isnan(V)) return QStringLiteral("NaN");
@@ -390,7 +407,12 @@ void TPropertyStreamXML::WriteBoolean(const QString& Name, bool Value, bool Defa
 }
 
 void TPropertyStreamXML::WriteString(const QString& Name, const QString& Value, const QString& DefaultValue) {
-  if (Value != DefaultValue) AddElement(Name).setAttribute(QStringLiteral("Value"), Value);
+  if (Value == DefaultValue) return;
+  // Such text would make the whole document unreadable.
+  if (!XmlTextIsValid(Value))
+    throw EPropertyStream(
+        QStringLiteral("Значение элемента \"%1\" нельзя записать в XML: в нём есть недопустимые символы").arg(Name));
+  AddElement(Name).setAttribute(QStringLiteral("Value"), Value);
 }
 
 void TPropertyStreamXML::WriteDoubleDirect(const QString& Name, double Value) {
