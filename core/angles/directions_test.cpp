@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles/angles.h"
 #include "core/geometry/interfaces.h"
 
 namespace tavex {
