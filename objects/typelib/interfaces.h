@@ -31,11 +31,183 @@ using TAutomationHandle = uint32_t;
 class IGisAdapter;
 class IMapSettings;
 
-// A network object. Its members come with the object model.
+class IPowerInfoSystem;
+class IPowerWork;
+
+// "Дата и время" and "Код" of one entry of a history (an owner change: when,
+// and the owner left). Crosses automation as a two-element array (date, code).
+struct DateCodeRecord {
+  TOleDate DateTime;
+  int32_t Code = 0;
+  bool operator==(const DateCodeRecord&) const = default;
+};
+template <>
+inline TVariant ToVariant<DateCodeRecord>(const DateCodeRecord& value) {
+  return TVariant::ArrayOf({TVariant::Date(value.DateTime.Value), TVariant(value.Code)});
+}
+
+// The sets and records hanging on a network object; their members come with
+// their classes.
+class IPowerObjectOwnerSet : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{64110106-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+class IPowerObjectUserSet : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{64110108-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+class IPowerDocumentSet : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{641100EA-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+class IPowerDefect : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{641100E6-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+class IPowerMeasure : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{641100E8-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+
+// "Объект электрических сетей": the members every network object answers,
+// in slot order. Handles are entries of the automation handle table, never
+// addresses.
+#define TAVEX_IPOWEROBJECT_MEMBERS(M)                                                                              \
+  M(GET, 0, 201, int32_t, Id, ())                                                                                  \
+  M(GET, 1, 202, ComPtr<IPowerInfoSystem>, InfoSystem, ())                                                         \
+  M(METHOD, 2, 203, void, Post, ())                                                                                \
+  M(METHOD, 3, 204, void, Refresh, ())                                                                             \
+  M(METHOD, 4, 205, bool, ShowForm, ())                                                                            \
+  M(GET, 5, 206, PowerObjectTypesConstants, ObjectTypeID, ())                                                      \
+  M(GET, 6, 207, QString, ObjectTypeString, ())                                                                    \
+  M(GET, 7, 208, int32_t, OwnerID, ())                                                                             \
+  M(PUT, 8, 208, void, OwnerID, (int32_t Value))                                                                   \
+  M(GET, 9, 209, ComPtr<IPowerObject>, OwnerObject, ())                                                            \
+  M(GET, 10, 210, int32_t, ChildrenCount, (PowerObjectTypesConstants ChildTypeID))                                 \
+  M(METHOD, 11, 211, void, RefreshChildren, ())                                                                    \
+  M(GET, 12, 212, int32_t, ChildrenIDs, (PowerObjectTypesConstants ChildTypeID, int32_t Index))                    \
+  M(GET, 13, 213, ComPtr<IPowerObject>, Children, (PowerObjectTypesConstants ChildTypeID, int32_t Index))          \
+  M(METHOD, 14, 214, ComPtr<IPowerObject>, AddChild, (PowerObjectTypesConstants ChildTypeID))                      \
+  M(METHOD, 15, 215, void, DeleteChild, (int32_t ObjectID, bool SilentMode))                                       \
+  M(GET, 16, 216, QString, Name, ())                                                                               \
+  M(PUT, 17, 216, void, Name, (const QString& Value))                                                              \
+  M(GET, 18, 218, ComPtr<IPowerObjectOwnerSet>, Owners, ())                                                        \
+  M(GET, 19, 219, int32_t, DispatcherID, ())                                                                       \
+  M(PUT, 20, 219, void, DispatcherID, (int32_t Value))                                                             \
+  M(GET, 21, 220, QString, DispatcherString, ())                                                                   \
+  M(METHOD, 22, 221, bool, FlashOnMap, (bool CheckInView))                                                         \
+  M(GET, 23, 222, QString, OwnerName, ())                                                                          \
+  M(METHOD, 24, 229, TOleDate, GetCreationDate, ())                                                                \
+  M(GET, 25, 230, int32_t, UnomID, ())                                                                             \
+  M(PUT, 26, 230, void, UnomID, (int32_t Value))                                                                   \
+  M(METHOD, 27, 232, void, AssignID, (int32_t NewID))                                                              \
+  M(GET, 28, 233, QString, InventoryNumber, ())                                                                    \
+  M(PUT, 29, 233, void, InventoryNumber, (const QString& Value))                                                   \
+  M(GET, 30, 235, QString, Comment, ())                                                                            \
+  M(PUT, 31, 235, void, Comment, (const QString& Value))                                                           \
+  M(GET, 32, 234, ComPtr<IPowerDocumentSet>, Documents, ())                                                        \
+  M(METHOD, 33, 237, bool, SupportChildren, (PowerObjectTypesConstants AObjectTypeID))                             \
+  M(GET, 34, 238, QString, GUID, ())                                                                               \
+  M(METHOD, 35, 239, int32_t, GetTopParent, ())                                                                    \
+  M(METHOD, 36, 240, double, CalculateUnits, ())                                                                   \
+  M(GET, 37, 241, int32_t, PropertyCount, ())                                                                      \
+  M(GET, 38, 242, TVariant, Properties, (const TVariant& IndexOrName))                                             \
+  M(PUT, 39, 242, void, Properties, (const TVariant& IndexOrName, const TVariant& Value))                          \
+  M(GET, 40, 243, QString, PropertyNames, (int32_t Index))                                                         \
+  M(GET, 41, 244, bool, Modified, ())                                                                              \
+  M(GET, 42, 245, double, BalanceValue, ())                                                                        \
+  M(PUT, 43, 245, void, BalanceValue, (double Value))                                                              \
+  M(GET, 44, 247, ComPtr<IPowerObjectUserSet>, Users, ())                                                          \
+  M(GET, 45, 248, int32_t, Number, ())                                                                             \
+  M(PUT, 46, 248, void, Number, (int32_t Value))                                                                   \
+  M(METHOD, 47, 249, int32_t, GetOldOwnerID, ())                                                                   \
+  M(GET, 48, 255, int32_t, Handle, ())                                                                             \
+  M(METHOD, 49, 256, QString, GetTopOwnerName, ())                                                                 \
+  M(METHOD, 50, 257, ComPtr<IPowerObject>, GetTopOwnerObject, ())                                                  \
+  M(GET, 51, 258, int32_t, OldParentCount, ())                                                                     \
+  M(METHOD, 52, 259, void, RefreshOldParent, ())                                                                   \
+  M(GET, 53, 260, DateCodeRecord, OldParentIDs, (int32_t Index))                                                   \
+  M(GET, 54, 261, QString, Placement, ())                                                                          \
+  M(GET, 55, 262, QString, ReversePlacement, ())                                                                   \
+  M(GET, 56, 272, int32_t, TopLevelWorkCount, (WorkStatusConstants Status))                                        \
+  M(GET, 57, 273, ComPtr<IPowerWork>, TopLevelWorks, (WorkStatusConstants Status, int32_t Index))                  \
+  M(METHOD, 58, 275, ComPtr<IPowerWork>, AddWork, ())                                                              \
+  M(METHOD, 59, 276, void, RefreshWorks, ())                                                                       \
+  M(METHOD, 60, 277, bool, DeleteWork, (int32_t WorkID))                                                           \
+  M(GET, 61, 278, int32_t, DefectCount, (bool UnrepairedOnly))                                                     \
+  M(GET, 62, 279, ComPtr<IPowerDefect>, Defects, (int32_t Index, bool UnrepairedOnly))                             \
+  M(GET, 63, 280, ComPtr<IPowerDefect>, DefectByID, (int32_t DefectID))                                            \
+  M(METHOD, 64, 281, void, RefreshDefects, ())                                                                     \
+  M(METHOD, 65, 282, ComPtr<IPowerDefect>, AddDefect, ())                                                          \
+  M(METHOD, 66, 283, bool, DeleteDefect, (int32_t DefectID))                                                       \
+  M(GET, 67, 284, int32_t, MeasureCount, ())                                                                       \
+  M(GET, 68, 285, ComPtr<IPowerMeasure>, Measures, (int32_t Index))                                                \
+  M(GET, 69, 286, ComPtr<IPowerMeasure>, MeasureByID, (int32_t MeasureID))                                         \
+  M(GET, 70, 297, int32_t, MeasureIDs, (int32_t Index))                                                            \
+  M(GET, 71, 298, int32_t, MeasureTypeIDs, (int32_t Index))                                                        \
+  M(GET, 72, 299, TOleDate, MeasureDates, (int32_t Index))                                                         \
+  M(METHOD, 73, 287, ComPtr<IPowerMeasure>, GetMeasureByType, (int32_t MeasureTypeID))                             \
+  M(METHOD, 74, 288, ComPtr<IPowerMeasure>, GetMeasuresByType, (int32_t MeasureTypeID, int32_t Index))             \
+  M(METHOD, 75, 289, void, RefreshMeasures, ())                                                                    \
+  M(METHOD, 76, 290, ComPtr<IPowerMeasure>, AddMeasure, ())                                                        \
+  M(METHOD, 77, 291, bool, DeleteMeasure, (int32_t MeasureID))                                                     \
+  M(GET, 78, 292, TAutomationHandle, WorksTree, ())                                                                \
+  M(METHOD, 79, 293, void, RefreshWorksTree, (TAutomationHandle WorksTreeNode))                                    \
+  M(GET, 80, 294, int32_t, WorkCount, (WorkStatusConstants Status))                                                \
+  M(GET, 81, 295, ComPtr<IPowerWork>, Works, (WorkStatusConstants Status, int32_t Index))                          \
+  M(METHOD, 82, 296, ComPtr<IPowerWork>, GetLastWork, (int32_t WorkClass))                                         \
+  M(GET, 83, 4393, int32_t, ElectricCouplCount, ())                                                                \
+  M(METHOD, 84, 4394, void, RefreshElectricCoupl, ())                                                              \
+  M(GET, 85, 4395, int32_t, ElectricCouplIDs, (int32_t Index))                                                     \
+  M(GET, 86, 4396, ComPtr<IPowerObject>, ElectricCoupls, (int32_t Index))                                          \
+  M(METHOD, 87, 4397, void, AddElectricCoupl, (int32_t ObjectID))                                                  \
+  M(METHOD, 88, 4398, void, DeleteElectricCoupl, (int32_t ObjectID))                                               \
+  M(METHOD, 89, 4399, void, ExportXML, (const QString& FileName))                                                  \
+  M(GET, 90, 4400, bool, Deleted, ())                                                                              \
+  M(GET, 91, 4401, bool, IsDesigned, ())                                                                           \
+  M(PUT, 92, 4401, void, IsDesigned, (bool Value))                                                                 \
+  M(GET, 93, 4402, QString, DocumentNo, ())                                                                        \
+  M(PUT, 94, 4402, void, DocumentNo, (const QString& Value))                                                       \
+  M(GET, 95, 4403, TOleDate, DocumentDate, ())                                                                     \
+  M(PUT, 96, 4403, void, DocumentDate, (TOleDate Value))                                                           \
+  M(GET, 97, 4404, QString, MoveComment, ())                                                                       \
+  M(PUT, 98, 4404, void, MoveComment, (const QString& Value))                                                      \
+  M(GET, 99, 4405, TOleDate, MoveDateTime, ())                                                                     \
+  M(PUT, 100, 4405, void, MoveDateTime, (TOleDate Value))                                                          \
+  M(GET, 101, 4406, QString, AlternativeName, ())                                                                  \
+  M(PUT, 102, 4406, void, AlternativeName, (const QString& Value))                                                 \
+  M(METHOD, 103, 4407, void, GetPropertiesCOM, (TAutomationHandle PropertiesHandle, int32_t GroupID))              \
+  M(METHOD, 104, 4408, bool, SetPropertyCOM, (TAutomationHandle Prop, bool StateClicked))
+
 class IPowerObject : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{64110070-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerObject, TAVEX_IPOWEROBJECT_MEMBERS)
 };
+
+// "Корзина": a network object whose children are the objects moved into it.
+class IPowerTrashCan : public virtual IPowerObject {
+ public:
+  static constexpr TGUID IID = "{641100A0-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+
+class TProperties;
+class TProperty;
+
+// The property-tree editing of an object for outside callers (no dispatch).
+class IPropertyTreeObject : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{595F13E2-5E6A-4257-85C4-93442069951F}"_guid;
+  virtual void FillPropertyGroup(TProperties* Properties, int32_t GroupID) = 0;
+  virtual bool SetProperty(TProperty* Prop, bool StateClicked) = 0;
+};
+
+// The class identifier of an object-model coclass: its dual interface's
+// identifier with the first group increased by one.
+constexpr TGUID CoClassID(TGUID InterfaceID) {
+  InterfaceID.D1 += 1;
+  return InterfaceID;
+}
 
 // An object whose values telemetry hands in.
 class ITelemetryObject : public virtual IDispatch {

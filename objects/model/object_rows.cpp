@@ -1,0 +1,105 @@
+#include "objects/model/object_rows.h"
+
+#include "db/module/identifiers.h"
+#include "db/module/work_module.h"
+#include "objects/model/power_object.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+
+TDBWorkModule& ObjectsModule() {
+  if (!DBWorkModule) throw Exception(QStringLiteral("Нет подключения к базе данных: модуль данных не создан"));
+  return *DBWorkModule;
+}
+
+void OpenObjectQuery(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
+  Query.Close();
+  SetStatement(Query, TSQLStatement{Text, Parameters});
+  Query.Open();
+}
+
+int ExecObjectStatement(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
+  Query.Close();
+  SetStatement(Query, TSQLStatement{RewriteObjectTableIdents(Text), Parameters});
+  return Query.ExecSQL();
+}
+
+QVariant NullableKey(int32_t Value) { return Value > 0 ? QVariant(Value) : QVariant(QMetaType(QMetaType::Int)); }
+
+void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment) {
+  QList<TSQLParameter> params{{QStringLiteral("ObjectID"), ObjectID}};
+  QString date = SQLDialect()->SQLNow;
+  if (MoveDateTime != 0) {
+    date = QStringLiteral(":MoveDate");
+    params << TSQLParameter{QStringLiteral("MoveDate"), DateTimeToQDateTime(MoveDateTime)};
+  }
+  params << TSQLParameter{QStringLiteral("OldOwner"), NullableKey(OldOwnerID)}
+         << TSQLParameter{QStringLiteral("UserName"), PowerObjectUserName()}
+         << TSQLParameter{QStringLiteral("Comment"), Comment};
+  ExecObjectStatement(*ObjectsModule().ComputeQuery(),
+                      QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта,Дата_изменения,"
+                                     "Код_бывшего_владельца,Пользователь,Комментарий) VALUES (:ObjectID,") +
+                          date + QStringLiteral(",:OldOwner,:UserName,:Comment)"),
+                      params);
+}
+
+void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number) {
+  if (OldOwnerID <= 0) return;
+  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  // The former owner's type and whether it shows this type as a folder, in
+  // one read; no row means the owner is gone and nothing is renumbered.
+  int32_t ownerType = 0;
+  bool folder = true;
+  try {
+    OpenObjectQuery(q,
+                    QStringLiteral("SELECT о.Код_типа_объекта, х.Представлять_папкой FROM Объект о\r\n"
+                                   "LEFT JOIN Характеристики_типов_объектов х ON х.Код_типа_объекта = "
+                                   "о.Код_типа_объекта AND х.Код_типа_подобъекта = :ChildType\r\n"
+                                   "WHERE о.Код_объекта = :OwnerID"),
+                    {{QStringLiteral("ChildType"), ObjectTypeID}, {QStringLiteral("OwnerID"), OldOwnerID}});
+    if (q.IsEmpty()) {
+      q.Close();
+      return;
+    }
+    ownerType = q.Fields(0).AsInteger();
+    folder = q.Fields(1).IsNull() || q.Fields(1).AsBoolean();
+    q.Close();
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+  QList<TSQLParameter> params{{QStringLiteral("OwnerID"), OldOwnerID}, {QStringLiteral("Number"), Number}};
+  QString text = QStringLiteral(
+      "UPDATE Objects SET Порядковый_номер = Порядковый_номер-1\r\n"
+      "WHERE Код_объекта_владельца = :OwnerID AND Порядковый_номер > :Number\r\n");
+  if (folder) {
+    text += QStringLiteral("AND Код_типа_объекта = :ChildType");
+    params << TSQLParameter{QStringLiteral("ChildType"), ObjectTypeID};
+  } else {
+    text += QStringLiteral("AND Код_типа_объекта in\r\n"
+                           "  ( SELECT Код_типа_подобъекта\r\n"
+                           "    FROM Характеристики_типов_объектов\r\n"
+                           "    WHERE Код_типа_объекта = :OwnerType\r\n"
+                           "    AND Представлять_папкой = ") +
+            SQLDialect()->SQLFalse + QStringLiteral(")");
+    params << TSQLParameter{QStringLiteral("OwnerType"), ownerType};
+  }
+  ExecObjectStatement(q, text, params);
+}
+
+void WriteAuditRow(const QString& Table, int32_t RowID) {
+  ExecObjectStatement(*ObjectsModule().ComputeQuery(),
+                      QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) VALUES (") +
+                          SQLDialect()->SQLNow + QStringLiteral(", :UserName, :TableName, :RowID)"),
+                      {{QStringLiteral("UserName"), PowerObjectUserName()},
+                       {QStringLiteral("TableName"), Table},
+                       {QStringLiteral("RowID"), RowID}});
+}
+
+void WriteObjectNumber(int32_t ObjectID, int32_t Number) {
+  ExecObjectStatement(*ObjectsModule().ObjectModifyQuery(),
+                      QStringLiteral("UPDATE Objects SET Порядковый_номер = :Number \r\nWHERE Код_объекта = :ObjectID"),
+                      {{QStringLiteral("Number"), Number}, {QStringLiteral("ObjectID"), ObjectID}});
+}
+
+}  // namespace tavex

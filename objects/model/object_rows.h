@@ -1,0 +1,46 @@
+#pragma once
+// The statements a save of the common row of "Объект" shares between the
+// automation object and the simple object: every value is a bound parameter.
+// They run on the data module's queries over the main connection, inside
+// whatever transaction the caller holds.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+#include "db/dialect/dialect.h"
+#include "platform/system/datetime.h"
+
+namespace tavex {
+
+class TADOQuery;
+class TDBWorkModule;
+
+// The data module; raises when there is none.
+TDBWorkModule& ObjectsModule();
+
+// Opens Query on the statement (its text rewritten for the object table on
+// open); the caller reads and closes it.
+void OpenObjectQuery(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters = {});
+// Runs a statement that writes (table "Objects" is "Объект"); rows touched.
+int ExecObjectStatement(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters = {});
+
+// An id parameter that is NULL when not positive.
+QVariant NullableKey(int32_t Value);
+
+// "История_изменения_владельца": one row for a move of the object away from
+// OldOwnerID (NULL when none); the date is MoveDateTime, the server's now
+// when that is 0.
+void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment);
+// The siblings numbered after Number under the owner left behind move up by
+// one: those of the same type when the owner shows that type as a folder
+// (also when the pair is not described), else those of its non-folder
+// child types. Nothing when the former owner has no row.
+void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number);
+// "Архив_изменений": one row for the save of RowID of Table.
+void WriteAuditRow(const QString& Table, int32_t RowID);
+// "Порядковый_номер" of the object, written at once.
+void WriteObjectNumber(int32_t ObjectID, int32_t Number);
+
+}  // namespace tavex

@@ -1,0 +1,661 @@
+#include "objects/model/power_object.h"
+
+#include <mutex>
+
+#include "core/log/log.h"
+#include "core/text/lists.h"
+#include "core/text/versions.h"
+#include "db/keys/keys.h"
+#include "db/module/work_module.h"
+#include "db/services/database_services.h"
+#include "db/statements/obj_modify_query.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "db/types/object_type_settings.h"
+#include "objects/model/object_rows.h"
+#include "objects/model/simple_power_object.h"
+#include "platform/automation/handles.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/system/environment.h"
+#include "platform/ui/dialogs.h"
+
+namespace tavex {
+
+namespace {
+
+std::mutex& UserNameLock() {
+  static std::mutex lock;
+  return lock;
+}
+QString& UserNameSetting() {
+  static QString name;
+  return name;
+}
+
+[[noreturn]] void NotAvailable(const char* Member) {
+  throw EPowerObjectNotAvailable(
+      QStringLiteral("%1: член объекта электрических сетей пока недоступен").arg(QString::fromLatin1(Member)));
+}
+
+// Closes a module query when the reading scope ends, however it ends.
+struct TQueryCloser {
+  TADOQuery& Query;
+  ~TQueryCloser() { Query.Close(); }
+};
+
+QString ConnectionErrorLines(TNestedTransactionManager& Manager) {
+  const QString errors = Manager.ADOConnectionErrors();
+  return errors.isEmpty() ? QString()
+                          : QStringLiteral("В данной транзакции произошли следующие ошибки:\n") + errors;
+}
+
+TNestedTransactionManager& TransactionManager() {
+  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
+  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
+  return *manager;
+}
+
+}  // namespace
+
+QString PowerObjectUserName() {
+  std::lock_guard<std::mutex> guard(UserNameLock());
+  if (UserNameSetting().isEmpty()) return ComputerName() + u'\\' + UserName();
+  return UserNameSetting();
+}
+
+void SetPowerObjectUserName(const QString& Name) {
+  std::lock_guard<std::mutex> guard(UserNameLock());
+  UserNameSetting() = Name;
+}
+
+// ---- Life ----
+
+TPowerObject::TPowerObject() { FHandle = AutomationHandles().Add<TPowerObject>(this); }
+
+TPowerObject::~TPowerObject() { AutomationHandles().Remove(FHandle); }
+
+void TPowerObject::Initialize() {
+  TAutoObject::Initialize();
+  FID = -1;
+  FGUID = TGUID();
+  FOwnerID = -1;
+  FObjectTypeID = -1;
+  FModified = true;
+}
+
+const TDispatchTable& TPowerObject::DispatchTable() const {
+  return InterfaceDispatchTable<TPowerObject, IPowerObject>();
+}
+
+bool TPowerObject::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IPowerObject::IID) {
+    *obj = static_cast<IPowerObject*>(this);
+    return true;
+  }
+  if (iid == IPropertyTreeObject::IID) {
+    *obj = static_cast<IPropertyTreeObject*>(this);
+    return true;
+  }
+  return TAutoObject::GetInterface(iid, obj);
+}
+
+ComPtr<IPowerInfoSystem> TPowerObject::RequireInfoSystem() const {
+  if (!FInfoSystem) throw Exception(QStringLiteral("Объект не связан с информационной системой"));
+  return FInfoSystem;
+}
+
+ComPtr<IPowerObject> TPowerObject::ObjectByID(int32_t ObjectID) { return RequireInfoSystem()->ObjectByID(ObjectID); }
+
+// ---- Simple members ----
+
+void TPowerObject::SetName(const QString& Value) {
+  if (Value == FName) return;
+  FName = Value;
+  FModified = true;
+}
+void TPowerObject::SetDispatcherID(int32_t Value) {
+  if (Value == FDispatcherID2) return;
+  FDispatcherID2 = Value;
+  FModified = true;
+}
+void TPowerObject::SetInventoryNumber(const QString& Value) {
+  if (Value == FInventoryNumber) return;
+  FInventoryNumber = Value;
+  FModified = true;
+}
+void TPowerObject::SetComment(const QString& Value) {
+  if (Value == FComment) return;
+  FComment = Value;
+  FModified = true;
+}
+void TPowerObject::SetBalanceValue(double Value) {
+  if (Value == FBalanceValue) return;
+  FBalanceValue = Value;
+  FModified = true;
+}
+void TPowerObject::SetIsDesigned(bool Value) {
+  if (Value == FIsDesigned) return;
+  FIsDesigned = Value;
+  FModified = true;
+}
+void TPowerObject::SetDocumentNo(const QString& Value) {
+  if (Value == FDocumentNo) return;
+  FDocumentNo = Value;
+  FModified = true;
+}
+void TPowerObject::SetDocumentDate(TOleDate Value) {
+  if (Value.Value == FDocumentDate) return;
+  FDocumentDate = Value.Value;
+  FModified = true;
+}
+void TPowerObject::SetMoveComment(const QString& Value) {
+  if (Value == FMoveComment) return;
+  FMoveComment = Value;
+  FModified = true;
+}
+void TPowerObject::SetMoveDateTime(TOleDate Value) {
+  if (Value.Value == FMoveDateTime) return;
+  FMoveDateTime = Value.Value;
+  FModified = true;
+}
+void TPowerObject::SetAlternativeName(const QString& Value) {
+  if (Value == FAlternativeName) return;
+  FAlternativeName = Value;
+  FModified = true;
+}
+
+void TPowerObject::SetNumber(int32_t Value) {
+  if (Value == FNumber) return;
+  FNumber = Value;
+  // Written at once and outside the object's own save: the sequence number
+  // is the tree's, not an unsaved value of the object.
+  WriteObjectNumber(FID, Value);
+}
+
+bool TPowerObject::Modified() {
+  return FModified || FID < 1 || (FOwners && OleGetProperty(FOwners.get(), QStringLiteral("Modified")).ToBoolean()) ||
+         (FUsers && OleGetProperty(FUsers.get(), QStringLiteral("Modified")).ToBoolean());
+}
+
+std::unique_ptr<TSimplePowerObject> TPowerObject::GetSimplePowerObject() const {
+  TGUID guid = FGUID;
+  auto simple = std::make_unique<TSimplePowerObject>(FID, FObjectTypeID, FOwnerID, FNumber, FName, guid);
+  simple->SetInfoSystem(FInfoSystem);
+  return simple;
+}
+
+void TPowerObject::Assign(const TSimplePowerObject& SimpleObject) {
+  FID = SimpleObject.ID();
+  FGUID = SimpleObject.GUID();
+  SetName(SimpleObject.Name());
+  SetNumber(SimpleObject.Number());
+  SetIsDesigned(SimpleObject.IsDesigned());
+  SetOwnerID(SimpleObject.OwnerID());
+}
+
+// ---- Generic properties ----
+
+int32_t GetPropertyIndex(IPowerObject* Object, const TVariant& IndexOrName) {
+  switch (IndexOrName.VarType()) {
+    case varShortInt:
+    case varSmallint:
+    case varInteger:
+    case varInt64:
+    case varByte:
+    case varWord:
+    case varLongWord:
+      return static_cast<int32_t>(IndexOrName.ToInt64());
+    case varOleStr:
+    case varString: {
+      const QString name = IndexOrName.ToString();
+      for (int32_t i = 0, n = Object->PropertyCount(); i < n; ++i)
+        if (Object->PropertyNames(i) == name) return i;
+      return -1;
+    }
+    default:
+      return -1;
+  }
+}
+
+QString TPowerObject::PropertyNames(int32_t Index) {
+  static const char* const kNames[kBasePropertyCount] = {
+      "Код",          "GUID",          "Код_типа_объекта",     "Тип_объекта", "Наименование",
+      "Код_владельца", "Наименование_владельца", "Код_ДУ",     "Наименование_ДУ", "Код_Unom",
+      "Инвентарный_номер", "Примечание", "Дата_создания",     "Балансовая_стоимость", "Порядковый_номер",
+      "Удалён",       "Альтернативное имя"};
+  if (Index < 0 || Index >= kBasePropertyCount) return QString();
+  return QString::fromUtf8(kNames[Index]);
+}
+
+TVariant TPowerObject::Properties(const TVariant& IndexOrName) {
+  switch (GetPropertyIndex(this, IndexOrName)) {
+    case 0: return TVariant(FID);
+    case 1: return TVariant(GUID());
+    case 2: return TVariant(FObjectTypeID);
+    case 3: return TVariant(ObjectTypeString());
+    case 4: return TVariant(FName);
+    case 5: return TVariant(FOwnerID);
+    case 6: return TVariant(FOwnerName);
+    case 7: return TVariant(FDispatcherID);
+    case 8: return TVariant(DispatcherString());
+    case 9: return TVariant(UnomID());
+    case 10: return TVariant(FInventoryNumber);
+    case 11: return TVariant(FComment);
+    case 12: return TVariant::Date(GetCreationDate().Value);
+    case 13: return TVariant(FBalanceValue);
+    case 14: return TVariant(Number());
+    case 15: return TVariant(Deleted());
+    case 16: return TVariant(FAlternativeName);
+    default: return TVariant();
+  }
+}
+
+void TPowerObject::SetProperties(const TVariant& IndexOrName, const TVariant& Value) {
+  // Conversions first: a value that does not convert fails the call and
+  // leaves the object as it was.
+  switch (GetPropertyIndex(this, IndexOrName)) {
+    case 4: FName = Value.ToString(); break;
+    case 5: FOwnerID = StrToInt(Value.ToString()); break;
+    case 7: FDispatcherID = StrToInt(Value.ToString()); break;
+    case 10: FInventoryNumber = Value.ToString(); break;
+    case 11: FComment = Value.ToString(); break;
+    case 13: FBalanceValue = StrToFloatDotOrComma(Value.ToString()); break;
+    case 14: SetNumber(Value.ToInteger()); break;
+    case 16: FAlternativeName = Value.ToString(); break;
+    default: break;
+  }
+  FModified = true;
+}
+
+// ---- Names, owner, children ----
+
+QString TPowerObject::ObjectTypeString() {
+  TVariant value;
+  GetFieldValueByID(QStringLiteral("Справочник_типов_объектов"), QStringLiteral("Код_типа_объекта"),
+                    QStringLiteral("Описание"), FObjectTypeID, value);
+  return value.IsEmpty() || value.IsNull() ? QString() : value.ToString();
+}
+
+QString TPowerObject::DispatcherString() {
+  TVariant value;
+  GetFieldValueByID(QStringLiteral("Диспетчерское_управление"), QStringLiteral("Код_диспетчерского_управления"),
+                    QStringLiteral("Наименование"), DispatcherID(), value);
+  return value.IsEmpty() || value.IsNull() ? QString() : value.ToString();
+}
+
+void TPowerObject::SetOwnerID(int32_t Value) {
+  if (Value == FOwnerID) return;
+  TDBWorkModule& module = ObjectsModule();
+  TADOQuery& objects = *module.ObjectsQuery();
+  TQueryCloser closeObjects{objects};
+  bool refused = Value == FID;
+  if (!refused) {
+    OpenObjectQuery(objects,
+                    QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
+                        QStringLiteral("BelongsToObj(:NewOwner, :ObjectID) as Res") + SQLDialect()->SQLFromDual,
+                    {{QStringLiteral("NewOwner"), Value}, {QStringLiteral("ObjectID"), FID}});
+    refused = !objects.IsEmpty() && !objects.FieldByName(QStringLiteral("Res")).IsNull() &&
+              objects.FieldByName(QStringLiteral("Res")).AsBoolean();
+  }
+  TADOQuery& select = *module.ObjectSelectQuery();
+  TQueryCloser closeSelect{select};
+  OpenObjectQuery(select,
+                  QStringLiteral("SELECT Наименование, Код_типа_объекта, Код_объекта_владельца FROM Объект "
+                                 "WHERE Код_объекта = :OwnerID"),
+                  {{QStringLiteral("OwnerID"), Value}});
+  const bool found = !select.IsEmpty();
+  const QString ownerName = found ? select.FieldByName(QStringLiteral("Наименование")).AsString() : QString();
+  if (refused) {
+    ui::ShowError(QStringLiteral("Невозможно установить владельцем объекта \"") + FName + QStringLiteral("\"\r") +
+                  QStringLiteral(" объект \"") + ownerName + QStringLiteral("\", являющийся его потомком "));
+    return;
+  }
+  FOwnerID = Value;
+  if (found) {
+    FOwnerName = ownerName;
+    FDeleted = select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() == potTrashCan;
+  } else {
+    FOwnerName = QStringLiteral("<не найден>");
+    FDeleted = false;
+  }
+  FModified = true;
+}
+
+ComPtr<IPowerObject> TPowerObject::OwnerObject() { return ObjectByID(FOwnerID); }
+
+int32_t TPowerObject::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
+  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TQueryCloser close{q};
+  QString text = QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_объекта_владельца=:ObjectID");
+  QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
+  if (ChildTypeID != 0) {
+    text += QStringLiteral(" AND Код_типа_объекта=:ChildType");
+    params << TSQLParameter{QStringLiteral("ChildType"), int32_t(ChildTypeID)};
+  }
+  OpenObjectQuery(q, text, params);
+  return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+}
+
+void TPowerObject::RefreshChildren() {
+  FChildrenList.clear();
+  FChildrenTypes.clear();
+  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TQueryCloser close{q};
+  OpenObjectQuery(q,
+                  QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE Код_объекта_владельца=:ObjectID "
+                                 "Order by Порядковый_номер"),
+                  {{QStringLiteral("ObjectID"), FID}});
+  for (q.First(); !q.Eof(); q.Next()) {
+    FChildrenList << q.Fields(0).AsInteger();
+    FChildrenTypes << q.Fields(1).AsInteger();
+  }
+}
+
+int32_t TPowerObject::ChildrenIDs(PowerObjectTypesConstants ChildTypeID, int32_t Index) {
+  if (ChildTypeID == 0) {
+    if (Index < 0 || Index >= FChildrenList.size())
+      throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
+    return FChildrenList[Index];
+  }
+  int32_t seen = 0;
+  for (int i = 0; i < FChildrenList.size(); ++i)
+    if (FChildrenTypes[i] == ChildTypeID && seen++ == Index) return FChildrenList[i];
+  throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
+}
+
+ComPtr<IPowerObject> TPowerObject::Children(PowerObjectTypesConstants ChildTypeID, int32_t Index) {
+  return ObjectByID(ChildrenIDs(ChildTypeID, Index));
+}
+
+ComPtr<IPowerObject> TPowerObject::AddChild(PowerObjectTypesConstants ChildTypeID) {
+  ComPtr<IPowerObject> child = RequireInfoSystem()->AddObject(ChildTypeID);
+  if (child) child->SetOwnerID(FID);
+  return child;
+}
+
+void TPowerObject::DeleteChild(int32_t ObjectID, bool SilentMode) {
+  const int i = FChildrenList.indexOf(ObjectID);
+  if (i < 0) return;
+  RequireInfoSystem()->DeleteObject(ObjectID, SilentMode);
+  FChildrenList.removeAt(i);
+  FChildrenTypes.removeAt(i);
+}
+
+bool TPowerObject::SupportChildren(PowerObjectTypesConstants AObjectTypeID) {
+  TObjectTypeSettingPtr setting = GetObjectTypeSetting(FObjectTypeID);
+  return setting && setting->SupportsChild(AObjectTypeID);
+}
+
+int32_t TPowerObject::UnomID() {
+  if (FOwnerID < 1) return 0;
+  ComPtr<IPowerObject> owner = ObjectByID(FOwnerID);
+  return owner ? owner->UnomID() : 0;
+}
+
+void TPowerObject::SetUnomID(int32_t) {}
+
+double TPowerObject::CalculateUnits() {
+  RefreshChildren();
+  double sum = 0;
+  const int32_t count = ChildrenCount(PowerObjectTypesConstants(0));
+  // Children counted in the database but not loaded (added meanwhile) are
+  // not reached; nor are those without a class.
+  for (int32_t i = 0; i < count && i < FChildrenList.size(); ++i)
+    if (ComPtr<IPowerObject> child = Children(PowerObjectTypesConstants(0), i)) sum += child->CalculateUnits();
+  return sum;
+}
+
+// ---- Transaction steps ----
+
+void TPowerObject::InternalBeginTrans() { TransactionManager().BeginTrans(); }
+
+void TPowerObject::InternalCommitTrans() {
+  TNestedTransactionManager& manager = TransactionManager();
+  if (manager.CommitTrans()) return;
+  LogMessage(QStringLiteral("InternalCommitTrans: не удалось завершить транзанзакцию: вложенная транзакция была отменена"),
+             lpMain);
+  const QString errors = ConnectionErrorLines(manager);
+  if (!errors.isEmpty()) LogMessage(errors, lpMain);
+  // A cancelled level wrote nothing: the save must not report success.
+  throw ENestedTransactionCancelled(NestedTransactionCancelledText());
+}
+
+void TPowerObject::InternalRollbackTrans(const QString& Reason) {
+  TNestedTransactionManager& manager = TransactionManager();
+  manager.RollbackAll();
+  if (manager.Count() > 0) {
+    LogMessage(QStringLiteral("InternalRollbackTrans: Откат вложенной транзакции вызван следующим исключением: ") + Reason,
+               lpMain);
+  } else {
+    LogMessage(QStringLiteral("InternalRollbackTrans: Откат транзакции вызван следующим исключением: ") + Reason, lpMain);
+    const QString errors = ConnectionErrorLines(manager);
+    if (!errors.isEmpty()) LogMessage(errors, lpMain);
+  }
+}
+
+void TPowerObject::CancelChangesTable() {
+  if (!DBWorkModule) return;
+  TADOTable* table = DBWorkModule->ChangesTable();
+  if (table && table->Active()) {
+    table->Cancel();
+    table->Requery();
+  }
+}
+
+// ---- Storing and loading ----
+
+void TPowerObject::Post() { RunSave(); }
+
+void TPowerObject::RunSave() {
+  if (!Modified()) return;
+  // What a failed save puts back.
+  const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID;
+  const TGUID guid = FGUID;
+  const bool modified = FModified, oldDesigned = FOldIsDesigned;
+  auto restore = [&] {
+    FID = id;
+    FGUID = guid;
+    FNumber = number;
+    FOldOwnerID = oldOwner;
+    FOldIsDesigned = oldDesigned;
+    FModified = modified;
+    CancelChangesTable();
+  };
+  InternalBeginTrans();
+  try {
+    PostRows(id < 1);
+  } catch (const std::exception& e) {
+    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    restore();
+    throw;
+  } catch (...) {
+    InternalRollbackTrans(QStringLiteral("неизвестная ошибка"));
+    restore();
+    throw;
+  }
+  try {
+    InternalCommitTrans();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  FModified = false;
+}
+
+void TPowerObject::PostRows(bool) { PostCommonRow(); }
+
+void TPowerObject::PostCommonRow() {
+  LogMessage(QStringLiteral(">>>TPowerObject.Post FID = %1").arg(FID), lpMain);
+  if (!Modified()) {
+    LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
+    return;
+  }
+  TDBWorkModule& module = ObjectsModule();
+  const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID);
+  const bool isNew = FID < 1;
+  if (!isNew) {
+    // An object whose row has gone is not written again under another id.
+    TADOQuery& q = *module.ObjectSelectQuery();
+    TQueryCloser close{q};
+    OpenObjectQuery(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),
+                    {{QStringLiteral("ObjectID"), FID}});
+    if (q.IsEmpty())
+      throw EDatabaseError(
+          QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(FID));
+  }
+  {
+    TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
+    if (isNew) {
+      FNumber = newNumber;
+      row.AddIntAttribute(QStringLiteral("Порядковый_номер"), newNumber);
+    }
+    if (FGUID.IsNull()) FGUID = CreateGUID();
+    row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), FObjectTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FOwnerID);
+    row.AddStrAttribute(QStringLiteral("Наименование"), FName);
+    row.AddStrAttribute(QStringLiteral("Инвентарный_номер"), FInventoryNumber);
+    row.AddStrAttribute(QStringLiteral("Примечание"), FComment);
+    if (isNew) row.AddStrAttribute(QStringLiteral("GUID"), GUIDToString(FGUID));
+    row.AddFloatAttribute(QStringLiteral("Балансовая_стоимость"), FBalanceValue);
+    row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
+    row.AddStrAttribute(QStringLiteral("Номер_документа"), FDocumentNo);
+    row.AddDateTimeAttribute(QStringLiteral("Дата_документа"), FDocumentDate);
+    row.AddStrAttribute(QStringLiteral("Альтернативное_наименование"), FAlternativeName);
+    // The key comes back from the insert itself.
+    const int32_t key = row.Exec(false, true);
+    if (isNew) FID = key;
+  }
+  if (FIsDesigned != FOldIsDesigned) {
+    const QString schema = SQLDialect()->SQLFuncSchema;
+    if (FIsDesigned && !isNew)
+      ExecObjectStatement(*module.ObjectsQuery(),
+                          QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLTrue +
+                              QStringLiteral("\rFROM ") + schema +
+                              QStringLiteral("Дерево_объекта(:ObjectID,100)\rWHERE id = Код_объекта"),
+                          {{QStringLiteral("ObjectID"), FID}});
+    else if (!FIsDesigned && FOwnerID > 0)
+      ExecObjectStatement(*module.ObjectsQuery(),
+                          QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLFalse +
+                              QStringLiteral("\rFROM ") + schema +
+                              QStringLiteral("GetObjectParents(:OwnerID,100)\rWHERE id = Код_объекта"),
+                          {{QStringLiteral("OwnerID"), FOwnerID}});
+    FOldIsDesigned = FIsDesigned;
+  }
+  if (FOwnerID != FOldOwnerID && !isNew) {
+    WriteOwnerHistory(FID, FOldOwnerID, FMoveDateTime, FMoveComment);
+    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, FNumber);
+    // The next number among the new owner's children, written at once.
+    if (newNumber != FNumber) {
+      FNumber = newNumber;
+      WriteObjectNumber(FID, newNumber);
+    }
+  }
+  FOldOwnerID = FOwnerID;
+  WriteAuditRow(QStringLiteral("Объект"), FID);
+  LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
+}
+
+void TPowerObject::Refresh() {
+  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TQueryCloser close{q};
+  // The owner's name and type come with the row: one read.
+  OpenObjectQuery(q,
+                  QStringLiteral("SELECT о.*, в.Наименование AS Владелец_Наименование, в.Код_типа_объекта AS "
+                                 "Владелец_Тип\r\nFROM Объект о LEFT JOIN Объект в ON в.Код_объекта = "
+                                 "о.Код_объекта_владельца AND в.Код_объекта <> о.Код_объекта\r\n"
+                                 "WHERE о.Код_объекта = :ObjectID"),
+                  {{QStringLiteral("ObjectID"), FID}});
+  if (q.IsEmpty()) {
+    // Nothing is deleted or written for a missing row: the object reads as
+    // no object, and drops the GUID that named the row.
+    FID = 0;
+    FGUID = TGUID();
+    return;
+  }
+  auto field = [&](const char* name) -> TField& { return q.FieldByName(QString::fromUtf8(name)); };
+  const TGUID guid = field("GUID").IsNull() || field("GUID").AsString().isEmpty()
+                         ? TGUID()
+                         : StringToGUID(field("GUID").AsString());
+  FObjectTypeID = field("Код_типа_объекта").AsInteger();
+  FOwnerID = field("Код_объекта_владельца").AsInteger();
+  if (FOwnerID == FID) FOwnerID = 0;
+  FName = field("Наименование").AsString();
+  FInventoryNumber = field("Инвентарный_номер").AsString();
+  FComment = field("Примечание").AsString();
+  FGUID = guid;
+  FBalanceValue = field("Балансовая_стоимость").IsNull() ? 0 : field("Балансовая_стоимость").AsFloat();
+  FNumber = field("Порядковый_номер").AsInteger();
+  FIsDesigned = field("В_проекте").AsBoolean();
+  FDocumentNo = field("Номер_документа").AsString();
+  FDocumentDate = field("Дата_документа").IsNull() ? 0 : field("Дата_документа").AsDateTime();
+  FOldIsDesigned = FIsDesigned;
+  FAlternativeName = field("Альтернативное_наименование").AsString();
+  FDispatcherID2 = FDispatcherID;
+  const bool hasOwner = !field("Владелец_Тип").IsNull() || !field("Владелец_Наименование").IsNull();
+  FOwnerName = hasOwner ? field("Владелец_Наименование").AsString() : QString();
+  FDeleted = hasOwner && field("Владелец_Тип").AsInteger() == potTrashCan;
+  FOldOwnerID = FOwnerID;
+  FModified = false;
+}
+
+// ---- Members that later parts of the model supply ----
+
+bool TPowerObject::ShowForm() { NotAvailable("ShowForm"); }
+bool TPowerObject::FlashOnMap(bool) { NotAvailable("FlashOnMap"); }
+TOleDate TPowerObject::GetCreationDate() { NotAvailable("GetCreationDate"); }
+int32_t TPowerObject::GetTopParent() { NotAvailable("GetTopParent"); }
+int32_t TPowerObject::GetOldOwnerID() { NotAvailable("GetOldOwnerID"); }
+QString TPowerObject::GetTopOwnerName() { NotAvailable("GetTopOwnerName"); }
+ComPtr<IPowerObject> TPowerObject::GetTopOwnerObject() { NotAvailable("GetTopOwnerObject"); }
+int32_t TPowerObject::OldParentCount() { NotAvailable("OldParentCount"); }
+void TPowerObject::RefreshOldParent() { NotAvailable("RefreshOldParent"); }
+DateCodeRecord TPowerObject::OldParentIDs(int32_t) { NotAvailable("OldParentIDs"); }
+QString TPowerObject::Placement() { NotAvailable("Placement"); }
+QString TPowerObject::ReversePlacement() { NotAvailable("ReversePlacement"); }
+int32_t TPowerObject::TopLevelWorkCount(WorkStatusConstants) { NotAvailable("TopLevelWorkCount"); }
+ComPtr<IPowerWork> TPowerObject::TopLevelWorks(WorkStatusConstants, int32_t) { NotAvailable("TopLevelWorks"); }
+ComPtr<IPowerWork> TPowerObject::AddWork() { NotAvailable("AddWork"); }
+void TPowerObject::RefreshWorks() { NotAvailable("RefreshWorks"); }
+bool TPowerObject::DeleteWork(int32_t) { NotAvailable("DeleteWork"); }
+int32_t TPowerObject::DefectCount(bool) { NotAvailable("DefectCount"); }
+ComPtr<IPowerDefect> TPowerObject::Defects(int32_t, bool) { NotAvailable("Defects"); }
+ComPtr<IPowerDefect> TPowerObject::DefectByID(int32_t) { NotAvailable("DefectByID"); }
+void TPowerObject::RefreshDefects() { NotAvailable("RefreshDefects"); }
+ComPtr<IPowerDefect> TPowerObject::AddDefect() { NotAvailable("AddDefect"); }
+bool TPowerObject::DeleteDefect(int32_t) { NotAvailable("DeleteDefect"); }
+int32_t TPowerObject::MeasureCount() { NotAvailable("MeasureCount"); }
+ComPtr<IPowerMeasure> TPowerObject::Measures(int32_t) { NotAvailable("Measures"); }
+ComPtr<IPowerMeasure> TPowerObject::MeasureByID(int32_t) { NotAvailable("MeasureByID"); }
+int32_t TPowerObject::MeasureIDs(int32_t) { NotAvailable("MeasureIDs"); }
+int32_t TPowerObject::MeasureTypeIDs(int32_t) { NotAvailable("MeasureTypeIDs"); }
+TOleDate TPowerObject::MeasureDates(int32_t) { NotAvailable("MeasureDates"); }
+ComPtr<IPowerMeasure> TPowerObject::GetMeasureByType(int32_t) { NotAvailable("GetMeasureByType"); }
+ComPtr<IPowerMeasure> TPowerObject::GetMeasuresByType(int32_t, int32_t) { NotAvailable("GetMeasuresByType"); }
+void TPowerObject::RefreshMeasures() { NotAvailable("RefreshMeasures"); }
+ComPtr<IPowerMeasure> TPowerObject::AddMeasure() { NotAvailable("AddMeasure"); }
+bool TPowerObject::DeleteMeasure(int32_t) { NotAvailable("DeleteMeasure"); }
+TAutomationHandle TPowerObject::WorksTree() { NotAvailable("WorksTree"); }
+void TPowerObject::RefreshWorksTree(TAutomationHandle) { NotAvailable("RefreshWorksTree"); }
+int32_t TPowerObject::WorkCount(WorkStatusConstants) { NotAvailable("WorkCount"); }
+ComPtr<IPowerWork> TPowerObject::Works(WorkStatusConstants, int32_t) { NotAvailable("Works"); }
+ComPtr<IPowerWork> TPowerObject::GetLastWork(int32_t) { NotAvailable("GetLastWork"); }
+int32_t TPowerObject::ElectricCouplCount() { NotAvailable("ElectricCouplCount"); }
+void TPowerObject::RefreshElectricCoupl() { NotAvailable("RefreshElectricCoupl"); }
+int32_t TPowerObject::ElectricCouplIDs(int32_t) { NotAvailable("ElectricCouplIDs"); }
+ComPtr<IPowerObject> TPowerObject::ElectricCoupls(int32_t) { NotAvailable("ElectricCoupls"); }
+void TPowerObject::AddElectricCoupl(int32_t) { NotAvailable("AddElectricCoupl"); }
+void TPowerObject::DeleteElectricCoupl(int32_t) { NotAvailable("DeleteElectricCoupl"); }
+void TPowerObject::ExportXML(const QString&) { NotAvailable("ExportXML"); }
+void TPowerObject::GetPropertiesCOM(TAutomationHandle, int32_t) { NotAvailable("GetPropertiesCOM"); }
+bool TPowerObject::SetPropertyCOM(TAutomationHandle, bool) { NotAvailable("SetPropertyCOM"); }
+void TPowerObject::GetProperties(TProperties*, int32_t) { NotAvailable("GetProperties"); }
+void TPowerObject::FillPropertyGroup(TProperties*, int32_t) { NotAvailable("FillPropertyGroup"); }
+bool TPowerObject::SetProperty(TProperty*, bool) { NotAvailable("SetProperty"); }
+
+void SetPowerObjectGUID(IPowerObject* PowerObject, const QString& GUIDText) {
+  const TGUID guid = StringToGUID(GUIDText);
+  if (!PowerObject) throw Exception(QStringLiteral("SetPowerObjectGUID: объект не задан"));
+  AutomationHandles().Find<TPowerObject>(static_cast<uint32_t>(PowerObject->Handle()))->SetObjectGUID(guid);
+}
+
+}  // namespace tavex

@@ -1,0 +1,245 @@
+#pragma once
+// TPowerObject: the base automation object of every network object. It holds
+// the common row of "Объект" (id, type, owner, names, numbers, flags), reads
+// and writes it, and answers IPowerObject once for every descendant, which
+// overrides the virtual members and adds its own row in PostRows/Refresh.
+//
+// Saving follows one pattern (RunSave): a level of the nested transaction,
+// the rows, the commit that raises when any level inside was cancelled. A
+// failed save writes nothing and leaves the object as it was before the save
+// (a new object stays new), so a retry works.
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "objects/typelib/interfaces.h"
+#include "platform/automation/dispatch.h"
+#include "platform/automation/guid.h"
+#include "platform/system/datetime.h"
+
+namespace tavex {
+
+class TSimplePowerObject;
+
+// A member of the object model that a later part of the model supplies.
+TAVEX_EXCEPTION(EPowerObjectNotAvailable, Exception);
+// An index outside one of the object's lists.
+TAVEX_EXCEPTION(EObjectListIndexError, Exception);
+
+// The user named in audit and history rows: the computer name, a backslash
+// and the login name unless the application sets another.
+QString PowerObjectUserName();
+void SetPowerObjectUserName(const QString& Name);
+
+class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPropertyTreeObject {
+ public:
+  // Generic properties of the base class; descendants append theirs after.
+  static constexpr int kBasePropertyCount = 17;
+
+  TPowerObject();
+  ~TPowerObject() override;
+  void Initialize() override;
+  const TDispatchTable& DispatchTable() const override;
+
+  // Plain properties set by the creator.
+  void SetInfoSystem(const ComPtr<IPowerInfoSystem>& Value) { FInfoSystem = Value; }
+  int32_t ID() const { return FID; }
+  void SetID(int32_t Value) { FID = Value; }
+  void SetObjectTypeID(int32_t Value) { FObjectTypeID = Value; }
+  const TGUID& ObjectGUID() const { return FGUID; }
+  // Stores the GUID without marking the object modified.
+  void SetObjectGUID(const TGUID& Value) { FGUID = Value; }
+
+  // A simple object of the common row (the caller owns it), and the way back.
+  std::unique_ptr<TSimplePowerObject> GetSimplePowerObject() const;
+  void Assign(const TSimplePowerObject& SimpleObject);
+
+  // IPowerObject
+  int32_t Id() override { return FID; }
+  ComPtr<IPowerInfoSystem> InfoSystem() override { return FInfoSystem; }
+  void Post() override;
+  void Refresh() override;
+  bool ShowForm() override;
+  PowerObjectTypesConstants ObjectTypeID() override { return PowerObjectTypesConstants(FObjectTypeID); }
+  QString ObjectTypeString() override;
+  int32_t OwnerID() override { return FOwnerID; }
+  void SetOwnerID(int32_t Value) override;
+  ComPtr<IPowerObject> OwnerObject() override;
+  int32_t ChildrenCount(PowerObjectTypesConstants ChildTypeID) override;
+  void RefreshChildren() override;
+  int32_t ChildrenIDs(PowerObjectTypesConstants ChildTypeID, int32_t Index) override;
+  ComPtr<IPowerObject> Children(PowerObjectTypesConstants ChildTypeID, int32_t Index) override;
+  ComPtr<IPowerObject> AddChild(PowerObjectTypesConstants ChildTypeID) override;
+  void DeleteChild(int32_t ObjectID, bool SilentMode) override;
+  QString Name() override { return FName; }
+  void SetName(const QString& Value) override;
+  ComPtr<IPowerObjectOwnerSet> Owners() override { return FOwners; }
+  int32_t DispatcherID() override { return FDispatcherID2; }
+  void SetDispatcherID(int32_t Value) override;
+  QString DispatcherString() override;
+  bool FlashOnMap(bool CheckInView) override;
+  QString OwnerName() override { return FOwnerName; }
+  TOleDate GetCreationDate() override;
+  int32_t UnomID() override;
+  void SetUnomID(int32_t Value) override;
+  void AssignID(int32_t NewID) override { FID = NewID; }
+  QString InventoryNumber() override { return FInventoryNumber; }
+  void SetInventoryNumber(const QString& Value) override;
+  QString Comment() override { return FComment; }
+  void SetComment(const QString& Value) override;
+  ComPtr<IPowerDocumentSet> Documents() override { return FDocuments; }
+  bool SupportChildren(PowerObjectTypesConstants AObjectTypeID) override;
+  QString GUID() override { return GUIDToString(FGUID); }
+  int32_t GetTopParent() override;
+  double CalculateUnits() override;
+  int32_t PropertyCount() override { return kBasePropertyCount; }
+  TVariant Properties(const TVariant& IndexOrName) override;
+  void SetProperties(const TVariant& IndexOrName, const TVariant& Value) override;
+  QString PropertyNames(int32_t Index) override;
+  bool Modified() override;
+  double BalanceValue() override { return FBalanceValue; }
+  void SetBalanceValue(double Value) override;
+  ComPtr<IPowerObjectUserSet> Users() override { return FUsers; }
+  int32_t Number() override { return FNumber; }
+  void SetNumber(int32_t Value) override;
+  int32_t GetOldOwnerID() override;
+  int32_t Handle() override { return static_cast<int32_t>(FHandle); }
+  QString GetTopOwnerName() override;
+  ComPtr<IPowerObject> GetTopOwnerObject() override;
+  int32_t OldParentCount() override;
+  void RefreshOldParent() override;
+  DateCodeRecord OldParentIDs(int32_t Index) override;
+  QString Placement() override;
+  QString ReversePlacement() override;
+  int32_t TopLevelWorkCount(WorkStatusConstants Status) override;
+  ComPtr<IPowerWork> TopLevelWorks(WorkStatusConstants Status, int32_t Index) override;
+  ComPtr<IPowerWork> AddWork() override;
+  void RefreshWorks() override;
+  bool DeleteWork(int32_t WorkID) override;
+  int32_t DefectCount(bool UnrepairedOnly) override;
+  ComPtr<IPowerDefect> Defects(int32_t Index, bool UnrepairedOnly) override;
+  ComPtr<IPowerDefect> DefectByID(int32_t DefectID) override;
+  void RefreshDefects() override;
+  ComPtr<IPowerDefect> AddDefect() override;
+  bool DeleteDefect(int32_t DefectID) override;
+  int32_t MeasureCount() override;
+  ComPtr<IPowerMeasure> Measures(int32_t Index) override;
+  ComPtr<IPowerMeasure> MeasureByID(int32_t MeasureID) override;
+  int32_t MeasureIDs(int32_t Index) override;
+  int32_t MeasureTypeIDs(int32_t Index) override;
+  TOleDate MeasureDates(int32_t Index) override;
+  ComPtr<IPowerMeasure> GetMeasureByType(int32_t MeasureTypeID) override;
+  ComPtr<IPowerMeasure> GetMeasuresByType(int32_t MeasureTypeID, int32_t Index) override;
+  void RefreshMeasures() override;
+  ComPtr<IPowerMeasure> AddMeasure() override;
+  bool DeleteMeasure(int32_t MeasureID) override;
+  TAutomationHandle WorksTree() override;
+  void RefreshWorksTree(TAutomationHandle WorksTreeNode) override;
+  int32_t WorkCount(WorkStatusConstants Status) override;
+  ComPtr<IPowerWork> Works(WorkStatusConstants Status, int32_t Index) override;
+  ComPtr<IPowerWork> GetLastWork(int32_t WorkClass) override;
+  int32_t ElectricCouplCount() override;
+  void RefreshElectricCoupl() override;
+  int32_t ElectricCouplIDs(int32_t Index) override;
+  ComPtr<IPowerObject> ElectricCoupls(int32_t Index) override;
+  void AddElectricCoupl(int32_t ObjectID) override;
+  void DeleteElectricCoupl(int32_t ObjectID) override;
+  void ExportXML(const QString& FileName) override;
+  bool Deleted() override { return FDeleted; }
+  bool IsDesigned() override { return FIsDesigned; }
+  void SetIsDesigned(bool Value) override;
+  QString DocumentNo() override { return FDocumentNo; }
+  void SetDocumentNo(const QString& Value) override;
+  TOleDate DocumentDate() override { return FDocumentDate; }
+  void SetDocumentDate(TOleDate Value) override;
+  QString MoveComment() override { return FMoveComment; }
+  void SetMoveComment(const QString& Value) override;
+  TOleDate MoveDateTime() override { return FMoveDateTime; }
+  void SetMoveDateTime(TOleDate Value) override;
+  QString AlternativeName() override { return FAlternativeName; }
+  void SetAlternativeName(const QString& Value) override;
+  void GetPropertiesCOM(TAutomationHandle PropertiesHandle, int32_t GroupID) override;
+  bool SetPropertyCOM(TAutomationHandle Prop, bool StateClicked) override;
+
+  // Property-tree editing (plain calls of the property model).
+  virtual void GetProperties(TProperties* Properties, int32_t GroupID);
+  void FillPropertyGroup(TProperties* Properties, int32_t GroupID) override;
+  bool SetProperty(TProperty* Prop, bool StateClicked) override;
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override;
+
+  // The save pattern: nothing when not Modified; otherwise one level of the
+  // nested transaction around PostRows, a commit that raises when the level
+  // was cancelled, then FModified := false. On any failure the level is
+  // rolled back, the audit table's pending edit cancelled, the object's
+  // saved state (id, GUID, numbers, owners, flags) restored and the error
+  // raised again.
+  void RunSave();
+  // The rows of a save: the common row here; a descendant calls its
+  // parent's PostRows first and then writes its own row (IsNew: the object
+  // had no id when the save began).
+  virtual void PostRows(bool IsNew);
+  // The common row and what goes with it (sequence number, designed flag,
+  // owner history and renumbering, audit row).
+  void PostCommonRow();
+
+  void InternalBeginTrans();
+  // Raises ENestedTransactionCancelled when the level was cancelled.
+  void InternalCommitTrans();
+  void InternalRollbackTrans(const QString& Reason);
+  void CancelChangesTable();
+
+  // Loaded children: the information system makes them.
+  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID);
+  ComPtr<IPowerInfoSystem> RequireInfoSystem() const;
+
+  bool FModified = true;
+  int32_t FID = -1;
+  int32_t FObjectTypeID = -1;
+  TGUID FGUID;
+  ComPtr<IPowerInfoSystem> FInfoSystem;
+  int32_t FOwnerID = -1;
+  int32_t FOldOwnerID = -1;
+  QString FOwnerName;
+  QList<int32_t> FChildrenList;
+  QList<int32_t> FChildrenTypes;
+  ComPtr<IPowerObjectOwnerSet> FOwners;
+  ComPtr<IPowerObjectUserSet> FUsers;
+  int32_t FDispatcherID = 0;
+  int32_t FDispatcherID2 = 0;
+  QString FName;
+  QString FInventoryNumber;
+  QString FComment;
+  QString FMoveComment;
+  TDateTime FMoveDateTime = 0;
+  ComPtr<IPowerDocumentSet> FDocuments;
+  double FBalanceValue = 0;
+  int32_t FNumber = 0;
+  std::vector<DateCodeRecord> FOldParents;
+  QList<int32_t> FElectricCouplList;
+  bool FDeleted = false;
+  bool FIsDesigned = false;
+  bool FOldIsDesigned = false;
+  QString FDocumentNo;
+  TDateTime FDocumentDate = 0;
+  QString FAlternativeName;
+
+ private:
+  uint32_t FHandle = 0;
+};
+
+// The index of a generic-property selector: an integer variant is the index
+// itself; a text is looked up among the object's PropertyNames (exact case);
+// anything else, or a name not found, gives -1.
+int32_t GetPropertyIndex(IPowerObject* Object, const TVariant& IndexOrName);
+
+// Parses the braced GUID text (EConvertError otherwise) and stores it in the
+// object reached through its Handle, without marking it modified.
+void SetPowerObjectGUID(IPowerObject* PowerObject, const QString& GUIDText);
+
+}  // namespace tavex

@@ -1,0 +1,466 @@
+#include "objects/model/power_object.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "db/dialect/dialect.h"
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "db/statements/obj_modify_query.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "objects/model/power_trash_can.h"
+#include "objects/model/registration.h"
+#include "objects/model/simple_power_object.h"
+#include "objects/typelib/info_system_stub.h"
+#include "platform/automation/factory.h"
+#include "platform/automation/handles.h"
+#include "platform/ui/scripted_answers.h"
+
+namespace tavex {
+namespace {
+
+constexpr int32_t kPoFolderType = 100;  // an owner that shows its children as a folder
+constexpr int32_t kPoChildType = 31;
+
+// A kind with a row of its own in "Тестовый_вид"; its "Значение" must not be
+// negative, so a negative value breaks the kind's row inside the save.
+class TPoKindObject : public TPowerObject {
+ public:
+  int32_t Value = 0;
+  // Like the records hanging on an object: an inner level fails, is logged
+  // and returns normally.
+  bool QuietInnerFailure = false;
+
+ protected:
+  void PostRows(bool IsNew) override {
+    TPowerObject::PostRows(IsNew);
+    if (QuietInnerFailure) {
+      DBWorkModule->NestedTransactionManager()->BeginTrans();
+      DBWorkModule->NestedTransactionManager()->RollbackAll();
+    }
+    TObjModifyQuery row(QStringLiteral("Тестовый_вид"), QStringLiteral("Код_вида"), FID);
+    row.AddFKAttribute(QStringLiteral("Код_вида"), FID);
+    row.AddIntAttribute(QStringLiteral("Значение"), Value);
+    row.Exec(IsNew, true);
+  }
+};
+
+// Makes the test classes by type code: the trash can for 13, else the kind.
+class TPoInfoSystem : public TInfoSystemStub {
+ public:
+  ComPtr<IPowerObject> Make(int32_t Type) {
+    ComPtr<TPowerObject> o;
+    if (Type == potTrashCan)
+      o = MakeComObject<TPowerTrashCan>();
+    else
+      o = MakeComObject<TPoKindObject>();
+    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
+    o->SetObjectTypeID(Type);
+    return ComPtr<IPowerObject>(o.get());
+  }
+  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
+  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
+    if (!q.next()) return {};
+    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
+    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
+    o->Refresh();
+    return o;
+  }
+};
+
+TPowerObject* Impl(const ComPtr<IPowerObject>& o) { return dynamic_cast<TPowerObject*>(o.get()); }
+
+class PowerObjectTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("CREATE TABLE Тестовый_вид (Код_вида integer PRIMARY KEY REFERENCES Объект (Код_объекта) "
+                       "ON DELETE CASCADE, Значение integer CHECK (Значение >= 0))"));
+    ASSERT_TRUE(q.exec(QString("INSERT INTO Характеристики_типов_объектов VALUES (%1, %2, true)")
+                           .arg(kPoFolderType)
+                           .arg(kPoChildType)));
+  }
+  void SetUp() override {
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    ASSERT_TRUE(TryConnectDatabase());
+    Exec("DELETE FROM Архив_изменений");
+    Exec("DELETE FROM История_изменения_владельца");
+    Exec("DELETE FROM Объект");
+    SetPowerObjectUserName(QStringLiteral("O'Brien"));
+    Info = MakeComObject<TPoInfoSystem>();
+  }
+  void TearDown() override { SetPowerObjectUserName(QString()); }
+
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+  }
+  static int Scalar(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+  // An object row written directly: returns its id.
+  static int Row(int type, int owner, int number, const QString& name = QString()) {
+    return Scalar(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, "
+                          "Наименование, GUID) VALUES (%1, %2, %3, '%4', '{' || upper(gen_random_uuid()::text) || "
+                          "'}') RETURNING Код_объекта")
+                      .arg(type)
+                      .arg(owner > 0 ? QString::number(owner) : QString("NULL"))
+                      .arg(number)
+                      .arg(name));
+  }
+  ComPtr<IPowerObject> Load(int id) { return Info->ObjectByID(id); }
+
+  TDBWorkModule Module;
+  ComPtr<TPoInfoSystem> Info;
+};
+
+TEST_F(PowerObjectTest, ANewTrashCanIsInsertedOnceWithItsAuditRow) {
+  ComPtr<IPowerObject> can = Info->AddObject(potTrashCan);
+  EXPECT_TRUE(can->Modified());
+  EXPECT_EQ(can->Id(), -1);
+  EXPECT_EQ(can->OwnerID(), -1);
+  EXPECT_EQ(can->GUID(), "{00000000-0000-0000-0000-000000000000}");
+  can->SetName(QStringLiteral("Корзина"));
+  can->Post();
+
+  EXPECT_GT(can->Id(), 0);
+  EXPECT_FALSE(can->Modified());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1 AND GUID = '%2' AND "
+                           "Код_типа_объекта = 13")
+                       .arg(can->Id())
+                       .arg(can->GUID())),
+            1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Архив_изменений WHERE Пользователь = 'O''Brien' AND "
+                           "Таблица = 'Объект' AND Код_записи = %1")
+                       .arg(can->Id())),
+            1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM История_изменения_владельца"), 0);
+
+  // Nothing changed: the second save writes nothing.
+  can->Post();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 1);
+  // A reload leaves it unmodified.
+  can->Refresh();
+  EXPECT_FALSE(can->Modified());
+  EXPECT_EQ(can->Name(), "Корзина");
+}
+
+TEST_F(PowerObjectTest, AMoveRenumbersTheSiblingsLeftAndRecordsTheFormerOwner) {
+  const int a = Row(kPoFolderType, 0, 1, "A");
+  const int b = Row(kPoFolderType, 0, 2, "B");
+  int atA[5];
+  for (int i = 0; i < 5; ++i) atA[i] = Row(kPoChildType, a, i + 1);
+  Row(kPoChildType, b, 1);
+  Row(kPoChildType, b, 2);
+
+  ComPtr<IPowerObject> moved = Load(atA[2]);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->Number(), 3);
+  EXPECT_EQ(moved->OwnerName(), "A");
+  moved->SetOwnerID(b);
+  EXPECT_EQ(moved->OwnerName(), "B");
+  moved->SetMoveComment(QStringLiteral("Перенос д'Артаньяна"));
+  moved->Post();
+
+  EXPECT_EQ(Scalar(QString("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(atA[3])), 3);
+  EXPECT_EQ(Scalar(QString("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(atA[4])), 4);
+  EXPECT_EQ(Scalar(QString("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(atA[1])), 2);
+  EXPECT_EQ(moved->Number(), 3);
+  EXPECT_EQ(Scalar(QString("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1 AND "
+                           "Код_объекта_владельца = %2")
+                       .arg(atA[2])
+                       .arg(b)),
+            3);
+  QSqlQuery h(testing::Database());
+  ASSERT_TRUE(h.exec("SELECT Код_объекта, Код_бывшего_владельца, Пользователь, Комментарий FROM "
+                     "История_изменения_владельца"));
+  ASSERT_TRUE(h.next());
+  EXPECT_EQ(h.value(0).toInt(), atA[2]);
+  EXPECT_EQ(h.value(1).toInt(), a);
+  EXPECT_EQ(h.value(2).toString(), "O'Brien");
+  EXPECT_EQ(h.value(3).toString(), "Перенос д'Артаньяна");
+  EXPECT_FALSE(h.next());
+}
+
+TEST_F(PowerObjectTest, AMoveFromNoOwnerRecordsNullAndRenumbersNothing) {
+  const int b = Row(kPoFolderType, 0, 1, "B");
+  const int loose = Row(kPoChildType, 0, 7);
+  ComPtr<IPowerObject> o = Load(loose);
+  o->SetOwnerID(b);
+  o->Post();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM История_изменения_владельца WHERE Код_бывшего_владельца IS NULL"), 1);
+  EXPECT_EQ(o->Number(), 0);  // the first child of B (MAX of none + 1 is no number)
+}
+
+TEST_F(PowerObjectTest, TheDesignedFlagGoesDownASubtreeAndUpAnOwnerChain) {
+  const int line = Row(kPoFolderType, 0, 1);
+  const int support = Row(kPoChildType, line, 1);
+  const int leaf = Row(kPoChildType, support, 1);
+  const int other = Row(kPoChildType, 0, 2);
+
+  ComPtr<IPowerObject> l = Load(line);
+  l->SetIsDesigned(true);
+  l->Post();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект WHERE В_проекте"), 3);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE В_проекте AND Код_объекта = %1").arg(other)), 0);
+
+  ComPtr<IPowerObject> x = Load(leaf);
+  EXPECT_TRUE(x->IsDesigned());
+  x->SetIsDesigned(false);
+  x->Post();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект WHERE В_проекте"), 0);
+}
+
+TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
+  ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
+  o->SetName(QStringLiteral("Опора"));
+  dynamic_cast<TPoKindObject*>(Impl(o))->Value = -5;
+  EXPECT_ANY_THROW(o->Post());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 0);
+  EXPECT_EQ(o->Id(), -1);
+  EXPECT_EQ(o->GUID(), "{00000000-0000-0000-0000-000000000000}");
+  EXPECT_TRUE(o->Modified());
+  EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
+
+  // A retry after the value is mended inserts the object once.
+  dynamic_cast<TPoKindObject*>(Impl(o))->Value = 5;
+  o->Post();
+  EXPECT_GT(o->Id(), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 1);
+  EXPECT_EQ(Scalar(QString("SELECT Значение FROM Тестовый_вид WHERE Код_вида = %1").arg(o->Id())), 5);
+}
+
+TEST_F(PowerObjectTest, ACancelledInnerLevelFailsTheSave) {
+  ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
+  dynamic_cast<TPoKindObject*>(Impl(o))->QuietInnerFailure = true;
+  try {
+    o->Post();
+    ADD_FAILURE() << "the save reported success";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), NestedTransactionCancelledText());
+  }
+  EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 0);
+  EXPECT_EQ(o->Id(), -1);
+  EXPECT_TRUE(o->Modified());
+}
+
+TEST_F(PowerObjectTest, ASaveOfAnObjectWhoseRowVanishedFailsNamingIt) {
+  const int id = Row(kPoChildType, 0, 1);
+  ComPtr<IPowerObject> o = Load(id);
+  Exec(QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(id));
+  o->SetName(QStringLiteral("новое"));
+  try {
+    o->Post();
+    ADD_FAILURE() << "the save reported success";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QString::number(id))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
+}
+
+TEST_F(PowerObjectTest, GenericProperties) {
+  const int owner = Row(kPoFolderType, 0, 1, "Владелец");
+  const int id = Row(kPoChildType, owner, 4, "Объект");
+  Exec(QString("UPDATE Объект SET Альтернативное_наименование = 'Другое' WHERE Код_объекта = %1").arg(id));
+  ComPtr<IPowerObject> o = Load(id);
+  ASSERT_FALSE(o->Modified());
+
+  struct TCase {
+    TVariant Selector;
+    TVariant Expected;
+  };
+  const TCase cases[] = {
+      {TVariant(QStringLiteral("Альтернативное имя")), TVariant(QStringLiteral("Другое"))},
+      {TVariant(QStringLiteral("Наименование")), TVariant(QStringLiteral("Объект"))},
+      {TVariant(int32_t(0)), TVariant(int32_t(id))},
+      {TVariant(QStringLiteral("Наименование_владельца")), TVariant(QStringLiteral("Владелец"))},
+      {TVariant(QStringLiteral("Порядковый_номер")), TVariant(int32_t(4))},
+      {TVariant(QStringLiteral("Удалён")), TVariant(false)},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(o->Properties(c.Selector).ToString(), c.Expected.ToString());
+  EXPECT_TRUE(o->Properties(QStringLiteral("Альтернативное_наименование")).IsEmpty());
+  EXPECT_TRUE(o->Properties(int32_t(17)).IsEmpty());
+  EXPECT_EQ(o->PropertyNames(17), QString());
+  EXPECT_EQ(o->PropertyCount(), 17);
+  EXPECT_EQ(GetPropertyIndex(o.get(), TVariant(2.0)), -1);
+  EXPECT_EQ(GetPropertyIndex(o.get(), TVariant(QStringLiteral("наименование"))), -1);
+
+  // Index 0 changes nothing but marks the object modified.
+  o->SetProperties(TVariant(int32_t(0)), TVariant(int32_t(99)));
+  EXPECT_EQ(o->Id(), id);
+  EXPECT_TRUE(o->Modified());
+
+  // The sequence number is written at once, without a save.
+  o->Refresh();
+  o->SetProperties(TVariant(QStringLiteral("Порядковый_номер")), TVariant(int32_t(9)));
+  EXPECT_EQ(Scalar(QString("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(id)), 9);
+
+  // A value that does not convert fails and leaves the flag as it was.
+  o->Refresh();
+  EXPECT_ANY_THROW(o->SetProperties(TVariant(QStringLiteral("Код_ДУ")), TVariant(QStringLiteral("abc"))));
+  EXPECT_FALSE(o->Modified());
+  o->SetProperties(TVariant(QStringLiteral("Балансовая_стоимость")), TVariant(QStringLiteral("12,5")));
+  EXPECT_DOUBLE_EQ(o->BalanceValue(), 12.5);
+
+  // Plain setters mark only a change, case counting.
+  o->Refresh();
+  o->SetName(QStringLiteral("Объект"));
+  EXPECT_FALSE(o->Modified());
+  o->SetName(QStringLiteral("объект"));
+  EXPECT_TRUE(o->Modified());
+}
+
+TEST_F(PowerObjectTest, OwnerChangesRefusedFoundAndIntoTheTrashCan) {
+  const int can = Row(potTrashCan, 0, 1, "Корзина");
+  const int top = Row(kPoFolderType, 0, 2, "Верх");
+  const int below = Row(kPoChildType, top, 1, "Низ");
+  ComPtr<IPowerObject> t = Load(top);
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    answers.Answer(ui::mrOk);
+    t->SetOwnerID(below);
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("\"Низ\", являющийся его потомком")));
+    t->SetOwnerID(top);
+    EXPECT_EQ(answers.Questions().size(), 2);
+  }
+  EXPECT_EQ(t->OwnerID(), 0);
+  EXPECT_FALSE(t->Modified());
+
+  t->SetOwnerID(123456);
+  EXPECT_EQ(t->OwnerName(), "<не найден>");
+  EXPECT_TRUE(t->Modified());
+  t->SetOwnerID(can);
+  EXPECT_TRUE(t->Deleted());
+  EXPECT_EQ(t->OwnerName(), "Корзина");
+  t->Post();
+  EXPECT_TRUE(Load(top)->Deleted());
+}
+
+TEST_F(PowerObjectTest, ChildrenAndUnits) {
+  const int owner = Row(kPoFolderType, 0, 1);
+  const int c2 = Row(kPoChildType, owner, 2);
+  const int c1 = Row(kPoChildType, owner, 1);
+  const int other = Row(kPoFolderType, owner, 3);
+  ComPtr<IPowerObject> o = Load(owner);
+  EXPECT_EQ(o->ChildrenCount(PowerObjectTypesConstants(0)), 3);
+  EXPECT_EQ(o->ChildrenCount(PowerObjectTypesConstants(kPoChildType)), 2);
+  EXPECT_THROW(o->ChildrenIDs(PowerObjectTypesConstants(0), 0), EObjectListIndexError);
+  o->RefreshChildren();
+  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(0), 0), c1);
+  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kPoChildType), 1), c2);
+  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kPoFolderType), 0), other);
+  EXPECT_EQ(o->Children(PowerObjectTypesConstants(0), 2)->Id(), other);
+  EXPECT_EQ(o->CalculateUnits(), 0.0);
+  EXPECT_EQ(o->UnomID(), 0);
+
+  ComPtr<IPowerObject> added = o->AddChild(PowerObjectTypesConstants(kPoChildType));
+  EXPECT_EQ(added->OwnerID(), owner);
+  EXPECT_EQ(added->Id(), -1);
+}
+
+TEST_F(PowerObjectTest, ByNameThroughDispatch) {
+  ComPtr<IPowerObject> o = Info->AddObject(potTrashCan);
+  IDispatch* d = o.get();
+  OleSetProperty(d, QStringLiteral("Name"), TVariant(QStringLiteral("Корзина 1")));
+  EXPECT_EQ(OleGetProperty(d, QStringLiteral("Name")).ToString(), "Корзина 1");
+  OleCallMethod(d, QStringLiteral("Post"));
+  const int id = OleGetProperty(d, QStringLiteral("Id")).ToInteger();
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(OleGetProperty(d, QStringLiteral("Properties"), {TVariant(QStringLiteral("Наименование"))}).ToString(),
+            "Корзина 1");
+  EXPECT_FALSE(OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(int32_t(potTrashCan))}).ToBoolean());
+  EXPECT_TRUE(OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(int32_t(kPoChildType))}).ToBoolean());
+  // A member of a later part fails clearly.
+  EXPECT_THROW(OleCallMethod(d, QStringLiteral("GetTopParent")), Exception);
+
+  // Refresh of an id without a row: the object reads as none.
+  Exec(QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(id));
+  OleCallMethod(d, QStringLiteral("Refresh"));
+  EXPECT_EQ(OleGetProperty(d, QStringLiteral("Id")).ToInteger(), 0);
+  EXPECT_EQ(o->GUID(), "{00000000-0000-0000-0000-000000000000}");
+}
+
+TEST_F(PowerObjectTest, HandleReachesTheObjectForItsGUID) {
+  ComPtr<IPowerObject> o = Info->AddObject(potTrashCan);
+  SetPowerObjectGUID(o.get(), QStringLiteral("{12345678-1234-1234-1234-123456789ABC}"));
+  EXPECT_EQ(o->GUID(), "{12345678-1234-1234-1234-123456789ABC}");
+  EXPECT_THROW(SetPowerObjectGUID(o.get(), QStringLiteral("nonsense")), EConvertError);
+  EXPECT_THROW(AutomationHandles().Find<TPowerObject>(uint32_t(o->Handle()) + 100000u), EInvalidHandle);
+}
+
+TEST_F(PowerObjectTest, SimpleObjectSavesInOneLevelAndTakesItsKey) {
+  const int a = Row(kPoFolderType, 0, 1, "A");
+  const int b = Row(kPoFolderType, 0, 2, "B");
+  const int s1 = Row(kPoChildType, a, 1);
+  const int s2 = Row(kPoChildType, a, 2);
+  TGUID none;
+  TSimplePowerObject fresh(-1, kPoChildType, b, 1, QStringLiteral("Новый"), none);
+  fresh.Post();
+  EXPECT_GT(fresh.ID(), 0);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Архив_изменений WHERE Код_записи = %1").arg(fresh.ID())), 1);
+
+  TSimplePowerObject moved(s1);
+  EXPECT_EQ(moved.OwnerID(), a);
+  moved.SetOwnerID(b);
+  moved.Post();
+  EXPECT_EQ(Scalar(QString("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(s2)), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM История_изменения_владельца WHERE Код_бывшего_владельца = %1").arg(a)),
+            1);
+
+  TSimplePowerObject owner(b);
+  owner.RefreshChildrenByType(kPoChildType);
+  EXPECT_EQ(owner.ChildrenCount(), 2);
+  EXPECT_THROW(owner.Child(2), EObjectListIndexError);
+
+  // A simple object converts to and from the automation object.
+  ComPtr<IPowerObject> o = Load(s1);
+  std::unique_ptr<TSimplePowerObject> simple = Impl(o)->GetSimplePowerObject();
+  EXPECT_EQ(simple->ID(), s1);
+  simple->SetName(QStringLiteral("Переименован"));
+  Impl(o)->Assign(*simple);
+  EXPECT_EQ(o->Name(), "Переименован");
+  EXPECT_TRUE(o->Modified());
+
+  fresh.Delete();
+  EXPECT_EQ(fresh.ID(), 0);
+}
+
+TEST(PowerObjectRegistration, InternalApartmentClassesByTheInterfaceRule) {
+  RegisterPowerObjectClasses();
+  RegisterPowerObjectClasses();
+  struct TCase {
+    TGUID ClassID;
+    const char* Name;
+  } cases[] = {{"{64110071-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerObject"},
+               {"{641100A1-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerTrashCan"}};
+  for (const TCase& c : cases) {
+    int found = 0;
+    for (TComObjectFactory* f : ComClassManager().Factories())
+      if (f->ClassID() == c.ClassID) ++found;
+    ASSERT_EQ(found, 1) << c.Name;
+    TComObjectFactory* f = ComClassManager().GetFactoryFromClassID(c.ClassID);
+    EXPECT_EQ(f->ClassName(), QString::fromLatin1(c.Name));
+    EXPECT_EQ(f->Instancing(), ciInternal);
+    EXPECT_EQ(f->ThreadingModel(), tmApartment);
+    EXPECT_THROW(CreateComObject(c.ClassID), Exception) << c.Name;
+  }
+  EXPECT_EQ(CoClassID(IPowerTrashCan::IID), "{641100A1-170B-11D7-A13A-0050BF5A903A}"_guid);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,29 @@
+#include "objects/model/registration.h"
+
+#include <mutex>
+
+#include "objects/model/power_object.h"
+#include "objects/model/power_trash_can.h"
+#include "platform/automation/factory.h"
+
+namespace tavex {
+
+namespace {
+
+template <class T, class I>
+void RegisterPowerClass(const QString& ClassName, const QString& Description) {
+  RegisterAutoObjectFactory<T>(CoClassID(I::IID), ClassName, Description, I::IID, TGUID(), ciInternal, tmApartment);
+}
+
+}  // namespace
+
+void RegisterPowerObjectClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterPowerClass<TPowerObject, IPowerObject>(QStringLiteral("PowerObject"),
+                                                   QStringLiteral("Объект электрических сетей"));
+    RegisterPowerClass<TPowerTrashCan, IPowerTrashCan>(QStringLiteral("PowerTrashCan"), QStringLiteral("Корзина"));
+  });
+}
+
+}  // namespace tavex

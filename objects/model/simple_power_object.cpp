@@ -1,0 +1,155 @@
+#include "objects/model/simple_power_object.h"
+
+#include "db/module/work_module.h"
+#include "db/statements/obj_modify_query.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "objects/model/object_rows.h"
+#include "objects/model/power_object.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+
+namespace {
+
+// A query of its own on the main connection, with the module's table-name
+// rewrite on open.
+std::unique_ptr<TADOQuery> SimpleObjectQuery() {
+  TDBWorkModule& module = ObjectsModule();
+  auto q = std::make_unique<TADOQuery>();
+  q->SetConnection(module.ADOConnection());
+  q->BeforeOpen = [&module](TCustomADODataSet& ds) { module.ShortenQueryIdent(ds); };
+  return q;
+}
+
+}  // namespace
+
+TSimplePowerObject::TSimplePowerObject(int32_t ID) : FID(ID) { Refresh(); }
+
+TSimplePowerObject::TSimplePowerObject(int32_t ID, int32_t ObjectTypeID, int32_t ParentObjectID, int32_t Number,
+                                       const QString& Name, const TGUID& GUID)
+    : FID(ID), FGUID(GUID), FName(Name), FObjectTypeID(ObjectTypeID), FParentObjectID(ParentObjectID),
+      FNumber(Number) {}
+
+TSimplePowerObject::~TSimplePowerObject() = default;
+
+void TSimplePowerObject::SetOwnerID(int32_t Value) {
+  if (Value == FParentObjectID) return;
+  FOldParentObjectID = FParentObjectID;
+  FParentObjectID = Value;
+}
+
+void TSimplePowerObject::SetNumber(int32_t Value) {
+  if (Value == FNumber) return;
+  FNumber = Value;
+  WriteObjectNumber(FID, Value);
+}
+
+void TSimplePowerObject::Refresh() {
+  auto q = SimpleObjectQuery();
+  OpenObjectQuery(*q, QStringLiteral("SELECT * FROM Объект WHERE Код_объекта = :ObjectID"),
+                  {{QStringLiteral("ObjectID"), FID}});
+  if (!q->IsEmpty()) {
+    FName = q->FieldByName(QStringLiteral("Наименование")).AsString();
+    const QString guid = q->FieldByName(QStringLiteral("GUID")).AsString();
+    FGUID = guid.isEmpty() ? TGUID() : StringToGUID(guid);
+    FParentObjectID = q->FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger();
+    FObjectTypeID = q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger();
+    FNumber = q->FieldByName(QStringLiteral("Порядковый_номер")).AsInteger();
+    FIsDesigned = q->FieldByName(QStringLiteral("В_проекте")).AsBoolean();
+  }
+  FOldParentObjectID = FParentObjectID;
+}
+
+void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeID) {
+  FChildrenList.clear();
+  auto q = SimpleObjectQuery();
+  QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
+  if (ChildrenTypeID) params << TSQLParameter{QStringLiteral("ChildType"), ChildrenTypeID};
+  OpenObjectQuery(*q, Text, params);
+  for (q->First(); !q->Eof(); q->Next()) {
+    const QString guidText = q->FieldByName(QStringLiteral("GUID")).AsString();
+    auto child = std::make_unique<TSimplePowerObject>(
+        q->FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
+        q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger(),
+        q->FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger(),
+        q->FieldByName(QStringLiteral("Порядковый_номер")).AsInteger(),
+        q->FieldByName(QStringLiteral("Наименование")).AsString(),
+        guidText.isEmpty() ? TGUID() : StringToGUID(guidText));
+    child->FIsDesigned = q->FieldByName(QStringLiteral("В_проекте")).AsBoolean();
+    child->FOldParentObjectID = child->FParentObjectID;
+    child->FPIS = FPIS;
+    FChildrenList.push_back(std::move(child));
+  }
+}
+
+void TSimplePowerObject::RefreshChildren() {
+  LoadChildren(QStringLiteral("SELECT * FROM Объект WHERE Код_объекта_владельца = :ObjectID"), 0);
+}
+
+void TSimplePowerObject::RefreshChildrenByType(int32_t ChildrenTypeID) {
+  LoadChildren(
+      QStringLiteral("SELECT * FROM Объект WHERE Код_типа_объекта = :ChildType AND Код_объекта_владельца = :ObjectID"),
+      ChildrenTypeID);
+}
+
+TSimplePowerObject* TSimplePowerObject::Child(int Index) const {
+  if (Index < 0 || Index >= ChildrenCount())
+    throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
+  return FChildrenList[size_t(Index)].get();
+}
+
+std::unique_ptr<TSimplePowerObject> TSimplePowerObject::OwnerObject() const {
+  auto owner = std::make_unique<TSimplePowerObject>(FParentObjectID);
+  owner->FPIS = FPIS;
+  return owner;
+}
+
+ComPtr<IPowerObject> TSimplePowerObject::GetPowerObject() const {
+  if (!FPIS) throw Exception(QStringLiteral("Объект не связан с информационной системой"));
+  return FPIS->ObjectByID(FID);
+}
+
+void TSimplePowerObject::Delete() {
+  auto q = SimpleObjectQuery();
+  ExecObjectStatement(*q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта = :ObjectID"),
+                      {{QStringLiteral("ObjectID"), FID}});
+  FID = 0;
+}
+
+void TSimplePowerObject::Post() {
+  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
+  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
+  const int32_t id = FID, oldParent = FOldParentObjectID;
+  const TGUID guid = FGUID;
+  const bool isNew = FID < 1;
+  manager->BeginTrans();
+  bool closing = false;
+  try {
+    if (!isNew && FParentObjectID != FOldParentObjectID) {
+      WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
+      RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, FNumber);
+    }
+    FOldParentObjectID = FParentObjectID;
+    // Two rows may not share a GUID: a row without one gets its own.
+    if (FGUID.IsNull()) FGUID = CreateGUID();
+    TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
+    row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
+    row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), FObjectTypeID);
+    row.AddStrAttribute(QStringLiteral("Наименование"), FName);
+    row.AddIntAttribute(QStringLiteral("Порядковый_номер"), FNumber);
+    row.AddStrAttribute(QStringLiteral("GUID"), GUIDToString(FGUID));
+    row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
+    FID = row.Exec(false, true);
+    WriteAuditRow(QStringLiteral("Объект"), FID);
+    closing = true;  // a refused commit has closed the level itself
+    manager->CommitTransOrRaise();
+  } catch (...) {
+    if (!closing) manager->RollbackAll();
+    FID = id;
+    FGUID = guid;
+    FOldParentObjectID = oldParent;
+    throw;
+  }
+}
+
+}  // namespace tavex
