@@ -46,7 +46,8 @@ void LoadRow(const TCatalogue& Catalogue, int32_t ID, R& Record, const QString& 
 QString MappedColumn(const TCatalogue& Catalogue, const char* Field) {
   for (const TColumnMapRow& row : Catalogue.Rows)
     if (row.Field && std::strcmp(row.Field, Field) == 0) return QString::fromUtf8(row.Column);
-  throw EDatabaseError(QStringLiteral("%1: нет столбца поля %2").arg(QString::fromUtf8(Catalogue.Table), QString::fromUtf8(Field)));
+  throw EDatabaseError(
+      QStringLiteral("%1: нет столбца поля %2").arg(QString::fromUtf8(Catalogue.Table), QString::fromUtf8(Field)));
 }
 
 void LoadDescription(const QString& Text, int32_t ID, QString& Description) {
@@ -56,22 +57,21 @@ void LoadDescription(const QString& Text, int32_t ID, QString& Description) {
 
 }  // namespace catalogue_loaders
 
-using namespace catalogue_loaders;
-
-#define TAVEX_DEFINE_LOADER(Loader, Record)                      \
-  void Loader(int32_t ID, Record& Rec) {                         \
-    static const TCatalogue& catalogue = LoaderCatalogue(#Loader); \
-    LoadRow(catalogue, ID, Rec);                                 \
+#define TAVEX_DEFINE_LOADER(Loader, Record)                                           \
+  void Loader(int32_t ID, Record& Rec) {                                              \
+    static const TCatalogue& catalogue = catalogue_loaders::LoaderCatalogue(#Loader); \
+    catalogue_loaders::LoadRow(catalogue, ID, Rec);                                   \
   }
 TAVEX_CATALOGUE_LOADERS(TAVEX_DEFINE_LOADER)
 #undef TAVEX_DEFINE_LOADER
 
 void LoadFuseHolderTypeRecord(int32_t ID, FuseHolderTypeRecord& Rec) {
-  static const TCatalogue& catalogue = LoaderCatalogue("LoadFuseHolderTypeRecord");
+  static const TCatalogue& catalogue = catalogue_loaders::LoaderCatalogue("LoadFuseHolderTypeRecord");
   QStringList items;
   for (const TColumnMapRow& row : catalogue.Rows)
-    if (row.Field) items << QStringLiteral("t.%1 AS %2").arg(QString::fromUtf8(row.Column), QString::fromUtf8(row.Field));
-  TCallQuery q(QString::fromUtf8(catalogue.Table));
+    if (row.Field)
+      items << QStringLiteral("t.%1 AS %2").arg(QString::fromUtf8(row.Column), QString::fromUtf8(row.Field));
+  catalogue_loaders::TCallQuery q(QString::fromUtf8(catalogue.Table));
   if (!q.OpenByID(QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                       QString::fromUtf8(catalogue.Table) + QStringLiteral(" t WHERE t.") +
                       QString::fromUtf8(catalogue.Key) + QStringLiteral(" = :ID"),
@@ -83,73 +83,74 @@ void LoadFuseHolderTypeRecord(int32_t ID, FuseHolderTypeRecord& Rec) {
     if (alias == QLatin1String("UnomID"))
       Rec.UnomID = q.FieldByName(alias).AsInteger();
     else
-      ReadColumn(q, alias, row.Field, Rec);
+      catalogue_loaders::ReadColumn(q, alias, row.Field, Rec);
   }
 }
 
 void LoadWorkTypeRecord(int32_t ID, WorkTypeRecord& Rec) {
-  static const TCatalogue& catalogue = LoaderCatalogue("LoadWorkTypeRecord");
-  TCallQuery q(QString::fromUtf8(catalogue.Table));
+  static const TCatalogue& catalogue = catalogue_loaders::LoaderCatalogue("LoadWorkTypeRecord");
+  catalogue_loaders::TCallQuery q(QString::fromUtf8(catalogue.Table));
   // The sub-works are counted in the same statement.
-  if (!q.OpenByID(KeyedSelect(catalogue, QStringLiteral(", (SELECT Count(*) FROM Справочник_подработ s WHERE "
-                                                         "s.Код_вида_работы = t.Код_вида_работы) AS SubworkCount")),
+  if (!q.OpenByID(catalogue_loaders::KeyedSelect(
+                      catalogue, QStringLiteral(", (SELECT Count(*) FROM Справочник_подработ s WHERE "
+                                                "s.Код_вида_работы = t.Код_вида_работы) AS SubworkCount")),
                   ID))
     return;
-  ReadMappedColumns(catalogue, q, Rec);
-  ReadColumn(q, QStringLiteral("SubworkCount"), "SubworkCount", Rec);
+  catalogue_loaders::ReadMappedColumns(catalogue, q, Rec);
+  catalogue_loaders::ReadColumn(q, QStringLiteral("SubworkCount"), "SubworkCount", Rec);
 }
 
 void LoadMeasurandLimitRecord(int32_t ID, MeasurandLimitRecord& Rec) {
-  static const TCatalogue& catalogue = LoaderCatalogue("LoadMeasurandLimitRecord");
-  static const TCatalogue& measurands = LoaderCatalogue("LoadMeasurandTypeRecord");
+  static const TCatalogue& catalogue = catalogue_loaders::LoaderCatalogue("LoadMeasurandLimitRecord");
+  static const TCatalogue& measurands = catalogue_loaders::LoaderCatalogue("LoadMeasurandTypeRecord");
   // The units of the two measurands come with the row.
   const QString table = QString::fromUtf8(measurands.Table);
   const QString key = QString::fromUtf8(measurands.Key);
-  const QString unit = MappedColumn(measurands, "MeasureUnit");
+  const QString unit = catalogue_loaders::MappedColumn(measurands, "MeasureUnit");
   const QString extra = QStringLiteral(", mn.%1 AS MinMeasurandUnit, mx.%1 AS MaxMeasurandUnit").arg(unit);
   const QString joins = QStringLiteral(" LEFT JOIN %1 mn ON mn.%2 = t.%3 LEFT JOIN %1 mx ON mx.%2 = t.%4")
-                            .arg(table, key, MappedColumn(catalogue, "MinMeasurandID"),
-                                 MappedColumn(catalogue, "MaxMeasurandID"));
-  TCallQuery q(QString::fromUtf8(catalogue.Table));
-  if (!q.OpenByID(KeyedSelect(catalogue, extra, joins), ID)) return;
-  ReadMappedColumns(catalogue, q, Rec);
-  ReadColumn(q, QStringLiteral("MinMeasurandUnit"), "MinMeasurandStr", Rec);
-  ReadColumn(q, QStringLiteral("MaxMeasurandUnit"), "MaxMeasurandStr", Rec);
+                            .arg(table, key, catalogue_loaders::MappedColumn(catalogue, "MinMeasurandID"),
+                                 catalogue_loaders::MappedColumn(catalogue, "MaxMeasurandID"));
+  catalogue_loaders::TCallQuery q(QString::fromUtf8(catalogue.Table));
+  if (!q.OpenByID(catalogue_loaders::KeyedSelect(catalogue, extra, joins), ID)) return;
+  catalogue_loaders::ReadMappedColumns(catalogue, q, Rec);
+  catalogue_loaders::ReadColumn(q, QStringLiteral("MinMeasurandUnit"), "MinMeasurandStr", Rec);
+  catalogue_loaders::ReadColumn(q, QStringLiteral("MaxMeasurandUnit"), "MaxMeasurandStr", Rec);
 }
 
 void LoadMeterTypeRecord(int32_t ID, MeterTypeRecord& Rec) {
-  static const TCatalogue& catalogue = LoaderCatalogue("LoadMeterTypeRecord");
-  TCallQuery q(QString::fromUtf8(catalogue.Table));
-  SetStatement(q, TSQLStatement{KeyedSelect(catalogue), {{QStringLiteral("ID"), QVariant(ID)}}});
+  static const TCatalogue& catalogue = catalogue_loaders::LoaderCatalogue("LoadMeterTypeRecord");
+  catalogue_loaders::TCallQuery q(QString::fromUtf8(catalogue.Table));
+  SetStatement(q, TSQLStatement{catalogue_loaders::KeyedSelect(catalogue), {{QStringLiteral("ID"), QVariant(ID)}}});
   try {
     q.Open();
   } catch (const Exception&) {
-    TDBWorkModule& module = Module();
+    TDBWorkModule& module = catalogue_loaders::Module();
     q.BeforeOpen = [&module](TCustomADODataSet& DataSet) { module.ShortenQueryIdent(DataSet); };
     q.Open();
   }
-  for (q.First(); !q.Eof(); q.Next()) ReadMappedColumns(catalogue, q, Rec);
+  for (q.First(); !q.Eof(); q.Next()) catalogue_loaders::ReadMappedColumns(catalogue, q, Rec);
 }
 
 void LoadPowerSwitchTypeRecord(int32_t ID, int32_t ObjectType, PowerSwitchTypeRecord& Rec) {
-  if (const TCatalogue* catalogue = PowerSwitchCatalogue(ObjectType)) LoadRow(*catalogue, ID, Rec);
+  if (const TCatalogue* catalogue = PowerSwitchCatalogue(ObjectType)) catalogue_loaders::LoadRow(*catalogue, ID, Rec);
 }
 
 void LoadTransformer3WTypeRecord(int32_t ObjectType, int32_t ID, Transformer3WTypeRecord& Rec) {
-  if (const TCatalogue* catalogue = Transformer3WCatalogue(ObjectType)) LoadRow(*catalogue, ID, Rec);
+  if (const TCatalogue* catalogue = Transformer3WCatalogue(ObjectType)) catalogue_loaders::LoadRow(*catalogue, ID, Rec);
 }
 
 void LoadTransTappingSchemeRecord(int32_t ObjectType, int32_t ID, TransTappingSchemeRecord& Rec) {
-  if (const TCatalogue* catalogue = TappingSchemeCatalogue(ObjectType)) LoadRow(*catalogue, ID, Rec);
+  if (const TCatalogue* catalogue = TappingSchemeCatalogue(ObjectType)) catalogue_loaders::LoadRow(*catalogue, ID, Rec);
 }
 
 void LoadMuffTypeDescription(int32_t ID, QString& Description) {
-  LoadDescription(QStringLiteral("SELECT Описание FROM Справочник_типов_муфт WHERE Код_типа_муфты = :ID"), ID,
-                  Description);
+  catalogue_loaders::LoadDescription(
+      QStringLiteral("SELECT Описание FROM Справочник_типов_муфт WHERE Код_типа_муфты = :ID"), ID, Description);
 }
 
 void LoadMuffDimensionDescription(int32_t ID, QString& Description) {
-  LoadDescription(
+  catalogue_loaders::LoadDescription(
       QStringLiteral("SELECT Описание FROM Справочник_типоразмеров_муфт WHERE Код_типоразмера_муфты = :ID"), ID,
       Description);
 }

@@ -18,51 +18,51 @@ namespace tavex {
 class TCustomADODataSet;
 
 #define TAVEX_CATALOGUE_LOADER(Loader, Record) void Loader(int32_t ID, Record& Rec);
-#define TAVEX_CATALOGUE_LOADERS(X)                                 \
-  X(LoadDisconnectorTypeRecord, DisconnectorTypeRecord)             \
-  X(LoadKnifeSwitchTypeRecord, KnifeSwitchTypeRecord)               \
-  X(LoadContactorTypeRecord, ContactorTypeRecord)                   \
-  X(LoadSolenoidStarterTypeRecord, SolenoidStarterTypeRecord)       \
-  X(LoadCapacitorTypeRecord, CapacitorTypeRecord)                   \
-  X(LoadArmatureTypeRecord, ArmatureTypeRecord)                     \
-  X(LoadDischargerTypeRecord, DischargerTypeRecord)                 \
-  X(LoadPreventerTypeRecord, PreventerTypeRecord)                   \
-  X(LoadEarthingReactorTypeRecord, EarthingReactorTypeRecord)       \
+#define TAVEX_CATALOGUE_LOADERS(X)                                    \
+  X(LoadDisconnectorTypeRecord, DisconnectorTypeRecord)               \
+  X(LoadKnifeSwitchTypeRecord, KnifeSwitchTypeRecord)                 \
+  X(LoadContactorTypeRecord, ContactorTypeRecord)                     \
+  X(LoadSolenoidStarterTypeRecord, SolenoidStarterTypeRecord)         \
+  X(LoadCapacitorTypeRecord, CapacitorTypeRecord)                     \
+  X(LoadArmatureTypeRecord, ArmatureTypeRecord)                       \
+  X(LoadDischargerTypeRecord, DischargerTypeRecord)                   \
+  X(LoadPreventerTypeRecord, PreventerTypeRecord)                     \
+  X(LoadEarthingReactorTypeRecord, EarthingReactorTypeRecord)         \
   X(LoadCurrentLimitReactorTypeRecord, CurrentLimitReactorTypeRecord) \
-  X(LoadShuntReactorTypeRecord, ShuntReactorTypeRecord)             \
-  X(LoadRFFilterTypeRecord, RFFilterTypeRecord)                     \
-  X(LoadDamperTypeRecord, DamperTypeRecord)                         \
-  X(LoadGuardRingTypeRecord, GuardRingTypeRecord)                   \
-  X(LoadDefenceTypeRecord, DefenceTypeRecord)                       \
-  X(LoadDefenceServiceGroupRecord, DefenceServiceGroupRecord)       \
-  X(LoadConsumingObjectTypeRecord, ConsumingObjectTypeRecord)       \
-  X(LoadFanTypeRecord, OilPumpTypeRecord)                           \
-  X(LoadOilPumpTypeRecord, OilPumpTypeRecord)                       \
-  X(LoadOilCleanerTypeRecord, OilPumpTypeRecord)                    \
-  X(LoadRadiatorTypeRecord, RadiatorTypeRecord)                     \
-  X(LoadSupportBaseTypeRecord, SupportBaseTypeRecord)               \
-  X(LoadSwitchTypeRecord, SwitchTypeRecord)                         \
-  X(LoadMeasurandTypeRecord, MeasurandTypeRecord)                   \
-  X(LoadSyncGeneratorTypeRecord, SyncGeneratorTypeRecord)           \
-  X(LoadSyncCompensatorTypeRecord, SyncCompensatorTypeRecord)       \
-  X(LoadSyncMotorTypeRecord, SyncMotorTypeRecord)                   \
-  X(LoadAsyncMotorTypeRecord, AsyncMotorTypeRecord)                 \
-  X(LoadOilTypeRecord, OilTypeRecord)                               \
-  X(LoadSupportTypeRecord, SupportTypeRecord)                       \
-  X(LoadOilInputTypeRecord, OilInputTypeRecord)                     \
-  X(LoadCableTypeRecord, CableTypeRecord)                           \
-  X(LoadRopeTypeRecord, RopeTypeRecord)                             \
-  X(LoadAnchorPlateTypeRecord, AnchorPlateTypeRecord)               \
-  X(LoadRigelTypeRecord, RigelTypeRecord)                           \
-  X(LoadPostTypeRecord, PostTypeRecord)                             \
-  X(LoadCellTypeRecord, CellTypeRecord)                             \
-  X(LoadSolidInputTypeRecord, SolidInputTypeRecord)                 \
-  X(LoadTransformer2WTypeRecord, Transformer2WTypeRecord)           \
-  X(LoadLinearControlTypeRecord, LinearControlTypeRecord)           \
-  X(LoadAccurCurrentTransRecord, AccurCurrentTransRecord)           \
-  X(LoadCurrentTransTypeRecord, CurrentTransTypeRecord)             \
-  X(LoadVoltageTransTypeRecord, VoltageTransTypeRecord)             \
-  X(LoadWireTypeRecord, WireTypeRecord)                             \
+  X(LoadShuntReactorTypeRecord, ShuntReactorTypeRecord)               \
+  X(LoadRFFilterTypeRecord, RFFilterTypeRecord)                       \
+  X(LoadDamperTypeRecord, DamperTypeRecord)                           \
+  X(LoadGuardRingTypeRecord, GuardRingTypeRecord)                     \
+  X(LoadDefenceTypeRecord, DefenceTypeRecord)                         \
+  X(LoadDefenceServiceGroupRecord, DefenceServiceGroupRecord)         \
+  X(LoadConsumingObjectTypeRecord, ConsumingObjectTypeRecord)         \
+  X(LoadFanTypeRecord, OilPumpTypeRecord)                             \
+  X(LoadOilPumpTypeRecord, OilPumpTypeRecord)                         \
+  X(LoadOilCleanerTypeRecord, OilPumpTypeRecord)                      \
+  X(LoadRadiatorTypeRecord, RadiatorTypeRecord)                       \
+  X(LoadSupportBaseTypeRecord, SupportBaseTypeRecord)                 \
+  X(LoadSwitchTypeRecord, SwitchTypeRecord)                           \
+  X(LoadMeasurandTypeRecord, MeasurandTypeRecord)                     \
+  X(LoadSyncGeneratorTypeRecord, SyncGeneratorTypeRecord)             \
+  X(LoadSyncCompensatorTypeRecord, SyncCompensatorTypeRecord)         \
+  X(LoadSyncMotorTypeRecord, SyncMotorTypeRecord)                     \
+  X(LoadAsyncMotorTypeRecord, AsyncMotorTypeRecord)                   \
+  X(LoadOilTypeRecord, OilTypeRecord)                                 \
+  X(LoadSupportTypeRecord, SupportTypeRecord)                         \
+  X(LoadOilInputTypeRecord, OilInputTypeRecord)                       \
+  X(LoadCableTypeRecord, CableTypeRecord)                             \
+  X(LoadRopeTypeRecord, RopeTypeRecord)                               \
+  X(LoadAnchorPlateTypeRecord, AnchorPlateTypeRecord)                 \
+  X(LoadRigelTypeRecord, RigelTypeRecord)                             \
+  X(LoadPostTypeRecord, PostTypeRecord)                               \
+  X(LoadCellTypeRecord, CellTypeRecord)                               \
+  X(LoadSolidInputTypeRecord, SolidInputTypeRecord)                   \
+  X(LoadTransformer2WTypeRecord, Transformer2WTypeRecord)             \
+  X(LoadLinearControlTypeRecord, LinearControlTypeRecord)             \
+  X(LoadAccurCurrentTransRecord, AccurCurrentTransRecord)             \
+  X(LoadCurrentTransTypeRecord, CurrentTransTypeRecord)               \
+  X(LoadVoltageTransTypeRecord, VoltageTransTypeRecord)               \
+  X(LoadWireTypeRecord, WireTypeRecord)                               \
   X(LoadWireParamRecord, WireParamRecord)
 // The loaders of one catalogue each.
 TAVEX_CATALOGUE_LOADERS(TAVEX_CATALOGUE_LOADER)

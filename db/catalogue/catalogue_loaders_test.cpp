@@ -161,8 +161,7 @@ TLoaderCheck Plain(void (*Load)(int32_t, R&)) {
 
 // The object type whose catalogue this is in a family.
 template <size_t N>
-int32_t KindOf(const TCatalogue& Catalogue, const std::array<int32_t, N>& Kinds,
-               const TCatalogue* (*Family)(int32_t)) {
+int32_t KindOf(const TCatalogue& Catalogue, const std::array<int32_t, N>& Kinds, const TCatalogue* (*Family)(int32_t)) {
   for (const int32_t kind : Kinds)
     if (Family(kind) == &Catalogue) return kind;
   ADD_FAILURE() << "no kind for " << Catalogue.Table;
@@ -202,8 +201,10 @@ QHash<QString, TLoaderCheck> LoaderChecks() {
 
 class CatalogueLoadersTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db); }
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
   void SetUp() override {
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
@@ -228,9 +229,10 @@ TEST_F(CatalogueLoadersTest, EveryLoaderFillsEveryMappedField) {
 }
 
 TEST_F(CatalogueLoadersTest, SameRecordTwiceAndMissingKeysKeepTheRecord) {
-  const int id = Exec("INSERT INTO Справочник_разъединителей (Описание, Unom, Inom, Тип_привода_гл_нож, "
-                      "Период_капремонта) VALUES ('РЛНД-10/400', 10, 400, 'ПР-01', 6) RETURNING "
-                      "Код_типа_разъединителя")
+  const int id = Exec(
+                     "INSERT INTO Справочник_разъединителей (Описание, Unom, Inom, Тип_привода_гл_нож, "
+                     "Период_капремонта) VALUES ('РЛНД-10/400', 10, 400, 'ПР-01', 6) RETURNING "
+                     "Код_типа_разъединителя")
                      .toInt();
   DisconnectorTypeRecord first, second;
   LoadDisconnectorTypeRecord(id, first);
@@ -239,14 +241,14 @@ TEST_F(CatalogueLoadersTest, SameRecordTwiceAndMissingKeysKeepTheRecord) {
   EXPECT_EQ(first.Description, "РЛНД-10/400");
   EXPECT_EQ(first.Inom, 400);
   EXPECT_EQ(first.Weight, 0) << "NULL reads as zero";
-  for (const int missing : {0, -1, id + 1})
-    LoadDisconnectorTypeRecord(missing, second);
+  for (const int missing : {0, -1, id + 1}) LoadDisconnectorTypeRecord(missing, second);
   ExpectSameRecords(first, second);
 }
 
 TEST_F(CatalogueLoadersTest, SwitchKindsPickTheirTable) {
-  const int oil = Exec("INSERT INTO Справочник_масляных_выключателей (Описание, Unom, Масса_масла, "
-                       "Является_маломасляным) VALUES ('ВМП-10', 10, 12.5, true) RETURNING Код_типа_выключателя")
+  const int oil = Exec(
+                      "INSERT INTO Справочник_масляных_выключателей (Описание, Unom, Масса_масла, "
+                      "Является_маломасляным) VALUES ('ВМП-10', 10, 12.5, true) RETURNING Код_типа_выключателя")
                       .toInt();
   PowerSwitchTypeRecord record;
   record.Description = "прежнее";
@@ -263,9 +265,10 @@ TEST_F(CatalogueLoadersTest, SwitchKindsPickTheirTable) {
 }
 
 TEST_F(CatalogueLoadersTest, SplitWindingTransformersReadTheirLowWindings) {
-  const int id = Exec("INSERT INTO Справочник_тр_расщ_обм (Описание, Unom_ВН, Unom_НН1, Unom_НН2, Uк_ВН_НН1, "
-                      "Uк_ВН_НН2, Uк_НН1_НН2, Потери_КЗ_НН1_НН2) VALUES ('ТРДН-25000/110', 115, 6.3, 10.5, 10.5, "
-                      "10.6, 30, 120) RETURNING Код_типа_трансформатора")
+  const int id = Exec(
+                     "INSERT INTO Справочник_тр_расщ_обм (Описание, Unom_ВН, Unom_НН1, Unom_НН2, Uк_ВН_НН1, "
+                     "Uк_ВН_НН2, Uк_НН1_НН2, Потери_КЗ_НН1_НН2) VALUES ('ТРДН-25000/110', 115, 6.3, 10.5, 10.5, "
+                     "10.6, 30, 120) RETURNING Код_типа_трансформатора")
                      .toInt();
   Transformer3WTypeRecord record;
   LoadTransformer3WTypeRecord(potTransformerSW, id, record);
@@ -280,13 +283,16 @@ TEST_F(CatalogueLoadersTest, SplitWindingTransformersReadTheirLowWindings) {
 }
 
 TEST_F(CatalogueLoadersTest, OptionalRepairColumnsOfSwitchesOnly) {
-  const int automatic = Exec("INSERT INTO Спр_автоматических_выкл (Описание, Unom, Число_полюсов) VALUES ('ВА57-35', "
-                             "0.4, 3) RETURNING Код_типа_выключателя")
+  const int automatic = Exec(
+                            "INSERT INTO Спр_автоматических_выкл (Описание, Unom, Число_полюсов) VALUES ('ВА57-35', "
+                            "0.4, 3) RETURNING Код_типа_выключателя")
                             .toInt();
   const int disconnector =
-      Exec("INSERT INTO Справочник_разъединителей (Описание) VALUES ('РВ-10') RETURNING Код_типа_разъединителя").toInt();
+      Exec("INSERT INTO Справочник_разъединителей (Описание) VALUES ('РВ-10') RETURNING Код_типа_разъединителя")
+          .toInt();
   const int knife =
-      Exec("INSERT INTO Справочник_рубильников (Описание, Inom) VALUES ('РПС-2', 250) RETURNING Код_рубильника").toInt();
+      Exec("INSERT INTO Справочник_рубильников (Описание, Inom) VALUES ('РПС-2', 250) RETURNING Код_рубильника")
+          .toInt();
   Exec("ALTER TABLE Спр_автоматических_выкл DROP COLUMN Период_капремонта");
   Exec("ALTER TABLE Справочник_разъединителей DROP COLUMN Период_капремонта");
 
@@ -318,16 +324,18 @@ TEST_F(CatalogueLoadersTest, OptionalRepairColumnsOfSwitchesOnly) {
 
 TEST_F(CatalogueLoadersTest, ParticularsOfSingleLoaders) {
   // A current transformer's voltage class id lands in a double field.
-  const int ct = Exec("INSERT INTO Справочник_трансформаторов_тока (Описание, Код_класса_напряжения) VALUES "
-                      "('ТПЛ-10', 5) RETURNING Код_типа_трансформатора")
+  const int ct = Exec(
+                     "INSERT INTO Справочник_трансформаторов_тока (Описание, Код_класса_напряжения) VALUES "
+                     "('ТПЛ-10', 5) RETURNING Код_типа_трансформатора")
                      .toInt();
   CurrentTransTypeRecord ctRecord;
   LoadCurrentTransTypeRecord(ct, ctRecord);
   EXPECT_EQ(ctRecord.UnomID, 5.0);
 
   // The sub-works of a work kind are counted.
-  const int work = Exec("INSERT INTO Справочник_видов_работ (Описание, Код_типа_объекта) VALUES ('Осмотр', 1) "
-                        "RETURNING Код_вида_работы")
+  const int work = Exec(
+                       "INSERT INTO Справочник_видов_работ (Описание, Код_типа_объекта) VALUES ('Осмотр', 1) "
+                       "RETURNING Код_вида_работы")
                        .toInt();
   WorkTypeRecord workRecord;
   workRecord.SubworkCount = 9;
@@ -339,8 +347,9 @@ TEST_F(CatalogueLoadersTest, ParticularsOfSingleLoaders) {
   EXPECT_EQ(workRecord.Description, "Осмотр");
 
   // A measurand limit gives the units of its two measurands.
-  const int volt = Exec("INSERT INTO Справочник_измеряемых_характеристик (Единица_измерения, Величина) VALUES ('кВ', "
-                        "'Напряжение') RETURNING Код_измеряемой_характеристики")
+  const int volt = Exec(
+                       "INSERT INTO Справочник_измеряемых_характеристик (Единица_измерения, Величина) VALUES ('кВ', "
+                       "'Напряжение') RETURNING Код_измеряемой_характеристики")
                        .toInt();
   const int limit = Exec(QString("INSERT INTO Пределы_измеряемых_величин (Значение_min, Код_величины_min, "
                                  "Значение_max, Код_величины_max) VALUES (0, %1, 10, %2) RETURNING Код_предела")
@@ -363,9 +372,11 @@ TEST_F(CatalogueLoadersTest, ParticularsOfSingleLoaders) {
 }
 
 TEST_F(CatalogueLoadersTest, MuffDescriptionsAndFieldLookups) {
-  const int type = Exec("INSERT INTO Справочник_типов_муфт (Описание) VALUES ('СТп-10') RETURNING Код_типа_муфты").toInt();
+  const int type =
+      Exec("INSERT INTO Справочник_типов_муфт (Описание) VALUES ('СТп-10') RETURNING Код_типа_муфты").toInt();
   const int size =
-      Exec("INSERT INTO Справочник_типоразмеров_муфт (Описание) VALUES ('3x95') RETURNING Код_типоразмера_муфты").toInt();
+      Exec("INSERT INTO Справочник_типоразмеров_муфт (Описание) VALUES ('3x95') RETURNING Код_типоразмера_муфты")
+          .toInt();
   const int empty = Exec("INSERT INTO Справочник_типов_муфт (Описание) VALUES (NULL) RETURNING Код_типа_муфты").toInt();
   QString text = "прежнее";
   LoadMuffTypeDescription(type + 100, text);

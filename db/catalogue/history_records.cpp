@@ -10,19 +10,21 @@ namespace history_records {
 using namespace record_reading;
 
 constexpr TColumnField kSwitchingColumns[] = {
-    {"Дата", "DateTime"},      {"Старое_состояние", "OldState"}, {"Новое_состояние", "NewState"},
-    {"Код_типа_коммутации", "ReasonID"}, {"Описание", "Reason"}, {"Пользователь", "User"},
+    {"Дата", "DateTime"},
+    {"Старое_состояние", "OldState"},
+    {"Новое_состояние", "NewState"},
+    {"Код_типа_коммутации", "ReasonID"},
+    {"Описание", "Reason"},
+    {"Пользователь", "User"},
 };
 
 }  // namespace history_records
-
-using namespace history_records;
 
 void LoadIndicationRecord(int32_t ID, IndicationRecord& Rec) {
   int32_t measurandID = 0;
   int32_t meterTypeID = 0;
   {
-    TCallQuery q(QStringLiteral("Архив_показаний_приборов"));
+    history_records::TCallQuery q(QStringLiteral("Архив_показаний_приборов"));
     if (!q.OpenByID(QStringLiteral("SELECT * FROM Архив_показаний_приборов WHERE Код_показания_прибора = :ID\r"
                                    "ORDER BY Дата"),
                     ID))
@@ -47,16 +49,17 @@ void LoadIndicationRecord(int32_t ID, IndicationRecord& Rec) {
 
 void LoadSwitchingRecord(int32_t ID, SwitchingRecord& Rec) {
   Rec.swID = -1;
-  TCallQuery q(QStringLiteral("Архив_коммутаций"));
-  if (!q.OpenByID(QStringLiteral("SELECT sw.Дата AS Дата, sw.Старое_состояние AS Старое_состояние, sw.Новое_состояние "
-                                 "AS Новое_состояние, sw.Код_типа_коммутации AS Код_типа_коммутации, sw.Пользователь AS "
-                                 "Пользователь, dict.Описание AS Описание FROM Архив_коммутаций sw LEFT JOIN "
-                                 "Справочник_типов_коммутаций dict ON dict.Код_типа_коммутации = sw.Код_типа_коммутации "
-                                 "WHERE sw.Код_коммутации = :ID"),
-                  ID))
+  history_records::TCallQuery q(QStringLiteral("Архив_коммутаций"));
+  if (!q.OpenByID(
+          QStringLiteral("SELECT sw.Дата AS Дата, sw.Старое_состояние AS Старое_состояние, sw.Новое_состояние "
+                         "AS Новое_состояние, sw.Код_типа_коммутации AS Код_типа_коммутации, sw.Пользователь AS "
+                         "Пользователь, dict.Описание AS Описание FROM Архив_коммутаций sw LEFT JOIN "
+                         "Справочник_типов_коммутаций dict ON dict.Код_типа_коммутации = sw.Код_типа_коммутации "
+                         "WHERE sw.Код_коммутации = :ID"),
+          ID))
     return;
   Rec.swID = ID;
-  ReadColumns(q, kSwitchingColumns, Rec);
+  history_records::ReadColumns(q, history_records::kSwitchingColumns, Rec);
 }
 
 }  // namespace tavex

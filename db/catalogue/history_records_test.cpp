@@ -22,8 +22,10 @@ QVariant Exec(const QString& sql) {
 
 class HistoryRecordsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db); }
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
   void SetUp() override {
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
@@ -32,11 +34,13 @@ class HistoryRecordsTest : public ::testing::Test {
 };
 
 TEST_F(HistoryRecordsTest, ReadingsWithTheirMeasurandAndMeterType) {
-  const int measurand = Exec("INSERT INTO Справочник_измеряемых_характеристик (Единица_измерения, Величина) VALUES "
-                             "('кВт*ч', 'Активная энергия') RETURNING Код_измеряемой_характеристики")
+  const int measurand = Exec(
+                            "INSERT INTO Справочник_измеряемых_характеристик (Единица_измерения, Величина) VALUES "
+                            "('кВт*ч', 'Активная энергия') RETURNING Код_измеряемой_характеристики")
                             .toInt();
-  const int meterType = Exec("INSERT INTO Справочник_измерительных_приборов (Описание, Класс_точности) VALUES "
-                             "('СЭТ-4ТМ', 0.5) RETURNING Код_типа_прибора")
+  const int meterType = Exec(
+                            "INSERT INTO Справочник_измерительных_приборов (Описание, Класс_точности) VALUES "
+                            "('СЭТ-4ТМ', 0.5) RETURNING Код_типа_прибора")
                             .toInt();
   const int id = Exec(QString("INSERT INTO Архив_показаний_приборов (Код_прибора, Дата, Код_измеряемой_характеристики, "
                               "Значение, Код_типа_прибора) VALUES (7, '2024-03-05 10:30', %1, 12.5, %2) RETURNING "
@@ -82,21 +86,25 @@ TEST_F(HistoryRecordsTest, ReadingValuesWithEitherSeparator) {
            .arg(comma)
            .arg(point)
            .arg(bad));
-  Exec("ALTER TABLE Архив_показаний_приборов ALTER COLUMN Значение TYPE double precision USING "
-       "Значение::double precision");
+  Exec(
+      "ALTER TABLE Архив_показаний_приборов ALTER COLUMN Значение TYPE double precision USING "
+      "Значение::double precision");
 }
 
 TEST_F(HistoryRecordsTest, SwitchingEvents) {
-  const int kind = Exec("INSERT INTO Справочник_типов_коммутаций (Описание, Для_включения) VALUES ('Плановое', true) "
-                        "RETURNING Код_типа_коммутации")
+  const int kind = Exec(
+                       "INSERT INTO Справочник_типов_коммутаций (Описание, Для_включения) VALUES ('Плановое', true) "
+                       "RETURNING Код_типа_коммутации")
                        .toInt();
-  const int planned = Exec(QString("INSERT INTO Архив_коммутаций (Код_коммутатора, Код_типа_коммутации, Старое_состояние, "
-                                   "Новое_состояние, Дата, Пользователь) VALUES (5, %1, false, true, '2024-01-02 "
-                                   "06:00', 'PC\\user') RETURNING Код_коммутации")
-                               .arg(kind))
-                          .toInt();
-  const int noKind = Exec("INSERT INTO Архив_коммутаций (Код_коммутатора, Старое_состояние, Новое_состояние) VALUES "
-                          "(5, true, NULL) RETURNING Код_коммутации")
+  const int planned =
+      Exec(QString("INSERT INTO Архив_коммутаций (Код_коммутатора, Код_типа_коммутации, Старое_состояние, "
+                   "Новое_состояние, Дата, Пользователь) VALUES (5, %1, false, true, '2024-01-02 "
+                   "06:00', 'PC\\user') RETURNING Код_коммутации")
+               .arg(kind))
+          .toInt();
+  const int noKind = Exec(
+                         "INSERT INTO Архив_коммутаций (Код_коммутатора, Старое_состояние, Новое_состояние) VALUES "
+                         "(5, true, NULL) RETURNING Код_коммутации")
                          .toInt();
   SwitchingRecord record;
   LoadSwitchingRecord(planned, record);

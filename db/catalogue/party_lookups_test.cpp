@@ -28,13 +28,16 @@ class PartyLookupsTest : public ::testing::Test {
     CreateDatabaseSchema(db);
     Exec("INSERT INTO LocalityTypes (TypeID, Name, Abbr) VALUES (1, 'город', 'г.'), (2, 'посёлок', 'пос.')");
     Exec("INSERT INTO StreetTypes (TypeID, Name, Abbr) VALUES (1, 'улица', 'ул.'), (2, 'проспект', 'пр-т')");
-    Exec("INSERT INTO Localities (LocalityID, SubjectCode, RegionCode, TownCode, SettlementCode, Name, TypeID, "
-         "ParentLocalityID) VALUES (10, 77, 0, 1, 0, 'Северный', 2, 5), (11, 77, 0, 2, 0, 'Без типа', 99, NULL)");
-    Exec("INSERT INTO Streets (StreetID, LocalityID, StreetCode, Name, TypeID) VALUES (20, 10, 301, 'Садовая', 1), "
-         "(21, 10, 302, 'Садовое кольцо', 1), (22, 10, 303, 'O''Neil', 1), (23, 10, 304, 'Садовая', 2), "
-         "(24, 11, 305, 'Лесная', 1)");
-    Exec("INSERT INTO AddressBaseParts (AddressID, LocalityID, StreetID, Estate) VALUES (30, 10, 20, '5'), (31, 10, 21, "
-         "'7')");
+    Exec(
+        "INSERT INTO Localities (LocalityID, SubjectCode, RegionCode, TownCode, SettlementCode, Name, TypeID, "
+        "ParentLocalityID) VALUES (10, 77, 0, 1, 0, 'Северный', 2, 5), (11, 77, 0, 2, 0, 'Без типа', 99, NULL)");
+    Exec(
+        "INSERT INTO Streets (StreetID, LocalityID, StreetCode, Name, TypeID) VALUES (20, 10, 301, 'Садовая', 1), "
+        "(21, 10, 302, 'Садовое кольцо', 1), (22, 10, 303, 'O''Neil', 1), (23, 10, 304, 'Садовая', 2), "
+        "(24, 11, 305, 'Лесная', 1)");
+    Exec(
+        "INSERT INTO AddressBaseParts (AddressID, LocalityID, StreetID, Estate) VALUES (30, 10, 20, '5'), (31, 10, 21, "
+        "'7')");
   }
   void SetUp() override {
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
@@ -44,8 +47,8 @@ class PartyLookupsTest : public ::testing::Test {
 };
 
 TEST_F(PartyLookupsTest, OrganisationsWithTheirAddresses) {
-  const int id = Exec("INSERT INTO LegalEntities (IsIndividual, AddressID) VALUES (false, 30) RETURNING LegalEntityID")
-                     .toInt();
+  const int id =
+      Exec("INSERT INTO LegalEntities (IsIndividual, AddressID) VALUES (false, 30) RETURNING LegalEntityID").toInt();
   Exec(QString("INSERT INTO Организация (Код_организации, Наименование, Полное_наименование, Код_юридического_адреса, "
                "Юридический_адрес, Является_абонентом, Владеет_сетями, Код_организационно_правовой_формы, ИНН, "
                "Контактная_информация) VALUES (%1, 'Энергосеть', 'ООО Энергосеть', 31, 'старый текст', true, NULL, 3, "
@@ -84,9 +87,10 @@ TEST_F(PartyLookupsTest, OrganisationsWithTheirAddresses) {
 }
 
 TEST_F(PartyLookupsTest, Individuals) {
-  Exec("INSERT INTO Individuals (IndividualID, Name, PassportNumber, PassportIssuer, PassportDate, ContactInfo, INN, "
-       "IERegCertificateNumber, IERegCertificateDate, IsNoneDomestic, RegistrationAddressID) VALUES (40, 'Иванов И.И.', "
-       "'4500 123456', 'ОВД', '2001-02-03', 'тел.', '770000000000', 'ИП-1', '2010-05-06 12:00', true, 30)");
+  Exec(
+      "INSERT INTO Individuals (IndividualID, Name, PassportNumber, PassportIssuer, PassportDate, ContactInfo, INN, "
+      "IERegCertificateNumber, IERegCertificateDate, IsNoneDomestic, RegistrationAddressID) VALUES (40, 'Иванов И.И.', "
+      "'4500 123456', 'ОВД', '2001-02-03', 'тел.', '770000000000', 'ИП-1', '2010-05-06 12:00', true, 30)");
   IndividualRecord record;
   record.AddressString = "прежнее";
   LoadIndividualRecord(40, record);

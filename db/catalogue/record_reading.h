@@ -41,8 +41,8 @@ template <class R>
 const TRecordField<R>& RequireRecordField(const char* FieldName) {
   const TRecordField<R>* f = FindRecordField<R>(FieldName);
   if (!f)
-    throw EDatabaseError(
-        QStringLiteral("В записи %1 нет поля %2").arg(QString::fromUtf8(RecordTypeOf<R>().Name), QString::fromUtf8(FieldName)));
+    throw EDatabaseError(QStringLiteral("В записи %1 нет поля %2")
+                             .arg(QString::fromUtf8(RecordTypeOf<R>().Name), QString::fromUtf8(FieldName)));
   return *f;
 }
 

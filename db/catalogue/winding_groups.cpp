@@ -28,8 +28,7 @@ const TGroupKind kTransAuto{"DictTransAutoWindingGroups", {"HVMV", "LV"}, {"HV_M
 QString GroupSelect(const TGroupKind& Kind) {
   QStringList items{QStringLiteral("wg.Description AS GroupDescription")};
   QString joins;
-  for (const char* w : Kind.Windings)
-    items << QStringLiteral("wg.%1SchemeID AS Group%1SchemeID").arg(QLatin1String(w));
+  for (const char* w : Kind.Windings) items << QStringLiteral("wg.%1SchemeID AS Group%1SchemeID").arg(QLatin1String(w));
   for (const char* p : Kind.PhaseShifts)
     items << QStringLiteral("wg.PhaseShift_%1 AS GroupPhaseShift_%1").arg(QLatin1String(p));
   for (const char* w : Kind.Windings) {
@@ -77,16 +76,22 @@ void LoadGroup(const TGroupKind& Kind, int32_t ID, R& Record) {
 
 }  // namespace winding_groups
 
-using namespace winding_groups;
+void LoadTrans2WWindingGroupRecord(int32_t ID, Trans2WWindingGroupRecord& Rec) {
+  winding_groups::LoadGroup(winding_groups::kTrans2W, ID, Rec);
+}
+void LoadTrans3WWindingGroupRecord(int32_t ID, Trans3WWindingGroupRecord& Rec) {
+  winding_groups::LoadGroup(winding_groups::kTrans3W, ID, Rec);
+}
+void LoadTransSWWindingGroupRecord(int32_t ID, TransSWWindingGroupRecord& Rec) {
+  winding_groups::LoadGroup(winding_groups::kTransSW, ID, Rec);
+}
+void LoadTransAutoWindingGroupRecord(int32_t ID, TransAutoWindingGroupRecord& Rec) {
+  winding_groups::LoadGroup(winding_groups::kTransAuto, ID, Rec);
+}
 
-void LoadTrans2WWindingGroupRecord(int32_t ID, Trans2WWindingGroupRecord& Rec) { LoadGroup(kTrans2W, ID, Rec); }
-void LoadTrans3WWindingGroupRecord(int32_t ID, Trans3WWindingGroupRecord& Rec) { LoadGroup(kTrans3W, ID, Rec); }
-void LoadTransSWWindingGroupRecord(int32_t ID, TransSWWindingGroupRecord& Rec) { LoadGroup(kTransSW, ID, Rec); }
-void LoadTransAutoWindingGroupRecord(int32_t ID, TransAutoWindingGroupRecord& Rec) { LoadGroup(kTransAuto, ID, Rec); }
-
-void ClearTrans2WWindingGroupRecord(Trans2WWindingGroupRecord& Rec) { ClearGroup(Rec); }
-void ClearTrans3WWindingGroupRecord(Trans3WWindingGroupRecord& Rec) { ClearGroup(Rec); }
-void ClearTransSWWindingGroupRecord(TransSWWindingGroupRecord& Rec) { ClearGroup(Rec); }
-void ClearTransAutoWindingGroupRecord(TransAutoWindingGroupRecord& Rec) { ClearGroup(Rec); }
+void ClearTrans2WWindingGroupRecord(Trans2WWindingGroupRecord& Rec) { winding_groups::ClearGroup(Rec); }
+void ClearTrans3WWindingGroupRecord(Trans3WWindingGroupRecord& Rec) { winding_groups::ClearGroup(Rec); }
+void ClearTransSWWindingGroupRecord(TransSWWindingGroupRecord& Rec) { winding_groups::ClearGroup(Rec); }
+void ClearTransAutoWindingGroupRecord(TransAutoWindingGroupRecord& Rec) { winding_groups::ClearGroup(Rec); }
 
 }  // namespace tavex

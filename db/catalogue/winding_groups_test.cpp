@@ -54,8 +54,9 @@ class WindingGroupsTest : public ::testing::Test {
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::Database();
     CreateDatabaseSchema(db);
-    Exec("INSERT INTO Справочник_схем_обмоток (Код_схемы_обмотки, Описание) VALUES (1, 'звезда с нулём'), (2, "
-         "'звезда'), (3, 'треугольник')");
+    Exec(
+        "INSERT INTO Справочник_схем_обмоток (Код_схемы_обмотки, Описание) VALUES (1, 'звезда с нулём'), (2, "
+        "'звезда'), (3, 'треугольник')");
   }
   void SetUp() override {
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
@@ -65,8 +66,9 @@ class WindingGroupsTest : public ::testing::Test {
 };
 
 TEST_F(WindingGroupsTest, GroupsOfEveryKindWithTheirSchemes) {
-  const int g2 = Exec("INSERT INTO DictTrans2WWindingGroups (Description, HVSchemeID, LVSchemeID, PhaseShift_HV_LV) "
-                      "VALUES ('Y/Д-11', 2, 3, 11) RETURNING ID")
+  const int g2 = Exec(
+                     "INSERT INTO DictTrans2WWindingGroups (Description, HVSchemeID, LVSchemeID, PhaseShift_HV_LV) "
+                     "VALUES ('Y/Д-11', 2, 3, 11) RETURNING ID")
                      .toInt();
   Trans2WWindingGroupRecord r2;
   LoadTrans2WWindingGroupRecord(g2, r2);
@@ -78,8 +80,9 @@ TEST_F(WindingGroupsTest, GroupsOfEveryKindWithTheirSchemes) {
   EXPECT_EQ(r2.LVSchemeDescription, "треугольник");
   EXPECT_EQ(r2.PhaseShift_HV_LV, 11);
 
-  const int g3 = Exec("INSERT INTO DictTrans3WWindingGroups (Description, HVSchemeID, MVSchemeID, LVSchemeID, "
-                      "PhaseShift_HV_MV, PhaseShift_HV_LV) VALUES ('Yн/Yн/Д-0-11', 1, 1, 3, 0, 11) RETURNING ID")
+  const int g3 = Exec(
+                     "INSERT INTO DictTrans3WWindingGroups (Description, HVSchemeID, MVSchemeID, LVSchemeID, "
+                     "PhaseShift_HV_MV, PhaseShift_HV_LV) VALUES ('Yн/Yн/Д-0-11', 1, 1, 3, 0, 11) RETURNING ID")
                      .toInt();
   Trans3WWindingGroupRecord r3;
   LoadTrans3WWindingGroupRecord(g3, r3);
@@ -88,8 +91,9 @@ TEST_F(WindingGroupsTest, GroupsOfEveryKindWithTheirSchemes) {
   EXPECT_EQ(r3.PhaseShift_HV_MV, 0);
   EXPECT_EQ(r3.PhaseShift_HV_LV, 11);
 
-  const int gs = Exec("INSERT INTO DictTransSWWindingGroups (Description, HVSchemeID, LV1SchemeID, LV2SchemeID, "
-                      "PhaseShift_HV_LV1, PhaseShift_HV_LV2) VALUES ('Yн/Д-Д-11-11', 1, 3, 3, 11, 11) RETURNING ID")
+  const int gs = Exec(
+                     "INSERT INTO DictTransSWWindingGroups (Description, HVSchemeID, LV1SchemeID, LV2SchemeID, "
+                     "PhaseShift_HV_LV1, PhaseShift_HV_LV2) VALUES ('Yн/Д-Д-11-11', 1, 3, 3, 11, 11) RETURNING ID")
                      .toInt();
   TransSWWindingGroupRecord rs;
   LoadTransSWWindingGroupRecord(gs, rs);
@@ -97,8 +101,9 @@ TEST_F(WindingGroupsTest, GroupsOfEveryKindWithTheirSchemes) {
   EXPECT_EQ(rs.LV2SchemeID, 3);
   EXPECT_EQ(rs.PhaseShift_HV_LV2, 11);
 
-  const int ga = Exec("INSERT INTO DictTransAutoWindingGroups (Description, HVMVSchemeID, LVSchemeID, "
-                      "PhaseShift_HV_MV, PhaseShift_HV_LV) VALUES ('Yн авто/Д-0-11', 1, 3, 0, 11) RETURNING ID")
+  const int ga = Exec(
+                     "INSERT INTO DictTransAutoWindingGroups (Description, HVMVSchemeID, LVSchemeID, "
+                     "PhaseShift_HV_MV, PhaseShift_HV_LV) VALUES ('Yн авто/Д-0-11', 1, 3, 0, 11) RETURNING ID")
                      .toInt();
   TransAutoWindingGroupRecord ra;
   LoadTransAutoWindingGroupRecord(ga, ra);
@@ -108,8 +113,9 @@ TEST_F(WindingGroupsTest, GroupsOfEveryKindWithTheirSchemes) {
 }
 
 TEST_F(WindingGroupsTest, NullSchemesAndMissingGroups) {
-  const int g = Exec("INSERT INTO DictTrans3WWindingGroups (Description, LVSchemeID) VALUES ('неполная', 99) RETURNING ID")
-                    .toInt();
+  const int g =
+      Exec("INSERT INTO DictTrans3WWindingGroups (Description, LVSchemeID) VALUES ('неполная', 99) RETURNING ID")
+          .toInt();
   Trans3WWindingGroupRecord record;
   LoadTrans3WWindingGroupRecord(g, record);
   EXPECT_EQ(record.Id, g);
