@@ -32,15 +32,15 @@ QString& UserNameSetting() {
   return name;
 }
 
-[[noreturn]] void NotAvailable(const char* Member) {
+[[noreturn]] void PowerMemberNotAvailable(const char* Member) {
   throw EPowerObjectNotAvailable(
       QStringLiteral("%1: член объекта электрических сетей пока недоступен").arg(QString::fromLatin1(Member)));
 }
 
 // Closes a module query when the reading scope ends, however it ends.
-struct TQueryCloser {
+struct TPowerObjectQueryCloser {
   TADOQuery& Query;
-  ~TQueryCloser() { Query.Close(); }
+  ~TPowerObjectQueryCloser() { Query.Close(); }
 };
 
 QString ConnectionErrorLines(TNestedTransactionManager& Manager) {
@@ -218,11 +218,26 @@ int32_t GetPropertyIndex(IPowerObject* Object, const TVariant& IndexOrName) {
 }
 
 QString TPowerObject::PropertyNames(int32_t Index) {
+  // The name of index 16 has a blank, unlike its column.
   static const char* const kNames[kBasePropertyCount] = {
-      "Код",          "GUID",          "Код_типа_объекта",     "Тип_объекта", "Наименование",
-      "Код_владельца", "Наименование_владельца", "Код_ДУ",     "Наименование_ДУ", "Код_Unom",
-      "Инвентарный_номер", "Примечание", "Дата_создания",     "Балансовая_стоимость", "Порядковый_номер",
-      "Удалён",       "Альтернативное имя"};
+      "Код",
+      "GUID",
+      "Код_типа_объекта",
+      "Тип_объекта",
+      "Наименование",
+      "Код_владельца",
+      "Наименование_владельца",
+      "Код_ДУ",
+      "Наименование_ДУ",
+      "Код_Unom",
+      "Инвентарный_номер",
+      "Примечание",
+      "Дата_создания",
+      "Балансовая_стоимость",
+      "Порядковый_номер",
+      "Удалён",
+      "Альтернативное имя",
+  };
   if (Index < 0 || Index >= kBasePropertyCount) return QString();
   return QString::fromUtf8(kNames[Index]);
 }
@@ -287,7 +302,7 @@ void TPowerObject::SetOwnerID(int32_t Value) {
   if (Value == FOwnerID) return;
   TDBWorkModule& module = ObjectsModule();
   TADOQuery& objects = *module.ObjectsQuery();
-  TQueryCloser closeObjects{objects};
+  TPowerObjectQueryCloser closeObjects{objects};
   bool refused = Value == FID;
   if (!refused) {
     OpenObjectQuery(objects,
@@ -298,7 +313,7 @@ void TPowerObject::SetOwnerID(int32_t Value) {
               objects.FieldByName(QStringLiteral("Res")).AsBoolean();
   }
   TADOQuery& select = *module.ObjectSelectQuery();
-  TQueryCloser closeSelect{select};
+  TPowerObjectQueryCloser closeSelect{select};
   OpenObjectQuery(select,
                   QStringLiteral("SELECT Наименование, Код_типа_объекта, Код_объекта_владельца FROM Объект "
                                  "WHERE Код_объекта = :OwnerID"),
@@ -325,7 +340,7 @@ ComPtr<IPowerObject> TPowerObject::OwnerObject() { return ObjectByID(FOwnerID); 
 
 int32_t TPowerObject::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
   TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TQueryCloser close{q};
+  TPowerObjectQueryCloser close{q};
   QString text = QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_объекта_владельца=:ObjectID");
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
   if (ChildTypeID != 0) {
@@ -340,7 +355,7 @@ void TPowerObject::RefreshChildren() {
   FChildrenList.clear();
   FChildrenTypes.clear();
   TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TQueryCloser close{q};
+  TPowerObjectQueryCloser close{q};
   OpenObjectQuery(q,
                   QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE Код_объекта_владельца=:ObjectID "
                                  "Order by Порядковый_номер"),
@@ -496,7 +511,7 @@ void TPowerObject::PostCommonRow() {
   if (!isNew) {
     // An object whose row has gone is not written again under another id.
     TADOQuery& q = *module.ObjectSelectQuery();
-    TQueryCloser close{q};
+    TPowerObjectQueryCloser close{q};
     OpenObjectQuery(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),
                     {{QStringLiteral("ObjectID"), FID}});
     if (q.IsEmpty())
@@ -557,7 +572,7 @@ void TPowerObject::PostCommonRow() {
 
 void TPowerObject::Refresh() {
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TQueryCloser close{q};
+  TPowerObjectQueryCloser close{q};
   // The owner's name and type come with the row: one read.
   OpenObjectQuery(q,
                   QStringLiteral("SELECT о.*, в.Наименование AS Владелец_Наименование, в.Код_типа_объекта AS "
@@ -600,57 +615,57 @@ void TPowerObject::Refresh() {
 
 // ---- Members that later parts of the model supply ----
 
-bool TPowerObject::ShowForm() { NotAvailable("ShowForm"); }
-bool TPowerObject::FlashOnMap(bool) { NotAvailable("FlashOnMap"); }
-TOleDate TPowerObject::GetCreationDate() { NotAvailable("GetCreationDate"); }
-int32_t TPowerObject::GetTopParent() { NotAvailable("GetTopParent"); }
-int32_t TPowerObject::GetOldOwnerID() { NotAvailable("GetOldOwnerID"); }
-QString TPowerObject::GetTopOwnerName() { NotAvailable("GetTopOwnerName"); }
-ComPtr<IPowerObject> TPowerObject::GetTopOwnerObject() { NotAvailable("GetTopOwnerObject"); }
-int32_t TPowerObject::OldParentCount() { NotAvailable("OldParentCount"); }
-void TPowerObject::RefreshOldParent() { NotAvailable("RefreshOldParent"); }
-DateCodeRecord TPowerObject::OldParentIDs(int32_t) { NotAvailable("OldParentIDs"); }
-QString TPowerObject::Placement() { NotAvailable("Placement"); }
-QString TPowerObject::ReversePlacement() { NotAvailable("ReversePlacement"); }
-int32_t TPowerObject::TopLevelWorkCount(WorkStatusConstants) { NotAvailable("TopLevelWorkCount"); }
-ComPtr<IPowerWork> TPowerObject::TopLevelWorks(WorkStatusConstants, int32_t) { NotAvailable("TopLevelWorks"); }
-ComPtr<IPowerWork> TPowerObject::AddWork() { NotAvailable("AddWork"); }
-void TPowerObject::RefreshWorks() { NotAvailable("RefreshWorks"); }
-bool TPowerObject::DeleteWork(int32_t) { NotAvailable("DeleteWork"); }
-int32_t TPowerObject::DefectCount(bool) { NotAvailable("DefectCount"); }
-ComPtr<IPowerDefect> TPowerObject::Defects(int32_t, bool) { NotAvailable("Defects"); }
-ComPtr<IPowerDefect> TPowerObject::DefectByID(int32_t) { NotAvailable("DefectByID"); }
-void TPowerObject::RefreshDefects() { NotAvailable("RefreshDefects"); }
-ComPtr<IPowerDefect> TPowerObject::AddDefect() { NotAvailable("AddDefect"); }
-bool TPowerObject::DeleteDefect(int32_t) { NotAvailable("DeleteDefect"); }
-int32_t TPowerObject::MeasureCount() { NotAvailable("MeasureCount"); }
-ComPtr<IPowerMeasure> TPowerObject::Measures(int32_t) { NotAvailable("Measures"); }
-ComPtr<IPowerMeasure> TPowerObject::MeasureByID(int32_t) { NotAvailable("MeasureByID"); }
-int32_t TPowerObject::MeasureIDs(int32_t) { NotAvailable("MeasureIDs"); }
-int32_t TPowerObject::MeasureTypeIDs(int32_t) { NotAvailable("MeasureTypeIDs"); }
-TOleDate TPowerObject::MeasureDates(int32_t) { NotAvailable("MeasureDates"); }
-ComPtr<IPowerMeasure> TPowerObject::GetMeasureByType(int32_t) { NotAvailable("GetMeasureByType"); }
-ComPtr<IPowerMeasure> TPowerObject::GetMeasuresByType(int32_t, int32_t) { NotAvailable("GetMeasuresByType"); }
-void TPowerObject::RefreshMeasures() { NotAvailable("RefreshMeasures"); }
-ComPtr<IPowerMeasure> TPowerObject::AddMeasure() { NotAvailable("AddMeasure"); }
-bool TPowerObject::DeleteMeasure(int32_t) { NotAvailable("DeleteMeasure"); }
-TAutomationHandle TPowerObject::WorksTree() { NotAvailable("WorksTree"); }
-void TPowerObject::RefreshWorksTree(TAutomationHandle) { NotAvailable("RefreshWorksTree"); }
-int32_t TPowerObject::WorkCount(WorkStatusConstants) { NotAvailable("WorkCount"); }
-ComPtr<IPowerWork> TPowerObject::Works(WorkStatusConstants, int32_t) { NotAvailable("Works"); }
-ComPtr<IPowerWork> TPowerObject::GetLastWork(int32_t) { NotAvailable("GetLastWork"); }
-int32_t TPowerObject::ElectricCouplCount() { NotAvailable("ElectricCouplCount"); }
-void TPowerObject::RefreshElectricCoupl() { NotAvailable("RefreshElectricCoupl"); }
-int32_t TPowerObject::ElectricCouplIDs(int32_t) { NotAvailable("ElectricCouplIDs"); }
-ComPtr<IPowerObject> TPowerObject::ElectricCoupls(int32_t) { NotAvailable("ElectricCoupls"); }
-void TPowerObject::AddElectricCoupl(int32_t) { NotAvailable("AddElectricCoupl"); }
-void TPowerObject::DeleteElectricCoupl(int32_t) { NotAvailable("DeleteElectricCoupl"); }
-void TPowerObject::ExportXML(const QString&) { NotAvailable("ExportXML"); }
-void TPowerObject::GetPropertiesCOM(TAutomationHandle, int32_t) { NotAvailable("GetPropertiesCOM"); }
-bool TPowerObject::SetPropertyCOM(TAutomationHandle, bool) { NotAvailable("SetPropertyCOM"); }
-void TPowerObject::GetProperties(TProperties*, int32_t) { NotAvailable("GetProperties"); }
-void TPowerObject::FillPropertyGroup(TProperties*, int32_t) { NotAvailable("FillPropertyGroup"); }
-bool TPowerObject::SetProperty(TProperty*, bool) { NotAvailable("SetProperty"); }
+bool TPowerObject::ShowForm() { PowerMemberNotAvailable("ShowForm"); }
+bool TPowerObject::FlashOnMap(bool) { PowerMemberNotAvailable("FlashOnMap"); }
+TOleDate TPowerObject::GetCreationDate() { PowerMemberNotAvailable("GetCreationDate"); }
+int32_t TPowerObject::GetTopParent() { PowerMemberNotAvailable("GetTopParent"); }
+int32_t TPowerObject::GetOldOwnerID() { PowerMemberNotAvailable("GetOldOwnerID"); }
+QString TPowerObject::GetTopOwnerName() { PowerMemberNotAvailable("GetTopOwnerName"); }
+ComPtr<IPowerObject> TPowerObject::GetTopOwnerObject() { PowerMemberNotAvailable("GetTopOwnerObject"); }
+int32_t TPowerObject::OldParentCount() { PowerMemberNotAvailable("OldParentCount"); }
+void TPowerObject::RefreshOldParent() { PowerMemberNotAvailable("RefreshOldParent"); }
+DateCodeRecord TPowerObject::OldParentIDs(int32_t) { PowerMemberNotAvailable("OldParentIDs"); }
+QString TPowerObject::Placement() { PowerMemberNotAvailable("Placement"); }
+QString TPowerObject::ReversePlacement() { PowerMemberNotAvailable("ReversePlacement"); }
+int32_t TPowerObject::TopLevelWorkCount(WorkStatusConstants) { PowerMemberNotAvailable("TopLevelWorkCount"); }
+ComPtr<IPowerWork> TPowerObject::TopLevelWorks(WorkStatusConstants, int32_t) { PowerMemberNotAvailable("TopLevelWorks"); }
+ComPtr<IPowerWork> TPowerObject::AddWork() { PowerMemberNotAvailable("AddWork"); }
+void TPowerObject::RefreshWorks() { PowerMemberNotAvailable("RefreshWorks"); }
+bool TPowerObject::DeleteWork(int32_t) { PowerMemberNotAvailable("DeleteWork"); }
+int32_t TPowerObject::DefectCount(bool) { PowerMemberNotAvailable("DefectCount"); }
+ComPtr<IPowerDefect> TPowerObject::Defects(int32_t, bool) { PowerMemberNotAvailable("Defects"); }
+ComPtr<IPowerDefect> TPowerObject::DefectByID(int32_t) { PowerMemberNotAvailable("DefectByID"); }
+void TPowerObject::RefreshDefects() { PowerMemberNotAvailable("RefreshDefects"); }
+ComPtr<IPowerDefect> TPowerObject::AddDefect() { PowerMemberNotAvailable("AddDefect"); }
+bool TPowerObject::DeleteDefect(int32_t) { PowerMemberNotAvailable("DeleteDefect"); }
+int32_t TPowerObject::MeasureCount() { PowerMemberNotAvailable("MeasureCount"); }
+ComPtr<IPowerMeasure> TPowerObject::Measures(int32_t) { PowerMemberNotAvailable("Measures"); }
+ComPtr<IPowerMeasure> TPowerObject::MeasureByID(int32_t) { PowerMemberNotAvailable("MeasureByID"); }
+int32_t TPowerObject::MeasureIDs(int32_t) { PowerMemberNotAvailable("MeasureIDs"); }
+int32_t TPowerObject::MeasureTypeIDs(int32_t) { PowerMemberNotAvailable("MeasureTypeIDs"); }
+TOleDate TPowerObject::MeasureDates(int32_t) { PowerMemberNotAvailable("MeasureDates"); }
+ComPtr<IPowerMeasure> TPowerObject::GetMeasureByType(int32_t) { PowerMemberNotAvailable("GetMeasureByType"); }
+ComPtr<IPowerMeasure> TPowerObject::GetMeasuresByType(int32_t, int32_t) { PowerMemberNotAvailable("GetMeasuresByType"); }
+void TPowerObject::RefreshMeasures() { PowerMemberNotAvailable("RefreshMeasures"); }
+ComPtr<IPowerMeasure> TPowerObject::AddMeasure() { PowerMemberNotAvailable("AddMeasure"); }
+bool TPowerObject::DeleteMeasure(int32_t) { PowerMemberNotAvailable("DeleteMeasure"); }
+TAutomationHandle TPowerObject::WorksTree() { PowerMemberNotAvailable("WorksTree"); }
+void TPowerObject::RefreshWorksTree(TAutomationHandle) { PowerMemberNotAvailable("RefreshWorksTree"); }
+int32_t TPowerObject::WorkCount(WorkStatusConstants) { PowerMemberNotAvailable("WorkCount"); }
+ComPtr<IPowerWork> TPowerObject::Works(WorkStatusConstants, int32_t) { PowerMemberNotAvailable("Works"); }
+ComPtr<IPowerWork> TPowerObject::GetLastWork(int32_t) { PowerMemberNotAvailable("GetLastWork"); }
+int32_t TPowerObject::ElectricCouplCount() { PowerMemberNotAvailable("ElectricCouplCount"); }
+void TPowerObject::RefreshElectricCoupl() { PowerMemberNotAvailable("RefreshElectricCoupl"); }
+int32_t TPowerObject::ElectricCouplIDs(int32_t) { PowerMemberNotAvailable("ElectricCouplIDs"); }
+ComPtr<IPowerObject> TPowerObject::ElectricCoupls(int32_t) { PowerMemberNotAvailable("ElectricCoupls"); }
+void TPowerObject::AddElectricCoupl(int32_t) { PowerMemberNotAvailable("AddElectricCoupl"); }
+void TPowerObject::DeleteElectricCoupl(int32_t) { PowerMemberNotAvailable("DeleteElectricCoupl"); }
+void TPowerObject::ExportXML(const QString&) { PowerMemberNotAvailable("ExportXML"); }
+void TPowerObject::GetPropertiesCOM(TAutomationHandle, int32_t) { PowerMemberNotAvailable("GetPropertiesCOM"); }
+bool TPowerObject::SetPropertyCOM(TAutomationHandle, bool) { PowerMemberNotAvailable("SetPropertyCOM"); }
+void TPowerObject::GetProperties(TProperties*, int32_t) { PowerMemberNotAvailable("GetProperties"); }
+void TPowerObject::FillPropertyGroup(TProperties*, int32_t) { PowerMemberNotAvailable("FillPropertyGroup"); }
+bool TPowerObject::SetProperty(TProperty*, bool) { PowerMemberNotAvailable("SetProperty"); }
 
 void SetPowerObjectGUID(IPowerObject* PowerObject, const QString& GUIDText) {
   const TGUID guid = StringToGUID(GUIDText);

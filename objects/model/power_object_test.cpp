@@ -73,7 +73,7 @@ class TPoInfoSystem : public TInfoSystemStub {
   }
 };
 
-TPowerObject* Impl(const ComPtr<IPowerObject>& o) { return dynamic_cast<TPowerObject*>(o.get()); }
+TPowerObject* PoImpl(const ComPtr<IPowerObject>& o) { return dynamic_cast<TPowerObject*>(o.get()); }
 
 class PowerObjectTest : public ::testing::Test {
  protected:
@@ -224,7 +224,7 @@ TEST_F(PowerObjectTest, TheDesignedFlagGoesDownASubtreeAndUpAnOwnerChain) {
 TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
   ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
   o->SetName(QStringLiteral("Опора"));
-  dynamic_cast<TPoKindObject*>(Impl(o))->Value = -5;
+  dynamic_cast<TPoKindObject*>(PoImpl(o))->Value = -5;
   EXPECT_ANY_THROW(o->Post());
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 0);
@@ -234,7 +234,7 @@ TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
   EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
 
   // A retry after the value is mended inserts the object once.
-  dynamic_cast<TPoKindObject*>(Impl(o))->Value = 5;
+  dynamic_cast<TPoKindObject*>(PoImpl(o))->Value = 5;
   o->Post();
   EXPECT_GT(o->Id(), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 1);
@@ -243,13 +243,16 @@ TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
 
 TEST_F(PowerObjectTest, ACancelledInnerLevelFailsTheSave) {
   ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
-  dynamic_cast<TPoKindObject*>(Impl(o))->QuietInnerFailure = true;
+  dynamic_cast<TPoKindObject*>(PoImpl(o))->QuietInnerFailure = true;
+  dbtest::TLogCapture log;
   try {
     o->Post();
     ADD_FAILURE() << "the save reported success";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), NestedTransactionCancelledText());
   }
+  EXPECT_TRUE(log.Text().contains(
+      QStringLiteral("InternalCommitTrans: не удалось завершить транзанзакцию: вложенная транзакция была отменена")));
   EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 0);
@@ -429,10 +432,10 @@ TEST_F(PowerObjectTest, SimpleObjectSavesInOneLevelAndTakesItsKey) {
 
   // A simple object converts to and from the automation object.
   ComPtr<IPowerObject> o = Load(s1);
-  std::unique_ptr<TSimplePowerObject> simple = Impl(o)->GetSimplePowerObject();
+  std::unique_ptr<TSimplePowerObject> simple = PoImpl(o)->GetSimplePowerObject();
   EXPECT_EQ(simple->ID(), s1);
   simple->SetName(QStringLiteral("Переименован"));
-  Impl(o)->Assign(*simple);
+  PoImpl(o)->Assign(*simple);
   EXPECT_EQ(o->Name(), "Переименован");
   EXPECT_TRUE(o->Modified());
 
