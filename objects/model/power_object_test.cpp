@@ -326,6 +326,21 @@ TEST_F(PowerObjectTest, GenericProperties) {
   EXPECT_TRUE(o->Modified());
 }
 
+TEST_F(PowerObjectTest, TypeAndDispatchOfficeNamesFromTheirTables) {
+  Exec("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта = 13");
+  Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (13, 'Корзина')");
+  const int office = Scalar("INSERT INTO Диспетчерское_управление (Наименование) VALUES ('ДУ-1') "
+                            "RETURNING Код_диспетчерского_управления");
+  ComPtr<IPowerObject> can = Info->AddObject(potTrashCan);
+  EXPECT_EQ(can->ObjectTypeString(), "Корзина");
+  EXPECT_EQ(can->Properties(TVariant(int32_t(3))).ToString(), "Корзина");
+  EXPECT_EQ(can->DispatcherString(), QString());
+  can->SetDispatcherID(office);
+  EXPECT_EQ(can->DispatcherString(), "ДУ-1");
+  EXPECT_EQ(can->Properties(TVariant(QStringLiteral("Наименование_ДУ"))).ToString(), "ДУ-1");
+  EXPECT_EQ(Info->Make(kPoChildType)->ObjectTypeString(), QString());
+}
+
 TEST_F(PowerObjectTest, OwnerChangesRefusedFoundAndIntoTheTrashCan) {
   const int can = Row(potTrashCan, 0, 1, "Корзина");
   const int top = Row(kPoFolderType, 0, 2, "Верх");
