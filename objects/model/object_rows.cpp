@@ -4,6 +4,7 @@
 #include "db/module/work_module.h"
 #include "objects/model/power_object.h"
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 
 namespace tavex {
 
@@ -94,6 +95,17 @@ void WriteAuditRow(const QString& Table, int32_t RowID) {
                       {{QStringLiteral("UserName"), PowerObjectUserName()},
                        {QStringLiteral("TableName"), Table},
                        {QStringLiteral("RowID"), RowID}});
+}
+
+void RequireObjectRow(int32_t ObjectID) {
+  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  OpenObjectQuery(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),
+                  {{QStringLiteral("ObjectID"), ObjectID}});
+  const bool found = !q.IsEmpty();
+  q.Close();
+  if (!found)
+    throw EDatabaseError(
+        QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(ObjectID));
 }
 
 void WriteObjectNumber(int32_t ObjectID, int32_t Number) {

@@ -40,6 +40,9 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
 void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number);
 // "Архив_изменений": one row for the save of RowID of Table.
 void WriteAuditRow(const QString& Table, int32_t RowID);
+// Raises EDatabaseError naming the id when the object's row has gone: a
+// stored object is never written again under another id.
+void RequireObjectRow(int32_t ObjectID);
 // "Порядковый_номер" of the object, written at once.
 void WriteObjectNumber(int32_t ObjectID, int32_t Number);
 

@@ -508,16 +508,7 @@ void TPowerObject::PostCommonRow() {
   TDBWorkModule& module = ObjectsModule();
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID);
   const bool isNew = FID < 1;
-  if (!isNew) {
-    // An object whose row has gone is not written again under another id.
-    TADOQuery& q = *module.ObjectSelectQuery();
-    TPowerObjectQueryCloser close{q};
-    OpenObjectQuery(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),
-                    {{QStringLiteral("ObjectID"), FID}});
-    if (q.IsEmpty())
-      throw EDatabaseError(
-          QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(FID));
-  }
+  if (!isNew) RequireObjectRow(FID);
   {
     TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
     if (isNew) {

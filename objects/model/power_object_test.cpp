@@ -17,6 +17,7 @@
 #include "objects/typelib/info_system_stub.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/handles.h"
+#include "platform/data/errors.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace tavex {
@@ -271,6 +272,12 @@ TEST_F(PowerObjectTest, ASaveOfAnObjectWhoseRowVanishedFailsNamingIt) {
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().contains(QString::number(id))) << e.Message().toStdString();
   }
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
+
+  TSimplePowerObject simple(-1, kPoChildType, 0, 1, QStringLiteral("x"), TGUID());
+  simple.SetID(id);
+  EXPECT_THROW(simple.Post(), EDatabaseError);
+  EXPECT_EQ(simple.ID(), id);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
 }
 

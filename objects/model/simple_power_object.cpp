@@ -125,6 +125,7 @@ void TSimplePowerObject::Post() {
   manager->BeginTrans();
   bool closing = false;
   try {
+    if (!isNew) RequireObjectRow(FID);
     if (!isNew && FParentObjectID != FOldParentObjectID) {
       WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
       RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, FNumber);
