@@ -20,6 +20,51 @@ int32_t IndexOfEntry(const TRectTree::TRectNode* Node, const void* Entry) {
   return -1;
 }
 
+// Inline forms of the rectangle algebra of core/geometry (same rules, the
+// same results): the tree evaluates them millions of times per build and
+// search, where a call into another unit costs more than the test itself.
+inline bool TreeRectEmpty(const TModelRect& R) { return R.Xmin > R.Xmax || R.Ymin > R.Ymax; }
+
+inline double TreeRectArea(const TModelRect& R) {
+  return TreeRectEmpty(R) ? 0.0 : (R.Xmax - R.Xmin) * (R.Ymax - R.Ymin);
+}
+
+inline TModelRect TreeRectUnion(const TModelRect& A, const TModelRect& B) {
+  if (TreeRectEmpty(A)) return B;
+  if (TreeRectEmpty(B)) return A;
+  return ModelRect(std::min(A.Xmin, B.Xmin), std::min(A.Ymin, B.Ymin), std::max(A.Xmax, B.Xmax),
+                   std::max(A.Ymax, B.Ymax));
+}
+
+// ModelRectEnlargement.
+inline double TreeEnlargement(const TModelRect& A, const TModelRect& B) {
+  if (TreeRectEmpty(A)) return TreeRectArea(B);
+  if (TreeRectEmpty(B)) return 0;
+  return TreeRectArea(TreeRectUnion(A, B)) - (A.Xmax - A.Xmin) * (A.Ymax - A.Ymin);
+}
+
+// ModelRectsIntersect with touching allowed: a < b or a = b within the
+// default tolerance.
+inline bool TreeNotAbove(double A, double B) { return A <= B || SameValue(A, B); }
+inline bool TreeRectsMeet(const TModelRect& A, const TModelRect& B) {
+  return TreeNotAbove(A.Xmin, B.Xmax) && TreeNotAbove(B.Xmin, A.Xmax) &&
+         TreeNotAbove(B.Ymin, A.Ymax) && TreeNotAbove(A.Ymin, B.Ymax);
+}
+
+// ModelRectInRect.
+inline bool TreeRectInRect(const TModelRect& A, const TModelRect& B, TRectInRectMode Mode) {
+  switch (Mode) {
+    case rrmInside:
+      return A.Xmin >= B.Xmin && A.Xmax <= B.Xmax && A.Ymin >= B.Ymin && A.Ymax <= B.Ymax;
+    case rrmInsideStrong:
+      return A.Xmin > B.Xmin && A.Xmax < B.Xmax && A.Ymin > B.Ymin && A.Ymax < B.Ymax;
+    case rrmIntersect:
+      return A.Xmin < B.Xmax && B.Xmin < A.Xmax && B.Ymin < A.Ymax && A.Ymin < B.Ymax;
+    default:
+      return A.Xmin <= B.Xmax && B.Xmin <= A.Xmax && B.Ymin <= A.Ymax && A.Ymin <= B.Ymax;
+  }
+}
+
 void RemoveEntryAt(TRectTree::TRectNode* Node, int32_t Index) {
   std::memmove(&Node->Items[Index], &Node->Items[Index + 1],
                sizeof(void*) * static_cast<size_t>(Node->ItemCount - Index - 1));
@@ -121,7 +166,7 @@ TModelRect TRectTree::EntryRect(const TRectNode* Node, int32_t Index, int32_t Le
 
 void TRectTree::RecalcBounds(TRectNode* Node, int32_t Level) {
   TModelRect r = EmptyModelRect;
-  for (int32_t i = 0; i < Node->ItemCount; ++i) r = UnionModelRects(r, EntryRect(Node, i, Level));
+  for (int32_t i = 0; i < Node->ItemCount; ++i) r = TreeRectUnion(r, EntryRect(Node, i, Level));
   Node->BoundsRect = r;
 }
 
@@ -139,8 +184,8 @@ TRectTree::TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int32_t Leve
     double bestArea = UndefinedValue;
     for (int32_t i = 0; i < node->ItemCount; ++i) {
       auto* child = static_cast<TRectNode*>(node->Items[i]);
-      const double e = ModelRectEnlargement(child->BoundsRect, Rect);
-      const double a = ModelRectArea(child->BoundsRect);
+      const double e = TreeEnlargement(child->BoundsRect, Rect);
+      const double a = TreeRectArea(child->BoundsRect);
       if (e < bestEnlargement) {
         best = child;
         bestEnlargement = e;
@@ -170,7 +215,7 @@ void TRectTree::AdjustTree(TRectNode* Node, int32_t Index) {
       if (Index < 0 || Node->ItemCount <= 1) {
         RecalcBounds(Node, level);
       } else {
-        Node->BoundsRect = UnionModelRects(Node->BoundsRect, EntryRect(Node, Index, level));
+        Node->BoundsRect = TreeRectUnion(Node->BoundsRect, EntryRect(Node, Index, level));
       }
       TRectNode* parent = Node->Parent;
       if (!parent) return;
@@ -237,8 +282,8 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
   int32_t k = restCount - 1;
   for (; k >= 0 && a->ItemCount + k >= MinEntries && b->ItemCount + k >= MinEntries; --k) {
     const int32_t e = rest[k];
-    TRectNode* target = ModelRectEnlargement(seedRectA, rects[e]) <
-                                ModelRectEnlargement(seedRectB, rects[e])
+    TRectNode* target = TreeEnlargement(seedRectA, rects[e]) <
+                                TreeEnlargement(seedRectB, rects[e])
                             ? a
                             : b;
     target->Items[target->ItemCount++] = entries[e];
@@ -274,7 +319,7 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
   Node->Items[0] = a;
   Node->Items[1] = b;
   Node->ItemCount = 2;
-  Node->BoundsRect = UnionModelRects(a->BoundsRect, b->BoundsRect);
+  Node->BoundsRect = TreeRectUnion(a->BoundsRect, b->BoundsRect);
   ++FLevelNumber;
   return true;
 }
@@ -284,7 +329,7 @@ TRectTree::TRectNode* TRectTree::FindLeaf(TRectNode* Node, int32_t Level, void* 
   if (Level == 1) return IndexOfEntry(Node, Shape) >= 0 ? Node : nullptr;
   for (int32_t i = 0; i < Node->ItemCount; ++i) {
     auto* child = static_cast<TRectNode*>(Node->Items[i]);
-    if (Prune && !ModelRectsIntersect(Rect, child->BoundsRect, true)) continue;
+    if (Prune && !TreeRectsMeet(Rect, child->BoundsRect)) continue;
     if (TRectNode* leaf = FindLeaf(child, Level - 1, Shape, Rect, Prune)) return leaf;
   }
   return nullptr;
@@ -296,7 +341,7 @@ bool TRectTree::Delete(void* Shape) {
   TModelRect r;
   GetShapeRect(Shape, r);
   TRectNode* leaf = nullptr;
-  if (ModelRectsIntersect(r, FRoot->BoundsRect, true)) leaf = FindLeaf(FRoot, FLevelNumber, Shape, r, true);
+  if (TreeRectsMeet(r, FRoot->BoundsRect)) leaf = FindLeaf(FRoot, FLevelNumber, Shape, r, true);
   // The shape may have moved since it was placed: look everywhere.
   if (!leaf) leaf = FindLeaf(FRoot, FLevelNumber, Shape, r, false);
   if (!leaf) return false;
@@ -390,7 +435,7 @@ bool TRectTree::Walk(const TRectNode* Node, int32_t Level, const TModelRect& Reg
       void* shape = Node->Items[i];
       TModelRect r;
       GetShapeRect(shape, r);
-      if (!ModelRectInRect(r, Region, Mode)) continue;
+      if (!TreeRectInRect(r, Region, Mode)) continue;
       if (ConditionFunc && !ConditionFunc(shape, ConditionData)) continue;
       if (Hit(shape)) return true;
     }
@@ -398,7 +443,7 @@ bool TRectTree::Walk(const TRectNode* Node, int32_t Level, const TModelRect& Reg
   }
   for (int32_t i = 0; i < Node->ItemCount; ++i) {
     const auto* child = static_cast<const TRectNode*>(Node->Items[i]);
-    if (!ModelRectsIntersect(child->BoundsRect, Region, true)) continue;
+    if (!TreeRectsMeet(child->BoundsRect, Region)) continue;
     if (Walk(child, Level - 1, Region, Mode, ConditionFunc, ConditionData, Hit)) return true;
   }
   return false;
@@ -409,7 +454,7 @@ void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundPro
                                    void* ConditionData) {
   if (!FoundProc) return;
   FlushPending();
-  if (FRoot->ItemCount == 0 || !ModelRectsIntersect(FRoot->BoundsRect, Region, true)) return;
+  if (FRoot->ItemCount == 0 || !TreeRectsMeet(FRoot->BoundsRect, Region)) return;
   Walk(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData,
        [&](void* Shape) {
          FoundProc(Shape, FoundData);
@@ -420,7 +465,7 @@ void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundPro
 bool TRectTree::ExistsInRegion(const TModelRect& Region, TRectInRectMode RectInRectMode,
                                TConditionFunc ConditionFunc, void* ConditionData) {
   FlushPending();
-  if (FRoot->ItemCount == 0 || !ModelRectsIntersect(FRoot->BoundsRect, Region, true)) return false;
+  if (FRoot->ItemCount == 0 || !TreeRectsMeet(FRoot->BoundsRect, Region)) return false;
   return Walk(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData,
               [](void*) { return true; });
 }

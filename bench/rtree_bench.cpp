@@ -1,0 +1,213 @@
+// The R-tree of the figure sets against Boost.Geometry's rtree with the
+// linear split at 16 entries, filled one rectangle at a time (the same
+// algorithm family), and GEOS's STRtree (bulk loaded at its first query):
+// building (insertion plus the first flush) of 1e5 and 1e6 random
+// rectangles, and 10,000 window queries on the built 1e5 tree. Every side
+// answers the number of hits, so the trees are checked to agree.
+#include <geos_c.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_pairs.h"
+#include "framework/figures/rect_tree.h"
+
+namespace tavex {
+namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using BoostPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using BoostBox = bg::model::box<BoostPoint>;
+using BoostValue = std::pair<BoostBox, const TModelRect*>;
+using BoostTree = bgi::rtree<BoostValue, bgi::linear<16>>;
+
+using bench::Pair;
+
+class TBenchRectTree : public TRectTree {
+ public:
+  void GetShapeRect(void* Shape, TModelRect& Rect) override { Rect = *static_cast<TModelRect*>(Shape); }
+};
+
+GEOSContextHandle_t RTreeGeos() {
+  static GEOSContextHandle_t handle = GEOS_init_r();
+  return handle;
+}
+
+// Rectangles of a digitised map: small against the extent, some long.
+std::vector<TModelRect> RandomRects(int N, uint32_t Seed) {
+  std::mt19937 rng(Seed);
+  std::uniform_real_distribution<double> pos(0, 100000), size(0, 50);
+  std::vector<TModelRect> rects(static_cast<size_t>(N));
+  for (auto& r : rects) {
+    const double x = pos(rng), y = pos(rng);
+    r = ModelRect(x, y, x + size(rng), y + size(rng));
+  }
+  return rects;
+}
+
+BoostBox ToBox(const TModelRect& R) { return {{R.Xmin, R.Ymin}, {R.Xmax, R.Ymax}}; }
+
+GEOSGeometry* ToGeos(const TModelRect& R) {
+  return GEOSGeom_createRectangle_r(RTreeGeos(), R.Xmin, R.Ymin, R.Xmax, R.Ymax);
+}
+
+struct TGeosInput {
+  std::vector<GEOSGeometry*> Geometries;
+  ~TGeosInput() {
+    for (GEOSGeometry* g : Geometries) GEOSGeom_destroy_r(RTreeGeos(), g);
+  }
+};
+
+std::shared_ptr<TGeosInput> GeosInput(const std::vector<TModelRect>& Rects) {
+  auto input = std::make_shared<TGeosInput>();
+  input->Geometries.reserve(Rects.size());
+  for (const auto& r : Rects) input->Geometries.push_back(ToGeos(r));
+  return input;
+}
+
+void CountHit(void*, void* Data) { ++*static_cast<int64_t*>(Data); }
+
+// Built and flushed by one query over everything; answers the hits.
+int64_t BuildTavex(const std::vector<TModelRect>& Rects) {
+  TBenchRectTree tree;
+  for (const auto& r : Rects) tree.Insert(const_cast<TModelRect*>(&r));
+  int64_t hits = 0;
+  tree.RegionSearchCustom(ModelRect(-1, -1, 1e6, 1e6), &CountHit, &hits, rrmTouch);
+  return hits;
+}
+
+int64_t BuildBoost(const std::vector<TModelRect>& Rects) {
+  BoostTree tree;
+  for (const auto& r : Rects) tree.insert({ToBox(r), &r});
+  int64_t hits = 0;
+  tree.query(bgi::intersects(BoostBox{{-1, -1}, {1e6, 1e6}}),
+             boost::make_function_output_iterator([&hits](const BoostValue&) { ++hits; }));
+  return hits;
+}
+
+int64_t BuildGeos(const TGeosInput& Input) {
+  GEOSSTRtree* tree = GEOSSTRtree_create_r(RTreeGeos(), 16);
+  for (GEOSGeometry* g : Input.Geometries) GEOSSTRtree_insert_r(RTreeGeos(), tree, g, g);
+  int64_t hits = 0;
+  GEOSGeometry* all = GEOSGeom_createRectangle_r(RTreeGeos(), -1, -1, 1e6, 1e6);
+  GEOSSTRtree_query_r(RTreeGeos(), tree, all, &CountHit, &hits);
+  GEOSGeom_destroy_r(RTreeGeos(), all);
+  GEOSSTRtree_destroy_r(RTreeGeos(), tree);
+  return hits;
+}
+
+void RegisterBuild(const std::string& Name, int N) {
+  auto rects = std::make_shared<std::vector<TModelRect>>(RandomRects(N, 1));
+  auto geos = std::make_shared<std::shared_ptr<TGeosInput>>();
+  auto geosInput = [rects, geos]() -> const TGeosInput& {
+    if (!*geos) *geos = GeosInput(*rects);
+    return **geos;
+  };
+  auto tavexRun = [rects](benchmark::State& State) {
+    for (auto _ : State) benchmark::DoNotOptimize(BuildTavex(*rects));
+  };
+  Pair<int64_t>(
+      Name, "boost_linear16", [rects] { return BuildTavex(*rects); }, [rects] { return BuildBoost(*rects); },
+      tavexRun,
+      [rects](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(BuildBoost(*rects));
+      });
+  Pair<int64_t>(
+      Name, "geos_strtree", [rects] { return BuildTavex(*rects); }, [geosInput] { return BuildGeos(geosInput()); },
+      tavexRun,
+      [geosInput](benchmark::State& State) {
+        const TGeosInput& input = geosInput();
+        for (auto _ : State) benchmark::DoNotOptimize(BuildGeos(input));
+      });
+}
+
+// The built trees and the query windows, made once outside the timing.
+struct TQueryFixture {
+  std::vector<TModelRect> Rects = RandomRects(bench::Size(100000, 2000), 1);
+  std::vector<TModelRect> Windows = [] {
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<double> pos(0, 100000), size(0, 1000);
+    std::vector<TModelRect> w(10000);
+    for (auto& r : w) {
+      const double x = pos(rng), y = pos(rng);
+      r = ModelRect(x, y, x + size(rng), y + size(rng));
+    }
+    return w;
+  }();
+  TBenchRectTree Tavex;
+  BoostTree Boost;
+  GEOSSTRtree* Geos = nullptr;
+  std::shared_ptr<TGeosInput> GeosRects, GeosWindows;
+
+  TQueryFixture() {
+    for (auto& r : Rects) {
+      Tavex.Insert(&r);
+      Boost.insert({ToBox(r), &r});
+    }
+    Tavex.BoundsRect();
+    GeosRects = GeosInput(Rects);
+    GeosWindows = GeosInput(Windows);
+    Geos = GEOSSTRtree_create_r(RTreeGeos(), 16);
+    for (GEOSGeometry* g : GeosRects->Geometries) GEOSSTRtree_insert_r(RTreeGeos(), Geos, g, g);
+  }
+
+  int64_t QueryTavex() {
+    int64_t hits = 0;
+    for (const auto& w : Windows) Tavex.RegionSearchCustom(w, &CountHit, &hits, rrmTouch);
+    return hits;
+  }
+  int64_t QueryBoost() {
+    int64_t hits = 0;
+    for (const auto& w : Windows) {
+      Boost.query(bgi::intersects(ToBox(w)),
+                  boost::make_function_output_iterator([&hits](const BoostValue&) { ++hits; }));
+    }
+    return hits;
+  }
+  int64_t QueryGeos() {
+    int64_t hits = 0;
+    for (GEOSGeometry* w : GeosWindows->Geometries) GEOSSTRtree_query_r(RTreeGeos(), Geos, w, &CountHit, &hits);
+    return hits;
+  }
+};
+
+TQueryFixture& Queries() {
+  static TQueryFixture fixture;
+  return fixture;
+}
+
+void RegisterQueries() {
+  auto tavexRun = [](benchmark::State& State) {
+    for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryTavex());
+  };
+  Pair<int64_t>(
+      "rtree_10000_window_queries_1e5", "boost_linear16", [] { return Queries().QueryTavex(); },
+      [] { return Queries().QueryBoost(); }, tavexRun, [](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryBoost());
+      });
+  Pair<int64_t>(
+      "rtree_10000_window_queries_1e5", "geos_strtree", [] { return Queries().QueryTavex(); },
+      [] { return Queries().QueryGeos(); }, tavexRun, [](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryGeos());
+      });
+}
+
+}  // namespace
+}  // namespace tavex
+
+int main(int argc, char** argv) {
+  tavex::RegisterBuild("rtree_build_1e5", tavex::bench::Size(100000, 2000));
+  tavex::RegisterBuild("rtree_build_1e6", tavex::bench::Size(1000000, 5000));
+  tavex::RegisterQueries();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
