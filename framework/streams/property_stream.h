@@ -30,6 +30,8 @@ namespace tavex {
 
 class TGraphic;
 class TPropertyStream;
+class TCPropertyStream;
+class IPropertyStream;
 
 // A font as property streams keep it.
 struct TPropertyFont {
@@ -99,14 +101,17 @@ class TPropertyStream {
   };
 
   explicit TPropertyStream(const QString& StreamType) : FStreamType(StreamType) {}
-  // A format's destructor runs CloseAll so that pending sizes and tables are written.
-  virtual ~TPropertyStream() = default;
+  // A format's destructor runs CloseAll so that pending sizes and tables are
+  // written. The automation wrapper, if any, is left without a stream.
+  virtual ~TPropertyStream();
   TPropertyStream(const TPropertyStream&) = delete;
   TPropertyStream& operator=(const TPropertyStream&) = delete;
 
   virtual TPropertyStreamClass Class() const = 0;
 
   int32_t Count() { return GetCount(); }
+  // The automation wrapper, made on the first request; the same one while it lives.
+  ComPtr<IPropertyStream> Com();
   const QString& StreamType() const { return FStreamType; }
   // StreamType, or "PropertyStream" when it is empty.
   QString ValidStreamType() const;
@@ -232,7 +237,9 @@ class TPropertyStream {
   void SaveInfoLandXML(const QString& ProjectFileName);
 
  private:
+  friend class TCPropertyStream;
   QString FStreamType;
+  TCPropertyStream* FCom = nullptr;
 };
 
 // Formats that enumerate by index.
