@@ -2,6 +2,7 @@
 
 #include "core/log/log.h"
 #include "db/module/work_module.h"
+#include "objects/model/power_object.h"
 #include "platform/system/environment.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
@@ -104,6 +105,8 @@ void TGisAdapter::Init(const TVariant& InfoSystem, const TVariant& GisApplicatio
     }
   }
   CurrentUserName = ComputerName() + u'\\' + UserName();
+  // Audit rows of the objects name the same user.
+  SetPowerObjectUserName(CurrentUserName);
   LogMessage(QStringLiteral("<<<GisAdapter.Init"));
 }
 

@@ -12,6 +12,7 @@
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/log_file.h"
 #include "plugin/core/map_settings.h"
+#include "objects/model/registration.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 
@@ -122,6 +123,7 @@ void PluginLoad() {
     LogMessage(QStringLiteral("Запуск Orvista/Power"));
     PluginTexts();
     RegisterPluginFactories();
+    RegisterPowerObjectClasses();
     CallInitProcedures();
     ForceScreenPixelsPerInch96();
   } catch (const Exception& e) {
