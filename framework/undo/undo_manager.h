@@ -1,0 +1,525 @@
+#pragma once
+// The undo and redo journal of the framework's editable documents. Before an
+// object changes a property it hands the manager the old value with a
+// callback that puts a value back; the values are collected into named
+// blocks, one per user action. Undoing a block replays its items backwards;
+// since the callbacks are the objects' own setters, which remember again while
+// they run, the replay builds the inverse block for redo. The journal's memory
+// is estimated and bounded, oldest blocks dropped first.
+//
+// Every operation accepts an absent manager (a document that keeps no
+// journal): they are static members taking the manager pointer first, so
+// `TUndoManager::RememberInteger(GetUndoManager(), ...)` is safe with nil.
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <any>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "core/containers/local_heap.h"
+#include "core/containers/object.h"
+#include "core/geometry/records.h"
+#include "framework/undo/resource_strings.h"
+#include "platform/automation/guid.h"
+#include "platform/automation/unknown.h"
+#include "platform/system/exception.h"
+
+class QBuffer;
+class QIODevice;
+
+namespace tavex {
+
+class TFileStream;
+class TUndoManager;
+
+TAVEX_EXCEPTION(EUndoException, Exception);
+
+using TFontStyles = uint8_t;   // the same alias as controls/properties/property.h
+using TFontCharset = uint8_t;
+
+enum TUndoDataType : uint8_t {
+  udtMethod, udtSystem, udtSysBefore, udtSysAfter,
+  udtBuffer, udtStream, udtBlob, udtFile,
+  udtObject, udtObjectIndexed, udtObjectIndexed2,
+  udtUnknown, udtUnknownIndexed, udtUnknownIndexed2,
+  udtGuid, udtGuidIndexed, udtGuidIndexed2,
+  udtBoolean, udtBooleanIndexed, udtBooleanIndexed2,
+  udtByte, udtByteIndexed, udtByteIndexed2,
+  udtInteger, udtIntegerIndexed, udtIntegerIndexed2,
+  udtCardinal, udtCardinalIndexed, udtCardinalIndexed2,
+  udtColor, udtColorIndexed, udtColorIndexed2,
+  udtSingle, udtSingleIndexed, udtSingleIndexed2,
+  udtDouble, udtDoubleIndexed, udtDoubleIndexed2,
+  udtString, udtStringIndexed, udtStringIndexed2,
+  udtChar, udtCharIndexed, udtCharIndexed2,
+  udtFontStyles, udtFontStylesIndexed, udtFontStylesIndexed2,
+  udtFontCharset, udtFontCharsetIndexed, udtFontCharsetIndexed2,
+  udtPoint, udtPointIndexed, udtPointIndexed2,
+  udtModelPoint, udtModelPointIndexed, udtModelPointIndexed2,
+  udtDoublePoint3D, udtDoublePoint3DIndexed, udtDoublePoint3DIndexed2,
+  udtRect, udtRectIndexed, udtRectIndexed2,
+  udtModelRect, udtModelRectIndexed, udtModelRectIndexed2,
+  udtParallelogram, udtParallelogramIndexed, udtParallelogramIndexed2,
+  udtModelParallelogram, udtModelParallelogramIndexed, udtModelParallelogramIndexed2,
+  udtComMethod, udtComBuffer, udtComArray, udtComUnknown,
+  udtComBoolean, udtComInteger, udtComDouble, udtComString
+};
+static_assert(udtModelParallelogramIndexed2 == 70 && udtComString == 78);
+
+enum TUndoFinishMode : uint8_t { ufmCommit, ufmRollback, ufmAbort };
+
+// Callbacks bound to an object; an empty one is unassigned.
+using TUndoMethod = std::function<void()>;
+using TFreeMethod = std::function<void(void* Buffer, int32_t Size)>;
+using TUndoMethodBuffer = std::function<void(void* Buffer, int32_t Size)>;
+using TUndoMethodStream = std::function<void(QBuffer& Stream)>;
+using TUndoMethodBlob = std::function<void(TFileStream& Stream)>;
+using TUndoMethodFile = std::function<void(const QString& TemporalFileName)>;
+using TUndoMethodObject = std::function<void(TObject* Value)>;
+using TUndoMethodObjectIndexed = std::function<void(int32_t Index, TObject* Value)>;
+using TUndoMethodObjectIndexed2 = std::function<void(int32_t Index1, int32_t Index2, TObject* Value)>;
+using TUndoMethodUnknown = std::function<void(const ComPtr<IUnknown>& Value)>;
+using TUndoMethodUnknownIndexed = std::function<void(int32_t Index, const ComPtr<IUnknown>& Value)>;
+using TUndoMethodUnknownIndexed2 = std::function<void(int32_t Index1, int32_t Index2, const ComPtr<IUnknown>& Value)>;
+
+// Scalars travel by value, records by constant reference.
+template <class T>
+using TUndoParam = std::conditional_t<std::is_scalar_v<T> || std::is_same_v<T, QChar>, T, const T&>;
+template <class T>
+using TUndoMethodOf = std::function<void(TUndoParam<T> Value)>;
+template <class T>
+using TUndoMethodIndexedOf = std::function<void(int32_t Index, TUndoParam<T> Value)>;
+template <class T>
+using TUndoMethodIndexed2Of = std::function<void(int32_t Index1, int32_t Index2, TUndoParam<T> Value)>;
+
+// The value types of the journal: name, plain kind, C++ type, and the names
+// of the three operations. Used to declare the operations here and to
+// decode them when restored.
+#define TAVEX_UNDO_VALUE_TYPES(X)                                                                                 \
+  X(Guid, udtGuid, TGUID, RememberGuid, RememberGuidIndexed, RememberGuidIndexed2)                                \
+  X(Boolean, udtBoolean, bool, RememberBoolean, RememberBooleanIndexed, RememberBooleanIndexed2)                  \
+  X(Byte, udtByte, uint8_t, RememberByte, RememberByteIndexed, RememberByteIndexed2)                              \
+  X(Integer, udtInteger, int32_t, RememberInteger, RememberIntegerIndexed, RememberIntegerIndexed2)               \
+  X(Cardinal, udtCardinal, uint32_t, RememberCardinal, RememberCardinalIndexed, RememberCardinalIndexed2)         \
+  X(Color, udtColor, TColor, RememberColor, RememberColorIndexed, RememberColorIndexed2)                          \
+  X(Single, udtSingle, float, RememberSingle, RememberSingleIndexed, RememberSingleIndexed2)                      \
+  X(Double, udtDouble, double, RememberDouble, RememberDoubleIndexed, RememberDoubleIndexed2)                     \
+  X(String, udtString, QString, RememberString, RememberStringIndexed, RememberStringIndexed2)                    \
+  X(Char, udtChar, QChar, RememberChar, RememberCharIndexed, RememberCharIndexed2)                                \
+  X(FontStyles, udtFontStyles, TFontStyles, RememberFontStyle, RememberFontStylesIndexed,                         \
+    RememberFontStylesIndexed2)                                                                                   \
+  X(FontCharset, udtFontCharset, TFontCharset, RememberFontCharset, RememberFontCharsetIndexed,                   \
+    RememberFontCharsetIndexed2)                                                                                  \
+  X(Point, udtPoint, TPoint, RememberPoint, RememberPointIndexed, RememberPointIndexed2)                          \
+  X(ModelPoint, udtModelPoint, TModelPoint, RememberModelPoint, RememberModelPointIndexed,                        \
+    RememberModelPointIndexed2)                                                                                   \
+  X(DoublePoint3D, udtDoublePoint3D, TDoublePoint3D, RememberDoublePoint3D, RememberDoublePoint3DIndexed,         \
+    RememberDoublePoint3DIndexed2)                                                                                \
+  X(Rect, udtRect, TRect, RememberRect, RememberRectIndexed, RememberRectIndexed2)                                \
+  X(ModelRect, udtModelRect, TModelRect, RememberModelRect, RememberModelRectIndexed, RememberModelRectIndexed2)  \
+  X(Parallelogram, udtParallelogram, TParallelogram, RememberParallelogram, RememberParallelogramIndexed,         \
+    RememberParallelogramIndexed2)                                                                                \
+  X(ModelParallelogram, udtModelParallelogram, TModelParallelogram, RememberModelParallelogram,                  \
+    RememberModelParallelogramIndexed, RememberModelParallelogramIndexed2)
+
+#define TAVEX_UNDO_METHOD_TYPES(Name, Kind, Type, Plain, Indexed, Indexed2) \
+  using TUndoMethod##Name = TUndoMethodOf<Type>;                             \
+  using TUndoMethod##Name##Indexed = TUndoMethodIndexedOf<Type>;             \
+  using TUndoMethod##Name##Indexed2 = TUndoMethodIndexed2Of<Type>;
+TAVEX_UNDO_VALUE_TYPES(TAVEX_UNDO_METHOD_TYPES)
+#undef TAVEX_UNDO_METHOD_TYPES
+
+// A callback of any of the types above, remembering whether it is assigned.
+class TUndoCallback {
+ public:
+  TUndoCallback() = default;
+  template <class Sig>
+  TUndoCallback(std::function<Sig> F) : FAssigned(bool(F)), FValue(std::move(F)) {}
+  explicit operator bool() const { return FAssigned; }
+  template <class F>
+  const F& As() const { return std::any_cast<const F&>(FValue); }
+
+ private:
+  bool FAssigned = false;
+  std::any FValue;
+};
+
+// A block caption: a text, or a string of the module's table read each time.
+class TUndoCaption {
+ public:
+  TUndoCaption() = default;
+  TUndoCaption(const QString& Text) : FText(Text) {}
+  TUndoCaption(const char* Text) : FText(QString::fromUtf8(Text)) {}
+  TUndoCaption(PResStringRec Resource) : FResource(Resource) {}
+  const QString& Text() const { return FText; }
+  PResStringRec Resource() const { return FResource; }
+  bool IsEmpty() const { return !FResource && FText.isEmpty(); }
+
+ private:
+  QString FText;
+  PResStringRec FResource = nullptr;
+};
+
+// The estimate an object or interface reports of its own memory, in the
+// journal's units.
+class IUndoMemoryUsage : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{60140004-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual int32_t GetMemoryUsage() = 0;
+
+ protected:
+  ~IUndoMemoryUsage() = default;
+};
+
+// A keeper of the view state (scroll position, zoom) saved with each block
+// and shown again when the block is undone.
+class IUndoViewManager : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{C722B5EC-8AE6-4C65-82C1-A774015472E2}"_guid;
+  virtual void SaveViewState(QIODevice& Stream) = 0;
+  virtual void RestoreViewState(QIODevice& Stream) = 0;
+
+ protected:
+  ~IUndoViewManager() = default;
+};
+
+// Automation handlers run first and last when a block is replayed; a failed
+// result raises in the manager.
+class IUndoRestoreBefore : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{60140005-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual HRESULT Restore(int32_t Cookie) = 0;
+
+ protected:
+  ~IUndoRestoreBefore() = default;
+};
+
+class IUndoRestoreAfter : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{60140006-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual HRESULT Restore(int32_t Cookie) = 0;
+
+ protected:
+  ~IUndoRestoreAfter() = default;
+};
+
+#pragma pack(push, 1)
+struct TUnknownIndexedBuffer {
+  IUnknown* Value;
+  int32_t Index;
+};
+struct TUnknownIndexed2Buffer {
+  IUnknown* Value;
+  int32_t Index1;
+  int32_t Index2;
+};
+#pragma pack(pop)
+
+// One remembered step.
+struct TUndoItem {
+  TUndoDataType DataType = udtMethod;
+  QByteArray Buffer;
+  TUndoCallback UndoMethod;
+  ComPtr<IUnknown> UndoHandler;
+  TFreeMethod FreeMethod;
+  int32_t Cookie = 0;
+  // Of the object kinds: the size of the kept object's class, for the estimate.
+  int32_t InstanceSize = 0;
+};
+using PUndoItem = TUndoItem*;
+
+class TUndoBlock {
+ public:
+  explicit TUndoBlock(TUndoManager* AUndoManager);
+  TUndoBlock(const TUndoBlock&) = delete;
+  TUndoBlock& operator=(const TUndoBlock&) = delete;
+  // Drops every item (the drop rule) and returns their records.
+  virtual ~TUndoBlock();
+
+  virtual QString GetCaption() const = 0;
+  QString Caption() const { return GetCaption(); }
+  int32_t Count() const { return int32_t(FItems.size()); }
+  PUndoItem Items(int32_t Index) const { return FItems[size_t(Index)]; }
+  int32_t MemoryUsage() const { return FMemoryUsage; }
+  const QByteArray& StoredViewInfo() const { return FStoredViewInfo; }
+  TUndoManager* UndoManager() const { return FUndoManager; }
+  TUndoBlock* it() { return this; }
+
+  // A new empty item appended to the block.
+  PUndoItem AddItem();
+  // Drops the items from the last down to Pos: releases what each one keeps
+  // (its free step) and its record. Then Count is Pos.
+  void TruncateItems(int32_t Pos);
+  // The block's estimate in the journal's units.
+  int32_t CalcMemoryUsage() const;
+
+ protected:
+  virtual int32_t InstanceSize() const = 0;
+
+ private:
+  friend class TUndoManager;
+  QByteArray FStoredViewInfo;
+  TUndoManager* FUndoManager;
+  std::vector<PUndoItem> FItems;
+  int32_t FMemoryUsage = 0;
+  // The item records live in an arena of the block's own, so they go with the
+  // block; records of truncated items are used again.
+  TLocalHeap FItemsHeap;
+  std::vector<PUndoItem> FSpareItems;
+};
+
+class TUndoBlockStr : public TUndoBlock {
+ public:
+  TUndoBlockStr(TUndoManager* AUndoManager, const QString& ACaption);
+  QString GetCaption() const override { return FCaption; }
+
+ protected:
+  int32_t InstanceSize() const override { return int32_t(sizeof(*this)); }
+
+ private:
+  QString FCaption;
+};
+
+class TUndoBlockRes : public TUndoBlock {
+ public:
+  TUndoBlockRes(TUndoManager* AUndoManager, PResStringRec ACaptionResource);
+  QString GetCaption() const override { return LoadResString(FCaptionResource); }
+
+ protected:
+  int32_t InstanceSize() const override { return int32_t(sizeof(*this)); }
+
+ private:
+  PResStringRec FCaptionResource;
+};
+
+// What RememberBlob gives: the stream to write the old data into. When the
+// journal kept it the stream belongs to the journal; otherwise this holder
+// owns it (Release hands it over) and frees it when it goes.
+class TUndoBlob {
+ public:
+  TUndoBlob(TFileStream* AStream, bool AKept);
+  TUndoBlob(TUndoBlob&&) noexcept;
+  ~TUndoBlob();
+  TFileStream* Stream() const { return FStream; }
+  TFileStream* operator->() const { return FStream; }
+  bool Kept() const { return FKept; }
+  std::unique_ptr<TFileStream> Release();
+
+ private:
+  TFileStream* FStream;
+  bool FKept;
+};
+
+class TUndoManager : public TObject {
+ public:
+  TUndoManager();
+  ~TUndoManager() override;
+  TUndoManager(const TUndoManager&) = delete;
+  TUndoManager& operator=(const TUndoManager&) = delete;
+
+  // Called with the manager after every undo or redo that restored a group.
+  std::function<void(TUndoManager* Sender)> OnAfterRestore;
+
+  // --- State (neutral answers without a manager)
+  static int32_t UndoCount(const TUndoManager* M);
+  static int32_t RedoCount(const TUndoManager* M);
+  // Enabled and not locked.
+  static bool Enabled(const TUndoManager* M);
+  static void SetEnabled(TUndoManager* M, bool Value);
+  static bool GroupActions(const TUndoManager* M);
+  static void SetGroupActions(TUndoManager* M, bool Value);
+  static int32_t MemoryLimit(const TUndoManager* M);
+  // Below 1024 becomes 1024; a lowered limit drops old blocks at once.
+  static void SetMemoryLimit(TUndoManager* M, int32_t Value);
+  static int64_t MemoryUsage(const TUndoManager* M);
+  static bool IsRestoring(const TUndoManager* M);
+  static void Lock(TUndoManager* M);
+  static void Unlock(TUndoManager* M);
+  static bool IsLocked(const TUndoManager* M);
+  static void SetViewManager(TUndoManager* M, ComPtr<IUndoViewManager> ViewManager);
+  // Frees every block of both lists; the open block, the lock and the mark stay.
+  static void Clear(TUndoManager* M);
+  // Index 0 is the oldest block.
+  static QString GetUndoCaption(const TUndoManager* M, int32_t Index);
+  static QString GetRedoCaption(const TUndoManager* M, int32_t Index);
+  // The millisecond clock of Mark (a monotonic clock unless a test sets one).
+  static void SetClock(TUndoManager* M, std::function<int64_t()> Clock);
+  // The open block, nil when none (for inspection).
+  static TUndoBlock* NewBlock(const TUndoManager* M);
+  static int32_t StartLevel(const TUndoManager* M);
+
+  // --- Blocks
+  static void Start(TUndoManager* M, const TUndoCaption& Caption);
+  static void Start(TUndoManager* M, const TUndoCaption& Caption, TUndoMethod AfterUndo);
+  static void Start(TUndoManager* M, const TUndoCaption& Caption, ComPtr<IUndoRestoreAfter> AfterRestoreHandler,
+                    int32_t ComCookie);
+  // As Start, but an outermost Append reopens the last finished block.
+  static void Append(TUndoManager* M, const TUndoCaption& Caption);
+  static void Append(TUndoManager* M, const TUndoCaption& Caption, TUndoMethod AfterUndo);
+  static void Append(TUndoManager* M, const TUndoCaption& Caption, ComPtr<IUndoRestoreAfter> AfterRestoreHandler,
+                     int32_t ComCookie);
+  static void Finish(TUndoManager* M, TUndoFinishMode Mode = ufmCommit);
+  static void Finish(TUndoManager* M, TUndoFinishMode Mode, TUndoMethod BeforeUndo);
+  static void Finish(TUndoManager* M, TUndoFinishMode Mode, ComPtr<IUndoRestoreBefore> BeforeRestoreHandler,
+                     int32_t ComCookie);
+  // A bare callback (an action that is its own inverse); unassigned is ignored.
+  static void RememberMethod(TUndoManager* M, TUndoMethod UndoMethod, const TUndoCaption& UndoCaption);
+
+  // The common end of every Remember operation: a new item of the open block
+  // (or of a block of its own when none is open) holding a copy of Size bytes
+  // of Data; nil when nothing is kept (no manager, not enabled, locked).
+  static PUndoItem RememberItem(TUndoManager* M, TUndoDataType DataType, const void* Data, int32_t Size,
+                                int32_t Cookie, ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption,
+                                TFreeMethod FreeMethod, TUndoCallback UndoMethod, int32_t InstanceSize = 0);
+
+  // --- Undo and redo
+  static bool CanUndo(const TUndoManager* M);
+  static bool CanRedo(const TUndoManager* M);
+  static void Undo(TUndoManager* M, int32_t GroupCount = 1);
+  static void Redo(TUndoManager* M, int32_t GroupCount = 1);
+  static void Mark(TUndoManager* M, const QString& Name, const void* Obj, uint32_t LifeTimeMSec);
+  static bool IsMarked(const TUndoManager* M, const QString& Name, const void* Obj);
+
+  // --- Remembered values
+  static void RememberBuffer_(TUndoManager* M, void* Buffer, int32_t Size, TUndoMethodBuffer UndoMethod,
+                              TFreeMethod FreeMethod, const QString& UndoCaption);
+  static void RememberBuffer(TUndoManager* M, void* Buffer, int32_t Size, TUndoMethodBuffer UndoMethod,
+                             TFreeMethod FreeMethod, PResStringRec UndoCaptionResource);
+  // The stream's whole contents, whatever its position; nil is ignored.
+  static void RememberStream(TUndoManager* M, QBuffer* Stream, TUndoMethodStream UndoMethod,
+                             const TUndoCaption& UndoCaption);
+  // A stream on a new temporary ".BLB" file (gone when closed) to write the
+  // old data into.
+  static TUndoBlob RememberBlob(TUndoManager* M, TUndoMethodBlob UndoMethod, const TUndoCaption& UndoCaption);
+  // A new temporary file name to write the old data into; empty when nothing
+  // is kept (then no file is to be written).
+  static QString RememberFile(TUndoManager* M, TUndoMethodFile UndoMethod, const QString& Extension,
+                              const TUndoCaption& UndoCaption);
+  // With AutoFree the journal owns the object until it hands it to UndoMethod;
+  // when nothing is kept the object is freed at once.
+  template <class T>
+  static void RememberObject(TUndoManager* M, T* Value, TUndoMethodObject UndoMethod, bool AutoFree,
+                             const TUndoCaption& UndoCaption) {
+    RememberObjectItem(M, udtObject, 0, 0, Value, sizeof(T), TUndoCallback(std::move(UndoMethod)), AutoFree,
+                       UndoCaption);
+  }
+  template <class T>
+  static void RememberObjectIndexed(TUndoManager* M, int32_t Index, T* Value, TUndoMethodObjectIndexed UndoMethod,
+                                    bool AutoFree, const TUndoCaption& UndoCaption) {
+    RememberObjectItem(M, udtObjectIndexed, Index, 0, Value, sizeof(T), TUndoCallback(std::move(UndoMethod)),
+                       AutoFree, UndoCaption);
+  }
+  template <class T>
+  static void RememberObjectIndexed2(TUndoManager* M, int32_t Index1, int32_t Index2, T* Value,
+                                     TUndoMethodObjectIndexed2 UndoMethod, bool AutoFree,
+                                     const TUndoCaption& UndoCaption) {
+    RememberObjectItem(M, udtObjectIndexed2, Index1, Index2, Value, sizeof(T),
+                       TUndoCallback(std::move(UndoMethod)), AutoFree, UndoCaption);
+  }
+  static void RememberUnknown(TUndoManager* M, const ComPtr<IUnknown>& Value, TUndoMethodUnknown UndoMethod,
+                              const TUndoCaption& UndoCaption);
+  static void RememberUnknownIndexed(TUndoManager* M, int32_t Index, const ComPtr<IUnknown>& Value,
+                                     TUndoMethodUnknownIndexed UndoMethod, const TUndoCaption& UndoCaption);
+  static void RememberUnknownIndexed2(TUndoManager* M, int32_t Index1, int32_t Index2,
+                                      const ComPtr<IUnknown>& Value, TUndoMethodUnknownIndexed2 UndoMethod,
+                                      const TUndoCaption& UndoCaption);
+
+#define TAVEX_UNDO_REMEMBER_VALUE(Name, Kind, Type, Plain, Indexed, Indexed2)                                  \
+  static void Plain(TUndoManager* M, TUndoParam<Type> Value, TUndoMethod##Name UndoMethod,                     \
+                    const TUndoCaption& UndoCaption) {                                                          \
+    RememberValue<Type>(M, Kind, Value, TUndoCallback(std::move(UndoMethod)), UndoCaption);                     \
+  }                                                                                                             \
+  static void Indexed(TUndoManager* M, int32_t Index, TUndoParam<Type> Value,                                  \
+                      TUndoMethod##Name##Indexed UndoMethod, const TUndoCaption& UndoCaption) {                 \
+    RememberValue<Type>(M, TUndoDataType(Kind + 1), Value, TUndoCallback(std::move(UndoMethod)), UndoCaption,  \
+                        Index);                                                                                 \
+  }                                                                                                             \
+  static void Indexed2(TUndoManager* M, int32_t Index1, int32_t Index2, TUndoParam<Type> Value,                \
+                       TUndoMethod##Name##Indexed2 UndoMethod, const TUndoCaption& UndoCaption) {               \
+    RememberValue<Type>(M, TUndoDataType(Kind + 2), Value, TUndoCallback(std::move(UndoMethod)), UndoCaption,  \
+                        Index1, Index2);                                                                        \
+  }
+  TAVEX_UNDO_VALUE_TYPES(TAVEX_UNDO_REMEMBER_VALUE)
+#undef TAVEX_UNDO_REMEMBER_VALUE
+
+ private:
+  friend class TUndoBlock;
+
+  // The kept bytes of a value: the value, then the indices; text (UTF-16,
+  // so no character is lost) after the indices and its byte length.
+  template <class T, class... TIndex>
+  static QByteArray ValueBytes(const T& Value, TIndex... Index) {
+    QByteArray bytes;
+    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QChar>) {
+      const QString text = QString(Value);
+      (AppendBytes(bytes, Index), ...);
+      AppendBytes(bytes, int32_t(text.size() * 2));
+      bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    } else {
+      static_assert(std::is_trivially_copyable_v<T>);
+      AppendBytes(bytes, Value);
+      (AppendBytes(bytes, Index), ...);
+    }
+    return bytes;
+  }
+  template <class T>
+  static void AppendBytes(QByteArray& Bytes, const T& Value) {
+    Bytes.append(reinterpret_cast<const char*>(&Value), sizeof(T));
+  }
+  template <class T, class... TIndex>
+  static void RememberValue(TUndoManager* M, TUndoDataType Kind, const T& Value, TUndoCallback UndoMethod,
+                            const TUndoCaption& UndoCaption, TIndex... Index) {
+    if (!Enabled(M)) return;  // nothing to encode
+    const QByteArray bytes = ValueBytes(Value, Index...);
+    RememberItem(M, Kind, bytes.constData(), int32_t(bytes.size()), 0, nullptr, UndoCaption, nullptr,
+                 std::move(UndoMethod));
+  }
+  static void RememberObjectItem(TUndoManager* M, TUndoDataType Kind, int32_t Index1, int32_t Index2,
+                                 TObject* Value, size_t Size, TUndoCallback UndoMethod, bool AutoFree,
+                                 const TUndoCaption& UndoCaption);
+  static void RememberUnknownItem(TUndoManager* M, TUndoDataType Kind, int32_t Index1, int32_t Index2,
+                                  const ComPtr<IUnknown>& Value, TUndoCallback UndoMethod,
+                                  const TUndoCaption& UndoCaption);
+
+  bool IsEnabled() const { return FEnabled && FLockCount == 0; }
+  void DoStart(const TUndoCaption& Caption, bool AppendBlock, const TUndoMethod& AfterUndo,
+               const ComPtr<IUndoRestoreAfter>& AfterRestoreHandler, int32_t ComCookie, bool CheckName);
+  void DoFinish(TUndoFinishMode Mode, const TUndoMethod& BeforeUndo,
+                const ComPtr<IUndoRestoreBefore>& BeforeRestoreHandler, int32_t ComCookie);
+  std::unique_ptr<TUndoBlock> CreateBlock(const TUndoCaption& Caption);
+  void CommitBlock(std::unique_ptr<TUndoBlock> Block);
+  void CheckMemoryLimit();
+  void RestoreGroups(int32_t Count);
+  void RestoreGroup(bool IsLast);
+  void RestoreItem(TUndoItem& Item);
+  void ClearLists();
+  QString MarkText(const QString& Name, const void* Obj) const;
+  int64_t Now() const;
+
+  ComPtr<IUndoViewManager> FViewManager;
+  std::deque<std::unique_ptr<TUndoBlock>> FUndoBlocks;
+  std::deque<std::unique_ptr<TUndoBlock>> FRedoBlocks;
+  std::unique_ptr<TUndoBlock> FNewBlock;
+  // The open block was taken back by an outermost Append.
+  bool FNewBlockTakenBack = false;
+  int32_t FStartLevel = 0;
+  std::vector<int32_t> FStartStack;
+  bool FEnabled = true;
+  bool FGroupActions = false;
+  uint8_t FState = 0;  // 0 normal, 1 undoing, 2 redoing
+  int32_t FLockCount = 0;
+  QString FMark;
+  int64_t FMarkTimeOut = 0;
+  int32_t FMemoryLimit = 0xA00000;
+  int64_t FMemoryUsage = 0;
+  std::function<int64_t()> FClock;
+};
+
+}  // namespace tavex
