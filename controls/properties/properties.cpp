@@ -207,6 +207,24 @@ void TProperties::RowsFreed() {
   if (TRootProperties* root = Root()) ++root->FGeneration;
 }
 
+std::unique_ptr<TProperty> TProperties::ExchangeAt(int32_t Index, std::unique_ptr<TProperty> Row) {
+  GetItem(Index);  // range check
+  std::unique_ptr<TProperty> old = std::move(FRows[size_t(Index)]);
+  UnindexRow(old.get(), old->FIds);
+  Row->FOwner = this;
+  Row->FListIndex = Index;
+  FRows[size_t(Index)] = std::move(Row);
+  IndexRow(FRows[size_t(Index)].get());
+  old->FListIndex = -1;
+  return old;
+}
+
+void TProperties::MoveSubProperties(TProperty* From, TProperty* To) {
+  if (!From || !To || From == To) return;
+  To->FSubProperties = std::move(From->FSubProperties);
+  if (To->FSubProperties) To->FSubProperties->FOwner = To;
+}
+
 void TProperties::DeleteAt(int32_t Index) {
   GetItem(Index);  // range check
   TRootProperties* root = Root();

@@ -125,6 +125,11 @@ class TProperties {
   void ForEach(const TPropertyProc& Proc, void* Data, bool Recursive) const;
   bool Delete(int32_t Id, int32_t Id2 = 0, int32_t Id3 = 0, int32_t Id4 = 0);
   void DeleteAt(int32_t Index);
+  // Puts Row at Index in place of the row there and hands that row back
+  // unfreed (the inspector keeps the current row alive through a refill).
+  std::unique_ptr<TProperty> ExchangeAt(int32_t Index, std::unique_ptr<TProperty> Row);
+  // Moves From's sub-rows under To, which loses its own.
+  static void MoveSubProperties(TProperty* From, TProperty* To);
   void Invalidate();
   void DisableAll(bool Recursive);
   void CompoundWith(const QList<TProperties*>* PropertiesList);

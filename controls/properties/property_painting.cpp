@@ -1,17 +1,57 @@
-// The painting and editor operations of the row base. The inspector's painter
-// draws the cells; until it is linked in, rows paint nothing and show no
-// editor, which leaves the model usable on its own (framework objects, tests).
+// The painting and editor operations of the row base. Value texts, memos,
+// pictures and hex dumps are painted here with the painter the tree hands
+// over (its pen colour is the value colour); kinds whose cells need the
+// control library's pictures paint in the inspector. Editors are made by the
+// kinds that have one.
+#include <QPainter>
+
 #include "controls/properties/property_kinds.h"
+#include "core/formatted/formatted_text.h"
 
 namespace tavex {
 
 void TProperty::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
-void TProperty::DrawItemText(const QStringList&, int32_t, bool, const QRect&, QPainter*) {}
+void TProperty::DrawItemText(const QStringList& Items, int32_t Index, bool Transparent, const QRect& Rect,
+                             QPainter* Canvas) {
+  if (!Canvas || Index < 0 || Index >= Items.size()) return;
+  QString text = Items[Index];
+  if (IsSeparatorItem(Items, Index)) text.chop(1);
+  if (!Transparent) Canvas->fillRect(Rect, Canvas->brush());
+  DrawFormattedText(*Canvas, text, Rect.adjusted(2, 0, 0, 0), 2, 2, nullptr, false, true, true, taLeftJustify);
+}
 void TProperty::AdjustFocusRect(QPainter*, QRect&) {}
 void TProperty::DrawValueCell(QPainter* Canvas, const QRect& Rect, int32_t, int32_t, TCustomDrawState State) {
   DrawValue(Canvas, Rect, State);
 }
-void TProperty::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+void TProperty::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  QString text = AsString();
+  if (!FInfoExtra.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + FInfoExtra;
+  QRect r = Rect;
+  // A taller cell keeps its one line of text in a 14-pixel band in the middle.
+  if (Rect.height() != 15) {
+    const int32_t centre = (Rect.top() + Rect.bottom() + 1) / 2;
+    r = QRect(QPoint(Rect.left(), centre - 7), QPoint(Rect.right(), centre + 7 - 1));
+  }
+  DrawValueText(text, Canvas, r, State);
+}
+
+void TProperty::DrawValueText(const QString& Text, QPainter* Canvas, const QRect& Rect, TCustomDrawState) {
+  if (!Canvas) return;
+  if (Canvas->brush().style() != Qt::NoBrush) Canvas->fillRect(Rect, Canvas->brush());
+  DrawFormattedText(*Canvas, Text, Rect.adjusted(2, 0, 0, 0), 2, 2, nullptr, false, true, true, taLeftJustify);
+}
+
+void TProperty::DrawComboItem(const QStringList& Items, int32_t Index, bool Transparent, TOwnerDrawState State,
+                              const QRect& Rect, QPainter* Canvas) {
+  if (!Canvas) return;
+  QRect r = Rect;
+  if (HasItemImage(Rect, Index)) {
+    const int32_t w = GetItemImageWidth();
+    DrawItemImage(Index, Canvas, (State & odDisabled) == 0, QRect(r.left() + 1, r.top(), w, r.height()));
+    r.setLeft(r.left() + w + 2);
+  }
+  DrawItemText(Items, Index, Transparent, r, Canvas);
+}
 void TProperty::ShowEditor(QWidget*, const QRect&, bool) {}
 void TPropertyLabel::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 
@@ -20,7 +60,13 @@ void TPropertyBoolean::DrawValueCell(QPainter*, const QRect&, int32_t, int32_t, 
 void TPropertyCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
   TPropertyMultirow::DrawValue(Canvas, Rect, State);
 }
-void TPropertyMemo::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+void TPropertyMemo::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState) {
+  if (!Canvas) return;
+  Canvas->save();
+  Canvas->setClipRect(Rect);
+  Canvas->drawText(Rect.adjusted(2, 1, -1, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, FText);
+  Canvas->restore();
+}
 
 void TPropertyIntComboCustom::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
 void TPropertyIntComboCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
@@ -50,11 +96,34 @@ void TPropertyColor::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 void TPropertyTextLocation::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 void TPropertyPatternStyle::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 
+// The picture keeps its proportions, anchored at the cell's top-left.
 void TPropertyPicture::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
   TPropertyMultirow::DrawValue(Canvas, Rect, State);
+  if (!Canvas || FPicture.isNull()) return;
+  const QRect target = FitRect(FPicture.size(), Rect);
+  if (target.isEmpty()) return;
+  Canvas->save();
+  Canvas->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  Canvas->drawImage(target, FPicture);
+  Canvas->restore();
 }
+
+// One dump line every 10 pixels, in black fixed-pitch type.
 void TPropertyBinary::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
   TPropertyMultirow::DrawValue(Canvas, Rect, State);
+  if (!Canvas || FBinary.isEmpty()) return;
+  const QStringList lines = DumpLines(Rect.height());
+  Canvas->save();
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSize(8);
+  Canvas->setFont(font);
+  Canvas->setPen(Qt::black);
+  Canvas->setBrush(Qt::NoBrush);
+  const QFontMetrics metrics(font);
+  for (qsizetype k = 0; k < lines.size(); ++k)
+    Canvas->drawText(Rect.left() + 1, Rect.top() + 10 * int(k) - 2 + metrics.ascent(), lines[k]);
+  Canvas->restore();
 }
 
 }  // namespace tavex

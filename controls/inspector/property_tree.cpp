@@ -1,0 +1,786 @@
+// The inspector's tree and its root list. Nodes are found by ids through hash
+// maps, so refilling a long list is linear; a refill that keeps the ids keeps
+// the nodes untouched.
+#include "controls/inspector/property_tree.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+#include <QToolTip>
+#include <algorithm>
+
+#include "controls/kit/kit.h"
+#include "controls/properties/property_ids.h"
+
+namespace tavex {
+
+namespace {
+
+TPropertyNode* AsNode(QTreeWidgetItem* Item) { return static_cast<TPropertyNode*>(Item); }
+
+bool IsLocalMode(TPropertyExpanding Mode) { return Mode == peExpandedLocal || Mode == peCollapsedLocal; }
+
+// Rows (recursively) a removal or clear is about to free.
+void ForEachRowDeep(TProperty* Row, const std::function<void(TProperty*)>& Proc) {
+  Proc(Row);
+  if (TProperties* sub = Row->SubPropertiesOrNull())
+    for (int32_t i = 0; i < sub->Count(); ++i) ForEachRowDeep(sub->GetItem(i), Proc);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TTreeProperties
+
+TTreeProperties::~TTreeProperties() {
+  if (FPropertyTree) FPropertyTree->FEditorRow = nullptr;
+  FActiveProperty.reset();
+}
+
+void TTreeProperties::FillNode(TPropertyNode* Node, TProperty* Row) {
+  Node->SetRow(Row);
+  Row->SetNode(Node);
+  Node->setText(0, Row->Name());
+  QFont font = FPropertyTree ? FPropertyTree->font() : QFont();
+  font.setBold(Row->NameStyle() & fsBold);
+  font.setItalic(Row->NameStyle() & fsItalic);
+  font.setUnderline(Row->NameStyle() & fsUnderline);
+  font.setStrikeOut(Row->NameStyle() & fsStrikeOut);
+  Node->setFont(0, font);
+  if (Row->BackColor() != clDefault) {
+    Node->setBackground(0, ToQColor(Row->BackColor()));
+    if (!Row->ShortBackground() || !Row->HasValueArea()) Node->setBackground(1, ToQColor(Row->BackColor()));
+  } else {
+    Node->setBackground(0, QBrush());
+    Node->setBackground(1, QBrush());
+  }
+  Node->setChildIndicatorPolicy(Row->OnExpand ? QTreeWidgetItem::ShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  if (FPropertyTree) {
+    FPropertyTree->ApplyNodeHeight(Node);
+    if (Node->treeWidget()) Node->setFirstColumnSpanned(!Row->HasValueArea());
+  }
+}
+
+void TTreeProperties::RowAdded(TProperty* Row, int32_t Index, bool) {
+  if (!FPropertyTree) return;
+  TPropertyNode* node = new TPropertyNode();
+  if (TProperty* parent = Row->Parent()) {
+    if (!parent->Node()) {
+      delete node;
+      return;
+    }
+    static_cast<TPropertyNode*>(parent->Node())->insertChild(Index, node);
+  } else {
+    FPropertyTree->insertTopLevelItem(Index, node);
+  }
+  FillNode(node, Row);
+}
+
+void TTreeProperties::RowSettled(TProperty* Row) {
+  if (!FPropertyTree || !Row->Node()) return;
+  auto* node = static_cast<TPropertyNode*>(Row->Node());
+  FillNode(node, Row);
+  ++FPropertyTree->FQuiet;
+  node->setExpanded(Row->Expanded());
+  --FPropertyTree->FQuiet;
+}
+
+void TTreeProperties::DetachRow(TProperty* Row) {
+  ForEachRowDeep(Row, [this](TProperty* r) {
+    if (FPropertyTree) {
+      if (FPropertyTree->FEditorRow == r) FPropertyTree->FEditorRow = nullptr;
+      if (FPropertyTree->FPressingProperty == r) FPropertyTree->FPressingProperty = nullptr;
+    }
+    if (auto* node = static_cast<TPropertyNode*>(r->Node()); node && node->Row() == r) node->MakePlaceholder();
+    r->SetNode(nullptr);
+  });
+}
+
+void TTreeProperties::DetachNodes(TProperties* List) {
+  for (int32_t i = 0; i < List->Count(); ++i) DetachRow(List->GetItem(i));
+}
+
+void TTreeProperties::DeleteNodeOf(TProperty* Row) {
+  auto* node = static_cast<TPropertyNode*>(Row->Node());
+  DetachRow(Row);
+  if (!node || !FPropertyTree) return;
+  if (FPropertyTree->currentItem() == node) FPropertyTree->setCurrentItem(node->parent());
+  delete node;
+}
+
+void TTreeProperties::RowRemoving(TProperty* Row) {
+  if (InUpdate())
+    DetachRow(Row);
+  else
+    DeleteNodeOf(Row);
+}
+
+void TTreeProperties::ListClearing(TProperties* List) {
+  if (InUpdate()) {
+    DetachNodes(List);
+    return;
+  }
+  DetachNodes(List);
+  if (!FPropertyTree) return;
+  if (List == this) {
+    FPropertyTree->clear();
+  } else if (TProperty* owner = List->Owner(); owner && owner->Node()) {
+    auto* node = static_cast<TPropertyNode*>(owner->Node());
+    qDeleteAll(node->takeChildren());
+  }
+}
+
+void TTreeProperties::RowDisplayChanged(TProperty* Row, TPropertyRowChange What) {
+  if (!FPropertyTree || !Row->Node()) return;
+  auto* node = static_cast<TPropertyNode*>(Row->Node());
+  if (node->Row() != Row) return;
+  FillNode(node, Row);
+  FPropertyTree->viewport()->update();
+}
+
+void TTreeProperties::RowSelected(TProperty* Row) {
+  if (FPropertyTree) FPropertyTree->SetCurrent(Row);
+}
+
+void TTreeProperties::RowChanged(const TPropertyChangeNotice& Notice) {
+  if (!FPropertyTree) return;
+  const int64_t key = FPropertyTree->FNextNotice++;
+  FPropertyTree->FPendingChanges.insert(key, Notice);
+  PostKitNotify(FPropertyTree, KitNotify1025, key, Notice.StateClicked ? 1 : 0);
+}
+
+void TTreeProperties::ListInvalidated(TProperties*) {
+  if (FPropertyTree) FPropertyTree->viewport()->update();
+}
+
+void TTreeProperties::BeginUpdate() {
+  if (FUpdateCount == 0 && FPropertyTree) {
+    FNodesUpdating = true;
+    TPropertyTree* tree = FPropertyTree;
+    // The current row leaves the list for the time of the refill, with its
+    // editor; a twin stands in for it so that Clear frees the twin instead.
+    FActiveProperty.reset();
+    auto* current = AsNode(tree->currentItem());
+    if (current && current->Row() && current->Row()->Owner()) {
+      TProperty* a = current->Row();
+      TProperties* owner = a->Owner();
+      std::unique_ptr<TProperty> twin(a->ClassType()->Create ? a->ClassType()->Create(nullptr) : nullptr);
+      if (twin) {
+        twin->Assign(a);
+        twin->SetIds(a->Ids());
+        TProperties::MoveSubProperties(a, twin.get());
+        twin->SetNode(current);
+        current->SetRow(twin.get());
+        a->SetNode(nullptr);
+        FActiveProperty = owner->ExchangeAt(a->Index(), std::move(twin));
+      }
+    }
+    FTopPropertyAbsoluteIndex = -1;
+    FTopPropertyIds.clear();
+    if (auto* top = AsNode(tree->itemAt(0, 0))) {
+      int32_t index = 0;
+      for (QTreeWidgetItemIterator it(tree); *it && *it != top; ++it) ++index;
+      FTopPropertyAbsoluteIndex = index;
+      if (TProperty* t = top->Row())
+        if (t->Root() == this)
+          for (TProperty* p = t; p; p = p->Parent()) FTopPropertyIds.prepend(p->Ids());
+    }
+  }
+  ++FUpdateCount;
+}
+
+void TTreeProperties::EndUpdate(bool PreserveActiveProperty) {
+  if (FUpdateCount == 0) return;
+  if (--FUpdateCount > 0) return;
+  TPropertyTree* tree = FPropertyTree;
+  if (!tree) {
+    FActiveProperty.reset();
+    return;
+  }
+  FUpdateCount = 1;
+  tree->LockDraw();
+  struct Done {
+    TTreeProperties* Self;
+    ~Done() {
+      Self->FUpdateCount = 0;
+      Self->FNodesUpdating = false;
+      Self->FPropertyTree->UnlockDraw();
+    }
+  } done{this};
+
+  SyncNodes(this);
+
+  // The top row again, by its ids path, else by its old position.
+  if (FTopPropertyAbsoluteIndex >= 0) {
+    QTreeWidgetItem* topNode = nullptr;
+    if (!FTopPropertyIds.isEmpty()) {
+      if (TProperty* t = FindByPath(FTopPropertyIds); t && t->Node()) topNode = static_cast<TPropertyNode*>(t->Node());
+    }
+    if (!topNode) {
+      int32_t index = 0;
+      for (QTreeWidgetItemIterator it(tree); *it; ++it, ++index)
+        if (index == FTopPropertyAbsoluteIndex) {
+          topNode = *it;
+          break;
+        }
+    }
+    if (topNode) tree->scrollToItem(topNode, QAbstractItemView::PositionAtTop);
+  }
+
+  // The kept row takes the place of its successor when the ids still match,
+  // so its editor lives on; otherwise it goes.
+  if (std::unique_ptr<TProperty> a = std::move(FActiveProperty)) {
+    auto* node = AsNode(tree->currentItem());
+    TProperty* n = node ? node->Row() : nullptr;
+    const bool keep = PreserveActiveProperty && n && n->Owner() && n->Ids() == a->Ids() &&
+                      n->ClassType() == a->ClassType();
+    if (keep) {
+      a->SetNode(node);
+      a->Assign(n);
+      TProperties::MoveSubProperties(n, a.get());
+      TProperties* owner = n->Owner();
+      node->SetRow(a.get());
+      n->SetNode(nullptr);
+      std::unique_ptr<TProperty> old = owner->ExchangeAt(n->Index(), std::move(a));
+      if (tree->FEditorRow == old.get()) tree->FEditorRow = nullptr;
+      if (tree->FPressingProperty == old.get()) tree->FPressingProperty = nullptr;
+    } else {
+      if (tree->FEditorRow == a.get()) tree->FEditorRow = nullptr;
+      if (tree->FPressingProperty == a.get()) tree->FPressingProperty = nullptr;
+    }
+  }
+  FTopPropertyIds.clear();
+  FTopPropertyAbsoluteIndex = -1;
+}
+
+void TTreeProperties::SyncNodes(TProperties* List) {
+  TPropertyTree* tree = FPropertyTree;
+  if (!tree || !List) return;
+  const bool isRoot = List == this;
+  TPropertyNode* parent = nullptr;
+  if (!isRoot) {
+    parent = static_cast<TPropertyNode*>(List->Owner() ? List->Owner()->Node() : nullptr);
+    if (!parent) return;
+  }
+  QTreeWidgetItem* holder = isRoot ? tree->invisibleRootItem() : parent;
+  const int32_t oldCount = holder->childCount();
+
+  // Existing nodes of this level by ids; rows and placeholders alike.
+  QHash<TPropertyIds, QList<TPropertyNode*>> byIds;
+  byIds.reserve(oldCount);
+  QList<TPropertyNode*> old;
+  old.reserve(oldCount);
+  for (int32_t i = 0; i < oldCount; ++i) {
+    TPropertyNode* n = AsNode(holder->child(i));
+    old << n;
+    byIds[n->Ids()] << n;
+  }
+
+  // Each row takes the node that shows it, else the first free one with its ids.
+  QList<TPropertyNode*> placed;
+  placed.reserve(List->Count());
+  QSet<TPropertyNode*> used;
+  bool sameOrder = true;
+  for (int32_t i = 0; i < List->Count(); ++i) {
+    TProperty* r = List->GetItem(i);
+    TPropertyNode* hit = nullptr;
+    auto found = byIds.find(r->Ids());
+    if (found != byIds.end() && !found->isEmpty()) {
+      QList<TPropertyNode*>& nodes = *found;
+      qsizetype k = 0;
+      for (qsizetype j = 0; j < nodes.size(); ++j)
+        if (nodes[j]->Row() == r) {
+          k = j;
+          break;
+        }
+      hit = nodes[k];
+      nodes.removeAt(k);
+    }
+    if (!hit) hit = new TPropertyNode();
+    if (i >= oldCount || old[i] != hit) sameOrder = false;
+    placed << hit;
+  }
+  if (placed.size() != oldCount) sameOrder = false;
+
+  if (!sameOrder) {
+    QTreeWidgetItem* current = tree->currentItem();
+    // Unmatched nodes go; the current row is dropped only with its branch.
+    QSet<QTreeWidgetItem*> keep(placed.begin(), placed.end());
+    QList<QTreeWidgetItem*> dropped;
+    for (TPropertyNode* n : old)
+      if (!keep.contains(n)) dropped << n;
+    // Only a current node inside a branch that goes loses the selection.
+    QTreeWidgetItem* branch = current;
+    while (branch && branch->parent() != (isRoot ? nullptr : holder)) branch = branch->parent();
+    const bool currentDropped = branch && !keep.contains(branch);
+    if (currentDropped) tree->setCurrentItem(nullptr);
+    // Appending to an unchanged head needs no rebuild of the level.
+    bool headKept = placed.size() >= oldCount && dropped.isEmpty();
+    for (int32_t i = 0; headKept && i < oldCount; ++i) headKept = placed[i] == old[i];
+    if (headKept) {
+      QList<QTreeWidgetItem*> tail(placed.begin() + oldCount, placed.end());
+      holder->addChildren(tail);
+    } else {
+      const bool restoreCurrent = current && !currentDropped;
+      QList<QTreeWidgetItem*> taken = holder->takeChildren();
+      (void)taken;
+      for (QTreeWidgetItem* d : dropped) {
+        auto* n = AsNode(d);
+        if (TProperty* r = n->Row()) {
+          DetachRow(r);
+        }
+        delete d;
+      }
+      holder->addChildren(QList<QTreeWidgetItem*>(placed.begin(), placed.end()));
+      if (restoreCurrent) tree->setCurrentItem(current);
+    }
+  }
+
+  for (int32_t i = 0; i < List->Count(); ++i) {
+    TProperty* r = List->GetItem(i);
+    TPropertyNode* n = placed[i];
+    if (n->Row() && n->Row() != r) n->Row()->SetNode(nullptr);
+    FillNode(n, r);
+    if (TProperties* sub = r->SubPropertiesOrNull(); sub && sub->Count() > 0)
+      SyncNodes(sub);
+    else if (n->childCount() > 0)
+      qDeleteAll(n->takeChildren());
+    ++tree->FQuiet;
+    n->setExpanded(r->Expanded());
+    --tree->FQuiet;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TPropertyTree
+
+TPropertyTree::TPropertyTree(QWidget* Parent) : QTreeWidget(Parent), FProperties(std::make_unique<TTreeProperties>()) {
+  FProperties->FPropertyTree = this;
+  setColumnCount(2);
+  setHeaderHidden(true);
+  setRootIsDecorated(true);
+  setUniformRowHeights(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setIndentation(RowUnit);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  header()->setStretchLastSection(true);
+  header()->setSectionResizeMode(0, QHeaderView::Fixed);
+  header()->resizeSection(0, FSourceWidth);
+  connect(this, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* Now, QTreeWidgetItem* Before) { CurrentChanged(Now, Before); });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Node) { NodeExpandedChanged(Node, true); });
+  connect(this, &QTreeWidget::itemCollapsed, this,
+          [this](QTreeWidgetItem* Node) { NodeExpandedChanged(Node, false); });
+}
+
+TPropertyTree::~TPropertyTree() {
+  Container = nullptr;
+  FEditorRow = nullptr;
+  // The rows go first (they free their editors), then the nodes.
+  FProperties->FPropertyTree = nullptr;
+  FProperties.reset();
+}
+
+TPropertyNode* TPropertyTree::NodeOf(const TProperty* Row) const {
+  return Row ? static_cast<TPropertyNode*>(Row->Node()) : nullptr;
+}
+
+TProperty* TPropertyTree::Current() const {
+  auto* node = AsNode(currentItem());
+  return node ? node->Row() : nullptr;
+}
+
+void TPropertyTree::SetCurrent(TProperty* Row) {
+  TPropertyNode* node = NodeOf(Row);
+  if (node && node->treeWidget() == this)
+    setCurrentItem(node);
+  else
+    setCurrentItem(nullptr);
+}
+
+TProperty* TPropertyTree::FindPropertyAt(int32_t X, int32_t Y) const {
+  auto* node = AsNode(itemAt(X, Y));
+  return node ? node->Row() : nullptr;
+}
+
+TPropertyAction* TPropertyTree::FindPropertyActionAt(TProperty* Prop, int32_t X) const {
+  if (!Prop) return nullptr;
+  for (int32_t i = 0; i < Prop->ActionCount(); ++i) {
+    TPropertyAction* a = Prop->GetAction(i);
+    UpdateAction(a);
+    if (a->Visible() && X >= a->LastDrawLeft() && X <= a->LastDrawRight()) return a;
+  }
+  return nullptr;
+}
+
+void TPropertyTree::SetSourceWidth(int32_t Value) {
+  const int32_t most = std::max(10, viewport()->width() - 10);
+  const int32_t w = std::clamp(Value, 10, most);
+  if (w == FSourceWidth && header()->sectionSize(0) == w) return;
+  FSourceWidth = w;
+  header()->resizeSection(0, w);
+  viewport()->update();
+  PlaceEditor();
+}
+
+void TPropertyTree::LockDraw() {
+  if (FLockDraw++ == 0) viewport()->setUpdatesEnabled(false);
+}
+
+void TPropertyTree::UnlockDraw() {
+  if (FLockDraw == 0) return;
+  if (--FLockDraw == 0) {
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+    PlaceEditor();
+  }
+}
+
+QRect TPropertyTree::ValueRect(const QTreeWidgetItem* Node) const {
+  QRect r = visualItemRect(Node);
+  if (r.isEmpty()) return r;
+  r.setLeft(FSourceWidth - horizontalScrollBar()->value());
+  r.setRight(viewport()->width() - 1);
+  return r;
+}
+
+void TPropertyTree::ApplyNodeHeight(TPropertyNode* Node) {
+  TProperty* row = Node->Row();
+  int32_t rows = 1;
+  if (row) {
+    int32_t lo = 0, hi = 0;
+    row->GetRowNumberRange(lo, hi);
+    rows = GetPropertyNodeRowNumber()->GetRowNumber(row, row->RowNumber());
+    if (lo > 0 && hi >= lo) rows = std::clamp(rows, lo, hi);
+    rows = std::max(1, rows);
+  }
+  if (Node->HeightRows == rows && Node->sizeHint(0).height() == rows * RowUnit) return;
+  Node->HeightRows = rows;
+  Node->setSizeHint(0, QSize(1, rows * RowUnit));
+}
+
+void TPropertyTree::DoPropertyChange(TProperty* Prop, bool StateClicked) {
+  if (OnPropertyChange) OnPropertyChange(this, Prop, StateClicked);
+}
+
+void TPropertyTree::DoPropertyIconClick(TProperty* Prop) {
+  if (OnPropertyIconClick) OnPropertyIconClick(this, Prop);
+}
+
+bool TPropertyTree::event(QEvent* Event) {
+  if (Event->type() == KitNotify1025) {
+    auto* e = static_cast<TKitNotifyEvent*>(Event);
+    const auto found = FPendingChanges.find(e->WParam());
+    if (found == FPendingChanges.end()) return true;
+    const TPropertyChangeNotice notice = found.value();
+    FPendingChanges.erase(found);
+    // A row freed since the notice was raised is not reported.
+    if (TProperty* row = FProperties->Resolve(notice)) DoPropertyChange(row, notice.StateClicked);
+    return true;
+  }
+  if (Event->type() == QEvent::KeyPress) {
+    // Tab and Shift+Tab move the row instead of the focus.
+    auto* k = static_cast<QKeyEvent*>(Event);
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+      keyPressEvent(k);
+      return true;
+    }
+  }
+  return QTreeWidget::event(Event);
+}
+
+void TPropertyTree::keyPressEvent(QKeyEvent* Event) {
+  const int key = Event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    FActiveAndSetFocus = true;
+    PlaceEditor();
+    Event->accept();
+    return;
+  }
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    const bool back = key == Qt::Key_Backtab || (Event->modifiers() & Qt::ShiftModifier);
+    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, back ? Qt::Key_Up : Qt::Key_Down,
+                                                    Qt::NoModifier));
+    Event->accept();
+    return;
+  }
+  int32_t k = key;
+  if (TProperty* row = Current()) {
+    row->ValueKeyDown(k, Event->modifiers());
+    if (k == 0) {
+      Event->accept();
+      return;
+    }
+  }
+  // Typing does not start the incremental search of the tree.
+  const QString text = Event->text();
+  if (!text.isEmpty() && text[0].unicode() >= 32 && text[0].unicode() <= 1103 &&
+      !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    Event->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(Event);
+}
+
+void TPropertyTree::mousePressEvent(QMouseEvent* Event) {
+  const QPoint p = Event->position().toPoint();
+  const int32_t splitX = FSourceWidth - horizontalScrollBar()->value();
+  if (Event->button() == Qt::LeftButton && std::abs(p.x() - splitX) <= 3) {
+    FSplitting = true;
+    Event->accept();
+    return;
+  }
+  auto* node = AsNode(itemAt(p));
+  if (Event->button() == Qt::LeftButton && node && node->Row()) {
+    int32_t lo = 0, hi = 0;
+    node->Row()->GetRowNumberRange(lo, hi);
+    const QRect r = visualItemRect(node);
+    if (lo < hi && p.y() >= r.bottom() - 6) {
+      FResizing = node;
+      FResizeStartY = p.y();
+      FResizeStartRows = node->HeightRows;
+      Event->accept();
+      return;
+    }
+  }
+  if (node && node != currentItem() && Event->button() == Qt::LeftButton && Event->buttons() == Qt::LeftButton &&
+      Event->modifiers() == Qt::NoModifier && p.x() > FSourceWidth + 3)
+    FActiveAndSetFocus = true;
+  QTreeWidget::mousePressEvent(Event);
+  FActiveAndSetFocus = false;
+  node = AsNode(itemAt(p));
+  TProperty* row = node ? node->Row() : nullptr;
+  if (!row) return;
+  const QRect cell = ValueRect(node);
+  if (row->OnMouse && p.x() < cell.left())
+    row->OnMouse(row, p.x() < visualItemRect(node).left() ? phtOnIcon : phtOnLabel, true, Event->button(),
+                 Event->modifiers(), p.x() - visualItemRect(node).left(), p.y() - cell.top());
+  if (Event->button() != Qt::LeftButton) return;
+  FPressingButton = -1;
+  if (p.x() < cell.left()) return;
+  FPressingDownPosition = ValueX(p.x());
+  FPressingProperty = row;
+  for (int32_t i = 0; i < row->ActionCount(); ++i) {
+    TPropertyAction* a = row->GetAction(i);
+    UpdateAction(a);
+    bool usable = a->Visible() && a->Enabled();
+    if (auto* b = dynamic_cast<TPropertyButton*>(a)) usable = usable && bool(b->OnClick);
+    else if (auto* m = dynamic_cast<TPropertyMenu*>(a)) usable = usable && m->VerbCount() > 0;
+    else usable = false;
+    if (usable && p.x() >= a->LastDrawLeft() && p.x() <= a->LastDrawRight()) {
+      FPressingButton = i;
+      break;
+    }
+  }
+  viewport()->update();
+}
+
+void TPropertyTree::mouseMoveEvent(QMouseEvent* Event) {
+  const QPoint p = Event->position().toPoint();
+  if (FSplitting) {
+    SetSourceWidth(p.x() + horizontalScrollBar()->value());
+    return;
+  }
+  if (FResizing) {
+    int32_t lo = 0, hi = 0;
+    if (TProperty* row = FResizing->Row()) {
+      row->GetRowNumberRange(lo, hi);
+      const int32_t rows = std::clamp(FResizeStartRows + (p.y() - FResizeStartY + RowUnit / 2) / RowUnit, lo, hi);
+      if (rows != FResizing->HeightRows) {
+        GetPropertyNodeRowNumber()->SetRowNumber(row, rows);
+        ApplyNodeHeight(FResizing);
+        PlaceEditor();
+      }
+    }
+    return;
+  }
+  const int32_t splitX = FSourceWidth - horizontalScrollBar()->value();
+  if (std::abs(p.x() - splitX) <= 3)
+    viewport()->setCursor(Qt::SplitHCursor);
+  else
+    viewport()->unsetCursor();
+  QTreeWidget::mouseMoveEvent(Event);
+  // The hint follows the row, or the action, under the mouse.
+  QString hint;
+  if (TProperty* row = FindPropertyAt(p.x(), p.y())) {
+    hint = row->Hint().isEmpty() ? row->Name() : row->Hint();
+    if (TPropertyAction* a = FindPropertyActionAt(row, p.x())) {
+      if (auto* b = dynamic_cast<TPropertyButton*>(a)) hint = b->Hint;
+      else if (auto* ic = dynamic_cast<TPropertyIcon*>(a)) hint = ic->Hint;
+    }
+  }
+  if (hint != FCurrentHint) {
+    FCurrentHint = hint;
+    QToolTip::hideText();
+    setToolTip(hint);
+  }
+  if (FPressingProperty) viewport()->update();
+}
+
+void TPropertyTree::mouseReleaseEvent(QMouseEvent* Event) {
+  if (FSplitting || FResizing) {
+    FSplitting = false;
+    FResizing = nullptr;
+    Event->accept();
+    return;
+  }
+  QTreeWidget::mouseReleaseEvent(Event);
+  const QPoint p = Event->position().toPoint();
+  auto* node = AsNode(itemAt(p));
+  TProperty* row = node ? node->Row() : nullptr;
+  if (row && row->OnMouse && p.x() < ValueRect(node).left())
+    row->OnMouse(row, phtOnLabel, false, Event->button(), Event->modifiers(), p.x() - visualItemRect(node).left(),
+                 p.y() - visualItemRect(node).top());
+  TProperty* pressed = FPressingProperty;
+  const int32_t button = FPressingButton;
+  FPressingButton = -1;
+  FPressingProperty = nullptr;
+  if (Event->button() == Qt::LeftButton && pressed && row == pressed) {
+    if (button < 0) {
+      row->ValueClick(FPressingDownPosition, ValueX(p.x()));
+    } else if (button < row->ActionCount()) {
+      TPropertyAction* a = row->GetAction(button);
+      UpdateAction(a);
+      if (a->Visible() && a->Enabled() && p.x() >= a->LastDrawLeft() && p.x() <= a->LastDrawRight())
+        RunButton(row, button, QRect(QPoint(a->LastDrawLeft(), visualItemRect(node).top()),
+                                     QPoint(a->LastDrawRight(), visualItemRect(node).bottom())));
+    }
+  }
+  viewport()->update();
+}
+
+// The handler may refill the list: the row is found again by its ids
+// afterwards, and the change is reported once, after the handler returned.
+void TPropertyTree::RunButton(TProperty* Row, int32_t ActionIndex, const QRect& Cell) {
+  const QList<TPropertyIds> path = Row->ChangeNotice(false).Path;
+  const QRect screen(viewport()->mapToGlobal(Cell.topLeft()), viewport()->mapToGlobal(Cell.bottomRight()));
+  TPropertyAction* action = Row->GetAction(ActionIndex);
+  if (auto* b = dynamic_cast<TPropertyButton*>(action)) {
+    TPropertyButtonClickData data;
+    data.Prop = Row;
+    data.ButtonScreenRect = TRect{screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1};
+    bool force = false;
+    if (b->OnClick) b->OnClick(data, force);
+    TProperty* again = FProperties->FindByPath(path);
+    if (again && ActionIndex < again->ActionCount())
+      if (auto* b2 = dynamic_cast<TPropertyButton*>(again->GetAction(ActionIndex)); b2 && OnButtonClick)
+        OnButtonClick(b2);
+    again = FProperties->FindByPath(path);
+    if (force && again) again->Changed(false);
+  } else if (auto* m = dynamic_cast<TPropertyMenu*>(action)) {
+    QMenu menu(this);
+    for (int32_t i = 0; i < m->VerbCount(); ++i) {
+      TPropertyVerb* v = m->GetVerb(i);
+      if (v->IsSeparator()) {
+        menu.addSeparator();
+        continue;
+      }
+      QAction* qa = menu.addAction(v->Caption());
+      qa->setEnabled(v->Runnable());
+      qa->setData(i);
+    }
+    QAction* chosen = menu.exec(KitPopupPosition(screen, menu.sizeHint(), screen.adjusted(-4000, -4000, 4000, 4000)));
+    if (!chosen) return;
+    // The menu ran its own event loop: the row is looked up again.
+    TProperty* again = FProperties->FindByPath(path);
+    if (!again || ActionIndex >= again->ActionCount()) return;
+    auto* m2 = dynamic_cast<TPropertyMenu*>(again->GetAction(ActionIndex));
+    const int32_t index = chosen->data().toInt();
+    if (m2 && index < m2->VerbCount()) m2->ExecuteVerb(index);
+  }
+}
+
+void TPropertyTree::resizeEvent(QResizeEvent* Event) {
+  QTreeWidget::resizeEvent(Event);
+  SetSourceWidth(FSourceWidth);
+  PlaceEditor();
+}
+
+void TPropertyTree::scrollContentsBy(int Dx, int Dy) {
+  QTreeWidget::scrollContentsBy(Dx, Dy);
+  PlaceEditor();
+}
+
+void TPropertyTree::updateGeometries() {
+  QTreeWidget::updateGeometries();
+  PlaceEditor();
+}
+
+void TPropertyTree::CurrentChanged(QTreeWidgetItem*, QTreeWidgetItem*) {
+  if (FProperties && FProperties->IsUpdating()) return;
+  PlaceEditor();
+}
+
+void TPropertyTree::PlaceEditor() {
+  if (!FProperties || FProperties->IsUpdating() || FLockDraw > 0) return;
+  TProperty* row = Current();
+  if (FEditorRow && FEditorRow != row) {
+    TProperty* old = FEditorRow;
+    FEditorRow = nullptr;
+    old->HideEditor();
+  }
+  if (!row) return;
+  auto* node = NodeOf(row);
+  QRect r = ValueRect(node);
+  const bool shown = !r.isEmpty() && !row->Disabled() && !row->ReadOnly() && r.bottom() >= 0 &&
+                     r.top() < viewport()->height() && !node->isHidden();
+  if (!shown) {
+    if (FEditorRow == row) {
+      FEditorRow = nullptr;
+      row->HideEditor();
+    }
+    return;
+  }
+  r.setTop(r.top() - 1);
+  QPainter* none = nullptr;
+  r.setRight(r.right() - row->GetActionsWidth(none, this));
+  FEditorRow = row;
+  const bool focus = FActiveAndSetFocus;
+  FActiveAndSetFocus = false;
+  row->ShowEditor(viewport(), r, focus);
+}
+
+void TPropertyTree::NodeExpandedChanged(QTreeWidgetItem* Item, bool Expanded) {
+  if (!FProperties || FProperties->IsUpdating() || FQuiet > 0) return;
+  auto* node = AsNode(Item);
+  TProperty* row = node->Row();
+  if (!row) return;
+  if (!Expanded && row->DisableCollapse()) {
+    node->setExpanded(true);
+    return;
+  }
+  if (IsLocalMode(row->Expanding())) {
+    row->SetExpandingMode(Expanded ? peExpandedLocal : peCollapsedLocal);
+  } else {
+    row->SetExpandingMode(Expanded ? peExpanded : peCollapsed);
+    GetPropertyNodeCollapser()->SetExpanded(row, Expanded);
+  }
+  // A lazy filler runs once, on the first expansion.
+  if (Expanded && row->OnExpand) {
+    TPropertyExpandEvent filler = std::move(row->OnExpand);
+    row->OnExpand = nullptr;
+    if (node->childCount() == 0) {
+      const QList<TPropertyIds> path = row->ChangeNotice(false).Path;
+      filler(row, Container);
+      row = FProperties->FindByPath(path);
+      if (row && row->Node() == node) {
+        if (row->HasSubProperties()) FProperties->SyncNodes(row->SubProperties());
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+      }
+    }
+  }
+  if (row && row->Node() == node && row->OnExpanded) row->OnExpanded(row, Expanded);
+  PlaceEditor();
+}
+
+}  // namespace tavex

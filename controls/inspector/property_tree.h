@@ -1,0 +1,166 @@
+#pragma once
+// The property inspector: a two-column tree (captions left, values right)
+// that shows a TTreeProperties one node per row. Owners refill the list
+// between BeginUpdate and EndUpdate; nodes are matched to rows by their ids,
+// so the current row, its editor, the expanded branches and the top row
+// survive the refill.
+
+#include <QHash>
+#include <QList>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/properties/properties.h"
+
+namespace tavex {
+
+class TPropertyTree;
+
+// A node shows a row, or, during a refill, the ids of a row that was removed.
+class TPropertyNode : public QTreeWidgetItem {
+ public:
+  TPropertyNode() = default;
+  TProperty* Row() const { return FRow; }
+  void SetRow(TProperty* Value) {
+    FRow = Value;
+    FPlaceholder = false;
+  }
+  bool IsPlaceholder() const { return FPlaceholder; }
+  void MakePlaceholder() {
+    FIds = FRow ? FRow->Ids() : FIds;
+    FRow = nullptr;
+    FPlaceholder = true;
+  }
+  // The ids the node stands for: its row's or the placeholder's.
+  TPropertyIds Ids() const { return FRow ? FRow->Ids() : FIds; }
+  int32_t HeightRows = 1;
+
+ private:
+  TProperty* FRow = nullptr;
+  TPropertyIds FIds;
+  bool FPlaceholder = false;
+};
+
+class TTreeProperties : public TRootProperties {
+ public:
+  TTreeProperties() = default;
+  ~TTreeProperties() override;
+
+  TPropertyTree* PropertyTree() const { return FPropertyTree; }
+  void BeginUpdate();
+  void EndUpdate(bool PreserveActiveProperty);
+  bool IsUpdating() const { return FUpdateCount > 0; }
+  // Brings the nodes of List (and of its sub-lists) in line with its rows.
+  void SyncNodes(TProperties* List);
+
+  bool InUpdate() const override { return FUpdateCount > 0; }
+  void RowAdded(TProperty* Row, int32_t Index, bool Appended) override;
+  void RowSettled(TProperty* Row) override;
+  void RowRemoving(TProperty* Row) override;
+  void ListClearing(TProperties* List) override;
+  void RowDisplayChanged(TProperty* Row, TPropertyRowChange What) override;
+  void RowSelected(TProperty* Row) override;
+  void RowChanged(const TPropertyChangeNotice& Notice) override;
+  void ListInvalidated(TProperties* List) override;
+
+ private:
+  friend class TPropertyTree;
+  void DetachNodes(TProperties* List);
+  void DetachRow(TProperty* Row);
+  void DeleteNodeOf(TProperty* Row);
+  void FillNode(TPropertyNode* Node, TProperty* Row);
+
+  TPropertyTree* FPropertyTree = nullptr;
+  int32_t FUpdateCount = 0;
+  bool FNodesUpdating = false;
+  std::unique_ptr<TProperty> FActiveProperty;
+  QList<TPropertyIds> FTopPropertyIds;
+  int32_t FTopPropertyAbsoluteIndex = -1;
+};
+
+using TPropertyChangeEvent = std::function<void(QObject* Sender, TProperty* Prop, bool StateClicked)>;
+using TPropertyIconClickEvent = std::function<void(QObject* Sender, TProperty* Prop)>;
+using TPropertyButtonEvent = std::function<void(TPropertyButton* Button)>;
+
+class TPropertyTree : public QTreeWidget {
+ public:
+  explicit TPropertyTree(QWidget* Parent = nullptr);
+  ~TPropertyTree() override;
+
+  TTreeProperties* Properties() const { return FProperties.get(); }
+  TProperty* Current() const;
+  void SetCurrent(TProperty* Row);
+  TProperty* FindPropertyAt(int32_t X, int32_t Y) const;
+  TPropertyAction* FindPropertyActionAt(TProperty* Prop, int32_t X) const;
+  TPropertyNode* NodeOf(const TProperty* Row) const;
+
+  // Width of the caption column; kept between 10 pixels and the client
+  // width less 10.
+  int32_t SourceWidth() const { return FSourceWidth; }
+  void SetSourceWidth(int32_t Value);
+  int32_t ParamWidth() const { return viewport()->width() - FSourceWidth; }
+  void SetParamWidth(int32_t Value) { SetSourceWidth(viewport()->width() - Value); }
+  // Pixels per height unit of a row.
+  static constexpr int32_t RowUnit = 16;
+
+  // While drawing is locked the viewport is not repainted.
+  void LockDraw();
+  void UnlockDraw();
+
+  ComPtr<IContainer> Container;
+  TPropertyChangeEvent OnPropertyChange;
+  TPropertyIconClickEvent OnPropertyIconClick;
+  TPropertyButtonEvent OnButtonClick;
+
+  // The value cell of a node (right of the caption column) in viewport coordinates.
+  QRect ValueRect(const QTreeWidgetItem* Node) const;
+  // Places (or hides) the current row's editor; called on every layout change.
+  void PlaceEditor();
+
+ protected:
+  virtual void DoPropertyChange(TProperty* Prop, bool StateClicked);
+  virtual void DoPropertyIconClick(TProperty* Prop);
+
+  bool event(QEvent* Event) override;
+  void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void scrollContentsBy(int Dx, int Dy) override;
+  void updateGeometries() override;
+
+ private:
+  friend class TTreeProperties;
+  void CurrentChanged(QTreeWidgetItem* Now, QTreeWidgetItem* Before);
+  void NodeExpandedChanged(QTreeWidgetItem* Node, bool Expanded);
+  void ApplyNodeHeight(TPropertyNode* Node);
+  void RunButton(TProperty* Row, int32_t ActionIndex, const QRect& Cell);
+  int32_t ValueX(int32_t X) const { return X - (FSourceWidth - horizontalScrollBar()->value()) - 3; }
+
+  std::unique_ptr<TTreeProperties> FProperties;
+  int32_t FSourceWidth = 120;
+  TProperty* FPressingProperty = nullptr;
+  int32_t FPressingButton = -1;
+  int32_t FPressingDownPosition = 0;
+  bool FActiveAndSetFocus = false;
+  TProperty* FEditorRow = nullptr;
+  int32_t FLockDraw = 0;
+  int32_t FQuiet = 0;  // expand changes made by the code, not the user
+  // Dragging the column splitter or a row's bottom edge.
+  bool FSplitting = false;
+  TPropertyNode* FResizing = nullptr;
+  int32_t FResizeStartY = 0;
+  int32_t FResizeStartRows = 1;
+  QString FCurrentHint;
+  // Change notices waiting for delivery, by the number posted with them.
+  QHash<int64_t, TPropertyChangeNotice> FPendingChanges;
+  int64_t FNextNotice = 1;
+};
+
+}  // namespace tavex
