@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <geos_c.h>
+
 #include <cmath>
+#include <random>
 
 #include "core/geometry/rects.h"
 
@@ -261,6 +264,44 @@ TEST(GeometricNet, SegmentPointAtY) {
   r = SegmentPointAtYM(p1, p2, 0, 10, 10);
   EXPECT_DOUBLE_EQ(r.M, 5);
   EXPECT_DOUBLE_EQ(r.Z, 0);
+}
+
+// GEOS's repair of a self-crossing ring by its linework keeps the regions an
+// odd number of boundary passes enclose: the rings the net traces over all
+// polygons must cover the same area (outer rings clockwise count negative,
+// holes positive).
+TEST(GeometricNet, TracedRingsCoverTheAreaGeosMakesValid) {
+  GEOSContextHandle_t geos = GEOS_init_r();
+  std::mt19937 random(76);
+  std::uniform_real_distribution<double> coordinate(0, 100);
+  int complex = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    TModelPointDynArray ring(8 + trial % 9);
+    for (auto& p : ring) p = {std::round(coordinate(random)), std::round(coordinate(random))};
+    TGeometricNet net(1);
+    BuildNet(net, {{ring}});
+    TModelPointDynMatrix rings;
+    net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
+    complex += net.Complex() ? 1 : 0;
+    double area = 0;
+    for (const auto& r : rings) area += NetRingArea(r);
+
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(geos, static_cast<unsigned>(ring.size() + 1), 2);
+    for (size_t i = 0; i <= ring.size(); ++i) {
+      const TModelPoint& p = ring[i % ring.size()];
+      GEOSCoordSeq_setXY_r(geos, seq, static_cast<unsigned>(i), p.X, p.Y);
+    }
+    GEOSGeometry* shell = GEOSGeom_createLinearRing_r(geos, seq);
+    GEOSGeometry* polygon = GEOSGeom_createPolygon_r(geos, shell, nullptr, 0);
+    GEOSGeometry* valid = GEOSMakeValid_r(geos, polygon);
+    double expected = 0;
+    GEOSArea_r(geos, valid, &expected);
+    EXPECT_NEAR(-area, expected, 1e-6 * (1 + expected)) << "trial " << trial;
+    GEOSGeom_destroy_r(geos, valid);
+    GEOSGeom_destroy_r(geos, polygon);
+  }
+  GEOS_finish_r(geos);
+  EXPECT_GT(complex, 30);  // random rings cross themselves: the case that matters
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "framework/figures/rect_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/containers/object.h"
@@ -45,7 +46,12 @@ inline double TreeEnlargement(const TModelRect& A, const TModelRect& B) {
 
 // ModelRectsIntersect with touching allowed: a < b or a = b within the
 // default tolerance.
-inline bool TreeNotAbove(double A, double B) { return A <= B || SameValue(A, B); }
+inline bool TreeNotAbove(double A, double B) {
+  if (A <= B) return true;
+  // Far apart beyond any tolerance SameValue could grant: decided without it.
+  if (A - B > (std::fabs(A) + std::fabs(B)) * DefaultTolerance + DefaultTolerance) return false;
+  return SameValue(A, B);
+}
 inline bool TreeRectsMeet(const TModelRect& A, const TModelRect& B) {
   return TreeNotAbove(A.Xmin, B.Xmax) && TreeNotAbove(B.Xmin, A.Xmax) &&
          TreeNotAbove(B.Ymin, A.Ymax) && TreeNotAbove(A.Ymin, B.Ymax);
