@@ -5,8 +5,11 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "core/coding/letter_coding.h"
 #include "framework/streams/graphics.h"
@@ -624,6 +627,140 @@ bool TPropertyStreamXML::ReadImage(const QString& Name, TGraphic* GR) {
     return false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles and parallelograms
+
+namespace {
+
+// Named values: written when not 0, read as 0 when missing or not a number.
+template <class T>
+void XmlPutNamed(QDomElement& E, const std::vector<std::pair<QString, T>>& Values) {
+  for (const auto& [name, v] : Values) {
+    if (v == 0) continue;
+    if constexpr (std::is_floating_point_v<T>)
+      E.setAttribute(name, XmlFloatText(v));
+    else
+      E.setAttribute(name, QString::number(v));
+  }
+}
+
+int32_t XmlAttributeInt(const QDomElement& E, const QString& Name) {
+  int64_t v = 0;
+  if (!XmlTextToInt64(E.attribute(Name), v) || v < std::numeric_limits<int32_t>::min() ||
+      v > std::numeric_limits<int32_t>::max())
+    return 0;
+  return int32_t(v);
+}
+
+bool XmlNearlyEqual(double A, double B) {
+  return A == B || std::fabs(A - B) <= std::max(std::min(std::fabs(A), std::fabs(B)) * 1e-12, 1e-12);
+}
+
+const QString kXmlEmpty = QStringLiteral("Empty");
+
+}  // namespace
+
+void TPropertyStreamXML::WriteRect(const QString& Name, const TRect& R) {
+  if (R.Right < R.Left || R.Bottom < R.Top) {
+    AddElement(Name).setAttribute(kXmlEmpty, QStringLiteral("True"));
+    return;
+  }
+  if (R.Left == 0 && R.Right == 0 && R.Top == 0 && R.Bottom == 0) return;
+  QDomElement e = AddElement(Name);
+  XmlPutNamed<int32_t>(e, {{QStringLiteral("Left"), R.Left}, {QStringLiteral("Right"), R.Right},
+                           {QStringLiteral("Top"), R.Top}, {QStringLiteral("Bottom"), R.Bottom}});
+}
+
+TRect TPropertyStreamXML::ReadRect(const QString& Name) {
+  const QDomElement e = Find(Name);
+  if (e.isNull()) return TRect{0, 0, 0, 0};
+  if (e.hasAttribute(kXmlEmpty)) return EmptyRect;
+  return TRect{XmlAttributeInt(e, QStringLiteral("Left")), XmlAttributeInt(e, QStringLiteral("Top")),
+               XmlAttributeInt(e, QStringLiteral("Right")), XmlAttributeInt(e, QStringLiteral("Bottom"))};
+}
+
+void TPropertyStreamXML::WriteModelRect(const QString& Name, const TModelRect& R) {
+  if (R.Xmin > R.Xmax || R.Ymin > R.Ymax) {
+    AddElement(Name).setAttribute(kXmlEmpty, QStringLiteral("True"));
+    return;
+  }
+  if (R.Xmin == 0 && R.Xmax == 0 && R.Ymin == 0 && R.Ymax == 0) return;
+  QDomElement e = AddElement(Name);
+  XmlPutNamed<double>(e, {{QStringLiteral("Xmin"), R.Xmin}, {QStringLiteral("Xmax"), R.Xmax},
+                          {QStringLiteral("Ymin"), R.Ymin}, {QStringLiteral("Ymax"), R.Ymax}});
+}
+
+TModelRect TPropertyStreamXML::ReadModelRect(const QString& Name) {
+  TModelRect r;
+  r.Xmin = r.Xmax = r.Ymin = r.Ymax = 0;
+  const QDomElement e = Find(Name);
+  if (e.isNull()) return r;
+  if (e.hasAttribute(kXmlEmpty)) return EmptyModelRect;
+  r.Xmin = XmlAttributeDouble(e, QStringLiteral("Xmin"));
+  r.Xmax = XmlAttributeDouble(e, QStringLiteral("Xmax"));
+  r.Ymin = XmlAttributeDouble(e, QStringLiteral("Ymin"));
+  r.Ymax = XmlAttributeDouble(e, QStringLiteral("Ymax"));
+  return r;
+}
+
+void TPropertyStreamXML::WriteParallelogram(const QString& Name, const TParallelogram& P) {
+  if (P == EmptyParallelogram) {
+    AddElement(Name).setAttribute(kXmlEmpty, QStringLiteral("True"));
+    return;
+  }
+  std::vector<std::pair<QString, int32_t>> values;
+  for (int i = 0; i < 3; ++i) {
+    values.emplace_back(QStringLiteral("X_%1").arg(i), P.Corners[size_t(i)].X);
+    values.emplace_back(QStringLiteral("Y_%1").arg(i), P.Corners[size_t(i)].Y);
+  }
+  if (std::all_of(values.begin(), values.end(), [](const auto& v) { return v.second == 0; })) return;
+  QDomElement e = AddElement(Name);
+  XmlPutNamed(e, values);
+}
+
+TParallelogram TPropertyStreamXML::ReadParallelogram(const QString& Name) {
+  TParallelogram p{};
+  const QDomElement e = Find(Name);
+  if (e.isNull()) return p;
+  if (e.hasAttribute(kXmlEmpty)) return EmptyParallelogram;
+  for (int i = 0; i < 3; ++i) {
+    p.Corners[size_t(i)].X = XmlAttributeInt(e, QStringLiteral("X_%1").arg(i));
+    p.Corners[size_t(i)].Y = XmlAttributeInt(e, QStringLiteral("Y_%1").arg(i));
+  }
+  return p;
+}
+
+void TPropertyStreamXML::WriteModelParallelogram(const QString& Name, const TModelParallelogram& P) {
+  bool empty = true;
+  for (size_t i = 0; i < 3; ++i)
+    empty = empty && XmlNearlyEqual(P.Corners[i].X, EmptyModelParallelogram.Corners[i].X) &&
+            XmlNearlyEqual(P.Corners[i].Y, EmptyModelParallelogram.Corners[i].Y);
+  if (empty) {
+    AddElement(Name).setAttribute(kXmlEmpty, QStringLiteral("True"));
+    return;
+  }
+  std::vector<std::pair<QString, double>> values;
+  for (int i = 0; i < 3; ++i) {
+    values.emplace_back(QStringLiteral("X_%1").arg(i), P.Corners[size_t(i)].X);
+    values.emplace_back(QStringLiteral("Y_%1").arg(i), P.Corners[size_t(i)].Y);
+  }
+  if (std::all_of(values.begin(), values.end(), [](const auto& v) { return v.second == 0; })) return;
+  QDomElement e = AddElement(Name);
+  XmlPutNamed(e, values);
+}
+
+TModelParallelogram TPropertyStreamXML::ReadModelParallelogram(const QString& Name) {
+  TModelParallelogram p{};
+  const QDomElement e = Find(Name);
+  if (e.isNull()) return p;
+  if (e.hasAttribute(kXmlEmpty)) return EmptyModelParallelogram;
+  for (int i = 0; i < 3; ++i) {
+    p.Corners[size_t(i)].X = XmlAttributeDouble(e, QStringLiteral("X_%1").arg(i));
+    p.Corners[size_t(i)].Y = XmlAttributeDouble(e, QStringLiteral("Y_%1").arg(i));
+  }
+  return p;
 }
 
 }  // namespace tavex

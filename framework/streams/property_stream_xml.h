@@ -92,6 +92,17 @@ class TPropertyStreamXML : public TDirectAccessPropertyStream {
   void WriteXYint(const QString& Name, int32_t X, int32_t Y) override;
   bool ReadXYint(const QString& Name, int32_t& X, int32_t& Y) override;
 
+  // Rectangles and parallelograms as named attributes ("Empty" = "True" for
+  // the empty values), zero attributes left out.
+  void WriteRect(const QString& Name, const TRect& Rect) override;
+  TRect ReadRect(const QString& Name) override;
+  void WriteModelRect(const QString& Name, const TModelRect& Rect) override;
+  TModelRect ReadModelRect(const QString& Name) override;
+  void WriteParallelogram(const QString& Name, const TParallelogram& P) override;
+  TParallelogram ReadParallelogram(const QString& Name) override;
+  void WriteModelParallelogram(const QString& Name, const TModelParallelogram& P) override;
+  TModelParallelogram ReadModelParallelogram(const QString& Name) override;
+
   int32_t GetItemSize(const QString& Name) override;
   bool ItemExists(const QString& Name) override;
   bool GetItemInfo(int32_t Index, uint8_t& Kind, QString& Name) override;

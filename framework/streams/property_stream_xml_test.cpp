@@ -239,6 +239,45 @@ TEST(XmlFormat, MalformedAndHostileDocumentsAreNotRead) {
   EXPECT_FALSE(s.ReadImage(QStringLiteral("p"), &bmp));
 }
 
+TEST(XmlFormat, RectanglesAndParallelograms) {
+  ComPtr<IStream> mem = CreateMemoryIStream();
+  const TParallelogram par{{{{1, 0}, {0, 2}, {3, 4}}}};
+  TModelParallelogram mpar{{{{0.5, 0}, {1, 2}, {3, 4}}}};
+  TModelRect mr;
+  mr.Xmin = 1, mr.Xmax = 2.5, mr.Ymin = 0, mr.Ymax = 3;
+  {
+    TPropertyStreamXML s(mem, QString());
+    s.WriteRect(QStringLiteral("r"), TRect{10, 0, 20, 5});
+    s.WriteRect(QStringLiteral("empty"), TRect{5, 0, 1, 5});
+    s.WriteRect(QStringLiteral("zero"), TRect{0, 0, 0, 0});
+    s.WriteModelRect(QStringLiteral("mr"), mr);
+    s.WriteModelRect(QStringLiteral("mempty"), EmptyModelRect);
+    s.WriteParallelogram(QStringLiteral("par"), par);
+    s.WriteParallelogram(QStringLiteral("pempty"), EmptyParallelogram);
+    s.WriteModelParallelogram(QStringLiteral("mpar"), mpar);
+  }
+  const QByteArray text = XmlBytesOf(mem);
+  EXPECT_TRUE(text.contains("Left=\"10\"") && text.contains("Right=\"20\"") && text.contains("Bottom=\"5\""));
+  EXPECT_FALSE(text.contains("Top="));
+  EXPECT_FALSE(text.contains("<zero"));
+  EXPECT_TRUE(text.contains("<empty Empty=\"True\"/>"));
+  TPropertyStreamXML s(XmlAtStart(mem), QString());
+  EXPECT_EQ(s.ReadRect(QStringLiteral("r")), (TRect{10, 0, 20, 5}));
+  EXPECT_EQ(s.ReadRect(QStringLiteral("empty")), EmptyRect);
+  EXPECT_EQ(s.ReadRect(QStringLiteral("zero")), (TRect{0, 0, 0, 0}));
+  const TModelRect back = s.ReadModelRect(QStringLiteral("mr"));
+  EXPECT_EQ(back.Xmax, 2.5);
+  EXPECT_EQ(back.Ymax, 3);
+  EXPECT_EQ(s.ReadModelRect(QStringLiteral("mempty")).Xmin, EmptyModelRect.Xmin);
+  EXPECT_EQ(s.ReadParallelogram(QStringLiteral("par")), par);
+  EXPECT_EQ(s.ReadParallelogram(QStringLiteral("pempty")), EmptyParallelogram);
+  EXPECT_EQ(s.ReadModelParallelogram(QStringLiteral("mpar")).Corners[0].X, 0.5);
+  uint8_t kind = 0;
+  QString name;
+  ASSERT_TRUE(s.GetItemInfo(0, kind, name));
+  EXPECT_EQ(kind, pikXY);  // rectangles are reported as XY items
+}
+
 // Never written: a stream that fails every write.
 class TFailingStream : public TMemoryIStream {
  public:
