@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -245,6 +246,29 @@ TEST(RectTree, ClearFreesOwnedShapesPendingAndPlacedDestroyFreesNone) {
   EXPECT_EQ(RectTreeFreedShapes, 40);
   EXPECT_EQ(tree.Count(), 0);
   EXPECT_EQ(tree.LevelNumber(), 1);
+}
+
+// A shape whose rectangle cannot be had: the flush drops it and keeps the
+// shapes it had not reached pending instead of losing them.
+class TRectTreeWithFailingShape : public TRectTreeOfRects {
+ public:
+  void* Failing = nullptr;
+  void GetShapeRect(void* Shape, TModelRect& Rect) override {
+    if (Shape == Failing) throw Exception(QStringLiteral("нет прямоугольника"));
+    TRectTreeOfRects::GetShapeRect(Shape, Rect);
+  }
+};
+
+TEST(RectTree, FailedFlushKeepsTheShapesNotYetPlaced) {
+  TModelRect rects[3] = {ModelRect(0, 0, 1, 1), ModelRect(2, 2, 3, 3), ModelRect(4, 4, 5, 5)};
+  TRectTreeWithFailingShape tree;
+  tree.Failing = &rects[1];
+  for (auto& r : rects) tree.Insert(&r);
+  EXPECT_THROW(tree.BoundsRect(), Exception);  // placed in ascending order of address
+  EXPECT_EQ(tree.Count(), 2);
+  EXPECT_EQ(tree.PendingCount(), 1);
+  EXPECT_EQ(RectTreeSearch(tree, ModelRect(-1, -1, 10, 10), rrmInside),
+            (std::set<void*>{&rects[0], &rects[2]}));
 }
 
 TEST(RectTree, PointTreeFindsPointsOnTheRegionEdge) {
