@@ -47,10 +47,14 @@ class TTransformationStep {
 // Borrowed steps, first step first.
 using TTransformationStepList = std::vector<TTransformationStep*>;
 
+class ICoordinateTransformator;
+class TCTransformator;
+
 class TCoordinateTransformator : public TCustomCoordinateTransformator {
  public:
   TCoordinateTransformator() = default;
-  ~TCoordinateTransformator() override = default;
+  // Detaches the automation object, which then answers neutral values.
+  ~TCoordinateTransformator() override;
   TCoordinateTransformator(const TCoordinateTransformator&) = delete;
   TCoordinateTransformator& operator=(const TCoordinateTransformator&) = delete;
 
@@ -73,6 +77,10 @@ class TCoordinateTransformator : public TCustomCoordinateTransformator {
   virtual TSystemAxes SystemAxes() const { return saXright_Yup; }
   // The rotation carried through the chain at ModelPoint; no Y flip.
   virtual double RotationModelToDevice(const TModelPoint& ModelPoint, double Rotation) const;
+
+  // The automation object, made on first read; the two refer to each other
+  // without a reference count (transformator_automation.h).
+  ComPtr<ICoordinateTransformator> Com();
 
   // True while drawing for print or export (service layers are left out).
   bool Printing() const { return FPrinting; }
@@ -242,8 +250,10 @@ class TCoordinateTransformator : public TCustomCoordinateTransformator {
   void PolyTo(const TModelPoint* Points, const int32_t* PartCounts, int32_t PartNumber, bool IsPolygon,
               double Precision, T*& OutPoints, int32_t*& OutPartCounts, int32_t& OutPointNumber) const;
 
+  friend class TCTransformator;
   mutable TTransformationStepList FSteps;
   bool FPrinting = false;
+  TCTransformator* FCom = nullptr;
   mutable TFlatPointDynArray FFlatPoints;
   mutable TIntegerDynArray FFlatPartCounts;
   mutable TSurfacePointDynArray FSurfacePoints;
