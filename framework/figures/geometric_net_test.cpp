@@ -32,7 +32,7 @@ TModelRect NetBounds(const TModelPointDynMatrix& Contours) {
 }
 
 // Builds a net of the given polygons (one matrix of closed contours each).
-void BuildNet(TGeometricNet& Net, const std::vector<TModelPointDynMatrix>& Polygons) {
+void BuildTestNet(TGeometricNet& Net, const std::vector<TModelPointDynMatrix>& Polygons) {
   TModelPointDynMatrix all;
   for (const auto& p : Polygons) all.insert(all.end(), p.begin(), p.end());
   Net.SetPrecisionByBounds(NetBounds(all));
@@ -43,7 +43,7 @@ void BuildNet(TGeometricNet& Net, const std::vector<TModelPointDynMatrix>& Polyg
   Net.BuildTopology();
 }
 
-bool SamePoints(const TModelPointDynArray& A, const TModelPointDynArray& B) {
+bool NetSamePoints(const TModelPointDynArray& A, const TModelPointDynArray& B) {
   if (A.size() != B.size()) return false;
   for (size_t i = 0; i < A.size(); ++i) {
     if (std::fabs(A[i].X - B[i].X) > 1e-9 || std::fabs(A[i].Y - B[i].Y) > 1e-9) return false;
@@ -55,7 +55,7 @@ const TModelPointDynArray NetSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
 TEST(GeometricNet, SquareGivesOneClockwiseRingFromItsLowerLeftCorner) {
   TGeometricNet net(1);
-  BuildNet(net, {{NetSquare}});
+  BuildTestNet(net, {{NetSquare}});
   EXPECT_EQ(net.NodeCount(), 4);
   ASSERT_EQ(net.RibCount(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(net.Ribs(i)->Usages(0), 1);
@@ -63,21 +63,21 @@ TEST(GeometricNet, SquareGivesOneClockwiseRingFromItsLowerLeftCorner) {
   TModelPointDynMatrix rings;
   net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
   ASSERT_EQ(rings.size(), 1u);
-  EXPECT_TRUE(SamePoints(rings[0], {{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+  EXPECT_TRUE(NetSamePoints(rings[0], {{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
   EXPECT_LT(NetRingArea(rings[0]), 0);
 }
 
 TEST(GeometricNet, FigureEightGivesACrossingNodeAndTwoRings) {
   TGeometricNet net(1);
-  BuildNet(net, {{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}});
+  BuildTestNet(net, {{{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}});
   EXPECT_TRUE(net.Complex());
   EXPECT_EQ(net.NodeCount(), 5);
   EXPECT_EQ(net.RibCount(), 6);
   TModelPointDynMatrix rings;
   net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
   ASSERT_EQ(rings.size(), 2u);
-  EXPECT_TRUE(SamePoints(rings[0], {{0, 0}, {0, 10}, {5, 5}}));
-  EXPECT_TRUE(SamePoints(rings[1], {{5, 5}, {10, 10}, {10, 0}}));
+  EXPECT_TRUE(NetSamePoints(rings[0], {{0, 0}, {0, 10}, {5, 5}}));
+  EXPECT_TRUE(NetSamePoints(rings[1], {{5, 5}, {10, 10}, {10, 0}}));
   for (const auto& ring : rings) EXPECT_NEAR(NetRingArea(ring), -25, 1e-9);
 }
 
@@ -86,7 +86,7 @@ TEST(GeometricNet, HoleComesOutCounterClockwiseAfterItsOuterRing) {
     TModelPointDynArray hole{{3, 3}, {7, 3}, {7, 7}, {3, 7}};
     if (reversedHole) std::reverse(hole.begin(), hole.end());
     TGeometricNet net(1);
-    BuildNet(net, {{NetSquare, hole}});
+    BuildTestNet(net, {{NetSquare, hole}});
     EXPECT_FALSE(net.Complex());
     TModelPointDynMatrix rings;
     net.ExtractPolygon(rings, nullptr, nullptr, 0, true);
@@ -99,7 +99,7 @@ TEST(GeometricNet, HoleComesOutCounterClockwiseAfterItsOuterRing) {
 TEST(GeometricNet, DoubledSegmentCountsTwoAndIsDropped) {
   // A spike out and back along the same segment.
   TGeometricNet net(1);
-  BuildNet(net, {{{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 15}, {5, 10}, {0, 10}}}});
+  BuildTestNet(net, {{{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 15}, {5, 10}, {0, 10}}}});
   TGeomNetRib* spike = nullptr;
   for (int i = 0; i < net.RibCount(); ++i) {
     TGeomNetRib* rib = net.Ribs(i);
@@ -110,13 +110,13 @@ TEST(GeometricNet, DoubledSegmentCountsTwoAndIsDropped) {
   TModelPointDynMatrix rings;
   net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
   ASSERT_EQ(rings.size(), 1u);
-  EXPECT_TRUE(SamePoints(rings[0], {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}}));
+  EXPECT_TRUE(NetSamePoints(rings[0], {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}}));
 }
 
 TEST(GeometricNet, SuperfluousNodesOnStraightRunsGoAway) {
   // (5, 0) lies on a straight run; (10, 5) is a corner of a run that bends.
   TGeometricNet net(1);
-  BuildNet(net, {{{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}}});
+  BuildTestNet(net, {{{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}}});
   net.RemoveSuperfluousNodes();
   EXPECT_EQ(net.NodeCount(), 4);
   EXPECT_EQ(net.RibCount(), 4);
@@ -124,12 +124,12 @@ TEST(GeometricNet, SuperfluousNodesOnStraightRunsGoAway) {
   TModelPointDynMatrix rings;
   net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
   ASSERT_EQ(rings.size(), 1u);
-  EXPECT_TRUE(SamePoints(rings[0], {{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+  EXPECT_TRUE(NetSamePoints(rings[0], {{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
 }
 
 TEST(GeometricNet, VertexOnAnotherEdgeSplitsItWithoutMakingItComplex) {
   TGeometricNet net(2);
-  BuildNet(net, {{NetSquare}, {{{10, 5}, {15, 0}, {15, 10}}}});
+  BuildTestNet(net, {{NetSquare}, {{{10, 5}, {15, 0}, {15, 10}}}});
   EXPECT_FALSE(net.Complex());
   EXPECT_EQ(net.NodeCount(), 7);
   EXPECT_EQ(net.RibCount(), 8);
@@ -218,7 +218,7 @@ TEST(GeometricNet, ForbiddenCrossingRaises) {
 
 TEST(GeometricNet, NormalizeRibsRecodesRibsRunningTheWayOfTheirRing) {
   TGeometricNet net(1);
-  BuildNet(net, {{NetSquare}});
+  BuildTestNet(net, {{NetSquare}});
   net.NormalizeRibs(0, true);
   // The ring runs (0,0) (0,10) (10,10) (10,0): the left and top ribs point
   // its way, the bottom and right ones against it.
@@ -234,7 +234,7 @@ TEST(GeometricNet, OverlayOfTwoSquaresByUsageCounts) {
   // Two overlapping squares: every rib of the union's and the overlap's
   // boundary; tracing all polygons together gives the symmetric difference.
   TGeometricNet net(2);
-  BuildNet(net, {{NetSquare}, {{{5, 5}, {15, 5}, {15, 15}, {5, 15}}}});
+  BuildTestNet(net, {{NetSquare}, {{{5, 5}, {15, 5}, {15, 15}, {5, 15}}}});
   EXPECT_TRUE(net.Complex());
   EXPECT_EQ(net.NodeCount(), 10);
   TModelPointDynMatrix rings;
@@ -279,7 +279,7 @@ TEST(GeometricNet, TracedRingsCoverTheAreaGeosMakesValid) {
     TModelPointDynArray ring(8 + trial % 9);
     for (auto& p : ring) p = {std::round(coordinate(random)), std::round(coordinate(random))};
     TGeometricNet net(1);
-    BuildNet(net, {{ring}});
+    BuildTestNet(net, {{ring}});
     TModelPointDynMatrix rings;
     net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
     complex += net.Complex() ? 1 : 0;

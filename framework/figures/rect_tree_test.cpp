@@ -59,7 +59,7 @@ int32_t CheckRectTreeNode(TRectTreeOfRects& Tree, const TRectTree::TRectNode* No
   return shapes;
 }
 
-TModelRect RandomRect(std::mt19937& Random) {
+TModelRect RectTreeRandomRect(std::mt19937& Random) {
   std::uniform_int_distribution<int> pos(0, 1000), size(0, 20);
   const double x = pos(Random), y = pos(Random);
   return ModelRect(x, y, x + size(Random), y + size(Random));
@@ -116,7 +116,7 @@ TEST(RectTree, FirstSplitGivesTwoLeavesOfSevenToNine) {
   std::mt19937 random(7);
   std::deque<TModelRect> rects;
   TRectTreeOfRects tree;
-  for (int i = 0; i < 16; ++i) tree.Insert(&rects.emplace_back(RandomRect(random)));
+  for (int i = 0; i < 16; ++i) tree.Insert(&rects.emplace_back(RectTreeRandomRect(random)));
   tree.BoundsRect();
   ASSERT_EQ(tree.LevelNumber(), 2);
   ASSERT_EQ(tree.Root()->ItemCount, 2);
@@ -157,7 +157,7 @@ TEST(RectTree, MovedShapeIsDeletedAndReinsertedByItsNewRectangle) {
   std::mt19937 random(11);
   std::deque<TModelRect> rects;
   TRectTreeOfRects tree;
-  for (int i = 0; i < 200; ++i) tree.Insert(&rects.emplace_back(RandomRect(random)));
+  for (int i = 0; i < 200; ++i) tree.Insert(&rects.emplace_back(RectTreeRandomRect(random)));
   tree.BoundsRect();
   TModelRect& moved = rects[17];
   moved = ModelRect(5000, 5000, 5001, 5001);  // far from where it was placed
@@ -174,7 +174,7 @@ TEST(RectTree, PlainDeleteKeepsEmptyNodesThatStillTakeInsertions) {
   std::mt19937 random(5);
   std::deque<TModelRect> rects;
   TRectTreeOfRects tree;
-  for (int i = 0; i < 100; ++i) tree.Insert(&rects.emplace_back(RandomRect(random)));
+  for (int i = 0; i < 100; ++i) tree.Insert(&rects.emplace_back(RectTreeRandomRect(random)));
   tree.BoundsRect();
   const int32_t height = tree.LevelNumber();
   for (auto& r : rects) ASSERT_TRUE(tree.Delete(&r));
@@ -191,7 +191,7 @@ TEST(RectTree, FullDeleteRependsTheEntriesOfAnUnderfullLeaf) {
   std::deque<TModelRect> rects;
   TRectTreeOfRects tree;
   tree.SetFullDelete(true);
-  for (int i = 0; i < 16; ++i) tree.Insert(&rects.emplace_back(RandomRect(random)));
+  for (int i = 0; i < 16; ++i) tree.Insert(&rects.emplace_back(RectTreeRandomRect(random)));
   tree.BoundsRect();
   ASSERT_EQ(tree.LevelNumber(), 2);
   const auto* leaf = static_cast<const TRectTree::TRectNode*>(tree.Root()->Items[0]);
@@ -328,14 +328,14 @@ TEST(RectTree, AgreesWithBruteForceThroughInsertsMovesAndDeletes) {
     tree.SetRandomSeed(42);
     tree.SetFullDelete(fullDelete);
     for (int i = 0; i < 10000; ++i) {
-      ASSERT_TRUE(tree.Insert(&rects.emplace_back(RandomRect(random))));
+      ASSERT_TRUE(tree.Insert(&rects.emplace_back(RectTreeRandomRect(random))));
       present.push_back(true);
     }
     CheckRectTreeAgainstScan(tree, rects, present, random, "inserted");
     std::uniform_int_distribution<size_t> pick(0, rects.size() - 1);
     for (int i = 0; i < 3000; ++i) {
       const size_t k = pick(random);
-      rects[k] = RandomRect(random);
+      rects[k] = RectTreeRandomRect(random);
       tree.Reinsert(&rects[k]);
       if (i % 500 == 0) tree.BoundsRect();  // moves between flushes and before them
     }
@@ -350,7 +350,7 @@ TEST(RectTree, AgreesWithBruteForceThroughInsertsMovesAndDeletes) {
     for (int i = 0; i < 3000; ++i) {
       const size_t k = pick(random);
       if (!present[k]) {
-        rects[k] = RandomRect(random);
+        rects[k] = RectTreeRandomRect(random);
         ASSERT_TRUE(tree.Insert(&rects[k]));
         present[k] = true;
       }
