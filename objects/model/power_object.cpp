@@ -13,6 +13,7 @@
 #include "db/types/object_type_settings.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/simple_power_object.h"
+#include "objects/parties/entity_set.h"
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -81,6 +82,12 @@ void TPowerObject::Initialize() {
   FOwnerID = -1;
   FObjectTypeID = -1;
   FModified = true;
+  ComPtr<TPowerObjectOwnerSet> owners = MakeComObject<TPowerObjectOwnerSet>();
+  owners->SetPowerObject(static_cast<IPowerObject*>(this));
+  FOwners = ComPtr<IPowerObjectOwnerSet>(owners.get());
+  ComPtr<TPowerObjectUserSet> users = MakeComObject<TPowerObjectUserSet>();
+  users->SetPowerObject(static_cast<IPowerObject*>(this));
+  FUsers = ComPtr<IPowerObjectUserSet>(users.get());
 }
 
 const TDispatchTable& TPowerObject::DispatchTable() const {
@@ -173,8 +180,7 @@ void TPowerObject::SetNumber(int32_t Value) {
 }
 
 bool TPowerObject::Modified() {
-  return FModified || FID < 1 || (FOwners && OleGetProperty(FOwners.get(), QStringLiteral("Modified")).ToBoolean()) ||
-         (FUsers && OleGetProperty(FUsers.get(), QStringLiteral("Modified")).ToBoolean());
+  return FModified || FID < 1 || (FOwners && FOwners->Modified()) || (FUsers && FUsers->Modified());
 }
 
 std::unique_ptr<TSimplePowerObject> TPowerObject::GetSimplePowerObject() const {
@@ -479,6 +485,9 @@ void TPowerObject::RunSave() {
   InternalBeginTrans();
   try {
     PostRows(id < 1);
+    // The sets know the object's id now; a set that fails raises.
+    if (FOwners) FOwners->Post();
+    if (FUsers) FUsers->Post();
   } catch (const std::exception& e) {
     InternalRollbackTrans(QString::fromUtf8(e.what()));
     restore();
@@ -495,6 +504,13 @@ void TPowerObject::RunSave() {
     throw;
   }
   FModified = false;
+  RefreshSets();
+}
+
+void TPowerObject::RefreshSets() {
+  if (FID < 1) return;
+  if (FOwners) FOwners->Refresh();
+  if (FUsers) FUsers->Refresh();
 }
 
 void TPowerObject::PostRows(bool) { PostCommonRow(); }
@@ -602,6 +618,7 @@ void TPowerObject::Refresh() {
   FDeleted = hasOwner && field("Владелец_Тип").AsInteger() == potTrashCan;
   FOldOwnerID = FOwnerID;
   FModified = false;
+  RefreshSets();
 }
 
 // ---- Members that later parts of the model supply ----

@@ -27,8 +27,6 @@ class TSimplePowerObject;
 
 // A member of the object model that a later part of the model supplies.
 TAVEX_EXCEPTION(EPowerObjectNotAvailable, Exception);
-// An index outside one of the object's lists.
-TAVEX_EXCEPTION(EObjectListIndexError, Exception);
 
 // The user named in audit and history rows: the computer name, a backslash
 // and the login name unless the application sets another.
@@ -187,6 +185,8 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // The common row and what goes with it (sequence number, designed flag,
   // owner history and renumbering, audit row).
   void PostCommonRow();
+  // Loads the owner and user sets of a stored object.
+  void RefreshSets();
 
   void InternalBeginTrans();
   // Raises ENestedTransactionCancelled when the level was cancelled.

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include "db/dialect/dialect.h"
+#include "db/dictionaries/dict_info.h"
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -89,6 +90,7 @@ class PowerObjectTest : public ::testing::Test {
                            .arg(kPoChildType)));
   }
   void SetUp() override {
+    Module.OnInitDictInfo = InitDictInfo;
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     Exec("DELETE FROM Архив_изменений");

@@ -4,6 +4,8 @@
 
 #include "objects/model/power_object.h"
 #include "objects/model/power_trash_can.h"
+#include "objects/parties/entity_set.h"
+#include "objects/parties/legal_entity.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
@@ -23,6 +25,13 @@ void RegisterPowerObjectClasses() {
     RegisterPowerClass<TPowerObject, IPowerObject>(QStringLiteral("PowerObject"),
                                                    QStringLiteral("Объект электрических сетей"));
     RegisterPowerClass<TPowerTrashCan, IPowerTrashCan>(QStringLiteral("PowerTrashCan"), QStringLiteral("Корзина"));
+    // The entity set itself is abstract: its two kinds are made.
+    RegisterPowerClass<TPowerObjectOwnerSet, IPowerObjectOwnerSet>(QStringLiteral("PowerObjectOwnerSet"),
+                                                                   QStringLiteral("Список владельцев объекта"));
+    RegisterPowerClass<TPowerObjectUserSet, IPowerObjectUserSet>(
+        QStringLiteral("PowerObjectUserSet"), QStringLiteral("Список осуществляющих действия на объекте"));
+    RegisterPowerClass<TLegalEntity, ILegalEntity>(QStringLiteral("LegalEntity"),
+                                                   QStringLiteral("Юридическое или физическое лицо"));
   });
 }
 

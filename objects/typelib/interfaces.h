@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "db/types/catalogue_records.h"
 #include "db/types/type_library.h"
 #include "platform/automation/dispatch.h"
 
@@ -15,6 +16,8 @@ namespace tavex {
 
 // An object that does not offer the interface it is taken as.
 TAVEX_EXCEPTION(EIntfCastError, Exception);
+// An index outside one of an object's lists.
+TAVEX_EXCEPTION(EObjectListIndexError, Exception);
 
 // The type library of the module.
 inline constexpr TGUID LIBID_TavexPower = "{64100000-170B-11D7-A13A-0050BF5A903A}"_guid;
@@ -48,11 +51,90 @@ inline TVariant ToVariant<DateCodeRecord>(const DateCodeRecord& value) {
 
 // The sets and records hanging on a network object; their members come with
 // their classes.
-class IPowerObjectOwnerSet : public virtual IDispatch {
+class IPowerObject;
+
+// Party records cross automation as arrays of their fields in declared order.
+template <>
+inline TVariant ToVariant<OrganizationRecord>(const OrganizationRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.Name), TVariant(r.LongName), TVariant(r.ActualAddressID),
+                            TVariant(r.ActualAddressString), TVariant(r.LegalAddressID),
+                            TVariant(r.LegalAddressString), TVariant(r.Properties), TVariant(int32_t(r.IsSubscriber)),
+                            TVariant(int32_t(r.PossesNet)), TVariant(int32_t(r.IsLandUser)),
+                            TVariant(int32_t(r.IsGovernmentBody)), TVariant(int32_t(r.IsBuilding)),
+                            TVariant(r.LegalFormID), TVariant(r.INN), TVariant(r.KPP), TVariant(r.OKPO),
+                            TVariant(r.OKVED), TVariant(r.OGRN), TVariant(r.BIK), TVariant(r.SettlementAccount),
+                            TVariant(r.LoroAccount), TVariant(r.ContactInfo)});
+}
+template <>
+inline TVariant ToVariant<IndividualRecord>(const IndividualRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.Name), TVariant(r.PassportNumber), TVariant(r.PassportIssuer),
+                            TVariant::Date(r.PassportDate), TVariant(r.RegistrationAddressID),
+                            TVariant(r.RegistrationAddressString), TVariant(r.AddressID), TVariant(r.AddressString),
+                            TVariant(r.ContactInfo), TVariant(r.INN), TVariant(r.IERegCertificateNumber),
+                            TVariant::Date(r.IERegCertificateDate), TVariant(int32_t(r.IsNoneDomestic))});
+}
+template <>
+inline TVariant ToVariant<LocalityRecord>(const LocalityRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.SubjectCode), TVariant(r.RegionCode), TVariant(r.TownCode),
+                            TVariant(r.SettlementCode), TVariant(r.Name), TVariant(r.TypeID), TVariant(r.TypeName),
+                            TVariant(r.TypeAbbr), TVariant(r.ParentLocalityID)});
+}
+template <>
+inline TVariant ToVariant<StreetRecord>(const StreetRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.LocalityID), TVariant(r.LocalityName), TVariant(r.LocalityAbbr),
+                            TVariant(r.StreetCode), TVariant(r.Name), TVariant(r.TypeID), TVariant(r.TypeName),
+                            TVariant(r.TypeAbbr)});
+}
+
+// "Юридическое или физическое лицо".
+#define TAVEX_ILEGALENTITY_MEMBERS(M)                  \
+  M(GET, 0, 1, int32_t, Id, ())                        \
+  M(GET, 1, 2, bool, IsIndividual, ())                 \
+  M(METHOD, 2, 3, void, Refresh, ())                   \
+  M(GET, 3, 4, OrganizationRecord, OrganizationInfo, ()) \
+  M(GET, 4, 5, IndividualRecord, IndividualInfo, ())   \
+  M(GET, 5, 6, QString, Name, ())
+
+class ILegalEntity : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{6411010A-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(ILegalEntity, TAVEX_ILEGALENTITY_MEMBERS)
+};
+
+// "Список юридических или физических лиц, производящих действия с объектом".
+#define TAVEX_IPOWEROBJECTENTITYSET_MEMBERS(M)                                   \
+  M(GET, 0, 1, ComPtr<IPowerObject>, PowerObject, ())                            \
+  M(GET, 1, 2, int32_t, Count, ())                                               \
+  M(GET, 2, 3, int32_t, EntityIDs, (int32_t Index))                              \
+  M(GET, 3, 4, ComPtr<ILegalEntity>, Entities, (int32_t Index))                  \
+  M(METHOD, 4, 5, void, AddEntity, (int32_t LegalEntityID, int32_t EntityTypeID)) \
+  M(METHOD, 5, 6, void, Refresh, ())                                             \
+  M(METHOD, 6, 7, void, DeleteEntity, (int32_t Index))                           \
+  M(GET, 7, 8, int32_t, EntityTypeIDs, (int32_t Index))                          \
+  M(GET, 8, 9, QString, EntityTypeStrings, (int32_t Index))                      \
+  M(METHOD, 9, 10, QString, StringList, ())                                      \
+  M(METHOD, 10, 11, QString, IDsToString, ())                                    \
+  M(GET, 11, 12, bool, ReadOnly, ())                                             \
+  M(METHOD, 12, 13, void, CopyParentList, ())                                    \
+  M(METHOD, 13, 14, void, GetPropertiesCOM, (TAutomationHandle Properties))      \
+  M(METHOD, 14, 15, bool, SetPropertyCOM, (TAutomationHandle Prop, bool StateClicked)) \
+  M(METHOD, 15, 16, void, Post, ())                                              \
+  M(GET, 16, 17, bool, Modified, ())                                             \
+  M(METHOD, 17, 18, void, InheritParentList, ())                                 \
+  M(METHOD, 18, 19, void, InheritParentListInChildren, ())
+
+class IPowerObjectEntitySet : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{64110104-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerObjectEntitySet, TAVEX_IPOWEROBJECTENTITYSET_MEMBERS)
+};
+// "Список владельцев объекта" and "Список осуществляющих действия на
+// объекте": the members of the entity set, nothing more.
+class IPowerObjectOwnerSet : public virtual IPowerObjectEntitySet {
  public:
   static constexpr TGUID IID = "{64110106-170B-11D7-A13A-0050BF5A903A}"_guid;
 };
-class IPowerObjectUserSet : public virtual IDispatch {
+class IPowerObjectUserSet : public virtual IPowerObjectEntitySet {
  public:
   static constexpr TGUID IID = "{64110108-170B-11D7-A13A-0050BF5A903A}"_guid;
 };
