@@ -50,6 +50,14 @@ QString KeptText(const QByteArray& Bytes) {
 
 }  // namespace
 
+namespace undo_detail {
+void RestoreStreamItem(TUndoItem& Item);
+void RestoreBlobItem(TUndoItem& Item);
+void RestoreFileItem(TUndoItem& Item);
+void RestoreObjectItem(TUndoItem& Item);
+void RestoreUnknownItem(TUndoItem& Item);
+}  // namespace undo_detail
+
 // ---------------------------------------------------------------------------
 // Buffers and streams
 
@@ -75,7 +83,7 @@ void TUndoManager::RememberStream(TUndoManager* M, QBuffer* Stream, TUndoMethodS
                TUndoCallback(std::move(UndoMethod)));
 }
 
-void RestoreStreamItem(TUndoItem& Item) {
+void undo_detail::RestoreStreamItem(TUndoItem& Item) {
   QByteArray bytes = Item.Buffer;
   QBuffer stream(&bytes);
   stream.open(QIODevice::ReadWrite);
@@ -120,7 +128,7 @@ TUndoBlob TUndoManager::RememberBlob(TUndoManager* M, TUndoMethodBlob UndoMethod
   return TUndoBlob(raw, true);
 }
 
-void RestoreBlobItem(TUndoItem& Item) {
+void undo_detail::RestoreBlobItem(TUndoItem& Item) {
   std::unique_ptr<TFileStream> stream(KeptAt<TFileStream*>(Item.Buffer, 0));
   // The stream goes now, whether the restore succeeds or not.
   Item.FreeMethod = nullptr;
@@ -152,7 +160,7 @@ QString TUndoManager::RememberFile(TUndoManager* M, TUndoMethodFile UndoMethod, 
   return name;
 }
 
-void RestoreFileItem(TUndoItem& Item) {
+void undo_detail::RestoreFileItem(TUndoItem& Item) {
   const QString name = KeptText(Item.Buffer);
   Item.FreeMethod = nullptr;
   try {
@@ -193,7 +201,7 @@ void TUndoManager::RememberObjectItem(TUndoManager* M, TUndoDataType Kind, int32
   if (!item && AutoFree) delete Value;
 }
 
-void RestoreObjectItem(TUndoItem& Item) {
+void undo_detail::RestoreObjectItem(TUndoItem& Item) {
   TObject* value = KeptAt<TObject*>(Item.Buffer, 0);
   const int32_t index1 = KeptAt<int32_t>(Item.Buffer, sizeof(void*));
   const int32_t index2 = KeptAt<int32_t>(Item.Buffer, sizeof(void*) + 4);
@@ -260,7 +268,7 @@ void TUndoManager::RememberUnknownItem(TUndoManager* M, TUndoDataType Kind, int3
   if (!item && reference) reference->Release();
 }
 
-void RestoreUnknownItem(TUndoItem& Item) {
+void undo_detail::RestoreUnknownItem(TUndoItem& Item) {
   IUnknown* kept = KeptAt<IUnknown*>(Item.Buffer, 0);
   const ComPtr<IUnknown> value(kept);
   const int32_t index1 = KeptAt<int32_t>(Item.Buffer, sizeof(void*));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <QBuffer>
 #include <QDir>
@@ -30,6 +33,16 @@ class TReportingFigure : public TTrackedFigure, public IUndoMemoryUsage {
   uint32_t Release() override { return 1; }
   int32_t GetMemoryUsage() override { return 50000; }
 };
+
+// Bytes in use on the heap, from the sanitizer's allocator when it replaces
+// the system's.
+size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 QStringList JournalTemporaryFiles() {
   return QDir(Temporal::GetTmpFilePath()).entryList({QStringLiteral("MEM*")}, QDir::Files);
@@ -270,12 +283,11 @@ TEST_F(RememberedValues, DroppedBlocksReturnTheirMemory) {
   size_t afterWarmUp = 0;
   for (int32_t i = 1; i <= 200000; ++i) {
     set(i);
-    if (i == 50000) afterWarmUp = mallinfo2().uordblks;
+    if (i == 50000) afterWarmUp = HeapBytesInUse();
   }
-  const size_t atEnd = mallinfo2().uordblks;
+  const size_t atEnd = HeapBytesInUse();
   EXPECT_LE(TUndoManager::MemoryUsage(M), 1 << 20);
   EXPECT_GT(TUndoManager::UndoCount(M), 1000);
-  if (afterWarmUp == 0) GTEST_SKIP() << "the allocator keeps no statistics (sanitizer build)";
   // 150,000 more blocks of a few hundred bytes each would be tens of MiB.
   EXPECT_LT(atEnd, afterWarmUp + (2u << 20)) << afterWarmUp << " -> " << atEnd;
 

@@ -580,11 +580,14 @@ void RestoreValueItem(TUndoItem& Item, TUndoDataType Plain) {
 
 }  // namespace
 
+// In remembered_values.cpp.
+namespace undo_detail {
 void RestoreStreamItem(TUndoItem& Item);
 void RestoreBlobItem(TUndoItem& Item);
 void RestoreFileItem(TUndoItem& Item);
 void RestoreObjectItem(TUndoItem& Item);
 void RestoreUnknownItem(TUndoItem& Item);
+}  // namespace undo_detail
 
 void TUndoManager::RestoreItem(TUndoItem& Item) {
   switch (Item.DataType) {
@@ -609,23 +612,23 @@ void TUndoManager::RestoreItem(TUndoItem& Item) {
       Item.FreeMethod = nullptr;  // the restored contents belong to the restorer
       return;
     case udtStream:
-      RestoreStreamItem(Item);
+      undo_detail::RestoreStreamItem(Item);
       return;
     case udtBlob:
-      RestoreBlobItem(Item);
+      undo_detail::RestoreBlobItem(Item);
       return;
     case udtFile:
-      RestoreFileItem(Item);
+      undo_detail::RestoreFileItem(Item);
       return;
     case udtObject:
     case udtObjectIndexed:
     case udtObjectIndexed2:
-      RestoreObjectItem(Item);
+      undo_detail::RestoreObjectItem(Item);
       return;
     case udtUnknown:
     case udtUnknownIndexed:
     case udtUnknownIndexed2:
-      RestoreUnknownItem(Item);
+      undo_detail::RestoreUnknownItem(Item);
       return;
     default:
       break;

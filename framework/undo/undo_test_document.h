@@ -39,7 +39,7 @@ TAVEX_UNDO_VALUE_TYPES(TAVEX_UNDOTEST_OPS)
 #undef TAVEX_UNDOTEST_OPS
 
 template <class T>
-bool SameValue(const T& A, const T& B) {
+bool SameUndoValue(const T& A, const T& B) {
   if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QChar>)
     return A == B;
   else
@@ -126,7 +126,7 @@ class TDocItem : public TOwnedObject {
   template <TUndoDataType K>
   void Set(TUndoParam<typename TValueOps<K>::Type> Value) {
     auto& v = Slot<K>().Plain;
-    if (SameValue(v, typename TValueOps<K>::Type(Value))) return;
+    if (SameUndoValue(v, typename TValueOps<K>::Type(Value))) return;
     CheckModify();
     TValueOps<K>::Remember(GetUndoManager(), v, [this](TUndoParam<typename TValueOps<K>::Type> Old) { Set<K>(Old); },
                            EditCaption());
@@ -136,7 +136,7 @@ class TDocItem : public TOwnedObject {
   template <TUndoDataType K>
   void Set(int32_t I, TUndoParam<typename TValueOps<K>::Type> Value) {
     auto& v = Slot<K>().Row[size_t(I)];
-    if (SameValue(v, typename TValueOps<K>::Type(Value))) return;
+    if (SameUndoValue(v, typename TValueOps<K>::Type(Value))) return;
     TValueOps<K>::Remember(
         GetUndoManager(), I, v,
         [this](int32_t Index, TUndoParam<typename TValueOps<K>::Type> Old) { Set<K>(Index, Old); }, EditCaption());
@@ -146,7 +146,7 @@ class TDocItem : public TOwnedObject {
   template <TUndoDataType K>
   void Set(int32_t I, int32_t J, TUndoParam<typename TValueOps<K>::Type> Value) {
     auto& v = Slot<K>().Grid[size_t(I)][size_t(J)];
-    if (SameValue(v, typename TValueOps<K>::Type(Value))) return;
+    if (SameUndoValue(v, typename TValueOps<K>::Type(Value))) return;
     TValueOps<K>::Remember(GetUndoManager(), I, J, v,
                            [this](int32_t A, int32_t B, TUndoParam<typename TValueOps<K>::Type> Old) {
                              Set<K>(A, B, Old);

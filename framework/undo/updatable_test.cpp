@@ -11,7 +11,7 @@ namespace tavex {
 namespace {
 
 using undotest::Sample;
-using undotest::SameValue;
+using undotest::SameUndoValue;
 using undotest::TDocItem;
 using undotest::TDocRoot;
 using undotest::TValueOps;
@@ -224,24 +224,24 @@ void CheckValueKind(TDocRoot& Doc, TDocItem& Item) {
   Item.template Set<K>(1, a);
   Item.template Set<K>(2, 1, a);
   ASSERT_EQ(TUndoManager::UndoCount(m), 4);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Grid[2][1], a));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Grid[2][1], a));
 
   TUndoManager::Undo(m);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Grid[2][1], T{}));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Grid[2][1], T{}));
   TUndoManager::Undo(m);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Row[1], T{}));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Row[1], T{}));
   TUndoManager::Undo(m);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Plain, a));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Plain, a));
   TUndoManager::Undo(m);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Plain, initial));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Plain, initial));
   EXPECT_EQ(TUndoManager::RedoCount(m), 4);
 
   TUndoManager::Redo(m, 2);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Plain, b));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Plain, b));
   TUndoManager::Redo(m, 2);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Row[1], a));
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Grid[2][1], a));
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Grid[1][2], T{}));  // the indices were not swapped
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Row[1], a));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Grid[2][1], a));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Grid[1][2], T{}));  // the indices were not swapped
 
   Item.BeginUpdate(QStringLiteral("Все сразу"));
   Item.template Set<K>(Sample<T>(3));
@@ -249,13 +249,13 @@ void CheckValueKind(TDocRoot& Doc, TDocItem& Item) {
   Item.template Set<K>(0, 2, Sample<T>(3));
   Item.EndUpdate();
   TUndoManager::Undo(m);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Plain, b));
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Row[0], T{}));
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Grid[0][2], T{}));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Plain, b));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Row[0], T{}));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Grid[0][2], T{}));
   TUndoManager::Redo(m);
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Plain, Sample<T>(3)));
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Row[0], Sample<T>(4)));
-  EXPECT_TRUE(SameValue(Item.Slot<K>().Grid[0][2], Sample<T>(3)));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Plain, Sample<T>(3)));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Row[0], Sample<T>(4)));
+  EXPECT_TRUE(SameUndoValue(Item.Slot<K>().Grid[0][2], Sample<T>(3)));
 }
 
 TEST_F(UpdatableDocument, EveryValueTypeIsUndoneAndRedone) {
