@@ -1,6 +1,8 @@
 #include "controls/edits/complex_edit.h"
 
 #include <QApplication>
+#include <QBitmap>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -319,6 +321,26 @@ void TCustomComplexEdit::SetButtonHint(const QString& Value) {
   FButtonHint = Value;
   if (!Value.isEmpty()) CreateButton();
   if (FButton) FButton->setToolTip(Value);
+}
+
+QPixmap TCustomComplexEdit::ButtonBitmap() {
+  CreateButton();
+  return FButton->icon().pixmap(FButton->iconSize());
+}
+
+void TCustomComplexEdit::SetButtonBitmap(const QPixmap& Value) {
+  CreateButton();
+  if (Value.isNull()) {
+    FButton->setIcon(QIcon());
+    FButton->setArrowType(Qt::DownArrow);
+    return;
+  }
+  // Fuchsia is the transparent colour of the system's glyphs.
+  QPixmap Glyph = Value;
+  Glyph.setMask(Glyph.createMaskFromColor(QColor(255, 0, 255)));
+  FButton->setArrowType(Qt::NoArrow);
+  FButton->setIcon(QIcon(Glyph));
+  FButton->setIconSize(Glyph.size());
 }
 
 void TCustomComplexEdit::SetEditorEnabled(bool Value) {

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -93,6 +94,9 @@ class TCustomComplexEdit : public QLineEdit {
   TShortCut ButtonKey() const { return FButtonKey; }
   void SetButtonKeyValue(TShortCut Value) { SetButtonKey(Value); }
   QString ButtonHint() const;
+  // The button's glyph; reading or setting one makes the button.
+  QPixmap ButtonBitmap();
+  void SetButtonBitmap(const QPixmap& Value);
   void SetButtonHint(const QString& Value);
   bool EditorEnabled() const { return FEditorEnabled; }
   void SetEditorEnabled(bool Value);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -325,6 +326,110 @@ TEST_F(EditsPopup, FloatComboItemsTakeTheLocaleSeparator) {
   EXPECT_EQ(Listed, (QStringList{"1,5", "2,25", "-3"}));
   F->CloseUp(false);
   QLocale::setDefault(Saved);
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+using EditsParts = EditsHost;
+
+TEST_F(EditsParts, ArrowsWheelAndOutsideClicks) {
+  auto* I = Add<TIntegerEdit>();
+  auto* T = Add<TTextEdit>();
+  I->SetModifyByUpDownValue(true);
+  Show(T);
+  // An arrow click focuses the field and steps it.
+  QWidget* Arrows = I->ArrowsWidget();
+  ASSERT_NE(Arrows, nullptr);
+  QTest::mouseClick(Arrows->findChild<QWidget*>("UpArrow"), Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), I);
+  EXPECT_EQ(I->Value(), 1);
+  EXPECT_EQ(ReasonsOf(I), std::vector<TModifyReason>{mrUpDown});
+  // The wheel steps too: Ctrl large, Shift small.
+  I->SetStep(5);
+  auto Wheel = [&](int Delta, Qt::KeyboardModifiers M) {
+    QWheelEvent E(QPointF(5, 5), I->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, Delta), Qt::NoButton, M,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(I, &E);
+  };
+  Wheel(120, Qt::NoModifier);
+  EXPECT_EQ(I->Value(), 5);
+  Wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(I->Value(), 50);
+  Wheel(-120, Qt::ShiftModifier);
+  EXPECT_EQ(I->Value(), 49);
+  // A read-only field neither steps nor opens.
+  I->SetReadOnly(true);
+  QTest::keyClick(I, Qt::Key_Up);
+  EXPECT_EQ(I->Value(), 49);
+  I->SetReadOnly(false);
+
+  // The popup closes when the focus moves away or the user clicks elsewhere.
+  I->SetButtonShow(true);
+  I->PressButton();
+  ASSERT_TRUE(I->DroppedDown());
+  T->setFocus();
+  EXPECT_FALSE(I->DroppedDown());
+  I->setFocus();
+  I->PressButton();
+  ASSERT_TRUE(I->DroppedDown());
+  QTest::mouseClick(Default, Qt::LeftButton);
+  EXPECT_FALSE(I->DroppedDown());
+}
+
+TEST_F(EditsParts, ComplexEditShowsAnOutsideControlWithoutOwningIt) {
+  auto* C = Add<TComplexEdit>();
+  Show(C);
+  auto* Outside = new QLabel(QStringLiteral("popup"));
+  Outside->resize(120, 40);
+  C->SetPopupControl(Outside);
+  C->PressButton();
+  ASSERT_TRUE(C->DroppedDown());
+  EXPECT_TRUE(Outside->isVisible());
+  EXPECT_EQ(Outside->window(), C->PopupWindow());
+  C->PressButton();
+  EXPECT_FALSE(C->DroppedDown());
+  C->PressButton();
+  ASSERT_TRUE(C->DroppedDown());
+  // Freed elsewhere while open: the edit forgets it.
+  delete Outside;
+  EXPECT_EQ(C->PopupControl(), nullptr);
+  C->CloseUp(false);
+  C->PressButton();
+  EXPECT_FALSE(C->DroppedDown());
+
+  // A handler takes the button instead.
+  int Clicks = 0;
+  C->OnButtonClick = [&](TCustomComplexEdit* S) {
+    ++Clicks;
+    S->setText("chosen");
+  };
+  C->SetModifyByUpDownValue(true);
+  QTest::keyClick(C, Qt::Key_F4);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(ReasonsOf(C), std::vector<TModifyReason>{mrUpDown});
+}
+
+TEST_F(EditsParts, MaskAndTheDestroyedFieldsPendingReport) {
+  auto* T = Add<TTextEdit>();
+  Show(T);
+  T->SetEditMask("!90/90/0000;1;_");
+  EXPECT_EQ(T->inputMask(), "90\\/90\\/0000;_");
+  QTest::keyClicks(T, "12052026");
+  EXPECT_EQ(T->Text(), "12/05/2026");
+
+  auto* Dying = Add<TTextEdit>();
+  Dying->SetModifyTimeout(500);
+  QTest::keyClick(Dying, Qt::Key_Z);
+  EXPECT_TRUE(ReasonsOf(Dying).empty());
+  delete Dying;
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_EQ(Reports[0].second, mrTimeout);
+  AdvanceKitTimers(1000);
+  EXPECT_EQ(Reports.size(), 1u);
 }
 
 }  // namespace
