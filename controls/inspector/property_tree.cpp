@@ -26,13 +26,6 @@ TPropertyNode* AsNode(QTreeWidgetItem* Item) { return static_cast<TPropertyNode*
 
 bool IsLocalMode(TPropertyExpanding Mode) { return Mode == peExpandedLocal || Mode == peCollapsedLocal; }
 
-// Rows (recursively) a removal or clear is about to free.
-void ForEachRowDeep(TProperty* Row, const std::function<void(TProperty*)>& Proc) {
-  Proc(Row);
-  if (TProperties* sub = Row->SubPropertiesOrNull())
-    for (int32_t i = 0; i < sub->Count(); ++i) ForEachRowDeep(sub->GetItem(i), Proc);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -46,26 +39,48 @@ TTreeProperties::~TTreeProperties() {
 void TTreeProperties::FillNode(TPropertyNode* Node, TProperty* Row) {
   Node->SetRow(Row);
   Row->SetNode(Node);
-  Node->setText(0, Row->Name());
-  QFont font = FPropertyTree ? FPropertyTree->font() : QFont();
-  font.setBold(Row->NameStyle() & fsBold);
-  font.setItalic(Row->NameStyle() & fsItalic);
-  font.setUnderline(Row->NameStyle() & fsUnderline);
-  font.setStrikeOut(Row->NameStyle() & fsStrikeOut);
-  Node->setFont(0, font);
-  if (Row->BackColor() != clDefault) {
-    Node->setBackground(0, ToQColor(Row->BackColor()));
-    if (!Row->ShortBackground() || !Row->HasValueArea()) Node->setBackground(1, ToQColor(Row->BackColor()));
-  } else {
-    Node->setBackground(0, QBrush());
-    Node->setBackground(1, QBrush());
+  // Only what changed is handed to the item: a refill of unchanged rows
+  // then costs no item updates at all.
+  const bool valueArea = Row->HasValueArea();
+  if (const auto& s = Node->Shown; s && s->Style == Row->NameStyle() && s->Back == Row->BackColor() &&
+                                   s->ShortBack == Row->ShortBackground() && s->ValueArea == valueArea &&
+                                   s->Lazy == bool(Row->OnExpand) && s->Name == Row->Name()) {
+    if (FPropertyTree) FPropertyTree->ApplyNodeHeight(Node);
+    return;
   }
-  Node->setChildIndicatorPolicy(Row->OnExpand ? QTreeWidgetItem::ShowIndicator
-                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  TPropertyNode::TShown shown{Row->Name(), Row->NameStyle(), Row->BackColor(), Row->ShortBackground(), valueArea,
+                              bool(Row->OnExpand)};
+  const bool first = !Node->Shown;
+  const TPropertyNode::TShown before = first ? TPropertyNode::TShown{} : *Node->Shown;
+  if (first || before.Name != shown.Name) Node->setText(0, shown.Name);
+  if (first ? shown.Style != 0 : before.Style != shown.Style) {
+    QFont font = FPropertyTree ? FPropertyTree->font() : QFont();
+    font.setBold(shown.Style & fsBold);
+    font.setItalic(shown.Style & fsItalic);
+    font.setUnderline(shown.Style & fsUnderline);
+    font.setStrikeOut(shown.Style & fsStrikeOut);
+    Node->setFont(0, font);
+  }
+  if (first ? shown.Back != clDefault
+            : (before.Back != shown.Back || before.ShortBack != shown.ShortBack ||
+               before.ValueArea != shown.ValueArea)) {
+    if (shown.Back != clDefault) {
+      Node->setBackground(0, ToQColor(shown.Back));
+      Node->setBackground(1, !shown.ShortBack || !shown.ValueArea ? QBrush(ToQColor(shown.Back)) : QBrush());
+    } else {
+      Node->setBackground(0, QBrush());
+      Node->setBackground(1, QBrush());
+    }
+  }
+  if (first ? shown.Lazy : before.Lazy != shown.Lazy)
+    Node->setChildIndicatorPolicy(shown.Lazy ? QTreeWidgetItem::ShowIndicator
+                                             : QTreeWidgetItem::DontShowIndicatorWhenChildless);
   if (FPropertyTree) {
     FPropertyTree->ApplyNodeHeight(Node);
-    if (Node->treeWidget()) Node->setFirstColumnSpanned(!Row->HasValueArea());
+    if (Node->treeWidget() && (first ? !shown.ValueArea : before.ValueArea != shown.ValueArea))
+      Node->setFirstColumnSpanned(!shown.ValueArea);
   }
+  Node->Shown = shown;
 }
 
 void TTreeProperties::RowAdded(TProperty* Row, int32_t Index, bool) {
@@ -93,14 +108,14 @@ void TTreeProperties::RowSettled(TProperty* Row) {
 }
 
 void TTreeProperties::DetachRow(TProperty* Row) {
-  ForEachRowDeep(Row, [this](TProperty* r) {
-    if (FPropertyTree) {
-      if (FPropertyTree->FEditorRow == r) FPropertyTree->FEditorRow = nullptr;
-      if (FPropertyTree->FPressingProperty == r) FPropertyTree->FPressingProperty = nullptr;
-    }
-    if (auto* node = static_cast<TPropertyNode*>(r->Node()); node && node->Row() == r) node->MakePlaceholder();
-    r->SetNode(nullptr);
-  });
+  if (FPropertyTree) {
+    if (FPropertyTree->FEditorRow == Row) FPropertyTree->FEditorRow = nullptr;
+    if (FPropertyTree->FPressingProperty == Row) FPropertyTree->FPressingProperty = nullptr;
+  }
+  if (auto* node = static_cast<TPropertyNode*>(Row->Node()); node && node->Row() == Row) node->MakePlaceholder();
+  Row->SetNode(nullptr);
+  if (TProperties* sub = Row->SubPropertiesOrNull())
+    for (int32_t i = 0; i < sub->Count(); ++i) DetachRow(sub->GetItem(i));
 }
 
 void TTreeProperties::DetachNodes(TProperties* List) {
@@ -272,24 +287,32 @@ void TTreeProperties::SyncNodes(TProperties* List) {
   QTreeWidgetItem* holder = isRoot ? tree->invisibleRootItem() : parent;
   const int32_t oldCount = holder->childCount();
 
-  // Existing nodes of this level by ids; rows and placeholders alike.
-  QHash<TPropertyIds, QList<TPropertyNode*>> byIds;
-  byIds.reserve(oldCount);
   QList<TPropertyNode*> old;
   old.reserve(oldCount);
-  for (int32_t i = 0; i < oldCount; ++i) {
-    TPropertyNode* n = AsNode(holder->child(i));
-    old << n;
-    byIds[n->Ids()] << n;
+  for (int32_t i = 0; i < oldCount; ++i) old << AsNode(holder->child(i));
+  // A refill in the old order finds every row's node in its old place; the
+  // map of the level is only built when that fails.
+  int32_t inPlace = 0;
+  if (oldCount == List->Count())
+    while (inPlace < oldCount && old[inPlace]->Ids() == List->GetItem(inPlace)->Ids() &&
+           (!old[inPlace]->Row() || old[inPlace]->Row() == List->GetItem(inPlace)))
+      ++inPlace;
+  QHash<TPropertyIds, QList<TPropertyNode*>> byIds;
+  if (inPlace < List->Count()) {
+    byIds.reserve(oldCount);
+    for (TPropertyNode* n : old) byIds[n->Ids()] << n;
   }
 
   // Each row takes the node that shows it, else the first free one with its ids.
   QList<TPropertyNode*> placed;
   placed.reserve(List->Count());
-  QSet<TPropertyNode*> used;
   bool sameOrder = true;
   for (int32_t i = 0; i < List->Count(); ++i) {
     TProperty* r = List->GetItem(i);
+    if (i < inPlace) {
+      placed << old[i];
+      continue;
+    }
     TPropertyNode* hit = nullptr;
     auto found = byIds.find(r->Ids());
     if (found != byIds.end() && !found->isEmpty()) {
@@ -352,9 +375,13 @@ void TTreeProperties::SyncNodes(TProperties* List) {
       SyncNodes(sub);
     else if (n->childCount() > 0)
       qDeleteAll(n->takeChildren());
-    ++tree->FQuiet;
-    n->setExpanded(r->Expanded());
-    --tree->FQuiet;
+    // Spans and expand states live in the view and are lost when a level is re-laid.
+    if (n->isFirstColumnSpanned() == r->HasValueArea()) n->setFirstColumnSpanned(!r->HasValueArea());
+    if ((n->childCount() > 0 || r->OnExpand) && n->isExpanded() != r->Expanded()) {
+      ++tree->FQuiet;
+      n->setExpanded(r->Expanded());
+      --tree->FQuiet;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controls/properties/properties.h"
@@ -38,6 +39,17 @@ class TPropertyNode : public QTreeWidgetItem {
   // The ids the node stands for: its row's or the placeholder's.
   TPropertyIds Ids() const { return FRow ? FRow->Ids() : FIds; }
   int32_t HeightRows = 1;
+  // What the item shows of its row, to skip unchanged updates.
+  struct TShown {
+    QString Name;
+    TFontStyles Style = 0;
+    TColor Back = clDefault;
+    bool ShortBack = true;
+    bool ValueArea = true;
+    bool Lazy = false;
+    friend bool operator==(const TShown&, const TShown&) = default;
+  };
+  std::optional<TShown> Shown;
 
  private:
   TProperty* FRow = nullptr;
