@@ -22,7 +22,7 @@ bool IsRealItem(const TUndoItem& Item) { return Item.DataType == udtMethod || It
 template <class T>
 T ReadKept(const QByteArray& Bytes, int32_t& Offset) {
   T value;
-  if (Offset + int32_t(sizeof(T)) > Bytes.size()) throw EUndoException(QStringLiteral("Undo item is damaged"));
+  if (Offset + int32_t(sizeof(T)) > Bytes.size()) throw EUndoException(QStringLiteral("Запись журнала отката повреждена"));
   std::memcpy(&value, Bytes.constData() + Offset, sizeof(T));
   Offset += int32_t(sizeof(T));
   return value;
@@ -538,7 +538,7 @@ T DecodeValue(const QByteArray& Bytes, int32_t& Offset) {
   if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QChar>) {
     const int32_t length = ReadKept<int32_t>(Bytes, Offset);
     if (length < 0 || length % 2 != 0 || Offset + length > Bytes.size())
-      throw EUndoException(QStringLiteral("Undo item is damaged"));
+      throw EUndoException(QStringLiteral("Запись журнала отката повреждена"));
     QString text(length / 2, Qt::Uninitialized);
     std::memcpy(text.data(), Bytes.constData() + Offset, size_t(length));
     Offset += length;
@@ -637,7 +637,7 @@ void TUndoManager::RestoreItem(TUndoItem& Item) {
   if (Item.DataType >= Kind && Item.DataType <= Kind + 2) return RestoreValueItem<Type>(Item, Kind);
   TAVEX_UNDO_VALUE_TYPES(TAVEX_UNDO_RESTORE_VALUE)
 #undef TAVEX_UNDO_RESTORE_VALUE
-  throw EUndoException(QStringLiteral("Unknown undo item kind %1").arg(int(Item.DataType)));
+  throw EUndoException(QStringLiteral("Неизвестный вид записи журнала отката (%1)").arg(int(Item.DataType)));
 }
 
 }  // namespace tavex

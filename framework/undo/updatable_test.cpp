@@ -353,6 +353,40 @@ TEST_F(UpdatableDocument, RandomEditsMatchAModelHistory) {
   }
 }
 
+TEST_F(UpdatableDocument, ChangesTravelUpATreeThatSharesOneJournal) {
+  static const TResStringRec kLayerCaption = {"SUndoLayer", "Свойства слоя"};
+  TDocItem& item = Doc.AddItem();
+  TDocItem sub(&item);
+  EXPECT_EQ(sub.GetUndoManager(), M());
+  sub.Set<udtColor>(0x00FF00);
+  EXPECT_EQ(Doc.Notifications, 1);
+  EXPECT_EQ(TUndoManager::UndoCount(M()), 1);
+
+  // While the parent updates, its children's changes gather there and reach
+  // the document once.
+  item.BeginUpdate(&kLayerCaption);
+  sub.Set<udtColor>(0x0000FF);
+  sub.Set<udtString>(QStringLiteral("подпись"));
+  item.Set<udtInteger>(1);
+  EXPECT_EQ(Doc.Notifications, 1);
+  item.EndUpdate();
+  EXPECT_EQ(Doc.Notifications, 2);
+  ASSERT_EQ(TUndoManager::UndoCount(M()), 2);
+  EXPECT_EQ(TUndoManager::GetUndoCaption(M(), 1), QStringLiteral("Свойства слоя"));
+
+  TUndoManager::Undo(M());
+  EXPECT_EQ(sub.Slot<udtColor>().Plain, 0x00FF00);
+  EXPECT_EQ(sub.Slot<udtString>().Plain, QString());
+  EXPECT_EQ(item.Slot<udtInteger>().Plain, 0);
+  EXPECT_EQ(Doc.Notifications, 3);
+
+  // A caption made from a format.
+  item.BeginUpdate(QStringLiteral("Опора %1 из %2"), {3, 7});
+  item.Set<udtInteger>(2);
+  item.EndUpdate();
+  EXPECT_EQ(TUndoManager::GetUndoCaption(M(), 1), QStringLiteral("Опора 3 из 7"));
+}
+
 class TDocComponent : public TCustomUpdatableComponent {
  public:
   TUndoManager* GetUndoManager() override { return &Manager; }
