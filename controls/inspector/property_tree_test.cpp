@@ -304,6 +304,25 @@ TEST_F(InspectorTest, RefillReordersRemovesAndKeepsTheCurrentRowOfAnotherBranch)
   EXPECT_EQ(Tree->topLevelItemCount(), 1);
 }
 
+TEST_F(InspectorTest, RefillKeepsTheTopRowByIdsElseByPosition) {
+  TTreeProperties* p = Tree->Properties();
+  auto refill = [&](int32_t First, int32_t Last, int32_t Skip) {
+    p->BeginUpdate();
+    p->Clear();
+    for (int32_t id = First; id <= Last; ++id)
+      if (id != Skip && id != 0) AddEdit(p, QString::number(id), "", {id});
+    p->EndUpdate(true);
+  };
+  refill(1, 100, 0);
+  Tree->scrollToItem(Tree->NodeOf(p->Find(50, 0, 0, 0)), QAbstractItemView::PositionAtTop);
+  auto top = [&] { return Tree->itemAt(5, 2)->text(0); };
+  ASSERT_EQ(top(), "50");
+  refill(-9, 100, 0);  // ten rows more above: the view follows row 50
+  EXPECT_EQ(top(), "50");
+  refill(-9, 100, 50);  // row 50 gone: the same absolute position
+  EXPECT_EQ(top(), "51");
+}
+
 TEST_F(InspectorTest, NestedUpdatesSynchroniseOnceAtTheOutermostEnd) {
   TTreeProperties* p = Tree->Properties();
   p->BeginUpdate();
