@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -739,17 +740,51 @@ QPoint TCustomComplexEdit::PopupPosition(const QPoint& Origin, int Height, const
   return QPoint(X, Y);
 }
 
+namespace {
+
+// Hands the painting of each combo row to the edit's OnComboDraw.
+class TEditComboDelegate : public QStyledItemDelegate {
+ public:
+  TEditComboDelegate(TCustomComplexEdit* Edit, QObject* Parent) : QStyledItemDelegate(Parent), FEdit(Edit) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    const bool Selected = Option.state & QStyle::State_Selected;
+    Painter->save();
+    Painter->fillRect(Option.rect, Option.palette.color(Selected ? QPalette::Highlight : QPalette::Base));
+    if (FEdit->OnComboDraw) FEdit->OnComboDraw(FEdit, *Painter, Index.row(), Option.rect, Selected);
+    Painter->restore();
+  }
+
+ private:
+  TCustomComplexEdit* FEdit;
+};
+
+}  // namespace
+
 void TCustomComplexEdit::CreateComboList() {
   auto* L = new TPopupListBox(this);
   int Widest = 0;
   const QFontMetrics Fm(L->font());
-  const int R = Fm.height();
-  for (const QString& Item : FComboItems) {
-    const QString N = NormalizeComboItem(Item);
-    if (N.isEmpty()) continue;
-    auto* It = new QListWidgetItem(N, L);
-    It->setSizeHint(QSize(Fm.horizontalAdvance(N) + 5, R));
-    Widest = std::max(Widest, Fm.horizontalAdvance(N) + 5);
+  int R = Fm.height();
+  if (OnComboDraw) {
+    // Owner-drawn: the items as they are, the rows as the form measures them.
+    if (FComboItemHeight > 0) R = FComboItemHeight;
+    L->setUniformItemSizes(!OnComboMeasure);
+    for (int I = 0; I < FComboItems.size(); ++I) {
+      auto* It = new QListWidgetItem(FComboItems[I], L);
+      int H = R;
+      if (OnComboMeasure) OnComboMeasure(this, I, H);
+      It->setSizeHint(QSize(FComboDropDownWidth, H));
+    }
+    L->setItemDelegate(new TEditComboDelegate(this, L));
+    Widest = FComboDropDownWidth;
+  } else {
+    for (const QString& Item : FComboItems) {
+      const QString N = NormalizeComboItem(Item);
+      if (N.isEmpty()) continue;
+      auto* It = new QListWidgetItem(N, L);
+      It->setSizeHint(QSize(Fm.horizontalAdvance(N) + 5, R));
+      Widest = std::max(Widest, Fm.horizontalAdvance(N) + 5);
+    }
   }
   L->RowHeight = R;
   const int N = FComboDropDownCount ? FComboDropDownCount : 10;

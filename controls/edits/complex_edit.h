@@ -37,6 +37,10 @@ using TDropDownEvent = std::function<void(TCustomComplexEdit* Sender, bool& Hand
 using TCloseUpEvent = std::function<void(TCustomComplexEdit* Sender, bool ValueSelected)>;
 using TComboSelectedEvent = std::function<void(TCustomComplexEdit* Sender, int Index)>;
 using TComboDropDownEvent = std::function<void(TCustomComplexEdit* Sender, int& SelectedIndex)>;
+// Owner drawing of the combo list: one row into Rect, and a row's height.
+using TComboDrawEvent =
+    std::function<void(TCustomComplexEdit* Sender, QPainter& Canvas, int Index, const QRect& Rect, bool Selected)>;
+using TComboMeasureEvent = std::function<void(TCustomComplexEdit* Sender, int Index, int& Height)>;
 
 // The frameless popup: a tool window that is shown without activation and
 // never takes the focus, so the keyboard stays in the edit.
@@ -131,6 +135,12 @@ class TCustomComplexEdit : public QLineEdit {
   void SetComboItems(const QStringList& Value) { FComboItems = Value; }
   int ComboDropDownCount() const { return FComboDropDownCount; }
   void SetComboDropDownCount(int Value) { FComboDropDownCount = std::max(Value, 0); }
+  int ComboDropDownWidth() const { return FComboDropDownWidth; }
+  void SetComboDropDownWidth(int Value) { FComboDropDownWidth = std::max(Value, 0); }
+  int ComboItemHeight() const { return FComboItemHeight; }
+  void SetComboItemHeight(int Value) { FComboItemHeight = std::max(Value, 0); }
+  TComboDrawEvent OnComboDraw;
+  TComboMeasureEvent OnComboMeasure;
   TDropDownEvent OnDropDown;
   TCloseUpEvent OnCloseUp;
   TComboSelectedEvent OnComboSelected;
@@ -243,6 +253,8 @@ class TCustomComplexEdit : public QLineEdit {
   bool FComboMode = false;
   QStringList FComboItems;
   int FComboDropDownCount = 0;
+  int FComboDropDownWidth = 0;
+  int FComboItemHeight = 0;
   QString FEditMask;
   QString FButtonHint;
   QObject* FCloser = nullptr;

@@ -434,3 +434,40 @@ TEST_F(EditsParts, MaskAndTheDestroyedFieldsPendingReport) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(EditsParts, OwnerDrawnComboAndSelectionHandler) {
+  auto* T = Add<TTextEdit>();
+  T->SetButtonShow(true);
+  T->SetComboMode(true);
+  T->SetComboItems({"red", "", "blue"});
+  T->SetComboItemHeight(24);
+  T->SetComboDropDownWidth(300);
+  std::vector<int> Drawn;
+  T->OnComboDraw = [&](TCustomComplexEdit*, QPainter& P, int Index, const QRect& R, bool) {
+    Drawn.push_back(Index);
+    P.fillRect(R.adjusted(2, 2, -2, -2), Index == 0 ? Qt::red : Qt::blue);
+  };
+  int Chosen = -2;
+  T->OnComboSelected = [&](TCustomComplexEdit*, int Index) { Chosen = Index; };
+  T->OnComboDropDown = [](TCustomComplexEdit*, int& Index) { Index = 2; };
+  Show(T);
+  T->PressButton();
+  auto* L = dynamic_cast<TPopupListBox*>(T->CurrentPopupControl());
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->count(), 3);  // owner-drawn items are kept as they are
+  EXPECT_EQ(L->height(), 24 * 3 + 2);
+  EXPECT_EQ(L->width(), 300);
+  EXPECT_EQ(L->currentRow(), 2);
+  const QImage Shot = L->viewport()->grab().toImage();
+  EXPECT_FALSE(Drawn.empty());
+  EXPECT_EQ(QColor(Shot.pixel(L->visualItemRect(L->item(2)).center())), QColor(Qt::blue));
+  QTest::keyClick(T, Qt::Key_Return);
+  EXPECT_EQ(Chosen, 2);
+  EXPECT_EQ(T->Text(), "");  // the handler replaces the default
+}
+
+}  // namespace
+}  // namespace tavex
