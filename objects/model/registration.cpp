@@ -4,8 +4,12 @@
 
 #include "objects/model/power_object.h"
 #include "objects/model/power_trash_can.h"
+#include "objects/parties/addresses.h"
 #include "objects/parties/entity_set.h"
 #include "objects/parties/legal_entity.h"
+#include "objects/works/power_defect.h"
+#include "objects/works/power_measure.h"
+#include "objects/works/power_work.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
@@ -32,6 +36,16 @@ void RegisterPowerObjectClasses() {
         QStringLiteral("PowerObjectUserSet"), QStringLiteral("Список осуществляющих действия на объекте"));
     RegisterPowerClass<TLegalEntity, ILegalEntity>(QStringLiteral("LegalEntity"),
                                                    QStringLiteral("Юридическое или физическое лицо"));
+    RegisterPowerClass<TPowerWork, IPowerWork>(QStringLiteral("PowerWork"), QStringLiteral("Работа"));
+    RegisterPowerClass<TPowerDefect, IPowerDefect>(QStringLiteral("PowerDefect"),
+                                                   QStringLiteral("Неисправность/дефект"));
+    RegisterPowerClass<TPowerMeasure, IPowerMeasure>(QStringLiteral("PowerMeasure"),
+                                                     QStringLiteral("Измерение/оценка"));
+    RegisterPowerClass<TBaseAddress, IBaseAddress>(QStringLiteral("BaseAddress"),
+                                                   QStringLiteral("Базовый адресный объект"));
+    RegisterPowerClass<TExtraAddress, IExtraAddress>(QStringLiteral("ExtraAddress"),
+                                                     QStringLiteral("Доп. часть адреса"));
+    RegisterPowerClass<TAddress, IAddress>(QStringLiteral("Address"), QStringLiteral("Адресный объект"));
   });
 }
 

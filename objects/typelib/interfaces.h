@@ -138,17 +138,143 @@ class IPowerObjectUserSet : public virtual IPowerObjectEntitySet {
  public:
   static constexpr TGUID IID = "{64110108-170B-11D7-A13A-0050BF5A903A}"_guid;
 };
+// The kind of an address's house number.
+enum EstateTypeConstants : int32_t { etHouse = 0, etEstate = 1, etPlot = 2 };
+
+// "Доп. часть адреса".
+#define TAVEX_IEXTRAADDRESS_MEMBERS(M)               \
+  M(METHOD, 0, 1, void, Refresh, ())                 \
+  M(METHOD, 1, 2, void, Post, ())                    \
+  M(METHOD, 2, 3, void, Delete, ())                  \
+  M(GET, 3, 4, bool, Modified, ())                   \
+  M(PUT, 4, 4, void, Modified, (bool Value))         \
+  M(GET, 5, 5, int32_t, AddressID, ())               \
+  M(GET, 6, 6, QString, Entrance, ())                \
+  M(PUT, 7, 6, void, Entrance, (const QString& Value)) \
+  M(GET, 8, 7, QString, Flat, ())                    \
+  M(PUT, 9, 7, void, Flat, (const QString& Value))   \
+  M(GET, 10, 8, QString, ShortView, ())              \
+  M(GET, 12, 9, QString, AsString, ())               \
+  M(PUT, 13, 9, void, AsString, (const QString& Value)) \
+  M(METHOD, 14, 10, ComPtr<IExtraAddress>, Clone, ())
+
+class IExtraAddress : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{64110110-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IExtraAddress, TAVEX_IEXTRAADDRESS_MEMBERS)
+  // Slot 11; its two texts come back through the references, so it is a
+  // member of the interface but not of its dispatch table.
+  virtual void BuildFilterString(const QString& TableName, const QString& FKName, const QString& Alias,
+                                 QString& JoinString, QString& FilterString) = 0;
+};
+
+// "Базовый адресный объект".
+#define TAVEX_IBASEADDRESS_MEMBERS(M)                          \
+  M(METHOD, 0, 1, void, Refresh, ())                           \
+  M(METHOD, 1, 2, void, Post, ())                              \
+  M(METHOD, 2, 3, void, Delete, ())                            \
+  M(GET, 3, 4, bool, Modified, ())                             \
+  M(GET, 4, 5, int32_t, AddressID, ())                         \
+  M(GET, 5, 6, int32_t, LocalityID, ())                        \
+  M(PUT, 6, 6, void, LocalityID, (int32_t Value))              \
+  M(GET, 7, 7, LocalityRecord, Locality, ())                   \
+  M(GET, 8, 8, int32_t, StreetID, ())                          \
+  M(PUT, 9, 8, void, StreetID, (int32_t Value))                \
+  M(GET, 10, 9, StreetRecord, Street, ())                      \
+  M(GET, 11, 10, EstateTypeConstants, EstateType, ())          \
+  M(PUT, 12, 10, void, EstateType, (EstateTypeConstants Value)) \
+  M(GET, 13, 11, QString, Estate, ())                          \
+  M(PUT, 14, 11, void, Estate, (const QString& Value))         \
+  M(GET, 15, 12, QString, Fraction, ())                        \
+  M(PUT, 16, 12, void, Fraction, (const QString& Value))       \
+  M(GET, 17, 13, QString, Housing, ())                         \
+  M(PUT, 18, 13, void, Housing, (const QString& Value))        \
+  M(GET, 19, 14, QString, Building, ())                        \
+  M(PUT, 20, 14, void, Building, (const QString& Value))       \
+  M(GET, 21, 15, QString, Note, ())                            \
+  M(PUT, 22, 15, void, Note, (const QString& Value))           \
+  M(GET, 23, 16, QString, ShortView, ())                       \
+  M(GET, 24, 17, QString, FullView, ())                        \
+  M(GET, 26, 19, QString, AsString, ())                        \
+  M(PUT, 27, 19, void, AsString, (const QString& Value))       \
+  M(METHOD, 28, 20, ComPtr<IBaseAddress>, Clone, ())
+
+class IBaseAddress : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{6411010C-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IBaseAddress, TAVEX_IBASEADDRESS_MEMBERS)
+  // Slot 25, outside the dispatch table (its texts come back by reference).
+  virtual void BuildFilterString(const QString& TableName, const QString& FKName, const QString& Alias,
+                                 QString& JoinString, QString& FilterString) = 0;
+};
+
+// "Адресный объект": the base address with its extra part.
+#define TAVEX_IADDRESS_MEMBERS(M) M(GET, 29, 30, ComPtr<IExtraAddress>, ExtraAddress, ())
+
+class IAddress : public virtual IBaseAddress {
+ public:
+  static constexpr TGUID IID = "{6411010E-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IAddress, TAVEX_IADDRESS_MEMBERS)
+};
+
 class IPowerDocumentSet : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{641100EA-170B-11D7-A13A-0050BF5A903A}"_guid;
 };
+// "Неисправность/дефект" of a network object.
+#define TAVEX_IPOWERDEFECT_MEMBERS(M)                               \
+  M(GET, 0, 201, int32_t, DefectID, ())                             \
+  M(GET, 1, 202, int32_t, DefectTypeID, ())                         \
+  M(PUT, 2, 202, void, DefectTypeID, (int32_t Value))               \
+  M(GET, 3, 203, QString, DefectTypeString, ())                     \
+  M(GET, 4, 204, ComPtr<IPowerObject>, PowerObject, ())             \
+  M(GET, 5, 206, double, Value, ())                                 \
+  M(PUT, 6, 206, void, Value, (double Value))                       \
+  M(GET, 7, 207, QString, MeasureUnit, ())                          \
+  M(METHOD, 8, 208, void, Post, ())                                 \
+  M(METHOD, 9, 209, void, Refresh, ())                              \
+  M(GET, 10, 210, TOleDate, NeedRepairDate, ())                     \
+  M(PUT, 11, 210, void, NeedRepairDate, (TOleDate Value))           \
+  M(GET, 12, 211, QString, Notes, ())                               \
+  M(PUT, 13, 211, void, Notes, (const QString& Value))              \
+  M(GET, 14, 212, int32_t, CauseCount, ())                          \
+  M(GET, 15, 213, QString, Causes, (int32_t Index))                 \
+  M(METHOD, 16, 214, int32_t, AddCause, (int32_t CauseTypeID))      \
+  M(METHOD, 17, 215, void, DeleteCause, (int32_t Index))            \
+  M(METHOD, 18, 216, void, RefreshCauses, ())                       \
+  M(GET, 19, 217, TOleDate, DetectionDate, ())                      \
+  M(PUT, 20, 217, void, DetectionDate, (TOleDate Value))            \
+  M(GET, 21, 218, TOleDate, RepairDate, ())                         \
+  M(PUT, 22, 218, void, RepairDate, (TOleDate Value))               \
+  M(GET, 23, 219, bool, RepairedNow, ())
+
 class IPowerDefect : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{641100E6-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerDefect, TAVEX_IPOWERDEFECT_MEMBERS)
 };
+
+// "Измерение": the values of one measurement kind on one date.
+#define TAVEX_IPOWERMEASURE_MEMBERS(M)                              \
+  M(GET, 0, 201, int32_t, MeasureID, ())                            \
+  M(GET, 1, 202, ComPtr<IPowerObject>, PowerObject, ())             \
+  M(GET, 2, 203, int32_t, MeasureTypeID, ())                        \
+  M(PUT, 3, 203, void, MeasureTypeID, (int32_t Value))              \
+  M(GET, 4, 204, QString, MeasureTypeString, ())                    \
+  M(GET, 5, 211, int32_t, ValueCount, ())                           \
+  M(GET, 6, 206, double, Values, (int32_t Index))                   \
+  M(PUT, 7, 206, void, Values, (int32_t Index, double Value))       \
+  M(GET, 8, 209, QString, ValueNames, (int32_t Index))              \
+  M(GET, 9, 210, QString, ValueUnits, (int32_t Index))              \
+  M(METHOD, 10, 207, void, Post, ())                                \
+  M(METHOD, 11, 208, void, Refresh, ())                             \
+  M(GET, 12, 217, TOleDate, MeasureDate, ())                        \
+  M(PUT, 13, 217, void, MeasureDate, (TOleDate Value))
+
 class IPowerMeasure : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{641100E8-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerMeasure, TAVEX_IPOWERMEASURE_MEMBERS)
 };
 
 // "Объект электрических сетей": the members every network object answers,
@@ -297,10 +423,61 @@ class ITelemetryObject : public virtual IDispatch {
   static constexpr TGUID IID = "{6411006E-170B-11D7-A13A-0050BF5A903A}"_guid;
 };
 
-// One work on a network object.
+// "Параметры работы" crosses automation as an array of its fields in
+// declared order.
+template <>
+inline TVariant ToVariant<WorkTypeRecord>(const WorkTypeRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.ObjectTypeID), TVariant(r.Description), TVariant(r.StandartInterval),
+                            TVariant(r.Tolerance), TVariant(r.WorkGroup), TVariant(r.WorkClass),
+                            TVariant(r.SubworkCount)});
+}
+
+// "Работа": one work on a network object, with its sub-works.
+#define TAVEX_IPOWERWORK_MEMBERS(M)                                                    \
+  M(GET, 0, 201, int32_t, WorkID, ())                                                  \
+  M(GET, 1, 202, int32_t, WorkTypeID, ())                                              \
+  M(PUT, 2, 202, void, WorkTypeID, (int32_t Value))                                    \
+  M(GET, 3, 205, WorkTypeRecord, WorkType, ())                                         \
+  M(METHOD, 4, 209, void, Post, ())                                                    \
+  M(METHOD, 5, 210, void, Refresh, ())                                                 \
+  M(GET, 6, 218, TOleDate, StartDateReal, ())                                          \
+  M(PUT, 7, 218, void, StartDateReal, (TOleDate Value))                                \
+  M(GET, 8, 219, TOleDate, EndDateReal, ())                                            \
+  M(PUT, 9, 219, void, EndDateReal, (TOleDate Value))                                  \
+  M(GET, 10, 220, int32_t, OwnerWorkID, ())                                            \
+  M(PUT, 11, 220, void, OwnerWorkID, (int32_t Value))                                  \
+  M(GET, 12, 221, bool, IsPlanned, ())                                                 \
+  M(PUT, 13, 221, void, IsPlanned, (bool Value))                                       \
+  M(GET, 14, 222, bool, IsApproved, ())                                                \
+  M(PUT, 15, 222, void, IsApproved, (bool Value))                                      \
+  M(GET, 16, 223, bool, IsAccepted, ())                                                \
+  M(PUT, 17, 223, void, IsAccepted, (bool Value))                                      \
+  M(GET, 18, 224, QString, Notes, ())                                                  \
+  M(PUT, 19, 224, void, Notes, (const QString& Value))                                 \
+  M(GET, 20, 225, QString, GUID, ())                                                   \
+  M(GET, 21, 226, TOleDate, PlanningDate, ())                                          \
+  M(PUT, 22, 226, void, PlanningDate, (TOleDate Value))                                \
+  M(GET, 23, 227, TOleDate, ApprovalDate, ())                                          \
+  M(PUT, 24, 227, void, ApprovalDate, (TOleDate Value))                                \
+  M(GET, 25, 228, TOleDate, StartDatePlanned, ())                                      \
+  M(PUT, 26, 228, void, StartDatePlanned, (TOleDate Value))                            \
+  M(GET, 27, 229, int32_t, ObjectID, ())                                               \
+  M(GET, 28, 230, ComPtr<IPowerObject>, PowerObject, ())                               \
+  M(GET, 29, 231, TOleDate, EndDatePlanned, ())                                        \
+  M(PUT, 30, 231, void, EndDatePlanned, (TOleDate Value))                              \
+  M(GET, 31, 232, WorkStatusConstants, Status, ())                                     \
+  M(GET, 32, 234, WorkClassesConstants, WorkClass, ())                                 \
+  M(GET, 33, 272, int32_t, WorkCount, (int32_t Status))                                \
+  M(GET, 34, 273, ComPtr<IPowerWork>, Works, (int32_t Status, int32_t Index))          \
+  M(METHOD, 35, 275, ComPtr<IPowerWork>, AddWork, (int32_t ObjectID))                  \
+  M(METHOD, 36, 276, void, RefreshWorks, ())                                           \
+  M(METHOD, 37, 277, bool, DeleteWork, (int32_t Id))                                   \
+  M(GET, 38, 278, bool, IsRetarded, ())
+
 class IPowerWork : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{641100E4-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerWork, TAVEX_IPOWERWORK_MEMBERS)
 };
 
 // The settings of one figure type of a layer.
