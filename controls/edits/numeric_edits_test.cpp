@@ -406,3 +406,50 @@ TEST_F(NumericEditsTest, GrabbedFieldsInBothLooks) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(NumericEditsTest, PrecisionCurrencyAndSpecialText) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  auto* I = Add<TIntegerEdit>();
+  auto* F = Add<TFloatEdit>();
+  Show(F);
+  I->SetPrecision(10);
+  const std::pair<int, const char*> Rounded[] = {{12, "10"}, {17, "20"}, {25, "20"}, {35, "40"}};
+  for (const auto& [Value, Text] : Rounded) {
+    I->SetValue(Value);
+    EXPECT_EQ(I->Text(), Text) << Value;
+  }
+
+  // The float field writes the multiple of Precision but keeps the value.
+  F->SetPrecision(0.5);
+  F->SetValue(1.3);
+  EXPECT_EQ(F->Text(), "1.5");
+  EXPECT_DOUBLE_EQ(F->Value(), 1.3);
+  Other->setFocus();
+  EXPECT_DOUBLE_EQ(F->Value(), 1.3);
+  F->SetPrecision(0);
+
+  F->SetMaxValue(10000);
+  F->SetCurrency(true);
+  F->SetValue(1234.5);
+  EXPECT_EQ(F->Text(), QLocale().toCurrencyString(1234.5, QLocale().currencySymbol(), 2));
+  EXPECT_TRUE(F->Text().contains("1,234.50"));
+  F->SetCurrency(false);
+
+  // "INF" stays as written while it means the current value.
+  F->SetRangeCheck(false);
+  F->SetPreserveText(true);
+  F->SetSpecialText("INF");
+  F->SetSpecialValue(true);
+  EXPECT_TRUE(F->SpecialValue());
+  EXPECT_TRUE(std::isinf(F->Value()));
+  F->setFocus();
+  Other->setFocus();
+  EXPECT_EQ(F->Text(), "INF");
+  EXPECT_EQ(F->DisplayValue(), "INF");
+}
+
+}  // namespace
+}  // namespace tavex
