@@ -113,7 +113,8 @@ TUndoBlob TUndoManager::RememberBlob(TUndoManager* M, TUndoMethodBlob UndoMethod
   const int error = errno;
   DeleteTemporaryFile(name);  // the open handle is all that reaches the file now
   if (handle == InvalidHandleValue)
-    throw EFCreateError(QStringLiteral("Ошибка создания временного файла (%1)").arg(QString::fromLocal8Bit(strerror(error))));
+    throw EFCreateError(
+        QStringLiteral("Ошибка создания временного файла (%1)").arg(QString::fromLocal8Bit(strerror(error))));
   auto stream = std::make_unique<TFileStream>(handle, name, QIODevice::ReadWrite);
   TFileStream* raw = stream.get();
   const TFreeMethod freeStream = [](void* Buffer, int32_t) {

@@ -22,7 +22,8 @@ bool IsRealItem(const TUndoItem& Item) { return Item.DataType == udtMethod || It
 template <class T>
 T ReadKept(const QByteArray& Bytes, int32_t& Offset) {
   T value;
-  if (Offset + int32_t(sizeof(T)) > Bytes.size()) throw EUndoException(QStringLiteral("Запись журнала отката повреждена"));
+  if (Offset + int32_t(sizeof(T)) > Bytes.size())
+    throw EUndoException(QStringLiteral("Запись журнала отката повреждена"));
   std::memcpy(&value, Bytes.constData() + Offset, sizeof(T));
   Offset += int32_t(sizeof(T));
   return value;
