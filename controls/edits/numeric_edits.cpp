@@ -44,7 +44,7 @@ TCalculatorPanel::TCalculatorPanel(QWidget* Parent) : QWidget(Parent), FFlashTim
 TCalculatorPanel::~TCalculatorPanel() = default;
 
 QToolButton* TCalculatorPanel::AddCalculatorButton(const QString& Caption, int Left, int Top, int Width, int Height,
-                                                   const QColor& FontColor, bool Bold, int PointSizeDelta) {
+                                                   const QColor& FontColor, bool Bold, int FontPixelHeight) {
   auto* B = new QToolButton(this);
   B->setText(Caption);
   B->setFocusPolicy(Qt::NoFocus);
@@ -62,7 +62,7 @@ QToolButton* TCalculatorPanel::AddCalculatorButton(const QString& Caption, int L
   B->setPalette(P);
   QFont F = B->font();
   F.setBold(Bold);
-  if (PointSizeDelta && F.pointSize() > 0) F.setPointSize(F.pointSize() + PointSizeDelta);
+  if (FontPixelHeight > 0) F.setPixelSize(FontPixelHeight);
   B->setFont(F);
   return B;
 }
@@ -142,33 +142,30 @@ bool TNumericEdit::CalculatorOpen() const {
 QWidget* TNumericEdit::CreatePopupControl() {
   auto* Panel = new TCalculatorPanel;
   const QColor Maroon(128, 0, 0), Navy(0, 0, 128);
-  auto Add = [&](const QString& Caption, int L, int T, QColor C, bool Bold, std::function<void()> Action,
-                 int SizeDelta = 0) {
-    QToolButton* B = Panel->AddCalculatorButton(Caption, L, T, Caption.size() > 3 ? 0 : 30, 25, C, Bold, SizeDelta);
-    (void)B;
+  auto Add = [&](const QString& Caption, int Left, int Top, int Width, const QColor& Colour, bool Bold,
+                 std::function<void()> Action, int FontHeight = 0) {
+    QToolButton* B = Panel->AddCalculatorButton(Caption, Left, Top, Width, 25, Colour, Bold, FontHeight);
     QObject::connect(B, &QToolButton::clicked, this, [Action] { Action(); });
-    return B;
   };
-  Add(QStringLiteral("Забой"), 5, 5, Maroon, false, [this] { CalculatorBackspaceClick(); })->resize(UseVisualStyles() ? 46 : 44, UseVisualStyles() ? 25 : 23);
-  Add(QStringLiteral("Очистить"), 51, 5, Maroon, false, [this] { CalculatorClearClick(); })->resize(UseVisualStyles() ? 61 : 59, UseVisualStyles() ? 25 : 23);
-  Add(QStringLiteral("Ещё..."), 112, 5, Maroon, false, [this] { CalculatorMoreClick(); })->resize(UseVisualStyles() ? 46 : 44, UseVisualStyles() ? 25 : 23);
+  Add(QStringLiteral("Забой"), 5, 5, 46, Maroon, false, [this] { CalculatorBackspaceClick(); });
+  Add(QStringLiteral("Очистить"), 51, 5, 61, Maroon, false, [this] { CalculatorClearClick(); });
+  Add(QStringLiteral("Ещё..."), 112, 5, 46, Maroon, false, [this] { CalculatorMoreClick(); });
+  Add(QStringLiteral("0"), 5, 108, 30, Navy, true, [this] { CalculatorInput(QLatin1Char('0')); });
   const int Tops[3] = {83, 58, 33};
-  Add(QStringLiteral("0"), 5, 108, Navy, true, [this] { CalculatorInput(QLatin1Char('0')); });
   for (int D = 1; D <= 9; ++D) {
-    const int Column = (D - 1) % 3, Row = (D - 1) / 3;
     const QChar Ch = QChar('0' + D);
-    Add(QString(Ch), 5 + 30 * Column, Tops[Row], Navy, true, [this, Ch] { CalculatorInput(Ch); });
+    Add(QString(Ch), 5 + 30 * ((D - 1) % 3), Tops[(D - 1) / 3], 30, Navy, true, [this, Ch] { CalculatorInput(Ch); });
   }
-  Add(QStringLiteral("."), 35, 108, Navy, true, [this] { CalculatorPoint(); });
-  Add(QStringLiteral("±"), 65, 108, Navy, false, [this] { CalculatorNegate(); });
-  Add(QStringLiteral("/"), 98, 33, Maroon, false, [this] { CalculatorOperation(4); });
-  Add(QStringLiteral("*"), 98, 58, Maroon, false, [this] { CalculatorOperation(3); }, 2);
-  Add(QStringLiteral("-"), 98, 83, Maroon, false, [this] { CalculatorOperation(2); }, 2);
-  Add(QStringLiteral("+"), 98, 108, Maroon, false, [this] { CalculatorOperation(1); });
-  Add(QStringLiteral("sqrt"), 128, 33, Navy, false, [this] { CalculatorSqrt(); })->resize(UseVisualStyles() ? 30 : 28, UseVisualStyles() ? 25 : 23);
-  Add(QStringLiteral("^"), 128, 58, Navy, false, [this] { CalculatorOperation(5); });
-  Add(QStringLiteral("1/x"), 128, 83, Navy, false, [this] { CalculatorReciprocal(); });
-  Add(QStringLiteral("="), 128, 108, Maroon, false, [this] { CalculatorEquals(); }, 2);
+  Add(QStringLiteral("."), 35, 108, 30, Navy, true, [this] { CalculatorPoint(); });
+  Add(QStringLiteral("±"), 65, 108, 30, Navy, false, [this] { CalculatorNegate(); });
+  Add(QStringLiteral("/"), 98, 33, 30, Maroon, false, [this] { CalculatorOperation(4); });
+  Add(QStringLiteral("*"), 98, 58, 30, Maroon, false, [this] { CalculatorOperation(3); }, 17);
+  Add(QStringLiteral("-"), 98, 83, 30, Maroon, false, [this] { CalculatorOperation(2); }, 16);
+  Add(QStringLiteral("+"), 98, 108, 30, Maroon, false, [this] { CalculatorOperation(1); });
+  Add(QStringLiteral("sqrt"), 128, 33, 30, Navy, false, [this] { CalculatorSqrt(); });
+  Add(QStringLiteral("^"), 128, 58, 30, Navy, false, [this] { CalculatorOperation(5); });
+  Add(QStringLiteral("1/x"), 128, 83, 30, Navy, false, [this] { CalculatorReciprocal(); });
+  Add(QStringLiteral("="), 128, 108, 30, Maroon, false, [this] { CalculatorEquals(); }, 16);
   return Panel;
 }
 

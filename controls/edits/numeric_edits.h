@@ -21,7 +21,7 @@ class TCalculatorPanel : public QWidget {
   explicit TCalculatorPanel(QWidget* Parent = nullptr);
   ~TCalculatorPanel() override;
   QToolButton* AddCalculatorButton(const QString& Caption, int Left, int Top, int Width, int Height,
-                                   const QColor& FontColor, bool Bold, int PointSizeDelta = 0);
+                                   const QColor& FontColor, bool Bold, int FontPixelHeight = 0);
   // Shows every button with this caption pressed for 50 ms.
   void FlashCalculatorButton(const QString& Caption);
   QToolButton* Button(const QString& Caption) const;

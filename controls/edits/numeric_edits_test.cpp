@@ -453,3 +453,37 @@ TEST_F(NumericEditsTest, PrecisionCurrencyAndSpecialText) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(NumericEditsTest, CalculatorButtonsAtTheirPlacesInBothLooks) {
+  auto* E = Add<TFloatEdit>();
+  Show(E);
+  const bool SavedLook = UseVisualStyles();
+  struct Place {
+    const char* Caption;
+    QRect Rect;
+  };
+  const Place Places[] = {{"Забой", {5, 5, 46, 25}},   {"Очистить", {51, 5, 61, 25}}, {"Ещё...", {112, 5, 46, 25}},
+                          {"0", {5, 108, 30, 25}},     {"7", {5, 33, 30, 25}},        {"5", {35, 58, 30, 25}},
+                          {"3", {65, 83, 30, 25}},     {"±", {65, 108, 30, 25}},      {"/", {98, 33, 30, 25}},
+                          {"sqrt", {128, 33, 30, 25}}, {"=", {128, 108, 30, 25}}};
+  for (bool Themed : {true, false}) {
+    SetUseVisualStyles(Themed);
+    E->PressButton();
+    auto* Panel = dynamic_cast<TCalculatorPanel*>(E->CurrentPopupControl());
+    ASSERT_NE(Panel, nullptr);
+    for (const Place& P : Places) {
+      const QRect Expected = Themed ? P.Rect : P.Rect.adjusted(1, 1, -1, -1);
+      ASSERT_NE(Panel->Button(P.Caption), nullptr) << P.Caption;
+      EXPECT_EQ(Panel->Button(P.Caption)->geometry(), Expected) << P.Caption;
+    }
+    EXPECT_EQ(Panel->Button("*")->font().pixelSize(), 17);
+    E->CloseUp(false);
+  }
+  SetUseVisualStyles(SavedLook);
+}
+
+}  // namespace
+}  // namespace tavex
