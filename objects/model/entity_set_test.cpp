@@ -56,6 +56,11 @@ class PartySetTest : public ::testing::Test {
              "INSERT INTO Individuals (IndividualID, Name) VALUES (15, 'Иванов И. И.'), (20, 'не то имя')",
              // A party the server refuses in an owner row.
              "ALTER TABLE PowerObjectOwners ADD CONSTRAINT PartyTestRefused CHECK (LegalEntityID <> 99)",
+             // And one refused only when the transaction commits.
+             "CREATE FUNCTION PartyTestLate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.LegalEntityID = 98 "
+             "THEN RAISE EXCEPTION 'party 98 refused at commit'; END IF; RETURN NULL; END $$",
+             "CREATE CONSTRAINT TRIGGER PartyTestLate AFTER INSERT ON PowerObjectOwners DEFERRABLE INITIALLY "
+             "DEFERRED FOR EACH ROW EXECUTE FUNCTION PartyTestLate()",
          })
       ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
   }
@@ -248,6 +253,28 @@ TEST_F(PartySetTest, ARefusedInsertFailsTheObjectsSaveAndLeavesNoRow) {
   object->Post();
   EXPECT_GT(object->Id(), 0);
   EXPECT_EQ(OwnRows(object->Id()), 1);
+}
+
+TEST_F(PartySetTest, ACommitRefusedAfterTheSetSavedGivesTheSetItsNewRowsBack) {
+  ComPtr<IPowerObject> parent = Info->ObjectByID(Parent);
+  ComPtr<IPowerObjectOwnerSet> owners = parent->Owners();
+  owners->AddEntity(98, 3);
+  EXPECT_ANY_THROW(parent->Post());
+  EXPECT_EQ(OwnRows(Parent), 2);
+  TPowerObjectEntitySet* set = PartySet(owners);
+  EXPECT_TRUE(owners->Modified());
+  // After its form's empty row.
+  ASSERT_EQ(set->RowCount(), 4);
+  EXPECT_EQ(set->Row(3).EntityID, 98);
+  EXPECT_EQ(set->Row(3).ID, 0);
+  // Another party in its place: the retry inserts it.
+  set->SetEntityID(2, 20);
+  parent->Post();
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM PowerObjectOwners WHERE PowerObjectID = %1 AND LegalEntityID = 20 "
+                           "AND OwnershipFormID = 3")
+                       .arg(Parent)),
+            1);
+  EXPECT_EQ(OwnRows(Parent), 3);
 }
 
 TEST_F(PartySetTest, LegalEntities) {

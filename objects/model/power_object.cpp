@@ -473,7 +473,15 @@ void TPowerObject::RunSave() {
   const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID;
   const TGUID guid = FGUID;
   const bool modified = FModified, oldDesigned = FOldIsDesigned;
+  // The sets save inside this level: when the level fails after them, they
+  // take back their keys and flags as well.
+  auto* owners = dynamic_cast<TPowerObjectEntitySet*>(FOwners.get());
+  auto* users = dynamic_cast<TPowerObjectEntitySet*>(FUsers.get());
+  const TPowerObjectEntitySet::TSavedState ownersState = owners ? owners->SaveState() : TPowerObjectEntitySet::TSavedState();
+  const TPowerObjectEntitySet::TSavedState usersState = users ? users->SaveState() : TPowerObjectEntitySet::TSavedState();
   auto restore = [&] {
+    if (owners) owners->RestoreState(ownersState);
+    if (users) users->RestoreState(usersState);
     FID = id;
     FGUID = guid;
     FNumber = number;

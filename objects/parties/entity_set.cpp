@@ -249,6 +249,29 @@ void TPowerObjectEntitySet::SetEntityID(int32_t Index, int32_t EntityID) {
   FModified = true;
 }
 
+TPowerObjectEntitySet::TSavedState TPowerObjectEntitySet::SaveState() const {
+  TSavedState state;
+  for (const auto& rec : FEntityRecs) state.Rows.push_back(*rec);
+  for (const TEntityRec* rec : FEntities)
+    for (size_t i = 0; i < FEntityRecs.size(); ++i)
+      if (FEntityRecs[i].get() == rec) state.EntityRows.push_back(int(i));
+  state.Modified = FModified;
+  state.ReadOnly = FReadOnly;
+  state.DoInherit = FDoInherit;
+  state.ActualObjectID = FActualObjectID;
+  return state;
+}
+
+void TPowerObjectEntitySet::RestoreState(const TSavedState& State) {
+  ClearLists();
+  for (const TEntityRec& rec : State.Rows) FEntityRecs.push_back(std::make_unique<TEntityRec>(rec));
+  for (int i : State.EntityRows) FEntities << FEntityRecs[i].get();
+  FModified = State.Modified;
+  FReadOnly = State.ReadOnly;
+  FDoInherit = State.DoInherit;
+  FActualObjectID = State.ActualObjectID;
+}
+
 QString TPowerObjectEntitySet::StringList() {
   QString r;
   for (const TEntityRec* rec : FEntities) {

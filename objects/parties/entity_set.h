@@ -59,6 +59,16 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
   int32_t TypeInsertIndex(int32_t TypeID) const;
   TEntityRec* FindEmptyRow(int32_t TypeID) const;
   void SetEntityID(int32_t Index, int32_t EntityID);
+  // What a save that fails after the set's own level put back: the rows
+  // with their keys and the flags.
+  struct TSavedState {
+    std::vector<TEntityRec> Rows;
+    std::vector<int> EntityRows;  // row-list index of each entity-list row
+    bool Modified = false, ReadOnly = false, DoInherit = false;
+    int32_t ActualObjectID = 0;
+  };
+  TSavedState SaveState() const;
+  void RestoreState(const TSavedState& State);
   // The row list, in form order.
   int32_t RowCount() const { return int32_t(FEntityRecs.size()); }
   const TEntityRec& Row(int32_t Index) const;
