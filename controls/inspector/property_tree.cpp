@@ -15,6 +15,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "controls/inspector/memo_editor.h"
 #include "controls/kit/kit.h"
 #include "controls/properties/property_ids.h"
 
@@ -390,6 +391,7 @@ void TTreeProperties::SyncNodes(TProperties* List) {
 
 TPropertyTree::TPropertyTree(QWidget* Parent) : QTreeWidget(Parent), FProperties(std::make_unique<TTreeProperties>()) {
   FProperties->FPropertyTree = this;
+  InstallMemoEditor();
   setColumnCount(2);
   setHeaderHidden(true);
   setRootIsDecorated(true);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "controls/inspector/memo_editor.h"
 #include "controls/properties/property_ids.h"
 #include "controls/properties/property_kinds.h"
 
@@ -321,6 +322,49 @@ TEST_F(InspectorTest, RefillKeepsTheTopRowByIdsElseByPosition) {
   EXPECT_EQ(top(), "50");
   refill(-9, 100, 50);  // row 50 gone: the same absolute position
   EXPECT_EQ(top(), "51");
+}
+
+TEST_F(InspectorTest, MemoEditorTakesEveryChangeAndTabMovesOn) {
+  TTreeProperties* p = Tree->Properties();
+  auto fill = [&](const QString& Text) {
+    p->BeginUpdate();
+    p->Clear();
+    p->AddMemo("memo", Text, 3, {70});
+    AddEdit(p, "after", "", {71});
+    p->EndUpdate(true);
+  };
+  fill("one");
+  auto* memo = static_cast<TPropertyMemo*>(p->GetItem(0));
+  memo->MaxLength = 5;
+  int changes = 0;
+  Tree->OnPropertyChange = [&](QObject*, TProperty* Prop, bool) {
+    ++changes;
+    fill(static_cast<TPropertyMemo*>(Prop)->Text());  // the owner applies and refills
+  };
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, ValuePoint(memo));
+  auto* editor = dynamic_cast<TMemoInProperty*>(memo->Editor());
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->hasFocus());
+  EXPECT_EQ(editor->toPlainText(), "one");
+  editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(editor, "xyz");  // the length is held at 5
+  QApplication::processEvents();
+  memo = static_cast<TPropertyMemo*>(p->GetItem(0));
+  EXPECT_EQ(memo->Text(), "onexy");
+  // The first delivery refills the list; the second notice then names a
+  // list that changed since and is dropped (the owner already read "onexy").
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(memo->Editor(), editor);  // the refills kept the editor
+  EXPECT_TRUE(editor->hasFocus());
+  QTest::keyClick(editor, Qt::Key_Tab);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Tree->Current(), p->GetItem(1));
+  EXPECT_FALSE(editor->isVisible() && editor->hasFocus());
+  // Read-only memos get no editor.
+  memo->SetReadOnly(true);
+  Tree->SetCurrent(memo);
+  EXPECT_FALSE(memo->Editor());
 }
 
 TEST_F(InspectorTest, NestedUpdatesSynchroniseOnceAtTheOutermostEnd) {

@@ -60,6 +60,25 @@ void TPropertyBoolean::DrawValueCell(QPainter*, const QRect&, int32_t, int32_t, 
 void TPropertyCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
   TPropertyMultirow::DrawValue(Canvas, Rect, State);
 }
+namespace {
+TMemoEditorShow GMemoEditorShow = nullptr;
+}  // namespace
+
+void SetMemoEditorShow(TMemoEditorShow Show) { GMemoEditorShow = Show; }
+
+TPropertyMemo::~TPropertyMemo() { TPropertyMemo::HideEditor(); }
+
+void TPropertyMemo::ShowEditor(QWidget* Parent, const QRect& Rect, bool Focus) {
+  if (ReadOnly() || !GMemoEditorShow) return;
+  GMemoEditorShow(this, FMemo, Parent, Rect, Focus);
+}
+
+void TPropertyMemo::HideEditor() {
+  QObject* memo = FMemo.data();
+  FMemo = nullptr;
+  delete memo;
+}
+
 void TPropertyMemo::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState) {
   if (!Canvas) return;
   Canvas->save();

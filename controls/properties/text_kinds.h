@@ -2,6 +2,7 @@
 // Multi-row, owner-painted and text rows. Their in-place editors are made by
 // the inspector's editor family; the rows hold the values.
 
+#include <QPointer>
 #include <QStringList>
 
 #include "controls/properties/properties.h"
@@ -115,7 +116,12 @@ class TPropertyMemo : public TPropertyMultirow {
   TAVEX_PROPERTY_CLASS(TPropertyMemo, TPropertyMultirow)
  public:
   using TPropertyMultirow::TPropertyMultirow;
+  ~TPropertyMemo() override;
   void DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) override;
+  // The editor widget comes from the inspector (SetMemoEditorShow); the row owns it.
+  void ShowEditor(QWidget* Parent, const QRect& Rect, bool Focus) override;
+  void HideEditor() override;
+  QObject* Editor() const { return FMemo.data(); }
   bool Compound(TProperty* Source) override;
   void Assign(const TProperty* Source) override;
   QString AsString() const override { return FText; }
@@ -127,7 +133,13 @@ class TPropertyMemo : public TPropertyMultirow {
 
  private:
   QString FText;
+  QPointer<QObject> FMemo;
 };
+
+// Makes (when Editor is empty) or reloads the memo's editor and places it.
+using TMemoEditorShow = void (*)(TPropertyMemo* Row, QPointer<QObject>& Editor, QWidget* Parent, const QRect& Rect,
+                                 bool Focus);
+void SetMemoEditorShow(TMemoEditorShow Show);
 
 // The merge of two maximum lengths: equal stays, 0 (no limit) wins, else the larger.
 int32_t MergeMaxLength(int32_t A, int32_t B);
