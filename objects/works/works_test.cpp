@@ -9,10 +9,12 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "objects/model/power_object.h"
+#include "objects/model/registration.h"
 #include "objects/typelib/info_system_stub.h"
 #include "objects/works/power_defect.h"
 #include "objects/works/power_measure.h"
 #include "objects/works/power_work.h"
+#include "platform/automation/factory.h"
 
 namespace tavex {
 namespace {
@@ -444,6 +446,23 @@ TEST_F(WorksAreaTest, WorksDefectsAndMeasuresAnswerThroughDispatch) {
   ComPtr<TPowerDefect> d = MakeComObject<TPowerDefect>();
   d->SetRepairDate(1);
   EXPECT_TRUE(OleGetProperty(static_cast<IPowerDefect*>(d.get()), QStringLiteral("RepairedNow")).ToBoolean());
+}
+
+TEST(WorksRegistration, WorkDefectAndMeasureAreInternalClassesByTheInterfaceRule) {
+  RegisterPowerObjectClasses();
+  struct TCase {
+    TGUID ClassID;
+    const char* Name;
+  } cases[] = {{"{641100E5-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerWork"},
+               {"{641100E7-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerDefect"},
+               {"{641100E9-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerMeasure"}};
+  for (const TCase& c : cases) {
+    TComObjectFactory* f = ComClassManager().GetFactoryFromClassID(c.ClassID);
+    ASSERT_NE(f, nullptr) << c.Name;
+    EXPECT_EQ(f->ClassName(), QString::fromLatin1(c.Name));
+    EXPECT_EQ(f->Instancing(), ciInternal);
+    EXPECT_THROW(CreateComObject(c.ClassID), Exception) << c.Name;
+  }
 }
 
 }  // namespace
