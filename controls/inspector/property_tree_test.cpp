@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "controls/inspector/memo_editor.h"
 #include "controls/properties/property_ids.h"
@@ -196,6 +197,39 @@ TEST_F(InspectorTest, ForcedChangeFromAButtonIsReportedOnceAfterTheHandler) {
   QApplication::processEvents();
   QApplication::processEvents();
   EXPECT_EQ(log, (std::vector<QString>{"handler gamma", "change gamma"}));
+}
+
+TEST_F(InspectorTest, AChosenVerbRunsForTheRowFoundAgainByIds) {
+  Fill("v");
+  TTreeProperties* p = Tree->Properties();
+  std::vector<QString> ran;
+  TPropertyMenu* menu = p->GetItem(2)->AddMenu();
+  menu->AddVerb("first", 0, [&](TProperty* Prop, TPropertyVerbEvent*) { ran.push_back("first " + Prop->Name()); });
+  menu->AddVerb("second", 0, [&](TProperty* Prop, TPropertyVerbEvent*) {
+    ran.push_back("second " + static_cast<TInspectorEditRow*>(Prop)->Value);
+  });
+  Tree->viewport()->repaint();
+  const QRect node = Tree->visualItemRect(Tree->NodeOf(p->GetItem(2)));
+  const QPoint at((menu->LastDrawLeft() + menu->LastDrawRight()) / 2, node.center().y());
+  // While the menu is open the owner refills the list; then the second verb is chosen.
+  QTimer::singleShot(0, [&] {
+    Fill("w");
+    p->GetItem(2)->AddMenu();  // the refilled row has its menu again
+    auto* again = p->GetItem(2)->GetAction(0);
+    static_cast<TPropertyMenu*>(again)->AddVerb("first", 0, [&](TProperty* Prop, TPropertyVerbEvent*) {
+      ran.push_back("first " + Prop->Name());
+    });
+    static_cast<TPropertyMenu*>(again)->AddVerb("second", 0, [&](TProperty* Prop, TPropertyVerbEvent*) {
+      ran.push_back("second " + static_cast<TInspectorEditRow*>(Prop)->Value);
+    });
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+  });
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(ran, std::vector<QString>{"second w3"});
 }
 
 TEST_F(InspectorTest, ReleaseOverAnotherRowRunsNoClick) {
