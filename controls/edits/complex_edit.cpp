@@ -376,6 +376,17 @@ void TCustomComplexEdit::SetEditMask(const QString& Mask) {
   setInputMask(M);
 }
 
+void TCustomComplexEdit::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  updateGeometry();
+}
+
+QSize TCustomComplexEdit::sizeHint() const {
+  QSize S = QLineEdit::sizeHint();
+  if (FAutoSize) S.setHeight(logicalDpiY() * 21 / 96 - (hasFrame() ? 0 : 4));
+  return S;
+}
+
 QWidget* TCustomComplexEdit::ButtonWidget() const { return FButton; }
 QWidget* TCustomComplexEdit::ArrowsWidget() const { return FUpDown; }
 QWidget* TCustomComplexEdit::PostfixWidget() const { return FPostfixControl; }

@@ -111,6 +111,10 @@ class TCustomComplexEdit : public QLineEdit {
   // The system's edit mask ("!90/90/0000;1;_") as Qt's input mask.
   void SetEditMask(const QString& Mask);
   QString EditMask() const { return FEditMask; }
+  // The field is 21 pixels high at 96 dpi (17 without a frame).
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  QSize sizeHint() const override;
   QWidget* ButtonWidget() const;
   QWidget* ArrowsWidget() const;
   QWidget* PostfixWidget() const;
@@ -258,6 +262,7 @@ class TCustomComplexEdit : public QLineEdit {
   QString FEditMask;
   QString FButtonHint;
   QObject* FCloser = nullptr;
+  bool FAutoSize = true;
 };
 
 }  // namespace tavex

@@ -413,9 +413,13 @@ TEST_F(EditsParts, ComplexEditShowsAnOutsideControlWithoutOwningIt) {
   EXPECT_EQ(ReasonsOf(C), std::vector<TModifyReason>{mrUpDown});
 }
 
-TEST_F(EditsParts, MaskAndTheDestroyedFieldsPendingReport) {
+TEST_F(EditsParts, HeightMaskAndTheDestroyedFieldsPendingReport) {
   auto* T = Add<TTextEdit>();
   Show(T);
+  EXPECT_EQ(T->sizeHint().height(), T->logicalDpiY() * 21 / 96);
+  T->setFrame(false);
+  EXPECT_EQ(T->sizeHint().height(), T->logicalDpiY() * 21 / 96 - 4);
+  T->setFrame(true);
   T->SetEditMask("!90/90/0000;1;_");
   EXPECT_EQ(T->inputMask(), "90\\/90\\/0000;_");
   QTest::keyClicks(T, "12052026");
