@@ -15,6 +15,7 @@
 #include "objects/works/power_measure.h"
 #include "objects/works/power_work.h"
 #include "platform/automation/factory.h"
+#include "platform/system/clock.h"
 
 namespace tavex {
 namespace {
@@ -169,10 +170,14 @@ TEST_F(WorksAreaTest, StatusAndOverdueFollowTheFlagsAndDatesAgainstAFixedNow) {
     w->SetStartDatePlanned(c.startPlanned);
     w->SetEndDatePlanned(c.endPlanned);
     EXPECT_EQ(w->Status(), c.status) << c.name;
-    EXPECT_EQ(w->IsRetardedAt(now), c.retarded) << c.name;
+    {
+      TFixedNow fixed(now);
+      EXPECT_EQ(w->IsRetarded(), c.retarded) << c.name;
+    }
     // Strict comparison: at the very moment of the planned start it is not late.
     if (c.retarded && c.startReal == 0) {
-      EXPECT_FALSE(w->IsRetardedAt(c.startPlanned)) << c.name;
+      TFixedNow atStart(c.startPlanned);
+      EXPECT_FALSE(w->IsRetarded()) << c.name;
     }
   }
 }

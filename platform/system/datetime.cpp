@@ -1,6 +1,9 @@
 #include "platform/system/datetime.h"
 
+#include <atomic>
 #include <cmath>
+
+#include "platform/system/clock.h"
 
 namespace tavex {
 namespace {
@@ -27,6 +30,15 @@ TDateTime QDateTimeToDateTime(const QDateTime& value) {
   return days >= 0 ? days + fraction : days - fraction;
 }
 
-TDateTime Now() { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
+namespace {
+std::atomic<double> FixedNowValue{0};
+}  // namespace
+
+void SetFixedNow(TDateTime Value) { FixedNowValue.store(Value); }
+
+TDateTime Now() {
+  const double fixed = FixedNowValue.load();
+  return fixed != 0 ? fixed : QDateTimeToDateTime(QDateTime::currentDateTime());
+}
 
 }  // namespace tavex
