@@ -474,7 +474,13 @@ TEST(PowerObjectRegistration, InternalApartmentClassesByTheInterfaceRule) {
     TGUID ClassID;
     const char* Name;
   } cases[] = {{"{64110071-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerObject"},
-               {"{641100A1-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerTrashCan"}};
+               {"{641100A1-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerTrashCan"},
+               {"{64110107-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerObjectOwnerSet"},
+               {"{64110109-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerObjectUserSet"},
+               {"{6411010B-170B-11D7-A13A-0050BF5A903A}"_guid, "LegalEntity"},
+               {"{6411010D-170B-11D7-A13A-0050BF5A903A}"_guid, "BaseAddress"},
+               {"{64110111-170B-11D7-A13A-0050BF5A903A}"_guid, "ExtraAddress"},
+               {"{6411010F-170B-11D7-A13A-0050BF5A903A}"_guid, "Address"}};
   for (const TCase& c : cases) {
     int found = 0;
     for (TComObjectFactory* f : ComClassManager().Factories())
