@@ -73,17 +73,39 @@ class TModifyTimer {
 namespace {
 
 // One timer for every compound edit: a text change anywhere first delivers
-// the report still pending for another field.
-std::unique_ptr<TModifyTimer> gEditModifyTimer;
+// the report still pending for another field. Function-local, so it dies
+// before the timer service's registry; dropped with the application.
+std::unique_ptr<TModifyTimer>& EditModifyTimer();
 // Timers that fired are freed once their own callback has returned.
-std::vector<std::unique_ptr<TModifyTimer>> gEditRetiredTimers;
+std::vector<std::unique_ptr<TModifyTimer>>& EditRetiredTimers();
+
+void ClearEditTimers() {
+  EditModifyTimer().reset();
+  EditRetiredTimers().clear();
+}
+
+std::unique_ptr<TModifyTimer>& EditModifyTimer() {
+  static std::unique_ptr<TModifyTimer> Timer;
+  static const bool Hooked = [] {
+    qAddPostRoutine(ClearEditTimers);
+    return true;
+  }();
+  (void)Hooked;
+  return Timer;
+}
+
+std::vector<std::unique_ptr<TModifyTimer>>& EditRetiredTimers() {
+  static std::vector<std::unique_ptr<TModifyTimer>> Timers;
+  return Timers;
+}
+
 // An OnModify handler that changes another field gets no nested report.
 bool gEditCheckRunning = false;
 
 void RetireEditTimer(std::unique_ptr<TModifyTimer> T) {
   T->Timer.SetEnabled(false);
-  gEditRetiredTimers.push_back(std::move(T));
-  QTimer::singleShot(0, qApp, [] { gEditRetiredTimers.clear(); });
+  EditRetiredTimers().push_back(std::move(T));
+  QTimer::singleShot(0, qApp, [] { EditRetiredTimers().clear(); });
 }
 
 }  // namespace
@@ -91,12 +113,12 @@ void RetireEditTimer(std::unique_ptr<TModifyTimer> T) {
 void TModifyTimer::Modify() {
   Timer.SetEnabled(false);
   QPointer<TCustomComplexEdit> Target = Edit;
-  if (gEditModifyTimer.get() == this) RetireEditTimer(std::move(gEditModifyTimer));
+  if (EditModifyTimer().get() == this) RetireEditTimer(std::move(EditModifyTimer()));
   if (Target && Target->isEnabled() && !Target->ReadOnly()) Target->CheckModify(mrTimeout);
 }
 
 void TCustomComplexEdit::FlushModifyTimer() {
-  if (gEditModifyTimer) gEditModifyTimer->Modify();
+  if (EditModifyTimer()) EditModifyTimer()->Modify();
 }
 
 // --- Sub-controls ------------------------------------------------------------
@@ -140,14 +162,16 @@ class TPostfixControl : public QWidget {
   TCustomComplexEdit* FEdit;
 };
 
-// Closes the popup on a mouse press anywhere outside the edit and its
-// popup, the way a click elsewhere cancels a drop-down.
+// While the popup is open: closes it on a mouse press anywhere outside the
+// edit and its popup, the way a click elsewhere cancels a drop-down.
 class TEditPopupCloser : public QObject {
  public:
   explicit TEditPopupCloser(TCustomComplexEdit* Edit) : QObject(Edit), FEdit(Edit) {}
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* E) override {
+    // No hints while the popup is open: they would cover it.
+    if (E->type() == QEvent::ToolTip && FEdit->DroppedDown()) return true;
     if (E->type() == QEvent::MouseButtonPress && Watched->isWidgetType() && FEdit->DroppedDown() &&
         !FEdit->ContainsWidget(static_cast<QWidget*>(Watched)))
       FEdit->CloseUp(false);
@@ -216,7 +240,7 @@ TCustomComplexEdit::~TCustomComplexEdit() {
     }
     FPopupWindow = nullptr;
   }
-  if (gEditModifyTimer && gEditModifyTimer->Edit == this) gEditModifyTimer->Modify();
+  if (EditModifyTimer() && EditModifyTimer()->Edit == this) EditModifyTimer()->Modify();
 }
 
 void TCustomComplexEdit::SetText(const QString& Value) {
@@ -243,9 +267,9 @@ void TCustomComplexEdit::FireChange() {
 void TCustomComplexEdit::StartModifyTimer() {
   // Another field's pending report goes first; this field's own pause just
   // starts again, so a word typed in one go is reported once.
-  if (gEditModifyTimer && gEditModifyTimer->Edit == this) RetireEditTimer(std::move(gEditModifyTimer));
-  if (gEditModifyTimer) gEditModifyTimer->Modify();
-  if (FModifyTimeout > 0) gEditModifyTimer = std::make_unique<TModifyTimer>(this, FModifyTimeout);
+  if (EditModifyTimer() && EditModifyTimer()->Edit == this) RetireEditTimer(std::move(EditModifyTimer()));
+  if (EditModifyTimer()) EditModifyTimer()->Modify();
+  if (FModifyTimeout > 0) EditModifyTimer() = std::make_unique<TModifyTimer>(this, FModifyTimeout);
 }
 
 void TCustomComplexEdit::SetModifyTimeout(int Value) { FModifyTimeout = std::clamp(Value, 0, 1000000); }
