@@ -207,6 +207,13 @@ TEST_F(PartySetTest, DeletingTheOnlyOwnerOfAFormLeavesAnEmptyRowAndDeletesTheSto
   EXPECT_EQ(set->FindEmptyRow(2), &set->Row(1));
   EXPECT_EQ(owners->IDsToString(), "12");
   EXPECT_THROW(set->DeleteEntity(3), EObjectListIndexError);
+  // A stored row given another party keeps its key.
+  const int key = Scalar(QString("SELECT OwnerID FROM PowerObjectOwners WHERE PowerObjectID = %1 AND LegalEntityID = 12").arg(Parent));
+  set->SetEntityID(0, 20);
+  EXPECT_EQ(owners->StringList(), "ЗАО Без флага");
+  parent->Post();
+  EXPECT_EQ(Scalar(QString("SELECT LegalEntityID FROM PowerObjectOwners WHERE OwnerID = %1").arg(key)), 20);
+  set->SetEntityID(0, 12);
   parent->Post();
   EXPECT_EQ(Scalar(QString("SELECT string_agg(LegalEntityID::text, ',') FROM PowerObjectOwners WHERE "
                            "PowerObjectID = %1")
@@ -241,7 +248,13 @@ TEST_F(PartySetTest, ARefusedInsertFailsTheObjectsSaveAndLeavesNoRow) {
   object->Owners()->AddEntity(12, 1);
   object->Owners()->AddEntity(99, 2);
   const int before = Scalar("SELECT count(*) FROM Объект");
-  EXPECT_ANY_THROW(object->Post());
+  {
+    dbtest::TLogCapture log;
+    EXPECT_ANY_THROW(object->Post());
+    EXPECT_TRUE(log.Text().contains("TPowerObjectEntitySet.Post: Не удалось сохранить список! Откат транзакции "
+                                    "вызван следующим исключением: "))
+        << log.Text().toStdString();
+  }
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), before);
   EXPECT_EQ(Scalar("SELECT count(*) FROM PowerObjectOwners WHERE LegalEntityID IN (12, 99) AND PowerObjectID <> " +
                    QString::number(Parent)),
