@@ -14,6 +14,7 @@
 #include "objects/model/object_rows.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/parties/entity_set.h"
+#include "objects/works/work_statements.h"
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -65,8 +66,12 @@ QString PowerObjectUserName() {
 }
 
 void SetPowerObjectUserName(const QString& Name) {
-  std::lock_guard<std::mutex> guard(UserNameLock());
-  UserNameSetting() = Name;
+  {
+    std::lock_guard<std::mutex> guard(UserNameLock());
+    UserNameSetting() = Name;
+  }
+  // Works, defects and measures write their audit rows under the same name.
+  SetWorksUserName(Name);
 }
 
 // ---- Life ----

@@ -1,5 +1,7 @@
 #include "objects/works/work_statements.h"
 
+#include <mutex>
+
 #include "core/log/log.h"
 #include "db/module/work_module.h"
 #include "db/transactions/nested_transaction_manager.h"
@@ -37,13 +39,35 @@ TWorksQueryCloser::~TWorksQueryCloser() { Query.Close(); }
 
 TDateTime WorksFieldDate(const TField& Field) { return Field.IsNull() ? 0 : Field.AsDateTime(); }
 
+namespace {
+std::mutex& WorksUserNameLock() {
+  static std::mutex lock;
+  return lock;
+}
+QString& WorksUserNameSetting() {
+  static QString name;
+  return name;
+}
+}  // namespace
+
+QString WorksUserName() {
+  std::lock_guard<std::mutex> guard(WorksUserNameLock());
+  if (WorksUserNameSetting().isEmpty()) return ComputerName() + u'\\' + UserName();
+  return WorksUserNameSetting();
+}
+
+void SetWorksUserName(const QString& Name) {
+  std::lock_guard<std::mutex> guard(WorksUserNameLock());
+  WorksUserNameSetting() = Name;
+}
+
 void WriteWorksAuditRow(const QString& Table, int32_t RowID) {
   TADOQuery& q = *WorksModule().ComputeQuery();
   TWorksQueryCloser close{q};
   ExecWorksStatement(q,
                      QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) VALUES (") +
                          SQLDialect()->SQLNow + QStringLiteral(", :UserName, :TableName, :RowID)"),
-                     {{QStringLiteral("UserName"), ComputerName() + u'\\' + UserName()},
+                     {{QStringLiteral("UserName"), WorksUserName()},
                       {QStringLiteral("TableName"), Table},
                       {QStringLiteral("RowID"), RowID}});
 }

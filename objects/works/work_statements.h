@@ -37,6 +37,11 @@ struct TWorksQueryCloser {
 // A date column: 0 for NULL.
 TDateTime WorksFieldDate(const TField& Field);
 
+// The name audit rows carry: the one set (the object model passes on the
+// session's user), else the computer and the login name.
+QString WorksUserName();
+void SetWorksUserName(const QString& Name);
+
 // "Архив_изменений": one row naming Table (a save) or Table followed by
 // " - удаление!" (a deletion) and the row's key.
 void WriteWorksAuditRow(const QString& Table, int32_t RowID);

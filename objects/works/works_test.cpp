@@ -14,8 +14,10 @@
 #include "objects/works/power_defect.h"
 #include "objects/works/power_measure.h"
 #include "objects/works/power_work.h"
+#include "objects/works/work_statements.h"
 #include "platform/automation/factory.h"
 #include "platform/system/clock.h"
+#include "platform/system/environment.h"
 
 namespace tavex {
 namespace {
@@ -245,6 +247,16 @@ TEST_F(WorksAreaTest, AFailedWorkSaveRaisesLeavesNoRowsLogsAndKeepsTheWorkNew) {
   w->Post();
   EXPECT_GT(w->WorkID(), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Работа"), 1);
+}
+
+TEST_F(WorksAreaTest, AuditRowsCarryTheUserNameTheObjectModelWasGiven) {
+  SetPowerObjectUserName(QStringLiteral("ПК-7\\Сменщик"));
+  ComPtr<TPowerWork> w = NewWork();
+  w->SetIsPlanned(true);
+  w->Post();
+  SetPowerObjectUserName(QString());
+  EXPECT_EQ(Text("SELECT Пользователь FROM Архив_изменений"), "ПК-7\\Сменщик");
+  EXPECT_EQ(WorksUserName(), ComputerName() + u'\\' + UserName());
 }
 
 TEST_F(WorksAreaTest, DeletingAWorkFailsWholeWhenItsAuditRowIsRefused) {
