@@ -79,6 +79,14 @@ TEST(GeometryValues, ModelRectAndPointsAnswerByName) {
   EXPECT_DOUBLE_EQ(OleCallMethod(GvDispatch(ip).get(), "DistanceTo", {TVariant(0.0), TVariant(0.0)}).ToDouble(), 5);
 }
 
+TEST(GeometryValues, ACallbackFailureIsThePutsFailure) {
+  ComPtr<IFlatPoint> point = FlatPointToIntf({0, 0}, nullptr, [](const TFlatPoint&, void*) {
+    throw Exception(QStringLiteral("Объект только для чтения"));
+  });
+  ComPtr<IDispatch> d = GvDispatch(point);
+  EXPECT_EQ(GvFailure([&] { OleSetProperty(d.get(), "X", TVariant(2.0)); }), "Объект только для чтения");
+}
+
 TEST(GeometryValues, ConvertersRefuseANilInterface) {
   EXPECT_EQ(GvFailure([] { IntfToModelPoint(nullptr); }), "COM-объект недоступен");
   EXPECT_EQ(GvFailure([] { IntfToRect(nullptr); }), "COM-объект недоступен");

@@ -19,6 +19,8 @@ class TTaViewTransformator : public TCoordinateTransformator {
 
 // A script's own implementation of the interface: every member answers its
 // type's empty value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 #define TAVEX_TA_STUB(kind, slot, id, R, Name, Params, ...) \
   R Name Params override { return R(); }
 class TTaForeignTransformator : public TAutoObject, public ICoordinateTransformator {
@@ -35,6 +37,7 @@ class TTaForeignTransformator : public TAutoObject, public ICoordinateTransforma
   }
 };
 #undef TAVEX_TA_STUB
+#pragma GCC diagnostic pop
 
 ComPtr<IDispatch> TaDispatch(const ComPtr<ICoordinateTransformator>& t) { return t.As<IDispatch>(); }
 

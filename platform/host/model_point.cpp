@@ -87,6 +87,12 @@ ComPtr<IModelRect> CoModelRect::Create(double left, double top, double right, do
   return MakeComObject<TModelRect>(left, top, right, bottom);
 }
 
+ComPtr<IModelRect> CoModelRect::CreateRemote(const QString& machineName) {
+  throw EOleSysError(QStringLiteral("Создание объекта на компьютере \"%1\" не поддерживается, ClassID: %2")
+                         .arg(machineName, GUIDToString(CLSID)),
+                     CLASS_E_CLASSNOTAVAILABLE);
+}
+
 ComPtr<IPoint> CoPoint::Create(int32_t x, int32_t y) {
   return MakeComObject<TPoint>(x, y);
 }

@@ -17,6 +17,10 @@ struct CoModelPoint {
 struct CoModelRect {
   // The corners in any order; the rectangle is normalised (Bottom <= Top).
   static ComPtr<IModelRect> Create(double left = 0, double top = 0, double right = 0, double bottom = 0);
+  // There is no distributed COM: always raises EOleSysError, its message
+  // ending in ", ClassID: " and the class identifier.
+  static ComPtr<IModelRect> CreateRemote(const QString& machineName);
+  static constexpr TGUID CLSID = "{7770400E-170B-11D7-A13A-0050BF5A903A}"_guid;
 };
 
 struct CoPoint {

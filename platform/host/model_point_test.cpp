@@ -27,5 +27,15 @@ TEST(HostModelRect, NormalisesCornersAndContainsItsEdges) {
   EXPECT_FALSE(r->Contains(10.01, 5));
 }
 
+TEST(HostModelRect, RemoteCreationFailsNamingTheClass) {
+  try {
+    CoModelRect::CreateRemote("server1");
+    FAIL() << "no distributed creation here";
+  } catch (const EOleSysError& e) {
+    EXPECT_TRUE(e.Message().endsWith(", ClassID: {7770400E-170B-11D7-A13A-0050BF5A903A}")) << e.what();
+    EXPECT_TRUE(e.Message().contains("server1"));
+  }
+}
+
 }  // namespace
 }  // namespace tavex::host
