@@ -101,7 +101,10 @@ void TPowerWork::Refresh() {
     OpenWorksQuery(q, QStringLiteral("SELECT * FROM Работа WHERE Код_работы = :WorkID"),
                    {{QStringLiteral("WorkID"), FWorkID}});
     if (q.IsEmpty()) {
+      // Nothing is deleted or written for a missing row; the work drops the
+      // GUID that named it, so a later save stores a new work.
       FWorkID = 0;
+      FGUID = TGUID();
       return;
     }
     auto field = [&](const char* name) -> TField& { return q.FieldByName(QString::fromUtf8(name)); };

@@ -218,11 +218,14 @@ TEST_F(WorksAreaTest, SubWorkListsFollowTheStateRuleAndLoadThroughTheInfoSystem)
   EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Работа - удаление!' AND Код_записи = 902"),
             1);
 
-  // A deleted work reads as missing and keeps what it held.
+  // A deleted work reads as missing, keeps what it held and drops its GUID.
+  Exec("UPDATE Работа SET GUID_работы = '{8E0C1D2A-0000-4000-8000-00000000F906}' WHERE Код_работы = 906");
   ComPtr<IPowerWork> w = Info->WorkByID(906);
+  EXPECT_EQ(w->GUID(), "{8E0C1D2A-0000-4000-8000-00000000F906}");
   Exec("DELETE FROM Работа WHERE Код_работы = 906");
   w->Refresh();
   EXPECT_EQ(w->WorkID(), 0);
+  EXPECT_EQ(w->GUID(), GUIDToString(TGUID()));
   EXPECT_TRUE(w->IsPlanned());
   EXPECT_EQ(w->OwnerWorkID(), r);
 }
