@@ -1,5 +1,7 @@
 // The owner and user sets and the legal entities against the test database,
 // through the network objects that own the sets.
+#include "objects/parties/entity_set.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
@@ -9,7 +11,6 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "objects/model/power_object.h"
-#include "objects/parties/entity_set.h"
 #include "objects/parties/legal_entity.h"
 #include "objects/typelib/info_system_stub.h"
 
@@ -96,7 +97,9 @@ class PartySetTest : public ::testing::Test {
                           "VALUES (31, %1, 1, '{' || upper(gen_random_uuid()::text) || '}') RETURNING Код_объекта")
                       .arg(owner > 0 ? QString::number(owner) : QString("NULL")));
   }
-  int OwnRows(int object) { return Scalar(QString("SELECT count(*) FROM PowerObjectOwners WHERE PowerObjectID = %1").arg(object)); }
+  int OwnRows(int object) {
+    return Scalar(QString("SELECT count(*) FROM PowerObjectOwners WHERE PowerObjectID = %1").arg(object));
+  }
 
   TDBWorkModule Module;
   ComPtr<TPartyInfoSystem> Info;
@@ -208,7 +211,8 @@ TEST_F(PartySetTest, DeletingTheOnlyOwnerOfAFormLeavesAnEmptyRowAndDeletesTheSto
   EXPECT_EQ(owners->IDsToString(), "12");
   EXPECT_THROW(set->DeleteEntity(3), EObjectListIndexError);
   // A stored row given another party keeps its key.
-  const int key = Scalar(QString("SELECT OwnerID FROM PowerObjectOwners WHERE PowerObjectID = %1 AND LegalEntityID = 12").arg(Parent));
+  const int key = Scalar(
+      QString("SELECT OwnerID FROM PowerObjectOwners WHERE PowerObjectID = %1 AND LegalEntityID = 12").arg(Parent));
   set->SetEntityID(0, 20);
   EXPECT_EQ(owners->StringList(), "ЗАО Без флага");
   parent->Post();
@@ -251,8 +255,9 @@ TEST_F(PartySetTest, ARefusedInsertFailsTheObjectsSaveAndLeavesNoRow) {
   {
     dbtest::TLogCapture log;
     EXPECT_ANY_THROW(object->Post());
-    EXPECT_TRUE(log.Text().contains("TPowerObjectEntitySet.Post: Не удалось сохранить список! Откат транзакции "
-                                    "вызван следующим исключением: "))
+    EXPECT_TRUE(
+        log.Text().contains("TPowerObjectEntitySet.Post: Не удалось сохранить список! Откат транзакции "
+                            "вызван следующим исключением: "))
         << log.Text().toStdString();
   }
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), before);

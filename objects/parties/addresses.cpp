@@ -166,9 +166,7 @@ QString TExtraAddress::ShortView() {
   return r;
 }
 
-QString TExtraAddress::AsString() {
-  return QString::number(FExtraAddressID) + u';' + FEntrance + u';' + FFlat;
-}
+QString TExtraAddress::AsString() { return QString::number(FExtraAddressID) + u';' + FEntrance + u';' + FFlat; }
 
 void TExtraAddress::SetAsString(const QString& Value) {
   QString text = Value;
@@ -207,10 +205,11 @@ void TExtraAddress::BuildFilterStringIn(const TSQLDialect& Dialect, const QStrin
   JoinString = QStringLiteral("inner join AddressExtraParts %1 on %1.ExtraPartID = %2.%3")
                    .arg(a, QuoteDoubled(TableName), QuoteDoubled(FKName));
   // Entrance and flat match as a whole.
-  for (const auto& [column, value] : {std::pair{QStringLiteral("Entrance"), FEntrance}, {QStringLiteral("Flat"), FFlat}})
+  for (const auto& [column, value] :
+       {std::pair{QStringLiteral("Entrance"), FEntrance}, {QStringLiteral("Flat"), FFlat}})
     if (!value.isEmpty())
-      AppendCondition(FilterString, a + u'.' + column + u' ' + Dialect.SQLLikeNoCase + u'\'' + QuoteDoubled(value) +
-                                        u'\'');
+      AppendCondition(FilterString,
+                      a + u'.' + column + u' ' + Dialect.SQLLikeNoCase + u'\'' + QuoteDoubled(value) + u'\'');
 }
 
 // ---- Base address ----
@@ -315,11 +314,11 @@ void TBaseAddress::SetEstateType(EstateTypeConstants Value) {
   MarkModified();
 }
 
-#define TAVEX_ADDRESS_TEXT_SETTER(Class, Name)      \
-  void Class::Set##Name(const QString& Value) {     \
-    if (Value == F##Name) return;                   \
-    F##Name = Value;                                \
-    MarkModified();                                 \
+#define TAVEX_ADDRESS_TEXT_SETTER(Class, Name)  \
+  void Class::Set##Name(const QString& Value) { \
+    if (Value == F##Name) return;               \
+    F##Name = Value;                            \
+    MarkModified();                             \
   }
 TAVEX_ADDRESS_TEXT_SETTER(TBaseAddress, Estate)
 TAVEX_ADDRESS_TEXT_SETTER(TBaseAddress, Fraction)
@@ -447,7 +446,8 @@ void TBaseAddress::BuildFilterStringIn(const TSQLDialect& Dialect, const QString
   const QString a = QuoteDoubled(Alias);
   JoinString = QStringLiteral("inner join AddressBaseParts %1 on %1.AddressID = %2.%3")
                    .arg(a, QuoteDoubled(TableName), QuoteDoubled(FKName));
-  if (FLocalityID > 0) AppendCondition(FilterString, a + QStringLiteral(".LocalityID = ") + QString::number(FLocalityID));
+  if (FLocalityID > 0)
+    AppendCondition(FilterString, a + QStringLiteral(".LocalityID = ") + QString::number(FLocalityID));
   if (FStreetID > 0) AppendCondition(FilterString, a + QStringLiteral(".StreetID = ") + QString::number(FStreetID));
   auto like = [&](const char* column, const QString& value) {
     AppendCondition(FilterString, a + u'.' + QString::fromLatin1(column) + u' ' + Dialect.SQLLikeNoCase +
@@ -536,8 +536,7 @@ QString TAddress::AsString() { return BaseAsString() + u';' + FExtraAddress->AsS
 
 void TAddress::SetAsString(const QString& Value) {
   QStringList pieces = Value.split(u';');
-  if (pieces.size() < 3)
-    throw EConvertError(QStringLiteral("Адрес \"%1\": меньше трёх полей").arg(Value));
+  if (pieces.size() < 3) throw EConvertError(QStringLiteral("Адрес \"%1\": меньше трёх полей").arg(Value));
   FExtraAddress->SetAsString(pieces.mid(pieces.size() - 3).join(u';'));
   pieces.resize(pieces.size() - 3);
   SetBaseAsString(pieces.join(u';'));
@@ -548,10 +547,10 @@ void TAddress::BuildFilterStringIn(const TSQLDialect& Dialect, const QString& Ta
   QString baseJoin, extraJoin;
   TBaseAddress::BuildFilterStringIn(Dialect, Alias, QStringLiteral("AddressID"), QStringLiteral("Base") + Alias,
                                     baseJoin, FilterString);
-  Extra().BuildFilterStringIn(Dialect, Alias, QStringLiteral("ExtraPartID"), QStringLiteral("Extra") + Alias,
-                              extraJoin, FilterString);
-  JoinString = QStringLiteral("inner join Addresses %1 on %1.AddressID = %2.%3").arg(Alias, TableName, FKName) +
-               u'\r' + baseJoin + u'\r' + extraJoin;
+  Extra().BuildFilterStringIn(Dialect, Alias, QStringLiteral("ExtraPartID"), QStringLiteral("Extra") + Alias, extraJoin,
+                              FilterString);
+  JoinString = QStringLiteral("inner join Addresses %1 on %1.AddressID = %2.%3").arg(Alias, TableName, FKName) + u'\r' +
+               baseJoin + u'\r' + extraJoin;
 }
 
 ComPtr<IBaseAddress> TAddress::Clone() {

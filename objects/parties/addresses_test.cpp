@@ -284,9 +284,10 @@ TEST_F(AddressTest, FilterStrings) {
   join.clear();
   filter.clear();
   full->BuildFilterStringIn(DialectFor("MSSQLServer"), "T", "AddressID", "A", join, filter);
-  EXPECT_EQ(join, "inner join Addresses A on A.AddressID = T.AddressID\r"
-                  "inner join AddressBaseParts BaseA on BaseA.AddressID = A.AddressID\r"
-                  "inner join AddressExtraParts ExtraA on ExtraA.ExtraPartID = A.ExtraPartID");
+  EXPECT_EQ(join,
+            "inner join Addresses A on A.AddressID = T.AddressID\r"
+            "inner join AddressBaseParts BaseA on BaseA.AddressID = A.AddressID\r"
+            "inner join AddressExtraParts ExtraA on ExtraA.ExtraPartID = A.ExtraPartID");
   EXPECT_EQ(filter, "BaseA.StreetID = 17 AND ExtraA.Flat LIKE'7'");
 }
 

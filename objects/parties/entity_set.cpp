@@ -115,8 +115,8 @@ void TPowerObjectEntitySet::Load(int32_t ID) {
   FDoInherit = false;
   const TDictInfo* found = FindDictInfo(GetTypeDictionaryID());
   if (!found)
-    throw Exception(QStringLiteral("Нет описания справочника %1: метаданные справочников не загружены")
-                        .arg(GetTypeDictionaryID()));
+    throw Exception(
+        QStringLiteral("Нет описания справочника %1: метаданные справочников не загружены").arg(GetTypeDictionaryID()));
   const TDictInfo& dict = *found;
   const auto dialect = SQLDialect();
   const TSQLDialect& d = *dialect;
@@ -160,9 +160,9 @@ void TPowerObjectEntitySet::Load(int32_t ID) {
           .arg(t, f, dk),
       QStringLiteral("Order By TypeID, ID"),
   };
-  SetStatement(q, TSQLStatement{lines.join(u'\r'),
-                                {{QStringLiteral("ActualID"), FActualObjectID},
-                                 {QStringLiteral("ActualID2"), FActualObjectID}}});
+  SetStatement(q, TSQLStatement{
+                      lines.join(u'\r'),
+                      {{QStringLiteral("ActualID"), FActualObjectID}, {QStringLiteral("ActualID2"), FActualObjectID}}});
   q.Open();
   for (q.First(); !q.Eof(); q.Next()) {
     auto rec = std::make_unique<TEntityRec>();
@@ -358,10 +358,10 @@ void TPowerObjectEntitySet::Post() {
       QStringList keep;
       for (const auto& rec : FEntityRecs)
         if (rec->EntityID != 0 && rec->ID != 0) keep << QString::number(rec->ID);
-      ExecStatement(QStringLiteral("DELETE FROM %1 WHERE PowerObjectID = :ID %2")
-                        .arg(t, keep.isEmpty() ? QString()
-                                               : QStringLiteral("and %1 not in (%2)").arg(k, keep.join(u',' ))),
-                    {{QStringLiteral("ID"), id}});
+      ExecStatement(
+          QStringLiteral("DELETE FROM %1 WHERE PowerObjectID = :ID %2")
+              .arg(t, keep.isEmpty() ? QString() : QStringLiteral("and %1 not in (%2)").arg(k, keep.join(u','))),
+          {{QStringLiteral("ID"), id}});
       for (const auto& rec : FEntityRecs)
         if (rec->EntityID != 0 && rec->ID != 0 && rec->EntityID != rec->StoredEntityID)
           ExecStatement(QStringLiteral("UPDATE %1\rSET LegalEntityID = :EntityID\rWHERE %2 = :RowID").arg(t, k),
