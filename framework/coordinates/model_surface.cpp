@@ -599,6 +599,11 @@ TModelSurface& TCCustomSurface::Required() const {
 }
 
 std::vector<int32_t> TCCustomSurface::NeedDevicePoints(int32_t PointNumber) {
+  // A script's number sizes a buffer: bound it, so a stray value fails the
+  // call instead of exhausting the process's memory.
+  constexpr int32_t kMaxScriptPoints = 1 << 24;
+  if (PointNumber > kMaxScriptPoints)
+    throw ESurfaceException(QStringLiteral("Слишком много точек: %1 (не более %2)").arg(PointNumber).arg(kMaxScriptPoints));
   return SurfPointsToInts(Required().NeedDevicePoints(PointNumber));
 }
 

@@ -327,6 +327,8 @@ TEST(ModelSurfaceAutomation, ScriptsDrawByNameWithArrays) {
   const TVariant many = OleCallMethod(d.get(), "PointsToDevice", {MsXY({1.4, 2.6, 7.5, 8.5}), TVariant(2)});
   EXPECT_TRUE(many == TVariant::ArrayOf({TVariant(1), TVariant(3), TVariant(8), TVariant(8)}));
   EXPECT_EQ(OleCallMethod(d.get(), "NeedDevicePoints", {TVariant(3)}).ArrayCount(), 6);
+  EXPECT_THROW(OleCallMethod(d.get(), "NeedDevicePoints", {TVariant(2147483647)}), EOleException)
+      << "a script cannot size the buffer beyond reason";
 
   OleCallMethod(d.get(), "PenSelect", {TVariant(kMsRed), TVariant(1.0), TVariant(int(psSolid))});
   OleCallMethod(d.get(), "DrawPolylineArray", {MsXY({5, 10, 50, 10})});
