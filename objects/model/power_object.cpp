@@ -674,7 +674,7 @@ TAutomationHandle TPowerObject::WorksTree() { PowerMemberNotAvailable("WorksTree
 void TPowerObject::RefreshWorksTree(TAutomationHandle) { PowerMemberNotAvailable("RefreshWorksTree"); }
 int32_t TPowerObject::WorkCount(WorkStatusConstants) { PowerMemberNotAvailable("WorkCount"); }
 ComPtr<IPowerWork> TPowerObject::Works(WorkStatusConstants, int32_t) { PowerMemberNotAvailable("Works"); }
-ComPtr<IPowerWork> TPowerObject::GetLastWork(int32_t) { PowerMemberNotAvailable("GetLastWork"); }
+ComPtr<IPowerWork> TPowerObject::GetLastWork(WorkClassesConstants) { PowerMemberNotAvailable("GetLastWork"); }
 int32_t TPowerObject::ElectricCouplCount() { PowerMemberNotAvailable("ElectricCouplCount"); }
 void TPowerObject::RefreshElectricCoupl() { PowerMemberNotAvailable("RefreshElectricCoupl"); }
 int32_t TPowerObject::ElectricCouplIDs(int32_t) { PowerMemberNotAvailable("ElectricCouplIDs"); }

@@ -139,7 +139,7 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void RefreshWorksTree(TAutomationHandle WorksTreeNode) override;
   int32_t WorkCount(WorkStatusConstants Status) override;
   ComPtr<IPowerWork> Works(WorkStatusConstants Status, int32_t Index) override;
-  ComPtr<IPowerWork> GetLastWork(int32_t WorkClass) override;
+  ComPtr<IPowerWork> GetLastWork(WorkClassesConstants WorkClass) override;
   int32_t ElectricCouplCount() override;
   void RefreshElectricCoupl() override;
   int32_t ElectricCouplIDs(int32_t Index) override;

@@ -363,7 +363,7 @@ class IPowerMeasure : public virtual IDispatch {
   M(METHOD, 79, 293, void, RefreshWorksTree, (TAutomationHandle WorksTreeNode))                                    \
   M(GET, 80, 294, int32_t, WorkCount, (WorkStatusConstants Status))                                                \
   M(GET, 81, 295, ComPtr<IPowerWork>, Works, (WorkStatusConstants Status, int32_t Index))                          \
-  M(METHOD, 82, 296, ComPtr<IPowerWork>, GetLastWork, (int32_t WorkClass))                                         \
+  M(METHOD, 82, 296, ComPtr<IPowerWork>, GetLastWork, (WorkClassesConstants WorkClass))                                       \
   M(GET, 83, 4393, int32_t, ElectricCouplCount, ())                                                                \
   M(METHOD, 84, 4394, void, RefreshElectricCoupl, ())                                                              \
   M(GET, 85, 4395, int32_t, ElectricCouplIDs, (int32_t Index))                                                     \
