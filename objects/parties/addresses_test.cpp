@@ -210,6 +210,14 @@ TEST_F(AddressTest, AFullAddressWritesItsThreeRowsTogether) {
   lone->Post();
   ComPtr<TAddress> given = MakeAddress(lone->AddressID(), extra);
   EXPECT_EQ(given->ExtraAddress()->AddressID(), extra);
+  // Stored, it gets its "Addresses" row under the base part's key.
+  given->SetHousing("1");
+  given->Post();
+  EXPECT_EQ(given->AddressID(), lone->AddressID());
+  EXPECT_EQ(Scalar(QString("SELECT ExtraPartID FROM Addresses WHERE AddressID = %1").arg(lone->AddressID())), extra);
+  given->SetHousing("");
+  given->Post();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Addresses"), 2);
 
   // A save the server refuses leaves no row and the address unsaved.
   ComPtr<TAddress> refused = MakeAddress(0);
@@ -223,7 +231,7 @@ TEST_F(AddressTest, AFullAddressWritesItsThreeRowsTogether) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM AddressExtraParts"), 1);
   refused->ExtraAddress()->SetFlat("8");
   refused->Post();
-  EXPECT_EQ(Scalar("SELECT count(*) FROM Addresses"), 2);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Addresses"), 3);
 
   // A deleted full address writes nothing, not even its extra part.
   loaded->Delete();
