@@ -60,7 +60,7 @@ void TProperty::DrawActions(QPainter* Canvas, QRect& Rect, QWidget*, bool NotPre
 }
 
 void TPropertyTree::drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
-  QTreeWidget::drawRow(Painter, Option, Index);
+  TCustomExTreeView::drawRow(Painter, Option, Index);
   auto* node = static_cast<TPropertyNode*>(itemFromIndex(Index));
   TProperty* row = node ? node->Row() : nullptr;
   if (!row) return;

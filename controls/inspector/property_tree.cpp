@@ -45,12 +45,16 @@ void TTreeProperties::FillNode(TPropertyNode* Node, TProperty* Row) {
   const bool valueArea = Row->HasValueArea();
   if (const auto& s = Node->Shown; s && s->Style == Row->NameStyle() && s->Back == Row->BackColor() &&
                                    s->ShortBack == Row->ShortBackground() && s->ValueArea == valueArea &&
-                                   s->Lazy == bool(Row->OnExpand) && s->Name == Row->Name()) {
-    if (FPropertyTree) FPropertyTree->ApplyNodeHeight(Node);
+                                   s->Lazy == bool(Row->OnExpand) && s->Name == Row->Name() &&
+                                   s->RowNumber == Row->RowNumber()) {
+    // The remembered height of the ids may have changed in another tree.
+    if (FPropertyTree && GetPropertyNodeRowNumber()->GetRowNumber(Row, Row->RowNumber()) != s->Remembered)
+      FPropertyTree->RefreshNodeHeight(Node);
     return;
   }
-  TPropertyNode::TShown shown{Row->Name(), Row->NameStyle(), Row->BackColor(), Row->ShortBackground(), valueArea,
-                              bool(Row->OnExpand)};
+  TPropertyNode::TShown shown{Row->Name(),         Row->NameStyle(),     Row->BackColor(),
+                              Row->ShortBackground(), valueArea,            bool(Row->OnExpand),
+                              Row->RowNumber(),       GetPropertyNodeRowNumber()->GetRowNumber(Row, Row->RowNumber())};
   const bool first = !Node->Shown;
   const TPropertyNode::TShown before = first ? TPropertyNode::TShown{} : *Node->Shown;
   if (first || before.Name != shown.Name) Node->setText(0, shown.Name);
@@ -77,7 +81,7 @@ void TTreeProperties::FillNode(TPropertyNode* Node, TProperty* Row) {
     Node->setChildIndicatorPolicy(shown.Lazy ? QTreeWidgetItem::ShowIndicator
                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
   if (FPropertyTree) {
-    FPropertyTree->ApplyNodeHeight(Node);
+    FPropertyTree->RefreshNodeHeight(Node);
     if (Node->treeWidget() && (first ? !shown.ValueArea : before.ValueArea != shown.ValueArea))
       Node->setFirstColumnSpanned(!shown.ValueArea);
   }
@@ -389,7 +393,7 @@ void TTreeProperties::SyncNodes(TProperties* List) {
 // ---------------------------------------------------------------------------
 // TPropertyTree
 
-TPropertyTree::TPropertyTree(QWidget* Parent) : QTreeWidget(Parent), FProperties(std::make_unique<TTreeProperties>()) {
+TPropertyTree::TPropertyTree(QWidget* Parent) : TCustomExTreeView(Parent), FProperties(std::make_unique<TTreeProperties>()) {
   FProperties->FPropertyTree = this;
   InstallMemoEditor();
   setColumnCount(2);
@@ -462,19 +466,6 @@ void TPropertyTree::SetSourceWidth(int32_t Value) {
   PlaceEditor();
 }
 
-void TPropertyTree::LockDraw() {
-  if (FLockDraw++ == 0) viewport()->setUpdatesEnabled(false);
-}
-
-void TPropertyTree::UnlockDraw() {
-  if (FLockDraw == 0) return;
-  if (--FLockDraw == 0) {
-    viewport()->setUpdatesEnabled(true);
-    viewport()->update();
-    PlaceEditor();
-  }
-}
-
 QRect TPropertyTree::ValueRect(const QTreeWidgetItem* Node) const {
   QRect r = visualItemRect(Node);
   if (r.isEmpty()) return r;
@@ -483,19 +474,25 @@ QRect TPropertyTree::ValueRect(const QTreeWidgetItem* Node) const {
   return r;
 }
 
-void TPropertyTree::ApplyNodeHeight(TPropertyNode* Node) {
-  TProperty* row = Node->Row();
-  int32_t rows = 1;
-  if (row) {
-    int32_t lo = 0, hi = 0;
-    row->GetRowNumberRange(lo, hi);
-    rows = GetPropertyNodeRowNumber()->GetRowNumber(row, row->RowNumber());
-    if (lo > 0 && hi >= lo) rows = std::clamp(rows, lo, hi);
-    rows = std::max(1, rows);
-  }
-  if (Node->HeightRows == rows && Node->sizeHint(0).height() == rows * RowUnit) return;
-  Node->HeightRows = rows;
-  Node->setSizeHint(0, QSize(1, rows * RowUnit));
+void TPropertyTree::MeasureNode(QTreeWidgetItem* Node, bool& Resizable, int32_t& HeightFactor,
+                                int32_t& MinHeightFactor, int32_t& MaxHeightFactor) {
+  TCustomExTreeView::MeasureNode(Node, Resizable, HeightFactor, MinHeightFactor, MaxHeightFactor);
+  TProperty* row = AsNode(Node)->Row();
+  if (!row) return;
+  int32_t lo = 0, hi = 0;
+  row->GetRowNumberRange(lo, hi);
+  int32_t rows = GetPropertyNodeRowNumber()->GetRowNumber(row, row->RowNumber());
+  if (lo > 0 && hi >= lo) rows = std::clamp(rows, lo, hi);
+  HeightFactor = std::max(1, rows);
+  MinHeightFactor = std::max(1, lo);
+  MaxHeightFactor = std::max(MinHeightFactor, hi);
+  // Only rows with a value cell offer the grip.
+  Resizable = lo < hi && row->HasValueArea();
+}
+
+void TPropertyTree::DoNodeResize(QTreeWidgetItem* Node, int32_t HeightFactor) {
+  if (TProperty* row = AsNode(Node)->Row()) GetPropertyNodeRowNumber()->SetRowNumber(row, HeightFactor);
+  TCustomExTreeView::DoNodeResize(Node, HeightFactor);
 }
 
 void TPropertyTree::DoPropertyChange(TProperty* Prop, bool StateClicked) {
@@ -525,7 +522,7 @@ bool TPropertyTree::event(QEvent* Event) {
       return true;
     }
   }
-  return QTreeWidget::event(Event);
+  return TCustomExTreeView::event(Event);
 }
 
 void TPropertyTree::keyPressEvent(QKeyEvent* Event) {
@@ -558,7 +555,7 @@ void TPropertyTree::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
     return;
   }
-  QTreeWidget::keyPressEvent(Event);
+  TCustomExTreeView::keyPressEvent(Event);
 }
 
 void TPropertyTree::mousePressEvent(QMouseEvent* Event) {
@@ -570,23 +567,12 @@ void TPropertyTree::mousePressEvent(QMouseEvent* Event) {
     return;
   }
   auto* node = AsNode(itemAt(p));
-  if (Event->button() == Qt::LeftButton && node && node->Row()) {
-    int32_t lo = 0, hi = 0;
-    node->Row()->GetRowNumberRange(lo, hi);
-    const QRect r = visualItemRect(node);
-    if (lo < hi && p.y() >= r.bottom() - 6) {
-      FResizing = node;
-      FResizeStartY = p.y();
-      FResizeStartRows = node->HeightRows;
-      Event->accept();
-      return;
-    }
-  }
   if (node && node != currentItem() && Event->button() == Qt::LeftButton && Event->buttons() == Qt::LeftButton &&
       Event->modifiers() == Qt::NoModifier && p.x() > FSourceWidth + 3)
     FActiveAndSetFocus = true;
-  QTreeWidget::mousePressEvent(Event);
+  TCustomExTreeView::mousePressEvent(Event);
   FActiveAndSetFocus = false;
+  if (ResizingNode()) return;
   node = AsNode(itemAt(p));
   TProperty* row = node ? node->Row() : nullptr;
   if (!row) return;
@@ -620,25 +606,10 @@ void TPropertyTree::mouseMoveEvent(QMouseEvent* Event) {
     SetSourceWidth(p.x() + horizontalScrollBar()->value());
     return;
   }
-  if (FResizing) {
-    int32_t lo = 0, hi = 0;
-    if (TProperty* row = FResizing->Row()) {
-      row->GetRowNumberRange(lo, hi);
-      const int32_t rows = std::clamp(FResizeStartRows + (p.y() - FResizeStartY + RowUnit / 2) / RowUnit, lo, hi);
-      if (rows != FResizing->HeightRows) {
-        GetPropertyNodeRowNumber()->SetRowNumber(row, rows);
-        ApplyNodeHeight(FResizing);
-        PlaceEditor();
-      }
-    }
-    return;
-  }
+  TCustomExTreeView::mouseMoveEvent(Event);
+  if (ResizingNode()) return;
   const int32_t splitX = FSourceWidth - horizontalScrollBar()->value();
-  if (std::abs(p.x() - splitX) <= 3)
-    viewport()->setCursor(Qt::SplitHCursor);
-  else
-    viewport()->unsetCursor();
-  QTreeWidget::mouseMoveEvent(Event);
+  if (std::abs(p.x() - splitX) <= 3) viewport()->setCursor(Qt::SplitHCursor);
   // The hint follows the row, or the action, under the mouse.
   QString hint;
   if (TProperty* row = FindPropertyAt(p.x(), p.y())) {
@@ -657,13 +628,12 @@ void TPropertyTree::mouseMoveEvent(QMouseEvent* Event) {
 }
 
 void TPropertyTree::mouseReleaseEvent(QMouseEvent* Event) {
-  if (FSplitting || FResizing) {
+  if (FSplitting) {
     FSplitting = false;
-    FResizing = nullptr;
     Event->accept();
     return;
   }
-  QTreeWidget::mouseReleaseEvent(Event);
+  TCustomExTreeView::mouseReleaseEvent(Event);
   const QPoint p = Event->position().toPoint();
   auto* node = AsNode(itemAt(p));
   TProperty* row = node ? node->Row() : nullptr;
@@ -736,7 +706,7 @@ void TPropertyTree::resizeEvent(QResizeEvent* Event) {
 }
 
 void TPropertyTree::scrollContentsBy(int Dx, int Dy) {
-  QTreeWidget::scrollContentsBy(Dx, Dy);
+  TCustomExTreeView::scrollContentsBy(Dx, Dy);
   PlaceEditor();
 }
 
@@ -751,7 +721,7 @@ void TPropertyTree::CurrentChanged(QTreeWidgetItem*, QTreeWidgetItem*) {
 }
 
 void TPropertyTree::PlaceEditor() {
-  if (!FProperties || FProperties->IsUpdating() || FLockDraw > 0) return;
+  if (!FProperties || FProperties->IsUpdating() || DrawLocked()) return;
   TProperty* row = Current();
   if (FEditorRow && FEditorRow != row) {
     TProperty* old = FEditorRow;

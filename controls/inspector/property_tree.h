@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/properties/properties.h"
+#include "controls/trees/ex_tree_view.h"
 
 namespace tavex {
 
@@ -38,7 +39,6 @@ class TPropertyNode : public QTreeWidgetItem {
   }
   // The ids the node stands for: its row's or the placeholder's.
   TPropertyIds Ids() const { return FRow ? FRow->Ids() : FIds; }
-  int32_t HeightRows = 1;
   // What the item shows of its row, to skip unchanged updates.
   struct TShown {
     QString Name;
@@ -47,6 +47,8 @@ class TPropertyNode : public QTreeWidgetItem {
     bool ShortBack = true;
     bool ValueArea = true;
     bool Lazy = false;
+    int32_t RowNumber = 1;
+    int32_t Remembered = 1;
     friend bool operator==(const TShown&, const TShown&) = default;
   };
   std::optional<TShown> Shown;
@@ -98,7 +100,7 @@ using TPropertyChangeEvent = std::function<void(QObject* Sender, TProperty* Prop
 using TPropertyIconClickEvent = std::function<void(QObject* Sender, TProperty* Prop)>;
 using TPropertyButtonEvent = std::function<void(TPropertyButton* Button)>;
 
-class TPropertyTree : public QTreeWidget {
+class TPropertyTree : public TCustomExTreeView {
  public:
   explicit TPropertyTree(QWidget* Parent = nullptr);
   ~TPropertyTree() override;
@@ -116,13 +118,6 @@ class TPropertyTree : public QTreeWidget {
   void SetSourceWidth(int32_t Value);
   int32_t ParamWidth() const { return viewport()->width() - FSourceWidth; }
   void SetParamWidth(int32_t Value) { SetSourceWidth(viewport()->width() - Value); }
-  // Pixels per height unit of a row.
-  static constexpr int32_t RowUnit = 16;
-
-  // While drawing is locked the viewport is not repainted.
-  void LockDraw();
-  void UnlockDraw();
-
   ComPtr<IContainer> Container;
   TPropertyChangeEvent OnPropertyChange;
   TPropertyIconClickEvent OnPropertyIconClick;
@@ -136,6 +131,12 @@ class TPropertyTree : public QTreeWidget {
  protected:
   virtual void DoPropertyChange(TProperty* Prop, bool StateClicked);
   virtual void DoPropertyIconClick(TProperty* Prop);
+  // Row heights: the remembered height of the row's ids, else its own, within its range.
+  void MeasureNode(QTreeWidgetItem* Node, bool& Resizable, int32_t& HeightFactor, int32_t& MinHeightFactor,
+                   int32_t& MaxHeightFactor) override;
+  void DoNodeResize(QTreeWidgetItem* Node, int32_t HeightFactor) override;
+  bool CanDragNode(QTreeWidgetItem*) override { return false; }
+  void LayoutChanged() override { PlaceEditor(); }
 
   bool event(QEvent* Event) override;
   void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
@@ -151,7 +152,6 @@ class TPropertyTree : public QTreeWidget {
   friend class TTreeProperties;
   void CurrentChanged(QTreeWidgetItem* Now, QTreeWidgetItem* Before);
   void NodeExpandedChanged(QTreeWidgetItem* Node, bool Expanded);
-  void ApplyNodeHeight(TPropertyNode* Node);
   void RunButton(TProperty* Row, int32_t ActionIndex, const QRect& Cell);
   int32_t ValueX(int32_t X) const { return X - (FSourceWidth - horizontalScrollBar()->value()) - 3; }
 
@@ -162,13 +162,9 @@ class TPropertyTree : public QTreeWidget {
   int32_t FPressingDownPosition = 0;
   bool FActiveAndSetFocus = false;
   TProperty* FEditorRow = nullptr;
-  int32_t FLockDraw = 0;
   int32_t FQuiet = 0;  // expand changes made by the code, not the user
-  // Dragging the column splitter or a row's bottom edge.
+  // Dragging the column splitter.
   bool FSplitting = false;
-  TPropertyNode* FResizing = nullptr;
-  int32_t FResizeStartY = 0;
-  int32_t FResizeStartRows = 1;
   QString FCurrentHint;
   // Change notices waiting for delivery, by the number posted with them.
   QHash<int64_t, TPropertyChangeNotice> FPendingChanges;

@@ -57,6 +57,8 @@ class TCustomExTreeView : public QTreeWidget {
   void LockDraw();
   void UnlockDraw();
   bool DrawLocked() const { return FDrawLock > 0; }
+  // A row's height is being dragged.
+  bool ResizingNode() const { return FResizeNode != nullptr; }
 
   // --- drag and drop ---
   bool DragSameLevel = false;
