@@ -87,6 +87,13 @@ TEST_F(AddressTest, Views) {
   EXPECT_EQ(OleGetProperty(full.get(), "FullView").ToString(),
             "пос.Северный, ул. Садовая, д. 5/1 корпус 2 кв. 12 п. 3 (угловой)");
 
+  // Records cross dispatch as arrays of their fields; the extra part as an object.
+  EXPECT_EQ(OleGetProperty(full.get(), "Locality").GetElement(4).ToString(), "Северный");
+  EXPECT_EQ(OleGetProperty(full.get(), "Street").GetElement(7).ToString(), "ул");
+  EXPECT_EQ(OleGetProperty(full.get(), "ExtraAddress").VarType(), varDispatch);
+  OleSetProperty(full.get(), "Note", TVariant(QString("новый")));
+  EXPECT_EQ(full->Note(), "новый");
+
   // A note alone, a fraction without a number, no locality.
   ComPtr<TBaseAddress> note = MakeBaseAddress(0);
   note->SetNote("у реки");
