@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -147,7 +148,8 @@ QSize TFigurePicture::Size() const {
                                   (static_cast<uint32_t>(static_cast<uint8_t>(Data[Offset + 3])) << 24));
     };
     // An enhanced metafile's header record keeps its bounds in device units.
-    if (Int32At(0) == 1) return QSize(Int32At(16) - Int32At(8) + 1, Int32At(20) - Int32At(12) + 1);
+    auto Extent = [](int64_t Low, int64_t High) { return static_cast<int>(std::clamp<int64_t>(High - Low + 1, 0, INT32_MAX)); };
+    if (Int32At(0) == 1) return QSize(Extent(Int32At(8), Int32At(16)), Extent(Int32At(12), Int32At(20)));
   }
   return {};
 }

@@ -58,15 +58,16 @@ std::vector<double> ArcSampleAngles(const TArcFigure& F) {
   return Result;
 }
 
-int CharOrBitmapHalf(const TExFontFigure& F, int& hy) {
+// Half the width and height of a character's or a picture's box.
+double CharOrBitmapHalf(const TExFontFigure& F, double& hy) {
   if (F.FigureKind == fkChar) {
     hy = static_cast<const TCharFigure&>(F).Size / 2 + 1;
     return hy;
   }
   const auto& B = static_cast<const TBitmapFigure&>(F);
   const QSize Size = B.Picture.Size();
-  hy = static_cast<int>(std::round(Size.height() / 2.0 * B.BitmapScale));
-  return static_cast<int>(std::round(Size.width() / 2.0 * B.BitmapScale));
+  hy = std::round(Size.height() / 2.0 * B.BitmapScale);
+  return std::round(Size.width() / 2.0 * B.BitmapScale);
 }
 
 bool IsArcKind(uint8_t Kind) { return Kind == fkArc || Kind == fkPie || Kind == fkChord; }
@@ -88,8 +89,8 @@ int FiguresExtent(const TFigures& Figures, const std::function<double(double, do
     const TExFontFigure& F = *Figures.Items(i);
     const double Pen = s * F.PenWidth / 2;
     if (F.FigureKind == fkChar || F.FigureKind == fkBitmap) {
-      int hy = 0;
-      const int hx = CharOrBitmapHalf(F, hy);
+      double hy = 0;
+      const double hx = CharOrBitmapHalf(F, hy);
       const auto& P = static_cast<const TPointFigure&>(F).Pos;
       Take(Measure(P.x + hx, P.y + hy));
       Take(Measure(P.x - hx, P.y + hy));
@@ -272,8 +273,8 @@ int TPolygon::CalcRadius() {
   for (int i = 0; i < Figures.Count(); ++i) {
     const TExFontFigure& F = *Figures.Items(i);
     if (F.FigureKind == fkChar || F.FigureKind == fkBitmap) {
-      int hy = 0;
-      const int hx = CharOrBitmapHalf(F, hy);
+      double hy = 0;
+      const double hx = CharOrBitmapHalf(F, hy);
       const auto& P = static_cast<const TPointFigure&>(F).Pos;
       Include(P.x - hx, -P.y - hy);
       Include(P.x + hx, -P.y - hy);

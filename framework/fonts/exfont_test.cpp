@@ -668,6 +668,21 @@ TEST(ExFontStates, RadiusAndBounds) {
   EXPECT_EQ(Symbol.StateRadius(), 7);
   EXPECT_FALSE(Symbol.CheckCanModify());
 
+  // A character's box is Size div 2 + 1 each way, a picture's half its size
+  // times its scale; neither adds the pen.
+  TSymbol Boxes(nullptr);
+  auto Char = std::make_unique<TCharFigure>(fkChar);
+  Char->PenWidth = 9;
+  Boxes.Figures.AddFigure(std::move(Char));
+  EXPECT_EQ(Boxes.CalcRadius(), 8);  // Trunc(Hypot(5, 5)) + 1
+  TSymbol Picture(nullptr);
+  auto Bmp = std::make_unique<TBitmapFigure>(fkBitmap);
+  Bmp->Picture = {fpkBitmap, ExfBmpBytes()};  // 3 x 2 pixels
+  Bmp->BitmapScale = 2;
+  Picture.Figures.AddFigure(std::move(Bmp));
+  EXPECT_EQ(Picture.CalcRadius(), 4);  // Trunc(Hypot(3, 2)) + 1
+  EXPECT_EQ(Picture.GetBoundsRect(), SingleRect(-4, 3, 4, -3));
+
   TLine Line(nullptr);
   auto Segment = std::make_unique<TLineFigure>(fkLine);
   Segment->Pos = {TSinglePoint{0, -2}, TSinglePoint{40, -2}};
