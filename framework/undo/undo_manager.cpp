@@ -67,9 +67,14 @@ void TUndoBlock::TruncateItems(int32_t Pos) {
   while (int32_t(FItems.size()) > Pos) {
     PUndoItem item = FItems.back();
     FItems.pop_back();
-    if (!item->Buffer.isEmpty() && item->FreeMethod) {
+    if (!item->Buffer.isEmpty()) {
       try {
-        item->FreeMethod(item->Buffer.data(), int32_t(item->Buffer.size()));
+        if (item->FreeMethod) {
+          item->FreeMethod(item->Buffer.data(), int32_t(item->Buffer.size()));
+        } else if (item->DataType == udtComBuffer) {
+          if (ComPtr<IUndoRestoreBuffer> handler = item->UndoHandler.As<IUndoRestoreBuffer>())
+            handler->FreeBuffer(item->Buffer, int32_t(item->Buffer.size()), item->Cookie);
+        }
       } catch (...) {
         // Releasing must go on for the other items.
       }
@@ -123,7 +128,14 @@ TUndoBlockRes::TUndoBlockRes(TUndoManager* AUndoManager, PResStringRec ACaptionR
 
 TUndoManager::TUndoManager() = default;
 
+// In undo_automation.cpp.
+namespace undo_detail {
+void DetachCom(TCUndoManager* Com);
+void RestoreComItem(TUndoItem& Item);
+}  // namespace undo_detail
+
 TUndoManager::~TUndoManager() {
+  if (FCom) undo_detail::DetachCom(std::exchange(FCom, nullptr));
   FNewBlock.reset();
   FStartStack.clear();
   FUndoBlocks.clear();
@@ -630,6 +642,16 @@ void TUndoManager::RestoreItem(TUndoItem& Item) {
     case udtUnknownIndexed:
     case udtUnknownIndexed2:
       undo_detail::RestoreUnknownItem(Item);
+      return;
+    case udtComMethod:
+    case udtComBuffer:
+    case udtComArray:
+    case udtComUnknown:
+    case udtComBoolean:
+    case udtComInteger:
+    case udtComDouble:
+    case udtComString:
+      undo_detail::RestoreComItem(Item);
       return;
     default:
       break;

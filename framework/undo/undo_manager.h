@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <any>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "core/containers/local_heap.h"
 #include "core/containers/object.h"
 #include "core/geometry/records.h"
+#include "platform/automation/variant.h"
 #include "framework/undo/resource_strings.h"
 #include "platform/automation/guid.h"
 #include "platform/automation/unknown.h"
@@ -38,6 +40,11 @@ namespace tavex {
 
 class TFileStream;
 class TUndoManager;
+class TCUndoManager;
+class IUndoManager;
+
+// The automation Boolean: -1 for True, 0 for False.
+using WordBool = int16_t;
 
 TAVEX_EXCEPTION(EUndoException, Exception);
 
@@ -209,6 +216,71 @@ class IUndoRestoreAfter : public virtual IUnknown {
  protected:
   ~IUndoRestoreAfter() = default;
 };
+
+// The handlers with which an automation client takes part in the journal:
+// the manager calls them back with the kept value and the client's cookie.
+#define TAVEX_UNDO_RESTORE_HANDLER(Interface, Guid, Params)  \
+  class Interface : public virtual IUnknown {                \
+   public:                                                   \
+    static constexpr TGUID IID = Guid##_guid;                \
+    virtual HRESULT Restore Params = 0;                      \
+                                                             \
+   protected:                                                \
+    ~Interface() = default;                                  \
+  };
+TAVEX_UNDO_RESTORE_HANDLER(IUndoRestoreMethod, "{60140007-170B-11D7-A13A-0050BF5A903A}", (int32_t Cookie))
+TAVEX_UNDO_RESTORE_HANDLER(IUndoRestoreArray, "{60140009-170B-11D7-A13A-0050BF5A903A}",
+                           (const TVariant& Data, int32_t Cookie))
+TAVEX_UNDO_RESTORE_HANDLER(IUndoRestoreBoolean, "{6014000A-170B-11D7-A13A-0050BF5A903A}",
+                           (WordBool Value, int32_t Cookie))
+TAVEX_UNDO_RESTORE_HANDLER(IUndoRestoreInteger, "{6014000B-170B-11D7-A13A-0050BF5A903A}",
+                           (int32_t Value, int32_t Cookie))
+TAVEX_UNDO_RESTORE_HANDLER(IUndoRestoreString, "{6014000C-170B-11D7-A13A-0050BF5A903A}",
+                           (const QString& Value, int32_t Cookie))
+TAVEX_UNDO_RESTORE_HANDLER(IUndoRestoreDouble, "{6014000D-170B-11D7-A13A-0050BF5A903A}",
+                           (double Value, int32_t Cookie))
+TAVEX_UNDO_RESTORE_HANDLER(IUndoRestoreUnknown, "{6014000E-170B-11D7-A13A-0050BF5A903A}",
+                           (IUnknown * Value, int32_t Cookie))
+#undef TAVEX_UNDO_RESTORE_HANDLER
+
+// Kept bytes travel as byte arrays (never as addresses); FreeBuffer is
+// called when the step is dropped without having been restored.
+class IUndoRestoreBuffer : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{60140008-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual HRESULT Restore(const QByteArray& Data, int32_t Size, int32_t Cookie) = 0;
+  virtual HRESULT FreeBuffer(const QByteArray& Data, int32_t Size, int32_t Cookie) = 0;
+
+ protected:
+  ~IUndoRestoreBuffer() = default;
+};
+
+// The element types of the remembered arrays and matrices: name, array
+// type, matrix type and the deep copy of the matrix.
+#define TAVEX_UNDO_ARRAY_TYPES(X)                                                     \
+  X(Boolean, TBooleanDynArray, TBooleanDynMatrix, CopyBooleanMatrix)                  \
+  X(Byte, TByteDynArray, TByteDynMatrix, CopyByteMatrix)                              \
+  X(Integer, TIntegerDynArray, TIntegerDynMatrix, CopyIntegerMatrix)                  \
+  X(Cardinal, TCardinalDynArray, TCardinalDynMatrix, CopyCardinalMatrix)              \
+  X(Color, TColorDynArray, TColorDynMatrix, CopyColorMatrix)                          \
+  X(Single, TSingleDynArray, TSingleDynMatrix, CopySingleMatrix)                      \
+  X(Double, TDoubleDynArray, TDoubleDynMatrix, CopyDoubleMatrix)                      \
+  X(String, TStringDynArray, TStringDynMatrix, CopyStringMatrix)                      \
+  X(Char, TCharDynArray, TCharDynMatrix, CopyCharMatrix)                              \
+  X(Point, TPointDynArray, TPointDynMatrix, CopyPointMatrix)                          \
+  X(ModelPoint, TModelPointDynArray, TModelPointDynMatrix, CopyModelPointMatrix)      \
+  X(DoublePoint3D, TDoublePoint3DDynArray, TDoublePoint3DDynMatrix, CopyDoublePoint3DMatrix)
+
+#define TAVEX_UNDO_ARRAY_METHOD_TYPES(Name, Array, Matrix, Copy)                                   \
+  using TUndoMethod##Name##DynArray = std::function<void(const Array& Values)>;                    \
+  using TUndoMethod##Name##DynArrayIndexed = std::function<void(int32_t Index, const Array& Values)>; \
+  using TUndoMethod##Name##DynMatrix = std::function<void(const Matrix& Values)>;
+TAVEX_UNDO_ARRAY_TYPES(TAVEX_UNDO_ARRAY_METHOD_TYPES)
+#undef TAVEX_UNDO_ARRAY_METHOD_TYPES
+
+// The framework's plain list of pointers, as the list operations journal it.
+// With AutoFree its pointers are TObject objects.
+using TUndoPointerList = QList<void*>;
 
 #pragma pack(push, 1)
 struct TUnknownIndexedBuffer {
@@ -431,6 +503,63 @@ class TUndoManager : public TObject {
                                       const ComPtr<IUnknown>& Value, TUndoMethodUnknownIndexed2 UndoMethod,
                                       const TUndoCaption& UndoCaption);
 
+  // --- Arrays and matrices: a copy of the caller's array (rows copied one
+  // by one, none shared) handed to UndoMethod when restored.
+#define TAVEX_UNDO_REMEMBER_ARRAY(Name, Array, Matrix, Copy)                                                  \
+  static void Remember##Name##DynArray(TUndoManager* M, const Array& Value,                                    \
+                                       TUndoMethod##Name##DynArray UndoMethod, const TUndoCaption& UndoCaption); \
+  static void Remember##Name##DynArrayIndexed(TUndoManager* M, int32_t Index, const Array& Value,              \
+                                              TUndoMethod##Name##DynArrayIndexed UndoMethod,                   \
+                                              const TUndoCaption& UndoCaption);                                \
+  static void Remember##Name##DynMatrix(TUndoManager* M, const Matrix& Value,                                  \
+                                        TUndoMethod##Name##DynMatrix UndoMethod, const TUndoCaption& UndoCaption);
+  TAVEX_UNDO_ARRAY_TYPES(TAVEX_UNDO_REMEMBER_ARRAY)
+#undef TAVEX_UNDO_REMEMBER_ARRAY
+
+  // --- Structural edits of a pointer list; a nil list keeps nothing. True
+  // when the journal kept the step; otherwise it took nothing over and
+  // freed nothing. With AutoFree an object that leaves the list for good
+  // (its step dropped unrestored) is freed by the journal.
+  // After an item was inserted at Index.
+  static bool RememberListInserted(TUndoManager* M, TUndoPointerList* List, int32_t Index, bool AutoFreeObject,
+                                   const TUndoCaption& UndoCaption);
+  // Before the item at Index is deleted.
+  static bool RememberListDeleting(TUndoManager* M, TUndoPointerList* List, int32_t Index, bool AutoFreeObject,
+                                   const TUndoCaption& UndoCaption);
+  static bool RememberListExchanging(TUndoManager* M, TUndoPointerList* List, int32_t Index1, int32_t Index2,
+                                     const TUndoCaption& UndoCaption);
+  static bool RememberListMoving(TUndoManager* M, TUndoPointerList* List, int32_t FromIndex, int32_t ToIndex,
+                                 const TUndoCaption& UndoCaption);
+  static bool RememberListClearing(TUndoManager* M, TUndoPointerList* List, bool AutoFreeObjects,
+                                   const TUndoCaption& UndoCaption);
+
+  // --- Automation: the wrapper scripts use (made on first request, nil
+  // without a manager), and the steps whose restore is a client's handler.
+  // A missing handler keeps nothing, except for RememberComUnknown, which
+  // fails as a step without a restore callback does.
+  static ComPtr<IUndoManager> Com(TUndoManager* M);
+  static void RememberComMethod(TUndoManager* M, ComPtr<IUndoRestoreMethod> RestoreMethodHandler,
+                                const TUndoCaption& UndoCaption, int32_t Cookie);
+  // The first Size bytes of Data.
+  static void RememberComBuffer(TUndoManager* M, ComPtr<IUndoRestoreBuffer> RestoreBufferHandler,
+                                const QByteArray& Data, int32_t Size, const TUndoCaption& UndoCaption,
+                                int32_t Cookie);
+  // A copy of the array; a value that is no array keeps nothing (the
+  // handler then gets Empty).
+  static void RememberComArray(TUndoManager* M, ComPtr<IUndoRestoreArray> RestoreArrayHandler, const TVariant& Data,
+                               const TUndoCaption& UndoCaption, int32_t Cookie);
+  static void RememberComUnknown(TUndoManager* M, ComPtr<IUndoRestoreUnknown> RestoreUnknownHandler,
+                                 const ComPtr<IUnknown>& Data, const TUndoCaption& UndoCaption, int32_t Cookie);
+  static void RememberComBoolean(TUndoManager* M, ComPtr<IUndoRestoreBoolean> RestoreBooleanHandler, WordBool Data,
+                                 const TUndoCaption& UndoCaption, int32_t Cookie);
+  static void RememberComInteger(TUndoManager* M, ComPtr<IUndoRestoreInteger> RestoreIntegerHandler, int32_t Data,
+                                 const TUndoCaption& UndoCaption, int32_t Cookie);
+  static void RememberComDouble(TUndoManager* M, ComPtr<IUndoRestoreDouble> RestoreDoubleHandler, double Data,
+                                const TUndoCaption& UndoCaption, int32_t Cookie);
+  // The text as UTF-16, so every character comes back.
+  static void RememberComString(TUndoManager* M, ComPtr<IUndoRestoreString> RestoreStringHandler,
+                                const QString& Data, const TUndoCaption& UndoCaption, int32_t Cookie);
+
 #define TAVEX_UNDO_REMEMBER_VALUE(Name, Kind, Type, Plain, Indexed, Indexed2)                                  \
   static void Plain(TUndoManager* M, TUndoParam<Type> Value, TUndoMethod##Name UndoMethod,                     \
                     const TUndoCaption& UndoCaption) {                                                          \
@@ -451,6 +580,7 @@ class TUndoManager : public TObject {
 
  private:
   friend class TUndoBlock;
+  friend class TCUndoManager;
 
   // The kept bytes of a value: the value, then the indices; text (UTF-16,
   // so no character is lost) after the indices and its byte length.
@@ -520,6 +650,9 @@ class TUndoManager : public TObject {
   int32_t FMemoryLimit = 0xA00000;
   int64_t FMemoryUsage = 0;
   std::function<int64_t()> FClock;
+  // The automation wrapper, not owned; each side clears its pointer to the
+  // other when it goes.
+  TCUndoManager* FCom = nullptr;
 };
 
 }  // namespace tavex
