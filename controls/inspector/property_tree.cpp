@@ -280,7 +280,9 @@ void TTreeProperties::EndUpdate(bool PreserveActiveProperty) {
   FTopPropertyAbsoluteIndex = -1;
 }
 
-void TTreeProperties::SyncNodes(TProperties* List) {
+void TTreeProperties::SyncNodes(TProperties* List) { SyncLevel(List, false); }
+
+void TTreeProperties::SyncLevel(TProperties* List, bool Relaid) {
   TPropertyTree* tree = FPropertyTree;
   if (!tree || !List) return;
   const bool isRoot = List == this;
@@ -338,6 +340,7 @@ void TTreeProperties::SyncNodes(TProperties* List) {
   if (placed.size() != oldCount) sameOrder = false;
 
   if (!sameOrder) {
+    Relaid = true;
     QTreeWidgetItem* current = tree->currentItem();
     // Unmatched nodes go; the current row is dropped only with its branch.
     QSet<QTreeWidgetItem*> keep(placed.begin(), placed.end());
@@ -377,11 +380,11 @@ void TTreeProperties::SyncNodes(TProperties* List) {
     if (n->Row() && n->Row() != r) n->Row()->SetNode(nullptr);
     FillNode(n, r);
     if (TProperties* sub = r->SubPropertiesOrNull(); sub && sub->Count() > 0)
-      SyncNodes(sub);
+      SyncLevel(sub, Relaid);
     else if (n->childCount() > 0)
       qDeleteAll(n->takeChildren());
     // Spans and expand states live in the view and are lost when a level is re-laid.
-    if (n->isFirstColumnSpanned() == r->HasValueArea()) n->setFirstColumnSpanned(!r->HasValueArea());
+    if (Relaid && n->isFirstColumnSpanned() == r->HasValueArea()) n->setFirstColumnSpanned(!r->HasValueArea());
     if ((n->childCount() > 0 || r->OnExpand) && n->isExpanded() != r->Expanded()) {
       ++tree->FQuiet;
       n->setExpanded(r->Expanded());

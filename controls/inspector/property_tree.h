@@ -83,6 +83,7 @@ class TTreeProperties : public TRootProperties {
 
  private:
   friend class TPropertyTree;
+  void SyncLevel(TProperties* List, bool Relaid);
   void DetachNodes(TProperties* List);
   void DetachRow(TProperty* Row);
   void DeleteNodeOf(TProperty* Row);

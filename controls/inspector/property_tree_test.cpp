@@ -378,6 +378,7 @@ TEST_F(InspectorTest, MemoEditorTakesEveryChangeAndTabMovesOn) {
   QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, ValuePoint(memo));
   auto* editor = dynamic_cast<TMemoInProperty*>(memo->Editor());
   ASSERT_TRUE(editor);
+  QPointer<TMemoInProperty> guard(editor);
   EXPECT_TRUE(editor->hasFocus());
   EXPECT_EQ(editor->toPlainText(), "one");
   editor->moveCursor(QTextCursor::End);
@@ -394,7 +395,8 @@ TEST_F(InspectorTest, MemoEditorTakesEveryChangeAndTabMovesOn) {
   QApplication::processEvents();
   QApplication::processEvents();
   EXPECT_EQ(Tree->Current(), p->GetItem(1));
-  EXPECT_FALSE(editor->isVisible() && editor->hasFocus());
+  // Leaving the row frees its memo editor.
+  EXPECT_FALSE(guard);
   // Read-only memos get no editor.
   memo->SetReadOnly(true);
   Tree->SetCurrent(memo);
