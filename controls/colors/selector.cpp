@@ -136,16 +136,18 @@ void TPopupImage::paintEvent(QPaintEvent*) {
           B.restore();
         }
   }
-  QPainter P(this);
+  QImage Shown = FBuffer;
   if (S->FLastCol >= 0) {
-    QImage Shown = FBuffer;
     QRect C;
     S->GetCellRect(S->FLastCol, S->FLastRow, C);
     InvertFocusRect(Shown, C);
-    P.drawImage(0, 0, Shown);
-  } else {
-    P.drawImage(0, 0, FBuffer);
   }
+  {
+    QPainter O(&Shown);
+    S->PaintPopupOverlay(O);
+  }
+  QPainter P(this);
+  P.drawImage(0, 0, Shown);
 }
 
 void TPopupImage::mouseMoveEvent(QMouseEvent* E) {

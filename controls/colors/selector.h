@@ -140,6 +140,8 @@ class TCustomSelector : public QWidget {
   friend class TSelectorPopupCloser;
 
   virtual void PaintValue(QPainter& Canvas, const QRect& Rect, int ACol, int ARow);
+  // Drawn over the shown popup grid after the hot-track frame.
+  virtual void PaintPopupOverlay(QPainter& Canvas) { (void)Canvas; }
   virtual void Change();
   virtual QWidget* GetPopupControl() { return nullptr; }
   virtual void ShowPopup();
