@@ -758,7 +758,9 @@ void TPropertyTree::NodeExpandedChanged(QTreeWidgetItem* Item, bool Expanded) {
   TProperty* row = node->Row();
   if (!row) return;
   if (!Expanded && row->DisableCollapse()) {
+    ++FQuiet;
     node->setExpanded(true);
+    --FQuiet;
     return;
   }
   if (IsLocalMode(row->Expanding())) {

@@ -144,6 +144,46 @@ TEST_F(InspectorTest, ClickIntoAnotherValueCellFocusesItsEditorButNotWithCtrl) {
   EXPECT_FALSE(c->Editor()->hasFocus());
 }
 
+TEST_F(InspectorTest, KeyboardPlacesTheEditorUnfocusedAndEnterFocusesIt) {
+  Fill("v");
+  TTreeProperties* p = Tree->Properties();
+  Tree->setFocus();
+  Tree->SetCurrent(p->GetItem(0));
+  QTest::keyClick(Tree.get(), Qt::Key_Tab);
+  QApplication::processEvents();
+  auto* b = static_cast<TInspectorEditRow*>(p->GetItem(1));
+  ASSERT_EQ(Tree->Current(), b);
+  ASSERT_TRUE(b->Editor());
+  EXPECT_TRUE(b->Editor()->isVisible());
+  EXPECT_FALSE(b->Editor()->hasFocus());
+  QTest::keyClick(Tree.get(), Qt::Key_Return);
+  EXPECT_TRUE(b->Editor()->hasFocus());
+}
+
+TEST_F(InspectorTest, ExpandStatesAreRememberedUnlessLocalAndDisableCollapseHolds) {
+  TTreeProperties* p = Tree->Properties();
+  TProperty* kept = AddEdit(p, "kept", "", {80});
+  AddEdit(kept->SubProperties(), "child", "", {81});
+  TProperty* local = AddEdit(p, "local", "", {82});
+  local->SetExpandedLocalMode(true);
+  AddEdit(local->SubProperties(), "child", "", {83});
+  TProperty* fixed = AddEdit(p, "fixed", "", {84});
+  fixed->SetDisableCollapse(true);
+  AddEdit(fixed->SubProperties(), "child", "", {85});
+  p->SyncNodes(p);
+  std::vector<std::pair<QString, bool>> seen;
+  for (TProperty* r : {kept, local, fixed}) r->OnExpanded = [&](TProperty* Prop, bool E) { seen.push_back({Prop->Name(), E}); };
+  Tree->NodeOf(kept)->setExpanded(false);
+  Tree->NodeOf(local)->setExpanded(false);
+  Tree->NodeOf(fixed)->setExpanded(false);
+  EXPECT_FALSE(GetPropertyNodeCollapser()->GetExpanded(80, 0, 0, 0, true));
+  EXPECT_TRUE(GetPropertyNodeCollapser()->GetExpanded(82, 0, 0, 0, true));  // local: not remembered
+  EXPECT_EQ(local->Expanding(), peCollapsedLocal);
+  EXPECT_TRUE(Tree->NodeOf(fixed)->isExpanded());
+  EXPECT_EQ(seen, (std::vector<std::pair<QString, bool>>{{"kept", false}, {"local", false}}));
+  GetPropertyNodeCollapser()->Forget(kept->Ids());
+}
+
 TEST_F(InspectorTest, ReadOnlyAndDisabledRowsGetNoEditor) {
   Fill("v");
   auto* a = static_cast<TInspectorEditRow*>(Tree->Properties()->GetItem(0));
