@@ -66,7 +66,8 @@ template <class Array, class Matrix, class FArray, class FIndexed, class FMatrix
 void ArrUndoCheckKind(const char* Name, FArray RememberArray, FIndexed RememberIndexed, FMatrix RememberMatrix) {
   SCOPED_TRACE(Name);
   TUndoManager m;
-  TArrUndoShape<Array, Matrix, FArray, FIndexed, FMatrix> shape{&m, RememberArray, RememberIndexed, RememberMatrix};
+  TArrUndoShape<Array, Matrix, FArray, FIndexed, FMatrix> shape{
+      &m, RememberArray, RememberIndexed, RememberMatrix, Array(), {Array(), Array(), Array()}, Matrix()};
   const Array three = ArrUndoSamples<Array>(1, 3);
   const Array five = ArrUndoSamples<Array>(4, 5);
   shape.Points = three;
