@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
@@ -153,6 +152,8 @@ TEST_F(ColorSelectorHost, ChoosingColoursNoneAndUndefined) {
 }
 
 TEST_F(ColorSelectorHost, HoverShowsTheHexCodeAndMarksTheCurrentColour) {
+  QTemporaryDir Pictures;
+  ASSERT_TRUE(Pictures.isValid());
   for (bool Themed : {true, false}) {
     SetUseVisualStyles(Themed);
     S->SetAllowNone(true);
@@ -177,8 +178,8 @@ TEST_F(ColorSelectorHost, HoverShowsTheHexCodeAndMarksTheCurrentColour) {
     // The other-colours field leaves the code alone.
     Hover(10, 16);
     EXPECT_TRUE(ShowsCode(Code));
-    const QString Png = QDir::temp().filePath(Themed ? "color_selector_popup_themed.png"
-                                                     : "color_selector_popup_classic.png");
+    const QString Png = Pictures.filePath(Themed ? "color_selector_popup_themed.png"
+                                                 : "color_selector_popup_classic.png");
     ASSERT_TRUE(S->PopupControl()->grab().save(Png));
     EXPECT_EQ(QImage(Png).size(), QSize(199, 218));
     S->CloseUp(false);
