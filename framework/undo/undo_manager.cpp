@@ -185,6 +185,10 @@ void TUndoManager::SetViewManager(TUndoManager* M, ComPtr<IUndoViewManager> View
 
 void TUndoManager::Clear(TUndoManager* M) {
   if (!M) return;
+  // A restore step (a script's setter, say) must not free the block that is
+  // being replayed under it.
+  if (IsRestoring(M))
+    throw EUndoException(QStringLiteral("Журнал отката нельзя очистить во время отката или повтора"));
   M->ClearLists();
 }
 

@@ -267,6 +267,26 @@ TEST_F(UndoManagerJournal, LockAndUnlock) {
   EXPECT_EQ(TUndoManager::UndoCount(M), 0);
 }
 
+TEST_F(UndoManagerJournal, ClearingFromARestoreStepIsRefused) {
+  bool refused = false;
+  TUndoManager::Start(M, QStringLiteral("Правка"));
+  TUndoManager::RememberInteger(
+      M, 1,
+      [&](int32_t) {
+        try {
+          TUndoManager::Clear(M);
+        } catch (const EUndoException&) {
+          refused = true;
+        }
+      },
+      QStringLiteral("Число"));
+  TUndoManager::Finish(M);
+  TUndoManager::Undo(M);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(TUndoManager::UndoCount(M), 0);
+  TUndoManager::Clear(M);  // outside a restore it clears as before
+}
+
 TEST_F(UndoManagerJournal, MarkLivesForItsLifetimeOnAnInjectedClock) {
   int64_t now = 1000;
   TUndoManager::SetClock(M, [&] { return now; });
