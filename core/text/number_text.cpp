@@ -94,19 +94,20 @@ QChar LocaleDecimalSeparator() {
   return point.isEmpty() ? QLatin1Char('.') : point.front();
 }
 
-QString FormatFixed(double Value, int32_t Decimals, QChar DecimalSeparator) {
+QString FormatFixed(double Value, int32_t Decimals, QChar DecimalSeparator, int32_t Precision) {
   if (std::isnan(Value)) return QStringLiteral("NaN");
   if (std::isinf(Value)) return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (Decimals < 0) Decimals = 0;
+  Precision = std::clamp(Precision, 1, 17);
   const bool negative = std::signbit(Value);
   const double magnitude = std::fabs(Value);
 
-  std::string digits;  // 15 significant digits, the first before the point
+  std::string digits;  // Precision significant digits, the first before the point
   int exponent = 0;
   if (magnitude != 0) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                      kPrecision - 1);
+                                      Precision - 1);
     const std::string text(buffer, result.ptr);
     const size_t e = text.find('e');
     for (size_t i = 0; i < e; ++i)
@@ -114,7 +115,7 @@ QString FormatFixed(double Value, int32_t Decimals, QChar DecimalSeparator) {
     exponent = std::stoi(text.substr(e + 1));
   }
 
-  if (exponent >= kPrecision) {
+  if (exponent >= Precision) {
     // More integer digits than the precision: the exponent form.
     std::string mantissa = digits;
     while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();

@@ -43,9 +43,9 @@ double StrToPicket(const QString& S, uint8_t PlusDigits);
 QString FormatByteSize(uint8_t Digits, int64_t Size);
 QString FormatByteSize(uint8_t Digits, int64_t Size, QChar DecimalSeparator);
 
-// Fixed-point text with Decimals decimals of Value rounded to 15 significant
-// digits (halves away from zero); values with more than 15 integer digits in
-// the exponent form "1.23456789012346E+20".
-QString FormatFixed(double Value, int32_t Decimals, QChar DecimalSeparator);
+// Fixed-point text with Decimals decimals of Value rounded to Precision
+// (1 to 17) significant digits, halves away from zero; values with more
+// integer digits than that in the exponent form "1.23456789012346E+20".
+QString FormatFixed(double Value, int32_t Decimals, QChar DecimalSeparator, int32_t Precision = 15);
 
 }  // namespace tavex
