@@ -480,27 +480,78 @@ class IPowerWork : public virtual IDispatch {
   TAVEX_DISPATCH_MEMBERS(IPowerWork, TAVEX_IPOWERWORK_MEMBERS)
 };
 
-// The settings of one figure type of a layer.
+// The settings of one figure type of a layer: the object type codes its
+// figures stand for.
+#define TAVEX_IFEATURESETTING_MEMBERS(M)                                 \
+  M(GET, 0, 1, int32_t, DefID, ())                                       \
+  M(METHOD, 1, 2, void, AddObjectType, (int32_t Value))                  \
+  M(METHOD, 2, 3, void, DeleteObjectType, (int32_t Value))               \
+  M(METHOD, 3, 4, void, ClearObjectTypes, ())                            \
+  M(GET, 4, 5, int32_t, ObjectTypeIDs, (int32_t Index))                  \
+  M(PUT, 5, 5, void, ObjectTypeIDs, (int32_t Index, int32_t Value))      \
+  M(GET, 6, 6, int32_t, ObjectTypeCount, ())                             \
+  M(METHOD, 7, 7, bool, SupportsObjectType, (int32_t ObjectType))
+
 class IFeatureSetting : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{600B0008-170B-11D7-A13A-0050BF5A903A}"_guid;
-  virtual int32_t DefID() = 0;
+  TAVEX_DISPATCH_MEMBERS(IFeatureSetting, TAVEX_IFEATURESETTING_MEMBERS)
 };
 
-// The settings of one map layer.
+// The settings of one map layer: one feature setting per figure type.
+#define TAVEX_ILAYERSETTING_MEMBERS(M)                                            \
+  M(GET, 0, 1, ComPtr<IFeatureSetting>, FeatureSettings, (int32_t Index))         \
+  M(GET, 1, 2, int32_t, FeaturesCount, ())                                        \
+  M(METHOD, 2, 3, ComPtr<IFeatureSetting>, AddFeatureSetting, (int32_t DefID))    \
+  M(METHOD, 3, 4, void, DeleteFeatureSetting, (int32_t DefID))                    \
+  M(METHOD, 4, 5, void, Clear, ())                                                \
+  M(GET, 5, 6, int32_t, SeqID, ())                                                \
+  M(METHOD, 6, 7, bool, SupportsDefID, (int32_t DefID))                           \
+  M(METHOD, 7, 8, bool, SupportsObjectType, (int32_t ObjectType))                 \
+  M(METHOD, 8, 9, ComPtr<IFeatureSetting>, SettingByDefID, (int32_t DefID))       \
+  M(METHOD, 9, 10, void, SaveToFile, (const QString& FileName))                   \
+  M(METHOD, 10, 11, void, LoadFromFile, (const QString& FileName))                \
+  M(GET, 11, 12, bool, IsDesignedLayer, ())                                       \
+  M(PUT, 12, 12, void, IsDesignedLayer, (bool Value))
+
 class ILayerSetting : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{600B0006-170B-11D7-A13A-0050BF5A903A}"_guid;
-  virtual int32_t LayerSeqID() = 0;
-  virtual bool IsDesignedLayer() = 0;
+  TAVEX_DISPATCH_MEMBERS(ILayerSetting, TAVEX_ILAYERSETTING_MEMBERS)
 };
 
 // The settings of the map currently attached.
+#define TAVEX_IMAPSETTINGS_MEMBERS(M)                                             \
+  M(GET, 0, 1, ComPtr<ILayerSetting>, LayerSettings, (int32_t Index))             \
+  M(GET, 1, 2, int32_t, LayerCount, ())                                           \
+  M(GET, 2, 3, TVariant, Map, ())                                                 \
+  M(PUT, 3, 3, void, Map, (const TVariant& Value))                                \
+  M(METHOD, 4, 4, void, ReadSettingsFromMap, ())                                  \
+  M(METHOD, 5, 5, void, WriteSettingsToMap, ())                                   \
+  M(METHOD, 6, 6, ComPtr<ILayerSetting>, AddLayerSetting, (int32_t SeqID))        \
+  M(METHOD, 7, 7, void, DeleteLayerSetting, (int32_t SeqID))                      \
+  M(METHOD, 8, 8, void, ClearLayerSettings, ())                                   \
+  M(GET, 9, 9, QString, MapModes, ())                                             \
+  M(PUT, 10, 9, void, MapModes, (const QString& Value))                           \
+  M(METHOD, 11, 10, bool, SupportsSeqID, (int32_t SeqID))                         \
+  M(METHOD, 12, 11, ComPtr<ILayerSetting>, SettingBySeqID, (int32_t SeqID))       \
+  M(GET, 13, 12, bool, UseMap, ())                                                \
+  M(PUT, 14, 12, void, UseMap, (bool Value))                                      \
+  M(GET, 15, 13, double, MapDelta, ())                                            \
+  M(GET, 16, 14, bool, FlashTeleobjectOnMap, ())                                  \
+  M(PUT, 17, 14, void, FlashTeleobjectOnMap, (bool Value))                        \
+  M(GET, 18, 15, bool, AutoResanTelemetryFeatures, ())                            \
+  M(PUT, 19, 15, void, AutoResanTelemetryFeatures, (bool Value))                  \
+  M(GET, 20, 16, int32_t, AutoResanPeriod, ())                                    \
+  M(PUT, 21, 16, void, AutoResanPeriod, (int32_t Value))                          \
+  M(GET, 22, 17, MapModesTypeConstants, MapViewMode, ())                          \
+  M(PUT, 23, 17, void, MapViewMode, (MapModesTypeConstants Value))                \
+  M(METHOD, 24, 18, void, WriteMapViewModeToMap, ())
+
 class IMapSettings : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{600B0004-170B-11D7-A13A-0050BF5A903A}"_guid;
-  virtual bool UseMap() = 0;
-  virtual void SetUseMap(bool value) = 0;
+  TAVEX_DISPATCH_MEMBERS(IMapSettings, TAVEX_IMAPSETTINGS_MEMBERS)
 };
 
 // The information system as the host, the adapter, the objects and scripts
