@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 
 namespace tavex {
@@ -342,13 +343,19 @@ TEST(SelfIntersects, SpikyRingOfAHundredThousandPointsIsQuick) {
     const double a = 2 * M_PI * i / n, r = radius(rng);
     ring[size_t(i)] = {r * std::cos(a), r * std::sin(a)};
   }
-  const auto start = std::chrono::steady_clock::now();
+  // The processor time of this thread, so a busy machine does not count.
+  const auto cpuSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  const double start = cpuSeconds();
   EXPECT_FALSE(SelfIntersects({ring}, true, true));
   ring[60000] = {-3 * ring[60000].X, -3 * ring[60000].Y};
   EXPECT_TRUE(SelfIntersects({ring}, true, true));
-  // Pairing by boxes took seconds here; the sweep takes a fraction of one
-  // (the bound leaves room for a debug build on a busy machine).
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  // Pairing by boxes took many seconds here; the sweep takes about one in an
+  // unoptimised build.
+  EXPECT_LT(cpuSeconds() - start, 5.0);
 }
 
 }  // namespace
