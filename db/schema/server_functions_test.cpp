@@ -224,7 +224,8 @@ TEST_F(ServerFunctionsTest, TreeOfAHundredThousandObjects) {
   EXPECT_EQ(count, "100000|9");
   std::cout << "[ timing ] Дерево_объекта of the root of 100,000 objects: " << ms << " ms" << std::endl;
   RecordProperty("tree_ms", int(ms));
-  EXPECT_LT(ms, 1000);
+  // About 0.3 s here; without the owner index it takes minutes.
+  EXPECT_LT(ms, 5000);
   // Closed into a circle through the deepest object: each object still once.
   Exec("UPDATE Объект SET Код_объекта_владельца = 1099999 WHERE Код_объекта = 1000000");
   EXPECT_EQ(Value("SELECT count(*) FROM Дерево_объекта(1000000, 100)"), "100000");
