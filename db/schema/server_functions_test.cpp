@@ -224,7 +224,7 @@ TEST_F(ServerFunctionsTest, TreeOfAHundredThousandObjects) {
   EXPECT_EQ(count, "100000|9");
   std::cout << "[ timing ] Дерево_объекта of the root of 100,000 objects: " << ms << " ms" << std::endl;
   RecordProperty("tree_ms", int(ms));
-  // About 0.3 s here; without the owner index it takes minutes.
+  // About 0.3 s here; the bound catches a walk gone badly wrong, not noise.
   EXPECT_LT(ms, 5000);
   // Closed into a circle through the deepest object: each object still once.
   Exec("UPDATE Объект SET Код_объекта_владельца = 1099999 WHERE Код_объекта = 1000000");
