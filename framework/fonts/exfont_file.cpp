@@ -128,6 +128,7 @@ void TExFont::OpenHeaderFromStream(QIODevice& S) {
   S.seek(ExFontChecksumStart);
   FCaps = ReadCaps(S, Version);
   FCaps.Flag = 0;
+  this->Version = Version;
 }
 
 void TExFont::LoadItemsFromStream(QIODevice& S) {

@@ -61,12 +61,29 @@ class TExFont {
 
   int ItemCount() const { return static_cast<int>(Items.size()); }
 
+  // Writes the font to FileName (asking for a name when it is empty) through
+  // a temporary file that is synced and renamed over the target, so a
+  // failure at any point leaves the old file whole. False when cancelled.
+  bool SaveToFile(const QString& AFileName);
+  // SymbolNumber := the last present slot (0 when none).
+  void SetSymbolNumber();
+  void UnloadItems();
+
   HExFont Handle;
   TExFontCaps FCaps;
   // Item slots; an empty slot holds nothing.
   std::vector<std::unique_ptr<TExFontItem>> Items;
   // The stored (scrambled) edit password, kept as it stands here.
   QString Password;
+  // The format version read; new fonts are written in the current one.
+  int32_t Version = ExFontFileVersion;
+
+  // The document: its file as last opened or saved.
+  QString FileName;
+  int64_t FileSize = 0;
+  int64_t FileDateTime = 0;  // last write, ms since the epoch
+  bool Hidden = false;
+  bool Registered = false;
 };
 
 // The clipboard block: an int32 count, then the item records.

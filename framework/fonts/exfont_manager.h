@@ -1,0 +1,54 @@
+#pragma once
+// All ex-fonts the process knows, in one growing list: a handle is a
+// font's position and stays valid, since fonts are never removed. The
+// handles -1, -2, -3 are the built-in line, symbol and fill sets.
+
+#include <QIODevice>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "framework/fonts/exfont_file.h"
+
+namespace tavex {
+
+inline constexpr HExFont ExFontStandardLines = -1;
+inline constexpr HExFont ExFontStandardSymbols = -2;
+inline constexpr HExFont ExFontStandardFills = -3;
+
+extern const char* const StandardLinesName;
+extern const char* const StandardSymbolsName;
+extern const char* const StandardFillsName;
+
+class ExFontManager {
+ public:
+  // A new empty font appended to the list.
+  static TExFont* AddNew();
+  // A font read whole from a script's stream: an int32 length, then the
+  // file image. Its description is made unique among the known fonts.
+  static TExFont* LoadFontFromStream(QIODevice& Stream, bool Hidden);
+
+  static int Count() { return static_cast<int>(List().size()); }
+  static bool ValidExFontHandle(HExFont Handle);
+  static TExFont* GetExFontPointer(HExFont Handle);
+  // By description ignoring case, or the built-in set of DefaultExFontType
+  // when Flags is 0 and no font has the name.
+  static HExFont GetExFontHandle(const QString& FontName, int Flags = 0, int DefaultExFontType = 0);
+  static HExFont GetExFontHandleByFileName(const QString& FileName);
+  static QString GetExFontName(HExFont Handle);
+  static QString GetExFontFileName(HExFont Handle);
+  static int GetExFontType(HExFont Handle);
+  static TExFontCaps GetExFontCapsByHandle(HExFont Handle);
+  static int GetExFontVersion(HExFont Handle);
+  static bool SaveToFile(HExFont Handle, const QString& FileName);
+
+  // Frees every font; only for tests and shutdown, since it ends the
+  // validity of every handle.
+  static void Clear() { List().clear(); }
+
+ private:
+  static std::vector<std::unique_ptr<TExFont>>& List();
+  static TExFont* Append(std::unique_ptr<TExFont> Font);
+};
+
+}  // namespace tavex

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "framework/fonts/exfont_manager.h"
+#include "framework/fonts/exfont_selection.h"
+#include "platform/ui/scripted_answers.h"
+#include "testing/printers.h"
+
+using namespace tavex;
+
+namespace {
+
+std::unique_ptr<TExFont> XmFont(const QString& Description, int Slots = 3) {
+  auto Font = std::make_unique<TExFont>();
+  Font->FCaps.ExFontType = ExFontTypeSymbols;
+  Font->FCaps.Description = Description;
+  Font->Items.resize(Slots);
+  for (int Slot = 0; Slot < Slots; Slot += 2) {
+    auto Item = std::make_unique<TExFontItem>(ExFontNone);
+    Item->Description = QStringLiteral("Знак %1").arg(Slot);
+    Item->AddNew(ExFontTypeSymbols, QStringLiteral("состояние"), 0);
+    Font->Items[Slot] = std::move(Item);
+  }
+  return Font;
+}
+
+QByteArray XmImage(TExFont& Font) {
+  QBuffer B;
+  B.open(QIODevice::ReadWrite);
+  Font.SaveToStream(B);
+  return B.data();
+}
+
+// A script's stream: the int32 length, then the bytes.
+QByteArray XmScriptStream(const QByteArray& Image, int32_t Length) {
+  QByteArray S(reinterpret_cast<const char*>(&Length), 4);
+  return S + Image;
+}
+
+QByteArray XmReadFile(const QString& Path) {
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+class ExFontManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ExFontManager::Clear(); }
+  void TearDown() override { ExFontManager::Clear(); }
+};
+
+}  // namespace
+
+TEST(ExFontSelection, SortedWithoutRepeats) {
+  TEFSelectedItems S;
+  for (int Code : {5, 2, 9, 2}) S.Add(Code);
+  ASSERT_EQ(S.Count(), 3);
+  EXPECT_EQ(S[0], 2);
+  EXPECT_EQ(S[1], 5);
+  EXPECT_EQ(S[2], 9);
+  EXPECT_EQ(S[-1], -1);
+  EXPECT_EQ(S[3], -1);
+  EXPECT_TRUE(S.Exists(5));
+  S.Remove(5);
+  S.Remove(7);
+  EXPECT_FALSE(S.Exists(5));
+  EXPECT_EQ(S.Count(), 2);
+  TEFSelectedItems Copy;
+  Copy.Add(1);
+  Copy.Assign(S);
+  EXPECT_EQ(Copy[0], 2);
+  EXPECT_EQ(Copy[1], 9);
+  Copy.Assign(TEFSelectedItems());
+  EXPECT_EQ(Copy.Count(), 0);
+}
+
+TEST_F(ExFontManagerTest, HandlesNamesAndBuiltInSets) {
+  TExFont* A = ExFontManager::AddNew();
+  A->FCaps.Description = QStringLiteral("Опоры");
+  A->FCaps.ExFontType = ExFontTypeLines;
+  EXPECT_EQ(A->Handle, 0);
+  EXPECT_EQ(ExFontManager::GetExFontHandle(QStringLiteral("ОПОРЫ")), 0);
+  EXPECT_EQ(ExFontManager::GetExFontPointer(0), A);
+  EXPECT_EQ(ExFontManager::GetExFontPointer(1), nullptr);
+  EXPECT_FALSE(ExFontManager::ValidExFontHandle(-1));
+
+  struct {
+    QString Name;
+    int Flags, Default;
+    HExFont Expected;
+  } const Cases[] = {
+      {QString::fromUtf8(StandardLinesName), 1, 0, -1},
+      {QString::fromUtf8(StandardSymbolsName), 0, 0, -2},
+      {QString::fromUtf8(StandardFillsName), 0, 0, -3},
+      {QStringLiteral("нет такого"), 1, 1, ExFontNone},
+      {QStringLiteral("нет такого"), 0, 1, -2},
+      {QString(), 0, 2, -1},
+      {QString(), 0, 4, -3},
+      {QString(), 0, 3, ExFontNone},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ExFontManager::GetExFontHandle(C.Name, C.Flags, C.Default), C.Expected) << C.Name.toStdString();
+
+  EXPECT_EQ(ExFontManager::GetExFontType(-1), ExFontTypeLines);
+  EXPECT_EQ(ExFontManager::GetExFontType(0), ExFontTypeLines);
+  EXPECT_EQ(ExFontManager::GetExFontType(ExFontNone), 0);
+  EXPECT_EQ(ExFontManager::GetExFontName(-3), QString::fromUtf8(StandardFillsName));
+  EXPECT_EQ(ExFontManager::GetExFontName(7), QString());
+  const TExFontCaps Symbols = ExFontManager::GetExFontCapsByHandle(-2);
+  EXPECT_EQ(Symbols.ExFontType, ExFontTypeSymbols);
+  EXPECT_EQ(Symbols.SymbolNumber, 24);
+  EXPECT_EQ(Symbols.Flag, 1);
+  EXPECT_EQ(ExFontManager::GetExFontCapsByHandle(-1).SymbolNumber, 23);
+  EXPECT_EQ(ExFontManager::GetExFontCapsByHandle(-3).SymbolNumber, 8);
+  EXPECT_EQ(ExFontManager::GetExFontCapsByHandle(ExFontNone).ExFontType, 0);
+  EXPECT_EQ(ExFontManager::GetExFontVersion(ExFontNone), -1);
+  EXPECT_EQ(ExFontManager::GetExFontVersion(0), ExFontFileVersion);
+
+  // Only registered fonts answer by file name.
+  A->FileName = QStringLiteral("/fonts/Opory.xfl");
+  EXPECT_EQ(ExFontManager::GetExFontHandleByFileName(QStringLiteral("/FONTS/opory.XFL")), ExFontNone);
+  A->Registered = true;
+  EXPECT_EQ(ExFontManager::GetExFontHandleByFileName(QStringLiteral("/FONTS/opory.XFL")), 0);
+}
+
+TEST_F(ExFontManagerTest, StreamLoadedFontsGetUniqueNamesAndTheirHandle) {
+  ExFontManager::AddNew()->FCaps.Description = QStringLiteral("другой");
+  const QByteArray Image = XmImage(*XmFont(QStringLiteral("Знаки")));
+  for (const char* Expected : {"Знаки", "Знаки_1", "Знаки_2"}) {
+    QBuffer S;
+    S.setData(XmScriptStream(Image, static_cast<int32_t>(Image.size())));
+    S.open(QIODevice::ReadOnly);
+    TExFont* Font = ExFontManager::LoadFontFromStream(S, true);
+    EXPECT_EQ(Font->FCaps.Description, QString::fromUtf8(Expected));
+    EXPECT_TRUE(Font->Hidden);
+    EXPECT_FALSE(Font->Registered);
+    EXPECT_EQ(Font->FCaps.Flag, 1);
+    EXPECT_EQ(ExFontManager::GetExFontPointer(Font->Handle), Font);
+    ASSERT_EQ(Font->ItemCount(), 3);
+    // The items know their font, not the built-in line set.
+    EXPECT_EQ(Font->Items[0]->Exfont(), Font->Handle);
+    EXPECT_EQ(Font->Items[2]->Exfont(), Font->Handle);
+  }
+  EXPECT_EQ(ExFontManager::Count(), 4);
+
+  // A long description is cut to leave room for a number.
+  const QByteArray Long = XmImage(*XmFont(QString(128, QChar(u'x')), 1));
+  for (int Round = 0; Round < 2; ++Round) {
+    QBuffer S;
+    S.setData(XmScriptStream(Long, static_cast<int32_t>(Long.size())));
+    S.open(QIODevice::ReadOnly);
+    const QString Name = ExFontManager::LoadFontFromStream(S, false)->FCaps.Description;
+    EXPECT_EQ(Name, Round == 0 ? QString(126, QChar(u'x')) : QString(126, QChar(u'x')) + QStringLiteral("_1"));
+  }
+}
+
+TEST_F(ExFontManagerTest, StreamLengthsOutsideTheStreamAreRefused) {
+  const QByteArray Image = XmImage(*XmFont(QStringLiteral("Знаки")));
+  const int32_t Size = static_cast<int32_t>(Image.size());
+  const QByteArray Streams[] = {
+      QByteArray("\x01\x02", 2),                 // no length
+      XmScriptStream(Image, -1),                 // negative
+      XmScriptStream(Image, 10),                 // below the smallest font
+      XmScriptStream(Image, Size + 1),           // beyond the stream
+      XmScriptStream(Image, 0x7fffffff),         // would allocate 2 GB
+      XmScriptStream(Image.left(Size - 1), Size)  // stream cut short
+  };
+  for (const QByteArray& Bytes : Streams) {
+    QBuffer S;
+    S.setData(Bytes);
+    S.open(QIODevice::ReadOnly);
+    try {
+      ExFontManager::LoadFontFromStream(S, false);
+      ADD_FAILURE() << "accepted " << Bytes.size() << " bytes";
+    } catch (const EExFontFileError& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("Ошибка чтения из потока"));
+    }
+  }
+  EXPECT_EQ(ExFontManager::Count(), 0);
+}
+
+TEST_F(ExFontManagerTest, SavingReplacesTheFileAndLeavesNoTemporaries) {
+  QTemporaryDir Dir;
+  const QString Site = Dir.filePath(QStringLiteral("site.xfs"));
+  {
+    QFile Stale(Site + u'~');
+    ASSERT_TRUE(Stale.open(QIODevice::WriteOnly));
+  }
+  auto Font = XmFont(QStringLiteral("Сайт"));
+  ASSERT_TRUE(Font->SaveToFile(Site));
+  const QByteArray First = XmReadFile(Site);
+  EXPECT_EQ(First, XmImage(*Font));
+  EXPECT_EQ(Font->FileName, Site);
+  EXPECT_EQ(Font->FileSize, First.size());
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("site.xfs")});
+
+  // Saved again over the old file, with one item less.
+  Font->Items[2].reset();
+  ASSERT_TRUE(Font->SaveToFile(Site));
+  TExFont Reloaded;
+  QFile F(Site);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  Reloaded.OpenHeaderFromStream(F);
+  Reloaded.LoadItemsFromStream(F);
+  EXPECT_EQ(Reloaded.ItemCount(), 3);
+  EXPECT_EQ(Reloaded.Items[2], nullptr);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("site.xfs")});
+}
+
+TEST_F(ExFontManagerTest, FailedSaveKeepsTheOldFile) {
+  QTemporaryDir Dir;
+  const QString Site = Dir.filePath(QStringLiteral("site.xfs"));
+  ASSERT_TRUE(XmFont(QStringLiteral("Сайт"), 1)->SaveToFile(Site));
+  const QByteArray Old = XmReadFile(Site);
+
+  // The disk fills while the temporary file is written: a file size limit
+  // of a few hundred bytes makes the write fail partway.
+  auto Big = XmFont(QStringLiteral("Большой"), 40);
+  ASSERT_GT(XmImage(*Big).size(), 2000);
+  rlimit Saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
+  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Small = Saved;
+  Small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+  bool Raised = false;
+  try {
+    Big->SaveToFile(Site);
+  } catch (const Exception&) {
+    Raised = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &Saved);
+  std::signal(SIGXFSZ, OldHandler);
+  EXPECT_TRUE(Raised);
+  EXPECT_EQ(XmReadFile(Site), Old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("site.xfs")});
+
+  // A temporary name that cannot be written: refused, old file kept.
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("site.x~~")));
+  EXPECT_THROW(Big->SaveToFile(Site), Exception);
+  EXPECT_EQ(XmReadFile(Site), Old);
+}
+
+TEST_F(ExFontManagerTest, SavingWithoutANameAsksForOne) {
+  QTemporaryDir Dir;
+  const QString Chosen = Dir.filePath(QStringLiteral("lines.xfl"));
+  auto Font = XmFont(QStringLiteral("Линии"), 1);
+  Font->FCaps.ExFontType = ExFontTypeLines;
+  TExFont* Listed = ExFontManager::AddNew();
+  {
+    ui::ScriptedAnswers Answers;
+    Answers.AnswerFile(QString());
+    EXPECT_FALSE(Listed->SaveToFile(QString()));
+    Answers.AnswerFile(Chosen);
+    EXPECT_TRUE(Font->SaveToFile(QString()));
+    ASSERT_EQ(Answers.Questions().size(), 2);
+    EXPECT_EQ(Answers.Questions()[1].Kind, ui::TQuestionKind::SaveFile);
+    EXPECT_TRUE(Answers.Questions()[1].Filter.contains(QStringLiteral("*.xfl")));
+    EXPECT_TRUE(Answers.Problems().isEmpty());
+  }
+  EXPECT_TRUE(QFile::exists(Chosen));
+  EXPECT_FALSE(ExFontManager::SaveToFile(ExFontNone, Chosen));
+}
