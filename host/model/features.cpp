@@ -215,6 +215,11 @@ void THostShapeFile::Post() {
   if (auto f = Feature()) f->Post();
 }
 
+int32_t THostShapeFile::ShapeType() {
+  auto layer = Layer();
+  return layer ? layer->EffectiveShapeType() : 0;
+}
+
 // --- layer ---
 
 THostLayer::THostLayer(const QString& name, int32_t kind, int32_t seqID) : FName(name), FKind(kind), FSeqID(seqID) {}
@@ -226,6 +231,8 @@ bool THostLayer::GetInterface(const TGUID& iid, void** obj) {
   }
   // Only a layer over a linked database is a linked layer.
   if (iid == ILinkedLayer::IID && !FDBInterface) return false;
+  if (iid == ILayerGroup::IID && !FGroup) return false;
+  if (iid == IThreeGeometryLayer::IID && !FThreeGeometry) return false;
   return THostObject::GetInterface(iid, obj);
 }
 
@@ -287,6 +294,21 @@ void THostLayer::AddDefField(const QString& name, int32_t fieldType, const QStri
 }
 
 ComPtr<IDBInterface> THostLayer::DBInterface() { return FDBInterface; }
+
+ComPtr<ILayer> THostLayer::Layers(int32_t index) {
+  CheckIndex(index, FChildren.size(), "LayerGroup.Layers");
+  return ComPtr<IFeatureLayer>(FChildren[index]);
+}
+
+int32_t THostLayer::EffectiveShapeType() const {
+  if (FShapeType != 0 || FFeatures.empty()) return FShapeType;
+  switch (FFeatures.front()->Geometry()) {
+    case TGeometryType::Point: return 1;
+    case TGeometryType::Polyline: return 3;
+    case TGeometryType::Polygon: return 5;
+  }
+  return 0;
+}
 
 void THostLayer::AddFieldDef(const TFieldDef& def) {
   if (def.Name.isEmpty()) throw EHostError(QStringLiteral("Пустое имя поля"));

@@ -109,6 +109,7 @@ class THostShapeFile : public THostObject<IShapeFile> {
   ComPtr<IFeature> Feature() override;
   void Edit() override;
   void Post() override;
+  int32_t ShapeType() override;
 
  private:
   std::vector<ComPtr<THostFeature>> Records() const;
@@ -118,7 +119,9 @@ class THostShapeFile : public THostObject<IShapeFile> {
   int FPos = 0;
 };
 
-class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer> {
+// A feature layer; it answers as a linked layer only over a linked database,
+// as a group only when made one, as a three-geometry layer only when marked.
+class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, IThreeGeometryLayer> {
  public:
   THostLayer(const QString& name, int32_t kind, int32_t seqID);
 
@@ -139,6 +142,8 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer> {
   QString DefFieldName(int32_t index) override;
   void AddDefField(const QString& name, int32_t fieldType, const QString& caption) override;
   ComPtr<IDBInterface> DBInterface() override;
+  int32_t LayerCount() override { return static_cast<int32_t>(FChildren.size()); }
+  ComPtr<ILayer> Layers(int32_t index) override;
 
   // Building and reading the layer (project files, the window, tests).
   void SetVisible(bool value) { FVisible = value; }
@@ -154,6 +159,17 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer> {
   ComPtr<THostFeature> AddFeature(int32_t defID, TGeometryType type, const QVector<QPointF>& points);
   const std::vector<ComPtr<THostFeature>>& AllFeatures() const { return FFeatures; }
   void MarkModified() { FModified = true; }
+  // Groups: a group holds child layers and no figures of its own.
+  void SetGroup(bool value) { FGroup = value; }
+  bool IsGroup() const { return FGroup; }
+  void AddChild(const ComPtr<THostLayer>& layer) { FChildren.push_back(layer); }
+  const std::vector<ComPtr<THostLayer>>& Children() const { return FChildren; }
+  void SetThreeGeometry(bool value) { FThreeGeometry = value; }
+  bool ThreeGeometry() const { return FThreeGeometry; }
+  // 0: taken from the first figure's geometry (1, 3 or 5; 0 without figures).
+  void SetShapeType(int32_t value) { FShapeType = value; }
+  int32_t StoredShapeType() const { return FShapeType; }
+  int32_t EffectiveShapeType() const;
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
@@ -162,6 +178,9 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer> {
   QString FName;
   int32_t FKind, FSeqID;
   bool FVisible = true, FEditing = false, FModified = false, FLocked = false;
+  bool FGroup = false, FThreeGeometry = false;
+  int32_t FShapeType = 0;
+  std::vector<ComPtr<THostLayer>> FChildren;
   std::vector<TFieldDef> FFields;
   std::vector<TDefFieldDef> FDefFields;
   std::vector<ComPtr<THostFeature>> FFeatures;

@@ -158,11 +158,25 @@ ComPtr<ILayer> THostMap::Layers(int32_t index) {
   return ComPtr<IFeatureLayer>(FLayers[index]);
 }
 
-ComPtr<THostLayer> THostMap::HostLayerBySeqID(int32_t seqID) const {
-  for (const auto& l : FLayers)
+namespace {
+
+// Layers inside groups count as layers of the map, at any depth.
+ComPtr<THostLayer> FindHostLayerBySeqID(const std::vector<ComPtr<THostLayer>>& layers, int32_t seqID) {
+  for (const auto& l : layers) {
     if (l->SeqID() == seqID) return l;
+    if (auto inner = FindHostLayerBySeqID(l->Children(), seqID)) return inner;
+  }
   return {};
 }
+
+void CollectSeqIDs(const ComPtr<THostLayer>& layer, std::vector<int32_t>& ids) {
+  ids.push_back(layer->SeqID());
+  for (const auto& c : layer->Children()) CollectSeqIDs(c, ids);
+}
+
+}  // namespace
+
+ComPtr<THostLayer> THostMap::HostLayerBySeqID(int32_t seqID) const { return FindHostLayerBySeqID(FLayers, seqID); }
 
 ComPtr<ILayer> THostMap::LayerBySeqID(int32_t seqID) {
   auto l = HostLayerBySeqID(seqID);
@@ -202,8 +216,11 @@ void THostMap::SetDisplayOption(int32_t index, int32_t value) {
 }
 
 void THostMap::AddLayer(const ComPtr<THostLayer>& layer) {
-  if (HostLayerBySeqID(layer->SeqID()))
-    throw EHostError(QStringLiteral("Слой с порядковым номером %1 уже есть на карте").arg(layer->SeqID()));
+  std::vector<int32_t> ids;
+  CollectSeqIDs(layer, ids);
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (HostLayerBySeqID(ids[i]) || std::find(ids.begin(), ids.begin() + i, ids[i]) != ids.begin() + i)
+      throw EHostError(QStringLiteral("Слой с порядковым номером %1 уже есть на карте").arg(ids[i]));
   FLayers.push_back(layer);
 }
 

@@ -131,7 +131,7 @@ class THostMap : public THostObject<IMap> {
   ComPtr<IMapContainer> MapContainer() override { return FContainer; }
 
   // Layers are added by the map item when it opens, with sequence numbers
-  // unique in the map.
+  // unique in the map, layers inside groups included (LayerBySeqID finds them).
   void AddLayer(const ComPtr<THostLayer>& layer);
   const std::vector<ComPtr<THostLayer>>& AllLayers() const { return FLayers; }
   const std::vector<ComPtr<THostMapMode>>& AllModes() const { return FModes; }

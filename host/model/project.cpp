@@ -24,6 +24,16 @@ ComPtr<ILinkedDatabase> THostDBInterface::Add() {
   return FItems.back();
 }
 
+ComPtr<IDBElementKind> THostDBGroup::Kinds(int32_t index) {
+  CheckIndex(index, FKinds.size(), "DBGroup.Kinds");
+  return FKinds[index];
+}
+
+ComPtr<IDBGroup> THostDBStructure::Groups(int32_t index) {
+  CheckIndex(index, FGroups.size(), "DBStructure.Groups");
+  return FGroups[index];
+}
+
 ComPtr<IDBInterface> THostDBInterfaces::Items(int32_t index) {
   CheckIndex(index, FItems.size(), "DBInterfaces.Items");
   return FItems[index];

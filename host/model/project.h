@@ -25,6 +25,48 @@ class THostLinkedDatabase : public THostObject<ILinkedDatabase> {
   bool FOptions[2] = {false, false};
 };
 
+class THostDBElementKind : public THostObject<IDBElementKind> {
+ public:
+  THostDBElementKind(const QString& name, int32_t id) : FName(name), FID(id) {}
+  QString Name() override { return FName; }
+  int32_t ID() override { return FID; }
+
+ private:
+  QString FName;
+  int32_t FID;
+};
+
+class THostDBGroup : public THostObject<IDBGroup> {
+ public:
+  explicit THostDBGroup(const QString& name) : FName(name) {}
+  QString Name() override { return FName; }
+  int32_t KindCount() override { return static_cast<int32_t>(FKinds.size()); }
+  ComPtr<IDBElementKind> Kinds(int32_t index) override;
+  void AddKind(const QString& name, int32_t id) { FKinds.push_back(MakeComObject<THostDBElementKind>(name, id)); }
+  const std::vector<ComPtr<THostDBElementKind>>& AllKinds() const { return FKinds; }
+
+ private:
+  QString FName;
+  std::vector<ComPtr<THostDBElementKind>> FKinds;
+};
+
+class THostDBStructure : public THostObject<IDBStructure> {
+ public:
+  explicit THostDBStructure(const QString& name) : FName(name) {}
+  QString Name() override { return FName; }
+  int32_t GroupCount() override { return static_cast<int32_t>(FGroups.size()); }
+  ComPtr<IDBGroup> Groups(int32_t index) override;
+  ComPtr<THostDBGroup> AddGroup(const QString& name) {
+    FGroups.push_back(MakeComObject<THostDBGroup>(name));
+    return FGroups.back();
+  }
+  const std::vector<ComPtr<THostDBGroup>>& AllGroups() const { return FGroups; }
+
+ private:
+  QString FName;
+  std::vector<ComPtr<THostDBGroup>> FGroups;
+};
+
 class THostDBInterface : public THostObject<IDBInterface> {
  public:
   QString Caption() override { return FCaption; }
@@ -33,10 +75,14 @@ class THostDBInterface : public THostObject<IDBInterface> {
   ComPtr<ILinkedDatabase> Items(int32_t index) override;
   ComPtr<ILinkedDatabase> Add() override;
   const std::vector<ComPtr<THostLinkedDatabase>>& All() const { return FItems; }
+  ComPtr<IDBStructure> Structure() override { return FStructure; }
+  const ComPtr<THostDBStructure>& HostStructure() const { return FStructure; }
+  void SetStructure(const ComPtr<THostDBStructure>& value) { FStructure = value; }
 
  private:
   QString FCaption;
   std::vector<ComPtr<THostLinkedDatabase>> FItems;
+  ComPtr<THostDBStructure> FStructure;
 };
 
 class THostDBInterfaces : public THostObject<IDBInterfaces> {

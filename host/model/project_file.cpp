@@ -100,12 +100,31 @@ QString GeometryName(TGeometryType t) {
   return {};
 }
 
-void ReadLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map, const QString& source) {
+bool IsShapeType(int32_t code) {
+  return code == 0 || ((code % 10 == 1 || code % 10 == 3 || code % 10 == 5) && code < 30);
+}
+
+ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map, const QString& source,
+                              int depth) {
   const QString name = o.value("name").toString();
   if (!o.value("seqId").isDouble()) Fail(source, QStringLiteral("у слоя \"%1\" нет \"seqId\"").arg(name));
+  // A file nesting groups this deep is broken, not a real map.
+  if (depth > 64) Fail(source, QStringLiteral("слишком глубокая вложенность групп слоев"));
   auto layer = MakeComObject<THostLayer>(name, o.value("kind").toInt(5), o.value("seqId").toInt());
   layer->SetVisible(o.value("visible").toBool(true));
   layer->SetLocked(o.value("locked").toBool(false));
+  layer->SetThreeGeometry(o.value("threeGeometry").toBool(false));
+  if (o.contains("shapeType")) {
+    const int32_t shapeType = o.value("shapeType").toInt(-1);
+    if (!IsShapeType(shapeType))
+      Fail(source, QStringLiteral("слой \"%1\": неизвестный тип фигур shape-файла %2").arg(name).arg(shapeType));
+    layer->SetShapeType(shapeType);
+  }
+  if (o.value("group").toBool(false)) {
+    layer->SetGroup(true);
+    for (const QJsonValue& l : o.value("layers").toArray())
+      layer->AddChild(BuildLayer(l.toObject(), project, map, source, depth + 1));
+  }
   if (o.contains("dbInterface")) {
     auto db = project->HostDBInterfaces()->FindByCaption(o.value("dbInterface").toString());
     if (!db)
@@ -149,12 +168,17 @@ void ReadLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map
     }
   }
   layer->Save();
+  if (o.value("active").toBool(false)) map->HostMap()->Container()->SetActiveLayer(layer);
+  return layer;
+}
+
+void ReadLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map, const QString& source) {
+  auto layer = BuildLayer(o, project, map, source, 0);
   try {
     map->HostMap()->AddLayer(layer);
   } catch (const EHostError& e) {
     Fail(source, e.Message());
   }
-  if (o.value("active").toBool(false)) map->HostMap()->Container()->SetActiveLayer(layer);
 }
 
 ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QString& source);
@@ -188,6 +212,14 @@ QJsonObject WriteLayer(THostLayer* layer, THostMap* map) {
   if (map->Container()->ActiveLayer().get() == static_cast<ILayer*>(static_cast<IFeatureLayer*>(layer)))
     o.insert("active", true);
   if (layer->LinkedDatabase()) o.insert("dbInterface", layer->LinkedDatabase()->Caption());
+  if (layer->ThreeGeometry()) o.insert("threeGeometry", true);
+  if (layer->StoredShapeType() != 0) o.insert("shapeType", layer->StoredShapeType());
+  if (layer->IsGroup()) {
+    QJsonArray children;
+    for (const auto& c : layer->Children()) children.append(WriteLayer(c.get(), map));
+    o.insert("group", true);
+    o.insert("layers", children);
+  }
   QJsonArray fields;
   for (const auto& f : layer->FieldDefs())
     fields.append(QJsonObject{{"name", f.Name}, {"type", f.Type}, {"width", f.Width}, {"decimals", f.Decimals}});
@@ -261,6 +293,21 @@ ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source)
       for (int i = 0; i < 2 && i < options.size(); ++i) ldb->SetOption(i, options[i].toBool());
       ldb->SetConnectionString(l.value("connectionString").toString());
     }
+    if (d.contains("structure")) {
+      const QJsonObject so = d.value("structure").toObject();
+      auto structure = MakeComObject<THostDBStructure>(so.value("name").toString());
+      for (const QJsonValue& gv : so.value("groups").toArray()) {
+        const QJsonObject go = gv.toObject();
+        auto group = structure->AddGroup(go.value("name").toString());
+        for (const QJsonValue& kv : go.value("kinds").toArray()) {
+          const QJsonObject ko = kv.toObject();
+          if (!ko.value("id").isDouble())
+            Fail(source, QStringLiteral("вид элементов \"%1\" без числового \"id\"").arg(ko.value("name").toString()));
+          group->AddKind(ko.value("name").toString(), ko.value("id").toInt());
+        }
+      }
+      project->HostDBInterfaces()->All().back()->SetStructure(structure);
+    }
   }
   ReadItems(root.value("items"), project.get(), source,
             [&](const ComPtr<IDispatch>& i) { project->AddItem(i); });
@@ -286,7 +333,17 @@ QByteArray SerializeProject(THostProject* project) {
       list.append(QJsonObject{{"caption", l->Caption()},
                               {"options", QJsonArray{l->Option(0), l->Option(1)}},
                               {"connectionString", RemoveConnectionStringPassword(l->ConnectionString())}});
-    dbs.append(QJsonObject{{"caption", d->Caption()}, {"databases", list}});
+    QJsonObject dbo{{"caption", d->Caption()}, {"databases", list}};
+    if (const auto& structure = d->HostStructure()) {
+      QJsonArray groups;
+      for (const auto& g : structure->AllGroups()) {
+        QJsonArray kinds;
+        for (const auto& k : g->AllKinds()) kinds.append(QJsonObject{{"name", k->Name()}, {"id", k->ID()}});
+        groups.append(QJsonObject{{"name", g->Name()}, {"kinds", kinds}});
+      }
+      dbo.insert("structure", QJsonObject{{"name", structure->Name()}, {"groups", groups}});
+    }
+    dbs.append(dbo);
   }
   root.insert("dbInterfaces", dbs);
   root.insert("items", WriteItems(project->AllItems()));

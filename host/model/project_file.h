@@ -7,11 +7,14 @@
 //   { "format": "TavexGIS project", "version": 1, "caption": "...",
 //     "properties": [ {"name": "...", "value": ...}, ... ],
 //     "dbInterfaces": [ {"caption": "...", "databases": [
-//         {"caption": "...", "options": [false, true], "connectionString": "..."} ]} ],
+//         {"caption": "...", "options": [false, true], "connectionString": "..."} ],
+//         "structure": {"name": "...", "groups": [ {"name": "...", "kinds": [ {"name": "...", "id": 7} ]} ]} } ],
 //     "items": [ {"type": "folder", "caption": "...", "items": [...]},
 //                {"type": "map", "caption": "...", "open": true, "properties": [...],
 //                 "layers": [ {"name": "...", "kind": 5, "seqId": 1, "visible": true,
 //                              "locked": false, "active": false, "dbInterface": "...",
+//                              "shapeType": 3, "threeGeometry": false,
+//                              "group": false, "layers": [ ...layers of a group... ],
 //                              "fields": [ {"name": "_Link", "type": 14, "width": 40, "decimals": 0} ],
 //                              "defFields": [ {"name": "...", "type": 14, "caption": "..."} ],
 //                              "features": [ {"defId": 5, "geometry": "polyline",
@@ -19,7 +22,8 @@
 //                                             "values": {"_Link": "..."}} ]} ]} ] }
 //
 // Properties keep their order (an array, not an object). A value without
-// "value" is empty; JSON null is the variant Null.
+// "value" is empty; JSON null is the variant Null. Without "shapeType" a
+// layer's shape type comes from its first figure.
 
 #include "host/model/project.h"
 

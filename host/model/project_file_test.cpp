@@ -74,6 +74,69 @@ TEST(ProjectFile, ReadsEverythingAndWritesItBackUnchanged) {
   EXPECT_FALSE(once.contains("\"value\": \"\""));  // an empty value stays empty, not ""
 }
 
+const char* kLayerKinds = R"({
+  "format": "TavexGIS project", "version": 1, "caption": "Слои",
+  "dbInterfaces": [{"caption": "Сети", "databases": [],
+                    "structure": {"name": "Электрические сети", "groups": [
+                      {"name": "Линии", "kinds": [{"name": "ВЛ 10 кВ", "id": 101}, {"name": "КЛ 10 кВ", "id": 102}]},
+                      {"name": "Пусто", "kinds": []}]}}],
+  "items": [{"type": "map", "caption": "Карта", "layers": [
+    {"name": "Группа", "seqId": 1, "group": true, "layers": [
+      {"name": "Опоры", "seqId": 2, "shapeType": 11},
+      {"name": "Вложенная", "seqId": 3, "group": true, "layers": [
+        {"name": "Трассы", "seqId": 4, "features": [{"geometry": "polyline", "points": [[0, 0], [1, 1]]}]}]}]},
+    {"name": "Схема", "seqId": 5, "dbInterface": "Сети"},
+    {"name": "Смешанный", "seqId": 6, "threeGeometry": true},
+    {"name": "Пустой", "seqId": 7}]}]
+})";
+
+// What the layer set-up reads of a map: groups with their layers at any
+// depth, the shape type of each vector layer, the three-geometry kind and
+// the structure behind a linked layer; all of it survives a save.
+TEST(ProjectFile, LayerGroupsShapeTypesAndLinkedStructure) {
+  for (const QByteArray& json : {QByteArray(kLayerKinds), SerializeProject(ParseProject(kLayerKinds).get())}) {
+    auto project = ParseProject(json);
+    ComPtr<IMap> map(project->MapItems()[0]->HostMap());
+    ASSERT_EQ(map->LayerCount(), 4);
+
+    auto group = map->Layers(0).As<ILayerGroup>();
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->Name(), "Группа");
+    ASSERT_EQ(group->LayerCount(), 2);
+    EXPECT_EQ(group->Layers(0)->Name(), "Опоры");
+    EXPECT_FALSE(group->Layers(0).As<ILayerGroup>());
+    EXPECT_EQ(group->Layers(0).As<IFeatureLayer>()->ShapeFile()->ShapeType(), 11);
+    auto inner = group->Layers(1).As<ILayerGroup>();
+    ASSERT_TRUE(inner);
+    ASSERT_EQ(inner->LayerCount(), 1);
+    // Without a stored type the first figure's geometry gives it.
+    EXPECT_EQ(inner->Layers(0).As<IFeatureLayer>()->ShapeFile()->ShapeType(), 3);
+    EXPECT_THROW(inner->Layers(1), EHostError);
+    ASSERT_TRUE(map->LayerBySeqID(4));
+    EXPECT_EQ(map->LayerBySeqID(4)->Name(), "Трассы");
+    EXPECT_EQ(map->LayerBySeqID(7).As<IFeatureLayer>()->ShapeFile()->ShapeType(), 0);
+
+    EXPECT_TRUE(map->LayerBySeqID(6).As<IThreeGeometryLayer>());
+    EXPECT_FALSE(map->LayerBySeqID(5).As<IThreeGeometryLayer>());
+
+    auto linked = map->LayerBySeqID(5).As<ILinkedLayer>();
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->SeqID(), 5);
+    ComPtr<IDBStructure> structure = linked->DBInterface()->Structure();
+    ASSERT_TRUE(structure);
+    EXPECT_EQ(structure->Name(), "Электрические сети");
+    ASSERT_EQ(structure->GroupCount(), 2);
+    EXPECT_EQ(structure->Groups(0)->Name(), "Линии");
+    ASSERT_EQ(structure->Groups(0)->KindCount(), 2);
+    EXPECT_EQ(structure->Groups(0)->Kinds(1)->Name(), "КЛ 10 кВ");
+    EXPECT_EQ(structure->Groups(0)->Kinds(1)->ID(), 102);
+    EXPECT_EQ(structure->Groups(1)->KindCount(), 0);
+    EXPECT_THROW(structure->Groups(2), EHostError);
+  }
+  // An interface without a structure answers an empty one.
+  EXPECT_FALSE(ParseProject(kProject)->HostDBInterfaces()->Items(0)->Structure());
+}
+
 TEST(ProjectFile, SavesToDiskAndLoadsBack) {
   QTemporaryDir dir;
   const QString file = dir.filePath("p.json");
@@ -136,6 +199,16 @@ TEST(ProjectFile, RejectsBrokenFilesWithTheReason) {
       {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
           {"name": "L", "seqId": 1, "dbInterface": "none"}]}]})",
        "none"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "G", "seqId": 1, "group": true, "layers": [{"name": "A", "seqId": 2}]},
+          {"name": "B", "seqId": 2}]}]})",
+       "2"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "L", "seqId": 1, "shapeType": 7}]}]})",
+       "7"},
+      {R"({"format": "TavexGIS project", "version": 1, "dbInterfaces": [{"caption": "D",
+          "structure": {"name": "S", "groups": [{"name": "G", "kinds": [{"name": "K"}]}]}}]})",
+       "K"},
   };
   for (const Case& c : cases) {
     try {

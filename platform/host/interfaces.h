@@ -163,6 +163,9 @@ class IShapeFile : public virtual IDispatch {
   virtual ComPtr<IFeature> Feature() = 0;
   virtual void Edit() = 0;
   virtual void Post() = 0;
+  // The shape type code of the shapefile standard: 1 point, 3 polyline,
+  // 5 polygon, and the same plus 10 (with Z) or plus 20 (with M).
+  virtual int32_t ShapeType() = 0;
 };
 
 // Any map layer ("active layer" role): its kind and sequence number.
@@ -198,8 +201,47 @@ class IFeatureLayer : public virtual ILayer {
   virtual void AddDefField(const QString& name, int32_t fieldType, const QString& caption) = 0;
 };
 
+// A layer group: a layer that holds other layers (groups included), in map order.
+class ILayerGroup : public virtual ILayer {
+ public:
+  static constexpr TGUID IID = "{77711039-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual int32_t LayerCount() = 0;
+  virtual ComPtr<ILayer> Layers(int32_t index) = 0;
+};
+
+// A layer of the host's three-geometry kind: its figure types are points,
+// lines and polygons, identified by 1, 2 and 3 times 2^28.
+class IThreeGeometryLayer : public virtual ILayer {
+ public:
+  static constexpr TGUID IID = "{7771103F-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+
 class ILinkedDatabase;
 class IDBInterface;
+
+// The structure a database interface holds: groups of element kinds.
+class IDBElementKind : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{7771F013-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual QString Name() = 0;
+  virtual int32_t ID() = 0;
+};
+
+class IDBGroup : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{7771F012-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual QString Name() = 0;
+  virtual int32_t KindCount() = 0;
+  virtual ComPtr<IDBElementKind> Kinds(int32_t index) = 0;
+};
+
+class IDBStructure : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{7771F011-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual QString Name() = 0;
+  virtual int32_t GroupCount() = 0;
+  virtual ComPtr<IDBGroup> Groups(int32_t index) = 0;
+};
 
 // A layer whose figures come from a linked database.
 class ILinkedLayer : public virtual ILayer {
@@ -228,6 +270,8 @@ class IDBInterface : public virtual IDispatch {
   virtual int32_t Count() = 0;
   virtual ComPtr<ILinkedDatabase> Items(int32_t index) = 0;
   virtual ComPtr<ILinkedDatabase> Add() = 0;
+  // Empty when the interface holds no structure.
+  virtual ComPtr<IDBStructure> Structure() = 0;
 };
 
 class IDBInterfaces : public virtual IDispatch {
