@@ -277,6 +277,124 @@ class IPowerMeasure : public virtual IDispatch {
   TAVEX_DISPATCH_MEMBERS(IPowerMeasure, TAVEX_IPOWERMEASURE_MEMBERS)
 };
 
+// Fitting catalogue records cross automation as arrays of their fields in
+// declared order.
+template <>
+inline TVariant ToVariant<ArmatureTypeRecord>(const ArmatureTypeRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.Description), TVariant(r.ArmatureType), TVariant(r.Purpose),
+                            TVariant(r.BreakingForce), TVariant(r.Weight)});
+}
+template <>
+inline TVariant ToVariant<DamperTypeRecord>(const DamperTypeRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.Description), TVariant(r.LoadWeight), TVariant(r.LoadDiameter),
+                            TVariant(r.LoadLength), TVariant(r.RopeDiameter), TVariant(r.RopeLength),
+                            TVariant(r.GripDiameter), TVariant(r.Length), TVariant(r.Weight), TVariant(r.Sag),
+                            TVariant(r.FrequencyMin), TVariant(r.FrequencyMax), TVariant(r.MinSection_AS),
+                            TVariant(r.MaxSection_AS), TVariant(r.MinSection_A_AN), TVariant(r.MaxSection_A_AN),
+                            TVariant(r.MinSection_M), TVariant(r.MaxSection_M), TVariant(r.MinSection_S_PS_PMS),
+                            TVariant(r.MaxSection_S_PS_PMS), TVariant(r.MinSection_AJ), TVariant(r.MaxSection_AJ)});
+}
+template <>
+inline TVariant ToVariant<GuardRingTypeRecord>(const GuardRingTypeRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.Description), TVariant(r.Diameter)});
+}
+
+class IPowerInsulationPack;
+
+// "Арматура": one line fitting row of an insulation pack.
+#define TAVEX_IPOWERARMATURE_MEMBERS(M)                                  \
+  M(GET, 0, 1, int32_t, Id, ())                                          \
+  M(GET, 1, 2, ComPtr<IPowerInsulationPack>, OwnerPack, ())              \
+  M(GET, 2, 3, int32_t, ArmatureTypeID, ())                              \
+  M(PUT, 3, 3, void, ArmatureTypeID, (int32_t Value))                    \
+  M(GET, 4, 4, ArmatureTypeRecord, ArmatureType, ())                     \
+  M(GET, 5, 5, int32_t, Quantity, ())                                    \
+  M(PUT, 6, 5, void, Quantity, (int32_t Value))                          \
+  M(METHOD, 7, 6, void, Post, ())                                        \
+  M(METHOD, 8, 7, void, Refresh, ())                                     \
+  M(GET, 9, 8, int32_t, ArmaturePurposeID, ())                           \
+  M(PUT, 10, 8, void, ArmaturePurposeID, (int32_t Value))                \
+  M(GET, 11, 9, QString, ArmaturePurposeString, ())                      \
+  M(PUT, 12, 10, void, LineID, (int32_t Value))                          \
+  M(GET, 13, 10, int32_t, LineID, ())
+
+class IPowerArmature : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{6411008A-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerArmature, TAVEX_IPOWERARMATURE_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerArmature = "{6411008B-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Изолятор": one insulator row of an insulation pack.
+#define TAVEX_IPOWERINSULATOR_MEMBERS(M)                                 \
+  M(GET, 0, 1, int32_t, Id, ())                                          \
+  M(GET, 1, 2, ComPtr<IPowerInsulationPack>, OwnerPack, ())              \
+  M(GET, 2, 3, int32_t, InsulatorKind, ())                               \
+  M(PUT, 3, 3, void, InsulatorKind, (int32_t Value))                     \
+  M(GET, 4, 4, int32_t, InsulatorTypeID, ())                             \
+  M(PUT, 5, 4, void, InsulatorTypeID, (int32_t Value))                   \
+  M(GET, 6, 5, int32_t, AttachmentTypeID, ())                            \
+  M(PUT, 7, 5, void, AttachmentTypeID, (int32_t Value))                  \
+  M(GET, 8, 6, QString, Phase, ())                                       \
+  M(PUT, 9, 6, void, Phase, (const QString& Value))                      \
+  M(GET, 10, 7, int32_t, InsulatorStringCount, ())                       \
+  M(PUT, 11, 7, void, InsulatorStringCount, (int32_t Value))             \
+  M(GET, 12, 8, int32_t, DiskCount, ())                                  \
+  M(PUT, 13, 8, void, DiskCount, (int32_t Value))                        \
+  M(GET, 14, 9, QString, InsulatorTypeString, ())                        \
+  M(METHOD, 15, 10, void, Post, ())                                      \
+  M(METHOD, 16, 11, void, Refresh, ())                                   \
+  M(GET, 17, 12, int32_t, WireFasteningID, ())                           \
+  M(PUT, 18, 12, void, WireFasteningID, (int32_t Value))                 \
+  M(GET, 19, 13, QString, WireFasteningString, ())                       \
+  M(GET, 20, 14, int32_t, DamperTypeID, ())                              \
+  M(PUT, 21, 14, void, DamperTypeID, (int32_t Value))                    \
+  M(GET, 22, 15, DamperTypeRecord, DamperType, ())                       \
+  M(GET, 23, 16, int32_t, DamperCount, ())                               \
+  M(PUT, 24, 16, void, DamperCount, (int32_t Value))                     \
+  M(GET, 25, 17, int32_t, GuardRingTypeID, ())                           \
+  M(PUT, 26, 17, void, GuardRingTypeID, (int32_t Value))                 \
+  M(GET, 27, 18, GuardRingTypeRecord, GuardRingType, ())                 \
+  M(GET, 28, 19, bool, IsForRope, ())                                    \
+  M(PUT, 29, 19, void, IsForRope, (bool Value))                          \
+  M(GET, 30, 20, int32_t, Quantity, ())                                  \
+  M(PUT, 31, 20, void, Quantity, (int32_t Value))
+
+class IPowerInsulator : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{64110088-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerInsulator, TAVEX_IPOWERINSULATOR_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerInsulator = "{64110089-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Набор изолирующих устройств: изоляторы, арматура": an owner's view of its
+// insulator and fitting rows.
+#define TAVEX_IPOWERINSULATIONPACK_MEMBERS(M)                            \
+  M(GET, 0, 1, int32_t, ArmatureCount, ())                               \
+  M(GET, 1, 2, ComPtr<IPowerArmature>, Armatures, (int32_t Index))       \
+  M(METHOD, 2, 3, ComPtr<IPowerArmature>, AddArmature, ())               \
+  M(METHOD, 3, 4, void, DeleteArmature, (int32_t Index))                 \
+  M(METHOD, 4, 5, void, RefreshArmature, (int32_t Value))                \
+  M(GET, 5, 6, int32_t, OwnerID, ())                                     \
+  M(PUT, 6, 6, void, OwnerID, (int32_t Value))                           \
+  M(GET, 7, 7, ComPtr<IPowerObject>, OwnerObject, ())                    \
+  M(GET, 8, 8, int32_t, InsulatorCount, ())                              \
+  M(GET, 9, 9, ComPtr<IPowerInsulator>, Insulators, (int32_t Index))     \
+  M(METHOD, 10, 10, ComPtr<IPowerInsulator>, AddInsulator, ())           \
+  M(METHOD, 11, 11, void, DeleteInsulator, (int32_t Index))              \
+  M(METHOD, 12, 12, void, RefreshInsulators, ())                         \
+  M(GET, 13, 13, QString, InsulatorsString, ())                          \
+  M(PUT, 14, 13, void, InsulatorsString, (const QString& Value))         \
+  M(GET, 15, 14, QString, ArmatureString, ())                            \
+  M(PUT, 16, 14, void, ArmatureString, (const QString& Value))
+
+class IPowerInsulationPack : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{64110086-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerInsulationPack, TAVEX_IPOWERINSULATIONPACK_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerInsulationPack = "{64110087-170B-11D7-A13A-0050BF5A903A}"_guid;
+
 // "Объект электрических сетей": the members every network object answers,
 // in slot order. Handles are entries of the automation handle table, never
 // addresses.

@@ -1,0 +1,171 @@
+// Insulation packs, insulators and fittings against the test database.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "db/dictionaries/dict_info.h"
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "objects/fittings/power_fittings.h"
+#include "objects/typelib/info_system_stub.h"
+#include "platform/automation/factory.h"
+
+namespace tavex {
+namespace {
+
+class FittingsAreaTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    for (const char* sql : {
+             "INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание, Назначение) VALUES "
+             "(11, 'Зажим натяжной', 'Натяжная'), (12, 'Зажим поддерживающий', 'Поддерживающая'), "
+             "(13, 'Серьга', 'Сцепная'), (14, 'Соединитель', 'Соединительная'), (15, 'Зажим контактный', "
+             "'Контактная'), (16, 'Разрядник', 'Защитная'), (17, 'Прочее', 'Иная')",
+             "INSERT INTO Справочник_назначений_арматуры (Код_назначения_арматуры, Описание) VALUES (1, "
+             "'Натяжная'), (3, 'Сцепная')",
+             "INSERT INTO Справочник_подвесных_изоляторов (Код_подвесного_изолятора, Описание) VALUES (5, "
+             "'ПС-70')",
+             "INSERT INTO Справочник_крепления_проводов (Код_крепления_провода, Описание) VALUES (2, 'Вязка')",
+         })
+      Exec(QString::fromUtf8(sql));
+  }
+  void SetUp() override {
+    Module.OnInitDictInfo = InitDictInfo;
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    ASSERT_TRUE(TryConnectDatabase());
+    Exec(QStringLiteral("DELETE FROM Изолятор"));
+    Exec(QStringLiteral("DELETE FROM Арматура"));
+    Pack = MakeComObject<TPowerInsulationPack>();
+    Pack->SetOwnerID(40);
+  }
+
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+  }
+  static QString Rows(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    QStringList rows;
+    while (q.next()) {
+      QStringList f;
+      for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QStringLiteral("N") : q.value(i).toString());
+      rows << f.join(u',');
+    }
+    return rows.join(u'|');
+  }
+
+  TDBWorkModule Module;
+  ComPtr<TPowerInsulationPack> Pack;
+};
+
+const QString InsulatorExample = QStringLiteral("2;[1;5;3;A;1;4;0;0;0;0;0][2;7;0;;1;1;2;0;0;0;-1];");
+const QString ArmatureExample = QStringLiteral("2;[12;4;1][15;2;3];");
+
+TEST_F(FittingsAreaTest, TextFormsRoundTripAndEmptyTextDeletesAll) {
+  Pack->SetInsulatorsString(InsulatorExample);
+  EXPECT_EQ(Pack->InsulatorsString(), InsulatorExample);
+  // The type sits in the kind's column only; no damper gives NULL count.
+  EXPECT_EQ(Rows("SELECT Код_объекта, Код_подвесного_изолятора, Код_опорного_изолятора, "
+                 "Код_проходного_изолятора, Код_подставного_изолятора, Колич_демпферов, Фаза, "
+                 "Для_крепления_троса FROM Изолятор ORDER BY Код_изолятора"),
+            "40,5,N,N,N,N,A,false|40,N,7,N,N,N,N,true");
+  ASSERT_EQ(Pack->InsulatorCount(), 2);
+  ComPtr<IPowerInsulator> first = Pack->Insulators(0);
+  EXPECT_EQ(first->InsulatorTypeString(), "ПС-70");
+  EXPECT_EQ(Pack->Insulators(1)->WireFasteningString(), "Вязка");
+  EXPECT_EQ(first->Quantity(), 0);
+
+  Pack->SetArmatureString(ArmatureExample);
+  EXPECT_EQ(Pack->ArmatureString(), ArmatureExample);
+  EXPECT_EQ(Pack->Armatures(0)->ArmaturePurposeString(), "Натяжная");
+  EXPECT_EQ(Pack->Armatures(0)->ArmatureType().Description, "Зажим поддерживающий");
+
+  Pack->SetInsulatorsString("0;;");
+  EXPECT_EQ(Pack->InsulatorsString(), "0;;");
+  Pack->SetArmatureString("0;;");
+  EXPECT_EQ(Pack->ArmatureString(), "0;;");
+  EXPECT_EQ(Rows("SELECT count(*) FROM Изолятор"), "0");
+  EXPECT_EQ(Rows("SELECT count(*) FROM Арматура"), "0");
+}
+
+TEST_F(FittingsAreaTest, MalformedTextFailsAndKeepsTheStoredRows) {
+  Pack->SetInsulatorsString(InsulatorExample);
+  Pack->SetArmatureString(ArmatureExample);
+  for (const char* bad : {"3;[1;5;3;A;1;4;0;0;0;0;0][2;7;0;;1;1;2;0;0;0;-1];", "1;[1;x;3;A;1;4;0;0;0;0;0];",
+                          "1;[1;5;3;A;1;4;0;0;0;0;0;", "1;[1;5;3;A;1;4;0;0;0;0];", "", "1;[1;5;3;A;1;4;0;0;0;0;ja];"})
+    EXPECT_THROW(Pack->SetInsulatorsString(QString::fromUtf8(bad)), EFittingsTextError) << bad;
+  for (const char* bad : {"2;[12;4;1];", "1;[12;4];", "1;[12;4;z];", "1;[12;4;1]", "x;"})
+    EXPECT_THROW(Pack->SetArmatureString(QString::fromUtf8(bad)), EFittingsTextError) << bad;
+  EXPECT_EQ(Pack->InsulatorsString(), InsulatorExample);
+  EXPECT_EQ(Pack->ArmatureString(), ArmatureExample);
+}
+
+TEST_F(FittingsAreaTest, RefusedSaveFailsTheCallAndLeavesNoRow) {
+  Pack->SetArmatureString(ArmatureExample);
+  // A text column too long for the phase: the server refuses the row.
+  const QString longPhase(300, u'Ф');
+  ComPtr<IPowerInsulator> n = Pack->AddInsulator();
+  n->SetPhase(longPhase);
+  EXPECT_ANY_THROW(n->Post());
+  EXPECT_EQ(n->Id(), -1);
+  EXPECT_EQ(Rows("SELECT count(*) FROM Изолятор"), "0");
+  // The same inside a text replacement: the old fittings stay.
+  EXPECT_ANY_THROW(Pack->SetInsulatorsString(QStringLiteral("1;[1;5;3;%1;1;4;0;0;0;0;0];").arg(longPhase)));
+  EXPECT_EQ(Rows("SELECT count(*) FROM Изолятор"), "0");
+  EXPECT_EQ(Pack->ArmatureString(), ArmatureExample);
+}
+
+TEST_F(FittingsAreaTest, ItemsLoadEditAndDelete) {
+  // All four type columns NULL: a support insulator without type.
+  Exec("INSERT INTO Изолятор (Код_объекта, Количество, Колич_демпферов) VALUES (40, 3, 2)");
+  Pack->RefreshInsulators();
+  ASSERT_EQ(Pack->InsulatorCount(), 1);
+  ComPtr<IPowerInsulator> n = Pack->Insulators(0);
+  EXPECT_EQ(n->InsulatorKind(), 4);
+  EXPECT_EQ(n->InsulatorTypeID(), 0);
+  EXPECT_EQ(n->Quantity(), 3);
+  EXPECT_FALSE(n->IsForRope());
+  n->SetInsulatorKind(3);
+  n->SetInsulatorTypeID(9);
+  n->Post();
+  EXPECT_EQ(Rows("SELECT Код_проходного_изолятора, Код_подставного_изолятора, Количество FROM Изолятор"), "9,N,3");
+  n->SetInsulatorKind(1);
+  EXPECT_EQ(n->InsulatorTypeID(), 0);
+
+  EXPECT_THROW(Pack->Insulators(1), EObjectListIndexError);
+  EXPECT_THROW(Pack->DeleteInsulator(-1), EObjectListIndexError);
+  Pack->DeleteInsulator(0);
+  EXPECT_EQ(Pack->InsulatorCount(), 0);
+  EXPECT_EQ(Rows("SELECT count(*) FROM Изолятор"), "0");
+
+  // A gone row loads as id 0.
+  ComPtr<TPowerArmature> gone = MakeComObject<TPowerArmature>();
+  gone->SetID(12345);
+  gone->Refresh();
+  EXPECT_EQ(gone->Id(), 0);
+}
+
+TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {
+  Pack->SetArmatureString("8;[11;1;0][12;1;0][13;1;0][14;1;0][15;1;0][16;1;0][17;1;0][99;1;0];");
+  // Type 99 has no catalogue row: never listed.
+  Pack->RefreshArmature(0);
+  EXPECT_EQ(Pack->ArmatureCount(), 7);
+  for (int purpose = 1; purpose <= 7; ++purpose) {
+    Pack->RefreshArmature(purpose);
+    ASSERT_EQ(Pack->ArmatureCount(), 1) << purpose;
+    EXPECT_EQ(Pack->Armatures(0)->ArmatureTypeID(), 10 + purpose) << purpose;
+  }
+  Pack->RefreshArmature(8);
+  EXPECT_EQ(Pack->ArmatureCount(), 7);
+  // Another owner's rows are not listed.
+  Pack->SetOwnerID(41);
+  Pack->RefreshArmature(0);
+  EXPECT_EQ(Pack->ArmatureCount(), 0);
+}
+
+}  // namespace
+}  // namespace tavex

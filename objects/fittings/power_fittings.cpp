@@ -1,0 +1,498 @@
+#include "objects/fittings/power_fittings.h"
+
+#include <QStringList>
+#include <array>
+
+#include "db/catalogue/catalogue_loaders.h"
+#include "db/module/work_module.h"
+#include "db/services/database_services.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "objects/works/work_statements.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+
+namespace {
+
+// The type column and catalogue of each insulator kind, 1 to 4.
+struct TInsulatorKindColumn {
+  const char* Column;
+  const char* Catalogue;
+};
+constexpr std::array<TInsulatorKindColumn, 4> InsulatorKindColumns{{
+    {"Код_подвесного_изолятора", "Справочник_подвесных_изоляторов"},
+    {"Код_опорного_изолятора", "Справочник_опорных_изоляторов"},
+    {"Код_проходного_изолятора", "Справочник_проходных_изоляторов"},
+    {"Код_подставного_изолятора", "Справочник_подставных_изоляторов"},
+}};
+
+QVariant FittingsIntOrNull(int32_t Value, bool Null) {
+  return Null ? QVariant(QMetaType::fromType<int>()) : QVariant(Value);
+}
+
+QString FittingsCatalogueText(const QString& Table, const QString& Key, int32_t ID) {
+  TVariant v;
+  GetFieldValueByID(Table, Key, QStringLiteral("Описание"), ID, v);
+  return v.IsNull() || v.IsEmpty() ? QString() : v.ToString();
+}
+
+// Writes an item row: updates the row with key ID when it exists, else
+// inserts one; answers the row's key. Columns and values bound by name.
+int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, const QStringList& Columns,
+                        const QList<QVariant>& Values) {
+  QList<TSQLParameter> params;
+  QStringList sets, names;
+  for (qsizetype i = 0; i < Columns.size(); ++i) {
+    const QString p = QStringLiteral("P%1").arg(i);
+    params << TSQLParameter{p, Values[i]};
+    sets << Columns[i] + QStringLiteral(" = :") + p;
+    names << QStringLiteral(":") + p;
+  }
+  TADOQuery& q = *WorksModule().ObjectModifyQuery();
+  TWorksQueryCloser close{q};
+  if (ID > 0) {
+    QList<TSQLParameter> update = params;
+    update << TSQLParameter{QStringLiteral("ID"), ID};
+    if (ExecWorksStatement(q,
+                           QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID")
+                               .arg(Table, sets.join(QStringLiteral(", ")), KeyColumn),
+                           update) > 0)
+      return ID;
+  }
+  OpenWorksQuery(q,
+                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                     .arg(Table, Columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), KeyColumn),
+                 params);
+  q.First();
+  return q.Fields(0).AsInteger();
+}
+
+void DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID) {
+  TADOQuery& q = *WorksModule().ObjectModifyQuery();
+  TWorksQueryCloser close{q};
+  ExecWorksStatement(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn),
+                     {{QStringLiteral("ID"), ID}});
+}
+
+// Reads the groups of a text form: "N;" then N groups "[f1;...;fK]" then ";".
+// Every group must hold Fields fields; anything else is an error, so a
+// wrong text never reaches the stored rows.
+QList<QStringList> ParseFittingsText(const QString& Text, int Fields) {
+  const auto fail = [&](const QString& why) {
+    throw EFittingsTextError(QStringLiteral("Неверный текст списка: %1 (\"%2\")").arg(why, Text));
+  };
+  const qsizetype semi = Text.indexOf(u';');
+  if (semi < 0) fail(QStringLiteral("нет числа элементов"));
+  bool ok = false;
+  const int count = Text.left(semi).toInt(&ok);
+  if (!ok || count < 0) fail(QStringLiteral("число элементов не число"));
+  QList<QStringList> groups;
+  qsizetype pos = semi + 1;
+  for (int i = 0; i < count; ++i) {
+    if (pos >= Text.size() || Text[pos] != u'[') fail(QStringLiteral("нет \"[\" группы %1").arg(i + 1));
+    const qsizetype close = Text.indexOf(u']', pos);
+    if (close < 0) fail(QStringLiteral("нет \"]\" группы %1").arg(i + 1));
+    const QStringList fields = Text.mid(pos + 1, close - pos - 1).split(u';');
+    if (fields.size() != Fields) fail(QStringLiteral("в группе %1 не %2 полей").arg(i + 1).arg(Fields));
+    groups << fields;
+    pos = close + 1;
+  }
+  if (Text.mid(pos) != QStringLiteral(";")) fail(QStringLiteral("лишний текст после групп"));
+  return groups;
+}
+
+int32_t FittingsInt(const QString& Field) {
+  bool ok = false;
+  const int32_t v = Field.toInt(&ok);
+  if (!ok) throw EFittingsTextError(QStringLiteral("\"%1\" не целое число").arg(Field));
+  return v;
+}
+
+bool FittingsBool(const QString& Field) {
+  if (Field.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
+  if (Field.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
+  return FittingsInt(Field) != 0;
+}
+
+// Replaces rows in one nested level: all new rows or none.
+template <typename Body>
+void InFittingsTransaction(Body&& body) {
+  TNestedTransactionManager& manager = WorksTransactions();
+  manager.BeginTrans();
+  try {
+    body();
+    manager.CommitTransOrRaise();
+  } catch (...) {
+    manager.RollbackAll();
+    throw;
+  }
+}
+
+}  // namespace
+
+// ---- TPowerArmature ----
+
+const TDispatchTable& TPowerArmature::DispatchTable() const {
+  return InterfaceDispatchTable<TPowerArmature, IPowerArmature>();
+}
+
+bool TPowerArmature::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IPowerArmature::IID) {
+    *obj = static_cast<IPowerArmature*>(this);
+    return true;
+  }
+  return TAutoObject::GetInterface(iid, obj);
+}
+
+void TPowerArmature::SetOwner(const ComPtr<TPowerInsulationPack>& Owner) { FOwner = Owner; }
+
+ComPtr<IPowerInsulationPack> TPowerArmature::OwnerPack() { return ComPtr<IPowerInsulationPack>(FOwner.get()); }
+
+void TPowerArmature::SetArmatureTypeID(int32_t Value) {
+  ArmatureTypeRecord rec;
+  LoadArmatureTypeRecord(Value, rec);
+  FArmatureTypeID = Value;
+  FArmatureType = rec;
+}
+
+QString TPowerArmature::ArmaturePurposeString() {
+  return FittingsCatalogueText(QStringLiteral("Справочник_назначений_арматуры"),
+                               QStringLiteral("Код_назначения_арматуры"), FArmaturePurposeID);
+}
+
+void TPowerArmature::Post() {
+  TNestedTransactionManager& manager = WorksTransactions();
+  manager.BeginTrans();
+  int32_t key = FID;
+  try {
+    key = WriteFittingRow(
+        QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FID,
+        {QStringLiteral("Код_типа_арматуры"), QStringLiteral("Количество"), QStringLiteral("Код_линии"),
+         QStringLiteral("Код_объекта"), QStringLiteral("Код_назначения_арматуры")},
+        {FArmatureTypeID, FQuantity, FLineID, FOwner ? FOwner->OwnerID() : 0,
+         FittingsIntOrNull(FArmaturePurposeID, FArmaturePurposeID < 1)});
+    manager.CommitTransOrRaise();
+  } catch (const std::exception& e) {
+    FailWorksSave(QStringLiteral("TPowerArmature.Post: Не удалось сохранить Арматуру! Откат транзакции вызван "
+                                 "следующим исключением: "),
+                  e);
+  }
+  FID = key;
+}
+
+void TPowerArmature::Refresh() {
+  int32_t typeID = 0;
+  {
+    TADOQuery& q = *WorksModule().ObjectSelectQuery();
+    TWorksQueryCloser close{q};
+    OpenWorksQuery(q, QStringLiteral("SELECT * FROM Арматура WHERE Код_арматуры = :ID"),
+                   {{QStringLiteral("ID"), FID}});
+    if (q.IsEmpty()) {
+      FID = 0;
+      return;
+    }
+    typeID = q.FieldByName(QStringLiteral("Код_типа_арматуры")).AsInteger();
+    FQuantity = q.FieldByName(QStringLiteral("Количество")).AsInteger();
+    FArmaturePurposeID = q.FieldByName(QStringLiteral("Код_назначения_арматуры")).AsInteger();
+    FLineID = q.FieldByName(QStringLiteral("Код_линии")).AsInteger();
+  }
+  SetArmatureTypeID(typeID);
+}
+
+// ---- TPowerInsulator ----
+
+const TDispatchTable& TPowerInsulator::DispatchTable() const {
+  return InterfaceDispatchTable<TPowerInsulator, IPowerInsulator>();
+}
+
+bool TPowerInsulator::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IPowerInsulator::IID) {
+    *obj = static_cast<IPowerInsulator*>(this);
+    return true;
+  }
+  return TAutoObject::GetInterface(iid, obj);
+}
+
+void TPowerInsulator::SetOwner(const ComPtr<TPowerInsulationPack>& Owner) { FOwner = Owner; }
+
+ComPtr<IPowerInsulationPack> TPowerInsulator::OwnerPack() { return ComPtr<IPowerInsulationPack>(FOwner.get()); }
+
+QString TPowerInsulator::InsulatorTypeString() {
+  if (FKind < 1 || FKind > 4) return {};
+  const TInsulatorKindColumn& k = InsulatorKindColumns[FKind - 1];
+  return FittingsCatalogueText(QString::fromUtf8(k.Catalogue), QString::fromUtf8(k.Column), FInsulatorTypeID);
+}
+
+QString TPowerInsulator::WireFasteningString() {
+  return FittingsCatalogueText(QStringLiteral("Справочник_крепления_проводов"), QStringLiteral("Код_крепления_провода"),
+                               FWireFasteningID);
+}
+
+void TPowerInsulator::SetDamperTypeID(int32_t Value) {
+  DamperTypeRecord rec;
+  LoadDamperTypeRecord(Value, rec);
+  FDamperTypeID = Value;
+  FDamperType = rec;
+}
+
+void TPowerInsulator::SetGuardRingTypeID(int32_t Value) {
+  GuardRingTypeRecord rec;
+  LoadGuardRingTypeRecord(Value, rec);
+  FGuardRingTypeID = Value;
+  FGuardRingType = rec;
+}
+
+void TPowerInsulator::Post() {
+  QStringList columns;
+  QList<QVariant> values;
+  for (int k = 0; k < 4; ++k) {
+    columns << QString::fromUtf8(InsulatorKindColumns[k].Column);
+    values << FittingsIntOrNull(FInsulatorTypeID, FKind != k + 1);
+  }
+  const bool noDamper = FDamperTypeID == 0;
+  columns << QStringLiteral("Код_объекта") << QStringLiteral("Количество") << QStringLiteral("Количество_в_гирлянде")
+          << QStringLiteral("Количество_гирлянд") << QStringLiteral("Код_узла_крепления")
+          << QStringLiteral("Код_крепления_провода") << QStringLiteral("Код_типа_демпфера")
+          << QStringLiteral("Колич_демпферов") << QStringLiteral("Код_защитного_кольца")
+          << QStringLiteral("Для_крепления_троса") << QStringLiteral("Фаза");
+  values << QVariant(FOwner ? FOwner->OwnerID() : 0) << QVariant(FQuantity) << QVariant(FDiskCount)
+         << QVariant(FStringCount) << FittingsIntOrNull(FAttachmentTypeID, FAttachmentTypeID == 0)
+         << FittingsIntOrNull(FWireFasteningID, FWireFasteningID == 0) << FittingsIntOrNull(FDamperTypeID, noDamper)
+         << FittingsIntOrNull(FDamperCount, noDamper) << FittingsIntOrNull(FGuardRingTypeID, FGuardRingTypeID == 0)
+         << QVariant(FIsForRope)
+         << (FPhase.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(FPhase));
+  TNestedTransactionManager& manager = WorksTransactions();
+  manager.BeginTrans();
+  int32_t key = FID;
+  try {
+    key = WriteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FID, columns, values);
+    manager.CommitTransOrRaise();
+  } catch (const std::exception& e) {
+    FailWorksSave(QStringLiteral("TPowerInsulator.Post: Не удалось сохранить Изолятор! Откат транзакции вызван "
+                                 "следующим исключением: "),
+                  e);
+  }
+  FID = key;
+}
+
+void TPowerInsulator::Refresh() {
+  int32_t damper = 0, ring = 0;
+  {
+    TADOQuery& q = *WorksModule().ObjectSelectQuery();
+    TWorksQueryCloser close{q};
+    OpenWorksQuery(q, QStringLiteral("SELECT * FROM Изолятор WHERE Код_изолятора = :ID"),
+                   {{QStringLiteral("ID"), FID}});
+    if (q.IsEmpty()) {
+      FID = 0;
+      return;
+    }
+    // The first kind whose column holds a type; none at all is a support
+    // insulator without type.
+    FKind = 4;
+    for (int k = 0; k < 3; ++k)
+      if (!q.FieldByName(QString::fromUtf8(InsulatorKindColumns[k].Column)).IsNull()) {
+        FKind = k + 1;
+        break;
+      }
+    FInsulatorTypeID = q.FieldByName(QString::fromUtf8(InsulatorKindColumns[FKind - 1].Column)).AsInteger();
+    FQuantity = q.FieldByName(QStringLiteral("Количество")).AsInteger();
+    FDiskCount = q.FieldByName(QStringLiteral("Количество_в_гирлянде")).AsInteger();
+    FStringCount = q.FieldByName(QStringLiteral("Количество_гирлянд")).AsInteger();
+    FAttachmentTypeID = q.FieldByName(QStringLiteral("Код_узла_крепления")).AsInteger();
+    FWireFasteningID = q.FieldByName(QStringLiteral("Код_крепления_провода")).AsInteger();
+    damper = q.FieldByName(QStringLiteral("Код_типа_демпфера")).AsInteger();
+    FDamperCount = q.FieldByName(QStringLiteral("Колич_демпферов")).AsInteger();
+    ring = q.FieldByName(QStringLiteral("Код_защитного_кольца")).AsInteger();
+    const TField& rope = q.FieldByName(QStringLiteral("Для_крепления_троса"));
+    FIsForRope = !rope.IsNull() && rope.AsBoolean();
+    FPhase = q.FieldByName(QStringLiteral("Фаза")).AsString();
+  }
+  SetDamperTypeID(damper);
+  SetGuardRingTypeID(ring);
+}
+
+// ---- TPowerInsulationPack ----
+
+const TDispatchTable& TPowerInsulationPack::DispatchTable() const {
+  return InterfaceDispatchTable<TPowerInsulationPack, IPowerInsulationPack>();
+}
+
+bool TPowerInsulationPack::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IPowerInsulationPack::IID) {
+    *obj = static_cast<IPowerInsulationPack*>(this);
+    return true;
+  }
+  return TAutoObject::GetInterface(iid, obj);
+}
+
+ComPtr<TPowerInsulationPack> TPowerInsulationPack::Self() { return ComPtr<TPowerInsulationPack>(this); }
+
+ComPtr<IPowerObject> TPowerInsulationPack::OwnerObject() {
+  if (!FInfoSystem) return {};
+  return FInfoSystem->ObjectByID(FOwnerID);
+}
+
+ComPtr<IPowerArmature> TPowerInsulationPack::Armatures(int32_t Index) {
+  if (Index < 0 || Index >= FArmature.size()) WorksListIndexError(Index);
+  ComPtr<TPowerArmature> a = MakeComObject<TPowerArmature>();
+  a->SetOwner(Self());
+  a->SetID(FArmature[Index]);
+  a->Refresh();
+  return ComPtr<IPowerArmature>(a.get());
+}
+
+ComPtr<IPowerArmature> TPowerInsulationPack::AddArmature() {
+  ComPtr<TPowerArmature> a = MakeComObject<TPowerArmature>();
+  a->SetOwner(Self());
+  a->SetID(-1);
+  return ComPtr<IPowerArmature>(a.get());
+}
+
+void TPowerInsulationPack::DeleteArmature(int32_t Index) {
+  if (Index < 0 || Index >= FArmature.size()) WorksListIndexError(Index);
+  DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index]);
+  FArmature.removeAt(Index);
+}
+
+void TPowerInsulationPack::RefreshArmature(int32_t Value) {
+  static const char* const Purposes[] = {"Натяжная",       "Поддерживающая", "Сцепная",
+                                         "Соединительная", "Контактная",     "Защитная"};
+  FArmature.clear();
+  QString text = QStringLiteral(
+      "SELECT Арматура.Код_арматуры FROM Арматура\r"
+      "INNER JOIN Справочник_типов_арматуры ON Справочник_типов_арматуры.Код_типа_арматуры = "
+      "Арматура.Код_типа_арматуры\r"
+      "WHERE Код_объекта = :OwnerID");
+  QList<TSQLParameter> params{{QStringLiteral("OwnerID"), FOwnerID}};
+  if (Value >= 1 && Value <= 6) {
+    text += QStringLiteral(" AND Назначение LIKE :Purpose");
+    params << TSQLParameter{QStringLiteral("Purpose"), QString::fromUtf8(Purposes[Value - 1])};
+  } else if (Value == 7) {
+    for (int i = 0; i < 6; ++i) {
+      text += QStringLiteral(" AND (Назначение NOT LIKE :P%1)\r").arg(i);
+      params << TSQLParameter{QStringLiteral("P%1").arg(i), QString::fromUtf8(Purposes[i])};
+    }
+  }
+  text += QStringLiteral(" ORDER BY Арматура.Код_арматуры");
+  QList<int32_t> ids;
+  TADOQuery& q = *WorksModule().ObjectsQuery();
+  TWorksQueryCloser close{q};
+  OpenWorksQuery(q, text, params);
+  for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
+  FArmature = ids;
+}
+
+ComPtr<IPowerInsulator> TPowerInsulationPack::Insulators(int32_t Index) {
+  if (Index < 0 || Index >= FInsulators.size()) WorksListIndexError(Index);
+  ComPtr<TPowerInsulator> i = MakeComObject<TPowerInsulator>();
+  i->SetOwner(Self());
+  i->SetID(FInsulators[Index]);
+  i->Refresh();
+  return ComPtr<IPowerInsulator>(i.get());
+}
+
+ComPtr<IPowerInsulator> TPowerInsulationPack::AddInsulator() {
+  ComPtr<TPowerInsulator> i = MakeComObject<TPowerInsulator>();
+  i->SetOwner(Self());
+  i->SetID(-1);
+  return ComPtr<IPowerInsulator>(i.get());
+}
+
+void TPowerInsulationPack::DeleteInsulator(int32_t Index) {
+  if (Index < 0 || Index >= FInsulators.size()) WorksListIndexError(Index);
+  DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index]);
+  FInsulators.removeAt(Index);
+}
+
+void TPowerInsulationPack::RefreshInsulators() {
+  // A bound statement in place of a filter on the shared table component:
+  // nothing is left behind on the component whatever happens.
+  FInsulators.clear();
+  QList<int32_t> ids;
+  TADOQuery& q = *WorksModule().ObjectsQuery();
+  TWorksQueryCloser close{q};
+  OpenWorksQuery(q,
+                 QStringLiteral("SELECT Код_изолятора FROM Изолятор WHERE Код_объекта = :OwnerID ORDER BY "
+                                "Код_изолятора"),
+                 {{QStringLiteral("OwnerID"), FOwnerID}});
+  for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
+  FInsulators = ids;
+}
+
+QString TPowerInsulationPack::InsulatorsString() {
+  RefreshInsulators();
+  QString text = QString::number(FInsulators.size()) + u';';
+  for (int32_t i = 0; i < FInsulators.size(); ++i) {
+    ComPtr<IPowerInsulator> n = Insulators(i);
+    text += QStringLiteral("[%1;%2;%3;%4;%5;%6;%7;%8;%9;%10;%11]")
+                .arg(n->InsulatorKind())
+                .arg(n->InsulatorTypeID())
+                .arg(n->AttachmentTypeID())
+                .arg(n->Phase())
+                .arg(n->InsulatorStringCount())
+                .arg(n->DiskCount())
+                .arg(n->WireFasteningID())
+                .arg(n->DamperTypeID())
+                .arg(n->DamperCount())
+                .arg(n->GuardRingTypeID())
+                .arg(n->IsForRope() ? -1 : 0);
+  }
+  return text + u';';
+}
+
+void TPowerInsulationPack::SetInsulatorsString(const QString& Value) {
+  const QList<QStringList> groups = ParseFittingsText(Value, 11);
+  // Every field converted before anything is stored.
+  QList<ComPtr<IPowerInsulator>> items;
+  for (const QStringList& f : groups) {
+    ComPtr<IPowerInsulator> n = AddInsulator();
+    n->SetInsulatorKind(FittingsInt(f[0]));
+    n->SetInsulatorTypeID(FittingsInt(f[1]));
+    n->SetAttachmentTypeID(FittingsInt(f[2]));
+    n->SetPhase(f[3]);
+    n->SetInsulatorStringCount(FittingsInt(f[4]));
+    n->SetDiskCount(FittingsInt(f[5]));
+    n->SetWireFasteningID(FittingsInt(f[6]));
+    n->SetDamperTypeID(FittingsInt(f[7]));
+    n->SetDamperCount(FittingsInt(f[8]));
+    n->SetGuardRingTypeID(FittingsInt(f[9]));
+    n->SetIsForRope(FittingsBool(f[10]));
+    items << n;
+  }
+  RefreshInsulators();
+  InFittingsTransaction([&] {
+    while (!FInsulators.isEmpty()) DeleteInsulator(0);
+    for (const ComPtr<IPowerInsulator>& n : items) n->Post();
+  });
+  FInsulators.clear();
+}
+
+QString TPowerInsulationPack::ArmatureString() {
+  RefreshArmature(0);
+  QString text = QString::number(FArmature.size()) + u';';
+  for (int32_t i = 0; i < FArmature.size(); ++i) {
+    ComPtr<IPowerArmature> a = Armatures(i);
+    text += QStringLiteral("[%1;%2;%3]").arg(a->ArmatureTypeID()).arg(a->Quantity()).arg(a->ArmaturePurposeID());
+  }
+  return text + u';';
+}
+
+void TPowerInsulationPack::SetArmatureString(const QString& Value) {
+  const QList<QStringList> groups = ParseFittingsText(Value, 3);
+  QList<ComPtr<IPowerArmature>> items;
+  for (const QStringList& f : groups) {
+    ComPtr<IPowerArmature> a = AddArmature();
+    a->SetArmatureTypeID(FittingsInt(f[0]));
+    a->SetQuantity(FittingsInt(f[1]));
+    a->SetArmaturePurposeID(FittingsInt(f[2]));
+    items << a;
+  }
+  RefreshArmature(0);
+  InFittingsTransaction([&] {
+    while (!FArmature.isEmpty()) DeleteArmature(0);
+    for (const ComPtr<IPowerArmature>& a : items) a->Post();
+  });
+  FArmature.clear();
+}
+
+}  // namespace tavex

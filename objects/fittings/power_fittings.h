@@ -1,0 +1,153 @@
+#pragma once
+// The insulators and line fittings of a network object: rows of "Изолятор"
+// and "Арматура" that hang on the owner by its id, each handed out as an
+// automation object, and the pack that lists them and carries them as text.
+
+#include <QList>
+#include <QString>
+
+#include "objects/typelib/interfaces.h"
+
+namespace tavex {
+
+// A text form of insulators or fittings that does not follow its layout.
+TAVEX_EXCEPTION(EFittingsTextError, Exception);
+
+class TPowerInsulationPack;
+
+class TPowerArmature : public TAutoObject, public virtual IPowerArmature {
+ public:
+  const TDispatchTable& DispatchTable() const override;
+  void SetOwner(const ComPtr<TPowerInsulationPack>& Owner);
+  void SetID(int32_t Value) { FID = Value; }
+
+  int32_t Id() override { return FID; }
+  ComPtr<IPowerInsulationPack> OwnerPack() override;
+  int32_t ArmatureTypeID() override { return FArmatureTypeID; }
+  void SetArmatureTypeID(int32_t Value) override;
+  ArmatureTypeRecord ArmatureType() override { return FArmatureType; }
+  int32_t Quantity() override { return FQuantity; }
+  void SetQuantity(int32_t Value) override { FQuantity = Value; }
+  void Post() override;
+  void Refresh() override;
+  int32_t ArmaturePurposeID() override { return FArmaturePurposeID; }
+  void SetArmaturePurposeID(int32_t Value) override { FArmaturePurposeID = Value; }
+  QString ArmaturePurposeString() override;
+  void SetLineID(int32_t Value) override { FLineID = Value; }
+  int32_t LineID() override { return FLineID; }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override;
+
+ private:
+  int32_t FID = 0;
+  ComPtr<TPowerInsulationPack> FOwner;
+  int32_t FArmatureTypeID = 0;
+  ArmatureTypeRecord FArmatureType;
+  int32_t FQuantity = 0;
+  int32_t FArmaturePurposeID = 0;
+  int32_t FLineID = 0;
+};
+
+class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
+ public:
+  const TDispatchTable& DispatchTable() const override;
+  void SetOwner(const ComPtr<TPowerInsulationPack>& Owner);
+  void SetID(int32_t Value) { FID = Value; }
+
+  int32_t Id() override { return FID; }
+  ComPtr<IPowerInsulationPack> OwnerPack() override;
+  int32_t InsulatorKind() override { return FKind; }
+  // A new kind keeps no type of the old kind's catalogue.
+  void SetInsulatorKind(int32_t Value) override {
+    FKind = Value;
+    FInsulatorTypeID = 0;
+  }
+  int32_t InsulatorTypeID() override { return FInsulatorTypeID; }
+  void SetInsulatorTypeID(int32_t Value) override { FInsulatorTypeID = Value; }
+  int32_t AttachmentTypeID() override { return FAttachmentTypeID; }
+  void SetAttachmentTypeID(int32_t Value) override { FAttachmentTypeID = Value; }
+  QString Phase() override { return FPhase; }
+  void SetPhase(const QString& Value) override { FPhase = Value; }
+  int32_t InsulatorStringCount() override { return FStringCount; }
+  void SetInsulatorStringCount(int32_t Value) override { FStringCount = Value; }
+  int32_t DiskCount() override { return FDiskCount; }
+  void SetDiskCount(int32_t Value) override { FDiskCount = Value; }
+  QString InsulatorTypeString() override;
+  void Post() override;
+  void Refresh() override;
+  int32_t WireFasteningID() override { return FWireFasteningID; }
+  void SetWireFasteningID(int32_t Value) override { FWireFasteningID = Value; }
+  QString WireFasteningString() override;
+  int32_t DamperTypeID() override { return FDamperTypeID; }
+  void SetDamperTypeID(int32_t Value) override;
+  DamperTypeRecord DamperType() override { return FDamperType; }
+  int32_t DamperCount() override { return FDamperCount; }
+  void SetDamperCount(int32_t Value) override { FDamperCount = Value; }
+  int32_t GuardRingTypeID() override { return FGuardRingTypeID; }
+  void SetGuardRingTypeID(int32_t Value) override;
+  GuardRingTypeRecord GuardRingType() override { return FGuardRingType; }
+  bool IsForRope() override { return FIsForRope; }
+  void SetIsForRope(bool Value) override { FIsForRope = Value; }
+  int32_t Quantity() override { return FQuantity; }
+  void SetQuantity(int32_t Value) override { FQuantity = Value; }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override;
+
+ private:
+  int32_t FID = 0;
+  ComPtr<TPowerInsulationPack> FOwner;
+  int32_t FKind = 0;
+  int32_t FInsulatorTypeID = 0;
+  int32_t FAttachmentTypeID = 0;
+  QString FPhase;
+  int32_t FStringCount = 0;
+  int32_t FDiskCount = 0;
+  int32_t FWireFasteningID = 0;
+  int32_t FDamperTypeID = 0;
+  DamperTypeRecord FDamperType;
+  int32_t FDamperCount = 0;
+  int32_t FGuardRingTypeID = 0;
+  GuardRingTypeRecord FGuardRingType;
+  bool FIsForRope = false;
+  int32_t FQuantity = 0;
+};
+
+class TPowerInsulationPack : public TAutoObject, public virtual IPowerInsulationPack {
+ public:
+  const TDispatchTable& DispatchTable() const override;
+  void SetInfoSystem(const ComPtr<IPowerInfoSystem>& Value) { FInfoSystem = Value; }
+  ComPtr<IPowerInfoSystem> InfoSystem() const { return FInfoSystem; }
+
+  int32_t ArmatureCount() override { return int32_t(FArmature.size()); }
+  ComPtr<IPowerArmature> Armatures(int32_t Index) override;
+  ComPtr<IPowerArmature> AddArmature() override;
+  void DeleteArmature(int32_t Index) override;
+  void RefreshArmature(int32_t Value) override;
+  int32_t OwnerID() override { return FOwnerID; }
+  void SetOwnerID(int32_t Value) override { FOwnerID = Value; }
+  ComPtr<IPowerObject> OwnerObject() override;
+  int32_t InsulatorCount() override { return int32_t(FInsulators.size()); }
+  ComPtr<IPowerInsulator> Insulators(int32_t Index) override;
+  ComPtr<IPowerInsulator> AddInsulator() override;
+  void DeleteInsulator(int32_t Index) override;
+  void RefreshInsulators() override;
+  QString InsulatorsString() override;
+  void SetInsulatorsString(const QString& Value) override;
+  QString ArmatureString() override;
+  void SetArmatureString(const QString& Value) override;
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override;
+
+ private:
+  ComPtr<TPowerInsulationPack> Self();
+
+  ComPtr<IPowerInfoSystem> FInfoSystem;
+  int32_t FOwnerID = 0;
+  QList<int32_t> FArmature;
+  QList<int32_t> FInsulators;
+};
+
+}  // namespace tavex
