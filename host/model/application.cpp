@@ -102,7 +102,7 @@ void THostApplication::OpenMap(const ComPtr<THostProjectMap>& map) {
   IDispatch* item = static_cast<IProjectMap*>(map.get());
   if (project) project->Sinks().Fire("OpenItem", [item](IProjectEvents* s) { s->OpenItem(item); });
   map->Sinks().Fire("MapEvents_Open", [](IProjectMapEvents* s) { s->MapEvents_Open(); });
-  for (const auto& layer : map->HostMap()->AllLayers()) {
+  for (const auto& layer : map->HostMap()->FigureLayers()) {
     ILayer* l = static_cast<IFeatureLayer*>(layer.get());
     map->Sinks().Fire("LayerLoaded", [l](IProjectMapEvents* s) { s->LayerLoaded(l); });
   }

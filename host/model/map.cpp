@@ -174,7 +174,21 @@ void CollectSeqIDs(const ComPtr<THostLayer>& layer, std::vector<int32_t>& ids) {
   for (const auto& c : layer->Children()) CollectSeqIDs(c, ids);
 }
 
+void CollectFigureLayers(const std::vector<ComPtr<THostLayer>>& layers, std::vector<ComPtr<THostLayer>>& out) {
+  for (const auto& l : layers)
+    if (l->IsGroup())
+      CollectFigureLayers(l->Children(), out);
+    else
+      out.push_back(l);
+}
+
 }  // namespace
+
+std::vector<ComPtr<THostLayer>> THostMap::FigureLayers() const {
+  std::vector<ComPtr<THostLayer>> out;
+  CollectFigureLayers(FLayers, out);
+  return out;
+}
 
 ComPtr<THostLayer> THostMap::HostLayerBySeqID(int32_t seqID) const { return FindHostLayerBySeqID(FLayers, seqID); }
 
@@ -226,7 +240,7 @@ void THostMap::AddLayer(const ComPtr<THostLayer>& layer) {
 
 QRectF THostMap::Extent() const {
   QRectF r;
-  for (const auto& l : FLayers)
+  for (const auto& l : FigureLayers())
     for (const auto& f : l->AllFeatures()) {
       const QRectF b = f->BoundsRect();
       r = r.isNull() ? b : r.united(b);

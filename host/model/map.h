@@ -134,6 +134,9 @@ class THostMap : public THostObject<IMap> {
   // unique in the map, layers inside groups included (LayerBySeqID finds them).
   void AddLayer(const ComPtr<THostLayer>& layer);
   const std::vector<ComPtr<THostLayer>>& AllLayers() const { return FLayers; }
+  // The layers that hold figures, in map order: each group replaced by its
+  // layers, at any depth.
+  std::vector<ComPtr<THostLayer>> FigureLayers() const;
   const std::vector<ComPtr<THostMapMode>>& AllModes() const { return FModes; }
   ComPtr<THostLayer> HostLayerBySeqID(int32_t seqID) const;
   void RemoveMode(THostMapMode* mode);

@@ -115,6 +115,10 @@ TEST(ProjectFile, LayerGroupsShapeTypesAndLinkedStructure) {
     ASSERT_TRUE(map->LayerBySeqID(4));
     EXPECT_EQ(map->LayerBySeqID(4)->Name(), "Трассы");
     EXPECT_EQ(map->LayerBySeqID(7).As<IFeatureLayer>()->ShapeFile()->ShapeType(), 0);
+    // The window draws the layers inside groups, in map order.
+    QStringList drawn;
+    for (const auto& l : project->MapItems()[0]->HostMap()->FigureLayers()) drawn << l->Name();
+    EXPECT_EQ(drawn, QStringList({"Опоры", "Трассы", "Схема", "Смешанный", "Пустой"}));
 
     EXPECT_TRUE(map->LayerBySeqID(6).As<IThreeGeometryLayer>());
     EXPECT_FALSE(map->LayerBySeqID(5).As<IThreeGeometryLayer>());

@@ -63,7 +63,7 @@ void TMapView::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   auto container = editor->HostMap()->Container();
   int layerIndex = 0;
-  for (const auto& layer : editor->HostMap()->AllLayers()) {
+  for (const auto& layer : editor->HostMap()->FigureLayers()) {
     const QColor base = kLayerColors[layerIndex++ % 4];
     if (!layer->Visible()) continue;
     for (const auto& f : layer->AllFeatures()) {
