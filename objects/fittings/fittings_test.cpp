@@ -8,6 +8,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "objects/fittings/power_fittings.h"
+#include "objects/model/power_object.h"
 #include "objects/typelib/info_system_stub.h"
 #include "platform/automation/factory.h"
 
@@ -165,6 +166,62 @@ TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {
   Pack->SetOwnerID(41);
   Pack->RefreshArmature(0);
   EXPECT_EQ(Pack->ArmatureCount(), 0);
+}
+
+TEST_F(FittingsAreaTest, ItemGenericPropertiesByIndexAndName) {
+  Pack->SetArmatureString(ArmatureExample);
+  Pack->RefreshArmature(0);
+  ComPtr<IPowerArmature> a = Pack->Armatures(0);
+  TPowerArmature& arm = dynamic_cast<TPowerArmature&>(*a);
+  EXPECT_EQ(arm.Get_PropertyCount(), 6);
+  EXPECT_EQ(arm.Get_Properties(TVariant("Код_типа_арматуры")).ToInteger(), 12);
+  EXPECT_EQ(arm.Get_Properties(TVariant("Назначение_арматуры")).ToString(), "Натяжная");
+  // The line lies above the count: not found by name, reached by index.
+  arm.Set_Properties(TVariant(int32_t(6)), TVariant(int32_t(77)));
+  EXPECT_EQ(a->LineID(), 77);
+  EXPECT_EQ(arm.Get_Properties(TVariant("Код_линии")).VarType(), varByte);
+  EXPECT_EQ(arm.Get_Properties(TVariant(int32_t(6))).ToInteger(), 77);
+  // Index 3 has no source; the read-only id is not written.
+  EXPECT_EQ(arm.Get_Properties(TVariant(int32_t(3))).ToInteger(), 1);
+  arm.Set_Properties(TVariant(int32_t(0)), TVariant(int32_t(999)));
+  EXPECT_NE(a->Id(), 999);
+  EXPECT_EQ(arm.Get_Properties(TVariant(1.5)).VarType(), varByte);
+
+  ComPtr<IPowerInsulator> n = Pack->AddInsulator();
+  TPowerInsulator& ins = dynamic_cast<TPowerInsulator&>(*n);
+  EXPECT_EQ(ins.Get_PropertyCount(), 14);
+  ins.Set_Properties(TVariant("Вид_изолятора"), TVariant(int32_t(1)));
+  ins.Set_Properties(TVariant("Код_типа_изолятора"), TVariant("5"));
+  ins.Set_Properties(TVariant("Фаза"), TVariant("B"));
+  ins.Set_Properties(TVariant("Для_крепления_троса"), TVariant(true));
+  ins.Set_Properties(TVariant(int32_t(13)), TVariant(int32_t(6)));
+  EXPECT_EQ(n->InsulatorTypeID(), 5);
+  EXPECT_EQ(ins.Get_Properties(TVariant("Фаза")).ToString(), "B");
+  EXPECT_TRUE(ins.Get_Properties(TVariant(int32_t(12))).ToBoolean());
+  EXPECT_EQ(ins.Get_Properties(TVariant("Количество")).ToInteger(), 6);
+  EXPECT_EQ(ins.Get_PropertyNames(7), "Код_крепления_провода");
+}
+
+// Answers the owner of a pack.
+class TFittingsInfoSystem : public TInfoSystemStub {
+ public:
+  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
+    if (ObjectID != 40) return {};
+    ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
+    o->SetID(ObjectID);
+    return ComPtr<IPowerObject>(o.get());
+  }
+};
+
+TEST_F(FittingsAreaTest, OwnerObjectComesFromTheInformationSystem) {
+  EXPECT_FALSE(Pack->OwnerObject());
+  ComPtr<TFittingsInfoSystem> info = MakeComObject<TFittingsInfoSystem>();
+  Pack->SetInfoSystem(ComPtr<IPowerInfoSystem>(info.get()));
+  ASSERT_TRUE(Pack->OwnerObject());
+  EXPECT_EQ(Pack->OwnerObject()->Id(), 40);
+  EXPECT_EQ(Pack->AddArmature()->OwnerPack()->OwnerID(), 40);
+  Pack->SetOwnerID(41);
+  EXPECT_FALSE(Pack->OwnerObject());
 }
 
 }  // namespace

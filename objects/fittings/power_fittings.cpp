@@ -128,6 +128,45 @@ void InFittingsTransaction(Body&& body) {
   }
 }
 
+// Index of a generic-property selector: an integer is the index, a text
+// the first of Names below Count that equals it exactly.
+template <size_t N>
+int32_t FittingsPropertyIndex(const TVariant& IndexOrName, const std::array<const char*, N>& Names, int32_t Count) {
+  switch (IndexOrName.VarType()) {
+    case varShortInt:
+    case varSmallint:
+    case varInteger:
+    case varInt64:
+    case varByte:
+    case varWord:
+    case varLongWord:
+      return static_cast<int32_t>(IndexOrName.ToInt64());
+    case varOleStr:
+    case varString: {
+      const QString name = IndexOrName.ToString();
+      for (int32_t i = 0; i < Count && i < int32_t(N); ++i)
+        if (Names[i][0] != 0 && QString::fromUtf8(Names[i]) == name) return i;
+      return -1;
+    }
+    default:
+      return -1;
+  }
+}
+
+// The armature's count leaves out index 6, which stays reachable by index.
+constexpr int32_t ArmaturePropertyCount = 6;
+constexpr std::array<const char*, 7> ArmaturePropertyNames{
+    "Код_арматуры", "Код_типа_арматуры", "Количество_арматуры", "", "Код_назначения_арматуры",
+    "Назначение_арматуры", "Код_линии"};
+constexpr std::array<const char*, 14> InsulatorPropertyNames{
+    "Код_изолятора",      "Вид_изолятора",         "Код_типа_изолятора", "Код_типа_узла_крепления",
+    "Фаза",               "Количество_гирлянд",    "Количество_в_гирлянде", "Код_крепления_провода",
+    "Крепление_провода",  "Код_типа_демпфера",     "Количество_демпферов",  "Код_защитного_кольца",
+    "Для_крепления_троса", "Количество"};
+
+// What an index without a source answers.
+TVariant FittingsNoProperty() { return TVariant(uint8_t(1)); }
+
 }  // namespace
 
 // ---- TPowerArmature ----
@@ -197,6 +236,35 @@ void TPowerArmature::Refresh() {
     FLineID = q.FieldByName(QStringLiteral("Код_линии")).AsInteger();
   }
   SetArmatureTypeID(typeID);
+}
+
+int32_t TPowerArmature::Get_PropertyCount() { return ArmaturePropertyCount; }
+
+QString TPowerArmature::Get_PropertyNames(int32_t Index) {
+  if (Index < 0 || Index >= int32_t(ArmaturePropertyNames.size())) return {};
+  return QString::fromUtf8(ArmaturePropertyNames[Index]);
+}
+
+TVariant TPowerArmature::Get_Properties(const TVariant& IndexOrName) {
+  switch (FittingsPropertyIndex(IndexOrName, ArmaturePropertyNames, Get_PropertyCount())) {
+    case 0: return TVariant(FID);
+    case 1: return TVariant(FArmatureTypeID);
+    case 2: return TVariant(FQuantity);
+    case 4: return TVariant(FArmaturePurposeID);
+    case 5: return TVariant(ArmaturePurposeString());
+    case 6: return TVariant(FLineID);
+    default: return FittingsNoProperty();
+  }
+}
+
+void TPowerArmature::Set_Properties(const TVariant& IndexOrName, const TVariant& Value) {
+  switch (FittingsPropertyIndex(IndexOrName, ArmaturePropertyNames, Get_PropertyCount())) {
+    case 1: SetArmatureTypeID(Value.ToInteger()); break;
+    case 2: SetQuantity(Value.ToInteger()); break;
+    case 4: SetArmaturePurposeID(Value.ToInteger()); break;
+    case 6: SetLineID(Value.ToInteger()); break;
+    default: break;
+  }
 }
 
 // ---- TPowerInsulator ----
@@ -309,6 +377,51 @@ void TPowerInsulator::Refresh() {
   }
   SetDamperTypeID(damper);
   SetGuardRingTypeID(ring);
+}
+
+int32_t TPowerInsulator::Get_PropertyCount() { return int32_t(InsulatorPropertyNames.size()); }
+
+QString TPowerInsulator::Get_PropertyNames(int32_t Index) {
+  if (Index < 0 || Index >= int32_t(InsulatorPropertyNames.size())) return {};
+  return QString::fromUtf8(InsulatorPropertyNames[Index]);
+}
+
+TVariant TPowerInsulator::Get_Properties(const TVariant& IndexOrName) {
+  switch (FittingsPropertyIndex(IndexOrName, InsulatorPropertyNames, Get_PropertyCount())) {
+    case 0: return TVariant(FID);
+    case 1: return TVariant(FKind);
+    case 2: return TVariant(FInsulatorTypeID);
+    case 3: return TVariant(FAttachmentTypeID);
+    case 4: return TVariant(FPhase);
+    case 5: return TVariant(FStringCount);
+    case 6: return TVariant(FDiskCount);
+    case 7: return TVariant(FWireFasteningID);
+    case 8: return TVariant(WireFasteningString());
+    case 9: return TVariant(FDamperTypeID);
+    case 10: return TVariant(FDamperCount);
+    case 11: return TVariant(FGuardRingTypeID);
+    case 12: return TVariant(FIsForRope);
+    case 13: return TVariant(FQuantity);
+    default: return FittingsNoProperty();
+  }
+}
+
+void TPowerInsulator::Set_Properties(const TVariant& IndexOrName, const TVariant& Value) {
+  switch (FittingsPropertyIndex(IndexOrName, InsulatorPropertyNames, Get_PropertyCount())) {
+    case 1: SetInsulatorKind(Value.ToInteger()); break;
+    case 2: SetInsulatorTypeID(Value.ToInteger()); break;
+    case 3: SetAttachmentTypeID(Value.ToInteger()); break;
+    case 4: SetPhase(Value.ToString()); break;
+    case 5: SetInsulatorStringCount(Value.ToInteger()); break;
+    case 6: SetDiskCount(Value.ToInteger()); break;
+    case 7: SetWireFasteningID(Value.ToInteger()); break;
+    case 9: SetDamperTypeID(Value.ToInteger()); break;
+    case 10: SetDamperCount(Value.ToInteger()); break;
+    case 11: SetGuardRingTypeID(Value.ToInteger()); break;
+    case 12: SetIsForRope(Value.ToBoolean()); break;
+    case 13: SetQuantity(Value.ToInteger()); break;
+    default: break;
+  }
 }
 
 // ---- TPowerInsulationPack ----

@@ -36,6 +36,13 @@ class TPowerArmature : public TAutoObject, public virtual IPowerArmature {
   void SetLineID(int32_t Value) override { FLineID = Value; }
   int32_t LineID() override { return FLineID; }
 
+  // The item's generic properties, by index or by exact name below the
+  // count; a selector of another kind resolves to -1.
+  virtual int32_t Get_PropertyCount();
+  virtual TVariant Get_Properties(const TVariant& IndexOrName);
+  virtual void Set_Properties(const TVariant& IndexOrName, const TVariant& Value);
+  virtual QString Get_PropertyNames(int32_t Index);
+
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
 
@@ -91,6 +98,13 @@ class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
   void SetIsForRope(bool Value) override { FIsForRope = Value; }
   int32_t Quantity() override { return FQuantity; }
   void SetQuantity(int32_t Value) override { FQuantity = Value; }
+
+  // The item's generic properties, by index or by exact name below the
+  // count; a selector of another kind resolves to -1.
+  virtual int32_t Get_PropertyCount();
+  virtual TVariant Get_Properties(const TVariant& IndexOrName);
+  virtual void Set_Properties(const TVariant& IndexOrName, const TVariant& Value);
+  virtual QString Get_PropertyNames(int32_t Index);
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
