@@ -65,6 +65,9 @@ class TExFont {
   // a temporary file that is synced and renamed over the target, so a
   // failure at any point leaves the old file whole. False when cancelled.
   bool SaveToFile(const QString& AFileName);
+  // Reads the header of a file and remembers its size and time; on an error
+  // shows it and marks the font invalid (Flag 2). False on an error.
+  bool OpenHeader(const QString& AFileName);
   // SymbolNumber := the last present slot (0 when none).
   void SetSymbolNumber();
   void UnloadItems();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "framework/streams/stream_primitives.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -17,6 +18,7 @@ namespace tavex {
 const char* const StandardLinesName = "Стандартный набор линий";
 const char* const StandardSymbolsName = "Стандартный набор символов";
 const char* const StandardFillsName = "Стандартный набор заливок";
+const char* const ExFontsRegistryKey = "\\Software\\TavexSoft\\TavexExFonts\\7\\ExFonts";
 
 namespace {
 
@@ -54,7 +56,31 @@ TKindDialog KindDialog(int32_t Type) {
   }
 }
 
+QString WithFileName(const QString& Text, const QString& FileName) {
+  return Text + QStringLiteral(" (\"%1\")").arg(FileName);
+}
+
+void ShowExFontError(const QString& Text) { ui::MessageDlg(Text, ui::mtError, ui::mbOKOnly); }
+
 }  // namespace
+
+bool TExFont::OpenHeader(const QString& AFileName) {
+  try {
+    QFile F(AFileName);
+    if (!F.open(QIODevice::ReadOnly)) throw EExFontFileError(F.errorString());
+    OpenHeaderFromStream(F);
+    const QFileInfo Info(AFileName);
+    FileName = Info.absoluteFilePath();
+    FileSize = Info.size();
+    FileDateTime = Info.lastModified().toMSecsSinceEpoch();
+    return true;
+  } catch (const Exception& E) {
+    ShowExFontError(WithFileName(E.Message(), AFileName));
+    FCaps = TExFontCaps();
+    FCaps.Flag = 2;
+    return false;
+  }
+}
 
 void TExFont::SetSymbolNumber() {
   FCaps.SymbolNumber = 0;
@@ -158,6 +184,159 @@ TExFont* ExFontManager::LoadFontFromStream(QIODevice& Stream, bool Hidden) {
     Candidate = Base + u'_' + QString::number(Number);
   Font->FCaps.Description = Candidate.left(DescriptionWidth);
   return Append(std::move(Font));
+}
+
+TExFont* ExFontManager::OpenExFont(const QString& FileName) {
+  if (!QFileInfo(FileName).isFile()) return nullptr;
+  auto Font = std::make_unique<TExFont>();
+  if (!Font->OpenHeader(FileName)) return nullptr;
+  return Append(std::move(Font));
+}
+
+bool ExFontManager::RegisterExFont(const QString& FileName, bool ShowErrorMessage,
+                                   TOverrideExistingExFont OverrideExistingFont) {
+  if (!QFileInfo(FileName).isFile()) return false;
+  const QString FullName = QFileInfo(FileName).absoluteFilePath();
+  bool Written = false;
+  try {
+    TExFont Header;
+    {
+      QFile F(FullName);
+      if (!F.open(QIODevice::ReadOnly)) throw EExFontFileError(F.errorString());
+      Header.OpenHeaderFromStream(F);
+    }
+    const QString Description = Header.FCaps.Description;
+    for (HKEY Root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      try {
+        TRegistry Reg(Root);
+        if (!Reg.OpenKey(QString::fromUtf8(ExFontsRegistryKey), true)) continue;
+        if (Reg.ValueExists(Description)) {
+          const QString Old = Reg.ReadString(Description);
+          if (Old.compare(FullName, Qt::CaseInsensitive) != 0) {
+            if (OverrideExistingFont == oefAsk) {
+              const QString Question =
+                  QStringLiteral("Ex-шрифт \"%1\" уже был зарегистрирован из файла \"%2\". Изменить регистрацию на новый "
+                                 "Ex-шрифт, находящийся в файле \"%3\"")
+                      .arg(Description, Old, FullName);
+              OverrideExistingFont = ui::MessageDlg(Question, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes ? oefYes : oefNo;
+            }
+            if (OverrideExistingFont == oefNo) continue;
+            // The font the old registration named is no longer registered.
+            for (auto& Font : List())
+              if (Font->Registered && Font->FCaps.Description.compare(Description, Qt::CaseInsensitive) == 0 &&
+                  Font->FileName.compare(FullName, Qt::CaseInsensitive) != 0) {
+                if (Font->FCaps.Flag == 1) Font->UnloadItems();
+                Font->Registered = false;
+              }
+          }
+        }
+        Reg.WriteString(Description, FullName);
+        Written = true;
+      } catch (const Exception&) {
+        // The machine's root is often not writable: only the user's counts.
+        if (Root == HKEY_CURRENT_USER) throw;
+      }
+    }
+    if (Written) {
+      // One font per file: registering it again rereads its header.
+      TExFont* Known = nullptr;
+      for (auto& Font : List())
+        if (Font->FCaps.Description.compare(Description, Qt::CaseInsensitive) == 0 &&
+            Font->FileName.compare(FullName, Qt::CaseInsensitive) == 0)
+          Known = Font.get();
+      if (Known) {
+        Known->Items.clear();
+        Known->Password.clear();
+        Known->Hidden = false;
+        Known->OpenHeader(FullName);
+        Known->Registered = true;
+      } else {
+        auto Font = std::make_unique<TExFont>();
+        Font->OpenHeader(FullName);
+        Font->Registered = true;
+        Append(std::move(Font));
+      }
+    }
+  } catch (const Exception& E) {
+    const QString Text = WithFileName(E.Message(), FullName);
+    if (!ShowErrorMessage) throw EExFontFileError(Text);
+    ShowExFontError(Text);
+  }
+  return Written;
+}
+
+bool ExFontManager::UnregisterExFont(const QString& ExFontName, bool ShowMsg) {
+  bool Deleted = false;
+  for (HKEY Root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    bool Here = false;
+    try {
+      TRegistry Reg(Root);
+      Here = Reg.OpenKey(QString::fromUtf8(ExFontsRegistryKey), false) && Reg.DeleteValue(ExFontName);
+    } catch (const Exception&) {
+      Here = false;
+    }
+    if (Here) {
+      Deleted = true;
+      for (auto& Font : List())
+        if (Font->FCaps.Description.compare(ExFontName, Qt::CaseInsensitive) == 0) Font->Registered = false;
+    } else if (Root == HKEY_CURRENT_USER && ShowMsg) {
+      ShowExFontError(QStringLiteral("Не удалось удалить \"%1\" из реестра").arg(ExFontName));
+    }
+  }
+  return Deleted;
+}
+
+void ExFontManager::InitExFonts(bool ShowErrorMessage) {
+  if (!List().empty()) return;
+  QString Missing;
+  for (HKEY Root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    try {
+      TRegistry Reg(Root);
+      if (!Reg.OpenKey(QString::fromUtf8(ExFontsRegistryKey), Root == HKEY_CURRENT_USER)) continue;
+      for (const QString& Name : Reg.GetValueNames()) {
+        if (GetExFontHandle(Name, 1) >= 0) continue;
+        const QString File = Reg.ReadString(Name);
+        auto Font = std::make_unique<TExFont>();
+        if (QFileInfo(File).isFile()) {
+          Font->OpenHeader(File);
+          const QString Description = Font->FCaps.Description;
+          if (Font->FCaps.Flag != 2 && Description != Name) {
+            try {
+              Reg.WriteString(Description, File);
+              Reg.DeleteValue(Name);
+            } catch (const Exception&) {
+              // The old name stays; the font is listed by its description.
+            }
+          }
+          if (GetExFontHandle(Description, 1) >= 0) continue;
+        } else {
+          Font->FCaps.Description = Name.left(DescriptionWidth);
+          Font->FileName = File;
+          Font->FCaps.Flag = 2;
+          Missing += QStringLiteral("\r\"%1\" (%2)").arg(Name, File);
+        }
+        Font->Registered = true;
+        Append(std::move(Font));
+      }
+    } catch (const Exception&) {
+      if (Root == HKEY_CURRENT_USER) throw;
+    }
+  }
+  if (ShowErrorMessage && !Missing.isEmpty())
+    ShowExFontError(QStringLiteral("Ошибка инициализации ex-шрифтов:\r%1").arg(Missing));
+}
+
+bool ExFontManager::IsRegisteredExFont(HExFont ExFont) {
+  const TExFont* Font = GetExFontPointer(ExFont);
+  return Font && Font->Registered;
+}
+
+void ExFontManager::EnumerateExFonts(const TExFontCallback& ExFontCallback, int RequiredExFontTypes, void* Data) {
+  for (int i = 0; i < Count(); ++i) {
+    const TExFont& Font = *List()[i];
+    if ((Font.FCaps.ExFontType & RequiredExFontTypes) != 0 && !Font.Hidden && Font.FCaps.Flag != 2)
+      ExFontCallback(i, Font.FCaps.Description, Font.FCaps.ExFontType, Data);
+  }
 }
 
 bool ExFontManager::ValidExFontHandle(HExFont Handle) { return GetExFontPointer(Handle) != nullptr; }

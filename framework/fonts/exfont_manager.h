@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,8 +21,29 @@ extern const char* const StandardLinesName;
 extern const char* const StandardSymbolsName;
 extern const char* const StandardFillsName;
 
+enum TOverrideExistingExFont { oefAsk = 0, oefYes = 1, oefNo = 2 };
+using TExFontCallback = std::function<void(HExFont Handle, const QString& ExFontName, int ExFontType, void* Data)>;
+
+// Where registrations live, in the current user's and the machine's roots.
+extern const char* const ExFontsRegistryKey;
+
 class ExFontManager {
  public:
+  // Reads the registrations of both roots once, while the list is empty; a
+  // missing file gives a placeholder font and one message naming them all.
+  static void InitExFonts(bool ShowErrorMessage);
+  // Registers a font file in both roots; a different file already
+  // registered under the font's description is replaced only after one Yes
+  // (or with oefYes). True when a registration was written.
+  static bool RegisterExFont(const QString& FileName, bool ShowErrorMessage,
+                             TOverrideExistingExFont OverrideExistingFont = oefAsk);
+  static bool UnregisterExFont(const QString& ExFontName, bool ShowMsg);
+  static bool IsRegisteredExFont(HExFont ExFont);
+  static void EnumerateExFonts(const TExFontCallback& ExFontCallback, int RequiredExFontTypes, void* Data);
+  // A font opened from a file's header and listed, unregistered; nullptr
+  // when the file is missing or not a font.
+  static TExFont* OpenExFont(const QString& FileName);
+
   // A new empty font appended to the list.
   static TExFont* AddNew();
   // A font read whole from a script's stream: an int32 length, then the

@@ -9,6 +9,7 @@
 
 #include "framework/fonts/exfont_manager.h"
 #include "framework/fonts/exfont_selection.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/printers.h"
 
@@ -264,4 +265,155 @@ TEST_F(ExFontManagerTest, SavingWithoutANameAsksForOne) {
   }
   EXPECT_TRUE(QFile::exists(Chosen));
   EXPECT_FALSE(ExFontManager::SaveToFile(ExFontNone, Chosen));
+}
+
+namespace {
+
+// Each test gets its own registry roots and an empty font list.
+class ExFontRegistryTest : public ExFontManagerTest {
+ protected:
+  void SetUp() override {
+    ExFontManagerTest::SetUp();
+    FOld = qgetenv("TAVEX_REGISTRY_ROOT");
+    ASSERT_TRUE(FRoots.isValid());
+    qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FRoots.path()));
+  }
+  void TearDown() override {
+    qputenv("TAVEX_REGISTRY_ROOT", FOld);
+    ExFontManagerTest::TearDown();
+  }
+  QString Save(const QString& Name, const QString& Description) {
+    const QString Path = FFiles.filePath(Name);
+    EXPECT_TRUE(XmFont(Description, 1)->SaveToFile(Path));
+    return Path;
+  }
+  static QString Registered(HKEY Root, const QString& Name) {
+    TRegistry Reg(Root);
+    return Reg.OpenKey(QString::fromUtf8(ExFontsRegistryKey), false) ? Reg.ReadString(Name) : QString();
+  }
+  QTemporaryDir FRoots, FFiles;
+  QByteArray FOld;
+};
+
+}  // namespace
+
+TEST_F(ExFontRegistryTest, RegisteringAFileTwiceKeepsOneFont) {
+  const QString A = Save(QStringLiteral("a.xfs"), QStringLiteral("Опоры"));
+  ASSERT_TRUE(ExFontManager::RegisterExFont(A, true));
+  ASSERT_TRUE(ExFontManager::RegisterExFont(A, true));
+  ASSERT_EQ(ExFontManager::Count(), 1);
+  EXPECT_TRUE(ExFontManager::IsRegisteredExFont(0));
+  EXPECT_EQ(ExFontManager::GetExFontPointer(0)->FCaps.Flag, 0);
+  EXPECT_EQ(ExFontManager::GetExFontHandleByFileName(A), 0);
+  EXPECT_EQ(Registered(HKEY_CURRENT_USER, QStringLiteral("Опоры")), A);
+  EXPECT_EQ(Registered(HKEY_LOCAL_MACHINE, QStringLiteral("Опоры")), A);
+  EXPECT_FALSE(ExFontManager::RegisterExFont(FFiles.filePath(QStringLiteral("нет.xfs")), false));
+}
+
+TEST_F(ExFontRegistryTest, OneQuestionServesBothRoots) {
+  const QString A = Save(QStringLiteral("a.xfs"), QStringLiteral("Опоры"));
+  const QString B = Save(QStringLiteral("b.xfs"), QStringLiteral("Опоры"));
+  ASSERT_TRUE(ExFontManager::RegisterExFont(A, true));
+  {
+    ui::ScriptedAnswers Answers;
+    Answers.Answer(ui::mrNo);
+    EXPECT_FALSE(ExFontManager::RegisterExFont(B, true));
+    ASSERT_EQ(Answers.Questions().size(), 1);
+    EXPECT_EQ(Answers.LastText(), QStringLiteral("Ex-шрифт \"Опоры\" уже был зарегистрирован из файла \"%1\". Изменить "
+                                                 "регистрацию на новый Ex-шрифт, находящийся в файле \"%2\"")
+                                      .arg(A, B));
+    EXPECT_TRUE(Answers.Problems().isEmpty());
+  }
+  EXPECT_EQ(Registered(HKEY_CURRENT_USER, QStringLiteral("Опоры")), A);
+  EXPECT_EQ(Registered(HKEY_LOCAL_MACHINE, QStringLiteral("Опоры")), A);
+  EXPECT_EQ(ExFontManager::Count(), 1);
+  {
+    ui::ScriptedAnswers Answers;
+    Answers.Answer(ui::mrYes);
+    EXPECT_TRUE(ExFontManager::RegisterExFont(B, true));
+    EXPECT_EQ(Answers.Questions().size(), 1);
+    EXPECT_TRUE(Answers.Problems().isEmpty());
+  }
+  EXPECT_EQ(Registered(HKEY_CURRENT_USER, QStringLiteral("Опоры")), B);
+  EXPECT_EQ(Registered(HKEY_LOCAL_MACHINE, QStringLiteral("Опоры")), B);
+  ASSERT_EQ(ExFontManager::Count(), 2);
+  EXPECT_FALSE(ExFontManager::IsRegisteredExFont(0));
+  EXPECT_TRUE(ExFontManager::IsRegisteredExFont(1));
+  EXPECT_EQ(ExFontManager::GetExFontFileName(1), B);
+
+  // oefYes asks nothing.
+  ui::ScriptedAnswers Silent;
+  EXPECT_TRUE(ExFontManager::RegisterExFont(A, true, oefYes));
+  EXPECT_TRUE(Silent.Questions().isEmpty());
+  EXPECT_EQ(Registered(HKEY_LOCAL_MACHINE, QStringLiteral("Опоры")), A);
+}
+
+TEST_F(ExFontRegistryTest, BadFilesReportTheirName) {
+  const QString Bad = FFiles.filePath(QStringLiteral("bad.xfs"));
+  {
+    QFile F(Bad);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(QByteArray(400, 'z'));
+  }
+  const QString Expected = QStringLiteral("Неверный формат файла (\"%1\")").arg(Bad);
+  try {
+    ExFontManager::RegisterExFont(Bad, false);
+    ADD_FAILURE();
+  } catch (const EExFontFileError& E) {
+    EXPECT_EQ(E.Message(), Expected);
+  }
+  ui::ScriptedAnswers Answers;
+  Answers.Answer(ui::mrOk).Answer(ui::mrOk);
+  EXPECT_FALSE(ExFontManager::RegisterExFont(Bad, true));
+  EXPECT_EQ(Answers.LastText(), Expected);
+  EXPECT_EQ(ExFontManager::OpenExFont(Bad), nullptr);
+  EXPECT_EQ(Answers.LastText(), Expected);
+  EXPECT_EQ(ExFontManager::Count(), 0);
+  EXPECT_EQ(Registered(HKEY_CURRENT_USER, QString()), QString());
+}
+
+TEST_F(ExFontRegistryTest, StartUpListsRegistrationsAndPlaceholders) {
+  const QString Present = Save(QStringLiteral("p.xfl"), QStringLiteral("Линии"));
+  const QString Gone = FFiles.filePath(QStringLiteral("gone.xfs"));
+  {
+    TRegistry User(HKEY_CURRENT_USER);
+    ASSERT_TRUE(User.OpenKey(QString::fromUtf8(ExFontsRegistryKey), true));
+    User.WriteString(QStringLiteral("Старое имя"), Present);
+    User.WriteString(QStringLiteral("Пропавший"), Gone);
+    TRegistry Machine(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(Machine.OpenKey(QString::fromUtf8(ExFontsRegistryKey), true));
+    Machine.WriteString(QStringLiteral("Линии"), Present);  // the same font again
+  }
+  {
+    ui::ScriptedAnswers Answers;
+    Answers.Answer(ui::mrOk);
+    ExFontManager::InitExFonts(true);
+    ASSERT_EQ(Answers.Questions().size(), 1);
+    EXPECT_EQ(Answers.LastText(),
+              QStringLiteral("Ошибка инициализации ex-шрифтов:\r\r\"Пропавший\" (%1)").arg(Gone));
+    ExFontManager::InitExFonts(true);  // once only
+    EXPECT_EQ(Answers.Questions().size(), 1);
+  }
+  ASSERT_EQ(ExFontManager::Count(), 2);
+  const HExFont Lines = ExFontManager::GetExFontHandle(QStringLiteral("Линии"), 1);
+  const HExFont Placeholder = ExFontManager::GetExFontHandle(QStringLiteral("Пропавший"), 1);
+  ASSERT_GE(Lines, 0);
+  ASSERT_GE(Placeholder, 0);
+  EXPECT_TRUE(ExFontManager::IsRegisteredExFont(Placeholder));
+  EXPECT_EQ(ExFontManager::GetExFontPointer(Placeholder)->FCaps.Flag, 2);
+  EXPECT_EQ(ExFontManager::GetExFontFileName(Placeholder), Gone);
+  // The value now carries the font's own description.
+  EXPECT_EQ(Registered(HKEY_CURRENT_USER, QStringLiteral("Линии")), Present);
+  EXPECT_EQ(Registered(HKEY_CURRENT_USER, QStringLiteral("Старое имя")), QString());
+
+  QStringList Seen;
+  ExFontManager::EnumerateExFonts([&](HExFont, const QString& Name, int, void*) { Seen << Name; }, 7, nullptr);
+  EXPECT_EQ(Seen, QStringList{QStringLiteral("Линии")});
+
+  ui::ScriptedAnswers Answers;
+  Answers.Answer(ui::mrOk);
+  EXPECT_TRUE(ExFontManager::UnregisterExFont(QStringLiteral("линии"), true));
+  EXPECT_FALSE(ExFontManager::IsRegisteredExFont(Lines));
+  EXPECT_FALSE(ExFontManager::UnregisterExFont(QStringLiteral("линии"), true));
+  EXPECT_EQ(Answers.LastText(), QStringLiteral("Не удалось удалить \"линии\" из реестра"));
 }
