@@ -143,6 +143,13 @@ TEST_F(FittingsAreaTest, ItemsLoadEditAndDelete) {
   EXPECT_EQ(Pack->InsulatorCount(), 0);
   EXPECT_EQ(Rows("SELECT count(*) FROM Изолятор"), "0");
 
+  // A row deleted behind the pack's back stays in the list.
+  Pack->SetArmatureString(ArmatureExample);
+  Pack->RefreshArmature(0);
+  Exec("DELETE FROM Арматура");
+  Pack->DeleteArmature(1);
+  EXPECT_EQ(Pack->ArmatureCount(), 2);
+
   // A gone row loads as id 0.
   ComPtr<TPowerArmature> gone = MakeComObject<TPowerArmature>();
   gone->SetID(12345);
@@ -200,6 +207,22 @@ TEST_F(FittingsAreaTest, ItemGenericPropertiesByIndexAndName) {
   EXPECT_TRUE(ins.Get_Properties(TVariant(int32_t(12))).ToBoolean());
   EXPECT_EQ(ins.Get_Properties(TVariant("Количество")).ToInteger(), 6);
   EXPECT_EQ(ins.Get_PropertyNames(7), "Код_крепления_провода");
+}
+
+TEST_F(FittingsAreaTest, LateBoundClientsReachThePackAndItsItems) {
+  IDispatch* d = static_cast<IPowerInsulationPack*>(Pack.get());
+  OleSetProperty(d, QStringLiteral("ArmatureString"), TVariant(ArmatureExample));
+  EXPECT_EQ(OleGetProperty(d, QStringLiteral("ArmatureString")).ToString(), ArmatureExample);
+  OleCallMethod(d, QStringLiteral("RefreshArmature"), {TVariant(int32_t(2))});
+  EXPECT_EQ(OleGetProperty(d, QStringLiteral("ArmatureCount")).ToInteger(), 1);
+  ComPtr<IPowerArmature> a = Pack->Armatures(0);
+  IDispatch* ad = static_cast<IPowerArmature*>(a.get());
+  // The catalogue record crosses as the array of its fields.
+  const TVariant rec = OleGetProperty(ad, QStringLiteral("ArmatureType"));
+  EXPECT_EQ(rec.GetElement(rec.ArrayLowBound()).ToString(), "Зажим поддерживающий");
+  OleSetProperty(ad, QStringLiteral("LineID"), TVariant(int32_t(5)));
+  EXPECT_EQ(OleGetProperty(ad, QStringLiteral("LineID")).ToInteger(), 5);
+  EXPECT_THROW(OleGetProperty(d, QStringLiteral("Insulators"), {TVariant(int32_t(0))}), EOleException);
 }
 
 // Answers the owner of a pack.

@@ -67,11 +67,12 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
   return q.Fields(0).AsInteger();
 }
 
-void DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID) {
+// True when the row was there and is gone.
+bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID) {
   TADOQuery& q = *WorksModule().ObjectModifyQuery();
   TWorksQueryCloser close{q};
-  ExecWorksStatement(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn),
-                     {{QStringLiteral("ID"), ID}});
+  return ExecWorksStatement(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn),
+                            {{QStringLiteral("ID"), ID}}) > 0;
 }
 
 // Reads the groups of a text form: "N;" then N groups "[f1;...;fK]" then ";".
@@ -463,8 +464,8 @@ ComPtr<IPowerArmature> TPowerInsulationPack::AddArmature() {
 
 void TPowerInsulationPack::DeleteArmature(int32_t Index) {
   if (Index < 0 || Index >= FArmature.size()) WorksListIndexError(Index);
-  DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index]);
-  FArmature.removeAt(Index);
+  // A row someone else removed already leaves the list as it is.
+  if (DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index])) FArmature.removeAt(Index);
 }
 
 void TPowerInsulationPack::RefreshArmature(int32_t Value) {
@@ -513,8 +514,8 @@ ComPtr<IPowerInsulator> TPowerInsulationPack::AddInsulator() {
 
 void TPowerInsulationPack::DeleteInsulator(int32_t Index) {
   if (Index < 0 || Index >= FInsulators.size()) WorksListIndexError(Index);
-  DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index]);
-  FInsulators.removeAt(Index);
+  // A row someone else removed already leaves the list as it is.
+  if (DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index])) FInsulators.removeAt(Index);
 }
 
 void TPowerInsulationPack::RefreshInsulators() {
@@ -574,7 +575,7 @@ void TPowerInsulationPack::SetInsulatorsString(const QString& Value) {
   }
   RefreshInsulators();
   InFittingsTransaction([&] {
-    while (!FInsulators.isEmpty()) DeleteInsulator(0);
+    for (int32_t id : FInsulators) DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), id);
     for (const ComPtr<IPowerInsulator>& n : items) n->Post();
   });
   FInsulators.clear();
@@ -602,7 +603,7 @@ void TPowerInsulationPack::SetArmatureString(const QString& Value) {
   }
   RefreshArmature(0);
   InFittingsTransaction([&] {
-    while (!FArmature.isEmpty()) DeleteArmature(0);
+    for (int32_t id : FArmature) DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), id);
     for (const ComPtr<IPowerArmature>& a : items) a->Post();
   });
   FArmature.clear();
