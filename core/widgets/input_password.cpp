@@ -180,6 +180,12 @@ bool AskPassword(const QString& Caption, QString& Password, bool RandomInitValue
 }
 
 bool QueryPasswordByCode(const QString& Caption, const QUuid& ExpectedCode, int Attempts, bool RandomInitValue) {
+  return QueryPasswordByCheck(
+      Caption, [&](const QString& Entry) { return PasswordAccessCode(Entry) == ExpectedCode; }, Attempts, RandomInitValue);
+}
+
+bool QueryPasswordByCheck(const QString& Caption, const std::function<bool(const QString& Entry)>& Check, int Attempts,
+                          bool RandomInitValue) {
   int32_t attempts = Attempts;
   FitInRangeInt(attempts, 1, 10);
   TInputPassword dialog(Caption, RandomInitValue, ipmSingle, ui::MainForm());
@@ -189,7 +195,7 @@ bool QueryPasswordByCode(const QString& Caption, const QUuid& ExpectedCode, int 
       if (failed > 1) Wait((failed - 1) * 333);
       dialog.Wipe(RandomInitValue);
     }
-    if (ui::ShowModal(dialog) == ui::mrOk && PasswordAccessCode(dialog.Password()) == ExpectedCode) {
+    if (ui::ShowModal(dialog) == ui::mrOk && Check(dialog.Password())) {
       dialog.Wipe(false);
       return true;
     }

@@ -71,6 +71,10 @@ bool AskPassword(const QString& Caption, QString& Password, bool RandomInitValue
 // next attempt waits (n - 1) * 333 ms.
 bool QueryPasswordByCode(const QString& Caption, const QUuid& ExpectedCode, int Attempts, bool RandomInitValue);
 bool QueryPassword(const QString& Caption, const QString& Password, int Attempts, bool RandomInitValue);
+// The same, with the entry judged by Check (for passwords kept as salted
+// verifiers, which no access code can be compared with).
+bool QueryPasswordByCheck(const QString& Caption, const std::function<bool(const QString& Entry)>& Check, int Attempts,
+                          bool RandomInitValue);
 
 // Replaces the wait between attempts (null restores it); tests use it to
 // see the waits without spending them.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/fonts/exfont_items.h"
+#include "framework/fonts/exfont_selection.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -68,6 +69,27 @@ class TExFont {
   // Reads the header of a file and remembers its size and time; on an error
   // shows it and marks the font invalid (Flag 2). False on an error.
   bool OpenHeader(const QString& AFileName);
+  // Reads the items from the file once (Flag 0); any error marks the font
+  // invalid. The password must be entered again afterwards.
+  void LoadItemsFromFile();
+  // Whether the file changed since it was opened or saved; asks to reload.
+  bool CheckSizeDateTimeOfFile();
+
+  // The edit lock. SetPassword stores a verifier of the text (empty
+  // removes the lock); CanModify asks once for the password when needed.
+  void SetPassword(const QString& APassword);
+  bool Protected() const { return !Password.isEmpty(); }
+  bool PasswordInputed();
+  bool CanModify() { return !Protected() || PasswordInputed(); }
+  // CanModify, with a message when the font is locked.
+  bool CheckCanModify();
+
+  // Clipboard and deletion of the selected slots.
+  void CopyItemsToClipboard(const TEFSelectedItems& SelectedItems);
+  bool PasteItemsFromClipBoard(int ItemCode, TEFSelectedItems& SelectedItems);
+  void CutItemsToClipBoard(int ItemCode, TEFSelectedItems& SelectedItems);
+  void DeleteItems(const TEFSelectedItems& SelectedItems);
+
   // SymbolNumber := the last present slot (0 when none).
   void SetSymbolNumber();
   void UnloadItems();
@@ -76,8 +98,9 @@ class TExFont {
   TExFontCaps FCaps;
   // Item slots; an empty slot holds nothing.
   std::vector<std::unique_ptr<TExFontItem>> Items;
-  // The stored (scrambled) edit password, kept as it stands here.
+  // The stored edit password (a verifier); kept as it stands when read.
   QString Password;
+  bool FPasswordInputed = false;
   // The format version read; new fonts are written in the current one.
   int32_t Version = ExFontFileVersion;
 
@@ -90,6 +113,10 @@ class TExFont {
 };
 
 // The clipboard block: an int32 count, then the item records.
+// The clipboard format (a MIME type) of a font kind's items.
+QString ExFontClipboardFormat(int32_t ExFontType);
+QString ExFontFiguresClipboardFormat();
+
 void WriteExFontItemsBlock(QIODevice& S, const std::vector<TExFontItem*>& Items);
 std::vector<std::unique_ptr<TExFontItem>> ReadExFontItemsBlock(QIODevice& S, HExFont AExfont, int32_t ExFontType);
 

@@ -1,6 +1,9 @@
 #include "framework/fonts/exfont_manager.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -149,6 +152,11 @@ std::vector<std::unique_ptr<TExFont>>& ExFontManager::List() {
 }
 
 TExFont* ExFontManager::Append(std::unique_ptr<TExFont> Font) {
+  // Items ask their font before every change.
+  SetExFontModifyCheck([](HExFont Handle) {
+    TExFont* Owner = GetExFontPointer(Handle);
+    return Owner && Owner->CheckCanModify();
+  });
   auto& Fonts = List();
   Font->Handle = static_cast<HExFont>(Fonts.size());
   // Items read before the font joined the list learn its handle now.
@@ -407,6 +415,54 @@ TExFontCaps ExFontManager::GetExFontCapsByHandle(HExFont Handle) {
 int ExFontManager::GetExFontVersion(HExFont Handle) {
   const TExFont* Font = GetExFontPointer(Handle);
   return Font ? Font->Version : -1;
+}
+
+bool ExFontManager::CanModifyExFont(HExFont Handle) {
+  TExFont* Font = GetExFontPointer(Handle);
+  return Font && Font->CanModify();
+}
+
+bool ExFontManager::NeedReloadExFont(HExFont Handle) {
+  TExFont* Font = GetExFontPointer(Handle);
+  return Font && Font->CheckSizeDateTimeOfFile();
+}
+
+void ExFontManager::UnLoadExFontItems(HExFont Handle) {
+  TExFont* Font = GetExFontPointer(Handle);
+  if (Font && Font->FCaps.Flag == 1) Font->UnloadItems();
+}
+
+void ExFontManager::UnLoadAllExFontItems() {
+  for (int i = 0; i < Count(); ++i) UnLoadExFontItems(i);
+}
+
+TExFontItem* ExFontManager::GetExFontItemPointer(HExFont Handle, int ItemCode) {
+  TExFont* Font = GetExFontPointer(Handle);
+  if (!Font) return nullptr;
+  Font->LoadItemsFromFile();
+  return ItemCode >= 0 && ItemCode < Font->ItemCount() ? Font->Items[ItemCode].get() : nullptr;
+}
+
+void ExFontManager::CopySymbolsToClipboard(HExFont Handle, const TEFSelectedItems& SelectedItems) {
+  if (TExFont* Font = GetExFontPointer(Handle)) Font->CopyItemsToClipboard(SelectedItems);
+}
+
+bool ExFontManager::PasteSymbolsFromClipBoard(HExFont Handle, int StartItemNumber, TEFSelectedItems& SelectedItems) {
+  TExFont* Font = GetExFontPointer(Handle);
+  return Font && Font->PasteItemsFromClipBoard(StartItemNumber, SelectedItems);
+}
+
+void ExFontManager::DeleteSymbols(HExFont Handle, const TEFSelectedItems& SelectedItems) {
+  if (TExFont* Font = GetExFontPointer(Handle)) Font->DeleteItems(SelectedItems);
+}
+
+int ExFontManager::IsExFontSymbolsInClipboard(int ExFontType) {
+  const QMimeData* Mime = QGuiApplication::clipboard()->mimeData();
+  if (!Mime) return 0;
+  if (Mime->hasFormat(ExFontClipboardFormat(ExFontTypeSymbols))) return ExFontType & ExFontTypeSymbols;
+  if (Mime->hasFormat(ExFontClipboardFormat(ExFontTypeLines))) return ExFontType & ExFontTypeLines;
+  if (Mime->hasFormat(ExFontClipboardFormat(ExFontTypeFills))) return ExFontType & ExFontTypeFills;
+  return 0;
 }
 
 bool ExFontManager::SaveToFile(HExFont Handle, const QString& FileName) {

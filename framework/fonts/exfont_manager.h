@@ -63,6 +63,19 @@ class ExFontManager {
   static TExFontCaps GetExFontCapsByHandle(HExFont Handle);
   static int GetExFontVersion(HExFont Handle);
   static bool SaveToFile(HExFont Handle, const QString& FileName);
+  static bool CanModifyExFont(HExFont Handle);
+  static bool NeedReloadExFont(HExFont Handle);
+  static void UnLoadExFontItems(HExFont Handle);
+  static void UnLoadAllExFontItems();
+
+  // The item in a slot, the font's items read first when needed.
+  static TExFontItem* GetExFontItemPointer(HExFont Handle, int ItemCode);
+  static bool IsExistSymbol(HExFont Handle, int ItemCode) { return GetExFontItemPointer(Handle, ItemCode) != nullptr; }
+  static void CopySymbolsToClipboard(HExFont Handle, const TEFSelectedItems& SelectedItems);
+  static bool PasteSymbolsFromClipBoard(HExFont Handle, int StartItemNumber, TEFSelectedItems& SelectedItems);
+  static void DeleteSymbols(HExFont Handle, const TEFSelectedItems& SelectedItems);
+  // The kinds' bit of ExFontType whose items the clipboard holds, else 0.
+  static int IsExFontSymbolsInClipboard(int ExFontType);
 
   // Frees every font; only for tests and shutdown, since it ends the
   // validity of every handle.

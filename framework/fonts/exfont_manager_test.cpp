@@ -9,6 +9,9 @@
 
 #include "framework/fonts/exfont_manager.h"
 #include "framework/fonts/exfont_selection.h"
+#include <QLineEdit>
+
+#include "core/widgets/input_password.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/printers.h"
@@ -416,4 +419,155 @@ TEST_F(ExFontRegistryTest, StartUpListsRegistrationsAndPlaceholders) {
   EXPECT_FALSE(ExFontManager::IsRegisteredExFont(Lines));
   EXPECT_FALSE(ExFontManager::UnregisterExFont(QStringLiteral("линии"), true));
   EXPECT_EQ(Answers.LastText(), QStringLiteral("Не удалось удалить \"линии\" из реестра"));
+}
+
+namespace {
+
+// A dialog answer that types Text into the password edit and confirms.
+ui::ScriptedAnswers::TDialogHandler XmType(const QString& Text) {
+  return [Text](QDialog& D) {
+    D.findChild<QLineEdit*>(QStringLiteral("EditPassword1"))->setText(Text);
+    return ui::mrOk;
+  };
+}
+
+// A listed font with items in the given slots, described by their slot.
+TExFont* XmListed(const QString& Description, int Slots, std::initializer_list<int> Present) {
+  TExFont* Font = ExFontManager::AddNew();
+  Font->FCaps.ExFontType = ExFontTypeSymbols;
+  Font->FCaps.Description = Description;
+  Font->FCaps.Flag = 1;
+  Font->Items.resize(Slots);
+  for (int Slot : Present) {
+    Font->Items[Slot] = std::make_unique<TExFontItem>(Font->Handle);
+    Font->Items[Slot]->Description = Description + QString::number(Slot);
+  }
+  return Font;
+}
+
+QStringList XmSlots(const TExFont& Font) {
+  QStringList Out;
+  for (const auto& Item : Font.Items) Out << (Item ? Item->Description : QStringLiteral("-"));
+  return Out;
+}
+
+}  // namespace
+
+TEST_F(ExFontManagerTest, PasteFillsTheSlotThenEmptyOnesThenAppends) {
+  TExFont* Source = XmListed(QStringLiteral("s"), 3, {0, 1, 2});
+  TEFSelectedItems All;
+  for (int i : {2, 0, 1}) All.Add(i);
+  ExFontManager::CopySymbolsToClipboard(Source->Handle, All);
+  EXPECT_EQ(ExFontManager::IsExFontSymbolsInClipboard(7), ExFontTypeSymbols);
+  EXPECT_EQ(ExFontManager::IsExFontSymbolsInClipboard(ExFontTypeLines), 0);
+
+  TExFont* Full = XmListed(QStringLiteral("f"), 2, {0, 1});
+  TEFSelectedItems Selection;
+  Selection.Add(0);
+  ASSERT_TRUE(ExFontManager::PasteSymbolsFromClipBoard(Full->Handle, 5, Selection));
+  EXPECT_EQ(XmSlots(*Full), QStringList({"f0", "f1", "s0", "s1", "s2"}));
+  EXPECT_EQ(Selection.Count(), 3);
+  EXPECT_EQ(Selection[0], 2);
+  EXPECT_EQ(Full->FCaps.SymbolNumber, 4);
+  EXPECT_EQ(Full->Items[3]->Exfont(), Full->Handle);
+
+  TExFont* Gaps = XmListed(QStringLiteral("g"), 6, {0, 1, 2, 4});
+  ASSERT_TRUE(Gaps->PasteItemsFromClipBoard(2, Selection));
+  EXPECT_EQ(XmSlots(*Gaps), QStringList({"g0", "g1", "s0", "s1", "g4", "s2"}));
+  EXPECT_EQ(Selection[0], 2);
+  EXPECT_EQ(Selection[1], 3);
+  EXPECT_EQ(Selection[2], 5);
+
+  // Cut empties the slots and leaves them on the clipboard.
+  TEFSelectedItems Two;
+  Two.Add(0);
+  Two.Add(4);
+  Gaps->CutItemsToClipBoard(0, Two);
+  EXPECT_EQ(XmSlots(*Gaps), QStringList({"-", "g1", "s0", "s1", "-", "s2"}));
+  ASSERT_TRUE(Full->PasteItemsFromClipBoard(0, Selection));
+  EXPECT_EQ(XmSlots(*Full), QStringList({"g0", "f1", "s0", "s1", "s2", "g4"}));
+
+  // A line font reads no symbol block.
+  TExFont* Lines = XmListed(QStringLiteral("l"), 1, {0});
+  Lines->FCaps.ExFontType = ExFontTypeLines;
+  EXPECT_FALSE(Lines->PasteItemsFromClipBoard(0, Selection));
+  EXPECT_EQ(Selection.Count(), 0);
+}
+
+TEST_F(ExFontManagerTest, LockedFontRefusesChangesUntilItsPasswordIsGiven) {
+  std::vector<int> Waits;
+  SetPasswordWaitHook([&](int Ms) { Waits.push_back(Ms); });
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("locked.xfs"));
+  {
+    TExFont* Font = XmListed(QStringLiteral("Замок"), 2, {0, 1});
+    Font->SetPassword(QStringLiteral("Секрет-42"));
+    ASSERT_TRUE(Font->SaveToFile(Path));
+  }
+  // The file holds a verifier, nothing the password can be read back from.
+  const QByteArray Bytes = XmReadFile(Path);
+  EXPECT_FALSE(Bytes.contains(QStringLiteral("Секрет-42").toUtf8()));
+  EXPECT_FALSE(Bytes.contains(QByteArray("\xD1\xE5\xEA\xF0\xE5\xF2")));  // the ANSI text
+  EXPECT_TRUE(Bytes.contains("pbkdf2-sha256$"));
+
+  // Opened afresh, as another account would.
+  TExFont* Font = ExFontManager::OpenExFont(Path);
+  ASSERT_NE(Font, nullptr);
+  ASSERT_NE(ExFontManager::GetExFontItemPointer(Font->Handle, 1), nullptr);
+  EXPECT_EQ(Font->FCaps.Flag, 1);
+  EXPECT_EQ(Font->Items[1]->Exfont(), Font->Handle);
+  TEFSelectedItems One;
+  One.Add(0);
+  {
+    ui::ScriptedAnswers Answers;
+    // Each query offers three tries; a cancel counts as one.
+    Answers.AnswerDialog(ui::mrCancel).AnswerDialog(ui::mrCancel).AnswerDialog(ui::mrCancel).Answer(ui::mrOk);
+    EXPECT_FALSE(Font->PasteItemsFromClipBoard(0, One));
+    EXPECT_EQ(Answers.LastText(), QStringLiteral("Ex-шрифт Замок защищен паролем и не может быть изменен"));
+    Answers.AnswerDialog(XmType(QStringLiteral("нет"))).AnswerDialog(XmType(QStringLiteral("тоже нет")));
+    Answers.AnswerDialog(XmType(QStringLiteral("секрет-42"))).Answer(ui::mrOk);
+    Font->DeleteItems(One);
+    Answers.AnswerDialog(ui::mrCancel).AnswerDialog(ui::mrCancel).AnswerDialog(ui::mrCancel).Answer(ui::mrOk);
+    Font->CutItemsToClipBoard(0, One);
+    EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(Answers.PendingAnswers(), 0);
+  }
+  // The third try of each query waited.
+  EXPECT_EQ(Waits, std::vector<int>({333, 333, 333}));
+  EXPECT_NE(Font->Items[0], nullptr);
+  {
+    ui::ScriptedAnswers Answers;
+    Answers.AnswerDialog(XmType(QStringLiteral("Секрет-42")));
+    Font->DeleteItems(One);
+    EXPECT_TRUE(Answers.Problems().isEmpty());
+  }
+  EXPECT_EQ(Font->Items[0], nullptr);
+  EXPECT_TRUE(ExFontManager::CanModifyExFont(Font->Handle));
+
+  // A password stored in another form keeps the font locked.
+  Font->Password = QStringLiteral("TXS1:abc");
+  Font->FPasswordInputed = false;
+  {
+    ui::ScriptedAnswers Answers;
+    Answers.AnswerDialog(XmType(QStringLiteral("abc"))).AnswerDialog(XmType(QString())).AnswerDialog(XmType(QStringLiteral("TXS1:abc")));
+    EXPECT_FALSE(ExFontManager::CanModifyExFont(Font->Handle));
+  }
+  SetPasswordWaitHook(nullptr);
+}
+
+TEST_F(ExFontManagerTest, FileChangedElsewhereIsOfferedForReload) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("shared.xfs"));
+  ASSERT_TRUE(XmFont(QStringLiteral("Общий"), 1)->SaveToFile(Path));
+  TExFont* Font = ExFontManager::OpenExFont(Path);
+  ASSERT_NE(Font, nullptr);
+  EXPECT_FALSE(ExFontManager::NeedReloadExFont(Font->Handle));
+  ASSERT_TRUE(XmFont(QStringLiteral("Общий"), 5)->SaveToFile(Path));
+  ui::ScriptedAnswers Answers;
+  Answers.Answer(ui::mrYes);
+  EXPECT_TRUE(ExFontManager::NeedReloadExFont(Font->Handle));
+  EXPECT_TRUE(Answers.LastText().startsWith(QStringLiteral("Файл %1 был изменен другим пользователем.\r(").arg(Path)));
+  EXPECT_EQ(Font->FCaps.Flag, 0);
+  EXPECT_EQ(Font->FCaps.SymbolNumber, 4);
+  EXPECT_FALSE(ExFontManager::NeedReloadExFont(Font->Handle));
 }
