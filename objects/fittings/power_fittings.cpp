@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <array>
+#include <functional>
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -12,7 +13,6 @@
 
 namespace tavex {
 
-namespace {
 
 // The type column and catalogue of each insulator kind, 1 to 4.
 struct TInsulatorKindColumn {
@@ -75,10 +75,10 @@ bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID
                             {{QStringLiteral("ID"), ID}}) > 0;
 }
 
-// Reads the groups of a text form: "N;" then N groups "[f1;...;fK]" then ";".
-// Every group must hold Fields fields; anything else is an error, so a
-// wrong text never reaches the stored rows.
-QList<QStringList> ParseFittingsText(const QString& Text, int Fields) {
+
+// Every field but the last ends at the next ";", the last at the next "]",
+// so brackets inside a text field do no harm.
+QList<QStringList> ParseFittingsText(const QString& Text, int Fields, const QString& Closing) {
   const auto fail = [&](const QString& why) {
     throw EFittingsTextError(QStringLiteral("Неверный текст списка: %1 (\"%2\")").arg(why, Text));
   };
@@ -91,16 +91,24 @@ QList<QStringList> ParseFittingsText(const QString& Text, int Fields) {
   qsizetype pos = semi + 1;
   for (int i = 0; i < count; ++i) {
     if (pos >= Text.size() || Text[pos] != u'[') fail(QStringLiteral("нет \"[\" группы %1").arg(i + 1));
+    ++pos;
+    QStringList fields;
+    for (int f = 0; f + 1 < Fields; ++f) {
+      const qsizetype end = Text.indexOf(u';', pos);
+      if (end < 0) fail(QStringLiteral("в группе %1 мало полей").arg(i + 1));
+      fields << Text.mid(pos, end - pos);
+      pos = end + 1;
+    }
     const qsizetype close = Text.indexOf(u']', pos);
     if (close < 0) fail(QStringLiteral("нет \"]\" группы %1").arg(i + 1));
-    const QStringList fields = Text.mid(pos + 1, close - pos - 1).split(u';');
-    if (fields.size() != Fields) fail(QStringLiteral("в группе %1 не %2 полей").arg(i + 1).arg(Fields));
+    fields << Text.mid(pos, close - pos);
     groups << fields;
     pos = close + 1;
   }
-  if (Text.mid(pos) != QStringLiteral(";")) fail(QStringLiteral("лишний текст после групп"));
+  if (Text.mid(pos) != Closing) fail(QStringLiteral("текст после групп не тот"));
   return groups;
 }
+
 
 int32_t FittingsInt(const QString& Field) {
   bool ok = false;
@@ -116,8 +124,7 @@ bool FittingsBool(const QString& Field) {
 }
 
 // Replaces rows in one nested level: all new rows or none.
-template <typename Body>
-void InFittingsTransaction(Body&& body) {
+void InFittingsTransaction(const std::function<void()>& body) {
   TNestedTransactionManager& manager = WorksTransactions();
   manager.BeginTrans();
   try {
@@ -168,7 +175,6 @@ constexpr std::array<const char*, 14> InsulatorPropertyNames{
 // What an index without a source answers.
 TVariant FittingsNoProperty() { return TVariant(uint8_t(1)); }
 
-}  // namespace
 
 // ---- TPowerArmature ----
 
@@ -555,7 +561,7 @@ QString TPowerInsulationPack::InsulatorsString() {
 }
 
 void TPowerInsulationPack::SetInsulatorsString(const QString& Value) {
-  const QList<QStringList> groups = ParseFittingsText(Value, 11);
+  const QList<QStringList> groups = ParseFittingsText(Value, 11, QStringLiteral(";"));
   // Every field converted before anything is stored.
   QList<ComPtr<IPowerInsulator>> items;
   for (const QStringList& f : groups) {
@@ -592,7 +598,7 @@ QString TPowerInsulationPack::ArmatureString() {
 }
 
 void TPowerInsulationPack::SetArmatureString(const QString& Value) {
-  const QList<QStringList> groups = ParseFittingsText(Value, 3);
+  const QList<QStringList> groups = ParseFittingsText(Value, 3, QStringLiteral(";"));
   QList<ComPtr<IPowerArmature>> items;
   for (const QStringList& f : groups) {
     ComPtr<IPowerArmature> a = AddArmature();

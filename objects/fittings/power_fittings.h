@@ -5,6 +5,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
 
 #include "objects/typelib/interfaces.h"
 
@@ -12,6 +15,23 @@ namespace tavex {
 
 // A text form of insulators or fittings that does not follow its layout.
 TAVEX_EXCEPTION(EFittingsTextError, Exception);
+
+// Reads a text form "N;" + N groups "[f1;...;fK]" + Closing, checking all of
+// it: the count against the groups, the brackets, the field count.
+QList<QStringList> ParseFittingsText(const QString& Text, int Fields, const QString& Closing);
+
+// Row helpers the fitting and busbar items share. Values are bound; table
+// and column names are the classes' own constants.
+int32_t FittingsInt(const QString& Field);  // EFittingsTextError unless an integer
+QVariant FittingsIntOrNull(int32_t Value, bool Null);
+QString FittingsCatalogueText(const QString& Table, const QString& Key, int32_t ID);
+// Updates the row with key ID when it exists, else inserts one; the row's key.
+int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, const QStringList& Columns,
+                        const QList<QVariant>& Values);
+// True when the row was there and is gone.
+bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID);
+// Runs Body in one nested level: all of its writes or none.
+void InFittingsTransaction(const std::function<void()>& Body);
 
 class TPowerInsulationPack;
 

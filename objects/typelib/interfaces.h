@@ -395,6 +395,77 @@ class IPowerInsulationPack : public virtual IDispatch {
 };
 inline constexpr TGUID CLASS_PowerInsulationPack = "{64110087-170B-11D7-A13A-0050BF5A903A}"_guid;
 
+template <>
+inline TVariant ToVariant<WireTypeRecord>(const WireTypeRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.Description), TVariant(r.Material), TVariant(r.Pbreak), TVariant(r.Weight),
+                            TVariant(r.Section)});
+}
+template <>
+inline TVariant ToVariant<CableTypeRecord>(const CableTypeRecord& r) {
+  return TVariant::ArrayOf({TVariant(r.Description), TVariant(r.Material), TVariant(r.R0), TVariant(r.X0),
+                            TVariant(r.b0), TVariant(r.g0), TVariant(r.ConductorCount), TVariant(r.Section),
+                            TVariant(r.Imax), TVariant(r.ImaxW), TVariant(r.Umax)});
+}
+
+class IPowerBuses;
+
+// "Элемент ошиновки": one row of "Шина".
+#define TAVEX_IPOWERBUS_MEMBERS(M)                                       \
+  M(GET, 0, 1, QString, Name, ())                                        \
+  M(PUT, 1, 1, void, Name, (const QString& Value))                       \
+  M(GET, 2, 2, int32_t, Id, ())                                          \
+  M(GET, 3, 3, ComPtr<IPowerBuses>, OwnerBuses, ())                      \
+  M(GET, 4, 4, int32_t, BusTypeID, ())                                   \
+  M(PUT, 5, 4, void, BusTypeID, (int32_t Value))                         \
+  M(GET, 6, 5, QString, BusTypeString, ())                               \
+  M(GET, 7, 6, double, Section, ())                                      \
+  M(PUT, 8, 6, void, Section, (double Value))                            \
+  M(GET, 9, 7, double, Length, ())                                       \
+  M(PUT, 10, 7, void, Length, (double Value))                            \
+  M(GET, 11, 8, double, Imax, ())                                        \
+  M(PUT, 12, 8, void, Imax, (double Value))                              \
+  M(GET, 13, 9, int32_t, CableTypeID, ())                                \
+  M(PUT, 14, 9, void, CableTypeID, (int32_t Value))                      \
+  M(GET, 15, 10, CableTypeRecord, CableType, ())                         \
+  M(GET, 16, 11, int32_t, WireTypeID, ())                                \
+  M(PUT, 17, 11, void, WireTypeID, (int32_t Value))                      \
+  M(GET, 18, 12, WireTypeRecord, WireType, ())                           \
+  M(GET, 19, 13, int32_t, BusMaterialID, ())                             \
+  M(PUT, 20, 13, void, BusMaterialID, (int32_t Value))                   \
+  M(GET, 21, 14, QString, BusMaterialString, ())                         \
+  M(GET, 22, 15, int32_t, BusProfileID, ())                              \
+  M(PUT, 23, 15, void, BusProfileID, (int32_t Value))                    \
+  M(GET, 24, 16, QString, BusProfileString, ())                          \
+  M(METHOD, 25, 17, void, Post, ())                                      \
+  M(METHOD, 26, 18, void, Refresh, ())
+
+class IPowerBus : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{6411009C-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerBus, TAVEX_IPOWERBUS_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerBus = "{6411009D-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Ошиновка": the busbar elements of a section or a cell.
+#define TAVEX_IPOWERBUSES_MEMBERS(M)                                     \
+  M(GET, 0, 1, int32_t, BusCount, ())                                    \
+  M(GET, 1, 2, ComPtr<IPowerBus>, Buses, (int32_t Index))                \
+  M(METHOD, 2, 3, ComPtr<IPowerBus>, AddBus, ())                         \
+  M(METHOD, 3, 4, void, DeleteBus, (int32_t Index))                      \
+  M(METHOD, 4, 5, void, RefreshBuses, ())                                \
+  M(GET, 5, 6, int32_t, OwnerID, ())                                     \
+  M(PUT, 6, 6, void, OwnerID, (int32_t Value))                           \
+  M(GET, 7, 7, ComPtr<IPowerObject>, OwnerObject, ())                    \
+  M(GET, 8, 8, QString, BusesString, ())                                 \
+  M(PUT, 9, 8, void, BusesString, (const QString& Value))
+
+class IPowerBuses : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{6411009E-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerBuses, TAVEX_IPOWERBUSES_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerBuses = "{6411009F-170B-11D7-A13A-0050BF5A903A}"_guid;
+
 // "Объект электрических сетей": the members every network object answers,
 // in slot order. Handles are entries of the automation handle table, never
 // addresses.

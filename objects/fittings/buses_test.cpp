@@ -1,0 +1,122 @@
+// Busbar lists against the test database.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "db/dictionaries/dict_info.h"
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "objects/fittings/power_buses.h"
+#include "objects/fittings/power_fittings.h"
+#include "platform/automation/factory.h"
+
+namespace tavex {
+namespace {
+
+class BusesAreaTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    for (const char* sql : {
+             "INSERT INTO Справочник_типов_шин (Код_типа_шины, Описание) VALUES (3, 'Жёсткая')",
+             "INSERT INTO Справочник_материалов_шин (Код_материала_шин, Описание) VALUES (2, 'Медь')",
+             "INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (8, 'АС-70')",
+         })
+      BusExec(QString::fromUtf8(sql));
+  }
+  void SetUp() override {
+    Module.OnInitDictInfo = InitDictInfo;
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    ASSERT_TRUE(TryConnectDatabase());
+    BusExec(QStringLiteral("DELETE FROM Шина"));
+    List = MakeComObject<TPowerBuses>();
+    List->SetOwnerID(50);
+  }
+  static void BusExec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+  }
+  static QString BusRows(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    QStringList rows;
+    while (q.next()) {
+      QStringList f;
+      for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QStringLiteral("N") : q.value(i).toString());
+      rows << f.join(u',');
+    }
+    return rows.join(u'|');
+  }
+
+  TDBWorkModule Module;
+  ComPtr<TPowerBuses> List;
+};
+
+const QString TwoBusbars = QStringLiteral("2;[Ш1 [А];3;40.5;12.25;630;0;8;2;0][Ш2;0;0.1;1e+20;0;0;0;0;0]");
+
+TEST_F(BusesAreaTest, BusbarsRoundTripWithNullIdsAndEitherSeparator) {
+  List->SetBusesString(TwoBusbars);
+  EXPECT_EQ(List->BusCount(), 0);
+  EXPECT_EQ(List->BusesString(), TwoBusbars);
+  EXPECT_EQ(BusRows("SELECT Код_объекта, Код_типа_кабеля, Код_типа_провода, Код_типа_шины, Код_сечения_шин FROM Шина "
+                    "ORDER BY Код_шины"),
+            "50,N,8,3,N|50,N,N,N,N");
+  ComPtr<IPowerBus> b = List->Buses(0);
+  EXPECT_EQ(b->BusTypeString(), "Жёсткая");
+  EXPECT_EQ(b->BusMaterialString(), "Медь");
+  EXPECT_EQ(b->WireType().Description, "АС-70");
+  EXPECT_EQ(b->BusProfileString(), "");
+
+  List->SetBusesString(QStringLiteral("1;[Ш3;0;40,5;0.333333333333333;1,5;0;0;0;0]"));
+  ASSERT_EQ(BusRows("SELECT count(*) FROM Шина"), "1");
+  List->RefreshBuses();
+  EXPECT_DOUBLE_EQ(List->Buses(0)->Section(), 40.5);
+  EXPECT_DOUBLE_EQ(List->Buses(0)->Imax(), 1.5);
+  EXPECT_EQ(List->BusesString(), "1;[Ш3;0;40.5;0.333333333333333;1.5;0;0;0;0]");
+
+  List->SetBusesString("0;");
+  EXPECT_EQ(List->BusesString(), "0;");
+  EXPECT_EQ(BusRows("SELECT count(*) FROM Шина"), "0");
+}
+
+TEST_F(BusesAreaTest, BadTextsAndRefusedSavesLeaveTheRowsAlone) {
+  List->SetBusesString(TwoBusbars);
+  for (const char* bad : {"3;[Ш1;3;40.5;12.25;630;0;8;2;0][Ш2;0;0.1;1;0;0;0;0;0]", "1;[Ш1;3;сорок;1;1;0;0;0;0]",
+                          "1;[Ш1;3;1;1;1;0;0;0;0", "1;[Ш;1;3;1;1;1;0;0;0;0]", "", "1;[Ш1;3;1;1;1;0;0;0;0]хвост"})
+    EXPECT_THROW(List->SetBusesString(QString::fromUtf8(bad)), EFittingsTextError) << bad;
+  // A name too long for its column: the server refuses, nothing is replaced.
+  EXPECT_ANY_THROW(List->SetBusesString(QStringLiteral("1;[%1;0;0;0;0;0;0;0;0]").arg(QString(300, u'Ш'))));
+  EXPECT_EQ(List->BusesString(), TwoBusbars);
+
+  ComPtr<IPowerBus> b = List->AddBus();
+  b->SetName(QString(300, u'Ш'));
+  EXPECT_ANY_THROW(b->Post());
+  EXPECT_EQ(b->Id(), 0);
+  EXPECT_EQ(BusRows("SELECT count(*) FROM Шина"), "2");
+}
+
+TEST_F(BusesAreaTest, DeleteBusChecksItsIndexAndAddBusWaitsForARefresh) {
+  ComPtr<IPowerBus> b = List->AddBus();
+  b->SetName("Новая");
+  b->Post();
+  EXPECT_GT(b->Id(), 0);
+  EXPECT_EQ(List->BusCount(), 0);
+  List->RefreshBuses();
+  ASSERT_EQ(List->BusCount(), 1);
+  EXPECT_THROW(List->DeleteBus(1), EObjectListIndexError);
+  EXPECT_EQ(List->BusCount(), 1);
+  List->DeleteBus(0);
+  EXPECT_EQ(List->BusCount(), 0);
+  EXPECT_EQ(BusRows("SELECT count(*) FROM Шина"), "0");
+  // A row gone behind the list's back gives no element.
+  b->Post();
+  List->RefreshBuses();
+  BusExec("DELETE FROM Шина");
+  EXPECT_FALSE(List->Buses(0));
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,256 @@
+#include "objects/fittings/power_buses.h"
+
+#include "core/text/versions.h"
+#include "db/catalogue/catalogue_loaders.h"
+#include "db/module/work_module.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "objects/fittings/power_fittings.h"
+#include "objects/works/work_statements.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+
+// ---- TPowerBus ----
+
+const TDispatchTable& TPowerBus::DispatchTable() const { return InterfaceDispatchTable<TPowerBus, IPowerBus>(); }
+
+bool TPowerBus::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IPowerBus::IID) {
+    *obj = static_cast<IPowerBus*>(this);
+    return true;
+  }
+  return TAutoObject::GetInterface(iid, obj);
+}
+
+ComPtr<IPowerBuses> TPowerBus::OwnerBuses() { return ComPtr<IPowerBuses>(FOwnerBuses.get()); }
+
+void TPowerBus::SetBusTypeID(int32_t Value) {
+  if (Value == FBusTypeID) return;
+  FBusTypeID = Value;
+  FBusType.clear();
+}
+
+void TPowerBus::SetCableTypeID(int32_t Value) {
+  if (Value == FCableTypeID) return;
+  FCableTypeID = Value;
+  FCableType = {};
+}
+
+void TPowerBus::SetWireTypeID(int32_t Value) {
+  if (Value == FWireTypeID) return;
+  FWireTypeID = Value;
+  FWireType = {};
+}
+
+void TPowerBus::SetBusMaterialID(int32_t Value) {
+  if (Value == FBusMaterialID) return;
+  FBusMaterialID = Value;
+  FMaterial.clear();
+}
+
+void TPowerBus::SetBusProfileID(int32_t Value) {
+  if (Value == FBusProfileID) return;
+  FBusProfileID = Value;
+  FProfile.clear();
+}
+
+QString TPowerBus::BusTypeString() {
+  if (FBusType.isEmpty())
+    FBusType = FittingsCatalogueText(QStringLiteral("Справочник_типов_шин"), QStringLiteral("Код_типа_шины"),
+                                     FBusTypeID);
+  return FBusType;
+}
+
+QString TPowerBus::BusMaterialString() {
+  if (FMaterial.isEmpty())
+    FMaterial = FittingsCatalogueText(QStringLiteral("Справочник_материалов_шин"), QStringLiteral("Код_материала_шин"),
+                                      FBusMaterialID);
+  return FMaterial;
+}
+
+QString TPowerBus::BusProfileString() {
+  if (FProfile.isEmpty())
+    FProfile = FittingsCatalogueText(QStringLiteral("Справочник_сечений_шин"), QStringLiteral("Код_сечения_шин"),
+                                     FBusProfileID);
+  return FProfile;
+}
+
+CableTypeRecord TPowerBus::CableType() {
+  if (FCableType.Description.isEmpty()) {
+    CableTypeRecord rec;
+    LoadCableTypeRecord(FCableTypeID, rec);
+    FCableType = rec;
+  }
+  return FCableType;
+}
+
+WireTypeRecord TPowerBus::WireType() {
+  if (FWireType.Description.isEmpty()) {
+    WireTypeRecord rec;
+    LoadWireTypeRecord(FWireTypeID, rec);
+    FWireType = rec;
+  }
+  return FWireType;
+}
+
+void TPowerBus::ClearCaches() {
+  FBusType.clear();
+  FWireType = {};
+  FCableType = {};
+  FMaterial.clear();
+  FProfile.clear();
+}
+
+void TPowerBus::Post() {
+  TNestedTransactionManager& manager = WorksTransactions();
+  manager.BeginTrans();
+  int32_t key = FID;
+  try {
+    // A bus made outside a list has no owner to name.
+    key = WriteFittingRow(
+        QStringLiteral("Шина"), QStringLiteral("Код_шины"), FID,
+        {QStringLiteral("Наименование"), QStringLiteral("Код_объекта"), QStringLiteral("Сечение"),
+         QStringLiteral("Длина"), QStringLiteral("Imax"), QStringLiteral("Код_типа_кабеля"),
+         QStringLiteral("Код_типа_провода"), QStringLiteral("Код_типа_шины"), QStringLiteral("Код_материала_шин"),
+         QStringLiteral("Код_сечения_шин")},
+        {QVariant(FName), FittingsIntOrNull(FOwnerBuses ? FOwnerBuses->OwnerID() : 0, !FOwnerBuses),
+         QVariant(FSection), QVariant(FLength), QVariant(FImax), FittingsIntOrNull(FCableTypeID, FCableTypeID == 0),
+         FittingsIntOrNull(FWireTypeID, FWireTypeID == 0), FittingsIntOrNull(FBusTypeID, FBusTypeID == 0),
+         FittingsIntOrNull(FBusMaterialID, FBusMaterialID == 0), FittingsIntOrNull(FBusProfileID, FBusProfileID == 0)});
+    manager.CommitTransOrRaise();
+  } catch (const std::exception& e) {
+    FailWorksSave(
+        QStringLiteral("TPowerBus.Post: Не удалось сохранить Шину! Откат транзакции вызван следующим исключением: "), e);
+  }
+  FID = key;
+}
+
+void TPowerBus::Refresh() {
+  ClearCaches();
+  TADOQuery& q = *WorksModule().ObjectSelectQuery();
+  TWorksQueryCloser close{q};
+  OpenWorksQuery(q, QStringLiteral("SELECT * FROM Шина WHERE Код_шины = :ID"), {{QStringLiteral("ID"), FID}});
+  if (q.IsEmpty()) {
+    FID = 0;
+    return;
+  }
+  const auto number = [&](const char* column) {
+    const TField& f = q.FieldByName(QString::fromUtf8(column));
+    return f.IsNull() ? 0.0 : f.AsFloat();
+  };
+  FName = q.FieldByName(QStringLiteral("Наименование")).AsString();
+  FSection = number("Сечение");
+  FLength = number("Длина");
+  FImax = number("Imax");
+  FCableTypeID = q.FieldByName(QStringLiteral("Код_типа_кабеля")).AsInteger();
+  FWireTypeID = q.FieldByName(QStringLiteral("Код_типа_провода")).AsInteger();
+  FBusTypeID = q.FieldByName(QStringLiteral("Код_типа_шины")).AsInteger();
+  FBusMaterialID = q.FieldByName(QStringLiteral("Код_материала_шин")).AsInteger();
+  FBusProfileID = q.FieldByName(QStringLiteral("Код_сечения_шин")).AsInteger();
+}
+
+// ---- TPowerBuses ----
+
+const TDispatchTable& TPowerBuses::DispatchTable() const {
+  return InterfaceDispatchTable<TPowerBuses, IPowerBuses>();
+}
+
+bool TPowerBuses::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IPowerBuses::IID) {
+    *obj = static_cast<IPowerBuses*>(this);
+    return true;
+  }
+  return TAutoObject::GetInterface(iid, obj);
+}
+
+ComPtr<IPowerObject> TPowerBuses::OwnerObject() {
+  if (!FInfoSystem) return {};
+  return FInfoSystem->ObjectByID(FObjectID);
+}
+
+ComPtr<IPowerBus> TPowerBuses::Buses(int32_t Index) {
+  if (Index < 0 || Index >= FBuses.size()) WorksListIndexError(Index);
+  ComPtr<TPowerBus> b = MakeComObject<TPowerBus>();
+  b->SetOwner(ComPtr<TPowerBuses>(this));
+  b->SetID(FBuses[Index]);
+  b->Refresh();
+  if (b->Id() == 0) return {};
+  return ComPtr<IPowerBus>(b.get());
+}
+
+ComPtr<IPowerBus> TPowerBuses::AddBus() {
+  ComPtr<TPowerBus> b = MakeComObject<TPowerBus>();
+  b->SetOwner(ComPtr<TPowerBuses>(this));
+  return ComPtr<IPowerBus>(b.get());
+}
+
+void TPowerBuses::DeleteBus(int32_t Index) {
+  // The entry goes only with its row: a bad index or a refused delete fails
+  // the call and leaves the list as it was.
+  if (Index < 0 || Index >= FBuses.size()) WorksListIndexError(Index);
+  DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FBuses[Index]);
+  FBuses.removeAt(Index);
+}
+
+void TPowerBuses::RefreshBuses() {
+  FBuses.clear();
+  QList<int32_t> ids;
+  TADOQuery& q = *WorksModule().ObjectsQuery();
+  TWorksQueryCloser close{q};
+  OpenWorksQuery(q, QStringLiteral("SELECT Код_шины FROM Шина WHERE Код_объекта = :OwnerID ORDER BY Код_шины"),
+                 {{QStringLiteral("OwnerID"), FObjectID}});
+  for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
+  FBuses = ids;
+}
+
+QString TPowerBuses::BusesString() {
+  RefreshBuses();
+  QString text = QString::number(FBuses.size()) + u';';
+  const auto number = [](double v) { return QString::number(v, 'g', 15); };
+  for (int32_t i = 0; i < FBuses.size(); ++i) {
+    ComPtr<IPowerBus> b = Buses(i);
+    if (!b) continue;
+    text += QStringLiteral("[%1;%2;%3;%4;%5;%6;%7;%8;%9]")
+                .arg(b->Name())
+                .arg(b->BusTypeID())
+                .arg(number(b->Section()), number(b->Length()), number(b->Imax()))
+                .arg(b->CableTypeID())
+                .arg(b->WireTypeID())
+                .arg(b->BusMaterialID())
+                .arg(b->BusProfileID());
+  }
+  return text;
+}
+
+void TPowerBuses::SetBusesString(const QString& Value) {
+  const QList<QStringList> groups = ParseFittingsText(Value, 9, QString());
+  const auto number = [](const QString& f) {
+    try {
+      return StrToFloatDotOrComma(f);
+    } catch (const Exception&) {
+      throw EFittingsTextError(QStringLiteral("\"%1\" не число").arg(f));
+    }
+  };
+  QList<ComPtr<IPowerBus>> items;
+  for (const QStringList& f : groups) {
+    ComPtr<IPowerBus> b = AddBus();
+    b->SetName(f[0]);
+    b->SetBusTypeID(FittingsInt(f[1]));
+    b->SetSection(number(f[2]));
+    b->SetLength(number(f[3]));
+    b->SetImax(number(f[4]));
+    b->SetCableTypeID(FittingsInt(f[5]));
+    b->SetWireTypeID(FittingsInt(f[6]));
+    b->SetBusMaterialID(FittingsInt(f[7]));
+    b->SetBusProfileID(FittingsInt(f[8]));
+    items << b;
+  }
+  RefreshBuses();
+  InFittingsTransaction([&] {
+    for (int32_t id : FBuses) DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), id);
+    for (const ComPtr<IPowerBus>& b : items) b->Post();
+  });
+  FBuses.clear();
+}
+
+}  // namespace tavex
