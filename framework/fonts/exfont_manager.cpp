@@ -465,6 +465,103 @@ int ExFontManager::IsExFontSymbolsInClipboard(int ExFontType) {
   return 0;
 }
 
+QString ExFontManager::GetExSymbolDescription(HExFont Handle, int ItemCode) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->Description : QString();
+}
+
+QString ExFontManager::GetExSymbolStateName(HExFont Handle, int ItemCode, int Number) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  if (!Item || Item->ScaleCount() == 0 || Number < 0 || Number >= Item->GetScalesList(0)->Count()) return {};
+  return Item->GetItems(0, Number)->StateDescription;
+}
+
+int ExFontManager::GetExSymbolStateCount(HExFont Handle, int ItemCode) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->Caps.StateNumber : 0;
+}
+
+int ExFontManager::GetExSymbolContactCount(HExFont Handle, int ItemCode) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->Caps.ContactNumber : 0;
+}
+
+QString ExFontManager::GetExSymbolContactDescription(HExFont Handle, int ItemCode, int Number) {
+  if (GetExFontType(Handle) != ExFontTypeSymbols) return {};
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->ContactNames.value(Number) : QString();
+}
+
+int ExFontManager::ContactNumberOfName(QChar Name) {
+  const char16_t C = Name.unicode();
+  if (C >= u'A' && C <= u'Z') return C - u'A';
+  if (C >= u'a' && C <= u'z') return C - u'a';
+  return -1;
+}
+
+QString ExFontManager::GetExSymbolContactDescriptionByName(HExFont Handle, int ItemCode, QChar Name) {
+  const int Number = ContactNumberOfName(Name);
+  return Number < 0 ? QString() : GetExSymbolContactDescription(Handle, ItemCode, Number);
+}
+
+namespace {
+
+// Pads the names with empty ones up to Number, then sets it; a change, so
+// the font's lock is asked first.
+bool SetExSymbolName(TExFontItem* Item, QStringList TExFontItem::*Names, int Number, const QString& Description) {
+  if (!Item || Number < 0 || Number > 255 || !Item->CheckCanModify()) return false;
+  QStringList& List = Item->*Names;
+  while (List.size() <= Number) List.append(QString());
+  List[Number] = Description;
+  return true;
+}
+
+}  // namespace
+
+bool ExFontManager::SetExSymbolContactDescription(HExFont Handle, int ItemCode, int Number, const QString& Description) {
+  if (GetExFontType(Handle) != ExFontTypeSymbols) return false;
+  return SetExSymbolName(GetExFontItemPointer(Handle, ItemCode), &TExFontItem::ContactNames, Number, Description);
+}
+
+QString ExFontManager::GetExSymbolColorDescription(HExFont Handle, int ItemCode, int Number) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->ColorNames.value(Number) : QString();
+}
+
+bool ExFontManager::SetExSymbolColorDescription(HExFont Handle, int ItemCode, int Number, const QString& Description) {
+  return SetExSymbolName(GetExFontItemPointer(Handle, ItemCode), &TExFontItem::ColorNames, Number, Description);
+}
+
+int ExFontManager::GetExSymbolScaleCount(HExFont Handle, int ItemCode) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->ScaleCount() : 1;
+}
+
+double ExFontManager::GetExSymbolScaleValue(HExFont Handle, int ItemCode, int Number) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item && Number >= 0 && Number < Item->ScaleCount() ? Item->GetScalesList(Number)->Scale : 1.0;
+}
+
+int ExFontManager::GetExSymbolTextCount(HExFont Handle, int ItemCode) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->GetTextCount(GetExFontType(Handle)) : 0;
+}
+
+int ExFontManager::GetExSymbolTextNumber(HExFont Handle, int ItemCode, int Index) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->GetTextNumber(GetExFontType(Handle), Index) : 0;
+}
+
+int ExFontManager::GetExSymbolTextCountEx(HExFont Handle, int ItemCode, int StateIndex, int ScaleIndex) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->GetTextCount(GetExFontType(Handle), StateIndex, ScaleIndex) : 0;
+}
+
+int ExFontManager::GetExSymbolTextNumberEx(HExFont Handle, int ItemCode, int Index, int StateIndex, int ScaleIndex) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  return Item ? Item->GetTextNumber(GetExFontType(Handle), Index, StateIndex, ScaleIndex) : 0;
+}
+
 bool ExFontManager::SaveToFile(HExFont Handle, const QString& FileName) {
   TExFont* Font = GetExFontPointer(Handle);
   return Font && Font->SaveToFile(FileName);

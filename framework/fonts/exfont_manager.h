@@ -74,6 +74,25 @@ class ExFontManager {
   static void CopySymbolsToClipboard(HExFont Handle, const TEFSelectedItems& SelectedItems);
   static bool PasteSymbolsFromClipBoard(HExFont Handle, int StartItemNumber, TEFSelectedItems& SelectedItems);
   static void DeleteSymbols(HExFont Handle, const TEFSelectedItems& SelectedItems);
+  // Symbol queries: a missing item gives an empty text, 0 or false.
+  static QString GetExSymbolDescription(HExFont Handle, int ItemCode);
+  static QString GetExSymbolStateName(HExFont Handle, int ItemCode, int Number);
+  static int GetExSymbolStateCount(HExFont Handle, int ItemCode);
+  static int GetExSymbolContactCount(HExFont Handle, int ItemCode);
+  static QString GetExSymbolContactDescription(HExFont Handle, int ItemCode, int Number);
+  // A contact named by a Latin letter: "A" or "a" is contact 0.
+  static QString GetExSymbolContactDescriptionByName(HExFont Handle, int ItemCode, QChar Name);
+  static int ContactNumberOfName(QChar Name);
+  static bool SetExSymbolContactDescription(HExFont Handle, int ItemCode, int Number, const QString& Description);
+  static QString GetExSymbolColorDescription(HExFont Handle, int ItemCode, int Number);
+  static bool SetExSymbolColorDescription(HExFont Handle, int ItemCode, int Number, const QString& Description);
+  static int GetExSymbolScaleCount(HExFont Handle, int ItemCode);
+  static double GetExSymbolScaleValue(HExFont Handle, int ItemCode, int Number);
+  static int GetExSymbolTextCount(HExFont Handle, int ItemCode);
+  static int GetExSymbolTextNumber(HExFont Handle, int ItemCode, int Index);
+  static int GetExSymbolTextCountEx(HExFont Handle, int ItemCode, int StateIndex, int ScaleIndex);
+  static int GetExSymbolTextNumberEx(HExFont Handle, int ItemCode, int Index, int StateIndex, int ScaleIndex);
+
   // The kinds' bit of ExFontType whose items the clipboard holds, else 0.
   static int IsExFontSymbolsInClipboard(int ExFontType);
 

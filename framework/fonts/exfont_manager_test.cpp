@@ -571,3 +571,47 @@ TEST_F(ExFontManagerTest, FileChangedElsewhereIsOfferedForReload) {
   EXPECT_EQ(Font->FCaps.SymbolNumber, 4);
   EXPECT_FALSE(ExFontManager::NeedReloadExFont(Font->Handle));
 }
+
+TEST_F(ExFontManagerTest, SymbolQueries) {
+  TExFont* Font = XmListed(QStringLiteral("q"), 2, {1});
+  TExFontItem& Item = *Font->Items[1];
+  Item.AddNew(ExFontTypeSymbols, QStringLiteral("вкл"), 0);
+  Item.AddNew(ExFontTypeSymbols, QStringLiteral("откл"), 1);
+  Item.AddNewScale(ExFontTypeSymbols, 0.5);
+  Item.ContactNames = {QStringLiteral("вход"), QStringLiteral("выход")};
+  const HExFont H = Font->Handle;
+
+  EXPECT_EQ(ExFontManager::GetExSymbolDescription(H, 1), QStringLiteral("q1"));
+  EXPECT_EQ(ExFontManager::GetExSymbolStateName(H, 1, 1), QStringLiteral("откл"));
+  EXPECT_EQ(ExFontManager::GetExSymbolStateName(H, 1, 2), QString());
+  EXPECT_EQ(ExFontManager::GetExSymbolScaleCount(H, 1), 2);
+  EXPECT_EQ(ExFontManager::GetExSymbolScaleValue(H, 1, 1), 0.5);
+  EXPECT_EQ(ExFontManager::GetExSymbolScaleValue(H, 1, 2), 1.0);
+  // Contacts by letter: "b" is contact 1; a digit names none.
+  EXPECT_EQ(ExFontManager::ContactNumberOfName(u'b'), 1);
+  EXPECT_EQ(ExFontManager::ContactNumberOfName(u'B'), 1);
+  EXPECT_EQ(ExFontManager::ContactNumberOfName(u'1'), -1);
+  EXPECT_EQ(ExFontManager::GetExSymbolContactDescriptionByName(H, 1, u'b'), QStringLiteral("выход"));
+  EXPECT_EQ(ExFontManager::GetExSymbolContactDescriptionByName(H, 1, u'1'), QString());
+
+  // Missing items and fonts.
+  for (auto [Handle, Code] : {std::pair{H, 0}, std::pair{H, 9}, std::pair{ExFontNone, 1}}) {
+    EXPECT_EQ(ExFontManager::GetExSymbolDescription(Handle, Code), QString());
+    EXPECT_EQ(ExFontManager::GetExSymbolStateCount(Handle, Code), 0);
+    EXPECT_EQ(ExFontManager::GetExSymbolScaleCount(Handle, Code), 1);
+    EXPECT_FALSE(ExFontManager::SetExSymbolColorDescription(Handle, Code, 0, QStringLiteral("x")));
+  }
+
+  // Setting pads the list; a locked font refuses.
+  ASSERT_TRUE(ExFontManager::SetExSymbolColorDescription(H, 1, 2, QStringLiteral("фон")));
+  EXPECT_EQ(Item.ColorNames, QStringList({QString(), QString(), QStringLiteral("фон")}));
+  ASSERT_TRUE(ExFontManager::SetExSymbolContactDescription(H, 1, 3, QStringLiteral("г")));
+  EXPECT_EQ(Item.ContactNames.size(), 4);
+  Font->SetPassword(QStringLiteral("пароль"));
+  ui::ScriptedAnswers Answers;
+  for (int i = 0; i < 3; ++i) Answers.AnswerDialog(ui::mrCancel);
+  Answers.Answer(ui::mrOk);
+  EXPECT_FALSE(ExFontManager::SetExSymbolColorDescription(H, 1, 0, QStringLiteral("нет")));
+  EXPECT_EQ(Item.ColorNames[0], QString());
+  EXPECT_TRUE(Answers.Problems().isEmpty());
+}
