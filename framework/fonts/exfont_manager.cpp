@@ -465,6 +465,80 @@ int ExFontManager::IsExFontSymbolsInClipboard(int ExFontType) {
   return 0;
 }
 
+TCustomSymbol* ExFontManager::_GetExFontItemStatePointer(HExFont Handle, int ItemCode, int StateNumber, int ScaleIndex) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  if (!Item || ScaleIndex < 0 || ScaleIndex >= Item->ScaleCount()) return nullptr;
+  const TExFontItemScales* Scale = Item->GetScalesList(ScaleIndex);
+  return StateNumber >= 0 && StateNumber < Scale->Count() ? Scale->ItemsList[StateNumber].get() : nullptr;
+}
+
+namespace {
+
+const TFigures* StateFigures(const TCustomSymbol* State) {
+  if (const auto* S = dynamic_cast<const TSymbol*>(State)) return &S->Figures;
+  if (const auto* L = dynamic_cast<const TLine*>(State)) return &L->PeriodFigures;
+  if (const auto* P = dynamic_cast<const TPolygon*>(State)) return &P->Figures;
+  return nullptr;
+}
+
+}  // namespace
+
+int ExFontManager::_GetExFontItemStateFigureCount(HExFont Handle, int ItemCode, int StateNumber, int ScaleIndex) {
+  const TFigures* Figures = StateFigures(_GetExFontItemStatePointer(Handle, ItemCode, StateNumber, ScaleIndex));
+  return Figures ? Figures->Count() : 0;
+}
+
+TExFontFigure* ExFontManager::_GetExFontItemStateFigurePointer(HExFont Handle, int ItemCode, int StateNumber,
+                                                               int ScaleIndex, int FigureNumber) {
+  const TFigures* Figures = StateFigures(_GetExFontItemStatePointer(Handle, ItemCode, StateNumber, ScaleIndex));
+  return Figures && FigureNumber >= 0 && FigureNumber < Figures->Count() ? Figures->Items(FigureNumber) : nullptr;
+}
+
+uint8_t ExFontManager::GetExSymbolAdjustColorSet(HExFont Handle, int ItemCode, int StateIndex, int ScaleIndex) {
+  const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  uint8_t Colors = 0;
+  if (!Item) return 0;
+  for (int Scale = 0; Scale < Item->ScaleCount(); ++Scale) {
+    if (ScaleIndex != -1 && Scale != ScaleIndex) continue;
+    const TExFontItemScales* States = Item->GetScalesList(Scale);
+    for (int State = 0; State < States->Count(); ++State)
+      if (StateIndex == -1 || State == StateIndex) States->ItemsList[State]->GetColorsSet(Colors);
+  }
+  return Colors & 0x0F;
+}
+
+int ExFontManager::GetExSymbolAdjustColorCountEx(HExFont Handle, int ItemCode, int StateIndex, int ScaleIndex) {
+  const uint8_t Colors = GetExSymbolAdjustColorSet(Handle, ItemCode, StateIndex, ScaleIndex);
+  int Count = 0;
+  for (int Bit = 0; Bit < 4; ++Bit) Count += (Colors >> Bit) & 1;
+  return Count;
+}
+
+int ExFontManager::GetExSymbolAdjustColorNumberEx(HExFont Handle, int ItemCode, int Index, int ScaleIndex,
+                                                  int StateIndex) {
+  const uint8_t Colors = GetExSymbolAdjustColorSet(Handle, ItemCode, StateIndex, ScaleIndex);
+  for (int Bit = 0, Seen = 0; Bit < 4; ++Bit)
+    if ((Colors >> Bit) & 1 && Seen++ == Index) return Bit;
+  return -1;
+}
+
+bool ExFontManager::GetExSymbolFixedBackColor(HExFont Handle, int ItemCode, int StateIndex, uint32_t& Color,
+                                              int ScaleIndex) {
+  Color = 0xFFFFFF;
+  if (Handle == ExFontNone || GetExFontType(Handle) != ExFontTypeFills) return false;
+  const auto* Fill = dynamic_cast<const TPolygon*>(_GetExFontItemStatePointer(Handle, ItemCode, StateIndex, ScaleIndex));
+  if (!Fill || !Fill->FixBkColor) return false;
+  Color = Fill->BkColor;
+  return true;
+}
+
+bool ExFontManager::IsExSymbolBackColorFixed(HExFont Handle, int ItemCode, int StateIndex, int ScaleIndex) {
+  if (GetExFontType(Handle) != ExFontTypeFills) return true;
+  if (Handle == ExFontStandardFills) return ItemCode >= 9;
+  const auto* Fill = dynamic_cast<const TPolygon*>(_GetExFontItemStatePointer(Handle, ItemCode, StateIndex, ScaleIndex));
+  return !(Fill && !Fill->FixBkColor);
+}
+
 QString ExFontManager::GetExSymbolDescription(HExFont Handle, int ItemCode) {
   const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
   return Item ? Item->Description : QString();

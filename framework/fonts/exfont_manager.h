@@ -74,6 +74,24 @@ class ExFontManager {
   static void CopySymbolsToClipboard(HExFont Handle, const TEFSelectedItems& SelectedItems);
   static bool PasteSymbolsFromClipBoard(HExFont Handle, int StartItemNumber, TEFSelectedItems& SelectedItems);
   static void DeleteSymbols(HExFont Handle, const TEFSelectedItems& SelectedItems);
+  static TExFontCaps GetExFontCaps(const QString& ExFontName) {
+    return GetExFontCapsByHandle(GetExFontHandle(ExFontName, 1, 0));
+  }
+  // A state at a scale, its figure list's size and a figure; nullptr or 0
+  // when absent.
+  static TCustomSymbol* _GetExFontItemStatePointer(HExFont Handle, int ItemCode, int StateNumber, int ScaleIndex);
+  static int _GetExFontItemStateFigureCount(HExFont Handle, int ItemCode, int StateNumber, int ScaleIndex);
+  static TExFontFigure* _GetExFontItemStateFigurePointer(HExFont Handle, int ItemCode, int StateNumber, int ScaleIndex,
+                                                         int FigureNumber);
+  // The adjustable colours (bits 0 to 3) a state uses at a scale; every
+  // state or scale when its index is -1.
+  static uint8_t GetExSymbolAdjustColorSet(HExFont Handle, int ItemCode, int StateIndex, int ScaleIndex);
+  static int GetExSymbolAdjustColorCountEx(HExFont Handle, int ItemCode, int StateIndex, int ScaleIndex);
+  static int GetExSymbolAdjustColorNumberEx(HExFont Handle, int ItemCode, int Index, int ScaleIndex, int StateIndex);
+  // Fill fonts: the fixed background colour of a state ($FFFFFF when none).
+  static bool GetExSymbolFixedBackColor(HExFont Handle, int ItemCode, int StateIndex, uint32_t& Color, int ScaleIndex);
+  static bool IsExSymbolBackColorFixed(HExFont Handle, int ItemCode, int StateIndex, int ScaleIndex);
+
   // Symbol queries: a missing item gives an empty text, 0 or false.
   static QString GetExSymbolDescription(HExFont Handle, int ItemCode);
   static QString GetExSymbolStateName(HExFont Handle, int ItemCode, int Number);

@@ -615,3 +615,41 @@ TEST_F(ExFontManagerTest, SymbolQueries) {
   EXPECT_EQ(Item.ColorNames[0], QString());
   EXPECT_TRUE(Answers.Problems().isEmpty());
 }
+
+TEST_F(ExFontManagerTest, StatesFiguresAndFillBackColours) {
+  TExFont* Fills = XmListed(QStringLiteral("fills"), 1, {0});
+  Fills->FCaps.ExFontType = ExFontTypeFills;
+  TExFontItem& Item = *Fills->Items[0];
+  Item.AddNew(ExFontTypeFills, QStringLiteral("a"), 0);
+  Item.AddNew(ExFontTypeFills, QStringLiteral("b"), 1);
+  auto& Fixed = dynamic_cast<TPolygon&>(*Item.GetItems(0, 1));
+  Fixed.FixBkColor = true;
+  Fixed.BkColor = 0x123456;
+  Fixed.Figures.AddFigure(TFigures::NewFigure(fkLine));
+  const HExFont H = Fills->Handle;
+
+  EXPECT_EQ(ExFontManager::_GetExFontItemStatePointer(H, 0, 1, 0), &Fixed);
+  EXPECT_EQ(ExFontManager::_GetExFontItemStatePointer(H, 0, 2, 0), nullptr);
+  EXPECT_EQ(ExFontManager::_GetExFontItemStatePointer(H, 0, 0, 1), nullptr);
+  EXPECT_EQ(ExFontManager::_GetExFontItemStateFigureCount(H, 0, 1, 0), 1);
+  EXPECT_NE(ExFontManager::_GetExFontItemStateFigurePointer(H, 0, 1, 0, 0), nullptr);
+  EXPECT_EQ(ExFontManager::_GetExFontItemStateFigurePointer(H, 0, 1, 0, 1), nullptr);
+
+  uint32_t Color = 0;
+  EXPECT_TRUE(ExFontManager::GetExSymbolFixedBackColor(H, 0, 1, Color, 0));
+  EXPECT_EQ(Color, 0x123456u);
+  EXPECT_FALSE(ExFontManager::GetExSymbolFixedBackColor(H, 0, 0, Color, 0));
+  EXPECT_EQ(Color, 0xFFFFFFu);
+  EXPECT_FALSE(ExFontManager::GetExSymbolFixedBackColor(ExFontNone, 0, 1, Color, 0));
+
+  EXPECT_TRUE(ExFontManager::IsExSymbolBackColorFixed(H, 0, 1, 0));
+  EXPECT_FALSE(ExFontManager::IsExSymbolBackColorFixed(H, 0, 0, 0));
+  EXPECT_TRUE(ExFontManager::IsExSymbolBackColorFixed(H, 0, 5, 0));  // no such state
+  EXPECT_FALSE(ExFontManager::IsExSymbolBackColorFixed(ExFontStandardFills, 8, 0, 0));
+  EXPECT_TRUE(ExFontManager::IsExSymbolBackColorFixed(ExFontStandardFills, 9, 0, 0));
+  EXPECT_TRUE(ExFontManager::IsExSymbolBackColorFixed(ExFontStandardSymbols, 0, 0, 0));
+
+  EXPECT_EQ(ExFontManager::GetExSymbolAdjustColorNumberEx(H, 0, 4, -1, -1), -1);
+  EXPECT_EQ(ExFontManager::GetExFontCaps(QStringLiteral("FILLS")).ExFontType, ExFontTypeFills);
+  EXPECT_EQ(ExFontManager::GetExFontCaps(QStringLiteral("нет")).Flag, 1);  // none: -10, a negative handle
+}
