@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
@@ -271,6 +272,28 @@ bool ExFontManager::RegisterExFont(const QString& FileName, bool ShowErrorMessag
     ShowExFontError(Text);
   }
   return Written;
+}
+
+bool ExFontManager::RegisterExFontByMask(const QString& FileNameMask, bool ShowErrorMessage,
+                                         TOverrideExistingExFont OverrideExistingFont) {
+  const QFileInfo Mask(FileNameMask);
+  const QDir Folder = Mask.dir();
+  bool Any = false;
+  QString Errors;
+  for (const QFileInfo& File : Folder.entryInfoList({Mask.fileName()}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+    const QString Suffix = File.suffix().toUpper();
+    if (Suffix != QLatin1String("XFS") && Suffix != QLatin1String("XFL") && Suffix != QLatin1String("XFP")) continue;
+    try {
+      Any = RegisterExFont(File.absoluteFilePath(), false, OverrideExistingFont) || Any;
+    } catch (const Exception& E) {
+      Errors += E.Message() + u'\r';
+    }
+  }
+  if (!Errors.isEmpty()) {
+    if (!ShowErrorMessage) throw EExFontFileError(Errors);
+    ShowExFontError(Errors);
+  }
+  return Any;
 }
 
 bool ExFontManager::UnregisterExFont(const QString& ExFontName, bool ShowMsg) {

@@ -37,6 +37,10 @@ class ExFontManager {
   // (or with oefYes). True when a registration was written.
   static bool RegisterExFont(const QString& FileName, bool ShowErrorMessage,
                              TOverrideExistingExFont OverrideExistingFont = oefAsk);
+  // Registers every ".xfs", ".xfl" and ".xfp" file matching a mask such as
+  // "/fonts/*.x*"; the errors of single files are collected and shown once.
+  static bool RegisterExFontByMask(const QString& FileNameMask, bool ShowErrorMessage,
+                                   TOverrideExistingExFont OverrideExistingFont = oefAsk);
   static bool UnregisterExFont(const QString& ExFontName, bool ShowMsg);
   static bool IsRegisteredExFont(HExFont ExFont);
   static void EnumerateExFonts(const TExFontCallback& ExFontCallback, int RequiredExFontTypes, void* Data);

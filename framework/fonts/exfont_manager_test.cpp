@@ -653,3 +653,21 @@ TEST_F(ExFontManagerTest, StatesFiguresAndFillBackColours) {
   EXPECT_EQ(ExFontManager::GetExFontCaps(QStringLiteral("FILLS")).ExFontType, ExFontTypeFills);
   EXPECT_EQ(ExFontManager::GetExFontCaps(QStringLiteral("нет")).Flag, 1);  // none: -10, a negative handle
 }
+
+TEST_F(ExFontRegistryTest, RegisteringByMaskTakesFontFilesAndCollectsErrors) {
+  Save(QStringLiteral("a.xfs"), QStringLiteral("А"));
+  Save(QStringLiteral("b.XFL"), QStringLiteral("Б"));
+  Save(QStringLiteral("c.txt"), QStringLiteral("В"));
+  {
+    QFile F(FFiles.filePath(QStringLiteral("d.xfp")));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(QByteArray(300, 'q'));
+  }
+  ui::ScriptedAnswers Answers;
+  Answers.Answer(ui::mrOk);
+  EXPECT_TRUE(ExFontManager::RegisterExFontByMask(FFiles.filePath(QStringLiteral("*")), true));
+  EXPECT_EQ(ExFontManager::Count(), 2);
+  ASSERT_EQ(Answers.Questions().size(), 1);
+  EXPECT_EQ(Answers.LastText(), QStringLiteral("Неверный формат файла (\"%1\")\r").arg(FFiles.filePath(QStringLiteral("d.xfp"))));
+  EXPECT_FALSE(ExFontManager::RegisterExFontByMask(FFiles.filePath(QStringLiteral("*.none")), true));
+}
