@@ -567,6 +567,16 @@ QString ExFontManager::GetExSymbolDescription(HExFont Handle, int ItemCode) {
   return Item ? Item->Description : QString();
 }
 
+bool ExFontManager::GetExSymbolCaps(HExFont Handle, int ItemCode, TExFontItemCaps& ExFontItemCaps) {
+  ExFontItemCaps = TExFontItemCaps();
+  if (Handle == ExFontNone) ExFontItemCaps.Radius = 20;
+  TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
+  if (!Item) return false;
+  ExFontItemCaps = Item->Caps;
+  ExFontItemCaps.Radius = Item->GetCapsRadius();
+  return true;
+}
+
 QString ExFontManager::GetExSymbolStateName(HExFont Handle, int ItemCode, int Number) {
   const TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
   if (!Item || Item->ScaleCount() == 0 || Number < 0 || Number >= Item->GetScalesList(0)->Count()) return {};

@@ -582,6 +582,15 @@ TEST_F(ExFontManagerTest, SymbolQueries) {
   const HExFont H = Font->Handle;
 
   EXPECT_EQ(ExFontManager::GetExSymbolDescription(H, 1), QStringLiteral("q1"));
+  TExFontItemCaps Caps;
+  Item.Caps.Radius = -1;
+  ASSERT_TRUE(ExFontManager::GetExSymbolCaps(H, 1, Caps));
+  EXPECT_GE(Caps.Radius, 0);
+  EXPECT_EQ(Caps.StateNumber, Item.Caps.StateNumber);
+  EXPECT_FALSE(ExFontManager::GetExSymbolCaps(ExFontNone, 1, Caps));
+  EXPECT_EQ(Caps.Radius, 20);
+  EXPECT_FALSE(ExFontManager::GetExSymbolCaps(H, 0, Caps));
+  EXPECT_EQ(Caps.Radius, 0);
   EXPECT_EQ(ExFontManager::GetExSymbolStateName(H, 1, 1), QStringLiteral("откл"));
   EXPECT_EQ(ExFontManager::GetExSymbolStateName(H, 1, 2), QString());
   EXPECT_EQ(ExFontManager::GetExSymbolScaleCount(H, 1), 2);
