@@ -1,4 +1,4 @@
-// An inspector refilled by its owner: 10,000 rows through BeginUpdate, Clear,
+// A TPropertyTree refilled by its owner: 10,000 rows through BeginUpdate, Clear,
 // the factories and EndUpdate, against filling a fresh QTreeWidget with the
 // same 10,000 captions. Both answers are the captions of the top-level nodes.
 #include <QApplication>

@@ -1,5 +1,5 @@
-// Painting of the inspector: the value cells with the rows' actions, and the
-// action helpers of the row base, which need the control library's buttons.
+// Painting of TPropertyTree: the value cells with the rows' actions, and the
+// action helpers TProperty declares, which draw with controls/drawing's buttons.
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>

@@ -1,6 +1,6 @@
-// The memo row's editor: every change goes to the row at once; Tab hands the
-// keyboard back to the tree, which moves on to the next row (Enter makes a
-// new line).
+// TPropertyMemo's editor: every change goes to the row at once; Tab gives
+// the keyboard back to TPropertyTree, which selects the following row (Enter
+// makes a new line).
 #include "controls/inspector/memo_editor.h"
 
 #include <QCoreApplication>

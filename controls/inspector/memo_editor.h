@@ -1,5 +1,5 @@
 #pragma once
-// The plain-text editor of memo rows in the inspector.
+// The plain-text editor TPropertyTree shows for TPropertyMemo rows.
 
 #include <QPlainTextEdit>
 
@@ -24,7 +24,7 @@ class TMemoInProperty : public QPlainTextEdit {
   bool FLoading = false;
 };
 
-// Lets memo rows make their editors (the inspector installs it).
+// Lets TPropertyMemo rows make their editors (TPropertyTree installs it).
 void InstallMemoEditor();
 
 }  // namespace tavex

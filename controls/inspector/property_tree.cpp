@@ -1,4 +1,4 @@
-// The inspector's tree and its root list. Nodes are found by ids through hash
+// TPropertyTree and TTreeProperties. Nodes are found by ids through hash
 // maps, so refilling a long list is linear; a refill that keeps the ids keeps
 // the nodes untouched.
 #include "controls/inspector/property_tree.h"
