@@ -2,65 +2,13 @@
 // anywhere: every item of every directory is read by every reader, then an
 // item is appended where the format allows it.
 
-#include <QtGlobal>
-
-#include "framework/streams/graphics.h"
 #include "framework/streams/property_stream_old.h"
-#include "testing/fuzz/fuzz_support.h"
+#include "testing/fuzz/property_stream_walk.h"
 
 using namespace tavex;
 
-namespace {
-
-void ReadAll(TPropertyStream& s, int depth) {
-  auto items = s.GetEnumerator();
-  while (items->MoveNext()) {
-    const QString n = items->Current();
-    s.GetItemSize(n);
-    s.ReadInteger(n, 0);
-    s.ReadInt64(n, 0);
-    s.ReadBoolean(n, false);
-    s.ReadDouble(n, 0);
-    s.ReadDate(n, 0);
-    s.ReadString(n, QString());
-    TGUID g;
-    s.ReadGUID(n, g);
-    double x, y, z, m;
-    int32_t id, xi, yi;
-    s.ReadXY(n, x, y);
-    s.ReadXYZ(n, x, y, z);
-    s.ReadXYZM(n, x, y, z, m);
-    s.ReadIdXY(n, id, x, y);
-    s.ReadIdXYZ(n, id, x, y, z);
-    s.ReadIdXYZM(n, id, x, y, z, m);
-    s.ReadXYint(n, xi, yi);
-    s.ReadModelParallelogram(n);
-    TBitmapImage bitmap;
-    s.ReadImage(n, &bitmap);
-    TJPEGImage jpeg;
-    s.ReadImage(n, &jpeg);
-    if (items->CurrentType() == pikDirectory && depth < 16) {
-      try {
-        if (s.OpenDir(n)) {
-          ReadAll(s, depth + 1);
-          TAVEX_FUZZ_CHECK(s.Close());
-        }
-      } catch (const EPropertyStream&) {
-      } catch (const EStreamError&) {
-      }
-    }
-  }
-}
-
-void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  // Directories of more than 1000 items show progress, with a busy cursor.
-  fuzz::StartGuiApplication(argc, argv);
-  // Qt's picture readers complain about damaged pictures on stderr.
-  qInstallMessageHandler(Quiet);
+  fuzz::StartPropertyStreamFuzzing(argc, argv);
   return 0;
 }
 
@@ -68,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ComPtr<IStream> memory = CreateMemoryIStream(fuzz::Bytes(data, size));
   try {
     TPropertyStreamOld s(memory, QString());
-    ReadAll(s, 0);
+    int budget = 1 << 20;
+    fuzz::ReadEveryItem(s, 0, budget);
     s.OpenRoot();
     s.Close();  // the top level, which holds "Root"
-    ReadAll(s, 0);
+    fuzz::ReadEveryItem(s, 0, budget);
     s.OpenRoot();
     s.WriteInteger(QStringLiteral("fuzz"), 1, 0);
   } catch (const EPropertyStream&) {
