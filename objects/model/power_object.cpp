@@ -634,6 +634,12 @@ void TPowerObject::Refresh() {
   RefreshSets();
 }
 
+void TPowerObject::MarkClassRowAbsent() {
+  FID = 0;
+  FGUID = TGUID();
+  FModified = true;
+}
+
 // ---- Members that later parts of the model supply ----
 
 bool TPowerObject::ShowForm() { PowerMemberNotAvailable("ShowForm"); }

@@ -187,6 +187,10 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void PostCommonRow();
   // Loads the owner and user sets of a stored object.
   void RefreshSets();
+  // A load that finds no row of the class table: nothing is deleted, the
+  // object ends with id 0 and counts as absent, and a later save stores it as
+  // a new object with a fresh GUID (never a second row with the orphan's).
+  void MarkClassRowAbsent();
 
   void InternalBeginTrans();
   // Raises ENestedTransactionCancelled when the level was cancelled.
