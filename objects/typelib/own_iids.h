@@ -1,0 +1,21 @@
+#pragma once
+// Interface ids the object model gives itself, for the interfaces whose type
+// library entry carries none. They are kept in this one table so that no two
+// interfaces can share an id; each block belongs to one area of objects/.
+// The test beside the interfaces checks every id here is distinct.
+
+#include "platform/automation/guid.h"
+
+namespace tavex::own_iids {
+
+// Series: {7A5E0xyy-5C1D-4E0B-9A51-3D2C6B0F1A00}, xyy numbered per area.
+
+// objects/lines (nets, spans, line pieces, cable segments, supports, lines)
+
+// objects/apparatus (apparatus base and its kinds)
+
+// objects/substations and objects/buildings
+
+// objects/cells (busbar sections, cells)
+
+}  // namespace tavex::own_iids
