@@ -55,6 +55,42 @@ void ThrowArgError(HRESULT code, int index) { throw EDispatchArgError(code, inde
 
 }  // namespace dispatch_detail
 
+namespace {
+
+// The reference behind ByRef: the caller's variable, not owned.
+class TVariantRef final : public TComObject, public IVariantRef {
+ public:
+  explicit TVariantRef(TVariant* target) : FTarget(target) {}
+  TVariant* Target() override { return FTarget; }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (iid == IVariantRef::IID) {
+      *obj = static_cast<IVariantRef*>(this);
+      return true;
+    }
+    return TComObject::GetInterface(iid, obj);
+  }
+
+ private:
+  TVariant* FTarget;
+};
+
+}  // namespace
+
+TVariant ByRef(TVariant& variable) { return TVariant::Unknown(new TVariantRef(&variable)); }
+
+TVariant* ByRefTarget(const TVariant& arg) {
+  if (arg.VarType() != varUnknown) return nullptr;
+  ComPtr<IVariantRef> ref = arg.ToUnknown().As<IVariantRef>();
+  return ref ? ref->Target() : nullptr;
+}
+
+const TVariant& ArgValue(const TVariant& arg) {
+  const TVariant* target = ByRefTarget(arg);
+  return target ? *target : arg;
+}
+
 const TDispatchMember* TDispatchTable::Find(const QString& name) const {
   auto it = FByName.constFind(name.toLower());
   return it == FByName.constEnd() ? nullptr : &FMembers[*it];

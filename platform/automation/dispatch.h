@@ -237,6 +237,33 @@ TVariant ToVariant(const R& value) {
   }
 }
 
+// ---- By-reference arguments ----
+//
+// A member with an out parameter (a non-const reference, as in
+// `bool ReadXY(const QString& Name, double& X, double& Y)`) sets the caller's
+// variables when they come by reference:
+//   TVariant x, y;
+//   OleCallMethod(d, "ReadXY", {TVariant("P"), ByRef(x), ByRef(y)});
+// The variable must outlive the call and is set only when the member succeeds.
+// A plain value in an out position is the parameter's starting value and what
+// the member sets is dropped; a reference in a by-value position passes its
+// variable's value. An out parameter left out or Empty starts as its type's
+// zero.
+
+class IVariantRef : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{CA503BD3-C10F-42AE-99E2-BB60C35B4AE4}"_guid;
+  virtual TVariant* Target() = 0;
+};
+
+// An argument that refers to `variable`.
+TVariant ByRef(TVariant& variable);
+// The variable a by-reference argument refers to; nullptr for any other value.
+TVariant* ByRefTarget(const TVariant& arg);
+// What an argument carries: the variable's value for a reference, else itself
+// (members written over TVariantArgs read their arguments through it).
+const TVariant& ArgValue(const TVariant& arg);
+
 // ---- Binders ----
 
 // An argument that does not convert to its parameter. Invoke answers with the
@@ -280,18 +307,20 @@ struct TMemberTraits<R (C::*)(A...) noexcept> : TMemberTraits<R (C::*)(A...)> {}
 template <class R, class C, class... A>
 struct TMemberTraits<R (C::*)(A...) const noexcept> : TMemberTraits<R (C::*)(A...)> {};
 
-// What holds a converted argument during the call, and how it is passed.
+// What holds a converted argument during the call, and how it is passed; an
+// out parameter (a non-const reference) gets the holder itself.
 template <class A>
 struct TArgHolder {
-  static_assert(!std::is_lvalue_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>,
-                "out parameters do not cross the dispatch boundary");
+  static_assert(!std::is_rvalue_reference_v<A>, "no automation conversion for an rvalue reference");
   using Type = std::remove_cvref_t<A>;
-  static const Type& Pass(const Type& held) { return held; }
+  static constexpr bool kOut = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
+  static Type& Pass(Type& held) { return held; }
 };
 template <class I>
   requires std::is_class_v<I>
 struct TArgHolder<I*> {
   using Type = ComPtr<I>;
+  static constexpr bool kOut = false;
   static I* Pass(const Type& held) { return held.get(); }
 };
 
@@ -301,6 +330,8 @@ template <class M, std::size_t I>
 using TArgOf = std::tuple_element_t<I, typename TMemberTraits<M>::Args>;
 template <class M, std::size_t I>
 using THeldArg = typename TArgHolder<TArgOf<M, I>>::Type;
+template <class M, std::size_t I>
+inline constexpr bool kOutArg = TArgHolder<TArgOf<M, I>>::kOut;
 
 [[noreturn]] void ThrowArgError(HRESULT code, int index);
 
@@ -346,23 +377,33 @@ class TBoundMember {
  private:
   template <std::size_t I>
   THeldArg<M, I> Convert(const TVariantArgs& args) const {
-    const TVariant& v = args[I];
+    const TVariant& v = ArgValue(args[I]);
     if constexpr (I >= kFirstOptional)
       if (v.IsParamNotFound()) return std::get<I - kFirstOptional>(FDefaults);
+    if constexpr (kOutArg<M, I>)
+      if (v.IsParamNotFound() || v.IsEmpty()) return THeldArg<M, I>();
     return ConvertArg<THeldArg<M, I>>(v, static_cast<int>(I));
+  }
+
+  // Hands an out parameter's value back to the caller's variable.
+  template <std::size_t I>
+  static void WriteBack(const TVariantArgs& args, const THeldArg<M, I>& held) {
+    if constexpr (kOutArg<M, I>)
+      if (TVariant* target = ByRefTarget(args[I])) *target = ToVariant<THeldArg<M, I>>(held);
   }
 
   template <std::size_t... I>
   TVariant Call(T& object, const TVariantArgs& args, std::index_sequence<I...>) const {
     std::tuple<THeldArg<M, I>...> held{Convert<I>(args)...};  // in order, left to right
     using R = typename TMemberTraits<M>::Result;
-    if constexpr (std::is_void_v<R>) {
+    TVariant result;
+    if constexpr (std::is_void_v<R>)
       (object.*FMember)(TArgHolder<TArgOf<M, I>>::Pass(std::get<I>(held))...);
-      return TVariant();
-    } else {
-      return ToVariant<std::remove_cvref_t<R>>(
+    else
+      result = ToVariant<std::remove_cvref_t<R>>(
           (object.*FMember)(TArgHolder<TArgOf<M, I>>::Pass(std::get<I>(held))...));
-    }
+    (WriteBack<I>(args, std::get<I>(held)), ...);
+    return result;
   }
 
   M FMember;

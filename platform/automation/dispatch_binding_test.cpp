@@ -334,6 +334,97 @@ TEST(DispatchBinding, InterfacesKeepTheirReferenceCounts) {
   EXPECT_FALSE(none.ToUnknown());
 }
 
+// ---- out parameters ----
+
+#define TAVEX_ISURVEY_MEMBERS(M)                                                                    \
+  M(METHOD, 0, 1, bool, Locate, (const QString& name, double& x, double& y))                        \
+  M(METHOD, 1, 2, bool, Describe, (int32_t index, uint8_t& kind, QString& caption))                 \
+  M(METHOD, 2, 3, void, Bump, (int32_t& counter, int32_t step), 1)                                  \
+  M(METHOD, 3, 4, void, Fail, (int32_t& counter))                                                   \
+  M(METHOD, 4, 5, double, Twice, (double value))
+
+class ISurvey : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{A2D15A7C-0003-4000-8000-00000000A2A2}"_guid;
+  TAVEX_DISPATCH_MEMBERS(ISurvey, TAVEX_ISURVEY_MEMBERS)
+};
+
+class TSurvey : public TAutoObject, public ISurvey {
+ public:
+  bool Locate(const QString& name, double& x, double& y) override {
+    if (name != QStringLiteral("ТП-1")) return false;
+    x = 1.5;
+    y = -2;
+    return true;
+  }
+  bool Describe(int32_t index, uint8_t& kind, QString& caption) override {
+    kind = static_cast<uint8_t>(index * 2);
+    caption = QStringLiteral("Пункт %1").arg(index);
+    return index > 0;
+  }
+  void Bump(int32_t& counter, int32_t step) override { counter += step; }
+  void Fail(int32_t& counter) override {
+    counter = 99;
+    throw Exception(QStringLiteral("Сбой"));
+  }
+  double Twice(double value) override { return 2 * value; }
+
+  const TDispatchTable& DispatchTable() const override { return InterfaceDispatchTable<TSurvey, ISurvey>(); }
+};
+
+TEST(DispatchBinding, OutParametersSetTheCallersVariables) {
+  ComPtr<TSurvey> survey = MakeComObject<TSurvey>();
+  IDispatch* d = survey.get();
+
+  TVariant x(QStringLiteral("7")), y;
+  EXPECT_TRUE(OleCallMethod(d, "Locate", {TVariant("ТП-1"), ByRef(x), ByRef(y)}).ToBoolean());
+  EXPECT_EQ(x.VarType(), varDouble) << "the variable takes the parameter's kind";
+  EXPECT_EQ(x.ToDouble(), 1.5);
+  EXPECT_EQ(y.ToDouble(), -2.0);
+  // A member that leaves a parameter alone hands back what went in.
+  x = TVariant(QStringLiteral("3"));
+  EXPECT_FALSE(OleCallMethod(d, "Locate", {TVariant("нет"), ByRef(x), ByRef(y)}).ToBoolean());
+  EXPECT_EQ(x.VarType(), varDouble);
+  EXPECT_EQ(x.ToDouble(), 3.0);
+
+  TVariant kind, caption;
+  EXPECT_TRUE(OleCallMethod(d, "Describe", {TVariant(3), ByRef(kind), ByRef(caption)}).ToBoolean());
+  EXPECT_EQ(kind.VarType(), varByte);
+  EXPECT_EQ(kind.ToInteger(), 6);
+  EXPECT_EQ(caption.ToString(), "Пункт 3");
+  // A reference passes its value in, also to a by-value parameter.
+  TVariant index(2);
+  EXPECT_TRUE(OleCallMethod(d, "Describe", {ByRef(index), ByRef(kind), ByRef(caption)}).ToBoolean());
+  EXPECT_EQ(kind.ToInteger(), 4);
+  TVariant value(21.0);
+  EXPECT_EQ(OleCallMethod(d, "Twice", {ByRef(value)}).ToDouble(), 42.0);
+
+  // In and out: the variable's value goes in and comes back changed; an
+  // optional argument after it keeps its default.
+  TVariant counter(10);
+  OleCallMethod(d, "Bump", {ByRef(counter)});
+  OleCallMethod(d, "Bump", {ByRef(counter), TVariant(5)});
+  EXPECT_EQ(counter.ToInteger(), 16);
+  // Plain values in out positions are accepted and nothing comes back.
+  EXPECT_TRUE(OleCallMethod(d, "Describe", {TVariant(1), TVariant(), TVariant()}).ToBoolean());
+  // A starting value that does not convert is the caller's mismatch, and a
+  // failed member leaves the variable alone.
+  TVariant text(QStringLiteral("abc"));
+  TVariant result(QStringLiteral("untouched"));
+  EXPECT_EQ(d->Invoke(3, DISPATCH_METHOD, {ByRef(text)}, &result, nullptr), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(text.ToString(), "abc");
+  TExcepInfo excep;
+  EXPECT_EQ(d->Invoke(4, DISPATCH_METHOD, {ByRef(counter)}, &result, &excep), DISP_E_EXCEPTION);
+  EXPECT_EQ(excep.Description, "Сбой");
+  EXPECT_EQ(counter.ToInteger(), 16);
+  EXPECT_EQ(result.ToString(), "untouched");
+
+  // Interfaces keep their own rules: a reference is not an object argument.
+  EXPECT_EQ(ByRefTarget(TVariant(ComPtr<IDispatch>(d))), nullptr);
+  EXPECT_EQ(ByRefTarget(TVariant(1)), nullptr);
+  EXPECT_EQ(ByRefTarget(ByRef(counter)), &counter);
+}
+
 // ---- tables and member lists that break the rules ----
 
 TEST(DispatchBinding, ATableRefusesTwoMembersWithOneDispIdOrName) {
