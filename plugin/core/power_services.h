@@ -46,6 +46,10 @@ struct TPowerServices {
   std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
   // The module's About window for the module file.
   std::function<void(const QString& ModuleFileName)> ShowAboutForm;
+  // The use-map question (true when the map is used) and the layer set-up
+  // dialog for a layer's sequence number.
+  std::function<bool(IPowerInfoSystem* InfoSystem)> ShowUseMapForm;
+  std::function<void(IPowerInfoSystem* InfoSystem, int32_t SeqID)> ShowSetLayersForm;
   // Refreshes the status text of the map tools after a window closed.
   std::function<void()> UpdateStatusText;
 };
