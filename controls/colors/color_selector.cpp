@@ -7,13 +7,14 @@
 #include <QStyleOption>
 #include <qdrawutil.h>
 
+#include "controls/colors/color_dialog.h"
 #include "controls/drawing/drawing.h"
 #include "controls/kit/themes.h"
 #include "core/storage/storage.h"
 
 namespace tavex {
 
-TOtherColorDialog OtherColorDialog;
+TOtherColorDialog OtherColorDialog = &OtherColorDialogExecute;
 std::function<void(TColorSelector* Selector)> ColorSelectorDropDownHook;
 
 namespace {

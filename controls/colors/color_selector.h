@@ -61,7 +61,7 @@ void SaveCustomColors();
 void ReloadCustomColors();
 
 // The colour dialog the other-colours field opens: true with NewColor when
-// the user confirmed a colour. The dialog unit installs it.
+// the user confirmed a colour. The library's colour dialog unless replaced.
 using TOtherColorDialog = std::function<bool(TColor Color, TColor& NewColor)>;
 extern TOtherColorDialog OtherColorDialog;
 // Opens the dialog; a confirmed colour moves to the front of the custom

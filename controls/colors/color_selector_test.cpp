@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "controls/colors/color_dialog.h"
 #include "controls/kit/themes.h"
 #include "testing/child_process.h"
 
@@ -34,7 +35,7 @@ class ColorSelectorHost : public ::testing::Test {
     S->OnChange = [this](TCustomSelector*) { ++Changes; };
   }
   void TearDown() override {
-    OtherColorDialog = nullptr;
+    OtherColorDialog = &OtherColorDialogExecute;
     SetUseVisualStyles(true);
     ReloadCustomColors();
   }
