@@ -45,11 +45,8 @@ struct TPowerObjectQueryCloser {
   ~TPowerObjectQueryCloser() { Query.Close(); }
 };
 
-QString ConnectionErrorLines(TNestedTransactionManager& Manager) {
-  const QString errors = Manager.ADOConnectionErrors();
-  return errors.isEmpty() ? QString()
-                          : QStringLiteral("В данной транзакции произошли следующие ошибки:\n") + errors;
-}
+// The manager's text already starts with its heading line.
+QString ConnectionErrorLines(TNestedTransactionManager& Manager) { return Manager.ADOConnectionErrors(); }
 
 TNestedTransactionManager& TransactionManager() {
   TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
@@ -642,18 +639,7 @@ void TPowerObject::MarkClassRowAbsent() {
 
 // ---- Members that later parts of the model supply ----
 
-bool TPowerObject::ShowForm() { PowerMemberNotAvailable("ShowForm"); }
-bool TPowerObject::FlashOnMap(bool) { PowerMemberNotAvailable("FlashOnMap"); }
 TOleDate TPowerObject::GetCreationDate() { PowerMemberNotAvailable("GetCreationDate"); }
-int32_t TPowerObject::GetTopParent() { PowerMemberNotAvailable("GetTopParent"); }
-int32_t TPowerObject::GetOldOwnerID() { PowerMemberNotAvailable("GetOldOwnerID"); }
-QString TPowerObject::GetTopOwnerName() { PowerMemberNotAvailable("GetTopOwnerName"); }
-ComPtr<IPowerObject> TPowerObject::GetTopOwnerObject() { PowerMemberNotAvailable("GetTopOwnerObject"); }
-int32_t TPowerObject::OldParentCount() { PowerMemberNotAvailable("OldParentCount"); }
-void TPowerObject::RefreshOldParent() { PowerMemberNotAvailable("RefreshOldParent"); }
-DateCodeRecord TPowerObject::OldParentIDs(int32_t) { PowerMemberNotAvailable("OldParentIDs"); }
-QString TPowerObject::Placement() { PowerMemberNotAvailable("Placement"); }
-QString TPowerObject::ReversePlacement() { PowerMemberNotAvailable("ReversePlacement"); }
 int32_t TPowerObject::TopLevelWorkCount(WorkStatusConstants) { PowerMemberNotAvailable("TopLevelWorkCount"); }
 ComPtr<IPowerWork> TPowerObject::TopLevelWorks(WorkStatusConstants, int32_t) { PowerMemberNotAvailable("TopLevelWorks"); }
 ComPtr<IPowerWork> TPowerObject::AddWork() { PowerMemberNotAvailable("AddWork"); }
@@ -681,13 +667,6 @@ void TPowerObject::RefreshWorksTree(TAutomationHandle) { PowerMemberNotAvailable
 int32_t TPowerObject::WorkCount(WorkStatusConstants) { PowerMemberNotAvailable("WorkCount"); }
 ComPtr<IPowerWork> TPowerObject::Works(WorkStatusConstants, int32_t) { PowerMemberNotAvailable("Works"); }
 ComPtr<IPowerWork> TPowerObject::GetLastWork(WorkClassesConstants) { PowerMemberNotAvailable("GetLastWork"); }
-int32_t TPowerObject::ElectricCouplCount() { PowerMemberNotAvailable("ElectricCouplCount"); }
-void TPowerObject::RefreshElectricCoupl() { PowerMemberNotAvailable("RefreshElectricCoupl"); }
-int32_t TPowerObject::ElectricCouplIDs(int32_t) { PowerMemberNotAvailable("ElectricCouplIDs"); }
-ComPtr<IPowerObject> TPowerObject::ElectricCoupls(int32_t) { PowerMemberNotAvailable("ElectricCoupls"); }
-void TPowerObject::AddElectricCoupl(int32_t) { PowerMemberNotAvailable("AddElectricCoupl"); }
-void TPowerObject::DeleteElectricCoupl(int32_t) { PowerMemberNotAvailable("DeleteElectricCoupl"); }
-void TPowerObject::ExportXML(const QString&) { PowerMemberNotAvailable("ExportXML"); }
 void TPowerObject::GetPropertiesCOM(TAutomationHandle, int32_t) { PowerMemberNotAvailable("GetPropertiesCOM"); }
 bool TPowerObject::SetPropertyCOM(TAutomationHandle, bool) { PowerMemberNotAvailable("SetPropertyCOM"); }
 void TPowerObject::GetProperties(TProperties*, int32_t) { PowerMemberNotAvailable("GetProperties"); }

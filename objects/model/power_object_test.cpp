@@ -412,8 +412,9 @@ TEST_F(PowerObjectTest, ByNameThroughDispatch) {
             "Корзина 1");
   EXPECT_FALSE(OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(int32_t(potTrashCan))}).ToBoolean());
   EXPECT_TRUE(OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(int32_t(kPoChildType))}).ToBoolean());
+  EXPECT_EQ(OleCallMethod(d, QStringLiteral("GetTopParent")).ToInteger(), 0);
   // A member of a later part fails clearly.
-  EXPECT_THROW(OleCallMethod(d, QStringLiteral("GetTopParent")), Exception);
+  EXPECT_THROW(OleCallMethod(d, QStringLiteral("RefreshDefects")), Exception);
 
   // Refresh of an id without a row: the object reads as none.
   Exec(QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(id));

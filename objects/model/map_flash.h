@@ -1,0 +1,42 @@
+#pragma once
+// Highlighting a network object on the host's active map: the features
+// that the active map settings show for the object's type and whose link
+// names the object's GUID (or, for a line, the GUID of one of its
+// segments, pieces and cable segments) are marked and flashed.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace tavex {
+
+class IPowerInfoSystem;
+
+// The subtree types of a line whose features are flashed with the line.
+inline constexpr int32_t kLineSubtreeFlashTypes[] = {30, 45, 43};
+// The feature types a figure layer is searched by when the subtree is.
+inline constexpr int32_t kLineSubtreeFeatureTypes[] = {30, 42, 45, 43};
+
+struct TMapFlashTarget {
+  int32_t ObjectTypeID = 0;
+  QString GUID;
+  // GUIDs of the line's subtree objects; empty for other objects.
+  QStringList SubtreeGUIDs;
+};
+
+// The GUID texts of the objects in the subtree of the line ObjectID whose
+// type is the line's own type or one of kLineSubtreeFlashTypes.
+QStringList GetLineSubtreeGUIDs(int32_t ObjectID, int32_t ObjectTypeID);
+
+// Whether the information system knows a host project whose application
+// has an active map window (nothing else is asked of the host).
+bool HostMapWindowAvailable(IPowerInfoSystem& InfoSystem);
+
+// Marks and flashes the target's features on the host's active map window,
+// layer by layer in the order of the active map settings, stopping at the
+// first layer where something was marked; then redraws the map. True when a
+// feature was marked. False, touching nothing, when the information system
+// knows no host project or the host has no active map window.
+bool FlashObjectOnMap(IPowerInfoSystem& InfoSystem, const TMapFlashTarget& Target, bool CheckInView);
+
+}  // namespace tavex

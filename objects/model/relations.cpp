@@ -1,0 +1,263 @@
+// The members of TPowerObject that follow an object's relations beyond its
+// own row: the owner history, the top of its branch and its place in the
+// network, its electric couplings, and what it shows or writes elsewhere
+// (the catalogue card, the map, the XML file).
+
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "db/types/object_type_settings.h"
+#include "db/types/voltage_classes.h"
+#include "objects/model/map_flash.h"
+#include "objects/model/object_rows.h"
+#include "objects/model/object_services.h"
+#include "objects/model/power_object.h"
+#include "objects/model/simple_power_object.h"
+#include "objects/model/xml_document_file.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+
+namespace {
+
+struct TRelationsQueryCloser {
+  TADOQuery& Query;
+  ~TRelationsQueryCloser() { Query.Close(); }
+};
+
+[[noreturn]] void RelationIndexError(int32_t Index) {
+  throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
+}
+
+int32_t IntOrZero(const TField& Field) { return Field.IsNull() ? 0 : Field.AsInteger(); }
+
+// The electric coupling type that the couplings members write.
+constexpr int32_t kElectricCouplingType = 2;
+
+}  // namespace
+
+// ---- Owner history ----
+
+int32_t TPowerObject::GetOldOwnerID() {
+  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRelationsQueryCloser close{q};
+  OpenObjectQuery(q,
+                  QStringLiteral("SELECT Код_бывшего_владельца FROM История_изменения_владельца WHERE Код_объекта = "
+                                 ":ObjectID ORDER BY Дата_изменения DESC"),
+                  {{QStringLiteral("ObjectID"), FID}});
+  return q.IsEmpty() ? 0 : IntOrZero(q.Fields(0));
+}
+
+void TPowerObject::RefreshOldParent() {
+  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRelationsQueryCloser close{q};
+  OpenObjectQuery(q,
+                  QStringLiteral("SELECT * FROM История_изменения_владельца WHERE Код_объекта = :ObjectID ORDER BY "
+                                 "Дата_изменения"),
+                  {{QStringLiteral("ObjectID"), FID}});
+  std::vector<DateCodeRecord> history;
+  const TField& code = q.FieldByName(QStringLiteral("Код_бывшего_владельца"));
+  const TField& date = q.FieldByName(QStringLiteral("Дата_изменения"));
+  for (q.First(); !q.Eof(); q.Next()) {
+    DateCodeRecord entry;
+    entry.Code = IntOrZero(code);
+    entry.DateTime = TOleDate{date.IsNull() ? 0 : date.AsDateTime()};
+    history.push_back(entry);
+  }
+  FOldParents = std::move(history);
+}
+
+int32_t TPowerObject::OldParentCount() { return static_cast<int32_t>(FOldParents.size()); }
+
+DateCodeRecord TPowerObject::OldParentIDs(int32_t Index) {
+  if (Index < 0 || Index >= OldParentCount()) RelationIndexError(Index);
+  return FOldParents[static_cast<size_t>(Index)];
+}
+
+// ---- Top of the branch and place in the network ----
+
+int32_t TPowerObject::GetTopParent() {
+  TObjectTypeSettingPtr setting = GetObjectTypeSetting(FObjectTypeID);
+  if (!setting) return 0;
+  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRelationsQueryCloser close{q};
+  int32_t result = 0;
+  int32_t current = FOwnerID;
+  // Owner links that come round again would be climbed for ever: the walk
+  // ends at the first id it has already met.
+  QSet<int32_t> seen;
+  if (FID > 0) seen.insert(FID);
+  while (current > 0 && !seen.contains(current)) {
+    seen.insert(current);
+    OpenObjectQuery(q,
+                    QStringLiteral("SELECT Код_объекта, Код_объекта_владельца, Код_типа_объекта \r\nFROM Объект "
+                                   "WHERE Код_объекта = :ObjectID"),
+                    {{QStringLiteral("ObjectID"), current}});
+    if (q.IsEmpty()) break;
+    result = current;
+    current = IntOrZero(q.FieldByName(QStringLiteral("Код_объекта_владельца")));
+    if (setting->HasTopParent(IntOrZero(q.FieldByName(QStringLiteral("Код_типа_объекта"))))) break;
+  }
+  return result;
+}
+
+QString TPowerObject::GetTopOwnerName() {
+  const int32_t top = GetTopParent();
+  if (top < 1) return QString();
+  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRelationsQueryCloser close{q};
+  OpenObjectQuery(q, QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = :ObjectID"),
+                  {{QStringLiteral("ObjectID"), top}});
+  return q.IsEmpty() ? QString() : q.Fields(0).AsString();
+}
+
+ComPtr<IPowerObject> TPowerObject::GetTopOwnerObject() {
+  const int32_t top = GetTopParent();
+  return top < 1 ? ComPtr<IPowerObject>() : ObjectByID(top);
+}
+
+QString TPowerObject::Placement() {
+  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRelationsQueryCloser close{q};
+  OpenObjectQuery(q,
+                  QStringLiteral("Select ") + SQLDialect()->SQLFuncSchema +
+                      QStringLiteral("GetPlacement(:ObjectID)") + SQLDialect()->SQLFromDual,
+                  {{QStringLiteral("ObjectID"), FID}});
+  return q.IsEmpty() || q.Fields(0).IsNull() ? QString() : q.Fields(0).AsString();
+}
+
+QString TPowerObject::ReversePlacement() {
+  QStringList parts = Placement().split(QLatin1Char('|'));
+  std::reverse(parts.begin(), parts.end());
+  return parts.join(QLatin1Char('|'));
+}
+
+// ---- Electric couplings ----
+
+int32_t TPowerObject::ElectricCouplCount() {
+  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRelationsQueryCloser close{q};
+  OpenObjectQuery(q,
+                  QStringLiteral("SELECT Count(Код_связи) AS Field1 FROM Связи WHERE (Код_объекта_1=:ObjectID1 OR "
+                                 "Код_объекта_2=:ObjectID2) AND Код_типа_связи=:CouplingType"),
+                  {{QStringLiteral("ObjectID1"), FID},
+                   {QStringLiteral("ObjectID2"), FID},
+                   {QStringLiteral("CouplingType"), kElectricCouplingType}});
+  return q.IsEmpty() ? 0 : IntOrZero(q.Fields(0));
+}
+
+void TPowerObject::RefreshElectricCoupl() {
+  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRelationsQueryCloser close{q};
+  OpenObjectQuery(q,
+                  QStringLiteral("SELECT Код_объекта_2 as Field1 FROM Связи WHERE Код_объекта_1=:ObjectID1 UNION "
+                                 "SELECT Код_объекта_1 as Field1 FROM Связи WHERE Код_объекта_2=:ObjectID2"),
+                  {{QStringLiteral("ObjectID1"), FID}, {QStringLiteral("ObjectID2"), FID}});
+  QList<int32_t> partners;
+  for (q.First(); !q.Eof(); q.Next()) partners << IntOrZero(q.Fields(0));
+  FElectricCouplList = partners;
+}
+
+int32_t TPowerObject::ElectricCouplIDs(int32_t Index) {
+  if (Index < 0 || Index >= FElectricCouplList.size()) RelationIndexError(Index);
+  return FElectricCouplList[Index];
+}
+
+ComPtr<IPowerObject> TPowerObject::ElectricCoupls(int32_t Index) { return ObjectByID(ElectricCouplIDs(Index)); }
+
+void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
+  if (ObjectID == FID) return;
+  if (FID < 1)
+    throw Exception(QStringLiteral("TPowerObject.AddElectricCoupl: объект не записан в базу, связь с объектом %1 "
+                                   "не может быть добавлена")
+                        .arg(ObjectID));
+  TDBWorkModule& module = ObjectsModule();
+  {
+    // A coupling either way, of any type, already joins the two.
+    TADOQuery& q = *module.ObjectsQuery();
+    TRelationsQueryCloser close{q};
+    OpenObjectQuery(q,
+                    QStringLiteral("SELECT Count(*) FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) "
+                                   "OR (Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
+                    {{QStringLiteral("Other1"), ObjectID},
+                     {QStringLiteral("Own1"), FID},
+                     {QStringLiteral("Other2"), ObjectID},
+                     {QStringLiteral("Own2"), FID}});
+    if (!q.IsEmpty() && IntOrZero(q.Fields(0)) > 0) return;
+  }
+  TNestedTransactionManager* manager = module.NestedTransactionManager();
+  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
+  manager->BeginTrans();
+  try {
+    ExecObjectStatement(*module.ObjectModifyQuery(),
+                        QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2, Код_типа_связи) VALUES "
+                                       "(:Own, :Other, :CouplingType)"),
+                        {{QStringLiteral("Own"), FID},
+                         {QStringLiteral("Other"), ObjectID},
+                         {QStringLiteral("CouplingType"), kElectricCouplingType}});
+  } catch (const std::exception& e) {
+    // The level goes back, the failure is logged with the connection's
+    // errors, and the caller learns that no coupling was added.
+    manager->RollbackAll();
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    LogMessage(QStringLiteral("TPowerObject.AddElectricCoupl: Не удалось добавить электрическую связь! Откат "
+                              "ADO-транзакции вызван следующим исключением: ") +
+                   (own ? own->Message() : QString::fromUtf8(e.what())),
+               lpMain);
+    const QString errors = manager->ADOConnectionErrors();
+    if (!errors.isEmpty()) LogMessage(errors, lpMain);
+    throw;
+  }
+  if (!manager->CommitTrans()) {
+    LogMessage(QStringLiteral("TPowerObject.AddElectricCoupl: Не удалось добавить электрическую связь! ") +
+                   NestedTransactionCancelledText(),
+               lpMain);
+    throw ENestedTransactionCancelled(NestedTransactionCancelledText());
+  }
+  FElectricCouplList << ObjectID;
+}
+
+void TPowerObject::DeleteElectricCoupl(int32_t ObjectID) {
+  ExecObjectStatement(*ObjectsModule().ObjectModifyQuery(),
+                      QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
+                                     "(Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
+                      {{QStringLiteral("Other1"), ObjectID},
+                       {QStringLiteral("Own1"), FID},
+                       {QStringLiteral("Other2"), ObjectID},
+                       {QStringLiteral("Own2"), FID}});
+  FElectricCouplList.removeAll(ObjectID);
+}
+
+// ---- Card, map and XML ----
+
+bool TPowerObject::ShowForm() {
+  const auto& show = RequiredObjectService(PowerObjectServices().ShowDataForm, "ShowDataForm");
+  std::unique_ptr<TSimplePowerObject> simple = GetSimplePowerObject();
+  const bool accepted = show(*simple);
+  if (accepted) Assign(*simple);
+  return accepted;
+}
+
+bool TPowerObject::FlashOnMap(bool CheckInView) {
+  // The subtree is read only when there is a map to show it on.
+  if (!FInfoSystem || !HostMapWindowAvailable(*FInfoSystem)) return false;
+  TMapFlashTarget target;
+  target.ObjectTypeID = FObjectTypeID;
+  target.GUID = GUID();
+  if (IsLineObjectType(FObjectTypeID) && FID > 0) target.SubtreeGUIDs = GetLineSubtreeGUIDs(FID, FObjectTypeID);
+  return FlashObjectOnMap(*FInfoSystem, target, CheckInView);
+}
+
+void TPowerObject::ExportXML(const QString& FileName) {
+  const auto& exportXml = RequiredObjectService(PowerObjectServices().ExportObjectsToXml, "ExportObjectsToXml");
+  const QString text = exportXml(this, true, false);
+  if (text.isEmpty()) return;
+  WriteXmlDocumentFile(FileName, text);
+}
+
+}  // namespace tavex
