@@ -11,6 +11,8 @@ namespace tavex::own_iids {
 // Series: {7A5E0xyy-5C1D-4E0B-9A51-3D2C6B0F1A00}, xyy numbered per area.
 
 // objects/lines (nets, spans, line pieces, cable segments, supports, lines)
+// Even numbers only: a coclass takes its interface's id plus one.
+inline constexpr TGUID IID_IPowerCableSegment = "{7A5E0100-5C1D-4E0B-9A51-3D2C6B0F1A00}"_guid;
 
 // objects/apparatus (apparatus base and its kinds)
 
