@@ -1,0 +1,38 @@
+#include "objects/apparatus/registration.h"
+
+#include <mutex>
+
+#include "objects/apparatus/additional_equipment.h"
+#include "objects/apparatus/oil_equipment.h"
+#include "objects/apparatus/power_equipment.h"
+#include "objects/apparatus/power_input.h"
+#include "platform/automation/factory.h"
+
+namespace tavex {
+
+namespace {
+
+template <class T, class I>
+void RegisterApparatusClass(const QString& ClassName, const QString& Description) {
+  RegisterAutoObjectFactory<T>(CoClassID(I::IID), ClassName, Description, I::IID, TGUID(), ciInternal, tmApartment);
+}
+
+}  // namespace
+
+void RegisterApparatusPowerClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterApparatusClass<TPowerEquipment, IPowerEquipment>(QStringLiteral("PowerEquipment"),
+                                                             QStringLiteral("Оборудование"));
+    RegisterApparatusClass<TPowerOilCooler, IPowerOilCooler>(QStringLiteral("PowerOilCooler"),
+                                                             QStringLiteral("Устройство охлаждения масла"));
+    RegisterApparatusClass<TPowerOilCleaner, IPowerOilCleaner>(QStringLiteral("PowerOilCleaner"),
+                                                               QStringLiteral("Маслоочистительная установка"));
+    RegisterApparatusClass<TPowerInput, IPowerInput>(QStringLiteral("PowerInput"),
+                                                     QStringLiteral("Ввод (масляный или монолитный)"));
+    RegisterApparatusClass<TPowerAdditionalEquipment, IPowerAdditionalEquipment>(
+        QStringLiteral("PowerAdditionalEquipment"), QStringLiteral("Дополнительное оборудование"));
+  });
+}
+
+}  // namespace tavex

@@ -1,0 +1,160 @@
+#pragma once
+// The automation interfaces of the apparatus: the apparatus base
+// IPowerEquipment and the kinds derived from it. IPowerEquipment continues
+// the slots of IPowerObject (105 on) with dispids from 301 up; a kind
+// continues the slots of IPowerEquipment (121 on) with dispids from 401 up,
+// clear of both.
+
+#include <vector>
+
+#include "db/types/record_fields.h"
+#include "objects/typelib/interfaces.h"
+
+namespace tavex {
+
+// A catalogue record crosses automation as an array of its fields in
+// declared order (16-bit Booleans as -1 and 0, dates as dates).
+template <class R>
+TVariant CatalogueRecordVariant(const R& Record) {
+  std::vector<TVariant> items;
+  for (const TRecordField<R>& f : RecordFields<R>()) {
+    switch (f.Kind) {
+      case TFieldKind::Text: items.push_back(TVariant(Record.*f.Text)); break;
+      case TFieldKind::Double: items.push_back(TVariant(Record.*f.Double)); break;
+      case TFieldKind::DateTime: items.push_back(TVariant::Date(Record.*f.Double)); break;
+      case TFieldKind::Integer:
+      case TFieldKind::Enumeration: items.push_back(TVariant(Record.*f.Integer)); break;
+      case TFieldKind::WordBool: items.push_back(TVariant(int32_t(Record.*f.WordBool))); break;
+      case TFieldKind::Record: items.push_back(TVariant()); break;
+    }
+  }
+  return TVariant::ArrayOf(items);
+}
+
+template <>
+inline TVariant ToVariant<OilTypeRecord>(const OilTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<OilCoolerTypeRecord>(const OilCoolerTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<OilPumpTypeRecord>(const OilPumpTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<RadiatorTypeRecord>(const RadiatorTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<OilInputTypeRecord>(const OilInputTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<SolidInputTypeRecord>(const SolidInputTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<DefenceServiceGroupRecord>(const DefenceServiceGroupRecord& r) {
+  return CatalogueRecordVariant(r);
+}
+
+// "Оборудование": the manufacturer data and the placement of a unit, and the
+// model hooks through which every kind names its catalogue type.
+#define TAVEX_IPOWEREQUIPMENT_MEMBERS(M)                           \
+  M(GET, 105, 301, int32_t, ModelID, ())                           \
+  M(PUT, 106, 301, void, ModelID, (int32_t Value))                 \
+  M(GET, 107, 302, QString, ModelString, ())                       \
+  M(GET, 108, 303, int32_t, FactoryID, ())                         \
+  M(PUT, 109, 303, void, FactoryID, (int32_t Value))               \
+  M(GET, 110, 304, QString, FactoryString, ())                     \
+  M(GET, 111, 305, QString, FactoryNumber, ())                     \
+  M(PUT, 112, 305, void, FactoryNumber, (const QString& Value))    \
+  M(GET, 113, 306, TOleDate, MadeDate, ())                         \
+  M(PUT, 114, 306, void, MadeDate, (TOleDate Value))               \
+  M(GET, 115, 307, int32_t, ClimaticAllocationID, ())              \
+  M(PUT, 116, 307, void, ClimaticAllocationID, (int32_t Value))    \
+  M(GET, 117, 308, QString, ClimaticAllocationString, ())          \
+  M(GET, 118, 309, int32_t, ActualAllocationID, ())                \
+  M(PUT, 119, 309, void, ActualAllocationID, (int32_t Value))      \
+  M(GET, 120, 310, QString, ActualAllocationString, ())
+
+class IPowerEquipment : public virtual IPowerObject {
+ public:
+  static constexpr TGUID IID = "{641100A2-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerEquipment, TAVEX_IPOWEREQUIPMENT_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerEquipment = "{641100A3-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Устройство охлаждения масла": its type and the types and numbers of its
+// oil pumps, fans and radiators.
+#define TAVEX_IPOWEROILCOOLER_MEMBERS(M)                              \
+  M(GET, 121, 401, int32_t, CoolerTypeID, ())                         \
+  M(PUT, 122, 401, void, CoolerTypeID, (int32_t Value))               \
+  M(GET, 123, 402, OilCoolerTypeRecord, CoolerType, ())               \
+  M(GET, 124, 403, int32_t, OilPumpTypeID, ())                        \
+  M(PUT, 125, 403, void, OilPumpTypeID, (int32_t Value))              \
+  M(GET, 126, 404, OilPumpTypeRecord, OilPumpType, ())                \
+  M(GET, 127, 405, int32_t, OilPumpCount, ())                         \
+  M(PUT, 128, 405, void, OilPumpCount, (int32_t Value))               \
+  M(GET, 129, 406, int32_t, AirFanTypeID, ())                         \
+  M(PUT, 130, 406, void, AirFanTypeID, (int32_t Value))               \
+  M(GET, 131, 407, OilPumpTypeRecord, AirFanType, ())                 \
+  M(GET, 132, 408, int32_t, AirFanCount, ())                          \
+  M(PUT, 133, 408, void, AirFanCount, (int32_t Value))                \
+  M(GET, 134, 409, int32_t, RadiatorTypeID, ())                       \
+  M(PUT, 135, 409, void, RadiatorTypeID, (int32_t Value))             \
+  M(GET, 136, 410, RadiatorTypeRecord, RadiatorType, ())
+
+class IPowerOilCooler : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100B4-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerOilCooler, TAVEX_IPOWEROILCOOLER_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerOilCooler = "{641100B5-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Маслоочистительная установка".
+#define TAVEX_IPOWEROILCLEANER_MEMBERS(M)                             \
+  M(GET, 121, 401, int32_t, CleanerTypeID, ())                        \
+  M(PUT, 122, 401, void, CleanerTypeID, (int32_t Value))              \
+  M(GET, 123, 402, OilPumpTypeRecord, CleanerType, ())
+
+class IPowerOilCleaner : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100B6-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerOilCleaner, TAVEX_IPOWEROILCLEANER_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerOilCleaner = "{641100B7-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Ввод (масляный или монолитный)": both type ids are held; the object type
+// decides which one is the model.
+#define TAVEX_IPOWERINPUT_MEMBERS(M)                                  \
+  M(GET, 121, 401, int32_t, ContactTypeID, ())                        \
+  M(PUT, 122, 401, void, ContactTypeID, (int32_t Value))              \
+  M(GET, 123, 402, int32_t, OilInputTypeID, ())                       \
+  M(PUT, 124, 402, void, OilInputTypeID, (int32_t Value))             \
+  M(GET, 125, 403, int32_t, OilModelID, ())                           \
+  M(PUT, 126, 403, void, OilModelID, (int32_t Value))                 \
+  M(GET, 127, 404, OilTypeRecord, OilModel, ())                       \
+  M(GET, 128, 405, OilInputTypeRecord, OilInputType, ())              \
+  M(GET, 129, 406, int32_t, SolidInputTypeID, ())                     \
+  M(PUT, 130, 406, void, SolidInputTypeID, (int32_t Value))           \
+  M(GET, 131, 407, SolidInputTypeRecord, SolidInputType, ())          \
+  M(GET, 132, 408, QString, Phase, ())                                \
+  M(PUT, 133, 408, void, Phase, (const QString& Value))
+
+class IPowerInput : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100B8-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerInput, TAVEX_IPOWERINPUT_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerInput = "{641100B9-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Дополнительное оборудование": a unit without a kind of its own, typed
+// from dictionary 123, in a maintenance group of "Спр_групп_ТО_УРЗА".
+#define TAVEX_IPOWERADDITIONALEQUIPMENT_MEMBERS(M)                    \
+  M(GET, 121, 401, int32_t, EqTypeID, ())                             \
+  M(PUT, 122, 401, void, EqTypeID, (int32_t Value))                   \
+  M(GET, 123, 402, QString, EqTypeString, ())                         \
+  M(GET, 124, 403, int32_t, EqClassID, ())                            \
+  M(GET, 125, 404, int32_t, ServiceGroupID, ())                       \
+  M(PUT, 126, 404, void, ServiceGroupID, (int32_t Value))             \
+  M(GET, 127, 405, DefenceServiceGroupRecord, ServiceGroup, ())
+
+class IPowerAdditionalEquipment : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100F6-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerAdditionalEquipment, TAVEX_IPOWERADDITIONALEQUIPMENT_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerAdditionalEquipment = "{641100F7-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+}  // namespace tavex
