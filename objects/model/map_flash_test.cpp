@@ -1,0 +1,279 @@
+#include "objects/model/map_flash.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <map>
+
+#include "db/dictionaries/dict_info.h"
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "host/model/application.h"
+#include "objects/model/power_object.h"
+#include "objects/typelib/info_system_stub.h"
+#include "platform/automation/factory.h"
+
+namespace tavex {
+namespace {
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#endif
+
+// Settings that answer only what the flash asks; anything else fails.
+#define FLASH_STUB_(kind, slot, id, R, Name, Params, ...) FLASH_STUB_##kind(R, Name, Params)
+#define FLASH_STUB_METHOD(R, Name, Params) \
+  R Name Params override { Unasked(#Name); }
+#define FLASH_STUB_GET(R, Name, Params) \
+  R Name Params override { Unasked(#Name); }
+#define FLASH_STUB_PUT(R, Name, Params) \
+  void Set##Name Params override { Unasked(#Name); }
+#define FLASH_STUB_CLASS(Class, Interface, LIST)                                                                 \
+  class Class : public TAutoObject, public virtual Interface {                                                  \
+   public:                                                                                                      \
+    LIST(FLASH_STUB_)                                                                                           \
+    const TDispatchTable& DispatchTable() const override { return InterfaceDispatchTable<Class, Interface>(); } \
+                                                                                                                \
+   protected:                                                                                                   \
+    bool GetInterface(const TGUID& iid, void** obj) override {                                                  \
+      if (iid == Interface::IID) {                                                                              \
+        *obj = static_cast<Interface*>(this);                                                                   \
+        return true;                                                                                            \
+      }                                                                                                         \
+      return TAutoObject::GetInterface(iid, obj);                                                               \
+    }                                                                                                           \
+    [[noreturn]] static void Unasked(const char* Name) {                                                        \
+      throw Exception(QStringLiteral("Настройки карты теста не отвечают на %1").arg(QLatin1String(Name)));     \
+    }                                                                                                           \
+  };
+
+FLASH_STUB_CLASS(TFlashFeatureSettingStub, IFeatureSetting, TAVEX_IFEATURESETTING_MEMBERS)
+FLASH_STUB_CLASS(TFlashLayerSettingStub, ILayerSetting, TAVEX_ILAYERSETTING_MEMBERS)
+FLASH_STUB_CLASS(TFlashMapSettingsStub, IMapSettings, TAVEX_IMAPSETTINGS_MEMBERS)
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+class TFlashFeatureSetting : public TFlashFeatureSettingStub {
+ public:
+  int32_t Def = 0;
+  QList<int32_t> Types;
+  int32_t DefID() override { return Def; }
+  bool SupportsObjectType(int32_t ObjectType) override { return Types.contains(ObjectType); }
+};
+
+class TFlashLayerSetting : public TFlashLayerSettingStub {
+ public:
+  int32_t Seq = 0;
+  std::vector<ComPtr<TFlashFeatureSetting>> Features;
+  void Add(int32_t Def, QList<int32_t> Types) {
+    auto f = MakeComObject<TFlashFeatureSetting>();
+    f->Def = Def;
+    f->Types = std::move(Types);
+    Features.push_back(f);
+  }
+  ComPtr<IFeatureSetting> FeatureSettings(int32_t Index) override {
+    return ComPtr<IFeatureSetting>(Features.at(size_t(Index)).get());
+  }
+  int32_t FeaturesCount() override { return int32_t(Features.size()); }
+  int32_t SeqID() override { return Seq; }
+  bool SupportsObjectType(int32_t ObjectType) override {
+    for (const auto& f : Features)
+      if (f->SupportsObjectType(ObjectType)) return true;
+    return false;
+  }
+};
+
+class TFlashMapSettings : public TFlashMapSettingsStub {
+ public:
+  std::vector<ComPtr<TFlashLayerSetting>> Layers;
+  ComPtr<TFlashLayerSetting> Add(int32_t Seq) {
+    auto l = MakeComObject<TFlashLayerSetting>();
+    l->Seq = Seq;
+    Layers.push_back(l);
+    return l;
+  }
+  ComPtr<ILayerSetting> LayerSettings(int32_t Index) override {
+    return ComPtr<ILayerSetting>(Layers.at(size_t(Index)).get());
+  }
+  int32_t LayerCount() override { return int32_t(Layers.size()); }
+};
+
+class TFlashInfoSystem : public TInfoSystemStub {
+ public:
+  ComPtr<host::THostProject> Project;
+  ComPtr<TFlashMapSettings> Settings = MakeComObject<TFlashMapSettings>();
+  TVariant GisProject() override {
+    if (!Project) return TVariant();
+    return TVariant(ComPtr<IDispatch>(static_cast<host::IProject*>(Project.get())));
+  }
+  ComPtr<IMapSettings> ActiveMapSettings() override { return ComPtr<IMapSettings>(Settings.get()); }
+};
+
+// Layer sequence numbers and figure definitions of the test map.
+constexpr int32_t kHiddenSeq = 1, kFigureSeq = 2, kTableSeq = 3;
+constexpr int32_t kSupportDef = 10, kSegmentDef = 11, kDeviceDef = 12, kLineDef = 13;
+constexpr int32_t kDeviceType = potDispatchDevice;
+
+class PowerMapFlashTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    Module.OnInitDictInfo = InitDictInfo;
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    ASSERT_TRUE(TryConnectDatabase());
+    Exec("DELETE FROM Объект");
+    Info = MakeComObject<TFlashInfoSystem>();
+
+    // The line with a segment, a piece, a cable segment and a support below it.
+    Line = Row(potLine10, 0);
+    Segment = Row(potLineSegment, Line);
+    Piece = Row(potAirLinePiece, Segment);
+    Cable = Row(potCableSegment, Line);
+    Support = Row(potSupport, Line);
+    Device = Row(kDeviceType, 0);
+    Unshown = Row(potSupport, 0);
+
+    App = MakeComObject<host::THostApplication>();
+    Project = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
+    Item = Project->NewMap(QStringLiteral("Карта"));
+    Hidden = Layer(QStringLiteral("Скрытый"), 5, kHiddenSeq);
+    Hidden->SetVisible(false);
+    Figures = Layer(QStringLiteral("Фигуры"), 5, kFigureSeq);
+    Table = Layer(QStringLiteral("Таблица"), 2, kTableSeq);
+    Table->AddFieldDef({QStringLiteral("_Link"), 2, 38, 0});
+    App->AddProject(Project, false);
+    App->OpenMap(Item);
+
+    // Every figure's link in lower case: links are compared letter case aside.
+    HiddenSupport = Figure(Hidden, kSupportDef, Support);
+    FigSupport = Figure(Figures, kSupportDef, Support);
+    FigSegment = Figure(Figures, kSegmentDef, Segment);
+    FigPiece = Figure(Figures, kSegmentDef, Piece);
+    FigCable = Figure(Figures, kSegmentDef, Cable);
+    FigStranger = Figure(Figures, kSegmentDef, 0);
+    TableDevice = Table->AddFeature(kDeviceDef, host::TGeometryType::Point, {QPointF(5, 5)});
+    TableDevice->SetValueOf(QStringLiteral("_Link"), TVariant(Guid(Device)));
+    TableSupport = Table->AddFeature(kSupportDef, host::TGeometryType::Point, {QPointF(6, 6)});
+    TableSupport->SetValueOf(QStringLiteral("_Link"), TVariant(Guid(Support)));
+
+    Info->Project = Project;
+    auto hidden = Info->Settings->Add(kHiddenSeq);
+    hidden->Add(kSupportDef, {potSupport});
+    auto figures = Info->Settings->Add(kFigureSeq);
+    figures->Add(kLineDef, {potLine10});
+    figures->Add(kSupportDef, {potSupport});
+    figures->Add(kSegmentDef, {potLineSegment, potAirLinePiece, potCableSegment});
+    auto table = Info->Settings->Add(kTableSeq);
+    table->Add(kDeviceDef, {kDeviceType});
+    table->Add(kSupportDef, {potSupport});
+  }
+
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+  }
+  static int Row(int type, int owner) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, GUID) VALUES (%1, %2, "
+                               "'{' || upper(gen_random_uuid()::text) || '}') RETURNING Код_объекта")
+                           .arg(type)
+                           .arg(owner > 0 ? QString::number(owner) : QString("NULL"))));
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+  static QString Guid(int id) {
+    QSqlQuery q(testing::Database());
+    q.exec(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(id));
+    return q.next() ? q.value(0).toString() : QStringLiteral("{00000000-0000-0000-0000-000000000001}");
+  }
+  ComPtr<host::THostLayer> Layer(const QString& name, int kind, int seq) {
+    auto layer = MakeComObject<host::THostLayer>(name, kind, seq);
+    Item->HostMap()->AddLayer(layer);
+    return layer;
+  }
+  ComPtr<host::THostFeature> Figure(const ComPtr<host::THostLayer>& layer, int def, int id) {
+    auto f = layer->AddFeature(def, host::TGeometryType::Point, {QPointF(id, id)});
+    f->SetLinkObject(true, Guid(id).toLower());
+    return f;
+  }
+  ComPtr<IPowerObject> Load(int id) {
+    QSqlQuery q(testing::Database());
+    q.exec(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id));
+    EXPECT_TRUE(q.next());
+    ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
+    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
+    o->SetObjectTypeID(q.value(0).toInt());
+    o->SetID(id);
+    o->Refresh();
+    return ComPtr<IPowerObject>(o.get());
+  }
+  // The names of the selected figures, by what they link to.
+  std::map<QString, bool> Selection() {
+    return {{"hidden support", HiddenSupport->Selected()}, {"support", FigSupport->Selected()},
+            {"segment", FigSegment->Selected()},           {"piece", FigPiece->Selected()},
+            {"cable", FigCable->Selected()},               {"stranger", FigStranger->Selected()},
+            {"table device", TableDevice->Selected()},     {"table support", TableSupport->Selected()}};
+  }
+  std::map<QString, bool> Only(std::initializer_list<const char*> names) {
+    std::map<QString, bool> m = Selection();
+    for (auto& [name, selected] : m) selected = false;
+    for (const char* n : names) m[QString::fromUtf8(n)] = true;
+    return m;
+  }
+  uint64_t Redraws() { return Item->HostMap()->Container()->RedrawCount(); }
+
+  TDBWorkModule Module;
+  ComPtr<TFlashInfoSystem> Info;
+  int Line = 0, Segment = 0, Piece = 0, Cable = 0, Support = 0, Device = 0, Unshown = 0;
+  ComPtr<host::THostApplication> App;
+  ComPtr<host::THostProject> Project;
+  ComPtr<host::THostProjectMap> Item;
+  ComPtr<host::THostLayer> Hidden, Figures, Table;
+  ComPtr<host::THostFeature> HiddenSupport, FigSupport, FigSegment, FigPiece, FigCable, FigStranger;
+  ComPtr<host::THostFeature> TableDevice, TableSupport;
+};
+
+TEST_F(PowerMapFlashTest, AnObjectsFiguresAreMarkedOnTheFirstVisibleLayerThatShowsThem) {
+  const uint64_t before = Redraws();
+  EXPECT_TRUE(Load(Support)->FlashOnMap(true));
+  // The hidden layer is passed over, and the table layer after the first
+  // layer with a mark is not searched.
+  EXPECT_EQ(Selection(), Only({"support"}));
+  EXPECT_GT(Redraws(), before);
+}
+
+TEST_F(PowerMapFlashTest, ATableLayersRowIsFoundByItsLinkField) {
+  EXPECT_TRUE(Load(Device)->FlashOnMap(false));
+  EXPECT_EQ(Selection(), Only({"table device"}));
+}
+
+TEST_F(PowerMapFlashTest, ALineAlsoMarksItsSegmentsPiecesAndCableSegments) {
+  EXPECT_TRUE(Load(Line)->FlashOnMap(true));
+  // Its support lies below it too, but is not of the types shown with a line.
+  EXPECT_EQ(Selection(), Only({"segment", "piece", "cable"}));
+  EXPECT_EQ(GetLineSubtreeGUIDs(Line, potLine10).size(), 4);  // the line itself and the three
+}
+
+TEST_F(PowerMapFlashTest, NothingToMarkOrNoMapAnswersFalse) {
+  // An object without figures: the map is still redrawn.
+  const uint64_t before = Redraws();
+  EXPECT_FALSE(Load(Unshown)->FlashOnMap(true));
+  EXPECT_EQ(Selection(), Only({}));
+  EXPECT_GT(Redraws(), before);
+
+  // No active map window, then no host project at all.
+  App->CloseMap(Item);
+  EXPECT_FALSE(Load(Support)->FlashOnMap(true));
+  Info->Project.reset();
+  EXPECT_FALSE(Load(Line)->FlashOnMap(true));
+  EXPECT_EQ(Selection(), Only({}));
+}
+
+}  // namespace
+}  // namespace tavex
