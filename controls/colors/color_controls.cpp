@@ -196,7 +196,9 @@ TColorControls::TColorControls(QWidget* Parent) : TCustomBufferedPanel(Parent) {
   FDrawGrid->OnMouseMove = [this](Qt::MouseButtons B, QPoint P) { PaletteGridMouseMove(B, P); };
   FDrawGrid->OnSelectCell = [this](int C, int R, bool& Can) { PaletteGridSelectCell(C, R, Can, true); };
   FLabel = new QLabel(QStringLiteral("Палитра:"), FBufferedPanel4);
-  FLabel->setGeometry(4, 5, 36, 13);
+  // The caption keeps its whole text in any font; the list starts after it.
+  const QSize LabelSize(std::max(36, FLabel->sizeHint().width()), std::max(13, FLabel->sizeHint().height()));
+  FLabel->setGeometry(4, std::min(5, 2 + (21 - LabelSize.height()) / 2), LabelSize.width(), LabelSize.height());
   FComboBox = new TPaletteComboEdit(FBufferedPanel4);
   FComboBox->setGeometry(FLabel->x() + FLabel->width() + 4, 2, 292 - FLabel->x() - FLabel->width(), 21);
   FComboBox->SetDroppedWidth(350);

@@ -114,6 +114,10 @@ TColorSelectDlg::TColorSelectDlg(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("ColorSelectDlg"));
   setWindowTitle(ColorDialogTitle);
   setFixedSize(441, 341);
+  // The form is laid out in pixels for a small dialog font.
+  QFont Small = font();
+  Small.setPixelSize(11);
+  setFont(Small);
 
   TabControl = new QFrame(this);
   TabControl->setObjectName(QStringLiteral("TabControl"));
