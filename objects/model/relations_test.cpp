@@ -30,18 +30,35 @@ constexpr int32_t kRelSupportType = potSupport;
 constexpr int32_t kRelSegmentType = potLineSegment;
 constexpr int32_t kRelUnsetType = 777;  // a type without settings
 
+constexpr int32_t kRelUnitType = 600;       // a class with its own units and voltage class
+constexpr int32_t kRelClasslessType = 601;  // a type no class is made for
+
+class TRelUnitObject : public TPowerObject {
+ public:
+  double CalculateUnits() override { return 1.5; }
+  int32_t UnomID() override { return 7; }
+};
+
 class TRelInfoSystem : public TInfoSystemStub {
  public:
   ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
     QSqlQuery q(testing::Database());
     q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
+    if (!q.next() || q.value(0).toInt() == kRelClasslessType) return {};
+    ComPtr<TPowerObject> o;
+    if (q.value(0).toInt() == kRelUnitType)
+      o = MakeComObject<TRelUnitObject>();
+    else
+      o = MakeComObject<TPowerObject>();
     o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
     o->SetObjectTypeID(q.value(0).toInt());
     o->SetID(ObjectID);
     o->Refresh();
     return ComPtr<IPowerObject>(o.get());
+  }
+  bool DeleteObject(int32_t ObjectID, bool) override {
+    QSqlQuery q(testing::Database());
+    return q.exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
   }
 };
 
@@ -294,6 +311,54 @@ TEST_F(PowerRelationsTest, ShowFormCopiesBackWhatTheCatalogueAccepted) {
   EXPECT_EQ(obj->OwnerID(), owner);
   EXPECT_EQ(obj->OwnerName(), "Сеть");
   EXPECT_TRUE(obj->Modified());
+}
+
+TEST_F(PowerRelationsTest, OwnersAndChildrenThatCannotBeLoadedCountAsNothing) {
+  const int unit = Row(kRelUnitType, 0, "С классом");
+  const int plain = Row(kRelSegmentType, unit);
+  const int below = Row(kRelSupportType, plain);
+  const int classless = Row(kRelClasslessType, 0);
+  const int underClassless = Row(kRelSupportType, classless);
+  const int underMissing = Row(kRelSupportType, 0);
+  SetOwner(underMissing, 999999);
+  // The voltage class comes down through an owner without one of its own.
+  EXPECT_EQ(Load(below)->UnomID(), 7);
+  EXPECT_EQ(Load(underClassless)->UnomID(), 0);
+  EXPECT_EQ(Load(underMissing)->UnomID(), 0);
+
+  const int parent = Row(kRelNetType, 0);
+  Row(kRelUnitType, parent);
+  Row(kRelClasslessType, parent);
+  Row(kRelUnitType, parent);
+  EXPECT_DOUBLE_EQ(Load(parent)->CalculateUnits(), 3.0);
+  EXPECT_DOUBLE_EQ(Load(below)->CalculateUnits(), 0.0);
+
+  // A type without settings supports no children.
+  ComPtr<TPowerObject> unset = MakeComObject<TPowerObject>();
+  unset->SetObjectTypeID(kRelUnsetType);
+  EXPECT_FALSE(unset->SupportChildren(PowerObjectTypesConstants(kRelSupportType)));
+}
+
+TEST_F(PowerRelationsTest, TypeFilteredChildrenStayPairedAfterADeleteAndEndWithTheIndexError) {
+  const int owner = Row(kRelLineType, 0);
+  const int s1 = Row(kRelSupportType, owner);
+  const int g1 = Row(kRelSegmentType, owner);
+  const int s2 = Row(kRelSupportType, owner);
+  const int g2 = Row(kRelSegmentType, owner);
+  Exec(QString("UPDATE Объект SET Порядковый_номер = Код_объекта WHERE Код_объекта_владельца = %1").arg(owner));
+  ComPtr<IPowerObject> o = Load(owner);
+  o->RefreshChildren();
+  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kRelSegmentType), 1), g2);
+  EXPECT_THROW(o->ChildrenIDs(PowerObjectTypesConstants(kRelSegmentType), 2), EObjectListIndexError);
+  EXPECT_THROW(o->ChildrenIDs(PowerObjectTypesConstants(kRelUnsetType), 0), EObjectListIndexError);
+
+  o->DeleteChild(g1, true);
+  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kRelSegmentType), 0), g2);
+  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kRelSupportType), 1), s2);
+  EXPECT_THROW(o->ChildrenIDs(PowerObjectTypesConstants(kRelSegmentType), 1), EObjectListIndexError);
+  // An id that was never loaded is left alone.
+  o->DeleteChild(s1 + 100000, true);
+  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(0), 0), s1);
 }
 
 // ---- XML file ----
