@@ -1,0 +1,31 @@
+#include "framework/projections/projection_catalogue.h"
+
+#include "framework/projections/affine_projections.h"
+
+namespace tavex {
+
+QList<TProjectionClass> ProjectionCatalogue() {
+  return {
+      // Plane transformations
+      &TAffineProjection::StaticClass(),
+      &TRotateProjection::StaticClass(),
+      // The cartographic families follow here, in their catalogue order:
+      // cylindrical, pseudocylindrical, conformal conic, equal-area,
+      // equidistant and perspective conic, pseudoconic and polyconic,
+      // azimuthal, pseudoazimuthal, anamorphous.
+  };
+}
+
+void TProjectionTransformationStep::ModelToFlat(int32_t PointNumber, const TDoublePoint* Source, TDoublePoint* Dest) {
+  if (FProjection) FProjection->Project(PointNumber, Source, Dest);
+  else TTransformationStep::ModelToFlat(PointNumber, Source, Dest);
+}
+
+void TProjectionTransformationStep::FlatToModel(int32_t PointNumber, const TDoublePoint* Source, TDoublePoint* Dest) {
+  if (FProjection) FProjection->Unproject(PointNumber, Source, Dest);
+  else TTransformationStep::FlatToModel(PointNumber, Source, Dest);
+}
+
+TGUID TProjectionTransformationStep::CalcHash() { return FProjection ? FProjection->CalcHash() : TGUID{}; }
+
+}  // namespace tavex

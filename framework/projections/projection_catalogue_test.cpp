@@ -1,0 +1,61 @@
+#include "framework/projections/projection_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/projections/affine_projections.h"
+#include "framework/projections/projection_ids.h"
+
+namespace tavex {
+namespace {
+
+// A transformator whose chain is one projection step.
+class TProjectionTransformator : public TCoordinateTransformator {
+ public:
+  TProjectionTransformationStep Step;
+  void GetModelFlatSteps(TTransformationStepList& List) const override {
+    List.push_back(const_cast<TProjectionTransformationStep*>(&Step));
+  }
+};
+
+TEST(ProjectionCatalogueTest, RegistryStartsWithTheCatalogueInOrder) {
+  const QList<TProjectionClass>& Classes = RegisteredProjectionClasses();
+  ASSERT_GE(Classes.size(), 2);
+  EXPECT_EQ(Classes[0], &TAffineProjection::StaticClass());
+  EXPECT_EQ(Classes[1], &TRotateProjection::StaticClass());
+  for (TProjectionClass Class : ProjectionCatalogue()) {
+    EXPECT_EQ(Classes.count(Class), 1) << Class->ClassName.toStdString();
+    ASSERT_TRUE(Class->Create);
+    EXPECT_EQ(Class->Create()->ClassType(), Class);
+  }
+}
+
+TEST(ProjectionCatalogueTest, StepWithoutProjectionCopiesAndHashesToNull) {
+  TProjectionTransformationStep Step;
+  EXPECT_FALSE(Step.IsAffine());
+  EXPECT_TRUE(Step.CalcHash().IsNull());
+  TDoublePoint Source[2] = {{1, 2}, {3, 4}}, Dest[2] = {};
+  Step.ModelToFlat(2, Source, Dest);
+  EXPECT_EQ(Dest[1].Y, 4);
+  Step.FlatToModel(2, Source, Dest);
+  EXPECT_EQ(Dest[0].X, 1);
+}
+
+TEST(ProjectionCatalogueTest, StepInATransformatorIsNeverAffine) {
+  ResetProjectionDefaults();
+  TAffineProjection Projection;  // the identity, yet not affine as a step
+  Projection.SetOriginX(100);
+  Projection.UpdateBackMatrix();
+  TProjectionTransformator T;
+  T.Step.SetProjection(&Projection);
+  EXPECT_FALSE(T.IsAffine());
+  EXPECT_EQ(T.CalcModelFlatHash(), Projection.CalcHash());
+  EXPECT_DOUBLE_EQ(T.PointModelToFlat({150, 0}).X, 50);
+  EXPECT_DOUBLE_EQ(T.PointFlatToModel({50, 0}).X, 150);
+  // The hash follows the origin.
+  const TGUID Before = T.CalcModelFlatHash();
+  Projection.SetOriginX(200);
+  EXPECT_NE(T.CalcModelFlatHash(), Before);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,371 @@
+#include "framework/projections/world_projection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/properties/combo_kinds.h"
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/point_kinds.h"
+#include "controls/properties/properties.h"
+#include "controls/properties/property.h"
+#include "core/geometry/numeric.h"
+#include "core/geometry/polylines.h"
+#include "core/geometry/rects.h"
+#include "framework/projections/projection_ids.h"
+#include "framework/projections/reference_surfaces.h"
+#include "framework/streams/property_stream.h"
+
+namespace tavex {
+
+namespace {
+
+constexpr double kMaxLength = 1.7e308;
+
+// Newton's iteration of the numeric inverse.
+constexpr int32_t kMaxSteps = 101;
+constexpr double kTargetDistance = 1e-6;     // flat units
+constexpr double kDifferenceStep = 1e-7;     // degrees
+constexpr int32_t kMaxHalvings = 30;
+
+QStringList SphereNames() {
+  QStringList Names;
+  for (const TReferenceSphere& S : ReferenceSpheres()) Names.append(S.Name);
+  return Names;
+}
+
+QStringList EllipsoidNames() {
+  QStringList Names;
+  for (const TReferenceEllipsoid& E : ReferenceEllipsoids()) Names.append(E.Name);
+  return Names;
+}
+
+void AddLatitudeRow(TProperties* Rows, const QString& Name, double Degrees, int32_t Id) {
+  Rows->AddAngle(Name, Degrees * kRadiansPerDegree, apDegreesMinutesSeconds, ar90_90, aoRightCCW, {Id});
+}
+
+void AddLongitudeRow(TProperties* Rows, const QString& Name, double Degrees, int32_t Id) {
+  Rows->AddAngle(Name, Degrees * kRadiansPerDegree, apDegreesMinutesSeconds, ar180_180, aoTopCW, {Id});
+}
+
+void AddLengthRow(TProperties* Rows, const QString& Name, double Value, int32_t Id) {
+  Rows->AddDouble(Name, Value, DoubleRange(0, kMaxLength, 1), {Id});
+}
+
+TProperties* AddSection(TProperties* Properties, const QString& Name, int32_t Id) {
+  return Properties->AddLabel(Name, {Id})->SubProperties();
+}
+
+}  // namespace
+
+const TProjectionClassDesc& TWorldProjection::StaticClass() {
+  static const TProjectionClassDesc Desc = [] {
+    TProjectionClassDesc D =
+        TProjection::StaticClass().Derive(QStringLiteral("TWorldProjection"), &MakeProjection<TWorldProjection>);
+    D.ProjectionClass = QStringLiteral("проекция карты мира");
+    D.ProjectionType = QStringLiteral("нестандартная");
+    D.ProjectionProps = QStringLiteral("произвольная");
+    D.MapUnit = muDegrees;
+    D.FixedFlatUnit = muMeters;
+    D.HasPreview = true;
+    return D;
+  }();
+  return Desc;
+}
+
+TWorldProjection::TWorldProjection() {
+  const TProjectionPropertyIds& I = ProjectionIds();
+  FEllipsoidA = ProjectionDefault(I.EllipsoidA);
+  FEllipsoidB = ProjectionDefault(I.EllipsoidB);
+  FSphere = ProjectionDefault(I.Sphere);
+  FCentralMeridian = ProjectionDefault(I.CentralMeridian);
+  FScaleFactor = ProjectionDefault(I.ScaleFactor);
+  FStandardParallel = ProjectionDefault(I.StandardParallel);
+  FStandardParallel1 = ProjectionDefault(I.StandardParallel1);
+  FStandardParallel2 = ProjectionDefault(I.StandardParallel2);
+  FPolarRadius = ProjectionDefault(I.PolarRadius);
+  FPoleLatitude = ProjectionDefault(I.PoleLatitude);
+  FPoleLongitude = ProjectionDefault(I.PoleLongitude);
+  FK1 = ProjectionDefault(I.K1);
+  FK2 = ProjectionDefault(I.K2);
+}
+
+void TWorldProjection::CheckEllipsoid() const {
+  if (FEllipsoidA < FEllipsoidB || !(FEllipsoidB > 0))
+    throw EProjectionError(QStringLiteral("Параметры референц-эллипсоида заданы неверно"));
+}
+
+void TWorldProjection::CheckSphere() const {
+  if (!(FSphere > 0)) throw EProjectionError(QStringLiteral("Параметры референц-сферы заданы неверно"));
+}
+
+TModelRect TWorldProjection::GetDomainModelRect(int32_t Domain) {
+  (void)Domain;
+  return ModelRect(-180, -90, 180, 90);
+}
+
+TFlatRect TWorldProjection::GetFlatExtent(const TModelRect& ModelRect) {
+  const TModelRect R = IsEmptyModelRect(ModelRect) ? tavex::ModelRect(-180, -90, 180, 90) : ModelRect;
+  std::vector<TModelPoint> Points;
+  if (FFlatExtentMode == fem256Matrix) {
+    Points.reserve(256);
+    for (int32_t I = 0; I <= 15; ++I)
+      for (int32_t J = 0; J <= 15; ++J)
+        Points.push_back({R.Xmin + (R.Xmax - R.Xmin) * I / 15, R.Ymin + (R.Ymax - R.Ymin) * J / 15});
+  } else {
+    const int32_t C = FFlatExtentMode == fem4Corners ? 1 : FFlatExtentMode == fem8Edges ? 2 : 64;
+    const double W = R.Xmax - R.Xmin, H = R.Ymax - R.Ymin;
+    Points.reserve(size_t(4 * C));
+    for (int32_t K = 0; K < C; ++K) Points.push_back({R.Xmin + W * K / C, R.Ymin});
+    for (int32_t K = 0; K < C; ++K) Points.push_back({R.Xmax, R.Ymin + H * K / C});
+    for (int32_t K = 0; K < C; ++K) Points.push_back({R.Xmax - W * K / C, R.Ymax});
+    for (int32_t K = 0; K < C; ++K) Points.push_back({R.Xmin, R.Ymax - H * K / C});
+  }
+  Project(int32_t(Points.size()), Points.data(), Points.data());
+  return PointsBoundsFlat(Points.data(), int32_t(Points.size()));
+}
+
+double TWorldProjection::GetMainScale() {
+  const TFlatRect R = GetFlatExtent(EmptyModelRect);
+  return 360 / (R.Xmax - R.Xmin);
+}
+
+double TWorldProjection::GetDirectionAt(const TModelPoint& ModelPoint) {
+  (void)ModelPoint;
+  return 0;
+}
+
+double TWorldProjection::GetVertScaleAt(const TModelPoint& ModelPoint) {
+  (void)ModelPoint;
+  return GetMainScale();
+}
+
+double TWorldProjection::GetHorzScaleAt(const TModelPoint& ModelPoint) {
+  (void)ModelPoint;
+  return GetMainScale();
+}
+
+int32_t TWorldProjection::SphereIndex() const { return FindReferenceSphere(FSphere); }
+
+int32_t TWorldProjection::EllipsoidIndex() const { return FindReferenceEllipsoid(FEllipsoidA, FEllipsoidB); }
+
+// ---------------------------------------------------------------------------
+// Numeric inverse
+
+void TWorldProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) {
+  for (int32_t I = 0; I < PointNumber; ++I) {
+    const TFlatPoint F = FlatPoints[I];
+    ModelPoints[I] = NumericUnproject(F);
+  }
+}
+
+TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
+  const double CM = FCentralMeridian;
+  TModelPoint Best{std::clamp(CM, -180.0, 180.0), 0};
+  // The distance of the image of X from F; +∞ when it has none.
+  auto Miss = [this, &F](const TModelPoint& X, TFlatPoint& Image) {
+    Image = PointProject(X);
+    const double D = std::hypot(Image.X - F.X, Image.Y - F.Y);
+    return std::isfinite(D) ? D : HUGE_VAL;
+  };
+  try {
+    TFlatPoint Image;
+    double BestMiss = Miss(Best, Image);
+    const TFlatPoint P = Image;
+    TModelPoint X{std::clamp(P.X >= F.X ? CM - 0.1 : CM + 0.1, -180.0, 180.0), P.Y >= F.Y ? -0.1 : 0.1};
+    double XMiss = Miss(X, Image);
+    if (XMiss < BestMiss) {
+      Best = X;
+      BestMiss = XMiss;
+    }
+    for (int32_t Step = 0; Step < kMaxSteps && XMiss > kTargetDistance; ++Step) {
+      // The Jacobian by forward differences, stepping inwards at the borders.
+      const double HL = X.X + kDifferenceStep <= 180 ? kDifferenceStep : -kDifferenceStep;
+      const double HP = X.Y + kDifferenceStep <= 90 ? kDifferenceStep : -kDifferenceStep;
+      const TFlatPoint A = PointProject({X.X + HL, X.Y});
+      const TFlatPoint B = PointProject({X.X, X.Y + HP});
+      const double J11 = (A.X - Image.X) / HL, J12 = (B.X - Image.X) / HP;
+      const double J21 = (A.Y - Image.Y) / HL, J22 = (B.Y - Image.Y) / HP;
+      const double Det = J11 * J22 - J12 * J21;
+      if (!std::isfinite(Det) || Det == 0) break;
+      const double RX = F.X - Image.X, RY = F.Y - Image.Y;
+      const double DL = (J22 * RX - J12 * RY) / Det;
+      const double DP = (J11 * RY - J21 * RX) / Det;
+      if (!std::isfinite(DL) || !std::isfinite(DP)) break;
+      // Halve the step until it brings the image closer.
+      bool Improved = false;
+      double T = 1;
+      for (int32_t H = 0; H < kMaxHalvings && !Improved; ++H, T /= 2) {
+        const TModelPoint Next{std::clamp(X.X + T * DL, -180.0, 180.0), std::clamp(X.Y + T * DP, -90.0, 90.0)};
+        TFlatPoint NextImage;
+        const double NextMiss = Miss(Next, NextImage);
+        if (NextMiss < XMiss) {
+          X = Next;
+          XMiss = NextMiss;
+          Image = NextImage;
+          Improved = true;
+        }
+      }
+      if (!Improved) break;
+      if (XMiss < BestMiss) {
+        Best = X;
+        BestMiss = XMiss;
+      }
+    }
+  } catch (...) {
+    // A projection failing on the way leaves the best estimate so far.
+  }
+  return Best;
+}
+
+// ---------------------------------------------------------------------------
+// Stored items
+
+void TWorldProjection::SaveTo(TPropertyStream* Stream) {
+  TProjection::SaveTo(Stream);
+  if (FSphereUse) {
+    Stream->WriteDouble(QStringLiteral("Sphere"), FSphere, 6370997);
+  } else {
+    Stream->WriteDouble(QStringLiteral("EllipsoidA"), FEllipsoidA, 6370997);
+    Stream->WriteDouble(QStringLiteral("EllipsoidB"), FEllipsoidB, 6370997);
+  }
+  if (FCentralMeridianUse) Stream->WriteDouble(QStringLiteral("CentralMeridian"), FCentralMeridian, 0);
+  if (FScaleFactorUse) Stream->WriteDouble(QStringLiteral("ScaleFactor"), FScaleFactor, 1);
+  if (FStandardParallelUse) Stream->WriteDouble(QStringLiteral("StandardParallel"), FStandardParallel, 45);
+  if (FStandardParallelsUse) {
+    Stream->WriteDouble(QStringLiteral("StandardParallel1"), FStandardParallel1, 10);
+    Stream->WriteDouble(QStringLiteral("StandardParallel2"), FStandardParallel2, 80);
+  }
+  if (FPolarRadiusUse) Stream->WriteDouble(QStringLiteral("PolarRadius"), FPolarRadius, 6370997);
+  if (FRotationUse) Stream->WriteDouble(QStringLiteral("Rotation"), FRotation, 0);
+  if (FKsUse) {
+    Stream->WriteDouble(QStringLiteral("K1"), FK1, 1);
+    Stream->WriteDouble(QStringLiteral("K2"), FK2, 2);
+  }
+  if (FPoleUse) {
+    Stream->WriteDouble(QStringLiteral("PoleLatitude"), FPoleLatitude, 0);
+    Stream->WriteDouble(QStringLiteral("PoleLongitude"), FPoleLongitude, 0);
+  }
+}
+
+void TWorldProjection::LoadFrom(TPropertyStream* Stream) {
+  TProjection::LoadFrom(Stream);
+  if (FSphereUse) {
+    FSphere = Stream->ReadDouble(QStringLiteral("Sphere"), 6370997);
+  } else {
+    FEllipsoidA = Stream->ReadDouble(QStringLiteral("EllipsoidA"), 6370997);
+    FEllipsoidB = Stream->ReadDouble(QStringLiteral("EllipsoidB"), 6370997);
+  }
+  if (FCentralMeridianUse) FCentralMeridian = Stream->ReadDouble(QStringLiteral("CentralMeridian"), 0);
+  if (FScaleFactorUse) FScaleFactor = Stream->ReadDouble(QStringLiteral("ScaleFactor"), 1);
+  if (FStandardParallelUse) FStandardParallel = Stream->ReadDouble(QStringLiteral("StandardParallel"), 45);
+  if (FStandardParallelsUse) {
+    FStandardParallel1 = Stream->ReadDouble(QStringLiteral("StandardParallel1"), 10);
+    FStandardParallel2 = Stream->ReadDouble(QStringLiteral("StandardParallel2"), 80);
+  }
+  if (FPolarRadiusUse) FPolarRadius = Stream->ReadDouble(QStringLiteral("PolarRadius"), 6370997);
+  if (FRotationUse) FRotation = Stream->ReadDouble(QStringLiteral("Rotation"), 0);
+  if (FKsUse) {
+    FK1 = Stream->ReadDouble(QStringLiteral("K1"), 1);
+    FK2 = Stream->ReadDouble(QStringLiteral("K2"), 2);
+  }
+  if (FPoleUse) {
+    FPoleLatitude = Stream->ReadDouble(QStringLiteral("PoleLatitude"), 0);
+    FPoleLongitude = Stream->ReadDouble(QStringLiteral("PoleLongitude"), 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Property page
+
+void TWorldProjection::GetProperties(TProperties* Properties, void* Composition) {
+  TProjection::GetProperties(Properties, Composition);
+  const TProjectionPropertyIds& I = ProjectionIds();
+  if (FSphereUse) {
+    TProperties* Rows = AddSection(Properties, QStringLiteral("Референц-сфера"), I.SphereSection);
+    Rows->AddIntCombo(QStringLiteral("Тип"), SphereIndex(), SphereNames(), {I.SphereType});
+    AddLengthRow(Rows, QStringLiteral("Радиус"), FSphere, I.Sphere);
+  } else {
+    TProperties* Rows = AddSection(Properties, QStringLiteral("Референц-эллипсоид"), I.EllipsoidSection);
+    Rows->AddIntCombo(QStringLiteral("Тип"), EllipsoidIndex(), EllipsoidNames(), {I.EllipsoidType});
+    AddLengthRow(Rows, QStringLiteral("Большая полуось"), FEllipsoidA, I.EllipsoidA);
+    AddLengthRow(Rows, QStringLiteral("Малая полуось"), FEllipsoidB, I.EllipsoidB);
+  }
+  if (FPoleUse && !FPoleNoShow) {
+    TProperties* Rows = AddSection(Properties, QStringLiteral("Координаты нового полюса"), I.PoleSection);
+    AddLatitudeRow(Rows, QStringLiteral("Широта"), FPoleLatitude, I.PoleLatitude);
+    AddLongitudeRow(Rows, QStringLiteral("Долгота"), FPoleLongitude, I.PoleLongitude);
+  }
+  if (FPolarRadiusUse || FStandardParallelUse || FStandardParallelsUse || FCentralMeridianUse || FScaleFactorUse ||
+      FRotationUse) {
+    TProperties* Rows = AddSection(Properties, QStringLiteral("Параметры проекции"), I.ParametersSection);
+    if (FPolarRadiusUse) AddLengthRow(Rows, QStringLiteral("Полярный радиус"), FPolarRadius, I.PolarRadius);
+    if (FStandardParallelUse)
+      AddLatitudeRow(Rows, QStringLiteral("Стандартная параллель"), FStandardParallel, I.StandardParallel);
+    if (FStandardParallelsUse) {
+      AddLatitudeRow(Rows, QStringLiteral("Северная параллель"), FStandardParallel2, I.StandardParallel2);
+      AddLatitudeRow(Rows, QStringLiteral("Южная параллель"), FStandardParallel1, I.StandardParallel1);
+    }
+    if (FCentralMeridianUse)
+      AddLongitudeRow(Rows, QStringLiteral("Осевой меридиан"), FCentralMeridian, I.CentralMeridian);
+    if (FScaleFactorUse) AddLengthRow(Rows, QStringLiteral("Коэффициент растяжения"), FScaleFactor, I.ScaleFactor);
+    if (FRotationUse) AddLongitudeRow(Rows, QStringLiteral("Поворот изображения"), FRotation, I.Rotation);
+  }
+  if (FKsUse && !FKsNoShow) {
+    TProperties* Rows = AddSection(Properties, QStringLiteral("Управляющие коэффициенты"), I.CoefficientsSection);
+    Rows->AddDouble(QStringLiteral("K(1)"), FK1, {I.K1});
+    Rows->AddDouble(QStringLiteral("K(2)"), FK2, {I.K2});
+  }
+}
+
+void TWorldProjection::SetProperty(TProperty* Prop) {
+  RememberProjectionDefault(Prop);
+  const TProjectionPropertyIds& I = ProjectionIds();
+  const int32_t Id = Prop->Id();
+  if (Id == I.EllipsoidType) {
+    const int32_t Index = Prop->AsInteger();
+    if (Index < 0 || Index >= ReferenceEllipsoids().size()) return;
+    FEllipsoidA = ReferenceEllipsoids()[Index].A;
+    FEllipsoidB = ReferenceEllipsoids()[Index].B;
+    SetProjectionDefault(I.EllipsoidA, FEllipsoidA);
+    SetProjectionDefault(I.EllipsoidB, FEllipsoidB);
+  } else if (Id == I.SphereType) {
+    const int32_t Index = Prop->AsInteger();
+    if (Index < 0 || Index >= ReferenceSpheres().size()) return;
+    FSphere = ReferenceSpheres()[Index].R;
+    SetProjectionDefault(I.Sphere, FSphere);
+  } else if (Id == I.EllipsoidA) {
+    FEllipsoidA = Prop->AsDouble();
+  } else if (Id == I.EllipsoidB) {
+    FEllipsoidB = Prop->AsDouble();
+  } else if (Id == I.Sphere) {
+    FSphere = Prop->AsDouble();
+  } else if (Id == I.PolarRadius) {
+    FPolarRadius = Prop->AsDouble();
+  } else if (Id == I.ScaleFactor) {
+    FScaleFactor = Prop->AsDouble();
+  } else if (Id == I.K1) {
+    FK1 = Prop->AsDouble();
+  } else if (Id == I.K2) {
+    FK2 = Prop->AsDouble();
+  } else if (Id == I.OriginX) {
+    SetOriginX(Prop->AsDouble());
+  } else if (Id == I.OriginY) {
+    SetOriginY(Prop->AsDouble());
+  } else if (Id == I.CentralMeridian) {
+    FCentralMeridian = Prop->AsDouble() * kDegreesPerRadian;
+  } else if (Id == I.StandardParallel) {
+    FStandardParallel = Prop->AsDouble() * kDegreesPerRadian;
+  } else if (Id == I.StandardParallel1) {
+    FStandardParallel1 = Prop->AsDouble() * kDegreesPerRadian;
+  } else if (Id == I.StandardParallel2) {
+    FStandardParallel2 = Prop->AsDouble() * kDegreesPerRadian;
+  } else if (Id == I.Rotation) {
+    FRotation = Prop->AsDouble() * kDegreesPerRadian;
+  } else if (Id == I.PoleLatitude) {
+    FPoleLatitude = Prop->AsDouble() * kDegreesPerRadian;
+  } else if (Id == I.PoleLongitude) {
+    FPoleLongitude = Prop->AsDouble() * kDegreesPerRadian;
+  }
+}
+
+}  // namespace tavex
