@@ -202,13 +202,23 @@ void TPowerWork::RefreshWorks() {
   FWorks4 = lists[4];
 }
 
-bool TPowerWork::DeleteWork(int32_t Id) {
-  // The row and its audit row stand or fall together.
+QList<int32_t> DeleteWorkRow(int32_t Id) {
   TNestedTransactionManager& manager = WorksTransactions();
   manager.BeginTrans();
+  QList<int32_t> moved;
   try {
     TADOQuery& q = *WorksModule().ObjectsQuery();
     TWorksQueryCloser close{q};
+    OpenWorksQuery(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы_владельца = :WorkID "
+                                     "AND Код_работы <> :WorkID ORDER BY Код_работы"),
+                   {{QStringLiteral("WorkID"), Id}});
+    for (q.First(); !q.Eof(); q.Next()) moved << q.Fields(0).AsInteger();
+    q.Close();
+    if (!moved.isEmpty()) {
+      ExecWorksStatement(q, QStringLiteral("UPDATE Работа SET Код_работы_владельца = NULL WHERE Код_работы_владельца = :WorkID"),
+                         {{QStringLiteral("WorkID"), Id}});
+      for (int32_t sub : moved) WriteWorksAuditRow(QStringLiteral("Работа"), sub);
+    }
     ExecWorksStatement(q, QStringLiteral("DELETE FROM Работа WHERE Код_работы = :WorkID"),
                        {{QStringLiteral("WorkID"), Id}});
     WriteWorksAuditRow(QStringLiteral("Работа - удаление!"), Id);
@@ -217,6 +227,11 @@ bool TPowerWork::DeleteWork(int32_t Id) {
     manager.RollbackAll();
     throw;
   }
+  return moved;
+}
+
+bool TPowerWork::DeleteWork(int32_t Id) {
+  DeleteWorkRow(Id);
   for (QList<int32_t>* list : {&FWorks1, &FWorks2, &FWorks3, &FWorks4}) list->removeAll(Id);
   return true;
 }

@@ -14,6 +14,13 @@ namespace tavex {
 WorkStatusConstants WorkStatusOf(bool IsAccepted, TDateTime StartDateReal, TDateTime EndDateReal, bool IsApproved,
                                  bool IsPlanned);
 
+// Deletes the row of the work with its audit row in one level of the nested
+// transaction; its sub-works become top-level works there, each with an
+// audit row, so none is left pointing at a missing work. Ids without a row
+// still write the deletion's audit row. Raises (after rolling back) when
+// anything fails. The ids of the sub-works moved up are returned.
+QList<int32_t> DeleteWorkRow(int32_t Id);
+
 class TPowerWork : public TAutoObject, public virtual IPowerWork {
  public:
   const TDispatchTable& DispatchTable() const override;

@@ -253,10 +253,6 @@ int32_t TPowerInfoSystem::SelectObjectID(PowerObjectTypesConstants, const QStrin
 PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() { PowerMemberUnavailable("SelectObjectTypeID"); }
 void TPowerInfoSystem::RefreshCommutators(bool) { PowerMemberUnavailable("RefreshCommutators"); }
 ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString&) { PowerMemberUnavailable("ObjectByGUID"); }
-SetValueResultConstants TPowerInfoSystem::SetDictValues(PowerDictionaryConstants, DictActionTypeConstants,
-                                                        const TVariant&, const QString&) {
-  PowerMemberUnavailable("SetDictValues");
-}
 void TPowerInfoSystem::RefreshMeasurers(bool) { PowerMemberUnavailable("RefreshMeasurers"); }
 void TPowerInfoSystem::StartFDST() { PowerMemberUnavailable("StartFDST"); }
 void TPowerInfoSystem::StopFDST() { PowerMemberUnavailable("StopFDST"); }
@@ -269,22 +265,7 @@ ComPtr<ITelemetryObject> TPowerInfoSystem::TelemetryObjectByScadaID(const QStrin
 }
 QString TPowerInfoSystem::GuidByFDSTID(int32_t) { PowerMemberUnavailable("GuidByFDSTID"); }
 QString TPowerInfoSystem::GuidByScadaID(const QString&) { PowerMemberUnavailable("GuidByScadaID"); }
-QString TPowerInfoSystem::GetDictValuesStr(PowerDictionaryConstants) { PowerMemberUnavailable("GetDictValuesStr"); }
 void TPowerInfoSystem::UnSetupMapModes(const TVariant&) { PowerMemberUnavailable("UnSetupMapModes"); }
-int32_t TPowerInfoSystem::GetTrashCanID() { PowerMemberUnavailable("GetTrashCanID"); }
-ComPtr<IPowerWork> TPowerInfoSystem::WorkByID(int32_t) { PowerMemberUnavailable("WorkByID"); }
-ComPtr<IPowerWork> TPowerInfoSystem::WorkByGUID(const QString&) { PowerMemberUnavailable("WorkByGUID"); }
-int32_t TPowerInfoSystem::TopLevelWorkCount(WorkStatusConstants) { PowerMemberUnavailable("TopLevelWorkCount"); }
-ComPtr<IPowerWork> TPowerInfoSystem::TopLevelWorks(WorkStatusConstants, int32_t) {
-  PowerMemberUnavailable("TopLevelWorks");
-}
-int32_t TPowerInfoSystem::WorkCount(WorkStatusConstants) { PowerMemberUnavailable("WorkCount"); }
-ComPtr<IPowerWork> TPowerInfoSystem::Works(WorkStatusConstants, int32_t) { PowerMemberUnavailable("Works"); }
-void TPowerInfoSystem::RefreshWorks() { PowerMemberUnavailable("RefreshWorks"); }
-bool TPowerInfoSystem::DeleteWork(int32_t) { PowerMemberUnavailable("DeleteWork"); }
-TAutomationHandle TPowerInfoSystem::WorksTree() { PowerMemberUnavailable("WorksTree"); }
-void TPowerInfoSystem::RefreshWorksTree(TAutomationHandle) { PowerMemberUnavailable("RefreshWorksTree"); }
-void TPowerInfoSystem::ShowWorkListForm(WorkListViewConstants) { PowerMemberUnavailable("ShowWorkListForm"); }
 int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants, const QString&, IPowerObject*,
                                             TAutomationHandle) {
   PowerMemberUnavailable("SelectObjectIDPos");
@@ -292,10 +273,6 @@ int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants, const QSt
 void TPowerInfoSystem::SetupLayer() { PowerMemberUnavailable("SetupLayer"); }
 int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants, const QString&) {
   PowerMemberUnavailable("SelectDictValue");
-}
-double TPowerInfoSystem::GetFloatConst(const QString&) { PowerMemberUnavailable("GetFloatConst"); }
-TVariant TPowerInfoSystem::GetDictValue(const QString&, const QString&, const QString&, int32_t) {
-  PowerMemberUnavailable("GetDictValue");
 }
 int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants) {
   PowerMemberUnavailable("SelectObjectIDInvent");

@@ -1,5 +1,7 @@
 #include "plugin/core/power_info_system.h"
 
+#include "plugin/tree/power_tree.h"
+
 #include <QFileInfo>
 #include <QWidget>
 
@@ -65,9 +67,10 @@ void TPowerInfoSystem::Initialize() {
   FWasInited = false;
   FNets = std::make_unique<std::vector<int32_t>>();
   for (int i = 0; i < 4; ++i) {
-    FWorks[i] = std::make_unique<std::vector<ComPtr<IDispatch>>>();
-    FTopLevelWorks[i] = std::make_unique<std::vector<ComPtr<IDispatch>>>();
+    FWorks[i].clear();
+    FTopLevelWorks[i].clear();
   }
+  FWorksTree = std::make_unique<TPowerTree>();
   FMapSettings = MakeComObject<TMapSettings>();
   FMapSettings->SetInfoSystem(this);
   FAutoRefreshCommutators = false;
@@ -215,9 +218,10 @@ void TPowerInfoSystem::Shutdown() {
   PowerServices().CheckModuleVersions = nullptr;
   FNets.reset();
   for (int i = 0; i < 4; ++i) {
-    FWorks[i].reset();
-    FTopLevelWorks[i].reset();
+    FWorks[i].clear();
+    FTopLevelWorks[i].clear();
   }
+  FWorksTree.reset();
   FProgress.reset();
   FTerminated = true;
   LogMessage(QStringLiteral("<<<") + VersionedName(QStringLiteral("Завершение")));

@@ -4,6 +4,7 @@
 // creation, Init when the host (or a script) hands over the application,
 // Shutdown on the host's closing event or at the latest in the destructor.
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -22,6 +23,8 @@ namespace tavex {
 
 class TDBWorkModule;
 class TGisAdapter;
+class TPowerTree;
+class TPowerTreeNode;
 class TMapSettings;
 class TMapHints;
 
@@ -227,6 +230,12 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
 
  private:
   void RemindOfRetardedWorks();
+  // The works: a list by status (null for another status), the sub-works of
+  // the tree's nodes read in one statement, and a node's subtree rebuilt.
+  QList<int32_t>* WorkList(QList<int32_t>* Lists, int32_t Status);
+  void ReadSubworks(const std::vector<TPowerTreeNode*>& Nodes, int32_t TrashCanID);
+  void RebuildWorksTree(TPowerTreeNode* Node);
+  TDBWorkModule& RequireWorkModule() const;
   void StopWorkerThreads();
   // Applies the connection settings to the main connection.
   void ApplyConnectionSettings();
@@ -260,8 +269,11 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   bool FFlashTele = false;
   bool FBeepTele = false;
   bool FCheckTeleobj = false;
-  std::unique_ptr<std::vector<ComPtr<IDispatch>>> FWorks[4];
-  std::unique_ptr<std::vector<ComPtr<IDispatch>>> FTopLevelWorks[4];
+  // Ids of the works by status 1 to 4 (status 0 counts as running), all and
+  // top-level, and the tree of the top-level works with their sub-works.
+  QList<int32_t> FWorks[4];
+  QList<int32_t> FTopLevelWorks[4];
+  std::unique_ptr<TPowerTree> FWorksTree;
   bool FShowWorkReminders = false;
   bool FShowAcceptedWorks = false;
   bool FMarkObjectsInTree = false;

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/automation/handles.h"
+
 namespace tavex {
 
 namespace {
@@ -27,9 +29,11 @@ TPowerTreeNode* Describe(TPowerTreeNode* node, int32_t TypeId, int32_t ID, const
 
 // ---- TPowerTreeNode ----
 
-TPowerTreeNode::TPowerTreeNode(TPowerTree* Tree, int DataBound) : Data(size_t(qMax(0, DataBound))), Tree(Tree) {}
+TPowerTreeNode::TPowerTreeNode(TPowerTree* Tree, int DataBound) : Data(size_t(qMax(0, DataBound))), Tree(Tree) {
+  FHandle = AutomationHandles().Add<TPowerTreeNode>(this);
+}
 
-TPowerTreeNode::~TPowerTreeNode() = default;
+TPowerTreeNode::~TPowerTreeNode() { AutomationHandles().Remove(FHandle); }
 
 TPowerTreeNode* TPowerTreeNode::AddItem(TPowerTreeNode* Node) {
   if (!Node) Node = Tree->AddNode();
@@ -98,9 +102,11 @@ QString TPowerTreeNode::Print(const QString& Prefix) const {
 
 // ---- TPowerTree ----
 
-TPowerTree::TPowerTree(int DataBound) : FDataBound(qMax(0, DataBound)) {}
+TPowerTree::TPowerTree(int DataBound) : FDataBound(qMax(0, DataBound)) {
+  FHandle = AutomationHandles().Add<TPowerTree>(this);
+}
 
-TPowerTree::~TPowerTree() = default;
+TPowerTree::~TPowerTree() { AutomationHandles().Remove(FHandle); }
 
 TPowerTreeNode* TPowerTree::AddNode() {
   FNodes.push_back(std::make_unique<TPowerTreeNode>(this, FDataBound));

@@ -57,6 +57,9 @@ class TPowerTreeNode {
   // with the prefix and five more blanks.
   QString Print(const QString& Prefix) const;
 
+  // The node's number for automation callers (never its address).
+  uint32_t Handle() const { return FHandle; }
+
   int32_t ID = 0;
   QString Name;
   int32_t TypeID = 0;
@@ -78,6 +81,7 @@ class TPowerTreeNode {
   std::vector<TPowerTreeNode*> FItems;
   QString FDesc;
   WorkStatusConstants FWorkStatus = wsNone;
+  uint32_t FHandle = 0;
 };
 
 class TPowerTree {
@@ -115,6 +119,9 @@ class TPowerTree {
   // Checks the invariants; empty when they hold, else what is wrong.
   QString CheckInvariants() const;
 
+  // The tree's number for automation callers (never its address).
+  uint32_t Handle() const { return FHandle; }
+
  private:
   friend class TPowerTreeNode;
   // Takes a node out of its parent's children or the top level.
@@ -124,6 +131,7 @@ class TPowerTree {
   std::vector<std::unique_ptr<TPowerTreeNode>> FNodes;
   std::vector<TPowerTreeNode*> FItems;
   int FDataBound;
+  uint32_t FHandle = 0;
 };
 
 }  // namespace tavex
