@@ -5,6 +5,8 @@
 #include <random>
 #include <set>
 
+#include "core/progress/progress.h"
+#include "framework/coordinates/affines.h"
 #include "framework/figures/figure_base.h"
 #include "framework/figures/figure_test_support.h"
 #include "testing/printers.h"
@@ -391,6 +393,58 @@ TEST_F(FigureSetTest, CloneIntoTheSetIsOneUndoStep) {
   EXPECT_EQ(TUndoManager::UndoCount(Manager()), 1);
   TUndoManager::Undo(Manager());
   EXPECT_EQ(List.GetCount(), 1);
+}
+
+TEST_F(FigureSetTest, AttributeStringsFollowTheFiguresAndComeBackWithUndo) {
+  // No set of the system supports attributes yet; a descendant switches them on.
+  class TAttrList : public TFigureList {
+   public:
+    explicit TAttrList(TFigureBase* ABase) : TFigureList(ABase) { SetSupportAttrs(true); }
+  };
+  TAttrList list(&Base);
+  for (int i = 0; i < 4; ++i) list.Add(NewRect(nullptr, i, 0, i + 1, 1));
+  EXPECT_EQ(list.GetFigure(2)->GetAttrValues(), QString());
+  EXPECT_EQ(list.AttrStorages(), nullptr) << "an empty value needs no storage";
+  list.GetFigure(2)->SetAttrValues(QString());
+  EXPECT_EQ(list.AttrStorages(), nullptr);
+  for (int i = 0; i < 4; ++i) list.GetFigure(i)->SetAttrValues(QStringLiteral("a%1").arg(i));
+  auto values = [&] {
+    QStringList r;
+    for (int32_t i = 0; i < list.GetCount(); ++i) r << list.GetFigure(i)->GetAttrValues();
+    return r;
+  };
+  list.Move(0, 3);
+  EXPECT_EQ(values(), QStringList({"a1", "a2", "a3", "a0"}));
+  list.Exchange(0, 1);
+  EXPECT_EQ(values(), QStringList({"a2", "a1", "a3", "a0"}));
+  list.Remove(list.GetFigure(1));
+  EXPECT_EQ(values(), QStringList({"a2", "a3", "a0"}));
+  TUndoManager::Undo(Manager());
+  EXPECT_EQ(values(), QStringList({"a2", "a1", "a3", "a0"}));
+  list.GetFigure(3)->SetMarkedForDeletion(true);
+  list.GetFigure(0)->SetMarkedForDeletion(true);
+  list.DeleteMarkedFigures();
+  EXPECT_EQ(values(), QStringList({"a1", "a3"}));
+  list.Clear();
+  EXPECT_EQ(list.AttrStorages()->Storages(), nullptr);
+}
+
+TEST_F(FigureSetTest, PackTransformIsOneStepAndStopsAtAProtectedFigure) {
+  Fill(3);
+  auto pack = List.CreateFigurePack();
+  ComPtr<TAffineConvertor> shift = MakeComObject<TAffineConvertor>(1, 0, 100, 0, 1, 0);
+  List.TransformCoordinates(pack.get(), shift.get());
+  EXPECT_EQ(TUndoManager::UndoCount(Manager()), 1);
+  EXPECT_TRUE(SameModelRects(List.GetFigure(2)->Bounds(), ModelRect(120, 0, 121, 1)));
+  EXPECT_EQ(Found(ModelRect(0, 0, 50, 1)).size(), 0u) << "the index followed the moves";
+  TUndoManager::Undo(Manager());
+  EXPECT_TRUE(SameModelRects(List.GetFigure(2)->Bounds(), ModelRect(20, 0, 21, 1)));
+  EXPECT_EQ(Found(ModelRect(0, 0, 50, 1)).size(), 3u);
+
+  List.GetFigure(1)->SetReadOnly(true);
+  EXPECT_THROW(List.TransformCoordinates(pack.get(), shift.get()), Exception);
+  EXPECT_FALSE(List.IsUpdating()) << "the update was closed";
+  EXPECT_FALSE(IsProgressActive());
 }
 
 // ---------------------------------------------------------------------------
