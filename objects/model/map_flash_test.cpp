@@ -260,6 +260,17 @@ TEST_F(PowerMapFlashTest, ALineAlsoMarksItsSegmentsPiecesAndCableSegments) {
   EXPECT_EQ(GetLineSubtreeGUIDs(Line, potLine10).size(), 4);  // the line itself and the three
 }
 
+TEST_F(PowerMapFlashTest, ATableLayerWithoutTheLinesRowFindsTheRowsOfItsSubtree) {
+  // Only the table layer shows lines now.
+  Info->Settings->Layers.erase(Info->Settings->Layers.begin() + 1);
+  Info->Settings->Layers.back()->Add(kLineDef, {potLine10});
+  auto piece = Table->AddFeature(kSegmentDef, host::TGeometryType::Point, {QPointF(7, 7)});
+  piece->SetValueOf(QStringLiteral("_Link"), TVariant(Guid(Piece).toLower()));
+  EXPECT_TRUE(Load(Line)->FlashOnMap(true));
+  EXPECT_TRUE(piece->Selected());
+  EXPECT_EQ(Selection(), Only({}));
+}
+
 TEST_F(PowerMapFlashTest, NothingToMarkOrNoMapAnswersFalse) {
   // An object without figures: the map is still redrawn.
   const uint64_t before = Redraws();
