@@ -18,13 +18,13 @@ namespace {
 
 
 // P by rows with the origin as its third column.
-struct TMatrix3 {
+struct TAffineMatrix3 {
   double M[9];
 };
 
 // The inverse through the adjugate; false when P is singular or the
 // inversion overflows.
-bool Invert(const TMatrix3& P, TMatrix3& B) {
+bool InvertAffineMatrix(const TAffineMatrix3& P, TAffineMatrix3& B) {
   const double P11 = P.M[0], P12 = P.M[1], P13 = P.M[2];
   const double P21 = P.M[3], P22 = P.M[4], P23 = P.M[5];
   const double P31 = P.M[6], P32 = P.M[7], P33 = P.M[8];
@@ -47,7 +47,7 @@ bool Invert(const TMatrix3& P, TMatrix3& B) {
 // x, y, w through the matrix, then the division by w when w is not 0; a
 // quotient that overflows leaves that coordinate and the ones after it
 // undivided.
-TDoublePoint Apply(const double* M, const TDoublePoint& P) {
+TDoublePoint ApplyAffineMatrix(const double* M, const TDoublePoint& P) {
   double X = M[0] * P.X + M[1] * P.Y + M[2];
   double Y = M[3] * P.X + M[4] * P.Y + M[5];
   const double W = M[6] * P.X + M[7] * P.Y + M[8];
@@ -89,9 +89,9 @@ const TProjectionClassDesc& TCustomAffineProjection::StaticClass() {
 TCustomAffineProjection::TCustomAffineProjection() = default;
 
 void TCustomAffineProjection::UpdateBackMatrix() {
-  const TMatrix3 P{{FP11, FP12, OriginX(), FP21, FP22, OriginY(), FP31, FP32, FP33}};
-  TMatrix3 B;
-  FBackValid = Invert(P, B);
+  const TAffineMatrix3 P{{FP11, FP12, OriginX(), FP21, FP22, OriginY(), FP31, FP32, FP33}};
+  TAffineMatrix3 B;
+  FBackValid = InvertAffineMatrix(P, B);
   for (int I = 0; I < 9; ++I) FBack[I] = FBackValid ? B.M[I] : 0;
 }
 
@@ -99,16 +99,16 @@ void TCustomAffineProjection::Project(int32_t PointNumber, const TModelPoint* Mo
   if (PointNumber <= 0) return;
   // Inverted here rather than trusting the stored back matrix, which a cell
   // written directly may have left behind.
-  const TMatrix3 P{{FP11, FP12, OriginX(), FP21, FP22, OriginY(), FP31, FP32, FP33}};
-  TMatrix3 B;
-  if (!Invert(P, B)) throw EProjectionError(QStringLiteral("Матрица преобразования вырождена"));
-  for (int32_t I = 0; I < PointNumber; ++I) FlatPoints[I] = Apply(B.M, ModelPoints[I]);
+  const TAffineMatrix3 P{{FP11, FP12, OriginX(), FP21, FP22, OriginY(), FP31, FP32, FP33}};
+  TAffineMatrix3 B;
+  if (!InvertAffineMatrix(P, B)) throw EProjectionError(QStringLiteral("Матрица преобразования вырождена"));
+  for (int32_t I = 0; I < PointNumber; ++I) FlatPoints[I] = ApplyAffineMatrix(B.M, ModelPoints[I]);
 }
 
 void TCustomAffineProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) {
   if (PointNumber <= 0) return;
   const double P[9] = {FP11, FP12, OriginX(), FP21, FP22, OriginY(), FP31, FP32, FP33};
-  for (int32_t I = 0; I < PointNumber; ++I) ModelPoints[I] = Apply(P, FlatPoints[I]);
+  for (int32_t I = 0; I < PointNumber; ++I) ModelPoints[I] = ApplyAffineMatrix(P, FlatPoints[I]);
 }
 
 TFlatRect TCustomAffineProjection::GetFlatExtent(const TModelRect& ModelRect) {

@@ -22,7 +22,7 @@ class AffineProjectionTest : public ::testing::Test {
 };
 
 // Enters a value in the page row of Id, as the inspector does.
-void Enter(TProjection& P, int32_t Id, double Value) {
+void EnterAffineValue(TProjection& P, int32_t Id, double Value) {
   TRootProperties Rows;
   P.GetProperties(&Rows, nullptr);
   // A heading may carry the id of its value row; the value row is wanted.
@@ -56,8 +56,8 @@ TEST_F(AffineProjectionTest, ClassAnswers) {
 TEST_F(AffineProjectionTest, OriginIsTheModelPositionOfTheFlatOrigin) {
   TAffineProjection P;
   EXPECT_EQ(P.PointProject({150, 80}).X, 150);  // identity at start
-  Enter(P, ProjectionIds().OriginX, 100);
-  Enter(P, ProjectionIds().OriginY, 50);
+  EnterAffineValue(P, ProjectionIds().OriginX, 100);
+  EnterAffineValue(P, ProjectionIds().OriginY, 50);
   const TFlatPoint F = P.PointProject({150, 80});
   EXPECT_DOUBLE_EQ(F.X, 50);
   EXPECT_DOUBLE_EQ(F.Y, 30);
@@ -74,7 +74,7 @@ TEST_F(AffineProjectionTest, OriginIsTheModelPositionOfTheFlatOrigin) {
 
 TEST_F(AffineProjectionTest, RotationByNinetyDegrees) {
   TRotateProjection P;
-  Enter(P, ProjectionIds().Angle, M_PI / 2);
+  EnterAffineValue(P, ProjectionIds().Angle, M_PI / 2);
   EXPECT_DOUBLE_EQ(P.Angle(), 90);
   EXPECT_NEAR(P.P11(), 0, 1e-16);
   EXPECT_EQ(P.P21(), 1);
@@ -89,7 +89,7 @@ TEST_F(AffineProjectionTest, RotationByNinetyDegrees) {
 
 TEST_F(AffineProjectionTest, EnteredAngleBecomesTheNextMatrix) {
   TRotateProjection R;
-  Enter(R, ProjectionIds().Angle, 30 * M_PI / 180);
+  EnterAffineValue(R, ProjectionIds().Angle, 30 * M_PI / 180);
   TAffineProjection A;
   EXPECT_NEAR(A.P11(), std::cos(M_PI / 6), 1e-15);
   EXPECT_NEAR(A.P22(), std::cos(M_PI / 6), 1e-15);
@@ -100,7 +100,7 @@ TEST_F(AffineProjectionTest, EnteredAngleBecomesTheNextMatrix) {
 
 TEST_F(AffineProjectionTest, PerspectiveDivisionByTheThirdRow) {
   TAffineProjection P;
-  Enter(P, ProjectionIds().P31, 0.001);
+  EnterAffineValue(P, ProjectionIds().P31, 0.001);
   const TModelPoint Half = P.PointUnproject({1000, 0});
   EXPECT_DOUBLE_EQ(Half.X, 500);
   EXPECT_DOUBLE_EQ(Half.Y, 0);
@@ -114,13 +114,13 @@ TEST_F(AffineProjectionTest, PerspectiveDivisionByTheThirdRow) {
 TEST_F(AffineProjectionTest, BothDirectionsInvertEachOtherWhateverP33) {
   TAffineProjection P;
   const TProjectionPropertyIds& I = ProjectionIds();
-  Enter(P, I.P11, 2);
-  Enter(P, I.P12, 0.5);
-  Enter(P, I.P21, -0.25);
-  Enter(P, I.P32, 0.0001);
-  Enter(P, I.P33, 2);
-  Enter(P, I.OriginX, 100);
-  Enter(P, I.OriginY, -40);
+  EnterAffineValue(P, I.P11, 2);
+  EnterAffineValue(P, I.P12, 0.5);
+  EnterAffineValue(P, I.P21, -0.25);
+  EnterAffineValue(P, I.P32, 0.0001);
+  EnterAffineValue(P, I.P33, 2);
+  EnterAffineValue(P, I.OriginX, 100);
+  EnterAffineValue(P, I.OriginY, -40);
   for (const TFlatPoint& F : {TFlatPoint{0, 0}, TFlatPoint{10, 20}, TFlatPoint{-300, 45}}) {
     const TFlatPoint Again = P.PointProject(P.PointUnproject(F));
     EXPECT_NEAR(Again.X, F.X, 1e-9);
@@ -134,14 +134,14 @@ TEST_F(AffineProjectionTest, BothDirectionsInvertEachOtherWhateverP33) {
 
 TEST_F(AffineProjectionTest, SingularMatrixFailsAtUse) {
   TAffineProjection P;
-  Enter(P, ProjectionIds().P11, 0);  // det = 0, still enterable
+  EnterAffineValue(P, ProjectionIds().P11, 0);  // det = 0, still enterable
   EXPECT_FALSE(P.HasBackMatrix());
   TModelPoint Points[1] = {{1, 2}};
   EXPECT_THROW(P.Project(1, Points, Points), EProjectionError);
   EXPECT_EQ(Points[0].X, 1);
-  Enter(P, ProjectionIds().P12, 1);
-  Enter(P, ProjectionIds().P21, 1);
-  Enter(P, ProjectionIds().P22, 0);  // the swap of the axes: regular again
+  EnterAffineValue(P, ProjectionIds().P12, 1);
+  EnterAffineValue(P, ProjectionIds().P21, 1);
+  EnterAffineValue(P, ProjectionIds().P22, 0);  // the swap of the axes: regular again
   EXPECT_TRUE(P.HasBackMatrix());
   const TFlatPoint F = P.PointProject({1, 2});
   EXPECT_DOUBLE_EQ(F.X, 2);

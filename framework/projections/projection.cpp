@@ -18,15 +18,15 @@ namespace tavex {
 
 namespace {
 
-constexpr int32_t kRectSegments = 64;
+constexpr int32_t kProjectionRectSegments = 64;
 
-const QString& DirectoryName() {
+const QString& ProjectionDirectoryName() {
   static const QString Name = QStringLiteral("Projection");
   return Name;
 }
 
 // The stored items of a projection in the default format, as bytes.
-QByteArray StoredBytes(TProjection* Projection, const QString* ClassName) {
+QByteArray ProjectionStoredBytes(TProjection* Projection, const QString* ClassName) {
   QBuffer Data;
   Data.open(QIODevice::ReadWrite);
   {
@@ -39,7 +39,7 @@ QByteArray StoredBytes(TProjection* Projection, const QString* ClassName) {
   return Data.data();
 }
 
-QList<TProjectionClass>& Registry() {
+QList<TProjectionClass>& ProjectionRegistry() {
   static QList<TProjectionClass> List = [] {
     QList<TProjectionClass> Result;
     for (TProjectionClass Class : ProjectionCatalogue())
@@ -187,14 +187,14 @@ std::vector<TModelPoint> TProjection::RectRimPoints(const TModelRect& R, int32_t
 
 TFlatRect TProjection::RectProject(const TModelRect& ModelRect) {
   if (IsEmptyModelRect(ModelRect)) return EmptyFlatRect;
-  std::vector<TModelPoint> Points = RectRimPoints(ModelRect, kRectSegments);
+  std::vector<TModelPoint> Points = RectRimPoints(ModelRect, kProjectionRectSegments);
   Project(int32_t(Points.size()), Points.data(), Points.data());
   return PointsBoundsFlat(Points.data(), int32_t(Points.size()));
 }
 
 TModelRect TProjection::RectUnproject(const TFlatRect& FlatRect) {
   if (IsEmptyModelRect(FlatRect)) return EmptyModelRect;
-  std::vector<TFlatPoint> Points = RectRimPoints(FlatRect, kRectSegments);
+  std::vector<TFlatPoint> Points = RectRimPoints(FlatRect, kProjectionRectSegments);
   Unproject(int32_t(Points.size()), Points.data(), Points.data());
   return PointsBounds(Points.data(), int32_t(Points.size()));
 }
@@ -205,7 +205,7 @@ double TProjection::GetScaleAt(const TModelPoint& ModelPoint) {
 
 void TProjection::Save(TPropertyStream* Stream, const QString& DirName) {
   const bool UseDir = !DirName.isEmpty();
-  if (UseDir) Stream->CreateDir(DirectoryName());
+  if (UseDir) Stream->CreateDir(ProjectionDirectoryName());
   try {
     Stream->WriteString(QStringLiteral("Name"), ClassName(), QString());
     SaveTo(Stream);
@@ -218,7 +218,7 @@ void TProjection::Save(TPropertyStream* Stream, const QString& DirName) {
 
 void TProjection::Load(TPropertyStream* Stream, std::unique_ptr<TProjection>& Projection, const QString& DirName) {
   const bool UseDir = !DirName.isEmpty();
-  if (UseDir && !Stream->OpenDir(DirectoryName())) return;
+  if (UseDir && !Stream->OpenDir(ProjectionDirectoryName())) return;
   try {
     TProjectionClass Class = FindProjectionClass(Stream->ReadString(QStringLiteral("Name"), QString()));
     if (Class && Class->Create) {
@@ -237,7 +237,7 @@ void TProjection::Load(TPropertyStream* Stream, std::unique_ptr<TProjection>& Pr
 
 TGUID TProjection::CalcHash() {
   const QString Name = ClassName();
-  QByteArray Bytes = StoredBytes(this, &Name);
+  QByteArray Bytes = ProjectionStoredBytes(this, &Name);
   QBuffer Data(&Bytes);
   Data.open(QIODevice::ReadOnly);
   TGUID Result;
@@ -249,13 +249,13 @@ TGUID TProjection::CalcHash() {
 bool TProjection::IsEqualTo(TProjection* AProjection) {
   if (AProjection == this) return true;
   if (!AProjection || AProjection->ClassType() != ClassType()) return false;
-  return StoredBytes(this, nullptr) == StoredBytes(AProjection, nullptr);
+  return ProjectionStoredBytes(this, nullptr) == ProjectionStoredBytes(AProjection, nullptr);
 }
 
 std::unique_ptr<TProjection> TProjection::Copy() {
   TProjectionClass Class = ClassType();
   if (!Class->Create) throw EProjectionError(QStringLiteral("Класс проекции %1 не создаёт объектов").arg(Class->ClassName));
-  QByteArray Bytes = StoredBytes(this, nullptr);
+  QByteArray Bytes = ProjectionStoredBytes(this, nullptr);
   QBuffer Data(&Bytes);
   Data.open(QIODevice::ReadOnly);
   std::unique_ptr<TPropertyStream> Stream = OpenPropertyStreamOnStream(&Data, QString(), false);
@@ -335,21 +335,21 @@ std::unique_ptr<TProjection> CopyProjection(TProjection* Projection) {
 // Registry
 
 void RegisterProjectionClass(TProjectionClass Class) {
-  if (Class && !Registry().contains(Class)) Registry().append(Class);
+  if (Class && !ProjectionRegistry().contains(Class)) ProjectionRegistry().append(Class);
 }
 
 void RegisterProjectionClasses(std::initializer_list<TProjectionClass> Classes) {
   for (TProjectionClass Class : Classes) RegisterProjectionClass(Class);
 }
 
-void UnregisterProjectionClass(TProjectionClass Class) { Registry().removeAll(Class); }
+void UnregisterProjectionClass(TProjectionClass Class) { ProjectionRegistry().removeAll(Class); }
 
 TProjectionClass FindProjectionClass(const QString& Name) {
-  for (TProjectionClass Class : Registry())
+  for (TProjectionClass Class : ProjectionRegistry())
     if (Class->ClassName == Name) return Class;
   return nullptr;
 }
 
-const QList<TProjectionClass>& RegisteredProjectionClasses() { return Registry(); }
+const QList<TProjectionClass>& RegisteredProjectionClasses() { return ProjectionRegistry(); }
 
 }  // namespace tavex

@@ -19,21 +19,21 @@ namespace tavex {
 
 namespace {
 
-constexpr double kMaxLength = 1.7e308;
+constexpr double kProjectionMaxLength = 1.7e308;
 
 // Newton's iteration of the numeric inverse.
-constexpr int32_t kMaxSteps = 101;
-constexpr double kTargetDistance = 1e-6;     // flat units
-constexpr double kDifferenceStep = 1e-7;     // degrees
-constexpr int32_t kMaxHalvings = 30;
+constexpr int32_t kInverseMaxSteps = 101;
+constexpr double kInverseTargetDistance = 1e-6;     // flat units
+constexpr double kInverseDifferenceStep = 1e-7;     // degrees
+constexpr int32_t kInverseMaxHalvings = 30;
 
-QStringList SphereNames() {
+QStringList ReferenceSphereNames() {
   QStringList Names;
   for (const TReferenceSphere& S : ReferenceSpheres()) Names.append(S.Name);
   return Names;
 }
 
-QStringList EllipsoidNames() {
+QStringList ReferenceEllipsoidNames() {
   QStringList Names;
   for (const TReferenceEllipsoid& E : ReferenceEllipsoids()) Names.append(E.Name);
   return Names;
@@ -48,10 +48,10 @@ void AddLongitudeRow(TProperties* Rows, const QString& Name, double Degrees, int
 }
 
 void AddLengthRow(TProperties* Rows, const QString& Name, double Value, int32_t Id) {
-  Rows->AddDouble(Name, Value, DoubleRange(0, kMaxLength, 1), {Id});
+  Rows->AddDouble(Name, Value, DoubleRange(0, kProjectionMaxLength, 1), {Id});
 }
 
-TProperties* AddSection(TProperties* Properties, const QString& Name, int32_t Id) {
+TProperties* AddProjectionSection(TProperties* Properties, const QString& Name, int32_t Id) {
   return Properties->AddLabel(Name, {Id})->SubProperties();
 }
 
@@ -177,10 +177,10 @@ TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
       Best = X;
       BestMiss = XMiss;
     }
-    for (int32_t Step = 0; Step < kMaxSteps && XMiss > kTargetDistance; ++Step) {
+    for (int32_t Step = 0; Step < kInverseMaxSteps && XMiss > kInverseTargetDistance; ++Step) {
       // The Jacobian by forward differences, stepping inwards at the borders.
-      const double HL = X.X + kDifferenceStep <= 180 ? kDifferenceStep : -kDifferenceStep;
-      const double HP = X.Y + kDifferenceStep <= 90 ? kDifferenceStep : -kDifferenceStep;
+      const double HL = X.X + kInverseDifferenceStep <= 180 ? kInverseDifferenceStep : -kInverseDifferenceStep;
+      const double HP = X.Y + kInverseDifferenceStep <= 90 ? kInverseDifferenceStep : -kInverseDifferenceStep;
       const TFlatPoint A = PointProject({X.X + HL, X.Y});
       const TFlatPoint B = PointProject({X.X, X.Y + HP});
       const double J11 = (A.X - Image.X) / HL, J12 = (B.X - Image.X) / HP;
@@ -194,7 +194,7 @@ TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
       // Halve the step until it brings the image closer.
       bool Improved = false;
       double T = 1;
-      for (int32_t H = 0; H < kMaxHalvings && !Improved; ++H, T /= 2) {
+      for (int32_t H = 0; H < kInverseMaxHalvings && !Improved; ++H, T /= 2) {
         const TModelPoint Next{std::clamp(X.X + T * DL, -180.0, 180.0), std::clamp(X.Y + T * DP, -90.0, 90.0)};
         TFlatPoint NextImage;
         const double NextMiss = Miss(Next, NextImage);
@@ -281,23 +281,23 @@ void TWorldProjection::GetProperties(TProperties* Properties, void* Composition)
   TProjection::GetProperties(Properties, Composition);
   const TProjectionPropertyIds& I = ProjectionIds();
   if (FSphereUse) {
-    TProperties* Rows = AddSection(Properties, QStringLiteral("Референц-сфера"), I.SphereSection);
-    Rows->AddIntCombo(QStringLiteral("Тип"), SphereIndex(), SphereNames(), {I.SphereType});
+    TProperties* Rows = AddProjectionSection(Properties, QStringLiteral("Референц-сфера"), I.SphereSection);
+    Rows->AddIntCombo(QStringLiteral("Тип"), SphereIndex(), ReferenceSphereNames(), {I.SphereType});
     AddLengthRow(Rows, QStringLiteral("Радиус"), FSphere, I.Sphere);
   } else {
-    TProperties* Rows = AddSection(Properties, QStringLiteral("Референц-эллипсоид"), I.EllipsoidSection);
-    Rows->AddIntCombo(QStringLiteral("Тип"), EllipsoidIndex(), EllipsoidNames(), {I.EllipsoidType});
+    TProperties* Rows = AddProjectionSection(Properties, QStringLiteral("Референц-эллипсоид"), I.EllipsoidSection);
+    Rows->AddIntCombo(QStringLiteral("Тип"), EllipsoidIndex(), ReferenceEllipsoidNames(), {I.EllipsoidType});
     AddLengthRow(Rows, QStringLiteral("Большая полуось"), FEllipsoidA, I.EllipsoidA);
     AddLengthRow(Rows, QStringLiteral("Малая полуось"), FEllipsoidB, I.EllipsoidB);
   }
   if (FPoleUse && !FPoleNoShow) {
-    TProperties* Rows = AddSection(Properties, QStringLiteral("Координаты нового полюса"), I.PoleSection);
+    TProperties* Rows = AddProjectionSection(Properties, QStringLiteral("Координаты нового полюса"), I.PoleSection);
     AddLatitudeRow(Rows, QStringLiteral("Широта"), FPoleLatitude, I.PoleLatitude);
     AddLongitudeRow(Rows, QStringLiteral("Долгота"), FPoleLongitude, I.PoleLongitude);
   }
   if (FPolarRadiusUse || FStandardParallelUse || FStandardParallelsUse || FCentralMeridianUse || FScaleFactorUse ||
       FRotationUse) {
-    TProperties* Rows = AddSection(Properties, QStringLiteral("Параметры проекции"), I.ParametersSection);
+    TProperties* Rows = AddProjectionSection(Properties, QStringLiteral("Параметры проекции"), I.ParametersSection);
     if (FPolarRadiusUse) AddLengthRow(Rows, QStringLiteral("Полярный радиус"), FPolarRadius, I.PolarRadius);
     if (FStandardParallelUse)
       AddLatitudeRow(Rows, QStringLiteral("Стандартная параллель"), FStandardParallel, I.StandardParallel);
@@ -311,7 +311,7 @@ void TWorldProjection::GetProperties(TProperties* Properties, void* Composition)
     if (FRotationUse) AddLongitudeRow(Rows, QStringLiteral("Поворот изображения"), FRotation, I.Rotation);
   }
   if (FKsUse && !FKsNoShow) {
-    TProperties* Rows = AddSection(Properties, QStringLiteral("Управляющие коэффициенты"), I.CoefficientsSection);
+    TProperties* Rows = AddProjectionSection(Properties, QStringLiteral("Управляющие коэффициенты"), I.CoefficientsSection);
     Rows->AddDouble(QStringLiteral("K(1)"), FK1, {I.K1});
     Rows->AddDouble(QStringLiteral("K(2)"), FK2, {I.K2});
   }

@@ -79,18 +79,18 @@ class WorldProjectionTest : public ::testing::Test {
   void TearDown() override { ResetProjectionDefaults(); }
 };
 
-void ExpectPoint(const TModelPoint& P, double X, double Y) {
+void ExpectWorldPoint(const TModelPoint& P, double X, double Y) {
   EXPECT_EQ(P.X, X);
   EXPECT_EQ(P.Y, Y);
 }
 
-TProperty* FindRow(TProperties& Rows, int32_t Id) { return Rows.Find(Id, 0, 0, 0, nullptr, false, true); }
+TProperty* FindWorldRow(TProperties& Rows, int32_t Id) { return Rows.Find(Id, 0, 0, 0, nullptr, false, true); }
 
 // The user picks an item of a chooser row, as the inspector does.
-void Choose(TWorldProjection& P, int32_t Id, int32_t Index) {
+void ChooseWorldItem(TWorldProjection& P, int32_t Id, int32_t Index) {
   TRootProperties Rows;
   P.GetProperties(&Rows, nullptr);
-  auto* Row = dynamic_cast<TPropertyIntCombo*>(FindRow(Rows, Id));
+  auto* Row = dynamic_cast<TPropertyIntCombo*>(FindWorldRow(Rows, Id));
   ASSERT_NE(Row, nullptr);
   Row->SetValue(Index);
   P.SetProperty(Row);
@@ -119,7 +119,7 @@ TEST_F(WorldProjectionTest, ClassAnswersAndDefaults) {
 
 TEST_F(WorldProjectionTest, ChosenEllipsoidStartsTheNextProjection) {
   TAllParametersProjection First;
-  Choose(First, ProjectionIds().EllipsoidType, 9);  // "WGS 84"
+  ChooseWorldItem(First, ProjectionIds().EllipsoidType, 9);  // "WGS 84"
   EXPECT_EQ(First.EllipsoidA(), 6378137);
   EXPECT_EQ(First.EllipsoidB(), 6356752.314245);
   TWorldProjection Next;
@@ -127,22 +127,22 @@ TEST_F(WorldProjectionTest, ChosenEllipsoidStartsTheNextProjection) {
   EXPECT_EQ(Next.EllipsoidB(), 6356752.314245);
 
   // An index out of range changes nothing.
-  Choose(First, ProjectionIds().EllipsoidType, 38);
+  ChooseWorldItem(First, ProjectionIds().EllipsoidType, 38);
   EXPECT_EQ(First.EllipsoidA(), 6378137);
 
   TAllParametersProjection OnSphere(true);
-  Choose(OnSphere, ProjectionIds().SphereType, 1);
+  ChooseWorldItem(OnSphere, ProjectionIds().SphereType, 1);
   EXPECT_EQ(OnSphere.Sphere(), 6371000);
   EXPECT_EQ(TWorldProjection().Sphere(), 6371000);
 }
 
 TEST_F(WorldProjectionTest, ChoosersShowTheFirstMatchingEntry) {
   TAllParametersProjection P;
-  Choose(P, ProjectionIds().EllipsoidType, 3);
+  ChooseWorldItem(P, ProjectionIds().EllipsoidType, 3);
   EXPECT_EQ(P.EllipsoidIndex(), 3);  // not the user-defined entry 0 with the same axes
   TRootProperties Rows;
   P.GetProperties(&Rows, nullptr);
-  EXPECT_EQ(FindRow(Rows, ProjectionIds().EllipsoidType)->AsInteger(), 3);
+  EXPECT_EQ(FindWorldRow(Rows, ProjectionIds().EllipsoidType)->AsInteger(), 3);
 
   P.SetEllipsoidA(6378000);
   EXPECT_EQ(P.EllipsoidIndex(), 0);
@@ -167,12 +167,12 @@ TEST_F(WorldProjectionTest, PageShowsTheUsedParametersInRadians) {
   for (int32_t K = 0; K < Rows.Count(); ++K) Sections << Rows[K]->Name();
   EXPECT_EQ(Sections, (QStringList{"Начало координат", "Референц-эллипсоид", "Координаты нового полюса",
                                    "Параметры проекции", "Управляющие коэффициенты"}));
-  auto* Meridian = dynamic_cast<TPropertyAngle*>(FindRow(Rows, I.CentralMeridian));
+  auto* Meridian = dynamic_cast<TPropertyAngle*>(FindWorldRow(Rows, I.CentralMeridian));
   ASSERT_NE(Meridian, nullptr);
   EXPECT_DOUBLE_EQ(Meridian->Radians(), 39 * kWorldTestDegree);
   EXPECT_EQ(Meridian->Origin, aoTopCW);
   EXPECT_EQ(Meridian->Range, ar180_180);
-  auto* Parallel = dynamic_cast<TPropertyAngle*>(FindRow(Rows, I.StandardParallel2));
+  auto* Parallel = dynamic_cast<TPropertyAngle*>(FindWorldRow(Rows, I.StandardParallel2));
   ASSERT_NE(Parallel, nullptr);
   EXPECT_EQ(Parallel->Origin, aoRightCCW);
   EXPECT_EQ(Parallel->Range, ar90_90);
@@ -188,7 +188,7 @@ TEST_F(WorldProjectionTest, PageShowsTheUsedParametersInRadians) {
   TRootProperties PlainRows;
   Plain.GetProperties(&PlainRows, nullptr);
   EXPECT_EQ(PlainRows.Count(), 2);
-  EXPECT_EQ(FindRow(PlainRows, I.CentralMeridian), nullptr);
+  EXPECT_EQ(FindWorldRow(PlainRows, I.CentralMeridian), nullptr);
 }
 
 TEST_F(WorldProjectionTest, StoredItemsFollowTheUseFlags) {
@@ -242,16 +242,16 @@ TEST_F(WorldProjectionTest, FlatExtentModesSampleTheRectangle) {
   P.SetFlatExtentMode(fem4Corners);
   P.GetFlatExtent(ModelRect(10, 40, 20, 50));
   ASSERT_EQ(P.Seen.size(), 4u);
-  ExpectPoint(P.Seen[0], 10, 40);
-  ExpectPoint(P.Seen[1], 20, 40);
-  ExpectPoint(P.Seen[2], 20, 50);
-  ExpectPoint(P.Seen[3], 10, 50);
+  ExpectWorldPoint(P.Seen[0], 10, 40);
+  ExpectWorldPoint(P.Seen[1], 20, 40);
+  ExpectWorldPoint(P.Seen[2], 20, 50);
+  ExpectWorldPoint(P.Seen[3], 10, 50);
 
   P.Seen.clear();
   P.SetFlatExtentMode(fem8Edges);
   P.GetFlatExtent(ModelRect(10, 40, 20, 50));
   ASSERT_EQ(P.Seen.size(), 8u);
-  ExpectPoint(P.Seen[1], 15, 40);
+  ExpectWorldPoint(P.Seen[1], 15, 40);
 
   P.Seen.clear();
   P.SetFlatExtentMode(fem256Matrix);
@@ -273,7 +273,7 @@ TEST_F(WorldProjectionTest, FlatExtentModesSampleTheRectangle) {
 }
 
 // Runs PROJ's `proj` over lines of "lon lat"; empty when it is not installed.
-QStringList RunProj(const QStringList& Arguments, const QString& Input) {
+QStringList RunProjTool(const QStringList& Arguments, const QString& Input) {
   if (QStandardPaths::findExecutable(QStringLiteral("proj")).isEmpty()) return {};
   QProcess Process;
   Process.start(QStringLiteral("proj"), Arguments);
@@ -303,7 +303,7 @@ TEST_F(WorldProjectionTest, NumericInverseReturnsWithinAMillimetre) {
   QString Input;
   for (const TModelPoint& M : Points) Input += QStringLiteral("%1 %2\n").arg(M.X, 0, 'g', 17).arg(M.Y, 0, 'g', 17);
   const QStringList Lines =
-      RunProj({QStringLiteral("+proj=moll"), QStringLiteral("+R=6370997"), QStringLiteral("+lon_0=39"),
+      RunProjTool({QStringLiteral("+proj=moll"), QStringLiteral("+R=6370997"), QStringLiteral("+lon_0=39"),
                QStringLiteral("+x_0=500000"), QStringLiteral("-f"), QStringLiteral("%.6f")},
               Input);
   for (int I = 0; I < Points.size(); ++I) {
