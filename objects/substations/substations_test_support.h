@@ -23,7 +23,8 @@ namespace tavex::sitetest {
 
 class TSiteInfoSystem : public TInfoSystemStub {
  public:
-  static ComPtr<TPowerObject> MakeKind(int32_t Type) {
+  // Other areas' tests make their own kinds first.
+  virtual ComPtr<TPowerObject> MakeKind(int32_t Type) {
     switch (Type) {
       case potSubStation: return MakeComObject<TPowerSubStation>();
       case potStorage: return MakeComObject<TPowerStorage>();
@@ -68,7 +69,7 @@ class SiteTest : public ::testing::Test {
     for (const char* sql : {"DELETE FROM Архив_изменений", "DELETE FROM История_изменения_владельца",
                             "DELETE FROM Объект", "DELETE FROM AddressBaseParts"})
       Exec(QString::fromUtf8(sql));
-    Info = MakeComObject<TSiteInfoSystem>();
+    Info = MakeInfoSystem();
   }
 
   static void Exec(const QString& sql) {
@@ -84,6 +85,9 @@ class SiteTest : public ::testing::Test {
     return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
   }
   static int Scalar(const QString& sql) { return Text(sql).toInt(); }
+
+  // The information system of the tests (made in SetUp).
+  virtual ComPtr<TSiteInfoSystem> MakeInfoSystem() { return MakeComObject<TSiteInfoSystem>(); }
 
   template <class I>
   ComPtr<I> Add(int32_t Type) {

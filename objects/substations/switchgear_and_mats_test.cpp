@@ -220,7 +220,7 @@ TEST_F(SiteTest, AMissingClassRowLoadsAbsentAndTheNextSaveStoresANewObject) {
 }
 
 template <class I>
-void ExpectOneInternalFactory(const char* Name) {
+void ExpectOneSiteFactory(const char* Name) {
   SCOPED_TRACE(Name);
   int found = 0;
   for (TComObjectFactory* f : ComClassManager().Factories())
@@ -240,11 +240,11 @@ void ExpectOneInternalFactory(const char* Name) {
 TEST(SubstationsRegistration, EveryClassHasOneInternalFactoryMakingIt) {
   RegisterSubstationsPowerClasses();
   RegisterSubstationsPowerClasses();
-  ExpectOneInternalFactory<IPowerSubStation>("PowerSubStation");
-  ExpectOneInternalFactory<IPowerStorage>("PowerStorage");
-  ExpectOneInternalFactory<IPowerStation>("PowerStation");
-  ExpectOneInternalFactory<IPowerDispatchDevice>("PowerDispatchDevice");
-  ExpectOneInternalFactory<IPowerGroundingMat>("PowerGroundingMat");
+  ExpectOneSiteFactory<IPowerSubStation>("PowerSubStation");
+  ExpectOneSiteFactory<IPowerStorage>("PowerStorage");
+  ExpectOneSiteFactory<IPowerStation>("PowerStation");
+  ExpectOneSiteFactory<IPowerDispatchDevice>("PowerDispatchDevice");
+  ExpectOneSiteFactory<IPowerGroundingMat>("PowerGroundingMat");
   EXPECT_EQ(CoClassID(IPowerSubStation::IID), "{64110091-170B-11D7-A13A-0050BF5A903A}"_guid);
   EXPECT_EQ(CoClassID(IPowerGroundingMat::IID), "{641100DF-170B-11D7-A13A-0050BF5A903A}"_guid);
 }

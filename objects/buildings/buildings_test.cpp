@@ -1,0 +1,330 @@
+// Building structures, buildings, doors and substation constructions
+// against the test database.
+#include "objects/buildings/construction.h"
+#include "objects/buildings/power_construction.h"
+#include "objects/buildings/registration.h"
+#include "objects/substations/substations_test_support.h"
+#include "platform/automation/factory.h"
+
+namespace tavex {
+namespace {
+
+class TBuildingsInfoSystem : public sitetest::TSiteInfoSystem {
+ public:
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+    if (Type == potPowerConstruction) return MakeComObject<TPowerConstruction>();
+    return TSiteInfoSystem::MakeKind(Type);
+  }
+};
+
+class BuildingTest : public sitetest::SiteTest {
+ protected:
+  ComPtr<sitetest::TSiteInfoSystem> MakeInfoSystem() override {
+    return ComPtr<sitetest::TSiteInfoSystem>(MakeComObject<TBuildingsInfoSystem>().get());
+  }
+  void SetUp() override {
+    SiteTest::SetUp();
+    for (const char* t : {"Дверь_строения", "Buildings", "Constructions", "Изолятор"})
+      Exec(QString("DELETE FROM %1").arg(QString::fromUtf8(t)));
+  }
+  static ComPtr<IPowerDoor> AddDoor(IConstruction& c, const QString& name, double width) {
+    ComPtr<IPowerDoor> d = c.AddDoor();
+    d->SetDoorName(name);
+    d->SetWidth(width);
+    d->SetHeight(2.1);
+    return d;
+  }
+  static int Count(const char* table) { return Scalar(QString("SELECT count(*) FROM %1").arg(table)); }
+};
+
+TEST_F(BuildingTest, ANewBuildingWithAnAddressAndTwoDoorsIsStoredAndLoadedBack) {
+  ComPtr<TBuilding> b = MakeComObject<TBuilding>();
+  EXPECT_TRUE(b->Modified());
+  b->SetFloorCount(2);
+  b->SetHeight(7.5);
+  b->SetComment("кирпичное");
+  b->Address()->SetEstate("3");
+  AddDoor(*b, "ворота", 3);
+  AddDoor(*b, "калитка", 1);
+  EXPECT_EQ(b->Doors(0)->ConstructionID(), 0);
+  b->Post();
+  const int id = b->Id();
+  ASSERT_GT(id, 0);
+  EXPECT_FALSE(b->Modified());
+
+  EXPECT_EQ(Count("Constructions"), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Buildings WHERE BuildingID = %1").arg(id)), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Дверь_строения WHERE ConstructionID = %1").arg(id)), 2);
+  EXPECT_EQ(b->Doors(1)->ConstructionID(), id);
+  EXPECT_GT(b->Doors(1)->Id(), b->Doors(0)->Id());
+
+  ComPtr<TBuilding> back = MakeBuilding(id);
+  EXPECT_FALSE(back->Modified());
+  EXPECT_EQ(back->FloorCount(), 2);
+  EXPECT_EQ(back->Height(), 7.5);
+  EXPECT_EQ(back->Comment(), "кирпичное");
+  ASSERT_EQ(back->DoorCount(), 2);
+  EXPECT_EQ(back->Doors(0)->DoorName(), "ворота");
+  EXPECT_EQ(back->Doors(1)->DoorName(), "калитка");
+  EXPECT_EQ(back->Doors(1)->Width(), 1);
+  ASSERT_TRUE(back->Address());
+  EXPECT_EQ(back->Address()->Estate(), "3");
+  EXPECT_THROW(back->Doors(2), EObjectListIndexError);
+  EXPECT_THROW(back->Doors(-1), EObjectListIndexError);
+
+  // An edit of the address alone is stored by the building.
+  back->Address()->SetEstate("3а");
+  EXPECT_TRUE(back->Modified());
+  back->Post();
+  EXPECT_EQ(MakeBuilding(id)->Address()->Estate(), "3а");
+}
+
+TEST_F(BuildingTest, ADoorTheDatabaseRefusesTakesTheWholeSaveBack) {
+  Exec("ALTER TABLE Дверь_строения ADD CONSTRAINT Проба_ширины CHECK (Ширина >= 0)");
+  ComPtr<TBuilding> b = MakeComObject<TBuilding>();
+  b->Address()->SetEstate("5");
+  AddDoor(*b, "первая", 1);
+  ComPtr<IPowerDoor> bad = AddDoor(*b, "вторая", -1);
+  EXPECT_ANY_THROW(b->Post());
+  ComPtr<TConstruction> plain = MakeComObject<TConstruction>();
+  AddDoor(*plain, "одна", 1);
+  AddDoor(*plain, "другая", -2);
+  EXPECT_ANY_THROW(plain->Post());
+  Exec("ALTER TABLE Дверь_строения DROP CONSTRAINT Проба_ширины");
+
+  for (const char* t : {"Constructions", "Buildings", "Дверь_строения", "AddressBaseParts"}) EXPECT_EQ(Count(t), 0) << t;
+  EXPECT_EQ(b->Id(), 0);
+  EXPECT_EQ(b->Doors(0)->Id(), 0);
+  EXPECT_EQ(plain->Id(), 0);
+  EXPECT_EQ(plain->Doors(0)->Id(), 0);
+  EXPECT_TRUE(b->Address()->Modified());
+
+  // The retry writes everything once.
+  bad->SetWidth(1.5);
+  b->Post();
+  EXPECT_EQ(Count("Constructions"), 1);
+  EXPECT_EQ(Count("AddressBaseParts"), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Дверь_строения WHERE ConstructionID = %1").arg(b->Id())), 2);
+}
+
+TEST_F(BuildingTest, RemoveDoorDeletesAStoredDoorOnly) {
+  ComPtr<TConstruction> c = MakeComObject<TConstruction>();
+  AddDoor(*c, "А", 1);
+  AddDoor(*c, "Б", 1);
+  c->Post();
+  AddDoor(*c, "новая", 1);
+  ASSERT_EQ(c->DoorCount(), 3);
+
+  c->RemoveDoor(-1);
+  c->RemoveDoor(3);
+  c->RemoveDoor(2);  // never stored: stays, to be stored by the next save
+  EXPECT_EQ(c->DoorCount(), 3);
+  EXPECT_EQ(Count("Дверь_строения"), 2);
+
+  const int first = c->Doors(0)->Id();
+  c->RemoveDoor(0);
+  EXPECT_EQ(c->DoorCount(), 2);
+  EXPECT_EQ(c->Doors(0)->DoorName(), "Б");
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Дверь_строения WHERE Код_двери = %1").arg(first)), 0);
+
+  c->Post();
+  ComPtr<TConstruction> back = MakeConstruction(c->Id());
+  ASSERT_EQ(back->DoorCount(), 2);
+  EXPECT_EQ(back->Doors(1)->DoorName(), "новая");
+}
+
+TEST_F(BuildingTest, AStructureAloneAnswersAsItsPartSays) {
+  ComPtr<TConstruction> c = MakeComObject<TConstruction>();
+  EXPECT_TRUE(c->Modified());
+  EXPECT_FALSE(c->ShowForm());
+  EXPECT_EQ(c->AsString(), "");
+  c->SetAsString("что-то");
+  EXPECT_EQ(c->AsString(), "");
+  Exec("DELETE FROM Справочник_типов_кровель");
+  Exec("INSERT INTO Справочник_типов_кровель VALUES (4, 'мягкая')");
+  c->SetRoofTypeID(4);
+  c->SetWindowTypeID(0);
+  c->Post();
+  EXPECT_EQ(c->RoofTypeString(), "мягкая");
+  EXPECT_EQ(c->WindowTypeString(), "");
+  EXPECT_EQ(Text(QString("SELECT Код_типа_окон FROM Constructions WHERE ConstructionID = %1").arg(c->Id())),
+            "<null>");
+  // A structure's own save leaves its modified mark (a building's clears it).
+  EXPECT_TRUE(c->Modified());
+  c->Refresh();
+  EXPECT_FALSE(c->Modified());
+  c->SetRoofTypeID(4);
+  EXPECT_FALSE(c->Modified());
+}
+
+TEST_F(BuildingTest, ABuildingWhoseRowIsGoneLoadsNewAndLeavesTheStructureRow) {
+  ComPtr<TBuilding> b = MakeComObject<TBuilding>();
+  b->SetComment("старое");
+  AddDoor(*b, "дверь", 1);
+  b->Post();
+  const int id = b->Id();
+  const int door = b->Doors(0)->Id();
+  Exec(QString("DELETE FROM Buildings WHERE BuildingID = %1").arg(id));
+
+  ComPtr<TBuilding> back = MakeBuilding(id);
+  EXPECT_EQ(back->Id(), 0);
+  EXPECT_TRUE(back->Modified());
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Constructions WHERE ConstructionID = %1").arg(id)), 1);
+  EXPECT_EQ(Scalar(QString("SELECT ConstructionID FROM Дверь_строения WHERE Код_двери = %1").arg(door)), id);
+
+  // Saved, it is a new building with copies of what it showed.
+  back->Post();
+  EXPECT_NE(back->Id(), id);
+  EXPECT_EQ(Count("Constructions"), 2);
+  EXPECT_EQ(Scalar(QString("SELECT ConstructionID FROM Дверь_строения WHERE Код_двери = %1").arg(door)), id);
+  EXPECT_EQ(MakeBuilding(back->Id())->DoorCount(), 1);
+  EXPECT_EQ(MakeBuilding(back->Id())->Comment(), "старое");
+  // A building created for a row whose address is NULL gets an empty address.
+  EXPECT_TRUE(MakeBuilding(back->Id())->Address());
+}
+
+TEST_F(BuildingTest, APowerConstructionStoresItsStructureWhenItWasAskedFor) {
+  {
+    dbtest::TLogCapture log;
+    ComPtr<IPowerConstruction> pc = Add<IPowerConstruction>(potPowerConstruction);
+    pc->Post();
+    ASSERT_GT(pc->Id(), 0);
+    EXPECT_TRUE(log.Text().contains("TPowerConstruction.Post - ошибка добавления/модификации строительной части - "
+                                    "объект FConstruction не инициализирован"));
+    EXPECT_EQ(Text(QString("SELECT coalesce(ConstructionID::text, 'NULL') || ',' || "
+                           "coalesce(Код_типа_сооружения::text, 'NULL') FROM Строительное_сооружение "
+                           "WHERE Код_сооружения = %1")
+                       .arg(pc->Id())),
+              "NULL,NULL");
+    EXPECT_EQ(Count("Constructions"), 0);
+  }
+  Exec("DELETE FROM Справочник_типов_сооружений");
+  Exec("INSERT INTO Справочник_типов_сооружений VALUES (2, 'ЗРУ')");
+  ComPtr<IPowerConstruction> pc = Add<IPowerConstruction>(potPowerConstruction);
+  ComPtr<IConstruction> c = pc->Construction();
+  ASSERT_TRUE(c);
+  EXPECT_EQ(pc->Construction().get(), c.get());
+  pc->SetConstructionTypeID(2);
+  pc->Post();
+  const int cid = Scalar(QString("SELECT ConstructionID FROM Строительное_сооружение WHERE Код_сооружения = %1")
+                             .arg(pc->Id()));
+  EXPECT_GT(cid, 0);
+  EXPECT_EQ(cid, c->Id());
+
+  ComPtr<IPowerConstruction> back = Load<IPowerConstruction>(pc->Id());
+  EXPECT_EQ(back->ConstructionTypeID(), 2);
+  EXPECT_EQ(back->ConstructionTypeString(), "ЗРУ");
+  EXPECT_EQ(back->Properties(TVariant(QStringLiteral("Тип_сооружения"))).ToString(), "ЗРУ");
+  ComPtr<IConstruction> held = back->Construction();
+  EXPECT_EQ(held->Id(), cid);
+  held->SetComment("правка");
+  back->Refresh();
+  EXPECT_EQ(back->Construction().get(), held.get());
+  EXPECT_EQ(back->Construction()->Comment(), "правка");
+  back->Post();
+  EXPECT_EQ(Text(QString("SELECT Примечание FROM Constructions WHERE ConstructionID = %1").arg(cid)), "правка");
+}
+
+TEST_F(BuildingTest, APowerConstructionHasNoVoltageClassAndItsInsulatorsNameIt) {
+  ComPtr<IPowerSubStation> station = Add<IPowerSubStation>(potSubStation);
+  station->SetUnomID(6);
+  station->Post();
+  ComPtr<IPowerConstruction> pc = Add<IPowerConstruction>(potPowerConstruction);
+  pc->SetOwnerID(station->Id());
+  EXPECT_EQ(pc->UnomID(), 0);
+  EXPECT_EQ(pc->Insulators()->OwnerID(), -1);
+  ASSERT_EQ(pc->PropertyCount(), 21);
+  EXPECT_EQ(pc->PropertyNames(17), "Строительная_часть");
+  EXPECT_EQ(pc->PropertyNames(20), "Изоляторы");
+
+  // Writing the insulators of a new object stores the object first.
+  pc->SetProperties(TVariant(QStringLiteral("Изоляторы")),
+                    TVariant(QStringLiteral("1;[1;5;3;A;1;4;0;0;0;0;0];")));
+  ASSERT_GT(pc->Id(), 0);
+  EXPECT_EQ(pc->Insulators()->OwnerID(), pc->Id());
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Изолятор WHERE Код_объекта = %1").arg(pc->Id())), 1);
+  EXPECT_EQ(pc->Properties(TVariant(20)).ToString(), "1;[1;5;3;A;1;4;0;0;0;0;0];");
+
+  // Stored without a structure, it is loaded with a new, empty one, which
+  // counts as a change until it is stored.
+  ComPtr<IPowerConstruction> back = Load<IPowerConstruction>(pc->Id());
+  EXPECT_EQ(back->Construction()->Id(), 0);
+  EXPECT_TRUE(back->Modified());
+  back->Post();
+  EXPECT_GT(back->Construction()->Id(), 0);
+  back = Load<IPowerConstruction>(pc->Id());
+  EXPECT_FALSE(back->Modified());
+
+  // Own properties mark the object only through the type's setter.
+  back->SetProperties(TVariant(17), TVariant(QStringLiteral("текст")));
+  back->SetProperties(TVariant(19), TVariant(QStringLiteral("текст")));
+  EXPECT_EQ(back->Properties(TVariant(17)).ToString(), "");
+  EXPECT_EQ(back->Properties(TVariant(9)).ToInteger(), 0);
+  EXPECT_FALSE(back->Modified());
+  back->SetProperties(TVariant(18), TVariant(3));
+  EXPECT_TRUE(back->Modified());
+}
+
+TEST_F(BuildingTest, APowerConstructionWhoseRowIsGoneLoadsAbsent) {
+  ComPtr<IPowerConstruction> pc = Add<IPowerConstruction>(potPowerConstruction);
+  pc->Construction()->SetComment("x");
+  pc->Post();
+  const int id = pc->Id();
+  Exec(QString("DELETE FROM Строительное_сооружение WHERE Код_сооружения = %1").arg(id));
+  ComPtr<IPowerObject> orphan = Info->Make(potPowerConstruction);
+  dynamic_cast<TPowerObject*>(orphan.get())->SetID(id);
+  orphan->Refresh();
+  EXPECT_EQ(orphan->Id(), 0);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
+  orphan->Post();
+  EXPECT_NE(orphan->GUID(), pc->GUID());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 2);
+}
+
+TEST_F(BuildingTest, AFailedPowerConstructionSaveLeavesItsStructureToBeWrittenAgain) {
+  Exec("ALTER TABLE Строительное_сооружение ADD CONSTRAINT Проба_типа CHECK (Код_типа_сооружения <> 9)");
+  ComPtr<IPowerConstruction> pc = Add<IPowerConstruction>(potPowerConstruction);
+  pc->Construction()->AddDoor();
+  pc->SetConstructionTypeID(9);
+  EXPECT_ANY_THROW(pc->Post());
+  Exec("ALTER TABLE Строительное_сооружение DROP CONSTRAINT Проба_типа");
+  EXPECT_EQ(pc->Construction()->Id(), 0);
+  EXPECT_EQ(pc->Construction()->Doors(0)->Id(), 0);
+  EXPECT_EQ(Count("Constructions"), 0);
+  pc->SetConstructionTypeID(1);
+  pc->Post();
+  EXPECT_EQ(Count("Constructions"), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Дверь_строения WHERE ConstructionID = %1").arg(pc->Construction()->Id())),
+            1);
+}
+
+template <class I>
+void ExpectOneBuildingsFactory(const char* Name) {
+  SCOPED_TRACE(Name);
+  int found = 0;
+  for (TComObjectFactory* f : ComClassManager().Factories())
+    if (f->ClassID() == CoClassID(I::IID)) ++found;
+  ASSERT_EQ(found, 1);
+  TComObjectFactory* f = ComClassManager().GetFactoryFromClassID(CoClassID(I::IID));
+  EXPECT_EQ(f->ClassName(), QString::fromLatin1(Name));
+  EXPECT_EQ(f->Instancing(), ciInternal);
+  ComPtr<IUnknown> made = f->CreateComObject(nullptr);
+  ASSERT_TRUE(made);
+  I* intf = nullptr;
+  ASSERT_EQ(made->QueryInterface(I::IID, reinterpret_cast<void**>(&intf)), S_OK);
+  intf->Release();
+}
+
+TEST(BuildingsRegistration, EveryClassHasOneInternalFactoryMakingIt) {
+  RegisterBuildingsPowerClasses();
+  RegisterBuildingsPowerClasses();
+  ExpectOneBuildingsFactory<IConstruction>("Construction");
+  ExpectOneBuildingsFactory<IBuilding>("Building");
+  ExpectOneBuildingsFactory<IPowerDoor>("PowerDoor");
+  ExpectOneBuildingsFactory<IPowerConstruction>("PowerConstruction");
+  EXPECT_EQ(CoClassID(IBuilding::IID), "{64110115-170B-11D7-A13A-0050BF5A903A}"_guid);
+  EXPECT_EQ(CoClassID(IPowerDoor::IID), "{641100F9-170B-11D7-A13A-0050BF5A903A}"_guid);
+}
+
+}  // namespace
+}  // namespace tavex

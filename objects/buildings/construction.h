@@ -1,0 +1,148 @@
+#pragma once
+// Building structures: TConstruction, the structure record of "Constructions"
+// (key given by the database) with its door openings, and TBuilding, a
+// structure with an address and a row of "Buildings".
+//
+// A save runs in one level of the nested transaction (joining the caller's
+// level): the structure's row first, then every door with the structure's
+// id, then the building's row. When anything fails the level is rolled back
+// and the objects take back the keys they had, so a retry writes them again.
+// A load never deletes: a structure or building whose row is missing ends
+// new, and its doors become new copies, leaving the rows found untouched.
+
+#include <QList>
+#include <vector>
+
+#include "objects/buildings/power_door.h"
+#include "objects/substations/site_address.h"
+#include "objects/typelib/buildings_interfaces.h"
+
+namespace tavex {
+
+class TConstruction : public TAutoObject, public virtual IConstruction {
+ public:
+  const TDispatchTable& DispatchTable() const override;
+  // Takes the key and, when it is positive, loads the structure (a failed
+  // load raises).
+  void Open(int32_t ID);
+
+  // IConstruction
+  int32_t Id() override { return FID; }
+  QString Comment() override { return FComment; }
+  void SetComment(const QString& Value) override { Change(FComment, Value); }
+  void Post() override;
+  void Refresh() override;
+  bool ShowForm() override;
+  bool Modified() override { return FModified || FID < 1; }
+  int32_t RoofTypeID() override { return FRoofTypeID; }
+  void SetRoofTypeID(int32_t Value) override { Change(FRoofTypeID, Value); }
+  QString RoofTypeString() override;
+  int32_t WallMaterialID() override { return FWallMaterialID; }
+  void SetWallMaterialID(int32_t Value) override { Change(FWallMaterialID, Value); }
+  QString WallMaterialString() override;
+  int32_t BasisTypeID() override { return FBasisTypeID; }
+  void SetBasisTypeID(int32_t Value) override { Change(FBasisTypeID, Value); }
+  QString BasisTypeString() override;
+  int32_t CrossingTypeID() override { return FCrossingTypeID; }
+  void SetCrossingTypeID(int32_t Value) override { Change(FCrossingTypeID, Value); }
+  QString CrossingTypeString() override;
+  int32_t WindowTypeID() override { return FWindowTypeID; }
+  void SetWindowTypeID(int32_t Value) override { Change(FWindowTypeID, Value); }
+  QString WindowTypeString() override;
+  int32_t FloorCount() override { return FFloorCount; }
+  void SetFloorCount(int32_t Value) override { Change(FFloorCount, Value); }
+  double Height() override { return FHeight; }
+  void SetHeight(double Value) override { Change(FHeight, Value); }
+  double Elevation() override { return FElevation; }
+  void SetElevation(double Value) override { Change(FElevation, Value); }
+  int32_t ConstructionTypeID() override { return FConstructionTypeID; }
+  void SetConstructionTypeID(int32_t Value) override { Change(FConstructionTypeID, Value); }
+  QString ConstructionTypeString() override;
+  double Length() override { return FLength; }
+  void SetLength(double Value) override { Change(FLength, Value); }
+  double Width() override { return FWidth; }
+  void SetWidth(double Value) override { Change(FWidth, Value); }
+  // A new door: stored with the structure's next save.
+  ComPtr<IPowerDoor> AddDoor() override;
+  void RemoveDoor(int32_t Index) override;
+  int32_t DoorCount() override { return int32_t(FDoors.size()); }
+  ComPtr<IPowerDoor> Doors(int32_t Index) override;
+  // Structures have no text form.
+  QString AsString() override { return QString(); }
+  void SetAsString(const QString&) override {}
+
+  // What a save changes, for putting it back when an enclosing save fails.
+  struct TState {
+    int32_t ID = 0;
+    bool Modified = false;
+    std::vector<std::pair<int32_t, int32_t>> Doors;  // id, structure id
+    TSiteAddress::TState Address;
+  };
+  virtual TState State() const;
+  virtual void Restore(const TState& Before);
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override;
+  // The rows of a save, inside its level: the structure's row, then the doors.
+  virtual void PostRows();
+  // After a committed save.
+  virtual void AfterSave() {}
+  // The row is missing: the structure is new, its doors new copies.
+  void MarkAbsent();
+
+  template <class V>
+  void Change(V& Field, const V& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    FModified = true;
+  }
+
+  bool FModified = false;
+  int32_t FID = 0;
+  int32_t FConstructionTypeID = 0;
+  int32_t FRoofTypeID = 0;
+  int32_t FWallMaterialID = 0;
+  int32_t FBasisTypeID = 0;
+  int32_t FCrossingTypeID = 0;
+  int32_t FWindowTypeID = 0;
+  int32_t FFloorCount = 0;
+  double FHeight = 0;
+  double FLength = 0;
+  double FWidth = 0;
+  double FElevation = 0;
+  QString FComment;
+  QList<ComPtr<TPowerDoor>> FDoors;
+};
+
+class TBuilding : public TConstruction, public virtual IBuilding {
+ public:
+  const TDispatchTable& DispatchTable() const override;
+
+  // IBuilding: an empty address is made on first ask while the building is
+  // new; nil for a building with an id whose address was never loaded.
+  ComPtr<IBaseAddress> Address() override { return FAddress.Get(FID <= 0); }
+
+  void Refresh() override;
+  // An edit of the address alone is a change of the building as well.
+  bool Modified() override;
+
+  TState State() const override;
+  void Restore(const TState& Before) override;
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override;
+  void PostRows() override;
+  void AfterSave() override { FModified = false; }
+
+ private:
+  TSiteAddress FAddress;
+};
+
+// The constructors by id: the key taken and, when positive, loaded.
+ComPtr<TConstruction> MakeConstruction(int32_t ID);
+ComPtr<TBuilding> MakeBuilding(int32_t ID);
+
+// The form of a structure: there is none, so it is never shown (false).
+bool ShowConstructionForm(IConstruction* Construction);
+
+}  // namespace tavex
