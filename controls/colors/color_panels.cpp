@@ -251,6 +251,7 @@ void TColorPanel::ResizeBuffer() { FBuffer = QImage(size(), QImage::Format_RGB32
 
 void TColorPanel::PaintBuffer() {
   FNeedRepaintBuffer = false;
+  FBufferThemed = UseVisualStyles();
   if (FBuffer.width() == 0) ResizeBuffer();
   if (FBuffer.isNull()) return;
   QPainter P(&FBuffer);
@@ -260,6 +261,8 @@ void TColorPanel::PaintBuffer() {
 
 void TColorPanel::Paint(QPainter& Canvas) {
   TCustomBufferedPanel::Paint(Canvas);
+  // The frame of the buffer follows the look.
+  if (FBufferThemed != UseVisualStyles()) FNeedRepaintBuffer = true;
   if (FNeedRepaintBuffer) PaintBuffer();
   if (FBuffer.width() == 0) ResizeBuffer();
   // The marker inverts what is under it, on a copy so the buffer stays clean.

@@ -132,6 +132,7 @@ class TColorPanel : public TCustomBufferedPanel {
   bool FPanning = false;
   QImage FBuffer;
   bool FNeedRepaintBuffer = true;
+  bool FBufferThemed = false;
 };
 
 enum TColorCircleType { ccVerticalBar, ccHorizontalBar, ccCircle };
