@@ -9,6 +9,9 @@
 
 namespace tavex {
 
+TPowerConstruction::TPowerConstruction() = default;
+TPowerConstruction::~TPowerConstruction() = default;
+
 const TDispatchTable& TPowerConstruction::DispatchTable() const {
   return InterfaceDispatchTable<TPowerConstruction, IPowerObject, IPowerConstruction>();
 }

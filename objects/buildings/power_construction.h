@@ -16,6 +16,9 @@ class TPowerConstruction : public TPowerObject, public virtual IPowerConstructio
  public:
   static constexpr int kOwnPropertyCount = 4;
 
+  TPowerConstruction();
+  // Out of line: the pack's class is only declared here.
+  ~TPowerConstruction() override;
   const TDispatchTable& DispatchTable() const override;
 
   // IPowerConstruction

@@ -174,6 +174,18 @@ TEST_F(SubStationTest, TheVoltageClassComesFromTheServerOverTheSwitchgearBelow) 
   // Its own units and its children's (which have none).
   EXPECT_EQ(fresh->CalculateUnits(), 105);
   EXPECT_EQ(Text("SELECT GetSubStationUnomID(-1)"), "<null>");
+
+  // Busbar sections count as well once their table exists: a 220 kV
+  // section outranks the switchgear.
+  if (Text("SELECT to_regclass('Секция') IS NULL") == "true")
+    Exec("CREATE TABLE Секция (Код_секции integer PRIMARY KEY, Код_класса_напряжения integer)");
+  ComPtr<IPowerObject> section = highRU->AddChild(PowerObjectTypesConstants(potSection));
+  section->Post();
+  Exec(QString("INSERT INTO Секция (Код_секции, Код_класса_напряжения) VALUES (%1, 5)").arg(section->Id()));
+  EXPECT_EQ(fresh->UnomID(), 5);
+  // A code outside the dictionary of classes is not a class.
+  Exec(QString("UPDATE Секция SET Код_класса_напряжения = 99 WHERE Код_секции = %1").arg(section->Id()));
+  EXPECT_EQ(fresh->UnomID(), 6);
 }
 
 TEST_F(SubStationTest, GenericPropertiesFollowTheBaseList) {
