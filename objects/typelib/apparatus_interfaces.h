@@ -157,4 +157,13 @@ class IPowerAdditionalEquipment : public virtual IPowerEquipment {
 };
 inline constexpr TGUID CLASS_PowerAdditionalEquipment = "{641100F7-170B-11D7-A13A-0050BF5A903A}"_guid;
 
+// "Коммутационный аппарат": the switching devices. Declared here for the
+// relay protection devices, whose time stages act on them; the members come
+// with the switching device base.
+class IPowerCommutator : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100CA-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+inline constexpr TGUID CLASS_PowerCommutator = "{641100CB-170B-11D7-A13A-0050BF5A903A}"_guid;
+
 }  // namespace tavex
