@@ -278,6 +278,16 @@ TEST_F(PowerMapFlashTest, NothingToMarkOrNoMapAnswersFalse) {
   EXPECT_EQ(Selection(), Only({}));
   EXPECT_GT(Redraws(), before);
 
+  // An object not stored yet, though a figure links to the null GUID.
+  auto nullLinked = Figure(Figures, kSupportDef, -1);
+  nullLinked->SetLinkObject(true, QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
+  ComPtr<TPowerObject> fresh = MakeComObject<TPowerObject>();
+  fresh->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
+  fresh->SetObjectTypeID(potSupport);
+  EXPECT_FALSE(fresh->FlashOnMap(true));
+  EXPECT_FALSE(nullLinked->Selected());
+  EXPECT_EQ(Selection(), Only({}));
+
   // No active map window, then no host project at all.
   App->CloseMap(Item);
   EXPECT_FALSE(Load(Support)->FlashOnMap(true));

@@ -244,8 +244,9 @@ bool TPowerObject::ShowForm() {
 }
 
 bool TPowerObject::FlashOnMap(bool CheckInView) {
-  // The subtree is read only when there is a map to show it on.
-  if (!FInfoSystem || !HostMapWindowAvailable(*FInfoSystem)) return false;
+  // An object never stored has no GUID and so no features; the subtree is
+  // read only when there is a map to show it on.
+  if (FGUID.IsNull() || !FInfoSystem || !HostMapWindowAvailable(*FInfoSystem)) return false;
   TMapFlashTarget target;
   target.ObjectTypeID = FObjectTypeID;
   target.GUID = GUID();
