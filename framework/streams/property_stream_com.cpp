@@ -17,6 +17,14 @@ ComPtr<IPropertyStream> TPropertyStream::Com() {
 
 TCPropertyStream::TCPropertyStream(TPropertyStream* AStream) : FStream(AStream) {}
 
+void TCPropertyStream::Initialize() {
+  TAutoObject::Initialize();
+  if (FStream) return;
+  FStream = CreatePropertyStreamInMemory(QString()).release();
+  FFreeStreamOnRelease = true;
+  FStream->FCom = this;
+}
+
 TCPropertyStream::~TCPropertyStream() {
   if (!FStream) return;
   FStream->FCom = nullptr;
@@ -89,6 +97,10 @@ void TCPropertyStream::WriteGUID(const QString& Name, const QString& GUIDText) {
   if (!TryStringToGUID(GUIDText.trimmed(), g)) g = TGUID();
   if (FStream) FStream->WriteGUID(Name, g);
 }
+bool TCPropertyStream::ReadXYint(const QString& Name, int32_t& X, int32_t& Y) {
+  X = Y = 0;
+  return FStream && FStream->ReadXYint(Name, X, Y);
+}
 bool TCPropertyStream::ReadGUID(const QString& Name, QString& GUIDText) {
   TGUID g;
   const bool found = FStream && FStream->ReadGUID(Name, g);
@@ -108,20 +120,48 @@ QByteArray TCPropertyStream::ReadBinary(const QString& Name) {
 void TCPropertyStream::WriteXY(const QString& Name, double X, double Y) {
   if (FStream) FStream->WriteXY(Name, X, Y);
 }
+bool TCPropertyStream::ReadXY(const QString& Name, double& X, double& Y) {
+  X = Y = 0;
+  return FStream && FStream->ReadXY(Name, X, Y);
+}
 void TCPropertyStream::WriteXYZ(const QString& Name, double X, double Y, double Z) {
   if (FStream) FStream->WriteXYZ(Name, X, Y, Z);
+}
+bool TCPropertyStream::ReadXYZ(const QString& Name, double& X, double& Y, double& Z) {
+  X = Y = Z = 0;
+  return FStream && FStream->ReadXYZ(Name, X, Y, Z);
 }
 void TCPropertyStream::WriteXYZM(const QString& Name, double X, double Y, double Z, double M) {
   if (FStream) FStream->WriteXYZM(Name, X, Y, Z, M);
 }
+bool TCPropertyStream::ReadXYZM(const QString& Name, double& X, double& Y, double& Z, double& M) {
+  X = Y = Z = M = 0;
+  return FStream && FStream->ReadXYZM(Name, X, Y, Z, M);
+}
 void TCPropertyStream::WriteIdXY(const QString& Name, int32_t ID, double X, double Y) {
   if (FStream) FStream->WriteIdXY(Name, ID, X, Y);
+}
+bool TCPropertyStream::ReadIdXY(const QString& Name, int32_t& ID, double& X, double& Y) {
+  ID = 0;
+  X = Y = 0;
+  return FStream && FStream->ReadIdXY(Name, ID, X, Y);
 }
 void TCPropertyStream::WriteIdXYZ(const QString& Name, int32_t ID, double X, double Y, double Z) {
   if (FStream) FStream->WriteIdXYZ(Name, ID, X, Y, Z);
 }
+bool TCPropertyStream::ReadIdXYZ(const QString& Name, int32_t& ID, double& X, double& Y, double& Z) {
+  ID = 0;
+  X = Y = Z = 0;
+  return FStream && FStream->ReadIdXYZ(Name, ID, X, Y, Z);
+}
 void TCPropertyStream::WriteIdXYZM(const QString& Name, int32_t ID, double X, double Y, double Z, double M) {
   if (FStream) FStream->WriteIdXYZM(Name, ID, X, Y, Z, M);
+}
+
+bool TCPropertyStream::ReadIdXYZM(const QString& Name, int32_t& ID, double& X, double& Y, double& Z, double& M) {
+  ID = 0;
+  X = Y = Z = M = 0;
+  return FStream && FStream->ReadIdXYZM(Name, ID, X, Y, Z, M);
 }
 
 bool TCPropertyStream::GetItem(int32_t Index, uint8_t& Kind, QString& Name) {

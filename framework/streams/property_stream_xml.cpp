@@ -96,9 +96,10 @@ bool XmlTextToBool(const QString& Text, bool& V) {
   return true;
 }
 
-double XmlAttributeDouble(const QDomElement& E, const QString& Name) {
+double XmlAttributeDouble(const TXmlNode* E, QStringView Name) {
   double v = 0;
-  return E.hasAttribute(Name) && XmlTextToDouble(E.attribute(Name), v) ? v : 0;
+  const QString* text = E->find(Name);
+  return text && XmlTextToDouble(*text, v) ? v : 0;
 }
 
 int64_t XmlReadPosition(IStream* S) {
@@ -125,12 +126,6 @@ QByteArray XmlRestOfStream(IStream* S) {
   return bytes;
 }
 
-bool XmlDeclaresEncoding(const QByteArray& Bytes) {
-  if (!Bytes.startsWith("<?xml")) return false;
-  const qsizetype end = Bytes.indexOf("?>");
-  return end > 0 && Bytes.left(end).contains("encoding");
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -155,46 +150,6 @@ void SaveXmlDocumentToFile(const QDomDocument& Doc, const QString& FileName) {
   SaveTextToFile(Doc.toString(1), FileName);
 }
 
-bool ParseXmlPropertyDocument(const QByteArray& Bytes, QDomDocument& Doc) {
-  QXmlStreamReader reader;
-  QString text;
-  if (!XmlDeclaresEncoding(Bytes)) {
-    // Without a declaration the text is UTF-8, unless it cannot be: then it
-    // is the code page the old writer used.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    text = utf8.decode(Bytes);
-    if (utf8.hasError()) text = AnsiToString(Bytes);
-    reader.addData(text);
-  } else {
-    reader.addData(Bytes);
-  }
-  Doc = NewXmlDocument();
-  QDomNode parent = Doc;
-  bool root = false;
-  while (!reader.atEnd()) {
-    switch (reader.readNext()) {
-      case QXmlStreamReader::DTD:
-      case QXmlStreamReader::EntityReference:
-        return false;
-      case QXmlStreamReader::StartElement: {
-        if (parent == Doc && root) return false;
-        root = true;
-        QDomElement e = Doc.createElement(reader.name().toString());
-        for (const QXmlStreamAttribute& a : reader.attributes()) e.setAttribute(a.qualifiedName().toString(), a.value().toString());
-        parent.appendChild(e);
-        parent = e;
-        break;
-      }
-      case QXmlStreamReader::EndElement:
-        parent = parent.parentNode();
-        break;
-      default:
-        break;
-    }
-  }
-  return !reader.hasError() && root;
-}
-
 // ---------------------------------------------------------------------------
 // Format
 
@@ -205,12 +160,11 @@ std::unique_ptr<TPropertyStream> CreateXmlPropertyStream(const ComPtr<IStream>& 
   return std::make_unique<TPropertyStreamXML>(Stream, StreamType);
 }
 
-// The element that a stream type selects among the document's top level.
-QDomElement XmlRootFor(const QDomDocument& Doc, const QString& StreamType) {
-  const QDomElement root = Doc.documentElement();
-  if (StreamType == TPropertyStreamXML::IgnoreStreamType) return root;
+// The root element when the stream type accepts it, else nullptr.
+TXmlNode* XmlRootFor(TXmlNode* Root, const QString& StreamType) {
+  if (!Root || StreamType == TPropertyStreamXML::IgnoreStreamType) return Root;
   const QString name = StreamType.isEmpty() ? kXmlPropertyStream : StreamType;
-  return root.tagName() == name ? root : QDomElement();
+  return Root->tagName() == name ? Root : nullptr;
 }
 }  // namespace
 
@@ -224,9 +178,8 @@ bool TPropertyStreamXML::IsValidStream(IStream* Stream, const QString& StreamTyp
     // Only text that begins like XML is parsed.
     const QByteArray head = bytes.left(64).trimmed();
     if (!head.startsWith('<') && !head.startsWith("\xEF\xBB\xBF<")) return false;
-    QDomDocument doc;
-    if (!ParseXmlPropertyDocument(bytes, doc)) return false;
-    return !XmlRootFor(doc, StreamType).isNull();
+    const std::unique_ptr<TXmlNode> root = ParseXmlTree(bytes);
+    return XmlRootFor(root.get(), StreamType) != nullptr;
   } catch (const std::exception&) {
     return false;
   }
@@ -238,7 +191,7 @@ TPropertyStreamXML::TPropertyStreamXML(const ComPtr<IStream>& Stream, const QStr
   FStreamPosOnCreate = XmlReadPosition(FStream.get());
   const QByteArray bytes = XmlRestOfStream(FStream.get());
   bool opened = false;
-  if (!bytes.isEmpty() && ParseXmlPropertyDocument(bytes, FXML)) {
+  if (!bytes.isEmpty() && (FXML = ParseXmlTree(bytes))) {
     try {
       OpenRoot();
       opened = true;
@@ -258,7 +211,7 @@ TPropertyStreamXML::~TPropertyStreamXML() {
 
 void TPropertyStreamXML::Flush() {
   if (!FModified) return;
-  const QByteArray bytes = FXML.toByteArray(1);
+  const QByteArray bytes = XmlTreeToBytes(*FXML);
   IStream* s = FStream.get();
   OleCheck(s->Seek(FStreamPosOnCreate, STREAM_SEEK_SET, nullptr));
   uint32_t written = 0;
@@ -269,14 +222,12 @@ void TPropertyStreamXML::Flush() {
 }
 
 void TPropertyStreamXML::NewDocument() {
-  FXML = NewXmlDocument();
   const QString type = ValidStreamType();
-  QDomElement root = FXML.createElement(XmlNameIsValid(type) ? type : kXmlPropertyStream);
-  root.setAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
-  root.setAttribute(QStringLiteral("Vendor"), QStringLiteral("TavexSoft"));
-  FXML.appendChild(root);
   FNamesStack.clear();
-  FNamesStack.push_back(TXmlLevel{root});
+  FXML = std::make_unique<TXmlNode>(XmlNameIsValid(type) ? type : kXmlPropertyStream);
+  FXML->setAttribute(QStringLiteral("Version"), QStringLiteral("1.0"));
+  FXML->setAttribute(QStringLiteral("Vendor"), QStringLiteral("TavexSoft"));
+  FNamesStack.push_back(TXmlLevel{FXML.get()});
   FAtDocument = false;
 }
 
@@ -284,8 +235,8 @@ void TPropertyStreamXML::OpenRoot() {
   CloseAll();
   FNamesStack.clear();
   FAtDocument = false;
-  const QDomElement root = XmlRootFor(FXML, StreamType());
-  if (root.isNull()) throw EAbort();
+  TXmlNode* root = XmlRootFor(FXML.get(), StreamType());
+  if (!root) throw EAbort();
   FNamesStack.push_back(TXmlLevel{root});
 }
 
@@ -296,50 +247,46 @@ void TPropertyStreamXML::Clear() {
 TPropertyStreamXML::TXmlLevel& TPropertyStreamXML::Current() {
   if (FNamesStack.empty()) throw EPropertyStream(QStringLiteral("Недопустимый режим работы с PropertyStream"));
   TXmlLevel& level = FNamesStack.back();
-  if (!level.Indexed) {
-    for (QDomElement e = level.Node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-      level.Children.push_back(e);
-    // Inserted from the end, so that the first of equal names stays.
-    for (qsizetype i = qsizetype(level.Children.size()) - 1; i >= 0; --i) level.Names.insert(level.Children[size_t(i)].tagName(), i);
-    level.Indexed = true;
-  }
   return level;
 }
 
-QDomElement TPropertyStreamXML::Find(const QString& Name) {
-  if (FNamesStack.empty()) return QDomElement();
+const TXmlNode* TPropertyStreamXML::Find(const QString& Name) {
+  if (FNamesStack.empty()) return nullptr;
   TXmlLevel& level = Current();
-  const auto it = level.Names.constFind(XmlElementName(Name));
-  return it == level.Names.cend() ? QDomElement() : level.Children[size_t(*it)];
+  if (!level.Indexed) {
+    const auto& children = level.Node->children();
+    level.Names.reserve(qsizetype(children.size()));
+    // Inserted from the end, so that the first of equal names stays.
+    for (auto c = children.rbegin(); c != children.rend(); ++c) level.Names.insert((*c)->tagName(), c->get());
+    level.Indexed = true;
+  }
+  return level.Names.value(XmlElementName(Name));
 }
 
-QDomElement TPropertyStreamXML::AddElement(const QString& Name) {
-  const QString name = XmlElementName(Name);
+TXmlNode* TPropertyStreamXML::AddElement(const QString& Name) {
+  QString name = XmlElementName(Name);
   if (!XmlNameIsValid(name))
     throw EPropertyStream(QStringLiteral("Имя элемента \"%1\" нельзя записать в XML").arg(Name));
   TXmlLevel& level = Current();
-  QDomElement e = FXML.createElement(name);
-  level.Node.appendChild(e);
-  if (!level.Names.contains(name)) level.Names.insert(name, qsizetype(level.Children.size()));
-  level.Children.push_back(e);
+  TXmlNode* e = level.Node->appendChild(name);
+  if (level.Indexed && !level.Names.contains(name)) level.Names.insert(name, e);
   FModified = true;
   return e;
 }
 
 int32_t TPropertyStreamXML::GetCount() {
   if (FNamesStack.empty()) return 0;
-  return int32_t(Current().Children.size());
+  return int32_t(Current().Node->children().size());
 }
 
 void TPropertyStreamXML::CreateDir(const QString& Name) {
-  QDomElement e = AddElement(Name);
-  FNamesStack.push_back(TXmlLevel{e});
+  FNamesStack.push_back(TXmlLevel{AddElement(Name)});
 }
 
 bool TPropertyStreamXML::OpenDir(const QString& Name) {
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return false;
-  FNamesStack.push_back(TXmlLevel{e});
+  const TXmlNode* e = Find(Name);
+  if (!e) return false;
+  FNamesStack.push_back(TXmlLevel{const_cast<TXmlNode*>(e)});
   return true;
 }
 
@@ -353,43 +300,43 @@ bool TPropertyStreamXML::Close() {
   return true;
 }
 
-bool TPropertyStreamXML::ItemExists(const QString& Name) { return !Find(Name).isNull(); }
+bool TPropertyStreamXML::ItemExists(const QString& Name) { return Find(Name) != nullptr; }
 
 namespace {
-uint8_t XmlKindOf(const QDomElement& E) {
-  auto has = [&](const char* a) { return E.hasAttribute(QLatin1String(a)); };
+uint8_t XmlKindOf(const TXmlNode& E) {
+  auto has = [&](const char16_t* a) { return E.hasAttribute(QStringView(a)); };
   // A picture has Data too: ImageClass is asked first, so that copies keep pictures.
-  if (has("ImageClass")) return pikImage;
-  if (has("Data")) return pikBinary;
-  if (has("Id")) return has("M") ? pikIdXYZM : has("Z") ? pikIdXYZ : pikIdXY;
-  if (has("M")) return pikXYZM;
-  if (has("Z")) return pikXYZ;
-  if (has("Y") || has("Left") || has("Xmin")) return pikXY;
-  if (E.attributes().isEmpty()) return pikDirectory;
-  if (has("Value")) return pikString;
+  if (has(u"ImageClass")) return pikImage;
+  if (has(u"Data")) return pikBinary;
+  if (has(u"Id")) return has(u"M") ? pikIdXYZM : has(u"Z") ? pikIdXYZ : pikIdXY;
+  if (has(u"M")) return pikXYZM;
+  if (has(u"Z")) return pikXYZ;
+  if (has(u"Y") || has(u"Left") || has(u"Xmin")) return pikXY;
+  if (!E.hasAttributes()) return pikDirectory;
+  if (has(u"Value")) return pikString;
   return pikAny;
 }
 }  // namespace
 
 bool TPropertyStreamXML::GetItemInfo(int32_t Index, uint8_t& Kind, QString& Name) {
   if (FNamesStack.empty()) return false;
-  const TXmlLevel& level = Current();
-  if (Index < 0 || size_t(Index) >= level.Children.size()) return false;
-  const QDomElement& e = level.Children[size_t(Index)];
+  const auto& children = Current().Node->children();
+  if (Index < 0 || size_t(Index) >= children.size()) return false;
+  const TXmlNode& e = *children[size_t(Index)];
   Kind = XmlKindOf(e);
   Name = e.tagName();
   return true;
 }
 
 int32_t TPropertyStreamXML::GetItemSize(const QString& Name) {
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return 0;
-  if (e.hasAttribute(QStringLiteral("Size"))) {
+  const TXmlNode* e = Find(Name);
+  if (!e) return 0;
+  if (e->hasAttribute(QStringLiteral("Size"))) {
     bool ok = false;
-    const int32_t size = e.attribute(QStringLiteral("Size")).toInt(&ok);
+    const int32_t size = e->attribute(QStringLiteral("Size")).toInt(&ok);
     if (ok && size >= 0) return size;
   }
-  if (e.hasAttribute(QStringLiteral("Data"))) return int32_t(e.attribute(QStringLiteral("Data")).size() / 2);
+  if (e->hasAttribute(QStringLiteral("Data"))) return int32_t(e->attribute(QStringLiteral("Data")).size() / 2);
   return 1;
 }
 
@@ -397,16 +344,16 @@ int32_t TPropertyStreamXML::GetItemSize(const QString& Name) {
 // Writers
 
 void TPropertyStreamXML::WriteInteger(const QString& Name, int32_t Value, int32_t DefaultValue) {
-  if (Value != DefaultValue) AddElement(Name).setAttribute(QStringLiteral("Value"), QString::number(Value));
+  if (Value != DefaultValue) AddElement(Name)->setAttribute(QStringLiteral("Value"), QString::number(Value));
 }
 
 void TPropertyStreamXML::WriteInt64(const QString& Name, int64_t Value, int64_t DefaultValue) {
-  if (Value != DefaultValue) AddElement(Name).setAttribute(QStringLiteral("Value"), QString::number(Value));
+  if (Value != DefaultValue) AddElement(Name)->setAttribute(QStringLiteral("Value"), QString::number(Value));
 }
 
 void TPropertyStreamXML::WriteBoolean(const QString& Name, bool Value, bool DefaultValue) {
   if (Value != DefaultValue)
-    AddElement(Name).setAttribute(QStringLiteral("Value"), Value ? QStringLiteral("True") : QStringLiteral("False"));
+    AddElement(Name)->setAttribute(QStringLiteral("Value"), Value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void TPropertyStreamXML::WriteString(const QString& Name, const QString& Value, const QString& DefaultValue) {
@@ -415,11 +362,11 @@ void TPropertyStreamXML::WriteString(const QString& Name, const QString& Value, 
   if (!XmlTextIsValid(Value))
     throw EPropertyStream(
         QStringLiteral("Значение элемента \"%1\" нельзя записать в XML: в нём есть недопустимые символы").arg(Name));
-  AddElement(Name).setAttribute(QStringLiteral("Value"), Value);
+  AddElement(Name)->setAttribute(QStringLiteral("Value"), Value);
 }
 
 void TPropertyStreamXML::WriteDoubleDirect(const QString& Name, double Value) {
-  AddElement(Name).setAttribute(QStringLiteral("Value"), XmlFloatText(Value));
+  AddElement(Name)->setAttribute(QStringLiteral("Value"), XmlFloatText(Value));
 }
 
 void TPropertyStreamXML::WriteDate(const QString& Name, TDateTime Value, TDateTime DefaultValue) {
@@ -428,7 +375,7 @@ void TPropertyStreamXML::WriteDate(const QString& Name, TDateTime Value, TDateTi
 }
 
 void TPropertyStreamXML::WriteGUID(const QString& Name, const TGUID& GUID) {
-  if (!GUID.IsNull()) AddElement(Name).setAttribute(QStringLiteral("Value"), GUIDToString(GUID).toUpper());
+  if (!GUID.IsNull()) AddElement(Name)->setAttribute(QStringLiteral("Value"), GUIDToString(GUID).toUpper());
 }
 
 namespace {
@@ -452,29 +399,29 @@ void TPropertyStreamXML::WriteIdXYZ(const QString& Name, int32_t ID, double X, d
 void TPropertyStreamXML::WriteIdXYZM(const QString& Name, int32_t ID, double X, double Y, double Z, double M) {
   // Zero attributes are left out; NaN is written as "NaN".
   if (ID == 0 && X == 0 && Y == 0 && Z == 0 && M == 0) return;
-  QDomElement e = AddElement(Name);
-  if (ID != 0) e.setAttribute(QStringLiteral("Id"), QString::number(ID));
+  TXmlNode* e = AddElement(Name);
+  if (ID != 0) e->setAttribute(QStringLiteral("Id"), QString::number(ID));
   const TXmlCoordinate values[] = {{"X", X}, {"Y", Y}, {"Z", Z}, {"M", M}};
   for (const auto& v : values)
-    if (v.Value != 0) e.setAttribute(QLatin1String(v.Name), XmlFloatText(v.Value));
+    if (v.Value != 0) e->setAttribute(QLatin1String(v.Name), XmlFloatText(v.Value));
 }
 
 void TPropertyStreamXML::WriteXYint(const QString& Name, int32_t X, int32_t Y) {
   if (X == 0 && Y == 0) return;
-  QDomElement e = AddElement(Name);
-  if (X != 0) e.setAttribute(QStringLiteral("X"), QString::number(X));
-  if (Y != 0) e.setAttribute(QStringLiteral("Y"), QString::number(Y));
+  TXmlNode* e = AddElement(Name);
+  if (X != 0) e->setAttribute(QStringLiteral("X"), QString::number(X));
+  if (Y != 0) e->setAttribute(QStringLiteral("Y"), QString::number(Y));
 }
 
 void TPropertyStreamXML::WriteBinary(const QString& Name, const void* Data, int32_t Size) {
   if (!Data || Size < 0) Size = 0;
-  QDomElement e = AddElement(Name);
+  TXmlNode* e = AddElement(Name);
   if (Size <= 16) {
-    e.setAttribute(QStringLiteral("Data"),
+    e->setAttribute(QStringLiteral("Data"),
                    QString::fromLatin1(QByteArray(static_cast<const char*>(Data), Size).toHex().toUpper()));
   } else {
-    e.setAttribute(QStringLiteral("Size"), QString::number(Size));
-    e.setAttribute(QStringLiteral("Data"), CompressBufferToText(Data, Size));
+    e->setAttribute(QStringLiteral("Size"), QString::number(Size));
+    e->setAttribute(QStringLiteral("Data"), CompressBufferToText(Data, Size));
   }
 }
 
@@ -484,49 +431,49 @@ void TPropertyStreamXML::WriteImage(const QString& Name, const TGraphic* GR) {
   picture.open(QIODevice::WriteOnly);
   GR->SaveToStream(picture);
   const QByteArray& bytes = picture.data();
-  QDomElement e = AddElement(Name);
-  e.setAttribute(QStringLiteral("ImageClass"), GR->ClassName().mid(1));
-  e.setAttribute(QStringLiteral("Size"), QString::number(bytes.size()));
-  e.setAttribute(QStringLiteral("Data"), CompressBufferToText(bytes.constData(), int32_t(bytes.size())));
+  TXmlNode* e = AddElement(Name);
+  e->setAttribute(QStringLiteral("ImageClass"), GR->ClassName().mid(1));
+  e->setAttribute(QStringLiteral("Size"), QString::number(bytes.size()));
+  e->setAttribute(QStringLiteral("Data"), CompressBufferToText(bytes.constData(), int32_t(bytes.size())));
 }
 
 // ---------------------------------------------------------------------------
 // Readers
 
 int32_t TPropertyStreamXML::ReadInteger(const QString& Name, int32_t DefaultValue) {
-  const QDomElement e = Find(Name);
+  const TXmlNode* e = Find(Name);
   int64_t v = 0;
-  if (e.isNull() || !XmlTextToInt64(e.attribute(QStringLiteral("Value")), v) || v < std::numeric_limits<int32_t>::min() ||
+  if (!e || !XmlTextToInt64(e->attribute(QStringLiteral("Value")), v) || v < std::numeric_limits<int32_t>::min() ||
       v > std::numeric_limits<int32_t>::max())
     return DefaultValue;
   return int32_t(v);
 }
 
 int64_t TPropertyStreamXML::ReadInt64(const QString& Name, int64_t DefaultValue) {
-  const QDomElement e = Find(Name);
+  const TXmlNode* e = Find(Name);
   int64_t v = 0;
-  return !e.isNull() && XmlTextToInt64(e.attribute(QStringLiteral("Value")), v) ? v : DefaultValue;
+  return !!e && XmlTextToInt64(e->attribute(QStringLiteral("Value")), v) ? v : DefaultValue;
 }
 
 bool TPropertyStreamXML::ReadBoolean(const QString& Name, bool DefaultValue) {
-  const QDomElement e = Find(Name);
+  const TXmlNode* e = Find(Name);
   bool v = false;
-  return !e.isNull() && XmlTextToBool(e.attribute(QStringLiteral("Value")), v) ? v : DefaultValue;
+  return !!e && XmlTextToBool(e->attribute(QStringLiteral("Value")), v) ? v : DefaultValue;
 }
 
 QString TPropertyStreamXML::ReadString(const QString& Name, const QString& DefaultValue) {
-  const QDomElement e = Find(Name);
-  if (e.isNull() || !e.hasAttribute(QStringLiteral("Value"))) return DefaultValue;
-  QString s = e.attribute(QStringLiteral("Value"));
+  const TXmlNode* e = Find(Name);
+  if (!e || !e->hasAttribute(QStringLiteral("Value"))) return DefaultValue;
+  QString s = e->attribute(QStringLiteral("Value"));
   s.remove(u'\r');
   s.replace(u'\n', QStringLiteral("\r\n"));
   return s;
 }
 
 double TPropertyStreamXML::ReadDouble(const QString& Name, double DefaultValue) {
-  const QDomElement e = Find(Name);
+  const TXmlNode* e = Find(Name);
   double v = 0;
-  return !e.isNull() && XmlTextToDouble(e.attribute(QStringLiteral("Value")), v) ? v : DefaultValue;
+  return !!e && XmlTextToDouble(e->attribute(QStringLiteral("Value")), v) ? v : DefaultValue;
 }
 
 TDateTime TPropertyStreamXML::ReadDate(const QString& Name, TDateTime DefaultValue) {
@@ -535,10 +482,10 @@ TDateTime TPropertyStreamXML::ReadDate(const QString& Name, TDateTime DefaultVal
 
 bool TPropertyStreamXML::ReadGUID(const QString& Name, TGUID& GUID) {
   GUID = TGUID();
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return false;
+  const TXmlNode* e = Find(Name);
+  if (!e) return false;
   TGUID g;
-  if (!TryStringToGUID(e.attribute(QStringLiteral("Value")).trimmed(), g)) return false;
+  if (!TryStringToGUID(e->attribute(QStringLiteral("Value")).trimmed(), g)) return false;
   GUID = g;
   return true;
 }
@@ -548,11 +495,11 @@ bool TPropertyStreamXML::ReadCoordinates(const QString& Name, int32_t* ID, doubl
   for (double* p : {X, Y, Z, M})
     if (p) *p = 0;
   if (ID) *ID = 0;
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return false;
+  const TXmlNode* e = Find(Name);
+  if (!e) return false;
   if (ID) {
     int64_t id = 0;
-    if (XmlTextToInt64(e.attribute(QStringLiteral("Id")), id) && id >= std::numeric_limits<int32_t>::min() &&
+    if (XmlTextToInt64(e->attribute(QStringLiteral("Id")), id) && id >= std::numeric_limits<int32_t>::min() &&
         id <= std::numeric_limits<int32_t>::max())
       *ID = int32_t(id);
   }
@@ -584,20 +531,20 @@ bool TPropertyStreamXML::ReadIdXYZM(const QString& Name, int32_t& ID, double& X,
 
 bool TPropertyStreamXML::ReadXYint(const QString& Name, int32_t& X, int32_t& Y) {
   X = Y = 0;
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return false;
-  X = e.attribute(QStringLiteral("X")).toInt();
-  Y = e.attribute(QStringLiteral("Y")).toInt();
+  const TXmlNode* e = Find(Name);
+  if (!e) return false;
+  X = e->attribute(QStringLiteral("X")).toInt();
+  Y = e->attribute(QStringLiteral("Y")).toInt();
   return true;
 }
 
 bool TPropertyStreamXML::ReadBinary(const QString& Name, void* Data, int32_t Size) {
-  const QDomElement e = Find(Name);
-  if (e.isNull() || Size < 0) return false;
-  const QString data = e.attribute(QStringLiteral("Data"));
-  if (e.hasAttribute(QStringLiteral("Size"))) {
+  const TXmlNode* e = Find(Name);
+  if (!e || Size < 0) return false;
+  const QString data = e->attribute(QStringLiteral("Data"));
+  if (e->hasAttribute(QStringLiteral("Size"))) {
     bool ok = false;
-    if (e.attribute(QStringLiteral("Size")).toInt(&ok) != Size || !ok) return false;
+    if (e->attribute(QStringLiteral("Size")).toInt(&ok) != Size || !ok) return false;
     return DecompressTextToBuffer(data, Data, Size);
   }
   if (data.size() != qsizetype(Size) * 2) return false;
@@ -609,11 +556,11 @@ bool TPropertyStreamXML::ReadBinary(const QString& Name, void* Data, int32_t Siz
 
 bool TPropertyStreamXML::ReadImage(const QString& Name, TGraphic* GR) {
   if (!GR) return false;
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return false;
+  const TXmlNode* e = Find(Name);
+  if (!e) return false;
   bool ok = false;
-  const int32_t size = e.attribute(QStringLiteral("Size")).toInt(&ok);
-  const QString data = e.attribute(QStringLiteral("Data"));
+  const int32_t size = e->attribute(QStringLiteral("Size")).toInt(&ok);
+  const QString data = e->attribute(QStringLiteral("Data"));
   // zlib expands at most about 1032 times: a larger Size is not what the
   // text holds, and is refused before the buffer is made.
   if (!ok || size <= 0 || int64_t(size) > int64_t(LetterTextByteCount(data)) * 1032 + 64) return false;
@@ -636,19 +583,19 @@ namespace {
 
 // Named values: written when not 0, read as 0 when missing or not a number.
 template <class T>
-void XmlPutNamed(QDomElement& E, const std::vector<std::pair<QString, T>>& Values) {
+void XmlPutNamed(TXmlNode* E, const std::vector<std::pair<QString, T>>& Values) {
   for (const auto& [name, v] : Values) {
     if (v == 0) continue;
     if constexpr (std::is_floating_point_v<T>)
-      E.setAttribute(name, XmlFloatText(v));
+      E->setAttribute(name, XmlFloatText(v));
     else
-      E.setAttribute(name, QString::number(v));
+      E->setAttribute(name, QString::number(v));
   }
 }
 
-int32_t XmlAttributeInt(const QDomElement& E, const QString& Name) {
+int32_t XmlAttributeInt(const TXmlNode* E, QStringView Name) {
   int64_t v = 0;
-  if (!XmlTextToInt64(E.attribute(Name), v) || v < std::numeric_limits<int32_t>::min() ||
+  if (!XmlTextToInt64(E->attribute(Name), v) || v < std::numeric_limits<int32_t>::min() ||
       v > std::numeric_limits<int32_t>::max())
     return 0;
   return int32_t(v);
@@ -664,30 +611,30 @@ const QString kXmlEmpty = QStringLiteral("Empty");
 
 void TPropertyStreamXML::WriteRect(const QString& Name, const TRect& R) {
   if (R.Right < R.Left || R.Bottom < R.Top) {
-    AddElement(Name).setAttribute(kXmlEmpty, QStringLiteral("True"));
+    AddElement(Name)->setAttribute(kXmlEmpty, QStringLiteral("True"));
     return;
   }
   if (R.Left == 0 && R.Right == 0 && R.Top == 0 && R.Bottom == 0) return;
-  QDomElement e = AddElement(Name);
+  TXmlNode* e = AddElement(Name);
   XmlPutNamed<int32_t>(e, {{QStringLiteral("Left"), R.Left}, {QStringLiteral("Right"), R.Right},
                            {QStringLiteral("Top"), R.Top}, {QStringLiteral("Bottom"), R.Bottom}});
 }
 
 TRect TPropertyStreamXML::ReadRect(const QString& Name) {
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return TRect{0, 0, 0, 0};
-  if (e.hasAttribute(kXmlEmpty)) return EmptyRect;
+  const TXmlNode* e = Find(Name);
+  if (!e) return TRect{0, 0, 0, 0};
+  if (e->hasAttribute(kXmlEmpty)) return EmptyRect;
   return TRect{XmlAttributeInt(e, QStringLiteral("Left")), XmlAttributeInt(e, QStringLiteral("Top")),
                XmlAttributeInt(e, QStringLiteral("Right")), XmlAttributeInt(e, QStringLiteral("Bottom"))};
 }
 
 void TPropertyStreamXML::WriteModelRect(const QString& Name, const TModelRect& R) {
   if (R.Xmin > R.Xmax || R.Ymin > R.Ymax) {
-    AddElement(Name).setAttribute(kXmlEmpty, QStringLiteral("True"));
+    AddElement(Name)->setAttribute(kXmlEmpty, QStringLiteral("True"));
     return;
   }
   if (R.Xmin == 0 && R.Xmax == 0 && R.Ymin == 0 && R.Ymax == 0) return;
-  QDomElement e = AddElement(Name);
+  TXmlNode* e = AddElement(Name);
   XmlPutNamed<double>(e, {{QStringLiteral("Xmin"), R.Xmin}, {QStringLiteral("Xmax"), R.Xmax},
                           {QStringLiteral("Ymin"), R.Ymin}, {QStringLiteral("Ymax"), R.Ymax}});
 }
@@ -695,9 +642,9 @@ void TPropertyStreamXML::WriteModelRect(const QString& Name, const TModelRect& R
 TModelRect TPropertyStreamXML::ReadModelRect(const QString& Name) {
   TModelRect r;
   r.Xmin = r.Xmax = r.Ymin = r.Ymax = 0;
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return r;
-  if (e.hasAttribute(kXmlEmpty)) return EmptyModelRect;
+  const TXmlNode* e = Find(Name);
+  if (!e) return r;
+  if (e->hasAttribute(kXmlEmpty)) return EmptyModelRect;
   r.Xmin = XmlAttributeDouble(e, QStringLiteral("Xmin"));
   r.Xmax = XmlAttributeDouble(e, QStringLiteral("Xmax"));
   r.Ymin = XmlAttributeDouble(e, QStringLiteral("Ymin"));
@@ -707,7 +654,7 @@ TModelRect TPropertyStreamXML::ReadModelRect(const QString& Name) {
 
 void TPropertyStreamXML::WriteParallelogram(const QString& Name, const TParallelogram& P) {
   if (P == EmptyParallelogram) {
-    AddElement(Name).setAttribute(kXmlEmpty, QStringLiteral("True"));
+    AddElement(Name)->setAttribute(kXmlEmpty, QStringLiteral("True"));
     return;
   }
   std::vector<std::pair<QString, int32_t>> values;
@@ -716,15 +663,15 @@ void TPropertyStreamXML::WriteParallelogram(const QString& Name, const TParallel
     values.emplace_back(QStringLiteral("Y_%1").arg(i), P.Corners[size_t(i)].Y);
   }
   if (std::all_of(values.begin(), values.end(), [](const auto& v) { return v.second == 0; })) return;
-  QDomElement e = AddElement(Name);
+  TXmlNode* e = AddElement(Name);
   XmlPutNamed(e, values);
 }
 
 TParallelogram TPropertyStreamXML::ReadParallelogram(const QString& Name) {
   TParallelogram p{};
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return p;
-  if (e.hasAttribute(kXmlEmpty)) return EmptyParallelogram;
+  const TXmlNode* e = Find(Name);
+  if (!e) return p;
+  if (e->hasAttribute(kXmlEmpty)) return EmptyParallelogram;
   for (int i = 0; i < 3; ++i) {
     p.Corners[size_t(i)].X = XmlAttributeInt(e, QStringLiteral("X_%1").arg(i));
     p.Corners[size_t(i)].Y = XmlAttributeInt(e, QStringLiteral("Y_%1").arg(i));
@@ -738,7 +685,7 @@ void TPropertyStreamXML::WriteModelParallelogram(const QString& Name, const TMod
     empty = empty && XmlNearlyEqual(P.Corners[i].X, EmptyModelParallelogram.Corners[i].X) &&
             XmlNearlyEqual(P.Corners[i].Y, EmptyModelParallelogram.Corners[i].Y);
   if (empty) {
-    AddElement(Name).setAttribute(kXmlEmpty, QStringLiteral("True"));
+    AddElement(Name)->setAttribute(kXmlEmpty, QStringLiteral("True"));
     return;
   }
   std::vector<std::pair<QString, double>> values;
@@ -747,15 +694,15 @@ void TPropertyStreamXML::WriteModelParallelogram(const QString& Name, const TMod
     values.emplace_back(QStringLiteral("Y_%1").arg(i), P.Corners[size_t(i)].Y);
   }
   if (std::all_of(values.begin(), values.end(), [](const auto& v) { return v.second == 0; })) return;
-  QDomElement e = AddElement(Name);
+  TXmlNode* e = AddElement(Name);
   XmlPutNamed(e, values);
 }
 
 TModelParallelogram TPropertyStreamXML::ReadModelParallelogram(const QString& Name) {
   TModelParallelogram p{};
-  const QDomElement e = Find(Name);
-  if (e.isNull()) return p;
-  if (e.hasAttribute(kXmlEmpty)) return EmptyModelParallelogram;
+  const TXmlNode* e = Find(Name);
+  if (!e) return p;
+  if (e->hasAttribute(kXmlEmpty)) return EmptyModelParallelogram;
   for (int i = 0; i < 3; ++i) {
     p.Corners[size_t(i)].X = XmlAttributeDouble(e, QStringLiteral("X_%1").arg(i));
     p.Corners[size_t(i)].Y = XmlAttributeDouble(e, QStringLiteral("Y_%1").arg(i));

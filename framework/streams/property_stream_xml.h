@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/streams/property_stream.h"
+#include "framework/streams/xml_tree.h"
 
 namespace tavex {
 
@@ -25,10 +26,6 @@ QDomDocument NewXmlDocument(bool AutoIndent = true);
 void SaveXmlDocumentToFile(const QDomDocument& Doc, const QString& FileName);
 // The text as UTF-8, replacing the file; a failure raises EFCreateError or EWriteError.
 void SaveTextToFile(const QString& Text, const QString& FileName);
-// Parses XML bytes into a document of elements and attributes only
-// (comments, text and processing instructions dropped); a DTD, an
-// undeclared entity or malformed text is refused with false.
-bool ParseXmlPropertyDocument(const QByteArray& Bytes, QDomDocument& Doc);
 
 class TPropertyStreamXML : public TDirectAccessPropertyStream {
  public:
@@ -43,7 +40,8 @@ class TPropertyStreamXML : public TDirectAccessPropertyStream {
   static bool IsValidStream(IStream* Stream, const QString& StreamType);
 
   TPropertyStreamClass Class() const override { return &Format; }
-  const QDomDocument& Document() const { return FXML; }
+  // The document's root element.
+  const TXmlNode& Root() const { return *FXML; }
 
   // Writes a modified document at the position the stream had when it was
   // made and cuts off what followed; raises on failure.
@@ -108,24 +106,23 @@ class TPropertyStreamXML : public TDirectAccessPropertyStream {
   bool GetItemInfo(int32_t Index, uint8_t& Kind, QString& Name) override;
 
  private:
-  // The child elements of the current directory and the first index of each
-  // name, built on the first lookup and kept up to date by writes.
+  // An open directory and the first child of each name, built on the first
+  // lookup and kept up to date by writes.
   struct TXmlLevel {
-    QDomElement Node;
+    TXmlNode* Node;
     bool Indexed = false;
-    std::vector<QDomElement> Children;
-    QHash<QString, qsizetype> Names;
+    QHash<QString, TXmlNode*> Names;
   };
 
   TXmlLevel& Current();
-  QDomElement Find(const QString& Name);
+  const TXmlNode* Find(const QString& Name);
   // A new element for an item at the end of the current directory.
-  QDomElement AddElement(const QString& Name);
+  TXmlNode* AddElement(const QString& Name);
   bool ReadCoordinates(const QString& Name, int32_t* ID, double* X, double* Y, double* Z, double* M);
 
   ComPtr<IStream> FStream;
   int64_t FStreamPosOnCreate = 0;
-  QDomDocument FXML;
+  std::unique_ptr<TXmlNode> FXML;
   bool FModified = false;
   bool FAtDocument = false;  // the root was closed: the document node is current
   std::vector<TXmlLevel> FNamesStack;

@@ -239,6 +239,27 @@ TEST(XmlFormat, MalformedAndHostileDocumentsAreNotRead) {
   EXPECT_FALSE(s.ReadImage(QStringLiteral("p"), &bmp));
 }
 
+// Markup characters, tabs and line breaks in values come back as written,
+// and a document nested far deeper than any real one is written, read and
+// freed without running out of stack.
+TEST(XmlFormat, MarkupInValuesAndDeepNesting) {
+  const QString tricky = QStringLiteral("<a href=\"x\">&amp; 'q'\tend</a>");
+  constexpr int kDepth = 100000;
+  ComPtr<IStream> mem = CreateMemoryIStream();
+  {
+    TPropertyStreamXML s(mem, QString());
+    s.WriteString(QStringLiteral("t"), tricky, QString());
+    for (int i = 0; i < kDepth; ++i) s.CreateDir(QStringLiteral("d"));
+    s.WriteInteger(QStringLiteral("bottom"), 42, 0);
+  }
+  TPropertyStreamXML s(XmlAtStart(mem), QString());
+  EXPECT_EQ(s.ReadString(QStringLiteral("t"), QString()), tricky);
+  int depth = 0;
+  while (s.OpenDir(QStringLiteral("d"))) ++depth;
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ(s.ReadInteger(QStringLiteral("bottom"), 0), 42);
+}
+
 TEST(XmlFormat, RectanglesAndParallelograms) {
   ComPtr<IStream> mem = CreateMemoryIStream();
   const TParallelogram par{{{{1, 0}, {0, 2}, {3, 4}}}};

@@ -1,0 +1,193 @@
+#include "framework/streams/xml_tree.h"
+
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <algorithm>
+
+#include "platform/system/ansi_codec.h"
+
+namespace tavex {
+
+TXmlNode::~TXmlNode() {
+  std::vector<std::unique_ptr<TXmlNode>> pending = std::move(FChildren);
+  while (!pending.empty()) {
+    std::unique_ptr<TXmlNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& c : node->FChildren) pending.push_back(std::move(c));
+    node->FChildren.clear();
+  }
+}
+
+const QString* TXmlNode::find(QStringView Name) const {
+  for (const auto& [name, value] : FAttributes)
+    if (name == Name) return &value;
+  return nullptr;
+}
+
+void TXmlNode::setAttribute(const QString& Name, const QString& Value) {
+  for (auto& [name, value] : FAttributes)
+    if (name == Name) {
+      value = Value;
+      return;
+    }
+  FAttributes.emplace_back(Name, Value);
+}
+
+TXmlNode* TXmlNode::appendChild(QString Name) {
+  FChildren.push_back(std::make_unique<TXmlNode>(std::move(Name)));
+  return FChildren.back().get();
+}
+
+// Builds the tree during parsing; attribute names repeat on every element,
+// so each distinct one is kept once and shared.
+class TXmlTreeBuilder {
+ public:
+  static void AddAttributes(TXmlNode& Node, const QXmlStreamAttributes& Attributes, std::vector<QString>& Names) {
+    Node.FAttributes.reserve(size_t(Attributes.size()));
+    for (const QXmlStreamAttribute& a : Attributes) {
+      const QStringView name = a.qualifiedName();
+      const QString* shared = nullptr;
+      for (const QString& n : Names)
+        if (n == name) {
+          shared = &n;
+          break;
+        }
+      if (!shared) {
+        Names.push_back(name.toString());
+        shared = &Names.back();
+      }
+      Node.FAttributes.emplace_back(*shared, a.value().toString());
+    }
+  }
+};
+
+namespace {
+
+bool DeclaresEncoding(const QByteArray& Bytes) {
+  if (!Bytes.startsWith("<?xml")) return false;
+  const qsizetype end = Bytes.indexOf("?>");
+  return end > 0 && Bytes.left(end).contains("encoding");
+}
+
+}  // namespace
+
+std::unique_ptr<TXmlNode> ParseXmlTree(const QByteArray& Bytes) {
+  QXmlStreamReader reader;
+  reader.setNamespaceProcessing(false);
+  if (!DeclaresEncoding(Bytes)) {
+    // Without a declaration the text is UTF-8, unless it cannot be: then it
+    // is the code page the old writer used.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(Bytes);
+    if (utf8.hasError()) text = AnsiToString(Bytes);
+    reader.addData(text);
+  } else {
+    reader.addData(Bytes);
+  }
+  std::unique_ptr<TXmlNode> root;
+  std::vector<TXmlNode*> open;
+  std::vector<QString> names;
+  // With up to 64 distinct attribute names sharing pays; beyond that (hostile
+  // input) each name is its own string.
+  names.reserve(64);
+  bool failed = false;
+  while (!failed && !reader.atEnd()) {
+    switch (reader.readNext()) {
+      case QXmlStreamReader::DTD:
+      case QXmlStreamReader::EntityReference:
+        failed = true;
+        break;
+      case QXmlStreamReader::StartElement: {
+        TXmlNode* node = nullptr;
+        if (open.empty()) {
+          if (root) {
+            failed = true;
+            break;
+          }
+          root = std::make_unique<TXmlNode>(reader.qualifiedName().toString());
+          node = root.get();
+        } else {
+          node = open.back()->appendChild(reader.qualifiedName().toString());
+        }
+        std::vector<QString> none;
+        TXmlTreeBuilder::AddAttributes(*node, reader.attributes(), names.size() < 64 ? names : none);
+        open.push_back(node);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        if (!open.empty()) open.pop_back();
+        break;
+      default:
+        break;
+    }
+  }
+  if (failed || reader.hasError()) return nullptr;
+  return root;
+}
+
+namespace {
+
+void AppendEscaped(QString& Out, const QString& Value) {
+  for (const QChar c : Value) {
+    switch (c.unicode()) {
+      case u'&': Out += QLatin1String("&amp;"); break;
+      case u'<': Out += QLatin1String("&lt;"); break;
+      case u'>': Out += QLatin1String("&gt;"); break;
+      case u'"': Out += QLatin1String("&quot;"); break;
+      // Line breaks and tabs as references: a parser would fold them to spaces.
+      case u'\n': Out += QLatin1String("&#xa;"); break;
+      case u'\r': Out += QLatin1String("&#xd;"); break;
+      case u'\t': Out += QLatin1String("&#x9;"); break;
+      default: Out += c;
+    }
+  }
+}
+
+// Indentation stops growing at some depth, so that a hostile document
+// nested a million levels deep does not grow by the square of its depth.
+constexpr int kMaxIndent = 64;
+
+void AppendIndent(QString& Out, int Depth) { Out += QString(std::min(Depth, kMaxIndent), u' '); }
+
+void AppendStartTag(QString& Out, const TXmlNode& Node, int Depth) {
+  AppendIndent(Out, Depth);
+  Out += u'<';
+  Out += Node.tagName();
+  for (const auto& [name, value] : Node.attributes()) {
+    Out += u' ';
+    Out += name;
+    Out += QLatin1String("=\"");
+    AppendEscaped(Out, value);
+    Out += u'"';
+  }
+  Out += Node.children().empty() ? QLatin1String("/>\n") : QLatin1String(">\n");
+}
+
+}  // namespace
+
+QByteArray XmlTreeToBytes(const TXmlNode& Root) {
+  QString out;
+  out.reserve(4096);
+  out += QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  // Each open element with the index of its next child.
+  std::vector<std::pair<const TXmlNode*, size_t>> open;
+  AppendStartTag(out, Root, 0);
+  if (!Root.children().empty()) open.emplace_back(&Root, 0);
+  while (!open.empty()) {
+    auto& [node, next] = open.back();
+    if (next == node->children().size()) {
+      AppendIndent(out, int(open.size()) - 1);
+      out += QLatin1String("</");
+      out += node->tagName();
+      out += QLatin1String(">\n");
+      open.pop_back();
+      continue;
+    }
+    const TXmlNode* child = node->children()[next++].get();
+    AppendStartTag(out, *child, int(open.size()));
+    if (!child->children().empty()) open.emplace_back(child, 0);
+  }
+  return out.toUtf8();
+}
+
+}  // namespace tavex

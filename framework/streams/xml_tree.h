@@ -1,0 +1,57 @@
+#pragma once
+// A small element tree for the XML property-stream format: elements with
+// attributes in document order and child elements, nothing else. Parsing and
+// writing it costs a fraction of a DOM, which matters for streams of a
+// hundred thousand items.
+//
+// Parsing follows the format's reading rules: no DTD, no entity references,
+// nothing fetched; comments, text and processing instructions are dropped;
+// bytes that declare no encoding and are not valid UTF-8 are windows-1251.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tavex {
+
+class TXmlNode {
+ public:
+  explicit TXmlNode(QString Name) : FName(std::move(Name)) {}
+  // Deep trees are taken apart level by level, not by recursion.
+  ~TXmlNode();
+  TXmlNode(const TXmlNode&) = delete;
+  TXmlNode& operator=(const TXmlNode&) = delete;
+
+  const QString& tagName() const { return FName; }
+  // The attribute's value, nullptr when the element has none by that name.
+  const QString* find(QStringView Name) const;
+  QString attribute(QStringView Name) const {
+    const QString* v = find(Name);
+    return v ? *v : QString();
+  }
+  bool hasAttribute(QStringView Name) const { return find(Name) != nullptr; }
+  bool hasAttributes() const { return !FAttributes.empty(); }
+  // Replaces the value of an attribute the element has, else adds it last.
+  void setAttribute(const QString& Name, const QString& Value);
+  const std::vector<std::pair<QString, QString>>& attributes() const { return FAttributes; }
+
+  const std::vector<std::unique_ptr<TXmlNode>>& children() const { return FChildren; }
+  TXmlNode* appendChild(QString Name);
+
+ private:
+  friend class TXmlTreeBuilder;
+  QString FName;
+  std::vector<std::pair<QString, QString>> FAttributes;
+  std::vector<std::unique_ptr<TXmlNode>> FChildren;
+};
+
+// The root element of the bytes, nullptr when they are no acceptable document.
+std::unique_ptr<TXmlNode> ParseXmlTree(const QByteArray& Bytes);
+// The document as UTF-8 with its declaration, one element a line, indented
+// by one space a level (up to 64).
+QByteArray XmlTreeToBytes(const TXmlNode& Root);
+
+}  // namespace tavex
