@@ -40,8 +40,15 @@ void TPowerSubStation::SetStationTypeID(int32_t Value) {
 }
 
 QString TPowerSubStation::StationTypeDesc() {
-  const TVariant value = LookupFieldValue(*ObjectsModule().StationsDictTable(), QStringLiteral("Код_типа_подстанции"),
-                                          QStringLiteral("Описание"), FStationTypeID);
+  TADOTable& types = *ObjectsModule().StationsDictTable();
+  const QString key = QStringLiteral("Код_типа_подстанции"), description = QStringLiteral("Описание");
+  TVariant value = LookupFieldValue(types, key, description, FStationTypeID);
+  // The dictionary stays open between calls: a type added since it was read
+  // is found after one re-read.
+  if (value.IsEmpty() && FStationTypeID > 0) {
+    types.Requery();
+    value = LookupFieldValue(types, key, description, FStationTypeID);
+  }
   return SiteText(value);
 }
 

@@ -210,6 +210,12 @@ TEST_F(SubStationTest, GenericPropertiesFollowTheBaseList) {
   EXPECT_TRUE(s->Properties(TVariant(QStringLiteral("нет такого"))).IsEmpty());
   s->Post();
 
+  // A type added to the dictionary after it was first read is found.
+  Exec("INSERT INTO Справочник_типов_подстанций VALUES (5, 'МТП')");
+  s->SetStationTypeID(5);
+  EXPECT_EQ(s->StationTypeDesc(), "МТП");
+  s->SetStationTypeID(4);
+
   // The description is read-only, yet writing it marks the object modified.
   ComPtr<IPowerSubStation> back = Load<IPowerSubStation>(s->Id());
   back->SetProperties(TVariant(18), TVariant(QStringLiteral("другое")));
