@@ -543,8 +543,36 @@ void TPowerDefence::RefreshSettings() {
   }
 }
 
+template <class F>
+void TPowerDefence::InOwnLevel(F Write) {
+  if (FInSave) {
+    Write();
+    return;
+  }
+  InternalBeginTrans();
+  try {
+    Write();
+  } catch (const std::exception& e) {
+    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    throw;
+  } catch (...) {
+    InternalRollbackTrans(QStringLiteral("неизвестная ошибка"));
+    throw;
+  }
+  InternalCommitTrans();
+}
+
 void TPowerDefence::PostAdditionalParams() {
   if (!Modified() || FID < 1) return;
+  InOwnLevel([this] { WriteAdditionalParams(); });
+}
+
+void TPowerDefence::PostSettings() {
+  if (!Modified() || FID < 1) return;
+  InOwnLevel([this] { WriteSettings(); });
+}
+
+void TPowerDefence::WriteAdditionalParams() {
   ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
                       QStringLiteral("DELETE FROM Параметры_УРЗА WHERE Код_УРЗА = :DeviceID"),
                       {{QStringLiteral("DeviceID"), FID}});
@@ -570,8 +598,7 @@ void TPowerDefence::PostAdditionalParams() {
   }
 }
 
-void TPowerDefence::PostSettings() {
-  if (!Modified() || FID < 1) return;
+void TPowerDefence::WriteSettings() {
   ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
                       QStringLiteral("DELETE FROM Уставки_УРЗА WHERE Код_УРЗА = :DeviceID"),
                       {{QStringLiteral("DeviceID"), FID}});
@@ -629,6 +656,11 @@ void TPowerDefence::Post() {
 }
 
 void TPowerDefence::PostRows(bool IsNew) {
+  FInSave = true;
+  struct TSaveEnd {
+    bool& Flag;
+    ~TSaveEnd() { Flag = false; }
+  } end{FInSave};
   TPowerObject::PostRows(IsNew);
   if (FMainRelayTypeID == 0) FMainRelayCount = 0;
   TClassRow row(kDefenceTable, kDefenceKey, FID);

@@ -82,6 +82,8 @@ class TPowerDefence : public TPowerObject, public virtual IPowerDefence {
   bool AdditionalParamDisables(const TVariant& IndexOrName) override;
   void SetAdditionalParamDisables(const TVariant& IndexOrName, bool Value) override;
   void RefreshAdditionalParams() override;
+  // Stores the used parameters while the device is modified and stored; on
+  // its own it runs in a transaction level of its own.
   void PostAdditionalParams() override;
   int32_t SettingCount() override { return int32_t(FSettings.size()); }
   QString SettingNames(const TVariant& IndexOrName) override;
@@ -185,6 +187,12 @@ class TPowerDefence : public TPowerObject, public virtual IPowerDefence {
   ComPtr<IPowerEquipment> EquipmentByID(int32_t ID);
   ComPtr<IPowerCommutator> CommutatorByID(int32_t ID);
   void PostLinks();
+  void WriteAdditionalParams();
+  void WriteSettings();
+  // Runs Write inside a level of its own when no save holds one, so a list
+  // that fails half-way is rolled back whole.
+  template <class F>
+  void InOwnLevel(F Write);
   void RefreshLinks();
   void LoadRecords();
   QString GuidOf(int32_t ObjectID);
@@ -221,6 +229,7 @@ class TPowerDefence : public TPowerObject, public virtual IPowerDefence {
   bool FUseCommonTrans = false;
   std::vector<TParam> FParams;
   std::vector<TSetting> FSettings;
+  bool FInSave = false;  // inside PostRows: the save's level holds the writes
 };
 
 }  // namespace tavex

@@ -11,6 +11,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/transactions/nested_transaction_manager.h"
 #include "objects/apparatus/power_equipment.h"
 #include "objects/protection/protected_object.h"
 #include "objects/typelib/info_system_stub.h"
@@ -33,6 +34,23 @@ class TTestCommutator : public TPowerEquipment, public virtual IPowerCommutator 
   }
 };
 
+// A network object that relay protection guards.
+class TTestProtected : public TPowerObject, public TProtectedPowerObjectMembers<TTestProtected> {
+ public:
+  const TDispatchTable& DispatchTable() const override {
+    return InterfaceDispatchTable<TTestProtected, IPowerObject, IProtectedPowerObject>();
+  }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (iid == IProtectedPowerObject::IID) {
+      *obj = static_cast<IProtectedPowerObject*>(this);
+      return true;
+    }
+    return TPowerObject::GetInterface(iid, obj);
+  }
+};
+
 class TDefenceInfoSystem : public TInfoSystemStub {
  public:
   ComPtr<IPowerObject> Make(int32_t Type) {
@@ -40,6 +58,7 @@ class TDefenceInfoSystem : public TInfoSystemStub {
     switch (Type) {
       case potDefence: o = MakeComObject<TPowerDefence>(); break;
       case kSwitchType: o = MakeComObject<TTestCommutator>(); break;
+      case kCellType: o = MakeComObject<TTestProtected>(); break;
       case potCurrentTransformer:
       case potVoltageTransformer:
       case potCurrentTransGroup:
@@ -430,6 +449,47 @@ TEST_F(DefenceTest, TheProtectedObjectListFollowsTheDevicesRows) {
   EXPECT_EQ(list.DefenceCount(), 2);
   // An object that is no device is refused.
   EXPECT_THROW(list.AddDefence(*Info, line, other), EIntfCastError);
+}
+
+TEST_F(DefenceTest, AGuardedObjectAnswersItsListLateBound) {
+  ComPtr<IPowerObject> cell = Info->AddObject(kCellType);
+  cell->Post();
+  ComPtr<IPowerDefence> d = NewDevice();
+  d->Post();
+  ComPtr<IProtectedPowerObject> guarded = cell.As<IProtectedPowerObject>();
+  ASSERT_TRUE(guarded);
+  guarded->AddDefence(d->Id());
+  EXPECT_EQ(LoadDevice(d->Id())->ProtectedObjectID(), cell->Id());
+  OleCallMethod(cell.get(), QStringLiteral("RefreshDefences"));
+  EXPECT_EQ(OleGetProperty(cell.get(), QStringLiteral("DefenceCount")).ToInteger(), 1);
+  EXPECT_EQ(OleGetProperty(cell.get(), QStringLiteral("DefenceIDs"), {TVariant(0)}).ToInteger(), d->Id());
+  EXPECT_EQ(guarded->Defences(0)->Id(), d->Id());
+  EXPECT_TRUE(OleCallMethod(cell.get(), QStringLiteral("DeleteDefence"), {TVariant(d->Id())}).ToBoolean());
+  EXPECT_EQ(guarded->DefenceCount(), 0);
+}
+
+TEST_F(DefenceListsTest, SettingsPostedOnTheirOwnAreRolledBackWholeWhenARowFails) {
+  Exec("ALTER TABLE Уставки_УРЗА DROP CONSTRAINT IF EXISTS тест_уставки");
+  Exec("ALTER TABLE Уставки_УРЗА ADD CONSTRAINT тест_уставки CHECK (Значение_первич >= 0)");
+  ComPtr<IPowerDefence> d = NewDevice();
+  d->SetDefenceTypeID(Type);
+  for (int i = 0; i < 2; ++i) {
+    d->SetSettingUses(TVariant(i), true);
+    d->SetPrimSettingDisables(TVariant(i), false);
+    d->SetSettingPrimValues(TVariant(i), 1 + i);
+  }
+  d->Post();
+  const int id = d->Id();
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Уставки_УРЗА WHERE Код_УРЗА = %1").arg(id)), 2);
+
+  dbtest::TLogCapture log;
+  d->SetSettingPrimValues(TVariant(0), 5);
+  d->SetSettingPrimValues(TVariant(1), -1);
+  EXPECT_THROW(d->PostSettings(), Exception);
+  EXPECT_EQ(Rows(QString("SELECT Значение_первич FROM Уставки_УРЗА WHERE Код_УРЗА = %1 ORDER BY 1").arg(id)), "1;2");
+  EXPECT_TRUE(log.Text().contains("TPowerDefence.PostSettings: ошибка при записи уставок - "));
+  EXPECT_EQ(DBWorkModule->NestedTransactionManager()->Count(), 0);
+  Exec("ALTER TABLE Уставки_УРЗА DROP CONSTRAINT тест_уставки");
 }
 
 }  // namespace

@@ -42,4 +42,31 @@ class TProtectedPowerObject {
   QList<int32_t> FDefences;
 };
 
+// IProtectedPowerObject for a network object class: Owner (the class
+// itself, a TPowerObject) derives from this and answers the interface in its
+// GetInterface and dispatch table; every member goes to the one worker, with
+// the owner's current id and information system.
+template <class Owner>
+class TProtectedPowerObjectMembers : public virtual IProtectedPowerObject {
+ public:
+  int32_t DefenceCount() override { return FProtection.DefenceCount(); }
+  int32_t DefenceIDs(int32_t Index) override { return FProtection.DefenceIDs(Index); }
+  ComPtr<IPowerDefence> Defences(int32_t Index) override { return FProtection.Defences(Info(), Index); }
+  void RefreshDefences() override { FProtection.RefreshDefences(Self().ID()); }
+  void AddDefence(int32_t DefenceID) override { FProtection.AddDefence(Info(), Self().ID(), DefenceID); }
+  bool DeleteDefence(int32_t DefenceID) override {
+    return FProtection.DeleteDefence(Info(), Self().ID(), DefenceID);
+  }
+
+ private:
+  Owner& Self() { return static_cast<Owner&>(*this); }
+  IPowerInfoSystem& Info() {
+    ComPtr<IPowerInfoSystem> info = Self().InfoSystem();
+    if (!info) throw Exception(QStringLiteral("Объект не связан с информационной системой"));
+    return *info;
+  }
+
+  TProtectedPowerObject FProtection;
+};
+
 }  // namespace tavex
