@@ -12,7 +12,11 @@
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/log_file.h"
 #include "plugin/core/map_settings.h"
+#include "objects/apparatus/registration.h"
+#include "objects/buildings/registration.h"
+#include "objects/lines/registration.h"
 #include "objects/model/registration.h"
+#include "objects/substations/registration.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 
@@ -124,6 +128,10 @@ void PluginLoad() {
     PluginTexts();
     RegisterPluginFactories();
     RegisterPowerObjectClasses();
+    RegisterLinesPowerClasses();
+    RegisterSubstationsPowerClasses();
+    RegisterBuildingsPowerClasses();
+    RegisterApparatusPowerClasses();
     CallInitProcedures();
     ForceScreenPixelsPerInch96();
   } catch (const Exception& e) {
