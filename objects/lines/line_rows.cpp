@@ -49,6 +49,13 @@ bool TLineRowReader::Bool(const char* Column) const {
   return !f.IsNull() && f.AsBoolean();
 }
 
+bool FetchObjectName(int32_t ObjectID, QString& Name) {
+  TLineRowReader row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), ObjectID);
+  if (!row.Found()) return false;
+  Name = row.Str("Наименование");
+  return true;
+}
+
 ComPtr<IPowerObject> ParentLineObject(const ComPtr<IPowerInfoSystem>& InfoSystem, int32_t UnomID, int32_t ObjectID) {
   const int32_t id = QueryParentObjectID(UnomID, ObjectID);
   if (id == -1) return {};

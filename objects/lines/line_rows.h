@@ -37,6 +37,10 @@ class TLineRowReader {
   bool FFound = false;
 };
 
+// "Наименование" of the object's common row into Name; false (Name as it
+// was) when there is no row.
+bool FetchObjectName(int32_t ObjectID, QString& Name);
+
 // The line of voltage class UnomID that encloses ObjectID, loaded through
 // the information system; none when there is no such line.
 ComPtr<IPowerObject> ParentLineObject(const ComPtr<IPowerInfoSystem>& InfoSystem, int32_t UnomID, int32_t ObjectID);

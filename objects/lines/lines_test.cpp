@@ -1,59 +1,16 @@
 // Nets, air spans, air line pieces and cable segments against the test
 // database.
-#include <gtest/gtest.h>
-
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
-#include "objects/lines/power_air_line_piece.h"
-#include "objects/lines/power_air_span.h"
-#include "objects/lines/power_cable_segment.h"
-#include "objects/lines/power_net.h"
+#include "objects/lines/lines_test_support.h"
 #include "objects/lines/registration.h"
-#include "objects/typelib/info_system_stub.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
 namespace {
 
-// Makes the classes of this area by type code, any other type as a plain
-// power object.
-class TLinesInfoSystem : public TInfoSystemStub {
- public:
-  ComPtr<IPowerObject> Make(int32_t Type) {
-    ComPtr<TPowerObject> o;
-    switch (Type) {
-      case potPowerNet: o = MakeComObject<TPowerNet>(); break;
-      case potAirSpan: o = MakeComObject<TPowerAirSpan>(); break;
-      case potAirLinePiece: o = MakeComObject<TPowerAirLinePiece>(); break;
-      case potCableSegment: o = MakeComObject<TPowerCableSegment>(); break;
-      default: o = MakeComObject<TPowerObject>(); break;
-    }
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(Type);
-    return ComPtr<IPowerObject>(o.get());
-  }
-  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
-    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
-    o->Refresh();
-    return o;
-  }
-};
-
-class LinesTest : public ::testing::Test {
+class LinesTest : public lines_test::TLinesDatabaseTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    TLinesDatabaseTest::SetUpTestSuite();
     for (const char* sql : {
              "INSERT INTO Справочник_проводов (Код_типа_провода, Описание, Материал, Сечение) VALUES "
              "(1, 'АС-50/8', 'Сталеалюминий', 50), (2, 'А-70', 'Алюминий', 70)",
@@ -67,53 +24,6 @@ class LinesTest : public ::testing::Test {
          })
       Exec(QString::fromUtf8(sql));
   }
-  void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    Exec("DELETE FROM Арматура");
-    Exec("DELETE FROM Архив_изменений");
-    Exec("DELETE FROM Объект");
-    Info = MakeComObject<TLinesInfoSystem>();
-  }
-
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  // The first column of the first row as text, "N" for NULL, "-" for none.
-  static QString Value(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    if (!q.next()) return QStringLiteral("-");
-    return q.isNull(0) ? QStringLiteral("N") : q.value(0).toString();
-  }
-  static int Count(const QString& sql) { return Value(sql).toInt(); }
-  // An object row written directly: its id.
-  static int Row(int type, int owner, const QString& name = QString()) {
-    return Value(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование, GUID) "
-                         "VALUES (%1, %2, '%3', '{' || upper(gen_random_uuid()::text) || '}') RETURNING Код_объекта")
-                     .arg(type)
-                     .arg(owner > 0 ? QString::number(owner) : QString("NULL"))
-                     .arg(name))
-        .toInt();
-  }
-  // A net carrying the classes of Mask, with its rows.
-  static int NetRow(int mask) {
-    const int id = Row(potPowerNet, 0, "Сеть");
-    Exec(QString("INSERT INTO Сеть VALUES (%1, %2)").arg(id).arg(mask));
-    return id;
-  }
-
-  ComPtr<IPowerObject> New(int type, int owner = 0) {
-    ComPtr<IPowerObject> o = Info->AddObject(type);
-    if (owner > 0) o->SetOwnerID(owner);
-    return o;
-  }
-  ComPtr<IPowerObject> Load(int id) { return Info->ObjectByID(id); }
-
-  TDBWorkModule Module;
-  ComPtr<TLinesInfoSystem> Info;
 };
 
 // ---- Nets ----
@@ -209,9 +119,7 @@ TEST_F(LinesTest, NetWithoutItsRowLoadsAsAbsentDeletesNothingAndIsSavedAnew) {
   const int child = Row(8, id, "ВЛ 10 кВ");
   const QString oldGUID = Value(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(id));
 
-  ComPtr<IPowerObject> net = Info->Make(potPowerNet);
-  dynamic_cast<TPowerObject*>(net.get())->SetID(id);
-  net->Refresh();
+  ComPtr<IPowerObject> net = LoadAs(potPowerNet, id);
   EXPECT_EQ(net->Id(), 0);
   EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2)").arg(id).arg(child)), 2);
 
@@ -408,9 +316,7 @@ TEST_F(LinesTest, PieceWithoutPhasesDropsTheOldWiresParametersOnANewWireType) {
 
 TEST_F(LinesTest, PieceWithoutItsRowLoadsAsAbsent) {
   const int id = Row(potAirLinePiece, 0);
-  ComPtr<IPowerObject> p = Info->Make(potAirLinePiece);
-  dynamic_cast<TPowerObject*>(p.get())->SetID(id);
-  p->Refresh();
+  ComPtr<IPowerObject> p = LoadAs(potAirLinePiece, id);
   EXPECT_EQ(p->Id(), 0);
   EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
 }
@@ -501,7 +407,11 @@ TEST(LinesRegistration, ClassesByTheInterfaceRule) {
   } cases[] = {{"{64110073-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerNet"},
                {"{64110079-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerAirSpan"},
                {"{64110077-170B-11D7-A13A-0050BF5A903A}"_guid, "PowerAirLinePiece"},
-               {CoClassID(own_iids::IID_IPowerCableSegment), "PowerCableSegment"}};
+               {CoClassID(own_iids::IID_IPowerCableSegment), "PowerCableSegment"},
+               {CoClassID(own_iids::IID_IPowerSupport), "PowerSupport"},
+               {CoClassID(own_iids::IID_IPowerRope), "PowerRope"},
+               {CoClassID(own_iids::IID_IPowerMuff), "PowerMuff"},
+               {CoClassID(own_iids::IID_IPowerPortal), "PowerPortal"}};
   for (const TCase& c : cases) {
     int found = 0;
     for (TComObjectFactory* f : ComClassManager().Factories())

@@ -29,6 +29,9 @@ const char* const kSpanPropertyNames[TPowerAirSpan::kPropertyCount] = {
 
 }  // namespace
 
+TPowerAirSpan::TPowerAirSpan() = default;
+TPowerAirSpan::~TPowerAirSpan() = default;
+
 const TDispatchTable& TPowerAirSpan::DispatchTable() const {
   return InterfaceDispatchTable<TPowerAirSpan, IPowerObject, IPowerAirSpan>();
 }

@@ -18,6 +18,9 @@ class TPowerAirSpan : public TPowerObject, public virtual IPowerAirSpan {
  public:
   static constexpr int kPropertyCount = 13;
 
+  // Out of line: the pack is complete only there.
+  TPowerAirSpan();
+  ~TPowerAirSpan() override;
   const TDispatchTable& DispatchTable() const override;
 
   void Post() override;

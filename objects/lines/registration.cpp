@@ -5,7 +5,11 @@
 #include "objects/lines/power_air_line_piece.h"
 #include "objects/lines/power_air_span.h"
 #include "objects/lines/power_cable_segment.h"
+#include "objects/lines/power_muff.h"
 #include "objects/lines/power_net.h"
+#include "objects/lines/power_portal.h"
+#include "objects/lines/power_rope.h"
+#include "objects/lines/power_support.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
@@ -29,6 +33,11 @@ void RegisterLinesPowerClasses() {
                                                                QStringLiteral("Отрезок ВЛЭП"));
     RegisterLinesClass<TPowerCableSegment, IPowerCableSegment>(QStringLiteral("PowerCableSegment"),
                                                                QStringLiteral("Отрезок кабеля"));
+    RegisterLinesClass<TPowerSupport, IPowerSupport>(QStringLiteral("PowerSupport"), QStringLiteral("Опора ЛЭП"));
+    RegisterLinesClass<TPowerRope, IPowerRope>(QStringLiteral("PowerRope"),
+                                               QStringLiteral("Отрезок грозозащитного троса"));
+    RegisterLinesClass<TPowerMuff, IPowerMuff>(QStringLiteral("PowerMuff"), QStringLiteral("Кабельная муфта"));
+    RegisterLinesClass<TPowerPortal, IPowerPortal>(QStringLiteral("PowerPortal"), QStringLiteral("Портал"));
   });
 }
 
