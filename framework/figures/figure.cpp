@@ -126,12 +126,15 @@ void TFigure::SaveToStream(QIODevice& S) {
   StreamWriteCardinal(S, FFlags);
 }
 
-void TFigure::LoadFromStream(QIODevice& S) {
-  CheckNotReadOnly();
+uint32_t TFigure::ReadStreamFlags(QIODevice& S) {
   int32_t version = 0;
   StreamReadVersion(S, version, 1, QStringLiteral("фигура"));
-  const uint32_t flags = StreamReadCardinal(S);
-  SetVisible((flags & kHidden) == 0);
+  return StreamReadCardinal(S);
+}
+
+void TFigure::LoadFromStream(QIODevice& S) {
+  CheckNotReadOnly();
+  ApplyStreamFlags(ReadStreamFlags(S));
 }
 
 void TFigure::TransformCoordinates(ICoordinateConvertor* Convertor) { (void)Convertor; }

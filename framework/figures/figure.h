@@ -337,7 +337,7 @@ class TFigure : public TCustomUpdatableObject, public virtual IFigureSetProvider
   // A copy; with AddToFigures it is added to this figure's set.
   TFigure* Clone(bool AddToFigures);
   // Copies Source's binary form; Source must be of exactly this class.
-  void Assign(TFigure* Source);
+  virtual void Assign(TFigure* Source);
   std::unique_ptr<TFigureState> RememberState();
   // Raises "Вызов RestoreState невозможно выполнить" for nil.
   void RestoreState(std::unique_ptr<TFigureState> State);
@@ -355,6 +355,11 @@ class TFigure : public TCustomUpdatableObject, public virtual IFigureSetProvider
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
+  // The figure's part of a descendant's stream form, read and applied in two
+  // steps, so that a descendant reads all of its own fields before it
+  // changes anything.
+  static uint32_t ReadStreamFlags(QIODevice& S);
+  void ApplyStreamFlags(uint32_t Flags) { SetVisible((Flags & kHidden) == 0); }
 
  private:
   friend class TFigureSet;

@@ -1,0 +1,349 @@
+#include "framework/shapes/shape_figure.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <memory>
+
+#include "core/geometry/distances.h"
+#include "core/geometry/points.h"
+#include "framework/shapes/shape_linestrings.h"
+#include "framework/shapes/shape_multipoints.h"
+#include "framework/shapes/shape_points.h"
+
+namespace tavex {
+
+TAVEX_DEFINE_ABSTRACT_FIGURE_CLASS(TShapeFigure, TFigure)
+
+void TShapeFigure::Unsupported() const { throw EShapeError(UnsupportedShapeText()); }
+
+QString TShapeFigure::GetCaption() { return ShapeTypeCaption(GetShapeType()); }
+
+void TShapeFigure::Assign(TFigure* Source) {
+  auto* source = dynamic_cast<TShapeFigure*>(Source);
+  if (!source) return;
+  CheckNotReadOnly();
+  // Converting between kinds comes with the conversion routines; until then
+  // only a shape of the same code can be copied.
+  if (source->GetShapeType() != GetShapeType()) Unsupported();
+  TUpdateBracket bracket(this, QStringLiteral("Копирование параметров фигуры"));
+  QBuffer buffer;
+  buffer.open(QIODevice::ReadWrite);
+  source->SaveToStream(buffer);
+  buffer.seek(0);
+  LoadFromStream(buffer);
+}
+
+void TShapeFigure::SaveTo(TPropertyStream& Stream) {
+  (void)Stream;
+  Unsupported();
+}
+
+void TShapeFigure::LoadFrom(TPropertyStream& Stream) {
+  (void)Stream;
+  Unsupported();
+}
+
+// ---------------------------------------------------------------------------
+// Cuts
+
+namespace {
+
+TShapePoint* AsPoint(TShapeFigure* S) { return static_cast<TShapePoint*>(S); }
+TShapeMultipoint* AsMultipoint(TShapeFigure* S) { return static_cast<TShapeMultipoint*>(S); }
+
+}  // namespace
+
+TShapeFigure* TShapeFigure::CutBottom(double CutLine, bool& Copy, bool ExclusiveBorder) {
+  switch (BaseShapeType()) {
+    case 1:
+      Copy = false;
+      return PointCutBottom(AsPoint(this), CutLine, ExclusiveBorder);
+    case 8:
+      return MultipointCutBottom(AsMultipoint(this), CutLine, Copy, ExclusiveBorder);
+    case 6:
+    case 9:
+      return nullptr;
+    default:
+      Unsupported();
+  }
+}
+
+TShapeFigure* TShapeFigure::CutTop(double CutLine, bool& Copy, bool ExclusiveBorder) {
+  switch (BaseShapeType()) {
+    case 1:
+      Copy = false;
+      return PointCutTop(AsPoint(this), CutLine, ExclusiveBorder);
+    case 8:
+      return MultipointCutTop(AsMultipoint(this), CutLine, Copy, ExclusiveBorder);
+    case 6:
+    case 9:
+      return nullptr;
+    default:
+      Unsupported();
+  }
+}
+
+TShapeFigure* TShapeFigure::CutLeft(double CutLine, bool& Copy, bool ExclusiveBorder) {
+  switch (BaseShapeType()) {
+    case 1:
+      Copy = false;
+      return PointCutLeft(AsPoint(this), CutLine, ExclusiveBorder);
+    case 8:
+      return MultipointCutLeft(AsMultipoint(this), CutLine, Copy, ExclusiveBorder);
+    case 6:
+    case 9:
+      return nullptr;
+    default:
+      Unsupported();
+  }
+}
+
+TShapeFigure* TShapeFigure::CutRight(double CutLine, bool& Copy, bool ExclusiveBorder) {
+  switch (BaseShapeType()) {
+    case 1:
+      Copy = false;
+      return PointCutRight(AsPoint(this), CutLine, ExclusiveBorder);
+    case 8:
+      return MultipointCutRight(AsMultipoint(this), CutLine, Copy, ExclusiveBorder);
+    case 6:
+    case 9:
+      return nullptr;
+    default:
+      Unsupported();
+  }
+}
+
+TShapeFigure* TShapeFigure::CutByLine(const TModelPoint& P1, const TModelPoint& P2, bool& Copy,
+                                      bool ExclusiveBorder) {
+  switch (BaseShapeType()) {
+    case 1:
+      Copy = false;
+      return PointCutByLine(AsPoint(this), P1, P2, ExclusiveBorder);
+    case 8:
+      return MultipointCutByLine(AsMultipoint(this), P1, P2, Copy, ExclusiveBorder);
+    case 6:
+    case 9:
+      return nullptr;
+    default:
+      Unsupported();
+  }
+}
+
+TShapeFigure* TShapeFigure::CutByRect(const TModelRect& CutRect, bool& Copy, bool ExclusiveBorder) {
+  if (IsPoint()) {
+    Copy = false;
+    return PointCutByRect(AsPoint(this), CutRect, ExclusiveBorder);
+  }
+  if (!IsMultipoint()) Unsupported();
+  bool copies[4] = {false, false, false, false};
+  TShapeFigure* results[4] = {nullptr, nullptr, nullptr, nullptr};
+  TShapeFigure* current = this;
+  auto step = [&](int k, TShapeFigure* (*cut)(TShapeMultipoint*, double, bool&, bool), double c) {
+    results[k] = current ? cut(AsMultipoint(current), c, copies[k], ExclusiveBorder) : nullptr;
+    if (!current) copies[k] = false;
+    current = results[k];
+  };
+  try {
+    step(0, &MultipointCutBottom, CutRect.Ymin);
+    step(1, &MultipointCutTop, CutRect.Ymax);
+    step(2, &MultipointCutLeft, CutRect.Xmin);
+    step(3, &MultipointCutRight, CutRect.Xmax);
+  } catch (...) {
+    for (int k = 0; k < 4; ++k)
+      if (copies[k]) delete results[k];
+    throw;
+  }
+  const bool anyCopy = copies[0] || copies[1] || copies[2] || copies[3];
+  if (anyCopy) {
+    // Only the final answer survives; it is a copy whichever step made it.
+    for (int k = 0; k < 3; ++k)
+      if (copies[k] && results[k] != results[3]) delete results[k];
+    Copy = results[3] != nullptr;
+    return results[3];
+  }
+  if (results[3] == this && Copy) return static_cast<TShapeFigure*>(Clone(false));
+  Copy = false;
+  return results[3];
+}
+
+// ---------------------------------------------------------------------------
+// Distances and tests
+
+double TShapeFigure::DistanceTo(TShapeFigure* Figure) {
+  if (!Figure) return UndefinedValue;
+  auto fromVertices = [](TShapeFigure* From, TShapeFigure* To) {
+    double best = UndefinedValue;
+    for (int32_t i = 0; i < From->VertexCount(); ++i) {
+      TModelPoint v = From->Vertex(i);
+      best = std::min(best, To->DistanceTo(v, 0));
+    }
+    return best;
+  };
+  if (IsPoint()) {
+    TModelPoint p = Vertex(0);
+    return Figure->DistanceTo(p, 0);
+  }
+  if (Figure->IsPoint()) {
+    TModelPoint p = Figure->Vertex(0);
+    return DistanceTo(p, 0);
+  }
+  if (IsMultipoint()) return fromVertices(this, Figure);
+  if (Figure->IsMultipoint()) return fromVertices(Figure, this);
+  return std::min(fromVertices(this, Figure), fromVertices(Figure, this));
+}
+
+bool TShapeFigure::IsEqualTo(TShapeFigure* Figure, double Precision) {
+  if (!Figure || Figure->BaseShapeType() != BaseShapeType()) return false;
+  Precision = std::max(Precision, 0.0);
+  if (IsPoint()) return ModelDistance(Vertex(0), Figure->Vertex(0)) <= Precision;
+  auto within = [Precision](TShapeFigure* From, TShapeFigure* To) {
+    for (int32_t i = 0; i < From->VertexCount(); ++i) {
+      TModelPoint v = From->Vertex(i);
+      if (To->DistanceTo(v, 0) > Precision) return false;
+    }
+    return true;
+  };
+  return within(this, Figure) && within(Figure, this);
+}
+
+bool TShapeFigure::IsInside(TShapeFigure* Figure, double Precision) {
+  if (!Figure) return false;
+  // Polygon figures answer their inside test with the multipart shapes.
+  if (Figure->IsPolygon()) Unsupported();
+  auto pointInside = [&](TModelPoint P) { return Figure->DistanceTo(P, 0) <= Precision; };
+  switch (BaseShapeType()) {
+    case 1:
+      return pointInside(Vertex(0));
+    case 8: {
+      if (VertexCount() == 0) return false;
+      for (int32_t i = 0; i < VertexCount(); ++i)
+        if (!pointInside(Vertex(i))) return false;
+      return true;
+    }
+    case 3:
+    case 5:
+      Unsupported();
+    default:
+      return false;
+  }
+}
+
+bool TShapeFigure::IsIntersectedWith(TShapeFigure* Figure, double Precision) {
+  if (!Figure) return false;
+  switch (BaseShapeType()) {
+    case 1:
+    case 8:
+      return IsInside(Figure, Precision);
+    case 3:
+    case 5:
+      if (Figure->IsPoint() || Figure->IsMultipoint()) return Figure->IsInside(this, Precision);
+      Unsupported();
+    default:
+      return false;
+  }
+}
+
+bool TShapeFigure::IsIntersectedWith(const TModelPoint& Segment1, const TModelPoint& Segment2, double Precision) {
+  switch (BaseShapeType()) {
+    case 1:
+    case 8:
+      for (int32_t i = 0; i < VertexCount(); ++i)
+        if (DistanceToSegment(Vertex(i), Segment1, Segment2, true) <= Precision) return true;
+      return false;
+    case 3:
+    case 5:
+      Unsupported();
+    default:
+      return false;
+  }
+}
+
+TModelPoint TShapeFigure::SnapPoint(const TModelPoint& P, double MaxDistance, double* M, double* Z, bool* Snapped) {
+  int32_t index = -1;
+  switch (BaseShapeType()) {
+    case 1: {
+      TModelPoint q = P;
+      if (DistanceTo(q, 0) <= MaxDistance) index = 0;
+      break;
+    }
+    case 2:
+    case 8:
+      index = AsMultipoint(this)->FindNearestPoint(P, MaxDistance);
+      break;
+    default:
+      Unsupported();
+  }
+  if (Snapped) *Snapped = index >= 0;
+  if (index < 0) return P;
+  if (M && HasM()) *M = VertexM(index);
+  if (Z && HasZ()) *Z = VertexZ(index);
+  return Vertex(index);
+}
+
+TModelPoint TShapeFigure::Centroid() {
+  const int32_t n = VertexCount();
+  if (n == 0) return {0, 0};
+  double x = 0, y = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const TModelPoint v = Vertex(i);
+    x += v.X;
+    y += v.Y;
+  }
+  return {x / n, y / n};
+}
+
+// ---------------------------------------------------------------------------
+// Totals
+
+void TShapeFigure::GetTotalPoints(TModelPointDynArray& TotalPoints, TDoubleDynArray* TotalMs,
+                                  TDoubleDynArray* TotalZs) {
+  const size_t n = size_t(TotalPointNumber());
+  TotalPoints.assign(n, TModelPoint{0, 0});
+  if (TotalMs) TotalMs->assign(n, 0.0);
+  if (TotalZs) TotalZs->assign(n, 0.0);
+  int32_t offset = 0;
+  AppendTotalPoints(TotalPoints, TotalMs, TotalZs, offset);
+}
+
+void TShapeFigure::AppendTotalPoints(TModelPointDynArray& Points, TDoubleDynArray* Ms, TDoubleDynArray* Zs,
+                                     int32_t& Offset) {
+  for (int32_t i = 0; i < VertexCount(); ++i, ++Offset) {
+    Points[size_t(Offset)] = Vertex(i);
+    if (Ms && HasM()) (*Ms)[size_t(Offset)] = VertexM(i);
+    if (Zs && HasZ()) (*Zs)[size_t(Offset)] = VertexZ(i);
+  }
+}
+
+void TShapeFigure::GetTotalParts(bool PolygonParts, TModelPointDynMatrix& TotalPoints, TDoubleDynMatrix* TotalMs,
+                                 TDoubleDynMatrix* TotalZs) {
+  TotalPoints.clear();
+  TotalPoints.reserve(size_t(TotalPartNumber()));
+  if (TotalMs) TotalMs->clear();
+  if (TotalZs) TotalZs->clear();
+  AppendTotalParts(PolygonParts, TotalPoints, TotalMs, TotalZs);
+}
+
+void TShapeFigure::AppendTotalParts(bool PolygonParts, TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms,
+                                    TDoubleDynMatrix* Zs) {
+  const int32_t kind = BaseShapeType();
+  if (kind != 1 && kind != 2 && kind != 8) Unsupported();
+  const int32_t n = VertexCount();
+  // A multipoint without points gives an empty row.
+  TModelPointDynArray row;
+  TDoubleDynArray ms, zs;
+  auto put = [&](int32_t i) {
+    row.push_back(Vertex(i));
+    ms.push_back(HasM() ? VertexM(i) : 0);
+    zs.push_back(HasZ() ? VertexZ(i) : 0);
+  };
+  if (n > 0) {
+    for (int32_t i = 0; i < n; ++i) put(i);
+    if (n == 1) put(0);
+    if (PolygonParts) put(0);
+  }
+  Points.push_back(row);
+  if (Ms) Ms->push_back(ms);
+  if (Zs) Zs->push_back(zs);
+}
+
+}  // namespace tavex
