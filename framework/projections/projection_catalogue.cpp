@@ -1,6 +1,7 @@
 #include "framework/projections/projection_catalogue.h"
 
 #include "framework/projections/affine_projections.h"
+#include "framework/projections/cylindrical_projections.h"
 
 namespace tavex {
 
@@ -9,8 +10,24 @@ QList<TProjectionClass> ProjectionCatalogue() {
       // Plane transformations
       &TAffineProjection::StaticClass(),
       &TRotateProjection::StaticClass(),
-      // The cartographic families follow here, in their catalogue order:
-      // cylindrical, pseudocylindrical, conformal conic, equal-area,
+      // Cylindrical
+      &TCassiniCylinderProjection::StaticClass(),
+      &TTransverseCylinderProjection::StaticClass(),
+      &TGaussKrugerProjection::StaticClass(),
+      &TWideGaussKrugerProjection::StaticClass(),
+      &TUTMProjection::StaticClass(),
+      &TConformalCylinderProjection::StaticClass(),
+      &TAuthalicCylinderProjection::StaticClass(),
+      &TIsoCylinderProjection::StaticClass(),
+      &TEquidistantCylinderProjection::StaticClass(),
+      &TSquareEquidistantCylinderProjection::StaticClass(),
+      &TUrmaevCylinderProjection::StaticClass(),
+      &TWetchCylinderProjection::StaticClass(),
+      &TBrownCylinderProjection::StaticClass(),
+      &THollCylinderProjection::StaticClass(),
+      &TComboPerspectiveCylinderProjection::StaticClass(),
+      // The other cartographic families follow here, in their catalogue
+      // order: pseudocylindrical, conformal conic, equal-area,
       // equidistant and perspective conic, pseudoconic and polyconic,
       // azimuthal, pseudoazimuthal, anamorphous.
   };

@@ -49,6 +49,9 @@ QHash<int32_t, TRemembered>& Remembered() {
     Add(I.P32, 0);
     Add(I.P33, 1);
     Add(I.Angle, 0, pdkAngle);
+    // The front and back points of the combined perspective cylindrical.
+    Add(I.C, 3 * 6370997.0);
+    Add(I.D, 2 * 6370997.0);
     return T;
   }();
   return Table;

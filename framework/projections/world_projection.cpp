@@ -177,6 +177,9 @@ TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
       Best = X;
       BestMiss = XMiss;
     }
+    // The estimate before the last step and that step, for a retreat.
+    TModelPoint Previous = X, LastStep{0, 0};
+    int32_t Retreats = 0;
     for (int32_t Step = 0; Step < kInverseMaxSteps && XMiss > kInverseTargetDistance; ++Step) {
       // The Jacobian by forward differences, stepping inwards at the borders.
       const double HL = X.X + kInverseDifferenceStep <= 180 ? kInverseDifferenceStep : -kInverseDifferenceStep;
@@ -186,19 +189,40 @@ TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
       const double J11 = (A.X - Image.X) / HL, J12 = (B.X - Image.X) / HP;
       const double J21 = (A.Y - Image.Y) / HL, J22 = (B.Y - Image.Y) / HP;
       const double Det = J11 * J22 - J12 * J21;
-      if (!std::isfinite(Det) || Det == 0) break;
+      if (!std::isfinite(Det) || Det == 0) {
+        // A region the projection maps flat (a clamp, a pole): go back along
+        // the last step, by halves, to where the image still moves.
+        if (LastStep.X == 0 && LastStep.Y == 0) break;
+        const double Back = std::ldexp(1.0, -++Retreats);
+        if (Back < 1e-12) break;
+        X = {Previous.X + LastStep.X * Back, Previous.Y + LastStep.Y * Back};
+        XMiss = Miss(X, Image);
+        continue;
+      }
+      Retreats = 0;
       const double RX = F.X - Image.X, RY = F.Y - Image.Y;
       const double DL = (J22 * RX - J12 * RY) / Det;
       const double DP = (J11 * RY - J21 * RX) / Det;
       if (!std::isfinite(DL) || !std::isfinite(DP)) break;
-      // Halve the step until it brings the image closer.
-      bool Improved = false;
+      // A step leaving the geographic range goes half way to its edge
+      // instead, so the estimate never sticks on a pole or the antimeridian,
+      // where the Jacobian may vanish; then it is halved until it brings the
+      // image closer.
       double T = 1;
+      const auto Limit = [&T](double From, double Delta, double Low, double High) {
+        if (From + Delta > High) T = std::min(T, (High - From) / Delta / 2);
+        if (From + Delta < Low) T = std::min(T, (Low - From) / Delta / 2);
+      };
+      Limit(X.X, DL, -180, 180);
+      Limit(X.Y, DP, -90, 90);
+      bool Improved = false;
       for (int32_t H = 0; H < kInverseMaxHalvings && !Improved; ++H, T /= 2) {
         const TModelPoint Next{std::clamp(X.X + T * DL, -180.0, 180.0), std::clamp(X.Y + T * DP, -90.0, 90.0)};
         TFlatPoint NextImage;
         const double NextMiss = Miss(Next, NextImage);
         if (NextMiss < XMiss) {
+          Previous = X;
+          LastStep = {Next.X - X.X, Next.Y - X.Y};
           X = Next;
           XMiss = NextMiss;
           Image = NextImage;
