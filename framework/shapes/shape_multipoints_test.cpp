@@ -347,6 +347,77 @@ TEST_F(MultipointTest, TotalsOfPointsAndParts) {
   EXPECT_EQ(z->TotalPartNumber(), 1);
 }
 
+TEST_F(MultipointTest, WholeShapeEditsAreOneUndoStepEach) {
+  TShapeMultipointM m(&Sink);
+  m.SetAllPointsM(Pts({{0, 0}, {1, 0}, {2, 0}}), {1, 2, 3});
+  m.SetAdjustPointSelected(0, true);
+  TUndoManager::Clear(&Sink.Manager);
+  const QByteArray before = Bytes(m);
+
+  m.InvertPointOrder();
+  EXPECT_EQ(m.GetPointM(0), 3);
+  EXPECT_TRUE(m.GetAdjustPointSelected(2)) << "the flags follow the points";
+  m.MoveDelta(10, 0);
+  EXPECT_TRUE(SameModelPoints(m.GetPoint(0), {12, 0}));
+  m.SetAllMs({7, 8});  // the point count follows the measures
+  EXPECT_EQ(m.PointNumber(), 2);
+  m.SetPointNumber(4);
+  EXPECT_EQ(m.GetPointM(3), 0);
+  EXPECT_EQ(TUndoManager::UndoCount(&Sink.Manager), 4);
+  TUndoManager::Undo(&Sink.Manager, 4);
+  EXPECT_EQ(Bytes(m), before);
+  EXPECT_TRUE(m.GetAdjustPointSelected(0));
+  TUndoManager::Redo(&Sink.Manager, 4);
+  EXPECT_EQ(m.PointNumber(), 4);
+
+  // Another shape of the same kind is copied through the stream form; one
+  // of another kind needs the conversion routines.
+  auto source = TShapeMultipointM::CreateNewM(Pts({{5, 5}}), {9});
+  m.Assign(source.get());
+  EXPECT_EQ(Bytes(m), Bytes(*source));
+  auto plain = TShapeMultipoint::CreateNew(Pts({{5, 5}}));
+  EXPECT_THROW(m.Assign(plain.get()), EShapeError);
+  m.Assign(nullptr);
+}
+
+TEST_F(MultipointTest, CombiningAndSplitting) {
+  auto target = TShapeMultipointMZ::CreateNewMZ(Pts({{0, 0}}), {1}, {2});
+  auto a = TShapeMultipointM::CreateNewM(Pts({{1, 1}, {2, 2}}), {5, 6});
+  auto b = TShapeMultipoint_Z::CreateNewZ(Pts({{3, 3}}), {7});
+  auto point = TShapePoint::CreateNew({9, 9});
+  TFigurePack pack;
+  pack.Add(a.get());
+  pack.Add(point.get());
+  const QByteArray before = Bytes(*target);
+  target->CombineFrom(&pack, false);
+  EXPECT_EQ(Bytes(*target), before) << "a point in the pack changes nothing";
+
+  target->CombineFrom(a.get(), b.get(), false);
+  ASSERT_EQ(target->PointNumber(), 4);
+  // The pack orders its figures by reference, so look the values up by point.
+  for (int32_t i = 0; i < 4; ++i) {
+    const TModelPoint p = target->GetPoint(i);
+    const double m = target->GetPointM(i), z = target->GetPointZ(i);
+    if (p.X == 0) EXPECT_TRUE(m == 1 && z == 2);
+    if (p.X == 1) EXPECT_TRUE(m == 5 && z == 0);
+    if (p.X == 3) EXPECT_TRUE(m == 0 && z == 7);
+  }
+  target->CombineFrom(Pts({{4, 4}}));
+  EXPECT_EQ(target->PointNumber(), 5);
+
+  QList<TFigure*> parts;
+  target->UncombineTo(parts);
+  ASSERT_EQ(parts.size(), 5);
+  for (int i = 0; i < parts.size(); ++i) {
+    std::unique_ptr<TFigure> part(parts[i]);
+    auto* m = static_cast<TShapeMultipoint*>(part.get());
+    EXPECT_EQ(m->GetShapeType(), 18);
+    ASSERT_EQ(m->PointNumber(), 1);
+    EXPECT_TRUE(SameModelPoints(m->GetPoint(0), target->GetPoint(i)));
+    EXPECT_EQ(m->GetPointZ(0), target->GetPointZ(i));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Linestrings
 
