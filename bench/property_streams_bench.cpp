@@ -3,6 +3,12 @@
 // items so that the growth shows. Each format is paired with the old
 // format on the same items; loading an XML stream is paired with libxml2
 // parsing the same bytes (xmlReadMemory), both counting the item elements.
+//
+// Figures of a Release build on the shared 8-core machine (load about 8):
+//   XML load, 10,000 items: 12.3 ms flat / 10.6 ms nested against libxml2's
+//   9.4 / 6.1 ms (1.3x and 1.75x); at 100,000 items 115 / 91 ms, where
+//   libxml2 took 439 / 630 ms. Ten times the items cost 8.5x (binary), 10.5x
+//   (XML), 9.3x (XML load) and 11x (old format) the time, flat; less nested.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
