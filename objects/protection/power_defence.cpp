@@ -20,6 +20,8 @@ namespace {
 const QString kDefenceTable = QStringLiteral("УРЗА");
 const QString kDefenceKey = QStringLiteral("Код_УРЗА");
 const QChar kTab = QLatin1Char('\t');
+// Devices nested deeper than this do not look further up for values.
+constexpr int kOwnerChainLimit = 32;
 
 const char* const kDefenceNames[TPowerDefence::kOwnPropertyCount] = {
     "Код_типа_УРЗА",
@@ -771,8 +773,14 @@ void TPowerDefence::Refresh() {
     times = q.FieldByName(QStringLiteral("Время")).AsString();
     FCurrentTransDesc = q.FieldByName(QStringLiteral("Описание_ТТ")).AsString();
   }
-  // A value not stored comes from an owner that is a device.
-  if ((protectedNull || classNull || unomNull) && FOwnerID != 0) {
+  // A value not stored comes from an owner that is a device. Owners load
+  // their own owners in turn; a chain that loops back is cut off.
+  static thread_local int ownerDepth = 0;
+  struct TDepth {
+    int& Depth;
+    ~TDepth() { --Depth; }
+  } depth{++ownerDepth};
+  if ((protectedNull || classNull || unomNull) && FOwnerID != 0 && ownerDepth <= kOwnerChainLimit) {
     ComPtr<IPowerObject> owner = OwnerObject();
     if (owner && owner->ObjectTypeID() == potDefence) {
       if (ComPtr<IPowerDefence> device = owner.As<IPowerDefence>()) {

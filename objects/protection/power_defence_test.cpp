@@ -264,6 +264,16 @@ TEST_F(DefenceTest, AChildTakesUnstoredValuesFromItsOwnerDeviceAndStoresThemOnly
   loaded->Post();
   EXPECT_EQ(Scalar(QString("SELECT Код_защищаемого_объекта FROM УРЗА WHERE Код_УРЗА = %1").arg(id)), a);
 
+  // Devices that own each other end the look-up instead of the stack.
+  ComPtr<IPowerDefence> x = NewDevice(), y = NewDevice();
+  x->Post();
+  y->Post();
+  Exec(QString("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(y->Id()).arg(x->Id()));
+  Exec(QString("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(x->Id()).arg(y->Id()));
+  ComPtr<IPowerDefence> looped = LoadDevice(x->Id());
+  ASSERT_TRUE(looped);
+  EXPECT_EQ(looped->ProtectedObjectID(), 0);
+
   // An owner that is no device gives nothing.
   ComPtr<IPowerDefence> underCell = NewDevice();
   underCell->SetOwnerID(b);
