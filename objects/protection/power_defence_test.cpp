@@ -223,6 +223,47 @@ TEST_F(DefenceTest, TimeStagesLinksAndRelaysAreStoredAndComeBackInOrder) {
   EXPECT_THROW(loaded->SetCommutatorIDs(0, ct), EIntfCastError);
 }
 
+TEST_F(DefenceTest, EveryColumnOfTheRowGoesRound) {
+  Exec("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (4, 'РТ-80')");
+  const int group = Scalar("INSERT INTO Спр_групп_ТО_УРЗА (Наименование) VALUES ('II') RETURNING Код_группы_ТО");
+  const int type = Scalar("INSERT INTO Справочник_типов_УРЗА (Описание, Подтип) VALUES ('АПВ', 1) RETURNING Код_типа_УРЗА");
+  ComPtr<IPowerDefence> d = NewDevice();
+  d->SetDefenceTypeID(type);
+  d->SetDefenceClassID(3);
+  d->SetStepNumber(2);
+  d->SetMainRelayTypeID(4);
+  d->SetMainRelayCount(2);
+  d->SetIsSignal(true);
+  d->SetIsEnabled(true);
+  d->SetIsCompound(true);
+  d->SetUseCommonTrans(true);
+  d->SetServiceGroupID(group);
+  d->SetCurrentTransDesc(QStringLiteral("ТТ 'ввода'"));
+  d->SetDefenceUnomID(UnomConstants(8));
+  d->Post();
+  ComPtr<IPowerDefence> l = LoadDevice(d->Id());
+  EXPECT_EQ(l->DefenceTypeID(), type);
+  EXPECT_EQ(l->Subtype(), 1);
+  EXPECT_EQ(l->DefenceClassID(), 3);
+  EXPECT_EQ(l->StepNumber(), 2);
+  EXPECT_EQ(l->MainRelayTypeID(), 4);
+  EXPECT_EQ(l->MainRelayTypeString(), "РТ-80");
+  EXPECT_EQ(l->MainRelayCount(), 2);
+  EXPECT_TRUE(l->IsSignal());
+  EXPECT_FALSE(l->IsSwitchOff());
+  EXPECT_TRUE(l->IsEnabled());
+  EXPECT_TRUE(l->IsCompound());
+  EXPECT_TRUE(l->UseCommonTrans());
+  EXPECT_EQ(l->ServiceGroup().GroupName, "II");
+  EXPECT_EQ(l->CurrentTransDesc(), "ТТ 'ввода'");
+  EXPECT_EQ(int(l->DefenceUnomID()), 8);
+  // Late bound, with a selector by name.
+  EXPECT_EQ(OleGetProperty(l.get(), QStringLiteral("StepNumber")).ToInteger(), 2);
+  OleSetProperty(l.get(), QStringLiteral("IsSwitchOff"), TVariant(true));
+  EXPECT_TRUE(l->IsSwitchOff());
+  EXPECT_EQ(OleGetProperty(l.get(), QStringLiteral("SettingNames"), {TVariant(QStringLiteral("x"))}).ToString(), "");
+}
+
 TEST_F(DefenceTest, AFailingLinkFailsTheSaveAndKeepsTheLinksStoredBefore) {
   const int ct = Stored(potCurrentTransformer);
   ComPtr<IPowerDefence> d = NewDevice();
