@@ -243,6 +243,7 @@ uint32_t TFigure::Memory() {
 }
 
 void TFigure::Delete() {
+  if (FHeldByJournal) throw Exception(QStringLiteral("Удаляемая фигура не входит в данный набор фигур"));
   if (TFigureSet* set = FigureSet())
     set->Remove(this);
   else

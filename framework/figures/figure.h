@@ -275,7 +275,9 @@ class TFigure : public TCustomUpdatableObject, public virtual IFigureSetProvider
   virtual uint32_t Memory();
   virtual void OwnPartObjectsChanged() {}
   virtual void OwnPointObjectsChanged() {}
-  // Out of its set (which frees it when it does), or freed when in none.
+  // Out of its set (which frees it when it does), or freed when in none. A
+  // figure that a journal keeps after its removal is the journal's to free:
+  // "Удаляемая фигура не входит в данный набор фигур".
   virtual void Delete();
   // Delete for a figure that may be nil.
   static void Delete(TFigure* Figure) {
@@ -378,6 +380,9 @@ class TFigure : public TCustomUpdatableObject, public virtual IFigureSetProvider
   uint32_t FFlags = 0;
   int32_t FIndex = -1;
   int32_t FTag = 0;
+  // Removed from its set and kept by the journal for an undo: the journal
+  // frees it, so Delete refuses it.
+  bool FHeldByJournal = false;
   TObject* FDataObject = nullptr;
   std::unique_ptr<TFigureGui> FGui;
 };

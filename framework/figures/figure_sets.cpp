@@ -330,6 +330,7 @@ void TEditableFigureSet::Add(TFigure* Figure) {
   CheckNotReadOnly();
   TUpdateBracket bracket(this, QStringLiteral("Добавление новой фигуры"));
   SetFigureEvents(Figure, this);
+  SetFigureHeldByJournal(Figure, false);
   SetFigureIndex(Figure, GetCount());
   DoAdd(Figure);
   SelectionFigureEntered(Figure);
@@ -368,6 +369,7 @@ void TEditableFigureSet::Remove(TFigure* Figure) {
   // nothing in the set refers to it whatever the journal does with it.
   DetachFigure(Figure);
   if (journalled) {
+    SetFigureHeldByJournal(Figure, true);
     TUndoManager::RememberObject(
         manager, data.release(), [this](TObject* Value) { RestoreFigure(Value); }, true, "Удаление фигуры");
   } else {

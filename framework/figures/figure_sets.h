@@ -122,6 +122,7 @@ class TFigureSet : public TCustomUpdatableObject,
   bool GetInterface(const TGUID& iid, void** obj) override;
   void SetFigureIndex(TFigure* Figure, int32_t Index) { Figure->FIndex = Index; }
   void SetFigureEvents(TFigure* Figure, IFigureEvents* Events) { Figure->FEvents = Events; }
+  void SetFigureHeldByJournal(TFigure* Figure, bool Value) { Figure->FHeldByJournal = Value; }
   // The selection follows a figure that enters or leaves the set.
   void SelectionFigureEntered(TFigure* Figure);
   void SelectionFigureLeft(TFigure* Figure);

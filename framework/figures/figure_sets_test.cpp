@@ -57,6 +57,8 @@ TEST_F(FigureSetTest, AddRemoveUndoRedoKeepIndexes) {
   EXPECT_EQ(View.Calls, QStringList({"Removed(1)"}));
   EXPECT_EQ(Base.Deleted, std::vector<TFigure*>({middle}));
   EXPECT_EQ(TRectFigure::Live, 3) << "the journal keeps the figure alive";
+  EXPECT_THROW(middle->Delete(), Exception) << "the journal frees it, not the caller";
+  EXPECT_EQ(middle->FigureSet(), nullptr);
 
   TUndoManager::Undo(Manager());
   EXPECT_EQ(Figures(), before);
