@@ -16,6 +16,7 @@
 #include "objects/buildings/registration.h"
 #include "objects/lines/registration.h"
 #include "objects/model/registration.h"
+#include "objects/protection/registration.h"
 #include "objects/substations/registration.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
@@ -132,6 +133,7 @@ void PluginLoad() {
     RegisterSubstationsPowerClasses();
     RegisterBuildingsPowerClasses();
     RegisterApparatusPowerClasses();
+    RegisterProtectionPowerClasses();
     CallInitProcedures();
     ForceScreenPixelsPerInch96();
   } catch (const Exception& e) {
