@@ -1,0 +1,289 @@
+#include "framework/depots/compound_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <random>
+
+namespace tavex {
+namespace {
+
+// The Debian python with python3-olefile (a pyenv python may come first in PATH).
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+QString RunTool(const QString& Program, const QStringList& Arguments, int* ExitCode = nullptr) {
+  QProcess p;
+  p.start(Program, Arguments);
+  if (!p.waitForFinished(60000)) return QStringLiteral("<timeout>");
+  if (ExitCode) *ExitCode = p.exitCode();
+  return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+bool HaveOlefile() {
+  int code = -1;
+  RunTool(kPython, {QStringLiteral("-c"), QStringLiteral("import olefile")}, &code);
+  return code == 0;
+}
+bool HaveGsf() {
+  int code = -1;
+  RunTool(QStringLiteral("gsf"), {QStringLiteral("--version")}, &code);
+  return code == 0;
+}
+
+std::shared_ptr<TCompoundEntry> Stream(const QString& Name, const QByteArray& Data) {
+  auto e = std::make_shared<TCompoundEntry>();
+  e->Name = Name;
+  e->Data = Data;
+  return e;
+}
+std::shared_ptr<TCompoundEntry> Storage(const QString& Name, std::vector<std::shared_ptr<TCompoundEntry>> Children) {
+  auto e = std::make_shared<TCompoundEntry>();
+  e->Name = Name;
+  e->IsStorage = true;
+  e->Children = std::move(Children);
+  return e;
+}
+
+QByteArray Bytes(int Size, int Seed) {
+  QByteArray b(Size, Qt::Uninitialized);
+  std::mt19937 random(Seed);
+  for (char& c : b) c = char(random());
+  return b;
+}
+
+// "path|type|size|md5" for every element, sorted, from our own reading.
+QStringList Listing(const TCompoundEntry& E, const QString& Path = QString()) {
+  QStringList r;
+  for (const auto& c : E.Children) {
+    const QString path = Path.isEmpty() ? c->Name : Path + u'/' + c->Name;
+    if (c->IsStorage) {
+      r << path + QStringLiteral("|storage|0|");
+      r += Listing(*c, path);
+    } else {
+      r << QStringLiteral("%1|stream|%2|%3")
+               .arg(path)
+               .arg(c->Data.size())
+               .arg(QString::fromLatin1(QCryptographicHash::hash(c->Data, QCryptographicHash::Md5).toHex()));
+    }
+  }
+  r.sort();
+  return r;
+}
+
+const char* kOlefileListing = R"(
+import sys, hashlib, olefile
+o = olefile.OleFileIO(sys.argv[1], raise_defects=olefile.DEFECT_INCORRECT)
+rows = []
+for e in o.listdir(streams=True, storages=True):
+    p = "/".join(e)
+    if o.get_type(e) == olefile.STGTY_STORAGE:
+        rows.append(p + "|storage|0|")
+    else:
+        d = o.openstream(e).read()
+        rows.append("%s|stream|%d|%s" % (p, len(d), hashlib.md5(d).hexdigest()))
+print("\n".join(sorted(rows)))
+print("CLSID " + o.root.clsid)
+print("DIR " + o.getclsid("Опоры"))
+)";
+
+std::shared_ptr<TCompoundEntry> SampleTree(int StreamCount, int BigSize) {
+  std::vector<std::shared_ptr<TCompoundEntry>> many;
+  for (int i = 0; i < StreamCount; ++i) many.push_back(Stream(QStringLiteral("Item%1").arg(i), Bytes(i * 37, i)));
+  auto dir = Storage(QStringLiteral("Опоры"), {Stream(QStringLiteral("Опора 1"), Bytes(4096, 1)),
+                                                Stream(QStringLiteral("Empty"), QByteArray()),
+                                                Storage(QStringLiteral("Sub"), std::move(many))});
+  dir->ClassId = "{11111111-2222-3333-4444-555555555555}"_guid;
+  auto root = Storage(QStringLiteral("Root Entry"), {Stream(QStringLiteral("Small"), Bytes(10, 2)),
+                                                     Stream(QStringLiteral("Big"), Bytes(BigSize, 3)),
+                                                     Stream(QStringLiteral("4095"), Bytes(4095, 4)), dir});
+  root->ClassId = "{600F0003-170B-11D7-A13A-0050BF5A903A}"_guid;
+  return root;
+}
+
+TEST(CompoundFile, WhatWeWriteOlefileAndGsfReadTheSame) {
+  if (!HaveOlefile() || !HaveGsf()) GTEST_SKIP() << "python3-olefile or libgsf-bin is not installed";
+  QTemporaryDir dir;
+  // Small and large: the second needs more than 109 allocation sectors.
+  for (const auto& [streams, big] : {std::pair{60, 70000}, std::pair{300, 8 * 1024 * 1024}}) {
+    SCOPED_TRACE(big);
+    const auto tree = SampleTree(streams, big);
+    const QString file = dir.filePath(QStringLiteral("depot%1.ole").arg(big));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(WriteCompoundFile(*tree));
+    }
+    const QStringList ours = Listing(*tree);
+    int code = -1;
+    const QString out = RunTool(kPython, {QStringLiteral("-c"), QString::fromUtf8(kOlefileListing), file}, &code);
+    ASSERT_EQ(code, 0) << out.toStdString();
+    QStringList lines = out.trimmed().split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("DIR 11111111-2222-3333-4444-555555555555"));
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("CLSID 600F0003-170B-11D7-A13A-0050BF5A903A"));
+    EXPECT_EQ(lines, ours);
+
+    // gsf lists the same names and sizes and gives the same bytes.
+    const QString listed = RunTool(QStringLiteral("gsf"), {QStringLiteral("list"), file});
+    for (const QString& row : ours) {
+      const QStringList parts = row.split(u'|');
+      EXPECT_TRUE(listed.contains(parts[0])) << parts[0].toStdString();
+    }
+    QProcess cat;
+    cat.start(QStringLiteral("gsf"), {QStringLiteral("cat"), file, QStringLiteral("Опоры/Опора 1")});
+    ASSERT_TRUE(cat.waitForFinished(60000));
+    EXPECT_EQ(cat.readAllStandardOutput(), Bytes(4096, 1));
+
+    // And we read back what we wrote.
+    const auto back = ReadCompoundFile(WriteCompoundFile(*tree));
+    EXPECT_EQ(Listing(*back), ours);
+    EXPECT_EQ(back->ClassId, tree->ClassId);
+    EXPECT_EQ(back->Child(QStringLiteral("опоры"))->ClassId, "{11111111-2222-3333-4444-555555555555}"_guid);
+  }
+}
+
+TEST(CompoundFile, ATreeMadeByGsfOpens) {
+  if (!HaveGsf()) GTEST_SKIP() << "libgsf-bin is not installed";
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath(QStringLiteral("in/Схема/Узлы"));
+  const QByteArray big = Bytes(10000, 7), small = Bytes(100, 8);
+  auto put = [&](const QString& name, const QByteArray& data) {
+    QFile f(dir.filePath(QStringLiteral("in/") + name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  };
+  put(QStringLiteral("Схема/Узлы/big"), big);
+  put(QStringLiteral("Схема/small"), small);
+  put(QStringLiteral("top"), QByteArray("x"));
+  QProcess p;
+  p.setWorkingDirectory(dir.filePath(QStringLiteral("in")));
+  p.start(QStringLiteral("gsf"), {QStringLiteral("createole"), dir.filePath(QStringLiteral("g.ole")),
+                                  QStringLiteral("Схема"), QStringLiteral("top")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  QFile f(dir.filePath(QStringLiteral("g.ole")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const auto root = ReadCompoundFile(f.readAll());
+  const TCompoundEntry* scheme = root->Child(QStringLiteral("Схема"));
+  ASSERT_TRUE(scheme && scheme->IsStorage);
+  ASSERT_TRUE(scheme->Child(QStringLiteral("Узлы")));
+  EXPECT_EQ(scheme->Child(QStringLiteral("Узлы"))->Child(QStringLiteral("big"))->Data, big);
+  EXPECT_EQ(scheme->Child(QStringLiteral("small"))->Data, small);
+  EXPECT_EQ(root->Child(QStringLiteral("top"))->Data, QByteArray("x"));
+}
+
+// ---- damaged files ----
+
+uint32_t Get32(const QByteArray& B, qsizetype Offset) { return qFromLittleEndian<uint32_t>(B.constData() + Offset); }
+void Put32(QByteArray& B, qsizetype Offset, uint32_t V) { qToLittleEndian<uint32_t>(V, B.data() + Offset); }
+
+void ExpectDamaged(const QByteArray& Bytes, const char* What) {
+  try {
+    ReadCompoundFile(Bytes);
+    ADD_FAILURE() << What << ": read without an error";
+  } catch (const EStorageResultError& e) {
+    EXPECT_EQ(e.ErrorCode(), STG_E_INVALIDHEADER) << What;
+    EXPECT_EQ(e.Message(), QStringLiteral("Неизвестная ошибка с кодом -2147286789")) << What;
+  }
+}
+
+TEST(CompoundFile, DamagedFilesRaiseAndNeverCrash) {
+  const QByteArray good = WriteCompoundFile(*SampleTree(40, 9000));
+  ASSERT_NO_THROW(ReadCompoundFile(good));
+  const uint32_t firstFat = Get32(good, 76), firstDir = Get32(good, 48);
+  auto fatEntry = [&](uint32_t Sector) { return 512 + qsizetype(firstFat) * 512 + 4 * qsizetype(Sector); };
+  auto dirEntry = [&](uint32_t Id) { return 512 + qsizetype(firstDir) * 512 + 128 * qsizetype(Id); };
+
+  ExpectDamaged(good.left(good.size() - 512), "truncated by a sector");
+  ExpectDamaged(good.left(1024), "truncated to the allocation table");
+  {
+    QByteArray b = good;  // the directory's chain points back to itself
+    Put32(b, fatEntry(firstDir), firstDir);
+    ExpectDamaged(b, "allocation loop");
+  }
+  {
+    QByteArray b = good;
+    Put32(b, 48, 100000);
+    ExpectDamaged(b, "directory past the end");
+  }
+  {
+    QByteArray b = good;  // the root's first child is the root
+    Put32(b, dirEntry(0) + 76, 0);
+    ExpectDamaged(b, "directory cycle");
+  }
+  {
+    QByteArray b = good;  // an entry that is its own left sibling
+    const uint32_t child = Get32(b, dirEntry(0) + 76);
+    Put32(b, dirEntry(child) + 68, child);
+    ExpectDamaged(b, "sibling cycle");
+  }
+  {
+    QByteArray b = good;  // a stream that claims more than its chain
+    const uint32_t child = Get32(b, dirEntry(0) + 76);
+    Put32(b, dirEntry(child) + 120, 0x7FFFFFF0);
+    ExpectDamaged(b, "stream size beyond the file");
+  }
+  {
+    QByteArray b = good;
+    Put32(b, 44, 0x7FFFFFFF);
+    ExpectDamaged(b, "allocation sectors beyond the file");
+  }
+  // What is no compound file says so, with the code a caller can tell apart.
+  try {
+    ReadCompoundFile(QByteArray("plain text"));
+    ADD_FAILURE();
+  } catch (const EStorageResultError& e) {
+    EXPECT_EQ(e.ErrorCode(), STG_E_FILEALREADYEXISTS);
+  }
+  // Every cut and many random changes read or raise, nothing else.
+  for (qsizetype n = 0; n < good.size(); n += 97) {
+    try {
+      ReadCompoundFile(good.left(n));
+    } catch (const EStorageResultError&) {
+    }
+  }
+  std::mt19937 random(42);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray b = good;
+    for (int k = 0; k < 4; ++k) {
+      // Mostly the header and the directory and allocation sectors, where damage matters.
+      const qsizetype at = random() % 2 ? qsizetype(random() % 2048) : qsizetype(random() % b.size());
+      b[at] = char(random());
+    }
+    try {
+      ReadCompoundFile(b);
+    } catch (const EStorageResultError&) {
+    }
+  }
+}
+
+TEST(CompoundFile, StorageResultMessages) {
+  struct {
+    HRESULT Code;
+    const char* Text;
+  } cases[] = {
+      {STG_E_REVERTED, "Storage был возвращен в исходное состояние командой возврата в режиме транзакции"},
+      {STG_E_SHAREVIOLATION, "Ошибка доступа к файлу. Файл (поток) уже занят"},
+      {STG_E_FILENOTFOUND, "Каталога (потока) с указанным именем не существует"},
+      {HRESULT(-2147024882), "Неизвестная ошибка с кодом -2147024882"},
+  };
+  for (const auto& c : cases) {
+    try {
+      CheckStorageResult(c.Code);
+      ADD_FAILURE() << c.Text;
+    } catch (const EStorageResultError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.Code);
+      EXPECT_EQ(e.Message(), QString::fromUtf8(c.Text));
+    }
+  }
+  EXPECT_NO_THROW(CheckStorageResult(S_OK));
+  EXPECT_NO_THROW(CheckStorageResult(S_FALSE));
+}
+
+}  // namespace
+}  // namespace tavex
