@@ -396,6 +396,39 @@ TEST_F(LinesTest, SegmentRowRoundTripWithParallelCountAndLayingConditions) {
   EXPECT_EQ(fresh->Properties(TVariant(int32_t(18))).ToString(), "ААБл 3x95");
 }
 
+// ---- Automation ----
+
+TEST_F(LinesTest, EveryClassAnswersItsOwnMembersByName) {
+  struct TCase {
+    int Type;
+    const char* Member;
+    TVariant Expected;
+  } cases[] = {
+      {potPowerNet, "Unoms", TVariant(false)},
+      {potAirSpan, "WireTypeID", TVariant(int32_t(0))},
+      {potAirLinePiece, "WireCountN", TVariant(int32_t(0))},
+      {potCableSegment, "ParallelCount", TVariant(int32_t(0))},
+      {potSupport, "HasAnchorPlate", TVariant(false)},
+      {potRopeSegment, "Support2ID", TVariant(int32_t(0))},
+      {potCableMuff, "Thickness", TVariant(0.0)},
+      {potPortal, "BasisesCount", TVariant(int32_t(0))},
+  };
+  for (const TCase& c : cases) {
+    ComPtr<IPowerObject> o = New(c.Type);
+    IDispatch* d = o.get();
+    const TVariantArgs args = c.Type == potPowerNet ? TVariantArgs{TVariant(int32_t(uClass10))} : TVariantArgs{};
+    EXPECT_EQ(OleGetProperty(d, QString::fromLatin1(c.Member), args).ToString(), c.Expected.ToString()) << c.Type;
+    EXPECT_EQ(OleGetProperty(d, QStringLiteral("Id")).ToInteger(), -1) << c.Type;
+    EXPECT_EQ(OleGetProperty(d, QStringLiteral("PropertyCount")).ToInteger(), o->PropertyCount()) << c.Type;
+  }
+  // Line-bound objects find no enclosing line outside the tree.
+  ComPtr<IPowerObject> segment = New(potCableSegment);
+  segment->Post();
+  EXPECT_EQ(OleCallMethod(segment.get(), QStringLiteral("GetParentLineID"), {TVariant(int32_t(uClass10))}).ToInteger(),
+            -1);
+  EXPECT_FALSE(segment.As<IPowerCableSegment>()->GetParentLineObject(uClass10));
+}
+
 // ---- Registration ----
 
 TEST(LinesRegistration, ClassesByTheInterfaceRule) {

@@ -118,6 +118,12 @@ TEST_F(SupportsTest, SupportUnderALineTakesItAsLineOneAndMovesWithIt) {
                       .arg(line1)),
             1);
 
+  // The enclosing line of a class through the tree.
+  EXPECT_EQ(Support(loaded)->GetParentLineID(uClass10), line2);
+  ASSERT_TRUE(Support(loaded)->GetParentLineObject(uClass10));
+  EXPECT_EQ(Support(loaded)->GetParentLineObject(uClass10)->Id(), line2);
+  EXPECT_EQ(Support(loaded)->GetParentLineID(uClass35), -1);
+
   // Line GUIDs as generic properties.
   const QString guid2 = Value(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(line2));
   EXPECT_EQ(loaded->Properties(TVariant(QStringLiteral("GUID_линии_1"))).ToString(), guid2);
