@@ -1,5 +1,7 @@
 // Nets, air spans, air line pieces and cable segments against the test
 // database.
+#include <limits>
+
 #include "objects/lines/lines_test_support.h"
 #include "objects/lines/registration.h"
 #include "platform/automation/factory.h"
@@ -172,6 +174,22 @@ TEST_F(LinesTest, SpanWritesTheCrossingOnlyForACrossingSpan) {
   loaded->SetLinePieceGUID2(QStringLiteral("{X}"));
   EXPECT_EQ(loaded->LinePieceGUID2(), "");
   EXPECT_FALSE(loaded->Modified());
+}
+
+TEST_F(LinesTest, SpanWhoseRowFailsIsNotStoredAtAllAndStaysNew) {
+  ComPtr<IPowerObject> o = New(potAirSpan);
+  o->SetName(QStringLiteral("Пролет с ошибкой"));
+  o.As<IPowerAirSpan>()->SetLength(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_ANY_THROW(o->Post());
+  EXPECT_EQ(o->Id(), -1);
+  EXPECT_TRUE(o->Modified());
+  EXPECT_EQ(Count("SELECT count(*) FROM Объект"), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM Архив_изменений"), 0);
+  // The retry with a sound value stores it once.
+  o.As<IPowerAirSpan>()->SetLength(50);
+  o->Post();
+  EXPECT_EQ(Count("SELECT count(*) FROM Объект"), 1);
+  EXPECT_EQ(Count(QString("SELECT count(*) FROM Пролет WHERE Код_пролета = %1").arg(o->Id())), 1);
 }
 
 TEST_F(LinesTest, SpanWireTypeNullReadsMinusOneAndIsWrittenBackAsNull) {
