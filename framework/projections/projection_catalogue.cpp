@@ -2,6 +2,7 @@
 
 #include "framework/projections/affine_projections.h"
 #include "framework/projections/cylindrical_projections.h"
+#include "framework/projections/pseudocylindrical_projections.h"
 
 namespace tavex {
 
@@ -26,8 +27,25 @@ QList<TProjectionClass> ProjectionCatalogue() {
       &TBrownCylinderProjection::StaticClass(),
       &THollCylinderProjection::StaticClass(),
       &TComboPerspectiveCylinderProjection::StaticClass(),
+      // Pseudocylindrical
+      &TPointSinusoidalIsometricPseudocylinderProjection::StaticClass(),
+      &TLineSinusoidalIsometricPseudocylinderProjection::StaticClass(),
+      &TKavraiSinusoidalIsometricPseudocylinderProjection::StaticClass(),
+      &TPointEllipticIsometricPseudocylinderProjection::StaticClass(),
+      &TLineEllipticIsometricPseudocylinderProjection::StaticClass(),
+      &TEkkertEllipticIsometricPseudocylinderProjection::StaticClass(),
+      &THoyovekIsometricPseudocylinderProjection::StaticClass(),
+      &TComboIsometricPseudocylinderProjection::StaticClass(),
+      &TCombo1IsometricPseudocylinderProjection::StaticClass(),
+      &TCombo2IsometricPseudocylinderProjection::StaticClass(),
+      &TKavraiEllipticPseudocylinderProjection::StaticClass(),
+      &TGinzburgPseudocylinderProjection::StaticClass(),
+      &TUrmaevSinusoidalPseudocylinderProjection::StaticClass(),
+      &TUrmaevPseudocylinderProjection::StaticClass(),
+      &TMichailovPseudocylinderProjection::StaticClass(),
+      &TTrapezoidPseudocylinderProjection::StaticClass(),
       // The other cartographic families follow here, in their catalogue
-      // order: pseudocylindrical, conformal conic, equal-area,
+      // order: conformal conic, equal-area,
       // equidistant and perspective conic, pseudoconic and polyconic,
       // azimuthal, pseudoazimuthal, anamorphous.
   };

@@ -52,6 +52,9 @@ QHash<int32_t, TRemembered>& Remembered() {
     // The front and back points of the combined perspective cylindrical.
     Add(I.C, 3 * 6370997.0);
     Add(I.D, 2 * 6370997.0);
+    // The edge meridians of the trapezoidal projection.
+    Add(I.Meridian1, -45, pdkAngle);
+    Add(I.Meridian2, 45, pdkAngle);
     return T;
   }();
   return Table;
