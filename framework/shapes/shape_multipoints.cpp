@@ -134,6 +134,28 @@ std::unique_ptr<TShapeMultipoint_Z> TShapeMultipoint_Z::CreateNewZ(const TModelP
   return s;
 }
 
+std::unique_ptr<TShapeMultipoint_Z> TShapeMultipoint_Z::CreateNewZ(const TModelPointDynMatrix& Points,
+                                                                   const TDoubleDynMatrix& Zs) {
+  auto s = std::make_unique<TShapeMultipoint_Z>(nullptr);
+  s->SetAllPointsZ(Points, Zs);
+  return s;
+}
+
+std::unique_ptr<TShapeMultipointM> TShapeMultipointM::CreateNewM(const TModelPointDynMatrix& Points,
+                                                                 const TDoubleDynMatrix& Ms) {
+  auto s = std::make_unique<TShapeMultipointM>(nullptr);
+  s->SetAllPointsM(Points, Ms);
+  return s;
+}
+
+std::unique_ptr<TShapeMultipointMZ> TShapeMultipointMZ::CreateNewMZ(const TModelPointDynMatrix& Points,
+                                                                    const TDoubleDynMatrix& Ms,
+                                                                    const TDoubleDynMatrix& Zs) {
+  auto s = std::make_unique<TShapeMultipointMZ>(nullptr);
+  s->SetAllPointsMZ(Points, Ms, Zs);
+  return s;
+}
+
 std::unique_ptr<TShapeMultipointM> TShapeMultipointM::CreateNewM(const TModelPointDynArray& Points,
                                                                  const TDoubleDynArray& Ms) {
   auto s = std::make_unique<TShapeMultipointM>(nullptr);
@@ -522,28 +544,45 @@ void TShapeMultipoint::SetAllPointsZ(const TModelPointDynArray& Points, const TD
   SetAllPointsMZ(Points, {}, Zs);
 }
 
-void TShapeMultipoint::SetAllPointsM(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms) {
-  if (Points.size() != Ms.size()) throw EShapeError(MeasureCountText());
-  TModelPointDynArray points;
-  TDoubleDynArray ms;
+namespace {
+
+// The rows of Values flattened, after checking that they match the points'
+// rows one by one; an empty matrix stays empty (not given).
+TDoubleDynArray FlattenValues(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Values,
+                              const QString& Message) {
+  TDoubleDynArray flat;
+  if (Values.empty()) return flat;
+  if (Values.size() != Points.size()) throw EShapeError(Message);
   for (size_t i = 0; i < Points.size(); ++i) {
-    if (Points[i].size() != Ms[i].size()) throw EShapeError(MeasureCountText());
-    points.insert(points.end(), Points[i].begin(), Points[i].end());
-    ms.insert(ms.end(), Ms[i].begin(), Ms[i].end());
+    if (Points[i].size() != Values[i].size()) throw EShapeError(Message);
+    flat.insert(flat.end(), Values[i].begin(), Values[i].end());
   }
-  SetAllPointsM(points, ms);
+  return flat;
+}
+
+TModelPointDynArray FlattenPoints(const TModelPointDynMatrix& Points) {
+  TModelPointDynArray flat;
+  for (const TModelPointDynArray& row : Points) flat.insert(flat.end(), row.begin(), row.end());
+  return flat;
+}
+
+}  // namespace
+
+void TShapeMultipoint::SetAllPointsM(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms) {
+  if (Ms.size() != Points.size()) throw EShapeError(MeasureCountText());
+  SetAllPointsM(FlattenPoints(Points), FlattenValues(Points, Ms, MeasureCountText()));
 }
 
 void TShapeMultipoint::SetAllPointsZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Zs) {
-  if (Points.size() != Zs.size()) throw EShapeError(HeightCountText());
-  TModelPointDynArray points;
-  TDoubleDynArray zs;
-  for (size_t i = 0; i < Points.size(); ++i) {
-    if (Points[i].size() != Zs[i].size()) throw EShapeError(HeightCountText());
-    points.insert(points.end(), Points[i].begin(), Points[i].end());
-    zs.insert(zs.end(), Zs[i].begin(), Zs[i].end());
-  }
-  SetAllPointsZ(points, zs);
+  if (Zs.size() != Points.size()) throw EShapeError(HeightCountText());
+  SetAllPointsZ(FlattenPoints(Points), FlattenValues(Points, Zs, HeightCountText()));
+}
+
+void TShapeMultipoint::SetAllPointsMZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms,
+                                      const TDoubleDynMatrix& Zs) {
+  const TDoubleDynArray ms = FlattenValues(Points, Ms, MeasureCountText());
+  const TDoubleDynArray zs = FlattenValues(Points, Zs, HeightCountText());
+  SetAllPointsMZ(FlattenPoints(Points), ms, zs);
 }
 
 void TShapeMultipoint::InsertPointMZ(int32_t PointIndex, const TModelPoint& Point, double M, double Z) {

@@ -146,6 +146,9 @@ class TShapeMultipoint : public TShapeNonpoint {
   void SetAllPointsMZ(const TModelPointDynArray& Points, const TDoubleDynArray& Ms, const TDoubleDynArray& Zs);
   void SetAllPointsM(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms);
   void SetAllPointsZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Zs);
+  // Part by part: an empty Ms or Zs means not given; given ones must match
+  // the points' parts row by row.
+  void SetAllPointsMZ(const TModelPointDynMatrix& Points, const TDoubleDynMatrix& Ms, const TDoubleDynMatrix& Zs);
   void InsertPointMZ(int32_t PointIndex, const TModelPoint& Point, double M, double Z);
   void AddPointM(const TModelPoint& Point, double M) { InsertPointMZ(PointNumber(), Point, M, 0); }
   void AddPointZ(const TModelPoint& Point, double Z) { InsertPointMZ(PointNumber(), Point, 0, Z); }
@@ -209,6 +212,8 @@ class TShapeMultipoint_Z : public TShapeMultipoint {
   using TShapeMultipoint::TShapeMultipoint;
   static std::unique_ptr<TShapeMultipoint_Z> CreateNewZ(const TModelPointDynArray& Points,
                                                         const TDoubleDynArray& Zs);
+  static std::unique_ptr<TShapeMultipoint_Z> CreateNewZ(const TModelPointDynMatrix& Points,
+                                                        const TDoubleDynMatrix& Zs);
   uint8_t GetShapeType() const override { return 38; }
   TDoubleDynArray* ZsArrayRef() override { return &FZs; }
   using TShapeMultipoint::ZsArrayRef;
@@ -224,6 +229,8 @@ class TShapeMultipointM : public TShapeMultipoint {
   using TShapeMultipoint::TShapeMultipoint;
   static std::unique_ptr<TShapeMultipointM> CreateNewM(const TModelPointDynArray& Points,
                                                        const TDoubleDynArray& Ms);
+  static std::unique_ptr<TShapeMultipointM> CreateNewM(const TModelPointDynMatrix& Points,
+                                                       const TDoubleDynMatrix& Ms);
   uint8_t GetShapeType() const override { return 28; }
   TDoubleDynArray* MsArrayRef() override { return &FMs; }
   using TShapeMultipoint::MsArrayRef;
@@ -240,6 +247,8 @@ class TShapeMultipointMZ : public TShapeMultipointM {
   using TShapeMultipointM::TShapeMultipointM;
   static std::unique_ptr<TShapeMultipointMZ> CreateNewMZ(const TModelPointDynArray& Points,
                                                          const TDoubleDynArray& Ms, const TDoubleDynArray& Zs);
+  static std::unique_ptr<TShapeMultipointMZ> CreateNewMZ(const TModelPointDynMatrix& Points,
+                                                         const TDoubleDynMatrix& Ms, const TDoubleDynMatrix& Zs);
   uint8_t GetShapeType() const override { return 18; }
   TDoubleDynArray* ZsArrayRef() override { return &FZs; }
   using TShapeMultipointM::ZsArrayRef;

@@ -154,6 +154,17 @@ TEST_F(MultipointTest, RangesAreCheckedBeforeAnythingChanges) {
   EXPECT_EQ(m.PointNumber(), 3);
 }
 
+TEST_F(MultipointTest, PartsAreFlattenedWithTheirValues) {
+  const TModelPointDynMatrix parts{Pts({{0, 0}, {1, 1}}), Pts({{2, 2}})};
+  auto mz = TShapeMultipointMZ::CreateNewMZ(parts, TDoubleDynMatrix{{1, 2}, {3}}, TDoubleDynMatrix{});
+  EXPECT_EQ(mz->PointNumber(), 3);
+  EXPECT_EQ(mz->GetPointM(2), 3);
+  EXPECT_EQ(mz->GetPointZ(2), 0) << "heights not given";
+  EXPECT_THROW(TShapeMultipointM::CreateNewM(parts, TDoubleDynMatrix{{1, 2}, {3, 4}}), EShapeError);
+  EXPECT_THROW(TShapeMultipoint_Z::CreateNewZ(parts, TDoubleDynMatrix{{1, 2}}), EShapeError);
+  EXPECT_EQ(TShapeMultipoint::CreateNew(parts)->PointNumber(), 3);
+}
+
 TEST_F(MultipointTest, StreamsRoundTripAndRefuseBadInput) {
   for (int code : {8, 18, 28, 38}) {
     SCOPED_TRACE(code);
