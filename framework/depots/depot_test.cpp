@@ -290,6 +290,47 @@ TEST(Depots, ExportAndImportKeepEveryItem) {
   }
 }
 
+// A directory whose middle item cannot be read: export skips its number.
+class TDirWithABadItem : public TStorageDepotDir {
+ public:
+  using TStorageDepotDir::TStorageDepotDir;
+  void GetItemInfo(int32_t Index, QString& Name, TDepotItemType& ItemType) override {
+    TStorageDepotDir::GetItemInfo(Index, Name, ItemType);
+    if (Index == 1) ItemType = ditError;
+  }
+};
+
+class TDepotWithABadItem : public TStorageDepot {
+ public:
+  TDepotWithABadItem() {
+    CreateDepotInMemory();
+    for (const char* name : {"A", "B", "C"}) RootDir()->WriteStream(QString::fromLatin1(name), QByteArray(name));
+    FDir = std::make_unique<TDirWithABadItem>(this, RootDir()->Storage());
+  }
+  TDepotDir* Root() override { return FDir.get(); }
+
+ private:
+  std::unique_ptr<TDirWithABadItem> FDir;
+};
+
+TEST(Depots, ExportSkipsUnreadableItemsAndKeepsTheirNumbers) {
+  TDepotWithABadItem depot;
+  ComPtr<IStream> memory = CreateMemoryIStream();
+  {
+    std::unique_ptr<TPropertyStream> s = OpenPropertyStreamOnIStream(memory, QString(), false, &TPropertyStreamBinary::Format);
+    depot.SaveTo(s.get());
+  }
+  auto copy = CreateMemoryDepot();
+  std::unique_ptr<TPropertyStream> s = OpenPropertyStreamOnIStream(memory, QString(), false, nullptr);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->ReadInteger(QStringLiteral("Depot-DirItemCount"), 0), 3);
+  EXPECT_TRUE(s->ItemExists(QStringLiteral("Depot-DirItem-0")));
+  EXPECT_FALSE(s->ItemExists(QStringLiteral("Depot-DirItem-1")));
+  EXPECT_TRUE(s->ItemExists(QStringLiteral("Depot-DirItem-2")));
+  copy->LoadFrom(s.get());
+  EXPECT_EQ(Items(*copy->Root()), (QStringList{QStringLiteral("A:2"), QStringLiteral("C:2")}));
+}
+
 // A failed save keeps the old file; a good one moves it to the backup.
 TEST(Depots, PropertyFileSavesThroughATemporaryFile) {
   QTemporaryDir dir;
