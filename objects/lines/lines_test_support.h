@@ -11,6 +11,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/voltage_classes.h"
 #include "objects/lines/power_air_line_piece.h"
 #include "objects/lines/power_air_span.h"
 #include "objects/lines/power_cable_segment.h"
@@ -20,7 +21,6 @@
 #include "objects/lines/power_rope.h"
 #include "objects/lines/power_support.h"
 #include "objects/typelib/info_system_stub.h"
-#include "db/types/voltage_classes.h"
 
 namespace tavex::lines_test {
 

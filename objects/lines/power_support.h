@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "objects/model/power_object.h"
 #include "objects/typelib/lines_interfaces.h"
