@@ -606,10 +606,33 @@ constexpr TGUID CoClassID(TGUID InterfaceID) {
   return InterfaceID;
 }
 
-// An object whose values telemetry hands in.
+// The kind of a telemetered object: a switching device reports a signal, a
+// meter a measured value.
+enum TelemetryObjectTypeConstants { totSignal = 1, totMeter = 2 };
+
+// An object whose values telemetry hands in (switching devices and meters).
+// Its dispids lie apart from those of the object interfaces, since a class
+// answers both through one dispatch table.
+#define TAVEX_ITELEMETRYOBJECT_MEMBERS(M)                                                      \
+  M(GET, 0, 901, int32_t, BaseID, ())                                                          \
+  M(GET, 1, 902, QString, BaseGUID, ())                                                        \
+  M(GET, 2, 903, int32_t, FDSTID, ())                                                          \
+  M(PUT, 3, 903, void, FDSTID, (int32_t Value))                                                \
+  M(GET, 4, 904, int32_t, OMShemaId, ())                                                       \
+  M(PUT, 5, 904, void, OMShemaId, (int32_t Value))                                             \
+  M(GET, 6, 905, TelemetryObjectTypeConstants, TelemetryObjectType, ())                        \
+  M(METHOD, 7, 906, bool, SetNewValue, (const TVariant& Value, TOleDate DateTime, int32_t Status)) \
+  M(GET, 8, 907, QString, TelemetrySettings, ())                                               \
+  M(PUT, 9, 907, void, TelemetrySettings, (const QString& Value))                              \
+  M(GET, 10, 908, int32_t, OMObjectId, ())                                                     \
+  M(PUT, 11, 908, void, OMObjectId, (int32_t Value))                                           \
+  M(GET, 12, 909, QString, OMVarName, ())                                                      \
+  M(PUT, 13, 909, void, OMVarName, (const QString& Value))
+
 class ITelemetryObject : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{6411006E-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(ITelemetryObject, TAVEX_ITELEMETRYOBJECT_MEMBERS)
 };
 
 // "Параметры работы" crosses automation as an array of its fields in
