@@ -124,6 +124,13 @@ void THostMapContainer::FlashFeature(ILayer*, IFeature* feature) {
   Redraw();
 }
 
+void THostMapContainer::CenterAt(double x, double y) {
+  FCentre = QPointF(x, y);
+  FHasCentre = true;
+  if (!FView.isEmpty()) FView.moveCenter(FCentre);
+  Redraw();
+}
+
 bool THostMapContainer::SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t) {
   auto map = FMap.Get();
   if (!map || !layer) return false;

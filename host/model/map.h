@@ -92,6 +92,7 @@ class THostMapContainer : public THostObject<IMapContainer> {
   void Prepare() override {}
   ComPtr<IModelRect> Area(int32_t code) override;
   void FlashFeature(ILayer* layer, IFeature* feature) override;
+  void CenterAt(double x, double y) override;
   bool SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t flag) override;
 
   void SetPainter(QPainter* painter) { FPainter = painter; }
@@ -103,9 +104,14 @@ class THostMapContainer : public THostObject<IMapContainer> {
   QPointF PixelToModel(int x, int y) const;
   QPointF ModelToPixel(const QPointF& p) const;
   uint64_t RedrawCount() const { return FRedraws; }
+  // The point the view was last centred on; none until CenterAt.
+  bool HasCentre() const { return FHasCentre; }
+  QPointF Centre() const { return FCentre; }
 
  private:
   TOwnerRef<THostMap> FMap;
+  QPointF FCentre;
+  bool FHasCentre = false;
   QPainter* FPainter = nullptr;
   ComPtr<THostMapMode> FCurrentMode;
   ComPtr<THostLayer> FActiveLayer;

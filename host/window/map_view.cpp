@@ -40,7 +40,9 @@ void TMapView::UpdateView() {
   const double mx = std::max(extent.width(), extent.height()) * 0.1 + 1e-9;
   extent.adjust(-mx, -mx, mx, mx);
   const double upp = std::max(extent.width() / std::max(1, width()), extent.height() / std::max(1, height()));
-  const QPointF c = extent.center();
+  auto container = editor->HostMap()->Container();
+  // Once something centred the view, it stays on that point.
+  const QPointF c = container->HasCentre() ? container->Centre() : extent.center();
   const QRectF view(c.x() - upp * width() / 2, c.y() - upp * height() / 2, upp * width(), upp * height());
   editor->HostMap()->Container()->SetView(view, width(), height());
 }

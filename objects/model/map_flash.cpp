@@ -1,6 +1,7 @@
 #include "objects/model/map_flash.h"
 
 #include <QSet>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,6 +70,23 @@ void MarkRows(host::IFeatureLayer& Layer, const TMapFlashTarget& Target, TMarked
   for (const QString& guid : Target.SubtreeGUIDs) locate(guid);
 }
 
+bool FieldNumber(host::IFeature& Feature, const QString& Name, double& Value) {
+  ComPtr<host::IField> field = Feature.FieldByName(Name);
+  if (!field) return false;
+  const TVariant value = field->Value();
+  if (value.IsEmpty() || value.IsNull()) return false;
+  try {
+    Value = value.ToDouble();
+  } catch (const Exception&) {
+    return false;
+  }
+  return std::isfinite(Value);
+}
+
+bool CentreOf(host::IFeature& Feature, double& X, double& Y) {
+  return FieldNumber(Feature, QStringLiteral("_CenterX"), X) && FieldNumber(Feature, QStringLiteral("_CenterY"), Y);
+}
+
 }  // namespace
 
 bool HostMapWindowAvailable(IPowerInfoSystem& InfoSystem) {
@@ -128,9 +146,13 @@ bool FlashObjectOnMap(IPowerInfoSystem& InfoSystem, const TMapFlashTarget& Targe
     }
     if (!marked.empty()) markedLayer = layer;
   }
-  // The host's flash takes one figure at a time and shows it where the view
-  // is: it has no call that moves the view, so neither CheckInView nor the
-  // information system's CenterFlashedObject can move it yet.
+  // The figure's centre is kept in its record; a figure without it (or
+  // with no number there) leaves the view where it is.
+  if (!marked.empty() && InfoSystem.CenterFlashedObject()) {
+    double x = 0, y = 0;
+    if (CentreOf(*marked.front(), x, y)) container->CenterAt(x, y);
+  }
+  // The host's flash takes one figure at a time and shows it where the view is.
   for (const ComPtr<host::IFeature>& feature : marked) container->FlashFeature(markedLayer.get(), feature.get());
   container->Redraw();
   return !marked.empty();

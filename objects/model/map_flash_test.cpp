@@ -111,6 +111,8 @@ class TFlashInfoSystem : public TInfoSystemStub {
     return TVariant(ComPtr<IDispatch>(static_cast<host::IProject*>(Project.get())));
   }
   ComPtr<IMapSettings> ActiveMapSettings() override { return ComPtr<IMapSettings>(Settings.get()); }
+  bool CenterFlashedObject() override { return Centre; }
+  bool Centre = false;
 };
 
 // Layer sequence numbers and figure definitions of the test map.
@@ -294,6 +296,35 @@ TEST_F(PowerMapFlashTest, NothingToMarkOrNoMapAnswersFalse) {
   Info->Project.reset();
   EXPECT_FALSE(Load(Line)->FlashOnMap(true));
   EXPECT_EQ(Selection(), Only({}));
+}
+
+TEST_F(PowerMapFlashTest, TheViewIsCentredOnTheFirstMarkedFigureOnlyWhenTheSystemAsks) {
+  Figures->AddFieldDef({QStringLiteral("_CenterX"), 0, 18, 6});
+  Figures->AddFieldDef({QStringLiteral("_CenterY"), 0, 18, 6});
+  FigSupport->SetValueOf(QStringLiteral("_CenterX"), TVariant(120.5));
+  FigSupport->SetValueOf(QStringLiteral("_CenterY"), TVariant(-40.25));
+  auto container = Item->HostMap()->Container();
+  container->SetView(QRectF(0, 0, 100, 50), 200, 100);
+
+  EXPECT_TRUE(Load(Support)->FlashOnMap(true));
+  EXPECT_FALSE(container->HasCentre());
+
+  Info->Centre = true;
+  EXPECT_TRUE(Load(Support)->FlashOnMap(true));
+  ASSERT_TRUE(container->HasCentre());
+  EXPECT_EQ(container->Centre(), QPointF(120.5, -40.25));
+  // The view moved there and kept its size.
+  EXPECT_EQ(container->ViewArea().center(), QPointF(120.5, -40.25));
+  EXPECT_EQ(container->ViewArea().size(), QSizeF(100, 50));
+
+  // A marked figure without a centre (or with text that is no number)
+  // leaves the view where it is.
+  FigSegment->SetValueOf(QStringLiteral("_CenterX"), TVariant(QStringLiteral("вне")));
+  FigSegment->SetValueOf(QStringLiteral("_CenterY"), TVariant(1.0));
+  EXPECT_TRUE(Load(Segment)->FlashOnMap(true));
+  EXPECT_EQ(container->Centre(), QPointF(120.5, -40.25));
+  EXPECT_TRUE(Load(Cable)->FlashOnMap(true));
+  EXPECT_EQ(container->Centre(), QPointF(120.5, -40.25));
 }
 
 }  // namespace

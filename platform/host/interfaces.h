@@ -357,6 +357,8 @@ class IMapContainer : public virtual IDispatch {
   // An area of the map by query code (3: the visible area); empty when none.
   virtual ComPtr<IModelRect> Area(int32_t code) = 0;
   virtual void FlashFeature(ILayer* layer, IFeature* feature) = 0;
+  // Moves the view so that the model point is in its middle; the scale stays.
+  virtual void CenterAt(double x, double y) = 0;
   // Switches the figure at the pixel; true when something changed.
   virtual bool SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t flag) = 0;
 };
