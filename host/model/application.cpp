@@ -108,6 +108,23 @@ void THostApplication::OpenMap(const ComPtr<THostProjectMap>& map) {
   }
 }
 
+ComPtr<THostProjectMap> THostApplication::AddNewMap(const ComPtr<THostProject>& project, const QString& caption,
+                                                    THostProjectFolder* folder) {
+  if (!project) return {};
+  ComPtr<THostProjectMap> map;
+  if (folder) {
+    map = MakeComObject<THostProjectMap>(project.get(), caption);
+    folder->AddItem(ComPtr<IDispatch>(static_cast<IProjectMap*>(map.get())));
+  } else {
+    map = project->NewMap(caption);
+  }
+  IDispatch* item = static_cast<IProjectMap*>(map.get());
+  project->Sinks().Fire("NewItem", [item](IProjectEvents* s) { s->NewItem(item); });
+  OpenMap(map);
+  HostModelChanged();
+  return map;
+}
+
 void THostApplication::CloseMap(const ComPtr<THostProjectMap>& map) {
   if (!map || !map->IsOpen()) return;
   ComPtr<THostProjectMap> keep = map;

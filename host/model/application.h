@@ -41,6 +41,10 @@ class THostApplication : public THostObject<IApplication> {
   // Opens a map item's window: the project's OpenItem, then the map's
   // Open and LayerLoaded for each layer; the window becomes active.
   void OpenMap(const ComPtr<THostProjectMap>& map);
+  // A new map item at the end of the project (or of a folder of it): the
+  // project's NewItem, then the map is opened as OpenMap does.
+  ComPtr<THostProjectMap> AddNewMap(const ComPtr<THostProject>& project, const QString& caption,
+                                    THostProjectFolder* folder = nullptr);
   void CloseMap(const ComPtr<THostProjectMap>& map);
   // Makes an open map window the active one (MapDeactivate of the old one,
   // MapActivate of the new one).

@@ -8,7 +8,7 @@ namespace tavex::host {
 
 // --- actions ---
 
-THostAction::THostAction(THostActions*, const QString& name) : FName(name), FCaption(name) {}
+THostAction::THostAction(THostActions* owner, const QString& name) : FOwner(owner), FName(name), FCaption(name) {}
 
 void THostAction::Set(QString& field, const QString& value) {
   if (field == value) return;
@@ -24,6 +24,10 @@ void THostAction::SetImageIndex(int32_t value) {
 void THostAction::SetChecked(bool value) {
   if (FChecked == value) return;
   FChecked = value;
+  if (value && FGroupIndex != 0)
+    if (auto owner = FOwner.Get())
+      for (const auto& other : owner->All())
+        if (other.get() != this && other->GroupIndex() == FGroupIndex) other->SetChecked(false);
   HostModelChanged();
 }
 

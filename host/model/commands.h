@@ -24,6 +24,7 @@ class THostAction : public THostObject<IAction> {
   int32_t ImageIndex() override { return FImageIndex; }
   void SetImageIndex(int32_t value) override;
   bool Checked() override { return FChecked; }
+  // Checking an action of a group (index not 0) unchecks the others of it.
   void SetChecked(bool value) override;
   int32_t GroupIndex() override { return FGroupIndex; }
   void SetGroupIndex(int32_t value) override { FGroupIndex = value; }
@@ -41,6 +42,7 @@ class THostAction : public THostObject<IAction> {
 
  private:
   void Set(QString& field, const QString& value);
+  TOwnerRef<THostActions> FOwner;
   QString FName, FCaption, FHint, FCategory;
   int32_t FImageIndex = -1;
   int32_t FGroupIndex = 0;
@@ -157,6 +159,10 @@ class THostToolbar : public THostObject<IUserToolbar> {
   bool FVisible = true;
   std::vector<ComPtr<THostToolbarButton>> FButtons;
 };
+
+// The host's own toolbar of every map window; the plug-in remembers where
+// the user put it.
+inline constexpr const char* kWorkModesToolbar = "Режимы работы";
 
 class THostToolbars : public THostObject<IUserToolbars> {
  public:

@@ -76,6 +76,18 @@ const TDispatchTable& THostProjectMap::DispatchTable() const { return CaptionTab
 void THostProjectMap::OpenWindow() {
   if (FEditor) return;
   FEditor = MakeComObject<THostMapEditor>(this, FMap);
+  // Every map window has the host's own toolbar of work modes; the user's
+  // position of it is kept with the other toolbars.
+  const QString workModes = QString::fromUtf8(kWorkModesToolbar);
+  bool found = false;
+  for (const auto& toolbar : FToolbars->All()) found = found || toolbar->Caption() == workModes;
+  if (!found) {
+    ComPtr<IUserToolbar> toolbar = FToolbars->Add();
+    toolbar->SetCaption(workModes);
+    toolbar->SetPosition(0, 50);
+    toolbar->InsertButton(0, tbkContainerMode, QStringLiteral("ContainerModeSelect"), QStringLiteral("Выбор"),
+                          QStringLiteral("Выбор фигур без режима карты"), -1);
+  }
   HostModelChanged();
 }
 

@@ -183,6 +183,52 @@ void ReadLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map
 
 ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QString& source);
 
+// A map item's toolbars, so the user's buttons and places stay between sessions.
+void ReadToolbars(const QJsonValue& value, THostProjectMap* map, const QString& source) {
+  if (value.isUndefined()) return;
+  if (!value.isArray()) Fail(source, QStringLiteral("\"toolbars\" должно быть массивом"));
+  for (const QJsonValue& tv : value.toArray()) {
+    const QJsonObject t = tv.toObject();
+    ComPtr<IUserToolbar> toolbar = map->HostToolbars()->Add();
+    toolbar->SetCaption(t.value("caption").toString());
+    toolbar->SetPosition(t.value("x").toInt(0), t.value("y").toInt(0));
+    toolbar->SetVisible(t.value("visible").toBool(true));
+    for (const QJsonValue& bv : t.value("buttons").toArray()) {
+      const QJsonObject b = bv.toObject();
+      const int32_t kind = b.value("kind").toInt(-1);
+      if (kind != tbkMapCommand && kind != tbkAppCommand && kind != tbkSeparator && kind != tbkContainerMode)
+        Fail(source, QStringLiteral("панель \"%1\": неизвестный вид кнопки %2").arg(toolbar->Caption()).arg(kind));
+      ComPtr<IToolbarButton> button =
+          toolbar->InsertButton(-1, kind, b.value("name").toString(), b.value("caption").toString(),
+                                b.value("hint").toString(), b.value("image").toInt(-1));
+      button->SetToggle(b.value("toggle").toBool(false));
+      button->SetGrouped(b.value("grouped").toBool(false));
+    }
+  }
+}
+
+QJsonArray WriteToolbars(THostProjectMap* map) {
+  QJsonArray a;
+  for (const auto& toolbar : map->HostToolbars()->All()) {
+    QJsonArray buttons;
+    for (const auto& b : toolbar->AllButtons()) {
+      QJsonObject bo{{"kind", b->Kind()}};
+      if (!b->Name().isEmpty()) bo.insert("name", b->Name());
+      if (!b->Caption().isEmpty()) bo.insert("caption", b->Caption());
+      if (!b->HintText().isEmpty()) bo.insert("hint", b->HintText());
+      if (b->Image() != -1) bo.insert("image", b->Image());
+      if (b->Toggle()) bo.insert("toggle", true);
+      if (b->Grouped()) bo.insert("grouped", true);
+      buttons.append(bo);
+    }
+    QJsonObject o{{"caption", toolbar->Caption()}, {"x", toolbar->Pos().x()}, {"y", toolbar->Pos().y()},
+                  {"buttons", buttons}};
+    if (!toolbar->Visible()) o.insert("visible", false);
+    a.append(o);
+  }
+  return a;
+}
+
 void ReadItems(const QJsonValue& value, THostProject* project, const QString& source,
                const std::function<void(const ComPtr<IDispatch>&)>& add) {
   for (const QJsonValue& item : value.toArray()) add(ReadItem(item.toObject(), project, source));
@@ -199,6 +245,7 @@ ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QS
     auto map = MakeComObject<THostProjectMap>(project, o.value("caption").toString());
     ReadProperties(o.value("properties"), map->HostProperties().get(), source);
     for (const QJsonValue& l : o.value("layers").toArray()) ReadLayer(l.toObject(), project, map.get(), source);
+    ReadToolbars(o.value("toolbars"), map.get(), source);
     map->SetOpenOnLoad(o.value("open").toBool(false));
     return ComPtr<IDispatch>(static_cast<IProjectMap*>(map.get()));
   }
@@ -258,6 +305,7 @@ QJsonArray WriteItems(const std::vector<ComPtr<IDispatch>>& items) {
       for (const auto& l : map->HostMap()->AllLayers()) layers.append(WriteLayer(l.get(), map->HostMap().get()));
       QJsonObject o{{"type", "map"}, {"caption", map->Caption()}, {"properties", WriteProperties(map->HostProperties().get())},
                     {"layers", layers}};
+      if (!map->HostToolbars()->All().empty()) o.insert("toolbars", WriteToolbars(map));
       if (map->IsOpen() || map->OpenOnLoad()) o.insert("open", true);
       a.append(o);
     }

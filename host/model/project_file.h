@@ -19,7 +19,10 @@
 //                              "defFields": [ {"name": "...", "type": 14, "caption": "..."} ],
 //                              "features": [ {"defId": 5, "geometry": "polyline",
 //                                             "points": [[x, y], ...], "link": "...",
-//                                             "values": {"_Link": "..."}} ]} ]} ] }
+//                                             "values": {"_Link": "..."}} ]} ],
+//                 "toolbars": [ {"caption": "...", "x": 0, "y": 25, "visible": true,
+//                                "buttons": [ {"kind": 0, "name": "...", "caption": "...", "hint": "...",
+//                                              "image": 111, "toggle": false, "grouped": false} ]} ]} ] }
 //
 // Properties keep their order (an array, not an object). A value without
 // "value" is empty; JSON null is the variant Null. Without "shapeType" a

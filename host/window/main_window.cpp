@@ -119,6 +119,9 @@ void TMainWindow::BuildMenus() {
       });
     }
   if (maps->isEmpty()) maps->addAction(QStringLiteral("(нет карт)"))->setEnabled(false);
+  maps->addSeparator();
+  QAction* newMap = maps->addAction(QStringLiteral("Новая карта"), this, &TMainWindow::AddNewMap);
+  newMap->setEnabled(static_cast<bool>(FApp->ActiveProject()));
 
   if (auto editor = FApp->HostActiveEditor())
     for (const auto& top : editor->HostMenus()->Menus()) FillMenu(bar->addMenu(top->Caption()), top.get());
@@ -195,6 +198,14 @@ void TMainWindow::BuildToolbars() {
           break;
         }
         case tbkContainerMode: {
+          if (b->Name() == QLatin1String("ContainerModeSelect")) {
+            QAction* qa = qt->addAction(b->Caption().isEmpty() ? QStringLiteral("Выбор") : b->Caption());
+            qa->setToolTip(b->HintText());
+            qa->setCheckable(true);
+            qa->setChecked(!container->CurrentHostMode());
+            connect(qa, &QAction::triggered, this, [container] { container->SetCurrentMode(nullptr); });
+            break;
+          }
           QString name = b->Name();
           const int dot = name.lastIndexOf(QLatin1Char('.'));
           if (name.startsWith(QLatin1String("ContainerModeActiveX.")) && dot >= 0) name = name.mid(dot + 1);
@@ -219,6 +230,17 @@ void TMainWindow::BuildToolbars() {
     addToolBar(Qt::TopToolBarArea, qt);
     FToolbars.push_back(qt);
   }
+}
+
+void TMainWindow::AddNewMap() {
+  for (const auto& project : FApp->AllProjects())
+    if (static_cast<IProject*>(project.get()) == FApp->ActiveProject().get()) {
+      int n = 1;
+      for (const auto& m : project->MapItems()) n += m ? 1 : 0;
+      FApp->AddNewMap(project, QStringLiteral("Карта %1").arg(n));
+      break;
+    }
+  Rebuild();
 }
 
 void TMainWindow::OpenProjectFile() {

@@ -45,6 +45,7 @@ class TMainWindow : public QMainWindow {
   void BuildToolbars();
   void FillMenu(QMenu* menu, THostMenuItem* item);
   void OpenProjectFile();
+  void AddNewMap();
   void SaveProjectFile();
 
   THostApplication* FApp;

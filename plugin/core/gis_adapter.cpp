@@ -1,28 +1,72 @@
 #include "plugin/core/gis_adapter.h"
 
+#include <exception>
+#include <mutex>
+
+#include "core/help/html_help.h"
 #include "core/log/log.h"
 #include "db/module/work_module.h"
 #include "objects/model/power_object.h"
+#include "platform/host/model_point.h"
 #include "platform/system/environment.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/map_hints.h"
+#include "plugin/core/map_settings.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/refresh_thread.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/ui_call_queue.h"
 
 namespace tavex {
+
+std::function<QDateTime()> AdapterClock;
+QDateTime LastTelemetryRescan;
+
+QDateTime AdapterNow() { return AdapterClock ? AdapterClock() : QDateTime::currentDateTime(); }
+
 namespace {
 
-QString CookieName() { return QString::fromLatin1(kAdapterCookieProperty); }
+QString CookieName(const char* name = kAdapterCookieProperty) { return QString::fromLatin1(name); }
 
 // Cookies travel as 32-bit integer properties; a missing one reads as 0.
-uint32_t ReadCookie(host::IPropertyCollection* properties) {
+uint32_t ReadCookie(host::IPropertyCollection* properties, const char* name = kAdapterCookieProperty) {
   if (!properties) return 0;
-  const TVariant value = properties->Value(CookieName());
-  return value.IsEmpty() ? 0 : static_cast<uint32_t>(value.ToInteger());
+  const TVariant value = properties->Value(CookieName(name));
+  return value.IsEmpty() || value.IsNull() ? 0 : static_cast<uint32_t>(value.ToInteger());
 }
 
-void StoreCookie(host::IPropertyCollection* properties, uint32_t cookie) {
-  if (properties) properties->SetValue(CookieName(), TVariant(static_cast<int32_t>(cookie)));
+void StoreCookie(host::IPropertyCollection* properties, uint32_t cookie, const char* name = kAdapterCookieProperty) {
+  if (properties) properties->SetValue(CookieName(name), TVariant(static_cast<int32_t>(cookie)));
 }
+
+// A cookie is good for one subscription: once it ended, the property goes,
+// so a project file saved afterwards keeps no stale number.
+uint32_t TakeCookie(host::IPropertyCollection* properties, const char* name) {
+  const uint32_t cookie = ReadCookie(properties, name);
+  if (properties) properties->Delete(CookieName(name));
+  return cookie;
+}
+
+template <class I>
+ComPtr<I> AsHost(IUnknown* object) {
+  return object ? ComPtr<IUnknown>(object).As<I>() : ComPtr<I>();
+}
+
+TVariant DispatchArg(IDispatch* object) { return object ? TVariant(ComPtr<IDispatch>(object)) : TVariant(); }
+
+template <class I>
+TVariant HostArg(const ComPtr<I>& object) {
+  return object ? TVariant(object.template As<IDispatch>()) : TVariant();
+}
+
+QString ActionPrefix() { return QStringLiteral("TavexSoft_OrvistaPower_"); }
+
+bool IsWorkingLayerKind(int32_t kind) { return kind == 2 || kind == 3 || kind == 5; }
+
+// Deep project trees are walked this far: a folder that contains itself
+// must not take the host down.
+constexpr int kMaxFolderDepth = 64;
 
 // The refresh thread belongs to the adapter that made it.
 TGisAdapter* gRefreshThreadOwner = nullptr;
@@ -116,8 +160,9 @@ uint32_t TGisAdapter::SubscribeProject(host::IProject* project) {
   return cookie;
 }
 
-void TGisAdapter::SetupMapModes(const TVariant& /*ProjectItem*/) {
+void TGisAdapter::SetupMapModes(const TVariant& ProjectItem) {
   LogMessage(QStringLiteral(">>>GisAdapter.SetupMapModes"));
+  if (ComPtr<IPowerInfoSystem> info = PowerInfo()) info->SetupMapModes(ProjectItem);
   LogMessage(QStringLiteral("<<<GisAdapter.SetupMapModes"));
 }
 
@@ -160,10 +205,12 @@ void TGisAdapter::ApplicationClosing() {
 void TGisAdapter::ProjectNew(host::IProject* project) {
   LogMessage(QStringLiteral(">>>GisAdapter.ProjectNew"));
   if (project) {
-    const uint32_t cookie = SubscribeProject(project);
-    LogMessage(QStringLiteral("GisAdapter.ProjectNew - подписка к новому проекту, код подписки = %1").arg(cookie));
-    if (ComPtr<IPowerInfoSystem> info = PowerInfo())
-      info->SetupProject(TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(project))));
+    Guarded("ProjectNew", [&] {
+      const uint32_t cookie = SubscribeProject(project);
+      LogMessage(QStringLiteral("GisAdapter.ProjectNew - подписка к новому проекту, код подписки = %1").arg(cookie));
+      if (ComPtr<IPowerInfoSystem> info = PowerInfo())
+        info->SetupProject(TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(project))));
+    });
   }
   LogMessage(QStringLiteral("<<<GisAdapter.ProjectNew"));
 }
@@ -171,11 +218,19 @@ void TGisAdapter::ProjectNew(host::IProject* project) {
 void TGisAdapter::ProjectOpen(host::IProject* project) {
   LogMessage(QStringLiteral(">>>TGisAdapter.ProjectOpen"));
   if (project) {
-    const uint32_t cookie = SubscribeProject(project);
-    LogMessage(
-        QStringLiteral("GisAdapter.ProjectOpen - подписка открываемому проекту, код подписки = %1").arg(cookie));
-    if (ComPtr<IPowerInfoSystem> info = PowerInfo())
-      info->SetupProject(TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(project))));
+    Guarded("ProjectOpen", [&] {
+      const uint32_t cookie = project->Advise(this);
+      LogMessage(QStringLiteral("GisAdapter.ProjectOpen 1"));
+      StoreCookie(project->Properties().get(), cookie);
+      LogMessage(QStringLiteral("GisAdapter.ProjectOpen 2"));
+      LogMessage(
+          QStringLiteral("GisAdapter.ProjectOpen - подписка открываемому проекту, код подписки = %1").arg(cookie));
+      LogMessage(QStringLiteral("GisAdapter.ProjectOpen 3"));
+      if (ComPtr<IPowerInfoSystem> info = PowerInfo())
+        info->SetupProject(TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(project))));
+      LogMessage(QStringLiteral("GisAdapter.ProjectOpen 4"));
+      for (int32_t i = 0, n = project->Count(); i < n; ++i) SubscribeMaps(project->Items(i).get(), 0);
+    });
   }
   LogMessage(QStringLiteral("<<<TGisAdapter.ProjectOpen"));
 }
@@ -195,6 +250,14 @@ void TGisAdapter::ProjectActivate() {
       // not those of the project before.
       info->SetupProject(projectArg);
       if (TDBWorkModule* module = info->DBWorkModule()) module->ADOConnection()->Close();
+      if (info->ShowWorkReminder() && project && FindUsedMap(project.get())) {
+        TryConnectDatabase();
+        const TPowerServices& services = PowerServices();
+        TDBWorkModule* module = info->DBWorkModule();
+        if (module && module->ADOConnection()->Connected() && services.HasRetardedWorks &&
+            services.HasRetardedWorks() && services.ShowWorkPlans)
+          services.ShowWorkPlans(4);
+      }
     } catch (const Exception& e) {
       LogMessage(QStringLiteral("Исключение ") + ExceptionText(e) + QStringLiteral(" в процедуре ProjectActivate"));
     }
@@ -205,11 +268,524 @@ void TGisAdapter::ProjectActivate() {
 void TGisAdapter::ProjectClose(host::IProject* project) {
   LogMessage(QStringLiteral(">>>TGisAdapter.ProjectClose"));
   if (project) {
-    const uint32_t cookie = ReadCookie(project->Properties().get());
-    project->Unadvise(cookie);
-    LogMessage(QStringLiteral("GisAdapter.ProjectClose - завершение подписки к проекту, код подписки = %1").arg(cookie));
+    Guarded("ProjectClose", [&] {
+      const uint32_t cookie = ReadCookie(project->Properties().get());
+      project->Unadvise(cookie);
+      LogMessage(
+          QStringLiteral("GisAdapter.ProjectClose - завершение подписки к проекту, код подписки = %1").arg(cookie));
+      for (int32_t i = 0, n = project->Count(); i < n; ++i) UnsubscribeMaps(project->Items(i).get(), 0);
+    });
   }
   LogMessage(QStringLiteral("<<<TGisAdapter.ProjectClose"));
+}
+
+// ---- Guard ----
+
+template <class F>
+void TGisAdapter::Guarded(const char* procedure, F&& step, bool quietRepeats) {
+  QString text;
+  try {
+    step();
+    return;
+  } catch (const Exception& e) {
+    text = ExceptionText(e);
+  } catch (const std::exception& e) {
+    text = QString::fromUtf8(e.what());
+  }
+  const QString line = QStringLiteral("Исключение %1 в процедуре GisAdapter.%2").arg(text, QString::fromLatin1(procedure));
+  // The idle work repeats several times a second: the same failure is
+  // logged once, not on every tick.
+  if (quietRepeats) {
+    if (FQuietFailures.contains(line)) return;
+    FQuietFailures.insert(line);
+  }
+  LogMessage(line);
+}
+
+// ---- Project items ----
+
+namespace {
+
+// The first map item of the project (folders descended) that uses the plug-in.
+bool MapUsesPlugin(host::IProjectMap& map) {
+  ComPtr<host::IPropertyCollection> props = map.Properties();
+  const QString name = QStringLiteral("UseOrvistaPower");
+  return props && props->Exists(name) && props->Value(name).ToBoolean();
+}
+
+bool FindUsedMapIn(IDispatch* item, int depth) {
+  if (!item || depth > kMaxFolderDepth) return false;
+  if (ComPtr<host::IProjectFolder> folder = AsHost<host::IProjectFolder>(item)) {
+    for (int32_t i = 0, n = folder->Count(); i < n; ++i)
+      if (FindUsedMapIn(folder->Items(i).get(), depth + 1)) return true;
+    return false;
+  }
+  ComPtr<host::IProjectMap> map = AsHost<host::IProjectMap>(item);
+  return map && MapUsesPlugin(*map);
+}
+
+}  // namespace
+
+bool FindUsedMap(host::IProject* project) {
+  for (int32_t i = 0, n = project ? project->Count() : 0; i < n; ++i)
+    if (FindUsedMapIn(project->Items(i).get(), 0)) return true;
+  return false;
+}
+
+void TGisAdapter::SubscribeMaps(IDispatch* item, int depth) {
+  if (!item || depth > kMaxFolderDepth) return;
+  if (ComPtr<host::IProjectFolder> folder = AsHost<host::IProjectFolder>(item)) {
+    for (int32_t i = 0, n = folder->Count(); i < n; ++i) SubscribeMaps(folder->Items(i).get(), depth + 1);
+  } else if (ComPtr<host::IProjectMap> map = AsHost<host::IProjectMap>(item)) {
+    const uint32_t cookie = map->Advise(this);
+    StoreCookie(map->Properties().get(), cookie, kMapEventsCookieProperty);
+  }
+}
+
+void TGisAdapter::UnsubscribeMaps(IDispatch* item, int depth) {
+  if (!item || depth > kMaxFolderDepth) return;
+  if (ComPtr<host::IProjectFolder> folder = AsHost<host::IProjectFolder>(item)) {
+    for (int32_t i = 0, n = folder->Count(); i < n; ++i) UnsubscribeMaps(folder->Items(i).get(), depth + 1);
+  } else if (ComPtr<host::IProjectMap> map = AsHost<host::IProjectMap>(item)) {
+    map->Unadvise(TakeCookie(map->Properties().get(), kMapEventsCookieProperty));
+  }
+}
+
+void TGisAdapter::NewItem(IDispatch* item) {
+  LogMessage(QStringLiteral(">>>GisAdapter.NewItem"));
+  Guarded("NewItem", [&] {
+    if (ComPtr<host::IProjectMap> map = AsHost<host::IProjectMap>(item)) FPendingNewMap = map;
+  });
+  LogMessage(QStringLiteral("<<<GisAdapter.NewItem"));
+}
+
+void TGisAdapter::OpenItem(IDispatch* item) {
+  LogMessage(QStringLiteral(">>>GisAdapter.OpenItem"));
+  // Only map items have windows to equip.
+  ComPtr<host::IProjectMap> map = AsHost<host::IProjectMap>(item);
+  if (map) {
+    Guarded("OpenItem", [&] { SetupMapModes(DispatchArg(item)); });
+    try {
+      StoreCookie(map->Properties().get(), map->Advise(this));
+    } catch (...) {
+      // A map that cannot be subscribed still gets its action and menu.
+    }
+    Guarded("OpenItem", [&] {
+      ComPtr<host::IMapEditor> editor = map->Editor();
+      ComPtr<host::IActions> actions = editor ? editor->Actions() : ComPtr<host::IActions>();
+      if (!actions) return;
+      const QString name = QString::fromLatin1(kUseMapActionName);
+      if (!actions->Find(name)) {
+        ComPtr<host::IAction> action = actions->Add(name);
+        action->SetCategory(QStringLiteral("Orvista/Power"));
+        action->SetImageIndex(2752);
+        action->SetCaption(QStringLiteral("Настройка Orvista/Power..."));
+        action->SetHint(action->Caption());
+        StoreCookie(map->Properties().get(), action->Advise(this), kSetupCookieProperty);
+      } else {
+        // Someone else's action: no cookie of ours belongs to it.
+        map->Properties()->Delete(CookieName(kSetupCookieProperty));
+      }
+      ComPtr<host::IMenuItem> menu = editor->Menus()->FindOrAdd(QStringLiteral("MenuMap"), 0);
+      ComPtr<host::IMenuItem> setup = menu->FindOrAdd(QStringLiteral("SetupPowerMap"), -1);
+      setup->SetActionName(name);
+      setup->SetCaption(QStringLiteral("Настройка Orvista/Power..."));
+    });
+    ComPtr<IPowerInfoSystem> info = PowerInfo();
+    if (info) {
+      Guarded("OpenItem", [&] {
+        info->SetupProject(FGISApplication ? HostArg(FGISApplication->ActiveProject()) : TVariant());
+      });
+      Guarded("OpenItem", [&] {
+        ComPtr<IMapSettings> settings = info->ActiveMapSettings();
+        if (settings && settings->UseMap() && TryConnectDatabase() && PowerServices().CheckModuleVersions)
+          PowerServices().CheckModuleVersions(true);
+      });
+      Guarded("OpenItem", [&] {
+        if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(info.get());
+      });
+    }
+  }
+  LogMessage(QStringLiteral("<<<GisAdapter.OpenItem"));
+}
+
+void TGisAdapter::CloseItem(IDispatch* item) {
+  LogMessage(QStringLiteral(">>>GisAdapter.CloseItem"));
+  ComPtr<host::IProjectMap> map = AsHost<host::IProjectMap>(item);
+  if (map) {
+    Guarded("CloseItem", [&] {
+      ComPtr<host::IUserToolbars> toolbars = map->Toolbars();
+      for (int32_t i = 0, n = toolbars ? toolbars->Count() : 0; i < n; ++i) {
+        ComPtr<host::IUserToolbar> toolbar = toolbars->Items(i);
+        if (!toolbar || toolbar->Caption() != QStringLiteral("Режимы работы")) continue;
+        if (ComPtr<host::IPoint> position = toolbar->Position()) {
+          WorkModesPanelPosX = position->X();
+          WorkModesPanelPosY = position->Y();
+        }
+      }
+    });
+    Guarded("CloseItem", [&] {
+      ComPtr<IPowerInfoSystem> info = PowerInfo();
+      ComPtr<IMapSettings> settings = info ? info->ActiveMapSettings() : ComPtr<IMapSettings>();
+      if (settings && settings->UseMap()) settings->WriteSettingsToMap();
+    });
+    uint32_t setupCookie = 0;
+    try {
+      setupCookie = TakeCookie(map->Properties().get(), kSetupCookieProperty);
+      ComPtr<host::IMapEditor> editor = map->Editor();
+      ComPtr<host::IActions> actions = editor ? editor->Actions() : ComPtr<host::IActions>();
+      if (!actions) {
+        LogMessage(QStringLiteral("GisAdapter.CloseItem: получен пустой указатель Actions"));
+      } else if (ComPtr<host::IAction> action = actions->Find(QString::fromLatin1(kUseMapActionName))) {
+        action->Unadvise(setupCookie);
+      }
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("Исключение при отписывании от действия %1)").arg(QString::fromLatin1(kUseMapActionName)));
+    }
+    Guarded("CloseItem", [&] { map->Unadvise(TakeCookie(map->Properties().get(), kAdapterCookieProperty)); });
+  }
+  LogMessage(QStringLiteral("<<<GisAdapter.CloseItem"));
+}
+
+// ---- Map events ----
+
+void TGisAdapter::MapEvents_Open() {
+  if (FPendingNewMap) {
+    LogMessage(QStringLiteral(">>>MapEvents_Open (новая карта)"));
+    FPendingNewMap.reset();
+    Guarded("MapEvents_Open", [&] {
+      CurrentMapEditor = FGISApplication ? FGISApplication->ActiveMapEditor() : ComPtr<host::IMapEditor>();
+      UseMapSequence(false);
+    });
+    LogMessage(QStringLiteral("<<<MapEvents_Open (новая карта)"));
+  } else {
+    MapActivate();
+  }
+  if (RefreshThread && RefreshThread->Suspended()) RefreshThread->Resume();
+}
+
+void TGisAdapter::MapActivate() {
+  LogMessage(QStringLiteral(">>>GisAdapter.MapActivate"));
+  ComPtr<IPowerInfoSystem> info = PowerInfo();
+  if (info) {
+    Guarded("MapActivate", [&] {
+      CurrentMapEditor = FGISApplication ? FGISApplication->ActiveMapEditor() : ComPtr<host::IMapEditor>();
+      ComPtr<host::IProjectMap> projectMap = CurrentMapEditor ? CurrentMapEditor->ProjectMap() : nullptr;
+      ComPtr<IMapSettings> settings = info->ActiveMapSettings();
+      settings->SetMap(HostArg(projectMap));
+      info->LoadSettings();
+      settings->ReadSettingsFromMap();
+      // Coming back to the map that was active last changes nothing: its
+      // view mode and switch lists are still those shown.
+      if (projectMap && projectMap->MapDocument() && projectMap.get() != FOldMap.get() && !settings->Map().IsEmpty()) {
+        const MapModesTypeConstants mode = settings->MapViewMode();
+        if (mode != info->Get_MapViewMode()) info->Set_MapViewMode(mode, false);
+        const TPowerServices& services = PowerServices();
+        if (info->AutoRefreshCommutators() && services.FillCommutatorList) services.FillCommutatorList();
+        if (info->AutoRefreshMeasurers() && services.FillMeasurerList) services.FillMeasurerList();
+      }
+    });
+    Guarded("MapActivate", [&] {
+      if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(info.get());
+    });
+  }
+  OldActiveLayerSeqID = 0;
+  ActiveLayerConfirmed = false;
+  LogMessage(QStringLiteral("<<<GisAdapter.MapActivate"));
+}
+
+void TGisAdapter::MapDeactivate() {
+  Guarded("MapDeactivate", [&] {
+    FOldMap = CurrentMapEditor ? CurrentMapEditor->ProjectMap() : ComPtr<host::IProjectMap>();
+    if (ComPtr<IPowerInfoSystem> info = PowerInfo())
+      if (ComPtr<IMapSettings> settings = info->ActiveMapSettings()) settings->WriteMapViewModeToMap();
+  });
+}
+
+void TGisAdapter::MapClose() {
+  LogMessage(QStringLiteral(">>>GisAdapter.MapClose"));
+  Guarded("MapClose", [&] {
+    auto* info = dynamic_cast<TPowerInfoSystem*>(PowerInfo().get());
+    if (!info) {
+      FOldMap.reset();
+      return;
+    }
+    // The refresh thread fills the same lists holding one lock at a time;
+    // this order is the module's one order for holding both.
+    std::lock_guard<std::recursive_mutex> measurers(info->MeasureDevCS);
+    if (PowerServices().FreeMeasurerList) PowerServices().FreeMeasurerList();
+    std::lock_guard<std::recursive_mutex> commutators(info->CommutatorsCS);
+    if (PowerServices().FreeCommutatorList) PowerServices().FreeCommutatorList();
+    FOldMap.reset();
+  });
+  LogMessage(QStringLiteral("<<<GisAdapter.MapClose"));
+}
+
+void TGisAdapter::MapPaint() {
+  Guarded("MapPaint", [&] {
+    if (auto* info = dynamic_cast<TPowerInfoSystem*>(PowerInfo().get()))
+      if (TMapHints* hints = info->MapHints()) hints->Render();
+  }, true);
+}
+
+void TGisAdapter::MouseDown(host::ICustomMapMode* mode, host::ICustomSubMode* subMode, int32_t button, int32_t shift,
+                            int32_t x, int32_t y, double modelX, double modelY) {
+  Guarded("MouseDown", [&] {
+    ComPtr<IPowerInfoSystem> info = PowerInfo();
+    if (!info || !FGISApplication) return;
+    ComPtr<host::IModelPoint> point = host::CoModelPoint::Create(modelX, modelY);
+    ComPtr<host::IMap> map = CurrentMapEditor ? CurrentMapEditor->Map() : ComPtr<host::IMap>();
+    ComPtr<host::ICoordinateTransformator> transformator = map ? map->Transformator() : nullptr;
+    ComPtr<host::IModelPoint> flat = transformator ? transformator->ModelToFlat(point.get()) : point;
+    if (!flat) flat = point;
+    info->MapMouseDown(HostArg(FGISApplication->ActiveMapEditor()), HostArg(ComPtr<host::ICustomMapMode>(mode)),
+                       HostArg(ComPtr<host::ICustomSubMode>(subMode)), button, shift, x, y, flat->X(), flat->Y());
+  });
+}
+
+void TGisAdapter::LayerLoaded(host::ILayer* layer) {
+  LogMessage(QStringLiteral(">>>GisAdapter.LayerLoaded"));
+  Guarded("LayerLoaded", [&] {
+    auto* info = dynamic_cast<TPowerInfoSystem*>(PowerInfo().get());
+    ComPtr<host::ILinkedLayer> linked = AsHost<host::ILinkedLayer>(layer);
+    ComPtr<host::IDBInterface> dbInterface = linked ? linked->DBInterface() : nullptr;
+    if (!info || !dbInterface) return;
+    const QString caption = dbInterface->Caption();
+    if (caption != QStringLiteral("Электрические сети") && caption != QStringLiteral("Шахтное оборудование")) return;
+    // The host keeps these strings in its project file: the same string
+    // the project's own linked database gets, never with the password.
+    const QString connection = info->HostConnectionString();
+    for (int32_t i = 0, n = dbInterface->Count(); i < n; ++i)
+      if (ComPtr<host::ILinkedDatabase> database = dbInterface->Items(i)) database->SetConnectionString(connection);
+  });
+  LogMessage(QStringLiteral("<<<GisAdapter.LayerLoaded"));
+}
+
+// ---- Idle ----
+
+void TGisAdapter::IdleModeStates(host::IMap* map) {
+  auto* info = dynamic_cast<TPowerInfoSystem*>(PowerInfo().get());
+  const bool connected = info && info->DBWorkModule() && info->DBWorkModule()->ADOConnection()->Connected();
+  ComPtr<host::ILayer> activeLayer = FGISApplication->ActiveLayer();
+  ComPtr<host::IMapContainer> container = FGISApplication->ActiveMapContainer();
+  const QString prefix = QStringLiteral("OVPower_");
+  for (int32_t i = 0, n = map->ModeCount(); i < n; ++i) {
+    ComPtr<host::ICustomMapMode> mode = map->Modes(i);
+    if (!mode) continue;
+    const QString name = mode->Name();
+    if (!name.startsWith(prefix)) continue;
+    const QString tool = name.mid(prefix.size());
+    const bool needsDatabase = tool == QStringLiteral("QuickInfo") || tool == QStringLiteral("Data") ||
+                               tool == QStringLiteral("Bind") || tool == QStringLiteral("UnBind");
+    bool enabled = connected || !needsDatabase;
+    if ((tool == QStringLiteral("Bind") || tool == QStringLiteral("UnBind")) && activeLayer) {
+      ComPtr<host::IFeatureLayer> features = activeLayer.As<host::IFeatureLayer>();
+      enabled = IsWorkingLayerKind(activeLayer->Kind()) && features && features->Editing();
+    }
+    // The host redraws its tool bars on each change: only real changes go.
+    if (mode->Enabled() != enabled) mode->SetEnabled(enabled);
+    if (!enabled && container) {
+      ComPtr<host::ICustomMapMode> current = container->CurrentMode();
+      if (current && current.get() == mode.get()) container->SetCurrentMode(nullptr);
+    }
+  }
+}
+
+void TGisAdapter::IdleDesignedLayer() {
+  ComPtr<host::ILayer> layer = FGISApplication->ActiveLayer();
+  if (!layer) return;
+  const int32_t seqID = layer->SeqID();
+  if (seqID != OldActiveLayerSeqID) {
+    OldActiveLayerSeqID = seqID;
+    ActiveLayerConfirmed = false;
+  }
+  ComPtr<IPowerInfoSystem> info = PowerInfo();
+  if (ActiveLayerConfirmed || !info || !info->UseExistingObjectsOnly()) return;
+  ComPtr<IMapSettings> settings = info->ActiveMapSettings();
+  ComPtr<ILayerSetting> setting = settings ? settings->SettingBySeqID(seqID) : nullptr;
+  if (!setting || !setting->IsDesignedLayer()) return;
+  // Asked once per layer choice, whatever the answer.
+  ActiveLayerConfirmed = true;
+  const int answer = ui::MessageDlg(
+      QStringLiteral("Выделенный слой предназначен для работы с проектируемыми объектами, \n"
+                     "в то время как система находится в режиме \"только существующие объекты\". \n"
+                     "Это может привести к некорректной работе с данными. Изменить режим работы системы?\n"
+                     "Нажмите \"Да\" чтобы снять опцию \"работать только с существующими объектами\"\n"
+                     "или \"Нет\" для продолжения работы без изменения настроек."),
+      ui::mtConfirmation, ui::mbYesNo);
+  if (answer == ui::mrYes) info->SetUseExistingObjectsOnly(false);
+}
+
+void TGisAdapter::Idle(const TVariant&) {
+  if (!FGISApplication) return;
+  ComPtr<host::IMap> map;
+  Guarded("Idle", [&] { map = FGISApplication->ActiveMap(); }, true);
+  if (!map) return;
+  Guarded("Idle", [&] { IdleModeStates(map.get()); }, true);
+  Guarded("Idle", [&] { IdleDesignedLayer(); }, true);
+  ComPtr<IPowerInfoSystem> info = PowerInfo();
+  if (!info) return;
+  Guarded("Idle", [&] {
+    if (info->AutoRefreshMeasurers()) info->RefreshMeasurers(false);
+  }, true);
+  Guarded("Idle", [&] {
+    if (info->AutoRefreshCommutators()) info->RefreshCommutators(false);
+  }, true);
+  Guarded("Idle", [&] {
+    ui::ProcessMessages();
+    UICallQueue().Run();
+  });
+  Guarded("Idle", [&] {
+    const QDateTime now = AdapterNow();
+    ComPtr<IMapSettings> settings = info->ActiveMapSettings();
+    const int32_t period = settings ? settings->AutoResanPeriod() : 0;
+    // A clock set back counts as time passed: the rescans do not stop
+    // until the clock catches up again.
+    const qint64 passed = LastTelemetryRescan.isValid() ? LastTelemetryRescan.secsTo(now) : period;
+    if (LastTelemetryRescan.isValid() && passed >= 0 && passed < period) return;
+    LastTelemetryRescan = now;
+    if (TelemetryThread && PowerServices().RescanTelemetryFeatures) PowerServices().RescanTelemetryFeatures(0);
+  }, true);
+}
+
+// ---- Host actions ----
+
+void TGisAdapter::OfferPluginSetup() {
+  ComPtr<IPowerInfoSystem> info = PowerInfo();
+  ComPtr<IMapSettings> settings = info->ActiveMapSettings();
+  ComPtr<host::IProjectMap> projectMap = CurrentMapEditor ? CurrentMapEditor->ProjectMap() : nullptr;
+  if (const auto& setup = PowerServices().ShowSetupForm) {
+    if (!setup(true)) {
+      settings->SetUseMap(false);
+      return;
+    }
+  } else {
+    // Without the set-up dialog the map keeps the settings it has; what
+    // the dialog's OK does next is done here.
+    LogMessage(QStringLiteral("Служба \"ShowSetupForm\" не подключена: режимы карты настраиваются без диалога"));
+    settings->WriteSettingsToMap();
+    info->SetupMapModes(HostArg(projectMap));
+  }
+  if (ui::MessageDlg(QStringLiteral("Настроить панели инструментов для системы Orvista/Power?"), ui::mtConfirmation,
+                     ui::mbYesNo) != ui::mrYes)
+    return;
+  RequiredService(PowerServices().SetupPluginToolbars, "SetupPluginToolbars")(info.get());
+  if (ComPtr<host::IMap> map = CurrentMapEditor ? CurrentMapEditor->Map() : nullptr)
+    for (int32_t option = 0; option < 3; ++option) map->SetDisplayOption(option, 4);
+  if (FGISApplication) FGISApplication->RecalcLayout(-1);
+}
+
+// NewMap: the question comes with a new map; otherwise from the action,
+// where the dialog is shown whatever UseMap was and only switching the
+// plug-in on offers the set-up.
+void TGisAdapter::UseMapSequence(bool FromAction) {
+  ComPtr<IPowerInfoSystem> info = PowerInfo();
+  if (!info) return;
+  ComPtr<IMapSettings> settings = info->ActiveMapSettings();
+  const bool wasOff = !settings->UseMap();
+  const bool used = RequiredService(PowerServices().ShowUseMapForm, "ShowUseMapForm")(info.get());
+  if (used && (!FromAction || wasOff)) OfferPluginSetup();
+  if (!settings->UseMap()) {
+    ComPtr<host::IProjectMap> projectMap = CurrentMapEditor ? CurrentMapEditor->ProjectMap() : nullptr;
+    info->UnSetupMapModes(HostArg(projectMap));
+    settings->SetUseMap(false);
+    settings->WriteSettingsToMap();
+  }
+}
+
+void TGisAdapter::SetMapViewModeFromAction(host::IAction* action, MapModesTypeConstants mode) {
+  if (action->Checked()) return;
+  PowerInfo()->Set_MapViewMode(mode, true);
+  action->SetChecked(true);
+}
+
+void TGisAdapter::Execute(host::IAction* action) {
+  LogMessage(QStringLiteral(">>>GisAdapter.Execute"));
+  try {
+    CurrentMapEditor = FGISApplication ? FGISApplication->ActiveMapEditor() : ComPtr<host::IMapEditor>();
+    ComPtr<IPowerInfoSystem> info = PowerInfo();
+    const QString fullName = action ? action->Name() : QString();
+    if (info && fullName.startsWith(ActionPrefix())) {
+      const QString name = fullName.mid(ActionPrefix().size());
+      const TPowerServices& services = PowerServices();
+      host::IMapEditor* editor = CurrentMapEditor.get();
+      if (name == QStringLiteral("UseMap")) {
+        UseMapSequence(true);
+      } else if (name == QStringLiteral("Setup") || name == QStringLiteral("Setup1")) {
+        info->SetupProject(FGISApplication ? HostArg(FGISApplication->ActiveProject()) : TVariant());
+        info->Setup();
+      } else if (name == QStringLiteral("Reports")) {
+        info->Reports();
+      } else if (name == QStringLiteral("Search")) {
+        info->FindOnMap(FGISApplication ? HostArg(FGISApplication->ActiveMapEditor()) : TVariant(), potUnknown,
+                        QString());
+      } else if (name == QStringLiteral("Dictionaries")) {
+        info->EditDictionaries(pdNone);
+      } else if (name == QStringLiteral("Export")) {
+        info->Export2Circuit();
+      } else if (name == QStringLiteral("RefreshCommutators")) {
+        info->RefreshCommutators(true);
+      } else if (name == QStringLiteral("ColorizeUnom")) {
+        RequiredService(services.ColorizeUnom, "ColorizeUnom")(info.get(), editor);
+      } else if (name == QStringLiteral("ColorizeUsers")) {
+        RequiredService(services.ColorizeUsers, "ColorizeUsers")(info.get(), editor);
+      } else if (name == QStringLiteral("ColorizeFeeders")) {
+        RequiredService(services.ColorizeFeeders, "ColorizeFeeders")(info.get(), editor, true);
+      } else if (name == QStringLiteral("ColorizeSubstationFeeders")) {
+        RequiredService(services.ColorizeSubstationFeeders, "ColorizeSubstationFeeders")(info.get(), editor, true);
+      } else if (name == QStringLiteral("ColorizeUndescribed")) {
+        RequiredService(services.ColorizeUndescribed, "ColorizeUndescribed")(info.get(), editor);
+      } else if (name == QStringLiteral("Inventory")) {
+        info->ShowInventoryForm();
+      } else if (name == QStringLiteral("WorkList")) {
+        info->ShowWorkListForm(wlCurrent);
+      } else if (name == QStringLiteral("HintInactive")) {
+        RequiredService(services.ShowInactiveHints, "ShowInactiveHints")(info.get());
+      } else if (name == QStringLiteral("Help")) {
+        HtmlHelpDisplayTopic(QString());
+      } else if (name == QStringLiteral("SetupLayer")) {
+        info->SetupLayer();
+      } else if (name == QStringLiteral("Catalog")) {
+        const int32_t id = info->SelectObjectID(potPowerNet, QStringLiteral("Каталог сетей"));
+        if (ComPtr<IPowerObject> net = info->ObjectByID(id)) net->ShowForm();
+      } else if (name == QStringLiteral("TeleJournal")) {
+        RequiredService(services.ShowTeleJournal, "ShowTeleJournal")();
+      } else if (name == QStringLiteral("ElectricCoupling")) {
+        RequiredService(services.ElectricCoupling, "ElectricCoupling")();
+      } else if (name == QStringLiteral("MapMode_Operative")) {
+        SetMapViewModeFromAction(action, mmOperative);
+      } else if (name == QStringLiteral("MapMode_Normal")) {
+        SetMapViewModeFromAction(action, mmNormal);
+      } else if (name == QStringLiteral("MapMode_User")) {
+        SetMapViewModeFromAction(action, mmUser);
+      }
+    }
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("Исключение при выполнении действия в TavexGIS)"));
+    LogMessage(QStringLiteral("GisAdapter.Execute: ") + ExceptionText(e));
+  } catch (const std::exception& e) {
+    LogMessage(QStringLiteral("Исключение при выполнении действия в TavexGIS)"));
+    LogMessage(QStringLiteral("GisAdapter.Execute: ") + QString::fromUtf8(e.what()));
+  }
+  LogMessage(QStringLiteral("<<<GisAdapter.Execute"));
+}
+
+void TGisAdapter::Update(host::IAction* action) {
+  // The host asks before every showing: no trace lines here.
+  try {
+    ComPtr<IPowerInfoSystem> info = PowerInfo();
+    if (!action || !info) return;
+    const QString name = action->Name();
+    const MapModesTypeConstants mode = info->Get_MapViewMode();
+    if (name == ActionPrefix() + QStringLiteral("MapMode_Operative"))
+      action->SetChecked(mode == mmOperative);
+    else if (name == ActionPrefix() + QStringLiteral("MapMode_Normal"))
+      action->SetChecked(mode == mmNormal);
+    else if (name == ActionPrefix() + QStringLiteral("MapMode_User"))
+      action->SetChecked(mode == mmUser);
+  } catch (const std::exception& e) {
+    LogMessage(QStringLiteral("Исключение %1 в процедуре GisAdapter.Update").arg(QString::fromUtf8(e.what())));
+  }
 }
 
 }  // namespace tavex

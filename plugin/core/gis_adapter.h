@@ -1,8 +1,14 @@
 #pragma once
 // TGisAdapter: the plug-in's connection to the host application. It
-// subscribes to the host's application and project events, ends those
-// subscriptions in Done, ends the information system on the host's closing
-// event, and owns the module's refresh thread while it lives.
+// subscribes to the host's application, project and map events, reacts to
+// them (project set-up, database connection, map tool states, periodic
+// refreshes, map hints, clicks in the plug-in's map tools), runs the host
+// actions the plug-in registers, and owns the module's refresh thread while
+// it lives. No handler lets an exception reach the host: failures are logged.
+
+#include <QDateTime>
+#include <QSet>
+#include <functional>
 
 #include "platform/host/events.h"
 #include "platform/host/interfaces.h"
@@ -35,7 +41,7 @@ class TGisAdapter : public TAutoObject,
   void AppDeactivate() override {}
   void AppActionExecute(const TVariant&, const TVariant&, const TVariant&) override {}
   void ApplicationClosing() override;
-  void Idle(const TVariant&) override {}
+  void Idle(const TVariant&) override;
   void AppMessage(const TVariant&, const TVariant&, const TVariant&) override {}
   void AppMinimize() override {}
   void AppRestore() override {}
@@ -47,18 +53,18 @@ class TGisAdapter : public TAutoObject,
   void ProjectClose(host::IProject* project) override;
 
   // IProjectEvents
-  void ProjectLoaded() override {}
+  void ProjectLoaded() override { ProjectActivate(); }
   void ProjectSaved() override {}
   void ProjectActivate() override;
   void ProjectDeactivate() override {}
   void ItemRenamed(const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
-  void NewItem(IDispatch*) override {}
-  void OpenItem(IDispatch*) override {}
-  void CloseItem(IDispatch*) override {}
+  void NewItem(IDispatch* item) override;
+  void OpenItem(IDispatch* item) override;
+  void CloseItem(IDispatch* item) override;
 
   // IProjectMapEvents
-  void MapEvents_Open() override {}
-  void MapClose() override {}
+  void MapEvents_Open() override;
+  void MapClose() override;
   void MapModified() override {}
   void MapKeyDown(const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
   void MapKeyUp(const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
@@ -69,39 +75,72 @@ class TGisAdapter : public TAutoObject,
   void MapSelectionChanged(const TVariant&) override {}
   void MapModeChanged(const TVariant&) override {}
   void MapBeforePaint() override {}
-  void MapPaint() override {}
+  void MapPaint() override;
   void MapResize() override {}
   void MapMouseMove(const TVariant&, const TVariant&, const TVariant&, const TVariant&, const TVariant&,
                     const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
-  void MouseDown(host::ICustomMapMode*, host::ICustomSubMode*, int32_t, int32_t, int32_t, int32_t, double,
-                 double) override {}
+  void MouseDown(host::ICustomMapMode* mode, host::ICustomSubMode* subMode, int32_t button, int32_t shift, int32_t x,
+                 int32_t y, double modelX, double modelY) override;
   void MapMouseUp(const TVariant&, const TVariant&, const TVariant&, const TVariant&, const TVariant&,
                   const TVariant&, const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
   void MapDblClick(const TVariant&, const TVariant&) override {}
   void MapLayerUnloaded(const TVariant&) override {}
-  void LayerLoaded(host::ILayer*) override {}
+  void LayerLoaded(host::ILayer* layer) override;
   void MapViewChanged(const TVariant&, const TVariant&, const TVariant&) override {}
-  void MapActivate() override {}
-  void MapDeactivate() override {}
+  void MapActivate() override;
+  void MapDeactivate() override;
 
   // IActionEvents
-  void Execute(host::IAction*) override {}
-  void Update(host::IAction*) override {}
+  void Execute(host::IAction* action) override;
+  void Update(host::IAction* action) override;
+
+  // The map a new-item event announced, until its window opens.
+  const ComPtr<host::IProjectMap>& PendingNewMap() const { return FPendingNewMap; }
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
 
  private:
   uint32_t SubscribeProject(host::IProject* project);
+  // Map subscriptions of a project item, folders walked at every depth.
+  void SubscribeMaps(IDispatch* item, int depth);
+  void UnsubscribeMaps(IDispatch* item, int depth);
+  // The use-map question and what follows it (new map, or the action).
+  void UseMapSequence(bool FromAction);
+  void OfferPluginSetup();
+  void SetMapViewModeFromAction(host::IAction* action, MapModesTypeConstants mode);
+  void IdleModeStates(host::IMap* map);
+  void IdleDesignedLayer();
+  // Runs one step of a handler; a failure is logged (once while it repeats,
+  // for the idle steps) and does not reach the host.
+  template <class F>
+  void Guarded(const char* procedure, F&& step, bool quietRepeats = false);
 
   TWeakComRef FPowerInfo;
   int32_t FCookie = 0;
   ComPtr<host::IApplication> FGISApplication;
+  int32_t OldActiveLayerSeqID = 0;
+  bool ActiveLayerConfirmed = false;
   ComPtr<host::IProjectMap> FOldMap;
+  ComPtr<host::IProjectMap> FPendingNewMap;
+  QSet<QString> FQuietFailures;
 };
 
 // The name under which a subscription keeps its cookie in the properties of
 // the object that issued it.
 inline constexpr const char* kAdapterCookieProperty = "PowerGISAdapterCookie";
+inline constexpr const char* kMapEventsCookieProperty = "PowerGISAdapterMapEventsCookie";
+inline constexpr const char* kSetupCookieProperty = "PowerGISAdapterSetupCookie";
+inline constexpr const char* kUseMapActionName = "TavexSoft_OrvistaPower_UseMap";
+
+// Whether a map item of the project (folders descended) uses the plug-in.
+bool FindUsedMap(host::IProject* project);
+
+// The clock of the periodic idle work (tests set their own); the local time
+// when empty.
+extern std::function<QDateTime()> AdapterClock;
+QDateTime AdapterNow();
+// When the telemetry figures were last rescanned; invalid before the first.
+extern QDateTime LastTelemetryRescan;
 
 }  // namespace tavex

@@ -14,6 +14,8 @@
 #include "platform/automation/stream.h"
 #include "platform/system/environment.h"
 #include "platform/ui/dialogs.h"
+#include "platform/host/interfaces.h"
+#include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 
 namespace tavex {
@@ -25,8 +27,8 @@ namespace {
       QStringLiteral("PowerInfoSystem.%1: подсистема не подключена").arg(QString::fromLatin1(Member)));
 }
 
-void RefreshStatusText() {
-  if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText();
+void RefreshStatusText(IPowerInfoSystem* InfoSystem) {
+  if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(InfoSystem);
 }
 
 }  // namespace
@@ -126,29 +128,29 @@ void TPowerInfoSystem::SetLogPrecision(LogPrecisionConstants Value) {
 
 bool TPowerInfoSystem::Setup() {
   const bool confirmed = RequiredService(PowerServices().ShowSetupForm, "ShowSetupForm")(false);
-  RefreshStatusText();
+  RefreshStatusText(this);
   return confirmed;
 }
 
 void TPowerInfoSystem::EditDictionaries(PowerDictionaryConstants DictionaryType) {
   RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictionaryType, -1);
-  RefreshStatusText();
+  RefreshStatusText(this);
 }
 
 int32_t TPowerInfoSystem::EditDictionariesEx(PowerDictionaryConstants DictionaryType, int32_t RecordID) {
   const int32_t chosen = RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictionaryType, RecordID);
-  RefreshStatusText();
+  RefreshStatusText(this);
   return chosen;
 }
 
 void TPowerInfoSystem::Reports() {
   RequiredService(PowerServices().ShowReports, "ShowReports")(this);
-  RefreshStatusText();
+  RefreshStatusText(this);
 }
 
 void TPowerInfoSystem::Export2Circuit() {
   RequiredService(PowerServices().ExportToCircuit, "ExportToCircuit")(this);
-  RefreshStatusText();
+  RefreshStatusText(this);
 }
 
 void TPowerInfoSystem::ShowInventoryForm() {
@@ -243,7 +245,9 @@ void TPowerInfoSystem::MapMouseDown(const TVariant&, const TVariant&, const TVar
                                     int32_t, double, double) {
   PowerMemberUnavailable("MapMouseDown");
 }
-void TPowerInfoSystem::SetupMapModes(const TVariant&) { PowerMemberUnavailable("SetupMapModes"); }
+void TPowerInfoSystem::SetupMapModes(const TVariant& ProjectMap) {
+  RequiredService(PowerServices().SetupMapModes, "SetupMapModes")(this, ProjectMap);
+}
 bool TPowerInfoSystem::FindOnMap(const TVariant&, PowerObjectTypesConstants, const QString&) {
   PowerMemberUnavailable("FindOnMap");
 }
@@ -265,12 +269,22 @@ ComPtr<ITelemetryObject> TPowerInfoSystem::TelemetryObjectByScadaID(const QStrin
 }
 QString TPowerInfoSystem::GuidByFDSTID(int32_t) { PowerMemberUnavailable("GuidByFDSTID"); }
 QString TPowerInfoSystem::GuidByScadaID(const QString&) { PowerMemberUnavailable("GuidByScadaID"); }
-void TPowerInfoSystem::UnSetupMapModes(const TVariant&) { PowerMemberUnavailable("UnSetupMapModes"); }
+void TPowerInfoSystem::UnSetupMapModes(const TVariant& ProjectMap) {
+  RequiredService(PowerServices().UnSetupMapModes, "UnSetupMapModes")(this, ProjectMap);
+}
 int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants, const QString&, IPowerObject*,
                                             TAutomationHandle) {
   PowerMemberUnavailable("SelectObjectIDPos");
 }
-void TPowerInfoSystem::SetupLayer() { PowerMemberUnavailable("SetupLayer"); }
+// The layer set-up of the active layer (0 when none), then the link
+// fields its settings may need. Nothing without a current map window.
+void TPowerInfoSystem::SetupLayer() {
+  if (!CurrentMapEditor) return;
+  ComPtr<host::IApplication> application = FGISProject ? FGISProject->Application() : nullptr;
+  ComPtr<host::ILayer> layer = application ? application->ActiveLayer() : nullptr;
+  RequiredService(PowerServices().ShowSetLayersForm, "ShowSetLayersForm")(this, layer ? layer->SeqID() : 0);
+  RequiredService(PowerServices().EnsureLinkFields, "EnsureLinkFields")(this);
+}
 int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants, const QString&) {
   PowerMemberUnavailable("SelectDictValue");
 }

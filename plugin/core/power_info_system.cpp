@@ -238,6 +238,10 @@ void TPowerInfoSystem::SetDBConnectionString(const QString& Value) {
   ApplyConnectionSettings();
 }
 
+// The host keeps linked databases in its project file, which others may
+// read: the password stays in the user's own settings.
+QString TPowerInfoSystem::HostConnectionString() { return RemoveConnectionStringPassword(DBConnectionString()); }
+
 void TPowerInfoSystem::SetupProject(const TVariant& Project) {
   if (Project.IsEmpty() || Project.IsParamNotFound()) return;
   try {
@@ -262,9 +266,7 @@ void TPowerInfoSystem::SetupProject(const TVariant& Project) {
     if (!database) return;
     if (database->Option(0)) database->SetOption(0, false);
     if (!database->Option(1)) database->SetOption(1, true);
-    // The host keeps the linked database in its project file, which others
-    // may read: the password stays in the user's own settings.
-    const QString connection = RemoveConnectionStringPassword(DBConnectionString());
+    const QString connection = HostConnectionString();
     if (database->ConnectionString() != connection) database->SetConnectionString(connection);
     // The password stays out of the log.
     LogMessage(QStringLiteral("SetupProject: LDB.ConnectionString = %1")

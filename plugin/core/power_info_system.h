@@ -219,6 +219,10 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   TDBWorkModule* DBWorkModule() const { return FDBWorkModule.get(); }
   QWidget* ProgressWindow() const { return FProgress.get(); }
   const TDBConnectionSettings& DBSettings() const { return FDBSettings; }
+  // The connection string handed to the host's linked databases, which the
+  // host keeps in its project file: never with the password.
+  QString HostConnectionString();
+  TMapHints* MapHints() const { return FMapHints.get(); }
   // The host window SetHostApplicationHandle named; null when none.
   QWidget* HostApplicationWindow() const;
 

@@ -188,7 +188,7 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
     calls << QStringLiteral("setup %1").arg(isNewMap);
     return true;
   };
-  PowerServices().UpdateStatusText = [&] { calls << QStringLiteral("status"); };
+  PowerServices().UpdateStatusText = [&](IPowerInfoSystem*) { calls << QStringLiteral("status"); };
   OleCallMethod(FDispatch.get(), QStringLiteral("Reports"));
   OleCallMethod(FDispatch.get(), QStringLiteral("EditDictionaries"), {TVariant(int32_t(pdWireModel))});
   EXPECT_EQ(OleCallMethod(FDispatch.get(), QStringLiteral("EditDictionariesEx"), {TVariant(5), TVariant(41)}).ToInteger(),

@@ -16,6 +16,11 @@ class QWidget;
 namespace tavex {
 
 class IPowerInfoSystem;
+class TVariant;
+
+namespace host {
+class IMapEditor;
+}
 
 TAVEX_EXCEPTION(EPowerServiceMissing, Exception);
 
@@ -51,7 +56,36 @@ struct TPowerServices {
   std::function<bool(IPowerInfoSystem* InfoSystem)> ShowUseMapForm;
   std::function<void(IPowerInfoSystem* InfoSystem, int32_t SeqID)> ShowSetLayersForm;
   // Refreshes the status text of the map tools after a window closed.
-  std::function<void()> UpdateStatusText;
+  std::function<void(IPowerInfoSystem* InfoSystem)> UpdateStatusText;
+
+  // The plug-in's map modes, toolbars and menu on a map item, their
+  // removal, the plug-in's whole toolbar layout for the current map window,
+  // and the link fields of the map's shape layers.
+  std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap)> SetupMapModes;
+  std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap)> UnSetupMapModes;
+  std::function<void(IPowerInfoSystem* InfoSystem)> SetupPluginToolbars;
+  std::function<void(IPowerInfoSystem* InfoSystem)> EnsureLinkFields;
+
+  // Colouring of the map window's figures; the feeder kinds may show their
+  // dialog first.
+  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUnom;
+  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUsers;
+  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog)> ColorizeFeeders;
+  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog)>
+      ColorizeSubstationFeeders;
+  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
+  // The telemetry journal, the electric coupling update and the inactive map hints.
+  std::function<void()> ShowTeleJournal;
+  std::function<void()> ElectricCoupling;
+  std::function<void(IPowerInfoSystem* InfoSystem)> ShowInactiveHints;
+  // Asks the telemetry thread to look for the map's telemetry figures again.
+  std::function<void(int32_t Mode)> RescanTelemetryFeatures;
+  // The switch and measuring-device figure lists of the active map: filled
+  // for a newly active map, freed when a map closes (under the list locks).
+  std::function<void()> FillCommutatorList;
+  std::function<void()> FillMeasurerList;
+  std::function<void()> FreeCommutatorList;
+  std::function<void()> FreeMeasurerList;
 };
 TPowerServices& PowerServices();
 

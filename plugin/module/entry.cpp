@@ -10,6 +10,7 @@
 #include "platform/automation/factory.h"
 #include "platform/host/plugin_entry.h"
 #include "plugin/core/plugin_module.h"
+#include "plugin/map/map_modes.h"
 #include "plugin/setup/set_layers_form.h"
 
 namespace {
@@ -36,6 +37,7 @@ std::atomic<bool> gLoaded{false};
 void EnsureLoaded() {
   std::call_once(gLoadOnce, [] {
     tavex::InstallSetupServices();
+    tavex::InstallMapServices();
     tavex::PluginLoad();
     gLoaded = true;
   });

@@ -1,0 +1,152 @@
+#include "plugin/map/map_tools.h"
+
+#include <QUuid>
+
+#include "core/log/log.h"
+#include "db/module/work_module.h"
+#include "platform/automation/guid.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/power_info_system.h"
+
+namespace tavex {
+namespace {
+
+bool Connected(IPowerInfoSystem* InfoSystem) {
+  auto* info = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
+  return info && info->DBWorkModule() && info->DBWorkModule()->ADOConnection()->Connected();
+}
+
+bool IsLinkGUID(const QString& text) {
+  const QString t = text.trimmed();
+  TGUID guid;
+  return t.startsWith(u'{') && t.endsWith(u'}') && TryStringToGUID(t, guid);
+}
+
+QString NewLinkGUID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+// Exception text in the log's usual "class (message)" form.
+QString Describe(const std::exception& e) {
+  if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ExceptionText(*ex);
+  return QString::fromUtf8(e.what());
+}
+
+QString ClassName(const std::exception& e) {
+  if (const auto* ex = dynamic_cast<const Exception*>(&e)) return QString::fromLatin1(ex->ClassName());
+  return QStringLiteral("std::exception");
+}
+
+QString Message(const std::exception& e) {
+  if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
+  return QString::fromUtf8(e.what());
+}
+
+bool HasDefField(host::IFeatureLayer& layer, const QString& name) {
+  for (int32_t i = 0, n = layer.DefFieldCount(); i < n; ++i)
+    if (layer.DefFieldName(i).compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool HasExactField(host::IShapeFile& file, const QString& name) {
+  for (int32_t i = 0, n = file.FieldCount(); i < n; ++i)
+    if (file.FieldName(i) == name) return true;
+  return false;
+}
+
+}  // namespace
+
+QString PowerStatusText(IPowerInfoSystem* InfoSystem) {
+  return QStringLiteral("База: \\\\%1\\%2, %3")
+      .arg(InfoSystem->ServerName(), InfoSystem->DBName(),
+           Connected(InfoSystem) ? QStringLiteral("подключена") : QStringLiteral("отключена"));
+}
+
+void UpdateStatusText(IPowerInfoSystem* InfoSystem) {
+  if (!InfoSystem || !CurrentMapEditor) return;
+  const QString text = PowerStatusText(InfoSystem);
+  ComPtr<IMapSettings> settings = InfoSystem->ActiveMapSettings();
+  if (settings && settings->UseMap()) CurrentMapEditor->SetStatusText(text);
+}
+
+void EnsureLinkFields(IPowerInfoSystem* InfoSystem, host::IMap* Map) {
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  if (!settings || !Map) return;
+  for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
+    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+    ComPtr<host::ILayer> layer = setting ? Map->LayerBySeqID(setting->SeqID()) : nullptr;
+    ComPtr<host::IFeatureLayer> features = layer ? layer.As<host::IFeatureLayer>() : nullptr;
+    if (!features || layer->Kind() != 2 || !features->Editing()) continue;
+    ComPtr<host::IShapeFile> file = features->ShapeFile();
+    auto addField = [&](const QString& name, int32_t type, int32_t width, const char* what) {
+      try {
+        if (!file || HasExactField(*file, name)) return;
+        file->AddField(name, type, width, 0);
+        features->Save();
+      } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Исключение %1 (%2) при добавлении поля %3 в шейп-файл в процедуре SetupMapModes)")
+                       .arg(ClassName(e), Message(e), QString::fromLatin1(what)));
+      }
+    };
+    addField(QStringLiteral("_LINK"), 2, 40, "_Link");
+    addField(QStringLiteral("_COLOR"), 0, 10, "_Color");
+    try {
+      if (!HasDefField(*features, QStringLiteral("_LINK")))
+        features->AddDefField(QStringLiteral("_LINK"), 14, QStringLiteral("_link"));
+      if (!HasDefField(*features, QStringLiteral("_COLOR")))
+        features->AddDefField(QStringLiteral("_COLOR"), 1, QStringLiteral("_color"));
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("Исключение %1 в процедуре EnsureLinkFields").arg(Describe(e)));
+    }
+  }
+}
+
+void TrySetGUIDs(IPowerInfoSystem* InfoSystem) {
+  LogMessage(QStringLiteral(">>>Проверка GUID для слоёв"));
+  ComPtr<host::IMap> map = CurrentMapEditor ? CurrentMapEditor->Map() : nullptr;
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  if (!map || !settings) {
+    LogMessage(QStringLiteral("<<<Проверка GUID для слоёв"));
+    return;
+  }
+  for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
+    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+    ComPtr<host::ILayer> layer = setting ? map->LayerBySeqID(setting->SeqID()) : nullptr;
+    ComPtr<host::IFeatureLayer> features = layer ? layer.As<host::IFeatureLayer>() : nullptr;
+    if (!features) continue;
+    bool wasEditing = false;
+    try {
+      wasEditing = features->Editing();
+      features->SetEditing(true);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (features->Editing()) {
+      try {
+        ComPtr<host::IShapeFile> file = features->ShapeFile();
+        for (int32_t k = 0, count = setting->FeaturesCount(); file && k < count; ++k) {
+          ComPtr<IFeatureSetting> feature = setting->FeatureSettings(k);
+          if (!feature) continue;
+          file->Open(feature->DefID());
+          if (!file->FieldByName(QStringLiteral("_Link"))) continue;
+          for (file->First(); !file->Eof(); file->Next()) {
+            ComPtr<host::IField> link = file->FieldByName(QStringLiteral("_Link"));
+            if (!link || IsLinkGUID(link->Text())) continue;
+            file->Edit();
+            link->SetText(NewLinkGUID());
+            file->Post();
+          }
+        }
+        if (features->Modified()) features->Save();
+      } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Ошибка в TPowerInfoSystem.TrySetGUIDs: Не удалось сохранить слой: ") + Message(e));
+      }
+    }
+    try {
+      features->SetEditing(wasEditing);
+    } catch (const std::exception&) {
+      // The layer stays as the host left it.
+    }
+  }
+  LogMessage(QStringLiteral("<<<Проверка GUID для слоёв"));
+}
+
+}  // namespace tavex
