@@ -275,8 +275,13 @@ void TEditableFigureSet::CheckNotReadOnly() const {
 
 void TEditableFigureSet::FigureChanged(TFigure* Figure, TFigureChanges Changes) {
   SetModified(true);
-  SelectionChanged(Figure, Changes);
-  if (Changes.Contains(fctXY)) SpatialIndex()->FigureGeometryChanged(Figure);
+  // A figure made with the set as its sink but not added yet (CreateFigure)
+  // is in no selection and no index.
+  const int32_t index = Figure->Index();
+  if (index >= 0 && index < GetCount() && GetFigure(index) == Figure) {
+    SelectionChanged(Figure, Changes);
+    if (Changes.Contains(fctXY)) SpatialIndex()->FigureGeometryChanged(Figure);
+  }
   SetChanged(Changes);
 }
 

@@ -213,6 +213,19 @@ TEST_F(FigureSetTest, SelectionStaysRightWhenSelectedFiguresLeave) {
   EXPECT_EQ(TRectFigure::Live, 0);
 }
 
+TEST_F(FigureSetTest, AFigureMadeButNotYetAddedIsNotCounted) {
+  Fill(1);
+  std::unique_ptr<TFigure> made(List.CreateFigure());
+  EXPECT_EQ(made->FigureSet(), &List);
+  made->SetSelected(true);
+  EXPECT_EQ(List.SelectedCount(), 0);
+  List.Add(made.get());
+  TFigure* added = made.release();
+  EXPECT_EQ(List.SelectedCount(), 1);
+  added->SetSelected(false);
+  EXPECT_EQ(List.SelectedCount(), 0);
+}
+
 TEST_F(FigureSetTest, NothingSelectedEver) {
   Fill(2);
   EXPECT_EQ(List.Selected(), nullptr);
