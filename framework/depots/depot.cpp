@@ -26,17 +26,23 @@ const QString kBinaryStream = QStringLiteral("Depot-BinaryStream");
 // ---------------------------------------------------------------------------
 // Directories
 
+QString TDepotDir::GetItemName(int32_t Index) {
+  QString name;
+  TDepotItemType type = ditError;
+  GetItemInfo(Index, name, type);
+  return name;
+}
+
 int32_t TDepotDir::FindItem(const QString& Name, PDepotItemType ItemType) {
   const QString key = Name.toUpper();
   const int32_t count = GetItemCount();
   for (int32_t i = 0; i < count; ++i) {
-    QString name;
-    TDepotItemType type = ditError;
-    GetItemInfo(i, name, type);
-    if (name.toUpper() == key) {
-      if (ItemType) *ItemType = type;
-      return i;
+    if (GetItemName(i).toUpper() != key) continue;
+    if (ItemType) {
+      QString name;
+      GetItemInfo(i, name, *ItemType);
     }
+    return i;
   }
   return -1;
 }

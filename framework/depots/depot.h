@@ -37,6 +37,8 @@ class TDepotDir {
   virtual void GetItemInfo(int32_t Index, QString& Name, TDepotItemType& ItemType) = 0;
   virtual bool DeleteItem(const QString& Name) = 0;
   virtual bool RenameItem(const QString& Name, const QString& NewName) = 0;
+  // The name alone, which some depots give without reading the item.
+  virtual QString GetItemName(int32_t Index);
 
   // The first item whose name equals Name, letter case ignored; -1 when none.
   int32_t FindItem(const QString& Name, PDepotItemType ItemType = nullptr);

@@ -129,6 +129,11 @@ void TStorageDepotDir::GetItemInfo(int32_t Index, QString& Name, TDepotItemType&
   }
 }
 
+QString TStorageDepotDir::GetItemName(int32_t Index) {
+  if (Index < 0 || size_t(Index) >= FStorage->Children.size()) return QString();
+  return FStorage->Children[size_t(Index)]->Name;
+}
+
 bool TStorageDepotDir::DeleteItem(const QString& Name) {
   if (Name.isEmpty()) throw Exception(QStringLiteral("Имя вложенного потока или хранилища не задано"));
   const int i = FStorage->IndexOf(Name);

@@ -29,6 +29,7 @@ class TStorageDepotDir : public TDepotDir {
   void GetItemInfo(int32_t Index, QString& Name, TDepotItemType& ItemType) override;
   bool DeleteItem(const QString& Name) override;
   bool RenameItem(const QString& Name, const QString& NewName) override;
+  QString GetItemName(int32_t Index) override;
 
  private:
   // A new element in place of any of that name; raises as the storage would.
