@@ -204,19 +204,14 @@ void TConformalCylinderProjection::Project(int32_t PointNumber, const TModelPoin
   const double YMin = OriginY() - 10 * R0, YMax = OriginY() + 10 * R0;
   for (int32_t I = 0; I < PointNumber; ++I) {
     const double Lambda = ModelPoints[I].X * kRadiansPerDegree, Phi = ModelPoints[I].Y * kRadiansPerDegree;
-    auto Spherical = [&] { return R0 * std::log(std::fabs(std::tan(kCylPi / 4 + Phi / 2))) + OriginY(); };
-    double Y;
-    if (E != 0) {
-      Y = Guarded(
-          [&] {
-            const double Psi = std::asin(E * std::sin(Phi));
-            return R0 * std::log(std::fabs(std::tan(kCylPi / 4 + Phi / 2)) / std::pow(std::tan(kCylPi / 4 + Psi / 2), E)) +
-                   OriginY();
-          },
-          Guarded(Spherical, YMin));
-    } else {
-      Y = Guarded(Spherical, YMin);
-    }
+    // ln|tan(π/4 + φ/2)| − ln tan(π/4 + ψ/2)^e with sin ψ = e sin φ, whose
+    // second term is e·atanh(e sin φ). Its failures (the pole, where the
+    // tangent vanishes) show as a value that is not finite: the spherical
+    // value stands in, then the lower limit.
+    const double Spherical = std::log(std::fabs(std::tan(kCylPi / 4 + Phi / 2)));
+    double Y = E != 0 ? R0 * (Spherical - E * std::atanh(E * std::sin(Phi))) + OriginY() : R0 * Spherical + OriginY();
+    if (!std::isfinite(Y)) Y = R0 * Spherical + OriginY();
+    if (!std::isfinite(Y)) Y = YMin;
     FlatPoints[I] = {R0 * Lambda + OriginX(), std::clamp(Y, YMin, YMax)};
   }
 }
@@ -225,22 +220,23 @@ void TConformalCylinderProjection::Unproject(int32_t PointNumber, const TFlatPoi
                                              TModelPoint* ModelPoints) {
   CheckEllipsoid();
   const double R0 = ParallelRadius(FEllipsoidA, FEllipsoidB, FStandardParallel);
-  const double E = Eccentricity(FEllipsoidA, FEllipsoidB);
+  const double E = Eccentricity(FEllipsoidA, FEllipsoidB), E2 = E * E, E4 = E2 * E2, E6 = E4 * E2, E8 = E4 * E4;
+  // The conformal latitude back to the geodetic one: its series to e⁸, then
+  // one Newton step on the isometric latitude.
+  const double C2 = E2 / 2 + 5 * E4 / 24 + E6 / 12 + 13 * E8 / 360;
+  const double C4 = 7 * E4 / 48 + 29 * E6 / 240 + 811 * E8 / 11520;
+  const double C6 = 7 * E6 / 120 + 81 * E8 / 1120;
+  const double C8 = 4279 * E8 / 161280;
   for (int32_t I = 0; I < PointNumber; ++I) {
     const TFlatPoint F = FlatPoints[I];
     const double Lambda = CylClampLongitude((F.X - OriginX()) / R0 / kRadiansPerDegree);
-    // The isometric latitude back to the geodetic one by fixed-point steps on
-    // the conformal relation; the spherical value starts them.
-    const double T = std::exp(-(F.Y - OriginY()) / R0);
-    double Phi = kCylPi / 2 - 2 * std::atan(T);
-    if (std::isfinite(Phi) && E != 0) {
-      for (int Step = 0; Step < 50; ++Step) {
-        const double ES = E * std::sin(Phi);
-        const double Next = kCylPi / 2 - 2 * std::atan(T * std::pow((1 - ES) / (1 + ES), E / 2));
-        const bool Done = std::fabs(Next - Phi) < 1e-15;
-        Phi = Next;
-        if (Done) break;
-      }
+    const double Psi = (F.Y - OriginY()) / R0;  // isometric latitude
+    const double Chi = kCylPi / 2 - 2 * std::atan(std::exp(-Psi));
+    double Phi = Chi + C2 * std::sin(2 * Chi) + C4 * std::sin(4 * Chi) + C6 * std::sin(6 * Chi) + C8 * std::sin(8 * Chi);
+    if (E != 0 && std::fabs(Phi) < kCylPi / 2 - 1e-9) {
+      const double S = std::sin(Phi), C = std::cos(Phi);
+      const double Current = std::asinh(S / C) - E * std::atanh(E * S);
+      Phi -= (Current - Psi) * (1 - E2 * S * S) * C / (1 - E2);
     }
     ModelPoints[I] = {Lambda, std::isfinite(Phi) ? CylClampLatitude(Phi / kRadiansPerDegree) : -90.0};
   }
