@@ -102,8 +102,9 @@ void TMenuButton::SetDownState(bool Value) {
   setChecked(Value);
   if (!Value || FGroupIndex == 0 || !parentWidget()) return;
   // The other buttons of the radio group go up.
-  for (TMenuButton* B : parentWidget()->findChildren<TMenuButton*>(Qt::FindDirectChildrenOnly))
-    if (B != this && B->FGroupIndex == FGroupIndex && B->Down()) {
+  // No meta-object of its own: find the siblings by their C++ type.
+  for (QWidget* W : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* B = dynamic_cast<TMenuButton*>(W); B && B != this && B->FGroupIndex == FGroupIndex && B->Down()) {
       B->setChecked(false);
       B->FAllowAllUp = FAllowAllUp;
       B->update();
