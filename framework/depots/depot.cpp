@@ -244,15 +244,15 @@ void TDepot::SaveToPropertyFile(const QString& FileName, const QString& StreamTy
       FlushPropertyStream(*s);
     }
     const QByteArray from = QFile::encodeName(temporaryName), to = QFile::encodeName(target.absoluteFilePath());
-    if (CreateBackupFile && target.exists()) {
-      const QByteArray backup = QFile::encodeName(DepotBackupFileName(target.absoluteFilePath()));
-      if (std::rename(to.constData(), backup.constData()) != 0)
-        throw EStorageResultError(STG_E_ACCESSDENIED,
-                                  QStringLiteral("Невозможно сохранить данные в существующий файл %1")
-                                      .arg(target.absoluteFilePath()));
-    }
-    if (std::rename(from.constData(), to.constData()) != 0)
+    const QByteArray backup = QFile::encodeName(DepotBackupFileName(target.absoluteFilePath()));
+    const bool backedUp = CreateBackupFile && target.exists();
+    if (backedUp && std::rename(to.constData(), backup.constData()) != 0)
+      throw EStorageResultError(STG_E_ACCESSDENIED, QStringLiteral("Невозможно сохранить данные в существующий файл %1")
+                                                        .arg(target.absoluteFilePath()));
+    if (std::rename(from.constData(), to.constData()) != 0) {
+      if (backedUp) std::rename(backup.constData(), to.constData());  // the old file back in its place
       throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(FileName));
+    }
   } catch (...) {
     QFile::remove(temporaryName);
     throw;

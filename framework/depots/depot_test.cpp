@@ -379,7 +379,10 @@ class TMemoryDepotStream : public TComObject, public IDepotStream {
  public:
   TMemoryDepotStream(std::shared_ptr<TMemoryDepotData> Data, QString Path) : FData(std::move(Data)), FPath(std::move(Path)) {}
   void GetData(QByteArray& Content) override { Content = FData->Streams[FPath]; }
-  void SetData(const QByteArray& Content) override { FData->Streams[FPath] = Content; }
+  void SetData(const QByteArray& Content) override {
+    if (FPath.startsWith(QStringLiteral("Locked"))) throw Exception(QStringLiteral("Запись запрещена"));
+    FData->Streams[FPath] = Content;
+  }
   void Close() override {}
 
  protected:
@@ -507,6 +510,13 @@ TEST(DBDepots, ForwardToTheBackendAndReplaceItemsOfOneName) {
     }
     EXPECT_THROW(depot->ClassId(), EStorageException);
     s.reset();
+    // A content the backend refuses: Flush raises, freeing the stream only logs.
+    root.WriteStream(QStringLiteral("Locked"), QByteArray());
+    ASSERT_TRUE(root.OpenStream(QStringLiteral("Locked"), s, false, true));
+    s->write("x");
+    EXPECT_THROW(static_cast<TDBStream*>(s.get())->Flush(), Exception);
+    ASSERT_TRUE(root.OpenStream(QStringLiteral("Locked"), s, false, true));
+    EXPECT_NO_THROW(s.reset());
   }
   // A backend failure on open leaves a closed depot and passes its message on.
   TDBDepot depot;
