@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "framework/depots/db_depot.h"
 #include "framework/depots/storage_depot.h"
 #include "framework/streams/property_stream_binary.h"
@@ -131,6 +133,22 @@ TEST(StorageDepots, FilesMissingForeignReadOnlyAndSharedAccess) {
   depot.Root()->WriteStream(QStringLiteral("Data"), QByteArray("12345"));
   depot.SetClassId("{600F0003-170B-11D7-A13A-0050BF5A903A}"_guid);
   depot.CloseDepot();  // a modified depot is written when it closes
+
+  // Reading from a depot open for writing leaves the file as it is.
+  auto inode = [&] {
+    struct stat st {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return st.st_ino;
+  };
+  const auto written = inode();
+  depot.OpenDepot(file, false, false);
+  {
+    std::unique_ptr<QIODevice> s;
+    ASSERT_TRUE(depot.Root()->OpenStream(QStringLiteral("Data"), s, false, true));
+    EXPECT_EQ(s->readAll(), QByteArray("12345"));
+  }
+  depot.CloseDepot();
+  EXPECT_EQ(inode(), written);
 
   // Held for writing, the file refuses every other open, and CanCreate leaves it alone.
   depot.OpenDepot(file, false, false);

@@ -24,13 +24,21 @@ namespace {
 // alive while it is open.
 class TDepotStream : public QBuffer {
  public:
-  TDepotStream(std::shared_ptr<TCompoundEntry> Entry, bool Writable) : FEntry(std::move(Entry)) {
+  TDepotStream(std::shared_ptr<TCompoundEntry> Entry, std::shared_ptr<bool> Modified, bool Writable)
+      : FEntry(std::move(Entry)), FModified(std::move(Modified)) {
     setBuffer(&FEntry->Data);
     open(Writable ? QIODevice::ReadWrite : QIODevice::ReadOnly);
   }
 
+ protected:
+  qint64 writeData(const char* data, qint64 len) override {
+    *FModified = true;
+    return QBuffer::writeData(data, len);
+  }
+
  private:
   std::shared_ptr<TCompoundEntry> FEntry;
+  std::shared_ptr<bool> FModified;
 };
 
 }  // namespace
@@ -60,8 +68,7 @@ std::shared_ptr<TCompoundEntry> TStorageDepotDir::CreateElement(const QString& N
 }
 
 std::unique_ptr<QIODevice> TStorageDepotDir::StreamOn(const std::shared_ptr<TCompoundEntry>& Entry) {
-  if (!FDepot->ReadOnly()) FDepot->MarkModified();
-  return std::make_unique<TDepotStream>(Entry, !FDepot->ReadOnly());
+  return std::make_unique<TDepotStream>(Entry, FDepot->ModifiedFlag(), !FDepot->ReadOnly());
 }
 
 std::unique_ptr<TDepotDir> TStorageDepotDir::CreateDir(const QString& DirName) {
@@ -171,7 +178,7 @@ TStorageDepot::~TStorageDepot() {
 void TStorageDepot::OpenTree(std::shared_ptr<TCompoundEntry> Root) {
   FTree = std::move(Root);
   FRootDir = std::make_unique<TStorageDepotDir>(this, FTree);
-  FModified = false;
+  FModified = std::make_shared<bool>(false);
 }
 
 TGUID TStorageDepot::ClassId() {
@@ -183,7 +190,7 @@ void TStorageDepot::SetClassId(const TGUID& Value) {
   CheckOpen();
   if (FReadOnly) CheckStorageResult(STG_E_ACCESSDENIED);
   FTree->ClassId = Value;
-  FModified = true;
+  *FModified = true;
 }
 
 int TStorageDepot::LockFile(const QString& FileName, bool Exclusive, bool Create) {
@@ -295,7 +302,7 @@ void TStorageDepot::SaveAs(const QString& NewFileName) {
   FFileName = NewFileName;
   FReadOnly = false;
   FInMemory = false;
-  FModified = false;
+  *FModified = false;
 }
 
 void TStorageDepot::Commit() {
@@ -306,12 +313,12 @@ void TStorageDepot::Commit() {
   const int fd = LockFile(FFileName, true, false);
   ReleaseLock();
   FLock = fd;
-  FModified = false;
+  *FModified = false;
 }
 
 void TStorageDepot::CloseDepot() {
   std::exception_ptr failure;
-  if (FRootDir && FModified && !FInMemory && !FReadOnly) {
+  if (FRootDir && *FModified && !FInMemory && !FReadOnly) {
     try {
       Commit();
     } catch (...) {
@@ -324,7 +331,7 @@ void TStorageDepot::CloseDepot() {
   FTree.reset();
   ReleaseLock();
   FInMemory = false;
-  FModified = false;
+  *FModified = false;
   if (failure) std::rethrow_exception(failure);
 }
 

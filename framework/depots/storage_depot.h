@@ -70,8 +70,10 @@ class TStorageDepot : public TDepot {
   QByteArray SaveToBytes();
 
   bool InMemory() const { return FInMemory; }
-  // Directory and stream operations mark the depot changed.
-  void MarkModified() { FModified = true; }
+  // Directory operations and writes to its streams mark the depot changed.
+  void MarkModified() { *FModified = true; }
+  // The flag that open streams set when written; shared, as a stream may outlive the depot.
+  const std::shared_ptr<bool>& ModifiedFlag() const { return FModified; }
 
  private:
   void OpenTree(std::shared_ptr<TCompoundEntry> Root);
@@ -85,7 +87,7 @@ class TStorageDepot : public TDepot {
   std::unique_ptr<TStorageDepotDir> FRootDir;
   int FLock = -1;
   bool FInMemory = false;
-  bool FModified = false;
+  std::shared_ptr<bool> FModified = std::make_shared<bool>(false);
 };
 
 std::unique_ptr<TStorageDepot> CreateMemoryDepot();
