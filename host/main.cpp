@@ -3,7 +3,7 @@
 // JSON format, and shows the main window (or runs headless).
 //
 //   tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png]
-//            [--headless] [--quit-after MS]
+//            [--save-project FILE.json] [--headless] [--quit-after MS]
 //
 // Exit status: 0 when it ran, 1 when a named plug-in or the project could
 // not be used or the screenshot not written, 2 for a wrong command line.
@@ -54,19 +54,20 @@ QString DefaultPluginPath() {
 }
 
 struct TOptions {
-  QString Plugin, Project, Screenshot;
+  QString Plugin, Project, Screenshot, SaveProject;
   bool Headless = false;
   int QuitAfter = -1;
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
-               "usage: tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png] [--headless] "
-               "[--quit-after MS]\n"
+               "usage: tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png] "
+               "[--save-project FILE.json] [--headless] [--quit-after MS]\n"
                "  --plugin PATH        the plug-in module (default: TavexPower.plg beside the host or in\n"
                "                       ../plugin/; without one the host runs without a plug-in)\n"
                "  --project FILE.json  a project to open\n"
                "  --screenshot FILE    write a picture of the main window and quit\n"
+               "  --save-project FILE  write the active project there when the host quits\n"
                "  --headless           no main window (Qt's offscreen platform)\n"
                "  --quit-after MS      quit after MS milliseconds\n"
                "Relative paths are taken from the current folder.\n");
@@ -111,6 +112,9 @@ bool ParseOptions(int& argc, char** argv, TOptions& o) {
     } else if (name == "--screenshot") {
       if (!value(o.Screenshot)) return false;
       o.Screenshot = AbsolutePath(o.Screenshot);
+    } else if (name == "--save-project") {
+      if (!value(o.SaveProject)) return false;
+      o.SaveProject = AbsolutePath(o.SaveProject);
     } else if (name == "--headless") {
       o.Headless = true;
     } else if (name == "--quit-after") {
@@ -259,6 +263,23 @@ int main(int argc, char** argv) {
   }
   const int loopRc = QApplication::exec();
   if (rc == 0) rc = loopRc;
+
+  // What the map window last showed in its status line (the plug-in's
+  // database state), and the project as it stands before it closes.
+  if (const auto& editor = app->HostActiveEditor(); editor && !editor->StatusText().isEmpty())
+    Log(QStringLiteral("status: %1").arg(editor->StatusText()));
+  if (!opt.SaveProject.isEmpty()) {
+    try {
+      for (const auto& project : app->AllProjects())
+        if (static_cast<IProject*>(project.get()) == app->ActiveProject().get()) {
+          SaveProjectFile(project.get(), opt.SaveProject);
+          Log(QStringLiteral("project saved to %1").arg(opt.SaveProject));
+        }
+    } catch (const Exception& e) {
+      Log(e.Message());
+      rc = 1;
+    }
+  }
 
   // The plug-in's end: the application closes (its projects and maps with
   // it), the module is stopped, its windows go, then it is unloaded.

@@ -262,7 +262,10 @@ THostMapEditor::THostMapEditor(THostProjectMap* item, const ComPtr<THostMap>& ma
     : FItem(item),
       FMap(map),
       FActions(MakeComObject<THostActions>()),
-      FMenus(MakeComObject<THostMenus>()) {}
+      FMenus(MakeComObject<THostMenus>()) {
+  // The map window's own menu, where plug-ins add their map commands.
+  FMenus->FindOrAdd(QStringLiteral("MenuMap"), 0)->SetCaption(QStringLiteral("Карта"));
+}
 
 ComPtr<IProjectMap> THostMapEditor::ProjectMap() { return FItem.Get(); }
 ComPtr<THostProjectMap> THostMapEditor::HostProjectMap() const { return FItem.Get(); }

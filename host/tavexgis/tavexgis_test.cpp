@@ -5,8 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
+
+#include "testing/pg_fixture.h"
 
 namespace {
 
@@ -124,6 +131,64 @@ TEST_F(TavexgisTest, RelativePathsAreTakenFromTheCallersFolder) {
   EXPECT_TRUE(r.Errors.contains(QStringLiteral("/work/projects/p.json opened"))) << r.Errors.toStdString();
   EXPECT_TRUE(QFileInfo::exists(FDir.filePath(QStringLiteral("work/out/shot.png")))) << r.Errors.toStdString();
   EXPECT_FALSE(QFileInfo::exists(FDir.filePath(QStringLiteral("out/shot.png"))));
+}
+
+// The demo project against a database of the test server, with a password
+// the project must not keep: the plug-in equips the map, connects, and the
+// saved project has its toolbars and no password.
+TEST_F(TavexgisTest, TheDemoProjectShowsThePluginsToolbarsAndKeepsNoPassword) {
+  QSqlDatabase db = tavex::testing::Database();
+  const auto& server = tavex::testing::Postgres();
+  QFile demo(QStringLiteral(TAVEX_DEMO_PROJECT));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(demo.readAll());
+  text.replace(QStringLiteral("@REPO@/var/pg:5432"), QStringLiteral("%1:%2").arg(server.SocketDir).arg(server.Port));
+  text.replace(QStringLiteral("\"value\": \"tavex\""), QStringLiteral("\"value\": \"%1\"").arg(tavex::testing::SuiteDatabaseName()));
+  text.replace(QStringLiteral("\"value\": \"postgres\""), QStringLiteral("\"value\": \"%1\"").arg(server.User));
+  text.replace(QStringLiteral("{\"name\": \"OVPower_SavePassword\", \"value\": false}"),
+               QStringLiteral("{\"name\": \"OVPower_SavePassword\", \"value\": true},\n"
+                              "    {\"name\": \"OVPower_Password\", \"value\": \"pw-kept-out\"}"));
+  ASSERT_TRUE(text.contains(QStringLiteral("pw-kept-out")));
+  const QString project = Write(QStringLiteral("demo.json"), text.toUtf8());
+  const QString shot = FDir.filePath(QStringLiteral("shot.png"));
+  const QString saved = FDir.filePath(QStringLiteral("saved.json"));
+
+  const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_POWER_PLG), QStringLiteral("--project"), project,
+                      QStringLiteral("--screenshot"), shot, QStringLiteral("--save-project"), saved,
+                      QStringLiteral("--quit-after"), QStringLiteral("2500")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+  const QString status = QStringLiteral("status: База: \\\\%1:%2\\%3, подключена")
+                             .arg(server.SocketDir)
+                             .arg(server.Port)
+                             .arg(tavex::testing::SuiteDatabaseName());
+  EXPECT_TRUE(r.Errors.contains(status)) << r.Errors.toStdString();
+  QImage image(shot);
+  EXPECT_FALSE(image.isNull());
+
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.Errors.toStdString();
+  const QByteArray json = file.readAll();
+  EXPECT_FALSE(json.contains("pw-kept-out"));
+  EXPECT_FALSE(json.contains("Password="));
+  const QJsonObject map = QJsonDocument::fromJson(json).object().value("items").toArray().at(0).toObject();
+  QMap<QString, int> buttons;
+  for (const QJsonValue& t : map.value("toolbars").toArray())
+    buttons[t.toObject().value("caption").toString()] = t.toObject().value("buttons").toArray().size();
+  EXPECT_EQ(buttons.value(QStringLiteral("Orvista/Power")), 24);
+  EXPECT_EQ(buttons.value(QStringLiteral("Power Режимы")), 10);
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Режимы работы")));
+  bool version = false;
+  for (const QJsonValue& p : map.value("properties").toArray())
+    if (p.toObject().value("name").toString() == QStringLiteral("PowerToolbarsVersion"))
+      version = p.toObject().value("value").toInt() == 4;
+  EXPECT_TRUE(version);
+
+  // The plug-in's log: the seven modes were made on opening.
+  QFile log(FDir.filePath(QStringLiteral("data/TavexSoft/Logs/OrvistaPower_execution.log")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString lines = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(lines.contains(QStringLiteral("Создаём режимы")));
+  EXPECT_FALSE(lines.contains(QStringLiteral("pw-kept-out")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 
 #include "host/model/application.h"
@@ -124,7 +125,7 @@ void TMainWindow::BuildMenus() {
   newMap->setEnabled(static_cast<bool>(FApp->ActiveProject()));
 
   if (auto editor = FApp->HostActiveEditor())
-    for (const auto& top : editor->HostMenus()->Menus()) FillMenu(bar->addMenu(top->Caption()), top.get());
+    for (const auto& top : editor->HostMenus()->Menus()) FillMenu(bar->addMenu(top->Caption().isEmpty() ? top->Name() : top->Caption()), top.get());
 
   QMenu* help = bar->addMenu(QStringLiteral("Справка"));
   const QString name = PluginName.isEmpty() ? QStringLiteral("модуля") : PluginName;
@@ -176,8 +177,14 @@ void TMainWindow::BuildToolbars() {
   std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) {
     return std::make_pair(a->Pos().y(), a->Pos().x()) < std::make_pair(b->Pos().y(), b->Pos().x());
   });
+  // Toolbars of one row share a y position; a new y starts a new row.
+  int rowY = std::numeric_limits<int>::min();
   for (const auto& tb : bars) {
     if (!tb->Visible()) continue;
+    if (tb->Pos().y() != rowY) {
+      if (rowY != std::numeric_limits<int>::min()) addToolBarBreak(Qt::TopToolBarArea);
+      rowY = tb->Pos().y();
+    }
     QToolBar* qt = new QToolBar(tb->Caption(), this);
     qt->setObjectName(tb->Caption());
     for (const auto& b : tb->AllButtons()) {
