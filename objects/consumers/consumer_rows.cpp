@@ -1,0 +1,79 @@
+#include "objects/consumers/consumer_rows.h"
+
+#include "core/log/log.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "objects/model/object_rows.h"
+#include "objects/typelib/interfaces.h"
+#include "db/module/work_module.h"
+
+namespace tavex {
+
+namespace {
+
+TNestedTransactionManager& ConsumerTransactions() {
+  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
+  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
+  return *manager;
+}
+
+void LogConsumerFailure(TNestedTransactionManager& Manager, const QString& Where, const QString& Reason) {
+  LogMessage(Where + Reason, lpMain);
+  // The manager's text starts with its own heading line.
+  const QString errors = Manager.ADOConnectionErrors();
+  if (!errors.isEmpty()) LogMessage(errors, lpMain);
+}
+
+}  // namespace
+
+TConsumerQuery::TConsumerQuery() { SetConnection(ObjectsModule().ADOConnection()); }
+
+void TConsumerQuery::OpenStatement(const QString& Text, const QList<TSQLParameter>& Parameters) {
+  Close();
+  SetStatement(*this, TSQLStatement{Text, Parameters});
+  Open();
+}
+
+int ExecConsumerStatement(const QString& Text, const QList<TSQLParameter>& Parameters) {
+  TConsumerQuery q;
+  SetStatement(q, TSQLStatement{Text, Parameters});
+  return q.ExecSQL();
+}
+
+QVariant ConsumerDateValue(TDateTime Value) {
+  if (Value <= 0) return QVariant(QMetaType::fromType<QString>());
+  // Text, not a date-time: the driver would send a date-time in UTC.
+  return DateTimeToQDateTime(Value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QVariant ConsumerIntValue(int32_t Value, bool Null) {
+  return Null ? QVariant(QMetaType::fromType<int>()) : QVariant(Value);
+}
+
+int32_t ConsumerInt(const TField& Field) { return Field.IsNull() ? 0 : Field.AsInteger(); }
+double ConsumerFloat(const TField& Field) { return Field.IsNull() ? 0.0 : Field.AsFloat(); }
+QString ConsumerText(const TField& Field) { return Field.IsNull() ? QString() : Field.AsString(); }
+TDateTime ConsumerDate(const TField& Field) { return Field.IsNull() ? TDateTime(0) : Field.AsDateTime(); }
+bool ConsumerBool(const TField& Field) { return !Field.IsNull() && Field.AsBoolean(); }
+
+void RunConsumerLevel(const QString& Where, const std::function<void()>& Body) {
+  TNestedTransactionManager& manager = ConsumerTransactions();
+  manager.BeginTrans();
+  try {
+    Body();
+  } catch (const std::exception& e) {
+    manager.RollbackAll();
+    LogConsumerFailure(manager, Where, QString::fromUtf8(e.what()));
+    throw;
+  }
+  // A cancelled level has already been closed by the commit itself.
+  if (!manager.CommitTrans()) {
+    LogConsumerFailure(manager, Where, NestedTransactionCancelledText());
+    throw ENestedTransactionCancelled(NestedTransactionCancelledText());
+  }
+}
+
+void ConsumerListIndexError(int32_t Index) {
+  throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
+}
+
+}  // namespace tavex
