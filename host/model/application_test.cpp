@@ -44,7 +44,9 @@ class TRecorder : public TComObject,
   void ProjectActivate() override { Calls << "ProjectActivate"; }
   void ProjectDeactivate() override {}
   void ItemRenamed(const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
-  void NewItem(IDispatch*) override {}
+  void NewItem(IDispatch* item) override {
+    Calls << "NewItem:" + ComPtr<IDispatch>(item).As<IProjectMap>()->Caption();
+  }
   void OpenItem(IDispatch* item) override {
     Calls << "OpenItem:" + ComPtr<IDispatch>(item).As<IProjectMap>()->Caption();
   }
@@ -273,6 +275,63 @@ TEST(HostModel, LayersFindFeaturesAndTheShapeFileLocatesRecords) {
   ComPtr<IUnknown> unk(static_cast<IFeatureLayer*>(layer.get()));
   EXPECT_TRUE(unk.As<ILayer>());
   EXPECT_FALSE(unk.As<ILinkedLayer>());  // only layers over a linked database
+}
+
+TEST(HostApplication, ANewMapIsAnnouncedThenOpenedWithTheWindowsOwnToolbarAndMenu) {
+  auto app = MakeComObject<THostApplication>();
+  auto rec = MakeComObject<TRecorder>();
+  auto project = SmallProject();
+  app->AddProject(project, true);
+  project->Advise(rec.get());
+  auto folder = MakeComObject<THostProjectFolder>("F");
+  project->AddItem(ComPtr<IDispatch>(static_cast<IProjectFolder*>(folder.get())));
+
+  // The map's own subscribers come with its open events, as the plug-in's do.
+  struct TSubscribeOnNew : TRecorder {
+    TRecorder* Inner = nullptr;
+    void NewItem(IDispatch* item) override { ComPtr<IDispatch>(item).As<IProjectMap>()->Advise(Inner); }
+  };
+  auto subscriber = MakeComObject<TSubscribeOnNew>();
+  subscriber->Inner = rec.get();
+  project->Advise(subscriber.get());
+
+  auto map = app->AddNewMap(project, "Новая", folder.get());
+  EXPECT_EQ(rec->Calls, QStringList({"NewItem:Новая", "OpenItem:Новая", "MapOpen"}));
+  EXPECT_EQ(project->MapItems().back(), map);
+  EXPECT_EQ(folder->Count(), 1);
+  EXPECT_EQ(app->HostActiveEditor(), map->HostEditor());
+
+  ASSERT_EQ(map->HostToolbars()->All().size(), 1u);
+  auto workModes = map->HostToolbars()->All().front();
+  EXPECT_EQ(workModes->Caption(), QString::fromUtf8(kWorkModesToolbar));
+  // Reopening keeps the one the user placed.
+  workModes->SetPosition(7, 8);
+  app->CloseMap(map);
+  app->OpenMap(map);
+  ASSERT_EQ(map->HostToolbars()->All().size(), 1u);
+  EXPECT_EQ(map->HostToolbars()->All().front()->Pos(), QPoint(7, 8));
+  ASSERT_EQ(map->HostEditor()->HostMenus()->Menus().size(), 1u);
+  EXPECT_EQ(map->HostEditor()->HostMenus()->Menus().front()->Name(), "MenuMap");
+}
+
+TEST(HostModel, CheckingAGroupedActionUnchecksTheOthersOfItsGroup) {
+  auto actions = MakeComObject<THostActions>();
+  auto make = [&](const char* name, int group) {
+    ComPtr<IAction> a = actions->Add(name);
+    a->SetGroupIndex(group);
+    return a;
+  };
+  auto a = make("A", 10), b = make("B", 10), c = make("C", 0), d = make("D", 0), e = make("E", 3);
+  for (const auto& x : {a, c, d, e}) x->SetChecked(true);
+  b->SetChecked(true);
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->Checked());
+  // Ungrouped actions and other groups are their own.
+  EXPECT_TRUE(c->Checked());
+  EXPECT_TRUE(d->Checked());
+  EXPECT_TRUE(e->Checked());
+  b->SetChecked(false);
+  EXPECT_FALSE(a->Checked());
 }
 
 }  // namespace

@@ -226,5 +226,47 @@ TEST(ProjectFile, RejectsBrokenFilesWithTheReason) {
   EXPECT_THROW(LoadProjectFile("/nonexistent/p.json"), EProjectFileError);
 }
 
+TEST(ProjectFile, MapItemsKeepTheirToolbarsWithButtonsPlacesAndVisibility) {
+  const char* text = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+    {"type": "map", "caption": "M", "toolbars": [
+      {"caption": "Orvista/Power", "x": 570, "y": 0, "buttons": [
+        {"kind": 0, "name": "TavexSoft_OrvistaPower_Catalog", "caption": "Каталог сетей...", "hint": "h", "image": 111},
+        {"kind": 4},
+        {"kind": 0, "name": "TavexSoft_OrvistaPower_MapMode_User", "image": 557, "toggle": true, "grouped": true}]},
+      {"caption": "OVPower_Grid", "x": 3, "y": 4, "visible": false, "buttons": [
+        {"kind": 5, "name": "ContainerModeActiveX.OVPower_Data"}, {"kind": 1, "name": "FileProjectSave"}]}]}]})";
+  auto project = ParseProject(text);
+  auto map = project->MapItems().front();
+  const auto& bars = map->HostToolbars()->All();
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0]->Caption(), "Orvista/Power");
+  EXPECT_EQ(bars[0]->Pos(), QPoint(570, 0));
+  EXPECT_TRUE(bars[0]->Visible());
+  ASSERT_EQ(bars[0]->AllButtons().size(), 3u);
+  const auto& catalog = bars[0]->AllButtons()[0];
+  EXPECT_EQ(catalog->Name(), "TavexSoft_OrvistaPower_Catalog");
+  EXPECT_EQ(catalog->Caption(), "Каталог сетей...");
+  EXPECT_EQ(catalog->HintText(), "h");
+  EXPECT_EQ(catalog->Image(), 111);
+  EXPECT_EQ(bars[0]->AllButtons()[1]->Kind(), tbkSeparator);
+  EXPECT_TRUE(bars[0]->AllButtons()[2]->Toggle() && bars[0]->AllButtons()[2]->Grouped());
+  EXPECT_FALSE(bars[1]->Visible());
+  EXPECT_EQ(bars[1]->AllButtons()[1]->Kind(), tbkAppCommand);
+
+  // Written back and read again, the same toolbars.
+  const QByteArray once = SerializeProject(project.get());
+  EXPECT_EQ(SerializeProject(ParseProject(once).get()), once);
+
+  // A button of a kind the host does not have is a broken file.
+  QByteArray bad(text);
+  bad.replace("{\"kind\": 4}", "{\"kind\": 9}");
+  try {
+    ParseProject(bad, "p.json");
+    ADD_FAILURE() << "no error";
+  } catch (const EProjectFileError& e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf8("p.json: панель \"Orvista/Power\": неизвестный вид кнопки 9"));
+  }
+}
+
 }  // namespace
 }  // namespace tavex::host
