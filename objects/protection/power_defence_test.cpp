@@ -14,6 +14,7 @@
 #include "db/transactions/nested_transaction_manager.h"
 #include "objects/apparatus/power_equipment.h"
 #include "objects/protection/protected_object.h"
+#include "objects/switching/power_commutator.h"
 #include "objects/typelib/info_system_stub.h"
 
 namespace tavex {
@@ -22,17 +23,8 @@ namespace {
 constexpr int32_t kSwitchType = potOilSwitch;
 constexpr int32_t kCellType = 100;
 
-// A switching device as far as the devices need one.
-class TTestCommutator : public TPowerEquipment, public virtual IPowerCommutator {
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IPowerCommutator::IID) {
-      *obj = static_cast<IPowerCommutator*>(this);
-      return true;
-    }
-    return TPowerEquipment::GetInterface(iid, obj);
-  }
-};
+// A switching device as far as the devices need one: the switching base.
+using TTestCommutator = TPowerCommutator;
 
 // A network object that relay protection guards.
 class TTestProtected : public TPowerObject, public TProtectedPowerObjectMembers<TTestProtected> {

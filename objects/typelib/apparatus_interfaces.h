@@ -157,12 +157,46 @@ class IPowerAdditionalEquipment : public virtual IPowerEquipment {
 };
 inline constexpr TGUID CLASS_PowerAdditionalEquipment = "{641100F7-170B-11D7-A13A-0050BF5A903A}"_guid;
 
-// "Коммутационный аппарат": the switching devices. Declared here for the
-// relay protection devices, whose time stages act on them; the members come
-// with the switching device base.
+class IPowerDefence;
+
+// One row of the switching archive crosses automation as an array of its
+// fields in declared order.
+template <>
+inline TVariant ToVariant<SwitchingRecord>(const SwitchingRecord& r) { return CatalogueRecordVariant(r); }
+
+// "Коммутационный аппарат": the switching devices, with their present and
+// normal state, the archive of their switchings, the relay protection
+// devices whose time stages act on them, and the telemetry values that mean
+// on, off, unknown and error (state types 0 to 3). Slots continue those of
+// IPowerEquipment; dispids from 401 up.
+#define TAVEX_IPOWERCOMMUTATOR_MEMBERS(M)                                                 \
+  M(GET, 121, 401, bool, State, ())                                                       \
+  M(PUT, 122, 401, void, State, (bool Value))                                             \
+  M(METHOD, 123, 402, bool, Switch, (int32_t ReasonID))                                   \
+  M(GET, 124, 403, int32_t, SwitchingCount, ())                                           \
+  M(GET, 125, 404, SwitchingRecord, Switchings, (int32_t Index))                          \
+  M(GET, 126, 405, SwitchingRecord, SwitchingByID, (int32_t Id))                          \
+  M(METHOD, 127, 406, bool, StateByDate, (TOleDate DateTime))                             \
+  M(GET, 128, 407, bool, NormalState, ())                                                 \
+  M(PUT, 129, 407, void, NormalState, (bool Value))                                       \
+  M(METHOD, 130, 408, void, RefreshCommutations, (TOleDate DateTime))                     \
+  M(GET, 131, 409, int32_t, DefenceCount, ())                                             \
+  M(GET, 132, 410, int32_t, DefenceIDs, (int32_t Index))                                  \
+  M(GET, 133, 411, ComPtr<IPowerDefence>, Defences, (int32_t Id))                         \
+  M(METHOD, 134, 412, void, RefreshDefences, ())                                          \
+  M(METHOD, 135, 413, void, AddDefence, (int32_t DefenceID))                              \
+  M(METHOD, 136, 414, bool, DeleteDefence, (int32_t DefenceID))                           \
+  M(GET, 137, 415, int32_t, TelemetryStatesCount, (int32_t StateType))                    \
+  M(GET, 138, 416, int32_t, TelemetryStates, (int32_t StateType, int32_t Index))          \
+  M(PUT, 139, 416, void, TelemetryStates, (int32_t StateType, int32_t Index, int32_t Value)) \
+  M(GET, 140, 417, QString, ConnectedObjectGUIDs, (int32_t Index))                        \
+  M(PUT, 141, 417, void, ConnectedObjectGUIDs, (int32_t Index, const QString& Value))     \
+  M(GET, 142, 418, int32_t, SettingTimeIndexes, (int32_t Index))
+
 class IPowerCommutator : public virtual IPowerEquipment {
  public:
   static constexpr TGUID IID = "{641100CA-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerCommutator, TAVEX_IPOWERCOMMUTATOR_MEMBERS)
 };
 inline constexpr TGUID CLASS_PowerCommutator = "{641100CB-170B-11D7-A13A-0050BF5A903A}"_guid;
 

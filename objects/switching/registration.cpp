@@ -1,0 +1,32 @@
+#include "objects/switching/registration.h"
+
+#include <mutex>
+
+#include "objects/switching/power_commutator.h"
+#include "objects/switching/power_switch.h"
+#include "platform/automation/factory.h"
+
+namespace tavex {
+
+namespace {
+
+template <class T, class I>
+void RegisterSwitchingClass(const QString& ClassName, const QString& Description) {
+  RegisterAutoObjectFactory<T>(CoClassID(I::IID), ClassName, Description, I::IID, TGUID(), ciInternal, tmApartment);
+}
+
+}  // namespace
+
+void RegisterSwitchingPowerClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterSwitchingClass<TPowerCommutator, IPowerCommutator>(QStringLiteral("PowerCommutator"),
+                                                               QStringLiteral("Коммутационный аппарат"));
+    RegisterSwitchingClass<TPowerCommonSwitch, IPowerCommonSwitch>(QStringLiteral("PowerCommonSwitch"),
+                                                                   QStringLiteral("Выключатель"));
+    RegisterSwitchingClass<TPowerSwitch, IPowerSwitch>(QStringLiteral("PowerSwitch"),
+                                                       QStringLiteral("Выключатель (вид)"));
+  });
+}
+
+}  // namespace tavex

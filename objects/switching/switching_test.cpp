@@ -1,0 +1,655 @@
+// Switching devices and circuit breakers on the test server: archive rows of
+// switchings, telemetry rows and settings, relay protection links, the
+// breaker rows of every layer, the joined load and the change of kind.
+
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include "db/dictionaries/dict_info.h"
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "objects/protection/power_defence.h"
+#include "objects/switching/power_switch.h"
+#include "objects/switching/switch_kinds.h"
+#include "objects/typelib/info_system_stub.h"
+#include "platform/data/dataset.h"
+
+namespace tavex {
+namespace {
+
+class TSwitchingInfoSystem : public TInfoSystemStub {
+ public:
+  ComPtr<IPowerObject> Make(int32_t Type) {
+    ComPtr<TPowerObject> o;
+    if (Type == potSwitch)
+      o = MakeComObject<TPowerCommonSwitch>();
+    else if (FindBreakerKind(Type))
+      o = MakeComObject<TPowerSwitch>();
+    else if (Type == potDefence)
+      o = MakeComObject<TPowerDefence>();
+    else
+      o = MakeComObject<TPowerObject>();
+    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
+    o->SetObjectTypeID(Type);
+    return ComPtr<IPowerObject>(o.get());
+  }
+  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
+  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
+    if (!q.next()) return {};
+    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
+    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
+    o->Refresh();
+    return o;
+  }
+};
+
+class SwitchingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    Module.OnInitDictInfo = InitDictInfo;
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    ASSERT_TRUE(TryConnectDatabase());
+    for (const char* sql :
+         {"DELETE FROM Архив_изменений", "DELETE FROM История_изменения_владельца", "DELETE FROM Архив_коммутаций",
+          "DELETE FROM Коды_телеметрии", "DELETE FROM УРЗА_Коммутаторы", "DELETE FROM Объект",
+          "DELETE FROM Справочник_масляных_выключателей", "DELETE FROM Справочник_воздушных_выключателей"})
+      Exec(QString::fromUtf8(sql));
+    Info = MakeComObject<TSwitchingInfoSystem>();
+  }
+
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
+  // The first column of the first row as text; "<none>" without a row,
+  // "<null>" for NULL.
+  static QString Text(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    if (!q.next()) return QStringLiteral("<none>");
+    return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
+  }
+  static int Scalar(const QString& sql) { return Text(sql).toInt(); }
+  // The archive rows of a device as "reason old new" lines in key order.
+  static QStringList Archive(int32_t Device) {
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT coalesce(Код_типа_коммутации::text, 'NULL'), Старое_состояние, Новое_состояние "
+                          "FROM Архив_коммутаций WHERE Код_коммутатора = %1 ORDER BY Код_коммутации")
+               .arg(Device));
+    QStringList rows;
+    while (q.next())
+      rows << QStringLiteral("%1 %2 %3")
+                  .arg(q.value(0).toString(), q.value(1).toBool() ? "on" : "off", q.value(2).toBool() ? "on" : "off");
+    return rows;
+  }
+
+  template <class I>
+  ComPtr<I> Add(int32_t Type) {
+    return ComPtr<I>(dynamic_cast<I*>(Info->AddObject(Type).get()));
+  }
+  template <class I>
+  ComPtr<I> Load(int32_t ID) {
+    ComPtr<IPowerObject> o = Info->ObjectByID(ID);
+    return ComPtr<I>(dynamic_cast<I*>(o.get()));
+  }
+  // A saved breaker without a kind.
+  ComPtr<IPowerCommonSwitch> SavedDevice(bool On) {
+    ComPtr<IPowerCommonSwitch> d = Add<IPowerCommonSwitch>(potSwitch);
+    d->SetName(QStringLiteral("Q1"));
+    d->SetState(On);
+    d->Post();
+    return d;
+  }
+
+  TDBWorkModule Module;
+  ComPtr<TSwitchingInfoSystem> Info;
+};
+
+// ---- Switching device base ----
+
+TEST_F(SwitchingTest, SwitchWritesOneArchiveRowAndChangesTheStateInMemoryOnly) {
+  ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
+  const int id = d->Id();
+  EXPECT_FALSE(d->Switch(3));
+  EXPECT_FALSE(d->State());
+  EXPECT_TRUE(d->Modified());
+  ASSERT_EQ(d->SwitchingCount(), 1);
+  EXPECT_EQ(Archive(id), QStringList{"3 on off"});
+  const SwitchingRecord rec = d->Switchings(0);
+  EXPECT_EQ(rec.ReasonID, 3);
+  EXPECT_EQ(rec.OldState, -1);
+  EXPECT_EQ(rec.NewState, 0);
+  EXPECT_EQ(rec.User, PowerObjectUserName());
+  // The map reads the stored state, which changes with the save.
+  EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "true");
+  d->Post();
+  EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "false");
+  // Reason 0 is stored as no reason.
+  EXPECT_TRUE(d->Switch(0));
+  EXPECT_EQ(Archive(id), (QStringList{"3 on off", "NULL off on"}));
+  EXPECT_THROW(d->Switchings(2), EObjectListIndexError);
+}
+
+TEST_F(SwitchingTest, AnUnsavedDeviceRefusesASwitchingAndWritesNothing) {
+  ComPtr<IPowerCommonSwitch> d = Add<IPowerCommonSwitch>(potSwitch);
+  EXPECT_ANY_THROW(d->Switch(3));
+  EXPECT_FALSE(d->State());
+  EXPECT_EQ(d->SwitchingCount(), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_коммутаций"), 0);
+}
+
+TEST_F(SwitchingTest, SetNewValueTakesTheStateFromTheVariantAndTheReasonFromThePresentState) {
+  struct Case {
+    const char* Name;
+    bool Before;
+    TVariant Value;
+    bool After;
+    const char* Row;
+  };
+  const Case cases[] = {
+      {"Boolean true on a device that is on", true, TVariant(true), true, "9 on on"},
+      {"integer 0 on a device that is off", false, TVariant(int32_t(0)), true, "8 off on"},
+      {"integer 2", true, TVariant(int32_t(2)), false, "9 on off"},
+      {"empty variant toggles", true, TVariant(), false, "9 on off"},
+      {"empty variant toggles from off", false, TVariant(), true, "8 off on"},
+      {"the text False", true, TVariant(QStringLiteral("False")), false, "9 on off"},
+      {"a numeric text", false, TVariant(QStringLiteral("1")), true, "8 off on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ComPtr<IPowerCommonSwitch> d = SavedDevice(c.Before);
+    ComPtr<ITelemetryObject> t = d.As<ITelemetryObject>();
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->SetNewValue(c.Value, TOleDate{0}, 0));
+    EXPECT_EQ(d->State(), c.After);
+    EXPECT_EQ(d->SwitchingCount(), 1);
+    EXPECT_EQ(Archive(d->Id()), QStringList{QString::fromLatin1(c.Row)});
+  }
+  // A text that is neither a number nor a Boolean word fails and writes nothing.
+  ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
+  EXPECT_ANY_THROW(d.As<ITelemetryObject>()->SetNewValue(TVariant(QStringLiteral("вкл")), TOleDate{0}, 0));
+  EXPECT_TRUE(d->State());
+  EXPECT_TRUE(Archive(d->Id()).isEmpty());
+}
+
+TEST_F(SwitchingTest, RefreshCommutationsReturnsExactlyTheRowsFromTheDateOn) {
+  ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
+  const int other = SavedDevice(true)->Id();
+  const int id = d->Id();
+  Exec(QString("INSERT INTO Архив_коммутаций (Код_коммутатора, Дата) VALUES (%1, '2024-03-09 23:59:59'), "
+               "(%1, '2024-03-10 08:00:00'), (%2, '2024-03-11 00:00:00'), (%1, '2024-12-01 13:30:00')")
+           .arg(id)
+           .arg(other));
+  const QList<int> later = [&] {
+    QList<int> keys;
+    QSqlQuery q(testing::Database());
+    q.exec(QString("SELECT Код_коммутации FROM Архив_коммутаций WHERE Код_коммутатора = %1 AND Дата >= "
+                   "'2024-03-10 08:00:00' ORDER BY Дата")
+               .arg(id));
+    while (q.next()) keys << q.value(0).toInt();
+    return keys;
+  }();
+  ASSERT_EQ(later.size(), 2);
+  // 10 March 2024 08:00: the day and the month would swap in a text date.
+  const TDateTime from = QDateTimeToDateTime(QDateTime(QDate(2024, 3, 10), QTime(8, 0)));
+  d->RefreshCommutations(TOleDate{from});
+  ASSERT_EQ(d->SwitchingCount(), 2);
+  EXPECT_EQ(d->Switchings(0).swID, later[0]);
+  EXPECT_EQ(d->Switchings(1).swID, later[1]);
+  d->RefreshCommutations(TOleDate{QDateTimeToDateTime(QDateTime(QDate(2025, 1, 1), QTime(0, 0)))});
+  EXPECT_EQ(d->SwitchingCount(), 0);
+}
+
+TEST_F(SwitchingTest, TheTelemetryRowFollowsTheTelemetryCode) {
+  ComPtr<IPowerCommonSwitch> d = SavedDevice(false);
+  const int id = d->Id();
+  ComPtr<ITelemetryObject> t = d.As<ITelemetryObject>();
+  const QString row = QString("SELECT %2 FROM Коды_телеметрии WHERE Код_телеобъекта = %1").arg(id);
+  EXPECT_EQ(Text(row.arg("Код_ММО")), "<none>");
+  // 12 on an object without a row inserts one.
+  t->SetFDSTID(12);
+  t->SetOMVarName(QStringLiteral("Q1.POS"));
+  d->Post();
+  EXPECT_EQ(Text(row.arg("Код_ММО")), "12");
+  EXPECT_EQ(Text(row.arg("GUID")), d->GUID());
+  EXPECT_EQ(Text(row.arg("Настройки")), "On=;Off=;Unknown=;Error=");
+  // ... and updates it otherwise.
+  t->SetTelemetrySettings(QStringLiteral("On=1;Off=0;Unknown=;Error="));
+  t->SetFDSTID(12);  // marks the object modified, also unchanged
+  EXPECT_TRUE(d->Modified());
+  d->Post();
+  EXPECT_EQ(Text(row.arg("Настройки")), "On=1;Off=0;Unknown=;Error=");
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Коды_телеметрии WHERE Код_телеобъекта = %1").arg(id)), 1);
+  // 0 deletes it.
+  t->SetFDSTID(0);
+  d->Post();
+  EXPECT_EQ(Text(row.arg("Код_ММО")), "<none>");
+}
+
+TEST_F(SwitchingTest, TelemetrySettingsParseAndFormat) {
+  ComPtr<IPowerCommonSwitch> d = Add<IPowerCommonSwitch>(potSwitch);
+  ComPtr<ITelemetryObject> t = d.As<ITelemetryObject>();
+  EXPECT_EQ(t->TelemetrySettings(), "On=;Off=;Unknown=;Error=");
+  t->SetTelemetrySettings(QStringLiteral("On=1;Off=0;Unknown=;Error="));
+  EXPECT_EQ(t->TelemetrySettings(), "On=1;Off=0;Unknown=;Error=");
+  EXPECT_EQ(d->TelemetryStatesCount(2), 0);
+
+  t->SetTelemetrySettings(QStringLiteral("On=1,2;Off=3;Unknown=;Error=4,5"));
+  EXPECT_EQ(d->TelemetryStatesCount(0), 2);
+  EXPECT_EQ(d->TelemetryStates(0, 1), 2);
+  EXPECT_EQ(d->TelemetryStates(1, 0), 3);
+  EXPECT_EQ(d->TelemetryStatesCount(2), 0);
+  EXPECT_EQ(d->TelemetryStatesCount(3), 2);
+  EXPECT_EQ(d->TelemetryStates(3, 1), 5);
+  // Other state types read 0 and ignore writes; a write does not mark.
+  d->Post();
+  EXPECT_EQ(d->TelemetryStatesCount(7), 0);
+  EXPECT_EQ(d->TelemetryStates(7, 0), 0);
+  d->SetTelemetryStates(7, 0, 9);
+  d->SetTelemetryStates(0, 0, 7);
+  EXPECT_EQ(d->TelemetryStates(0, 0), 7);
+  EXPECT_FALSE(d->Modified());
+  // Outside a list's range: the index error.
+  EXPECT_THROW(d->TelemetryStates(0, 2), EObjectListIndexError);
+  EXPECT_THROW(d->SetTelemetryStates(1, -1, 0), EObjectListIndexError);
+  EXPECT_THROW(d->ConnectedObjectGUIDs(2), EObjectListIndexError);
+  EXPECT_THROW(d->SetConnectedObjectGUIDs(-1, QString()), EObjectListIndexError);
+
+  // A piece that is no list fails with the lists before it filled.
+  EXPECT_THROW(t->SetTelemetrySettings(QStringLiteral("On=1;Off=x;Unknown=;Error=")), EConvertError);
+  EXPECT_EQ(d->TelemetryStatesCount(0), 1);
+  EXPECT_EQ(d->TelemetryStates(0, 0), 1);
+  EXPECT_EQ(d->TelemetryStatesCount(1), 0);
+  // A missing key gives an empty list.
+  t->SetTelemetrySettings(QStringLiteral("Off=2;Error=3"));
+  EXPECT_EQ(t->TelemetrySettings(), "On=;Off=2;Unknown=;Error=3");
+}
+
+TEST_F(SwitchingTest, ALoadReadsTheTelemetryRowOrKeepsTheSettingsWithoutOne) {
+  ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
+  const int id = d->Id();
+  ComPtr<IPowerCommonSwitch> loaded = Load<IPowerCommonSwitch>(id);
+  ComPtr<ITelemetryObject> t = loaded.As<ITelemetryObject>();
+  t->SetTelemetrySettings(QStringLiteral("On=7;Off=;Unknown=;Error="));
+  loaded->Refresh();
+  EXPECT_EQ(t->FDSTID(), 0);
+  EXPECT_EQ(t->TelemetrySettings(), "On=7;Off=;Unknown=;Error=");
+  EXPECT_TRUE(loaded->State());
+  // A row whose settings are empty loads the default lists.
+  Exec(QString("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО, Код_Схемы_Омь) VALUES (%1, 44, 3)").arg(id));
+  loaded->Refresh();
+  EXPECT_EQ(t->FDSTID(), 44);
+  EXPECT_EQ(t->OMShemaId(), 3);
+  EXPECT_EQ(t->TelemetrySettings(), "On=1;Off=2;Unknown=0;Error=3");
+  EXPECT_EQ(t->TelemetryObjectType(), totSignal);
+  EXPECT_EQ(t->BaseID(), id);
+  EXPECT_FALSE(loaded->Modified());
+}
+
+TEST_F(SwitchingTest, ASwitchingDeviceTakesOneBushingKindByItsStoredClass) {
+  ComPtr<IPowerCommonSwitch> d = Add<IPowerCommonSwitch>(potSwitch);
+  const struct {
+    int Class;
+    bool Solid;
+  } cases[] = {{5, true}, {0, true}, {7, true}, {8, false}, {12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    d->SetUnomID(c.Class);
+    EXPECT_EQ(d->SupportChildren(potSolidInput), c.Solid);
+    EXPECT_EQ(d->SupportChildren(potOilInput), !c.Solid);
+    EXPECT_FALSE(d->SupportChildren(potOilSwitch));
+  }
+}
+
+TEST_F(SwitchingTest, GenericPropertiesOfTheSwitchingLayer) {
+  const int owner = Scalar("INSERT INTO Объект (Код_типа_объекта) VALUES (61) RETURNING Код_объекта");
+  ComPtr<IPowerCommonSwitch> d = Add<IPowerCommonSwitch>(potSwitch);
+  EXPECT_EQ(d->PropertyNames(22), "Состояние");
+  EXPECT_EQ(d->PropertyNames(26), "GUID_соседа_2");
+  d->SetProperties(TVariant(QStringLiteral("GUID_соседа_1")), TVariant(QStringLiteral("{X}")));
+  EXPECT_EQ(d->ConnectedObjectGUIDs(0), "{X}");
+  d->SetProperties(TVariant(22), TVariant(true));
+  EXPECT_TRUE(d->State());
+  EXPECT_ANY_THROW(d->SetProperties(TVariant(24), TVariant(QStringLiteral("может быть"))));
+  EXPECT_FALSE(d->NormalState());
+  // "UnomID" is the stored class, not the owner's.
+  d->SetOwnerID(owner);
+  EXPECT_EQ(d->Properties(TVariant(QStringLiteral("UnomID"))).ToInteger(), 0);
+  d->SetProperties(TVariant(23), TVariant(int32_t(8)));
+  EXPECT_EQ(d->UnomID(), 8);
+  EXPECT_FALSE(d->StateByDate(TOleDate{Now()}));
+  // The neighbours live in memory only.
+  d->Post();
+  EXPECT_EQ(Load<IPowerCommonSwitch>(d->Id())->ConnectedObjectGUIDs(0), "");
+}
+
+// ---- Relay protection links ----
+
+TEST_F(SwitchingTest, ProtectionDevicesAreLinkedThroughNewTimeStagesAndUnlinkedForGood) {
+  ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
+  const int id = d->Id();
+  ComPtr<IPowerDefence> device = Add<IPowerDefence>(potDefence);
+  device->SetSettingTimeCount(1);
+  device->SetSettingTimes(0, 0.5);
+  device->Post();
+  const int defence = device->Id();
+
+  d->AddDefence(defence);
+  ASSERT_EQ(d->DefenceCount(), 1);
+  EXPECT_EQ(d->DefenceIDs(0), defence);
+  EXPECT_EQ(d->SettingTimeIndexes(0), 1);
+  EXPECT_EQ(Text(QString("SELECT Номер_значения_времени FROM УРЗА_Коммутаторы WHERE Код_УРЗА = %1 AND "
+                         "Код_коммутатора = %2")
+                     .arg(defence)
+                     .arg(id)),
+            "1");
+  ComPtr<IPowerDefence> reread = Load<IPowerDefence>(defence);
+  EXPECT_EQ(reread->SettingTimeCount(), 2);
+  EXPECT_TRUE(reread->SettingTimeDisables(1));
+  EXPECT_EQ(d->Defences(0)->Id(), defence);
+
+  // Twice in a row: the same lists.
+  d->RefreshDefences();
+  d->RefreshDefences();
+  ASSERT_EQ(d->DefenceCount(), 1);
+  EXPECT_EQ(d->SettingTimeIndexes(0), 1);
+  EXPECT_THROW(d->DefenceIDs(1), EObjectListIndexError);
+
+  EXPECT_TRUE(d->DeleteDefence(defence));
+  EXPECT_EQ(d->DefenceCount(), 0);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM УРЗА_Коммутаторы WHERE Код_УРЗА = %1").arg(defence)), 0);
+  // The device's stage no longer names the switch, so its next save does
+  // not write the link back.
+  ComPtr<IPowerDefence> after = Load<IPowerDefence>(defence);
+  EXPECT_EQ(after->CommutatorIDs(1), 0);
+  after->SetSettingTimes(0, 0.7);
+  after->Post();
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM УРЗА_Коммутаторы WHERE Код_УРЗА = %1").arg(defence)), 0);
+  // An id that is not in the list still deletes a matching link row.
+  Exec(QString("INSERT INTO УРЗА_Коммутаторы VALUES (%1, %2, 0)").arg(defence).arg(id));
+  EXPECT_TRUE(d->DeleteDefence(defence));
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM УРЗА_Коммутаторы WHERE Код_УРЗА = %1").arg(defence)), 0);
+  // An object that is no protection device cannot be added.
+  EXPECT_ANY_THROW(d->AddDefence(SavedDevice(false)->Id()));
+  EXPECT_EQ(d->DefenceCount(), 0);
+}
+
+// ---- Breakers ----
+
+TEST_F(SwitchingTest, TheBreakerKindsAreThoseOfTheirTables) {
+  const struct {
+    int32_t Code;
+    const char* Table;
+    const char* Catalogue;
+  } expected[] = {
+      {71, "Масляный_выключатель", "Справочник_масляных_выключателей"},
+      {72, "Вакуумный_выключатель", "Справочник_вакуумных_выключателей"},
+      {73, "Воздушный_выключатель", "Справочник_воздушных_выключателей"},
+      {74, "Элегазовый_выключатель", "Справочник_элегазовых_выключателей"},
+      {75, "", ""},
+      {76, "Выключатель_нагрузки", "Справочник_выключателей_нагрузки"},
+      {81, "Электромагнитный_выключатель", "Справочник_электромагнитных_выключателей"},
+      {82, "Автоматический_выключатель", "Спр_автоматических_выкл"},
+      {3000, "", ""},
+      {77, "", ""},
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.Code);
+    EXPECT_EQ(GetSwitchKindTable(e.Code), QString::fromUtf8(e.Table));
+    EXPECT_EQ(GetSwitchCatalogue(e.Code), QString::fromUtf8(e.Catalogue));
+    const bool target = e.Code != 75 && e.Code != 77;
+    EXPECT_EQ(IsSwitchTypeChangeTarget(e.Code), target);
+    // Every catalogue and kind table exists in the schema, and the
+    // catalogue's component names it.
+    if (*e.Table) {
+      EXPECT_EQ(Scalar(QString("SELECT count(*) FROM %1").arg(QString::fromUtf8(e.Table))), 0);
+      EXPECT_NE(Text(QString("SELECT count(*) FROM %1").arg(QString::fromUtf8(e.Catalogue))), "<none>");
+      const TBreakerKind* kind = FindBreakerKind(e.Code);
+      TADOTable* component = Module.TableByName(QString::fromUtf8(kind->CatalogueComponent));
+      ASSERT_TRUE(component) << kind->CatalogueComponent;
+      EXPECT_EQ(component->TableName(), QString::fromUtf8(e.Catalogue));
+    }
+  }
+  EXPECT_EQ(kSwitchKindsWithCatalogue.size(), 7u);
+  for (int32_t code : kSwitchKindsWithCatalogue) EXPECT_FALSE(GetSwitchCatalogue(code).isEmpty()) << code;
+}
+
+TEST_F(SwitchingTest, AnOilBreakerStoresTheClassOfItsModelAndLoadsWithOneJoinedStatement) {
+  Exec("INSERT INTO Справочник_масляных_выключателей (Код_типа_выключателя, Описание, Unom, Время_вкл, Время_откл) "
+       "VALUES (5, 'ВМТ-110Б', 110, 0.08, 0.05)");
+  const int owner = Scalar("INSERT INTO Объект (Код_типа_объекта, Наименование) VALUES (61, 'ПС Северная') "
+                           "RETURNING Код_объекта");
+  ComPtr<IPowerSwitch> b = Add<IPowerSwitch>(potOilSwitch);
+  b->SetName(QStringLiteral("В-110 Т1"));
+  b->SetOwnerID(owner);
+  b->SetSwitchModelID(5);
+  EXPECT_DOUBLE_EQ(b->TurnOnDelay(), 0.08);
+  EXPECT_DOUBLE_EQ(b->TurnOffDelay(), 0.05);
+  b->SetOilModelID(3);
+  b->SetMaxShortCircuitCount(10);
+  b->SetDriveTypeID(0);
+  b.As<ITelemetryObject>()->SetFDSTID(77);
+  b->Post();
+  const int id = b->Id();
+  EXPECT_EQ(Text(QString("SELECT Код_класса_напряжения FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "6");
+  EXPECT_EQ(Text(QString("SELECT Количество_допустимых_КЗ FROM Выключатель WHERE Код_коммутатора = %1").arg(id)), "10");
+  EXPECT_EQ(Text(QString("SELECT Код_типа_привода FROM Выключатель WHERE Код_коммутатора = %1").arg(id)), "<null>");
+  EXPECT_EQ(Text(QString("SELECT Код_типа_выключателя FROM Масляный_выключатель WHERE Код_коммутатора = %1").arg(id)),
+            "5");
+  EXPECT_EQ(Text(QString("SELECT Код_марки_масла FROM Масляный_выключатель WHERE Код_коммутатора = %1").arg(id)), "3");
+  EXPECT_EQ(b->UnomID(), 6);
+  EXPECT_DOUBLE_EQ(b->CalculateUnits(), 14.0);
+  EXPECT_EQ(b->ModelString(), "ВМТ-110Б");
+
+  // Every statement the load opens on the data module's queries.
+  QStringList texts;
+  QList<TCustomADODataSet*> watched{Module.ObjectSelectQuery(), Module.ObjectsQuery(), Module.ComputeQuery(),
+                                    Module.ObjectSelectQuery2(), Module.ObjectsQuery2()};
+  for (TCustomADODataSet* set : watched)
+    set->BeforeOpen = [&](TCustomADODataSet& s) {
+      if (auto* q = dynamic_cast<TADOQuery*>(&s)) texts << q->SQLText();
+    };
+  ComPtr<IPowerSwitch> loaded = Load<IPowerSwitch>(id);
+  for (TCustomADODataSet* set : watched) set->BeforeOpen = nullptr;
+  int joined = 0;
+  for (const QString& t : texts) {
+    const bool layers = t.contains("Оборудование") || t.contains("Коммутатор ") || t.contains("Коды_телеметрии") ||
+                        t.contains("FROM Выключатель");
+    if (!layers) continue;
+    ++joined;
+    for (const char* table : {"Объект", "Оборудование", "Коммутатор", "Коды_телеметрии", "Выключатель"})
+      EXPECT_TRUE(t.contains(QString::fromUtf8(table))) << table;
+  }
+  EXPECT_EQ(joined, 1) << texts.join("\n---\n").toStdString();
+
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded->Modified());
+  EXPECT_EQ(loaded->Name(), "В-110 Т1");
+  EXPECT_EQ(loaded->OwnerID(), owner);
+  EXPECT_EQ(loaded->OwnerName(), "ПС Северная");
+  EXPECT_EQ(loaded->GUID(), b->GUID());
+  EXPECT_EQ(loaded->SwitchModelID(), 5);
+  EXPECT_EQ(loaded->SwitchModel().Description, "ВМТ-110Б");
+  EXPECT_EQ(loaded->OilModelID(), 3);
+  EXPECT_EQ(loaded->MaxShortCircuitCount(), 10);
+  EXPECT_DOUBLE_EQ(loaded->TurnOnDelay(), 0.08);
+  EXPECT_EQ(loaded.As<ITelemetryObject>()->FDSTID(), 77);
+  EXPECT_EQ(loaded->UnomID(), 6);
+  EXPECT_EQ(loaded->ModelID(), 5);
+}
+
+TEST_F(SwitchingTest, WithoutAModelTheGivenClassLivesInMemoryOnly) {
+  const int owner = Scalar("INSERT INTO Объект (Код_типа_объекта) VALUES (61) RETURNING Код_объекта");
+  ComPtr<IPowerSwitch> b = Add<IPowerSwitch>(potOilSwitch);
+  b->SetOwnerID(owner);
+  b->SetUnomID(7);
+  EXPECT_EQ(b->UnomID(), 7);
+  EXPECT_DOUBLE_EQ(b->CalculateUnits(), 6.4);
+  b->Post();
+  EXPECT_EQ(Text(QString("SELECT Код_класса_напряжения FROM Коммутатор WHERE Код_коммутатора = %1").arg(b->Id())),
+            "<null>");
+  ComPtr<IPowerSwitch> loaded = Load<IPowerSwitch>(b->Id());
+  EXPECT_EQ(loaded->UnomID(), 0);  // the owner has no class either
+  EXPECT_DOUBLE_EQ(loaded->CalculateUnits(), 0);
+  const struct {
+    int Class;
+    double Units;
+  } units[] = {{5, 23.0}, {6, 14.0}, {7, 6.4}, {8, 3.1}, {9, 3.1}, {11, 3.1}, {10, 0}, {4, 0}};
+  for (const auto& u : units) {
+    loaded->SetUnomID(u.Class);
+    EXPECT_DOUBLE_EQ(loaded->CalculateUnits(), u.Units) << u.Class;
+  }
+}
+
+TEST_F(SwitchingTest, AnAutomaticBreakerStoresItsTripSettingsAndAThyristorBreakerSavesItsCommonRows) {
+  ComPtr<IPowerSwitch> automatic = Add<IPowerSwitch>(potAutoSwitch);
+  automatic->SetReleaseOverload(12.5);
+  automatic->SetReleaseShortCircuit(0.2);
+  automatic->Post();
+  EXPECT_EQ(Text(QString("SELECT Уставка_в_зоне_КЗ FROM Автоматический_выключатель WHERE Код_коммутатора = %1")
+                     .arg(automatic->Id())),
+            "0.2");
+  EXPECT_DOUBLE_EQ(Load<IPowerSwitch>(automatic->Id())->ReleaseOverload(), 12.5);
+
+  // The thyristor breaker has no kind row; its other rows are saved in one
+  // level and the save is a real one.
+  ComPtr<IPowerSwitch> thyristor = Add<IPowerSwitch>(potTiristorSwitch);
+  thyristor->SetName(QStringLiteral("ТВ-1"));
+  thyristor->SetCycleCount(4);
+  thyristor->Post();
+  const int id = thyristor->Id();
+  ASSERT_GT(id, 0);
+  EXPECT_FALSE(thyristor->Modified());
+  for (const char* sql : {"SELECT count(*) FROM Объект WHERE Код_объекта = %1",
+                          "SELECT count(*) FROM Оборудование WHERE Код_оборудования = %1",
+                          "SELECT count(*) FROM Коммутатор WHERE Код_коммутатора = %1",
+                          "SELECT count(*) FROM Выключатель WHERE Код_коммутатора = %1"})
+    EXPECT_EQ(Scalar(QString::fromUtf8(sql).arg(id)), 1) << sql;
+  ComPtr<IPowerSwitch> loaded = Load<IPowerSwitch>(id);
+  EXPECT_EQ(loaded->CycleCount(), 4);
+  EXPECT_EQ(loaded->ModelString(), "");
+  EXPECT_FALSE(loaded->ChangeSwitchType(PowerObjectTypesConstants(potTiristorSwitch), 0));
+  // Nor can it leave its kind: there is no kind row to move.
+  EXPECT_FALSE(loaded->ChangeSwitchType(PowerObjectTypesConstants(potOilSwitch), 0));
+  EXPECT_EQ(Scalar(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id)), potTiristorSwitch);
+}
+
+TEST_F(SwitchingTest, ABreakerWithoutAKindSavesItsRowsAndCountsItsProperties) {
+  ComPtr<IPowerCommonSwitch> b = Add<IPowerCommonSwitch>(potSwitch);
+  b->SetControlVoltage(220);
+  b->SetTurnOnDelay(0.1);
+  b->Post();
+  EXPECT_FALSE(b->Modified());
+  EXPECT_EQ(b->ModelID(), 0);
+  EXPECT_EQ(Text(QString("SELECT Оперативное_напряжение FROM Выключатель WHERE Код_коммутатора = %1").arg(b->Id())),
+            "220");
+  ComPtr<IPowerCommonSwitch> loaded = Load<IPowerCommonSwitch>(b->Id());
+  EXPECT_DOUBLE_EQ(loaded->TurnOnDelay(), 0.1);
+  EXPECT_EQ(loaded->PropertyCount(), 34);
+  EXPECT_EQ(loaded->PropertyNames(33), "Оперативное_напряжение");
+  EXPECT_EQ(loaded->Properties(TVariant(27)).ToDouble(), 0.1);
+  ComPtr<IPowerSwitch> kind = Add<IPowerSwitch>(potVacuumSwitch);
+  EXPECT_EQ(kind->PropertyCount(), 38);
+  EXPECT_EQ(kind->PropertyNames(37), "Уставка_в_зоне_КЗ");
+  EXPECT_EQ(kind->PropertyNames(32), "Код_типа_привода");
+  kind->SetProperties(TVariant(QStringLiteral("Уставка_в_зоне_перегр")), TVariant(3.5));
+  EXPECT_DOUBLE_EQ(kind->ReleaseOverload(), 3.5);
+  EXPECT_ANY_THROW(kind->SetProperties(TVariant(29), TVariant(QStringLiteral("много"))));
+  EXPECT_EQ(kind->MaxShortCircuitCount(), 0);
+}
+
+TEST_F(SwitchingTest, ChangeSwitchTypeMovesTheKindRowAndTheTypeInOneTransaction) {
+  Exec("INSERT INTO Справочник_воздушных_выключателей (Код_типа_выключателя, Описание, Unom, Время_вкл, Время_откл) "
+       "VALUES (12, 'ВВБ-220', 220, 0.1, 0.04)");
+  ComPtr<IPowerSwitch> b = Add<IPowerSwitch>(potOilSwitch);
+  b->SetOilModelID(2);
+  b->Post();
+  const int id = b->Id();
+  const QString type = QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id);
+  EXPECT_FALSE(b->ChangeSwitchType(PowerObjectTypesConstants(potOilSwitch), 12));
+  EXPECT_FALSE(b->ChangeSwitchType(PowerObjectTypesConstants(77), 12));
+
+  EXPECT_TRUE(b->ChangeSwitchType(PowerObjectTypesConstants(potAirSwitch), 12));
+  EXPECT_EQ(Scalar(type), potAirSwitch);
+  EXPECT_EQ(Text(QString("SELECT count(*) FROM Масляный_выключатель WHERE Код_коммутатора = %1").arg(id)), "0");
+  EXPECT_EQ(Text(QString("SELECT Код_типа_выключателя FROM Воздушный_выключатель WHERE Код_коммутатора = %1").arg(id)),
+            "12");
+  EXPECT_EQ(b->ObjectTypeID(), potAirSwitch);
+  EXPECT_EQ(b->SwitchModelID(), 12);
+  EXPECT_EQ(b->SwitchModel().Description, "ВВБ-220");
+  EXPECT_DOUBLE_EQ(b->TurnOffDelay(), 0.04);
+  EXPECT_EQ(b->UnomID(), 5);
+
+  // A failing insert leaves the old kind row and type, and answers false.
+  Exec(QString("INSERT INTO Вакуумный_выключатель (Код_коммутатора, Код_типа_выключателя) VALUES (%1, 1)").arg(id));
+  EXPECT_FALSE(b->ChangeSwitchType(PowerObjectTypesConstants(potVacuumSwitch), 3));
+  EXPECT_EQ(Scalar(type), potAirSwitch);
+  EXPECT_EQ(b->ObjectTypeID(), potAirSwitch);
+  EXPECT_EQ(b->SwitchModelID(), 12);
+  EXPECT_EQ(Text(QString("SELECT Код_типа_выключателя FROM Воздушный_выключатель WHERE Код_коммутатора = %1").arg(id)),
+            "12");
+  // The module's connection is usable afterwards.
+  b->SetName(QStringLiteral("после отката"));
+  b->Post();
+  EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), "после отката");
+
+  // To the breaker without a kind: only the kind row goes.
+  EXPECT_TRUE(b->ChangeSwitchType(PowerObjectTypesConstants(potSwitch), 0));
+  EXPECT_EQ(Scalar(type), potSwitch);
+  EXPECT_EQ(Text(QString("SELECT count(*) FROM Воздушный_выключатель WHERE Код_коммутатора = %1").arg(id)), "0");
+  EXPECT_EQ(Text(QString("SELECT count(*) FROM Выключатель WHERE Код_коммутатора = %1").arg(id)), "1");
+
+  // An unsaved breaker changes in memory only.
+  ComPtr<IPowerCommonSwitch> fresh = Add<IPowerCommonSwitch>(potSwitch);
+  EXPECT_TRUE(fresh->ChangeSwitchType(PowerObjectTypesConstants(potGasSwitch), 1));
+  EXPECT_EQ(fresh->ObjectTypeID(), potGasSwitch);
+  EXPECT_EQ(fresh->Id(), -1);
+}
+
+TEST_F(SwitchingTest, ABreakerThatLostALayerRowStillLoadsAndKeepsItsCommonRow) {
+  const int owner = Scalar("INSERT INTO Объект (Код_типа_объекта, Наименование) VALUES (61, 'ПС Южная') "
+                           "RETURNING Код_объекта");
+  ComPtr<IPowerSwitch> b = Add<IPowerSwitch>(potVacuumSwitch);
+  b->SetName(QStringLiteral("В-10 яч.5"));
+  b->SetOwnerID(owner);
+  b->SetCycleCount(9);
+  b->Post();
+  const int id = b->Id();
+  Exec(QString("DELETE FROM Выключатель WHERE Код_коммутатора = %1").arg(id));
+  Exec(QString("DELETE FROM Коммутатор WHERE Код_коммутатора = %1").arg(id));
+  ComPtr<IPowerSwitch> loaded = Load<IPowerSwitch>(id);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Id(), id);
+  EXPECT_EQ(loaded->Name(), "В-10 яч.5");
+  EXPECT_EQ(loaded->OwnerID(), owner);
+  EXPECT_EQ(loaded->CycleCount(), 0);
+  loaded->SetCycleCount(2);
+  loaded->Post();
+  EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), "В-10 яч.5");
+  EXPECT_EQ(Scalar(QString("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(id)), owner);
+  EXPECT_EQ(Text(QString("SELECT Число_циклов_ВО FROM Выключатель WHERE Код_коммутатора = %1").arg(id)), "2");
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), 1);
+}
+
+TEST_F(SwitchingTest, BreakersAnswerThroughDispatch) {
+  ComPtr<IPowerSwitch> b = Add<IPowerSwitch>(potOilSwitch);
+  OleSetProperty(b.get(), QStringLiteral("CycleCount"), TVariant(int32_t(6)));
+  EXPECT_EQ(b->CycleCount(), 6);
+  EXPECT_EQ(OleGetProperty(b.get(), QStringLiteral("FDSTID")).ToInteger(), 0);
+  EXPECT_TRUE(OleGetProperty(b.get(), QStringLiteral("SwitchModel")).IsArray());
+  EXPECT_EQ(OleGetProperty(b.get(), QStringLiteral("State")).ToBoolean(), false);
+}
+
+}  // namespace
+}  // namespace tavex
