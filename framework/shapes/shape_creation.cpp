@@ -1,5 +1,6 @@
 #include "framework/shapes/shape_creation.h"
 
+#include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
 #include "framework/shapes/shape_points.h"
 
@@ -17,6 +18,14 @@ TFigureClass ShapeClassOf(uint8_t TypeCode) {
     case 18: return &TShapeMultipointMZ::ClassInfo;
     case 28: return &TShapeMultipointM::ClassInfo;
     case 38: return &TShapeMultipoint_Z::ClassInfo;
+    case 3: return &TShapePolyline::ClassInfo;
+    case 5: return &TShapePolygon::ClassInfo;
+    case 13: return &TShapePolylineMZ::ClassInfo;
+    case 15: return &TShapePolygonMZ::ClassInfo;
+    case 23: return &TShapePolylineM::ClassInfo;
+    case 25: return &TShapePolygonM::ClassInfo;
+    case 33: return &TShapePolyline_Z::ClassInfo;
+    case 35: return &TShapePolygon_Z::ClassInfo;
     default: return nullptr;
   }
 }
@@ -33,6 +42,23 @@ std::unique_ptr<TShapeMultipoint> CreateShapeMultipoint(uint8_t TypeCode, IFigur
   if (ShapeBaseType(TypeCode) != 8) throw EShapeError(UnsupportedShapeText());
   auto shape = CreateShapeByType(TypeCode, AEvents);
   return std::unique_ptr<TShapeMultipoint>(static_cast<TShapeMultipoint*>(shape.release()));
+}
+
+std::unique_ptr<TShapeMultipart> CreateShapeMultipart(uint8_t TypeCode, IFigureEvents* AEvents) {
+  const uint8_t base = ShapeBaseType(TypeCode);
+  if (base != 3 && base != 5) throw EShapeError(UnsupportedShapeText());
+  auto shape = CreateShapeByType(TypeCode, AEvents);
+  return std::unique_ptr<TShapeMultipart>(static_cast<TShapeMultipart*>(shape.release()));
+}
+
+std::unique_ptr<TShapeMultipart> CreateShapePolyline(uint8_t TypeCode, IFigureEvents* AEvents) {
+  if (!ShapeTypeIsPolyline(TypeCode)) throw EShapeError(UnsupportedShapeText());
+  return CreateShapeMultipart(TypeCode, AEvents);
+}
+
+std::unique_ptr<TShapeMultipart> CreateShapePolygon(uint8_t TypeCode, IFigureEvents* AEvents) {
+  if (!ShapeTypeIsPolygon(TypeCode)) throw EShapeError(UnsupportedShapeText());
+  return CreateShapeMultipart(TypeCode, AEvents);
 }
 
 }  // namespace tavex

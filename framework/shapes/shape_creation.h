@@ -1,8 +1,8 @@
 #pragma once
 // New empty shapes by shape type code, owned by the caller. A code outside a
 // routine's list raises EShapeError "Фигура имеет неподдерживаемый формат";
-// the routines know the classes written so far (points and multipoints),
-// the multipart and collection kinds join as they are written.
+// the routines know the classes written so far (points, multipoints,
+// polylines and polygons); the collections join as they are written.
 
 #include <memory>
 
@@ -13,5 +13,11 @@ namespace tavex {
 std::unique_ptr<TShapeFigure> CreateShapeByType(uint8_t TypeCode, IFigureEvents* AEvents);
 // 8, 18, 28, 38.
 std::unique_ptr<TShapeMultipoint> CreateShapeMultipoint(uint8_t TypeCode, IFigureEvents* AEvents);
+// 3, 5, 13, 15, 23, 25, 33, 35.
+std::unique_ptr<TShapeMultipart> CreateShapeMultipart(uint8_t TypeCode, IFigureEvents* AEvents);
+// 3, 13, 23, 33.
+std::unique_ptr<TShapeMultipart> CreateShapePolyline(uint8_t TypeCode, IFigureEvents* AEvents);
+// 5, 15, 25, 35.
+std::unique_ptr<TShapeMultipart> CreateShapePolygon(uint8_t TypeCode, IFigureEvents* AEvents);
 
 }  // namespace tavex
