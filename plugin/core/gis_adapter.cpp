@@ -195,11 +195,7 @@ void TGisAdapter::ApplicationClosing() {
   // destructor tries again.
   auto* info = dynamic_cast<TPowerInfoSystem*>(PowerInfo().get());
   if (!info || info->Terminated()) return;
-  try {
-    info->Shutdown();
-  } catch (const Exception& e) {
-    LogMessage(QStringLiteral("Исключение ") + ExceptionText(e) + QStringLiteral(" в процедуре ApplicationClosing"));
-  }
+  Guarded("ApplicationClosing", [info] { info->Shutdown(); });
 }
 
 void TGisAdapter::ProjectNew(host::IProject* project) {
@@ -260,6 +256,9 @@ void TGisAdapter::ProjectActivate() {
       }
     } catch (const Exception& e) {
       LogMessage(QStringLiteral("Исключение ") + ExceptionText(e) + QStringLiteral(" в процедуре ProjectActivate"));
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("Исключение ") + QString::fromUtf8(e.what()) +
+                 QStringLiteral(" в процедуре ProjectActivate"));
     }
   }
   LogMessage(QStringLiteral("<<<GisAdapter.ProjectActivate"));
@@ -291,6 +290,8 @@ void TGisAdapter::Guarded(const char* procedure, F&& step, bool quietRepeats) {
     text = ExceptionText(e);
   } catch (const std::exception& e) {
     text = QString::fromUtf8(e.what());
+  } catch (...) {
+    text = QStringLiteral("(неизвестное исключение)");
   }
   const QString line = QStringLiteral("Исключение %1 в процедуре GisAdapter.%2").arg(text, QString::fromLatin1(procedure));
   // The idle work repeats several times a second: the same failure is
@@ -366,7 +367,11 @@ void TGisAdapter::OpenItem(IDispatch* item) {
   if (map) {
     Guarded("OpenItem", [&] { SetupMapModes(DispatchArg(item)); });
     try {
-      StoreCookie(map->Properties().get(), map->Advise(this));
+      // A map of a project opened earlier already tells this adapter its
+      // events; a second subscription would deliver each of them twice
+      // (a click in a tool handled twice).
+      if (ReadCookie(map->Properties().get(), kMapEventsCookieProperty) == 0)
+        StoreCookie(map->Properties().get(), map->Advise(this));
     } catch (...) {
       // A map that cannot be subscribed still gets its action and menu.
     }
@@ -442,7 +447,10 @@ void TGisAdapter::CloseItem(IDispatch* item) {
     } catch (const std::exception& e) {
       LogMessage(QStringLiteral("Исключение при отписывании от действия %1)").arg(QString::fromLatin1(kUseMapActionName)));
     }
-    Guarded("CloseItem", [&] { map->Unadvise(TakeCookie(map->Properties().get(), kAdapterCookieProperty)); });
+    Guarded("CloseItem", [&] {
+      if (map->Properties()->Exists(CookieName(kAdapterCookieProperty)))
+        map->Unadvise(TakeCookie(map->Properties().get(), kAdapterCookieProperty));
+    });
   }
   LogMessage(QStringLiteral("<<<GisAdapter.CloseItem"));
 }
@@ -461,7 +469,9 @@ void TGisAdapter::MapEvents_Open() {
   } else {
     MapActivate();
   }
-  if (RefreshThread && RefreshThread->Suspended()) RefreshThread->Resume();
+  Guarded("MapEvents_Open", [] {
+    if (RefreshThread && RefreshThread->Suspended()) RefreshThread->Resume();
+  });
 }
 
 void TGisAdapter::MapActivate() {
@@ -617,7 +627,14 @@ void TGisAdapter::IdleDesignedLayer() {
 }
 
 void TGisAdapter::Idle(const TVariant&) {
-  if (!FGISApplication) return;
+  // Pending window messages are processed below; an idle event they bring
+  // must not start the same work again inside this one.
+  if (!FGISApplication || FInIdle) return;
+  FInIdle = true;
+  struct TLeave {
+    bool& Flag;
+    ~TLeave() { Flag = false; }
+  } leave{FInIdle};
   ComPtr<host::IMap> map;
   Guarded("Idle", [&] { map = FGISApplication->ActiveMap(); }, true);
   if (!map) return;

@@ -124,6 +124,7 @@ class TGisAdapter : public TAutoObject,
   ComPtr<host::IProjectMap> FOldMap;
   ComPtr<host::IProjectMap> FPendingNewMap;
   QSet<QString> FQuietFailures;
+  bool FInIdle = false;
 };
 
 // The name under which a subscription keeps its cookie in the properties of

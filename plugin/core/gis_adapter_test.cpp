@@ -155,8 +155,10 @@ TEST_F(GisAdapterTest, OpeningAMapEquipsItAndClosingDetachesTheUseMapActionWithI
   EXPECT_EQ(action->ImageIndex(), 2752);
   EXPECT_EQ(action->HandlerCount(), 1);
   EXPECT_NE(Cookie(map, kSetupCookieProperty), 0);
-  // The project's map subscription and the item's own.
-  EXPECT_EQ(map->Sinks().Count(), 2);
+  // The project's map subscription tells the adapter this map's events:
+  // the item adds none of its own, so each event comes once.
+  EXPECT_EQ(map->Sinks().Count(), 1);
+  EXPECT_EQ(Cookie(map, kAdapterCookieProperty), 0);
   ComPtr<host::IMenuItem> menu = map->HostEditor()->Menus()->Items(0);
   EXPECT_EQ(menu->Name(), QStringLiteral("MenuMap"));
   ASSERT_EQ(menu->Count(), 1);
@@ -169,7 +171,7 @@ TEST_F(GisAdapterTest, OpeningAMapEquipsItAndClosingDetachesTheUseMapActionWithI
   map->HostToolbars()->All().front()->SetPosition(33, 44);  // the host's "Режимы работы"
   const QStringList lines = LinesOf([&] { FApp->CloseMap(map); });
   EXPECT_EQ(action->HandlerCount(), 1);
-  EXPECT_EQ(map->Sinks().Count(), 1);
+  EXPECT_EQ(map->Sinks().Count(), 1);  // until the project closes
   EXPECT_EQ(Cookie(map, kSetupCookieProperty), 0);
   EXPECT_EQ(WorkModesPanelPosX, 33);
   EXPECT_EQ(WorkModesPanelPosY, 44);
@@ -392,10 +394,16 @@ TEST_F(GisAdapterTest, ANewMapAsksWhetherItIsUsedWhenItsWindowOpens) {
   EXPECT_FALSE(FAdapter->PendingNewMap());
   EXPECT_TRUE(Calls.contains(QStringLiteral("unsetup")));
   EXPECT_TRUE(Log().contains(QStringLiteral(">>>MapEvents_Open (новая карта)")));
+  // A map made after its project opened is subscribed by its item, once,
+  // and that subscription ends with the window.
+  EXPECT_EQ(map->Sinks().Count(), 1);
+  EXPECT_NE(Cookie(map, kAdapterCookieProperty), 0);
   // An existing map opening is no new map: no question.
   FApp->CloseMap(map);
+  EXPECT_EQ(map->Sinks().Count(), 0);
   FApp->OpenMap(map);
   EXPECT_EQ(shown, 1);
+  EXPECT_EQ(map->Sinks().Count(), 1);
 }
 
 TEST_F(GisAdapterTest, MapCloseTakesTheMeasurerLockBeforeTheSwitchLock) {
@@ -460,6 +468,67 @@ TEST_F(GisAdapterTest, ALoadedNetworkLayerGetsTheConnectionStringWithoutThePassw
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_FALSE(f.readAll().contains("s3cret-word"));
+}
+
+TEST_F(GisAdapterTest, ComingBackToTheLastMapKeepsItsViewModeAndLists) {
+  int fills = 0;
+  PowerServices().FillCommutatorList = [&] { ++fills; };
+  auto first = OpenMapWithLayer(5);
+  auto second = FProject->NewMap(QStringLiteral("Вторая"));
+  first->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmOperative)));
+  second->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmNormal)));
+  FApp->OpenMap(second);
+  EXPECT_EQ(FInfo->Get_MapViewMode(), mmNormal);
+  EXPECT_EQ(fills, 0);  // the normal mode refreshes no switches
+  FApp->ActivateMap(first);
+  EXPECT_EQ(FInfo->Get_MapViewMode(), mmOperative);
+  EXPECT_EQ(fills, 1);
+
+  // The host leaves the map window for another window and comes back:
+  // the mode shown and the lists stay as they are.
+  FAdapter->MapDeactivate();
+  first->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmNormal)));
+  FAdapter->MapActivate();
+  EXPECT_EQ(FInfo->Get_MapViewMode(), mmOperative);
+  EXPECT_EQ(fills, 1);
+
+  // Another map is another matter.
+  FApp->ActivateMap(second);
+  EXPECT_EQ(FInfo->Get_MapViewMode(), mmNormal);
+  EXPECT_EQ(fills, 1);
+}
+
+TEST_F(GisAdapterTest, ADesignedLayerAsksOncePerChoiceWhileOnlyExistingObjectsAreUsed) {
+  auto map = OpenMapWithLayer(5);
+  map->HostProperties()->SetValue(QStringLiteral("OVPower_Layers_7"), TVariant(QStringLiteral("1[31,];")));
+  map->HostProperties()->SetValue(QStringLiteral("OVPower_DesignedLayers"), TVariant(QStringLiteral("7")));
+  FApp->CloseMap(map);
+  FApp->OpenMap(map);
+  ASSERT_TRUE(FInfo->ActiveMapSettings()->SettingBySeqID(7)->IsDesignedLayer());
+  map->HostMap()->Container()->SetActiveLayer(FLayer);
+
+  // Not in the existing-objects mode: nothing to ask.
+  FApp->Idle();
+  FInfo->SetUseExistingObjectsOnly(true);
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrNo).Answer(ui::mrYes);
+  FApp->Idle();
+  FApp->Idle();  // answered for this layer
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Выделенный слой предназначен для работы с проектируемыми")));
+  EXPECT_TRUE(FInfo->UseExistingObjectsOnly());
+
+  // Choosing the layer again asks again; Yes leaves the mode.
+  map->HostMap()->Container()->SetActiveLayer(nullptr);
+  FApp->Idle();
+  auto other = MakeComObject<host::THostLayer>(QStringLiteral("Другой"), 5, 8);
+  map->HostMap()->Container()->SetActiveLayer(other);
+  FApp->Idle();
+  map->HostMap()->Container()->SetActiveLayer(FLayer);
+  FApp->Idle();
+  EXPECT_EQ(answers.Questions().size(), 2);
+  EXPECT_FALSE(FInfo->UseExistingObjectsOnly());
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 }  // namespace
