@@ -335,5 +335,28 @@ TEST_F(MapModesTest, ShapeLayersGetLinkFieldsAndTheirFiguresGUIDs) {
   EXPECT_EQ(Log().count(QStringLiteral(">>>Проверка GUID для слоёв")), 1);
 }
 
+TEST_F(MapModesTest, LayerSetupIsForTheActiveLayerAndThenEnsuresTheLinkFields) {
+  QList<int32_t> asked;
+  PowerServices().ShowSetLayersForm = [&](IPowerInfoSystem*, int32_t SeqID) {
+    asked << SeqID;
+    FMap->HostProperties()->SetValue(QStringLiteral("OVPower_Layers_12"), TVariant(QStringLiteral("1[31,];")));
+    FInfo->ActiveMapSettings()->ReadSettingsFromMap();
+  };
+  auto shapes = MakeComObject<host::THostLayer>(QStringLiteral("Шейп"), 2, 12);
+  shapes->SetEditing(true);
+  FMap->HostMap()->AddLayer(shapes);
+  FInfo->SetupLayer();  // no map window yet: nothing
+  EXPECT_TRUE(asked.isEmpty());
+
+  Use(kAllModes);
+  Open();
+  FInfo->SetupLayer();
+  FMap->HostMap()->Container()->SetActiveLayer(shapes);
+  FInfo->SetupLayer();
+  EXPECT_EQ(asked, (QList<int32_t>{0, 12}));
+  EXPECT_GE(shapes->FieldIndex(QStringLiteral("_LINK")), 0);
+  EXPECT_GE(shapes->FieldIndex(QStringLiteral("_COLOR")), 0);
+}
+
 }  // namespace
 }  // namespace tavex
