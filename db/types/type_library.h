@@ -294,6 +294,16 @@ enum UnomConstants : int32_t {
   uClass1_2 = 15,
 };
 
+// The kind of a line as its pieces make it: overhead only, cable only,
+// mostly overhead, mostly cable, or neither (no pieces, or equal lengths).
+enum PowerLineTypeConstants : int32_t {
+  plAirLine = 1,
+  plCableLine = 2,
+  plAirMajor = 3,
+  plCableMajor = 4,
+  plUnknown = 5,
+};
+
 // What the information system's members take.
 enum MapModesTypeConstants : int32_t { mmOperative = 0, mmNormal = 1, mmUser = 2 };
 

@@ -4,7 +4,9 @@
 
 #include "objects/lines/power_air_line_piece.h"
 #include "objects/lines/power_air_span.h"
+#include "objects/lines/power_cable.h"
 #include "objects/lines/power_cable_segment.h"
+#include "objects/lines/power_line.h"
 #include "objects/lines/power_muff.h"
 #include "objects/lines/power_net.h"
 #include "objects/lines/power_portal.h"
@@ -38,6 +40,10 @@ void RegisterLinesPowerClasses() {
                                                QStringLiteral("Отрезок грозозащитного троса"));
     RegisterLinesClass<TPowerMuff, IPowerMuff>(QStringLiteral("PowerMuff"), QStringLiteral("Кабельная муфта"));
     RegisterLinesClass<TPowerPortal, IPowerPortal>(QStringLiteral("PowerPortal"), QStringLiteral("Портал"));
+    RegisterLinesClass<TPowerLine, IPowerLine>(QStringLiteral("PowerLine"), QStringLiteral("Линия электропередачи"));
+    RegisterLinesClass<TPowerCable, IPowerCable>(QStringLiteral("PowerCable"), QStringLiteral("Кабель"));
+    RegisterLinesClass<TPowerCableLine, IPowerCableLine>(QStringLiteral("PowerCableLine"),
+                                                         QStringLiteral("Кабельная линия"));
   });
 }
 

@@ -178,17 +178,9 @@ inline TVariant ToVariant<SupportBaseTypeRecord>(const SupportBaseTypeRecord& r)
                             TVariant(r.IronConsumpt), TVariant(r.Weight)});
 }
 
-// The kind of a line as its pieces make it.
-enum PowerLineTypeConstants : int32_t {
-  plAirLine = 1,
-  plCableLine = 2,
-  plAirMajor = 3,
-  plCableMajor = 4,
-  plUnknown = 5,
-};
-
-// "Линия электропередачи": the members a line adds (its class is built with
-// the lines themselves); supports take their owner as a line through it.
+// "Линия электропередачи": a line of a voltage class or a line segment, with
+// the integral parameters its pieces give (PowerLineTypeConstants is in
+// db/types/type_library.h); supports take their owner as a line through it.
 #define TAVEX_IPOWERLINE_MEMBERS(M)                                             \
   M(GET, 105, 301, PowerLineTypeConstants, LineType, ())                        \
   M(GET, 106, 302, double, UnomValue, ())                                       \
@@ -383,6 +375,44 @@ class IPowerPortal : public virtual IPowerObject {
  public:
   static constexpr TGUID IID = own_iids::IID_IPowerPortal;
   TAVEX_DISPATCH_MEMBERS(IPowerPortal, TAVEX_IPOWERPORTAL_MEMBERS)
+};
+
+
+// "Кабель": a run of cable segments joined by muffs; its length and current
+// limits come from its segments when recomputed.
+#define TAVEX_IPOWERCABLE_MEMBERS(M)                                            \
+  M(GET, 105, 301, double, Imax, ())                                            \
+  M(GET, 106, 302, double, ImaxW, ())                                           \
+  M(GET, 107, 303, double, Length, ())                                          \
+  M(GET, 108, 304, int32_t, SegmentsCount, ())                                  \
+  M(GET, 109, 305, int32_t, MuffsCount, ())                                     \
+  M(METHOD, 110, 306, void, RecomputeParams, ())                                \
+  M(METHOD, 111, 307, int32_t, GetParentLineID, (int32_t UnomID))               \
+  M(METHOD, 112, 308, ComPtr<IPowerObject>, GetParentLineObject, (int32_t UnomID))
+
+class IPowerCable : public virtual IPowerObject {
+ public:
+  static constexpr TGUID IID = own_iids::IID_IPowerCable;
+  TAVEX_DISPATCH_MEMBERS(IPowerCable, TAVEX_IPOWERCABLE_MEMBERS)
+};
+
+// "Кабельная линия": a line made of cables, with its laying conditions.
+#define TAVEX_IPOWERCABLELINE_MEMBERS(M)                                        \
+  M(GET, 105, 301, double, Imax, ())                                            \
+  M(GET, 106, 302, double, ImaxW, ())                                           \
+  M(GET, 107, 303, double, Length, ())                                          \
+  M(GET, 108, 304, int32_t, LayoutTypeID, ())                                   \
+  M(PUT, 109, 304, void, LayoutTypeID, (int32_t Value))                         \
+  M(GET, 110, 305, QString, LayoutTypeString, ())                               \
+  M(GET, 111, 306, int32_t, CablesCount, ())                                    \
+  M(METHOD, 112, 307, void, RecomputeParams, ())                                \
+  M(METHOD, 113, 308, int32_t, GetParentLineID, (int32_t UnomID))               \
+  M(METHOD, 114, 309, ComPtr<IPowerObject>, GetParentLineObject, (int32_t UnomID))
+
+class IPowerCableLine : public virtual IPowerObject {
+ public:
+  static constexpr TGUID IID = own_iids::IID_IPowerCableLine;
+  TAVEX_DISPATCH_MEMBERS(IPowerCableLine, TAVEX_IPOWERCABLELINE_MEMBERS)
 };
 
 }  // namespace tavex
