@@ -168,7 +168,9 @@ void ExportDir(TDepotDir& D, TPropertyStream& S) {
       }
       case ditPropertyStream: {
         std::unique_ptr<TPropertyStream> ps;
-        if (D.OpenPropertyStream(name, ps, false, QString(), nullptr, false)) ps->CopyTo(&S, true);
+        // Any stream type: an XML stream keeps its items whatever its root is named.
+        if (D.OpenPropertyStream(name, ps, false, TPropertyStreamXML::IgnoreStreamType, nullptr, false))
+          ps->CopyTo(&S, true);
         break;
       }
       default:

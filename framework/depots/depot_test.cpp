@@ -268,6 +268,15 @@ TEST(Depots, ExportAndImportKeepEveryItem) {
     ps->Close();
   }
   {
+    // An XML stream with a root of its own is exported too.
+    std::unique_ptr<TPropertyStream> shape =
+        root.CreatePropertyStream(QStringLiteral("Shape"), QStringLiteral("Shape"), &TPropertyStreamXML::Format);
+    shape->WriteString(QStringLiteral("Name"), QStringLiteral("Shape"), QString());
+    shape->CreateDir(QStringLiteral("Inner"));
+    shape->WriteInteger(QStringLiteral("N"), 7, 0);
+    shape->Close();
+  }
+  {
     std::unique_ptr<TDepotDir> sub = root.CreateDir(QStringLiteral("Слои"));
     sub->WriteStream(QStringLiteral("Слой 1"), QByteArray(6000, 's'));
     sub->CreateDir(QStringLiteral("Пусто"));
@@ -292,7 +301,7 @@ TEST(Depots, ExportAndImportKeepEveryItem) {
     EXPECT_EQ(Items(*sub), (QStringList{QStringLiteral("Пусто:1"), QStringLiteral("Слой 1:2")}));
     ASSERT_TRUE(sub->OpenStream(QStringLiteral("Слой 1"), s, false, true));
     EXPECT_EQ(s->readAll(), QByteArray(6000, 's'));
-    for (const QString name : {QStringLiteral("Old"), QStringLiteral("Binary"), QStringLiteral("Xml")}) {
+    for (const QString name : {QStringLiteral("Old"), QStringLiteral("Binary"), QStringLiteral("Xml"), QStringLiteral("Shape")}) {
       std::unique_ptr<TPropertyStream> ps;
       ASSERT_TRUE(copy->Root()->OpenPropertyStream(name, ps, false));
       EXPECT_EQ(ps->Class(), DefaultPropertyStreamClass()) << "imported streams are in the default format";
