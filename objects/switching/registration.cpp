@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "objects/switching/power_commutator.h"
+#include "objects/switching/power_disconnector.h"
 #include "objects/switching/power_switch.h"
 #include "platform/automation/factory.h"
 
@@ -26,6 +27,16 @@ void RegisterSwitchingPowerClasses() {
                                                                    QStringLiteral("Выключатель"));
     RegisterSwitchingClass<TPowerSwitch, IPowerSwitch>(QStringLiteral("PowerSwitch"),
                                                        QStringLiteral("Выключатель (вид)"));
+    RegisterSwitchingClass<TPowerDisconnector, IPowerDisconnector>(QStringLiteral("PowerDisconnector"),
+                                                                   QStringLiteral("Разъединитель"));
+    RegisterSwitchingClass<TPowerKnifeSwitch, IPowerKnifeSwitch>(QStringLiteral("PowerKnifeSwitch"),
+                                                                 QStringLiteral("Рубильник"));
+    RegisterSwitchingClass<TPowerContactor, IPowerContactor>(QStringLiteral("PowerContactor"),
+                                                             QStringLiteral("Контактор"));
+    RegisterSwitchingClass<TPowerSolenoidStarter, IPowerSolenoidStarter>(QStringLiteral("PowerSolenoidStarter"),
+                                                                         QStringLiteral("Магнитный пускатель"));
+    RegisterSwitchingClass<TPowerDisconnectorDrive, IPowerDisconnectorDrive>(QStringLiteral("PowerDisconnectorDrive"),
+                                                                             QStringLiteral("Привод разъединителя"));
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the automation classes of the switching devices (the switching
-// device base and the circuit breakers) with the class factory; safe to
+// device base, circuit breakers, disconnectors, knife switches, contactors,
+// starters) and of the disconnector drive with the class factory; safe to
 // call more than once.
 
 namespace tavex {

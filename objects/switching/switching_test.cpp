@@ -14,6 +14,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "objects/protection/power_defence.h"
+#include "objects/switching/power_disconnector.h"
 #include "objects/switching/power_switch.h"
 #include "objects/switching/switch_kinds.h"
 #include "objects/typelib/info_system_stub.h"
@@ -32,6 +33,16 @@ class TSwitchingInfoSystem : public TInfoSystemStub {
       o = MakeComObject<TPowerSwitch>();
     else if (Type == potDefence)
       o = MakeComObject<TPowerDefence>();
+    else if (Type == potDisconnector)
+      o = MakeComObject<TPowerDisconnector>();
+    else if (Type == potKnifeSwitch)
+      o = MakeComObject<TPowerKnifeSwitch>();
+    else if (Type == potContactor)
+      o = MakeComObject<TPowerContactor>();
+    else if (Type == potSolenoidStarter)
+      o = MakeComObject<TPowerSolenoidStarter>();
+    else if (Type == potDisconnectorDrive)
+      o = MakeComObject<TPowerDisconnectorDrive>();
     else
       o = MakeComObject<TPowerObject>();
     o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
@@ -63,7 +74,9 @@ class SwitchingTest : public ::testing::Test {
     for (const char* sql :
          {"DELETE FROM Архив_изменений", "DELETE FROM История_изменения_владельца", "DELETE FROM Архив_коммутаций",
           "DELETE FROM Коды_телеметрии", "DELETE FROM УРЗА_Коммутаторы", "DELETE FROM Объект",
-          "DELETE FROM Справочник_масляных_выключателей", "DELETE FROM Справочник_воздушных_выключателей"})
+          "DELETE FROM Справочник_масляных_выключателей", "DELETE FROM Справочник_воздушных_выключателей",
+          "DELETE FROM Справочник_разъединителей", "DELETE FROM Справочник_рубильников",
+          "DELETE FROM Справочник_контакторов", "DELETE FROM DictDisconnectorDrives", "DELETE FROM Изолятор"})
       Exec(QString::fromUtf8(sql));
     Info = MakeComObject<TSwitchingInfoSystem>();
   }
@@ -649,6 +662,155 @@ TEST_F(SwitchingTest, BreakersAnswerThroughDispatch) {
   EXPECT_EQ(OleGetProperty(b.get(), QStringLiteral("FDSTID")).ToInteger(), 0);
   EXPECT_TRUE(OleGetProperty(b.get(), QStringLiteral("SwitchModel")).IsArray());
   EXPECT_EQ(OleGetProperty(b.get(), QStringLiteral("State")).ToBoolean(), false);
+}
+
+// ---- Disconnectors, knife switches, contactors, starters, drives ----
+
+TEST_F(SwitchingTest, ClassesFromTheCatalogueTypeDifferBetweenDisconnectorsAndTheInPlaceKinds) {
+  Exec("INSERT INTO Справочник_рубильников (Код_рубильника, Описание, Unom) VALUES (1, 'Р-0.05', 0.05), "
+       "(2, 'РПС-10', 10)");
+  Exec("INSERT INTO Справочник_разъединителей (Код_типа_разъединителя, Описание, Unom) VALUES (1, 'РВ-0.05', 0.05), "
+       "(2, 'РНДЗ-35', 35)");
+  const QString stored = "SELECT Код_класса_напряжения FROM Коммутатор WHERE Код_коммутатора = %1";
+  ComPtr<IPowerKnifeSwitch> knife = Add<IPowerKnifeSwitch>(potKnifeSwitch);
+  knife->SetKnifeSwitchTypeID(2);
+  knife->Post();
+  EXPECT_EQ(Text(stored.arg(knife->Id())), "8");
+  // A type whose voltage maps to no class stores no class.
+  knife->SetKnifeSwitchTypeID(1);
+  knife->Post();
+  EXPECT_EQ(Text(stored.arg(knife->Id())), "<null>");
+  EXPECT_EQ(knife->ModelString(), "Р-0.05");
+
+  ComPtr<IPowerDisconnector> d = Add<IPowerDisconnector>(potDisconnector);
+  d->SetDisconnectorTypeID(2);
+  d->Post();
+  EXPECT_EQ(Text(stored.arg(d->Id())), "7");
+  d->SetDisconnectorTypeID(1);
+  d->Post();
+  EXPECT_EQ(Text(stored.arg(d->Id())), "7");
+  EXPECT_EQ(Text(QString("SELECT Код_типа_разъединителя FROM Разъединитель WHERE Код_коммутатора = %1").arg(d->Id())),
+            "1");
+}
+
+TEST_F(SwitchingTest, ShortCircuitersAndSeparatorsCountByClass) {
+  Exec("INSERT INTO Справочник_разъединителей (Код_типа_разъединителя, Описание, Unom) VALUES (1, 'КЗ-220', 220), "
+       "(2, 'РНДЗ-35', 35), (3, 'ОД-110', 110)");
+  const struct {
+    int Type;
+    const char* Name;
+    double Units;
+    int Class;
+  } cases[] = {
+      {1, "", 19.0, 5},       {2, "од-35", 4.7, 7},    {2, "кз-35", 4.7, 7}, {2, "Р-35", 0, 7},
+      {3, "Р-110", 9.5, 6},   {0, "КЗ без типа", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ComPtr<IPowerDisconnector> d = Add<IPowerDisconnector>(potDisconnector);
+    d->SetDisconnectorTypeID(c.Type);
+    d->SetName(QString::fromUtf8(c.Name));
+    EXPECT_EQ(d->UnomID(), c.Class);
+    EXPECT_DOUBLE_EQ(d->CalculateUnits(), c.Units);
+  }
+  // Without a type the class given lives in memory only.
+  ComPtr<IPowerDisconnector> d = Add<IPowerDisconnector>(potDisconnector);
+  d->SetName(QStringLiteral("ОД"));
+  d->SetUnomID(6);
+  EXPECT_EQ(d->UnomID(), 6);
+  EXPECT_EQ(d->Properties(TVariant(QStringLiteral("UnomID_разъединителя"))).ToInteger(), 6);
+  EXPECT_DOUBLE_EQ(d->CalculateUnits(), 9.5);
+  d->Post();
+  EXPECT_EQ(Load<IPowerDisconnector>(d->Id())->UnomID(), 0);
+}
+
+TEST_F(SwitchingTest, ClassRowsAreInsertedOrUpdatedOnCurrentData) {
+  Exec("INSERT INTO Справочник_рубильников (Код_рубильника, Описание, Unom) VALUES (4, 'РПЦ', 0.4), (5, 'РПБ', 0.4)");
+  ComPtr<IPowerDisconnector> d = Add<IPowerDisconnector>(potDisconnector);
+  d->Post();
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Разъединитель WHERE Код_коммутатора = %1").arg(d->Id())), 1);
+  EXPECT_EQ(Text(QString("SELECT Код_типа_разъединителя FROM Разъединитель WHERE Код_коммутатора = %1").arg(d->Id())),
+            "<null>");
+
+  ComPtr<IPowerKnifeSwitch> knife = Add<IPowerKnifeSwitch>(potKnifeSwitch);
+  knife->SetKnifeSwitchTypeID(4);
+  knife->Post();
+  const int id = knife->Id();
+  const QString row = QString("SELECT Код_рубильника FROM Рубильник WHERE Код_коммутатора = %1").arg(id);
+  // Another user deletes the row meanwhile: the next save appends it again.
+  Exec(QString("DELETE FROM Рубильник WHERE Код_коммутатора = %1").arg(id));
+  knife->SetKnifeSwitchTypeID(5);
+  knife->Post();
+  EXPECT_EQ(Text(row), "5");
+  knife->SetKnifeSwitchTypeID(4);
+  knife->Post();
+  EXPECT_EQ(Text(row), "4");
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Рубильник WHERE Код_коммутатора = %1").arg(id)), 1);
+  ComPtr<IPowerKnifeSwitch> loaded = Load<IPowerKnifeSwitch>(id);
+  EXPECT_EQ(loaded->KnifeSwitchTypeID(), 4);
+  EXPECT_EQ(loaded->KnifeSwitchType().Description, "РПЦ");
+  EXPECT_FALSE(loaded->Modified());
+}
+
+TEST_F(SwitchingTest, InPlaceKindsWithoutTheirRowLoadAsAbsentAndDeleteNothing) {
+  for (int32_t type : {potKnifeSwitch, potContactor, potSolenoidStarter}) {
+    SCOPED_TRACE(type);
+    ComPtr<IPowerObject> o = Info->AddObject(type);
+    o->SetName(QStringLiteral("без строки"));
+    o->Post();
+    const int id = o->Id();
+    const char* table = type == potKnifeSwitch ? "Рубильник" : type == potContactor ? "Контактор" : "Магнитный_пускатель";
+    Exec(QString("DELETE FROM %1 WHERE Код_коммутатора = %2").arg(QString::fromUtf8(table)).arg(id));
+    ComPtr<IPowerObject> loaded = Info->ObjectByID(id);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->Id(), 0);
+    EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
+    EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), 1);
+  }
+  // The disconnector keeps what it read.
+  ComPtr<IPowerDisconnector> d = Add<IPowerDisconnector>(potDisconnector);
+  d->Post();
+  Exec(QString("DELETE FROM Разъединитель WHERE Код_коммутатора = %1").arg(d->Id()));
+  EXPECT_EQ(Load<IPowerDisconnector>(d->Id())->Id(), d->Id());
+}
+
+TEST_F(SwitchingTest, PropertyCountsAndTheDisconnectorsInsulators) {
+  EXPECT_EQ(Add<IPowerDisconnector>(potDisconnector)->PropertyCount(), 30);
+  EXPECT_EQ(Add<IPowerKnifeSwitch>(potKnifeSwitch)->PropertyCount(), 28);
+  EXPECT_EQ(Add<IPowerContactor>(potContactor)->PropertyCount(), 28);
+  EXPECT_EQ(Add<IPowerSolenoidStarter>(potSolenoidStarter)->PropertyCount(), 28);
+  EXPECT_EQ(Add<IPowerEquipment>(potDisconnectorDrive)->PropertyCount(), 22);
+  EXPECT_EQ(Add<IPowerSolenoidStarter>(potSolenoidStarter)->PropertyNames(27), "Код_типа_пускателя");
+  EXPECT_EQ(Add<IPowerContactor>(potContactor)->PropertyNames(27), "Код_контактора");
+
+  ComPtr<IPowerDisconnector> d = Add<IPowerDisconnector>(potDisconnector);
+  EXPECT_EQ(d->PropertyNames(29), "Изоляторы");
+  const QString text = QStringLiteral("1;[1;5;3;A;1;4;0;0;0;0;0];");
+  d->SetProperties(TVariant(QStringLiteral("Изоляторы")), TVariant(text));
+  ASSERT_GT(d->Id(), 0);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Изолятор WHERE Код_объекта = %1").arg(d->Id())), 1);
+  EXPECT_EQ(d->Properties(TVariant(29)).ToString(), text);
+  EXPECT_EQ(d->Insulators()->OwnerID(), d->Id());
+}
+
+TEST_F(SwitchingTest, ADriveStoresItsTypeAsItsModel) {
+  Exec("INSERT INTO DictDisconnectorDrives (ID, Description) VALUES (4, 'ПР-10')");
+  ComPtr<IPowerEquipment> drive = Add<IPowerEquipment>(potDisconnectorDrive);
+  drive->SetModelID(4);
+  EXPECT_EQ(drive->ModelString(), "ПР-10");
+  drive->Post();
+  const QString row = QString("SELECT DriveTypeID FROM DisconnectorDrives WHERE DriveID = %1").arg(drive->Id());
+  EXPECT_EQ(Text(row), "4");
+  ComPtr<IPowerEquipment> loaded = Load<IPowerEquipment>(drive->Id());
+  EXPECT_EQ(loaded->ModelID(), 4);
+  loaded->SetModelID(4);
+  EXPECT_FALSE(loaded->Modified());
+  loaded->SetModelID(0);
+  EXPECT_TRUE(loaded->Modified());
+  EXPECT_EQ(loaded->ModelString(), "");
+  loaded->Post();
+  EXPECT_EQ(Text(row), "<null>");
+  EXPECT_TRUE(loaded.As<IPowerDisconnectorDrive>());
 }
 
 }  // namespace
