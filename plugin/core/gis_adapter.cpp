@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 
 #include "core/help/html_help.h"
 #include "core/log/log.h"
@@ -95,6 +96,9 @@ TGisAdapter::~TGisAdapter() {
   FPowerInfo = TWeakComRef();
   FGISApplication.reset();
   FOldMap.reset();
+  FPendingNewMap.reset();
+  FProjectMapSubscriptions.clear();
+  FItemSubscriptions.clear();
   LogMessage(QStringLiteral("<<<Завершение: GisAdapter"));
 }
 
@@ -333,12 +337,30 @@ bool FindUsedMap(host::IProject* project) {
   return false;
 }
 
+bool TGisAdapter::FindSubscription(const std::vector<TMapSubscription>& list, host::IProjectMap* map) {
+  for (const TMapSubscription& s : list)
+    if (s.Map.get() == map) return true;
+  return false;
+}
+
+std::optional<uint32_t> TGisAdapter::TakeSubscription(std::vector<TMapSubscription>& list, host::IProjectMap* map) {
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->Map.get() == map) {
+      const uint32_t cookie = it->Cookie;
+      list.erase(it);
+      return cookie;
+    }
+  return std::nullopt;
+}
+
 void TGisAdapter::SubscribeMaps(IDispatch* item, int depth) {
   if (!item || depth > kMaxFolderDepth) return;
   if (ComPtr<host::IProjectFolder> folder = AsHost<host::IProjectFolder>(item)) {
     for (int32_t i = 0, n = folder->Count(); i < n; ++i) SubscribeMaps(folder->Items(i).get(), depth + 1);
   } else if (ComPtr<host::IProjectMap> map = AsHost<host::IProjectMap>(item)) {
+    if (FindSubscription(FProjectMapSubscriptions, map.get())) return;
     const uint32_t cookie = map->Advise(this);
+    FProjectMapSubscriptions.push_back({map, cookie});
     StoreCookie(map->Properties().get(), cookie, kMapEventsCookieProperty);
   }
 }
@@ -348,7 +370,11 @@ void TGisAdapter::UnsubscribeMaps(IDispatch* item, int depth) {
   if (ComPtr<host::IProjectFolder> folder = AsHost<host::IProjectFolder>(item)) {
     for (int32_t i = 0, n = folder->Count(); i < n; ++i) UnsubscribeMaps(folder->Items(i).get(), depth + 1);
   } else if (ComPtr<host::IProjectMap> map = AsHost<host::IProjectMap>(item)) {
-    map->Unadvise(TakeCookie(map->Properties().get(), kMapEventsCookieProperty));
+    // Only what this adapter subscribed ends: a number kept in the map's
+    // properties may come from a saved project of another session.
+    const std::optional<uint32_t> cookie = TakeSubscription(FProjectMapSubscriptions, map.get());
+    map->Properties()->Delete(CookieName(kMapEventsCookieProperty));
+    if (cookie) map->Unadvise(*cookie);
   }
 }
 
@@ -370,8 +396,11 @@ void TGisAdapter::OpenItem(IDispatch* item) {
       // A map of a project opened earlier already tells this adapter its
       // events; a second subscription would deliver each of them twice
       // (a click in a tool handled twice).
-      if (ReadCookie(map->Properties().get(), kMapEventsCookieProperty) == 0)
-        StoreCookie(map->Properties().get(), map->Advise(this));
+      if (!FindSubscription(FProjectMapSubscriptions, map.get()) && !FindSubscription(FItemSubscriptions, map.get())) {
+        const uint32_t cookie = map->Advise(this);
+        FItemSubscriptions.push_back({map, cookie});
+        StoreCookie(map->Properties().get(), cookie);
+      }
     } catch (...) {
       // A map that cannot be subscribed still gets its action and menu.
     }
@@ -448,8 +477,9 @@ void TGisAdapter::CloseItem(IDispatch* item) {
       LogMessage(QStringLiteral("Исключение при отписывании от действия %1)").arg(QString::fromLatin1(kUseMapActionName)));
     }
     Guarded("CloseItem", [&] {
-      if (map->Properties()->Exists(CookieName(kAdapterCookieProperty)))
-        map->Unadvise(TakeCookie(map->Properties().get(), kAdapterCookieProperty));
+      const std::optional<uint32_t> cookie = TakeSubscription(FItemSubscriptions, map.get());
+      map->Properties()->Delete(CookieName(kAdapterCookieProperty));
+      if (cookie) map->Unadvise(*cookie);
     });
   }
   LogMessage(QStringLiteral("<<<GisAdapter.CloseItem"));

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QSet>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/host/events.h"
 #include "platform/host/interfaces.h"
@@ -102,6 +104,14 @@ class TGisAdapter : public TAutoObject,
 
  private:
   uint32_t SubscribeProject(host::IProject* project);
+  // The map subscriptions this adapter made: when projects opened, and
+  // for map items opened that no project subscription covers.
+  struct TMapSubscription {
+    ComPtr<host::IProjectMap> Map;
+    uint32_t Cookie;
+  };
+  static bool FindSubscription(const std::vector<TMapSubscription>& list, host::IProjectMap* map);
+  static std::optional<uint32_t> TakeSubscription(std::vector<TMapSubscription>& list, host::IProjectMap* map);
   // Map subscriptions of a project item, folders walked at every depth.
   void SubscribeMaps(IDispatch* item, int depth);
   void UnsubscribeMaps(IDispatch* item, int depth);
@@ -123,6 +133,8 @@ class TGisAdapter : public TAutoObject,
   bool ActiveLayerConfirmed = false;
   ComPtr<host::IProjectMap> FOldMap;
   ComPtr<host::IProjectMap> FPendingNewMap;
+  std::vector<TMapSubscription> FProjectMapSubscriptions;
+  std::vector<TMapSubscription> FItemSubscriptions;
   QSet<QString> FQuietFailures;
   bool FInIdle = false;
 };

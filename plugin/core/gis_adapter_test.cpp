@@ -531,5 +531,32 @@ TEST_F(GisAdapterTest, ADesignedLayerAsksOncePerChoiceWhileOnlyExistingObjectsAr
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
+TEST_F(GisAdapterTest, CookiesSavedWithAProjectNeitherBlockNorEndSubscriptions) {
+  // A project open before the plug-in started: its maps are not subscribed
+  // with it, and its file kept the numbers of an earlier session.
+  FApp->DropSubscribers();
+  FInfo.reset();
+  auto project = MakeComObject<host::THostProject>(QStringLiteral("Сохранённый"));
+  auto map = project->NewMap(QStringLiteral("Карта"));
+  FApp->AddProject(project, false);
+  // Someone else's subscription, whose number the saved values happen to hold.
+  ComPtr<host::IProjectMapEvents> other(static_cast<host::IProjectMapEvents*>(MakeComObject<TGisAdapter>().get()));
+  const uint32_t otherCookie = map->Advise(other.get());
+  map->HostProperties()->SetValue(QString::fromLatin1(kMapEventsCookieProperty), TVariant(int32_t(otherCookie)));
+  map->HostProperties()->SetValue(QString::fromLatin1(kAdapterCookieProperty), TVariant(int32_t(otherCookie)));
+  FInfo = MakeComObject<TPowerInfoSystem>();
+  FInfo->Init(AppArgument(static_cast<host::IApplication*>(FApp.get())), false);
+  FAdapter = dynamic_cast<TGisAdapter*>(FInfo->GisAdapter().get());
+
+  FApp->OpenMap(map);
+  EXPECT_EQ(map->Sinks().Count(), 2);  // the other one and the adapter's
+  FApp->CloseMap(map);
+  EXPECT_EQ(map->Sinks().Count(), 1);
+  FApp->CloseProject(project);
+  EXPECT_EQ(map->Sinks().Count(), 1);
+  map->Unadvise(otherCookie);
+  EXPECT_EQ(map->Sinks().Count(), 0);
+}
+
 }  // namespace
 }  // namespace tavex
