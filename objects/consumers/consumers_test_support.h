@@ -1,7 +1,7 @@
 #pragma once
 // Test support of the consumer family: the schema in the suite's database,
 // the data module connected to it, and an information system that makes
-// meters by type code. (Header only; used by tests.)
+// meters and consumers by type code. (Header only; used by tests.)
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "objects/consumers/consuming_object.h"
+#include "objects/consumers/power_consumer.h"
 #include "objects/consumers/power_meter.h"
 #include "objects/consumers/power_tariff.h"
 #include "objects/consumers/supply_contract.h"
@@ -27,6 +29,8 @@ class TConsumersInfoSystem : public TInfoSystemStub {
     ComPtr<TPowerObject> o;
     if (Type == potMeter)
       o = MakeComObject<TPowerMeter>();
+    else if (Type == potConsumer)
+      o = MakeComObject<TPowerConsumer>();
     else
       o = MakeComObject<TPowerObject>();
     o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
@@ -59,6 +63,7 @@ class ConsumersTest : public ::testing::Test {
          {"DELETE FROM Архив_изменений", "DELETE FROM История_изменения_владельца", "DELETE FROM Объект",
           "DELETE FROM Коды_телеметрии", "DELETE FROM Архив_показаний_приборов", "DELETE FROM Тариф_Прибор_учета",
           "DELETE FROM Тарифы_потребителей", "DELETE FROM Прибор_учета", "DELETE FROM SupplyContracts",
+          "DELETE FROM ConsumingObjectConsumers", "DELETE FROM ConsumingObjects", "DELETE FROM ConsumingObjectTypes",
           "DELETE FROM Справочник_тарифов", "DELETE FROM Справочник_измерительных_приборов",
           "DELETE FROM Справочник_измеряемых_характеристик"})
       Exec(QString::fromUtf8(sql));

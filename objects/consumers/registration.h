@@ -1,6 +1,6 @@
 #pragma once
-// The class factories of the consumer family (meters, supply contracts,
-// tariffs): class id the interface's id with the first group plus one,
+// The class factories of the consumer family (consumers, meters, tariffs,
+// consuming objects, supply contracts): class id the interface's id with the first group plus one,
 // internal, apartment.
 
 namespace tavex {

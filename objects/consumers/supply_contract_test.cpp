@@ -287,6 +287,8 @@ void ExpectOneConsumersFactory(const char* Name) {
 TEST(ConsumersRegistration, EveryClassHasOneInternalFactoryMakingIt) {
   RegisterConsumersPowerClasses();
   RegisterConsumersPowerClasses();
+  ExpectOneConsumersFactory<IPowerConsumer>("PowerConsumer");
+  ExpectOneConsumersFactory<IPowerConsumingObject>("PowerConsumingObject");
   ExpectOneConsumersFactory<IPowerMeter>("PowerMeter");
   ExpectOneConsumersFactory<IPowerSupplyContract>("PowerSupplyContract");
   ExpectOneConsumersFactory<IPowerTariff>("PowerTariff");
