@@ -21,6 +21,8 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "plugin/core/ui_call_queue.h"
+#include "platform/registry/registry.h"
+#include "testing/pg_fixture.h"
 
 namespace tavex {
 namespace {
@@ -556,6 +558,32 @@ TEST_F(GisAdapterTest, CookiesSavedWithAProjectNeitherBlockNorEndSubscriptions) 
   EXPECT_EQ(map->Sinks().Count(), 1);
   map->Unadvise(otherCookie);
   EXPECT_EQ(map->Sinks().Count(), 0);
+}
+
+TEST_F(GisAdapterTest, AProjectWithAUsedMapRemindsOfOverdueWorksWhenActivated) {
+  TRegIniFile(PowerSettingsKey()).WriteBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), true);
+  const auto& server = testing::Postgres();
+  QList<int> pages;
+  PowerServices().HasRetardedWorks = [] { return true; };
+  PowerServices().ShowWorkPlans = [&](int page) { pages << page; };
+  auto project = [&](bool used) {
+    auto p = NestedProject();
+    auto props = p->HostProperties();
+    props->SetValue(QStringLiteral("OVPower_ReadDBSettingsFromRegistry"), TVariant(QStringLiteral("No")));
+    props->SetValue(QStringLiteral("OVPower_Provider"), TVariant(QStringLiteral("PostgreSQL.1")));
+    props->SetValue(QStringLiteral("OVPower_ServerName"),
+                    TVariant(QStringLiteral("%1:%2").arg(server.SocketDir).arg(server.Port)));
+    props->SetValue(QStringLiteral("OVPower_DBName"), TVariant(testing::SuiteDatabaseName()));
+    props->SetValue(QStringLiteral("OVPower_UserName"), TVariant(server.User));
+    // The map that uses the plug-in lies two folders deep.
+    FDeep->HostProperties()->SetValue(QStringLiteral("UseOrvistaPower"), TVariant(used));
+    return p;
+  };
+  FApp->AddProject(project(false), false);
+  EXPECT_TRUE(pages.isEmpty());
+  FApp->AddProject(project(true), false);
+  EXPECT_EQ(pages, QList<int>{4});
+  EXPECT_TRUE(FInfo->DBWorkModule()->ADOConnection()->Connected());
 }
 
 }  // namespace
