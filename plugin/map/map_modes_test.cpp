@@ -327,6 +327,12 @@ TEST_F(MapModesTest, ShapeLayersGetLinkFieldsAndTheirFiguresGUIDs) {
   EXPECT_TRUE(given.startsWith(u'{') && given.endsWith(u'}') && given.size() == 38) << given.toStdString();
   EXPECT_TRUE(other->ValueOf(QStringLiteral("_Link")).IsEmpty());  // no setting for its figure type
   EXPECT_GE(shapes->FieldIndex(QStringLiteral("_COLOR")), 0);
+  // "_Link" in another letter case: the host refuses "_LINK", which is only logged.
+  bool refused = false;
+  for (const QString& line : Log())
+    refused = refused || (line.startsWith(QStringLiteral("Исключение EHostError")) &&
+                          line.endsWith(QStringLiteral("при добавлении поля _Link в шейп-файл в процедуре SetupMapModes)")));
+  EXPECT_TRUE(refused);
   QStringList defs;
   for (const auto& d : shapes->DefFields()) defs << d.Name + u'/' + d.Caption;
   EXPECT_EQ(defs, (QStringList{"_LINK/_link", "_COLOR/_color"}));
