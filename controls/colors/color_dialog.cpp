@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -16,6 +17,21 @@ namespace tavex {
 const QString ColorDialogTitle = QStringLiteral("Выбор цвета");
 
 namespace {
+
+// Enter in the code field stays there: it does not press the dialog's OK.
+class TKeepEnter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() == QEvent::KeyPress) {
+      const int Key = static_cast<QKeyEvent*>(E)->key();
+      if (Key == Qt::Key_Return || Key == Qt::Key_Enter) return true;
+    }
+    return QObject::eventFilter(Watched, E);
+  }
+};
 
 // The code field's text read as hexadecimal, from the last character back.
 int HexToInt(const QString& S) {
@@ -189,6 +205,7 @@ TColorSelectDlg::TColorSelectDlg(QWidget* Parent) : QDialog(Parent) {
   TextEdit->setMaxLength(6);
   TextEdit->SetText(QStringLiteral("000000"));
   TextEdit->OnChange = [this](TCustomComplexEdit*) { TextEditChange(); };
+  TextEdit->installEventFilter(new TKeepEnter(TextEdit));
   TextEdit->OnCharValidate = [](TCustomComplexEdit*, QChar Key, bool& Valid) {
     Valid = (Key >= QLatin1Char('0') && Key <= QLatin1Char('9')) || (Key >= QLatin1Char('A') && Key <= QLatin1Char('F')) ||
             (Key >= QLatin1Char('a') && Key <= QLatin1Char('f'));

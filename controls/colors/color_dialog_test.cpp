@@ -32,6 +32,8 @@ TEST(ColorDialog, CodeAndChannelFieldsFollowEachOther) {
     EXPECT_EQ(F.IntegerEdit2->Value(), 0);
     EXPECT_EQ(F.IntegerEdit3->Value(), 0);
     EXPECT_EQ(F.TextEdit->text(), QStringLiteral("FF0000")) << "the typed text stays";
+    QTest::keyClick(F.TextEdit, Qt::Key_Return);
+    EXPECT_TRUE(F.isVisible()) << "Enter in the code field does not close the dialog";
     // Lower case is shown upper case; other characters cannot be typed.
     TypeInto(F.TextEdit, QStringLiteral("a0zb0c"));
     EXPECT_EQ(F.TextEdit->text(), QStringLiteral("A0B0C"));

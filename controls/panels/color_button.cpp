@@ -8,6 +8,7 @@
 
 #include "controls/colors/color_dialog.h"
 #include "controls/colors/color_selector.h"
+#include "core/startup/startup.h"
 
 namespace tavex {
 
@@ -498,5 +499,7 @@ void ColorSelectorDropDown(TColorSelector* Selector) {
 
 void InstallStandardColorPopup() { ColorSelectorDropDownHook = &ColorSelectorDropDown; }
 void UninstallStandardColorPopup() { ColorSelectorDropDownHook = nullptr; }
+
+void RegisterColorButtonProcedures() { RegisterInitProcedure(&InstallStandardColorPopup, 0); }
 
 }  // namespace tavex

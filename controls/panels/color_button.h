@@ -173,6 +173,9 @@ void ColorSelectorDropDown(TColorSelector* Selector);
 // start-up calls it, Uninstall puts the selectors' own grid back.
 void InstallStandardColorPopup();
 void UninstallStandardColorPopup();
+// Puts InstallStandardColorPopup on the start-up list (order 0); the
+// module's start-up calls it before running the list.
+void RegisterColorButtonProcedures();
 
 // The colour button's caption and the none entry's.
 extern const QString ColorButtonCaption;  // "Цвет"
