@@ -14,8 +14,10 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "objects/apparatus/additional_equipment.h"
+#include "objects/apparatus/arresters.h"
 #include "objects/apparatus/oil_equipment.h"
 #include "objects/apparatus/power_input.h"
+#include "objects/apparatus/rf_filter_and_fuse.h"
 #include "objects/typelib/info_system_stub.h"
 
 namespace tavex::apparatustest {
@@ -32,6 +34,10 @@ class TApparatusInfoSystem : public TInfoSystemStub {
       case potOilInput:
       case potSolidInput: return MakeComObject<TPowerInput>();
       case potAdditionalEquipment: return MakeComObject<TPowerAdditionalEquipment>();
+      case potDischarger: return MakeComObject<TPowerDischarger>();
+      case potDischargerGroup: return MakeComObject<TPowerDischargerGroup>();
+      case potRFFilter: return MakeComObject<TPowerRFFilter>();
+      case potPreventer: return MakeComObject<TPowerPreventer>();
       case kBareEquipmentType: return MakeComObject<TPowerEquipment>();
       default: return MakeComObject<TPowerObject>();
     }

@@ -3,9 +3,11 @@
 #include <mutex>
 
 #include "objects/apparatus/additional_equipment.h"
+#include "objects/apparatus/arresters.h"
 #include "objects/apparatus/oil_equipment.h"
 #include "objects/apparatus/power_equipment.h"
 #include "objects/apparatus/power_input.h"
+#include "objects/apparatus/rf_filter_and_fuse.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
@@ -32,6 +34,14 @@ void RegisterApparatusPowerClasses() {
                                                      QStringLiteral("Ввод (масляный или монолитный)"));
     RegisterApparatusClass<TPowerAdditionalEquipment, IPowerAdditionalEquipment>(
         QStringLiteral("PowerAdditionalEquipment"), QStringLiteral("Дополнительное оборудование"));
+    RegisterApparatusClass<TPowerDischarger, IPowerDischarger>(QStringLiteral("PowerDischarger"),
+                                                               QStringLiteral("Разрядник"));
+    RegisterApparatusClass<TPowerDischargerGroup, IPowerDischargerGroup>(QStringLiteral("PowerDischargerGroup"),
+                                                                         QStringLiteral("Группа ОПН"));
+    RegisterApparatusClass<TPowerRFFilter, IPowerRFFilter>(QStringLiteral("PowerRFFilter"),
+                                                           QStringLiteral("Высокочастотный заградитель"));
+    RegisterApparatusClass<TPowerPreventer, IPowerPreventer>(QStringLiteral("PowerPreventer"),
+                                                             QStringLiteral("Предохранитель"));
   });
 }
 

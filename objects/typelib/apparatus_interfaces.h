@@ -157,6 +157,80 @@ class IPowerAdditionalEquipment : public virtual IPowerEquipment {
 };
 inline constexpr TGUID CLASS_PowerAdditionalEquipment = "{641100F7-170B-11D7-A13A-0050BF5A903A}"_guid;
 
+template <>
+inline TVariant ToVariant<DischargerTypeRecord>(const DischargerTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<RFFilterTypeRecord>(const RFFilterTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<PreventerTypeRecord>(const PreventerTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<FuseHolderTypeRecord>(const FuseHolderTypeRecord& r) { return CatalogueRecordVariant(r); }
+
+// "Разрядник": one surge arrester of one phase.
+#define TAVEX_IPOWERDISCHARGER_MEMBERS(M)                             \
+  M(GET, 121, 401, int32_t, OperationCount, ())                       \
+  M(PUT, 122, 401, void, OperationCount, (int32_t Value))             \
+  M(GET, 123, 402, int32_t, DischargerTypeID, ())                     \
+  M(PUT, 124, 402, void, DischargerTypeID, (int32_t Value))           \
+  M(GET, 125, 403, DischargerTypeRecord, DischargerType, ())          \
+  M(GET, 126, 404, double, DischargeVoltage, ())                      \
+  M(PUT, 127, 404, void, DischargeVoltage, (double Value))            \
+  M(GET, 128, 405, double, LeakCurrent, ())                           \
+  M(PUT, 129, 405, void, LeakCurrent, (double Value))                 \
+  M(GET, 130, 406, int32_t, RegistratorTypeID, ())                    \
+  M(PUT, 131, 406, void, RegistratorTypeID, (int32_t Value))          \
+  M(GET, 132, 407, QString, Phase, ())                                \
+  M(PUT, 133, 407, void, Phase, (const QString& Value))
+
+class IPowerDischarger : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100AE-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerDischarger, TAVEX_IPOWERDISCHARGER_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerDischarger = "{641100AF-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Группа ОПН": its arresters are its children; no members of its own.
+class IPowerDischargerGroup : public virtual IPowerObject {
+ public:
+  static constexpr TGUID IID = "{64110116-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+inline constexpr TGUID CLASS_PowerDischargerGroup = "{64110117-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Высокочастотный заградитель": the type is reloaded only when the trap is
+// saved or loaded.
+#define TAVEX_IPOWERRFFILTER_MEMBERS(M)                               \
+  M(GET, 121, 401, int32_t, RFTypeID, ())                             \
+  M(PUT, 122, 401, void, RFTypeID, (int32_t Value))                   \
+  M(GET, 123, 402, QString, Phase, ())                                \
+  M(PUT, 124, 402, void, Phase, (const QString& Value))               \
+  M(GET, 125, 403, RFFilterTypeRecord, RFType, ())
+
+class IPowerRFFilter : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100AC-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerRFFilter, TAVEX_IPOWERRFFILTER_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerRFFilter = "{641100AD-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Предохранитель": the fuse holder's record is read at each call.
+#define TAVEX_IPOWERPREVENTER_MEMBERS(M)                              \
+  M(GET, 121, 401, int32_t, PreventerTypeID, ())                      \
+  M(PUT, 122, 401, void, PreventerTypeID, (int32_t Value))            \
+  M(GET, 123, 402, QString, PreventerTypeString, ())                  \
+  M(GET, 124, 403, PreventerTypeRecord, PreventerType, ())            \
+  M(GET, 125, 404, double, Inom, ())                                  \
+  M(PUT, 126, 404, void, Inom, (double Value))                        \
+  M(GET, 127, 405, int32_t, FuseHolderTypeID, ())                     \
+  M(PUT, 128, 405, void, FuseHolderTypeID, (int32_t Value))           \
+  M(GET, 129, 406, FuseHolderTypeRecord, FuseHolderType, ())
+
+class IPowerPreventer : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100DC-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerPreventer, TAVEX_IPOWERPREVENTER_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerPreventer = "{641100DD-170B-11D7-A13A-0050BF5A903A}"_guid;
+
 class IPowerDefence;
 
 // One row of the switching archive crosses automation as an array of its
