@@ -177,12 +177,13 @@ void TMainWindow::BuildToolbars() {
   std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) {
     return std::make_pair(a->Pos().y(), a->Pos().x()) < std::make_pair(b->Pos().y(), b->Pos().x());
   });
-  // Toolbars of one row share a y position; a new y starts a new row.
+  // Toolbars of one row share a y position; a new y starts a new row below
+  // the row of the map's modes.
   int rowY = std::numeric_limits<int>::min();
   for (const auto& tb : bars) {
     if (!tb->Visible()) continue;
     if (tb->Pos().y() != rowY) {
-      if (rowY != std::numeric_limits<int>::min()) addToolBarBreak(Qt::TopToolBarArea);
+      addToolBarBreak(Qt::TopToolBarArea);
       rowY = tb->Pos().y();
     }
     QToolBar* qt = new QToolBar(tb->Caption(), this);

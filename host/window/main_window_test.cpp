@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 #include <QTemporaryDir>
@@ -76,6 +78,52 @@ TEST(MainWindow, ShowsWhatThePluginRegistersAndGrabsANonBlankPicture) {
   app->CloseMap(map);
   window.IdleTick();
   EXPECT_FALSE(MenuTitles(window.menuBar()).contains("Orvista/Power"));
+}
+
+TEST(MainWindow, ToolbarRowsFollowTheirPlacesAndTheStatusLineTheMapWindow) {
+  auto app = MakeComObject<THostApplication>();
+  TMainWindow window(app.get());
+  window.SetIdleInterval(0);
+  auto project = ParseProject(kWindowProject);
+  app->AddProject(project, false);
+  auto map = project->MapItems().front();
+  app->OpenMap(map);
+  auto add = [&](const char* caption, int x, int y) {
+    ComPtr<IUserToolbar> bar = map->Toolbars()->Add();
+    bar->SetCaption(caption);
+    bar->SetPosition(x, y);
+    bar->InsertButton(0, tbkSeparator, "", "", "", -1);
+  };
+  add("Orvista/Power", 0, 25);
+  add("Power Режимы", 150, 20);
+  add("Power Проекты", 0, 0);
+  add("Power Слои", 50, 0);
+  app->ActiveMapEditor()->SetStatusText("База: \\\\srv\\tavex, подключена");
+  window.IdleTick();
+
+  auto bar = [&](const char* name) { return window.findChild<QToolBar*>(QString::fromUtf8(name)); };
+  for (const char* name : {"Power Проекты", "Power Слои", "Power Режимы", "Orvista/Power", kWorkModesToolbar})
+    ASSERT_TRUE(bar(name)) << name;
+  // One row per y position, in order: 0, 20, 25, then the host's own at 50.
+  EXPECT_TRUE(window.toolBarBreak(bar("Power Проекты")));
+  EXPECT_FALSE(window.toolBarBreak(bar("Power Слои")));
+  EXPECT_TRUE(window.toolBarBreak(bar("Power Режимы")));
+  EXPECT_TRUE(window.toolBarBreak(bar("Orvista/Power")));
+  EXPECT_TRUE(window.toolBarBreak(bar(kWorkModesToolbar)));
+  bool shown = false;
+  for (QLabel* label : window.findChildren<QLabel*>()) shown = shown || label->text() == "База: \\\\srv\\tavex, подключена";
+  EXPECT_TRUE(shown);
+
+  // A new map of the active project comes from the map menu.
+  QAction* newMap = nullptr;
+  for (QAction* menu : window.menuBar()->actions())
+    if (menu->text() == "Карты")
+      for (QAction* a : menu->menu()->actions())
+        if (a->text() == "Новая карта") newMap = a;
+  ASSERT_TRUE(newMap);
+  newMap->trigger();
+  EXPECT_EQ(project->MapItems().size(), 2u);
+  EXPECT_EQ(app->HostActiveEditor(), project->MapItems().back()->HostEditor());
 }
 
 }  // namespace
