@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QTemporaryDir>
+
+#include "core/log/log.h"
 
 #include "db/dictionaries/dict_info.h"
 #include "db/module/test_support.h"
@@ -19,9 +23,30 @@
 #include "objects/consumers/power_tariff.h"
 #include "objects/consumers/supply_contract.h"
 #include "objects/typelib/info_system_stub.h"
-#include "testing/printers.h"
 
 namespace tavex::consumerstest {
+
+// The execution log of a scope written to a file of its own.
+class TLogCapture {
+ public:
+  TLogCapture() : FPrecision(LogPrecision()) {
+    SetLogDirectFileName(FDir.filePath(QStringLiteral("consumers.log")));
+    SetLogPrecision(lpMain);
+  }
+  ~TLogCapture() {
+    SetLogPrecision(FPrecision);
+    SetLogDirectFileName(QString());
+  }
+  QString Text() {
+    FlushLog();
+    QFile log(FDir.filePath(QStringLiteral("consumers.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+
+ private:
+  QTemporaryDir FDir;
+  TLogPrecision FPrecision;
+};
 
 class TConsumersInfoSystem : public TInfoSystemStub {
  public:

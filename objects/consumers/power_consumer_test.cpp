@@ -1,5 +1,6 @@
 #include "objects/consumers/consumers_test_support.h"
 #include "platform/automation/variant.h"
+#include "testing/printers.h"
 
 namespace tavex::consumerstest {
 namespace {
@@ -224,7 +225,11 @@ TEST_F(ConsumingObjectTest, AnObjectIsStoredWithItsTypeContractAndAddress) {
   EXPECT_EQ(o->ConsumingObjectType().Description, "Квартира");
   EXPECT_EQ(o->ConsumingObjectType().Category, 3);
   // Without an address object the row goes without "AddressID".
-  o->Post();
+  {
+    TLogCapture log;
+    o->Post();
+    EXPECT_TRUE(log.Text().contains(QStringLiteral("адресный объект не инициализирован"))) << log.Text().toStdString();
+  }
   const int id = o->Id();
   ASSERT_GT(id, 0);
   EXPECT_FALSE(o->Modified());

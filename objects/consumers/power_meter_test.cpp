@@ -1,6 +1,7 @@
 #include "core/log/log.h"
 #include "objects/consumers/consumers_test_support.h"
 #include "platform/automation/variant.h"
+#include "testing/printers.h"
 
 namespace tavex::consumerstest {
 namespace {
@@ -251,7 +252,10 @@ TEST_F(PowerMeterTest, AMeterWithoutItsOwnRowLoadsAbsentAndDeletesNothing) {
   meter->Post();
   const int id = meter->Id();
   Exec(QString("DELETE FROM Измерительный_прибор WHERE Код_прибора = %1").arg(id));
+  TLogCapture log;
   ComPtr<IPowerObject> loaded = Info->ObjectByID(id);
+  EXPECT_TRUE(log.Text().contains(QString("у объекта %1 нет строки в таблице Измерительный_прибор").arg(id)))
+      << log.Text().toStdString();
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->Id(), 0);
   EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);

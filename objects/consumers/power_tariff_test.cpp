@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "objects/consumers/consumers_test_support.h"
+#include "testing/printers.h"
 
 namespace tavex::consumerstest {
 namespace {

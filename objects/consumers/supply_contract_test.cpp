@@ -1,6 +1,7 @@
 #include "objects/consumers/consumers_test_support.h"
 #include "objects/consumers/registration.h"
 #include "platform/automation/factory.h"
+#include "testing/printers.h"
 
 namespace tavex::consumerstest {
 namespace {
@@ -92,7 +93,15 @@ TEST_F(SupplyContractTest, AContractTheServerRefusesFailsItsSaveAndWritesNoRow) 
        "(NEW.ContractNumber = 'ОТКАЗ') EXECUTE FUNCTION refuse_contract()");
   ComPtr<TPowerSupplyContract> refused = NewContract();
   refused->SetContractNumber(QStringLiteral("ОТКАЗ"));
-  EXPECT_THROW(refused->Post(), Exception);
+  {
+    TLogCapture log;
+    EXPECT_THROW(refused->Post(), Exception);
+    const QString text = log.Text();
+    EXPECT_TRUE(text.contains(QStringLiteral("TPowerSupplyContract.Post: Не удалось сохранить \"Договор на "
+                                             "электроснабжение\"! Откат транзакции вызван следующим исключением: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("отказ"))) << text.toStdString();
+  }
   EXPECT_EQ(refused->ContractID(), 0);
   EXPECT_TRUE(refused->Modified());
   EXPECT_EQ(Scalar("SELECT count(*) FROM SupplyContracts"), 0);
