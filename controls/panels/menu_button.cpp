@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QToolTip>
 
 #include "controls/kit/kit.h"
@@ -190,7 +192,9 @@ void TMenuButton::MenuPopup() {
   QToolTip::hideText();
   QMenu* Menu = FDropdownMenu;
   if (!Menu) {
-    if (!FMenu) FMenu = std::make_unique<QMenu>();
+    // Rebuilt at every drop-down, owner-drawn or not.
+    if (FOwnerDraw) FMenu = std::make_unique<TOwnerDrawMenu>(this);
+    else if (!FMenu || dynamic_cast<TOwnerDrawMenu*>(FMenu.get())) FMenu = std::make_unique<QMenu>();
     FMenu->clear();
     Menu = FMenu.get();
     auto Connect = [this](QAction* A, int Tag) {
@@ -204,7 +208,7 @@ void TMenuButton::MenuPopup() {
       const bool Enabled = AskItem(G, I, Name, Key, Image);
       if (!OnGetItem) Name = QStringLiteral("Item");
       if (Name == QLatin1String("-")) return To->addSeparator();
-      QAction* A = To->addAction(ItemIcon(G, I, Image, Enabled), Name);
+      QAction* A = FOwnerDraw ? To->addAction(Name) : To->addAction(ItemIcon(G, I, Image, Enabled), Name);
       A->setShortcut(Key);
       A->setEnabled(Enabled);
       A->setCheckable(true);
@@ -246,7 +250,7 @@ void TMenuButton::MenuPopup() {
           A->setEnabled(false);
           if (FImages && Image >= 0) A->setIcon(FImages->Icon(Image));
         } else {
-          QMenu* Sub = Menu->addMenu(Name);
+          QMenu* Sub = FOwnerDraw ? static_cast<TOwnerDrawMenu*>(Menu)->AddSubMenu(Name) : Menu->addMenu(Name);
           if (FImages && Image >= 0 && !CurrentGroup) Sub->setIcon(FImages->Icon(Image));
           Sub->menuAction()->setCheckable(true);
           Sub->menuAction()->setChecked(CurrentGroup);
@@ -359,6 +363,130 @@ void TMenuButton::changeEvent(QEvent* E) {
 void TMenuButton::paintEvent(QPaintEvent* E) {
   RefreshBitmap();
   QToolButton::paintEvent(E);
+}
+
+// --- Owner-drawn menu ---------------------------------------------------------------
+
+namespace {
+
+// Item sizes of an owner-drawn menu: a separator 30 by 5, an item its name
+// (bold for the current one) beside the picture, and its shortcut.
+class TOwnerDrawMenuStyle : public QProxyStyle {
+ public:
+  TOwnerDrawMenuStyle(int Width, int Height) : FWidth(Width), FHeight(Height) {}
+  QSize sizeFromContents(ContentsType Type, const QStyleOption* Option, const QSize& Size,
+                         const QWidget* Widget) const override {
+    const auto* M = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    if (Type != CT_MenuItem || !M) return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+    if (M->menuItemType == QStyleOptionMenuItem::Separator) return QSize(30, 5);
+    const QFontMetrics FM(M->font);
+    const int Tab = int(M->text.indexOf(QLatin1Char('\t')));
+    const QString Name = Tab < 0 ? M->text : M->text.left(Tab);
+    int W = FM.horizontalAdvance(Name) + FWidth + 6;
+    if (Tab >= 0) W += FM.horizontalAdvance(M->text.mid(Tab + 1)) + 18;
+    return QSize(W, FHeight + 4);
+  }
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+    if (Metric == PM_MenuPanelWidth || Metric == PM_MenuHMargin || Metric == PM_MenuVMargin) return 1;
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+
+ private:
+  int FWidth, FHeight;
+};
+
+}  // namespace
+
+TOwnerDrawMenu::TOwnerDrawMenu(TMenuButton* Button, const QString& Title) : QMenu(Title), FButton(Button) {
+  FStyle = std::make_unique<TOwnerDrawMenuStyle>(Button->OwnerDrawWidth(), Button->OwnerDrawHeight());
+  setStyle(FStyle.get());
+}
+
+TOwnerDrawMenu::~TOwnerDrawMenu() {
+  for (QAction* A : actions())
+    if (A->menu()) delete A->menu();
+}
+
+TOwnerDrawMenu* TOwnerDrawMenu::AddSubMenu(const QString& Title) {
+  auto* Sub = new TOwnerDrawMenu(FButton, Title);
+  addMenu(Sub);
+  return Sub;
+}
+
+void TOwnerDrawMenu::paintEvent(QPaintEvent*) {
+  QPainter P(this);
+  P.fillRect(rect(), ToQColor(MenuBackgroundColor()));
+  const int PW = FButton->OwnerDrawWidth(), PH = FButton->OwnerDrawHeight();
+  for (QAction* A : actions()) {
+    if (!A->isVisible()) continue;
+    const QRect R = actionGeometry(A);
+    if (R.isEmpty()) continue;
+    const QRect Column(R.left(), R.top(), PW + 4, R.height());
+    const QRect TextPart(QPoint(Column.right() + 1, R.top()), R.bottomRight());
+    const bool Hot = A == activeAction() && A->isEnabled() && !A->isSeparator();
+    TColor TextColor = MenuTextColor();
+    TColor Fill = MenuBarColor();
+    if (Hot) {
+      P.fillRect(R, ToQColor(MenuSelectedColor()));
+      P.setPen(ToQColor(MenuSelectedFrameColor()));
+      P.setBrush(Qt::NoBrush);
+      P.drawRect(R.adjusted(0, 0, -1, -1));
+      TextColor = MenuSelectedTextColor();
+      Fill = MenuSelectedColor();
+    } else {
+      P.fillRect(TextPart, ToQColor(MenuBackgroundColor()));
+      P.fillRect(Column, ToQColor(MenuBarColor()));
+      if (!A->isEnabled()) TextColor = MenuDisabledTextColor();
+    }
+    if (A->isSeparator()) {
+      const int Y = TextPart.center().y();
+      P.setPen(palette().color(QPalette::Mid));
+      P.drawLine(TextPart.left() + 7, Y, TextPart.right(), Y);
+      P.setPen(palette().color(QPalette::Light));
+      P.drawLine(TextPart.left() + 7, Y + 1, TextPart.right(), Y + 1);
+      continue;
+    }
+    // The picture of a selectable item, drawn by the button's owner.
+    const QVariant Tag = A->data();
+    const QRect Picture = Column.adjusted(2, 2, -3, -3);
+    if (Tag.isValid() && FButton->OnDrawItem) {
+      const int Group = Tag.toInt() / 256, Item = Tag.toInt() % 256;
+      const bool Current = Group == FButton->Group() && Item == FButton->Item();
+      TColor Back = Fill;
+      if (Current) {
+        P.setPen(ToQColor(MenuSelectedFrameColor()));
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(QRect(Picture.left() - 1, Picture.top() - 1, PW + 2, PH + 2).adjusted(0, 0, -1, -1));
+        Back = MixColors(MenuSelectedColor(), Hot ? MenuSelectedFrameColor() : MenuBackgroundColor(), 1, 1);
+      }
+      QImage B(PW + 2, PH + 2, QImage::Format_ARGB32);
+      B.fill(ToQColor(Back));
+      {
+        QPainter BP(&B);
+        BP.setPen(ToQColor(TextColor));
+        FButton->OnDrawItem(FButton, Group, Item, BP, QRect(1, 1, PW, PH));
+      }
+      if (A->isEnabled()) P.drawImage(Picture.topLeft(), B);
+      else P.drawPixmap(Picture.topLeft(), QIcon(QPixmap::fromImage(B)).pixmap(B.size(), QIcon::Disabled));
+    } else if (!A->icon().isNull()) {
+      A->icon().paint(&P, Picture, Qt::AlignCenter, A->isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+    P.setFont(A->font());
+    P.setPen(ToQColor(TextColor));
+    const QFontMetrics FM(A->font());
+    const int Left = R.left() + PW + 6;
+    const int Top = R.center().y() - FM.height() / 2 - 4;
+    P.drawText(QRect(Left + 5, Top + 3, R.right() - Left - 5, FM.height()), Qt::AlignLeft | Qt::AlignTop, A->text());
+    if (!A->shortcut().isEmpty())
+      P.drawText(QRect(Left, Top + 3, R.right() - 6 - Left, FM.height()), Qt::AlignRight | Qt::AlignTop,
+                 A->shortcut().toString(QKeySequence::NativeText));
+    if (A->menu()) {
+      QStyleOption O;
+      O.initFrom(this);
+      O.rect = QRect(R.right() - 12, R.top(), 10, R.height());
+      style()->drawPrimitive(QStyle::PE_IndicatorArrowRight, &O, &P, this);
+    }
+  }
 }
 
 // --- Palette menu ------------------------------------------------------------------

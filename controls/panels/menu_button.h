@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -27,6 +28,22 @@ using TGetGroupEvent = std::function<void(TMenuButton* Sender, int Group, QStrin
 using TGetItemEvent = std::function<void(TMenuButton* Sender, int Group, int Item, QString& ItemName, bool& Enabled,
                                          QKeySequence& ShortCut, int& ImageIndex)>;
 using TDrawItemEvent = std::function<void(TMenuButton* Sender, int Group, int Item, QPainter& Canvas, const QRect& Rect)>;
+
+// The dropped menu of an owner-drawn menu button: items measured and painted
+// around the pictures that the button's OnDrawItem draws.
+class TOwnerDrawMenu : public QMenu {
+ public:
+  explicit TOwnerDrawMenu(TMenuButton* Button, const QString& Title = QString());
+  ~TOwnerDrawMenu() override;
+  TOwnerDrawMenu* AddSubMenu(const QString& Title);
+
+ protected:
+  void paintEvent(QPaintEvent* E) override;
+
+ private:
+  TMenuButton* FButton;
+  std::unique_ptr<QStyle> FStyle;
+};
 
 class TMenuButton : public QToolButton {
  public:
@@ -87,6 +104,7 @@ class TMenuButton : public QToolButton {
   void paintEvent(QPaintEvent* E) override;
 
  private:
+  friend class TOwnerDrawMenu;
   int AskGroup(int Group, QString& Name, int ItemNumber, int& ImageIndex) const;
   bool AskItem(int Group, int Item, QString& Name, QKeySequence& ShortCut, int& ImageIndex) const;
   QIcon ItemIcon(int Group, int Item, int ImageIndex, bool Enabled);

@@ -193,6 +193,34 @@ TEST_F(MenuButtonTest, FaceCarriesTheCornerMarkOnlyWithAChoice) {
   EXPECT_EQ(Face.pixel(17, 16), qRgb(0, 255, 0)) << "one item: no mark";
 }
 
+TEST_F(MenuButtonTest, OwnerDrawnMenuMeasuresAndPaintsAroundThePictures) {
+  Items.Groups = {{QStringLiteral("Тонкая"), QStringLiteral("-"), QStringLiteral("Толстая")}};
+  Items.Attach(B);
+  B->SetOwnerDraw(true);
+  B->SetOwnerDrawWidth(24);
+  B->SetOwnerDrawHeight(12);
+  QList<int> Drawn;
+  B->OnDrawItem = [&](TMenuButton*, int, int Item, QPainter& P, const QRect& R) {
+    Drawn.append(Item);
+    EXPECT_EQ(R, QRect(1, 1, 24, 12));
+    P.fillRect(R, Qt::green);
+  };
+  B->MenuPopup();
+  ASSERT_TRUE(MenuShown());
+  QMenu* M = B->ShownMenu();
+  ASSERT_NE(dynamic_cast<TOwnerDrawMenu*>(M), nullptr);
+  const QList<QAction*> A = M->actions();
+  ASSERT_EQ(A.size(), 3);
+  EXPECT_EQ(M->actionGeometry(A[0]).height(), 12 + 4);
+  EXPECT_EQ(M->actionGeometry(A[1]).height(), 5) << "a separator";
+  const QImage Shot = M->grab().toImage();
+  const QRect First = M->actionGeometry(A[0]);
+  EXPECT_EQ(Shot.pixelColor(First.left() + 2 + 1 + 5, First.top() + 2 + 1 + 5), QColor(Qt::green));
+  EXPECT_TRUE(Drawn.contains(0));
+  EXPECT_TRUE(Drawn.contains(2));
+  EXPECT_TRUE(A[0]->font().bold()) << "the current item";
+}
+
 void WhenMenuShows(std::function<void(QMenu*)> Step) {
   auto* Poll = new QTimer;
   Poll->setInterval(5);
