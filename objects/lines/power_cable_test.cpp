@@ -114,6 +114,21 @@ TEST_F(PowerCableTest, CableLineTakesItsCablesValues) {
   EXPECT_EQ(cl->CablesCount(), 0);
 }
 
+// The cable's row holds only its key: a cable without one still loads and
+// computes, and its next save writes the row.
+TEST_F(PowerCableTest, ACableWithoutItsRowLoadsAndTheNextSaveWritesIt) {
+  const int cable = Cable(0, {{120, 0}});
+  Exec(QString("DELETE FROM Кабель WHERE Код_кабеля = %1").arg(cable));
+  ComPtr<IPowerObject> loaded = LoadLine(cable);
+  ASSERT_EQ(loaded->Id(), cable);
+  loaded.As<IPowerCable>()->RecomputeParams();
+  EXPECT_EQ(loaded.As<IPowerCable>()->Imax(), 120);
+  loaded->SetName(QStringLiteral("Кабель 2"));
+  loaded->Post();
+  EXPECT_EQ(loaded->Id(), cable);
+  EXPECT_EQ(Count(QString("SELECT count(*) FROM Кабель WHERE Код_кабеля = %1").arg(cable)), 1);
+}
+
 TEST_F(PowerCableTest, ParentLineAndNewObjects) {
   const int line = Line(potLine10, 0, "ВЛ-10");
   const int cable = Cable(line, {{100, 100}});
