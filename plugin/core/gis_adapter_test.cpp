@@ -586,5 +586,23 @@ TEST_F(GisAdapterTest, AProjectWithAUsedMapRemindsOfOverdueWorksWhenActivated) {
   EXPECT_TRUE(FInfo->DBWorkModule()->ADOConnection()->Connected());
 }
 
+TEST_F(GisAdapterTest, WithoutTheSetupDialogSwitchingOnSetsTheMapUpDirectly) {
+  auto map = OpenMapWithLayer(5);
+  PowerServices().ShowSetupForm = nullptr;
+  PowerServices().ShowUseMapForm = [](IPowerInfoSystem* info) {
+    info->ActiveMapSettings()->SetUseMap(true);
+    return true;
+  };
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrNo);  // no toolbar layout
+  Calls.clear();
+  AddAction(map, QStringLiteral("UseMap"))->Execute();
+  EXPECT_EQ(Calls, QStringList{"setup"});
+  EXPECT_TRUE(map->HostProperties()->Value(QStringLiteral("UseOrvistaPower")).ToBoolean());
+  EXPECT_TRUE(Log().contains(
+      QStringLiteral("Служба \"ShowSetupForm\" не подключена: режимы карты настраиваются без диалога")));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace tavex
