@@ -208,12 +208,17 @@ TEST_F(PowerMeterTest, TelemetryValuesOfNumberKindsAreReadingsOtherKindsAreNot) 
                    "'Архив_показаний_приборов' AND Код_записи = " + last),
               DateTimeToQDateTime(when).toString("yyyy-MM-dd HH:mm"));
   }
+  // Telemetry clients hand values in by name.
+  EXPECT_TRUE(OleCallMethod(meter.get(), QStringLiteral("SetNewValue"),
+                            {TVariant(QStringLiteral("7,75")), TVariant::Date(At(15, 9)), TVariant(int32_t(0))})
+                  .ToBoolean());
+  EXPECT_EQ(OleGetProperty(meter.get(), QStringLiteral("TelemetryObjectType")).ToInteger(), 2);
   // A text that is no number fails the call and writes nothing.
   const int before = Scalar("SELECT count(*) FROM Архив_показаний_приборов");
   EXPECT_THROW(tele->SetNewValue(TVariant(QStringLiteral("двенадцать")), TOleDate{At(20, 1)}, 0), Exception);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_показаний_приборов"), before);
-  EXPECT_EQ(meter->IndicationCount(), 5);
-  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Архив_показаний_приборов WHERE Код_прибора = %1").arg(id)), 5);
+  EXPECT_EQ(meter->IndicationCount(), 6);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Архив_показаний_приборов WHERE Код_прибора = %1").arg(id)), 6);
 }
 
 TEST_F(PowerMeterTest, ReadingsAreListedOldestFirstWithTheirRecords) {
