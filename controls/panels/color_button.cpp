@@ -8,6 +8,7 @@
 
 #include "controls/colors/color_dialog.h"
 #include "controls/colors/color_selector.h"
+#include "core/images/tavex_images.h"
 #include "core/startup/startup.h"
 
 namespace tavex {
@@ -285,9 +286,11 @@ TColorGalleryMenu::TColorGalleryMenu(QWidget* Parent) : QMenu(Parent) {
   addAction(W);
   FMore = addAction(MoreColorsCaption);
   FMore->setObjectName(QStringLiteral("MoreColors"));
+  FMore->setIcon(GetTavexSmallImages().Icon(31));
   addSeparator();
   FNone = addAction(NoneColorCaption);
   FNone->setObjectName(QStringLiteral("NoneColor"));
+  FNone->setIcon(GetTavexSmallImages().Icon(16));
   FExtraSeparator = addSeparator();
   FExtraSeparator->setVisible(false);
 }

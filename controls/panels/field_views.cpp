@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/images/tavex_images.h"
 #include "core/storage/storage.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/dialogs.h"
@@ -103,8 +104,9 @@ TFieldViewForm::~TFieldViewForm() {
 }
 
 QAction* TFieldViewForm::AddAction(const QString& Name, const QString& Caption, const QString& Hint,
-                                   const QKeySequence& Key) {
+                                   const QKeySequence& Key, int ImageIndex) {
   auto* A = new QAction(Caption, this);
+  A->setIcon(GetTavexSmallImages().Icon(ImageIndex));
   A->setObjectName(Name);
   A->setToolTip(Hint);
   A->setShortcut(Key);
@@ -230,27 +232,27 @@ TImageFieldViewForm::TImageFieldViewForm() : TFieldViewForm(QStringLiteral("Imag
   static_cast<QVBoxLayout*>(layout())->addWidget(FScroll, 1);
   layout()->addWidget(FStatusBar);
 
-  QAction* Load = AddAction("EditLoad", "Загрузить...", "Загрузить\r\nизображение\r\nиз файла", QKeySequence(Qt::Key_F3));
-  QAction* Save = AddAction("EditSave", "Сохранить как...", "Сохранить\r\nизображение\r\nв файл", QKeySequence(Qt::Key_F2));
-  QAction* Print = AddAction("EditPrint", "Печать...", "Распечатать\r\nизображение", QKeySequence(Qt::CTRL | Qt::Key_P));
+  QAction* Load = AddAction("EditLoad", "Загрузить...", "Загрузить\r\nизображение\r\nиз файла", QKeySequence(Qt::Key_F3), 64);
+  QAction* Save = AddAction("EditSave", "Сохранить как...", "Сохранить\r\nизображение\r\nв файл", QKeySequence(Qt::Key_F2), 80);
+  QAction* Print = AddAction("EditPrint", "Печать...", "Распечатать\r\nизображение", QKeySequence(Qt::CTRL | Qt::Key_P), 144);
   QAction* Fit = AddAction("ViewAdjustWindow", "Подогнать под изображение", "Размер окна\r\nподогнать под\r\nизображение",
-                           QKeySequence());
+                           QKeySequence(), 169);
   const char* ScaleNames[5] = {"4:1", "2:1", "1:1", "1:2", "1:4"};
   QList<QAction*> Scales;
   for (int I = 0; I < 5; ++I) {
     QAction* A = AddAction(QStringLiteral("View_%1").arg(QString::fromLatin1(ScaleNames[I]).replace(':', '_')),
                            QString::fromLatin1(ScaleNames[I]),
                            QStringLiteral("Масштаб\r\nизображения %1").arg(QString::fromLatin1(ScaleNames[I])),
-                           QKeySequence(Qt::Key_1 + I));
+                           QKeySequence(Qt::Key_1 + I), 1284 + I);
     A->setCheckable(true);
     const int Tag = I + 1;
     QObject::connect(A, &QAction::triggered, this, [this, Tag] { SetScale(Tag); });
     Scales.append(A);
   }
-  QAction* Cut = AddAction("EditCut", "Вырезать", "Вырезать", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  QAction* Copy = AddAction("EditCopy", "Копировать", "Копировать", QKeySequence(Qt::CTRL | Qt::Key_Insert));
-  QAction* Paste = AddAction("EditPaste", "Вставить", "Вставить", QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  QAction* Delete = AddAction("EditDelete", "Удалить", "Удалить", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  QAction* Cut = AddAction("EditCut", "Вырезать", "Вырезать", QKeySequence(Qt::SHIFT | Qt::Key_Delete), 4);
+  QAction* Copy = AddAction("EditCopy", "Копировать", "Копировать", QKeySequence(Qt::CTRL | Qt::Key_Insert), 5);
+  QAction* Paste = AddAction("EditPaste", "Вставить", "Вставить", QKeySequence(Qt::SHIFT | Qt::Key_Insert), 6);
+  QAction* Delete = AddAction("EditDelete", "Удалить", "Удалить", QKeySequence(Qt::CTRL | Qt::Key_Delete), 16);
   FToolBar->addActions({Load, Save, Print});
   FToolBar->addSeparator();
   FToolBar->addAction(Fit);
@@ -415,15 +417,15 @@ TMemoFieldViewForm::TMemoFieldViewForm() : TFieldViewForm(QStringLiteral("MemoFi
   FMemo->setObjectName(QStringLiteral("Memo"));
   static_cast<QVBoxLayout*>(layout())->addWidget(FMemo, 1);
   layout()->addWidget(FStatusBar);
-  QAction* Load = AddAction("EditLoad", "Загрузить...", "Загрузить\r\nтекст\r\nиз файла", QKeySequence(Qt::Key_F3));
-  QAction* Save = AddAction("EditSave", "Сохранить как...", "Сохранить\r\nтекст\r\nв файл", QKeySequence(Qt::Key_F2));
-  QAction* Print = AddAction("EditPrint", "Печать...", "Распечатать\r\nтекст", QKeySequence(Qt::CTRL | Qt::Key_P));
-  QAction* Cut = AddAction("EditCut", "Вырезать", "Вырезать", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-  QAction* Copy = AddAction("EditCopy", "Копировать", "Копировать", QKeySequence(Qt::CTRL | Qt::Key_Insert));
-  QAction* Paste = AddAction("EditPaste", "Вставить", "Вставить", QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  QAction* Delete = AddAction("EditDelete", "Удалить", "Удалить", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  QAction* Undo = AddAction("EditUndo", "Отменить", "Отменить", QKeySequence(Qt::ALT | Qt::Key_Backspace));
-  QAction* All = AddAction("EditSelectAll", "Выделить все", "Выделить все", QKeySequence(Qt::CTRL | Qt::Key_A));
+  QAction* Load = AddAction("EditLoad", "Загрузить...", "Загрузить\r\nтекст\r\nиз файла", QKeySequence(Qt::Key_F3), 64);
+  QAction* Save = AddAction("EditSave", "Сохранить как...", "Сохранить\r\nтекст\r\nв файл", QKeySequence(Qt::Key_F2), 80);
+  QAction* Print = AddAction("EditPrint", "Печать...", "Распечатать\r\nтекст", QKeySequence(Qt::CTRL | Qt::Key_P), 144);
+  QAction* Cut = AddAction("EditCut", "Вырезать", "Вырезать", QKeySequence(Qt::SHIFT | Qt::Key_Delete), 4);
+  QAction* Copy = AddAction("EditCopy", "Копировать", "Копировать", QKeySequence(Qt::CTRL | Qt::Key_Insert), 5);
+  QAction* Paste = AddAction("EditPaste", "Вставить", "Вставить", QKeySequence(Qt::SHIFT | Qt::Key_Insert), 6);
+  QAction* Delete = AddAction("EditDelete", "Удалить", "Удалить", QKeySequence(Qt::CTRL | Qt::Key_Delete), 16);
+  QAction* Undo = AddAction("EditUndo", "Отменить", "Отменить", QKeySequence(Qt::ALT | Qt::Key_Backspace), 8);
+  QAction* All = AddAction("EditSelectAll", "Выделить все", "Выделить все", QKeySequence(Qt::CTRL | Qt::Key_A), 1247);
   FToolBar->addActions({Load, Save, Print});
   FToolBar->addSeparator();
   FToolBar->addActions({Cut, Copy, Paste, Delete});

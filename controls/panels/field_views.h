@@ -52,7 +52,8 @@ class TFieldViewForm : public QWidget {
 
  protected:
   friend void AttachField(TFieldViewForm* Form, TCustomADODataSet* DataSet, TField* Field);
-  QAction* AddAction(const QString& Name, const QString& Caption, const QString& Hint, const QKeySequence& Key);
+  QAction* AddAction(const QString& Name, const QString& Caption, const QString& Hint, const QKeySequence& Key,
+                     int ImageIndex);
   void SetStatus(const QString& Text);
   void Navigate(int Step);
   void Print();

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "controls/panels/group_panels.h"
+#include "core/images/tavex_images.h"
 #include "core/regex/regex.h"
 #include "platform/automation/stream.h"
 #include "platform/ui/dialogs.h"
@@ -160,6 +161,7 @@ TLogForm::TLogForm(QWidget* Parent) : QDialog(Parent), FJournal(QString(), QStri
   setObjectName(QStringLiteral("LogForm"));
   setWindowTitle(QStringLiteral("Журнал работы"));
   setMinimumSize(600, 300);
+  setWindowIcon(GetTavexSmallImages().Icon(5));
   resize(760, 480);
   auto* Split = new QSplitter(this);
   TreeView = new QTreeWidget(Split);
