@@ -200,6 +200,31 @@ TEST(StorageDepots, FilesMissingForeignReadOnlyAndSharedAccess) {
   EXPECT_FALSE(QFile::exists(broken + u'~'));
 }
 
+// A compound file made by another program opens as a depot with its items.
+TEST(StorageDepots, AFileMadeByGsfOpens) {
+  QProcess version;
+  version.start(QStringLiteral("gsf"), {QStringLiteral("--version")});
+  if (!version.waitForFinished(20000) || version.exitCode() != 0) GTEST_SKIP() << "libgsf-bin is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("in/Схема")));
+  WriteFileBytes(dir.filePath(QStringLiteral("in/Схема/Узел")), QByteArray(5000, 'n'));
+  WriteFileBytes(dir.filePath(QStringLiteral("in/Top")), QByteArray("top"));
+  QProcess p;
+  p.setWorkingDirectory(dir.filePath(QStringLiteral("in")));
+  p.start(QStringLiteral("gsf"), {QStringLiteral("createole"), dir.filePath(QStringLiteral("g.ole")), QStringLiteral("Схема"),
+                                  QStringLiteral("Top")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0);
+  TStorageDepot depot;
+  depot.OpenDepot(dir.filePath(QStringLiteral("g.ole")), true, false);
+  EXPECT_EQ(Items(*depot.Root()), (QStringList{QStringLiteral("Top:2"), QStringLiteral("Схема:1")}));
+  std::unique_ptr<TDepotDir> sub;
+  ASSERT_TRUE(depot.Root()->OpenDir(QStringLiteral("Схема"), sub, false, true));
+  std::unique_ptr<QIODevice> s;
+  ASSERT_TRUE(sub->OpenStream(QStringLiteral("Узел"), s, false, true));
+  EXPECT_EQ(s->readAll(), QByteArray(5000, 'n'));
+}
+
 TEST(StorageDepots, MemoryRoundTripSaveAsAndBackups) {
   QTemporaryDir dir;
   auto memory = CreateMemoryDepot();
