@@ -1,6 +1,8 @@
 #include "framework/projections/projection_catalogue.h"
 
 #include "framework/projections/affine_projections.h"
+#include "framework/projections/conformal_conic_projections.h"
+#include "framework/projections/conic_projections.h"
 #include "framework/projections/cylindrical_projections.h"
 #include "framework/projections/pseudocylindrical_projections.h"
 
@@ -44,10 +46,32 @@ QList<TProjectionClass> ProjectionCatalogue() {
       &TUrmaevPseudocylinderProjection::StaticClass(),
       &TMichailovPseudocylinderProjection::StaticClass(),
       &TTrapezoidPseudocylinderProjection::StaticClass(),
+      // Conformal conic
+      &TConformalConicProjection::StaticClass(),
+      &TLambertConformalConicProjection::StaticClass(),
+      &TConeConformalConicProjection::StaticClass(),
+      &TEquidistortionConformalConicProjection::StaticClass(),
+      &TEquidistortion1ConformalConicProjection::StaticClass(),
+      &TEquidistortion2ConformalConicProjection::StaticClass(),
+      &TEquidistortion2RectConformalConicProjection::StaticClass(),
+      &TEquidistortion2OvalConformalConicProjection::StaticClass(),
+      &TEquidistortion2RhombConformalConicProjection::StaticClass(),
+      &TEquidistortion2MinConformalConicProjection::StaticClass(),
+      // Equal-area, equidistant and perspective conic
+      &TAuthalicConicProjection::StaticClass(),
+      &TAuthalic1ConicProjection::StaticClass(),
+      &TAuthalic2ConicProjection::StaticClass(),
+      &TAuthalic3ConicProjection::StaticClass(),
+      &TEquidistantConicProjection::StaticClass(),
+      &TEquidistant1ConicProjection::StaticClass(),
+      &TEquidistant2ConicProjection::StaticClass(),
+      &TEquidistant3ConicProjection::StaticClass(),
+      &TEquidistant4ConicProjection::StaticClass(),
+      &TEquidistant5ConicProjection::StaticClass(),
+      &TPerspectiveConicProjection::StaticClass(),
       // The other cartographic families follow here, in their catalogue
-      // order: conformal conic, equal-area,
-      // equidistant and perspective conic, pseudoconic and polyconic,
-      // azimuthal, pseudoazimuthal, anamorphous.
+      // order: pseudoconic and polyconic, azimuthal, pseudoazimuthal,
+      // anamorphous.
   };
 }
 

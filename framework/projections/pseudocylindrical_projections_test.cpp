@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <cmath>
 
 #include "controls/properties/point_kinds.h"
 #include "controls/properties/properties.h"
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_ids.h"
+#include "framework/projections/projection_testing.h"
 #include "framework/streams/property_stream.h"
 
 namespace tavex {
@@ -18,23 +16,8 @@ namespace {
 
 constexpr double kPseudoTestR = 6370997;
 
-// PROJ's `proj` over the points; empty when it is not installed.
 std::vector<TFlatPoint> PseudocylinderPeer(const QStringList& Arguments, const std::vector<TModelPoint>& Points) {
-  if (QStandardPaths::findExecutable(QStringLiteral("proj")).isEmpty()) return {};
-  QString Input;
-  for (const TModelPoint& P : Points) Input += QStringLiteral("%1 %2\n").arg(P.X, 0, 'g', 17).arg(P.Y, 0, 'g', 17);
-  QProcess Process;
-  Process.start(QStringLiteral("proj"), Arguments + QStringList{QStringLiteral("-f"), QStringLiteral("%.6f")});
-  if (!Process.waitForStarted()) return {};
-  Process.write(Input.toUtf8());
-  Process.closeWriteChannel();
-  if (!Process.waitForFinished(30000) || Process.exitCode() != 0) return {};
-  std::vector<TFlatPoint> Result;
-  for (const QString& Line : QString::fromUtf8(Process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-    const QStringList Parts = Line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    Result.push_back({Parts.value(0).toDouble(), Parts.value(1).toDouble()});
-  }
-  return Result;
+  return ProjPeer(Arguments, Points);
 }
 
 std::vector<TModelPoint> PseudocylinderGrid() {
