@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <limits>
 
 #include "db/dictionaries/dict_info.h"
 #include "db/module/test_support.h"
@@ -556,6 +557,28 @@ TEST_F(SwitchingTest, AnAutomaticBreakerStoresItsTripSettingsAndAThyristorBreake
   // Nor can it leave its kind: there is no kind row to move.
   EXPECT_FALSE(loaded->ChangeSwitchType(PowerObjectTypesConstants(potOilSwitch), 0));
   EXPECT_EQ(Scalar(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id)), potTiristorSwitch);
+}
+
+TEST_F(SwitchingTest, AFailedKindRowTakesEveryRowOfTheSaveBack) {
+  Exec("INSERT INTO Справочник_масляных_выключателей (Код_типа_выключателя, Описание, Unom) VALUES (5, 'ВМТ', 110)");
+  const int before = Scalar("SELECT count(*) FROM Объект");
+  ComPtr<IPowerSwitch> b = Add<IPowerSwitch>(potAutoSwitch);
+  b->SetName(QStringLiteral("QF1"));
+  b.As<ITelemetryObject>()->SetFDSTID(5);
+  // The kind row refuses a value that is no number, after every other row.
+  b->SetReleaseShortCircuit(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_ANY_THROW(b->Post());
+  EXPECT_EQ(b->Id(), -1);
+  EXPECT_TRUE(b->Modified());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), before);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Коды_телеметрии"), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Выключатель"), 0);
+  // Mended, the same object saves.
+  b->SetReleaseShortCircuit(0.1);
+  b->Post();
+  EXPECT_GT(b->Id(), 0);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Автоматический_выключатель WHERE Код_коммутатора = %1").arg(b->Id())),
+            1);
 }
 
 TEST_F(SwitchingTest, ABreakerWithoutAKindSavesItsRowsAndCountsItsProperties) {
