@@ -80,6 +80,15 @@ TEST_F(SupplyContractTest, ANewContractGetsItsKeyAndOneAuditRowAndReadsBack) {
   EXPECT_EQ(OleGetProperty(loaded.get(), QStringLiteral("Pmax")).ToDouble(), 200);
   EXPECT_TRUE(loaded->Modified());
 
+  // The energy company is an organisation read afresh.
+  EXPECT_EQ(loaded->EnergoCompany().Name, "");
+  const int company = Scalar("INSERT INTO LegalEntities (IsIndividual) VALUES (false) RETURNING LegalEntityID");
+  Exec(QString("INSERT INTO Организация (Код_организации, Наименование) VALUES (%1, 'Энергосбыт')").arg(company));
+  loaded->SetEnergoCompanyID(company);
+  EXPECT_EQ(loaded->EnergoCompany().Name, "Энергосбыт");
+  loaded->Post();
+  EXPECT_EQ(Text(QString("SELECT EnergoCompanyID FROM SupplyContracts WHERE ContractID = %1").arg(id)).toInt(), company);
+
   ComPtr<TPowerSupplyContract> missing = NewContract();
   missing->SetContractID(id + 100);
   missing->Refresh();
