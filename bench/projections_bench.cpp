@@ -1,6 +1,7 @@
 // Map projections against PROJ's proj_trans_generic on the same 1,000,000
-// points: forward Gauss-Krüger (PROJ tmerc), Mercator (merc) and Mollweide
-// (moll), the closed-form Mercator inverse, and the generic numeric inverse
+// points: forward Gauss-Krüger (PROJ tmerc), Mercator (merc), Mollweide
+// (moll), Lambert's conformal conic (lcc) and the Albers-type equal-area conic
+// of two parallels (aea), the closed-form Mercator inverse, and the generic numeric inverse
 // (Mollweide, Gauss-Krüger) against PROJ's own inverses. Each side answers
 // how many of its points agree with the other side within 1 mm (flat) or
 // 1e-8° (geographic), so the two are checked to agree point by point.
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "bench_pairs.h"
+#include "framework/projections/conformal_conic_projections.h"
+#include "framework/projections/conic_projections.h"
 #include "framework/projections/cylindrical_projections.h"
 #include "framework/projections/pseudocylindrical_projections.h"
 
@@ -143,6 +146,33 @@ const bool Registered = [] {
     RegisterProjection("moll", P, "+proj=moll +R=6370997", RandomGeographic(N, -180, 180, -89, 89), false);
     RegisterProjection("moll_numeric", P, "+proj=moll +R=6370997",
                        RandomGeographic(std::max(N / 10, 100), -180, 180, -89, 89), true);
+  }
+  {
+    auto P = std::make_shared<TLambertConformalConicProjection>();
+    P->SetEllipsoidA(6378137);
+    P->SetEllipsoidB(6356752.314245);
+    P->SetCentralMeridian(10);
+    P->SetStandardParallel(52);
+    RegisterProjection("lcc", P, "+proj=lcc +lat_1=52 +lat_0=0 +lon_0=10 +ellps=WGS84",
+                       RandomGeographic(N, -50, 70, -60, 85), false);
+  }
+  {
+    // The apex at the polar radius here, at PROJ's ρ(lat_0) there: PROJ's
+    // y_0 takes the difference up, so both answer the same northings.
+    auto P = std::make_shared<TAuthalic2ConicProjection>();
+    P->SetEllipsoidA(6378137);
+    P->SetEllipsoidB(6356752.314245);
+    P->SetCentralMeridian(-96);
+    P->SetStandardParallel1(29.5);
+    P->SetStandardParallel2(45.5);
+    const TFlatPoint Apex = P->PointProject({-96, 90});
+    PJ* Probe = proj_create(ProjContext(), "+proj=aea +lat_1=29.5 +lat_2=45.5 +lon_0=-96 +ellps=WGS84");
+    std::vector<TDoublePoint> Pole{{-96, 90}};
+    ProjForward(Probe, Pole);
+    proj_destroy(Probe);
+    const std::string YOffset = std::to_string(Apex.Y - Pole[0].Y);
+    RegisterProjection("aea", P, "+proj=aea +lat_1=29.5 +lat_2=45.5 +lon_0=-96 +ellps=WGS84 +y_0=" + YOffset,
+                       RandomGeographic(N, -170, -20, -60, 85), false);
   }
   return true;
 }();
