@@ -367,6 +367,11 @@ TdxBarColorButton::TdxBarColorButton(QWidget* Parent) : QToolButton(Parent), FNo
   });
   QObject::connect(FMenu->NoneAction(), &QAction::triggered, this, [this] { Choose(clNone); });
   QObject::connect(this, &QToolButton::clicked, FAction, &QAction::trigger);
+  FIdle = new QTimer(this);
+  FIdle->setInterval(UpdateInterval);
+  QObject::connect(FIdle, &QTimer::timeout, this, [this] {
+    if (OnUpdate) UpdateAction();
+  });
   QObject::connect(FAction, &QAction::triggered, this, [this] {
     if (FColorButtonStyle == cbsSplitDropDown && OnColorSelected) OnColorSelected(this, FColor);
   });
@@ -422,6 +427,16 @@ void TdxBarColorButton::UpdateColorGlyph() {
   FGlyph = B;
   setIcon(QIcon(QPixmap::fromImage(FGlyph)));
   FAction->setIcon(icon());
+}
+
+void TdxBarColorButton::showEvent(QShowEvent* E) {
+  QToolButton::showEvent(E);
+  FIdle->start();
+}
+
+void TdxBarColorButton::hideEvent(QHideEvent* E) {
+  QToolButton::hideEvent(E);
+  FIdle->stop();
 }
 
 void TdxBarColorButton::UpdateAction() {

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -141,13 +142,21 @@ class TdxBarColorButton : public QToolButton {
   std::function<void(QObject* Sender, TColor Color)> OnColorSelected;
 
   // The action's update: OnUpdate may change the enabled state and colour.
+  // Runs every UpdateInterval ms while the button is shown, as the idle
+  // updates of actions do.
   void UpdateAction();
+  static constexpr int UpdateInterval = 200;
   // Prepares the drop-down (marks the colour, the none entry, the extras).
   void PrepareDropDown();
+
+ protected:
+  void showEvent(QShowEvent* E) override;
+  void hideEvent(QHideEvent* E) override;
 
  private:
   void UpdateColorGlyph();
   void Choose(TColor Value);
+  QTimer* FIdle;
 
   TColorButtonStyle FColorButtonStyle = cbsSplitDropDown;
   TColor FColor = clBlack;

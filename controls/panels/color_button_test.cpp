@@ -170,8 +170,7 @@ TEST_F(ColorButtonTest, GlyphNoneUndefinedAndTheSplitPart) {
     Enabled = false;
     C = 0x123456;
   };
-  B->UpdateAction();
-  EXPECT_FALSE(B->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !B->isEnabled(); }, 2000)) << "updated while shown";
   EXPECT_EQ(B->Color(), 0x123456);
 }
 

@@ -47,6 +47,22 @@ TCustomContainerModeBarButton::TCustomContainerModeBarButton(QWidget* Parent) : 
   setDefaultAction(FAction);
   QObject::disconnect(FAction, &QAction::triggered, nullptr, nullptr);
   QObject::connect(FAction, &QAction::triggered, this, [this] { ExecuteModeAction(); });
+  FIdle = new QTimer(this);
+  FIdle->setInterval(UpdateInterval);
+  QObject::connect(FIdle, &QTimer::timeout, this, [this] {
+    if (FModeClass) UpdateModeAction();
+  });
+}
+
+void TCustomContainerModeBarButton::showEvent(QShowEvent* E) {
+  QToolButton::showEvent(E);
+  UpdateModeAction();
+  FIdle->start();
+}
+
+void TCustomContainerModeBarButton::hideEvent(QHideEvent* E) {
+  QToolButton::hideEvent(E);
+  FIdle->stop();
 }
 
 TCustomContainerModeBarButton::~TCustomContainerModeBarButton() {

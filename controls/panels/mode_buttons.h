@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -92,7 +93,9 @@ class TCustomContainerModeBarButton : public QToolButton {
   int DefaultImageIndex() const { return FDefaultImageIndex; }
   bool HasDropDown() const { return FPopupMenu != nullptr; }
   QMenu* DropDownMenu() const { return FPopupMenu.get(); }
-  // The action's update and execute.
+  // The action's update (every UpdateInterval ms while shown, as the idle
+  // updates of actions do) and execute.
+  static constexpr int UpdateInterval = 200;
   void UpdateModeAction();
   void ExecuteModeAction();
   // Fills the drop-down (done when it is about to show).
@@ -101,9 +104,14 @@ class TCustomContainerModeBarButton : public QToolButton {
   void SetImages(ui::TImageList* Value) { FImages = Value; }
   int ImageIndex() const { return FImageIndex; }
 
+ protected:
+  void showEvent(QShowEvent* E) override;
+  void hideEvent(QHideEvent* E) override;
+
  private:
   IModeContainer* Container();
   void SetImageIndex(int Value);
+  QTimer* FIdle;
 
   QAction* FAction;
   TContainerModeClassRef FModeClass = nullptr;

@@ -160,6 +160,25 @@ TEST(ModeButtons, SubModesMakeADropDownWithGroups) {
   EXPECT_TRUE(B.DropDownMenu()->actions().isEmpty()) << "no window, no entries";
 }
 
+TEST(ModeButtons, AShownButtonFollowsTheWindowByItself) {
+  TFakeModeSpec Spec;
+  Spec.Groups = {{QStringLiteral("Один")}};
+  const TContainerModeClass Class = MakeClass(QStringLiteral("TSelectMode"), Spec);
+  TFakeContainer Window;
+  IModeContainer* Current = &Window;
+  QWidget Bar;
+  auto* B = new TContainerModeBarButton(&Bar);
+  B->Setup(&Class, [&](QObject*, IModeContainer*& C) { C = Current; }, nullptr);
+  Bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bar));
+  EXPECT_FALSE(B->ModeAction()->isEnabled());
+  Window.SelectMode(&Class, nullptr, -1, -1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return B->ModeAction()->isChecked(); }, 2000));
+  EXPECT_TRUE(B->isChecked()) << "the button is down with its action";
+  Current = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !B->isEnabled(); }, 2000));
+}
+
 TEST(ModeButtons, VerbsBecomeBarItems) {
   TMenuVerb V;
   V.Caption = QStringLiteral("Свойства");
