@@ -14,10 +14,12 @@
 #include "plugin/core/map_settings.h"
 #include "objects/apparatus/registration.h"
 #include "objects/buildings/registration.h"
+#include "objects/consumers/registration.h"
 #include "objects/lines/registration.h"
 #include "objects/model/registration.h"
 #include "objects/protection/registration.h"
 #include "objects/substations/registration.h"
+#include "objects/switching/registration.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 
@@ -134,6 +136,8 @@ void PluginLoad() {
     RegisterBuildingsPowerClasses();
     RegisterApparatusPowerClasses();
     RegisterProtectionPowerClasses();
+    RegisterSwitchingPowerClasses();
+    RegisterConsumersPowerClasses();
     CallInitProcedures();
     ForceScreenPixelsPerInch96();
   } catch (const Exception& e) {
