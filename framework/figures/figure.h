@@ -324,6 +324,9 @@ class TFigure : public TCustomUpdatableObject, public virtual IFigureSetProvider
   TModelRect Bounds() { return GetBounds(); }
   QString Caption() { return GetCaption(); }
   IFigureEvents* Events() const { return FEvents; }
+  // For a figure that moves into (or out of) a figure owning it, such as a
+  // member of a shape collection; a figure in a set keeps the set's.
+  void SetEvents(IFigureEvents* AEvents) { FEvents = AEvents; }
   // The set the sink answers for; nil without a sink or when the sink is a figure.
   TFigureSet* FigureSet() const;
   // The figure's block in its set's user data; nil without a set or block.

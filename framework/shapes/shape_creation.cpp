@@ -1,5 +1,7 @@
 #include "framework/shapes/shape_creation.h"
 
+#include "framework/shapes/shape_collections.h"
+#include "framework/shapes/shape_linestrings.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
 #include "framework/shapes/shape_points.h"
@@ -26,6 +28,26 @@ TFigureClass ShapeClassOf(uint8_t TypeCode) {
     case 25: return &TShapePolygonM::ClassInfo;
     case 33: return &TShapePolyline_Z::ClassInfo;
     case 35: return &TShapePolygon_Z::ClassInfo;
+    case 9: return &TShapeCollection::ClassInfo;
+    default: return nullptr;
+  }
+}
+
+// The kinds only readers of collections and conversions make.
+TFigureClass OtherShapeClassOf(uint8_t TypeCode) {
+  switch (TypeCode) {
+    case 2: return &TShapeLinestring::ClassInfo;
+    case 12: return &TShapeLinestringMZ::ClassInfo;
+    case 22: return &TShapeLinestringM::ClassInfo;
+    case 32: return &TShapeLinestring_Z::ClassInfo;
+    case 6: return &TShapeMultiPolygon::ClassInfo;
+    case 16: return &TShapeMultiPolygonMZ::ClassInfo;
+    case 26: return &TShapeMultiPolygonM::ClassInfo;
+    case 36: return &TShapeMultiPolygon_Z::ClassInfo;
+    case 19: return &TShapeCollectionMZ::ClassInfo;
+    case 29: return &TShapeCollectionM::ClassInfo;
+    case 39: return &TShapeCollection_Z::ClassInfo;
+    case 40: return &TShapeCollectionAny::ClassInfo;
     default: return nullptr;
   }
 }
@@ -34,6 +56,13 @@ TFigureClass ShapeClassOf(uint8_t TypeCode) {
 
 std::unique_ptr<TShapeFigure> CreateShapeByType(uint8_t TypeCode, IFigureEvents* AEvents) {
   TFigureClass c = ShapeClassOf(TypeCode);
+  if (!c) throw EShapeError(UnsupportedShapeText());
+  return std::unique_ptr<TShapeFigure>(static_cast<TShapeFigure*>(c->Create(AEvents)));
+}
+
+std::unique_ptr<TShapeFigure> CreateAnyShapeByType(uint8_t TypeCode, IFigureEvents* AEvents) {
+  TFigureClass c = ShapeClassOf(TypeCode);
+  if (!c) c = OtherShapeClassOf(TypeCode);
   if (!c) throw EShapeError(UnsupportedShapeText());
   return std::unique_ptr<TShapeFigure>(static_cast<TShapeFigure*>(c->Create(AEvents)));
 }

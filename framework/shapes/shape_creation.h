@@ -1,8 +1,8 @@
 #pragma once
 // New empty shapes by shape type code, owned by the caller. A code outside a
 // routine's list raises EShapeError "Фигура имеет неподдерживаемый формат";
-// the routines know the classes written so far (points, multipoints,
-// polylines and polygons); the collections join as they are written.
+// CreateShapeByType knows points, multipoints, polylines, polygons and the
+// plain collection (9).
 
 #include <memory>
 
@@ -11,6 +11,9 @@
 namespace tavex {
 
 std::unique_ptr<TShapeFigure> CreateShapeByType(uint8_t TypeCode, IFigureEvents* AEvents);
+// Every code of the table, the linestrings, multipolygons and collection
+// variants too: what readers of collections and the conversions use.
+std::unique_ptr<TShapeFigure> CreateAnyShapeByType(uint8_t TypeCode, IFigureEvents* AEvents);
 // 8, 18, 28, 38.
 std::unique_ptr<TShapeMultipoint> CreateShapeMultipoint(uint8_t TypeCode, IFigureEvents* AEvents);
 // 3, 5, 13, 15, 23, 25, 33, 35.

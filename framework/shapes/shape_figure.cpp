@@ -6,7 +6,11 @@
 
 #include "core/geometry/distances.h"
 #include "core/geometry/points.h"
+#include "core/geometry/intersections.h"
+#include "core/geometry/snapping.h"
+#include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_linestrings.h"
+#include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
 #include "framework/shapes/shape_points.h"
 
@@ -22,9 +26,13 @@ void TShapeFigure::Assign(TFigure* Source) {
   auto* source = dynamic_cast<TShapeFigure*>(Source);
   if (!source) return;
   CheckNotReadOnly();
-  // Converting between kinds comes with the conversion routines; until then
-  // only a shape of the same code can be copied.
-  if (source->GetShapeType() != GetShapeType()) Unsupported();
+  if (source->GetShapeType() != GetShapeType()) {
+    // Converted first, so this shape keeps its class.
+    std::unique_ptr<TShapeFigure> converted = source->CloneAs(GetShapeType());
+    if (!converted || converted->GetShapeType() != GetShapeType()) Unsupported();
+    Assign(converted.get());
+    return;
+  }
   TUpdateBracket bracket(this, QStringLiteral("Копирование параметров фигуры"));
   QBuffer buffer;
   buffer.open(QIODevice::ReadWrite);
@@ -50,6 +58,28 @@ namespace {
 
 TShapePoint* AsPoint(TShapeFigure* S) { return static_cast<TShapePoint*>(S); }
 TShapeMultipoint* AsMultipoint(TShapeFigure* S) { return static_cast<TShapeMultipoint*>(S); }
+TShapeMultipart* AsMultipart(TShapeFigure* S) { return static_cast<TShapeMultipart*>(S); }
+
+// A linestring is cut as a polyline of its measure and height kind; the
+// linestring itself never changes and the answer is always the caller's.
+template <class TCut>
+TShapeFigure* LinestringCut(TShapeFigure* Line, bool& Copy, TCut&& Cut) {
+  std::unique_ptr<TShapeMultipart> polyline = CreateShapeMultipart(ShapePolylineTypeOf(Line->GetShapeType()), nullptr);
+  TModelPointDynArray points;
+  TDoubleDynArray ms, zs;
+  for (int32_t i = 0; i < Line->VertexCount(); ++i) {
+    points.push_back(Line->Vertex(i));
+    ms.push_back(Line->VertexM(i));
+    zs.push_back(Line->VertexZ(i));
+  }
+  polyline->SetAllPointsMZ(points, polyline->HasM() ? ms : TDoubleDynArray(),
+                           polyline->HasZ() ? zs : TDoubleDynArray());
+  bool copy = false;
+  TShapeFigure* result = Cut(polyline.get(), copy);
+  Copy = result != nullptr;
+  if (result == polyline.get()) return polyline.release();
+  return result;
+}
 
 }  // namespace
 
@@ -60,6 +90,14 @@ TShapeFigure* TShapeFigure::CutBottom(double CutLine, bool& Copy, bool Exclusive
       return PointCutBottom(AsPoint(this), CutLine, ExclusiveBorder);
     case 8:
       return MultipointCutBottom(AsMultipoint(this), CutLine, Copy, ExclusiveBorder);
+    case 2:
+      return LinestringCut(this, Copy, [&](TShapeMultipart* P, bool& C) {
+        return CutMultipartBottom(P, C, ExclusiveBorder, CutLine);
+      });
+    case 3:
+      return CutPolylineBottom(AsMultipart(this), Copy, ExclusiveBorder, CutLine);
+    case 5:
+      return CutPolygonBottom(AsMultipart(this), Copy, CutLine);
     case 6:
     case 9:
       return nullptr;
@@ -75,6 +113,14 @@ TShapeFigure* TShapeFigure::CutTop(double CutLine, bool& Copy, bool ExclusiveBor
       return PointCutTop(AsPoint(this), CutLine, ExclusiveBorder);
     case 8:
       return MultipointCutTop(AsMultipoint(this), CutLine, Copy, ExclusiveBorder);
+    case 2:
+      return LinestringCut(this, Copy, [&](TShapeMultipart* P, bool& C) {
+        return CutMultipartTop(P, C, ExclusiveBorder, CutLine);
+      });
+    case 3:
+      return CutMultipartTop(AsMultipart(this), Copy, ExclusiveBorder, CutLine);
+    case 5:
+      return CutMultipartTop(AsMultipart(this), Copy, true, CutLine);
     case 6:
     case 9:
       return nullptr;
@@ -90,6 +136,14 @@ TShapeFigure* TShapeFigure::CutLeft(double CutLine, bool& Copy, bool ExclusiveBo
       return PointCutLeft(AsPoint(this), CutLine, ExclusiveBorder);
     case 8:
       return MultipointCutLeft(AsMultipoint(this), CutLine, Copy, ExclusiveBorder);
+    case 2:
+      return LinestringCut(this, Copy, [&](TShapeMultipart* P, bool& C) {
+        return CutMultipartLeft(P, C, ExclusiveBorder, CutLine);
+      });
+    case 3:
+      return CutMultipartLeft(AsMultipart(this), Copy, ExclusiveBorder, CutLine);
+    case 5:
+      return CutMultipartLeft(AsMultipart(this), Copy, true, CutLine);
     case 6:
     case 9:
       return nullptr;
@@ -105,6 +159,14 @@ TShapeFigure* TShapeFigure::CutRight(double CutLine, bool& Copy, bool ExclusiveB
       return PointCutRight(AsPoint(this), CutLine, ExclusiveBorder);
     case 8:
       return MultipointCutRight(AsMultipoint(this), CutLine, Copy, ExclusiveBorder);
+    case 2:
+      return LinestringCut(this, Copy, [&](TShapeMultipart* P, bool& C) {
+        return CutMultipartRight(P, C, ExclusiveBorder, CutLine);
+      });
+    case 3:
+      return CutMultipartRight(AsMultipart(this), Copy, ExclusiveBorder, CutLine);
+    case 5:
+      return CutMultipartRight(AsMultipart(this), Copy, true, CutLine);
     case 6:
     case 9:
       return nullptr;
@@ -121,6 +183,13 @@ TShapeFigure* TShapeFigure::CutByLine(const TModelPoint& P1, const TModelPoint& 
       return PointCutByLine(AsPoint(this), P1, P2, ExclusiveBorder);
     case 8:
       return MultipointCutByLine(AsMultipoint(this), P1, P2, Copy, ExclusiveBorder);
+    case 2:
+      return LinestringCut(this, Copy, [&](TShapeMultipart* P, bool& C) {
+        return CutMultipartByLine(P, P1, P2, ExclusiveBorder, C);
+      });
+    case 3:
+    case 5:
+      return CutMultipartByLine(AsMultipart(this), P1, P2, ExclusiveBorder, Copy);
     case 6:
     case 9:
       return nullptr;
@@ -134,21 +203,24 @@ TShapeFigure* TShapeFigure::CutByRect(const TModelRect& CutRect, bool& Copy, boo
     Copy = false;
     return PointCutByRect(AsPoint(this), CutRect, ExclusiveBorder);
   }
-  if (!IsMultipoint()) Unsupported();
+  const uint8_t kind = BaseShapeType();
+  if (kind != 2 && kind != 3 && kind != 5 && kind != 8) Unsupported();
   bool copies[4] = {false, false, false, false};
   TShapeFigure* results[4] = {nullptr, nullptr, nullptr, nullptr};
   TShapeFigure* current = this;
-  auto step = [&](int k, TShapeFigure* (*cut)(TShapeMultipoint*, double, bool&, bool), double c) {
-    results[k] = current ? cut(AsMultipoint(current), c, copies[k], ExclusiveBorder) : nullptr;
-    if (!current) copies[k] = false;
+  using TCut = TShapeFigure* (TShapeFigure::*)(double, bool&, bool);
+  auto step = [&](int k, TCut Cut, double Line) {
+    results[k] = current ? (current->*Cut)(Line, copies[k], ExclusiveBorder) : nullptr;
+    if (!results[k]) copies[k] = false;
     current = results[k];
   };
   try {
-    step(0, &MultipointCutBottom, CutRect.Ymin);
-    step(1, &MultipointCutTop, CutRect.Ymax);
-    step(2, &MultipointCutLeft, CutRect.Xmin);
-    step(3, &MultipointCutRight, CutRect.Xmax);
+    step(0, &TShapeFigure::CutBottom, CutRect.Ymin);
+    step(1, &TShapeFigure::CutTop, CutRect.Ymax);
+    step(2, &TShapeFigure::CutLeft, CutRect.Xmin);
+    step(3, &TShapeFigure::CutRight, CutRect.Xmax);
   } catch (...) {
+    // Each copy is a new shape of its own step.
     for (int k = 0; k < 4; ++k)
       if (copies[k]) delete results[k];
     throw;
@@ -208,9 +280,10 @@ bool TShapeFigure::IsEqualTo(TShapeFigure* Figure, double Precision) {
 
 bool TShapeFigure::IsInside(TShapeFigure* Figure, double Precision) {
   if (!Figure) return false;
-  // Polygon figures answer their inside test with the multipart shapes.
-  if (Figure->IsPolygon()) Unsupported();
-  auto pointInside = [&](TModelPoint P) { return Figure->DistanceTo(P, 0) <= Precision; };
+  auto pointInside = [&](TModelPoint P) {
+    if (Figure->IsPolygon()) return AsMultipart(Figure)->IsPointInsidePolygon(P, false);
+    return Figure->DistanceTo(P, 0) <= Precision;
+  };
   switch (BaseShapeType()) {
     case 1:
       return pointInside(Vertex(0));
@@ -221,8 +294,39 @@ bool TShapeFigure::IsInside(TShapeFigure* Figure, double Precision) {
       return true;
     }
     case 3:
-    case 5:
-      Unsupported();
+    case 5: {
+      TShapeMultipart* self = AsMultipart(this);
+      if (Figure->VertexCount() == 0 || self->PointNumber() == 0) return false;
+      if (Figure->IsPolygon()) {
+        TShapeMultipart* outer = AsMultipart(Figure);
+        if (!outer->IsPointInsidePolygon(self->Vertex(0), false)) return false;
+        if (self->IntersectsMultipart(outer)) return false;
+        if (self->IsPolygon())
+          for (const TModelPointDynArray& row : self->Points())
+            if (row.size() >= 2 && outer->IsIntersectedWith(row.back(), row.front(), 0)) return false;
+        return true;
+      }
+      auto within = [Precision](TShapeFigure* Of, TShapeFigure* To, bool AllButLast) {
+        if (AllButLast && To->IsPolyline()) {
+          for (const TModelPointDynArray& row : AsMultipart(Of)->Points()) {
+            if (row.size() < 2) continue;
+            for (size_t i = 0; i + 1 < row.size(); ++i) {
+              TModelPoint v = row[i];
+              if (To->DistanceTo(v, 0) > Precision) return false;
+            }
+          }
+          return true;
+        }
+        for (int32_t i = 0; i < Of->VertexCount(); ++i) {
+          TModelPoint v = Of->Vertex(i);
+          if (To->DistanceTo(v, 0) > Precision) return false;
+        }
+        return true;
+      };
+      if (Figure->IsPolyline()) return within(this, Figure, false) && within(Figure, this, true);
+      // Other figures: every vertex near enough.
+      return within(this, Figure, false);
+    }
     default:
       return false;
   }
@@ -237,7 +341,8 @@ bool TShapeFigure::IsIntersectedWith(TShapeFigure* Figure, double Precision) {
     case 3:
     case 5:
       if (Figure->IsPoint() || Figure->IsMultipoint()) return Figure->IsInside(this, Precision);
-      Unsupported();
+      if (Figure->IsPolyline() || Figure->IsPolygon()) return AsMultipart(this)->IntersectsMultipart(AsMultipart(Figure));
+      return false;
     default:
       return false;
   }
@@ -252,7 +357,7 @@ bool TShapeFigure::IsIntersectedWith(const TModelPoint& Segment1, const TModelPo
       return false;
     case 3:
     case 5:
-      Unsupported();
+      return SegmentCrossesMatrix(Segment1, Segment2, AsMultipart(this)->Points(), IsPolygon());
     default:
       return false;
   }
@@ -270,6 +375,19 @@ TModelPoint TShapeFigure::SnapPoint(const TModelPoint& P, double MaxDistance, do
     case 8:
       index = AsMultipoint(this)->FindNearestPoint(P, MaxDistance);
       break;
+    case 3:
+    case 5: {
+      TShapeMultipart* self = AsMultipart(this);
+      TModelPoint r = P;
+      double m = 0, z = 0;
+      const bool snapped = MaxDistance > 0 && SnapToPolylines(P, self->Points(), IsPolygon(), MaxDistance, r,
+                                                               self->PMs(), self->PZs(), &m, &z);
+      if (Snapped) *Snapped = snapped;
+      if (!snapped) return P;
+      if (M && HasM()) *M = m;
+      if (Z && HasZ()) *Z = z;
+      return r;
+    }
     default:
       Unsupported();
   }

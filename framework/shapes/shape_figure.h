@@ -21,13 +21,14 @@
 //         TShapeCollectionAny, TShapeMultiPolygon: TShapeCollection;
 //         TShapeMultiPolygon_Z: TShapeCollection_Z; TShapeMultiPolygonM: TShapeCollectionM;
 //         TShapeMultiPolygonMZ: TShapeCollectionMZ
-// Points, multipoints and linestrings are built; the branches of the
-// multipart and collection kinds join as those classes are written.
+// Points, multipoints, linestrings, polylines and polygons are built; the
+// branches of the collection kinds join as those classes are written.
 //
 // Shapes made by cuts belong to the caller when the cut reports Copy.
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "core/geometry/records.h"
 #include "framework/figures/figure.h"
@@ -58,9 +59,21 @@ class TShapeFigure : public TFigure {
 
   // The caption of the shape's code.
   QString GetCaption() override;
-  // Another shape's binary form; a shape of another code must be converted
-  // first, which comes with the conversion routines.
+  // Another shape's binary form; a shape of another code is converted to
+  // this shape's code first (EShapeError when there is no conversion).
   void Assign(TFigure* Source) override;
+
+  // --- Conversion between kinds: new shapes without events that the
+  // caller owns; the source never changes. Nil for pairs without a result
+  // and for targets that are no shape type code; a source code outside the
+  // table raises "Фигура имеет неподдерживаемый формат". Values are carried
+  // where both codes have them, 0 where only the target has them.
+  std::unique_ptr<TShapeFigure> CloneAs(uint8_t ShapeType);
+  std::unique_ptr<TShapeFigure> CloneSame() { return CloneAs(GetShapeType()); }
+  // The polygon of ShapeType's variant (40: of this shape's own variant).
+  std::unique_ptr<TShapeFigure> CloneAsPolygon(uint8_t ShapeType);
+  // This shape's own kind in ShapeType's variant.
+  std::unique_ptr<TShapeFigure> CloneAsDimension(uint8_t ShapeType);
   // The named-value form comes with the shape readers and writers.
   void SaveTo(TPropertyStream& Stream) override;
   void LoadFrom(TPropertyStream& Stream) override;
@@ -114,6 +127,8 @@ class TShapeFigure : public TFigure {
                      TDoubleDynMatrix* TotalZs);
 
  protected:
+  // Collections walk their members' totals.
+  friend class TShapeCollection;
   // Appends this shape's vertices (and, where it has them, values) from Offset on.
   virtual void AppendTotalPoints(TModelPointDynArray& Points, TDoubleDynArray* Ms, TDoubleDynArray* Zs,
                                  int32_t& Offset);
@@ -122,5 +137,10 @@ class TShapeFigure : public TFigure {
   // Raises EShapeError for a kind whose branch is not written yet.
   [[noreturn]] void Unsupported() const;
 };
+
+// Shape itself when it already has ShapeType; else its conversion, and then
+// Shape is freed. Without a conversion the answer is nil and Shape stays
+// the caller's.
+std::unique_ptr<TShapeFigure> ConvertTo(std::unique_ptr<TShapeFigure>& Shape, uint8_t ShapeType);
 
 }  // namespace tavex

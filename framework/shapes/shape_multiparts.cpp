@@ -1410,7 +1410,8 @@ double TShapeMultipart::CustomDistanceTo(const TModelPoint& Point, TMultipartDis
 }
 
 double TShapeMultipart::DistanceTo(TModelPoint& Point, double InsideDistance) {
-  return CustomDistanceTo(Point, mdmDefault, nullptr, nullptr, nullptr, InsideDistance);
+  // Polylines to their open parts, polygons (contours too) with their inside.
+  return CustomDistanceTo(Point, IsPolygon() ? mdmPolygon : mdmPolyline, nullptr, nullptr, nullptr, InsideDistance);
 }
 
 bool TShapeMultipart::FindNearestPoint(const TModelPoint& Point, double MaxDistance, int32_t& PartIndex,
@@ -1639,7 +1640,7 @@ void TShapeMultipart::AppendTotalParts(bool PolygonParts, TModelPointDynMatrix& 
     TModelPointDynArray row = FPoints[p];
     TDoubleDynArray ms = PMs() ? (*PMs())[p] : TDoubleDynArray(row.size(), 0.0);
     TDoubleDynArray zs = PZs() ? (*PZs())[p] : TDoubleDynArray(row.size(), 0.0);
-    if (PolygonParts && !row.empty()) {
+    if (PolygonParts && !IsPolygon() && !row.empty()) {  // rings are taken as stored
       row.push_back(row.front());
       ms.push_back(ms.front());
       zs.push_back(zs.front());
@@ -1686,7 +1687,7 @@ uint32_t TShapeMultipartMZ::Memory() {
 
 void TShapeMultipart::Assign(TFigure* Source) {
   auto* m = dynamic_cast<TShapeMultipart*>(Source);
-  if (!m || m == this || bool(m->PMs()) != bool(PMs()) || bool(m->PZs()) != bool(PZs())) {
+  if (!m || m == this || m->ClassType() != ClassType()) {
     TShapeFigure::Assign(Source);
     return;
   }

@@ -16,6 +16,7 @@
 // that redo deletes again.
 
 #include <QList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,8 +70,8 @@ class TShapeMultipart : public TShapeNonpoint {
   // 3 for a polyline, 5 otherwise; the variants answer their own codes.
   uint8_t GetShapeType() const override { return FPolyType == ptPolyline ? 3 : 5; }
   void ApplyChanges(TFigureChanges& Changes) override;
-  // A multipart shape with the same values (measures, heights) is copied
-  // with its poly type, which the stream form does not carry.
+  // A shape of the same class is copied with its poly type, which the
+  // stream form does not carry (so a copy keeps it); others as any shape.
   void Assign(TFigure* Source) override;
   TModelRect CalcBounds() override;
   double AverageM() override;
@@ -285,6 +286,86 @@ class TShapeMultipart : public TShapeNonpoint {
   void GetPartPointAngles(int32_t PartIndex, TPointAnglesDynArray& PartPointAngles) const;
   void GetPointAngles(TPointAnglesDynMatrix& PointAngles) const;
 
+  // --- Measuring (in model units; angles in radians counter-clockwise
+  // from +X)
+  double PolylineLength(bool AsBeziers) const;
+  double PolygonPerimeter(bool AsBeziers) const;
+  // The perimeter for a polygon, else the open length.
+  double Length(bool AsBeziers) const { return IsPolygon() ? PolygonPerimeter(AsBeziers) : PolylineLength(AsBeziers); }
+  double Perimeter(bool AsBeziers) const { return IsPolygon() ? PolygonPerimeter(AsBeziers) : 0; }
+  double Square(bool AsBeziers) { return IsPolygon() ? PolygonSquare(AsBeziers) : 0; }
+  double PartPolylineLength(int32_t PartIndex, bool AsBeziers) const;
+  double PartPolygonPerimeter(int32_t PartIndex, bool AsBeziers) const;
+  double PartLength(int32_t PartIndex, bool AsBeziers) const {
+    return IsPolygon() ? PartPolygonPerimeter(PartIndex, AsBeziers) : PartPolylineLength(PartIndex, AsBeziers);
+  }
+  double PartPerimeter(int32_t PartIndex, bool AsBeziers) const {
+    return IsPolygon() ? PartPolygonPerimeter(PartIndex, AsBeziers) : 0;
+  }
+  // The area of the contours put in order first (outer ones one way, holes
+  // the other), so self-crossing outlines and holes drawn either way count
+  // as their even-odd area; cached until the points change.
+  double PolygonSquare(bool AsBeziers);
+  // The least distance between two of the points; 1.7e308 for fewer than two.
+  double Diameter() const;
+  double AverageAngle() const;
+  // The share of the polyline's length up to the position's nearest point.
+  bool RatioByPosition(const TModelPoint& Position, double& Ratio) const;
+  // The point at that share of the length, and a point ahead on its segment.
+  bool PositionByRatio(double Ratio, TModelPoint& Position, TModelPoint& LookAt) const;
+  // Segment k runs from point k to point (k + 1) mod n.
+  double GetSegmentLength(int32_t PartIndex, int32_t PointIndex) const;
+  void SetSegmentLength(int32_t PartIndex, int32_t PointIndex, double Length);
+  double GetSegmentDirection(int32_t PartIndex, int32_t PointIndex) const;
+  void SetSegmentDirection(int32_t PartIndex, int32_t PointIndex, double Direction);
+  double GetPointTurnAngle(int32_t PartIndex, int32_t PointIndex) const;
+  void SetPointTurnAngle(int32_t PartIndex, int32_t PointIndex, double Angle);
+
+  // --- Crossings, containment, snapping and tests
+  using TPolyCrossFoundProc = std::function<void(const TModelPoint& Cross, double Angle)>;
+  using TSegmentCrossFoundProc = std::function<void(const TModelPoint& Cross)>;
+  void FindIntersections(const TShapeMultipart* Poly, const TPolyCrossFoundProc& CrossFound, bool ReversePoly) const;
+  void FindLineIntersections(const TModelPoint& LineA, const TModelPoint& LineB,
+                             const TSegmentCrossFoundProc& CrossFound, bool LineIsSegment) const;
+  bool FindNearestLineIntersection(const TModelPoint& Source, const TModelPoint& LineA, const TModelPoint& LineB,
+                                   TModelPoint& Intersection, bool LineIsSegment) const;
+  // Whether a segment of this shape crosses one of Other (closing segments
+  // of polygons included).
+  bool IntersectsMultipart(const TShapeMultipart* Other) const;
+  void FindMinAnglePoint(const TModelPoint& Source, double BaseDirection, int32_t& PartIndex, int32_t& PointIndex,
+                         bool& BackDirection, bool SearchBackDirection) const;
+  // Even-odd over all parts, so holes count.
+  bool IsPointInsidePolygon(const TModelPoint& Point, bool AsBeziers) const;
+  double DistanceToPoly(const TModelPoint& Point, TPolyType APolyType, double InsideDistance, bool AsBeziers,
+                        bool AbsValue) const;
+  // The nearest point of the open (closed) parts within Delta with its
+  // interpolated measure and height; P beyond Delta, the undefined point
+  // for Delta 0.
+  TModelPoint SnapPointToPolyline(const TModelPoint& P, double Delta, double* M, double* Z) const;
+  TModelPoint SnapPointToPolygon(const TModelPoint& P, double Delta, double* M, double* Z) const;
+  // Only while Ctrl is held down: SnapPointToAngle.
+  void SnapToAngle(int32_t PartIndex, int32_t PointIndex, int32_t SnapDegrees, bool AllowBack);
+  // The point's direction from its neighbour turned to the nearest multiple
+  // of SnapDegrees, in place, without an undo step or report.
+  void SnapPointToAngle(int32_t PartIndex, int32_t PointIndex, int32_t SnapDegrees, bool AllowBack);
+  bool HasPartCountLess(int32_t ThresholdNumber) const;
+  bool HasPartCountMore(int32_t ThresholdNumber) const;
+  bool HasRibShorter(double ThresholdLength) const;
+  bool HasAngleLess(double ThresholdAngle) const;
+  bool IsSelfCross(bool TouchAsCross) const;
+  bool HasCoincidentPoints(double Precision) const;
+
+  // --- Restructuring
+  // The contours rebuilt through a geometric network when they cross or
+  // touch themselves (always with ForceOrder); True when rebuilt.
+  bool PolygonSimplify(bool ForceOrder, bool RemoveExcessPoints);
+  // One new polygon per outer contour with the holes inside it.
+  void PolygonBreak(std::vector<std::unique_ptr<TShapeMultipart>>& Parts) const;
+  // A gap of CarveGap around the point of segment PointIndex nearest to CutPoint.
+  void PolylineCarve(int32_t PartIndex, int32_t PointIndex, const TModelPoint& CutPoint, double CarveGap);
+  // The part cut down to Length from its first point.
+  void ShortenPart(int32_t PartIndex, double Length);
+
   // --- Combining and splitting
   // Every item must be a multipart shape, checked before anything changes;
   // the parts follow in the pack's order (A before B in the pair form).
@@ -331,6 +412,7 @@ class TShapeMultipart : public TShapeNonpoint {
   void SetPartValues(int32_t PartIndex, const TDoubleDynArray& Values, bool Heights);
 
   mutable int32_t FPointNumber = 0;
+  double FPolygonSquare = 0;
   double FMmin = 0, FMmax = 0, FZmin = 0, FZmax = 0;
 };
 
@@ -441,6 +523,21 @@ class TShapeMultipartMZ : public TShapeMultipartM {
  protected:
   TDoubleDynMatrix FZs;
 };
+
+// Cuts by a line (kept: above, below, right of, left of the line; left of
+// P1 → P2). The answer is nil (Copy false), the shape itself when it lies
+// wholly on the kept side (its copy, which the caller owns, when Copy asks
+// for one), or a new shape of the source's kind with Copy true. Crossing
+// points carry interpolated measures and heights. A polygon's border
+// always counts as cut away. The source is never changed.
+TShapeFigure* CutPolylineBottom(TShapeMultipart* Shape, bool& Copy, bool ExclusiveBorder, double CutLine);
+TShapeFigure* CutPolygonBottom(TShapeMultipart* Shape, bool& Copy, double CutLine);
+TShapeFigure* CutMultipartBottom(TShapeMultipart* Shape, bool& Copy, bool ExclusiveBorder, double CutLine);
+TShapeFigure* CutMultipartTop(TShapeMultipart* Shape, bool& Copy, bool ExclusiveBorder, double CutLine);
+TShapeFigure* CutMultipartLeft(TShapeMultipart* Shape, bool& Copy, bool ExclusiveBorder, double CutLine);
+TShapeFigure* CutMultipartRight(TShapeMultipart* Shape, bool& Copy, bool ExclusiveBorder, double CutLine);
+TShapeFigure* CutMultipartByLine(TShapeMultipart* Shape, const TModelPoint& P1, const TModelPoint& P2,
+                                 bool ExclusiveBorder, bool& Copy);
 
 #define TAVEX_MULTIPART_VARIANT(Class, Base, PolyTypeValue)                   \
   class Class : public Base {                                                 \

@@ -382,12 +382,15 @@ TEST_F(MultipointTest, WholeShapeEditsAreOneUndoStepEach) {
   EXPECT_EQ(m.PointNumber(), 4);
 
   // Another shape of the same kind is copied through the stream form; one
-  // of another kind needs the conversion routines.
+  // of another kind is converted first, the measures it lacks 0.
   auto source = TShapeMultipointM::CreateNewM(Pts({{5, 5}}), {9});
   m.Assign(source.get());
   EXPECT_EQ(Bytes(m), Bytes(*source));
-  auto plain = TShapeMultipoint::CreateNew(Pts({{5, 5}}));
-  EXPECT_THROW(m.Assign(plain.get()), EShapeError);
+  auto plain = TShapeMultipoint::CreateNew(Pts({{6, 6}, {7, 7}}));
+  m.Assign(plain.get());
+  EXPECT_EQ(m.GetShapeType(), 28);
+  EXPECT_EQ(m.PointNumber(), 2);
+  EXPECT_EQ(m.GetPointM(1), 0);
   m.Assign(nullptr);
 }
 
