@@ -93,6 +93,11 @@ TEST_F(FieldViewsTest, MemoEditsTypingLoadingAndEmptying) {
   W->Action(QStringLiteral("EditLoad"))->trigger();
   W->Action(QStringLiteral("Post"))->trigger();
   EXPECT_EQ(Stored(3, "Текст").toString(), QStringLiteral("Строка из файла"));
+  // Printing asks the print dialog first (through the window services).
+  Answers.AnswerDialog(ui::mrCancel);
+  W->Action(QStringLiteral("EditPrint"))->trigger();
+  ASSERT_FALSE(Answers.Questions().isEmpty());
+  EXPECT_EQ(Answers.Questions().last().DialogClass, QStringLiteral("QPrintDialog"));
   W->Action(QStringLiteral("First"))->trigger();
   W->Memo()->selectAll();
   EXPECT_TRUE(W->Action(QStringLiteral("EditDelete"))->isEnabled());
