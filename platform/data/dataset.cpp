@@ -278,6 +278,25 @@ class TFilterParser {
 
 }  // namespace
 
+// ---------------------------------------------------------------- notices
+
+void TFreeNotifier::AddFreeNotification(IFreeNotification* Sink) {
+  if (Sink && std::find(FSinks.begin(), FSinks.end(), Sink) == FSinks.end()) FSinks.push_back(Sink);
+}
+
+void TFreeNotifier::RemoveFreeNotification(IFreeNotification* Sink) {
+  FSinks.erase(std::remove(FSinks.begin(), FSinks.end(), Sink), FSinks.end());
+}
+
+void TFreeNotifier::SendFreeNotification() {
+  // A subscriber may unsubscribe itself or others while it is told.
+  while (!FSinks.empty()) {
+    IFreeNotification* sink = FSinks.back();
+    FSinks.pop_back();
+    sink->FreeNotification(this);
+  }
+}
+
 // ---------------------------------------------------------------- fields
 
 TField::TField(TCustomADODataSet& DataSet, int Index, const QString& Name, TFieldType Type, int Size)
@@ -420,6 +439,7 @@ QStringList ParseSQLParameterNames(const QString& SQL) {
 TCustomADODataSet::TCustomADODataSet(const QString& Name) : FName(Name) {}
 
 TCustomADODataSet::~TCustomADODataSet() {
+  SendFreeNotification();
   if (FConnection) FConnection->Detach(this);
 }
 
@@ -601,6 +621,26 @@ void TCustomADODataSet::SetRecNo(int Value) {
   if (FState != dsBrowse) Post();
   FCursor = Value - 1;
   FBofHit = FEofHit = false;
+}
+
+QString TCustomADODataSet::Bookmark() const {
+  const int row = FState == dsInsert ? -1 : CurrentRowIndex();
+  return row < 0 ? QString() : QString::number(row);
+}
+
+void TCustomADODataSet::SetBookmark(const QString& Value) {
+  CheckActive();
+  bool ok = false;
+  const int row = Value.toInt(&ok);
+  const int at = ok ? int(FView.indexOf(row)) : -1;
+  if (at < 0) throw EDatabaseError(QStringLiteral("%1: запись не найдена").arg(FName));
+  if (FState != dsBrowse) Post();
+  FCursor = at;
+  FBofHit = FEofHit = false;
+}
+
+bool TCustomADODataSet::CanModify() const {
+  return Active() && FLockType != ltReadOnly && !UpdateTableName().isEmpty();
 }
 
 TField& TCustomADODataSet::Fields(int Index) const {

@@ -50,9 +50,42 @@ double VariantAsFloat(const QVariant& Value);
 bool VariantAsBoolean(const QVariant& Value);
 TDateTime VariantAsDateTime(const QVariant& Value);
 
-class TField {
+class TFreeNotifier;
+
+// Told when a dataset or field it watches is destroyed: whoever holds one
+// without owning it (automation wrappers) lets go of it here.
+class IFreeNotification {
+ public:
+  virtual void FreeNotification(TFreeNotifier* Component) = 0;
+
+ protected:
+  ~IFreeNotification() = default;
+};
+
+// Sends the destruction notice: each subscriber is told once, before the
+// object's own parts are torn down.
+class TFreeNotifier {
+ public:
+  TFreeNotifier() = default;
+  TFreeNotifier(const TFreeNotifier&) = delete;
+  TFreeNotifier& operator=(const TFreeNotifier&) = delete;
+
+  void AddFreeNotification(IFreeNotification* Sink);
+  void RemoveFreeNotification(IFreeNotification* Sink);
+
+ protected:
+  ~TFreeNotifier() { SendFreeNotification(); }
+  // Called first thing by the destructors of the classes that send it.
+  void SendFreeNotification();
+
+ private:
+  std::vector<IFreeNotification*> FSinks;
+};
+
+class TField : public TFreeNotifier {
  public:
   TField(TCustomADODataSet& DataSet, int Index, const QString& Name, TFieldType Type, int Size);
+  ~TField() { SendFreeNotification(); }
 
   const QString& FieldName() const { return FFieldName; }
   TFieldType DataType() const { return FDataType; }
@@ -60,6 +93,16 @@ class TField {
   int Size() const { return FSize; }
   bool IsBlob() const;
   TCustomADODataSet& DataSet() const { return FDataSet; }
+  // The caption shown for the field: its display label, else its name.
+  QString DisplayName() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }
+  const QString& DisplayLabel() const { return FDisplayLabel; }
+  void SetDisplayLabel(const QString& Value) { FDisplayLabel = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { FVisible = Value; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  bool Required() const { return FRequired; }
+  void SetRequired(bool Value) { FRequired = Value; }
 
   // The value of the current row (of the edit buffer while editing); a null
   // QVariant for NULL.
@@ -95,6 +138,10 @@ class TField {
   QString FFieldName;
   TFieldType FDataType;
   int FSize;
+  QString FDisplayLabel;
+  bool FVisible = true;
+  bool FReadOnly = false;
+  bool FRequired = false;
 };
 
 class TParameter {
@@ -145,7 +192,7 @@ class TParameters {
 // are not parameters).
 QStringList ParseSQLParameterNames(const QString& SQL);
 
-class TCustomADODataSet {
+class TCustomADODataSet : public TFreeNotifier {
  public:
   explicit TCustomADODataSet(const QString& Name = QString());
   virtual ~TCustomADODataSet();
@@ -174,6 +221,12 @@ class TCustomADODataSet {
   int RecordCount() const;
   int RecNo() const;  // from 1; 0 when there is no current row
   void SetRecNo(int Value);
+  // The current row as text that SetBookmark finds again whatever the filter
+  // and sort; empty without a current row. A row not in view raises.
+  QString Bookmark() const;
+  void SetBookmark(const QString& Value);
+  // Whether edits can be written: an open dataset over a table, not read-only.
+  bool CanModify() const;
 
   int FieldCount() const { return int(FFields.size()); }
   TField& Fields(int Index) const;
