@@ -8,6 +8,7 @@
 #include "core/geometry/points.h"
 #include "core/geometry/intersections.h"
 #include "core/geometry/snapping.h"
+#include "framework/shapes/shape_collections.h"
 #include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_linestrings.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -64,20 +65,12 @@ TShapeMultipart* AsMultipart(TShapeFigure* S) { return static_cast<TShapeMultipa
 // linestring itself never changes and the answer is always the caller's.
 template <class TCut>
 TShapeFigure* LinestringCut(TShapeFigure* Line, bool& Copy, TCut&& Cut) {
-  std::unique_ptr<TShapeMultipart> polyline = CreateShapeMultipart(ShapePolylineTypeOf(Line->GetShapeType()), nullptr);
-  TModelPointDynArray points;
-  TDoubleDynArray ms, zs;
-  for (int32_t i = 0; i < Line->VertexCount(); ++i) {
-    points.push_back(Line->Vertex(i));
-    ms.push_back(Line->VertexM(i));
-    zs.push_back(Line->VertexZ(i));
-  }
-  polyline->SetAllPointsMZ(points, polyline->HasM() ? ms : TDoubleDynArray(),
-                           polyline->HasZ() ? zs : TDoubleDynArray());
+  std::unique_ptr<TShapeFigure> converted = Line->CloneAs(ShapePolylineTypeOf(Line->GetShapeType()));
+  auto* polyline = static_cast<TShapeMultipart*>(converted.get());
   bool copy = false;
-  TShapeFigure* result = Cut(polyline.get(), copy);
+  TShapeFigure* result = polyline ? Cut(polyline, copy) : nullptr;
   Copy = result != nullptr;
-  if (result == polyline.get()) return polyline.release();
+  if (result == polyline) converted.release();
   return result;
 }
 
@@ -375,6 +368,27 @@ TModelPoint TShapeFigure::SnapPoint(const TModelPoint& P, double MaxDistance, do
     case 8:
       index = AsMultipoint(this)->FindNearestPoint(P, MaxDistance);
       break;
+    case 6:
+    case 9: {
+      // The nearest of the members' snaps.
+      auto* self = static_cast<TShapeCollection*>(this);
+      TModelPoint best = P;
+      double bestDistance = UndefinedValue;
+      bool any = false;
+      for (int32_t i = 0; i < self->ShapeNumber(); ++i) {
+        double m = 0, z = 0;
+        bool snapped = false;
+        const TModelPoint r = self->GetShape(i)->SnapPoint(P, MaxDistance, &m, &z, &snapped);
+        if (!snapped || ModelDistance(P, r) >= bestDistance) continue;
+        bestDistance = ModelDistance(P, r);
+        best = r;
+        any = true;
+        if (M && HasM()) *M = m;
+        if (Z && HasZ()) *Z = z;
+      }
+      if (Snapped) *Snapped = any;
+      return best;
+    }
     case 3:
     case 5: {
       TShapeMultipart* self = AsMultipart(this);

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <functional>
 #include <cmath>
 #include <numbers>
 #include <random>
 
 #include "core/geometry/points.h"
 #include "core/geometry/rects.h"
+#include "framework/shapes/shape_collections.h"
 #include "framework/shapes/shape_linestrings.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_points.h"
@@ -462,6 +464,105 @@ TEST(MultipartGeometry, CrossingsDistancesAndTests) {
   EXPECT_TRUE(sameWay->IsInside(onBorder.get(), 1e-9));
   EXPECT_TRUE(onBorder->IsInside(sameWay.get(), 1e-9));
   EXPECT_FALSE(shorter->IsInside(onBorder.get(), 1e-9)) << "the other line's vertices must lie on it too";
+}
+
+TEST(MultipartGeometry, SnappingToAnglesAndSearches) {
+  auto line = TShapePolyline::CreateNew(TPts{{0, 0}, {10, 0}, {13, 9}});
+  line->SnapPointToAngle(0, 2, 45, false);
+  EXPECT_NEAR(line->GetPoint(0, 2).X, 10, 1e-12) << "turned to 90 degrees from the segment into its neighbour";
+  EXPECT_NEAR(line->GetPoint(0, 2).Y, std::hypot(3, 9), 1e-12);
+  line->SnapPointToAngle(0, 1, 45, false);
+  EXPECT_TRUE(SameModelPoints(line->GetPoint(0, 1), {10, 0})) << "already on the +X axis";
+  auto back = TShapePolyline::CreateNew(TPts{{0, 0}, {10, 0}, {1, 0.5}});
+  back->SnapPointToAngle(0, 2, 90, false);
+  EXPECT_GT(std::fabs(back->GetPoint(0, 2).Y), 5) << "turning back is left out";
+  back->SetPoint(0, 2, {1, 0.5});
+  back->SnapPointToAngle(0, 2, 90, true);
+  EXPECT_NEAR(back->GetPoint(0, 2).Y, 0, 1e-9) << "unless allowed";
+  EXPECT_NEAR(back->GetPoint(0, 2).X, 10 - std::hypot(9, 0.5), 1e-9);
+
+  // A hole: inside two rings, no part is found by containment.
+  TRings rings = Square(0, 0, 10, true);
+  rings.push_back(Square(3, 3, 4, false)[0]);
+  auto holed = TShapePolygon::CreateNew(rings);
+  int32_t part = -1;
+  EXPECT_TRUE(holed->FindNearestPart({1.5, 5}, 0.5, part));
+  EXPECT_EQ(part, 0);
+  EXPECT_FALSE(holed->FindNearestPart({5, 5}, 0.5, part));
+  EXPECT_EQ(part, -1);
+  EXPECT_TRUE(holed->FindNearestPart({5, 5}, 3, part)) << "near enough to the hole's outline";
+  EXPECT_EQ(part, 1);
+  int32_t segment = -1;
+  EXPECT_TRUE(holed->FindNearestSegment({5, 10.5}, 1, part, segment));
+  EXPECT_EQ(part, 0);
+  EXPECT_EQ(segment, 1);
+  EXPECT_TRUE(holed->DeleteNearestPart({5, 7.2}, 0.5));
+  EXPECT_EQ(holed->PartNumber(), 1);
+  EXPECT_TRUE(holed->DeleteNearestPoint({10.1, 10.1}, 0.5));
+  EXPECT_EQ(holed->PointNumber(), 3);
+
+  // Vertex directions of a closed square: every turn a right angle.
+  auto square = TShapePolygon::CreateNew(Square(0, 0, 10, false));
+  TPointAnglesDynMatrix angles;
+  square->GetPointAngles(angles);
+  ASSERT_EQ(angles.size(), 1u);
+  for (const TPointAngles& a : angles[0]) EXPECT_NEAR(std::fabs(a.Rotation), std::numbers::pi / 2, 1e-12);
+
+  // A collection snaps to the nearest of its members.
+  auto collection = std::make_unique<TShapeCollectionM>(nullptr);
+  collection->AddShape(TShapePolylineM::CreateNewValues(TPts{{0, 0}, {10, 0}}, {0, 10}, {}).release());
+  collection->AddShape(TShapePolylineM::CreateNewValues(TPts{{0, 3}, {10, 3}}, {0, 100}, {}).release());
+  double m = -1;
+  bool snapped = false;
+  const TModelPoint r = collection->SnapPoint({5, 2}, 5, &m, nullptr, &snapped);
+  EXPECT_TRUE(snapped);
+  EXPECT_TRUE(SameModelPoints(r, {5, 3}));
+  EXPECT_DOUBLE_EQ(m, 50);
+}
+
+// A sink that gives the shapes a journal.
+class TGeometryJournal : public IFigureEvents {
+ public:
+  HRESULT QueryInterface(const TGUID&, void** obj) override {
+    *obj = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  TUndoManager* GetUndoManager() override { return &Manager; }
+  void FigureChanged(TFigure*, TFigureChanges) override {}
+  TUndoManager Manager;
+};
+
+TEST(MultipartGeometry, RestructuringIsOneUndoStepEach) {
+  TGeometryJournal journal;
+  TShapePolylineMZ line(&journal);
+  line.SetAllPointsMZ(TPts{{0, 0}, {4, 0}, {10, 0}}, {1, 2, 3}, {4, 5, 6});
+  TShapePolygonM eight(&journal);
+  eight.SetAllPointsM(TPts{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, {1, 2, 3, 4});
+  TUndoManager::Clear(&journal.Manager);
+  const QByteArray lineBefore = StreamOf(line), eightBefore = StreamOf(eight);
+  struct TStep {
+    const char* What;
+    std::function<void()> Run;
+    TShapeFigure* Shape;
+    const QByteArray* Before;
+  };
+  const TStep steps[] = {
+      {"carve", [&] { line.PolylineCarve(0, 1, {6, 1}, 2); }, &line, &lineBefore},
+      {"shorten", [&] { line.ShortenPart(0, 5); }, &line, &lineBefore},
+      {"simplify", [&] { eight.PolygonSimplify(false, false); }, &eight, &eightBefore},
+  };
+  for (const TStep& step : steps) {
+    step.Run();
+    EXPECT_NE(StreamOf(*step.Shape), *step.Before) << step.What;
+    const QByteArray after = StreamOf(*step.Shape);
+    TUndoManager::Undo(&journal.Manager);
+    EXPECT_EQ(StreamOf(*step.Shape), *step.Before) << step.What;
+    TUndoManager::Redo(&journal.Manager);
+    EXPECT_EQ(StreamOf(*step.Shape), after) << step.What;
+    TUndoManager::Undo(&journal.Manager);
+  }
 }
 
 TEST(MultipartGeometry, CarvingAndShortening) {
