@@ -59,56 +59,73 @@ void TProperty::DrawActions(QPainter* Canvas, QRect& Rect, QWidget*, bool NotPre
   }
 }
 
-void TPropertyTree::drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
-  TCustomExTreeView::drawRow(Painter, Option, Index);
-  auto* node = static_cast<TPropertyNode*>(itemFromIndex(Index));
+// The value column of a row, Rect in the row bitmap's coordinates (x as the
+// client's, y from the row's top).
+void TPropertyTree::DrawValueArea(QTreeWidgetItem* Node, QPainter* Painter, const QRect& Rect,
+                                  TCustomDrawState State) {
+  auto* node = static_cast<TPropertyNode*>(Node);
   TProperty* row = node ? node->Row() : nullptr;
   if (!row) return;
-  const QRect rect = ValueRect(node);
+  const QRect rowRect = visualItemRect(node);
   Painter->save();
-  QRect cell(QPoint(rect.left() + 1, rect.top()), QPoint(rect.right(), rect.bottom() - 1));
-  const bool enabled = !row->Disabled();
+  QRect cell(QPoint(Rect.left() + 1, Rect.top()), QPoint(Rect.right(), Rect.bottom() - 1));
+  const bool enabled = IsNodeEnabled(node, false);
   if (row->HasValueArea()) {
     const TColor face = row->BackColor() != clDefault ? MixColors(clBtnFace, row->BackColor(), 1, 1) : clBtnFace;
     Painter->fillRect(cell, ToQColor(face));
     Painter->setPen(ToQColor(clSilver));
-    Painter->drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
-  }
-  // Grid line under the row.
-  if (!row->NoGridLines()) {
-    Painter->setPen(ToQColor(clSilver));
-    Painter->drawLine(Option.rect.left(), Option.rect.bottom(), Option.rect.right(), Option.rect.bottom());
+    Painter->drawLine(Rect.left(), Rect.top(), Rect.left(), Rect.bottom());
+    if (FShowExtraArea) Painter->drawLine(Rect.right(), Rect.top(), Rect.right(), Rect.bottom());
   }
   const QColor fontColor = ToQColor(!enabled ? clSilver : row->ReadOnly() ? clBlack : clBlue);
   Painter->setPen(fontColor);
   Painter->setBrush(Qt::NoBrush);
   Painter->setFont(font());
   const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
-  const bool inside = mouse.y() >= rect.top() && mouse.y() <= rect.bottom() && viewport()->underMouse();
+  const bool inside = mouse.y() >= rowRect.top() && mouse.y() <= rowRect.bottom() && viewport()->underMouse();
   const int32_t mouseX = inside ? mouse.x() : INT32_MAX;
   const bool pressing = QApplication::mouseButtons() & Qt::LeftButton;
   const int32_t pressed = pressing && FPressingProperty == row ? FPressingButton : -1;
-  TCustomDrawState state = 0;
-  const bool selected = currentItem() == node;
-  if (selected) state |= cdsSelected;
-  if (!enabled) state |= cdsDisabled;
+  // Selection as the row sees it: the current row, whatever the focus.
+  if (currentItem() == node) State |= cdsSelected;
+  if (!enabled) State |= cdsDisabled;
   if (row->HasValueArea() || row->ActionCount() > 0)
-    row->DrawActions(Painter, cell, const_cast<TPropertyTree*>(this), !FPressingProperty || FPressingProperty == row,
-                     pressed, mouseX, state);
+    row->DrawActions(Painter, cell, this, !FPressingProperty || FPressingProperty == row, pressed, mouseX, State);
   Painter->setPen(fontColor);
   Painter->setBrush(Qt::NoBrush);
   // The editor covers the value of the current row.
-  const bool covered = selected && !row->DrawsSelectedValue() && enabled && !row->ReadOnly() && FEditorRow == row;
+  const bool covered = (State & cdsSelected) && !row->DrawsSelectedValue() && enabled && !row->ReadOnly() &&
+                       FEditorRow == row;
   if (!covered && row->HasValueArea()) {
     int32_t x = mouseX == INT32_MAX ? INT32_MAX : ValueX(mouseX);
     if (FPressingProperty == row)
-      state |= cdsChecked;
+      State |= cdsChecked;
     else if (FPressingProperty)
       x = INT32_MAX;
     Painter->setClipRect(cell);
-    row->DrawValueCell(Painter, cell, x, FPressingDownPosition, state);
+    row->DrawValueCell(Painter, cell, x, FPressingDownPosition, State);
   }
   Painter->restore();
+}
+
+void TPropertyTree::DrawExtraArea(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect,
+                                  TCustomDrawState State) {
+  if (OnDrawExtraArea) OnDrawExtraArea(this, Node, Canvas, Rect, State);
+}
+
+void TPropertyTree::DrawCustomArea(QPainter* Canvas, const QRect& Rect, QTreeWidgetItem* Node,
+                                   TCustomDrawState State) {
+  const int32_t client = viewport()->width();
+  QRect v = Rect;
+  v.setLeft(GetValueLeft());
+  v.setRight((FShowExtraArea ? GetExtraAreaLeft() : client) - 1);
+  if (v.left() <= v.right() && v.top() <= v.bottom()) DrawValueArea(Node, Canvas, v, State);
+  if (FShowExtraArea) {
+    QRect e = Rect;
+    e.setLeft(GetExtraAreaLeft());
+    e.setRight(client - 1);
+    if (e.left() <= e.right() && e.top() <= e.bottom()) DrawExtraArea(Node, Canvas, e, State);
+  }
 }
 
 }  // namespace tavex

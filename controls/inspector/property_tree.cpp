@@ -16,7 +16,9 @@
 #include <algorithm>
 
 #include "controls/inspector/memo_editor.h"
+#include "controls/cursors/cursors.h"
 #include "controls/kit/kit.h"
+#include "controls/properties/flag_kinds.h"
 #include "controls/properties/property_ids.h"
 
 namespace tavex {
@@ -415,11 +417,21 @@ TPropertyTree::TPropertyTree(QWidget* Parent) : TCustomExTreeView(Parent), FProp
   connect(this, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* Now, QTreeWidgetItem* Before) { CurrentChanged(Now, Before); });
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Node) { NodeExpandedChanged(Node, true); });
+  // clear() takes every node away at once, without removing rows one by one.
+  connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    for (int i = 0; i < topLevelItemCount(); ++i) ForgetNodes(topLevelItem(i));
+    if (FWindowHandleDestroyed && !FRebuildPosted) {
+      FRebuildPosted = true;
+      QMetaObject::invokeMethod(this, [this] { RebuildNodes(); }, Qt::QueuedConnection);
+    }
+  });
   connect(this, &QTreeWidget::itemCollapsed, this,
           [this](QTreeWidgetItem* Node) { NodeExpandedChanged(Node, false); });
 }
 
 TPropertyTree::~TPropertyTree() {
+  // The nodes outlive the rows below: nothing may read a row through them.
+  disconnect(model(), nullptr, this, nullptr);
   Container = nullptr;
   FEditorRow = nullptr;
   // The rows go first (they free their editors), then the nodes.
@@ -460,23 +472,75 @@ TPropertyAction* TPropertyTree::FindPropertyActionAt(TProperty* Prop, int32_t X)
 }
 
 void TPropertyTree::SetSourceWidth(int32_t Value) {
-  const int32_t most = std::max(10, viewport()->width() - 10);
-  const int32_t w = std::clamp(Value, 10, most);
-  if (w == FSourceWidth && header()->sectionSize(0) == w) return;
-  FSourceWidth = w;
-  header()->resizeSection(0, w);
+  const int32_t client = viewport()->width();
+  if (!FShowExtraArea && client < Value + FMinParamWidth) Value = client - FMinParamWidth;
+  Value = std::max(Value, FMinSourceWidth);
+  if (Value == FSourceWidth && header()->sectionSize(0) == Value) return;
+  const bool changed = Value != FSourceWidth;
+  FSourceWidth = Value;
+  header()->resizeSection(0, Value);
+  viewport()->update();
+  PlaceEditor();
+  if (changed && OnSourceResize) OnSourceResize(this);
+}
+
+int32_t TPropertyTree::ParamWidth() const {
+  return FShowExtraArea ? FParamWidth : viewport()->width() - FSourceWidth;
+}
+
+void TPropertyTree::SetParamWidth(int32_t Value) {
+  Value = std::max(Value, FMinParamWidth);
+  if (!FShowExtraArea && viewport()->width() < FMinParamWidth + FSourceWidth)
+    SetSourceWidth(viewport()->width() - FMinParamWidth);
+  if (Value == FParamWidth) return;
+  FParamWidth = Value;
   viewport()->update();
   PlaceEditor();
 }
 
+void TPropertyTree::SetMinSourceWidth(int32_t Value) {
+  FMinSourceWidth = std::max(0, Value);
+  SetSourceWidth(FSourceWidth);
+}
+
+void TPropertyTree::SetMinParamWidth(int32_t Value) {
+  FMinParamWidth = std::max(0, Value);
+  SetParamWidth(ParamWidth());
+}
+
+void TPropertyTree::SetShowExtraArea(bool Value) {
+  if (FShowExtraArea == Value) return;
+  FShowExtraArea = Value;
+  viewport()->update();
+  PlaceEditor();
+}
+
+int32_t TPropertyTree::GetValueLeft() const { return FSourceWidth - horizontalScrollBar()->value(); }
+
+int32_t TPropertyTree::GetExtraAreaLeft() const { return TreeWidth() - horizontalScrollBar()->value(); }
+
+int32_t TPropertyTree::GetColumnResizeHit(const QPoint& Pos) {
+  QTreeWidgetItem* node = itemAt(Pos);
+  if (!node) return -1;
+  if (std::abs(Pos.x() + horizontalScrollBar()->value() - FSourceWidth) <= 3 && AllowSourceResizing)
+    return CanResizeColumns(node, true) ? 1 : -1;
+  if (FShowExtraArea && std::abs(Pos.x() - GetExtraAreaLeft()) <= 3) return CanResizeColumns(node, false) ? 2 : -1;
+  return -1;
+}
+
+bool TPropertyTree::CanResizeColumns(QTreeWidgetItem* Node, bool NameColumn) {
+  TProperty* row = AsNode(Node)->Row();
+  if (!row) return true;
+  // Only the name column, and only on rows with a value cell.
+  return NameColumn && row->HasValueArea();
+}
 QRect TPropertyTree::ValueRect(const QTreeWidgetItem* Node) const {
   QRect r = visualItemRect(Node);
   if (r.isEmpty()) return r;
-  r.setLeft(FSourceWidth - horizontalScrollBar()->value());
-  r.setRight(viewport()->width() - 1);
+  r.setLeft(GetValueLeft());
+  r.setRight((FShowExtraArea ? GetExtraAreaLeft() : viewport()->width()) - 1);
   return r;
 }
-
 void TPropertyTree::MeasureNode(QTreeWidgetItem* Node, bool& Resizable, int32_t& HeightFactor,
                                 int32_t& MinHeightFactor, int32_t& MaxHeightFactor) {
   TCustomExTreeView::MeasureNode(Node, Resizable, HeightFactor, MinHeightFactor, MaxHeightFactor);
@@ -563,11 +627,14 @@ void TPropertyTree::keyPressEvent(QKeyEvent* Event) {
 
 void TPropertyTree::mousePressEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  const int32_t splitX = FSourceWidth - horizontalScrollBar()->value();
-  if (Event->button() == Qt::LeftButton && std::abs(p.x() - splitX) <= 3) {
-    FSplitting = true;
-    Event->accept();
-    return;
+  if (Event->button() == Qt::LeftButton) {
+    FResizeMode = GetColumnResizeHit(p);
+    FResizeStartX = p.x();
+    if (FResizeMode == 1 || FResizeMode == 2) {
+      FResizeStartWidth = FResizeMode == 1 ? FSourceWidth : ParamWidth();
+      Event->accept();
+      return;
+    }
   }
   auto* node = AsNode(itemAt(p));
   if (node && node != currentItem() && Event->button() == Qt::LeftButton && Event->buttons() == Qt::LeftButton &&
@@ -580,11 +647,31 @@ void TPropertyTree::mousePressEvent(QMouseEvent* Event) {
   TProperty* row = node ? node->Row() : nullptr;
   if (!row) return;
   const QRect cell = ValueRect(node);
-  if (row->OnMouse && p.x() < cell.left())
-    row->OnMouse(row, p.x() < visualItemRect(node).left() ? phtOnIcon : phtOnLabel, true, Event->button(),
-                 Event->modifiers(), p.x() - visualItemRect(node).left(), p.y() - cell.top());
+  const QRect caption = NodeLabelRect(node);
+  const TTreeHitTest hit = HitTest(p);
+  TPropertyMouseHitTest rowHit = phtOnLabel;
+  const bool mapped = MapHitTest(hit, rowHit);
+  if (mapped && row->OnMouse && !FindPropertyActionAt(row, p.x()))
+    row->OnMouse(row, rowHit, true, Event->button(), Event->modifiers(), p.x() - caption.left(),
+                 p.y() - caption.top());
   if (Event->button() != Qt::LeftButton) return;
   FPressingButton = -1;
+  const bool hasState = (GetNodeDrawOptions(node) & tdoDrawStateImage) &&
+                        (GetNodeState(node) != tnsStandard || (StateImages && NodeStateIndex(node) >= 0));
+  if (auto* b = dynamic_cast<TPropertyBoolean*>(row); b && b->StateOnIcon && !b->ReadOnly()) {
+    if ((hasState && hit == thtOnStateIcon) || (!hasState && hit == thtOnIcon)) {
+      b->Toggle();
+      return;
+    }
+  }
+  if (hit == thtOnIcon) {
+    DoPropertyIconClick(row);
+    return;
+  }
+  if (hit == thtOnStateIcon && hasState) {
+    DoPropertyChange(row, true);
+    return;
+  }
   if (p.x() < cell.left()) return;
   FPressingDownPosition = ValueX(p.x());
   FPressingProperty = row;
@@ -602,17 +689,17 @@ void TPropertyTree::mousePressEvent(QMouseEvent* Event) {
   }
   viewport()->update();
 }
-
 void TPropertyTree::mouseMoveEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  if (FSplitting) {
-    SetSourceWidth(p.x() + horizontalScrollBar()->value());
+  if ((Event->buttons() & Qt::LeftButton) && (FResizeMode == 1 || FResizeMode == 2)) {
+    if (FResizeMode == 1)
+      SetSourceWidth(FResizeStartWidth + p.x() - FResizeStartX);
+    else
+      SetParamWidth(FResizeStartWidth + p.x() - FResizeStartX);
     return;
   }
   TCustomExTreeView::mouseMoveEvent(Event);
   if (ResizingNode()) return;
-  const int32_t splitX = FSourceWidth - horizontalScrollBar()->value();
-  if (std::abs(p.x() - splitX) <= 3) viewport()->setCursor(Qt::SplitHCursor);
   // The hint follows the row, or the action, under the mouse.
   QString hint;
   if (TProperty* row = FindPropertyAt(p.x(), p.y())) {
@@ -629,10 +716,9 @@ void TPropertyTree::mouseMoveEvent(QMouseEvent* Event) {
   }
   if (FPressingProperty) viewport()->update();
 }
-
 void TPropertyTree::mouseReleaseEvent(QMouseEvent* Event) {
-  if (FSplitting) {
-    FSplitting = false;
+  if (FResizeMode == 1 || FResizeMode == 2) {
+    FResizeMode = -1;
     Event->accept();
     return;
   }
@@ -640,9 +726,12 @@ void TPropertyTree::mouseReleaseEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
   auto* node = AsNode(itemAt(p));
   TProperty* row = node ? node->Row() : nullptr;
-  if (row && row->OnMouse && p.x() < ValueRect(node).left())
-    row->OnMouse(row, phtOnLabel, false, Event->button(), Event->modifiers(), p.x() - visualItemRect(node).left(),
-                 p.y() - visualItemRect(node).top());
+  TPropertyMouseHitTest rowHit = phtOnLabel;
+  if (row && row->OnMouse && MapHitTest(HitTest(p), rowHit) && !FindPropertyActionAt(row, p.x())) {
+    const QRect caption = NodeLabelRect(node);
+    row->OnMouse(row, rowHit, false, Event->button(), Event->modifiers(), p.x() - caption.left(),
+                 p.y() - caption.top());
+  }
   TProperty* pressed = FPressingProperty;
   const int32_t button = FPressingButton;
   FPressingButton = -1;
@@ -703,11 +792,12 @@ void TPropertyTree::RunButton(TProperty* Row, int32_t ActionIndex, const QRect& 
 }
 
 void TPropertyTree::resizeEvent(QResizeEvent* Event) {
-  QTreeWidget::resizeEvent(Event);
+  TCustomExTreeView::resizeEvent(Event);
+  // Re-clamps the name column to the new width.
+  SetParamWidth(ParamWidth());
   SetSourceWidth(FSourceWidth);
   PlaceEditor();
 }
-
 void TPropertyTree::scrollContentsBy(int Dx, int Dy) {
   TCustomExTreeView::scrollContentsBy(Dx, Dy);
   PlaceEditor();
@@ -734,8 +824,10 @@ void TPropertyTree::PlaceEditor() {
   if (!row) return;
   auto* node = NodeOf(row);
   QRect r = ValueRect(node);
-  const bool shown = !r.isEmpty() && !row->Disabled() && !row->ReadOnly() && r.bottom() >= 0 &&
-                     r.top() < viewport()->height() && !node->isHidden();
+  bool visible = !node->isHidden();
+  for (QTreeWidgetItem* p = node->parent(); p && visible; p = p->parent()) visible = p->isExpanded();
+  const bool shown = isVisible() && visible && !r.isEmpty() && IsNodeEnabled(node, false) && !row->ReadOnly() &&
+                     r.bottom() >= 0 && r.top() < viewport()->height();
   if (!shown) {
     if (FEditorRow == row) {
       FEditorRow = nullptr;
@@ -744,12 +836,55 @@ void TPropertyTree::PlaceEditor() {
     return;
   }
   r.setTop(r.top() - 1);
+  r.setRight(r.left() + ParamWidth() - 1);
   QPainter* none = nullptr;
   r.setRight(r.right() - row->GetActionsWidth(none, this));
   FEditorRow = row;
   const bool focus = FActiveAndSetFocus;
   FActiveAndSetFocus = false;
   row->ShowEditor(viewport(), r, focus);
+}
+void TPropertyTree::RunLazyFiller(QTreeWidgetItem* Item) {
+  auto* node = AsNode(Item);
+  TProperty* row = node->Row();
+  if (!row || !row->OnExpand) return;
+  TPropertyExpandEvent filler = std::move(row->OnExpand);
+  row->OnExpand = nullptr;
+  if (node->childCount() > 0) return;
+  const QList<TPropertyIds> path = row->ChangeNotice(false).Path;
+  filler(row, Container);
+  row = FProperties->FindByPath(path);
+  if (row && row->Node() == node) {
+    if (row->HasSubProperties()) FProperties->SyncNodes(row->SubProperties());
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  }
+}
+
+// A childless row with a filler, asked by its button or the right arrow:
+// the filler runs without the tree painting half-made rows.
+void TPropertyTree::ExpandOnDemand(QTreeWidgetItem* Item) {
+  auto* node = AsNode(Item);
+  TProperty* row = node ? node->Row() : nullptr;
+  if (!row || !row->OnExpand) return;
+  const QList<TPropertyIds> path = row->ChangeNotice(false).Path;
+  const QPersistentModelIndex top = indexAt(QPoint(0, 0));
+  LockDraw();
+  RunLazyFiller(node);
+  row = FProperties->FindByPath(path);
+  if (row && row->Node() == node && node->childCount() > 0) {
+    setCurrentItem(node);
+    ++FQuiet;
+    node->setExpanded(true);
+    --FQuiet;
+    if (IsLocalMode(row->Expanding())) {
+      row->SetExpandingMode(peExpandedLocal);
+    } else {
+      row->SetExpandingMode(peExpanded);
+      GetPropertyNodeCollapser()->SetExpanded(row, true);
+    }
+  }
+  if (top.isValid()) scrollTo(top, QAbstractItemView::PositionAtTop);
+  UnlockDraw();
 }
 
 void TPropertyTree::NodeExpandedChanged(QTreeWidgetItem* Item, bool Expanded) {
@@ -771,19 +906,205 @@ void TPropertyTree::NodeExpandedChanged(QTreeWidgetItem* Item, bool Expanded) {
   }
   // A lazy filler runs once, on the first expansion.
   if (Expanded && row->OnExpand) {
-    TPropertyExpandEvent filler = std::move(row->OnExpand);
-    row->OnExpand = nullptr;
-    if (node->childCount() == 0) {
-      const QList<TPropertyIds> path = row->ChangeNotice(false).Path;
-      filler(row, Container);
-      row = FProperties->FindByPath(path);
-      if (row && row->Node() == node) {
-        if (row->HasSubProperties()) FProperties->SyncNodes(row->SubProperties());
-        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-      }
-    }
+    const QList<TPropertyIds> path = row->ChangeNotice(false).Path;
+    RunLazyFiller(node);
+    row = FProperties->FindByPath(path);
   }
   if (row && row->Node() == node && row->OnExpanded) row->OnExpanded(row, Expanded);
+  PlaceEditor();
+}
+
+// --- the tree's hooks for rows ----------------------------------------------------
+
+TColor TPropertyTree::GetNodeBackground(QTreeWidgetItem* Node) {
+  TProperty* row = AsNode(Node)->Row();
+  if (!row || row->BackColor() == clDefault) return TCustomExTreeView::GetNodeBackground(Node);
+  TColor colour = row->BackColor();
+  if (OnGetNodeBackground) OnGetNodeBackground(this, Node, colour);
+  return colour;
+}
+
+void TPropertyTree::DoBeforeDrawNode(QTreeWidgetItem* Node) {
+  TProperty* row = AsNode(Node)->Row();
+  const TFontStyles style = row ? row->NameStyle() : 0;
+  RowFont().setBold(style & fsBold);
+  RowFont().setItalic(style & fsItalic);
+  RowFont().setUnderline(style & fsUnderline);
+  RowFont().setStrikeOut(style & fsStrikeOut);
+  TCustomExTreeView::DoBeforeDrawNode(Node);
+}
+
+TTreeDrawOptions TPropertyTree::GetNodeDrawOptions(QTreeWidgetItem* Node) {
+  TTreeDrawOptions options = TCustomExTreeView::GetNodeDrawOptions(Node);
+  TProperty* row = AsNode(Node)->Row();
+  if (!row) return options;
+  if (row->OnExpand) options |= tdoForceExpand;
+  if (row->DisableCollapse()) options |= tdoDisableCollapse;
+  if (row->ShortBackground()) options |= tdoShortBackground;
+  if (row->NoGridLines()) options |= tdoNoGridLines;
+  auto* boolean = dynamic_cast<TPropertyBoolean*>(row);
+  if (row->StateIndex() != -1 || (boolean && boolean->StateOnIcon)) options |= tdoDrawStateImage;
+  row->GetDrawOptions(options);
+  return options;
+}
+
+TTreeNodeState TPropertyTree::GetNodeState(QTreeWidgetItem* Node) {
+  if (auto* b = dynamic_cast<TPropertyBoolean*>(AsNode(Node)->Row()); b && b->StateOnIcon)
+    return b->GetStateIconState();
+  return TCustomExTreeView::GetNodeState(Node);
+}
+
+bool TPropertyTree::IsNodeEnabled(QTreeWidgetItem* Node, bool ForLayerIcon) {
+  TProperty* row = AsNode(Node)->Row();
+  if (row) return !row->Disabled();
+  return TCustomExTreeView::IsNodeEnabled(Node, ForLayerIcon);
+}
+
+void TPropertyTree::DoBeforeDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas, QRect& TextRect,
+                                         bool& EndEllipsis) {
+  TProperty* row = AsNode(Node)->Row();
+  if (row) {
+    TextRect.setLeft(TextRect.left() + row->NameOffset());
+    const int32_t source = FSourceWidth - horizontalScrollBar()->value();
+    auto* boolean = dynamic_cast<TPropertyBoolean*>(row);
+    if (dynamic_cast<TPropertyLabel*>(row) || (boolean && boolean->StateOnIcon)) {
+      QPainter* none = nullptr;
+      TextRect.setRight(std::max(viewport()->width() - row->GetActionsWidth(none, this), source) - 1);
+      EndEllipsis = true;
+    } else if (TextRect.right() >= source) {
+      TextRect.setRight(source - 1);
+    }
+  }
+  TCustomExTreeView::DoBeforeDrawNodeText(Node, Canvas, TextRect, EndEllipsis);
+}
+
+void TPropertyTree::DoAfterDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& TextRect,
+                                        TCustomDrawState State) {
+  TCustomExTreeView::DoAfterDrawNodeText(Node, Canvas, TextRect, State);
+  if (TProperty* row = AsNode(Node)->Row(); row && row->OnNamePaint && Canvas)
+    row->OnNamePaint(row, Canvas, TextRect, State);
+}
+
+void TPropertyTree::DoBeforeDrawFocusRect(QTreeWidgetItem* Node, QRect& FocusRect) {
+  TCustomExTreeView::DoBeforeDrawFocusRect(Node, FocusRect);
+  if (TProperty* row = AsNode(Node)->Row()) row->AdjustFocusRect(nullptr, FocusRect);
+}
+
+bool TPropertyTree::MapHitTest(TTreeHitTest Hit, TPropertyMouseHitTest& Result) {
+  switch (Hit) {
+    case thtOnLabel: Result = phtOnLabel; return true;
+    case thtOnRight: Result = phtOnRight; return true;
+    case thtOnIcon: Result = phtOnIcon; return true;
+    case thtOnStateIcon: Result = phtOnStateIcon; return true;
+    default: return false;
+  }
+}
+
+std::optional<QCursor> TPropertyTree::GetCursorAt(int32_t X, int32_t Y) {
+  const QPoint p(X, Y);
+  const bool down = QApplication::mouseButtons() & Qt::LeftButton;
+  if ((down && (FResizeMode == 1 || FResizeMode == 2)) || (!down && GetColumnResizeHit(p) > 0))
+    return QCursor(Qt::SplitHCursor);
+  auto* node = AsNode(itemAt(p));
+  TProperty* row = node ? node->Row() : nullptr;
+  TPropertyMouseHitTest hit = phtOnLabel;
+  if (row && row->OnGetCursor && MapHitTest(HitTest(p), hit) && !FindPropertyActionAt(row, X)) {
+    const QRect caption = NodeLabelRect(node);
+    int32_t cursor = crDefault;
+    row->OnGetCursor(row, hit, X - caption.left(), Y - caption.top(), cursor);
+    if (cursor != crDefault) return ScreenCursor(TCursor(cursor));
+  }
+  return TCustomExTreeView::GetCursorAt(X, Y);
+}
+
+// --- caption editing ----------------------------------------------------------------
+
+void TPropertyTree::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  setEditTriggers(Value ? QAbstractItemView::NoEditTriggers : QAbstractItemView::EditKeyPressed);
+}
+
+bool TPropertyTree::EditCaption(TProperty* Row) {
+  TPropertyNode* node = NodeOf(Row);
+  if (!node || node->treeWidget() != this) return false;
+  setCurrentItem(node);
+  return edit(indexFromItem(node, 0), QAbstractItemView::EditKeyPressed, nullptr);
+}
+
+bool TPropertyTree::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
+  if (Trigger == QAbstractItemView::AllEditTriggers || Trigger == QAbstractItemView::NoEditTriggers ||
+      Trigger == QAbstractItemView::CurrentChanged)
+    return TCustomExTreeView::edit(Index, Trigger, Event);
+  auto* node = AsNode(itemFromIndex(Index));
+  if (!node || FReadOnly || ResizingNode() || Index.column() != 0) return false;
+  TProperty* row = node->Row();
+  if (row && !row->OnNameEdited) return false;
+  node->setFlags(node->flags() | Qt::ItemIsEditable);
+  FCaptionEditNode = node;
+  const bool started = TCustomExTreeView::edit(Index, Trigger, Event);
+  if (!started) FCaptionEditNode = nullptr;
+  return started;
+}
+
+void TPropertyTree::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
+  TCustomExTreeView::closeEditor(Editor, Hint);
+  auto* node = AsNode(FCaptionEditNode);
+  FCaptionEditNode = nullptr;
+  if (!node) return;
+  node->setFlags(node->flags() & ~Qt::ItemIsEditable);
+  // The delegate wrote the text into the item; the row takes it from there.
+  QString text = node->text(0);
+  TProperty* row = node->Row();
+  if (row && row->Name() != text) {
+    const QList<TPropertyIds> path = row->ChangeNotice(false).Path;
+    if (row->OnNameEdited) row->OnNameEdited(row, text);
+    row = FProperties->FindByPath(path);
+    if (!row || row->Node() != node) node = nullptr;
+  }
+  if (node && OnEdited) OnEdited(this, node, text);
+  if (node && row) node->setText(0, row->Name());
+}
+
+// --- nodes lost underneath the list --------------------------------------------
+
+void TPropertyTree::ForgetNodes(QTreeWidgetItem* Item) {
+  auto* node = AsNode(Item);
+  if (node == FCaptionEditNode) FCaptionEditNode = nullptr;
+  if (TProperty* row = node->Row(); row && row->Node() == node) {
+    row->SetNode(nullptr);
+    FWindowHandleDestroyed = true;
+    if (FEditorRow == row) {
+      FEditorRow = nullptr;
+      row->HideEditor();
+    }
+  }
+  for (int i = 0; i < node->childCount(); ++i) ForgetNodes(node->child(i));
+}
+
+void TPropertyTree::rowsAboutToBeRemoved(const QModelIndex& Parent, int Start, int End) {
+  QTreeWidgetItem* holder = Parent.isValid() ? itemFromIndex(Parent) : invisibleRootItem();
+  if (holder)
+    for (int i = Start; i <= End && i < holder->childCount(); ++i) ForgetNodes(holder->child(i));
+  TCustomExTreeView::rowsAboutToBeRemoved(Parent, Start, End);
+  if (FWindowHandleDestroyed && !FRebuildPosted) {
+    FRebuildPosted = true;
+    QMetaObject::invokeMethod(this, [this] { RebuildNodes(); }, Qt::QueuedConnection);
+  }
+}
+
+void TPropertyTree::RebuildNodes() {
+  FRebuildPosted = false;
+  if (!FProperties || FProperties->IsUpdating()) return;
+  const bool firstLost = FProperties->Count() > 0 && !FProperties->GetItem(0)->Node();
+  if (!FWindowHandleDestroyed && !firstLost) return;
+  FWindowHandleDestroyed = false;
+  FProperties->SyncNodes(FProperties.get());
+  PlaceEditor();
+}
+
+void TPropertyTree::showEvent(QShowEvent* Event) {
+  TCustomExTreeView::showEvent(Event);
+  RebuildNodes();
   PlaceEditor();
 }
 

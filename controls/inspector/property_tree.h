@@ -113,12 +113,42 @@ class TPropertyTree : public TCustomExTreeView {
   TPropertyAction* FindPropertyActionAt(TProperty* Prop, int32_t X) const;
   TPropertyNode* NodeOf(const TProperty* Row) const;
 
-  // Width of the caption column; kept between 10 pixels and the client
-  // width less 10.
+  // The name column: its width from the tree's left edge (unscrolled),
+  // at least MinSourceWidth and leaving MinParamWidth to the values.
   int32_t SourceWidth() const { return FSourceWidth; }
   void SetSourceWidth(int32_t Value);
-  int32_t ParamWidth() const { return viewport()->width() - FSourceWidth; }
-  void SetParamWidth(int32_t Value) { SetSourceWidth(viewport()->width() - Value); }
+  // The value column: the rest of the client width, or a width of its own
+  // when the extra area follows it.
+  int32_t ParamWidth() const;
+  void SetParamWidth(int32_t Value);
+  int32_t TreeWidth() const { return ParamWidth() + FSourceWidth; }
+  int32_t MinSourceWidth() const { return FMinSourceWidth; }
+  void SetMinSourceWidth(int32_t Value);
+  int32_t MinParamWidth() const { return FMinParamWidth; }
+  void SetMinParamWidth(int32_t Value);
+  bool ShowExtraArea() const { return FShowExtraArea; }
+  void SetShowExtraArea(bool Value);
+  bool AllowSourceResizing = true;
+  int32_t GetValueLeft() const;
+  int32_t GetExtraAreaLeft() const;
+  // 1 on the name/value splitter, 2 on the value/extra border (within 3
+  // pixels), else -1.
+  int32_t GetColumnResizeHit(const QPoint& Pos);
+  std::function<void(TPropertyTree* Sender)> OnSourceResize;
+  // Captions may be edited (F2) when ReadOnly is off and the row has OnNameEdited.
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool EditCaption(TProperty* Row);
+  std::function<void(TPropertyTree* Sender, QTreeWidgetItem* Node, QString& S)> OnEdited;
+  // The extra area of a row, right of the value column.
+  std::function<void(TPropertyTree* Sender, QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect,
+                     TCustomDrawState State)>
+      OnDrawExtraArea;
+  // Maps the tree's hit test to the rows' (false: none of theirs).
+  static bool MapHitTest(TTreeHitTest Hit, TPropertyMouseHitTest& Result);
+  // The nodes are made again from the rows when they were lost (the items
+  // taken away underneath the list); runs on the next turn of the loop.
+  void RebuildNodes();
   ComPtr<IContainer> Container;
   TPropertyChangeEvent OnPropertyChange;
   TPropertyIconClickEvent OnPropertyIconClick;
@@ -138,9 +168,31 @@ class TPropertyTree : public TCustomExTreeView {
   void DoNodeResize(QTreeWidgetItem* Node, int32_t HeightFactor) override;
   bool CanDragNode(QTreeWidgetItem*) override { return false; }
   void LayoutChanged() override { PlaceEditor(); }
+  virtual bool CanResizeColumns(QTreeWidgetItem* Node, bool NameColumn);
+  virtual void DrawValueArea(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect, TCustomDrawState State);
+  virtual void DrawExtraArea(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect, TCustomDrawState State);
+  void DrawCustomArea(QPainter* Canvas, const QRect& Rect, QTreeWidgetItem* Node, TCustomDrawState State) override;
+  TColor GetNodeBackground(QTreeWidgetItem* Node) override;
+  void DoBeforeDrawNode(QTreeWidgetItem* Node) override;
+  void DoBeforeDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas, QRect& TextRect, bool& EndEllipsis) override;
+  void DoAfterDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& TextRect,
+                           TCustomDrawState State) override;
+  void DoBeforeDrawFocusRect(QTreeWidgetItem* Node, QRect& FocusRect) override;
+  std::optional<QCursor> GetCursorAt(int32_t X, int32_t Y) override;
+  void ExpandOnDemand(QTreeWidgetItem* Node) override;
+  bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+  void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+  void rowsAboutToBeRemoved(const QModelIndex& Parent, int Start, int End) override;
+  void showEvent(QShowEvent* Event) override;
+
+ public:
+  TTreeDrawOptions GetNodeDrawOptions(QTreeWidgetItem* Node) override;
+  TTreeNodeState GetNodeState(QTreeWidgetItem* Node) override;
+  bool IsNodeEnabled(QTreeWidgetItem* Node, bool ForLayerIcon) override;
+
+ protected:
 
   bool event(QEvent* Event) override;
-  void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   void keyPressEvent(QKeyEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
@@ -156,16 +208,28 @@ class TPropertyTree : public TCustomExTreeView {
   void RunButton(TProperty* Row, int32_t ActionIndex, const QRect& Cell);
   int32_t ValueX(int32_t X) const { return X - (FSourceWidth - horizontalScrollBar()->value()) - 3; }
 
+  void RunLazyFiller(QTreeWidgetItem* Node);
+  void ForgetNodes(QTreeWidgetItem* Node);
+
   std::unique_ptr<TTreeProperties> FProperties;
-  int32_t FSourceWidth = 120;
+  int32_t FSourceWidth = 250;
+  int32_t FParamWidth = 100;
+  int32_t FMinSourceWidth = 100;
+  int32_t FMinParamWidth = 100;
+  bool FShowExtraArea = false;
+  int32_t FResizeMode = -1;
+  int32_t FResizeStartX = 0;
+  int32_t FResizeStartWidth = 0;
+  bool FReadOnly = true;
+  QTreeWidgetItem* FCaptionEditNode = nullptr;
+  bool FWindowHandleDestroyed = false;
+  bool FRebuildPosted = false;
   TProperty* FPressingProperty = nullptr;
   int32_t FPressingButton = -1;
   int32_t FPressingDownPosition = 0;
   bool FActiveAndSetFocus = false;
   TProperty* FEditorRow = nullptr;
   int32_t FQuiet = 0;  // expand changes made by the code, not the user
-  // Dragging the column splitter.
-  bool FSplitting = false;
   QString FCurrentHint;
   // Change notices waiting for delivery, by the number posted with them.
   QHash<int64_t, TPropertyChangeNotice> FPendingChanges;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "controls/cursors/cursors.h"
 #include "controls/inspector/memo_editor.h"
 #include "controls/properties/property_ids.h"
 #include "controls/properties/property_kinds.h"
@@ -482,19 +483,61 @@ TEST_F(InspectorTest, MouseDragsResizeARowWithinItsRangeAndTheNameColumn) {
   EXPECT_EQ(Tree->visualItemRect(node).height(), 5 * TPropertyTree::RowUnit);
   GetPropertyNodeRowNumber()->SetRowNumber(memo, 3);
 
-  // The splitter is hit within 3 pixels, missed at 4.
+  // The splitter is hit within 3 pixels, missed at 4; the width follows
+  // the mouse from where it was pressed.
   const int32_t y = Tree->visualItemRect(Tree->NodeOf(p->GetItem(1))).center().y();
   for (int32_t off : {-3, 3, 4, -4}) {
     Tree->SetSourceWidth(120);
     QTest::mousePress(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(120 + off, y));
     QTest::mouseMove(Tree->viewport(), QPoint(180 + off, y));
     QTest::mouseRelease(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(180 + off, y));
-    EXPECT_EQ(Tree->SourceWidth(), std::abs(off) <= 3 ? 180 + off : 120) << off;
+    EXPECT_EQ(Tree->SourceWidth(), std::abs(off) <= 3 ? 180 : 120) << off;
   }
+}
+
+TEST_F(InspectorTest, ColumnWidthsKeepTheirMinimaAndTheExtraAreaHasItsOwnWidth) {
+  TTreeProperties* p = Tree->Properties();
+  AddEdit(p, "one", "1", {1});
+  const int32_t client = Tree->viewport()->width();
+  // The default 250 leaves the values their 100 pixels.
+  EXPECT_EQ(Tree->SourceWidth(), client - 100);
+  EXPECT_EQ(Tree->ParamWidth(), 100);
+  int resized = 0;
+  Tree->OnSourceResize = [&](TPropertyTree*) { ++resized; };
   Tree->SetSourceWidth(5);
-  EXPECT_EQ(Tree->SourceWidth(), 10);
+  EXPECT_EQ(Tree->SourceWidth(), 100);
+  Tree->SetSourceWidth(5);
+  EXPECT_EQ(resized, 1);
   Tree->SetSourceWidth(100000);
-  EXPECT_EQ(Tree->SourceWidth(), Tree->viewport()->width() - 10);
+  EXPECT_EQ(Tree->SourceWidth(), client - 100);
+  Tree->SetMinSourceWidth(-5);
+  EXPECT_EQ(Tree->MinSourceWidth(), 0);
+
+  // With the extra area the value column keeps a width of its own and the
+  // area right of it is the owner's to paint.
+  Tree->SetSourceWidth(120);
+  Tree->SetShowExtraArea(true);
+  Tree->SetParamWidth(110);
+  EXPECT_EQ(Tree->ParamWidth(), 110);
+  EXPECT_EQ(Tree->GetExtraAreaLeft(), 230);
+  QRect extra;
+  Tree->OnDrawExtraArea = [&](TPropertyTree*, QTreeWidgetItem*, QPainter* Canvas, const QRect& Rect,
+                              TCustomDrawState) {
+    extra = Rect;
+    Canvas->fillRect(Rect, Qt::green);
+  };
+  const QImage shot = Tree->viewport()->grab().toImage();
+  EXPECT_EQ(extra.left(), 230);
+  EXPECT_EQ(extra.right(), client - 1);
+  const QRect row = Tree->visualItemRect(Tree->NodeOf(p->GetItem(0)));
+  EXPECT_EQ(QColor(shot.pixel(240, row.center().y())), QColor(Qt::green));
+  EXPECT_NE(QColor(shot.pixel(225, row.center().y())), QColor(Qt::green));
+  EXPECT_EQ(Tree->ValueRect(Tree->NodeOf(p->GetItem(0))).right(), 229);
+  // The rows offer only the name column's border to the mouse.
+  EXPECT_EQ(Tree->GetColumnResizeHit(QPoint(122, row.center().y())), 1);
+  EXPECT_EQ(Tree->GetColumnResizeHit(QPoint(231, row.center().y())), -1);
+  Tree->SetShowExtraArea(false);
+  EXPECT_EQ(Tree->ParamWidth(), client - 120);
 }
 
 TEST_F(InspectorTest, LazyFillerRunsOnceOnFirstExpansion) {
@@ -575,6 +618,134 @@ TEST_F(InspectorTest, PaintedInspectorShowsStylesStatesActionsPictureAndDump) {
   EXPECT_EQ(QColor(shot.pixel(heading.right() - 3, heading.center().y())), headColour);
   // The dump writes dark text in the bytes' cell.
   EXPECT_GT(countColour(value(p->Find(6, 0, 0, 0)), black), 40);
+}
+
+TEST_F(InspectorTest, IconStateImageAndCaptionHitsReachTheRowAndTheOwner) {
+  TTreeProperties* p = Tree->Properties();
+  static ui::TImageList images(16, 16);
+  if (images.Count() == 0) {
+    QImage strip(32, 16, QImage::Format_ARGB32);
+    strip.fill(Qt::darkCyan);
+    images.Add(strip);
+  }
+  Tree->Images = &images;
+  TInspectorEditRow* row = AddEdit(p, "pictured", "v", {1});
+  row->SetImageIndex(0);
+  Tree->Properties()->SyncNodes(p);
+  SetNodeImageIndex(Tree->NodeOf(row), 0);
+  TInspectorEditRow* checked = AddEdit(p, "checked", "v", {2});
+  checked->SetStateIndex(1581);
+  SetNodeStateIndex(Tree->NodeOf(checked), 1581);
+  TPropertyBoolean* flag = p->AddBoolean("flag", false, {3});
+  flag->StateOnIcon = true;
+  std::vector<TPropertyMouseHitTest> hits;
+  row->OnMouse = [&](TProperty*, TPropertyMouseHitTest Hit, bool Down, Qt::MouseButton, Qt::KeyboardModifiers,
+                     int32_t, int32_t) {
+    if (Down) hits.push_back(Hit);
+  };
+  int icons = 0, changes = 0, stateChanges = 0;
+  Tree->OnPropertyIconClick = [&](QObject*, TProperty* Prop) { icons += Prop == row; };
+  Tree->OnPropertyChange = [&](QObject*, TProperty*, bool StateClicked) { (StateClicked ? stateChanges : changes)++; };
+
+  auto rowY = [&](TProperty* Row) { return Tree->visualItemRect(Tree->NodeOf(Row)).center().y(); };
+  const int32_t content = Tree->IndentWidth(Tree->NodeOf(row)) + 3;
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(content + 8, rowY(row)));
+  const QRect caption = Tree->NodeLabelRect(Tree->NodeOf(row));
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(caption.left() + 3, rowY(row)));
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(caption.right() + 5, rowY(row)));
+  EXPECT_EQ(hits, (std::vector<TPropertyMouseHitTest>{phtOnIcon, phtOnLabel, phtOnRight}));
+  EXPECT_EQ(icons, 1);
+  // The check picture of a row with a built-in state: the owner hears a state click.
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(content + 8, rowY(checked)));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stateChanges, 1);
+  // A boolean shown on the state picture toggles there and reports a plain change.
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(content + 8, rowY(flag)));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(flag->Value());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(Tree->GetNodeState(Tree->NodeOf(flag)), tnsCheckCheckedNormal);
+  Tree->Images = nullptr;
+}
+
+TEST_F(InspectorTest, RowCursorsOverTheCaptionButNotOverActionsAndTheSplitter) {
+  TTreeProperties* p = Tree->Properties();
+  TInspectorEditRow* row = AddEdit(p, "linked", "v", {1});
+  QPoint seen;
+  row->OnGetCursor = [&](TProperty*, TPropertyMouseHitTest Hit, int32_t X, int32_t Y, int32_t& Cursor) {
+    if (Hit == phtOnLabel) Cursor = crHandPoint;
+    seen = QPoint(X, Y);
+  };
+  const QRect caption = Tree->NodeLabelRect(Tree->NodeOf(row));
+  QTest::mouseMove(Tree->viewport(), caption.topLeft() + QPoint(4, 3));
+  EXPECT_EQ(Tree->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(seen, QPoint(4, 3));
+  QTest::mouseMove(Tree->viewport(), QPoint(Tree->SourceWidth() + 2, caption.center().y()));
+  EXPECT_EQ(Tree->viewport()->cursor().shape(), Qt::SplitHCursor);
+}
+
+TEST_F(InspectorTest, CaptionEditingNeedsTheSwitchAndTheRowsHandler) {
+  TTreeProperties* p = Tree->Properties();
+  TInspectorEditRow* row = AddEdit(p, "old name", "v", {1});
+  TInspectorEditRow* fixed = AddEdit(p, "fixed", "v", {2});
+  QString named, edited;
+  row->OnNameEdited = [&](TProperty* Prop, const QString& Name) {
+    named = Name;
+    Prop->SetName(Name);
+  };
+  Tree->OnEdited = [&](TPropertyTree*, QTreeWidgetItem*, QString& S) { edited = S; };
+  EXPECT_FALSE(Tree->EditCaption(row));  // read-only by default
+  Tree->SetReadOnly(false);
+  EXPECT_FALSE(Tree->EditCaption(fixed));  // no handler
+  ASSERT_TRUE(Tree->EditCaption(row));
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "new name");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(named, "new name");
+  EXPECT_EQ(edited, "new name");
+  EXPECT_EQ(Tree->NodeOf(row)->text(0), "new name");
+}
+
+TEST_F(InspectorTest, NodesTakenAwayUnderneathAreMadeAgainFromTheRows) {
+  Fill("v");
+  TTreeProperties* p = Tree->Properties();
+  Tree->clear();
+  // No row points at a freed node.
+  EXPECT_EQ(p->GetItem(0)->Node(), nullptr);
+  EXPECT_EQ(p->GetItem(1)->SubProperties()->GetItem(0)->Node(), nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Tree->topLevelItemCount(), 3);
+  EXPECT_EQ(Tree->NodeOf(p->GetItem(1))->childCount(), 2);
+  EXPECT_EQ(Tree->topLevelItem(2)->text(0), "gamma");
+  Tree->SetCurrent(p->GetItem(2));
+  EXPECT_EQ(Tree->Current(), p->GetItem(2));
+}
+
+TEST_F(InspectorTest, AButtonClickOnALazyRowFillsItOnceAndOpensIt) {
+  TTreeProperties* p = Tree->Properties();
+  TInspectorEditRow* lazy = AddEdit(p, "lazy", "v", {1});
+  int runs = 0;
+  lazy->OnExpand = [&](TProperty* Prop, const ComPtr<IContainer>&) {
+    ++runs;
+    AddEdit(Prop->SubProperties(), "child", "c", {11});
+  };
+  AddEdit(p, "after", "v", {2});
+  Tree->Properties()->SyncNodes(p);
+  QTreeWidgetItem* node = Tree->NodeOf(lazy);
+  EXPECT_TRUE(Tree->GetNodeDrawOptions(node) & tdoForceExpand);
+  const int32_t y = Tree->visualItemRect(node).center().y();
+  // Outside the button's 4..18 pixels nothing is filled.
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(19, y));
+  EXPECT_EQ(runs, 0);
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, y));
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(node->isExpanded());
+  ASSERT_EQ(node->childCount(), 1);
+  EXPECT_EQ(node->child(0)->text(0), "child");
+  EXPECT_FALSE(Tree->GetNodeDrawOptions(node) & tdoForceExpand);
 }
 
 TEST(InspectorPainting, PictureFitsTheCellAndTheDumpHasFourLines) {

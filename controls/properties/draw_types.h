@@ -44,11 +44,33 @@ enum TOwnerDrawStateFlag : uint32_t {
 // What the tree draws of a node; a row has the last word (GetDrawOptions).
 using TTreeDrawOptions = uint32_t;
 enum TTreeDrawOption : uint32_t {
-  tdoDrawHorzLine = 0x01,
-  tdoDrawImage = 0x02,
-  tdoDrawText = 0x04,
-  tdoDrawResizeLine = 0x08,
-  tdoDrawVertLine = 0x10,
+  tdoDrawVertLines = 1u << 0,
+  tdoDrawHorzLine = 1u << 1,
+  tdoDrawStateImage = 1u << 2,
+  tdoDrawImage = 1u << 3,
+  tdoDrawText = 1u << 4,
+  tdoDrawCustomArea = 1u << 5,
+  tdoShortBackground = 1u << 6,
+  tdoDelimitBackground = 1u << 7,
+  tdoDisableCollapse = 1u << 8,
+  tdoForceExpand = 1u << 9,
+  tdoNoGridLines = 1u << 10,
+  tdoDrawResizeLine = 1u << 11,
+};
+// The options of a row unless someone says otherwise.
+constexpr TTreeDrawOptions DefaultTreeDrawOptions = 0x00BF;
+
+// The check box or radio picture a tree shows in front of a node. Each
+// normal state is odd and its greyed twin the next ordinal; 11..20 are the
+// small pictures in the same order.
+enum TTreeNodeState {
+  tnsStandard,
+  tnsCheckCheckedNormal, tnsCheckCheckedGrayed, tnsCheckUncheckedNormal, tnsCheckUncheckedGrayed,
+  tnsCheckMixedNormal, tnsCheckMixedGrayed, tnsRadioCheckedNormal, tnsRadioCheckedGrayed,
+  tnsRadioUncheckedNormal, tnsRadioUncheckedGrayed,
+  tnsCheckCheckedNormalSmall, tnsCheckCheckedGrayedSmall, tnsCheckUncheckedNormalSmall,
+  tnsCheckUncheckedGrayedSmall, tnsCheckMixedNormalSmall, tnsCheckMixedGrayedSmall, tnsRadioCheckedNormalSmall,
+  tnsRadioCheckedGrayedSmall, tnsRadioUncheckedNormalSmall, tnsRadioUncheckedGrayedSmall
 };
 
 }  // namespace tavex

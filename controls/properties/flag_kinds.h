@@ -84,17 +84,6 @@ class TPropertyFontStyle : public TPropertyFlagsCustom {
   TExtendedFontStyles SetupStyle(TExtendedFontStyles OldStyle) const;
 };
 
-// The state picture the tree shows for a StateOnIcon row.
-enum TTreeNodeState {
-  tnsNone,
-  tnsCheckUncheckedNormal, tnsCheckUncheckedGrayed, tnsCheckCheckedNormal, tnsCheckCheckedGrayed,
-  tnsCheckMixedNormal, tnsCheckMixedGrayed, tnsRadioUncheckedNormal, tnsRadioUncheckedGrayed,
-  tnsRadioCheckedNormal, tnsRadioCheckedGrayed,
-  tnsCheckUncheckedNormalSmall, tnsCheckUncheckedGrayedSmall, tnsCheckCheckedNormalSmall,
-  tnsCheckCheckedGrayedSmall, tnsCheckMixedNormalSmall, tnsCheckMixedGrayedSmall, tnsRadioUncheckedNormalSmall,
-  tnsRadioUncheckedGrayedSmall, tnsRadioCheckedNormalSmall, tnsRadioCheckedGrayedSmall
-};
-
 // A three-state check box (or radio button).
 class TPropertyBoolean : public TProperty {
   TAVEX_PROPERTY_CLASS(TPropertyBoolean, TProperty)

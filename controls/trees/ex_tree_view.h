@@ -8,14 +8,50 @@
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "controls/properties/draw_types.h"
 #include "core/colours/colours.h"
+#include "platform/ui/image_list.h"
 
 namespace tavex {
 
 class TCustomExTreeView;
 
 enum TNodeDragDestination { nddBefore, nddAfter, nddInside };
+
+// Where a point lies on a row (the tree's own geometry, not Qt's).
+enum TTreeHitTest { thtNowhere, thtOnIndent, thtOnButton, thtOnStateIcon, thtOnIcon, thtOnLabel, thtOnRight };
+
+// The shared strip of check box and radio pictures (24 of 16 x 16): 0..4
+// checked, mixed, unchecked, radio checked, radio unchecked; 5..9 the same
+// greyed; 10..19 the small ones in that order; 20..23 node buttons.
+class TTreeImageList : public ui::TImageList {
+ public:
+  TTreeImageList();
+};
+TTreeImageList* GetTreeImageList();
+// The strip's picture of a node state, -1 for tnsStandard.
+int32_t TreeStatePicture(TTreeNodeState State);
+// The state encoded by the StateIndex values 1581..1600, else tnsStandard.
+TTreeNodeState TreeStateFromIndex(int32_t StateIndex);
+
+// Every other pixel of a vertical (X1 = X2) or horizontal line, ends
+// included; clDefault means the tree's grey.
+void DrawDottedLine(QPainter* Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color);
+void DrawNodeButton(QPainter* Canvas, const QRect& Rect, bool Expanded);
+void DrawClassicNodeButton(QPainter* Canvas, const QRect& Rect, bool Expanded);
+constexpr TColor TreeLineColor = 0xACA899;
+
+// The node data the tree reads for its pictures (kept in item roles).
+int32_t NodeImageIndex(const QTreeWidgetItem* Node);
+void SetNodeImageIndex(QTreeWidgetItem* Node, int32_t Value);
+int32_t NodeSelectedIndex(const QTreeWidgetItem* Node);
+void SetNodeSelectedIndex(QTreeWidgetItem* Node, int32_t Value);
+int32_t NodeExpandedImageIndex(const QTreeWidgetItem* Node);
+void SetNodeExpandedImageIndex(QTreeWidgetItem* Node, int32_t Value);
+int32_t NodeStateIndex(const QTreeWidgetItem* Node);
+void SetNodeStateIndex(QTreeWidgetItem* Node, int32_t Value);
 
 // The insertion line: a strip 14 pixels high over the tree that the mouse
 // passes through; white is see-through.
@@ -41,6 +77,26 @@ using TDragNodeValidateEvent = std::function<void(TCustomExTreeView* Sender, int
 using TDragNodeCompleteEvent = std::function<void(TCustomExTreeView* Sender, int32_t X, int32_t Y,
                                                   QTreeWidgetItem* DestNode, TNodeDragDestination Destination)>;
 using TTreeDragDropEvent = std::function<void(TCustomExTreeView* Sender, QObject* Source, int32_t X, int32_t Y)>;
+using TTreeDragOverEvent =
+    std::function<void(TCustomExTreeView* Sender, QObject* Source, int32_t X, int32_t Y, bool& Accept)>;
+using TDrawNodeEvent = std::function<void(TCustomExTreeView* Sender, QPainter* Canvas, const QRect& Rect,
+                                          const QRect& TextRect, QTreeWidgetItem* Node, TCustomDrawState State)>;
+using TBeforeDrawNodeEvent = std::function<void(TCustomExTreeView* Sender, QTreeWidgetItem* Node)>;
+using TGetNodeDrawOptionsEvent =
+    std::function<void(TCustomExTreeView* Sender, QTreeWidgetItem* Node, TTreeDrawOptions& DrawOptions)>;
+using TBeforeDrawNodeTextEvent =
+    std::function<void(TCustomExTreeView* Sender, QTreeWidgetItem* Node, QPainter* Canvas, QRect& TextRect)>;
+using TAfterDrawNodeTextEvent = std::function<void(TCustomExTreeView* Sender, QTreeWidgetItem* Node,
+                                                   QPainter* Canvas, const QRect& TextRect, TCustomDrawState State)>;
+using TPrepareNodeDrawTextEvent =
+    std::function<void(TCustomExTreeView* Sender, QTreeWidgetItem* Node, TCustomDrawState State, QString& Text)>;
+using TBeforeDrawFocusRectEvent =
+    std::function<void(TCustomExTreeView* Sender, QTreeWidgetItem* Node, QRect& FocusRect)>;
+using TGetNodeStateEvent =
+    std::function<void(TCustomExTreeView* Sender, QTreeWidgetItem* Node, TTreeNodeState& State)>;
+using TGetNodeStatusEvent = std::function<void(TCustomExTreeView* Sender, QTreeWidgetItem* Node, bool ForLayerIcon,
+                                               bool& Enabled, bool& Keyed)>;
+using TSetAutoSizeEvent = std::function<void(TCustomExTreeView* Sender, int32_t AWidth, int32_t AHeight, bool& Handled)>;
 
 class TCustomExTreeView : public QTreeWidget {
  public:
@@ -57,6 +113,56 @@ class TCustomExTreeView : public QTreeWidget {
   void LockDraw();
   void UnlockDraw();
   bool DrawLocked() const { return FDrawLock > 0; }
+  bool IsLockedDraw() const { return FDrawLock > 0; }
+
+  // --- appearance ---
+  bool GridLines() const { return FGridLines; }
+  void SetGridLines(bool Value);
+  bool ShowLines = true;  // the tree's own dotted lines
+  bool ShowButtons = true;
+  bool PermanentSelection() const { return FPermanentSelection; }
+  void SetPermanentSelection(bool Value);
+  bool HideSelection = true;
+  bool NodeTopAlign = true;
+  bool Formatted() const { return FFormatted; }
+  void SetFormatted(bool Value);
+  int32_t TopIndexOffset = 2;
+  int32_t BottomIndexOffset = 2;
+  bool Office11() const { return FOffice11; }
+  void SetOffice11(bool Value);
+  bool ExpandByDblClick = true;
+  bool FollowMouse = false;
+  bool AutoTrackInParent = false;
+  bool ShowDropTarget = true;
+  bool RightClickSelect = false;
+  bool RowSelect = false;
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  // Pictures of the nodes and of their states (not owned).
+  const ui::TImageList* Images = nullptr;
+  const ui::TImageList* StateImages = nullptr;
+  // Whether the tree's own row painter paints the rows (else Qt's).
+  bool RichMode() const { return FRichMode; }
+  void SetRichMode(bool Value);
+
+  // --- geometry of the painter ---
+  int32_t IndentWidth(const QTreeWidgetItem* Node) const;
+  // The caption's rectangle as the tree places it (client coordinates).
+  QRect NodeLabelRect(const QTreeWidgetItem* Node) const;
+  TTreeHitTest HitTest(const QPoint& Pos) const;
+  // The node's text as painted.
+  QString GetNodeDrawedText(QTreeWidgetItem* Node, TCustomDrawState State);
+  // The font the current row is painted with; DoBeforeDrawNode may change it
+  // for one row.
+  QFont& RowFont() { return FRowFont; }
+
+  void UpdateNodeHeight(QTreeWidgetItem* Node) { RefreshNodeHeight(Node); }
+  void UpdateNodeHeights();
+  void CalcAutoSize(bool OnlyVisible, QSize& Size);
+  void AdjustAutoSize();
+  void ScrollSelectedIntoParent();
+  // The node under (X, Y); repaints the rows under this and the last mouse position.
+  QTreeWidgetItem* TrackMouseRow(int32_t X, int32_t Y);
   // A row's height is being dragged.
   bool ResizingNode() const { return FResizeNode != nullptr; }
 
@@ -66,6 +172,8 @@ class TCustomExTreeView : public QTreeWidget {
   QTreeWidgetItem* DragNode() const { return FDragNode; }
   QTreeWidgetItem* DragDestNode() const { return FDragDestNode; }
   TNodeDragDestination DragDestDestination() const { return FDragDestDestination; }
+  // The node highlighted as the drop target (without the insertion line).
+  QTreeWidgetItem* DropTargetNode() const { return FDropTargetNode; }
   QTreeWidgetItem* DragInsertLineNode() const { return FDragInsertLineNode; }
   TNodeDragDestination DragInsertLineDestination() const { return FDragInsertLineDestination; }
   TDragDestWindow* DragDestWindow() const { return FDragDestWindow; }
@@ -86,14 +194,46 @@ class TCustomExTreeView : public QTreeWidget {
   // The row of Node down to its last visible descendant.
   QRect DisplayRectWithChildren(QTreeWidgetItem* Node) const;
 
+  TDrawNodeEvent OnDrawNode;
+  TBeforeDrawNodeEvent OnBeforeDrawNode;
+  TGetNodeDrawOptionsEvent OnGetNodeDrawOptions;
+  TGetNodeBackgroundEvent OnGetNodeBackground;
+  TBeforeDrawNodeTextEvent OnBeforeDrawNodeText;
+  TAfterDrawNodeTextEvent OnAfterDrawNodeText;
+  TBeforeDrawFocusRectEvent OnBeforeDrawFocusRect;
+  TPrepareNodeDrawTextEvent OnPrepareDrawNodeText;
   TMeasureNodeEvent OnMeasureNode;
   TNodeResizeEvent OnNodeResize;
-  TGetNodeBackgroundEvent OnGetNodeBackground;
+  TGetNodeStateEvent OnGetNodeState;
+  TGetNodeStatusEvent OnGetNodeStatus;
+  TSetAutoSizeEvent OnSetAutoSize;
   TDragNodeValidateEvent OnDragNodeValidate;
   TDragNodeCompleteEvent OnDragNodeComplete;
   TTreeDragDropEvent OnDragDrop;
+  TTreeDragOverEvent OnDragOver;
+
+  virtual bool IsNodeEnabled(QTreeWidgetItem* Node, bool ForLayerIcon);
+  virtual bool IsNodeKeyed(QTreeWidgetItem* Node);
+  virtual TTreeNodeState GetNodeState(QTreeWidgetItem* Node);
+  virtual TTreeDrawOptions GetNodeDrawOptions(QTreeWidgetItem* Node);
 
  protected:
+  virtual void BeforeClickSelect(Qt::MouseButton, Qt::KeyboardModifiers, int32_t, int32_t) {}
+  // A childless node with tdoForceExpand asks for its children.
+  virtual void ExpandOnDemand(QTreeWidgetItem*) {}
+  virtual void DoSetAutoSize(int32_t AWidth, int32_t AHeight);
+  virtual void DrawCustomArea(QPainter*, const QRect&, QTreeWidgetItem*, TCustomDrawState) {}
+  virtual bool IsStateImageDisabled(QTreeWidgetItem*) { return false; }
+  // A cursor for the point, Qt::ArrowCursor when the tree has none to say.
+  virtual std::optional<QCursor> GetCursorAt(int32_t, int32_t) { return std::nullopt; }
+  virtual void DoBeforeDrawNode(QTreeWidgetItem* Node);
+  virtual void AdjustImageIndex(QTreeWidgetItem*, int32_t&) {}
+  virtual int32_t GetNodeWidth(QTreeWidgetItem* Node);
+  virtual void DoBeforeDrawFocusRect(QTreeWidgetItem* Node, QRect& FocusRect);
+  virtual void DoBeforeDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas, QRect& TextRect, bool& EndEllipsis);
+  virtual void DoAfterDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& TextRect,
+                                   TCustomDrawState State);
+  virtual void DoPrepareDrawNodeText(QTreeWidgetItem* Node, TCustomDrawState State, QString& Text);
   virtual void MeasureNode(QTreeWidgetItem* Node, bool& Resizable, int32_t& HeightFactor, int32_t& MinHeightFactor,
                            int32_t& MaxHeightFactor);
   virtual void DoNodeResize(QTreeWidgetItem* Node, int32_t HeightFactor);
@@ -106,7 +246,16 @@ class TCustomExTreeView : public QTreeWidget {
   virtual void LayoutChanged() {}
 
   void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  // The row painter: composes the row off-screen and copies it once.
+  void PaintRow(QPainter* Painter, QTreeWidgetItem* Node, const QRect& RowRect, TCustomDrawState State);
   void mousePressEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dragLeaveEvent(QDragLeaveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+  void resizeEvent(QResizeEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
@@ -117,12 +266,24 @@ class TCustomExTreeView : public QTreeWidget {
   friend class TDragDestWindow;
   bool HasCollapsedAncestor(const QTreeWidgetItem* Node) const;
   void NodeAboutToGo(QTreeWidgetItem* Node);
+  void UpdateCursor(const QPoint& Pos, Qt::MouseButtons Buttons);
+  bool GripHit(QTreeWidgetItem* Node, const QPoint& Pos);
 
+  bool FGridLines = false;
+  bool FPermanentSelection = false;
+  bool FFormatted = false;
+  bool FOffice11 = false;
+  bool FAutoSize = false;
+  bool FRichMode = true;
+  QPoint FLastOffset{-1, -1};
+  int32_t FLastMouseY = -1;
+  QFont FRowFont;
   int32_t FDrawLock = 0;
   QTreeWidgetItem* FResizeNode = nullptr;
   int32_t FResizeStartY = 0;
   int32_t FResizeStartFactor = 1;
   QTreeWidgetItem* FPressNode = nullptr;
+  QTreeWidgetItem* FDropTargetNode = nullptr;
   QPoint FPressPos;
   bool FDragging = false;
   QTreeWidgetItem* FDragNode = nullptr;
