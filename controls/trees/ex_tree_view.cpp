@@ -1105,7 +1105,8 @@ bool TCustomExTreeView::DragOver(QObject* Source, int32_t X, int32_t Y) {
   if (DragInsertLine) SetDragInsertLine(FDragDestNode, FDragDestDestination);
   if (OnDragOver) OnDragOver(this, Source, X, Y, accept);
   if (accept) {
-    if (QWidget* w = window()) w->raise();
+    // A drop from elsewhere brings the tree's window to the front.
+    if (QWidget* w = window(); w && Source != this && !w->isActiveWindow()) w->raise();
   } else {
     FDragDestNode = nullptr;
   }

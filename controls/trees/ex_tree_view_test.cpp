@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include "controls/drawing/drawing.h"
+#include "controls/kit/themes.h"
 
 namespace tavex {
 namespace {
@@ -149,6 +156,314 @@ TEST_F(ExTreeViewTest, RowHeightDragStaysInItsRange) {
   QTest::mousePress(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, inner);
   QTest::mouseRelease(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, inner);
   EXPECT_EQ(Tree->NodeHeightFactor(C), 3);
+}
+
+// --- the row painter -------------------------------------------------------------
+
+// The classic look, pixel by pixel.
+class ExTreePaintTest : public ExTreeViewTest {
+ protected:
+  void SetUp() override {
+    ExTreeViewTest::SetUp();
+    FThemed = UseVisualStyles();
+    SetUseVisualStyles(false);
+    Tree->setIndentation(19);
+  }
+  void TearDown() override { SetUseVisualStyles(FThemed); }
+  QImage Shot() { return Tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  int32_t Top(QTreeWidgetItem* N) { return Tree->visualItemRect(N).top(); }
+  static bool Dark(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
+  int CountDark(const QImage& Img, const QRect& Area) {
+    int n = 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+      for (int x = Area.left(); x <= Area.right(); ++x) n += Dark(Img.pixel(x, y));
+    return n;
+  }
+  bool FThemed = true;
+};
+
+TEST_F(ExTreePaintTest, LinesButtonsAndTheGreyedCheckPictureOfADisabledState) {
+  B->setExpanded(false);
+  SetNodeStateIndex(C, 1583);
+  Tree->OnGetNodeStatus = [this](TCustomExTreeView*, QTreeWidgetItem* Node, bool ForLayerIcon, bool& Enabled, bool&) {
+    if (Node == C && ForLayerIcon) Enabled = false;
+  };
+  const QImage shot = Shot();
+  const QRgb line = ToQColor(TreeLineColor).rgb();
+  const QRgb base = Tree->palette().color(QPalette::Base).rgb();
+  // Top-level lines sit at x = 11; "a" has a sibling below, so its line runs
+  // down from the middle (7, under the button) in every other pixel.
+  EXPECT_EQ(shot.pixel(11, Top(A) + 13), line);
+  EXPECT_EQ(shot.pixel(11, Top(A) + 14), base);
+  EXPECT_EQ(shot.pixel(11, Top(A) + 15), line);
+  // Buttons: a frame in the line colour around a minus, a plus when collapsed.
+  EXPECT_EQ(shot.pixel(7, Top(A) + 7), line);
+  EXPECT_TRUE(Dark(shot.pixel(9, Top(A) + 7)));
+  EXPECT_FALSE(Dark(shot.pixel(11, Top(A) + 5)));
+  EXPECT_TRUE(Dark(shot.pixel(11, Top(B) + 5)));
+  // A child's horizontal line reaches its content at x = 41, every other pixel.
+  EXPECT_EQ(shot.pixel(31, Top(A1) + 7), line);
+  EXPECT_EQ(shot.pixel(32, Top(A1) + 7), base);
+  EXPECT_EQ(shot.pixel(41, Top(A1) + 7), line);
+  // StateIndex 1583 is unchecked; disabled for the layer icon it shows the
+  // greyed twin (picture 7) at half strength.
+  EXPECT_EQ(Tree->GetNodeState(C), tnsCheckUncheckedNormal);
+  QImage expected(16, 16, QImage::Format_RGB32);
+  expected.fill(base);
+  {
+    QPainter p(&expected);
+    DrawImageForState(&p, 0, 0, 0, TreeStatePicture(tnsCheckUncheckedGrayed), GetTreeImageList());
+  }
+  EXPECT_EQ(shot.copy(22, Top(C), 16, 16), expected);
+  EXPECT_EQ(Tree->NodeLabelRect(C).left(), Tree->NodeLabelRect(B).left() + 16);
+  EXPECT_EQ(TreeStatePicture(tnsCheckUncheckedGrayed), 7);
+  EXPECT_EQ(TreeStateFromIndex(1600), tnsRadioUncheckedGrayedSmall);
+  EXPECT_EQ(TreeStateFromIndex(1580), tnsStandard);
+}
+
+TEST_F(ExTreePaintTest, TallRowsCentreOnlyWithoutTopAlignment) {
+  Tree->OnMeasureNode = [this](TCustomExTreeView*, QTreeWidgetItem* Node, int32_t&, int32_t& Factor, int32_t&,
+                               int32_t&, bool&) {
+    if (Node == A1) Factor = 2;
+  };
+  Tree->RefreshNodeHeight(A1);
+  Tree->doItemsLayout();
+  const QRgb line = ToQColor(TreeLineColor).rgb();
+  ASSERT_EQ(Tree->visualItemRect(A1).height(), 32);
+  QImage shot = Shot();
+  EXPECT_EQ(shot.pixel(31, Top(A1) + 7), line);  // the top
+  Tree->NodeTopAlign = false;
+  shot = Shot();
+  EXPECT_EQ(shot.pixel(31, Top(A1) + 15), line);  // the middle, (32 - 1) / 2
+  EXPECT_NE(shot.pixel(31, Top(A1) + 7), line);
+  const QRect text = Tree->NodeLabelRect(A1);
+  EXPECT_NEAR(text.center().y(), Tree->visualItemRect(A1).center().y(), 1);
+}
+
+TEST_F(ExTreePaintTest, ImagesTextShiftLockAndSelection) {
+  // A list of 478 pictures: 477 green, the others red.
+  QImage strip(478 * 16, 16, QImage::Format_RGB32);
+  strip.fill(Qt::red);
+  QPainter(&strip).fillRect(477 * 16, 0, 16, 16, Qt::green);
+  ui::TImageList images(16, 16);
+  images.Add(strip);
+  ASSERT_EQ(images.Count(), 478);
+  Tree->Images = &images;
+  SetNodeImageIndex(A, 476);
+  SetNodeExpandedImageIndex(A, 0);
+  SetNodeImageIndex(B, 3);
+  // Without a picture the text moves 16 pixels left.
+  EXPECT_EQ(Tree->NodeLabelRect(B).left(), Tree->NodeLabelRect(C).left() + 16);
+  QImage shot = Shot();
+  EXPECT_EQ(QColor(shot.pixel(30, Top(A) + 8)), QColor(Qt::green));  // expanded 476 shows 477
+  EXPECT_EQ(QColor(shot.pixel(30, Top(B) + 8)), QColor(Qt::red));
+  A->setExpanded(false);
+  shot = Shot();
+  EXPECT_EQ(QColor(shot.pixel(30, Top(A) + 8)), QColor(Qt::red));
+  Tree->Images = nullptr;
+
+  // A locked tree paints no rows; the last unlock paints them all.
+  const QRect textC = Tree->NodeLabelRect(C);
+  EXPECT_GT(CountDark(Shot(), textC), 5);
+  Tree->UnlockDraw();  // not locked: nothing happens
+  EXPECT_FALSE(Tree->IsLockedDraw());
+  Tree->LockDraw();
+  Tree->LockDraw();
+  EXPECT_EQ(CountDark(Shot(), textC), 0);
+  Tree->UnlockDraw();
+  EXPECT_EQ(CountDark(Shot(), textC), 0);
+  Tree->UnlockDraw();
+  EXPECT_GT(CountDark(Shot(), textC), 5);
+
+  // Selected without the focus: hidden, unless the selection is permanent.
+  Tree->setCurrentItem(C);
+  Tree->clearFocus();
+  const QRgb highlight = ToQColor(clHighlight).rgb();
+  auto highlighted = [&](const QImage& Img) {
+    int n = 0;
+    for (int x = textC.left(); x <= textC.right(); ++x) n += Img.pixel(x, textC.top() + 1) == highlight;
+    return n;
+  };
+  EXPECT_EQ(highlighted(Shot()), 0);
+  Tree->SetPermanentSelection(true);
+  EXPECT_GT(highlighted(Shot()), 5);
+}
+
+TEST_F(ExTreePaintTest, HooksShapeTheRow) {
+  std::vector<QRect> textRects;
+  Tree->OnPrepareDrawNodeText = [this](TCustomExTreeView*, QTreeWidgetItem* Node, TCustomDrawState, QString& Text) {
+    if (Node == B) Text = "renamed b";
+  };
+  Tree->OnGetNodeDrawOptions = [this](TCustomExTreeView*, QTreeWidgetItem* Node, TTreeDrawOptions& Options) {
+    if (Node == C) Options &= ~tdoDrawText;
+  };
+  Tree->OnDrawNode = [&](TCustomExTreeView*, QPainter*, const QRect&, const QRect& TextRect, QTreeWidgetItem* Node,
+                         TCustomDrawState) {
+    if (Node == B) textRects.push_back(TextRect);
+  };
+  EXPECT_EQ(Tree->GetNodeDrawedText(B, 0), "renamed b");
+  const QImage shot = Shot();
+  EXPECT_EQ(CountDark(shot, Tree->NodeLabelRect(C)), 0);
+  ASSERT_FALSE(textRects.empty());
+  const int32_t width = QFontMetrics(Tree->font()).horizontalAdvance("renamed b");
+  EXPECT_EQ(textRects.back().width(), width + 7);
+  // Grid lines under the rows when asked for.
+  Tree->SetGridLines(true);
+  const QImage grid = Shot();
+  EXPECT_EQ(grid.pixel(200, Top(A) + 15), ToQColor(clSilver).rgb());
+}
+
+// --- clicks, keys, sizes ---------------------------------------------------------------
+
+class TOnDemandTree : public TExTreeView {
+ public:
+  using TExTreeView::TExTreeView;
+  std::vector<QTreeWidgetItem*> Asked;
+
+ protected:
+  void ExpandOnDemand(QTreeWidgetItem* Node) override { Asked.push_back(Node); }
+};
+
+TEST(ExTreeViewClicks, AChildlessOnDemandNodeIsAskedFromItsButtonOnly) {
+  TOnDemandTree tree;
+  tree.resize(300, 200);
+  tree.setIndentation(19);
+  auto* a = new QTreeWidgetItem(&tree, QStringList{"a"});
+  auto* b = new QTreeWidgetItem(&tree, QStringList{"b"});
+  tree.OnGetNodeDrawOptions = [b](TCustomExTreeView*, QTreeWidgetItem* Node, TTreeDrawOptions& Options) {
+    if (Node == b) Options |= tdoForceExpand;
+  };
+  tree.show();
+  QTest::qWaitForWindowExposed(&tree);
+  tree.setCurrentItem(a);
+  const int32_t y = tree.visualItemRect(b).center().y();
+  for (int32_t x : {4, 18}) {
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    EXPECT_EQ(tree.currentItem(), a) << x;
+  }
+  EXPECT_EQ(tree.Asked.size(), 2u);
+  for (int32_t x : {3, 19}) QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  EXPECT_EQ(tree.Asked.size(), 2u);
+  // The right arrow on it asks too.
+  tree.setCurrentItem(b);
+  QTest::keyClick(tree.viewport(), Qt::Key_Right);
+  EXPECT_EQ(tree.Asked.size(), 3u);
+}
+
+TEST_F(ExTreeViewTest, TheGripCursorShowsInTheBottomSevenPixels) {
+  Tree->OnMeasureNode = [this](TCustomExTreeView*, QTreeWidgetItem* Node, int32_t&, int32_t& Factor, int32_t& Lo,
+                               int32_t& Hi, bool& Resizable) {
+    if (Node == C) Factor = 2, Lo = 1, Hi = 3, Resizable = true;
+  };
+  Tree->RefreshNodeHeight(C);
+  Tree->doItemsLayout();
+  const QRect r = Tree->visualItemRect(C);
+  QTest::mouseMove(Tree->viewport(), QPoint(30, r.bottom() - 6));
+  EXPECT_EQ(Tree->viewport()->cursor().shape(), Qt::SizeVerCursor);
+  QTest::mouseMove(Tree->viewport(), QPoint(30, r.bottom() - 7));
+  EXPECT_NE(Tree->viewport()->cursor().shape(), Qt::SizeVerCursor);
+}
+
+TEST_F(ExTreeViewTest, LeftArrowOnANodeThatStaysOpenSelectsItsParent) {
+  auto* a11 = new QTreeWidgetItem(A1, QStringList{"a11"});
+  (void)a11;
+  A1->setExpanded(true);
+  QObject::connect(Tree.get(), &QTreeWidget::itemCollapsed, Tree.get(),
+                   [](QTreeWidgetItem* Node) { Node->setExpanded(true); });
+  Tree->setFocus();
+  Tree->setCurrentItem(A1);
+  QTest::keyClick(Tree->viewport(), Qt::Key_Left);
+  EXPECT_TRUE(A1->isExpanded());
+  EXPECT_EQ(Tree->currentItem(), A);
+}
+
+TEST_F(ExTreeViewTest, DoubleClicksToggleOnTheCaptionOnlyWhenAsked) {
+  auto label = [&](QTreeWidgetItem* N) { return Tree->NodeLabelRect(N).center(); };
+  QTest::mouseDClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, label(A));
+  EXPECT_FALSE(A->isExpanded());
+  QTest::mouseDClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, label(A));
+  EXPECT_TRUE(A->isExpanded());
+  // Right of the caption is no toggle.
+  QTest::mouseDClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(280, label(B).y()));
+  EXPECT_TRUE(B->isExpanded());
+  Tree->ExpandByDblClick = false;
+  QTest::mouseDClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, label(B));
+  EXPECT_TRUE(B->isExpanded());
+}
+
+TEST(ExTreeViewSizes, AutoSizeCountsSixteenPixelsAHeightUnit) {
+  TExTreeView tree;
+  QFont big = tree.font();
+  big.setPointSize(30);
+  tree.setFont(big);
+  new QTreeWidgetItem(&tree, QStringList{"one"});
+  new QTreeWidgetItem(&tree, QStringList{"two"});
+  QSize asked;
+  tree.OnSetAutoSize = [&](TCustomExTreeView*, int32_t W, int32_t H, bool& Handled) {
+    asked = QSize(W, H);
+    Handled = true;
+  };
+  tree.SetAutoSize(true);
+  EXPECT_EQ(asked.height(), 32);
+  EXPECT_GT(asked.width(), QFontMetrics(big).horizontalAdvance("two"));
+  tree.OnSetAutoSize = nullptr;
+  new QTreeWidgetItem(&tree, QStringList{"three"});
+  EXPECT_EQ(tree.height(), 48);
+}
+
+TEST(ExTreeViewSizes, TheSelectedRowIsScrolledIntoTheParentArea) {
+  QScrollArea area;
+  area.resize(200, 100);
+  auto* tree = new TExTreeView();
+  std::vector<QTreeWidgetItem*> nodes;
+  for (int i = 0; i < 40; ++i) nodes.push_back(new QTreeWidgetItem(tree, QStringList{QString::number(i)}));
+  tree->SetAutoSize(true);
+  tree->AutoTrackInParent = true;
+  area.setWidget(tree);
+  area.show();
+  QTest::qWaitForWindowExposed(&area);
+  QScrollBar* bar = area.verticalScrollBar();
+  EXPECT_EQ(bar->value(), 0);
+  tree->setCurrentItem(nodes[30]);
+  const QRect row = tree->visualItemRect(nodes[30]);
+  const int32_t top = tree->viewport()->mapTo(tree, row.topLeft()).y();
+  EXPECT_EQ(bar->value(), top + row.height() - area.viewport()->height());
+  tree->setCurrentItem(nodes[2]);
+  EXPECT_EQ(bar->value(), tree->viewport()->mapTo(tree, tree->visualItemRect(nodes[2]).topLeft()).y());
+}
+
+TEST_F(ExTreeViewTest, ADropFromAnotherControlReportsItsTargetAndSource) {
+  QWidget source;
+  QObject* dropped = nullptr;
+  Tree->OnDragDrop = [&](TCustomExTreeView*, QObject* Source, int32_t, int32_t) {
+    ++DragDrops;
+    dropped = Source;
+  };
+  QMimeData data;
+  data.setText("outside");
+  QWidget* v = Tree->viewport();
+  const QPoint over = Upper(B);
+  QDragEnterEvent enter(over, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(v, &enter);
+  QDragMoveEvent move(over, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(v, &move);
+  EXPECT_TRUE(move.isAccepted());
+  EXPECT_EQ(Tree->DragInsertLineNode(), B);
+  EXPECT_EQ(Tree->DragInsertLineDestination(), nddBefore);
+  // The owner may refuse.
+  Tree->OnDragOver = [](TCustomExTreeView*, QObject*, int32_t, int32_t, bool& Accept) { Accept = false; };
+  QDragMoveEvent refused(over, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(v, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  Tree->OnDragOver = nullptr;
+  QDropEvent drop(QPointF(Lower(C)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(v, &drop);
+  ASSERT_EQ(Drops.size(), 1u);
+  EXPECT_EQ(Drops[0].first, C);
+  EXPECT_EQ(Drops[0].second, nddAfter);
+  EXPECT_EQ(DragDrops, 1);
+  EXPECT_EQ(Tree->DragInsertLineNode(), nullptr);
+  EXPECT_EQ(Tree->DragNode(), nullptr);
 }
 
 }  // namespace
