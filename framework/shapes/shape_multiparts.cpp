@@ -1651,6 +1651,19 @@ void TShapeMultipart::AppendTotalParts(bool PolygonParts, TModelPointDynMatrix& 
   }
 }
 
+void TShapeMultipart::AppendTotalPoints(TModelPointDynArray& Points, TDoubleDynArray* Ms, TDoubleDynArray* Zs,
+                                        int32_t& Offset) {
+  // Part by part, not vertex by vertex through the plain index.
+  const TDoubleDynMatrix* ms = PMs();
+  const TDoubleDynMatrix* zs = PZs();
+  for (size_t p = 0; p < FPoints.size(); ++p)
+    for (size_t i = 0; i < FPoints[p].size(); ++i, ++Offset) {
+      Points[size_t(Offset)] = FPoints[p][i];
+      if (Ms && ms) (*Ms)[size_t(Offset)] = (*ms)[p][i];
+      if (Zs && zs) (*Zs)[size_t(Offset)] = (*zs)[p][i];
+    }
+}
+
 uint32_t TShapeMultipart::Memory() {
   size_t bytes = TFigure::Memory();
   bytes += 4 * (FPoints.size() + FPointSelecteds.size() + FPartTags.size());

@@ -382,6 +382,8 @@ class TShapeMultipart : public TShapeNonpoint {
   friend class TMultipartRestorer;
   void AppendTotalParts(bool PolygonParts, TModelPointDynMatrix& Points, TDoubleDynMatrix* Ms,
                         TDoubleDynMatrix* Zs) override;
+  void AppendTotalPoints(TModelPointDynArray& Points, TDoubleDynArray* Ms, TDoubleDynArray* Zs,
+                         int32_t& Offset) override;
   void CheckPart(int32_t PartIndex) const;
   void CheckPoint(int32_t PartIndex, int32_t PointIndex) const;
   // The shape reset to its default poly type (run by each class's constructor).
