@@ -1,8 +1,8 @@
 #pragma once
 // Conformal conic projections, catalogue numbers 34 to 43. Each forms a cone
 // constant n and a radius ρ per point: x = ρ sin(n·Δλ) + OX,
-// y = Y0 − ρ cos(n·Δλ) + OY, with Δλ the longitude from the central meridian
-// taken into [−180°, 180°]. None has an inverse of its own: the numeric one
+// y = Y0 − ρ cos(n·Δλ) + OY, with Δλ = λ − λ0, the longitude from the central
+// meridian. None has an inverse of its own: the numeric one
 // of the world projection serves.
 
 #include "framework/projections/world_projection.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Equal-area, equidistant and perspective conic projections, catalogue
 // numbers 44 to 54: x = ρ sin(n·Δλ) + OX, y = P − ρ cos(n·Δλ) + OY with the
-// polar radius P and Δλ the longitude from the central meridian taken into
-// [−180°, 180°]. The classes with two parallels take them through the
+// polar radius P and Δλ = λ − λ0, the longitude from the central meridian.
+// The classes with two parallels take them through the
 // mean-latitude rule of conic_support.h. None has an inverse of its own: the
 // numeric one of the world projection serves.
 

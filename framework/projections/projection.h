@@ -20,8 +20,11 @@
 #include "platform/automation/guid.h"
 #include "platform/system/exception.h"
 
+class QPainter;
+
 namespace tavex {
 
+class TCoordinateTransformator;
 class TProjection;
 class TProperties;
 class TProperty;
@@ -133,6 +136,10 @@ class TProjection {
   TModelRect RectUnproject(const TFlatRect& FlatRect);
   // √|vertical × horizontal scale|.
   double GetScaleAt(const TModelPoint& ModelPoint);
+
+  // Paints the world map through the caller's steps followed by this
+  // projection, with the caller's view (world_map.h).
+  void DrawPreview(QPainter* Canvas, const TCoordinateTransformator* Transformator, bool ShowIndicatrices);
 
   // --- Persistence and identity
   // Into the sub-directory "Projection" when DirName is not empty: the item

@@ -9,7 +9,7 @@ namespace tavex {
 namespace {
 
 // A transformator whose chain is one projection step.
-class TProjectionTransformator : public TCoordinateTransformator {
+class TSingleStepTransformator : public TCoordinateTransformator {
  public:
   TProjectionTransformationStep Step;
   void GetModelFlatSteps(TTransformationStepList& List) const override {
@@ -45,7 +45,7 @@ TEST(ProjectionCatalogueTest, StepInATransformatorIsNeverAffine) {
   TAffineProjection Projection;  // the identity, yet not affine as a step
   Projection.SetOriginX(100);
   Projection.UpdateBackMatrix();
-  TProjectionTransformator T;
+  TSingleStepTransformator T;
   T.Step.SetProjection(&Projection);
   EXPECT_FALSE(T.IsAffine());
   EXPECT_EQ(T.CalcModelFlatHash(), Projection.CalcHash());
