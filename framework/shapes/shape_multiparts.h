@@ -459,6 +459,41 @@ class TShapeMultipart : public TShapeNonpoint {
     auto s = std::make_unique<Class>(nullptr);                                                       \
     s->SetAllPointsMZ(Points, Ms, Zs);                                                               \
     return s;                                                                                        \
+  }                                                                                                  \
+  /* The value creators by their kind; a class without the values refuses. */                        \
+  static std::unique_ptr<Class> CreateNewM(const ::tavex::TModelPointDynArray& Points,               \
+                                           const ::tavex::TDoubleDynArray& Ms) {                     \
+    auto s = std::make_unique<Class>(nullptr);                                                       \
+    s->SetAllPointsM(Points, Ms);                                                                    \
+    return s;                                                                                        \
+  }                                                                                                  \
+  static std::unique_ptr<Class> CreateNewM(const ::tavex::TModelPointDynMatrix& Points,              \
+                                           const ::tavex::TDoubleDynMatrix& Ms) {                    \
+    auto s = std::make_unique<Class>(nullptr);                                                       \
+    s->SetAllPointsM(Points, Ms);                                                                    \
+    return s;                                                                                        \
+  }                                                                                                  \
+  static std::unique_ptr<Class> CreateNewZ(const ::tavex::TModelPointDynArray& Points,               \
+                                           const ::tavex::TDoubleDynArray& Zs) {                     \
+    auto s = std::make_unique<Class>(nullptr);                                                       \
+    s->SetAllPointsZ(Points, Zs);                                                                    \
+    return s;                                                                                        \
+  }                                                                                                  \
+  static std::unique_ptr<Class> CreateNewZ(const ::tavex::TModelPointDynMatrix& Points,              \
+                                           const ::tavex::TDoubleDynMatrix& Zs) {                    \
+    auto s = std::make_unique<Class>(nullptr);                                                       \
+    s->SetAllPointsZ(Points, Zs);                                                                    \
+    return s;                                                                                        \
+  }                                                                                                  \
+  static std::unique_ptr<Class> CreateNewMZ(const ::tavex::TModelPointDynArray& Points,              \
+                                            const ::tavex::TDoubleDynArray& Ms,                      \
+                                            const ::tavex::TDoubleDynArray& Zs) {                    \
+    return CreateNewValues(Points, Ms, Zs);                                                          \
+  }                                                                                                  \
+  static std::unique_ptr<Class> CreateNewMZ(const ::tavex::TModelPointDynMatrix& Points,             \
+                                            const ::tavex::TDoubleDynMatrix& Ms,                     \
+                                            const ::tavex::TDoubleDynMatrix& Zs) {                   \
+    return CreateNewValues(Points, Ms, Zs);                                                          \
   }
 
 class TShapePolyline : public TShapeMultipart {

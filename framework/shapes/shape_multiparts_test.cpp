@@ -591,6 +591,11 @@ TEST_F(MultipartTest, ValueSettersFollowTheirArrays) {
   s.SetAllZs(TDoubleDynMatrix{{1}});  // a class without heights ignores them
   EXPECT_EQ(s.PartNumber(), 2);
 
+  EXPECT_EQ(TShapePolygonMZ::CreateNewZ(TModelPointDynMatrix{TPts{{0, 0}}}, TDoubleDynMatrix{{4}})->GetPointZ(0, 0), 4);
+  EXPECT_EQ(TShapePolylineM::CreateNewM(TPts{{0, 0}}, {3})->GetPointM(0, 0), 3);
+  EXPECT_EQ(MessageOf([] { TShapePolylineM::CreateNewZ(TPts{{0, 0}}, {3}); }), UnsupportedShapeText());
+  EXPECT_EQ(MessageOf([] { TShapePolygon_Z::CreateNewZ(TPts{{0, 0}}, {3, 4}); }),
+            QStringLiteral("Количество точек и соответствующих им высотных отметок различно"));
   TShapePolyline_Z z(nullptr);
   z.SetAllPointsZ(TPts{{0, 0}, {3, 4}}, {0, 12});
   EXPECT_DOUBLE_EQ(z.Length3D(), 13);
