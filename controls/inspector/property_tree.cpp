@@ -401,6 +401,8 @@ void TTreeProperties::SyncLevel(TProperties* List, bool Relaid) {
 TPropertyTree::TPropertyTree(QWidget* Parent) : TCustomExTreeView(Parent), FProperties(std::make_unique<TTreeProperties>()) {
   FProperties->FPropertyTree = this;
   InstallMemoEditor();
+  // Captions carry the formatted-text mark-up (indices, symbols).
+  SetFormatted(true);
   setColumnCount(2);
   setHeaderHidden(true);
   setRootIsDecorated(true);

@@ -618,6 +618,13 @@ TEST_F(InspectorTest, PaintedInspectorShowsStylesStatesActionsPictureAndDump) {
   EXPECT_EQ(QColor(shot.pixel(heading.right() - 3, heading.center().y())), headColour);
   // The dump writes dark text in the bytes' cell.
   EXPECT_GT(countColour(value(p->Find(6, 0, 0, 0)), black), 40);
+  // Captions: the disabled row's in grey, the others dark; the heading's
+  // caption runs past the name column (it has no value cell).
+  auto caption = [&](TProperty* Row) { return Tree->NodeLabelRect(Tree->NodeOf(Row)); };
+  EXPECT_EQ(countColour(caption(off), black), 0);
+  EXPECT_GT(countColour(caption(off), silver), 10);
+  EXPECT_GT(countColour(caption(edit), black), 10);
+  EXPECT_GT(countColour(caption(ro), black), 10);
 }
 
 TEST_F(InspectorTest, IconStateImageAndCaptionHitsReachTheRowAndTheOwner) {

@@ -12,6 +12,7 @@
 
 #include "controls/drawing/drawing.h"
 #include "controls/kit/themes.h"
+#include "core/formatted/formatted_text.h"
 
 namespace tavex {
 namespace {
@@ -311,6 +312,20 @@ TEST_F(ExTreePaintTest, HooksShapeTheRow) {
   Tree->SetGridLines(true);
   const QImage grid = Shot();
   EXPECT_EQ(grid.pixel(200, Top(A) + 15), ToQColor(clSilver).rgb());
+}
+
+TEST_F(ExTreePaintTest, FormattedCaptionsAreMeasuredAndDrawnWithTheirMarkUp) {
+  B->setText(0, "U$_2$~ $+bbold$*b");
+  const int32_t plain = Tree->NodeLabelRect(B).width();
+  Tree->SetFormatted(true);
+  const QSize formatted = TextExtentFormatted(Tree->font(), B->text(0), false, 2, 2);
+  EXPECT_EQ(Tree->NodeLabelRect(B).width(), formatted.width() + 7);
+  EXPECT_LT(formatted.width() + 7, plain);
+  // No dollar sign reaches the screen: fewer dark pixels than the plain text.
+  const int dark = CountDark(Shot(), Tree->NodeLabelRect(B));
+  Tree->SetFormatted(false);
+  EXPECT_LT(dark, CountDark(Shot(), Tree->NodeLabelRect(B)));
+  EXPECT_GT(dark, 10);
 }
 
 // --- clicks, keys, sizes ---------------------------------------------------------------
