@@ -4,9 +4,11 @@
 
 #include "objects/apparatus/additional_equipment.h"
 #include "objects/apparatus/arresters.h"
+#include "objects/apparatus/electric_machines.h"
 #include "objects/apparatus/oil_equipment.h"
 #include "objects/apparatus/power_equipment.h"
 #include "objects/apparatus/power_input.h"
+#include "objects/apparatus/reactors.h"
 #include "objects/apparatus/rf_filter_and_fuse.h"
 #include "platform/automation/factory.h"
 
@@ -42,6 +44,20 @@ void RegisterApparatusPowerClasses() {
                                                            QStringLiteral("Высокочастотный заградитель"));
     RegisterApparatusClass<TPowerPreventer, IPowerPreventer>(QStringLiteral("PowerPreventer"),
                                                              QStringLiteral("Предохранитель"));
+    RegisterApparatusClass<TPowerReactor, IPowerReactor>(QStringLiteral("PowerReactor"), QStringLiteral("Реактор"));
+    RegisterApparatusClass<TPowerCapacitorBank, IPowerCapacitorBank>(QStringLiteral("PowerCapacitorBank"),
+                                                                     QStringLiteral("Батарея конденсаторов"));
+    RegisterApparatusClass<TPowerRFFilterGroup, IPowerRFFilterGroup>(QStringLiteral("PowerRFFilterGroup"),
+                                                                     QStringLiteral("Группа ВЧ-заградителей"));
+    // The synchronous layer has no factory: a machine is always of a kind.
+    RegisterApparatusClass<TPowerSyncGenerator, IPowerSyncGenerator>(QStringLiteral("PowerSyncGenerator"),
+                                                                     QStringLiteral("Синхронный генератор"));
+    RegisterApparatusClass<TPowerSyncCompensator, IPowerSyncCompensator>(QStringLiteral("PowerSyncCompensator"),
+                                                                         QStringLiteral("Синхронный компенсатор"));
+    RegisterApparatusClass<TPowerSyncMotor, IPowerSyncMotor>(QStringLiteral("PowerSyncMotor"),
+                                                             QStringLiteral("Синхронный двигатель"));
+    RegisterApparatusClass<TPowerAsyncMotor, IPowerAsyncMotor>(QStringLiteral("PowerAsyncMotor"),
+                                                               QStringLiteral("Асинхронный двигатель"));
   });
 }
 

@@ -274,4 +274,151 @@ class IPowerCommutator : public virtual IPowerEquipment {
 };
 inline constexpr TGUID CLASS_PowerCommutator = "{641100CB-170B-11D7-A13A-0050BF5A903A}"_guid;
 
+template <>
+inline TVariant ToVariant<CurrentLimitReactorTypeRecord>(const CurrentLimitReactorTypeRecord& r) {
+  return CatalogueRecordVariant(r);
+}
+template <>
+inline TVariant ToVariant<ShuntReactorTypeRecord>(const ShuntReactorTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<EarthingReactorTypeRecord>(const EarthingReactorTypeRecord& r) {
+  return CatalogueRecordVariant(r);
+}
+template <>
+inline TVariant ToVariant<CapacitorTypeRecord>(const CapacitorTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<SyncGeneratorTypeRecord>(const SyncGeneratorTypeRecord& r) {
+  return CatalogueRecordVariant(r);
+}
+template <>
+inline TVariant ToVariant<SyncCompensatorTypeRecord>(const SyncCompensatorTypeRecord& r) {
+  return CatalogueRecordVariant(r);
+}
+template <>
+inline TVariant ToVariant<SyncMotorTypeRecord>(const SyncMotorTypeRecord& r) { return CatalogueRecordVariant(r); }
+template <>
+inline TVariant ToVariant<AsyncMotorTypeRecord>(const AsyncMotorTypeRecord& r) { return CatalogueRecordVariant(r); }
+
+// "Реактор": current-limiting, shunt and earthing arc-suppression reactors,
+// told apart by the object type alone; the record of the other kinds is empty.
+#define TAVEX_IPOWERREACTOR_MEMBERS(M)                                          \
+  M(GET, 121, 401, int32_t, ReactorTypeID, ())                                  \
+  M(PUT, 122, 401, void, ReactorTypeID, (int32_t Value))                        \
+  M(GET, 123, 402, QString, ReactorTypeDesc, ())                                \
+  M(GET, 124, 403, EarthingReactorTypeRecord, EarthingReactorType, ())          \
+  M(GET, 125, 404, CurrentLimitReactorTypeRecord, CurrentLimitReactorType, ())  \
+  M(GET, 126, 405, ShuntReactorTypeRecord, ShuntReactorType, ())
+
+class IPowerReactor : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100C6-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerReactor, TAVEX_IPOWERREACTOR_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerReactor = "{641100C7-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Батарея конденсаторов": capacitor type, number of capacitors and whether
+// the bank serves series compensation.
+#define TAVEX_IPOWERCAPACITORBANK_MEMBERS(M)                          \
+  M(GET, 121, 401, int32_t, CapacitorTypeID, ())                      \
+  M(PUT, 122, 401, void, CapacitorTypeID, (int32_t Value))            \
+  M(GET, 123, 402, CapacitorTypeRecord, CapacitorType, ())            \
+  M(GET, 124, 403, int32_t, CapacitorCount, ())                       \
+  M(PUT, 125, 403, void, CapacitorCount, (int32_t Value))             \
+  M(GET, 126, 404, bool, IsLinear, ())                                \
+  M(PUT, 127, 404, void, IsLinear, (bool Value))
+
+class IPowerCapacitorBank : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100C8-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerCapacitorBank, TAVEX_IPOWERCAPACITORBANK_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerCapacitorBank = "{641100C9-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Группа ВЧ-заградителей": its traps are its children; no members of its own.
+class IPowerRFFilterGroup : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100AA-170B-11D7-A13A-0050BF5A903A}"_guid;
+};
+inline constexpr TGUID CLASS_PowerRFFilterGroup = "{641100AB-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Синхронная машина": the layer of the synchronous generators, compensators
+// and motors; rated speed and power factor come from each kind's type.
+#define TAVEX_IPOWERSYNCMACHINE_MEMBERS(M)                            \
+  M(GET, 121, 401, double, Snom, ())                                  \
+  M(PUT, 122, 401, void, Snom, (double Value))                        \
+  M(GET, 123, 402, double, Pnom, ())                                  \
+  M(PUT, 124, 402, void, Pnom, (double Value))                        \
+  M(GET, 125, 403, int32_t, Nnom, ())                                 \
+  M(GET, 126, 404, double, PowerFactor, ())
+
+class IPowerSyncMachine : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{641100FA-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerSyncMachine, TAVEX_IPOWERSYNCMACHINE_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerSyncMachine = "{641100FB-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// The synchronous kinds continue the slots of IPowerSyncMachine; dispids
+// from 501 up.
+#define TAVEX_IPOWERSYNCGENERATOR_MEMBERS(M)                          \
+  M(GET, 127, 501, SyncGeneratorTypeRecord, GeneratorType, ())        \
+  M(GET, 128, 502, int32_t, GeneratorTypeID, ())                      \
+  M(PUT, 129, 502, void, GeneratorTypeID, (int32_t Value))            \
+  M(GET, 130, 503, double, Efficiency, ())                            \
+  M(PUT, 131, 503, void, Efficiency, (double Value))
+
+class IPowerSyncGenerator : public virtual IPowerSyncMachine {
+ public:
+  static constexpr TGUID IID = "{641100FC-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerSyncGenerator, TAVEX_IPOWERSYNCGENERATOR_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerSyncGenerator = "{641100FD-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+#define TAVEX_IPOWERSYNCCOMPENSATOR_MEMBERS(M)                        \
+  M(GET, 127, 501, SyncCompensatorTypeRecord, CompensatorType, ())    \
+  M(GET, 128, 502, int32_t, CompensatorTypeID, ())                    \
+  M(PUT, 129, 502, void, CompensatorTypeID, (int32_t Value))
+
+class IPowerSyncCompensator : public virtual IPowerSyncMachine {
+ public:
+  static constexpr TGUID IID = "{641100FE-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerSyncCompensator, TAVEX_IPOWERSYNCCOMPENSATOR_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerSyncCompensator = "{641100FF-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+#define TAVEX_IPOWERSYNCMOTOR_MEMBERS(M)                              \
+  M(GET, 127, 501, SyncMotorTypeRecord, MotorType, ())                \
+  M(GET, 128, 502, int32_t, MotorTypeID, ())                          \
+  M(PUT, 129, 502, void, MotorTypeID, (int32_t Value))                \
+  M(GET, 130, 503, double, Efficiency, ())                            \
+  M(PUT, 131, 503, void, Efficiency, (double Value))
+
+class IPowerSyncMotor : public virtual IPowerSyncMachine {
+ public:
+  static constexpr TGUID IID = "{64110100-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerSyncMotor, TAVEX_IPOWERSYNCMOTOR_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerSyncMotor = "{64110101-170B-11D7-A13A-0050BF5A903A}"_guid;
+
+// "Асинхронный двигатель": on the apparatus base directly, with its own
+// active power; slip, rated speed and power factor come from its type.
+#define TAVEX_IPOWERASYNCMOTOR_MEMBERS(M)                             \
+  M(GET, 121, 401, AsyncMotorTypeRecord, MotorType, ())               \
+  M(GET, 122, 402, int32_t, MotorTypeID, ())                          \
+  M(PUT, 123, 402, void, MotorTypeID, (int32_t Value))                \
+  M(GET, 124, 403, double, Efficiency, ())                            \
+  M(PUT, 125, 403, void, Efficiency, (double Value))                  \
+  M(GET, 126, 404, double, Pnom, ())                                  \
+  M(PUT, 127, 404, void, Pnom, (double Value))                        \
+  M(GET, 128, 405, double, Slip, ())                                  \
+  M(GET, 129, 406, int32_t, Nnom, ())                                 \
+  M(GET, 130, 407, double, PowerFactor, ())
+
+class IPowerAsyncMotor : public virtual IPowerEquipment {
+ public:
+  static constexpr TGUID IID = "{64110102-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerAsyncMotor, TAVEX_IPOWERASYNCMOTOR_MEMBERS)
+};
+inline constexpr TGUID CLASS_PowerAsyncMotor = "{64110103-170B-11D7-A13A-0050BF5A903A}"_guid;
+
 }  // namespace tavex
