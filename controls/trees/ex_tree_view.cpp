@@ -137,6 +137,14 @@ int32_t TreeStatePicture(TTreeNodeState State) {
   return State >= 0 && State <= 20 ? pictures[State] : -1;
 }
 
+QRect ThemedStatePictureRect(int32_t Left, int32_t RowHeight, const QSize& Picture, TTreeNodeState State) {
+  // Small pictures sit one pixel right and two down, three narrower and four
+  // shorter; both are centred in the row whatever the alignment.
+  const int32_t small = State >= tnsCheckCheckedNormalSmall ? 1 : 0;
+  return QRect(Left + 1 + small, (RowHeight - Picture.height()) / 2 + 1 + 2 * small, Picture.width() - 1 - 3 * small,
+               Picture.height() - 2 - 4 * small);
+}
+
 TTreeNodeState TreeStateFromIndex(int32_t StateIndex) {
   // The picture index is StateIndex - 1581; the states in picture order.
   static constexpr TTreeNodeState states[20] = {
@@ -632,9 +640,7 @@ void TCustomExTreeView::PaintRow(QPainter* Painter, QTreeWidgetItem* Node, const
       if (UseVisualStyles()) {
         const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
         const bool hot = itemAt(mouse) == Node && (HitTest(mouse) == thtOnStateIcon || HitTest(mouse) == thtOnIcon);
-        const int32_t small = s >= 11 ? 1 : 0;
-        const QRect box(L + 1 + small, (H - img.height()) / 2 + 1 + 2 * small, img.width() - 1 - 3 * small,
-                        img.height() - 2 - 4 * small);
+        const QRect box = ThemedStatePictureRect(L, H, img, TTreeNodeState(s));
         const int32_t kind = (s - 1) % 10;  // 0/1 checked, 2/3 unchecked, 4/5 mixed, 6/7 radio on, 8/9 radio off
         QStyleOptionButton o;
         o.initFrom(this);

@@ -33,6 +33,9 @@ class TTreeImageList : public ui::TImageList {
 TTreeImageList* GetTreeImageList();
 // The strip's picture of a node state, -1 for tnsStandard.
 int32_t TreeStatePicture(TTreeNodeState State);
+// Where the themed look draws a state's check box or radio button in a row
+// (Left: the content start; rectangles as Qt counts them).
+QRect ThemedStatePictureRect(int32_t Left, int32_t RowHeight, const QSize& Picture, TTreeNodeState State);
 // The state encoded by the StateIndex values 1581..1600, else tnsStandard.
 TTreeNodeState TreeStateFromIndex(int32_t StateIndex);
 

@@ -328,6 +328,34 @@ TEST_F(ExTreePaintTest, FormattedCaptionsAreMeasuredAndDrawnWithTheirMarkUp) {
   EXPECT_GT(dark, 10);
 }
 
+TEST(ExTreeViewThemed, SmallStatePicturesAreInsetInTheirRow) {
+  const QRect normal = ThemedStatePictureRect(22, 32, QSize(16, 16), tnsCheckCheckedNormal);
+  const QRect small = ThemedStatePictureRect(22, 32, QSize(16, 16), tnsCheckCheckedNormalSmall);
+  EXPECT_EQ(normal, QRect(23, 9, 15, 14));
+  EXPECT_EQ(small.left() - normal.left(), 1);
+  EXPECT_EQ(small.top() - normal.top(), 2);
+  EXPECT_EQ(normal.width() - small.width(), 3);
+  EXPECT_EQ(normal.height() - small.height(), 4);
+  // The themed look draws the box through the style there: something is painted.
+  const bool themed = UseVisualStyles();
+  SetUseVisualStyles(true);
+  TExTreeView tree;
+  tree.resize(200, 100);
+  auto* node = new QTreeWidgetItem(&tree, QStringList{"x"});
+  SetNodeStateIndex(node, 1581);
+  tree.show();
+  QTest::qWaitForWindowExposed(&tree);
+  const QImage shot = tree.viewport()->grab().toImage();
+  const QRect box = ThemedStatePictureRect(tree.IndentWidth(node) + 3, 16, QSize(16, 16), tnsCheckCheckedNormal)
+                        .translated(0, tree.visualItemRect(node).top());
+  const QRgb base = tree.palette().color(QPalette::Base).rgb();
+  int painted = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) painted += shot.pixel(x, y) != base;
+  EXPECT_GT(painted, 20);
+  SetUseVisualStyles(themed);
+}
+
 // --- clicks, keys, sizes ---------------------------------------------------------------
 
 class TOnDemandTree : public TExTreeView {
