@@ -228,6 +228,12 @@ TEST(MultipartGeometry, PositionsAndRatiosAlongAPolyline) {
   EXPECT_NEAR(right->GetPoint(0, 2).X, 10, 1e-12);
   EXPECT_NEAR(right->GetPoint(0, 2).Y, 5, 1e-12);
   EXPECT_THROW(right->PartPolylineLength(-1, false), EShapeError);
+
+  // Read as Bezier chains: a straight cubic is as long as its chord.
+  auto cubic = TShapePolyline::CreateNew(TPts{{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+  EXPECT_NEAR(cubic->PolylineLength(true), 3, 1e-9);
+  EXPECT_NEAR(cubic->DistanceToPoly({1.5, 1}, ptPolyline, 0, true, true), 1, 1e-6);
+  EXPECT_NEAR(cubic->DistanceToPoly({1.5, 1}, ptPolyline, 0, false, true), 1, 1e-12);
 }
 
 // ---------------------------------------------------------------------------
