@@ -14,18 +14,18 @@ namespace tavex {
 namespace {
 
 // A small object scripts could hand in.
-class TItem : public TComAutoObject {
+class TCollectionTestItem : public TComAutoObject {
  public:
-  explicit TItem(int N) : Number(N) {}
+  explicit TCollectionTestItem(int N) : Number(N) {}
   int Number;
 };
 
-ComPtr<IDispatch> Item(int N) {
-  ComPtr<TItem> i = MakeComObject<TItem>(N);
+ComPtr<IDispatch> CollectionItem(int N) {
+  ComPtr<TCollectionTestItem> i = MakeComObject<TCollectionTestItem>(N);
   return ComPtr<IDispatch>(static_cast<IDispatch*>(i.get()));
 }
 
-int NumberOf(const ComPtr<IDispatch>& D) { return dynamic_cast<TItem*>(D.get())->Number; }
+int CollectionItemNumber(const ComPtr<IDispatch>& D) { return dynamic_cast<TCollectionTestItem*>(D.get())->Number; }
 
 IDispatch* CollectionDisp(IDispatch* D) { return D; }
 
@@ -46,7 +46,7 @@ TEST(CollectionsTest, ReadOnlyCollectionsRefuseAddingAndRemovingOnly) {
   ComPtr<TCIntegerCollection> ints = TCIntegerCollection::CreateCopy(&numbers, true);
   TDoubleDynArray reals{3.5, 1.5};
   ComPtr<TCDoubleCollection> doubles = TCDoubleCollection::CreateCopy(&reals, true);
-  TCCollection::TInterfaceList list{ComPtr<IUnknown>(Item(1)), ComPtr<IUnknown>(Item(2))};
+  TCCollection::TInterfaceList list{ComPtr<IUnknown>(CollectionItem(1)), ComPtr<IUnknown>(CollectionItem(2))};
   ComPtr<TCCollection> objects = TCCollection::CreateCopy(&list, true);
 
   for (IDispatch* d : {CollectionDisp(ints.get()), CollectionDisp(doubles.get()), CollectionDisp(objects.get())}) {
@@ -58,15 +58,15 @@ TEST(CollectionsTest, ReadOnlyCollectionsRefuseAddingAndRemovingOnly) {
     OleCallMethod(d, "Invert");
   }
   EXPECT_EQ(CollectionErrorOf([&] { OleCallMethod(ints.get(), "Add", {TVariant(int32_t(5))}); }), kNoAdding);
-  EXPECT_EQ(CollectionErrorOf([&] { OleCallMethod(objects.get(), "Add", {TVariant(Item(3))}); }), kNoAdding);
+  EXPECT_EQ(CollectionErrorOf([&] { OleCallMethod(objects.get(), "Add", {TVariant(CollectionItem(3))}); }), kNoAdding);
   OleSetProperty(ints.get(), "Items", TVariant(int32_t(9)), {TVariant(int32_t(1))});
   OleCallMethod(ints.get(), "Sort");
   EXPECT_EQ(ints->Numbers(), (TIntegerDynArray{2, 3, 9}));
   OleCallMethod(doubles.get(), "Sort");
   EXPECT_EQ(doubles->Numbers(), (TDoubleDynArray{1.5, 3.5}));
-  OleSetProperty(objects.get(), "Items", TVariant(Item(7)), {TVariant(int32_t(0))});
-  EXPECT_EQ(NumberOf(objects->Items(0)), 7);
-  EXPECT_EQ(NumberOf(objects->Items(1)), 1);  // inverted above
+  OleSetProperty(objects.get(), "Items", TVariant(CollectionItem(7)), {TVariant(int32_t(0))});
+  EXPECT_EQ(CollectionItemNumber(objects->Items(0)), 7);
+  EXPECT_EQ(CollectionItemNumber(objects->Items(1)), 1);  // inverted above
   // The copy is the collection's own.
   EXPECT_EQ(numbers, (TIntegerDynArray{3, 1, 2}));
 }
@@ -133,11 +133,11 @@ TEST(CollectionsTest, SortOrdersAscendingKeepingEqualsAndNaNsInPlace) {
 
 TEST(CollectionsTest, AddItemsTakesObjectsOrNumbersOnly) {
   ComPtr<TCCollection> objects = MakeComObject<TCCollection>();
-  const TVariant mixed = TVariant::ArrayOf({TVariant(Item(1)), TVariant(int32_t(5)), TVariant(Item(2))});
+  const TVariant mixed = TVariant::ArrayOf({TVariant(CollectionItem(1)), TVariant(int32_t(5)), TVariant(CollectionItem(2))});
   OleCallMethod(objects.get(), "AddItems", {mixed});
   ASSERT_EQ(objects->Count(), 2);
-  EXPECT_EQ(NumberOf(objects->Items(0)), 1);
-  EXPECT_EQ(NumberOf(objects->Items(1)), 2);
+  EXPECT_EQ(CollectionItemNumber(objects->Items(0)), 1);
+  EXPECT_EQ(CollectionItemNumber(objects->Items(1)), 2);
   OleCallMethod(objects.get(), "Add", {TVariant()});  // nil: ignored
   EXPECT_EQ(objects->Count(), 2);
 

@@ -29,12 +29,18 @@ bool IsNumericField(TFieldType T) {
 // ---------------------------------------------------------------------------
 // The registry
 
+namespace {
+// Wrappers a script keeps until the process ends may go after the registry.
+bool OwnerGone = false;
+}  // namespace
+
 TComponentOwner& ComponentOwner() {
   static TComponentOwner owner;
   return owner;
 }
 
 TComponentOwner::~TComponentOwner() {
+  OwnerGone = true;
   for (TCCustomComponent* w : FItems) {
     if (w->FComponent) w->FComponent->RemoveFreeNotification(this);
     w->FComponent = nullptr;
@@ -68,7 +74,9 @@ TCCustomComponent::TCCustomComponent(TFreeNotifier* AComponent) : FCreatedForCom
   SetComponent(AComponent);
 }
 
-TCCustomComponent::~TCCustomComponent() { ComponentOwner().Unbind(this); }
+TCCustomComponent::~TCCustomComponent() {
+  if (!OwnerGone) ComponentOwner().Unbind(this);
+}
 
 void TCCustomComponent::Initialize() {
   TDocObject::Initialize();
@@ -77,6 +85,7 @@ void TCCustomComponent::Initialize() {
 }
 
 void TCCustomComponent::SetComponent(TFreeNotifier* Value) {
+  if (OwnerGone) return;
   TComponentOwner& owner = ComponentOwner();
   owner.Unbind(this);
   if (Value) owner.Bind(this, Value);
@@ -84,7 +93,7 @@ void TCCustomComponent::SetComponent(TFreeNotifier* Value) {
 
 template <class W>
 ComPtr<W> GetComComponent(TFreeNotifier* Component, bool OwnComponent) {
-  if (!Component) throw Exception(kNoInterface);
+  if (!Component || OwnerGone) throw Exception(kNoInterface);
   const auto& items = ComponentOwner().Items();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if ((*it)->Component() != Component) continue;
