@@ -11,7 +11,9 @@
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/types/object_type_settings.h"
+#include "objects/model/documents.h"
 #include "objects/model/object_rows.h"
+#include "objects/model/works_tree.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/parties/entity_set.h"
 #include "objects/works/work_statements.h"
@@ -90,6 +92,10 @@ void TPowerObject::Initialize() {
   ComPtr<TPowerObjectUserSet> users = MakeComObject<TPowerObjectUserSet>();
   users->SetPowerObject(static_cast<IPowerObject*>(this));
   FUsers = ComPtr<IPowerObjectUserSet>(users.get());
+  // The object holds its set; the set knows the object weakly.
+  ComPtr<TPowerDocumentSet> documents = MakeComObject<TPowerDocumentSet>();
+  documents->SetOwner(static_cast<IPowerObject*>(this), false);
+  FDocuments = ComPtr<IPowerDocumentSet>(documents.get());
 }
 
 const TDispatchTable& TPowerObject::DispatchTable() const {
@@ -638,35 +644,8 @@ void TPowerObject::MarkClassRowAbsent() {
 }
 
 // ---- Members that later parts of the model supply ----
+// (Works, defects and measures are in object_works.cpp.)
 
-TOleDate TPowerObject::GetCreationDate() { PowerMemberNotAvailable("GetCreationDate"); }
-int32_t TPowerObject::TopLevelWorkCount(WorkStatusConstants) { PowerMemberNotAvailable("TopLevelWorkCount"); }
-ComPtr<IPowerWork> TPowerObject::TopLevelWorks(WorkStatusConstants, int32_t) { PowerMemberNotAvailable("TopLevelWorks"); }
-ComPtr<IPowerWork> TPowerObject::AddWork() { PowerMemberNotAvailable("AddWork"); }
-void TPowerObject::RefreshWorks() { PowerMemberNotAvailable("RefreshWorks"); }
-bool TPowerObject::DeleteWork(int32_t) { PowerMemberNotAvailable("DeleteWork"); }
-int32_t TPowerObject::DefectCount(bool) { PowerMemberNotAvailable("DefectCount"); }
-ComPtr<IPowerDefect> TPowerObject::Defects(int32_t, bool) { PowerMemberNotAvailable("Defects"); }
-ComPtr<IPowerDefect> TPowerObject::DefectByID(int32_t) { PowerMemberNotAvailable("DefectByID"); }
-void TPowerObject::RefreshDefects() { PowerMemberNotAvailable("RefreshDefects"); }
-ComPtr<IPowerDefect> TPowerObject::AddDefect() { PowerMemberNotAvailable("AddDefect"); }
-bool TPowerObject::DeleteDefect(int32_t) { PowerMemberNotAvailable("DeleteDefect"); }
-int32_t TPowerObject::MeasureCount() { PowerMemberNotAvailable("MeasureCount"); }
-ComPtr<IPowerMeasure> TPowerObject::Measures(int32_t) { PowerMemberNotAvailable("Measures"); }
-ComPtr<IPowerMeasure> TPowerObject::MeasureByID(int32_t) { PowerMemberNotAvailable("MeasureByID"); }
-int32_t TPowerObject::MeasureIDs(int32_t) { PowerMemberNotAvailable("MeasureIDs"); }
-int32_t TPowerObject::MeasureTypeIDs(int32_t) { PowerMemberNotAvailable("MeasureTypeIDs"); }
-TOleDate TPowerObject::MeasureDates(int32_t) { PowerMemberNotAvailable("MeasureDates"); }
-ComPtr<IPowerMeasure> TPowerObject::GetMeasureByType(int32_t) { PowerMemberNotAvailable("GetMeasureByType"); }
-ComPtr<IPowerMeasure> TPowerObject::GetMeasuresByType(int32_t, int32_t) { PowerMemberNotAvailable("GetMeasuresByType"); }
-void TPowerObject::RefreshMeasures() { PowerMemberNotAvailable("RefreshMeasures"); }
-ComPtr<IPowerMeasure> TPowerObject::AddMeasure() { PowerMemberNotAvailable("AddMeasure"); }
-bool TPowerObject::DeleteMeasure(int32_t) { PowerMemberNotAvailable("DeleteMeasure"); }
-TAutomationHandle TPowerObject::WorksTree() { PowerMemberNotAvailable("WorksTree"); }
-void TPowerObject::RefreshWorksTree(TAutomationHandle) { PowerMemberNotAvailable("RefreshWorksTree"); }
-int32_t TPowerObject::WorkCount(WorkStatusConstants) { PowerMemberNotAvailable("WorkCount"); }
-ComPtr<IPowerWork> TPowerObject::Works(WorkStatusConstants, int32_t) { PowerMemberNotAvailable("Works"); }
-ComPtr<IPowerWork> TPowerObject::GetLastWork(WorkClassesConstants) { PowerMemberNotAvailable("GetLastWork"); }
 void TPowerObject::GetPropertiesCOM(TAutomationHandle, int32_t) { PowerMemberNotAvailable("GetPropertiesCOM"); }
 bool TPowerObject::SetPropertyCOM(TAutomationHandle, bool) { PowerMemberNotAvailable("SetPropertyCOM"); }
 void TPowerObject::GetProperties(TProperties*, int32_t) { PowerMemberNotAvailable("GetProperties"); }

@@ -24,6 +24,7 @@
 namespace tavex {
 
 class TSimplePowerObject;
+class TWorksTreeModel;
 
 // A member of the object model that a later part of the model supplies.
 TAVEX_EXCEPTION(EPowerObjectNotAvailable, Exception);
@@ -233,7 +234,29 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   TDateTime FDocumentDate = 0;
   QString FAlternativeName;
 
+  // Works, defects and measures of the object: ids as the last refresh read
+  // them, kept in step by the delete members.
+  QList<int32_t> FWorksAll;
+  QList<int32_t> FWorks1, FWorks2, FWorks3, FWorks4;
+  QList<int32_t> FTopLevelWorks1, FTopLevelWorks2, FTopLevelWorks3, FTopLevelWorks4;
+  std::unique_ptr<TWorksTreeModel> FWorksTree;
+  QList<int32_t> FDefects;
+  QList<int32_t> FUnrepairedDefects;
+  // Entry i of the three describes one measurement.
+  QList<int32_t> FMeasures;
+  QList<int32_t> FMeasureTypes;
+  QList<TDateTime> FMeasureDates;
+
  private:
+  // The works list of a status 1 to 4 (0 and other values: none).
+  QList<int32_t>* WorksList(int32_t Status);
+  QList<int32_t>* TopLevelWorksList(int32_t Status);
+  // The works tree, made on first use; raises without the tree's factory.
+  TWorksTreeModel& RequireWorksTree();
+  // Loads the sub-works below a node, depth first; Path holds the work ids
+  // above it, so a cycle among owner works cannot recurse without end.
+  void RefreshWorksBranch(uint32_t Node, QList<int32_t>& Path);
+
   uint32_t FHandle = 0;
 };
 

@@ -413,8 +413,11 @@ TEST_F(PowerObjectTest, ByNameThroughDispatch) {
   EXPECT_FALSE(OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(int32_t(potTrashCan))}).ToBoolean());
   EXPECT_TRUE(OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(int32_t(kPoChildType))}).ToBoolean());
   EXPECT_EQ(OleCallMethod(d, QStringLiteral("GetTopParent")).ToInteger(), 0);
-  // A member of a later part fails clearly.
-  EXPECT_THROW(OleCallMethod(d, QStringLiteral("RefreshDefects")), Exception);
+  // A member of a later part fails clearly; the works members answer.
+  EXPECT_THROW(OleCallMethod(d, QStringLiteral("GetPropertiesCOM"), {TVariant(int32_t(0)), TVariant(int32_t(0))}),
+               Exception);
+  OleCallMethod(d, QStringLiteral("RefreshDefects"));
+  EXPECT_EQ(OleGetProperty(d, QStringLiteral("DefectCount"), {TVariant(false)}).ToInteger(), 0);
 
   // Refresh of an id without a row: the object reads as none.
   Exec(QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(id));

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "objects/model/documents.h"
 #include "objects/model/power_object.h"
 #include "objects/model/power_trash_can.h"
 #include "objects/parties/addresses.h"
@@ -28,6 +29,9 @@ void RegisterPowerObjectClasses() {
   std::call_once(once, [] {
     RegisterPowerClass<TPowerObject, IPowerObject>(QStringLiteral("PowerObject"),
                                                    QStringLiteral("Объект электрических сетей"));
+    RegisterPowerClass<TPowerDocument, IPowerDocument>(QStringLiteral("PowerDocument"), QStringLiteral("Документ OLE"));
+    RegisterPowerClass<TPowerDocumentSet, IPowerDocumentSet>(QStringLiteral("PowerDocumentSet"),
+                                                             QStringLiteral("Набор документов"));
     RegisterPowerClass<TPowerTrashCan, IPowerTrashCan>(QStringLiteral("PowerTrashCan"), QStringLiteral("Корзина"));
     // The entity set itself is abstract: its two kinds are made.
     RegisterPowerClass<TPowerObjectOwnerSet, IPowerObjectOwnerSet>(QStringLiteral("PowerObjectOwnerSet"),

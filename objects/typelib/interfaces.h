@@ -217,9 +217,47 @@ class IAddress : public virtual IBaseAddress {
   TAVEX_DISPATCH_MEMBERS(IAddress, TAVEX_IADDRESS_MEMBERS)
 };
 
+// "Документ OLE": one file kept whole in a document table, with its name and
+// a picture of its type's icon. Icon is a handle of the automation handle
+// table (a QImage), never an address.
+class IPowerDocumentSet;
+#define TAVEX_IPOWERDOCUMENT_MEMBERS(M)                              \
+  M(GET, 0, 201, QString, Name, ())                                  \
+  M(PUT, 1, 201, void, Name, (const QString& Value))                 \
+  M(GET, 2, 202, int32_t, DocID, ())                                 \
+  M(GET, 3, 203, int32_t, Size, ())                                  \
+  M(GET, 4, 204, TAutomationHandle, Icon, ())                        \
+  M(METHOD, 5, 205, void, Post, ())                                  \
+  M(METHOD, 6, 206, void, Refresh, ())                               \
+  M(METHOD, 7, 207, void, EditData, ())                              \
+  M(METHOD, 8, 208, bool, LoadFromFile, (const QString& FileName))   \
+  M(METHOD, 9, 209, void, SaveToFile, (const QString& FileName))     \
+  M(GET, 10, 210, ComPtr<IPowerDocumentSet>, DocumentSet, ())        \
+  M(METHOD, 11, 211, void, RefreshName, ())
+
+class IPowerDocument : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{641100EC-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerDocument, TAVEX_IPOWERDOCUMENT_MEMBERS)
+};
+
+// "Набор документов" of one owner: a network object (0), a work (1) or the
+// dictionaries (2).
+#define TAVEX_IPOWERDOCUMENTSET_MEMBERS(M)                            \
+  M(GET, 0, 201, ComPtr<IDispatch>, Owner, ())                        \
+  M(GET, 1, 206, int32_t, OwnerType, ())                              \
+  M(PUT, 2, 206, void, OwnerType, (int32_t Value))                    \
+  M(GET, 3, 202, int32_t, Count, ())                                  \
+  M(GET, 4, 203, ComPtr<IPowerDocument>, Documents, (int32_t Index))  \
+  M(METHOD, 5, 204, ComPtr<IPowerDocument>, AddDocument, ())          \
+  M(METHOD, 6, 205, void, RefreshDocuments, ())                       \
+  M(GET, 7, 207, ComPtr<IPowerDocument>, DocumentByID, (int32_t Id))  \
+  M(METHOD, 8, 208, void, DeleteDocument, (int32_t Id))
+
 class IPowerDocumentSet : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{641100EA-170B-11D7-A13A-0050BF5A903A}"_guid;
+  TAVEX_DISPATCH_MEMBERS(IPowerDocumentSet, TAVEX_IPOWERDOCUMENTSET_MEMBERS)
 };
 // "Неисправность/дефект" of a network object.
 #define TAVEX_IPOWERDEFECT_MEMBERS(M)                               \
