@@ -14,6 +14,7 @@
 #include "framework/fonts/exfont_file.h"
 #include "framework/fonts/exfont_password.h"
 #include "framework/streams/stream_primitives.h"
+#include "platform/automation/stream.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -27,21 +28,26 @@ QString ExFontFileTimeText(int64_t Ms) {
 }  // namespace
 
 QString ExFontClipboardFormat(int32_t ExFontType) {
+  // Fixed for the process, beside the shape figures' format.
+  static const QString Symbols = QStringLiteral("application/x-tavexexfont-symbol");
+  static const QString Lines = QStringLiteral("application/x-tavexexfont-line");
+  static const QString Fills = QStringLiteral("application/x-tavexexfont-polygon");
   switch (ExFontType) {
-    case ExFontTypeSymbols: return QStringLiteral("application/x-tavexexfont-symbol");
-    case ExFontTypeLines: return QStringLiteral("application/x-tavexexfont-line");
-    case ExFontTypeFills: return QStringLiteral("application/x-tavexexfont-polygon");
-    default: return {};
+    case ExFontTypeSymbols: return Symbols;
+    case ExFontTypeLines: return Lines;
+    default: return Fills;
   }
 }
 
-QString ExFontFiguresClipboardFormat() { return QStringLiteral("application/x-tavexexfont-figures-block"); }
+QString ExFontFiguresClipboardFormat() {
+  static const QString Format = QStringLiteral("application/x-tavexexfont-figures-block");
+  return Format;
+}
 
 void TExFont::LoadItemsFromFile() {
   if (FCaps.Flag != 0) return;
   try {
-    QFile F(FileName);
-    if (!F.open(QIODevice::ReadOnly)) throw EExFontFileError(F.errorString());
+    TFileStream F(FileName, fmOpenRead | fmShareDenyWrite);
     UnloadItems();
     OpenHeaderFromStream(F);
     LoadItemsFromStream(F);

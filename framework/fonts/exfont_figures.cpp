@@ -213,6 +213,13 @@ void TFigures::DeleteFigure(TExFontFigure* Figure) {
     }
 }
 
+std::unique_ptr<TExFontFigure> TFigures::Extract(int Index) {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  auto Figure = std::move(FItems[Index]);
+  FItems.erase(FItems.begin() + Index);
+  return Figure;
+}
+
 int TFigures::GetContactNumber() const {
   int Result = 0;
   for (int i = Count() - 1; i >= 0 && FItems[i]->FigureKind == fkContact; --i) ++Result;

@@ -63,10 +63,23 @@ inline constexpr int32_t ExFontItemVersion = 15;
 
 class TCustomSymbol;
 
+// A model object's automation companion as the model sees it: told when the
+// model object goes, so that it answers defaults and changes nothing from
+// then on. The companion clears the model's FCom when it goes first.
+class TExFontComLink {
+ public:
+  virtual void ModelDestroyed() = 0;
+
+ protected:
+  ~TExFontComLink() = default;
+};
+
 class TExFontFigure {
  public:
   explicit TExFontFigure(TFigureKind Kind) : FigureKind(Kind) {}
-  virtual ~TExFontFigure() = default;
+  virtual ~TExFontFigure() {
+    if (FCom) FCom->ModelDestroyed();
+  }
   TExFontFigure(const TExFontFigure&) = delete;
   TExFontFigure& operator=(const TExFontFigure&) = delete;
 
@@ -74,6 +87,8 @@ class TExFontFigure {
   uint8_t AdjustColor = 0;  // 0..3 a colour of the request, 255 FixedColor
   uint32_t FixedColor = 0;  // 0x00BBGGRR
   float PenWidth = 1.0f;
+  // The automation companion, made on first request; not owned.
+  TExFontComLink* FCom = nullptr;
 };
 
 class TPointFigure : public TExFontFigure {
@@ -167,6 +182,9 @@ enum TAPKind : uint8_t { akVertex = 0, akRib = 1 };
 class TFigures {
  public:
   explicit TFigures(TCustomSymbol* ACustomSymbol = nullptr) : FCustomSymbol(ACustomSymbol) {}
+  ~TFigures() {
+    if (FCom) FCom->ModelDestroyed();
+  }
   TFigures(const TFigures&) = delete;
   TFigures& operator=(const TFigures&) = delete;
 
@@ -174,6 +192,8 @@ class TFigures {
   int Count() const { return static_cast<int>(FItems.size()); }
   TExFontFigure* Items(int Index) const { return FItems.at(Index).get(); }
   bool OnlyLines = false;
+  // The automation companion, made on first request; not owned.
+  TExFontComLink* FCom = nullptr;
 
   void Clear() { FItems.clear(); }
   // An empty figure of the kind's class, not added.
@@ -183,6 +203,9 @@ class TFigures {
   // Appends in stored order, as the reader does.
   void Append(std::unique_ptr<TExFontFigure> Figure) { FItems.push_back(std::move(Figure)); }
   void DeleteFigure(TExFontFigure* Figure);
+  // Takes a figure out of the list without freeing it; nullptr when absent.
+  std::unique_ptr<TExFontFigure> Extract(int Index);
+  void Insert(int Index, std::unique_ptr<TExFontFigure> Figure) { FItems.insert(FItems.begin() + Index, std::move(Figure)); }
   int GetContactNumber() const;
   void GetColorsSet(uint8_t& Colors) const;
   void CheckOnlyLines();

@@ -150,6 +150,17 @@ int16_t TCustomSymbol::StateRadius() {
   return FStateRadius;
 }
 
+std::unique_ptr<TCustomSymbol> TCustomSymbol::Clone() {
+  int32_t Type = ExFontTypeFills;
+  if (dynamic_cast<TSymbol*>(this)) Type = ExFontTypeSymbols;
+  else if (dynamic_cast<TLine*>(this)) Type = ExFontTypeLines;
+  QBuffer Buffer;
+  Buffer.open(QIODevice::ReadWrite);
+  SaveToStream(Buffer);
+  Buffer.seek(0);
+  return CreateFromStream(Type, nullptr, Buffer, ExFontItemVersion);
+}
+
 bool TCustomSymbol::CheckCanModify() const { return FExfontItem && FExfontItem->CheckCanModify(); }
 
 void TSymbol::LoadFromStream(QIODevice& S, int32_t Version) {
@@ -308,6 +319,10 @@ TExFontItem::TExFontItem(HExFont AExfont) : FExfont(AExfont) {
   FScaleList.push_back(std::make_unique<TExFontItemScales>());
 }
 
+TExFontItem::~TExFontItem() {
+  if (FCom) FCom->ModelDestroyed();
+}
+
 std::unique_ptr<TExFontItem> TExFontItem::CreateFromStream(HExFont AExfont, QIODevice& S, int32_t ExFontType) {
   auto Item = std::make_unique<TExFontItem>(AExfont);
   Item->LoadFromStream(S, ExFontType);
@@ -424,6 +439,29 @@ void TExFontItem::Delete(int Index) {
     throw EExFontItemError(QStringLiteral("Неверный номер состояния символа (%1)").arg(Index));
   for (auto& Scale : FScaleList) Scale->ItemsList.erase(Scale->ItemsList.begin() + Index);
   Caps.StateNumber = static_cast<uint8_t>(FScaleList.front()->Count());
+}
+
+void TExFontItem::AppendState(int ScaleIndex, std::unique_ptr<TCustomSymbol> State) {
+  auto& List = FScaleList.at(ScaleIndex)->ItemsList;
+  if (static_cast<int>(List.size()) >= ExFontItemMaxStates)
+    throw EExFontItemError(QStringLiteral("Количество состояний символа не должно превышать 255"));
+  State->SetExfontItem(this);
+  List.push_back(std::move(State));
+  Caps.StateNumber = static_cast<uint8_t>(FScaleList.front()->Count());
+}
+
+void TExFontItem::ReplaceState(int ScaleIndex, int StateIndex, std::unique_ptr<TCustomSymbol> State) {
+  auto& Slot = FScaleList.at(ScaleIndex)->ItemsList.at(StateIndex);
+  State->SetExfontItem(this);
+  // The old state goes only after the new one is in place.
+  std::swap(Slot, State);
+}
+
+void TExFontItem::DeleteScale(int Index) {
+  if (Index < 0 || Index >= ScaleCount())
+    throw EExFontItemError(QStringLiteral("Индекс списка слишком велик (%1)").arg(Index));
+  auto Scale = std::move(FScaleList[Index]);
+  FScaleList.erase(FScaleList.begin() + Index);
 }
 
 TExFontItemScales* TExFontItem::AddNewScale(int32_t ExFontType, double S) {

@@ -42,7 +42,9 @@ int FiguresExtent(const TFigures& Figures, const std::function<double(double X, 
 class TCustomSymbol {
  public:
   explicit TCustomSymbol(TExFontItem* AExfontItem) : FExfontItem(AExfontItem) {}
-  virtual ~TCustomSymbol() = default;
+  virtual ~TCustomSymbol() {
+    if (FCom) FCom->ModelDestroyed();
+  }
   TCustomSymbol(const TCustomSymbol&) = delete;
   TCustomSymbol& operator=(const TCustomSymbol&) = delete;
 
@@ -65,6 +67,10 @@ class TCustomSymbol {
   int16_t FStateRadius = 0;
   QString StateDescription;
   bool CheckCanModify() const;
+  // A detached copy through the state record (no item).
+  std::unique_ptr<TCustomSymbol> Clone();
+  // The automation companion, made on first request; not owned.
+  TExFontComLink* FCom = nullptr;
 
  private:
   TExFontItem* FExfontItem;
@@ -145,6 +151,7 @@ inline constexpr int ExFontItemMaxStates = 255;
 class TExFontItem {
  public:
   explicit TExFontItem(HExFont AExfont);
+  ~TExFontItem();
   static std::unique_ptr<TExFontItem> CreateFromStream(HExFont AExfont, QIODevice& S, int32_t ExFontType);
   // A detached copy through the item record; its handle is none until a font takes it.
   static std::unique_ptr<TExFontItem> CreateCopy(const TExFontItem& Source, int32_t ExFontType);
@@ -165,6 +172,11 @@ class TExFontItem {
 
   void AddNew(int32_t ExFontType, const QString& ADescription, int Index);
   void Delete(int Index);
+  // Appends a state to a scale, or puts it in place of one (the old state is
+  // freed); the state is bound to this item.
+  void AppendState(int ScaleIndex, std::unique_ptr<TCustomSymbol> State);
+  void ReplaceState(int ScaleIndex, int StateIndex, std::unique_ptr<TCustomSymbol> State);
+  void DeleteScale(int Index);
   TExFontItemScales* AddNewScale(int32_t ExFontType, double S);
   bool Empty(int32_t ExFontType) const;
   int CalcRadius();
@@ -184,6 +196,8 @@ class TExFontItem {
   bool MapScaleLinked = false;
   TSingleRect RullerPos;
   double MapScaleRatio = 1.0;
+  // The automation companion, made on first request; not owned.
+  TExFontComLink* FCom = nullptr;
 
  private:
   // Text slot numbers in walk order (see GetTextCount); all states when

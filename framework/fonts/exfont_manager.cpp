@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "framework/streams/stream_primitives.h"
+#include "platform/automation/stream.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
 
@@ -70,8 +73,8 @@ void ShowExFontError(const QString& Text) { ui::MessageDlg(Text, ui::mtError, ui
 
 bool TExFont::OpenHeader(const QString& AFileName) {
   try {
-    QFile F(AFileName);
-    if (!F.open(QIODevice::ReadOnly)) throw EExFontFileError(F.errorString());
+    // Writers are kept out while the header is read.
+    TFileStream F(AFileName, fmOpenRead | fmShareDenyWrite);
     OpenHeaderFromStream(F);
     const QFileInfo Info(AFileName);
     FileName = Info.absoluteFilePath();
@@ -115,9 +118,13 @@ bool TExFont::SaveToFile(const QString& AFileName) {
   const QString Temporary = WithExtension(Name, QStringLiteral(".x~~"));
   const QString SaveError = QStringLiteral("Ошибка сохранения шрифта в файл \"%1\"").arg(Name);
   {
-    QFile F(Temporary);
-    if (!F.open(QIODevice::ReadWrite | QIODevice::Truncate))
-      throw EExFontFileError(F.errorString() + QStringLiteral("\r(%1)").arg(Temporary));
+    std::unique_ptr<TFileStream> Stream;
+    try {
+      Stream = std::make_unique<TFileStream>(Temporary, fmCreate);
+    } catch (const Exception& E) {
+      throw EExFontFileError(E.Message() + QStringLiteral("\r(%1)").arg(Temporary));
+    }
+    TFileStream& F = *Stream;
     try {
       SaveToStream(F);
       if (!F.flush() || ::fsync(F.handle()) != 0) throw EExFontFileError(SaveError);
@@ -133,6 +140,17 @@ bool TExFont::SaveToFile(const QString& AFileName) {
   const int64_t WrittenTime = Written.lastModified().toMSecsSinceEpoch();
   // A backup left by older versions of the editor.
   QFile::remove(Name + u'~');
+  // Whoever reads the old font with writes denied keeps it until done: the
+  // replacement waits for no one and fails instead, leaving both files.
+  std::unique_ptr<TFileStream> Target;
+  if (QFileInfo::exists(Name)) {
+    try {
+      Target = std::make_unique<TFileStream>(Name, fmOpenRead | fmShareExclusive);
+    } catch (const Exception& E) {
+      QFile::remove(Temporary);
+      throw EExFontFileError(E.Message() + QStringLiteral("\r(%1)").arg(SaveError));
+    }
+  }
   // rename replaces the target in one step: the old font stays whole until
   // the new one is complete on disk.
   if (std::rename(QFile::encodeName(Temporary).constData(), QFile::encodeName(Name).constData()) != 0) {
@@ -609,6 +627,64 @@ int ExFontManager::ContactNumberOfName(QChar Name) {
 QString ExFontManager::GetExSymbolContactDescriptionByName(HExFont Handle, int ItemCode, QChar Name) {
   const int Number = ContactNumberOfName(Name);
   return Number < 0 ? QString() : GetExSymbolContactDescription(Handle, ItemCode, Number);
+}
+
+bool ExFontManager::GetExSymbolContactPos(HExFont Handle, double X, double Y, int Number, TExDrawParams& DrawRecord,
+                                         double& XContactPos, double& YContactPos, double DeviceScale,
+                                         bool RecalcScale) {
+  if (GetExFontType(Handle) != ExFontTypeSymbols) return false;
+  TExFontItem* Item = GetExFontItemPointer(Handle, DrawRecord.SignIndex);
+  if (!Item || Item->ScaleCount() == 0 || Item->GetScalesList(0)->Count() == 0) return false;
+  if (RecalcScale && Item->MapScaleLinked && DrawRecord.Size != 0)
+    DeviceScale = Item->MapScaleRatio / DrawRecord.Size * 10;
+  auto* State = dynamic_cast<TSymbol*>(Item->GetItems(0, 0));
+  if (!State) return false;
+  const int Count = State->Figures.Count();
+  if (Number < 0 || Number >= Count) return false;
+  const TExFontFigure* Figure = State->Figures.Items(Count - 1 - Number);
+  if (Figure->FigureKind != fkContact) return false;
+  const TSinglePoint& P = static_cast<const TPointFigure*>(Figure)->Pos;
+  SymbolPointToModel(DrawRecord.Mirror, XContactPos, YContactPos, X, Y, DrawRecord.Rotation, DeviceScale * DrawRecord.Size,
+                     P.x, P.y);
+  return true;
+}
+
+bool ExFontManager::GetExSymbolContactPosByName(HExFont Handle, double X, double Y, QChar Name,
+                                               TExDrawParams& DrawRecord, double& XContactPos, double& YContactPos,
+                                               double DeviceScale, bool RecalcScale) {
+  const int Number = ContactNumberOfName(Name);
+  return Number >= 0 &&
+         GetExSymbolContactPos(Handle, X, Y, Number, DrawRecord, XContactPos, YContactPos, DeviceScale, RecalcScale);
+}
+
+TSingleRect ExFontManager::GetExSymbolSymbolBounds(HExFont Handle, const TExDrawParams& DrawRecord) {
+  if (TExFontItem* Item = GetExFontItemPointer(Handle, DrawRecord.SignIndex))
+    if (DrawRecord.ScaleIndex < Item->ScaleCount() &&
+        DrawRecord.StateIndex < Item->GetScalesList(DrawRecord.ScaleIndex)->Count())
+      return Item->GetItems(DrawRecord.ScaleIndex, DrawRecord.StateIndex)->GetBoundsRect();
+  const double k =
+      (std::fabs(std::sin(DrawRecord.Rotation * std::numbers::pi / 90.0)) * 0.4 + 1) * DrawRecord.Size / 10.0;
+  auto Box = [k](double Left, double Top, double Right, double Bottom) {
+    return SingleRect(static_cast<float>(Left * k), static_cast<float>(Top * k), static_cast<float>(Right * k),
+                      static_cast<float>(Bottom * k));
+  };
+  switch (GetExFontType(Handle)) {
+    case ExFontTypeSymbols:
+      if (DrawRecord.SignIndex == 14 || DrawRecord.SignIndex == 15) return Box(-14, 14, 14, -14);
+      return Box(-10, 10, 10, -10);
+    case ExFontTypeLines: return Box(0, 10, 20, -10);
+    case ExFontTypeFills: return Box(0, 10, 10, 0);
+    default: return Box(-5, 5, 5, -5);
+  }
+}
+
+void ExFontManager::GetExSymbolBoundsRect(HExFont Handle, TExDrawParams& DrawRecord, double DeviceScale, TRect& ARect) {
+  const TSingleRect R = GetExSymbolSymbolBounds(Handle, DrawRecord);
+  auto Round = [](double V) { return static_cast<int32_t>(std::lround(V)); };
+  ARect.Left = Round(R.Left * DeviceScale - 0.5);
+  ARect.Top = Round(-R.Bottom * DeviceScale + 0.5);
+  ARect.Right = Round(R.Right * DeviceScale + 0.5);
+  ARect.Bottom = Round(-R.Top * DeviceScale - 0.5);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/geometry/records.h"
+#include "framework/fonts/exfont_draw_params.h"
 #include "framework/fonts/exfont_file.h"
 
 namespace tavex {
@@ -108,6 +110,23 @@ class ExFontManager {
   // A contact named by a Latin letter: "A" or "a" is contact 0.
   static QString GetExSymbolContactDescriptionByName(HExFont Handle, int ItemCode, QChar Name);
   static int ContactNumberOfName(QChar Name);
+  // Where contact Number (counted from the end of the figure list of state 0
+  // at scale 0; it must be a contact figure) of the symbol DrawRecord.SignIndex
+  // lies in the model when the symbol stands at (X, Y) with the record's
+  // rotation, mirroring and size times DeviceScale. With RecalcScale an item
+  // linked to the map scale takes DeviceScale from its ratio. Symbol fonts only.
+  static bool GetExSymbolContactPos(HExFont Handle, double X, double Y, int Number, TExDrawParams& DrawRecord,
+                                    double& XContactPos, double& YContactPos, double DeviceScale, bool RecalcScale);
+  // The same with a contact named by a Latin letter; any other character gives false.
+  static bool GetExSymbolContactPosByName(HExFont Handle, double X, double Y, QChar Name, TExDrawParams& DrawRecord,
+                                          double& XContactPos, double& YContactPos, double DeviceScale,
+                                          bool RecalcScale);
+  // The device rectangle of the record's state, each side rounded outwards,
+  // Top holding the greater vertical value. Without such a state a default
+  // box by the font's kind, grown with the rotation, stands in for it.
+  static void GetExSymbolBoundsRect(HExFont Handle, TExDrawParams& DrawRecord, double DeviceScale, TRect& ARect);
+  // The rectangle in symbol units (Y up, Top the greater value) behind it.
+  static TSingleRect GetExSymbolSymbolBounds(HExFont Handle, const TExDrawParams& DrawRecord);
   static bool SetExSymbolContactDescription(HExFont Handle, int ItemCode, int Number, const QString& Description);
   static QString GetExSymbolColorDescription(HExFont Handle, int ItemCode, int Number);
   static bool SetExSymbolColorDescription(HExFont Handle, int ItemCode, int Number, const QString& Description);
