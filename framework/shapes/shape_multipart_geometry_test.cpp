@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QTest>
+#include <QWindow>
 #include <functional>
 #include <cmath>
 #include <numbers>
@@ -470,6 +472,23 @@ TEST(MultipartGeometry, CrossingsDistancesAndTests) {
   EXPECT_TRUE(sameWay->IsInside(onBorder.get(), 1e-9));
   EXPECT_TRUE(onBorder->IsInside(sameWay.get(), 1e-9));
   EXPECT_FALSE(shorter->IsInside(onBorder.get(), 1e-9)) << "the other line's vertices must lie on it too";
+}
+
+// Ctrl pressed and released through the window system, as a user would.
+TEST(MultipartGeometry, SnappingToAnglesOnlyWhileCtrlIsDown) {
+  QWindow window;
+  window.resize(100, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.requestActivate();
+  QTest::qWaitForWindowActive(&window);
+  auto line = TShapePolyline::CreateNew(TPts{{0, 0}, {10, 0}, {13, 9}});
+  line->SnapToAngle(0, 2, 45, false);
+  EXPECT_TRUE(SameModelPoints(line->GetPoint(0, 2), {13, 9})) << "Ctrl is up";
+  QTest::keyPress(&window, Qt::Key_Control, Qt::ControlModifier);
+  line->SnapToAngle(0, 2, 45, false);
+  QTest::keyRelease(&window, Qt::Key_Control, Qt::NoModifier);
+  EXPECT_NEAR(line->GetPoint(0, 2).X, 10, 1e-12);
 }
 
 TEST(MultipartGeometry, SnappingToAnglesAndSearches) {
