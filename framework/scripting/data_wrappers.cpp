@@ -274,8 +274,12 @@ QString TCDataset::IndexNames() {
   auto* table = dynamic_cast<TADOTable*>(d);
   if (!table) ThrowInvalidCast();
   if (!table->Connection() || !table->Connection()->Connected()) return QString();
-  const QSqlIndex primary = table->Connection()->Database().primaryIndex(table->TableName());
-  return primary.name();
+  // PostgreSQL folds an unquoted name to lower case, Cyrillic letters
+  // included, which the driver's own lookup does only for Latin ones.
+  QString name = table->TableName();
+  if (table->Connection()->ServerKind() == TServerKind::PostgreSQL && !name.startsWith(QLatin1Char('"')))
+    name = name.toLower();
+  return table->Connection()->Database().primaryIndex(name).name();
 }
 
 QString TCDataset::IndexName() {

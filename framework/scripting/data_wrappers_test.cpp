@@ -17,8 +17,8 @@ class DataWrappersTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec("CREATE TABLE spravka (Name varchar(30), Code int, Note varchar(10), PRIMARY KEY (Name, Code))"));
-    ASSERT_TRUE(q.exec("INSERT INTO spravka VALUES ('Alpha', 1, NULL), ('Alphabet', 2, 'b'), ('beta', 3, 'c')"));
+    ASSERT_TRUE(q.exec("CREATE TABLE Справка (Name varchar(30), Code int, Note varchar(10), PRIMARY KEY (Name, Code))"));
+    ASSERT_TRUE(q.exec("INSERT INTO Справка VALUES ('Alpha', 1, NULL), ('Alphabet', 2, 'b'), ('beta', 3, 'c')"));
   }
   void SetUp() override {
     Connection.SetConnectionString(testing::AdoConnectionString());
@@ -27,7 +27,7 @@ class DataWrappersTest : public ::testing::Test {
   std::unique_ptr<TADOQuery> OpenQuery() {
     auto q = std::make_unique<TADOQuery>("q");
     q->SetConnection(&Connection);
-    q->SetSQL("SELECT Name, Code, Note FROM spravka ORDER BY Code");
+    q->SetSQL("SELECT Name, Code, Note FROM Справка ORDER BY Code");
     q->Open();
     return q;
   }
@@ -127,10 +127,10 @@ TEST_F(DataWrappersTest, IndexNamesOnlyForTables) {
 
   TADOTable t("t");
   t.SetConnection(&Connection);
-  t.SetTableName("spravka");
+  t.SetTableName("Справка");
   t.Open();
   ComPtr<IDataset> td = GetComDataset(&t);
-  EXPECT_EQ(td->IndexNames(), "spravka_pkey");
+  EXPECT_EQ(td->IndexNames(), "справка_pkey");
   EXPECT_TRUE(td->CanModify());
   td->SetIndexName("Code");
   td->Last();
@@ -142,7 +142,7 @@ TEST_F(DataWrappersTest, IndexNamesOnlyForTables) {
 TEST_F(DataWrappersTest, BookmarksAndEditsThroughTheWrapper) {
   TADOTable t("t");
   t.SetConnection(&Connection);
-  t.SetTableName("spravka");
+  t.SetTableName("Справка");
   t.Open();
   ComPtr<IDataset> d = GetComDataset(&t);
   ASSERT_TRUE(d->Locate("Name", TVariant("beta"), false, false));
