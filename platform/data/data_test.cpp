@@ -358,6 +358,54 @@ TEST_F(DataTest, ClosingTheConnectionClosesItsDataSets) {
   EXPECT_EQ(q.Fields(0).AsInteger(), 1);
 }
 
+TEST_F(DataTest, FieldsAndDataSetsTellTheirWatchersWhenTheyGo) {
+  struct TWatcher : IFreeNotification {
+    QList<TFreeNotifier*> Gone;
+    void FreeNotification(TFreeNotifier* Component) override { Gone << Component; }
+  } watcher, quitter;
+  auto q = std::make_unique<TADOQuery>("q");
+  q->SetConnection(&Connection);
+  q->SetSQL("SELECT Наименование, Код_типа FROM Прибор");
+  q->Open();
+  TField* name = &q->Fields(0);
+  name->AddFreeNotification(&watcher);
+  name->AddFreeNotification(&watcher);  // once is enough
+  name->AddFreeNotification(&quitter);
+  name->RemoveFreeNotification(&quitter);
+  q->AddFreeNotification(&watcher);
+  q->Requery();  // new fields in place of the old
+  ASSERT_EQ(watcher.Gone.size(), 1);
+  EXPECT_EQ(watcher.Gone[0], name);
+  q->Fields(1).AddFreeNotification(&watcher);
+  TFreeNotifier* field = &q->Fields(1);
+  TFreeNotifier* dataset = q.get();
+  q.reset();
+  // The dataset is told first, before its fields go.
+  EXPECT_EQ(watcher.Gone, (QList<TFreeNotifier*>{name, dataset, field}));
+  EXPECT_TRUE(quitter.Gone.isEmpty());
+}
+
+TEST_F(DataTest, BookmarkFindsItsRowWhateverTheFilter) {
+  TADOTable t;
+  t.SetConnection(&Connection);
+  t.SetTableName("Прибор");
+  t.Open();
+  EXPECT_TRUE(t.CanModify());
+  ASSERT_TRUE(t.Locate("Наименование", QVariant("Гамма")));
+  const QString mark = t.Bookmark();
+  t.SetFilter("Код_типа = 2");
+  t.SetFiltered(true);
+  t.First();
+  t.SetBookmark(mark);
+  EXPECT_EQ(t.FieldByName("Наименование").AsString(), "Гамма");
+  t.SetFilter("Код_типа = 1");
+  EXPECT_THROW(t.SetBookmark(mark), EDatabaseError);  // not in view
+  EXPECT_THROW(t.SetBookmark("x"), EDatabaseError);
+  t.Close();
+  EXPECT_TRUE(t.Bookmark().isEmpty());
+  EXPECT_FALSE(t.CanModify());
+}
+
 TEST(SQLParametersTest, NamesOutsideLiteralsAndComments) {
   EXPECT_EQ(ParseSQLParameterNames("select :a, ':b', \":c\", x::int, :a, :Д_1 /* :e */ -- :f\n, $$ :g $$, :h"),
             (QStringList{"a", "Д_1", "h"}));
