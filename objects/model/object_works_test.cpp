@@ -331,6 +331,13 @@ TEST_F(ObjectWorksTest, DeleteWorkWritesItsAuditRowAndLeavesTheListsAndTree) {
   Object->RefreshWorks();
   ASSERT_EQ(Object->WorkCount(wsPlanned), 2);
 
+  // A refused audit row keeps the work and fails the call.
+  Exec("INSERT INTO ow_refuse VALUES (true)");
+  EXPECT_THROW(Object->DeleteWork(a), Exception);
+  Exec("DELETE FROM ow_refuse");
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Работа WHERE Код_работы = %1").arg(a)), 1);
+  EXPECT_EQ(Object->WorkCount(wsPlanned), 2);
+
   EXPECT_TRUE(Object->DeleteWork(a));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Работа WHERE Код_работы = %1").arg(a)), 0);
   EXPECT_EQ(Audits("Работа - удаление!", a), 1);
