@@ -275,7 +275,7 @@ TEST_F(ConicProjectionTest, PerspectiveConeTouchesItsParallel) {
 // The numeric inverse brings every point of a class's band back within 1 mm.
 TEST_F(ConicProjectionTest, RoundTripsInsideTheBand) {
   for (TProjectionClass Class : RegisteredProjectionClasses()) {
-    if (Class->Info.ImageIndex != 1500) continue;
+    if (!Class->ClassName.contains(QStringLiteral("Conic"))) continue;
     SCOPED_TRACE(Class->ClassName.toStdString());
     for (double Sign : {1.0, -1.0}) {
       std::unique_ptr<TProjection> Made = Class->Create();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "controls/properties/properties.h"
+#include "framework/projections/azimuthal_projections.h"
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_catalogue.h"
 #include "framework/projections/projection_ids.h"
@@ -138,6 +139,9 @@ TEST_F(CylindricalProjectionTest, AgreeWithProj) {
 TEST_F(CylindricalProjectionTest, EveryClassRoundTripsWithinAMillimetre) {
   for (TProjectionClass Class : ProjectionCatalogue()) {
     if (!Class->InheritsFrom(&TWorldProjection::StaticClass())) continue;
+    // The azimuthal ones draw one hemisphere, the rest on its rim: their own
+    // test round-trips them within it.
+    if (Class->InheritsFrom(&TAzimuthalProjection::StaticClass())) continue;
     SCOPED_TRACE(Class->ClassName.toStdString());
     std::unique_ptr<TProjection> Made = Class->Create();
     auto* P = static_cast<TWorldProjection*>(Made.get());

@@ -74,7 +74,10 @@ void PoleTransform(double& Z, double& Azimuth, double Lon, double Lat, double Po
   const double Cos = S1 * S0 + C1 * C0 * std::cos(Delta);
   const double NorthC = North + K * D * (S1 * North - C0);
   const double EastC = (1 + K * D * S1) * East;
-  const double CosC = Cos + K * D * (S1 * Cos - S0);
+  double CosC = Cos + K * D * (S1 * Cos - S0);
+  // Rounding puts the cosine of a point next to the pole point or its
+  // antipode a few units of the last place beyond ±1: it is taken as ±1.
+  if (std::fabs(CosC) > 1 && std::fabs(CosC) <= 1 + 1e-12) CosC = std::copysign(1.0, CosC);
   if (!(CosC >= -1 && CosC <= 1)) throw EInvalidOp(QStringLiteral("Invalid argument of arccos"));
   Z = std::acos(CosC);
   const double W = std::sqrt(1 - CosC * CosC);

@@ -23,8 +23,9 @@ double MeridianArc(double A, double B, double Lat);
 
 // Angular distance Z (radians) of (Lon, Lat) from the pole point and its
 // azimuth (radians, clockwise from north, in (−π, π]). K is the ellipsoid
-// correction factor (e² for the projections, 0 for the sphere). Throws
-// EInvalidOp when rounding puts the cosine of Z outside [−1, 1].
+// correction factor (e² for the projections, 0 for the sphere). A cosine of
+// Z within 1e-12 beyond ±1 (rounding) is taken as ±1; further out it throws
+// EInvalidOp.
 void PoleTransform(double& Z, double& Azimuth, double Lon, double Lat, double PoleLon,
                    double PoleLat, double K);
 

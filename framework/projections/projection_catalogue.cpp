@@ -1,6 +1,7 @@
 #include "framework/projections/projection_catalogue.h"
 
 #include "framework/projections/affine_projections.h"
+#include "framework/projections/azimuthal_projections.h"
 #include "framework/projections/conformal_conic_projections.h"
 #include "framework/projections/conic_projections.h"
 #include "framework/projections/cylindrical_projections.h"
@@ -69,9 +70,21 @@ QList<TProjectionClass> ProjectionCatalogue() {
       &TEquidistant4ConicProjection::StaticClass(),
       &TEquidistant5ConicProjection::StaticClass(),
       &TPerspectiveConicProjection::StaticClass(),
-      // The other cartographic families follow here, in their catalogue
-      // order: pseudoconic and polyconic, azimuthal, pseudoazimuthal,
-      // anamorphous.
+      // The pseudoconic and polyconic family comes in here.
+      // Azimuthal
+      &TAzimuthalProjection::StaticClass(),
+      &TAzimuthal1Projection::StaticClass(),
+      &TPoleConformalAzimuthalProjection::StaticClass(),
+      &TOvalConformalAzimuthalProjection::StaticClass(),
+      &TEllipsoidConformalAzimuthalProjection::StaticClass(),
+      &TSphereConformalAzimuthalProjection::StaticClass(),
+      &TAuthalicAzimuthalProjection::StaticClass(),
+      &TAuthalic1AzimuthalProjection::StaticClass(),
+      &TGnomonicAzimuthalProjection::StaticClass(),
+      &TStereographicAzimuthalProjection::StaticClass(),
+      &TOrthographicAzimuthalProjection::StaticClass(),
+      &TLairAzimuthalProjection::StaticClass(),
+      // The pseudoazimuthal and anamorphous families follow here.
   };
 }
 

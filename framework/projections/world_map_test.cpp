@@ -12,6 +12,7 @@
 
 #include "core/geometry/rects.h"
 #include "framework/projections/affine_projections.h"
+#include "framework/projections/azimuthal_projections.h"
 #include "framework/projections/conformal_conic_projections.h"
 #include "framework/projections/conic_projections.h"
 #include "framework/projections/cylindrical_projections.h"
@@ -251,6 +252,10 @@ TEST_F(WorldMapTest, PreviewsForReview) {
   Albers->SetStandardParallel1(29.5);
   Albers->SetStandardParallel2(45.5);
   Previews.push_back({"albers", std::move(Albers), ModelRect(-180, -60, 180, 90)});
+  auto Ortho = std::make_unique<TOrthographicAzimuthalProjection>();
+  Ortho->SetPoleLongitude(30);
+  Ortho->SetPoleLatitude(45);
+  Previews.push_back({"orthographic", std::move(Ortho), ModelRect(-180, -90, 180, 90)});
   auto Gauss = std::make_unique<TGaussKrugerProjection>();
   Gauss->SetCentralMeridian(39);
   Previews.push_back({"gauss-kruger", std::move(Gauss), ModelRect(-6, -80, 84, 80)});

@@ -159,8 +159,9 @@ void TWorldProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoin
 }
 
 TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
-  const double CM = FCentralMeridian;
-  TModelPoint Best{std::clamp(CM, -180.0, 180.0), 0};
+  const TModelPoint Start = InverseStart();
+  const double CM = Start.X;
+  TModelPoint Best{std::clamp(CM, -180.0, 180.0), std::clamp(Start.Y, -90.0, 90.0)};
   // The distance of the image of X from F; +∞ when it has none.
   auto Miss = [this, &F](const TModelPoint& X, TFlatPoint& Image) {
     Image = PointProject(X);
@@ -171,7 +172,8 @@ TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
     TFlatPoint Image;
     double BestMiss = Miss(Best, Image);
     const TFlatPoint P = Image;
-    TModelPoint X{std::clamp(P.X >= F.X ? CM - 0.1 : CM + 0.1, -180.0, 180.0), P.Y >= F.Y ? -0.1 : 0.1};
+    TModelPoint X{std::clamp(P.X >= F.X ? CM - 0.1 : CM + 0.1, -180.0, 180.0),
+                  std::clamp(Best.Y + (P.Y >= F.Y ? -0.1 : 0.1), -90.0, 90.0)};
     double XMiss = Miss(X, Image);
     if (XMiss < BestMiss) {
       Best = X;

@@ -42,11 +42,14 @@ class TWorldProjection : public TProjection {
   int32_t EllipsoidIndex() const;
 
   // The numeric inverse of one flat point: Newton steps on the projection
-  // from the usual start near the central meridian until the image is within
+  // from near InverseStart until the image is within
   // a micrometre of F, or no step improves it, or 101 steps are spent. The
   // best estimate is returned, clamped to the geographic range; nothing is
   // raised.
   TModelPoint NumericUnproject(const TFlatPoint& F);
+  // Where the numeric inverse starts: on the central meridian at the
+  // equator; a class whose image is centred elsewhere says where.
+  virtual TModelPoint InverseStart() const { return {FCentralMeridian, 0}; }
 
   TFlatExtentMode FlatExtentMode() const { return FFlatExtentMode; }
   void SetFlatExtentMode(TFlatExtentMode Value) { FFlatExtentMode = Value; }

@@ -1,0 +1,184 @@
+#include "framework/projections/azimuthal_projections.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "framework/projections/geodesy.h"
+#include "framework/projections/projection_ids.h"
+#include "framework/projections/projection_testing.h"
+
+namespace tavex {
+namespace {
+
+constexpr double kAziR = 6370997;
+
+// Points round the pole point up to 80° from it (a 10° ring below 80°).
+std::vector<TModelPoint> AziGrid(double PoleLon, double PoleLat) {
+  std::vector<TModelPoint> Points;
+  for (double Distance : {0.5, 10.0, 30.0, 44.0, 60.0, 80.0})
+    for (double Azimuth = 0; Azimuth < 360; Azimuth += 45) {
+      double Lon, Lat, Back;
+      SolveDirectGeodetic(Lon, Lat, Back, Distance * M_PI / 180 * kAziR, Azimuth + 5, PoleLat, PoleLon, kAziR,
+                          kAziR);
+      Points.push_back({Lon, Lat});
+    }
+  return Points;
+}
+
+template <class T>
+std::unique_ptr<TProjection> AziMake(double PoleLon, double PoleLat) {
+  auto P = std::make_unique<T>();
+  P->SetEllipsoidA(kAziR);
+  P->SetEllipsoidB(kAziR);
+  P->SetSphere(kAziR);
+  P->SetPoleLongitude(PoleLon);
+  P->SetPoleLatitude(PoleLat);
+  return P;
+}
+
+QStringList AziArguments(const char* Proj, double PoleLon, double PoleLat) {
+  return {QString::fromLatin1(Proj), QStringLiteral("+R=6370997"), QStringLiteral("+lon_0=%1").arg(PoleLon),
+          QStringLiteral("+lat_0=%1").arg(PoleLat)};
+}
+
+class AzimuthalProjectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProjectionDefaults(); }
+  void TearDown() override { ResetProjectionDefaults(); }
+};
+
+TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
+  struct TPole {
+    const char* Title;
+    double Lon, Lat;
+  };
+  bool Compared = false;
+  for (const TPole& Pole : {TPole{"polar", 0, 90}, TPole{"south polar", 40, -90}, TPole{"equatorial", 30, 0},
+                            TPole{"oblique", 37.5, 55.75}}) {
+    SCOPED_TRACE(Pole.Title);
+    std::vector<TModelPoint> Near;  // within 45° for the gnomonic
+    for (const TModelPoint& P : AziGrid(Pole.Lon, Pole.Lat)) {
+      double Z, A;
+      PoleTransform(Z, A, P.X, P.Y, Pole.Lon, Pole.Lat, 0);
+      if (Z < M_PI / 4) Near.push_back(P);
+    }
+    const std::vector<TProjPeerCase> Cases = {
+        {"aeqd", [&] { return AziMake<TAzimuthalProjection>(Pole.Lon, Pole.Lat); },
+         AziArguments("+proj=aeqd", Pole.Lon, Pole.Lat), AziGrid(Pole.Lon, Pole.Lat), 1e-3},
+        {"laea", [&] { return AziMake<TAuthalicAzimuthalProjection>(Pole.Lon, Pole.Lat); },
+         AziArguments("+proj=laea", Pole.Lon, Pole.Lat), AziGrid(Pole.Lon, Pole.Lat), 1e-3},
+        {"gnom", [&] { return AziMake<TGnomonicAzimuthalProjection>(Pole.Lon, Pole.Lat); },
+         AziArguments("+proj=gnom", Pole.Lon, Pole.Lat), Near, 1e-3},
+        {"stere", [&] { return AziMake<TStereographicAzimuthalProjection>(Pole.Lon, Pole.Lat); },
+         AziArguments("+proj=stere", Pole.Lon, Pole.Lat), AziGrid(Pole.Lon, Pole.Lat), 1e-3},
+        {"stere as the conformal projection of the sphere",
+         [&] { return AziMake<TSphereConformalAzimuthalProjection>(Pole.Lon, Pole.Lat); },
+         AziArguments("+proj=stere", Pole.Lon, Pole.Lat), AziGrid(Pole.Lon, Pole.Lat), 1e-3},
+        {"ortho", [&] { return AziMake<TOrthographicAzimuthalProjection>(Pole.Lon, Pole.Lat); },
+         AziArguments("+proj=ortho", Pole.Lon, Pole.Lat), AziGrid(Pole.Lon, Pole.Lat), 1e-3},
+    };
+    for (const TProjPeerCase& C : Cases) Compared |= ExpectAgreesWithProj(C);
+  }
+  // The polar conformal projection of the ellipsoid, true at 71°.
+  const TProjPeerCase Polar{
+      "polar stereographic on WGS 84",
+      [] {
+        auto P = std::make_unique<TPoleConformalAzimuthalProjection>();
+        P->SetEllipsoidA(6378137);
+        P->SetEllipsoidB(6356752.314245);
+        P->SetPoleLatitude(90);
+        P->SetPoleLongitude(0);
+        P->SetStandardParallel(71);
+        return std::unique_ptr<TProjection>(std::move(P));
+      },
+      {"+proj=stere", "+ellps=WGS84", "+lat_0=90", "+lat_ts=71", "+lon_0=0"},
+      {{0, 89}, {45, 80}, {-100, 71}, {170, 60}, {10, 40}},
+      1e-3};
+  Compared |= ExpectAgreesWithProj(Polar);
+  if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
+}
+
+TEST_F(AzimuthalProjectionTest, FrameEdgeCases) {
+  // From the north pole the meridian 0° runs down the y axis, 90° E along +x.
+  TAzimuthalProjection Frame;
+  Frame.SetPoleLatitude(90);
+  Frame.SetPoleLongitude(0);
+  const TFlatPoint South = Frame.PointProject({0, 30}), East = Frame.PointProject({90, 30});
+  EXPECT_NEAR(South.X, 0, 1e-6);
+  EXPECT_LT(South.Y, 0);
+  EXPECT_NEAR(East.Y, 0, 1e-6);
+  EXPECT_GT(East.X, 0);
+  // A point 120° away lies on the rim; the gnomonic puts it at R.
+  TGnomonicAzimuthalProjection Gnomonic;
+  Gnomonic.SetPoleLatitude(90);
+  const TFlatPoint Far = Gnomonic.PointProject({0, -30});
+  EXPECT_NEAR(std::hypot(Far.X, Far.Y), kAziR, 1e-6);
+  const TFlatPoint Rim = Frame.PointProject({0, -30}), Edge = Frame.PointProject({0, 0});
+  EXPECT_NEAR(Rim.Y, Edge.Y, 1e-6);
+  // Φ0 = 90° gives Fk = 1: the frame itself.
+  TAzimuthal1Projection One;
+  One.SetPoleLatitude(90);
+  One.SetStandardParallel(90);
+  EXPECT_EQ(One.PointProject({33, 44}).X, Frame.PointProject({33, 44}).X);
+  // Φ0 = −90° gives the equal-area radius its floor of 1e-5.
+  TAuthalic1AzimuthalProjection Floor;
+  Floor.SetPoleLatitude(90);
+  Floor.SetStandardParallel(-90);
+  Floor.PointProject({0, 0});  // the factor is taken when projecting
+  EXPECT_NEAR(Floor.GetRadius(M_PI / 2), 2 * kAziR * 1e-5 * std::sin(M_PI / 4), 1e-9);
+  // Rotation adds to the azimuth: the meridian 0° turns from −y to −x.
+  Frame.SetRotation(90);
+  const TFlatPoint Turned = Frame.PointProject({0, 30});
+  EXPECT_NEAR(Turned.X, South.Y, 1e-6);
+  EXPECT_NEAR(Turned.Y, 0, 1e-6);
+}
+
+TEST_F(AzimuthalProjectionTest, ScalesOfTheConformalAndParallelTrueClasses) {
+  auto Scales = [](TProjection& P, double Lon, double Lat) { return LocalScales(P, kAziR, kAziR, Lon, Lat); };
+  // True to scale on the standard parallel 60° seen from the north pole.
+  std::vector<std::unique_ptr<TProjection>> Parallel;
+  Parallel.push_back(AziMake<TAzimuthal1Projection>(0, 90));
+  Parallel.push_back(AziMake<TEllipsoidConformalAzimuthalProjection>(0, 90));
+  Parallel.push_back(AziMake<TPoleConformalAzimuthalProjection>(0, 90));
+  Parallel.push_back(AziMake<TAuthalic1AzimuthalProjection>(0, 90));
+  for (std::unique_ptr<TProjection>& Made : Parallel) {
+    SCOPED_TRACE(Made->ClassName().toStdString());
+    static_cast<TWorldProjection*>(Made.get())->SetStandardParallel(60);
+    EXPECT_NEAR(Scales(*Made, 20, 60).K, 1, 1e-7);
+  }
+  // Conformal: the oval one everywhere, and true where φ0 meets λ0.
+  TOvalConformalAzimuthalProjection Oval;
+  Oval.SetEllipsoidA(6378245);
+  Oval.SetEllipsoidB(6356863.0188);
+  Oval.SetStandardParallel(50);
+  Oval.SetCentralMeridian(30);
+  for (const TModelPoint& P : std::vector<TModelPoint>{{30, 50}, {10, 20}, {60, 70}}) {
+    const TLocalScales S = LocalScales(Oval, 6378245, 6356863.0188, P.X, P.Y);
+    EXPECT_NEAR(S.H / S.K, 1, 1e-7) << P.X << " " << P.Y;
+    EXPECT_NEAR(S.Angle, M_PI / 2, 1e-7);
+  }
+  EXPECT_NEAR(LocalScales(Oval, 6378245, 6356863.0188, 30, 50).K, 1, 1e-7);
+}
+
+TEST_F(AzimuthalProjectionTest, RoundTripsWithinTheHemisphere) {
+  for (TProjectionClass Class : RegisteredProjectionClasses()) {
+    if (!Class->InheritsFrom(&TAzimuthalProjection::StaticClass())) continue;
+    SCOPED_TRACE(Class->ClassName.toStdString());
+    std::unique_ptr<TProjection> Made = Class->Create();
+    auto* P = static_cast<TWorldProjection*>(Made.get());
+    P->SetPoleLatitude(50);
+    P->SetPoleLongitude(20);
+    P->SetCentralMeridian(20);
+    P->SetStandardParallel(50);
+    for (double Lon : {0.0, 15.0, 20.0, 40.0})
+      for (double Lat : {30.0, 45.0, 60.0, 70.0}) {
+        const TFlatPoint F = P->PointProject({Lon, Lat});
+        const TFlatPoint Again = P->PointProject(P->PointUnproject(F));
+        EXPECT_LT(std::hypot(Again.X - F.X, Again.Y - F.Y), 1e-3) << Lon << " " << Lat;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace tavex
