@@ -334,6 +334,25 @@ TEST_F(ReactorsAndMachinesTest, ANewGeneratorWritesItsFourRowsInOrderWithOneID) 
   EXPECT_EQ(Column("Синхронный_генератор", "Код_генератора", g->Id(), "Код_типа_генератора"), "0");
 }
 
+TEST_F(ReactorsAndMachinesTest, AGeneratorWhoseKindRowFailsKeepsNoneOfItsRowsAndSavesOnRetry) {
+  Exec("ALTER TABLE Синхронный_генератор ADD CONSTRAINT test_efficiency CHECK (КПД <= 100)");
+  ComPtr<IPowerSyncGenerator> g = New<IPowerSyncGenerator>(potSyncGenerator);
+  g->SetName(QStringLiteral("Г-1"));
+  g->SetSnom(40);
+  g->SetEfficiency(150);
+  EXPECT_ANY_THROW(g->Post());
+  Exec("ALTER TABLE Синхронный_генератор DROP CONSTRAINT test_efficiency");
+  EXPECT_LT(g->Id(), 1);
+  EXPECT_TRUE(g->Modified());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект WHERE Наименование = 'Г-1'"), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Синхронная_машина"), 0);
+  EXPECT_DOUBLE_EQ(g->Snom(), 40);
+  g->SetEfficiency(97);
+  g->Post();
+  EXPECT_EQ(Count("Синхронная_машина", "Код_машины", g->Id()), 1);
+  EXPECT_EQ(Column("Синхронный_генератор", "Код_генератора", g->Id(), "КПД"), "97");
+}
+
 TEST_F(ReactorsAndMachinesTest, AGeneratorTypeSetsPowersAndEfficiencyAndKeepsLaterChanges) {
   Exec("INSERT INTO Спр_синхронных_генераторов (Код_типа_генератора, Описание, Snom, Pnom, КПД, Частота_вращения, "
        "Коэффициент_мощности) VALUES (1, 'ТВФ-63', 100, 80, 98, 3000, 0.8)");
