@@ -17,6 +17,8 @@
 #include "controls/drawing/drawing.h"
 #include "controls/kit/themes.h"
 #include "core/formatted/formatted_text.h"
+#include "core/images/control_pictures.h"
+#include "core/images/tavex_images.h"
 
 namespace tavex {
 
@@ -49,43 +51,8 @@ QTreeWidgetItem* NextSibling(const QTreeWidgetItem* Node) {
 
 bool SameRgb(TColor A, TColor B) { return ColorToRGB(A) == ColorToRGB(B); }
 
-// One picture of the check strip, drawn at (0, 0) of a 16 x 16 cell.
-void PaintStripPicture(QPainter& P, int32_t Index) {
-  if (Index >= 20) {
-    DrawClassicNodeButton(&P, QRect(0, 0, 16, 16), Index % 2 == 1);
-    return;
-  }
-  const bool small = Index >= 10;
-  const int32_t kind = Index % 5;  // checked, mixed, unchecked, radio checked, radio unchecked
-  const bool grey = (Index % 10) >= 5;
-  const QColor frame = grey ? QColor(0xB0, 0xB0, 0xB0) : QColor(0x1C, 0x51, 0x80);
-  const QColor face = grey ? QColor(0xF0, 0xF0, 0xF0) : QColor(Qt::white);
-  const QColor mark = grey ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x21, 0xA1, 0x21);
-  const QRect box = small ? QRect(4, 4, 9, 9) : QRect(2, 2, 13, 13);
-  P.setRenderHint(QPainter::Antialiasing, kind >= 3);
-  P.setPen(frame);
-  P.setBrush(face);
-  if (kind >= 3) {
-    P.drawEllipse(box.adjusted(0, 0, -1, -1));
-    if (kind == 3) {
-      P.setPen(Qt::NoPen);
-      P.setBrush(mark);
-      P.drawEllipse(QRectF(box).center() - QPointF(small ? 2 : 2.5, small ? 2 : 2.5) - QPointF(0.5, 0.5),
-                    small ? 2.0 : 2.5, small ? 2.0 : 2.5);
-    }
-    return;
-  }
-  P.drawRect(box.adjusted(0, 0, -1, -1));
-  if (kind == 0) {
-    P.setPen(QPen(mark, small ? 1.5 : 2));
-    P.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF b = QRectF(box).adjusted(2.5, 2.5, -2.5, -2.5);
-    P.drawPolyline(QPolygonF({QPointF(b.left(), b.center().y()), QPointF(b.left() + b.width() / 3, b.bottom()),
-                              QPointF(b.right(), b.top())}));
-  } else if (kind == 1) {
-    P.fillRect(box.adjusted(3, 3, -3, -3), mark);
-  }
-}
+// The node buttons at the end of the strip, drawn at (0, 0) of a 16 x 16 cell.
+void PaintStripPicture(QPainter& P, int32_t Index) { DrawClassicNodeButton(&P, QRect(0, 0, 16, 16), Index % 2 == 1); }
 
 
 bool IsSameOrBelow(const QTreeWidgetItem* Node, const QTreeWidgetItem* Branch) {
@@ -118,10 +85,19 @@ TTreeImageList::TTreeImageList() : ui::TImageList(16, 16) {
   strip.fill(Qt::transparent);
   QPainter painter(&strip);
   for (int32_t i = 0; i < 24; ++i) {
-    painter.save();
-    painter.translate(i * 16, 0);
-    PaintStripPicture(painter, i);
-    painter.restore();
+    if (i < 10) {
+      // The application's own check and radio pictures.
+      painter.drawImage(i * 16, 0, ControlPicture(1581 + i));
+    } else if (i < 20) {
+      // The small ones: the same pictures at 11 pixels, centred.
+      const QImage small = ControlPicture(1581 + i - 10).scaled(11, 11, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      painter.drawImage(i * 16 + 3, 3, small);
+    } else {
+      painter.save();
+      painter.translate(i * 16, 0);
+      PaintStripPicture(painter, i);
+      painter.restore();
+    }
   }
   painter.end();
   Add(strip);
@@ -225,11 +201,8 @@ void TDragDestWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::black);
-  // The arrow that points at the line (down-right for inside).
-  const QPolygon arrow = FTree->FDragInsertLineDestination == nddInside
-                             ? QPolygon({QPoint(x - 13, 1), QPoint(x - 3, 5), QPoint(x - 13, 10)})
-                             : QPolygon({QPoint(x - 11, 1), QPoint(x - 1, 5), QPoint(x - 11, 10)});
-  painter.drawPolygon(arrow);
+  // The mark that points at the line: picture 481 inside a node, 482 before or after.
+  GetTavexSmallImages().Draw(painter, x - 15, 1, FTree->FDragInsertLineDestination == nddInside ? 481 : 482);
   painter.drawRect(QRect(QPoint(x, 4), QPoint(w - 1, 6)));
   painter.drawRect(QRect(QPoint(w - 3, 2), QPoint(w - 1, 8)));
 }

@@ -159,6 +159,25 @@ TEST_F(ExTreeViewTest, RowHeightDragStaysInItsRange) {
   EXPECT_EQ(Tree->NodeHeightFactor(C), 3);
 }
 
+TEST_F(ExTreeViewTest, TheInsertionLineShowsTheMarkThenTheLineToTheEnd) {
+  Drag(C, Upper(B));
+  TDragDestWindow* line = Tree->DragDestWindow();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->height(), 14);
+  EXPECT_TRUE(line->testAttribute(Qt::WA_TransparentForMouseEvents));
+  const QImage shot = line->grab().toImage();
+  const int32_t x = Tree->indentation();  // a top-level row of a tree with root lines
+  auto black = [&](int X, int Y) { return QColor(shot.pixel(X, Y)) == QColor(Qt::black); };
+  EXPECT_TRUE(black(x + 5, 5));
+  EXPECT_TRUE(black(line->width() - 2, 8));
+  int mark = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int xx = std::max(0, x - 15); xx < x; ++xx) mark += black(xx, y);
+  EXPECT_GT(mark, 10);  // picture 482 of the small images
+  QTest::keyClick(Tree->viewport(), Qt::Key_Escape);
+  QTest::mouseRelease(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, Upper(B));
+}
+
 // --- the row painter -------------------------------------------------------------
 
 // The classic look, pixel by pixel.
