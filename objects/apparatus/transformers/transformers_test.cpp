@@ -6,6 +6,9 @@
 #include "objects/apparatus/transformers/power_transformer.h"
 #include "objects/apparatus/transformers/transformer_3w.h"
 #include "objects/apparatus/transformers/transformers_test_support.h"
+#include <limits>
+
+#include "platform/automation/dispatch.h"
 #include "platform/automation/variant.h"
 
 namespace tavex::transformerstest {
@@ -427,6 +430,44 @@ TEST_F(TransformersTest, TheTransformerLayerStoresItsRowAndLosesTheCoolingType) 
   // An oil grade without a row gives the empty record.
   loaded->SetOilModelID(99);
   EXPECT_EQ(loaded->OilModel().Description, "");
+}
+
+TEST_F(TransformersTest, AFailedKindRowTakesEveryRowOfTheSaveBack) {
+  const int before = Scalar("SELECT count(*) FROM Объект");
+  ComPtr<IPowerTransformer2W> t = Add<IPowerTransformer2W>(potTransformer2W);
+  t->SetName(QStringLiteral("Т1"));
+  t->SetInomHV(52.5);
+  // The kind row refuses a value that is no number, after the other rows.
+  t->SetUk(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_ANY_THROW(t->Post());
+  EXPECT_EQ(t->Id(), -1);
+  EXPECT_TRUE(t->Modified());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), before);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Трансформатор"), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Оборудование"), 0);
+  // Mended, the same object saves.
+  t->SetUk(10.5);
+  t->Post();
+  EXPECT_GT(t->Id(), 0);
+  EXPECT_EQ(Column("Трансформатор", "Код_трансформатора", t->Id(), "Inom_ВН"), "52.5");
+}
+
+TEST_F(TransformersTest, TheKindsAnswerLateBoundByName) {
+  Exec("INSERT INTO Справочник_трехобм_тр (Код_типа_трансформатора, Описание, Snom, Unom_ВН) VALUES (1, "
+       "'ТДТН-40000/110', 40, 115)");
+  Exec("INSERT INTO DictTrans3WWindingGroups (ID, Description) VALUES (6, 'Ун/Ун/Д-0-11')");
+  ComPtr<IPowerObject> t = Info->AddObject(potTransformer3W);
+  OleSetProperty(t.get(), QStringLiteral("TransformerTypeID"), TVariant(1));
+  OleSetProperty(t.get(), QStringLiteral("WindingGroupID"), TVariant(6));
+  t->Post();
+  ComPtr<IPowerObject> loaded = Info->ObjectByID(t->Id());
+  EXPECT_DOUBLE_EQ(OleGetProperty(loaded.get(), QStringLiteral("Snom")).ToDouble(), 40);
+  EXPECT_EQ(OleGetProperty(loaded.get(), QStringLiteral("WindingGroupDescription")).ToString(), "Ун/Ун/Д-0-11");
+  EXPECT_EQ(OleGetProperty(loaded.get(), QStringLiteral("ModelString")).ToString(), "ТДТН-40000/110");
+  EXPECT_EQ(OleGetProperty(loaded.get(), QStringLiteral("DefenceCount")).ToInteger(), 0);
+  EXPECT_NO_THROW(OleCallMethod(loaded.get(), QStringLiteral("GetMVFactorRegulator")));
+  EXPECT_TRUE(loaded.As<IPowerTransformer3WProper>());
+  EXPECT_FALSE(loaded.As<IPowerTransformerSW>());
 }
 
 TEST(TransformerUnits, FollowTheVoltageClass) {
