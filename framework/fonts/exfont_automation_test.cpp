@@ -52,23 +52,23 @@ TExFont* AxSymbolFont() {
   return Font;
 }
 
-IDispatch* D(const ComPtr<IExSymbol>& P) { return P.get(); }
+IDispatch* AxD(const ComPtr<IExSymbol>& P) { return P.get(); }
 
-ComPtr<IDispatch> Obj(const TVariant& V) { return V.ToDispatch(); }
+ComPtr<IDispatch> AxObj(const TVariant& V) { return V.ToDispatch(); }
 
-TVariant Get(IDispatch* O, const char* Name, const TVariantArgs& Args = {}) {
+TVariant AxGet(IDispatch* O, const char* Name, const TVariantArgs& Args = {}) {
   return OleGetProperty(O, QString::fromLatin1(Name), Args);
 }
-void Put(IDispatch* O, const char* Name, const TVariant& Value, const TVariantArgs& Args = {}) {
+void AxPut(IDispatch* O, const char* Name, const TVariant& Value, const TVariantArgs& Args = {}) {
   OleSetProperty(O, QString::fromLatin1(Name), Value, Args);
 }
-TVariant Call(IDispatch* O, const char* Name, const TVariantArgs& Args = {}) {
+TVariant AxCall(IDispatch* O, const char* Name, const TVariantArgs& Args = {}) {
   return OleCallMethod(O, QString::fromLatin1(Name), Args);
 }
 
 // The message of a member's error result; empty when it succeeded.
 template <class F>
-QString ErrorOf(F&& Fn) {
+QString AxErrorOf(F&& Fn) {
   try {
     Fn();
   } catch (const EOleException& E) {
@@ -94,9 +94,9 @@ class ExFontAutomationTest : public ::testing::Test {
     SetExFontModifyCheck([Locked](HExFont) { return !Locked; });
   }
   ComPtr<IDispatch> FigureAt(int Index) {
-    ComPtr<IDispatch> State = Obj(Get(D(Symbol), "States", {TVariant(0), TVariant(0)}));
-    ComPtr<IDispatch> List = Obj(Get(State.get(), "Figures"));
-    return Obj(Get(List.get(), "Items", {TVariant(Index)}));
+    ComPtr<IDispatch> State = AxObj(AxGet(AxD(Symbol), "States", {TVariant(0), TVariant(0)}));
+    ComPtr<IDispatch> List = AxObj(AxGet(State.get(), "Figures"));
+    return AxObj(AxGet(List.get(), "Items", {TVariant(Index)}));
   }
   TSymbol* State0() { return static_cast<TSymbol*>(Item->GetItems(0, 0)); }
 
@@ -109,39 +109,39 @@ class ExFontAutomationTest : public ::testing::Test {
 
 TEST_F(ExFontAutomationTest, ItemMembersByName) {
   Lock(false);
-  EXPECT_EQ(Get(D(Symbol), "IndexLetter", {TVariant(2)}).ToString(), QStringLiteral("C"));
-  EXPECT_EQ(Get(D(Symbol), "SymbolCode").ToInteger(), 0);
-  EXPECT_EQ(Get(D(Symbol), "ContactCount").ToInteger(), 2);
-  Put(D(Symbol), "Description", TVariant(QStringLiteral("Анкерная опора")));
+  EXPECT_EQ(AxGet(AxD(Symbol), "IndexLetter", {TVariant(2)}).ToString(), QStringLiteral("C"));
+  EXPECT_EQ(AxGet(AxD(Symbol), "SymbolCode").ToInteger(), 0);
+  EXPECT_EQ(AxGet(AxD(Symbol), "ContactCount").ToInteger(), 2);
+  AxPut(AxD(Symbol), "Description", TVariant(QStringLiteral("Анкерная опора")));
   EXPECT_EQ(Item->Description, QStringLiteral("Анкерная опора"));
-  Put(D(Symbol), "MapScaleLinked", TVariant(true));
-  EXPECT_EQ(Get(D(Symbol), "MapScaleLinked").ToInteger(), -1);
-  EXPECT_EQ(ErrorOf([&] { Get(D(Symbol), "ColorNames", {TVariant(5)}); }),
+  AxPut(AxD(Symbol), "MapScaleLinked", TVariant(true));
+  EXPECT_EQ(AxGet(AxD(Symbol), "MapScaleLinked").ToInteger(), -1);
+  EXPECT_EQ(AxErrorOf([&] { AxGet(AxD(Symbol), "ColorNames", {TVariant(5)}); }),
             QStringLiteral("Индекс списка слишком велик (5)"));
 
   // One state per scale: deleting it does nothing.
-  Call(D(Symbol), "DeleteState", {TVariant(0)});
-  EXPECT_EQ(Get(D(Symbol), "StateCount").ToInteger(), 1);
+  AxCall(AxD(Symbol), "DeleteState", {TVariant(0)});
+  EXPECT_EQ(AxGet(AxD(Symbol), "StateCount").ToInteger(), 1);
   // Without a state an empty one named by its index joins every scale.
-  Call(D(Symbol), "AddScale", {TVariant(2.5)});
-  Call(D(Symbol), "AddState");
-  Call(D(Symbol), "AddState");
-  EXPECT_EQ(Get(D(Symbol), "StateCount").ToInteger(), 3);
+  AxCall(AxD(Symbol), "AddScale", {TVariant(2.5)});
+  AxCall(AxD(Symbol), "AddState");
+  AxCall(AxD(Symbol), "AddState");
+  EXPECT_EQ(AxGet(AxD(Symbol), "StateCount").ToInteger(), 3);
   for (int Scale = 0; Scale < 2; ++Scale) {
     ASSERT_EQ(Item->GetScalesList(Scale)->Count(), 3);
     EXPECT_EQ(Item->GetItems(Scale, 2)->StateDescription, QStringLiteral("2"));
   }
-  EXPECT_EQ(Get(D(Symbol), "Scales", {TVariant(1)}).ToDouble(), 2.5);
-  Call(D(Symbol), "DeleteState", {TVariant(1)});
-  EXPECT_EQ(Get(D(Symbol), "StateCount").ToInteger(), 2);
+  EXPECT_EQ(AxGet(AxD(Symbol), "Scales", {TVariant(1)}).ToDouble(), 2.5);
+  AxCall(AxD(Symbol), "DeleteState", {TVariant(1)});
+  EXPECT_EQ(AxGet(AxD(Symbol), "StateCount").ToInteger(), 2);
   EXPECT_EQ(Item->Caps.Radius, -1);
 
-  Call(D(Symbol), "DeleteScale", {TVariant(1)});
-  EXPECT_EQ(Get(D(Symbol), "ScaleCount").ToInteger(), 1);
-  Call(D(Symbol), "DeleteScale", {TVariant(0)});  // the last scale stays
-  EXPECT_EQ(Get(D(Symbol), "ScaleCount").ToInteger(), 1);
+  AxCall(AxD(Symbol), "DeleteScale", {TVariant(1)});
+  EXPECT_EQ(AxGet(AxD(Symbol), "ScaleCount").ToInteger(), 1);
+  AxCall(AxD(Symbol), "DeleteScale", {TVariant(0)});  // the last scale stays
+  EXPECT_EQ(AxGet(AxD(Symbol), "ScaleCount").ToInteger(), 1);
   while (Item->ScaleCount() < ExFontItemMaxScales) Item->AddNewScale(ExFontTypeSymbols, 1.0);
-  EXPECT_EQ(ErrorOf([&] { Call(D(Symbol), "AddScale", {TVariant(3.0)}); }),
+  EXPECT_EQ(AxErrorOf([&] { AxCall(AxD(Symbol), "AddScale", {TVariant(3.0)}); }),
             QStringLiteral("Количество массштабов символа не должно превышать 255"));
 }
 
@@ -150,10 +150,10 @@ TEST_F(ExFontAutomationTest, StatesWriteAndAddStateStoreCopies) {
   auto Other = std::make_unique<TExFontItem>(Font->Handle);
   Other->AddNew(ExFontTypeSymbols, QStringLiteral("чужое"), 0);
   ComPtr<IExSymbol> OtherCom = ExSymbolCom(Other.get());
-  ComPtr<IDispatch> Foreign = Obj(Get(D(OtherCom), "States", {TVariant(0), TVariant(0)}));
+  ComPtr<IDispatch> Foreign = AxObj(AxGet(AxD(OtherCom), "States", {TVariant(0), TVariant(0)}));
 
-  Put(D(Symbol), "States", TVariant::Dispatch(Foreign.get()), {TVariant(0), TVariant(0)});
-  Call(D(Symbol), "AddState", {TVariant::Dispatch(Foreign.get())});
+  AxPut(AxD(Symbol), "States", TVariant::Dispatch(Foreign.get()), {TVariant(0), TVariant(0)});
+  AxCall(AxD(Symbol), "AddState", {TVariant::Dispatch(Foreign.get())});
   // The foreign state still belongs to its own item alone.
   TCustomSymbol* Original = Other->GetItems(0, 0);
   for (TCustomSymbol* Mine : {Item->GetItems(0, 0), Item->GetItems(0, 1)}) {
@@ -161,23 +161,23 @@ TEST_F(ExFontAutomationTest, StatesWriteAndAddStateStoreCopies) {
     EXPECT_EQ(Mine->ExfontItem(), Item);
     EXPECT_EQ(Mine->StateDescription, QStringLiteral("чужое"));
   }
-  Put(Foreign.get(), "Description", TVariant(QStringLiteral("изменено")));
+  AxPut(Foreign.get(), "Description", TVariant(QStringLiteral("изменено")));
   EXPECT_EQ(Item->GetItems(0, 0)->StateDescription, QStringLiteral("чужое"));
   Other.reset();  // frees its state once; ours are untouched
-  EXPECT_EQ(Get(Foreign.get(), "Description").ToString(), QString());
+  EXPECT_EQ(AxGet(Foreign.get(), "Description").ToString(), QString());
   EXPECT_EQ(Item->GetItems(0, 1)->StateDescription, QStringLiteral("чужое"));
 }
 
 TEST_F(ExFontAutomationTest, FigureListAddKeepsContactsLastAndMovesWithinBounds) {
   Lock(false);
-  ComPtr<IDispatch> State = Obj(Get(D(Symbol), "States", {TVariant(0), TVariant(0)}));
-  ComPtr<IDispatch> List = Obj(Get(State.get(), "Figures"));
+  ComPtr<IDispatch> State = AxObj(AxGet(AxD(Symbol), "States", {TVariant(0), TVariant(0)}));
+  ComPtr<IDispatch> List = AxObj(AxGet(State.get(), "Figures"));
   TFigures& Figures = State0()->Figures;
   Figures.CheckOnlyLines();
-  ASSERT_EQ(Get(List.get(), "Count").ToInteger(), 7);
+  ASSERT_EQ(AxGet(List.get(), "Count").ToInteger(), 7);
 
-  ComPtr<IDispatch> Added = Obj(Call(List.get(), "Add", {TVariant(int32_t(fkCircle))}));
-  EXPECT_EQ(Get(Added.get(), "FigureKind").ToInteger(), fkCircle);
+  ComPtr<IDispatch> Added = AxObj(AxCall(List.get(), "Add", {TVariant(int32_t(fkCircle))}));
+  EXPECT_EQ(AxGet(Added.get(), "FigureKind").ToInteger(), fkCircle);
   // Before the contacts, and the lines-only flag follows the new figure.
   EXPECT_EQ(Figures.Items(5)->FigureKind, fkCircle);
   EXPECT_EQ(Figures.Items(6)->FigureKind, fkContact);
@@ -187,60 +187,60 @@ TEST_F(ExFontAutomationTest, FigureListAddKeepsContactsLastAndMovesWithinBounds)
 
   std::vector<TExFontFigure*> Before;
   for (int i = 0; i < Figures.Count(); ++i) Before.push_back(Figures.Items(i));
-  Call(List.get(), "Move", {TVariant(0), TVariant(1)});
-  Call(List.get(), "Move", {TVariant(7), TVariant(0)});
-  Call(List.get(), "Move", {TVariant(3), TVariant(9)});
+  AxCall(List.get(), "Move", {TVariant(0), TVariant(1)});
+  AxCall(List.get(), "Move", {TVariant(7), TVariant(0)});
+  AxCall(List.get(), "Move", {TVariant(3), TVariant(9)});
   for (int i = 0; i < Figures.Count(); ++i) EXPECT_EQ(Figures.Items(i), Before[i]) << i;
-  Call(List.get(), "Move", {TVariant(0), TVariant(2)});
+  AxCall(List.get(), "Move", {TVariant(0), TVariant(2)});
   EXPECT_EQ(Figures.Items(7), Before[0]);
-  Call(List.get(), "Move", {TVariant(7), TVariant(3)});
+  AxCall(List.get(), "Move", {TVariant(7), TVariant(3)});
   EXPECT_EQ(Figures.Items(0), Before[0]);
-  Call(List.get(), "Delete", {TVariant(5)});
+  AxCall(List.get(), "Delete", {TVariant(5)});
   EXPECT_EQ(Figures.Count(), 7);
-  EXPECT_EQ(Get(Added.get(), "FigureKind").ToInteger(), -1);  // freed with the figure
-  EXPECT_EQ(ErrorOf([&] { Call(List.get(), "Delete", {TVariant(7)}); }), QStringLiteral("Индекс списка слишком велик (7)"));
+  EXPECT_EQ(AxGet(Added.get(), "FigureKind").ToInteger(), -1);  // freed with the figure
+  EXPECT_EQ(AxErrorOf([&] { AxCall(List.get(), "Delete", {TVariant(7)}); }), QStringLiteral("Индекс списка слишком велик (7)"));
 }
 
 TEST_F(ExFontAutomationTest, FigureMembersClampAndConvert) {
   Lock(false);
   ComPtr<IDispatch> Poly = FigureAt(0);
-  Put(Poly.get(), "AdjustColor", TVariant(7));
-  EXPECT_EQ(Get(Poly.get(), "AdjustColor").ToInteger(), 3);
-  Put(Poly.get(), "AdjustColor", TVariant(-5));
-  EXPECT_EQ(Get(Poly.get(), "AdjustColor").ToInteger(), 0);
-  Put(Poly.get(), "FixedColor", TVariant(0x123456));
-  EXPECT_FALSE(Get(Poly.get(), "UseAdjustColor").ToBoolean());
-  Put(Poly.get(), "UseAdjustColor", TVariant(true));
-  EXPECT_EQ(Get(Poly.get(), "AdjustColor").ToInteger(), 0);
-  Put(Poly.get(), "PenWidth", TVariant(300.0));
-  EXPECT_EQ(Get(Poly.get(), "PenWidth").ToDouble(), 255.0);
+  AxPut(Poly.get(), "AdjustColor", TVariant(7));
+  EXPECT_EQ(AxGet(Poly.get(), "AdjustColor").ToInteger(), 3);
+  AxPut(Poly.get(), "AdjustColor", TVariant(-5));
+  EXPECT_EQ(AxGet(Poly.get(), "AdjustColor").ToInteger(), 0);
+  AxPut(Poly.get(), "FixedColor", TVariant(0x123456));
+  EXPECT_FALSE(AxGet(Poly.get(), "UseAdjustColor").ToBoolean());
+  AxPut(Poly.get(), "UseAdjustColor", TVariant(true));
+  EXPECT_EQ(AxGet(Poly.get(), "AdjustColor").ToInteger(), 0);
+  AxPut(Poly.get(), "PenWidth", TVariant(300.0));
+  EXPECT_EQ(AxGet(Poly.get(), "PenWidth").ToDouble(), 255.0);
 
-  EXPECT_FALSE(Get(Poly.get(), "Points", {TVariant(2)}).ToDispatch());
-  ComPtr<IDispatch> P1 = Obj(Get(Poly.get(), "Points", {TVariant(1)}));
-  Put(P1.get(), "X", TVariant(30.0));
+  EXPECT_FALSE(AxGet(Poly.get(), "Points", {TVariant(2)}).ToDispatch());
+  ComPtr<IDispatch> P1 = AxObj(AxGet(Poly.get(), "Points", {TVariant(1)}));
+  AxPut(P1.get(), "X", TVariant(30.0));
   EXPECT_EQ(static_cast<TPolyLineFigure*>(State0()->Figures.Items(0))->Points[1].x, 30.0f);
-  Put(Poly.get(), "Count", TVariant(-4));
-  EXPECT_EQ(Get(Poly.get(), "Count").ToInteger(), 0);
-  Put(P1.get(), "Y", TVariant(1.0));  // the point is gone: nothing happens
+  AxPut(Poly.get(), "Count", TVariant(-4));
+  EXPECT_EQ(AxGet(Poly.get(), "Count").ToInteger(), 0);
+  AxPut(P1.get(), "Y", TVariant(1.0));  // the point is gone: nothing happens
 
   ComPtr<IDispatch> Rect = FigureAt(1);
-  ComPtr<IDispatch> R = Obj(Get(Rect.get(), "Rect"));
-  EXPECT_EQ(Get(R.get(), "Xmin").ToDouble(), -5.0);
-  EXPECT_EQ(Get(R.get(), "Ymax").ToDouble(), 5.0);
-  Put(R.get(), "Ymin", TVariant(-8.0));
+  ComPtr<IDispatch> R = AxObj(AxGet(Rect.get(), "Rect"));
+  EXPECT_EQ(AxGet(R.get(), "Xmin").ToDouble(), -5.0);
+  EXPECT_EQ(AxGet(R.get(), "Ymax").ToDouble(), 5.0);
+  AxPut(R.get(), "Ymin", TVariant(-8.0));
   EXPECT_EQ(static_cast<TLineFigure*>(State0()->Figures.Items(1))->Pos[1].y, -8.0f);
 
   ComPtr<IDispatch> Char = FigureAt(3);
-  Put(Char.get(), "Symbol", TVariant(QStringLiteral("Жук")));
-  EXPECT_EQ(Get(Char.get(), "Symbol").ToString(), QStringLiteral("Ж"));
-  Put(Char.get(), "FontStyle", TVariant(true), {TVariant(1)});
-  Put(Char.get(), "FontStyle", TVariant(true), {TVariant(8)});
+  AxPut(Char.get(), "Symbol", TVariant(QStringLiteral("Жук")));
+  EXPECT_EQ(AxGet(Char.get(), "Symbol").ToString(), QStringLiteral("Ж"));
+  AxPut(Char.get(), "FontStyle", TVariant(true), {TVariant(1)});
+  AxPut(Char.get(), "FontStyle", TVariant(true), {TVariant(8)});
   EXPECT_EQ(static_cast<TCharFigure*>(State0()->Figures.Items(3))->FontStyles, 2);
-  EXPECT_FALSE(Get(Char.get(), "FontStyle", {TVariant(8)}).ToBoolean());
+  EXPECT_FALSE(AxGet(Char.get(), "FontStyle", {TVariant(8)}).ToBoolean());
 
   ComPtr<IDispatch> Picture = FigureAt(4);
-  Put(Picture.get(), "BitmapScale", TVariant(0.0));
-  EXPECT_EQ(Get(Picture.get(), "BitmapScale").ToDouble(), 0.00001);
+  AxPut(Picture.get(), "BitmapScale", TVariant(0.0));
+  EXPECT_EQ(AxGet(Picture.get(), "BitmapScale").ToDouble(), 0.00001);
 
   // Each companion is made once and answers its kind's interface.
   EXPECT_EQ(FigureAt(0).get(), Poly.get());
@@ -257,16 +257,16 @@ TEST_F(ExFontAutomationTest, PicturesCrossAsKindAndBytes) {
   ASSERT_TRUE(Image.save(Png, "PNG"));
 
   ComPtr<IDispatch> Figure = FigureAt(4);
-  Call(Figure.get(), "LoadFromFile", {TVariant(Png)});
+  AxCall(Figure.get(), "LoadFromFile", {TVariant(Png)});
   const auto& Stored = static_cast<TBitmapFigure*>(State0()->Figures.Items(4))->Picture;
   EXPECT_EQ(Stored.Kind, fpkBitmap);
   EXPECT_TRUE(Stored.Data.startsWith("BM"));
   EXPECT_EQ(Stored.Size(), QSize(7, 5));
 
-  ComPtr<IDispatch> Picture = Obj(Get(Figure.get(), "Picture"));
-  EXPECT_EQ(Get(Picture.get(), "Kind").ToInteger(), fpkBitmap);
-  EXPECT_EQ(Get(Picture.get(), "Width").ToInteger(), 7);
-  EXPECT_EQ(Get(Picture.get(), "Data").ToBytes(), Stored.Data);
+  ComPtr<IDispatch> Picture = AxObj(AxGet(Figure.get(), "Picture"));
+  EXPECT_EQ(AxGet(Picture.get(), "Kind").ToInteger(), fpkBitmap);
+  EXPECT_EQ(AxGet(Picture.get(), "Width").ToInteger(), 7);
+  EXPECT_EQ(AxGet(Picture.get(), "Data").ToBytes(), Stored.Data);
 
   // Another figure takes the picture object as it stands.
   Lock(false);
@@ -274,51 +274,51 @@ TEST_F(ExFontAutomationTest, PicturesCrossAsKindAndBytes) {
   TExFontFigure* Raw = Second.get();
   State0()->Figures.AddFigure(std::move(Second));
   ComPtr<IExFontFigure> Other = ExFontFigureCom(Raw, &State0()->Figures);
-  Put(Other.get(), "Picture", TVariant::Dispatch(Picture.get()));
+  AxPut(Other.get(), "Picture", TVariant::Dispatch(Picture.get()));
   EXPECT_EQ(static_cast<TBitmapFigure*>(Raw)->Picture.Data, Stored.Data);
-  EXPECT_FALSE(ErrorOf([&] { Call(Figure.get(), "LoadFromFile", {TVariant(Dir.filePath("нет.png"))}); }).isEmpty());
+  EXPECT_FALSE(AxErrorOf([&] { AxCall(Figure.get(), "LoadFromFile", {TVariant(Dir.filePath("нет.png"))}); }).isEmpty());
 }
 
 TEST_F(ExFontAutomationTest, LockedFontChangesNothing) {
   Lock(false);
-  ComPtr<IDispatch> State = Obj(Get(D(Symbol), "States", {TVariant(0), TVariant(0)}));
-  ComPtr<IDispatch> List = Obj(Get(State.get(), "Figures"));
+  ComPtr<IDispatch> State = AxObj(AxGet(AxD(Symbol), "States", {TVariant(0), TVariant(0)}));
+  ComPtr<IDispatch> List = AxObj(AxGet(State.get(), "Figures"));
   ComPtr<IDispatch> Poly = FigureAt(0), Rect = FigureAt(1), Arc = FigureAt(2), Char = FigureAt(3), Contact = FigureAt(5);
-  ComPtr<IDispatch> Position = Obj(Get(Contact.get(), "Position"));
-  ComPtr<IDispatch> RectValue = Obj(Get(Rect.get(), "Rect"));
-  ComPtr<IDispatch> Angle = Obj(Get(Arc.get(), "Angle1"));
+  ComPtr<IDispatch> Position = AxObj(AxGet(Contact.get(), "Position"));
+  ComPtr<IDispatch> RectValue = AxObj(AxGet(Rect.get(), "Rect"));
+  ComPtr<IDispatch> Angle = AxObj(AxGet(Arc.get(), "Angle1"));
   ComPtr<IExSymbol> Spare = ExSymbolCom(Item);
   auto OtherItem = std::make_unique<TExFontItem>(Font->Handle);
   OtherItem->AddNew(ExFontTypeSymbols, QStringLiteral("чужое"), 0);
-  ComPtr<IDispatch> Foreign = Obj(Get(D(ExSymbolCom(OtherItem.get())), "States", {TVariant(0), TVariant(0)}));
+  ComPtr<IDispatch> Foreign = AxObj(AxGet(AxD(ExSymbolCom(OtherItem.get())), "States", {TVariant(0), TVariant(0)}));
 
   QBuffer Before;
   Before.open(QIODevice::ReadWrite);
   Item->SaveToStream(Before);
   Lock(true);
-  EXPECT_EQ(Get(Poly.get(), "Count").ToInteger(), 2);
-  ComPtr<IDispatch> Copy = Obj(Get(Poly.get(), "Points", {TVariant(0)}));
-  Put(Copy.get(), "X", TVariant(99.0));
-  EXPECT_EQ(Get(Copy.get(), "X").ToDouble(), 99.0);  // a detached copy
+  EXPECT_EQ(AxGet(Poly.get(), "Count").ToInteger(), 2);
+  ComPtr<IDispatch> Copy = AxObj(AxGet(Poly.get(), "Points", {TVariant(0)}));
+  AxPut(Copy.get(), "X", TVariant(99.0));
+  EXPECT_EQ(AxGet(Copy.get(), "X").ToDouble(), 99.0);  // a detached copy
 
-  Put(D(Symbol), "States", TVariant::Dispatch(Foreign.get()), {TVariant(0), TVariant(0)});
-  Call(D(Symbol), "AddState");
-  Call(D(Symbol), "AddScale", {TVariant(2.0)});
-  Put(D(Symbol), "Scales", TVariant(4.0), {TVariant(0)});
-  Put(D(Symbol), "Description", TVariant(QStringLiteral("x")));
-  Put(State.get(), "Description", TVariant(QStringLiteral("x")));
-  Call(List.get(), "Add", {TVariant(0)});
-  Call(List.get(), "Delete", {TVariant(0)});
-  Call(List.get(), "Move", {TVariant(0), TVariant(2)});
-  Put(Position.get(), "X", TVariant(50.0));
-  Put(RectValue.get(), "Xmin", TVariant(50.0));
-  Put(Angle.get(), "Y", TVariant(50.0));
-  Put(Char.get(), "Symbol", TVariant(QStringLiteral("Q")));
-  Put(Poly.get(), "PenWidth", TVariant(9.0));
-  Put(Poly.get(), "Points", TVariant::Dispatch(Copy.get()), {TVariant(1)});
+  AxPut(AxD(Symbol), "States", TVariant::Dispatch(Foreign.get()), {TVariant(0), TVariant(0)});
+  AxCall(AxD(Symbol), "AddState");
+  AxCall(AxD(Symbol), "AddScale", {TVariant(2.0)});
+  AxPut(AxD(Symbol), "Scales", TVariant(4.0), {TVariant(0)});
+  AxPut(AxD(Symbol), "Description", TVariant(QStringLiteral("x")));
+  AxPut(State.get(), "Description", TVariant(QStringLiteral("x")));
+  AxCall(List.get(), "Add", {TVariant(0)});
+  AxCall(List.get(), "Delete", {TVariant(0)});
+  AxCall(List.get(), "Move", {TVariant(0), TVariant(2)});
+  AxPut(Position.get(), "X", TVariant(50.0));
+  AxPut(RectValue.get(), "Xmin", TVariant(50.0));
+  AxPut(Angle.get(), "Y", TVariant(50.0));
+  AxPut(Char.get(), "Symbol", TVariant(QStringLiteral("Q")));
+  AxPut(Poly.get(), "PenWidth", TVariant(9.0));
+  AxPut(Poly.get(), "Points", TVariant::Dispatch(Copy.get()), {TVariant(1)});
 
   Lock(false);
-  Call(D(Symbol), "DeleteScale", {TVariant(0)});  // one scale: nothing either way
+  AxCall(AxD(Symbol), "DeleteScale", {TVariant(0)});  // one scale: nothing either way
   QBuffer After;
   After.open(QIODevice::ReadWrite);
   Item->SaveToStream(After);
@@ -330,13 +330,13 @@ TEST_F(ExFontAutomationTest, PasswordLockAsksBeforeALivePointWrites) {
   SetPasswordWaitHook([&](int Ms) { Waits.push_back(Ms); });
   ComPtr<IDispatch> Contact = FigureAt(5);
   // Set up while every font may change, then lock with the font's own check.
-  ComPtr<IDispatch> Position = Obj(Get(Contact.get(), "Position"));
+  ComPtr<IDispatch> Position = AxObj(AxGet(Contact.get(), "Position"));
   Font->SetPassword(QStringLiteral("ключ"));
   ExFontManager::AddNew();  // puts the manager's own check back
   {
     ui::ScriptedAnswers Answers;
     Answers.AnswerDialog(ui::mrCancel).AnswerDialog(ui::mrCancel).AnswerDialog(ui::mrCancel).Answer(ui::mrOk);
-    Put(Position.get(), "X", TVariant(42.0));
+    AxPut(Position.get(), "X", TVariant(42.0));
     EXPECT_EQ(Answers.LastText(), QStringLiteral("Ex-шрифт Опоры защищен паролем и не может быть изменен"));
     EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join(u'\n').toStdString();
   }
@@ -346,12 +346,12 @@ TEST_F(ExFontAutomationTest, PasswordLockAsksBeforeALivePointWrites) {
 
 TEST_F(ExFontAutomationTest, CompanionsOutliveTheirModelObjects) {
   Lock(false);
-  ComPtr<IDispatch> State = Obj(Get(D(Symbol), "States", {TVariant(0), TVariant(0)}));
-  ComPtr<IDispatch> List = Obj(Get(State.get(), "Figures"));
+  ComPtr<IDispatch> State = AxObj(AxGet(AxD(Symbol), "States", {TVariant(0), TVariant(0)}));
+  ComPtr<IDispatch> List = AxObj(AxGet(State.get(), "Figures"));
   ComPtr<IDispatch> Poly = FigureAt(0), Contact = FigureAt(5), Rect = FigureAt(1);
-  ComPtr<IDispatch> Point = Obj(Get(Poly.get(), "Points", {TVariant(0)}));
-  ComPtr<IDispatch> Position = Obj(Get(Contact.get(), "Position"));
-  ComPtr<IDispatch> RectValue = Obj(Get(Rect.get(), "Rect"));
+  ComPtr<IDispatch> Point = AxObj(AxGet(Poly.get(), "Points", {TVariant(0)}));
+  ComPtr<IDispatch> Position = AxObj(AxGet(Contact.get(), "Position"));
+  ComPtr<IDispatch> RectValue = AxObj(AxGet(Rect.get(), "Rect"));
 
   // A companion dropped first leaves its model object without a reference.
   TExFontFigure* Arc = State0()->Figures.Items(2);
@@ -359,47 +359,47 @@ TEST_F(ExFontAutomationTest, CompanionsOutliveTheirModelObjects) {
   EXPECT_EQ(Arc->FCom, nullptr);
 
   ExFontManager::Clear();  // frees the font, its items, states and figures
-  EXPECT_EQ(Get(D(Symbol), "Radius").ToInteger(), 0);
-  EXPECT_EQ(Get(D(Symbol), "MapScaleRatio").ToDouble(), 1.0);
-  EXPECT_EQ(Get(D(Symbol), "Scales", {TVariant(0)}).ToDouble(), 1.0);
-  EXPECT_EQ(Get(D(Symbol), "Description").ToString(), QString());
-  Call(D(Symbol), "AddState");
-  EXPECT_EQ(Get(State.get(), "Description").ToString(), QString());
-  EXPECT_EQ(Get(List.get(), "Count").ToInteger(), 0);
-  EXPECT_FALSE(Call(List.get(), "Add", {TVariant(0)}).ToDispatch());
-  EXPECT_EQ(Get(Poly.get(), "FigureKind").ToInteger(), -1);
-  EXPECT_EQ(Get(Poly.get(), "AdjustColor").ToInteger(), -1);
-  EXPECT_EQ(Get(Poly.get(), "Count").ToInteger(), 0);
-  Put(Point.get(), "X", TVariant(1.0));
-  Put(Position.get(), "Y", TVariant(1.0));
-  Put(RectValue.get(), "Xmax", TVariant(1.0));
-  Put(Poly.get(), "PenWidth", TVariant(2.0));
+  EXPECT_EQ(AxGet(AxD(Symbol), "Radius").ToInteger(), 0);
+  EXPECT_EQ(AxGet(AxD(Symbol), "MapScaleRatio").ToDouble(), 1.0);
+  EXPECT_EQ(AxGet(AxD(Symbol), "Scales", {TVariant(0)}).ToDouble(), 1.0);
+  EXPECT_EQ(AxGet(AxD(Symbol), "Description").ToString(), QString());
+  AxCall(AxD(Symbol), "AddState");
+  EXPECT_EQ(AxGet(State.get(), "Description").ToString(), QString());
+  EXPECT_EQ(AxGet(List.get(), "Count").ToInteger(), 0);
+  EXPECT_FALSE(AxCall(List.get(), "Add", {TVariant(0)}).ToDispatch());
+  EXPECT_EQ(AxGet(Poly.get(), "FigureKind").ToInteger(), -1);
+  EXPECT_EQ(AxGet(Poly.get(), "AdjustColor").ToInteger(), -1);
+  EXPECT_EQ(AxGet(Poly.get(), "Count").ToInteger(), 0);
+  AxPut(Point.get(), "X", TVariant(1.0));
+  AxPut(Position.get(), "Y", TVariant(1.0));
+  AxPut(RectValue.get(), "Xmax", TVariant(1.0));
+  AxPut(Poly.get(), "PenWidth", TVariant(2.0));
 
   // A polygon state's companion answers its defaults too.
   auto Fill = std::make_unique<TExFontItem>(ExFontNone);
   Fill->AddNew(ExFontTypeFills, QString(), 0);
-  ComPtr<IDispatch> FillState = Obj(Get(D(ExSymbolCom(Fill.get())), "States", {TVariant(0), TVariant(0)}));
+  ComPtr<IDispatch> FillState = AxObj(AxGet(AxD(ExSymbolCom(Fill.get())), "States", {TVariant(0), TVariant(0)}));
   EXPECT_TRUE(Supports(FillState.get(), IExPolygonState::IID));
   Fill.reset();
-  EXPECT_EQ(Get(FillState.get(), "BkColor").ToInteger(), 0xFFFFFF);
+  EXPECT_EQ(AxGet(FillState.get(), "BkColor").ToInteger(), 0xFFFFFF);
 }
 
 TEST_F(ExFontAutomationTest, ClonesAreDetached) {
   Lock(false);
-  ComPtr<IDispatch> ItemCopy = Obj(Call(D(Symbol), "Clone"));
-  EXPECT_EQ(Get(ItemCopy.get(), "Description").ToString(), QStringLiteral("Опора"));
-  EXPECT_EQ(Get(ItemCopy.get(), "SymbolCode").ToInteger(), -1);  // in no font
+  ComPtr<IDispatch> ItemCopy = AxObj(AxCall(AxD(Symbol), "Clone"));
+  EXPECT_EQ(AxGet(ItemCopy.get(), "Description").ToString(), QStringLiteral("Опора"));
+  EXPECT_EQ(AxGet(ItemCopy.get(), "SymbolCode").ToInteger(), -1);  // in no font
 
-  ComPtr<IDispatch> State = Obj(Get(D(Symbol), "States", {TVariant(0), TVariant(0)}));
-  ComPtr<IDispatch> StateCopy = Obj(Call(State.get(), "Clone"));
-  ComPtr<IDispatch> List = Obj(Get(StateCopy.get(), "Figures"));
-  ASSERT_EQ(Get(List.get(), "Count").ToInteger(), 7);
+  ComPtr<IDispatch> State = AxObj(AxGet(AxD(Symbol), "States", {TVariant(0), TVariant(0)}));
+  ComPtr<IDispatch> StateCopy = AxObj(AxCall(State.get(), "Clone"));
+  ComPtr<IDispatch> List = AxObj(AxGet(StateCopy.get(), "Figures"));
+  ASSERT_EQ(AxGet(List.get(), "Count").ToInteger(), 7);
   // No item holds the copy, so no font lets it change.
-  ComPtr<IDispatch> Figure = Obj(Get(List.get(), "Items", {TVariant(0)}));
-  Put(Figure.get(), "PenWidth", TVariant(7.0));
-  EXPECT_EQ(Get(Figure.get(), "PenWidth").ToDouble(), 1.0);
-  EXPECT_FALSE(Call(List.get(), "Add", {TVariant(0)}).ToDispatch());
-  EXPECT_EQ(Get(List.get(), "Count").ToInteger(), 7);
+  ComPtr<IDispatch> Figure = AxObj(AxGet(List.get(), "Items", {TVariant(0)}));
+  AxPut(Figure.get(), "PenWidth", TVariant(7.0));
+  EXPECT_EQ(AxGet(Figure.get(), "PenWidth").ToDouble(), 1.0);
+  EXPECT_FALSE(AxCall(List.get(), "Add", {TVariant(0)}).ToDispatch());
+  EXPECT_EQ(AxGet(List.get(), "Count").ToInteger(), 7);
 }
 
 TEST_F(ExFontAutomationTest, ContactPositionsByNumberAndLetter) {
