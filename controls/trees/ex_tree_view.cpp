@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <algorithm>
+#include <cmath>
 
 #include "controls/drawing/drawing.h"
 #include "controls/kit/themes.h"
@@ -241,6 +242,8 @@ TCustomExTreeView::TCustomExTreeView(QWidget* Parent) : QTreeWidget(Parent) {
 }
 
 TCustomExTreeView::~TCustomExTreeView() {
+  delete FResizeBand;
+  FResizeBand = nullptr;
   delete FDragDestWindow;
   FDragDestWindow = nullptr;
 }
@@ -815,8 +818,8 @@ void TCustomExTreeView::mousePressEvent(QMouseEvent* Event) {
   const bool onRow = ht == thtOnStateIcon || ht == thtOnIcon || ht == thtOnLabel || ht == thtOnRight;
   if (node && onRow && Event->button() == Qt::LeftButton && GripHit(node, p)) {
     FResizeNode = node;
-    FResizeStartY = p.y();
-    FResizeStartFactor = NodeHeightFactor(node);
+    FResizeStartY = visualItemRect(node).top();
+    FResizeHeight = 0;
     Event->accept();
     return;
   }
@@ -862,17 +865,29 @@ void TCustomExTreeView::mouseMoveEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
   TrackMouseRow(p.x(), p.y());
   if (FResizeNode) {
+    // The new height follows the mouse as a band; the row changes at the release.
     bool resizable = false;
     int32_t factor = 1, lo = 1, hi = 1;
     MeasureNode(FResizeNode, resizable, factor, lo, hi);
-    const int32_t delta = p.y() - FResizeStartY;
-    const int32_t steps = delta >= 0 ? (delta + RowUnit / 2) / RowUnit : -((-delta + RowUnit / 2) / RowUnit);
-    const int32_t wanted = std::clamp(FResizeStartFactor + steps, std::max(1, lo), std::max(1, hi));
-    if (wanted != NodeHeightFactor(FResizeNode)) {
-      FResizeNode->setData(0, ExTreeFactorRole, wanted);
-      FResizeNode->setSizeHint(0, QSize(1, wanted * RowUnit));
-      DoNodeResize(FResizeNode, wanted);
-      LayoutChanged();
+    int32_t n = int32_t(std::nearbyint(double(p.y() - FResizeStartY) / RowUnit));
+    n = std::max({n, 1, lo});
+    n = std::min(n, std::max(1, hi));
+    if (n != FResizeHeight) {
+      FResizeHeight = n;
+      const int32_t y0 = RowUnit * n + FResizeStartY - 1;
+      int32_t left = NodeLabelRect(FResizeNode).left();
+      if (!(GetNodeDrawOptions(FResizeNode) & tdoDrawImage)) left -= indentation();
+      if (!FResizeBand) {
+        FResizeBand = new QWidget(viewport());
+        FResizeBand->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        FResizeBand->setAutoFillBackground(true);
+        QPalette palette = FResizeBand->palette();
+        palette.setColor(QPalette::Window, ToQColor(clSilver));
+        FResizeBand->setPalette(palette);
+      }
+      FResizeBand->setGeometry(QRect(QPoint(std::max(0, left), y0 - 3), QPoint(viewport()->width() - 1, y0)));
+      FResizeBand->show();
+      FResizeBand->raise();
     }
     return;
   }
@@ -897,7 +912,17 @@ void TCustomExTreeView::mouseMoveEvent(QMouseEvent* Event) {
 void TCustomExTreeView::mouseReleaseEvent(QMouseEvent* Event) {
   FPressNode = nullptr;
   if (FResizeNode) {
+    QTreeWidgetItem* node = FResizeNode;
     FResizeNode = nullptr;
+    delete FResizeBand;
+    FResizeBand = nullptr;
+    if (FResizeHeight > 0 && FResizeHeight != NodeHeightFactor(node)) {
+      DoNodeResize(node, FResizeHeight);
+      node->setData(0, ExTreeFactorRole, FResizeHeight);
+      node->setSizeHint(0, QSize(1, FResizeHeight * RowUnit));
+      LayoutChanged();
+    }
+    FResizeHeight = 0;
     Event->accept();
     return;
   }
@@ -1020,6 +1045,10 @@ void TCustomExTreeView::NodeAboutToGo(QTreeWidgetItem* Node) {
   gone(FDragNode);
   gone(FDragDestNode);
   gone(FResizeNode);
+  if (!FResizeNode && FResizeBand) {
+    delete FResizeBand;
+    FResizeBand = nullptr;
+  }
   gone(FPressNode);
   gone(FDropTargetNode);
   if (FDragInsertLineNode && IsSameOrBelow(FDragInsertLineNode, Node)) {

@@ -168,6 +168,8 @@ class TCustomExTreeView : public QTreeWidget {
   QTreeWidgetItem* TrackMouseRow(int32_t X, int32_t Y);
   // A row's height is being dragged.
   bool ResizingNode() const { return FResizeNode != nullptr; }
+  // The band that shows the new bottom of the row being resized (while shown).
+  QWidget* ResizeBand() const { return FResizeBand; }
 
   // --- drag and drop ---
   bool DragSameLevel = false;
@@ -284,7 +286,8 @@ class TCustomExTreeView : public QTreeWidget {
   int32_t FDrawLock = 0;
   QTreeWidgetItem* FResizeNode = nullptr;
   int32_t FResizeStartY = 0;
-  int32_t FResizeStartFactor = 1;
+  int32_t FResizeHeight = 0;  // the factor the band shows, 0 before the first move
+  QWidget* FResizeBand = nullptr;
   QTreeWidgetItem* FPressNode = nullptr;
   QTreeWidgetItem* FDropTargetNode = nullptr;
   QPoint FPressPos;

@@ -178,6 +178,34 @@ TEST_F(ExTreeViewTest, TheInsertionLineShowsTheMarkThenTheLineToTheEnd) {
   QTest::mouseRelease(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, Upper(B));
 }
 
+TEST_F(ExTreeViewTest, AResizeShowsABandAndResizesOnceAtTheRelease) {
+  std::vector<int32_t> resized;
+  Tree->OnMeasureNode = [this](TCustomExTreeView*, QTreeWidgetItem* Node, int32_t&, int32_t& Factor, int32_t& Lo,
+                               int32_t& Hi, bool& Resizable) {
+    if (Node == B1) Factor = 2, Lo = 2, Hi = 4, Resizable = true;
+  };
+  Tree->OnNodeResize = [&](TCustomExTreeView*, QTreeWidgetItem*, int32_t Factor) { resized.push_back(Factor); };
+  Tree->RefreshNodeHeight(B1);
+  Tree->doItemsLayout();
+  const QRect r = Tree->visualItemRect(B1);
+  QWidget* v = Tree->viewport();
+  QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, QPoint(60, r.bottom() - 2));
+  QTest::mouseMove(v, QPoint(60, r.top() + 3 * 16 + 2));
+  ASSERT_NE(Tree->ResizeBand(), nullptr);
+  EXPECT_EQ(Tree->ResizeBand()->geometry().bottom(), r.top() + 3 * 16 - 1);
+  EXPECT_EQ(Tree->ResizeBand()->geometry().height(), 4);
+  // Above the row's top: held at the minimum of 2.
+  QTest::mouseMove(v, QPoint(60, r.top() - 40));
+  EXPECT_EQ(Tree->ResizeBand()->geometry().bottom(), r.top() + 2 * 16 - 1);
+  QTest::mouseMove(v, QPoint(60, r.top() + 4 * 16 - 5));
+  EXPECT_TRUE(resized.empty());
+  EXPECT_EQ(Tree->NodeHeightFactor(B1), 2);
+  QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(60, r.top() + 4 * 16 - 5));
+  EXPECT_EQ(Tree->ResizeBand(), nullptr);
+  EXPECT_EQ(resized, std::vector<int32_t>{4});
+  EXPECT_EQ(Tree->NodeHeightFactor(B1), 4);
+}
+
 // --- the row painter -------------------------------------------------------------
 
 // The classic look, pixel by pixel.
