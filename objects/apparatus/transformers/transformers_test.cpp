@@ -470,6 +470,40 @@ TEST_F(TransformersTest, TheKindsAnswerLateBoundByName) {
   EXPECT_FALSE(loaded.As<IPowerTransformerSW>());
 }
 
+TEST_F(TransformersTest, AThreeWindingSchemeAppliesBothSidesAndATypeChoiceResetsIt) {
+  Exec("INSERT INTO Справочник_трехобм_тр (Код_типа_трансформатора, Описание, Snom, Uк_ВН_СН, Потери_КЗ_СН_НН, "
+       "ClimaticAllocationID, Код_класса_напряжения) VALUES (1, 'ТДТН-25000/110', 25, 10.5, 150, 2, 6)");
+  Exec("INSERT INTO Спр_отпаек_трехобм_тр (Код_схемы_отпаек, Описание, ВН_число_переключ_плюс, "
+       "ВН_процент_отпайки_минус, СН_число_переключ_минус, СН_процент_отпайки_плюс) VALUES (3, 'РПН+ПБВ', 9, 1.78, "
+       "2, 2.5)");
+  ComPtr<IPowerTransformer3W> t = Add<IPowerTransformer3W>(potTransformer3W);
+  t->SetTappingSchemeID(3);
+  EXPECT_EQ(t->HVPositiveSwCount(), 9);
+  EXPECT_DOUBLE_EQ(t->HVNegativeSwScale(), 1.78);
+  EXPECT_EQ(t->MVNegativeSwCount(), 2);
+  EXPECT_DOUBLE_EQ(t->MVPositiveSwScale(), 2.5);
+  EXPECT_EQ(t->Properties(TVariant(QStringLiteral("Число_переключений_n_plus_ВН"))).ToInteger(), 9);
+  EXPECT_EQ(t->Properties(TVariant(QStringLiteral("Число_переключений_n_minus_СН"))).ToInteger(), 2);
+  t->SetClimaticAllocationID(0);
+  t->SetTransformerTypeID(1);
+  EXPECT_EQ(t->TappingSchemeID(), 0);
+  EXPECT_EQ(t->MVNegativeSwCount(), 2);
+  EXPECT_DOUBLE_EQ(t->Uk_Hi_Me(), 10.5);
+  EXPECT_DOUBLE_EQ(t->ShortCircuitLeakage_Me_Lo(), 150);
+  EXPECT_EQ(t->ClimaticAllocationID(), 2);
+  EXPECT_EQ(t->UnomID(), 6);
+  t->Post();
+  const char* table = "Трехобмоточный_трансформатор";
+  const char* key = "Код_трансформатора";
+  EXPECT_EQ(Column(table, key, t->Id(), "СН_число_переключ_минус"), "2");
+  EXPECT_EQ(Column(table, key, t->Id(), "Потери_КЗ_СН_НН"), "150");
+  EXPECT_EQ(Column(table, key, t->Id(), "Код_схемы_отпаек"), "<null>");
+  ComPtr<IPowerTransformer3WProper> loaded = Load<IPowerTransformer3WProper>(t->Id());
+  EXPECT_DOUBLE_EQ(loaded->MVPositiveSwScale(), 2.5);
+  EXPECT_EQ(loaded->PropertyNames(55), "Номинальный_ток_СН");
+  EXPECT_EQ(loaded->WindingGroupRecord().Id, -1);
+}
+
 TEST(TransformerUnits, FollowTheVoltageClass) {
   const struct {
     int32_t Class;
