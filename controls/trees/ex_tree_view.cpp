@@ -403,6 +403,17 @@ void TCustomExTreeView::SetRichMode(bool Value) {
   viewport()->update();
 }
 
+void TCustomExTreeView::SetHorizontalScroller(bool Value) {
+  FHorizontalScroller = Value;
+  setHorizontalScrollBarPolicy(Value && FShowScrollers ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TCustomExTreeView::SetShowScrollers(bool Value) {
+  FShowScrollers = Value;
+  setVerticalScrollBarPolicy(Value ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  SetHorizontalScroller(FHorizontalScroller);
+}
+
 void TCustomExTreeView::SetAutoSize(bool Value) {
   if (FAutoSize == Value) return;
   FAutoSize = Value;

@@ -139,6 +139,12 @@ class TCustomExTreeView : public QTreeWidget {
   bool ShowDropTarget = true;
   bool RightClickSelect = false;
   bool RowSelect = false;
+  // Without the horizontal scroller, or without scrollers at all, the
+  // tree's scroll bars stay off.
+  bool HorizontalScroller() const { return FHorizontalScroller; }
+  void SetHorizontalScroller(bool Value);
+  bool ShowScrollers() const { return FShowScrollers; }
+  void SetShowScrollers(bool Value);
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
   // Pictures of the nodes and of their states (not owned).
@@ -279,6 +285,8 @@ class TCustomExTreeView : public QTreeWidget {
   bool FFormatted = false;
   bool FOffice11 = false;
   bool FAutoSize = false;
+  bool FHorizontalScroller = true;
+  bool FShowScrollers = true;
   bool FRichMode = true;
   QPoint FLastOffset{-1, -1};
   int32_t FLastMouseY = -1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
@@ -401,6 +402,47 @@ TEST(ExTreeViewThemed, SmallStatePicturesAreInsetInTheirRow) {
     for (int x = box.left(); x <= box.right(); ++x) painted += shot.pixel(x, y) != base;
   EXPECT_GT(painted, 20);
   SetUseVisualStyles(themed);
+}
+
+TEST_F(ExTreePaintTest, KeyedNodesAreBlueDisabledGreyAndAltF11GoesToTheWindow) {
+  Tree->OnGetNodeStatus = [this](TCustomExTreeView*, QTreeWidgetItem* Node, bool, bool& Enabled, bool& Keyed) {
+    if (Node == B) Keyed = true;
+    if (Node == C) Enabled = false;
+  };
+  EXPECT_TRUE(Tree->IsNodeKeyed(B));
+  EXPECT_FALSE(Tree->IsNodeEnabled(C, false));
+  const QImage shot = Shot();
+  auto count = [&](QTreeWidgetItem* N, auto Test) {
+    const QRect r = Tree->NodeLabelRect(N);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += Test(QColor(shot.pixel(x, y)));
+    return n;
+  };
+  auto blue = [](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+  EXPECT_GT(count(B, blue), 5);
+  EXPECT_EQ(count(A, blue), 0);
+  EXPECT_EQ(count(C, [](const QColor& c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }), 0);
+
+  // Alt+F11 belongs to the window that holds the tree.
+  QWidget window;
+  int seen = 0;
+  struct Filter : QObject {
+    int* Seen;
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(E)->key() == Qt::Key_F11) ++*Seen;
+      return false;
+    }
+  } filter;
+  filter.Seen = &seen;
+  window.installEventFilter(&filter);
+  Tree->setParent(&window);
+  QTest::keyClick(Tree.get(), Qt::Key_F11, Qt::AltModifier);
+  EXPECT_EQ(seen, 1);
+  Tree->setParent(nullptr);
+  Tree->SetShowScrollers(false);
+  EXPECT_EQ(Tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(Tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 // --- clicks, keys, sizes ---------------------------------------------------------------
