@@ -12,8 +12,11 @@
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/log_file.h"
 #include "plugin/core/map_settings.h"
+#include "objects/apparatus/instrument/registration.h"
 #include "objects/apparatus/registration.h"
+#include "objects/apparatus/transformers/registration.h"
 #include "objects/buildings/registration.h"
+#include "objects/cells/registration.h"
 #include "objects/consumers/registration.h"
 #include "objects/lines/registration.h"
 #include "objects/model/registration.h"
@@ -22,6 +25,7 @@
 #include "objects/switching/registration.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
+#include "plugin/tree/works_tree_model.h"
 
 namespace tavex {
 namespace {
@@ -138,6 +142,11 @@ void PluginLoad() {
     RegisterProtectionPowerClasses();
     RegisterSwitchingPowerClasses();
     RegisterConsumersPowerClasses();
+    RegisterTransformersPowerClasses();
+    RegisterInstrumentPowerClasses();
+    RegisterCellsPowerClasses();
+    // An object's works tree is the plug-in's tree, read by the windows by handle.
+    SetWorksTreeFactory(&MakePowerTreeWorksModel);
     CallInitProcedures();
     ForceScreenPixelsPerInch96();
   } catch (const Exception& e) {

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "core/log/log.h"
+#include "db/dialect/dialect.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -48,6 +49,8 @@ class InfoSystemDataTest : public ::testing::Test {
     FInfo.reset();
     FApp->DropSubscribers();
     TelemetryThread.reset();
+    // The connection chose the dialect; the next suite starts from the default.
+    SetServerType(kMSSQLServer);
   }
 
   static void Exec(const QString& sql) {

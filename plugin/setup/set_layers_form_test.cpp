@@ -74,6 +74,8 @@ class SetLayersFormTest : public ::testing::Test {
     FInfo.reset();
     FApp->DropSubscribers();
     TelemetryThread.reset();
+    // The connection chose the dialect; the next suite starts from the default.
+    SetServerType(kMSSQLServer);
   }
 
   ComPtr<host::IPropertyCollection> MapProperties() { return FItem->HostProperties(); }
