@@ -4,6 +4,7 @@
 #include "controls/trees/ex_tree_view.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -515,6 +516,8 @@ void TCustomExTreeView::drawRow(QPainter* Painter, const QStyleOptionViewItem& O
   TCustomDrawState state = 0;
   if (node->isSelected()) state |= cdsSelected;
   if (node->isSelected() && hasFocus()) state |= cdsFocused;
+  if (HotTrack && !FResizeNode && viewport()->underMouse() && itemAt(viewport()->mapFromGlobal(QCursor::pos())) == node)
+    state |= cdsHot;
   self->PaintRow(Painter, node, QRect(0, Option.rect.top(), viewport()->width(), Option.rect.height()), state);
 }
 

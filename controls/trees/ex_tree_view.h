@@ -138,6 +138,8 @@ class TCustomExTreeView : public QTreeWidget {
   bool AutoTrackInParent = false;
   bool ShowDropTarget = true;
   bool RightClickSelect = false;
+  // The caption under the mouse is underlined.
+  bool HotTrack = false;
   bool RowSelect = false;
   // Without the horizontal scroller, or without scrollers at all, the
   // tree's scroll bars stay off.
