@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "controls/properties/properties.h"
-#include "framework/projections/azimuthal_projections.h"
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_catalogue.h"
 #include "framework/projections/projection_ids.h"
@@ -136,12 +135,13 @@ TEST_F(CylindricalProjectionTest, AgreeWithProj) {
   if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
 }
 
-TEST_F(CylindricalProjectionTest, EveryClassRoundTripsWithinAMillimetre) {
+TEST_F(CylindricalProjectionTest, EveryCylindricalClassRoundTripsWithinAMillimetre) {
   for (TProjectionClass Class : ProjectionCatalogue()) {
-    if (!Class->InheritsFrom(&TWorldProjection::StaticClass())) continue;
-    // The azimuthal ones draw one hemisphere, the rest on its rim: their own
-    // test round-trips them within it.
-    if (Class->InheritsFrom(&TAzimuthalProjection::StaticClass())) continue;
+    // The cylindrical and pseudocylindrical families; the others round-trip
+    // in their own tests, each within the region its image serves.
+    if (!Class->InheritsFrom(&TWorldProjection::StaticClass()) ||
+        !Class->ClassName.contains(QStringLiteral("ylinder")))
+      continue;
     SCOPED_TRACE(Class->ClassName.toStdString());
     std::unique_ptr<TProjection> Made = Class->Create();
     auto* P = static_cast<TWorldProjection*>(Made.get());

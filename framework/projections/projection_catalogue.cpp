@@ -5,6 +5,7 @@
 #include "framework/projections/conformal_conic_projections.h"
 #include "framework/projections/conic_projections.h"
 #include "framework/projections/cylindrical_projections.h"
+#include "framework/projections/polyconic_projections.h"
 #include "framework/projections/pseudocylindrical_projections.h"
 
 namespace tavex {
@@ -70,7 +71,14 @@ QList<TProjectionClass> ProjectionCatalogue() {
       &TEquidistant4ConicProjection::StaticClass(),
       &TEquidistant5ConicProjection::StaticClass(),
       &TPerspectiveConicProjection::StaticClass(),
-      // The pseudoconic and polyconic family comes in here.
+      // Pseudoconic and polyconic
+      &TBonnPseudoconicProjection::StaticClass(),
+      &THeartPseudoconicProjection::StaticClass(),
+      &TLagrangePolyconicProjection::StaticClass(),
+      &TSimplePolyconicProjection::StaticClass(),
+      &TModifiedPolyconicProjection::StaticClass(),
+      &TAuthalicPolyconicProjection::StaticClass(),
+      &TOrthogonalPolyconicProjection::StaticClass(),
       // Azimuthal
       &TAzimuthalProjection::StaticClass(),
       &TAzimuthal1Projection::StaticClass(),
@@ -84,7 +92,11 @@ QList<TProjectionClass> ProjectionCatalogue() {
       &TStereographicAzimuthalProjection::StaticClass(),
       &TOrthographicAzimuthalProjection::StaticClass(),
       &TLairAzimuthalProjection::StaticClass(),
-      // The pseudoazimuthal and anamorphous families follow here.
+      // Pseudoazimuthal
+      &TVihelPseudoazimuthalProjection::StaticClass(),
+      &TGinzburgPseudoazimuthalProjection::StaticClass(),
+      &TGinzburg1PseudoazimuthalProjection::StaticClass(),
+      // The anamorphous projection follows here.
   };
 }
 

@@ -16,6 +16,7 @@
 #include "framework/projections/conformal_conic_projections.h"
 #include "framework/projections/conic_projections.h"
 #include "framework/projections/cylindrical_projections.h"
+#include "framework/projections/polyconic_projections.h"
 #include "framework/projections/projection_ids.h"
 #include "framework/projections/pseudocylindrical_projections.h"
 
@@ -256,6 +257,9 @@ TEST_F(WorldMapTest, PreviewsForReview) {
   Ortho->SetPoleLongitude(30);
   Ortho->SetPoleLatitude(45);
   Previews.push_back({"orthographic", std::move(Ortho), ModelRect(-180, -90, 180, 90)});
+  auto Bonne = std::make_unique<TBonnPseudoconicProjection>();
+  Bonne->SetStandardParallel(45);
+  Previews.push_back({"bonne", std::move(Bonne), ModelRect(-180, -90, 180, 90)});
   auto Gauss = std::make_unique<TGaussKrugerProjection>();
   Gauss->SetCentralMeridian(39);
   Previews.push_back({"gauss-kruger", std::move(Gauss), ModelRect(-6, -80, 84, 80)});
