@@ -77,6 +77,8 @@ QString AxErrorOf(F&& Fn) {
   return {};
 }
 
+}  // namespace
+
 class ExFontAutomationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -104,8 +106,6 @@ class ExFontAutomationTest : public ::testing::Test {
   TExFontItem* Item = nullptr;
   ComPtr<IExSymbol> Symbol;
 };
-
-}  // namespace
 
 TEST_F(ExFontAutomationTest, ItemMembersByName) {
   Lock(false);

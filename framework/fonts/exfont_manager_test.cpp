@@ -52,13 +52,13 @@ QByteArray XmReadFile(const QString& Path) {
   return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
 }
 
+}  // namespace
+
 class ExFontManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { ExFontManager::Clear(); }
   void TearDown() override { ExFontManager::Clear(); }
 };
-
-}  // namespace
 
 TEST(ExFontSelection, SortedWithoutRepeats) {
   TEFSelectedItems S;
@@ -270,8 +270,6 @@ TEST_F(ExFontManagerTest, SavingWithoutANameAsksForOne) {
   EXPECT_FALSE(ExFontManager::SaveToFile(ExFontNone, Chosen));
 }
 
-namespace {
-
 // Each test gets its own registry roots and an empty font list.
 class ExFontRegistryTest : public ExFontManagerTest {
  protected:
@@ -297,8 +295,6 @@ class ExFontRegistryTest : public ExFontManagerTest {
   QTemporaryDir FRoots, FFiles;
   QByteArray FOld;
 };
-
-}  // namespace
 
 TEST_F(ExFontRegistryTest, RegisteringAFileTwiceKeepsOneFont) {
   const QString A = Save(QStringLiteral("a.xfs"), QStringLiteral("Опоры"));
