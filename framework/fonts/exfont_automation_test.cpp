@@ -276,6 +276,11 @@ TEST_F(ExFontAutomationTest, PicturesCrossAsKindAndBytes) {
   ComPtr<IExFontFigure> Other = ExFontFigureCom(Raw, &State0()->Figures);
   AxPut(Other.get(), "Picture", TVariant::Dispatch(Picture.get()));
   EXPECT_EQ(static_cast<TBitmapFigure*>(Raw)->Picture.Data, Stored.Data);
+  // Bytes that are no picture of their kind are refused.
+  ComPtr<IExPicture> Garbage = ExPictureToIntf(TFigurePicture{fpkBitmap, QByteArray("BMxxxx")});
+  EXPECT_EQ(AxErrorOf([&] { AxPut(Other.get(), "Picture", TVariant::Dispatch(Garbage.get())); }),
+            QStringLiteral("Рисунок не может быть прочитан"));
+  EXPECT_EQ(static_cast<TBitmapFigure*>(Raw)->Picture.Data, Stored.Data);
   EXPECT_FALSE(AxErrorOf([&] { AxCall(Figure.get(), "LoadFromFile", {TVariant(Dir.filePath("нет.png"))}); }).isEmpty());
 }
 

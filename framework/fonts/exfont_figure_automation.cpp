@@ -416,6 +416,11 @@ void TCExPictureFigure::SetPicture(IExPicture* Value) {
   const int32_t Kind = Value->Kind();
   if (Kind != fpkBitmap && Kind != fpkMetafile && Kind != fpkIcon) return;
   const QByteArray Data = Value->Data();
+  // The bytes come from a script: a picture that cannot be read back would
+  // be saved into the font as it stands.
+  const bool Readable = Kind == fpkMetafile ? !TFigurePicture{fpkMetafile, Data}.Size().isEmpty()
+                                            : !QImage::fromData(Data, Kind == fpkBitmap ? "BMP" : "ICO").isNull();
+  if (!Readable) throw EExFontItemError(QStringLiteral("Рисунок не может быть прочитан"));
   if (TExFontFigure* F = Writable()) {
     auto& Picture = As<TBitmapFigure>(F)->Picture;
     Picture.Kind = static_cast<uint8_t>(Kind);
