@@ -535,3 +535,28 @@ TEST(ExFontSharing, ReplacingAFontWaitsForNoReaderAndKeepsBoth) {
   EXPECT_TRUE(Font->SaveToFile(Name));
   ExFontManager::Clear();
 }
+
+TEST_F(ExFontAutomationTest, LineStatesShowTheirThreeFigureLists) {
+  TExFont* Lines = ExFontManager::AddNew();
+  Lines->FCaps.ExFontType = ExFontTypeLines;
+  auto Owned = std::make_unique<TExFontItem>(Lines->Handle);
+  Owned->AddNew(ExFontTypeLines, QStringLiteral("0"), 0);
+  TExFontItem* LineItem = Owned.get();
+  Lines->Items.push_back(std::move(Owned));
+  auto* Line = static_cast<TLine*>(LineItem->GetItems(0, 0));
+  Line->BeginFigures.AddFigure(TFigures::NewFigure(fkLine));
+
+  ComPtr<IDispatch> State = AxObj(AxGet(AxD(ExSymbolCom(LineItem)), "States", {TVariant(0), TVariant(0)}));
+  EXPECT_TRUE(Supports(State.get(), IExLineState::IID));
+  EXPECT_FALSE(Supports(State.get(), IExPolygonState::IID));
+  AxPut(State.get(), "PeriodLength", TVariant(64));
+  AxPut(State.get(), "Os_line", TVariant(true));
+  EXPECT_EQ(Line->PeriodLength, 64);
+  EXPECT_EQ(AxGet(State.get(), "Os_line").ToInteger(), -1);
+  EXPECT_EQ(AxGet(AxObj(AxGet(State.get(), "BeginFigures")).get(), "Count").ToInteger(), 1);
+  EXPECT_EQ(AxGet(AxObj(AxGet(State.get(), "Figures")).get(), "Count").ToInteger(), 0);
+  // A line state does not fit a symbol item.
+  EXPECT_EQ(AxErrorOf([&] { AxCall(AxD(Symbol), "AddState", {TVariant::Dispatch(State.get())}); }),
+            QStringLiteral("Состояние другого вида символа не может быть добавлено"));
+  EXPECT_EQ(Item->GetScalesList(0)->Count(), 1);
+}
