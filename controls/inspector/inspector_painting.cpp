@@ -75,7 +75,7 @@ void TPropertyTree::DrawValueArea(QTreeWidgetItem* Node, QPainter* Painter, cons
     Painter->fillRect(cell, ToQColor(face));
     Painter->setPen(ToQColor(clSilver));
     Painter->drawLine(Rect.left(), Rect.top(), Rect.left(), Rect.bottom());
-    if (FShowExtraArea) Painter->drawLine(Rect.right(), Rect.top(), Rect.right(), Rect.bottom());
+    if (ShowExtraArea()) Painter->drawLine(Rect.right(), Rect.top(), Rect.right(), Rect.bottom());
   }
   const QColor fontColor = ToQColor(!enabled ? clSilver : row->ReadOnly() ? clBlack : clBlue);
   Painter->setPen(fontColor);
@@ -111,21 +111,6 @@ void TPropertyTree::DrawValueArea(QTreeWidgetItem* Node, QPainter* Painter, cons
 void TPropertyTree::DrawExtraArea(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect,
                                   TCustomDrawState State) {
   if (OnDrawExtraArea) OnDrawExtraArea(this, Node, Canvas, Rect, State);
-}
-
-void TPropertyTree::DrawCustomArea(QPainter* Canvas, const QRect& Rect, QTreeWidgetItem* Node,
-                                   TCustomDrawState State) {
-  const int32_t client = viewport()->width();
-  QRect v = Rect;
-  v.setLeft(GetValueLeft());
-  v.setRight((FShowExtraArea ? GetExtraAreaLeft() : client) - 1);
-  if (v.left() <= v.right() && v.top() <= v.bottom()) DrawValueArea(Node, Canvas, v, State);
-  if (FShowExtraArea) {
-    QRect e = Rect;
-    e.setLeft(GetExtraAreaLeft());
-    e.setRight(client - 1);
-    if (e.left() <= e.right() && e.top() <= e.bottom()) DrawExtraArea(Node, Canvas, e, State);
-  }
 }
 
 }  // namespace tavex

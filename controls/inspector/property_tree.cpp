@@ -398,7 +398,7 @@ void TTreeProperties::SyncLevel(TProperties* List, bool Relaid) {
 // ---------------------------------------------------------------------------
 // TPropertyTree
 
-TPropertyTree::TPropertyTree(QWidget* Parent) : TCustomExTreeView(Parent), FProperties(std::make_unique<TTreeProperties>()) {
+TPropertyTree::TPropertyTree(QWidget* Parent) : TCustomPropTreeView(Parent), FProperties(std::make_unique<TTreeProperties>()) {
   FProperties->FPropertyTree = this;
   InstallMemoEditor();
   // Captions carry the formatted-text mark-up (indices, symbols).
@@ -413,11 +413,6 @@ TPropertyTree::TPropertyTree(QWidget* Parent) : TCustomExTreeView(Parent), FProp
   setFocusPolicy(Qt::StrongFocus);
   setIndentation(RowUnit);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  header()->setStretchLastSection(true);
-  header()->setSectionResizeMode(0, QHeaderView::Fixed);
-  header()->resizeSection(0, FSourceWidth);
-  connect(this, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* Now, QTreeWidgetItem* Before) { CurrentChanged(Now, Before); });
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Node) { NodeExpandedChanged(Node, true); });
   // clear() takes every node away at once, without removing rows one by one.
   connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
@@ -473,75 +468,11 @@ TPropertyAction* TPropertyTree::FindPropertyActionAt(TProperty* Prop, int32_t X)
   return nullptr;
 }
 
-void TPropertyTree::SetSourceWidth(int32_t Value) {
-  const int32_t client = viewport()->width();
-  if (!FShowExtraArea && client < Value + FMinParamWidth) Value = client - FMinParamWidth;
-  Value = std::max(Value, FMinSourceWidth);
-  if (Value == FSourceWidth && header()->sectionSize(0) == Value) return;
-  const bool changed = Value != FSourceWidth;
-  FSourceWidth = Value;
-  header()->resizeSection(0, Value);
-  viewport()->update();
-  PlaceEditor();
-  if (changed && OnSourceResize) OnSourceResize(this);
-}
-
-int32_t TPropertyTree::ParamWidth() const {
-  return FShowExtraArea ? FParamWidth : viewport()->width() - FSourceWidth;
-}
-
-void TPropertyTree::SetParamWidth(int32_t Value) {
-  Value = std::max(Value, FMinParamWidth);
-  if (!FShowExtraArea && viewport()->width() < FMinParamWidth + FSourceWidth)
-    SetSourceWidth(viewport()->width() - FMinParamWidth);
-  if (Value == FParamWidth) return;
-  FParamWidth = Value;
-  viewport()->update();
-  PlaceEditor();
-}
-
-void TPropertyTree::SetMinSourceWidth(int32_t Value) {
-  FMinSourceWidth = std::max(0, Value);
-  SetSourceWidth(FSourceWidth);
-}
-
-void TPropertyTree::SetMinParamWidth(int32_t Value) {
-  FMinParamWidth = std::max(0, Value);
-  SetParamWidth(ParamWidth());
-}
-
-void TPropertyTree::SetShowExtraArea(bool Value) {
-  if (FShowExtraArea == Value) return;
-  FShowExtraArea = Value;
-  viewport()->update();
-  PlaceEditor();
-}
-
-int32_t TPropertyTree::GetValueLeft() const { return FSourceWidth - horizontalScrollBar()->value(); }
-
-int32_t TPropertyTree::GetExtraAreaLeft() const { return TreeWidth() - horizontalScrollBar()->value(); }
-
-int32_t TPropertyTree::GetColumnResizeHit(const QPoint& Pos) {
-  QTreeWidgetItem* node = itemAt(Pos);
-  if (!node) return -1;
-  if (std::abs(Pos.x() + horizontalScrollBar()->value() - FSourceWidth) <= 3 && AllowSourceResizing)
-    return CanResizeColumns(node, true) ? 1 : -1;
-  if (FShowExtraArea && std::abs(Pos.x() - GetExtraAreaLeft()) <= 3) return CanResizeColumns(node, false) ? 2 : -1;
-  return -1;
-}
-
 bool TPropertyTree::CanResizeColumns(QTreeWidgetItem* Node, bool NameColumn) {
   TProperty* row = AsNode(Node)->Row();
   if (!row) return true;
   // Only the name column, and only on rows with a value cell.
   return NameColumn && row->HasValueArea();
-}
-QRect TPropertyTree::ValueRect(const QTreeWidgetItem* Node) const {
-  QRect r = visualItemRect(Node);
-  if (r.isEmpty()) return r;
-  r.setLeft(GetValueLeft());
-  r.setRight((FShowExtraArea ? GetExtraAreaLeft() : viewport()->width()) - 1);
-  return r;
 }
 void TPropertyTree::MeasureNode(QTreeWidgetItem* Node, bool& Resizable, int32_t& HeightFactor,
                                 int32_t& MinHeightFactor, int32_t& MaxHeightFactor) {
@@ -629,20 +560,15 @@ void TPropertyTree::keyPressEvent(QKeyEvent* Event) {
 
 void TPropertyTree::mousePressEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  if (Event->button() == Qt::LeftButton) {
-    FResizeMode = GetColumnResizeHit(p);
-    FResizeStartX = p.x();
-    if (FResizeMode == 1 || FResizeMode == 2) {
-      FResizeStartWidth = FResizeMode == 1 ? FSourceWidth : ParamWidth();
-      Event->accept();
-      return;
-    }
+  if (Event->button() == Qt::LeftButton && GetColumnResizeHit(p) > 0) {
+    TCustomPropTreeView::mousePressEvent(Event);  // a column drag
+    return;
   }
   auto* node = AsNode(itemAt(p));
   if (node && node != currentItem() && Event->button() == Qt::LeftButton && Event->buttons() == Qt::LeftButton &&
-      Event->modifiers() == Qt::NoModifier && p.x() > FSourceWidth + 3)
+      Event->modifiers() == Qt::NoModifier && p.x() > SourceWidth() + 3)
     FActiveAndSetFocus = true;
-  TCustomExTreeView::mousePressEvent(Event);
+  TCustomPropTreeView::mousePressEvent(Event);
   FActiveAndSetFocus = false;
   if (ResizingNode()) return;
   node = AsNode(itemAt(p));
@@ -693,14 +619,9 @@ void TPropertyTree::mousePressEvent(QMouseEvent* Event) {
 }
 void TPropertyTree::mouseMoveEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  if ((Event->buttons() & Qt::LeftButton) && (FResizeMode == 1 || FResizeMode == 2)) {
-    if (FResizeMode == 1)
-      SetSourceWidth(FResizeStartWidth + p.x() - FResizeStartX);
-    else
-      SetParamWidth(FResizeStartWidth + p.x() - FResizeStartX);
-    return;
-  }
-  TCustomExTreeView::mouseMoveEvent(Event);
+  const bool columns = ColumnResizing() && (Event->buttons() & Qt::LeftButton);
+  TCustomPropTreeView::mouseMoveEvent(Event);
+  if (columns) return;
   if (ResizingNode()) return;
   // The hint follows the row, or the action, under the mouse.
   QString hint;
@@ -719,12 +640,11 @@ void TPropertyTree::mouseMoveEvent(QMouseEvent* Event) {
   if (FPressingProperty) viewport()->update();
 }
 void TPropertyTree::mouseReleaseEvent(QMouseEvent* Event) {
-  if (FResizeMode == 1 || FResizeMode == 2) {
-    FResizeMode = -1;
-    Event->accept();
+  if (ColumnResizing()) {
+    TCustomPropTreeView::mouseReleaseEvent(Event);
     return;
   }
-  TCustomExTreeView::mouseReleaseEvent(Event);
+  TCustomPropTreeView::mouseReleaseEvent(Event);
   const QPoint p = Event->position().toPoint();
   auto* node = AsNode(itemAt(p));
   TProperty* row = node ? node->Row() : nullptr;
@@ -793,13 +713,6 @@ void TPropertyTree::RunButton(TProperty* Row, int32_t ActionIndex, const QRect& 
   }
 }
 
-void TPropertyTree::resizeEvent(QResizeEvent* Event) {
-  TCustomExTreeView::resizeEvent(Event);
-  // Re-clamps the name column to the new width.
-  SetParamWidth(ParamWidth());
-  SetSourceWidth(FSourceWidth);
-  PlaceEditor();
-}
 void TPropertyTree::scrollContentsBy(int Dx, int Dy) {
   TCustomExTreeView::scrollContentsBy(Dx, Dy);
   PlaceEditor();
@@ -807,11 +720,6 @@ void TPropertyTree::scrollContentsBy(int Dx, int Dy) {
 
 void TPropertyTree::updateGeometries() {
   QTreeWidget::updateGeometries();
-  PlaceEditor();
-}
-
-void TPropertyTree::CurrentChanged(QTreeWidgetItem*, QTreeWidgetItem*) {
-  if (FProperties && FProperties->IsUpdating()) return;
   PlaceEditor();
 }
 
@@ -823,28 +731,40 @@ void TPropertyTree::PlaceEditor() {
     FEditorRow = nullptr;
     old->HideEditor();
   }
+  if (row) TCustomPropTreeView::LayoutChanged();
+}
+
+void TPropertyTree::ShowNodeEditor(QTreeWidgetItem* Node, QWidget* Parent, const QRect& Rect) {
+  TProperty* row = AsNode(Node)->Row();
   if (!row) return;
-  auto* node = NodeOf(row);
-  QRect r = ValueRect(node);
-  bool visible = !node->isHidden();
-  for (QTreeWidgetItem* p = node->parent(); p && visible; p = p->parent()) visible = p->isExpanded();
-  const bool shown = isVisible() && visible && !r.isEmpty() && IsNodeEnabled(node, false) && !row->ReadOnly() &&
-                     r.bottom() >= 0 && r.top() < viewport()->height();
-  if (!shown) {
-    if (FEditorRow == row) {
-      FEditorRow = nullptr;
-      row->HideEditor();
-    }
+  if (row->ReadOnly()) {
+    HideNodeEditor(Node);
     return;
   }
-  r.setTop(r.top() - 1);
-  r.setRight(r.left() + ParamWidth() - 1);
+  QRect r = Rect;
   QPainter* none = nullptr;
   r.setRight(r.right() - row->GetActionsWidth(none, this));
   FEditorRow = row;
   const bool focus = FActiveAndSetFocus;
   FActiveAndSetFocus = false;
-  row->ShowEditor(viewport(), r, focus);
+  row->ShowEditor(Parent, r, focus);
+}
+
+void TPropertyTree::HideNodeEditor(QTreeWidgetItem* Node) {
+  TProperty* row = Node ? AsNode(Node)->Row() : nullptr;
+  if (row && FEditorRow == row) {
+    FEditorRow = nullptr;
+    row->HideEditor();
+  }
+}
+
+// Selection changes made by a refill are not the user's: the editor stays.
+void TPropertyTree::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+  if (FProperties && FProperties->IsUpdating()) {
+    TExTreeView::currentChanged(Current, Previous);
+    return;
+  }
+  TCustomPropTreeView::currentChanged(Current, Previous);
 }
 void TPropertyTree::RunLazyFiller(QTreeWidgetItem* Item) {
   auto* node = AsNode(Item);
@@ -967,7 +887,7 @@ void TPropertyTree::DoBeforeDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas
   TProperty* row = AsNode(Node)->Row();
   if (row) {
     TextRect.setLeft(TextRect.left() + row->NameOffset());
-    const int32_t source = FSourceWidth - horizontalScrollBar()->value();
+    const int32_t source = GetValueLeft();
     auto* boolean = dynamic_cast<TPropertyBoolean*>(row);
     if (dynamic_cast<TPropertyLabel*>(row) || (boolean && boolean->StateOnIcon)) {
       QPainter* none = nullptr;
@@ -1005,8 +925,7 @@ bool TPropertyTree::MapHitTest(TTreeHitTest Hit, TPropertyMouseHitTest& Result) 
 std::optional<QCursor> TPropertyTree::GetCursorAt(int32_t X, int32_t Y) {
   const QPoint p(X, Y);
   const bool down = QApplication::mouseButtons() & Qt::LeftButton;
-  if ((down && (FResizeMode == 1 || FResizeMode == 2)) || (!down && GetColumnResizeHit(p) > 0))
-    return QCursor(Qt::SplitHCursor);
+  if ((down && ColumnResizing()) || (!down && GetColumnResizeHit(p) > 0)) return TCustomPropTreeView::GetCursorAt(X, Y);
   auto* node = AsNode(itemAt(p));
   TProperty* row = node ? node->Row() : nullptr;
   TPropertyMouseHitTest hit = phtOnLabel;
@@ -1016,7 +935,7 @@ std::optional<QCursor> TPropertyTree::GetCursorAt(int32_t X, int32_t Y) {
     row->OnGetCursor(row, hit, X - caption.left(), Y - caption.top(), cursor);
     if (cursor != crDefault) return ScreenCursor(TCursor(cursor));
   }
-  return TCustomExTreeView::GetCursorAt(X, Y);
+  return TCustomPropTreeView::GetCursorAt(X, Y);
 }
 
 // --- caption editing ----------------------------------------------------------------
@@ -1087,7 +1006,7 @@ void TPropertyTree::rowsAboutToBeRemoved(const QModelIndex& Parent, int Start, i
   QTreeWidgetItem* holder = Parent.isValid() ? itemFromIndex(Parent) : invisibleRootItem();
   if (holder)
     for (int i = Start; i <= End && i < holder->childCount(); ++i) ForgetNodes(holder->child(i));
-  TCustomExTreeView::rowsAboutToBeRemoved(Parent, Start, End);
+  TCustomPropTreeView::rowsAboutToBeRemoved(Parent, Start, End);
   if (FWindowHandleDestroyed && !FRebuildPosted) {
     FRebuildPosted = true;
     QMetaObject::invokeMethod(this, [this] { RebuildNodes(); }, Qt::QueuedConnection);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/properties/properties.h"
+#include "controls/inspector/prop_tree_view.h"
 #include "controls/trees/ex_tree_view.h"
 
 namespace tavex {
@@ -101,7 +102,7 @@ using TPropertyChangeEvent = std::function<void(QObject* Sender, TProperty* Prop
 using TPropertyIconClickEvent = std::function<void(QObject* Sender, TProperty* Prop)>;
 using TPropertyButtonEvent = std::function<void(TPropertyButton* Button)>;
 
-class TPropertyTree : public TCustomExTreeView {
+class TPropertyTree : public TCustomPropTreeView {
  public:
   explicit TPropertyTree(QWidget* Parent = nullptr);
   ~TPropertyTree() override;
@@ -113,28 +114,6 @@ class TPropertyTree : public TCustomExTreeView {
   TPropertyAction* FindPropertyActionAt(TProperty* Prop, int32_t X) const;
   TPropertyNode* NodeOf(const TProperty* Row) const;
 
-  // The name column: its width from the tree's left edge (unscrolled),
-  // at least MinSourceWidth and leaving MinParamWidth to the values.
-  int32_t SourceWidth() const { return FSourceWidth; }
-  void SetSourceWidth(int32_t Value);
-  // The value column: the rest of the client width, or a width of its own
-  // when the extra area follows it.
-  int32_t ParamWidth() const;
-  void SetParamWidth(int32_t Value);
-  int32_t TreeWidth() const { return ParamWidth() + FSourceWidth; }
-  int32_t MinSourceWidth() const { return FMinSourceWidth; }
-  void SetMinSourceWidth(int32_t Value);
-  int32_t MinParamWidth() const { return FMinParamWidth; }
-  void SetMinParamWidth(int32_t Value);
-  bool ShowExtraArea() const { return FShowExtraArea; }
-  void SetShowExtraArea(bool Value);
-  bool AllowSourceResizing = true;
-  int32_t GetValueLeft() const;
-  int32_t GetExtraAreaLeft() const;
-  // 1 on the name/value splitter, 2 on the value/extra border (within 3
-  // pixels), else -1.
-  int32_t GetColumnResizeHit(const QPoint& Pos);
-  std::function<void(TPropertyTree* Sender)> OnSourceResize;
   // Captions may be edited (F2) when ReadOnly is off and the row has OnNameEdited.
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
@@ -154,8 +133,6 @@ class TPropertyTree : public TCustomExTreeView {
   TPropertyIconClickEvent OnPropertyIconClick;
   TPropertyButtonEvent OnButtonClick;
 
-  // The value cell of a node (right of the caption column) in viewport coordinates.
-  QRect ValueRect(const QTreeWidgetItem* Node) const;
   // Places (or hides) the current row's editor; called on every layout change.
   void PlaceEditor();
 
@@ -168,10 +145,12 @@ class TPropertyTree : public TCustomExTreeView {
   void DoNodeResize(QTreeWidgetItem* Node, int32_t HeightFactor) override;
   bool CanDragNode(QTreeWidgetItem*) override { return false; }
   void LayoutChanged() override { PlaceEditor(); }
-  virtual bool CanResizeColumns(QTreeWidgetItem* Node, bool NameColumn);
-  virtual void DrawValueArea(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect, TCustomDrawState State);
-  virtual void DrawExtraArea(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect, TCustomDrawState State);
-  void DrawCustomArea(QPainter* Canvas, const QRect& Rect, QTreeWidgetItem* Node, TCustomDrawState State) override;
+  bool CanResizeColumns(QTreeWidgetItem* Node, bool NameColumn) override;
+  void DrawValueArea(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect, TCustomDrawState State) override;
+  void DrawExtraArea(QTreeWidgetItem* Node, QPainter* Canvas, const QRect& Rect, TCustomDrawState State) override;
+  void ShowNodeEditor(QTreeWidgetItem* Node, QWidget* Parent, const QRect& Rect) override;
+  void HideNodeEditor(QTreeWidgetItem* Node) override;
+  void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
   TColor GetNodeBackground(QTreeWidgetItem* Node) override;
   void DoBeforeDrawNode(QTreeWidgetItem* Node) override;
   void DoBeforeDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas, QRect& TextRect, bool& EndEllipsis) override;
@@ -197,29 +176,19 @@ class TPropertyTree : public TCustomExTreeView {
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
   void updateGeometries() override;
 
  private:
   friend class TTreeProperties;
-  void CurrentChanged(QTreeWidgetItem* Now, QTreeWidgetItem* Before);
   void NodeExpandedChanged(QTreeWidgetItem* Node, bool Expanded);
   void RunButton(TProperty* Row, int32_t ActionIndex, const QRect& Cell);
-  int32_t ValueX(int32_t X) const { return X - (FSourceWidth - horizontalScrollBar()->value()) - 3; }
+  int32_t ValueX(int32_t X) const { return X - GetValueLeft() - 3; }
 
   void RunLazyFiller(QTreeWidgetItem* Node);
   void ForgetNodes(QTreeWidgetItem* Node);
 
   std::unique_ptr<TTreeProperties> FProperties;
-  int32_t FSourceWidth = 250;
-  int32_t FParamWidth = 100;
-  int32_t FMinSourceWidth = 100;
-  int32_t FMinParamWidth = 100;
-  bool FShowExtraArea = false;
-  int32_t FResizeMode = -1;
-  int32_t FResizeStartX = 0;
-  int32_t FResizeStartWidth = 0;
   bool FReadOnly = true;
   QTreeWidgetItem* FCaptionEditNode = nullptr;
   bool FWindowHandleDestroyed = false;

@@ -503,7 +503,7 @@ TEST_F(InspectorTest, ColumnWidthsKeepTheirMinimaAndTheExtraAreaHasItsOwnWidth) 
   EXPECT_EQ(Tree->SourceWidth(), client - 100);
   EXPECT_EQ(Tree->ParamWidth(), 100);
   int resized = 0;
-  Tree->OnSourceResize = [&](TPropertyTree*) { ++resized; };
+  Tree->OnSourceResize = [&](TCustomPropTreeView*) { ++resized; };
   Tree->SetSourceWidth(5);
   EXPECT_EQ(Tree->SourceWidth(), 100);
   Tree->SetSourceWidth(5);
@@ -753,6 +753,24 @@ TEST_F(InspectorTest, AButtonClickOnALazyRowFillsItOnceAndOpensIt) {
   ASSERT_EQ(node->childCount(), 1);
   EXPECT_EQ(node->child(0)->text(0), "child");
   EXPECT_FALSE(Tree->GetNodeDrawOptions(node) & tdoForceExpand);
+}
+
+TEST_F(InspectorTest, ScrollingTheCurrentRowOutHidesItsEditorAndBackShowsItAgain) {
+  TTreeProperties* p = Tree->Properties();
+  for (int32_t i = 0; i < 60; ++i) AddEdit(p, QString("row %1").arg(i), "v", {i + 1});
+  auto* first = static_cast<TInspectorEditRow*>(p->GetItem(0));
+  Tree->SetCurrent(first);
+  ASSERT_NE(first->Editor(), nullptr);
+  EXPECT_TRUE(first->Editor()->isVisible());
+  EXPECT_EQ(first->Editor()->geometry().top(), Tree->visualItemRect(Tree->NodeOf(first)).top() - 1);
+  EXPECT_EQ(first->Editor()->geometry().left(), Tree->GetValueLeft());
+  Tree->verticalScrollBar()->setValue(Tree->verticalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(first->Editor()->isVisible());
+  Tree->verticalScrollBar()->setValue(0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(first->Editor()->isVisible());
+  EXPECT_EQ(first->Editor()->geometry().top(), Tree->visualItemRect(Tree->NodeOf(first)).top() - 1);
 }
 
 TEST(InspectorPainting, PictureFitsTheCellAndTheDumpHasFourLines) {
