@@ -1,6 +1,7 @@
 #include "framework/projections/projection_catalogue.h"
 
 #include "framework/projections/affine_projections.h"
+#include "framework/projections/anamorphous_projection.h"
 #include "framework/projections/azimuthal_projections.h"
 #include "framework/projections/conformal_conic_projections.h"
 #include "framework/projections/conic_projections.h"
@@ -96,7 +97,8 @@ QList<TProjectionClass> ProjectionCatalogue() {
       &TVihelPseudoazimuthalProjection::StaticClass(),
       &TGinzburgPseudoazimuthalProjection::StaticClass(),
       &TGinzburg1PseudoazimuthalProjection::StaticClass(),
-      // The anamorphous projection follows here.
+      // Anamorphous
+      &TAnamorphousProjection::StaticClass(),
   };
 }
 
