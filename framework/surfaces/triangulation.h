@@ -1,0 +1,239 @@
+#pragma once
+// The triangulated surface model: a figure base with five input sets
+// (sources, structure lines, regions, flips, modifiers) and three network
+// sets (nodes, hard ribs, triangles). The network lives in a 32-bit integer
+// space; model values map onto it per axis by a scale and an origin that a
+// build fixes from the extent of its input (floating formats), or one to
+// one (integer format).
+//
+// Network conventions: triangles are stored clockwise,
+// (X1 − X0)(Y2 − Y0) − (Y1 − Y0)(X2 − X0) < 0; T[i] is the neighbour across
+// the edge opposite P[i] and R[i] the hard rib on it (nil for a soft edge).
+
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "framework/figures/figure_base.h"
+#include "framework/surfaces/trn_elements.h"
+
+namespace tavex {
+
+TAVEX_EXCEPTION(ETrnNoTriangles, ETrnException);
+TAVEX_EXCEPTION(ETrnNeedAtLeast3Point, ETrnException);
+TAVEX_EXCEPTION(ETrnNeedAtLeast3DifferentPoint, ETrnException);
+TAVEX_EXCEPTION(ETrnInvalidXYRange, ETrnException);
+TAVEX_EXCEPTION(ETrnInvalidSignature, ETrnException);
+TAVEX_EXCEPTION(ETrnInternalError, ETrnException);
+TAVEX_EXCEPTION(ETrnStructCross, ETrnException);
+
+// The texts of the exception classes, for raising them.
+QString TrnNoTrianglesText();
+QString TrnNeedAtLeast3PointText();
+QString TrnNeedAtLeast3DifferentPointText();
+QString TrnInvalidXYRangeText();
+QString TrnInvalidSignatureText();
+QString TrnInternalErrorText();
+QString TrnStructCrossText();
+
+// Compression of a saved body (clNone spelt inside the class: clNone is also a colour).
+enum class TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
+
+class TTriangulation : public TFigureBase {
+ public:
+  static constexpr int32_t kIntOrg = -500000000;
+  static constexpr int32_t kIntRange = 1000000000;
+
+  // With a nil sink the model keeps its own journal.
+  explicit TTriangulation(IFigureBaseEvents* AEvents = nullptr);
+  ~TTriangulation() override;
+
+  int32_t GetFigureSetCount() override { return 8; }
+  // 0 sources, 1 lines, 2 regions, 3 flips, 4 modifiers, 5 nodes,
+  // 6 triangles, 7 ribs.
+  TFigureSet* GetFigureSet(int32_t Index) override;
+  QString GetCaption() override { return QStringLiteral("Триангуляция"); }
+
+  // --- Sets (each getter reads a deferred file first)
+  TTrnSourceSet* Sources();
+  TTrnBreakSet* Breaks();
+  TTrnAreaSet* Areas();
+  TTrnFlipSet* Flips();
+  TTrnModifierSet* Modifiers();
+  TTrnNodeSet* Nodes();
+  TTriangleSet* Triangles();
+  TTrnRibSet* Ribs();
+
+  // --- Settings
+  const QString& FileName() const { return FFileName; }
+  void SetFileName(const QString& Value) { FFileName = Value; }
+  bool Built() const { return FBuilt; }
+  bool DataLoaded() const { return FDataLoaded; }
+  TTriangulationFormat DataFormat() const { return FDataFormat; }
+  // Ignored beyond tfDouble or for the current format; otherwise clears.
+  void SetDataFormat(TTriangulationFormat Value);
+  bool UseProgress() const { return FUseProgress; }
+  void SetUseProgress(bool Value) { FUseProgress = Value; }
+  TCompressionLevel CompressionLevel() const { return FCompressionLevel; }
+  void SetCompressionLevel(TCompressionLevel Value) { FCompressionLevel = Value; }
+  bool AllowNodeDuplicates() const { return FAllowNodeDuplicates; }
+  void SetAllowNodeDuplicates(bool Value) { FAllowNodeDuplicates = Value; }
+  bool IgnoreRibSourceLines() const { return FIgnoreRibSourceLines; }
+  void SetIgnoreRibSourceLines(bool Value) { FIgnoreRibSourceLines = Value; }
+  bool ForbidStructCross() const { return FForbidStructCross; }
+  void SetForbidStructCross(bool Value) { FForbidStructCross = Value; }
+  bool PrepareRibStructs() const { return FPrepareRibStructs; }
+  void SetPrepareRibStructs(bool Value) { FPrepareRibStructs = Value; }
+  TColor DefaultColor() const { return FDefaultColor; }
+  void SetDefaultColor(TColor Value) { FDefaultColor = Value; }
+  double PreferredRibDirection() const { return FPreferredRibDirection; }
+  void SetPreferredRibDirection(double Value) { FPreferredRibDirection = Value; }
+  double PreferredAnglePrecision() const { return FPreferredAnglePrecision; }
+  void SetPreferredAnglePrecision(double Value) { FPreferredAnglePrecision = Value; }
+  uint32_t BuildTime() const { return FBuildTime; }
+  // Negative values are stored as 0.
+  int32_t SourcePrecision() const { return FSourcePrecision; }
+  void SetSourcePrecision(int32_t Value) { FSourcePrecision = std::max(Value, 0); }
+  int32_t CrossPrecision() const { return FCrossPrecision; }
+  void SetCrossPrecision(int32_t Value) { FCrossPrecision = std::max(Value, 0); }
+  int32_t LinePrecision() const { return FLinePrecision; }
+  void SetLinePrecision(int32_t Value) { FLinePrecision = std::max(Value, 0); }
+  const std::array<uint8_t, 256>& Hashes() const { return FHashes; }
+
+  // --- Integer extent
+  int32_t MinX() const { return FMinX; }
+  int32_t MaxX() const { return FMaxX; }
+  int32_t MinY() const { return FMinY; }
+  int32_t MaxY() const { return FMaxY; }
+  int32_t MinZ() const { return FMinZ; }
+  int32_t MaxZ() const { return FMaxZ; }
+
+  // --- Model range and conversions
+  double ModelOrgX() const { return FModelOrgX; }
+  double ModelOrgY() const { return FModelOrgY; }
+  double ModelOrgZ() const { return FModelOrgZ; }
+  double ModelMaxX() const { return FModelMaxX; }
+  double ModelMaxY() const { return FModelMaxY; }
+  double ModelMaxZ() const { return FModelMaxZ; }
+  double MIScaleX() const { return FMIScaleX; }
+  double MIScaleY() const { return FMIScaleY; }
+  double MIScaleZ() const { return FMIScaleZ; }
+  double IMScaleX() const { return FIMScaleX; }
+  double IMScaleY() const { return FIMScaleY; }
+  double IMScaleZ() const { return FIMScaleZ; }
+  int32_t IntOrgX() const { return FIntOrgX; }
+  int32_t IntOrgY() const { return FIntOrgY; }
+  int32_t IntOrgZ() const { return FIntOrgZ; }
+  // Sets the model range (a caller that fixes it itself), then CalcScales.
+  void SetModelRange(double OrgX, double OrgY, double OrgZ, double MaxX, double MaxY, double MaxZ);
+  // The range from every input point (heights only of points that have
+  // one), made square in plan, then CalcScales.
+  void CalcModelRangeFromInput();
+  // Scales and origins from the model range; ETrnNeedAtLeast3DifferentPoint
+  // when X or Y spans nothing.
+  void CalcScales();
+
+  // Rounded (ETrnException for a value beyond int32 or NaN).
+  int32_t ModelToIntX(double V) const;
+  int32_t ModelToIntY(double V) const;
+  int32_t ModelToIntZ(double V) const;
+  double IntToModelX(int32_t V) const { return IntToModelXD(V); }
+  double IntToModelY(int32_t V) const { return IntToModelYD(V); }
+  double IntToModelZ(int32_t V) const { return IntToModelZD(V); }
+  double IntToModelXD(double V) const;
+  double IntToModelYD(double V) const;
+  double IntToModelZD(double V) const;
+  double ModelToIntXD(double V) const;
+  double ModelToIntYD(double V) const;
+  double ModelToIntZD(double V) const;
+
+  // --- Life cycle
+  void Clear();
+  void Reset();
+  void Invalidate();
+  void RemoveSources();
+  void TrnToSources();
+  void TrnToBreaks(bool VisibleOnly);
+  // Reads a deferred file (the reader is set by the file layer).
+  void EnsureDataLoaded();
+
+  // --- Format guards and the file reader's stores
+  void RequireIntegerFormat() const;
+  void RequireSingleFormat() const;
+  void RequireDoubleFormat() const;
+  void StoreIntSource(int32_t Index, int32_t X, int32_t Y, int32_t Z, int32_t Id, bool WithoutZ);
+  void StoreSglSource(int32_t Index, float X, float Y, float Z, int32_t Id, bool WithoutZ);
+  void StoreDblSource(int32_t Index, double X, double Y, double Z, int32_t Id, bool WithoutZ);
+
+  // --- Input
+  TTrnSource* AddSource(const TModelPoint& Pos, double AZ, int32_t AId, bool WithoutZ);
+  // Listed, or bound to the region set but owned by the caller.
+  TTrnArea* NewArea(bool AddToList);
+
+  // --- Network (for the build and the readers)
+  TTrnNode* AddNode(int32_t X, int32_t Y, int32_t Z, TTrnNodeKind Kind = tpkNormal);
+  // A triangle of the three nodes (clockwise expected), without neighbours.
+  TTrnTriangle* AddTriangle(TTrnNode* P0, TTrnNode* P1, TTrnNode* P2);
+  TTrnRib* AddRib(TTrnNode* A, TTrnNode* B);
+  // Links the edges the triangles share (T of both sides).
+  void LinkTriangles();
+
+ protected:
+  void SetBuilt(bool Value) { FBuilt = Value; }
+  void SetDataLoaded(bool Value) { FDataLoaded = Value; }
+  // Reads the file named by FileName; nothing here.
+  virtual void LoadDeferredData() {}
+  // A network set's read-only flag lifted for one change.
+  template <class TSet, class F>
+  void ChangeNetwork(TSet* Set, F&& Change) {
+    Set->SetReadOnly(false);
+    try {
+      Change();
+    } catch (...) {
+      Set->SetReadOnly(true);
+      throw;
+    }
+    Set->SetReadOnly(true);
+  }
+
+ private:
+  bool FDataLoaded = true;
+  QString FFileName;
+  TTriangulationFormat FDataFormat = tfDouble;
+  std::unique_ptr<TTrnSourceSet> FSources;
+  std::unique_ptr<TTrnBreakSet> FBreaks;
+  std::unique_ptr<TTrnAreaSet> FAreas;
+  std::unique_ptr<TTrnFlipSet> FFlips;
+  std::unique_ptr<TTrnModifierSet> FModifiers;
+  std::unique_ptr<TTrnNodeSet> FNodes;
+  std::unique_ptr<TTriangleSet> FTriangles;
+  std::unique_ptr<TTrnRibSet> FRibs;
+  int32_t FMinX = 0, FMaxX = 0, FMinY = 0, FMaxY = 0;
+  bool FBuilt = false;
+  uint32_t FBuildTime = 0;
+  int32_t FCacheSize = 0;
+  std::vector<TTrnTriangle*> FCache;
+  TCompressionLevel FCompressionLevel = TCompressionLevel::clNone;
+  bool FUseProgress = true;
+  int32_t FSourcePrecision = 0;
+  int32_t FCrossPrecision = 10;
+  int32_t FLinePrecision = 10;
+  TColor FDefaultColor = clNone;
+  int32_t FMinZ = 0, FMaxZ = 0;
+  bool FAllowNodeDuplicates = false;
+  bool FIgnoreRibSourceLines = false;
+  bool FForbidStructCross = false;
+  bool FPrepareRibStructs = false;
+  std::array<uint8_t, 256> FHashes{};
+  double FPreferredRibDirection = 135.0;
+  double FPreferredAnglePrecision = -1.0;
+  int32_t FIntOrgX = 0, FIntOrgY = 0, FIntOrgZ = 0;
+  double FModelOrgX = 0, FModelOrgY = 0, FModelOrgZ = 0;
+  double FModelMaxX = 0, FModelMaxY = 0, FModelMaxZ = 0;
+  double FMIScaleX = 1, FMIScaleY = 1, FMIScaleZ = 1;
+  double FIMScaleX = 1, FIMScaleY = 1, FIMScaleZ = 1;
+};
+
+}  // namespace tavex
