@@ -29,6 +29,46 @@ TEST(ProjectionCatalogueTest, RegistryStartsWithTheCatalogueInOrder) {
   }
 }
 
+TEST(ProjectionCatalogueTest, HoldsTheSeventySevenClassesInOrder) {
+  const QStringList Expected = QStringLiteral(
+      "TAffineProjection TRotateProjection TCassiniCylinderProjection TTransverseCylinderProjection "
+      "TGaussKrugerProjection TWideGaussKrugerProjection TUTMProjection TConformalCylinderProjection "
+      "TAuthalicCylinderProjection TIsoCylinderProjection TEquidistantCylinderProjection "
+      "TSquareEquidistantCylinderProjection TUrmaevCylinderProjection TWetchCylinderProjection "
+      "TBrownCylinderProjection THollCylinderProjection TComboPerspectiveCylinderProjection "
+      "TPointSinusoidalIsometricPseudocylinderProjection TLineSinusoidalIsometricPseudocylinderProjection "
+      "TKavraiSinusoidalIsometricPseudocylinderProjection TPointEllipticIsometricPseudocylinderProjection "
+      "TLineEllipticIsometricPseudocylinderProjection TEkkertEllipticIsometricPseudocylinderProjection "
+      "THoyovekIsometricPseudocylinderProjection TComboIsometricPseudocylinderProjection "
+      "TCombo1IsometricPseudocylinderProjection TCombo2IsometricPseudocylinderProjection "
+      "TKavraiEllipticPseudocylinderProjection TGinzburgPseudocylinderProjection "
+      "TUrmaevSinusoidalPseudocylinderProjection TUrmaevPseudocylinderProjection TMichailovPseudocylinderProjection "
+      "TTrapezoidPseudocylinderProjection TConformalConicProjection TLambertConformalConicProjection "
+      "TConeConformalConicProjection TEquidistortionConformalConicProjection "
+      "TEquidistortion1ConformalConicProjection TEquidistortion2ConformalConicProjection "
+      "TEquidistortion2RectConformalConicProjection TEquidistortion2OvalConformalConicProjection "
+      "TEquidistortion2RhombConformalConicProjection TEquidistortion2MinConformalConicProjection "
+      "TAuthalicConicProjection TAuthalic1ConicProjection TAuthalic2ConicProjection TAuthalic3ConicProjection "
+      "TEquidistantConicProjection TEquidistant1ConicProjection TEquidistant2ConicProjection "
+      "TEquidistant3ConicProjection TEquidistant4ConicProjection TEquidistant5ConicProjection "
+      "TPerspectiveConicProjection TBonnPseudoconicProjection THeartPseudoconicProjection "
+      "TLagrangePolyconicProjection TSimplePolyconicProjection TModifiedPolyconicProjection "
+      "TAuthalicPolyconicProjection TOrthogonalPolyconicProjection TAzimuthalProjection TAzimuthal1Projection "
+      "TPoleConformalAzimuthalProjection TOvalConformalAzimuthalProjection "
+      "TEllipsoidConformalAzimuthalProjection TSphereConformalAzimuthalProjection "
+      "TAuthalicAzimuthalProjection TAuthalic1AzimuthalProjection TGnomonicAzimuthalProjection "
+      "TStereographicAzimuthalProjection TOrthographicAzimuthalProjection TLairAzimuthalProjection "
+      "TVihelPseudoazimuthalProjection TGinzburgPseudoazimuthalProjection TGinzburg1PseudoazimuthalProjection "
+      "TAnamorphousProjection").split(QLatin1Char(' '));
+  ASSERT_EQ(Expected.size(), 77);
+  QStringList Names;
+  for (TProjectionClass Class : ProjectionCatalogue()) {
+    Names.append(Class->ClassName);
+    EXPECT_EQ(FindProjectionClass(Class->ClassName), Class);
+  }
+  EXPECT_EQ(Names, Expected);
+}
+
 TEST(ProjectionCatalogueTest, StepWithoutProjectionCopiesAndHashesToNull) {
   TProjectionTransformationStep Step;
   EXPECT_FALSE(Step.IsAffine());

@@ -12,6 +12,7 @@
 
 #include "core/geometry/rects.h"
 #include "framework/projections/affine_projections.h"
+#include "framework/projections/anamorphous_projection.h"
 #include "framework/projections/azimuthal_projections.h"
 #include "framework/projections/conformal_conic_projections.h"
 #include "framework/projections/conic_projections.h"
@@ -260,6 +261,10 @@ TEST_F(WorldMapTest, PreviewsForReview) {
   auto Bonne = std::make_unique<TBonnPseudoconicProjection>();
   Bonne->SetStandardParallel(45);
   Previews.push_back({"bonne", std::move(Bonne), ModelRect(-180, -90, 180, 90)});
+  // The anamorphous projection pushing a band of the map north.
+  auto Anamorph = std::make_unique<TAnamorphousProjection>();
+  for (int I = 10; I <= 20; ++I) Anamorph->SetOffset(I, 10, {0, 12});
+  Previews.push_back({"anamorphous", std::move(Anamorph), ModelRect(-180, -90, 180, 90)});
   auto Gauss = std::make_unique<TGaussKrugerProjection>();
   Gauss->SetCentralMeridian(39);
   Previews.push_back({"gauss-kruger", std::move(Gauss), ModelRect(-6, -80, 84, 80)});
