@@ -349,8 +349,9 @@ void TCustomExTreeView::DoBeforeDrawFocusRect(QTreeWidgetItem* Node, QRect& Focu
     OnBeforeDrawFocusRect(this, Node, FocusRect);
     return;
   }
+  // Handlers get the canvas of the row being painted.
   bool scratch = false;
-  DoBeforeDrawNodeText(Node, nullptr, FocusRect, scratch);
+  DoBeforeDrawNodeText(Node, FPaintCanvas, FocusRect, scratch);
 }
 
 void TCustomExTreeView::DoBeforeDrawNodeText(QTreeWidgetItem* Node, QPainter* Canvas, QRect& TextRect, bool&) {
@@ -569,6 +570,7 @@ void TCustomExTreeView::PaintRow(QPainter* Painter, QTreeWidgetItem* Node, const
   QImage bitmap(W, H, QImage::Format_RGB32);
   QPainter canvas(&bitmap);
   canvas.setFont(FRowFont);
+  FPaintCanvas = &canvas;
   // 13
   QRect T2 = TR;
   bool scratch = false;
@@ -777,6 +779,7 @@ void TCustomExTreeView::PaintRow(QPainter* Painter, QTreeWidgetItem* Node, const
   }
   // 29-30
   if (OnDrawNode) OnDrawNode(this, &canvas, R, TR, Node, State);
+  FPaintCanvas = nullptr;
   canvas.end();
   Painter->drawImage(RowRect.topLeft(), bitmap);
   FRowFont = font();

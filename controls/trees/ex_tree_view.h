@@ -293,6 +293,7 @@ class TCustomExTreeView : public QTreeWidget {
   QPoint FLastOffset{-1, -1};
   int32_t FLastMouseY = -1;
   QFont FRowFont;
+  QPainter* FPaintCanvas = nullptr;  // the row bitmap's painter while a row is painted
   int32_t FDrawLock = 0;
   QTreeWidgetItem* FResizeNode = nullptr;
   int32_t FResizeStartY = 0;

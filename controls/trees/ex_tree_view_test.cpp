@@ -350,6 +350,13 @@ TEST_F(ExTreePaintTest, HooksShapeTheRow) {
                          TCustomDrawState) {
     if (Node == B) textRects.push_back(TextRect);
   };
+  // The text hook always gets a canvas, also when it shapes the focus rectangle.
+  bool canvasMissing = false;
+  Tree->OnBeforeDrawNodeText = [&](TCustomExTreeView*, QTreeWidgetItem*, QPainter* Canvas, QRect&) {
+    canvasMissing = canvasMissing || !Canvas;
+  };
+  Tree->SetPermanentSelection(true);
+  Tree->setCurrentItem(A);
   EXPECT_EQ(Tree->GetNodeDrawedText(B, 0), "renamed b");
   const QImage shot = Shot();
   EXPECT_EQ(CountDark(shot, Tree->NodeLabelRect(C)), 0);
@@ -360,6 +367,7 @@ TEST_F(ExTreePaintTest, HooksShapeTheRow) {
   Tree->SetGridLines(true);
   const QImage grid = Shot();
   EXPECT_EQ(grid.pixel(200, Top(A) + 15), ToQColor(clSilver).rgb());
+  EXPECT_FALSE(canvasMissing);
 }
 
 TEST_F(ExTreePaintTest, FormattedCaptionsAreMeasuredAndDrawnWithTheirMarkUp) {
