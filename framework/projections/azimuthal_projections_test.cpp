@@ -80,6 +80,26 @@ TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
     };
     for (const TProjPeerCase& C : Cases) Compared |= ExpectAgreesWithProj(C);
   }
+  // True on the standard parallel 60°: PROJ's aeqd and laea times the
+  // uniform factor of the class (sin z0 / z0, cos(z0/2) with z0 = 30°).
+  const double Z0 = M_PI / 6;
+  const std::vector<TProjPeerCase> Scaled = {
+      {"aeqd true at 60°",
+       [] {
+         auto P = AziMake<TAzimuthal1Projection>(0, 90);
+         static_cast<TWorldProjection*>(P.get())->SetStandardParallel(60);
+         return P;
+       },
+       AziArguments("+proj=aeqd", 0, 90), AziGrid(0, 90), 1e-3, std::sin(Z0) / Z0},
+      {"laea true at 60°",
+       [] {
+         auto P = AziMake<TAuthalic1AzimuthalProjection>(0, 90);
+         static_cast<TWorldProjection*>(P.get())->SetStandardParallel(60);
+         return P;
+       },
+       AziArguments("+proj=laea", 0, 90), AziGrid(0, 90), 1e-3, std::cos(Z0 / 2)},
+  };
+  for (const TProjPeerCase& C : Scaled) Compared |= ExpectAgreesWithProj(C);
   // The polar conformal projection of the ellipsoid, true at 71°.
   const TProjPeerCase Polar{
       "polar stereographic on WGS 84",
