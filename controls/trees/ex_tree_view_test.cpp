@@ -453,6 +453,34 @@ TEST_F(ExTreePaintTest, KeyedNodesAreBlueDisabledGreyAndAltF11GoesToTheWindow) {
   EXPECT_EQ(Tree->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+TEST_F(ExTreePaintTest, BackgroundsFullShortDelimitedAndGradient) {
+  Tree->OnGetNodeBackground = [this](TCustomExTreeView*, QTreeWidgetItem* Node, TColor& Back) {
+    if (Node == B || Node == C) Back = RGB(255, 0, 0);
+  };
+  Tree->OnGetNodeDrawOptions = [this](TCustomExTreeView*, QTreeWidgetItem* Node, TTreeDrawOptions& Options) {
+    if (Node == C) Options |= tdoShortBackground;
+  };
+  QImage shot = Shot();
+  const QRgb base = Tree->palette().color(QPalette::Base).rgb();
+  const QRgb red = qRgb(255, 0, 0);
+  // A full background runs from the left edge, the bottom line stays the tree's colour.
+  EXPECT_EQ(shot.pixel(2, Top(B) + 2), red);
+  EXPECT_EQ(shot.pixel(250, Top(B) + 2), red);
+  EXPECT_EQ(shot.pixel(250, Top(B) + 15), base);
+  // A short one starts at the text, after a silver line.
+  const int32_t text = Tree->NodeLabelRect(C).left();
+  EXPECT_EQ(shot.pixel(2, Top(C) + 2), base);
+  EXPECT_EQ(shot.pixel(text - 1, Top(C) + 2), ToQColor(clSilver).rgb());
+  EXPECT_EQ(shot.pixel(text + 40, Top(C) + 2), red);
+  // The gradient: the tree's colour mixed in at the top, the background at the bottom.
+  Tree->SetOffice11(true);
+  shot = Shot();
+  const QColor top(shot.pixel(250, Top(B))), bottom(shot.pixel(250, Top(B) + 14));
+  EXPECT_GT(top.green(), 100);
+  EXPECT_LT(bottom.green(), top.green());
+  EXPECT_EQ(bottom.red(), 255);
+}
+
 // --- clicks, keys, sizes ---------------------------------------------------------------
 
 class TOnDemandTree : public TExTreeView {
