@@ -234,13 +234,6 @@ int32_t TPowerInfoSystem::CheckVersion() { return CompareVersions(ModuleVersion(
 
 // ---- Members of subsystems that join later ----
 
-int32_t TPowerInfoSystem::ObjectsCount(int32_t) { PowerMemberUnavailable("ObjectsCount"); }
-void TPowerInfoSystem::RefreshNets() { PowerMemberUnavailable("RefreshNets"); }
-int32_t TPowerInfoSystem::NetIDs(int32_t) { PowerMemberUnavailable("NetIDs"); }
-ComPtr<IPowerObject> TPowerInfoSystem::Nets(int32_t) { PowerMemberUnavailable("Nets"); }
-ComPtr<IPowerObject> TPowerInfoSystem::AddObject(int32_t) { PowerMemberUnavailable("AddObject"); }
-bool TPowerInfoSystem::DeleteObject(int32_t, bool) { PowerMemberUnavailable("DeleteObject"); }
-ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t) { PowerMemberUnavailable("ObjectByID"); }
 void TPowerInfoSystem::MapMouseDown(const TVariant&, const TVariant&, const TVariant&, int32_t, int32_t, int32_t,
                                     int32_t, double, double) {
   PowerMemberUnavailable("MapMouseDown");
@@ -248,15 +241,7 @@ void TPowerInfoSystem::MapMouseDown(const TVariant&, const TVariant&, const TVar
 void TPowerInfoSystem::SetupMapModes(const TVariant& ProjectMap) {
   RequiredService(PowerServices().SetupMapModes, "SetupMapModes")(this, ProjectMap);
 }
-bool TPowerInfoSystem::FindOnMap(const TVariant&, PowerObjectTypesConstants, const QString&) {
-  PowerMemberUnavailable("FindOnMap");
-}
-int32_t TPowerInfoSystem::SelectObjectID(PowerObjectTypesConstants, const QString&) {
-  PowerMemberUnavailable("SelectObjectID");
-}
-PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() { PowerMemberUnavailable("SelectObjectTypeID"); }
 void TPowerInfoSystem::RefreshCommutators(bool) { PowerMemberUnavailable("RefreshCommutators"); }
-ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString&) { PowerMemberUnavailable("ObjectByGUID"); }
 void TPowerInfoSystem::RefreshMeasurers(bool) { PowerMemberUnavailable("RefreshMeasurers"); }
 void TPowerInfoSystem::StartFDST() { PowerMemberUnavailable("StartFDST"); }
 void TPowerInfoSystem::StopFDST() { PowerMemberUnavailable("StopFDST"); }
@@ -272,10 +257,6 @@ QString TPowerInfoSystem::GuidByScadaID(const QString&) { PowerMemberUnavailable
 void TPowerInfoSystem::UnSetupMapModes(const TVariant& ProjectMap) {
   RequiredService(PowerServices().UnSetupMapModes, "UnSetupMapModes")(this, ProjectMap);
 }
-int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants, const QString&, IPowerObject*,
-                                            TAutomationHandle) {
-  PowerMemberUnavailable("SelectObjectIDPos");
-}
 // The layer set-up of the active layer (0 when none), then the link
 // fields its settings may need. Nothing without a current map window.
 void TPowerInfoSystem::SetupLayer() {
@@ -284,12 +265,6 @@ void TPowerInfoSystem::SetupLayer() {
   ComPtr<host::ILayer> layer = application ? application->ActiveLayer() : nullptr;
   RequiredService(PowerServices().ShowSetLayersForm, "ShowSetLayersForm")(this, layer ? layer->SeqID() : 0);
   RequiredService(PowerServices().EnsureLinkFields, "EnsureLinkFields")(this);
-}
-int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants, const QString&) {
-  PowerMemberUnavailable("SelectDictValue");
-}
-int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants) {
-  PowerMemberUnavailable("SelectObjectIDInvent");
 }
 
 }  // namespace tavex

@@ -234,6 +234,10 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
 
  private:
   void RemindOfRetardedWorks();
+  // The body of DeleteObject, and the rows of one object and its whole
+  // subtree (run inside the caller's transaction).
+  bool InternalDeleteObject(int32_t ObjectID, bool SilentMode);
+  void DeleteObjectRows(int32_t ObjectID);
   // The works: a list by status (null for another status), the sub-works of
   // the tree's nodes read in one statement, and a node's subtree rebuilt.
   QList<int32_t>* WorkList(QList<int32_t>* Lists, int32_t Status);

@@ -4,6 +4,7 @@
 // entry may be empty; a member that needs an empty entry fails with
 // EPowerServiceMissing, naming the service.
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@ class QWidget;
 namespace tavex {
 
 class IPowerInfoSystem;
+class IPowerObject;
 class TVariant;
 
 namespace host {
@@ -86,6 +88,22 @@ struct TPowerServices {
   std::function<void()> FillMeasurerList;
   std::function<void()> FreeCommutatorList;
   std::function<void()> FreeMeasurerList;
+
+  // The object chooser over the objects of the listed types (the list
+  // starts with -1), with its caption, the ids left out and the object shown
+  // first (may be null): the chosen id, -1 when cancelled.
+  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
+                        IPowerObject* PositioningObject)>
+      SelectObjectByTypes;
+  // The inventory's object chooser over the listed types: its result.
+  std::function<int32_t(const QList<int32_t>& Types)> SelectInventObject;
+  // The object type chooser: the chosen type code, 0 when cancelled.
+  std::function<int32_t()> SelectObjectTypeCode;
+  // The dictionary value picker with its caption: the picker's result.
+  std::function<int32_t(int32_t DictType, const QString& Caption)> SelectDictValue;
+  // The find-on-map window for an editor's map and an object type: true
+  // when it reports success.
+  std::function<bool(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType)> ShowFindOnMap;
 };
 TPowerServices& PowerServices();
 

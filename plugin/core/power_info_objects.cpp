@@ -1,0 +1,280 @@
+// The information system's object access: the factory's members, loading by
+// id and GUID, counts, the list of nets, and the deletion of an object with
+// its whole subtree.
+
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "db/types/object_type_settings.h"
+#include "objects/model/object_rows.h"
+#include "objects/model/power_object.h"
+#include "platform/automation/handles.h"
+#include "platform/data/dataset.h"
+#include "platform/host/interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_service.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_object_factory.h"
+
+namespace tavex {
+
+namespace {
+
+struct TQueryCloser {
+  TADOQuery& Query;
+  ~TQueryCloser() { Query.Close(); }
+};
+
+// The hourglass while a deletion runs; the previous cursor comes back however
+// the deletion ends.
+struct THourGlass {
+  THourGlass() { ui::UiService().SetBusyCursor(true); }
+  ~THourGlass() { ui::UiService().SetBusyCursor(false); }
+};
+
+// Deep enough for any real network; a cycle of owners cannot loop forever.
+constexpr int kSubtreeDepth = 10000;
+
+QList<int32_t> GroupCodes(int32_t TypeOrGroup) {
+  const std::vector<int32_t> codes = ObjectTypeGroupCodes(TypeOrGroup);
+  return QList<int32_t>(codes.begin(), codes.end());
+}
+
+QString Subtree(const QString& Columns, const QString& Condition = QString()) {
+  const auto dialect = SQLDialect();
+  QString text = QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM ") + dialect->SQLFuncSchema +
+                 QStringLiteral("Дерево_объекта(:ObjectID, %1) t").arg(kSubtreeDepth);
+  if (!Condition.isEmpty()) text += QStringLiteral(" WHERE ") + Condition;
+  return text;
+}
+
+}  // namespace
+
+ComPtr<IPowerObject> TPowerInfoSystem::AddObject(int32_t ObjectTypeID) { return CreatePowerObject(this, ObjectTypeID); }
+
+ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {
+  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+  int32_t type = 0;
+  {
+    TQueryCloser close{q};
+    OpenObjectQuery(q, QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = :ObjectID"),
+                    {{QStringLiteral("ObjectID"), ObjectID}});
+    if (q.IsEmpty()) return {};
+    type = q.Fields(0).AsInteger();
+  }
+  ComPtr<IPowerObject> object = CreatePowerObject(this, type);
+  if (!object) return {};
+  object->AssignID(ObjectID);
+  object->Refresh();
+  return object;
+}
+
+ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
+  if (!IsGUIDString(ObjectGUID)) return {};
+  try {
+    TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+    int32_t id = 0;
+    int32_t type = 0;
+    {
+      TQueryCloser close{q};
+      OpenObjectQuery(q,
+                      QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект \r\nWHERE GUID = :GUID "
+                                     "ORDER BY Код_объекта"),
+                      {{QStringLiteral("GUID"), ObjectGUID}});
+      if (q.IsEmpty()) return {};
+      id = q.Fields(0).AsInteger();
+      type = q.Fields(1).AsInteger();
+    }
+    ComPtr<IPowerObject> object = CreatePowerObject(this, type);
+    if (!object) return {};
+    object->AssignID(id);
+    object->Refresh();
+    return object;
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("Исключение %1 (%2) в процедуре PowerInfoSystem.ObjectByGUID[%3])")
+                   .arg(QString::fromLatin1(e.ClassName()), e.Message(), ObjectGUID),
+               lpMain);
+    throw;
+  }
+}
+
+int32_t TPowerInfoSystem::ObjectsCount(int32_t ObjectTypeID) {
+  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+  TQueryCloser close{q};
+  if (ObjectTypeID < 1)
+    OpenObjectQuery(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект"));
+  else
+    OpenObjectQuery(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_типа_объекта=:TypeID"),
+                    {{QStringLiteral("TypeID"), ObjectTypeID}});
+  return q.Fields(0).AsInteger();
+}
+
+void TPowerInfoSystem::RefreshNets() {
+  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+  TQueryCloser close{q};
+  OpenObjectQuery(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта=1000 ORDER BY Код_объекта"));
+  std::vector<int32_t> nets;
+  for (q.First(); !q.Eof(); q.Next()) nets.push_back(q.Fields(0).AsInteger());
+  if (!FNets) FNets = std::make_unique<std::vector<int32_t>>();
+  *FNets = std::move(nets);
+}
+
+int32_t TPowerInfoSystem::NetIDs(int32_t Index) {
+  const int32_t count = FNets ? int32_t(FNets->size()) : 0;
+  if (Index < 0 || Index >= count)
+    throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
+  return (*FNets)[size_t(Index)];
+}
+
+ComPtr<IPowerObject> TPowerInfoSystem::Nets(int32_t Index) { return ObjectByID(NetIDs(Index)); }
+
+bool TPowerInfoSystem::DeleteObject(int32_t ObjectID, bool SilentMode) {
+  return InternalDeleteObject(ObjectID, SilentMode);
+}
+
+// The object's own row decides, not its loaded kind: an object whose kind
+// row is missing can still be deleted.
+bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
+  LogMessage(QStringLiteral(">>>InternalDeleteObject"), lpMain);
+  bool result = false;
+  try {
+    THourGlass cursor;
+    int32_t ownerID = 0, number = 0, type = 0;
+    QString name;
+    bool found = false;
+    {
+      TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+      TQueryCloser close{q};
+      OpenObjectQuery(q,
+                      QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Код_типа_объекта, Наименование "
+                                     "FROM Objects WHERE Код_объекта = :ObjectID"),
+                      {{QStringLiteral("ObjectID"), ObjectID}});
+      if (!q.IsEmpty()) {
+        found = true;
+        ownerID = q.Fields(0).AsInteger();
+        number = q.Fields(1).AsInteger();
+        type = q.Fields(2).AsInteger();
+        name = q.Fields(3).AsString();
+      }
+    }
+    if (!found || !FindPowerObjectClass(type)) {
+      result = true;
+    } else if (SilentMode ||
+               ui::MessageDlg(QStringLiteral("Удалить объект \"%1\" (код %2) со всеми подчинёнными объектами?")
+                                  .arg(name)
+                                  .arg(ObjectID),
+                              ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+      TNestedTransactionManager* manager = RequireWorkModule().NestedTransactionManager();
+      if (!manager) throw EDatabaseError(QStringLiteral("Нет подключения к базе данных"));
+      // The subtree's rows, the audit rows and the renumbering stand or fall
+      // together.
+      const int level = manager->Count();
+      manager->BeginTrans();
+      try {
+        DeleteObjectRows(ObjectID);
+        if (ownerID > 0 && ownerID != ObjectID) RenumberLeftSiblings(ownerID, type, number);
+        manager->CommitTransOrRaise();
+      } catch (...) {
+        // A refused commit has closed the level already.
+        if (manager->Count() > level) manager->RollbackAll();
+        throw;
+      }
+      result = true;
+    }
+  } catch (const Exception& e) {
+    const QString text = QStringLiteral("Ошибка при удалении объекта: %1 (%2)")
+                             .arg(e.Message(), QString::fromLatin1(e.ClassName()));
+    LogMessage(QStringLiteral("InternalDeleteObject: ") + text, lpMain);
+    if (!SilentMode) ui::ShowError(text);
+    throw;
+  }
+  LogMessage(QStringLiteral("<<<InternalDeleteObject"), lpMain);
+  return result;
+}
+
+// One statement per table for the whole subtree, however large: the tree
+// function names the rows, the last statement removes the objects (their
+// kind rows go with them).
+void TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID) {
+  TADOQuery& q = *RequireWorkModule().ComputeQuery();
+  TQueryCloser close{q};
+  const QList<TSQLParameter> id{{QStringLiteral("ObjectID"), ObjectID}};
+  const QString supports = QStringLiteral(" IN (") + Subtree(QStringLiteral("t.id"), QStringLiteral("t.objtype = 31")) +
+                           QLatin1Char(')');
+  const QString all = QStringLiteral(" IN (") + Subtree(QStringLiteral("t.id")) + QLatin1Char(')');
+  ExecObjectStatement(q, QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_опоры_1") + supports, id);
+  ExecObjectStatement(q, QStringLiteral("UPDATE Пролет SET Код_опоры_2 = NULL WHERE Код_опоры_2") + supports, id);
+  ExecObjectStatement(q, QStringLiteral("DELETE FROM Связи WHERE Код_объекта_1") + all +
+                             QStringLiteral(" OR Код_объекта_2") + all,
+                      id);
+  ExecObjectStatement(q,
+                      QStringLiteral("UPDATE УРЗА SET Код_защищаемого_объекта = NULL WHERE Код_защищаемого_объекта") + all,
+                      id);
+  ExecObjectStatement(q,
+                      QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) ") +
+                          Subtree(SQLDialect()->SQLNow + QStringLiteral(", :UserName, :TableName, t.id")),
+                      {{QStringLiteral("UserName"), PowerObjectUserName()},
+                       {QStringLiteral("TableName"), QStringLiteral("Объект - удаление!")},
+                       {QStringLiteral("ObjectID"), ObjectID}});
+  ExecObjectStatement(q, QStringLiteral("DELETE FROM История_изменения_владельца WHERE Код_бывшего_владельца") + all, id);
+  ExecObjectStatement(q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта") + all, id);
+}
+
+// ---- Choosers ----
+
+int32_t TPowerInfoSystem::SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) {
+  return SelectObjectIDPos(ObjectTypeID, DlgTitle, nullptr, 0);
+}
+
+// The exclude list crosses as a handle of a list of object ids (0: none); a
+// handle of anything else is refused before the window opens.
+int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
+                                            IPowerObject* PositioningObject, TAutomationHandle ExcludeList) {
+  QList<int32_t> exclude;
+  if (ExcludeList) exclude = *AutomationHandles().Find<QList<int32_t>>(uint32_t(ExcludeList));
+  QList<int32_t> types{-1};
+  types += GroupCodes(ObjectTypeID);
+  return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(types, DlgTitle, exclude,
+                                                                                     PositioningObject);
+}
+
+int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants ObjectTypeID) {
+  return RequiredService(PowerServices().SelectInventObject, "SelectInventObject")(GroupCodes(ObjectTypeID));
+}
+
+PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() {
+  return PowerObjectTypesConstants(RequiredService(PowerServices().SelectObjectTypeCode, "SelectObjectTypeCode")());
+}
+
+int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants DictType, const QString& DlgTitle) {
+  LogMessage(QStringLiteral(">>>TPowerInfoSystem.SelectDictValue"), lpMain);
+  const int32_t result = RequiredService(PowerServices().SelectDictValue, "SelectDictValue")(
+      int32_t(DictType), DlgTitle.isEmpty() ? QStringLiteral("Выбор значения") : DlgTitle);
+  LogMessage(QStringLiteral("<<<TPowerInfoSystem.SelectDictValue"), lpMain);
+  return result;
+}
+
+bool TPowerInfoSystem::FindOnMap(const TVariant& MapEditor, PowerObjectTypesConstants ObjectType,
+                                 const QString& /*ObjectName*/) {
+  ComPtr<host::IMapEditor> editor;
+  try {
+    if (!MapEditor.IsEmpty() && !MapEditor.IsParamNotFound()) {
+      editor = MapEditor.ToUnknown().As<host::IMapEditor>();
+      if (editor)
+        if (ComPtr<host::IProjectMap> item = editor->ProjectMap())
+          if (ComPtr<host::IProject> project = item->Project()) FGISProject = project;
+    }
+  } catch (const Exception&) {
+    // Not a map window: the active one of the project is used.
+    editor.reset();
+  }
+  if (!FGISProject && !editor) return false;
+  if (!editor)
+    if (ComPtr<host::IApplication> application = FGISProject->Application()) editor = application->ActiveMapEditor();
+  CurrentMapEditor = editor;
+  return RequiredService(PowerServices().ShowFindOnMap, "ShowFindOnMap")(this, editor.get(), int32_t(ObjectType));
+}
+
+}  // namespace tavex

@@ -1,0 +1,347 @@
+// The object factory and the information system's object access against the
+// test database: creating, loading, counting and deleting objects.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <typeinfo>
+
+#include "db/dialect/dialect.h"
+#include "db/schema/schema.h"
+#include "db/types/object_type_settings.h"
+#include "platform/automation/handles.h"
+#include "host/model/application.h"
+#include "objects/apparatus/transformers/transformer_3w.h"
+#include "objects/model/power_object.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_object_factory.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/test_support.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+// The mangled name of a class in namespace tavex ends in its length, its name
+// and "E": enough to tell the made class from its neighbours.
+bool IsClass(const IPowerObject& Object, const char* ClassName) {
+  const std::string mangled = typeid(Object).name();
+  const std::string tail = std::to_string(std::strlen(ClassName)) + ClassName + "E";
+  return mangled.size() >= tail.size() && mangled.compare(mangled.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
+  EXPECT_EQ(PowerObjectClasses().size(), 85u);
+  for (const TPowerObjectClass& entry : PowerObjectClasses()) {
+    ComPtr<IPowerObject> object = CreatePowerObject(nullptr, entry.Code);
+    ASSERT_TRUE(object) << entry.Code;
+    EXPECT_TRUE(IsClass(*object, entry.ClassName)) << entry.Code << " " << typeid(*object).name();
+    EXPECT_EQ(object->ObjectTypeID(), entry.Code);
+    EXPECT_EQ(object->Id(), 0);
+  }
+  for (int32_t code : {0, 2000, 14, -1, 19, 114, 3001}) EXPECT_FALSE(CreatePowerObject(nullptr, code)) << code;
+}
+
+TEST(PowerObjectFactory, GuidTextIsExactlyBracedHex) {
+  struct Case {
+    const char* Text;
+    bool Guid;
+  } cases[] = {
+      {"{0123ABCD-89ab-cdef-0123-456789ABCDEF}", true},
+      {"0123ABCD-89ab-cdef-0123-456789ABCDEF", false},
+      {"{0123ABCD-89ab-cdef-0123-456789ABCDEF}x", false},
+      {"{0123ABCG-89ab-cdef-0123-456789ABCDEF}", false},
+      {"{0123ABCD-89ab-cdef-0123-456789ABCDE}", false},
+      {"{0123ABCD-89ab-cdef-0123-456789ABCDEF}\n", false},
+      {"Excel.Application", false},
+      {"{x' OR '1'='1}", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsGUIDString(QString::fromUtf8(c.Text)), c.Guid) << c.Text;
+}
+
+class InfoSystemObjectsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    FApp = MakeComObject<host::THostApplication>();
+    FInfo = MakeComObject<TPowerInfoSystem>();
+    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    ASSERT_TRUE(TryConnectDatabase());
+    for (const char* t : {"Связи", "УРЗА", "Пролет", "Архив_изменений", "История_изменения_владельца", "Объект",
+                          "Характеристики_типов_объектов"})
+      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+  }
+  void TearDown() override {
+    Exec(QStringLiteral("DROP TRIGGER IF EXISTS сбой_удаления ON Объект"));
+    FInfo.reset();
+    FApp->DropSubscribers();
+    TelemetryThread.reset();
+    // The connection chose the dialect; the next suite starts from the default.
+    SetServerType(kMSSQLServer);
+  }
+
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+  }
+  static int Scalar(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+  static QString Text(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    return q.next() ? q.value(0).toString() : QString();
+  }
+  static void Object(int id, int type, int owner, int number = 0, const char* guid = nullptr) {
+    Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, "
+                        "Порядковый_номер, Наименование, GUID) VALUES (%1, %2, %3, %4, 'Объект %1', %5)")
+             .arg(id)
+             .arg(type)
+             .arg(owner ? QString::number(owner) : QStringLiteral("NULL"))
+             .arg(number)
+             .arg(guid ? QStringLiteral("'%1'").arg(QString::fromUtf8(guid)) : QStringLiteral("NULL")));
+    // The kind rows the loaded classes read.
+    if (type == 1000) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
+    if ((type >= 1 && type <= 10) || (type >= 15 && type <= 18) || type == 30)
+      Exec(QStringLiteral("INSERT INTO Линия (Код_линии) VALUES (%1)").arg(id));
+  }
+
+  testing::TPrivateSettings FSettings;
+  ComPtr<host::THostApplication> FApp;
+  ComPtr<TPowerInfoSystem> FInfo;
+};
+
+TEST_F(InfoSystemObjectsTest, AddObjectMakesAnUnstoredObjectOfTheCodesClass) {
+  ComPtr<IPowerObject> transformer = FInfo->AddObject(62);
+  ASSERT_TRUE(transformer);
+  EXPECT_TRUE(dynamic_cast<TPowerTransformer3WProper*>(transformer.get()));
+  EXPECT_EQ(transformer->ObjectTypeID(), 62);
+  EXPECT_EQ(transformer->Id(), 0);
+  EXPECT_EQ(transformer->InfoSystem().get(), static_cast<IPowerInfoSystem*>(FInfo.get()));
+  for (int32_t code : {0, 2000, 14}) EXPECT_FALSE(FInfo->AddObject(code)) << code;
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+}
+
+TEST_F(InfoSystemObjectsTest, LoadsCountsAndListsObjects) {
+  Object(1, 1000, 0, 1, "{11111111-2222-3333-4444-555555555555}");
+  Object(2, 1000, 0, 2);
+  Object(3, 8, 1, 1);
+  Object(4, 14, 1, 2);  // a type without a class
+  EXPECT_EQ(FInfo->ObjectsCount(0), 4);
+  EXPECT_EQ(FInfo->ObjectsCount(-5), 4);
+  EXPECT_EQ(FInfo->ObjectsCount(1000), 2);
+  EXPECT_EQ(FInfo->ObjectsCount(62), 0);
+
+  ComPtr<IPowerObject> line = FInfo->ObjectByID(3);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->Id(), 3);
+  EXPECT_EQ(line->ObjectTypeID(), 8);
+  EXPECT_EQ(line->Name(), QStringLiteral("Объект 3"));
+  EXPECT_EQ(line->OwnerID(), 1);
+  EXPECT_FALSE(FInfo->ObjectByID(4));
+  EXPECT_FALSE(FInfo->ObjectByID(99));
+
+  ComPtr<IPowerObject> net = FInfo->ObjectByGUID(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
+  ASSERT_TRUE(net);
+  EXPECT_EQ(net->Id(), 1);
+  EXPECT_FALSE(FInfo->ObjectByGUID(QStringLiteral("{11111111-2222-3333-4444-000000000000}")));
+  EXPECT_FALSE(FInfo->ObjectByGUID(QStringLiteral("' OR ''='")));
+
+  FInfo->RefreshNets();
+  EXPECT_EQ(FInfo->NetIDs(0), 1);
+  EXPECT_EQ(FInfo->NetIDs(1), 2);
+  EXPECT_EQ(FInfo->Nets(1)->Id(), 2);
+  EXPECT_THROW(FInfo->NetIDs(2), EObjectListIndexError);
+  EXPECT_THROW(FInfo->NetIDs(-1), EObjectListIndexError);
+  EXPECT_EQ(FInfo->GetTrashCanID(), 0);
+}
+
+TEST_F(InfoSystemObjectsTest, DeletingAMissingObjectAsksNothing) {
+  ui::ScriptedAnswers answers;
+  EXPECT_TRUE(FInfo->DeleteObject(42, false));
+  EXPECT_TRUE(answers.Questions().isEmpty());
+}
+
+TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRest) {
+  Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов VALUES (11, 61, true)"));
+  Object(1, 11, 0, 1);
+  for (int i = 1; i <= 5; ++i) Object(10 + i, 61, 1, i);
+  Object(20, 51, 1, 3);  // another type numbered apart
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrNo).Answer(ui::mrYes);
+  EXPECT_FALSE(FInfo->DeleteObject(13, false));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 7);
+  EXPECT_TRUE(FInfo->DeleteObject(13, false));
+  EXPECT_EQ(answers.Questions().size(), 2);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = 13")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = 14")), 3);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = 15")), 4);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = 12")), 2);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = 20")), 3);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект - удаление!' "
+                                  "AND Код_записи = 13")),
+            1);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// A line (1) with two supports (2, 3), a span (4) between them and one (7)
+// with the second support at both ends, a link
+// from the second support to the first and a protection device (5)
+// protecting the second support, which has a child (6).
+class InfoSystemSubtreeTest : public InfoSystemObjectsTest {
+ protected:
+  void SetUp() override {
+    InfoSystemObjectsTest::SetUp();
+    Object(1, 8, 0, 1);
+    Object(2, 31, 1, 1);
+    Object(3, 31, 1, 2);
+    Object(4, 42, 1, 1);
+    Object(5, 89, 0, 1);
+    Object(6, 60, 3, 1);
+    Object(7, 42, 1, 2);
+    Exec(QStringLiteral("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Код_опоры_2) VALUES (4, 2, 3), (7, 3, 3)"));
+    Exec(QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2) VALUES (3, 2), (1, 2)"));
+    Exec(QStringLiteral("INSERT INTO УРЗА (Код_УРЗА, Код_защищаемого_объекта) VALUES (5, 6)"));
+    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
+                        "VALUES (2, now(), 3)"));
+  }
+  struct TState {
+    int Objects, Spans1, Spans2, Links, Protected, History, Audit;
+    bool operator==(const TState&) const = default;
+  };
+  static TState State() {
+    return {Scalar(QStringLiteral("SELECT count(*) FROM Объект")),
+            Scalar(QStringLiteral("SELECT count(Код_опоры_1) FROM Пролет")),
+            Scalar(QStringLiteral("SELECT count(Код_опоры_2) FROM Пролет")),
+            Scalar(QStringLiteral("SELECT count(*) FROM Связи")),
+            Scalar(QStringLiteral("SELECT count(Код_защищаемого_объекта) FROM УРЗА")),
+            Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")),
+            Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений"))};
+  }
+};
+
+TEST_F(InfoSystemSubtreeTest, DeletingASupportClearsBothSpanReferences) {
+  EXPECT_TRUE(FInfo->DeleteObject(3, true));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта IN (3, 6)")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_опоры_1 FROM Пролет WHERE Код_пролета = 4")), 2);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(Код_опоры_2) FROM Пролет WHERE Код_пролета = 4")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(Код_опоры_1) + count(Код_опоры_2) FROM Пролет WHERE Код_пролета = 7")),
+            0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Связи")), 1);  // the link of the line to support 2 stays
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(Код_защищаемого_объекта) FROM УРЗА")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")), 0);
+  EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Код_записи::text, ',' ORDER BY Код_записи) FROM "
+                                "Архив_изменений WHERE Таблица = 'Объект - удаление!'")),
+            QStringLiteral("3,6"));
+}
+
+TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
+  const TState before = State();
+  // The object rows go last: every earlier statement has run when this fails.
+  Exec(QStringLiteral("CREATE OR REPLACE FUNCTION сбой_удаления() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                      "BEGIN RAISE EXCEPTION 'сбой при удалении'; END $$"));
+  Exec(QStringLiteral("CREATE TRIGGER сбой_удаления BEFORE DELETE ON Объект FOR EACH ROW "
+                      "WHEN (OLD.Код_объекта = 6) EXECUTE FUNCTION сбой_удаления()"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes).Answer(ui::mrOk);
+  EXPECT_THROW(FInfo->DeleteObject(1, false), Exception);
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Ошибка при удалении объекта"))) << answers.LastText().toStdString();
+  EXPECT_EQ(State(), before);
+  Exec(QStringLiteral("DROP TRIGGER сбой_удаления ON Объект"));
+  // The connection is usable again and the retry deletes the line's subtree.
+  EXPECT_TRUE(FInfo->DeleteObject(1, true));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")), 6);
+}
+
+TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInSeconds) {
+  Object(1, 1000, 0, 1);
+  // 100 lines of 99 supports each under the net.
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер) "
+                      "SELECT 100 + l, 8, 1, l FROM generate_series(1, 100) l"));
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер) "
+                      "SELECT 1000 + l * 100 + s, 31, 100 + l, s FROM generate_series(1, 100) l, "
+                      "generate_series(1, 99) s"));
+  ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 10001);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_TRUE(FInfo->DeleteObject(1, true));
+  EXPECT_LT(timer.elapsed(), 20000);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")), 10001);
+}
+
+TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
+  QList<int32_t> types, exclude;
+  IPowerObject* shown = nullptr;
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>& Exclude,
+                                            IPowerObject* First) {
+    types = Types;
+    exclude = Exclude;
+    shown = First;
+    return 7;
+  };
+  PowerServices().SelectInventObject = [&](const QList<int32_t>& Types) {
+    types = Types;
+    return 8;
+  };
+  QString caption;
+  PowerServices().SelectDictValue = [&](int32_t, const QString& Caption) {
+    caption = Caption;
+    return 3;
+  };
+  QList<int32_t> list{5, 6};
+  const uint32_t handle = AutomationHandles().Add(&list);
+  ComPtr<IPowerObject> first = FInfo->AddObject(8);
+  EXPECT_EQ(FInfo->SelectObjectIDPos(PowerObjectTypesConstants(2007), QStringLiteral("Линия"), first.get(), handle), 7);
+  EXPECT_EQ(types, (QList<int32_t>{-1, 9, 8}));
+  EXPECT_EQ(exclude, list);
+  EXPECT_EQ(shown, first.get());
+  // A handle of another kind is refused before any window opens.
+  int other = 0;
+  const uint32_t wrong = AutomationHandles().Add(&other);
+  types.clear();
+  EXPECT_THROW(FInfo->SelectObjectIDPos(potSupport, QString(), nullptr, wrong), EInvalidHandle);
+  EXPECT_TRUE(types.isEmpty());
+  AutomationHandles().Remove(handle);
+  AutomationHandles().Remove(wrong);
+
+  EXPECT_EQ(FInfo->SelectObjectIDInvent(PowerObjectTypesConstants(2000)), 8);
+  EXPECT_EQ(types, (QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 17, 18}));
+  EXPECT_EQ(FInfo->SelectDictValue(PowerDictionaryConstants(1), QString()), 3);
+  EXPECT_EQ(caption, QStringLiteral("Выбор значения"));
+
+  // Group 0: every type of the settings but the trash can, once.
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_объектов"));
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES "
+                      "(1, 'Линия'), (13, 'Корзина'), (31, 'Опора'), (1000, 'Сеть')"));
+  LoadObjectTypeSettings();
+  FInfo->SelectObjectID(PowerObjectTypesConstants(0), QString());
+  EXPECT_EQ(types, (QList<int32_t>{-1, 1, 31, 1000}));
+  PowerServices().SelectObjectByTypes = nullptr;
+  PowerServices().SelectInventObject = nullptr;
+  PowerServices().SelectDictValue = nullptr;
+  EXPECT_THROW(FInfo->SelectObjectID(potSupport, QString()), EPowerServiceMissing);
+}
+
+TEST_F(InfoSystemObjectsTest, FindOnMapWithoutEditorOrProjectIsFalse) {
+  bool shown = false;
+  PowerServices().ShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, int32_t) { return shown = true; };
+  EXPECT_FALSE(FInfo->FindOnMap(TVariant(), potSupport, QString()));
+  EXPECT_FALSE(shown);
+  PowerServices().ShowFindOnMap = nullptr;
+}
+
+}  // namespace
+}  // namespace tavex
