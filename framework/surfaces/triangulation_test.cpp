@@ -70,7 +70,7 @@ TEST(TriangulationModel, DataFormatChangesClearOnlyForAnotherFormat) {
 
   t.SetDataFormat(tfInteger);
   EXPECT_EQ(t.Sources()->Count(), 0);
-  EXPECT_EQ(t.Sources()->CreateSource()->ClassType(), &TTrnIntSource::ClassInfo);
+  EXPECT_EQ(std::unique_ptr<TTrnSource>(t.Sources()->CreateSource())->ClassType(), &TTrnIntSource::ClassInfo);
   t.SetDataFormat(tfSingle);
   TTrnSource* s = t.AddSource({1, 2}, 3, 0, false);
   EXPECT_EQ(s->ClassType(), &TTrnSglSource::ClassInfo);
