@@ -636,6 +636,46 @@ class TTrnTriangle : public TTrnFigure {
   bool IsBoundary() const;
   double Square() const;
   double SpaceSquare(double ZStretching) const;
+
+  // Geometry. Edge k is the edge opposite P[k]; indices count modulo 3.
+  // Integer space: ((ΣX + 2) div 3, (ΣY + 2) div 3), truncating toward zero.
+  void CentroidInt(int32_t& X, int32_t& Y) const;
+  void Centroid(double& X, double& Y) const;
+  TModelPoint ModelCentroid() const;
+  bool CircumCircle(double& X, double& Y, double& Radius) const;
+  // The point Distance away from the middle of edge RibIndex, outwards for
+  // a positive Distance.
+  TModelPoint Perpendicular(int32_t RibIndex, double Distance) const;
+  // (P2 − P0) × (P1 − P0) in model space, X and Y stretched; upward for the
+  // stored orientation.
+  TDoublePoint3D Normal(bool Normalize, double ZStretching) const;
+  bool HasEqualHeights() const;
+  double SlopeAngle() const;
+  double SlopePercent(double Infinity) const;
+  bool Exposition(double& Exp, double MinSlope, TSlopeMode MinSlopeMode) const;
+  // The unit plan vector of steepest ascent.
+  bool Direction(TModelPoint& Dir) const;
+  double Intensity(double ZStretching) const;
+  // Barycentric weights of an integer-space point.
+  void InterpolateWeights(double X, double Y, double& W0, double& W1, double& W2) const;
+  // An integer-space height.
+  double InterpolateHeight(double X, double Y) const;
+  // The crossings of the segment A–B with the edges (at most two, the one
+  // nearer A first); the edge indices, when asked, are −1 for none.
+  void LineIntersection(const TModelPoint& A, const TModelPoint& B, int32_t& Count, TDoublePoint3D& I1,
+                        TDoublePoint3D& I2, int32_t* RibIndex1 = nullptr, int32_t* RibIndex2 = nullptr) const;
+  bool RibIntersection(int32_t RibIndex, const TModelPoint& A, const TModelPoint& B,
+                       TDoublePoint3D& Intersection) const;
+  double RibLength(int32_t RibIndex) const;
+  double Perimeter() const;
+  double SpaceRibLength(int32_t RibIndex, double ZStretching) const;
+  double SpacePerimeter(double ZStretching) const;
+  double SpaceCosAngle(int32_t NodeIndex, double ZStretching) const;
+  double SpaceAngle(int32_t NodeIndex, double ZStretching) const;
+  // The quadrangle of this triangle and its neighbour TT: its largest corner
+  // angle, and whether that is within MaxAngleDeviation of a right angle.
+  bool IsAlmostSquareWith(TTrnTriangle* TT, double& Deviation, int32_t& DirectTrnLink, int32_t& BackTrnLink,
+                          double MaxAngleDeviation) const;
 };
 
 // ---------------------------------------------------------------------------
