@@ -1,0 +1,172 @@
+#pragma once
+// A shape file: one kind of shape in memory plus a working copy of its
+// dBase attribute table in a temporary file, edited in place record by
+// record. TShapeSet keeps the map from shape positions to table records so
+// that every shape keeps its own attribute values through add, remove,
+// move, exchange, purge and undo. The shapefile triple (.shp, .shx, .dbf)
+// is read and written in shapefile_io.cpp.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/figures/figure_base.h"
+#include "framework/figures/figure_sets.h"
+#include "framework/shapefiles/shape_field.h"
+#include "framework/shapes/shape_figure.h"
+#include "platform/automation/stream.h"
+
+namespace tavex {
+
+class TShapeFile;
+
+// Whether Code is one of the twelve shapefile type codes.
+bool IsShapeFileType(uint8_t Code);
+
+class TShapeSet : public TFigureList {
+ public:
+  class TShapeFigureUndoData : public TFigureUndoData {
+   public:
+    TShapeFigureUndoData(TFigure* AFigure, const QString& AAttrs, const QByteArray& AFieldValues)
+        : TFigureUndoData(AFigure, AAttrs), FieldValues(AFieldValues) {}
+    QByteArray FieldValues;
+  };
+
+  explicit TShapeSet(TShapeFile* AShapeFile);
+  ~TShapeSet() override;
+
+  QString GetCaption() override { return QStringLiteral("Шейп-фигуры"); }
+  TFigure* CreateFigure() override;
+  void Clear() override;
+
+  TShapeFile* ShapeFile() const { return FShapeFile; }
+  TShapeFigure* GetShape(int32_t Index) const { return static_cast<TShapeFigure*>(GetFigure(Index)); }
+  // Adds a new figure of the set's class and assigns Figure to it.
+  TShapeFigure* Append(TShapeFigure* Figure);
+
+  int32_t AttrRecordLength() const { return int32_t(FDbfRecord.size()); }
+  int32_t RecordIndexOf(int32_t Index) const;
+  void CreateRecordIndexes();
+  bool HasRecordIndexes() const { return FDbfIndexes.has_value(); }
+  // False, with Buffer all spaces, when the record cannot be had.
+  bool ReadRecord(int32_t Index, QByteArray& Buffer) const;
+  bool WriteRecord(int32_t Index, const QByteArray& Data);
+  bool LoadCurrentRecord();
+  bool SaveCurrentRecord();
+  QByteArray& RecordBuffer() { return FDbfRecord; }
+
+  std::unique_ptr<TFigureUndoData> CreateUndoData(TFigure* Figure) override;
+  void RestoreUndoData(TFigureUndoData* UndoData) override;
+  void DoClear() override;
+  void DoAdd(TFigure* Figure) override;
+  void DoMove(int32_t CurIndex, int32_t NewIndex) override;
+  void DoExchange(int32_t Index1, int32_t Index2) override;
+  void DoDelete(int32_t Index) override;
+  void DoCopy(int32_t DestIndex, int32_t SrcIndex) override;
+  void SetStorageCount(int32_t Count) override;
+
+ private:
+  friend class TShapeFile;
+  friend class TShapeField;
+  // Records the table holds now (from its size).
+  int32_t TableRecordCount() const;
+  void SetLoading(bool Value) { SetState(Value ? fssLoading : fssNormal); }
+
+  TShapeFile* FShapeFile;
+  std::unique_ptr<TFileStream> FDbfStream;
+  QByteArray FDbfRecord;
+  int32_t FDbfFirstRecord = 0;
+  std::optional<std::vector<int32_t>> FDbfIndexes;
+};
+
+class TShapeFile : public TFigureBase {
+ public:
+  explicit TShapeFile(IFigureBaseEvents* AEvents = nullptr);
+  ~TShapeFile() override;
+
+  static std::unique_ptr<TShapeFile> CreateFromFile(const QString& AFileName);
+  static std::unique_ptr<TShapeFile> CreateNewFile(const QString& AFileName, uint8_t AShapeType, bool WithIdField);
+  static std::unique_ptr<TShapeFile> CreateInMemory(uint8_t AShapeType, bool WithIdField);
+  // A copy through a temporary triple, which is removed afterwards.
+  static std::unique_ptr<TShapeFile> CreateCopy(TShapeFile* AShapeFile);
+
+  int32_t GetFigureSetCount() override { return 1; }
+  TFigureSet* GetFigureSet(int32_t) override { return FShapes.get(); }
+  QString GetCaption() override;
+
+  void OpenFromFile(const QString& AFileName);
+  void CreateNew(const QString& AFileName, uint8_t AShapeType, bool WithIdField);
+  void CreateNewTemporal(uint8_t AShapeType, bool WithIdField);
+  void CreateNewLike(const QString& AFileName, uint8_t AShapeType, TShapeFile* Source);
+  void Close();
+  void Save() { SaveCopyTo(FFileName, FShapeType); }
+  void SaveCopyTo(const QString& AFileName) { SaveCopyTo(AFileName, FShapeType); }
+  void SaveCopyTo(const QString& AFileName, uint8_t AShapeType);
+  void SaveAsToFile(const QString& AFileName);
+  void SaveAsToFile(const QString& AFileName, uint8_t AShapeType);
+  void CopyFigures(TShapeFile* Source, bool ClearBeforeCopy);
+  std::unique_ptr<TShapeFigure> CreateAloneShape() const;
+
+  bool IsOpen() const { return FShapes->FDbfStream != nullptr; }
+  bool HasZ() const;
+  bool HasM() const;
+  uint8_t ShapeType() const { return FShapeType; }
+  void SetShapeType(uint8_t AShapeType);
+  uint8_t GetBaseType() const;
+
+  TShapeSet* Shapes() const { return FShapes.get(); }
+  const QString& FileName() const { return FFileName; }
+  const QString& CaptionText() const { return FCaption; }
+  void SetCaption(const QString& Value) { FCaption = Value; }
+  bool UseIndexFile() const { return FUseIndexFile; }
+  void SetUseIndexFile(bool Value) { FUseIndexFile = Value; }
+  int32_t LastOpenErrorCount() const { return FLastOpenErrorCount; }
+  bool Temporal() const { return FTemporal; }
+  int32_t Current() const { return FCurrent; }
+  void SetCurrent(int32_t Value);
+  TShapeFigure* CurrentShape() const;
+  void SetCurrentShape(TShapeFigure* Figure);
+
+  // --- Fields
+  int32_t FieldCount() const;
+  TShapeField* GetField(int32_t Index) const;
+  TShapeField* FieldByName(const QString& FieldName) const;
+  int32_t FieldIndexOf(const TShapeField* Field) const;
+  TShapeField* CreateNewField(const QString& AFieldName, TFieldKind AFieldKind, int32_t ASize, uint8_t AScale);
+  TShapeField* AddField(const QString& Name, TFieldKind Kind, bool AutoRename, bool WidenRecords, uint8_t Scale,
+                        int32_t Size);
+  void DeleteAllFields();
+  bool SetupFields(const std::vector<TShapeFileFieldDef>& Fields);
+  void CopyAttrValues(TShapeFile* Source);
+
+  // A save renames the triple; tests replace this to make a rename fail.
+  using TRenameHook = std::function<bool(const QString& From, const QString& To)>;
+  static void SetRenameHook(TRenameHook Hook);
+
+ private:
+  friend class TShapeSet;
+  void CheckOpen() const;
+  void NewTable(bool WithIdField);
+  void ReadTable(const QString& DbfName);
+  void ReadShapes(const QString& ShpName, const QString& ShxName);
+
+  std::unique_ptr<TShapeSet> FShapes;
+  uint8_t FShapeType = 1;
+  std::vector<std::unique_ptr<TShapeField>> FFields;
+  QString FCaption;
+  QString FFileName;
+  bool FUseIndexFile = false;
+  int32_t FLastOpenErrorCount = 0;
+  bool FTemporal = false;
+  int32_t FCurrent = -1;
+};
+
+// The file of Name with its extension replaced by Ext; when a file of that
+// name exists in another letter case, that one.
+QString ShapeSiblingFile(const QString& Name, const QString& Ext);
+
+}  // namespace tavex

@@ -1,0 +1,591 @@
+// The shapefile triple: reading into a TShapeFile and writing it back.
+// Every count and offset read from a file is checked against the bytes that
+// are really there before it is used, so a damaged file gives a message,
+// never a read beyond a buffer.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <limits>
+
+#include "framework/shapefiles/shape_file.h"
+#include "framework/shapes/shape_multiparts.h"
+#include "framework/shapes/shape_multipoints.h"
+#include "framework/shapes/shape_points.h"
+#include "framework/shapes/shape_types.h"
+#include "framework/streams/stream_primitives.h"
+#include "platform/system/ansi_codec.h"
+
+namespace tavex {
+
+namespace {
+
+TShapeFile::TRenameHook& RenameHook() {
+  static TShapeFile::TRenameHook hook;
+  return hook;
+}
+
+bool RenameFile(const QString& From, const QString& To, QString& Error) {
+  if (RenameHook() && !RenameHook()(From, To)) {
+    Error = QStringLiteral("Отказано в доступе");
+    return false;
+  }
+  QFile f(From);
+  if (f.rename(To)) return true;
+  Error = f.errorString();
+  return false;
+}
+
+int32_t BigEndian(const char* P) {
+  const auto* u = reinterpret_cast<const uint8_t*>(P);
+  return int32_t((uint32_t(u[0]) << 24) | (uint32_t(u[1]) << 16) | (uint32_t(u[2]) << 8) | uint32_t(u[3]));
+}
+
+int32_t LittleInt(const char* P) {
+  int32_t v;
+  std::memcpy(&v, P, 4);
+  return v;
+}
+
+uint16_t LittleWord(const char* P) {
+  return uint16_t(uint8_t(P[0]) | (uint16_t(uint8_t(P[1])) << 8));
+}
+
+double LittleDouble(const char* P) {
+  double v;
+  std::memcpy(&v, P, 8);
+  return v;
+}
+
+void AppendBig(QByteArray& B, int32_t V) {
+  const char b[4] = {char(uint32_t(V) >> 24), char(uint32_t(V) >> 16), char(uint32_t(V) >> 8), char(V)};
+  B.append(b, 4);
+}
+
+void AppendInt(QByteArray& B, int32_t V) { B.append(reinterpret_cast<const char*>(&V), 4); }
+
+void AppendDouble(QByteArray& B, double V) { B.append(reinterpret_cast<const char*>(&V), 8); }
+
+void PatchBig(QByteArray& B, int At, int32_t V) {
+  B[At] = char(uint32_t(V) >> 24);
+  B[At + 1] = char(uint32_t(V) >> 16);
+  B[At + 2] = char(uint32_t(V) >> 8);
+  B[At + 3] = char(V);
+}
+
+[[noreturn]] void Fail(const QString& Message) { throw EShapeError(Message); }
+
+QString DbfFormatText() { return QStringLiteral("Атрибутная составляющая шейп-файла (DBF-файл) имеет неправильный формат"); }
+QString ShapeRecordText() { return QStringLiteral("Неверное описание фигуры в шейп-файле"); }
+QString ReadErrorText() { return QStringLiteral("Ошибка чтения данных из шейп-файла"); }
+
+QByteArray ReadWholeFile(const QString& Name) {
+  TFileStream f(Name, fmOpenRead | fmShareDenyWrite);
+  return f.readAll();
+}
+
+// Checks the 100-byte header shared by .shp and .shx; returns the type.
+uint8_t CheckMainHeader(const QByteArray& Data) {
+  if (Data.size() < 100 || BigEndian(Data.constData()) != 9994)
+    Fail(QStringLiteral("Заголовок шейп-файла имеет неверный формат"));
+  if (int64_t(BigEndian(Data.constData() + 24)) * 2 != Data.size())
+    Fail(QStringLiteral("Заголовок шейп-файла содержит неверные данные о размере файла"));
+  const int32_t version = LittleInt(Data.constData() + 28);
+  if (version != 1000) Fail(QStringLiteral("Шейп-файл имеет неподдерживаемую версию (версия %1)").arg(version));
+  const int32_t type = LittleInt(Data.constData() + 32);
+  if (!IsShapeFileType(uint8_t(type & 0xFF)))
+    Fail(QStringLiteral("Шейп-файл содержит записи неподдерживаемого формата (тип %1)").arg(type));
+  return uint8_t(type & 0xFF);
+}
+
+// Reads doubles from a bounded record, raising for a read beyond it.
+class TRecordReader {
+ public:
+  TRecordReader(const char* AData, int64_t ASize) : FData(AData), FSize(ASize) {}
+  bool Fits(int64_t At, int64_t Bytes) const { return At >= 0 && Bytes >= 0 && At + Bytes <= FSize; }
+  void Need(int64_t At, int64_t Bytes) const {
+    if (!Fits(At, Bytes)) Fail(ShapeRecordText());
+  }
+  double Double(int64_t At) const {
+    Need(At, 8);
+    return LittleDouble(FData + At);
+  }
+  int32_t Int(int64_t At) const {
+    Need(At, 4);
+    return LittleInt(FData + At);
+  }
+  void Doubles(int64_t At, int32_t Count, double* Out) const {
+    Need(At, int64_t(Count) * 8);
+    std::memcpy(Out, FData + At, static_cast<size_t>(Count) * 8);
+  }
+  void Points(int64_t At, int32_t Count, TModelPoint* Out) const {
+    Need(At, int64_t(Count) * 16);
+    for (int32_t i = 0; i < Count; ++i) {
+      Out[i].X = LittleDouble(FData + At + 16 * i);
+      Out[i].Y = LittleDouble(FData + At + 16 * i + 8);
+    }
+  }
+  int64_t Size() const { return FSize; }
+
+ private:
+  const char* FData;
+  int64_t FSize;
+};
+
+std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R) {
+  const bool hasZ = ShapeTypeHasZ(Type), hasM = ShapeTypeHasM(Type);
+  std::unique_ptr<TShapeFigure> shape = CreateShapeByType(Type, nullptr);
+  switch (ShapeBaseType(Type)) {
+    case 1: {
+      const TModelPoint p{R.Double(4), R.Double(12)};
+      if (Type == 11) {
+        // Measures are optional after the heights in the published format.
+        const double m = R.Fits(28, 8) ? R.Double(28) : 0;
+        static_cast<TShapePointMZ*>(shape.get())->SetupPointMZ(p, m, R.Double(20));
+      } else if (Type == 21) {
+        static_cast<TShapePointM*>(shape.get())->SetupPointM(p, R.Double(20));
+      } else {
+        static_cast<TShapePoint*>(shape.get())->SetPosition(p);
+      }
+      return shape;
+    }
+    case 8: {
+      const int32_t n = R.Int(36);
+      if (n < 0 || !R.Fits(40, int64_t(n) * 16)) Fail(ShapeRecordText());
+      TModelPointDynArray points(static_cast<size_t>(n));
+      R.Points(40, n, points.data());
+      int64_t at = 40 + int64_t(n) * 16;
+      TDoubleDynArray zs, ms;
+      if (hasZ) {
+        zs.resize(static_cast<size_t>(n));
+        R.Doubles(at + 16, n, zs.data());
+        at += 16 + int64_t(n) * 8;
+      }
+      if (hasM) {
+        ms.resize(static_cast<size_t>(n));
+        if (!hasZ || R.Fits(at, 16 + int64_t(n) * 8)) R.Doubles(at + 16, n, ms.data());
+      }
+      auto* mp = static_cast<TShapeMultipoint*>(shape.get());
+      if (hasZ) mp->SetAllPointsMZ(points, ms, zs);
+      else if (hasM) mp->SetAllPointsM(points, ms);
+      else mp->SetAllPoints(points);
+      return shape;
+    }
+    default: {
+      const bool polygon = ShapeBaseType(Type) == 5;
+      const int32_t p = R.Int(36), n = R.Int(40);
+      if (p < 0 || n < 0 || !R.Fits(44, int64_t(p) * 4 + int64_t(n) * 16)) Fail(ShapeRecordText());
+      if (polygon && (p < 1 || n - p < 1)) Fail(QStringLiteral("Неверное описание полигона в шейп-файле"));
+      std::vector<int32_t> starts(static_cast<size_t>(p));
+      for (int32_t k = 0; k < p; ++k) starts[static_cast<size_t>(k)] = R.Int(44 + 4 * int64_t(k));
+      for (int32_t k = 0; k < p; ++k) {
+        const int32_t next = k + 1 < p ? starts[static_cast<size_t>(k) + 1] : n;
+        if ((k == 0 && starts[0] != 0) || starts[static_cast<size_t>(k)] > next || next > n) Fail(ShapeRecordText());
+      }
+      const int64_t pointsAt = 44 + int64_t(p) * 4;
+      TModelPointDynArray all(static_cast<size_t>(n));
+      R.Points(pointsAt, n, all.data());
+      TDoubleDynArray zs, ms;
+      int64_t at = pointsAt + int64_t(n) * 16;
+      if (hasZ) {
+        zs.resize(static_cast<size_t>(n));
+        R.Doubles(at + 16, n, zs.data());
+        at += 16 + int64_t(n) * 8;
+      }
+      if (hasM) {
+        ms.resize(static_cast<size_t>(n));
+        if (!hasZ || R.Fits(at, 16 + int64_t(n) * 8)) R.Doubles(at + 16, n, ms.data());
+      }
+      // Parts as they stand in memory: a polygon ring without its closing point.
+      std::vector<int32_t> counts(static_cast<size_t>(p));
+      TModelPointDynArray points;
+      TDoubleDynArray partZs, partMs;
+      points.reserve(static_cast<size_t>(n));
+      for (int32_t k = 0; k < p; ++k) {
+        const int32_t from = starts[static_cast<size_t>(k)];
+        const int32_t next = k + 1 < p ? starts[static_cast<size_t>(k) + 1] : n;
+        int32_t count = next - from;
+        if (polygon) count = std::max(count - 1, 0);
+        if (polygon && k == p - 1 && count == 0) count = 1;
+        count = std::min(count, n - from);
+        counts[static_cast<size_t>(k)] = count;
+        points.insert(points.end(), all.begin() + from, all.begin() + from + count);
+        if (hasZ) partZs.insert(partZs.end(), zs.begin() + from, zs.begin() + from + count);
+        if (hasM) partMs.insert(partMs.end(), ms.begin() + from, ms.begin() + from + count);
+      }
+      auto* mp = static_cast<TShapeMultipart*>(shape.get());
+      mp->SetAllPoints(points.data(), counts.data(), p);
+      if (hasM) mp->SetAllMs(partMs.data(), counts.data(), p);
+      if (hasZ) mp->SetAllZs(partZs.data());
+      return shape;
+    }
+  }
+}
+
+struct TBox {
+  double Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
+  bool Empty = true;
+  void Add(const TModelPoint& P) {
+    if (Empty) {
+      Xmin = Xmax = P.X;
+      Ymin = Ymax = P.Y;
+      Empty = false;
+      return;
+    }
+    Xmin = std::min(Xmin, P.X);
+    Xmax = std::max(Xmax, P.X);
+    Ymin = std::min(Ymin, P.Y);
+    Ymax = std::max(Ymax, P.Y);
+  }
+  void Add(const TBox& B) {
+    if (B.Empty) return;
+    Add(TModelPoint{B.Xmin, B.Ymin});
+    Add(TModelPoint{B.Xmax, B.Ymax});
+  }
+  void Write(QByteArray& Out) const {
+    AppendDouble(Out, Xmin);
+    AppendDouble(Out, Ymin);
+    AppendDouble(Out, Xmax);
+    AppendDouble(Out, Ymax);
+  }
+};
+
+void AppendRange(QByteArray& Out, const TDoubleDynArray& V) {
+  double lo = 0, hi = 0;
+  if (!V.empty()) {
+    lo = *std::min_element(V.begin(), V.end());
+    hi = *std::max_element(V.begin(), V.end());
+  }
+  AppendDouble(Out, lo);
+  AppendDouble(Out, hi);
+  for (double v : V) AppendDouble(Out, v);
+}
+
+// The record content of Shape (already of Type) and its box.
+void WriteShape(uint8_t Type, TShapeFigure* Shape, QByteArray& Out, TBox& Box) {
+  const bool hasZ = ShapeTypeHasZ(Type), hasM = ShapeTypeHasM(Type);
+  AppendInt(Out, Type);
+  switch (ShapeBaseType(Type)) {
+    case 1: {
+      auto* p = static_cast<TShapePoint*>(Shape);
+      AppendDouble(Out, p->PositionX());
+      AppendDouble(Out, p->PositionY());
+      if (hasZ) AppendDouble(Out, p->GetZ());
+      if (hasM) AppendDouble(Out, p->GetM());
+      Box.Add(p->Position());
+      return;
+    }
+    case 8: {
+      auto* mp = static_cast<TShapeMultipoint*>(Shape);
+      const TModelPointDynArray& points = mp->Points();
+      for (const auto& pt : points) Box.Add(pt);
+      Box.Write(Out);
+      AppendInt(Out, int32_t(points.size()));
+      for (const auto& pt : points) {
+        AppendDouble(Out, pt.X);
+        AppendDouble(Out, pt.Y);
+      }
+      TDoubleDynArray v;
+      if (hasZ) {
+        mp->GetAllZs(v);
+        v.resize(points.size());
+        AppendRange(Out, v);
+      }
+      if (hasM) {
+        mp->GetAllMs(v);
+        v.resize(points.size());
+        AppendRange(Out, v);
+      }
+      return;
+    }
+    default: {
+      const bool polygon = ShapeBaseType(Type) == 5;
+      auto* mp = static_cast<TShapeMultipart*>(Shape);
+      const int32_t parts = mp->PartNumber();
+      TModelPointDynArray points;
+      TDoubleDynArray zs, ms, part;
+      std::vector<int32_t> starts;
+      for (int32_t k = 0; k < parts; ++k) {
+        starts.push_back(int32_t(points.size()));
+        TModelPointDynArray pp;
+        mp->GetPartPoints(k, pp);
+        const bool close = polygon && !pp.empty();
+        points.insert(points.end(), pp.begin(), pp.end());
+        if (close) points.push_back(pp.front());
+        auto addValues = [&](TDoubleDynArray& To, bool Z) {
+          part.clear();
+          if (Z) mp->GetPartZs(k, part);
+          else mp->GetPartMs(k, part);
+          part.resize(pp.size());
+          To.insert(To.end(), part.begin(), part.end());
+          if (close) To.push_back(part.front());
+        };
+        if (hasZ) addValues(zs, true);
+        if (hasM) addValues(ms, false);
+      }
+      for (const auto& pt : points) Box.Add(pt);
+      Box.Write(Out);
+      AppendInt(Out, parts);
+      AppendInt(Out, int32_t(points.size()));
+      for (int32_t s : starts) AppendInt(Out, s);
+      for (const auto& pt : points) {
+        AppendDouble(Out, pt.X);
+        AppendDouble(Out, pt.Y);
+      }
+      if (hasZ) AppendRange(Out, zs);
+      if (hasM) AppendRange(Out, ms);
+      return;
+    }
+  }
+}
+
+void WriteFile(const QString& Name, const QByteArray& Bytes) {
+  auto f = CreateFileStreamEx(Name, fmCreate | fmShareDenyWrite);
+  WriteBuffer(*f, Bytes.constData(), Bytes.size());
+}
+
+// The sibling of A with extension Ext, in the letter case of A's own
+// extension, so that "x.shp" gets "x.shx" and "X.SHP" gets "X.SHX".
+QString SiblingName(const QString& A, const QString& Ext) {
+  const QFileInfo info(A);
+  const QString suffix = info.suffix();
+  const bool lower = !suffix.isEmpty() && suffix == suffix.toLower();
+  const QString base = info.path() + QLatin1Char('/') + (info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName());
+  return base + (lower ? Ext.toLower() : Ext.toUpper());
+}
+
+}  // namespace
+
+void TShapeFile::SetRenameHook(TRenameHook Hook) { RenameHook() = std::move(Hook); }
+
+void TShapeFile::ReadTable(const QString& DbfName) {
+  QByteArray data = ReadWholeFile(DbfName);
+  const int64_t size = data.size();
+  if (size < 32 || uint8_t(data[0]) != 3) Fail(DbfFormatText());
+  const int32_t records = LittleInt(data.constData() + 4);
+  const int32_t headerLength = LittleWord(data.constData() + 8);
+  const int32_t recordLength = LittleWord(data.constData() + 10);
+  if (records < 0 || headerLength < 33 || headerLength > size || recordLength < 1) Fail(DbfFormatText());
+  if (int64_t(records) * recordLength > size - headerLength) Fail(DbfFormatText());
+  FFields.clear();
+  int32_t offset = 1;
+  int64_t at = 32;
+  while (at < headerLength && uint8_t(data.at(qsizetype(at))) >= 32) {
+    if (at + 32 > headerLength) Fail(DbfFormatText());
+    const char* d = data.constData() + at;
+    QByteArray nameBytes(d, 11);
+    const int zero = nameBytes.indexOf('\0');
+    if (zero >= 0) nameBytes.truncate(zero);
+    TFieldKind kind;
+    switch (d[11]) {
+      case 'N': case 'F': kind = fkNumeric; break;
+      case 'D': kind = fkDate; break;
+      case 'C': kind = fkString; break;
+      case 'L': kind = fkBoolean; break;
+      default: Fail(QStringLiteral("Неподдерживаемый тип атрибута DBF-файла"));
+    }
+    const int32_t fieldSize = uint8_t(d[16]);
+    FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), kind, AnsiToString(nameBytes).trimmed(), offset,
+                                                    fieldSize, kind == fkNumeric ? uint8_t(d[17]) : uint8_t(0)));
+    offset += fieldSize;
+    at += 32;
+    if (FFields.size() > 255) Fail(QStringLiteral("Слишком много атрибутов в DBF-составляющей шейп-файла"));
+  }
+  if (offset != recordLength) Fail(DbfFormatText());
+  auto stream = CreateTemporaryFileStream();
+  WriteBuffer(*stream, data.constData(), size);
+  FShapes->FDbfStream = std::move(stream);
+  FShapes->FDbfRecord = QByteArray(recordLength, ' ');
+  FShapes->FDbfFirstRecord = headerLength;
+}
+
+void TShapeFile::OpenFromFile(const QString& AFileName) {
+  Close();
+  FLastOpenErrorCount = 0;
+  if (AFileName.isEmpty()) Fail(QStringLiteral("Имя шейп-файла не задано"));
+  const QString shpName = QFileInfo::exists(AFileName) ? AFileName : ShapeSiblingFile(AFileName, QStringLiteral(".shp"));
+  if (!QFileInfo(shpName).isFile()) Fail(QStringLiteral("Шейп-файл \"%1\" не найден").arg(AFileName));
+  try {
+    FFileName = AFileName;
+    FShapes->SetLoading(true);
+    ReadTable(ShapeSiblingFile(AFileName, QStringLiteral(".dbf")));
+    ReadShapes(shpName, FUseIndexFile ? ShapeSiblingFile(AFileName, QStringLiteral(".shx")) : QString());
+    FShapes->SetLoading(false);
+    FShapes->SetModified(false);
+    SetCurrent(0);
+  } catch (...) {
+    FShapes->SetLoading(false);
+    FTemporal = false;
+    Close();
+    throw;
+  }
+}
+
+void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName) {
+  const bool useIndex = !ShxName.isEmpty();
+  std::vector<std::pair<int32_t, int32_t>> entries;
+  uint8_t indexType = 0;
+  if (useIndex) {
+    const QByteArray shx = ReadWholeFile(ShxName);
+    indexType = CheckMainHeader(shx);
+    const int64_t count = (shx.size() - 100) / 8;
+    entries.reserve(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i)
+      entries.emplace_back(BigEndian(shx.constData() + 100 + 8 * i), BigEndian(shx.constData() + 104 + 8 * i));
+  }
+  const QByteArray shp = ReadWholeFile(ShpName);
+  const uint8_t type = CheckMainHeader(shp);
+  if (useIndex && type != indexType)
+    Fail(QStringLiteral("Шейп-файл и его индексная составляющая рассогласованы (несоответствие форматов)"));
+  SetShapeType(type);
+  FShapes->FDbfStream->seek(4);
+  const int32_t recordCount = StreamReadInteger(*FShapes->FDbfStream);
+  // The set reserves no more than the file can hold records.
+  FShapes->ReserveCapacity(int32_t(std::min<int64_t>(recordCount, (shp.size() - 100) / 12)));
+  const int64_t size = shp.size();
+  int64_t pos = 100;
+  for (int32_t i = 1; i <= recordCount && (!useIndex || i <= int32_t(entries.size())); ++i) {
+    std::unique_ptr<TShapeFigure> shape;
+    try {
+      if (useIndex) pos = int64_t(entries[static_cast<size_t>(i - 1)].first) * 2;
+      if (!useIndex && pos == size) break;
+      if (pos < 100 || pos + 8 > size) Fail(ShapeRecordText());
+      if (BigEndian(shp.constData() + pos) != i)
+        Fail(QStringLiteral("Неверный номер записи в шейп-файле (шейп-файл поврежден)"));
+      const int32_t words = BigEndian(shp.constData() + pos + 4);
+      if (useIndex && words != entries[static_cast<size_t>(i - 1)].second)
+        Fail(QStringLiteral("Шейп-файл и его индексная составляющая рассогласованы (неверный размер записи)"));
+      if (words < 0 || pos + 8 + int64_t(words) * 2 > size) Fail(ReadErrorText());
+      const TRecordReader reader(shp.constData() + pos + 8, int64_t(words) * 2);
+      pos += 8 + int64_t(words) * 2;
+      shape = ReadShape(type, reader);
+    } catch (const EShapeError&) {
+      if (!useIndex) throw;
+      ++FLastOpenErrorCount;
+      shape = CreateShapeByType(type, nullptr);
+      shape->SetMarkedForDeletion(true);
+    }
+    FShapes->Add(shape.release());
+  }
+  if (useIndex) {
+    FShapes->DeleteMarkedFigures();
+  } else if (FShapes->GetCount() != recordCount) {
+    Fail(QStringLiteral("Атрибутная составляющая шейп-файла (DBF-файл) имеет число записей, отличающееся от "
+                        "главного SHP-файла"));
+  }
+}
+
+void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
+  if (!IsOpen()) Fail(QStringLiteral("Шейп-файл не открыт"));
+  if (!IsShapeFileType(AShapeType)) Fail(QStringLiteral("Неподдерживаемый тип шейп-файла"));
+  const int32_t count = FShapes->GetCount();
+
+  // Main file and index in memory, then written in one go.
+  QByteArray header(100, '\0');
+  PatchBig(header, 0, 9994);
+  header[28] = char(1000 & 0xFF);
+  header[29] = char(1000 >> 8);
+  header[32] = char(AShapeType);
+  QByteArray shp = header, shx = header, content;
+  TBox fileBox;
+  for (int32_t i = 0; i < count; ++i) {
+    TShapeFigure* shape = FShapes->GetShape(i);
+    std::unique_ptr<TShapeFigure> converted;
+    if (shape->GetShapeType() != AShapeType) {
+      converted = shape->CloneAs(AShapeType);
+      if (!converted) Fail(UnsupportedShapeText());
+      shape = converted.get();
+    }
+    content.clear();
+    TBox box;
+    WriteShape(AShapeType, shape, content, box);
+    fileBox.Add(box);
+    if (shp.size() / 2 > std::numeric_limits<int32_t>::max() - 4 - content.size() / 2)
+      Fail(QStringLiteral("Шейп-файл слишком велик"));
+    AppendBig(shx, int32_t(shp.size() / 2));
+    AppendBig(shx, int32_t(content.size() / 2));
+    AppendBig(shp, i + 1);
+    AppendBig(shp, int32_t(content.size() / 2));
+    shp += content;
+  }
+  for (QByteArray* b : {&shp, &shx}) {
+    PatchBig(*b, 24, int32_t(b->size() / 2));
+    QByteArray box;
+    fileBox.Write(box);
+    std::memcpy(b->data() + 36, box.constData(), 32);
+  }
+
+  // Attribute table: header and descriptors as held, then the records in set order.
+  QByteArray dbf(FShapes->FDbfFirstRecord, '\0');
+  FShapes->FDbfStream->seek(0);
+  ReadBuffer(*FShapes->FDbfStream, dbf.data(), dbf.size());
+  dbf[4] = char(count & 0xFF);
+  dbf[5] = char((count >> 8) & 0xFF);
+  dbf[6] = char((count >> 16) & 0xFF);
+  dbf[7] = char((count >> 24) & 0xFF);
+  dbf.reserve(dbf.size() + int64_t(count) * FShapes->AttrRecordLength());
+  QByteArray record;
+  for (int32_t i = 0; i < count; ++i) {
+    FShapes->ReadRecord(i, record);
+    record[0] = ' ';
+    dbf += record;
+  }
+
+  const QString names[3] = {SiblingName(AFileName, QStringLiteral(".SHP")), SiblingName(AFileName, QStringLiteral(".SHX")),
+                            SiblingName(AFileName, QStringLiteral(".DBF"))};
+  const QString temps[3] = {SiblingName(AFileName, QStringLiteral(".SH$")), SiblingName(AFileName, QStringLiteral(".SX$")),
+                            SiblingName(AFileName, QStringLiteral(".DB$"))};
+  const QString backups[3] = {SiblingName(AFileName, QStringLiteral(".SH~")), SiblingName(AFileName, QStringLiteral(".SX~")),
+                              SiblingName(AFileName, QStringLiteral(".DB~"))};
+  const QString exts[3] = {QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf")};
+  auto removeTemps = [&] {
+    for (const QString& t : temps) QFile::remove(t);
+  };
+  try {
+    WriteFile(temps[0], shp);
+    WriteFile(temps[1], shx);
+    WriteFile(temps[2], dbf);
+  } catch (...) {
+    removeTemps();
+    throw;
+  }
+  auto saveError = [&](const QString& Reason) {
+    removeTemps();
+    Fail(QStringLiteral("Произошла ошибка при сохранении \"%1\"%2")
+             .arg(AFileName, Reason.isEmpty() ? QString() : QStringLiteral("\r(") + Reason + QLatin1Char(')')));
+  };
+
+  // The old triple goes to backups; any that fails puts the others back
+  // before a single original is lost.
+  for (const QString& b : backups) QFile::remove(b);
+  QString existing[3];
+  bool backedUp[3] = {false, false, false};
+  for (int k = 0; k < 3; ++k) {
+    const QString found = ShapeSiblingFile(names[0], exts[k]);
+    existing[k] = QFileInfo::exists(found) ? found : QString();
+  }
+  auto restoreBackups = [&] {
+    for (int k = 0; k < 3; ++k) {
+      QString ignored;
+      if (backedUp[k]) RenameFile(backups[k], existing[k], ignored);
+    }
+  };
+  QString error;
+  for (int k = 0; k < 3; ++k) {
+    if (existing[k].isEmpty()) continue;
+    if (!RenameFile(existing[k], backups[k], error)) {
+      restoreBackups();
+      saveError(error);
+    }
+    backedUp[k] = true;
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (RenameFile(temps[k], names[k], error)) continue;
+    for (int j = 0; j < k; ++j) QFile::remove(names[j]);
+    restoreBackups();
+    saveError(error);
+  }
+}
+
+}  // namespace tavex

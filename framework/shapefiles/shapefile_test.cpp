@@ -1,0 +1,552 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "framework/shapefiles/shape_file.h"
+#include "framework/shapes/shape_creation.h"
+#include "framework/shapes/shape_multiparts.h"
+#include "framework/shapes/shape_multipoints.h"
+#include "framework/shapes/shape_points.h"
+#include "framework/shapes/shape_types.h"
+#include "framework/undo/undo_manager.h"
+#include "platform/system/ansi_codec.h"
+
+namespace tavex {
+namespace {
+
+using TParts = std::vector<std::vector<std::array<double, 4>>>;  // x, y, z, m
+
+QString RunTool(const QString& Program, const QStringList& Args) {
+  QProcess p;
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start(Program, Args);
+  if (!p.waitForFinished(30000)) return QString();
+  return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+bool HaveTool(const char* Name) { return !QStandardPaths::findExecutable(QString::fromLatin1(Name)).isEmpty(); }
+
+// Every shape of shpdump's listing as its parts of (x, y, z, m).
+std::vector<TParts> ShpDump(const QString& File) {
+  std::vector<TParts> shapes;
+  static const QRegularExpression vertex(QStringLiteral("^\\s*(\\+)?\\s*\\(([^)]*)\\)"));
+  for (const QString& line : RunTool(QStringLiteral("shpdump"), {File}).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("Shape:"))) {
+      shapes.emplace_back();
+      continue;
+    }
+    if (shapes.empty() || line.contains(QStringLiteral("Bounds:")) || line.trimmed().startsWith(QStringLiteral("to ")))
+      continue;
+    const auto m = vertex.match(line);
+    if (!m.hasMatch()) continue;
+    const QStringList v = m.captured(2).split(QLatin1Char(','));
+    std::array<double, 4> p{0, 0, 0, 0};
+    for (int i = 0; i < std::min<int>(4, int(v.size())); ++i) p[size_t(i)] = v[i].trimmed().toDouble();
+    if (shapes.back().empty() || !m.captured(1).isEmpty()) shapes.back().emplace_back();
+    shapes.back().back().push_back(p);
+  }
+  return shapes;
+}
+
+// A shape of Type from Parts (x, y), with Z = 100 + x and M = 200 + y.
+std::unique_ptr<TShapeFigure> MakeShape(uint8_t Type, const TModelPointDynMatrix& Parts) {
+  auto shape = CreateShapeByType(Type, nullptr);
+  const bool z = ShapeTypeHasZ(Type), m = ShapeTypeHasM(Type);
+  TDoubleDynMatrix zs, ms;
+  for (const auto& part : Parts) {
+    zs.emplace_back();
+    ms.emplace_back();
+    for (const auto& p : part) {
+      zs.back().push_back(100 + p.X);
+      ms.back().push_back(200 + p.Y);
+    }
+  }
+  switch (ShapeBaseType(Type)) {
+    case 1: {
+      const TModelPoint p = Parts[0][0];
+      if (Type == 11) static_cast<TShapePointMZ*>(shape.get())->SetupPointMZ(p, 200 + p.Y, 100 + p.X);
+      else if (Type == 21) static_cast<TShapePointM*>(shape.get())->SetupPointM(p, 200 + p.Y);
+      else static_cast<TShapePoint*>(shape.get())->SetPosition(p);
+      break;
+    }
+    case 8: {
+      auto* mp = static_cast<TShapeMultipoint*>(shape.get());
+      if (z) mp->SetAllPointsMZ(Parts[0], ms[0], zs[0]);
+      else if (m) mp->SetAllPointsM(Parts[0], ms[0]);
+      else mp->SetAllPoints(Parts[0]);
+      break;
+    }
+    default: {
+      auto* mp = static_cast<TShapeMultipart*>(shape.get());
+      mp->SetAllPointsMZ(Parts, m ? ms : TDoubleDynMatrix{}, z ? zs : TDoubleDynMatrix{});
+      break;
+    }
+  }
+  return shape;
+}
+
+// The geometry of each type's sample: several parts, a ring with a hole.
+TModelPointDynMatrix Sample(uint8_t Type, int Shift) {
+  const double s = Shift * 100;
+  switch (ShapeBaseType(Type)) {
+    case 1: return {{{s + 1, 2}}};
+    case 8: return {{{s + 1, 2}, {s + 3, 4}, {s + 5, 6}}};
+    case 3: return {{{s, 0}, {s + 1, 1}, {s + 2, 0}}, {{s + 5, 5}, {s + 6, 7}}};
+    default:
+      return {{{s, 0}, {s, 10}, {s + 10, 10}, {s + 10, 0}}, {{s + 2, 2}, {s + 4, 2}, {s + 4, 4}, {s + 3, 5}, {s + 2, 4}}};
+  }
+}
+
+// The parts as the file holds them: polygon rings closed.
+TParts Expected(uint8_t Type, const TModelPointDynMatrix& Parts) {
+  TParts r;
+  for (const auto& part : Parts) {
+    r.emplace_back();
+    for (const auto& p : part) r.back().push_back({p.X, p.Y, 100 + p.X, 200 + p.Y});
+    if (ShapeBaseType(Type) == 5) r.back().push_back(r.back().front());
+  }
+  if (ShapeBaseType(Type) == 8) {  // shpdump lists multipoints as one part
+  }
+  return r;
+}
+
+void ExpectSameParts(uint8_t Type, const TParts& Want, const TParts& Got, const QString& Where) {
+  ASSERT_EQ(Want.size(), Got.size()) << Where.toStdString();
+  for (size_t k = 0; k < Want.size(); ++k) {
+    ASSERT_EQ(Want[k].size(), Got[k].size()) << Where.toStdString() << " part " << k;
+    for (size_t i = 0; i < Want[k].size(); ++i) {
+      EXPECT_DOUBLE_EQ(Want[k][i][0], Got[k][i][0]) << Where.toStdString();
+      EXPECT_DOUBLE_EQ(Want[k][i][1], Got[k][i][1]) << Where.toStdString();
+      if (ShapeTypeHasZ(Type)) EXPECT_DOUBLE_EQ(Want[k][i][2], Got[k][i][2]) << Where.toStdString();
+      if (ShapeTypeHasM(Type)) EXPECT_DOUBLE_EQ(Want[k][i][3], Got[k][i][3]) << Where.toStdString();
+    }
+  }
+}
+
+// The parts of a shape read back here, closed as in the file.
+TParts PartsOf(TShapeFigure* Shape) {
+  TParts r;
+  const bool polygon = Shape->IsPolygon();
+  if (auto* mp = dynamic_cast<TShapeMultipart*>(Shape)) {
+    for (int32_t k = 0; k < mp->PartNumber(); ++k) {
+      r.emplace_back();
+      for (int32_t i = 0; i < mp->GetPartPointNumber(k); ++i) {
+        const TModelPoint p = mp->GetPoint(k, i);
+        r.back().push_back({p.X, p.Y, Shape->HasZ() ? mp->GetPointZ(k, i) : 0, Shape->HasM() ? mp->GetPointM(k, i) : 0});
+      }
+      if (polygon && !r.back().empty()) r.back().push_back(r.back().front());
+    }
+    return r;
+  }
+  r.emplace_back();
+  for (int32_t i = 0; i < Shape->VertexCount(); ++i) {
+    const TModelPoint p = Shape->Vertex(i);
+    r.back().push_back({p.X, p.Y, Shape->VertexZ(i), Shape->VertexM(i)});
+  }
+  return r;
+}
+
+const uint8_t kTypes[] = {1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28};
+
+TEST(ShapeFileFormat, EveryTypeWrittenReadBackAndReadByPeerTools) {
+  QTemporaryDir dir;
+  const bool peers = HaveTool("shpdump") && HaveTool("ogrinfo");
+  for (uint8_t type : kTypes) {
+    for (int count : {0, 1, 3}) {
+      const QString name = dir.filePath(QStringLiteral("t%1_%2.shp").arg(type).arg(count));
+      const QString where = QStringLiteral("type %1, %2 records").arg(type).arg(count);
+      {
+        TShapeFile file;
+        file.CreateNew(name, type, true);
+        file.CreateNewField(QStringLiteral("Name"), fkString, 20, 0);
+        for (int i = 0; i < count; ++i) {
+          auto shape = MakeShape(type, Sample(type, i));
+          file.Shapes()->Append(shape.get());
+          file.FieldByName(QStringLiteral("ID"))->SetAsInteger(i + 1);
+          file.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Опора %1").arg(i));
+        }
+        file.Save();
+      }
+      TShapeFile back;
+      back.OpenFromFile(name);
+      ASSERT_EQ(count, back.Shapes()->GetCount()) << where.toStdString();
+      for (int i = 0; i < count; ++i) {
+        back.SetCurrent(i);
+        ExpectSameParts(type, Expected(type, Sample(type, i)), PartsOf(back.Shapes()->GetShape(i)), where);
+        EXPECT_EQ(i + 1, back.FieldByName(QStringLiteral("ID"))->AsInteger());
+        EXPECT_EQ(QStringLiteral("Опора %1").arg(i), back.FieldByName(QStringLiteral("NAME"))->AsString());
+      }
+      if (!peers) continue;
+      const std::vector<TParts> dumped = ShpDump(name);
+      ASSERT_EQ(size_t(count), dumped.size()) << where.toStdString();
+      for (int i = 0; i < count; ++i) ExpectSameParts(type, Expected(type, Sample(type, i)), dumped[size_t(i)], where);
+      const QString info = RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-so"), name});
+      EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: %1").arg(count))) << info.toStdString();
+      EXPECT_FALSE(info.contains(QStringLiteral("ERROR"))) << info.toStdString();
+    }
+  }
+}
+
+TEST(ShapeFileFormat, CyrillicTextIsStoredInWindows1251) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("c.shp"));
+  TShapeFile file;
+  file.CreateNew(name, 1, false);
+  file.CreateNewField(QStringLiteral("NAME"), fkString, 12, 0);
+  auto p = MakeShape(1, Sample(1, 0));
+  file.Shapes()->Append(p.get());
+  file.GetField(0)->SetAsString(QStringLiteral("Подстанция"));
+  file.Save();
+  QFile dbf(dir.filePath(QStringLiteral("c.dbf")));
+  ASSERT_TRUE(dbf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(dbf.readAll().contains(StringToAnsi(QStringLiteral("Подстанция  "))));
+  if (HaveTool("dbfdump")) {
+    QProcess dump;
+    dump.start(QStringLiteral("dbfdump"), {dir.filePath(QStringLiteral("c.dbf"))});
+    ASSERT_TRUE(dump.waitForFinished(10000));
+    EXPECT_TRUE(AnsiToString(dump.readAllStandardOutput()).contains(QStringLiteral("Подстанция")));
+  }
+}
+
+TEST(ShapeFileFormat, FilesMadeByPeerToolsReadTheSame) {
+  if (!HaveTool("ogr2ogr") || !HaveTool("shpcreate")) GTEST_SKIP() << "gdal-bin and shapelib are not installed";
+  QTemporaryDir dir;
+  // shapelib: a polygon with a hole, attributes by dbfcreate/dbfadd.
+  const QString base = dir.filePath(QStringLiteral("sl"));
+  RunTool(QStringLiteral("shpcreate"), {base, QStringLiteral("polygon")});
+  RunTool(QStringLiteral("shpadd"), {base, "0", "0", "0", "10", "10", "10", "10", "0", "0", "0", "+", "2", "2", "4", "2",
+                                 "4", "4", "2", "2"});
+  RunTool(QStringLiteral("dbfcreate"), {base, "-s", "NAME", "10", "-n", "NUM", "8", "2"});
+  RunTool(QStringLiteral("dbfadd"), {base, "abc", "3.5"});
+  TShapeFile sl;
+  sl.OpenFromFile(base + ".shp");
+  ASSERT_EQ(1, sl.Shapes()->GetCount());
+  const TParts want = {{{0, 0, 0, 0}, {0, 10, 0, 0}, {10, 10, 0, 0}, {10, 0, 0, 0}, {0, 0, 0, 0}},
+                       {{2, 2, 0, 0}, {4, 2, 0, 0}, {4, 4, 0, 0}, {2, 2, 0, 0}}};
+  ExpectSameParts(5, want, PartsOf(sl.Shapes()->GetShape(0)), QStringLiteral("shapelib"));
+  EXPECT_EQ(QStringLiteral("abc"), sl.FieldByName(QStringLiteral("name"))->AsString());
+  EXPECT_DOUBLE_EQ(3.5, sl.FieldByName(QStringLiteral("NUM"))->AsDouble());
+
+  // GDAL: a measured, heighted polyline of two parts.
+  QFile csv(dir.filePath(QStringLiteral("g.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write("id,WKT\n7,\"MULTILINESTRING ZM ((0 0 1 5,1 1 2 6),(3 3 3 7,4 5 4 8,6 6 5 9))\"\n");
+  csv.close();
+  const QString out = dir.filePath(QStringLiteral("g.shp"));
+  RunTool(QStringLiteral("ogr2ogr"), {"-f", "ESRI Shapefile", out, csv.fileName(), "-oo", "GEOM_POSSIBLE_NAMES=WKT", "-oo",
+                                  "KEEP_GEOM_COLUMNS=NO", "-nlt", "MULTILINESTRINGZM"});
+  TShapeFile g;
+  g.OpenFromFile(out);
+  ASSERT_EQ(13, g.ShapeType());
+  ASSERT_EQ(1, g.Shapes()->GetCount());
+  ExpectSameParts(13, {{{0, 0, 1, 5}, {1, 1, 2, 6}}, {{3, 3, 3, 7}, {4, 5, 4, 8}, {6, 6, 5, 9}}},
+                  PartsOf(g.Shapes()->GetShape(0)), QStringLiteral("gdal"));
+  EXPECT_EQ(QStringLiteral("7"), g.GetField(0)->AsString());
+}
+
+// ---------------------------------------------------------------- damage
+
+QByteArray ReadAll(const QString& Name) {
+  QFile f(Name);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void WriteAll(const QString& Name, const QByteArray& Bytes) {
+  QFile f(Name);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(Bytes);
+}
+
+void PutBig(QByteArray& B, int At, int32_t V) {
+  for (int i = 0; i < 4; ++i) B[At + i] = char(uint32_t(V) >> (24 - 8 * i));
+}
+
+void PutLittle(QByteArray& B, int At, int32_t V) {
+  for (int i = 0; i < 4; ++i) B[At + i] = char(uint32_t(V) >> (8 * i));
+}
+
+// Three polylines with values 1, 2, 3 in the field ID.
+QString WriteThreePolylines(const QTemporaryDir& Dir) {
+  const QString name = Dir.filePath(QStringLiteral("d.shp"));
+  TShapeFile file;
+  file.CreateNew(name, 3, true);
+  for (int i = 0; i < 3; ++i) {
+    auto shape = MakeShape(3, Sample(3, i));
+    file.Shapes()->Append(shape.get());
+    file.GetField(0)->SetAsInteger(i + 1);
+  }
+  file.Save();
+  return name;
+}
+
+TEST(ShapeFileFormat, DamagedFilesGiveTheirMessageAndLeaveTheFileClosed) {
+  // The first record's content starts at 108: type, box, P at 144, N at
+  // 148, the part indexes at 152 and 156.
+  struct TCase {
+    const char* Name;
+    const char* Ext;
+    std::function<void(QByteArray&)> Damage;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"cut header", ".shp", [](QByteArray& b) { b.truncate(60); }, "Заголовок шейп-файла имеет неверный формат"},
+      {"file code", ".shp", [](QByteArray& b) { PutBig(b, 0, 9995); }, "Заголовок шейп-файла имеет неверный формат"},
+      {"length word", ".shp", [](QByteArray& b) { PutBig(b, 24, 10); }, "неверные данные о размере файла"},
+      {"version", ".shp", [](QByteArray& b) { PutLittle(b, 28, 999); }, "неподдерживаемую версию (версия 999)"},
+      {"type", ".shp", [](QByteArray& b) { PutLittle(b, 32, 31); }, "неподдерживаемого формата (тип 31)"},
+      {"short record", ".shp",
+       [](QByteArray& b) {
+         b.truncate(b.size() - 6);
+         PutBig(b, 24, int32_t(b.size() / 2));
+       },
+       "Ошибка чтения данных из шейп-файла"},
+      {"record number", ".shp", [](QByteArray& b) { PutBig(b, 100, 5); }, "Неверный номер записи"},
+      {"parts beyond content", ".shp", [](QByteArray& b) { PutLittle(b, 144, 1000000); }, "Неверное описание фигуры"},
+      {"points beyond content", ".shp", [](QByteArray& b) { PutLittle(b, 148, 0x40000000); }, "Неверное описание фигуры"},
+      {"negative count", ".shp", [](QByteArray& b) { PutLittle(b, 148, -1); }, "Неверное описание фигуры"},
+      {"falling part index", ".shp", [](QByteArray& b) { PutLittle(b, 156, -2); }, "Неверное описание фигуры"},
+      {"dbase version", ".dbf", [](QByteArray& b) { b[0] = 4; }, "(DBF-файл) имеет неправильный формат"},
+      {"record length", ".dbf", [](QByteArray& b) { b[10] = 20; }, "(DBF-файл) имеет неправильный формат"},
+      {"header beyond file", ".dbf", [](QByteArray& b) { b[8] = char(0xFF); b[9] = char(0x7F); },
+       "(DBF-файл) имеет неправильный формат"},
+      {"huge record count", ".dbf", [](QByteArray& b) { PutLittle(b, 4, 0x7FFFFFFF); },
+       "(DBF-файл) имеет неправильный формат"},
+      {"field type", ".dbf", [](QByteArray& b) { b[32 + 11] = 'M'; }, "Неподдерживаемый тип атрибута DBF-файла"},
+      {"fewer shapes than rows", ".dbf",
+       [](QByteArray& b) {
+         PutLittle(b, 4, 4);
+         b.append(QByteArray(9, ' '));
+       },
+       "число записей, отличающееся"},
+  };
+  for (const TCase& c : cases) {
+    QTemporaryDir dir;
+    const QString name = WriteThreePolylines(dir);
+    const QString target = dir.filePath(QStringLiteral("d") + QString::fromLatin1(c.Ext));
+    QByteArray bytes = ReadAll(target);
+    c.Damage(bytes);
+    WriteAll(target, bytes);
+    TShapeFile file;
+    try {
+      file.OpenFromFile(name);
+      ADD_FAILURE() << c.Name << ": opened";
+    } catch (const EShapeError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Message))) << c.Name << ": " << e.Message().toStdString();
+    }
+    EXPECT_FALSE(file.IsOpen()) << c.Name;
+    EXPECT_TRUE(file.FileName().isEmpty()) << c.Name;
+  }
+}
+
+TEST(ShapeFileFormat, WithTheIndexADamagedMiddleRecordIsDroppedAndCounted) {
+  QTemporaryDir dir;
+  const QString name = WriteThreePolylines(dir);
+  const QString shp = dir.filePath(QStringLiteral("d.shp"));
+  QByteArray bytes = ReadAll(shp);
+  const QByteArray shx = ReadAll(dir.filePath(QStringLiteral("d.shx")));
+  const int second = int(uint8_t(shx[108]) << 24 | uint8_t(shx[109]) << 16 | uint8_t(shx[110]) << 8 | uint8_t(shx[111])) * 2;
+  PutLittle(bytes, second + 8 + 36, 99);  // P far beyond the content
+  WriteAll(shp, bytes);
+  TShapeFile file;
+  file.SetUseIndexFile(true);
+  file.OpenFromFile(name);
+  EXPECT_EQ(1, file.LastOpenErrorCount());
+  ASSERT_EQ(2, file.Shapes()->GetCount());
+  file.SetCurrent(0);
+  EXPECT_EQ(1, file.GetField(0)->AsInteger());
+  file.SetCurrent(1);
+  EXPECT_EQ(3, file.GetField(0)->AsInteger());
+  ExpectSameParts(3, Expected(3, Sample(3, 2)), PartsOf(file.Shapes()->GetShape(1)), QStringLiteral("third"));
+
+  TShapeFile strict;
+  EXPECT_THROW(strict.OpenFromFile(name), EShapeError);
+}
+
+// ------------------------------------------------------------- attributes
+
+TEST(ShapeFileAttributes, RowsFollowTheShapesThroughEditsAndUndo) {
+  TShapeFile file;
+  file.SetOwnUndoManager(true);
+  file.CreateNewTemporal(1, true);
+  const QString mem = file.FileName();
+  auto value = [&](int i) {
+    file.SetCurrent(i);
+    return file.GetField(0)->AsInteger();
+  };
+  auto values = [&] {
+    std::vector<int64_t> v;
+    for (int i = 0; i < file.Shapes()->GetCount(); ++i) v.push_back(value(i));
+    return v;
+  };
+  for (int i = 0; i < 3; ++i) {
+    auto p = MakeShape(1, Sample(1, i));
+    file.Shapes()->Append(p.get());
+    EXPECT_EQ(QString(), file.GetField(0)->AsRaw());  // a new shape's record is spaces
+    file.GetField(0)->SetAsInteger(10 + i);
+  }
+  file.Shapes()->Exchange(0, 2);
+  EXPECT_EQ((std::vector<int64_t>{12, 11, 10}), values());
+  file.Shapes()->Move(0, 2);
+  EXPECT_EQ((std::vector<int64_t>{11, 10, 12}), values());
+  file.Shapes()->Delete(0);
+  EXPECT_EQ((std::vector<int64_t>{10, 12}), values());
+  auto p = MakeShape(1, Sample(1, 5));
+  file.Shapes()->Append(p.get());
+  EXPECT_EQ(0, file.GetField(0)->AsInteger());
+  EXPECT_EQ(QString(), file.GetField(0)->AsRaw());
+  EXPECT_EQ((std::vector<int64_t>{10, 12, 0}), values());
+  // Undo the append, then the removal: shape 11 comes back with its value.
+  TUndoManager::Undo(file.UndoManager());
+  TUndoManager::Undo(file.UndoManager());
+  EXPECT_EQ((std::vector<int64_t>{11, 10, 12}), values());
+  // A field added later widens every row and keeps the values.
+  file.CreateNewField(QStringLiteral("Note"), fkString, 5, 0);
+  EXPECT_EQ((std::vector<int64_t>{11, 10, 12}), values());
+  file.SetCurrent(1);
+  EXPECT_EQ(QString(), file.GetField(1)->AsRaw());
+  // A value change is undone too.
+  file.GetField(0)->SetAsInteger(99);
+  TUndoManager::Undo(file.UndoManager());
+  EXPECT_EQ(10, value(1));
+  file.Close();
+  EXPECT_FALSE(QFile::exists(mem));
+}
+
+TEST(ShapeFileAttributes, FieldRulesAndTextForms) {
+  TShapeFile file;
+  file.CreateNewTemporal(1, false);
+  TShapeField* len = file.CreateNewField(QStringLiteral("Length"), fkNumeric, 30, 25);
+  EXPECT_EQ(QStringLiteral("LENGTH"), len->Name());
+  EXPECT_EQ(20, len->Size());
+  EXPECT_EQ(20, len->Scale());
+  EXPECT_EQ(QStringLiteral("ABCDEFGHIJ"), file.CreateNewField(QStringLiteral("abcdefghijkl"), fkString, 300, 3)->Name());
+  EXPECT_EQ(254, file.GetField(1)->Size());
+  EXPECT_EQ(0, file.GetField(1)->Scale());
+  EXPECT_THROW(file.CreateNewField(QStringLiteral("length"), fkNumeric, 5, 0), EShapeError);
+  EXPECT_THROW(file.CreateNewField(QStringLiteral("Длина"), fkNumeric, 5, 0), EShapeError);
+  EXPECT_EQ(QStringLiteral("ATTR1"), file.AddField(QStringLiteral("Длина"), fkNumeric, true, true, 0, 5)->Name());
+  TShapeField* d = file.CreateNewField(QStringLiteral("D"), fkDate, 3, 0);
+  TShapeField* b = file.CreateNewField(QStringLiteral("B"), fkBoolean, 9, 0);
+  TShapeField* n = file.CreateNewField(QStringLiteral("N"), fkNumeric, 6, 2);
+  EXPECT_EQ(8, d->Size());
+  EXPECT_EQ(1, b->Size());
+  auto p = MakeShape(1, Sample(1, 0));
+  file.Shapes()->Append(p.get());
+
+  n->SetAsDouble(2.5);
+  EXPECT_EQ(QStringLiteral("  2.50"), file.Shapes()->RecordBuffer().mid(n->Offset(), 6));
+  n->SetAsString(QStringLiteral("12,5"));
+  EXPECT_EQ(QStringLiteral(" 12.50"), file.Shapes()->RecordBuffer().mid(n->Offset(), 6));
+  n->SetAsString(QStringLiteral("x"));
+  EXPECT_EQ(QString(), n->AsRaw());
+  // A number longer than its column is refused, the old value kept.
+  n->SetAsInteger(12);
+  EXPECT_THROW(n->SetAsInteger(1234567), EShapeError);
+  EXPECT_THROW(n->SetAsDouble(1234.5), EShapeError);
+  EXPECT_EQ(12, n->AsInteger());
+
+  for (const auto& [raw, want] : std::vector<std::pair<QString, bool>>{
+           {"T", true}, {"t", true}, {"Y", true}, {"y", true}, {"N", false}, {"F", false}, {" ", false}, {"", false}}) {
+    b->SetAsRaw(raw);
+    EXPECT_EQ(want, b->AsBoolean()) << raw.toStdString();
+  }
+  d->SetAsRaw(QStringLiteral("20230230"));
+  EXPECT_FALSE(d->AsDate().isValid());
+  d->SetAsDate(QDate(2024, 2, 29));
+  EXPECT_EQ(QStringLiteral("20240229"), d->AsRaw());
+  EXPECT_EQ(QDate(2024, 2, 29), d->AsDate());
+
+  // Only names differ: renamed in place; a size change rebuilds and keeps values.
+  std::vector<TShapeFileFieldDef> defs;
+  for (int i = 0; i < file.FieldCount(); ++i) {
+    TShapeField* f = file.GetField(i);
+    defs.push_back({f->FieldKind(), f->Name(), f->Size(), f->Scale()});
+  }
+  defs[5].Name = QStringLiteral("Num");
+  EXPECT_TRUE(file.SetupFields(defs));
+  EXPECT_EQ(QStringLiteral("NUM"), file.GetField(5)->Name());
+  EXPECT_FALSE(file.SetupFields(defs));
+  defs[5].Size = 10;
+  EXPECT_TRUE(file.SetupFields(defs));
+  file.SetCurrent(0);
+  EXPECT_EQ(10, file.GetField(5)->Size());
+  EXPECT_EQ(12, file.FieldByName(QStringLiteral("num"))->AsInteger());
+  EXPECT_EQ(QDate(2024, 2, 29), file.FieldByName(QStringLiteral("D"))->AsDate());
+  EXPECT_THROW(file.SetupFields({}), EShapeError);
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST(ShapeFileSaving, ARenameFailureAtAnyStepLeavesOneCompleteTriple) {
+  for (int failAt = 0; failAt < 6; ++failAt) {
+    QTemporaryDir dir;
+    const QString name = WriteThreePolylines(dir);  // the old triple: 3 shapes
+    TShapeFile file;
+    file.OpenFromFile(name);
+    file.Shapes()->Delete(0);
+    int step = 0;
+    TShapeFile::SetRenameHook([&](const QString&, const QString&) { return step++ != failAt; });
+    bool failed = false;
+    try {
+      file.Save();
+    } catch (const EShapeError& e) {
+      failed = true;
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Произошла ошибка при сохранении"))) << e.Message().toStdString();
+    }
+    TShapeFile::SetRenameHook(nullptr);
+    EXPECT_TRUE(failed) << failAt;
+    TShapeFile back;
+    back.OpenFromFile(name);
+    EXPECT_EQ(3, back.Shapes()->GetCount()) << failAt;
+    for (const char* ext : {"d.shp", "d.shx", "d.dbf"})
+      EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(ext)))) << failAt << ext;
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("d.sh$")))) << failAt;
+  }
+  QTemporaryDir dir;
+  const QString name = WriteThreePolylines(dir);
+  TShapeFile file;
+  file.OpenFromFile(name);
+  file.Shapes()->Delete(0);
+  file.Save();
+  file.Save();
+  TShapeFile back;
+  back.OpenFromFile(name);
+  EXPECT_EQ(2, back.Shapes()->GetCount());
+  QStringList files = QDir(dir.path()).entryList(QDir::Files);
+  files.sort();
+  QStringList want{"d.dbf", "d.db~", "d.shp", "d.sh~", "d.shx", "d.sx~"};
+  want.sort();
+  EXPECT_EQ(want, files);
+}
+
+TEST(ShapeFileSaving, ConversionOnSaveAndCopies) {
+  QTemporaryDir dir;
+  const QString name = WriteThreePolylines(dir);
+  TShapeFile file;
+  file.OpenFromFile(name);
+  const QString other = dir.filePath(QStringLiteral("as_polylinez.shp"));
+  file.SaveCopyTo(other, 13);
+  EXPECT_EQ(name, file.FileName());
+  TShapeFile z;
+  z.OpenFromFile(other);
+  EXPECT_EQ(13, z.ShapeType());
+  EXPECT_EQ(3, z.Shapes()->GetCount());
+  auto copy = TShapeFile::CreateCopy(&file);
+  EXPECT_EQ(3, copy->Shapes()->GetCount());
+  copy->SetCurrent(2);
+  EXPECT_EQ(3, copy->GetField(0)->AsInteger());
+  EXPECT_FALSE(QFile::exists(copy->FileName()));
+  EXPECT_THROW(file.SetShapeType(2), EShapeError);
+  file.SetShapeType(5);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_THROW(file.Save(), EShapeError);
+}
+
+}  // namespace
+}  // namespace tavex
