@@ -30,4 +30,16 @@ void InitExDrawParams(TExDrawParams& Params);
 void SymbolPointToModel(bool Mirror, double& MX, double& MY, double OriginX, double OriginY, float Angle, double Size,
                         double X, double Y);
 
+// A device value from a stored size: rounded to nearest and saturated to the
+// 32-bit range; NaN gives 0.
+int32_t SaturatedRound(double Value);
+
+// The symbol point (X, Y) on the device: mirrored and rotated as in
+// SymbolPointToModel, multiplied by Scale (device pixels per symbol unit,
+// that is DeviceScale * Size / 10), Y turned downwards and added to the
+// integer origin; the offset from the origin is rounded (halves away from
+// zero), the sum saturated.
+void SymbolPointToDevice(bool Mirror, int32_t& DX, int32_t& DY, int32_t OriginX, int32_t OriginY, float Angle,
+                         double Scale, double X, double Y);
+
 }  // namespace tavex
