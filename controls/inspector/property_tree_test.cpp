@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -813,15 +815,20 @@ TEST_F(InspectorTest, LargeRefillIsLinear) {
     }
     p->EndUpdate(true);
   };
-  QElapsedTimer timer;
+  // This thread's CPU time: other processes on a loaded machine do not count.
+  auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  };
   refill(2000, false);
-  timer.start();
+  qint64 start = cpuMs();
   refill(2000, true);
-  const qint64 small = std::max<qint64>(1, timer.elapsed());
+  const qint64 small = std::max<qint64>(1, cpuMs() - start);
   refill(20000, false);
-  timer.restart();
+  start = cpuMs();
   refill(20000, true);
-  const qint64 large = timer.elapsed();
+  const qint64 large = cpuMs() - start;
   EXPECT_EQ(Tree->topLevelItemCount(), 20000);
   EXPECT_EQ(Tree->topLevelItem(0)->text(0), "20000");
   // Ten times the rows may take at most some 30 times as long (not 100).

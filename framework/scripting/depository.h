@@ -18,9 +18,6 @@ class TPropertyStream;
 class TDepotDir;
 class TCDepository;
 
-// A bad index into one of the lists of this area.
-TAVEX_EXCEPTION(EListError, Exception);
-
 // "Индекс списка слишком велик (%d)" with the index.
 [[noreturn]] void ThrowListIndexError(int32_t Index);
 

@@ -40,4 +40,7 @@ class EAbort : public Exception {
     const char* ClassName() const override { return #Name; }         \
   }
 
+// An index outside a list: the one class every list of the system raises.
+TAVEX_EXCEPTION(EListError, Exception);
+
 }  // namespace tavex

@@ -28,8 +28,6 @@ namespace ui {
 class TImageList;
 }
 
-TAVEX_EXCEPTION(EListError, Exception);
-
 enum TGridColumnStyle {
   gcsFormatted,
   gcsFormattedEndEllipsis,
