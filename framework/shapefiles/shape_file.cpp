@@ -316,6 +316,11 @@ void TShapeFile::Close() {
       QFile::remove(ShapeSiblingFile(FFileName, QString::fromLatin1(ext)));
     FTemporal = false;
   }
+  if (!FUnpackedName.isEmpty()) {
+    for (const char* ext : {".SHP", ".SHX", ".DBF"})
+      QFile::remove(ShapeSiblingFile(FUnpackedName, QString::fromLatin1(ext)));
+    FUnpackedName.clear();
+  }
   FFileName.clear();
   FCurrent = -1;
 }

@@ -7,6 +7,7 @@
 // is read and written in shapefile_io.cpp.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -109,6 +110,12 @@ class TShapeFile : public TFigureBase {
   void SaveAsToFile(const QString& AFileName);
   void SaveAsToFile(const QString& AFileName, uint8_t AShapeType);
   void CopyFigures(TShapeFile* Source, bool ClearBeforeCopy);
+  // Saves, then writes the main file and the table through zlib at the best
+  // level: each as a 32-bit little-endian byte count and the bytes.
+  void SaveToStream(QIODevice& S);
+  // Unpacks into a triple of a new temporary name (never over the file's
+  // own files) and opens it; the name the file had stays its name.
+  void LoadFromStream(QIODevice& S);
   std::unique_ptr<TShapeFigure> CreateAloneShape() const;
 
   bool IsOpen() const { return FShapes->FDbfStream != nullptr; }
@@ -162,6 +169,8 @@ class TShapeFile : public TFigureBase {
   bool FUseIndexFile = false;
   int32_t FLastOpenErrorCount = 0;
   bool FTemporal = false;
+  // The unpacked triple behind a file loaded from a stream, removed on closing.
+  QString FUnpackedName;
   int32_t FCurrent = -1;
 };
 

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <cstring>
 #include <limits>
+#include <zlib.h>
 
+#include "core/product/temporal.h"
 #include "framework/shapefiles/shape_file.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
@@ -585,6 +587,110 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     for (int j = 0; j < k; ++j) QFile::remove(names[j]);
     restoreBackups();
     saveError(error);
+  }
+}
+
+}  // namespace tavex
+
+// ------------------------------------------------------------ stream form
+
+namespace tavex {
+
+namespace {
+
+QString StreamFormText() { return QStringLiteral("Ошибка чтения шейп-файла из потока"); }
+
+class TInflater {
+ public:
+  explicit TInflater(QIODevice& AS) : S(AS) {
+    if (inflateInit(&Z) != Z_OK) Fail(StreamFormText());
+  }
+  ~TInflater() { inflateEnd(&Z); }
+  // Exactly Count bytes of the unpacked data.
+  void Read(char* Out, int64_t Count) {
+    while (Count > 0) {
+      if (Ended) Fail(StreamFormText());
+      if (Z.avail_in == 0) {
+        const qint64 n = S.read(In, sizeof In);
+        if (n <= 0) Fail(StreamFormText());
+        Z.next_in = reinterpret_cast<Bytef*>(In);
+        Z.avail_in = uInt(n);
+      }
+      const uInt chunk = uInt(std::min<int64_t>(Count, 1 << 20));
+      Z.next_out = reinterpret_cast<Bytef*>(Out);
+      Z.avail_out = chunk;
+      const int rc = inflate(&Z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) Ended = true;
+      else if (rc != Z_OK && rc != Z_BUF_ERROR) Fail(StreamFormText());
+      const uInt done = chunk - Z.avail_out;
+      Out += done;
+      Count -= done;
+    }
+  }
+  // Gives back what was read past the packed data, when the stream allows.
+  void Finish() {
+    if (Z.avail_in > 0 && !S.isSequential()) S.seek(S.pos() - Z.avail_in);
+  }
+
+ private:
+  QIODevice& S;
+  z_stream Z{};
+  char In[65536];
+  bool Ended = false;
+};
+
+}  // namespace
+
+void TShapeFile::SaveToStream(QIODevice& S) {
+  Save();
+  QByteArray plain;
+  for (const QString& ext : {QStringLiteral(".shp"), QStringLiteral(".dbf")}) {
+    const QByteArray bytes = ReadWholeFile(ShapeSiblingFile(FFileName, ext));
+    AppendInt(plain, int32_t(bytes.size()));
+    plain += bytes;
+  }
+  uLongf size = compressBound(uLong(plain.size()));
+  QByteArray packed(qsizetype(size), '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+                uLong(plain.size()), Z_BEST_COMPRESSION) != Z_OK)
+    Fail(QStringLiteral("Ошибка записи шейп-файла в поток"));
+  WriteBuffer(S, packed.constData(), int64_t(size));
+}
+
+void TShapeFile::LoadFromStream(QIODevice& S) {
+  const QString ownName = FFileName;
+  Close();
+  FUseIndexFile = false;
+  FTemporal = false;
+  const QString name = Temporal::GetTmpFileName(QStringLiteral("MEM"), QStringLiteral(".SHP"));
+  QFile::remove(QFileInfo(name).path() + QLatin1Char('/') + QFileInfo(name).completeBaseName() + ".tmp");
+  const QString files[2] = {SiblingName(name, QStringLiteral(".SHP")), SiblingName(name, QStringLiteral(".DBF"))};
+  try {
+    TInflater z(S);
+    for (const QString& file : files) {
+      int32_t count = 0;
+      z.Read(reinterpret_cast<char*>(&count), 4);
+      if (count < 0) Fail(StreamFormText());
+      auto out = CreateFileStreamEx(file, fmCreate | fmShareDenyWrite);
+      std::vector<char> buffer(size_t(std::min(count, 1 << 20)));
+      for (int64_t left = count; left > 0;) {
+        const int64_t n = std::min<int64_t>(left, int64_t(buffer.size()));
+        z.Read(buffer.data(), n);
+        WriteBuffer(*out, buffer.data(), n);
+        left -= n;
+      }
+    }
+    z.Finish();
+    OpenFromFile(files[0]);
+  } catch (...) {
+    for (const QString& file : files) QFile::remove(file);
+    throw;
+  }
+  if (ownName.isEmpty()) {
+    FTemporal = true;
+  } else {
+    FUnpackedName = files[0];
+    FFileName = ownName;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -546,6 +547,57 @@ TEST(ShapeFileSaving, ConversionOnSaveAndCopies) {
   file.SetShapeType(5);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_THROW(file.Save(), EShapeError);
+}
+
+TEST(ShapeFileSaving, StreamFormUnpacksBesideTheFilesItDoesNotOwn) {
+  QTemporaryDir dir;
+  const QString name = WriteThreePolylines(dir);
+  QBuffer packed;
+  packed.open(QIODevice::ReadWrite);
+  {
+    TShapeFile file;
+    file.OpenFromFile(name);
+    file.SaveToStream(packed);
+    packed.write("tail");
+  }
+  // A second file with a name of its own: loading must not touch its files.
+  const QString other = dir.filePath(QStringLiteral("other.shp"));
+  {
+    TShapeFile o;
+    o.CreateNew(other, 1, true);
+    o.Save();
+  }
+  const QByteArray otherBytes = ReadAll(other);
+  TShapeFile o;
+  o.OpenFromFile(other);
+  packed.seek(0);
+  o.LoadFromStream(packed);
+  EXPECT_EQ("tail", packed.read(4));
+  EXPECT_EQ(other, o.FileName());
+  EXPECT_EQ(3, o.ShapeType());
+  ASSERT_EQ(3, o.Shapes()->GetCount());
+  o.SetCurrent(2);
+  EXPECT_EQ(3, o.GetField(0)->AsInteger());
+  EXPECT_EQ(otherBytes, ReadAll(other));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("other.shx"))) && ReadAll(dir.filePath(QStringLiteral("other.shx"))).isEmpty());
+
+  // Without a name: a temporary one, gone on closing.
+  TShapeFile t;
+  packed.seek(0);
+  t.LoadFromStream(packed);
+  EXPECT_TRUE(t.Temporal());
+  const QString mem = t.FileName();
+  EXPECT_TRUE(QFile::exists(mem));
+  t.Close();
+  EXPECT_FALSE(QFile::exists(mem));
+
+  // A cut stream fails cleanly.
+  QBuffer cut;
+  cut.setData(packed.data().left(20));
+  cut.open(QIODevice::ReadOnly);
+  TShapeFile c;
+  EXPECT_THROW(c.LoadFromStream(cut), EShapeError);
+  EXPECT_FALSE(c.IsOpen());
 }
 
 }  // namespace
