@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/figures/figure_base.h"
 #include "framework/surfaces/trn_elements.h"
@@ -180,6 +182,25 @@ class TTriangulation : public TFigureBase {
   // Links the edges the triangles share (T of both sides).
   void LinkTriangles();
 
+  // --- Build (source points; lines and regions are not inserted yet)
+  // The network of the sources: a Delaunay triangulation of the points with
+  // heights, then the points without heights draped over it. With
+  // CatchExceptions a failure leaves the model reset and silent.
+  void Build(bool CatchExceptions);
+  // The triangle holding the integer point, or the hull triangle the walk
+  // left through when it lies outside; nil beyond ±500000000.
+  TTrnTriangle* LocateTriangle(int32_t X, int32_t Y);
+  // The node now standing at N's position: N itself or the one it met.
+  TTrnNode* InsertNode(TTrnNode* N, bool AllowDuplicates, bool NoDelone, bool InterpolateZ, int32_t Precision);
+  // Flips the shared edge while it is not locally Delaunay, and so on
+  // outwards (on an explicit stack); true when a flip happened.
+  bool LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2);
+  bool CanFlipEdge(TTrnTriangle* T1, TTrnTriangle* T2);
+  // The shared edge turned to the other diagonal, without legalizing.
+  bool FlipEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool RemoveHardRib);
+  // The shuffle of the sources draws from this generator.
+  void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
+
  protected:
   void SetBuilt(bool Value) { FBuilt = Value; }
   void SetDataLoaded(bool Value) { FDataLoaded = Value; }
@@ -188,14 +209,15 @@ class TTriangulation : public TFigureBase {
   // A network set's read-only flag lifted for one change.
   template <class TSet, class F>
   void ChangeNetwork(TSet* Set, F&& Change) {
+    const bool was = Set->ReadOnly();
     Set->SetReadOnly(false);
     try {
       Change();
     } catch (...) {
-      Set->SetReadOnly(true);
+      Set->SetReadOnly(was);
       throw;
     }
-    Set->SetReadOnly(true);
+    Set->SetReadOnly(was);
   }
 
  private:
@@ -234,6 +256,20 @@ class TTriangulation : public TFigureBase {
   double FModelMaxX = 0, FModelMaxY = 0, FModelMaxZ = 0;
   double FMIScaleX = 1, FMIScaleY = 1, FMIScaleZ = 1;
   double FIMScaleX = 1, FIMScaleY = 1, FIMScaleZ = 1;
+  uint32_t FRandomState = 0x2545F491u;
+
+  uint32_t NextRandom();
+  void BuildCore();
+  void MakeFirstTriangle();
+  TTrnTriangle* NewTriangleLike(TTrnTriangle* Model, TTrnNode* P0, TTrnNode* P1, TTrnNode* P2);
+  void CacheTriangle(int32_t X, int32_t Y, TTrnTriangle* T);
+  TTrnTriangle* CachedTriangle(int32_t X, int32_t Y);
+  int32_t InterpolatedNodeZ(TTrnTriangle* T, const TTrnNode* N) const;
+  TTrnNode* NearNode(TTrnTriangle* T, const TTrnNode* N, int32_t Precision);
+  void SplitTriangle(TTrnTriangle* T, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges);
+  void SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges);
+  void AddHullNode(TTrnTriangle* T, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges);
+  uint32_t FSearchCounter = 0;
 };
 
 }  // namespace tavex

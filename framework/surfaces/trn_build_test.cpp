@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+#include "framework/surfaces/triangulation.h"
+#include "framework/surfaces/trn_predicates.h"
+
+namespace tavex {
+namespace {
+
+// A free node at (X, Y).
+struct TAt : TTrnNode {
+  TAt(int32_t X, int32_t Y) : TTrnNode(nullptr) {
+    FX = X;
+    FY = Y;
+  }
+};
+
+// Checks the stored network: clockwise triangles, symmetric adjacency with
+// matching edges, every soft edge locally Delaunay, and the triangle count
+// 2n − 2 − h of a triangulation of n distinct vertices with h on the hull.
+void ExpectSoundDelaunay(TTriangulation& T, bool Delaunay = true) {
+  std::set<TTrnNode*> vertices;
+  int32_t hullEdges = 0;
+  for (int32_t i = 0; i < T.Triangles()->Count(); ++i) {
+    TTrnTriangle* t = T.Triangles()->GetItem(i);
+    ASSERT_TRUE(IsClockwise(t->P[0], t->P[1], t->P[2])) << i;
+    for (int k = 0; k < 3; ++k) {
+      vertices.insert(t->P[size_t(k)]);
+      TTrnTriangle* n = t->T[size_t(k)];
+      if (!n) {
+        ++hullEdges;
+        continue;
+      }
+      int back = -1;
+      for (int j = 0; j < 3; ++j)
+        if (n->T[size_t(j)] == t) back = j;
+      ASSERT_GE(back, 0) << i;
+      ASSERT_EQ(n->P[size_t((back + 1) % 3)], t->P[size_t((k + 2) % 3)]);
+      ASSERT_EQ(n->P[size_t((back + 2) % 3)], t->P[size_t((k + 1) % 3)]);
+      if (Delaunay && !t->R[size_t(k)]) EXPECT_TRUE(IsLocallyDelaunay(t, k, n->P[size_t(back)])) << i << "/" << k;
+    }
+  }
+  const int32_t n = int32_t(vertices.size());
+  EXPECT_EQ(T.Triangles()->Count(), 2 * n - 2 - hullEdges);
+}
+
+TEST(TrnPredicates, ProductsAndOrientation) {
+  EXPECT_EQ(CompareProducts(2147483647, 2147483647, 2147483647, 2147483646), 1);
+  EXPECT_EQ(CompareProducts(-3, 4, 4, -3), 0);
+  EXPECT_TRUE(IsProductSumNonNegative(INT64_MAX, INT64_MAX, -INT64_MAX, INT64_MAX));
+  EXPECT_FALSE(IsProductSumNonNegative(INT64_MAX, -2, INT64_MAX, 1));
+  const TAt a(0, 0), b(0, 10), c(10, 0), far(20, -10);
+  EXPECT_TRUE(IsClockwise(&a, &b, &c));
+  EXPECT_FALSE(IsClockwise(&a, &c, &b));
+  EXPECT_TRUE(IsCollinear(&b, &c, &far));
+  const TAt edge(5, 5), inside(1, 1), out(6, 6);
+  EXPECT_TRUE(IsNodeInNodeTriangle(&edge, &a, &b, &c));
+  EXPECT_TRUE(IsNodeInNodeTriangle(&inside, &a, &b, &c));
+  EXPECT_FALSE(IsNodeInNodeTriangle(&out, &a, &b, &c));
+  EXPECT_TRUE(AreOnOppositeSides(&b, &c, &a, &out));
+  EXPECT_FALSE(AreOnOppositeSides(&b, &c, &a, &edge));
+  EXPECT_EQ(NodeDistanceSqr(&a, &out), 72);
+}
+
+TEST(TrnBuild, CocircularSquareKeepsItsDiagonal) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  t.AddSource({0, 0}, 1, 0, false);
+  t.AddSource({0, 10}, 2, 0, false);
+  t.AddSource({10, 10}, 3, 0, false);
+  t.AddSource({10, 0}, 4, 0, false);
+  const int32_t steps = TUndoManager::UndoCount(t.UndoManager());
+  t.Build(false);
+  ASSERT_TRUE(t.Built());
+  EXPECT_EQ(t.Nodes()->Count(), 4);
+  ASSERT_EQ(t.Triangles()->Count(), 2);
+  ExpectSoundDelaunay(t);
+  EXPECT_TRUE(t.Nodes()->ReadOnly());
+  EXPECT_EQ(TUndoManager::UndoCount(t.UndoManager()), steps);
+}
+
+TEST(TrnBuild, RandomCloudsAreDelaunay) {
+  for (uint32_t seed : {1u, 7u, 12345u}) {
+    SCOPED_TRACE(seed);
+    TTriangulation t;
+    t.SetDataFormat(tfInteger);
+    t.SetRandomSeed(seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int32_t> coord(-100000, 100000);
+    {
+      TUndoManager::Lock(t.UndoManager());
+      for (int i = 0; i < 1000; ++i) t.AddSource({double(coord(random)), double(coord(random))}, i, i, false);
+      TUndoManager::Unlock(t.UndoManager());
+    }
+    t.Build(false);
+    ASSERT_TRUE(t.Built());
+    ExpectSoundDelaunay(t);
+  }
+}
+
+TEST(TrnBuild, LatticeAndCollinearRuns) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  TUndoManager::Lock(t.UndoManager());
+  for (int x = 0; x < 12; ++x)
+    for (int y = 0; y < 9; ++y) t.AddSource({double(x * 5), double(y * 5)}, x + y, 0, false);
+  // Points on hull edges and a point collinear with a hull edge outside it.
+  t.AddSource({-20, 0}, 0, 0, false);
+  TUndoManager::Unlock(t.UndoManager());
+  t.Build(false);
+  ASSERT_TRUE(t.Built());
+  ExpectSoundDelaunay(t);
+  EXPECT_EQ(t.Nodes()->Count(), 109);
+}
+
+TEST(TrnBuild, FloatingInputMapsOntoTheIntegerSpace) {
+  TTriangulation t;
+  t.AddSource({0, 0}, 100, 0, false);
+  t.AddSource({10, 0}, 110, 0, false);
+  t.AddSource({0, 4}, 104, 0, false);
+  t.AddSource({10, 4}, 114, 0, false);
+  t.AddSource({5, 2}, 0, 0, true);
+  t.Build(false);
+  ASSERT_TRUE(t.Built());
+  // Draped points flip no edge: the network stays sound but need not be
+  // Delaunay around them.
+  ExpectSoundDelaunay(t, false);
+  EXPECT_EQ(t.Triangles()->Count(), 4);
+  // The point without height takes the surface's height (z = 100 + x + y).
+  TTrnNode* draped = nullptr;
+  for (int32_t i = 0; i < t.Nodes()->Count(); ++i)
+    if (std::abs(t.Nodes()->GetItem(i)->PositionX() - 5) < 1e-6) draped = t.Nodes()->GetItem(i);
+  ASSERT_NE(draped, nullptr);
+  EXPECT_NEAR(draped->PositionZ(), 107, 1e-6);
+}
+
+TEST(TrnBuild, DuplicatesAndSnapping) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  for (TModelPoint p : {TModelPoint{0, 0}, {100, 0}, {0, 100}, {100, 100}, {50, 50}}) t.AddSource(p, 0, 0, false);
+  t.AddSource({50, 50}, 9, 0, false);
+  t.Build(false);
+  EXPECT_EQ(t.Nodes()->Count(), 5);
+  ExpectSoundDelaunay(t);
+
+  t.SetAllowNodeDuplicates(true);
+  t.Build(false);
+  EXPECT_EQ(t.Nodes()->Count(), 6);
+  int duplicates = 0;
+  for (int32_t i = 0; i < t.Nodes()->Count(); ++i) duplicates += t.Nodes()->GetItem(i)->Kind() == tpkDuplicate;
+  EXPECT_EQ(duplicates, 1);
+  t.SetAllowNodeDuplicates(false);
+
+  t.Sources()->Delete(5);
+  t.SetSourcePrecision(5);
+  t.AddSource({53, 50}, 0, 0, false);
+  t.Build(false);
+  EXPECT_EQ(t.Nodes()->Count(), 5);
+  t.Sources()->GetItem(5)->SetX(56);
+  t.Build(false);
+  EXPECT_EQ(t.Nodes()->Count(), 6);
+}
+
+TEST(TrnBuild, Failures) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  t.AddSource({0, 0}, 0, 0, false);
+  t.AddSource({1, 1}, 0, 0, false);
+  EXPECT_THROW(t.Build(false), ETrnNeedAtLeast3Point);
+  t.AddSource({2, 2}, 0, 0, false);
+  t.AddSource({2, 2}, 0, 0, false);
+  EXPECT_THROW(t.Build(false), ETrnNeedAtLeast3DifferentPoint);
+  EXPECT_FALSE(t.Built());
+  EXPECT_EQ(t.Nodes()->Count(), 0);
+  t.Build(true);
+  EXPECT_FALSE(t.Built());
+
+  // Beyond the working range of the integer space.
+  t.AddSource({500000001, 0}, 0, 0, false);
+  try {
+    t.Build(false);
+    FAIL();
+  } catch (const ETrnInvalidXYRange& e) {
+    EXPECT_TRUE(e.Message().contains("500000000"));
+  }
+  t.Sources()->GetItem(4)->SetX(500000000);
+  t.Build(false);
+  EXPECT_TRUE(t.Built());
+  EXPECT_EQ(t.Triangles()->Count(), 2);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,70 @@
+#include "framework/surfaces/trn_predicates.h"
+
+#include "framework/surfaces/trn_elements.h"
+
+namespace tavex {
+
+namespace {
+
+// (B − A)×(C − A) exactly: differences of int32 need 33 bits, their
+// products 66, so the sum is formed in 128 bits.
+int CrossSign(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) {
+  const __int128 v = __int128(int64_t(B->FX) - A->FX) * (int64_t(C->FY) - A->FY) -
+                     __int128(int64_t(B->FY) - A->FY) * (int64_t(C->FX) - A->FX);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+}  // namespace
+
+int CompareProducts(int32_t A, int32_t B, int32_t C, int32_t D) {
+  const int64_t v = int64_t(A) * B - int64_t(C) * D;
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+__int128 Mul128(int64_t A, int64_t B) { return __int128(A) * B; }
+
+bool IsProductSumNonNegative(int64_t A, int64_t B, int64_t C, int64_t D) { return Mul128(A, B) + Mul128(C, D) >= 0; }
+
+bool IsCollinear(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) { return CrossSign(C, A, B) == 0; }
+
+bool IsClockwise(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) { return CrossSign(A, B, C) < 0; }
+
+bool IsNodeInNodeTriangle(const TTrnNode* N, const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) {
+  // (N − Pi)×(Pi+1 − Pi) ≥ 0 for every edge: N on the right of, or on, each
+  // edge of the clockwise ring.
+  return CrossSign(A, N, B) >= 0 && CrossSign(B, N, C) >= 0 && CrossSign(C, N, A) >= 0;
+}
+
+bool IsNodeInTriangle(const TTrnNode* N, const TTrnTriangle* T) {
+  return IsNodeInNodeTriangle(N, T->P[0], T->P[1], T->P[2]);
+}
+
+bool AreOnOppositeSides(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C, const TTrnNode* D) {
+  const int c = CrossSign(A, B, C), d = CrossSign(A, B, D);
+  return (c > 0 && d < 0) || (c < 0 && d > 0);
+}
+
+bool SameNodePosition(const TTrnNode* A, const TTrnNode* B) { return A->FX == B->FX && A->FY == B->FY; }
+
+int64_t NodeDistanceSqr(const TTrnNode* A, const TTrnNode* B) {
+  const int64_t dx = int64_t(A->FX) - B->FX, dy = int64_t(A->FY) - B->FY;
+  return dx * dx + dy * dy;
+}
+
+bool IsLocallyDelaunay(const TTrnTriangle* T, int32_t I, const TTrnNode* D) {
+  const TTrnNode* a = T->P[size_t(I % 3)];
+  const TTrnNode* b = T->P[size_t((I + 1) % 3)];
+  const TTrnNode* c = T->P[size_t((I + 2) % 3)];
+  // Within the ±5·10^8 working range every difference fits int32.
+  const int32_t cax = c->FX - a->FX, cay = c->FY - a->FY, bax = b->FX - a->FX, bay = b->FY - a->FY;
+  const int32_t bdx = b->FX - D->FX, bdy = b->FY - D->FY, cdx = c->FX - D->FX, cdy = c->FY - D->FY;
+  const int64_t cA = AddProducts64(cax, bax, cay, bay);
+  const int64_t cD = AddProducts64(bdx, cdx, bdy, cdy);
+  if (cA < 0 && cD < 0) return false;
+  if (cA >= 0 && cD >= 0) return true;
+  const int64_t sA = SubProducts64(cax, bay, cay, bax);
+  const int64_t sD = SubProducts64(bdx, cdy, bdy, cdx);
+  return IsProductSumNonNegative(sA, cD, cA, sD);
+}
+
+}  // namespace tavex

@@ -1,0 +1,41 @@
+#pragma once
+// Exact integer predicates of the triangulated network. Node coordinates are
+// int32; every product of two of them fits 64 bits, and the one test that
+// multiplies such products (the Delaunay test's mixed-angle case) is decided
+// on an exact 128-bit sum. The cross product of u and v is ux·vy − uy·vx.
+
+#include <cstdint>
+
+namespace tavex {
+
+class TTrnNode;
+class TTrnTriangle;
+
+inline int64_t Sqr64(int32_t A) { return int64_t(A) * A; }
+inline int64_t Mul64(int32_t A, int32_t B) { return int64_t(A) * B; }
+inline int64_t AddProducts64(int32_t A, int32_t B, int32_t C, int32_t D) { return int64_t(A) * B + int64_t(C) * D; }
+inline int64_t SubProducts64(int32_t A, int32_t B, int32_t C, int32_t D) { return int64_t(A) * B - int64_t(C) * D; }
+// The sign (1, 0, −1) of A·B − C·D.
+int CompareProducts(int32_t A, int32_t B, int32_t C, int32_t D);
+// The exact signed product of two 64-bit values.
+__int128 Mul128(int64_t A, int64_t B);
+// A·B + C·D ≥ 0, exactly.
+bool IsProductSumNonNegative(int64_t A, int64_t B, int64_t C, int64_t D);
+
+// Node differences may span 2^32: these take them as 64-bit values and
+// decide exactly.
+bool IsCollinear(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C);
+// (B − A)×(C − A) < 0: the stored orientation.
+bool IsClockwise(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C);
+// Inside or on the boundary of the clockwise triangle.
+bool IsNodeInNodeTriangle(const TTrnNode* N, const TTrnNode* A, const TTrnNode* B, const TTrnNode* C);
+bool IsNodeInTriangle(const TTrnNode* N, const TTrnTriangle* T);
+// C and D strictly on opposite sides of the line A–B.
+bool AreOnOppositeSides(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C, const TTrnNode* D);
+bool SameNodePosition(const TTrnNode* A, const TTrnNode* B);
+int64_t NodeDistanceSqr(const TTrnNode* A, const TTrnNode* B);
+// Whether the edge of T opposite P[I] may stay, D being the neighbour's
+// vertex opposite it. Cocircular points keep the edge.
+bool IsLocallyDelaunay(const TTrnTriangle* T, int32_t I, const TTrnNode* D);
+
+}  // namespace tavex
