@@ -40,8 +40,9 @@ bool IsFilledKind(TFigureKind Kind) {
   }
 }
 
-// The figure's colour by its adjust colour; false when its colour is none.
-bool FigureColor(const TExFontFigure& F, const TExDrawParams& R, bool Selected, TColor& Color, bool& Dotted) {
+}  // namespace
+
+bool ExFigureColor(const TExFontFigure& F, const TExDrawParams& R, bool Selected, TColor& Color, bool& Dotted) {
   Dotted = false;
   switch (F.AdjustColor) {
     case 255:
@@ -64,6 +65,8 @@ bool FigureColor(const TExFontFigure& F, const TExDrawParams& R, bool Selected, 
   if (Selected) Color = GSelectionColor;
   return true;
 }
+
+namespace {
 
 struct TDeviceMap {
   int X, Y;
@@ -560,7 +563,7 @@ namespace {
 bool PrepareFigure(const TExFontFigure& F, const TDeviceMap& Map, const TExDrawParams& R, bool Selected,
                    double DeviceScale, TExPreparedFigure& P) {
   if (F.FigureKind == fkContact) return false;
-  if (!FigureColor(F, R, Selected, P.Color, P.Dotted)) return false;
+  if (!ExFigureColor(F, R, Selected, P.Color, P.Dotted)) return false;
   P.Kind = F.FigureKind;
   P.AdjustColor = F.AdjustColor;
   P.PenWidth = SaturatedRound(F.PenWidth * DeviceScale);

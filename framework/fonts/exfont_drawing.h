@@ -36,6 +36,12 @@ inline constexpr int ExSelectionWidth = 6;
 void SetExFillOrigin(const QPoint& Point);
 void GetExFillOrigin(QPoint& Point);
 
+// A figure's colour for the record: its fixed colour, a guide colour
+// (dotted), a colour of the record, or the selection colour when selected;
+// false when the record's colour is none (the figure is not drawn).
+bool ExFigureColor(const TExFontFigure& Figure, const TExDrawParams& DrawRecord, bool Selected, TColor& Color,
+                   bool& Dotted);
+
 // Whether the painter draws in plain copy mode (not a raster operation).
 bool ExPainterCopyMode(const QPainter* DC);
 
