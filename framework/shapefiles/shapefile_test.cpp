@@ -111,8 +111,6 @@ TParts Expected(uint8_t Type, const TModelPointDynMatrix& Parts) {
     for (const auto& p : part) r.back().push_back({p.X, p.Y, 100 + p.X, 200 + p.Y});
     if (ShapeBaseType(Type) == 5) r.back().push_back(r.back().front());
   }
-  if (ShapeBaseType(Type) == 8) {  // shpdump lists multipoints as one part
-  }
   return r;
 }
 
@@ -123,8 +121,12 @@ void ExpectSameParts(uint8_t Type, const TParts& Want, const TParts& Got, const 
     for (size_t i = 0; i < Want[k].size(); ++i) {
       EXPECT_DOUBLE_EQ(Want[k][i][0], Got[k][i][0]) << Where.toStdString();
       EXPECT_DOUBLE_EQ(Want[k][i][1], Got[k][i][1]) << Where.toStdString();
-      if (ShapeTypeHasZ(Type)) EXPECT_DOUBLE_EQ(Want[k][i][2], Got[k][i][2]) << Where.toStdString();
-      if (ShapeTypeHasM(Type)) EXPECT_DOUBLE_EQ(Want[k][i][3], Got[k][i][3]) << Where.toStdString();
+      if (ShapeTypeHasZ(Type)) {
+        EXPECT_DOUBLE_EQ(Want[k][i][2], Got[k][i][2]) << Where.toStdString();
+      }
+      if (ShapeTypeHasM(Type)) {
+        EXPECT_DOUBLE_EQ(Want[k][i][3], Got[k][i][3]) << Where.toStdString();
+      }
     }
   }
 }
