@@ -198,6 +198,19 @@ class TTriangulation : public TFigureBase {
   bool CanFlipEdge(TTrnTriangle* T1, TTrnTriangle* T2);
   // The shared edge turned to the other diagonal, without legalizing.
   bool FlipEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool RemoveHardRib);
+  // The vertex of the located triangle at (X, Y); with FindNearest the
+  // nearest of its vertices (ties to the later one). Nil without triangles.
+  TTrnNode* FindNode(int32_t X, int32_t Y, bool FindNearest);
+  TTrnNode* FindNodeModel(const TModelPoint& Pos, bool FindNearest);
+  // Nil unless built or outside the model range (the integer extent for
+  // integer models).
+  TTrnNode* GetNodeAtPoint(const TModelPoint& Pos);
+  // ETrnNoTriangles when every triangle is deleted.
+  TTrnTriangle* FirstLiveTriangle();
+  // Orientation, adjacency and ribs of every live triangle. The first fault
+  // raises ETrnInternalError with RaiseException; otherwise the answer is
+  // false (there is no application-wide exception display to pass it to).
+  bool Verify(bool RaiseException);
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
 

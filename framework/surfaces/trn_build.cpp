@@ -595,3 +595,81 @@ void TTriangulation::Build(bool CatchExceptions) {
 }
 
 }  // namespace tavex
+
+namespace tavex {
+
+// ---------------------------------------------------------------------------
+// Lookup and verification
+
+TTrnNode* TTriangulation::FindNode(int32_t X, int32_t Y, bool FindNearest) {
+  if (FTriangles->Count() == 0) return nullptr;
+  TTrnTriangle* t = LocateTriangle(X, Y);
+  if (!t) return nullptr;
+  for (TTrnNode* p : t->P)
+    if (p->FX == X && p->FY == Y) return p;
+  if (!FindNearest) return nullptr;
+  auto d = [&](const TTrnNode* p) {
+    const int64_t dx = int64_t(p->FX) - X, dy = int64_t(p->FY) - Y;
+    return dx * dx + dy * dy;
+  };
+  const int64_t d0 = d(t->P[0]), d1 = d(t->P[1]), d2 = d(t->P[2]);
+  if (d0 >= d1) return d1 < d2 ? t->P[1] : t->P[2];
+  return d0 >= d2 ? t->P[2] : t->P[0];
+}
+
+TTrnNode* TTriangulation::FindNodeModel(const TModelPoint& Pos, bool FindNearest) {
+  return FindNode(ModelToIntX(Pos.X), ModelToIntY(Pos.Y), FindNearest);
+}
+
+TTrnNode* TTriangulation::GetNodeAtPoint(const TModelPoint& Pos) {
+  if (!FBuilt) return nullptr;
+  if (FDataFormat == tfInteger) {
+    if (Pos.X < FMinX || Pos.X > FMaxX || Pos.Y < FMinY || Pos.Y > FMaxY) return nullptr;
+  } else if (Pos.X < FModelOrgX || Pos.X > FModelMaxX || Pos.Y < FModelOrgY || Pos.Y > FModelMaxY) {
+    return nullptr;
+  }
+  return FindNode(ModelToIntX(Pos.X), ModelToIntY(Pos.Y), false);
+}
+
+TTrnTriangle* TTriangulation::FirstLiveTriangle() {
+  for (int32_t i = 0; i < FTriangles->Count(); ++i)
+    if (!FTriangles->GetItem(i)->Deleted()) return FTriangles->GetItem(i);
+  throw ETrnNoTriangles(TrnNoTrianglesText());
+}
+
+bool TTriangulation::Verify(bool RaiseException) {
+  auto fail = [&]() -> bool {
+    if (RaiseException) RaiseTrnInternalError();
+    return false;
+  };
+  for (int32_t n = 0; n < FTriangles->Count(); ++n) {
+    TTrnTriangle* t = FTriangles->GetItem(n);
+    if (t->Deleted()) continue;
+    // Σ (x_next − x)(y_next + y) is twice the area, positive clockwise.
+    __int128 area = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+      const TTrnNode* a = t->P[size_t(i)];
+      const TTrnNode* b = t->P[Mod3(i + 1)];
+      area += __int128(int64_t(b->FX) - a->FX) * (int64_t(b->FY) + a->FY);
+    }
+    if (area <= 0) return fail();
+    for (int32_t i = 0; i < 3; ++i) {
+      if (t->P[size_t(i)]->FKind == tpkDuplicate) return fail();
+      TTrnTriangle* nb = t->T[size_t(i)];
+      if (!nb) continue;
+      const int32_t e = IndexOfNeighbour(nb, t);
+      if (nb->Deleted() || e < 0) return fail();
+      TTrnNode* b = t->P[Mod3(i + 1)];
+      TTrnNode* c = t->P[Mod3(i + 2)];
+      if (!AreOnOppositeSides(b, c, t->P[size_t(i)], nb->P[size_t(e)])) return fail();
+      if (nb->P[Mod3(e + 2)] != b || nb->P[Mod3(e + 1)] != c) return fail();
+      if (TTrnRib* r = t->R[size_t(i)]) {
+        if (!nb->R[size_t(e)]) return fail();
+        if (!((r->P[0] == b && r->P[1] == c) || (r->P[0] == c && r->P[1] == b))) return fail();
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace tavex

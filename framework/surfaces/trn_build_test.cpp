@@ -80,6 +80,36 @@ TEST(TrnBuild, CocircularSquareKeepsItsDiagonal) {
   ExpectSoundDelaunay(t);
   EXPECT_TRUE(t.Nodes()->ReadOnly());
   EXPECT_EQ(TUndoManager::UndoCount(t.UndoManager()), steps);
+  EXPECT_TRUE(t.Verify(true));
+}
+
+TEST(TrnBuild, NodeLookupAndVerify) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  for (TModelPoint p : {TModelPoint{0, 0}, {0, 10}, {30, 0}}) t.AddSource(p, 0, 0, false);
+  EXPECT_EQ(t.GetNodeAtPoint({0, 10}), nullptr);
+  t.Build(false);
+  TTrnNode* n = t.GetNodeAtPoint({0, 10});
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->FY, 10);
+  EXPECT_EQ(t.GetNodeAtPoint({1, 1}), nullptr);
+  EXPECT_EQ(t.GetNodeAtPoint({-1, 0}), nullptr);
+  TTrnTriangle* tr = t.Triangles()->GetItem(0);
+  // At (0, 5), equally far from the two nodes of the short side and farther
+  // from the third: the later of the two in the triangle.
+  int32_t first = -1, second = -1;
+  for (int32_t i = 0; i < 3; ++i)
+    if (tr->P[size_t(i)]->FX == 0) (first < 0 ? first : second) = i;
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(t.FindNode(0, 5, true), tr->P[size_t(second)]);
+  EXPECT_EQ(t.FindNode(0, 5, false), nullptr);
+  EXPECT_EQ(t.FirstLiveTriangle(), tr);
+
+  EXPECT_TRUE(t.Verify(true));
+  // A broken back link is found.
+  std::swap(tr->P[0], tr->P[1]);
+  EXPECT_FALSE(t.Verify(false));
+  EXPECT_THROW(t.Verify(true), ETrnInternalError);
 }
 
 TEST(TrnBuild, RandomCloudsAreDelaunay) {
@@ -98,6 +128,7 @@ TEST(TrnBuild, RandomCloudsAreDelaunay) {
     t.Build(false);
     ASSERT_TRUE(t.Built());
     ExpectSoundDelaunay(t);
+    EXPECT_TRUE(t.Verify(true));
   }
 }
 
