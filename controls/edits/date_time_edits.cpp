@@ -1,0 +1,413 @@
+#include "controls/edits/date_time_edits.h"
+
+#include <QDate>
+#include <QKeyEvent>
+#include <QLocale>
+#include <cmath>
+
+namespace tavex {
+
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+const qint64 kEpochJulian = QDate(1899, 12, 30).toJulianDay();
+
+int Mod(int A, int N) { return ((A % N) + N) % N; }
+int ClampInt(int V, int Lo, int Hi) { return V < Lo ? Lo : V > Hi ? Hi : V; }
+bool IsLeap(int Y) { return (Y % 4 == 0 && Y % 100 != 0) || Y % 400 == 0; }
+
+// Before 1899 the whole days are negative and the time of day still counts
+// forward, so the fraction is subtracted.
+TDateTime Encode(int Year, int Month, int Day, qint64 MSecOfDay) {
+  const double Days = double(QDate(Year, Month, Day).toJulianDay() - kEpochJulian);
+  const double T = double(MSecOfDay) / kMsPerDay;
+  return Days < 0 ? Days - T : Days + T;
+}
+
+struct TParts {
+  int Year = 1899, Month = 12, Day = 30;
+  qint64 MSec = 0;
+  bool Valid = false;
+};
+
+TParts Decode(TDateTime X) {
+  TParts P;
+  if (!std::isfinite(X) || std::fabs(X) > 3e6) return P;
+  const double Days = std::trunc(X);
+  qint64 Ms = std::llround(std::fabs(X - Days) * kMsPerDay);
+  if (Ms >= kMsPerDay) Ms = kMsPerDay - 1;
+  const QDate D = QDate::fromJulianDay(qint64(Days) + kEpochJulian);
+  if (!D.isValid() || D.year() < 1 || D.year() > 9999) return P;
+  P.Year = D.year();
+  P.Month = D.month();
+  P.Day = D.day();
+  P.MSec = Ms;
+  P.Valid = true;
+  return P;
+}
+
+// A continuous day count (time always adds), for steps across 1899.
+double ToLinear(TDateTime X) {
+  const double Days = std::trunc(X);
+  return Days + std::fabs(X - Days);
+}
+
+TDateTime FromLinear(double L) {
+  const double Days = std::floor(L);
+  const double T = L - Days;
+  return Days < 0 ? Days - T : Days + T;
+}
+
+int IntOr(const QString& S, int Default) {
+  bool Ok = false;
+  const int V = S.trimmed().toInt(&Ok);
+  return Ok ? V : Default;
+}
+
+QString Digits(int V, int N) { return QString::number(V).rightJustified(N, QLatin1Char('0')).right(N); }
+
+}  // namespace
+
+int DaysInMonthOf(int Month, int Year) {
+  static const int Table[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (Month < 1 || Month > 12) return 31;
+  if (Month == 2 && !IsLeap(Year)) return 28;
+  return Table[Month - 1];
+}
+
+int ClampDayToMonth(int Day, int Month, int Year) { return ClampInt(Day, 1, DaysInMonthOf(Month, Year)); }
+
+TDateTime DateTextToValue(const QString& Text) {
+  QString S = Text;
+  int P = S.indexOf(QLatin1Char('-'));
+  if (P < 0) return 0;
+  int Day = ClampInt(IntOr(S.left(P), 1), 1, 31);
+  S.remove(0, P + 1);
+  int Month = 12, Year = 1899;
+  P = S.indexOf(QLatin1Char('-'));
+  if (P >= 0) {
+    Month = ClampInt(IntOr(S.left(P), 1), 1, 12);
+    Year = ClampInt(IntOr(S.mid(P + 1), 0), 0, 9999);
+  }
+  Day = ClampDayToMonth(Day, Month, Year);
+  if (Year < 1) return 0;
+  return Encode(Year, Month, Day, 0);
+}
+
+TDateTime TimeTextToValue(const QString& Text) {
+  int P = Text.indexOf(QLatin1Char(':'));
+  if (P < 0) return 0;
+  const int Hour = ClampInt(IntOr(Text.left(P), 0), 0, 23);
+  const QString Rest = Text.mid(P + 1);
+  int Minute = 0, Second = 0, Tenths = 0;
+  P = Rest.indexOf(QLatin1Char(':'));
+  if (P < 0) {
+    Minute = IntOr(Rest, 0);
+  } else {
+    Minute = IntOr(Rest.left(P), 0);
+    const QString Sec = Rest.mid(P + 1);
+    const int Dot = Sec.indexOf(QLatin1Char('.'));
+    if (Dot < 0) {
+      Second = IntOr(Sec, 0);
+    } else {
+      Second = IntOr(Sec.left(Dot), 0);
+      const QChar C = Dot + 1 < Sec.size() ? Sec[Dot + 1] : QChar();
+      if (C.isDigit()) Tenths = C.digitValue();
+    }
+  }
+  Minute = ClampInt(Minute, 0, 59);
+  Second = ClampInt(Second, 0, 59);
+  return double(((Hour * 60 + Minute) * 60 + Second) * 1000 + Tenths * 100) / kMsPerDay;
+}
+
+QString DateValueToText(TDateTime X) {
+  const TParts P = Decode(X);
+  return Digits(P.Day, 2) + QLatin1Char('-') + Digits(P.Month, 2) + QLatin1Char('-') + Digits(P.Year, 4);
+}
+
+QString TimeValueToText(TDateTime X, TTimeViewStyle View) {
+  const TParts P = Decode(X);
+  const qint64 Ms = P.MSec;
+  QString S = Digits(int(Ms / 3600000), 2) + QLatin1Char(':') + Digits(int(Ms / 60000 % 60), 2);
+  if (View != dtHourMin) S += QLatin1Char(':') + Digits(int(Ms / 1000 % 60), 2);
+  if (View == dtHourMinSecMil) S += QLatin1Char('.') + QString::number(Ms % 1000 / 100);
+  return S;
+}
+
+// --- The field ------------------------------------------------------------------
+
+TCustomDateTimeEdit::TCustomDateTimeEdit(QWidget* Parent) : TCustomUpDownEdit(Parent) {
+  SetButtonShow(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  ClearValue();
+}
+
+QString TCustomDateTimeEdit::DateTimeMask() const {
+  switch (FStyle) {
+    case dtDateTime: return QStringLiteral("99\\-99\\-9999\\ 99\\:99\\:99\\.9;0;0");
+    case dtTime: return QStringLiteral("99\\:99\\:99\\.9;0;0");
+    case dtDate: break;
+  }
+  return QStringLiteral("99\\-99\\-9999;0;0");
+}
+
+void TCustomDateTimeEdit::ClearValue() {
+  switch (FStyle) {
+    case dtDateTime: setText(QStringLiteral("01-01-2000 00:00:00.0")); break;
+    case dtTime: setText(QStringLiteral("00:00:00.0")); break;
+    case dtDate: setText(QStringLiteral("01-01-2000")); break;
+  }
+}
+
+TDateTime TCustomDateTimeEdit::Value() const {
+  const QString S = Text();
+  switch (FStyle) {
+    case dtDate: return DateTextToValue(S);
+    case dtTime: return TimeTextToValue(S);
+    case dtDateTime: break;
+  }
+  const TDateTime D = DateTextToValue(S.left(10));
+  const TDateTime T = TimeTextToValue(S.mid(11, 10));
+  return D < 0 ? D - T : D + T;
+}
+
+void TCustomDateTimeEdit::WriteValue(TDateTime X) {
+  if (!std::isfinite(X)) return;
+  if (X < 0 && FStyle == dtTime) X += 1;
+  QString S;
+  // An empty date is the day count 0; dates before 1899 are negative and
+  // stay dates.
+  if (AllowNone() && ((FStyle != dtTime && X == 0) || (FStyle == dtTime && X < 0))) {
+    S.clear();
+  } else if (FStyle == dtTime) {
+    S = TimeValueToText(X - std::floor(X), FTimeView);
+  } else {
+    if (!Decode(X).Valid) return;  // beyond the years 1 ... 9999: kept as it is
+    S = DateValueToText(X);
+    if (FStyle == dtDateTime) S += QLatin1Char(' ') + TimeValueToText(X, FTimeView);
+  }
+  if (S != Text()) setText(S);
+}
+
+void TCustomDateTimeEdit::SetValueProperty(TDateTime AValue) {
+  WriteValue(AValue);
+  CheckModify(mrManual);
+}
+
+void TCustomDateTimeEdit::SetValue(TDateTime AValue) {
+  const bool Was = FUpdating;
+  FUpdating = true;
+  try {
+    WriteValue(AValue);
+  } catch (...) {
+    FUpdating = Was;
+    throw;
+  }
+  FUpdating = Was;
+  CheckModify(mrManual);
+}
+
+void TCustomDateTimeEdit::CheckValue() {
+  if (!None()) WriteValue(Value());
+}
+
+void TCustomDateTimeEdit::SetStyle(TDateTimeStyle AValue) {
+  if (AValue == FStyle) return;
+  TDateTime X = Value();
+  if (FStyle == dtTime) X += Encode(2000, 1, 1, 0);
+  if (AValue == dtTime) X = std::fabs(X - std::trunc(X));  // the time of day alone
+  const bool WasNone = None();
+  FStyle = AValue;
+  if (!WasNone) SetValueProperty(X);
+}
+
+void TCustomDateTimeEdit::SetTimeView(TTimeViewStyle AValue) {
+  FTimeView = AValue;
+  if (!None()) SetValueProperty(Value());
+  update();
+}
+
+// --- Components -----------------------------------------------------------------
+
+int TCustomDateTimeEdit::DateYear() const { return FStyle == dtTime ? 2000 : Decode(Value()).Year; }
+int TCustomDateTimeEdit::DateMonth() const { return FStyle == dtTime ? 1 : Decode(Value()).Month; }
+int TCustomDateTimeEdit::DateDay() const { return FStyle == dtTime ? 1 : Decode(Value()).Day; }
+int TCustomDateTimeEdit::TimeHour() const { return int(Decode(Value()).MSec / 3600000); }
+int TCustomDateTimeEdit::TimeMinute() const { return int(Decode(Value()).MSec / 60000 % 60); }
+int TCustomDateTimeEdit::TimeSecond() const { return int(Decode(Value()).MSec / 1000 % 60); }
+int TCustomDateTimeEdit::TimeMSecond() const { return int(Decode(Value()).MSec % 1000); }
+
+int TCustomDateTimeEdit::DayOfWeek() const {
+  const TParts P = Decode(Value());
+  return QDate(P.Year, P.Month, P.Day).dayOfWeek() % 7 + 1;
+}
+
+QString TCustomDateTimeEdit::DayOfWeekStr() const {
+  const int D = DayOfWeek();  // Sunday first; Qt counts from Monday
+  return QLocale().dayName(D == 1 ? 7 : D - 1, QLocale::ShortFormat);
+}
+
+bool TCustomDateTimeEdit::WriteParts(int Year, int Month, int Day, int MSecOfDay) {
+  if (Year < 1 || Year > 9999) return false;
+  Day = ClampDayToMonth(Day, Month, Year);
+  SetValueProperty(FStyle == dtTime ? double(MSecOfDay) / kMsPerDay : Encode(Year, Month, Day, MSecOfDay));
+  return true;
+}
+
+void TCustomDateTimeEdit::SetDateYear(int V) {
+  if (FStyle == dtTime) return;
+  const TParts P = Decode(Value());
+  WriteParts(Mod(V, 10000), P.Month, P.Day, int(P.MSec));
+}
+
+void TCustomDateTimeEdit::SetDateMonth(int V) {
+  if (FStyle == dtTime) return;
+  const TParts P = Decode(Value());
+  WriteParts(P.Year, Mod(V + 11, 12) + 1, P.Day, int(P.MSec));
+}
+
+void TCustomDateTimeEdit::SetDateDay(int V) {
+  if (FStyle == dtTime) return;
+  const TParts P = Decode(Value());
+  const int N = DaysInMonthOf(P.Month, P.Year);
+  WriteParts(P.Year, P.Month, Mod(V + N - 1, N) + 1, int(P.MSec));
+}
+
+void TCustomDateTimeEdit::SetTimeHour(int V) {
+  if (FStyle == dtDate) return;
+  const TParts P = Decode(Value());
+  WriteParts(P.Year, P.Month, P.Day, int(Mod(V, 24) * 3600000 + P.MSec % 3600000));
+}
+
+void TCustomDateTimeEdit::SetTimeMinute(int V) {
+  if (FStyle == dtDate) return;
+  const TParts P = Decode(Value());
+  WriteParts(P.Year, P.Month, P.Day, int(P.MSec / 3600000 * 3600000 + Mod(V, 60) * 60000 + P.MSec % 60000));
+}
+
+void TCustomDateTimeEdit::SetTimeSecond(int V) {
+  if (FStyle == dtDate) return;
+  const TParts P = Decode(Value());
+  WriteParts(P.Year, P.Month, P.Day, int(P.MSec / 60000 * 60000 + Mod(V, 60) * 1000 + P.MSec % 1000));
+}
+
+void TCustomDateTimeEdit::SetTimeMSecond(int V) {
+  if (FStyle == dtDate) return;
+  const TParts P = Decode(Value());
+  WriteParts(P.Year, P.Month, P.Day, int(P.MSec / 1000 * 1000 + Mod(V, 1000)));
+}
+
+// --- Stepping and keys ------------------------------------------------------------
+
+void TCustomDateTimeEdit::Select(int Start, int Length) {
+  if (selectionStart() != Start || selectedText().size() != Length) setSelection(Start, Length);
+}
+
+void TCustomDateTimeEdit::UpDown(TUpDownDirection Direction) {
+  if (!IsEditable()) return;
+  const int Pos = hasSelectedText() ? selectionStart() : cursorPosition();
+  enum { fYear, fMonth, fDay, fHour, fMinute, fSecond, fTenths } Field;
+  if (FStyle == dtTime) {
+    Field = Pos <= 2 ? fHour : Pos <= 5 ? fMinute : Pos <= 8 ? fSecond : fTenths;
+  } else if (FStyle == dtDate) {
+    Field = Pos <= 2 ? fDay : Pos <= 5 ? fMonth : fYear;
+  } else {
+    Field = Pos <= 2 ? fDay : Pos <= 5 ? fMonth : Pos <= 10 ? fYear : Pos <= 13 ? fHour : Pos <= 16 ? fMinute
+          : Pos <= 19 ? fSecond : fTenths;
+  }
+  const bool Large = Direction == uddLargeUp || Direction == uddLargeDown;
+  const int Sign = (Direction == uddUp || Direction == uddSmallUp || Direction == uddLargeUp) ? 1 : -1;
+  const int T = FStyle == dtDateTime ? 11 : 0;
+  const TParts P = Decode(Value());
+  auto StepBy = [&](double Days) {
+    const double L = ToLinear(Value()) + Sign * Days;
+    if (FStyle == dtTime) {
+      SetValueProperty(L - std::floor(L));
+      return;
+    }
+    const TDateTime X = FromLinear(L);
+    if (Decode(X).Valid) SetValueProperty(X);  // never past the years 1 ... 9999
+  };
+  switch (Field) {
+    case fYear:
+      if (FStyle != dtTime) WriteParts(P.Year + Sign * (Large ? 10 : 1), P.Month, P.Day, int(P.MSec));
+      Select(6, 4);
+      break;
+    case fMonth: {
+      int M = P.Month + Sign * (Large ? 3 : 1), Y = P.Year;
+      if (M < 1) { M += 12; --Y; }
+      if (M > 12) { M -= 12; ++Y; }
+      WriteParts(Y, M, P.Day, int(P.MSec));
+      Select(3, 2);
+      break;
+    }
+    case fDay: StepBy(Large ? 10 : 1); Select(0, 2); break;
+    case fHour: StepBy((Large ? 6.0 : 1.0) / 24); Select(T, 2); break;
+    case fMinute: StepBy((Large ? 10.0 : 1.0) / 1440); Select(T + 3, 2); break;
+    case fSecond: StepBy((Large ? 10.0 : 1.0) / 86400); Select(T + 6, 2); break;
+    case fTenths: StepBy((Large ? 0.5 : 0.1) / 86400); Select(T + 9, 1); break;
+  }
+}
+
+bool TCustomDateTimeEdit::IsValidChar(QChar Key) { return Key >= QLatin1Char('0') && Key <= QLatin1Char('9'); }
+
+void TCustomDateTimeEdit::ButtonClick() {
+  if (OnButtonClick) OnButtonClick(this);
+  else TCustomUpDownEdit::ButtonClick();
+}
+
+void TCustomDateTimeEdit::JumpToValue(int Kind) {
+  if (Kind >= 0 && Kind <= 2) SetValueProperty(Now());
+}
+
+void TCustomDateTimeEdit::keyPressEvent(QKeyEvent* E) {
+  const auto Mods = E->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (AllowNone() && E->key() == Qt::Key_Delete && Mods == Qt::NoModifier && !Text().isEmpty() &&
+      selectionStart() == 0 && selectedText().size() == Text().size()) {
+    SetNoneState(true);
+    E->accept();
+    return;
+  }
+  if (AllowNone() && None() && E->key() >= Qt::Key_0 && E->key() <= Qt::Key_9 && !(E->modifiers() & Qt::KeypadModifier)) {
+    SetNoneState(false);
+    setCursorPosition(0);
+  }
+  TCustomUpDownEdit::keyPressEvent(E);
+}
+
+// The fixed form is kept while typing: a digit overwrites the next digit
+// place, Backspace and Delete put '0' back.
+bool TCustomDateTimeEdit::KeyPress(QKeyEvent* E) {
+  if (TCustomUpDownEdit::KeyPress(E)) return true;
+  if (!IsEditable() || !EditorEnabled() || Text().isEmpty()) return false;
+  QString S = Text();
+  const int Key = E->key();
+  if (Key == Qt::Key_Backspace || Key == Qt::Key_Delete) {
+    int From = hasSelectedText() ? selectionStart() : cursorPosition();
+    int To = hasSelectedText() ? From + int(selectedText().size()) : From + 1;
+    if (!hasSelectedText() && Key == Qt::Key_Backspace) {
+      do --From;
+      while (From > 0 && !S[From].isDigit());
+      To = From + 1;
+    }
+    if (From < 0) return true;
+    for (int I = From; I < To && I < S.size(); ++I)
+      if (S[I].isDigit()) S[I] = QLatin1Char('0');
+    if (S != Text()) setText(S);
+    setCursorPosition(Key == Qt::Key_Backspace ? From : std::min<int>(To, int(S.size())));
+    return true;
+  }
+  const QString Typed = E->text();
+  if (Typed.size() != 1 || !IsValidChar(Typed[0])) return false;
+  int Pos = hasSelectedText() ? selectionStart() : cursorPosition();
+  while (Pos < S.size() && !S[Pos].isDigit()) ++Pos;
+  if (Pos >= S.size()) return true;
+  S[Pos] = Typed[0];
+  setText(S);
+  ++Pos;
+  while (Pos < S.size() && !S[Pos].isDigit()) ++Pos;
+  setCursorPosition(Pos);
+  return true;
+}
+
+}  // namespace tavex

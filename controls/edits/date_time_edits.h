@@ -1,0 +1,83 @@
+#pragma once
+// Date and time fields: a fixed-width text (dd-mm-yyyy, hh:nn[:ss[.z]] or
+// both) that is the value itself. Arrows and the wheel step the part under
+// the caret; digits overwrite in place and skip the separators.
+
+#include <QString>
+
+#include "controls/edits/text_edits.h"
+#include "controls/properties/property_types.h"
+#include "platform/system/datetime.h"
+
+namespace tavex {
+
+// Days in Month of Year (29 for February of a leap year).
+int DaysInMonthOf(int Month, int Year);
+int ClampDayToMonth(int Day, int Month, int Year);
+// Text forms of the fields, also used by their popups.
+TDateTime DateTextToValue(const QString& S);
+TDateTime TimeTextToValue(const QString& S);
+QString DateValueToText(TDateTime X);
+QString TimeValueToText(TDateTime X, TTimeViewStyle View);
+
+class TCustomDateTimeEdit : public TCustomUpDownEdit {
+ public:
+  explicit TCustomDateTimeEdit(QWidget* Parent = nullptr);
+
+  // Read from the text each time; writing formats it into the text.
+  TDateTime Value() const;
+  void SetValueProperty(TDateTime AValue);  // the property write: reports mrManual
+  void SetValue(TDateTime AValue);          // no OnChange; the modification check still runs
+  void ClearValue();
+
+  TDateTimeStyle Style() const { return FStyle; }
+  void SetStyle(TDateTimeStyle Value);
+  TTimeViewStyle TimeView() const { return FTimeView; }
+  void SetTimeView(TTimeViewStyle Value);
+  // The mask typing follows (the system's notation).
+  QString DateTimeMask() const;
+
+  int DateYear() const;
+  int DateMonth() const;
+  int DateDay() const;
+  int TimeHour() const;
+  int TimeMinute() const;
+  int TimeSecond() const;
+  int TimeMSecond() const;
+  void SetDateYear(int V);
+  void SetDateMonth(int V);
+  void SetDateDay(int V);
+  void SetTimeHour(int V);
+  void SetTimeMinute(int V);
+  void SetTimeSecond(int V);
+  void SetTimeMSecond(int V);
+  int DayOfWeek() const;  // 1 = Sunday ... 7 = Saturday
+  QString DayOfWeekStr() const;
+
+  TNotifyEvent OnButtonClick;
+
+ protected:
+  void CheckValue() override;
+  void UpDown(TUpDownDirection Direction) override;
+  bool IsValidChar(QChar Key) override;
+  void ButtonClick() override;
+  void JumpToValue(int Kind) override;
+  bool KeyPress(QKeyEvent* E) override;
+  void keyPressEvent(QKeyEvent* E) override;
+
+ private:
+  void WriteValue(TDateTime X);
+  // Writes a date-time made of parts; false (and nothing written) when the
+  // year is outside 1 ... 9999.
+  bool WriteParts(int Year, int Month, int Day, int MSecOfDay);
+  void Select(int Start, int Length);
+  TDateTimeStyle FStyle = dtDate;
+  TTimeViewStyle FTimeView = dtHourMinSec;
+};
+
+class TTimeEdit : public TCustomDateTimeEdit {
+ public:
+  explicit TTimeEdit(QWidget* Parent = nullptr) : TCustomDateTimeEdit(Parent) {}
+};
+
+}  // namespace tavex

@@ -1,0 +1,237 @@
+#include "controls/edits/date_time_edits.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
+#include <vector>
+
+#include "controls/kit/kit.h"
+
+namespace tavex {
+namespace {
+
+TDateTime D(int Y, int M, int Day, int H = 0, int N = 0, int S = 0) {
+  return double(QDate(1899, 12, 30).daysTo(QDate(Y, M, Day))) + (H * 3600 + N * 60 + S) / 86400.0;
+}
+
+class DateTimeEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetManualKitTimers(true);
+    Layout = new QVBoxLayout(&Window);
+    E = new TTimeEdit(&Window);
+    Layout->addWidget(E);
+    E->OnModify = [this](TCustomComplexEdit*, TModifyReason R) { Reasons.push_back(R); };
+    E->OnChange = [this](TCustomComplexEdit*) { ++Changes; };
+  }
+  void TearDown() override {
+    TCustomComplexEdit::FlushModifyTimer();
+    SetManualKitTimers(false);
+  }
+  void Show() {
+    Window.show();
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+    E->setFocus();
+  }
+  std::vector<TModifyReason> Reasons;
+  int Changes = 0;
+  QDialog Window;
+  QVBoxLayout* Layout = nullptr;
+  TTimeEdit* E = nullptr;
+};
+
+TEST_F(DateTimeEditTest, TextsReadWithClampingAndTheMonthTable) {
+  EXPECT_EQ(E->Text(), "01-01-2000");
+  EXPECT_EQ(E->Style(), dtDate);
+  struct { const char* Text; TDateTime Value; } Cases[] = {
+      {"31-02-2023", D(2023, 2, 28)}, {"31-02-2024", D(2024, 2, 29)}, {"15-13-2023", D(2023, 12, 15)},
+      {"00-00-2023", D(2023, 1, 1)},  {"31-04-1900", D(1900, 4, 30)}, {"29-02-1900", D(1900, 2, 28)},
+      {"29-02-2000", D(2000, 2, 29)}, {"01-01-0000", 0},              {"", 0},
+      {"05-06", D(1899, 12, 5)},      {"01-01-1500", D(1500, 1, 1)}};
+  for (const auto& C : Cases) {
+    E->SetText(QString::fromLatin1(C.Text));
+    EXPECT_DOUBLE_EQ(E->Value(), C.Value) << C.Text;
+  }
+  EXPECT_DOUBLE_EQ(TimeTextToValue("25:61:99.7"), (23 * 3600 + 59 * 60 + 59.7) / 86400.0);
+  EXPECT_DOUBLE_EQ(TimeTextToValue("10:30"), 10.5 / 24);
+  EXPECT_EQ(TimeTextToValue("1030"), 0);
+}
+
+TEST_F(DateTimeEditTest, WritingByStyleViewAndNone) {
+  E->SetStyle(dtTime);
+  EXPECT_EQ(E->Text(), "00:00:00");
+  E->SetValueProperty(-0.25);
+  EXPECT_EQ(E->Text(), "18:00:00");
+  E->SetTimeView(dtHourMin);
+  E->SetValueProperty((10 * 3600 + 30 * 60 + 45) / 86400.0);
+  EXPECT_EQ(E->Text(), "10:30");
+  EXPECT_DOUBLE_EQ(E->Value(), 10.5 / 24);
+  E->SetTimeView(dtHourMinSecMil);
+  E->SetValueProperty((3600 + 2.34) / 86400.0);
+  EXPECT_EQ(E->Text(), "01:00:02.3");
+  E->SetAllowNoneState(true);
+  E->SetValueProperty(-1.5);
+  EXPECT_TRUE(E->None());
+  EXPECT_EQ(E->Text(), "");
+
+  E->SetAllowNoneState(false);
+  E->SetStyle(dtDate);
+  E->SetValueProperty(0);
+  EXPECT_EQ(E->Text(), "30-12-1899");
+  E->SetAllowNoneState(true);
+  E->SetValueProperty(0);
+  EXPECT_TRUE(E->None());
+  // Dates before 1899 are negative day counts, still dates.
+  E->SetValueProperty(D(1812, 9, 7));
+  EXPECT_EQ(E->Text(), "07-09-1812");
+  EXPECT_FALSE(E->None());
+
+  E->SetStyle(dtDateTime);
+  E->SetTimeView(dtHourMinSec);
+  E->SetValueProperty(D(2023, 3, 31, 13, 5, 9));
+  EXPECT_EQ(E->Text(), "31-03-2023 13:05:09");
+  EXPECT_EQ(E->DayOfWeek(), 6);  // a Friday
+  // 29 Dec 1899 06:00 is -1.25: the time counts forward from the negative day.
+  E->SetValueProperty(-1.25);
+  EXPECT_EQ(E->Text(), "29-12-1899 06:00:00");
+  EXPECT_DOUBLE_EQ(E->Value(), -1.25);
+  E->SetStyle(dtTime);
+  EXPECT_EQ(E->Text(), "06:00:00");
+}
+
+TEST_F(DateTimeEditTest, ComponentSettersWrapWithoutCarry) {
+  E->SetStyle(dtDateTime);
+  E->SetValueProperty(D(2023, 3, 31));
+  E->SetDateMonth(13);
+  EXPECT_DOUBLE_EQ(E->Value(), D(2023, 1, 31));
+  E->SetValueProperty(D(2024, 3, 31, 8));
+  E->SetDateMonth(2);
+  EXPECT_DOUBLE_EQ(E->Value(), D(2024, 2, 29, 8));
+  E->SetDateMonth(0);
+  EXPECT_EQ(E->DateMonth(), 12);
+  E->SetDateDay(0);
+  EXPECT_EQ(E->DateDay(), 31);
+  E->SetValueProperty(D(2023, 5, 5, 10));
+  E->SetTimeMinute(-1);
+  EXPECT_EQ(E->Text(), "05-05-2023 10:59:00");
+  E->SetTimeHour(25);
+  EXPECT_EQ(E->Text(), "05-05-2023 01:59:00");
+  E->SetTimeSecond(60);
+  EXPECT_EQ(E->TimeSecond(), 0);
+  E->SetDateYear(-1);
+  EXPECT_EQ(E->DateYear(), 9999);
+  // Year 0 cannot be held: the value stays.
+  const QString Before = E->Text();
+  E->SetDateYear(10000);
+  E->SetDateYear(0);
+  EXPECT_EQ(E->Text(), Before);
+
+  E->SetStyle(dtTime);
+  E->SetDateYear(1999);
+  EXPECT_EQ(E->DateYear(), 2000);
+  E->SetStyle(dtDate);
+  E->SetTimeHour(5);
+  EXPECT_EQ(E->TimeHour(), 0);
+}
+
+TEST_F(DateTimeEditTest, SteppingTheFieldUnderTheCaret) {
+  struct {
+    TDateTimeStyle Style;
+    TDateTime From;
+    int Caret;
+    TUpDownDirection Dir;
+    const char* Text;
+    int SelStart, SelLength;
+  } Cases[] = {
+      {dtDate, D(2023, 1, 15), 4, uddDown, "15-12-2022", 3, 2},
+      {dtDate, D(2023, 11, 30), 3, uddLargeUp, "29-02-2024", 3, 2},
+      {dtDate, D(2023, 1, 25), 0, uddLargeUp, "04-02-2023", 0, 2},
+      {dtDate, D(2023, 1, 25), 7, uddUp, "25-01-2024", 6, 4},
+      {dtDateTime, D(2023, 6, 1, 12), 8, uddLargeUp, "01-06-2033 12:00:00", 6, 4},
+      {dtDateTime, D(2023, 6, 1, 0), 12, uddDown, "31-05-2023 23:00:00", 11, 2},
+      {dtDateTime, D(2023, 6, 1, 0, 5), 15, uddLargeDown, "31-05-2023 23:55:00", 14, 2},
+      {dtDateTime, D(2023, 6, 1, 0, 0, 55), 18, uddLargeUp, "01-06-2023 00:01:05", 17, 2},
+      {dtTime, 0, 0, uddDown, "23:00:00", 0, 2},
+      {dtTime, 10 / 24.0, 4, uddSmallUp, "10:01:00", 3, 2},
+      {dtDateTime, D(1899, 12, 30, 1), 1, uddDown, "29-12-1899 01:00:00", 0, 2},
+      // Year 1 is the first: stepping below it (or above 9999) changes nothing.
+      {dtDate, D(1, 3, 1), 7, uddDown, "01-03-0001", 6, 4},
+      {dtDate, D(1, 1, 1), 0, uddDown, "01-01-0001", 0, 2},
+      {dtDate, D(9995, 5, 5), 7, uddLargeUp, "05-05-9995", 6, 4},
+  };
+  for (const auto& C : Cases) {
+    E->SetStyle(C.Style);
+    E->SetValueProperty(C.From);
+    E->setCursorPosition(C.Caret);
+    E->PerformUpDown(C.Dir);
+    EXPECT_EQ(E->Text(), QString::fromLatin1(C.Text)) << C.Text;
+    EXPECT_EQ(E->selectionStart(), C.SelStart) << C.Text;
+    EXPECT_EQ(E->selectedText().size(), C.SelLength) << C.Text;
+  }
+  E->SetReadOnly(true);
+  const QString Before = E->Text();
+  E->PerformUpDown(uddUp);
+  EXPECT_EQ(E->Text(), Before);
+}
+
+TEST_F(DateTimeEditTest, KeysTypingDeleteAndNone) {
+  E->SetStyle(dtDateTime);
+  E->SetValueProperty(D(2020, 2, 10, 10, 0));
+  Show();
+  E->setCursorPosition(8);
+  QTest::keyClick(E, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(E->Text(), "10-02-2030 10:00:00");
+  EXPECT_EQ(E->selectedText(), "2030");
+
+  // Digits overwrite in place and jump the separators.
+  E->setCursorPosition(0);
+  QTest::keyClicks(E, "3112");
+  EXPECT_EQ(E->Text(), "31-12-2030 10:00:00");
+  EXPECT_EQ(E->cursorPosition(), 6);
+  QTest::keyClicks(E, "x-");
+  EXPECT_EQ(E->Text(), "31-12-2030 10:00:00");
+  QTest::keyClick(E, Qt::Key_Backspace);
+  EXPECT_EQ(E->Text(), "31-10-2030 10:00:00");
+
+  E->SetAllowNoneState(true);
+  E->selectAll();
+  QTest::keyClick(E, Qt::Key_Delete);
+  EXPECT_TRUE(E->None());
+  EXPECT_EQ(E->Text(), "");
+  QTest::keyClick(E, Qt::Key_5);
+  EXPECT_FALSE(E->None());
+  EXPECT_EQ(E->Text().left(10), "50-12-1899");
+  EXPECT_EQ(E->Value(), D(1899, 12, 31));  // 50 is clamped to the month
+
+  // Without AllowNone, Delete on the whole text only zeroes the digits.
+  E->SetAllowNoneState(false);
+  E->SetValueProperty(D(2020, 2, 10));
+  E->selectAll();
+  QTest::keyClick(E, Qt::Key_Delete);
+  EXPECT_FALSE(E->None());
+  EXPECT_EQ(E->Text(), "00-00-0000 00:00:00");
+}
+
+TEST_F(DateTimeEditTest, ReportsAndTheSilentWrite) {
+  E->SetValueProperty(D(2021, 1, 1));
+  EXPECT_EQ(Reasons, std::vector<TModifyReason>{mrManual});
+  const int ChangesBefore = Changes;
+  E->SetValue(D(2022, 1, 1));
+  EXPECT_EQ(Changes, ChangesBefore);
+  EXPECT_EQ(Reasons.size(), 2u);
+  E->SetValue(D(2022, 1, 1));
+  EXPECT_EQ(Reasons.size(), 2u);  // the same text: nothing to report
+  bool Clicked = false;
+  E->OnButtonClick = [&](TCustomComplexEdit*) { Clicked = true; };
+  E->PressButton();
+  EXPECT_TRUE(Clicked);
+  EXPECT_EQ(E->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+}  // namespace
+}  // namespace tavex
