@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QPainter>
 #include <QTimer>
 
 #include "controls/kit/kit.h"
