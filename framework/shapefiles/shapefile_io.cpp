@@ -12,6 +12,7 @@
 
 #include "core/product/temporal.h"
 #include "framework/shapefiles/shape_file.h"
+#include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
 #include "framework/shapes/shape_points.h"
