@@ -3,9 +3,11 @@
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace tavex {
 
@@ -258,12 +260,12 @@ void TDrawLine3::DrawElementOnSegment(const TFigures& Figures, const TSegment& S
   const int OX = SaturatedRound(O.x()), OY = SaturatedRound(O.y());
   const float Rotation = SegmentRotation(S);
   DrawRecord.Rotation = Rotation;
-  const bool Copy = ExPainterCopyMode(DC);
   auto Device = [&](double X, double Y) {
     int32_t DX, DY;
     SymbolPointToDevice(false, DX, DY, OX, OY, Rotation, 1.0, X, Y);
     return QPoint(DX, DY);
   };
+  size_t FigureIndex = 0;
   // A piece of a figure line in element pixels, cut to [U0, U1] in X.
   auto Piece = [&](double X1, double Y1, double X2, double Y2) {
     if (X1 > X2) {
@@ -284,14 +286,32 @@ void TDrawLine3::DrawElementOnSegment(const TFigures& Figures, const TSegment& S
     }
     const QPoint P1 = Device(A1, B1), P2 = Device(A2, B2);
     if (P1 == P2) {
-      if (DC->compositionMode() != QPainter::RasterOp_NotSourceXorDestination) DC->drawPoint(P1);
+      if (DC->compositionMode() != QPainter::RasterOp_NotSourceXorDestination) {
+        DC->setPen(*FPens[FigureIndex]);
+        DC->drawPoint(P1);
+      }
     } else {
-      DC->drawLine(P1, P2);
+      FBatches[FigureIndex].emplace_back(P1, P2);
     }
   };
   const double K = ViewScale;
-  DC->save();
-  DC->setBrush(Qt::NoBrush);
+  // Pens are made once per figure list; the painter's state comes back in
+  // the destructor, so no per-element save is needed.
+  if (FPensFor != &Figures) {
+    Flush();
+    FPensFor = &Figures;
+    FBatches.assign(size_t(Figures.Count()), {});
+    FPens.assign(size_t(Figures.Count()), std::nullopt);
+    for (int i = 0; i < Figures.Count(); ++i) {
+      const TExFontFigure& F = *Figures.Items(i);
+      TColor Color;
+      bool Dotted;
+      if (ExFigureColor(F, DrawRecord, Selected, Color, Dotted))
+        FPens[size_t(i)] = QPen(ToQColor(ColorToRGB(Color)), std::max(PenPixels(F.PenWidth * ViewScale, Selected), 0),
+                                Dotted ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    }
+    DC->setBrush(Qt::NoBrush);
+  }
   for (int i = 0; i < Figures.Count(); ++i) {
     const TExFontFigure& F = *Figures.Items(i);
     if (F.FigureKind == fkPoint || F.FigureKind == fkContact) {
@@ -299,12 +319,8 @@ void TDrawLine3::DrawElementOnSegment(const TFigures& Figures, const TSegment& S
       if (P.x * K >= U0 && P.x * K <= U1) DrawExFigure(DC, OX, OY, F, DrawRecord, Selected, ViewScale, -1);
       continue;
     }
-    TColor Color;
-    bool Dotted;
-    if (!ExFigureColor(F, DrawRecord, Selected, Color, Dotted)) continue;
-    QPen Pen(ToQColor(ColorToRGB(Color)), std::max(PenPixels(F.PenWidth * ViewScale, Selected), 0),
-             Dotted ? Qt::DotLine : Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    DC->setPen(Pen);
+    if (!FPens[size_t(i)]) continue;
+    FigureIndex = size_t(i);
     switch (F.FigureKind) {
       case fkLine: {
         const auto& L = static_cast<const TLineFigure&>(F);
@@ -330,8 +346,20 @@ void TDrawLine3::DrawElementOnSegment(const TFigures& Figures, const TSegment& S
         break;  // not a lines-only figure
     }
   }
-  (void)Copy;
-  DC->restore();
+}
+
+void TDrawLine3::Draw() {
+  TDrawLine::Draw();
+  Flush();
+}
+
+void TDrawLine3::Flush() {
+  for (size_t i = 0; i < FBatches.size(); ++i)
+    if (!FBatches[i].empty() && FPens[i]) {
+      DC->setPen(*FPens[i]);
+      DC->drawLines(FBatches[i].data(), int(std::min<size_t>(FBatches[i].size(), INT_MAX)));
+      FBatches[i].clear();
+    }
 }
 
 void TDrawLine6::DrawAxis(double From, double To) {

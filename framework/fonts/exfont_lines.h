@@ -12,8 +12,10 @@
 
 #include <QPainter>
 #include <QPointF>
+#include <QLine>
 #include <QRect>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "framework/fonts/exfont_drawing.h"
@@ -83,10 +85,18 @@ class TDrawLine {
 class TDrawLine3 : public TDrawLine {
  public:
   using TDrawLine::TDrawLine;
+  void Draw() override;
 
  protected:
   void DrawElementOnSegment(const TFigures& Figures, const TSegment& S, size_t SegIndex, double ElementStart,
                             double From, double To, TPart Part) override;
+
+ private:
+  // Line pieces are gathered per figure and drawn in one call each.
+  void Flush();
+  const TFigures* FPensFor = nullptr;
+  std::vector<std::optional<QPen>> FPens;  // none for a hidden figure
+  std::vector<std::vector<QLine>> FBatches;
 };
 
 // Axis lines: [half gap, period figures, half gap, axis piece] repeated,
