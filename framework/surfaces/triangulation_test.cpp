@@ -5,7 +5,8 @@
 #include <cmath>
 
 namespace tavex {
-namespace {
+// Named for this file: the test executable compiles its files in batches.
+namespace triangulation_test {
 
 // A model whose Built flag the tests can set, as a build would.
 class TTestTriangulation : public TTriangulation {

@@ -8,7 +8,8 @@
 #include "framework/surfaces/trn_predicates.h"
 
 namespace tavex {
-namespace {
+// Named for this file: the test executable compiles its files in batches.
+namespace trn_build_test {
 
 // A free node at (X, Y).
 struct TAt : TTrnNode {

@@ -11,7 +11,8 @@
 #include "framework/surfaces/triangulation.h"
 
 namespace tavex {
-namespace {
+// Named for this file: the test executable compiles its files in batches.
+namespace trn_elements_test {
 
 class TTestTriangulation : public TTriangulation {
  public:

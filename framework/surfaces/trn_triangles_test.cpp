@@ -6,7 +6,8 @@
 #include "framework/surfaces/triangulation.h"
 
 namespace tavex {
-namespace {
+// Named for this file: the test executable compiles its files in batches.
+namespace trn_triangles_test {
 
 // An integer model, so node positions read as they are given.
 class TTriangleFixture : public ::testing::Test {
