@@ -127,9 +127,9 @@ void XdEveryKind(TFigures& F) {
   G->AdjustColor = 1;
   auto* B = XdAdd<TPolyLineFigure>(F, fkBezier);
   B->Points = {{-20, 0}, {-10, 20}, {10, -20}, {20, 0}};
-  auto* R = XdAdd<TRectangleFigure>(F, fkRectangle);
+  auto* R = XdAdd<TLineFigure>(F, fkRectangle);
   R->Pos = {TSinglePoint{-22, -22}, TSinglePoint{22, 22}};
-  auto* FR = XdAdd<TRectangleFigure>(F, fkFillRectangle);
+  auto* FR = XdAdd<TLineFigure>(F, fkFillRectangle);
   FR->Pos = {TSinglePoint{10, 10}, TSinglePoint{14, 14}};
   FR->AdjustColor = 2;
   auto* C = XdAdd<TCircleFigure>(F, fkCircle);
