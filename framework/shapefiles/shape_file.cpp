@@ -131,6 +131,7 @@ bool TShapeSet::ReadRecord(int32_t Index, QByteArray& Buffer) const {
 }
 
 bool TShapeSet::WriteRecord(int32_t Index, const QByteArray& Data) {
+  FLoadedRecord = -1;
   if (Index < 0 || Index >= GetCount() || FDbfRecord.isEmpty() || !FDbfStream) return false;
   const int64_t pos = FDbfFirstRecord + int64_t(RecordIndexOf(Index)) * FDbfRecord.size();
   QByteArray bytes = Data.left(FDbfRecord.size());
@@ -140,7 +141,14 @@ bool TShapeSet::WriteRecord(int32_t Index, const QByteArray& Data) {
   return true;
 }
 
-bool TShapeSet::LoadCurrentRecord() { return ReadRecord(FShapeFile->FCurrent, FDbfRecord); }
+bool TShapeSet::LoadCurrentRecord() {
+  const int32_t index = FShapeFile->FCurrent;
+  if (FLoadedRecord >= 0 && index >= 0 && index < GetCount() && RecordIndexOf(index) == FLoadedRecord) return true;
+  FLoadedRecord = -1;
+  if (!ReadRecord(index, FDbfRecord)) return false;
+  FLoadedRecord = RecordIndexOf(index);
+  return true;
+}
 
 bool TShapeSet::SaveCurrentRecord() { return WriteRecord(FShapeFile->FCurrent, FDbfRecord); }
 
@@ -309,6 +317,7 @@ void TShapeFile::Close() {
   FShapes->Clear();
   FFields.clear();
   FShapes->FDbfStream.reset();
+  FShapes->FLoadedRecord = -1;
   FShapes->FDbfRecord.clear();
   FShapes->FDbfFirstRecord = 0;
   if (FTemporal && !FFileName.isEmpty()) {
@@ -339,6 +348,7 @@ void TShapeFile::NewTable(bool WithIdField) {
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, header.constData(), header.size());
   FShapes->FDbfStream = std::move(stream);
+  FShapes->FLoadedRecord = -1;
   FShapes->FDbfFirstRecord = WithIdField ? 65 : 33;
   FShapes->FDbfRecord = QByteArray(WithIdField ? 9 : 1, ' ');
   if (WithIdField) FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), fkNumeric, QStringLiteral("ID"), 1, 8, 0));
@@ -483,6 +493,7 @@ TShapeField* TShapeFile::AddField(const QString& Name, TFieldKind Kind, bool Aut
     }
   }
   s->FDbfStream = std::move(stream);
+  s->FLoadedRecord = -1;
   s->FDbfRecord = QByteArray(recordSize + size, ' ');
   s->FDbfFirstRecord = first + 32;
   FFields.push_back(std::move(field));
@@ -505,6 +516,7 @@ void TShapeFile::DeleteAllFields() {
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, out.constData(), out.size());
   s->FDbfStream = std::move(stream);
+  s->FLoadedRecord = -1;
   s->FDbfFirstRecord = 33;
   s->FDbfRecord = QByteArray(1, ' ');
   s->FDbfIndexes.reset();
@@ -533,6 +545,7 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& Fields) {
     {
       // The copies take fresh records from 0 in order.
       FShapes->FDbfStream->resize(FShapes->FDbfFirstRecord);
+      FShapes->FLoadedRecord = -1;
     }
     for (int32_t i = 0; i < temp->Shapes()->GetCount(); ++i) {
       temp->SetCurrent(i);

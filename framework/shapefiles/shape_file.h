@@ -82,6 +82,8 @@ class TShapeSet : public TFigureList {
   QByteArray FDbfRecord;
   int32_t FDbfFirstRecord = 0;
   std::optional<std::vector<int32_t>> FDbfIndexes;
+  // The table record that FDbfRecord holds unchanged from the table; -1 none.
+  int32_t FLoadedRecord = -1;
 };
 
 class TShapeFile : public TFigureBase {

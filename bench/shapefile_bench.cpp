@@ -1,0 +1,101 @@
+// Opening a shape file against shapelib: 1e5 polygons of ten points each
+// (about 1e6 points) with five attribute fields, read shape by shape with
+// every value as text. Both sides must agree on the point count and the
+// sum of the ID column.
+
+#include <shapefil.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "bench_pairs.h"
+#include "framework/shapefiles/shape_file.h"
+#include "framework/shapes/shape_multiparts.h"
+
+namespace tavex {
+namespace {
+
+struct TInput {
+  QTemporaryDir Dir;
+  QString Name;
+  explicit TInput(int N) {
+    Name = Dir.filePath(QStringLiteral("bench.shp"));
+    TShapeFile file;
+    file.CreateNew(Name, 5, true);
+    file.CreateNewField(QStringLiteral("NAME"), fkString, 20, 0);
+    file.CreateNewField(QStringLiteral("VALUE"), fkNumeric, 12, 3);
+    file.CreateNewField(QStringLiteral("DAY"), fkDate, 8, 0);
+    file.CreateNewField(QStringLiteral("OK"), fkBoolean, 1, 0);
+    auto shape = TShapeMultipart::CreateNew(TModelPointDynArray{});
+    for (int i = 0; i < N; ++i) {
+      TModelPointDynArray ring;
+      for (int k = 0; k < 10; ++k)
+        ring.push_back({i % 1000 + std::cos(k * 0.6), i / 1000 + std::sin(k * 0.6)});
+      TShapeFigure* s = file.Shapes()->Append(nullptr);
+      static_cast<TShapeMultipart*>(s)->SetAllPoints(ring, TIntegerDynArray{10});
+      file.GetField(0)->SetAsInteger(i);
+      file.GetField(1)->SetAsString(QStringLiteral("Опора %1").arg(i));
+      file.GetField(2)->SetAsDouble(i * 0.125);
+      file.GetField(3)->SetAsDate(QDate(2020, 1 + i % 12, 1 + i % 28));
+      file.GetField(4)->SetAsBoolean(i % 2 == 0);
+    }
+    file.Save();
+  }
+  std::string Tavex() const {
+    TShapeFile file;
+    file.OpenFromFile(Name);
+    int64_t points = 0, ids = 0;
+    for (int32_t i = 0; i < file.Shapes()->GetCount(); ++i) {
+      file.SetCurrent(i);
+      points += static_cast<TShapeMultipart*>(file.Shapes()->GetShape(i))->TotalPointNumber();
+      ids += file.GetField(0)->AsString().toLongLong();
+      for (int32_t f = 1; f < file.FieldCount(); ++f) benchmark::DoNotOptimize(file.GetField(f)->AsString());
+    }
+    return std::to_string(points) + " " + std::to_string(ids);
+  }
+  std::string Shapelib() const {
+    const QByteArray base = Name.left(Name.size() - 4).toLocal8Bit();
+    SHPHandle shp = SHPOpen(base.constData(), "rb");
+    DBFHandle dbf = DBFOpen(base.constData(), "rb");
+    int count = 0;
+    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+    int64_t points = 0, ids = 0;
+    const int fields = DBFGetFieldCount(dbf);
+    for (int i = 0; i < count; ++i) {
+      SHPObject* o = SHPReadObject(shp, i);
+      // shapelib keeps the closing point of each ring.
+      points += o->nVertices - o->nParts;
+      SHPDestroyObject(o);
+      ids += std::atoll(DBFReadStringAttribute(dbf, i, 0));
+      for (int f = 1; f < fields; ++f) benchmark::DoNotOptimize(DBFReadStringAttribute(dbf, i, f));
+    }
+    DBFClose(dbf);
+    SHPClose(shp);
+    return std::to_string(points) + " " + std::to_string(ids);
+  }
+};
+
+}  // namespace
+}  // namespace tavex
+
+int main(int argc, char** argv) {
+  const int n = tavex::bench::Size(100000, 200);
+  auto input = std::make_shared<std::unique_ptr<tavex::TInput>>();
+  auto get = [input, n]() -> const tavex::TInput& {
+    if (!*input) *input = std::make_unique<tavex::TInput>(n);
+    return **input;
+  };
+  tavex::bench::Pair<std::string>(
+      "shapefile_open_1e5", "shapelib", [get] { return get().Tavex(); }, [get] { return get().Shapelib(); },
+      [get](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(get().Tavex());
+      },
+      [get](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(get().Shapelib());
+      });
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
