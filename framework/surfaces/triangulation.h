@@ -211,6 +211,12 @@ class TTriangulation : public TFigureBase {
   // raises ETrnInternalError with RaiseException; otherwise the answer is
   // false (there is no application-wide exception display to pass it to).
   bool Verify(bool RaiseException);
+  // Turns diagonals toward PreferredRibDirection where the other diagonal's
+  // minimum angles are about as good; nothing with a negative precision.
+  void AlignToPreferredDirection();
+  // The flip's rib turned in the network when its corners still match nodes
+  // forming its two triangles.
+  bool ApplyFlip(TTrnFlip* Flip);
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
 

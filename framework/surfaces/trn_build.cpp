@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/angles/angles.h"
+#include "core/angles/directions.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_predicates.h"
 
@@ -562,6 +564,11 @@ void TTriangulation::BuildCore() {
     FNodes->DeleteMarkedFigures();
   }
   for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->FColor = FDefaultColor;
+  AlignToPreferredDirection();
+  if (FFlips->Count() > 0) {
+    AlignToPreferredDirection();
+    for (int32_t i = 0; i < FFlips->Count(); ++i) FFlips->GetItem(i)->SetApplied(ApplyFlip(FFlips->GetItem(i)));
+  }
   if (!FPrepareRibStructs)
     for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->FStructs.reset();
   FBuildTime = uint32_t(timer.elapsed());
@@ -670,6 +677,83 @@ bool TTriangulation::Verify(bool RaiseException) {
     }
   }
   return true;
+}
+
+}  // namespace tavex
+
+
+namespace tavex {
+
+// ---------------------------------------------------------------------------
+// Preferred direction and forced flips
+
+void TTriangulation::AlignToPreferredDirection() {
+  if (FPreferredAnglePrecision < 0) return;
+  const double theta = FPreferredRibDirection * M_PI / 180;
+  const double factor = FPreferredAnglePrecision == 0 ? 1.00000000001 : 1 + FPreferredAnglePrecision / 100;
+  auto dev = [&](const TModelPoint& X, const TModelPoint& Y) {
+    double v = std::fabs(NormalizeSignedRadians(theta - SegmentDirection(X, Y, false)));
+    return v > M_PI / 2 ? M_PI - v : v;
+  };
+  for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(0);
+  for (bool flipped = true; flipped;) {
+    flipped = false;
+    for (int32_t n = 0; n < FTriangles->Count(); ++n) {
+      TTrnTriangle* t = FTriangles->GetItem(n);
+      if (t->Tag() != 0) continue;
+      t->SetTag(1);
+      for (int32_t i = 0; i < 3; ++i) {
+        TTrnTriangle* nb = t->T[size_t(i)];
+        if (!nb || nb->Tag() != 0 || !CanFlipEdge(t, nb)) continue;
+        const int32_t j = IndexOfNeighbour(nb, t);
+        const TModelPoint a = t->P[size_t(i)]->Position(), b = t->P[Mod3(i + 1)]->Position(),
+                          c = t->P[Mod3(i + 2)]->Position(), d = nb->P[size_t(j)]->Position();
+        const double cur = MinTriangleAngle(a, b, c) + MinTriangleAngle(c, d, b);
+        const double alt = MinTriangleAngle(a, b, d) + MinTriangleAngle(a, d, c);
+        if (cur > alt * factor) continue;
+        if (!(dev(a, d) < dev(b, c))) continue;
+        if (!FlipEdge(t, nb, false)) continue;
+        flipped = true;
+        for (TTrnTriangle* x : {t, nb})
+          for (TTrnTriangle* y : x->T)
+            if (y) y->SetTag(0);
+        break;
+      }
+    }
+  }
+}
+
+bool TTriangulation::ApplyFlip(TTrnFlip* Flip) {
+  if (!Flip || FTriangles->Count() == 0) return false;
+  TTrnNode* nodes[4];
+  const double reach = 20 * (FMIScaleX + FMIScaleY);
+  for (int32_t k = 0; k < 4; ++k) {
+    const TModelPoint corner = Flip->GetCorner(k);
+    nodes[k] = FindNodeModel(corner, true);
+    if (!nodes[k] || std::hypot(nodes[k]->PositionX() - corner.X, nodes[k]->PositionY() - corner.Y) > reach)
+      return false;
+  }
+  TTrnTriangle* start = LocateTriangle(nodes[0]->FX, nodes[0]->FY);
+  if (!start || IndexOfNode(start, nodes[0]) < 0) return false;
+  // Around corner 0's node in both directions.
+  const int64_t guard = int64_t(FTriangles->Count()) + 3;
+  for (int32_t step : {1, 2}) {
+    TTrnTriangle* t = start;
+    for (int64_t s = 0; t && s < guard; ++s) {
+      const int32_t p = IndexOfNode(t, nodes[0]);
+      if (p < 0) return false;
+      if (t->P[Mod3(p + 1)] == nodes[1] && t->P[Mod3(p + 2)] == nodes[2]) {
+        TTrnTriangle* nb = t->T[Mod3(p + 1)];
+        if (!nb) return false;
+        const int32_t e = IndexOfNeighbour(nb, t);
+        if (e < 0 || nb->P[size_t(e)] != nodes[3]) return false;
+        return FlipEdge(t, nb, false);
+      }
+      t = t->T[Mod3(p + step)];
+      if (t == start) break;
+    }
+  }
+  return false;
 }
 
 }  // namespace tavex

@@ -84,6 +84,49 @@ TEST(TrnBuild, CocircularSquareKeepsItsDiagonal) {
   EXPECT_TRUE(t.Verify(true));
 }
 
+// Whether some triangle has both nodes at the given positions.
+bool HasEdge(TTriangulation& T, TPoint A, TPoint B) {
+  for (int32_t i = 0; i < T.Triangles()->Count(); ++i) {
+    int found = 0;
+    for (TTrnNode* p : T.Triangles()->GetItem(i)->P)
+      found += (p->FX == A.X && p->FY == A.Y) || (p->FX == B.X && p->FY == B.Y);
+    if (found == 2) return true;
+  }
+  return false;
+}
+
+TEST(TrnBuild, PreferredDirectionAndForcedFlips) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  for (TModelPoint p : {TModelPoint{0, 0}, {0, 10}, {10, 10}, {10, 0}}) t.AddSource(p, 0, 0, false);
+  t.SetPreferredAnglePrecision(0);
+  t.Build(false);
+  EXPECT_TRUE(HasEdge(t, {0, 10}, {10, 0}));
+  t.SetPreferredRibDirection(45);
+  t.Build(false);
+  EXPECT_TRUE(HasEdge(t, {0, 0}, {10, 10}));
+  EXPECT_TRUE(t.Verify(true));
+
+  // A flip named by its corners turns the diagonal back in the next build.
+  TTrnTriangle* t1 = t.Triangles()->GetItem(0);
+  int32_t i = 0;
+  while (!t1->T[size_t(i)]) ++i;
+  TTrnTriangle* t2 = t1->T[size_t(i)];
+  TTrnNode* d = nullptr;
+  for (TTrnNode* p : t2->P)
+    if (p != t1->P[0] && p != t1->P[1] && p != t1->P[2]) d = p;
+  auto* flip = static_cast<TTrnFlip*>(t.Flips()->Add());
+  flip->SetQuadrangle({{t1->P[size_t((i + 2) % 3)]->Position(), t1->P[size_t(i)]->Position(),
+                        t1->P[size_t((i + 1) % 3)]->Position(), d->Position()}});
+  t.Build(false);
+  EXPECT_TRUE(flip->Applied());
+  EXPECT_TRUE(HasEdge(t, {0, 10}, {10, 0}));
+  EXPECT_TRUE(t.Verify(true));
+  flip->SetCorner(1, {50, 50});
+  t.Build(false);
+  EXPECT_FALSE(flip->Applied());
+}
+
 TEST(TrnBuild, NodeLookupAndVerify) {
   TTriangulation t;
   t.SetDataFormat(tfInteger);
