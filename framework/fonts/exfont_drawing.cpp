@@ -379,7 +379,7 @@ const TFigures* VariantFigures(const TExFontItem& Item, int ScaleIndex, int Stat
 void DrawSymbolPass(QPainter* DC, HExFont Handle, int X, int Y, const TExDrawParams& R, bool Selected,
                     double DeviceScale, bool UseMapScale, double MapScale, bool DrawContacts) {
   const int HalfSize = SaturatedRound(2.0 * R.Size * DeviceScale);
-  if (Handle == ExFontBuiltInSymbols) {
+  if (Handle == ExFontStandardSymbols) {
     if (R.SignIndex < ExFontBuiltInSymbolCount && R.StateIndex == 0)
       DrawBuiltInSymbol(DC, X, Y, R, Selected, DeviceScale);
     else
@@ -714,7 +714,7 @@ void DrawExSymbol(QPainter* DC, HExFont Handle, int X, int Y, const TExDrawParam
                   double DeviceScale, bool UseMapScale, double MapScale, bool DrawContacts) {
   if (!DC) return;
   const TExDrawParams R = DrawRecord;
-  if (Handle == ExFontBuiltInSymbols && R.SignIndex < 0) return;
+  if (Handle == ExFontStandardSymbols && R.SignIndex < 0) return;
   TPainterGuard Guard(DC);
   DC->setRenderHint(QPainter::Antialiasing, false);
   if (Selected) DrawSymbolPass(DC, Handle, X, Y, R, true, DeviceScale, UseMapScale, MapScale, DrawContacts);

@@ -20,11 +20,11 @@
 #include "framework/fonts/exfont_draw_params.h"
 #include "framework/fonts/exfont_figures.h"
 #include "framework/fonts/exfont_items.h"
+#include "framework/fonts/exfont_manager.h"
 
 namespace tavex {
 
-// Handle of the built-in symbol set.
-inline constexpr HExFont ExFontBuiltInSymbols = -2;
+// Symbols of the built-in set (handle ExFontStandardSymbols).
 inline constexpr int ExFontBuiltInSymbolCount = 25;
 
 // Drawing settings shared by all drawing calls.

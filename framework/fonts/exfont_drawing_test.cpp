@@ -226,7 +226,7 @@ TEST_F(ExFontDrawingTest, BuiltInSymbolsOutlineFillAndCentre) {
     for (int N : {C.N, C.N + 1}) {
       QImage Image = XdCanvas(100, 100);
       QPainter P(&Image);
-      DrawExSymbol(&P, ExFontBuiltInSymbols, 50, 50, XdRecord(N), false, 1.0);
+      DrawExSymbol(&P, ExFontStandardSymbols, 50, 50, XdRecord(N), false, 1.0);
       P.end();
       XdGrab(Image, QStringLiteral("builtin-%1").arg(N));
       EXPECT_EQ(XdPixel(Image, C.Edge.x(), C.Edge.y()), XdBlack) << N;
@@ -241,7 +241,7 @@ TEST_F(ExFontDrawingTest, BuiltInSymbolsOutlineFillAndCentre) {
   for (int N = 20; N <= 24; ++N) {
     QImage Image = XdCanvas(100, 100);
     QPainter P(&Image);
-    DrawExSymbol(&P, ExFontBuiltInSymbols, 50, 50, XdRecord(N), false, 1.0);
+    DrawExSymbol(&P, ExFontStandardSymbols, 50, 50, XdRecord(N), false, 1.0);
     P.end();
     EXPECT_EQ(XdPixel(Image, 45, N == 24 ? 45 : 50), XdBlack) << N;
     EXPECT_EQ(XdPixel(Image, 50, 60), XdWhite) << N;
@@ -253,7 +253,7 @@ TEST_F(ExFontDrawingTest, BuiltInArrowTurnsWithRotation) {
   QPainter P(&Image);
   TExDrawParams R = XdRecord(12);
   R.Rotation = 90;
-  DrawExSymbol(&P, ExFontBuiltInSymbols, 50, 50, R, false, 1.0);
+  DrawExSymbol(&P, ExFontStandardSymbols, 50, 50, R, false, 1.0);
   P.end();
   XdGrab(Image, QStringLiteral("arrow-90"));
   EXPECT_EQ(XdPixel(Image, 50, 40), XdBlack);  // the tip points up
@@ -266,7 +266,7 @@ TEST_F(ExFontDrawingTest, BuiltInArrowTurnsWithRotation) {
 TEST_F(ExFontDrawingTest, MissingBuiltInDrawsNumberedFrameAndNegativeNothing) {
   QImage Image = XdCanvas(100, 100);
   QPainter P(&Image);
-  DrawExSymbol(&P, ExFontBuiltInSymbols, 50, 50, XdRecord(25), false, 1.0);
+  DrawExSymbol(&P, ExFontStandardSymbols, 50, 50, XdRecord(25), false, 1.0);
   P.end();
   XdGrab(Image, QStringLiteral("missing-25"));
   // Half size round(2 x 10 x 1) = 20.
@@ -278,7 +278,7 @@ TEST_F(ExFontDrawingTest, MissingBuiltInDrawsNumberedFrameAndNegativeNothing) {
 
   QImage Empty = XdCanvas(100, 100);
   QPainter Q(&Empty);
-  DrawExSymbol(&Q, ExFontBuiltInSymbols, 50, 50, XdRecord(-1), true, 1.0);
+  DrawExSymbol(&Q, ExFontStandardSymbols, 50, 50, XdRecord(-1), true, 1.0);
   Q.end();
   EXPECT_EQ(XdCount(Empty, [](QRgb C) { return C != XdWhite; }), 0);
 }
@@ -520,7 +520,7 @@ TEST_F(ExFontDrawingTest, CallsLeaveThePainterAsFound) {
   P.translate(5, 7);
   const QTransform T = P.transform();
   DrawExSymbol(&P, FHandle, 100, 100, XdRecord(0), true, 2.0, false, 1.0, true);
-  DrawExSymbol(&P, ExFontBuiltInSymbols, 100, 100, XdRecord(30), true, 2.0);
+  DrawExSymbol(&P, ExFontStandardSymbols, 100, 100, XdRecord(30), true, 2.0);
   EXPECT_EQ(P.pen(), QPen(Qt::green, 3));
   EXPECT_EQ(P.brush(), QBrush(Qt::cyan));
   EXPECT_EQ(P.transform(), T);
@@ -540,4 +540,7 @@ TEST(ExFontDrawingCaps, BuiltInSymbolCaps) {
   EXPECT_EQ(Caps.Radius, 13);
   EXPECT_FALSE(GetBuiltInSymbolCaps(25, Caps));
   EXPECT_FALSE(GetBuiltInSymbolCaps(-1, Caps));
+  ASSERT_TRUE(ExFontManager::GetExSymbolCaps(ExFontStandardSymbols, 11, Caps));
+  EXPECT_EQ(Caps.AdjustColors, 0b111);
+  EXPECT_EQ(Caps.Radius, 10);
 }

@@ -1,5 +1,7 @@
 #include "framework/fonts/exfont_manager.h"
 
+#include "framework/fonts/exfont_drawing.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -588,6 +590,7 @@ QString ExFontManager::GetExSymbolDescription(HExFont Handle, int ItemCode) {
 bool ExFontManager::GetExSymbolCaps(HExFont Handle, int ItemCode, TExFontItemCaps& ExFontItemCaps) {
   ExFontItemCaps = TExFontItemCaps();
   if (Handle == ExFontNone) ExFontItemCaps.Radius = 20;
+  if (Handle == ExFontStandardSymbols) return GetBuiltInSymbolCaps(ItemCode, ExFontItemCaps);
   TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
   if (!Item) return false;
   ExFontItemCaps = Item->Caps;
