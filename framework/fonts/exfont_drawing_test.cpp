@@ -104,6 +104,49 @@ QByteArray XdTwoColourBmp() {
   return Bytes;
 }
 
+// An enhanced metafile of Side x Side device units holding a 2 x 2 bitmap
+// (top-left red, top-right green, bottom-left blue, bottom-right white)
+// stretched over its whole frame.
+QByteArray XdMetafile(int Side) {
+  QByteArray Bytes, Record;
+  auto U32 = [&](uint32_t V) { Record.append(reinterpret_cast<const char*>(&V), 4); };
+  auto U16 = [&](uint16_t V) { Record.append(reinterpret_cast<const char*>(&V), 2); };
+  auto Begin = [&](uint32_t Type) {
+    Record.clear();
+    U32(Type);
+    U32(0);
+  };
+  auto End = [&] {
+    const uint32_t Size = uint32_t(Record.size());
+    memcpy(Record.data() + 4, &Size, 4);
+    Bytes.append(Record);
+  };
+  Begin(1);  // header
+  for (int V : {0, 0, Side - 1, Side - 1, 0, 0, Side * 26, Side * 26}) U32(uint32_t(V));
+  for (uint32_t V : {0x464D4520u, 0x10000u, 0u, 0u}) U32(V);
+  U16(3);
+  U16(0);
+  for (int V : {0, 0, 0, 1024, 768, 320, 240}) U32(uint32_t(V));
+  End();
+  Begin(81);  // stretched bits
+  for (int V : {0, 0, Side - 1, Side - 1, 0, 0, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0x00CC0020, Side, Side}) U32(uint32_t(V));
+  for (int V : {40, 2, 2}) U32(uint32_t(V));
+  U16(1);
+  U16(24);
+  for (int V : {0, 16, 0, 0, 0, 0}) U32(uint32_t(V));
+  Record.append(QByteArray::fromHex("FF0000FFFFFF00000000FF00FF000000"));
+  End();
+  Begin(14);  // end of file
+  U32(0);
+  U32(16);
+  U32(20);
+  End();
+  const uint32_t Total = uint32_t(Bytes.size()), Count = 3;
+  memcpy(Bytes.data() + 48, &Total, 4);
+  memcpy(Bytes.data() + 52, &Count, 4);
+  return Bytes;
+}
+
 QByteArray XdIcon() {
   QImage I(16, 16, QImage::Format_ARGB32);
   I.fill(qRgb(0, 0, 255));
@@ -320,6 +363,25 @@ TEST_F(ExFontDrawingTest, PreparedFiguresDrawLikeDirectOnes) {
   }
 }
 
+TEST_F(ExFontDrawingTest, MapScaleLinkedItemTakesItsScaleFromTheMap) {
+  TFigures& Figures = AddSymbolFont();
+  XdAdd<TCircleFigure>(Figures, fkCircle)->Radius = 10;
+  FItem->MapScaleLinked = true;
+  FItem->MapScaleRatio = 1.5;
+  auto Draw = [&](bool UseMapScale) {
+    QImage Image = XdCanvas(100, 100);
+    QPainter P(&Image);
+    DrawExSymbol(&P, FHandle, 50, 50, XdRecord(0), false, 1.0, UseMapScale, 2.0);
+    return Image;
+  };
+  const QImage Own = Draw(false), Linked = Draw(true);
+  EXPECT_EQ(XdPixel(Own, 60, 50), XdBlack);
+  EXPECT_EQ(XdPixel(Linked, 60, 50), XdWhite);
+  EXPECT_EQ(XdPixel(Linked, 80, 50), XdBlack);  // 2 x 1.5 / 10 x 10 = 3 px per unit
+  FItem->MapScaleLinked = false;
+  EXPECT_EQ(XdPixel(Draw(true), 60, 50), XdBlack);
+}
+
 TEST_F(ExFontDrawingTest, SelectedHaloUnderTheStroke) {
   TFigures& Figures = AddSymbolFont();
   XdAdd<TLineFigure>(Figures, fkLine)->Pos = {TSinglePoint{-30, 0}, TSinglePoint{30, 0}};
@@ -493,6 +555,22 @@ TEST_F(ExFontDrawingTest, PicturesLandCentredInTheirRectangle) {
   EXPECT_EQ(XdPixel(Image, 77, 77), XdBlue);
   EXPECT_EQ(XdPixel(Image, 78, 70), XdWhite);
   EXPECT_EQ(XdPixel(Image, 61, 70), XdWhite);
+
+  TBitmapFigure Meta(fkBitmap);
+  Meta.Picture = {fpkMetafile, XdMetafile(20)};
+  ASSERT_EQ(Meta.Picture.Size(), QSize(20, 20));
+  QImage Played = XdCanvas(100, 100);
+  Played.fill(Qt::gray);
+  P.begin(&Played);
+  DrawExFigure(&P, 50, 50, Meta, XdRecord(0), false, 1.0);  // half size 1 x 20 x 10 / 20 = 10
+  P.end();
+  XdGrab(Played, QStringLiteral("metafile"));
+  EXPECT_EQ(XdPixel(Played, 42, 42), XdRed);
+  EXPECT_EQ(XdPixel(Played, 57, 42), 0xFF00FF00);
+  EXPECT_EQ(XdPixel(Played, 42, 57), XdBlue);
+  EXPECT_EQ(XdPixel(Played, 57, 57), XdWhite);
+  EXPECT_EQ(XdPixel(Played, 38, 50), XdPixel(Played, 2, 2));  // nothing outside
+  EXPECT_EQ(XdPixel(Played, 61, 50), XdPixel(Played, 2, 2));
 }
 
 TEST_F(ExFontDrawingTest, DamagedPicturesDrawNothing) {
