@@ -215,9 +215,20 @@ void TDrawLine::DrawElementOnSegment(const TFigures& Figures, const TSegment& S,
   DrawRecord.Rotation = SegmentRotation(S);
   DC->save();
   DC->setClipPath(Strip, DC->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-  for (int i = 0; i < Figures.Count(); ++i)
-    if (Figures.Items(i)->FigureKind != fkContact)
-      DrawExFigure(DC, OX, OY, *Figures.Items(i), DrawRecord, Selected, ViewScale, -1);
+  // Where more than two periods fit, the figures are turned to the segment
+  // once and each element is a translated copy.
+  if (Part == pPeriod && S.Length > 2 * Line.PeriodLength * ViewScale) {
+    if (FPreparedSegment != SegIndex) {
+      FPrepared.Prepare(Figures, DrawRecord, Selected, ViewScale);
+      FPreparedSegment = SegIndex;
+    }
+    DC->translate(OX, OY);
+    FPrepared.Draw(DC, DrawRecord, Selected);
+  } else {
+    for (int i = 0; i < Figures.Count(); ++i)
+      if (Figures.Items(i)->FigureKind != fkContact)
+        DrawExFigure(DC, OX, OY, *Figures.Items(i), DrawRecord, Selected, ViewScale, -1);
+  }
   DC->restore();
 }
 

@@ -77,7 +77,8 @@ class TDrawLine {
   QRect SelfClipRect;
   std::vector<TSegment> FSegments;
   double FTotal = 0;
-  TExPreparedFigures FPrepared;
+  TExPreparedFigures FPrepared;  // the period figures turned to one segment
+  size_t FPreparedSegment = size_t(-1);
 };
 
 // Lines-only patterns: no clip paths; line figures are cut along the
