@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -217,6 +218,30 @@ class TTriangulation : public TFigureBase {
   // The flip's rib turned in the network when its corners still match nodes
   // forming its two triangles.
   bool ApplyFlip(TTrnFlip* Flip);
+  // --- Around a node: the fan of its triangles in order (rewound to the
+  // border for a border node). The node forms find their start triangle by
+  // location and answer false, calling nothing, when the node is no vertex.
+  using TEnumerateNodesProc = std::function<void(TTrnNode* Node)>;
+  using TEnumerateTrianglesProc = std::function<void(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle)>;
+  using TEnumerateAllRibsProc = std::function<void(TTrnNode* CenterNode, TTrnNode* NeighbourNode,
+                                                   TTrnTriangle* Triangle, int32_t RibIndexInTriangle)>;
+  using TEnumerateRibsProc = std::function<void(TTrnRib* Rib)>;
+  bool EnumerateTrianglesForNodeInTriangle(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle,
+                                           const TEnumerateTrianglesProc& Proc, bool* IsInternalNode = nullptr);
+  bool EnumerateTrianglesForNode(TTrnNode* Node, const TEnumerateTrianglesProc& Proc, bool* IsInternalNode = nullptr);
+  bool EnumerateNodesForNodeInTriangle(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle,
+                                       const TEnumerateNodesProc& Proc);
+  bool EnumerateNodesForNode(TTrnNode* Node, const TEnumerateNodesProc& Proc);
+  bool EnumerateAllRibsForNodeInTriangle(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle,
+                                         const TEnumerateAllRibsProc& Proc);
+  bool EnumerateAllRibsForNode(TTrnNode* Node, const TEnumerateAllRibsProc& Proc);
+  bool EnumerateRibsForNode(TTrnNode* Node, const TEnumerateRibsProc& Proc);
+  // The node's height less the inverse-distance weighted mean of its
+  // neighbours' heights, in integer units, stored in its FZError.
+  void CalculateNodeInTriangleZError(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle);
+  void CalculateNodeZError(TTrnNode* Node);
+  void CalculateAllZErrors();
+
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
 
@@ -289,6 +314,12 @@ class TTriangulation : public TFigureBase {
   void SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges);
   void AddHullNode(TTrnTriangle* T, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges);
   uint32_t FSearchCounter = 0;
+  // The start triangle of a node's fan and its index there; false when the
+  // node is no vertex of the located triangle.
+  bool NodeStart(TTrnNode* Node, TTrnTriangle*& Triangle, int32_t& Index);
+  // The fan's first triangle and the node's index in it; Internal when the
+  // fan closes.
+  void RewindFan(TTrnTriangle*& Triangle, int32_t& Index, bool& Internal);
 };
 
 }  // namespace tavex

@@ -127,6 +127,45 @@ TEST(TrnBuild, PreferredDirectionAndForcedFlips) {
   EXPECT_FALSE(flip->Applied());
 }
 
+TEST(TrnBuild, FansNeighboursAndHeightErrors) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  TUndoManager::Lock(t.UndoManager());
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 7; ++y) t.AddSource({x * 10.0, y * 10.0}, x == 3 && y == 3 ? 55 : 5, 0, false);
+  TUndoManager::Unlock(t.UndoManager());
+  t.Build(false);
+  ASSERT_TRUE(t.Built());
+  for (TModelPoint at : {TModelPoint{20, 0}, TModelPoint{0, 0}, TModelPoint{30, 30}, TModelPoint{10, 10}}) {
+    SCOPED_TRACE(at.X * 100 + at.Y);
+    TTrnNode* v = t.GetNodeAtPoint(at);
+    ASSERT_NE(v, nullptr);
+    int triangles = 0;
+    bool internal = false;
+    ASSERT_TRUE(t.EnumerateTrianglesForNode(v, [&](TTrnTriangle* tr, int32_t k) {
+      EXPECT_EQ(tr->P[size_t(k)], v);
+      ++triangles;
+    }, &internal));
+    std::set<TTrnNode*> neighbours;
+    int reports = 0;
+    t.EnumerateNodesForNode(v, [&](TTrnNode* n) {
+      neighbours.insert(n);
+      ++reports;
+    });
+    const bool border = at.X == 0 || at.Y == 0;
+    EXPECT_EQ(internal, !border);
+    EXPECT_EQ(reports, int(neighbours.size()));
+    EXPECT_EQ(int(neighbours.size()), border ? triangles + 1 : triangles);
+    t.CalculateNodeZError(v);
+  }
+  // Away from the raised centre the heights lie on a plane.
+  EXPECT_EQ(t.GetNodeAtPoint({10, 10})->ZError(), 0);
+  EXPECT_LT(t.GetNodeAtPoint({30, 30})->ZError(), -40);
+  TTrnNode loose(nullptr);
+  EXPECT_FALSE(t.EnumerateNodesForNode(&loose, [](TTrnNode*) { FAIL(); }));
+  EXPECT_FALSE(t.EnumerateRibsForNode(t.GetNodeAtPoint({30, 30}), [](TTrnRib*) {}));
+}
+
 TEST(TrnBuild, NodeLookupAndVerify) {
   TTriangulation t;
   t.SetDataFormat(tfInteger);
