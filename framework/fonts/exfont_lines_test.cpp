@@ -120,6 +120,32 @@ TEST(ExFontLines, MirroredRecordWalksBackwards) {
   EXPECT_FALSE(XlInk(Backward, 165, 100));
 }
 
+TEST(ExFontLines, BeginAndEndPartsFrameThePeriods) {
+  auto Line = XlDashLine(20, 10);
+  auto Tick = [] {
+    auto F = TFigures::NewFigure(fkLine);
+    static_cast<TLineFigure*>(F.get())->Pos = {TSinglePoint{0, -4}, TSinglePoint{0, 4}};
+    return F;
+  };
+  Line->BeginLength = 10;
+  Line->BeginFigures.AddFigure(Tick());
+  Line->EndLength = 10;
+  Line->EndFigures.AddFigure(Tick());
+  auto Tip = TFigures::NewFigure(fkLine);
+  static_cast<TLineFigure*>(Tip.get())->Pos = {TSinglePoint{10, 0}, TSinglePoint{15, 0}};
+  Line->EndFigures.AddFigure(std::move(Tip));
+  const QImage Image = XlDraw(*Line, {{20, 100}, {180, 100}});
+  XlGrab(Image, QStringLiteral("begin-end"));
+  EXPECT_TRUE(XlInk(Image, 20, 97));    // the begin tick
+  EXPECT_TRUE(XlInk(Image, 35, 100));   // periods start after the begin part
+  EXPECT_FALSE(XlInk(Image, 25, 100));
+  EXPECT_TRUE(XlInk(Image, 155, 100));  // the last period [130, 140) of the walk
+  EXPECT_FALSE(XlInk(Image, 165, 100));
+  EXPECT_TRUE(XlInk(Image, 170, 97));   // the end tick, 10 px before the end
+  EXPECT_FALSE(XlInk(Image, 175, 100));
+  EXPECT_TRUE(XlInk(Image, 183, 100));  // the tip reaches past the last point uncut
+}
+
 TEST(ExFontLines, PanningKeepsThePhase) {
   auto Line = XlDashLine(20, 10);
   Line->BeginLength = 17;
