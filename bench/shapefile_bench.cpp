@@ -26,7 +26,6 @@ struct TInput {
     file.CreateNewField(QStringLiteral("VALUE"), fkNumeric, 12, 3);
     file.CreateNewField(QStringLiteral("DAY"), fkDate, 8, 0);
     file.CreateNewField(QStringLiteral("OK"), fkBoolean, 1, 0);
-    auto shape = TShapeMultipart::CreateNew(TModelPointDynArray{});
     for (int i = 0; i < N; ++i) {
       TModelPointDynArray ring;
       for (int k = 0; k < 10; ++k)

@@ -18,7 +18,6 @@ void SaveRibsToShapeFile(TGeometricNet& Net, const QString& FileName) {
     const auto it = nodeIndex.find(Node);
     return it == nodeIndex.end() ? -1 : it->second;
   };
-  auto line = TShapeMultipart::CreateNew(TModelPointDynArray{});
   for (int32_t i = 0; i < Net.RibCount(); ++i) {
     TGeomNetRib* rib = Net.Ribs(i);
     TShapeFigure* shape = file->Shapes()->Append(nullptr);
