@@ -103,6 +103,10 @@ class TShapeFigure : public TFigure {
   TShapeFigure* CutRight(double CutLine, bool& Copy, bool ExclusiveBorder);
   TShapeFigure* CutByLine(const TModelPoint& P1, const TModelPoint& P2, bool& Copy, bool ExclusiveBorder);
   TShapeFigure* CutByRect(const TModelRect& CutRect, bool& Copy, bool ExclusiveBorder);
+  // New plain polygons around all vertices (the argument has no effect);
+  // a shape without vertices raises the hull's count error.
+  std::unique_ptr<TShapePolygon> ConvexHull(bool Unused = false) const;
+  std::unique_ptr<TShapePolygon> StarHull(bool Unused = false) const;
 
   // Least distance between the two shapes.
   double DistanceTo(TShapeFigure* Figure);

@@ -9,6 +9,7 @@
 #include "core/geometry/shells.h"
 #include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_overlay.h"
+#include "framework/shapes/shape_points.h"
 
 namespace tavex {
 
@@ -195,6 +196,31 @@ std::unique_ptr<TShapePolygon> StarHullPolygon(int32_t Count, const TModelPoint*
   AngularShell(nullptr, Count, Points, shellCount, data, DynArrayShellAllocator, &shell);
   shell.resize(size_t(std::max(shellCount, 0)));
   return OutlineRing(shell);
+}
+
+namespace {
+
+TModelPointDynArray OutlineVertices(const TShapeFigure& Shape) {
+  TModelPointDynArray points;
+  for (int32_t i = 0; i < Shape.VertexCount(); ++i) points.push_back(Shape.Vertex(i));
+  return points;
+}
+
+}  // namespace
+
+std::unique_ptr<TShapePolygon> TShapeFigure::ConvexHull(bool) const {
+  const TModelPointDynArray points = OutlineVertices(*this);
+  return ConvexHullPolygon(int32_t(points.size()), points.data());
+}
+
+std::unique_ptr<TShapePolygon> TShapeFigure::StarHull(bool) const {
+  const TModelPointDynArray points = OutlineVertices(*this);
+  return StarHullPolygon(int32_t(points.size()), points.data());
+}
+
+std::unique_ptr<TShapePolygon> TShapePoint::MakeBuffer(double Distance, int32_t SegmentCount,
+                                                       TBufferApproximationMode ApproximationMode) const {
+  return CreateCirclePolygon(Position(), SegmentCount, ApproximationMode, Distance);
 }
 
 std::unique_ptr<TShapeMultipart> MakeWindingBuffer(const TShapeMultipart* Shape, double Distance,

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/geometry/points.h"
+#include "framework/shapes/shape_points.h"
 #include "testing/printers.h"
 
 namespace tavex {
@@ -138,6 +139,23 @@ TEST(Outlines, ConvexHullsEqualGeos) {
   auto shell = StarHullPolygon(5, star.data());
   EXPECT_EQ(shell->PointNumber(), 5) << "every point stays in the star hull";
   EXPECT_NEAR(std::fabs(OutlineArea(shell->Points()[0])), 95, 1e-9) << "the notch at (5, 1) stays";
+}
+
+TEST(Outlines, ShapeHullsAndPointBuffers) {
+  auto line = TShapePolyline::CreateNew(TModelPointDynMatrix{{{0, 0}, {10, 0}, {5, 1}}, {{10, 10}, {0, 10}}});
+  auto hull = line->ConvexHull();
+  EXPECT_EQ(hull->GetShapeType(), 5);
+  EXPECT_NEAR(std::fabs(OutlineArea(hull->Points()[0])), 100, 1e-12);
+  EXPECT_NEAR(std::fabs(OutlineArea(line->StarHull()->Points()[0])), 95, 1e-12);
+  auto point = TShapePoint::CreateNew({3, 4});
+  EXPECT_EQ(point->ConvexHull()->PointNumber(), 3) << "one point gives three";
+  auto buffer = point->MakeBuffer(2, 6, bamInternal);
+  ASSERT_TRUE(buffer);
+  EXPECT_EQ(buffer->PointNumber(), 6);
+  EXPECT_NEAR(buffer->GetPoint(0, 0).Y, 6, 1e-12) << "from the north";
+  EXPECT_FALSE(point->MakeBuffer(0, 6, bamInternal));
+  auto empty = TShapePolyline::CreateEmpty(0);
+  EXPECT_THROW(empty->ConvexHull(), Exception);
 }
 
 TEST(Outlines, WindingBuffersAgreeWithGeos) {

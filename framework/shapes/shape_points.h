@@ -9,6 +9,8 @@
 
 namespace tavex {
 
+enum TBufferApproximationMode : uint8_t;
+
 class TShapePoint : public TShapeFigure {
   TAVEX_FIGURE_CLASS(TShapePoint)
 
@@ -19,6 +21,10 @@ class TShapePoint : public TShapeFigure {
   using TShapeFigure::TransformCoordinates;
   // Without events, the values stored directly.
   static std::unique_ptr<TShapePoint> CreateNew(const TModelPoint& Position);
+  // A regular polygon of SegmentCount (3..256) vertices around the
+  // position, clockwise from the north; nil for Distance ≤ 0.
+  std::unique_ptr<TShapePolygon> MakeBuffer(double Distance, int32_t SegmentCount,
+                                            TBufferApproximationMode ApproximationMode) const;
 
   uint8_t GetShapeType() const override { return 1; }
   TModelRect GetBounds() override;
