@@ -242,6 +242,12 @@ class TTriangulation : public TFigureBase {
   void CalculateNodeZError(TTrnNode* Node);
   void CalculateAllZErrors();
 
+  // --- Deleting a node with its triangles (the hole closed by the
+  // remaining ones). False, with nothing removed, when the node is no vertex
+  // or its fan cannot be reduced; forced flips made on the way stay.
+  bool DeleteNode(TTrnNode* Node);
+  bool DeleteNodeInTriangle(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle);
+
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
 

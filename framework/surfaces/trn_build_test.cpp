@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -164,6 +165,65 @@ TEST(TrnBuild, FansNeighboursAndHeightErrors) {
   TTrnNode loose(nullptr);
   EXPECT_FALSE(t.EnumerateNodesForNode(&loose, [](TTrnNode*) { FAIL(); }));
   EXPECT_FALSE(t.EnumerateRibsForNode(t.GetNodeAtPoint({30, 30}), [](TTrnRib*) {}));
+}
+
+TEST(TrnBuild, NodeDeletion) {
+  // An inner node of degree 5 in a pentagon.
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  t.AddSource({0, 0}, 9, 0, false);
+  for (int i = 0; i < 5; ++i)
+    t.AddSource({std::round(1000 * std::cos(2 * M_PI * i / 5)), std::round(1000 * std::sin(2 * M_PI * i / 5))}, 1, 0,
+                false);
+  t.Build(false);
+  TTrnNode* centre = t.GetNodeAtPoint({0, 0});
+  ASSERT_NE(centre, nullptr);
+  ASSERT_EQ(t.Triangles()->Count(), 5);
+  EXPECT_TRUE(t.DeleteNode(centre));
+  EXPECT_EQ(t.Nodes()->Count(), 5);
+  EXPECT_EQ(t.Triangles()->Count(), 3);
+  EXPECT_TRUE(t.Verify(true));
+  EXPECT_TRUE(t.Nodes()->ReadOnly());
+
+  // A border node whose fan borders inner triangles, and one whose only
+  // triangle has a hull edge opposite it.
+  TTriangulation s;
+  s.SetDataFormat(tfInteger);
+  for (TModelPoint p : {TModelPoint{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 5}}) s.AddSource(p, 0, 0, false);
+  s.Build(false);
+  ASSERT_EQ(s.Triangles()->Count(), 4);
+  EXPECT_TRUE(s.DeleteNode(s.GetNodeAtPoint({0, 0})));
+  EXPECT_EQ(s.Triangles()->Count(), 2);
+  EXPECT_TRUE(s.Verify(true));
+  TTriangulation three;
+  three.SetDataFormat(tfInteger);
+  for (TModelPoint p : {TModelPoint{0, 0}, {0, 10}, {10, 0}}) three.AddSource(p, 0, 0, false);
+  three.Build(false);
+  EXPECT_FALSE(three.DeleteNode(three.GetNodeAtPoint({0, 0})));
+  EXPECT_EQ(three.Triangles()->Count(), 1);
+  EXPECT_FALSE(three.DeleteNode(nullptr));
+}
+
+TEST(TrnBuild, NetworkStaysSoundThroughManyDeletions) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int32_t> coord(-5000, 5000);
+  TUndoManager::Lock(t.UndoManager());
+  for (int i = 0; i < 400; ++i) t.AddSource({double(coord(random)), double(coord(random))}, 0, 0, false);
+  TUndoManager::Unlock(t.UndoManager());
+  t.Build(false);
+  int deleted = 0;
+  for (int i = 0; i < 150; ++i) {
+    TTrnNode* n = t.Nodes()->GetItem(int32_t(random() % uint32_t(t.Nodes()->Count())));
+    const int32_t before = t.Nodes()->Count();
+    if (t.DeleteNode(n)) {
+      ++deleted;
+      EXPECT_EQ(t.Nodes()->Count(), before - 1);
+    }
+    ASSERT_TRUE(t.Verify(false)) << i;
+  }
+  EXPECT_GT(deleted, 100);
 }
 
 TEST(TrnBuild, NodeLookupAndVerify) {

@@ -154,3 +154,123 @@ void TTriangulation::CalculateAllZErrors() {
 }
 
 }  // namespace tavex
+
+namespace tavex {
+
+// ---------------------------------------------------------------------------
+// Node deletion
+
+bool TTriangulation::DeleteNode(TTrnNode* Node) {
+  TTrnTriangle* t = nullptr;
+  int32_t k = 0;
+  if (!NodeStart(Node, t, k)) return false;
+  return DeleteNodeInTriangle(t, k);
+}
+
+bool TTriangulation::DeleteNodeInTriangle(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle) {
+  if (!Triangle || NodeIndexInTriangle < 0 || NodeIndexInTriangle > 2) return false;
+  TTrnNode* v = Triangle->P[size_t(NodeIndexInTriangle)];
+  TUndoManager* m = GetUndoManager();
+  TUndoManager::Lock(m);
+  struct TUnlock {
+    TUndoManager* M;
+    ~TUnlock() { TUndoManager::Unlock(M); }
+  } unlock{m};
+
+  std::vector<TTrnTriangle*> fan;
+  bool internal = false;
+  if (!EnumerateTrianglesForNodeInTriangle(
+          Triangle, NodeIndexInTriangle, [&](TTrnTriangle* t, int32_t) { fan.push_back(t); }, &internal))
+    return false;
+
+  // Lower the degree by flipping the edges at v while a flip is possible.
+  for (bool flipped = true; flipped;) {
+    flipped = false;
+    for (int32_t k = int32_t(fan.size()) + (internal ? 1 : 0) - 2; k >= 0; --k) {
+      const int32_t count = int32_t(fan.size());
+      if (count <= 3 || k >= count) continue;
+      const int32_t next = (k + 1) % count;
+      if (!FlipEdge(fan[size_t(k)], fan[size_t(next)], true)) continue;
+      fan.erase(fan.begin() + next);
+      flipped = true;
+    }
+  }
+
+  auto removeRib = [&](TTrnTriangle* T, int32_t E) {
+    TTrnRib* r = T->R[FanMod3(E)];
+    if (!r) return;
+    T->R[FanMod3(E)] = nullptr;
+    if (TTrnTriangle* n = T->T[FanMod3(E)])
+      for (auto& x : n->R)
+        if (x == r) x = nullptr;
+    ChangeNetwork(FRibs.get(), [&] { FRibs->Remove(r); });
+  };
+  auto removeTriangle = [&](TTrnTriangle* T) { ChangeNetwork(FTriangles.get(), [&] { FTriangles->Remove(T); }); };
+
+  if (internal) {
+    if (fan.size() != 3) return false;
+    TTrnTriangle* t0 = fan[0];
+    const int32_t k = FanIndexOf(t0, v);
+    TTrnNode* x = t0->P[FanMod3(k + 1)];
+    TTrnNode* y = t0->P[FanMod3(k + 2)];
+    // The two other fan triangles and their outer edges (opposite v).
+    TTrnTriangle* ty = nullptr;  // holds y and the far vertex
+    TTrnTriangle* tx = nullptr;  // holds the far vertex and x
+    for (TTrnTriangle* t : {fan[1], fan[2]})
+      (FanIndexOf(t, y) >= 0 ? ty : tx) = t;
+    if (!tx || !ty) throw ETrnInternalError(TrnInternalErrorText());
+    const int32_t ky = FanIndexOf(ty, v), kx = FanIndexOf(tx, v);
+    TTrnNode* z = ty->P[FanMod3(ky + 1)] == y ? ty->P[FanMod3(ky + 2)] : ty->P[FanMod3(ky + 1)];
+    for (int32_t e = 0; e < 3; ++e) {
+      if (e != k) removeRib(t0, e);
+      if (e != ky) removeRib(ty, e);
+      if (e != kx) removeRib(tx, e);
+    }
+    TTrnTriangle* outY = ty->T[FanMod3(ky)];
+    TTrnRib* ribY = ty->R[FanMod3(ky)];
+    TTrnTriangle* outX = tx->T[FanMod3(kx)];
+    TTrnRib* ribX = tx->R[FanMod3(kx)];
+    // t0 = (z, x, y): edge k+1 is y–z, edge k+2 is z–x.
+    t0->P[FanMod3(k)] = z;
+    t0->T[FanMod3(k + 1)] = outY;
+    t0->R[FanMod3(k + 1)] = ribY;
+    t0->T[FanMod3(k + 2)] = outX;
+    t0->R[FanMod3(k + 2)] = ribX;
+    if (outY)
+      for (auto& n : outY->T)
+        if (n == ty) n = t0;
+    if (outX)
+      for (auto& n : outX->T)
+        if (n == tx) n = t0;
+    ty->T = {nullptr, nullptr, nullptr};
+    tx->T = {nullptr, nullptr, nullptr};
+    removeTriangle(ty);
+    removeTriangle(tx);
+  } else {
+    for (TTrnTriangle* t : fan)
+      if (!t->T[FanMod3(FanIndexOf(t, v))]) return false;
+    for (size_t i = 0; i < fan.size(); ++i) {
+      TTrnTriangle* t = fan[i];
+      const int32_t k = FanIndexOf(t, v);
+      if (TTrnTriangle* outer = t->T[FanMod3(k)])
+        for (auto& n : outer->T)
+          if (n == t) n = nullptr;
+      // The ribs at v: both edges of the first, the forward one of the rest.
+      if (i == 0) removeRib(t, k + 1);
+      removeRib(t, k + 2);
+      for (TTrnTriangle* n : t->T)
+        if (n)
+          for (auto& back : n->T)
+            if (back == t) back = nullptr;
+      t->T = {nullptr, nullptr, nullptr};
+    }
+    for (TTrnTriangle* t : fan) removeTriangle(t);
+  }
+  FCacheSize = 0;
+  FCache.clear();
+  ChangeNetwork(FNodes.get(), [&] { FNodes->Remove(v); });
+  SetModified(true);
+  return true;
+}
+
+}  // namespace tavex
