@@ -119,11 +119,20 @@ QPen ExPen(const QColor& Color, int Width, bool Dotted) {
   return P;
 }
 
-// The circle of radius R round C as the device's inclusive-exclusive square.
-QRect CircleRect(const QPoint& C, int R) {
-  R = std::max(R, 0);
-  return QRect(C.x() - R, C.y() - R, 2 * R, 2 * R);
+// Device extents far beyond any device are cut down, so that sums of
+// saturated values cannot overflow.
+constexpr int64_t MaxDeviceExtent = int64_t(1) << 28;
+int DeviceClip(int64_t V) { return int(std::clamp<int64_t>(V, -2 * MaxDeviceExtent, 2 * MaxDeviceExtent)); }
+
+// The rectangle of half sizes HW, HH round C, inclusive-exclusive as a
+// device draws it.
+QRect CentredRect(const QPoint& C, int HW, int HH) {
+  const int64_t W = std::clamp<int64_t>(HW, 0, MaxDeviceExtent), H = std::clamp<int64_t>(HH, 0, MaxDeviceExtent);
+  return QRect(QPoint(DeviceClip(C.x() - W), DeviceClip(C.y() - H)),
+               QPoint(DeviceClip(C.x() + W - 1), DeviceClip(C.y() + H - 1)));
 }
+
+QRect CircleRect(const QPoint& C, int R) { return CentredRect(C, R, R); }
 
 // Angles of Qt (sixteenths of a degree, counter-clockwise on the screen)
 // from the start and end rays of an arc, running counter-clockwise.
@@ -196,13 +205,15 @@ void DrawCharText(QPainter* DC, const QPoint& P, char16_t Symbol, int Height, ui
 }
 
 void DrawContact(QPainter* DC, const QPoint& C, double DeviceScale, float Size, int ContactLetter) {
-  const int A = std::max(SaturatedRound(DeviceScale * Size / 12), 1);
-  const int B = std::max(SaturatedRound(DeviceScale * Size / 10), 1);
+  const int A = int(std::clamp<int64_t>(SaturatedRound(DeviceScale * Size / 12), 1, MaxDeviceExtent));
+  const int B = int(std::clamp<int64_t>(SaturatedRound(DeviceScale * Size / 10), 1, MaxDeviceExtent));
   const int cx = C.x(), cy = C.y();
   DC->setPen(ExPen(QColor(255, 0, 0), 1, false));
   DC->setBrush(Qt::NoBrush);
-  DC->drawLine(cx - A, cy - A, cx + A, cy + A);
-  DC->drawLine(cx + A, cy - A, cx - A, cy + A);
+  DC->drawLine(DeviceClip(int64_t(cx) - A), DeviceClip(int64_t(cy) - A), DeviceClip(int64_t(cx) + A),
+               DeviceClip(int64_t(cy) + A));
+  DC->drawLine(DeviceClip(int64_t(cx) + A), DeviceClip(int64_t(cy) - A), DeviceClip(int64_t(cx) - A),
+               DeviceClip(int64_t(cy) + A));
   DC->setBrush(QColor(255, 255, 0));
   DC->drawEllipse(CircleRect(C, A));
   if (ContactLetter < 0 || !ExPainterCopyMode(DC)) return;
@@ -212,7 +223,7 @@ void DrawContact(QPainter* DC, const QPoint& C, double DeviceScale, float Size, 
   St.Charset = 204;
   St.FontName = QString::fromLatin1(ExFontDefaultFontName);
   DC->setPen(DeviceColor(0x800000));
-  DrawTextAtPoint(DC, TPoint{cx, cy - B * 3 / 4}, QString(QChar(u'A' + ContactLetter)), St);
+  DrawTextAtPoint(DC, TPoint{cx, DeviceClip(int64_t(cy) - int64_t(B) * 3 / 4)}, QString(QChar(u'A' + ContactLetter)), St);
 }
 
 // The selection frame of a picture: a wide pen in the selection colour and
@@ -247,7 +258,7 @@ QRect PictureRect(const QPoint& C, const TBitmapFigure& F, double DeviceScale, f
   const QSize PS = F.Picture.Size();
   const int HW = SaturatedRound(DeviceScale * PS.width() * F.BitmapScale * Size / 20);
   const int HH = SaturatedRound(DeviceScale * PS.height() * F.BitmapScale * Size / 20);
-  return QRect(QPoint(C.x() - HW, C.y() - HH), QPoint(C.x() + HW - 1, C.y() + HH - 1));
+  return CentredRect(C, HW, HH);
 }
 
 void DrawPolyKind(QPainter* DC, TFigureKind Kind, const std::vector<QPoint>& P, bool Guide) {
@@ -282,7 +293,7 @@ const TOutline BuiltInHouse{{-8, -10}, {-8, 0}, {-12, 0}, {0, 12}, {3, 8}, {3, 1
                             {7, 11},   {7, 5},  {12, 0},  {8, 0}, {8, -10}};
 
 void DrawBuiltInSymbol(QPainter* DC, int X, int Y, const TExDrawParams& R, bool Selected, double DeviceScale) {
-  const int S = SaturatedRound(DeviceScale * R.Size);
+  const int S = int(std::clamp<int64_t>(SaturatedRound(DeviceScale * R.Size), 0, MaxDeviceExtent));
   const TDeviceMap Map{X, Y, DeviceScale * R.Size / 10, R.Rotation, R.Mirror};
   const QColor PenColor = DeviceColor(Selected ? GSelectionColor : TColor(R.Colors[0]));
   const QColor BrushColor = DeviceColor(Selected ? GSelectionColor : TColor(R.Colors[1]));
@@ -461,7 +472,7 @@ void DrawMissingItemMark(QPainter* DC, int X, int Y, bool Selected, bool Framed,
   DC->setPen(Selected ? ExPen(DeviceColor(GSelectionColor), ExSelectionWidth + 1, false)
                       : ExPen(DeviceColor(0xC0C0C0), 1, false));
   DC->setBrush(Qt::NoBrush);
-  if (Framed) DC->drawRect(QRect(X - HalfSize, Y - HalfSize, 2 * HalfSize, 2 * HalfSize));
+  if (Framed) DC->drawRect(CentredRect(QPoint(X, Y), HalfSize, HalfSize));
   if (!ExPainterCopyMode(DC)) return;
   TLabelStyle St;
   St.Size = HalfSize;

@@ -588,6 +588,25 @@ TEST_F(ExFontDrawingTest, DamagedPicturesDrawNothing) {
   EXPECT_EQ(XdCount(Image, [](QRgb C) { return C != XdWhite; }), 0);
 }
 
+TEST_F(ExFontDrawingTest, HugeStoredSizesSaturateInsteadOfOverflowing) {
+  TFigures& Figures = AddSymbolFont();
+  XdEveryKind(Figures);
+  static_cast<TCircleFigure*>(Figures.Items(7))->Radius = 3e38f;
+  for (float Size : {1e30f, -1e30f, 1e9f}) {
+    TExDrawParams R = XdRecord(0);
+    R.Size = Size;
+    QImage Image = XdCanvas(60, 60);
+    QPainter P(&Image);
+    DrawExSymbol(&P, FHandle, 30, 30, R, true, 1.0, false, 1.0, true);
+    DrawExSymbol(&P, ExFontStandardSymbols, 30, 30, R, false, 1.0);
+    R.SignIndex = 99;
+    DrawExSymbol(&P, ExFontStandardSymbols, 30, 30, R, false, 1.0);
+    PrepareExFigures(Figures, R, true, 1.0);
+    DrawPreparedFigures(&P, R, true);
+    P.end();
+  }
+}
+
 TEST_F(ExFontDrawingTest, CallsLeaveThePainterAsFound) {
   TFigures& Figures = AddSymbolFont();
   XdEveryKind(Figures);
