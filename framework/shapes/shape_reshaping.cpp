@@ -328,4 +328,85 @@ bool DeleteClosePoints(TShapeMultipart& Shape, double Precision, bool CheckOnly)
   return result;
 }
 
+bool DeleteExcessPoints(TShapeMultipart& Shape, double Precision, bool CheckOnly) {
+  std::unique_ptr<TUpdateBracket> bracket;
+  if (!CheckOnly) {
+    Shape.CheckNotReadOnly();
+    bracket = std::make_unique<TUpdateBracket>(&Shape, QStringLiteral("Удаление лишних точек"));
+  }
+  const bool polygon = Shape.IsPolygon();
+  const int32_t minimum = polygon ? 3 : 2;
+  bool found = false;
+  for (int32_t p = 0; p < Shape.PartNumber(); ++p) {
+    bool deleted = true;
+    while (deleted && Shape.GetPartPointNumber(p) > minimum) {
+      deleted = false;
+      const int32_t n = Shape.GetPartPointNumber(p);
+      // The right neighbour stays while the points left of it are excess,
+      // so a straight run goes whole.
+      TModelPoint right = Shape.GetPoint(p, polygon ? 0 : n - 1);
+      for (int32_t r = polygon ? n - 1 : n - 2; r >= 1 && Shape.GetPartPointNumber(p) > minimum; --r) {
+        const TModelPoint middle = Shape.GetPoint(p, r);
+        const TModelPoint left = Shape.GetPoint(p, r - 1);
+        if (DistanceToSegment(middle, left, right, true) <= Precision) {
+          found = true;
+          if (CheckOnly) return true;
+          Shape.DeletePoint(p, r);
+          deleted = true;
+        } else {
+          right = middle;
+        }
+      }
+    }
+  }
+  if (!found) return DeleteClosePoints(Shape, Precision, CheckOnly);
+  return true;
+}
+
+void MakeParallelPolylines(const TShapeMultipart& Shape, double Step, int32_t RightLineNumber,
+                           int32_t LeftLineNumber, std::vector<std::unique_ptr<TShapeMultipart>>& NewLines) {
+  NewLines.clear();
+  std::vector<double> offsets;
+  for (int32_t i = 1; i <= RightLineNumber; ++i) offsets.push_back(-Step * i);
+  for (int32_t i = 1; i <= LeftLineNumber; ++i) offsets.push_back(Step * i);
+  const bool closed = !Shape.IsPolyline();
+  // The left-hand normal of A → B.
+  const auto normal = [](const TModelPoint& A, const TModelPoint& B) {
+    const double length = ModelDistance(A, B);
+    return length > 0 ? TModelPoint{-(B.Y - A.Y) / length, (B.X - A.X) / length} : TModelPoint{0, 0};
+  };
+  for (double o : offsets) {
+    std::unique_ptr<TShapeMultipart> copy(
+        static_cast<TShapeMultipart*>(const_cast<TShapeMultipart&>(Shape).Clone(false)));
+    for (int32_t p = 0; p < copy->PartNumber(); ++p) {
+      TModelPointDynArray points;
+      Shape.GetPartPoints(p, points);
+      const size_t n = points.size();
+      if (n < 2) {
+        copy->SetPartPointNumber(p, 0);
+        continue;
+      }
+      TModelPointDynArray moved(n);
+      for (size_t k = 0; k < n; ++k) {
+        TModelPoint a{0, 0}, b{0, 0};
+        if (k > 0 || closed) a = normal(points[(k + n - 1) % n], points[k]);
+        if (k + 1 < n || closed) b = normal(points[k], points[(k + 1) % n]);
+        double x = a.X + b.X, y = a.Y + b.Y;
+        const double length = std::hypot(x, y);
+        if (length > 1e-12) {
+          x /= length;
+          y /= length;
+        } else {
+          x = a.X != 0 || a.Y != 0 ? a.X : b.X;
+          y = a.X != 0 || a.Y != 0 ? a.Y : b.Y;
+        }
+        moved[k] = {points[k].X + o * x, points[k].Y + o * y};
+      }
+      for (size_t k = 0; k < n; ++k) copy->SetPoint(p, int32_t(k), moved[k]);
+    }
+    copy->DeleteEmptyParts();
+    if (copy->PointNumber() > 0) NewLines.push_back(std::move(copy));
+  }
+}
+
 }  // namespace tavex

@@ -51,4 +51,17 @@ bool Intermediate(TShapeMultipart& Shape, double MaxRibLength, int32_t MaxPointN
 // "Удаление близких точек", one undo step.
 bool DeleteClosePoints(TShapeMultipart& Shape, double Precision, bool CheckOnly);
 
+// Points on the line of their neighbours (within Precision of the segment
+// between them) removed, a polygon's point 0 never; when there are none,
+// DeleteClosePoints. "Удаление лишних точек", one undo step.
+bool DeleteExcessPoints(TShapeMultipart& Shape, double Precision, bool CheckOnly);
+
+// Parallel copies of the shape (its class, values kept): RightLineNumber
+// copies at Step, 2·Step, ... to the right of travel, then LeftLineNumber to
+// the left. Each vertex moves by the offset along the bisector of its
+// corner (a polygon's parts read as closed), so sharp corners come nearer
+// than the offset. Copies without points are left out.
+void MakeParallelPolylines(const TShapeMultipart& Shape, double Step, int32_t RightLineNumber,
+                           int32_t LeftLineNumber, std::vector<std::unique_ptr<TShapeMultipart>>& NewLines);
+
 }  // namespace tavex

@@ -109,6 +109,36 @@ TEST(Reshaping, DensifyingAndThinning) {
   EXPECT_TRUE(Near(short_line->Points()[0], TPts{{0, 0}, {0, 0.02}})) << "the last point stays";
 }
 
+TEST(Reshaping, ExcessPointsAndParallels) {
+  auto line = TShapePolyline::CreateNew(TPts{{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+  for (double e : {0.0, 0.5}) {
+    auto copy = TShapePolyline::CreateNew(line->Points()[0]);
+    ASSERT_TRUE(DeleteExcessPoints(*copy, e, false));
+    EXPECT_TRUE(Near(copy->Points()[0], TPts{{0, 0}, {3, 0}})) << e;
+  }
+  // Point 0 of a polygon stays even on a straight side.
+  auto polygon = TShapePolygon::CreateNew(TPts{{0, 5}, {0, 10}, {10, 10}, {10, 0}, {0, 0}});
+  EXPECT_FALSE(DeleteExcessPoints(*polygon, 0.01, false));
+  EXPECT_EQ(polygon->PointNumber(), 5);
+  auto side = TShapePolygon::CreateNew(TPts{{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}});
+  ASSERT_TRUE(DeleteExcessPoints(*side, 0.01, false));
+  EXPECT_TRUE(Near(side->Points()[0], TPts{{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+  auto bent = TShapePolyline::CreateNew(TPts{{0, 0}, {1, 1}, {2, 0}});
+  EXPECT_FALSE(DeleteExcessPoints(*bent, 0.1, true));
+
+  std::vector<std::unique_ptr<TShapeMultipart>> lines;
+  MakeParallelPolylines(*TShapePolyline::CreateNew(TPts{{0, 0}, {10, 0}}), 1, 1, 1, lines);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(Near(lines[0]->Points()[0], TPts{{0, -1}, {10, -1}}));
+  EXPECT_TRUE(Near(lines[1]->Points()[0], TPts{{0, 1}, {10, 1}}));
+  auto square = TShapePolygon::CreateNew(TPts{{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  MakeParallelPolylines(*square, 1, 0, 1, lines);
+  ASSERT_EQ(lines.size(), 1u);
+  const double d = std::sqrt(0.5);
+  EXPECT_TRUE(Near(lines[0]->Points()[0], TPts{{-d, -d}, {-d, 10 + d}, {10 + d, 10 + d}, {10 + d, -d}}))
+      << "left of a clockwise ring is outside";
+}
+
 // A sink that gives the shapes a journal.
 class TReshapeJournal : public IFigureEvents {
  public:
