@@ -5,6 +5,7 @@
 
 #include "core/geometry/distances.h"
 #include "core/geometry/points.h"
+#include "core/geometry/rectification.h"
 #include "core/geometry/snapping.h"
 
 namespace tavex {
@@ -362,6 +363,25 @@ bool DeleteExcessPoints(TShapeMultipart& Shape, double Precision, bool CheckOnly
   if (!found) return DeleteClosePoints(Shape, Precision, CheckOnly);
   return true;
 }
+
+void PolygonRectifyAlong(TShapeMultipart& Shape, double AlignDirection) {
+  Shape.CheckNotReadOnly();
+  TModelPointDynMatrix points = Shape.Points();
+  TDoubleDynMatrix ms, zs;
+  Shape.GetAllMs(ms);
+  Shape.GetAllZs(zs);
+  ms.resize(points.size());
+  zs.resize(points.size());
+  for (size_t p = 0; p < points.size(); ++p) {
+    ms[p].resize(points[p].size(), 0.0);
+    zs[p].resize(points[p].size(), 0.0);
+    RectifyPolygonRing(points[p], &ms[p], &zs[p], AlignDirection);
+  }
+  TUpdateBracket bracket(&Shape, QStringLiteral("Выпрямление углов полигона"));
+  Shape.SetAllPointsMZ(points, Shape.PMs() ? ms : TDoubleDynMatrix(), Shape.PZs() ? zs : TDoubleDynMatrix());
+}
+
+void PolygonRectify(TShapeMultipart& Shape) { PolygonRectifyAlong(Shape, Shape.AverageAngle()); }
 
 void MakeParallelPolylines(const TShapeMultipart& Shape, double Step, int32_t RightLineNumber,
                            int32_t LeftLineNumber, std::vector<std::unique_ptr<TShapeMultipart>>& NewLines) {

@@ -64,4 +64,11 @@ bool DeleteExcessPoints(TShapeMultipart& Shape, double Precision, bool CheckOnly
 void MakeParallelPolylines(const TShapeMultipart& Shape, double Step, int32_t RightLineNumber,
                            int32_t LeftLineNumber, std::vector<std::unique_ptr<TShapeMultipart>>& NewLines);
 
+// Every part's corners made right angles with sides along AlignDirection
+// (radians) or across it, as "Выпрямление углов полигона"; a ring that
+// cannot be rectified raises before anything changes.
+void PolygonRectifyAlong(TShapeMultipart& Shape, double AlignDirection);
+// Along the shape's average direction.
+void PolygonRectify(TShapeMultipart& Shape);
+
 }  // namespace tavex

@@ -139,6 +139,23 @@ TEST(Reshaping, ExcessPointsAndParallels) {
       << "left of a clockwise ring is outside";
 }
 
+TEST(Reshaping, RectifyingCorners) {
+  auto skewed = TShapePolygonM::CreateNewM(TPts{{0, 0}, {0.1, 10}, {10, 10.2}, {9.9, -0.1}}, {1, 2, 3, 4});
+  PolygonRectifyAlong(*skewed, 0);
+  ASSERT_EQ(skewed->PointNumber(), 4);
+  for (int32_t k = 0; k < 4; ++k) {
+    const TModelPoint a = skewed->GetPoint(0, k), b = skewed->GetPoint(0, (k + 1) % 4);
+    EXPECT_TRUE(std::fabs(a.X - b.X) < 1e-9 || std::fabs(a.Y - b.Y) < 1e-9) << k;
+  }
+  EXPECT_EQ(skewed->GetShapeType(), 25);
+  // A second ring that turns back on itself: nothing changes, not even the first.
+  const TModelPointDynMatrix rings{{{0, 0}, {0.1, 10}, {10, 10.2}, {9.9, -0.1}}, {{20, 0}, {30, 0}, {20, 0.5}}};
+  auto bad = TShapePolygon::CreateNew(rings);
+  EXPECT_THROW(PolygonRectifyAlong(*bad, 0), Exception);
+  EXPECT_TRUE(Near(bad->Points()[0], rings[0]));
+  EXPECT_TRUE(Near(bad->Points()[1], rings[1]));
+}
+
 // A sink that gives the shapes a journal.
 class TReshapeJournal : public IFigureEvents {
  public:
