@@ -206,6 +206,12 @@ class TTriangulation : public TFigureBase {
   // Nil unless built or outside the model range (the integer extent for
   // integer models).
   TTrnNode* GetNodeAtPoint(const TModelPoint& Pos);
+  // The triangle holding the unrounded integer-space point; outside the hull
+  // nil, or with OrHull the hull triangle the walk ended in.
+  TTrnTriangle* LocateTriangleF(bool OrHull, double X, double Y);
+  // The triangle under the model point: nil unless built, outside the model
+  // range or outside every triangle.
+  TTrnTriangle* GetTriangleAtPoint(const TModelPoint& Pos);
   // ETrnNoTriangles when every triangle is deleted.
   TTrnTriangle* FirstLiveTriangle();
   // Orientation, adjacency and ribs of every live triangle. The first fault

@@ -757,3 +757,57 @@ bool TTriangulation::ApplyFlip(TTrnFlip* Flip) {
 }
 
 }  // namespace tavex
+
+namespace tavex {
+
+TTrnTriangle* TTriangulation::LocateTriangleF(bool OrHull, double X, double Y) {
+  if (FTriangles->Count() == 0) throw ETrnNoTriangles(TrnNoTrianglesText());
+  TTrnTriangle* t = nullptr;
+  if (FCacheSize > 0 && FMaxX > FMinX && FMaxY > FMinY) {
+    auto cell = [&](double V, int32_t Min, int32_t Max) {
+      const double c = std::nearbyint((V - Min) * FCacheSize / (double(Max) - Min));
+      return int32_t(std::clamp(std::isfinite(c) ? c : 0.0, 0.0, double(FCacheSize - 1)));
+    };
+    t = FCache[size_t(cell(Y, FMinY, FMaxY)) * size_t(FCacheSize) + size_t(cell(X, FMinX, FMaxX))];
+  }
+  if (!t)
+    for (int32_t i = 0; i < FTriangles->Count() && !t; ++i)
+      if (!FTriangles->GetItem(i)->MarkedForDeletion()) t = FTriangles->GetItem(i);
+  if (t && t->Deleted()) t = FirstLiveTriangle();
+  const int64_t limit = int64_t(FTriangles->Count()) * 4 + 16;
+  for (int64_t steps = 0; t && !IsPointInTriangleF(X, Y, t); ++steps) {
+    if (steps > limit) RaiseTrnInternalError();
+    TTrnTriangle* next;
+    if (AreOnOppositeSidesF(t->P[1], t->P[2], t->P[0], X, Y))
+      next = t->T[0];
+    else if (AreOnOppositeSidesF(t->P[2], t->P[0], t->P[1], X, Y))
+      next = t->T[1];
+    else
+      next = t->T[2];
+    if (!next || next->Deleted()) {
+      if (!OrHull) return nullptr;
+      break;
+    }
+    t = next;
+  }
+  if (OrHull && (!t || t->Deleted())) {
+    const double rx = std::clamp(std::nearbyint(X), -2147483648.0, 2147483647.0);
+    const double ry = std::clamp(std::nearbyint(Y), -2147483648.0, 2147483647.0);
+    t = LocateTriangle(int32_t(rx), int32_t(ry));
+  }
+  return t;
+}
+
+TTrnTriangle* TTriangulation::GetTriangleAtPoint(const TModelPoint& Pos) {
+  if (!FBuilt) return nullptr;
+  if (FDataFormat == tfInteger) {
+    if (Pos.X < FMinX || Pos.X > FMaxX || Pos.Y < FMinY || Pos.Y > FMaxY) return nullptr;
+  } else if (Pos.X < FModelOrgX || Pos.X > FModelMaxX || Pos.Y < FModelOrgY || Pos.Y > FModelMaxY) {
+    return nullptr;
+  }
+  const double x = ModelToIntXD(Pos.X), y = ModelToIntYD(Pos.Y);
+  TTrnTriangle* t = LocateTriangleF(false, x, y);
+  return t && IsPointInTriangleF(x, y, t) ? t : nullptr;
+}
+
+}  // namespace tavex

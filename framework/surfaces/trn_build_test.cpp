@@ -247,6 +247,9 @@ TEST(TrnBuild, NodeLookupAndVerify) {
   EXPECT_EQ(t.FindNode(0, 5, true), tr->P[size_t(second)]);
   EXPECT_EQ(t.FindNode(0, 5, false), nullptr);
   EXPECT_EQ(t.FirstLiveTriangle(), tr);
+  EXPECT_EQ(t.GetTriangleAtPoint({1.5, 1.5}), tr);
+  EXPECT_EQ(t.GetTriangleAtPoint({29, 9}), nullptr);
+  EXPECT_EQ(t.LocateTriangleF(true, 29, 9), tr);
 
   EXPECT_TRUE(t.Verify(true));
   // A broken back link is found.
@@ -272,6 +275,12 @@ TEST(TrnBuild, RandomCloudsAreDelaunay) {
     ASSERT_TRUE(t.Built());
     ExpectSoundDelaunay(t);
     EXPECT_TRUE(t.Verify(true));
+    // Every point inside the hull lies in the triangle located for it.
+    for (int i = 0; i < 200; ++i) {
+      const double x = coord(random) / 2.0, y = coord(random) / 2.0;
+      TTrnTriangle* found = t.GetTriangleAtPoint({x, y});
+      if (found) EXPECT_TRUE(IsPointInTriangleF(x, y, found));
+    }
   }
 }
 

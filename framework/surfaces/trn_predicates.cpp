@@ -44,6 +44,21 @@ bool AreOnOppositeSides(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C,
   return (c > 0 && d < 0) || (c < 0 && d > 0);
 }
 
+bool IsPointInTriangleF(double X, double Y, const TTrnTriangle* T) {
+  for (int32_t i = 0; i < 3; ++i) {
+    const TTrnNode* a = T->P[size_t(i)];
+    const TTrnNode* b = T->P[size_t((i + 1) % 3)];
+    if ((X - a->FX) * (double(b->FY) - a->FY) - (Y - a->FY) * (double(b->FX) - a->FX) < 0) return false;
+  }
+  return true;
+}
+
+bool AreOnOppositeSidesF(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C, double X, double Y) {
+  const int c = CrossSign(A, B, C);
+  const double d = (double(B->FX) - A->FX) * (Y - A->FY) - (double(B->FY) - A->FY) * (X - A->FX);
+  return (c > 0 && d < 0) || (c < 0 && d > 0);
+}
+
 bool SameNodePosition(const TTrnNode* A, const TTrnNode* B) { return A->FX == B->FX && A->FY == B->FY; }
 
 int64_t NodeDistanceSqr(const TTrnNode* A, const TTrnNode* B) {

@@ -34,6 +34,10 @@ bool IsNodeInTriangle(const TTrnNode* N, const TTrnTriangle* T);
 bool AreOnOppositeSides(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C, const TTrnNode* D);
 bool SameNodePosition(const TTrnNode* A, const TTrnNode* B);
 int64_t NodeDistanceSqr(const TTrnNode* A, const TTrnNode* B);
+// The same tests for a point given as unrounded integer-space Doubles: the
+// products of nodes alone exact, those with the point in floating point.
+bool IsPointInTriangleF(double X, double Y, const TTrnTriangle* T);
+bool AreOnOppositeSidesF(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C, double X, double Y);
 // Whether the edge of T opposite P[I] may stay, D being the neighbour's
 // vertex opposite it. Cocircular points keep the edge.
 bool IsLocallyDelaunay(const TTrnTriangle* T, int32_t I, const TTrnNode* D);
