@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/angles/angles.h"
 #include "core/angles/directions.h"
+#include "core/progress/progress.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_predicates.h"
 
@@ -494,6 +496,15 @@ void TTriangulation::BuildCore() {
   Reset();
   if (FDataFormat != tfInteger) CalcModelRangeFromInput();
 
+  // Every source taken and every node inserted is a step; so is every flip.
+  std::optional<TProgressScope> progress;
+  if (FUseProgress && !IsProgressActive())
+    progress.emplace(2 * FSources->Count() + FFlips->Count(), QStringLiteral("Триангулирование (включение точек)..."),
+                     150);
+  auto step = [&] {
+    if (progress) IncProgress(1);
+  };
+
   // The sources in a random order (a swap with a random partner each).
   std::vector<TTrnSource*> sources;
   for (int32_t i = 0; i < FSources->Count(); ++i) sources.push_back(FSources->GetItem(i));
@@ -520,6 +531,7 @@ void TTriangulation::BuildCore() {
     n->FKind = tpkNormal;
     n->SetTag(s->WithoutZ() ? 1 : 0);
     FNodes->Add(n);
+    step();
   }
   if (FNodes->Count() < 3) throw ETrnNeedAtLeast3Point(TrnNeedAtLeast3PointText());
   if (FDataFormat == tfInteger) {
@@ -546,15 +558,20 @@ void TTriangulation::BuildCore() {
     FMaxZ = kIntOrg + kIntRange;
   }
   MakeFirstTriangle();
+  if (progress) IncProgress(3);
   for (int32_t i = 0; i < FNodes->Count(); ++i) {
     TTrnNode* n = FNodes->GetItem(i);
-    if (n->Tag() == 0) InsertNode(n, FAllowNodeDuplicates, false, false, FSourcePrecision);
+    if (n->Tag() != 0) continue;
+    InsertNode(n, FAllowNodeDuplicates, false, false, FSourcePrecision);
+    step();
   }
   // Points without heights take them from the surface and change its shape
   // in plan only: no edge is flipped for them.
   for (int32_t i = 0; i < FNodes->Count(); ++i) {
     TTrnNode* n = FNodes->GetItem(i);
-    if (n->Tag() == 1) InsertNode(n, FAllowNodeDuplicates, true, true, FSourcePrecision);
+    if (n->Tag() != 1) continue;
+    InsertNode(n, FAllowNodeDuplicates, true, true, FSourcePrecision);
+    step();
   }
   if (!FAllowNodeDuplicates) {
     for (int32_t i = 0; i < FNodes->Count(); ++i) {
@@ -566,8 +583,12 @@ void TTriangulation::BuildCore() {
   for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->FColor = FDefaultColor;
   AlignToPreferredDirection();
   if (FFlips->Count() > 0) {
+    if (progress) SetProgressText(QStringLiteral("Триангулирование (применение перебросок рёбер)..."));
     AlignToPreferredDirection();
-    for (int32_t i = 0; i < FFlips->Count(); ++i) FFlips->GetItem(i)->SetApplied(ApplyFlip(FFlips->GetItem(i)));
+    for (int32_t i = 0; i < FFlips->Count(); ++i) {
+      FFlips->GetItem(i)->SetApplied(ApplyFlip(FFlips->GetItem(i)));
+      step();
+    }
   }
   if (!FPrepareRibStructs)
     for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->FStructs.reset();

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "core/progress/progress.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_predicates.h"
 
@@ -224,6 +225,29 @@ TEST(TrnBuild, NetworkStaysSoundThroughManyDeletions) {
     ASSERT_TRUE(t.Verify(false)) << i;
   }
   EXPECT_GT(deleted, 100);
+}
+
+TEST(TrnBuild, ReportsProgress) {
+  ResetProgress();
+  int max = 0, last = 0;
+  QString text;
+  ProgressHooks().OnBegin = [&](int Max, const QString& Text, bool) {
+    max = Max;
+    text = Text;
+  };
+  ProgressHooks().OnPosition = [&](int Position) { last = Position; };
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  for (TModelPoint p : {TModelPoint{0, 0}, {0, 10}, {10, 0}, {10, 10}, {3, 4}}) t.AddSource(p, 0, 0, false);
+  t.Build(false);
+  EXPECT_EQ(max, 10);
+  EXPECT_EQ(text, "Триангулирование (включение точек)...");
+  EXPECT_EQ(last, 10);
+  t.SetUseProgress(false);
+  max = 0;
+  t.Build(false);
+  EXPECT_EQ(max, 0);
+  ResetProgress();
 }
 
 TEST(TrnBuild, NodeLookupAndVerify) {
