@@ -484,6 +484,14 @@ void TCustomSelector::ButtonClick() {
   DropDown();
 }
 
+void TCustomSelector::ReplacePopupControl(QWidget* Control) {
+  if (!Control || Control == FPopupImage) return;
+  if (IsDroppedDown()) CloseUp(false);
+  if (dynamic_cast<TPopupImage*>(FPopupImage.data())) delete FPopupImage.data();
+  FPopupImage = Control;
+  Control->hide();
+}
+
 void TCustomSelector::DropDown() {
   CloseActiveSelector(this);
   QToolTip::hideText();

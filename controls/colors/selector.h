@@ -144,6 +144,9 @@ class TCustomSelector : public QWidget {
   virtual void PaintPopupOverlay(QPainter& Canvas) { (void)Canvas; }
   virtual void Change();
   virtual QWidget* GetPopupControl() { return nullptr; }
+  // A descendant's own popup control in place of the grid (the constructor
+  // cannot ask a descendant); the selector does not free it.
+  void ReplacePopupControl(QWidget* Control);
   virtual void ShowPopup();
   void ButtonClick();
   void SelectCellAt(int X, int Y);
