@@ -212,6 +212,66 @@ bool ZByM(const TShapeMultipart& Shape, double M, double& Z, double* LookAtZ) {
   return true;
 }
 
+bool Position3DByM(const TShapeMultipart& Shape, double M, TDoublePoint3D& Position, TDoublePoint3D* LookAt) {
+  TModelPoint at{0, 0}, ahead{0, 0};
+  double z = 0, aheadZ = 0;
+  if (!PositionByM(Shape, M, at, &ahead) || !ZByM(Shape, M, z, &aheadZ)) return false;
+  Position = {at.X, at.Y, z};
+  if (LookAt) *LookAt = {ahead.X, ahead.Y, aheadZ};
+  return true;
+}
+
+bool FindIntersectionMs(const TShapeMultipart& Shape, const TShapeMultipart& Poly, std::vector<double>& Ms) {
+  Shape.FindIntersections(&Poly, [&](const TModelPoint& Cross, double) {
+    TPicketPoint picket{0, 0};
+    if (PointModelToPicket(Shape, Cross, picket)) Ms.push_back(picket.Picket);
+  }, false);
+  return !Ms.empty();
+}
+
+bool FindLineIntersectionMs(const TShapeMultipart& Shape, const TModelPoint& LineA, const TModelPoint& LineB,
+                            std::vector<double>& Ms, bool LineIsSegment) {
+  Shape.FindLineIntersections(LineA, LineB, [&](const TModelPoint& Cross) {
+    TPicketPoint picket{0, 0};
+    if (PointModelToPicket(Shape, Cross, picket)) Ms.push_back(picket.Picket);
+  }, LineIsSegment);
+  return !Ms.empty();
+}
+
+void InterpolateMsAlongPart3D(int32_t Count, const TModelPoint* Points, const double* Zs, double* Ms, double EndValue,
+                              double StartValue) {
+  if (Count <= 0) return;
+  const auto step = [&](int32_t i) {
+    return Distance3D({Points[i - 1].X, Points[i - 1].Y, Zs[i - 1]}, {Points[i].X, Points[i].Y, Zs[i]});
+  };
+  double length = 0;
+  for (int32_t i = 1; i < Count; ++i) length += step(i);
+  Ms[Count - 1] = EndValue;
+  Ms[0] = StartValue;
+  if (!(length > 0)) {
+    for (int32_t i = 0; i < Count; ++i) Ms[i] = StartValue;
+    return;
+  }
+  double walked = 0;
+  for (int32_t i = 1; i + 1 < Count; ++i) {
+    walked += step(i);
+    Ms[i] = StartValue + (EndValue - StartValue) * walked / length;
+  }
+}
+
+void PolylineCalculateMsByPicket3D(TShapeMultipart& Shape) {
+  TUpdateBracket bracket(&Shape, QStringLiteral("Расчет меры по расстоянию от начала полилинии"));
+  for (int32_t p = 0; p < Shape.PartNumber(); ++p) {
+    double m = 0;
+    Shape.SetPointM(p, 0, 0);
+    for (int32_t j = 0; j + 1 < Shape.GetPartPointNumber(p); ++j) {
+      const TModelPoint a = Shape.GetPoint(p, j), b = Shape.GetPoint(p, j + 1);
+      m += Distance3D({a.X, a.Y, Shape.GetPointZ(p, j)}, {b.X, b.Y, Shape.GetPointZ(p, j + 1)});
+      Shape.SetPointM(p, j + 1, m);
+    }
+  }
+}
+
 void InterpolateMsAlongPart(int32_t Count, const TModelPoint* Points, double* Ms, double EndValue, double StartValue) {
   if (Count <= 0) return;
   const double length = PolylinePointsLength(Points, Count);

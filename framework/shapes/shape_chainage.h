@@ -7,6 +7,8 @@
 // across, height up). The routines assume measures growing along each part
 // and from part to part, as the calculations leave them.
 
+#include <vector>
+
 #include "framework/shapes/shape_multiparts.h"
 
 namespace tavex {
@@ -34,11 +36,23 @@ bool MByPosition(const TShapeMultipart& Shape, const TModelPoint& Position, doub
 bool PositionByM(const TShapeMultipart& Shape, double M, TModelPoint& Position, TModelPoint* LookAt = nullptr);
 bool ZByM(const TShapeMultipart& Shape, double M, double& Z, double* LookAtZ = nullptr);
 
+// X and Y by PositionByM, Z by ZByM.
+bool Position3DByM(const TShapeMultipart& Shape, double M, TDoublePoint3D& Position, TDoublePoint3D* LookAt = nullptr);
+// The pickets of the crossings with Poly's segments (with the line A–B).
+bool FindIntersectionMs(const TShapeMultipart& Shape, const TShapeMultipart& Poly, std::vector<double>& Ms);
+bool FindLineIntersectionMs(const TShapeMultipart& Shape, const TModelPoint& LineA, const TModelPoint& LineB,
+                            std::vector<double>& Ms, bool LineIsSegment);
+
 // Ms[0] = StartValue, Ms[Count − 1] = EndValue, the others by the running
 // length; all StartValue for a part without length.
 void InterpolateMsAlongPart(int32_t Count, const TModelPoint* Points, double* Ms, double EndValue, double StartValue);
+// The same by the 3D distance over (P, Z).
+void InterpolateMsAlongPart3D(int32_t Count, const TModelPoint* Points, const double* Zs, double* Ms, double EndValue,
+                              double StartValue);
 // Each part from 0 by the 2D distance walked.
 void PolylineCalculateMsByPicket(TShapeMultipart& Shape);
+// By the 3D distance walked, as "Расчет меры по расстоянию от начала полилинии".
+void PolylineCalculateMsByPicket3D(TShapeMultipart& Shape);
 void PolylineInterpolateMsByEnds(TShapeMultipart& Shape);
 // Runs between non-zero measures interpolated; zeros outside them stay.
 void PolylineInterpolateMsByNonzeros(TShapeMultipart& Shape);

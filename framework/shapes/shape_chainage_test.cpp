@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -136,6 +137,30 @@ TEST(Chainage, MeasureCalculations) {
   InterpolateMsAlongPart(3, still.data(), values, 30, 10);
   EXPECT_EQ(values[1], 10) << "no length: the start value everywhere";
   EXPECT_EQ(values[2], 10);
+}
+
+TEST(Chainage, SpatialMeasuresAndCrossings) {
+  auto route = TShapePolylineMZ::CreateNewMZ(TPts{{0, 0}, {3, 0}, {3, 5}}, {0, 0, 0}, {0, 4, 4});
+  PolylineCalculateMsByPicket3D(*route);
+  TDoubleDynArray ms;
+  route->GetPartMs(0, ms);
+  EXPECT_EQ(ms, (TDoubleDynArray{0, 5, 10}));
+  TDoublePoint3D at{0, 0, 0}, ahead{0, 0, 0};
+  ASSERT_TRUE(Position3DByM(*route, 2.5, at, &ahead));
+  EXPECT_DOUBLE_EQ(at.X, 1.5);
+  EXPECT_DOUBLE_EQ(at.Z, 2);
+  EXPECT_DOUBLE_EQ(ahead.Z, 8);
+  std::vector<double> pickets;
+  auto cutter = TShapePolyline::CreateNew(TPts{{1, -1}, {1, 1}, {2, 1}, {2, -1}});
+  auto flat = Route({{0, 0}, {10, 0}}, {100, 110});
+  ASSERT_TRUE(FindIntersectionMs(*flat, *cutter, pickets));
+  std::sort(pickets.begin(), pickets.end());
+  EXPECT_EQ(pickets, (std::vector<double>{101, 102}));
+  pickets.clear();
+  ASSERT_TRUE(FindLineIntersectionMs(*flat, {4, -1}, {4, 1}, pickets, true));
+  EXPECT_EQ(pickets, (std::vector<double>{104}));
+  pickets.clear();
+  EXPECT_FALSE(FindLineIntersectionMs(*flat, {40, -1}, {40, 1}, pickets, true));
 }
 
 TEST(Chainage, ProfileRadiusAndSlope) {
