@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <cmath>
 
+#include "controls/edits/angle_dial.h"
 #include "core/angles/angles.h"
 #include "core/geometry/numeric.h"
 
@@ -364,6 +365,14 @@ void TAngleEdit::keyPressEvent(QKeyEvent* E) {
     return;
   }
   TCustomFloatEdit::keyPressEvent(E);
+}
+
+QWidget* TAngleEdit::CreatePopupControl() { return new TAnglePanel(this); }
+
+void TAngleEdit::Change() {
+  TCustomFloatEdit::Change();
+  if (auto* Panel = dynamic_cast<TAnglePanel*>(CurrentPopupControl())) Panel->Selector()->update();
+  repaint();
 }
 
 void TAngleEdit::FocusNextControl() {

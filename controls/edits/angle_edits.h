@@ -82,6 +82,8 @@ class TAngleEdit : public TCustomFloatEdit {
   void UpDown(TUpDownDirection Direction) override;
   void JumpToValue(int Kind) override;
   void ArrangeControls() override;
+  QWidget* CreatePopupControl() override;
+  void Change() override;
   void keyPressEvent(QKeyEvent* E) override;
   void changeEvent(QEvent* E) override;
 

@@ -1,4 +1,5 @@
 #include "controls/edits/angle_edits.h"
+#include "controls/edits/angle_dial.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,55 @@ TEST_F(AngleEditTest, NoneAndTheUndefinedAngle) {
   E->SetAllowNoneState(false);
   E->SetAngleProperty(std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(Fields(), "0 00 00");
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST(AngleDial, PressesFoldAroundTheRangesMiddle) {
+  // A dial 100 by 80: the centre at (50, 40).
+  struct { TAngleOrigin Origin; TAngleRange Range; int X, Y; double Angle; } Cases[] = {
+      {aoTopCW, arUnlimited, 90, 40, 90},   {aoRightCCW, arUnlimited, 90, 40, 0},
+      {aoTopCW, ar0_90, 50, 79, 90},        {aoTopCW, ar0_90, 10, 40, 0},  // below and left: the nearer bound
+      {aoTopCW, arUnlimited, 50, 0, 0},     {aoTopCW, arUnlimited, 10, 40, 270},
+      {aoTopCW, ar180_180, 10, 40, -90},    {aoRightCCW, ar0_360, 50, 0, 90},
+      {aoTopCW, ar30_30, 90, 40, 30},       {aoTopCW, arUnlimited, 51, 0, std::round(6 * std::atan2(1.0, 40.0) * 180 / M_PI) / 6}};
+  for (const auto& C : Cases)
+    EXPECT_DOUBLE_EQ(DialAngleAt(C.X, C.Y, 100, 80, C.Origin, C.Range), C.Angle) << C.X << "," << C.Y;
+  int Quick[4];
+  AngleQuickValues(ar89_89, Quick);
+  EXPECT_EQ(std::vector<int>(Quick, Quick + 4), (std::vector<int>{-15, 0, 15, 30}));
+}
+
+TEST_F(AngleEditTest, TheDialPopupSetsTheAngle) {
+  E->SetRange(ar0_90);
+  Show();
+  QTest::keyClick(E, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(E->DroppedDown());
+  auto* Panel = dynamic_cast<TAnglePanel*>(E->CurrentPopupControl());
+  ASSERT_NE(Panel, nullptr);
+  EXPECT_EQ(Panel->size(), QSize(130, 149));
+  EXPECT_EQ(Panel->QuickButton(2)->text(), "45°");
+  TAngleSelector* Dial = Panel->Selector();
+  const QPoint Centre(Dial->width() / 2, Dial->height() / 2);
+  QTest::mousePress(Dial, Qt::LeftButton, {}, Centre + QPoint(0, 30));
+  EXPECT_DOUBLE_EQ(E->Angle(), 90);
+  QMouseEvent Move(QEvent::MouseMove, QPointF(Centre + QPoint(30, -30)), Dial->mapToGlobal(QPointF(Centre + QPoint(30, -30))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Dial, &Move);
+  EXPECT_DOUBLE_EQ(E->Angle(), 45);
+  QTest::mouseRelease(Dial, Qt::LeftButton, {}, Centre + QPoint(30, -30));
+  QTRY_VERIFY(!E->DroppedDown());
+
+  QTest::keyClick(E, Qt::Key_Down, Qt::AltModifier);
+  Panel = dynamic_cast<TAnglePanel*>(E->CurrentPopupControl());
+  ASSERT_NE(Panel, nullptr);
+  Panel->QuickButton(1)->click();
+  EXPECT_DOUBLE_EQ(E->Angle(), 30);
+  QTRY_VERIFY(!E->DroppedDown());
 }
 
 }  // namespace
