@@ -376,9 +376,15 @@ void TDrawLine3::Flush() {
 void TDrawLine6::DrawAxis(double From, double To) {
   if (To - From < 0.1 || FSegments.empty()) return;
   QPolygonF Path;
-  for (const TSegment& S : FSegments) {
+  // Segments are in arc order: start at the one holding From.
+  auto First = std::upper_bound(FSegments.begin(), FSegments.end(), From,
+                                [](double V, const TSegment& S) { return V < S.Start; });
+  if (First != FSegments.begin()) --First;
+  for (auto It = First; It != FSegments.end(); ++It) {
+    const TSegment& S = *It;
     const double SEnd = S.Start + S.Length;
-    if (SEnd < From || S.Start > To) continue;
+    if (S.Start > To) break;
+    if (SEnd < From) continue;
     if (Path.isEmpty()) Path << PointAt(S, std::max(From, S.Start));
     Path << PointAt(S, std::min(To, SEnd));
   }
@@ -420,10 +426,30 @@ void TDrawLine6::Draw() {
     const double Period = 2 * DlinEmpty + DlinOs;  // at least 0.5 px here
     const double Grow = 2 * std::round(Period) + 1 + Radius;
     const QRectF Visible = QRectF(MyClipRect).adjusted(-Grow, -Grow, Grow, Grow);
-    size_t Seg = 0;
+    size_t Seg = 0, VisSeg = size_t(-1);
+    bool VisOk = false;
+    double VisFrom = 0, VisTo = 0;
     while (Pos < EndStart) {
       while (Seg + 1 < FSegments.size() && FSegments[Seg].Start + FSegments[Seg].Length <= Pos) ++Seg;
       const TSegment& S = FSegments[Seg];
+      if (Seg != VisSeg) {
+        VisSeg = Seg;
+        double T0, T1;
+        VisOk = S.Length > 0 && ClipParams(S.A, S.B, Visible, T0, T1);
+        VisFrom = VisOk ? S.Start + T0 * S.Length : 0;
+        VisTo = VisOk ? S.Start + T1 * S.Length : 0;
+      }
+      // Whole periods out of view are passed over in one step.
+      double Target = -Infinity;
+      if (!VisOk || Pos > VisTo + Period)
+        Target = S.Start + S.Length;
+      else if (Pos < VisFrom - 2 * Period)
+        Target = VisFrom - Period;
+      const double Skip = std::floor((Target - Pos) / Period) - 1;
+      if (Skip >= 1) {
+        Pos += Skip * Period;
+        continue;
+      }
       const QPointF At = PointAt(S, Pos);
       if (Visible.contains(At) && SegmentVisible(S)) {
         DrawRecord.Rotation = SegmentRotation(S);

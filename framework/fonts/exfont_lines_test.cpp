@@ -219,6 +219,22 @@ TEST(ExFontLines, AxisLineWithGapsAndFinePeriodAsPlainPolyline) {
     EXPECT_TRUE(XlInk(Plain, P.x(), P.y())) << P.x() << "," << P.y();
 }
 
+TEST(ExFontLines, LongAxisLineOutsideTheViewCostsLittle) {
+  auto Line = std::make_unique<TLine>(nullptr);
+  Line->Os_line = true;
+  Line->PeriodLength = 4;
+  Line->EmptyDlin = 1;
+  std::vector<QPoint> Points;
+  for (int i = 0; i < 70000; ++i) Points.push_back({i % 2 ? 400000 : -400000, -1000 - i % 3});
+  Points.push_back({20, 150});
+  Points.push_back({180, 150});
+  QElapsedTimer Timer;
+  Timer.start();
+  const QImage Image = XlDraw<TDrawLine6>(*Line, Points);
+  EXPECT_LT(Timer.elapsed(), 5000);
+  EXPECT_GT(XlInkCount(Image, QRect(20, 148, 160, 5)), 60);
+}
+
 TEST(ExFontLines, DrawingLeavesThePainterAsFound) {
   auto Line = XlDashLine(20, 10);
   QImage Image = XlCanvas();
