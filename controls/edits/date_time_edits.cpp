@@ -1,5 +1,7 @@
 #include "controls/edits/date_time_edits.h"
 
+#include "controls/edits/date_time_popups.h"
+
 #include <QDate>
 #include <QKeyEvent>
 #include <QLocale>
@@ -354,6 +356,18 @@ bool TCustomDateTimeEdit::IsValidChar(QChar Key) { return Key >= QLatin1Char('0'
 void TCustomDateTimeEdit::ButtonClick() {
   if (OnButtonClick) OnButtonClick(this);
   else TCustomUpDownEdit::ButtonClick();
+}
+
+QWidget* TCustomDateTimeEdit::CreatePopupControl() {
+  if (FStyle == dtTime) return new TTimePanel(this);
+  return new TDatePanel(this);
+}
+
+void TCustomDateTimeEdit::Change() {
+  TCustomUpDownEdit::Change();
+  if (auto* Calendar = dynamic_cast<TDatePanel*>(CurrentPopupControl())) Calendar->Refresh();
+  else if (auto* Clock = dynamic_cast<TTimePanel*>(CurrentPopupControl())) Clock->Selector()->update();
+  repaint();
 }
 
 void TCustomDateTimeEdit::JumpToValue(int Kind) {

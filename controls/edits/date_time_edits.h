@@ -63,6 +63,8 @@ class TCustomDateTimeEdit : public TCustomUpDownEdit {
   void ButtonClick() override;
   void JumpToValue(int Kind) override;
   bool KeyPress(QKeyEvent* E) override;
+  QWidget* CreatePopupControl() override;
+  void Change() override;
   void keyPressEvent(QKeyEvent* E) override;
 
  private:

@@ -235,3 +235,88 @@ TEST_F(DateTimeEditTest, ReportsAndTheSilentWrite) {
 
 }  // namespace
 }  // namespace tavex
+
+#include "controls/edits/date_time_popups.h"
+
+namespace tavex {
+namespace {
+
+TEST(DateTimePopups, GridMenuAndClockPlaces) {
+  EXPECT_DOUBLE_EQ(CalendarGridStart(D(2023, 6, 15)), D(2023, 5, 29));  // 1 June 2023 is a Thursday
+  EXPECT_DOUBLE_EQ(CalendarGridStart(D(2024, 4, 30)), D(2024, 4, 1));   // a Monday starts its own grid
+  EXPECT_EQ(MonthMenuOffset(6), 132);
+  EXPECT_EQ(MonthMenuOffset(1), 12);
+  // A clock 100 by 100: 3 o'clock at the right of the centre.
+  struct { double Current; int X, Y; double Time; } Cases[] = {
+      {(13 * 60 + 10) / 1440.0, 90, 50, 15 / 24.0}, {2 / 24.0, 90, 50, 3 / 24.0},
+      {1 / 24.0, 50, 10, 0}, {10 / 24.0, 50, 90, 6 / 24.0}};
+  for (const auto& C : Cases) EXPECT_NEAR(ClockTimeAt(C.X, C.Y, 100, 100, C.Current), C.Time, 1e-12) << C.Current;
+}
+
+TEST_F(DateTimeEditTest, CalendarChoosesGreyDaysAndKeepsTheTime) {
+  E->SetStyle(dtDateTime);
+  E->SetValueProperty(D(2023, 6, 15, 13, 10));
+  Show();
+  QTest::keyClick(E, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(E->DroppedDown());
+  auto* Panel = dynamic_cast<TDatePanel*>(E->CurrentPopupControl());
+  ASSERT_NE(Panel, nullptr);
+  EXPECT_EQ(Panel->YearLabel()->text(), "2023 г.");
+  // Row 6, column 0 of June 2023 is Monday 3 July.
+  const QPoint Cell(4 + 10, 16 + 5 * 15 + 5);
+  QTest::mousePress(Panel->Selector(), Qt::LeftButton, {}, Cell);
+  QTest::mouseRelease(Panel->Selector(), Qt::LeftButton, {}, Cell);
+  EXPECT_EQ(E->Text(), "03-07-2023 13:10:00");
+  QTRY_VERIFY(!E->DroppedDown());
+
+  QTest::keyClick(E, Qt::Key_Down, Qt::AltModifier);
+  Panel = dynamic_cast<TDatePanel*>(E->CurrentPopupControl());
+  ASSERT_NE(Panel, nullptr);
+  Panel->Button(dbmMonthDecrease)->click();
+  EXPECT_EQ(E->DateMonth(), 6);
+  EXPECT_EQ(Panel->MonthLabel()->text(), QLocale().standaloneMonthName(6));
+  QMenu* Years = Panel->YearMenu(false, QPoint());
+  ASSERT_EQ(Years->actions().size(), 9);
+  EXPECT_EQ(Years->actions().first()->text(), "201&9");
+  EXPECT_TRUE(Years->actions()[4]->isChecked());
+  QMenu* Months = Panel->MonthMenu(false, QPoint());
+  EXPECT_EQ(Months->actions().size(), 16);
+  Months->actions()[1]->trigger();  // February
+  EXPECT_EQ(E->DateMonth(), 2);
+  QTest::mouseClick(Panel->TodayLabel(), Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(E->Value(), double(QDate(1899, 12, 30).daysTo(QDate::currentDate())));
+  QTRY_VERIFY(!E->DroppedDown());
+}
+
+TEST_F(DateTimeEditTest, ClockDragsAndHourButtons) {
+  E->SetStyle(dtTime);
+  E->SetValueProperty((13 * 60 + 10) / 1440.0);
+  Show();
+  QTest::keyClick(E, Qt::Key_Down, Qt::AltModifier);
+  auto* Panel = dynamic_cast<TTimePanel*>(E->CurrentPopupControl());
+  ASSERT_NE(Panel, nullptr);
+  EXPECT_TRUE(Panel->NowLabel()->text().startsWith("Сейчас: "));
+  TTimeSelector* Dial = Panel->Selector();
+  const QPoint Three(Dial->width() / 2 + 40, Dial->height() / 2);
+  QTest::mousePress(Dial, Qt::LeftButton, {}, Three);
+  EXPECT_EQ(E->Text(), "15:00:00");
+  QTest::mouseRelease(Dial, Qt::LeftButton, {}, Three);
+  QTRY_VERIFY(!E->DroppedDown());
+  E->SetValueProperty(2 / 24.0);
+  QTest::keyClick(E, Qt::Key_Down, Qt::AltModifier);
+  Panel = dynamic_cast<TTimePanel*>(E->CurrentPopupControl());
+  ASSERT_NE(Panel, nullptr);
+  QTest::mousePress(Panel->Selector(), Qt::LeftButton, {}, Three);
+  EXPECT_EQ(E->Text(), "03:00:00");
+  QTest::mouseRelease(Panel->Selector(), Qt::LeftButton, {}, Three);
+  QTRY_VERIFY(!E->DroppedDown());
+  QTest::keyClick(E, Qt::Key_Down, Qt::AltModifier);
+  Panel = dynamic_cast<TTimePanel*>(E->CurrentPopupControl());
+  ASSERT_NE(Panel, nullptr);
+  Panel->HourButton(2)->click();
+  EXPECT_EQ(E->Text(), "16:00:00");
+  QTRY_VERIFY(!E->DroppedDown());
+}
+
+}  // namespace
+}  // namespace tavex
