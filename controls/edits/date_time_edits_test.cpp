@@ -320,3 +320,66 @@ TEST_F(DateTimeEditTest, ClockDragsAndHourButtons) {
 
 }  // namespace
 }  // namespace tavex
+
+#include "controls/colors/test_pictures.h"
+#include "controls/edits/angle_dial.h"
+#include "controls/kit/themes.h"
+
+namespace tavex {
+namespace {
+
+// The three drop-downs grabbed in both looks; set TAVEX_TEST_PICTURES to keep them.
+TEST(DateTimePopups, GrabbedInBothLooks) {
+  testing::TTestPictures Pictures;
+  const bool Saved = UseVisualStyles();
+  for (bool Themed : {true, false}) {
+    SetUseVisualStyles(Themed);
+    const QString Look = Themed ? "themed" : "classic";
+    QDialog Window;
+    auto* Layout = new QVBoxLayout(&Window);
+    auto* Date = new TTimeEdit(&Window);
+    auto* Time = new TTimeEdit(&Window);
+    auto* Angle = new TAngleEdit(&Window);
+    for (QWidget* W : {static_cast<QWidget*>(Date), static_cast<QWidget*>(Time), static_cast<QWidget*>(Angle)})
+      Layout->addWidget(W);
+    Date->SetValueProperty(D(2023, 6, 15));
+    Time->SetStyle(dtTime);
+    Time->SetValueProperty(15 / 24.0);
+    Angle->SetAngleProperty(90);
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+
+    Date->DropDown();
+    auto* Calendar = dynamic_cast<TDatePanel*>(Date->CurrentPopupControl());
+    ASSERT_NE(Calendar, nullptr);
+    const QImage C = Pictures.Save(Calendar, "calendar-" + Look + ".png");
+    ASSERT_FALSE(C.isNull());
+    // 15 June 2023 (row 3, column 3) is filled with the highlight colour.
+    const QPoint Day = Calendar->Selector()->geometry().topLeft() + QPoint(3 * 27 + 6, 3 * 15 + 3);
+    EXPECT_EQ(C.pixelColor(Day * C.devicePixelRatio()), Calendar->palette().color(QPalette::Highlight)) << Look.toStdString();
+    Date->CloseUp(false);
+
+    Time->DropDown();
+    auto* Clock = dynamic_cast<TTimePanel*>(Time->CurrentPopupControl());
+    ASSERT_NE(Clock, nullptr);
+    const QImage K = Pictures.Save(Clock, "clock-" + Look + ".png");
+    ASSERT_FALSE(K.isNull());
+    // At 15:00 the hour hand points right of the centre.
+    const QPoint Hand = Clock->Selector()->geometry().center() + QPoint(20, 0);
+    EXPECT_LT(K.pixelColor(Hand * K.devicePixelRatio()).lightness(), 100) << Look.toStdString();
+    Time->CloseUp(false);
+
+    Angle->DropDown();
+    auto* Dial = dynamic_cast<TAnglePanel*>(Angle->CurrentPopupControl());
+    ASSERT_NE(Dial, nullptr);
+    const QImage A = Pictures.Save(Dial, "dial-" + Look + ".png");
+    ASSERT_FALSE(A.isNull());
+    const QPoint Right = Dial->Selector()->geometry().center() + QPoint(15, 0);
+    EXPECT_LT(A.pixelColor(Right * A.devicePixelRatio()).lightness(), 100) << Look.toStdString();
+    Angle->CloseUp(false);
+  }
+  SetUseVisualStyles(Saved);
+}
+
+}  // namespace
+}  // namespace tavex
