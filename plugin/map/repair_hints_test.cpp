@@ -55,6 +55,7 @@ class InactiveHintsTest : public ::testing::Test {
                         "VALUES (1, 'Осмотр', 3), (2, 'Ремонт', 5)"));
   }
   void TearDown() override {
+    Hints().ClearHints();
     CurrentMapEditor.reset();
     FApp->DropSubscribers();
     FInfo.reset();
