@@ -10,6 +10,7 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
+#include "plugin/map/inactive_hints.h"
 #include "plugin/map/map_tools.h"
 
 namespace tavex {
@@ -464,6 +465,7 @@ void InstallMapServices() {
     EnsureLinkFields(InfoSystem, CurrentMapEditor ? CurrentMapEditor->Map().get() : nullptr);
   };
   services.UpdateStatusText = &UpdateStatusText;
+  InstallHintServices();
 }
 
 }  // namespace tavex
