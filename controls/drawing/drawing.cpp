@@ -372,16 +372,16 @@ bool DrawBitmapClipped(const QRect& Rect, const QImage& Bitmap, QPainter* Canvas
 
 // ---------------------------------------------------------------------------
 
-TGraphic TGraphic::FromBitmap(const QImage& Image) {
-  TGraphic G;
+TDrawGraphic TDrawGraphic::FromBitmap(const QImage& Image) {
+  TDrawGraphic G;
   G.FBitmap = Image;
   G.FWidth = Image.width();
   G.FHeight = Image.height();
   return G;
 }
 
-TGraphic TGraphic::FromMetafile(const QPicture& Picture, int32_t Width, int32_t Height) {
-  TGraphic G;
+TDrawGraphic TDrawGraphic::FromMetafile(const QPicture& Picture, int32_t Width, int32_t Height) {
+  TDrawGraphic G;
   G.FMetafile = Picture;
   G.FHasMetafile = true;
   G.FWidth = Width;
@@ -389,8 +389,8 @@ TGraphic TGraphic::FromMetafile(const QPicture& Picture, int32_t Width, int32_t 
   return G;
 }
 
-TGraphic TGraphic::FromRaster(IParallelogramRaster* Raster) {
-  TGraphic G;
+TDrawGraphic TDrawGraphic::FromRaster(IParallelogramRaster* Raster) {
+  TDrawGraphic G;
   G.FRaster = Raster;
   if (Raster) {
     G.FWidth = Raster->Width();
@@ -399,8 +399,8 @@ TGraphic TGraphic::FromRaster(IParallelogramRaster* Raster) {
   return G;
 }
 
-TGraphic TGraphic::FromEnhMetafile(std::shared_ptr<const TEnhMetafile> Metafile) {
-  TGraphic G;
+TDrawGraphic TDrawGraphic::FromEnhMetafile(std::shared_ptr<const TEnhMetafile> Metafile) {
+  TDrawGraphic G;
   G.FEnhMetafile = std::move(Metafile);
   if (G.FEnhMetafile) {
     G.FWidth = G.FEnhMetafile->Width();
@@ -409,17 +409,17 @@ TGraphic TGraphic::FromEnhMetafile(std::shared_ptr<const TEnhMetafile> Metafile)
   return G;
 }
 
-bool TGraphic::Empty() const {
+bool TDrawGraphic::Empty() const {
   if (FRaster) return false;
   if (FEnhMetafile) return FWidth <= 0 || FHeight <= 0;
   if (FHasMetafile) return FMetafile.isNull();
   return FBitmap.isNull();
 }
 
-int32_t TGraphic::Width() const { return FWidth; }
-int32_t TGraphic::Height() const { return FHeight; }
+int32_t TDrawGraphic::Width() const { return FWidth; }
+int32_t TDrawGraphic::Height() const { return FHeight; }
 
-void PlayMetafileSmoothed(QPainter* Canvas, const QRectF& Rect, const TGraphic& Metafile, uint8_t Smoothing) {
+void PlayMetafileSmoothed(QPainter* Canvas, const QRectF& Rect, const TDrawGraphic& Metafile, uint8_t Smoothing) {
   if (const TEnhMetafile* Emf = Metafile.EnhMetafile()) {
     if (Canvas) Emf->Play(Canvas, Rect, Smoothing);
     return;
@@ -439,7 +439,7 @@ void PlayMetafileSmoothed(QPainter* Canvas, const QRectF& Rect, const TGraphic& 
 }
 
 void DrawGraphicInParallelogram(QPainter* Canvas, const TDoublePoint& P0, const TDoublePoint& P1,
-                                const TDoublePoint& P2, const TGraphic& Graphic, uint8_t Smoothing,
+                                const TDoublePoint& P2, const TDrawGraphic& Graphic, uint8_t Smoothing,
                                 bool TextAsPaths) {
   (void)TextAsPaths;  // text of a recorded picture is drawn as outlines under any transform
   if (!Canvas || Graphic.Empty() || Graphic.Width() < 1 || Graphic.Height() <= 0) return;
@@ -465,7 +465,7 @@ void DrawGraphicInParallelogram(QPainter* Canvas, const TDoublePoint& P0, const 
   Canvas->restore();
 }
 
-void DrawBitmapInRectRotated(QPainter* Canvas, const QRect& Rect, const TGraphic& Graphic, uint8_t Smoothing,
+void DrawBitmapInRectRotated(QPainter* Canvas, const QRect& Rect, const TDrawGraphic& Graphic, uint8_t Smoothing,
                              bool TextAsPaths, double Angle) {
   if (!Canvas || Graphic.Empty() || Graphic.Width() < 1 || Graphic.Height() < 1) return;
   const double L = Rect.left(), T = Rect.top(), R = DrwRight(Rect), B = DrwBottom(Rect);
@@ -481,7 +481,7 @@ void DrawBitmapInRectRotated(QPainter* Canvas, const QRect& Rect, const TGraphic
   }
 }
 
-void DrawBitmapInRect(QPainter* Canvas, const QRect& Rect, const TGraphic& Graphic, uint8_t Smoothing,
+void DrawBitmapInRect(QPainter* Canvas, const QRect& Rect, const TDrawGraphic& Graphic, uint8_t Smoothing,
                       bool TextAsPaths) {
   DrawBitmapInRectRotated(Canvas, Rect, Graphic, Smoothing, TextAsPaths, 0);
 }

@@ -124,15 +124,16 @@ class IParallelogramRaster {
 
 // The picture kinds the helpers draw: a bitmap, a metafile (a recorded
 // QPicture with its nominal size, or an enhanced metafile) or a raster that
-// draws itself.
-class TGraphic {
+// draws itself. (Named apart from the property streams' TGraphic hierarchy,
+// which can be linked into the same program.)
+class TDrawGraphic {
  public:
-  TGraphic() = default;
-  static TGraphic FromBitmap(const QImage& Image);
-  static TGraphic FromMetafile(const QPicture& Picture, int32_t Width, int32_t Height);
-  static TGraphic FromRaster(IParallelogramRaster* Raster);
+  TDrawGraphic() = default;
+  static TDrawGraphic FromBitmap(const QImage& Image);
+  static TDrawGraphic FromMetafile(const QPicture& Picture, int32_t Width, int32_t Height);
+  static TDrawGraphic FromRaster(IParallelogramRaster* Raster);
   // An enhanced metafile read from outside (TEnhMetafile::Read).
-  static TGraphic FromEnhMetafile(std::shared_ptr<const TEnhMetafile> Metafile);
+  static TDrawGraphic FromEnhMetafile(std::shared_ptr<const TEnhMetafile> Metafile);
 
   bool Empty() const;
   int32_t Width() const;
@@ -154,16 +155,16 @@ class TGraphic {
 
 // Replays a metafile into Rect. Smoothing 255 leaves the painter's stretch
 // quality alone; otherwise it is chosen from the metafile's scale.
-void PlayMetafileSmoothed(QPainter* Canvas, const QRectF& Rect, const TGraphic& Metafile, uint8_t Smoothing);
+void PlayMetafileSmoothed(QPainter* Canvas, const QRectF& Rect, const TDrawGraphic& Metafile, uint8_t Smoothing);
 
 // P0 takes the picture's top-left corner, P1 its bottom-left, P2 its
 // bottom-right. Smoothing 255 leaves the stretch quality alone.
 void DrawGraphicInParallelogram(QPainter* Canvas, const TDoublePoint& P0, const TDoublePoint& P1,
-                                const TDoublePoint& P2, const TGraphic& Graphic, uint8_t Smoothing,
+                                const TDoublePoint& P2, const TDrawGraphic& Graphic, uint8_t Smoothing,
                                 bool TextAsPaths);
-void DrawBitmapInRectRotated(QPainter* Canvas, const QRect& Rect, const TGraphic& Graphic, uint8_t Smoothing,
+void DrawBitmapInRectRotated(QPainter* Canvas, const QRect& Rect, const TDrawGraphic& Graphic, uint8_t Smoothing,
                              bool TextAsPaths, double Angle);
-void DrawBitmapInRect(QPainter* Canvas, const QRect& Rect, const TGraphic& Graphic, uint8_t Smoothing,
+void DrawBitmapInRect(QPainter* Canvas, const QRect& Rect, const TDrawGraphic& Graphic, uint8_t Smoothing,
                       bool TextAsPaths);
 
 }  // namespace tavex

@@ -170,7 +170,7 @@ TEST(DrawingParallelogram, TransformCornersAndDegenerateCases) {
   EXPECT_EQ(P.worldTransform(), Before);
   QImage Red(10, 10, QImage::Format_ARGB32);
   Red.fill(Qt::red);
-  DrawGraphicInParallelogram(&P, {5, 5}, {5, 5}, {30, 30}, TGraphic::FromBitmap(Red), 3, false);
+  DrawGraphicInParallelogram(&P, {5, 5}, {5, 5}, {30, 30}, TDrawGraphic::FromBitmap(Red), 3, false);
   P.end();
   EXPECT_TRUE(DrwInk(I, qRgb(255, 255, 255)).isEmpty());
 }
@@ -180,7 +180,7 @@ TEST(DrawingParallelogram, RotatedPictureCoversTurnedFootprint) {
   Pic.fill(Qt::red);
   QImage I = DrwTestCanvas(200, 200);
   QPainter P(&I);
-  DrawBitmapInRectRotated(&P, QRect(50, 75, 100, 50), TGraphic::FromBitmap(Pic), 0, false, M_PI / 2);
+  DrawBitmapInRectRotated(&P, QRect(50, 75, 100, 50), TDrawGraphic::FromBitmap(Pic), 0, false, M_PI / 2);
   P.end();
   const QRect Ink = DrwInk(I, qRgb(255, 255, 255));
   EXPECT_NEAR(Ink.width(), 50, 1);
@@ -198,7 +198,7 @@ TEST(DrawingParallelogram, SkewedPictureAndRecordedMetafile) {
   QImage I = DrwTestCanvas(100, 100);
   QPainter P(&I);
   // A metafile of nominal 10 x 10 into the square (20, 20)-(80, 80).
-  DrawGraphicInParallelogram(&P, {20, 20}, {20, 80}, {80, 80}, TGraphic::FromMetafile(Meta, 10, 10), 3, false);
+  DrawGraphicInParallelogram(&P, {20, 20}, {20, 80}, {80, 80}, TDrawGraphic::FromMetafile(Meta, 10, 10), 3, false);
   P.end();
   const QRect Ink = DrwInk(I, qRgb(255, 255, 255));
   EXPECT_EQ(Ink, QRect(QPoint(20, 20), QPoint(79, 79)));
@@ -224,7 +224,7 @@ TEST(DrawingParallelogram, RasterDrawsItself) {
   DrwTestRaster Raster;
   QImage I = DrwTestCanvas(10, 10);
   QPainter P(&I);
-  DrawGraphicInParallelogram(&P, {0, 0}, {0, 20}, {40, 20}, TGraphic::FromRaster(&Raster), 3, false);
+  DrawGraphicInParallelogram(&P, {0, 0}, {0, 20}, {40, 20}, TDrawGraphic::FromRaster(&Raster), 3, false);
   P.end();
   EXPECT_TRUE(Raster.Smooth);
   EXPECT_EQ(Raster.SeenSource, QRectF(0, 0, 40, 20));

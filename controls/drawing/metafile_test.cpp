@@ -145,7 +145,7 @@ TEST(EnhMetafile, StretchedBitmapAndTextReplay) {
   R.fill(Qt::gray);
   QPainter P(&R);
   DrawBitmapInRectRotated(&P, QRect(25, 25, 50, 50),
-                          TGraphic::FromEnhMetafile(std::make_shared<TEnhMetafile>(M)), 3, true, M_PI / 2);
+                          TDrawGraphic::FromEnhMetafile(std::make_shared<TEnhMetafile>(M)), 3, true, M_PI / 2);
   P.end();
   EXPECT_EQ(R.pixelColor(70, 30), QColor(Qt::red));
   EXPECT_EQ(R.pixelColor(30, 70), QColor(Qt::white));

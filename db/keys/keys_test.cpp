@@ -45,7 +45,8 @@ TEST_F(KeysTest, SequenceNameOfASerialColumn) {
 }
 
 TEST_F(KeysTest, NewRowIDFollowsTheSequenceAndPassesTheMaximum) {
-  Exec("TRUNCATE Работа RESTART IDENTITY");
+  // Rows that hang on works (their documents) go with them.
+  Exec("TRUNCATE Работа RESTART IDENTITY CASCADE");
   EXPECT_EQ(GetNewRowID("Работа", "Код_работы"), 1);
   EXPECT_EQ(GetNewRowID("Работа", "Код_работы"), 2);  // every call takes a value
   // A sequence ahead of the table's maximum gives its own value.

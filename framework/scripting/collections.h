@@ -16,6 +16,7 @@
 
 #include "core/comobjects/com_auto_object.h"
 #include "core/geometry/records.h"
+#include "core/text/text_helpers.h"
 #include "framework/scripting/depository.h"
 
 namespace tavex {
@@ -223,20 +224,7 @@ class TCDoubleCollection : public TComAutoObject, public IDoubleCollection, publ
 
 // ---------------------------------------------------------------------------
 
-using TShortCut = uint16_t;
-using TImageIndex = int32_t;
-
-struct TMenuVerb {
-  QString Caption;
-  bool Checked = false;
-  bool Default = false;
-  bool Disabled = false;
-  bool RadioItem = false;
-  TShortCut ShortCut = 0;
-  bool Visible = true;
-  bool _EditDefault = false;
-  TImageIndex ImageIndex = -1;
-};
+// TMenuVerb: the context-menu command of core/text.
 
 class TCMenuVerb : public TComAutoObject, public IMenuVerb {
  public:
