@@ -22,10 +22,6 @@ bool IsOrdinal(const TVariant& V) {
 }
 }  // namespace
 
-void ThrowListIndexError(int32_t Index) {
-  throw EListError(QStringLiteral("Индекс списка слишком велик (%1)").arg(Index));
-}
-
 // ---------------------------------------------------------------------------
 // The depository
 

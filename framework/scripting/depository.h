@@ -18,8 +18,6 @@ class TPropertyStream;
 class TDepotDir;
 class TCDepository;
 
-// "Индекс списка слишком велик (%d)" with the index.
-[[noreturn]] void ThrowListIndexError(int32_t Index);
 
 struct TDepositRec {
   QString Name;

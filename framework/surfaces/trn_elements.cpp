@@ -12,7 +12,7 @@
 #include "core/geometry/polylines.h"
 #include "core/geometry/rects.h"
 #include "framework/coordinates/transformator.h"
-#include "framework/scripting/depository.h"
+#include "platform/system/exception.h"
 #include "framework/shapes/shape_points.h"
 #include "framework/streams/stream_primitives.h"
 #include "framework/surfaces/triangulation.h"

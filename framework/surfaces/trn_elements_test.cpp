@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <functional>
 
-#include "framework/scripting/depository.h"
+#include "platform/system/exception.h"
 #include "framework/shapes/shape_points.h"
 #include "framework/streams/stream_primitives.h"
 #include "framework/surfaces/triangulation.h"

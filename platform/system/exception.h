@@ -43,4 +43,9 @@ class EAbort : public Exception {
 // An index outside a list: the one class every list of the system raises.
 TAVEX_EXCEPTION(EListError, Exception);
 
+// "Индекс списка слишком велик (%d)" with the index.
+[[noreturn]] inline void ThrowListIndexError(int Index) {
+  throw EListError(QStringLiteral("Индекс списка слишком велик (%1)").arg(Index));
+}
+
 }  // namespace tavex
