@@ -5,6 +5,7 @@
 
 #include <shapefil.h>
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -78,6 +79,9 @@ struct TInput {
 }  // namespace tavex
 
 int main(int argc, char** argv) {
+  // Loading and saving show their progress, which needs the windowing system.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   const int n = tavex::bench::Size(100000, 200);
   auto input = std::make_shared<std::unique_ptr<tavex::TInput>>();
   auto get = [input, n]() -> const tavex::TInput& {

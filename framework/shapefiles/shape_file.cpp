@@ -8,8 +8,12 @@
 #include <algorithm>
 
 #include "core/product/temporal.h"
+#include "core/progress/progress.h"
 #include "framework/shapes/shape_creation.h"
+#include "framework/shapes/shape_multiparts.h"
+#include "framework/shapes/shape_reshaping.h"
 #include "framework/shapes/shape_types.h"
+#include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/system/ansi_codec.h"
 
@@ -18,6 +22,7 @@ namespace tavex {
 namespace {
 
 QString NotOpenText() { return QStringLiteral("Шейп-файл не открыт"); }
+QString CopyAttrProgressText() { return QStringLiteral("Копирование атрибутов..."); }
 
 void PutWord(QByteArray& B, int At, int32_t V) {
   B[At] = char(V & 0xFF);
@@ -396,14 +401,79 @@ void TShapeFile::SaveAsToFile(const QString& AFileName, uint8_t AShapeType) {
   OpenFromFile(AFileName);
 }
 
+int32_t TShapeFile::ImageIndex() { return ShapeTypeImageIndex(FShapeType); }
+
+void TShapeFile::ModifiedChanged() { NotifyDataModifiedChanged(this); }
+
+void TShapeFile::WriteClientVariant(TPropertyStream& Stream, const QString&) {
+  Stream.WriteInteger(QStringLiteral("ShapeType"), FShapeType, 0);
+}
+
 void TShapeFile::CopyFigures(TShapeFile* Source, bool ClearBeforeCopy) {
   if (ClearBeforeCopy) FShapes->Clear();
   if (!Source) return;
-  for (int32_t i = 0; i < Source->Shapes()->GetCount(); ++i) {
+  const int32_t count = Source->Shapes()->GetCount();
+  TProgressScope progress(count, CopyAttrProgressText(), 150);
+  for (int32_t i = 0; i < count; ++i) {
     Source->SetCurrent(i);
     FShapes->Append(Source->Shapes()->GetShape(i));
     CopyAttrValues(Source);
+    SetProgressPosition(i + 1);
   }
+}
+
+bool TShapeFile::UniteClosePolylines(const TModelPoint& Pos, double Precision, bool CheckOnly) {
+  CheckPolylines();
+  TFigurePack pack;
+  TModelRect region;
+  region.Xmin = Pos.X - Precision;
+  region.Xmax = Pos.X + Precision;
+  region.Ymin = Pos.Y - Precision;
+  region.Ymax = Pos.Y + Precision;
+  FindFiguresAt(region, &pack);
+  return UniteClosePolylines(&pack, Precision, CheckOnly);
+}
+
+bool TShapeFile::UniteClosePolylines(const std::vector<TShapeFigure*>& Shapes, double Precision, bool CheckOnly) {
+  CheckPolylines();
+  TFigurePack pack;
+  for (TShapeFigure* s : Shapes)
+    if (s) pack.Add(s);
+  return UniteClosePolylines(&pack, Precision, CheckOnly);
+}
+
+bool TShapeFile::UniteClosePolylines(TFigurePack* Pack, double Precision, bool CheckOnly) {
+  CheckPolylines();
+  if (!Pack) return false;
+  // Only the file's own polylines take part: a figure of another set is
+  // neither joined nor removed here.
+  std::vector<TShapeMultipart*> lines;
+  for (int32_t i = 0; i < Pack->Count(); ++i) {
+    auto* s = dynamic_cast<TShapeMultipart*>(Pack->GetFigure(i));
+    if (s && s->FigureSet() == FShapes.get()) lines.push_back(s);
+  }
+  bool result = false;
+  TUpdateBracket update(FShapes.get(), QStringLiteral("Объединение близких полилиний"));
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    for (size_t j = i + 1; j < lines.size();) {
+      if (!UnitePolylinesByEnds(*lines[i], *lines[j], Precision, CheckOnly)) {
+        ++j;
+        continue;
+      }
+      result = true;
+      if (CheckOnly) return true;
+      Pack->Remove(lines[j], true);
+      lines[j]->Delete();
+      lines.erase(lines.begin() + std::ptrdiff_t(j));
+    }
+  }
+  return result;
+}
+
+void TShapeFile::CheckPolylines() const {
+  CheckOpen();
+  if (GetBaseType() != 3)
+    throw EShapeError(QStringLiteral("Данная операция может быть применена только для полилиний"));
 }
 
 // ------------------------------------------------------------------ fields
@@ -547,10 +617,13 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& Fields) {
       FShapes->FDbfStream->resize(FShapes->FDbfFirstRecord);
       FShapes->FLoadedRecord = -1;
     }
-    for (int32_t i = 0; i < temp->Shapes()->GetCount(); ++i) {
+    const int32_t count = temp->Shapes()->GetCount();
+    TProgressScope progress(count, CopyAttrProgressText(), 150);
+    for (int32_t i = 0; i < count; ++i) {
       temp->SetCurrent(i);
       FShapes->Append(temp->Shapes()->GetShape(i));
       CopyAttrValues(temp.get());
+      SetProgressPosition(i + 1);
     }
     return true;
   }

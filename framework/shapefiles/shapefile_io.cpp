@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include "core/product/temporal.h"
+#include "core/progress/progress.h"
 #include "framework/shapefiles/shape_file.h"
 #include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -413,8 +414,11 @@ void TShapeFile::OpenFromFile(const QString& AFileName) {
   try {
     FFileName = AFileName;
     FShapes->SetLoading(true);
+    TProgressScope progress(100, QStringLiteral("Загрузка \"%1\"...").arg(GetCaption()), 150);
     ReadTable(ShapeSiblingFile(AFileName, QStringLiteral(".dbf")));
+    SetProgressPosition(5);
     ReadShapes(shpName, FUseIndexFile ? ShapeSiblingFile(AFileName, QStringLiteral(".shx")) : QString());
+    SetProgressPosition(100);
     FShapes->SetLoading(false);
     FShapes->SetModified(false);
     SetCurrent(0);
@@ -438,6 +442,7 @@ void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName) {
     for (int64_t i = 0; i < count; ++i)
       entries.emplace_back(BigEndian(shx.constData() + 100 + 8 * i), BigEndian(shx.constData() + 104 + 8 * i));
   }
+  SetProgressPosition(10);
   const QByteArray shp = ReadWholeFile(ShpName);
   const uint8_t type = CheckMainHeader(shp);
   if (useIndex && type != indexType)
@@ -449,6 +454,7 @@ void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName) {
   FShapes->ReserveCapacity(int32_t(std::min<int64_t>(recordCount, (shp.size() - 100) / 12)));
   const int64_t size = shp.size();
   int64_t pos = 100;
+  int32_t position = 10;
   for (int32_t i = 1; i <= recordCount && (!useIndex || i <= int32_t(entries.size())); ++i) {
     std::unique_ptr<TShapeFigure> shape;
     try {
@@ -471,6 +477,9 @@ void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName) {
       shape->SetMarkedForDeletion(true);
     }
     FShapes->Add(shape.release());
+    // The position moves at most 90 times, so a large file pays nothing for it.
+    const int32_t shown = 10 + int32_t(int64_t(90) * FShapes->GetCount() / std::max(recordCount, 1));
+    if (shown != position) SetProgressPosition(position = shown);
   }
   if (useIndex) {
     FShapes->DeleteMarkedFigures();
@@ -484,6 +493,13 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   if (!IsOpen()) Fail(QStringLiteral("Шейп-файл не открыт"));
   if (!IsShapeFileType(AShapeType)) Fail(QStringLiteral("Неподдерживаемый тип шейп-файла"));
   const int32_t count = FShapes->GetCount();
+  const bool ownName = QFileInfo(AFileName).absoluteFilePath().toUpper() == QFileInfo(FFileName).absoluteFilePath().toUpper();
+  const bool converting = AShapeType != FShapeType;
+  const QString progressText = ownName ? (converting ? QStringLiteral("Конвертирование в \"%1\"...")
+                                                     : QStringLiteral("Сохранение в \"%1\"..."))
+                                       : (converting ? QStringLiteral("Конвертирование \"%1\"...")
+                                                     : QStringLiteral("Сохранение \"%1\"..."));
+  TProgressScope progress(2 * count, progressText.arg(AFileName), 150);
 
   // Main file and index in memory, then written in one go.
   QByteArray header(100, '\0');
@@ -494,6 +510,7 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   QByteArray shp = header, shx = header, content;
   TBox fileBox;
   for (int32_t i = 0; i < count; ++i) {
+    SetProgressPosition(i);
     TShapeFigure* shape = FShapes->GetShape(i);
     std::unique_ptr<TShapeFigure> converted;
     if (shape->GetShapeType() != AShapeType) {
@@ -531,6 +548,7 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   dbf.reserve(dbf.size() + int64_t(count) * FShapes->AttrRecordLength());
   QByteArray record;
   for (int32_t i = 0; i < count; ++i) {
+    SetProgressPosition(count + i);
     FShapes->ReadRecord(i, record);
     record[0] = ' ';
     dbf += record;

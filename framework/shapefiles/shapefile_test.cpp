@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "core/progress/progress.h"
 #include "framework/shapefiles/shape_file.h"
 #include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -600,6 +601,81 @@ TEST(ShapeFileSaving, StreamFormUnpacksBesideTheFilesItDoesNotOwn) {
   TShapeFile c;
   EXPECT_THROW(c.LoadFromStream(cut), EShapeError);
   EXPECT_FALSE(c.IsOpen());
+}
+
+TEST(ShapeFileEditing, ClosePolylinesAreJoinedInOneStep) {
+  TShapeFile file;
+  file.SetOwnUndoManager(true);
+  file.CreateNewTemporal(3, true);
+  // Two lines meeting end to start within 0.05, a third far away.
+  for (const TModelPointDynMatrix& parts :
+       {TModelPointDynMatrix{{{0, 0}, {1, 0}}}, TModelPointDynMatrix{{{1.04, 0}, {2, 1}}},
+        TModelPointDynMatrix{{{10, 10}, {11, 10}}}}) {
+    auto s = MakeShape(3, parts);
+    file.Shapes()->Append(s.get());
+  }
+  std::vector<TShapeFigure*> all{file.Shapes()->GetShape(0), file.Shapes()->GetShape(1), file.Shapes()->GetShape(2)};
+  EXPECT_TRUE(file.UniteClosePolylines(all, 0.05, true));
+  EXPECT_EQ(3, file.Shapes()->GetCount());
+  EXPECT_FALSE(file.UniteClosePolylines(all, 0.01, false));
+  EXPECT_EQ(3, file.Shapes()->GetCount());
+
+  // Around a position only the shapes meeting the square take part.
+  EXPECT_FALSE(file.UniteClosePolylines(TModelPoint{10, 10}, 0.05, false));
+  EXPECT_TRUE(file.UniteClosePolylines(TModelPoint{1.02, 0}, 0.05, false));
+  ASSERT_EQ(2, file.Shapes()->GetCount());
+  auto* joined = static_cast<TShapeMultipart*>(file.Shapes()->GetShape(0));
+  EXPECT_EQ(1, joined->PartNumber());
+  // The two meeting ends become one vertex.
+  EXPECT_EQ(3, joined->TotalPointNumber());
+  // The whole join is one undo step.
+  TUndoManager::Undo(file.UndoManager());
+  ASSERT_EQ(3, file.Shapes()->GetCount());
+  EXPECT_EQ(2, static_cast<TShapeMultipart*>(file.Shapes()->GetShape(0))->TotalPointNumber());
+
+  TShapeFile points;
+  points.CreateNewTemporal(1, true);
+  EXPECT_THROW(points.UniteClosePolylines(TModelPoint{0, 0}, 1, true), EShapeError);
+}
+
+TEST(ShapeFileProgress, LoadingSavingAndCopyingShowTheirTexts) {
+  ResetProgress();
+  QStringList texts;
+  int lastMax = 0;
+  ProgressHooks().OnBegin = [&](int Max, const QString& Text, bool) {
+    texts << Text;
+    lastMax = Max;
+  };
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("roads.shp"));
+  {
+    TShapeFile file;
+    file.CreateNew(name, 3, true);
+    for (int i = 0; i < 4; ++i) {
+      auto s = MakeShape(3, Sample(3, i));
+      file.Shapes()->Append(s.get());
+    }
+    file.Save();
+    EXPECT_EQ(8, lastMax);
+    file.SaveCopyTo(dir.filePath(QStringLiteral("other.shp")));
+    file.SaveCopyTo(name, 13);
+    file.SaveCopyTo(dir.filePath(QStringLiteral("other.shp")), 13);
+  }
+  TShapeFile file;
+  file.OpenFromFile(name);
+  EXPECT_EQ(100, lastMax);
+  TShapeFile copy;
+  copy.CreateNewTemporal(3, true);
+  copy.CopyFigures(&file, false);
+  EXPECT_EQ(4, lastMax);
+  EXPECT_EQ(4, copy.Shapes()->GetCount());
+  ResetProgress();
+  EXPECT_EQ((QStringList{QStringLiteral("Сохранение в \"%1\"...").arg(name),
+                         QStringLiteral("Сохранение \"%1\"...").arg(dir.filePath(QStringLiteral("other.shp"))),
+                         QStringLiteral("Конвертирование в \"%1\"...").arg(name),
+                         QStringLiteral("Конвертирование \"%1\"...").arg(dir.filePath(QStringLiteral("other.shp"))),
+                         QStringLiteral("Загрузка \"roads\"..."), QStringLiteral("Копирование атрибутов...")}),
+            texts);
 }
 
 }  // namespace
