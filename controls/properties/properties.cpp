@@ -65,9 +65,23 @@ void TProperties::EnsureIndices() const {
   FIndicesValid = true;
 }
 
-void TProperties::IndexRow(TProperty* Row) { FIndex.insert(Row->FIds, Row); }
+void TProperties::IndexRow(TProperty* Row) {
+  TProperty*& head = FIndex[Row->FIds];
+  Row->FNextSameIds = head;
+  head = Row;
+}
 
-void TProperties::UnindexRow(TProperty* Row, const TPropertyIds& Ids) { FIndex.remove(Ids, Row); }
+void TProperties::UnindexRow(TProperty* Row, const TPropertyIds& Ids) {
+  auto it = FIndex.find(Ids);
+  if (it == FIndex.end()) return;
+  for (TProperty** link = &it.value(); *link; link = &(*link)->FNextSameIds) {
+    if (*link != Row) continue;
+    *link = Row->FNextSameIds;
+    break;
+  }
+  Row->FNextSameIds = nullptr;
+  if (!it.value()) FIndex.erase(it);
+}
 
 void TProperties::RowIdsChanged(TProperty* Row, const TPropertyIds& OldIds) {
   // Two rows of one class may now share ids: only the index finds the first.
@@ -144,8 +158,8 @@ int32_t TProperties::IndexOf(int32_t AId, int32_t AId2, int32_t AId3, int32_t AI
     return -1;
   }
   int32_t best = -1;
-  for (auto it = FIndex.constFind(q); it != FIndex.cend() && it.key() == q; ++it) {
-    const TProperty* r = it.value();
+  const auto it = FIndex.constFind(q);
+  for (const TProperty* r = it == FIndex.cend() ? nullptr : it.value(); r; r = r->FNextSameIds) {
     if (PropertyClass && r->ClassType() != PropertyClass) continue;
     EnsureIndices();
     if (best < 0 || r->FListIndex < best) best = r->FListIndex;
@@ -237,7 +251,11 @@ void TProperties::DeleteAt(int32_t Index) {
 void TProperties::Clear() {
   if (FRows.empty()) return;
   if (TRootProperties* root = Root()) root->ListClearing(this);
+  // Owners refill a cleared list with as many rows again: the index keeps
+  // room for them rather than growing through every size once more.
+  const qsizetype rows = qsizetype(FRows.size());
   FIndex.clear();
+  FIndex.reserve(rows);
   while (!FRows.empty()) FRows.pop_back();
   FIndicesValid = true;
   FMayHaveDuplicates = false;

@@ -274,7 +274,9 @@ class TProperties {
 
   TProperty* FOwner;
   std::vector<std::unique_ptr<TProperty>> FRows;
-  QMultiHash<TPropertyIds, TProperty*> FIndex;
+  // The rows by their ids: the first row of each ids, the others chained
+  // through the rows themselves, so indexing a row allocates nothing.
+  QHash<TPropertyIds, TProperty*> FIndex;
   mutable bool FIndicesValid = true;
   bool FMayHaveDuplicates = false;
   int32_t FCursor = 0;  // where the next row of a refill is expected

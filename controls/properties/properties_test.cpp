@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "controls/properties/property_kinds.h"
 
 namespace tavex {
@@ -92,6 +94,52 @@ TEST(PropertyList, ChangingIdsKeepsTheIndexRight) {
   EXPECT_FALSE(list.Exists(1, 0, 0, 0));
   EXPECT_TRUE(list.Exists(1, 4, 0, 0));
   EXPECT_EQ(list.AddLabel("again", {1, 4}), row);
+}
+
+// Rows sharing ids are chained in the index: each class is still found,
+// whichever of them goes, and a cleared list starts with no stale links.
+TEST(PropertyList, RowsOfOneIdsStayFoundThroughDeletesAndClear) {
+  TRootProperties list;
+  list.AddLabel("first", {5});
+  TProperty* plain = list.Add(TProperty::StaticClass(), "plain", {5});
+  list.AddText("text", "v", {5});
+  list.AddLabel("other", {6});
+  EXPECT_EQ(list.IndexOf(5, 0, 0, 0, TPropertyText::StaticClass()), 2);
+  list.DeleteAt(plain->Index());
+  EXPECT_EQ(list.IndexOf(5, 0, 0, 0, TProperty::StaticClass()), -1);
+  EXPECT_EQ(list.IndexOf(5, 0, 0, 0, TPropertyText::StaticClass()), 1);
+  EXPECT_EQ(list.IndexOf(5, 0, 0, 0), 0);
+  list.DeleteAt(0);
+  EXPECT_EQ(list.IndexOf(5, 0, 0, 0), 0);
+  list.Clear();
+  EXPECT_FALSE(list.Exists(5, 0, 0, 0));
+  for (int32_t round = 0; round < 3; ++round) {
+    list.Clear();
+    for (int32_t i = 1; i <= 300; ++i) list.AddText(QString::number(i), "v", {i % 7 + 1, i});
+    ASSERT_EQ(list.Count(), 300);
+    EXPECT_EQ(list.IndexOf(3, 100, 0, 0), 99);
+    EXPECT_EQ(list.AddText("again", "w", {3, 100}), list[99]);
+  }
+}
+
+// Freed rows are reused by later ones; a row made on one thread may be
+// freed on another, and a thread's kept rows go when the thread ends.
+TEST(PropertyList, RowsMadeAndFreedOnDifferentThreads) {
+  auto list = std::make_unique<TRootProperties>();
+  std::thread maker([&] {
+    for (int32_t i = 1; i <= 500; ++i) list->AddText(QString::number(i), "v", {i});
+    TRootProperties own;
+    for (int32_t i = 1; i <= 500; ++i) own.AddLabel(QString::number(i), {i});
+  });
+  maker.join();
+  ASSERT_EQ(list->Count(), 500);
+  EXPECT_EQ(list->Last()->Name(), "500");
+  list->Clear();
+  std::thread freer([&] { list.reset(); });
+  freer.join();
+  TRootProperties again;
+  for (int32_t i = 1; i <= 500; ++i) again.AddText(QString::number(i), "w", {i});
+  EXPECT_EQ(again[250]->AsString(), "w");
 }
 
 class TLabelWithValue : public TPropertyLabel {

@@ -7,6 +7,75 @@
 
 namespace tavex {
 
+namespace {
+// Free row blocks by size in 16-byte steps up to 1 KB. Plain thread-local
+// data (never destroyed), emptied by the closer at the thread's end; rows
+// freed after that go straight back to the heap.
+struct TFreeRow {
+  TFreeRow* Next;
+};
+constexpr size_t RowGranule = 16;
+constexpr size_t RowClasses = 64;
+constexpr size_t RowPoolLimit = size_t(16) << 20;  // bytes kept at most
+struct TRowPool {
+  TFreeRow* Lists[RowClasses];
+  size_t Kept;
+  bool Closed;
+};
+thread_local TRowPool RowPool{};
+struct TRowPoolCloser {
+  bool Armed = false;
+  ~TRowPoolCloser() {
+    for (TFreeRow*& list : RowPool.Lists)
+      while (list) {
+        TFreeRow* next = list->Next;
+        ::operator delete(list);
+        list = next;
+      }
+    RowPool.Kept = 0;
+    RowPool.Closed = true;
+  }
+};
+thread_local TRowPoolCloser RowPoolCloser;
+
+// AddressSanitizer must see a freed row as freed: no reuse in its builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RowPoolOn = false;
+#else
+constexpr bool RowPoolOn = true;
+#endif
+}  // namespace
+
+void* TProperty::operator new(size_t Size) {
+  const size_t c = (Size + RowGranule - 1) / RowGranule;
+  if (!RowPoolOn || c == 0 || c > RowClasses) return ::operator new(Size);
+  TFreeRow*& list = RowPool.Lists[c - 1];
+  if (TFreeRow* block = list) {
+    list = block->Next;
+    RowPool.Kept -= c * RowGranule;
+    return block;
+  }
+  return ::operator new(c * RowGranule);
+}
+
+void TProperty::operator delete(void* Block, size_t Size) noexcept {
+  if (!Block) return;
+  const size_t c = (Size + RowGranule - 1) / RowGranule;
+  if (!RowPoolOn || c == 0 || c > RowClasses) {
+    ::operator delete(Block);
+    return;
+  }
+  if (RowPool.Closed || RowPool.Kept + c * RowGranule > RowPoolLimit) {
+    ::operator delete(Block);
+    return;
+  }
+  RowPoolCloser.Armed = true;  // makes sure the pool is emptied at the thread's end
+  auto* block = static_cast<TFreeRow*>(Block);
+  block->Next = RowPool.Lists[c - 1];
+  RowPool.Lists[c - 1] = block;
+  RowPool.Kept += c * RowGranule;
+}
+
 TPropertyClass TProperty::StaticClass() {
   static const TPropertyClassInfo info{"TProperty", nullptr,
                                        [](TProperties* o) -> TProperty* { return new TProperty(o); }};

@@ -107,6 +107,11 @@ class TProperty {
  public:
   explicit TProperty(TProperties* AParent);
   virtual ~TProperty();
+  // Owners refill lists of thousands of rows on every edit: freed rows are
+  // kept by size (per thread) for the next ones, so a refill neither walks
+  // the heap's bins nor hands pages back only to fault them in again.
+  static void* operator new(size_t Size);
+  static void operator delete(void* Block, size_t Size) noexcept;
   TProperty(const TProperty&) = delete;
   TProperty& operator=(const TProperty&) = delete;
 
@@ -301,6 +306,8 @@ class TProperty {
   TColor FBackColor = clDefault;
   // Position in the owner list as last indexed (see TProperties).
   int32_t FListIndex = -1;
+  // The next row of the owner list with the same ids (its index's chain).
+  TProperty* FNextSameIds = nullptr;
 };
 
 // A caption-only row: headings and groups.
