@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDrag>
+#include <QMimeData>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -629,9 +631,8 @@ void TCustomExTreeView::PaintRow(QPainter* Painter, QTreeWidgetItem* Node, const
     int32_t s = GetNodeState(Node);
     if (s != tnsStandard) {
       if (!enIcon && (s % 2) == 1) ++s;
+      const bool hot = Node == FHotStateNode;
       if (UseVisualStyles()) {
-        const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
-        const bool hot = itemAt(mouse) == Node && (HitTest(mouse) == thtOnStateIcon || HitTest(mouse) == thtOnIcon);
         const QRect box = ThemedStatePictureRect(L, H, img, TTreeNodeState(s));
         const int32_t kind = (s - 1) % 10;  // 0/1 checked, 2/3 unchecked, 4/5 mixed, 6/7 radio on, 8/9 radio off
         QStyleOptionButton o;
@@ -644,6 +645,17 @@ void TCustomExTreeView::PaintRow(QPainter* Painter, QTreeWidgetItem* Node, const
         o.state |= what == 0 || what == 3 ? QStyle::State_On : what == 2 ? QStyle::State_NoChange : QStyle::State_Off;
         style()->drawPrimitive(what >= 3 ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &o,
                                &canvas, this);
+      } else if (hot && (s % 2) == 1) {
+        // The classic picture under the mouse is tinted with the highlight.
+        QImage face = GetTreeImageList()->Image(TreeStatePicture(TTreeNodeState(s)))
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter tint(&face);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        QColor glow = palette().color(QPalette::Highlight);
+        glow.setAlpha(80);
+        tint.fillRect(face.rect(), glow);
+        tint.end();
+        canvas.drawImage(L, imgTop, face);
       } else {
         DrawImageForState(&canvas, L, imgTop, enIcon ? 1 : 0, TreeStatePicture(TTreeNodeState(s)), GetTreeImageList());
       }
@@ -802,8 +814,28 @@ QTreeWidgetItem* TCustomExTreeView::TrackMouseRow(int32_t X, int32_t Y) {
     if (node) viewport()->update(visualItemRect(node));
     if (before) viewport()->update(visualItemRect(before));
   }
+  // The check box under the mouse is hot: its row is repainted also when the
+  // mouse moves onto it or off it within the row.
+  QTreeWidgetItem* hot = nullptr;
+  if (node && !FResizeNode) {
+    const TTreeHitTest hit = HitTest(QPoint(X, Y));
+    if (hit == thtOnStateIcon || hit == thtOnIcon) hot = node;
+  }
+  if (hot != FHotStateNode) {
+    if (FHotStateNode) viewport()->update(visualItemRect(FHotStateNode));
+    if (hot) viewport()->update(visualItemRect(hot));
+    FHotStateNode = hot;
+  }
   FLastMouseY = Y;
   return node;
+}
+
+bool TCustomExTreeView::viewportEvent(QEvent* Event) {
+  if (Event->type() == QEvent::Leave && FHotStateNode) {
+    viewport()->update(visualItemRect(FHotStateNode));
+    FHotStateNode = nullptr;
+  }
+  return QTreeWidget::viewportEvent(Event);
 }
 
 void TCustomExTreeView::UpdateCursor(const QPoint& Pos, Qt::MouseButtons Buttons) {
@@ -909,6 +941,11 @@ void TCustomExTreeView::mouseMoveEvent(QMouseEvent* Event) {
     return;
   }
   if (FDragging) {
+    // Beyond the tree the node goes on as a platform drag to other controls.
+    if (!viewport()->rect().contains(p) && FDragNode) {
+      DragOut();
+      return;
+    }
     DragOver(this, p.x(), p.y());
     viewport()->setCursor(DragCursorShape());
     return;
@@ -1061,6 +1098,7 @@ void TCustomExTreeView::NodeAboutToGo(QTreeWidgetItem* Node) {
   };
   gone(FDragNode);
   gone(FDragDestNode);
+  gone(FHotStateNode);
   gone(FResizeNode);
   if (!FResizeNode && FResizeBand) {
     delete FResizeBand;
@@ -1093,6 +1131,80 @@ void TCustomExTreeView::StartDragNode(QTreeWidgetItem* Node) {
   FDragNode = Node;
   FDragging = true;
   FDragDestNode = nullptr;
+}
+
+QString TCustomExTreeView::NodeMimeType() { return QStringLiteral("application/x-tavex-tree-node"); }
+
+QMimeData* TCustomExTreeView::NodeDragData(QTreeWidgetItem* Node) {
+  auto* data = new QMimeData;
+  QStringList path;
+  for (QTreeWidgetItem* n = Node; n; n = n->parent()) {
+    QTreeWidgetItem* holder = n->parent() ? n->parent() : invisibleRootItem();
+    path.prepend(QString::number(holder->indexOfChild(n)));
+  }
+  data->setData(NodeMimeType(), path.join(QLatin1Char('/')).toUtf8());
+  data->setText(Node->text(0));
+  return data;
+}
+
+QTreeWidgetItem* TCustomExTreeView::NodeFromPath(const QString& Path) const {
+  QTreeWidgetItem* node = invisibleRootItem();
+  const QStringList parts = Path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (parts.isEmpty()) return nullptr;
+  for (const QString& part : parts) {
+    bool ok = false;
+    const int i = part.toInt(&ok);
+    if (!ok || i < 0 || i >= node->childCount()) return nullptr;
+    node = node->child(i);
+  }
+  return node;
+}
+
+QPixmap TCustomExTreeView::NodeDragImage(QTreeWidgetItem* Node) {
+  const int32_t image = NodeImageIndex(Node);
+  const bool pictured = Images && image >= 0 && image < Images->Count();
+  const QString text = Node->text(0);
+  const QFontMetrics metrics(font());
+  const int32_t left = pictured ? 18 : 0;
+  QPixmap pixmap(std::max(16, left + metrics.horizontalAdvance(text) + 4), std::max(16, metrics.height()));
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  if (pictured) Images->Draw(painter, 0, (pixmap.height() - 16) / 2, image);
+  painter.setFont(font());
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(QRect(left, 0, pixmap.width() - left, pixmap.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+  return pixmap;
+}
+
+Qt::DropAction TCustomExTreeView::ExecNodeDrag(QDrag* Drag) {
+  return Drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+// The own drag ends at the tree's edge: the line and the target go, and the
+// node travels on in a platform drag whose source is the tree. A drop back
+// on the tree comes in through dropEvent like any other; once the platform
+// drag is over (dropped or cancelled), the drag has ended here too.
+void TCustomExTreeView::DragOut() {
+  QTreeWidgetItem* node = FDragNode;
+  SetDragInsertLine(nullptr, nddBefore);
+  if (FDropTargetNode) {
+    FDropTargetNode = nullptr;
+    viewport()->update();
+  }
+  FDragDestNode = nullptr;
+  FDragging = false;
+  FPressNode = nullptr;
+  viewport()->unsetCursor();
+  QPointer<TCustomExTreeView> self(this);
+  auto* drag = new QDrag(this);
+  drag->setMimeData(NodeDragData(node));
+  const QPixmap image = NodeDragImage(node);
+  drag->setPixmap(image);
+  drag->setHotSpot(QPoint(-8, image.height() / 2));
+  ExecNodeDrag(drag);
+  if (!self) return;
+  drag->deleteLater();
+  EndDrag();
 }
 
 void TCustomExTreeView::ValidateDragNode(int32_t X, int32_t Y, QTreeWidgetItem*& DestNode,

@@ -6,6 +6,9 @@
 
 #include <QPointer>
 #include <QTreeWidget>
+
+class QDrag;
+class QMimeData;
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -174,6 +177,8 @@ class TCustomExTreeView : public QTreeWidget {
   void ScrollSelectedIntoParent();
   // The node under (X, Y); repaints the rows under this and the last mouse position.
   QTreeWidgetItem* TrackMouseRow(int32_t X, int32_t Y);
+  // The node whose check box (or icon) is under the mouse.
+  QTreeWidgetItem* HotStateNode() const { return FHotStateNode; }
   // A row's height is being dragged.
   bool ResizingNode() const { return FResizeNode != nullptr; }
   // The band that shows the new bottom of the row being resized (while shown).
@@ -197,6 +202,16 @@ class TCustomExTreeView : public QTreeWidget {
 
   // A drag of Node starts (also for drags started by the owner).
   void StartDragNode(QTreeWidgetItem* Node);
+  // The MIME format of a node dragged out of a tree: the node's path of
+  // child indices from the top, as text ("0/3/1"); the drag's source is the tree.
+  static QString NodeMimeType();
+  // What a node dragged out to other controls carries: its path and its caption.
+  virtual QMimeData* NodeDragData(QTreeWidgetItem* Node);
+  // The picture under the mouse while a node is dragged outside the tree:
+  // its 16 x 16 image (when it has one) and its caption.
+  QPixmap NodeDragImage(QTreeWidgetItem* Node);
+  // The node a path of NodeMimeType() names in this tree, or nil.
+  QTreeWidgetItem* NodeFromPath(const QString& Path) const;
   // Returns whether the drop is accepted at the point.
   bool DragOver(QObject* Source, int32_t X, int32_t Y);
   void DragDrop(QObject* Source, int32_t X, int32_t Y);
@@ -257,6 +272,8 @@ class TCustomExTreeView : public QTreeWidget {
   virtual void DoDragNodeComplete(int32_t X, int32_t Y, QTreeWidgetItem* DestNode, TNodeDragDestination Destination);
   // Rows may have moved on screen.
   virtual void LayoutChanged() {}
+  // Runs the platform drag of a node that left the tree (modal until the drop).
+  virtual Qt::DropAction ExecNodeDrag(QDrag* Drag);
 
   void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
   // The row painter: composes the row off-screen and copies it once.
@@ -273,6 +290,7 @@ class TCustomExTreeView : public QTreeWidget {
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
+  bool viewportEvent(QEvent* Event) override;
   void rowsAboutToBeRemoved(const QModelIndex& Parent, int Start, int End) override;
 
  private:
@@ -280,6 +298,7 @@ class TCustomExTreeView : public QTreeWidget {
   bool HasCollapsedAncestor(const QTreeWidgetItem* Node) const;
   void NodeAboutToGo(QTreeWidgetItem* Node);
   void UpdateCursor(const QPoint& Pos, Qt::MouseButtons Buttons);
+  void DragOut();
   bool GripHit(QTreeWidgetItem* Node, const QPoint& Pos);
 
   bool FGridLines = false;
@@ -301,6 +320,7 @@ class TCustomExTreeView : public QTreeWidget {
   QWidget* FResizeBand = nullptr;
   QTreeWidgetItem* FPressNode = nullptr;
   QTreeWidgetItem* FDropTargetNode = nullptr;
+  QTreeWidgetItem* FHotStateNode = nullptr;  // the row whose check box is under the mouse
   QPoint FPressPos;
   bool FDragging = false;
   QTreeWidgetItem* FDragNode = nullptr;

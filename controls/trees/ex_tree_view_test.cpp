@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -268,6 +269,37 @@ TEST_F(ExTreePaintTest, LinesButtonsAndTheGreyedCheckPictureOfADisabledState) {
   EXPECT_EQ(TreeStatePicture(tnsCheckUncheckedGrayed), 7);
   EXPECT_EQ(TreeStateFromIndex(1600), tnsRadioUncheckedGrayedSmall);
   EXPECT_EQ(TreeStateFromIndex(1580), tnsStandard);
+}
+
+// The classic check box under the mouse is tinted; moving onto it and off it
+// within the row repaints the row.
+TEST_F(ExTreePaintTest, TheClassicCheckBoxUnderTheMouseIsHot) {
+  SetNodeStateIndex(C, 1581);
+  SetNodeStateIndex(B, 1581);
+  Tree->viewport()->setMouseTracking(true);
+  const QRect box(22, Top(C), 16, 16);
+  const QImage plain = Shot().copy(box);
+  QTest::mouseMove(Tree->viewport(), box.center());
+  EXPECT_EQ(Tree->HotStateNode(), C);
+  const QImage hot = Shot().copy(box);
+  EXPECT_NE(hot, plain);
+  // Only the opaque pixels of the picture change, towards the highlight.
+  const QRgb base = Tree->palette().color(QPalette::Base).rgb();
+  EXPECT_EQ(hot.pixel(0, 0), plain.pixel(0, 0));
+  EXPECT_EQ(plain.pixel(0, 0), base);
+  // The other check box stays plain.
+  EXPECT_EQ(Shot().copy(22, Top(B), 16, 16), plain);
+  // Onto the caption of the same row: the box is plain again.
+  QTest::mouseMove(Tree->viewport(), Tree->NodeLabelRect(C).center());
+  EXPECT_EQ(Tree->HotStateNode(), nullptr);
+  EXPECT_EQ(Shot().copy(box), plain);
+  // A disabled (greyed) box is never hot.
+  Tree->OnGetNodeStatus = [this](TCustomExTreeView*, QTreeWidgetItem* Node, bool, bool& Enabled, bool&) {
+    if (Node == C) Enabled = false;
+  };
+  const QImage greyed = Shot().copy(box);
+  QTest::mouseMove(Tree->viewport(), box.center());
+  EXPECT_EQ(Shot().copy(box), greyed);
 }
 
 TEST_F(ExTreePaintTest, TallRowsCentreOnlyWithoutTopAlignment) {
@@ -632,6 +664,89 @@ TEST_F(ExTreeViewTest, ADropFromAnotherControlReportsItsTargetAndSource) {
   EXPECT_EQ(DragDrops, 1);
   EXPECT_EQ(Tree->DragInsertLineNode(), nullptr);
   EXPECT_EQ(Tree->DragNode(), nullptr);
+}
+
+// A tree whose platform drag is answered in place: it records what travels
+// and drops it where the test says.
+class TDragOutTree : public TExTreeView {
+ public:
+  using TExTreeView::TExTreeView;
+  std::function<void(QDrag*)> OnExec;
+
+ protected:
+  Qt::DropAction ExecNodeDrag(QDrag* Drag) override {
+    if (OnExec) OnExec(Drag);
+    return Qt::MoveAction;
+  }
+};
+
+TEST(ExTreeViewDragOut, ANodeLeavingTheTreeTravelsOnWithItsPathAndPicture) {
+  TDragOutTree tree;
+  tree.resize(200, 200);
+  static ui::TImageList images(16, 16);
+  if (images.Count() == 0) {
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    images.Add(red);
+  }
+  tree.Images = &images;
+  auto* a = new QTreeWidgetItem(&tree, QStringList{"a"});
+  auto* a1 = new QTreeWidgetItem(a, QStringList{"a1"});
+  auto* b = new QTreeWidgetItem(&tree, QStringList{"b"});
+  SetNodeImageIndex(a1, 0);
+  tree.expandAll();
+  tree.show();
+  QTest::qWaitForWindowExposed(&tree);
+  std::vector<QTreeWidgetItem*> completed;
+  tree.OnDragNodeComplete = [&](TCustomExTreeView*, int32_t, int32_t, QTreeWidgetItem* Dest,
+                                TNodeDragDestination) { completed.push_back(Dest); };
+
+  QString path, text;
+  QImage picture;
+  QObject* source = nullptr;
+  QTreeWidgetItem* draggedDuring = nullptr;
+  tree.OnExec = [&](QDrag* Drag) {
+    path = QString::fromUtf8(Drag->mimeData()->data(TCustomExTreeView::NodeMimeType()));
+    text = Drag->mimeData()->text();
+    picture = Drag->pixmap().toImage();
+    source = Drag->source();
+    draggedDuring = tree.DragNode();
+    // No line is left behind while the node is outside.
+    EXPECT_FALSE(tree.DragDestWindow());
+    // Dropped back on the tree: a drop like any other, for the dragged node.
+    const QPoint over = tree.visualItemRect(b).center();
+    QDragEnterEvent enter(over, Qt::MoveAction, Drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &enter);
+    QDragMoveEvent move(over, Qt::MoveAction, Drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(over), Qt::MoveAction, Drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &drop);
+  };
+  QWidget* v = tree.viewport();
+  const QPoint start = tree.visualItemRect(a1).center();
+  QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(v, start + QPoint(0, QApplication::startDragDistance() + 2));
+  ASSERT_TRUE(tree.Dragging());
+  QTest::mouseMove(v, QPoint(v->width() + 20, start.y()));
+  EXPECT_EQ(path, "0/0");
+  EXPECT_EQ(tree.NodeFromPath(path), a1);
+  EXPECT_EQ(text, "a1");
+  EXPECT_EQ(source, &tree);
+  EXPECT_EQ(draggedDuring, a1);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(QColor(picture.pixel(8, picture.height() / 2)), QColor(Qt::red));
+  EXPECT_GT(picture.width(), 20);  // the caption follows the picture
+  EXPECT_EQ(completed, (std::vector<QTreeWidgetItem*>{b}));
+  // Once the platform drag is over, so is the tree's.
+  EXPECT_FALSE(tree.Dragging());
+  EXPECT_EQ(tree.DragNode(), nullptr);
+  QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, QPoint(v->width() + 20, start.y()));
+  EXPECT_EQ(completed.size(), 1u);
+  EXPECT_EQ(tree.NodeFromPath("5"), nullptr);
+  EXPECT_EQ(tree.NodeFromPath("x/1"), nullptr);
+  EXPECT_EQ(tree.NodeFromPath(""), nullptr);
+  tree.Images = nullptr;
 }
 
 }  // namespace
