@@ -632,12 +632,39 @@ void TPropertyTree::mouseMoveEvent(QMouseEvent* Event) {
       else if (auto* ic = dynamic_cast<TPropertyIcon*>(a)) hint = ic->Hint;
     }
   }
-  if (hint != FCurrentHint) {
-    FCurrentHint = hint;
-    QToolTip::hideText();
-    setToolTip(hint);
-  }
+  SetHint(hint);
   if (FPressingProperty) viewport()->update();
+}
+
+// A new text cancels the hint on show and switches hints off and on again,
+// so the next row's hint comes up on its own; an empty one leaves them off.
+void TPropertyTree::SetHint(const QString& Hint) {
+  if (Hint == FCurrentHint) return;
+  FCurrentHint = Hint;
+  QToolTip::hideText();
+  FHintsOn = false;
+  setToolTip(FShowHint ? Hint : QString());
+  FHintsOn = !Hint.isEmpty();
+}
+
+void TPropertyTree::SetShowHint(bool Value) {
+  if (FShowHint == Value) return;
+  FShowHint = Value;
+  if (!Value) QToolTip::hideText();
+  setToolTip(Value ? FCurrentHint : QString());
+}
+
+// The items carry no tool tips of their own: the viewport shows the tree's hint.
+bool TPropertyTree::viewportEvent(QEvent* Event) {
+  if (Event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(Event);
+    if (FShowHint && FHintsOn && !FCurrentHint.isEmpty())
+      QToolTip::showText(help->globalPos(), FCurrentHint, viewport());
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return TCustomPropTreeView::viewportEvent(Event);
 }
 void TPropertyTree::mouseReleaseEvent(QMouseEvent* Event) {
   if (ColumnResizing()) {

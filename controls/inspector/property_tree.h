@@ -133,6 +133,13 @@ class TPropertyTree : public TCustomPropTreeView {
   TPropertyIconClickEvent OnPropertyIconClick;
   TPropertyButtonEvent OnButtonClick;
 
+  // Hints: the row's (or its caption) and the action's under the mouse.
+  // The hint shown now, and whether hints are on for it (off while it is empty).
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  const QString& CurrentHint() const { return FCurrentHint; }
+  bool HintsOn() const { return FHintsOn; }
+
   // Places (or hides) the current row's editor; called on every layout change.
   void PlaceEditor();
 
@@ -172,6 +179,7 @@ class TPropertyTree : public TCustomPropTreeView {
  protected:
 
   bool event(QEvent* Event) override;
+  bool viewportEvent(QEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
@@ -200,6 +208,9 @@ class TPropertyTree : public TCustomPropTreeView {
   TProperty* FEditorRow = nullptr;
   int32_t FQuiet = 0;  // expand changes made by the code, not the user
   QString FCurrentHint;
+  bool FShowHint = true;
+  bool FHintsOn = false;
+  void SetHint(const QString& Hint);
   // Change notices waiting for delivery, by the number posted with them.
   QHash<int64_t, TPropertyChangeNotice> FPendingChanges;
   int64_t FNextNotice = 1;

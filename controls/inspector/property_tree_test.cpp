@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "controls/cursors/cursors.h"
 #include "controls/inspector/memo_editor.h"
@@ -691,6 +692,56 @@ TEST_F(InspectorTest, RowCursorsOverTheCaptionButNotOverActionsAndTheSplitter) {
   EXPECT_EQ(seen, QPoint(4, 3));
   QTest::mouseMove(Tree->viewport(), QPoint(Tree->SourceWidth() + 2, caption.center().y()));
   EXPECT_EQ(Tree->viewport()->cursor().shape(), Qt::SplitHCursor);
+}
+
+// The hint follows the row and the action under the mouse; a new text takes
+// the shown hint down, an empty one leaves hints off, and ShowHint silences them.
+TEST_F(InspectorTest, HintsFollowRowsAndActionsAndSwitchOffAndOn) {
+  Fill("v");
+  TTreeProperties* p = Tree->Properties();
+  p->GetItem(0)->SetHint("the first row");
+  p->GetItem(2)->AddButton("Go", [](const TPropertyButtonClickData&, bool&) {})->Hint = "Run it";
+  Tree->viewport()->repaint();
+  auto tipAt = [&](const QPoint& At) {
+    QHelpEvent help(QEvent::ToolTip, At, Tree->viewport()->mapToGlobal(At));
+    QApplication::sendEvent(Tree->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  const QPoint alpha = NamePoint(p->GetItem(0));
+  QTest::mouseMove(Tree->viewport(), alpha);
+  EXPECT_EQ(Tree->CurrentHint(), "the first row");
+  EXPECT_TRUE(Tree->HintsOn());
+  EXPECT_EQ(tipAt(alpha), "the first row");
+
+  // Another row: the shown hint goes at once, the caption stands in for a hint.
+  const QPoint gamma = NamePoint(p->GetItem(2));
+  QTest::mouseMove(Tree->viewport(), gamma);
+  EXPECT_EQ(Tree->CurrentHint(), "gamma");
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+  EXPECT_EQ(tipAt(gamma), "gamma");
+  TPropertyAction* go = p->GetItem(2)->GetAction(0);
+  const QPoint button((go->LastDrawLeft() + go->LastDrawRight()) / 2, gamma.y());
+  QTest::mouseMove(Tree->viewport(), button);
+  EXPECT_EQ(Tree->CurrentHint(), "Run it");
+
+  // Below the last row: no hint, hints off, nothing shown.
+  const QPoint empty(20, Tree->viewport()->height() - 5);
+  QTest::mouseMove(Tree->viewport(), empty);
+  EXPECT_EQ(Tree->CurrentHint(), "");
+  EXPECT_FALSE(Tree->HintsOn());
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+  EXPECT_EQ(tipAt(empty), "");
+
+  // Switched off by the owner: rows still track their hint, none is shown.
+  Tree->SetShowHint(false);
+  QTest::mouseMove(Tree->viewport(), alpha);
+  EXPECT_EQ(Tree->CurrentHint(), "the first row");
+  EXPECT_EQ(Tree->toolTip(), "");
+  EXPECT_EQ(tipAt(alpha), "");
+  Tree->SetShowHint(true);
+  EXPECT_EQ(Tree->toolTip(), "the first row");
+  EXPECT_EQ(tipAt(alpha), "the first row");
+  QToolTip::hideText();
 }
 
 TEST_F(InspectorTest, CaptionEditingNeedsTheSwitchAndTheRowsHandler) {
