@@ -14,6 +14,7 @@
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
 #include "framework/shapes/shape_points.h"
+#include "framework/shapes/shape_values.h"
 
 namespace tavex {
 
@@ -42,15 +43,9 @@ void TShapeFigure::Assign(TFigure* Source) {
   LoadFromStream(buffer);
 }
 
-void TShapeFigure::SaveTo(TPropertyStream& Stream) {
-  (void)Stream;
-  Unsupported();
-}
+void TShapeFigure::SaveTo(TPropertyStream& Stream) { WriteShapeValues(Stream, this, false, true); }
 
-void TShapeFigure::LoadFrom(TPropertyStream& Stream) {
-  (void)Stream;
-  Unsupported();
-}
+void TShapeFigure::LoadFrom(TPropertyStream& Stream) { ReadShapeValues(Stream, this, false, true); }
 
 // ---------------------------------------------------------------------------
 // Cuts

@@ -74,7 +74,7 @@ class TShapeFigure : public TFigure {
   std::unique_ptr<TShapeFigure> CloneAsPolygon(uint8_t ShapeType);
   // This shape's own kind in ShapeType's variant.
   std::unique_ptr<TShapeFigure> CloneAsDimension(uint8_t ShapeType);
-  // The named-value form comes with the shape readers and writers.
+  // The named-value form (shape_values.h), in a directory of its own.
   void SaveTo(TPropertyStream& Stream) override;
   void LoadFrom(TPropertyStream& Stream) override;
 
