@@ -13,6 +13,7 @@
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_reshaping.h"
 #include "framework/shapes/shape_types.h"
+#include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/system/ansi_codec.h"
 
@@ -398,6 +399,14 @@ void TShapeFile::SaveAsToFile(const QString& AFileName, uint8_t AShapeType) {
   FTemporal = false;
   SaveCopyTo(AFileName, AShapeType);
   OpenFromFile(AFileName);
+}
+
+int32_t TShapeFile::ImageIndex() { return ShapeTypeImageIndex(FShapeType); }
+
+void TShapeFile::ModifiedChanged() { NotifyDataModifiedChanged(this); }
+
+void TShapeFile::WriteClientVariant(TPropertyStream& Stream, const QString&) {
+  Stream.WriteInteger(QStringLiteral("ShapeType"), FShapeType, 0);
 }
 
 void TShapeFile::CopyFigures(TShapeFile* Source, bool ClearBeforeCopy) {

@@ -17,6 +17,7 @@
 
 #include "framework/figures/figure_base.h"
 #include "framework/figures/figure_sets.h"
+#include "framework/files/file_manager.h"
 #include "framework/shapefiles/shape_field.h"
 #include "framework/shapes/shape_figure.h"
 #include "platform/automation/stream.h"
@@ -86,7 +87,10 @@ class TShapeSet : public TFigureList {
   int32_t FLoadedRecord = -1;
 };
 
-class TShapeFile : public TFigureBase {
+// Serves the file manager as a layer's data: saving, the embedded form, the
+// shape type written into client references, and the refresh of the layers
+// that show it when its modified state changes.
+class TShapeFile : public TFigureBase, public IClientData, public ILayerData, public IClientVariantWriter {
  public:
   explicit TShapeFile(IFigureBaseEvents* AEvents = nullptr);
   ~TShapeFile() override;
@@ -106,10 +110,10 @@ class TShapeFile : public TFigureBase {
   void CreateNewTemporal(uint8_t AShapeType, bool WithIdField);
   void CreateNewLike(const QString& AFileName, uint8_t AShapeType, TShapeFile* Source);
   void Close();
-  void Save() { SaveCopyTo(FFileName, FShapeType); }
-  void SaveCopyTo(const QString& AFileName) { SaveCopyTo(AFileName, FShapeType); }
+  void Save() override { SaveCopyTo(FFileName, FShapeType); }
+  void SaveCopyTo(const QString& AFileName) override { SaveCopyTo(AFileName, FShapeType); }
   void SaveCopyTo(const QString& AFileName, uint8_t AShapeType);
-  void SaveAsToFile(const QString& AFileName);
+  void SaveAsToFile(const QString& AFileName) override;
   void SaveAsToFile(const QString& AFileName, uint8_t AShapeType);
   void CopyFigures(TShapeFile* Source, bool ClearBeforeCopy);
   // Polylines of this file whose ends meet within Precision joined pair by
@@ -122,7 +126,7 @@ class TShapeFile : public TFigureBase {
   bool UniteClosePolylines(TFigurePack* Pack, double Precision, bool CheckOnly);
   // Saves, then writes the main file and the table through zlib at the best
   // level: each as a 32-bit little-endian byte count and the bytes.
-  void SaveToStream(QIODevice& S);
+  void SaveToStream(QIODevice& S) override;
   // Unpacks into a triple of a new temporary name (never over the file's
   // own files) and opens it; the name the file had stays its name.
   void LoadFromStream(QIODevice& S);
@@ -147,6 +151,15 @@ class TShapeFile : public TFigureBase {
   void SetCurrent(int32_t Value);
   TShapeFigure* CurrentShape() const;
   void SetCurrentShape(TShapeFigure* Figure);
+
+  // --- The file manager's interfaces
+  int32_t ImageIndex() override;
+  void GetFileName(QString& Name) override { Name = FFileName; }
+  bool GetModified() override { return Modified(); }
+  void SetModified(bool Value) override { TFigureBase::SetModified(Value); }
+  void ModifiedChanged() override;
+  // The item "ShapeType".
+  void WriteClientVariant(TPropertyStream& Stream, const QString& RootPath) override;
 
   // --- Fields
   int32_t FieldCount() const;
