@@ -3,6 +3,9 @@
 // the nodes untouched.
 #include "controls/inspector/property_tree.h"
 
+#include <QLineEdit>
+#include "controls/inspector/property_editors.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
@@ -401,6 +404,7 @@ void TTreeProperties::SyncLevel(TProperties* List, bool Relaid) {
 TPropertyTree::TPropertyTree(QWidget* Parent) : TCustomPropTreeView(Parent), FProperties(std::make_unique<TTreeProperties>()) {
   FProperties->FPropertyTree = this;
   InstallMemoEditor();
+  InstallPropertyWidgets();
   // Captions carry the formatted-text mark-up (indices, symbols).
   SetFormatted(true);
   setColumnCount(2);
@@ -539,6 +543,19 @@ void TPropertyTree::keyPressEvent(QKeyEvent* Event) {
                                                     Qt::NoModifier));
     Event->accept();
     return;
+  }
+  // A digit (or the row's separator) typed on a numeric row goes into its
+  // editor, which takes the focus: typing starts the edit.
+  if (TProperty* row = Current()) {
+    auto* editor = qobject_cast<QWidget*>(row->Editor());
+    if (editor && editor->isVisible() && !editor->hasFocus() && IsPropertyStartKey(row, Event->text())) {
+      editor->setFocus(Qt::OtherFocusReason);
+      // The typed character replaces the value (after the editor's own focus handling).
+      if (auto* line = qobject_cast<QLineEdit*>(editor)) QMetaObject::invokeMethod(line, "selectAll", Qt::QueuedConnection);
+      QCoreApplication::postEvent(editor, new QKeyEvent(QEvent::KeyPress, key, Event->modifiers(), Event->text()));
+      Event->accept();
+      return;
+    }
   }
   int32_t k = key;
   if (TProperty* row = Current()) {

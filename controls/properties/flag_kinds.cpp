@@ -27,8 +27,12 @@ void TPropertyFlagsCustom::ValueClick(int32_t MouseDownX, int32_t MouseUpX) {
   if (ReadOnly()) return;
   const int32_t d = MouseDownX / 16, u = MouseUpX / 16;
   if (d != u || MouseDownX < 0 || d >= FFlagCount) return;
-  SetFlags(FFlags ^ (1u << d));
-  SetInvalidFlags(FInvalidFlags & ~(1u << d));
+  // An undefined flag is shown on: the click inverts what was shown, so it
+  // ends off for every object (as a mixed check box ends unchecked).
+  const uint32_t bit = 1u << d;
+  const bool shownOn = (FFlags & bit) || (FInvalidFlags & bit);
+  SetFlags(shownOn ? FFlags & ~bit : FFlags | bit);
+  SetInvalidFlags(FInvalidFlags & ~bit);
   Changed(false);
 }
 

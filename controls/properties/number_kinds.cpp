@@ -265,6 +265,23 @@ void TPropertyDateTime::EditorChange(TDateTime Value) {
   Changed(false);
 }
 
+void TPropertyDateTime::EditorChange(TDateTime Value, bool None) {
+  if (None) {
+    // Cleared: the owner gets an empty date, not the zero date 30.12.1899.
+    if (FNone) return;
+    FNone = true;
+    ValueChanged();
+    Changed(false);
+    return;
+  }
+  if (!FNone && SameCoarse(Value, FDateTime)) return;
+  const bool wasNone = FNone;
+  FNone = false;
+  SetDateTime(Value);
+  if (wasNone) ValueChanged();
+  Changed(false);
+}
+
 namespace {
 // The locale's time format without a time zone.
 QString TimeFormatWithoutZone(const QLocale& Locale, QLocale::FormatType Type) {

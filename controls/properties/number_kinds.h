@@ -145,6 +145,8 @@ class TPropertyDateTime : public TPropertyInteractive {
   double AsDouble() const override { return FDateTime; }
   bool AsBoolean() const override { return !IsZeroCoarse(FDateTime); }
   void EditorChange(TDateTime Value);
+  // The editor's value with its None: a cleared editor leaves no date.
+  void EditorChange(TDateTime Value, bool None);
 
   TDateTime DateTime() const { return FDateTime; }
   void SetDateTime(TDateTime Value);

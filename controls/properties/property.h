@@ -6,6 +6,7 @@
 // creates their editors.
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -141,8 +142,12 @@ class TProperty {
     (void)Key;
     (void)Shift;
   }
+  // The kinds' editors come from the widget side (TPropertyWidgets); the row
+  // keeps the one it shows in Editor, which clears itself when it goes.
   virtual void ShowEditor(QWidget* Parent, const QRect& Rect, bool Focus);
-  virtual void HideEditor() {}
+  virtual void HideEditor();
+  QObject* Editor() const { return FEditor.data(); }
+  void SetEditor(QObject* Value) { FEditor = Value; }
   virtual bool Compound(TProperty* Source);
   virtual void GetRowNumberRange(int32_t& MinRowNumber, int32_t& MaxRowNumber);
   virtual void Assign(const TProperty* Source);
@@ -308,7 +313,24 @@ class TProperty {
   int32_t FListIndex = -1;
   // The next row of the owner list with the same ids (its index's chain).
   TProperty* FNextSameIds = nullptr;
+  QPointer<QObject> FEditor;
 };
+
+// What the widget side (the inspector) lends the widget-free kinds: their
+// in-place editors and the value cells drawn with the control library.
+class TPropertyWidgets {
+ public:
+  virtual ~TPropertyWidgets() = default;
+  // Makes (or reloads) and places Row's editor; kinds without one are left alone.
+  virtual void ShowEditor(TProperty* Row, QWidget* Parent, const QRect& Rect, bool Focus) = 0;
+  // Hides Row's editor, parts it from the row and frees it.
+  virtual void HideEditor(TProperty* Row) = 0;
+  // Paints Row's value cell; false leaves it to the kind's own painting.
+  virtual bool DrawValueCell(TProperty* Row, QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
+                             TCustomDrawState State) = 0;
+};
+void SetPropertyWidgets(TPropertyWidgets* Widgets);
+TPropertyWidgets* PropertyWidgets();
 
 // A caption-only row: headings and groups.
 class TPropertyLabel : public TProperty {

@@ -52,11 +52,38 @@ void TProperty::DrawComboItem(const QStringList& Items, int32_t Index, bool Tran
   }
   DrawItemText(Items, Index, Transparent, r, Canvas);
 }
-void TProperty::ShowEditor(QWidget*, const QRect&, bool) {}
+namespace {
+TPropertyWidgets* GPropertyWidgets = nullptr;
+}  // namespace
+
+void SetPropertyWidgets(TPropertyWidgets* Widgets) { GPropertyWidgets = Widgets; }
+TPropertyWidgets* PropertyWidgets() { return GPropertyWidgets; }
+
+void TProperty::ShowEditor(QWidget* Parent, const QRect& Rect, bool Focus) {
+  if (GPropertyWidgets && !ReadOnly()) GPropertyWidgets->ShowEditor(this, Parent, Rect, Focus);
+}
+
+void TProperty::HideEditor() {
+  if (!FEditor) return;
+  if (GPropertyWidgets) {
+    GPropertyWidgets->HideEditor(this);
+  } else {
+    QObject* editor = FEditor.data();
+    FEditor = nullptr;
+    delete editor;
+  }
+}
 void TPropertyLabel::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
 
-void TPropertyFlagsCustom::DrawValueCell(QPainter*, const QRect&, int32_t, int32_t, TCustomDrawState) {}
-void TPropertyBoolean::DrawValueCell(QPainter*, const QRect&, int32_t, int32_t, TCustomDrawState) {}
+void TPropertyFlagsCustom::DrawValueCell(QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
+                                         TCustomDrawState State) {
+  if (GPropertyWidgets) GPropertyWidgets->DrawValueCell(this, Canvas, Rect, MouseX, MouseDownX, State);
+}
+void TPropertyBoolean::DrawValueCell(QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
+                                     TCustomDrawState State) {
+  if (StateOnIcon) return;
+  if (GPropertyWidgets) GPropertyWidgets->DrawValueCell(this, Canvas, Rect, MouseX, MouseDownX, State);
+}
 void TPropertyCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
   TPropertyMultirow::DrawValue(Canvas, Rect, State);
 }
@@ -109,6 +136,10 @@ void TPropertyFontName::DrawItemText(const QStringList& Items, int32_t Index, bo
 
 void TPropertyControl::DrawValueCell(QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
                                      TCustomDrawState State) {
+  // While edited, the widget side paints the unit text beside the editor.
+  if (Editor() && GPropertyWidgets &&
+      GPropertyWidgets->DrawValueCell(this, Canvas, Rect, MouseX, MouseDownX, State))
+    return;
   TProperty::DrawValueCell(Canvas, Rect, MouseX, MouseDownX, State);
 }
 void TPropertyColor::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}

@@ -1,0 +1,525 @@
+#include "controls/inspector/property_editors.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <cmath>
+
+#include "controls/drawing/drawing.h"
+#include "controls/inspector/property_tree.h"
+#include "controls/kit/themes.h"
+#include "core/images/tavex_images.h"
+
+namespace tavex {
+
+TPropertyTree* TreeOfEditor(QWidget* Editor) {
+  for (QWidget* w = Editor ? Editor->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (auto* tree = dynamic_cast<TPropertyTree*>(w)) return tree;
+  return nullptr;
+}
+
+void HandTabToTree(QWidget* Editor, bool Backward) {
+  TPropertyTree* tree = TreeOfEditor(Editor);
+  if (!tree) return;
+  tree->setFocus(Qt::TabFocusReason);
+  QCoreApplication::postEvent(tree, new QKeyEvent(QEvent::KeyPress, Backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                                                  Backward ? Qt::ShiftModifier : Qt::NoModifier));
+}
+
+TComplexEditInProperty::TComplexEditInProperty(TPropertyText* Row, QWidget* Parent)
+    : TInPropertyEditor<TComplexEdit>(Row, Parent) {}
+
+int32_t PropertyEditorWidth(TProperty* Row, int32_t CellWidth) {
+  auto* control = dynamic_cast<TPropertyControl*>(Row);
+  if (control && control->ControlWidth > 0 && control->ControlWidth < CellWidth) return control->ControlWidth;
+  return CellWidth;
+}
+
+bool IsPropertyStartKey(TProperty* Row, const QString& Text) {
+  if (Text.size() != 1) return false;
+  const QChar c = Text[0];
+  const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  if (dynamic_cast<TPropertyInteger*>(Row)) return digit;
+  if (dynamic_cast<TPropertyDouble*>(Row)) return digit || c == QLatin1Char('.') || c == QLatin1Char(',');
+  if (dynamic_cast<TPropertyDateTime*>(Row)) return digit || c == QLatin1Char('.');
+  if (dynamic_cast<TPropertyScale*>(Row)) return digit || c == QLatin1Char(':');
+  return false;
+}
+
+namespace {
+
+// The row an editor of this family edits (nil once parted from it).
+TProperty* EditorRow(QObject* E) {
+  if (auto* e = dynamic_cast<TComplexEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TIntegerEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TFloatEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TFloatEditInPropertyPaired*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TPicketEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TScaleEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TTimeEditInProperty*>(E)) return e->Row();
+  return nullptr;
+}
+
+// The editor as the row keeps it, when it is of the wanted class.
+template <class T>
+T* RowEditor(TProperty* Row) {
+  return dynamic_cast<T*>(Row->Editor());
+}
+
+void Place(QWidget* Editor, QWidget* Parent, const QRect& Rect) {
+  if (Editor->parentWidget() != Parent) Editor->setParent(Parent);
+  Editor->setGeometry(Rect);
+  Editor->show();
+}
+
+void Finish(QWidget* Editor, bool Focus) {
+  if (Focus && !Editor->hasFocus()) Editor->setFocus();
+  Editor->update();
+}
+
+// --- text ---------------------------------------------------------------------
+
+void ShowText(TPropertyText* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = RowEditor<TComplexEditInProperty>(Row);
+  if (edit) {
+    edit->OnChange = nullptr;
+    edit->OnModify = nullptr;
+  } else {
+    edit = new TComplexEditInProperty(Row, Parent);
+    Row->SetEditor(edit);
+    edit->SetAutoSize(false);
+    edit->SetArrowsShow(false);
+    edit->SetModifyByReturn(mbrEnableDialogEnter);
+    edit->SetComboDropDownCount(32);
+    edit->SetComboItemHeight(14);
+    edit->OnComboMeasure = [edit](TCustomComplexEdit*, int Index, int& Height) {
+      Height = Index < 0 ? 11 : 14;
+      if (TPropertyText* row = edit->Property()) row->MeasureItem(Index, Height);
+    };
+    edit->OnComboDraw = [edit](TCustomComplexEdit*, QPainter& Canvas, int Index, const QRect& Rect, bool Selected) {
+      if (TPropertyText* row = edit->Property())
+        row->DrawComboItem(edit->ComboItems(), Index, false, Selected ? odSelected : 0, Rect, &Canvas);
+    };
+  }
+  edit->setAlignment(Row->Alignment | Qt::AlignVCenter);
+  edit->SetEditMask(Row->EditMask);
+  edit->SetText(Row->Text());
+  edit->setMaxLength(Row->MaxLength > 0 ? Row->MaxLength : 32767);
+  QStringList items;
+  Row->FillComboItems(items);
+  edit->SetComboItems(items);
+  edit->SetComboMode(!items.isEmpty());
+  edit->SetButtonShow(!items.isEmpty());
+  Place(edit, Parent, Rect);
+  Finish(edit, Focus);
+  auto take = [edit](TCustomComplexEdit*) {
+    if (TPropertyText* row = edit->Property()) row->EditorChange(edit->Text());
+  };
+  if (Row->Interactive)
+    edit->OnChange = take;
+  else
+    edit->OnModify = [take](TCustomComplexEdit* Sender, TModifyReason) { take(Sender); };
+}
+
+// --- numbers ------------------------------------------------------------------
+
+template <class Edit>
+void SetUpNumberEditor(Edit* E) {
+  E->SetAutoSize(false);
+  E->SetModifyByUpDownValue(true);
+  E->SetModifyByReturn(mbrEnableDialogEnter);
+}
+
+template <class Edit>
+void Attach(Edit* E, bool Interactive, std::function<void()> Take) {
+  if (Interactive) {
+    E->OnChange = [Take](TCustomComplexEdit*) { Take(); };
+    E->OnModify = nullptr;
+  } else {
+    E->OnChange = nullptr;
+    E->OnModify = [Take](TCustomComplexEdit*, TModifyReason) { Take(); };
+  }
+}
+
+void ShowInteger(TPropertyInteger* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = RowEditor<TIntegerEditInProperty>(Row);
+  if (edit) {
+    edit->OnChange = nullptr;
+    edit->OnModify = nullptr;
+  } else {
+    edit = new TIntegerEditInProperty(Row, Parent);
+    Row->SetEditor(edit);
+    SetUpNumberEditor(edit);
+  }
+  edit->SetComboMode(!Row->ComboItems.isEmpty());
+  edit->SetButtonShow(!Row->ComboItems.isEmpty());
+  edit->SetComboItems(Row->ComboItems);
+  edit->SetRangeCheck(Row->MinValue < Row->MaxValue);
+  edit->SetMinValue(Row->MinValue);
+  edit->SetMaxValue(Row->MaxValue);
+  edit->SetStep(Row->Step);
+  try {
+    edit->SetValue(Row->Value());
+  } catch (const std::exception&) {
+    edit->SetValue(0);  // a stored value the editor refuses shows as 0
+  }
+  edit->SetAllowNoneState(Row->AllowNone());
+  edit->SetNoneState(Row->None());
+  Place(edit, Parent, QRect(Rect.topLeft(), QSize(PropertyEditorWidth(Row, Rect.width()), Rect.height())));
+  Finish(edit, Focus);
+  Attach(edit, Row->Interactive, [edit] {
+    if (auto* row = static_cast<TPropertyInteger*>(edit->Row())) row->EditorChange(edit->Value(), edit->None());
+  });
+}
+
+void LoadDouble(TCustomFloatEdit* Edit, double Value) {
+  if (std::isinf(Value)) {
+    // An infinite value shows as INF in the editor as in the cell.
+    Edit->SetSpecialText(QStringLiteral("INF"));
+    Edit->SetPreserveText(true);
+    Edit->SetValue(std::numeric_limits<double>::infinity());
+    Edit->SetSpecialValue(true);
+    return;
+  }
+  Edit->SetSpecialText(QString());
+  Edit->SetPreserveText(false);
+  try {
+    Edit->SetValue(Value);
+  } catch (const std::exception&) {
+    Edit->SetValue(0);
+  }
+}
+
+void ShowDouble(TPropertyDouble* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  TCustomFloatEdit* edit = RowEditor<TCustomFloatEdit>(Row);
+  auto* main = dynamic_cast<TFloatEditInProperty*>(edit);
+  if (edit) {
+    edit->OnChange = nullptr;
+    edit->OnModify = nullptr;
+  } else {
+    if (Row->PicketPlusDigits != 0) {
+      auto* picket = new TPicketEditInProperty(Row, Parent);
+      picket->SetPlusDigits(Row->PicketPlusDigits);
+      picket->SetDecimal(Row->PicketDecimal);
+      edit = picket;
+    } else {
+      main = new TFloatEditInProperty(Row, Parent);
+      main->SetDigits(Row->EffectiveDigits());
+      if (!IsZeroCoarse(Row->Paired)) {
+        auto* paired = new TFloatEditInPropertyPaired(Row, Parent);
+        SetUpNumberEditor(paired);
+        main->Paired = paired;
+      }
+      edit = main;
+    }
+    Row->SetEditor(edit);
+    SetUpNumberEditor(edit);
+  }
+  TCustomFloatEdit* paired = main ? main->Paired.data() : nullptr;
+  const bool pairedOn = paired && !IsZeroCoarse(Row->Paired);
+  edit->SetComboMode(!Row->ComboItems.isEmpty());
+  edit->SetButtonShow(!Row->ComboItems.isEmpty());
+  edit->SetComboItems(Row->ComboItems);
+  edit->SetRangeCheck(Row->MinValue < Row->MaxValue);
+  edit->SetMinValue(Row->MinValue);
+  edit->SetMaxValue(Row->MaxValue);
+  edit->SetStep(Row->Step);
+  if (pairedOn) {
+    paired->SetRangeCheck(Row->MinValue < Row->MaxValue);
+    paired->SetMinValue(Row->MinValue * Row->Paired);
+    paired->SetMaxValue(Row->MaxValue * Row->Paired);
+    paired->SetStep(Row->Step * Row->Paired);
+  }
+  if (!EditFloatSame(edit->Value(), Row->Value()) || edit->text().isEmpty()) {
+    LoadDouble(edit, Row->Value());
+    if (pairedOn) LoadDouble(paired, std::isinf(Row->Value()) ? Row->Value() : Row->Value() * Row->Paired);
+  }
+  for (TCustomFloatEdit* e : {edit, pairedOn ? paired : nullptr}) {
+    if (!e) continue;
+    e->SetAllowNoneState(Row->AllowNone());
+    e->SetNoneState(Row->None());
+  }
+  const int32_t w = PropertyEditorWidth(Row, Rect.width());
+  if (pairedOn) {
+    Place(edit, Parent, QRect(Rect.left(), Rect.top(), w / 2, Rect.height()));
+    Place(paired, Parent, QRect(Rect.left() + w / 2, Rect.top(), w - w / 2, Rect.height()));
+  } else {
+    Place(edit, Parent, QRect(Rect.left(), Rect.top(), w, Rect.height()));
+    if (paired) {
+      paired->hide();
+      paired->setParent(nullptr);
+    }
+  }
+  const bool focused = edit->hasFocus() || (paired && paired->hasFocus());
+  Finish(edit, Focus && !focused);
+  if (pairedOn) paired->update();
+  Attach(edit, Row->Interactive, [edit] {
+    auto* row = static_cast<TPropertyDouble*>(EditorRow(edit));
+    if (!row) return;
+    row->EditorChange(edit->Value(), edit->None());
+    if (auto* m = dynamic_cast<TFloatEditInProperty*>(edit); m && m->Paired && !IsZeroCoarse(row->Paired)) {
+      m->Paired->SetValue(row->Value() * row->Paired);
+      m->Paired->SetNoneState(row->None());
+    }
+  });
+  if (pairedOn) {
+    auto* p = static_cast<TFloatEditInPropertyPaired*>(paired);
+    Attach(p, Row->Interactive, [p, edit] {
+      auto* row = static_cast<TPropertyDouble*>(p->Row());
+      if (!row) return;
+      // A factor that cannot be inverted leaves the row as it is.
+      try {
+        row->PairedEditorChange(p->Value(), p->None());
+        edit->SetValue(row->Value());
+        edit->SetNoneState(row->None());
+      } catch (const std::exception&) {
+      }
+    });
+  }
+}
+
+void ShowScale(TPropertyScale* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = RowEditor<TScaleEditInProperty>(Row);
+  if (edit) {
+    edit->OnChange = nullptr;
+    edit->OnModify = nullptr;
+  } else {
+    edit = new TScaleEditInProperty(Row, Parent);
+    Row->SetEditor(edit);
+    SetUpNumberEditor(edit);
+  }
+  edit->SetMinScale(Row->MinScale);
+  edit->SetMaxScale(Row->MaxScale);
+  try {
+    edit->SetScale(Row->Scale());
+  } catch (const std::exception&) {
+    edit->SetScale(1);
+  }
+  Place(edit, Parent, QRect(Rect.topLeft(), QSize(PropertyEditorWidth(Row, Rect.width()), Rect.height())));
+  edit->SetScaleRow(Row->ScaleRow);
+  if (Row->ScaleRow == srCustom) edit->SetItems(Row->Scales);
+  Finish(edit, Focus);
+  Attach(edit, Row->Interactive, [edit] {
+    if (auto* row = static_cast<TPropertyScale*>(edit->Row())) row->EditorChange(edit->Scale());
+  });
+}
+
+void ShowDateTime(TPropertyDateTime* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = RowEditor<TTimeEditInProperty>(Row);
+  if (edit) {
+    edit->OnChange = nullptr;
+    edit->OnModify = nullptr;
+  } else {
+    edit = new TTimeEditInProperty(Row, Parent);
+    Row->SetEditor(edit);
+    edit->SetAutoSize(false);
+    edit->SetModifyByReturn(mbrEnableDialogEnter);
+  }
+  edit->SetStyle(Row->Style());
+  edit->SetTimeView(Row->TimeView);
+  edit->SetButtonShow(false);
+  try {
+    edit->SetValue(Row->DateTime());
+  } catch (const std::exception&) {
+    edit->SetValue(Now());
+  }
+  edit->SetAllowNoneState(Row->AllowNone());
+  edit->SetNoneState(Row->None() && Row->AllowNone());
+  Place(edit, Parent, QRect(Rect.topLeft(), QSize(PropertyEditorWidth(Row, Rect.width()), Rect.height())));
+  Finish(edit, Focus);
+  Attach(edit, Row->Interactive, [edit] {
+    // A cleared editor hands back no date, not the zero date.
+    if (auto* row = static_cast<TPropertyDateTime*>(edit->Row()))
+      row->EditorChange(edit->None() ? 0.0 : edit->Value(), edit->None());
+  });
+}
+
+// --- cells --------------------------------------------------------------------
+
+// The text right of a value: EditExtra while selected, else InfoExtra,
+// in the 14-pixel band around the middle of a taller cell.
+void DrawExtraText(TProperty* Row, QPainter* Canvas, QRect R, TCustomDrawState State, bool Black) {
+  const QString text = (State & cdsSelected) ? Row->EditExtra() : Row->InfoExtra();
+  if (text.isEmpty() || R.width() <= 0) return;
+  if (R.height() != 15) {
+    const int32_t centre = (R.top() + R.bottom() + 1) / 2;
+    R = QRect(QPoint(R.left(), centre - 7), QPoint(R.right(), centre + 7 - 1));
+  }
+  Canvas->save();
+  if (Black) Canvas->setPen(Qt::black);
+  Canvas->setBrush(Qt::NoBrush);
+  Row->DrawValueText(text, Canvas, R, State);
+  Canvas->restore();
+}
+
+void PaintFlagStrip(TPropertyFlagsCustom* Row, QPainter* Canvas, const QRect& Rect, int32_t Hot, int32_t PressStart,
+                    bool Pressing, bool ReadOnly) {
+  const ui::TImageList& images = GetTavexSmallImages();
+  QStyle* style = QApplication::style();
+  for (int32_t i = 0; i < Row->FlagCount(); ++i) {
+    const QRect cell(Rect.left() + 16 * i, Rect.top(), 16, Rect.height());
+    const uint32_t bit = 1u << i;
+    const bool checked = (Row->Flags() & bit) || (Row->InvalidFlags() & bit);
+    const bool hot = i == Hot && !Pressing;
+    const bool pressed = i == Hot && Pressing && Hot == PressStart;
+    if (UseVisualStyles()) {
+      QStyleOption o;
+      o.rect = cell;
+      o.state = QStyle::State_Enabled | QStyle::State_AutoRaise;
+      if (checked) o.state |= QStyle::State_On;
+      if (pressed) o.state |= QStyle::State_Sunken;
+      if (hot) o.state |= QStyle::State_MouseOver | QStyle::State_Raised;
+      if (checked || pressed || hot) style->drawPrimitive(QStyle::PE_PanelButtonTool, &o, Canvas);
+    } else {
+      const bool down = pressed || checked;
+      Canvas->save();
+      Canvas->setPen(down ? QColor(128, 128, 128) : QColor(255, 255, 255));
+      Canvas->drawLine(cell.topLeft(), cell.topRight());
+      Canvas->drawLine(cell.topLeft(), cell.bottomLeft());
+      Canvas->setPen(down ? QColor(255, 255, 255) : QColor(128, 128, 128));
+      Canvas->drawLine(cell.bottomLeft(), cell.bottomRight());
+      Canvas->drawLine(cell.topRight(), cell.bottomRight());
+      Canvas->restore();
+    }
+    images.Draw(*Canvas, cell.left(), Rect.top(), Row->GetFlagImageIndex(i, ReadOnly));
+    if (Row->InvalidFlags() & bit) {
+      // An undefined flag: its picture blended with the selection colour.
+      QColor glow = QApplication::palette().color(QPalette::Highlight);
+      glow.setAlpha(110);
+      Canvas->fillRect(cell, glow);
+    }
+  }
+}
+
+void DrawFlags(TPropertyFlagsCustom* Row, QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
+               TCustomDrawState State) {
+  const bool faded = Row->ReadOnly() || (State & cdsDisabled);
+  const int32_t width = Row->FlagCount() * 16;
+  if (faded) {
+    // Read-only or disabled: painted off-screen without hot or pressed
+    // cells and laid on at half strength.
+    QImage strip(width, Rect.height(), QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    PaintFlagStrip(Row, &p, QRect(0, 0, width, Rect.height()), -1, -1, false, true);
+    p.end();
+    DrawBitmapAt(Canvas, Rect.left(), Rect.top(), 128, &strip);
+  } else {
+    const int32_t hot = MouseX >= 0 && MouseX < INT32_MAX ? MouseX / 16 : -1;
+    const int32_t start = MouseDownX >= 0 ? MouseDownX / 16 : -1;
+    PaintFlagStrip(Row, Canvas, Rect, hot, start, (State & cdsChecked) != 0, false);
+  }
+  DrawExtraText(Row, Canvas, QRect(QPoint(Rect.left() + width + 3, Rect.top()), Rect.bottomRight()), State, true);
+}
+
+void DrawBoolean(TPropertyBoolean* Row, QPainter* Canvas, const QRect& Rect, int32_t MouseX, TCustomDrawState State) {
+  const bool disabled = Row->ReadOnly() || (State & cdsDisabled);
+  QRect box(Rect.left(), Rect.top(), Rect.height(), Rect.height());
+  if (UseVisualStyles()) {
+    QStyleOptionButton o;
+    o.rect = Row->Small ? box.adjusted(2, 2, -2, -2) : box;
+    o.state = disabled ? QStyle::State_None : QStyle::State_Enabled;
+    if (!disabled && MouseX >= 1 && MouseX <= 15)
+      o.state |= (State & cdsChecked) ? QStyle::State_Sunken : QStyle::State_MouseOver;
+    const TCheckBoxState s = Row->CheckState();
+    if (Row->RadioStyle)
+      o.state |= s == cbChecked ? QStyle::State_On : QStyle::State_Off;
+    else
+      o.state |= s == cbChecked ? QStyle::State_On : s == cbGrayed ? QStyle::State_NoChange : QStyle::State_Off;
+    QApplication::style()->drawPrimitive(
+        Row->RadioStyle ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &o, Canvas);
+  } else {
+    static constexpr int32_t pictures[2][2][3] = {
+        // [radio][disabled][state: unchecked, checked, grayed]
+        {{1583, 1581, 1582}, {1588, 1586, 1587}},
+        {{1585, 1584, 1585}, {1590, 1589, 1590}},
+    };
+    GetTavexSmallImages().Draw(*Canvas, Rect.left(), Rect.top(),
+                               pictures[Row->RadioStyle ? 1 : 0][disabled ? 1 : 0][Row->CheckState()]);
+  }
+  DrawExtraText(Row, Canvas, QRect(QPoint(box.right() + 1 + 3, box.top()), QPoint(Rect.right(), box.bottom())), State,
+                false);
+}
+
+class TInspectorWidgets : public TPropertyWidgets {
+ public:
+  void ShowEditor(TProperty* Row, QWidget* Parent, const QRect& Rect, bool Focus) override {
+    if (Row->ReadOnly()) return;
+    if (auto* t = dynamic_cast<TPropertyText*>(Row))
+      ShowText(t, Parent, Rect, Focus);
+    else if (auto* i = dynamic_cast<TPropertyInteger*>(Row))
+      ShowInteger(i, Parent, Rect, Focus);
+    else if (auto* d = dynamic_cast<TPropertyDouble*>(Row))
+      ShowDouble(d, Parent, Rect, Focus);
+    else if (auto* s = dynamic_cast<TPropertyScale*>(Row))
+      ShowScale(s, Parent, Rect, Focus);
+    else if (auto* dt = dynamic_cast<TPropertyDateTime*>(Row))
+      ShowDateTime(dt, Parent, Rect, Focus);
+  }
+
+  void HideEditor(TProperty* Row) override {
+    QObject* editor = Row->Editor();
+    Row->SetEditor(nullptr);
+    if (!editor) return;
+    // Parted from the row at once; freed once its own events are over.
+    std::vector<QWidget*> widgets;
+    if (auto* w = qobject_cast<QWidget*>(editor)) widgets.push_back(w);
+    if (auto* m = dynamic_cast<TFloatEditInProperty*>(editor); m && m->Paired) widgets.push_back(m->Paired);
+    for (QWidget* w : widgets) {
+      if (auto* e = dynamic_cast<TCustomComplexEdit*>(w)) {
+        e->OnChange = nullptr;
+        e->OnModify = nullptr;
+      }
+      Detach(w);
+      w->hide();
+    }
+    editor->deleteLater();
+  }
+
+  bool DrawValueCell(TProperty* Row, QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
+                     TCustomDrawState State) override {
+    if (!Canvas) return true;
+    if (auto* f = dynamic_cast<TPropertyFlagsCustom*>(Row)) {
+      DrawFlags(f, Canvas, Rect, MouseX, MouseDownX, State);
+      return true;
+    }
+    if (auto* b = dynamic_cast<TPropertyBoolean*>(Row)) {
+      DrawBoolean(b, Canvas, Rect, MouseX, State);
+      return true;
+    }
+    if (auto* c = dynamic_cast<TPropertyControl*>(Row)) {
+      // While edited: the unit text in black right of the editor.
+      auto* editor = qobject_cast<QWidget*>(c->Editor());
+      if (!editor) return false;
+      int32_t width = editor->width();
+      if (auto* m = dynamic_cast<TFloatEditInProperty*>(editor); m && m->Paired && m->Paired->isVisible())
+        width += m->Paired->width();
+      DrawExtraText(Row, Canvas, QRect(QPoint(Rect.left() + width + 3, Rect.top()), Rect.bottomRight()),
+                    State | cdsSelected, true);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static void Detach(QWidget* W) {
+    if (auto* e = dynamic_cast<TComplexEditInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TIntegerEditInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TFloatEditInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TFloatEditInPropertyPaired*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TPicketEditInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TScaleEditInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TTimeEditInProperty*>(W)) e->Detach();
+  }
+};
+
+}  // namespace
+
+void InstallPropertyWidgets() {
+  static TInspectorWidgets widgets;
+  SetPropertyWidgets(&widgets);
+}
+
+}  // namespace tavex

@@ -1,0 +1,330 @@
+// The kinds' editors and cells in a real inspector under the offscreen platform.
+#include "controls/inspector/property_editors.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+#include "controls/inspector/memo_editor.h"
+#include "controls/inspector/property_tree.h"
+#include "controls/kit/themes.h"
+
+namespace tavex {
+namespace {
+
+class PropertyEditorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Tree = std::make_unique<TPropertyTree>();
+    Tree->resize(360, 400);
+    Tree->show();
+    QApplication::setActiveWindow(Tree.get());
+    QTest::qWaitForWindowExposed(Tree.get());
+    Tree->OnPropertyChange = [this](QObject*, TProperty* Prop, bool) { Changes.push_back(Prop->Name()); };
+  }
+  void TearDown() override {
+    Tree.reset();
+    QApplication::processEvents();
+  }
+  // Selects the row by keyboard: its editor is placed without the focus.
+  template <class T>
+  T* Select(TProperty* Row) {
+    Tree->setFocus();
+    Tree->SetCurrent(Row);
+    QApplication::processEvents();
+    return dynamic_cast<T*>(Row->Editor());
+  }
+  void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  QImage Grab() { return Tree->grab().toImage(); }
+  std::unique_ptr<TPropertyTree> Tree;
+  std::vector<QString> Changes;
+};
+
+TEST_F(PropertyEditorsTest, TypingADigitStartsTheNumericEditorWithIt) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyInteger* count = p->AddInteger("count", 5, {1});
+  count->Interactive = true;
+  p->AddText("after", "x", {2});
+  auto* edit = Select<TIntegerEditInProperty>(count);
+  ASSERT_TRUE(edit);
+  EXPECT_FALSE(edit->hasFocus());
+  QTest::keyClick(Tree.get(), Qt::Key_7, Qt::NoModifier);
+  Settle();
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->text(), "7");
+  EXPECT_EQ(count->Value(), 7);
+  EXPECT_EQ(Changes, (std::vector<QString>{"count"}));
+  // Enter hands back to the tree, which moves on; the editor goes.
+  QPointer<QWidget> gone = edit;
+  QTest::keyClick(edit, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(Tree->Current(), p->GetItem(1));
+  EXPECT_TRUE(Tree->hasFocus() || (Tree->focusWidget() && Tree->isAncestorOf(Tree->focusWidget())));
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(count->Editor(), nullptr);
+}
+
+TEST_F(PropertyEditorsTest, SeparatorsStartADoubleRowButDeleteDoesNot) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyDouble* length = p->AddDouble("length", 2.5, {1});
+  TPropertyInteger* count = p->AddInteger("count", 1, {2});
+  for (const auto& [key, text] : std::vector<std::pair<Qt::Key, QString>>{{Qt::Key_Period, "."},
+                                                                          {Qt::Key_Comma, ","}}) {
+    auto* edit = Select<TFloatEditInProperty>(length);
+    ASSERT_TRUE(edit);
+    edit->clearFocus();
+    Tree->setFocus();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(Tree.get(), &press);
+    Settle();
+    EXPECT_TRUE(edit->hasFocus()) << text.toStdString();
+    // The separator went into the editor; typed on, it makes a number.
+    QTest::keyClick(edit, Qt::Key_5);
+    EXPECT_DOUBLE_EQ(edit->Value(), 0.5) << edit->text().toStdString();
+    edit->SetValue(2.5);
+  }
+  auto* edit = Select<TFloatEditInProperty>(length);
+  edit->clearFocus();
+  Tree->setFocus();
+  QTest::keyClick(Tree.get(), Qt::Key_Delete);
+  Settle();
+  EXPECT_FALSE(edit->hasFocus());
+  EXPECT_DOUBLE_EQ(length->Value(), 2.5);
+  // An integer row is started by digits only.
+  EXPECT_TRUE(IsPropertyStartKey(count, "3"));
+  EXPECT_FALSE(IsPropertyStartKey(count, "."));
+  EXPECT_FALSE(IsPropertyStartKey(length, ":"));
+  EXPECT_TRUE(IsPropertyStartKey(p->AddScale("scale", 500, {1, 1e6}, srSimple100, {3}), ":"));
+}
+
+TEST_F(PropertyEditorsTest, ThePairedEditorSetsTheValueAndTheMainEditor) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyDouble* d = p->AddDouble("distance", 0.25, {1});
+  d->Paired = 1000;
+  d->Digits = 3;
+  d->Interactive = true;
+  auto* main = Select<TFloatEditInProperty>(d);
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(main->Paired);
+  TCustomFloatEdit* paired = main->Paired;
+  EXPECT_TRUE(paired->isVisible());
+  EXPECT_EQ(main->geometry().right() + 1, paired->geometry().left());
+  EXPECT_DOUBLE_EQ(paired->Value(), 250);
+  paired->setFocus();
+  paired->selectAll();
+  QTest::keyClicks(paired, "500");
+  Settle();
+  EXPECT_DOUBLE_EQ(d->Value(), 0.5);
+  EXPECT_DOUBLE_EQ(main->Value(), 0.5);
+  EXPECT_FALSE(Changes.empty());
+  // Leaving the row frees both editors.
+  QPointer<QWidget> left = paired;
+  Tree->SetCurrent(nullptr);
+  Settle();
+  EXPECT_FALSE(left);
+}
+
+TEST_F(PropertyEditorsTest, InfinityShowsAsINFInCellAndEditor) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyDouble* d = p->AddDouble("limit", std::numeric_limits<double>::infinity(), {1});
+  EXPECT_EQ(d->AsString(), "INF");
+  auto* edit = Select<TFloatEditInProperty>(d);
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), "INF");
+  EXPECT_TRUE(edit->SpecialValue());
+}
+
+TEST_F(PropertyEditorsTest, ClearingADateReportsAnEmptyValue) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyDateTime* date = p->AddDateTime("date", QDateToDateTime(QDate(2021, 3, 5)), {1});
+  date->SetStyle(dtDate);
+  date->SetAllowNone(true);
+  date->Interactive = true;
+  auto* edit = Select<TTimeEditInProperty>(date);
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  Settle();
+  EXPECT_TRUE(date->None());
+  EXPECT_EQ(date->AsString(), "");
+  EXPECT_EQ(Changes, (std::vector<QString>{"date"}));
+}
+
+TEST_F(PropertyEditorsTest, TextEditorTakesEveryKeyHandsTabAndEnterBackAndLetsGoOfItsRow) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyText* name = p->AddText("name", "ab", {1});
+  TPropertyText* later = p->AddText("later", "", {2});
+  later->Interactive = false;
+  TPropertyTextCombo* kind = p->AddTextCombo("kind", "one", {"one", "two"}, {3});
+  auto* edit = Select<TComplexEditInProperty>(name);
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->text(), "ab");
+  EXPECT_FALSE(edit->ButtonWidget() && edit->ButtonWidget()->isVisible());
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClicks(edit, "cde");
+  EXPECT_EQ(name->Text(), "abcde");
+  Settle();
+  EXPECT_EQ(Changes.size(), 3u);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(Tree->Current(), later);
+  // A row that is not interactive takes the text once, when it is complete.
+  Changes.clear();
+  auto* second = dynamic_cast<TComplexEditInProperty*>(later->Editor());
+  ASSERT_TRUE(second);
+  second->setFocus();
+  QTest::keyClicks(second, "xyz");
+  EXPECT_EQ(later->Text(), "");
+  QTest::keyClick(second, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(later->Text(), "xyz");
+  EXPECT_EQ(Changes, (std::vector<QString>{"later"}));
+  EXPECT_EQ(Tree->Current(), kind);
+  // A combo row offers its items with the drop-down button.
+  auto* combo = dynamic_cast<TComplexEditInProperty*>(kind->Editor());
+  ASSERT_TRUE(combo);
+  EXPECT_TRUE(combo->ComboMode());
+  EXPECT_EQ(combo->ComboItems(), (QStringList{"one", "two"}));
+  // Shift+Tab goes back.
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Backtab, Qt::ShiftModifier);
+  Settle();
+  EXPECT_EQ(Tree->Current(), later);
+  // The row freed under a shown editor: the editor is parted and goes.
+  auto* shown = dynamic_cast<TComplexEditInProperty*>(later->Editor());
+  ASSERT_TRUE(shown);
+  QPointer<QWidget> watch = shown;
+  p->BeginUpdate();
+  p->Clear();
+  p->EndUpdate(false);
+  EXPECT_EQ(shown->Row(), nullptr);
+  Settle();
+  EXPECT_FALSE(watch);
+}
+
+TEST_F(PropertyEditorsTest, MemoEnterMakesALineTabLeaves) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyMemo* memo = p->AddMemo("memo", "a", 3, {1});
+  p->AddText("next", "", {2});
+  Tree->setFocus();
+  Tree->SetCurrent(memo);
+  QApplication::processEvents();
+  auto* edit = dynamic_cast<TMemoInProperty*>(memo->Editor());
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  edit->moveCursor(QTextCursor::End);
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClicks(edit, "b");
+  EXPECT_EQ(memo->Text(), "a\nb");
+  EXPECT_EQ(Tree->Current(), memo);
+  QTest::keyClick(edit, Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(Tree->Current(), p->GetItem(1));
+}
+
+// Flag strips: clicks within one cell toggle it, an undefined flag ends off,
+// and a read-only strip ignores everything.
+TEST_F(PropertyEditorsTest, FlagStripClicksStayInOneCell) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyFlags* flags = p->AddFlags("flags", 0b001, {2981, 2982, 2983}, {1});
+  ASSERT_EQ(flags->FlagCount(), 3);
+  flags->ValueClick(50, 50);  // cell 3: beyond the strip
+  EXPECT_EQ(flags->Flags(), 0b001u);
+  flags->ValueClick(20, 40);  // pressed in cell 1, released in cell 2
+  EXPECT_EQ(flags->Flags(), 0b001u);
+  flags->ValueClick(20, 30);
+  EXPECT_EQ(flags->Flags(), 0b011u);
+  // Undefined flags are shown on; a click turns them off for every object,
+  // whatever the stored bit says.
+  flags->SetFlags(0b100);
+  flags->SetInvalidFlags(0b011);
+  flags->ValueClick(2, 2);
+  flags->ValueClick(18, 18);
+  EXPECT_EQ(flags->Flags(), 0b100u);
+  EXPECT_EQ(flags->InvalidFlags(), 0u);
+  Settle();
+  EXPECT_EQ(Changes.size(), 3u);
+  flags->SetReadOnly(true);
+  flags->ValueClick(2, 2);
+  EXPECT_EQ(flags->Flags(), 0b100u);
+}
+
+TEST_F(PropertyEditorsTest, AReadOnlyBooleanIgnoresClicksAndSpace) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyBoolean* on = p->AddBoolean("on", true, {1});
+  on->SetReadOnly(true);
+  Tree->setFocus();
+  Tree->SetCurrent(on);
+  QTest::keyClick(Tree.get(), Qt::Key_Space);
+  const QRect cell = Tree->ValueRect(Tree->NodeOf(on));
+  QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 9, cell.center().y()));
+  Settle();
+  EXPECT_TRUE(on->Value());
+  EXPECT_TRUE(Changes.empty());
+  on->SetReadOnly(false);
+  QTest::keyClick(Tree.get(), Qt::Key_Space);
+  Settle();
+  EXPECT_FALSE(on->Value());
+  EXPECT_EQ(Changes.size(), 1u);
+}
+
+// One picture per kind, painted and with its editor open, in both looks.
+TEST_F(PropertyEditorsTest, GrabbedKindsPaintTheirValuesAndEditors) {
+  const bool themed = UseVisualStyles();
+  TTreeProperties* p = Tree->Properties();
+  TPropertyFlags* flags = p->AddFlags("flags", 0b101, {2981, 2982, 2983, 2984}, {1});
+  flags->SetInvalidFlags(0b010);
+  flags->SetInfoExtra("info");
+  p->AddBoolean("boolean", cbGrayed, {2});
+  TPropertyFlags* ro = p->AddFlags("read-only flags", 0b11, {2981, 2982}, {3});
+  ro->SetReadOnly(true);
+  TPropertyInteger* i = p->AddInteger("integer", 42, {4});
+  i->SetEditExtra("pcs");
+  i->ControlWidth = 80;
+  TPropertyDouble* d = p->AddDouble("double", 1.5, {5});
+  d->Paired = 1000;
+  p->AddText("text", "words", {6});
+  p->AddDateTime("date", QDateToDateTime(QDate(2021, 3, 5)), {7})->SetStyle(dtDate);
+  p->AddScale("scale", 2000, {1, 1e6}, srSimple100, {8});
+  const QString dir = QDir::temp().filePath("tavex-inspector-kinds");
+  QDir().mkpath(dir);
+  for (bool look : {false, true}) {
+    SetUseVisualStyles(look);
+    Tree->SetCurrent(nullptr);
+    Settle();
+    const QImage painted = Grab();
+    EXPECT_TRUE(painted.save(QDir(dir).filePath(look ? "themed-values.png" : "classic-values.png")));
+    // The flag strip: three raised or lowered cells, the picture of each.
+    const QRect cell = Tree->ValueRect(Tree->NodeOf(flags));
+    EXPECT_NE(painted.copy(cell.left() + 1, cell.top(), 16, cell.height()),
+              painted.copy(cell.left() + 17, cell.top(), 16, cell.height()));
+    for (int32_t row = 3; row < p->Count(); ++row) {
+      TProperty* r = p->GetItem(row);
+      Tree->SetCurrent(r);
+      Settle();
+      ASSERT_TRUE(r->Editor()) << r->Name().toStdString();
+      EXPECT_TRUE(qobject_cast<QWidget*>(r->Editor())->isVisible());
+      EXPECT_TRUE(Grab().save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(look ? "themed" : "classic", r->Name()))));
+    }
+    // The unit text of the integer row stays visible beside its editor.
+    Tree->SetCurrent(i);
+    Settle();
+    auto* edit = qobject_cast<QWidget*>(i->Editor());
+    EXPECT_EQ(edit->width(), 80);
+  }
+  SetUseVisualStyles(themed);
+}
+
+}  // namespace
+}  // namespace tavex
