@@ -47,23 +47,64 @@ void EraseRib(std::vector<TGeomNetRib*>& Ribs, const TGeomNetRib* Rib) {
   if (it != Ribs.end()) Ribs.erase(it);
 }
 
-// Whether P lies inside an odd number of the rings (crossings to the left).
-bool PointInNetRings(const TModelPoint& P, const std::vector<std::vector<TGeomNetNode*>>& Rings) {
-  bool inside = false;
-  for (const auto& ring : Rings) {
-    const size_t n = ring.size();
-    int32_t crossings = 0;
-    for (size_t j = 0; j < n; ++j) {
-      const TModelPoint& a = ring[j]->P();
-      const TModelPoint& b = ring[(j + 1) % n]->P();
-      if ((a.Y >= P.Y) == (b.Y >= P.Y)) continue;
-      const double x = a.X + (P.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
-      if (std::isfinite(x) && x < P.X) ++crossings;
+// The rings traced so far with their boxes. A horizontal ray misses a ring
+// whose box lies above or below the point, and crosses a ring wholly to the
+// left of the point an even number of times, so only rings whose box holds
+// the point decide the parity. The nodes are walked from the left, so a ring
+// ending left of the current start never decides again and leaves the active
+// list: the test stays near linear in the number of rings.
+class TNetRings {
+ public:
+  explicit TNetRings(std::vector<std::vector<TGeomNetNode*>>& Rings) : FRings(Rings) {}
+
+  void Add(std::vector<TGeomNetNode*> Ring) {
+    TBox box{Ring.front()->P().X, Ring.front()->P().Y, Ring.front()->P().X, Ring.front()->P().Y};
+    for (const TGeomNetNode* node : Ring) {
+      const TModelPoint& p = node->P();
+      box.Left = std::min(box.Left, p.X);
+      box.Right = std::max(box.Right, p.X);
+      box.Bottom = std::min(box.Bottom, p.Y);
+      box.Top = std::max(box.Top, p.Y);
     }
-    if (crossings % 2 == 1) inside = !inside;
+    FBoxes.push_back(box);
+    FActive.push_back(FRings.size());
+    FRings.push_back(std::move(Ring));
   }
-  return inside;
-}
+
+  // Drops the rings that lie wholly left of X; X never decreases.
+  void SweepTo(double X) {
+    std::erase_if(FActive, [&](size_t i) { return FBoxes[i].Right < X; });
+  }
+
+  // Whether P lies inside an odd number of the rings (crossings to the left).
+  bool Inside(const TModelPoint& P) const {
+    bool inside = false;
+    for (size_t i : FActive) {
+      const TBox& box = FBoxes[i];
+      if (P.Y < box.Bottom || P.Y > box.Top || P.X < box.Left || P.X > box.Right) continue;
+      const std::vector<TGeomNetNode*>& ring = FRings[i];
+      const size_t n = ring.size();
+      int32_t crossings = 0;
+      for (size_t j = 0; j < n; ++j) {
+        const TModelPoint& a = ring[j]->P();
+        const TModelPoint& b = ring[j + 1 == n ? 0 : j + 1]->P();
+        if ((a.Y >= P.Y) == (b.Y >= P.Y)) continue;
+        const double x = a.X + (P.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+        if (std::isfinite(x) && x < P.X) ++crossings;
+      }
+      if (crossings % 2 == 1) inside = !inside;
+    }
+    return inside;
+  }
+
+ private:
+  struct TBox {
+    double Left, Bottom, Right, Top;
+  };
+  std::vector<std::vector<TGeomNetNode*>>& FRings;
+  std::vector<TBox> FBoxes;
+  std::vector<size_t> FActive;
+};
 
 TModelPointMZ PointAtY(const TModelPoint& P1, const TModelPoint& P2, double Y, double& t) {
   t = (Y - P1.Y) / (P2.Y - P1.Y);
@@ -478,7 +519,9 @@ void TGeometricNet::TraceRings(int32_t NormalizePolygonIndex,
     return a->P().X < b->P().X || (a->P().X == b->P().X && a->P().Y < b->P().Y);
   });
   std::vector<std::vector<TGeomNetNode*>> rings;
+  TNetRings traced(rings);
   for (TGeomNetNode* start : order) {
+    if (!start->Ribs.empty()) traced.SweepTo(start->P().X);
     while (!start->Ribs.empty()) {
       TGeomNetRib* rib = start->Ribs[0];
       double best = -UndefinedValue;
@@ -491,7 +534,7 @@ void TGeometricNet::TraceRings(int32_t NormalizePolygonIndex,
           rib = candidate;
         }
       }
-      const bool inside = PointInNetRings(rib->Center(), rings);
+      const bool inside = traced.Inside(rib->Center());
       std::vector<TGeomNetNode*> ring{start};
       TGeomNetNode* current = start;
       for (;;) {
@@ -520,7 +563,7 @@ void TGeometricNet::TraceRings(int32_t NormalizePolygonIndex,
         rib = turn;
       }
       if (inside) std::reverse(ring.begin(), ring.end());
-      rings.push_back(std::move(ring));
+      traced.Add(std::move(ring));
     }
   }
   if (Rings) *Rings = std::move(rings);

@@ -57,6 +57,28 @@ inline bool TreeRectsMeet(const TModelRect& A, const TModelRect& B) {
          TreeNotAbove(B.Ymin, A.Ymax) && TreeNotAbove(A.Ymin, B.Ymax);
 }
 
+// The region widened by more than the tolerance TreeNotAbove grants: a
+// rectangle wholly outside it cannot meet the region, so a search rejects
+// most nodes with four plain comparisons.
+inline TModelRect TreeLooseRegion(const TModelRect& R) {
+  const auto slack = [](double V) { return 4 * (std::fabs(V) + 1) * DefaultTolerance; };
+  return ModelRect(R.Xmin - slack(R.Xmin), R.Ymin - slack(R.Ymin), R.Xmax + slack(R.Xmax),
+                   R.Ymax + slack(R.Ymax));
+}
+
+// TreeRectsMeet(A, Region), with Loose = TreeLooseRegion(Region).
+inline bool TreeRectMeetsRegion(const TModelRect& A, const TModelRect& Region,
+                                const TModelRect& Loose) {
+  if (A.Xmin > Loose.Xmax || A.Xmax < Loose.Xmin || A.Ymin > Loose.Ymax || A.Ymax < Loose.Ymin) {
+    return false;
+  }
+  if (A.Xmin <= Region.Xmax && Region.Xmin <= A.Xmax && Region.Ymin <= A.Ymax &&
+      A.Ymin <= Region.Ymax) {
+    return true;
+  }
+  return TreeRectsMeet(A, Region);
+}
+
 // ModelRectInRect.
 inline bool TreeRectInRect(const TModelRect& A, const TModelRect& B, TRectInRectMode Mode) {
   switch (Mode) {
@@ -191,6 +213,11 @@ TRectTree::TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int32_t Leve
     for (int32_t i = 0; i < node->ItemCount; ++i) {
       auto* child = static_cast<TRectNode*>(node->Items[i]);
       const double e = TreeEnlargement(child->BoundsRect, Rect);
+      // The tolerance only breaks ties: clearly larger enlargements are
+      // passed over without it (this loop is the hot path of every insert).
+      if (e > bestEnlargement && e - bestEnlargement > (std::fabs(e) + 1) * DefaultTolerance) {
+        continue;
+      }
       const double a = TreeRectArea(child->BoundsRect);
       if (e < bestEnlargement) {
         best = child;
@@ -434,7 +461,7 @@ void TRectTree::PlaceOrphan(void* Entry, int32_t Level) {
 
 template <class F>
 bool TRectTree::Walk(const TRectNode* Node, int32_t Level, const TModelRect& Region,
-                     TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData,
+                     const TModelRect& Loose, TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData,
                      F&& Hit) {
   if (Level == 1) {
     for (int32_t i = 0; i < Node->ItemCount; ++i) {
@@ -449,8 +476,8 @@ bool TRectTree::Walk(const TRectNode* Node, int32_t Level, const TModelRect& Reg
   }
   for (int32_t i = 0; i < Node->ItemCount; ++i) {
     const auto* child = static_cast<const TRectNode*>(Node->Items[i]);
-    if (!TreeRectsMeet(child->BoundsRect, Region)) continue;
-    if (Walk(child, Level - 1, Region, Mode, ConditionFunc, ConditionData, Hit)) return true;
+    if (!TreeRectMeetsRegion(child->BoundsRect, Region, Loose)) continue;
+    if (Walk(child, Level - 1, Region, Loose, Mode, ConditionFunc, ConditionData, Hit)) return true;
   }
   return false;
 }
@@ -461,8 +488,8 @@ void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundPro
   if (!FoundProc) return;
   FlushPending();
   if (FRoot->ItemCount == 0 || !TreeRectsMeet(FRoot->BoundsRect, Region)) return;
-  Walk(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData,
-       [&](void* Shape) {
+  Walk(FRoot, FLevelNumber, Region, TreeLooseRegion(Region), RectInRectMode, ConditionFunc,
+       ConditionData, [&](void* Shape) {
          FoundProc(Shape, FoundData);
          return false;
        });
@@ -472,8 +499,8 @@ bool TRectTree::ExistsInRegion(const TModelRect& Region, TRectInRectMode RectInR
                                TConditionFunc ConditionFunc, void* ConditionData) {
   FlushPending();
   if (FRoot->ItemCount == 0 || !TreeRectsMeet(FRoot->BoundsRect, Region)) return false;
-  return Walk(FRoot, FLevelNumber, Region, RectInRectMode, ConditionFunc, ConditionData,
-              [](void*) { return true; });
+  return Walk(FRoot, FLevelNumber, Region, TreeLooseRegion(Region), RectInRectMode, ConditionFunc,
+              ConditionData, [](void*) { return true; });
 }
 
 void TRectTree::RegionSearch(const TModelRect& Region, QList<void*>& Result,

@@ -110,7 +110,7 @@ class TRectTree {
   void PlaceOrphan(void* Entry, int32_t Level);
   template <class F>
   bool Walk(const TRectNode* Node, int32_t Level, const TModelRect& Region,
-            TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData, F&& Hit);
+            const TModelRect& Loose, TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData, F&& Hit);
 
   TLocalHeap FHeap;
   std::vector<TRectNode*> FFreeNodes;
