@@ -153,12 +153,14 @@ const TFileTypeRegistration* TFileManager::FileTypeInfo(TFileType Type) const {
 }
 
 TFileType TFileManager::FileTypeOf(const QString& FileName) const {
-  // The longest matching extension wins, so ".shpx" is not taken for ".shp".
+  // The longest matching extension wins, so ".shpx" is not taken for ".shp";
+  // among types of one extension the last registered, so a unit that
+  // registers a better creator for an extension takes its files over.
   TFileType best = -1;
   qsizetype bestLength = 0;
   for (size_t i = 0; i < FTypes.size(); ++i) {
     const QString& ext = FTypes[i].FileExt;
-    if (!ext.isEmpty() && ext.size() > bestLength && FileName.endsWith(ext, Qt::CaseInsensitive)) {
+    if (!ext.isEmpty() && ext.size() >= bestLength && FileName.endsWith(ext, Qt::CaseInsensitive)) {
       best = TFileType(i);
       bestLength = ext.size();
     }

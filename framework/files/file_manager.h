@@ -141,7 +141,7 @@ class TFileManager {
   // Nil for a number that is not registered.
   const TFileTypeRegistration* FileTypeInfo(TFileType Type) const;
   // The type of a file name by its extension, without regard to case (the
-  // longest matching extension, the first registered among equals); -1
+  // longest matching extension, the last registered among equals); -1
   // when none.
   TFileType FileTypeOf(const QString& FileName) const;
   TDataClientCreatorClass FileTypeClientCreator(TFileType AFileType) const;

@@ -81,6 +81,7 @@ TEST(FileManagerRegistry, BuiltInTypesComeFirstWithTheirTexts) {
                                    QStringLiteral("As"), QStringLiteral("t"), QStringLiteral("A"),
                                    QStringLiteral(".a")))
       << "the same registration again keeps its number";
+  EXPECT_EQ(b, fm.FileTypeOf(QStringLiteral("/x/Y.A"))) << "the last registration of an extension takes its files";
   EXPECT_EQ(creator, fm.FileTypeClientCreator(a));
   EXPECT_EQ(nullptr, fm.FileTypeClientCreator(-1));
   EXPECT_EQ(nullptr, fm.FileTypeClientCreator(fm.FileTypeCount()));
