@@ -10,6 +10,7 @@
 #include "db/services/database_services.h"
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
+#include "objects/model/object_properties.h"
 #include "objects/model/object_rows.h"
 #include "platform/data/dataset.h"
 
@@ -44,10 +45,7 @@ int32_t EquipmentPropertyId() {
   return id;
 }
 
-int32_t ObjectGroupPropertyId() {
-  static const int32_t id = NewPropertyId();
-  return id;
-}
+int32_t ObjectGroupPropertyId() { return ObjectPropertyGroupId(); }
 
 QList<QPair<QString, int32_t>> FactoryComboItems() {
   QList<QPair<QString, int32_t>> items{{QStringLiteral("<не задано>"), 0}};

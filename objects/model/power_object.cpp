@@ -36,11 +36,6 @@ QString& UserNameSetting() {
   return name;
 }
 
-[[noreturn]] void PowerMemberNotAvailable(const char* Member) {
-  throw EPowerObjectNotAvailable(
-      QStringLiteral("%1: член объекта электрических сетей пока недоступен").arg(QString::fromLatin1(Member)));
-}
-
 // Closes a module query when the reading scope ends, however it ends.
 struct TPowerObjectQueryCloser {
   TADOQuery& Query;
@@ -646,11 +641,7 @@ void TPowerObject::MarkClassRowAbsent() {
 // ---- Members that later parts of the model supply ----
 // (Works, defects and measures are in object_works.cpp.)
 
-void TPowerObject::GetPropertiesCOM(TAutomationHandle, int32_t) { PowerMemberNotAvailable("GetPropertiesCOM"); }
-bool TPowerObject::SetPropertyCOM(TAutomationHandle, bool) { PowerMemberNotAvailable("SetPropertyCOM"); }
-void TPowerObject::GetProperties(TProperties*, int32_t) { PowerMemberNotAvailable("GetProperties"); }
-void TPowerObject::FillPropertyGroup(TProperties*, int32_t) { PowerMemberNotAvailable("FillPropertyGroup"); }
-bool TPowerObject::SetProperty(TProperty*, bool) { PowerMemberNotAvailable("SetProperty"); }
+// (The property-tree members are in object_properties.cpp.)
 
 void SetPowerObjectGUID(IPowerObject* PowerObject, const QString& GUIDText) {
   const TGUID guid = StringToGUID(GUIDText);

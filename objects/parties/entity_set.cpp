@@ -297,12 +297,6 @@ void TPowerObjectEntitySet::CopyParentList() {
   FModified = true;
 }
 
-void TPowerObjectEntitySet::GetPropertiesCOM(TAutomationHandle) {
-  throw Exception(QStringLiteral("GetPropertiesCOM: дерево свойств списка пока недоступно"));
-}
-
-bool TPowerObjectEntitySet::SetPropertyCOM(TAutomationHandle, bool) { return FModified; }
-
 void TPowerObjectEntitySet::InheritParentList() {
   if (FReadOnly) {
     if (!FDoInherit) {

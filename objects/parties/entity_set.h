@@ -54,6 +54,18 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
   void InheritParentList() override;
   void InheritParentListInChildren() override;
 
+  // The property tree: Properties is the sub-list of the label the object
+  // made for the set ("Принадлежит", "Обслуживается"); the label's ids
+  // identify the set's rows below it. Form labels carry the form in Id4,
+  // rows carry minus one minus their index in the row list, so the two never
+  // share ids.
+  virtual void GetProperties(TProperties* Properties);
+  virtual void GetProperties(TProperties* Properties, bool MultiSelection);
+  // Whether the list has unsaved changes; changes nothing.
+  virtual bool SetProperty(TProperty* Prop, bool StateClicked);
+  // The row-list index of a row property's ids, -1 for any other row.
+  static int32_t RowIndexOfProperty(const TProperty* Prop);
+
   // Helpers of the property tree.
   int32_t TypeRowCount(int32_t TypeID) const;
   int32_t TypeInsertIndex(int32_t TypeID) const;
@@ -84,6 +96,18 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
 
  private:
   TEntityRec& Entity(int32_t Index);
+  void AddRowProperties(TProperty* Label, TProperties* Properties, int32_t RowIndex);
+  // The handlers of the tree's buttons and verbs.
+  void CopyClick(bool& ForcePropertyChanged);
+  void ReplaceClick(bool& ForcePropertyChanged);
+  void InheritClick(bool& ForcePropertyChanged);
+  void AddClick(TProperty* FormLabel, bool& ForcePropertyChanged);
+  void DeleteAllClick(TProperty* FormLabel, bool& ForcePropertyChanged);
+  void DeleteClick(TProperty* Row, bool& ForcePropertyChanged);
+  void AddFormVerb(TProperty* Label, int32_t Form);
+  void SelectVerb(TProperty* Row, int32_t DictType);
+  // The property of a row of the list among the set label's sub-rows.
+  static TProperty* FindRowProperty(TProperty* Label, int32_t RowIndex);
   int32_t ObjectID() const;
   void ClearLists();
   void Load(int32_t ObjectID);
