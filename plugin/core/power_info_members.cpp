@@ -234,9 +234,10 @@ int32_t TPowerInfoSystem::CheckVersion() { return CompareVersions(ModuleVersion(
 
 // ---- Members of subsystems that join later ----
 
-void TPowerInfoSystem::MapMouseDown(const TVariant&, const TVariant&, const TVariant&, int32_t, int32_t, int32_t,
-                                    int32_t, double, double) {
-  PowerMemberUnavailable("MapMouseDown");
+// Button and Shift do not matter to any tool.
+void TPowerInfoSystem::MapMouseDown(const TVariant& MapEditor, const TVariant& MapMode, const TVariant& SubMode,
+                                    int32_t, int32_t, int32_t X, int32_t Y, double FlatX, double FlatY) {
+  RequiredService(PowerServices().MapMouseDown, "MapMouseDown")(this, MapEditor, MapMode, SubMode, X, Y, FlatX, FlatY);
 }
 void TPowerInfoSystem::SetupMapModes(const TVariant& ProjectMap) {
   RequiredService(PowerServices().SetupMapModes, "SetupMapModes")(this, ProjectMap);

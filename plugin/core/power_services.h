@@ -18,10 +18,14 @@ namespace tavex {
 
 class IPowerInfoSystem;
 class IPowerObject;
+class IPowerCommutator;
+class IFeatureSetting;
 class TVariant;
 
 namespace host {
 class IMapEditor;
+class IModelPoint;
+class IFeature;
 }
 
 TAVEX_EXCEPTION(EPowerServiceMissing, Exception);
@@ -104,6 +108,29 @@ struct TPowerServices {
   // The find-on-map window for an editor's map and an object type: true
   // when it reports success.
   std::function<bool(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType)> ShowFindOnMap;
+
+  // A click of one of the plug-in's map tools (the member MapMouseDown).
+  std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
+                     const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY)>
+      MapMouseDown;
+  // The switching dialog of a switching device: true when it switched it.
+  std::function<bool(IPowerCommutator* Commutator)> ShowSwitchReasonForm;
+  // The type chooser over a feature setting's codes: the code, 0 when cancelled.
+  std::function<int32_t(IFeatureSetting* Setting)> SelectFeatureObjectType;
+  // Whether a figure bound to the object is to be bound to another, and
+  // whether its link is to be removed.
+  std::function<bool(IPowerObject* Object)> ConfirmRebindFigure;
+  std::function<bool(IPowerObject* Object)> ConfirmUnbind;
+  // The network graph of the editor's map: the part connected at a point
+  // (the graph built with or without the switch states), the feeder at a
+  // point, and the owner the graph finds for a figure (0 when none).
+  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool IgnoreSwitchStates,
+                     host::IModelPoint* Point)>
+      FlashConnectedAtPoint;
+  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Point)>
+      FlashFeederAtPoint;
+  std::function<int32_t(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature)>
+      FindGraphOwner;
 };
 TPowerServices& PowerServices();
 

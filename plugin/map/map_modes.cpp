@@ -466,6 +466,7 @@ void InstallMapServices() {
   };
   services.UpdateStatusText = &UpdateStatusText;
   InstallHintServices();
+  InstallMapToolServices();
 }
 
 }  // namespace tavex

@@ -1,10 +1,13 @@
 #pragma once
-// Map services of the information system that the mode set-up runs: the
-// database state in the map window's status line, the link and colour
-// fields of shape layers, and link GUIDs for the figures of the configured
-// layers.
+// Map services of the information system: the database state in the map
+// window's status line, the link and colour fields of shape layers, link
+// GUIDs for the figures of the configured layers, and the plug-in's map
+// tools (a click in one of its modes, the picking of the clicked figure and
+// the search of objects at a point).
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "platform/host/interfaces.h"
 #include "plugin/core/interfaces.h"
@@ -21,5 +24,47 @@ void EnsureLinkFields(IPowerInfoSystem* InfoSystem, host::IMap* Map);
 // Gives every figure of the configured layers whose link is not a GUID a
 // new GUID in braces, saving each layer it changed.
 void TrySetGUIDs(IPowerInfoSystem* InfoSystem);
+
+// The click of a map tool: the mode's name after "OVPower_" chooses the
+// tool ("QuickInfo", "Data", "Commutation", "Bind", "UnBind",
+// "FlashConnected", "SelectUndescribed"); a mode of another prefix, or a map
+// that does not use the plug-in, does nothing. X and Y are the click's
+// pixel, FlatX and FlatY its map position. A failing tool closes the main
+// database connection and raises.
+void MapMouseDown(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
+                  const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY);
+
+// The clicked figure: the active layer first (unless ActiveLayerAlways, only
+// when it is being edited; always only when configured), then the
+// configured layers in their order. Layer is the last layer tried.
+bool FindFeatureAtClick(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Click,
+                        ComPtr<host::IFeatureLayer>& Layer, ComPtr<host::IFeature>& Feature,
+                        bool ActiveLayerAlways, bool PriorityPicking);
+// A figure of the layer within Tolerance of the point. Figures without a
+// feature setting, or configured as standing for no object (10001), are
+// passed over. With priority: selected figures (not of types 5 and 6),
+// then types 69, 98, the others but 5 and 6, last 5 and 6; without it only
+// switching apparatus count. The last figure of the winning class is taken.
+ComPtr<host::IFeature> PickFeatureAt(IPowerInfoSystem* InfoSystem, host::IFeatureLayer* Layer,
+                                     host::IModelPoint* Point, double Tolerance, bool PriorityPicking);
+// The id of an object of the type whose figure lies within 10 screen pixels
+// of the point; 0 when none.
+int32_t FindObjectIdAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+                            host::IModelPoint* Point);
+// An object of the type whose figure lies within the map settings' pick
+// distance of (X, Y) on the current map window; null when none.
+ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, int32_t ObjectType, double X, double Y);
+
+// Selects the figures inside the visible area of the map window whose link
+// names no object outside the trash can; a figure configured as standing
+// for no object is left alone.
+void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor);
+// The links that name an object outside the trash can, looked up in
+// batches of BatchSize links, each batch one statement with bound values.
+QSet<QString> LinkedObjectGUIDs(IPowerInfoSystem* InfoSystem, const QStringList& Links, int32_t TrashCanID,
+                                int BatchSize = 500);
+
+// Fills the services table entry of the map tools (MapMouseDown).
+void InstallMapToolServices();
 
 }  // namespace tavex

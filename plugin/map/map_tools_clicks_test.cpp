@@ -1,0 +1,609 @@
+// The plug-in's map tools driven headless in the stand-in host: the demo
+// map opened through the host's events, clicks delivered by the host, the
+// objects in the test database, and the windows of the neighbouring
+// subsystems answered by test functions in the services table.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "host/model/application.h"
+#include "host/model/features.h"
+#include "host/model/map.h"
+#include "host/model/project.h"
+#include "host/model/project_file.h"
+#include "objects/model/object_services.h"
+#include "objects/model/power_object.h"
+#include "objects/model/simple_power_object.h"
+#include "objects/switching/power_disconnector.h"
+#include "objects/typelib/lines_interfaces.h"
+#include "platform/data/connection.h"
+#include "platform/host/model_point.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/test_support.h"
+#include "plugin/map/map_modes.h"
+#include "plugin/map/map_tools.h"
+#include "plugin/setup/quick_info_form.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+QString MapToolsDemoFile() {
+  const QString relative = QStringLiteral("host/demo/demo.json");
+  const QByteArray root = qgetenv("TAVEX_SOURCE_DIR");
+  if (!root.isEmpty()) return QDir(QString::fromLocal8Bit(root)).filePath(relative);
+  QDir dir(QCoreApplication::applicationDirPath());
+  do {
+    if (QFile::exists(dir.filePath(relative))) return dir.filePath(relative);
+  } while (dir.cdUp());
+  return QString();
+}
+
+// A disconnector that refuses every switching: it answers its old position
+// and writes nothing.
+class TRefusingDisconnector : public TPowerDisconnector {
+ public:
+  bool Switch(int32_t) override {
+    ++Calls;
+    return State();
+  }
+  int Calls = 0;
+};
+
+// The information system with two windows onto it: the objects the tools
+// create, and disconnectors that refuse to switch when asked to.
+class TToolInfo : public TPowerInfoSystem {
+ public:
+  ComPtr<IPowerObject> AddObject(int32_t Type) override {
+    Created = TPowerInfoSystem::AddObject(Type);
+    return Created;
+  }
+  ComPtr<IPowerObject> ObjectByGUID(const QString& GUID) override {
+    ComPtr<IPowerObject> object = TPowerInfoSystem::ObjectByGUID(GUID);
+    if (!object || !RefuseSwitching || object->ObjectTypeID() != potDisconnector) return object;
+    Refusing = MakeComObject<TRefusingDisconnector>();
+    Refusing->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
+    Refusing->SetObjectTypeID(potDisconnector);
+    Refusing->AssignID(object->Id());
+    Refusing->Refresh();
+    return ComPtr<IPowerObject>(static_cast<IPowerObject*>(Refusing.get()));
+  }
+  ComPtr<IPowerObject> Created;
+  ComPtr<TRefusingDisconnector> Refusing;
+  bool RefuseSwitching = false;
+};
+
+constexpr int kViewHeight = 400;
+
+class MapToolsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+
+  void SetUp() override {
+    FSavedServices = PowerServices();
+    FSavedObjectServices = PowerObjectServices();
+    InstallMapServices();
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    FApp = MakeComObject<host::THostApplication>();
+    FApp->OnMessageBox = [this](const QString& text, const QString&, int32_t) {
+      FMessages << text;
+      return 1;
+    };
+    FInfo = MakeComObject<TToolInfo>();
+    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    SetLogPrecision(lpMain);
+    const QString demo = MapToolsDemoFile();
+    ASSERT_FALSE(demo.isEmpty()) << "host/demo/demo.json not found";
+    FProject = host::LoadProjectFile(demo);
+    FItem = FProject->MapItems().front();
+    FApp->AddProject(FProject, false);
+    FApp->OpenMap(FItem);
+    ASSERT_TRUE(FItem->IsOpen());
+    // Connected after the project opened: the demo names the default local server.
+    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    ASSERT_TRUE(TryConnectDatabase());
+    for (const char* table : {"Архив_изменений", "История_изменения_владельца", "Архив_коммутаций", "Объект"})
+      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
+    Container()->SetView(QRectF(0, 0, 800, kViewHeight), 800, kViewHeight);
+    Layer(2)->AddFeature(3, host::TGeometryType::Point, {QPointF(300, 300)})
+        ->SetValueOf(QStringLiteral("_State"), TVariant(true));
+    SetProperty(QStringLiteral("OVPower_Layers_2"), QStringLiteral("1[71,72,];2[90,];3[77,];"));
+    PowerObjectServices().ShowDataForm = [this](TSimplePowerObject& Object) {
+      ++FCards;
+      if (!FSaveCards) return false;
+      Object.Post();
+      return true;
+    };
+    PowerServices().SelectFeatureObjectType = [this](IFeatureSetting* Setting) {
+      QStringList codes;
+      for (int32_t i = 0; i < Setting->ObjectTypeCount(); ++i) codes << QString::number(Setting->ObjectTypeIDs(i));
+      FAsked << QStringLiteral("type:") + codes.join(u',');
+      return FChosenType;
+    };
+    PowerServices().ShowSwitchReasonForm = [this](IPowerCommutator* Commutator) {
+      FAsked << QStringLiteral("switch dialog");
+      if (!FSwitchInDialog) return false;
+      Commutator->Switch(5);
+      return true;
+    };
+  }
+
+  void TearDown() override {
+    FInfo->Created.reset();
+    FInfo->Refusing.reset();
+    CurrentMapEditor.reset();
+    FApp->DropSubscribers();
+    FInfo.reset();
+    TelemetryThread.reset();
+    PowerServices() = FSavedServices;
+    PowerObjectServices() = FSavedObjectServices;
+    SetServerType(kMSSQLServer);
+    EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  }
+
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
+  static QString Value(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    if (!q.next()) return QStringLiteral("<none>");
+    return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
+  }
+  static int Count(const QString& where = QStringLiteral("TRUE")) {
+    return Value(QStringLiteral("SELECT count(*) FROM Объект WHERE ") + where).toInt();
+  }
+
+  ComPtr<host::THostMapContainer> Container() const { return FItem->HostMap()->Container(); }
+  ComPtr<host::THostLayer> Layer(int32_t seq) const { return FItem->HostMap()->HostLayerBySeqID(seq); }
+  void SetProperty(const QString& name, const TVariant& value) { FItem->HostProperties()->SetValue(name, value); }
+  ComPtr<host::THostLayer> AddLayer(const QString& name, int32_t kind, int32_t seq, const QString& settings) {
+    auto layer = MakeComObject<host::THostLayer>(name, kind, seq);
+    layer->AddFieldDef({QStringLiteral("_Link"), 14, 40, 0});
+    FItem->HostMap()->AddLayer(layer);
+    SetProperty(QStringLiteral("OVPower_Layers_%1").arg(seq), settings);
+    return layer;
+  }
+  // The host's mode of that name, made current.
+  ComPtr<host::THostMapMode> UseMode(const QString& name) {
+    for (const auto& mode : FItem->HostMap()->AllModes())
+      if (mode->Name() == name) {
+        Container()->SetCurrentMode(mode.get());
+        return mode;
+      }
+    FItem->HostMap()->AddMode(name);
+    return UseMode(name);
+  }
+  // A click of the current mode at a map position, delivered by the host.
+  void Click(double x, double y) { FApp->MouseDown(1, 0, int(x), int(kViewHeight - y)); }
+  void ClickWith(const QString& mode, double x, double y) {
+    UseMode(mode);
+    Click(x, y);
+  }
+  static QString LinkOf(const ComPtr<host::THostFeature>& figure, const QString& field = QStringLiteral("_Link")) {
+    const TVariant v = figure->ValueOf(field);
+    return v.IsEmpty() || v.IsNull() ? QString() : v.ToString();
+  }
+  // A stored object of the type, optionally with an owner.
+  ComPtr<IPowerObject> Stored(int32_t type, const QString& name, int32_t owner = 0) {
+    ComPtr<IPowerObject> object = FInfo->AddObject(type);
+    object->SetName(name);
+    if (owner) object->SetOwnerID(owner);
+    object->Post();
+    FInfo->Created.reset();
+    return object;
+  }
+  ComPtr<host::THostFeature> Figure(int32_t seq, int32_t def, QPointF at, const QString& link = QString()) {
+    auto figure = Layer(seq)->AddFeature(def, host::TGeometryType::Point, {at});
+    if (!link.isEmpty()) figure->SetValueOf(QStringLiteral("_Link"), TVariant(link));
+    return figure;
+  }
+
+  TPowerServices FSavedServices;
+  TPowerObjectServices FSavedObjectServices;
+  testing::TPrivateSettings FSettings;
+  // Every window a tool opens unasked fails the test instead of waiting.
+  ui::ScriptedAnswers FAnswers;
+  ComPtr<host::THostApplication> FApp;
+  ComPtr<host::THostProject> FProject;
+  ComPtr<host::THostProjectMap> FItem;
+  ComPtr<TToolInfo> FInfo;
+  QStringList FMessages;
+  QStringList FAsked;
+  int32_t FChosenType = 0;
+  bool FSaveCards = true;
+  bool FSwitchInDialog = true;
+  int FCards = 0;
+};
+
+const QString kGuidA = QStringLiteral("{5A1D0000-0000-4000-8000-00000000000A}");
+const QString kGuidB = QStringLiteral("{5A1D0000-0000-4000-8000-00000000000B}");
+
+TEST_F(MapToolsTest, DataEntryCreatesTheObjectOfAnUnlinkedFigureWithItsGuidOwnerAndLength) {
+  // Sections and dispatch devices on one layer, new cells on the active one.
+  ComPtr<IPowerObject> device = Stored(potDispatchDevice, QStringLiteral("РУ-10"));
+  ComPtr<IPowerObject> section = Stored(potSection, QStringLiteral("Секция 1"), device->Id());
+  AddLayer(QStringLiteral("Секции"), 5, 11, QStringLiteral("2[54,];3[50,];"));
+  auto cells = AddLayer(QStringLiteral("Ячейки"), 5, 10, QStringLiteral("69[55,];"));
+  Layer(11)
+      ->AddFeature(3, host::TGeometryType::Polygon, {{480, 0}, {780, 0}, {780, 200}, {480, 200}})
+      ->SetValueOf(QStringLiteral("_Link"), TVariant(device->GUID()));
+  Layer(11)
+      ->AddFeature(2, host::TGeometryType::Polygon, {{500, 20}, {600, 20}, {600, 120}, {500, 120}})
+      ->SetValueOf(QStringLiteral("_Link"), TVariant(section->GUID()));
+  Container()->SetActiveLayer(cells);
+  Figure(10, 69, {550, 70}, kGuidA);
+  Figure(10, 69, {700, 150}, kGuidB);
+
+  ClickWith(QStringLiteral("OVPower_Data"), 550, 70);
+  EXPECT_EQ(FCards, 1);
+  EXPECT_TRUE(FAsked.isEmpty()) << FAsked.join(u';').toStdString();  // one configured type: no chooser
+  EXPECT_EQ(Value(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE GUID = '%1' AND Код_типа_объекта = 55")
+                      .arg(kGuidA)),
+            QString::number(section->Id()));
+  Click(700, 150);
+  EXPECT_EQ(Value(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE GUID = '%1'").arg(kGuidB)),
+            QString::number(device->Id()));
+  // A linked figure opens its object's card and creates nothing more.
+  const int objects = Count();
+  Click(550, 70);
+  EXPECT_EQ(FCards, 3);
+  EXPECT_EQ(Count(), objects);
+  // Every mark the tool set is gone again.
+  for (const auto& figure : cells->AllFeatures()) EXPECT_FALSE(figure->Selected());
+
+  // A line with two configured types: the chooser is asked, the length is taken over.
+  Container()->SetActiveLayer(Layer(1));
+  auto line = Layer(1)->AllFeatures()[1];  // "ВЛ-10 кВ Ф-2", 280 long
+  line->SetValueOf(QStringLiteral("_Link"), TVariant(kGuidA.left(36) + QStringLiteral("C}")));
+  FChosenType = potLine10;
+  Click(240, 170);
+  EXPECT_EQ(FAsked, QStringList{QStringLiteral("type:8,10")});
+  ASSERT_TRUE(FInfo->Created);
+  EXPECT_EQ(FInfo->Created->GUID(), kGuidA.left(36) + QStringLiteral("C}"));
+  EXPECT_EQ(FInfo->Created.As<IPowerLine>()->ProjectLength(), 280.0);
+  EXPECT_EQ(Count(QStringLiteral("Код_типа_объекта = 8")), 1);
+}
+
+TEST_F(MapToolsTest, DataEntryCancelledOrRefusedCreatesNothing) {
+  const int before = Count();
+  auto line = Layer(1)->AllFeatures()[1];
+  line->SetValueOf(QStringLiteral("_Link"), TVariant(kGuidA));
+  // The type chooser cancelled.
+  FChosenType = 0;
+  ClickWith(QStringLiteral("OVPower_Data"), 240, 170);
+  EXPECT_EQ(FAsked, QStringList{QStringLiteral("type:8,10")});
+  EXPECT_FALSE(FInfo->Created);
+  EXPECT_EQ(FCards, 0);
+
+  // A locked layer: without a GUID the host says why, with one the object is made.
+  Layer(1)->SetEditing(false);
+  Layer(1)->SetLocked(true);
+  line->SetValueOf(QStringLiteral("_Link"), TVariant(QStringLiteral("12")));
+  FAsked.clear();
+  Click(240, 170);
+  ASSERT_EQ(FMessages.size(), 1);
+  EXPECT_TRUE(FMessages[0].startsWith(QStringLiteral("Указанный слой (Линии) заблокирован другим пользователем, \n"
+                                                     "и у данного элемента нет уникального кода")))
+      << FMessages[0].toStdString();
+  EXPECT_TRUE(FMessages[0].endsWith(QStringLiteral("уникальные идентификаторы (GUID).")));
+  EXPECT_TRUE(FAsked.isEmpty());
+  EXPECT_EQ(Count(), before);
+  line->SetValueOf(QStringLiteral("_Link"), TVariant(kGuidA));
+  FChosenType = potLine0_4;
+  Click(240, 170);
+  EXPECT_EQ(FMessages.size(), 1);
+  EXPECT_EQ(Value(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE GUID = '%1'").arg(kGuidA)), "10");
+  Layer(1)->SetLocked(false);
+
+  // Another prefix, and a map that does not use the plug-in: nothing at all.
+  line->SetValueOf(QStringLiteral("_Link"), TVariant(kGuidB));
+  FAsked.clear();
+  ClickWith(QStringLiteral("Other_Data"), 240, 170);
+  SetProperty(QStringLiteral("UseOrvistaPower"), TVariant(false));
+  ClickWith(QStringLiteral("OVPower_Data"), 240, 170);
+  EXPECT_TRUE(FAsked.isEmpty());
+  EXPECT_EQ(Count(QStringLiteral("GUID = '%1'").arg(kGuidB)), 0);
+}
+
+TEST_F(MapToolsTest, AFailingToolClosesTheMainConnectionAndRaises) {
+  PowerServices().SelectFeatureObjectType = nullptr;
+  Layer(1)->AllFeatures()[1]->SetValueOf(QStringLiteral("_Link"), TVariant(kGuidA));
+  auto mode = UseMode(QStringLiteral("OVPower_Data"));
+  ComPtr<host::IMapEditor> editor = FItem->Editor();
+  EXPECT_THROW(FInfo->MapMouseDown(TVariant(editor.As<IDispatch>()), TVariant(mode.As<IDispatch>()), TVariant(), 1, 0,
+                                   240, kViewHeight - 170, 240, 170),
+               EPowerServiceMissing);
+  EXPECT_FALSE(FInfo->DBWorkModule()->ADOConnection()->Connected());
+  EXPECT_FALSE(Layer(1)->AllFeatures()[1]->Selected());
+  // The status line tells the state it found at the click.
+  EXPECT_TRUE(editor->StatusText().endsWith(QStringLiteral(", подключена"))) << editor->StatusText().toStdString();
+}
+
+// The switch states of the figures and the database's record of each device.
+class MapSwitchingTest : public MapToolsTest {
+ protected:
+  void SetUp() override {
+    MapToolsTest::SetUp();
+    ComPtr<IPowerObject> vacuum = FInfo->AddObject(potVacuumSwitch);
+    vacuum->SetName(QStringLiteral("В-1"));
+    vacuum.As<IPowerCommutator>()->SetState(true);
+    vacuum->Post();
+    FVacuum = vacuum->Id();
+    ComPtr<IPowerObject> disconnector = FInfo->AddObject(potDisconnector);
+    disconnector->SetName(QStringLiteral("Р-3"));
+    disconnector.As<IPowerCommutator>()->SetState(true);
+    disconnector->Post();
+    FDisconnector = disconnector->Id();
+    FInfo->Created.reset();
+    Layer(2)->AllFeatures()[0]->SetValueOf(QStringLiteral("_Link"), TVariant(vacuum->GUID()));
+    FDisconnectorFigure = Layer(2)->AllFeatures()[3];
+    FDisconnectorFigure->SetValueOf(QStringLiteral("_Link"), TVariant(disconnector->GUID()));
+    PowerServices().ColorizeFeeders = [this](IPowerInfoSystem*, host::IMapEditor*, bool ShowDialog) {
+      FAsked << QStringLiteral("feeders:%1").arg(ShowDialog);
+    };
+    SetProperty(QStringLiteral("OVPower_UpdateFeeders"), TVariant(true));
+    UseMode(QStringLiteral("OVPower_Commutation"));
+  }
+  static QString StoredState(int32_t id) {
+    return Value(QStringLiteral("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id));
+  }
+  static int Archive(int32_t id) {
+    return Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Код_коммутатора = %1").arg(id)).toInt();
+  }
+  bool FigureState(int index) { return Layer(2)->AllFeatures()[size_t(index)]->ValueOf(QStringLiteral("_State")).ToBoolean(); }
+
+  int32_t FVacuum = 0, FDisconnector = 0;
+  ComPtr<host::THostFeature> FDisconnectorFigure;
+};
+
+TEST_F(MapSwitchingTest, ADisconnectorSwitchesDirectlyAndAVacuumSwitchThroughTheDialog) {
+  Click(300, 300);
+  EXPECT_EQ(FAsked, QStringList{QStringLiteral("feeders:0")});  // no dialog
+  EXPECT_FALSE(FDisconnectorFigure->ValueOf(QStringLiteral("_State")).ToBoolean());
+  EXPECT_EQ(StoredState(FDisconnector), "false");
+  EXPECT_EQ(Value(QStringLiteral("SELECT Код_типа_коммутации FROM Архив_коммутаций WHERE Код_коммутатора = %1")
+                      .arg(FDisconnector)),
+            "1");
+
+  FAsked.clear();
+  Click(110, 20);  // on the line too: only switching apparatus are picked
+  EXPECT_EQ(FAsked, (QStringList{QStringLiteral("switch dialog"), QStringLiteral("feeders:0")}));
+  EXPECT_FALSE(FigureState(0));
+  EXPECT_EQ(StoredState(FVacuum), "false");
+  EXPECT_FALSE(Layer(2)->AllFeatures()[0]->Selected());
+
+  // A cancelled dialog changes nothing.
+  FAsked.clear();
+  FSwitchInDialog = false;
+  Click(110, 20);
+  EXPECT_EQ(FAsked, QStringList{QStringLiteral("switch dialog")});
+  EXPECT_FALSE(FigureState(0));
+  EXPECT_EQ(StoredState(FVacuum), "false");
+  EXPECT_EQ(Archive(FVacuum), 1);
+}
+
+TEST_F(MapSwitchingTest, ARefusedDirectSwitchLeavesTheFigureTheDatabaseAndTheFeedersAlone) {
+  FInfo->RefuseSwitching = true;
+  // The figure shows the device off while it is on: only a switching may change that.
+  FDisconnectorFigure->SetValueOf(QStringLiteral("_State"), TVariant(false));
+  Click(300, 300);
+  ASSERT_TRUE(FInfo->Refusing);
+  EXPECT_EQ(FInfo->Refusing->Calls, 1);
+  EXPECT_TRUE(FAsked.isEmpty()) << FAsked.join(u';').toStdString();
+  EXPECT_FALSE(FDisconnectorFigure->ValueOf(QStringLiteral("_State")).ToBoolean());
+  EXPECT_EQ(StoredState(FDisconnector), "true");
+  EXPECT_EQ(Archive(FDisconnector), 0);
+  bool logged = false;
+  for (const QString& line : testing::LogLines(FSettings.Path(QStringLiteral("test.log"))))
+    logged = logged || line.contains(QStringLiteral("не переключён"));
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(MapToolsTest, BindingAsksBeforeRebindingAndUnbindingAShapeLayerClearsIdAndLink) {
+  ComPtr<IPowerObject> first = Stored(potSupport, QStringLiteral("Опора 1"));
+  ComPtr<IPowerObject> second = Stored(potSupport, QStringLiteral("Опора 2"));
+  auto shapes = MakeComObject<host::THostLayer>(QStringLiteral("Опоры"), 2, 13);
+  shapes->AddFieldDef({QStringLiteral("ID"), 0, 10, 0});
+  shapes->AddFieldDef({QStringLiteral("_LINK"), 2, 40, 0});
+  FItem->HostMap()->AddLayer(shapes);
+  SetProperty(QStringLiteral("OVPower_Layers_13"), QStringLiteral("1[31,];"));
+  auto figure = shapes->AddFeature(1, host::TGeometryType::Point, {QPointF(100, 350)});
+  figure->SetValueOf(QStringLiteral("ID"), TVariant(7));
+  figure->SetValueOf(QStringLiteral("_LINK"), TVariant(first->GUID()));
+  QList<int32_t> chooserTypes;
+  PowerServices().ConfirmRebindFigure = [&](IPowerObject* Object) {
+    FAsked << QStringLiteral("rebind:") + Object->Name();
+    return false;
+  };
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
+                                            IPowerObject*) {
+    chooserTypes = Types;
+    FAsked << Caption;
+    return second->Id();
+  };
+  ClickWith(QStringLiteral("OVPower_Bind"), 100, 350);
+  EXPECT_EQ(FAsked, QStringList{QStringLiteral("rebind:Опора 1")});
+  EXPECT_EQ(LinkOf(figure, QStringLiteral("_LINK")), first->GUID());
+  PowerServices().ConfirmRebindFigure = [&](IPowerObject*) { return true; };
+  Click(100, 350);
+  EXPECT_EQ(chooserTypes, (QList<int32_t>{-1, 31}));
+  EXPECT_EQ(FAsked.last(), QStringLiteral("Выберите объект"));
+  EXPECT_EQ(LinkOf(figure, QStringLiteral("_LINK")), second->GUID());
+  EXPECT_FALSE(figure->Selected());
+
+  // Unbinding asks first; a refusal keeps the link.
+  bool confirm = false;
+  PowerServices().ConfirmUnbind = [&](IPowerObject* Object) {
+    FAsked << QStringLiteral("unbind:") + Object->Name();
+    return confirm;
+  };
+  FAsked.clear();
+  ClickWith(QStringLiteral("OVPower_UnBind"), 100, 350);
+  EXPECT_EQ(FAsked, QStringList{QStringLiteral("unbind:Опора 2")});
+  EXPECT_EQ(LinkOf(figure, QStringLiteral("_LINK")), second->GUID());
+  confirm = true;
+  Click(100, 350);
+  EXPECT_EQ(LinkOf(figure, QStringLiteral("_LINK")), QString());
+  EXPECT_EQ(LinkOf(figure, QStringLiteral("ID")), QString());
+  // A layer another user edits is not touched.
+  figure->SetValueOf(QStringLiteral("_LINK"), TVariant(first->GUID()));
+  shapes->SetEditing(false);
+  shapes->SetLocked(true);
+  FAsked.clear();
+  Click(100, 350);
+  EXPECT_TRUE(FAsked.isEmpty());
+  EXPECT_EQ(LinkOf(figure, QStringLiteral("_LINK")), first->GUID());
+}
+
+TEST_F(MapToolsTest, QuickInformationShowsTheObjectWithTheFigureMarked) {
+  ComPtr<IPowerObject> support = Stored(potSupport, QStringLiteral("Опора 17"));
+  auto figure = Layer(1)->AllFeatures()[2];  // a support at (200, 20), on the line too
+  figure->SetValueOf(QStringLiteral("_Link"), TVariant(support->GUID()));
+  bool shown = false;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TQuickInfoForm&>(d);
+    EXPECT_EQ(form.NameLabel->text(), QStringLiteral("Опора 17"));
+    EXPECT_TRUE(figure->Selected());
+    shown = true;
+    return ui::mrCancel;
+  });
+  ClickWith(QStringLiteral("OVPower_QuickInfo"), 200, 20);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(figure->Selected());
+}
+
+TEST_F(MapToolsTest, GraphHighlightingFollowsTheSubMode) {
+  PowerServices().FlashConnectedAtPoint = [&](IPowerInfoSystem*, host::IMapEditor*, bool Ignore,
+                                              host::IModelPoint* Point) {
+    FAsked << QStringLiteral("connected:%1:%2,%3").arg(Ignore).arg(Point->X()).arg(Point->Y());
+  };
+  PowerServices().FlashFeederAtPoint = [&](IPowerInfoSystem*, host::IMapEditor*, host::IModelPoint* Point) {
+    FAsked << QStringLiteral("feeder:%1,%2").arg(Point->X()).arg(Point->Y());
+  };
+  auto mode = UseMode(QStringLiteral("OVPower_FlashConnected"));
+  ComPtr<host::IMapEditor> editor = FItem->Editor();
+  auto click = [&](const QString& sub) {
+    ComPtr<host::ICustomSubMode> subMode =
+        sub.isEmpty() ? nullptr : mode->AddSubMode(QStringLiteral("-"), 0, sub);
+    FInfo->MapMouseDown(TVariant(editor.As<IDispatch>()), TVariant(mode.As<IDispatch>()),
+                        subMode ? TVariant(subMode.As<IDispatch>()) : TVariant(), 1, 0, 5, 5, 15.5, 20);
+  };
+  for (const char* sub : {"OVPower_FlashConnected", "OVPower_FlashConnected.NoCommutator", "OVPower_FlashFeeder", "",
+                          "OVPower_Other"})
+    click(QString::fromLatin1(sub));
+  EXPECT_EQ(FAsked, (QStringList{"connected:0:15.5,20", "connected:1:15.5,20", "feeder:15.5,20"}));
+}
+
+TEST_F(MapToolsTest, PickingPrefersSelectedThenTypes69And98ThenOthersThenLines) {
+  auto layer = AddLayer(QStringLiteral("Разное"), 5, 14,
+                        QStringLiteral("5[8,];6[9,];69[55,];98[31,];7[77,];8[71,];9[10001,];11[31,];"));
+  ComPtr<IMapSettings> settings = FInfo->ActiveMapSettings();
+  settings->SetMap(TVariant(ComPtr<host::IProjectMap>(FItem).As<IDispatch>()));
+  settings->ReadSettingsFromMap();
+  auto at = [&](int32_t def) { return layer->AddFeature(def, host::TGeometryType::Point, {QPointF(10, 380)}); };
+  auto pick = [&](bool priority) {
+    ComPtr<host::IModelPoint> point = host::CoModelPoint::Create(10, 380);
+    ComPtr<host::IFeature> f = PickFeatureAt(FInfo.get(), layer.get(), point.get(), 5, priority);
+    return f ? f->DefID() : -1;
+  };
+  auto line = at(5);
+  EXPECT_EQ(pick(true), 5);
+  at(9);  // stands for no object: never picked
+  auto other = at(11);
+  EXPECT_EQ(pick(true), 11);
+  at(98);
+  EXPECT_EQ(pick(true), 98);
+  at(69);
+  EXPECT_EQ(pick(true), 69);
+  other->SetSelected(true);
+  EXPECT_EQ(pick(true), 11);
+  line->SetSelected(true);  // a selected line is still a line
+  EXPECT_EQ(pick(true), 11);
+  // Without priority only switching apparatus count, the last one winning.
+  EXPECT_EQ(pick(false), -1);
+  at(7);
+  at(8);
+  EXPECT_EQ(pick(false), 8);
+}
+
+TEST_F(MapToolsTest, ObjectsOfATypeAreFoundAtAPoint) {
+  ComPtr<IPowerObject> support = Stored(potSupport, QStringLiteral("Опора 5"));
+  Layer(1)->AllFeatures()[3]->SetValueOf(QStringLiteral("_Link"), TVariant(support->GUID()));  // at (180, 140)
+  ComPtr<IMapSettings> settings = FInfo->ActiveMapSettings();
+  settings->SetMap(TVariant(ComPtr<host::IProjectMap>(FItem).As<IDispatch>()));
+  settings->ReadSettingsFromMap();
+  CurrentMapEditor = FItem->Editor();
+  ComPtr<IPowerObject> found = FindObjectOfTypeAtPoint(FInfo.get(), potSupport, 185, 140);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Id(), support->Id());
+  EXPECT_FALSE(FindObjectOfTypeAtPoint(FInfo.get(), potLine10, 185, 140));
+  EXPECT_FALSE(FindObjectOfTypeAtPoint(FInfo.get(), potSupport, 185, 160));
+  ComPtr<host::IModelPoint> point = host::CoModelPoint::Create(185, 140);
+  EXPECT_EQ(FindObjectIdAtPoint(FInfo.get(), FItem->Editor().get(), potSupport, point.get()), support->Id());
+  EXPECT_EQ(FindObjectIdAtPoint(FInfo.get(), FItem->Editor().get(), potLine10, point.get()), 0);
+}
+
+// The per-figure form of the search: one statement for each link.
+QSet<QString> LinkedOneByOne(const QStringList& links, int32_t trashCan) {
+  QSet<QString> linked;
+  for (const QString& link : links) {
+    QString quoted = link;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QSqlQuery q(testing::Database());
+    const QString sql = QStringLiteral("SELECT Код_объекта FROM Объект WHERE (GUID = '") + quoted +
+                        QStringLiteral("')\rAND (BelongsToObj(Код_объекта,") + QString::number(trashCan) +
+                        QStringLiteral(") = FALSE)");
+    EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    if (q.next()) linked.insert(link);
+  }
+  return linked;
+}
+
+TEST_F(MapToolsTest, SelectUndescribedSelectsWhatThePerFigureFormSelects) {
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (900, 13, 'Корзина')"));
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) VALUES "
+                      "(901, 31, 'Живая', '%1'), (902, 31, 'В корзине', '%2'), (903, 31, 'Кавычка', '{a''b}')")
+           .arg(kGuidA, kGuidB));
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = 900 WHERE Код_объекта = 902"));
+  auto layer = AddLayer(QStringLiteral("Неописанные"), 5, 15, QStringLiteral("1[31,];2[10001,];"));
+  const QStringList links{QString(), QStringLiteral("0"), QStringLiteral("-1"), kGuidA, kGuidB,
+                          QStringLiteral("{a'b}"), QStringLiteral("{a'b} "), kGuidA.toLower(),
+                          QStringLiteral("{00000000-0000-0000-0000-000000000000}"), QStringLiteral("текст")};
+  std::vector<ComPtr<host::THostFeature>> figures;
+  for (int i = 0; i < links.size(); ++i) figures.push_back(Figure(15, 1, QPointF(20 + 30 * i, 300), links[i]));
+  auto ignored = Figure(15, 2, QPointF(20, 310));  // stands for no object
+  auto outside = Figure(15, 1, QPointF(1000, 300));
+  QStringList progress;
+  FApp->OnStatus = [&](const QString& text) { progress << text; };
+
+  ClickWith(QStringLiteral("OVPower_SelectUndescribed"), 5, 5);
+  const QSet<QString> linked = LinkedOneByOne(links, 900);
+  EXPECT_EQ(linked, (QSet<QString>{kGuidA, QStringLiteral("{a'b}")}));
+  for (int i = 0; i < links.size(); ++i)
+    EXPECT_EQ(figures[size_t(i)]->Selected(), !linked.contains(links[i])) << links[i].toStdString();
+  EXPECT_FALSE(ignored->Selected());
+  EXPECT_FALSE(outside->Selected());
+  EXPECT_EQ(LinkedObjectGUIDs(FInfo.get(), links, 900, 3), linked);
+  EXPECT_TRUE(progress.contains(QStringLiteral("Выделение несвязанных фигур")));
+  EXPECT_TRUE(progress.contains(QStringLiteral("Выделение несвязанных фигур: 11 из 11")));
+  EXPECT_EQ(progress.last(), QString());
+}
+
+}  // namespace
+}  // namespace tavex

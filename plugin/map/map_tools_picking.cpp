@@ -1,0 +1,149 @@
+// The figure a map tool was clicked on, and the objects whose figures lie at
+// a point of the map.
+#include <algorithm>
+
+#include "db/types/type_codes.h"
+#include "platform/host/model_point.h"
+#include "plugin/core/module_state.h"
+#include "plugin/map/feature_links.h"
+#include "plugin/map/map_tools.h"
+
+namespace tavex {
+namespace {
+
+ComPtr<host::IFeatureLayer> FeatureLayer(const ComPtr<host::ILayer>& Layer) {
+  return Layer ? Layer.As<host::IFeatureLayer>() : nullptr;
+}
+
+// A feature setting whose only code is 10001 marks figures that stand for no object.
+bool StandsForNoObject(IFeatureSetting& Setting) {
+  return Setting.ObjectTypeCount() == 1 && Setting.ObjectTypeIDs(0) == 10001;
+}
+
+bool HoldsSwitchingApparatus(IFeatureSetting& Setting) {
+  return std::any_of(kCommutationCandidates.begin(), kCommutationCandidates.end(),
+                     [&](int32_t code) { return Setting.SupportsObjectType(code); });
+}
+
+// The priority class of a figure: 0 the best.
+int PriorityClass(host::IFeature& Feature) {
+  const int32_t def = Feature.DefID();
+  const bool lineType = def == 5 || def == 6;
+  if (Feature.Selected() && !lineType) return 0;
+  if (def == 69) return 1;
+  if (def == 98) return 2;
+  return lineType ? 4 : 3;
+}
+
+ComPtr<host::IFeature> FirstObjectOfType(IPowerInfoSystem* InfoSystem, host::IFeatureLayer& Layer,
+                                         host::IModelPoint* Point, double Tolerance, int32_t ObjectType,
+                                         ComPtr<IPowerObject>& Object) {
+  for (const ComPtr<host::IFeature>& figure : Layer.FeaturesNear(Point, Tolerance)) {
+    ComPtr<IPowerObject> found;
+    GetFeatureObject(InfoSystem, figure.get(), found);
+    if (found && found->ObjectTypeID() == ObjectType) {
+      Object = found;
+      return figure;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+ComPtr<host::IFeature> PickFeatureAt(IPowerInfoSystem* InfoSystem, host::IFeatureLayer* Layer,
+                                     host::IModelPoint* Point, double Tolerance, bool PriorityPicking) {
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  ComPtr<ILayerSetting> layerSetting = settings && Layer ? settings->SettingBySeqID(Layer->SeqID()) : nullptr;
+  if (!layerSetting) return {};
+  ComPtr<host::IFeature> classes[5];
+  ComPtr<host::IFeature> candidate;
+  for (const ComPtr<host::IFeature>& figure : Layer->FeaturesNear(Point, Tolerance)) {
+    if (!figure) continue;
+    ComPtr<IFeatureSetting> setting = layerSetting->SettingByDefID(figure->DefID());
+    if (!setting || StandsForNoObject(*setting)) continue;
+    if (PriorityPicking)
+      classes[PriorityClass(*figure)] = figure;
+    else if (HoldsSwitchingApparatus(*setting))
+      candidate = figure;
+  }
+  if (!PriorityPicking) return candidate;
+  for (const ComPtr<host::IFeature>& figure : classes)
+    if (figure) return figure;
+  return {};
+}
+
+bool FindFeatureAtClick(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Click,
+                        ComPtr<host::IFeatureLayer>& Layer, ComPtr<host::IFeature>& Feature,
+                        bool ActiveLayerAlways, bool PriorityPicking) {
+  Layer.reset();
+  Feature.reset();
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  ComPtr<host::IMapContainer> container = Editor ? Editor->MapContainer() : nullptr;
+  ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
+  if (!settings || !container || !map) return false;
+  const double delta = settings->MapDelta();
+  if (ComPtr<host::IFeatureLayer> active = FeatureLayer(container->ActiveLayer()))
+    if ((ActiveLayerAlways || active->Editing()) && settings->SupportsSeqID(active->SeqID())) {
+      Layer = active;
+      if (active->Visible()) Feature = PickFeatureAt(InfoSystem, active.get(), Click, delta, PriorityPicking);
+    }
+  for (int32_t i = 0, n = settings->LayerCount(); !Feature && i < n; ++i) {
+    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+    ComPtr<host::IFeatureLayer> layer = setting ? FeatureLayer(map->LayerBySeqID(setting->SeqID())) : nullptr;
+    if (!layer || !layer->Visible()) continue;
+    Layer = layer;
+    Feature = PickFeatureAt(InfoSystem, layer.get(), Click, delta, PriorityPicking);
+  }
+  return bool(Feature);
+}
+
+int32_t FindObjectIdAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+                            host::IModelPoint* Point) {
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  ComPtr<host::IMapContainer> container = Editor ? Editor->MapContainer() : nullptr;
+  ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
+  if (!settings || !container || !map || !Point) return 0;
+  const double delta = container->ScreenToMapDistance(10);
+  ComPtr<host::IModelRect> rect =
+      host::CoModelRect::Create(Point->X() - delta, Point->Y() + delta, Point->X() + delta, Point->Y() - delta);
+  for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
+    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+    if (!setting || !setting->SupportsObjectType(ObjectType)) continue;
+    ComPtr<host::IFeatureLayer> layer = FeatureLayer(map->LayerBySeqID(setting->SeqID()));
+    if (!layer) continue;
+    for (const ComPtr<host::IFeature>& figure : layer->FeaturesIn(rect.get())) {
+      ComPtr<IFeatureSetting> feature = figure ? setting->SettingByDefID(figure->DefID()) : nullptr;
+      if (!feature || !feature->SupportsObjectType(ObjectType)) continue;
+      ComPtr<IPowerObject> object;
+      GetFeatureObject(InfoSystem, figure.get(), object);
+      // A figure type may stand for several types: an object of another
+      // type is no answer, and the search goes on with the next layer.
+      if (object && object->ObjectTypeID() == ObjectType) return object->Id();
+      break;
+    }
+  }
+  return 0;
+}
+
+ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, int32_t ObjectType, double X, double Y) {
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  ComPtr<host::IMap> map = CurrentMapEditor ? CurrentMapEditor->Map() : nullptr;
+  ComPtr<host::IMapContainer> container = CurrentMapEditor ? CurrentMapEditor->MapContainer() : nullptr;
+  if (!settings || !map) return {};
+  ComPtr<host::IModelPoint> point = host::CoModelPoint::Create(X, Y);
+  const double delta = settings->MapDelta();
+  ComPtr<IPowerObject> object;
+  ComPtr<host::IFeatureLayer> active = container ? FeatureLayer(container->ActiveLayer()) : nullptr;
+  if (active && active->Editing() && settings->SupportsSeqID(active->SeqID()) && active->Visible())
+    if (FirstObjectOfType(InfoSystem, *active, point.get(), delta, ObjectType, object)) return object;
+  for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
+    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+    ComPtr<host::IFeatureLayer> layer = setting ? FeatureLayer(map->LayerBySeqID(setting->SeqID())) : nullptr;
+    if (!layer || !layer->Visible()) continue;
+    if (FirstObjectOfType(InfoSystem, *layer, point.get(), delta, ObjectType, object)) return object;
+  }
+  return {};
+}
+
+}  // namespace tavex

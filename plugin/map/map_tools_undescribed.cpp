@@ -1,0 +1,164 @@
+// The search for figures that stand for no object: the figures of the
+// configured layers in the visible area whose link is empty, or names no
+// object outside the trash can. Links are looked up in batches, one
+// statement per batch, so a map of many figures costs a few statements.
+#include <QHash>
+
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "objects/model/object_rows.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/map/map_tools.h"
+
+namespace tavex {
+namespace {
+
+// The key a stored GUID and a link compare by, as the server compares
+// them: SQL Server's usual collation ignores letter case and trailing
+// blanks, the others compare exactly.
+QString CompareKey(const QString& Text, bool LooseCompare) {
+  if (!LooseCompare) return Text;
+  qsizetype end = Text.size();
+  while (end > 0 && Text.at(end - 1) == u' ') --end;
+  return Text.left(end).toUpper();
+}
+
+// The link text of a figure: its own link object, else its "_Link" field.
+QString LinkOf(host::IFeature& Feature) {
+  if (Feature.HasLink()) return Feature.Link();
+  ComPtr<host::IField> field = Feature.FieldByName(QStringLiteral("_Link"));
+  return field ? field->Text() : QString();
+}
+
+bool IsEmptyLink(const QString& Link) {
+  return Link.isEmpty() || Link == QStringLiteral("0") || Link == QStringLiteral("-1");
+}
+
+// The host's progress indicator for one layer, ended however the layer ends.
+class TLayerProgress {
+ public:
+  TLayerProgress(host::IApplication* Application, int32_t Total) : FApplication(Application) {
+    if (FApplication) FApplication->ProgressStart(QStringLiteral("Выделение несвязанных фигур"), Total);
+  }
+  ~TLayerProgress() {
+    if (!FApplication) return;
+    try {
+      FApplication->ProgressEnd();
+    } catch (...) {
+      // The search's own outcome matters more.
+    }
+  }
+  TLayerProgress(const TLayerProgress&) = delete;
+  TLayerProgress& operator=(const TLayerProgress&) = delete;
+  void Step() {
+    if (FApplication) FApplication->ProgressStep();
+  }
+
+ private:
+  host::IApplication* FApplication;
+};
+
+struct TPendingFigure {
+  ComPtr<host::IFeature> Feature;
+  QString Link;
+};
+
+}  // namespace
+
+QSet<QString> LinkedObjectGUIDs(IPowerInfoSystem* InfoSystem, const QStringList& Links, int32_t TrashCanID,
+                                int BatchSize) {
+  QSet<QString> linked;
+  auto* info = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
+  if (Links.isEmpty() || !info || !info->DBWorkModule()) return linked;
+  BatchSize = std::max(1, BatchSize);
+  const bool loose = ServerType() == kMSSQLServer;
+  const auto dialect = SQLDialect();
+  const QString tail = QStringLiteral(")\rAND (") + dialect->SQLFuncSchema + QStringLiteral("BelongsToObj(Код_объекта,") +
+                       QString::number(TrashCanID) + QStringLiteral(") = ") + dialect->SQLFalse + QStringLiteral(")");
+  // Which of the asked links a stored GUID answers.
+  QHash<QString, QStringList> asked;
+  for (const QString& link : Links) asked[CompareKey(link, loose)] << link;
+  TADOQuery& query = *info->DBWorkModule()->ComputeQuery();
+  for (qsizetype from = 0; from < Links.size(); from += BatchSize) {
+    const qsizetype count = std::min<qsizetype>(BatchSize, Links.size() - from);
+    QString text = QStringLiteral("SELECT GUID FROM Объект WHERE (GUID IN (");
+    QList<TSQLParameter> parameters;
+    parameters.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+      const QString name = QStringLiteral("G%1").arg(i);
+      if (i) text += QLatin1Char(',');
+      text += QLatin1Char(':') + name;
+      parameters.push_back({name, Links.at(from + i)});
+    }
+    text += QLatin1Char(')') + tail;
+    struct TClose {
+      TADOQuery& Q;
+      ~TClose() { Q.Close(); }
+    } close{query};
+    OpenObjectQuery(query, text, parameters);
+    for (query.First(); !query.Eof(); query.Next()) {
+      const auto found = asked.constFind(CompareKey(query.Fields(0).AsString(), loose));
+      if (found == asked.constEnd()) continue;
+      for (const QString& link : *found) linked.insert(link);
+    }
+  }
+  return linked;
+}
+
+void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
+  ComPtr<host::IMapContainer> container = Editor ? Editor->MapContainer() : nullptr;
+  ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  if (!container || !map || !settings) return;
+  ComPtr<host::IModelRect> area = container->Area(3);
+  if (!area) return;
+  ui::THourglass hourglass;
+  const int32_t trashCan = InfoSystem->GetTrashCanID();
+  ComPtr<host::IProjectMap> item = Editor->ProjectMap();
+  ComPtr<host::IProject> project = item ? item->Project() : nullptr;
+  ComPtr<host::IApplication> application = project ? project->Application() : nullptr;
+  constexpr int kBatch = 500;
+  for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
+    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+    ComPtr<host::ILayer> found = setting ? map->LayerBySeqID(setting->SeqID()) : nullptr;
+    ComPtr<host::IFeatureLayer> layer = found ? found.As<host::IFeatureLayer>() : nullptr;
+    if (!layer || !layer->Visible()) continue;
+    const std::vector<ComPtr<host::IFeature>> figures = layer->FeaturesIn(area.get());
+    TLayerProgress progress(application.get(), int32_t(figures.size()));
+    std::vector<TPendingFigure> pending;
+    // The figures waiting for their lookup are settled a batch at a time,
+    // and the indicator moves by one for every figure settled.
+    auto settle = [&] {
+      QStringList links;
+      links.reserve(qsizetype(pending.size()));
+      for (const TPendingFigure& figure : pending) links << figure.Link;
+      const QSet<QString> linked = LinkedObjectGUIDs(InfoSystem, links, trashCan, kBatch);
+      for (const TPendingFigure& figure : pending) {
+        if (!linked.contains(figure.Link)) figure.Feature->SetSelected(true);
+        progress.Step();
+      }
+      pending.clear();
+    };
+    for (const ComPtr<host::IFeature>& figure : figures) {
+      ComPtr<IFeatureSetting> feature = figure ? setting->SettingByDefID(figure->DefID()) : nullptr;
+      if (!feature || (feature->ObjectTypeCount() == 1 && feature->ObjectTypeIDs(0) == 10001)) {
+        progress.Step();
+        continue;
+      }
+      const QString link = LinkOf(*figure);
+      if (IsEmptyLink(link)) {
+        figure->SetSelected(true);
+        progress.Step();
+        continue;
+      }
+      pending.push_back({figure, link});
+      if (pending.size() >= size_t(kBatch)) settle();
+    }
+    if (!pending.empty()) settle();
+  }
+  container->Redraw();
+}
+
+}  // namespace tavex
