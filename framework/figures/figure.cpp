@@ -54,6 +54,7 @@ TFigure::TFigure(IFigureEvents* AEvents) : FEvents(AEvents) {}
 
 TFigure::~TFigure() {
   BeforeDestruction();
+  UnlinkFigureCom(this);
   if (FEvents) {
     try {
       TFigureSet* set = FigureSet();

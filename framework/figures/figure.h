@@ -38,10 +38,17 @@ class IFigureEvents;
 class TFigureSet;
 class TFigureBase;
 class TFigureGui;
+class TCFigure;
+class IFigure;
 class TGeometryCollector;
 class TCoordinateTransformator;
 class TPropertyStream;
 class IContainer;
+
+// The twins (figure_automation.cpp) lose their object when it goes.
+void UnlinkFigureCom(TFigure* Figure);
+void UnlinkFigureSetCom(TFigureSet* FigureSet);
+void UnlinkFigureBaseCom(TFigureBase* FigureBase);
 
 // ---------------------------------------------------------------------------
 // Change kinds
@@ -347,6 +354,12 @@ class TFigure : public TCustomUpdatableObject, public virtual IFigureSetProvider
   // Raises "Вызов RestoreState невозможно выполнить" for nil.
   void RestoreState(std::unique_ptr<TFigureState> State);
 
+  // --- Automation (figure_automation.h)
+  // The twin, made on first request by CreateCom and kept while it lives.
+  ComPtr<IFigure> Com();
+  // A new twin that owns an unattached copy of this figure.
+  ComPtr<IFigure> CloneAsCom();
+
   // X' = A·X + B·Y + C, Y' = D·X + E·Y + F.
   void TransformCoordinates(double A, double B, double C, double D, double E, double F);
   void MoveBy(const TModelPoint& Delta) { MoveDelta(Delta.X, Delta.Y); }
@@ -364,11 +377,14 @@ class TFigure : public TCustomUpdatableObject, public virtual IFigureSetProvider
   // steps, so that a descendant reads all of its own fields before it
   // changes anything.
   static uint32_t ReadStreamFlags(QIODevice& S);
+  // A new twin linked to this figure; descendants answer their own twin class.
+  virtual TCFigure* CreateCom();
   void ApplyStreamFlags(uint32_t Flags) { SetVisible((Flags & kHidden) == 0); }
 
  private:
   friend class TFigureSet;
   friend class TEditableFigureSet;
+  friend class TCFigure;
 
   static constexpr uint32_t CacheBit(int32_t Index) { return 0x80u >> Index; }
   void SetFlag(uint32_t Mask, bool Value) {
@@ -388,6 +404,8 @@ class TFigure : public TCustomUpdatableObject, public virtual IFigureSetProvider
   bool FHeldByJournal = false;
   TObject* FDataObject = nullptr;
   std::unique_ptr<TFigureGui> FGui;
+  // The linked twin while it lives; told when the figure goes.
+  TCFigure* FCom = nullptr;
 };
 
 }  // namespace tavex

@@ -28,6 +28,7 @@ TFigureBase::TFigureBase(IFigureBaseEvents* AEvents) : FEvents(AEvents) {}
 
 TFigureBase::~TFigureBase() {
   BeforeDestruction();
+  UnlinkFigureBaseCom(this);
   FUndoManager.reset();
 }
 

@@ -21,6 +21,9 @@
 
 namespace tavex {
 
+class TCFigureBase;
+class IFigureBase;
+
 class TFigureBase : public TCustomUpdatableObject {
  public:
   // AEvents (may be nil) is not kept alive.
@@ -67,8 +70,17 @@ class TFigureBase : public TCustomUpdatableObject {
   void UnselectAll();
   // The union of the index bounds of the visible sets.
   TModelRect Bounds();
+  // The automation twin (figure_automation.h), linked and made on first
+  // request by CreateCom, kept while it lives.
+  ComPtr<IFigureBase> Com();
+
+ protected:
+  // A new twin linked to this base; descendants answer their own twin class.
+  virtual TCFigureBase* CreateCom();
 
  private:
+  friend class TCFigureBase;
+  TCFigureBase* FCom = nullptr;
   IFigureBaseEvents* FEvents;
   bool FOwnUndoManager = false;
   std::unique_ptr<TUndoManager> FUndoManager;

@@ -49,6 +49,7 @@ TFigureSet::TFigureSet(TFigureBase* AFigureBase) : FFigureBase(AFigureBase) {
 
 TFigureSet::~TFigureSet() {
   BeforeDestruction();
+  UnlinkFigureSetCom(this);
   FState = fssDestroying;
   FUserDatas.reset();
   FSpatialIndex.reset();

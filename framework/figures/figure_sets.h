@@ -28,6 +28,9 @@ class TFiguresUserDatas;
 class TFiguresAttrStorages;
 
 // Figures ordered by reference, not owned, no duplicates.
+class TCFigureSet;
+class IFigureSet;
+
 class TFigurePack : public TObjectPackOf<TFigure, TObject> {
  public:
   TFigurePack() : TObjectPackOf(false, false, false) {}
@@ -117,6 +120,9 @@ class TFigureSet : public TCustomUpdatableObject,
   void RemoveView(TFigureView* View);
   TFiguresSpatialIndex* SpatialIndex() const { return FSpatialIndex.get(); }
   TFiguresUserDatas* UserDatas() const { return FUserDatas.get(); }
+  // The automation twin (figure_automation.h), made on first request and
+  // kept while it lives.
+  ComPtr<IFigureSet> Com();
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
@@ -149,6 +155,8 @@ class TFigureSet : public TCustomUpdatableObject,
   int32_t FSelectedCount = 0;
   TModelRect FSelectedBounds = EmptyModelRect;
   bool FSelectedBoundsValid = false;
+  friend class TCFigureSet;
+  TCFigureSet* FCom = nullptr;
 };
 
 class TEditableFigureSet : public TFigureSet {

@@ -9,9 +9,13 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/automation/unknown.h"
+
 namespace tavex {
 
 class TShapeSet;
+class TCShapeField;
+class IShapeField;
 
 enum TFieldKind : uint8_t { fkNumeric = 0, fkDate = 1, fkString = 2, fkBoolean = 3 };
 
@@ -46,6 +50,8 @@ class TShapeField {
   TShapeField(TShapeSet* AShapes, TFieldKind Kind, const QString& Name, int32_t Offset, int32_t Size,
               uint8_t Scale)
       : FFieldKind(Kind), FName(Name), FOffset(Offset), FSize(Size), FScale(Scale), FShapes(AShapes) {}
+  // The twin, if any, loses its field.
+  ~TShapeField();
   TShapeField(const TShapeField&) = delete;
   TShapeField& operator=(const TShapeField&) = delete;
 
@@ -57,6 +63,9 @@ class TShapeField {
   // Position in the shape file's field list; -1 when not in it.
   int32_t Index() const;
   TShapeField* it() { return this; }
+  // The automation twin (shape_file_automation.h), made on first request
+  // and kept while it lives.
+  ComPtr<IShapeField> Com();
 
   // The column's bytes up to the first zero byte, trailing spaces removed.
   QString AsRaw() const;
@@ -90,6 +99,8 @@ class TShapeField {
   int32_t FSize = 0;
   uint8_t FScale = 0;
   TShapeSet* FShapes;
+  friend class TCShapeField;
+  TCShapeField* FCom = nullptr;
 };
 
 }  // namespace tavex

@@ -380,13 +380,24 @@ void TShapeFile::CreateNewTemporal(uint8_t AShapeType, bool WithIdField) {
   FTemporal = true;
 }
 
+void TShapeFile::CreateNewTemporalLike(uint8_t AShapeType, TShapeFile* Source) {
+  const QString name = Temporal::GetTmpFileName(QStringLiteral("MEM"), QStringLiteral(".SHP"));
+  QFile::remove(QFileInfo(name).path() + QLatin1Char('/') + QFileInfo(name).completeBaseName() + ".tmp");
+  CreateNewLike(name, AShapeType, Source);
+  FTemporal = true;
+}
+
 void TShapeFile::CreateNewLike(const QString& AFileName, uint8_t AShapeType, TShapeFile* Source) {
+  // The definitions are taken first: Source may be this very file, which
+  // CreateNew closes.
+  std::vector<TShapeFileFieldDef> defs;
+  if (Source)
+    for (int32_t i = 0; i < Source->FieldCount(); ++i) {
+      TShapeField* f = Source->GetField(i);
+      defs.push_back({f->FieldKind(), f->Name(), f->Size(), f->Scale()});
+    }
   CreateNew(AFileName, AShapeType, false);
-  if (!Source) return;
-  for (int32_t i = 0; i < Source->FieldCount(); ++i) {
-    TShapeField* f = Source->GetField(i);
-    CreateNewField(f->Name(), f->FieldKind(), f->Size(), f->Scale());
-  }
+  for (const TShapeFileFieldDef& d : defs) CreateNewField(d.Name, d.FieldKind, d.Size, d.Scale);
 }
 
 void TShapeFile::SaveAsToFile(const QString& AFileName) {

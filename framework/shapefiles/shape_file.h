@@ -25,6 +25,7 @@
 namespace tavex {
 
 class TShapeFile;
+class IShapeFile;
 
 // Whether Code is one of the twelve shapefile type codes.
 bool IsShapeFileType(uint8_t Code);
@@ -109,6 +110,10 @@ class TShapeFile : public TFigureBase, public IClientData, public ILayerData, pu
   void CreateNew(const QString& AFileName, uint8_t AShapeType, bool WithIdField);
   void CreateNewTemporal(uint8_t AShapeType, bool WithIdField);
   void CreateNewLike(const QString& AFileName, uint8_t AShapeType, TShapeFile* Source);
+  // CreateNewLike under a new temporary name, removed on closing.
+  void CreateNewTemporalLike(uint8_t AShapeType, TShapeFile* Source);
+  // The automation twin (shape_file_automation.h): the base's, as IShapeFile.
+  ComPtr<IShapeFile> Com();
   void Close();
   void Save() override { SaveCopyTo(FFileName, FShapeType); }
   void SaveCopyTo(const QString& AFileName) override { SaveCopyTo(AFileName, FShapeType); }
@@ -176,6 +181,9 @@ class TShapeFile : public TFigureBase, public IClientData, public ILayerData, pu
   // A save renames the triple; tests replace this to make a rename fail.
   using TRenameHook = std::function<bool(const QString& From, const QString& To)>;
   static void SetRenameHook(TRenameHook Hook);
+
+ protected:
+  TCFigureBase* CreateCom() override;
 
  private:
   friend class TShapeSet;

@@ -4,6 +4,7 @@
 
 #include "core/startup/startup.h"
 #include "framework/shapefiles/shape_file.h"
+#include "framework/shapefiles/shape_file_automation.h"
 #include "framework/shapes/shape_types.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
@@ -56,6 +57,9 @@ void RegisterShapeFileTypes() {
                                                     QStringLiteral("Шейп-файлы XML"),
                                                     QStringLiteral("Выбор шейп-файла XML"), QStringLiteral("Shape"),
                                                     QStringLiteral(".shpx"));
+  // Scripts create shape files, polylines and polygons by class.
+  RegisterShapeFileComClass();
+  RegisterShapeComClasses();
 }
 
 void RegisterShapeFileProcedures() { RegisterInitProcedure(&RegisterShapeFileTypes, 0); }

@@ -131,6 +131,8 @@ class TShapeFigure : public TFigure {
                      TDoubleDynMatrix* TotalZs);
 
  protected:
+  // The twin of the shape's class (shape_automation.h).
+  TCFigure* CreateCom() override;
   // Collections walk their members' totals.
   friend class TShapeCollection;
   // Appends this shape's vertices (and, where it has them, values) from Offset on.
