@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <cmath>
+#include <type_traits>
 
 #include "controls/drawing/drawing.h"
 #include "controls/inspector/property_tree.h"
@@ -31,6 +33,55 @@ void HandTabToTree(QWidget* Editor, bool Backward) {
 TComplexEditInProperty::TComplexEditInProperty(TPropertyText* Row, QWidget* Parent)
     : TInPropertyEditor<TComplexEdit>(Row, Parent) {}
 
+std::vector<QWidget*> PropertyEditorWidgets(QObject* Editor) {
+  std::vector<QWidget*> result;
+  if (auto* w = qobject_cast<QWidget*>(Editor)) result.push_back(w);
+  auto add = [&](QWidget* W) {
+    if (W) result.push_back(W);
+  };
+  if (auto* m = dynamic_cast<TFloatEditInProperty*>(Editor)) add(m->Paired);
+  if (auto* p = dynamic_cast<TFloatPoint1InProperty*>(Editor)) {
+    add(p->EditY);
+    add(p->EditZ);
+  }
+  if (auto* p = dynamic_cast<TPicketPoint1InProperty*>(Editor)) add(p->EditY);
+  return result;
+}
+
+TAngleEditInProperty::TAngleEditInProperty(TProperty* Row, QWidget* Parent)
+    : TInPropertyEditor<TAngleEdit>(Row, Parent) {
+  NextField = [this](bool Forward) -> QWidget* {
+    if (!Forward || AnglePrecision() == apDegrees) return nullptr;
+    return MinutesEdit();
+  };
+  if (MinutesEdit()) MinutesEdit()->installEventFilter(this);
+  if (SecondsEdit()) SecondsEdit()->installEventFilter(this);
+}
+
+// Tab in the minutes goes on to the seconds when they are shown; past the
+// last field shown the tree takes over. Shift+Tab steps back field by field.
+bool TAngleEditInProperty::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::KeyPress && (Watched == MinutesEdit() || Watched == SecondsEdit())) {
+    auto* k = static_cast<QKeyEvent*>(Event);
+    const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (tab || enter) {
+      const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+      const bool minutes = Watched == MinutesEdit();
+      if (back) {
+        QWidget* to = minutes ? static_cast<QWidget*>(this) : MinutesEdit();
+        to->setFocus(Qt::BacktabFocusReason);
+      } else if (minutes && AnglePrecision() == apDegreesMinutesSeconds) {
+        SecondsEdit()->setFocus(Qt::TabFocusReason);
+      } else {
+        HandTabToTree(this, false);
+      }
+      return true;
+    }
+  }
+  return TInPropertyEditor<TAngleEdit>::eventFilter(Watched, Event);
+}
+
 int32_t PropertyEditorWidth(TProperty* Row, int32_t CellWidth) {
   auto* control = dynamic_cast<TPropertyControl*>(Row);
   if (control && control->ControlWidth > 0 && control->ControlWidth < CellWidth) return control->ControlWidth;
@@ -45,6 +96,9 @@ bool IsPropertyStartKey(TProperty* Row, const QString& Text) {
   if (dynamic_cast<TPropertyDouble*>(Row)) return digit || c == QLatin1Char('.') || c == QLatin1Char(',');
   if (dynamic_cast<TPropertyDateTime*>(Row)) return digit || c == QLatin1Char('.');
   if (dynamic_cast<TPropertyScale*>(Row)) return digit || c == QLatin1Char(':');
+  if (dynamic_cast<TPropertyPoint*>(Row) || dynamic_cast<TPropertyPoint3D*>(Row))
+    return digit || c == QLatin1Char('.') || c == QLatin1Char(',');
+  if (dynamic_cast<TPropertyAngle*>(Row)) return digit;
   return false;
 }
 
@@ -59,6 +113,10 @@ TProperty* EditorRow(QObject* E) {
   if (auto* e = dynamic_cast<TPicketEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TScaleEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TTimeEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TFloatPoint1InProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TFloatPoint2InProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TPicketPoint1InProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TAngleEditInProperty*>(E)) return e->Row();
   return nullptr;
 }
 
@@ -135,6 +193,13 @@ void SetUpNumberEditor(Edit* E) {
 template <class Edit>
 void Attach(Edit* E, bool Interactive, std::function<void()> Take) {
   if (Interactive) {
+    if constexpr (std::is_base_of_v<TCustomFloatEdit, Edit>) {
+      // A float edit reports a typed change before it forgets the value it
+      // held, so its value is read once the keystroke is over.
+      E->OnChange = [E, Take](TCustomComplexEdit*) { QTimer::singleShot(0, E, Take); };
+      E->OnModify = nullptr;
+      return;
+    }
     E->OnChange = [Take](TCustomComplexEdit*) { Take(); };
     E->OnModify = nullptr;
   } else {
@@ -336,6 +401,162 @@ void ShowDateTime(TPropertyDateTime* Row, QWidget* Parent, const QRect& Rect, bo
   });
 }
 
+// --- points and angles ------------------------------------------------------
+
+template <class Edit>
+void LoadCoordinate(Edit* E, const TProperty* Row, bool Check, double Min, double Max, int32_t Digits) {
+  E->SetRangeCheck(Check && Min < Max);
+  if (Check && Min < Max) {
+    E->SetMinValue(Min);
+    E->SetMaxValue(Max);
+  } else {
+    E->SetMinValue(-1.7e308);
+    E->SetMaxValue(1.7e308);
+  }
+  if constexpr (std::is_base_of_v<TFloatEdit, Edit>)
+    E->SetDigits(Digits >= 0 ? Digits : (Row->Owner() ? Row->Owner()->FloatDigits() : 2));
+}
+
+// The fields of a point: X carries Y (and Z). Tab goes X, Y (, Z), then the
+// tree; Shift+Tab the other way round, from X to the tree.
+void ShowPointFields(TProperty* Row, QWidget* Parent, const QRect& Rect, bool Focus, int32_t Count,
+                     const std::vector<double>& Values, const std::vector<bool>& Nones, bool AllowNone, double Step,
+                     int32_t ControlWidth, bool Interactive, const std::function<void(TFloatEdit*, int32_t)>& SetUp) {
+  auto* plain = dynamic_cast<TFloatPoint1InProperty*>(Row->Editor());
+  auto* picket = dynamic_cast<TPicketPoint1InProperty*>(Row->Editor());
+  auto* point = dynamic_cast<TPropertyPoint*>(Row);
+  if (!plain && !picket) {
+    if (point && point->PicketPlusDigits != 0) {
+      picket = new TPicketPoint1InProperty(Row, Parent);
+      picket->SetPlusDigits(point->PicketPlusDigits);
+      picket->SetDecimal(point->PicketDecimal);
+      SetUpNumberEditor(picket);
+      picket->EditY = new TFloatPoint2InProperty(Row, Parent);
+      Row->SetEditor(picket);
+    } else {
+      plain = new TFloatPoint1InProperty(Row, Parent);
+      SetUpNumberEditor(plain);
+      plain->EditY = new TFloatPoint2InProperty(Row, Parent);
+      if (Count == 3) {
+        plain->EditZ = new TFloatPoint2InProperty(Row, Parent);
+        plain->EditZ->Coordinate = 2;
+      }
+      Row->SetEditor(plain);
+    }
+  }
+  std::vector<TCustomFloatEdit*> fields;
+  fields.push_back(plain ? static_cast<TCustomFloatEdit*>(plain) : picket);
+  TFloatPoint2InProperty* y = plain ? plain->EditY.data() : picket->EditY.data();
+  fields.push_back(y);
+  if (Count == 3 && plain) fields.push_back(plain->EditZ.data());
+  for (size_t i = 1; i < fields.size(); ++i) SetUpNumberEditor(fields[i]);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    fields[i]->OnChange = nullptr;
+    fields[i]->OnModify = nullptr;
+    if (auto* f = dynamic_cast<TFloatEdit*>(fields[i])) SetUp(f, int32_t(i));
+  }
+  // Tab and Shift+Tab between the fields.
+  auto neighbour = [fields](size_t I, bool Forward) -> QWidget* {
+    if (Forward) return I + 1 < fields.size() ? fields[I + 1] : nullptr;
+    return I > 0 ? fields[I - 1] : nullptr;
+  };
+  if (plain) plain->NextField = [neighbour](bool F) { return neighbour(0, F); };
+  if (picket) picket->NextField = [neighbour](bool F) { return neighbour(0, F); };
+  y->NextField = [neighbour](bool F) { return neighbour(1, F); };
+  if (fields.size() == 3) plain->EditZ->NextField = [neighbour](bool F) { return neighbour(2, F); };
+  try {
+    for (size_t i = 0; i < fields.size(); ++i) fields[i]->SetValue(Values[i]);
+  } catch (const std::exception&) {
+    for (TCustomFloatEdit* f : fields) f->SetValue(0);  // a refused value shows every coordinate as 0
+  }
+  for (size_t i = 0; i < fields.size(); ++i) {
+    fields[i]->SetStep(Step);
+    fields[i]->SetAllowNoneState(AllowNone);
+    fields[i]->SetNoneState(AllowNone && Nones[i]);
+  }
+  const int32_t w = ControlWidth > 0 && ControlWidth < Rect.width() ? ControlWidth : Rect.width();
+  const int32_t n = int32_t(fields.size());
+  int32_t left = Rect.left();
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t width = i + 1 < n ? w / n : w - (n - 1) * (w / n);
+    Place(fields[size_t(i)], Parent, QRect(left, Rect.top(), width, Rect.height()));
+    left += width;
+  }
+  bool any = false;
+  for (TCustomFloatEdit* f : fields) any = any || f->hasFocus();
+  Finish(fields[0], Focus && !any);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    TCustomFloatEdit* f = fields[i];
+    const int32_t c = int32_t(i);
+    auto take = [f, c] {
+      TProperty* row = EditorRow(f);
+      if (auto* p2 = dynamic_cast<TPropertyPoint*>(row)) p2->ApplyCoordinate(c, f->Value(), f->None());
+      if (auto* p3 = dynamic_cast<TPropertyPoint3D*>(row)) p3->ApplyCoordinate(c, f->Value(), f->None());
+    };
+    Attach(f, Interactive, take);
+  }
+}
+
+void ShowPoint(TPropertyPoint* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  ShowPointFields(Row, Parent, Rect, Focus, 2, {Row->Point().X, Row->Point().Y}, {Row->None1(), Row->None2()},
+                  Row->AllowNone(), Row->Step, Row->ControlWidth, Row->Interactive, [Row](TFloatEdit* E, int32_t I) {
+                    if (I == 0)
+                      LoadCoordinate(E, Row, Row->XRangeCheck, Row->Xmin, Row->Xmax, Row->DigitsX);
+                    else
+                      LoadCoordinate(E, Row, Row->YRangeCheck, Row->Ymin, Row->Ymax, Row->DigitsY);
+                  });
+}
+
+void ShowPoint3D(TPropertyPoint3D* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  ShowPointFields(Row, Parent, Rect, Focus, 3, {Row->Point().X, Row->Point().Y, Row->Point().Z},
+                  {Row->None1(), Row->None2(), Row->None3()}, Row->AllowNone(), Row->Step, Row->ControlWidth,
+                  Row->Interactive, [Row](TFloatEdit* E, int32_t I) {
+                    if (I == 0)
+                      LoadCoordinate(E, Row, Row->XRangeCheck, Row->Xmin, Row->Xmax, Row->DigitsX);
+                    else if (I == 1)
+                      LoadCoordinate(E, Row, Row->YRangeCheck, Row->Ymin, Row->Ymax, Row->DigitsY);
+                    else
+                      LoadCoordinate(E, Row, Row->ZRangeCheck, Row->Zmin, Row->Zmax, Row->DigitsZ);
+                  });
+}
+
+void ShowAngle(TPropertyAngle* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = RowEditor<TAngleEditInProperty>(Row);
+  if (edit) {
+    edit->OnChange = nullptr;
+    edit->OnModify = nullptr;
+  } else {
+    edit = new TAngleEditInProperty(Row, Parent);
+    Row->SetEditor(edit);
+    edit->SetEnterAsTab(true);
+    edit->SetRoundUpDown(true);
+    SetUpNumberEditor(edit);
+    edit->SetButtonShow(true);
+  }
+  edit->SetSecondsDigits(3);
+  edit->SetRange(Row->Range);
+  edit->SetOrigin(Row->Origin);
+  edit->SetAnglePrecision(Row->Precision);
+  edit->SetAllowNoneState(Row->AllowNone());
+  if (Row->None() && Row->AllowNone()) {
+    edit->SetNoneState(true);
+  } else {
+    try {
+      edit->SetRadians(Row->Radians());
+    } catch (const std::exception&) {
+      edit->SetRadians(0);
+    }
+  }
+  Place(edit, Parent, QRect(Rect.topLeft(), QSize(Row->ControlWidth > 0 && Row->ControlWidth < Rect.width()
+                                                      ? Row->ControlWidth
+                                                      : Rect.width(),
+                                                  Rect.height())));
+  Finish(edit, Focus);
+  Attach(edit, Row->Interactive, [edit] {
+    if (auto* row = static_cast<TPropertyAngle*>(edit->Row())) row->ApplyRadians(edit->Radians(), edit->None());
+  });
+}
+
 // --- cells --------------------------------------------------------------------
 
 // The text right of a value: EditExtra while selected, else InfoExtra,
@@ -457,6 +678,12 @@ class TInspectorWidgets : public TPropertyWidgets {
       ShowScale(s, Parent, Rect, Focus);
     else if (auto* dt = dynamic_cast<TPropertyDateTime*>(Row))
       ShowDateTime(dt, Parent, Rect, Focus);
+    else if (auto* pt = dynamic_cast<TPropertyPoint*>(Row))
+      ShowPoint(pt, Parent, Rect, Focus);
+    else if (auto* p3 = dynamic_cast<TPropertyPoint3D*>(Row))
+      ShowPoint3D(p3, Parent, Rect, Focus);
+    else if (auto* a = dynamic_cast<TPropertyAngle*>(Row))
+      ShowAngle(a, Parent, Rect, Focus);
   }
 
   void HideEditor(TProperty* Row) override {
@@ -464,10 +691,7 @@ class TInspectorWidgets : public TPropertyWidgets {
     Row->SetEditor(nullptr);
     if (!editor) return;
     // Parted from the row at once; freed once its own events are over.
-    std::vector<QWidget*> widgets;
-    if (auto* w = qobject_cast<QWidget*>(editor)) widgets.push_back(w);
-    if (auto* m = dynamic_cast<TFloatEditInProperty*>(editor); m && m->Paired) widgets.push_back(m->Paired);
-    for (QWidget* w : widgets) {
+    for (QWidget* w : PropertyEditorWidgets(editor)) {
       if (auto* e = dynamic_cast<TCustomComplexEdit*>(w)) {
         e->OnChange = nullptr;
         e->OnModify = nullptr;
@@ -493,9 +717,9 @@ class TInspectorWidgets : public TPropertyWidgets {
       // While edited: the unit text in black right of the editor.
       auto* editor = qobject_cast<QWidget*>(c->Editor());
       if (!editor) return false;
-      int32_t width = editor->width();
-      if (auto* m = dynamic_cast<TFloatEditInProperty*>(editor); m && m->Paired && m->Paired->isVisible())
-        width += m->Paired->width();
+      int32_t width = 0;
+      for (QWidget* w : PropertyEditorWidgets(editor))
+        if (w->isVisible()) width += w->width();
       DrawExtraText(Row, Canvas, QRect(QPoint(Rect.left() + width + 3, Rect.top()), Rect.bottomRight()),
                     State | cdsSelected, true);
       return true;
@@ -505,6 +729,10 @@ class TInspectorWidgets : public TPropertyWidgets {
 
  private:
   static void Detach(QWidget* W) {
+    if (auto* e = dynamic_cast<TFloatPoint1InProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TFloatPoint2InProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TPicketPoint1InProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TAngleEditInProperty*>(W)) e->Detach();
     if (auto* e = dynamic_cast<TComplexEditInProperty*>(W)) e->Detach();
     if (auto* e = dynamic_cast<TIntegerEditInProperty*>(W)) e->Detach();
     if (auto* e = dynamic_cast<TFloatEditInProperty*>(W)) e->Detach();

@@ -9,6 +9,10 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <QLineEdit>
+#include <functional>
+
+#include "controls/edits/angle_edits.h"
 #include "controls/edits/complex_edit.h"
 #include "controls/edits/date_time_edits.h"
 #include "controls/edits/numeric_edits.h"
@@ -32,6 +36,9 @@ class TInPropertyEditor : public Base {
   TProperty* Row() const { return FRow; }
   // The row lets go of the editor: no more edits reach it.
   void Detach() { FRow = nullptr; }
+  // Where Tab (Forward) or Shift+Tab goes from here: another field of the
+  // row, or nil to leave to the tree, which moves to the next or previous row.
+  std::function<QWidget*(bool Forward)> NextField;
 
  protected:
   bool event(QEvent* Event) override {
@@ -40,7 +47,13 @@ class TInPropertyEditor : public Base {
       const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
       const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !DropDownOpen();
       if (tab || enter) {
-        HandTabToTree(this, k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier));
+        const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+        if (QWidget* next = NextField ? NextField(!back) : nullptr) {
+          next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+          if (auto* line = qobject_cast<QLineEdit*>(next)) line->selectAll();
+        } else {
+          HandTabToTree(this, back);
+        }
         return true;
       }
     }
@@ -93,10 +106,47 @@ class TTimeEditInProperty : public TInPropertyEditor<TTimeEdit> {
   using TInPropertyEditor<TTimeEdit>::TInPropertyEditor;
 };
 
+// The fields of a point row: X is the row's editor and carries the others.
+class TFloatPoint2InProperty : public TInPropertyEditor<TFloatEdit> {
+ public:
+  using TInPropertyEditor<TFloatEdit>::TInPropertyEditor;
+  int32_t Coordinate = 1;
+};
+
+class TFloatPoint1InProperty : public TInPropertyEditor<TFloatEdit> {
+ public:
+  using TInPropertyEditor<TFloatEdit>::TInPropertyEditor;
+  ~TFloatPoint1InProperty() override {
+    delete EditY.data();
+    delete EditZ.data();
+  }
+  QPointer<TFloatPoint2InProperty> EditY;
+  QPointer<TFloatPoint2InProperty> EditZ;  // 3D points only
+};
+
+class TPicketPoint1InProperty : public TInPropertyEditor<TPicketEdit> {
+ public:
+  using TInPropertyEditor<TPicketEdit>::TInPropertyEditor;
+  ~TPicketPoint1InProperty() override { delete EditY.data(); }
+  QPointer<TFloatPoint2InProperty> EditY;
+};
+
+// Degrees, then minutes and seconds (as the precision shows them), then the tree.
+class TAngleEditInProperty : public TInPropertyEditor<TAngleEdit> {
+ public:
+  TAngleEditInProperty(TProperty* Row, QWidget* Parent);
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+};
+
+// The row's editor widgets: the main one and the fields it carries.
+std::vector<QWidget*> PropertyEditorWidgets(QObject* Editor);
 // The width an editor of limited width takes of the value cell.
 int32_t PropertyEditorWidth(TProperty* Row, int32_t CellWidth);
-// Whether the typed text starts editing of Row (digits for every numeric
-// row; ".", "," for doubles, "." for dates, ":" for scales).
+// Whether the typed text starts editing of Row (digits for every numeric,
+// point and angle row; ".", "," for doubles and points, "." for dates, ":"
+// for scales).
 bool IsPropertyStartKey(TProperty* Row, const QString& Text);
 
 // Installs the editors and cell painters above for the widget-free kinds.

@@ -233,6 +233,87 @@ TEST_F(PropertyEditorsTest, MemoEnterMakesALineTabLeaves) {
   EXPECT_EQ(Tree->Current(), p->GetItem(1));
 }
 
+// Tab walks the fields of a row and then the rows; Shift+Tab walks back.
+TEST_F(PropertyEditorsTest, TabWalksPointFieldsAndAngleFieldsThenTheRows) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyLabel* before = p->AddLabel("before", {1});
+  TPropertyPoint* point = p->AddPoint("point", {1, 2}, 1, {2});
+  TPropertyPoint3D* point3 = p->AddPoint3D("point 3D", {1, 2, 3}, 1, {3});
+  TPropertyAngle* angle = p->AddAngle("angle", 0.5, {4});
+  TPropertyLabel* after = p->AddLabel("after", {5});
+  auto focused = [] { return QApplication::focusWidget(); };
+  auto tab = [&](bool Back = false) {
+    QWidget* w = focused();
+    ASSERT_TRUE(w);
+    QTest::keyClick(w, Back ? Qt::Key_Backtab : Qt::Key_Tab, Back ? Qt::ShiftModifier : Qt::NoModifier);
+    Settle();
+  };
+  auto enterRow = [&](TProperty* Row) {
+    Tree->setFocus();
+    Tree->SetCurrent(Row);
+    QTest::keyClick(Tree.get(), Qt::Key_Return);  // Enter focuses the editor
+    Settle();
+  };
+
+  enterRow(point);
+  auto* x = dynamic_cast<TFloatPoint1InProperty*>(point->Editor());
+  ASSERT_TRUE(x);
+  EXPECT_EQ(focused(), x);
+  EXPECT_EQ(x->width() + x->EditY->width(), std::min(200, Tree->ValueRect(Tree->NodeOf(point)).width()));
+  tab();
+  EXPECT_EQ(focused(), x->EditY.data());
+  tab(true);
+  EXPECT_EQ(focused(), x);
+  tab();
+  tab();
+  EXPECT_EQ(Tree->Current(), point3);
+  tab(true);  // from the tree: back to the point row
+  EXPECT_EQ(Tree->Current(), point);
+  enterRow(point);
+  tab(true);  // Shift+Tab in X leaves to the tree, which goes up
+  EXPECT_EQ(Tree->Current(), before);
+
+  enterRow(point3);
+  auto* x3 = dynamic_cast<TFloatPoint1InProperty*>(point3->Editor());
+  ASSERT_TRUE(x3 && x3->EditZ);
+  EXPECT_EQ(focused(), x3);
+  tab();
+  EXPECT_EQ(focused(), x3->EditY.data());
+  tab();
+  EXPECT_EQ(focused(), x3->EditZ.data());
+  tab(true);
+  EXPECT_EQ(focused(), x3->EditY.data());
+  tab();
+  tab();
+  EXPECT_EQ(Tree->Current(), angle);
+
+  enterRow(angle);
+  auto* a = dynamic_cast<TAngleEditInProperty*>(angle->Editor());
+  ASSERT_TRUE(a);
+  EXPECT_EQ(focused(), a);
+  tab();
+  EXPECT_EQ(focused(), a->MinutesEdit());
+  tab();
+  EXPECT_EQ(focused(), a->SecondsEdit());
+  tab(true);
+  EXPECT_EQ(focused(), a->MinutesEdit());
+  tab();
+  tab();
+  EXPECT_EQ(Tree->Current(), after);
+
+  // An edit of a field reaches its coordinate.
+  point->Interactive = true;
+  enterRow(point);
+  auto* px = dynamic_cast<TFloatPoint1InProperty*>(point->Editor());
+  ASSERT_TRUE(px);
+  px->EditY->setFocus();
+  px->EditY->selectAll();
+  QTest::keyClicks(px->EditY, "7");
+  Settle();
+  EXPECT_DOUBLE_EQ(point->Point().Y, 7);
+  EXPECT_DOUBLE_EQ(point->Point().X, 1);
+}
+
 // Flag strips: clicks within one cell toggle it, an undefined flag ends off,
 // and a read-only strip ignores everything.
 TEST_F(PropertyEditorsTest, FlagStripClicksStayInOneCell) {
