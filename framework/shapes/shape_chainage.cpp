@@ -299,30 +299,45 @@ void PolylineCalculateMsByPicket(TShapeMultipart& Shape) {
   }
 }
 
-void PolylineInterpolateMsByEnds(TShapeMultipart& Shape) {
+namespace {
+
+// One part's measures interpolated by the 2D or the 3D distance walked.
+void InterpolatePartMs(const TShapeMultipart& Shape, int32_t Part, bool Use3D, int32_t First, int32_t Count,
+                       TDoubleDynArray& Ms, const TDoubleDynArray& Zs) {
+  const TModelPoint* points = Shape.Points()[size_t(Part)].data() + First;
+  const double end = Ms[size_t(First + Count - 1)], start = Ms[size_t(First)];
+  if (Use3D) {
+    InterpolateMsAlongPart3D(Count, points, Zs.data() + First, Ms.data() + First, end, start);
+  } else {
+    InterpolateMsAlongPart(Count, points, Ms.data() + First, end, start);
+  }
+}
+
+void InterpolateMsByEnds(TShapeMultipart& Shape, bool Use3D) {
   TUpdateBracket bracket(&Shape, QStringLiteral("Расчет меры по концевым точкам"));
   for (int32_t p = 0; p < Shape.PartNumber(); ++p) {
-    TDoubleDynArray ms;
-    Shape.GetPartMs(p, ms);
     const int32_t n = Shape.GetPartPointNumber(p);
     if (n == 0) Shape.GetPointM(p, 0);  // the index error of an empty part
-    InterpolateMsAlongPart(n, Shape.Points()[size_t(p)].data(), ms.data(), ms[size_t(n) - 1], ms[0]);
+    TDoubleDynArray ms, zs;
+    Shape.GetPartMs(p, ms);
+    if (Use3D) Shape.GetPartZs(p, zs);
+    InterpolatePartMs(Shape, p, Use3D, 0, n, ms, zs);
     Shape.SetPartMs(p, ms);
   }
 }
 
-void PolylineInterpolateMsByNonzeros(TShapeMultipart& Shape) {
+void InterpolateMsByNonzeros(TShapeMultipart& Shape, bool Use3D) {
   TUpdateBracket bracket(&Shape, QStringLiteral("Расчет меры по ненулевым точкам"));
   for (int32_t p = 0; p < Shape.PartNumber(); ++p) {
-    TDoubleDynArray ms;
+    TDoubleDynArray ms, zs;
     Shape.GetPartMs(p, ms);
-    const TModelPointDynArray& row = Shape.Points()[size_t(p)];
+    if (Use3D) Shape.GetPartZs(p, zs);
     int32_t a = -1;
     bool changed = false;
     for (int32_t b = 0; b < int32_t(ms.size()); ++b) {
       if (IsZero(ms[size_t(b)])) continue;
       if (a >= 0) {
-        InterpolateMsAlongPart(b - a + 1, row.data() + a, ms.data() + a, ms[size_t(b)], ms[size_t(a)]);
+        InterpolatePartMs(Shape, p, Use3D, a, b - a + 1, ms, zs);
         changed = true;
       }
       a = b;
@@ -330,6 +345,13 @@ void PolylineInterpolateMsByNonzeros(TShapeMultipart& Shape) {
     if (changed) Shape.SetPartMs(p, ms);
   }
 }
+
+}  // namespace
+
+void PolylineInterpolateMsByEnds(TShapeMultipart& Shape) { InterpolateMsByEnds(Shape, false); }
+void PolylineInterpolateMsByEnds3D(TShapeMultipart& Shape) { InterpolateMsByEnds(Shape, true); }
+void PolylineInterpolateMsByNonzeros(TShapeMultipart& Shape) { InterpolateMsByNonzeros(Shape, false); }
+void PolylineInterpolateMsByNonzeros3D(TShapeMultipart& Shape) { InterpolateMsByNonzeros(Shape, true); }
 
 void PolylineClearMs(TShapeMultipart& Shape) {
   TUpdateBracket bracket(&Shape, QStringLiteral("Обнуление меры"));
@@ -379,6 +401,32 @@ void GetProfileRadiusAndTangent(const TShapeMultipart& Shape, int32_t PartIndex,
   if (i >= 1 && i <= last - 1) circle(i, Radius, nullptr);
   if (PointIndex == 0) Tangent = slope(0, 1);
   if (PointIndex == last) Tangent = slope(last - 1, last);
+}
+
+// ---------------------------------------------------------------------------
+// The chainage interface of measured shapes
+
+double TShapeMultipartM::GetStartPicket() { return tavex::GetStartPicket(*this); }
+double TShapeMultipartM::GetObjectLength() { return tavex::GetObjectLength(*this); }
+
+bool TShapeMultipartM::PointPicketToModel(TPicketPoint& PicketPoint, TModelPoint& ModelPoint) {
+  return tavex::PointPicketToModel(*this, PicketPoint, ModelPoint);
+}
+
+bool TShapeMultipartM::PointModelToPicket(TModelPoint& ModelPoint, TPicketPoint& PicketPoint) {
+  return tavex::PointModelToPicket(*this, ModelPoint, PicketPoint);
+}
+
+bool TShapeMultipartM::GetDirectionByPicket(double Picket, double& Direction) {
+  return tavex::GetDirectionByPicket(*this, Picket, Direction);
+}
+
+bool TShapeMultipartM::GetInterface(const TGUID& iid, void** obj) {
+  if (iid == IPicketObject::IID) {
+    *obj = static_cast<IPicketObject*>(this);
+    return true;
+  }
+  return TShapeMultipart::GetInterface(iid, obj);
 }
 
 }  // namespace tavex

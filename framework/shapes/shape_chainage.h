@@ -56,6 +56,9 @@ void PolylineCalculateMsByPicket3D(TShapeMultipart& Shape);
 void PolylineInterpolateMsByEnds(TShapeMultipart& Shape);
 // Runs between non-zero measures interpolated; zeros outside them stay.
 void PolylineInterpolateMsByNonzeros(TShapeMultipart& Shape);
+// The same two by the 3D distance over (P, Z).
+void PolylineInterpolateMsByEnds3D(TShapeMultipart& Shape);
+void PolylineInterpolateMsByNonzeros3D(TShapeMultipart& Shape);
 void PolylineClearMs(TShapeMultipart& Shape);
 
 // Radius of the circle through the profile points around the point

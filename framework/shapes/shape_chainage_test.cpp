@@ -108,6 +108,30 @@ TEST(Chainage, InsertingAndLocatingMeasures) {
   EXPECT_DOUBLE_EQ(lookZ, 120);
 }
 
+TEST(Chainage, MeasuredShapesOfferTheChainageInterface) {
+  auto route = Route({{0, 0}, {10, 0}, {20, 0}}, {100, 110, 120});
+  void* found = nullptr;
+  ASSERT_EQ(route->QueryInterface(IPicketObject::IID, &found), S_OK);
+  auto* picket = static_cast<IPicketObject*>(found);
+  EXPECT_EQ(picket->GetStartPicket(), 100);
+  EXPECT_EQ(picket->GetObjectLength(), 20);
+  TModelPoint at{5, -3}, back{0, 0};
+  TPicketPoint pp{0, 0};
+  ASSERT_TRUE(picket->PointModelToPicket(at, pp));
+  EXPECT_DOUBLE_EQ(pp.Picket, 105);
+  ASSERT_TRUE(picket->PointPicketToModel(pp, back));
+  EXPECT_NEAR(back.X, 5, 1e-12);
+  EXPECT_NEAR(back.Y, -3, 1e-12);
+  double direction = 0;
+  ASSERT_TRUE(picket->GetDirectionByPicket(115, direction));
+  EXPECT_DOUBLE_EQ(direction, 0);
+  // Heights and measures together are a measured shape too; plain lines are not.
+  auto profile = TShapePolylineMZ::CreateNewMZ(TPts{{0, 0}, {10, 0}}, {0, 10}, {1, 2});
+  EXPECT_EQ(profile->QueryInterface(IPicketObject::IID, &found), S_OK);
+  auto plain = TShapePolyline::CreateNew(TPts{{0, 0}, {10, 0}});
+  EXPECT_EQ(plain->QueryInterface(IPicketObject::IID, &found), E_NOINTERFACE);
+}
+
 TEST(Chainage, MeasureCalculations) {
   auto route = Route({{0, 0}, {3, 4}, {3, 10}}, {7, 7, 7});
   PolylineCalculateMsByPicket(*route);
@@ -145,6 +169,22 @@ TEST(Chainage, SpatialMeasuresAndCrossings) {
   TDoubleDynArray ms;
   route->GetPartMs(0, ms);
   EXPECT_EQ(ms, (TDoubleDynArray{0, 5, 10}));
+
+  // Run 0-3 flat in plan, 3-6 a climb of 4 across 3: the 3D forms weight
+  // the climb by its slope length (5), the plan forms by 3.
+  auto climb = TShapePolylineMZ::CreateNewMZ(TPts{{0, 0}, {3, 0}, {6, 0}}, {0, 0, 80}, {0, 0, 4});
+  PolylineInterpolateMsByEnds3D(*climb);
+  climb->GetPartMs(0, ms);
+  EXPECT_EQ(ms, (TDoubleDynArray{0, 30, 80}));
+  PolylineInterpolateMsByEnds(*climb);
+  climb->GetPartMs(0, ms);
+  EXPECT_EQ(ms, (TDoubleDynArray{0, 40, 80}));
+  climb->SetPartMs(0, {8, 0, 0});
+  climb->SetPointM(0, 2, 16);
+  PolylineInterpolateMsByNonzeros3D(*climb);
+  climb->GetPartMs(0, ms);
+  EXPECT_EQ(ms, (TDoubleDynArray{8, 11, 16}));
+
   TDoublePoint3D at{0, 0, 0}, ahead{0, 0, 0};
   ASSERT_TRUE(Position3DByM(*route, 2.5, at, &ahead));
   EXPECT_DOUBLE_EQ(at.X, 1.5);

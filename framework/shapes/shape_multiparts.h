@@ -530,7 +530,23 @@ class TShapeMultipart_Z : public TShapeMultipart {
 };
 
 // Measures.
-class TShapeMultipartM : public TShapeMultipart {
+// Chainage along a route, for holders that know the shape only as an
+// interface (shape_chainage.h has the same operations as functions). The
+// shape's life is its owner's: the reference counting does not free it.
+class IPicketObject : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{F8199BEA-199F-4024-ACC3-992B38C16C54}"_guid;
+  virtual double GetStartPicket() = 0;
+  virtual double GetObjectLength() = 0;
+  virtual bool PointPicketToModel(TPicketPoint& PicketPoint, TModelPoint& ModelPoint) = 0;
+  virtual bool PointModelToPicket(TModelPoint& ModelPoint, TPicketPoint& PicketPoint) = 0;
+  virtual bool GetDirectionByPicket(double Picket, double& Direction) = 0;
+
+ protected:
+  ~IPicketObject() = default;
+};
+
+class TShapeMultipartM : public TShapeMultipart, public virtual IPicketObject {
   TAVEX_FIGURE_CLASS(TShapeMultipartM)
 
  public:
@@ -541,7 +557,15 @@ class TShapeMultipartM : public TShapeMultipart {
   using TShapeMultipart::PMs;
   uint32_t Memory() override;
 
+  // IPicketObject (shape_chainage.cpp)
+  double GetStartPicket() override;
+  double GetObjectLength() override;
+  bool PointPicketToModel(TPicketPoint& PicketPoint, TModelPoint& ModelPoint) override;
+  bool PointModelToPicket(TModelPoint& ModelPoint, TPicketPoint& PicketPoint) override;
+  bool GetDirectionByPicket(double Picket, double& Direction) override;
+
  protected:
+  bool GetInterface(const TGUID& iid, void** obj) override;
   TDoubleDynMatrix FMs;
 };
 
