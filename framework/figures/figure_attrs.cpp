@@ -364,8 +364,15 @@ void TFigureAttrs::Delete(int32_t Index) {
 }
 
 void TFigureAttrs::Clear() {
+  // Each removal keeps its snapshot, so undoing a clear (and a reload or a
+  // list edited in the dialog, which clear first) brings the attributes back.
   BeginUpdate(QStringLiteral("Удаление всех атрибутов"));
-  while (!FAttrs.empty()) FAttrs.pop_back();
+  try {
+    while (!FAttrs.empty()) Delete(Count() - 1);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
   EndUpdate();
 }
 

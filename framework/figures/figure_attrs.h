@@ -144,6 +144,7 @@ class TFigureAttrs : public TObject {
 
   TFigureAttr* Add();
   void Delete(int32_t Index);
+  // Removes from the last to the first, each removal undoable.
   void Clear();
   void Move(int32_t FromIndex, int32_t ToIndex);
   void BeginUpdate(const QString& UndoCaption);

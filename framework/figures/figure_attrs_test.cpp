@@ -163,6 +163,14 @@ TEST(FigureAttrs, UndoOfDeleteAndOfAnEdit) {
   EXPECT_EQ(list.Items(3)->FieldName(), QStringLiteral("N0"));
   TUndoManager::Undo(&list.Manager);
   EXPECT_EQ(list.Items(0)->FieldName(), QStringLiteral("N0"));
+
+  // Undoing a clear brings every attribute back in its place.
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  TUndoManager::Undo(&list.Manager);
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.Items(3)->FieldName(), QStringLiteral("N3"));
+  EXPECT_EQ(list.Items(2)->Precision(), 3);
 }
 
 TEST(FigureAttrs, StreamFormsRoundTrip) {

@@ -215,6 +215,8 @@ void RegisterShapeXmlFileType() {
       QStringLiteral("Выбор шейп-файла XML"), QStringLiteral("Shape"), QStringLiteral(".shpx"));
 }
 
-void RegisterShapeStoreProcedures() { RegisterInitProcedure(&RegisterShapeXmlFileType, 1); }
+// Before the shape file types: the file manager takes the first type of an
+// extension, so ".shpx" names open through this creator.
+void RegisterShapeStoreProcedures() { RegisterInitProcedure(&RegisterShapeXmlFileType, -1); }
 
 }  // namespace tavex

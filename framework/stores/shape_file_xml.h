@@ -6,9 +6,9 @@
 // any property stream; the Xml routines make and read the file. Loading
 // always gives a temporary shape file.
 //
-// The file manager opens ".shpx" through TShapeXmlFileCreator once
-// RegisterShapeStoreProcedures has put its registration on the start-up
-// list (after the shape file types, whose ".shpx" entry it replaces).
+// The file manager opens ".shpx" through TShapeXmlFileCreator, which
+// RegisterShapeStoreProcedures registers at start-up (the shape files'
+// own creator cannot read this form: it lives below this area).
 
 #include <QString>
 
@@ -34,9 +34,9 @@ class TShapeXmlFileCreator : public TShapeFileCreator {
   std::unique_ptr<TObject> CreateFromFile(const QString& FileName, const QString& RootPath) override;
 };
 
-// Registers ".shpx" with TShapeXmlFileCreator (the same type number).
+// Registers ".shpx" with TShapeXmlFileCreator; ShapeXmlFileType names it.
 void RegisterShapeXmlFileType();
-// Puts RegisterShapeXmlFileType on the start-up list after the shape file types.
+// Puts RegisterShapeXmlFileType on the start-up list.
 void RegisterShapeStoreProcedures();
 
 }  // namespace tavex

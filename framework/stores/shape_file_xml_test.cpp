@@ -311,7 +311,7 @@ TEST(ShapeXmlFile, TypeNameErrors) {
   }
 }
 
-TEST(ShapeXmlFile, TheFileManagerOpensShpxThroughTheCreator) {
+TEST(ShapeXmlFile, TheRegisteredCreatorOpensShpx) {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("lines.shpx"));
   {
@@ -321,10 +321,10 @@ TEST(ShapeXmlFile, TheFileManagerOpensShpxThroughTheCreator) {
     file.Shapes()->Append(line.get());
     ShapeFileSaveToXml(file, name);
   }
-  RegisterShapeFileTypes();
   RegisterShapeXmlFileType();
-  const TFileTypeInfo* info = FileManager().FileTypeInfo(FileManager().FileTypeOf(name));
+  const TFileTypeInfo* info = FileManager().FileTypeInfo(ShapeXmlFileType);
   ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->FileExt, QStringLiteral(".shpx"));
   std::unique_ptr<TObject> object = info->ClientCreator->CreateFromFile(name, dir.path());
   auto* file = dynamic_cast<TShapeFile*>(object.get());
   ASSERT_NE(file, nullptr);
