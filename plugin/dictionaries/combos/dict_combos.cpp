@@ -108,10 +108,8 @@ void BeginFill(QComboBox* Combo) {
 }
 
 void EndFill(QComboBox* Combo) {
-  {
-    const QSignalBlocker blocker(Combo);
-    Combo->setCurrentIndex(-1);
-  }
+  const QSignalBlocker blocker(Combo);
+  Combo->setCurrentIndex(-1);
   if (auto* edit = qobject_cast<TCustomComboEdit*>(Combo)) edit->SetNone(true);
 }
 
@@ -174,7 +172,7 @@ void FillCombo(QComboBox* Combo, const QString& TableName, const QString& KeyFie
     if (source.isEmpty()) source = TableName;
     if (auto* edit = qobject_cast<TCustomComboEdit*>(Combo)) edit->SetNoneText(kDictNoneText);
     BeginFill(Combo);
-    Combo->addItem(kDictNoneText, 0);
+    AddItems(Combo, {{kDictNoneText, 0}});
 
     QStringList names;
     const QString hidden = ProbeColumns(source, names)
@@ -358,7 +356,7 @@ void FillRelayTypesCombo(QComboBox* Combo, int32_t DefenceTypeID) {
   if (!DBWorkModule) throw EDatabaseError(QStringLiteral("Нет модуля данных"));
   TADOQuery* query = DBWorkModule->ObjectsQuery();
   BeginFill(Combo);
-  Combo->addItem(kDictNoneText, 0);
+  AddItems(Combo, {{kDictNoneText, 0}});
   try {
     query->Close();
     query->SetSQL(QStringLiteral("SELECT * FROM Справочник_типов_реле WHERE Код_типа_реле IN (SELECT Код_типа_реле FROM "
@@ -384,7 +382,7 @@ void FillPhasesCombo(QComboBox* Combo) {
                                      {"AB", 12},   {"AC", 10},  {"BC", 6},   {"AN", 9},   {"BN", 5},
                                      {"CN", 3},    {"A", 8},    {"B", 4},    {"C", 2},    {"N", 1}};
   BeginFill(Combo);
-  Combo->addItem(kDictNoneText, 0);
+  AddItems(Combo, {{kDictNoneText, 0}});
   AddItems(Combo, phases);
   EndFill(Combo);
 }
@@ -397,7 +395,7 @@ void FillHouseKindCombo(QComboBox* Combo) {
 
 void FillStreetsCombo(QComboBox* Combo, int32_t LocalityID) {
   BeginFill(Combo);
-  Combo->addItem(QString(), 0);
+  AddItems(Combo, {{QString(), 0}});
   try {
     std::unique_ptr<TADOQuery> query = TempQuery(
         QStringLiteral("Select S.Name as Name, ST.Abbr as Abbr, StreetID as ID\rFROM Streets S\rinner join StreetTypes ST "

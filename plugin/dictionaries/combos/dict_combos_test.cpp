@@ -84,8 +84,10 @@ class DictCombosTest : public ::testing::Test {
 TEST_F(DictCombosTest, ComboReadsNoneUntilPickedAndSelectsStoredKeys) {
   TComboEdit combo;
   QSignalSpy changes(&combo, &QComboBox::activated);
+  QSignalSpy moves(&combo, &QComboBox::currentIndexChanged);
   // The filter leaves out the tiles; no order, so the combo sorts.
   FillComboByDict(&combo, pdRoofType, "Код_типа_кровли <> 2");
+  EXPECT_EQ(moves.count(), 0) << "filling tells no one";
   EXPECT_EQ(FieldTag(&combo), pdRoofType);
   EXPECT_EQ(Items(combo), (QStringList{"<не задано>=0", "Металл=3", "Шифер=1"}));
   EXPECT_EQ(GetComboValueID(&combo), 0);
@@ -366,6 +368,14 @@ TEST_F(DictCombosTest, DictionaryButtonRefillsAndReselects) {
   EXPECT_EQ(GetTreeComboValueID(&edit), 3);
   EXPECT_EQ(edit.Text(), "Металл");
   EXPECT_EQ(calls.last(), (QPair<int, int>{pdRoofType, -1})) << "no key: nothing preselected";
+
+  // The table form keeps the tree's levels and reselects the editor's key.
+  answer = 4;
+  EditTableAndRefillTreeCombo(&edit, pdRoofType, "Справочник_типов_кровель", "Код_типа_кровли", "Описание",
+                              "Код_типа_кровли <> 1", "Описание");
+  EXPECT_EQ(calls.last(), (QPair<int, int>{pdRoofType, 3}));
+  EXPECT_EQ(Dump(edit.TreeView()), "Металл[3]|Ондулин[4]|Черепица[2]");
+  EXPECT_EQ(GetTreeComboValueID(&edit), 4);
 
   PowerServices().EditDictionary = nullptr;
   EXPECT_THROW(EditDictAndRefillTreeCombo(&edit), EPowerServiceMissing);
