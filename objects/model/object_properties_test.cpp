@@ -217,6 +217,15 @@ TEST_F(ObjectPropertiesTest, InspectorShowsTheGroupRowsOfStoredAndNewObjects) {
   fresh->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
   group = FillGroup(list, ComPtr<IPowerObject>(fresh.get()));
   EXPECT_EQ(Names(group->SubProperties()), (QStringList{"Инвентарный номер", "Дата ввода в эксплуатацию"}));
+  // The same through the plain interface outside callers ask for.
+  IPropertyTreeObject* plain = nullptr;
+  ASSERT_EQ(fresh->QueryInterface(IPropertyTreeObject::IID, reinterpret_cast<void**>(&plain)), S_OK);
+  list.Clear();
+  list.AddLabel("Объект", {1, ObjectPropertyGroupId(), 0});
+  plain->FillPropertyGroup(&list, 0);
+  EXPECT_EQ(list.GetItem(0)->SubProperties()->Count(), 2);
+  EXPECT_TRUE(plain->SetProperty(list.GetItem(0)->SubProperties()->GetItem(0), false));
+  plain->Release();
   TRootProperties other;
   fresh->GetProperties(&other, ObjectPropertyGroupId() + 1);
   EXPECT_EQ(other.Count(), 0);
