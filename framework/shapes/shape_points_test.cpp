@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 
+#include "core/geometry/points.h"
 #include "core/geometry/rects.h"
 #include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_multipoints.h"
