@@ -521,8 +521,8 @@ void TGisAdapter::MapActivate() {
         const MapModesTypeConstants mode = settings->MapViewMode();
         if (mode != info->Get_MapViewMode()) info->Set_MapViewMode(mode, false);
         const TPowerServices& services = PowerServices();
-        if (info->AutoRefreshCommutators() && services.FillCommutatorList) services.FillCommutatorList();
-        if (info->AutoRefreshMeasurers() && services.FillMeasurerList) services.FillMeasurerList();
+        if (info->AutoRefreshCommutators() && services.FillCommutatorList) services.FillCommutatorList(info.get());
+        if (info->AutoRefreshMeasurers() && services.FillMeasurerList) services.FillMeasurerList(info.get());
       }
     });
     Guarded("MapActivate", [&] {

@@ -474,7 +474,7 @@ TEST_F(GisAdapterTest, ALoadedNetworkLayerGetsTheConnectionStringWithoutThePassw
 
 TEST_F(GisAdapterTest, ComingBackToTheLastMapKeepsItsViewModeAndLists) {
   int fills = 0;
-  PowerServices().FillCommutatorList = [&] { ++fills; };
+  PowerServices().FillCommutatorList = [&](IPowerInfoSystem*) { ++fills; };
   auto first = OpenMapWithLayer(5);
   auto second = FProject->NewMap(QStringLiteral("Вторая"));
   first->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmOperative)));

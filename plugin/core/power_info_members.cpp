@@ -108,10 +108,55 @@ bool TPowerInfoSystem::AutoRefreshMeasurers() {
   }
 }
 
-// The figure lists of the new mode are rebuilt by the switch-state
-// subsystem; without it only the mode changes.
-void TPowerInfoSystem::Set_MapViewMode(MapModesTypeConstants Mode, bool /*FillFiguresArrays*/) {
+// The figure lists and the redraw come from the switch-state subsystem;
+// without it only the mode changes.
+void TPowerInfoSystem::Set_MapViewMode(MapModesTypeConstants Mode, bool FillFiguresArrays) {
+  if (Mode == FMapOperativeMode) return;
+  // The getters answer for the old mode here.
+  bool redraw = false, fillCommutators = false, fillMeasurers = false;
+  switch (Mode) {
+    case mmNormal:
+      redraw = true;
+      break;
+    case mmOperative:
+      fillCommutators = FillFiguresArrays && !AutoRefreshCommutators();
+      fillMeasurers = FillFiguresArrays && !AutoRefreshMeasurers();
+      break;
+    case mmUser:
+      fillCommutators = FillFiguresArrays && FAutoRefreshCommutators && !AutoRefreshCommutators();
+      fillMeasurers = FillFiguresArrays && FAutoRefreshMeasurers && !AutoRefreshMeasurers();
+      redraw = true;
+      break;
+    default:
+      break;
+  }
+  const TPowerServices& services = PowerServices();
+  if (fillCommutators && services.FillCommutatorList) services.FillCommutatorList(this);
+  if (fillMeasurers && services.FillMeasurerList) services.FillMeasurerList(this);
   FMapOperativeMode = Mode;
+  if (FMapSettings) FMapSettings->SetMapViewMode(Mode);
+  if (redraw) {
+    if (services.RefreshCommutators) services.RefreshCommutators(this, true);
+    if (services.RefreshMeasurers) services.RefreshMeasurers(this, true);
+  }
+}
+
+void TPowerInfoSystem::RefreshCommutators(bool ForceRefresh) {
+  RequiredService(PowerServices().RefreshCommutators, "RefreshCommutators")(this, ForceRefresh);
+}
+
+void TPowerInfoSystem::RefreshMeasurers(bool ForceRefresh) {
+  RequiredService(PowerServices().RefreshMeasurers, "RefreshMeasurers")(this, ForceRefresh);
+}
+
+// Called by the refresh thread: without the switch-state subsystem there is
+// nothing to read.
+void TPowerInfoSystem::ReadCommutatorStates() {
+  if (PowerServices().ReadCommutatorStates) PowerServices().ReadCommutatorStates(this);
+}
+
+void TPowerInfoSystem::ReadMeasurersStates() {
+  if (PowerServices().ReadMeasurersStates) PowerServices().ReadMeasurersStates(this);
 }
 
 // ---- Log ----
@@ -242,19 +287,6 @@ void TPowerInfoSystem::MapMouseDown(const TVariant& MapEditor, const TVariant& M
 void TPowerInfoSystem::SetupMapModes(const TVariant& ProjectMap) {
   RequiredService(PowerServices().SetupMapModes, "SetupMapModes")(this, ProjectMap);
 }
-void TPowerInfoSystem::RefreshCommutators(bool) { PowerMemberUnavailable("RefreshCommutators"); }
-void TPowerInfoSystem::RefreshMeasurers(bool) { PowerMemberUnavailable("RefreshMeasurers"); }
-void TPowerInfoSystem::StartFDST() { PowerMemberUnavailable("StartFDST"); }
-void TPowerInfoSystem::StopFDST() { PowerMemberUnavailable("StopFDST"); }
-bool TPowerInfoSystem::FDSTActive() { PowerMemberUnavailable("FDSTActive"); }
-ComPtr<ITelemetryObject> TPowerInfoSystem::TelemetryObjectByFDSTID(int32_t) {
-  PowerMemberUnavailable("TelemetryObjectByFDSTID");
-}
-ComPtr<ITelemetryObject> TPowerInfoSystem::TelemetryObjectByScadaID(const QString&) {
-  PowerMemberUnavailable("TelemetryObjectByScadaID");
-}
-QString TPowerInfoSystem::GuidByFDSTID(int32_t) { PowerMemberUnavailable("GuidByFDSTID"); }
-QString TPowerInfoSystem::GuidByScadaID(const QString&) { PowerMemberUnavailable("GuidByScadaID"); }
 void TPowerInfoSystem::UnSetupMapModes(const TVariant& ProjectMap) {
   RequiredService(PowerServices().UnSetupMapModes, "UnSetupMapModes")(this, ProjectMap);
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -205,8 +206,8 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   void SetUseOpenOffice(bool Value) override { FUseOpenOffice = Value; }
   void Set_MapViewMode(MapModesTypeConstants Mode, bool FillFiguresArrays) override;
   MapModesTypeConstants Get_MapViewMode() override { return FMapOperativeMode; }
-  void ReadCommutatorStates() override {}
-  void ReadMeasurersStates() override {}
+  void ReadCommutatorStates() override;
+  void ReadMeasurersStates() override;
   void CalcConsumedElectricity() override;
   int32_t ShowMeterSelectionForm(int32_t ConsumnigObjectId) override;
 
@@ -248,7 +249,8 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   // Applies the connection settings to the main connection.
   void ApplyConnectionSettings();
 
-  MapModesTypeConstants FMapOperativeMode = mmUser;
+  // Read by the refresh thread as well.
+  std::atomic<MapModesTypeConstants> FMapOperativeMode{mmUser};
   QString FModuleFileName;
   QString FVersion;
   QString FDatabaseVersion;
@@ -261,8 +263,8 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   std::unique_ptr<std::vector<int32_t>> FNets;
   ComPtr<TMapSettings> FMapSettings;
   bool FAutoConnect = true;
-  bool FAutoRefreshCommutators = false;
-  bool FAutoRefreshMeasurers = false;
+  std::atomic<bool> FAutoRefreshCommutators{false};
+  std::atomic<bool> FAutoRefreshMeasurers{false};
   bool FUpdateFeedersAfterCommutation = false;
   bool FAutoUpdateFeeders = false;
   bool FShowClrUnomDialog = true;

@@ -88,10 +88,16 @@ struct TPowerServices {
   std::function<void(int32_t Mode)> RescanTelemetryFeatures;
   // The switch and measuring-device figure lists of the active map: filled
   // for a newly active map, freed when a map closes (under the list locks).
-  std::function<void()> FillCommutatorList;
-  std::function<void()> FillMeasurerList;
+  std::function<void(IPowerInfoSystem* InfoSystem)> FillCommutatorList;
+  std::function<void(IPowerInfoSystem* InfoSystem)> FillMeasurerList;
   std::function<void()> FreeCommutatorList;
   std::function<void()> FreeMeasurerList;
+  // Reading the lists' states from the database (on the calling thread's
+  // connection) and writing the changed ones (all when forced) into the figures.
+  std::function<void(IPowerInfoSystem* InfoSystem)> ReadCommutatorStates;
+  std::function<void(IPowerInfoSystem* InfoSystem)> ReadMeasurersStates;
+  std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshCommutators;
+  std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshMeasurers;
 
   // The object chooser over the objects of the listed types (the list
   // starts with -1), with its caption, the ids left out and the object shown

@@ -3,12 +3,21 @@
 #include <chrono>
 
 #include "core/log/log.h"
+#include "db/module/work_module.h"
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/interfaces.h"
+#include "plugin/core/power_info_system.h"
 
 namespace tavex {
+namespace {
+// The connection of the refresh thread, seen only on that thread.
+thread_local TADOConnection* tRefreshConnection = nullptr;
+thread_local uint64_t tConnectedGeneration = 0;
+}  // namespace
 
 std::unique_ptr<TRefreshThread> RefreshThread;
+
+TADOConnection* RefreshThreadConnection() { return tRefreshConnection; }
 
 TRefreshThread::TRefreshThread(uint32_t aWaitTimeOut, TGisAdapter* aGisAdapter)
     : FWaitTimeOut(aWaitTimeOut), FGisAdapter(aGisAdapter) {
@@ -19,13 +28,39 @@ TRefreshThread::TRefreshThread(uint32_t aWaitTimeOut, TGisAdapter* aGisAdapter)
 TRefreshThread::~TRefreshThread() {
   LogMessage(QStringLiteral(">>>TRefreshThread.Destroy"));
   {
-    // Ending here when nobody stopped the thread before freeing it.
+    // Ending here when nobody stopped the thread before freeing it. The
+    // thread closes its own connection once its refresh is over.
     std::lock_guard<std::mutex> lock(FEventLock);
     FStopEvent = true;
     FEvent.notify_all();
   }
   Finish();
   LogMessage(QStringLiteral("<<<TRefreshThread.Destroy"));
+}
+
+void TRefreshThread::UpdateConnectionSettings() {
+  TDBWorkModule* module = tavex::DBWorkModule;
+  if (FGisAdapter)
+    if (auto* info = dynamic_cast<TPowerInfoSystem*>(FGisAdapter->PowerInfo().get()))
+      if (info->DBWorkModule()) module = info->DBWorkModule();
+  if (!module) return;
+  const TADOConnection& main = *module->ADOConnection();
+  TRefreshConnectionSettings settings;
+  settings.ConnectionString = main.ConnectionString();
+  settings.ConnectionTimeout = main.ConnectionTimeout();
+  settings.ConnectOptions = main.ConnectOptions();
+  settings.CursorLocation = main.CursorLocation();
+  settings.IsolationLevel = main.IsolationLevel();
+  settings.KeepConnection = main.KeepConnection();
+  settings.LoginPrompt = main.LoginPrompt();
+  std::lock_guard<std::mutex> lock(FEventLock);
+  FConnectionSettings = settings;
+  ++FSettingsGeneration;
+}
+
+void TRefreshThread::Resume() {
+  if (Suspended()) UpdateConnectionSettings();
+  TWorkerThread::Resume();
 }
 
 uint32_t TRefreshThread::StopThreadSync(uint32_t aWaitTimeOut) {
@@ -54,6 +89,11 @@ void TRefreshThread::SetWaitTimeOut(uint32_t Value) {
   FWaitTimeOut = Value;
 }
 
+void TRefreshThread::SetFailurePause(uint32_t Milliseconds) {
+  std::lock_guard<std::mutex> lock(FEventLock);
+  FFailurePause = Milliseconds;
+}
+
 TRefreshThread::TWake TRefreshThread::WaitForEvents(uint32_t Milliseconds) {
   std::unique_lock<std::mutex> lock(FEventLock);
   FEvent.wait_for(lock, std::chrono::milliseconds(Milliseconds), [this] { return FStopEvent || FForceRefreshEvent; });
@@ -65,16 +105,64 @@ TRefreshThread::TWake TRefreshThread::WaitForEvents(uint32_t Milliseconds) {
   return TWake::TimeOut;
 }
 
+void TRefreshThread::Connect(TADOConnection& Connection) {
+  TRefreshConnectionSettings settings;
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::mutex> lock(FEventLock);
+    settings = FConnectionSettings;
+    generation = FSettingsGeneration;
+  }
+  if (Connection.Connected()) {
+    if (generation == tConnectedGeneration) return;
+    Connection.Close();  // the main connection's settings changed
+  }
+  Connection.SetConnectionString(settings.ConnectionString);
+  Connection.SetConnectionTimeout(settings.ConnectionTimeout);
+  Connection.SetConnectOptions(settings.ConnectOptions);
+  Connection.SetCursorLocation(settings.CursorLocation);
+  Connection.SetIsolationLevel(settings.IsolationLevel);
+  Connection.SetKeepConnection(settings.KeepConnection);
+  Connection.SetLoginPrompt(settings.LoginPrompt);
+  Connection.SetMode(cmRead);
+  try {
+    Connection.Open();
+  } catch (const Exception& e) {
+    if (!Connection.Connected())
+      throw Exception(QStringLiteral("Не удалось установить подключение к БД: %1 (%2)")
+                          .arg(e.Message(), QString::fromLatin1(e.ClassName())));
+  }
+  tConnectedGeneration = generation;
+}
+
 void TRefreshThread::DoRefresh() {
   ComPtr<IPowerInfoSystem> info = FGisAdapter ? FGisAdapter->PowerInfo() : ComPtr<IPowerInfoSystem>();
   if (!info) return;
-  if (info->AutoRefreshCommutators()) info->ReadCommutatorStates();
-  if (info->AutoRefreshMeasurers()) info->ReadMeasurersStates();
+  const bool commutators = info->AutoRefreshCommutators();
+  const bool measurers = info->AutoRefreshMeasurers();
+  // The connection is made when there is something to read, and again
+  // after a failure or a change of the main connection's settings.
+  if ((commutators || measurers) && tRefreshConnection) Connect(*tRefreshConnection);
+  if (commutators) info->ReadCommutatorStates();
+  if (measurers) info->ReadMeasurersStates();
 }
 
-void TRefreshThread::LogError() { LogMessage(ErrMessage); }
+void TRefreshThread::LogError() { LogMessage(ErrMessage, lpMain); }
 
 void TRefreshThread::Execute() {
+  TADOConnection connection(QStringLiteral("ADOConnection1"));
+  connection.SetMode(cmRead);
+  tRefreshConnection = &connection;
+  struct TLeave {
+    TADOConnection& Connection;
+    ~TLeave() {
+      tRefreshConnection = nullptr;
+      try {
+        Connection.Close();
+      } catch (const Exception&) {
+      }
+    }
+  } leave{connection};
   for (;;) {
     try {
       // A force set during a refresh stays set, so it causes exactly one more.
@@ -85,7 +173,7 @@ void TRefreshThread::Execute() {
       ErrMessage = e.Message();
       LogError();
       std::unique_lock<std::mutex> lock(FEventLock);
-      if (FEvent.wait_for(lock, std::chrono::milliseconds(10000), [this] { return FStopEvent; })) break;
+      if (FEvent.wait_for(lock, std::chrono::milliseconds(FFailurePause), [this] { return FStopEvent; })) break;
     }
   }
 }

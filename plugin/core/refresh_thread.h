@@ -3,6 +3,12 @@
 // its own thread through the information system of its host adapter. One per
 // module; the adapter creates it suspended, resumes it when a map opens and
 // stops it with StopThreadSync when it is destroyed.
+//
+// The thread reads over a read-only connection of its own, a copy of the
+// main connection's settings taken on the user-interface thread when the
+// thread is resumed. The connection is made, used and closed on the refresh
+// thread, since a database connection belongs to the thread that opened it;
+// RefreshThreadConnection() hands it to the reading members.
 
 #include <QString>
 #include <condition_variable>
@@ -10,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/data/connection.h"
 #include "plugin/core/worker_thread.h"
 
 namespace tavex {
@@ -19,6 +26,19 @@ class TGisAdapter;
 // The wait results StopThreadSync reports.
 inline constexpr uint32_t WAIT_OBJECT_0 = 0;
 inline constexpr uint32_t WAIT_TIMEOUT = 258;
+// The pause after a failed refresh, in milliseconds.
+inline constexpr uint32_t kRefreshFailurePause = 10000;
+
+// What the refresh thread copies of the main connection.
+struct TRefreshConnectionSettings {
+  QString ConnectionString;
+  int ConnectionTimeout = 15;
+  TConnectOption ConnectOptions = coConnectUnspecified;
+  TCursorLocation CursorLocation = clUseClient;
+  TIsolationLevel IsolationLevel = ilCursorStability;
+  bool KeepConnection = true;
+  bool LoginPrompt = false;
+};
 
 class TRefreshThread : public TWorkerThread {
  public:
@@ -26,6 +46,12 @@ class TRefreshThread : public TWorkerThread {
   TRefreshThread(uint32_t aWaitTimeOut, TGisAdapter* aGisAdapter);
   ~TRefreshThread() override;
 
+  // Copies the main connection's settings (user-interface thread), then
+  // starts a suspended thread.
+  void Resume();
+  // Copies the main connection's settings for the next connection the
+  // thread makes; a connection already open is closed first by the thread.
+  void UpdateConnectionSettings();
   // Sets the stop event, resumes a suspended thread so that it sees it, and
   // waits up to aWaitTimeOut ms: WAIT_OBJECT_0 when it ended, WAIT_TIMEOUT
   // when the time ran out.
@@ -37,6 +63,8 @@ class TRefreshThread : public TWorkerThread {
   // One refresh step; a failing member raises.
   void DoRefresh();
   void LogError();
+  // The pause after a failure (tests shorten it).
+  void SetFailurePause(uint32_t Milliseconds);
 
   QString ErrMessage;
 
@@ -46,14 +74,23 @@ class TRefreshThread : public TWorkerThread {
  private:
   enum class TWake { Stop, Force, TimeOut };
   TWake WaitForEvents(uint32_t Milliseconds);
+  // Opens the thread's connection with the latest copied settings.
+  void Connect(TADOConnection& Connection);
 
   mutable std::mutex FEventLock;
   std::condition_variable FEvent;
   bool FStopEvent = false;          // manual reset: stays set
   bool FForceRefreshEvent = false;  // auto reset: consumed by the wait
   uint32_t FWaitTimeOut;
+  uint32_t FFailurePause = kRefreshFailurePause;
   TGisAdapter* FGisAdapter;
+  TRefreshConnectionSettings FConnectionSettings;
+  uint64_t FSettingsGeneration = 0;
 };
+
+// The read-only connection of the refresh thread when called on that
+// thread; null on every other thread.
+TADOConnection* RefreshThreadConnection();
 
 // The module's refresh thread; empty when none.
 extern std::unique_ptr<TRefreshThread> RefreshThread;

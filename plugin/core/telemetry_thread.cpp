@@ -1,6 +1,8 @@
 #include "plugin/core/telemetry_thread.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace tavex {
 namespace {
@@ -22,6 +24,22 @@ bool TTelemetryThread::WaitForStop(uint32_t Milliseconds) {
   std::unique_lock<std::mutex> lock(FStopLock);
   return FStopEvent.wait_for(lock, std::chrono::milliseconds(Milliseconds), [this] { return FStopped; });
 }
+
+int32_t TTelemetryThread::ReconnectionTime() const {
+  const int64_t deadline = FReconnectionDeadline.load();
+  if (deadline == 0) return 0;
+  const auto left = TClock::time_point(TClock::duration(deadline)) - TClock::now();
+  const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+  return ms <= 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(ms, INT32_MAX));
+}
+
+void TTelemetryThread::SetReconnectionDelay(uint32_t Milliseconds) {
+  const auto at = TClock::now() + std::chrono::milliseconds(Milliseconds);
+  // A deadline of exactly 0 would read as none.
+  FReconnectionDeadline = std::max<int64_t>(1, at.time_since_epoch().count());
+}
+
+void TTelemetryThread::ClearReconnection() { FReconnectionDeadline = 0; }
 
 void TTelemetryThread::Execute() {
   while (!WaitForStop(1000)) {

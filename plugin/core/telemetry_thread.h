@@ -5,7 +5,10 @@
 // thread that talks to the telemetry source through SetTelemetryThreadFactory;
 // the base thread only waits for its stop event.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -22,17 +25,30 @@ class TTelemetryThread : public TWorkerThread {
 
   // The terminate request; also sets the stop event.
   void Terminate() override;
-  virtual TFDSTState State() const { return fdstNone; }
+  virtual TFDSTState State() const { return FState.load(); }
+  // Milliseconds until the next connection attempt; 0 or less when none is
+  // pending. Read from any thread; only the thread itself sets the deadline.
+  int32_t ReconnectionTime() const;
 
  protected:
   void Execute() override;
   // Waits up to Milliseconds for the stop event; true when it is set.
   bool WaitForStop(uint32_t Milliseconds);
+  // What the thread reports of itself.
+  void SetState(TFDSTState Value) { FState = Value; }
+  // The next connection attempt in Milliseconds from now; ClearReconnection
+  // when none is pending.
+  void SetReconnectionDelay(uint32_t Milliseconds);
+  void ClearReconnection();
 
  private:
+  using TClock = std::chrono::steady_clock;
   std::mutex FStopLock;
   std::condition_variable FStopEvent;
   bool FStopped = false;
+  std::atomic<TFDSTState> FState{fdstNone};
+  // Clock ticks of the next attempt; 0 when none.
+  std::atomic<int64_t> FReconnectionDeadline{0};
 };
 
 // Makes a suspended thread.

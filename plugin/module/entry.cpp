@@ -11,6 +11,7 @@
 #include "platform/host/plugin_entry.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/map/map_modes.h"
+#include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 
 namespace {
@@ -38,6 +39,7 @@ void EnsureLoaded() {
   std::call_once(gLoadOnce, [] {
     tavex::InstallSetupServices();
     tavex::InstallMapServices();
+    tavex::InstallSwitchStateServices();
     tavex::PluginLoad();
     gLoaded = true;
   });

@@ -1,0 +1,183 @@
+// The refresh thread of a running information system: its own read-only
+// connection, the force request, the pause after failures and the stop.
+#include "plugin/core/refresh_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "host/model/application.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/test_support.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+class RefreshThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FSavedServices = PowerServices();
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    SetLogPrecision(lpMain);
+    testing::Database();
+    FApp = MakeComObject<host::THostApplication>();
+    FInfo = MakeComObject<TPowerInfoSystem>();
+    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    ASSERT_TRUE(RefreshThread);
+  }
+  void TearDown() override {
+    if (RefreshThread) RefreshThread->StopThreadSync(10000);
+    FInfo.reset();
+    FApp->DropSubscribers();
+    TelemetryThread.reset();
+    PowerServices() = FSavedServices;
+    SetServerType(kMSSQLServer);
+  }
+  // How often messages starting with Prefix were logged, repeats folded
+  // into a count included.
+  int LogCount(const QString& Prefix) const {
+    FlushLog();
+    static const QRegularExpression repeat(QStringLiteral("\\(message repeat count = (\\d+)\\)$"));
+    int n = 0;
+    for (const QString& line : testing::LogLines(FSettings.Path(QStringLiteral("test.log")))) {
+      if (!line.startsWith(Prefix)) continue;
+      const QRegularExpressionMatch m = repeat.match(line);
+      n += m.hasMatch() ? m.captured(1).toInt() : 1;
+    }
+    return n;
+  }
+
+  testing::TPrivateSettings FSettings;
+  TPowerServices FSavedServices;
+  ComPtr<host::THostApplication> FApp;
+  ComPtr<TPowerInfoSystem> FInfo;
+};
+
+TEST_F(RefreshThreadTest, ReadsOverItsOwnReadOnlyConnectionOnlyWhenAnOptionIsOn) {
+  std::atomic<int> reads{0};
+  std::atomic<bool> ownConnection{false}, writeRefused{false}, readWorked{false};
+  PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) {
+    TADOConnection* connection = RefreshThreadConnection();
+    ownConnection = connection && connection != FInfo->DBWorkModule()->ADOConnection() && connection->Connected();
+    if (connection) {
+      try {
+        connection->Execute(QStringLiteral("CREATE TABLE Запись_из_потока (i integer)"));
+      } catch (const Exception&) {
+        writeRefused = true;
+      }
+      try {
+        connection->Execute(QStringLiteral("SELECT 1"));
+        readWorked = true;
+      } catch (const Exception&) {
+      }
+    }
+    ++reads;
+  };
+  EXPECT_EQ(RefreshThreadConnection(), nullptr) << "the user-interface thread has none";
+  RefreshThread->SetWaitTimeOut(50);
+  RefreshThread->Resume();
+  // The user mode with its options off: the thread wakes and reads nothing.
+  QThread::msleep(300);
+  EXPECT_EQ(reads, 0);
+
+  FInfo->Set_MapViewMode(mmOperative, false);
+  QElapsedTimer timer;
+  timer.start();
+  while (reads == 0 && timer.elapsed() < 5000) QThread::msleep(10);
+  ASSERT_GT(reads, 0);
+  EXPECT_TRUE(ownConnection);
+  EXPECT_TRUE(writeRefused);
+  EXPECT_TRUE(readWorked);
+  EXPECT_EQ(RefreshThread->StopThreadSync(10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(RefreshThread->Finished());
+}
+
+TEST_F(RefreshThreadTest, AForceDuringARefreshCausesExactlyOneMore) {
+  std::mutex lock;
+  std::condition_variable changed;
+  int reads = 0;
+  bool release = false;
+  PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) {
+    std::unique_lock<std::mutex> l(lock);
+    ++reads;
+    changed.notify_all();
+    changed.wait(l, [&] { return release; });
+  };
+  FInfo->Set_MapViewMode(mmOperative, false);
+  RefreshThread->SetWaitTimeOut(600000);
+  RefreshThread->Resume();
+  RefreshThread->ForceRefresh();
+  {
+    std::unique_lock<std::mutex> l(lock);
+    ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(5), [&] { return reads == 1; }));
+  }
+  // Two requests while the first refresh runs make one more refresh.
+  RefreshThread->ForceRefresh();
+  RefreshThread->ForceRefresh();
+  {
+    std::lock_guard<std::mutex> l(lock);
+    release = true;
+    changed.notify_all();
+  }
+  {
+    std::unique_lock<std::mutex> l(lock);
+    ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(5), [&] { return reads == 2; }));
+  }
+  QThread::msleep(300);
+  std::lock_guard<std::mutex> l(lock);
+  EXPECT_EQ(reads, 2);
+}
+
+TEST_F(RefreshThreadTest, ARefreshFailingEveryTimeLogsOncePerPause) {
+  PowerServices().ReadCommutatorStates = [](IPowerInfoSystem*) { throw Exception(QStringLiteral("чтение не удалось")); };
+  FInfo->Set_MapViewMode(mmOperative, false);
+  RefreshThread->SetWaitTimeOut(20);
+  RefreshThread->SetFailurePause(400);
+  RefreshThread->Resume();
+  QThread::msleep(1000);
+  // The stop ends the pause at once.
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(RefreshThread->StopThreadSync(10000), WAIT_OBJECT_0);
+  EXPECT_LT(timer.elapsed(), 300);
+  const int lines = LogCount(QStringLiteral("чтение не удалось"));
+  EXPECT_GE(lines, 2);
+  EXPECT_LE(lines, 3);
+}
+
+TEST_F(RefreshThreadTest, AnUnreachableDatabaseIsLoggedAndTriedAgainAfterThePause) {
+  int reads = 0;
+  PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) { ++reads; };
+  FInfo->SetServerName(QStringLiteral("/nonexistent/socket/folder:5432"));
+  FInfo->Set_MapViewMode(mmOperative, false);
+  RefreshThread->SetWaitTimeOut(20);
+  RefreshThread->SetFailurePause(200);
+  RefreshThread->Resume();
+  QThread::msleep(700);
+  EXPECT_EQ(RefreshThread->StopThreadSync(10000), WAIT_OBJECT_0);
+  EXPECT_GE(LogCount(QStringLiteral("Не удалось установить подключение к БД: ")), 2) << "the thread keeps trying rather than ending";
+  EXPECT_EQ(reads, 0);
+}
+
+TEST(RefreshThreadAlone, StoppingBeforeItRanNeverConnects) {
+  TRefreshThread thread(1000, nullptr);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(thread.StopThreadSync(10000), WAIT_OBJECT_0);
+  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_TRUE(thread.Finished());
+}
+
+}  // namespace
+}  // namespace tavex

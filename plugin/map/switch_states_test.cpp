@@ -1,0 +1,292 @@
+// Switch states and measured values on the demo map against the test
+// database: the lists built from the configured figures, the states read by
+// key or through the object's GUID, the figures written by the redraws, and
+// the refresh thread bringing a changed row onto the map by itself.
+#include "plugin/map/switch_states.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "db/schema/schema.h"
+#include "host/model/application.h"
+#include "host/model/commands.h"
+#include "host/model/features.h"
+#include "host/model/map.h"
+#include "host/model/project.h"
+#include "host/model/project_file.h"
+#include "plugin/core/gis_adapter.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/refresh_thread.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/test_support.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+const QString kBreakerGUID = QStringLiteral("{6A1F0E1C-0000-4000-8000-000000001002}");
+
+QString DemoProject() {
+  const QString relative = QStringLiteral("host/demo/demo.json");
+  const QByteArray root = qgetenv("TAVEX_SOURCE_DIR");
+  if (!root.isEmpty()) return QDir(QString::fromLocal8Bit(root)).filePath(relative);
+  QDir dir(QCoreApplication::applicationDirPath());
+  do {
+    if (QFile::exists(dir.filePath(relative))) return dir.filePath(relative);
+  } while (dir.cdUp());
+  return QString();
+}
+
+void Exec(const QString& sql) {
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+class SwitchStatesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    // Two switches (one reached by its key, one by its GUID) and a meter.
+    Exec(QStringLiteral(
+        "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) VALUES "
+        "(1001, 71, 'В-1', '{6A1F0E1C-0000-4000-8000-000000001001}'), (1002, 72, 'Р-2', '%1'), "
+        "(1003, 90, 'Счётчик', '{6A1F0E1C-0000-4000-8000-000000001003}')")
+             .arg(kBreakerGUID));
+    Exec(QStringLiteral("INSERT INTO Коммутатор (Код_коммутатора, Состояние) VALUES (1001, true), (1002, false)"));
+    Exec(QStringLiteral(
+        "INSERT INTO Справочник_измеряемых_характеристик (Код_измеряемой_характеристики, Единица_измерения) "
+        "VALUES (7, 'кВ')"));
+    Exec(QStringLiteral("INSERT INTO Измерительный_прибор (Код_прибора, Код_измеряемой_характеристики, "
+                        "Последнее_значение) VALUES (1003, 7, 10.5)"));
+  }
+
+  void SetUp() override {
+    FSavedServices = PowerServices();
+    InstallSwitchStateServices();
+    ResetRedrawTimes();
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    SetLogPrecision(lpMain);
+    const QString demo = DemoProject();
+    ASSERT_FALSE(demo.isEmpty()) << "host/demo/demo.json not found";
+    FProject = host::LoadProjectFile(demo);
+    FItem = FProject->MapItems().front();
+    if (!FItem->IsOpen()) FItem->OpenWindow();
+    FApp = MakeComObject<host::THostApplication>();
+    FInfo = MakeComObject<TPowerInfoSystem>();
+    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    ComPtr<IMapSettings> settings = FInfo->ActiveMapSettings();
+    settings->SetMap(TVariant(ComPtr<IUnknown>(static_cast<host::IProjectMap*>(FItem.get())).As<IDispatch>()));
+    settings->ReadSettingsFromMap();
+    CurrentMapEditor = FItem->HostEditor();
+    // The map is set up for the plug-in: it carries the refresh action.
+    FItem->HostEditor()->Actions()->Add(QString::fromLatin1(kRefreshCommutatorsAction));
+
+    // The demo's switching layer: В-1 by key, Р-2 by GUID, a meter, and a
+    // switch whose link is no number.
+    FLayer = FItem->HostMap()->HostLayerBySeqID(2);
+    ASSERT_TRUE(FLayer);
+    const auto& figures = FLayer->AllFeatures();
+    ASSERT_EQ(figures.size(), 3u);
+    FOn = figures[0];
+    FOff = figures[1];
+    FMeter = figures[2];
+    FOn->SetLinkObject(true, QStringLiteral("1001"));
+    FOff->SetLinkObject(true, kBreakerGUID);
+    FMeter->SetLinkObject(true, QStringLiteral("1003"));
+    FBad = FLayer->AddFeature(1, host::TGeometryType::Point, {QPointF(200, 50)});
+    FBad->SetLinkObject(true, QStringLiteral("12a"));
+    FUnlinked = FLayer->AddFeature(1, host::TGeometryType::Point, {QPointF(210, 50)});
+    FUnlinked->SetLinkObject(true, QString());
+    FInfo->Set_MapViewMode(mmOperative, false);
+  }
+
+  void TearDown() override {
+    {
+      std::lock_guard<std::recursive_mutex> m(FInfo->MeasureDevCS);
+      FreeMeasurerList();
+      std::lock_guard<std::recursive_mutex> c(FInfo->CommutatorsCS);
+      FreeCommutatorList();
+    }
+    CurrentMapEditor.reset();
+    FInfo.reset();
+    FApp->DropSubscribers();
+    TelemetryThread.reset();
+    PowerServices() = FSavedServices;
+    SetServerType(kMSSQLServer);
+  }
+
+  static TVariant State(const ComPtr<host::THostFeature>& f) { return f->ValueOf(QStringLiteral("_State")); }
+  static QString Text(const ComPtr<host::THostFeature>& f) {
+    const TVariant v = f->ValueOf(QStringLiteral("_Text"));
+    return v.IsEmpty() || v.IsNull() ? QString() : v.ToString();
+  }
+  void FillBoth() {
+    FillCommutatorList(FInfo.get());
+    FillMeasurerList(FInfo.get());
+  }
+  void ReadBoth() {
+    ReadCommutatorStates(FInfo.get());
+    ReadMeasurersStates(FInfo.get());
+  }
+  QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
+
+  testing::TPrivateSettings FSettings;
+  TPowerServices FSavedServices;
+  ComPtr<host::THostProject> FProject;
+  ComPtr<host::THostProjectMap> FItem;
+  ComPtr<host::THostApplication> FApp;
+  ComPtr<TPowerInfoSystem> FInfo;
+  ComPtr<host::THostLayer> FLayer;
+  ComPtr<host::THostFeature> FOn, FOff, FMeter, FBad, FUnlinked;
+};
+
+TEST_F(SwitchStatesTest, ListsTakeTheLinkedFiguresOfTheConfiguredTypes) {
+  FillBoth();
+  // Last figure first is how the passes walk; the lists keep figure order.
+  const auto switches = CommutatorRecords(FInfo.get());
+  QStringList links;
+  for (const auto& r : switches) {
+    links << r.LinkStr;
+    EXPECT_EQ(r.State, StateUnknown);
+    EXPECT_TRUE(r.Changed);
+  }
+  EXPECT_EQ(links, (QStringList{QStringLiteral("1001"), kBreakerGUID, QStringLiteral("12a")}));
+  const auto meters = MeasurerRecords(FInfo.get());
+  ASSERT_EQ(meters.size(), 1u);
+  EXPECT_EQ(meters[0].LinkStr, QStringLiteral("1003"));
+  EXPECT_TRUE(meters[0].State.isEmpty());
+
+  // A rebuild replaces the list rather than adding to it.
+  FillCommutatorList(FInfo.get());
+  EXPECT_EQ(CommutatorRecords(FInfo.get()).size(), 3u);
+}
+
+TEST_F(SwitchStatesTest, StatesReadByKeyOrThroughTheObjectAndWrittenIntoTheFigures) {
+  FillBoth();
+  ReadBoth();
+  const auto switches = CommutatorRecords(FInfo.get());
+  ASSERT_EQ(switches.size(), 3u);
+  EXPECT_EQ(switches[0].State, StateOn);   // "1001": the row with that key
+  EXPECT_EQ(switches[1].State, StateOff);  // the GUID: through "Объект"
+  EXPECT_EQ(switches[2].State, StateUnknown);
+  EXPECT_TRUE(Log().contains(QStringLiteral(
+      "Исключение EConvertError ('12a' is not a valid integer value) в процедуре "
+      "TPowerInfoSystem.ReadCommutatorStates)")));
+  EXPECT_EQ(MeasurerRecords(FInfo.get())[0].State, QStringLiteral("10.5 кВ"));
+
+  FOn->SetValueOf(QStringLiteral("_State"), TVariant(false));
+  FOff->SetValueOf(QStringLiteral("_State"), TVariant(true));
+  RefreshCommutators(FInfo.get(), false);
+  RefreshMeasurers(FInfo.get(), false);
+  EXPECT_TRUE(State(FOn).ToBoolean());
+  EXPECT_FALSE(State(FOff).ToBoolean());
+  EXPECT_FALSE(State(FBad).ToBoolean()) << "unknown draws as off";
+  EXPECT_EQ(Text(FMeter), QStringLiteral("10.5 кВ"));
+  for (const auto& r : CommutatorRecords(FInfo.get())) EXPECT_FALSE(r.Changed);
+}
+
+TEST_F(SwitchStatesTest, AGUIDHoldingAQuoteIsLookedUpAsData) {
+  FOff->SetLinkObject(true, QStringLiteral("{x'); DELETE FROM Коммутатор; --}"));
+  FillCommutatorList(FInfo.get());
+  ReadCommutatorStates(FInfo.get());
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateUnknown);
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM Коммутатор")) && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+TEST_F(SwitchStatesTest, TheNormalModeWritesOffAndEmptyTextsIntoEveryFigure) {
+  FillBoth();
+  ReadBoth();
+  RefreshCommutators(FInfo.get(), true);
+  RefreshMeasurers(FInfo.get(), true);
+  ASSERT_TRUE(State(FOn).ToBoolean());
+  ASSERT_FALSE(Text(FMeter).isEmpty());
+
+  FInfo->Set_MapViewMode(mmNormal, false);  // redraws, forced
+  EXPECT_EQ(FInfo->Get_MapViewMode(), mmNormal);
+  EXPECT_EQ(FInfo->ActiveMapSettings()->MapViewMode(), mmNormal);
+  EXPECT_FALSE(State(FOn).ToBoolean());
+  EXPECT_FALSE(State(FOff).ToBoolean());
+  EXPECT_TRUE(Text(FMeter).isEmpty());
+}
+
+TEST_F(SwitchStatesTest, TwoRedrawsWithinTheIntervalWriteOnceUnlessForced) {
+  FillCommutatorList(FInfo.get());
+  ReadCommutatorStates(FInfo.get());
+  RefreshCommutators(FInfo.get(), false);
+  ASSERT_TRUE(State(FOn).ToBoolean());
+
+  Exec(QStringLiteral("UPDATE Коммутатор SET Состояние = false WHERE Код_коммутатора = 1001"));
+  ReadCommutatorStates(FInfo.get());
+  ASSERT_TRUE(CommutatorRecords(FInfo.get())[0].Changed);
+  RefreshCommutators(FInfo.get(), false);
+  EXPECT_TRUE(State(FOn).ToBoolean()) << "the second redraw within two seconds writes nothing";
+  RefreshCommutators(FInfo.get(), true);
+  EXPECT_FALSE(State(FOn).ToBoolean());
+  Exec(QStringLiteral("UPDATE Коммутатор SET Состояние = true WHERE Код_коммутатора = 1001"));
+}
+
+TEST_F(SwitchStatesTest, RedrawsNeedAMapWindowWithThePluginsAction) {
+  FillCommutatorList(FInfo.get());
+  ReadCommutatorStates(FInfo.get());
+  FOn->SetValueOf(QStringLiteral("_State"), TVariant(false));
+  CurrentMapEditor.reset();
+  RefreshCommutators(FInfo.get(), true);
+  EXPECT_FALSE(State(FOn).ToBoolean());
+
+  // A map window without the plug-in's action is not the plug-in's map.
+  auto bare = FProject->NewMap(QStringLiteral("Чужая"));
+  bare->OpenWindow();
+  CurrentMapEditor = bare->HostEditor();
+  RefreshCommutators(FInfo.get(), true);
+  EXPECT_FALSE(State(FOn).ToBoolean());
+}
+
+TEST_F(SwitchStatesTest, LeavingTheNormalModeWithFillingRebuildsBothLists) {
+  FInfo->Set_MapViewMode(mmNormal, false);
+  EXPECT_TRUE(CommutatorRecords(FInfo.get()).empty());
+  // The same mode again changes nothing.
+  FInfo->Set_MapViewMode(mmNormal, true);
+  EXPECT_TRUE(CommutatorRecords(FInfo.get()).empty());
+  FInfo->Set_MapViewMode(mmOperative, true);
+  EXPECT_EQ(CommutatorRecords(FInfo.get()).size(), 3u);
+  EXPECT_EQ(MeasurerRecords(FInfo.get()).size(), 1u);
+}
+
+TEST_F(SwitchStatesTest, ARowSwitchedInTheDatabaseReachesTheFigureThroughTheRefreshThread) {
+  ASSERT_TRUE(RefreshThread);
+  FillBoth();
+  RefreshCommutators(FInfo.get(), true);
+  ASSERT_FALSE(State(FOff).ToBoolean());
+  RefreshThread->Resume();
+  Exec(QStringLiteral("UPDATE Коммутатор SET Состояние = true WHERE Код_коммутатора = 1002"));
+  // Idle calls the redraw often; the thread reads once a second, the redraw
+  // passes every two seconds.
+  QElapsedTimer timer;
+  timer.start();
+  while (!State(FOff).ToBoolean() && timer.elapsed() < 5000) {
+    RefreshCommutators(FInfo.get(), false);
+    QThread::msleep(50);
+  }
+  EXPECT_TRUE(State(FOff).ToBoolean());
+  EXPECT_LT(timer.elapsed(), 4000);
+  EXPECT_EQ(RefreshThread->StopThreadSync(10000), WAIT_OBJECT_0);
+  Exec(QStringLiteral("UPDATE Коммутатор SET Состояние = false WHERE Код_коммутатора = 1002"));
+}
+
+}  // namespace
+}  // namespace tavex
