@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "controls/drawing/drawing.h"
+#include "controls/edits/browse_dialogs.h"
 #include "controls/inspector/property_tree.h"
 #include "controls/kit/themes.h"
 #include "core/images/tavex_images.h"
@@ -113,6 +114,8 @@ TProperty* EditorRow(QObject* E) {
   if (auto* e = dynamic_cast<TPicketEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TScaleEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TTimeEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TFileEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TTextEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TFloatPoint1InProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TFloatPoint2InProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TPicketPoint1InProperty*>(E)) return e->Row();
@@ -401,6 +404,59 @@ void ShowDateTime(TPropertyDateTime* Row, QWidget* Parent, const QRect& Rect, bo
   });
 }
 
+// --- files, folders, computers ------------------------------------------------
+
+void ShowFileName(TPropertyFileName* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = RowEditor<TFileEditInProperty>(Row);
+  if (edit) {
+    edit->OnModify = nullptr;
+  } else {
+    edit = new TFileEditInProperty(Row, Parent);
+    Row->SetEditor(edit);
+    edit->SetAutoSize(false);
+    edit->SetAcceptFiles(true);
+  }
+  edit->Style = Row->Style;
+  edit->DefaultExt = Row->DefaultExt;
+  edit->Filter = Row->Filter;
+  edit->FilterIndex = Row->FilterIndex;
+  edit->InitialDir = Row->InitialDir;
+  edit->DialogOptions = Row->DialogOptions;
+  edit->DialogTitle = Row->DialogTitle;
+  if (edit->FileNames() != Row->FileNames()) {
+    const auto change = edit->OnChange;
+    edit->OnChange = nullptr;
+    edit->SetFileNames(Row->FileNames());
+    edit->OnChange = change;
+  }
+  Place(edit, Parent, Rect);
+  Finish(edit, Focus);
+  edit->OnModify = [edit](TCustomComplexEdit*, TModifyReason) {
+    if (auto* row = static_cast<TPropertyFileName*>(edit->Row())) row->EditorModified(edit->FileNames());
+  };
+}
+
+void ShowFolderComputer(TPropertyFolderComputer* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = RowEditor<TTextEditInProperty>(Row);
+  if (edit) {
+    edit->OnModify = nullptr;
+  } else {
+    edit = new TTextEditInProperty(Row, Parent);
+    Row->SetEditor(edit);
+    edit->SetAutoSize(false);
+    edit->SetArrowsShow(false);
+    edit->SetModifyByReturn(mbrEnableDialogEnter);
+  }
+  edit->SetText(Row->AsString());
+  edit->SetButtonShow(false);
+  Place(edit, Parent, Rect);
+  Finish(edit, Focus);
+  // Typed text is taken when complete (Enter or leaving the field).
+  edit->OnModify = [edit](TCustomComplexEdit*, TModifyReason) {
+    if (auto* row = static_cast<TPropertyFolderComputer*>(edit->Row())) row->EditModified(edit->Text());
+  };
+}
+
 // --- points and angles ------------------------------------------------------
 
 template <class Edit>
@@ -678,6 +734,10 @@ class TInspectorWidgets : public TPropertyWidgets {
       ShowScale(s, Parent, Rect, Focus);
     else if (auto* dt = dynamic_cast<TPropertyDateTime*>(Row))
       ShowDateTime(dt, Parent, Rect, Focus);
+    else if (auto* fn = dynamic_cast<TPropertyFileName*>(Row))
+      ShowFileName(fn, Parent, Rect, Focus);
+    else if (auto* fc = dynamic_cast<TPropertyFolderComputer*>(Row))
+      ShowFolderComputer(fc, Parent, Rect, Focus);
     else if (auto* pt = dynamic_cast<TPropertyPoint*>(Row))
       ShowPoint(pt, Parent, Rect, Focus);
     else if (auto* p3 = dynamic_cast<TPropertyPoint3D*>(Row))
@@ -729,6 +789,8 @@ class TInspectorWidgets : public TPropertyWidgets {
 
  private:
   static void Detach(QWidget* W) {
+    if (auto* e = dynamic_cast<TFileEditInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TTextEditInProperty*>(W)) e->Detach();
     if (auto* e = dynamic_cast<TFloatPoint1InProperty*>(W)) e->Detach();
     if (auto* e = dynamic_cast<TFloatPoint2InProperty*>(W)) e->Detach();
     if (auto* e = dynamic_cast<TPicketPoint1InProperty*>(W)) e->Detach();
@@ -748,6 +810,24 @@ class TInspectorWidgets : public TPropertyWidgets {
 void InstallPropertyWidgets() {
   static TInspectorWidgets widgets;
   SetPropertyWidgets(&widgets);
+  // The browse buttons of the folder and computer rows.
+  SetFolderBrowse([](const QString& Instruction, const QString& Root, const QString& Folder, QString& Chosen) {
+    TFolderDialog dialog;
+    dialog.Instruction = Instruction;
+    dialog.Root = Root;
+    dialog.Directory = Folder;
+    if (!dialog.Execute()) return false;
+    Chosen = dialog.Directory;
+    return true;
+  });
+  SetComputerBrowse([](const QString& Instruction, const QString& Computer, QString& Chosen) {
+    TComputerDialog dialog;
+    dialog.Instruction = Instruction;
+    dialog.Computer = Computer;
+    if (!dialog.Execute()) return false;
+    Chosen = dialog.Computer;
+    return true;
+  });
 }
 
 }  // namespace tavex

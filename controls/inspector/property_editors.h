@@ -15,6 +15,7 @@
 #include "controls/edits/angle_edits.h"
 #include "controls/edits/complex_edit.h"
 #include "controls/edits/date_time_edits.h"
+#include "controls/edits/file_edits.h"
 #include "controls/edits/numeric_edits.h"
 #include "controls/edits/picket_scale_edits.h"
 #include "controls/edits/text_edits.h"
@@ -104,6 +105,18 @@ class TScaleEditInProperty : public TInPropertyEditor<TScaleEdit> {
 class TTimeEditInProperty : public TInPropertyEditor<TTimeEdit> {
  public:
   using TInPropertyEditor<TTimeEdit>::TInPropertyEditor;
+};
+
+// The file name rows' editor.
+class TFileEditInProperty : public TInPropertyEditor<TFileEdit> {
+ public:
+  using TInPropertyEditor<TFileEdit>::TInPropertyEditor;
+};
+
+// The folder and computer rows' editor: a text field (the row's button browses).
+class TTextEditInProperty : public TInPropertyEditor<TComplexEdit> {
+ public:
+  using TInPropertyEditor<TComplexEdit>::TInPropertyEditor;
 };
 
 // The fields of a point row: X is the row's editor and carries the others.

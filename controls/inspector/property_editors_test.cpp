@@ -5,13 +5,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <limits>
 
 #include "controls/inspector/memo_editor.h"
 #include "controls/inspector/property_tree.h"
+#include "controls/edits/browse_dialogs.h"
 #include "controls/kit/themes.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace tavex {
 namespace {
@@ -312,6 +316,70 @@ TEST_F(PropertyEditorsTest, TabWalksPointFieldsAndAngleFieldsThenTheRows) {
   Settle();
   EXPECT_DOUBLE_EQ(point->Point().Y, 7);
   EXPECT_DOUBLE_EQ(point->Point().X, 1);
+}
+
+// The browse buttons of folder and computer rows, answered by a scripted
+// user: the chosen value lands in the row and the owner hears one change.
+TEST_F(PropertyEditorsTest, BrowseButtonsSetTheFolderAndTheComputerOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("maps"));
+  TTreeProperties* p = Tree->Properties();
+  TPropertyFolder* folder = p->AddFolder("folder", dir.path(), dir.path(), "Где карты", {1});
+  TPropertyComputer* computer = p->AddComputer("computer", "", "Сервер", {2});
+  TPropertyFileName* file = p->AddFileName("file", "/d/x.txt", "Файл", "Текст|*.txt", "txt", {3});
+  Tree->viewport()->repaint();
+  auto click = [&](TProperty* Row) {
+    Tree->viewport()->repaint();
+    TPropertyAction* button = Row->GetAction(0);
+    const QRect node = Tree->visualItemRect(Tree->NodeOf(Row));
+    QTest::mouseClick(Tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((button->LastDrawLeft() + button->LastDrawRight()) / 2, node.center().y()));
+    Settle();
+  };
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& D) {
+    auto& browser = dynamic_cast<TFolderBrowser&>(D);
+    EXPECT_EQ(browser.Current(), dir.path());
+    EXPECT_TRUE(browser.SelectFolder(dir.path() + "/maps"));
+    return ui::mrOk;
+  });
+  click(folder);
+  EXPECT_EQ(folder->Folder, dir.path() + "/maps");
+  EXPECT_EQ(Changes, (std::vector<QString>{"folder"}));
+  answers.AnswerDialog([](QDialog& D) {
+    dynamic_cast<TComputerBrowser&>(D).NameEdit()->setText("gis-server");
+    return ui::mrOk;
+  });
+  click(computer);
+  EXPECT_EQ(computer->Computer, "gis-server");
+  EXPECT_EQ(Changes, (std::vector<QString>{"folder", "computer"}));
+  // Cancelled: nothing changes, nothing is reported.
+  answers.AnswerDialog(ui::mrCancel);
+  click(computer);
+  EXPECT_EQ(computer->Computer, "gis-server");
+  EXPECT_EQ(Changes.size(), 2u);
+  EXPECT_TRUE(answers.Problems().isEmpty());
+
+  // A typed folder is taken when complete; the file row edits its names.
+  QApplication::setActiveWindow(Tree.get());
+  auto* typed = Select<TTextEditInProperty>(folder);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->text(), dir.path() + "/maps");
+  typed->setFocus();
+  typed->selectAll();
+  QTest::keyClicks(typed, "/srv");
+  EXPECT_EQ(folder->Folder, dir.path() + "/maps");
+  QTest::keyClick(typed, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(folder->Folder, "/srv");
+  auto* names = Select<TFileEditInProperty>(file);
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names->text(), "/d/x.txt");
+  answers.AnswerFile("/d/y.txt");
+  names->Execute();
+  Settle();
+  EXPECT_EQ(file->FileName(), "/d/y.txt");
+  EXPECT_EQ(answers.Questions().last().Caption, "Файл");
 }
 
 // Flag strips: clicks within one cell toggle it, an undefined flag ends off,
