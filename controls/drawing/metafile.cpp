@@ -34,17 +34,20 @@ enum : uint32_t {
   EmfSetBkColor = 25,
   EmfSaveDC = 33,
   EmfRestoreDC = 34,
+  EmfMoveToEx = 27,
   EmfSelectObject = 37,
   EmfCreatePen = 38,
   EmfCreateBrushIndirect = 39,
   EmfDeleteObject = 40,
   EmfEllipse = 42,
   EmfRectangle = 43,
+  EmfLineTo = 54,
   EmfStretchDIBits = 81,
   EmfExtCreateFontIndirectW = 82,
   EmfExtTextOutW = 84,
   EmfPolygon16 = 86,
   EmfPolyline16 = 87,
+  EmfPolyPolygon16 = 91,
 };
 
 constexpr uint32_t EmfSignature = 0x464D4520;  // " EMF"
@@ -131,6 +134,7 @@ struct EmfState {
   QColor BkColor{Qt::white};
   bool Opaque = true;
   uint32_t TextAlign = 0;
+  QPointF Position{0, 0};
 
   QTransform Logical() const {
     double Sx = 1, Sy = 1;
@@ -145,7 +149,336 @@ struct EmfState {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Windows metafiles (WMF, with or without the placeable header) are turned
+// into the equivalent enhanced records once, when read, so one player serves
+// both. The placeable header's box is the picture's frame and the window the
+// file sets maps onto it, as a placeable picture is played.
+
+namespace {
+
+constexpr uint32_t WmfPlaceableKey = 0x9AC6CDD7;
+constexpr int32_t WmfMaxObjects = 65535;
+
+QString WmfDamaged(const char* What) { return QStringLiteral("Метафайл повреждён: %1").arg(QLatin1String(What)); }
+
+class WmfToEmf {
+ public:
+  explicit WmfToEmf(const QByteArray& Bytes) : FIn(Bytes) {}
+
+  QByteArray Convert() {
+    const EmfReader In(FIn, 0, int32_t(FIn.size()));
+    int32_t At = 0;
+    QRect Frame;
+    bool HasFrame = false;
+    if (In.U32(0) == WmfPlaceableKey) {
+      if (FIn.size() < 22) throw EMetafileError(WmfDamaged("нет заголовка"));
+      const int L = In.I16(6), T = In.I16(8), R = In.I16(10), B = In.I16(12);
+      if (R == L || B == T) throw EMetafileError(WmfDamaged("неверные границы"));
+      Frame = QRect(QPoint(std::min(L, R), std::min(T, B)), QPoint(std::max(L, R) - 1, std::max(T, B) - 1));
+      HasFrame = true;
+      At = 22;
+    }
+    if (In.Size() < At + 18) throw EMetafileError(WmfDamaged("нет заголовка"));
+    const uint16_t Kind = In.U16(At), HeaderWords = In.U16(At + 2);
+    if ((Kind != 1 && Kind != 2) || HeaderWords != 9) throw EMetafileError(WmfDamaged("это не метафайл WMF"));
+    At += 18;
+
+    // Records first, so a file without the placeable box takes its frame
+    // from the first window it sets.
+    std::vector<std::pair<int32_t, int32_t>> Records;  // offset, bytes
+    bool Eof = false;
+    while (At < In.Size() && !Eof) {
+      if (At + 6 > In.Size()) throw EMetafileError(WmfDamaged("обрезанная запись"));
+      const int64_t Bytes = int64_t(In.U32(At)) * 2;
+      if (Bytes < 6 || Bytes > In.Size() - At)
+        throw EMetafileError(WmfDamaged("неверная длина записи"));
+      Records.emplace_back(At, int32_t(Bytes));
+      Eof = In.U16(At + 4) == 0;
+      At += int32_t(Bytes);
+    }
+    if (!Eof) throw EMetafileError(WmfDamaged("нет записи конца"));
+    if (!HasFrame) {
+      QPoint Org(0, 0);
+      for (const auto& [Offset, Size] : Records) {
+        const EmfReader R(FIn, Offset, Size);
+        const uint16_t Fn = R.U16(4);
+        if (Fn == 0x020B && Size >= 10) Org = QPoint(R.I16(8), R.I16(6));
+        if (Fn == 0x020C && Size >= 10) {
+          const int W = R.I16(8), H = R.I16(6);
+          if (W != 0 && H != 0) {
+            Frame = QRect(Org, QSize(std::abs(W), std::abs(H)));
+            HasFrame = true;
+            break;
+          }
+        }
+      }
+      if (!HasFrame) throw EMetafileError(WmfDamaged("неверные границы"));
+    }
+
+    Header(Frame);
+    // The frame is both the window and the viewport until the file sets its
+    // own window, which then maps onto the frame.
+    Emit(17, {8});
+    Emit(11, {Frame.width(), Frame.height()});
+    Emit(12, {Frame.left(), Frame.top()});
+    Emit(9, {Frame.width(), Frame.height()});
+    Emit(10, {Frame.left(), Frame.top()});
+    for (const auto& [Offset, Size] : Records) Translate(EmfReader(FIn, Offset, Size));
+    Emit(14, {0, 0, 0});
+    const uint32_t Total = uint32_t(FOut.size()), Count = FCount;
+    std::memcpy(FOut.data() + 48, &Total, 4);
+    std::memcpy(FOut.data() + 52, &Count, 4);
+    return FOut;
+  }
+
+ private:
+  void Header(const QRect& Frame) {
+    QByteArray H(88, '\0');
+    const int32_t Values[] = {1, 88, Frame.left(), Frame.top(), Frame.right(), Frame.bottom()};
+    std::memcpy(H.data(), Values, sizeof Values);
+    const uint32_t Signature = EmfSignature, Version = 0x10000;
+    std::memcpy(H.data() + 40, &Signature, 4);
+    std::memcpy(H.data() + 44, &Version, 4);
+    FOut = H;
+    FCount = 1;
+  }
+
+  // One record of 32-bit values after its type and size.
+  void Emit(uint32_t Type, std::initializer_list<int32_t> Values) {
+    QByteArray R;
+    Begin(R, Type);
+    for (int32_t V : Values) Put32(R, V);
+    End(R);
+  }
+  static void Begin(QByteArray& R, uint32_t Type) {
+    R.clear();
+    Put32(R, int32_t(Type));
+    Put32(R, 0);
+  }
+  static void Put32(QByteArray& R, int32_t V) { R.append(reinterpret_cast<const char*>(&V), 4); }
+  static void Put16(QByteArray& R, int16_t V) { R.append(reinterpret_cast<const char*>(&V), 2); }
+  void End(QByteArray& R) {
+    while (R.size() % 4) R.append('\0');
+    const uint32_t Size = uint32_t(R.size());
+    std::memcpy(R.data() + 4, &Size, 4);
+    FOut.append(R);
+    ++FCount;
+  }
+
+  // WMF objects take the lowest free slot of the object table.
+  int32_t NewSlot() {
+    for (size_t I = 0; I < FSlots.size(); ++I) {
+      if (!FSlots[I]) {
+        FSlots[I] = true;
+        return int32_t(I);
+      }
+    }
+    if (FSlots.size() >= size_t(WmfMaxObjects)) return -1;
+    FSlots.push_back(true);
+    return int32_t(FSlots.size() - 1);
+  }
+  // Enhanced handles count from 1; 0 is never a valid one.
+  static int32_t Handle(int32_t Slot) { return Slot + 1; }
+
+  void Polygon(const EmfReader& R, uint32_t Type) {
+    const int32_t Count = R.I16(6);
+    if (Count <= 0 || !R.Has(8, int64_t(Count) * 4)) return;
+    QByteArray Out;
+    Begin(Out, Type);
+    for (int I = 0; I < 4; ++I) Put32(Out, 0);  // bounds, not read back
+    Put32(Out, Count);
+    Out.append(reinterpret_cast<const char*>(R.Ptr(8)), Count * 4);
+    End(Out);
+  }
+
+  void PolyPolygon(const EmfReader& R) {
+    const int32_t Polys = R.I16(6);
+    if (Polys <= 0 || !R.Has(8, int64_t(Polys) * 2)) return;
+    int64_t Points = 0;
+    for (int32_t I = 0; I < Polys; ++I) {
+      const int16_t N = R.I16(8 + I * 2);
+      if (N < 0) return;
+      Points += N;
+    }
+    const int32_t PointsAt = 8 + Polys * 2;
+    if (Points == 0 || !R.Has(PointsAt, Points * 4)) return;
+    QByteArray Out;
+    Begin(Out, EmfPolyPolygon16);
+    for (int I = 0; I < 4; ++I) Put32(Out, 0);
+    Put32(Out, Polys);
+    Put32(Out, int32_t(Points));
+    for (int32_t I = 0; I < Polys; ++I) Put32(Out, R.I16(8 + I * 2));
+    Out.append(reinterpret_cast<const char*>(R.Ptr(PointsAt)), int(Points * 4));
+    End(Out);
+  }
+
+  // Text of Count single-byte characters at At, reference point (X, Y).
+  void Text(const EmfReader& R, int32_t X, int32_t Y, int32_t Count, int32_t At) {
+    if (Count <= 0 || !R.Has(At, Count)) return;
+    const QString Chars = QString::fromLatin1(reinterpret_cast<const char*>(R.Ptr(At)), Count);
+    QByteArray Out;
+    Begin(Out, EmfExtTextOutW);
+    for (int I = 0; I < 4; ++I) Put32(Out, 0);  // bounds
+    Put32(Out, 1);                               // graphics mode
+    Put32(Out, 0);
+    Put32(Out, 0);  // scales
+    Put32(Out, X);
+    Put32(Out, Y);
+    Put32(Out, int32_t(Chars.size()));
+    Put32(Out, 76);  // the string follows the fixed part
+    Put32(Out, 0);   // options
+    for (int I = 0; I < 4; ++I) Put32(Out, 0);
+    Put32(Out, 0);  // no spacing array
+    for (QChar C : Chars) Put16(Out, int16_t(C.unicode()));
+    End(Out);
+  }
+
+  // A device-independent bitmap at DibAt stretched from the source to the
+  // destination rectangle.
+  void Dib(const EmfReader& R, int32_t DibAt, int32_t XSrc, int32_t YSrc, int32_t CxSrc, int32_t CySrc,
+           int32_t XDest, int32_t YDest, int32_t CxDest, int32_t CyDest, uint32_t Rop) {
+    if (!R.Has(DibAt, 40)) return;
+    const uint32_t HeaderSize = R.U32(DibAt);
+    const uint16_t Bits = R.U16(DibAt + 14);
+    uint32_t Colours = R.U32(DibAt + 32);
+    if (Colours == 0 && Bits <= 8) Colours = 1u << Bits;
+    const int64_t Bmi = int64_t(HeaderSize) + int64_t(Colours) * 4;
+    if (HeaderSize < 40 || Colours > 256 || !R.Has(DibAt, Bmi)) return;
+    const int64_t BitsSize = R.Size() - DibAt - Bmi;
+    if (BitsSize <= 0) return;
+    QByteArray Out;
+    Begin(Out, EmfStretchDIBits);
+    for (int I = 0; I < 4; ++I) Put32(Out, 0);  // bounds
+    for (int32_t V : {XDest, YDest, XSrc, YSrc, CxSrc, CySrc}) Put32(Out, V);
+    Put32(Out, 80);
+    Put32(Out, int32_t(Bmi));
+    Put32(Out, int32_t(80 + Bmi));
+    Put32(Out, int32_t(BitsSize));
+    Put32(Out, 0);  // colours of the table
+    Put32(Out, int32_t(Rop));
+    Put32(Out, CxDest);
+    Put32(Out, CyDest);
+    Out.append(reinterpret_cast<const char*>(R.Ptr(DibAt)), int(Bmi + BitsSize));
+    End(Out);
+  }
+
+  void Translate(const EmfReader& R) {
+    const uint16_t Fn = R.U16(4);
+    // Most records keep their 16-bit parameters in reverse order.
+    const auto P = [&](int I) { return int32_t(R.I16(6 + I * 2)); };
+    // Reads past a record's end give 0: a short record draws nothing sensible
+    // but never reads outside the file.
+    switch (Fn) {
+      case 0x0103: Emit(17, {P(0)}); break;                       // map mode
+      case 0x020B: Emit(10, {P(1), P(0)}); break;                 // window origin
+      case 0x020C: Emit(9, {P(1), P(0)}); break;                  // window extent
+      case 0x020D: Emit(12, {P(1), P(0)}); break;                 // viewport origin
+      case 0x020E: Emit(11, {P(1), P(0)}); break;                 // viewport extent
+      case 0x0102: Emit(18, {P(0)}); break;                       // background mode
+      case 0x012E: Emit(22, {P(0)}); break;                       // text alignment
+      case 0x0209: Emit(24, {int32_t(R.U32(6))}); break;          // text colour
+      case 0x0201: Emit(25, {int32_t(R.U32(6))}); break;          // background colour
+      case 0x001E: Emit(33, {}); break;                           // save
+      case 0x0127: Emit(34, {-1}); break;                         // restore
+      case 0x0214: Emit(EmfMoveToEx, {P(1), P(0)}); break;
+      case 0x0213: Emit(EmfLineTo, {P(1), P(0)}); break;
+      case 0x041B: if (R.Has(6, 8)) Emit(43, {P(3), P(2), P(1), P(0)}); break;  // rectangle
+      case 0x0418: if (R.Has(6, 8)) Emit(42, {P(3), P(2), P(1), P(0)}); break;  // ellipse
+      case 0x0324: Polygon(R, EmfPolygon16); break;
+      case 0x0325: Polygon(R, EmfPolyline16); break;
+      case 0x0538: PolyPolygon(R); break;
+      case 0x02FA: {  // pen: style, width (x, y), colour
+        const int32_t Slot = NewSlot();
+        if (Slot < 0 || !R.Has(6, 10)) break;
+        Emit(38, {Handle(Slot), int32_t(R.U16(6)), P(1), 0, int32_t(R.U32(12))});
+        break;
+      }
+      case 0x02FC: {  // brush: style, colour, hatch
+        const int32_t Slot = NewSlot();
+        if (Slot < 0 || !R.Has(6, 8)) break;
+        Emit(39, {Handle(Slot), int32_t(R.U16(6)), int32_t(R.U32(8)), R.Has(12, 2) ? int32_t(R.U16(12)) : 0});
+        break;
+      }
+      case 0x02FB: {  // font: the logical font with a single-byte face name
+        const int32_t Slot = NewSlot();
+        if (Slot < 0 || !R.Has(6, 18)) break;
+        QByteArray Out;
+        Begin(Out, EmfExtCreateFontIndirectW);
+        Put32(Out, Handle(Slot));
+        for (int I = 0; I < 5; ++I) Put32(Out, P(I));  // height, width, escapement, orientation, weight
+        Out.append(reinterpret_cast<const char*>(R.Ptr(16)), 8);  // italic .. pitch and family
+        QByteArray Face;
+        for (int32_t I = 24; I < R.Size() && I < 24 + 32 && R.U8(I) != 0; ++I) Face.append(char(R.U8(I)));
+        const QString Name = QString::fromLatin1(Face);
+        for (int I = 0; I < 32; ++I) Put16(Out, I < Name.size() ? int16_t(Name.at(I).unicode()) : 0);
+        while (Out.size() < 8 + 4 + 92) Out.append('\0');
+        End(Out);
+        break;
+      }
+      case 0x00F7: case 0x06FF: case 0x0142: case 0x01F9:  // palette, region, pattern brushes
+        NewSlot();
+        break;
+      case 0x012D: {  // select
+        const int32_t Slot = P(0);
+        if (Slot >= 0 && size_t(Slot) < FSlots.size() && FSlots[size_t(Slot)]) Emit(37, {Handle(Slot)});
+        break;
+      }
+      case 0x01F0: {  // delete
+        const int32_t Slot = P(0);
+        if (Slot >= 0 && size_t(Slot) < FSlots.size() && FSlots[size_t(Slot)]) {
+          FSlots[size_t(Slot)] = false;
+          Emit(40, {Handle(Slot)});
+        }
+        break;
+      }
+      case 0x0521: {  // text: count, characters (padded to words), y, x
+        const int32_t Count = R.I16(6);
+        if (Count <= 0) break;
+        const int32_t After = 8 + ((Count + 1) & ~1);
+        if (!R.Has(After, 4)) break;
+        Text(R, R.I16(After + 2), R.I16(After), Count, 8);
+        break;
+      }
+      case 0x0A32: {  // text with options: y, x, count, options, [rectangle], characters
+        if (!R.Has(6, 8)) break;
+        const int32_t Count = R.I16(10);
+        const uint16_t Options = R.U16(12);
+        const int32_t At = 14 + ((Options & 0x0006) ? 8 : 0);
+        Text(R, R.I16(8), R.I16(6), Count, At);
+        break;
+      }
+      case 0x0F43:  // stretched bitmap: rop, usage, source h w y x, destination h w y x, bitmap
+        if (R.Has(6, 22)) Dib(R, 28, P(6), P(5), P(4), P(3), P(10), P(9), P(8), P(7), R.U32(6));
+        break;
+      case 0x0B41:  // stretched bitmap without usage
+        if (R.Has(6, 20)) Dib(R, 26, P(5), P(4), P(3), P(2), P(9), P(8), P(7), P(6), R.U32(6));
+        break;
+      case 0x0940:  // bitmap at its own size: rop, source y x, height, width, destination y x
+        if (R.Has(6, 16)) Dib(R, 22, P(3), P(2), P(5), P(4), P(7), P(6), P(5), P(4), R.U32(6));
+        break;
+      default:
+        break;  // records the library's pictures do not use are skipped
+    }
+  }
+
+  const QByteArray& FIn;
+  QByteArray FOut;
+  uint32_t FCount = 0;
+  std::vector<bool> FSlots;
+};
+
+bool LooksLikeWmf(const QByteArray& Bytes) {
+  if (Bytes.size() < 18) return false;
+  const EmfReader In(Bytes, 0, int32_t(Bytes.size()));
+  if (In.U32(0) == WmfPlaceableKey) return true;
+  return (In.U16(0) == 1 || In.U16(0) == 2) && In.U16(2) == 9;
+}
+
+}  // namespace
+
 TEnhMetafile TEnhMetafile::Read(const QByteArray& Bytes) {
+  if (LooksLikeWmf(Bytes)) return Read(WmfToEmf(Bytes).Convert());
   TEnhMetafile M;
   if (Bytes.size() < 88) throw EMetafileError(QStringLiteral("Метафайл повреждён: нет заголовка"));
   M.FBytes = Bytes;
@@ -330,6 +663,37 @@ void TEnhMetafile::Play(QPainter* Canvas, const QRectF& Rect, uint8_t Smoothing)
           Canvas->drawPolygon(Poly);
         else
           Canvas->drawPolyline(Poly);
+        break;
+      }
+      case EmfMoveToEx:
+        S.Position = QPointF(R.I32(8), R.I32(12));
+        break;
+      case EmfLineTo: {
+        const QPointF To(R.I32(8), R.I32(12));
+        Canvas->drawLine(S.Position, To);
+        S.Position = To;
+        break;
+      }
+      case EmfPolyPolygon16: {
+        const uint32_t Polys = R.U32(24), Points = R.U32(28);
+        if (Polys == 0 || Polys > 65536 || !R.Has(32, int64_t(Polys) * 4)) break;
+        const int64_t PointsAt = 32 + int64_t(Polys) * 4;
+        if (!R.Has(PointsAt, int64_t(Points) * 4)) break;
+        QPainterPath Path;
+        Path.setFillRule(Qt::OddEvenFill);
+        uint32_t Used = 0;
+        for (uint32_t I = 0; I < Polys; ++I) {
+          const uint32_t N = R.U32(int32_t(32 + I * 4));
+          if (N > Points - Used) break;
+          QPolygonF Ring;
+          for (uint32_t K = 0; K < N; ++K) {
+            const int32_t At = int32_t(PointsAt + int64_t(Used + K) * 4);
+            Ring << QPointF(R.I16(At), R.I16(At + 2));
+          }
+          Used += N;
+          if (!Ring.isEmpty()) Path.addPolygon(Ring), Path.closeSubpath();
+        }
+        Canvas->drawPath(Path);
         break;
       }
       case EmfStretchDIBits: {

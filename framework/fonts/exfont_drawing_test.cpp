@@ -147,6 +147,38 @@ QByteArray XdMetafile(int Side) {
   return Bytes;
 }
 
+// The same 2 x 2 picture as a placeable Windows metafile of Side x Side.
+QByteArray XdWindowsMetafile(int Side) {
+  QByteArray Records;
+  auto Word = [&](int V) {
+    const uint16_t W = uint16_t(V);
+    Records.append(reinterpret_cast<const char*>(&W), 2);
+  };
+  const QByteArray Dib = XdMetafile(Side).mid(88 + 80, 40 + 16);
+  Word(3 + 11 + Dib.size() / 2);
+  Word(0);
+  Word(0x0F43);
+  for (int V : {0x0020, 0x00CC, 0, 2, 2, 0, 0, Side, Side, 0, 0}) Word(V);
+  Records.append(Dib);
+  for (int V : {3, 0, 0}) Word(V);  // end of file
+  QByteArray Bytes;
+  auto Put = [&](uint32_t V, int N) { Bytes.append(reinterpret_cast<const char*>(&V), N); };
+  Put(0x9AC6CDD7u, 4);
+  Put(0, 2);
+  for (int V : {0, 0, Side, Side}) Put(uint32_t(V), 2);
+  Put(1440, 2);
+  Put(0, 4);
+  uint16_t Sum = 0;
+  for (int I = 0; I < 20; I += 2) Sum ^= uint16_t(uint8_t(Bytes[I]) | (uint8_t(Bytes[I + 1]) << 8));
+  Put(Sum, 2);
+  for (uint32_t V : {1u, 9u, 0x300u}) Put(V, 2);
+  Put(uint32_t(9 + Records.size() / 2), 4);
+  Put(0, 2);
+  Put(uint32_t(3 + 11 + Dib.size() / 2), 4);
+  Put(0, 2);
+  return Bytes + Records;
+}
+
 QByteArray XdIcon() {
   QImage I(16, 16, QImage::Format_ARGB32);
   I.fill(qRgb(0, 0, 255));
@@ -571,6 +603,16 @@ TEST_F(ExFontDrawingTest, PicturesLandCentredInTheirRectangle) {
   EXPECT_EQ(XdPixel(Played, 57, 57), XdWhite);
   EXPECT_EQ(XdPixel(Played, 38, 50), XdPixel(Played, 2, 2));  // nothing outside
   EXPECT_EQ(XdPixel(Played, 61, 50), XdPixel(Played, 2, 2));
+
+  // A Windows metafile of the same picture lands the same way.
+  Meta.Picture = {fpkMetafile, XdWindowsMetafile(20)};
+  ASSERT_EQ(Meta.Picture.Size(), QSize(20, 20));
+  QImage Windows = XdCanvas(100, 100);
+  Windows.fill(Qt::gray);
+  P.begin(&Windows);
+  DrawExFigure(&P, 50, 50, Meta, XdRecord(0), false, 1.0);
+  P.end();
+  EXPECT_EQ(Windows, Played);
 }
 
 TEST_F(ExFontDrawingTest, DamagedPicturesDrawNothing) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "controls/drawing/metafile.h"
 #include "framework/fonts/exfont_items.h"
 #include "framework/streams/stream_primitives.h"
 
@@ -150,6 +151,15 @@ QSize TFigurePicture::Size() const {
     // An enhanced metafile's header record keeps its bounds in device units.
     auto Extent = [](int64_t Low, int64_t High) { return static_cast<int>(std::clamp<int64_t>(High - Low + 1, 0, INT32_MAX)); };
     if (Int32At(0) == 1) return QSize(Extent(Int32At(8), Int32At(16)), Extent(Int32At(12), Int32At(20)));
+  }
+  if (Kind == fpkMetafile) {
+    // A Windows metafile has its frame in the placeable header or its window.
+    try {
+      const TEnhMetafile Metafile = TEnhMetafile::Read(Data);
+      return QSize(Metafile.Width(), Metafile.Height());
+    } catch (const EMetafileError&) {
+      return {};
+    }
   }
   return {};
 }
