@@ -312,5 +312,67 @@ TEST(ShapeTwins, CreatableTwinsMakeTheirOwnShape) {
   EXPECT_DOUBLE_EQ(2, polygon->Square());
 }
 
+// A script's transformer: shifts by (10, 20), or fails when asked to.
+class TShiftTransformer : public TComObject, public ICoordinateTransformer {
+ public:
+  bool Fail = false;
+  HRESULT Transform(double X, double Y, double* NewX, double* NewY) override {
+    if (Fail) {
+      SetErrorInfo({QStringLiteral("Script"), QStringLiteral("Точка вне зоны"), GUID_NULL});
+      return E_FAIL;
+    }
+    *NewX = X + 10;
+    *NewY = Y + 20;
+    return S_OK;
+  }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (iid == ICoordinateTransformer::IID) {
+      *obj = static_cast<ICoordinateTransformer*>(this);
+      return true;
+    }
+    return TComObject::GetInterface(iid, obj);
+  }
+};
+
+TEST(ShapeTwins, FigureMembersForwardAndReportTheFiguresErrors) {
+  TTwinSetFixture set(&TShapePoint::ClassInfo);
+  auto* point = static_cast<TShapePoint*>(set.Add());
+  point->SetPosition({1, 2});
+  ComPtr<IFigure> twin = point->Com();
+  // The set and the base are reached through their own twins.
+  ComPtr<IFigureSet> figures = twin->FigureSet();
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(1, figures->Count());
+  EXPECT_EQ(twin, figures->Figure(0));
+  EXPECT_EQ(figures, set.Base.Com()->FigureSet(0));
+  EXPECT_EQ(1, set.Base.Com()->FigureSetCount());
+
+  ComPtr<ICoordinateTransformer> shift = MakeComObject<TShiftTransformer>();
+  OleCallMethod(twin.get(), QStringLiteral("TransformCoordinatesBy"), {TVariant::Unknown(shift.get())});
+  EXPECT_EQ(11, point->PositionX());
+  EXPECT_EQ(22, point->PositionY());
+  static_cast<TShiftTransformer*>(shift.get())->Fail = true;
+  EXPECT_EQ(QStringLiteral("Точка вне зоны"),
+            TwinFailure(twin.get(), QStringLiteral("TransformCoordinatesBy"), {TVariant::Unknown(shift.get())}));
+  EXPECT_EQ(11, point->PositionX());
+
+  twin->SetReadOnly(true);
+  EXPECT_EQ(QStringLiteral("Фигура защищена от изменений"),
+            TwinFailure(twin.get(), QStringLiteral("MoveDelta"), {1.0, 1.0}));
+  twin->SetReadOnly(false);
+  // One update by name, captioned by the script, is one undo step.
+  TUndoManager::Clear(set.Journal());
+  OleCallMethod(twin.get(), QStringLiteral("BeginUpdate"), {QStringLiteral("Сдвиг опоры")});
+  EXPECT_TRUE(twin->IsUpdating());
+  twin->MoveDelta(1, 0);
+  twin->MoveDelta(1, 0);
+  twin->EndUpdate();
+  EXPECT_EQ(13, point->PositionX());
+  EXPECT_EQ(1, TUndoManager::UndoCount(set.Journal()));
+  EXPECT_EQ(QStringLiteral("Сдвиг опоры"), TUndoManager::GetUndoCaption(set.Journal(), 0));
+}
+
 }  // namespace
 }  // namespace tavex
