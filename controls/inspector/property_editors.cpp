@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <cmath>
 #include <type_traits>
@@ -89,6 +90,14 @@ int32_t PropertyEditorWidth(TProperty* Row, int32_t CellWidth) {
   return CellWidth;
 }
 
+bool DropPropertyEditor(TProperty* Row) {
+  auto* combo = dynamic_cast<TComboEditInProperty*>(Row ? Row->Editor() : nullptr);
+  if (!combo || combo->hasFocus() || !combo->isVisible()) return false;
+  combo->setFocus(Qt::OtherFocusReason);
+  combo->showPopup();
+  return true;
+}
+
 bool IsPropertyStartKey(TProperty* Row, const QString& Text) {
   if (Text.size() != 1) return false;
   const QChar c = Text[0];
@@ -114,6 +123,7 @@ TProperty* EditorRow(QObject* E) {
   if (auto* e = dynamic_cast<TPicketEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TScaleEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TTimeEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TComboEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TFileEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TTextEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TFloatPoint1InProperty*>(E)) return e->Row();
@@ -401,6 +411,88 @@ void ShowDateTime(TPropertyDateTime* Row, QWidget* Parent, const QRect& Rect, bo
     // A cleared editor hands back no date, not the zero date.
     if (auto* row = static_cast<TPropertyDateTime*>(edit->Row()))
       row->EditorChange(edit->None() ? 0.0 : edit->Value(), edit->None());
+  });
+}
+
+// --- integer combos -------------------------------------------------------------
+
+// The list's items are measured and painted by the row.
+class TComboItemPainter : public QStyledItemDelegate {
+ public:
+  explicit TComboItemPainter(TComboEditInProperty* Edit) : QStyledItemDelegate(Edit), FEdit(Edit) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    TPropertyIntComboCustom* row = FEdit->Property();
+    const bool selected = Option.state & QStyle::State_Selected;
+    Painter->save();
+    Painter->fillRect(Option.rect, Option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    Painter->setPen(Option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    Painter->setBrush(Qt::NoBrush);
+    if (row)
+      row->DrawItem(Index.row(), Painter, Option.rect, (selected ? odSelected : 0) | (selected ? odFocused : 0), false);
+    Painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    int32_t height = 14;
+    if (TPropertyIntComboCustom* row = FEdit->Property()) {
+      height = row->RowNumber() * 14;
+      row->MeasureItem(Index.row(), height);
+    }
+    return QSize(Option.rect.width(), height);
+  }
+
+ private:
+  TComboEditInProperty* FEdit;
+};
+
+}  // namespace
+
+TComboEditInProperty::TComboEditInProperty(TPropertyIntComboCustom* Row, QWidget* Parent)
+    : TInPropertyEditor<TComboEdit>(Row, Parent) {
+  SetStyle(csOwnerDrawVariable);
+  setItemDelegate(new TComboItemPainter(this));
+  SetDropDownCount(32);
+}
+
+// The closed field shows the chosen item as the row paints it.
+void TComboEditInProperty::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  if (TPropertyIntComboCustom* row = Property()) {
+    painter.setPen(palette().color(QPalette::Text));
+    row->DrawItem(currentIndex(), &painter, field, odComboBoxEdit | (hasFocus() ? odFocused : 0), true);
+  }
+}
+
+namespace {
+
+void ShowIntCombo(TPropertyIntComboCustom* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = RowEditor<TComboEditInProperty>(Row);
+  if (edit) {
+    edit->disconnect(edit, &QComboBox::currentIndexChanged, nullptr, nullptr);
+  } else {
+    edit = new TComboEditInProperty(Row, Parent);
+    Row->SetEditor(edit);
+    if (!edit->parentWidget()) edit->move(100000, 0);
+  }
+  // Items: replaced in place when the count is the same, else copied anew.
+  if (edit->count() == Row->ItemCount()) {
+    for (int32_t i = 0; i < Row->ItemCount(); ++i)
+      if (edit->itemText(i) != Row->GetItemText(i)) edit->setItemText(i, Row->GetItemText(i));
+  } else {
+    edit->clear();
+    edit->addItems(Row->Items());
+  }
+  edit->setCurrentIndex(Row->GetItemIndex());
+  const int32_t w = Row->ControlWidth > 0 && Row->ControlWidth < Rect.width() ? Row->ControlWidth : Rect.width();
+  Place(edit, Parent, QRect(Rect.topLeft(), QSize(w, Rect.height())));
+  Finish(edit, Focus);
+  QObject::connect(edit, &QComboBox::currentIndexChanged, edit, [edit](int Index) {
+    if (TPropertyIntComboCustom* row = edit->Property()) row->ComboChange(Index, edit->itemText(Index));
   });
 }
 
@@ -734,6 +826,8 @@ class TInspectorWidgets : public TPropertyWidgets {
       ShowScale(s, Parent, Rect, Focus);
     else if (auto* dt = dynamic_cast<TPropertyDateTime*>(Row))
       ShowDateTime(dt, Parent, Rect, Focus);
+    else if (auto* ic = dynamic_cast<TPropertyIntComboCustom*>(Row))
+      ShowIntCombo(ic, Parent, Rect, Focus);
     else if (auto* fn = dynamic_cast<TPropertyFileName*>(Row))
       ShowFileName(fn, Parent, Rect, Focus);
     else if (auto* fc = dynamic_cast<TPropertyFolderComputer*>(Row))
@@ -787,8 +881,20 @@ class TInspectorWidgets : public TPropertyWidgets {
     return false;
   }
 
+  void DrawItemImage(TProperty* Row, int32_t Index, QPainter* Canvas, bool Enabled, const QRect& Rect) override {
+    auto* combo = dynamic_cast<TPropertyIntComboCustom*>(Row);
+    if (!combo || !Canvas) return;
+    const int32_t image = combo->GetItemImageIndex(Index);
+    if (image < 0) return;
+    GetTavexSmallImages().Draw(*Canvas, Rect.left(), Rect.top() + (Rect.height() - 16) / 2, image, Enabled);
+  }
+
  private:
   static void Detach(QWidget* W) {
+    if (auto* e = dynamic_cast<TComboEditInProperty*>(W)) {
+      e->Detach();
+      e->disconnect(e, &QComboBox::currentIndexChanged, nullptr, nullptr);
+    }
     if (auto* e = dynamic_cast<TFileEditInProperty*>(W)) e->Detach();
     if (auto* e = dynamic_cast<TTextEditInProperty*>(W)) e->Detach();
     if (auto* e = dynamic_cast<TFloatPoint1InProperty*>(W)) e->Detach();

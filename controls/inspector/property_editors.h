@@ -20,6 +20,7 @@
 #include "controls/edits/picket_scale_edits.h"
 #include "controls/edits/text_edits.h"
 #include "controls/properties/property_kinds.h"
+#include "core/widgets/combo_edit.h"
 
 namespace tavex {
 
@@ -60,7 +61,12 @@ class TInPropertyEditor : public Base {
     }
     return Base::event(Event);
   }
-  virtual bool DropDownOpen() const { return this->DroppedDown(); }
+  virtual bool DropDownOpen() const {
+    if constexpr (requires(const Base& B) { B.DroppedDown(); })
+      return this->DroppedDown();
+    else
+      return false;
+  }
 
  private:
   TProperty* FRow;
@@ -105,6 +111,16 @@ class TScaleEditInProperty : public TInPropertyEditor<TScaleEdit> {
 class TTimeEditInProperty : public TInPropertyEditor<TTimeEdit> {
  public:
   using TInPropertyEditor<TTimeEdit>::TInPropertyEditor;
+};
+
+// The integer combo rows' editor: the row's items, painted by the row.
+class TComboEditInProperty : public TInPropertyEditor<TComboEdit> {
+ public:
+  TComboEditInProperty(TPropertyIntComboCustom* Row, QWidget* Parent);
+  TPropertyIntComboCustom* Property() const { return static_cast<TPropertyIntComboCustom*>(Row()); }
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
 };
 
 // The file name rows' editor.
@@ -157,6 +173,8 @@ class TAngleEditInProperty : public TInPropertyEditor<TAngleEdit> {
 std::vector<QWidget*> PropertyEditorWidgets(QObject* Editor);
 // The width an editor of limited width takes of the value cell.
 int32_t PropertyEditorWidth(TProperty* Row, int32_t CellWidth);
+// Space on a combo row: its editor takes the focus and drops its list.
+bool DropPropertyEditor(TProperty* Row);
 // Whether the typed text starts editing of Row (digits for every numeric,
 // point and angle row; ".", "," for doubles and points, "." for dates, ":"
 // for scales).

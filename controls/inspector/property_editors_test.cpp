@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -380,6 +381,50 @@ TEST_F(PropertyEditorsTest, BrowseButtonsSetTheFolderAndTheComputerOnce) {
   Settle();
   EXPECT_EQ(file->FileName(), "/d/y.txt");
   EXPECT_EQ(answers.Questions().last().Caption, "Файл");
+}
+
+// Space drops a combo row's list; a choice there is the row's new value.
+TEST_F(PropertyEditorsTest, SpaceDropsTheComboListAndAChoiceIsReported) {
+  TTreeProperties* p = Tree->Properties();
+  TPropertyIntCombo* kind = p->AddIntCombo("kind", 1, {"first", "second", "third"}, {1});
+  auto* combo = Select<TComboEditInProperty>(kind);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->currentIndex(), 1);
+  EXPECT_FALSE(combo->hasFocus());
+  QTest::keyClick(Tree.get(), Qt::Key_Space);
+  Settle();
+  EXPECT_TRUE(combo->view()->isVisible());  // the open list holds the keyboard now
+  combo->hidePopup();
+  combo->setCurrentIndex(2);
+  Settle();
+  EXPECT_EQ(kind->Value(), 2);
+  EXPECT_EQ(Changes, (std::vector<QString>{"kind"}));
+  // Setting the value from the owner moves the editor without a report.
+  kind->SetValue(0);
+  Tree->PlaceEditor();
+  EXPECT_EQ(combo->currentIndex(), 0);
+  Settle();
+  EXPECT_EQ(Changes.size(), 1u);
+  // The items are measured by the row: picture rows are three text rows high.
+  QImage red(30, 20, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  static QImage kept = red;
+  auto* pictures = static_cast<TPropertyIntComboPictures*>(p->Add(TPropertyIntComboPictures::StaticClass(), "pictures", {2}));
+  pictures->AllowNone = true;
+  pictures->AddItem(QString());
+  pictures->AddItem(QString(), reinterpret_cast<quintptr>(&kept));
+  pictures->SetValue(1);
+  auto* pictureCombo = Select<TComboEditInProperty>(pictures);
+  ASSERT_TRUE(pictureCombo);
+  QStyleOptionViewItem option;
+  EXPECT_EQ(pictureCombo->itemDelegate()->sizeHint(option, pictureCombo->model()->index(1, 0)).height(), 42);
+  // The picture is stretched into the value cell of the row when not edited.
+  Tree->SetCurrent(kind);
+  Settle();
+  const QRect cell = Tree->ValueRect(Tree->NodeOf(pictures));
+  const QImage shot = Tree->viewport()->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(cell.left() + 10, cell.center().y())), QColor(Qt::red));
 }
 
 // Flag strips: clicks within one cell toggle it, an undefined flag ends off,

@@ -546,6 +546,10 @@ void TPropertyTree::keyPressEvent(QKeyEvent* Event) {
   }
   // A digit (or the row's separator) typed on a numeric row goes into its
   // editor, which takes the focus: typing starts the edit.
+  if (TProperty* row = Current(); row && key == Qt::Key_Space && DropPropertyEditor(row)) {
+    Event->accept();
+    return;
+  }
   if (TProperty* row = Current()) {
     auto* editor = qobject_cast<QWidget*>(row->Editor());
     if (editor && editor->isVisible() && !editor->hasFocus() && IsPropertyStartKey(row, Event->text())) {

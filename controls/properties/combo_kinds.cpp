@@ -1,5 +1,7 @@
 #include "controls/properties/combo_kinds.h"
 
+#include <QPainter>
+
 #include <QFontDatabase>
 #include <QImage>
 #include <algorithm>
@@ -87,6 +89,32 @@ void TPropertyIntCombo::Assign(const TProperty* Source) {
 TPropertyIntComboPictures::TPropertyIntComboPictures(TProperties* AParent) : TPropertyIntCombo(AParent) {
   SetRowNumber(3);
   OnMeasureItem = [](TPropertyIntCombo* Prop, int32_t, int32_t& Height) { Height = Prop->RowNumber() * 14; };
+  // A picture item: its caption (none, load, the loaded file) at the top, or
+  // the picture stretched into the item; a frame, black and thicker when focused.
+  OnDrawItem = [](TPropertyIntCombo* Prop, int32_t Index, QPainter* Canvas, const QRect& Rect,
+                  TOwnerDrawState State, bool) {
+    auto* row = static_cast<TPropertyIntComboPictures*>(Prop);
+    if (!Canvas) return;
+    const QRect r = Rect.adjusted(1, 1, -1, -1);
+    Canvas->save();
+    Canvas->setPen(Qt::black);
+    const QString caption = row->ItemCaption(Index);
+    if (!caption.isEmpty()) {
+      const QString shown = Canvas->fontMetrics().elidedText(caption, Qt::ElideMiddle, r.width());
+      Canvas->drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
+    } else if (const QImage* picture = row->Picture(Index); picture && !picture->isNull()) {
+      Canvas->drawImage(r, *picture);
+    }
+    Canvas->setBrush(Qt::NoBrush);
+    if (State & odFocused) {
+      Canvas->setPen(QPen(Qt::black, 2));
+      Canvas->drawRect(QRectF(Rect).adjusted(1, 1, -1, -1));
+    } else {
+      Canvas->setPen(QPen(Qt::white, 1));
+      Canvas->drawRect(Rect.adjusted(0, 0, -1, -1));
+    }
+    Canvas->restore();
+  };
 }
 
 void TPropertyIntComboPictures::Assign(const TProperty* Source) {

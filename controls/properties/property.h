@@ -328,6 +328,10 @@ class TPropertyWidgets {
   // Paints Row's value cell; false leaves it to the kind's own painting.
   virtual bool DrawValueCell(TProperty* Row, QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
                              TCustomDrawState State) = 0;
+  // Paints the picture of a drop-down item of Row (the small images).
+  virtual void DrawItemImage(TProperty* Row, int32_t Index, QPainter* Canvas, bool Enabled, const QRect& Rect) {
+    (void)Row, (void)Index, (void)Canvas, (void)Enabled, (void)Rect;
+  }
 };
 void SetPropertyWidgets(TPropertyWidgets* Widgets);
 TPropertyWidgets* PropertyWidgets();

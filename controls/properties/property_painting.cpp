@@ -4,6 +4,8 @@
 // control library's pictures paint in the inspector. Editors are made by the
 // kinds that have one.
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "controls/properties/property_kinds.h"
 #include "core/formatted/formatted_text.h"
@@ -114,11 +116,17 @@ void TPropertyMemo::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawSt
   Canvas->restore();
 }
 
-void TPropertyIntComboCustom::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
+void TPropertyIntComboCustom::DrawItemImage(int32_t Index, QPainter* Canvas, bool Enabled, const QRect& Rect) {
+  if (GPropertyWidgets) GPropertyWidgets->DrawItemImage(this, Index, Canvas, Enabled, Rect);
+}
 void TPropertyIntComboCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
   DrawItem(GetItemIndex(), Canvas, Rect, State | odComboBoxEdit, true);
 }
-void TPropertyIntComboCustom::DrawItem(int32_t, QPainter*, const QRect&, TOwnerDrawState, bool) {}
+// An item: its picture (rule A) and its text; in the value cell without background.
+void TPropertyIntComboCustom::DrawItem(int32_t Index, QPainter* Canvas, const QRect& Rect, TOwnerDrawState State,
+                                       bool DrawValue) {
+  DrawComboItem(Items(), Index, DrawValue, State, Rect, Canvas);
+}
 void TPropertyIntCombo::DrawItem(int32_t Index, QPainter* Canvas, const QRect& Rect, TOwnerDrawState State,
                                  bool DrawValue) {
   if (OnDrawItem)
@@ -128,10 +136,25 @@ void TPropertyIntCombo::DrawItem(int32_t Index, QPainter* Canvas, const QRect& R
 }
 int32_t TPropertyLineText::GetItemImageWidth() { return 0; }
 void TPropertyLineText::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
-void TPropertyFontName::DrawItemImage(int32_t, QPainter*, bool, const QRect&) {}
+void TPropertyFontName::DrawItemImage(int32_t Index, QPainter* Canvas, bool Enabled, const QRect& Rect) {
+  if (GPropertyWidgets) GPropertyWidgets->DrawItemImage(this, Index, Canvas, Enabled, Rect);
+}
+// In the list and the edit field every family is shown in its own face, at
+// least three quarters of the item's height; the value cell keeps the tree's font.
 void TPropertyFontName::DrawItemText(const QStringList& Items, int32_t Index, bool Transparent, const QRect& Rect,
                                      QPainter* Canvas) {
+  if (!Canvas || Transparent || Index < 0 || Index >= Items.size()) {
+    TCustomPropertyFontName::DrawItemText(Items, Index, Transparent, Rect, Canvas);
+    return;
+  }
+  Canvas->save();
+  QFont face = Canvas->font();
+  face.setFamily(Items[Index]);
+  const double points = std::max(std::abs(face.pointSizeF()), double(qRound(Rect.height() * 3.0 / 4.0)));
+  if (points > 0) face.setPointSizeF(points);
+  Canvas->setFont(face);
   TCustomPropertyFontName::DrawItemText(Items, Index, Transparent, Rect, Canvas);
+  Canvas->restore();
 }
 
 void TPropertyControl::DrawValueCell(QPainter* Canvas, const QRect& Rect, int32_t MouseX, int32_t MouseDownX,
