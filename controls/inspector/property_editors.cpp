@@ -91,6 +91,12 @@ int32_t PropertyEditorWidth(TProperty* Row, int32_t CellWidth) {
 }
 
 bool DropPropertyEditor(TProperty* Row) {
+  if (auto* selector = dynamic_cast<TCustomSelector*>(Row ? Row->Editor() : nullptr)) {
+    if (selector->hasFocus() || !selector->isVisible()) return false;
+    selector->setFocus(Qt::OtherFocusReason);
+    selector->DropDown();
+    return true;
+  }
   auto* combo = dynamic_cast<TComboEditInProperty*>(Row ? Row->Editor() : nullptr);
   if (!combo || combo->hasFocus() || !combo->isVisible()) return false;
   combo->setFocus(Qt::OtherFocusReason);
@@ -124,6 +130,9 @@ TProperty* EditorRow(QObject* E) {
   if (auto* e = dynamic_cast<TScaleEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TTimeEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TComboEditInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TColorSelectorInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TTextAlignSelectorInProperty*>(E)) return e->Row();
+  if (auto* e = dynamic_cast<TBrushSelectorInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TFileEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TTextEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TFloatPoint1InProperty*>(E)) return e->Row();
@@ -496,6 +505,102 @@ void ShowIntCombo(TPropertyIntComboCustom* Row, QWidget* Parent, const QRect& Re
   });
 }
 
+// --- colour, text location and pattern selectors --------------------------------
+
+template <class Selector>
+Selector* SelectorFor(TProperty* Row, QWidget* Parent) {
+  auto* edit = RowEditor<Selector>(Row);
+  if (edit) {
+    edit->OnChange = nullptr;
+    return edit;
+  }
+  edit = new Selector(Row, Parent);
+  Row->SetEditor(edit);
+  edit->SetAutoHeight(false);
+  return edit;
+}
+
+void PlaceSelector(TCustomSelector* Edit, TPropertyControl* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  Place(Edit, Parent, QRect(Rect.topLeft(), QSize(PropertyEditorWidth(Row, Rect.width()), Rect.height())));
+  Finish(Edit, Focus);
+}
+
+void ShowColor(TPropertyColor* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = SelectorFor<TColorSelectorInProperty>(Row, Parent);
+  edit->SetAllowNone(Row->AllowNone());
+  edit->SetColor(Row->Color());
+  PlaceSelector(edit, Row, Parent, Rect, Focus);
+  edit->OnChange = [edit](TCustomSelector*) {
+    if (auto* row = static_cast<TPropertyColor*>(edit->Row())) row->EditorChange(edit->Color());
+  };
+}
+
+void ShowTextLocation(TPropertyTextLocation* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = SelectorFor<TTextAlignSelectorInProperty>(Row, Parent);
+  edit->SetTextLocation(Row->TextLocation());
+  PlaceSelector(edit, Row, Parent, Rect, Focus);
+  edit->OnChange = [edit](TCustomSelector*) {
+    if (auto* row = static_cast<TPropertyTextLocation*>(edit->Row())) row->EditorChange(edit->TextLocation());
+  };
+}
+
+void ShowPatternStyle(TPropertyPatternStyle* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
+  auto* edit = SelectorFor<TBrushSelectorInProperty>(Row, Parent);
+  edit->SetBrushForeColor(Row->FillColor());
+  edit->SetBrushBackColor(Row->FillBackColor());
+  edit->SetBrushIndex(uint8_t(Row->PatternStyle()));
+  PlaceSelector(edit, Row, Parent, Rect, Focus);
+  edit->OnChange = [edit](TCustomSelector*) {
+    if (auto* row = static_cast<TPropertyPatternStyle*>(edit->Row())) row->EditorChange(edit->BrushIndex());
+  };
+}
+
+// The value box of a selector row: the box ends at ControlWidth (a silver
+// line marks its end), a disabled row's box is mixed towards the button face
+// and laid on at half strength.
+void DrawValueBox(TPropertyControl* Row, QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  const bool disabled = Row->Disabled() || (State & cdsDisabled);
+  QImage faded;
+  QPainter fadedPainter;
+  QPainter* canvas = Canvas;
+  QRect r = Rect;
+  if (disabled) {
+    faded = QImage(Rect.width() + 4, Rect.height(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    fadedPainter.begin(&faded);
+    canvas = &fadedPainter;
+    r = QRect(QPoint(2, 0), QPoint(Rect.width() + 2 - 1, Rect.height() - 1));
+  }
+  const bool colour = dynamic_cast<TPropertyColor*>(Row) != nullptr;
+  const int32_t left0 = r.left();
+  if (colour) {
+    r.setRight(std::min(r.right() + 1 + 2, r.left() + Row->ControlWidth - 3) - 1);
+  } else {
+    r.setLeft(r.left() - 2);
+    r.setRight(std::min(r.right() + 1 + 2, left0 + Row->ControlWidth - 4) - 1);
+  }
+  const QPoint corner = r.topLeft();
+  const int32_t rectRight = disabled ? Rect.width() + 2 : Rect.right() + 1;
+  if (rectRight + 1 >= r.right() + 1) {
+    canvas->setPen(ToQColor(clSilver));
+    canvas->drawLine(r.right() + 1 + 1, r.top(), r.right() + 1 + 1, r.bottom());
+  }
+  r.adjust(1, 1, 0, -1);
+  if (auto* c = dynamic_cast<TPropertyColor*>(Row)) {
+    TColor shown = c->Color();
+    if (disabled && shown != clNone && shown != -1) shown = MixColors(shown, clBtnFace, 1, 1);
+    DrawColorSwatch(canvas, shown, r, false);
+  } else if (auto* l = dynamic_cast<TPropertyTextLocation*>(Row)) {
+    canvas->drawImage(corner, TextLocationBitmap(int(l->TextLocation())));
+  } else if (auto* p = dynamic_cast<TPropertyPatternStyle*>(Row)) {
+    canvas->drawImage(r, PatternImage(int(p->PatternStyle()), p->FillColor(), p->FillBackColor()));
+  }
+  if (disabled) {
+    fadedPainter.end();
+    DrawBitmapAt(Canvas, Rect.left() - 2, Rect.top(), 128, &faded);
+  }
+}
+
 // --- files, folders, computers ------------------------------------------------
 
 void ShowFileName(TPropertyFileName* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
@@ -826,6 +931,12 @@ class TInspectorWidgets : public TPropertyWidgets {
       ShowScale(s, Parent, Rect, Focus);
     else if (auto* dt = dynamic_cast<TPropertyDateTime*>(Row))
       ShowDateTime(dt, Parent, Rect, Focus);
+    else if (auto* co = dynamic_cast<TPropertyColor*>(Row))
+      ShowColor(co, Parent, Rect, Focus);
+    else if (auto* tl = dynamic_cast<TPropertyTextLocation*>(Row))
+      ShowTextLocation(tl, Parent, Rect, Focus);
+    else if (auto* ps = dynamic_cast<TPropertyPatternStyle*>(Row))
+      ShowPatternStyle(ps, Parent, Rect, Focus);
     else if (auto* ic = dynamic_cast<TPropertyIntComboCustom*>(Row))
       ShowIntCombo(ic, Parent, Rect, Focus);
     else if (auto* fn = dynamic_cast<TPropertyFileName*>(Row))
@@ -870,7 +981,13 @@ class TInspectorWidgets : public TPropertyWidgets {
     if (auto* c = dynamic_cast<TPropertyControl*>(Row)) {
       // While edited: the unit text in black right of the editor.
       auto* editor = qobject_cast<QWidget*>(c->Editor());
-      if (!editor) return false;
+      if (!editor) {
+        if (!dynamic_cast<TPropertyColor*>(Row) && !dynamic_cast<TPropertyTextLocation*>(Row) &&
+            !dynamic_cast<TPropertyPatternStyle*>(Row))
+          return false;
+        DrawValueBox(c, Canvas, Rect, State);
+        return true;
+      }
       int32_t width = 0;
       for (QWidget* w : PropertyEditorWidgets(editor))
         if (w->isVisible()) width += w->width();
@@ -891,6 +1008,10 @@ class TInspectorWidgets : public TPropertyWidgets {
 
  private:
   static void Detach(QWidget* W) {
+    if (auto* e = dynamic_cast<TColorSelectorInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TTextAlignSelectorInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TBrushSelectorInProperty*>(W)) e->Detach();
+    if (auto* e = dynamic_cast<TCustomSelector*>(W)) e->OnChange = nullptr;
     if (auto* e = dynamic_cast<TComboEditInProperty*>(W)) {
       e->Detach();
       e->disconnect(e, &QComboBox::currentIndexChanged, nullptr, nullptr);

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "controls/colors/color_selector.h"
+#include "controls/colors/pattern_selectors.h"
 #include "controls/edits/angle_edits.h"
 #include "controls/edits/complex_edit.h"
 #include "controls/edits/date_time_edits.h"
@@ -64,6 +66,8 @@ class TInPropertyEditor : public Base {
   virtual bool DropDownOpen() const {
     if constexpr (requires(const Base& B) { B.DroppedDown(); })
       return this->DroppedDown();
+    else if constexpr (requires(const Base& B) { B.IsDroppedDown(); })
+      return this->IsDroppedDown();
     else
       return false;
   }
@@ -121,6 +125,20 @@ class TComboEditInProperty : public TInPropertyEditor<TComboEdit> {
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
+};
+
+// The selectors of colour, text location and pattern rows.
+class TColorSelectorInProperty : public TInPropertyEditor<TColorSelector> {
+ public:
+  using TInPropertyEditor<TColorSelector>::TInPropertyEditor;
+};
+class TTextAlignSelectorInProperty : public TInPropertyEditor<TTextAlignSelector> {
+ public:
+  using TInPropertyEditor<TTextAlignSelector>::TInPropertyEditor;
+};
+class TBrushSelectorInProperty : public TInPropertyEditor<TBrushSelector> {
+ public:
+  using TInPropertyEditor<TBrushSelector>::TInPropertyEditor;
 };
 
 // The file name rows' editor.

@@ -427,6 +427,52 @@ TEST_F(PropertyEditorsTest, SpaceDropsTheComboListAndAChoiceIsReported) {
   EXPECT_EQ(QColor(shot.pixel(cell.left() + 10, cell.center().y())), QColor(Qt::red));
 }
 
+// Colour rows: a box that ends at ControlWidth, faded when disabled; Space
+// drops the selector's list and a choice there is reported.
+TEST_F(PropertyEditorsTest, ColourBoxesAndTheSelectorEditor) {
+  const bool themed = UseVisualStyles();
+  SetUseVisualStyles(false);
+  Tree->resize(700, 300);
+  Tree->SetSourceWidth(200);
+  TTreeProperties* p = Tree->Properties();
+  TPropertyColor* colour = p->AddColor("colour", 0x0000FF, {1});
+  TPropertyColor* off = p->AddColor("disabled", 0x0000FF, {2});
+  off->SetDisabled(true);
+  p->AddLabel("other", {3});
+  Tree->SetCurrent(p->GetItem(2));
+  Settle();
+  QImage shot = Tree->viewport()->grab().toImage();
+  const QRect cell = Tree->ValueRect(Tree->NodeOf(colour));
+  ASSERT_GT(cell.width(), 200);
+  const int32_t y = cell.center().y();
+  // The painted cell starts one pixel in; the box ends 97 pixels on, the line follows.
+  const int32_t left = cell.left() + 1;
+  EXPECT_EQ(QColor(shot.pixel(left + 40, y)), QColor(Qt::red));
+  EXPECT_EQ(QColor(shot.pixel(left + 98, y)), ToQColor(clSilver));
+  EXPECT_NE(QColor(shot.pixel(left + 110, y)), QColor(Qt::red));
+  // Disabled: mixed towards the button face, at half strength.
+  const QColor faded(shot.pixel(left + 40, Tree->ValueRect(Tree->NodeOf(off)).center().y()));
+  EXPECT_NE(faded, QColor(Qt::red));
+  EXPECT_GT(faded.red(), faded.green());
+  EXPECT_GT(faded.green(), 100);
+
+  auto* selector = Select<TColorSelectorInProperty>(colour);
+  ASSERT_TRUE(selector);
+  EXPECT_EQ(selector->width(), 100);
+  EXPECT_EQ(selector->Color(), TColor(0x0000FF));
+  EXPECT_FALSE(selector->hasFocus());
+  QTest::keyClick(Tree.get(), Qt::Key_Space);
+  EXPECT_TRUE(selector->IsDroppedDown());
+  EXPECT_TRUE(selector->hasFocus());
+  selector->CloseUp(false);
+  selector->SetColor(0x00FF00);
+  if (selector->OnChange) selector->OnChange(selector);
+  Settle();
+  EXPECT_EQ(colour->Color(), TColor(0x00FF00));
+  EXPECT_EQ(Changes, (std::vector<QString>{"colour"}));
+  SetUseVisualStyles(themed);
+}
+
 // Flag strips: clicks within one cell toggle it, an undefined flag ends off,
 // and a read-only strip ignores everything.
 TEST_F(PropertyEditorsTest, FlagStripClicksStayInOneCell) {
@@ -491,6 +537,16 @@ TEST_F(PropertyEditorsTest, GrabbedKindsPaintTheirValuesAndEditors) {
   p->AddText("text", "words", {6});
   p->AddDateTime("date", QDateToDateTime(QDate(2021, 3, 5)), {7})->SetStyle(dtDate);
   p->AddScale("scale", 2000, {1, 1e6}, srSimple100, {8});
+  p->AddColor("colour", 0x00FF00, {9});
+  p->AddTextLocation("location", tlRightUp, {10});
+  p->AddPatternStyle("pattern", 5, 0x0000FF, 0xFFFFFF, {11});
+  p->AddIntCombo("combo", 1, {"one", "two"}, {12});
+  p->AddPoint("point", {12.5, 7.25}, 1, {13});
+  p->AddPoint3D("point 3D", {1, 2, 3}, 1, {14});
+  p->AddAngle("angle", 0.75, {15});
+  p->AddFileName("file", "/d/x.txt", "Файл", "", "", {16});
+  p->AddFolder("folder", "/srv", "", "", {17});
+  p->AddComputer("computer", "host", "", {18});
   const QString dir = QDir::temp().filePath("tavex-inspector-kinds");
   QDir().mkpath(dir);
   for (bool look : {false, true}) {

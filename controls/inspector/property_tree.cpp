@@ -486,7 +486,8 @@ void TPropertyTree::MeasureNode(QTreeWidgetItem* Node, bool& Resizable, int32_t&
   int32_t lo = 0, hi = 0;
   row->GetRowNumberRange(lo, hi);
   int32_t rows = GetPropertyNodeRowNumber()->GetRowNumber(row, row->RowNumber());
-  if (lo > 0 && hi >= lo) rows = std::clamp(rows, lo, hi);
+  // A resizable row stays within its range; a fixed one shows its own height.
+  if (lo > 0 && hi > lo) rows = std::clamp(rows, lo, hi);
   HeightFactor = std::max(1, rows);
   MinHeightFactor = std::max(1, lo);
   MaxHeightFactor = std::max(MinHeightFactor, hi);

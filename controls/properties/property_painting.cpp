@@ -165,9 +165,16 @@ void TPropertyControl::DrawValueCell(QPainter* Canvas, const QRect& Rect, int32_
     return;
   TProperty::DrawValueCell(Canvas, Rect, MouseX, MouseDownX, State);
 }
-void TPropertyColor::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
-void TPropertyTextLocation::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
-void TPropertyPatternStyle::DrawValue(QPainter*, const QRect&, TCustomDrawState) {}
+// The value boxes are drawn with the selectors' pictures on the widget side.
+void TPropertyColor::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  if (GPropertyWidgets) GPropertyWidgets->DrawValueCell(this, Canvas, Rect, INT32_MAX, -1, State);
+}
+void TPropertyTextLocation::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  if (GPropertyWidgets) GPropertyWidgets->DrawValueCell(this, Canvas, Rect, INT32_MAX, -1, State);
+}
+void TPropertyPatternStyle::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
+  if (GPropertyWidgets) GPropertyWidgets->DrawValueCell(this, Canvas, Rect, INT32_MAX, -1, State);
+}
 
 // The picture keeps its proportions, anchored at the cell's top-left.
 void TPropertyPicture::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
