@@ -199,13 +199,13 @@ bool DrawBezierPath(QPainter& DC, const QPoint* Points, int32_t Count, uint8_t M
   return true;
 }
 
-bool DrawPolyBezierPath(QPainter& DC, const QPoint* Points, const int32_t* Counts, uint8_t Mode, int32_t PartCount) {
+QPainterPath PolyBezierPath(const QPoint* Points, const int32_t* Counts, int32_t PartCount, bool& Ok) {
   QPainterPath path;
-  bool ok = Points && Counts;
-  for (int32_t p = 0; ok && p < PartCount; ++p) {
+  Ok = Points && Counts;
+  for (int32_t p = 0; Ok && p < PartCount; ++p) {
     const int32_t c = Counts[p];
     if (c < 1) {
-      ok = false;
+      Ok = false;
       break;
     }
     // The part and its first point again: c + 1 points, index c the first.
@@ -218,6 +218,12 @@ bool DrawPolyBezierPath(QPainter& DC, const QPoint* Points, const int32_t* Count
     path.closeSubpath();
     Points += c;
   }
+  return path;
+}
+
+bool DrawPolyBezierPath(QPainter& DC, const QPoint* Points, const int32_t* Counts, uint8_t Mode, int32_t PartCount) {
+  bool ok = false;
+  const QPainterPath path = PolyBezierPath(Points, Counts, PartCount, ok);
   if (Mode == 0) DC.drawPath(path);
   else if (Mode == 1) DC.strokePath(path, DC.pen());
   else DC.fillPath(path, DC.brush());

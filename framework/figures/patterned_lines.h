@@ -7,6 +7,7 @@
 // cyclically, dashes and gaps alternating. Lengths are walked along the
 // axis of the larger coordinate difference of each segment.
 
+#include <QPainterPath>
 #include <QPoint>
 #include <cstdint>
 
@@ -43,5 +44,7 @@ bool DrawBezierPath(QPainter& DC, const QPoint* Points, int32_t Count, uint8_t M
 // Bezier segments for the first 3 x floor(c / 3) of them and straight
 // lines after, closed.
 bool DrawPolyBezierPath(QPainter& DC, const QPoint* Points, const int32_t* Counts, uint8_t Mode, int32_t PartCount);
+// The path DrawPolyBezierPath draws; Ok false when a part has no points.
+QPainterPath PolyBezierPath(const QPoint* Points, const int32_t* Counts, int32_t PartCount, bool& Ok);
 
 }  // namespace tavex
