@@ -6,10 +6,40 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "testing/child_process.h"
 #include "testing/pg_fixture.h"
+
+namespace {
+
+// Text is drawn from one fixed set of fonts, whatever else the machine has:
+// Liberation (metric twins of Arial, Times New Roman and Courier New, which
+// the stored symbols name) and DejaVu, so glyph pixels are the same everywhere.
+void UseTestFonts(const QString& Root) {
+  if (!qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")) return;
+  QString dirs;
+  for (const char* dir : {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/dejavu"}) {
+    if (QDir(QString::fromLatin1(dir)).exists()) dirs += QStringLiteral("  <dir>%1</dir>\n").arg(QLatin1String(dir));
+  }
+  if (dirs.isEmpty()) return;
+  QString includes;
+  for (const char* conf : {"30-metric-aliases.conf", "45-latin.conf", "49-sansserif.conf", "60-latin.conf"}) {
+    includes += QStringLiteral("  <include ignore_missing=\"yes\">/usr/share/fontconfig/conf.avail/%1</include>\n")
+                    .arg(QLatin1String(conf));
+  }
+  QFile file(Root + "/fonts.conf");
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n%1%2"
+                            "  <cachedir>%3</cachedir>\n</fontconfig>\n")
+                 .arg(dirs, includes, Root + "/cache/fontconfig")
+                 .toUtf8());
+  file.close();
+  qputenv("FONTCONFIG_FILE", QFile::encodeName(file.fileName()));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Must be set before any Qt object exists.
@@ -26,6 +56,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/cache"));
     qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(root + "/registry"));
+    UseTestFonts(root);
   }
 
   QApplication app(argc, argv);

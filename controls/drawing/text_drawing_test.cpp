@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -12,6 +13,19 @@ namespace {
 const QString TxtTestFace = QStringLiteral("DejaVu Sans");
 
 double TxtW(const QString& S, double Size = 10) { return GetTextWidthByName(S, TxtTestFace, 0, Size, 1); }
+
+// The stored symbols name Windows faces: under the tests they resolve to
+// their metric twins of one fixed font set, so pixel counts hold everywhere.
+TEST(TextMeasuring, WindowsFacesResolveToTheirMetricTwins) {
+  if (!qEnvironmentVariable("FONTCONFIG_FILE").endsWith(QLatin1String("fonts.conf"))) GTEST_SKIP() << "own font set";
+  const std::pair<const char*, const char*> Faces[] = {
+      {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
+  for (const auto& [Face, Twin] : Faces) {
+    QFont Font(QString::fromLatin1(Face));
+    Font.setPixelSize(20);
+    EXPECT_EQ(QFontInfo(Font).family(), QString::fromLatin1(Twin)) << Face;
+  }
+}
 
 TEST(TextMeasuring, LinesAndScale) {
   const double Line = GetTextHeightByName(QStringLiteral("M"), TxtTestFace, 0, 10, 1);
