@@ -1,6 +1,7 @@
 #include "platform/ui/ui_service.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -95,6 +96,8 @@ class TQtUiService final : public TUiService {
   }
 
   void SetBusyCursor(bool busy) override {
+    // Without a GUI application (a command-line tool) there is no cursor to show.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     if (busy)
       QApplication::setOverrideCursor(Qt::WaitCursor);
     else
