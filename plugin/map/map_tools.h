@@ -59,8 +59,8 @@ ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, int32
 // names no object outside the trash can; a figure configured as standing
 // for no object is left alone.
 void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor);
-// The links that name an object outside the trash can, looked up in
-// batches of BatchSize links, each batch one statement with bound values.
+// The links that name an object outside the trash can: the trash can's
+// subtree read once, then one statement per batch of BatchSize links.
 QSet<QString> LinkedObjectGUIDs(IPowerInfoSystem* InfoSystem, const QStringList& Links, int32_t TrashCanID,
                                 int BatchSize = 500);
 

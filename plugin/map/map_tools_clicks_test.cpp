@@ -599,7 +599,15 @@ TEST_F(MapToolsTest, SelectUndescribedSelectsWhatThePerFigureFormSelects) {
     EXPECT_EQ(figures[size_t(i)]->Selected(), !linked.contains(links[i])) << links[i].toStdString();
   EXPECT_FALSE(ignored->Selected());
   EXPECT_FALSE(outside->Selected());
+  EXPECT_GT(FAnswers.BusyCount(), 0);
+  // Batches of any size, as literals or as bound values, find the same links.
   EXPECT_EQ(LinkedObjectGUIDs(FInfo.get(), links, 900, 3), linked);
+  const bool literals = TextLiteralsAllowed();
+  SetTextLiteralsAllowed(false);
+  EXPECT_EQ(LinkedObjectGUIDs(FInfo.get(), links, 900, 4), linked);
+  SetTextLiteralsAllowed(literals);
+  // Without a trash can every stored object counts.
+  EXPECT_EQ(LinkedObjectGUIDs(FInfo.get(), links, 0, 100), (QSet<QString>{kGuidA, kGuidB, QStringLiteral("{a'b}")}));
   EXPECT_TRUE(progress.contains(QStringLiteral("Выделение несвязанных фигур")));
   EXPECT_TRUE(progress.contains(QStringLiteral("Выделение несвязанных фигур: 11 из 11")));
   EXPECT_EQ(progress.last(), QString());

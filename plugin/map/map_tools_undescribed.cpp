@@ -60,51 +60,100 @@ class TLayerProgress {
   host::IApplication* FApplication;
 };
 
+// Deep enough for any owner chain the trash can holds.
+constexpr int kTrashDepth = 10000;
+
 struct TPendingFigure {
   ComPtr<host::IFeature> Feature;
   QString Link;
 };
 
+// Which links name an object outside the trash can. The trash can's
+// subtree is read once, in one statement; the links are then looked up in
+// batches, one statement each, and a found object inside the trash can does
+// not count. (Asking BelongsToObj of every found row would walk each
+// object's owners, one row at a time.)
+class TLinkLookup {
+ public:
+  TLinkLookup(TDBWorkModule& Module, int32_t TrashCanID) : FQuery(*Module.ComputeQuery()), FTrashCanID(TrashCanID) {}
+
+  QSet<QString> Linked(const QStringList& Links, int BatchSize) {
+    QSet<QString> linked;
+    if (Links.isEmpty()) return linked;
+    ReadTrash();
+    BatchSize = std::max(1, BatchSize);
+    const QString serverType = ServerType();
+    const bool loose = serverType == kMSSQLServer;
+    // Links go into the text as quoted literals (every "'" doubled):
+    // hundreds of bound values cost more to name and bind than the lookup
+    // itself. A session that reads backslashes as escapes gets bound values.
+    const bool literals = TextLiteralsAllowed();
+    // Which of the asked links a stored GUID answers.
+    QHash<QString, QStringList> asked;
+    for (const QString& link : Links) asked[CompareKey(link, loose)] << link;
+    for (qsizetype from = 0; from < Links.size(); from += BatchSize) {
+      const qsizetype count = std::min<qsizetype>(BatchSize, Links.size() - from);
+      QString text = QStringLiteral("SELECT Код_объекта, GUID FROM Объект WHERE GUID IN (");
+      QList<TSQLParameter> parameters;
+      for (qsizetype i = 0; i < count; ++i) {
+        if (i) text += QLatin1Char(',');
+        if (literals) {
+          text += SQLLiteral(Links.at(from + i), serverType);
+        } else {
+          const QString name = QStringLiteral("G%1").arg(i);
+          text += QLatin1Char(':') + name;
+          parameters.push_back({name, Links.at(from + i)});
+        }
+      }
+      text += QLatin1Char(')');
+      TQueryClose close{FQuery};
+      OpenObjectQuery(FQuery, text, parameters);
+      for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) {
+        if (FTrash.contains(FQuery.Fields(0).AsInteger())) continue;
+        const auto found = asked.constFind(CompareKey(FQuery.Fields(1).AsString(), loose));
+        if (found == asked.constEnd()) continue;
+        for (const QString& link : *found) linked.insert(link);
+      }
+    }
+    return linked;
+  }
+
+ private:
+  struct TQueryClose {
+    TADOQuery& Q;
+    ~TQueryClose() { Q.Close(); }
+  };
+
+  void ReadTrash() {
+    if (FTrashRead) return;
+    FTrashRead = true;
+    if (FTrashCanID <= 0) return;
+    TQueryClose close{FQuery};
+    OpenObjectQuery(FQuery,
+                    QStringLiteral("SELECT t.id FROM ") + SQLDialect()->SQLFuncSchema +
+                        QStringLiteral("Дерево_объекта(:TrashCanID, %1) t WHERE t.Lev > 0").arg(kTrashDepth),
+                    {{QStringLiteral("TrashCanID"), FTrashCanID}});
+    for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) FTrash.insert(FQuery.Fields(0).AsInteger());
+  }
+
+  TADOQuery& FQuery;
+  int32_t FTrashCanID;
+  bool FTrashRead = false;
+  QSet<int32_t> FTrash;
+};
+
+TDBWorkModule* WorkModule(IPowerInfoSystem* InfoSystem) {
+  auto* info = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
+  return info ? info->DBWorkModule() : nullptr;
+}
+
 }  // namespace
 
 QSet<QString> LinkedObjectGUIDs(IPowerInfoSystem* InfoSystem, const QStringList& Links, int32_t TrashCanID,
                                 int BatchSize) {
-  QSet<QString> linked;
-  auto* info = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
-  if (Links.isEmpty() || !info || !info->DBWorkModule()) return linked;
-  BatchSize = std::max(1, BatchSize);
-  const bool loose = ServerType() == kMSSQLServer;
-  const auto dialect = SQLDialect();
-  const QString tail = QStringLiteral(")\rAND (") + dialect->SQLFuncSchema + QStringLiteral("BelongsToObj(Код_объекта,") +
-                       QString::number(TrashCanID) + QStringLiteral(") = ") + dialect->SQLFalse + QStringLiteral(")");
-  // Which of the asked links a stored GUID answers.
-  QHash<QString, QStringList> asked;
-  for (const QString& link : Links) asked[CompareKey(link, loose)] << link;
-  TADOQuery& query = *info->DBWorkModule()->ComputeQuery();
-  for (qsizetype from = 0; from < Links.size(); from += BatchSize) {
-    const qsizetype count = std::min<qsizetype>(BatchSize, Links.size() - from);
-    QString text = QStringLiteral("SELECT GUID FROM Объект WHERE (GUID IN (");
-    QList<TSQLParameter> parameters;
-    parameters.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-      const QString name = QStringLiteral("G%1").arg(i);
-      if (i) text += QLatin1Char(',');
-      text += QLatin1Char(':') + name;
-      parameters.push_back({name, Links.at(from + i)});
-    }
-    text += QLatin1Char(')') + tail;
-    struct TClose {
-      TADOQuery& Q;
-      ~TClose() { Q.Close(); }
-    } close{query};
-    OpenObjectQuery(query, text, parameters);
-    for (query.First(); !query.Eof(); query.Next()) {
-      const auto found = asked.constFind(CompareKey(query.Fields(0).AsString(), loose));
-      if (found == asked.constEnd()) continue;
-      for (const QString& link : *found) linked.insert(link);
-    }
-  }
-  return linked;
+  TDBWorkModule* module = WorkModule(InfoSystem);
+  if (!module) return {};
+  return TLinkLookup(*module, TrashCanID).Linked(Links, BatchSize);
 }
 
 void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
@@ -116,10 +165,13 @@ void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
   if (!area) return;
   ui::THourglass hourglass;
   const int32_t trashCan = InfoSystem->GetTrashCanID();
+  TDBWorkModule* module = WorkModule(InfoSystem);
+  if (!module) return;
+  TLinkLookup lookup(*module, trashCan);
   ComPtr<host::IProjectMap> item = Editor->ProjectMap();
   ComPtr<host::IProject> project = item ? item->Project() : nullptr;
   ComPtr<host::IApplication> application = project ? project->Application() : nullptr;
-  constexpr int kBatch = 500;
+  constexpr int kBatch = 250;
   for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
     ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
     ComPtr<host::ILayer> found = setting ? map->LayerBySeqID(setting->SeqID()) : nullptr;
@@ -134,7 +186,7 @@ void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
       QStringList links;
       links.reserve(qsizetype(pending.size()));
       for (const TPendingFigure& figure : pending) links << figure.Link;
-      const QSet<QString> linked = LinkedObjectGUIDs(InfoSystem, links, trashCan, kBatch);
+      const QSet<QString> linked = lookup.Linked(links, kBatch);
       for (const TPendingFigure& figure : pending) {
         if (!linked.contains(figure.Link)) figure.Feature->SetSelected(true);
         progress.Step();
