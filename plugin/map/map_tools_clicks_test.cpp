@@ -259,11 +259,29 @@ TEST_F(MapToolsTest, DataEntryCreatesTheObjectOfAnUnlinkedFigureWithItsGuidOwner
   Click(700, 150);
   EXPECT_EQ(Value(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE GUID = '%1'").arg(kGuidB)),
             QString::number(device->Id()));
-  // A linked figure opens its object's card and creates nothing more.
+  // A linked figure opens its object's card and creates nothing more; the
+  // card's own failure ends the click quietly. With FlashEdited the figure
+  // is flashed first (the stand-in flashes by redrawing).
   const int objects = Count();
+  PowerObjectServices().ShowDataForm = [this](TSimplePowerObject&) -> bool {
+    ++FCards;
+    throw Exception(QStringLiteral("карточка"));
+  };
+  const uint64_t redraws = Container()->RedrawCount();
   Click(550, 70);
-  EXPECT_EQ(FCards, 3);
+  const uint64_t plain = Container()->RedrawCount() - redraws;
+  FInfo->SetFlashEdited(true);
+  Click(550, 70);
+  EXPECT_EQ(Container()->RedrawCount() - redraws - plain, plain + 1);
+  FInfo->SetFlashEdited(false);
+  EXPECT_EQ(FCards, 4);
   EXPECT_EQ(Count(), objects);
+  EXPECT_TRUE(FInfo->DBWorkModule()->ADOConnection()->Connected());
+  PowerObjectServices().ShowDataForm = [this](TSimplePowerObject& Object) {
+    ++FCards;
+    Object.Post();
+    return true;
+  };
   // Every mark the tool set is gone again.
   for (const auto& figure : cells->AllFeatures()) EXPECT_FALSE(figure->Selected());
 
@@ -333,6 +351,18 @@ TEST_F(MapToolsTest, AFailingToolClosesTheMainConnectionAndRaises) {
   EXPECT_FALSE(Layer(1)->AllFeatures()[1]->Selected());
   // The status line tells the state it found at the click.
   EXPECT_TRUE(editor->StatusText().endsWith(QStringLiteral(", подключена"))) << editor->StatusText().toStdString();
+
+  // A failing card of a new object is logged, and the click fails with it.
+  ASSERT_TRUE(TryConnectDatabase());
+  PowerServices().SelectFeatureObjectType = [](IFeatureSetting*) { return int32_t(potLine10); };
+  PowerObjectServices().ShowDataForm = [](TSimplePowerObject&) -> bool { throw Exception(QStringLiteral("сбой")); };
+  EXPECT_THROW(FInfo->MapMouseDown(TVariant(editor.As<IDispatch>()), TVariant(mode.As<IDispatch>()), TVariant(), 1, 0,
+                                   240, kViewHeight - 170, 240, 170),
+               Exception);
+  EXPECT_FALSE(FInfo->DBWorkModule()->ADOConnection()->Connected());
+  EXPECT_TRUE(testing::LogLines(FSettings.Path(QStringLiteral("test.log")))
+                  .contains(QStringLiteral("Исключение Exception (сбой) при показе формы объекта в процедуре "
+                                           "MapMouseDown/MapObjectData)")));
 }
 
 // The switch states of the figures and the database's record of each device.
