@@ -82,6 +82,10 @@ class TDatabaseInterface : public TObject, public IClientData, public IClientUsa
   QByteArray ClipboardBlock();
   // Reads a block; "Неверный формат буфера обмена" when it is none.
   void PasteFromBlock(const QByteArray& Block);
+  // The clipboard in the format "TavexSoft Database Interface".
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  static bool CanPasteFromClipboard();
 
   TDatabaseInterfaces* Interfaces() const { return FInterfaces; }
   void SetInterfaces(TDatabaseInterfaces* Value) { FInterfaces = Value; }
@@ -173,6 +177,8 @@ class TDatabaseInterfaces : public TObject {
   TLinkedDataset* FindDataset(const QString& InterfaceName, const QString& DatabaseName, const QString& DatasetName);
   // A new internal document read from a "TavexSoft Database Interface" block.
   TDatabaseInterface* PasteFromBlock(const QByteArray& Block);
+  TDatabaseInterface* PasteFromClipboard();
+  static bool CanPasteFromClipboard();
   TDatabaseInterfaces* it() { return this; }
 
  private:

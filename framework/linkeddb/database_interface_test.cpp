@@ -334,6 +334,42 @@ TEST_F(DatabaseInterfaces, CopyAndPasteOfDatabasesAndItems) {
   EXPECT_THROW(whole.PasteFromBlock(QByteArray()), Exception);
 }
 
+TEST_F(DatabaseInterfaces, TheClipboardCarriesDocumentsDatabasesAndItems) {
+  TDatabaseInterface source;
+  Fill(source);
+  TDatabaseInterface target;
+  target.CreateDatabase(TTestDatabase::StaticClass())->SetId(1);
+  auto* original = static_cast<TTestDatabase*>(source.Databases(0));
+  original->SetId(1);
+  original->CopyToClipboard();
+  EXPECT_TRUE(TLinkedDatabase::CanPasteFromClipboard());
+  EXPECT_FALSE(TDatabaseInterface::CanPasteFromClipboard());
+  auto* pasted = static_cast<TTestDatabase*>(TLinkedDatabase::PasteFromClipboard(&target));
+  EXPECT_EQ(&TTestDatabase::StaticClass(), &pasted->ClassRec());
+  EXPECT_EQ(QStringLiteral("srv;1"), pasted->Server);
+  EXPECT_TRUE(pasted->KeepConnection());
+  EXPECT_EQ(Describe(original->Root(), 0), Describe(pasted->Root(), 0));
+  EXPECT_EQ(2, pasted->Id()) << "a free id";
+  try {
+    TDatabaseInterface::CanPasteFromClipboard() ? void() : target.PasteFromClipboard();
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(QStringLiteral("Неверный формат буфера обмена"), e.Message());
+  }
+
+  original->Root()->Items(0)->CopyToClipboard();
+  EXPECT_TRUE(TLinkedDatabaseFolder::CanPasteFromClipboard());
+  TLinkedDatabaseItem* item = pasted->Root()->PasteFromClipboard();
+  EXPECT_EQ(original->Root()->Items(0)->Name(), item->Name());
+
+  source.CopyToClipboard();
+  TDatabaseInterfaces list;
+  TDatabaseInterface* doc = list.PasteFromClipboard();
+  EXPECT_EQ(Describe(source), Describe(*doc));
+  EXPECT_EQ(&list, doc->Interfaces());
+  list.Clear();
+}
+
 TEST(LinkedDatabaseTexts, SemicolonLists) {
   const struct {
     const char* Text;

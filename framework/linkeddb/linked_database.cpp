@@ -41,8 +41,8 @@ int64_t OldRecordBytesLeft(QIODevice& S) { return S.isSequential() ? S.bytesAvai
 
 // Property ids of the rows.
 enum : int32_t {
-  pidName, pidLoginPrompt, pidKeepConnection, pidDatasetCount, pidConnected, pidStatus, pidMain, pidItemMain,
-  pidItemName
+  kDbRowName, kDbRowLoginPrompt, kDbRowKeepConnection, kDbRowDatasetCount, kDbRowConnected, kDbRowStatus, kDbRowMain, kItemRowMain,
+  kItemRowName
 };
 
 void CollectDatasets(TLinkedDatabaseFolder* folder, std::map<QString, std::pair<QString, TLinkedDataset*>>& sets) {
@@ -256,12 +256,12 @@ void TLinkedDatabaseItem::LoadFrom(TPropertyStream& Stream) {
 }
 
 void TLinkedDatabaseItem::GetProperties(TProperties& Properties) {
-  TPropertyLabel* main = Properties.AddMain(QStringLiteral("Общие"), {LinkedDbPropertyId(pidItemMain)});
-  main->SubProperties()->AddText(QStringLiteral("Название"), FName, {LinkedDbPropertyId(pidItemName)});
+  TPropertyLabel* main = Properties.AddMain(QStringLiteral("Общие"), {LinkedDbPropertyId(kItemRowMain)});
+  main->SubProperties()->AddText(QStringLiteral("Название"), FName, {LinkedDbPropertyId(kItemRowName)});
 }
 
 void TLinkedDatabaseItem::SetProperty(TProperty& Prop) {
-  if (Prop.Id() == LinkedDbPropertyId(pidItemName)) SetName(Prop.AsString());
+  if (Prop.Id() == LinkedDbPropertyId(kItemRowName)) SetName(Prop.AsString());
 }
 
 QByteArray TLinkedDatabaseItem::ClipboardBlock() {
@@ -672,26 +672,26 @@ void TLinkedDatabase::LoadFrom(TPropertyStream& Stream) {
 }
 
 void TLinkedDatabase::GetProperties(TProperties& Properties) {
-  TPropertyLabel* main = Properties.AddMain(QStringLiteral("Общие"), {LinkedDbPropertyId(pidMain)});
+  TPropertyLabel* main = Properties.AddMain(QStringLiteral("Общие"), {LinkedDbPropertyId(kDbRowMain)});
   TProperties* rows = main->SubProperties();
-  rows->AddText(QStringLiteral("Название"), FName, {LinkedDbPropertyId(pidName)});
-  rows->AddBoolean(QStringLiteral("Диалог входа"), LoginPrompt(), {LinkedDbPropertyId(pidLoginPrompt)});
-  rows->AddBoolean(QStringLiteral("Удерживать соединение"), FKeepConnection, {LinkedDbPropertyId(pidKeepConnection)});
+  rows->AddText(QStringLiteral("Название"), FName, {LinkedDbPropertyId(kDbRowName)});
+  rows->AddBoolean(QStringLiteral("Диалог входа"), LoginPrompt(), {LinkedDbPropertyId(kDbRowLoginPrompt)});
+  rows->AddBoolean(QStringLiteral("Удерживать соединение"), FKeepConnection, {LinkedDbPropertyId(kDbRowKeepConnection)});
   rows->AddInteger(QStringLiteral("Число подключений"), DatasetCount(), IntegerRange(0, 2147483647, 1),
-                   {LinkedDbPropertyId(pidDatasetCount)})
+                   {LinkedDbPropertyId(kDbRowDatasetCount)})
       ->SetReadOnly(true);
-  rows->AddBoolean(QStringLiteral("Подключена"), Connected(), {LinkedDbPropertyId(pidConnected)})->SetReadOnly(true);
+  rows->AddBoolean(QStringLiteral("Подключена"), Connected(), {LinkedDbPropertyId(kDbRowConnected)})->SetReadOnly(true);
   TPropertyText* status = rows->AddText(QStringLiteral("Статус"),
                                         StatusString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")),
-                                        {LinkedDbPropertyId(pidStatus)});
+                                        {LinkedDbPropertyId(kDbRowStatus)});
   status->SetReadOnly(true);
   status->AddButton(QStringLiteral("Проверить"), [this](const TPropertyButtonClickData&, bool&) { CheckButtonClick(); });
 }
 
 void TLinkedDatabase::SetProperty(TProperty& Prop) {
-  if (Prop.Id() == LinkedDbPropertyId(pidName)) SetName(Prop.AsString());
-  else if (Prop.Id() == LinkedDbPropertyId(pidLoginPrompt)) SetLoginPrompt(Prop.AsBoolean());
-  else if (Prop.Id() == LinkedDbPropertyId(pidKeepConnection)) FKeepConnection = Prop.AsBoolean();
+  if (Prop.Id() == LinkedDbPropertyId(kDbRowName)) SetName(Prop.AsString());
+  else if (Prop.Id() == LinkedDbPropertyId(kDbRowLoginPrompt)) SetLoginPrompt(Prop.AsBoolean());
+  else if (Prop.Id() == LinkedDbPropertyId(kDbRowKeepConnection)) FKeepConnection = Prop.AsBoolean();
 }
 
 void TLinkedDatabase::CheckButtonClick() {

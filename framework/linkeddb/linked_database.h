@@ -120,6 +120,7 @@ class TLinkedDatabaseItem : public TObject {
 
   // "TavexSoft Database Item": "DatabaseItemClassName" and the keys.
   QByteArray ClipboardBlock();
+  void CopyToClipboard();
 
   TLinkedDatabase* LinkedDatabase() const { return FLinkedDatabase; }
   TLinkedDatabaseFolder* Parent() const { return FParent; }
@@ -170,6 +171,8 @@ class TLinkedDatabaseFolder : public TLinkedDatabaseItem {
   // буфера обмена" or "Несовместимые типы баз данных. Копирование
   // невозможно" and leaves the tree unchanged.
   TLinkedDatabaseItem* PasteFromBlock(const QByteArray& Block);
+  TLinkedDatabaseItem* PasteFromClipboard();
+  static bool CanPasteFromClipboard();
 
  private:
   friend class TLinkedDatabaseItem;
@@ -258,6 +261,9 @@ class TLinkedDatabase : public TObject {
   // A database of such a block in the document, with a free id; "Неверный
   // формат буфера обмена" when the block is not one.
   static TLinkedDatabase* PasteFromBlock(TDatabaseInterface* ADatabaseInterface, const QByteArray& Block);
+  void CopyToClipboard();
+  static TLinkedDatabase* PasteFromClipboard(TDatabaseInterface* ADatabaseInterface);
+  static bool CanPasteFromClipboard();
 
   TDatabaseInterface* DatabaseInterface() const { return FDatabaseInterface; }
   TLinkedDatabaseFolder* Root() const { return FRoot.get(); }
