@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSet>
 #include <mutex>
 
@@ -75,7 +76,15 @@ class TKeyTracker : public QObject {
   QSet<uint16_t> FDown;
 };
 
-TKeyTracker* gTracker = nullptr;
+QPointer<TKeyTracker> gTracker;
+
+// A copy of this code inside a plug-in module takes its tracker along when
+// the module is unloaded: the application must keep no child, and no event
+// filter, whose code is gone. In a program the application has deleted it
+// by then.
+struct TTrackerRemover {
+  ~TTrackerRemover() { delete gTracker.data(); }
+} gTrackerRemover;
 
 // Runs as the application is made (or at once, when it exists already), so
 // that no key pressed after that is missed.
@@ -84,7 +93,6 @@ void InstallKeyTracker() {
   if (gTracker || !qobject_cast<QGuiApplication*>(app)) return;
   gTracker = new TKeyTracker;
   gTracker->setParent(app);
-  QObject::connect(app, &QObject::destroyed, [] { gTracker = nullptr; });
   app->installEventFilter(gTracker);
 }
 Q_COREAPP_STARTUP_FUNCTION(InstallKeyTracker)
