@@ -1,7 +1,8 @@
 // The search for figures that stand for no object: the figures of the
 // configured layers in the visible area whose link is empty, or names no
-// object outside the trash can. Links are looked up in batches, one
-// statement per batch, so a map of many figures costs a few statements.
+// object outside the trash can. The trash can's subtree is read once and the
+// links are looked up in batches, one statement per batch, so a map of many
+// figures costs a few statements instead of one per figure.
 #include <QHash>
 
 #include "db/dialect/dialect.h"
