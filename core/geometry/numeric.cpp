@@ -317,6 +317,20 @@ void ShuffleList(QList<void*>& L) {
   }
 }
 
+int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator) {
+  if (Denominator == 0) return -1;
+  int64_t product = int64_t(Number) * Numerator;
+  int64_t divisor = Denominator;
+  if (divisor < 0) {
+    divisor = -divisor;
+    product = -product;
+  }
+  // |product| < 2^62, so adding half the divisor cannot overflow.
+  const int64_t q = product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
+  if (q > 2147483647 || q < -2147483647) return -1;
+  return int32_t(q);
+}
+
 // ---------------------------------------------------------------------------
 // Integration
 

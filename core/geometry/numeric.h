@@ -4,7 +4,8 @@
 // modulo, linear interpolation on segments, between samples and along
 // polylines with values, the chainage and offset of a point, the snapping of
 // a polyline vertex to step angles while Ctrl is held, the grips around a
-// selected object's screen rectangle, a list shuffle, and adaptive
+// selected object's screen rectangle, a list shuffle, a rounded scaling
+// (MulDiv), and adaptive
 // Gauss–Kronrod integration.
 
 #include <QList>
@@ -126,6 +127,11 @@ enum : int32_t {
 
 // Permutes the items in place; lists of fewer than 3 items stay as they are.
 void ShuffleList(QList<void*>& L);
+
+// Number · Numerator / Denominator over a 64-bit product, rounded to the
+// nearest integer with halves away from zero; −1 for a zero Denominator or a
+// quotient beyond ±2147483647 (the convention of the platform's MulDiv).
+int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator);
 
 // ---------------------------------------------------------------------------
 // Integration with the 61-point Gauss–Kronrod rule

@@ -193,6 +193,24 @@ TEST(Numeric, ShuffleKeepsTheItems) {
 }
 
 // The plain rule against GSL's 61-point Gauss–Kronrod rule.
+TEST(Numeric, MulDivRoundsAndRefuses) {
+  struct TCase {
+    int32_t A, B, C, Expected;
+  } cases[] = {
+      {10, 3, 4, 8},            // 7.5 rounds away from zero
+      {-10, 3, 4, -8},          // and so does -7.5
+      {10, 3, -4, -8},          // a negative divisor
+      {7, 1, 3, 2},             // 2.33
+      {8, 1, 3, 3},             // 2.67
+      {2000000000, 2000000000, 2000000000, 2000000000},  // the product needs 64 bits
+      {1000000000, 255, 1000000000, 255},
+      {5, 7, 0, -1},            // zero divisor
+      {2000000000, 2, 1, -1},   // beyond 32 bits
+      {-2147483647, 1, 1, -2147483647},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(MulDiv(c.A, c.B, c.C), c.Expected) << c.A << " " << c.B << " " << c.C;
+}
+
 TEST(Numeric, RuleAgreesWithGslQk61) {
   using Fn = double (*)(double);
   const struct { Fn f; double a, b; const char* name; } cases[] = {

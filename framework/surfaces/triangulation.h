@@ -183,19 +183,47 @@ class TTriangulation : public TFigureBase {
   // Links the edges the triangles share (T of both sides).
   void LinkTriangles();
 
-  // --- Build (source points; lines and regions are not inserted yet)
-  // The network of the sources: a Delaunay triangulation of the points with
-  // heights, then the points without heights draped over it. With
+  // --- Build
+  using TTrnSourceList = std::vector<TTrnSource*>;
+  using TTrnBreakList = std::vector<TTrnBreak*>;
+  using TTrnAreaList = std::vector<TTrnArea*>;
+  using TTrnFlipList = std::vector<TTrnFlip*>;
+  using TTrnModifierList = std::vector<TTrnModifier*>;
+  // A node inside a triangle; kept valid by the flips of LegalizeEdge.
+  struct TCorner {
+    TTrnTriangle* Triangle = nullptr;
+    int32_t Index = 0;
+  };
+  // Told the quadrangle (T1's node opposite the edge, the edge's first end,
+  // T2's node opposite it, the second end) before the edge is turned.
+  using TLegalizeCallback = std::function<void(const std::array<TTrnNode*, 4>& Quadrangle, TTrnTriangle* T1,
+                                               TTrnTriangle* T2)>;
+
+  // The network of every input element: the sources in a random order
+  // (from the model's generator), the elements with heights triangulated
+  // first, those without heights draped over that surface. With
   // CatchExceptions a failure leaves the model reset and silent.
   void Build(bool CatchExceptions);
+  // The same without region classification; failures propagate.
+  void BuildNoAreaClassify();
+  // The two passes over the given work lists (nil lists allowed): the first
+  // takes the elements with heights (a model of fewer than three such points
+  // is left to the second), the second drapes the rest without flipping an
+  // edge. The elements taken by the first pass leave the lists.
+  void CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard, bool NoAreaClassify,
+                   TTrnSourceList* WorkSources, TTrnBreakList* WorkLines, TTrnAreaList* WorkAreas,
+                   TTrnFlipList* WorkFlips, TTrnModifierList* WorkModifiers);
   // The triangle holding the integer point, or the hull triangle the walk
   // left through when it lies outside; nil beyond ±500000000.
   TTrnTriangle* LocateTriangle(int32_t X, int32_t Y);
   // The node now standing at N's position: N itself or the one it met.
   TTrnNode* InsertNode(TTrnNode* N, bool AllowDuplicates, bool NoDelone, bool InterpolateZ, int32_t Precision);
   // Flips the shared edge while it is not locally Delaunay, and so on
-  // outwards (on an explicit stack); true when a flip happened.
-  bool LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2);
+  // outwards (on an explicit stack, in the order a recursion would take);
+  // true when a flip happened. SameAttributesOnly turns only edges between
+  // triangles of equal colour, selection, visibility and options.
+  bool LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool SameAttributesOnly = false,
+                    const TLegalizeCallback& Callback = {}, TCorner* Keep1 = nullptr, TCorner* Keep2 = nullptr);
   bool CanFlipEdge(TTrnTriangle* T1, TTrnTriangle* T2);
   // The shared edge turned to the other diagonal, without legalizing.
   bool FlipEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool RemoveHardRib);
@@ -215,8 +243,8 @@ class TTriangulation : public TFigureBase {
   // ETrnNoTriangles when every triangle is deleted.
   TTrnTriangle* FirstLiveTriangle();
   // Orientation, adjacency and ribs of every live triangle. The first fault
-  // raises ETrnInternalError with RaiseException; otherwise the answer is
-  // false (there is no application-wide exception display to pass it to).
+  // raises ETrnInternalError with RaiseException; otherwise it is shown as
+  // an error message and the answer is false.
   bool Verify(bool RaiseException);
   // Turns diagonals toward PreferredRibDirection where the other diagonal's
   // minimum angles are about as good; nothing with a negative precision.
@@ -253,6 +281,25 @@ class TTriangulation : public TFigureBase {
   // or its fan cannot be reduced; forced flips made on the way stay.
   bool DeleteNode(TTrnNode* Node);
   bool DeleteNodeInTriangle(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle);
+  // Deletes every node all of whose triangles meet the condition, with those
+  // triangles; Exception without a condition.
+  using TTriangleDeleteCondition = std::function<bool(TTrnTriangle* Triangle)>;
+  void DeleteTriangles(const TTriangleDeleteCondition& Condition);
+  void DeleteExternalTriangles();
+  static bool IsVisibleSurfaceTriangle(TTrnTriangle* T);
+  static bool IsExternalOrHidden(TTrnTriangle* T);
+
+  // --- Taking a node out without a rebuild: its fan is marked Deleted and
+  // the hole filled with new triangles over its neighbours, made locally
+  // Delaunay. False when the hole cannot be filled: the fan is then put
+  // back as it was. The new triangles are reported in creation order.
+  using TGetFragmentCallback = std::function<void(TTrnTriangle* Triangle)>;
+  bool DeleteNodeFragment(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle,
+                          const TGetFragmentCallback& GetFragmentCallback = {});
+  // A series of fragment deletions shares its work lists.
+  void BeginNodeDeleting();
+  void EndNodeDeleting();
+  int32_t DeletingCount() const { return FDeletingCount; }
 
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
@@ -315,16 +362,66 @@ class TTriangulation : public TFigureBase {
   uint32_t FRandomState = 0x2545F491u;
 
   uint32_t NextRandom();
-  void BuildCore();
+  // The sources shuffled from the model's generator, then in rounds of
+  // doubling size sorted along the Z-order curve.
+  void OrderSources(TTrnSourceList& Sources);
+  void BuildFromSets(bool NoAreaClassify);
+  struct TBuildPass;
+  void BuildCore(TBuildPass& Pass);
+  void CreatePassNodes(TBuildPass& Pass);
+  void AccumulateModelRange(const TBuildPass& Pass);
   void MakeFirstTriangle();
   TTrnTriangle* NewTriangleLike(TTrnTriangle* Model, TTrnNode* P0, TTrnNode* P1, TTrnNode* P2);
-  void CacheTriangle(int32_t X, int32_t Y, TTrnTriangle* T);
-  TTrnTriangle* CachedTriangle(int32_t X, int32_t Y);
+  // The grid cell of an integer point (row-major index).
+  size_t CacheCell(int32_t X, int32_t Y) const;
+  void CacheTriangle(size_t Cell, TTrnTriangle* T);
   int32_t InterpolatedNodeZ(TTrnTriangle* T, const TTrnNode* N) const;
   TTrnNode* NearNode(TTrnTriangle* T, const TTrnNode* N, int32_t Precision);
-  void SplitTriangle(TTrnTriangle* T, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges);
-  void SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges);
-  void AddHullNode(TTrnTriangle* T, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges);
+  void SplitTriangle(TTrnTriangle* T, TTrnNode* N);
+  void SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N);
+  void AddHullNode(TTrnTriangle* T, TTrnNode* N);
+  // The triangle and rib sets' removal, at once or by a deletion mark.
+  void RemoveTriangle(TTrnTriangle* T, bool Deferred);
+  void RemoveRib(TTrnRib* R, bool Deferred);
+  bool DeleteNodeCore(TTrnTriangle* Triangle, int32_t NodeIndexInTriangle, bool Deferred,
+                      std::vector<TTrnTriangle*>& Fan);
+  // The edges that new triangles of an insertion expose to legalization.
+  std::vector<std::pair<TTrnTriangle*, int32_t>> FNewEdges;
+  // The frames of LegalizeEdge: a triangle and the index of the neighbour
+  // to test (−1: the explicit pair of the first frame).
+  struct TLegalizeFrame {
+    TTrnTriangle* T;
+    int32_t Index;
+  };
+  std::vector<TLegalizeFrame> FLegalizeStack;
+  // The work lists of fragment deletion, by ring position where they
+  // describe the ring: fan triangles with the node's index in each, the new
+  // triangles, the ring nodes, the outer neighbour of each ring edge with
+  // its index there (−1 for none) and the rib on that edge.
+  struct TDeletingLists {
+    std::vector<TTrnTriangle*> Fan;
+    std::vector<int32_t> FanIndex;
+    std::vector<TTrnTriangle*> Result;
+    std::vector<TTrnNode*> Ring;
+    std::vector<TTrnTriangle*> Outer;
+    std::vector<int32_t> Back;
+    std::vector<TTrnRib*> RingRibs;
+    std::vector<TTrnTriangle*> Created;
+    void Clear() {
+      Fan.clear();
+      FanIndex.clear();
+      Result.clear();
+      Ring.clear();
+      Outer.clear();
+      Back.clear();
+      RingRibs.clear();
+      Created.clear();
+    }
+  };
+  std::unique_ptr<TDeletingLists> FDeletingLists;
+  int32_t FDeletingCount = 0;
+  // The stand-in rib that closes the rim of a hole while it is filled.
+  std::unique_ptr<TTrnRib> FRimRib;
   uint32_t FSearchCounter = 0;
   // The start triangle of a node's fan and its index there; false when the
   // node is no vertex of the located triangle.

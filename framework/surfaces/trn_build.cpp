@@ -1,17 +1,21 @@
-// The incremental Delaunay build over the source points: point location by
-// walking from a grid of recently located triangles, insertion inside, on
-// an edge or outside the hull, and legalization by exact edge flips.
+// The incremental Delaunay build: two passes over the work lists (elements
+// with heights, then those without draped over the first surface), point
+// location by walking from a grid of recently located triangles, insertion
+// inside, on an edge or outside the hull, and legalization by exact flips.
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include "core/angles/angles.h"
 #include "core/angles/directions.h"
+#include "core/geometry/numeric.h"
 #include "core/progress/progress.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_predicates.h"
+#include "platform/ui/dialogs.h"
 
 namespace tavex {
 
@@ -43,11 +47,22 @@ void Relink(TTrnTriangle* Outer, TTrnTriangle* Old, TTrnTriangle* New) {
   Outer->T[size_t(i)] = New;
 }
 
-// The rounded quotient of A·B / C in 64 bits; −1 for a zero divisor.
-int32_t MulDiv(int64_t A, int64_t B, int64_t C) {
-  if (C == 0) return -1;
-  const double q = double(A) * double(B) / double(C);
-  return int32_t(std::llround(q));
+// Region kinds whose nodes take their heights from the surface.
+bool AreaWithoutZ(TTrnAreaKind Kind) { return Kind == takRegion || Kind == takBoundary || Kind == takHole; }
+bool AreaVertexZ(TTrnAreaKind Kind) { return Kind == takRegionZ || Kind == takBoundaryZ || Kind == takHoleZ; }
+
+// The position of a point along the Z-order curve over a 2^16 × 2^16 grid:
+// the bits of X and Y interleaved.
+uint32_t MortonKey(uint32_t X, uint32_t Y) {
+  auto spread = [](uint32_t V) {
+    V &= 0xFFFF;
+    V = (V | (V << 8)) & 0x00FF00FF;
+    V = (V | (V << 4)) & 0x0F0F0F0F;
+    V = (V | (V << 2)) & 0x33333333;
+    V = (V | (V << 1)) & 0x55555555;
+    return V;
+  };
+  return spread(X) | (spread(Y) << 1);
 }
 
 }  // namespace
@@ -64,18 +79,15 @@ uint32_t TTriangulation::NextRandom() {
 // ---------------------------------------------------------------------------
 // Grid of located triangles
 
-TTrnTriangle* TTriangulation::CachedTriangle(int32_t X, int32_t Y) {
-  if (FCacheSize == 0) return nullptr;
-  const int32_t cx = std::clamp(MulDiv(int64_t(X) - FMinX, FCacheSize, int64_t(FMaxX) - FMinX), 0, FCacheSize - 1);
-  const int32_t cy = std::clamp(MulDiv(int64_t(Y) - FMinY, FCacheSize, int64_t(FMaxY) - FMinY), 0, FCacheSize - 1);
-  return FCache[size_t(cy) * size_t(FCacheSize) + size_t(cx)];
+size_t TTriangulation::CacheCell(int32_t X, int32_t Y) const {
+  // The extent and the point lie within ±5·10^8, so the differences fit.
+  const int32_t cx = std::clamp(MulDiv(X - FMinX, FCacheSize, FMaxX - FMinX), 0, FCacheSize - 1);
+  const int32_t cy = std::clamp(MulDiv(Y - FMinY, FCacheSize, FMaxY - FMinY), 0, FCacheSize - 1);
+  return size_t(cy) * size_t(FCacheSize) + size_t(cx);
 }
 
-void TTriangulation::CacheTriangle(int32_t X, int32_t Y, TTrnTriangle* T) {
-  if (FCacheSize == 0) return;
-  const int32_t cx = std::clamp(MulDiv(int64_t(X) - FMinX, FCacheSize, int64_t(FMaxX) - FMinX), 0, FCacheSize - 1);
-  const int32_t cy = std::clamp(MulDiv(int64_t(Y) - FMinY, FCacheSize, int64_t(FMaxY) - FMinY), 0, FCacheSize - 1);
-  FCache[size_t(cy) * size_t(FCacheSize) + size_t(cx)] = T;
+void TTriangulation::CacheTriangle(size_t Cell, TTrnTriangle* T) {
+  FCache[Cell] = T;
   const int32_t side = FCacheSize * 2;
   if (int64_t(FCacheSize) * FCacheSize * 8 < FTriangles->Count() && side <= 256) {
     std::vector<TTrnTriangle*> grown(size_t(side) * size_t(side));
@@ -93,30 +105,37 @@ void TTriangulation::CacheTriangle(int32_t X, int32_t Y, TTrnTriangle* T) {
 TTrnTriangle* TTriangulation::LocateTriangle(int32_t X, int32_t Y) {
   if (FTriangles->Count() == 0) throw ETrnNoTriangles(TrnNoTrianglesText());
   if (X < -kLimit || X > kLimit || Y < -kLimit || Y > kLimit) return nullptr;
-  TTrnTriangle* t = CachedTriangle(X, Y);
-  if (!t) t = FTriangles->GetItem(0);
-  for (int32_t guard = 0; t && t->Deleted(); ++guard) {
-    t = t->T[0];
-    if (!t || guard > FTriangles->Count()) {
-      t = nullptr;
-      for (int32_t i = 0; i < FTriangles->Count() && !t; ++i)
-        if (!FTriangles->GetItem(i)->Deleted()) t = FTriangles->GetItem(i);
+  const bool grid = FCacheSize > 0;
+  const size_t cell = grid ? CacheCell(X, Y) : 0;
+  TTrnTriangle* t = grid ? FCache[cell] : FTriangles->GetItem(0);
+  // Deleted triangles keep their links, which may lead round in a circle of
+  // deleted ones: after a few steps the walk starts at the first live one.
+  for (int32_t guard = 0; t && (t->Deleted() || t->MarkedForDeletion()); ++guard) {
+    t = guard < 8 && !t->MarkedForDeletion() ? t->T[0] : nullptr;
+    if (!t) {
+      for (int32_t i = 0; i < FTriangles->Count() && !t; ++i) {
+        TTrnTriangle* c = FTriangles->GetItem(i);
+        if (!c->Deleted() && !c->MarkedForDeletion()) t = c;
+      }
       if (!t) throw ETrnNoTriangles(TrnNoTrianglesText());
     }
   }
-  TTrnNode point(nullptr);
-  point.FX = X;
-  point.FY = Y;
   const int64_t limit = int64_t(FTriangles->Count()) * 4 + 16;
   for (int64_t steps = 0;; ++steps) {
     if (steps > limit) RaiseTrnInternalError();
-    if (IsNodeInTriangle(&point, t)) break;
+    const TTrnNode *p0 = t->P[0], *p1 = t->P[1], *p2 = t->P[2];
+    // The point's side of each edge Pi+1 → Pi+2: inside the clockwise
+    // triangle every sign is ≤ 0, and the opposite vertex's sign is < 0.
+    const int s0 = CrossSignXY(p1->FX, p1->FY, p2->FX, p2->FY, X, Y);
+    const int s1 = CrossSignXY(p2->FX, p2->FY, p0->FX, p0->FY, X, Y);
+    const int s2 = CrossSignXY(p0->FX, p0->FY, p1->FX, p1->FY, X, Y);
     int32_t candidates[3];
     int32_t n = 0;
-    if (AreOnOppositeSides(t->P[1], t->P[2], t->P[0], &point)) candidates[n++] = 0;
-    if (AreOnOppositeSides(t->P[2], t->P[0], t->P[1], &point)) candidates[n++] = 1;
-    if (AreOnOppositeSides(t->P[0], t->P[1], t->P[2], &point)) candidates[n++] = 2;
-    if (n == 0 || n == 3) RaiseTrnInternalError();
+    if (s0 > 0) candidates[n++] = 0;
+    if (s1 > 0) candidates[n++] = 1;
+    if (s2 > 0) candidates[n++] = 2;
+    if (n == 0) break;
+    if (n == 3) RaiseTrnInternalError();
     TTrnTriangle* next = t->T[size_t(candidates[0])];
     if (n == 2) {
       TTrnTriangle* a = t->T[size_t(candidates[0])];
@@ -135,7 +154,7 @@ TTrnTriangle* TTriangulation::LocateTriangle(int32_t X, int32_t Y) {
     if (!next || next->Deleted()) break;
     t = next;
   }
-  CacheTriangle(X, Y, t);
+  if (grid) CacheTriangle(cell, t);
   return t;
 }
 
@@ -143,11 +162,13 @@ TTrnTriangle* TTriangulation::LocateTriangle(int32_t X, int32_t Y) {
 // Insertion
 
 TTrnTriangle* TTriangulation::NewTriangleLike(TTrnTriangle* Model, TTrnNode* P0, TTrnNode* P1, TTrnNode* P2) {
-  TTrnTriangle* t = AddTriangle(P0, P1, P2);
+  auto* t = new TTrnTriangle(FTriangles.get());
+  t->P = {P0, P1, P2};
   if (Model) {
     t->FOptions = uint8_t(Model->FOptions & (TTrnTriangle::kKindMask | TTrnTriangle::kNoIsolines));
     t->FColor = Model->FColor;
   }
+  FTriangles->Append(t);
   return t;
 }
 
@@ -192,7 +213,7 @@ TTrnNode* TTriangulation::NearNode(TTrnTriangle* T, const TTrnNode* N, int32_t P
   return found;
 }
 
-void TTriangulation::SplitTriangle(TTrnTriangle* T, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges) {
+void TTriangulation::SplitTriangle(TTrnTriangle* T, TTrnNode* N) {
   TTrnNode *p0 = T->P[0], *p1 = T->P[1], *p2 = T->P[2];
   TTrnTriangle* a = NewTriangleLike(T, N, p1, p2);
   TTrnTriangle* b = NewTriangleLike(T, p0, p1, N);
@@ -212,13 +233,12 @@ void TTriangulation::SplitTriangle(TTrnTriangle* T, TTrnNode* N, std::vector<std
   b->T[1] = T;
   T->T[2] = b;
   T->R[2] = nullptr;
-  Edges.push_back({a, 0});
-  Edges.push_back({b, 2});
-  Edges.push_back({T, 1});
+  FNewEdges.push_back({a, 0});
+  FNewEdges.push_back({b, 2});
+  FNewEdges.push_back({T, 1});
 }
 
-void TTriangulation::SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N,
-                               std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges) {
+void TTriangulation::SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N) {
   TTrnNode* a = T->P[Mod3(K)];
   TTrnNode* b = T->P[Mod3(K + 1)];
   TTrnNode* c = T->P[Mod3(K + 2)];
@@ -228,13 +248,19 @@ void TTriangulation::SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N,
   TTrnRib* ribAB = T->R[Mod3(K + 2)];
   TTrnTriangle* outCA = T->T[Mod3(K + 1)];
   TTrnRib* ribCA = T->R[Mod3(K + 1)];
+  if (u) {
+    const int32_t m = IndexOfNeighbour(u, T);
+    if (m < 0 || u->P[Mod3(m + 1)] != c || u->P[Mod3(m + 2)] != b) RaiseTrnInternalError();
+  }
   // The hard rib on the edge: the existing one keeps b–N, a new one takes N–c.
   TTrnRib* ribNC = nullptr;
   if (rib) {
     rib->P = {b, N};
-    ribNC = AddRib(N, c);
+    ribNC = new TTrnRib(FRibs.get());
+    ribNC->P = {N, c};
     ribNC->FOptions = rib->FOptions;
     if (rib->FStructs) ribNC->EnsureStructs() = *rib->FStructs;
+    FRibs->Append(ribNC);
   }
   // T becomes (a, b, N); t2 = (a, N, c).
   TTrnTriangle* t2 = NewTriangleLike(T, a, N, c);
@@ -244,13 +270,11 @@ void TTriangulation::SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N,
   t2->T = {nullptr, outCA, T};
   t2->R = {ribNC, ribCA, nullptr};
   Relink(outCA, T, t2);
-  Edges.push_back({T, 2});
-  Edges.push_back({t2, 1});
+  FNewEdges.push_back({T, 2});
+  FNewEdges.push_back({t2, 1});
   if (u) {
     const int32_t m = IndexOfNeighbour(u, T);
-    if (m < 0) RaiseTrnInternalError();
     TTrnNode* d = u->P[Mod3(m)];
-    if (u->P[Mod3(m + 1)] != c || u->P[Mod3(m + 2)] != b) RaiseTrnInternalError();
     TTrnTriangle* outBD = u->T[Mod3(m + 1)];
     TTrnRib* ribBD = u->R[Mod3(m + 1)];
     TTrnTriangle* outDC = u->T[Mod3(m + 2)];
@@ -265,13 +289,13 @@ void TTriangulation::SplitEdge(TTrnTriangle* T, int32_t K, TTrnNode* N,
     Relink(outBD, u, u2);
     T->T[0] = u2;
     t2->T[0] = u;
-    Edges.push_back({u, 2});
-    Edges.push_back({u2, 1});
+    FNewEdges.push_back({u, 2});
+    FNewEdges.push_back({u2, 1});
   }
 }
 
-void TTriangulation::AddHullNode(TTrnTriangle* T, TTrnNode* N, std::vector<std::pair<TTrnTriangle*, int32_t>>& Edges) {
-  // An edge of the hull that N sees.
+void TTriangulation::AddHullNode(TTrnTriangle* T, TTrnNode* N) {
+  // The visible edge of the hull triangle the walk ended in.
   int32_t k = -1;
   for (int32_t e = 0; e < 3 && k < 0; ++e)
     if (!T->T[size_t(e)] && AreOnOppositeSides(T->P[Mod3(e + 1)], T->P[Mod3(e + 2)], T->P[size_t(e)], N)) k = e;
@@ -282,7 +306,7 @@ void TTriangulation::AddHullNode(TTrnTriangle* T, TTrnNode* N, std::vector<std::
   first->T[0] = T;
   first->R[0] = T->R[Mod3(k)];
   T->T[Mod3(k)] = first;
-  Edges.push_back({first, 0});
+  FNewEdges.push_back({first, 0});
   const int64_t guard = int64_t(FTriangles->Count()) * 3 + 16;
 
   // Forward: the hull edges starting at b, b → c, while N sees them.
@@ -306,8 +330,8 @@ void TTriangulation::AddHullNode(TTrnTriangle* T, TTrnNode* N, std::vector<std::
     t->T[Mod3(j + 2)] = nt;
     nt->T[1] = prev;
     prev->T[2] = nt;
-    Edges.push_back({nt, 0});
-    Edges.push_back({nt, 1});
+    FNewEdges.push_back({nt, 0});
+    FNewEdges.push_back({nt, 1});
     prev = nt;
     from = c;
   }
@@ -331,8 +355,8 @@ void TTriangulation::AddHullNode(TTrnTriangle* T, TTrnNode* N, std::vector<std::
     t->T[Mod3(j + 1)] = nt;
     nt->T[2] = prev;
     prev->T[1] = nt;
-    Edges.push_back({nt, 0});
-    Edges.push_back({nt, 2});
+    FNewEdges.push_back({nt, 0});
+    FNewEdges.push_back({nt, 2});
     prev = nt;
     to = z;
   }
@@ -355,7 +379,7 @@ TTrnNode* TTriangulation::InsertNode(TTrnNode* N, bool AllowDuplicates, bool NoD
   };
   for (TTrnNode* v : t->P)
     if (SameNodePosition(v, N)) return meets(v);
-  std::vector<std::pair<TTrnTriangle*, int32_t>> edges;
+  FNewEdges.clear();
   if (IsNodeInTriangle(N, t)) {
     if (Precision > 0)
       if (TTrnNode* near = NearNode(t, N, Precision)) return meets(near);
@@ -368,16 +392,22 @@ TTrnNode* TTriangulation::InsertNode(TTrnNode* N, bool AllowDuplicates, bool NoD
     else if (IsCollinear(t->P[2], t->P[0], N))
       k = 1;
     if (k >= 0)
-      SplitEdge(t, k, N, edges);
+      SplitEdge(t, k, N);
     else
-      SplitTriangle(t, N, edges);
+      SplitTriangle(t, N);
   } else {
     if (InterpolateZ) N->FZ = InterpolatedNodeZ(t, N);
-    AddHullNode(t, N, edges);
+    AddHullNode(t, N);
   }
   N->SetTag(-1);
-  if (!NoDelone)
-    for (const auto& [tr, i] : edges) LegalizeEdge(tr, tr->T[size_t(i)]);
+  if (!NoDelone) {
+    // Legalization does not insert, so the list stays as it is meanwhile;
+    // an edge is named by its triangle and index at the time it is reached.
+    for (size_t e = 0; e < FNewEdges.size(); ++e) {
+      auto [tr, i] = FNewEdges[e];
+      LegalizeEdge(tr, tr->T[size_t(i)]);
+    }
+  }
   return N;
 }
 
@@ -389,9 +419,7 @@ namespace {
 // The flip of the shared edge of T1 (index I) and T2 (index J).
 void DoFlip(TTrnTriangle* T1, int32_t I, TTrnTriangle* T2, int32_t J) {
   TTrnNode* a = T1->P[Mod3(I)];
-  TTrnNode* b = T1->P[Mod3(I + 1)];
   TTrnNode* d = T2->P[Mod3(J)];
-  TTrnNode* c = T2->P[Mod3(J + 1)];
   TTrnTriangle* outBD = T2->T[Mod3(J + 1)];
   TTrnRib* ribBD = T2->R[Mod3(J + 1)];
   TTrnTriangle* outCA = T1->T[Mod3(I + 1)];
@@ -399,8 +427,6 @@ void DoFlip(TTrnTriangle* T1, int32_t I, TTrnTriangle* T2, int32_t J) {
   // T1 = (A, B, D), T2 = (D, C, A).
   T1->P[Mod3(I + 2)] = d;
   T2->P[Mod3(J + 2)] = a;
-  (void)b;
-  (void)c;
   T1->T[Mod3(I)] = outBD;
   T1->R[Mod3(I)] = ribBD;
   T2->T[Mod3(J)] = outCA;
@@ -413,24 +439,58 @@ void DoFlip(TTrnTriangle* T1, int32_t I, TTrnTriangle* T2, int32_t J) {
   T2->R[Mod3(J + 1)] = nullptr;
 }
 
+bool SameAttributes(const TTrnTriangle* A, const TTrnTriangle* B) {
+  return A->FColor == B->FColor && A->Selected() == B->Selected() && A->Visible() == B->Visible() &&
+         A->FOptions == B->FOptions;
+}
+
+// A kept corner follows its node into whichever of the two triangles holds it.
+void FollowCorner(TTriangulation::TCorner* C, TTrnTriangle* T1, TTrnTriangle* T2, TTrnNode* Node) {
+  if (!C || !Node) return;
+  if (const int32_t i = IndexOfNode(T1, Node); i >= 0) {
+    C->Triangle = T1;
+    C->Index = i;
+  } else if (const int32_t j = IndexOfNode(T2, Node); j >= 0) {
+    C->Triangle = T2;
+    C->Index = j;
+  }
+}
+
 }  // namespace
 
-bool TTriangulation::LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2) {
+bool TTriangulation::LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool SameAttributesOnly,
+                                  const TLegalizeCallback& Callback, TCorner* Keep1, TCorner* Keep2) {
   bool flipped = false;
-  std::vector<std::pair<TTrnTriangle*, TTrnTriangle*>> stack{{T1, T2}};
-  while (!stack.empty()) {
-    auto [t1, t2] = stack.back();
-    stack.pop_back();
+  // A nested call (from the callback) keeps the outer frames below its own.
+  const size_t base = FLegalizeStack.size();
+  FLegalizeStack.push_back({T1, -1});
+  TTrnTriangle* explicitNeighbour = T2;
+  while (FLegalizeStack.size() > base) {
+    const TLegalizeFrame f = FLegalizeStack.back();
+    FLegalizeStack.pop_back();
+    TTrnTriangle* t1 = f.T;
+    TTrnTriangle* t2 = f.Index < 0 ? explicitNeighbour : t1->T[size_t(f.Index)];
     if (!t1 || !t2) continue;
+    if (SameAttributesOnly && !SameAttributes(t1, t2)) continue;
     const int32_t i = IndexOfNeighbour(t1, t2), j = IndexOfNeighbour(t2, t1);
     if (i < 0 || j < 0 || t1->R[size_t(i)]) continue;
     if (IsLocallyDelaunay(t1, i, t2->P[size_t(j)])) continue;
+    if (Callback) Callback({t1->P[size_t(i)], t1->P[Mod3(i + 1)], t2->P[size_t(j)], t1->P[Mod3(i + 2)]}, t1, t2);
+    TTrnNode* keep1 = Keep1 && (Keep1->Triangle == t1 || Keep1->Triangle == t2)
+                          ? Keep1->Triangle->P[Mod3(Keep1->Index)]
+                          : nullptr;
+    TTrnNode* keep2 = Keep2 && (Keep2->Triangle == t1 || Keep2->Triangle == t2)
+                          ? Keep2->Triangle->P[Mod3(Keep2->Index)]
+                          : nullptr;
     DoFlip(t1, i, t2, j);
+    FollowCorner(keep1 ? Keep1 : nullptr, t1, t2, keep1);
+    FollowCorner(keep2 ? Keep2 : nullptr, t1, t2, keep2);
     flipped = true;
-    stack.push_back({t1, t1->T[Mod3(i)]});
-    stack.push_back({t1, t1->T[Mod3(i + 2)]});
-    stack.push_back({t2, t2->T[Mod3(j)]});
-    stack.push_back({t2, t2->T[Mod3(j + 2)]});
+    // The four outer edges, in reverse so that they come off in order.
+    FLegalizeStack.push_back({t2, int32_t(Mod3(j + 2))});
+    FLegalizeStack.push_back({t2, j});
+    FLegalizeStack.push_back({t1, int32_t(Mod3(i + 2))});
+    FLegalizeStack.push_back({t1, i});
   }
   return flipped;
 }
@@ -450,7 +510,7 @@ bool TTriangulation::FlipEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool RemoveHar
     if (!RemoveHardRib) return false;
     T1->R[size_t(i)] = nullptr;
     T2->R[size_t(j)] = nullptr;
-    ChangeNetwork(FRibs.get(), [&] { FRibs->Remove(rib); });
+    if (rib != FRimRib.get()) ChangeNetwork(FRibs.get(), [&] { FRibs->Remove(rib); });
   }
   if (!AreOnOppositeSides(T1->P[size_t(i)], T2->P[size_t(j)], T1->P[Mod3(i + 1)], T1->P[Mod3(i + 2)])) return false;
   DoFlip(T1, i, T2, j);
@@ -459,6 +519,163 @@ bool TTriangulation::FlipEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool RemoveHar
 
 // ---------------------------------------------------------------------------
 // The build
+
+// One pass of a build: its switches, its work lists (nil when none) and the
+// used marks of the elements it took into the network.
+struct TTriangulation::TBuildPass {
+  bool New = true;
+  bool NoDeloneTest = false;
+  bool NeedProgress = true;
+  bool AllRibHard = false;
+  bool NoAreaClassify = false;
+  bool HeightsOnly = false;
+  TTrnSourceList* Sources = nullptr;
+  TTrnBreakList* Lines = nullptr;
+  TTrnAreaList* Areas = nullptr;
+  TTrnFlipList* Flips = nullptr;
+  TTrnModifierList* Modifiers = nullptr;
+  std::vector<char> UsedSources, UsedLines, UsedAreas;
+  bool Progress = false;
+  int32_t StartIndex = 0;
+
+  void Step() const {
+    if (Progress) IncProgress(1);
+  }
+  template <class L>
+  static size_t Size(const L* List) {
+    return List ? List->size() : 0;
+  }
+};
+
+void TTriangulation::AccumulateModelRange(const TBuildPass& Pass) {
+  double x0 = INFINITY, y0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, z1 = -INFINITY;
+  bool any = false, anyZ = false;
+  auto take = [&](double X, double Y) {
+    any = true;
+    x0 = std::min(x0, X);
+    x1 = std::max(x1, X);
+    y0 = std::min(y0, Y);
+    y1 = std::max(y1, Y);
+  };
+  auto takeZ = [&](double Z) {
+    anyZ = true;
+    z0 = std::min(z0, Z);
+    z1 = std::max(z1, Z);
+  };
+  if (Pass.Sources)
+    for (TTrnSource* s : *Pass.Sources) {
+      take(s->X(), s->Y());
+      if (!s->WithoutZ()) takeZ(s->Z());
+    }
+  if (Pass.Lines)
+    for (TTrnBreak* b : *Pass.Lines)
+      for (int32_t k = 0; k < b->PointCount(); ++k) {
+        const TDoublePoint3D p = b->GetPoint3D(k);
+        take(p.X, p.Y);
+        if (!b->WithoutZ()) takeZ(p.Z);
+      }
+  if (Pass.Areas)
+    for (TTrnArea* a : *Pass.Areas) {
+      const TTrnAreaKind kind = a->Kind();
+      bool points = false;
+      for (int32_t p = 0; p < a->PartNumber(); ++p)
+        for (int32_t k = 0; k < a->GetPartPointCount(p); ++k) {
+          const TDoublePoint3D v = a->GetPoint3D(p, k);
+          take(v.X, v.Y);
+          points = true;
+          if (AreaVertexZ(kind)) takeZ(v.Z);
+        }
+      if (points && !AreaWithoutZ(kind) && !AreaVertexZ(kind)) takeZ(a->CommonZ());
+    }
+  if (!any) throw ETrnNeedAtLeast3Point(TrnNeedAtLeast3PointText());
+  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1) ||
+      (anyZ && (!std::isfinite(z0) || !std::isfinite(z1))))
+    throw ETrnInvalidXYRange(QStringLiteral("Координаты исходных данных триангуляции должны быть конечными числами"));
+  if (y1 - y0 >= x1 - x0)
+    x1 = x0 + (y1 - y0);
+  else
+    y1 = y0 + (x1 - x0);
+  if (!anyZ) z0 = z1 = 0;
+  SetModelRange(x0, y0, z0, x1, y1, z1);
+}
+
+void TTriangulation::CreatePassNodes(TBuildPass& Pass) {
+  auto add = [&](int32_t X, int32_t Y, int32_t Z, int32_t Id, TTrnNodeKind Kind, int32_t Tag) {
+    auto* n = new TTrnNode(FNodes.get());
+    n->FX = X;
+    n->FY = Y;
+    n->FZ = Z;
+    n->FId = Id;
+    n->FKind = Kind;
+    n->SetTag(Tag);
+    FNodes->Append(n);
+  };
+  if (Pass.Areas) {
+    Pass.UsedAreas.assign(Pass.Areas->size(), 0);
+    for (size_t i = 0; i < Pass.Areas->size(); ++i) {
+      TTrnArea* a = (*Pass.Areas)[i];
+      const TTrnAreaKind kind = a->Kind();
+      if (Pass.HeightsOnly && AreaWithoutZ(kind)) continue;
+      const int32_t common = AreaWithoutZ(kind) || AreaVertexZ(kind) ? 0 : ModelToIntZ(a->CommonZ());
+      for (int32_t p = 0; p < a->PartNumber(); ++p)
+        for (int32_t k = 0; k < a->GetPartPointCount(p); ++k) {
+          const TDoublePoint3D v = a->GetPoint3D(p, k);
+          const int32_t z = AreaWithoutZ(kind) ? 0 : AreaVertexZ(kind) ? ModelToIntZ(v.Z) : common;
+          add(ModelToIntX(v.X), ModelToIntY(v.Y), z, a->Id(), tpkBoundary, AreaWithoutZ(kind) ? 1 : 0);
+        }
+      Pass.UsedAreas[i] = 1;
+      Pass.Step();
+    }
+  }
+  if (Pass.Lines) {
+    Pass.UsedLines.assign(Pass.Lines->size(), 0);
+    for (size_t i = 0; i < Pass.Lines->size(); ++i) {
+      TTrnBreak* b = (*Pass.Lines)[i];
+      if (Pass.HeightsOnly && b->WithoutZ()) continue;
+      for (int32_t k = 0; k < b->PointCount(); ++k) {
+        const TDoublePoint3D v = b->GetPoint3D(k);
+        // A height that is to come from the surface is not converted: the
+        // stored value may lie anywhere.
+        add(ModelToIntX(v.X), ModelToIntY(v.Y), b->WithoutZ() ? 0 : ModelToIntZ(v.Z), b->Id(), tpkStructure,
+            b->WithoutZ() ? 1 : 0);
+      }
+      Pass.UsedLines[i] = 1;
+      Pass.Step();
+    }
+  }
+  if (Pass.Sources) {
+    Pass.UsedSources.assign(Pass.Sources->size(), 0);
+    const bool integer = FDataFormat == tfInteger;
+    for (size_t i = 0; i < Pass.Sources->size(); ++i) {
+      TTrnSource* s = (*Pass.Sources)[i];
+      if (Pass.HeightsOnly && s->WithoutZ()) continue;
+      if (integer)
+        add(int32_t(s->X()), int32_t(s->Y()), s->WithoutZ() ? 0 : int32_t(s->Z()), s->Id(), tpkNormal,
+            s->WithoutZ() ? 1 : 0);
+      else
+        add(ModelToIntX(s->X()), ModelToIntY(s->Y()), s->WithoutZ() ? 0 : ModelToIntZ(s->Z()), s->Id(), tpkNormal,
+            s->WithoutZ() ? 1 : 0);
+      Pass.UsedSources[i] = 1;
+      Pass.Step();
+    }
+  }
+  // The exact predicates need every difference of coordinates to fit 32
+  // bits: a node beyond the working range would be silently left out.
+  for (int32_t i = Pass.StartIndex; i < FNodes->Count(); ++i) {
+    const TTrnNode* n = FNodes->GetItem(i);
+    if (n->FX < -kLimit || n->FX > kLimit || n->FY < -kLimit || n->FY > kLimit) {
+      if (FDataFormat == tfInteger)
+        throw ETrnInvalidXYRange(
+            QStringLiteral("Координаты X и Y целочисленной триангуляции должны лежать в пределах от -500000000 до "
+                           "500000000 (точка %1, %2)")
+                .arg(n->FX)
+                .arg(n->FY));
+      throw ETrnInvalidXYRange(QStringLiteral("Точка (%1, %2) лежит вне диапазона модели триангуляции")
+                                   .arg(IntToModelX(n->FX), 0, 'g', 15)
+                                   .arg(IntToModelY(n->FY), 0, 'g', 15));
+    }
+  }
+}
 
 void TTriangulation::MakeFirstTriangle() {
   for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -479,148 +696,276 @@ void TTriangulation::MakeFirstTriangle() {
     a->SetTag(-1);
     b->SetTag(-1);
     c->SetTag(-1);
-    TTrnTriangle* t = IsClockwise(a, b, c) ? AddTriangle(a, b, c) : AddTriangle(a, c, b);
+    if (IsClockwise(a, b, c))
+      NewTriangleLike(nullptr, a, b, c);
+    else
+      NewTriangleLike(nullptr, a, c, b);
     FCacheSize = 2;
-    FCache.assign(4, t);
+    FCache.assign(4, FTriangles->GetItem(0));
     return;
   }
   throw ETrnNeedAtLeast3DifferentPoint(TrnNeedAtLeast3DifferentPointText());
 }
 
-void TTriangulation::BuildCore() {
+void TTriangulation::BuildCore(TBuildPass& Pass) {
+  // 1. The network sets open to the build, the journal closed to it.
+  TUndoManager* m = GetUndoManager();
+  const bool nodesRO = FNodes->ReadOnly(), trianglesRO = FTriangles->ReadOnly(), ribsRO = FRibs->ReadOnly();
+  FNodes->SetReadOnly(false);
+  FTriangles->SetReadOnly(false);
+  FRibs->SetReadOnly(false);
+  TUndoManager::Lock(m);
+  struct TRestore {
+    TTriangulation* Self;
+    TUndoManager* M;
+    bool N, T, R;
+    ~TRestore() {
+      Self->FNodes->Flush();
+      Self->FTriangles->Flush();
+      Self->FRibs->Flush();
+      Self->FNodes->SetReadOnly(N);
+      Self->FTriangles->SetReadOnly(T);
+      Self->FRibs->SetReadOnly(R);
+      TUndoManager::Unlock(M);
+    }
+  } restore{this, m, nodesRO, trianglesRO, ribsRO};
   FBuilt = false;
   FBuildTime = 0;
   QElapsedTimer timer;
   timer.start();
   FHashes.fill(0);
-  Reset();
-  if (FDataFormat != tfInteger) CalcModelRangeFromInput();
-
-  // Every source taken and every node inserted is a step; so is every flip.
   std::optional<TProgressScope> progress;
-  if (FUseProgress && !IsProgressActive())
-    progress.emplace(2 * FSources->Count() + FFlips->Count(), QStringLiteral("Триангулирование (включение точек)..."),
-                     150);
-  auto step = [&] {
-    if (progress) IncProgress(1);
-  };
-
-  // The sources in a random order (a swap with a random partner each).
-  std::vector<TTrnSource*> sources;
-  for (int32_t i = 0; i < FSources->Count(); ++i) sources.push_back(FSources->GetItem(i));
-  if (sources.size() >= 3)
-    for (size_t i = 0; i < sources.size(); ++i) {
-      size_t j = NextRandom() % sources.size();
-      if (j == i) j = (j + 1) % sources.size();
-      std::swap(sources[i], sources[j]);
-    }
-  for (TTrnSource* s : sources) {
-    auto* n = new TTrnNode(FNodes.get());
-    if (FDataFormat == tfInteger) {
-      n->FX = int32_t(s->X());
-      n->FY = int32_t(s->Y());
-      n->FZ = int32_t(s->Z());
-    } else {
-      n->FX = ModelToIntX(s->X());
-      n->FY = ModelToIntY(s->Y());
-      // A point without height gets one from the surface; its stored Z may
-      // lie far outside the height range and is not converted.
-      n->FZ = s->WithoutZ() ? FIntOrgZ : ModelToIntZ(s->Z());
-    }
-    n->FId = s->Id();
-    n->FKind = tpkNormal;
-    n->SetTag(s->WithoutZ() ? 1 : 0);
-    FNodes->Add(n);
-    step();
-  }
-  if (FNodes->Count() < 3) throw ETrnNeedAtLeast3Point(TrnNeedAtLeast3PointText());
-  if (FDataFormat == tfInteger) {
-    // Exact predicates need every difference of coordinates to fit 32 bits.
-    FMinX = FMinY = FMinZ = std::numeric_limits<int32_t>::max();
-    FMaxX = FMaxY = FMaxZ = std::numeric_limits<int32_t>::min();
-    for (int32_t i = 0; i < FNodes->Count(); ++i) {
-      TTrnNode* n = FNodes->GetItem(i);
-      if (n->FX < -kLimit || n->FX > kLimit || n->FY < -kLimit || n->FY > kLimit)
-        throw ETrnInvalidXYRange(
-            QStringLiteral("Координаты X и Y целочисленной триангуляции должны лежать в пределах от -500000000 до "
-                           "500000000 (точка %1, %2)")
-                .arg(n->FX)
-                .arg(n->FY));
-      FMinX = std::min(FMinX, n->FX);
-      FMaxX = std::max(FMaxX, n->FX);
-      FMinY = std::min(FMinY, n->FY);
-      FMaxY = std::max(FMaxY, n->FY);
-      FMinZ = std::min(FMinZ, n->FZ);
-      FMaxZ = std::max(FMaxZ, n->FZ);
-    }
-  } else {
-    FMinZ = kIntOrg;
-    FMaxZ = kIntOrg + kIntRange;
-  }
-  MakeFirstTriangle();
-  if (progress) IncProgress(3);
-  for (int32_t i = 0; i < FNodes->Count(); ++i) {
-    TTrnNode* n = FNodes->GetItem(i);
-    if (n->Tag() != 0) continue;
-    InsertNode(n, FAllowNodeDuplicates, false, false, FSourcePrecision);
-    step();
-  }
-  // Points without heights take them from the surface and change its shape
-  // in plan only: no edge is flipped for them.
-  for (int32_t i = 0; i < FNodes->Count(); ++i) {
-    TTrnNode* n = FNodes->GetItem(i);
-    if (n->Tag() != 1) continue;
-    InsertNode(n, FAllowNodeDuplicates, true, true, FSourcePrecision);
-    step();
-  }
-  if (!FAllowNodeDuplicates) {
-    for (int32_t i = 0; i < FNodes->Count(); ++i) {
-      TTrnNode* n = FNodes->GetItem(i);
-      if (n->Tag() == 2) n->SetMarkedForDeletion(true);
-    }
-    FNodes->DeleteMarkedFigures();
-  }
-  for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->FColor = FDefaultColor;
-  AlignToPreferredDirection();
-  if (FFlips->Count() > 0) {
-    if (progress) SetProgressText(QStringLiteral("Триангулирование (применение перебросок рёбер)..."));
-    AlignToPreferredDirection();
-    for (int32_t i = 0; i < FFlips->Count(); ++i) {
-      FFlips->GetItem(i)->SetApplied(ApplyFlip(FFlips->GetItem(i)));
-      step();
-    }
-  }
-  if (!FPrepareRibStructs)
-    for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->FStructs.reset();
-  FBuildTime = uint32_t(timer.elapsed());
-}
-
-void TTriangulation::Build(bool CatchExceptions) {
-  TUndoManager* m = GetUndoManager();
-  TUndoManager::Lock(m);
-  FNodes->SetReadOnly(false);
-  FTriangles->SetReadOnly(false);
-  FRibs->SetReadOnly(false);
-  auto restore = [&] {
-    FNodes->SetReadOnly(true);
-    FTriangles->SetReadOnly(true);
-    FRibs->SetReadOnly(true);
-    TUndoManager::Unlock(m);
-  };
   try {
-    BuildCore();
+    // 2.
+    if (Pass.New) Reset();
+    Pass.StartIndex = Pass.New ? 0 : FNodes->Count();
+
+    // 3. Progress: every element taken, node inserted, flip applied ...
+    if (Pass.NeedProgress && FUseProgress && !IsProgressActive()) {
+      int64_t s = 0;
+      if (Pass.Lines)
+        for (TTrnBreak* b : *Pass.Lines) s += std::max(b->PointCount() - 1, 0);
+      if (Pass.Areas)
+        for (TTrnArea* a : *Pass.Areas)
+          for (int32_t p = 0; p < a->PartNumber(); ++p) s += a->GetPartPointCount(p);
+      int64_t f = s + int64_t(TBuildPass::Size(Pass.Sources)) + int64_t(TBuildPass::Size(Pass.Lines));
+      if (TBuildPass::Size(Pass.Areas) > 0 && !Pass.NoAreaClassify) f *= 3;
+      const int64_t max = 2 * f + 2 * s + int64_t(TBuildPass::Size(Pass.Modifiers)) +
+                          (Pass.NoDeloneTest ? 0 : int64_t(TBuildPass::Size(Pass.Flips))) +
+                          int64_t(TBuildPass::Size(Pass.Lines)) + int64_t(TBuildPass::Size(Pass.Areas));
+      // A pass with nothing to do shows no progress window.
+      if (max > 0) {
+        progress.emplace(int(std::min<int64_t>(max, std::numeric_limits<int>::max())),
+                         QStringLiteral("Триангулирование (включение точек)..."), 150);
+        Pass.Progress = true;
+      }
+    }
+
+    // 4. The model range of a floating model from every point of the lists.
+    if (Pass.New && FDataFormat != tfInteger) AccumulateModelRange(Pass);
+
+    // 5., 6.
+    for (int32_t i = 0; i < FNodes->Count(); ++i) FNodes->GetItem(i)->SetTag(-1);
+    CreatePassNodes(Pass);
+
+    // 7., 8.
+    if (Pass.New) {
+      if (FNodes->Count() < 3) throw ETrnNeedAtLeast3Point(TrnNeedAtLeast3PointText());
+      if (FDataFormat == tfInteger) {
+        FMinX = FMinY = FMinZ = std::numeric_limits<int32_t>::max();
+        FMaxX = FMaxY = FMaxZ = std::numeric_limits<int32_t>::min();
+        for (int32_t i = 0; i < FNodes->Count(); ++i) {
+          const TTrnNode* n = FNodes->GetItem(i);
+          FMinX = std::min(FMinX, n->FX);
+          FMaxX = std::max(FMaxX, n->FX);
+          FMinY = std::min(FMinY, n->FY);
+          FMaxY = std::max(FMaxY, n->FY);
+          FMinZ = std::min(FMinZ, n->FZ);
+          FMaxZ = std::max(FMaxZ, n->FZ);
+        }
+      } else {
+        FMinX = FMinY = FMinZ = kIntOrg;
+        FMaxX = FMaxY = FMaxZ = kIntOrg + kIntRange;
+      }
+      MakeFirstTriangle();
+      if (Pass.Progress) IncProgress(3);
+    }
+
+    // 9. The nodes with heights, then those that take them from the surface.
+    for (int tag = 0; tag <= 1; ++tag)
+      for (int32_t i = Pass.StartIndex; i < FNodes->Count(); ++i) {
+        TTrnNode* n = FNodes->GetItem(i);
+        if (n->Tag() != tag) continue;
+        InsertNode(n, FAllowNodeDuplicates, Pass.NoDeloneTest, tag == 1, FSourcePrecision);
+        Pass.Step();
+      }
+
+    // 10. Nodes that met an existing one leave the set.
+    if (!FAllowNodeDuplicates) {
+      bool any = false;
+      for (int32_t i = Pass.StartIndex; i < FNodes->Count(); ++i) {
+        TTrnNode* n = FNodes->GetItem(i);
+        if (n->Tag() == 2) {
+          n->SetMarkedForDeletion(true);
+          any = true;
+        }
+      }
+      if (any) FNodes->DeleteMarkedFigures();
+    }
+
+    // 11. Structure lines and region outlines come with the segment
+    // insertion of the structure build.
+
+    // 12.
+    if (Pass.New)
+      for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->FColor = FDefaultColor;
+
+    // 13.
+    if (!Pass.NoDeloneTest) {
+      AlignToPreferredDirection();
+      if (TBuildPass::Size(Pass.Flips) > 0) {
+        AlignToPreferredDirection();
+        if (Pass.Progress) SetProgressText(QStringLiteral("Триангулирование (применение перебросок рёбер)..."));
+        for (TTrnFlip* flip : *Pass.Flips) {
+          flip->SetApplied(ApplyFlip(flip));
+          Pass.Step();
+        }
+      }
+    }
+
+    // 14., 15. Region classification and modifiers come with the structure
+    // build.
+
+    // 16.
+    if (!FPrepareRibStructs)
+      for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->FStructs.reset();
+
+    // 17.
+    FBuildTime = uint32_t(timer.elapsed());
   } catch (...) {
     try {
       Reset();
     } catch (...) {
     }
-    restore();
-    if (CatchExceptions) return;
     throw;
   }
-  restore();
   FBuilt = true;
 }
+
+void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress, bool AllRibHard,
+                                 bool NoAreaClassify, TTrnSourceList* WorkSources, TTrnBreakList* WorkLines,
+                                 TTrnAreaList* WorkAreas, TTrnFlipList* WorkFlips, TTrnModifierList* WorkModifiers) {
+  EnsureDataLoaded();
+  TBuildPass first;
+  first.New = New;
+  first.NoDeloneTest = NoDeloneTest;
+  first.NeedProgress = NeedProgress;
+  first.AllRibHard = AllRibHard;
+  first.NoAreaClassify = NoAreaClassify;
+  first.HeightsOnly = true;
+  first.Sources = WorkSources;
+  first.Lines = WorkLines;
+  first.Areas = WorkAreas;
+  first.Flips = WorkFlips;
+  bool taken = true;
+  try {
+    BuildCore(first);
+  } catch (const ETrnNeedAtLeast3Point&) {
+    // Fewer than three points with heights: the second pass takes them all.
+    taken = false;
+  }
+  if (taken) {
+    auto removeUsed = [](auto* List, const std::vector<char>& Used) {
+      if (!List || Used.size() != List->size()) return;
+      size_t j = 0;
+      for (size_t i = 0; i < List->size(); ++i)
+        if (!Used[i]) (*List)[j++] = (*List)[i];
+      List->resize(j);
+    };
+    removeUsed(WorkSources, first.UsedSources);
+    removeUsed(WorkLines, first.UsedLines);
+    removeUsed(WorkAreas, first.UsedAreas);
+  }
+  TBuildPass second;
+  second.New = false;
+  second.NoDeloneTest = true;
+  second.NeedProgress = NeedProgress;
+  second.AllRibHard = true;
+  second.NoAreaClassify = NoAreaClassify;
+  second.HeightsOnly = false;
+  second.Sources = WorkSources;
+  second.Lines = WorkLines;
+  second.Areas = WorkAreas;
+  second.Modifiers = WorkModifiers;
+  BuildCore(second);
+}
+
+void TTriangulation::OrderSources(TTrnSourceList& Sources) {
+  // A random order keeps the expected walks short; each entry swaps with a
+  // random partner drawn from the model's own generator.
+  const size_t n = Sources.size();
+  if (n < 3) return;
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = NextRandom() % n;
+    if (j == i) j = (j + 1) % n;
+    std::swap(Sources[i], Sources[j]);
+  }
+  // Rounds of doubling size, each sorted along a space-filling curve: still
+  // a random order for the expected cost, but one point's walk starts near
+  // the last one's and the new triangles lie together in memory.
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (TTrnSource* s : Sources) {
+    x0 = std::min(x0, s->X());
+    x1 = std::max(x1, s->X());
+    y0 = std::min(y0, s->Y());
+    y1 = std::max(y1, s->Y());
+  }
+  const double sx = x1 > x0 ? 65535.0 / (x1 - x0) : 0, sy = y1 > y0 ? 65535.0 / (y1 - y0) : 0;
+  if (!std::isfinite(sx) || !std::isfinite(sy)) return;
+  std::vector<std::pair<uint32_t, TTrnSource*>> keyed(n);
+  for (size_t i = 0; i < n; ++i) {
+    TTrnSource* s = Sources[i];
+    const double kx = std::clamp((s->X() - x0) * sx, 0.0, 65535.0);
+    const double ky = std::clamp((s->Y() - y0) * sy, 0.0, 65535.0);
+    keyed[i] = {MortonKey(std::isfinite(kx) ? uint32_t(kx) : 0, std::isfinite(ky) ? uint32_t(ky) : 0), s};
+  }
+  // The first round of up to 256 points stays in random order: its first
+  // three make the first triangle, which no snapping merges.
+  for (size_t end = n; end > 256;) {
+    const size_t start = end / 2;
+    std::sort(keyed.begin() + ptrdiff_t(start), keyed.begin() + ptrdiff_t(end),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+    end = start;
+  }
+  for (size_t i = 0; i < n; ++i) Sources[i] = keyed[i].second;
+}
+
+void TTriangulation::BuildFromSets(bool NoAreaClassify) {
+  EnsureDataLoaded();
+  TTrnSourceList sources;
+  sources.reserve(size_t(FSources->Count()));
+  for (int32_t i = 0; i < FSources->Count(); ++i) sources.push_back(FSources->GetItem(i));
+  OrderSources(sources);
+  TTrnBreakList lines;
+  for (int32_t i = 0; i < FBreaks->Count(); ++i) lines.push_back(FBreaks->GetItem(i));
+  TTrnAreaList areas;
+  for (int32_t i = 0; i < FAreas->Count(); ++i) areas.push_back(FAreas->GetItem(i));
+  TTrnFlipList flips;
+  for (int32_t i = 0; i < FFlips->Count(); ++i) flips.push_back(FFlips->GetItem(i));
+  TTrnModifierList modifiers;
+  for (int32_t i = 0; i < FModifiers->Count(); ++i) modifiers.push_back(FModifiers->GetItem(i));
+  CustomBuild(true, false, true, false, NoAreaClassify, &sources, &lines, &areas, &flips, &modifiers);
+}
+
+void TTriangulation::Build(bool CatchExceptions) {
+  try {
+    BuildFromSets(false);
+  } catch (...) {
+    if (!CatchExceptions) throw;
+  }
+}
+
+void TTriangulation::BuildNoAreaClassify() { BuildFromSets(true); }
 
 }  // namespace tavex
 
@@ -668,6 +1013,7 @@ TTrnTriangle* TTriangulation::FirstLiveTriangle() {
 bool TTriangulation::Verify(bool RaiseException) {
   auto fail = [&]() -> bool {
     if (RaiseException) RaiseTrnInternalError();
+    ui::ShowError(TrnInternalErrorText());
     return false;
   };
   for (int32_t n = 0; n < FTriangles->Count(); ++n) {

@@ -8,6 +8,7 @@
 #include "core/progress/progress.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_predicates.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace tavex {
 // Named for this file: the test executable compiles its files in batches.
@@ -21,14 +22,16 @@ struct TAt : TTrnNode {
   }
 };
 
-// Checks the stored network: clockwise triangles, symmetric adjacency with
+// Checks the live network: clockwise triangles, symmetric adjacency with
 // matching edges, every soft edge locally Delaunay, and the triangle count
 // 2n − 2 − h of a triangulation of n distinct vertices with h on the hull.
 void ExpectSoundDelaunay(TTriangulation& T, bool Delaunay = true) {
   std::set<TTrnNode*> vertices;
-  int32_t hullEdges = 0;
+  int32_t hullEdges = 0, live = 0;
   for (int32_t i = 0; i < T.Triangles()->Count(); ++i) {
     TTrnTriangle* t = T.Triangles()->GetItem(i);
+    if (t->Deleted()) continue;
+    ++live;
     ASSERT_TRUE(IsClockwise(t->P[0], t->P[1], t->P[2])) << i;
     for (int k = 0; k < 3; ++k) {
       vertices.insert(t->P[size_t(k)]);
@@ -47,7 +50,7 @@ void ExpectSoundDelaunay(TTriangulation& T, bool Delaunay = true) {
     }
   }
   const int32_t n = int32_t(vertices.size());
-  EXPECT_EQ(T.Triangles()->Count(), 2 * n - 2 - hullEdges);
+  EXPECT_EQ(live, 2 * n - 2 - hullEdges);
 }
 
 TEST(TrnPredicates, ProductsAndOrientation) {
@@ -278,7 +281,14 @@ TEST(TrnBuild, NodeLookupAndVerify) {
   EXPECT_TRUE(t.Verify(true));
   // A broken back link is found.
   std::swap(tr->P[0], tr->P[1]);
-  EXPECT_FALSE(t.Verify(false));
+  {
+    // Without raising, the fault is shown as an error message.
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    EXPECT_FALSE(t.Verify(false));
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.LastText(), "Внутренняя ошибка триангуляции");
+  }
   EXPECT_THROW(t.Verify(true), ETrnInternalError);
 }
 
@@ -376,7 +386,9 @@ TEST(TrnBuild, Failures) {
   t.SetDataFormat(tfInteger);
   t.AddSource({0, 0}, 0, 0, false);
   t.AddSource({1, 1}, 0, 0, false);
-  EXPECT_THROW(t.Build(false), ETrnNeedAtLeast3Point);
+  // Two points with heights are left to the draping pass, which has no
+  // surface to drape them over.
+  EXPECT_THROW(t.Build(false), ETrnNoTriangles);
   t.AddSource({2, 2}, 0, 0, false);
   t.AddSource({2, 2}, 0, 0, false);
   EXPECT_THROW(t.Build(false), ETrnNeedAtLeast3DifferentPoint);
@@ -400,4 +412,206 @@ TEST(TrnBuild, Failures) {
 }
 
 }  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace trn_build_test2 {
+
+using trn_build_test::ExpectSoundDelaunay;
+using trn_build_test::HasEdge;
+
+TTriangulation* IntModel(std::initializer_list<TModelPoint> Points, double Z = 0) {
+  auto* t = new TTriangulation();
+  t->SetDataFormat(tfInteger);
+  t->SetUseProgress(false);
+  for (const TModelPoint& p : Points) t->AddSource(p, Z, 0, false);
+  return t;
+}
+
+TEST(TrnBuild, PreferredDirectionWithinAPrecision) {
+  // A square pushed out of round: Delaunay keeps one diagonal; the other
+  // is a little worse in its smallest angles.
+  std::unique_ptr<TTriangulation> t(IntModel({{0, 0}, {0, 100}, {104, 100}, {100, 0}}));
+  t->Build(false);
+  const bool first = HasEdge(*t, {0, 0}, {104, 100});
+  const TPoint a = first ? TPoint{0, 100} : TPoint{0, 0}, b = first ? TPoint{100, 0} : TPoint{104, 100};
+  ASSERT_FALSE(HasEdge(*t, a, b));
+  t->SetPreferredRibDirection(std::atan2(b.Y - a.Y, b.X - a.X) * 180 / M_PI);
+  for (double precision : {-1.0, 0.0}) {
+    t->SetPreferredAnglePrecision(precision);
+    t->Build(false);
+    EXPECT_FALSE(HasEdge(*t, a, b)) << precision;
+  }
+  t->SetPreferredAnglePrecision(10);
+  t->Build(false);
+  EXPECT_TRUE(HasEdge(*t, a, b));
+  EXPECT_TRUE(t->Verify(true));
+}
+
+TEST(TrnBuild, TwoPassesOverWorkLists) {
+  // Points with heights make the surface z = x + 2y; those without take
+  // their heights from it, and the work lists keep only them.
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  t.SetUseProgress(false);
+  std::vector<TTrnSource*> withZ, withoutZ;
+  for (TModelPoint p : {TModelPoint{0, 0}, {1000, 0}, {0, 1000}, {1000, 1000}, {300, 700}})
+    withZ.push_back(t.AddSource(p, p.X + 2 * p.Y, 0, false));
+  for (TModelPoint p : {TModelPoint{500, 500}, {100, 200}, {900, 50}})
+    withoutZ.push_back(t.AddSource(p, -77, 0, true));
+  auto* line = static_cast<TTrnBreak*>(t.Breaks()->Add());
+  const TDoublePoint3D linePoints[2] = {{200, 900, 0}, {800, 900, 0}};
+  line->SetAllPoints(linePoints);
+  line->SetWithoutZ(true);
+  // A region without heights is draped; one with heights on the plane
+  // joins the first pass.
+  auto* flat = static_cast<TTrnArea*>(t.Areas()->Add());
+  flat->SetKind(takRegion);
+  for (TModelPoint p : {TModelPoint{600, 300}, {700, 300}, {650, 400}}) flat->AddPoint(p);
+  auto* raised = static_cast<TTrnArea*>(t.Areas()->Add());
+  raised->SetKind(takRegionZ);
+  const TModelPoint raisedPoints[3] = {{100, 500}, {200, 500}, {150, 600}};
+  const int32_t raisedCounts[1] = {3};
+  const double raisedZ[3] = {1100, 1200, 1350};
+  raised->SetPartNumber(1);
+  raised->SetAllPoints(raisedPoints, raisedCounts, raisedZ);
+
+  std::vector<TTrnSource*> sources = withZ;
+  sources.insert(sources.end(), withoutZ.begin(), withoutZ.end());
+  std::vector<TTrnBreak*> lines{line};
+  std::vector<TTrnArea*> areas{flat, raised};
+  t.CustomBuild(true, false, false, false, true, &sources, &lines, &areas, nullptr, nullptr);
+  ASSERT_TRUE(t.Built());
+  EXPECT_EQ(sources, withoutZ);
+  EXPECT_EQ(lines, std::vector<TTrnBreak*>{line});
+  EXPECT_EQ(areas, std::vector<TTrnArea*>{flat});
+  EXPECT_EQ(t.Nodes()->Count(), 5 + 3 + 2 + 3 + 3);
+  ExpectSoundDelaunay(t, false);
+  EXPECT_TRUE(t.Verify(true));
+  int structure = 0, boundary = 0;
+  for (int32_t i = 0; i < t.Nodes()->Count(); ++i) {
+    TTrnNode* n = t.Nodes()->GetItem(i);
+    structure += n->Kind() == tpkStructure;
+    boundary += n->Kind() == tpkBoundary;
+    EXPECT_NEAR(n->FZ, n->FX + 2 * n->FY, 1) << n->FX << ", " << n->FY;
+  }
+  EXPECT_EQ(structure, 2);
+  EXPECT_EQ(boundary, 6);
+
+  // No input at all is an empty built model; only points without heights
+  // have no surface to lie on.
+  TTriangulation empty;
+  empty.Build(false);
+  EXPECT_TRUE(empty.Built());
+  EXPECT_EQ(empty.Triangles()->Count(), 0);
+  empty.AddSource({1, 1}, 0, 0, true);
+  empty.AddSource({5, 1}, 0, 0, true);
+  empty.AddSource({1, 5}, 0, 0, true);
+  EXPECT_THROW(empty.Build(false), ETrnNoTriangles);
+  EXPECT_FALSE(empty.Built());
+}
+
+TEST(TrnBuild, DeleteTrianglesTakesNodesWholeFansMeet) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  t.SetUseProgress(false);
+  TUndoManager::Lock(t.UndoManager());
+  for (int x = 0; x <= 60; x += 10)
+    for (int y = 0; y <= 40; y += 10) t.AddSource({x + 0.0 + (y % 20 ? 3 : 0), y + 0.0}, 0, 0, false);
+  TUndoManager::Unlock(t.UndoManager());
+  t.Build(false);
+  const int32_t nodes = t.Nodes()->Count();
+  // Hide the triangles west of x = 25.
+  for (int32_t i = 0; i < t.Triangles()->Count(); ++i) {
+    TTrnTriangle* tr = t.Triangles()->GetItem(i);
+    double x = 0, y = 0;
+    tr->Centroid(x, y);
+    if (x < 25) tr->SetVisible(false);
+  }
+  auto eastern = [&] {
+    int n = 0;
+    for (int32_t i = 0; i < t.Nodes()->Count(); ++i) n += t.Nodes()->GetItem(i)->FX >= 33;
+    return n;
+  };
+  const int east = eastern();
+  t.DeleteExternalTriangles();
+  EXPECT_TRUE(t.Verify(true));
+  EXPECT_TRUE(t.Triangles()->ReadOnly());
+  // The western nodes go (but for some on the hull, whose fans cannot be
+  // closed); every node with a visible triangle stays.
+  EXPECT_LT(t.Nodes()->Count(), nodes - 6);
+  EXPECT_EQ(eastern(), east);
+  for (int32_t i = 0; i < t.Triangles()->Count(); ++i) EXPECT_FALSE(t.Triangles()->GetItem(i)->MarkedForDeletion());
+  EXPECT_THROW(t.DeleteTriangles({}), Exception);
+}
+
+// The fan triangle of the node at P, and the node's index in it.
+std::pair<TTrnTriangle*, int32_t> Corner(TTriangulation& T, TPoint P) {
+  TTrnNode* n = T.FindNode(P.X, P.Y, false);
+  TTrnTriangle* t = T.LocateTriangle(P.X, P.Y);
+  for (int32_t k = 0; k < 3; ++k)
+    if (t->P[size_t(k)] == n) return {t, k};
+  return {nullptr, -1};
+}
+
+int32_t LiveTriangles(TTriangulation& T) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < T.Triangles()->Count(); ++i) n += !T.Triangles()->GetItem(i)->Deleted();
+  return n;
+}
+
+TEST(TrnBuild, NodeFragmentDeletion) {
+  // An inner node of degree 3: one new triangle over its neighbours.
+  std::unique_ptr<TTriangulation> t(IntModel({{0, 0}, {100, 0}, {50, 90}, {50, 30}, {50, -200}, {250, 142}, {-150, 142}}));
+  t->Build(false);
+  auto [tr, k] = Corner(*t, {50, 30});
+  ASSERT_NE(tr, nullptr);
+  int fan = 0;
+  t->EnumerateTrianglesForNodeInTriangle(tr, k, [&](TTrnTriangle*, int32_t) { ++fan; });
+  ASSERT_EQ(fan, 3);
+  const int32_t before = LiveTriangles(*t);
+  std::vector<TTrnTriangle*> made;
+  EXPECT_TRUE(t->DeleteNodeFragment(tr, k, [&](TTrnTriangle* n) { made.push_back(n); }));
+  ASSERT_EQ(made.size(), 1u);
+  for (TTrnTriangle* n : made[0]->T) EXPECT_NE(n, nullptr);
+  EXPECT_EQ(LiveTriangles(*t), before - 2);
+  EXPECT_TRUE(tr->Deleted());
+  EXPECT_EQ(t->Nodes()->Count(), 7);
+  EXPECT_TRUE(t->Verify(true));
+  ExpectSoundDelaunay(*t, true);
+
+  // A border node whose neighbours bulge away from it: the hole closes with
+  // a new hull edge; the templates follow the fan's kinds.
+  std::unique_ptr<TTriangulation> b(IntModel({{0, 0}, {-100, 10}, {100, 10}, {0, 20}, {0, 100}}));
+  b->Build(false);
+  auto [bt, bk] = Corner(*b, {0, 0});
+  ASSERT_NE(bt, nullptr);
+  b->EnumerateTrianglesForNodeInTriangle(bt, bk, [&](TTrnTriangle* f, int32_t) { f->SetKind(trkEqualZ); });
+  made.clear();
+  b->BeginNodeDeleting();
+  EXPECT_TRUE(b->DeleteNodeFragment(bt, bk, [&](TTrnTriangle* n) { made.push_back(n); }));
+  EXPECT_EQ(b->DeletingCount(), 1);
+  b->EndNodeDeleting();
+  EXPECT_EQ(b->DeletingCount(), 0);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->Kind(), trkEqualZ);
+  int hull = 0;
+  for (TTrnTriangle* n : made[0]->T) hull += n == nullptr;
+  EXPECT_EQ(hull, 1);
+  EXPECT_TRUE(b->Verify(true));
+
+  // Neighbours that bend toward the node leave no ear: the fan comes back.
+  std::unique_ptr<TTriangulation> c(IntModel({{0, 0}, {-100, 10}, {100, 10}, {0, 5}, {0, 100}}));
+  c->Build(false);
+  auto [ct, ck] = Corner(*c, {0, 0});
+  ASSERT_NE(ct, nullptr);
+  const int32_t count = c->Triangles()->Count();
+  EXPECT_FALSE(c->DeleteNodeFragment(ct, ck));
+  EXPECT_EQ(c->Triangles()->Count(), count);
+  EXPECT_EQ(LiveTriangles(*c), count);
+  EXPECT_TRUE(c->Verify(true));
+  ExpectSoundDelaunay(*c, true);
+}
+
+}  // namespace trn_build_test2
 }  // namespace tavex

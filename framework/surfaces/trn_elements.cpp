@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "core/geometry/bezier.h"
 #include "core/geometry/distances.h"
@@ -18,6 +19,98 @@
 #include "framework/surfaces/triangulation.h"
 
 namespace tavex {
+
+// ---------------------------------------------------------------------------
+// The pool of network records: one free list per record size (nodes and
+// triangles), blocks of 64 KiB, every block returned when the last record of
+// its size goes (so a model's memory leaves with the model).
+
+namespace {
+
+class TTrnRecordPool {
+ public:
+  explicit TTrnRecordPool(std::size_t Size) : FSize((Size + 15) & ~std::size_t(15)) {}
+  ~TTrnRecordPool() {
+    for (void* b : FBlocks) ::operator delete(b);
+  }
+  std::size_t Size() const { return FSize; }
+  void* Allocate() {
+    std::lock_guard<std::mutex> lock(FLock);
+    ++FLive;
+    if (FFree) {
+      void* p = FFree;
+      FFree = *static_cast<void**>(p);
+      return p;
+    }
+    if (FCur == FEnd) {
+      // Carved front to back as records are made, so memory is touched once.
+      constexpr std::size_t kBlock = 64 * 1024;
+      const std::size_t count = std::max<std::size_t>(kBlock / FSize, 1);
+      try {
+        FCur = static_cast<char*>(::operator new(count * FSize));
+        FBlocks.push_back(FCur);
+      } catch (...) {
+        --FLive;
+        throw;
+      }
+      FEnd = FCur + count * FSize;
+    }
+    void* p = FCur;
+    FCur += FSize;
+    return p;
+  }
+  void Release(void* P) {
+    std::lock_guard<std::mutex> lock(FLock);
+    *static_cast<void**>(P) = FFree;
+    FFree = P;
+    if (--FLive == 0) {
+      for (void* b : FBlocks) ::operator delete(b);
+      FBlocks.clear();
+      FFree = nullptr;
+      FCur = FEnd = nullptr;
+    }
+  }
+
+ private:
+  std::mutex FLock;
+  std::size_t FSize;
+  void* FFree = nullptr;
+  char* FCur = nullptr;
+  char* FEnd = nullptr;
+  std::size_t FLive = 0;
+  std::vector<void*> FBlocks;
+};
+
+TTrnRecordPool* PoolFor(std::size_t Size) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer sees every record on its own.
+  (void)Size;
+  return nullptr;
+#else
+  // Never destroyed: a model may outlive the statics at exit.
+  static TTrnRecordPool* nodes = new TTrnRecordPool(sizeof(TTrnNode));
+  static TTrnRecordPool* triangles = new TTrnRecordPool(sizeof(TTrnTriangle));
+  if (Size == sizeof(TTrnNode)) return nodes;
+  if (Size == sizeof(TTrnTriangle)) return triangles;
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
+void* TrnRecordAllocate(std::size_t Size) {
+  if (TTrnRecordPool* pool = PoolFor(Size)) return pool->Allocate();
+  return ::operator new(Size);
+}
+
+void TrnRecordRelease(void* P, std::size_t Size) {
+  if (!P) return;
+  if (TTrnRecordPool* pool = PoolFor(Size))
+    pool->Release(P);
+  else
+    ::operator delete(P);
+}
+
 
 TAVEX_DEFINE_ABSTRACT_FIGURE_CLASS(TTrnFigure, TFigure)
 TAVEX_DEFINE_ABSTRACT_FIGURE_CLASS(TTrnSource, TTrnFigure)

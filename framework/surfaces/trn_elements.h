@@ -533,11 +533,19 @@ enum TTrnNodeKind : uint8_t {
   tpkNormal, tpkStructure, tpkBoundary, tpkExternal, tpkDuplicate, tpkCross, tpkThickness
 };
 
+// Nodes and triangles come by the million: they are carved from blocks of a
+// pool of their own, which malloc's bins would otherwise have to sort
+// through on every build after the first.
+void* TrnRecordAllocate(std::size_t Size);
+void TrnRecordRelease(void* P, std::size_t Size);
+
 class TTrnNode : public TTrnFigure {
   TAVEX_FIGURE_CLASS(TTrnNode)
 
  public:
   using TTrnFigure::TTrnFigure;
+  static void* operator new(std::size_t Size) { return TrnRecordAllocate(Size); }
+  static void operator delete(void* P, std::size_t Size) { TrnRecordRelease(P, Size); }
   using TTrnFigure::DistanceTo;
   uint8_t GetElementKind() const override { return 4; }
   std::unique_ptr<TShapeFigure> AsShape() override;
@@ -606,6 +614,8 @@ class TTrnTriangle : public TTrnFigure {
  public:
   static constexpr uint8_t kKindMask = 3, kDeleted = 0x40, kNoIsolines = 0x80;
   using TTrnFigure::TTrnFigure;
+  static void* operator new(std::size_t Size) { return TrnRecordAllocate(Size); }
+  static void operator delete(void* P, std::size_t Size) { TrnRecordRelease(P, Size); }
   using TTrnFigure::DistanceTo;
   uint8_t GetElementKind() const override { return 6; }
   std::unique_ptr<TShapeFigure> AsShape() override;
@@ -715,6 +725,38 @@ class TTrnNetworkListOf : public TTrnFigureList {
     SetState(fssNormal);
   }
   TItem* GetItem(int32_t Index) const { return static_cast<TItem*>(GetFigure(Index)); }
+
+  // The build's append of a new element, read-only flag or not. While no
+  // view or spatial index watches the set it skips the journal step and the
+  // per-figure reports of Add (millions of elements per build); Flush then
+  // reports them as one change.
+  void Append(TItem* Figure) {
+    if (ViewCount() > 0 || SpatialIndex()) {
+      const bool was = ReadOnly();
+      SetReadOnly(false);
+      try {
+        Add(Figure);
+      } catch (...) {
+        SetReadOnly(was);
+        throw;
+      }
+      SetReadOnly(was);
+      return;
+    }
+    SetFigureEvents(Figure, this);
+    SetFigureIndex(Figure, GetCount());
+    DoAdd(Figure);
+    FAppended = true;
+  }
+  void Flush() {
+    if (!FAppended) return;
+    FAppended = false;
+    SetModified(true);
+    SetChanged({fctAdd});
+  }
+
+ private:
+  bool FAppended = false;
 };
 using TTrnNodeSet = TTrnNetworkListOf<TTrnNode>;
 using TTrnRibSet = TTrnNetworkListOf<TTrnRib>;

@@ -8,10 +8,8 @@ namespace {
 
 // (B − A)×(C − A) exactly: differences of int32 need 33 bits, their
 // products 66, so the sum is formed in 128 bits.
-int CrossSign(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) {
-  const __int128 v = __int128(int64_t(B->FX) - A->FX) * (int64_t(C->FY) - A->FY) -
-                     __int128(int64_t(B->FY) - A->FY) * (int64_t(C->FX) - A->FX);
-  return v > 0 ? 1 : v < 0 ? -1 : 0;
+inline int CrossSign(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) {
+  return CrossSignXY(A->FX, A->FY, B->FX, B->FY, C->FX, C->FY);
 }
 
 }  // namespace

@@ -22,6 +22,13 @@ __int128 Mul128(int64_t A, int64_t B);
 // A·B + C·D ≥ 0, exactly.
 bool IsProductSumNonNegative(int64_t A, int64_t B, int64_t C, int64_t D);
 
+// The sign of (B − A)×(C − A) for integer points: differences of int32
+// need 33 bits, their products 66, so the sum is formed in 128 bits.
+inline int CrossSignXY(int64_t AX, int64_t AY, int64_t BX, int64_t BY, int64_t CX, int64_t CY) {
+  const __int128 v = __int128(BX - AX) * (CY - AY) - __int128(BY - AY) * (CX - AX);
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
 // Node differences may span 2^32: these take them as 64-bit values and
 // decide exactly.
 bool IsCollinear(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C);
