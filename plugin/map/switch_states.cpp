@@ -2,9 +2,14 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "core/log/log.h"
 #include "core/text/lists.h"
@@ -103,35 +108,77 @@ TADOConnection& StateReadConnection(TPowerInfoSystem& Info) {
   return *Info.DBWorkModule()->ADOConnection();
 }
 
-// Runs Prefix + "(items)" for every batch of items; Row is called for each
-// row. A failing batch is logged and the next one follows.
-void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QStringList& Items,
-                     const char* Procedure, const std::function<void(TADOQuery&)>& Row) {
+// The condition on the key column for a batch of keys (Texts: the items are
+// texts). PostgreSQL takes the batch as one array literal, which it reads
+// far faster than a long IN list; the other servers get the IN list. Texts
+// are always quoted with every "'" doubled, so a link is only ever data.
+QString StateBatchCondition(const TADOConnection& Connection, const QStringList& Items, bool Texts) {
+  if (Connection.ServerKind() == TServerKind::PostgreSQL) {
+    QStringList elements;
+    elements.reserve(Items.size());
+    for (QString item : Items) {
+      if (Texts) {
+        item.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        item = u'"' + item + u'"';
+      }
+      elements << item;
+    }
+    QString literal = u'{' + elements.join(u',') + u'}';
+    literal.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral(" = ANY('") + literal +
+           (Texts ? QStringLiteral("'::text[])") : QStringLiteral("'::integer[])"));
+  }
+  QStringList quoted;
+  quoted.reserve(Items.size());
+  for (QString item : Items) {
+    if (Texts) item = u'\'' + item.replace(u'\'', QStringLiteral("''")) + u'\'';
+    quoted << item;
+  }
+  return QStringLiteral(" IN (") + quoted.join(u',') + u')';
+}
+
+// Runs Prefix and the condition for every batch of items; Row is called for
+// each row. A failing batch is logged and the next one follows.
+void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QStringList& Items, bool Texts,
+                     const char* Procedure, const std::function<void(const QSqlQuery&)>& Row) {
   for (qsizetype from = 0; from < Items.size(); from += kStateReadBatch) {
     const qsizetype to = std::min<qsizetype>(Items.size(), from + kStateReadBatch);
     try {
-      TADOQuery query;
-      query.SetConnection(&Connection);
-      query.SetParamCheck(false);
-      query.SetSQL(Prefix + u'(' + Items.mid(from, to - from).join(u',') + u')');
-      query.Open();
-      for (; !query.Eof(); query.Next()) Row(query);
-      query.Close();
+      // The pass reads thousands of rows once each, forward only: straight
+      // through the connection's session rather than a buffered dataset.
+      if (!Connection.Connected()) Connection.Open();
+      QSqlQuery query(Connection.Database());
+      query.setForwardOnly(true);
+      if (!query.exec(Prefix + StateBatchCondition(Connection, Items.mid(from, to - from), Texts)))
+        throw Connection.StatementError(query.lastError());
+      while (query.next()) Row(query);
     } catch (const Exception& e) {
       LogStateFailure(e, Procedure);
     }
   }
 }
 
-// A text literal: every "'" doubled, so a link is always data.
-QString StateTextLiteral(const QString& Text) {
-  QString quoted = Text;
-  quoted.replace(u'\'', QStringLiteral("''"));
-  return u'\'' + quoted + u'\'';
+// A link read as a decimal key: plain digits directly, anything else as the
+// run-time library reads it (EConvertError for a text that is no number).
+int32_t StateLinkKey(const QString& Link) {
+  if (Link.size() > 0 && Link.size() <= 9) {
+    int32_t value = 0;
+    bool digits = true;
+    for (QChar c : Link) {
+      if (c < u'0' || c > u'9') {
+        digits = false;
+        break;
+      }
+      value = value * 10 + (c.unicode() - u'0');
+    }
+    if (digits) return value;
+  }
+  return StrToInt(Link);
 }
 
 // The statements of one kind of state: both select the key (the row's id,
-// or the object's GUID) followed by the value's columns, and end in "IN ".
+// or the object's GUID) followed by the value's columns, and end with the
+// key column the condition is on.
 struct TStateStatements {
   QString ByID;
   QString ByGUID;
@@ -142,56 +189,61 @@ struct TStateStatements {
 // the object of that GUID. Links that resolve to nothing are left out.
 // One statement per batch of keys and one per batch of GUIDs.
 template <class TValue>
-QHash<size_t, TValue> ReadStateValues(TADOConnection& Connection, const std::vector<TStateLinkRef>& Links,
-                                      const TStateStatements& Statements, const char* Procedure,
-                                      const std::function<TValue(TADOQuery&)>& Value) {
-  QHash<size_t, int32_t> direct;  // record -> key
+std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connection,
+                                                       const std::vector<TStateLinkRef>& Links,
+                                                       const TStateStatements& Statements, const char* Procedure,
+                                                       const std::function<TValue(const QSqlQuery&)>& Value) {
+  // The key of each link: above 0 read directly, 0 through its GUID, -1
+  // for a link that is no number (the record stays as it was).
+  std::vector<int32_t> keys(Links.size(), 0);
   QStringList ids;
-  QSet<int32_t> asked;
-  for (const TStateLinkRef& link : Links) {
+  std::unordered_set<int32_t> asked;
+  asked.reserve(Links.size());
+  for (size_t i = 0; i < Links.size(); ++i) {
+    const QString& link = Links[i].Link;
     try {
-      const int32_t id = link.Link.startsWith(u'{') ? 0 : StrToInt(link.Link);
-      if (id > 0) {
-        direct.insert(link.Index, id);
-        if (!asked.contains(id)) {
-          asked.insert(id);
-          ids << QString::number(id);
-        }
-      }
+      const int32_t id = link.startsWith(u'{') ? 0 : StateLinkKey(link);
+      keys[i] = id;
+      if (id > 0 && asked.insert(id).second) ids << QString::number(id);
     } catch (const Exception& e) {
       LogStateFailure(e, Procedure);
-      direct.insert(link.Index, -1);  // the record stays as it was
+      keys[i] = -1;
     }
   }
-  QHash<int32_t, TValue> byID;
-  ForStateBatches(Connection, Statements.ByID, ids, Procedure,
-                  [&](TADOQuery& q) { byID.insert(q.Fields(0).AsInteger(), Value(q)); });
+  std::unordered_map<int32_t, TValue> byID;
+  byID.reserve(ids.size());
+  ForStateBatches(Connection, Statements.ByID, ids, false, Procedure,
+                  [&](const QSqlQuery& q) { byID.emplace(VariantAsInteger(q.value(0)), Value(q)); });
 
   QStringList guids;
   QSet<QString> wanted;
-  for (const TStateLinkRef& link : Links) {
-    const int32_t id = direct.value(link.Index, 0);
-    if (id < 0 || byID.contains(id) || wanted.contains(link.Link)) continue;
-    wanted.insert(link.Link);
-    guids << StateTextLiteral(link.Link);
+  for (size_t i = 0; i < Links.size(); ++i) {
+    if (keys[i] < 0 || (keys[i] > 0 && byID.count(keys[i]))) continue;
+    if (!wanted.contains(Links[i].Link)) {
+      wanted.insert(Links[i].Link);
+      guids << Links[i].Link;
+    }
   }
   QHash<QString, TValue> byGUID;
-  ForStateBatches(Connection, Statements.ByGUID, guids, Procedure, [&](TADOQuery& q) {
-    const QString guid = q.Fields(0).AsString();
+  ForStateBatches(Connection, Statements.ByGUID, guids, true, Procedure, [&](const QSqlQuery& q) {
+    const QString guid = VariantAsString(q.value(0));
     if (!byGUID.contains(guid)) byGUID.insert(guid, Value(q));
   });
 
-  QHash<size_t, TValue> values;
-  for (const TStateLinkRef& link : Links) {
-    const int32_t id = direct.value(link.Index, 0);
-    if (id < 0) continue;
-    auto row = byID.constFind(id);
-    if (row != byID.constEnd()) {
-      values.insert(link.Index, row.value());
-    } else {
-      auto object = byGUID.constFind(link.Link);
-      if (object != byGUID.constEnd()) values.insert(link.Index, object.value());
+  std::vector<std::pair<size_t, TValue>> values;
+  values.reserve(Links.size());
+  for (size_t i = 0; i < Links.size(); ++i) {
+    if (keys[i] < 0) continue;
+    if (keys[i] > 0) {
+      auto row = byID.find(keys[i]);
+      if (row != byID.end()) {
+        values.emplace_back(Links[i].Index, row->second);
+        continue;
+      }
     }
+    if (guids.isEmpty()) continue;
+    auto object = byGUID.constFind(Links[i].Link);
+    if (object != byGUID.constEnd()) values.emplace_back(Links[i].Index, object.value());
   }
   return values;
 }
@@ -245,23 +297,23 @@ void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) {
       if (!lists.CommDescr[i].LinkStr.isEmpty()) links.push_back({i, lists.CommDescr[i].LinkStr});
   }
   if (links.empty()) return;
-  QHash<size_t, bool> states;
+  std::vector<std::pair<size_t, bool>> states;
   try {
     const TStateStatements statements{
-        QStringLiteral("SELECT Код_коммутатора, Состояние FROM Коммутатор WHERE Код_коммутатора IN "),
+        QStringLiteral("SELECT Код_коммутатора, Состояние FROM Коммутатор WHERE Код_коммутатора"),
         QStringLiteral("SELECT Объект.GUID, Коммутатор.Состояние FROM Объект INNER JOIN Коммутатор ON "
-                       "Коммутатор.Код_коммутатора = Объект.Код_объекта WHERE Объект.GUID IN ")};
+                       "Коммутатор.Код_коммутатора = Объект.Код_объекта WHERE Объект.GUID")};
     states = ReadStateValues<bool>(StateReadConnection(info), links, statements, "ReadCommutatorStates",
-                                   [](TADOQuery& q) { return q.Fields(1).AsBoolean(); });
+                                   [](const QSqlQuery& q) { return VariantAsBoolean(q.value(1)); });
   } catch (const Exception& e) {
     LogStateFailure(e, "ReadCommutatorStates");
     return;
   }
   std::lock_guard<std::recursive_mutex> lock(info.CommutatorsCS);
   if (generation != lists.CommGeneration) return;
-  for (auto it = states.begin(); it != states.end(); ++it) {
-    TCommutatorRecord& record = lists.CommDescr[it.key()];
-    const TCommState state = it.value() ? StateOn : StateOff;
+  for (const auto& [index, on] : states) {
+    TCommutatorRecord& record = lists.CommDescr[index];
+    const TCommState state = on ? StateOn : StateOff;
     if (state != record.State) {
       record.State = state;
       record.Changed = true;
@@ -281,7 +333,7 @@ void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) {
       if (!lists.MDevDescr[i].LinkStr.isEmpty()) links.push_back({i, lists.MDevDescr[i].LinkStr});
   }
   if (links.empty()) return;
-  QHash<size_t, QString> texts;
+  std::vector<std::pair<size_t, QString>> texts;
   try {
     const QString values = QStringLiteral(
         "Измерительный_прибор.Последнее_значение as Значение, "
@@ -292,23 +344,25 @@ void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) {
     const TStateStatements statements{
         QStringLiteral("SELECT Измерительный_прибор.Код_прибора, ") + values +
             QStringLiteral("FROM Измерительный_прибор \r\n") + join +
-            QStringLiteral("WHERE Измерительный_прибор.Код_прибора IN "),
+            QStringLiteral("WHERE Измерительный_прибор.Код_прибора"),
         QStringLiteral("SELECT Объект.GUID, ") + values +
             QStringLiteral("FROM Объект INNER JOIN Измерительный_прибор ON Измерительный_прибор.Код_прибора = "
                            "Объект.Код_объекта \r\n") +
-            join + QStringLiteral("WHERE Объект.GUID IN ")};
+            join + QStringLiteral("WHERE Объект.GUID")};
     texts = ReadStateValues<QString>(StateReadConnection(info), links, statements, "ReadMeasurersStates",
-                                     [](TADOQuery& q) { return q.Fields(1).AsString() + u' ' + q.Fields(2).AsString(); });
+                                     [](const QSqlQuery& q) {
+                                       return VariantAsString(q.value(1)) + u' ' + VariantAsString(q.value(2));
+                                     });
   } catch (const Exception& e) {
     LogStateFailure(e, "ReadMeasurersStates");
     return;
   }
   std::lock_guard<std::recursive_mutex> lock(info.MeasureDevCS);
   if (generation != lists.MDevGeneration) return;
-  for (auto it = texts.begin(); it != texts.end(); ++it) {
-    TMeasureDeviceRecord& record = lists.MDevDescr[it.key()];
-    if (it.value() != record.State) {
-      record.State = it.value();
+  for (const auto& [index, text] : texts) {
+    TMeasureDeviceRecord& record = lists.MDevDescr[index];
+    if (text != record.State) {
+      record.State = text;
       record.Changed = true;
     }
   }
