@@ -131,7 +131,7 @@ bool MayHoldPassword(const QString& text) {
          text.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
-QString MaskPasswords(const QString& Text, int Depth) {
+QString MaskPasswords(const QString& Text, int Depth, const QString& Mask) {
   const QList<TConnectionStringItem> items = ParseADOConnectionString(Text);
   QString out = Text;
   // From the end, so earlier positions stay valid.
@@ -139,16 +139,16 @@ QString MaskPasswords(const QString& Text, int Depth) {
     const TConnectionStringItem& item = items[k];
     QString replacement;
     if (IsPasswordKey(item.Key)) {
-      replacement = QLatin1String("***");
+      replacement = Mask;
       const QString raw = Text.mid(item.ValueStart, item.ValueLength);
-      if (raw.startsWith(QLatin1Char('"'))) replacement = QLatin1String("\"***\"");
+      if (raw.startsWith(QLatin1Char('"'))) replacement = u'"' + Mask + u'"';
     } else if (item.Value.contains(QLatin1Char('='))) {
       // A nested string (ODBC "Extended Properties") may carry a password too.
       if (Depth >= kMaxNesting) {
         if (!MayHoldPassword(item.Value)) continue;
-        replacement = QLatin1String("***");
+        replacement = Mask;
       } else {
-        const QString inner = MaskPasswords(item.Value, Depth + 1);
+        const QString inner = MaskPasswords(item.Value, Depth + 1, Mask);
         if (inner == item.Value) continue;
         replacement = QuoteADOValue(inner, true);
       }
@@ -190,7 +190,9 @@ QString RemovePasswords(const QString& Text, int Depth) {
 
 }  // namespace
 
-QString MaskConnectionStringPassword(const QString& Text) { return MaskPasswords(Text, 0); }
+QString MaskConnectionStringPassword(const QString& Text, const QString& Mask) {
+  return MaskPasswords(Text, 0, Mask);
+}
 
 QString RemoveConnectionStringPassword(const QString& Text) { return RemovePasswords(Text, 0); }
 

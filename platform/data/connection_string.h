@@ -36,8 +36,9 @@ QString QuoteADOValue(const QString& Value, bool Always = false);
 QString BuildADOConnectionString(const QList<QPair<QString, QString>>& Items);
 
 // Text with the value of every password item ("Password", "Pwd", also
-// inside a quoted "Extended Properties") replaced by "***"; for the log.
-QString MaskConnectionStringPassword(const QString& Text);
+// inside a quoted "Extended Properties") replaced by Mask ("***" for the
+// log; the set-up dialog shows eight asterisks).
+QString MaskConnectionStringPassword(const QString& Text, const QString& Mask = QStringLiteral("***"));
 
 // Text without its password items (also inside a nested string such as
 // "Extended Properties"), the rest rebuilt item by item; for what is kept

@@ -89,6 +89,10 @@ void TPowerInfoSystem::Initialize() {
   // Queries read the existing objects only while the user asks for them.
   FDBWorkModule->UseExistingObjectsOnly = [this] { return FUseExistingObjectsOnly; };
   FDBWorkModule->OnInitDictInfo = &tavex::InitDictInfo;
+  // A failed connection may offer the set-up dialog (which refuses to open twice).
+  FDBWorkModule->OnShowSetupForm = [] {
+    if (PowerServices().ShowSetupForm) PowerServices().ShowSetupForm(false);
+  };
   PowerServices().HasRetardedWorks = &tavex::HasRetardedWorks;
   PowerServices().CheckModuleVersions = [this](bool ShowMessages) {
     tavex::CheckModuleVersions(ShowMessages, {[this] { return ModuleVersion(); }, [this] { return ModuleDatabaseVersion(); },

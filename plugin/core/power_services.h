@@ -82,6 +82,16 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
   // The telemetry journal, the electric coupling update and the inactive map hints.
   std::function<void()> ShowTeleJournal;
+  // The set-up dialog of the telemetry journal.
+  std::function<void()> SetupTeleJournal;
+  // The connection-string wizard on a string; true when the user confirmed
+  // the edited string.
+  std::function<bool(QString& ConnectionString)> GetADOStringFromDialog;
+  // The execution log viewer on a log file, with the texts that open and
+  // close one run and the markers of a procedure's entry and exit.
+  std::function<void(const QString& FileName, const QString& SessionStart, const QString& SessionEnd,
+                     const QString& ProcBegin, const QString& ProcEnd)>
+      ShowLogJournal;
   std::function<void()> ElectricCoupling;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInactiveHints;
   // Asks the telemetry thread to look for the map's telemetry figures again.

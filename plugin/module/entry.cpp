@@ -13,6 +13,7 @@
 #include "plugin/map/map_modes.h"
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
+#include "plugin/setup/setup_system_form.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::atomic<bool> gLoaded{false};
 void EnsureLoaded() {
   std::call_once(gLoadOnce, [] {
     tavex::InstallSetupServices();
+    tavex::InstallSetupSystemServices();
     tavex::InstallMapServices();
     tavex::InstallSwitchStateServices();
     tavex::PluginLoad();

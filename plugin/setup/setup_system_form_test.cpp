@@ -1,0 +1,359 @@
+// The system set-up dialog driven offscreen with scripted answers, against
+// a stand-in host project and the test database.
+#include "plugin/setup/setup_system_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QThread>
+#include <QTreeWidget>
+#include <atomic>
+
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "host/model/application.h"
+#include "host/model/map.h"
+#include "host/model/project.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/map_settings.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/test_support.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+TEST(MaskConnectionPasswordText, OnlyThePasswordValueBecomesEightAsterisks) {
+  struct Case {
+    const char* In;
+    const char* Out;
+  };
+  const Case cases[] = {
+      {"Provider=SQLOLEDB.1;User ID=sa;Password=secret", "Provider=SQLOLEDB.1;User ID=sa;Password=********"},
+      {"Provider=SQLOLEDB.1;Password=a;Data Source=srv", "Provider=SQLOLEDB.1;Password=********;Data Source=srv"},
+      {"Provider=SQLOLEDB.1;Password=", "Provider=SQLOLEDB.1;Password=********"},
+      {"Provider=PostgreSQL.1;Password=\"p;w\";User ID=u", "Provider=PostgreSQL.1;Password=\"********\";User ID=u"},
+      {"Provider=SQLOLEDB.1;Data Source=srv", "Provider=SQLOLEDB.1;Data Source=srv"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MaskConnectionPasswordText(QString::fromUtf8(c.In)), QString::fromUtf8(c.Out)) << c.In;
+}
+
+// A telemetry client whose states the test sets.
+std::atomic<int> gClientStep{0};
+
+class TSteppedTelemetryThread : public TTelemetryThread {
+ public:
+  ~TSteppedTelemetryThread() override { Finish(); }
+
+ protected:
+  void Execute() override {
+    SetState(fdstWaitConnection);
+    SetReconnectionDelay(7500);
+    while (gClientStep < 1)
+      if (WaitForStop(5)) return;
+    ClearReconnection();
+    SetState(fdstListen);
+    while (!WaitForStop(5)) {
+    }
+  }
+};
+
+class SetupSystemFormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::Database(); }
+
+  void SetUp() override {
+    FSavedServices = PowerServices();
+    gClientStep = 0;
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    SetLogPrecision(lpMain);
+    FApp = MakeComObject<host::THostApplication>();
+    FProject = MakeComObject<host::THostProject>(QStringLiteral("Сети района"));
+    FMap = FProject->NewMap(QStringLiteral("Схема 10 кВ"));
+    auto folder = MakeComObject<host::THostProjectFolder>(QStringLiteral("Архив"));
+    FOldMap = MakeComObject<host::THostProjectMap>(FProject.get(), QStringLiteral("Схема 2020"));
+    folder->AddItem(ComPtr<IDispatch>(static_cast<IDispatch*>(static_cast<host::IProjectMap*>(FOldMap.get()))));
+    FProject->AddItem(ComPtr<IDispatch>(static_cast<IDispatch*>(static_cast<host::IProjectFolder*>(folder.get()))));
+    // Both maps use the plug-in; the archived one is open in the background.
+    for (const auto& map : {FMap, FOldMap})
+      map->HostProperties()->SetValue(QStringLiteral("UseOrvistaPower"), TVariant(true));
+    FOldMap->OpenWindow();
+    FApp->AddProject(FProject, false);
+    FApp->OpenMap(FMap);
+    FInfo = MakeComObject<TPowerInfoSystem>();
+    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    FInfo->SetUseNTAuthorization(false);
+    PowerServices().SetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { ++FSetupMapModes; };
+  }
+  void TearDown() override {
+    TelemetryThread.reset();
+    SetTelemetryThreadFactory(nullptr);
+    FInfo.reset();
+    FApp->DropSubscribers();
+    PowerServices() = FSavedServices;
+    SetServerType(kMSSQLServer);
+  }
+  void WithProject() { FInfo->SetupProject(TVariant(ComPtr<IDispatch>(static_cast<host::IProject*>(FProject.get())))); }
+  static QStringList CheckedModes(TSetupSystemForm& form) {
+    QStringList out;
+    for (int i = 0; i < form.ModesView->topLevelItemCount(); ++i)
+      if (form.ModesView->topLevelItem(i)->checkState(0) == Qt::Checked) out << QString::number(i);
+    return out;
+  }
+  QString Shot(QWidget& w, const QString& name) {
+    const QString file = FSettings.Path(name + QStringLiteral(".png"));
+    const QImage image = w.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(file));
+    return file;
+  }
+
+  testing::TPrivateSettings FSettings;
+  TPowerServices FSavedServices;
+  ComPtr<host::THostApplication> FApp;
+  ComPtr<host::THostProject> FProject;
+  ComPtr<host::THostProjectMap> FMap, FOldMap;
+  ComPtr<TPowerInfoSystem> FInfo;
+  int FSetupMapModes = 0;
+};
+
+TEST_F(SetupSystemFormTest, EachFailedCheckOpensItsPageShowsItsMessageAndFocusesItsField) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Настройка Orvista/Power"));
+    EXPECT_EQ(form.ProviderEdit->currentText(), QStringLiteral("PostgreSQL (PostgreSQL.1)"));
+    EXPECT_FALSE(form.ADOStringLabel->text().isEmpty());
+    const auto press = [&](int page, QWidget* field, const QString& message) {
+      form.PageControl1->setCurrentIndex(2);
+      form.OkButton->click();
+      EXPECT_TRUE(form.isVisible()) << message.toStdString();
+      EXPECT_EQ(form.PageControl1->currentIndex(), page) << message.toStdString();
+      EXPECT_EQ(answers.LastText(), message);
+      EXPECT_EQ(form.focusWidget(), field) << message.toStdString();
+    };
+    form.LoginPromptBox->setChecked(false);
+    form.ProviderEdit->setEditText(QString());
+    form.ServerEdit->clear();
+    form.DBNameEdit->clear();
+    form.UserNameEdit->clear();
+    form.LogFolder->setText(FSettings.Path(QStringLiteral("нет такой папки")));
+    press(0, form.ProviderEdit, QStringLiteral("Необходимо указать тип сервера"));
+    form.ProviderEdit->setCurrentIndex(1);
+    press(0, form.ServerEdit, QStringLiteral("Необходимо указать имя сервера"));
+    form.ServerEdit->setText(QStringLiteral("srv"));
+    press(0, form.DBNameEdit, QStringLiteral("Необходимо указать имя базы данных"));
+    // Oracle and ODBC need no database name.
+    for (int provider : {2, 3, 4}) {
+      form.ProviderEdit->setCurrentIndex(provider);
+      EXPECT_FALSE(form.DBNameEdit->isEnabled());
+      press(0, form.UserNameEdit,
+            QStringLiteral("Если имя пользователя не запрашивается при соединении, \nто его следует указать сейчас"));
+    }
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("Источник данных:"));
+    form.UserNameEdit->setText(QStringLiteral("sa"));
+    press(4, form.LogFolder, QStringLiteral("Необходимо указать существующую папку или пустую строку"));
+    return ui::mrCancel;
+  });
+  for (int i = 0; i < 7; ++i) answers.Answer(ui::mrOk);
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(SetupSystemFormTest, WithoutAProjectTheGISPageIsHiddenAndTheMapSwitchesDisabled) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    EXPECT_FALSE(form.PageControl1->isTabVisible(1));
+    EXPECT_FALSE(form.PanelGISSwitches->isEnabled());
+    EXPECT_FALSE(form.FlashEditedBox->isEnabled());
+    EXPECT_FALSE(form.UseRegistryDBSettingsBox->isEnabled());
+    // The password stays masked in the ADO line.
+    EXPECT_FALSE(form.ADOStringLabel->text().contains(QStringLiteral("geheim")));
+    return ui::mrCancel;
+  });
+  FInfo->SetSavePassword(true);
+  FInfo->SetPassword(QStringLiteral("geheim"));
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(answers.Problems().isEmpty());
+}
+
+TEST_F(SetupSystemFormTest, TheMapChooserShowsTheProjectsMapsAndTheirTools) {
+  WithProject();
+  FMap->HostProperties()->SetValue(QStringLiteral("OVPower_MapModes"), TVariant(QStringLiteral("Коммутация;Связывание;")));
+  FOldMap->HostProperties()->SetValue(QStringLiteral("OVPower_MapModes"), TVariant(QStringLiteral("Ввод данных;Отвяз")));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    EXPECT_TRUE(form.PageControl1->isTabVisible(1));
+    EXPECT_EQ(form.ProjectNameLabel->text(), QStringLiteral("Сети района"));
+    if (form.MapSelectorEdit->topLevelItemCount() != 2) {
+      ADD_FAILURE() << "the two top-level items";
+      return ui::mrCancel;
+    }
+    EXPECT_EQ(form.MapSelectorEdit->topLevelItem(0)->text(0), QStringLiteral("Схема 10 кВ"));
+    QTreeWidgetItem* folder = form.MapSelectorEdit->topLevelItem(1);
+    EXPECT_EQ(folder->text(0), QStringLiteral("Архив"));
+    if (folder->childCount() != 1) {
+      ADD_FAILURE() << "the map in the folder";
+      return ui::mrCancel;
+    }
+    EXPECT_EQ(form.MapSelectorEdit->currentItem(), form.MapSelectorEdit->topLevelItem(0));
+    EXPECT_EQ(form.PMap.get(), static_cast<host::IProjectMap*>(FMap.get()));
+    EXPECT_TRUE(form.LayersButton->isEnabled());
+    EXPECT_EQ(CheckedModes(form), (QStringList{"2", "3"}));
+
+    // The map in the folder: a rest without ";" is dropped.
+    form.MapSelectorEdit->setCurrentItem(folder->child(0));
+    EXPECT_EQ(form.PMap.get(), static_cast<host::IProjectMap*>(FOldMap.get()));
+    EXPECT_EQ(CheckedModes(form), (QStringList{"1"}));
+    form.ModesView->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(FOldMap->HostProperties()->Value(QStringLiteral("OVPower_MapModes")).ToString(),
+              QStringLiteral("Краткая информация;Ввод данных;"));
+    // A folder node chooses nothing.
+    form.MapSelectorEdit->setCurrentItem(folder);
+    EXPECT_FALSE(form.LayersButton->isEnabled());
+    for (int page = 0; page < 5; ++page) {
+      form.PageControl1->setCurrentIndex(page);
+      Shot(form, QStringLiteral("setup_page_%1").arg(page));
+    }
+    EXPECT_EQ(form.height(), form.minimumHeight()) << "resizable in width only";
+    EXPECT_EQ(form.height(), form.maximumHeight());
+    form.PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(form.HelpTopic(), QStringLiteral("TSetupConnectionForm"));
+    form.PageControl1->setCurrentIndex(2);
+    EXPECT_EQ(form.HelpTopic(), QStringLiteral("TSetupCommutationForm"));
+    form.PageControl1->setCurrentIndex(3);
+    EXPECT_TRUE(form.HelpTopic().isEmpty());
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(answers.Problems().isEmpty());
+}
+
+TEST_F(SetupSystemFormTest, OkWithANewServerNameSavesWritesTheMapRebuildsTheModesAndReconnects) {
+  WithProject();
+  FInfo->SetServerName(QStringLiteral("/nonexistent:1"));
+  const QString server = testing::Postgres().SocketDir + u':' + QString::number(testing::Postgres().Port);
+  FInfo->Set_MapViewMode(mmNormal, false);
+  const bool commutators = FInfo->AutoRefreshCommutators(), meters = FInfo->AutoRefreshMeasurers();
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    // The normal view mode: the automatic refresh is not the user's to set.
+    EXPECT_FALSE(form.AutoCheckBox->isEnabled());
+    EXPECT_FALSE(form.AutoUpdateMeters->isEnabled());
+    form.AutoCheckBox->setChecked(true);
+    form.AutoUpdateMeters->setChecked(true);
+    form.ServerEdit->setText(server);
+    form.ConnectionFieldChange(form.ServerEdit);
+    EXPECT_EQ(FInfo->ServerName(), server);
+    form.LoginPromptBox->setChecked(false);
+    form.ModesView->topLevelItem(6)->setCheckState(0, Qt::Unchecked);
+    form.LogFolder->setText(FSettings.Path(QString()));
+    form.LogPrecisionEdit->setCurrentIndex(3);
+    form.PageControl1->setCurrentIndex(3);
+    return ui::mrOk;
+  });
+  EXPECT_TRUE(ShowSetupForm(FInfo.get(), true));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  EXPECT_EQ(TRegIniFile(PowerSettingsKey()).ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QString()),
+            server);
+  EXPECT_EQ(FMap->HostProperties()->Value(QStringLiteral("OVPower_MapModes")).ToString(),
+            QStringLiteral("Краткая информация;Ввод данных;Коммутация;Связывание;Отвязывание;Выделение графа;"));
+  EXPECT_EQ(FSetupMapModes, 1);
+  EXPECT_TRUE(FInfo->DBWorkModule()->ADOConnection()->Connected());
+  EXPECT_EQ(FInfo->AutoRefreshCommutators(), commutators);
+  EXPECT_EQ(FInfo->AutoRefreshMeasurers(), meters);
+  FInfo->Set_MapViewMode(mmUser, false);
+  EXPECT_FALSE(FInfo->AutoRefreshCommutators());
+  // The detail level chosen is kept although the log moved.
+  EXPECT_EQ(LogPrecision(), lpDetails);
+  EXPECT_TRUE(LogDirectFileName().endsWith(QStringLiteral("/OrvistaPower_execution.log")));
+
+  // The page last confirmed opens next time.
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    EXPECT_EQ(dynamic_cast<TSetupSystemForm&>(d).PageControl1->currentIndex(), 3);
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+}
+
+TEST_F(SetupSystemFormTest, CancelKeepsTheTypedServerNameUnsaved) {
+  TRegIniFile(PowerSettingsKey()).WriteString(QStringLiteral("DB"), QStringLiteral("ServerName"), QStringLiteral("old"));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    form.ServerEdit->setText(QStringLiteral("новый-сервер"));
+    form.ConnectionFieldChange(form.ServerEdit);
+    EXPECT_TRUE(form.ADOStringLabel->text().contains(QStringLiteral("новый-сервер")));
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_EQ(FInfo->ServerName(), QStringLiteral("новый-сервер"));
+  EXPECT_EQ(TRegIniFile(PowerSettingsKey()).ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QString()),
+            QStringLiteral("old"));
+}
+
+TEST_F(SetupSystemFormTest, TheTelemetryPanelFollowsTheClient) {
+  SetTelemetryThreadFactory([]() -> std::unique_ptr<TTelemetryThread> {
+    return std::make_unique<TSteppedTelemetryThread>();
+  });
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    form.PageControl1->setCurrentIndex(3);
+    EXPECT_EQ(form.FDSTStatePanel->text(), QStringLiteral("Неактивен"));
+    EXPECT_TRUE(form.StartFDSTButton->isEnabled());
+    EXPECT_FALSE(form.StopFDSTButton->isEnabled());
+    Shot(form, QStringLiteral("telemetry_inactive"));
+
+    form.FDSTSourceAddressEdit->setText(QStringLiteral("scada.local"));
+    form.FDSTSourcePortEdit->setEditText(QStringLiteral("5001"));
+    form.StartFDSTButton->click();
+    EXPECT_EQ(FInfo->FDSTSourceAddress(), QStringLiteral("scada.local"));
+    EXPECT_EQ(FInfo->FDSTSourcePort(), 5001);
+    for (int i = 0; i < 200 && !(TelemetryThread && TelemetryThread->ReconnectionTime() > 0); ++i) QThread::msleep(5);
+    form.Timer1Timer();
+    EXPECT_TRUE(form.FDSTStatePanel->text() == QStringLiteral("7 сек.") ||
+                form.FDSTStatePanel->text() == QStringLiteral("6 сек."))
+        << form.FDSTStatePanel->text().toStdString();
+    EXPECT_FALSE(form.StartFDSTButton->isEnabled());
+    EXPECT_FALSE(form.StopFDSTButton->isEnabled());
+    Shot(form, QStringLiteral("telemetry_waiting"));
+
+    gClientStep = 1;
+    for (int i = 0; i < 200 && !FInfo->FDSTActive(); ++i) QThread::msleep(5);
+    form.Timer1Timer();
+    EXPECT_EQ(form.FDSTStatePanel->text(), QStringLiteral("Активен"));
+    EXPECT_FALSE(form.StartFDSTButton->isEnabled());
+    EXPECT_TRUE(form.StopFDSTButton->isEnabled());
+    Shot(form, QStringLiteral("telemetry_active"));
+
+    form.StopFDSTButton->click();
+    EXPECT_EQ(form.FDSTStatePanel->text(), QStringLiteral("Неактивен"));
+    EXPECT_FALSE(TelemetryThread);
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(answers.Problems().isEmpty());
+}
+
+}  // namespace
+}  // namespace tavex
