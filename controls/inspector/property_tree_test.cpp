@@ -708,6 +708,8 @@ TEST_F(InspectorTest, HintsFollowRowsAndActionsAndSwitchOffAndOn) {
     return QToolTip::isVisible() ? QToolTip::text() : QString();
   };
   const QPoint alpha = NamePoint(p->GetItem(0));
+  // A move to where the last test left the mouse would be no move at all.
+  QTest::mouseMove(Tree->viewport(), QPoint(0, 0));
   QTest::mouseMove(Tree->viewport(), alpha);
   EXPECT_EQ(Tree->CurrentHint(), "the first row");
   EXPECT_TRUE(Tree->HintsOn());

@@ -38,6 +38,11 @@ class ExTreeViewTest : public ::testing::Test {
                                       TNodeDragDestination Where) { Drops.push_back({Dest, Where}); };
     Tree->OnDragDrop = [this](TCustomExTreeView*, QObject*, int32_t, int32_t) { ++DragDrops; };
   }
+  // A drag left pressed would hold the button down for the next test.
+  void TearDown() override {
+    if (QApplication::mouseButtons() & Qt::LeftButton)
+      QTest::mouseRelease(Tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  }
   QPoint Upper(QTreeWidgetItem* N) { return Tree->visualItemRect(N).center() - QPoint(0, 4); }
   QPoint Lower(QTreeWidgetItem* N) {
     const QRect r = Tree->visualItemRect(N);
@@ -219,7 +224,10 @@ class ExTreePaintTest : public ExTreeViewTest {
     SetUseVisualStyles(false);
     Tree->setIndentation(19);
   }
-  void TearDown() override { SetUseVisualStyles(FThemed); }
+  void TearDown() override {
+    SetUseVisualStyles(FThemed);
+    ExTreeViewTest::TearDown();
+  }
   QImage Shot() { return Tree->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
   int32_t Top(QTreeWidgetItem* N) { return Tree->visualItemRect(N).top(); }
   static bool Dark(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
@@ -279,6 +287,8 @@ TEST_F(ExTreePaintTest, TheClassicCheckBoxUnderTheMouseIsHot) {
   Tree->viewport()->setMouseTracking(true);
   const QRect box(22, Top(C), 16, 16);
   const QImage plain = Shot().copy(box);
+  // A move to where the last test left the mouse would be no move at all.
+  QTest::mouseMove(Tree->viewport(), QPoint(0, 0));
   QTest::mouseMove(Tree->viewport(), box.center());
   EXPECT_EQ(Tree->HotStateNode(), C);
   const QImage hot = Shot().copy(box);
