@@ -89,6 +89,25 @@ class TShapeMultipart : public TShapeNonpoint {
   void OwnPointObjectsChanged() override;
   void OwnPartObjectsChanged() override;
 
+  // --- Adjust points (shape_multipart_adjust.cpp): 2n + 1 handles a part of
+  // n points, numbered as IndicesToAdjustIndex gives them.
+  using TFigure::DeleteAdjustPoints;
+  int32_t GetAdjustPointCount() override;
+  TAdjustPoint GetAdjustPoint(int32_t AdjustPointIndex, TCoordinateTransformator* Transformator) override;
+  QString GetAdjustPointCursorText(int32_t AdjustPointIndex, bool Moving) override;
+  // mppSimple and mppMoved move a vertex or insert a point at a new-point
+  // handle, one undo step; the other phases draw the rubber band only.
+  void MoveAdjustPoint(int32_t AdjustPointIndex, TModelPoint& PrevPos, TModelPoint& CurPos,
+                       TMoveAdjustPointPhase Phase, QPainter* Canvas, TCoordinateTransformator* Transformator) override;
+  // The vertices among the indices, in one step; a part left too short for
+  // its poly type goes too.
+  bool DeleteAdjustPoints(std::span<const int32_t> AdjustPointIndices) override;
+  bool GetAdjustPointSelected(int32_t AdjustPointIndex) const;
+  void SetAdjustPointSelected(int32_t AdjustPointIndex, bool ASelected);
+  int32_t GetSelectedAdjustPointCount() const;
+  // False when none or all vertices are selected (DeleteFigure tells which).
+  bool DeleteSelectedAdjustPoints(bool& DeleteFigure);
+
   int32_t VertexCount() const override { return PointNumber(); }
   TModelPoint Vertex(int32_t Index) const override;
   double VertexM(int32_t Index) const override;
