@@ -1,5 +1,7 @@
 #include "core/widgets/input_password.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,10 @@ void WipeEdit(QLineEdit* edit) {
 QUuid PasswordAccessCode(const QString& Text) { return StringHashGuid(Text, true); }
 
 void SetPasswordWaitHook(std::function<void(int)> Hook) { WaitHook() = std::move(Hook); }
+
+void WaitAfterWrongPassword(int Failed) {
+  if (Failed > 1) Wait(std::min(Failed - 1, 9) * 333);
+}
 
 QString TInputPassword::RandomFill() {
   QRandomGenerator* random = QRandomGenerator::system();

@@ -76,6 +76,10 @@ bool QueryPassword(const QString& Caption, const QString& Password, int Attempts
 bool QueryPasswordByCheck(const QString& Caption, const std::function<bool(const QString& Entry)>& Check, int Attempts,
                           bool RandomInitValue);
 
+// The wait before the next attempt after Failed wrong answers in a row, as
+// the dialogs wait; for checks that take a password without a dialog.
+void WaitAfterWrongPassword(int Failed);
+
 // Replaces the wait between attempts (null restores it); tests use it to
 // see the waits without spending them.
 void SetPasswordWaitHook(std::function<void(int Milliseconds)> Hook);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/fonts/exfont_com.h"
 #include "framework/fonts/exfont_figure_automation.h"
+#include "framework/fonts/exfont_fill_drawing.h"
 #include "framework/fonts/exfont_manager.h"
 
 namespace tavex {
@@ -182,8 +184,17 @@ void TCExSymbol::DeleteState(int32_t Index) {
 }
 
 ComPtr<IDispatch> TCExSymbol::ExFont() {
-  // The font's own automation object comes with the font's script face.
-  return {};
+  if (!FItem) return {};
+  ComPtr<IExFont> Font = ExFontCom(FItem->Exfont());
+  return Font ? ComPtr<IDispatch>(static_cast<IDispatch*>(Font.get())) : ComPtr<IDispatch>();
+}
+
+void TCExSymbol::Draw(int32_t DC, IRect* Rect, int32_t StateIndex, int32_t ScaleIndex) {
+  TScriptPainter Painter(DC);
+  if (!FItem || !Rect) return;
+  const TRect R = IntfToRect(Rect);
+  DrawExSymbolInRect(Painter.Get(), FItem->Exfont(), SymbolCode(), StateIndex, ScaleIndex, 1, 7, 0,
+                     QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1)));
 }
 
 ComPtr<IExSymbol> TCExSymbol::Clone() {

@@ -37,6 +37,7 @@ class IExFontFigure;
   M(GET, 18, 12, int32_t, TextCount, ())                                                    \
   M(GET, 19, 13, int32_t, TextNumbers, (int32_t Index))                                     \
   M(GET, 20, 14, int32_t, SymbolCode, ())                                                   \
+  M(METHOD, 21, 15, void, Draw, (int32_t DC, IRect * Rect, int32_t StateIndex, int32_t ScaleIndex)) \
   M(METHOD, 22, 16, void, AddState, (IExSymbolState * State), nullptr)                      \
   M(METHOD, 23, 17, void, DeleteState, (int32_t Index))                                     \
   M(GET, 24, 18, ComPtr<IDispatch>, ExFont, ())                                             \
@@ -47,8 +48,8 @@ class IExFontFigure;
   M(GET, 29, 23, double, Scales, (int32_t Index))                                           \
   M(PUT, 30, 23, void, Scales, (int32_t Index, double Value))
 
-// Slot 16 (put by reference) arrives as the put; slot 21, Draw, comes with
-// the drawing of symbols (dispid 15 kept for it).
+// Slot 16 (put by reference) arrives as the put. Draw takes its painter as
+// the ex-font's drawing members do (TScriptPainter).
 class IExSymbol : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{6701000B-170B-11D7-A13A-0050BF5A903A}"_guid;
@@ -154,6 +155,7 @@ class TCExSymbol : public TComAutoObject, public IExSymbol, public TExFontComLin
   int32_t TextCount() override;
   int32_t TextNumbers(int32_t Index) override;
   int32_t SymbolCode() override;
+  void Draw(int32_t DC, IRect* Rect, int32_t StateIndex, int32_t ScaleIndex) override;
   void AddState(IExSymbolState* State) override;
   void DeleteState(int32_t Index) override;
   ComPtr<IDispatch> ExFont() override;

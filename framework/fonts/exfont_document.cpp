@@ -82,6 +82,10 @@ void TExFont::SetPassword(const QString& APassword) {
   FPasswordInputed = false;
 }
 
+TExFont::~TExFont() {
+  if (FCom) FCom->ModelDestroyed();
+}
+
 bool TExFont::PasswordInputed() {
   if (!FPasswordInputed && Protected()) {
     const QString Stored = Password;

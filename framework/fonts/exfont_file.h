@@ -49,6 +49,7 @@ uint32_t ExFontChecksum(const QByteArray& FileImage);
 class TExFont {
  public:
   explicit TExFont(HExFont AHandle = ExFontNone) : Handle(AHandle) {}
+  ~TExFont();
   TExFont(const TExFont&) = delete;
   TExFont& operator=(const TExFont&) = delete;
 
@@ -110,6 +111,8 @@ class TExFont {
   int64_t FileDateTime = 0;  // last write, ms since the epoch
   bool Hidden = false;
   bool Registered = false;
+  // The automation companion, made on first request; not owned.
+  TExFontComLink* FCom = nullptr;
 };
 
 // The clipboard block: an int32 count, then the item records.

@@ -1,6 +1,7 @@
 #include "framework/fonts/exfont_manager.h"
 
 #include "framework/fonts/exfont_drawing.h"
+#include "framework/fonts/exfont_line_drawing.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -591,6 +592,8 @@ bool ExFontManager::GetExSymbolCaps(HExFont Handle, int ItemCode, TExFontItemCap
   ExFontItemCaps = TExFontItemCaps();
   if (Handle == ExFontNone) ExFontItemCaps.Radius = 20;
   if (Handle == ExFontStandardSymbols) return GetBuiltInSymbolCaps(ItemCode, ExFontItemCaps);
+  if (Handle == ExFontStandardLines) return GetBuiltInLineCaps(ItemCode, ExFontItemCaps);
+  if (Handle == ExFontStandardFills) return GetBuiltInFillCaps(ItemCode, ExFontItemCaps);
   TExFontItem* Item = GetExFontItemPointer(Handle, ItemCode);
   if (!Item) return false;
   ExFontItemCaps = Item->Caps;

@@ -101,8 +101,7 @@ class ExFontManager {
   // Symbol queries: a missing item gives an empty text, 0 or false.
   static QString GetExSymbolDescription(HExFont Handle, int ItemCode);
   // The item's caps with its radius; for the none handle a radius of 20.
-  // The built-in symbols give the caps of their drawing; built-in lines and
-  // fills are not listed yet: they give false.
+  // The built-in symbols, lines and fills give the caps of their drawing.
   static bool GetExSymbolCaps(HExFont Handle, int ItemCode, TExFontItemCaps& ExFontItemCaps);
   static QString GetExSymbolStateName(HExFont Handle, int ItemCode, int Number);
   static int GetExSymbolStateCount(HExFont Handle, int ItemCode);
