@@ -251,8 +251,10 @@ void TCustomComplexEdit::SetText(const QString& Value) {
 }
 
 void TCustomComplexEdit::OnTextChanged() {
-  if (!FUpdating) Change();
+  // The edit's own state follows the text first (a float edit forgets its
+  // kept exact value, a text edit leaves None), so OnChange reads the new value.
   TextChangedMessage();
+  if (!FUpdating) Change();
 }
 
 void TCustomComplexEdit::Change() {

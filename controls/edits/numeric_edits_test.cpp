@@ -196,8 +196,14 @@ TEST_F(NumericEditsTest, FloatExactValueNoneAndTyping) {
   E->SetValue(1.0 / 3);
   EXPECT_LE(E->Text().size(), 10);
   EXPECT_EQ(E->Value(), 1.0 / 3);
-  // Typing forgets it; minus and letters are refused.
+  // Typing forgets it, already when the change is reported; minus and
+  // letters are refused.
+  std::vector<double> Seen;
+  E->OnChange = [&](QObject*) { Seen.push_back(E->Value()); };
   Type(E, "-2.5x");
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_DOUBLE_EQ(Seen.front(), 2) << "the first keystroke's value, not the kept 1/3";
+  E->OnChange = nullptr;
   EXPECT_EQ(E->Text(), "2.5");
   EXPECT_DOUBLE_EQ(E->Value(), 2.5);
   // Unfocused, a differently written number shows formatted.
