@@ -205,7 +205,7 @@ TEST_F(ConicProjectionTest, EdgeCases) {
     EXPECT_TRUE(std::isfinite(A.X) && std::isfinite(A.Y)) << P->ClassName().toStdString();
     EXPECT_GT(B.Y, A.Y);
   }
-  // Steps the Part leaves unguarded raise: the equal-area cone of two equal
+  // Steps that would divide by zero raise: the equal-area cone of two equal
   // parallels cannot be formed.
   auto Degenerate = ConicMake<TAuthalic2ConicProjection>(kConicKrasA, kConicKrasB, 0, 50, 50);
   EXPECT_THROW(Degenerate->PointProject({0, 0}), EMathError);
