@@ -4,14 +4,16 @@
 // second peer, one point at a time in the order our build inserted them,
 // each walk starting at the previous vertex. Every side answers the number
 // of triangles and an order-free digest of their vertex triples, so the
-// triangulations are checked to be the same. The heap taken by the built
-// network is reported as the counter "heap_MB"; freeing it is not timed.
+// triangulations are checked to be the same. The resident memory the first
+// build of each side adds is reported as the counter "memory_MB"; freeing a
+// network is not timed.
 
-#include <malloc.h>
+#include <unistd.h>
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -52,9 +54,15 @@ std::string Answer(int64_t Triangles, uint64_t Digest) {
   return std::to_string(Triangles) + " triangles, digest " + std::to_string(Digest);
 }
 
-double HeapMB() {
-  const struct mallinfo2 m = mallinfo2();
-  return double(m.uordblks + m.hblkhd) / (1 << 20);
+// The resident memory of the process: what a build touches, whichever
+// allocator it comes from.
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
 struct TInput {
@@ -63,6 +71,9 @@ struct TInput {
   std::vector<CgalPoint> Cgal;
   // The points in the order our build took them (after one build).
   std::vector<CgalPoint> Ordered;
+  // The memory the first build of each side added (later builds reuse what
+  // the allocator kept).
+  double TavexMB = 0, CgalMB = 0;
 
   explicit TInput(int N) {
     std::mt19937 random(uint32_t(N) * 7 + 1);
@@ -77,7 +88,9 @@ struct TInput {
     TUndoManager::Unlock(Model->UndoManager());
     Model->SetRandomSeed(12345);
     for (const auto& p : Points) Cgal.emplace_back(p.X, p.Y);
+    const double before = ResidentMB();
     Model->Build(false);
+    TavexMB = ResidentMB() - before;
     for (int32_t i = 0; i < Model->Nodes()->Count(); ++i) {
       const TTrnNode* n = Model->Nodes()->GetItem(i);
       Ordered.emplace_back(n->FX, n->FY);
@@ -126,33 +139,31 @@ void RegisterBuild(const std::string& Name, int N) {
     for (auto _ : State) {
       State.PauseTiming();
       in.Model->Reset();
-      const double before = HeapMB();
       State.ResumeTiming();
       in.Model->Build(false);
-      State.PauseTiming();
-      State.counters["heap_MB"] = HeapMB() - before;
-      State.ResumeTiming();
     }
+    State.counters["memory_MB"] = in.TavexMB;
   };
   bench::Pair<std::string>(
       Name, "cgal_range", [get] { return get().TavexAnswer(); },
       [get] {
         Delaunay d;
+        const double before = ResidentMB();
         d.insert(get().Cgal.begin(), get().Cgal.end());
+        get().CgalMB = ResidentMB() - before;
         return CgalAnswer(d);
       },
       tavexRun,
       [get](benchmark::State& State) {
         TInput& in = get();
         for (auto _ : State) {
-          const double before = HeapMB();
           auto d = std::make_unique<Delaunay>();
           d->insert(in.Cgal.begin(), in.Cgal.end());
           State.PauseTiming();
-          State.counters["heap_MB"] = HeapMB() - before;
           d.reset();
           State.ResumeTiming();
         }
+        State.counters["memory_MB"] = in.CgalMB;
       });
   bench::Pair<std::string>(
       Name, "cgal_our_order", [get] { return get().TavexAnswer(); },

@@ -3,9 +3,13 @@
 #include <QBuffer>
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
+
+#include <sys/mman.h>
 
 #include "core/geometry/bezier.h"
 #include "core/geometry/distances.h"
@@ -22,8 +26,8 @@ namespace tavex {
 
 // ---------------------------------------------------------------------------
 // The pool of network records: one free list per record size (nodes and
-// triangles), blocks of 64 KiB, every block returned when the last record of
-// its size goes (so a model's memory leaves with the model).
+// triangles), blocks growing to 2 MiB, every block returned when the last
+// record of its size goes (so a model's memory leaves with the model).
 
 namespace {
 
@@ -31,7 +35,7 @@ class TTrnRecordPool {
  public:
   explicit TTrnRecordPool(std::size_t Size) : FSize((Size + 15) & ~std::size_t(15)) {}
   ~TTrnRecordPool() {
-    for (void* b : FBlocks) ::operator delete(b);
+    for (void* b : FBlocks) std::free(b);
   }
   std::size_t Size() const { return FSize; }
   void* Allocate() {
@@ -44,16 +48,32 @@ class TTrnRecordPool {
     }
     if (FCur == FEnd) {
       // Carved front to back as records are made, so memory is touched once.
-      constexpr std::size_t kBlock = 64 * 1024;
-      const std::size_t count = std::max<std::size_t>(kBlock / FSize, 1);
+      // Blocks double from 64 KiB to 2 MiB; those of 2 MiB ask for huge
+      // pages, which spares a big build a page fault every 4 KiB.
+      const std::size_t bytes = FBlocks.empty() ? kFirstBlock : std::min(FBlockBytes * 2, kHugeBlock);
+      void* block = nullptr;
+      if (bytes == kHugeBlock) {
+        block = std::aligned_alloc(kHugeBlock, kHugeBlock);
+#ifdef MADV_HUGEPAGE
+        if (block) madvise(block, kHugeBlock, MADV_HUGEPAGE);
+#endif
+      } else {
+        block = std::malloc(bytes);
+      }
+      if (!block) {
+        --FLive;
+        throw std::bad_alloc();
+      }
       try {
-        FCur = static_cast<char*>(::operator new(count * FSize));
-        FBlocks.push_back(FCur);
+        FBlocks.push_back(block);
       } catch (...) {
+        std::free(block);
         --FLive;
         throw;
       }
-      FEnd = FCur + count * FSize;
+      FBlockBytes = bytes;
+      FCur = static_cast<char*>(block);
+      FEnd = FCur + (bytes / FSize) * FSize;
     }
     void* p = FCur;
     FCur += FSize;
@@ -64,16 +84,19 @@ class TTrnRecordPool {
     *static_cast<void**>(P) = FFree;
     FFree = P;
     if (--FLive == 0) {
-      for (void* b : FBlocks) ::operator delete(b);
+      for (void* b : FBlocks) std::free(b);
       FBlocks.clear();
       FFree = nullptr;
       FCur = FEnd = nullptr;
+      FBlockBytes = 0;
     }
   }
 
  private:
+  static constexpr std::size_t kFirstBlock = 64 * 1024, kHugeBlock = 2 * 1024 * 1024;
   std::mutex FLock;
   std::size_t FSize;
+  std::size_t FBlockBytes = 0;
   void* FFree = nullptr;
   char* FCur = nullptr;
   char* FEnd = nullptr;
