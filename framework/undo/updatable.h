@@ -139,6 +139,11 @@ class TOwnedObject : public TUpdatableObject {
   TUndoManager* GetUndoManager() override;
   IObjectEvents* OwnerEvents() const { return FOwnerEvents; }
 
+ protected:
+  // For objects that must not report to their owner for a while (their
+  // construction).
+  void SetOwnerEvents(IObjectEvents* Value) { FOwnerEvents = Value; }
+
  private:
   IObjectEvents* FOwnerEvents;
 };
