@@ -666,6 +666,11 @@ QStringList TCustomADODataSet::FieldNames() const {
   return names;
 }
 
+QVariant TCustomADODataSet::RowValue(int RecNo, int Index) const {
+  if (FState == dsInactive || RecNo < 1 || RecNo > FView.size()) return QVariant();
+  return FRows[size_t(FView[RecNo - 1])].Values.value(Index);
+}
+
 QVariant TCustomADODataSet::CurrentValue(int Index) const {
   if (FState == dsEdit || FState == dsInsert) return FBuffer.Values.value(Index);
   const int row = CurrentRowIndex();

@@ -269,6 +269,11 @@ class TCustomADODataSet : public TFreeNotifier {
   std::function<void(TCustomADODataSet& DataSet)> BeforePost;
   std::function<void(TCustomADODataSet& DataSet)> AfterPost;
 
+  // The stored value of field Index in row RecNo of the view (from 1), read
+  // without moving the cursor (grids paint every visible row this way); a
+  // null QVariant outside the view. The edit buffer is not consulted.
+  QVariant RowValue(int RecNo, int Index) const;
+
   // For fields.
   QVariant CurrentValue(int Index) const;
   void SetCurrentValue(int Index, const QVariant& Value);

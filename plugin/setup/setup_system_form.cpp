@@ -35,6 +35,7 @@
 #include "plugin/core/plugin_module.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
+#include "plugin/core/refresh_thread.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/helptopics/help_routing.h"
 
@@ -1069,8 +1070,11 @@ bool ShowSetupForm(IPowerInfoSystem* PIS, bool IsNewMap) {
     }
     if (!confirmed) PIS->SetAutoConnect(autoConnect);
   }
-  if (confirmed && TryConnectDatabase() && PowerServices().CheckModuleVersions)
-    PowerServices().CheckModuleVersions(true);
+  if (confirmed) {
+    // The refresh thread reads over a copy of the connection's settings.
+    if (RefreshThread) RefreshThread->UpdateConnectionSettings();
+    if (TryConnectDatabase() && PowerServices().CheckModuleVersions) PowerServices().CheckModuleVersions(true);
+  }
   LogMessage(QStringLiteral("<<<ShowSetupForm"));
   return confirmed;
 }

@@ -22,6 +22,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/schema/schema.h"
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/model/project.h"
@@ -76,7 +77,10 @@ class TSteppedTelemetryThread : public TTelemetryThread {
 
 class SetupSystemFormTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::Database(); }
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
 
   void SetUp() override {
     FSavedServices = PowerServices();
@@ -251,6 +255,11 @@ TEST_F(SetupSystemFormTest, OkWithANewServerNameSavesWritesTheMapRebuildsTheMode
   WithProject();
   FInfo->SetServerName(QStringLiteral("/nonexistent:1"));
   const QString server = testing::Postgres().SocketDir + u':' + QString::number(testing::Postgres().Port);
+  int versionChecks = 0;
+  PowerServices().CheckModuleVersions = [&](bool ShowMessages) {
+    EXPECT_TRUE(ShowMessages);
+    ++versionChecks;
+  };
   FInfo->Set_MapViewMode(mmNormal, false);
   const bool commutators = FInfo->AutoRefreshCommutators(), meters = FInfo->AutoRefreshMeasurers();
   ui::ScriptedAnswers answers;
@@ -279,6 +288,7 @@ TEST_F(SetupSystemFormTest, OkWithANewServerNameSavesWritesTheMapRebuildsTheMode
             QStringLiteral("Краткая информация;Ввод данных;Коммутация;Связывание;Отвязывание;Выделение графа;"));
   EXPECT_EQ(FSetupMapModes, 1);
   EXPECT_TRUE(FInfo->DBWorkModule()->ADOConnection()->Connected());
+  EXPECT_EQ(versionChecks, 1);
   EXPECT_EQ(FInfo->AutoRefreshCommutators(), commutators);
   EXPECT_EQ(FInfo->AutoRefreshMeasurers(), meters);
   FInfo->Set_MapViewMode(mmUser, false);
@@ -309,6 +319,75 @@ TEST_F(SetupSystemFormTest, CancelKeepsTheTypedServerNameUnsaved) {
   EXPECT_EQ(FInfo->ServerName(), QStringLiteral("новый-сервер"));
   EXPECT_EQ(TRegIniFile(PowerSettingsKey()).ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QString()),
             QStringLiteral("old"));
+}
+
+TEST_F(SetupSystemFormTest, TheConnectionTestReportsSuccessAndRestoresTheConnectionOnFailure) {
+  ui::ScriptedAnswers answers;
+  TADOConnection& connection = *FInfo->DBWorkModule()->ADOConnection();
+  const QString good = FInfo->DBConnectionString();
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    form.LoginPromptBox->setChecked(false);
+    form.CheckConnectionButton->click();
+    EXPECT_EQ(answers.LastText(), QStringLiteral("Подключение успешно установлено!"))
+        << testing::LogLines(FSettings.Path(QStringLiteral("test.log"))).join(u'\n').toStdString();
+    EXPECT_TRUE(connection.Connected());
+
+    // Typing a server that is not there closes the connection without
+    // reconnecting; its test fails silently and leaves the connection as
+    // it was before the test.
+    const int asked = answers.Questions().size();
+    form.ServerEdit->setText(QStringLiteral("/nonexistent/folder:5432"));
+    form.ConnectionFieldChange(form.ServerEdit);
+    EXPECT_FALSE(connection.Connected());
+    const QString before = connection.ConnectionString();
+    EXPECT_NE(before, good);
+    form.CheckConnectionButton->click();
+    EXPECT_EQ(answers.Questions().size(), asked);
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_EQ(connection.ConnectionString(), before);
+    EXPECT_FALSE(connection.LoginPrompt());
+    return ui::mrCancel;
+  });
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(SetupSystemFormTest, SwitchingBetweenProjectAndRegistrySettingsAsksAndLoads) {
+  WithProject();
+  FInfo->SetUseRegistryDBSettings(true);
+  auto p = FProject->HostProperties();
+  p->SetValue(QStringLiteral("OVPower_Provider"), TVariant(QStringLiteral("SQLOLEDB.1")));
+  p->SetValue(QStringLiteral("OVPower_ServerName"), TVariant(QStringLiteral("project-server")));
+  p->SetValue(QStringLiteral("OVPower_DBName"), TVariant(QStringLiteral("project-db")));
+  p->SetValue(QStringLiteral("OVPower_UserName"), TVariant(QStringLiteral("ivanov")));
+  TRegIniFile(PowerSettingsKey()).WriteString(QStringLiteral("DB"), QStringLiteral("ServerName"),
+                                               QStringLiteral("registry-server"));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    EXPECT_TRUE(form.UseRegistryDBSettingsBox->isEnabled());
+    // Cancel keeps the shared settings on.
+    form.UseRegistryDBSettingsBox->click();
+    EXPECT_TRUE(form.UseRegistryDBSettingsBox->isChecked());
+    EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Теперь настройки подключения к БД будут сохраняться в проекте!")));
+    // "Нет" loads the project's settings into the fields and the system.
+    form.UseRegistryDBSettingsBox->click();
+    EXPECT_FALSE(form.UseRegistryDBSettingsBox->isChecked());
+    EXPECT_EQ(form.ServerEdit->text(), QStringLiteral("project-server"));
+    EXPECT_EQ(FInfo->DBName(), QStringLiteral("project-db"));
+    EXPECT_EQ(form.ProviderEdit->currentText(), QStringLiteral("Microsoft SQL Server (SQLOLEDB.1)"));
+    // Back to the shared settings: "Да" loads them from the registry.
+    FInfo->SetUseRegistryDBSettings(false);
+    form.UseRegistryDBSettingsBox->click();
+    EXPECT_TRUE(form.UseRegistryDBSettingsBox->isChecked());
+    EXPECT_EQ(form.ServerEdit->text(), QStringLiteral("registry-server"));
+    return ui::mrCancel;
+  });
+  answers.Answer(ui::mrCancel).Answer(ui::mrNo).Answer(ui::mrYes);
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 TEST_F(SetupSystemFormTest, TheTelemetryPanelFollowsTheClient) {
