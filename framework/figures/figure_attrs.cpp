@@ -140,7 +140,7 @@ QString PutPackedValue(const QString& Values, const QString& Name, const QString
 
 TFigureAttr::TFigureAttr(TFigureAttrs* AAttrs) : FAttrs(AAttrs) {}
 
-TFigureAttr::~TFigureAttr() = default;
+TFigureAttr::~TFigureAttr() { UnlinkFigureAttrCom(this); }
 
 template <class F>
 void TFigureAttr::Update(bool Changed, const char* Caption, F&& Change) {
@@ -311,7 +311,7 @@ bool TFigureAttr::EditProperties() {
 // TFigureAttrs
 
 TFigureAttrs::TFigureAttrs() = default;
-TFigureAttrs::~TFigureAttrs() = default;
+TFigureAttrs::~TFigureAttrs() { UnlinkFigureAttrsCom(this); }
 
 TFigureAttr* TFigureAttrs::Items(int32_t Index) const {
   if (Index < 0 || Index >= Count()) ThrowListIndexError(Index);

@@ -21,6 +21,7 @@
 
 #include "core/containers/object.h"
 #include "platform/automation/guid.h"  // EConvertError
+#include "platform/automation/unknown.h"
 #include "platform/data/dataset.h"
 #include "platform/system/exception.h"
 
@@ -28,6 +29,14 @@ namespace tavex {
 
 class TFigureAttrs;
 class TEditableFigureSet;
+class TCFigureAttr;
+class TCFigureAttrs;
+class IFigureAttr;
+class IFigureAttrs;
+class TFigureAttr;
+// The twins lose their object when it goes (figure_attrs_automation.cpp).
+void UnlinkFigureAttrCom(TFigureAttr* Attr);
+void UnlinkFigureAttrsCom(TFigureAttrs* Attrs);
 class TPropertyStream;
 class TUndoManager;
 
@@ -95,9 +104,14 @@ class TFigureAttr : public TObject {
 
   // Opens the attribute dialog (set by the dialogs' unit); false without one.
   bool EditProperties();
+  // The automation twin, made on the first request (figure_attrs_automation.h).
+  ComPtr<IFigureAttr> Com();
 
  private:
   friend class TFigureAttrs;
+  friend class TCFigureAttr;
+  friend void UnlinkFigureAttrCom(TFigureAttr* Attr);
+  TCFigureAttr* FCom = nullptr;
   // Runs Change inside an update when Changed.
   template <class F>
   void Update(bool Changed, const char* Caption, F&& Change);
@@ -171,6 +185,8 @@ class TFigureAttrs : public TObject {
 
   // Opens the list dialog (set by the dialogs' unit); false without one.
   bool EditProperties();
+  // The automation twin, made on the first request (figure_attrs_automation.h).
+  ComPtr<IFigureAttrs> Com();
 
   // Undo methods.
   void RestoreAttrFromStream(QIODevice& Stream);
@@ -181,6 +197,9 @@ class TFigureAttrs : public TObject {
   // The attribute's snapshot: its position and its binary form.
   QByteArray Snapshot(const TFigureAttr* Attr) const;
   TFigureAttr* AttrOfField(const TAttrFieldDef& Field) const;
+  friend class TCFigureAttrs;
+  friend void UnlinkFigureAttrsCom(TFigureAttrs* Attrs);
+  TCFigureAttrs* FCom = nullptr;
 
   std::vector<std::unique_ptr<TFigureAttr>> FAttrs;
 };
