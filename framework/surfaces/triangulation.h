@@ -41,6 +41,9 @@ QString TrnInvalidSignatureText();
 QString TrnInternalErrorText();
 QString TrnStructCrossText();
 
+// How the triangles around a node weigh in its normal.
+enum TNodeWeightMode : uint8_t { nwmSquare, nwmAngle, nwmLengths, nwmReverse, nwmRootCos };
+
 // Compression of a saved body (clNone spelt inside the class: clNone is also a colour).
 enum class TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
 
@@ -300,6 +303,30 @@ class TTriangulation : public TFigureBase {
   void BeginNodeDeleting();
   void EndNodeDeleting();
   int32_t DeletingCount() const { return FDeletingCount; }
+
+  // --- Questions about the built surface (model coordinates). Points off
+  // the model answer false with zero or default outputs; nothing raises.
+  // The mean of the unit normals of the node's fan, weighted by WeightMode,
+  // between the hard ribs around it (across them with IgnoreSmooth).
+  TDoublePoint3D NodeNormal(TTrnTriangle* Triangle, int32_t NodeIndex, TNodeWeightMode WeightMode,
+                            double ZStretching, bool IgnoreSmooth);
+  bool NormalAtPoint(const TModelPoint& Pos, TNodeWeightMode WeightMode, TDoublePoint3D& Normal);
+  bool SlopeAtPoint(const TModelPoint& Pos, TSlopeMode SlopeMode, TNodeWeightMode WeightMode, double& Slope);
+  // The direction of fall in degrees; false where the slope is not above MinSlope.
+  bool ExpositionAtPoint(const TModelPoint& Pos, double MinSlope, TSlopeMode MinSlopeMode,
+                         TNodeWeightMode WeightMode, double& Exposition);
+  // The median of nine samples around the point (so a point on a rib or a
+  // node has one height whichever triangle a lookup would find).
+  bool HeightAtPoint(const TModelPoint& Pos, double& Height, double DefaultHeight = 0,
+                     TTrnTriangle** Triangle = nullptr, bool OnlyVisibleTriangles = false);
+  // Hides visible triangles with an open rib that meets a plan angle below
+  // MinAngle (radians); with Recursive their neighbours in turn.
+  int32_t HideBoundaryTriangles(double MinAngle, bool Recursive);
+  int32_t HideLongTriangles(double MaxRibLength);
+  void CalcSquare(double& Flat, double& Spatial, bool UsePositiveTag = false);
+  TModelRect BoundsRect(bool CheckSources, bool CheckLines, bool CheckAreas, bool CheckNodes, bool CheckRibs,
+                        bool CheckModifiers, bool CheckHiddenObjects);
+  bool FindHeightModelRange(double& Min, double& Max, bool VisibleTrianglesOnly);
 
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
