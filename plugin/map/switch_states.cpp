@@ -39,6 +39,11 @@ struct TSwitchStateLists {
   TDateTime LastMeasurerRedraw = 0;
 };
 
+std::function<void()>& StateReadHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 TSwitchStateLists& SwitchLists() {
   static TSwitchStateLists lists;
   return lists;
@@ -309,6 +314,7 @@ void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) {
     LogStateFailure(e, "ReadCommutatorStates");
     return;
   }
+  if (StateReadHook()) StateReadHook()();
   std::lock_guard<std::recursive_mutex> lock(info.CommutatorsCS);
   if (generation != lists.CommGeneration) return;
   for (const auto& [index, on] : states) {
@@ -357,6 +363,7 @@ void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) {
     LogStateFailure(e, "ReadMeasurersStates");
     return;
   }
+  if (StateReadHook()) StateReadHook()();
   std::lock_guard<std::recursive_mutex> lock(info.MeasureDevCS);
   if (generation != lists.MDevGeneration) return;
   for (const auto& [index, text] : texts) {
@@ -466,6 +473,8 @@ void RefreshMeasurers(IPowerInfoSystem* InfoSystem, bool ForceRefresh) {
     if (ComPtr<host::IMapContainer> container = editor->MapContainer()) container->Redraw();
   UpdateStateStatus(InfoSystem);
 }
+
+void SetStateReadHook(std::function<void()> Hook) { StateReadHook() = std::move(Hook); }
 
 void ResetRedrawTimes() {
   SwitchLists().LastCommutatorRedraw = 0;

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/host/interfaces.h"
@@ -65,6 +66,10 @@ void RefreshCommutators(IPowerInfoSystem* InfoSystem, bool ForceRefresh);
 void RefreshMeasurers(IPowerInfoSystem* InfoSystem, bool ForceRefresh);
 // Forget the last redraw times (a new information system starts afresh).
 void ResetRedrawTimes();
+
+// Called by the reading passes after the database was read and before the
+// results are stored (null: nothing); tests rebuild a list there.
+void SetStateReadHook(std::function<void()> Hook);
 
 // Copies of the lists, for tests and diagnostics.
 std::vector<TCommutatorRecord> CommutatorRecords(IPowerInfoSystem* InfoSystem);

@@ -114,6 +114,7 @@ class SwitchStatesTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    SetStateReadHook(nullptr);
     {
       std::lock_guard<std::recursive_mutex> m(FInfo->MeasureDevCS);
       FreeMeasurerList();
@@ -196,6 +197,24 @@ TEST_F(SwitchStatesTest, StatesReadByKeyOrThroughTheObjectAndWrittenIntoTheFigur
   EXPECT_FALSE(State(FBad).ToBoolean()) << "unknown draws as off";
   EXPECT_EQ(Text(FMeter), QStringLiteral("10.5 кВ"));
   for (const auto& r : CommutatorRecords(FInfo.get())) EXPECT_FALSE(r.Changed);
+}
+
+TEST_F(SwitchStatesTest, AListRebuiltDuringAReadingPassDropsItsResults) {
+  FillBoth();
+  // The map changes while the pass reads: the rebuilt lists keep their
+  // unknown states rather than take states read for the old records.
+  SetStateReadHook([this] {
+    FillCommutatorList(FInfo.get());
+    FillMeasurerList(FInfo.get());
+  });
+  ReadBoth();
+  SetStateReadHook(nullptr);
+  for (const auto& r : CommutatorRecords(FInfo.get())) EXPECT_EQ(r.State, StateUnknown) << r.LinkStr.toStdString();
+  EXPECT_TRUE(MeasurerRecords(FInfo.get())[0].State.isEmpty());
+  // The next pass reads them.
+  ReadBoth();
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[0].State, StateOn);
+  EXPECT_EQ(MeasurerRecords(FInfo.get())[0].State, QStringLiteral("10.5 кВ"));
 }
 
 TEST_F(SwitchStatesTest, AGUIDHoldingAQuoteIsLookedUpAsData) {
