@@ -1,0 +1,275 @@
+#include "framework/rasters/rst_blobs.h"
+
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <cstring>
+
+#include "platform/automation/stream.h"
+
+namespace tavex {
+namespace {
+
+QString CorruptCellText() { return QStringLiteral("Данные ячейки растра повреждены и не могут быть загружены"); }
+[[noreturn]] void CorruptCell() { throw ERasterError(CorruptCellText()); }
+[[noreturn]] void CellSaveFailed() { throw ERasterError(QStringLiteral("Ошибка сохранения ячейки растра")); }
+
+const char* PictureFormat(const QByteArray& b) {
+  if (b.startsWith("\x89PNG\r\n\x1a\n")) return "png";
+  if (b.startsWith("\xFF\xD8\xFF")) return "jpeg";
+  if (b.startsWith("GIF87a") || b.startsWith("GIF89a")) return "gif";
+  if (b.startsWith(QByteArray("II*\0", 4)) || b.startsWith(QByteArray("MM\0*", 4))) return "tiff";
+  if (b.startsWith("BM")) return "bmp";
+  return nullptr;
+}
+
+// --- Pixels of a cell buffer
+
+uint32_t ToGrey(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114 + 500) / 1000; }
+
+int NearestIndex(const TRasterPalette& palette, QRgb c) {
+  int best = 0;
+  int64_t bestDistance = INT64_MAX;
+  for (size_t i = 0; i < palette.Entries.size(); ++i) {
+    const uint32_t e = palette.Entries[i];
+    const int64_t dr = int64_t(qRed(c)) - int64_t((e >> 16) & 0xFF);
+    const int64_t dg = int64_t(qGreen(c)) - int64_t((e >> 8) & 0xFF);
+    const int64_t db = int64_t(qBlue(c)) - int64_t(e & 0xFF);
+    const int64_t d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = int(i);
+    }
+  }
+  return best;
+}
+
+void PutIndex(uint8_t* row, int32_t x, int bits, uint32_t index) {
+  if (bits == 8) {
+    row[x] = uint8_t(index);
+  } else if (bits == 4) {
+    uint8_t& b = row[x / 2];
+    b = x % 2 ? uint8_t((b & 0xF0) | (index & 0x0F)) : uint8_t((b & 0x0F) | (index & 0x0F) << 4);
+  } else {
+    uint8_t& b = row[x / 8];
+    const uint8_t mask = uint8_t(0x80 >> (x % 8));
+    b = index & 1 ? uint8_t(b | mask) : uint8_t(b & ~mask);
+  }
+}
+
+uint32_t GetIndex(const uint8_t* row, int32_t x, int bits) {
+  if (bits == 8) return row[x];
+  if (bits == 4) return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;
+  return (row[x / 8] >> (7 - x % 8)) & 1;
+}
+
+// One pixel of a picture into a bitmap kind's layout.
+void PutPixel(const TRstLayerHeader& L, uint8_t* row, int32_t x, const QImage& image, int32_t px, int32_t py) {
+  const TRasterKind kind = L.DataKind;
+  const int bits = RasterKindBits(kind);
+  if (RasterKindPaletteEntries(kind) > 0) {
+    uint32_t index;
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+        image.format() == QImage::Format_MonoLSB)
+      index = uint32_t(image.pixelIndex(px, py));
+    else if (kind == rtBitmap8bppGrayscale || kind == rtBitmap4bppGrayscale || kind == rtBitmap1bppGrayscale)
+      index = ToGrey(image.pixel(px, py)) >> (8 - bits);
+    else
+      index = uint32_t(NearestIndex(L.Palette, image.pixel(px, py)));
+    PutIndex(row, x, bits, index);
+    return;
+  }
+  const QRgb c = image.pixel(px, py);
+  switch (kind) {
+    case rtBitmap16bppARGB1555: {
+      const uint16_t v = uint16_t((qAlpha(c) >= 128 ? 0x8000 : 0) | (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 |
+                                  qBlue(c) >> 3);
+      std::memcpy(row + 2 * x, &v, 2);
+      break;
+    }
+    case rtBitmap16bppRGB555: {
+      const uint16_t v = uint16_t((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3);
+      std::memcpy(row + 2 * x, &v, 2);
+      break;
+    }
+    case rtBitmap16bppRGB565: {
+      const uint16_t v = uint16_t((qRed(c) >> 3) << 11 | (qGreen(c) >> 2) << 5 | qBlue(c) >> 3);
+      std::memcpy(row + 2 * x, &v, 2);
+      break;
+    }
+    case rtBitmap24bppRGB:
+      row[3 * x] = uint8_t(qBlue(c));
+      row[3 * x + 1] = uint8_t(qGreen(c));
+      row[3 * x + 2] = uint8_t(qRed(c));
+      break;
+    case rtBitmap32bppRGB:
+    case rtBitmap32bppARGB:
+      row[4 * x] = uint8_t(qBlue(c));
+      row[4 * x + 1] = uint8_t(qGreen(c));
+      row[4 * x + 2] = uint8_t(qRed(c));
+      row[4 * x + 3] = uint8_t(kind == rtBitmap32bppARGB ? qAlpha(c) : 255);
+      break;
+    default:
+      CorruptCell();  // grids hold no pictures
+  }
+}
+
+// The colour of a pixel of a bitmap kind's layout.
+QRgb GetPixel(const TRstLayerHeader& L, const uint8_t* row, int32_t x) {
+  const TRasterKind kind = L.DataKind;
+  const int bits = RasterKindBits(kind);
+  if (RasterKindPaletteEntries(kind) > 0) {
+    const uint32_t index = GetIndex(row, x, bits);
+    return index < L.Palette.Entries.size() ? QRgb(L.Palette.Entries[index]) : qRgb(0, 0, 0);
+  }
+  auto expand5 = [](uint32_t v) { return int((v << 3) | (v >> 2)); };
+  uint16_t w = 0;
+  switch (kind) {
+    case rtBitmap16bppARGB1555:
+      std::memcpy(&w, row + 2 * x, 2);
+      return qRgba(expand5((w >> 10) & 31), expand5((w >> 5) & 31), expand5(w & 31), w & 0x8000 ? 255 : 0);
+    case rtBitmap16bppRGB555:
+      std::memcpy(&w, row + 2 * x, 2);
+      return qRgb(expand5((w >> 10) & 31), expand5((w >> 5) & 31), expand5(w & 31));
+    case rtBitmap16bppRGB565:
+      std::memcpy(&w, row + 2 * x, 2);
+      return qRgb(expand5((w >> 11) & 31), int(((w >> 5) & 63) << 2 | ((w >> 5) & 63) >> 4), expand5(w & 31));
+    case rtBitmap24bppRGB:
+      return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    case rtBitmap32bppRGB:
+      return qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+    default:
+      return qRgba(row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]);
+  }
+}
+
+QImage CellImage(const TRstLayerHeader& L, const uint8_t* Buffer, int32_t Width, int32_t Height, bool Grey) {
+  const bool alpha = L.DataKind == rtBitmap32bppARGB || L.DataKind == rtBitmap16bppARGB1555;
+  QImage image;
+  if (RasterKindPaletteEntries(L.DataKind) > 0 && !Grey) {
+    image = QImage(Width, Height, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (uint32_t e : L.Palette.Entries) colours << QRgb(e);
+    image.setColorTable(colours);
+    const int bits = RasterKindBits(L.DataKind);
+    for (int32_t y = 0; y < Height; ++y) {
+      const uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;
+      for (int32_t x = 0; x < Width; ++x) image.setPixel(x, y, GetIndex(row, x, bits));
+    }
+    return image;
+  }
+  image = QImage(Width, Height, Grey ? QImage::Format_Grayscale8 : alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int32_t y = 0; y < Height; ++y) {
+    const uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;
+    for (int32_t x = 0; x < Width; ++x) {
+      const QRgb c = GetPixel(L, row, x);
+      if (Grey) image.scanLine(y)[x] = uint8_t(ToGrey(c));
+      else image.setPixel(x, y, c);
+    }
+  }
+  return image;
+}
+
+QByteArray WritePicture(const QImage& image, const char* format, int quality) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (quality >= 0) writer.setQuality(quality);
+  if (!writer.write(image)) CellSaveFailed();
+  return bytes;
+}
+
+}  // namespace
+
+QByteArray ReadRstBlob(QIODevice& Stream, const TRstCellEntry& Cell) {
+  if (Cell.Size < 0 || Cell.Offset < 0 || Cell.Offset > Stream.size() || Cell.Size > Stream.size() - Cell.Offset)
+    CorruptCell();
+  if (!Stream.seek(Cell.Offset)) CorruptCell();
+  QByteArray bytes(qsizetype(Cell.Size), Qt::Uninitialized);
+  try {
+    ReadBuffer(Stream, bytes.data(), Cell.Size);
+  } catch (const Exception&) {
+    CorruptCell();
+  }
+  return bytes;
+}
+
+void DecodeRstCell(const TRstLayerHeader& L, const QByteArray& Blob, uint8_t* Buffer) {
+  const int64_t memory = L.CellMemory;
+  if (L.Compression == cmNone) {
+    if (Blob.size() < memory) CorruptCell();
+    std::memcpy(Buffer, Blob.constData(), size_t(memory));
+    return;
+  }
+  if (L.Compression == cmZlib) {
+    // Exactly the cell: no more is written, and less is damage.
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) CorruptCell();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Blob.constData()));
+    z.avail_in = uInt(Blob.size());
+    z.next_out = Buffer;
+    z.avail_out = uInt(memory);
+    const int status = inflate(&z, Z_FINISH);
+    const bool ok = status == Z_STREAM_END && z.total_out == uLong(memory);
+    inflateEnd(&z);
+    if (!ok) CorruptCell();
+    return;
+  }
+  const char* format = PictureFormat(Blob);
+  if (!format || !IsBitmapRasterKind(L.DataKind)) CorruptCell();
+  // A JPEG picture cut short still decodes (grey at the end); its end
+  // marker tells.
+  if (std::strcmp(format, "jpeg") == 0 && !Blob.endsWith("\xFF\xD9")) CorruptCell();
+  QBuffer source;
+  source.setData(Blob);
+  source.open(QIODevice::ReadOnly);
+  QImageReader reader(&source, format);
+  const QSize size = reader.size();
+  // The size is known before decoding: a picture beyond its cell is refused
+  // without decoding it.
+  if (!size.isValid() || size.width() > L.CellWidth || size.height() > L.CellHeight) CorruptCell();
+  QImage image = reader.read();
+  if (image.isNull() || image.width() > L.CellWidth || image.height() > L.CellHeight) CorruptCell();
+  if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_Mono &&
+      image.format() != QImage::Format_MonoLSB)
+    image = image.convertToFormat(QImage::Format_ARGB32);
+  std::memset(Buffer, 0, size_t(memory));
+  for (int32_t y = 0; y < image.height(); ++y) {
+    uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;
+    for (int32_t x = 0; x < image.width(); ++x) PutPixel(L, row, x, image, x, y);
+  }
+}
+
+QByteArray EncodeRstCell(const TRstLayerHeader& L, const uint8_t* Buffer, int32_t VisibleWidth,
+                         int32_t VisibleHeight, int32_t Level, int32_t RstQuality) {
+  switch (L.Compression) {
+    case cmNone:
+      return QByteArray(reinterpret_cast<const char*>(Buffer), L.CellMemory);
+    case cmZlib: {
+      uLongf size = compressBound(uLong(L.CellMemory));
+      QByteArray out(qsizetype(size), Qt::Uninitialized);
+      if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, Buffer, uLong(L.CellMemory),
+                    Z_DEFAULT_COMPRESSION) != Z_OK)
+        CellSaveFailed();
+      out.truncate(qsizetype(size));
+      return out;
+    }
+    case cmJpegGray:
+    case cmJpegRGB:
+      return WritePicture(CellImage(L, Buffer, VisibleWidth, VisibleHeight, L.Compression == cmJpegGray), "jpeg",
+                          Level == 0 ? 75 : 25);
+    case cmPng:
+      if (Level == 0 && RstQuality >= 0)
+        return WritePicture(CellImage(L, Buffer, VisibleWidth, VisibleHeight, false), "jpeg", RstQuality);
+      return WritePicture(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false), "png", -1);
+    default:
+      // TIFF and GIF cells: a PNG picture of the full cell with the palette.
+      return WritePicture(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false), "png", -1);
+  }
+}
+
+}  // namespace tavex

@@ -1,0 +1,32 @@
+#pragma once
+// The blobs of RST cells: a cell buffer packed by its layer's method and
+// unpacked again. Pictures inside blobs are recognised by their own
+// signature, whatever the layer's header says, and never written beyond
+// their cell.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <cstdint>
+
+#include "framework/rasters/rst_headers.h"
+
+namespace tavex {
+
+// The blob of a cell from the stream (its place was checked with the headers).
+QByteArray ReadRstBlob(QIODevice& Stream, const TRstCellEntry& Cell);
+
+// Unpacks a blob into a buffer of the layer's cell memory. ERasterError
+// "Данные ячейки растра повреждены и не могут быть загружены" for a blob
+// that does not decode, inflates to another size, or holds a picture
+// larger than the cell.
+void DecodeRstCell(const TRstLayerHeader& Layer, const QByteArray& Blob, uint8_t* Buffer);
+
+// Packs a cell buffer. The picture methods that need TIFF or GIF encoders
+// write a PNG picture instead, which every reader takes by its signature.
+// VisibleWidth and VisibleHeight are the cell's own size (JPEG pictures
+// hold only that); Level and RstQuality choose JPEG qualities as the format
+// asks. ERasterError "Ошибка сохранения ячейки растра" when encoding fails.
+QByteArray EncodeRstCell(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t VisibleWidth,
+                         int32_t VisibleHeight, int32_t Level, int32_t RstQuality);
+
+}  // namespace tavex

@@ -1,0 +1,135 @@
+#include "framework/rasters/rst_blobs.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <cmath>
+
+namespace tavex {
+namespace {
+
+// A cell buffer with a pattern in every pixel of the full cell and zero
+// row padding; 32-bit RGB keeps its unused byte at 255, as decoding gives.
+std::vector<uint8_t> Pattern(const TRstLayerHeader& L, int32_t seed) {
+  std::vector<uint8_t> buffer(size_t(L.CellMemory), 0);
+  const int bits = RasterKindBits(L.DataKind);
+  const int64_t used = RasterRowBytes(L.DataKind, L.CellWidth);
+  for (int32_t y = 0; y < L.CellHeight; ++y) {
+    uint8_t* row = buffer.data() + int64_t(y) * L.CellRowMemory;
+    for (int64_t i = 0; i < used; ++i) row[i] = uint8_t((i * 7 + y * 13 + seed) & 0xFF);
+    if (bits < 8 && (L.CellWidth * bits) % 8) row[used - 1] &= uint8_t(0xFF << (8 - (L.CellWidth * bits) % 8));
+    if (L.DataKind == rtBitmap32bppRGB)
+      for (int32_t x = 0; x < L.CellWidth; ++x) row[4 * x + 3] = 255;
+    if (L.DataKind == rtBitmap16bppRGB555)
+      for (int32_t x = 0; x < L.CellWidth; ++x) row[2 * x + 1] &= 0x7F;
+  }
+  return buffer;
+}
+
+TEST(RstBlobs, EveryKindRoundTripsLosslessly) {
+  for (int32_t kind = 0; kind < RasterKindCount; ++kind) {
+    for (const QSize size : {QSize(1, 1), QSize(1025, 1), QSize(40, 30)}) {
+      const TRstLayerHeader L = MakeRstLayer(size.width(), size.height(), TRasterKind(kind), 1, 0, -1);
+      const TCellGeometry g = CellGeometry(size.width(), size.height(), kind);
+      for (int32_t cx = 0; cx < L.CellCountX; ++cx) {
+        SCOPED_TRACE(::testing::Message() << "kind " << kind << " size " << size.width() << "x" << size.height()
+                                        << " cell " << cx);
+        const std::vector<uint8_t> source = Pattern(L, kind * 31 + cx);
+        const int32_t visible = cx == L.CellCountX - 1 ? int32_t(std::ceil(g.LastCellWidth)) : L.CellWidth;
+        const QByteArray blob = EncodeRstCell(L, source.data(), visible, L.CellHeight, 0, -1);
+        std::vector<uint8_t> decoded(size_t(L.CellMemory), 0xEE);
+        DecodeRstCell(L, blob, decoded.data());
+        EXPECT_EQ(source, decoded);
+      }
+    }
+  }
+}
+
+double Psnr(const TRstLayerHeader& L, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int32_t w,
+            int32_t h) {
+  double sum = 0;
+  int64_t n = 0;
+  const int64_t bytes = RasterRowBytes(L.DataKind, w);
+  for (int32_t y = 0; y < h; ++y)
+    for (int64_t i = 0; i < bytes; ++i) {
+      const double d = double(a[size_t(y * L.CellRowMemory + i)]) - double(b[size_t(y * L.CellRowMemory + i)]);
+      sum += d * d;
+      ++n;
+    }
+  return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / (sum / double(n)));
+}
+
+TEST(RstBlobs, JpegCellsKeepTheirQuality) {
+  for (TRasterKind kind : {rtBitmap24bppRGB, rtBitmap8bppGrayscale, rtBitmap32bppRGB}) {
+    SCOPED_TRACE(kind);
+    const TRstLayerHeader L = MakeRstLayer(300, 200, kind, 1, 0, 50);
+    std::vector<uint8_t> source(size_t(L.CellMemory), 0);
+    for (int32_t y = 0; y < 200; ++y)
+      for (int64_t i = 0; i < RasterRowBytes(kind, 300); ++i)
+        source[size_t(y * L.CellRowMemory + i)] =
+            kind == rtBitmap32bppRGB && i % 4 == 3 ? 255 : uint8_t(128 + 100 * std::sin(double(i) / 40 + y / 30.0));
+    if (kind == rtBitmap8bppGrayscale) EXPECT_EQ(cmJpegGray, L.Compression);
+    const QByteArray blob = EncodeRstCell(L, source.data(), 300, 200, 0, 50);
+    EXPECT_TRUE(blob.startsWith("\xFF\xD8")) << "JPEG of quality RstQuality on level 0";
+    std::vector<uint8_t> decoded(size_t(L.CellMemory), 0);
+    DecodeRstCell(L, blob, decoded.data());
+    EXPECT_GT(Psnr(L, source, decoded, 300, 200), 30.0);
+  }
+}
+
+TEST(RstBlobs, DamagedBlobsAreRefused) {
+  const QString message = QStringLiteral("Данные ячейки растра повреждены и не могут быть загружены");
+  TRstLayerHeader grid = MakeRstLayer(10, 10, rtGrid32bppFloat, 1, 0, -1);
+  std::vector<uint8_t> buffer(size_t(grid.CellMemory), 0);
+  const QByteArray good = EncodeRstCell(grid, buffer.data(), 10, 10, 0, -1);
+  // A zlib stream of more bytes than the cell holds, and one of fewer.
+  auto zipped = [](qsizetype n) {
+    QByteArray raw(n, 'a');
+    uLongf size = compressBound(uLong(n));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
+              uLong(n), 6);
+    out.truncate(qsizetype(size));
+    return out;
+  };
+  TRstLayerHeader rgb = MakeRstLayer(64, 64, rtBitmap24bppRGB, 1, 0, 50);
+  std::vector<uint8_t> rgbBuffer(size_t(rgb.CellMemory), 90);
+  const QByteArray jpeg = EncodeRstCell(rgb, rgbBuffer.data(), 64, 64, 0, 50);
+  QByteArray bigPicture;
+  {
+    QBuffer b(&bigPicture);
+    b.open(QIODevice::WriteOnly);
+    QImage(65, 64, QImage::Format_RGB32).save(&b, "PNG");
+  }
+  const struct {
+    const char* Name;
+    TRstLayerHeader* Layer;
+    QByteArray Blob;
+  } cases[] = {{"zlib inflating too far", &grid, zipped(grid.CellMemory + 1)},
+               {"zlib inflating short", &grid, zipped(grid.CellMemory - 1)},
+               {"zlib cut", &grid, good.left(good.size() / 2)},
+               {"truncated JPEG", &rgb, jpeg.left(jpeg.size() - 40)},
+               {"picture larger than the cell", &rgb, bigPicture},
+               {"no picture", &rgb, QByteArray("not a picture at all")},
+               {"cmNone short", nullptr, QByteArray(5, 'x')}};
+  TRstLayerHeader none = grid;
+  none.Compression = cmNone;
+  for (const auto& c : cases) {
+    const TRstLayerHeader& layer = c.Layer ? *c.Layer : none;
+    std::vector<uint8_t> out(size_t(layer.CellMemory), 0);
+    try {
+      DecodeRstCell(layer, c.Blob, out.data());
+      ADD_FAILURE() << c.Name << ": accepted";
+    } catch (const ERasterError& e) {
+      EXPECT_EQ(message, e.Message()) << c.Name;
+    }
+  }
+  std::vector<uint8_t> out(size_t(grid.CellMemory), 1);
+  DecodeRstCell(grid, good, out.data());
+  EXPECT_EQ(buffer, out);
+}
+
+}  // namespace
+}  // namespace tavex
