@@ -327,6 +327,27 @@ class TTriangulation : public TFigureBase {
   TModelRect BoundsRect(bool CheckSources, bool CheckLines, bool CheckAreas, bool CheckNodes, bool CheckRibs,
                         bool CheckModifiers, bool CheckHiddenObjects);
   bool FindHeightModelRange(double& Min, double& Max, bool VisibleTrianglesOnly);
+  // --- Picking. The kinds to look at by flag; external nodes, cut ribs and
+  // triangles other than normal and level ones only with GetCutted.
+  struct TPickKinds {
+    bool Sources = false, Breaks = false, Areas = false, Flips = false, Modifiers = false, Nodes = false,
+         Ribs = false, Triangles = false, Cutted = false;
+  };
+  // Every visible element of the kinds in (sources and nodes) or touching
+  // (the rest) the rectangle; Items is emptied first.
+  void GetObjectsAtRect(const TModelRect& ARect, TFigurePack* Items, const TPickKinds& Kinds,
+                        TFigureFilterProc FilterProc = nullptr, void* Data = nullptr);
+  // Those nearer than Delta, kind by kind (nodes first); Items is kept.
+  void GetObjectsAtPoint(const TModelPoint& P, double Delta, TFigurePack* Items, const TPickKinds& Kinds,
+                         TFigureFilterProc FilterProc = nullptr, void* Data = nullptr);
+  // The nearest element within Delta of the first kind (nodes, sources,
+  // lines, modifiers, ribs, regions, flips, triangles) that has one.
+  TTrnFigure* GetObjectAtPoint(const TModelPoint& P, double Delta, const TPickKinds& Kinds,
+                               TFigureFilterProc FilterProc = nullptr, void* Data = nullptr);
+  // The rib of the visible surface triangle under Pos nearest to it, when
+  // nearer than Delta and shared with a neighbour.
+  bool GetSoftRibAtPoint(const TModelPoint& Pos, double Delta, TTrnTriangle*& Triangle1, TTrnTriangle*& Triangle2,
+                         int32_t& Link1, int32_t& Link2, TTrnRib*& HardRib);
 
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }

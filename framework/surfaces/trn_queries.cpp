@@ -1,12 +1,16 @@
 // Read-only questions about the built surface: node and point normals,
 // slope, exposition and height at a point, areas, bounds and height range,
-// and the two sweeps that hide boundary slivers and long triangles.
+// the two sweeps that hide boundary slivers and long triangles, and the
+// picking of elements in a rectangle or at a point.
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/angles/directions.h"
+#include "core/geometry/distances.h"
 #include "core/geometry/planes.h"
+#include "core/geometry/rects.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_predicates.h"
 
@@ -319,6 +323,145 @@ bool TTriangulation::FindHeightModelRange(double& Min, double& Max, bool Visible
   if (!any) return false;
   Min = IntToModelZ(lo);
   Max = IntToModelZ(hi);
+  return true;
+}
+
+}  // namespace tavex
+
+namespace tavex {
+
+// ---------------------------------------------------------------------------
+// Picking
+
+void TTriangulation::GetObjectsAtRect(const TModelRect& ARect, TFigurePack* Items, const TPickKinds& Kinds,
+                                      TFigureFilterProc FilterProc, void* Data) {
+  if (!Items) return;
+  Items->Clear();
+  auto take = [&](TFigure* F) {
+    if (F->Visible() && (!FilterProc || FilterProc(F, Data))) Items->Add(F);
+  };
+  auto touches = [&](TFigure* F) { return ModelRectsIntersect(F->GetBounds(), ARect, true); };
+  if (Kinds.Sources)
+    for (int32_t i = 0; i < FSources->Count(); ++i)
+      if (TTrnSource* s = FSources->GetItem(i); PointInModelRect(s->Position(), ARect)) take(s);
+  if (Kinds.Breaks)
+    for (int32_t i = 0; i < FBreaks->Count(); ++i)
+      if (TTrnBreak* b = FBreaks->GetItem(i); touches(b)) take(b);
+  if (Kinds.Areas)
+    for (int32_t i = 0; i < FAreas->Count(); ++i)
+      if (TTrnArea* a = FAreas->GetItem(i); touches(a)) take(a);
+  if (Kinds.Flips)
+    for (int32_t i = 0; i < FFlips->Count(); ++i)
+      if (TTrnFlip* f = FFlips->GetItem(i); touches(f)) take(f);
+  if (Kinds.Modifiers)
+    for (int32_t i = 0; i < FModifiers->Count(); ++i)
+      if (TTrnModifier* m = FModifiers->GetItem(i); touches(m)) take(m);
+  if (Kinds.Nodes)
+    for (int32_t i = 0; i < FNodes->Count(); ++i) {
+      TTrnNode* n = FNodes->GetItem(i);
+      if (n->FKind == tpkDuplicate || (n->FKind == tpkExternal && !Kinds.Cutted)) continue;
+      if (PointInModelRect(n->Position(), ARect)) take(n);
+    }
+  if (Kinds.Ribs)
+    for (int32_t i = 0; i < FRibs->Count(); ++i) {
+      TTrnRib* r = FRibs->GetItem(i);
+      if (r->Cutted() && !Kinds.Cutted) continue;
+      if (touches(r)) take(r);
+    }
+  if (Kinds.Triangles)
+    for (int32_t i = 0; i < FTriangles->Count(); ++i) {
+      TTrnTriangle* t = FTriangles->GetItem(i);
+      if (t->Deleted()) continue;
+      if (!Kinds.Cutted && t->Kind() != trkNormal && t->Kind() != trkEqualZ) continue;
+      if (touches(t)) take(t);
+    }
+}
+
+namespace {
+
+// The kinds one at a time, in the order picking prefers them.
+std::vector<TTriangulation::TPickKinds> PickOrder(const TTriangulation::TPickKinds& Kinds) {
+  std::vector<TTriangulation::TPickKinds> order;
+  auto one = [&](bool On, bool TTriangulation::TPickKinds::*Field) {
+    if (!On) return;
+    TTriangulation::TPickKinds k;
+    k.Cutted = Kinds.Cutted;
+    k.*Field = true;
+    order.push_back(k);
+  };
+  using K = TTriangulation::TPickKinds;
+  one(Kinds.Nodes, &K::Nodes);
+  one(Kinds.Sources, &K::Sources);
+  one(Kinds.Breaks, &K::Breaks);
+  one(Kinds.Modifiers, &K::Modifiers);
+  one(Kinds.Ribs, &K::Ribs);
+  one(Kinds.Areas, &K::Areas);
+  one(Kinds.Flips, &K::Flips);
+  one(Kinds.Triangles, &K::Triangles);
+  return order;
+}
+
+}  // namespace
+
+void TTriangulation::GetObjectsAtPoint(const TModelPoint& P, double Delta, TFigurePack* Items,
+                                       const TPickKinds& Kinds, TFigureFilterProc FilterProc, void* Data) {
+  if (!Items) return;
+  const TModelRect around = ModelRectAround(P, Delta);
+  TFigurePack scratch;
+  for (const TPickKinds& kind : PickOrder(Kinds)) {
+    GetObjectsAtRect(around, &scratch, kind, FilterProc, Data);
+    for (int32_t i = 0; i < scratch.Count(); ++i) {
+      TFigure* f = scratch.GetFigure(i);
+      TModelPoint p = P;
+      if (f->DistanceTo(p, Delta) < Delta) Items->Add(f);
+    }
+  }
+}
+
+TTrnFigure* TTriangulation::GetObjectAtPoint(const TModelPoint& P, double Delta, const TPickKinds& Kinds,
+                                             TFigureFilterProc FilterProc, void* Data) {
+  const TModelRect around = ModelRectAround(P, Delta);
+  TFigurePack scratch;
+  for (const TPickKinds& kind : PickOrder(Kinds)) {
+    GetObjectsAtRect(around, &scratch, kind, FilterProc, Data);
+    TFigure* best = nullptr;
+    double bestDistance = 0;
+    for (int32_t i = 0; i < scratch.Count(); ++i) {
+      TFigure* f = scratch.GetFigure(i);
+      TModelPoint p = P;
+      const double d = f->DistanceTo(p, Delta);
+      if (!best || d < bestDistance) {
+        best = f;
+        bestDistance = d;
+      }
+    }
+    if (best && bestDistance <= Delta) return static_cast<TTrnFigure*>(best);
+  }
+  return nullptr;
+}
+
+bool TTriangulation::GetSoftRibAtPoint(const TModelPoint& Pos, double Delta, TTrnTriangle*& Triangle1,
+                                       TTrnTriangle*& Triangle2, int32_t& Link1, int32_t& Link2, TTrnRib*& HardRib) {
+  Triangle1 = Triangle2 = nullptr;
+  Link1 = Link2 = -1;
+  HardRib = nullptr;
+  TPickKinds kinds;
+  kinds.Triangles = true;
+  auto* t = static_cast<TTrnTriangle*>(GetObjectAtPoint(Pos, 0, kinds));
+  if (!t) return false;
+  double d[3];
+  for (int32_t e = 0; e < 3; ++e) {
+    const TModelPoint ends[2] = {t->P[QMod3(e + 1)]->Position(), t->P[QMod3(e + 2)]->Position()};
+    d[e] = DistanceToSegment(Pos, ends[0], ends[1], true);
+  }
+  int32_t rib = d[2] >= d[0] ? 0 : 2;
+  if (d[1] < d[rib]) rib = 1;
+  if (!(d[rib] < Delta) || !t->T[size_t(rib)]) return false;
+  Triangle1 = t;
+  Link1 = rib;
+  Triangle2 = t->T[size_t(rib)];
+  Link2 = QIndexOfNeighbour(Triangle2, t);
+  HardRib = t->R[size_t(rib)];
   return true;
 }
 

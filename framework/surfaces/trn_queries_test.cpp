@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/geometry/rects.h"
 #include "framework/surfaces/triangulation.h"
 
 namespace tavex {
@@ -154,6 +155,63 @@ TEST(TrnQueries, BoundsAndHiding) {
   EXPECT_EQ(t.HideBoundaryTriangles(0.05, true), 0);
   EXPECT_GT(t.HideLongTriangles(900), 0);
   EXPECT_EQ(t.HideLongTriangles(900), 0);
+}
+
+TEST(TrnQueries, Picking) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  for (TModelPoint p : {TModelPoint{0, 0}, {20, 0}, {20, 20}, {0, 20}, {10, 10}}) t.AddSource(p, 0, 0, false);
+  auto* line = static_cast<TTrnBreak*>(t.Breaks()->Add());
+  const TDoublePoint3D ends[2] = {{0, 11, 0}, {20, 11, 0}};
+  line->SetAllPoints(ends);
+  t.Build(false);
+  TTriangulation::TPickKinds kinds;
+  kinds.Nodes = kinds.Breaks = true;
+  // The line is nearer, but nodes are searched first.
+  TTrnFigure* picked = t.GetObjectAtPoint({10, 10.8}, 1, kinds);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->GetElementKind(), 4);
+  EXPECT_EQ(t.GetObjectAtPoint({5, 10.9}, 1, kinds), line);
+  EXPECT_EQ(t.GetObjectAtPoint({5, 5}, 1, kinds), nullptr);
+  TFigurePack items;
+  kinds.Sources = true;
+  t.GetObjectsAtPoint({10, 10.8}, 1, &items, kinds);
+  EXPECT_EQ(items.Count(), 3);  // the node, its source and the line
+  TTriangulation::TPickKinds triangles;
+  triangles.Triangles = true;
+  t.GetObjectsAtRect(ModelRect(1, 1, 2, 2), &items, triangles);
+  EXPECT_GE(items.Count(), 1);
+  EXPECT_LT(items.Count(), t.Triangles()->Count());
+  t.Triangles()->GetItem(0)->SetKind(trkExternal);
+  t.GetObjectsAtRect(ModelRect(-1, -1, 30, 30), &items, triangles);
+  EXPECT_EQ(items.Count(), t.Triangles()->Count() - 1);
+
+  // The rib between two surface triangles under a point.
+  TTrnTriangle *t1 = nullptr, *t2 = nullptr;
+  int32_t l1 = 0, l2 = 0;
+  TTrnRib* hard = nullptr;
+  // Just inside a surface triangle beside the middle of an inner rib.
+  TModelPoint beside{};
+  for (int32_t i = 0; i < t.Triangles()->Count() && beside.X == 0; ++i) {
+    TTrnTriangle* tr = t.Triangles()->GetItem(i);
+    if (tr->Kind() != trkNormal) continue;
+    for (int32_t e = 0; e < 3; ++e)
+      if (tr->T[size_t(e)] && tr->T[size_t(e)]->Kind() == trkNormal) {
+        const TModelPoint a = tr->P[size_t((e + 1) % 3)]->Position(), b = tr->P[size_t((e + 2) % 3)]->Position();
+        const TModelPoint c = tr->ModelCentroid();
+        const TModelPoint m{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+        const double d = std::hypot(c.X - m.X, c.Y - m.Y);
+        beside = {m.X + (c.X - m.X) * 0.1 / d, m.Y + (c.Y - m.Y) * 0.1 / d};
+        break;
+      }
+  }
+  ASSERT_TRUE(t.GetSoftRibAtPoint(beside, 0.5, t1, t2, l1, l2, hard));
+  EXPECT_EQ(t1->T[size_t(l1)], t2);
+  EXPECT_EQ(t2->T[size_t(l2)], t1);
+  EXPECT_EQ(hard, nullptr);
+  EXPECT_FALSE(t.GetSoftRibAtPoint(beside, 0.05, t1, t2, l1, l2, hard));
+  EXPECT_EQ(t1, nullptr);
+  EXPECT_FALSE(t.GetSoftRibAtPoint({10, 0.1}, 0.5, t1, t2, l1, l2, hard));
 }
 
 }  // namespace trn_queries_test
