@@ -70,7 +70,9 @@ TEST(RstBlobs, JpegCellsKeepTheirQuality) {
       for (int64_t i = 0; i < RasterRowBytes(kind, 300); ++i)
         source[size_t(y * L.CellRowMemory + i)] =
             kind == rtBitmap32bppRGB && i % 4 == 3 ? 255 : uint8_t(128 + 100 * std::sin(double(i) / 40 + y / 30.0));
-    if (kind == rtBitmap8bppGrayscale) EXPECT_EQ(cmJpegGray, L.Compression);
+    if (kind == rtBitmap8bppGrayscale) {
+      EXPECT_EQ(cmJpegGray, L.Compression);
+    }
     const QByteArray blob = EncodeRstCell(L, source.data(), 300, 200, 0, 50);
     EXPECT_TRUE(blob.startsWith("\xFF\xD8")) << "JPEG of quality RstQuality on level 0";
     std::vector<uint8_t> decoded(size_t(L.CellMemory), 0);
