@@ -11,6 +11,7 @@
 
 #include "framework/undo/updatable.h"
 #include "platform/automation/unknown.h"
+#include "core/text/text_helpers.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -36,9 +37,6 @@ class IScaleProvider : public virtual IUnknown {
  protected:
   ~IScaleProvider() = default;
 };
-
-// Assign between unrelated style classes, reported where it helps.
-TAVEX_EXCEPTION(EDebugError, Exception);
 
 class TCustomTopoStyle : public TOwnedObject, public virtual IScaleProvider {
  public:

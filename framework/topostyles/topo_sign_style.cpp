@@ -1,0 +1,199 @@
+#include "framework/topostyles/topo_sign_style.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "framework/fonts/exfont_manager.h"
+#include "framework/streams/property_stream.h"
+#include "framework/undo/undo_manager.h"
+
+namespace tavex {
+
+namespace {
+
+// BeginUpdate ... EndUpdate; a failing close gives way to an exception
+// already on its way.
+class TStyleUpdate {
+ public:
+  TStyleUpdate(TCustomUpdatableObject* Object, const QString& Caption)
+      : FObject(Object), FExceptions(std::uncaught_exceptions()) {
+    FObject->BeginUpdate(Caption);
+  }
+  ~TStyleUpdate() noexcept(false) {
+    if (std::uncaught_exceptions() == FExceptions) {
+      FObject->EndUpdate();
+      return;
+    }
+    try {
+      FObject->EndUpdate();
+    } catch (...) {
+    }
+  }
+  TStyleUpdate(const TStyleUpdate&) = delete;
+  TStyleUpdate& operator=(const TStyleUpdate&) = delete;
+
+ private:
+  TCustomUpdatableObject* FObject;
+  int FExceptions;
+};
+
+const QString ColorCaption = QStringLiteral("Изменение цвета условного знака");
+
+}  // namespace
+
+int TExFontSignSet::GroupCount() const {
+  TExFont* F = ExFontManager::GetExFontPointer(FExFont);
+  if (!F) return 0;
+  F->LoadItemsFromFile();
+  return F->ItemCount();
+}
+
+int TExFontSignSet::SignCount(int Group) const { return ExFontManager::GetExSymbolStateCount(FExFont, Group); }
+
+QString TExFontSignSet::GetSignName(TTopoSignCode Code) const {
+  if (Code == TopoSignNone) return {};
+  const QString Item = ExFontManager::GetExSymbolDescription(FExFont, SignCodeGroup(Code));
+  const QString State = ExFontManager::GetExSymbolStateName(FExFont, SignCodeGroup(Code), SignCodeItem(Code));
+  return State.isEmpty() ? Item : Item + QStringLiteral(" (") + State + QStringLiteral(")");
+}
+
+TTopoSignStyle::TTopoSignStyle(IObjectEvents* AEvents, IScaleProvider* AScaleProvider)
+    : TCustomTopoStyle(AEvents, AScaleProvider) {}
+
+void TTopoSignStyle::ResetDefaults() {
+  FSign = TopoSignDefault;
+  FTexts.clear();
+  FColors = {0, 0, 0, 0};
+}
+
+void TTopoSignStyle::SetSign(TTopoSignCode Value) {
+  if (Value == FSign) return;
+  TStyleUpdate Update(this, SignUndoCaption());
+  TUndoManager::RememberInteger(
+      GetUndoManager(), FSign, [this](int32_t Old) { SetSign(Old); }, SignUndoCaption());
+  FSign = Value;
+  Changed(1);
+}
+
+void TTopoSignStyle::SetSignGroup(int32_t Value) {
+  TTopographicSignSet* Set = SignSet();
+  int32_t Group = 0, Item = 0;
+  if (Set && Set->GroupCount() > 0) {
+    // Raised to the lower bound first, then cut to the upper: a group
+    // without signs gives item -1, so no sign.
+    Group = std::min(std::max(Value, 0), Set->GroupCount() - 1);
+    Item = std::min(std::max(SignItem(), 0), Set->SignCount(Group) - 1);
+  }
+  SetSign(MakeTopoSignCode(Group, Item));
+}
+
+void TTopoSignStyle::SetSignItem(int32_t Value) {
+  TTopographicSignSet* Set = SignSet();
+  const int32_t Count = Set ? Set->SignCount(SignGroup()) : 0;
+  const int32_t Item = std::min(std::max(Value, 0), Count - 1);
+  SetSign(MakeTopoSignCode(SignGroup(), Item));
+}
+
+QString TTopoSignStyle::SignName() {
+  TTopographicSignSet* Set = SignSet();
+  return Set ? Set->GetSignName(FSign) : QString();
+}
+
+int TTopoSignStyle::TextCount() {
+  try {
+    TTopographicSignSet* Set = SignSet();
+    return Set ? ExFontManager::GetExSymbolTextCountEx(Set->ExFont(), SignGroup(), SignItem(), 0) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+int TTopoSignStyle::TextNumber(int Index) {
+  TTopographicSignSet* Set = SignSet();
+  return Set ? ExFontManager::GetExSymbolTextNumberEx(Set->ExFont(), SignGroup(), Index, SignItem(), 0) : -1;
+}
+
+QString TTopoSignStyle::Texts(int Index) {
+  const int Number = TextNumber(Index);
+  return Number >= 0 && Number < FTexts.size() ? FTexts[Number] : QString();
+}
+
+void TTopoSignStyle::SetTexts(int Index, const QString& Value) {
+  if (Index < 0 || Index >= TextCount()) throw EListError(QStringLiteral("Недопустимый номер текстовой надписи"));
+  if (Value == Texts(Index)) return;
+  const QString Caption = QStringLiteral("Изменение настраиваемой строки условного знака");
+  TStyleUpdate Update(this, Caption);
+  TUndoManager::RememberStringIndexed(
+      GetUndoManager(), Index, Texts(Index), [this](int32_t I, const QString& Old) { SetTexts(I, Old); }, Caption);
+  const int Number = TextNumber(Index);
+  if (Number >= 0) {
+    while (FTexts.size() <= Number) FTexts.append(QString());
+    FTexts[Number] = Value;
+  }
+  Changed(1);
+}
+
+QString TTopoSignStyle::GetJoinedTexts() {
+  if (FTexts.isEmpty() || TextCount() < 1) return {};
+  return FTexts.join(QChar(0x0001));
+}
+
+void TTopoSignStyle::SetColors(int Index, TColor Value) {
+  Index = ClampColor(Index);
+  if (FColors[Index] == Value) return;
+  TStyleUpdate Update(this, ColorCaption);
+  TUndoManager::RememberColorIndexed(
+      GetUndoManager(), Index, FColors[Index], [this](int32_t I, TColor Old) { SetColors(I, Old); }, ColorCaption);
+  FColors[Index] = Value;
+  Changed(1);
+}
+
+void TTopoSignStyle::SetColor(TColor Value) {
+  TStyleUpdate Update(this, ColorCaption);
+  for (int i = 0; i < 4; ++i) SetColors(i, Value);
+}
+
+int TTopoSignStyle::ColorCount() {
+  try {
+    TTopographicSignSet* Set = SignSet();
+    return Set ? ExFontManager::GetExSymbolAdjustColorCountEx(Set->ExFont(), SignGroup(), SignItem(), 0) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+bool TTopoSignStyle::IsColorUsed(int ColorIndex) {
+  TTopographicSignSet* Set = SignSet();
+  if (!Set) return false;
+  const uint8_t Used = ExFontManager::GetExSymbolAdjustColorSet(Set->ExFont(), SignGroup(), SignItem(), -1);
+  return (Used >> ClampColor(ColorIndex)) & 1;
+}
+
+void TTopoSignStyle::SaveSignKeys(TPropertyStream& S) {
+  S.WriteInteger(QStringLiteral("Sign"), FSign, TopoSignDefault);
+  S.WriteInteger(QStringLiteral("Color"), int32_t(FColors[0]), 0);
+  for (int i = 1; i < 4; ++i)
+    S.WriteInteger(QStringLiteral("Color%1").arg(i), int32_t(FColors[i]), int32_t(FColors[0]));
+  const int Count = TextCount();
+  S.WriteInteger(QStringLiteral("TextCount"), Count, 0);
+  for (int i = 0; i < Count; ++i) S.WriteString(QStringLiteral("Text%1").arg(i), Texts(i), QString());
+}
+
+void TTopoSignStyle::LoadSignKeys(TPropertyStream& S) {
+  FSign = S.ReadInteger(QStringLiteral("Sign"), TopoSignDefault);
+  FColors[0] = TColor(S.ReadInteger(QStringLiteral("Color"), 0));
+  for (int i = 1; i < 4; ++i) FColors[i] = TColor(S.ReadInteger(QStringLiteral("Color%1").arg(i), int32_t(FColors[0])));
+  FTexts.clear();
+  const int Stored = S.ReadInteger(QStringLiteral("TextCount"), 0);
+  if (Stored <= 0) return;
+  const int Count = std::min(Stored, TextCount());
+  for (int i = 0; i < Count; ++i) {
+    try {
+      SetTexts(i, S.ReadString(QStringLiteral("Text%1").arg(i), QString()));
+    } catch (const std::exception&) {
+      // A text that does not read is left out; the others still load.
+    }
+  }
+}
+
+}  // namespace tavex
