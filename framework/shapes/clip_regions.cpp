@@ -58,7 +58,7 @@ TClipRegion::TClipRegion(IObjectEvents* AEvents)
   FRegion->SetPartNumber(0);
 }
 
-TClipRegion::~TClipRegion() = default;
+TClipRegion::~TClipRegion() { UnlinkClipRegionCom(this); }
 
 std::unique_ptr<TClipRegion> TClipRegion::CreateCopy(TClipRegion* APolygonRegion) {
   auto r = std::make_unique<TClipRegion>(nullptr);

@@ -23,6 +23,11 @@ namespace tavex {
 
 class TCoordinateTransformator;
 class TPropertyStream;
+class TCClipRegion;
+class IClipRegion;
+class TClipRegion;
+// The twin loses its region when the region goes (clip_region_automation.cpp).
+void UnlinkClipRegionCom(TClipRegion* Region);
 
 enum TPolySmoothMode : uint8_t { psmPolyline, psmBeziers, psmSpline, psmBSpline };
 
@@ -77,8 +82,14 @@ class TClipRegion : public TOwnedObject {
   // nothing and answers true.
   static bool RestoreClipRgn(QPainter& DC, int32_t OldRegion);
 
+  // The automation twin, made on the first request (clip_region_automation.h).
+  ComPtr<IClipRegion> Com();
+
  private:
+  friend class TCClipRegion;
+  friend void UnlinkClipRegionCom(TClipRegion* Region);
   class TPolygonSink;
+  TCClipRegion* FCom = nullptr;
   void RegionChanged();
   // The outline flattened into closed polylines (MaxPoints for the sampler).
   std::unique_ptr<TShapePolygon> Flattened(int32_t MaxPoints);
