@@ -470,7 +470,7 @@ TCustomADODataSet* TColumn::LookupDataSet() const {
   return ds && ds->Active() ? ds : nullptr;
 }
 
-TCheckState TColumn::CheckStateOf(const QVariant& Value) const {
+TCheckBoxState TColumn::CheckStateOf(const QVariant& Value) const {
   if (Value.isNull()) return cbGrayed;
   if (IsBooleanField(Field())) return VariantAsBoolean(Value) ? cbChecked : cbUnchecked;
   const QString text = VariantAsString(Value).toUpper();

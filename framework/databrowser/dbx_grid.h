@@ -23,6 +23,9 @@
 #include <memory>
 #include <vector>
 
+#include "controls/properties/property_types.h"  // TCheckBoxState
+#include "framework/linkeddb/browser_items.h"    // TDropDownAlign
+
 namespace tavex {
 
 class TCustomADODataSet;
@@ -32,9 +35,7 @@ class TCustomDBXGrid;
 class TDBXGridModel;
 class TDBXGridInplaceEdit;
 
-enum TDropDownAlign { daLeft, daRight, daCenter };
 enum TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
-enum TCheckState { cbUnchecked, cbChecked, cbGrayed };
 
 // The glyphs of the grid, 18 x 13, in their fixed order.
 enum TDBXGridGlyph {
@@ -109,7 +110,7 @@ class TColumn {
   // The active dataset of LookupDataSource, else nothing.
   TCustomADODataSet* LookupDataSet() const;
   // The check state of a value of the column's field (null: grayed).
-  TCheckState CheckStateOf(const QVariant& Value) const;
+  TCheckBoxState CheckStateOf(const QVariant& Value) const;
   // Whether the cell shows a check box: a Boolean field or check texts.
   bool IsCheckColumn() const;
   // The caption PickList gives a stored text, when both lists are of one
