@@ -3,11 +3,14 @@
 #include <zlib.h>
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <cmath>
 #include <cstring>
 
+#include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
 
 namespace tavex {
@@ -270,6 +273,42 @@ QByteArray EncodeRstCell(const TRstLayerHeader& L, const uint8_t* Buffer, int32_
       // TIFF and GIF cells: a PNG picture of the full cell with the palette.
       return WritePicture(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false), "png", -1);
   }
+}
+
+void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality) {
+  if (Header.Layers.empty()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
+  const qint64 start = Stream.pos();
+  if (auto* file = qobject_cast<QFileDevice*>(&Stream)) file->resize(start);
+  else if (auto* buffer = qobject_cast<QBuffer*>(&Stream)) buffer->buffer().truncate(start);
+  Header.FileSize = 0;
+  for (TRstLayerHeader& layer : Header.Layers)
+    layer.Cells.assign(size_t(layer.CellCountX) * size_t(layer.CellCountY), TRstCellEntry());
+  const std::vector<int64_t> tables = WriteRstHeader(Stream, Header);
+  for (size_t level = 0; level < Header.Layers.size(); ++level) {
+    const TRstLayerHeader& layer = Header.Layers[level];
+    for (int32_t cy = 0; cy < layer.CellCountY; ++cy) {
+      for (int32_t cx = 0; cx < layer.CellCountX; ++cx) {
+        const uint8_t* buffer = Cells(int32_t(level), cx, cy);
+        if (!buffer) throw ERasterError(QStringLiteral("Ошибка сохранения ячейки растра"));
+        const int32_t visibleWidth = cx == layer.CellCountX - 1
+                                         ? int32_t(std::ceil(layer.Width - float(cx) * float(layer.CellWidth)))
+                                         : layer.CellWidth;
+        const int32_t visibleHeight = cy == layer.CellCountY - 1
+                                          ? int32_t(std::ceil(layer.Height - float(cy) * float(layer.CellHeight)))
+                                          : layer.CellHeight;
+        const QByteArray blob =
+            EncodeRstCell(layer, buffer, visibleWidth, visibleHeight, int32_t(level), RstQuality);
+        const int64_t offset = Stream.size();
+        Stream.seek(tables[level] + 16 * (int64_t(cy) * layer.CellCountX + cx));
+        StreamWriteInt64(Stream, offset);
+        StreamWriteInt64(Stream, blob.size());
+        Stream.seek(offset);
+        WriteBuffer(Stream, blob.constData(), blob.size());
+      }
+    }
+  }
+  Stream.seek(start + 8);
+  StreamWriteInt64(Stream, Stream.size());
 }
 
 }  // namespace tavex

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <cstdint>
+#include <functional>
 
 #include "framework/rasters/rst_headers.h"
 
@@ -28,5 +29,15 @@ void DecodeRstCell(const TRstLayerHeader& Layer, const QByteArray& Blob, uint8_t
 // asks. ERasterError "Ошибка сохранения ячейки растра" when encoding fails.
 QByteArray EncodeRstCell(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t VisibleWidth,
                          int32_t VisibleHeight, int32_t Level, int32_t RstQuality);
+
+// The cell buffer of a layer's cell, asked for once per cell while writing.
+using TRstCellSource = std::function<const uint8_t*(int32_t Level, int32_t CellX, int32_t CellY)>;
+
+// Writes a whole RST file from the stream's position: the header with 0 as
+// its size, the layer headers with zeroed tables, then each cell's blob,
+// its table entry filled as it is appended (offsets count from the
+// stream's start), and last the size of the whole stream. A header without
+// layers raises "Растр пуст. Сохранение невозможно".
+void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality);
 
 }  // namespace tavex

@@ -4,8 +4,13 @@
 #include <zlib.h>
 
 #include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QImage>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
 
 namespace tavex {
 namespace {
@@ -131,6 +136,102 @@ TEST(RstBlobs, DamagedBlobsAreRefused) {
   std::vector<uint8_t> out(size_t(grid.CellMemory), 1);
   DecodeRstCell(grid, good, out.data());
   EXPECT_EQ(buffer, out);
+}
+
+TEST(RstFiles, WrittenAtAPositionAndReadBackCellByCell) {
+  TRstHeader h;
+  h.Width = 1025;
+  h.Height = 3;
+  h.Kind = rtBitmap24bppRGB;
+  h.Layers.push_back(MakeRstLayer(1025, 3, rtBitmap24bppRGB, 1, 0, -1));
+  h.Layers.push_back(MakeRstLayer(512.5f, 1.5f, rtBitmap24bppRGB, 2, 1, -1));
+  std::map<std::tuple<int, int, int>, std::vector<uint8_t>> cells;
+  auto source = [&](int32_t level, int32_t cx, int32_t cy) {
+    auto& buffer = cells[std::make_tuple(int(level), int(cx), int(cy))];
+    buffer = Pattern(h.Layers[size_t(level)], level * 100 + cx * 10 + cy);
+    return buffer.data();
+  };
+  QByteArray bytes(100, 'p');
+  QBuffer stream(&bytes);
+  stream.open(QIODevice::ReadWrite);
+  stream.seek(100);
+  WriteRstFile(stream, h, source, -1);
+  EXPECT_EQ(bytes.size(), *reinterpret_cast<const int64_t*>(bytes.constData() + 108)) << "the whole stream's size";
+  stream.seek(100);
+  const TRstHeader read = ReadRstHeader(stream);
+  ASSERT_EQ(2u, read.Layers.size());
+  EXPECT_EQ(cmPng, read.Layers[0].Compression);
+  EXPECT_EQ(cmJpegRGB, read.Layers[1].Compression);
+  const TRstLayerHeader& l0 = read.Layers[0];
+  for (int32_t cx = 0; cx < l0.CellCountX; ++cx) {
+    std::vector<uint8_t> decoded(size_t(l0.CellMemory), 0);
+    DecodeRstCell(l0, ReadRstBlob(stream, l0.Cells[size_t(cx)]), decoded.data());
+    EXPECT_EQ(cells[std::make_tuple(0, cx, 0)], decoded) << cx;
+  }
+  std::vector<uint8_t> reduced(size_t(read.Layers[1].CellMemory), 0);
+  DecodeRstCell(read.Layers[1], ReadRstBlob(stream, read.Layers[1].Cells[0]), reduced.data());
+
+  TRstHeader empty;
+  EXPECT_THROW(WriteRstFile(stream, empty, source, -1), ERasterError);
+}
+
+// The format as another program reads it: a few lines of Python with struct
+// and zlib sum the values of a grid written here.
+TEST(RstFiles, APythonReaderSeesTheSameGrid) {
+  TRstHeader h;
+  h.Width = 1500;
+  h.Height = 7;
+  h.Kind = rtGrid64bppFloat;
+  h.Layers.push_back(MakeRstLayer(1500, 7, rtGrid64bppFloat, 1, 0, -1));
+  const TRstLayerHeader& layer = h.Layers[0];
+  std::vector<std::vector<uint8_t>> buffers;
+  double sum = 0;
+  for (int32_t cx = 0; cx < layer.CellCountX; ++cx) {
+    std::vector<uint8_t> buffer(size_t(layer.CellMemory), 0);
+    for (int32_t y = 0; y < 7; ++y)
+      for (int32_t x = 0; x < layer.CellWidth; ++x) {
+        const int32_t gx = cx * layer.CellWidth + x;
+        if (gx >= 1500) continue;
+        const double v = gx * 0.5 + y;
+        std::memcpy(buffer.data() + y * layer.CellRowMemory + 8 * x, &v, 8);
+        sum += v;
+      }
+    buffers.push_back(buffer);
+  }
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("grid.rst"));
+  {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    WriteRstFile(file, h, [&](int32_t, int32_t cx, int32_t) { return buffers[size_t(cx)].data(); }, -1);
+  }
+  const char* script = R"PY(
+import struct, sys, zlib
+d = open(sys.argv[1], 'rb').read()
+assert d[:8] == b'TAVEXRST' and struct.unpack_from('<q', d, 8)[0] == len(d)
+p = 16
+ver, w, h, kind, vis = struct.unpack_from('<5i', d, p); p += 20
+for _ in range(4):
+    n = struct.unpack_from('<i', d, p)[0]; p += 4 + n
+layers = struct.unpack_from('<i', d, p)[0]; p += 4
+lw, lh, dw, dh, dk, scale, pc, pf = struct.unpack_from('<2f6i', d, p); p += 32 + 4 * pc
+cw, ch, cx, cy, rowmem, cellmem, method = struct.unpack_from('<7i', d, p); p += 28
+total = 0.0
+for i in range(cx * cy):
+    off, size = struct.unpack_from('<2q', d, p + 16 * i)
+    cell = zlib.decompress(d[off:off + size])
+    assert len(cell) == cellmem
+    for y in range(ch):
+        for x in range(cw):
+            if i * cw + x < dw:
+                total += struct.unpack_from('<d', cell, y * rowmem + 8 * x)[0]
+print(repr(total))
+)PY";
+  QProcess py;
+  py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), name});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(0, py.exitCode()) << py.readAllStandardError().toStdString();
+  EXPECT_DOUBLE_EQ(sum, py.readAllStandardOutput().trimmed().toDouble());
 }
 
 }  // namespace
