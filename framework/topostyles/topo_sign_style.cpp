@@ -1,7 +1,6 @@
 #include "framework/topostyles/topo_sign_style.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "framework/fonts/exfont_manager.h"
 #include "framework/streams/property_stream.h"
@@ -11,35 +10,25 @@ namespace tavex {
 
 namespace {
 
-// BeginUpdate ... EndUpdate; a failing close gives way to an exception
-// already on its way.
-class TStyleUpdate {
- public:
-  TStyleUpdate(TCustomUpdatableObject* Object, const QString& Caption)
-      : FObject(Object), FExceptions(std::uncaught_exceptions()) {
-    FObject->BeginUpdate(Caption);
-  }
-  ~TStyleUpdate() noexcept(false) {
-    if (std::uncaught_exceptions() == FExceptions) {
-      FObject->EndUpdate();
-      return;
-    }
-    try {
-      FObject->EndUpdate();
-    } catch (...) {
-    }
-  }
-  TStyleUpdate(const TStyleUpdate&) = delete;
-  TStyleUpdate& operator=(const TStyleUpdate&) = delete;
-
- private:
-  TCustomUpdatableObject* FObject;
-  int FExceptions;
-};
-
 const QString ColorCaption = QStringLiteral("Изменение цвета условного знака");
 
+TTopographicSignSet* GSignSets[3] = {nullptr, nullptr, nullptr};
+
+int SignSetSlot(int32_t ExFontType) {
+  return ExFontType == ExFontTypeSymbols ? 0 : ExFontType == ExFontTypeLines ? 1 : ExFontType == ExFontTypeFills ? 2 : -1;
+}
+
 }  // namespace
+
+TTopographicSignSet* TopographicSignSet(int32_t ExFontType) {
+  const int Slot = SignSetSlot(ExFontType);
+  return Slot < 0 ? nullptr : GSignSets[Slot];
+}
+
+void SetTopographicSignSet(int32_t ExFontType, TTopographicSignSet* Set) {
+  const int Slot = SignSetSlot(ExFontType);
+  if (Slot >= 0) GSignSets[Slot] = Set;
+}
 
 int TExFontSignSet::GroupCount() const {
   TExFont* F = ExFontManager::GetExFontPointer(FExFont);
@@ -68,7 +57,7 @@ void TTopoSignStyle::ResetDefaults() {
 
 void TTopoSignStyle::SetSign(TTopoSignCode Value) {
   if (Value == FSign) return;
-  TStyleUpdate Update(this, SignUndoCaption());
+  TTopoStyleUpdate Update(this, SignUndoCaption());
   TUndoManager::RememberInteger(
       GetUndoManager(), FSign, [this](int32_t Old) { SetSign(Old); }, SignUndoCaption());
   FSign = Value;
@@ -122,7 +111,7 @@ void TTopoSignStyle::SetTexts(int Index, const QString& Value) {
   if (Index < 0 || Index >= TextCount()) throw EListError(QStringLiteral("Недопустимый номер текстовой надписи"));
   if (Value == Texts(Index)) return;
   const QString Caption = QStringLiteral("Изменение настраиваемой строки условного знака");
-  TStyleUpdate Update(this, Caption);
+  TTopoStyleUpdate Update(this, Caption);
   TUndoManager::RememberStringIndexed(
       GetUndoManager(), Index, Texts(Index), [this](int32_t I, const QString& Old) { SetTexts(I, Old); }, Caption);
   const int Number = TextNumber(Index);
@@ -141,7 +130,7 @@ QString TTopoSignStyle::GetJoinedTexts() {
 void TTopoSignStyle::SetColors(int Index, TColor Value) {
   Index = ClampColor(Index);
   if (FColors[Index] == Value) return;
-  TStyleUpdate Update(this, ColorCaption);
+  TTopoStyleUpdate Update(this, ColorCaption);
   TUndoManager::RememberColorIndexed(
       GetUndoManager(), Index, FColors[Index], [this](int32_t I, TColor Old) { SetColors(I, Old); }, ColorCaption);
   FColors[Index] = Value;
@@ -149,7 +138,7 @@ void TTopoSignStyle::SetColors(int Index, TColor Value) {
 }
 
 void TTopoSignStyle::SetColor(TColor Value) {
-  TStyleUpdate Update(this, ColorCaption);
+  TTopoStyleUpdate Update(this, ColorCaption);
   for (int i = 0; i < 4; ++i) SetColors(i, Value);
 }
 

@@ -41,6 +41,12 @@ class TExFontSignSet : public TTopographicSignSet {
   HExFont FExFont;
 };
 
+// The set of each kind of sign (ExFontTypeSymbols, ExFontTypeLines,
+// ExFontTypeFills) that the styles of that kind choose from; the catalogues
+// install theirs. Not owned; nil when none is installed.
+TTopographicSignSet* TopographicSignSet(int32_t ExFontType);
+void SetTopographicSignSet(int32_t ExFontType, TTopographicSignSet* Set);
+
 class TTopoSignStyle : public TCustomTopoStyle {
  public:
   TTopoSignStyle(IObjectEvents* AEvents, IScaleProvider* AScaleProvider);
@@ -81,6 +87,9 @@ class TTopoSignStyle : public TCustomTopoStyle {
   // The keys every sign style writes into the current directory.
   void SaveSignKeys(TPropertyStream& Stream);
   void LoadSignKeys(TPropertyStream& Stream);
+  // Loading sets fields without undo or notification.
+  void SetSignDirect(TTopoSignCode Value) { FSign = Value; }
+  void SetColorDirect(int Index, TColor Value) { FColors[ClampColor(Index)] = Value; }
 
  private:
   static int ClampColor(int Index) { return Index < 0 ? 0 : Index > 3 ? 3 : Index; }
