@@ -1,0 +1,61 @@
+// Topographic styles come from documents and clipboards: the same bytes are
+// read as a style's binary stream and as a property stream holding a style
+// (its keys and the older keys). A style read from its binary stream writes
+// bytes that read back to the same bytes.
+
+#include <QBuffer>
+
+#include "framework/streams/property_stream.h"
+#include "framework/topostyles/topo_fill_style.h"
+#include "testing/fuzz/fuzz_support.h"
+
+using namespace tavex;
+
+namespace {
+
+QByteArray SavedFill(TTopoFillStyle& Style) {
+  QBuffer B;
+  B.open(QIODevice::WriteOnly);
+  Style.SaveToStream(B);
+  return B.data();
+}
+
+void LoadFill(TTopoFillStyle& Style, QByteArray Bytes) {
+  QBuffer B(&Bytes);
+  B.open(QIODevice::ReadOnly);
+  Style.LoadFromStream(B);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray Bytes = fuzz::Bytes(data, size);
+  try {
+    TTopoFillStyle Fill;
+    LoadFill(Fill, Bytes);
+    TAVEX_FUZZ_CHECK(Fill.Scale() >= 1 && Fill.Scale() <= 10000);
+    TAVEX_FUZZ_CHECK(Fill.Kind() <= tfkSignOverSolid);
+    const QByteArray Saved = SavedFill(Fill);
+    TTopoFillStyle Again;
+    LoadFill(Again, Saved);
+    TAVEX_FUZZ_CHECK(SavedFill(Again) == Saved);
+  } catch (const Exception&) {
+  }
+  QByteArray Copy = Bytes;
+  QBuffer B(&Copy);
+  B.open(QIODevice::ReadOnly);
+  try {
+    std::unique_ptr<TPropertyStream> Stream = OpenPropertyStreamOnStream(&B, QString(), true);
+    if (Stream) {
+      TTopoFillStyle Fill;
+      Fill.LoadFrom(*Stream, QString());
+      TAVEX_FUZZ_CHECK(Fill.Kind() <= tfkSignOverSolid);
+      TAVEX_FUZZ_CHECK(Fill.Scale() >= 1 && Fill.Scale() <= 10000);
+      Stream->OpenRoot();
+      Fill.ObsoleteLoadFrom(*Stream);
+      TAVEX_FUZZ_CHECK(Fill.Kind() <= tfkSignOverSolid);
+    }
+  } catch (const Exception&) {
+  }
+  return 0;
+}
