@@ -94,7 +94,7 @@ void BrowserItemsFromDataSet(const TCustomADODataSet& DataSet, TBrowserItems& It
     const TField& field = DataSet.Fields(i);
     TBrowserItem* item = Items.Add();
     item->SetFieldName(field.FieldName());
-    item->SetDisplayName(field.DisplayName());
+    if (!field.DisplayLabel().isEmpty()) item->SetDisplayName(field.DisplayLabel());
     item->SetFieldView(ViewOfField(field));
     item->SetVisible(field.Visible());
     item->SetReadOnly(field.ReadOnly());

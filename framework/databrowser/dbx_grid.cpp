@@ -548,7 +548,9 @@ TCustomDBXGrid::TCustomDBXGrid(QWidget* Parent) : QTableView(Parent), FModel(new
   horizontalHeader()->setMinimumSectionSize(4);
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { TitleClicked(s); });
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int s, int, int w) {
-    if (s >= 0 && s < ColumnCount()) Columns(s).FWidth = w;
+    if (s < 0 || s >= ColumnCount() || Columns(s).FWidth == w) return;
+    Columns(s).FWidth = w;
+    if (OnColumnResized) OnColumnResized(s, w);
   });
 }
 

@@ -220,6 +220,8 @@ class TCustomDBXGrid : public QTableView {
   std::function<void(TColumn& Column)> OnTitleClick;
   std::function<void(TCustomDBXGrid& Sender)> OnEditButtonClick;
   std::function<void(TCustomDBXGrid& Sender)> OnDblClick;
+  // A column's width changed by the user (not by the program).
+  std::function<void(int Column, int Width)> OnColumnResized;
   // Replaces the platform's message box for an error while writing.
   std::function<void(const QString& Message)> OnWriteError;
 
