@@ -1,5 +1,5 @@
 // Topographic styles come from documents and clipboards: the same bytes are
-// read as a style's binary stream and as a property stream holding a style
+// read as the fill and symbol styles' binary streams and as a property stream holding a style
 // (its keys and the older keys). A style read from its binary stream writes
 // bytes that read back to the same bytes.
 
@@ -7,6 +7,7 @@
 
 #include "framework/streams/property_stream.h"
 #include "framework/topostyles/topo_fill_style.h"
+#include "framework/topostyles/topo_symbol_style.h"
 #include "testing/fuzz/fuzz_support.h"
 
 using namespace tavex;
@@ -20,10 +21,34 @@ QByteArray SavedFill(TTopoFillStyle& Style) {
   return B.data();
 }
 
-void LoadFill(TTopoFillStyle& Style, QByteArray Bytes) {
+template <class S>
+void LoadFill(S& Style, QByteArray Bytes) {
   QBuffer B(&Bytes);
   B.open(QIODevice::ReadOnly);
   Style.LoadFromStream(B);
+}
+
+template <class S>
+QByteArray SavedBytes(S& Style) {
+  QBuffer B;
+  B.open(QIODevice::WriteOnly);
+  Style.SaveToStream(B);
+  return B.data();
+}
+
+// A symbol style read from the bytes writes bytes that read back alike.
+template <class S>
+void SymbolRoundTrip(const QByteArray& Bytes) {
+  try {
+    S Style;
+    LoadFill(Style, Bytes);
+    TAVEX_FUZZ_CHECK(Style.Scale() >= 1 && Style.Scale() <= 10000);
+    const QByteArray Saved = SavedBytes(Style);
+    S Again;
+    LoadFill(Again, Saved);
+    TAVEX_FUZZ_CHECK(SavedBytes(Again) == Saved);
+  } catch (const Exception&) {
+  }
 }
 
 }  // namespace
@@ -41,9 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TAVEX_FUZZ_CHECK(SavedFill(Again) == Saved);
   } catch (const Exception&) {
   }
+  SymbolRoundTrip<TTopoSymbolStyle>(Bytes);
+  SymbolRoundTrip<TTopoSymbolStyleAux>(Bytes);
   QByteArray Copy = Bytes;
   QBuffer B(&Copy);
-  B.open(QIODevice::ReadOnly);
+  // An empty stream is given its header: the copy may be written.
+  B.open(QIODevice::ReadWrite);
   try {
     std::unique_ptr<TPropertyStream> Stream = OpenPropertyStreamOnStream(&B, QString(), true);
     if (Stream) {
@@ -54,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Stream->OpenRoot();
       Fill.ObsoleteLoadFrom(*Stream);
       TAVEX_FUZZ_CHECK(Fill.Kind() <= tfkSignOverSolid);
+      Stream->OpenRoot();
+      TTopoSymbolStyleAux Symbol;
+      Symbol.LoadFrom(*Stream, QStringLiteral("Node"));
+      TAVEX_FUZZ_CHECK(Symbol.Kind() <= tskSign);
     }
   } catch (const Exception&) {
   }

@@ -1,0 +1,233 @@
+#include "framework/topostyles/topo_symbol_style.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "framework/fonts/exfont_drawing.h"
+#include "framework/fonts/exfont_manager.h"
+#include "framework/streams/property_stream.h"
+#include "framework/streams/stream_primitives.h"
+#include "framework/topostyles/topo_fill_style.h"
+#include "framework/undo/undo_manager.h"
+#include "platform/automation/stream.h"
+
+namespace tavex {
+
+namespace {
+
+const QString SymbolStyleName = QStringLiteral("стиль отображения символов");
+const QString NodeCaption = QStringLiteral("Изменение параметров отрисовки узла");
+
+}  // namespace
+
+TColor TTopoSymbolStyle::SelectionColor = 0x808080;
+TColor TTopoSymbolStyle::LockedSelectionColor = 0xC0C0C0;
+
+TTopoSymbolStyle::TTopoSymbolStyle(IObjectEvents* AEvents, IScaleProvider* AScaleProvider)
+    : TTopoSignStyle(AEvents, AScaleProvider) {
+  Construct();
+}
+
+void TTopoSymbolStyle::ResetDefaults() {
+  TTopoSignStyle::ResetDefaults();
+  FRotation = 0;
+  FScale = 100;
+}
+
+bool TTopoSymbolStyle::SetProperty(TProperty* /*Prop*/, bool /*StateClicked*/) { return false; }
+
+void TTopoSymbolStyle::SetRotation(double Value) {
+  if (Value == FRotation) return;
+  const QString Caption = QStringLiteral("Изменение поворота условного знака");
+  TTopoStyleUpdate Update(this, Caption);
+  TUndoManager::RememberDouble(
+      GetUndoManager(), FRotation, [this](double Old) { SetRotation(Old); }, Caption);
+  FRotation = Value;
+  Changed(1);
+}
+
+void TTopoSymbolStyle::SetScale(float Value) {
+  Value = LimitTopoScale(Value);
+  if (Value == FScale) return;
+  const QString Caption = QStringLiteral("Изменение масштаба условного знака");
+  TTopoStyleUpdate Update(this, Caption);
+  TUndoManager::RememberSingle(
+      GetUndoManager(), FScale, [this](float Old) { SetScale(Old); }, Caption);
+  FScale = Value;
+  Changed(1);
+}
+
+void TTopoSymbolStyle::SetStyle(TTopoSignCode ASign, TColor AColor, double AAngle, float AScale) {
+  TTopoStyleUpdate Update(this, NodeCaption);
+  if (auto* Aux = dynamic_cast<TTopoSymbolStyleAux*>(this)) Aux->SetKind(tskSign);
+  SetSign(ASign);
+  SetColor(AColor);
+  SetRotation(AAngle);
+  SetScale(AScale);
+}
+
+void TTopoSymbolStyle::Assign(TTopoSymbolStyle* Source) {
+  if (!Source || Source == this) return;
+  TTopoStyleUpdate Update(this, NodeCaption);
+  auto* MyAux = dynamic_cast<TTopoSymbolStyleAux*>(this);
+  auto* TheirAux = dynamic_cast<TTopoSymbolStyleAux*>(Source);
+  if (MyAux && TheirAux) MyAux->SetKind(TheirAux->Kind());
+  SetSign(Source->Sign());
+  for (int i = 0; i < 4; ++i) SetColors(i, Source->Colors(i));
+  SetRotation(Source->Rotation());
+  SetScale(Source->Scale());
+}
+
+void TTopoSymbolStyle::SaveTo(TPropertyStream& S, const QString& DirName) {
+  if (!DirName.isEmpty()) S.CreateDir(DirName);
+  try {
+    SaveSignKeys(S);
+    if (const auto* Aux = dynamic_cast<const TTopoSymbolStyleAux*>(this))
+      S.WriteInteger(QStringLiteral("Kind"), Aux->Kind(), tskNone);
+    S.WriteDouble(QStringLiteral("Rotation"), FRotation, 0);
+    S.WriteDouble(QStringLiteral("Scale"), FScale, 100);
+  } catch (...) {
+    if (!DirName.isEmpty()) S.Close();
+    throw;
+  }
+  if (!DirName.isEmpty()) S.Close();
+}
+
+void TTopoSymbolStyle::LoadFrom(TPropertyStream& S, const QString& DirName) {
+  if (!DirName.isEmpty() && !S.OpenDir(DirName)) {
+    ObsoleteLoadFrom(S);
+    return;
+  }
+  LoadSignKeys(S);
+  if (HasKind()) {
+    // A kind outside the two takes the class default.
+    const int32_t Kind = S.ReadInteger(QStringLiteral("Kind"), tskNone);
+    SetKindDirect(Kind == tskSign ? tskSign : tskNone);
+  }
+  const double Rotation = S.ReadDouble(QStringLiteral("Rotation"), 0);
+  FRotation = std::isfinite(Rotation) ? Rotation : 0;
+  FScale = LimitTopoScale(S.ReadDouble(QStringLiteral("Scale"), 100));
+  if (!DirName.isEmpty()) S.Close();
+}
+
+void TTopoSymbolStyle::ObsoleteLoadFrom(TPropertyStream& S) {
+  const int32_t Code = S.ReadInteger(QStringLiteral("CCode"), -1);
+  const int32_t State = S.ReadInteger(QStringLiteral("CState"), -1);
+  SetColorDirect(0, TColor(S.ReadInteger(QStringLiteral("CCOlor"), 0)));
+  for (int i = 1; i < 4; ++i) SetColorDirect(i, 0);
+  const double Rotation = S.ReadDouble(QStringLiteral("AChar"), 0);
+  FRotation = std::isfinite(Rotation) ? Rotation : 0;
+  FScale = LimitTopoScale(double(S.ReadInteger(QStringLiteral("PChar"), 0)) + 100);
+  SetSignDirect(MakeTopoSignCode(std::max(Code, 0), std::max(State, 0)));
+  if (HasKind()) SetKindDirect(Code >= 0 && State >= 0 ? tskSign : tskNone);
+}
+
+void TTopoSymbolStyle::SaveToStream(QIODevice& S) {
+  StreamWriteVersion(S, TopoSymbolStyleVersion);
+  if (const auto* Aux = dynamic_cast<const TTopoSymbolStyleAux*>(this)) StreamWriteByte(S, Aux->Kind());
+  StreamWriteInteger(S, Sign());
+  for (int i = 0; i < 4; ++i) StreamWriteInteger(S, int32_t(Colors(i)));
+  StreamWriteDouble(S, FRotation);
+  StreamWriteSingle(S, FScale);
+}
+
+void TTopoSymbolStyle::LoadFromStream(QIODevice& S) {
+  int32_t Version = 0;
+  StreamReadVersion(S, Version, TopoSymbolStyleVersion, SymbolStyleName);
+  TTopoSymbolKind Kind = tskNone;
+  if (HasKind()) {
+    const uint8_t K = StreamReadByte(S);
+    if (K > tskSign) throw EReadError(QStringLiteral("Ошибка чтения %1").arg(SymbolStyleName));
+    Kind = TTopoSymbolKind(K);
+  }
+  const TTopoSignCode Code = StreamReadInteger(S);
+  std::array<TColor, 4> C;
+  for (TColor& Colour : C) Colour = TColor(StreamReadInteger(S));
+  const double Rotation = StreamReadDouble(S);
+  const float Scale = StreamReadSingle(S);
+  if (HasKind()) SetKindDirect(Kind);
+  SetSignDirect(Code);
+  for (int i = 0; i < 4; ++i) SetColorDirect(i, C[i]);
+  FRotation = std::isfinite(Rotation) ? Rotation : 0;
+  FScale = LimitTopoScale(Scale);
+}
+
+void TTopoSymbolStyle::DrawPoint(QPainter* Canvas, const QPoint& Point, double ViewScale, double SizeFactor,
+                                 double /*BaseScale*/, uint32_t Options, bool Locked) {
+  if (!Canvas || !Drawn()) return;
+  const TColor Selection = Locked ? LockedSelectionColor : SelectionColor;
+  if (Options & dcoDrawWireLine) {
+    int B = SaturatedRound(SizeFactor);
+    if (B == 0) B = 1;
+    const int C = B / 2;
+    Canvas->save();
+    Canvas->setRenderHint(QPainter::Antialiasing, false);
+    if (Options & dcoPaintSelected)
+      Canvas->fillRect(QRect(QPoint(Point.x() - C - 2, Point.y() - C - 2), QPoint(Point.x() + B - C + 1, Point.y() + B - C + 1)),
+                       ToQColor(ColorToRGB(Selection)));
+    Canvas->fillRect(QRect(QPoint(Point.x() - C, Point.y() - C), QPoint(Point.x() + B - C - 1, Point.y() + B - C - 1)),
+                     ToQColor(ColorToRGB(Colors(0))));
+    Canvas->restore();
+    return;
+  }
+  TTopographicSignSet* Set = SignSet();
+  if (!Set || Sign() == TopoSignNone) return;
+  const TColor OldSelection = SetExSelectionColor(Selection);
+  TExDrawParams R;
+  InitExDrawParams(R);
+  R.SignIndex = SignGroup();
+  R.StateIndex = uint8_t(std::max(SignItem(), 0));
+  for (int i = 0; i < 4; ++i) R.Colors[i] = Colors(i);
+  R.Strings = GetJoinedTexts();
+  R.Size = 10;
+  R.Rotation = float(FRotation * 180 / std::numbers::pi);
+  DrawExSymbol(Canvas, Set->ExFont(), Point.x(), Point.y(), R, (Options & dcoPaintSelected) != 0,
+               ViewScale * 0.1 * Factor() * ScaleFactor(), false, 1.0, false);
+  SetExSelectionColor(OldSelection);
+}
+
+TModelRect TTopoSymbolStyle::GetBounds(const TModelPoint& Position) {
+  TTopographicSignSet* Set = SignSet();
+  TModelRect Out;
+  Out.Xmin = Out.Xmax = Position.X;
+  Out.Ymin = Out.Ymax = Position.Y;
+  if (!Set || Sign() == TopoSignNone) return Out;
+  TExDrawParams R;
+  InitExDrawParams(R);
+  R.SignIndex = SignGroup();
+  R.StateIndex = uint8_t(std::max(SignItem(), 0));
+  R.Size = 10;
+  R.Rotation = float(FRotation * 180 / std::numbers::pi);
+  TRect B;
+  ExFontManager::GetExSymbolBoundsRect(Set->ExFont(), R, 1.0, B);
+  const double F = Factor();
+  Out.Xmin = Position.X - std::fabs(F * B.Left * 0.1);
+  Out.Xmax = Position.X + std::fabs(F * B.Right * 0.1);
+  Out.Ymin = Position.Y - std::fabs(F * B.Bottom * 0.1);
+  Out.Ymax = Position.Y + std::fabs(F * B.Top * 0.1);
+  return Out;
+}
+
+TTopoSymbolStyleAux::TTopoSymbolStyleAux(IObjectEvents* AEvents, IScaleProvider* AScaleProvider)
+    : TTopoSymbolStyle(AEvents, AScaleProvider) {
+  Construct();
+}
+
+void TTopoSymbolStyleAux::ResetDefaults() {
+  TTopoSymbolStyle::ResetDefaults();
+  FKind = tskNone;
+}
+
+void TTopoSymbolStyleAux::SetKind(TTopoSymbolKind Value) {
+  if (Value == FKind) return;
+  const QString Caption = QStringLiteral("Изменение способа отрисовки узла");
+  TTopoStyleUpdate Update(this, Caption);
+  TUndoManager::RememberByte(
+      GetUndoManager(), uint8_t(FKind), [this](uint8_t Old) { SetKind(Old ? tskSign : tskNone); }, Caption);
+  FKind = Value;
+  Changed(1);
+}
+
+}  // namespace tavex

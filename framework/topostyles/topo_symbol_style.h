@@ -1,0 +1,90 @@
+#pragma once
+// Symbol styles of point objects: a point sign of the symbol ex-font in up
+// to four colours, rotated (radians) and scaled (percent, 1..10000), with the
+// sign's custom texts. The auxiliary style adds a switch that turns the sign
+// off. Stored in property streams (older keys read) and in a binary stream,
+// drawn at device points.
+
+#include <QIODevice>
+#include <QPainter>
+#include <QPoint>
+
+#include "core/geometry/records.h"
+#include "framework/topostyles/topo_sign_style.h"
+
+namespace tavex {
+
+enum TTopoSymbolKind : uint8_t { tskNone, tskSign };
+
+inline constexpr int32_t TopoSymbolStyleVersion = 1;
+
+// How a point is drawn: selected (halo first), and wire mode (a square of
+// colour 0 instead of the sign).
+enum TTopoDrawOption : uint32_t { dcoPaintSelected = 1, dcoDrawWireLine = 2 };
+
+class TTopoSymbolStyle : public TTopoSignStyle {
+ public:
+  TTopoSymbolStyle(IObjectEvents* AEvents = nullptr, IScaleProvider* AScaleProvider = nullptr);
+  TAVEX_TOPO_STYLE_CLASS(TTopoSymbolStyle)
+
+  TTopographicSignSet* SignSet() override { return TopographicSignSet(ExFontTypeSymbols); }
+  void ResetDefaults() override;
+  bool SetProperty(TProperty* Prop, bool StateClicked) override;
+  void SaveTo(TPropertyStream& Stream, const QString& DirName) override;
+  // When DirName names no directory, the older keys are read at the
+  // current level.
+  void LoadFrom(TPropertyStream& Stream, const QString& DirName) override;
+  void ObsoleteLoadFrom(TPropertyStream& Stream);
+  void SaveToStream(QIODevice& Stream);
+  // A damaged stream raises the read error and changes nothing.
+  void LoadFromStream(QIODevice& Stream);
+
+  double Rotation() const { return FRotation; }
+  void SetRotation(double Value);
+  float Scale() const { return FScale; }
+  void SetScale(float Value);
+  double Factor() const { return FScale / 100.0; }
+
+  void SetStyle(TTopoSignCode ASign, TColor AColor, double AAngle, float AScale);
+  void Assign(TTopoSymbolStyle* Source);
+  using TCustomTopoStyle::Assign;
+
+  // At a device point; ViewScale and SizeFactor are the transformator's.
+  // Locked draws the selection in the locked selection colour.
+  void DrawPoint(QPainter* Canvas, const QPoint& Point, double ViewScale, double SizeFactor, double BaseScale,
+                 uint32_t Options, bool Locked);
+  // Model bounds of the sign drawn at Position (Y up).
+  TModelRect GetBounds(const TModelPoint& Position);
+
+  static TColor SelectionColor;
+  static TColor LockedSelectionColor;
+
+ protected:
+  QString SignUndoCaption() const override { return QStringLiteral("Изменение вида условного знака"); }
+  virtual bool Drawn() const { return true; }
+  virtual bool HasKind() const { return false; }
+  virtual void SetKindDirect(TTopoSymbolKind) {}
+
+  double FRotation = 0;
+  float FScale = 100;
+};
+
+class TTopoSymbolStyleAux : public TTopoSymbolStyle {
+ public:
+  TTopoSymbolStyleAux(IObjectEvents* AEvents = nullptr, IScaleProvider* AScaleProvider = nullptr);
+  TAVEX_TOPO_STYLE_CLASS(TTopoSymbolStyleAux)
+  void ResetDefaults() override;
+  TTopoSymbolKind Kind() const { return FKind; }
+  void SetKind(TTopoSymbolKind Value);
+
+ protected:
+  bool Drawn() const override { return FKind == tskSign; }
+  bool HasKind() const override { return true; }
+  void SetKindDirect(TTopoSymbolKind Value) override { FKind = Value; }
+
+ private:
+  friend class TTopoSymbolStyle;
+  TTopoSymbolKind FKind = tskNone;
+};
+
+}  // namespace tavex
