@@ -1,0 +1,589 @@
+#include "framework/linkeddb/linked_ado.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include "controls/properties/combo_kinds.h"
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/properties.h"
+#include "controls/properties/property.h"
+#include "controls/properties/text_kinds.h"
+#include "framework/linkeddb/database_interface.h"
+#include "framework/linkeddb/linked_dialogs.h"
+#include "framework/streams/stream_primitives.h"
+#include "platform/data/connection.h"
+#include "platform/data/connection_string.h"
+#include "platform/ui/scripted_answers.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+void Exec(const QString& sql) {
+  QSqlQuery q(tavex::testing::Database());
+  ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+}
+
+QVariant ReadOne(const QString& sql) {
+  QSqlQuery q(tavex::testing::Database());
+  if (!q.exec(sql) || !q.next()) return QVariant();
+  return q.value(0);
+}
+
+// A row of the tree by its caption, depth first.
+TProperty* FindRow(TProperties& rows, const QString& caption) {
+  for (int32_t i = 0; i < rows.Count(); ++i) {
+    TProperty* row = rows.GetItem(i);
+    if (row->Name() == caption) return row;
+    if (TProperties* sub = row->SubPropertiesOrNull())
+      if (TProperty* found = FindRow(*sub, caption)) return found;
+  }
+  return nullptr;
+}
+
+QStringList Captions(TProperties& rows) {
+  QStringList out;
+  for (int32_t i = 0; i < rows.Count(); ++i) out << rows.GetItem(i)->Name();
+  return out;
+}
+
+class LinkedADO : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (DatabaseInterfaceFileType < 0) RegisterDatabaseInterfaceType();
+    RegisterLinkedADOEngines();
+    Exec("DROP TABLE IF EXISTS order_lines");
+    Exec("DROP FUNCTION IF EXISTS orders_from(integer)");
+    Exec("DROP TABLE IF EXISTS orders");
+    Exec("CREATE TABLE orders (id serial PRIMARY KEY, name varchar(40) NOT NULL, amount integer, created timestamp)");
+    Exec("CREATE TABLE order_lines (id serial PRIMARY KEY, order_id integer REFERENCES orders(id), qty integer)");
+    Exec("INSERT INTO orders (name, amount, created) VALUES ('alpha', 5, '2024-01-01 10:00'), ('beta', 15, "
+         "'2024-02-01 10:00'), ('gamma', 25, '2024-03-01 10:00')");
+    Exec("INSERT INTO order_lines (order_id, qty) VALUES (1, 1), (1, 2), (2, 7)");
+    Exec("CREATE FUNCTION orders_from(p_min integer) RETURNS SETOF orders LANGUAGE sql AS "
+         "'SELECT * FROM orders WHERE amount >= p_min ORDER BY id'");
+  }
+
+  TLinkedADODatabase* NewDatabase(TDatabaseInterface& doc, const QString& connection = tavex::testing::AdoConnectionString()) {
+    auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+    db->SetLoginPrompt(false);
+    db->SetConnectionString(connection);
+    return db;
+  }
+
+  QTemporaryDir FDir;
+};
+
+TEST_F(LinkedADO, TableQueryAndProcedureOpenFilterAndEdit) {
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  ASSERT_EQ(db->Status(), ldsConnected) << db->ErrorText().toStdString();
+
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  table->SetTableName(QStringLiteral("orders"));
+  table->SetFilter(QStringLiteral("amount > 10"));
+  table->SetFiltered(true);
+  std::unique_ptr<TCustomADODataSet> rows = table->Open();
+  ASSERT_TRUE(rows) << table->StatusString().toStdString();
+  EXPECT_EQ(table->Status(), ldsActive);
+  EXPECT_EQ(rows->RecordCount(), 2);
+  ASSERT_TRUE(rows->Locate(QStringLiteral("name"), QStringLiteral("beta")));
+  rows->Edit();
+  rows->FieldByName(QStringLiteral("amount")).SetAsInteger(17);
+  rows->Post();
+  EXPECT_EQ(ReadOne("SELECT amount FROM orders WHERE name = 'beta'").toInt(), 17);
+
+  auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+  query->SetSQL(QStringLiteral("SELECT * FROM orders WHERE amount >= :A AND name <> :B ORDER BY id"));
+  ASSERT_EQ(query->Params().Count(), 2);
+  EXPECT_EQ(query->Params().Parameters()->Items(0).Name(), QStringLiteral("A"));
+  EXPECT_EQ(query->Params().Parameters()->Items(1).Direction(), pdInput);
+  query->Params().Merge(QStringLiteral("A"), ftInteger, 10);
+  // A value that would break a statement built as text stays a value.
+  query->Params().Merge(QStringLiteral("B"), ftString, QStringLiteral("x' OR '1'='1"));
+  query->SetFilter(QStringLiteral("name = 'gamma'"));
+  query->SetFiltered(true);
+  std::unique_ptr<TCustomADODataSet> q = query->Open();
+  ASSERT_TRUE(q) << query->StatusString().toStdString();
+  EXPECT_EQ(q->RecordCount(), 1);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("amount")).AsInteger(), 25);
+
+  auto* proc = static_cast<TLinkedADOStoredProc*>(db->Root()->CreateItem(TLinkedADOStoredProc::StaticClass()));
+  proc->SetProcedureName(QStringLiteral("orders_from;1"));
+  EXPECT_EQ(proc->ProcedureName(), QStringLiteral("orders_from"));
+  EXPECT_EQ(proc->Params().Count(), 0);
+  proc->Params().Merge(QStringLiteral("p_min"), ftInteger, 16);
+  std::unique_ptr<TCustomADODataSet> p = proc->Open();
+  ASSERT_TRUE(p) << proc->StatusString().toStdString();
+  EXPECT_EQ(p->RecordCount(), 2);  // beta (17) and gamma
+  EXPECT_EQ(p->FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("beta"));
+  // Same name but for case: the parameters stay.
+  proc->SetProcedureName(QStringLiteral("ORDERS_FROM"));
+  EXPECT_EQ(proc->Params().Count(), 1);
+
+  Exec("UPDATE orders SET amount = 15 WHERE name = 'beta'");
+}
+
+TEST_F(LinkedADO, TableNamesAreNamesAndFailuresStayInStatus) {
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  EXPECT_EQ(table->StatusString(), QStringLiteral("Подключен"));
+  table->SetTableName(QStringLiteral("orders; DROP TABLE orders"));
+  EXPECT_FALSE(table->Open());
+  EXPECT_EQ(table->Status(), ldsDatasetError);
+  EXPECT_TRUE(table->StatusString().startsWith(QStringLiteral("Ошибка подключения: "))) << table->StatusString().toStdString();
+  EXPECT_EQ(ReadOne("SELECT count(*) FROM orders").toInt(), 3);
+}
+
+TEST_F(LinkedADO, DetailsFollowTheirMasterAndQueriesRefuse) {
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  auto* orders = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  orders->SetTableName(QStringLiteral("orders"));
+  auto* lines = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  lines->SetTableName(QStringLiteral("order_lines"));
+  std::unique_ptr<TCustomADODataSet> master = orders->Open();
+  ASSERT_TRUE(master);
+  master->SetSort(QStringLiteral("id"));
+  master->First();
+  TDataSource source(master.get());
+  std::unique_ptr<TCustomADODataSet> detail =
+      lines->OpenDetail(&source, QStringLiteral("id"), QStringLiteral("order_id"));
+  ASSERT_TRUE(detail) << lines->StatusString().toStdString();
+  auto* table = dynamic_cast<TADODetailTable*>(detail.get());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->MasterSource(), &source);
+  EXPECT_EQ(table->MasterFields(), QStringLiteral("id"));
+  EXPECT_EQ(table->IndexFieldNames(), QStringLiteral("order_id"));
+  EXPECT_EQ(detail->RecordCount(), 2);
+  master->Next();
+  table->MasterChanged();
+  EXPECT_EQ(detail->RecordCount(), 1);
+
+  auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+  query->SetSQL(QStringLiteral("SELECT * FROM order_lines"));
+  EXPECT_FALSE(query->OpenDetail(&source, QStringLiteral("id"), QStringLiteral("order_id")));
+}
+
+TEST_F(LinkedADO, OpenedDatasetsAreListedUntilFreedAndOpenNestsThreeDeep) {
+  class TNestingTable : public TLinkedADOTable {
+   public:
+    using TLinkedADOTable::TLinkedADOTable;
+    void CreateVirtualFields(TCustomADODataSet&) override {
+      auto inner = Open(false);
+      Results.push_back(inner != nullptr);
+      Inner.push_back(std::move(inner));
+    }
+    std::vector<bool> Results;
+    std::vector<std::unique_ptr<TCustomADODataSet>> Inner;
+  };
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  auto* table = new TNestingTable(db, db->Root());
+  table->SetTableName(QStringLiteral("orders"));
+  std::unique_ptr<TCustomADODataSet> outer = table->Open(false);
+  ASSERT_TRUE(outer);
+  // Depth 1 opens depth 2, which opens depth 3; the fourth gives nil.
+  EXPECT_EQ(table->Results, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(table->Status(), ldsActive);
+  EXPECT_EQ(table->DatasetCount(), 3);
+  TCustomADODataSet* second = table->Datasets(1);
+  table->Inner.clear();
+  EXPECT_EQ(table->DatasetCount(), 1);
+  EXPECT_EQ(table->Datasets(0), outer.get());
+  EXPECT_NE(second, outer.get());
+  outer.reset();
+  EXPECT_EQ(table->DatasetCount(), 0);
+  EXPECT_THROW(table->Datasets(0), Exception);
+
+  QStringList names;
+  table->Results.clear();
+  EXPECT_TRUE(table->GetFieldNames(names));
+  EXPECT_EQ(names, (QStringList{"amount", "created", "id", "name"}));
+  table->Inner.clear();
+}
+
+TEST_F(LinkedADO, ParametersSurviveSaveAndReloadWithoutThePassword) {
+  const QString file = FDir.filePath(QStringLiteral("plan.gdi"));
+  const QString secret = QStringLiteral("s3cr;et\"pw");
+  {
+    TDatabaseInterface doc;
+    TLinkedADODatabase* db = NewDatabase(
+        doc, tavex::testing::AdoConnectionString() + QStringLiteral(";Password=") + QuoteADOValue(secret));
+    EXPECT_EQ(db->Status(), ldsConnected) << db->ErrorText().toStdString();
+    EXPECT_EQ(db->Password(), secret);
+    EXPECT_FALSE(db->ConnectionString().contains(QStringLiteral("s3cr")));
+    auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+    query->SetName(QStringLiteral("Заказы"));
+    query->SetSQL(QStringLiteral("SELECT * FROM orders WHERE created < :D AND amount > :A"));
+    query->Params().Merge(QStringLiteral("D"), ftDateTime, QDateTime(QDate(2024, 2, 15), QTime(8, 30)));
+    query->Params().Merge(QStringLiteral("A"), ftInteger, 1);
+    auto* proc = static_cast<TLinkedADOStoredProc*>(db->Root()->CreateItem(TLinkedADOStoredProc::StaticClass()));
+    proc->SetName(QStringLiteral("Выборка"));
+    proc->SetProcedureName(QStringLiteral("orders_from"));
+    proc->Params().Merge(QStringLiteral("P"), ftInteger, 20);
+    auto* empty = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+    empty->SetName(QStringLiteral("Все заказы"));
+    empty->SetTableName(QStringLiteral("orders"));
+    empty->SetCacheSize(-5);
+    EXPECT_EQ(empty->CacheSize(), 1);
+    doc.SaveAsToFile(file);
+  }
+  QFile raw(file);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray bytes = raw.readAll();
+  EXPECT_FALSE(bytes.contains("s3cr"));
+  EXPECT_TRUE(bytes.contains("Parameters"));
+
+  std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+  auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+  EXPECT_EQ(db->Status(), ldsConnected);
+  EXPECT_EQ(db->ConnectAttempts(), 1);
+  EXPECT_TRUE(db->Password().isEmpty());  // the password stays with the session that had it
+  auto* query = static_cast<TLinkedADOQuery*>(db->FindDataset(QStringLiteral("Заказы")));
+  ASSERT_NE(query, nullptr);
+  ASSERT_EQ(query->Params().Count(), 2);
+  const TParameter& d = query->Params().Parameters()->ParamByName(QStringLiteral("D"));
+  EXPECT_EQ(d.DataType(), ftDateTime);
+  EXPECT_EQ(d.Value().toDateTime(), QDateTime(QDate(2024, 2, 15), QTime(8, 30)));
+  std::unique_ptr<TCustomADODataSet> rows = query->Open();
+  ASSERT_TRUE(rows) << query->StatusString().toStdString();
+  EXPECT_EQ(rows->RecordCount(), 2);  // alpha and beta
+  // The stored P is added to the list the name gave (empty).
+  auto* proc = static_cast<TLinkedADOStoredProc*>(db->FindDataset(QStringLiteral("Выборка")));
+  ASSERT_NE(proc, nullptr);
+  ASSERT_EQ(proc->Params().Count(), 1);
+  EXPECT_EQ(proc->Params().Parameters()->Items(0).Name(), QStringLiteral("P"));
+  EXPECT_EQ(proc->Params().Parameters()->Items(0).Direction(), pdInput);
+  EXPECT_EQ(proc->Params().Parameters()->Items(0).Value().toInt(), 20);
+  auto* table = static_cast<TLinkedADOTable*>(db->FindDataset(QStringLiteral("Все заказы")));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->CacheSize(), 1);
+}
+
+TEST_F(LinkedADO, UnreachableHostLoadsAfterOneAttemptInError) {
+  const QString file = FDir.filePath(QStringLiteral("far.gdi"));
+  {
+    TDatabaseInterface doc;
+    NewDatabase(doc, QStringLiteral("Provider=PostgreSQL.1;Data Source=127.0.0.1:1;Location=none;User ID=nobody"));
+    doc.SaveAsToFile(file);
+  }
+  std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+  auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+  EXPECT_EQ(db->ConnectAttempts(), 1);
+  EXPECT_EQ(db->Status(), ldsError);
+  EXPECT_FALSE(db->ErrorText().isEmpty());
+  EXPECT_TRUE(db->StatusString().startsWith(QStringLiteral("Ошибка подключения: ")));
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  table->SetTableName(QStringLiteral("orders"));
+  EXPECT_FALSE(table->Open());
+  EXPECT_EQ(table->Status(), ldsDatabaseError);
+  EXPECT_EQ(table->StatusString(), QStringLiteral("Ошибка подключения БД: %1").arg(db->ErrorText()));
+}
+
+TEST_F(LinkedADO, LoginPromptAsksBeforeConnecting) {
+  TDatabaseInterface doc;
+  auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+  EXPECT_TRUE(db->LoginPrompt());  // the component's default
+  ui::ScriptedAnswers answers;
+  QString shownUser;
+  answers.AnswerDialog([&](QDialog& d) {
+    shownUser = d.findChild<QLineEdit*>(QStringLiteral("EditUserName"))->text();
+    EXPECT_FALSE(d.findChild<QLineEdit*>(QStringLiteral("EditDatabase"))->isEnabled());
+    d.findChild<QLineEdit*>(QStringLiteral("EditPassword"))->setText(QStringLiteral("typed"));
+    return ui::mrOk;
+  });
+  db->SetConnectionString(tavex::testing::AdoConnectionString());
+  EXPECT_EQ(db->Status(), ldsConnected) << db->ErrorText().toStdString();
+  EXPECT_EQ(shownUser, tavex::testing::Postgres().User);
+  EXPECT_EQ(db->Password(), QStringLiteral("typed"));
+
+  db->SetConnected(false);
+  answers.AnswerDialog(ui::mrCancel);
+  db->SetConnected(true);
+  EXPECT_EQ(db->Status(), ldsError);
+  EXPECT_EQ(db->ErrorText(), QStringLiteral("Невозможно присоединиться к базе данных 'ADO'"));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+}
+
+TEST_F(LinkedADO, ConnectionStringRows) {
+  struct Case {
+    QString Text;
+    QStringList Captions;
+  } cases[] = {
+      {"Provider=X;Data Source=Y", {"Provider", "Data Source"}},
+      {"Provider=X;Data Source=Y;", {"Provider", "Data Source"}},
+      {"Provider=X", {"Provider"}},
+      {"", {}},
+      {"  ", {}},
+      {"A;B=1", {"A", "B"}},
+  };
+  for (const Case& c : cases) {
+    QStringList captions;
+    for (const TConnectionStringSegment& s : ConnectionStringSegments(c.Text)) captions << s.Caption;
+    EXPECT_EQ(captions, c.Captions) << c.Text.toStdString();
+  }
+  EXPECT_EQ(ReplaceConnectionStringSegment("Provider=X;Data Source=Y", 1, "Z"), "Provider=X;Data Source=Z");
+  EXPECT_EQ(ReplaceConnectionStringSegment("Provider=X;Data Source=Y;", 0, "W"), "Provider=W;Data Source=Y;");
+
+  // In the inspector: editing a row reconnects; the password row is masked
+  // and typing sets a new one.
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc, QStringLiteral("Provider=PostgreSQL.1;Data Source=127.0.0.1:1;Password=pw"));
+  const int attempts = db->ConnectAttempts();
+  TRootProperties rows;
+  db->GetProperties(rows);
+  TProperty* group = FindRow(rows, QStringLiteral("Параметры"));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(Captions(*group->SubProperties()), (QStringList{"Provider", "Data Source", "Password"}));
+  EXPECT_EQ(FindRow(rows, QStringLiteral("Password"))->AsString(), LinkedPasswordMask);
+  EXPECT_FALSE(FindRow(rows, QStringLiteral("Параметры соединения"))->AsString().contains(QStringLiteral("pw;")));
+  auto* source = static_cast<TPropertyText*>(FindRow(rows, QStringLiteral("Data Source")));
+  source->SetText(tavex::testing::Postgres().SocketDir + QLatin1Char(':') + QString::number(tavex::testing::Postgres().Port));
+  db->SetProperty(*source);
+  EXPECT_GT(db->ConnectAttempts(), attempts);
+  auto* password = static_cast<TPropertyText*>(FindRow(rows, QStringLiteral("Password")));
+  password->SetText(QStringLiteral("new"));
+  db->SetProperty(*password);
+  EXPECT_EQ(db->Password(), QStringLiteral("new"));
+  EXPECT_EQ(db->ConnectionString(), QStringLiteral("Provider=PostgreSQL.1;Data Source=") +
+                                        tavex::testing::Postgres().SocketDir + QLatin1Char(':') +
+                                        QString::number(tavex::testing::Postgres().Port));
+}
+
+TEST_F(LinkedADO, InsertItemsMakesTablesFromTheChosenNames) {
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  ui::ScriptedAnswers answers;
+  QStringList tabs;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto* bar = d.findChild<QTabBar*>(QStringLiteral("TabControl"));
+    for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+    auto* list = d.findChild<QListWidget*>(QStringLiteral("ListView"));
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == QStringLiteral("orders")) list->item(i)->setSelected(true);
+    return ui::mrOk;
+  });
+  EXPECT_TRUE(db->InsertItems(nullptr));
+  EXPECT_EQ(tabs, (QStringList{"Таблицы", "Системные таблицы", "Хранимые процедуры"}));
+  ASSERT_EQ(db->Root()->ItemCount(), 1);
+  auto* table = dynamic_cast<TLinkedADOTable*>(db->Root()->Items(0));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Name(), QStringLiteral("Orders"));
+  EXPECT_EQ(table->TableName(), QStringLiteral("orders"));
+
+  answers.AnswerDialog(ui::mrOk);  // nothing selected
+  EXPECT_FALSE(db->InsertItems(nullptr));
+  EXPECT_EQ(db->Root()->ItemCount(), 1);
+
+  answers.AnswerDialog([&](QDialog& d) {
+    d.findChild<QTabBar*>(QStringLiteral("TabControl"))->setCurrentIndex(2);
+    auto* list = d.findChild<QListWidget*>(QStringLiteral("ListView"));
+    list->item(0)->setSelected(true);
+    return ui::mrOk;
+  });
+  EXPECT_TRUE(db->InsertItems(nullptr));
+  auto* proc = dynamic_cast<TLinkedADOStoredProc*>(db->Root()->Items(1));
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(proc->ProcedureName(), QStringLiteral("orders_from"));
+  EXPECT_EQ(proc->Name(), QStringLiteral("orders_from"));  // mixed: kept as it is
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+}
+
+TEST_F(LinkedADO, ParameterRows) {
+  TParameters* list = nullptr;
+  auto holder = std::make_unique<TLinkedParams>(false, std::make_unique<TParameters>());
+  list = holder->Parameters();
+  list->CreateParameter(QStringLiteral("X"), ftInteger, pdInput, 0, QVariant());
+  list->CreateParameter(QStringLiteral("R"), ftCurrency, pdReturnValue, 0, 12.5);
+  list->CreateParameter(QStringLiteral("T"), ftUnknown, pdInput, 0, QVariant());
+  TRootProperties rows;
+  holder->GetProperties(rows);
+  EXPECT_EQ(Captions(rows), (QStringList{"Параметр 0 входной", "Параметр 1 результат", "Параметр 2 входной"}));
+  EXPECT_EQ(rows.GetItem(0)->SubProperties()->GetItem(2)->AsInteger(), 0);   // null shows 0
+  EXPECT_TRUE(rows.GetItem(1)->SubProperties()->GetItem(2)->ReadOnly());      // currency: read-only text
+  // Choosing "Дата-время" then a value stores a date-time.
+  auto* type = static_cast<TPropertyIntCombo*>(rows.GetItem(2)->SubProperties()->GetItem(1));
+  type->SetValue(11);
+  EXPECT_TRUE(holder->SetProperty(*type));
+  EXPECT_EQ(list->Items(2).DataType(), ftDateTime);
+  TRootProperties again;
+  holder->GetProperties(again);
+  auto* value = static_cast<TPropertyDateTime*>(again.GetItem(2)->SubProperties()->GetItem(2));
+  value->SetDateTime(45000.5);
+  EXPECT_TRUE(holder->SetProperty(*value));
+  EXPECT_DOUBLE_EQ(VariantAsDateTime(list->Items(2).Value()), 45000.5);
+
+  auto query = std::make_unique<TLinkedParams>(true, std::make_unique<TParameters>());
+  query->Parameters()->CreateParameter(QStringLiteral("A"), ftString, pdInput, 0, QStringLiteral("a"));
+  TRootProperties qrows;
+  query->GetProperties(qrows);
+  EXPECT_EQ(qrows.GetItem(0)->Name(), QStringLiteral("Параметр 0 "));
+
+  EXPECT_EQ(LinkedParamDataTypeCaptions().size(), 52);
+  EXPECT_EQ(LinkedParamDataTypeCaption(29), QStringLiteral("Набор данных"));
+  EXPECT_EQ(LinkedParamDataTypeCaption(51), QStringLiteral("Неизвестный"));
+}
+
+TEST_F(LinkedADO, RDSKeepsItsKeysAndFailsAfterOneAttempt) {
+  const QString file = FDir.filePath(QStringLiteral("rds.gdi"));
+  {
+    TDatabaseInterface doc;
+    auto* db = static_cast<TLinkedRDSDatabase*>(doc.CreateDatabase(TLinkedRDSDatabase::StaticClass()));
+    db->SetComputerName(QStringLiteral("far-host"));
+    db->SetServerName(QStringLiteral("RDSServer.DataFactory"));
+    db->SetInternetTimeout(30);
+    EXPECT_EQ(db->Status(), ldsError);
+    db->Root()->CreateItem(TLinkedADODataset::StaticClass());
+    doc.SaveAsToFile(file);
+  }
+  std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+  auto* db = dynamic_cast<TLinkedRDSDatabase*>(doc->Databases(0));
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db->Name(), QStringLiteral("RDS"));
+  EXPECT_EQ(db->ComputerName(), QStringLiteral("far-host"));
+  EXPECT_EQ(db->ServerName(), QStringLiteral("RDSServer.DataFactory"));
+  EXPECT_EQ(db->InternetTimeout(), 30);
+  EXPECT_EQ(db->Status(), ldsError);
+  EXPECT_TRUE(db->ErrorText().contains(QStringLiteral("RDS")));
+  auto* set = dynamic_cast<TLinkedADODataset*>(db->Root()->Items(0));
+  ASSERT_NE(set, nullptr);
+  EXPECT_FALSE(set->Open());
+  EXPECT_EQ(set->Status(), ldsDatabaseError);
+
+  TRootProperties rows;
+  db->GetProperties(rows);
+  ASSERT_NE(FindRow(rows, QStringLiteral("Интернет-таймаут")), nullptr);
+  auto* timeout = static_cast<TPropertyInteger*>(FindRow(rows, QStringLiteral("Интернет-таймаут")));
+  EXPECT_EQ(timeout->AsInteger(), 30);
+}
+
+TEST_F(LinkedADO, ClientDatasetFailsAtSetUpOutsideAnApplicationServer) {
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  auto* client = new TLinkedClientDataset(db, db->Root());
+  client->SetProviderName(QStringLiteral("Orders"));
+  EXPECT_FALSE(client->Open());
+  EXPECT_EQ(client->Status(), ldsDatasetError);
+  EXPECT_TRUE(client->ErrorText().contains(QStringLiteral("сервер")));
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+// The older binary block of an ADO query: its version, the custom dataset's,
+// the dataset record of BaseVersion, the ADO fields and two parameters.
+QByteArray OldQueryBlock(int32_t BaseVersion) {
+  QByteArray bytes;
+  QBuffer b(&bytes);
+  b.open(QIODevice::WriteOnly);
+  StreamWriteInteger(b, 1);                      // TLinkedADOQuery
+  StreamWriteInteger(b, 1);                      // TLinkedADOCustomDataset
+  StreamWriteInteger(b, BaseVersion);            // TLinkedDataset
+  StreamWriteInteger(b, 1);                      // the item
+  StreamWriteString(b, QStringLiteral("Старый запрос"));
+  StreamWriteInteger(b, 12);
+  StreamWriteBoolean(b, true);                   // detail only
+  StreamWriteString(b, QStringLiteral("SELECT * FROM orders WHERE id = :K"));
+  StreamWriteInteger(b, 1);                      // browser items: none
+  StreamWriteInteger(b, 0);
+  StreamWriteInteger(b, 1);                      // calculated fields: none
+  StreamWriteInteger(b, 0);
+  if (BaseVersion < 3) StreamWriteInteger(b, 99);
+  StreamWriteString(b, QStringLiteral("id > 0"));
+  StreamWriteBoolean(b, true);
+  if (BaseVersion >= 2) StreamWriteString(b, QStringLiteral("ix"));
+  if (BaseVersion == 4) {
+    StreamWriteBoolean(b, true);
+    StreamWriteInteger(b, 640);
+    StreamWriteInteger(b, 480);
+    StreamWriteBoolean(b, true);
+    StreamWriteInteger(b, 1);
+  }
+  StreamWriteInteger(b, 0);                      // cache size: becomes 1
+  StreamWriteBoolean(b, true);
+  StreamWriteInteger(b, 0x103);                  // lock type: its low byte
+  StreamWriteInteger(b, 50);
+  StreamWriteInteger(b, 1);                      // the parameters
+  StreamWriteInteger(b, 2);
+  StreamWriteString(b, QStringLiteral("K"));
+  StreamWriteInteger(b, ftInteger);
+  StreamWriteInteger(b, 3);                      // varInteger
+  StreamWriteInteger(b, 2);
+  StreamWriteString(b, QStringLiteral("Extra"));
+  StreamWriteInteger(b, ftString);
+  StreamWriteInteger(b, 1);                      // varNull
+  return bytes;
+}
+
+TEST(LinkedADOOlder, QueryBlocksOfEachDatasetVersion) {
+  if (DatabaseInterfaceFileType < 0) RegisterDatabaseInterfaceType();
+  RegisterLinkedADOEngines();
+  for (int32_t version : {1, 3, 4}) {
+    TDatabaseInterface doc;
+    auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+    auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+    QByteArray bytes = OldQueryBlock(version);
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    query->LoadFromOldStream(in);
+    EXPECT_TRUE(in.atEnd()) << version;
+    EXPECT_EQ(query->Name(), QStringLiteral("Старый запрос"));
+    EXPECT_EQ(query->ID(), 12);
+    EXPECT_TRUE(query->DetailOnly());
+    EXPECT_EQ(query->Filter(), QStringLiteral("id > 0"));
+    EXPECT_EQ(query->IndexName(), version >= 2 ? QStringLiteral("ix") : QString());
+    EXPECT_EQ(query->BrowserSize(), version == 4 ? QPoint(640, 480) : QPoint());
+    EXPECT_EQ(query->CacheSize(), 1);
+    EXPECT_EQ(query->LockType(), ltADOOptimistic);
+    EXPECT_EQ(query->MaxRecords(), 50);
+    // The text is taken as it stands: the stored parameters are added to the
+    // empty list, as input parameters with their stored types.
+    ASSERT_EQ(query->Params().Count(), 2) << version;
+    EXPECT_EQ(query->Params().Parameters()->Items(0).DataType(), ftInteger);
+    EXPECT_EQ(query->Params().Parameters()->Items(0).Value().toInt(), 2);
+    EXPECT_EQ(query->Params().Parameters()->Items(1).DataType(), ftString);
+    EXPECT_EQ(query->Params().Parameters()->Items(1).Direction(), pdInput);
+  }
+
+  TDatabaseInterface doc;
+  auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  QByteArray bytes;
+  QBuffer b(&bytes);
+  b.open(QIODevice::ReadWrite);
+  StreamWriteInteger(b, 2);
+  b.seek(0);
+  try {
+    table->LoadFromOldStream(b);
+    ADD_FAILURE() << "a newer block was read";
+  } catch (const EVersionMismatch& e) {
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("[TLinkedADOTable]"))) << e.Message().toStdString();
+  }
+  // A lying parameter count fails before anything is allocated.
+  TLinkedParams params(false, std::make_unique<TParameters>());
+  QByteArray lie;
+  QBuffer l(&lie);
+  l.open(QIODevice::ReadWrite);
+  StreamWriteInteger(l, 1);
+  StreamWriteInteger(l, 100000000);
+  l.seek(0);
+  EXPECT_THROW(params.LoadFromOldStream(l), Exception);
+}
+
+}  // namespace
+}  // namespace tavex
