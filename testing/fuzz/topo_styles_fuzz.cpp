@@ -1,12 +1,14 @@
 // Topographic styles come from documents and clipboards: the same bytes are
-// read as the fill and symbol styles' binary streams and as a property stream holding a style
+// read as the fill, symbol and line styles' binary streams and as a property stream holding a style
 // (its keys and the older keys). A style read from its binary stream writes
 // bytes that read back to the same bytes.
 
 #include <QBuffer>
+#include <cmath>
 
 #include "framework/streams/property_stream.h"
 #include "framework/topostyles/topo_fill_style.h"
+#include "framework/topostyles/topo_line_style.h"
 #include "framework/topostyles/topo_symbol_style.h"
 #include "testing/fuzz/fuzz_support.h"
 
@@ -68,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SymbolRoundTrip<TTopoSymbolStyle>(Bytes);
   SymbolRoundTrip<TTopoSymbolStyleAux>(Bytes);
+  SymbolRoundTrip<TTopoLineStyle>(Bytes);
   QByteArray Copy = Bytes;
   QBuffer B(&Copy);
   // An empty stream is given its header: the copy may be written.
@@ -86,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TTopoSymbolStyleAux Symbol;
       Symbol.LoadFrom(*Stream, QStringLiteral("Node"));
       TAVEX_FUZZ_CHECK(Symbol.Kind() <= tskSign);
+      Stream->OpenRoot();
+      TTopoLineStyle Line;
+      Line.LoadFrom(*Stream, QStringLiteral("Line"));
+      TAVEX_FUZZ_CHECK(Line.Kind() <= tlkSign && std::isfinite(Line.Width()));
     }
   } catch (const Exception&) {
   }

@@ -1,0 +1,129 @@
+#include "framework/topostyles/topo_line_style.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "framework/fonts/exfont_manager.h"
+#include "framework/streams/property_stream.h"
+#include "framework/streams/stream_primitives.h"
+
+using namespace tavex;
+
+namespace {
+
+QByteArray TlsBinary(TTopoLineStyle& S) {
+  QBuffer B;
+  B.open(QIODevice::WriteOnly);
+  S.SaveToStream(B);
+  return B.data();
+}
+
+void TlsLoad(TTopoLineStyle& S, QByteArray Bytes) {
+  QBuffer B(&Bytes);
+  B.open(QIODevice::ReadOnly);
+  S.LoadFromStream(B);
+}
+
+int TlsRows(const QImage& I, int X, QRgb Colour) {
+  int N = 0;
+  for (int y = 0; y < I.height(); ++y) N += (I.pixel(X, y) | 0xFF000000) == Colour;
+  return N;
+}
+
+}  // namespace
+
+TEST(TopoLineStyle, PiecesOfPartsDrawnBySegments) {
+  using P = TTopoLinePiece;
+  struct Case {
+    int N, Offset;
+    bool Closed, Bezier;
+    std::vector<P> Pieces;
+  } Cases[] = {
+      {3, 0, false, false, {{false, 0, 1}, {false, 1, 2}}},
+      {3, 5, true, false, {{false, 5, 6}, {false, 6, 7}, {false, 7, 5}}},
+      {1, 2, true, false, {{false, 2, 2}}},
+      {7, 0, false, true, {{true, 0, 3}, {true, 3, 6}}},
+      {6, 0, false, true, {{true, 0, 3}, {false, 3, 4}, {false, 4, 5}}},
+      {5, 1, false, true, {{true, 1, 4}, {false, 4, 5}}},
+      {6, 0, true, true, {{true, 0, 3}, {true, 3, 0}}},
+      {5, 0, true, true, {{true, 0, 3}, {false, 3, 4}, {false, 4, 0}}},
+      {4, 2, true, true, {{true, 2, 5}, {false, 5, 2}}},
+      {1, 0, false, true, {}},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(TTopoLineStyle::SegmentPieces(C.N, C.Offset, C.Closed, C.Bezier), C.Pieces)
+        << C.N << " " << C.Closed << " " << C.Bezier;
+}
+
+TEST(TopoLineStyle, StreamsOldKeysAndEquality) {
+  TTopoLineStyle S;
+  EXPECT_EQ(S.Kind(), tlkSolid);
+  EXPECT_EQ(S.Width(), 0.2);
+  S.SetSignStyle(MakeTopoSignCode(2, 1), 0x0000FF, 300);
+  S.SetDrawBySegments(true);
+  S.SetReverseDraw(true);
+  const QByteArray Bytes = TlsBinary(S);
+  ASSERT_EQ(Bytes.size(), 4 + 1 + 16 + 8 + 4 + 4 + 1 + 1);
+  TTopoLineStyle T;
+  TlsLoad(T, Bytes);
+  EXPECT_TRUE(T.EqualTo(&S));
+  // The permanent flag is not saved: equality stays.
+  T.SetPermanentLine(true);
+  EXPECT_TRUE(T.EqualTo(&S));
+  T.SetWidth(0.3);
+  EXPECT_FALSE(T.EqualTo(&S));
+  QByteArray Bad = Bytes;
+  Bad[4] = 3;
+  TTopoLineStyle U;
+  EXPECT_THROW(TlsLoad(U, Bad), Exception);
+  EXPECT_THROW(TlsLoad(U, Bytes.left(30)), Exception);
+  EXPECT_EQ(U.Kind(), tlkSolid);
+  auto Stream = CreatePropertyStreamInMemory(QString());
+  S.SaveTo(*Stream, QStringLiteral("Line"));
+  Stream->OpenRoot();
+  U.LoadFrom(*Stream, QStringLiteral("Line"));
+  EXPECT_TRUE(U.EqualTo(&S));
+  auto Old = CreatePropertyStreamInMemory(QString());
+  Old->WriteInteger(QStringLiteral("LCode"), 1, -1);
+  Old->WriteInteger(QStringLiteral("LState"), 2, -1);
+  Old->WriteInteger(QStringLiteral("Color"), 0xFF, 0);
+  Old->WriteDouble(QStringLiteral("Width"), 0.4, 0);
+  Old->WriteInteger(QStringLiteral("PLine"), 20, 0);
+  Old->OpenRoot();
+  TTopoLineStyle O;
+  O.LoadFrom(*Old, QStringLiteral("Line"));
+  EXPECT_EQ(O.Kind(), tlkSign);
+  EXPECT_EQ(O.Sign(), MakeTopoSignCode(1, 2));
+  EXPECT_EQ(O.Width(), 0.4);
+  EXPECT_EQ(O.Scale(), 120);
+  EXPECT_TRUE(O.DrawBySegments());  // the old default
+  EXPECT_FALSE(O.IsColorUsed(1));
+}
+
+TEST(TopoLineStyle, SolidWidthAndWireMode) {
+  QImage I(100, 100, QImage::Format_RGB32);
+  I.fill(Qt::white);
+  const QPoint Line[2] = {{10, 50}, {90, 50}};
+  TTopoLineStyle S;
+  S.SetSolidStyle(0x0000FF, 0.5);
+  {
+    QPainter P(&I);
+    S.DrawPolyline(&P, Line, 2, false, 10, 1, QRect(), 500, 0, false, false);
+  }
+  EXPECT_EQ(TlsRows(I, 50, qRgb(255, 0, 0)), 5);
+  // Nothing, but in wire mode a 1-pixel line in colour 0.
+  S.SetNoneStyle();
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.DrawPolyline(&P, Line, 2, false, 10, 1, QRect(), 500, 0, false, false);
+  }
+  EXPECT_EQ(TlsRows(I, 50, qRgb(255, 0, 0)), 0);
+  {
+    QPainter P(&I);
+    S.DrawPolyline(&P, Line, 2, false, 10, 1, QRect(), 500, dcoDrawWireLine, false, false);
+  }
+  EXPECT_EQ(TlsRows(I, 50, qRgb(255, 0, 0)), 1);
+}
