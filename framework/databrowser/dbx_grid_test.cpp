@@ -283,11 +283,14 @@ TEST_F(DBXGridTest, PickedEntryBeyondTheStoredValuesWritesItsCaptionAndTypedText
   editor->CloseUp(true);
   EXPECT_EQ(ReadBack("SELECT kind FROM grid_rows WHERE id = 2").toString(), "B");
 
-  // Typed text goes in on Return like any grid edit.
-  QTest::keyClick(editor, Qt::Key_Escape);
-  QApplication::processEvents();
+  // Another cell's editor, after a list was open and closed unaccepted: the
+  // list never takes the window's activation, so the new editor stays.
+  editor->DropDown();
+  editor->CloseUp(false);
   editor = OpenEditor(1, 0);
   ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  // Typed text goes in on Return like any grid edit.
   editor->selectAll();
   QTest::keyClicks(editor, "renamed");
   QTest::keyClick(editor, Qt::Key_Return);

@@ -39,9 +39,10 @@ constexpr int kKeyRole = Qt::UserRole + 1;
 
 TPopupListbox::TPopupListbox(TDBXGridInplaceEdit& Owner)
     : QListWidget(nullptr), Clock(MonotonicMilliseconds), FOwner(Owner) {
-  // A bordered window on top of everything, shown without taking the focus:
-  // the editor keeps it and hands the list its keys.
-  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+  // A bordered window on top of everything that never becomes the active
+  // window: the editor keeps the focus and hands the list its keys (a list
+  // that took the activation would make the view close the editor).
+  setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   setFrameShape(QFrame::Box);
