@@ -646,7 +646,11 @@ void TTriangulation::CreatePassNodes(TBuildPass& Pass) {
   if (Pass.Sources) {
     Pass.UsedSources.assign(Pass.Sources->size(), 0);
     const bool integer = FDataFormat == tfInteger;
-    for (size_t i = 0; i < Pass.Sources->size(); ++i) {
+    const size_t count = Pass.Sources->size();
+    for (size_t i = 0; i < count; ++i) {
+      // The list's order is not the order of the sources in memory: the
+      // record a few steps ahead is fetched while this one is read.
+      if (i + 8 < count) __builtin_prefetch((*Pass.Sources)[i + 8]);
       TTrnSource* s = (*Pass.Sources)[i];
       if (Pass.HeightsOnly && s->WithoutZ()) continue;
       if (integer)
@@ -901,43 +905,52 @@ void TTriangulation::CustomBuild(bool New, bool NoDeloneTest, bool NeedProgress,
 }
 
 void TTriangulation::OrderSources(TTrnSourceList& Sources) {
-  // A random order keeps the expected walks short; each entry swaps with a
-  // random partner drawn from the model's own generator.
   const size_t n = Sources.size();
   if (n < 3) return;
+  // The positions are read once in the list's order (the sources lie in
+  // memory in that order), then only this array is shuffled and sorted.
+  struct TEntry {
+    double X, Y;
+    uint32_t Key;
+    TTrnSource* Source;
+  };
+  std::vector<TEntry> entries(n);
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (size_t i = 0; i < n; ++i) {
+    TTrnSource* s = Sources[i];
+    entries[i] = {s->X(), s->Y(), 0, s};
+    x0 = std::min(x0, entries[i].X);
+    x1 = std::max(x1, entries[i].X);
+    y0 = std::min(y0, entries[i].Y);
+    y1 = std::max(y1, entries[i].Y);
+  }
+  // A random order keeps the expected walks short; each entry swaps with a
+  // random partner drawn from the model's own generator.
   for (size_t i = 0; i < n; ++i) {
     size_t j = NextRandom() % n;
     if (j == i) j = (j + 1) % n;
-    std::swap(Sources[i], Sources[j]);
+    std::swap(entries[i], entries[j]);
   }
   // Rounds of doubling size, each sorted along a space-filling curve: still
   // a random order for the expected cost, but one point's walk starts near
   // the last one's and the new triangles lie together in memory.
-  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (TTrnSource* s : Sources) {
-    x0 = std::min(x0, s->X());
-    x1 = std::max(x1, s->X());
-    y0 = std::min(y0, s->Y());
-    y1 = std::max(y1, s->Y());
-  }
   const double sx = x1 > x0 ? 65535.0 / (x1 - x0) : 0, sy = y1 > y0 ? 65535.0 / (y1 - y0) : 0;
-  if (!std::isfinite(sx) || !std::isfinite(sy)) return;
-  std::vector<std::pair<uint32_t, TTrnSource*>> keyed(n);
-  for (size_t i = 0; i < n; ++i) {
-    TTrnSource* s = Sources[i];
-    const double kx = std::clamp((s->X() - x0) * sx, 0.0, 65535.0);
-    const double ky = std::clamp((s->Y() - y0) * sy, 0.0, 65535.0);
-    keyed[i] = {MortonKey(std::isfinite(kx) ? uint32_t(kx) : 0, std::isfinite(ky) ? uint32_t(ky) : 0), s};
+  if (std::isfinite(sx) && std::isfinite(sy)) {
+    for (TEntry& e : entries) {
+      const double kx = std::clamp((e.X - x0) * sx, 0.0, 65535.0);
+      const double ky = std::clamp((e.Y - y0) * sy, 0.0, 65535.0);
+      e.Key = MortonKey(std::isfinite(kx) ? uint32_t(kx) : 0, std::isfinite(ky) ? uint32_t(ky) : 0);
+    }
+    // The first round of up to 256 points stays in random order: its first
+    // three make the first triangle, which no snapping merges.
+    for (size_t end = n; end > 256;) {
+      const size_t start = end / 2;
+      std::sort(entries.begin() + ptrdiff_t(start), entries.begin() + ptrdiff_t(end),
+                [](const TEntry& A, const TEntry& B) { return A.Key < B.Key; });
+      end = start;
+    }
   }
-  // The first round of up to 256 points stays in random order: its first
-  // three make the first triangle, which no snapping merges.
-  for (size_t end = n; end > 256;) {
-    const size_t start = end / 2;
-    std::sort(keyed.begin() + ptrdiff_t(start), keyed.begin() + ptrdiff_t(end),
-              [](const auto& A, const auto& B) { return A.first < B.first; });
-    end = start;
-  }
-  for (size_t i = 0; i < n; ++i) Sources[i] = keyed[i].second;
+  for (size_t i = 0; i < n; ++i) Sources[i] = entries[i].Source;
 }
 
 void TTriangulation::BuildFromSets(bool NoAreaClassify) {
