@@ -837,17 +837,4 @@ void TLinkedClientDataset::LoadFromOldStream(QIODevice& Stream) {
   FCommandText = StreamReadString(Stream);
 }
 
-// ---------------------------------------------------------------- registry
-
-void RegisterLinkedADOEngines() {
-  if (FindLinkedDatabaseClass(TLinkedADODatabase::StaticClass().ClassName)) return;
-  RegisterLinkedDatabaseClass(&TLinkedADODatabase::StaticClass());
-  RegisterLinkedDatabaseItemClass(&TLinkedADODatabase::StaticClass(), &TLinkedADODataset::StaticClass());
-  RegisterLinkedDatabaseItemClass(&TLinkedADODatabase::StaticClass(), &TLinkedADOTable::StaticClass());
-  RegisterLinkedDatabaseItemClass(&TLinkedADODatabase::StaticClass(), &TLinkedADOQuery::StaticClass());
-  RegisterLinkedDatabaseItemClass(&TLinkedADODatabase::StaticClass(), &TLinkedADOStoredProc::StaticClass());
-  RegisterLinkedDatabaseClass(&TLinkedRDSDatabase::StaticClass());
-  RegisterLinkedDatabaseItemClass(&TLinkedRDSDatabase::StaticClass(), &TLinkedADODataset::StaticClass());
-}
-
 }  // namespace tavex

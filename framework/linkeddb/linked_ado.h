@@ -304,8 +304,4 @@ class TLinkedClientDataset : public TLinkedDatasetBase {
   QString FCommandText;
 };
 
-// The ADO database with its four dataset classes, the RDS database with the
-// command dataset; once.
-void RegisterLinkedADOEngines();
-
 }  // namespace tavex

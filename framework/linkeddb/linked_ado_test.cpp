@@ -20,6 +20,7 @@
 #include "controls/properties/text_kinds.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_dialogs.h"
+#include "framework/linkeddb/linked_remote.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
@@ -61,7 +62,7 @@ class LinkedADO : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (DatabaseInterfaceFileType < 0) RegisterDatabaseInterfaceType();
-    RegisterLinkedADOEngines();
+    RegisterLinkedDatabaseEngines();
     Exec("DROP TABLE IF EXISTS order_lines");
     Exec("DROP FUNCTION IF EXISTS orders_from(integer)");
     Exec("DROP TABLE IF EXISTS orders");
@@ -532,7 +533,7 @@ QByteArray OldQueryBlock(int32_t BaseVersion) {
 
 TEST(LinkedADOOlder, QueryBlocksOfEachDatasetVersion) {
   if (DatabaseInterfaceFileType < 0) RegisterDatabaseInterfaceType();
-  RegisterLinkedADOEngines();
+  RegisterLinkedDatabaseEngines();
   for (int32_t version : {1, 3, 4}) {
     TDatabaseInterface doc;
     auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));

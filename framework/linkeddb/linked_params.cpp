@@ -1,6 +1,7 @@
 #include "framework/linkeddb/linked_params.h"
 
 #include <QDateTime>
+#include <cmath>
 
 #include "controls/properties/properties.h"
 #include "controls/properties/property.h"
@@ -68,8 +69,8 @@ QString LinkedParamDirectionCaption(TParameterDirection Direction) {
   }
 }
 
-TLinkedParams::TLinkedParams(bool AQueryParams, std::unique_ptr<TParameters> AParameters)
-    : FQueryParams(AQueryParams), FParameters(std::move(AParameters)) {}
+TLinkedParams::TLinkedParams(bool AQueryParams, std::unique_ptr<TParameters> AParameters, TLinkedParamsList AList)
+    : FQueryParams(AQueryParams), FList(AList), FParameters(std::move(AParameters)) {}
 
 void TLinkedParams::GetProperties(TProperties& Properties) {
   if (!FParameters) return;
@@ -127,8 +128,11 @@ bool TLinkedParams::SetProperty(TProperty& Prop) {
     case ftSmallint:
     case ftInteger: p.SetValue(Prop.AsInteger()); break;
     case ftBoolean: p.SetValue(Prop.AsBoolean()); break;
-    case ftFloat:
-    case ftBCD: p.SetValue(Prop.AsDouble()); break;
+    case ftFloat: p.SetValue(Prop.AsDouble()); break;
+    // The BDE list keeps BCD as currency: four decimals.
+    case ftBCD:
+      p.SetValue(FList == TLinkedParamsList::BDE ? std::round(Prop.AsDouble() * 10000.0) / 10000.0 : Prop.AsDouble());
+      break;
     // Kept as a date-time value, which the server binds as a timestamp
     // (a bare number would not bind to a timestamp column).
     case ftDateTime: p.SetAsDateTime(Prop.AsDouble()); break;
@@ -140,40 +144,47 @@ bool TLinkedParams::SetProperty(TProperty& Prop) {
 
 void TLinkedParams::SaveTo(TPropertyStream& Stream) {
   if (!FParameters || FParameters->Count() == 0) return;
-  Stream.CreateDir(QStringLiteral("Parameters"));
+  const bool bde = FList == TLinkedParamsList::BDE;
+  Stream.CreateDir(bde ? QStringLiteral("Params") : QStringLiteral("Parameters"));
   Stream.WriteInteger(QStringLiteral("Count"), FParameters->Count(), 0);
   for (int i = 0; i < FParameters->Count(); ++i) {
     const TParameter& p = FParameters->Items(i);
-    Stream.CreateDir(QStringLiteral("Parameter_%1").arg(i));
+    Stream.CreateDir((bde ? QStringLiteral("Param_%1") : QStringLiteral("Parameter_%1")).arg(i));
     Stream.WriteString(QStringLiteral("Name"), p.Name(), QString());
     Stream.WriteInteger(QStringLiteral("DataType"), int32_t(p.DataType()), 0);
+    if (bde) Stream.WriteInteger(QStringLiteral("ParamType"), int32_t(p.Direction()), 0);
     Stream.WriteVariant(QStringLiteral("Value"), VariantFromQVariant(p.Value()));
     Stream.Close();
   }
   Stream.Close();
 }
 
-void TLinkedParams::Merge(const QString& Name, int32_t DataType, const QVariant& Value) {
+void TLinkedParams::Merge(const QString& Name, int32_t DataType, const QVariant& Value, int32_t ParamType) {
   if (!FParameters) return;
   const TFieldType type = DataType >= 0 && DataType < LinkedParamDataTypeCount ? TFieldType(DataType) : ftUnknown;
+  const bool knownKind = ParamType >= pdUnknown && ParamType <= pdReturnValue;
   TParameter* p = FParameters->FindParam(Name);
-  if (p)
+  if (p) {
     p->SetDataType(type);
-  else
-    p = &FParameters->CreateParameter(Name, type, pdInput, 0, QVariant());
+    if (knownKind) p->SetDirection(TParameterDirection(ParamType));
+  } else {
+    p = &FParameters->CreateParameter(Name, type, knownKind ? TParameterDirection(ParamType) : pdInput, 0, QVariant());
+  }
   p->SetValue(Value);
 }
 
 void TLinkedParams::LoadFrom(TPropertyStream& Stream) {
-  if (!FParameters || !Stream.OpenDir(QStringLiteral("Parameters"))) return;
+  const bool bde = FList == TLinkedParamsList::BDE;
+  if (!FParameters || !Stream.OpenDir(bde ? QStringLiteral("Params") : QStringLiteral("Parameters"))) return;
   const int32_t count = Stream.ReadInteger(QStringLiteral("Count"), 0);
   for (int32_t i = 0; i < count; ++i) {
-    if (!Stream.OpenDir(QStringLiteral("Parameter_%1").arg(i))) continue;
+    if (!Stream.OpenDir((bde ? QStringLiteral("Param_%1") : QStringLiteral("Parameter_%1")).arg(i))) continue;
     const QString name = Stream.ReadString(QStringLiteral("Name"), QString());
     const int32_t type = Stream.ReadInteger(QStringLiteral("DataType"), 0);
+    const int32_t kind = bde ? Stream.ReadInteger(QStringLiteral("ParamType"), 0) : -1;
     const QVariant value = VariantToQVariant(Stream.ReadVariant(QStringLiteral("Value")));
     Stream.Close();
-    Merge(name, type, value);
+    Merge(name, type, value, kind);
   }
   Stream.Close();
 }
@@ -186,11 +197,13 @@ void TLinkedParams::LoadFromOldStream(QIODevice& Stream) {
   if (count <= 0) return;
   if (int64_t(count) * kMinOldRecord > Stream.bytesAvailable())
     throw ELinkedDatabaseError(QStringLiteral("Неверное число параметров: %1").arg(count));
+  const bool bde = FList == TLinkedParamsList::BDE;
   for (int32_t i = 0; i < count; ++i) {
     const QString name = StreamReadString(Stream);
     const int32_t type = StreamReadInteger(Stream);
+    const int32_t kind = bde ? StreamReadInteger(Stream) : -1;
     const QVariant value = VariantToQVariant(StreamReadVariant(Stream));
-    Merge(name, type, value);
+    Merge(name, type, value, kind);
   }
 }
 

@@ -27,15 +27,23 @@ QString LinkedParamDataTypeCaption(int32_t Ordinal);
 // "входной", "выходной", "входной/выходной", "результат"; empty for unknown.
 QString LinkedParamDirectionCaption(TParameterDirection Direction);
 
+// Which engine's list the holder wraps: the BDE list stores each
+// parameter's type (input, output, ...) under "Params", the ADO list stores
+// no direction under "Parameters". The parameter types of the BDE list have
+// the ordinals of the ADO directions, so one list class serves both.
+enum class TLinkedParamsList { ADO, BDE };
+
 class TLinkedParams : public TObject {
  public:
   // Takes the list, which may be absent (then it shows, stores and reads
   // nothing).
-  TLinkedParams(bool AQueryParams, std::unique_ptr<TParameters> AParameters);
+  TLinkedParams(bool AQueryParams, std::unique_ptr<TParameters> AParameters,
+                TLinkedParamsList AList = TLinkedParamsList::ADO);
   TLinkedParams(const TLinkedParams&) = delete;
   TLinkedParams& operator=(const TLinkedParams&) = delete;
 
   bool QueryParams() const { return FQueryParams; }
+  TLinkedParamsList List() const { return FList; }
   TParameters* Parameters() const { return FParameters.get(); }
   int32_t Count() const { return FParameters ? FParameters->Count() : 0; }
 
@@ -51,10 +59,13 @@ class TLinkedParams : public TObject {
 
   // Stored parameter merged into the list: types of one of that name
   // replaced, else added as an input parameter; the value set in any case.
-  void Merge(const QString& Name, int32_t DataType, const QVariant& Value);
+  // ParamType (BDE) replaces the type of one of that name and is that of a
+  // new one; -1 keeps it, and a new one is an input parameter.
+  void Merge(const QString& Name, int32_t DataType, const QVariant& Value, int32_t ParamType = -1);
 
  private:
   bool FQueryParams;
+  TLinkedParamsList FList;
   std::unique_ptr<TParameters> FParameters;
 };
 
