@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "framework/streams/property_stream.h"
+#include "framework/topostyles/topo_arrow_style.h"
 #include "framework/topostyles/topo_fill_style.h"
 #include "framework/topostyles/topo_line_style.h"
 #include "framework/topostyles/topo_symbol_style.h"
@@ -93,6 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TTopoLineStyle Line;
       Line.LoadFrom(*Stream, QStringLiteral("Line"));
       TAVEX_FUZZ_CHECK(Line.Kind() <= tlkSign && std::isfinite(Line.Width()));
+      Stream->OpenRoot();
+      TTopoDimensionStyle Dimension;
+      Dimension.LoadFrom(*Stream, QString());
+      Dimension.LoadGeometryFrom(*Stream);
+      TAVEX_FUZZ_CHECK(Dimension.NotchKind() <= nkSlashBackward);
+      TAVEX_FUZZ_CHECK(Dimension.JogLinePosition() >= 0 && Dimension.JogLinePosition() <= 1);
+      TAVEX_FUZZ_CHECK(Dimension.JogLineFactor() >= 0.01 && Dimension.JogLineFactor() <= 100);
     }
   } catch (const Exception&) {
   }
