@@ -8,6 +8,7 @@
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/combo_kinds.h"
 #include "controls/properties/text_kinds.h"
+#include "framework/linkeddb/browser_datasets.h"
 #include "framework/linkeddb/browser_items.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/streams/property_stream.h"
@@ -53,6 +54,8 @@ void CopyFieldProperties(TField* Dest, const TField* Source) {
 TLinkedDatasetBase::TLinkedDatasetBase(TLinkedDatabase* ALinkedDatabase, TLinkedDatabaseFolder* AParent,
                                        const TLinkedDatabaseItemClass& AClass)
     : TLinkedDataset(ALinkedDatabase, AParent, AClass), FBrowserItems(std::make_unique<TBrowserItems>()) {}
+
+void TLinkedDatasetBase::ApplyBrowserItems(TCustomADODataSet& ADataset) { ApplyToDataset(*FBrowserItems, &ADataset); }
 
 void TLinkedDatasetBase::SetBrowserItems(const TBrowserItems* Value) { FBrowserItems->Assign(Value); }
 

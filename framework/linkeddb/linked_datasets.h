@@ -54,7 +54,8 @@ class TLinkedDatasetBase : public TLinkedDataset, private IFreeNotification {
   virtual std::unique_ptr<TCustomADODataSet> NewDatasetComponent() { return nullptr; }
   // Browser-item steps of Open.
   virtual void CreateVirtualFields(TCustomADODataSet& ADataset) { (void)ADataset; }
-  virtual void ApplyBrowserItems(TCustomADODataSet& ADataset) { (void)ADataset; }
+  // Gives the fields the settings of the browser items.
+  virtual void ApplyBrowserItems(TCustomADODataSet& ADataset);
 
   // --- Opening
   // A new open component owned by the caller, or nil (see Status).
