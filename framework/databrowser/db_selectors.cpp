@@ -16,7 +16,8 @@ void* EntryObject(const QComboBox& Box, int Index) {
 bool IsNonTextType(TFieldType Type) {
   switch (Type) {
     case ftBytes: case ftVarBytes: case ftBlob: case ftMemo: case ftWideMemo: case ftGraphic: case ftFmtMemo:
-    case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftCursor: case ftADT: case ftArray: case ftReference: case ftDataSet:
+    case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftCursor: case ftADT: case ftArray:
+    case ftReference: case ftDataSet:
       return true;
     default:
       return false;
