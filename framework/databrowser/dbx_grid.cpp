@@ -827,11 +827,13 @@ void TCustomDBXGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
     if (TField* field = Columns(index.column()).Field()) {
       if (index.row() < ds->RecordCount() && ds->State() == dsBrowse && ds->RecNo() != index.row() + 1)
         ds->SetRecNo(index.row() + 1);
-      if (field->DataType() == ftMemo) {
+      // Text columns of the server read as wide memos: they are memos too.
+      const TFieldType type = field->DataType();
+      if (type == ftMemo || type == ftWideMemo || type == ftFmtMemo) {
         ShowMemoFieldView(ds, field, true);
         return;
       }
-      if (field->DataType() == ftGraphic) {
+      if (type == ftGraphic) {
         ShowImageFieldView(ds, field, true);
         return;
       }

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "controls/panels/field_views.h"
 #include "framework/databrowser/dbx_inplace_edit.h"
 #include "platform/data/ado_components.h"
 #include "platform/data/connection.h"
@@ -453,6 +454,26 @@ TEST_F(DBXGridTest, RecordSelectionHookAndGrabbedLooks) {
   editor->DropDown();
   EXPECT_TRUE(editor->ActiveList()->grab().save(folder + "/dbx_grid_picklist.png"));
   EXPECT_TRUE(editor->grab().save(folder + "/dbx_grid_editor.png"));
+}
+
+TEST_F(DBXGridTest, DoubleClickOnAMemoOpensItsWindowInsteadOfOnDblClick) {
+  Show({"name", "note"});
+  int clicks = 0;
+  Grid.OnDblClick = [&](TCustomDBXGrid&) { ++clicks; };
+  auto doubleClick = [&](int row, int column) {
+    const QRect cell = Grid.visualRect(Grid.model()->index(row, column));
+    QTest::mouseDClick(Grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+  };
+  doubleClick(0, 1);
+  EXPECT_EQ(clicks, 0);
+  ASSERT_NE(MemoFieldView(), nullptr);
+  EXPECT_TRUE(MemoFieldView()->isVisible());
+  EXPECT_EQ(Rows.RecNo(), 1);
+  MemoFieldView()->close();
+  Grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  doubleClick(1, 0);
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
