@@ -4,6 +4,7 @@
 
 #include "framework/databrowser/db_property_tree.h"
 #include "framework/databrowser/dbx_grid.h"
+#include "framework/linkeddb/browser_datasets.h"
 #include "platform/data/ado_components.h"
 #include "platform/data/dataset.h"
 
@@ -18,41 +19,6 @@ const QString kRequiredMark = QStringLiteral(" ®");
 int DropDownRowsFor(int Count) { return Count < 11 ? std::max(1, Count) : 8; }
 
 }  // namespace
-
-void MakeDefaultBrowserItems(const TCustomADODataSet* DataSet, TBrowserItems& Items) {
-  Items.Clear();
-  if (!DataSet || DataSet->FieldCount() == 0) return;
-  TBrowserItems all;
-  BrowserItemsFromDataSet(*DataSet, all);
-  auto add = [&](bool Visible) {
-    bool any = false;
-    for (int i = 0; i < DataSet->FieldCount(); ++i) any = any || DataSet->Fields(i).Visible() == Visible;
-    if (!any) return;
-    Items.AddSeparator(Visible ? QStringLiteral("Основные атрибуты") : QStringLiteral("Дополнительные атрибуты"));
-    for (int i = 0; i < DataSet->FieldCount(); ++i) {
-      const TField& field = DataSet->Fields(i);
-      if (field.Visible() != Visible) continue;
-      TBrowserItem* item = Items.Add();
-      item->Assign(*all.Items(i));
-      item->SetVisible(true);
-    }
-  };
-  add(true);
-  add(false);
-}
-
-void ApplyBrowserItemsToDataset(const TBrowserItems& Items, TCustomADODataSet& DataSet) {
-  for (int i = 0; i < Items.Count(); ++i) {
-    const TBrowserItem& item = *Items.Items(i);
-    if (item.FieldView() == fvSeparator) continue;
-    TField* field = DataSet.FindField(item.FieldName());
-    if (!field) continue;
-    field->SetVisible(item.Visible());
-    if (!item.DisplayName().isEmpty()) field->SetDisplayLabel(item.DisplayName());
-    if (item.ReadOnly()) field->SetReadOnly(true);
-    if (item.Required()) field->SetRequired(true);
-  }
-}
 
 class TBrowserGrid : public TDBXGrid {
  public:
@@ -87,7 +53,7 @@ void TBrowser::Rebuild() {
   FRebuilding = true;
   const bool defaults = FItems->Count() == 0;
   try {
-    if (defaults) MakeDefaultBrowserItems(DataSet(), *FItems);
+    if (defaults) MakeDefault(*FItems, DataSet());
     BuildViews();
   } catch (...) {
     if (defaults) FItems->Clear();
@@ -107,7 +73,7 @@ void TBrowser::BuildViews() {
   } catch (const std::exception&) {
     // A dataset that cannot open shows nothing; the holder reports it.
   }
-  if (ds->Active()) ApplyBrowserItemsToDataset(*FItems, *ds);
+  if (ds->Active()) ApplyToDataset(*FItems, ds);
   if (FStyle == bsGrid)
     ShowGrid();
   else
@@ -147,21 +113,28 @@ void TBrowser::AddColumn(const TBrowserItem& Item, TField* Field) {
     case fvString:
     case fvComboBox_Obsolete:
     case fvListBox_Obsolete:
-      if (!Item.ComboItems().isEmpty()) {
-        column.SetPickList(Item.ComboItems());
-        column.SetDropDownRows(DropDownRowsFor(int(Item.ComboItems().size())));
+    {
+      QStringList pick;
+      GetRealListItems(Item, pick);
+      if (!pick.isEmpty()) {
+        column.SetPickList(pick);
+        column.SetDropDownRows(DropDownRowsFor(int(pick.size())));
       }
       break;
+    }
     case fvCheck:
       column.SetValueChecked(Item.ValueChecked().isEmpty() ? QStringLiteral("True;T;Yes;Y;Ok") : Item.ValueChecked());
       column.SetValueUnchecked(Item.ValueUnchecked().isEmpty() ? QStringLiteral("False;F;No;N;None")
                                                                : Item.ValueUnchecked());
       break;
-    case fvRadioGroup:
-      column.SetPickList(Item.RadioItems());
-      column.SetPickValues(&Item.RadioValues());
-      column.SetDropDownRows(DropDownRowsFor(int(Item.RadioItems().size())));
+    case fvRadioGroup: {
+      QStringList captions, values;
+      GetRealRadioStrings(Item, captions, values);
+      column.SetPickList(captions);
+      column.SetPickValues(&values);
+      column.SetDropDownRows(DropDownRowsFor(int(captions.size())));
       break;
+    }
     default:
       break;
   }

@@ -21,12 +21,6 @@ class TBrowser;
 // The browser's grid: column widths the user sets go back into the items.
 class TBrowserGrid;
 
-// Default items of a dataset: "Основные атрибуты" with the visible fields,
-// then "Дополнительные атрибуты" with the hidden ones, made visible.
-void MakeDefaultBrowserItems(const TCustomADODataSet* DataSet, TBrowserItems& Items);
-// Puts the items' visibility, captions and read-only flags on the fields.
-void ApplyBrowserItemsToDataset(const TBrowserItems& Items, TCustomADODataSet& DataSet);
-
 class TBrowser : public QWidget {
  public:
   explicit TBrowser(QWidget* Parent = nullptr);

@@ -10,6 +10,7 @@
 #include "controls/properties/properties.h"
 #include "controls/properties/property_ids.h"
 #include "controls/properties/text_kinds.h"
+#include "framework/linkeddb/browser_datasets.h"
 #include "platform/data/ado_components.h"
 #include "platform/data/dataset.h"
 #include "platform/system/exception.h"
@@ -48,27 +49,6 @@ QString RowName(const TBrowserItem& Item, const TField& Field, TDisplayLabelStyl
   }
 }
 
-TFieldView ViewOfField(const TField& Field) {
-  switch (Field.DataType()) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-      return fvInteger;
-    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
-      return fvFloat;
-    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
-      return fvDateTime;
-    case ftBoolean:
-      return fvCheck;
-    case ftMemo: case ftWideMemo: case ftFmtMemo:
-      return fvMemo;
-    case ftGraphic:
-      return fvImage;
-    case ftBytes: case ftVarBytes: case ftBlob: case ftTypedBinary: case ftOraBlob:
-      return fvBinary;
-    default:
-      return fvString;
-  }
-}
-
 }  // namespace
 
 int32_t DBPropertyTreeId() {
@@ -87,19 +67,6 @@ QByteArray BlobPictureBytes(const QImage& Picture) {
   qToLittleEndian<uint16_t>(256, bytes.data() + 2);
   qToLittleEndian<uint32_t>(uint32_t(bitmap.size()), bytes.data() + 4);
   return bytes + bitmap;
-}
-
-void BrowserItemsFromDataSet(const TCustomADODataSet& DataSet, TBrowserItems& Items) {
-  for (int i = 0; i < DataSet.FieldCount(); ++i) {
-    const TField& field = DataSet.Fields(i);
-    TBrowserItem* item = Items.Add();
-    item->SetFieldName(field.FieldName());
-    if (!field.DisplayLabel().isEmpty()) item->SetDisplayName(field.DisplayLabel());
-    item->SetFieldView(ViewOfField(field));
-    item->SetVisible(field.Visible());
-    item->SetReadOnly(field.ReadOnly());
-    item->SetRequired(field.Required());
-  }
 }
 
 void AddBrowserItemProperties(TCustomADODataSet& DataSet, TProperties& Properties, const TBrowserItems& Items,
@@ -124,9 +91,10 @@ void AddBrowserItemProperties(TCustomADODataSet& DataSet, TProperties& Propertie
     switch (view) {
       case fvString:
       case fvComboBox_Obsolete: {
-        TPropertyText* text = item.ComboItems().isEmpty()
-                                  ? target->AddText(name, VariantAsString(value), ids)
-                                  : target->AddTextCombo(name, VariantAsString(value), item.ComboItems(), ids);
+        QStringList pick;
+        GetRealListItems(item, pick);
+        TPropertyText* text = pick.isEmpty() ? target->AddText(name, VariantAsString(value), ids)
+                                             : target->AddTextCombo(name, VariantAsString(value), pick, ids);
         text->SetDisplayText(VariantAsString(value));
         text->EditMask = item.EditMask();
         text->Alignment = AlignmentOf(item.Alignment());
@@ -173,13 +141,15 @@ void AddBrowserItemProperties(TCustomADODataSet& DataSet, TProperties& Propertie
         break;
       }
       case fvRadioGroup:
-      case fvListBox_Obsolete:
-        if (!item.RadioValues().isEmpty())
-          row = target->AddIntCombo(name, int32_t(item.RadioValues().indexOf(VariantAsString(value))),
-                                    item.RadioItems(), ids);
+      case fvListBox_Obsolete: {
+        QStringList captions, values;
+        GetRealRadioStrings(item, captions, values);
+        if (!values.isEmpty())
+          row = target->AddIntCombo(name, int32_t(values.indexOf(VariantAsString(value))), captions, ids);
         else
           row = target->AddText(name, VariantAsString(value), ids);
         break;
+      }
       case fvCheck:
         row = target->AddBoolean(name, value.isNull() ? cbGrayed : VariantAsBoolean(value) ? cbChecked : cbUnchecked,
                                  ids);
@@ -246,8 +216,10 @@ bool PostBrowserItemProperty(TCustomADODataSet& DataSet, const TBrowserItems& It
     case fvRadioGroup:
     case fvListBox_Obsolete:
       if (auto* combo = dynamic_cast<TPropertyIntCombo*>(Prop)) {
+        QStringList captions, values;
+        GetRealRadioStrings(item, captions, values);
         const int32_t i = combo->Value();
-        write(i >= 0 && i < item.RadioValues().size() ? item.RadioValues().at(i) : combo->AsString());
+        write(i >= 0 && i < values.size() ? values.at(i) : combo->AsString());
       } else if (auto* text = dynamic_cast<TPropertyText*>(Prop)) {
         write(text->Text());
       }
@@ -315,7 +287,7 @@ void TDBPropertyTree::RefreshProperties() {
         // Rows written back find their item by index: the fields' list is
         // kept as the tree's own until items are given.
         FFieldItems = std::make_unique<TBrowserItems>();
-        BrowserItemsFromDataSet(*ds, *FFieldItems);
+        for (int i = 0; i < ds->FieldCount(); ++i) AddField(*FFieldItems, ds->Fields(i));
         AddBrowserItemProperties(*ds, *props, *FFieldItems, FLabelStyle, FShowHiddenItems, FReadOnly);
       }
     }

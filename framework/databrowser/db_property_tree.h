@@ -35,8 +35,6 @@ void AddBrowserItemProperties(TCustomADODataSet& DataSet, TProperties& Propertie
 // rows, its item or field is missing, or the dataset cannot take it. Raises
 // what the dataset raises (a refused post).
 bool PostBrowserItemProperty(TCustomADODataSet& DataSet, const TBrowserItems& Items, TProperty* Prop, bool Post);
-// The items a dataset shows without items of its own: one per field.
-void BrowserItemsFromDataSet(const TCustomADODataSet& DataSet, TBrowserItems& Items);
 
 class TDBPropertyTree : public TPropertyTree {
  public:
