@@ -2,6 +2,7 @@
 
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_database.h"
+#include "framework/linkeddb/linked_datasets.h"
 
 namespace tavex {
 
@@ -217,7 +218,12 @@ void TDataSetSelector::HandDown() {
 
 // --- Fields ------------------------------------------------------------------
 
-std::function<std::unique_ptr<TCustomADODataSet>(TLinkedDataset& Dataset)> TDataFieldSelector::DatasetOpener;
+std::function<std::unique_ptr<TCustomADODataSet>(TLinkedDataset& Dataset)> TDataFieldSelector::DatasetOpener =
+    [](TLinkedDataset& Dataset) -> std::unique_ptr<TCustomADODataSet> {
+  // Without owner and without browser items.
+  auto* set = dynamic_cast<TLinkedDatasetBase*>(&Dataset);
+  return set ? set->Open(false) : nullptr;
+};
 
 TDataFieldSelector::TDataFieldSelector(QWidget* Parent) : TAutoSizeComboBox(Parent) { setEditable(true); }
 

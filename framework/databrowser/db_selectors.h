@@ -133,9 +133,9 @@ class TDataSetSelector : public TCustomDBSelector {
 class TDataFieldSelector : public TAutoSizeComboBox {
  public:
   explicit TDataFieldSelector(QWidget* Parent = nullptr);
-  // How a linked dataset is opened (without owner and browser items) to list
-  // its fields; set by the linked datasets' code. Without it the list stays
-  // empty, as for a dataset that cannot open.
+  // How a linked dataset is opened to list its fields: by default the linked
+  // dataset's own Open without browser items. A dataset that does not open
+  // leaves the list empty.
   static std::function<std::unique_ptr<TCustomADODataSet>(TLinkedDataset& Dataset)> DatasetOpener;
 
   TLinkedDataset* Dataset() const { return FDataset; }

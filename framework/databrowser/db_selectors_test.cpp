@@ -61,7 +61,9 @@ class DBSelectorsTest : public ::testing::Test {
       return std::unique_ptr<TCustomADODataSet>(std::move(table));
     };
   }
-  void TearDown() override { TDataFieldSelector::DatasetOpener = nullptr; }
+  void TearDown() override { TDataFieldSelector::DatasetOpener = Saved; }
+  // The default opener, put back after each test.
+  decltype(TDataFieldSelector::DatasetOpener) Saved = TDataFieldSelector::DatasetOpener;
 
   TDatabaseInterface First;
   TDatabaseInterface Second;
