@@ -86,6 +86,11 @@ class TShapeMultipart : public TShapeNonpoint {
   int32_t GetContactCount() override { return PointNumber(); }
   TModelPoint GetContactPos(int32_t ContactIndex) override { return GetPlainPoint(ContactIndex); }
   uint32_t Memory() override;
+  // The "Геометрия" rows (shape_geometry_rows.cpp); typed part and point
+  // counts are limited to ShapeRowCountLimit.
+  void GetProperties(IContainer* Container, TProperties* Properties, TGetPropertiesOptions Options) override;
+  bool SetProperty(IContainer* Container, TProperty* Prop) override;
+  void FlashProperty(IContainer* Container, TProperty* Prop) override;
   void OwnPointObjectsChanged() override;
   void OwnPartObjectsChanged() override;
 

@@ -88,6 +88,11 @@ class TShapeMultipoint : public TShapeNonpoint {
   int32_t GetContactCount() override { return PointNumber(); }
   TModelPoint GetContactPos(int32_t ContactIndex) override { return GetPoint(ContactIndex); }
   uint32_t Memory() override;
+  // The "Геометрия" rows (shape_geometry_rows.cpp); a typed point count is
+  // limited to ShapeRowCountLimit.
+  void GetProperties(IContainer* Container, TProperties* Properties, TGetPropertiesOptions Options) override;
+  bool SetProperty(IContainer* Container, TProperty* Prop) override;
+  void FlashProperty(IContainer* Container, TProperty* Prop) override;
   void OwnPointObjectsChanged() override;
 
   int32_t VertexCount() const override { return PointNumber(); }

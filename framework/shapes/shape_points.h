@@ -45,6 +45,9 @@ class TShapePoint : public TShapeFigure {
   using TShapeFigure::DeleteAdjustPoints;
   int32_t GetContactCount() override { return 1; }
   TModelPoint GetContactPos(int32_t ContactIndex) override;
+  // The "Геометрия" rows (shape_geometry_rows.cpp).
+  void GetProperties(IContainer* Container, TProperties* Properties, TGetPropertiesOptions Options) override;
+  bool SetProperty(IContainer* Container, TProperty* Prop) override;
 
   int32_t VertexCount() const override { return 1; }
   TModelPoint Vertex(int32_t) const override { return FPosition; }
