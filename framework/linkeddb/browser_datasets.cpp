@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "core/calculator/dataset_calculator.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -108,6 +109,28 @@ void GetRealRadioStrings(const TBrowserItem& Item, QStringList& DestItems, QStri
     DestItems << (i < captions.size() ? captions[i] : values[i]);
     DestValues << values[i];
   }
+}
+
+int32_t CheckCurrentLink(TBrowserItem& Item, TCustomADODataSet* BrowserDataset) {
+  int32_t result = -1;
+  if (BrowserDataset && !Item.MultiLinks().empty()) {
+    TDatasetCalculator calculator;
+    calculator.SetDataset(BrowserDataset);
+    for (size_t i = 0; i < Item.MultiLinks().size(); ++i) {
+      calculator.SetExpression(Item.MultiLinks()[i].Condition);
+      try {
+        calculator.Calculate();
+      } catch (const Exception&) {
+        continue;
+      }
+      if (calculator.ResultKind() == rkBoolean && calculator.BooleanValue()) {
+        result = int32_t(i);
+        break;
+      }
+    }
+  }
+  Item.SetCurrentLinkIndex(result);
+  return result;
 }
 
 }  // namespace tavex

@@ -32,4 +32,9 @@ void GetRealListItems(const TBrowserItem& Item, QStringList& Dest);
 // without a caption is its own caption.
 void GetRealRadioStrings(const TBrowserItem& Item, QStringList& DestItems, QStringList& DestValues);
 
+// The first conditional link whose condition holds for the dataset's
+// current record becomes the item's current link; -1 without a dataset,
+// without conditional links or when none holds.
+int32_t CheckCurrentLink(TBrowserItem& Item, TCustomADODataSet* BrowserDataset);
+
 }  // namespace tavex

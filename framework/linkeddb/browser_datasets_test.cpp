@@ -95,6 +95,22 @@ TEST_F(BrowserDatasets, OpeningAppliesTheFirstItemOfEachField) {
   EXPECT_EQ(d->FieldByName(QStringLiteral("height")).DisplayLabel(), QString());
 }
 
+TEST_F(BrowserDatasets, CurrentLinkIsTheFirstConditionThatHolds) {
+  std::unique_ptr<TCustomADODataSet> d = FTable->Open(false);
+  ASSERT_TRUE(d);
+  TBrowserItems items;
+  TBrowserItem* item = items.Add();
+  EXPECT_EQ(CheckCurrentLink(*item, d.get()), -1);
+  for (const char* condition : {"HEIGHT > 100", "HEIGHT > 10", "NAME = 'north'"}) {
+    TDatasetLinkVariant link;
+    link.Condition = QString::fromUtf8(condition);
+    item->MultiLinks().push_back(link);
+  }
+  EXPECT_EQ(CheckCurrentLink(*item, d.get()), 1);
+  EXPECT_EQ(item->CurrentLinkIndex(), 1);
+  EXPECT_EQ(CheckCurrentLink(*item, nullptr), -1);
+}
+
 TEST(BrowserValueLists, ListAndRadioExamples) {
   TBrowserItems items;
   TBrowserItem* item = items.Add();

@@ -37,6 +37,9 @@ class TExFontSignSet : public TTopographicSignSet {
   int SignCount(int Group) const override;
   QString GetSignName(TTopoSignCode Code) const override;
 
+ protected:
+  void SetExFont(HExFont Value) { FExFont = Value; }
+
  private:
   HExFont FExFont;
 };
