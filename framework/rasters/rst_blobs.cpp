@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -187,6 +188,26 @@ QByteArray WritePicture(const QImage& image, const char* format, int quality) {
 }
 
 }  // namespace
+
+QRgb RstCellPixel(const TRstLayerHeader& Layer, const uint8_t* Row, int32_t X) { return GetPixel(Layer, Row, X); }
+
+QImage RstCellImage(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height) {
+  return CellImage(Layer, Buffer, Width, Height, false);
+}
+
+void PutRstCellPixels(const TRstLayerHeader& Layer, uint8_t* Buffer, const QImage& Image, int32_t SourceX,
+                      int32_t SourceY, int32_t Width, int32_t Height) {
+  QImage image = Image;
+  if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_Mono &&
+      image.format() != QImage::Format_MonoLSB && image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_ARGB32);
+  Width = std::min({Width, Layer.CellWidth, image.width() - SourceX});
+  Height = std::min({Height, Layer.CellHeight, image.height() - SourceY});
+  for (int32_t y = 0; y < Height; ++y) {
+    uint8_t* row = Buffer + int64_t(y) * Layer.CellRowMemory;
+    for (int32_t x = 0; x < Width; ++x) PutPixel(Layer, row, x, image, SourceX + x, SourceY + y);
+  }
+}
 
 QByteArray ReadRstBlob(QIODevice& Stream, const TRstCellEntry& Cell) {
   if (Cell.Size < 0 || Cell.Offset < 0 || Cell.Offset > Stream.size() || Cell.Size > Stream.size() - Cell.Offset)

@@ -5,6 +5,7 @@
 // their cell.
 
 #include <QByteArray>
+#include <QImage>
 #include <QIODevice>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,16 @@ void DecodeRstCell(const TRstLayerHeader& Layer, const QByteArray& Blob, uint8_t
 // asks. ERasterError "Ошибка сохранения ячейки растра" when encoding fails.
 QByteArray EncodeRstCell(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t VisibleWidth,
                          int32_t VisibleHeight, int32_t Level, int32_t RstQuality);
+
+// The colour of pixel X of a cell row of a bitmap kind.
+QRgb RstCellPixel(const TRstLayerHeader& Layer, const uint8_t* Row, int32_t X);
+// The first Width x Height pixels of a cell buffer as a picture (indexed
+// kinds with their palette, the others as 32-bit colours).
+QImage RstCellImage(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height);
+// Puts the pixels of a picture's rectangle into a cell buffer in the
+// layer's layout (colours to the nearest palette entry or grey level).
+void PutRstCellPixels(const TRstLayerHeader& Layer, uint8_t* Buffer, const QImage& Image, int32_t SourceX,
+                      int32_t SourceY, int32_t Width, int32_t Height);
 
 // The cell buffer of a layer's cell, asked for once per cell while writing.
 using TRstCellSource = std::function<const uint8_t*(int32_t Level, int32_t CellX, int32_t CellY)>;

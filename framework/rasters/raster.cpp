@@ -1,0 +1,663 @@
+#include "framework/rasters/raster.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "framework/rasters/rst_blobs.h"
+
+namespace tavex {
+namespace {
+
+QString BadRasterText() { return QStringLiteral("Неверный формат растра"); }
+QString AccessErrorText() { return QStringLiteral("Ошибка доступа к данным растра"); }
+
+// Holds a cell's lock for a scope.
+class TCellLock {
+ public:
+  explicit TCellLock(TRasterBudgetCell& Cell) : FCell(Cell) { FCell.LockData(); }
+  ~TCellLock() { FCell.UnlockData(); }
+  TCellLock(const TCellLock&) = delete;
+  TCellLock& operator=(const TCellLock&) = delete;
+
+ private:
+  TRasterBudgetCell& FCell;
+};
+
+uint32_t BitsAt(const uint8_t* Row, int64_t BitOffset, int Bits) {
+  const uint8_t b = Row[BitOffset / 8];
+  const int shift = 8 - Bits - int(BitOffset % 8);
+  return (b >> shift) & ((1u << Bits) - 1);
+}
+
+void PutBitsAt(uint8_t* Row, int64_t BitOffset, int Bits, uint32_t Value) {
+  uint8_t& b = Row[BitOffset / 8];
+  const int shift = 8 - Bits - int(BitOffset % 8);
+  const uint8_t mask = uint8_t(((1u << Bits) - 1) << shift);
+  b = uint8_t((b & ~mask) | ((Value << shift) & mask));
+}
+
+TFileFormat FormatOfReader(const QByteArray& Format) {
+  if (Format == "jpeg" || Format == "jpg") return ffJpeg;
+  if (Format == "png") return ffPng;
+  if (Format == "gif") return ffGif;
+  if (Format == "tiff" || Format == "tif") return ffTiff;
+  if (Format == "bmp") return ffBmp;
+  return ffDefault;
+}
+
+QList<QRgb> ColorTable(const TRasterPalette& Palette) {
+  QList<QRgb> colours;
+  for (uint32_t e : Palette.Entries) colours << QRgb(e);
+  return colours;
+}
+
+}  // namespace
+
+TRasterKind ReducedRasterKind(TRasterKind Kind) {
+  switch (Kind) {
+    case rtBitmap1bppPaletted: return rtBitmap4bppPaletted;
+    case rtBitmap4bppPaletted:
+    case rtBitmap8bppPaletted: return rtBitmap16bppRGB555;
+    case rtBitmap1bppGrayscale: return rtBitmap4bppGrayscale;
+    case rtBitmap4bppGrayscale:
+    case rtBitmap8bppGrayscale: return rtBitmap8bppGrayscale;
+    case rtBitmap16bppARGB1555:
+    case rtBitmap32bppARGB: return rtBitmap32bppARGB;
+    case rtBitmap16bppRGB555:
+    case rtBitmap16bppRGB565:
+    case rtBitmap24bppRGB:
+    case rtBitmap32bppRGB: return rtBitmap16bppRGB555;
+    default: throw ERasterError(QStringLiteral("Неверный формат данных"));
+  }
+}
+
+// --- Cells
+
+TRasterCell::TRasterCell(TRasterLayer& Layer, int32_t IndexX, int32_t IndexY)
+    : FLayer(Layer), FIndexX(IndexX), FIndexY(IndexY) {
+  FOriginX = IndexX * Layer.CellWidth();
+  FOriginY = IndexY * Layer.CellHeight();
+  FWidth = std::min(float(Layer.CellWidth()), Layer.Width() - float(FOriginX));
+  FHeight = std::min(float(Layer.CellHeight()), Layer.Height() - float(FOriginY));
+  FRowMemory = int32_t(std::ceil(double(FWidth) * Layer.CellRowMemory() / Layer.CellWidth()));
+}
+
+TRasterCell::~TRasterCell() = default;
+
+int64_t TRasterCell::CellMemory() const { return FLayer.CellMemory(); }
+
+void TRasterCell::Prepare() {
+  if (FState == rcsError) return;
+  TCellLock lock(*this);
+  FLayer.FRaster.FManager.AllocateCellData(*this);
+  if (FState == rcsInvalid) {
+    Load();
+  } else if (FState == rcsDisplaced) {
+    QTemporaryFile& file = FLayer.TemporalFile();
+    const int64_t size = CellMemory();
+    if (FTemporalFileDataOffset < 0 || !file.seek(FTemporalFileDataOffset) ||
+        file.read(reinterpret_cast<char*>(Data()), size) != size) {
+      TRasterBudgetCell::ReleaseBuffer();
+      throw ERasterError(AccessErrorText());
+    }
+    FState = rcsTemporal;
+  }
+}
+
+void TRasterCell::Load() {
+  TRaster& raster = FLayer.FRaster;
+  FState = rcsModified;
+  try {
+    if (raster.FSourceStream) {
+      raster.FillFromRst(*this);
+      FState = rcsLoaded;
+    } else if (FLayer.Level() == 0) {
+      raster.FillFromPicture(*this);
+    } else if (raster.IsGrid() && FLayer.Level() == 1) {
+      // No colouring of grid values exists: the visual layer of a grid not
+      // read from RST stays blank.
+      std::memset(Data(), 0, size_t(CellMemory()));
+    } else {
+      LoadFromFinerLayer();
+    }
+  } catch (...) {
+    FState = rcsError;
+    TRasterBudgetCell::ReleaseBuffer();
+  }
+}
+
+void TRasterCell::LoadFromFinerLayer() {
+  const TRasterLayer& finer = FLayer.FRaster.Layers(FLayer.Level() - 1);
+  const int32_t factor = FLayer.Scale() / finer.Scale();
+  const int32_t width = int32_t(std::ceil(FWidth));
+  const int32_t height = int32_t(std::ceil(FHeight));
+  const int32_t x0 = FOriginX * factor;
+  const int32_t y0 = FOriginY * factor;
+  const int32_t x1 = std::min(finer.DataWidth(), x0 + width * factor);
+  const int32_t y1 = std::min(finer.DataHeight(), y0 + height * factor);
+  if (x1 <= x0 || y1 <= y0) throw ERasterError(AccessErrorText());
+  QImage region(x1 - x0, y1 - y0, QImage::Format_ARGB32);
+  region.fill(Qt::transparent);
+  {
+    QPainter painter(&region);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int32_t cy = y0 / finer.CellHeight(); cy <= (y1 - 1) / finer.CellHeight(); ++cy) {
+      for (int32_t cx = x0 / finer.CellWidth(); cx <= (x1 - 1) / finer.CellWidth(); ++cx) {
+        TRasterCell& cell = finer.Cells(cx, cy);
+        cell.Prepare();
+        if (!cell.HasData()) continue;  // a cell in error leaves its part empty
+        TCellLock lock(cell);
+        const QImage part = RstCellImage(finer.Header(), cell.Data(), int32_t(std::ceil(cell.Width())),
+                                         int32_t(std::ceil(cell.Height())));
+        painter.drawImage(cell.OriginX() - x0, cell.OriginY() - y0, part);
+      }
+    }
+  }
+  const QImage reduced = region.scaled(std::max(1, width), std::max(1, height), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+  std::memset(Data(), 0, size_t(CellMemory()));
+  PutRstCellPixels(FLayer.Header(), Data(), reduced, 0, 0, width, height);
+}
+
+void TRasterCell::SaveToTemporal() {
+  QTemporaryFile& file = FLayer.TemporalFile();
+  const int64_t size = CellMemory();
+  if (FTemporalFileDataOffset < 0) FTemporalFileDataOffset = file.size();
+  if (!file.seek(FTemporalFileDataOffset) || file.write(reinterpret_cast<const char*>(Data()), size) != size)
+    throw ERasterError(QStringLiteral("Ошибка записи данных ячейки растра. Возможно рабочий диск переполнен"));
+  FState = rcsTemporal;
+}
+
+bool TRasterCell::ReleaseBuffer() {
+  if (!HasData() || FState == rcsError) return TRasterBudgetCell::ReleaseBuffer();
+  if (FState == rcsModified) {
+    try {
+      SaveToTemporal();
+    } catch (...) {
+      return false;  // the data exists nowhere else: the buffer stays
+    }
+  }
+  FState = FState == rcsLoaded ? rcsInvalid : rcsDisplaced;
+  return TRasterBudgetCell::ReleaseBuffer();
+}
+
+void TRasterCell::Invalidate() {
+  if (FState == rcsError) return;
+  FState = rcsInvalid;
+  TRasterBudgetCell::ReleaseBuffer();
+}
+
+void TRasterCell::SetModified() {
+  if (HasData() && FState != rcsError) FState = rcsModified;
+}
+
+// --- Layers
+
+TRasterLayer::TRasterLayer(TRaster& Raster, int32_t Level, TRstLayerHeader Header)
+    : FRaster(Raster), FLevel(Level), FHeader(std::move(Header)) {
+  FCells.reserve(size_t(FHeader.CellCountX) * size_t(FHeader.CellCountY));
+  for (int32_t y = 0; y < FHeader.CellCountY; ++y)
+    for (int32_t x = 0; x < FHeader.CellCountX; ++x) FCells.push_back(std::make_unique<TRasterCell>(*this, x, y));
+}
+
+TRasterLayer::~TRasterLayer() {
+  // Cells give their buffers back before the temporary file goes.
+  FCells.clear();
+}
+
+TRasterCell& TRasterLayer::Cells(int32_t IndexX, int32_t IndexY) const {
+  if (IndexX < 0 || IndexY < 0 || IndexX >= FHeader.CellCountX || IndexY >= FHeader.CellCountY)
+    throw ERasterError(AccessErrorText());
+  return *FCells[size_t(IndexY) * size_t(FHeader.CellCountX) + size_t(IndexX)];
+}
+
+QRgb TRasterLayer::Pixel(int32_t X, int32_t Y) const {
+  if (X < 0 || Y < 0 || X >= FHeader.DataWidth || Y >= FHeader.DataHeight) throw ERasterError(AccessErrorText());
+  TRasterCell& cell = Cells(X / FHeader.CellWidth, Y / FHeader.CellHeight);
+  cell.Prepare();
+  if (!cell.HasData()) return 0;
+  const uint8_t* row = cell.Data() + int64_t(Y - cell.OriginY()) * FHeader.CellRowMemory;
+  return RstCellPixel(FHeader, row, X - cell.OriginX());
+}
+
+QTemporaryFile& TRasterLayer::TemporalFile() {
+  if (!FTemporalFile) {
+    auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("RstXXXXXX.Rss")));
+    if (!file->open())
+      throw ERasterError(QStringLiteral("Ошибка записи данных ячейки растра. Возможно рабочий диск переполнен"));
+    FTemporalFile = std::move(file);
+  }
+  return *FTemporalFile;
+}
+
+// --- The raster
+
+TRaster::TRaster(TRasterManager* Manager) : FManager(Manager ? *Manager : RasterManager()) {}
+
+TRaster::~TRaster() { Close(); }
+
+TRasterLayer& TRaster::Layers(int32_t Level) const {
+  if (Level < 0 || Level >= LayerCount()) throw ERasterError(AccessErrorText());
+  return *FLayers[size_t(Level)];
+}
+
+void TRaster::BuildLayers(const TRasterPalette& Palette) {
+  FLayers.clear();
+  TRstLayerHeader first = MakeRstLayer(float(FWidth), float(FHeight), FKind, 1, 0, FRstQuality);
+  if (!Palette.Entries.empty()) first.Palette = Palette;
+  FLayers.push_back(std::make_unique<TRasterLayer>(*this, 0, std::move(first)));
+  if (IsGrid())
+    FLayers.push_back(std::make_unique<TRasterLayer>(
+        *this, 1, MakeRstLayer(float(FWidth), float(FHeight), FVisualKind, 1, 1, FRstQuality)));
+  while (FLayers.back()->Width() > 128 || FLayers.back()->Height() > 128) {
+    const TRasterLayer& last = *FLayers.back();
+    const int32_t factor = last.DataKind() == rtBitmap1bppPaletted || last.DataKind() == rtBitmap1bppGrayscale ? 4 : 2;
+    const int32_t level = LayerCount();
+    FLayers.push_back(std::make_unique<TRasterLayer>(
+        *this, level,
+        MakeRstLayer(last.Width() / float(factor), last.Height() / float(factor), ReducedRasterKind(last.DataKind()),
+                     last.Scale() * factor, level, FRstQuality)));
+  }
+}
+
+void TRaster::CreateNew(int32_t Width, int32_t Height, TRasterKind Kind, TRasterKind VisualKind) {
+  if (Width <= 0 || Height <= 0 || Kind < 0 || Kind >= RasterKindCount || !IsBitmapRasterKind(VisualKind))
+    throw ERasterError(QStringLiteral("Неверный формат данных"));
+  Close();
+  FWidth = Width;
+  FHeight = Height;
+  FKind = Kind;
+  FVisualKind = VisualKind;
+  BuildLayers(TRasterPalette());
+  FCreatedNew = true;
+}
+
+void TRaster::SetWidth(int32_t) {
+  throw Exception(QStringLiteral("Используйте метод CreateNew для задания ширины нового растра"));
+}
+
+void TRaster::SetHeight(int32_t) {
+  throw Exception(QStringLiteral("Используйте метод CreateNew для задания высоты нового растра"));
+}
+
+void TRaster::LoadRst(QIODevice* S, bool OwnStream) {
+  TRstHeader header = ReadRstHeader(*S);
+  FWidth = header.Width;
+  FHeight = header.Height;
+  FKind = header.Kind;
+  FVisualKind = IsBitmapRasterKind(header.VisualKind) ? TRasterKind(header.VisualKind) : rtBitmap24bppRGB;
+  FTitle = header.Title;
+  FSubject = header.Subject;
+  FAuthor = header.Author;
+  FCopyright = header.Copyright;
+  for (size_t i = 0; i < header.Layers.size(); ++i)
+    FLayers.push_back(std::make_unique<TRasterLayer>(*this, int32_t(i), std::move(header.Layers[i])));
+  FSourceStream = S;
+  FSourceStreamOwn = OwnStream;
+  FSourceIsTemporal = false;
+  FFileFormat = ffRst;
+}
+
+void TRaster::SetBmpSource(TBmpImage Bmp) {
+  FWidth = Bmp.Width;
+  FHeight = Bmp.Height;
+  FKind = Bmp.Kind;
+  FFileFormat = ffBmp;
+  TRasterPalette palette = Bmp.Palette;
+  FSourceBmp = std::make_unique<TBmpImage>(std::move(Bmp));
+  BuildLayers(palette);
+  FBitmapCellToLoad = MainLayer().CellCount();
+}
+
+void TRaster::SetPictureSource(QImage Image, TFileFormat Format) {
+  TRasterPalette palette;
+  const QList<QRgb> table = Image.colorTable();
+  for (QRgb c : table) palette.Entries.push_back(uint32_t(c) | 0xFF000000u);
+  switch (Image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+      FKind = rtBitmap1bppPaletted;
+      break;
+    case QImage::Format_Indexed8:
+      FKind = table.size() <= 2 ? rtBitmap1bppPaletted : table.size() <= 16 ? rtBitmap4bppPaletted : rtBitmap8bppPaletted;
+      break;
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+      FKind = rtBitmap8bppGrayscale;
+      palette = DefaultRasterPalette(rtBitmap8bppGrayscale);
+      break;
+    case QImage::Format_RGB16:
+      FKind = rtBitmap16bppRGB565;
+      break;
+    case QImage::Format_RGB555:
+      FKind = rtBitmap16bppRGB555;
+      break;
+    default:
+      FKind = Image.hasAlphaChannel() ? rtBitmap32bppARGB : rtBitmap24bppRGB;
+      break;
+  }
+  if (FKind <= rtBitmap8bppPaletted) {
+    // A palette short of the kind's size is padded with black; a grey ramp
+    // of the kind's size makes the kind grey.
+    palette.Entries.resize(size_t(RasterKindPaletteEntries(FKind)), 0xFF000000u);
+    if (IsGreyPalette(palette)) FKind = TRasterKind(FKind + rtBitmap1bppGrayscale);
+  }
+  FWidth = Image.width();
+  FHeight = Image.height();
+  FFileFormat = Format;
+  FSourcePicture = std::move(Image);
+  BuildLayers(palette);
+  FBitmapCellToLoad = MainLayer().CellCount();
+}
+
+void TRaster::FillFromRst(TRasterCell& Cell) {
+  const TRstLayerHeader& header = Cell.Layer().Header();
+  const size_t index = size_t(Cell.IndexY()) * size_t(header.CellCountX) + size_t(Cell.IndexX());
+  if (index >= header.Cells.size()) throw ERasterError(AccessErrorText());
+  DecodeRstCell(header, ReadRstBlob(*FSourceStream, header.Cells[index]), Cell.Data());
+}
+
+void TRaster::FillFromPicture(TRasterCell& Cell) {
+  const TRasterLayer& layer = Cell.Layer();
+  std::memset(Cell.Data(), 0, size_t(layer.CellMemory()));
+  const int32_t width = int32_t(std::ceil(Cell.Width()));
+  const int32_t height = int32_t(std::ceil(Cell.Height()));
+  if (FSourceBmp) {
+    const int bits = RasterKindBits(layer.DataKind());
+    for (int32_t y = 0; y < height; ++y) {
+      const auto* from = reinterpret_cast<const uint8_t*>(FSourceBmp->Pixels.constData()) +
+                         int64_t(Cell.OriginY() + y) * FSourceBmp->RowMemory;
+      uint8_t* to = Cell.Data() + int64_t(y) * layer.CellRowMemory();
+      const int64_t firstBit = int64_t(Cell.OriginX()) * bits;
+      if (bits >= 8 || firstBit % 8 == 0) {
+        std::memcpy(to, from + firstBit / 8, size_t(Cell.RowMemory()));
+      } else {
+        for (int32_t x = 0; x < width; ++x) PutBitsAt(to, int64_t(x) * bits, bits, BitsAt(from, firstBit + int64_t(x) * bits, bits));
+      }
+    }
+  } else if (!FSourcePicture.isNull()) {
+    PutRstCellPixels(layer.Header(), Cell.Data(), FSourcePicture, Cell.OriginX(), Cell.OriginY(), width, height);
+  } else if (FCreatedNew) {
+    // A raster made by CreateNew starts blank.
+    return;
+  } else {
+    throw ERasterError(AccessErrorText());
+  }
+  if (FBitmapCellToLoad > 0 && --FBitmapCellToLoad == 0) PictureConsumed();
+}
+
+void TRaster::PictureConsumed() {
+  FSourcePicture = QImage();
+  FSourceBmp.reset();
+}
+
+void TRaster::LoadFromStreamRelease(QIODevice* S, bool ReleaseFile, bool OwnStream) {
+  Close();
+  FBitmapCellToLoad = 0;
+  FFileSize = 0;
+  std::unique_ptr<QIODevice> owned(OwnStream ? S : nullptr);
+  const qint64 start = S->pos();
+  const QByteArray signature = S->peek(8);
+  try {
+    if (signature == QByteArray(RstSignature, 8)) {
+      LoadRst(S, OwnStream);
+      owned.release();
+    } else if (signature.startsWith("BM")) {
+      // A damaged bitmap leaves the raster empty without an error.
+      try {
+        SetBmpSource(ReadBmp(S->readAll()));
+      } catch (...) {
+        Close();
+        return;
+      }
+    } else {
+      QBuffer buffer;
+      buffer.setData(S->readAll());
+      buffer.open(QIODevice::ReadOnly);
+      QImageReader reader(&buffer);
+      const TFileFormat format = FormatOfReader(reader.format().toLower());
+      QImage image = reader.read();
+      if (image.isNull()) throw ERasterError(BadRasterText());
+      SetPictureSource(std::move(image), format);
+    }
+  } catch (const ERasterError&) {
+    Close();
+    throw;
+  } catch (...) {
+    Close();
+    throw ERasterError(BadRasterText());
+  }
+  FFileSize = S->size() - start;
+  if (ReleaseFile) ReleaseSourceStream();
+}
+
+void TRaster::LoadFromFileRelease(const QString& FileName, bool ReleaseFile) {
+  Close();
+  FFileName.clear();
+  auto file = std::make_unique<QFile>(FileName);
+  if (!file->open(QIODevice::ReadOnly))
+    throw ERasterError(QStringLiteral("Не удается открыть файл \"%1\"").arg(FileName));
+  try {
+    LoadFromStreamRelease(file.release(), ReleaseFile, true);
+  } catch (...) {
+    // The raster stays empty; the caller sees the name of what it opened.
+  }
+  FFileName = FileName;
+}
+
+void TRaster::DetachSourceStream() {
+  if (!FSourceStream) return;
+  if (FSourceStreamOwn) delete FSourceStream;
+  FSourceStream = nullptr;
+  FSourceStreamOwn = false;
+  FSourceIsTemporal = false;
+  if (OnSourceRelease) OnSourceRelease();
+}
+
+void TRaster::ReleaseSourceStream() {
+  if (FSourceStream) {
+    if (FSourceIsTemporal) return;
+    auto copy = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("RstmpXXXXXX.Tmp")));
+    if (!copy->open() || !FSourceStream->seek(0))
+      throw ERasterError(QStringLiteral("Ошибка записи данных ячейки растра. Возможно рабочий диск переполнен"));
+    QByteArray chunk;
+    while (!(chunk = FSourceStream->read(1 << 20)).isEmpty())
+      if (copy->write(chunk) != chunk.size())
+        throw ERasterError(QStringLiteral("Ошибка записи данных ячейки растра. Возможно рабочий диск переполнен"));
+    copy->flush();
+    if (FSourceStreamOwn) delete FSourceStream;
+    FSourceStream = copy.release();
+    FSourceStreamOwn = true;
+    FSourceIsTemporal = true;
+  } else if (!FSourcePicture.isNull() || FSourceBmp) {
+    PrepareData();
+  }
+}
+
+void TRaster::PrepareData() {
+  if (!IsOpen()) return;
+  TRasterLayer& last = *FLayers.back();
+  for (int32_t y = 0; y < last.CellCountY(); ++y)
+    for (int32_t x = 0; x < last.CellCountX(); ++x) last.Cells(x, y).Prepare();
+  // A grid's visual layer is not drawn from level 0: its cells are filled
+  // here directly.
+  if (!FSourcePicture.isNull() || FSourceBmp) {
+    TRasterLayer& first = MainLayer();
+    for (int32_t y = 0; y < first.CellCountY(); ++y)
+      for (int32_t x = 0; x < first.CellCountX(); ++x) first.Cells(x, y).Prepare();
+  }
+  PictureConsumed();
+}
+
+void TRaster::Close() {
+  FLayers.clear();
+  PictureConsumed();
+  FBitmapCellToLoad = 0;
+  FCreatedNew = false;
+  DetachSourceStream();
+  FWidth = 0;
+  FHeight = 0;
+}
+
+void TRaster::SaveToStream(QIODevice& S) {
+  if (!IsOpen()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
+  if (&S == FSourceStream) throw ERasterError(QStringLiteral("Ошибка сохранения ячейки растра"));
+  TRstHeader header;
+  header.Width = FWidth;
+  header.Height = FHeight;
+  header.Kind = FKind;
+  header.VisualKind = FVisualKind;
+  header.Title = FTitle;
+  header.Subject = FSubject;
+  header.Author = FAuthor;
+  header.Copyright = FCopyright;
+  for (const auto& layer : FLayers) {
+    TRstLayerHeader l = layer->Header();
+    l.Compression = RasterKindCompression(l.DataKind, layer->Level(), FRstQuality);
+    header.Layers.push_back(std::move(l));
+  }
+  // The last cell handed out stays locked while it is encoded.
+  TRasterCell* locked = nullptr;
+  std::vector<uint8_t> blank;
+  auto source = [&](int32_t Level, int32_t X, int32_t Y) -> const uint8_t* {
+    if (locked) locked->UnlockData();
+    locked = nullptr;
+    TRasterCell& cell = Layers(Level).Cells(X, Y);
+    cell.Prepare();
+    if (!cell.HasData()) {
+      // A cell that could not be read is written blank, not left out.
+      blank.assign(size_t(cell.CellMemory()), 0);
+      return blank.data();
+    }
+    cell.LockData();
+    locked = &cell;
+    return cell.Data();
+  };
+  try {
+    WriteRstFile(S, std::move(header), source, FRstQuality);
+  } catch (...) {
+    if (locked) locked->UnlockData();
+    throw;
+  }
+  if (locked) locked->UnlockData();
+}
+
+void TRaster::SaveToFile(const QString& FileName) {
+  const TFileFormat format = FileFormatByExt(FileName);
+  if (!IsOpen()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
+  // Writing over the file the raster reads from: read from a copy.
+  if (auto* file = qobject_cast<QFile*>(FSourceStream);
+      file && QFileInfo(file->fileName()).absoluteFilePath() == QFileInfo(FileName).absoluteFilePath())
+    ReleaseSourceStream();
+  QFile out(FileName);
+  if (!out.open(QIODevice::ReadWrite | QIODevice::Truncate))
+    throw ERasterError(QStringLiteral("Не удается создать файл \"%1\"").arg(FileName));
+  if (format == ffDefault || format == ffRst) {
+    SaveToStream(out);
+    return;
+  }
+  const char* name = format == ffBmp ? "bmp" : format == ffJpeg ? "jpeg" : format == ffPng ? "png" : nullptr;
+  if (!name) {
+    out.close();
+    out.remove();
+    throw ERasterError(QStringLiteral("Неподдерживаемый формат растрового файла"));
+  }
+  QImage image = MakeBitmap();
+  if (format == ffJpeg && image.format() == QImage::Format_Indexed8) image = image.convertToFormat(QImage::Format_RGB32);
+  QImageWriter writer(&out, name);
+  if (format == ffJpeg) writer.setQuality(FJpegQuality);
+  if (!writer.write(image)) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
+}
+
+void TRaster::Assign(const TRaster& Source) {
+  if (&Source == this) return;
+  Close();
+  if (!Source.IsOpen() || Source.Width() == 0 || Source.Height() == 0) return;
+  auto memory = std::make_unique<QBuffer>();
+  memory->open(QIODevice::ReadWrite);
+  try {
+    const_cast<TRaster&>(Source).SaveToStream(*memory);
+    memory->seek(0);
+    // The stream is handed over: the raster copies it to a temporary file.
+    LoadFromStreamRelease(memory.release(), true, true);
+  } catch (...) {
+    // A failed copy leaves this raster empty.
+    Close();
+  }
+}
+
+void TRaster::AssignImage(const QImage& Source) {
+  Close();
+  if (Source.isNull()) return;
+  try {
+    SetPictureSource(Source, ffDefault);
+    PrepareData();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void TRaster::AssignToBitmap(QImage& Bitmap) const {
+  if (!IsOpen()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
+  const TRasterLayer& layer = MainDrawLayer();
+  if (!IsBitmapRasterKind(layer.DataKind())) throw ERasterError(QStringLiteral("Внутренняя ошибка сохранения растра"));
+  const bool indexed = RasterKindPaletteEntries(layer.DataKind()) > 0;
+  const bool alpha = layer.DataKind() == rtBitmap32bppARGB || layer.DataKind() == rtBitmap16bppARGB1555;
+  Bitmap = QImage(FWidth, FHeight, indexed ? QImage::Format_Indexed8 : alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  if (Bitmap.isNull()) throw ERasterError(QStringLiteral("Файл не может быть сохранен. Растр слишком велик"));
+  if (indexed) Bitmap.setColorTable(ColorTable(layer.Palette()));
+  Bitmap.fill(0);
+  for (int32_t cy = 0; cy < layer.CellCountY(); ++cy) {
+    for (int32_t cx = 0; cx < layer.CellCountX(); ++cx) {
+      TRasterCell& cell = layer.Cells(cx, cy);
+      cell.Prepare();
+      if (!cell.HasData()) continue;
+      TCellLock lock(cell);
+      const int32_t w = std::min(int32_t(std::ceil(cell.Width())), FWidth - cell.OriginX());
+      const int32_t h = std::min(int32_t(std::ceil(cell.Height())), FHeight - cell.OriginY());
+      const QImage part = RstCellImage(layer.Header(), cell.Data(), w, h);
+      for (int32_t y = 0; y < h; ++y) {
+        const int32_t bytes = indexed ? w : 4 * w;
+        std::memcpy(Bitmap.scanLine(cell.OriginY() + y) + (indexed ? cell.OriginX() : 4 * cell.OriginX()),
+                    part.constScanLine(y), size_t(bytes));
+      }
+    }
+  }
+}
+
+QImage TRaster::MakeBitmap() const {
+  QImage image;
+  AssignToBitmap(image);
+  return image;
+}
+
+void TRaster::SetTitle(const QString& Value) {
+  if (Value != FTitle) FModified = true;
+  FTitle = Value;
+}
+void TRaster::SetSubject(const QString& Value) {
+  if (Value != FSubject) FModified = true;
+  FSubject = Value;
+}
+void TRaster::SetAuthor(const QString& Value) {
+  if (Value != FAuthor) FModified = true;
+  FAuthor = Value;
+}
+void TRaster::SetCopyright(const QString& Value) {
+  if (Value != FCopyright) FModified = true;
+  FCopyright = Value;
+}
+void TRaster::SetRstQuality(int32_t Value) { FRstQuality = std::clamp(Value, -1, 100); }
+void TRaster::SetJpegQuality(int32_t Value) { FJpegQuality = std::clamp(Value, 0, 100); }
+void TRaster::SetColorGamma(double Value) { FColorGamma = std::clamp(Value, 0.01, 100.0); }
+
+}  // namespace tavex

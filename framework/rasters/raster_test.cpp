@@ -1,0 +1,337 @@
+#include "framework/rasters/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstring>
+
+namespace tavex {
+namespace {
+
+QImage Colours(int w, int h, bool alpha = false) {
+  QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      image.setPixel(x, y, qRgba((x * 7 + y) & 0xFF, (x * 3 + y * 5) & 0xFF, (x ^ y) & 0xFF, alpha ? (x + y) & 0xFF : 255));
+  return image;
+}
+
+QByteArray Encode(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer b(&bytes);
+  b.open(QIODevice::WriteOnly);
+  image.save(&b, format);
+  return bytes;
+}
+
+void LoadBytes(TRaster& raster, const QByteArray& bytes) {
+  QBuffer b;
+  b.setData(bytes);
+  b.open(QIODevice::ReadOnly);
+  raster.LoadFromStream(b);
+  raster.PrepareData();  // the buffer goes out of scope
+}
+
+QImage Argb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+
+TEST(RasterPyramid, LevelsFollowTheKindTable) {
+  struct Level {
+    float Width, Height;
+    int32_t Scale;
+    TRasterKind Kind;
+  };
+  const struct {
+    int32_t Width, Height;
+    TRasterKind Kind;
+    std::vector<Level> Levels;
+  } cases[] = {
+      {5000, 3000, rtBitmap24bppRGB,
+       {{5000, 3000, 1, rtBitmap24bppRGB},
+        {2500, 1500, 2, rtBitmap16bppRGB555},
+        {1250, 750, 4, rtBitmap16bppRGB555},
+        {625, 375, 8, rtBitmap16bppRGB555},
+        {312.5f, 187.5f, 16, rtBitmap16bppRGB555},
+        {156.25f, 93.75f, 32, rtBitmap16bppRGB555},
+        {78.125f, 46.875f, 64, rtBitmap16bppRGB555}}},
+      {1000, 1000, rtBitmap1bppPaletted,
+       {{1000, 1000, 1, rtBitmap1bppPaletted},
+        {250, 250, 4, rtBitmap4bppPaletted},
+        {125, 125, 8, rtBitmap16bppRGB555}}},
+      {1000, 1000, rtBitmap1bppGrayscale,
+       {{1000, 1000, 1, rtBitmap1bppGrayscale},
+        {250, 250, 4, rtBitmap4bppGrayscale},
+        {125, 125, 8, rtBitmap8bppGrayscale}}},
+      {200, 200, rtGrid32bppFloat,
+       {{200, 200, 1, rtGrid32bppFloat}, {200, 200, 1, rtBitmap24bppRGB}, {100, 100, 2, rtBitmap16bppRGB555}}},
+      {300, 20, rtBitmap32bppARGB, {{300, 20, 1, rtBitmap32bppARGB}, {150, 10, 2, rtBitmap32bppARGB}, {75, 5, 4, rtBitmap32bppARGB}}},
+      {1, 1, rtBitmap8bppPaletted, {{1, 1, 1, rtBitmap8bppPaletted}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " kind " << c.Kind);
+    TRaster raster;
+    raster.CreateNew(c.Width, c.Height, c.Kind);
+    ASSERT_EQ(raster.LayerCount(), int32_t(c.Levels.size()));
+    for (size_t i = 0; i < c.Levels.size(); ++i) {
+      const TRasterLayer& l = raster.Layers(int32_t(i));
+      EXPECT_FLOAT_EQ(l.Width(), c.Levels[i].Width) << i;
+      EXPECT_FLOAT_EQ(l.Height(), c.Levels[i].Height) << i;
+      EXPECT_EQ(l.Scale(), c.Levels[i].Scale) << i;
+      EXPECT_EQ(l.DataKind(), c.Levels[i].Kind) << i;
+    }
+  }
+  EXPECT_THROW(ReducedRasterKind(rtGrid8bppInt), ERasterError);
+}
+
+TEST(RasterPyramid, CellsKnowTheirOwnPart) {
+  TRaster raster;
+  raster.CreateNew(1025, 1, rtBitmap24bppRGB);
+  const TRasterLayer& l = raster.MainLayer();
+  ASSERT_EQ(l.CellCountX(), 2);
+  EXPECT_EQ(l.CellWidth(), 516);
+  EXPECT_EQ(l.CellRowMemory(), 1548);
+  EXPECT_FLOAT_EQ(l.Cells(1, 0).Width(), 509);
+  EXPECT_EQ(l.Cells(1, 0).OriginX(), 516);
+  EXPECT_EQ(l.Cells(1, 0).RowMemory(), 1527);
+  EXPECT_THROW(l.Cells(2, 0), ERasterError);
+  EXPECT_THROW(raster.SetWidth(5), Exception);
+}
+
+TEST(RasterLoading, PicturesComeBackPixelExactThroughRst) {
+  QImage indexed(70, 33, QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (int i = 0; i < 256; ++i) colours << qRgb(i, 255 - i, (i * 3) & 0xFF);
+  indexed.setColorTable(colours);
+  for (int y = 0; y < 33; ++y)
+    for (int x = 0; x < 70; ++x) indexed.setPixel(x, y, uint((x * 11 + y) & 0xFF));
+  QImage grey(40, 20, QImage::Format_Grayscale8);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) grey.scanLine(y)[x] = uint8_t(x * 6 + y);
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QImage Expected;
+    TRasterKind Kind;
+    TFileFormat Format;
+  } cases[] = {
+      {"png rgb", Encode(Colours(1300, 200), "PNG"), Colours(1300, 200), rtBitmap24bppRGB, ffPng},
+      {"png alpha", Encode(Colours(130, 90, true), "PNG"), Colours(130, 90, true), rtBitmap32bppARGB, ffPng},
+      {"png paletted", Encode(indexed, "PNG"), indexed, rtBitmap8bppPaletted, ffPng},
+      {"png grey", Encode(grey, "PNG"), grey, rtBitmap8bppGrayscale, ffPng},
+      {"bmp", Encode(Colours(1030, 3), "BMP"), Colours(1030, 3), rtBitmap24bppRGB, ffBmp},
+      {"bmp paletted", Encode(indexed, "BMP"), indexed, rtBitmap8bppPaletted, ffBmp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRaster raster;
+    LoadBytes(raster, c.Bytes);
+    ASSERT_TRUE(raster.IsOpen());
+    EXPECT_EQ(raster.Kind(), c.Kind);
+    EXPECT_EQ(raster.FileFormat(), c.Format);
+    EXPECT_EQ(Argb(raster.MakeBitmap()), Argb(c.Expected));
+
+    QBuffer rst;
+    rst.open(QIODevice::ReadWrite);
+    raster.SaveToStream(rst);
+    rst.seek(0);
+    TRaster back;
+    back.LoadFromStream(rst);
+    EXPECT_EQ(back.FileFormat(), ffRst);
+    EXPECT_EQ(back.Kind(), c.Kind);
+    EXPECT_EQ(back.LayerCount(), raster.LayerCount());
+    EXPECT_EQ(Argb(back.MakeBitmap()), Argb(c.Expected));
+    back.Close();
+  }
+}
+
+TEST(RasterLoading, ReducedLevelsAverageTheFinerOne) {
+  QImage image(512, 256, QImage::Format_RGB32);
+  image.fill(qRgb(0, 0, 0));
+  for (int y = 0; y < 256; ++y)
+    for (int x = 256; x < 512; ++x) image.setPixel(x, y, qRgb(200, 100, 50));
+  TRaster raster;
+  raster.AssignImage(image);
+  ASSERT_EQ(raster.LayerCount(), 3);
+  const TRasterLayer& l1 = raster.Layers(1);
+  const TRasterLayer& l2 = raster.Layers(2);
+  const QRgb left = l1.Pixel(10, 10);
+  const QRgb right = l2.Pixel(100, 50);
+  EXPECT_LE(qRed(left) + qGreen(left) + qBlue(left), 24);
+  EXPECT_NEAR(qRed(right), 200, 8);
+  EXPECT_NEAR(qGreen(right), 100, 8);
+  EXPECT_NEAR(qBlue(right), 50, 8);
+
+  // Through RST with lossy level 0 the picture stays close.
+  raster.SetRstQuality(50);
+  QBuffer rst;
+  rst.open(QIODevice::ReadWrite);
+  raster.SaveToStream(rst);
+  rst.seek(0);
+  TRaster back;
+  back.LoadFromStream(rst);
+  const QRgb p = back.MainLayer().Pixel(400, 100);
+  EXPECT_NEAR(qRed(p), 200, 8);
+  EXPECT_NEAR(qBlue(back.Layers(2).Pixel(100, 50)), 50, 8);
+  back.Close();
+}
+
+TEST(RasterLoading, BadInputLeavesTheRasterEmpty) {
+  TRaster raster;
+  // A damaged bitmap: silently empty.
+  QByteArray bmp = Encode(Colours(20, 20), "BMP");
+  bmp.truncate(60);
+  EXPECT_NO_THROW(LoadBytes(raster, bmp));
+  EXPECT_FALSE(raster.IsOpen());
+  // Not a picture at all.
+  EXPECT_THROW(LoadBytes(raster, QByteArray("hello, world")), ERasterError);
+  EXPECT_TRUE(raster.Empty());
+
+  // A corrupt RST file: empty, the name kept, nothing raised.
+  QTemporaryDir dir;
+  TRaster good;
+  good.AssignImage(Colours(50, 50));
+  const QString name = dir.filePath(QStringLiteral("a.rst"));
+  good.SaveToFile(name);
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek(8);
+  f.write(QByteArray(8, '\x7f'));  // the size field
+  f.close();
+  EXPECT_NO_THROW(raster.LoadFromFile(name));
+  EXPECT_FALSE(raster.IsOpen());
+  EXPECT_EQ(raster.FileName(), name);
+  EXPECT_THROW(raster.LoadFromFile(dir.filePath(QStringLiteral("missing.rst"))), ERasterError);
+}
+
+TEST(RasterLoading, ReleasedSourceOutlivesTheFileAndAssignCopies) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("b.rst"));
+  {
+    TRaster source;
+    source.AssignImage(Colours(300, 200));
+    source.SetTitle(QStringLiteral("Подстанция"));
+    EXPECT_TRUE(source.Modified());
+    source.SaveToFile(name);
+  }
+  TRaster raster;
+  raster.LoadFromFileRelease(name, true);
+  ASSERT_TRUE(raster.IsOpen());
+  EXPECT_EQ(raster.Title(), QStringLiteral("Подстанция"));
+  ASSERT_TRUE(QFile::remove(name));
+  EXPECT_EQ(Argb(raster.MakeBitmap()), Argb(Colours(300, 200)));
+  EXPECT_THROW(raster.LoadFromFile(name), ERasterError);
+  EXPECT_FALSE(raster.IsOpen());
+
+  // Saving over the file it reads from: the raster reads from a copy first.
+  const QString other = dir.filePath(QStringLiteral("c.rst"));
+  TRaster writer;
+  writer.AssignImage(Colours(1100, 30));
+  writer.SaveToFile(other);
+  raster.LoadFromFile(other);
+  ASSERT_TRUE(raster.IsOpen());
+  raster.SaveToFile(other);
+  TRaster again;
+  again.LoadFromFile(other);
+  EXPECT_EQ(Argb(again.MakeBitmap()), Argb(Colours(1100, 30)));
+
+  TRaster first;
+  first.AssignImage(Colours(90, 40));
+  TRaster copy;
+  copy.Assign(first);
+  first.Close();
+  EXPECT_EQ(Argb(copy.MakeBitmap()), Argb(Colours(90, 40)));
+}
+
+TEST(RasterProperties, SettersKeepTheirRanges) {
+  TRaster raster;
+  raster.SetRstQuality(200);
+  EXPECT_EQ(raster.RstQuality(), 100);
+  raster.SetRstQuality(-5);
+  EXPECT_EQ(raster.RstQuality(), -1);
+  raster.SetJpegQuality(-3);
+  EXPECT_EQ(raster.JpegQuality(), 0);
+  raster.SetColorGamma(0);
+  EXPECT_DOUBLE_EQ(raster.ColorGamma(), 0.01);
+  EXPECT_FALSE(raster.Modified());
+  raster.SetAuthor(QString());
+  EXPECT_FALSE(raster.Modified());
+  raster.SetAuthor(QStringLiteral("Иванов"));
+  EXPECT_TRUE(raster.Modified());
+}
+
+// A budget of 20 cells over a raster of 400: every cell is visited, every
+// seventh modified, and the modified ones come back from the temporary file.
+TEST(RasterBudget, LargeRasterStaysWithinTheLimit) {
+  const int64_t cell = 1000 * 1000;  // 20 x 20 cells of 1000 x 1000 bytes of grey
+  TRasterManager manager(int64_t(20) * cell * 100 / 40);
+  ASSERT_EQ(manager.MaxAllocatedMemory(), 20 * cell);
+  TRaster raster(&manager);
+  raster.CreateNew(20000, 20000, rtBitmap8bppGrayscale);
+  const TRasterLayer& l = raster.MainLayer();
+  ASSERT_EQ(l.CellCount(), 400);
+  ASSERT_EQ(l.CellMemory(), cell);
+  int64_t peak = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t cy = 0; cy < l.CellCountY(); ++cy) {
+      for (int32_t cx = 0; cx < l.CellCountX(); ++cx) {
+        TRasterCell& c = l.Cells(cx, cy);
+        const int index = cy * l.CellCountX() + cx;
+        c.Prepare();
+        ASSERT_TRUE(c.HasData());
+        peak = std::max(peak, manager.AllocatedMemory());
+        if (index % 7 != 0) {
+          EXPECT_EQ(c.Data()[0], 0);
+          continue;
+        }
+        if (pass == 0) {
+          std::memset(c.Data(), index % 251 + 1, size_t(cell));
+          c.SetModified();
+        } else {
+          EXPECT_EQ(c.State(), rcsTemporal);
+          EXPECT_EQ(c.Data()[0], index % 251 + 1);
+          EXPECT_EQ(c.Data()[cell - 1], index % 251 + 1);
+        }
+      }
+    }
+  }
+  EXPECT_LE(peak, 20 * cell);
+  EXPECT_TRUE(l.HasTemporalFile());
+  raster.Close();
+  EXPECT_EQ(manager.AllocatedMemory(), 0);
+}
+
+TEST(RasterFiles, PicturesWeWriteReadInPil) {
+  QTemporaryDir dir;
+  TRaster raster;
+  raster.AssignImage(Colours(150, 80));
+  const struct {
+    const char* Name;
+    const char* Expected;
+  } cases[] = {{"p.png", "PNG RGB 150 80"}, {"p.bmp", "BMP RGB 150 80"}, {"p.jpg", "JPEG RGB 150 80"}};
+  for (const auto& c : cases) {
+    const QString name = dir.filePath(QString::fromLatin1(c.Name));
+    raster.SaveToFile(name);
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1])\n"
+                             "print(im.format, im.mode, im.size[0], im.size[1], im.getpixel((10,20)))"),
+              name});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(out.startsWith(QString::fromLatin1(c.Expected))) << out.toStdString();
+    if (QString::fromLatin1(c.Name) != QStringLiteral("p.jpg")) {
+      const QRgb p = Colours(150, 80).pixel(10, 20);
+      EXPECT_TRUE(out.endsWith(QStringLiteral("(%1, %2, %3)").arg(qRed(p)).arg(qGreen(p)).arg(qBlue(p))))
+          << out.toStdString();
+    }
+  }
+  EXPECT_THROW(raster.SaveToFile(dir.filePath(QStringLiteral("p.gif"))), ERasterError);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.gif"))));
+}
+
+}  // namespace
+}  // namespace tavex
