@@ -8,6 +8,7 @@
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/combo_kinds.h"
 #include "controls/properties/text_kinds.h"
+#include "framework/linkeddb/browser_datasets.h"
 #include "framework/linkeddb/browser_items.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_dialogs.h"
@@ -228,15 +229,21 @@ bool TLinkedADODatabase::InsertItems(TLinkedDatabaseFolder* ParentFolder) {
     chosen.sort();
     result = !chosen.isEmpty();
     for (const QString& s : chosen) {
+      TLinkedDatasetBase* made = nullptr;
       if (position > 1) {
         auto* item = static_cast<TLinkedADOStoredProc*>(folder->CreateItem(TLinkedADOStoredProc::StaticClass()));
         item->SetName(CapitalizeName(AfterFirstDot(ProcedureNameWithoutGroup(s))));
         item->SetProcedureName(s);
+        made = item;
       } else {
         auto* item = static_cast<TLinkedADOTable*>(folder->CreateItem(TLinkedADOTable::StaticClass()));
         item->SetName(CapitalizeName(AfterFirstDot(s)));
         item->SetTableName(s);
+        made = item;
       }
+      // The browser items take their defaults from a template dataset.
+      std::unique_ptr<TCustomADODataSet> etalon = made->Open(false);
+      if (etalon) MakeDefault(made->BrowserItems(), etalon.get());
     }
   } catch (const EAbort&) {
   } catch (const Exception& e) {

@@ -18,6 +18,7 @@
 #include "controls/properties/properties.h"
 #include "controls/properties/property.h"
 #include "controls/properties/text_kinds.h"
+#include "framework/linkeddb/browser_items.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_dialogs.h"
 #include "framework/linkeddb/linked_remote.h"
@@ -383,6 +384,8 @@ TEST_F(LinkedADO, InsertItemsMakesTablesFromTheChosenNames) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->Name(), QStringLiteral("Orders"));
   EXPECT_EQ(table->TableName(), QStringLiteral("orders"));
+  ASSERT_GT(table->BrowserItems().Count(), 1);  // defaults from the table's fields
+  EXPECT_EQ(table->BrowserItems().Items(0)->DisplayName(), QStringLiteral("Основные атрибуты"));
 
   answers.AnswerDialog(ui::mrOk);  // nothing selected
   EXPECT_FALSE(db->InsertItems(nullptr));
