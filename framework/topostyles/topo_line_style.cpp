@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "framework/coordinates/transformator.h"
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_line_drawing.h"
 #include "framework/fonts/exfont_manager.h"
@@ -324,6 +325,58 @@ void TTopoLineStyle::DrawPolyline(QPainter* Canvas, const QPoint* Points, int Po
   const int32_t Count = PointNumber;
   DrawPolyPolyline(Canvas, Points, &Count, 1, Closed, ViewScale, SizeFactor, DeviceRect, BaseScale, Options,
                    DrawAsBezier, Locked);
+}
+
+namespace {
+
+std::vector<QPoint> ToQPoints(const TPoint* Points, int32_t Number) {
+  std::vector<QPoint> Out(size_t(std::max(Number, 0)));
+  for (int32_t i = 0; i < Number; ++i) Out[size_t(i)] = QPoint(Points[i].X, Points[i].Y);
+  return Out;
+}
+
+QRect ToQRect(const TRect& R) { return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1)); }
+
+// Device pixels within which a densified model segment follows its image.
+constexpr double LinePrecision = 1.0;
+
+}  // namespace
+
+void TTopoLineStyle::DrawModelPolyline(QPainter* Canvas, const TModelPoint* Points, int PointNumber, bool Closed,
+                                       const TCoordinateTransformator& Transformator, double BaseScale,
+                                       uint32_t Options, bool DrawAsBezier, bool Locked) {
+  if (!Points || PointNumber <= 0 || (FKind == tlkNone && !(Options & dcoDrawWireLine))) return;
+  TPoint* Device = nullptr;
+  int32_t Count = 0;
+  Transformator.PolylineModelToDevice(Points, PointNumber, Device, Count, LinePrecision);
+  const std::vector<QPoint> Q = ToQPoints(Device, Count);
+  DrawPolyline(Canvas, Q.data(), int(Q.size()), Closed, Transformator.ViewScale(), Transformator.SizeFactor(),
+               ToQRect(Transformator.DeviceRect()), BaseScale, Options, DrawAsBezier, Locked);
+}
+
+void TTopoLineStyle::DrawModelPolyPolyline(QPainter* Canvas, const TModelPoint* Points, const int32_t* PartCounts,
+                                           int PartNumber, bool Closed, const TCoordinateTransformator& Transformator,
+                                           double BaseScale, uint32_t Options, bool DrawAsBezier, bool Locked) {
+  if (!Points || !PartCounts || PartNumber <= 0 || (FKind == tlkNone && !(Options & dcoDrawWireLine))) return;
+  TPoint* Device = nullptr;
+  int32_t* Counts = nullptr;
+  int32_t Count = 0;
+  Transformator.PolylineModelToDevice(Points, PartCounts, PartNumber, Device, Counts, Count, LinePrecision);
+  const std::vector<QPoint> Q = ToQPoints(Device, Count);
+  const std::vector<int32_t> Parts(Counts, Counts + PartNumber);
+  DrawPolyPolyline(Canvas, Q.data(), Parts.data(), PartNumber, Closed, Transformator.ViewScale(),
+                   Transformator.SizeFactor(), ToQRect(Transformator.DeviceRect()), BaseScale, Options, DrawAsBezier,
+                   Locked);
+}
+
+void TTopoLineStyle::Convert(ICoordinateConvertor* Convertor) {
+  if (!Convertor) return;
+  const double W = FWidth;
+  const TModelPoint O = Convertor->Convert(TModelPoint{0, 0});
+  const TModelPoint X = Convertor->Convert(TModelPoint{W, 0});
+  const TModelPoint Y = Convertor->Convert(TModelPoint{0, W});
+  const double Mean = (std::hypot(X.X - O.X, X.Y - O.Y) + std::hypot(Y.X - O.X, Y.Y - O.Y)) / 2;
+  SetWidth(W < 0 ? -Mean : Mean);
 }
 
 }  // namespace tavex

@@ -29,6 +29,9 @@ struct TTopoLinePiece {
   friend bool operator==(const TTopoLinePiece&, const TTopoLinePiece&) = default;
 };
 
+class TCoordinateTransformator;
+class ICoordinateConvertor;
+
 class TTopoLineStyle : public TTopoSignStyle {
  public:
   TTopoLineStyle(IObjectEvents* AEvents = nullptr, IScaleProvider* AScaleProvider = nullptr);
@@ -80,6 +83,19 @@ class TTopoLineStyle : public TTopoSignStyle {
   void DrawPolyline(QPainter* Canvas, const QPoint* Points, int PointNumber, bool Closed, double ViewScale,
                     double SizeFactor, const QRect& DeviceRect, double BaseScale, uint32_t Options, bool DrawAsBezier,
                     bool Locked);
+
+  // Model polylines converted through the transformator (densified where
+  // its chain is not affine) and drawn as above; nothing for no line
+  // except in wire mode.
+  void DrawModelPolyline(QPainter* Canvas, const TModelPoint* Points, int PointNumber, bool Closed,
+                         const TCoordinateTransformator& Transformator, double BaseScale, uint32_t Options,
+                         bool DrawAsBezier, bool Locked);
+  void DrawModelPolyPolyline(QPainter* Canvas, const TModelPoint* Points, const int32_t* PartCounts, int PartNumber,
+                             bool Closed, const TCoordinateTransformator& Transformator, double BaseScale,
+                             uint32_t Options, bool DrawAsBezier, bool Locked);
+  // The width converted as a distance at the origin: the mean length of the
+  // converted unit steps along both axes, its sign kept.
+  void Convert(ICoordinateConvertor* Convertor);
 
  protected:
   QString SignUndoCaption() const override { return QStringLiteral("Изменение вида линейных знаков"); }

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "core/geometry/interfaces.h"
+#include "framework/coordinates/paint_transformators.h"
 #include "framework/fonts/exfont_manager.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
@@ -126,4 +128,73 @@ TEST(TopoLineStyle, SolidWidthAndWireMode) {
     S.DrawPolyline(&P, Line, 2, false, 10, 1, QRect(), 500, dcoDrawWireLine, false, false);
   }
   EXPECT_EQ(TlsRows(I, 50, qRgb(255, 0, 0)), 1);
+}
+
+namespace {
+
+// Twice along X, three times along Y, shifted.
+class TlsShiftScale final : public ICoordinateConvertor {
+ public:
+  HRESULT QueryInterface(const TGUID&, void** obj) override {
+    *obj = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  TModelPoint Convert(const TModelPoint& P) override { return {2 * P.X + 100, 3 * P.Y - 7}; }
+};
+
+}  // namespace
+
+TEST(TopoLineStyle, ModelPolylinesThroughATransformator) {
+  // Model x in -4..4 at y 0 is the device row 50 from 10 to 90; 10 px per
+  // unit. TlsRows counts the ink of a column.
+  TPaintTransformator T(TRect{0, 0, 100, 100}, TFlatPoint{-5, 5}, 10, 1, 1, nullptr);
+  const TModelPoint Line[2] = {{-4, 0}, {4, 0}};
+  TTopoLineStyle S;
+  S.SetSolidStyle(0x0000FF, 0.5);
+  QImage I(100, 100, QImage::Format_RGB32);
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.DrawModelPolyline(&P, Line, 2, false, T, 500, 0, false, false);
+  }
+  EXPECT_EQ(TlsRows(I, 50, qRgb(255, 0, 0)), 5);
+  EXPECT_EQ(I.pixel(5, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(I.pixel(50, 50), qRgb(255, 0, 0));
+
+  // Two parts: the second, at y 2, is device row 30.
+  const TModelPoint Parts[4] = {{-4, 0}, {4, 0}, {-4, 2}, {4, 2}};
+  const int32_t Counts[2] = {2, 2};
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.DrawModelPolyPolyline(&P, Parts, Counts, 2, false, T, 500, 0, false, false);
+  }
+  EXPECT_EQ(TlsRows(I, 50, qRgb(255, 0, 0)), 10);  // the column crosses both
+  EXPECT_EQ(I.pixel(50, 30), qRgb(255, 0, 0));
+
+  // No line draws nothing, except in wire mode.
+  S.SetNoneStyle();
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.DrawModelPolyline(&P, Line, 2, false, T, 500, 0, false, false);
+  }
+  EXPECT_EQ(TlsRows(I, 50, qRgb(255, 0, 0)), 0);
+  {
+    QPainter P(&I);
+    S.DrawModelPolyPolyline(&P, Parts, Counts, 2, false, T, 500, dcoDrawWireLine, false, false);
+  }
+  EXPECT_EQ(TlsRows(I, 50, qRgb(255, 0, 0)), 2);
+}
+
+TEST(TopoLineStyle, ConvertTakesTheMeanOfBothAxes) {
+  TTopoLineStyle S;
+  S.SetSolidStyle(0, 0.2);
+  TlsShiftScale C;
+  S.Convert(&C);
+  EXPECT_NEAR(S.Width(), 0.5, 1e-12);  // (2 + 3) / 2 times 0.2
+  S.Convert(nullptr);
+  EXPECT_NEAR(S.Width(), 0.5, 1e-12);
 }

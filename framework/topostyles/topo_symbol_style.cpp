@@ -5,11 +5,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/angles/directions.h"
+#include "framework/coordinates/transformator.h"
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_manager.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
 #include "framework/topostyles/topo_fill_style.h"
+#include "framework/topostyles/topo_signs.h"
 #include "framework/undo/undo_manager.h"
 #include "platform/automation/stream.h"
 
@@ -155,7 +158,7 @@ void TTopoSymbolStyle::LoadFromStream(QIODevice& S) {
 }
 
 void TTopoSymbolStyle::DrawPoint(QPainter* Canvas, const QPoint& Point, double ViewScale, double SizeFactor,
-                                 double /*BaseScale*/, uint32_t Options, bool Locked) {
+                                 double BaseScale, uint32_t Options, bool Locked) {
   if (!Canvas || !Drawn()) return;
   const TColor Selection = Locked ? LockedSelectionColor : SelectionColor;
   if (Options & dcoDrawWireLine) {
@@ -181,12 +184,36 @@ void TTopoSymbolStyle::DrawPoint(QPainter* Canvas, const QPoint& Point, double V
   R.StateIndex = uint8_t(std::max(SignItem(), 0));
   for (int i = 0; i < 4; ++i) R.Colors[i] = Colors(i);
   R.Strings = GetJoinedTexts();
+  // The catalogue picks the sign's drawing for the map's scale.
+  if (auto* Catalogue = dynamic_cast<TTopographicSignCatalogue*>(Set))
+    R.ScaleIndex = uint8_t(Catalogue->GetScaleIndex(Sign(), BaseScale));
   R.Size = 10;
   R.Rotation = float(FRotation * 180 / std::numbers::pi);
   DrawExSymbol(Canvas, Set->ExFont(), Point.x(), Point.y(), R, (Options & dcoPaintSelected) != 0,
                ViewScale * 0.1 * Factor() * ScaleFactor(), false, 1.0, false);
   SetExSelectionColor(OldSelection);
 }
+
+void TTopoSymbolStyle::DrawPoint(QPainter* Canvas, const QPoint& Point, const TCoordinateTransformator& Transformator,
+                                 double BaseScale, uint32_t Options, bool Locked) {
+  DrawPoint(Canvas, Point, Transformator.ViewScale(), Transformator.SizeFactor(), BaseScale, Options, Locked);
+}
+
+void TTopoSymbolStyle::DrawModelPoint(QPainter* Canvas, const TModelPoint& Point,
+                                      const TCoordinateTransformator& Transformator, double BaseScale,
+                                      uint32_t Options, bool Locked) {
+  struct TKeep {
+    double& Field;
+    double Old;
+    ~TKeep() { Field = Old; }
+  } Keep{FRotation, FRotation};
+  FRotation = Transformator.RotationModelToDevice(Point, FRotation);
+  if (Transformator.IsMirror()) FRotation = std::numbers::pi / 2 - FRotation;
+  const TPoint P = Transformator.PointModelToDevice(Point);
+  DrawPoint(Canvas, QPoint(P.X, P.Y), Transformator, BaseScale, Options, Locked);
+}
+
+void TTopoSymbolStyle::Convert(ICoordinateConvertor* Convertor) { SetRotation(ConvertDirection(Convertor, FRotation)); }
 
 TModelRect TTopoSymbolStyle::GetBounds(const TModelPoint& Position) {
   TTopographicSignSet* Set = SignSet();

@@ -14,6 +14,9 @@
 
 namespace tavex {
 
+class TCoordinateTransformator;
+class ICoordinateConvertor;
+
 enum TTopoSymbolKind : uint8_t { tskNone, tskSign };
 
 inline constexpr int32_t TopoSymbolStyleVersion = 1;
@@ -53,6 +56,14 @@ class TTopoSymbolStyle : public TTopoSignStyle {
   // Locked draws the selection in the locked selection colour.
   void DrawPoint(QPainter* Canvas, const QPoint& Point, double ViewScale, double SizeFactor, double BaseScale,
                  uint32_t Options, bool Locked);
+  void DrawPoint(QPainter* Canvas, const QPoint& Point, const TCoordinateTransformator& Transformator,
+                 double BaseScale, uint32_t Options, bool Locked);
+  // At a model point: the rotation is carried to the device (mirrored
+  // views turn it to pi/2 - r) for this call only; Rotation is unchanged.
+  void DrawModelPoint(QPainter* Canvas, const TModelPoint& Point, const TCoordinateTransformator& Transformator,
+                      double BaseScale, uint32_t Options, bool Locked);
+  // The rotation carried through the convertor at the origin.
+  void Convert(ICoordinateConvertor* Convertor);
   // Model bounds of the sign drawn at Position (Y up).
   TModelRect GetBounds(const TModelPoint& Position);
 

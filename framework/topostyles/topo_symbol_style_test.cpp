@@ -4,7 +4,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cmath>
+#include <numbers>
 
+#include "core/geometry/interfaces.h"
+#include "framework/coordinates/paint_transformators.h"
 #include "framework/fonts/exfont_manager.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
@@ -166,4 +170,113 @@ TEST_F(TopoSymbolStyleTest, DrawsTheSignWireSquaresAndNothingWhenOff) {
   const TModelRect None = S.GetBounds(TModelPoint{100, 200});
   EXPECT_EQ(None.Xmin, 100);
   EXPECT_EQ(None.Ymax, 200);
+}
+
+namespace {
+
+// X mirrored; a direction r becomes pi - r.
+class TysMirrorStep : public TTransformationStep {
+ public:
+  void ModelToFlat(int32_t N, const TDoublePoint* S, TDoublePoint* D) override {
+    for (int32_t i = 0; i < N; ++i) D[i] = TDoublePoint{-S[i].X, S[i].Y};
+  }
+  void FlatToModel(int32_t N, const TDoublePoint* S, TDoublePoint* D) override { ModelToFlat(N, S, D); }
+  double DirectionModelToFlat(const TModelPoint&, double R) override { return std::numbers::pi - R; }
+  double DirectionFlatToModel(const TModelPoint&, double R) override { return std::numbers::pi - R; }
+  bool IsMirror() override { return true; }
+};
+
+class TysMirrored : public TCoordinateTransformator {
+ public:
+  void GetModelFlatSteps(TTransformationStepList& List) const override { List.push_back(&FStep); }
+  mutable TysMirrorStep FStep;
+};
+
+// Turns by 30 degrees and doubles.
+class TysTurn final : public ICoordinateConvertor {
+ public:
+  HRESULT QueryInterface(const TGUID&, void** obj) override {
+    *obj = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  TModelPoint Convert(const TModelPoint& P) override {
+    const double A = std::numbers::pi / 6;
+    return {2 * (P.X * std::cos(A) - P.Y * std::sin(A)) + 5, 2 * (P.X * std::sin(A) + P.Y * std::cos(A)) - 3};
+  }
+};
+
+// The direction (device, Y up, radians) from the image's centre to its ink.
+double TysInkDirection(const QImage& I) {
+  double SX = 0, SY = 0;
+  int N = 0;
+  for (int y = 0; y < I.height(); ++y)
+    for (int x = 0; x < I.width(); ++x)
+      if ((I.pixel(x, y) | 0xFF000000) != 0xFFFFFFFF) {
+        SX += x + 0.5 - I.width() / 2.0;
+        SY += I.height() / 2.0 - (y + 0.5);
+        ++N;
+      }
+  return N ? std::atan2(SY, SX) : NAN;
+}
+
+HExFont TysBarFont() {
+  TExFont* Font = ExFontManager::AddNew();
+  Font->FCaps.ExFontType = ExFontTypeSymbols;
+  Font->FCaps.Flag = 1;
+  auto Item = std::make_unique<TExFontItem>(Font->Handle);
+  Item->AddNew(ExFontTypeSymbols, QStringLiteral("bar"), 0);
+  auto F = TFigures::NewFigure(fkFillRectangle);
+  static_cast<TLineFigure*>(F.get())->Pos = {TSinglePoint{0, -2}, TSinglePoint{10, 2}};
+  static_cast<TSymbol*>(Item->GetItems(0, 0))->Figures.AddFigure(std::move(F));
+  Font->Items.push_back(std::move(Item));
+  return Font->Handle;
+}
+
+}  // namespace
+
+TEST(TopoSymbolStyleModel, DrawsAtModelPointsRotatedAndMirrored) {
+  ExFontManager::Clear();
+  TExFontSignSet Set(TysBarFont());
+  SetTopographicSignSet(ExFontTypeSymbols, &Set);
+  // Model (0, 0) at the centre of a 60 px image, 20 px per model unit; the
+  // bar of the sign is 20 px long.
+  TysMirrored Mirrored;
+  struct Case {
+    double Rotation;
+    const TCoordinateTransformator* Chain;
+    double Expected;  // the bar's direction on the image
+  } Cases[] = {
+      {0, nullptr, 0},
+      {std::numbers::pi / 2, nullptr, std::numbers::pi / 2},
+      // pi - r through the chain, then pi/2 - that for the mirror.
+      {0, &Mirrored, -std::numbers::pi / 2},
+      {std::numbers::pi / 2, &Mirrored, 0},
+  };
+  for (const Case& C : Cases) {
+    TPaintTransformator T(TRect{0, 0, 60, 60}, TFlatPoint{-1.5, 1.5}, 20, 1, 1, C.Chain);
+    TTopoSymbolStyle S;
+    S.SetStyle(MakeTopoSignCode(0, 0), 0x000000, C.Rotation, 100);
+    QImage I(60, 60, QImage::Format_RGB32);
+    I.fill(Qt::white);
+    {
+      QPainter P(&I);
+      S.DrawModelPoint(&P, TModelPoint{0, 0}, T, 1000, 0, false);
+    }
+    EXPECT_NEAR(std::remainder(TysInkDirection(I) - C.Expected, 2 * std::numbers::pi), 0, 0.1) << C.Rotation;
+    EXPECT_EQ(S.Rotation(), C.Rotation);  // the device rotation was for the call only
+  }
+  SetTopographicSignSet(ExFontTypeSymbols, nullptr);
+  ExFontManager::Clear();
+}
+
+TEST(TopoSymbolStyleModel, ConvertTurnsTheRotation) {
+  TTopoSymbolStyle S;
+  S.SetRotation(0.25);
+  TysTurn Turn;
+  S.Convert(&Turn);
+  EXPECT_NEAR(S.Rotation(), 0.25 + std::numbers::pi / 6, 1e-9);
+  S.Convert(nullptr);
+  EXPECT_NEAR(S.Rotation(), 0.25 + std::numbers::pi / 6, 1e-9);
 }
