@@ -47,6 +47,9 @@ enum TNodeWeightMode : uint8_t { nwmSquare, nwmAngle, nwmLengths, nwmReverse, nw
 // Compression of a saved body (clNone spelt inside the class: clNone is also a colour).
 enum class TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
 
+// What a saved stream holds: everything, the input only, the network only.
+enum TTriangulationSaveMode : uint8_t { tsmNormal, tsmSourceOnly, tsmModelOnly };
+
 class TTriangulation : public TFigureBase {
  public:
   static constexpr int32_t kIntOrg = -500000000;
@@ -349,6 +352,16 @@ class TTriangulation : public TFigureBase {
   bool GetSoftRibAtPoint(const TModelPoint& Pos, double Delta, TTrnTriangle*& Triangle1, TTrnTriangle*& Triangle2,
                          int32_t& Link1, int32_t& Link2, TTrnRib*& HardRib);
 
+  // --- Stream form (trn_files.cpp). A damaged body raises ETrnException
+  // naming the damage and leaves the model empty.
+  void SaveToStream(QIODevice& S, TTriangulationSaveMode SaveMode = tsmNormal);
+  void LoadFromStream(QIODevice& S);
+  void LoadFromOldStream(QIODevice& S);
+  // A new model loaded from this one's stream in the given mode.
+  std::unique_ptr<TTriangulation> MakeCopy(TTriangulationSaveMode SaveMode = tsmNormal);
+  // Replaces this model's content by a copy of Source's.
+  void CreateCopy(TTriangulation& Source);
+
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
 
@@ -408,6 +421,7 @@ class TTriangulation : public TFigureBase {
   double FMIScaleX = 1, FMIScaleY = 1, FMIScaleZ = 1;
   double FIMScaleX = 1, FIMScaleY = 1, FIMScaleZ = 1;
   uint32_t FRandomState = 0x2545F491u;
+  class TStreamIO;
 
   uint32_t NextRandom();
   // The sources shuffled from the model's generator, then in rounds of

@@ -1,5 +1,6 @@
 #include "framework/topostyles/topo_fill_style.h"
 
+#include "framework/coordinates/transformator.h"
 #include <QPainterPath>
 #include <algorithm>
 #include <array>
@@ -334,6 +335,43 @@ void TTopoFillStyle::DrawPolygon(QPainter* Canvas, const QPoint* Points, int Poi
                                  const QRect& DeviceRect, bool DrawAsBezier) {
   const int32_t Count = PointNumber;
   DrawPolyPolygon(Canvas, Points, &Count, 1, ViewScale, DeviceRect, DrawAsBezier);
+}
+
+namespace {
+
+std::vector<QPoint> FillQPoints(const TPoint* Points, int32_t Number) {
+  std::vector<QPoint> Out(size_t(std::max(Number, 0)));
+  for (int32_t i = 0; i < Number; ++i) Out[size_t(i)] = QPoint(Points[i].X, Points[i].Y);
+  return Out;
+}
+
+QRect FillDeviceRect(const TRect& R) { return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1)); }
+
+}  // namespace
+
+void TTopoFillStyle::DrawModelPolygon(QPainter* Canvas, const TModelPoint* Points, int PointNumber,
+                                      const TCoordinateTransformator& Transformator, bool DrawAsBezier) {
+  if (!Points || PointNumber <= 0 || FKind == tfkNone) return;
+  TPoint* Device = nullptr;
+  int32_t Count = 0;
+  Transformator.PolygonModelToDevice(Points, PointNumber, Device, Count, 1.0);
+  const std::vector<QPoint> Q = FillQPoints(Device, Count);
+  DrawPolygon(Canvas, Q.data(), int(Q.size()), Transformator.ViewScale(), FillDeviceRect(Transformator.DeviceRect()),
+              DrawAsBezier);
+}
+
+void TTopoFillStyle::DrawModelPolyPolygon(QPainter* Canvas, const TModelPoint* Points, const int32_t* PartCounts,
+                                          int PartNumber, const TCoordinateTransformator& Transformator,
+                                          bool DrawAsBezier) {
+  if (!Points || !PartCounts || PartNumber <= 0 || FKind == tfkNone) return;
+  TPoint* Device = nullptr;
+  int32_t* Counts = nullptr;
+  int32_t Count = 0;
+  Transformator.PolygonModelToDevice(Points, PartCounts, PartNumber, Device, Counts, Count, 1.0);
+  const std::vector<QPoint> Q = FillQPoints(Device, Count);
+  const std::vector<int32_t> Parts(Counts, Counts + PartNumber);
+  DrawPolyPolygon(Canvas, Q.data(), Parts.data(), PartNumber, Transformator.ViewScale(),
+                  FillDeviceRect(Transformator.DeviceRect()), DrawAsBezier);
 }
 
 }  // namespace tavex

@@ -15,6 +15,8 @@
 
 namespace tavex {
 
+class TCoordinateTransformator;
+
 enum TTopoFillKind : uint8_t { tfkNone, tfkSolid, tfkSign, tfkSignOverSolid };
 
 inline constexpr int32_t TopoFillStyleVersion = 2;
@@ -76,6 +78,12 @@ class TTopoFillStyle : public TTopoSignStyle {
                        double ViewScale, const QRect& DeviceRect, bool DrawAsBezier);
   void DrawPolygon(QPainter* Canvas, const QPoint* Points, int PointNumber, double ViewScale, const QRect& DeviceRect,
                    bool DrawAsBezier);
+  // Model contours converted through the transformator (closing sides
+  // densified where its chain is not affine); nothing for no fill.
+  void DrawModelPolygon(QPainter* Canvas, const TModelPoint* Points, int PointNumber,
+                        const TCoordinateTransformator& Transformator, bool DrawAsBezier);
+  void DrawModelPolyPolygon(QPainter* Canvas, const TModelPoint* Points, const int32_t* PartCounts, int PartNumber,
+                            const TCoordinateTransformator& Transformator, bool DrawAsBezier);
 
  private:
   TTopoFillKind FKind = tfkSolid;

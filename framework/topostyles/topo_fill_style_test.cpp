@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "framework/coordinates/paint_transformators.h"
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_manager.h"
 #include "framework/streams/property_stream.h"
@@ -205,4 +206,35 @@ TEST_F(TopoFillStyleTest, DrawsSolidAndSignFillsAndShiftsByTheOffset) {
     S.DrawPolygon(&P, Ring, 4, 1.0, QRect(), false);
   }
   EXPECT_EQ(I.pixel(50, 12) | 0xFF000000, qRgb(0, 0, 255));
+}
+
+TEST_F(TopoFillStyleTest, FillsModelContoursThroughATransformator) {
+  // Model -4..4 is device 10..90 at 10 px per unit; the second ring is a hole.
+  TPaintTransformator T(TRect{0, 0, 100, 100}, TFlatPoint{-5, 5}, 10, 1, 1, nullptr);
+  const TModelPoint Rings[8] = {{-4, -4}, {4, -4}, {4, 4}, {-4, 4}, {-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const int32_t Counts[2] = {4, 4};
+  TTopoFillStyle S;
+  S.SetSolidStyle(0x00FF00);
+  QImage I(100, 100, QImage::Format_RGB32);
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.DrawModelPolyPolygon(&P, Rings, Counts, 2, T, false);
+  }
+  EXPECT_EQ(I.pixel(20, 20) | 0xFF000000, qRgb(0, 255, 0));
+  EXPECT_EQ(I.pixel(50, 50) | 0xFF000000, qRgb(255, 255, 255));
+  EXPECT_EQ(I.pixel(5, 5) | 0xFF000000, qRgb(255, 255, 255));
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.DrawModelPolygon(&P, Rings, 4, T, false);
+  }
+  EXPECT_EQ(I.pixel(50, 50) | 0xFF000000, qRgb(0, 255, 0));
+  S.SetNoneStyle();
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.DrawModelPolygon(&P, Rings, 4, T, false);
+  }
+  EXPECT_EQ(I.pixel(50, 50) | 0xFF000000, qRgb(255, 255, 255));
 }
