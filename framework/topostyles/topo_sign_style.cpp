@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/properties.h"
+#include "controls/properties/text_kinds.h"
 #include "framework/fonts/exfont_manager.h"
 #include "framework/streams/property_stream.h"
 #include "framework/undo/undo_manager.h"
@@ -182,6 +185,37 @@ void TTopoSignStyle::LoadSignKeys(TPropertyStream& S) {
     } catch (const std::exception&) {
       // A text that does not read is left out; the others still load.
     }
+  }
+}
+
+void TTopoSignStyle::AddSignColorProperties(TProperties* Properties, int32_t PropertyId, int32_t BaseImage,
+                                            bool Disabled, const QString& Caption) {
+  QList<int> Used;
+  for (int c = 0; c < 4; ++c)
+    if (IsColorUsed(c)) Used.append(c);
+  for (int k = 1; k <= Used.size(); ++k) {
+    const int c = Used[k - 1];
+    const bool One = Used.size() == 1;
+    TPropertyColor* Row = Properties->AddColor(One ? Caption : Caption + QStringLiteral(" №") + QString::number(k),
+                                               Colors(c), {PropertyId, c});
+    Row->SetImageIndex(One ? BaseImage : BaseImage + k);
+    Row->SetDisabled(Disabled);
+  }
+}
+
+void TTopoSignStyle::AddSignTextProperties(TProperties* Properties, int32_t PropertyId, bool Disabled,
+                                           const QString& NumberedCaption, const QString& SingleCaption) {
+  const int N = TextCount();
+  if (N <= 0) return;
+  std::vector<std::pair<int, int>> Order;  // (text number, index)
+  for (int i = 0; i < N; ++i) Order.emplace_back(TextNumber(i), i);
+  std::stable_sort(Order.begin(), Order.end());
+  for (int k = 1; k <= N; ++k) {
+    const int i = Order[size_t(k - 1)].second;
+    TPropertyText* Row =
+        Properties->AddText(N == 1 ? SingleCaption : NumberedCaption.arg(k), Texts(i), {PropertyId, i});
+    Row->SetImageIndex(N == 1 ? 3030 : 3030 + k);
+    Row->SetDisabled(Disabled);
   }
 }
 

@@ -16,6 +16,8 @@
 
 namespace tavex {
 
+class TProperties;
+
 // The signs a style chooses from: the groups and their signs. The
 // catalogues of the topographic ex-fonts give the sets of the three kinds.
 class TTopographicSignSet {
@@ -83,6 +85,14 @@ class TTopoSignStyle : public TCustomTopoStyle {
   void SetColor(TColor Value);
   const std::array<TColor, 4>& ColorsArray() const { return FColors; }
   int ColorCount();
+
+  // Inspector rows: one colour row per used colour (Id2 the colour index;
+  // numbered captions and images BaseImage + k when more than one), and
+  // one text row per text in text-number order (Id2 the text index).
+  void AddSignColorProperties(TProperties* Properties, int32_t PropertyId, int32_t BaseImage, bool Disabled,
+                              const QString& Caption);
+  void AddSignTextProperties(TProperties* Properties, int32_t PropertyId, bool Disabled,
+                             const QString& NumberedCaption, const QString& SingleCaption);
 
  protected:
   // The caption of a change of sign; the symbol and line styles have theirs.

@@ -5,6 +5,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "controls/properties/combo_kinds.h"
+#include "controls/properties/flag_kinds.h"
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/point_kinds.h"
+#include "controls/properties/properties.h"
+#include "controls/properties/property_ids.h"
+#include "controls/properties/text_kinds.h"
 #include "core/angles/directions.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/fonts/exfont_drawing.h"
@@ -39,7 +46,84 @@ void TTopoSymbolStyle::ResetDefaults() {
   FScale = 100;
 }
 
-bool TTopoSymbolStyle::SetProperty(TProperty* /*Prop*/, bool /*StateClicked*/) { return false; }
+const TTopoSymbolPropertyIds& TopoSymbolPropertyIds() {
+  static const TTopoSymbolPropertyIds Ids{NewPropertyId(), NewPropertyId(), NewPropertyId(), NewPropertyId(),
+                                         NewPropertyId(), NewPropertyId(), NewPropertyId(), NewPropertyId()};
+  return Ids;
+}
+
+bool TTopoSymbolStyle::SetProperty(TProperty* Prop, bool /*StateClicked*/) {
+  if (!Prop) return false;
+  const TTopoSymbolPropertyIds& Ids = TopoSymbolPropertyIds();
+  const int32_t Id = Prop->Id();
+  if (Id == Ids.Switch) {
+    if (auto* Aux = dynamic_cast<TTopoSymbolStyleAux*>(this)) Aux->SetKind(Prop->AsBoolean() ? tskSign : tskNone);
+  } else if (Id == Ids.Group) {
+    SetSignGroup(Prop->AsInteger());
+  } else if (Id == Ids.Sign) {
+    SetSignItem(Prop->AsInteger());
+  } else if (Id == Ids.Color) {
+    SetColors(Prop->Id2(), TColor(Prop->AsInteger()));
+  } else if (Id == Ids.Scale) {
+    SetScale(float(Prop->AsDouble()));
+  } else if (Id == Ids.Rotation) {
+    SetRotation(Prop->AsDouble());
+  } else if (Id == Ids.Text) {
+    SetTexts(Prop->Id2(), Prop->AsString());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TTopoSymbolStyle::GetProperties(TProperties* Properties, bool MultiSymbols, bool Locked, bool WithoutMainLabel,
+                                     const QString& CustomCaption, bool AppearanceOnly) {
+  const TTopoSymbolPropertyIds& Ids = TopoSymbolPropertyIds();
+  auto Caption = [MultiSymbols](const char* One, const char* Several) {
+    return QString::fromUtf8(MultiSymbols ? Several : One);
+  };
+  TProperties* Rows = Properties;
+  if (!WithoutMainLabel) {
+    TPropertyLabel* Main = Rows->AddMain(
+        CustomCaption.isEmpty() ? Caption("Оформление узла", "Оформление узлов") : CustomCaption, {Ids.Main});
+    Main->SetImageIndex(MultiSymbols ? 3089 : 3088);
+    Main->SetDisabled(Locked);
+    Rows = Main->SubProperties();
+  }
+  if (HasKind()) {
+    TPropertyBoolean* Switch =
+        Rows->AddBoolean(Caption("Рисовать условный знак", "Рисовать условные знаки"), Drawn(), {Ids.Switch});
+    Switch->SetImageIndex(3091);
+    Switch->SetDisabled(Locked);
+    Switch->SetExpandedDefault(true);
+    Rows = Switch->SubProperties();
+    if (!Drawn()) return;
+  }
+  TTopographicSignSet* Set = SignSet();
+  if (!AppearanceOnly) {
+    QStringList Groups, Signs;
+    const HExFont Font = Set ? Set->ExFont() : ExFontNone;
+    const int GroupCount = Set ? Set->GroupCount() : 0;
+    for (int g = 0; g < GroupCount; ++g) Groups.append(ExFontManager::GetExSymbolDescription(Font, g));
+    const int SignCount = Set ? Set->SignCount(SignGroup()) : 0;
+    for (int i = 0; i < SignCount; ++i) Signs.append(ExFontManager::GetExSymbolStateName(Font, SignGroup(), i));
+    TProperty* Group = Rows->AddIntCombo(QStringLiteral("Группа знаков"), SignGroup(), Groups, {Ids.Group});
+    Group->SetImageIndex(3090);
+    Group->SetDisabled(Locked);
+    TProperty* Sign = Rows->AddIntCombo(Caption("Тип знака", "Тип знаков"), SignItem(), Signs, {Ids.Sign});
+    Sign->SetImageIndex(3092);
+    Sign->SetDisabled(Locked);
+  }
+  AddSignColorProperties(Rows, Ids.Color, 3035, Locked, Caption("Цвет условного знака", "Цвет условных знаков"));
+  TProperty* Rotation = Rows->AddAngle(Caption("Поворот знака, °", "Поворот знаков, °"), FRotation, {Ids.Rotation});
+  Rotation->SetImageIndex(3093);
+  Rotation->SetDisabled(Locked);
+  TProperty* Scale = Rows->AddDouble(Caption("Масштаб знака, %", "Масштаб знаков, %"), FScale,
+                                     TDoubleRange{1, 10000, 1}, {Ids.Scale});
+  Scale->SetImageIndex(3094);
+  Scale->SetDisabled(Locked);
+  AddSignTextProperties(Rows, Ids.Text, Locked, QStringLiteral("Строка в знаке №%1"), QStringLiteral("Строка в знаке"));
+}
 
 void TTopoSymbolStyle::SetRotation(double Value) {
   if (Value == FRotation) return;

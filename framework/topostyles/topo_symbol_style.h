@@ -25,6 +25,12 @@ inline constexpr int32_t TopoSymbolStyleVersion = 1;
 // colour 0 instead of the sign).
 enum TTopoDrawOption : uint32_t { dcoPaintSelected = 1, dcoDrawWireLine = 2 };
 
+// The ids of the symbol styles' inspector rows, drawn together on first use.
+struct TTopoSymbolPropertyIds {
+  int32_t Main, Switch, Group, Sign, Color, Rotation, Scale, Text;
+};
+const TTopoSymbolPropertyIds& TopoSymbolPropertyIds();
+
 class TTopoSymbolStyle : public TTopoSignStyle {
  public:
   TTopoSymbolStyle(IObjectEvents* AEvents = nullptr, IScaleProvider* AScaleProvider = nullptr);
@@ -51,6 +57,11 @@ class TTopoSymbolStyle : public TTopoSignStyle {
   void SetStyle(TTopoSignCode ASign, TColor AColor, double AAngle, float AScale);
   void Assign(TTopoSymbolStyle* Source);
   using TCustomTopoStyle::Assign;
+
+  // The rows of one style (every row disabled when Locked); captions in the
+  // form for several styles when MultiSymbols.
+  void GetProperties(TProperties* Properties, bool MultiSymbols, bool Locked, bool WithoutMainLabel,
+                     const QString& CustomCaption = {}, bool AppearanceOnly = false);
 
   // At a device point; ViewScale and SizeFactor are the transformator's.
   // Locked draws the selection in the locked selection colour.

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "controls/properties/flag_kinds.h"
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/properties.h"
 #include "core/geometry/interfaces.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "framework/fonts/exfont_manager.h"
@@ -279,4 +282,63 @@ TEST(TopoSymbolStyleModel, ConvertTurnsTheRotation) {
   EXPECT_NEAR(S.Rotation(), 0.25 + std::numbers::pi / 6, 1e-9);
   S.Convert(nullptr);
   EXPECT_NEAR(S.Rotation(), 0.25 + std::numbers::pi / 6, 1e-9);
+}
+
+TEST_F(TopoSymbolStyleTest, InspectorRowsAndTheirEdits) {
+  const TTopoSymbolPropertyIds& Ids = TopoSymbolPropertyIds();
+  // The auxiliary style switched off: the main label and its switch only.
+  TTopoSymbolStyleAux Off;
+  TProperties Two(nullptr);
+  Off.GetProperties(&Two, false, false, false);
+  ASSERT_EQ(Two.Count(), 1);
+  EXPECT_EQ(Two[0]->Name(), QStringLiteral("Оформление узла"));
+  EXPECT_EQ(Two[0]->ImageIndex(), 3088);
+  TProperties* Sub = Two[0]->SubProperties();
+  ASSERT_EQ(Sub->Count(), 1);
+  EXPECT_EQ((*Sub)[0]->Name(), QStringLiteral("Рисовать условный знак"));
+  EXPECT_EQ((*Sub)[0]->Id(), Ids.Switch);
+  EXPECT_FALSE((*Sub)[0]->AsBoolean());
+  EXPECT_FALSE((*Sub)[0]->HasSubProperties());
+  static_cast<TPropertyBoolean*>((*Sub)[0])->SetValue(true);
+  EXPECT_TRUE(Off.SetProperty((*Sub)[0], true));
+  EXPECT_EQ(Off.Kind(), tskSign);
+
+  // A drawn style for several symbols, locked: every row disabled.
+  TTopoSymbolStyle S;
+  S.SetStyle(MakeTopoSignCode(0, 0), 0x0000FF, 0.5, 250);
+  TProperties Rows(nullptr);
+  S.GetProperties(&Rows, true, true, true);
+  struct Row {
+    const char* Caption;
+    int32_t Id;
+    int32_t Image;
+  };
+  const Row Expected[] = {{"Группа знаков", Ids.Group, 3090},
+                          {"Тип знаков", Ids.Sign, 3092},
+                          {"Цвет условных знаков", Ids.Color, 3035},
+                          {"Поворот знаков, °", Ids.Rotation, 3093},
+                          {"Масштаб знаков, %", Ids.Scale, 3094}};
+  ASSERT_EQ(Rows.Count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Rows[i]->Name(), QString::fromUtf8(Expected[i].Caption)) << i;
+    EXPECT_EQ(Rows[i]->Id(), Expected[i].Id) << i;
+    EXPECT_EQ(Rows[i]->ImageIndex(), Expected[i].Image) << i;
+    EXPECT_TRUE(Rows[i]->Disabled()) << i;
+  }
+  EXPECT_EQ(Rows[0]->AsInteger(), 0);
+  EXPECT_EQ(Rows[2]->AsInteger(), 0x0000FF);
+  EXPECT_NEAR(Rows[3]->AsDouble(), 0.5, 1e-12);
+  EXPECT_NEAR(Rows[4]->AsDouble(), 250, 1e-9);
+
+  // Edits come back through SetProperty; a row of someone else is refused.
+  static_cast<TPropertyDouble*>(Rows[4])->SetValue(400);
+  EXPECT_TRUE(S.SetProperty(Rows[4], false));
+  EXPECT_EQ(S.Scale(), 400);
+  static_cast<TPropertyColor*>(Rows[2])->SetColor(0x00FF00);
+  EXPECT_TRUE(S.SetProperty(Rows[2], false));
+  EXPECT_EQ(S.Colors(0), 0x00FF00u);
+  TProperties Other(nullptr);
+  TProperty* Foreign = Other.AddInteger(QStringLiteral("x"), 1, {Ids.Main - 1});
+  EXPECT_FALSE(S.SetProperty(Foreign, false));
+  EXPECT_FALSE(S.SetProperty(nullptr, false));
 }
