@@ -18,6 +18,7 @@
 #include "framework/fonts/exfont_manager.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
+#include "framework/topostyles/topo_defaults.h"
 #include "framework/topostyles/topo_fill_style.h"
 #include "framework/topostyles/topo_signs.h"
 #include "framework/undo/undo_manager.h"
@@ -295,6 +296,40 @@ void TTopoSymbolStyle::DrawModelPoint(QPainter* Canvas, const TModelPoint& Point
   if (Transformator.IsMirror()) FRotation = std::numbers::pi / 2 - FRotation;
   const TPoint P = Transformator.PointModelToDevice(Point);
   DrawPoint(Canvas, QPoint(P.X, P.Y), Transformator, BaseScale, Options, Locked);
+}
+
+QImage TopoPreviewBackground(QPainter* Canvas, const QRect& Rect) {
+  QImage Bitmap(Rect.width() * 2, Rect.height() * 2, QImage::Format_ARGB32_Premultiplied);
+  Bitmap.fill(Qt::white);
+  QPaintDevice* Device = Canvas->device();
+  if (Device && Device->devType() == QInternal::Image) {
+    const QImage Under = static_cast<QImage*>(Device)->copy(Rect);
+    QPainter P(&Bitmap);
+    P.drawImage(Bitmap.rect(), Under);
+  }
+  return Bitmap;
+}
+
+void TopoPreviewPut(QPainter* Canvas, const QRect& Rect, const QImage& Bitmap, bool Enabled) {
+  Canvas->save();
+  Canvas->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  if (!Enabled) Canvas->setOpacity(128.0 / 255.0);
+  Canvas->drawImage(Rect, Bitmap.scaled(Rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  Canvas->restore();
+}
+
+void TTopoSymbolStyle::PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) {
+  if (!Canvas || Rect.width() <= 0 || Rect.height() <= 0) return;
+  QImage Bitmap = TopoPreviewBackground(Canvas, Rect);
+  const int S = std::min(Bitmap.width(), Bitmap.height());
+  const int Index = std::clamp(SymbolPreviewScale, 0, int(PreviewScaleFactors.size()) - 1);
+  {
+    QPainter P(&Bitmap);
+    P.setRenderHint(QPainter::Antialiasing, true);
+    DrawPoint(&P, QPoint(Bitmap.width() / 2, Bitmap.height() / 2), S / 20.0 * PreviewScaleFactors[size_t(Index)], 1,
+              500, 0, false);
+  }
+  TopoPreviewPut(Canvas, Rect, Bitmap, Enabled);
 }
 
 void TTopoSymbolStyle::Convert(ICoordinateConvertor* Convertor) { SetRotation(ConvertDirection(Convertor, FRotation)); }

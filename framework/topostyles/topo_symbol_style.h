@@ -6,6 +6,7 @@
 // drawn at device points.
 
 #include <QIODevice>
+#include <QImage>
 #include <QPainter>
 #include <QPoint>
 
@@ -24,6 +25,12 @@ inline constexpr int32_t TopoSymbolStyleVersion = 1;
 // How a point is drawn: selected (halo first), and wire mode (a square of
 // colour 0 instead of the sign).
 enum TTopoDrawOption : uint32_t { dcoPaintSelected = 1, dcoDrawWireLine = 2 };
+
+// What the canvas shows at Rect, stretched to twice its size (white when
+// the canvas is no image), and the sample put back into Rect (half opacity
+// when disabled): the frame of every style's preview.
+QImage TopoPreviewBackground(QPainter* Canvas, const QRect& Rect);
+void TopoPreviewPut(QPainter* Canvas, const QRect& Rect, const QImage& Bitmap, bool Enabled);
 
 // The ids of the symbol styles' inspector rows, drawn together on first use.
 struct TTopoSymbolPropertyIds {
@@ -62,6 +69,11 @@ class TTopoSymbolStyle : public TTopoSignStyle {
   // form for several styles when MultiSymbols.
   void GetProperties(TProperties* Properties, bool MultiSymbols, bool Locked, bool WithoutMainLabel,
                      const QString& CustomCaption = {}, bool AppearanceOnly = false);
+
+  // The sample of the inspector's preview row: drawn at twice the size and
+  // scaled down into Rect over what the canvas shows there; at half
+  // opacity when disabled.
+  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled);
 
   // At a device point; ViewScale and SizeFactor are the transformator's.
   // Locked draws the selection in the locked selection colour.

@@ -342,3 +342,24 @@ TEST_F(TopoSymbolStyleTest, InspectorRowsAndTheirEdits) {
   EXPECT_FALSE(S.SetProperty(Foreign, false));
   EXPECT_FALSE(S.SetProperty(nullptr, false));
 }
+
+TEST_F(TopoSymbolStyleTest, PreviewDrawsTheSignAndFadesWhenDisabled) {
+  TTopoSymbolStyle S;
+  S.SetStyle(MakeTopoSignCode(0, 0), 0x0000FF, 0, 100);
+  auto Preview = [&](bool Enabled) {
+    QImage I(60, 40, QImage::Format_RGB32);
+    I.fill(Qt::white);
+    QPainter P(&I);
+    S.PaintPreview(&P, QRect(10, 0, 40, 40), Enabled);
+    P.end();
+    return I;
+  };
+  const QImage On = Preview(true), Off = Preview(false);
+  // The square of +-10 units fills half of the 40 px sample about its centre.
+  EXPECT_EQ(On.pixel(30, 20) | 0xFF000000, qRgb(255, 0, 0));
+  EXPECT_EQ(On.pixel(12, 2) | 0xFF000000, qRgb(255, 255, 255));
+  const QRgb Faded = Off.pixel(30, 20);
+  EXPECT_NEAR(qRed(Faded), 255, 2);
+  EXPECT_NEAR(qGreen(Faded), 127, 3);
+  EXPECT_EQ(Off.pixel(5, 20) | 0xFF000000, qRgb(255, 255, 255));  // outside Rect untouched
+}
