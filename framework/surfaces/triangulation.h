@@ -22,6 +22,8 @@
 #include "framework/figures/figure_base.h"
 #include "framework/surfaces/trn_elements.h"
 
+class QXmlStreamWriter;
+
 namespace tavex {
 
 TAVEX_EXCEPTION(ETrnNoTriangles, ETrnException);
@@ -362,6 +364,24 @@ class TTriangulation : public TFigureBase {
   // Replaces this model's content by a copy of Source's.
   void CreateCopy(TTriangulation& Source);
 
+  // --- Files (trn_document.cpp). A file opened by CreateFromFile is read
+  // at the first request for its elements; a file that fails to read is
+  // never written over by Save.
+  static std::unique_ptr<TTriangulation> CreateFromFile(const QString& AFileName);
+  static std::unique_ptr<TTriangulation> CreateFromStream(QIODevice& S);
+  static std::unique_ptr<TTriangulation> CreateNewFile(const QString& AFileName);
+  void LoadFromFile(const QString& AFileName, bool NeedLoadItems);
+  // All three write a temporary file beside the target and rename it over.
+  void SaveToFile(const QString& AFileName);
+  void SaveCopyTo(const QString& AFileName);
+  void SaveAsToFile(const QString& AFileName);
+  void Save();
+  // Told each exported element after its attributes, before its children.
+  using TXmlExportCallback = std::function<void(TTrnFigure* Figure, QXmlStreamWriter& Writer)>;
+  void ExportToXmlFile(const QString& AFileName, TTriangulationSaveMode SaveMode, bool AFormat,
+                       const TXmlExportCallback& Callback = {});
+  void ExportToXml(QXmlStreamWriter& Writer, TTriangulationSaveMode SaveMode, const TXmlExportCallback& Callback = {});
+
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
 
@@ -369,7 +389,7 @@ class TTriangulation : public TFigureBase {
   void SetBuilt(bool Value) { FBuilt = Value; }
   void SetDataLoaded(bool Value) { FDataLoaded = Value; }
   // Reads the file named by FileName; nothing here.
-  virtual void LoadDeferredData() {}
+  virtual void LoadDeferredData();
   // A network set's read-only flag lifted for one change.
   template <class TSet, class F>
   void ChangeNetwork(TSet* Set, F&& Change) {
@@ -422,6 +442,8 @@ class TTriangulation : public TFigureBase {
   double FIMScaleX = 1, FIMScaleY = 1, FIMScaleZ = 1;
   uint32_t FRandomState = 0x2545F491u;
   class TStreamIO;
+  // The file named FileName failed to read: Save must not replace it.
+  bool FDamaged = false;
 
   uint32_t NextRandom();
   // The sources shuffled from the model's generator, then in rounds of
