@@ -4,7 +4,15 @@
 #include <array>
 #include <cmath>
 
+#include "controls/properties/combo_kinds.h"
+#include "controls/properties/flag_kinds.h"
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/properties.h"
+#include "controls/properties/property_ids.h"
+#include "controls/properties/text_kinds.h"
 #include "framework/coordinates/transformator.h"
+#include "framework/topostyles/topo_defaults.h"
+#include "framework/topostyles/topo_symbol_style.h"
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_line_drawing.h"
 #include "framework/fonts/exfont_manager.h"
@@ -47,7 +55,125 @@ bool TTopoLineStyle::IsColorUsed(int ColorIndex) {
   }
 }
 
-bool TTopoLineStyle::SetProperty(TProperty* /*Prop*/, bool /*StateClicked*/) { return false; }
+const TTopoLinePropertyIds& TopoLinePropertyIds() {
+  static const TTopoLinePropertyIds Ids{NewPropertyId(), NewPropertyId(), NewPropertyId(), NewPropertyId(),
+                                       NewPropertyId(), NewPropertyId(), NewPropertyId(), NewPropertyId(),
+                                       NewPropertyId(), NewPropertyId(), NewPropertyId(), NewPropertyId()};
+  return Ids;
+}
+
+bool TTopoLineStyle::SetProperty(TProperty* Prop, bool /*StateClicked*/) {
+  if (!Prop) return false;
+  const TTopoLinePropertyIds& Ids = TopoLinePropertyIds();
+  const int32_t Id = Prop->Id();
+  if (Id == Ids.Switch) {
+    SetKind(Prop->AsBoolean() ? tlkSolid : tlkNone);
+  } else if (Id == Ids.SignSwitch) {
+    SetKind(Prop->AsBoolean() ? tlkSign : tlkSolid);
+  } else if (Id == Ids.Group) {
+    SetSignGroup(Prop->AsInteger());
+  } else if (Id == Ids.Sign) {
+    SetSignItem(Prop->AsInteger());
+  } else if (Id == Ids.Color) {
+    SetColors(Prop->Id2(), TColor(Prop->AsInteger()));
+  } else if (Id == Ids.Scale) {
+    SetScale(float(Prop->AsDouble()));
+  } else if (Id == Ids.PaperWidth) {
+    SetWidth(Prop->Owner() ? Prop->Owner()->DistancePaperToModel(Prop->AsDouble()) : Prop->AsDouble());
+  } else if (Id == Ids.ModelWidth) {
+    SetWidth(Prop->Owner() ? Prop->Owner()->DistanceViewToModel(Prop->AsDouble()) : Prop->AsDouble());
+  } else if (Id == Ids.BySegments) {
+    SetDrawBySegments(Prop->AsBoolean());
+  } else if (Id == Ids.Reverse) {
+    SetReverseDraw(Prop->AsBoolean());
+  } else if (Id == Ids.Text) {
+    SetTexts(Prop->Id2(), Prop->AsString());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TTopoLineStyle::GetProperties(TProperties* Properties, bool MultiLines, bool Locked, bool WithoutMainLabel,
+                                   bool Contour, bool MultiSegments, bool ModelWidth) {
+  const TTopoLinePropertyIds& Ids = TopoLinePropertyIds();
+  auto Caption = [MultiLines](const char* One, const char* Several) {
+    return QString::fromUtf8(MultiLines ? Several : One);
+  };
+  auto Finish = [Locked](TProperty* Row, int32_t Image) {
+    Row->SetImageIndex(Image);
+    Row->SetDisabled(Locked);
+    return Row;
+  };
+  TProperties* Rows = Properties;
+  if (!WithoutMainLabel) {
+    TProperty* Main = Finish(Rows->AddMain(Contour ? Caption("Оформление контура", "Оформление контуров")
+                                                   : Caption("Оформление линии", "Оформление линий"),
+                                           {Ids.Main}),
+                             MultiLines ? 3096 : 3095);
+    Rows = Main->SubProperties();
+  }
+  if (!FPermanentLine) {
+    TProperty* Switch =
+        Finish(Rows->AddBoolean(Caption("Рисовать линию", "Рисовать линии"), FKind != tlkNone, {Ids.Switch}), 3099);
+    Switch->SetExpandedDefault(true);
+    Rows = Switch->SubProperties();
+  }
+  if (FKind == tlkNone) return;
+  TProperty* SignSwitch = Finish(
+      Rows->AddBoolean(Caption("Топографическая линия", "Топографические линии"), FKind == tlkSign, {Ids.SignSwitch}),
+      3103);
+  if (FKind == tlkSign) {
+    SignSwitch->SetExpandedDefault(true);
+    TTopographicSignSet* Set = SignSet();
+    const HExFont Font = Set ? Set->ExFont() : ExFontNone;
+    QStringList Groups, Signs;
+    const int GroupCount = Set ? Set->GroupCount() : 0;
+    for (int g = 0; g < GroupCount; ++g) Groups.append(ExFontManager::GetExSymbolDescription(Font, g));
+    const int SignCount = Set ? Set->SignCount(SignGroup()) : 0;
+    for (int i = 0; i < SignCount; ++i) Signs.append(ExFontManager::GetExSymbolStateName(Font, SignGroup(), i));
+    TProperties* Sub = SignSwitch->SubProperties();
+    Finish(Sub->AddIntCombo(QStringLiteral("Группа знаков"), SignGroup(), Groups, {Ids.Group}), 3097);
+    Finish(Sub->AddIntCombo(QStringLiteral("Тип знаков"), SignItem(), Signs, {Ids.Sign}), 3104);
+  }
+  AddSignColorProperties(Rows, Ids.Color, 3035, Locked, Caption("Цвет линии", "Цвет линий"));
+  if (FKind == tlkSign) {
+    Finish(Rows->AddDouble(QStringLiteral("Масштаб знаков, %"), FScale, TDoubleRange{1, 10000, 1}, {Ids.Scale}), 3100);
+    Finish(Rows->AddBoolean(QStringLiteral("Обратная отрисовка"), FReverseDraw, {Ids.Reverse}), 3101);
+  }
+  if (FKind == tlkSolid) {
+    const QString Unit = ModelWidth ? Properties->CoordinateUnit() : Properties->PaperUnit();
+    const QString Name = Caption("Толщина линии, %1", "Толщина линий, %1").arg(Unit);
+    if (ModelWidth)
+      Finish(Rows->AddDouble(Name, Properties->DistanceModelToView(FWidth),
+                             TDoubleRange{0, Properties->DistanceModelToView(10000), Properties->DistanceModelToView(0.1)},
+                             {Ids.ModelWidth}),
+             3100);
+    else
+      Finish(Rows->AddDouble(Name, Properties->DistanceModelToPaper(FWidth),
+                             TDoubleRange{0, Properties->DistanceModelToPaper(10000),
+                                          Properties->DistanceModelToPaper(0.1)},
+                             {Ids.PaperWidth}),
+             3100);
+  }
+  if (MultiSegments && FKind == tlkSign)
+    Finish(Rows->AddBoolean(QStringLiteral("Рисовать отрезками"), FDrawBySegments, {Ids.BySegments}), 3102);
+  AddSignTextProperties(Rows, Ids.Text, Locked, QStringLiteral("Строка в линии №%1"), QStringLiteral("Строка в линии"));
+}
+
+void TTopoLineStyle::PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) {
+  if (!Canvas || Rect.width() <= 0 || Rect.height() <= 0) return;
+  QImage Bitmap = TopoPreviewBackground(Canvas, Rect);
+  const int S = std::min(Bitmap.width(), Bitmap.height());
+  const int Index = std::clamp(LinePreviewScale, 0, int(PreviewScaleFactors.size()) - 1);
+  {
+    QPainter P(&Bitmap);
+    P.setRenderHint(QPainter::Antialiasing, true);
+    const QPoint Line[2] = {{0, Bitmap.height() / 2}, {Bitmap.width(), Bitmap.height() / 2}};
+    DrawPolyline(&P, Line, 2, false, S / 8.0 * PreviewScaleFactors[size_t(Index)], 1, QRect(), 500, 0, false, false);
+  }
+  TopoPreviewPut(Canvas, Rect, Bitmap, Enabled);
+}
 
 void TTopoLineStyle::SetKind(TTopoLineKind Value) {
   if (Value == FKind) return;

@@ -32,6 +32,12 @@ struct TTopoLinePiece {
 class TCoordinateTransformator;
 class ICoordinateConvertor;
 
+// The ids of the line style's inspector rows, drawn together on first use.
+struct TTopoLinePropertyIds {
+  int32_t Main, Switch, SignSwitch, Group, Sign, Color, Scale, Reverse, PaperWidth, ModelWidth, BySegments, Text;
+};
+const TTopoLinePropertyIds& TopoLinePropertyIds();
+
 class TTopoLineStyle : public TTopoSignStyle {
  public:
   TTopoLineStyle(IObjectEvents* AEvents = nullptr, IScaleProvider* AScaleProvider = nullptr);
@@ -83,6 +89,14 @@ class TTopoLineStyle : public TTopoSignStyle {
   void DrawPolyline(QPainter* Canvas, const QPoint* Points, int PointNumber, bool Closed, double ViewScale,
                     double SizeFactor, const QRect& DeviceRect, double BaseScale, uint32_t Options, bool DrawAsBezier,
                     bool Locked);
+
+  // The rows of one style (every row disabled when Locked). The solid
+  // width is shown in paper units, or in the coordinate unit when
+  // ModelWidth (the model form of the list); Contour names the outline.
+  void GetProperties(TProperties* Properties, bool MultiLines, bool Locked, bool WithoutMainLabel, bool Contour,
+                     bool MultiSegments, bool ModelWidth = false);
+  // A line across the middle of the sample (see TopoPreviewPut).
+  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled);
 
   // Model polylines converted through the transformator (densified where
   // its chain is not affine) and drawn as above; nothing for no line

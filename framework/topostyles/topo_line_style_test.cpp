@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "controls/properties/flag_kinds.h"
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/properties.h"
 #include "core/geometry/interfaces.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "framework/fonts/exfont_manager.h"
@@ -197,4 +200,77 @@ TEST(TopoLineStyle, ConvertTakesTheMeanOfBothAxes) {
   EXPECT_NEAR(S.Width(), 0.5, 1e-12);  // (2 + 3) / 2 times 0.2
   S.Convert(nullptr);
   EXPECT_NEAR(S.Width(), 0.5, 1e-12);
+}
+
+TEST(TopoLineStyle, InspectorRowsAndTheirEdits) {
+  const TTopoLinePropertyIds& Ids = TopoLinePropertyIds();
+  TTopoLineStyle S;
+  S.SetNoneStyle();
+  TProperties Off(nullptr);
+  S.GetProperties(&Off, false, false, false, true, false);
+  ASSERT_EQ(Off.Count(), 1);
+  EXPECT_EQ(Off[0]->Name(), QStringLiteral("Оформление контура"));
+  EXPECT_EQ(Off[0]->ImageIndex(), 3095);
+  ASSERT_EQ(Off[0]->SubProperties()->Count(), 1);
+  TProperty* Switch = (*Off[0]->SubProperties())[0];
+  EXPECT_EQ(Switch->Name(), QStringLiteral("Рисовать линию"));
+  EXPECT_FALSE(Switch->HasSubProperties());
+  static_cast<TPropertyBoolean*>(Switch)->SetValue(true);
+  EXPECT_TRUE(S.SetProperty(Switch, true));
+  EXPECT_EQ(S.Kind(), tlkSolid);
+
+  // A solid line of several, locked, without the main label.
+  S.SetSolidStyle(0x0000FF, 0.2);
+  TProperties Rows(nullptr);
+  S.GetProperties(&Rows, true, true, true, false, true);
+  ASSERT_EQ(Rows.Count(), 1);
+  EXPECT_EQ(Rows[0]->Name(), QStringLiteral("Рисовать линии"));
+  TProperties* Sub = Rows[0]->SubProperties();
+  std::vector<std::pair<QString, int32_t>> Got;
+  for (int i = 0; i < Sub->Count(); ++i) {
+    Got.emplace_back((*Sub)[i]->Name(), (*Sub)[i]->ImageIndex());
+    EXPECT_TRUE((*Sub)[i]->Disabled()) << i;
+  }
+  ASSERT_GE(Got.size(), 3u);
+  EXPECT_EQ(Got.front(), std::make_pair(QStringLiteral("Топографические линии"), 3103));
+  EXPECT_EQ(Got[1].first, QStringLiteral("Цвет линий"));
+  EXPECT_TRUE(Got.back().first.startsWith(QStringLiteral("Толщина линий, ")));
+  TProperty* Width = (*Sub)[Sub->Count() - 1];
+  EXPECT_EQ(Width->Id(), Ids.PaperWidth);
+  EXPECT_NEAR(Width->AsDouble(), 0.2, 1e-12);
+  static_cast<TPropertyDouble*>(Width)->SetValue(0.7);
+  EXPECT_TRUE(S.SetProperty(Width, false));
+  EXPECT_NEAR(S.Width(), 0.7, 1e-12);
+
+  // The sign switch turns the line into a sign line with its own rows.
+  static_cast<TPropertyBoolean*>((*Sub)[0])->SetValue(true);
+  EXPECT_TRUE(S.SetProperty((*Sub)[0], true));
+  EXPECT_EQ(S.Kind(), tlkSign);
+  TProperties Sign(nullptr);
+  S.SetPermanentLine(true);
+  S.GetProperties(&Sign, false, false, true, false, true);
+  QStringList Names;
+  for (int i = 0; i < Sign.Count(); ++i) Names.append(Sign[i]->Name());
+  EXPECT_EQ(Names.front(), QStringLiteral("Топографическая линия"));  // no draw switch for a permanent line
+  EXPECT_TRUE(Names.contains(QStringLiteral("Масштаб знаков, %")));
+  EXPECT_TRUE(Names.contains(QStringLiteral("Обратная отрисовка")));
+  EXPECT_TRUE(Names.contains(QStringLiteral("Рисовать отрезками")));
+  EXPECT_FALSE(Names.join(u'|').contains(QStringLiteral("Толщина")));
+  TProperties Other(nullptr);
+  EXPECT_FALSE(S.SetProperty(Other.AddInteger(QStringLiteral("x"), 1, {Ids.Main - 1}), false));
+}
+
+TEST(TopoLineStyle, PreviewDrawsALineAcrossTheSample) {
+  TTopoLineStyle S;
+  S.SetSolidStyle(0x0000FF, 1.0);  // 10 px on the doubled sample at the middle preview size
+  QImage I(60, 40, QImage::Format_RGB32);
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.PaintPreview(&P, QRect(10, 0, 40, 40), true);
+  }
+  EXPECT_EQ(I.pixel(30, 20) | 0xFF000000, qRgb(255, 0, 0));
+  EXPECT_EQ(I.pixel(11, 20) | 0xFF000000, qRgb(255, 0, 0));
+  EXPECT_EQ(I.pixel(30, 3) | 0xFF000000, qRgb(255, 255, 255));
+  EXPECT_EQ(I.pixel(5, 20) | 0xFF000000, qRgb(255, 255, 255));
 }
