@@ -451,6 +451,21 @@ class TTriangulation : public TFigureBase {
   void OrderSources(TTrnSourceList& Sources);
   void BuildFromSets(bool NoAreaClassify);
   struct TBuildPass;
+  // Structure lines and region outlines forced into the network as chains
+  // of hard ribs: segments queued shortest first, those with heights before
+  // those without.
+  struct TSegmentWork;
+  TSegmentWork* FSegmentWork = nullptr;
+  void InsertStructures(const TTrnBreakList* Lines, const TTrnAreaList* Areas, bool HeightsOnly, bool AllRibHard,
+                        bool NoDelone, bool Progress);
+  void AddSegment(TTrnFigure* Figure, TTrnNode* A, TTrnNode* B, bool WithoutZ, bool Smooth, bool Hard);
+  void QueueSegment(const std::vector<TTrnFigure*>& Figures, TTrnNode* A, TTrnNode* B, bool WithoutZ, bool Smooth,
+                    bool Hard);
+  void InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool Hard, const std::vector<TTrnFigure*>& Figures);
+  void MakeHardEdge(TTrnTriangle* T, int32_t I, bool Smooth, const std::vector<TTrnFigure*>& Figures);
+  // Triangle kinds, colours and region lists from the regions' outlines;
+  // external nodes and cut ribs outside boundaries and inside holes.
+  void ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly, bool Progress);
   void BuildCore(TBuildPass& Pass);
   void CreatePassNodes(TBuildPass& Pass);
   void AccumulateModelRange(const TBuildPass& Pass);

@@ -817,8 +817,8 @@ void TTriangulation::BuildCore(TBuildPass& Pass) {
       if (any) FNodes->DeleteMarkedFigures();
     }
 
-    // 11. Structure lines and region outlines come with the segment
-    // insertion of the structure build.
+    // 11. Structure lines and region outlines as chains of hard ribs.
+    InsertStructures(Pass.Lines, Pass.Areas, Pass.HeightsOnly, Pass.AllRibHard, Pass.NoDeloneTest, Pass.Progress);
 
     // 12.
     if (Pass.New)
@@ -837,8 +837,11 @@ void TTriangulation::BuildCore(TBuildPass& Pass) {
       }
     }
 
-    // 14., 15. Region classification and modifiers come with the structure
-    // build.
+    // 14. Region classification.
+    if (TBuildPass::Size(Pass.Areas) > 0 && !Pass.NoAreaClassify)
+      ClassifyByAreas(Pass.Areas, Pass.HeightsOnly, Pass.Progress);
+
+    // 15. Modifiers come with the profiles.
 
     // 16.
     if (!FPrepareRibStructs)

@@ -485,18 +485,21 @@ TEST(TrnBuild, TwoPassesOverWorkLists) {
   EXPECT_EQ(sources, withoutZ);
   EXPECT_EQ(lines, std::vector<TTrnBreak*>{line});
   EXPECT_EQ(areas, std::vector<TTrnArea*>{flat});
-  EXPECT_EQ(t.Nodes()->Count(), 5 + 3 + 2 + 3 + 3);
   ExpectSoundDelaunay(t, false);
   EXPECT_TRUE(t.Verify(true));
-  int structure = 0, boundary = 0;
+  // The draped line and region cut every edge they cross.
+  int structure = 0, boundary = 0, cross = 0;
   for (int32_t i = 0; i < t.Nodes()->Count(); ++i) {
     TTrnNode* n = t.Nodes()->GetItem(i);
     structure += n->Kind() == tpkStructure;
     boundary += n->Kind() == tpkBoundary;
+    cross += n->Kind() == tpkCross;
     EXPECT_NEAR(n->FZ, n->FX + 2 * n->FY, 1) << n->FX << ", " << n->FY;
   }
   EXPECT_EQ(structure, 2);
   EXPECT_EQ(boundary, 6);
+  EXPECT_GT(cross, 0);
+  EXPECT_EQ(t.Nodes()->Count(), 5 + 3 + 2 + 3 + 3 + cross);
 
   // No input at all is an empty built model; only points without heights
   // have no surface to lie on.

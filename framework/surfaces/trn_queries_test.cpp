@@ -208,7 +208,7 @@ TEST(TrnQueries, Picking) {
   ASSERT_TRUE(t.GetSoftRibAtPoint(beside, 0.5, t1, t2, l1, l2, hard));
   EXPECT_EQ(t1->T[size_t(l1)], t2);
   EXPECT_EQ(t2->T[size_t(l2)], t1);
-  EXPECT_EQ(hard, nullptr);
+  EXPECT_EQ(hard, t1->R[size_t(l1)]);
   EXPECT_FALSE(t.GetSoftRibAtPoint(beside, 0.05, t1, t2, l1, l2, hard));
   EXPECT_EQ(t1, nullptr);
   EXPECT_FALSE(t.GetSoftRibAtPoint({10, 0.1}, 0.5, t1, t2, l1, l2, hard));
