@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 
+#include "framework/surfaces/trn_creator.h"
 #include "framework/surfaces/trn_document.h"
 
 namespace tavex {
@@ -247,6 +248,25 @@ TEST(TrnDocument, XmlExportValidatesInEveryMode) {
   integer->ExportToXmlFile(name, tsmNormal, false);
   EXPECT_FALSE(ReadAll(name).contains("Model_Org_X"));
   std::setlocale(LC_NUMERIC, previous ? previous : "C");
+}
+
+TEST(TrnDocument, FileTypeAndCreator) {
+  RegisterTriangulationFileType();
+  ASSERT_GE(TriangulationFileType, 0);
+  EXPECT_EQ(FileManager().FileTypeExtension(TriangulationFileType), QStringLiteral(".trn"));
+  EXPECT_NE(TrnPropertyIds[18], 0);
+  QTemporaryDir dir;
+  const QString a = dir.filePath(QStringLiteral("new.trn"));
+  auto creator = FileManager().FileTypeClientCreator(TriangulationFileType);
+  ASSERT_TRUE(creator);
+  auto created = creator->CreateNewFile(a, {});
+  EXPECT_EQ(QFile(a).size(), 183);
+  auto copy = creator->CreateCopy(created.get(), QString());
+  EXPECT_NE(dynamic_cast<TTriangulation*>(copy.get()), nullptr);
+  TObject other;
+  EXPECT_THROW(creator->CreateCopy(&other, QString()), ETrnException);
+  auto opened = creator->CreateFromFile(a, QString());
+  EXPECT_FALSE(static_cast<TTriangulation*>(opened.get())->DataLoaded());
 }
 
 }  // namespace trn_document_test
