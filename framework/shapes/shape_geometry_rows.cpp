@@ -10,6 +10,7 @@
 #include "core/geometry/rects.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure_gui.h"
+#include "framework/shapes/shape_multipart_pages.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
 #include "framework/shapes/shape_points.h"
@@ -402,13 +403,28 @@ void TShapeMultipoint::FlashProperty(IContainer* Container, TProperty* Prop) {
   if (i >= 0 && i < PointNumber()) Container->FlashModelPoint(GetPoint(i), nullptr);
 }
 
+// The property pages of the figure's interface object when it has them,
+// the plain geometry rows otherwise.
 void TShapeMultipart::GetProperties(IContainer* Container, TProperties* Properties, TGetPropertiesOptions Options) {
   if (!Properties || (Options & gpoNewObject)) return;
+  if (auto* gui = dynamic_cast<TShapeMultipartGui*>(Gui())) {
+    gui->SetContainer(Container);
+    gui->GetProperties(Properties, false);
+    return;
+  }
   ShapeMultipartGetPropertyList(*this, Container, *Properties, PolyLineProp(ppXY));
 }
 
+// Rows of the pages go to the interface object; geometry rows built by
+// callers of ShapeMultipartGetPropertyList are applied here.
 bool TShapeMultipart::SetProperty(IContainer* Container, TProperty* Prop) {
-  return Prop && ShapeMultipartSetProperty(*this, Container, *Prop);
+  if (!Prop) return false;
+  if (auto* gui = dynamic_cast<TShapeMultipartGui*>(Gui())) {
+    gui->SetContainer(Container);
+    gui->SetProperty(Prop, false);
+    if (gui->LastApplied()) return true;
+  }
+  return ShapeMultipartSetProperty(*this, Container, *Prop);
 }
 
 void TShapeMultipart::FlashProperty(IContainer* Container, TProperty* Prop) {

@@ -46,7 +46,10 @@ void ExpectPoints(const TPts& Actual, const TPts& Expected) {
 // Sets an integer row of the shape's own list and applies it.
 bool ApplyCount(TFigure& Shape, int32_t Id, int32_t Id2, int32_t Value) {
   TRootProperties list;
-  Shape.GetProperties(nullptr, &list, 0);
+  if (auto* multipart = dynamic_cast<TShapeMultipart*>(&Shape))
+    ShapeMultipartGetPropertyList(*multipart, nullptr, list, PolyLineProp(ppXY));
+  else
+    Shape.GetProperties(nullptr, &list, 0);
   auto* row = dynamic_cast<TPropertyInteger*>(list.Find(Id, Id2, 0, 0, nullptr, false, true));
   if (!row) ADD_FAILURE() << "no count row";
   if (!row) return false;
@@ -57,7 +60,7 @@ bool ApplyCount(TFigure& Shape, int32_t Id, int32_t Id2, int32_t Value) {
 TEST(ShapeGeometryRows, ThreePointPolylineListsCountsAndVerticesWithTheirHandles) {
   auto line = TShapePolyline::CreateNew(TPts{{0, 0}, {10, 0}, {10, 10}});
   TRootProperties list;
-  line->GetProperties(nullptr, &list, 0);
+  ShapeMultipartGetPropertyList(*line, nullptr, list, PolyLineProp(ppXY));
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list[0]->Name(), QStringLiteral("Геометрия"));
   TProperties* rows = list[0]->SubProperties();
@@ -80,6 +83,8 @@ TEST(ShapeGeometryRows, ThreePointPolylineListsCountsAndVerticesWithTheirHandles
 
   TRootProperties none;
   line->GetProperties(nullptr, &none, gpoNewObject);
+  EXPECT_EQ(none.Count(), 0);
+  ShapeMultipartGetPropertyList(*line, nullptr, none, 0);
   EXPECT_EQ(none.Count(), 0);
 }
 
@@ -210,7 +215,7 @@ TEST(ShapeGeometryRows, RibRowsReadAndSetTheNextVertex) {
 TEST(ShapeGeometryRows, PartsOfAMultipartGetLabelsAndValueRows) {
   auto shape = TShapePolylineMZ::CreateEmpty(TIntegerDynArray{2, 3});
   TRootProperties list;
-  shape->GetProperties(nullptr, &list, 0);
+  ShapeMultipartGetPropertyList(*shape, nullptr, list, PolyLineProp(ppXY));
   TProperty* part1 = list.Find(ShapePropPart(), 1, 0, 0, nullptr, false, true);
   ASSERT_TRUE(part1);
   EXPECT_EQ(part1->Name(), QStringLiteral("Контур 2"));
