@@ -1,6 +1,14 @@
 #include "framework/topostyles/topo_fill_style.h"
 
+#include "controls/properties/combo_kinds.h"
+#include "controls/properties/flag_kinds.h"
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/point_kinds.h"
+#include "controls/properties/properties.h"
+#include "controls/properties/property_ids.h"
 #include "framework/coordinates/transformator.h"
+#include "framework/topostyles/topo_defaults.h"
+#include "framework/topostyles/topo_symbol_style.h"
 #include <QPainterPath>
 #include <algorithm>
 #include <array>
@@ -46,9 +54,116 @@ void TTopoFillStyle::ResetDefaults() {
   FOffset = {0, 0};
 }
 
-bool TTopoFillStyle::SetProperty(TProperty* /*Prop*/, bool /*StateClicked*/) {
-  // The inspector rows come with the catalogue's property ids.
-  return false;
+const TTopoFillPropertyIds& TopoFillPropertyIds() {
+  static const TTopoFillPropertyIds Ids{NewPropertyId(), NewPropertyId(), NewPropertyId(), NewPropertyId(),
+                                       NewPropertyId(), NewPropertyId(), NewPropertyId(), NewPropertyId(),
+                                       NewPropertyId(), NewPropertyId()};
+  return Ids;
+}
+
+bool TTopoFillStyle::SetProperty(TProperty* Prop, bool /*StateClicked*/) {
+  if (!Prop) return false;
+  const TTopoFillPropertyIds& Ids = TopoFillPropertyIds();
+  const int32_t Id = Prop->Id();
+  if (Id == Ids.Color) {
+    SetColors(Prop->Id2(), TColor(Prop->AsInteger()));
+  } else if (Id == Ids.SignSwitch) {
+    SetSignFill(Prop->AsBoolean());
+  } else if (Id == Ids.Group) {
+    SetSignGroup(Prop->AsInteger());
+  } else if (Id == Ids.Sign) {
+    SetSignItem(Prop->AsInteger());
+  } else if (Id == Ids.Scale) {
+    SetScale(float(Prop->AsDouble()));
+  } else if (Id == Ids.BackSwitch) {
+    SetTransparent(!Prop->AsBoolean());
+  } else if (Id == Ids.BackColor) {
+    // No colour for the background means no background.
+    const TColor Value = TColor(Prop->AsInteger());
+    if (Value == clNone)
+      SetTransparent(true);
+    else
+      SetBackColor(Value);
+  } else if (Id == Ids.Text) {
+    SetTexts(Prop->Id2(), Prop->AsString());
+  } else if (Id == Ids.Offset) {
+    auto* Row = dynamic_cast<TPropertyPoint*>(Prop);
+    if (!Row) return false;
+    TProperties* List = Prop->Owner();
+    const TViewPoint Old = List ? TViewPoint{List->DistanceModelToPaper(FOffset.X), List->DistanceModelToPaper(FOffset.Y)}
+                                : TViewPoint{FOffset.X, FOffset.Y};
+    const TViewPoint P = Row->SetupPoint(Old);
+    SetOffset(List ? TModelPoint{List->DistancePaperToModel(P.X), List->DistancePaperToModel(P.Y)}
+                   : TModelPoint{P.X, P.Y});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TTopoFillStyle::GetProperties(TProperties* Properties, bool MultiFills, bool Locked, bool WithoutMainLabel) {
+  const TTopoFillPropertyIds& Ids = TopoFillPropertyIds();
+  auto Finish = [Locked](TProperty* Row, int32_t Image) {
+    Row->SetImageIndex(Image);
+    Row->SetDisabled(Locked);
+    return Row;
+  };
+  TProperties* Rows = Properties;
+  if (!WithoutMainLabel) {
+    TProperty* Main = Finish(Rows->AddMain(QString::fromUtf8(MultiFills ? "Оформление заливок" : "Оформление заливки"),
+                                           {Ids.Main}),
+                             3105);
+    Rows = Main->SubProperties();
+  }
+  TProperty* SignSwitch = Finish(Rows->AddBoolean(QStringLiteral("Условные знаки"), SignFill(), {Ids.SignSwitch}), 3108);
+  if (SignFill()) {
+    SignSwitch->SetExpandedDefault(true);
+    TProperties* Sub = SignSwitch->SubProperties();
+    TTopographicSignSet* Set = SignSet();
+    const HExFont Font = Set ? Set->ExFont() : ExFontNone;
+    QStringList Groups, Signs;
+    const int GroupCount = Set ? Set->GroupCount() : 0;
+    for (int g = 0; g < GroupCount; ++g) Groups.append(ExFontManager::GetExSymbolDescription(Font, g));
+    const int SignCount = Set ? Set->SignCount(SignGroup()) : 0;
+    for (int i = 0; i < SignCount; ++i) Signs.append(ExFontManager::GetExSymbolStateName(Font, SignGroup(), i));
+    Finish(Sub->AddIntCombo(QStringLiteral("Группа знаков"), SignGroup(), Groups, {Ids.Group}), 3106);
+    Finish(Sub->AddIntCombo(QStringLiteral("Тип знаков"), SignItem(), Signs, {Ids.Sign}), 3107);
+    AddSignColorProperties(Sub, Ids.Color, 3112, Locked, QStringLiteral("Цвет знаков"));
+    Finish(Sub->AddDouble(QStringLiteral("Масштаб знаков, %"), FScale, TDoubleRange{1, 10000, 1}, {Ids.Scale}), 3109);
+    AddSignTextProperties(Sub, Ids.Text, Locked, QStringLiteral("Строка в заливке №%1"),
+                          QStringLiteral("Строка в заливке"));
+    Finish(Sub->AddPoint(QStringLiteral("Смещение по %1 и %2, %3")
+                             .arg(Properties->AxisX(), Properties->AxisY(), Properties->PaperUnit()),
+                         TViewPoint{Properties->DistanceModelToPaper(FOffset.X),
+                                    Properties->DistanceModelToPaper(FOffset.Y)},
+                         Properties->DistanceModelToPaper(0.1), {Ids.Offset}),
+           3341);
+  }
+  if (IsFixedBackColor()) {
+    TProperty* Fixed = Rows->AddColor(QStringLiteral("Цвет фона"), FBackColor, {Ids.BackColor});
+    Fixed->SetImageIndex(3111);
+    Fixed->SetState(Locked ? psDisabled : psReadOnly);
+  } else {
+    TProperty* Back =
+        Finish(Rows->AddBoolean(QStringLiteral("Фоновая закраска"), !Transparent(), {Ids.BackSwitch}), 3110);
+    Back->SetExpandedDefault(true);
+    if (!Transparent())
+      Finish(Back->SubProperties()->AddColor(QStringLiteral("Цвет фона"), FBackColor, {Ids.BackColor}), 3111);
+  }
+}
+
+void TTopoFillStyle::PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) {
+  if (!Canvas || Rect.width() <= 0 || Rect.height() <= 0) return;
+  QImage Bitmap = TopoPreviewBackground(Canvas, Rect);
+  const int S = std::min(Bitmap.width(), Bitmap.height());
+  const int Index = std::clamp(FillPreviewScale, 0, int(PreviewScaleFactors.size()) - 1);
+  {
+    QPainter P(&Bitmap);
+    const int W = Bitmap.width(), H = Bitmap.height();
+    const QPoint Corners[4] = {{0, 0}, {W, 0}, {W, H}, {0, H}};
+    DrawPolygon(&P, Corners, 4, S / 40.0 * PreviewScaleFactors[size_t(Index)], QRect(), false);
+  }
+  TopoPreviewPut(Canvas, Rect, Bitmap, Enabled);
 }
 
 void TTopoFillStyle::SetKind(TTopoFillKind Value) {

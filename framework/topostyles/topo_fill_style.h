@@ -17,6 +17,13 @@ namespace tavex {
 
 class TCoordinateTransformator;
 
+// The ids of the fill style's inspector rows, drawn together on first use.
+// The fixed and the free background colour rows share BackColor.
+struct TTopoFillPropertyIds {
+  int32_t Main, SignSwitch, Group, Sign, Color, Scale, Text, Offset, BackSwitch, BackColor;
+};
+const TTopoFillPropertyIds& TopoFillPropertyIds();
+
 enum TTopoFillKind : uint8_t { tfkNone, tfkSolid, tfkSign, tfkSignOverSolid };
 
 inline constexpr int32_t TopoFillStyleVersion = 2;
@@ -78,6 +85,12 @@ class TTopoFillStyle : public TTopoSignStyle {
                        double ViewScale, const QRect& DeviceRect, bool DrawAsBezier);
   void DrawPolygon(QPainter* Canvas, const QPoint* Points, int PointNumber, double ViewScale, const QRect& DeviceRect,
                    bool DrawAsBezier);
+  // The rows of one style (every row disabled when Locked); the offset in
+  // paper units through the list's conversions.
+  void GetProperties(TProperties* Properties, bool MultiFills, bool Locked, bool WithoutMainLabel);
+  // The fill over the whole sample (see TopoPreviewPut).
+  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled);
+
   // Model contours converted through the transformator (closing sides
   // densified where its chain is not affine); nothing for no fill.
   void DrawModelPolygon(QPainter* Canvas, const TModelPoint* Points, int PointNumber,

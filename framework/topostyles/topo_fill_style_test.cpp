@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/point_kinds.h"
+#include "controls/properties/properties.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_manager.h"
@@ -237,4 +240,78 @@ TEST_F(TopoFillStyleTest, FillsModelContoursThroughATransformator) {
     S.DrawModelPolygon(&P, Rings, 4, T, false);
   }
   EXPECT_EQ(I.pixel(50, 50) | 0xFF000000, qRgb(255, 255, 255));
+}
+
+TEST_F(TopoFillStyleTest, InspectorRowsAndTheirEdits) {
+  const TTopoFillPropertyIds& Ids = TopoFillPropertyIds();
+  TTopoFillStyle S;
+  S.SetSolidStyle(0x00FF00);
+  TProperties Rows(nullptr);
+  S.GetProperties(&Rows, true, false, false);
+  ASSERT_EQ(Rows.Count(), 1);
+  EXPECT_EQ(Rows[0]->Name(), QStringLiteral("Оформление заливок"));
+  EXPECT_EQ(Rows[0]->ImageIndex(), 3105);
+  TProperties* Sub = Rows[0]->SubProperties();
+  ASSERT_EQ(Sub->Count(), 2);
+  EXPECT_EQ((*Sub)[0]->Name(), QStringLiteral("Условные знаки"));
+  EXPECT_FALSE((*Sub)[0]->AsBoolean());
+  EXPECT_FALSE((*Sub)[0]->HasSubProperties());
+  TProperty* Back = (*Sub)[1];
+  EXPECT_EQ(Back->Name(), QStringLiteral("Фоновая закраска"));
+  EXPECT_EQ(Back->ImageIndex(), 3110);
+  EXPECT_TRUE(Back->AsBoolean());
+  ASSERT_EQ(Back->SubProperties()->Count(), 1);
+  auto* BackColor = static_cast<TPropertyColor*>((*Back->SubProperties())[0]);
+  EXPECT_EQ(BackColor->Id(), Ids.BackColor);
+  EXPECT_EQ(BackColor->AsInteger(), 0x00FF00);
+  BackColor->SetColor(0x112233);
+  EXPECT_TRUE(S.SetProperty(BackColor, false));
+  EXPECT_EQ(S.BackColor(), 0x112233u);
+  // No colour makes the fill transparent and keeps the old colour.
+  BackColor->SetColor(clNone);
+  EXPECT_TRUE(S.SetProperty(BackColor, false));
+  EXPECT_EQ(S.Kind(), tfkNone);
+  EXPECT_EQ(S.BackColor(), 0x112233u);
+
+  // A sign fill: its rows are the switch's children, the offset among them.
+  S.SetSignOverSolidStyle(MakeTopoSignCode(0, 0), 0xFFFFFF, 0x0000FF, 100);
+  S.SetOffset(TModelPoint{1, 2});
+  TProperties Sign(nullptr);
+  S.GetProperties(&Sign, false, true, true);
+  ASSERT_GE(Sign.Count(), 1);
+  EXPECT_TRUE(Sign[0]->AsBoolean());
+  TProperties* Children = Sign[0]->SubProperties();
+  QStringList Names;
+  for (int i = 0; i < Children->Count(); ++i) {
+    Names.append((*Children)[i]->Name());
+    EXPECT_TRUE((*Children)[i]->Disabled()) << i;
+  }
+  EXPECT_EQ(Names.mid(0, 2), (QStringList{QStringLiteral("Группа знаков"), QStringLiteral("Тип знаков")}));
+  EXPECT_TRUE(Names.contains(QStringLiteral("Масштаб знаков, %")));
+  auto* Offset = static_cast<TPropertyPoint*>((*Children)[Children->Count() - 1]);
+  EXPECT_EQ(Offset->Id(), Ids.Offset);
+  EXPECT_EQ(Offset->ImageIndex(), 3341);
+  EXPECT_EQ(Offset->Point().X, 1);
+  EXPECT_EQ(Offset->Point().Y, 2);
+  Offset->SetPoint(TViewPoint{3, 4});
+  EXPECT_TRUE(S.SetProperty(Offset, false));
+  EXPECT_EQ(S.Offset().X, 3);
+  EXPECT_EQ(S.Offset().Y, 4);
+  TProperties Other(nullptr);
+  EXPECT_FALSE(S.SetProperty(Other.AddInteger(QStringLiteral("x"), 1, {Ids.Main - 1}), false));
+}
+
+TEST_F(TopoFillStyleTest, PreviewFillsTheSample) {
+  TTopoFillStyle S;
+  S.SetSolidStyle(0x00FF00);
+  QImage I(60, 40, QImage::Format_RGB32);
+  I.fill(Qt::white);
+  {
+    QPainter P(&I);
+    S.PaintPreview(&P, QRect(10, 0, 40, 40), false);
+  }
+  const QRgb Faded = I.pixel(30, 20);
+  EXPECT_NEAR(qRed(Faded), 127, 3);
+  EXPECT_EQ(qGreen(Faded), 255);
+  EXPECT_EQ(I.pixel(5, 20) | 0xFF000000, qRgb(255, 255, 255));
 }
