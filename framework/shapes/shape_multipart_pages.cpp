@@ -5,6 +5,7 @@
 #include <memory>
 #include <numbers>
 
+#include "controls/properties/actions.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/point_kinds.h"
 #include "framework/shapes/shape_geometry_rows.h"
@@ -75,6 +76,16 @@ void PagesCheckCount(int32_t Value, int32_t Min, const QString& What) {
 
 int32_t PagesMinPartPoints(const TShapeMultipart& Shape) { return Shape.IsPolygon() ? 3 : 2; }
 
+// A verb that changes the figure of its row: PrepareFigure, then the figure
+// (a temporary one freed afterwards); nothing without one.
+void ChangeFigure(IShapeMultipartPropertiesSupport* Support, int32_t FigureId,
+                  const std::function<void(TShapeMultipart&)>& Change) {
+  if (!Support) return;
+  Support->PrepareFigure(FigureId);
+  TSupportFigure figure(*Support, FigureId);
+  if (figure.Shape()) Change(*figure.Shape());
+}
+
 }  // namespace
 
 int32_t ShapePagesGeometry() { return PageIds()[pidGeometry]; }
@@ -129,6 +140,15 @@ void AddShapeMultipartProperties(IShapeMultipartPropertiesSupport& Support, TPro
                                                             {ShapePagesPart(), p, 0, FigureId}));
       partRow->SetExpandedDefaultMode(p == 0);
     }
+    if (!ReadOnly && partRow->ActionCount() == 0) {
+      IShapeMultipartPropertiesSupport* support = &Support;
+      partRow->AddMenu()->AddVerb(
+          QStringLiteral("Удалить контур"), -1,
+          [support, FigureId, p](TProperty*, TPropertyVerbEvent*) {
+            ChangeFigure(support, FigureId, [p](TShapeMultipart& S) { S.DeletePart(p); });
+          },
+          parts >= 2);
+    }
     AddShapePartProperties(Support, *partRow, ReadOnly, FigureId, adjust, PointSelected);
     adjust += 2 * shape->GetPartPointNumber(p) + 1;
   }
@@ -159,6 +179,15 @@ bool AddShapePartProperties(IShapeMultipartPropertiesSupport& Support, TProperty
     const bool selected = PointSelected ? PointSelected(p, k) : false;
     row->SetBackColor(selected ? PropertyAdjustSelectedColor : PropertyAdjustColor);
     if (ReadOnly) row->SetDisabled(true);
+    if (!ReadOnly && row->ActionCount() == 0) {
+      IShapeMultipartPropertiesSupport* support = &Support;
+      row->AddMenu()->AddVerb(
+          QStringLiteral("Удалить узел"), -1,
+          [support, FigureId, p, k](TProperty*, TPropertyVerbEvent*) {
+            ChangeFigure(support, FigureId, [p, k](TShapeMultipart& S) { S.DeletePoint(p, k); });
+          },
+          n > PagesMinPartPoints(*shape));
+    }
     AddShapePointProperties(Support, *row, FigureId);
   }
   return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "controls/properties/actions.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/point_kinds.h"
 #include "framework/shapes/shape_geometry_rows.h"
@@ -161,6 +162,50 @@ TEST(ShapeMultipartPages, SegmentRowsSetTheSegment) {
   EXPECT_TRUE(line->SetProperty(nullptr, vertex));
   EXPECT_EQ(line->GetPoint(0, 2).X, 7);
   EXPECT_EQ(line->GetPoint(0, 2).Y, 8);
+}
+
+TPropertyMenu* MenuOf(TProperty* Row) {
+  return Row && Row->ActionCount() > 0 ? dynamic_cast<TPropertyMenu*>(Row->GetAction(0)) : nullptr;
+}
+
+TEST(ShapeMultipartPages, DeletionVerbsAreEnabledOnlyWhereTheShapeStaysValid) {
+  TJournal journal;
+  TShapePolygon polygon(&journal);
+  polygon.SetAllPoints(TModelPointDynMatrix{{{0, 0}, {4, 0}, {4, 4}}, {{10, 0}, {14, 0}, {14, 4}, {10, 4}}});
+  TUndoManager::Clear(&journal.Manager);
+  TRootProperties list;
+  polygon.GetProperties(nullptr, &list, 0);
+
+  TPropertyMenu* triangleVertex = MenuOf(Row(list, ShapePagesPoint(), 0, 1));
+  ASSERT_TRUE(triangleVertex);
+  ASSERT_EQ(triangleVertex->VerbCount(), 1);
+  EXPECT_EQ(triangleVertex->GetVerb(0)->Caption(), QStringLiteral("Удалить узел"));
+  EXPECT_FALSE(triangleVertex->GetVerb(0)->Enabled());  // three points of a polygon
+
+  TPropertyMenu* squareVertex = MenuOf(Row(list, ShapePagesPoint(), 1, 2));
+  ASSERT_TRUE(squareVertex);
+  EXPECT_TRUE(squareVertex->GetVerb(0)->Enabled());
+  squareVertex->ExecuteVerb(0);
+  EXPECT_EQ(polygon.GetPartPointNumber(1), 3);
+  EXPECT_EQ(TUndoManager::UndoCount(&journal.Manager), 1);
+
+  TPropertyMenu* part = MenuOf(Row(list, ShapePagesPart(), 0));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->GetVerb(0)->Caption(), QStringLiteral("Удалить контур"));
+  EXPECT_TRUE(part->GetVerb(0)->Enabled());
+  part->ExecuteVerb(0);
+  EXPECT_EQ(polygon.PartNumber(), 1);
+
+  // One contour left: its deletion is offered disabled; read-only pages offer nothing.
+  TRootProperties again;
+  polygon.GetProperties(nullptr, &again, 0);
+  TPropertyMenu* only = MenuOf(Row(again, ShapePagesParts()));
+  ASSERT_TRUE(only);
+  EXPECT_FALSE(only->GetVerb(0)->Enabled());
+  TRootProperties readOnly;
+  AddShapeMultipartProperties(*dynamic_cast<TShapeMultipartGui*>(polygon.Gui()), readOnly, true, 0, 0);
+  EXPECT_EQ(MenuOf(Row(readOnly, ShapePagesParts())), nullptr);
+  EXPECT_EQ(MenuOf(Row(readOnly, ShapePagesPoint(), 0, 0)), nullptr);
 }
 
 }  // namespace multipartpagestest
