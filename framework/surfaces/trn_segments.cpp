@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/progress/progress.h"
@@ -79,6 +80,60 @@ bool TSegmentOrder::operator()(const TStructSegment* A,
     if (A->Figures[i] != B->Figures[i]) return less(A->Figures[i], B->Figures[i]);
   return false;
 }
+
+namespace {
+
+// A region's ribs in horizontal bands: the even-odd test of a point looks
+// only at the ribs of its band, which hold every rib its ray can cross, so
+// the count is the one over all ribs.
+class TRibBands {
+ public:
+  explicit TRibBands(TTrnArea* Area) : FArea(Area) {
+    const std::vector<TTrnRib*>* ribs = Area->Ribs();
+    if (!ribs || ribs->empty()) return;
+    const TRect& b = Area->RibBounds();
+    FTop = b.Top;
+    const int64_t height = int64_t(b.Bottom) - b.Top + 1;
+    const int64_t count = std::clamp<int64_t>(int64_t(ribs->size()) / 4, 1, 4096);
+    FStep = std::max<int64_t>((height + count - 1) / count, 1);
+    FBands.resize(size_t((height + FStep - 1) / FStep));
+    for (TTrnRib* r : *ribs) {
+      if (r->P[0]->FY == r->P[1]->FY) continue;
+      const int64_t y0 = std::min(r->P[0]->FY, r->P[1]->FY), y1 = std::max(r->P[0]->FY, r->P[1]->FY);
+      for (int64_t k = (y0 - FTop) / FStep; k <= (y1 - FTop) / FStep && k < int64_t(FBands.size()); ++k)
+        FBands[size_t(k)].push_back(r);
+    }
+  }
+  // X3, Y3: three times the point, as TTrnArea::IsPointInside takes it.
+  bool IsPointInside(int64_t X3, int64_t Y3) const {
+    const TRect& b = FArea->RibBounds();
+    if (FBands.empty() || 3 * int64_t(b.Left) > X3 || 3 * int64_t(b.Right) < X3 || 3 * int64_t(b.Top) > Y3 ||
+        3 * int64_t(b.Bottom) < Y3)
+      return false;
+    // A rib the point's ray crosses spans the point's Y, and so both its
+    // floor and its ceiling, one of which is this truncated quotient.
+    const int64_t k = (Y3 / 3 - FTop) / FStep;
+    int32_t count = 0;
+    for (TTrnRib* r : FBands[size_t(k)]) {
+      const TTrnNode* a = r->P[0];
+      const TTrnNode* c = r->P[1];
+      const bool aBelow = 3 * int64_t(a->FY) < Y3, cBelow = 3 * int64_t(c->FY) < Y3;
+      if (aBelow == cBelow) continue;
+      const __int128 dy = int64_t(a->FY) - int64_t(c->FY);
+      const __int128 lhs = (__int128(X3) - 3 * __int128(a->FX)) * (dy < 0 ? -dy : dy);
+      const __int128 rhs = (__int128(c->FX) - a->FX) * (3 * __int128(a->FY) - Y3) * (dy > 0 ? 1 : -1);
+      if (lhs > rhs) ++count;
+    }
+    return count % 2 == 1;
+  }
+
+ private:
+  TTrnArea* FArea;
+  int64_t FTop = 0, FStep = 1;
+  std::vector<std::vector<TTrnRib*>> FBands;
+};
+
+}  // namespace
 
 struct TTriangulation::TSegmentWork {
   std::deque<TStructSegment> Heap;
@@ -465,8 +520,13 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
     for (TTrnFigure* f : *r->FStructs)
       if (taken.count(f)) static_cast<TTrnArea*>(f)->EnsureRibs().push_back(r);
   }
+  std::unordered_map<TTrnArea*, TRibBands> bands;
   for (TTrnArea* a : *Areas)
-    if (taken.count(a)) a->UpdateRibBounds();
+    if (taken.count(a)) {
+      a->UpdateRibBounds();
+      bands.emplace(a, TRibBands(a));
+    }
+  auto inside = [&](TTrnArea* A, int64_t X3, int64_t Y3) { return bands.at(A).IsPointInside(X3, Y3); };
 
   for (int32_t i = 0; i < FTriangles->Count(); ++i) {
     TTrnTriangle* t = FTriangles->GetItem(i);
@@ -480,7 +540,7 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
     };
     bool outside = false;
     for (TTrnArea* a : boundaries) {
-      if (!a->IsPointInside(x3, y3)) {
+      if (!inside(a, x3, y3)) {
         t->SetKind(trkExternal);
         outside = true;
         break;
@@ -490,14 +550,14 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
     if (outside) continue;
     if (t->Kind() == trkNormal)
       for (TTrnArea* a : holes)
-        if (a->IsPointInside(x3, y3)) {
+        if (inside(a, x3, y3)) {
           t->SetKind(trkInternal);
           t->SetNoIsolines(a->NoIsolines());
           break;
         }
     if (t->Kind() == trkNormal)
       for (TTrnArea* a : equal)
-        if (a->IsPointInside(x3, y3)) {
+        if (inside(a, x3, y3)) {
           t->SetKind(trkEqualZ);
           const int32_t z = ModelToIntZ(a->CommonZ());
           for (TTrnNode* n : t->P) n->FZ = z;
@@ -506,7 +566,7 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
         }
     if (t->Kind() == trkNormal)
       for (TTrnArea* a : plain)
-        if (a->IsPointInside(x3, y3)) {
+        if (inside(a, x3, y3)) {
           t->AddArea(a);
           take(a);
         }

@@ -270,6 +270,47 @@ TEST(TrnSegments, RegionClassification) {
   EXPECT_EQ(CountKind(plain, tpkExternal), 0);
 }
 
+// A star-shaped boundary of many vertices over a random cloud: a triangle
+// is external exactly when its centroid lies outside the outline.
+TEST(TrnSegments, ManySidedBoundary) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int32_t> coord(-10000, 10000);
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  t.SetUseProgress(false);
+  // Routing beside nodes would move the outline off its own vertices.
+  t.SetLinePrecision(0);
+  for (int i = 0; i < 1500; ++i) t.AddSource({double(coord(rng)), double(coord(rng))}, 0, 0, false);
+  std::vector<TModelPoint> outline;
+  std::uniform_real_distribution<double> radius(3000, 9000);
+  for (int i = 0; i < 300; ++i) {
+    const double a = 2 * M_PI * i / 300, r = radius(rng);
+    outline.push_back({std::round(r * std::cos(a)), std::round(r * std::sin(a))});
+  }
+  AddArea(t, takBoundaryZ, {outline});
+  t.Build(false);
+  ASSERT_TRUE(t.Built());
+  EXPECT_TRUE(t.Verify(true));
+  auto inside = [&](double X, double Y) {
+    bool in = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+      const TModelPoint &a = outline[i], &b = outline[j];
+      if ((a.Y > Y) != (b.Y > Y) && X < (b.X - a.X) * (Y - a.Y) / (b.Y - a.Y) + a.X) in = !in;
+    }
+    return in;
+  };
+  int external = 0;
+  for (int32_t i = 0; i < t.Triangles()->Count(); ++i) {
+    TTrnTriangle* tr = t.Triangles()->GetItem(i);
+    double x = 0, y = 0;
+    tr->Centroid(x, y);
+    EXPECT_EQ(tr->Kind() == trkExternal, !inside(x, y)) << x << ", " << y;
+    external += tr->Kind() == trkExternal;
+  }
+  EXPECT_GT(external, 0);
+  ExpectConstrainedDelaunay(t);
+}
+
 // Random points with random non-crossing constraints between them must give
 // the triangles of CGAL's constrained Delaunay triangulation.
 TEST(TrnSegments, RandomConstraintsGiveCgalsTriangles) {
