@@ -1,5 +1,5 @@
 // Topographic styles come from documents and clipboards: the same bytes are
-// read as the fill, symbol and line styles' binary streams and as a property stream holding a style
+// read as the fill, symbol, line and font styles' binary streams and as a property stream holding a style
 // (its keys and the older keys). A style read from its binary stream writes
 // bytes that read back to the same bytes.
 
@@ -9,6 +9,7 @@
 #include "framework/streams/property_stream.h"
 #include "framework/topostyles/topo_arrow_style.h"
 #include "framework/topostyles/topo_fill_style.h"
+#include "framework/topostyles/topo_font_style.h"
 #include "framework/topostyles/topo_line_style.h"
 #include "framework/topostyles/topo_symbol_style.h"
 #include "testing/fuzz/fuzz_support.h"
@@ -72,6 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SymbolRoundTrip<TTopoSymbolStyle>(Bytes);
   SymbolRoundTrip<TTopoSymbolStyleAux>(Bytes);
   SymbolRoundTrip<TTopoLineStyle>(Bytes);
+  try {
+    TTopoFontStyle Font;
+    LoadFill(Font, Bytes);
+    TAVEX_FUZZ_CHECK(Font.FontSize() > 0 && !Font.FontName().isEmpty());
+    const QByteArray Saved = SavedBytes(Font);
+    TTopoFontStyle Again;
+    LoadFill(Again, Saved);
+    TAVEX_FUZZ_CHECK(SavedBytes(Again) == Saved);
+  } catch (const Exception&) {
+  }
   QByteArray Copy = Bytes;
   QBuffer B(&Copy);
   // An empty stream is given its header: the copy may be written.
@@ -101,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TAVEX_FUZZ_CHECK(Dimension.NotchKind() <= nkSlashBackward);
       TAVEX_FUZZ_CHECK(Dimension.JogLinePosition() >= 0 && Dimension.JogLinePosition() <= 1);
       TAVEX_FUZZ_CHECK(Dimension.JogLineFactor() >= 0.01 && Dimension.JogLineFactor() <= 100);
+      Stream->OpenRoot();
+      TTopoFontStyle Font;
+      Font.LoadFrom(*Stream, QString());
+      TAVEX_FUZZ_CHECK(Font.FontSize() > 0 && !Font.FontName().isEmpty());
     }
   } catch (const Exception&) {
   }
