@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@
 class QXmlStreamWriter;
 
 namespace tavex {
+
+class TCustomGridData;
 
 TAVEX_EXCEPTION(ETrnNoTriangles, ETrnException);
 TAVEX_EXCEPTION(ETrnNeedAtLeast3Point, ETrnException);
@@ -381,6 +384,23 @@ class TTriangulation : public TFigureBase {
   void ExportToXmlFile(const QString& AFileName, TTriangulationSaveMode SaveMode, bool AFormat,
                        const TXmlExportCallback& Callback = {});
   void ExportToXml(QXmlStreamWriter& Writer, TTriangulationSaveMode SaveMode, const TXmlExportCallback& Callback = {});
+
+  // --- Input from arrays and grids (trn_input.cpp). Parts of PartCounts
+  // take their points from Points in order; Zs empty gives every point
+  // EqualZ. A negative PartNumber adds nothing (nil); counts that overrun
+  // Points raise ETrnException. Each addition is one undoable step.
+  TTrnArea* AddPolygon(std::span<const TModelPoint> Points, std::span<const int32_t> PartCounts, int32_t PartNumber,
+                       double EqualZ, std::span<const double> Zs, bool AddToAreaList = true);
+  // One structure line per part; the last one.
+  TTrnBreak* AddPolyline(std::span<const TModelPoint> Points, std::span<const int32_t> PartCounts, int32_t PartNumber,
+                         bool Smooth, double EqualZ, std::span<const double> Zs);
+  // One modifier per part; the last one (nil for no parts).
+  TTrnModifier* AddModifier(std::span<const TModelPoint> Points, std::span<const int32_t> PartCounts,
+                            int32_t PartNumber, TTrnModifierKind Kind, TColor Color);
+  // The network of a regular grid: a node per block of (Skip + 1)² cells at
+  // the block's mean height, two clockwise triangles per block square.
+  // Built stays false. A failure leaves the model empty and is raised.
+  void BuildFromGrid(TCustomGridData& Grid, int32_t SkipCountX, int32_t SkipCountY);
 
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
