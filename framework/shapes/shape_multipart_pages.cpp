@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "controls/properties/actions.h"
+#include "controls/properties/container.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/point_kinds.h"
 #include "framework/shapes/shape_geometry_rows.h"
@@ -140,9 +141,19 @@ void AddShapeMultipartProperties(IShapeMultipartPropertiesSupport& Support, TPro
                                                             {ShapePagesPart(), p, 0, FigureId}));
       partRow->SetExpandedDefaultMode(p == 0);
     }
-    if (!ReadOnly && partRow->ActionCount() == 0) {
+    IContainer* container = Support.GetContainer();
+    if ((container || !ReadOnly) && partRow->ActionCount() == 0) {
       IShapeMultipartPropertiesSupport* support = &Support;
-      partRow->AddMenu()->AddVerb(
+      TPropertyMenu* menu = partRow->AddMenu();
+      if (container) {
+        QList<TModelPoint> outline;
+        for (int32_t k = 0; k < shape->GetPartPointNumber(p); ++k) outline.append(shape->GetPoint(p, k));
+        menu->AddVerbFlash(QStringLiteral("Подсветить контур"), outline.isEmpty() ? TModelPoint{0, 0} : outline[0],
+                           outline, ComPtr<IContainer>(container), polygonClass ? fpmPolygon : fpmPolyline);
+        if (!ReadOnly) menu->AddSeparator();
+      }
+      if (!ReadOnly)
+        menu->AddVerb(
           QStringLiteral("Удалить контур"), -1,
           [support, FigureId, p](TProperty*, TPropertyVerbEvent*) {
             ChangeFigure(support, FigureId, [p](TShapeMultipart& S) { S.DeletePart(p); });
@@ -179,9 +190,16 @@ bool AddShapePartProperties(IShapeMultipartPropertiesSupport& Support, TProperty
     const bool selected = PointSelected ? PointSelected(p, k) : false;
     row->SetBackColor(selected ? PropertyAdjustSelectedColor : PropertyAdjustColor);
     if (ReadOnly) row->SetDisabled(true);
-    if (!ReadOnly && row->ActionCount() == 0) {
+    IContainer* container = Support.GetContainer();
+    if ((container || !ReadOnly) && row->ActionCount() == 0) {
       IShapeMultipartPropertiesSupport* support = &Support;
-      row->AddMenu()->AddVerb(
+      TPropertyMenu* menu = row->AddMenu();
+      if (container) {
+        menu->AddVerbPointFlash(QStringLiteral("Подсветить точку"), ComPtr<IContainer>(container));
+        if (!ReadOnly) menu->AddSeparator();
+      }
+      if (!ReadOnly)
+        menu->AddVerb(
           QStringLiteral("Удалить узел"), -1,
           [support, FigureId, p, k](TProperty*, TPropertyVerbEvent*) {
             ChangeFigure(support, FigureId, [p, k](TShapeMultipart& S) { S.DeletePoint(p, k); });
@@ -210,17 +228,42 @@ bool AddShapePointProperties(IShapeMultipartPropertiesSupport& Support, TPropert
   auto add = [&](TProperty* Row) {
     if (disabled) Row->SetDisabled(true);
   };
-  add(rows->AddDouble(QStringLiteral("До узла №%1, %2").arg(next + 1).arg(rows->DistanceUnit()),
-                      rows->DistanceModelToView(shape->GetSegmentLength(p, k)),
-                      {ShapePagesSegmentLength(), p, k, FigureId}));
+  const ComPtr<IContainer> container(Support.GetContainer());
+  const TModelPoint here = shape->GetPoint(p, k);
+  const TModelPoint there = shape->GetPoint(p, next);
+  // With a map window each row gets a narrow menu that flashes what it measures.
+  auto flash = [&](TProperty* Row, const QString& Caption, const QList<TModelPoint>& Points) {
+    if (!container) return;
+    TPropertyMenu* menu = Row->AddMenu();
+    menu->SetNarrow(true);
+    menu->AddVerbFlash(Caption, here, Points, container, fpmPolyline);
+  };
+  auto flashDirection = [&](TProperty* Row, double Direction) {
+    if (!container) return;
+    TPropertyMenu* menu = Row->AddMenu();
+    menu->SetNarrow(true);
+    menu->AddVerbDirectionFlash(here, Direction, container);
+  };
+  TProperty* row = rows->AddDouble(QStringLiteral("До узла №%1, %2").arg(next + 1).arg(rows->DistanceUnit()),
+                                   rows->DistanceModelToView(shape->GetSegmentLength(p, k)),
+                                   {ShapePagesSegmentLength(), p, k, FigureId});
+  add(row);
+  flash(row, QStringLiteral("Подсветить отрезок"), {here, there});
   const double direction = PagesTo0_2Pi(shape->GetSegmentDirection(p, k));
-  add(rows->AddAngle(QStringLiteral("Направление на узел №%1, °").arg(next + 1), direction,
-                     {ShapePagesDirection(), p, k, FigureId}));
-  if (!polyline || k > 0)
-    add(rows->AddAngle(QStringLiteral("Поворот (угол %1-%2-%3), °").arg(prev + 1).arg(k + 1).arg(next + 1),
-                       PagesToMinusPiPi(shape->GetPointTurnAngle(p, k)), {ShapePagesTurn(), p, k, FigureId}));
-  add(rows->AddAngle(QStringLiteral("Дирекционный угол на узел №%1, °").arg(next + 1),
-                     PagesTo0_2Pi(std::numbers::pi / 2 - direction), {ShapePagesDirAngle(), p, k, FigureId}));
+  row = rows->AddAngle(QStringLiteral("Направление на узел №%1, °").arg(next + 1), direction,
+                       {ShapePagesDirection(), p, k, FigureId});
+  add(row);
+  flashDirection(row, direction);
+  if (!polyline || k > 0) {
+    row = rows->AddAngle(QStringLiteral("Поворот (угол %1-%2-%3), °").arg(prev + 1).arg(k + 1).arg(next + 1),
+                         PagesToMinusPiPi(shape->GetPointTurnAngle(p, k)), {ShapePagesTurn(), p, k, FigureId});
+    add(row);
+    flash(row, QStringLiteral("Подсветить угол"), {shape->GetPoint(p, prev), here, there});
+  }
+  row = rows->AddAngle(QStringLiteral("Дирекционный угол на узел №%1, °").arg(next + 1),
+                       PagesTo0_2Pi(std::numbers::pi / 2 - direction), {ShapePagesDirAngle(), p, k, FigureId});
+  add(row);
+  flashDirection(row, direction);
   return true;
 }
 

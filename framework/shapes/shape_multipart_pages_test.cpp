@@ -4,12 +4,14 @@
 #include <numbers>
 
 #include "controls/properties/actions.h"
+#include "controls/properties/container.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/point_kinds.h"
 #include "framework/shapes/shape_geometry_rows.h"
 #include "framework/shapes/shape_multipart_pages.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/undo/undo_manager.h"
+#include "platform/automation/unknown.h"
 
 namespace tavex {
 namespace multipartpagestest {
@@ -206,6 +208,58 @@ TEST(ShapeMultipartPages, DeletionVerbsAreEnabledOnlyWhereTheShapeStaysValid) {
   AddShapeMultipartProperties(*dynamic_cast<TShapeMultipartGui*>(polygon.Gui()), readOnly, true, 0, 0);
   EXPECT_EQ(MenuOf(Row(readOnly, ShapePagesParts())), nullptr);
   EXPECT_EQ(MenuOf(Row(readOnly, ShapePagesPoint(), 0, 0)), nullptr);
+}
+
+class TMapWindow : public TComObject, public IContainer {
+ public:
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TComObject::QueryInterface(iid, obj); }
+  uint32_t AddRef() override { return TComObject::AddRef(); }
+  uint32_t Release() override { return TComObject::Release(); }
+  void FlashModelPoint(const TModelPoint& P, void*) override { Points << P; }
+  void FlashModelPoints(const QList<TModelPoint>& Ps, TFlashPointsMode Mode, void*, const TFlashDrawProc&, bool,
+                        int32_t) override {
+    Sequences << Ps;
+    Modes << Mode;
+  }
+  TCustomCoordinateTransformator* GetTransformator(int32_t) override { return nullptr; }
+  QList<TModelPoint> Points;
+  QList<QList<TModelPoint>> Sequences;
+  QList<TFlashPointsMode> Modes;
+};
+
+TEST(ShapeMultipartPages, WithAMapWindowRowsFlashWhatTheyShow) {
+  auto* window = new TMapWindow;
+  ComPtr<IContainer> hold(window);
+  auto polygon = TShapePolygon::CreateNew(TPts{{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  TRootProperties list;
+  polygon->GetProperties(window, &list, 0);
+
+  TPropertyMenu* vertex = MenuOf(Row(list, ShapePagesPoint(), 0, 2));
+  ASSERT_TRUE(vertex);
+  ASSERT_EQ(vertex->VerbCount(), 3);  // flash, separator, delete
+  EXPECT_EQ(vertex->GetVerb(0)->Caption(), QStringLiteral("Подсветить точку"));
+  EXPECT_EQ(vertex->GetVerb(2)->Caption(), QStringLiteral("Удалить узел"));
+  vertex->ExecuteVerb(0);
+  ASSERT_EQ(window->Points.size(), 1);
+  EXPECT_EQ(window->Points[0].X, 4);
+  EXPECT_EQ(window->Points[0].Y, 4);
+
+  TPropertyMenu* part = MenuOf(Row(list, ShapePagesParts()));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->GetVerb(0)->Caption(), QStringLiteral("Подсветить контур"));
+  part->ExecuteVerb(0);
+  ASSERT_EQ(window->Sequences.size(), 1);
+  EXPECT_EQ(window->Sequences[0].size(), 4);
+  EXPECT_EQ(window->Modes[0], fpmPolygon);
+
+  TPropertyMenu* turn = MenuOf(Row(list, ShapePagesTurn(), 0, 0));
+  ASSERT_TRUE(turn);
+  EXPECT_TRUE(turn->Narrow());
+  turn->ExecuteVerb(0);
+  ASSERT_EQ(window->Sequences.size(), 2);
+  EXPECT_EQ(window->Sequences[1].size(), 3);
+  EXPECT_EQ(window->Sequences[1][0].Y, 4);  // from the last vertex (0, 4)
+  EXPECT_NE(MenuOf(Row(list, ShapePagesDirection(), 0, 0)), nullptr);
 }
 
 }  // namespace multipartpagestest
