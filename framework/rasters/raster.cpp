@@ -418,6 +418,10 @@ void TRaster::LoadFromStreamRelease(QIODevice* S, bool ReleaseFile, bool OwnStre
         Close();
         return;
       }
+    } else if (signature.startsWith(QByteArray("II*\0", 4)) || signature.startsWith(QByteArray("MM\0*", 4))) {
+      QImage image = ReadTiff(S->readAll());
+      if (image.isNull()) throw ERasterError(BadRasterText());
+      SetPictureSource(std::move(image), ffTiff);
     } else {
       QBuffer buffer;
       buffer.setData(S->readAll());
@@ -562,6 +566,11 @@ void TRaster::SaveToFile(const QString& FileName) {
     throw ERasterError(QStringLiteral("Не удается создать файл \"%1\"").arg(FileName));
   if (format == ffDefault || format == ffRst) {
     SaveToStream(out);
+    return;
+  }
+  if (format == ffTiff) {
+    const QByteArray tiff = WriteTiff(MakeBitmap(), FTiffCompression, FTiffColorDepth);
+    if (tiff.isEmpty() || out.write(tiff) != tiff.size()) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
     return;
   }
   const char* name = format == ffBmp ? "bmp" : format == ffJpeg ? "jpeg" : format == ffPng ? "png" : nullptr;

@@ -18,6 +18,7 @@
 #include "framework/rasters/bmp_reader.h"
 #include "framework/rasters/raster_kinds.h"
 #include "framework/rasters/raster_manager.h"
+#include "framework/rasters/raster_tiff.h"
 #include "framework/rasters/rst_headers.h"
 
 namespace tavex {
@@ -197,6 +198,10 @@ class TRaster {
   void SetRstQuality(int32_t Value);
   int32_t JpegQuality() const { return FJpegQuality; }
   void SetJpegQuality(int32_t Value);
+  TRasterTiffCompression TiffCompression() const { return FTiffCompression; }
+  void SetTiffCompression(TRasterTiffCompression Value) { FTiffCompression = Value; }
+  TRasterTiffColorDepth TiffColorDepth() const { return FTiffColorDepth; }
+  void SetTiffColorDepth(TRasterTiffColorDepth Value) { FTiffColorDepth = Value; }
   double ColorGamma() const { return FColorGamma; }
   void SetColorGamma(double Value);
 
@@ -235,6 +240,8 @@ class TRaster {
   QString FTitle, FSubject, FAuthor, FCopyright;
   int32_t FRstQuality = -1;
   int32_t FJpegQuality = 75;
+  TRasterTiffCompression FTiffCompression = rtcDefault;
+  TRasterTiffColorDepth FTiffColorDepth = rtcdDefault;
   double FColorGamma = 1.0;
 };
 

@@ -71,7 +71,7 @@ TEST(RasterPyramid, LevelsFollowTheKindTable) {
       {1, 1, rtBitmap8bppPaletted, {{1, 1, 1, rtBitmap8bppPaletted}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " kind " << c.Kind);
+    SCOPED_TRACE(::testing::Message() << c.Width << "x" << c.Height << " kind " << c.Kind);
     TRaster raster;
     raster.CreateNew(c.Width, c.Height, c.Kind);
     ASSERT_EQ(raster.LayerCount(), int32_t(c.Levels.size()));
@@ -331,6 +331,81 @@ TEST(RasterFiles, PicturesWeWriteReadInPil) {
   }
   EXPECT_THROW(raster.SaveToFile(dir.filePath(QStringLiteral("p.gif"))), ERasterError);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.gif"))));
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+QString RasterPeerTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000)) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// TIFFs we write: gdalinfo sees size, bands, palette and compression, and
+// gdal_translate gives our pixels back; we read them back ourselves too.
+TEST(RasterFiles, TiffsWeWriteReadInGdal) {
+  QTemporaryDir dir;
+  QImage mono(101, 37, QImage::Format_Mono);
+  mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  for (int y = 0; y < 37; ++y)
+    for (int x = 0; x < 101; ++x) mono.setPixel(x, y, uint((x / 3 + y) % 2));
+  QImage indexed(64, 20, QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (int i = 0; i < 200; ++i) colours << qRgb(i, 200 - i, (i * 7) & 0xFF);
+  indexed.setColorTable(colours);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 64; ++x) indexed.setPixel(x, y, uint((x + y * 3) % 200));
+  const struct {
+    const char* Name;
+    QImage Picture;
+    TRasterTiffCompression Compression;
+    TRasterKind Kind;
+    QStringList Expected;
+  } cases[] = {
+      {"rgb", Colours(300, 70), rtcDefault, rtBitmap24bppRGB, {"Size is 300, 70", "COMPRESSION=LZW", "Band 3"}},
+      {"mono", mono, rtcDefault, rtBitmap1bppGrayscale, {"Size is 101, 37", "COMPRESSION=CCITTFAX4"}},
+      {"palette", indexed, rtcLZW, rtBitmap8bppPaletted, {"Size is 64, 20", "COMPRESSION=LZW", "Color Table"}},
+      {"plain", Colours(20, 10, true), rtcNone, rtBitmap32bppARGB, {"Size is 20, 10", "Band 4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRaster raster;
+    raster.AssignImage(c.Picture);
+    EXPECT_EQ(raster.Kind(), c.Kind);
+    raster.SetTiffCompression(c.Compression);
+    const QString name = dir.filePath(QString::fromLatin1(c.Name) + QStringLiteral(".tif"));
+    raster.SaveToFile(name);
+    const QString info = RasterPeerTool(QStringLiteral("gdalinfo"), {name});
+    for (const QString& e : c.Expected) EXPECT_TRUE(info.contains(e)) << info.toStdString();
+
+    TRaster back;
+    back.LoadFromFile(name);
+    ASSERT_TRUE(back.IsOpen());
+    EXPECT_EQ(back.FileFormat(), ffTiff);
+    EXPECT_EQ(Argb(back.MakeBitmap()), Argb(c.Picture));
+  }
+  // Band by band, the first row of the colour picture as ENVI gives it.
+  const QString envi = dir.filePath(QStringLiteral("rgb.raw"));
+  RasterPeerTool(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("ENVI"), QStringLiteral("-co"),
+                                         QStringLiteral("INTERLEAVE=BSQ"),
+                                         dir.filePath(QStringLiteral("rgb.tif")), envi});
+  QFile raw(envi);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray bytes = raw.readAll();
+  ASSERT_EQ(bytes.size(), 300 * 70 * 3);
+  const QImage expected = Colours(300, 70);
+  for (int y = 0; y < 70; y += 13)
+    for (int x = 0; x < 300; x += 7) {
+      const QRgb p = expected.pixel(x, y);
+      ASSERT_EQ(uint8_t(bytes[y * 300 + x]), qRed(p));
+      ASSERT_EQ(uint8_t(bytes[300 * 70 + y * 300 + x]), qGreen(p));
+      ASSERT_EQ(uint8_t(bytes[2 * 300 * 70 + y * 300 + x]), qBlue(p));
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/rasters/raster_tiff.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
 
@@ -248,15 +249,21 @@ void DecodeRstCell(const TRstLayerHeader& L, const QByteArray& Blob, uint8_t* Bu
   // A JPEG picture cut short still decodes (grey at the end); its end
   // marker tells.
   if (std::strcmp(format, "jpeg") == 0 && !Blob.endsWith("\xFF\xD9")) CorruptCell();
-  QBuffer source;
-  source.setData(Blob);
-  source.open(QIODevice::ReadOnly);
-  QImageReader reader(&source, format);
-  const QSize size = reader.size();
-  // The size is known before decoding: a picture beyond its cell is refused
-  // without decoding it.
-  if (!size.isValid() || size.width() > L.CellWidth || size.height() > L.CellHeight) CorruptCell();
-  QImage image = reader.read();
+  QImage image;
+  if (std::strcmp(format, "tiff") == 0) {
+    // libtiff refuses a picture beyond the cell before decoding it.
+    image = ReadTiff(Blob, L.CellWidth, L.CellHeight);
+  } else {
+    QBuffer source;
+    source.setData(Blob);
+    source.open(QIODevice::ReadOnly);
+    QImageReader reader(&source, format);
+    const QSize size = reader.size();
+    // The size is known before decoding: a picture beyond its cell is
+    // refused without decoding it.
+    if (!size.isValid() || size.width() > L.CellWidth || size.height() > L.CellHeight) CorruptCell();
+    image = reader.read();
+  }
   if (image.isNull() || image.width() > L.CellWidth || image.height() > L.CellHeight) CorruptCell();
   if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_Mono &&
       image.format() != QImage::Format_MonoLSB)
@@ -290,8 +297,21 @@ QByteArray EncodeRstCell(const TRstLayerHeader& L, const uint8_t* Buffer, int32_
       if (Level == 0 && RstQuality >= 0)
         return WritePicture(CellImage(L, Buffer, VisibleWidth, VisibleHeight, false), "jpeg", RstQuality);
       return WritePicture(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false), "png", -1);
+    case cmTiff4: {
+      // Indices as black and white, so they come back as they were.
+      QImage image = CellImage(L, Buffer, L.CellWidth, L.CellHeight, false);
+      image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+      const QByteArray tiff = WriteTiff(image, rtcCCITT4);
+      if (tiff.isEmpty()) CellSaveFailed();
+      return tiff;
+    }
+    case cmTiffLZW: {
+      const QByteArray tiff = WriteTiff(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false), rtcLZW);
+      if (tiff.isEmpty()) CellSaveFailed();
+      return tiff;
+    }
     default:
-      // TIFF and GIF cells: a PNG picture of the full cell with the palette.
+      // GIF cells: a PNG picture of the full cell with the palette.
       return WritePicture(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false), "png", -1);
   }
 }
