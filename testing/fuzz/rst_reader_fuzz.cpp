@@ -3,7 +3,9 @@
 // every cell the table names lies inside the file.
 
 #include <QBuffer>
+#include <algorithm>
 
+#include "framework/rasters/raster.h"
 #include "framework/rasters/rst_headers.h"
 #include "testing/fuzz/fuzz_support.h"
 
@@ -21,6 +23,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TAVEX_FUZZ_CHECK(cell.Offset >= 0 && cell.Size >= 0 && cell.Offset + cell.Size <= bytes.size());
     }
   } catch (const ERasterError&) {
+    return 0;
   }
+  // Cells decode (zlib, PNG, JPEG, TIFF blobs) into their buffers or fall
+  // into error one by one; a few of each layer are enough.
+  buffer.seek(0);
+  TRasterManager manager(int64_t(256) << 20);
+  TRaster raster(&manager);
+  try {
+    raster.LoadFromStream(buffer);
+    for (int32_t level = 0; level < raster.LayerCount(); ++level) {
+      const TRasterLayer& layer = raster.Layers(level);
+      for (int32_t i = 0; i < std::min(layer.CellCount(), 4); ++i)
+        layer.Cells(i % layer.CellCountX(), i / layer.CellCountX()).Prepare();
+    }
+  } catch (const ERasterError&) {
+  }
+  raster.Close();
   return 0;
 }
