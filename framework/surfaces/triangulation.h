@@ -28,6 +28,7 @@ class QXmlStreamWriter;
 namespace tavex {
 
 class TCustomGridData;
+class TShapePolygon;
 
 TAVEX_EXCEPTION(ETrnNoTriangles, ETrnException);
 TAVEX_EXCEPTION(ETrnNeedAtLeast3Point, ETrnException);
@@ -401,6 +402,14 @@ class TTriangulation : public TFigureBase {
   // the block's mean height, two clockwise triangles per block square.
   // Built stays false. A failure leaves the model empty and is raised.
   void BuildFromGrid(TCustomGridData& Grid, int32_t SkipCountX, int32_t SkipCountY);
+  // The same from shapes (heights from shapes with Z); ETrnException for nil.
+  TTrnArea* AddPolygonFigure(const TShapeMultipart* Polygon, double EqualZ, bool AddToAreaList);
+  TTrnBreak* AddPolylineFigure(const TShapeMultipart* Polyline, bool Smooth, double EqualZ);
+  TTrnModifier* AddModifierFigure(const TShapeMultipart* Polyline, TTrnModifierKind Kind, TColor Color);
+  // Folds a boundary into the built network as hard ribs and classifies
+  // the triangles by it; the region itself is not kept. Nothing for nil or
+  // a polygon wholly outside the model.
+  void IncrementalAddBoundary(TShapePolygon* Polygon);
 
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }

@@ -5,6 +5,7 @@
 
 #include "core/progress/progress.h"
 #include "framework/surfaces/triangulation.h"
+#include "framework/shapes/shape_figure.h"
 #include "framework/surfaces/trn_grids.h"
 
 namespace tavex {
@@ -102,6 +103,70 @@ TTrnModifier* TTriangulation::AddModifier(std::span<const TModelPoint> Points, s
     for (int32_t i = 0; i < PartCounts[size_t(p)]; ++i, ++k) last->SetPoint(i, Points[k]);
   }
   return last;
+}
+
+namespace {
+
+struct TShapeArrays {
+  TModelPointDynArray Points;
+  TIntegerDynArray Parts;
+  TDoubleDynArray Zs;
+};
+
+TShapeArrays ShapeArrays(const TShapeMultipart* Shape, bool WithZ, const QString& NilText) {
+  if (!Shape) throw ETrnException(NilText);
+  TShapeArrays a;
+  Shape->GetAllPoints(a.Points, a.Parts);
+  if (WithZ && Shape->HasZ()) Shape->GetAllZs(a.Zs);
+  return a;
+}
+
+}  // namespace
+
+TTrnArea* TTriangulation::AddPolygonFigure(const TShapeMultipart* Polygon, double EqualZ, bool AddToAreaList) {
+  const TShapeArrays a = ShapeArrays(Polygon, true, QStringLiteral("Полигон не задан"));
+  return AddPolygon(a.Points, a.Parts, int32_t(a.Parts.size()), EqualZ, a.Zs, AddToAreaList);
+}
+
+TTrnBreak* TTriangulation::AddPolylineFigure(const TShapeMultipart* Polyline, bool Smooth, double EqualZ) {
+  const TShapeArrays a = ShapeArrays(Polyline, true, QStringLiteral("Полилиния не задана"));
+  return AddPolyline(a.Points, a.Parts, int32_t(a.Parts.size()), Smooth, EqualZ, a.Zs);
+}
+
+TTrnModifier* TTriangulation::AddModifierFigure(const TShapeMultipart* Polyline, TTrnModifierKind Kind,
+                                                TColor Color) {
+  const TShapeArrays a = ShapeArrays(Polyline, false, QStringLiteral("Полилиния не задана"));
+  return AddModifier(a.Points, a.Parts, int32_t(a.Parts.size()), Kind, Color);
+}
+
+void TTriangulation::IncrementalAddBoundary(TShapePolygon* Polygon) {
+  if (!Polygon) return;
+  const TModelRect bounds = BoundsRect(true, true, true, true, true, true, true);
+  if (bounds.Xmin > bounds.Xmax || bounds.Ymin > bounds.Ymax) return;
+  bool copy = false;
+  TShapeFigure* clipped = Polygon->CutByRect(bounds, copy, true);
+  std::unique_ptr<TShapeFigure> owned(copy ? clipped : nullptr);
+  auto* shape = dynamic_cast<TShapeMultipart*>(clipped);
+  if (!shape || shape->PartNumber() == 0) return;
+  // The region is the caller's (unlisted): the build takes its outline, and
+  // it is freed after it with every reference the network took to it.
+  std::unique_ptr<TTrnArea> area(AddPolygonFigure(shape, 0, false));
+  area->SetKind(takBoundary);
+  auto forget = [&] {
+    for (int32_t i = 0; i < FRibs->Count(); ++i)
+      if (auto& s = FRibs->GetItem(i)->FStructs) s->erase(std::remove(s->begin(), s->end(), area.get()), s->end());
+    for (int32_t i = 0; i < FTriangles->Count(); ++i)
+      if (auto& s = FTriangles->GetItem(i)->FAreas) s->erase(std::remove(s->begin(), s->end(), area.get()), s->end());
+  };
+  TTrnAreaList work{area.get()};
+  try {
+    TUpdateBracket bracket(this, QStringLiteral("Инкрементное добавление региона"));
+    CustomBuild(false, true, false, true, false, nullptr, nullptr, &work, nullptr, nullptr);
+  } catch (...) {
+    forget();
+    throw;
+  }
+  forget();
 }
 
 void TTriangulation::BuildFromGrid(TCustomGridData& Grid, int32_t SkipCountX, int32_t SkipCountY) {

@@ -104,3 +104,37 @@ TEST(TrnInput, ArraysBecomeElements) {
 
 }  // namespace trn_input_test
 }  // namespace tavex
+
+namespace tavex {
+namespace trn_input_test {
+
+TEST(TrnInput, ShapesAndIncrementalBoundary) {
+  TTriangulation t;
+  t.SetUseProgress(false);
+  EXPECT_THROW(t.AddPolygonFigure(nullptr, 0, true), ETrnException);
+  EXPECT_THROW(t.AddModifierFigure(nullptr, tmkPainter, 0), ETrnException);
+  for (int x = 0; x <= 10; x += 2)
+    for (int y = 0; y <= 10; y += 2) t.AddSource({double(x), double(y)}, x + y, 0, false);
+  t.Build(false);
+  ASSERT_TRUE(t.Built());
+  const int32_t triangles = t.Triangles()->Count();
+  // Nil and wholly outside: nothing.
+  t.IncrementalAddBoundary(nullptr);
+  auto outside = TShapePolygon::CreateNew(TModelPointDynArray{{50, 50}, {50, 60}, {60, 60}, {60, 50}});
+  t.IncrementalAddBoundary(static_cast<TShapePolygon*>(outside.get()));
+  EXPECT_EQ(t.Triangles()->Count(), triangles);
+  // Inside: the network stays sound and names no region it does not list.
+  auto inside = TShapePolygon::CreateNew(TModelPointDynArray{{3, 3}, {3, 7}, {7, 7}, {7, 3}});
+  t.IncrementalAddBoundary(static_cast<TShapePolygon*>(inside.get()));
+  EXPECT_TRUE(t.Verify(false));
+  EXPECT_EQ(t.Areas()->Count(), 0);
+  for (int32_t i = 0; i < t.Ribs()->Count(); ++i) EXPECT_EQ(t.Ribs()->GetItem(i)->StructCount(), 0);
+  for (int32_t i = 0; i < t.Triangles()->Count(); ++i) EXPECT_EQ(t.Triangles()->GetItem(i)->AreaCount(), 0);
+  // From a shape: the parts and points carried over.
+  TTrnArea* a = t.AddPolygonFigure(inside.get(), 2, true);
+  EXPECT_EQ(a->PointNumber(), 4);
+  EXPECT_EQ(a->GetPoint3D(0, 2).Z, 2);
+}
+
+}  // namespace trn_input_test
+}  // namespace tavex
