@@ -10,12 +10,17 @@
 
 #include <unistd.h>
 
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <list>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,12 +190,186 @@ void RegisterBuild(const std::string& Name, int N) {
       });
 }
 
+// Structure lines and a boundary region: 1e5 random points, 1e3 short
+// lines inside and a star-shaped boundary of 1e4 vertices around them.
+// CGAL's constrained Delaunay triangulation with the domain marked by the
+// usual flood fill across constrained edges is the peer; both sides answer
+// the triangles inside the boundary.
+using CdtFaceBase = CGAL::Triangulation_face_base_with_info_2<int, Kernel, CGAL::Constrained_triangulation_face_base_2<Kernel>>;
+using CdtTds = CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_2<Kernel>, CdtFaceBase>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, CdtTds, CGAL::No_constraint_intersection_tag>;
+
+struct TConstrainedInput {
+  std::vector<TIntXY> Points;
+  std::vector<std::pair<TIntXY, TIntXY>> Lines;
+  std::vector<TIntXY> Outline;
+  std::unique_ptr<TTriangulation> Model;
+
+  TConstrainedInput(int N, int LineCount, int OutlineCount) {
+    std::mt19937 random(uint32_t(N) * 11 + 3);
+    std::uniform_int_distribution<int32_t> coord(-400000000, 400000000);
+    Points.resize(size_t(N));
+    for (auto& p : Points) p = {coord(random), coord(random)};
+    // Each line in a cell of its own inside the inner square, so no two cross.
+    const int side = int(std::ceil(std::sqrt(double(LineCount))));
+    const int32_t cell = 280000000 / side;
+    std::uniform_int_distribution<int32_t> inCell(0, cell - 1);
+    for (int i = 0; i < LineCount; ++i) {
+      const int32_t x0 = -140000000 + (i % side) * cell, y0 = -140000000 + (i / side) * cell;
+      Lines.push_back({{x0 + inCell(random), y0 + inCell(random)}, {x0 + inCell(random), y0 + inCell(random)}});
+    }
+    std::uniform_real_distribution<double> radius(2.0e8, 3.5e8);
+    for (int i = 0; i < OutlineCount; ++i) {
+      const double a = 2 * M_PI * i / OutlineCount, r = radius(random);
+      Outline.push_back({int32_t(std::lround(r * std::cos(a))), int32_t(std::lround(r * std::sin(a)))});
+    }
+    Model = std::make_unique<TTriangulation>();
+    Model->SetDataFormat(tfInteger);
+    Model->SetUseProgress(false);
+    Model->SetLinePrecision(0);
+    TUndoManager::Lock(Model->UndoManager());
+    for (const auto& p : Points) Model->AddSource({double(p.X), double(p.Y)}, 0, 0, false);
+    for (const auto& [a, b] : Lines) {
+      auto* line = static_cast<TTrnBreak*>(Model->Breaks()->Add());
+      const TDoublePoint3D ends[2] = {{double(a.X), double(a.Y), 0}, {double(b.X), double(b.Y), 0}};
+      line->SetAllPoints(ends);
+    }
+    auto* area = static_cast<TTrnArea*>(Model->Areas()->Add());
+    area->SetKind(takBoundaryZ);
+    std::vector<TModelPoint> pts;
+    std::vector<double> zs(Outline.size(), 0.0);
+    for (const auto& p : Outline) pts.push_back({double(p.X), double(p.Y)});
+    const int32_t counts[1] = {int32_t(Outline.size())};
+    area->SetPartNumber(1);
+    area->SetAllPoints(pts, counts, zs);
+    TUndoManager::Unlock(Model->UndoManager());
+    Model->SetRandomSeed(12345);
+  }
+
+  std::string TavexAnswer() {
+    Model->Build(false);
+    uint64_t digest = 0;
+    int64_t count = 0;
+    TTriangleSet* set = Model->Triangles();
+    for (int32_t i = 0; i < set->Count(); ++i) {
+      const TTrnTriangle* t = set->GetItem(i);
+      if (t->Kind() == trkExternal) continue;
+      digest += TriangleDigest({t->P[0]->FX, t->P[0]->FY}, {t->P[1]->FX, t->P[1]->FY}, {t->P[2]->FX, t->P[2]->FY});
+      ++count;
+    }
+    return Answer(count, digest);
+  }
+
+  std::unique_ptr<Cdt> BuildCgal() const {
+    auto cdt = std::make_unique<Cdt>();
+    std::vector<CgalPoint> pts;
+    pts.reserve(Points.size());
+    for (const auto& p : Points) pts.emplace_back(p.X, p.Y);
+    cdt->insert(pts.begin(), pts.end());
+    for (const auto& [a, b] : Lines) cdt->insert_constraint(CgalPoint(a.X, a.Y), CgalPoint(b.X, b.Y));
+    std::vector<CgalPoint> outline;
+    for (const auto& p : Outline) outline.emplace_back(p.X, p.Y);
+    cdt->insert_constraint(outline.begin(), outline.end(), true);
+    // Nesting levels by flood fill: crossing a constrained edge of the
+    // outline goes one level deeper (the lines lie inside one level).
+    for (auto f = cdt->all_faces_begin(); f != cdt->all_faces_end(); ++f) f->info() = -1;
+    std::list<Cdt::Edge> border;
+    auto fill = [&](Cdt::Face_handle Start, int Level) {
+      std::list<Cdt::Face_handle> queue{Start};
+      while (!queue.empty()) {
+        Cdt::Face_handle f = queue.front();
+        queue.pop_front();
+        if (f->info() != -1) continue;
+        f->info() = Level;
+        for (int i = 0; i < 3; ++i) {
+          Cdt::Face_handle n = f->neighbor(i);
+          if (n->info() != -1) continue;
+          if (cdt->is_constrained({f, i}) && !IsLineEdge(f, i))
+            border.push_back({f, i});
+          else
+            queue.push_back(n);
+        }
+      }
+    };
+    fill(cdt->infinite_face(), 0);
+    while (!border.empty()) {
+      Cdt::Edge e = border.front();
+      border.pop_front();
+      Cdt::Face_handle n = e.first->neighbor(e.second);
+      if (n->info() == -1) fill(n, e.first->info() + 1);
+    }
+    return cdt;
+  }
+
+  // Whether the constrained edge is one of the lines rather than the outline.
+  bool IsLineEdge(Cdt::Face_handle F, int I) const {
+    if (!FLineEdges) {
+      FLineEdges = std::make_unique<std::set<std::pair<uint64_t, uint64_t>>>();
+      for (const auto& [a, b] : Lines) FLineEdges->insert(EdgeKey(a, b));
+    }
+    const CgalPoint& p = F->vertex(Cdt::cw(I))->point();
+    const CgalPoint& q = F->vertex(Cdt::ccw(I))->point();
+    return FLineEdges->count(EdgeKey({int32_t(p.x()), int32_t(p.y())}, {int32_t(q.x()), int32_t(q.y())})) > 0;
+  }
+  static std::pair<uint64_t, uint64_t> EdgeKey(TIntXY A, TIntXY B) {
+    uint64_t a = (uint64_t(uint32_t(A.X)) << 32) | uint32_t(A.Y), b = (uint64_t(uint32_t(B.X)) << 32) | uint32_t(B.Y);
+    return a < b ? std::pair{a, b} : std::pair{b, a};
+  }
+  mutable std::unique_ptr<std::set<std::pair<uint64_t, uint64_t>>> FLineEdges;
+};
+
+std::string CgalDomainAnswer(const Cdt& D) {
+  uint64_t digest = 0;
+  int64_t count = 0;
+  for (auto f = D.finite_faces_begin(); f != D.finite_faces_end(); ++f) {
+    if (f->info() % 2 != 1) continue;
+    auto xy = [&](int i) {
+      const CgalPoint& p = f->vertex(i)->point();
+      return TIntXY{int32_t(p.x()), int32_t(p.y())};
+    };
+    digest += TriangleDigest(xy(0), xy(1), xy(2));
+    ++count;
+  }
+  return Answer(count, digest);
+}
+
+void RegisterConstrained(const std::string& Name, int N, int LineCount, int OutlineCount) {
+  auto input = std::make_shared<std::unique_ptr<TConstrainedInput>>();
+  auto get = [input, N, LineCount, OutlineCount]() -> TConstrainedInput& {
+    if (!*input) *input = std::make_unique<TConstrainedInput>(N, LineCount, OutlineCount);
+    return **input;
+  };
+  bench::Pair<std::string>(
+      Name, "cgal_cdt_domain", [get] { return get().TavexAnswer(); },
+      [get] { return CgalDomainAnswer(*get().BuildCgal()); },
+      [get](benchmark::State& State) {
+        TConstrainedInput& in = get();
+        for (auto _ : State) {
+          State.PauseTiming();
+          in.Model->Reset();
+          State.ResumeTiming();
+          in.Model->Build(false);
+        }
+      },
+      [get](benchmark::State& State) {
+        TConstrainedInput& in = get();
+        for (auto _ : State) {
+          auto d = in.BuildCgal();
+          State.PauseTiming();
+          d.reset();
+          State.ResumeTiming();
+        }
+      });
+}
+
 }  // namespace
 }  // namespace tavex
 
 int main(int argc, char** argv) {
   tavex::RegisterBuild("delaunay_1e5", tavex::bench::Size(100000, 2000));
   tavex::RegisterBuild("delaunay_1e6", tavex::bench::Size(1000000, 5000));
+  tavex::RegisterConstrained("constrained_1e5", tavex::bench::Size(100000, 2000), tavex::bench::Size(1000, 50),
+                             tavex::bench::Size(10000, 200));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
