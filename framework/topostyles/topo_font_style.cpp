@@ -168,6 +168,15 @@ void TTopoFontStyle::LoadFrom(TPropertyStream& S, TTextProperties ExceptProps, c
   if (!DirName.isEmpty()) S.Close();
 }
 
+void TTopoFontStyle::SetFontParametersDirect(const QString& AFontName, double ASize, TColor AColor,
+                                             TExtendedFontStyles AFontStyle, uint8_t AFontCharset) {
+  FFontName = AFontName.isEmpty() ? DefaultFontName : AFontName;
+  FFontSize = DrawableSize(ASize);
+  FFontColor = AColor;
+  FFontStyle = uint8_t(AFontStyle & 0x1F);
+  FFontCharset = AFontCharset;
+}
+
 void TTopoFontStyle::SaveToStream(QIODevice& S) {
   StreamWriteVersion(S, TopoFontStyleVersion);
   StreamWriteString(S, FFontName);

@@ -80,6 +80,10 @@ class TTopoFontStyle : public TCustomTopoStyle {
   using TCustomTopoStyle::Assign;
 
  protected:
+  // Loading: the fields without undo or notification (an empty name and a
+  // size not above 0 take the defaults).
+  void SetFontParametersDirect(const QString& AFontName, double ASize, TColor AColor, TExtendedFontStyles AFontStyle,
+                               uint8_t AFontCharset);
   // The font keys at the current level.
   void SaveFontKeys(TPropertyStream& Stream, TTextProperties ExceptProps);
   void LoadFontKeys(TPropertyStream& Stream, TTextProperties ExceptProps);

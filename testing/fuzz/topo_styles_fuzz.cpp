@@ -1,5 +1,5 @@
 // Topographic styles come from documents and clipboards: the same bytes are
-// read as the fill, symbol, line and font styles' binary streams and as a property stream holding a style
+// read as the fill, symbol, line, font and text styles' binary streams and as a property stream holding a style
 // (its keys and the older keys). A style read from its binary stream writes
 // bytes that read back to the same bytes.
 
@@ -12,6 +12,7 @@
 #include "framework/topostyles/topo_font_style.h"
 #include "framework/topostyles/topo_line_style.h"
 #include "framework/topostyles/topo_symbol_style.h"
+#include "framework/topostyles/topo_text_style.h"
 #include "testing/fuzz/fuzz_support.h"
 
 using namespace tavex;
@@ -83,6 +84,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TAVEX_FUZZ_CHECK(SavedBytes(Again) == Saved);
   } catch (const Exception&) {
   }
+  for (bool Offset : {false, true}) {
+    try {
+      TTopoTextStyle Text;
+      QByteArray In = Bytes;
+      QBuffer TB(&In);
+      TB.open(QIODevice::ReadOnly);
+      Text.LoadFromStream(TB, Offset);
+      TAVEX_FUZZ_CHECK(Text.TextPlacement() <= ptpLeftTop && Text.RatioXY() >= 0 && std::isfinite(Text.Skew()));
+      QBuffer Out;
+      Out.open(QIODevice::WriteOnly);
+      Text.SaveToStream(Out, Offset);
+      TTopoTextStyle Again;
+      QByteArray Saved = Out.data();
+      QBuffer AB(&Saved);
+      AB.open(QIODevice::ReadOnly);
+      Again.LoadFromStream(AB, Offset);
+      QBuffer Out2;
+      Out2.open(QIODevice::WriteOnly);
+      Again.SaveToStream(Out2, Offset);
+      TAVEX_FUZZ_CHECK(Out2.data() == Out.data());
+    } catch (const Exception&) {
+    }
+  }
   QByteArray Copy = Bytes;
   QBuffer B(&Copy);
   // An empty stream is given its header: the copy may be written.
@@ -116,6 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TTopoFontStyle Font;
       Font.LoadFrom(*Stream, QString());
       TAVEX_FUZZ_CHECK(Font.FontSize() > 0 && !Font.FontName().isEmpty());
+      Stream->OpenRoot();
+      TTopoTextStyle Text;
+      Text.LoadFrom(*Stream, QStringLiteral("Text"), true);
+      TAVEX_FUZZ_CHECK(Text.TextPlacement() <= ptpLeftTop && Text.RatioXY() >= 0 && Text.FontSize() > 0);
     }
   } catch (const Exception&) {
   }
