@@ -11,9 +11,11 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <cstring>
+#include <optional>
 #include <limits>
 #include <zlib.h>
 
+#include "core/progress/progress.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
 #include "framework/surfaces/triangulation.h"
@@ -266,6 +268,18 @@ void TTriangulation::TStreamIO::Save(QIODevice& S, TTriangulationSaveMode Mode) 
   const int nw = IndexWidth(int64_t(nodes.size())), rw = IndexWidth(int64_t(ribs.size())),
             tw = IndexWidth(int64_t(triangles.size()));
 
+  std::optional<TProgressScope> progress;
+  if (M.FUseProgress) {
+    int64_t total = int64_t(nodes.size()) + int64_t(ribs.size()) + int64_t(triangles.size());
+    if (input)
+      total += int64_t(M.FSources->Count()) + M.FBreaks->Count() + M.FAreas->Count() + M.FFlips->Count() +
+               M.FModifiers->Count();
+    progress.emplace(int(std::min<int64_t>(total, INT32_MAX)), QStringLiteral("Сохранение триангуляции..."), 150);
+  }
+  auto advance = [&](int64_t N) {
+    if (progress) IncProgress(int(std::min<int64_t>(N, INT32_MAX)));
+  };
+
   TOut O;
   O.U8(uint8_t(f));
   O.U8(M.FBuilt ? 1 : 0);
@@ -299,6 +313,7 @@ void TTriangulation::TStreamIO::Save(QIODevice& S, TTriangulationSaveMode Mode) 
       if (s->Id() != 0) O.I32(s->Id());
       WritePoint(O, f, s->Position3D());
     }
+    advance(M.FSources->Count());
     for (int32_t i = 0; i < M.FBreaks->Count(); ++i) {
       TTrnBreak* b = M.FBreaks->GetItem(i);
       b->SetTag(i);
@@ -351,6 +366,7 @@ void TTriangulation::TStreamIO::Save(QIODevice& S, TTriangulationSaveMode Mode) 
     }
   }
 
+  if (input) advance(int64_t(M.FBreaks->Count()) + M.FAreas->Count() + M.FFlips->Count() + M.FModifiers->Count());
   if (model) {
     for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->SetTag(int32_t(i));
     for (size_t i = 0; i < triangles.size(); ++i) triangles[i]->SetTag(int32_t(i));
@@ -412,6 +428,7 @@ void TTriangulation::TStreamIO::Save(QIODevice& S, TTriangulationSaveMode Mode) 
       }
     }
   }
+  advance(int64_t(nodes.size()) + int64_t(ribs.size()) + int64_t(triangles.size()));
   if (model && M.FCacheSize > 0 && M.FCache.size() == size_t(M.FCacheSize) * size_t(M.FCacheSize)) {
     O.I32(M.FCacheSize);
     for (TTrnTriangle* t : M.FCache) O.Index(tw, t && t->Tag() >= 0 ? t->Tag() : -1);
@@ -498,6 +515,15 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     return counts[k];
   };
   const int nw = IndexWidth(counts[5]), rw = IndexWidth(counts[6]), tw = IndexWidth(counts[7]);
+  std::optional<TProgressScope> progress;
+  if (M.FUseProgress) {
+    int64_t total = 0;
+    for (int32_t c : counts) total += c;
+    progress.emplace(int(std::min<int64_t>(total, INT32_MAX)), QStringLiteral("Загрузка триангуляции..."), 150);
+  }
+  auto advance = [&](int32_t N) {
+    if (progress) IncProgress(N);
+  };
   auto visible = [](TFigure* F, uint32_t Flags) {
     if (Flags & 2) F->SetVisible(false);
   };
@@ -516,6 +542,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     visible(s, flags);
   }
 
+  advance(sourceCount);
   std::vector<TTrnBreak*> lines;
   const int32_t lineCount = bounded(1, 42, QStringLiteral("структурные линии"));
   std::vector<TDoublePoint3D> points;
@@ -535,6 +562,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     visible(b, flags);
   }
 
+  advance(lineCount);
   std::vector<TTrnArea*> areas;
   const int32_t areaCount = bounded(2, 50, QStringLiteral("регионы"));
   std::vector<TModelPoint> plan;
@@ -576,6 +604,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     visible(a, flags);
   }
 
+  advance(areaCount);
   const int32_t flipCount = bounded(3, 70, QStringLiteral("переброски"));
   for (int32_t i = 0; i < flipCount; ++i) {
     auto* fl = static_cast<TTrnFlip*>(M.FFlips->Add());
@@ -591,6 +620,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     visible(fl, flags);
   }
 
+  advance(flipCount);
   const int32_t modifierCount = bounded(4, 13, QStringLiteral("модификаторы"));
   for (int32_t i = 0; i < modifierCount; ++i) {
     auto* md = static_cast<TTrnModifier*>(M.FModifiers->Add());
@@ -612,6 +642,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     visible(md, flags);
   }
 
+  advance(modifierCount);
   // The network: created in the order of the file, its links by index.
   std::vector<TTrnNode*> nodes;
   std::vector<int32_t> duplicates;
@@ -651,6 +682,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     }
   }
 
+  advance(nodeCount);
   std::vector<TTrnRib*> ribs;
   const int32_t ribCount = bounded(6, Version >= 5 ? 18 : 14, QStringLiteral("рёбра"));
   ribs.reserve(size_t(ribCount));
@@ -674,6 +706,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     visible(r, I.U8());
   }
 
+  advance(ribCount);
   std::vector<TTrnTriangle*> triangles;
   const int32_t triangleCount = bounded(7, size_t(Version >= 3 ? 6 : 2) + 3 * size_t(nw), QStringLiteral("треугольники"));
   triangles.reserve(size_t(triangleCount));
@@ -704,6 +737,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     }
     visible(t, flags);
   }
+  advance(triangleCount);
   M.FNodes->Flush();
   M.FRibs->Flush();
   M.FTriangles->Flush();
