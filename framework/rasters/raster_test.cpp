@@ -408,5 +408,43 @@ TEST(RasterFiles, TiffsWeWriteReadInGdal) {
     }
 }
 
+// A damaged blob puts only its own cell into error; the others load and
+// the picture still comes out, the damaged part blank.
+TEST(RasterFiles, ADamagedCellStaysInErrorAlone) {
+  for (const bool mono : {true, false}) {
+    SCOPED_TRACE(mono ? "CCITT cells" : "PNG cells");
+    QImage picture(2100, 10, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 2100; ++x) picture.setPixel(x, y, uint((x + y) % 3 == 0));
+    if (!mono) picture = picture.convertToFormat(QImage::Format_RGB32);
+    TRaster source;
+    source.AssignImage(picture);
+    QBuffer rst;
+    rst.open(QIODevice::ReadWrite);
+    source.SaveToStream(rst);
+    rst.seek(0);
+    const TRstHeader header = ReadRstHeader(rst);
+    const TRstLayerHeader& first = header.Layers[0];
+    ASSERT_GE(first.CellCountX, 2);
+    const TRstCellEntry damaged = first.Cells[1];
+    rst.seek(damaged.Offset + damaged.Size / 2);
+    rst.write(QByteArray(int(damaged.Size - damaged.Size / 2), '\xA5'));
+    rst.seek(0);
+    TRaster raster;
+    raster.LoadFromStream(rst);
+    const TRasterLayer& l = raster.MainLayer();
+    for (int32_t x = 0; x < l.CellCountX(); ++x) {
+      l.Cells(x, 0).Prepare();
+      EXPECT_EQ(l.Cells(x, 0).State(), x == 1 ? rcsError : rcsLoaded) << x;
+    }
+    const QImage back = raster.MakeBitmap();
+    EXPECT_EQ(back.pixel(5, 5), picture.pixel(5, 5));
+    EXPECT_EQ(back.pixel(2099, 9), picture.pixel(2099, 9));
+    EXPECT_EQ(Argb(back).copy(0, 0, l.CellWidth(), 10), Argb(picture).copy(0, 0, l.CellWidth(), 10));
+    raster.Close();
+  }
+}
+
 }  // namespace
 }  // namespace tavex
