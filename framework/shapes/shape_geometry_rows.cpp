@@ -430,6 +430,15 @@ bool TShapeMultipart::SetProperty(IContainer* Container, TProperty* Prop) {
 void TShapeMultipart::FlashProperty(IContainer* Container, TProperty* Prop) {
   if (!Container || !Prop) return;
   const int32_t id = Prop->Id();
+  // A part row flashes the part's vertices.
+  if (id == ShapePropPartPointNumber() || id == ShapePropPartAux() || id == ShapePropPart()) {
+    const int32_t part = Prop->Id2();
+    if (part < 0 || part >= PartNumber()) return;
+    QList<TModelPoint> points;
+    for (int32_t k = 0; k < GetPartPointNumber(part); ++k) points.append(GetPoint(part, k));
+    Container->FlashModelPoints(points, IsPolygon() ? fpmPolygon : fpmPolyline, nullptr, nullptr, true, 0);
+    return;
+  }
   if (id != ShapePropPartPoint() && id != ShapePropPartPointZ() && id != ShapePropPartPointM() &&
       id != ShapePropPoint() && id != ShapePropPointAux())
     return;

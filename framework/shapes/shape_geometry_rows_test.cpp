@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "controls/properties/container.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/point_kinds.h"
 #include "framework/shapes/shape_geometry_rows.h"
@@ -10,6 +11,7 @@
 #include "framework/shapes/shape_multipoints.h"
 #include "framework/shapes/shape_points.h"
 #include "framework/undo/undo_manager.h"
+#include "platform/automation/unknown.h"
 
 namespace tavex {
 namespace geometryrowstest {
@@ -291,6 +293,45 @@ TEST(ShapeGeometryRows, PointRowsByShapeKind) {
   plain->GetProperties(nullptr, &plainList, 0);
   EXPECT_EQ(plainList[0]->SubProperties()->Count(), 1);
   EXPECT_FALSE(plain->SetProperty(nullptr, z));  // no height to set
+}
+
+class TMapWindow : public TComObject, public IContainer {
+ public:
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TComObject::QueryInterface(iid, obj); }
+  uint32_t AddRef() override { return TComObject::AddRef(); }
+  uint32_t Release() override { return TComObject::Release(); }
+  void FlashModelPoint(const TModelPoint& P, void*) override { Points << P; }
+  void FlashModelPoints(const QList<TModelPoint>& Ps, TFlashPointsMode, void*, const TFlashDrawProc&, bool,
+                        int32_t) override {
+    Sequences << Ps;
+  }
+  TCustomCoordinateTransformator* GetTransformator(int32_t) override { return nullptr; }
+  QList<TModelPoint> Points;
+  QList<QList<TModelPoint>> Sequences;
+};
+
+TEST(ShapeGeometryRows, FlashingRowsShowTheirVertexOrPart) {
+  auto* window = new TMapWindow;
+  ComPtr<IContainer> hold(window);
+  auto line = TShapePolyline::CreateNew(TModelPointDynMatrix{{{0, 0}, {1, 0}}, {{5, 5}, {6, 5}, {7, 7}}});
+  TRootProperties list;
+  ShapeMultipartGetPropertyList(*line, window, list, PolyLineProp(ppXY));
+  line->FlashProperty(window, list.Find(ShapePropPartPoint(), 3, 0, 0, nullptr, false, true));
+  ASSERT_EQ(window->Points.size(), 1);
+  EXPECT_EQ(window->Points[0].X, 6);
+  line->FlashProperty(window, list.Find(ShapePropPartPointNumber(), 1, 0, 0, nullptr, false, true));
+  ASSERT_EQ(window->Sequences.size(), 1);
+  EXPECT_EQ(window->Sequences[0].size(), 3);
+  line->FlashProperty(window, list.Find(ShapePropPartNumber(), 0, 0, 0, nullptr, false, true));
+  EXPECT_EQ(window->Points.size() + window->Sequences.size(), 2);  // the count of parts flashes nothing
+
+  TShapeMultipoint cloud(nullptr);
+  cloud.SetAllPoints(TPts{{1, 1}, {2, 3}});
+  TRootProperties points;
+  cloud.GetProperties(window, &points, 0);
+  cloud.FlashProperty(window, points.Find(ShapePropPoint(), 1, 0, 0, nullptr, false, true));
+  ASSERT_EQ(window->Points.size(), 2);
+  EXPECT_EQ(window->Points[1].Y, 3);
 }
 
 }  // namespace geometryrowstest
