@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QTemporaryDir>
+
+#include "controls/edits/file_edits.h"
+#include "controls/edits/numeric_edits.h"
+#include "framework/surfaces/trn_grid_form.h"
+#include "platform/ui/scripted_answers.h"
+
+namespace tavex {
+// Named for this file: the test executable compiles its files in batches.
+namespace trn_grid_form_test {
+
+TEST(TrnGridForm, RefusesEmptyOrMissingFilesAndLoadsOnOk) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("g.ggg"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x01\x02\x03\x04\x05\x06", 6));
+  }
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& form = static_cast<TAddGridFileForm&>(d);
+    form.FilenameEdit->SetFileName(QString());
+    form.ButtonOkClick();
+    EXPECT_EQ(form.result(), 0);
+    form.FilenameEdit->SetFileName(dir.filePath(QStringLiteral("none.ggg")));
+    form.ButtonOkClick();
+    EXPECT_EQ(form.result(), 0);
+    form.FilenameEdit->SetFileName(file);
+    form.RadioGroupDataType->button(gdByte)->setChecked(true);
+    form.EditCountX->SetValue(3);
+    form.EditCountY->SetValue(2);
+    form.EditTop->SetValue(10);
+    form.EditCellFactor->SetValue(2);
+    form.ButtonOkClick();
+    return form.result();
+  });
+  answers.Answer(ui::mrOk).Answer(ui::mrOk);  // the two refusals, asked inside the dialog
+  TCustomGridData grid;
+  EditGridProperties(grid);
+  ASSERT_EQ(answers.Questions().size(), 3);
+  EXPECT_EQ(answers.Questions()[1].Text, QStringLiteral("Имя файла с данными не задано"));
+  EXPECT_EQ(answers.Questions()[2].Text, QStringLiteral("Указанный файл с данными не существует"));
+  EXPECT_EQ(grid.CountX(), 3);
+  EXPECT_EQ(grid.DataType(), gdByte);
+  EXPECT_EQ(grid.GetCellDouble(2, 1), 12);
+
+  answers.AnswerDialog(ui::mrCancel);
+  EXPECT_THROW(EditGridProperties(grid), EAbort);
+}
+
+}  // namespace trn_grid_form_test
+}  // namespace tavex
