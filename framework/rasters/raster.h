@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/rasters/bmp_reader.h"
+#include "framework/rasters/raster_grid.h"
 #include "framework/rasters/raster_kinds.h"
 #include "framework/rasters/raster_manager.h"
 #include "framework/rasters/raster_tiff.h"
@@ -141,6 +142,8 @@ class TRaster {
   int32_t Height() const { return FHeight; }
   TRasterKind Kind() const { return FKind; }
   TRasterKind VisualKind() const { return FVisualKind; }
+  // Value ranges for colouring a grid.
+  TRasterGridRenderer& GridRenderer() { return FGridRenderer; }
   bool IsGrid() const { return FKind >= rtGrid8bppInt; }
   bool IsBitmap() const { return IsBitmapRasterKind(FKind); }
   bool IsOpen() const { return !FLayers.empty(); }
@@ -230,6 +233,7 @@ class TRaster {
   bool FCreatedNew = false;
   TRasterKind FKind = rtBitmap24bppRGB;
   TRasterKind FVisualKind = rtBitmap24bppRGB;
+  TRasterGridRenderer FGridRenderer;
   bool FModified = false;
   QString FFileName;
   int64_t FFileSize = 0;
