@@ -526,10 +526,50 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
       a->UpdateRibBounds();
       bands.emplace(a, TRibBands(a));
     }
-  auto inside = [&](TTrnArea* A, int64_t X3, int64_t Y3) { return bands.at(A).IsPointInside(X3, Y3); };
+  // A region of many ribs is filled over the network instead: from one
+  // triangle tested by its band, the answer flips across each rib that lists
+  // the region. Its closed outline makes that the even-odd answer of every
+  // centroid, in one pass over the triangles.
+  for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(i);
+  std::unordered_map<TTrnArea*, std::vector<int8_t>> filled;
+  std::vector<TTrnTriangle*> stack;
+  for (TTrnArea* a : *Areas) {
+    if (!taken.count(a) || !a->Ribs() || a->Ribs()->size() <= 256 || filled.count(a)) continue;
+    std::vector<int8_t>& state = filled[a];
+    state.assign(size_t(FTriangles->Count()), -1);
+    const TRibBands& band = bands.at(a);
+    for (int32_t i = 0; i < FTriangles->Count(); ++i) {
+      TTrnTriangle* seed = FTriangles->GetItem(i);
+      if (state[size_t(i)] >= 0 || seed->Deleted()) continue;
+      state[size_t(i)] = band.IsPointInside(int64_t(seed->P[0]->FX) + seed->P[1]->FX + seed->P[2]->FX,
+                                            int64_t(seed->P[0]->FY) + seed->P[1]->FY + seed->P[2]->FY);
+      stack.push_back(seed);
+      while (!stack.empty()) {
+        TTrnTriangle* t = stack.back();
+        stack.pop_back();
+        for (int32_t k = 0; k < 3; ++k) {
+          TTrnTriangle* n = t->T[size_t(k)];
+          if (!n || n->Deleted() || state[size_t(n->Tag())] >= 0) continue;
+          const TTrnRib* r = t->R[size_t(k)];
+          const bool flip = r && r->FStructs && std::find(r->FStructs->begin(), r->FStructs->end(), a) != r->FStructs->end();
+          state[size_t(n->Tag())] = int8_t(state[size_t(t->Tag())] ^ int8_t(flip));
+          stack.push_back(n);
+        }
+      }
+    }
+  }
+  if (!filled.empty())
+    for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(0);
+  int32_t current = 0;
+  auto inside = [&](TTrnArea* A, int64_t X3, int64_t Y3) {
+    auto f = filled.find(A);
+    if (f != filled.end()) return f->second[size_t(current)] == 1;
+    return bands.at(A).IsPointInside(X3, Y3);
+  };
 
   for (int32_t i = 0; i < FTriangles->Count(); ++i) {
     TTrnTriangle* t = FTriangles->GetItem(i);
+    current = i;
     if (Progress) IncProgress(1);
     if (t->Deleted() || (t->Kind() != trkNormal && t->Kind() != trkEqualZ)) continue;
     const int64_t x3 = int64_t(t->P[0]->FX) + t->P[1]->FX + t->P[2]->FX;
