@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <cmath>
 #include <type_traits>
 
@@ -215,13 +214,6 @@ void SetUpNumberEditor(Edit* E) {
 template <class Edit>
 void Attach(Edit* E, bool Interactive, std::function<void()> Take) {
   if (Interactive) {
-    if constexpr (std::is_base_of_v<TCustomFloatEdit, Edit>) {
-      // A float edit reports a typed change before it forgets the value it
-      // held, so its value is read once the keystroke is over.
-      E->OnChange = [E, Take](TCustomComplexEdit*) { QTimer::singleShot(0, E, Take); };
-      E->OnModify = nullptr;
-      return;
-    }
     E->OnChange = [Take](TCustomComplexEdit*) { Take(); };
     E->OnModify = nullptr;
   } else {
@@ -813,7 +805,7 @@ void ShowAngle(TPropertyAngle* Row, QWidget* Parent, const QRect& Rect, bool Foc
 // --- cells --------------------------------------------------------------------
 
 // The text right of a value: EditExtra while selected, else InfoExtra,
-// in the 14-pixel band around the middle of a taller cell.
+// kept to a 14-pixel line centred in a taller cell.
 void DrawExtraText(TProperty* Row, QPainter* Canvas, QRect R, TCustomDrawState State, bool Black) {
   const QString text = (State & cdsSelected) ? Row->EditExtra() : Row->InfoExtra();
   if (text.isEmpty() || R.width() <= 0) return;

@@ -16,7 +16,7 @@ class TPropertyIntComboCustom : public TPropertyMultirow {
   TAVEX_PROPERTY_ABSTRACT_CLASS(TPropertyIntComboCustom, TPropertyMultirow)
  public:
   explicit TPropertyIntComboCustom(TProperties* AParent);
-  // Rule A: a picture for valid items with an image, in rows tall enough.
+  // A picture for a valid item with an image, when its rectangle is tall enough.
   bool HasItemImage(const QRect& Rect, int32_t Index) override;
   void DrawItemImage(int32_t Index, QPainter* Canvas, bool Enabled, const QRect& Rect) override;
   void DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) override;

@@ -122,7 +122,8 @@ void TPropertyIntComboCustom::DrawItemImage(int32_t Index, QPainter* Canvas, boo
 void TPropertyIntComboCustom::DrawValue(QPainter* Canvas, const QRect& Rect, TCustomDrawState State) {
   DrawItem(GetItemIndex(), Canvas, Rect, State | odComboBoxEdit, true);
 }
-// An item: its picture (rule A) and its text; in the value cell without background.
+// An item: its picture (when HasItemImage allows it) and its text; in the value
+// cell without background.
 void TPropertyIntComboCustom::DrawItem(int32_t Index, QPainter* Canvas, const QRect& Rect, TOwnerDrawState State,
                                        bool DrawValue) {
   DrawComboItem(Items(), Index, DrawValue, State, Rect, Canvas);
