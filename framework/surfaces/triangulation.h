@@ -414,6 +414,32 @@ class TTriangulation : public TFigureBase {
   // The shuffle of the sources draws from this generator.
   void SetRandomSeed(uint32_t Seed) { FRandomState = Seed ? Seed : 1; }
 
+  // --- Region outlines and extraction (trn_outlines.cpp). Triangles are
+  // grouped through their Tag, which these overwrite; only visible normal
+  // and level triangles take part. Rings list each border node once; outer
+  // rings run clockwise, holes counter-clockwise.
+  using TPolygonList = std::vector<std::unique_ptr<TShapeMultipart>>;
+  // One polygon per connected group of equally tagged triangles (with
+  // UseTags the tags as they are, else every positive tag one class).
+  void ExtractTaggedRegions(TPolygonList& DestPolygonList, bool UseTags, bool WithZ,
+                            std::vector<int32_t>* DestPolygonTags);
+  // The outline of Triangle's group; with BreakAtRibs hard ribs bound it too
+  // and a group open to the model's border gives nil.
+  std::unique_ptr<TShapeMultipart> TraceRegionOutline(TTrnTriangle* Triangle, bool WithZ, int32_t* RegionTag,
+                                                      std::vector<TTrnTriangle*>* CollectedTriangles,
+                                                      bool BreakAtRibs);
+  std::unique_ptr<TShapePolygon> ExtractBorder(bool VisibleOnly);
+  std::unique_ptr<TShapePolygonMZ> ExtractBorderZ(bool VisibleOnly);
+  // The triangles of positive Tag as one polygon; nil for none.
+  std::unique_ptr<TShapeMultipart> ExtractPolygon(bool WithZ);
+  void ExtractPolygons(TPolygonList& DestPolygonList, bool WithZ);
+  // One polygon per group (MakePolyPolygons: per distinct tag, in the order
+  // of first appearance); nothing for a nil list.
+  void ExtractTriangles(TPolygonList* DestPolygonList, std::vector<int32_t>* DestPolygonTags, bool MakePolyPolygons,
+                        bool WithZ);
+  std::unique_ptr<TShapeMultipart> ExtractPolygonFrom(const TModelPoint& Pos, bool WithZ);
+  std::unique_ptr<TShapeMultipart> ExtractPolygonFrom(TTrnTriangle* T, bool WithZ);
+
  protected:
   void SetBuilt(bool Value) { FBuilt = Value; }
   void SetDataLoaded(bool Value) { FDataLoaded = Value; }
