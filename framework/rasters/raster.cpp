@@ -6,11 +6,15 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMimeData>
 #include <QPainter>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "core/progress/progress.h"
+#include "framework/rasters/raster_gif.h"
 #include "framework/rasters/rst_blobs.h"
 
 namespace tavex {
@@ -298,12 +302,27 @@ void TRaster::LoadRst(QIODevice* S, bool OwnStream) {
   FSubject = header.Subject;
   FAuthor = header.Author;
   FCopyright = header.Copyright;
+  FGridRenderer.SetRangeCount(0);
+  FGridRenderer.SetDefaultColor(0);
+  if (IsGrid()) LoadGridRenderer(*S, header);
   for (size_t i = 0; i < header.Layers.size(); ++i)
     FLayers.push_back(std::make_unique<TRasterLayer>(*this, int32_t(i), std::move(header.Layers[i])));
   FSourceStream = S;
   FSourceStreamOwn = OwnStream;
   FSourceIsTemporal = false;
   FFileFormat = ffRst;
+}
+
+void TRaster::LoadGridRenderer(QIODevice& S, const TRstHeader& Header) {
+  int64_t end = S.pos();  // behind the last cell table
+  for (const TRstLayerHeader& layer : Header.Layers)
+    for (const TRstCellEntry& cell : layer.Cells) end = std::max(end, cell.Offset + cell.Size);
+  if (end + 8 > S.size() || !S.seek(end) || S.read(8) != QByteArray(RstGridRendererSignature, 8)) return;
+  // A damaged colouring is no reason to refuse the grid: it stays as it was.
+  try {
+    FGridRenderer.LoadFromStream(S);
+  } catch (const Exception&) {
+  }
 }
 
 void TRaster::SetBmpSource(TBmpImage Bmp) {
@@ -418,6 +437,10 @@ void TRaster::LoadFromStreamRelease(QIODevice* S, bool ReleaseFile, bool OwnStre
         Close();
         return;
       }
+    } else if (IsGif(signature)) {
+      QImage image = ReadGif(S->readAll());
+      if (image.isNull()) throw ERasterError(BadRasterText());
+      SetPictureSource(std::move(image), ffGif);
     } else if (signature.startsWith(QByteArray("II*\0", 4)) || signature.startsWith(QByteArray("MM\0*", 4))) {
       QImage image = ReadTiff(S->readAll());
       if (image.isNull()) throw ERasterError(BadRasterText());
@@ -511,9 +534,7 @@ void TRaster::Close() {
   FHeight = 0;
 }
 
-void TRaster::SaveToStream(QIODevice& S) {
-  if (!IsOpen()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
-  if (&S == FSourceStream) throw ERasterError(QStringLiteral("Ошибка сохранения ячейки растра"));
+void TRaster::WriteRst(QIODevice& S, bool UseProgress) {
   TRstHeader header;
   header.Width = FWidth;
   header.Height = FHeight;
@@ -523,17 +544,34 @@ void TRaster::SaveToStream(QIODevice& S) {
   header.Subject = FSubject;
   header.Author = FAuthor;
   header.Copyright = FCopyright;
+  int64_t cells = 0;
   for (const auto& layer : FLayers) {
     TRstLayerHeader l = layer->Header();
     l.Compression = RasterKindCompression(l.DataKind, layer->Level(), FRstQuality);
+    cells += layer->CellCount();
     header.Layers.push_back(std::move(l));
   }
+  // A grid keeps its colouring behind the last blob, where readers that
+  // only follow the cell tables never look.
+  QByteArray trailer;
+  if (IsGrid()) {
+    QBuffer renderer(&trailer);
+    renderer.open(QIODevice::WriteOnly);
+    renderer.write(RstGridRendererSignature, 8);
+    FGridRenderer.SaveToStream(renderer);
+  }
+  std::unique_ptr<TProgressScope> progress;
+  if (UseProgress)
+    progress = std::make_unique<TProgressScope>(
+        int(std::min<int64_t>(cells, INT32_MAX)),
+        QStringLiteral("Сохранение растра в формате %1...").arg(FileFormatName(ffRst)), int(std::min<int64_t>(cells, 100)));
   // The last cell handed out stays locked while it is encoded.
   TRasterCell* locked = nullptr;
   std::vector<uint8_t> blank;
   auto source = [&](int32_t Level, int32_t X, int32_t Y) -> const uint8_t* {
     if (locked) locked->UnlockData();
     locked = nullptr;
+    if (progress) IncProgress(1);
     TRasterCell& cell = Layers(Level).Cells(X, Y);
     cell.Prepare();
     if (!cell.HasData()) {
@@ -546,7 +584,7 @@ void TRaster::SaveToStream(QIODevice& S) {
     return cell.Data();
   };
   try {
-    WriteRstFile(S, std::move(header), source, FRstQuality);
+    WriteRstFile(S, std::move(header), source, FRstQuality, trailer);
   } catch (...) {
     if (locked) locked->UnlockData();
     throw;
@@ -554,36 +592,83 @@ void TRaster::SaveToStream(QIODevice& S) {
   if (locked) locked->UnlockData();
 }
 
-void TRaster::SaveToFile(const QString& FileName) {
-  const TFileFormat format = FileFormatByExt(FileName);
+void TRaster::SaveToStreamFormat(QIODevice& S, TFileFormat FileFormat, bool UseProgress) {
   if (!IsOpen()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
-  // Writing over the file the raster reads from: read from a copy.
-  if (auto* file = qobject_cast<QFile*>(FSourceStream);
-      file && QFileInfo(file->fileName()).absoluteFilePath() == QFileInfo(FileName).absoluteFilePath())
-    ReleaseSourceStream();
-  QFile out(FileName);
-  if (!out.open(QIODevice::ReadWrite | QIODevice::Truncate))
-    throw ERasterError(QStringLiteral("Не удается создать файл \"%1\"").arg(FileName));
-  if (format == ffDefault || format == ffRst) {
-    SaveToStream(out);
+  if (&S == FSourceStream) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
+  if (FileFormat < ffBmp || FileFormat > ffGif) {
+    WriteRst(S, UseProgress);
     return;
   }
-  if (format == ffTiff) {
-    const QByteArray tiff = WriteTiff(MakeBitmap(), FTiffCompression, FTiffColorDepth);
-    if (tiff.isEmpty() || out.write(tiff) != tiff.size()) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
-    return;
-  }
-  const char* name = format == ffBmp ? "bmp" : format == ffJpeg ? "jpeg" : format == ffPng ? "png" : nullptr;
-  if (!name) {
-    out.close();
-    out.remove();
-    throw ERasterError(QStringLiteral("Неподдерживаемый формат растрового файла"));
-  }
+  const qint64 start = S.pos();
+  if (auto* file = qobject_cast<QFileDevice*>(&S)) file->resize(start);
+  else if (auto* buffer = qobject_cast<QBuffer*>(&S)) buffer->buffer().truncate(start);
+  std::unique_ptr<TProgressScope> progress;
+  if (UseProgress)
+    progress = std::make_unique<TProgressScope>(
+        1, QStringLiteral("Сохранение растра в формате %1...").arg(FileFormatName(FileFormat)), 1);
   QImage image = MakeBitmap();
-  if (format == ffJpeg && image.format() == QImage::Format_Indexed8) image = image.convertToFormat(QImage::Format_RGB32);
-  QImageWriter writer(&out, name);
-  if (format == ffJpeg) writer.setQuality(FJpegQuality);
-  if (!writer.write(image)) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
+  QByteArray bytes;
+  if (FileFormat == ffTiff) {
+    bytes = WriteTiff(image, FTiffCompression, FTiffColorDepth);
+  } else if (FileFormat == ffGif) {
+    bytes = WriteGif(image);
+  } else {
+    if (FileFormat == ffJpeg && image.format() == QImage::Format_Indexed8) image = image.convertToFormat(QImage::Format_RGB32);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, FileFormat == ffBmp ? "bmp" : FileFormat == ffJpeg ? "jpeg" : "png");
+    if (FileFormat == ffJpeg) writer.setQuality(FJpegQuality);
+    if (!writer.write(image)) bytes.clear();
+  }
+  if (bytes.isEmpty() || S.write(bytes) != bytes.size()) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
+  if (progress) IncProgress(1);
+}
+
+void TRaster::SaveToFileCommon(const QString& FileName, TFileFormat FileFormat, bool SaveCopy) {
+  if (!IsOpen()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
+  const QString target = ChangeExtByFileFormat(FileName, FileFormat);
+  const TFileFormat format = FileFormatByExt(target);
+  // The file is written aside and renamed over the target when complete, so
+  // the raster may keep reading its own source while it is replaced.
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly))
+    throw ERasterError(QStringLiteral("Не удается создать файл \"%1\"").arg(target));
+  try {
+    SaveToStreamFormat(out, format, true);
+  } catch (...) {
+    out.cancelWriting();
+    throw;
+  }
+  if (!out.commit()) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
+  if (!SaveCopy) FFileName = FileName;
+}
+
+void TRaster::SaveToFileFormat(const QString& FileName, TFileFormat FileFormat) {
+  SaveToFileCommon(FileName, FileFormat, false);
+}
+
+void TRaster::SaveCopyToFileFormat(const QString& FileName, TFileFormat FileFormat) {
+  SaveToFileCommon(FileName, FileFormat, true);
+}
+
+void TRaster::Save() {
+  if (!IsOpen()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
+  if (FFileName.isEmpty())
+    throw ERasterError(QStringLiteral("Сохранение невозможно, т.к. предыдущее имя файла не задано"));
+  SaveToFile(FFileName);
+}
+
+void TRaster::SaveToClipboardFormat(QMimeData& Data) const {
+  if (!IsOpen()) return;
+  Data.setImageData(MakeBitmap());
+}
+
+bool TRaster::LoadFromClipboardFormat(const QMimeData& Data) {
+  if (!Data.hasImage()) return false;
+  const QImage image = qvariant_cast<QImage>(Data.imageData());
+  if (image.isNull() || image.width() == 0 || image.height() == 0) return false;
+  AssignImage(image);
+  return true;
 }
 
 void TRaster::Assign(const TRaster& Source) {

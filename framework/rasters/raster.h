@@ -22,6 +22,8 @@
 #include "framework/rasters/raster_tiff.h"
 #include "framework/rasters/rst_headers.h"
 
+class QMimeData;
+
 namespace tavex {
 
 class TRaster;
@@ -167,11 +169,33 @@ class TRaster {
   // a file that cannot be opened raises.
   void LoadFromFileRelease(const QString& FileName, bool ReleaseFile);
   void LoadFromFile(const QString& FileName) { LoadFromFileRelease(FileName, false); }
-  // The raster's RST data.
-  void SaveToStream(QIODevice& S);
-  // In the format of the extension (RST, BMP, JPEG, PNG, TIFF); GIF raises
-  // "Неподдерживаемый формат растрового файла".
-  void SaveToFile(const QString& FileName);
+  // Writes from the stream's position (the stream is cut there): RST for
+  // ffRst and ffDefault, else one whole picture of the main draw layer
+  // (JPEG with JpegQuality, TIFF with TiffCompression and TiffColorDepth).
+  // "Растр пуст. Сохранение невозможно", "Ошибка сохранения растра".
+  void SaveToStreamFormat(QIODevice& S, TFileFormat FileFormat, bool UseProgress);
+  // The raster's RST data, with progress.
+  void SaveToStream(QIODevice& S) { SaveToStreamFormat(S, ffRst, true); }
+  // The name gets the format's extension (ffDefault keeps it) and the file
+  // the format of that extension. The file is written aside and put in
+  // place only when complete: a failed save leaves whatever was there.
+  // FileName becomes the name as passed.
+  void SaveToFileFormat(const QString& FileName, TFileFormat FileFormat);
+  // In the format of the extension; "Неподдерживаемое расширение файла".
+  void SaveToFile(const QString& FileName) { SaveToFileFormat(FileName, FileFormatByExt(FileName)); }
+  // The same without changing FileName.
+  void SaveCopyToFileFormat(const QString& FileName, TFileFormat FileFormat);
+  void SaveCopyToFile(const QString& FileName) { SaveCopyToFileFormat(FileName, FileFormatByExt(FileName)); }
+  // Saves under FileName; "Сохранение невозможно, т.к. предыдущее имя файла
+  // не задано" without one.
+  void Save();
+  void SetFileName(const QString& Value) { FFileName = Value; }
+
+  // The clipboard: an open raster goes out as a picture of its main draw
+  // layer; a picture of non-zero size comes in as the raster's data.
+  void SaveToClipboardFormat(QMimeData& Data) const;
+  // False when the data holds no usable picture (the raster is unchanged).
+  bool LoadFromClipboardFormat(const QMimeData& Data);
 
   // Copies an RST source into a private temporary file, so the original
   // file is no longer held; a picture source is consumed by PrepareData.
@@ -220,6 +244,9 @@ class TRaster {
   void DetachSourceStream();
   void FillFromPicture(TRasterCell& Cell);
   void FillFromRst(TRasterCell& Cell);
+  void SaveToFileCommon(const QString& FileName, TFileFormat FileFormat, bool SaveCopy);
+  void WriteRst(QIODevice& S, bool UseProgress);
+  void LoadGridRenderer(QIODevice& S, const TRstHeader& Header);
 
   TRasterManager& FManager;
   QIODevice* FSourceStream = nullptr;

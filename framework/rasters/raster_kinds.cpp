@@ -170,6 +170,8 @@ QString ChangeExtByFileFormat(const QString& FileName, TFileFormat FileFormat) {
   if (!r) return FileName;
   const QString suffix = Suffix(FileName);
   if (!suffix.isEmpty() && r->Recognised.contains(suffix, Qt::CaseInsensitive)) return FileName;
+  // RST is also the format of names without an extension.
+  if (suffix.isEmpty() && FileFormat == ffRst && !FileName.endsWith(QLatin1Char('.'))) return FileName;
   const QString base = suffix.isEmpty() ? (FileName.endsWith(QLatin1Char('.')) ? FileName.chopped(1) : FileName)
                                         : FileName.left(FileName.size() - suffix.size() - 1);
   return base + QString::fromLatin1(r->Written);

@@ -329,8 +329,6 @@ TEST(RasterFiles, PicturesWeWriteReadInPil) {
           << out.toStdString();
     }
   }
-  EXPECT_THROW(raster.SaveToFile(dir.filePath(QStringLiteral("p.gif"))), ERasterError);
-  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("p.gif"))));
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ TEST(RasterFormats, NamesExtensionsAndFilters) {
   EXPECT_EQ(QStringLiteral("/m/a.jpg"), ChangeExtByFileFormat(QStringLiteral("/m/a.rst"), ffJpeg));
   EXPECT_EQ(QStringLiteral("/m/a.jpeg"), ChangeExtByFileFormat(QStringLiteral("/m/a.jpeg"), ffJpeg));
   EXPECT_EQ(QStringLiteral("/m.d/a.tif"), ChangeExtByFileFormat(QStringLiteral("/m.d/a"), ffTiff));
+  EXPECT_EQ(QStringLiteral("/m.d/a"), ChangeExtByFileFormat(QStringLiteral("/m.d/a"), ffRst));
+  EXPECT_EQ(QStringLiteral("/m/a.rst"), ChangeExtByFileFormat(QStringLiteral("/m/a.bmp"), ffRst));
   EXPECT_EQ(QStringLiteral("/m/a.png"), ChangeExtByFileFormat(QStringLiteral("/m/a.png"), ffDefault));
   EXPECT_EQ(QStringLiteral("TIFF"), FileFormatName(ffTiff));
 

@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "framework/rasters/bmp_reader.h"
+#include "framework/rasters/raster_gif.h"
+#include "framework/rasters/raster_jpeg.h"
 #include "framework/rasters/raster_tiff.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
@@ -188,6 +192,69 @@ QByteArray WritePicture(const QImage& image, const char* format, int quality) {
   return bytes;
 }
 
+
+// Kinds whose buffer rows libjpeg reads and writes as they are.
+bool DirectJpegPixels(const TRstLayerHeader& L, bool Grey, TJpegPixels& Pixels) {
+  if (Grey) {
+    Pixels = TJpegPixels::Grey;
+    return L.DataKind == rtBitmap8bppGrayscale && IsGreyPalette(L.Palette);
+  }
+  switch (L.DataKind) {
+    case rtBitmap24bppRGB: Pixels = TJpegPixels::Bgr; return true;
+    case rtBitmap32bppRGB:
+    case rtBitmap32bppARGB: Pixels = TJpegPixels::Bgrx; return true;
+    default: return false;
+  }
+}
+
+void DecodeJpegCell(const TRstLayerHeader& L, const QByteArray& Blob, uint8_t* Buffer) {
+  std::memset(Buffer, 0, size_t(L.CellMemory));
+  int32_t width = 0, height = 0;
+  TJpegPixels pixels;
+  if (DirectJpegPixels(L, false, pixels) || DirectJpegPixels(L, true, pixels)) {
+    if (!DecodeJpeg(Blob, pixels, L.CellWidth, L.CellHeight, Buffer, L.CellRowMemory, width, height)) CorruptCell();
+    return;
+  }
+  const int64_t stride = int64_t(L.CellWidth) * 3;
+  std::vector<uint8_t> rows(size_t(stride) * size_t(L.CellHeight));
+  if (!DecodeJpeg(Blob, TJpegPixels::Bgr, L.CellWidth, L.CellHeight, rows.data(), stride, width, height))
+    CorruptCell();
+  const bool rgb565 = L.DataKind == rtBitmap16bppRGB565;
+  if (L.DataKind == rtBitmap16bppRGB555 || L.DataKind == rtBitmap16bppARGB1555 || rgb565) {
+    const uint16_t opaque = L.DataKind == rtBitmap16bppARGB1555 ? 0x8000 : 0;
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* from = rows.data() + y * stride;
+      auto* to = reinterpret_cast<uint16_t*>(Buffer + int64_t(y) * L.CellRowMemory);
+      for (int32_t x = 0; x < width; ++x, from += 3)
+        to[x] = rgb565 ? uint16_t((from[2] >> 3) << 11 | (from[1] >> 2) << 5 | from[0] >> 3)
+                       : uint16_t(opaque | (from[2] >> 3) << 10 | (from[1] >> 3) << 5 | from[0] >> 3);
+    }
+    return;
+  }
+  const QImage image(rows.data(), width, height, qsizetype(stride), QImage::Format_BGR888);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;
+    for (int32_t x = 0; x < width; ++x) PutPixel(L, row, x, image, x, y);
+  }
+}
+
+QByteArray EncodeJpegCell(const TRstLayerHeader& L, const uint8_t* Buffer, int32_t Width, int32_t Height, bool Grey,
+                          int Quality) {
+  TJpegPixels pixels;
+  QByteArray bytes;
+  if (DirectJpegPixels(L, Grey, pixels)) {
+    bytes = EncodeJpeg(Buffer, L.CellRowMemory, Width, Height, pixels, Quality);
+  } else {
+    // 32-bit colours are blue, green, red and alpha bytes in memory.
+    QImage image = CellImage(L, Buffer, Width, Height, Grey);
+    if (image.format() == QImage::Format_Indexed8) image = image.convertToFormat(QImage::Format_RGB32);
+    bytes = EncodeJpeg(image.constBits(), image.bytesPerLine(), Width, Height,
+                       Grey ? TJpegPixels::Grey : TJpegPixels::Bgrx, Quality);
+  }
+  if (bytes.isEmpty()) CellSaveFailed();
+  return bytes;
+}
+
 }  // namespace
 
 QRgb RstCellPixel(const TRstLayerHeader& Layer, const uint8_t* Row, int32_t X) { return GetPixel(Layer, Row, X); }
@@ -246,13 +313,16 @@ void DecodeRstCell(const TRstLayerHeader& L, const QByteArray& Blob, uint8_t* Bu
   }
   const char* format = PictureFormat(Blob);
   if (!format || !IsBitmapRasterKind(L.DataKind)) CorruptCell();
-  // A JPEG picture cut short still decodes (grey at the end); its end
-  // marker tells.
-  if (std::strcmp(format, "jpeg") == 0 && !Blob.endsWith("\xFF\xD9")) CorruptCell();
+  if (std::strcmp(format, "jpeg") == 0) {
+    DecodeJpegCell(L, Blob, Buffer);
+    return;
+  }
   QImage image;
   if (std::strcmp(format, "tiff") == 0) {
     // libtiff refuses a picture beyond the cell before decoding it.
     image = ReadTiff(Blob, L.CellWidth, L.CellHeight);
+  } else if (std::strcmp(format, "gif") == 0) {
+    image = ReadGif(Blob, L.CellWidth, L.CellHeight);
   } else {
     QBuffer source;
     source.setData(Blob);
@@ -291,11 +361,10 @@ QByteArray EncodeRstCell(const TRstLayerHeader& L, const uint8_t* Buffer, int32_
     }
     case cmJpegGray:
     case cmJpegRGB:
-      return WritePicture(CellImage(L, Buffer, VisibleWidth, VisibleHeight, L.Compression == cmJpegGray), "jpeg",
-                          Level == 0 ? 75 : 25);
+      return EncodeJpegCell(L, Buffer, VisibleWidth, VisibleHeight, L.Compression == cmJpegGray, Level == 0 ? 75 : 25);
     case cmPng:
       if (Level == 0 && RstQuality >= 0)
-        return WritePicture(CellImage(L, Buffer, VisibleWidth, VisibleHeight, false), "jpeg", RstQuality);
+        return EncodeJpegCell(L, Buffer, VisibleWidth, VisibleHeight, false, RstQuality);
       return WritePicture(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false), "png", -1);
     case cmTiff4: {
       // Indices as black and white, so they come back as they were.
@@ -310,13 +379,18 @@ QByteArray EncodeRstCell(const TRstLayerHeader& L, const uint8_t* Buffer, int32_
       if (tiff.isEmpty()) CellSaveFailed();
       return tiff;
     }
+    case cmGif: {
+      const QByteArray gif = WriteGif(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false));
+      if (gif.isEmpty()) CellSaveFailed();
+      return gif;
+    }
     default:
-      // GIF cells: a PNG picture of the full cell with the palette.
-      return WritePicture(CellImage(L, Buffer, L.CellWidth, L.CellHeight, false), "png", -1);
+      CellSaveFailed();
   }
 }
 
-void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality) {
+void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality,
+                  const QByteArray& Trailer) {
   if (Header.Layers.empty()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
   const qint64 start = Stream.pos();
   if (auto* file = qobject_cast<QFileDevice*>(&Stream)) file->resize(start);
@@ -347,6 +421,10 @@ void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Ce
         WriteBuffer(Stream, blob.constData(), blob.size());
       }
     }
+  }
+  if (!Trailer.isEmpty()) {
+    Stream.seek(Stream.size());
+    WriteBuffer(Stream, Trailer.constData(), Trailer.size());
   }
   Stream.seek(start + 8);
   StreamWriteInt64(Stream, Stream.size());

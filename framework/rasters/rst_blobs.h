@@ -23,8 +23,8 @@ QByteArray ReadRstBlob(QIODevice& Stream, const TRstCellEntry& Cell);
 // larger than the cell.
 void DecodeRstCell(const TRstLayerHeader& Layer, const QByteArray& Blob, uint8_t* Buffer);
 
-// Packs a cell buffer. The picture methods that need TIFF or GIF encoders
-// write a PNG picture instead, which every reader takes by its signature.
+// Packs a cell buffer: JPEG through libjpeg-turbo, TIFF through libtiff,
+// GIF through giflib, PNG through Qt.
 // VisibleWidth and VisibleHeight are the cell's own size (JPEG pictures
 // hold only that); Level and RstQuality choose JPEG qualities as the format
 // asks. ERasterError "Ошибка сохранения ячейки растра" when encoding fails.
@@ -47,8 +47,9 @@ using TRstCellSource = std::function<const uint8_t*(int32_t Level, int32_t CellX
 // Writes a whole RST file from the stream's position: the header with 0 as
 // its size, the layer headers with zeroed tables, then each cell's blob,
 // its table entry filled as it is appended (offsets count from the
-// stream's start), and last the size of the whole stream. A header without
-// layers raises "Растр пуст. Сохранение невозможно".
-void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality);
+// stream's start), then Trailer, and last the size of the whole stream. A
+// header without layers raises "Растр пуст. Сохранение невозможно".
+void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality,
+                  const QByteArray& Trailer = QByteArray());
 
 }  // namespace tavex

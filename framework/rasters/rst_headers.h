@@ -14,6 +14,8 @@
 namespace tavex {
 
 inline constexpr char RstSignature[] = "TAVEXRST";
+// Marks a grid's colouring stored behind the last cell blob.
+inline constexpr char RstGridRendererSignature[] = "TAVEXGRD";
 // No cell buffer is larger.
 inline constexpr int32_t MaxRstCellMemory = 8 << 20;
 

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "framework/rasters/raster.h"
+#include "framework/rasters/raster_gif.h"
+
+namespace tavex {
+namespace raster_save_test {
+namespace {
+
+QImage Argb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+
+QImage Colours(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x * 3 + y * 5) & 0xFF, (x ^ y) & 0xFF));
+  return image;
+}
+
+QImage Paletted(int w, int h, int Colours) {
+  QImage image(w, h, QImage::Format_Indexed8);
+  QList<QRgb> table;
+  for (int i = 0; i < Colours; ++i) table << qRgb(i, 255 - i, (i * 37) & 0xFF);
+  image.setColorTable(table);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, uint((x * 5 + y * 3) % Colours));
+  return image;
+}
+
+QString Tool(const QString& Program, const QStringList& Args) {
+  QProcess p;
+  p.start(Program, Args);
+  if (!p.waitForFinished(60000)) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray ReadAll(const QString& Name) {
+  QFile f(Name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// PNG, GIF and BMP files we write: gdalinfo sees their size, bands and
+// palette, and gdal_translate to ENVI gives every pixel back.
+TEST(RasterFiles, PicturesWeWriteReadInGdal) {
+  QTemporaryDir dir;
+  const struct {
+    const char* Name;
+    QImage Picture;
+    QStringList Expected;
+  } cases[] = {
+      {"rgb.png", Colours(301, 40), {"Driver: PNG", "Size is 301, 40", "Band 3"}},
+      {"paletted.png", Paletted(64, 20, 200), {"Driver: PNG", "Size is 64, 20", "Color Table"}},
+      {"paletted.gif", Paletted(130, 17, 100), {"Driver: GIF", "Size is 130, 17", "Color Table"}},
+      {"rgb.bmp", Colours(75, 33), {"Driver: BMP", "Size is 75, 33", "Band 3"}},
+      {"paletted.bmp", Paletted(77, 9, 256), {"Driver: BMP", "Size is 77, 9", "Color Table"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRaster raster;
+    raster.AssignImage(c.Picture);
+    const QString name = dir.filePath(QString::fromLatin1(c.Name));
+    raster.SaveToFile(name);
+    const QString info = Tool(QStringLiteral("gdalinfo"), {name});
+    for (const QString& e : c.Expected) EXPECT_TRUE(info.contains(e)) << info.toStdString();
+    // ENVI of the expanded colours, band by band.
+    const QString raw = name + QStringLiteral(".raw");
+    Tool(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("ENVI"),
+                                            QStringLiteral("-expand"), QStringLiteral("rgb"), name, raw});
+    const bool paletted = c.Picture.format() == QImage::Format_Indexed8;
+    if (!paletted) {
+      Tool(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("ENVI"),
+                                              QStringLiteral("-co"), QStringLiteral("INTERLEAVE=BSQ"), name, raw});
+    }
+    const QByteArray bytes = ReadAll(raw);
+    const int w = c.Picture.width(), h = c.Picture.height();
+    ASSERT_EQ(bytes.size(), qsizetype(w) * h * 3);
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const QRgb p = c.Picture.pixel(x, y);
+        const qsizetype i = qsizetype(y) * w + x, plane = qsizetype(w) * h;
+        ASSERT_EQ(qRgb(b[i], b[plane + i], b[2 * plane + i]), p) << x << "," << y;
+      }
+    // And we read it back ourselves, in its own format.
+    TRaster back;
+    back.LoadFromFile(name);
+    ASSERT_TRUE(back.IsOpen());
+    EXPECT_EQ(Argb(back.MakeBitmap()), Argb(c.Picture));
+  }
+}
+
+// Whole-file GIFs load with the kind their palette gives (a grey ramp is
+// grey) and come back pixel-exact through RST, whose 8-bit paletted cells
+// are GIF blobs.
+TEST(RasterFiles, GifsLoadWithTheirKind) {
+  QImage grey(50, 30, QImage::Format_Indexed8);
+  QList<QRgb> ramp;
+  for (int i = 0; i < 16; ++i) ramp << qRgb(i * 17, i * 17, i * 17);
+  grey.setColorTable(ramp);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 50; ++x) grey.setPixel(x, y, uint((x + y) % 16));
+  const struct {
+    const char* Name;
+    QImage Picture;
+    TRasterKind Kind;
+  } cases[] = {{"grey ramp", grey, rtBitmap4bppGrayscale},
+               {"256 colours", Paletted(1100, 20, 256), rtBitmap8bppPaletted},
+               {"16 colours", Paletted(40, 40, 16), rtBitmap4bppPaletted}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QBuffer gif;
+    gif.setData(WriteGif(c.Picture));
+    gif.open(QIODevice::ReadOnly);
+    TRaster raster;
+    raster.LoadFromStream(gif);
+    ASSERT_TRUE(raster.IsOpen());
+    EXPECT_EQ(raster.FileFormat(), ffGif);
+    EXPECT_EQ(raster.Kind(), c.Kind);
+    EXPECT_EQ(Argb(raster.MakeBitmap()), Argb(c.Picture));
+
+    QBuffer rst;
+    rst.open(QIODevice::ReadWrite);
+    raster.SaveToStream(rst);
+    rst.seek(0);
+    const TRstHeader header = ReadRstHeader(rst);
+    if (c.Kind == rtBitmap8bppPaletted) {
+      EXPECT_EQ(header.Layers[0].Compression, cmGif);
+      rst.seek(header.Layers[0].Cells[0].Offset);
+      EXPECT_TRUE(IsGif(rst.read(6)));
+    }
+    rst.seek(0);
+    TRaster back;
+    back.LoadFromStream(rst);
+    EXPECT_EQ(back.Kind(), c.Kind);
+    EXPECT_EQ(Argb(back.MakeBitmap()), Argb(c.Picture));
+    back.Close();
+  }
+}
+
+TEST(RasterFiles, SavingChoosesNameAndFormat) {
+  QTemporaryDir dir;
+  auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+  TRaster raster;
+  raster.AssignImage(Colours(60, 40));
+
+  // The format's extension replaces the name's; FileName keeps the name given.
+  raster.SaveToFileFormat(path("a.bmp"), ffRst);
+  EXPECT_TRUE(ReadAll(path("a.rst")).startsWith("TAVEXRST"));
+  EXPECT_FALSE(QFile::exists(path("a.bmp")));
+  EXPECT_EQ(raster.FileName(), path("a.bmp"));
+  raster.SaveToFile(path("b.tiff"));
+  EXPECT_TRUE(ReadAll(path("b.tiff")).startsWith(QByteArray("II*\0", 4)));
+  raster.SaveToFile(path("noext"));
+  EXPECT_TRUE(ReadAll(path("noext")).startsWith("TAVEXRST"));
+  EXPECT_EQ(raster.FileName(), path("noext"));
+  try {
+    raster.SaveToFile(path("a.xyz"));
+    ADD_FAILURE() << "an unknown extension was accepted";
+  } catch (const ERasterError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Неподдерживаемое расширение файла"));
+  }
+  raster.SaveCopyToFile(path("copy.png"));
+  EXPECT_TRUE(ReadAll(path("copy.png")).startsWith("\x89PNG"));
+  EXPECT_EQ(raster.FileName(), path("noext"));
+  raster.Save();
+  EXPECT_TRUE(ReadAll(path("noext")).startsWith("TAVEXRST"));
+
+  // The quality of whole-file JPEGs follows JpegQuality.
+  raster.SetJpegQuality(10);
+  raster.SaveCopyToFile(path("low.jpg"));
+  raster.SetJpegQuality(95);
+  raster.SaveCopyToFile(path("high.jpg"));
+  EXPECT_LT(ReadAll(path("low.jpg")).size() * 2, ReadAll(path("high.jpg")).size());
+
+  // GIF cannot hold a picture 70000 pixels wide: the save fails and leaves
+  // no file, and a failed save over an older file leaves that file whole.
+  TRaster wide;
+  wide.CreateNew(70000, 1, rtBitmap1bppGrayscale);
+  try {
+    wide.SaveCopyToFile(path("wide.gif"));
+    ADD_FAILURE() << "GIF took 70000 pixels";
+  } catch (const ERasterError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Ошибка сохранения растра"));
+  }
+  EXPECT_FALSE(QFile::exists(path("wide.gif")));
+  QFile::copy(path("copy.png"), path("old.gif"));
+  const QByteArray before = ReadAll(path("old.gif"));
+  EXPECT_THROW(wide.SaveToFile(path("old.gif")), ERasterError);
+  EXPECT_EQ(ReadAll(path("old.gif")), before);
+  EXPECT_TRUE(wide.FileName().isEmpty());
+  try {
+    wide.Save();
+    ADD_FAILURE() << "saved without a name";
+  } catch (const ERasterError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Сохранение невозможно, т.к. предыдущее имя файла не задано"));
+  }
+  TRaster empty;
+  try {
+    empty.SaveToFile(path("empty.rst"));
+    ADD_FAILURE() << "saved an empty raster";
+  } catch (const ERasterError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Растр пуст. Сохранение невозможно"));
+  }
+  EXPECT_FALSE(QFile::exists(path("empty.rst")));
+
+  // Writing over the file the raster reads from.
+  TRaster reread;
+  reread.LoadFromFile(path("a.rst"));
+  ASSERT_TRUE(reread.IsOpen());
+  reread.SetTitle(QStringLiteral("Снимок"));
+  reread.SaveToFile(path("a.rst"));
+  TRaster again;
+  again.LoadFromFile(path("a.rst"));
+  EXPECT_EQ(again.Title(), QStringLiteral("Снимок"));
+  EXPECT_EQ(Argb(again.MakeBitmap()), Argb(Colours(60, 40)));
+}
+
+TEST(RasterClipboard, PicturesGoOutAndComeIn) {
+  TRaster raster;
+  QMimeData empty;
+  raster.SaveToClipboardFormat(empty);
+  EXPECT_FALSE(empty.hasImage());
+  EXPECT_FALSE(raster.LoadFromClipboardFormat(empty));
+
+  raster.AssignImage(Paletted(90, 31, 40));
+  QMimeData data;
+  raster.SaveToClipboardFormat(data);
+  ASSERT_TRUE(data.hasImage());
+  TRaster pasted;
+  ASSERT_TRUE(pasted.LoadFromClipboardFormat(data));
+  EXPECT_EQ(pasted.Width(), 90);
+  EXPECT_EQ(Argb(pasted.MakeBitmap()), Argb(Paletted(90, 31, 40)));
+  QMimeData text;
+  text.setText(QStringLiteral("не картинка"));
+  EXPECT_FALSE(pasted.LoadFromClipboardFormat(text));
+  EXPECT_TRUE(pasted.IsOpen());
+}
+
+// A grid's colouring goes into its RST file behind the last cell, where
+// readers that follow the cell tables never look, and comes back; a
+// damaged colouring leaves the grid readable.
+TEST(RasterGrid, RangesTravelInTheRstFile) {
+  TRaster grid;
+  grid.CreateNew(300, 200, rtGrid16bppInt);
+  grid.GridRenderer().SetDefaultColor(0xFF102030);
+  grid.GridRenderer().SetRangeCount(2);
+  grid.GridRenderer().Ranges(1).MinValue = -5.5;
+  grid.GridRenderer().Ranges(1).MaxValue = 1e6;
+  grid.GridRenderer().Ranges(1).Style = rgsColorRow;
+  grid.GridRenderer().Ranges(1).ColorRow = 7;
+  QBuffer rst;
+  rst.open(QIODevice::ReadWrite);
+  grid.SaveToStream(rst);
+  rst.seek(0);
+  TRaster back;
+  back.LoadFromStream(rst);
+  ASSERT_TRUE(back.IsOpen());
+  EXPECT_EQ(back.GridRenderer().DefaultColor(), 0xFF102030u);
+  ASSERT_EQ(back.GridRenderer().RangeCount(), 2);
+  EXPECT_EQ(back.GridRenderer().Ranges(1).MinValue, -5.5);
+  EXPECT_EQ(back.GridRenderer().Ranges(1).MaxValue, 1e6);
+  EXPECT_EQ(back.GridRenderer().Ranges(1).Style, rgsColorRow);
+  EXPECT_EQ(back.GridRenderer().Ranges(1).ColorRow, 7);
+  back.Close();
+
+  // The colouring starts right behind the last blob.
+  rst.seek(0);
+  const TRstHeader header = ReadRstHeader(rst);
+  int64_t end = 0;
+  for (const auto& l : header.Layers)
+    for (const auto& c : l.Cells) end = std::max(end, c.Offset + c.Size);
+  rst.seek(end);
+  EXPECT_EQ(rst.read(8), QByteArray("TAVEXGRD"));
+  rst.seek(end + 8);
+  rst.write(QByteArray("\x63\0\0\0", 4));  // version 99
+  rst.seek(0);
+  TRaster damaged;
+  damaged.LoadFromStream(rst);
+  EXPECT_TRUE(damaged.IsOpen());
+  EXPECT_EQ(damaged.GridRenderer().RangeCount(), 0);
+  damaged.Close();
+
+  // Pictures carry nothing behind their cells.
+  TRaster picture;
+  picture.AssignImage(Colours(30, 30));
+  QBuffer plain;
+  plain.open(QIODevice::ReadWrite);
+  picture.SaveToStream(plain);
+  plain.seek(0);
+  const TRstHeader p = ReadRstHeader(plain);
+  EXPECT_EQ(p.Layers.back().Cells.back().Offset + p.Layers.back().Cells.back().Size, plain.size());
+}
+
+}  // namespace
+}  // namespace raster_save_test
+}  // namespace tavex
