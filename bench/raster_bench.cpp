@@ -1,0 +1,176 @@
+// Reading every cell of a 20000 x 20000 colour raster stored as an RST file
+// of JPEG cells, against GDAL reading the same picture from a tiled JPEG
+// GeoTIFF (1024 x 1024 tiles, YCbCr, quality 75): both decode the whole
+// picture once into pixel-interleaved rows. Both sides must agree on the
+// mean of every byte of the picture.
+
+#include <gdal.h>
+
+#include <QGuiApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <vector>
+
+#include "bench_pairs.h"
+#include "framework/rasters/raster.h"
+#include "framework/rasters/rst_blobs.h"
+
+namespace tavex {
+namespace {
+
+constexpr int TileSize = 1024;
+
+// A colour picture with smooth parts and fine texture, so JPEG has real
+// work; its rows are generated on demand, as blue, green, red bytes.
+class TPicture {
+ public:
+  explicit TPicture(int32_t Size) : FSize(Size), FSinX(size_t(Size)), FCosY(size_t(Size)) {
+    for (int32_t i = 0; i < Size; ++i) {
+      FSinX[size_t(i)] = std::sin(i / 53.0);
+      FCosY[size_t(i)] = std::cos(i / 71.0);
+    }
+  }
+  int32_t Size() const { return FSize; }
+  void Row(int32_t X, int32_t Y, int32_t Width, uint8_t* Bgr) const {
+    for (int32_t i = 0; i < Width; ++i) {
+      const int32_t x = X + i;
+      Bgr[3 * i] = uint8_t(96 + ((x ^ Y) & 0x3F));
+      Bgr[3 * i + 1] = uint8_t((x / 5 + Y / 3) & 0xFF);
+      Bgr[3 * i + 2] = uint8_t(128 + 100 * FSinX[size_t(x)] * FCosY[size_t(Y)]);
+    }
+  }
+
+ private:
+  int32_t FSize;
+  std::vector<double> FSinX, FCosY;
+};
+
+struct TInput {
+  QTemporaryDir Dir;
+  QString Rst, Tiff;
+  int32_t Size;
+
+  explicit TInput(int32_t N) : Size(N) {
+    const TPicture picture(N);
+    Rst = Dir.filePath(QStringLiteral("picture.rst"));
+    Tiff = Dir.filePath(QStringLiteral("picture.tif"));
+    WriteRst(picture);
+    WriteTiff(picture);
+  }
+
+  void WriteRst(const TPicture& Picture) const {
+    TRstHeader header;
+    header.Width = header.Height = Picture.Size();
+    header.Kind = rtBitmap24bppRGB;
+    header.Layers.push_back(MakeRstLayer(float(Picture.Size()), float(Picture.Size()), rtBitmap24bppRGB, 1, 0, 75));
+    const TRstLayerHeader& layer = header.Layers[0];
+    std::vector<uint8_t> cell(size_t(layer.CellMemory));
+    QFile file(Rst);
+    file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    WriteRstFile(file, header, [&](int32_t, int32_t X, int32_t Y) -> const uint8_t* {
+      const int32_t x0 = X * layer.CellWidth, y0 = Y * layer.CellHeight;
+      const int32_t w = std::min(layer.CellWidth, Picture.Size() - x0);
+      const int32_t h = std::min(layer.CellHeight, Picture.Size() - y0);
+      for (int32_t y = 0; y < h; ++y) Picture.Row(x0, y0 + y, w, cell.data() + int64_t(y) * layer.CellRowMemory);
+      return cell.data();
+    }, 75);
+  }
+
+  void WriteTiff(const TPicture& Picture) const {
+    GDALDriverH driver = GDALGetDriverByName("GTiff");
+    const char* options[] = {"TILED=YES", "BLOCKXSIZE=1024", "BLOCKYSIZE=1024", "COMPRESS=JPEG", "JPEG_QUALITY=75",
+                             "PHOTOMETRIC=YCBCR", "INTERLEAVE=PIXEL", nullptr};
+    GDALDatasetH ds = GDALCreate(driver, Tiff.toLocal8Bit().constData(), Picture.Size(), Picture.Size(), 3, GDT_Byte,
+                                 const_cast<char**>(options));
+    std::vector<uint8_t> rgb(size_t(TileSize) * TileSize * 3);
+    int bands[] = {3, 2, 1};  // our rows are blue, green, red
+    for (int32_t y0 = 0; y0 < Picture.Size(); y0 += TileSize)
+      for (int32_t x0 = 0; x0 < Picture.Size(); x0 += TileSize) {
+        const int32_t w = std::min(TileSize, Picture.Size() - x0), h = std::min(TileSize, Picture.Size() - y0);
+        for (int32_t y = 0; y < h; ++y) Picture.Row(x0, y0 + y, w, rgb.data() + size_t(y) * w * 3);
+        (void)GDALDatasetRasterIO(ds, GF_Write, x0, y0, w, h, rgb.data(), w, h, GDT_Byte, 3, bands, 3, 3 * w, 1);
+      }
+    GDALClose(ds);
+  }
+
+  // The sum of every byte of the picture, or of the first byte of each row
+  // when Whole is false (the timed runs: decoding is what they measure).
+  int64_t Tavex(bool Whole) const {
+    // A budget of about 256 MiB: the picture passes through it.
+    TRasterManager manager(int64_t(640) << 20);
+    TRaster raster(&manager);
+    raster.LoadFromFile(Rst);
+    const TRasterLayer& layer = raster.MainLayer();
+    int64_t sum = 0;
+    for (int32_t cy = 0; cy < layer.CellCountY(); ++cy)
+      for (int32_t cx = 0; cx < layer.CellCountX(); ++cx) {
+        TRasterCell& cell = layer.Cells(cx, cy);
+        cell.Prepare();
+        const int32_t w = int32_t(std::ceil(cell.Width())), h = int32_t(std::ceil(cell.Height()));
+        for (int32_t y = 0; y < h; ++y) {
+          const uint8_t* row = cell.Data() + int64_t(y) * layer.CellRowMemory();
+          if (!Whole) {
+            sum += row[0];
+            continue;
+          }
+          for (int32_t i = 0; i < 3 * w; ++i) sum += row[i];
+        }
+      }
+    return sum;
+  }
+
+  int64_t Gdal(bool Whole) const {
+    GDALDatasetH ds = GDALOpen(Tiff.toLocal8Bit().constData(), GA_ReadOnly);
+    std::vector<uint8_t> rgb(size_t(TileSize) * TileSize * 3);
+    int64_t sum = 0;
+    for (int32_t y0 = 0; y0 < Size; y0 += TileSize)
+      for (int32_t x0 = 0; x0 < Size; x0 += TileSize) {
+        const int32_t w = std::min(TileSize, Size - x0), h = std::min(TileSize, Size - y0);
+        (void)GDALDatasetRasterIO(ds, GF_Read, x0, y0, w, h, rgb.data(), w, h, GDT_Byte, 3, nullptr, 3, 3 * w, 1);
+        for (int32_t y = 0; y < h; ++y) {
+          const uint8_t* row = rgb.data() + size_t(y) * w * 3;
+          if (!Whole) {
+            sum += row[0];
+            continue;
+          }
+          for (int32_t i = 0; i < 3 * w; ++i) sum += row[i];
+        }
+      }
+    GDALClose(ds);
+    return sum;
+  }
+
+  // The mean byte, rounded: the two files tile the picture differently, so
+  // JPEG's small errors differ, but not the mean.
+  int64_t Mean(int64_t Sum) const { return std::llround(double(Sum) / (3.0 * double(Size) * double(Size))); }
+};
+
+}  // namespace
+}  // namespace tavex
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  GDALAllRegister();
+  const int n = tavex::bench::Size(20000, 1500);
+  auto input = std::make_shared<std::unique_ptr<tavex::TInput>>();
+  auto get = [input, n]() -> const tavex::TInput& {
+    if (!*input) *input = std::make_unique<tavex::TInput>(n);
+    return **input;
+  };
+  const std::string name = "raster_read_jpeg_" + std::to_string(n);
+  tavex::bench::Pair<int64_t>(
+      name, "gdal", [get] { return get().Mean(get().Tavex(true)); }, [get] { return get().Mean(get().Gdal(true)); },
+      [get](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(get().Tavex(false));
+      },
+      [get](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(get().Gdal(false));
+      });
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
