@@ -56,6 +56,16 @@ enum class TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
 // What a saved stream holds: everything, the input only, the network only.
 enum TTriangulationSaveMode : uint8_t { tsmNormal, tsmSourceOnly, tsmModelOnly };
 
+// Earth volumes of height bands: vtSolid the body between the zero level and
+// the surface, vtLayers only the slab of the band itself.
+enum TVolumeType : uint8_t { vtSolid, vtLayers };
+
+// The prism over the plan triangle A, B, C cut exactly by a horizontal level:
+// the volumes and plan areas below and above it (a triangle at the level
+// counts wholly below, with no volume).
+void SplitPrismAtLevel(const TDoublePoint3D& A, const TDoublePoint3D& B, const TDoublePoint3D& C, double Level,
+                       double& BelowVolume, double& BelowSquare, double& AboveVolume, double& AboveSquare);
+
 class TTriangulation : public TFigureBase {
  public:
   static constexpr int32_t kIntOrg = -500000000;
@@ -439,6 +449,14 @@ class TTriangulation : public TFigureBase {
                         bool WithZ);
   std::unique_ptr<TShapeMultipart> ExtractPolygonFrom(const TModelPoint& Pos, bool WithZ);
   std::unique_ptr<TShapeMultipart> ExtractPolygonFrom(TTrnTriangle* T, bool WithZ);
+
+  // --- Earth volumes (trn_volumes.cpp), over the visible normal and level
+  // triangles. Levels come back sorted, duplicates dropped, the zero level
+  // included; band j lies between Levels[j − 1] and Levels[j].
+  void EarthVolume(double Level, double& BelowVolume, double& BelowSquare, double& AboveVolume,
+                   double& AboveSquare);
+  void ZeroEarthVolumes(double ZeroLevel, TDoubleDynArray& Levels, TDoubleDynArray& Volumes, TDoubleDynArray& Squares,
+                        TVolumeType CoveringVolumeType, TVolumeType ClippingVolumeType);
 
  protected:
   void SetBuilt(bool Value) { FBuilt = Value; }

@@ -686,6 +686,9 @@ class TTrnTriangle : public TTrnFigure {
   // angle, and whether that is within MaxAngleDeviation of a right angle.
   bool IsAlmostSquareWith(TTrnTriangle* TT, double& Deviation, int32_t& DirectTrnLink, int32_t& BackTrnLink,
                           double MaxAngleDeviation) const;
+  // The prism over the triangle cut by a level (trn_volumes.cpp).
+  void PrismVolume(double Level, double& BelowVolume, double& BelowSquare, double& AboveVolume,
+                   double& AboveSquare) const;
 };
 
 // ---------------------------------------------------------------------------
