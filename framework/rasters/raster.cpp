@@ -372,6 +372,11 @@ void TRaster::SetPictureSource(QImage Image, TFileFormat Format) {
   FWidth = Image.width();
   FHeight = Image.height();
   FFileFormat = Format;
+  // Cells take their pixels from 32-bit colours or indices: converted once
+  // here, not for every cell.
+  if (Image.format() != QImage::Format_Indexed8 && Image.format() != QImage::Format_Mono &&
+      Image.format() != QImage::Format_MonoLSB && Image.format() != QImage::Format_ARGB32)
+    Image = Image.convertToFormat(QImage::Format_ARGB32);
   FSourcePicture = std::move(Image);
   BuildLayers(palette);
   FBitmapCellToLoad = MainLayer().CellCount();

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "framework/rasters/raster.h"
 #include "framework/rasters/raster_gif.h"
@@ -139,6 +140,112 @@ TEST(RasterFiles, GifsLoadWithTheirKind) {
     EXPECT_EQ(back.Kind(), c.Kind);
     EXPECT_EQ(Argb(back.MakeBitmap()), Argb(c.Picture));
     back.Close();
+  }
+}
+
+// Large RST files as another program reads them: a few lines of Python
+// with struct and Pillow put the level-0 cells of our files together
+// (CCITT G4 and LZW TIFF, GIF, PNG and JPEG blobs) and get our pixels, the
+// indices of paletted kinds and the colours of the others; JPEG cells of
+// RstQuality 50 stay above 30 dB. We read the files back the same way.
+TEST(RasterFiles, RstFilesReadInPillow) {
+  QImage mono(1100, 700, QImage::Format_Mono);
+  mono.setColorTable({qRgb(200, 0, 0), qRgb(0, 0, 200)});
+  for (int y = 0; y < 700; ++y)
+    for (int x = 0; x < 1100; ++x) mono.setPixel(x, y, uint((x / 3 + y / 2) % 2));
+  QImage smooth(3000, 2000, QImage::Format_RGB32);
+  for (int y = 0; y < 2000; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(smooth.scanLine(y));
+    for (int x = 0; x < 3000; ++x)
+      row[x] = qRgb(128 + int(100 * std::sin(x / 90.0)), (x / 12 + y / 8) & 0xFF, 60 + int(50 * std::cos(y / 70.0)));
+  }
+  const struct {
+    const char* Name;
+    QImage Picture;
+    int32_t RstQuality;
+    TRasterKind Kind;
+    TCompressionMethod Method;
+  } cases[] = {{"mono", mono, -1, rtBitmap1bppPaletted, cmTiff4},
+               {"sixteen", Paletted(1100, 700, 16), -1, rtBitmap4bppPaletted, cmTiffLZW},
+               {"palette", Paletted(1100, 700, 256), -1, rtBitmap8bppPaletted, cmGif},
+               {"rgb", smooth, -1, rtBitmap24bppRGB, cmPng},
+               {"rgb50", smooth, 50, rtBitmap24bppRGB, cmJpegRGB}};
+  const char* script = R"PY(
+import io, math, struct, sys
+from PIL import Image, ImageChops, ImageStat
+name, raw, mode, lossy = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == '1'
+d = open(name, 'rb').read()
+assert d[:8] == b'TAVEXRST' and struct.unpack_from('<q', d, 8)[0] == len(d)
+p = 16
+ver, w, h, kind, vis = struct.unpack_from('<5i', d, p); p += 20
+for _ in range(4):
+    n = struct.unpack_from('<i', d, p)[0]; p += 4 + n
+p += 4
+lw, lh, dw, dh, dk, scale, pc, pf = struct.unpack_from('<2f6i', d, p); p += 32 + 4 * pc
+cw, ch, cx, cy, rowmem, cellmem, method = struct.unpack_from('<7i', d, p); p += 28
+whole = Image.new(mode, (dw, dh))
+for j in range(cy):
+    for i in range(cx):
+        off, size = struct.unpack_from('<2q', d, p + 16 * (j * cx + i))
+        cell = Image.open(io.BytesIO(d[off:off + size]))
+        if mode == 'RGB':
+            cell = cell.convert('RGB')
+        elif cell.mode == '1':
+            cell = cell.convert('L').point(lambda v: 1 if v else 0)
+        else:
+            cell = Image.frombytes('L', cell.size, cell.tobytes())
+        whole.paste(cell, (i * cw, j * ch))
+expected = Image.frombytes(mode, (w, h), open(raw, 'rb').read())
+if lossy:
+    rms = ImageStat.Stat(ImageChops.difference(whole, expected)).rms
+    mse = sum(r * r for r in rms) / len(rms)
+    print('psnr %.1f' % (10 * math.log10(255 * 255 / mse)))
+else:
+    print('same' if whole.tobytes() == expected.tobytes() else 'differ')
+)PY";
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRaster raster;
+    raster.AssignImage(c.Picture);
+    ASSERT_EQ(raster.Kind(), c.Kind);
+    raster.SetRstQuality(c.RstQuality);
+    const QString name = dir.filePath(QString::fromLatin1(c.Name) + QStringLiteral(".rst"));
+    raster.SaveToFile(name);
+    const bool indexed = c.Picture.format() != QImage::Format_RGB32;
+    const int w = c.Picture.width(), h = c.Picture.height();
+    QByteArray raw(qsizetype(w) * h * (indexed ? 1 : 3), Qt::Uninitialized);
+    char* to = raw.data();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (indexed) {
+          *to++ = char(c.Picture.pixelIndex(x, y));
+        } else {
+          const QRgb p = reinterpret_cast<const QRgb*>(c.Picture.constScanLine(y))[x];
+          *to++ = char(qRed(p));
+          *to++ = char(qGreen(p));
+          *to++ = char(qBlue(p));
+        }
+      }
+    QFile rawFile(name + QStringLiteral(".raw"));
+    ASSERT_TRUE(rawFile.open(QIODevice::WriteOnly));
+    rawFile.write(raw);
+    rawFile.close();
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QString::fromUtf8(script), name, rawFile.fileName(),
+              indexed ? QStringLiteral("L") : QStringLiteral("RGB"), c.RstQuality >= 0 ? QStringLiteral("1") : QStringLiteral("0")});
+    ASSERT_TRUE(py.waitForFinished(120000));
+    const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    if (c.RstQuality < 0) EXPECT_EQ(out, QStringLiteral("same"));
+    else EXPECT_GT(out.mid(5).toDouble(), 30.0) << out.toStdString();
+
+    TRaster back;
+    back.LoadFromFile(name);
+    ASSERT_TRUE(back.IsOpen());
+    EXPECT_EQ(back.MainLayer().Header().Compression, c.RstQuality < 0 ? c.Method : cmJpegRGB);
+    if (c.RstQuality < 0) EXPECT_EQ(Argb(back.MakeBitmap()), Argb(c.Picture));
   }
 }
 

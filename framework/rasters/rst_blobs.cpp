@@ -166,20 +166,67 @@ QImage CellImage(const TRstLayerHeader& L, const uint8_t* Buffer, int32_t Width,
     const int bits = RasterKindBits(L.DataKind);
     for (int32_t y = 0; y < Height; ++y) {
       const uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;
-      for (int32_t x = 0; x < Width; ++x) image.setPixel(x, y, GetIndex(row, x, bits));
+      uchar* to = image.scanLine(y);
+      for (int32_t x = 0; x < Width; ++x) to[x] = uchar(GetIndex(row, x, bits));
     }
     return image;
   }
   image = QImage(Width, Height, Grey ? QImage::Format_Grayscale8 : alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   for (int32_t y = 0; y < Height; ++y) {
     const uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;
-    for (int32_t x = 0; x < Width; ++x) {
-      const QRgb c = GetPixel(L, row, x);
-      if (Grey) image.scanLine(y)[x] = uint8_t(ToGrey(c));
-      else image.setPixel(x, y, c);
+    if (Grey) {
+      uchar* to = image.scanLine(y);
+      for (int32_t x = 0; x < Width; ++x) to[x] = uint8_t(ToGrey(GetPixel(L, row, x)));
+      continue;
+    }
+    auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+    switch (L.DataKind) {
+      case rtBitmap24bppRGB:
+        for (int32_t x = 0; x < Width; ++x) to[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        break;
+      case rtBitmap32bppRGB:
+        for (int32_t x = 0; x < Width; ++x) to[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+        break;
+      case rtBitmap32bppARGB:
+        for (int32_t x = 0; x < Width; ++x) to[x] = qRgba(row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]);
+        break;
+      default:
+        for (int32_t x = 0; x < Width; ++x) to[x] = GetPixel(L, row, x);
     }
   }
   return image;
+}
+
+// A row of a picture (ARGB32, indexed or monochrome) into a cell row: the
+// common pairs of picture and kind directly, the rest pixel by pixel.
+void PutRow(const TRstLayerHeader& L, uint8_t* Row, const QImage& Image, int32_t SourceX, int32_t SourceY,
+            int32_t Width) {
+  const TRasterKind kind = L.DataKind;
+  if (Image.format() == QImage::Format_ARGB32 &&
+      (kind == rtBitmap24bppRGB || kind == rtBitmap32bppRGB || kind == rtBitmap32bppARGB)) {
+    const auto* from = reinterpret_cast<const QRgb*>(Image.constScanLine(SourceY)) + SourceX;
+    for (int32_t x = 0; x < Width; ++x) {
+      const QRgb c = from[x];
+      if (kind == rtBitmap24bppRGB) {
+        Row[3 * x] = uint8_t(qBlue(c));
+        Row[3 * x + 1] = uint8_t(qGreen(c));
+        Row[3 * x + 2] = uint8_t(qRed(c));
+      } else {
+        Row[4 * x] = uint8_t(qBlue(c));
+        Row[4 * x + 1] = uint8_t(qGreen(c));
+        Row[4 * x + 2] = uint8_t(qRed(c));
+        Row[4 * x + 3] = uint8_t(kind == rtBitmap32bppARGB ? qAlpha(c) : 255);
+      }
+    }
+    return;
+  }
+  if (Image.format() == QImage::Format_Indexed8 && RasterKindPaletteEntries(kind) > 0) {
+    const uchar* from = Image.constScanLine(SourceY) + SourceX;
+    const int bits = RasterKindBits(kind);
+    for (int32_t x = 0; x < Width; ++x) PutIndex(Row, x, bits, from[x]);
+    return;
+  }
+  for (int32_t x = 0; x < Width; ++x) PutPixel(L, Row, x, Image, SourceX + x, SourceY);
 }
 
 QByteArray WritePicture(const QImage& image, const char* format, int quality) {
@@ -234,7 +281,7 @@ void DecodeJpegCell(const TRstLayerHeader& L, const QByteArray& Blob, uint8_t* B
   const QImage image(rows.data(), width, height, qsizetype(stride), QImage::Format_BGR888);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;
-    for (int32_t x = 0; x < width; ++x) PutPixel(L, row, x, image, x, y);
+    PutRow(L, row, image, 0, y, width);
   }
 }
 
@@ -273,7 +320,7 @@ void PutRstCellPixels(const TRstLayerHeader& Layer, uint8_t* Buffer, const QImag
   Height = std::min({Height, Layer.CellHeight, image.height() - SourceY});
   for (int32_t y = 0; y < Height; ++y) {
     uint8_t* row = Buffer + int64_t(y) * Layer.CellRowMemory;
-    for (int32_t x = 0; x < Width; ++x) PutPixel(Layer, row, x, image, SourceX + x, SourceY + y);
+    PutRow(Layer, row, image, SourceX, SourceY + y, Width);
   }
 }
 
@@ -341,7 +388,7 @@ void DecodeRstCell(const TRstLayerHeader& L, const QByteArray& Blob, uint8_t* Bu
   std::memset(Buffer, 0, size_t(memory));
   for (int32_t y = 0; y < image.height(); ++y) {
     uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;
-    for (int32_t x = 0; x < image.width(); ++x) PutPixel(L, row, x, image, x, y);
+    PutRow(L, row, image, 0, y, image.width());
   }
 }
 
