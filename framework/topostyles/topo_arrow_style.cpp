@@ -64,8 +64,6 @@ void TTopoArrowStyle::ResetDefaults() {
   FNotchSize = 1.0;
 }
 
-bool TTopoArrowStyle::SetProperty(TProperty* /*Prop*/, bool /*StateClicked*/) { return false; }
-
 void TTopoArrowStyle::SetNotchKind(TNotchKind Value) {
   if (Value == FNotchKind) return;
   TUndoManager::RememberByte(

@@ -14,6 +14,9 @@
 
 namespace tavex {
 
+class TProperties;
+class ITopoArrowStyle;
+
 enum TNotchKind : uint8_t {
   nkNone,
   nkArrowShortSolid,
@@ -56,6 +59,8 @@ class TTopoArrowStyle : public TCustomTopoStyle {
   virtual void LoadGeometryFrom(TPropertyStream& Stream);
   virtual void Assign(TTopoArrowStyle* Source);
   using TCustomTopoStyle::Assign;
+  // Inspector rows (topo_text_rows.cpp); every row disabled when Locked.
+  virtual void GetProperties(TProperties* AProperties, bool Locked);
 
   TNotchKind NotchKind() const { return FNotchKind; }
   void SetNotchKind(TNotchKind Value);
@@ -83,6 +88,8 @@ class TTopoDimensionStyle : public TTopoArrowStyle {
   void LoadGeometryFrom(TPropertyStream& Stream) override;
   void Assign(TTopoArrowStyle* Source) override;
   using TTopoArrowStyle::Assign;
+  void GetProperties(TProperties* AProperties, bool Locked) override;
+  bool SetProperty(TProperty* Prop, bool StateClicked) override;
 
   bool JogLineShow() const { return FJogLineShow; }
   void SetJogLineShow(bool Value);

@@ -6,6 +6,7 @@
 #include "framework/topostyles/topo_fill_style.h"
 #include "framework/topostyles/topo_line_style.h"
 #include "framework/topostyles/topo_symbol_style.h"
+#include "framework/topostyles/topo_text_style.h"
 
 namespace tavex {
 
@@ -21,6 +22,8 @@ struct TDefaultStyles {
   std::unique_ptr<TTopoSymbolStyleAux> Symbol;
   std::unique_ptr<TTopoArrowStyle> Arrow;
   std::unique_ptr<TTopoDimensionStyle> Dimension;
+  std::unique_ptr<TTopoFontStyle> Font;
+  std::unique_ptr<TTopoTextStyle> Text;
 };
 
 TDefaultStyles& Defaults() {
@@ -42,6 +45,8 @@ void CreateDefaultTopoStyles() {
   if (!D.Symbol) D.Symbol = std::make_unique<TTopoSymbolStyleAux>();
   if (!D.Arrow) D.Arrow = std::make_unique<TTopoArrowStyle>();
   if (!D.Dimension) D.Dimension = std::make_unique<TTopoDimensionStyle>();
+  if (!D.Font) D.Font = std::make_unique<TTopoFontStyle>();
+  if (!D.Text) D.Text = std::make_unique<TTopoTextStyle>();
 }
 
 void FreeDefaultTopoStyles() { Defaults() = TDefaultStyles(); }
@@ -69,6 +74,16 @@ TTopoArrowStyle* DefaultArrowStyle() {
 TTopoDimensionStyle* DefaultDimensionStyle() {
   CreateDefaultTopoStyles();
   return Defaults().Dimension.get();
+}
+
+TTopoFontStyle* DefaultFontStyle() {
+  CreateDefaultTopoStyles();
+  return Defaults().Font.get();
+}
+
+TTopoTextStyle* DefaultTextStyle() {
+  CreateDefaultTopoStyles();
+  return Defaults().Text.get();
 }
 
 }  // namespace tavex

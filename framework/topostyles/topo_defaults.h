@@ -13,6 +13,8 @@ class TTopoLineStyle;
 class TTopoSymbolStyleAux;
 class TTopoArrowStyle;
 class TTopoDimensionStyle;
+class TTopoFontStyle;
+class TTopoTextStyle;
 
 // Preview sizes 0..4, from very large to very small.
 using TPreviewScale = int;
@@ -33,5 +35,7 @@ TTopoLineStyle* DefaultLineStyle();
 TTopoSymbolStyleAux* DefaultSymbolStyle();
 TTopoArrowStyle* DefaultArrowStyle();
 TTopoDimensionStyle* DefaultDimensionStyle();
+TTopoFontStyle* DefaultFontStyle();
+TTopoTextStyle* DefaultTextStyle();
 
 }  // namespace tavex

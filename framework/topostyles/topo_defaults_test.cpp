@@ -6,6 +6,7 @@
 #include "framework/topostyles/topo_fill_style.h"
 #include "framework/topostyles/topo_line_style.h"
 #include "framework/topostyles/topo_symbol_style.h"
+#include "framework/topostyles/topo_text_style.h"
 
 using namespace tavex;
 
@@ -21,6 +22,11 @@ TEST(TopoDefaults, DefaultStylesAndPreviewSettings) {
   EXPECT_EQ(DefaultArrowStyle()->NotchKind(), nkArrowNormalSolid);
   EXPECT_EQ(DefaultDimensionStyle()->JogLinePosition(), 0.25);
   EXPECT_TRUE(DefaultDimensionStyle()->LeadersShow());
+  EXPECT_EQ(DefaultFontStyle()->Description(), QStringLiteral("Arial_1.0"));
+  EXPECT_EQ(DefaultTextStyle()->TextPlacement(), ptpLeftTop);
+  EXPECT_TRUE(DefaultTextStyle()->Transparent());
+  TTopoTextStyle NewText;
+  EXPECT_TRUE(NewText.EqualTo(DefaultTextStyle()));
   // A new style equals the default of its class.
   TTopoFillStyle NewFill;
   EXPECT_TRUE(NewFill.EqualTo(Fill));

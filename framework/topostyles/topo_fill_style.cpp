@@ -150,6 +150,7 @@ void TTopoFillStyle::GetProperties(TProperties* Properties, bool MultiFills, boo
     if (!Transparent())
       Finish(Back->SubProperties()->AddColor(QStringLiteral("Цвет фона"), FBackColor, {Ids.BackColor}), 3111);
   }
+  if (SignFill() || !Transparent()) AddPreviewProperty(Rows, Locked, FillPreviewScale);
 }
 
 void TTopoFillStyle::PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) {

@@ -89,7 +89,7 @@ class TTopoFillStyle : public TTopoSignStyle {
   // paper units through the list's conversions.
   void GetProperties(TProperties* Properties, bool MultiFills, bool Locked, bool WithoutMainLabel);
   // The fill over the whole sample (see TopoPreviewPut).
-  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled);
+  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) override;
 
   // Model contours converted through the transformator (closing sides
   // densified where its chain is not affine); nothing for no fill.

@@ -252,7 +252,8 @@ TEST_F(TopoFillStyleTest, InspectorRowsAndTheirEdits) {
   EXPECT_EQ(Rows[0]->Name(), QStringLiteral("Оформление заливок"));
   EXPECT_EQ(Rows[0]->ImageIndex(), 3105);
   TProperties* Sub = Rows[0]->SubProperties();
-  ASSERT_EQ(Sub->Count(), 2);
+  ASSERT_EQ(Sub->Count(), 3);  // the preview row last
+  EXPECT_EQ((*Sub)[2]->Name(), QStringLiteral("Предварительный просмотр"));
   EXPECT_EQ((*Sub)[0]->Name(), QStringLiteral("Условные знаки"));
   EXPECT_FALSE((*Sub)[0]->AsBoolean());
   EXPECT_FALSE((*Sub)[0]->HasSubProperties());

@@ -43,8 +43,6 @@ QString TTopoFontStyle::Description() {
   return FFontName + u'_' + QString::number(FFontSize, 'f', 1) + Suffix;
 }
 
-bool TTopoFontStyle::SetProperty(TProperty* /*Prop*/, bool /*StateClicked*/) { return false; }
-
 void TTopoFontStyle::SetFontName(const QString& Value) {
   if (Value == FFontName) return;
   const QString Caption = QStringLiteral("Изменение имени шрифта");

@@ -9,11 +9,19 @@
 #include <cstdint>
 
 #include "controls/properties/property_ids.h"
+#include "controls/properties/property_types.h"
+#include "core/geometry/records.h"
 #include "core/colours/colours.h"
 #include "framework/topostyles/topo_style.h"
 
+class QFont;
+class QPainter;
+
 namespace tavex {
 
+class TCoordinateTransformator;
+class TProperties;
+class ITopoFontStyle;
 
 // Every setting of a text, as bits of a TTextProperties set; the first six
 // are the font's.
@@ -78,6 +86,41 @@ class TTopoFontStyle : public TCustomTopoStyle {
   // The font settings through the setters, each unless excepted.
   virtual void Assign(TTopoFontStyle* Source, TTextProperties ExceptProps);
   using TCustomTopoStyle::Assign;
+
+  // The automation twin as ITopoFontStyle (ITopoTextStyle for a text style).
+  ComPtr<ITopoFontStyle> Com();
+
+  // --- Measuring and drawing (topo_text_drawing.cpp). Sizes are the
+  // drawing size ScaleFactor x FontSize, in model units at model points.
+  // Name, size rounded to whole points, style and colour (the outline bit
+  // has no effect on a font).
+  void PrepareFont(QFont* Font);
+  void PrepareFont(QPainter* Canvas);
+  double DrawingSize() { return ScaleFactor() * FFontSize; }
+  double TextWidth(const QString& Text);
+  // Broken at blanks and tabs into lines that fit MaxWidth.
+  QString WrapText(const QString& Text, double MaxWidth);
+  // The text's parallelogram for the origin BasePoint + Offset: C1 the
+  // start of the base line, C2 along it, C0 above C1.
+  TModelParallelogram GetTextRegionCustom(const TModelPoint& BasePoint, const QString& Text, const TModelPoint& Offset,
+                                          TPointTextPlacement TextPlacement, double Rotation, double Skew,
+                                          double RatioXY, bool Mirrored);
+  // The text stretched into its region converted to the surface; selected,
+  // in the (locked) selection colour with the base point marked in red.
+  void DrawAtPointCustom(QPainter* Canvas, const TModelPoint& Point, const QString& Text,
+                         TPointTextPlacement TextPlacement, bool Transparent, TColor BackColor,
+                         const TModelPoint& Offset, double Rotation, double Skew, double RatioXY, bool Mirrored,
+                         const TCoordinateTransformator& Transformator, uint32_t Options, bool Locked);
+  // Transparent, no offset or skew, ratio 1, not mirrored.
+  void DrawAtPointCustom(QPainter* Canvas, const TModelPoint& Point, const QString& Text,
+                         TPointTextPlacement TextPlacement, double Rotation, const TCoordinateTransformator& Transformator,
+                         uint32_t Options, bool Locked);
+
+  // --- Inspector rows (topo_text_rows.cpp); every row disabled when Locked.
+  void GetFontProperties(TProperties* Properties, bool MultiText, bool Locked, bool WithoutMainLabel,
+                         TTextProperties ExceptProps = 0);
+  // The sample text of every font preview of the process.
+  static QString& SampleText();
 
  protected:
   // Loading: the fields without undo or notification (an empty name and a

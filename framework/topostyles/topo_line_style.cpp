@@ -159,6 +159,7 @@ void TTopoLineStyle::GetProperties(TProperties* Properties, bool MultiLines, boo
   if (MultiSegments && FKind == tlkSign)
     Finish(Rows->AddBoolean(QStringLiteral("Рисовать отрезками"), FDrawBySegments, {Ids.BySegments}), 3102);
   AddSignTextProperties(Rows, Ids.Text, Locked, QStringLiteral("Строка в линии №%1"), QStringLiteral("Строка в линии"));
+  AddPreviewProperty(Rows, Locked, LinePreviewScale);
 }
 
 void TTopoLineStyle::PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) {

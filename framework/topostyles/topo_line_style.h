@@ -96,7 +96,7 @@ class TTopoLineStyle : public TTopoSignStyle {
   void GetProperties(TProperties* Properties, bool MultiLines, bool Locked, bool WithoutMainLabel, bool Contour,
                      bool MultiSegments, bool ModelWidth = false);
   // A line across the middle of the sample (see TopoPreviewPut).
-  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled);
+  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) override;
 
   // Model polylines converted through the transformator (densified where
   // its chain is not affine) and drawn as above; nothing for no line

@@ -234,8 +234,10 @@ TEST(TopoLineStyle, InspectorRowsAndTheirEdits) {
   ASSERT_GE(Got.size(), 3u);
   EXPECT_EQ(Got.front(), std::make_pair(QStringLiteral("Топографические линии"), 3103));
   EXPECT_EQ(Got[1].first, QStringLiteral("Цвет линий"));
-  EXPECT_TRUE(Got.back().first.startsWith(QStringLiteral("Толщина линий, ")));
-  TProperty* Width = (*Sub)[Sub->Count() - 1];
+  // The width, then the preview row.
+  EXPECT_TRUE(Got[Got.size() - 2].first.startsWith(QStringLiteral("Толщина линий, ")));
+  EXPECT_EQ(Got.back(), std::make_pair(QStringLiteral("Предварительный просмотр"), 135));
+  TProperty* Width = (*Sub)[Sub->Count() - 2];
   EXPECT_EQ(Width->Id(), Ids.PaperWidth);
   EXPECT_NEAR(Width->AsDouble(), 0.2, 1e-12);
   static_cast<TPropertyDouble*>(Width)->SetValue(0.7);

@@ -14,6 +14,9 @@
 #include "framework/fonts/exfont_items.h"
 #include "framework/topostyles/topo_style.h"
 
+class QPainter;
+class QRect;
+
 namespace tavex {
 
 class TProperties;
@@ -59,6 +62,8 @@ class TTopoSignStyle : public TCustomTopoStyle {
   // The set of the style's kind; nil when its ex-font is not at hand.
   virtual TTopographicSignSet* SignSet() = 0;
   virtual bool IsColorUsed(int ColorIndex);
+  // A sample of the style for the inspector's preview row.
+  virtual void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) = 0;
 
   // Sign $80000000, the colours black, no texts.
   void ResetDefaults() override;
@@ -93,6 +98,10 @@ class TTopoSignStyle : public TCustomTopoStyle {
                               const QString& Caption);
   void AddSignTextProperties(TProperties* Properties, int32_t PropertyId, bool Disabled,
                              const QString& NumberedCaption, const QString& SingleCaption);
+  // The preview row (three rows high, 2 to 10) painted by PaintPreview,
+  // with the five preview sizes as menu verbs that set Setting, the size
+  // shared by the styles of the kind (topo_style_list.cpp).
+  void AddPreviewProperty(TProperties* Properties, bool Disabled, int& Setting);
 
  protected:
   // The caption of a change of sign; the symbol and line styles have theirs.

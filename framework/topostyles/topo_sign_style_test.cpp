@@ -32,6 +32,7 @@ class TssStyle : public TTopoSignStyle {
   bool SetProperty(TProperty*, bool) override { return false; }
   void SaveTo(TPropertyStream& S, const QString&) override { SaveSignKeys(S); }
   void LoadFrom(TPropertyStream& S, const QString&) override { LoadSignKeys(S); }
+  void PaintPreview(QPainter*, const QRect&, bool) override {}
 
  private:
   TExFontSignSet FSet;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/coding/hashes.h"
+#include "core/text/text_helpers.h"
 #include "framework/streams/property_stream.h"
 #include "platform/system/environment.h"
 
@@ -30,7 +31,9 @@ int32_t SignCodeItem(TTopoSignCode Code) {
 TCustomTopoStyle::TCustomTopoStyle(IObjectEvents* AEvents, IScaleProvider* AScaleProvider)
     : TOwnedObject(AEvents), FScaleProvider(AScaleProvider) {}
 
-TCustomTopoStyle::~TCustomTopoStyle() = default;
+TCustomTopoStyle::~TCustomTopoStyle() {
+  if (FCom) FCom->StyleDestroyed();
+}
 
 void TCustomTopoStyle::Construct() {
   IObjectEvents* Saved = OwnerEvents();

@@ -12,13 +12,24 @@
 
 #include "framework/undo/updatable.h"
 #include "platform/automation/unknown.h"
-#include "core/text/text_helpers.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
 
 class TPropertyStream;
 class TProperty;
+class IDispatch;
+
+// The automation twin's side of its link to a style: told when the style
+// goes, so that it answers its no-style defaults from then on.
+class TTopoStyleTwinLink {
+ public:
+  virtual void StyleDestroyed() = 0;
+  virtual IDispatch* TwinDispatch() = 0;
+
+ protected:
+  ~TTopoStyleTwinLink() = default;
+};
 
 // -1 for none; otherwise bit 31 set, the group in bits 16..30 and the item
 // times 4 in bits 0..15.
@@ -74,12 +85,21 @@ class TCustomTopoStyle : public TOwnedObject, public virtual IScaleProvider {
   // each style class answers with a cast to itself (TAVEX_TOPO_STYLE_CLASS).
   virtual bool IsOfMyClass(const TCustomTopoStyle* Style) const = 0;
 
+  // The automation twin, made on first request and kept while scripts hold
+  // it; the same object for every request (topo_style_twins.cpp).
+  ComPtr<IDispatch> ComObject();
+  // The twin's own call when its last reference goes.
+  void TwinDestroyed(TTopoStyleTwinLink* Twin) {
+    if (FCom == Twin) FCom = nullptr;
+  }
+
  protected:
   void Construct();
   bool GetInterface(const TGUID& iid, void** obj) override;
 
  private:
   IScaleProvider* FScaleProvider;
+  TTopoStyleTwinLink* FCom = nullptr;
 };
 
 // BeginUpdate ... EndUpdate of a style's change; a failing close gives way

@@ -124,6 +124,7 @@ void TTopoSymbolStyle::GetProperties(TProperties* Properties, bool MultiSymbols,
   Scale->SetImageIndex(3094);
   Scale->SetDisabled(Locked);
   AddSignTextProperties(Rows, Ids.Text, Locked, QStringLiteral("Строка в знаке №%1"), QStringLiteral("Строка в знаке"));
+  AddPreviewProperty(Rows, Locked, SymbolPreviewScale);
 }
 
 void TTopoSymbolStyle::SetRotation(double Value) {

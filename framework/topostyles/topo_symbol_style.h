@@ -69,11 +69,16 @@ class TTopoSymbolStyle : public TTopoSignStyle {
   // form for several styles when MultiSymbols.
   void GetProperties(TProperties* Properties, bool MultiSymbols, bool Locked, bool WithoutMainLabel,
                      const QString& CustomCaption = {}, bool AppearanceOnly = false);
+  // The rows common to several styles edited together, with the ids of the
+  // rows of one style; a mixed value shows empty (topo_style_list.cpp).
+  static void GetSymbolsPropertyList(const QList<TTopoSymbolStyle*>& Symbols, TProperties* Properties);
+  // SetProperty on every style in list order; true when one took the row.
+  static bool SetSymbolsProperty(const QList<TTopoSymbolStyle*>& Symbols, TProperty* Prop);
 
   // The sample of the inspector's preview row: drawn at twice the size and
   // scaled down into Rect over what the canvas shows there; at half
   // opacity when disabled.
-  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled);
+  void PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enabled) override;
 
   // At a device point; ViewScale and SizeFactor are the transformator's.
   // Locked draws the selection in the locked selection colour.

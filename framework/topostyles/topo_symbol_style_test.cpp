@@ -318,7 +318,10 @@ TEST_F(TopoSymbolStyleTest, InspectorRowsAndTheirEdits) {
                           {"Цвет условных знаков", Ids.Color, 3035},
                           {"Поворот знаков, °", Ids.Rotation, 3093},
                           {"Масштаб знаков, %", Ids.Scale, 3094}};
-  ASSERT_EQ(Rows.Count(), 5);
+  // The preview row ends the list.
+  ASSERT_EQ(Rows.Count(), 6);
+  EXPECT_EQ(Rows[5]->Name(), QStringLiteral("Предварительный просмотр"));
+  EXPECT_EQ(Rows[5]->ImageIndex(), 135);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(Rows[i]->Name(), QString::fromUtf8(Expected[i].Caption)) << i;
     EXPECT_EQ(Rows[i]->Id(), Expected[i].Id) << i;

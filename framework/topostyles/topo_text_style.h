@@ -11,6 +11,9 @@
 
 namespace tavex {
 
+class ICoordinateConvertor;
+class ITopoTextStyle;
+
 inline constexpr int32_t TopoTextStyleVersion = 2;
 
 class TTopoTextStyle : public TTopoFontStyle {
@@ -64,6 +67,38 @@ class TTopoTextStyle : public TTopoFontStyle {
   // The font part, and the text part when Source is a text style too.
   void Assign(TTopoFontStyle* Source, TTextProperties ExceptProps) override;
   using TCustomTopoStyle::Assign;
+  ComPtr<ITopoTextStyle> TextCom();
+
+  // --- Geometry and drawing (topo_text_drawing.cpp)
+  // With the style's own placement, background, offset, rotation, skew,
+  // ratio and mirroring.
+  void DrawAtPoint(QPainter* Canvas, const TModelPoint& Point, const QString& Text,
+                   const TCoordinateTransformator& Transformator, uint32_t Options, bool Locked);
+  // The region as drawn but never mirrored: hit tests and bounds of a
+  // mirrored text cover the same ground as of the plain one.
+  TModelParallelogram GetTextRegion(const TModelPoint& BasePoint, const QString& Text);
+  TModelRect TextBounds(const TModelPoint& BasePoint, const QString& Text, bool IncludeBasePoint);
+  // At the drawing size, without the vertical ratio.
+  void TextSize(const QString& Text, double& Width, double& Height);
+  double TextHeight(const QString& Text);
+  // InsideDistance inside the region of a small text (under 20 device
+  // pixels high, or without a transformator); for larger texts only where
+  // the probe of the pixel under MeasurePoint and its four neighbours finds
+  // ink; 1.7E308 elsewhere.
+  double DistanceTo(const TModelPoint& BasePoint, const TModelPoint& MeasurePoint, const QString& Text,
+                    const TCoordinateTransformator* Transformator, double InsideDistance);
+  // Takes offset, rotation, skew, ratio and size from a region shaped as
+  // GetTextRegion gives it; the placement point of Region ends up at
+  // BasePoint + offset. One undo step.
+  void SetTextRegion(const TModelPoint& BasePoint, const QString& Text, const TModelParallelogram& Region);
+  // The text's geometry carried through the convertor (taken at the origin).
+  void Convert(ICoordinateConvertor* Convertor, const QString& Text = QString());
+
+  // --- Inspector rows (topo_text_rows.cpp)
+  bool SetProperty(TProperty* Prop, bool StateClicked) override;
+  void GetTextProperties(TProperties* Properties, bool WithBackground, bool MultiText, bool Locked,
+                         bool WithoutMainLabel);
+  void GetGeometryProperties(TProperties* Properties, bool TextAtPoint, bool WithOffsets, bool Locked);
 
  private:
   void SaveTextKeys(TPropertyStream& Stream, TTextProperties ExceptProps);
