@@ -29,6 +29,11 @@ namespace tavex {
 
 class TCustomGridData;
 class TShapePolygon;
+// Isolines and bands
+class TBergstrich;
+enum TCurveKind : uint8_t;
+enum TEdgeCurvature : uint8_t;
+enum TBSplineEdge : uint8_t;
 
 TAVEX_EXCEPTION(ETrnNoTriangles, ETrnException);
 TAVEX_EXCEPTION(ETrnNeedAtLeast3Point, ETrnException);
@@ -457,6 +462,62 @@ class TTriangulation : public TFigureBase {
                    double& AboveSquare);
   void ZeroEarthVolumes(double ZeroLevel, TDoubleDynArray& Levels, TDoubleDynArray& Volumes, TDoubleDynArray& Squares,
                         TVolumeType CoveringVolumeType, TVolumeType ClippingVolumeType);
+
+  // --- Isolines and bands (trn_isolines.cpp), slope ticks, iso-slopes and
+  // expositions (trn_slopes.cpp), visibility zones (trn_visibility.cpp).
+  // Levels are traced half an integer height above their rounded value, so
+  // no node lies on one; the triangles' tags are restored afterwards.
+  using TIsolineList = std::vector<std::unique_ptr<TShapeMultipart>>;
+  using TBergstrichList = std::vector<std::unique_ptr<TBergstrich>>;
+  // Sorted ascending; with MinMaxCheck only levels inside the node height
+  // range with distinct integer heights stay (false for no nodes), without
+  // it only duplicates go.
+  bool ValidateLevels(TDoubleDynArray& ALevels, bool MinMaxCheck);
+  // One polyline slot per surviving level, or with BuildBands one polygon
+  // slot per band (the levels then get the lowest and highest node heights
+  // at their ends); a slot without geometry stays nil. Labels and ticks at
+  // the label and tick modifiers are appended to the lists given.
+  void BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isolines, bool BuildBands, TCurveKind CurveKind,
+                     TEdgeCurvature Curvature, double Tension, TBSplineEdge BSplineEdge,
+                     TBergstrichList* IsolineLabels, TBergstrichList* Bergstrichs, double SplinePrecision,
+                     int32_t IsolineTrianglesTag);
+  std::unique_ptr<TShapeMultipart> BuildIsoline(double ALevel, TCurveKind CurveKind, TEdgeCurvature Curvature,
+                                                double Tension, TBSplineEdge BSplineEdge, int32_t IsolineTrianglesTag);
+  // The band between the two levels; nil when it is empty.
+  std::unique_ptr<TShapeMultipart> BuildIsoband(double ALevel1, double ALevel2, TCurveKind CurveKind,
+                                                TEdgeCurvature Curvature, double Tension, TBSplineEdge BSplineEdge);
+  void BuildIsobandsAboveBelow(double ALevel, std::unique_ptr<TShapeMultipart>& Above,
+                               std::unique_ptr<TShapeMultipart>& Below, TCurveKind CurveKind,
+                               TEdgeCurvature Curvature, double Tension, TBSplineEdge BSplineEdge);
+  // Ticks where lines cross isolines (the isoline's direction plus pi/2),
+  // with a gap carved around each into CarvedIsoline when it is asked for.
+  void BuildIsolineBergstrichs(const std::vector<TShapeMultipart*>& Isolines,
+                               const std::vector<TShapeMultipart*>& Lines, TBergstrichList* Bergstrichs,
+                               bool AsBeziers);
+  void BuildIsolineBergstrichs(const std::vector<TShapeMultipart*>& Isolines, TShapeMultipart* Line,
+                               TBergstrichList* Bergstrichs, int32_t IsolineLevel, bool AsBeziers);
+  void BuildIsolineBergstrichs(TShapeMultipart* Isoline, const std::vector<TShapeMultipart*>& Lines,
+                               TBergstrichList* Bergstrichs, int32_t IsolineLevel, bool AsBeziers, double CarveGap,
+                               std::unique_ptr<TShapeMultipart>* CarvedIsoline);
+  void BuildIsolineBergstrichs(TShapeMultipart* Isoline, TShapeMultipart* Line, TBergstrichList* Bergstrichs,
+                               int32_t IsolineLevel, bool AsBeziers, double CarveGap,
+                               std::unique_ptr<TShapeMultipart>* CarvedIsoline);
+  // Isolines (or bands) of the node slopes in the mode's unit, capped; the
+  // heights come back afterwards, the nodes' tags keep the slope figures.
+  void BuildIsoslopes(TDoubleDynArray& ASlopes, TIsolineList& Isoslopes, TSlopeMode SlopeMode, bool BuildBands,
+                      TCurveKind CurveKind, TEdgeCurvature Curvature, double Tension, TBSplineEdge BSplineEdge);
+  // One polygon per class of fall direction (degrees as NormalAspect gives
+  // them): slot 0 level or too gentle ground, slot 1 from the last delimiter
+  // round to the first, then one per pair of delimiters. The triangles' tags
+  // keep the classes.
+  void BuildIsoexpos(TDoubleDynArray& ExpoDelimiters, TIsolineList& Isoexpos, double MinSlope,
+                     TSlopeMode MinSlopeMode);
+  // The areas seen and not seen from the observer (Z over the surface with
+  // ZOverSurface), each triangle judged by the sight line to its centroid;
+  // the areas come only when both area lists are given, the line lists are
+  // emptied and stay empty. The triangles' tags keep the verdicts.
+  void BuildVisibilities(TDoublePoint3D& APos, bool ZOverSurface, TIsolineList* VisibleAreas,
+                         TIsolineList* UnvisibleAreas, TIsolineList* VisibleLines, TIsolineList* UnvisibleLines);
 
  protected:
   void SetBuilt(bool Value) { FBuilt = Value; }
