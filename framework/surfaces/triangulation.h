@@ -65,6 +65,9 @@ enum TTriangulationSaveMode : uint8_t { tsmNormal, tsmSourceOnly, tsmModelOnly }
 // the surface, vtLayers only the slab of the band itself.
 enum TVolumeType : uint8_t { vtSolid, vtLayers };
 
+// A surface digest: the 16 MD5 bytes in order, laid out like a GUID.
+using TTrnHash = TGUID;
+
 // The prism over the plan triangle A, B, C cut exactly by a horizontal level:
 // the volumes and plan areas below and above it (a triangle at the level
 // counts wholly below, with no volume).
@@ -462,6 +465,16 @@ class TTriangulation : public TFigureBase {
                    double& AboveSquare);
   void ZeroEarthVolumes(double ZeroLevel, TDoubleDynArray& Levels, TDoubleDynArray& Volumes, TDoubleDynArray& Squares,
                         TVolumeType CoveringVolumeType, TVolumeType ClippingVolumeType);
+
+  // --- Hashes (trn_hash.cpp). The simple sums wrap modulo 2^64 and follow
+  // the node set's order; the digest is canonical: nodes sorted by X, Y, Z
+  // and triangles by centroid, written by their nodes' sorted ranks. Each
+  // option combination keeps its digest until the next build, Reset, Clear
+  // or flip at a point.
+  uint64_t CalcSimpleHash(bool UseGeometry, bool UseZ);
+  TTrnHash CalcHash(bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
+  // The serialisation the digest is taken of.
+  void WriteHashStream(QIODevice& S, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
 
   // --- Isolines and bands (trn_isolines.cpp), slope ticks, iso-slopes and
   // expositions (trn_slopes.cpp), visibility zones (trn_visibility.cpp).
