@@ -19,6 +19,7 @@
 #include "core/coding/hex_dump.h"
 #include "core/containers/object.h"
 #include "core/formatted/formatted_text.h"
+#include "framework/linkeddb/com_slot.h"
 #include "platform/automation/guid.h"
 #include "platform/data/dataset.h"
 
@@ -179,6 +180,13 @@ class TBrowserItem : public TObject {
   TDatasetLinkVariant FDefaultLink;
   TDatasetLinkVariants FMultiLinks;
   int32_t FCurrentLinkIndex = 0;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 class TCalcField : public TObject {
@@ -193,6 +201,13 @@ class TCalcField : public TObject {
   TAVEX_BROWSER_PROPERTY(TFieldType, DataType, ftString);
   TAVEX_BROWSER_PROPERTY(QString, Expression, {});
   TAVEX_BROWSER_PROPERTY(int32_t, FieldSize, 0);
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 class TCalcFields : public TObject {
@@ -211,6 +226,13 @@ class TCalcFields : public TObject {
 
  private:
   std::vector<std::unique_ptr<TCalcField>> FItems;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 class TBrowserItems : public TObject {
@@ -255,6 +277,13 @@ class TBrowserItems : public TObject {
   void* FOwner = nullptr;
   std::vector<std::unique_ptr<TBrowserItem>> FItems;
   TCalcFields FCalcFields;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 }  // namespace tavex

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/files/file_manager.h"
+#include "framework/linkeddb/com_slot.h"
 #include "platform/automation/guid.h"
 
 namespace tavex {
@@ -140,6 +141,13 @@ class TDatabaseInterface : public TObject, public IClientData, public IClientUsa
   QHash<int32_t, int> FIds;
   int32_t FIdHint = 1;
   QHash<QString, int32_t> FNameHints;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 // A list of open documents, each through its file-manager client.
@@ -183,6 +191,13 @@ class TDatabaseInterfaces : public TObject {
 
  private:
   std::vector<TDataClient*> FClients;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 class TDatabaseInterfaceCreator : public TDataClientCreator {

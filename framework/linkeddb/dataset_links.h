@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/containers/object.h"
+#include "framework/linkeddb/com_slot.h"
 #include "platform/automation/guid.h"
 
 class QObject;
@@ -84,6 +85,13 @@ class TDatasetLink : public TObject {
   QString FDescription;
   bool FShowCaption = true;
   TDatasetLinkAddMode FAddMode = damMaster;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 class TDatasetLinks : public TObject {
@@ -120,6 +128,13 @@ class TDatasetLinks : public TObject {
  private:
   friend class TDatasetLink;
   std::vector<TDatasetLink*> FLinks;  // owned
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 // The sub-links of a link: documents through the link's own list, fields of

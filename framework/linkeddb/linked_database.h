@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/containers/object.h"
+#include "framework/linkeddb/com_slot.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -147,6 +148,13 @@ class TLinkedDatabaseItem : public TObject {
   QString FName;
   int32_t FID = 0;
   bool FRegistered = false;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 class TLinkedDatabaseFolder : public TLinkedDatabaseItem {
@@ -308,6 +316,13 @@ class TLinkedDatabase : public TObject {
   QHash<int32_t, int> FItemIDs;
   int32_t FItemIDHint = 1;
   QHash<QString, int32_t> FItemNameHints;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 }  // namespace tavex

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/containers/object.h"
+#include "framework/linkeddb/com_slot.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -67,6 +68,13 @@ class TLinkedParams : public TObject {
   bool FQueryParams;
   TLinkedParamsList FList;
   std::unique_ptr<TParameters> FParameters;
+
+ public:
+  // The automation companion's link (com_slot.h).
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 }  // namespace tavex
