@@ -15,6 +15,7 @@
 
 #include "core/progress/progress.h"
 #include "framework/rasters/raster_gif.h"
+#include "framework/rasters/raster_jpeg.h"
 #include "framework/rasters/rst_blobs.h"
 
 namespace tavex {
@@ -61,6 +62,26 @@ QList<QRgb> ColorTable(const TRasterPalette& Palette) {
   QList<QRgb> colours;
   for (uint32_t e : Palette.Entries) colours << QRgb(e);
   return colours;
+}
+
+// Whole pictures decoded at once stay below this many bytes.
+constexpr int64_t MaxWholePictureBytes = int64_t(1) << 30;
+
+// A whole JPEG through libjpeg-turbo: grey pictures as grey, the others as
+// 32-bit colours; null when damaged or too large to hold.
+QImage ReadWholeJpeg(const QByteArray& Bytes) {
+  int32_t width = 0, height = 0;
+  bool grey = false;
+  if (!ReadJpegHeader(Bytes, width, height, grey)) return QImage();
+  if (int64_t(width) * height * (grey ? 1 : 4) > MaxWholePictureBytes) return QImage();
+  QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  if (image.isNull()) return QImage();
+  int32_t w = 0, h = 0;
+  // 32-bit colours are blue, green, red and an opaque byte in memory.
+  if (!DecodeJpeg(Bytes, grey ? TJpegPixels::Grey : TJpegPixels::Bgrx, width, height, image.bits(),
+                  image.bytesPerLine(), w, h, true) || w != width || h != height)
+    return QImage();
+  return image;
 }
 
 }  // namespace
@@ -442,6 +463,10 @@ void TRaster::LoadFromStreamRelease(QIODevice* S, bool ReleaseFile, bool OwnStre
         Close();
         return;
       }
+    } else if (signature.startsWith("\xFF\xD8\xFF")) {
+      QImage image = ReadWholeJpeg(S->readAll());
+      if (image.isNull()) throw ERasterError(BadRasterText());
+      SetPictureSource(std::move(image), ffJpeg);
     } else if (IsGif(signature)) {
       QImage image = ReadGif(S->readAll());
       if (image.isNull()) throw ERasterError(BadRasterText());
@@ -705,18 +730,27 @@ void TRaster::AssignImage(const QImage& Source) {
   }
 }
 
-void TRaster::AssignToBitmap(QImage& Bitmap) const {
+QImage::Format TRaster::GetBitmapFormat() const {
   if (!IsOpen()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
+  const TRasterKind kind = MainDrawLayer().DataKind();
+  if (!IsBitmapRasterKind(kind)) throw ERasterError(QStringLiteral("Внутренняя ошибка сохранения растра"));
+  if (RasterKindPaletteEntries(kind) > 0) return QImage::Format_Indexed8;
+  return kind == rtBitmap32bppARGB || kind == rtBitmap16bppARGB1555 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+void TRaster::AssignToBitmap(QImage& Bitmap) const {
+  const QImage::Format format = GetBitmapFormat();
   const TRasterLayer& layer = MainDrawLayer();
-  if (!IsBitmapRasterKind(layer.DataKind())) throw ERasterError(QStringLiteral("Внутренняя ошибка сохранения растра"));
-  const bool indexed = RasterKindPaletteEntries(layer.DataKind()) > 0;
-  const bool alpha = layer.DataKind() == rtBitmap32bppARGB || layer.DataKind() == rtBitmap16bppARGB1555;
-  Bitmap = QImage(FWidth, FHeight, indexed ? QImage::Format_Indexed8 : alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const bool indexed = format == QImage::Format_Indexed8;
+  Bitmap = QImage(FWidth, FHeight, format);
   if (Bitmap.isNull()) throw ERasterError(QStringLiteral("Файл не может быть сохранен. Растр слишком велик"));
   if (indexed) Bitmap.setColorTable(ColorTable(layer.Palette()));
   Bitmap.fill(0);
+  TProgressScope progress(layer.CellCount(), QStringLiteral("Подготовка к сохранению растра..."),
+                          std::min(layer.CellCount(), 100));
   for (int32_t cy = 0; cy < layer.CellCountY(); ++cy) {
     for (int32_t cx = 0; cx < layer.CellCountX(); ++cx) {
+      IncProgress(1);
       TRasterCell& cell = layer.Cells(cx, cy);
       cell.Prepare();
       if (!cell.HasData()) continue;

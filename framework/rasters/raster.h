@@ -207,7 +207,13 @@ class TRaster {
   void Assign(const TRaster& Source);
   // A picture of Source becomes this raster's data.
   void AssignImage(const QImage& Source);
-  // The main draw layer as a whole picture (indexed kinds with palette).
+  // Dest copies this raster.
+  void AssignTo(TRaster& Dest) const { Dest.Assign(*this); }
+  // The picture format of the main draw layer as a whole picture: indexed
+  // kinds Indexed8 with their palette, kinds with alpha ARGB32, the others
+  // RGB32. Grids have no picture: "Внутренняя ошибка сохранения растра".
+  QImage::Format GetBitmapFormat() const;
+  // The main draw layer as a whole picture, with progress per cell.
   void AssignToBitmap(QImage& Bitmap) const;
   QImage MakeBitmap() const;
 
@@ -231,6 +237,13 @@ class TRaster {
   void SetTiffColorDepth(TRasterTiffColorDepth Value) { FTiffColorDepth = Value; }
   double ColorGamma() const { return FColorGamma; }
   void SetColorGamma(double Value);
+  bool SmoothDraw() const { return FSmoothDraw; }
+  void SetSmoothDraw(bool Value) { FSmoothDraw = Value; }
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { FTransparent = Value; }
+  // -1: none.
+  int32_t TransparentColor() const { return FTransparentColor; }
+  void SetTransparentColor(int32_t Value) { FTransparentColor = Value; }
 
   std::function<void()> OnSourceRelease;
 
@@ -274,6 +287,9 @@ class TRaster {
   TRasterTiffCompression FTiffCompression = rtcDefault;
   TRasterTiffColorDepth FTiffColorDepth = rtcdDefault;
   double FColorGamma = 1.0;
+  bool FSmoothDraw = false;
+  bool FTransparent = false;
+  int32_t FTransparentColor = -1;
 };
 
 // The kind of the next coarser level of a pyramid; ERasterError

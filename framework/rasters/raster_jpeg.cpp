@@ -46,7 +46,7 @@ int Components(TJpegPixels Pixels) { return Pixels == TJpegPixels::Grey ? 1 : Pi
 }  // namespace
 
 bool DecodeJpeg(const QByteArray& Bytes, TJpegPixels Pixels, int32_t MaxWidth, int32_t MaxHeight, uint8_t* Buffer,
-                int64_t Stride, int32_t& Width, int32_t& Height) {
+                int64_t Stride, int32_t& Width, int32_t& Height, bool AcceptDamage) {
   Width = Height = 0;
   if (Bytes.size() < 4) return false;
   jpeg_decompress_struct info;
@@ -76,7 +76,29 @@ bool DecodeJpeg(const QByteArray& Bytes, TJpegPixels Pixels, int32_t MaxWidth, i
   Width = int32_t(info.output_width);
   Height = int32_t(info.output_height);
   jpeg_destroy_decompress(&info);
-  return !error.Warned;
+  return AcceptDamage || !error.Warned;
+}
+
+bool ReadJpegHeader(const QByteArray& Bytes, int32_t& Width, int32_t& Height, bool& Grey) {
+  Width = Height = 0;
+  Grey = false;
+  if (Bytes.size() < 4) return false;
+  jpeg_decompress_struct info;
+  TJpegError error;
+  SetUpErrors(error);
+  info.err = &error.Manager;
+  jpeg_create_decompress(&info);
+  if (setjmp(error.Jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(Bytes.constData()), static_cast<unsigned long>(Bytes.size()));
+  const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+  Width = int32_t(info.image_width);
+  Height = int32_t(info.image_height);
+  Grey = info.jpeg_color_space == JCS_GRAYSCALE;
+  jpeg_destroy_decompress(&info);
+  return ok && Width > 0 && Height > 0;
 }
 
 QByteArray EncodeJpeg(const uint8_t* Buffer, int64_t Stride, int32_t Width, int32_t Height, TJpegPixels Pixels,

@@ -249,6 +249,53 @@ else:
   }
 }
 
+// Whole JPEG files through libjpeg-turbo: colour pictures as 24-bit RGB,
+// grey ones as 8-bit grey, close to what was written.
+TEST(RasterFiles, JpegsLoadWithTheirKind) {
+  QImage grey(120, 70, QImage::Format_Grayscale8);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 120; ++x) grey.scanLine(y)[x] = uint8_t(x * 2 + y);
+  QImage colour(1300, 40, QImage::Format_RGB32);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 1300; ++x) colour.setPixel(x, y, qRgb(x / 6, 100 + y, 200 - x / 8));
+  const struct {
+    const char* Name;
+    QImage Picture;
+    TRasterKind Kind;
+  } cases[] = {{"grey", grey, rtBitmap8bppGrayscale}, {"colour", colour, rtBitmap24bppRGB}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(c.Picture.save(&out, "JPEG", 95));
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    TRaster raster;
+    raster.LoadFromStream(in);
+    ASSERT_TRUE(raster.IsOpen());
+    EXPECT_EQ(raster.FileFormat(), ffJpeg);
+    EXPECT_EQ(raster.Kind(), c.Kind);
+    const QImage back = Argb(raster.MakeBitmap());
+    const QImage expected = Argb(c.Picture);
+    double sum = 0;
+    for (int y = 0; y < back.height(); ++y)
+      for (int x = 0; x < back.width(); ++x) {
+        const QRgb a = back.pixel(x, y), b = expected.pixel(x, y);
+        sum += std::pow(qRed(a) - qRed(b), 2) + std::pow(qGreen(a) - qGreen(b), 2) + std::pow(qBlue(a) - qBlue(b), 2);
+      }
+    const double mse = sum / (3.0 * back.width() * back.height());
+    EXPECT_GT(10 * std::log10(255.0 * 255.0 / std::max(mse, 1e-9)), 35.0);
+  }
+  // Not a JPEG past its signature.
+  QBuffer bad;
+  bad.setData(QByteArray("\xFF\xD8\xFF\xE0 nothing more"));
+  bad.open(QIODevice::ReadOnly);
+  TRaster raster;
+  EXPECT_THROW(raster.LoadFromStream(bad), ERasterError);
+  EXPECT_FALSE(raster.IsOpen());
+}
+
 TEST(RasterFiles, SavingChoosesNameAndFormat) {
   QTemporaryDir dir;
   auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
@@ -335,12 +382,14 @@ TEST(RasterClipboard, PicturesGoOutAndComeIn) {
   EXPECT_FALSE(raster.LoadFromClipboardFormat(empty));
 
   raster.AssignImage(Paletted(90, 31, 40));
+  EXPECT_EQ(raster.GetBitmapFormat(), QImage::Format_Indexed8);
   QMimeData data;
   raster.SaveToClipboardFormat(data);
   ASSERT_TRUE(data.hasImage());
   TRaster pasted;
   ASSERT_TRUE(pasted.LoadFromClipboardFormat(data));
   EXPECT_EQ(pasted.Width(), 90);
+  EXPECT_EQ(pasted.Kind(), rtBitmap8bppPaletted);
   EXPECT_EQ(Argb(pasted.MakeBitmap()), Argb(Paletted(90, 31, 40)));
   QMimeData text;
   text.setText(QStringLiteral("не картинка"));
