@@ -86,6 +86,48 @@ TEST(RstBlobs, JpegCellsKeepTheirQuality) {
   }
 }
 
+// Every kind at the sizes that matter (one pixel, just past one cell, and
+// the last cell of a 3000 x 2000 layer) with RstQuality 50 on level 0: the
+// picture kinds that take JPEG there keep above 30 dB, every other kind
+// comes back exactly.
+TEST(RstBlobs, EveryKindWithRstQuality50) {
+  QImage smooth(1024, 1000, QImage::Format_ARGB32);
+  for (int y = 0; y < smooth.height(); ++y)
+    for (int x = 0; x < smooth.width(); ++x)
+      smooth.setPixel(x, y, qRgb(128 + int(90 * std::sin(x / 60.0 + y / 90.0)), 40 + (x + y) / 16,
+                                 128 + int(90 * std::cos(y / 50.0))));
+  for (int32_t kind = 0; kind < RasterKindCount; ++kind) {
+    for (const QSize size : {QSize(1, 1), QSize(1025, 1), QSize(3000, 2000)}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << " size " << size.width() << "x" << size.height());
+      const TRstLayerHeader L = MakeRstLayer(size.width(), size.height(), TRasterKind(kind), 1, 0, 50);
+      const TCellGeometry g = CellGeometry(size.width(), size.height(), kind);
+      const int32_t w = int32_t(std::ceil(g.LastCellWidth));
+      const int32_t h = std::min(L.CellHeight, size.height());
+      std::vector<uint8_t> source(size_t(L.CellMemory), 0);
+      if (IsBitmapRasterKind(kind)) PutRstCellPixels(L, source.data(), smooth, 0, 0, w, h);
+      else source = Pattern(L, kind);
+      const QByteArray blob = EncodeRstCell(L, source.data(), w, h, 0, 50);
+      const bool jpeg = blob.startsWith("\xFF\xD8");
+      EXPECT_EQ(jpeg, kind >= rtBitmap8bppGrayscale && kind <= rtBitmap32bppARGB);
+      std::vector<uint8_t> decoded(size_t(L.CellMemory), 0xEE);
+      DecodeRstCell(L, blob, decoded.data());
+      if (!jpeg) {
+        EXPECT_EQ(source, decoded);
+        continue;
+      }
+      double sum = 0;
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          const QRgb a = RstCellPixel(L, source.data() + int64_t(y) * L.CellRowMemory, x);
+          const QRgb b = RstCellPixel(L, decoded.data() + int64_t(y) * L.CellRowMemory, x);
+          sum += std::pow(qRed(a) - qRed(b), 2) + std::pow(qGreen(a) - qGreen(b), 2) + std::pow(qBlue(a) - qBlue(b), 2);
+        }
+      const double mse = sum / (3.0 * w * h);
+      EXPECT_GT(mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse), 30.0);
+    }
+  }
+}
+
 TEST(RstBlobs, DamagedBlobsAreRefused) {
   const QString message = QStringLiteral("Данные ячейки растра повреждены и не могут быть загружены");
   TRstLayerHeader grid = MakeRstLayer(10, 10, rtGrid32bppFloat, 1, 0, -1);
