@@ -40,7 +40,7 @@ struct TGifDecoder {
 
 bool IsGif(const QByteArray& Bytes) { return Bytes.startsWith("GIF87a") || Bytes.startsWith("GIF89a"); }
 
-QImage ReadGif(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight) {
+QImage ReadGif(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight, int64_t MaxPixels) {
   if (!IsGif(Bytes)) return QImage();
   TGifInput input{&Bytes, 0};
   int error = 0;
@@ -48,7 +48,9 @@ QImage ReadGif(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight) {
   decoder.Gif = DGifOpen(&input, ReadInput, &error);
   GifFileType* gif = decoder.Gif;
   if (!gif) return QImage();
-  if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > MaxWidth || gif->SHeight > MaxHeight) return QImage();
+  if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > MaxWidth || gif->SHeight > MaxHeight ||
+      int64_t(gif->SWidth) * gif->SHeight > MaxPixels)
+    return QImage();
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;

@@ -17,8 +17,10 @@ bool IsGif(const QByteArray& Bytes);
 // entry); the part of the screen the picture leaves is the background
 // index. A null picture when the bytes are not a GIF giflib decodes, when
 // the screen is wider or higher than the limits (checked before decoding),
-// or when the picture does not lie inside its screen.
-QImage ReadGif(const QByteArray& Bytes, int32_t MaxWidth = 1 << 16, int32_t MaxHeight = 1 << 16);
+// when its area passes MaxPixels (so a small file cannot ask for
+// gigabytes), or when the picture does not lie inside its screen.
+QImage ReadGif(const QByteArray& Bytes, int32_t MaxWidth = 1 << 16, int32_t MaxHeight = 1 << 16,
+               int64_t MaxPixels = int64_t(1) << 28);
 
 // An indexed or monochrome picture keeps its indices and colours (the map
 // padded to a power of two); any other is reduced to at most 256 colours

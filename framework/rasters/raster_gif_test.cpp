@@ -142,6 +142,13 @@ TEST(GifFiles, DamagedGifsAreRefused) {
                {"no colour map", noMap, 1 << 16},
                {"not a GIF", QByteArray("GIF88a and more"), 1 << 16}};
   for (const auto& c : cases) EXPECT_TRUE(ReadGif(c.Bytes, c.MaxWidth).isNull()) << c.Name;
+  // A few bytes asking for a screen of 60000 x 60000 get no 3.6 GB.
+  QByteArray huge = good;
+  huge[6] = huge[8] = char(0x60);
+  huge[7] = huge[9] = char(0xEA);
+  EXPECT_TRUE(ReadGif(huge).isNull());
+  EXPECT_TRUE(ReadGif(good, 40, 30, 1199).isNull());
+  EXPECT_FALSE(ReadGif(good, 40, 30, 1200).isNull());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ int Grey(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114 + 50
 
 }  // namespace
 
-QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight) {
+QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight, int64_t MaxPixels) {
   TMemory m{Bytes, 0};
   TIFF* tif = Open(m, "r");
   if (!tif) return QImage();
@@ -78,7 +78,7 @@ QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight) {
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-  if (w > 0 && h > 0 && w <= uint32_t(MaxWidth) && h <= uint32_t(MaxHeight)) {
+  if (w > 0 && h > 0 && w <= uint32_t(MaxWidth) && h <= uint32_t(MaxHeight) && int64_t(w) * h <= MaxPixels) {
     if (bits == 1 && samples == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) &&
         TIFFScanlineSize64(tif) >= int64_t((w + 7) / 8)) {
       image = QImage(int(w), int(h), QImage::Format_Mono);

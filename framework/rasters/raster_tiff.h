@@ -16,7 +16,9 @@ enum TRasterTiffColorDepth { rtcdDefault, rtcd1bit, rtcd4bit, rtcd8bit, rtcd24bi
 // black and white, other pictures as 32-bit colours. A null picture when
 // the bytes are not a TIFF libtiff decodes, or when it is wider or higher
 // than the limits (checked before decoding).
-QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth = 1 << 16, int32_t MaxHeight = 1 << 16);
+// MaxPixels bounds the area, so a small file cannot ask for gigabytes.
+QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth = 1 << 16, int32_t MaxHeight = 1 << 16,
+                int64_t MaxPixels = int64_t(1) << 28);
 
 // The depth follows ColorDepth, or the picture (indexed pictures keep their
 // palette at 1, 4 or 8 bits, others 24 bits, 32 with alpha); CCITT and RLE
