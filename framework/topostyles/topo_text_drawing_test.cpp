@@ -12,12 +12,27 @@
 #include "framework/coordinates/paint_transformators.h"
 #include "framework/topostyles/topo_symbol_style.h"
 #include "framework/topostyles/topo_text_style.h"
+#include "framework/undo/undo_manager.h"
 
 using namespace tavex;
 
 namespace {
 
 constexpr double Nothing = 1.7E308;
+
+class TtdOwner : public TObject, public virtual IObjectEvents {
+ public:
+  HRESULT QueryInterface(const TGUID&, void** obj) override {
+    *obj = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  TUndoManager* GetUndoManager() override { return &Manager; }
+  void ObjectChanged(TObject*, uint32_t) override { ++Changes; }
+  TUndoManager Manager;
+  int Changes = 0;
+};
 
 bool TtdInk(QRgb Pixel) { return (Pixel | 0xFF000000) != 0xFFFFFFFF; }
 
@@ -97,19 +112,29 @@ TEST(TopoTextGeometry, ConvertCarriesTheRegionForEveryPlacement) {
 }
 
 TEST(TopoTextGeometry, SetTextRegionIsOneUndoStepAndBoundsHoldTheBasePoint) {
-  TTopoTextStyle S;
+  TtdOwner Owner;
+  TTopoTextStyle S(&Owner);
   S.SetFontSize(2);
   const QString Text = QStringLiteral("Абв");
   TModelParallelogram R = S.GetTextRegion(TModelPoint{0, 0}, Text);
-  // Doubled about the start of the base line.
-  for (TModelPoint& P : R.Corners) P = TModelPoint{P.X * 2, P.Y * 2};
+  // Doubled about the start of the base line, then moved.
+  for (TModelPoint& P : R.Corners) P = TModelPoint{P.X * 2 + 1, P.Y * 2 - 1};
+  const int Steps = TUndoManager::UndoCount(&Owner.Manager);
+  const int Changes = Owner.Changes;
   S.SetTextRegion(TModelPoint{0, 0}, Text, R);
+  EXPECT_EQ(TUndoManager::UndoCount(&Owner.Manager), Steps + 1);
+  EXPECT_EQ(Owner.Changes, Changes + 1);
   EXPECT_NEAR(S.FontSize(), 4, 1e-9);
+  EXPECT_NEAR(S.Offset().X, 1, 1e-9);
+  EXPECT_NEAR(S.Offset().Y, -1, 1e-9);
   const TModelParallelogram Again = S.GetTextRegion(TModelPoint{0, 0}, Text);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(Again.Corners[k].X, R.Corners[k].X, 1e-9);
   // An empty text changes nothing.
   S.SetTextRegion(TModelPoint{0, 0}, QString(), TModelParallelogram{});
   EXPECT_NEAR(S.FontSize(), 4, 1e-9);
+  TUndoManager::Undo(&Owner.Manager);
+  EXPECT_NEAR(S.FontSize(), 2, 1e-12);
+  EXPECT_EQ(S.Offset().X, 0);
   // Shifted away from its base point, the text's bounds hold the base only when asked.
   S.SetOffset(TModelPoint{10, -10});
   const TModelRect B = S.TextBounds(TModelPoint{-50, 50}, Text, true);
