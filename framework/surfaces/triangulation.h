@@ -68,6 +68,10 @@ enum TVolumeType : uint8_t { vtSolid, vtLayers };
 // A surface digest: the 16 MD5 bytes in order, laid out like a GUID.
 using TTrnHash = TGUID;
 
+class TTriangulation;
+// Makes the model a cut or a difference is made as; empty for TTriangulation.
+using TTriangulationClass = std::function<std::unique_ptr<TTriangulation>()>;
+
 // The prism over the plan triangle A, B, C cut exactly by a horizontal level:
 // the volumes and plan areas below and above it (a triangle at the level
 // counts wholly below, with no volume).
@@ -475,6 +479,27 @@ class TTriangulation : public TFigureBase {
   TTrnHash CalcHash(bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
   // The serialisation the digest is taken of.
   void WriteHashStream(QIODevice& S, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
+
+  // --- Surface difference (trn_difference.cpp): a new model over the common
+  // outline (cut to RegionOfInterest) whose heights are this surface's less
+  // the leveling surface's, with both surfaces' ribs and the zero lines as
+  // hard ribs; nil without common ground.
+  std::unique_ptr<TTriangulation> SurfaceDifference(TTriangulation* LevelingTriangulation,
+                                                    TShapeMultipart* RegionOfInterest,
+                                                    const TTriangulationClass& ResultClass = {});
+  // Cut (above) and fill (below) against the leveling surface, with the
+  // regions asked for; zeros without common ground, a failure raises.
+  void SurfaceEarthVolume(TTriangulation* LevelingTriangulation, double& BelowVolume, double& BelowSquare,
+                          double& AboveVolume, double& AboveSquare, TShapeMultipart* RegionOfInterest = nullptr,
+                          std::unique_ptr<TShapeMultipart>* RegionTotal = nullptr,
+                          std::unique_ptr<TShapeMultipart>* RegionBelow = nullptr,
+                          std::unique_ptr<TShapeMultipart>* RegionAbove = nullptr);
+  // The common outline when the two coincide or one holds the other; nil
+  // otherwise.
+  static std::unique_ptr<TShapeMultipart> BorderIntersectionShortcut(TShapeMultipart* O1, TShapeMultipart* O2);
+  // Every rib of Other's visible surface meeting Rect as a structure line
+  // of two points.
+  void AddRibsAsBreaks(TTriangulation& Other, const TModelRect& Rect, bool Progress, bool CutTriangles);
 
   // --- Isolines and bands (trn_isolines.cpp), slope ticks, iso-slopes and
   // expositions (trn_slopes.cpp), visibility zones (trn_visibility.cpp).

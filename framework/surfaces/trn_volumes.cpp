@@ -88,15 +88,7 @@ void TTriangulation::ZeroEarthVolumes(double ZeroLevel, TDoubleDynArray& Levels,
                                       TDoubleDynArray& Squares, TVolumeType CoveringVolumeType,
                                       TVolumeType ClippingVolumeType) {
   Levels.push_back(ZeroLevel);
-  // Sorted, a level equal (within SameValue's tolerance) to the one before
-  // it dropped.
-  std::sort(Levels.begin(), Levels.end());
-  Levels.erase(std::unique(Levels.begin(), Levels.end(),
-                           [](double A, double B) {
-                             return std::fabs(A - B) <=
-                                    std::max(std::min(std::fabs(A), std::fabs(B)) * 1e-12, 1e-12);
-                           }),
-               Levels.end());
+  ValidateLevels(Levels, false);
   const int32_t n = int32_t(Levels.size());
   Volumes.assign(size_t(n + 1), 0.0);
   Squares.assign(size_t(n + 1), 0.0);
