@@ -61,6 +61,9 @@ class TTopoArrowStyle : public TCustomTopoStyle {
   using TCustomTopoStyle::Assign;
   // Inspector rows (topo_text_rows.cpp); every row disabled when Locked.
   virtual void GetProperties(TProperties* AProperties, bool Locked);
+  // The automation twin as ITopoArrowStyle (ITopoDimensionStyle answers
+  // through it for a dimension style).
+  ComPtr<ITopoArrowStyle> Com();
 
   TNotchKind NotchKind() const { return FNotchKind; }
   void SetNotchKind(TNotchKind Value);

@@ -15,6 +15,8 @@
 
 namespace tavex {
 
+class ITopoFillStyle;
+
 class TCoordinateTransformator;
 
 // The ids of the fill style's inspector rows, drawn together on first use.
@@ -71,6 +73,8 @@ class TTopoFillStyle : public TTopoSignStyle {
   void SetNoneStyle() { SetKind(tfkNone); }
   // Through the setters, so with undo; nothing for nil.
   void Assign(TTopoFillStyle* Source);
+  // The automation twin as ITopoFillStyle (topo_style_twins.cpp).
+  ComPtr<ITopoFillStyle> Com();
   using TCustomTopoStyle::Assign;
 
   // Whether the current sign brings its own background colour, and the

@@ -16,6 +16,8 @@
 
 namespace tavex {
 
+class ITopoLineStyle;
+
 enum TTopoLineKind : uint8_t { tlkNone, tlkSolid, tlkSign };
 
 inline constexpr int32_t TopoLineStyleVersion = 1;
@@ -75,6 +77,8 @@ class TTopoLineStyle : public TTopoSignStyle {
   void SetSolidStyle(TColor AColor, double AWidth);
   void SetNoneStyle() { SetKind(tlkNone); }
   void Assign(TTopoLineStyle* Source);
+  // The automation twin as ITopoLineStyle (topo_style_twins.cpp).
+  ComPtr<ITopoLineStyle> Com();
   using TCustomTopoStyle::Assign;
 
   // The pieces of a part of N points starting at Offset when drawn by

@@ -39,6 +39,10 @@ ComPtr<IDispatch> TCustomTopoStyle::ComObject() {
 
 ComPtr<ITopoFontStyle> TTopoFontStyle::Com() { return ComObject().As<ITopoFontStyle>(); }
 ComPtr<ITopoTextStyle> TTopoTextStyle::TextCom() { return ComObject().As<ITopoTextStyle>(); }
+ComPtr<ITopoSymbolStyle> TTopoSymbolStyle::Com() { return ComObject().As<ITopoSymbolStyle>(); }
+ComPtr<ITopoLineStyle> TTopoLineStyle::Com() { return ComObject().As<ITopoLineStyle>(); }
+ComPtr<ITopoFillStyle> TTopoFillStyle::Com() { return ComObject().As<ITopoFillStyle>(); }
+ComPtr<ITopoArrowStyle> TTopoArrowStyle::Com() { return ComObject().As<ITopoArrowStyle>(); }
 
 // ---------------------------------------------------------------------------
 // The twins' side

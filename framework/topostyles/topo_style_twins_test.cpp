@@ -52,7 +52,9 @@ TEST(TopoStyleTwins, MembersKeepTheirSlots) {
 
 TEST(TopoStyleTwins, OneTwinPerStyleAnsweringItsBaseInterfaces) {
   TTopoSymbolStyleAux Symbol;
+  ComPtr<ITopoSymbolStyle> Typed = Symbol.Com();
   ComPtr<IDispatch> A = Symbol.ComObject();
+  EXPECT_EQ(static_cast<IDispatch*>(Typed.get()), A.get());
   ComPtr<IDispatch> B = Symbol.ComObject();
   ASSERT_TRUE(A);
   EXPECT_EQ(A.get(), B.get());

@@ -15,6 +15,8 @@
 
 namespace tavex {
 
+class ITopoSymbolStyle;
+
 class TCoordinateTransformator;
 class ICoordinateConvertor;
 
@@ -64,6 +66,8 @@ class TTopoSymbolStyle : public TTopoSignStyle {
   void SetStyle(TTopoSignCode ASign, TColor AColor, double AAngle, float AScale);
   void Assign(TTopoSymbolStyle* Source);
   using TCustomTopoStyle::Assign;
+  // The automation twin as ITopoSymbolStyle (topo_style_twins.cpp).
+  ComPtr<ITopoSymbolStyle> Com();
 
   // The rows of one style (every row disabled when Locked); captions in the
   // form for several styles when MultiSymbols.
