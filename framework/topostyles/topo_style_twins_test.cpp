@@ -22,6 +22,25 @@ std::vector<std::pair<int, QString>> TwExpected(int First, std::initializer_list
   return Out;
 }
 
+// A source that also tells its symbol kind, as another module's twin may.
+class TwAuxSource : public TCTopoSymbolStyle, public virtual ITopoSymbolStyleAux {
+ public:
+  TwAuxSource(TTopoSymbolStyle* S, int32_t AKind) : TCTopoSymbolStyle(S), FKind(AKind) {}
+  int32_t Kind() override { return FKind; }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (iid == ITopoSymbolStyleAux::IID) {
+      *obj = static_cast<ITopoSymbolStyleAux*>(this);
+      return true;
+    }
+    return TCTopoSymbolStyle::GetInterface(iid, obj);
+  }
+
+ private:
+  int32_t FKind;
+};
+
 }  // namespace
 
 TEST(TopoStyleTwins, MembersKeepTheirSlots) {
@@ -184,6 +203,17 @@ TEST(TopoStyleTwins, AssignCopiesThroughTheSourceGetters) {
   EXPECT_EQ(SymbolTo.Colors(3), TColor(0xFF));
   // No twin offers ITopoSymbolStyleAux, so the kind stays.
   EXPECT_EQ(SymbolTo.Kind(), tskNone);
+  // A source that tells its kind hands it over first; a plain style has none to take.
+  TTopoSymbolStyle Plain;
+  ComPtr<TwAuxSource> Aux = MakeComObject<TwAuxSource>(&Plain, int32_t(tskSign));
+  SymbolTo.Com()->Assign(static_cast<ITopoSymbolStyle*>(Aux.get()));
+  EXPECT_EQ(SymbolTo.Kind(), tskSign);
+  EXPECT_EQ(SymbolTo.Sign(), TopoSignDefault);
+  TTopoSymbolStyle PlainTo;
+  PlainTo.Com()->Assign(static_cast<ITopoSymbolStyle*>(Aux.get()));
+  EXPECT_EQ(PlainTo.Scale(), 100);
+  ComPtr<TwAuxSource> Bad = MakeComObject<TwAuxSource>(&Plain, 5);
+  EXPECT_THROW(SymbolTo.Com()->Assign(static_cast<ITopoSymbolStyle*>(Bad.get())), Exception);
 }
 
 TEST(TopoStyleTwins, AStyleFreedFirstLeavesATwinAnsweringDefaults) {
