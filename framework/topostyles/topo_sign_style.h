@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "core/colours/colours.h"
 #include "framework/fonts/exfont_items.h"
@@ -116,6 +117,8 @@ class TTopoSignStyle : public TCustomTopoStyle {
  private:
   static int ClampColor(int Index) { return Index < 0 ? 0 : Index > 3 ? 3 : Index; }
   int TextNumber(int Index);
+  // Expires with the style: a preview row that outlives it paints nothing.
+  std::shared_ptr<int> FAlive = std::make_shared<int>(0);
   TTopoSignCode FSign = TopoSignDefault;
   QStringList FTexts;
   std::array<TColor, 4> FColors{0, 0, 0, 0};

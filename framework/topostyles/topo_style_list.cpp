@@ -51,8 +51,9 @@ void TTopoSignStyle::AddPreviewProperty(TProperties* Properties, bool Disabled, 
   if (!Properties) return;
   TPropertyCustom* Row = Properties->AddCustom(
       QStringLiteral("Предварительный просмотр"), 3, TRowNumberRange{2, 10},
-      [this](TPropertyCustom* P, QPainter* Canvas, const QRect& Rect, TCustomDrawState) {
-        PaintPreview(Canvas, Rect, !(P && P->Disabled()));
+      [this, Alive = std::weak_ptr<int>(FAlive)](TPropertyCustom* P, QPainter* Canvas, const QRect& Rect,
+                                                 TCustomDrawState) {
+        if (!Alive.expired()) PaintPreview(Canvas, Rect, !(P && P->Disabled()));
       },
       {TopoPreviewPropertyId()});
   Row->SetImageIndex(135);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "controls/properties/flag_kinds.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/point_kinds.h"
 #include "controls/properties/properties.h"
+#include "controls/properties/text_kinds.h"
 #include "framework/topostyles/topo_defaults.h"
 #include "framework/topostyles/topo_fill_style.h"
 #include "framework/topostyles/topo_line_style.h"
@@ -109,6 +113,29 @@ TEST(TopoStyleList, PreviewVerbsSetTheSizeOfTheirKind) {
   CopyVerb->Run(nullptr);
   EXPECT_EQ(LinePreviewScale, 1);
   LinePreviewScale = 2;
+
+  // The row paints the style's sample, and nothing once the style is gone.
+  auto Solid = std::make_unique<TTopoLineStyle>();
+  Solid->SetSolidStyle(0x0000FF, 1.0);
+  TProperties Q(nullptr);
+  Solid->GetProperties(&Q, false, false, true, false, false, false);
+  auto* Row = dynamic_cast<TPropertyCustom*>(Q.Find(TopoPreviewPropertyId(), 0, 0, 0, nullptr, false, true));
+  ASSERT_NE(Row, nullptr);
+  ASSERT_TRUE(Row->OnPaint);
+  QImage I(40, 40, QImage::Format_RGB32);
+  I.fill(Qt::white);
+  {
+    QPainter Painter(&I);
+    Row->OnPaint(Row, &Painter, QRect(0, 0, 40, 40), TCustomDrawState{});
+  }
+  EXPECT_EQ(I.pixel(20, 20) | 0xFF000000, qRgb(255, 0, 0));
+  Solid.reset();
+  I.fill(Qt::white);
+  {
+    QPainter Painter(&I);
+    Row->OnPaint(Row, &Painter, QRect(0, 0, 40, 40), TCustomDrawState{});
+  }
+  EXPECT_EQ(I.pixel(20, 20) | 0xFF000000, qRgb(255, 255, 255));
 
   // A transparent fill without signs has no preview.
   TTopoFillStyle Fill;
