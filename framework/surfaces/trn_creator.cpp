@@ -3,6 +3,7 @@
 #include "controls/properties/property_ids.h"
 #include "core/geometry/planes.h"
 #include "core/startup/startup.h"
+#include "framework/surfaces/trn_booleans.h"
 
 namespace tavex {
 
@@ -36,6 +37,8 @@ void RegisterTriangulationFileType() {
       std::make_shared<TTriangulationCreator>(), QStringLiteral("Файл триангуляции"), QStringLiteral("Триангуляции"),
       QStringLiteral("Выбор файла триангуляции"), QStringLiteral("Triangulation"), QStringLiteral(".trn"));
   SetLightDirection(135, 45);
+  // Intersections, unions and differences of two polygons go through a triangulation.
+  RegisterTriangulationPolygonBooleans();
   if (TrnPropertyIds[0] == 0)
     for (int32_t& id : TrnPropertyIds) id = NewPropertyId();
 }
