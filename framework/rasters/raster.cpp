@@ -464,7 +464,10 @@ void TRaster::LoadFromStreamRelease(QIODevice* S, bool ReleaseFile, bool OwnStre
         return;
       }
     } else if (signature.startsWith("\xFF\xD8\xFF")) {
-      QImage image = ReadWholeJpeg(S->readAll());
+      const QByteArray bytes = S->readAll();
+      QImage image = ReadWholeJpeg(bytes);
+      // CMYK pictures, which libjpeg gives only as ink, go through Qt.
+      if (image.isNull() && bytes.size() < MaxWholePictureBytes) image = QImage::fromData(bytes, "JPEG");
       if (image.isNull()) throw ERasterError(BadRasterText());
       SetPictureSource(std::move(image), ffJpeg);
     } else if (IsGif(signature)) {

@@ -287,6 +287,21 @@ TEST(RasterFiles, JpegsLoadWithTheirKind) {
     const double mse = sum / (3.0 * back.width() * back.height());
     EXPECT_GT(10 * std::log10(255.0 * 255.0 / std::max(mse, 1e-9)), 35.0);
   }
+  // CMYK pictures, as Pillow writes them, open as colour pictures too.
+  QTemporaryDir dir;
+  const QString cmyk = dir.filePath(QStringLiteral("cmyk.jpg"));
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"),
+           {QStringLiteral("-c"),
+            QStringLiteral("import sys\nfrom PIL import Image\nImage.new('CMYK', (30, 20), (0, 255, 255, 0)).save(sys.argv[1])"),
+            cmyk});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  TRaster ink;
+  ink.LoadFromFile(cmyk);
+  ASSERT_TRUE(ink.IsOpen());
+  EXPECT_EQ(ink.Kind(), rtBitmap24bppRGB);
+  EXPECT_EQ(ink.Width(), 30);
+
   // Not a JPEG past its signature.
   QBuffer bad;
   bad.setData(QByteArray("\xFF\xD8\xFF\xE0 nothing more"));
