@@ -72,6 +72,9 @@ class TTriangulation;
 // Makes the model a cut or a difference is made as; empty for TTriangulation.
 using TTriangulationClass = std::function<std::unique_ptr<TTriangulation>()>;
 
+// Whether the rib at a point can be turned.
+enum TTrnFlipAbility : uint8_t { tfaNoRib, tfaCanFlip, tfaCannotFlip };
+
 // The prism over the plan triangle A, B, C cut exactly by a horizontal level:
 // the volumes and plan areas below and above it (a triangle at the level
 // counts wholly below, with no volume).
@@ -500,6 +503,20 @@ class TTriangulation : public TFigureBase {
   // Every rib of Other's visible surface meeting Rect as a structure line
   // of two points.
   void AddRibsAsBreaks(TTriangulation& Other, const TModelRect& Rect, bool Progress, bool CutTriangles);
+
+  // --- Flips and thickening (trn_flips.cpp). A flip at a point is stored,
+  // so every rebuild repeats it; OptimizeFlips keeps only the flips the
+  // network needs (true when the stored list changed). Thicken inserts the
+  // midpoints of smooth curves over long ribs where they leave the flat
+  // triangles by more than HeightPrecision, level by level, without an undo
+  // step.
+  TTrnFlipAbility CanFlipAtPoint(const TModelPoint& Pos, double Precision);
+  TTrnFlip* FlipAtPoint(const TModelPoint& Pos, double Precision, bool ImmediatelyFlip);
+  bool OptimizeFlips();
+  TDoublePoint3D InterpolateRibCenter(TTrnTriangle* Triangle, uint8_t RibIndex, TNodeWeightMode WeightMode,
+                                      double Tension, double* LinearZ);
+  void Thicken(double HeightPrecision, double MinRibLength, int32_t MaxNodeCount, int32_t MaxIterations,
+               TNodeWeightMode WeightMode, double Tension);
 
   // --- Isolines and bands (trn_isolines.cpp), slope ticks, iso-slopes and
   // expositions (trn_slopes.cpp), visibility zones (trn_visibility.cpp).
