@@ -325,25 +325,12 @@ void TRaster::LoadRst(QIODevice* S, bool OwnStream) {
   FCopyright = header.Copyright;
   FGridRenderer.SetRangeCount(0);
   FGridRenderer.SetDefaultColor(0);
-  if (IsGrid()) LoadGridRenderer(*S, header);
   for (size_t i = 0; i < header.Layers.size(); ++i)
     FLayers.push_back(std::make_unique<TRasterLayer>(*this, int32_t(i), std::move(header.Layers[i])));
   FSourceStream = S;
   FSourceStreamOwn = OwnStream;
   FSourceIsTemporal = false;
   FFileFormat = ffRst;
-}
-
-void TRaster::LoadGridRenderer(QIODevice& S, const TRstHeader& Header) {
-  int64_t end = S.pos();  // behind the last cell table
-  for (const TRstLayerHeader& layer : Header.Layers)
-    for (const TRstCellEntry& cell : layer.Cells) end = std::max(end, cell.Offset + cell.Size);
-  if (end + 8 > S.size() || !S.seek(end) || S.read(8) != QByteArray(RstGridRendererSignature, 8)) return;
-  // A damaged colouring is no reason to refuse the grid: it stays as it was.
-  try {
-    FGridRenderer.LoadFromStream(S);
-  } catch (const Exception&) {
-  }
 }
 
 void TRaster::SetBmpSource(TBmpImage Bmp) {
@@ -584,15 +571,6 @@ void TRaster::WriteRst(QIODevice& S, bool UseProgress) {
     cells += layer->CellCount();
     header.Layers.push_back(std::move(l));
   }
-  // A grid keeps its colouring behind the last blob, where readers that
-  // only follow the cell tables never look.
-  QByteArray trailer;
-  if (IsGrid()) {
-    QBuffer renderer(&trailer);
-    renderer.open(QIODevice::WriteOnly);
-    renderer.write(RstGridRendererSignature, 8);
-    FGridRenderer.SaveToStream(renderer);
-  }
   std::unique_ptr<TProgressScope> progress;
   if (UseProgress)
     progress = std::make_unique<TProgressScope>(
@@ -617,7 +595,7 @@ void TRaster::WriteRst(QIODevice& S, bool UseProgress) {
     return cell.Data();
   };
   try {
-    WriteRstFile(S, std::move(header), source, FRstQuality, trailer);
+    WriteRstFile(S, std::move(header), source, FRstQuality);
   } catch (...) {
     if (locked) locked->UnlockData();
     throw;

@@ -259,7 +259,6 @@ class TRaster {
   void FillFromRst(TRasterCell& Cell);
   void SaveToFileCommon(const QString& FileName, TFileFormat FileFormat, bool SaveCopy);
   void WriteRst(QIODevice& S, bool UseProgress);
-  void LoadGridRenderer(QIODevice& S, const TRstHeader& Header);
 
   TRasterManager& FManager;
   QIODevice* FSourceStream = nullptr;

@@ -412,61 +412,6 @@ TEST(RasterClipboard, PicturesGoOutAndComeIn) {
   EXPECT_TRUE(pasted.IsOpen());
 }
 
-// A grid's colouring goes into its RST file behind the last cell, where
-// readers that follow the cell tables never look, and comes back; a
-// damaged colouring leaves the grid readable.
-TEST(RasterGrid, RangesTravelInTheRstFile) {
-  TRaster grid;
-  grid.CreateNew(300, 200, rtGrid16bppInt);
-  grid.GridRenderer().SetDefaultColor(0xFF102030);
-  grid.GridRenderer().SetRangeCount(2);
-  grid.GridRenderer().Ranges(1).MinValue = -5.5;
-  grid.GridRenderer().Ranges(1).MaxValue = 1e6;
-  grid.GridRenderer().Ranges(1).Style = rgsColorRow;
-  grid.GridRenderer().Ranges(1).ColorRow = 7;
-  QBuffer rst;
-  rst.open(QIODevice::ReadWrite);
-  grid.SaveToStream(rst);
-  rst.seek(0);
-  TRaster back;
-  back.LoadFromStream(rst);
-  ASSERT_TRUE(back.IsOpen());
-  EXPECT_EQ(back.GridRenderer().DefaultColor(), 0xFF102030u);
-  ASSERT_EQ(back.GridRenderer().RangeCount(), 2);
-  EXPECT_EQ(back.GridRenderer().Ranges(1).MinValue, -5.5);
-  EXPECT_EQ(back.GridRenderer().Ranges(1).MaxValue, 1e6);
-  EXPECT_EQ(back.GridRenderer().Ranges(1).Style, rgsColorRow);
-  EXPECT_EQ(back.GridRenderer().Ranges(1).ColorRow, 7);
-  back.Close();
-
-  // The colouring starts right behind the last blob.
-  rst.seek(0);
-  const TRstHeader header = ReadRstHeader(rst);
-  int64_t end = 0;
-  for (const auto& l : header.Layers)
-    for (const auto& c : l.Cells) end = std::max(end, c.Offset + c.Size);
-  rst.seek(end);
-  EXPECT_EQ(rst.read(8), QByteArray("TAVEXGRD"));
-  rst.seek(end + 8);
-  rst.write(QByteArray("\x63\0\0\0", 4));  // version 99
-  rst.seek(0);
-  TRaster damaged;
-  damaged.LoadFromStream(rst);
-  EXPECT_TRUE(damaged.IsOpen());
-  EXPECT_EQ(damaged.GridRenderer().RangeCount(), 0);
-  damaged.Close();
-
-  // Pictures carry nothing behind their cells.
-  TRaster picture;
-  picture.AssignImage(Colours(30, 30));
-  QBuffer plain;
-  plain.open(QIODevice::ReadWrite);
-  picture.SaveToStream(plain);
-  plain.seek(0);
-  const TRstHeader p = ReadRstHeader(plain);
-  EXPECT_EQ(p.Layers.back().Cells.back().Offset + p.Layers.back().Cells.back().Size, plain.size());
-}
-
 }  // namespace
 }  // namespace raster_save_test
 }  // namespace tavex

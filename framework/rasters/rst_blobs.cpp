@@ -436,8 +436,7 @@ QByteArray EncodeRstCell(const TRstLayerHeader& L, const uint8_t* Buffer, int32_
   }
 }
 
-void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality,
-                  const QByteArray& Trailer) {
+void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality) {
   if (Header.Layers.empty()) throw ERasterError(QStringLiteral("Растр пуст. Сохранение невозможно"));
   const qint64 start = Stream.pos();
   if (auto* file = qobject_cast<QFileDevice*>(&Stream)) file->resize(start);
@@ -468,10 +467,6 @@ void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Ce
         WriteBuffer(Stream, blob.constData(), blob.size());
       }
     }
-  }
-  if (!Trailer.isEmpty()) {
-    Stream.seek(Stream.size());
-    WriteBuffer(Stream, Trailer.constData(), Trailer.size());
   }
   Stream.seek(start + 8);
   StreamWriteInt64(Stream, Stream.size());

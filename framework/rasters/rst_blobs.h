@@ -47,9 +47,8 @@ using TRstCellSource = std::function<const uint8_t*(int32_t Level, int32_t CellX
 // Writes a whole RST file from the stream's position: the header with 0 as
 // its size, the layer headers with zeroed tables, then each cell's blob,
 // its table entry filled as it is appended (offsets count from the
-// stream's start), then Trailer, and last the size of the whole stream. A
+// stream's start), and last the size of the whole stream. A
 // header without layers raises "Растр пуст. Сохранение невозможно".
-void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality,
-                  const QByteArray& Trailer = QByteArray());
+void WriteRstFile(QIODevice& Stream, TRstHeader Header, const TRstCellSource& Cells, int32_t RstQuality);
 
 }  // namespace tavex

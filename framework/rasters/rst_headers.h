@@ -14,8 +14,6 @@
 namespace tavex {
 
 inline constexpr char RstSignature[] = "TAVEXRST";
-// Marks a grid's colouring stored behind the last cell blob.
-inline constexpr char RstGridRendererSignature[] = "TAVEXGRD";
 // No cell buffer is larger.
 inline constexpr int32_t MaxRstCellMemory = 8 << 20;
 
