@@ -529,3 +529,42 @@ TEST(BrowserItemForm, TrueFalseLinksAndPagesGrabbed) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST(BrowserItemForm, SourcesEnableTheirFieldsAndParameters) {
+  ui::ScriptedAnswers answers;
+  TLookupFixture f(2);
+  TBrowserItems items;
+  TBrowserItem* item = items.Add();
+  item->SetFieldView(fvLookupCombo);
+  answers.AnswerDialog([&](QDialog& dialog) {
+    auto& form = dynamic_cast<TBrowserItemForm&>(dialog);
+    EXPECT_EQ(form.PageControl->tabText(2), QStringLiteral("Справочник"));
+    EXPECT_EQ(form.PageControl->tabText(3), QStringLiteral("Текст"));
+    EXPECT_FALSE(form.ButtonLookupParams->isEnabled());
+    EXPECT_FALSE(form.EditLookupKeyField->isEnabled());
+    Choose(form.LookupDataset, f.Proc->Name());
+    EXPECT_TRUE(form.ButtonLookupParams->isEnabled());
+    EXPECT_TRUE(form.EditLookupKeyField->isEnabled());
+    Choose(form.LookupDataset, QStringLiteral("Абоненты"));
+    EXPECT_FALSE(form.ButtonLookupParams->isEnabled()) << "a table has no parameters";
+    Choose(form.LookupDataset, f.Proc->Name());
+    EXPECT_TRUE(form.MemoComboItems->isEnabled());
+    EXPECT_FALSE(form.ComboField->isEnabled());
+    Choose(form.ComboDataset, QStringLiteral("Абоненты"));
+    EXPECT_FALSE(form.MemoComboItems->isEnabled());
+    EXPECT_TRUE(form.ComboField->isEnabled());
+    Choose(form.ComboDataset, QStringLiteral("(Прямое задание)"));
+    EXPECT_TRUE(form.MemoComboItems->isEnabled());
+    return ui::mrOk;
+  });
+  EXPECT_TRUE(EditBrowserItemProperties(*item, nullptr, f.Browsed, &f.List));
+  EXPECT_EQ(item->LookupDatasetID(), f.Proc->ID());
+  EXPECT_EQ(item->ComboDatasetID(), 0);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace tavex

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,8 +19,11 @@
 
 #include "framework/databrowser/browser.h"
 #include "framework/databrowser/browser_link_editors.h"
+#include "framework/databrowser/db_selectors.h"
 #include "framework/databrowser/mask_edit_form.h"
 #include "framework/linkeddb/database_interface.h"
+#include "framework/linkeddb/linked_ado.h"
+#include "framework/linkeddb/linked_bde.h"
 #include "framework/linkeddb/linked_database.h"
 #include "framework/linkeddb/linked_datasets.h"
 #include "platform/data/ado_components.h"
@@ -88,6 +92,31 @@ QWidget* Page(QTabWidget* Tabs, const QString& Title, const char* Name) {
   return page;
 }
 
+// A chain of source selectors: document, database, dataset (with a none
+// entry when NoneText is given) and its first field selector.
+void MakeChain(QWidget* Parent, const char* Prefix, TInterfaceSelector*& Interface, TDatabaseSelector*& Database,
+               TDataSetSelector*& Dataset, TDataFieldSelector* Field, const QString& NoneText, QFormLayout* Form) {
+  Interface = new TInterfaceSelector(Parent);
+  Interface->setObjectName(QStringLiteral("%1Interface").arg(QLatin1String(Prefix)));
+  Database = new TDatabaseSelector(Parent);
+  Database->setObjectName(QStringLiteral("%1Database").arg(QLatin1String(Prefix)));
+  Dataset = new TDataSetSelector(Parent);
+  Dataset->setObjectName(QStringLiteral("%1Dataset").arg(QLatin1String(Prefix)));
+  Interface->SetAutoSelect(false);
+  Database->SetAutoSelect(false);
+  Dataset->SetAutoSelect(false);
+  if (!NoneText.isEmpty()) Dataset->SetNoneText(NoneText);
+  Interface->SetDatabaseSelector(Database);
+  Database->SetDatasetSelector(Dataset);
+  if (Field) {
+    Field->SetAutoSelect(false);
+    Dataset->SetDataFieldSelector(Field);
+  }
+  Form->addRow(QStringLiteral("Интерфейс:"), Interface);
+  Form->addRow(QStringLiteral("База данных:"), Database);
+  Form->addRow(QStringLiteral("Набор данных:"), Dataset);
+}
+
 }  // namespace
 
 TBrowserItemForm::TBrowserItemForm(QWidget* Parent)
@@ -153,6 +182,10 @@ TBrowserItemForm::TBrowserItemForm(QWidget* Parent)
   format->addWidget(EditEditFormat);
   format->addWidget(ButtonEditMask);
   text->addRow(QStringLiteral("&Формат редактирования:"), format);
+  ComboField = Named(new TDataFieldSelector(PageText), "ComboField");
+  MakeChain(PageText, "Combo", ComboInterface, ComboDatabase, ComboDataset, ComboField,
+            QStringLiteral("(Прямое задание)"), text);
+  text->addRow(QStringLiteral("Поле:"), ComboField);
 
   // --- Целые
   PageInteger = Page(PageControl, QStringLiteral("Целые"), "PageInteger");
@@ -201,6 +234,13 @@ TBrowserItemForm::TBrowserItemForm(QWidget* Parent)
   MemoRadioValues = Named(new QPlainTextEdit(PageRadio), "MemoRadioValues");
   radio->addRow(QStringLiteral("&Текст, отображае- мый на кнопках:"), MemoRadioItems);
   radio->addRow(QStringLiteral("&Соответствующие значения из таблицы:"), MemoRadioValues);
+  RadioItemsField = Named(new TDataFieldSelector(PageRadio), "RadioItemsField");
+  RadioValuesField = Named(new TDataFieldSelector(PageRadio), "RadioValuesField");
+  MakeChain(PageRadio, "Radio", RadioInterface, RadioDatabase, RadioDataset, RadioItemsField,
+            QStringLiteral("(Прямое задание)"), radio);
+  RadioValuesField->SetAutoSelect(false);
+  radio->addRow(QStringLiteral("Поле текстов:"), RadioItemsField);
+  radio->addRow(QStringLiteral("Поле значений:"), RadioValuesField);
 
   // --- Переключатель
   PageCheck = Page(PageControl, QStringLiteral("Переключатель"), "PageCheck");
@@ -215,10 +255,20 @@ TBrowserItemForm::TBrowserItemForm(QWidget* Parent)
   // --- Справочник
   PageLookup = Page(PageControl, QStringLiteral("Справочник"), "PageLookup");
   auto* lookup = new QFormLayout(PageLookup);
+  LookupListFieldSelector = Named(new TDataFieldSelector(PageLookup), "LookupListFieldSelector");
+  MakeChain(PageLookup, "Lookup", LookupInterface, LookupDatabase, LookupDataset, LookupListFieldSelector, QString(),
+            lookup);
   EditLookupKeyField = Named(new QLineEdit(PageLookup), "EditLookupKeyField");
   lookup->addRow(QStringLiteral("&Поле для связи:"), EditLookupKeyField);
   MemoLookupListFields = Named(new QPlainTextEdit(PageLookup), "MemoLookupListFields");
   lookup->addRow(QStringLiteral("Поля справочника для &отображения:"), MemoLookupListFields);
+  auto* adds = new QHBoxLayout;
+  ButtonLookupAdd = Named(new QPushButton(QStringLiteral("&Добавить"), PageLookup), "ButtonLookupAdd");
+  ButtonLookupAll = Named(new QPushButton(QStringLiteral("&Все"), PageLookup), "ButtonLookupAll");
+  adds->addWidget(LookupListFieldSelector, 1);
+  adds->addWidget(ButtonLookupAdd);
+  adds->addWidget(ButtonLookupAll);
+  lookup->addRow(adds);
   auto* drop = new QHBoxLayout;
   ComboDropDownAlign = Named(new QComboBox(PageLookup), "ComboDropDownAlign");
   ComboDropDownAlign->addItems(kAlignments);
@@ -417,7 +467,9 @@ TBrowserItemForm::TBrowserItemForm(QWidget* Parent)
   for (QPushButton* font : {ButtonMemoFont, ButtonRtfFont, ButtonBinaryFont})
     connect(font, &QPushButton::clicked, this, [this] { EditFont(); });
   connect(ButtonLinks, &QPushButton::clicked, this, [this] {
-    EditBrowserItemLinks(*FBrowserItem, FBrowserItem->SubMode(), QStringList(), Interfaces, CurrentDatabase,
+    QStringList conditions;
+    if (DataSource && DataSource->DataSet()) conditions = DataSource->DataSet()->FieldNames();
+    EditBrowserItemLinks(*FBrowserItem, FBrowserItem->SubMode(), conditions, Interfaces, CurrentDatabase,
                          CurrentInterface);
     FReading = true;
     LinkFrame->Setup(FBrowserItem->DefaultLink(), CurrentInterface, CurrentDatabase, Interfaces);
@@ -426,6 +478,58 @@ TBrowserItemForm::TBrowserItemForm(QWidget* Parent)
     UpdatePreview();
   });
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { UpdatePages(); });
+
+  // The sources of the value lists and of the lookup.
+  auto sources = [this] {
+    Write([&](TBrowserItem& I) {
+      I.SetComboInterfaceID(ComboInterface->InterfaceID());
+      I.SetComboDatabaseID(ComboDatabase->DatabaseID());
+      I.SetComboDatasetID(ComboDataset->DatasetID());
+      I.SetComboField(ComboField->FieldName());
+      I.SetRadioInterfaceID(RadioInterface->InterfaceID());
+      I.SetRadioDatabaseID(RadioDatabase->DatabaseID());
+      I.SetRadioDatasetID(RadioDataset->DatasetID());
+      I.SetRadioItemsField(RadioItemsField->FieldName());
+      I.SetRadioValuesField(RadioValuesField->FieldName());
+      I.SetLookupInterfaceID(LookupInterface->InterfaceID());
+      I.SetLookupDatabaseID(LookupDatabase->DatabaseID());
+      I.SetLookupDatasetID(LookupDataset->DatasetID());
+    });
+    UpdateSources();
+  };
+  for (TCustomDBSelector* selector : std::initializer_list<TCustomDBSelector*>{
+           ComboInterface, ComboDatabase, ComboDataset, RadioInterface, RadioDatabase, RadioDataset,
+           LookupInterface, LookupDatabase, LookupDataset})
+    selector->OnChange = [this, sources](QObject*) {
+      RadioValuesField->SetDataset(RadioDataset->Dataset());
+      sources();
+    };
+  for (QComboBox* field : std::initializer_list<QComboBox*>{ComboField, RadioItemsField, RadioValuesField})
+    connect(field, &QComboBox::editTextChanged, this, [sources] { sources(); });
+  connect(ButtonLookupAdd, &QPushButton::clicked, this, [this] {
+    const QString name = LookupListFieldSelector->FieldName();
+    if (name.isEmpty()) return;
+    QStringList lines = Lines(MemoLookupListFields);
+    lines << name;
+    MemoLookupListFields->setPlainText(lines.join(QLatin1Char('\n')));
+  });
+  connect(ButtonLookupAll, &QPushButton::clicked, this, [this] {
+    QStringList names;
+    for (int i = 0; i < LookupListFieldSelector->count(); ++i) names << LookupListFieldSelector->itemText(i);
+    MemoLookupListFields->setPlainText(names.join(QLatin1Char('\n')));
+  });
+  connect(ButtonLookupParams, &QPushButton::clicked, this, [this] {
+    if (EditLookupParams(*FBrowserItem, LinkedDataset)) UpdatePreview();
+  });
+  auto onFloat = [this](QLineEdit* Edit, void (TBrowserItem::*Set)(const double&)) {
+    connect(Edit, &QLineEdit::textChanged, this, [this, Set](const QString& V) {
+      bool ok = false;
+      const double value = QLocale::c().toDouble(V, &ok);
+      if (ok) Write([&](TBrowserItem& I) { (I.*Set)(value); });
+    });
+  };
+  onFloat(EditMinFloat, &TBrowserItem::SetMinFloatValue);
+  onFloat(EditMaxFloat, &TBrowserItem::SetMaxFloatValue);
   resize(560, 620);
 }
 
@@ -578,6 +682,66 @@ void TBrowserItemForm::UpdatePages() {
                                    : QStringLiteral("Ширина элемента ввода:"));
 }
 
+void TBrowserItemForm::ReadSources() {
+  FReading = true;
+  const TBrowserItem& item = *FBrowserItem;
+  struct TChain {
+    TInterfaceSelector* Interface;
+    TDatabaseSelector* Database;
+    TDataSetSelector* Dataset;
+    TGUID InterfaceID;
+    int32_t DatabaseID;
+    int32_t DatasetID;
+  };
+  const TChain chains[] = {
+      {ComboInterface, ComboDatabase, ComboDataset, item.ComboInterfaceID(), item.ComboDatabaseID(), item.ComboDatasetID()},
+      {RadioInterface, RadioDatabase, RadioDataset, item.RadioInterfaceID(), item.RadioDatabaseID(), item.RadioDatasetID()},
+      {LookupInterface, LookupDatabase, LookupDataset, item.LookupInterfaceID(), item.LookupDatabaseID(),
+       item.LookupDatasetID()}};
+  for (const TChain& c : chains) {
+    c.Interface->SetInterfaces(Interfaces);
+    c.Interface->SetCurrentInterface(CurrentInterface);
+    c.Interface->SetInterfaceID(c.InterfaceID);
+    // An empty interface or database means the current one.
+    if (!c.Interface->DBInterface()) c.Database->SetDBInterface(CurrentInterface);
+    c.Database->SetCurrentDatabase(CurrentDatabase);
+    c.Database->SetDatabaseID(c.DatabaseID);
+    if (!c.Database->Database()) c.Dataset->SetDatabase(CurrentDatabase);
+    c.Dataset->SetDatasetID(c.DatasetID);
+  }
+  RadioValuesField->SetDataset(RadioDataset->Dataset());
+  ComboField->SetFieldName(item.ComboField());
+  RadioItemsField->SetFieldName(item.RadioItemsField());
+  RadioValuesField->SetFieldName(item.RadioValuesField());
+  FReading = false;
+  UpdateSources();
+}
+
+void TBrowserItemForm::UpdateSources() {
+  // A list read from a dataset is not typed in.
+  const bool combo = ComboDataset->Dataset() != nullptr;
+  ComboField->setEnabled(combo);
+  MemoComboItems->setEnabled(!combo);
+  const bool radio = RadioDataset->Dataset() != nullptr;
+  RadioItemsField->setEnabled(radio);
+  RadioValuesField->setEnabled(radio);
+  MemoRadioItems->setEnabled(!radio);
+  MemoRadioValues->setEnabled(!radio);
+  for (QPlainTextEdit* memo : {MemoComboItems, MemoRadioItems, MemoRadioValues}) {
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, memo->style()->standardPalette().color(memo->isEnabled() ? QPalette::Base
+                                                                                               : QPalette::Button));
+    memo->setPalette(palette);
+  }
+  TLinkedDataset* lookup = LookupDataset->Dataset();
+  for (QWidget* w : std::initializer_list<QWidget*>{EditLookupKeyField, MemoLookupListFields, LookupListFieldSelector,
+                                                    ButtonLookupAdd, ButtonLookupAll})
+    w->setEnabled(lookup != nullptr);
+  // Only procedures and queries have parameters to feed.
+  ButtonLookupParams->setEnabled(dynamic_cast<TLinkedBDEStoredProc*>(lookup) || dynamic_cast<TLinkedBDEQuery*>(lookup) ||
+                                 dynamic_cast<TLinkedADOStoredProc*>(lookup) || dynamic_cast<TLinkedADOQuery*>(lookup));
+}
+
 void TBrowserItemForm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   UpdatePreview();
@@ -611,6 +775,8 @@ bool EditBrowserItemProperties(TBrowserItem& Item, TDataSource* DataSource, TLin
   form.Example->SetStyle(bsList);
   form.Example->SetReadOnly(false);
   form.ReadItem();
+  form.LinkedDataset = LinkedDataset;
+  form.ReadSources();
   form.LinkFrame->Setup(form.BrowserItem().DefaultLink(), form.CurrentInterface, form.CurrentDatabase, Interfaces);
   form.LinkFrame->CheckSubMode(form.BrowserItem().SubMode());
   form.PageControl->setCurrentIndex(0);

@@ -24,6 +24,10 @@ namespace tavex {
 
 class TBrowser;
 class TBrowserLinkFrame;
+class TDataFieldSelector;
+class TDataSetSelector;
+class TDatabaseSelector;
+class TInterfaceSelector;
 class TDatabaseInterface;
 class TDatabaseInterfaces;
 class TDataSource;
@@ -39,6 +43,7 @@ class TBrowserItemForm : public QDialog {
   TDataSource* DataSource = nullptr;
   TLinkedDatabase* CurrentDatabase = nullptr;
   TDatabaseInterface* CurrentInterface = nullptr;
+  TLinkedDataset* LinkedDataset = nullptr;
   // The working copy; the preview shows it.
   TBrowserItem& BrowserItem() { return *FBrowserItem; }
   bool BrowserItemVisible = true;
@@ -80,6 +85,10 @@ class TBrowserItemForm : public QDialog {
   QPlainTextEdit* MemoComboItems;
   QLineEdit* EditEditFormat;
   QPushButton* ButtonEditMask;
+  TInterfaceSelector* ComboInterface;
+  TDatabaseSelector* ComboDatabase;
+  TDataSetSelector* ComboDataset;
+  TDataFieldSelector* ComboField;
   // "Целые" and "Вещественные"
   QCheckBox* CheckIntRange;
   QSpinBox* EditMinInt;
@@ -96,13 +105,24 @@ class TBrowserItemForm : public QDialog {
   // "Выпадающий список"
   QPlainTextEdit* MemoRadioItems;
   QPlainTextEdit* MemoRadioValues;
+  TInterfaceSelector* RadioInterface;
+  TDatabaseSelector* RadioDatabase;
+  TDataSetSelector* RadioDataset;
+  TDataFieldSelector* RadioItemsField;
+  TDataFieldSelector* RadioValuesField;
   // "Переключатель"
   QPlainTextEdit* MemoUnchecked;
   QPlainTextEdit* MemoChecked;
   QPushButton* ButtonTrueFalse;
   // "Справочник"
+  TInterfaceSelector* LookupInterface;
+  TDatabaseSelector* LookupDatabase;
+  TDataSetSelector* LookupDataset;
   QLineEdit* EditLookupKeyField;
   QPlainTextEdit* MemoLookupListFields;
+  TDataFieldSelector* LookupListFieldSelector;
+  QPushButton* ButtonLookupAdd;
+  QPushButton* ButtonLookupAll;
   QComboBox* ComboDropDownAlign;
   QSpinBox* EditDropDownWidth;
   QPushButton* ButtonLookupParams;
@@ -142,6 +162,10 @@ class TBrowserItemForm : public QDialog {
   // enabling rules.
   void UpdatePages();
   void UpdatePreview();
+  // Sets up the three chains of source selectors from the working copy.
+  void ReadSources();
+  // The enabling that follows the chosen sources.
+  void UpdateSources();
 
  protected:
   void showEvent(QShowEvent* Event) override;
