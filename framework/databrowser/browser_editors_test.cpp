@@ -24,6 +24,7 @@
 #include "framework/databrowser/browser_link_editors.h"
 #include "framework/databrowser/calc_field_dialog.h"
 #include "framework/databrowser/db_selectors.h"
+#include "framework/linkeddb/browser_items_com.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_bde.h"
 #include "framework/linkeddb/linked_remote.h"
@@ -440,6 +441,7 @@ TEST(BrowserItemForm, AnObsoleteComboOpensAsTextAndOkStoresIt) {
     ++edits;
   };
   const QByteArray before = ItemsXml(items);
+  EXPECT_FALSE(browser.Modified());
   answers.AnswerDialog([](QDialog& dialog) {
     auto& form = dynamic_cast<TBrowserItemForm&>(dialog);
     EXPECT_TRUE(form.RadioViews[0]->isChecked());
@@ -453,12 +455,14 @@ TEST(BrowserItemForm, AnObsoleteComboOpensAsTextAndOkStoresIt) {
   EXPECT_FALSE(EditBrowserItemProperties(*item, nullptr, nullptr, nullptr));
   EXPECT_EQ(ItemsXml(items), before);
   EXPECT_EQ(edits, 0);
+  EXPECT_FALSE(browser.Modified());
 
   answers.AnswerDialog([](QDialog&) { return ui::mrOk; });
   EXPECT_TRUE(EditBrowserItemProperties(*item, nullptr, nullptr, nullptr));
   EXPECT_EQ(item->FieldView(), fvString);
   EXPECT_FALSE(item->Visible()) << "kept invisible: the box was not ticked";
   EXPECT_EQ(edits, 1);
+  EXPECT_TRUE(browser.Modified());
 }
 
 TEST(BrowserItemForm, TheHorizontalScrollBarClearsWordWrapOnBothEditorPages) {
@@ -563,6 +567,50 @@ TEST(BrowserItemForm, SourcesEnableTheirFieldsAndParameters) {
   EXPECT_TRUE(EditBrowserItemProperties(*item, nullptr, f.Browsed, &f.List));
   EXPECT_EQ(item->LookupDatasetID(), f.Proc->ID());
   EXPECT_EQ(item->ComboDatasetID(), 0);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+// Scripts reach the editors through the items' companions once they are registered.
+TEST(BrowserItemEditorsForScripts, CompanionsOpenTheEditors) {
+  // Other tests see the services as they were.
+  struct TRestore {
+    TBrowserItemsComServices Saved = BrowserItemsComServices();
+    ~TRestore() { BrowserItemsComServices() = Saved; }
+  } restore;
+  RegisterBrowserItemEditors();
+  ui::ScriptedAnswers answers;
+  TBrowserItems items;
+  TBrowserItem* item = items.Add();
+  item->SetFieldName(QStringLiteral("NAME"));
+  ComPtr<IBrowserItem> com = Com(item);
+  answers.AnswerDialog([](QDialog& dialog) {
+    auto& form = dynamic_cast<TBrowserItemForm&>(dialog);
+    EXPECT_EQ(form.ComboFieldName->currentText(), QStringLiteral("NAME"));
+    form.EditDisplayName->setText(QStringLiteral("Имя"));
+    return ui::mrOk;
+  });
+  OleCallMethod(static_cast<IDispatch*>(com.get()), QStringLiteral("EditProperties"));
+  EXPECT_EQ(item->DisplayName(), QStringLiteral("Имя"));
+
+  ComPtr<IBrowserItems> list = Com(&items);
+  answers.AnswerDialog([](QDialog& dialog) {
+    EXPECT_EQ(dynamic_cast<TBrowserItemsForm&>(dialog).BrowserItems().Count(), 1);
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(OleCallMethod(static_cast<IDispatch*>(list.get()), QStringLiteral("EditProperties")).ToBoolean());
+  answers.AnswerDialog([](QDialog& dialog) {
+    dynamic_cast<TCalcFieldPropertiesForm&>(dialog).EditFieldName->setText(QStringLiteral("SUM"));
+    return ui::mrOk;
+  });
+  ComPtr<ICalcField> calc = Com(items.CalcFields().Add());
+  EXPECT_TRUE(OleCallMethod(static_cast<IDispatch*>(calc.get()), QStringLiteral("EditProperties")).ToBoolean());
+  EXPECT_EQ(items.CalcFields().Items(0)->FieldName(), QStringLiteral("SUM"));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 

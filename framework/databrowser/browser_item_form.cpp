@@ -783,8 +783,10 @@ bool EditBrowserItemProperties(TBrowserItem& Item, TDataSource* DataSource, TLin
   if (ui::ShowModal(form) != ui::mrOk) return false;
   Item.Assign(form.BrowserItem());
   Item.SetVisible(form.BrowserItemVisible);
-  if (Item.Owner() && Item.Owner()->Browser() && Item.Owner()->Browser()->OnAfterEdit)
-    Item.Owner()->Browser()->OnAfterEdit(Item.Owner()->Browser(), &Item);
+  if (TBrowser* browser = Item.Owner() ? Item.Owner()->Browser() : nullptr) {
+    browser->SetModified(true);
+    if (browser->OnAfterEdit) browser->OnAfterEdit(browser, &Item);
+  }
   return true;
 }
 

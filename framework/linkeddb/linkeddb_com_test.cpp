@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "framework/linkeddb/browser_items.h"
 #include "framework/linkeddb/database_interface.h"
@@ -564,10 +565,12 @@ TEST_F(LinkedDbCom, BrowserItemsThroughTheirCompanions) {
   EXPECT_EQ(OleGetProperty(calc.get(), QStringLiteral("Expression")).ToString(), QString()) << "detached";
 
   // Without a data browser the editors are not there: a clear error result.
+  const auto editItem = std::exchange(BrowserItemsComServices().EditItem, nullptr);
   QString message;
   EXPECT_EQ(InvokeByName(item.get(), QStringLiteral("EditProperties"), DISPATCH_METHOD, {}, nullptr, &message),
             DISP_E_EXCEPTION);
   EXPECT_FALSE(message.isEmpty());
+  BrowserItemsComServices().EditItem = editItem;
 
   // Deleting the item detaches its held companion.
   items.Items(1)->Delete();
