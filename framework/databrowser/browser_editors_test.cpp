@@ -616,3 +616,57 @@ TEST(BrowserItemEditorsForScripts, CompanionsOpenTheEditors) {
 
 }  // namespace
 }  // namespace tavex
+
+#include <QSqlQuery>
+
+#include "platform/data/connection.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+// The layout made from a dataset of the test server, and the item dialog
+// offering that dataset's fields.
+TEST(BrowserItemsFormOnServer, DefaultsComeFromTheDatasetAndItsFieldsAreOffered) {
+  QSqlQuery q(tavex::testing::Database());
+  ASSERT_TRUE(q.exec("CREATE TABLE editor_rows (name varchar(20), code int, note text)"));
+  TADOConnection connection;
+  connection.SetConnectionString(tavex::testing::AdoConnectionString());
+  connection.Open();
+  TADOTable rows;
+  rows.SetConnection(&connection);
+  rows.SetTableName(QStringLiteral("editor_rows"));
+  rows.Open();
+
+  ui::ScriptedAnswers answers;
+  TBrowserItems items;
+  answers.AnswerDialog([&](QDialog& dialog) {
+    TBrowserItemsForm& form = ItemsForm(dialog);
+    EXPECT_TRUE(form.BrowserMakeDefault->isEnabled());
+    form.BrowserMakeDefault->trigger();
+    EXPECT_EQ(form.BrowserItems().Count(), 4);
+    EXPECT_EQ(form.ListItems->topLevelItem(0)->text(0), QStringLiteral("Основные атрибуты"));
+    EXPECT_EQ(form.ListItems->topLevelItem(2)->text(1), QStringLiteral("code"));
+    form.BrowserItemAdd->trigger();
+    EXPECT_EQ(form.BrowserItems().Count(), 5);
+    EXPECT_EQ(form.SelectedItem(), 4);
+    return ui::mrOk;
+  });
+  answers.AnswerDialog([](QDialog& dialog) {
+    auto& item = dynamic_cast<TBrowserItemForm&>(dialog);
+    QStringList offered;
+    for (int i = 0; i < item.ComboFieldName->count(); ++i) offered << item.ComboFieldName->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"code", "name", "note"}));
+    item.ComboFieldName->setCurrentIndex(1);
+    item.RadioViews[7]->setChecked(true);
+    return ui::mrOk;
+  });
+  EXPECT_TRUE(EditBrowserItems(QStringLiteral("Строки"), items, &rows, nullptr, nullptr));
+  ASSERT_EQ(items.Count(), 5);
+  EXPECT_EQ(items.Items(4)->FieldName(), QStringLiteral("name"));
+  EXPECT_EQ(items.Items(4)->FieldView(), fvMemo);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace tavex
