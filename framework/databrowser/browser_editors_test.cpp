@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -520,6 +521,7 @@ TEST(BrowserItemForm, TrueFalseLinksAndPagesGrabbed) {
     EXPECT_EQ(form.BrowserItem().DefaultLink().LinkDatasetID, d.Goods->ID()) << "written at once";
     for (int i = 0; i < form.PageControl->count(); ++i) {
       form.PageControl->setCurrentIndex(i);
+      EXPECT_EQ(form.GroupExample->parentWidget(), form.PageControl->widget(i)) << "the preview follows the page";
       form.grab().save(QDir(shots).filePath(QStringLiteral("page%1.png").arg(i)));
     }
     return ui::mrOk;

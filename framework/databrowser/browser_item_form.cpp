@@ -340,12 +340,13 @@ TBrowserItemForm::TBrowserItemForm(QWidget* Parent)
   link->addStretch();
 
   // --- Пример
-  GroupExample = Named(new QGroupBox(QStringLiteral("Пример"), this), "GroupExample");
+  // The preview stands at the foot of whichever page is active.
+  GroupExample = Named(new QGroupBox(QStringLiteral("Пример"), PageGeneral), "GroupExample");
   auto* example = new QVBoxLayout(GroupExample);
   Example = new TBrowser(GroupExample);
   Example->setObjectName(QStringLiteral("Example"));
   example->addWidget(Example);
-  layout->addWidget(GroupExample);
+  GroupExample->setMinimumHeight(120);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -670,6 +671,11 @@ void TBrowserItemForm::UpdatePages() {
     for (QWidget* p : pages) PageControl->addTab(p, p->windowTitle());
     const int keep = PageControl->indexOf(active);
     PageControl->setCurrentIndex(keep >= 0 ? keep : 0);
+  }
+  if (QWidget* current = PageControl->currentWidget(); current && GroupExample->parentWidget() != current) {
+    GroupExample->setParent(current);
+    current->layout()->addWidget(GroupExample);
+    GroupExample->show();
   }
   // "Только дата" has no time to be precise about.
   ComboTimeView->setEnabled(FBrowserItem->DateTimeStyle() != dtDate);
