@@ -17,6 +17,8 @@
 #include <optional>
 
 #include "core/containers/model_point_pack.h"
+#include "core/geometry/polylines.h"
+#include "core/geometry/rects.h"
 #include "core/progress/progress.h"
 
 namespace tavex {
@@ -32,11 +34,15 @@ inline int32_t IsoMod3(int32_t I) { return I >= 3 ? I - 3 : I; }
 struct TCross {
   double X = 0, Y = 0;  // integer space
   int32_t Level = 0;
+  bool Visited = false;
+};
+
+// What bands keep at a crossing (beside it, so isolines alone stay small).
+struct TCrossLink {
   int32_t Piece[2] = {kNone, kNone};  // the border pieces meeting here
   int32_t Isoline = kNone;            // the open isoline that ends here
   int32_t Other = kNone;              // the crossing at that isoline's other end
   bool StartsHere = false;
-  bool Visited = false;
 };
 
 // A rib with crossings or on the border of the eligible triangles; its
@@ -54,7 +60,6 @@ struct TRibRec {
 
 struct TTriRec {
   int32_t Rib[3] = {kNone, kNone, kNone};
-  uint8_t Done = 0;
 };
 
 struct TTraced {
@@ -93,18 +98,19 @@ void AppendStraightBeziers(const TModelPointDynArray& Points, TModelPointDynArra
   }
 }
 
-// The triangles' tags as they were, put back however the call ends.
+// The triangles' tags as they were, put back however the call ends. The
+// caller saves each tag as it visits the triangle.
 class TTagKeeper {
  public:
-  explicit TTagKeeper(TTriangleSet* Set) : FSet(Set) {
-    FTags.resize(size_t(Set->Count()));
-    for (int32_t i = 0; i < Set->Count(); ++i) FTags[size_t(i)] = Set->GetItem(i)->Tag();
-  }
+  explicit TTagKeeper(TTriangleSet* Set) : FSet(Set) { FTags.reserve(size_t(Set->Count())); }
   ~TTagKeeper() {
     for (int32_t i = 0; i < FSet->Count() && size_t(i) < FTags.size(); ++i)
       FSet->GetItem(i)->SetTag(FTags[size_t(i)]);
   }
-  int32_t Saved(int32_t I) const { return FTags[size_t(I)]; }
+  int32_t Save(const TTrnTriangle* T) {
+    FTags.push_back(T->Tag());
+    return FTags.back();
+  }
 
  private:
   TTriangleSet* FSet;
@@ -225,8 +231,9 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   tris.reserve(size_t(triangleCount));
   for (int32_t i = 0; i < triangleCount; ++i) {
     TTrnTriangle* t = triangles->GetItem(i);
+    const int32_t tag = keeper.Save(t);
     const bool eligible = !t->Deleted() && t->Kind() == trkNormal && t->Visible() && !t->NoIsolines() &&
-                          (IsolineTrianglesTag == -1 || keeper.Saved(i) == IsolineTrianglesTag);
+                          (IsolineTrianglesTag == -1 || tag == IsolineTrianglesTag);
     if (eligible) {
       t->SetTag(int32_t(tris.size()));
       tris.push_back(t);
@@ -245,20 +252,24 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
 
   auto recordOf = [](const TTrnTriangle* T) { return T ? T->Tag() : kNone; };
 
-  // Crossings.
+  // Crossings. Each rib is made by the first of its two triangles in set
+  // order. Without bands only ribs with crossings need a record, so a
+  // triangle whose height range holds no level is passed over at once.
+  ribs.reserve(tris.size() / 2);
+  cross.reserve(tris.size() / 2);
   for (size_t ti = 0; ti < tris.size(); ++ti) {
     TTrnTriangle* t = tris[ti];
+    progress.Step();
+    if (!BuildBands) {
+      const int32_t z0 = t->P[0]->FZ, z1 = t->P[1]->FZ, z2 = t->P[2]->FZ;
+      const int32_t lo = std::min({z0, z1, z2}), hi = std::max({z0, z1, z2});
+      const auto first = std::lower_bound(F.begin(), F.end(), lo);
+      if (first == F.end() || *first >= hi) continue;
+    }
     for (int32_t j = 0; j < 3; ++j) {
-      if (recs[ti].Done & (1u << j)) continue;
-      recs[ti].Done |= uint8_t(1u << j);
       TTrnTriangle* n = t->T[size_t(j)];
       const int32_t ni = recordOf(n);
-      int32_t k = kNone;
-      if (ni != kNone) {
-        k = IsoIndexOfNeighbour(n, t);
-        if (k == kNone) InternalError();
-        recs[size_t(ni)].Done |= uint8_t(1u << k);
-      }
+      if (ni != kNone && size_t(ni) < ti) continue;
       TTrnNode* a = t->P[size_t(IsoMod3(j + 1))];
       TTrnNode* b = t->P[size_t(IsoMod3(j + 2))];
       const int32_t lo = std::min(a->FZ, b->FZ), hi = std::max(a->FZ, b->FZ);
@@ -266,7 +277,12 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
       const auto first = std::lower_bound(F.begin(), F.end(), lo);
       const auto last = std::lower_bound(first, F.end(), hi);
       const int32_t count = int32_t(last - first);
-      if (count == 0 && ni != kNone) continue;
+      if (count == 0 && (ni != kNone || !BuildBands)) continue;
+      int32_t k = kNone;
+      if (ni != kNone) {
+        k = IsoIndexOfNeighbour(n, t);
+        if (k == kNone) InternalError();
+      }
       TRibRec rib;
       rib.Lower = a->FZ <= b->FZ ? a : b;
       rib.Upper = a->FZ <= b->FZ ? b : a;
@@ -295,7 +311,6 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
       recs[ti].Rib[j] = id;
       if (ni != kNone) recs[size_t(ni)].Rib[k] = id;
     }
-    progress.Step();
   }
 
   auto crossOf = [&](int32_t Rib, int32_t Level) -> int32_t {
@@ -457,6 +472,7 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   // --- Bands. Closed lines bound the bands on both sides; open ones are
   // remembered at their end crossings.
   std::vector<TModelPointDynMatrix> bands(static_cast<size_t>(levelCount + 1));
+  std::vector<TCrossLink> links(cross.size());
   for (int32_t i = 0; i < int32_t(lines.size()); ++i) {
     TTraced& l = lines[size_t(i)];
     if (l.Closed) {
@@ -466,8 +482,8 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
       bands[size_t(l.Level + 1)].push_back(std::move(ring));
       continue;
     }
-    TCross& a = cross[size_t(l.FirstCross)];
-    TCross& b = cross[size_t(l.LastCross)];
+    TCrossLink& a = links[size_t(l.FirstCross)];
+    TCrossLink& b = links[size_t(l.LastCross)];
     a.Isoline = b.Isoline = i;
     a.StartsHere = true;
     b.StartsHere = false;
@@ -568,7 +584,7 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
       p.Band = bandOf(ref);
       const int32_t id = int32_t(pieces.size());
       auto link = [&](int32_t C) {
-        TCross& x = cross[size_t(C)];
+        TCrossLink& x = links[size_t(C)];
         if (x.Piece[0] == kNone)
           x.Piece[0] = id;
         else if (x.Piece[1] == kNone)
@@ -585,7 +601,7 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   for (int32_t b : borderRibs) {
     const TRibRec& r = ribs[size_t(b)];
     for (int32_t c = r.First; c < r.First + r.Count; ++c) {
-      const TCross& x = cross[size_t(c)];
+      const TCrossLink& x = links[size_t(c)];
       if ((x.Piece[0] == kNone) != (x.Piece[1] == kNone)) InternalError();
       if (x.Piece[0] != kNone && std::abs(pieces[size_t(x.Piece[0])].Band - pieces[size_t(x.Piece[1])].Band) != 1)
         InternalError();
@@ -622,11 +638,11 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
       int32_t c = first.StartCross;
       for (size_t guard = 0;; ++guard) {
         if (guard > pieces.size()) InternalError();
-        const TCross& x = cross[size_t(c)];
+        const TCrossLink& x = links[size_t(c)];
         if (x.Isoline == kNone) InternalError();
         appendMember(ring, lines[size_t(x.Isoline)].Points, !x.StartsHere);
         const int32_t c2 = x.Other;
-        const TCross& y = cross[size_t(c2)];
+        const TCrossLink& y = links[size_t(c2)];
         int32_t p = kNone;
         for (int32_t q : y.Piece)
           if (q != kNone && pieces[size_t(q)].Band == first.Band) p = q;
