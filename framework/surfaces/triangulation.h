@@ -518,6 +518,24 @@ class TTriangulation : public TFigureBase {
   void Thicken(double HeightPrecision, double MinRibLength, int32_t MaxNodeCount, int32_t MaxIterations,
                TNodeWeightMode WeightMode, double Tension);
 
+  // --- Cut-outs (trn_cuts.cpp): new models that share this one's integer
+  // space and cover only the surface inside a rectangle or polygons, their
+  // triangles split exactly along the outlines; nil when nothing is inside.
+  std::unique_ptr<TTriangulation> CutByRect(const TModelRect& Rect, const TTriangulationClass& ResultClass = {});
+  std::unique_ptr<TTriangulation> CutByPolygon(TShapeMultipart* Polygon, const TTriangulationClass& ResultClass = {});
+  std::unique_ptr<TTriangulation> CutByPolygons(const std::vector<TShapeMultipart*>& APolygons,
+                                                const TTriangulationClass& ResultClass = {});
+  // The flat and spatial area of the surface inside the polygons; false
+  // when no triangle lies there.
+  bool PolygonSquare(TShapeMultipart* Polygon, double& ASquare, double& ASpaceSquare);
+  bool PolygonsSquare(const std::vector<TShapeMultipart*>& Polygons, double& ASquare, double& ASpaceSquare);
+  // The triangles touching the rectangle (nodes, ribs and links with them)
+  // copied into a new model; nil when none does. With MakeConvex the
+  // concave corners of its border are filled with hidden external triangles.
+  std::unique_ptr<TTriangulation> ExtractPartInRect(const TModelRect& Rect, const TTriangulationClass& ResultClass,
+                                                    bool MakeConvex);
+  void MakeBorderConvex();
+
   // --- Isolines and bands (trn_isolines.cpp), slope ticks, iso-slopes and
   // expositions (trn_slopes.cpp), visibility zones (trn_visibility.cpp).
   // Levels are traced half an integer height above their rounded value, so
