@@ -222,6 +222,7 @@ double TTriangulation::IntToModelZD(double V) const {
 
 void TTriangulation::Clear() {
   FHashes.fill(0);
+  TrimProfileCache(0);
   if (FDataLoaded) {
     Reset();
     TUpdateBracket bracket(this, QStringLiteral("Очистка триангуляции"));
@@ -238,6 +239,7 @@ void TTriangulation::Clear() {
 
 void TTriangulation::Reset() {
   FHashes.fill(0);
+  TrimProfileCache(0);
   FBuilt = false;
   // Ribs and triangles point at nodes: they go first.
   ChangeNetwork(FRibs.get(), [&] { FRibs->Clear(); });
@@ -248,6 +250,8 @@ void TTriangulation::Reset() {
 }
 
 void TTriangulation::Invalidate() {
+  // Profiles of the old network must not be served again.
+  TrimProfileCache(0);
   if (!FBuilt) return;
   FBuilt = false;
   for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->FStructs.reset();

@@ -29,6 +29,10 @@ namespace tavex {
 
 class TCustomGridData;
 class TShapePolygon;
+// Profiles: where a profile point lies in its triangle, and what a profile
+// piece joins (pstRib is never produced, but keeps its value).
+enum TProfilePointType : uint8_t { pptInside, pptNode, pptRib };
+enum TProfileSegmentType : uint8_t { pstRib, pstRibToRib, pstInsideToRib, pstRibToInside, pstInside };
 // Isolines and bands
 class TBergstrich;
 enum TCurveKind : uint8_t;
@@ -592,6 +596,45 @@ class TTriangulation : public TFigureBase {
   void BuildVisibilities(TDoublePoint3D& APos, bool ZOverSurface, TIsolineList* VisibleAreas,
                          TIsolineList* UnvisibleAreas, TIsolineList* VisibleLines, TIsolineList* UnvisibleLines);
 
+  // --- Profiles (trn_profiles.cpp). The walk reports, in order, each point
+  // where the segment meets the network (its start, every rib crossed, every
+  // node passed, its end) in model coordinates with the surface height
+  // there, each with the triangle that holds the piece ending at it. It
+  // stops where the segment first leaves the triangulated area.
+  using TEnumerateProfilePointsProc =
+      std::function<void(TTrnTriangle* Triangle, TDoublePoint3D& P, TProfilePointType ProfilePointType, int32_t Index)>;
+  using TEnumerateProfileProc =
+      std::function<void(TTrnTriangle* Triangle, TDoublePoint3D& P1, TDoublePoint3D& P2,
+                         TProfileSegmentType SegmentType, int32_t RibIndex1, int32_t RibIndex2)>;
+  using TProfileSegmentProc = std::function<void(double X1, double Y1, double Z1, double X2, double Y2, double Z2)>;
+  void EnumerateProfilePoints(const TModelPoint& Point1, const TModelPoint& Point2,
+                              const TEnumerateProfilePointsProc& Proc);
+  // Consecutive points as pieces; the rib indexes are those the points had
+  // in their own triangles (a node index n standing for rib n + 1).
+  void EnumerateProfile(const TModelPoint& Point1, const TModelPoint& Point2, const TEnumerateProfileProc& Proc);
+  // With VisibleTrianglesOnly pieces over hidden triangles and over kinds
+  // other than normal and level ones are skipped.
+  void MakeProfile(const TModelPoint& Point1, const TModelPoint& Point2, const TProfileSegmentProc& Proc,
+                   bool VisibleTrianglesOnly);
+  // The list is emptied, then gets the triangle of every piece.
+  void FindTriangles(const TModelPoint& Point1, const TModelPoint& Point2, std::vector<TTrnTriangle*>* Triangles,
+                     bool VisibleTrianglesOnly);
+  // The section along a polyline with heights and measures (its own
+  // increasing measures, else plan lengths running on over the parts); nil
+  // unless built, for a polyline without a segment and on any failure. The
+  // last ten answers are kept until the network changes.
+  std::unique_ptr<TShapePolylineMZ> GetProfile(const TShapeMultipart* Polyline);
+  int32_t ProfileCacheCount() const;
+  // Drops cached profiles from the oldest on until at most N remain.
+  void TrimProfileCache(int32_t N);
+  // The build's last step for painter, cutter and no-isoline modifiers: each
+  // visible normal or level triangle along the modifier is painted, hidden
+  // or kept free of isolines.
+  void ApplyLineModifier(TTrnModifier* Modifier);
+
+  // --- Automation: the linked twin (trn_twin_triangulation.cpp).
+  TCFigureBase* CreateCom() override;
+
  protected:
   void SetBuilt(bool Value) { FBuilt = Value; }
   void SetDataLoaded(bool Value) { FDataLoaded = Value; }
@@ -735,6 +778,9 @@ class TTriangulation : public TFigureBase {
   // The fan's first triangle and the node's index in it; Internal when the
   // fan closes.
   void RewindFan(TTrnTriangle*& Triangle, int32_t& Index, bool& Internal);
+  // Recent profiles, newest first (trn_profiles.cpp).
+  struct TProfileCache;
+  std::shared_ptr<TProfileCache> FProfileCache;
 };
 
 }  // namespace tavex

@@ -841,7 +841,14 @@ void TTriangulation::BuildCore(TBuildPass& Pass) {
     if (TBuildPass::Size(Pass.Areas) > 0 && !Pass.NoAreaClassify)
       ClassifyByAreas(Pass.Areas, Pass.HeightsOnly, Pass.Progress);
 
-    // 15. Modifiers come with the profiles.
+    // 15. Painters, cutters and no-isoline lines over the finished network.
+    if (TBuildPass::Size(Pass.Modifiers) > 0) {
+      if (Pass.Progress) SetProgressText(QStringLiteral("Триангулирование (применение модификаторов)..."));
+      for (TTrnModifier* modifier : *Pass.Modifiers) {
+        ApplyLineModifier(modifier);
+        Pass.Step();
+      }
+    }
 
     // 16.
     if (!FPrepareRibStructs)

@@ -1,4 +1,5 @@
 #include "framework/surfaces/trn_creator.h"
+#include "framework/surfaces/trn_twins.h"
 
 #include "controls/properties/property_ids.h"
 #include "core/geometry/planes.h"
@@ -41,6 +42,7 @@ void RegisterTriangulationFileType() {
   RegisterTriangulationPolygonBooleans();
   if (TrnPropertyIds[0] == 0)
     for (int32_t& id : TrnPropertyIds) id = NewPropertyId();
+  RegisterTriangulationComClasses();
 }
 
 void RegisterTriangulationProcedures() { RegisterInitProcedure(&RegisterTriangulationFileType, 0); }

@@ -79,6 +79,9 @@ class TTrnFigure : public TFigure {
   void Assign(TFigure* Source) override;
   void SaveTo(TPropertyStream&) override {}
   void LoadFrom(TPropertyStream&) override {}
+  // The inspector page of the element's kind (trn_pages.cpp).
+  void GetProperties(IContainer* Container, TProperties* Properties, TGetPropertiesOptions Options) override;
+  bool SetProperty(IContainer* Container, TProperty* Prop) override;
 
  protected:
   // The edit protocol: read-only test, one update under Caption, the change,
@@ -103,6 +106,8 @@ class TTrnFigure : public TFigure {
   // A count read from a stream that cannot fit the bytes left, each item
   // taking at least ItemSize bytes, raises EReadError.
   static int32_t ReadCount(QIODevice& S, int64_t ItemSize);
+  // The twin of the element's kind (trn_twins.cpp).
+  TCFigure* CreateCom() override;
 };
 
 class TTrnFigureList : public TFigureList {
