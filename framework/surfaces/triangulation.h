@@ -486,6 +486,12 @@ class TTriangulation : public TFigureBase {
   TTrnHash CalcHash(bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
   // The serialisation the digest is taken of.
   void WriteHashStream(QIODevice& S, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
+  // The same over the part touching a rectangle or the cut by a polygon
+  // (a fresh model each time); 0 or the null hash when nothing is there.
+  uint64_t CalcSimpleHashInRect(const TModelRect& Rect, bool UseGeometry, bool UseZ);
+  uint64_t CalcSimpleHashInPolygon(TShapeMultipart* Polygon, bool UseGeometry, bool UseZ);
+  TTrnHash CalcHashInRect(const TModelRect& Rect, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
+  TTrnHash CalcHashInPolygon(TShapeMultipart* Polygon, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
 
   // --- Surface difference (trn_difference.cpp): a new model over the common
   // outline (cut to RegionOfInterest) whose heights are this surface's less

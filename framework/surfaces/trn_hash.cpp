@@ -135,4 +135,26 @@ TTrnHash TTriangulation::CalcHash(bool UseZ, bool UseIsolines, bool UseHidden, b
   return HashFromBytes(digest);
 }
 
+uint64_t TTriangulation::CalcSimpleHashInRect(const TModelRect& Rect, bool UseGeometry, bool UseZ) {
+  std::unique_ptr<TTriangulation> part = ExtractPartInRect(Rect, {}, false);
+  return part ? part->CalcSimpleHash(UseGeometry, UseZ) : 0;
+}
+
+uint64_t TTriangulation::CalcSimpleHashInPolygon(TShapeMultipart* Polygon, bool UseGeometry, bool UseZ) {
+  std::unique_ptr<TTriangulation> cut = CutByPolygon(Polygon);
+  return cut ? cut->CalcSimpleHash(UseGeometry, UseZ) : 0;
+}
+
+TTrnHash TTriangulation::CalcHashInRect(const TModelRect& Rect, bool UseZ, bool UseIsolines, bool UseHidden,
+                                        bool UseColors) {
+  std::unique_ptr<TTriangulation> part = ExtractPartInRect(Rect, {}, false);
+  return part ? part->CalcHash(UseZ, UseIsolines, UseHidden, UseColors) : TTrnHash{};
+}
+
+TTrnHash TTriangulation::CalcHashInPolygon(TShapeMultipart* Polygon, bool UseZ, bool UseIsolines, bool UseHidden,
+                                           bool UseColors) {
+  std::unique_ptr<TTriangulation> cut = CutByPolygon(Polygon);
+  return cut ? cut->CalcHash(UseZ, UseIsolines, UseHidden, UseColors) : TTrnHash{};
+}
+
 }  // namespace tavex

@@ -128,5 +128,27 @@ TEST(TrnHash, SimpleHashes) {
   EXPECT_EQ(t->CalcSimpleHash(true, true), withZ);
 }
 
+// A part of the surface hashes like the same part cut from a copy; a
+// rectangle or polygon with nothing under it gives the empty values.
+TEST(TrnHash, PartsInRectanglesAndPolygons) {
+  auto a = Build(Cloud(150, 12));
+  auto b = Build(Cloud(150, 12));
+  TModelRect rect;
+  rect.Xmin = 200, rect.Ymin = 300, rect.Xmax = 600, rect.Ymax = 700;
+  EXPECT_EQ(a->CalcHashInRect(rect, true, false, false, false), b->CalcHashInRect(rect, true, false, false, false));
+  EXPECT_NE(a->CalcHashInRect(rect, true, false, false, false), a->CalcHash(true, false, false, false));
+  EXPECT_NE(a->CalcSimpleHashInRect(rect, true, true), 0u);
+  auto polygon = TShapePolygon::CreateNew(TModelPointDynArray{{300, 300}, {300, 600}, {650, 500}});
+  const TTrnHash inPolygon = a->CalcHashInPolygon(polygon.get(), true, true, true, true);
+  EXPECT_FALSE(inPolygon.IsNull());
+  EXPECT_EQ(inPolygon, b->CalcHashInPolygon(polygon.get(), true, true, true, true));
+  auto far = TShapePolygon::CreateNew(TModelPointDynArray{{2000, 2000}, {2000, 2100}, {2100, 2100}});
+  EXPECT_TRUE(a->CalcHashInPolygon(far.get(), true, false, false, false).IsNull());
+  EXPECT_EQ(a->CalcSimpleHashInPolygon(far.get(), true, true), 0u);
+  TModelRect away = rect;
+  away.Xmin = 5000, away.Xmax = 6000;
+  EXPECT_EQ(a->CalcSimpleHashInRect(away, false, false), 0u);
+}
+
 }  // namespace trn_hash_test
 }  // namespace tavex
