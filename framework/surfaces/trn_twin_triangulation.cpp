@@ -229,19 +229,19 @@ void TCTriangulation::SetDefaultColor(int32_t Value) {
   if (TTriangulation* t = Triangulation()) t->SetDefaultColor(TColor(Value));
 }
 
-// --- Flips (their operations come with the flips' own unit)
+// --- Flips
 
 bool TCTriangulation::OptimizeFlips() {
   TRN_SELF;
-  NotAvailable("OptimizeFlips");
+  return t->OptimizeFlips();
 }
-ComPtr<ITrnFlip> TCTriangulation::FlipAtPoint(double, double, double, bool) {
+ComPtr<ITrnFlip> TCTriangulation::FlipAtPoint(double X, double Y, double Precision, bool ImmediatelyFlip) {
   TRN_SELF;
-  NotAvailable("FlipAtPoint");
+  return ComOf<ITrnFlip>(t->FlipAtPoint({X, Y}, Precision, ImmediatelyFlip));
 }
-int32_t TCTriangulation::CanFlipAtPoint(double, double, double) {
+int32_t TCTriangulation::CanFlipAtPoint(double X, double Y, double Precision) {
   TRN_SELF;
-  NotAvailable("CanFlipAtPoint");
+  return t->CanFlipAtPoint({X, Y}, Precision);
 }
 
 // --- Network
