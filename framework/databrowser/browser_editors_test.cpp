@@ -672,3 +672,37 @@ TEST(BrowserItemsFormOnServer, DefaultsComeFromTheDatasetAndItsFieldsAreOffered)
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST(BrowserItemForm, TheRadioPageShowsTheCurrentDocumentAndDatabaseAsNone) {
+  ui::ScriptedAnswers answers;
+  TLinkDocument d;
+  TBrowserItems items;
+  TBrowserItem* item = items.Add();
+  item->SetFieldView(fvRadioGroup);
+  item->SetRadioInterfaceID(d.Doc->Id());
+  item->SetRadioDatabaseID(d.Database->Id());
+  item->SetRadioDatasetID(d.Goods->ID());
+  item->SetComboInterfaceID(d.Doc->Id());
+  answers.AnswerDialog([&](QDialog& dialog) {
+    auto& form = dynamic_cast<TBrowserItemForm&>(dialog);
+    EXPECT_EQ(form.RadioInterface->currentIndex(), -1);
+    EXPECT_EQ(form.RadioDatabase->currentIndex(), -1);
+    EXPECT_EQ(form.RadioDataset->currentText(), QStringLiteral("Товары"));
+    EXPECT_TRUE(form.ComboInterface->currentText().endsWith(QStringLiteral(" (текущий интерфейс)")));
+    EXPECT_FALSE(form.MemoRadioItems->isEnabled());
+    Choose(form.RadioDataset, QStringLiteral("Строки"));
+    return ui::mrOk;
+  });
+  EXPECT_TRUE(EditBrowserItemProperties(*item, nullptr, d.Orders, &d.List));
+  EXPECT_TRUE(item->RadioInterfaceID().IsNull());
+  EXPECT_EQ(item->RadioDatabaseID(), 0);
+  EXPECT_EQ(item->RadioDatasetID(), d.Lines->ID());
+  EXPECT_EQ(item->ComboInterfaceID(), d.Doc->Id());
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace tavex

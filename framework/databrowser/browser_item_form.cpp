@@ -701,7 +701,11 @@ void TBrowserItemForm::ReadSources() {
   };
   const TChain chains[] = {
       {ComboInterface, ComboDatabase, ComboDataset, item.ComboInterfaceID(), item.ComboDatabaseID(), item.ComboDatasetID()},
-      {RadioInterface, RadioDatabase, RadioDataset, item.RadioInterfaceID(), item.RadioDatabaseID(), item.RadioDatasetID()},
+      // On the radio page the current document and database show as none.
+      {RadioInterface, RadioDatabase, RadioDataset,
+       CurrentInterface && item.RadioInterfaceID() == CurrentInterface->Id() ? GUID_NULL : item.RadioInterfaceID(),
+       CurrentDatabase && item.RadioDatabaseID() == CurrentDatabase->Id() ? 0 : item.RadioDatabaseID(),
+       item.RadioDatasetID()},
       {LookupInterface, LookupDatabase, LookupDataset, item.LookupInterfaceID(), item.LookupDatabaseID(),
        item.LookupDatasetID()}};
   for (const TChain& c : chains) {
