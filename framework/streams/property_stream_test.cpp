@@ -221,9 +221,10 @@ std::unique_ptr<TPropertyStream> PrpFakeCreate(const ComPtr<IStream>& Stream, co
 
 const TPropertyStreamFormat TFakeStream::Format{QStringLiteral("TFakeStream"), PrpFakeIsValid, PrpFakeCreate};
 
-// A second format that accepts everything, registered after the first.
-const TPropertyStreamFormat PrpAnyFormat{QStringLiteral("TAny"), [](IStream*, const QString&) { return true; },
-                                      PrpFakeCreate};
+// A second format that accepts what the first accepts, registered after it.
+// Only that: the registry outlives the test, and a format accepting every
+// stream would take the new, empty files of the tests that run later.
+const TPropertyStreamFormat PrpAnyFormat{QStringLiteral("TAny"), PrpFakeIsValid, PrpFakeCreate};
 
 std::unique_ptr<TFakeStream> NewPrpFake(const QString& StreamType = QString()) {
   return std::make_unique<TFakeStream>(CreateMemoryIStream(), StreamType);
