@@ -545,6 +545,10 @@ class TTriangulation : public TFigureBase {
   std::unique_ptr<TTriangulation> ExtractPartInRect(const TModelRect& Rect, const TTriangulationClass& ResultClass,
                                                     bool MakeConvex);
   void MakeBorderConvex();
+  // The Voronoi cell of every node (with its Id), clipped to the nodes'
+  // extent widened by its size on every side. A model with structure ribs
+  // shows why it has none and answers false, as does any failure.
+  bool ExtractVoronoi(TPolygonList* APolygons, std::vector<int32_t>* APolygonIds);
 
   // --- Isolines and bands (trn_isolines.cpp), slope ticks, iso-slopes and
   // expositions (trn_slopes.cpp), visibility zones (trn_visibility.cpp).
