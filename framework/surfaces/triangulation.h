@@ -492,6 +492,10 @@ class TTriangulation : public TFigureBase {
   uint64_t CalcSimpleHashInPolygon(TShapeMultipart* Polygon, bool UseGeometry, bool UseZ);
   TTrnHash CalcHashInRect(const TModelRect& Rect, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
   TTrnHash CalcHashInPolygon(TShapeMultipart* Polygon, bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors);
+  // Sums over the points of the profile walk (the bit patterns of their
+  // coordinates), segment by segment for a polyline; 0 for nil.
+  uint64_t CalcSimpleAlongSegment(const TModelPoint& Point1, const TModelPoint& Point2);
+  uint64_t CalcSimpleAlongPolyline(const TShapeMultipart* Polyline);
 
   // --- Surface difference (trn_difference.cpp): a new model over the common
   // outline (cut to RegionOfInterest) whose heights are this surface's less

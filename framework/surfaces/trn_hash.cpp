@@ -157,4 +157,25 @@ TTrnHash TTriangulation::CalcHashInPolygon(TShapeMultipart* Polygon, bool UseZ, 
   return cut ? cut->CalcHash(UseZ, UseIsolines, UseHidden, UseColors) : TTrnHash{};
 }
 
+uint64_t TTriangulation::CalcSimpleAlongSegment(const TModelPoint& Point1, const TModelPoint& Point2) {
+  uint64_t s = 0;
+  EnumerateProfilePoints(Point1, Point2, [&](TTrnTriangle*, TDoublePoint3D& P, TProfilePointType, int32_t) {
+    uint64_t x, y, z;
+    std::memcpy(&x, &P.X, 8);
+    std::memcpy(&y, &P.Y, 8);
+    std::memcpy(&z, &P.Z, 8);
+    s += x + y + z + x * y * z;
+  });
+  return s;
+}
+
+uint64_t TTriangulation::CalcSimpleAlongPolyline(const TShapeMultipart* Polyline) {
+  if (!Polyline) return 0;
+  uint64_t s = 0;
+  for (int32_t p = 0; p < Polyline->PartNumber(); ++p)
+    for (int32_t k = 0; k + 1 < Polyline->GetPartPointNumber(p); ++k)
+      s += CalcSimpleAlongSegment(Polyline->GetPoint(p, k), Polyline->GetPoint(p, k + 1));
+  return s;
+}
+
 }  // namespace tavex

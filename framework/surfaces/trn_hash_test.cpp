@@ -150,5 +150,19 @@ TEST(TrnHash, PartsInRectanglesAndPolygons) {
   EXPECT_EQ(a->CalcSimpleHashInRect(away, false, false), 0u);
 }
 
+TEST(TrnHash, SumsAlongLines) {
+  auto t = Build(Cloud(80, 14));
+  const uint64_t ab = t->CalcSimpleAlongSegment({100, 100}, {900, 800});
+  EXPECT_NE(ab, 0u);
+  EXPECT_EQ(t->CalcSimpleAlongSegment({100, 100}, {900, 800}), ab);
+  EXPECT_NE(t->CalcSimpleAlongSegment({100, 100}, {900, 801}), ab);
+  auto line = TShapePolyline::CreateNew(TModelPointDynMatrix{{{100, 100}, {900, 800}, {200, 700}}, {{50, 50}}});
+  EXPECT_EQ(t->CalcSimpleAlongPolyline(line.get()),
+            ab + t->CalcSimpleAlongSegment({900, 800}, {200, 700}));
+  auto points = TShapePolyline::CreateNew(TModelPointDynMatrix{{{100, 100}}, {{500, 500}}});
+  EXPECT_EQ(t->CalcSimpleAlongPolyline(points.get()), 0u) << "one point per part";
+  EXPECT_EQ(t->CalcSimpleAlongPolyline(nullptr), 0u);
+}
+
 }  // namespace trn_hash_test
 }  // namespace tavex
