@@ -156,7 +156,11 @@ TEST(TrnBooleans, ExamplesAndTheSwitch) {
   EXPECT_NEAR(both->PolygonSquare(false), 175, 1e-6);
   EXPECT_FALSE(TriangulationPolygonBoolean(square.get(), big.get(), oopDif));
 
-  const TPolygonBooleanRoad before = PolygonBooleanRoad();
+  // The switch is process-wide: put back whatever happens below.
+  struct TRestore {
+    TPolygonBooleanRoad Before = PolygonBooleanRoad();
+    ~TRestore() { SetPolygonBooleanRoad(Before); }
+  } restore;
   RegisterTriangulationPolygonBooleans();
   EXPECT_EQ(PolygonBooleanRoad(), &TriangulationPolygonBoolean);
   EXPECT_FALSE(PolygonDif(square.get(), big.get()));
@@ -164,7 +168,6 @@ TEST(TrnBooleans, ExamplesAndTheSwitch) {
   auto alone = PolygonOr(square.get(), nullptr);
   ASSERT_TRUE(alone);
   EXPECT_NEAR(alone->PolygonSquare(false), 100, 1e-9);
-  SetPolygonBooleanRoad(before);
 }
 
 }  // namespace trn_booleans_test

@@ -38,13 +38,15 @@ void RegisterTriangulationFileType() {
       std::make_shared<TTriangulationCreator>(), QStringLiteral("Файл триангуляции"), QStringLiteral("Триангуляции"),
       QStringLiteral("Выбор файла триангуляции"), QStringLiteral("Triangulation"), QStringLiteral(".trn"));
   SetLightDirection(135, 45);
-  // Intersections, unions and differences of two polygons go through a triangulation.
-  RegisterTriangulationPolygonBooleans();
   if (TrnPropertyIds[0] == 0)
     for (int32_t& id : TrnPropertyIds) id = NewPropertyId();
   RegisterTriangulationComClasses();
 }
 
-void RegisterTriangulationProcedures() { RegisterInitProcedure(&RegisterTriangulationFileType, 0); }
+void RegisterTriangulationProcedures() {
+  RegisterInitProcedure(&RegisterTriangulationFileType, 0);
+  // Intersections, unions and differences of two polygons go through a triangulation.
+  RegisterInitProcedure(&RegisterTriangulationPolygonBooleans, 0);
+}
 
 }  // namespace tavex
