@@ -203,7 +203,7 @@ void TFieldViewForm::closeEvent(QCloseEvent* E) {
   QWidget::closeEvent(E);
 }
 
-void AttachField(TFieldViewForm* Form, TCustomADODataSet* DataSet, TField* Field) {
+void AttachField(TFieldViewForm* Form, TDataSet* DataSet, TField* Field) {
   Form->FDataSet = DataSet;
   Form->FField = Field;
   Form->setWindowTitle(Field && DataSet ? QStringLiteral("Поле \"%1\"").arg(Field->FieldName()) : QString());
@@ -553,7 +553,7 @@ bool TMemoFieldViewForm::PrintTo(QPrinter& Printer) {
 TImageFieldViewForm* ImageFieldView() { return GImageView; }
 TMemoFieldViewForm* MemoFieldView() { return GMemoView; }
 
-TImageFieldViewForm* ShowImageFieldView(TCustomADODataSet* DataSet, TField* Field, bool Navigate) {
+TImageFieldViewForm* ShowImageFieldView(TDataSet* DataSet, TField* Field, bool Navigate) {
   if (!IsImageFieldType(Field)) {
     if (GImageView) AttachField(GImageView, nullptr, Field);
     return nullptr;
@@ -565,7 +565,7 @@ TImageFieldViewForm* ShowImageFieldView(TCustomADODataSet* DataSet, TField* Fiel
   return W;
 }
 
-TMemoFieldViewForm* ShowMemoFieldView(TCustomADODataSet* DataSet, TField* Field, bool Navigate) {
+TMemoFieldViewForm* ShowMemoFieldView(TDataSet* DataSet, TField* Field, bool Navigate) {
   if (!IsMemoFieldType(Field)) {
     if (GMemoView) AttachField(GMemoView, nullptr, nullptr);
     return nullptr;
@@ -578,7 +578,7 @@ TMemoFieldViewForm* ShowMemoFieldView(TCustomADODataSet* DataSet, TField* Field,
   return W;
 }
 
-void FieldViewsDataChanged(TCustomADODataSet* DataSet) {
+void FieldViewsDataChanged(TDataSet* DataSet) {
   for (TFieldViewForm* W : std::initializer_list<TFieldViewForm*>{GImageView.data(), GMemoView.data()}) {
     if (!W || W->DataSet() != DataSet) continue;
     if (!DataSet || !DataSet->Active()) {

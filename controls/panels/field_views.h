@@ -19,7 +19,7 @@ class QToolBar;
 
 namespace tavex {
 
-class TCustomADODataSet;
+class TDataSet;
 class TField;
 
 bool IsImageFieldType(const TField* Field);
@@ -34,7 +34,7 @@ class TFieldViewForm : public QWidget {
   TFieldViewForm(const QString& Name, bool ToolBarPanelKept);
   ~TFieldViewForm() override;
 
-  TCustomADODataSet* DataSet() const { return FDataSet; }
+  TDataSet* DataSet() const { return FDataSet; }
   TField* Field() const { return FField; }
   QString StatusText() const;
   QToolBar* ToolBar() const { return FToolBar; }
@@ -51,7 +51,7 @@ class TFieldViewForm : public QWidget {
   virtual bool PrintTo(QPrinter& Printer) = 0;
 
  protected:
-  friend void AttachField(TFieldViewForm* Form, TCustomADODataSet* DataSet, TField* Field);
+  friend void AttachField(TFieldViewForm* Form, TDataSet* DataSet, TField* Field);
   QAction* AddAction(const QString& Name, const QString& Caption, const QString& Hint, const QKeySequence& Key,
                      int ImageIndex);
   void SetStatus(const QString& Text);
@@ -60,7 +60,7 @@ class TFieldViewForm : public QWidget {
   void contextMenuEvent(QContextMenuEvent* E) override;
   void closeEvent(QCloseEvent* E) override;
 
-  TCustomADODataSet* FDataSet = nullptr;
+  TDataSet* FDataSet = nullptr;
   TField* FField = nullptr;
   QToolBar* FToolBar;
   QToolBar* FNavigator;
@@ -119,11 +119,11 @@ class TMemoFieldViewForm : public TFieldViewForm {
 };
 
 // The windows (nil when none); a field of another kind detaches the window.
-TImageFieldViewForm* ShowImageFieldView(TCustomADODataSet* DataSet, TField* Field, bool Navigate);
-TMemoFieldViewForm* ShowMemoFieldView(TCustomADODataSet* DataSet, TField* Field, bool Navigate);
+TImageFieldViewForm* ShowImageFieldView(TDataSet* DataSet, TField* Field, bool Navigate);
+TMemoFieldViewForm* ShowMemoFieldView(TDataSet* DataSet, TField* Field, bool Navigate);
 TImageFieldViewForm* ImageFieldView();
 TMemoFieldViewForm* MemoFieldView();
 // Tells the open windows that the dataset's record or data changed.
-void FieldViewsDataChanged(TCustomADODataSet* DataSet);
+void FieldViewsDataChanged(TDataSet* DataSet);
 
 }  // namespace tavex

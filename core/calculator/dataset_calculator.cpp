@@ -144,7 +144,7 @@ bool FormatOneArgument(const QString& Format, const QString& Text, QString& Resu
 TCustomDatasetCalculator::TCustomDatasetCalculator() = default;
 TCustomDatasetCalculator::~TCustomDatasetCalculator() = default;
 
-void TCustomDatasetCalculator::SetDatasetPointer(TCustomADODataSet* value) {
+void TCustomDatasetCalculator::SetDatasetPointer(TDataSet* value) {
   if (value == FDataset) return;
   FDataset = value;
   FFieldCache.clear();
@@ -163,6 +163,8 @@ int32_t TCustomDatasetCalculator::VariableSlot(const QString& Name) {
 void TCustomDatasetCalculator::GetSlotValue(int32_t Slot, TExpResult& Result) {
   if (Slot >= 0 && size_t(Slot) < FSlotFields.size()) ReadField(*FSlotFields[size_t(Slot)], Result);
 }
+
+bool TCustomDatasetCalculator::IsCalculatedField(const TField& Field) const { return Field.FieldKind() != fkData; }
 
 TField* TCustomDatasetCalculator::FindField(const QString& Name) {
   if (!FCacheFields) return FDataset->FindField(Name);
@@ -308,6 +310,21 @@ void TCustomDatasetCalculator::Aggregate(const QString& text) {
   double accumulator = 0;
   int count = 0;
   {
+    // The walk is not the user's: controls are told nothing and the
+    // record stays where it was.
+    FDataset->DisableControls();
+    const QString bookmark = FDataset->Bookmark();
+    struct TRestore {
+      TDataSet* D;
+      const QString& B;
+      ~TRestore() {
+        try {
+          if (!B.isEmpty()) D->SetBookmark(B);
+        } catch (const Exception&) {
+        }
+        D->EnableControls();
+      }
+    } restore{FDataset, bookmark};
     TProgressScope progress(FDataset->RecordCount(), QStringLiteral("Выполнение запроса..."), 150);
     FDataset->First();
     for (int index = 0; !FDataset->Eof(); ++index, FDataset->Next()) {

@@ -15,7 +15,7 @@
 
 namespace tavex {
 
-class TCustomADODataSet;
+class TDataSet;
 class TField;
 
 class TCustomDatasetCalculator : public TCalculator {
@@ -33,8 +33,8 @@ class TCustomDatasetCalculator : public TCalculator {
 
  protected:
   // The dataset is borrowed: whoever destroys it first clears it here.
-  TCustomADODataSet* Dataset() const { return FDataset; }
-  void SetDatasetPointer(TCustomADODataSet* value);
+  TDataSet* Dataset() const { return FDataset; }
+  void SetDatasetPointer(TDataSet* value);
 
   void GetVariableValue(const QString& Name, TExpResult& Result) override;
   // While an aggregate runs, each field named in the text is found once.
@@ -42,16 +42,16 @@ class TCustomDatasetCalculator : public TCalculator {
   void GetSlotValue(int32_t Slot, TExpResult& Result) override;
   // Whether an aggregate takes the current record.
   virtual bool AcceptRecord() { return true; }
-  // Whether a field is computed rather than read (the data layer's fields
-  // are all read; a descendant over its own records may have others).
-  virtual bool IsCalculatedField(const TField&) const { return false; }
+  // Whether a field is computed rather than read: calculated and lookup
+  // fields; a descendant over its own records may have others.
+  virtual bool IsCalculatedField(const TField& Field) const;
 
  private:
   TField* FindField(const QString& Name);
   void ReadField(TField& Field, TExpResult& Result);
   void Aggregate(const QString& Text);
 
-  TCustomADODataSet* FDataset = nullptr;
+  TDataSet* FDataset = nullptr;
   bool FNoCalcFields = false;
   // Field lookups by name while an aggregate runs over the records.
   bool FCacheFields = false;
@@ -62,7 +62,7 @@ class TCustomDatasetCalculator : public TCalculator {
 class TDatasetCalculator : public TCustomDatasetCalculator {
  public:
   using TCustomDatasetCalculator::Dataset;
-  void SetDataset(TCustomADODataSet* value) { SetDatasetPointer(value); }
+  void SetDataset(TDataSet* value) { SetDatasetPointer(value); }
 };
 
 // Format with one argument as the aggregate's format text uses it: "%f",

@@ -7,19 +7,24 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/linkeddb/browser_items.h"
 
 namespace tavex {
 
-class TCustomADODataSet;
+class TDataSet;
 class TDataSource;
+class TDatabaseInterfaces;
+class TLinkedDataset;
 class TDBPropertyTree;
 class TDBXGrid;
 class TBrowser;
 
 // The browser's grid: column widths the user sets go back into the items.
 class TBrowserGrid;
+// The browser's data link: conditional links follow the current record.
+class TBrowserLink;
 
 class TBrowser : public QWidget {
  public:
@@ -29,8 +34,14 @@ class TBrowser : public QWidget {
   TBrowserItems& Items() { return *FItems; }
   void SetItems(const TBrowserItems* Value);
   TDataSource* DataSource() const { return FDataSource; }
-  void SetDataSource(TDataSource* Value) { FDataSource = Value; }
-  TCustomADODataSet* DataSet() const;
+  void SetDataSource(TDataSource* Value);
+  TDataSet* DataSet() const;
+  // Set by the holder: the documents other datasets are found in (value
+  // lists, lookups) and the linked dataset shown.
+  TDatabaseInterfaces* Interfaces() const { return FInterfaces; }
+  void SetInterfaces(TDatabaseInterfaces* Value) { FInterfaces = Value; }
+  TLinkedDataset* LinkedDataset() const { return FLinkedDataset; }
+  void SetLinkedDataset(TLinkedDataset* Value) { FLinkedDataset = Value; }
   TBrowserStyle Style() const { return FStyle; }
   void SetStyle(TBrowserStyle Value) { FStyle = Value; }  // the holder rebuilds
   bool ReadOnly() const { return FReadOnly; }
@@ -62,12 +73,27 @@ class TBrowser : public QWidget {
   void GridColumnMoved(int FromIndex, int ToIndex);
 
  private:
+  friend class TBrowserLink;
   void BuildViews();
+  void HideViews();
+  // Whether a conditional link of a visible link item changed with the record.
+  bool ConditionalLinksChanged();
+  // Lookup datasets whose parameters come from the browsed record are read
+  // again when those values change.
+  void UpdateLookupParams();
+  void ReopenLookupColumns(const TBrowserItem& Item);
   void ShowGrid();
   void ShowPropertyTree();
   void AddColumn(const TBrowserItem& Item, TField* Field);
   std::unique_ptr<TBrowserItems> FItems;
+  std::unique_ptr<TBrowserLink> FLink;
+  // The lookup datasets of the grid's lookup columns and their sources, for
+  // one build.
+  std::vector<std::unique_ptr<TDataSet>> FLookupDataSets;
+  std::vector<std::unique_ptr<TDataSource>> FLookupSources;
   TDataSource* FDataSource = nullptr;
+  TDatabaseInterfaces* FInterfaces = nullptr;
+  TLinkedDataset* FLinkedDataset = nullptr;
   TBrowserStyle FStyle = bsGrid;
   bool FReadOnly = false;
   TDisplayLabelStyle FLabelStyle = lsLogical;
@@ -78,5 +104,13 @@ class TBrowser : public QWidget {
   TDBXGrid* FGrid = nullptr;
   TDBPropertyTree* FTree = nullptr;
 };
+
+// Links records of ALinkedDataset to the master's current record through the
+// intermediate dataset: the user picks records (several with the grid's
+// multi-selection), and a row of AInterDataset is appended for each picked
+// key not yet linked. Errors are gathered and shown once.
+void AddManyToManyRecords(TBrowser* AOwner, TDataSource* AMasterSource, TLinkedDataset* ALinkedDataset,
+                          TLinkedDataset* AInterDataset, const QString& AMasterFields,
+                          const TDatasetLinkVariant& ALink);
 
 }  // namespace tavex

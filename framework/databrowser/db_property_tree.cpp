@@ -69,7 +69,7 @@ QByteArray BlobPictureBytes(const QImage& Picture) {
   return bytes + bitmap;
 }
 
-void AddBrowserItemProperties(TCustomADODataSet& DataSet, TProperties& Properties, const TBrowserItems& Items,
+void AddBrowserItemProperties(TDataSet& DataSet, TProperties& Properties, const TBrowserItems& Items,
                               TDisplayLabelStyle LabelStyle, bool ShowHiddenItems, bool ReadOnly) {
   const int32_t id = DBPropertyTreeId();
   TProperties* target = &Properties;
@@ -172,7 +172,7 @@ void AddBrowserItemProperties(TCustomADODataSet& DataSet, TProperties& Propertie
   }
 }
 
-bool PostBrowserItemProperty(TCustomADODataSet& DataSet, const TBrowserItems& Items, TProperty* Prop, bool Post) {
+bool PostBrowserItemProperty(TDataSet& DataSet, const TBrowserItems& Items, TProperty* Prop, bool Post) {
   if (!Prop || Prop->Id() != DBPropertyTreeId() || DataSet.State() == dsInactive) return false;
   if (Prop->Id2() < 0 || Prop->Id2() >= DataSet.FieldCount()) return false;
   if (Prop->Id3() < 0 || Prop->Id3() >= Items.Count()) return false;
@@ -246,8 +246,8 @@ TDBPropertyTree::TDBPropertyTree(QWidget* Parent)
 
 TDBPropertyTree::~TDBPropertyTree() = default;
 
-TCustomADODataSet* TDBPropertyTree::ActiveDataSet() const {
-  TCustomADODataSet* ds = FDataSource ? FDataSource->DataSet() : nullptr;
+TDataSet* TDBPropertyTree::ActiveDataSet() const {
+  TDataSet* ds = FDataSource ? FDataSource->DataSet() : nullptr;
   return ds && ds->Active() ? ds : nullptr;
 }
 
@@ -280,7 +280,7 @@ void TDBPropertyTree::RefreshProperties() {
   props->BeginUpdate();
   try {
     props->Clear();
-    if (TCustomADODataSet* ds = ActiveDataSet()) {
+    if (TDataSet* ds = ActiveDataSet()) {
       if (FBrowserItems->Count() > 0) {
         AddBrowserItemProperties(*ds, *props, *FBrowserItems, FLabelStyle, FShowHiddenItems, FReadOnly);
       } else {
@@ -299,7 +299,7 @@ void TDBPropertyTree::RefreshProperties() {
 }
 
 void TDBPropertyTree::DoPropertyChange(TProperty* Prop, bool) {
-  TCustomADODataSet* ds = ActiveDataSet();
+  TDataSet* ds = ActiveDataSet();
   if (!ds) return;
   const TBrowserItems& items = FBrowserItems->Count() > 0 || !FFieldItems ? *FBrowserItems : *FFieldItems;
   FFieldChanging = true;

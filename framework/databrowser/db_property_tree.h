@@ -15,7 +15,7 @@
 
 namespace tavex {
 
-class TCustomADODataSet;
+class TDataSet;
 class TDataSource;
 class TProperties;
 class TProperty;
@@ -29,12 +29,12 @@ QByteArray BlobPictureBytes(const QImage& Picture);
 
 // Adds the rows of Items for the current record of DataSet to Properties
 // (the item's index in Items as Id3, its field view as Id4).
-void AddBrowserItemProperties(TCustomADODataSet& DataSet, TProperties& Properties, const TBrowserItems& Items,
+void AddBrowserItemProperties(TDataSet& DataSet, TProperties& Properties, const TBrowserItems& Items,
                               TDisplayLabelStyle LabelStyle, bool ShowHiddenItems, bool ReadOnly);
 // Writes a row back into its field; false when the row is not one of these
 // rows, its item or field is missing, or the dataset cannot take it. Raises
 // what the dataset raises (a refused post).
-bool PostBrowserItemProperty(TCustomADODataSet& DataSet, const TBrowserItems& Items, TProperty* Prop, bool Post);
+bool PostBrowserItemProperty(TDataSet& DataSet, const TBrowserItems& Items, TProperty* Prop, bool Post);
 
 class TDBPropertyTree : public TPropertyTree {
  public:
@@ -67,7 +67,7 @@ class TDBPropertyTree : public TPropertyTree {
 
  private:
   void RefreshProperties();
-  TCustomADODataSet* ActiveDataSet() const;
+  TDataSet* ActiveDataSet() const;
   TDataSource* FDataSource = nullptr;
   std::unique_ptr<TBrowserItems> FBrowserItems;
   std::unique_ptr<TBrowserItems> FFieldItems;  // made from the fields while no items are given

@@ -145,7 +145,7 @@ class TDBXGridModel : public QAbstractTableModel {
 
   int rowCount(const QModelIndex& Parent = QModelIndex()) const override {
     if (Parent.isValid()) return 0;
-    TCustomADODataSet* ds = FGrid.DataSet();
+    TDataSet* ds = FGrid.DataSet();
     if (!ds) return 0;
     return ds->RecordCount() + (ds->State() == dsInsert ? 1 : 0);
   }
@@ -355,7 +355,7 @@ void TColumn::SetFieldName(const QString& Value) {
 }
 
 TField* TColumn::Field() const {
-  TCustomADODataSet* ds = FGrid.DataSet();
+  TDataSet* ds = FGrid.DataSet();
   return ds && !FFieldName.isEmpty() ? ds->FindField(FFieldName) : nullptr;
 }
 
@@ -465,8 +465,8 @@ void TColumn::Assign(const TColumn& Source) {
   SetWidth(Source.FWidth);
 }
 
-TCustomADODataSet* TColumn::LookupDataSet() const {
-  TCustomADODataSet* ds = FLookupDataSource ? FLookupDataSource->DataSet() : nullptr;
+TDataSet* TColumn::LookupDataSet() const {
+  TDataSet* ds = FLookupDataSource ? FLookupDataSource->DataSet() : nullptr;
   return ds && ds->Active() ? ds : nullptr;
 }
 
@@ -494,7 +494,7 @@ QString TColumn::PickCaption(const QString& Stored, bool& Applies) const {
 void TColumn::LookupDataChanged() const { FLookupCache = TLookupCache(); }
 
 QString TColumn::LookupText(const QVariant& Key, bool DisplayText) const {
-  TCustomADODataSet* ds = LookupDataSet();
+  TDataSet* ds = LookupDataSet();
   if (!ds || Key.isNull() || FKeyField.isEmpty()) return QString();
   const QString fields = FKeyField + QLatin1Char('|') + FListField;
   if (FLookupCache.DataSet != ds || FLookupCache.RecordCount != ds->RecordCount() || FLookupCache.Fields != fields) {
@@ -570,8 +570,8 @@ void TCustomDBXGrid::SetDataSource(TDataSource* Value) {
   BindColumns();
 }
 
-TCustomADODataSet* TCustomDBXGrid::DataSet() const {
-  TCustomADODataSet* ds = FDataSource ? FDataSource->DataSet() : nullptr;
+TDataSet* TCustomDBXGrid::DataSet() const {
+  TDataSet* ds = FDataSource ? FDataSource->DataSet() : nullptr;
   return ds && ds->Active() ? ds : nullptr;
 }
 
@@ -579,7 +579,7 @@ void TCustomDBXGrid::BindColumns() {
   if (FDefaultColumns || FColumns.empty()) {
     FColumns.clear();
     FDefaultColumns = false;
-    if (TCustomADODataSet* ds = DataSet()) {
+    if (TDataSet* ds = DataSet()) {
       for (int i = 0; i < ds->FieldCount(); ++i) {
         if (!ds->Fields(i).Visible()) continue;
         auto c = std::make_unique<TColumn>(*this);
@@ -688,7 +688,7 @@ bool TCustomDBXGrid::RecordSelected(int RecNo) const {
 }
 
 QVariant TCustomDBXGrid::RowValue(int RecNo, const TField& Field) const {
-  TCustomADODataSet* ds = DataSet();
+  TDataSet* ds = DataSet();
   if (!ds) return QVariant();
   // The row being edited or inserted shows its buffer.
   if (ds->State() == dsInsert && RecNo == ds->RecordCount() + 1) return Field.Value();
@@ -719,7 +719,7 @@ void TCustomDBXGrid::CalculateColumnWidth(int ColumnIndex) {
   }
   const QFontMetrics title(horizontalHeader()->font());
   for (int i : measured) widths[size_t(i)] = title.horizontalAdvance(Columns(i).TitleCaption()) + 2;
-  TCustomADODataSet* ds = DataSet();
+  TDataSet* ds = DataSet();
   if (!ds) return;
   QElapsedTimer clock;
   clock.start();
@@ -753,7 +753,7 @@ void TCustomDBXGrid::CalculateColumnWidth(int ColumnIndex) {
 
 void TCustomDBXGrid::DataChanged() {
   FModel->Reset();
-  TCustomADODataSet* ds = DataSet();
+  TDataSet* ds = DataSet();
   if (!ds) return;
   const int row = ds->State() == dsInsert ? ds->RecordCount() : ds->RecNo() - 1;
   if (row < 0) return;
@@ -769,7 +769,7 @@ void TCustomDBXGrid::LookupDataChanged() {
 }
 
 bool TCustomDBXGrid::WriteFieldValue(TColumn& Column, const QVariant& Value) {
-  TCustomADODataSet* ds = DataSet();
+  TDataSet* ds = DataSet();
   TField* field = Column.Field();
   if (!ds || !field || FReadOnly || Column.ReadOnly() || field->ReadOnly()) return false;
   const int row = currentIndex().row();
@@ -801,7 +801,7 @@ bool TCustomDBXGrid::WriteFieldValue(TColumn& Column, const QVariant& Value) {
 void TCustomDBXGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
   QTableView::currentChanged(Current, Previous);
   if (FSyncing || !Current.isValid()) return;
-  TCustomADODataSet* ds = DataSet();
+  TDataSet* ds = DataSet();
   if (!ds || Current.row() == Previous.row() || Current.row() >= ds->RecordCount()) return;
   try {
     ds->SetRecNo(Current.row() + 1);
@@ -822,7 +822,7 @@ void TCustomDBXGrid::TitleClicked(int Section) {
 
 void TCustomDBXGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
   const QModelIndex index = indexAt(Event->position().toPoint());
-  TCustomADODataSet* ds = DataSet();
+  TDataSet* ds = DataSet();
   if (index.isValid() && ds && index.column() < ColumnCount()) {
     if (TField* field = Columns(index.column()).Field()) {
       if (index.row() < ds->RecordCount() && ds->State() == dsBrowse && ds->RecNo() != index.row() + 1)

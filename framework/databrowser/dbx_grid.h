@@ -28,7 +28,7 @@
 
 namespace tavex {
 
-class TCustomADODataSet;
+class TDataSet;
 class TDataSource;
 class TField;
 class TCustomDBXGrid;
@@ -108,7 +108,7 @@ class TColumn {
   void Assign(const TColumn& Source);
 
   // The active dataset of LookupDataSource, else nothing.
-  TCustomADODataSet* LookupDataSet() const;
+  TDataSet* LookupDataSet() const;
   // The check state of a value of the column's field (null: grayed).
   TCheckBoxState CheckStateOf(const QVariant& Value) const;
   // Whether the cell shows a check box: a Boolean field or check texts.
@@ -148,7 +148,7 @@ class TColumn {
   // The cache of lookup texts with what it was read from: it is dropped when
   // the lookup dataset, its row count or the field names change.
   struct TLookupCache {
-    const TCustomADODataSet* DataSet = nullptr;
+    const TDataSet* DataSet = nullptr;
     int RecordCount = -1;
     QString Fields;
     QHash<QString, QString> Display;
@@ -165,7 +165,7 @@ class TCustomDBXGrid : public QTableView {
   TDataSource* DataSource() const { return FDataSource; }
   void SetDataSource(TDataSource* Value);
   // The active dataset of the data source, else nothing.
-  TCustomADODataSet* DataSet() const;
+  TDataSet* DataSet() const;
   bool DataLinkActive() const { return DataSet() != nullptr; }
 
   // The columns; with none added, one is made for every visible field when

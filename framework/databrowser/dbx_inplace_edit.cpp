@@ -145,7 +145,7 @@ QRect TDBXGridInplaceEdit::ButtonRect() const {
 
 void TDBXGridInplaceEdit::FillDataList(TPopupListbox& List) {
   List.clear();
-  TCustomADODataSet* ds = FColumn.LookupDataSet();
+  TDataSet* ds = FColumn.LookupDataSet();
   TField* key = ds ? ds->FindField(FColumn.KeyField()) : nullptr;
   if (!key) return;
   QList<TField*> shown;

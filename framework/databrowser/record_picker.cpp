@@ -1,6 +1,8 @@
 #include "framework/databrowser/record_picker.h"
 
 #include <QActionGroup>
+#include <QItemSelectionModel>
+#include <algorithm>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -74,6 +76,42 @@ TLinkedDatasetForm::TLinkedDatasetForm(QWidget* Parent)
       if (!a->isSeparator()) a->setChecked(a->data().toInt() == int(Browser->Style()));
   });
   StyleButton->setMenu(StyleMenu);
+  connect(ComboBoxIndex, &QComboBox::textActivated, this, [this](const QString& Text) { IndexChosen(Text); });
+}
+
+void TLinkedDatasetForm::FillIndexes() {
+  if (!ComboBoxIndex->isEnabled() || !FLinked || !FDataset) return;
+  const QString text = ComboBoxIndex->currentText();
+  QStringList names;
+  try {
+    FLinked->GetDatasetIndexes(*FDataset, names);
+  } catch (const std::exception&) {
+    names.clear();  // no list: the text can still name fields
+  }
+  ComboBoxIndex->clear();
+  ComboBoxIndex->addItems(names);
+  ComboBoxIndex->setCurrentText(names.contains(text) ? text : QString());
+  TmpIndex = ComboBoxIndex->currentText();
+}
+
+void TLinkedDatasetForm::IndexChosen(const QString& Text) {
+  bool switched = false;
+  if (FLinked && FDataset) {
+    const bool modified = FDataset->State() == dsEdit || FDataset->State() == dsInsert;
+    if (CanModifyIndex || !modified ||
+        ui::MessageDlg(QStringLiteral("Переключение на другой индекс приведет к потере введенной информации. Продолжить?"),
+                       ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+      try {
+        if (modified) FDataset->Cancel();
+        FLinked->SetDatasetIndex(*FDataset, Text);
+        TmpIndex = Text;
+        switched = true;
+      } catch (const std::exception&) {
+        // A name that is no index and no field leaves the order as it was.
+      }
+    }
+  }
+  if (!switched) ComboBoxIndex->setCurrentText(TmpIndex);
 }
 
 TLinkedDatasetForm::~TLinkedDatasetForm() {
@@ -130,6 +168,8 @@ bool SelectLinkedDatasetRecord(TLinkedDatasetBase* Dataset, const QString& KeyFi
     form.Browser->DBGrid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   form.BindButton->hide();
   form.ButtonClose->hide();
+  form.ComboBoxIndex->setCurrentText(Dataset->IndexName());
+  form.FillIndexes();
   if (ui::ShowModal(form) != ui::mrOk) {
     Value = QVariant();
     return false;
@@ -137,6 +177,21 @@ bool SelectLinkedDatasetRecord(TLinkedDatasetBase* Dataset, const QString& KeyFi
   if (Dataset->RememberStyle()) Dataset->SetBrowserStyle(int32_t(form.Browser->Style()));
   if (Dataset->RememberSize()) Dataset->SetBrowserSize(QPoint(form.width(), form.height()));
   const QStringList keys = KeyFields.split(QLatin1Char(';'));
+  // Several rows picked in the grid under one key field give the list of
+  // their keys, in row order (the many-to-many add links each of them).
+  if (MultiSelect && keys.size() == 1 && form.Browser->DBGrid() && form.Browser->DBGrid()->selectionModel()) {
+    QList<int> rowsPicked;
+    for (const QModelIndex& index : form.Browser->DBGrid()->selectionModel()->selectedIndexes())
+      if (!rowsPicked.contains(index.row())) rowsPicked << index.row();
+    if (rowsPicked.size() > 1) {
+      std::sort(rowsPicked.begin(), rowsPicked.end());
+      const int column = rows->FieldByName(keys.first()).Index();
+      QVariantList picked;
+      for (int row : rowsPicked) picked << rows->RowValue(row + 1, column);
+      Value = picked;
+      return true;
+    }
+  }
   QVariantList values;
   for (const QString& key : keys) values << rows->FieldByName(key).Value();
   Value = keys.size() == 1 ? values.first() : QVariant(values);

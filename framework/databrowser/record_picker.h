@@ -41,6 +41,15 @@ class TLinkedDatasetForm : public QDialog {
   TCustomADODataSet* Dataset() const { return FDataset.get(); }
   void SetStyle(int32_t Style);
   bool CanModifyIndex = false;
+  // The index last applied.
+  QString TmpIndex;
+  // ComboBoxIndex's list: the linked dataset's indexes of the open dataset
+  // (a text not among them is cleared).
+  void FillIndexes();
+  // A choice in ComboBoxIndex: switched at once when CanModifyIndex, else
+  // after asking when the record has unsaved changes; refused or failed,
+  // the text returns to TmpIndex.
+  void IndexChosen(const QString& Text);
 
  private:
   TLinkedDatasetBase* FLinked = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -102,6 +103,33 @@ TEST_F(RecordPickerTest, ADatasetThatCannotOpenRaises) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Набор данных \"Rows\" не может быть открыт");
   }
+}
+
+TEST_F(RecordPickerTest, TheIndexListSwitchesTheOrder) {
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("CREATE INDEX IF NOT EXISTS pick_by_nu_desc ON pick_rows (nu DESC, id)"));
+  ui::ScriptedAnswers answers;
+  QStringList offered;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& form = static_cast<TLinkedDatasetForm&>(d);
+    EXPECT_TRUE(form.ComboBoxIndex->isEnabled());
+    for (int i = 0; i < form.ComboBoxIndex->count(); ++i) offered << form.ComboBoxIndex->itemText(i);
+    // The index's columns order the rows, descending where it does.
+    form.IndexChosen("pick_by_nu_desc");
+    EXPECT_EQ(form.Dataset()->FieldByName("id").AsInteger(), 3);
+    EXPECT_EQ(form.TmpIndex, "pick_by_nu_desc");
+    // Field names serve as well; a name that is neither leaves the last.
+    form.IndexChosen("num");
+    form.ComboBoxIndex->setCurrentText("no_such");
+    form.IndexChosen("no_such");
+    EXPECT_EQ(form.ComboBoxIndex->currentText(), "num");
+    form.IndexChosen("pick_by_nu_desc");
+    return int(ui::mrOk);
+  });
+  QVariant value;
+  ASSERT_TRUE(SelectLinkedDatasetRecord(Table, "id", value, false, bsGrid));
+  EXPECT_EQ(offered, (QStringList{"pick_by_nu_desc", "pick_rows_pkey"}));
+  EXPECT_EQ(value.toInt(), 3) << "nu descending: the first row";
 }
 
 }  // namespace

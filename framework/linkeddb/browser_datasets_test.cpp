@@ -111,6 +111,172 @@ TEST_F(BrowserDatasets, CurrentLinkIsTheFirstConditionThatHolds) {
   EXPECT_EQ(CheckCurrentLink(*item, nullptr), -1);
 }
 
+// Streets with their cities as lookup fields and calculated fields, opened
+// through a document in a document list.
+class VirtualFields : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlQuery q(tavex::testing::Database());
+    ASSERT_TRUE(q.exec("CREATE TABLE IF NOT EXISTS vf_cities (id int PRIMARY KEY, name varchar(20), code varchar(4))"));
+    ASSERT_TRUE(q.exec("CREATE TABLE IF NOT EXISTS vf_streets (id int PRIMARY KEY, name varchar(20), city_id int, "
+                       "width double precision)"));
+    ASSERT_TRUE(q.exec("DELETE FROM vf_streets"));
+    ASSERT_TRUE(q.exec("DELETE FROM vf_cities"));
+    ASSERT_TRUE(q.exec("INSERT INTO vf_cities VALUES (10, 'Тверь', 'TV'), (20, 'Псков', 'PS')"));
+    ASSERT_TRUE(q.exec("INSERT INTO vf_streets VALUES (1, 'Ленина', 20, 12.5), (2, 'Мира', 10, NULL)"));
+  }
+  void SetUp() override {
+    if (DatabaseInterfaceFileType < 0) RegisterDatabaseInterfaceType();
+    RegisterLinkedDatabaseEngines();
+    FDoc = FList.AddNew();
+    FDb = static_cast<TLinkedADODatabase*>(FDoc->CreateDatabase(TLinkedADODatabase::StaticClass()));
+    FDb->SetLoginPrompt(false);
+    FDb->SetConnectionString(tavex::testing::AdoConnectionString());
+    FCities = static_cast<TLinkedADOTable*>(FDb->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+    FCities->SetTableName(QStringLiteral("vf_cities"));
+    FStreets = static_cast<TLinkedADOTable*>(FDb->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+    FStreets->SetTableName(QStringLiteral("vf_streets"));
+  }
+  TBrowserItem* LookupItem(TBrowserItems& items) {
+    TBrowserItem* item = items.Add();
+    item->SetFieldName(QStringLiteral("CITY_ID"));
+    item->SetDisplayName(QStringLiteral("Город"));
+    item->SetFieldView(fvLookupCombo);
+    item->SetLookupInterfaceID(FDoc->Id());
+    item->SetLookupDatabaseID(FDb->Id());
+    item->SetLookupDatasetID(FCities->ID());
+    item->SetLookupKeyField(QStringLiteral("ID"));
+    item->SetLookupListField(QStringLiteral("NAME;CODE;MISSING"));
+    return item;
+  }
+  TDatabaseInterfaces FList;
+  TDatabaseInterface* FDoc = nullptr;
+  TLinkedADODatabase* FDb = nullptr;
+  TLinkedADOTable* FCities = nullptr;
+  TLinkedADOTable* FStreets = nullptr;
+};
+
+TEST_F(VirtualFields, LookupAndCalculatedFieldsComeWithTheOpenedDataset) {
+  TBrowserItems items;
+  LookupItem(items);
+  auto addCalc = [&](const char* name, TFieldType type, const char* expression) {
+    TCalcField* c = items.CalcFields().Add();
+    c->SetFieldName(QString::fromUtf8(name));
+    c->SetDataType(type);
+    c->SetExpression(QString::fromUtf8(expression));
+  };
+  addCalc("TWICE", ftInteger, "id * 2");
+  addCalc("BROKEN", ftFloat, "NO_SUCH_FUNCTION(1)");
+  addCalc("LABEL", ftString, "name + '!'");
+  addCalc("EMPTY", ftString, "");
+  addCalc("WIDE", ftFloat, "width + 1");
+  FStreets->SetBrowserItems(&items);
+  std::unique_ptr<TCustomADODataSet> d = FStreets->Open(true);
+  ASSERT_TRUE(d) << FStreets->StatusString().toStdString();
+  QStringList virtualNames;
+  for (int i = d->DataFieldCount(); i < d->FieldCount(); ++i) virtualNames << d->Fields(i).FieldName();
+  EXPECT_EQ(virtualNames, (QStringList{"Lookup_NAME_CITY_ID", "Lookup_CODE_CITY_ID", "TWICE", "BROKEN", "LABEL", "WIDE"}));
+  TField& city = d->FieldByName(QStringLiteral("Lookup_NAME_CITY_ID"));
+  EXPECT_EQ(city.DisplayLabel(), QStringLiteral("Город (name)"));
+  EXPECT_EQ(DefaultFieldView(city), fvLookupCombo);
+  ASSERT_TRUE(d->Locate(QStringLiteral("id"), 1));
+  EXPECT_EQ(city.AsString(), QStringLiteral("Псков"));
+  EXPECT_EQ(d->FieldByName(QStringLiteral("Lookup_CODE_CITY_ID")).AsString(), QStringLiteral("PS"));
+  EXPECT_EQ(d->FieldByName(QStringLiteral("TWICE")).AsInteger(), 2);
+  EXPECT_TRUE(d->FieldByName(QStringLiteral("BROKEN")).IsNull()) << "a failing expression leaves its field null";
+  EXPECT_EQ(d->FieldByName(QStringLiteral("LABEL")).AsString(), QStringLiteral("Ленина!"));
+  EXPECT_DOUBLE_EQ(d->FieldByName(QStringLiteral("WIDE")).AsFloat(), 13.5);
+  EXPECT_TRUE(d->FieldByName(QStringLiteral("TWICE")).ReadOnly());
+  ASSERT_TRUE(d->Locate(QStringLiteral("id"), 2));
+  EXPECT_EQ(city.AsString(), QStringLiteral("Тверь"));
+  EXPECT_EQ(d->FieldByName(QStringLiteral("TWICE")).AsInteger(), 4);
+  EXPECT_EQ(d->OwnedDataSetCount(), 1) << "the lookup dataset belongs to the streets";
+
+  // An edit shows the new city at once; the row a second reader sees holds the key.
+  d->Edit();
+  d->FieldByName(QStringLiteral("city_id")).SetAsInteger(20);
+  EXPECT_EQ(city.AsString(), QStringLiteral("Псков"));
+  d->Post();
+  QSqlQuery q(tavex::testing::Database());
+  ASSERT_TRUE(q.exec("SELECT city_id FROM vf_streets WHERE id = 2") && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 20);
+}
+
+TEST_F(VirtualFields, TakenNamesGetAnUnderscoreAndNoListMeansNoLookups) {
+  TBrowserItems items;
+  LookupItem(items);
+  TCalcField* c = items.CalcFields().Add();
+  c->SetFieldName(QStringLiteral("Lookup_CODE_CITY_ID"));
+  c->SetDataType(ftString);
+  c->SetFieldSize(8);
+  c->SetExpression(QStringLiteral("'x'"));
+  TADOTable t;
+  t.CreateField(QStringLiteral("Lookup_NAME_CITY_ID"), ftString, 10, fkCalculated);
+  CreateVirtualFields(items, &t, &FList);
+  QStringList names = t.FieldNames();
+  EXPECT_EQ(names, (QStringList{"Lookup_NAME_CITY_ID", "Lookup_NAME_CITY_ID_", "Lookup_CODE_CITY_ID",
+                                "Lookup_CODE_CITY_ID_"}));
+  EXPECT_EQ(t.Fields(3).Size(), 8);
+
+  TADOTable bare;
+  CreateVirtualFields(items, &bare, nullptr);
+  EXPECT_EQ(bare.FieldNames(), (QStringList{"Lookup_CODE_CITY_ID"})) << "only the calculated field";
+}
+
+TEST_F(VirtualFields, ApplyToDatasetSetsRangesFormatsAndBlobTypesByView) {
+  std::unique_ptr<TCustomADODataSet> d = FStreets->Open(false);
+  ASSERT_TRUE(d);
+  TBrowserItems items;
+  auto add = [&](const char* field, TFieldView view) {
+    TBrowserItem* i = items.Add();
+    i->SetFieldName(QString::fromUtf8(field));
+    i->SetFieldView(view);
+    i->SetMinFloatValue(1.5);
+    i->SetMaxFloatValue(9.5);
+    i->SetPrecision(4);
+    i->SetMinIntValue(1);
+    i->SetMaxIntValue(5);
+    i->SetDisplayFormat(QStringLiteral("0.0"));
+    i->SetEditFormat(QStringLiteral("000"));
+    i->SetAlignment(taCenter);
+    return i;
+  };
+  add("width", fvFloat);
+  add("id", fvFloat);     // a float view on an integer field: no range
+  add("city_id", fvInteger);
+  add("name", fvString)->SetRequired(true);
+  ApplyToDataset(items, d.get());
+  TField& width = d->FieldByName(QStringLiteral("width"));
+  EXPECT_DOUBLE_EQ(width.MinValue(), 1.5);
+  EXPECT_DOUBLE_EQ(width.MaxValue(), 9.5);
+  EXPECT_EQ(width.Precision(), 4);
+  EXPECT_EQ(width.DisplayFormat(), QStringLiteral("0.0"));
+  EXPECT_EQ(width.Alignment(), int(taCenter));
+  EXPECT_DOUBLE_EQ(d->FieldByName(QStringLiteral("id")).MaxValue(), 0);
+  EXPECT_DOUBLE_EQ(d->FieldByName(QStringLiteral("city_id")).MaxValue(), 5);
+  TField& name = d->FieldByName(QStringLiteral("name"));
+  EXPECT_EQ(name.EditMask(), QStringLiteral("000"));
+  EXPECT_EQ(name.DisplayFormat(), QString()) << "formats only on numeric fields";
+  EXPECT_TRUE(name.Required());
+  d->Edit();
+  EXPECT_THROW(width.SetAsFloat(20), EDatabaseError);
+  d->Cancel();
+}
+
+TEST_F(VirtualFields, FieldDefinitionItems) {
+  std::unique_ptr<TCustomADODataSet> d = FStreets->Open(false);
+  ASSERT_TRUE(d);
+  TBrowserItems items;
+  TBrowserItem* item = AddFieldDef(items, d.get(), TFieldDef{QStringLiteral("name"), ftWideString, 20, faRequired | faHiddenCol});
+  EXPECT_TRUE(item->Required());
+  EXPECT_FALSE(item->Visible());
+  EXPECT_EQ(item->DisplayName(), QStringLiteral("Name"));
+  EXPECT_EQ(item->FieldView(), fvString);
+  item = AddFieldDef(items, d.get(), TFieldDef{QStringLiteral("other"), ftInteger, 0, faReadonly});
+  EXPECT_TRUE(item->ReadOnly());
+  EXPECT_EQ(item->DisplayName(), QString());
+}
+
 TEST(BrowserValueLists, ListAndRadioExamples) {
   TBrowserItems items;
   TBrowserItem* item = items.Add();

@@ -14,6 +14,7 @@
 #include "framework/linkeddb/linked_dialogs.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
+#include "platform/data/ado_components.h"
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/ui/dialogs.h"
@@ -441,6 +442,35 @@ void TLinkedADOCustomDataset::SetupDataset(TCustomADODataSet& ADataset) {
     throw Exception(QStringLiteral("Набор данных \"%1\" можно открыть только через ADO-соединение").arg(Name()));
   ADataset.SetConnection(connection);
   if (FLockType != ltADOUnspecified) ADataset.SetLockType(TLockType(FLockType));
+  ADataset.SetMaxRecords(FMaxRecords);
+  // Kept on the component for whoever reads them; every row is read into
+  // the dataset at open whatever they say (see TCustomADODataSet).
+  ADataset.SetCacheSize(FCacheSize);
+  ADataset.SetClientCursor(FClientCursor);
+}
+
+void TLinkedADOCustomDataset::GetDatasetIndexes(TCustomADODataSet& ADataset, QStringList& AIndexes) {
+  AIndexes.clear();
+  TADOConnection* connection = ADataset.Connection();
+  const QString table = IndexedTableName();
+  if (!connection || table.isEmpty()) return;
+  QStringList fields;
+  GetIndexDefs(*connection, table, AIndexes, fields);
+}
+
+void TLinkedADOCustomDataset::SetDatasetIndex(TCustomADODataSet& ADataset, const QString& AIndexFields) {
+  QString columns = AIndexFields;
+  TADOConnection* connection = ADataset.Connection();
+  if (connection && !IndexedTableName().isEmpty() && !AIndexFields.isEmpty()) {
+    QStringList names, fields;
+    GetIndexDefs(*connection, IndexedTableName(), names, fields);
+    const qsizetype at = names.indexOf(AIndexFields);
+    if (at >= 0) columns = fields[at];
+  }
+  // The rows are ordered on the client: the dataset holds them all.
+  QStringList order;
+  for (const QString& f : columns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) order << f.trimmed();
+  ADataset.SetSort(order.join(QStringLiteral(", ")));
 }
 
 void TLinkedADOCustomDataset::GetProperties(TProperties& Properties) {

@@ -130,6 +130,12 @@ enum TADOLockType { ltADOUnspecified, ltADOReadOnly, ltADOPessimistic, ltADOOpti
 
 class TLinkedADOCustomDataset : public TLinkedDatasetBase {
  public:
+  // Index switching of the engines over one table: the table's index names;
+  // a switch takes an index name or field names (";") and orders the rows
+  // by their columns. A name neither an index nor a field raises.
+  void GetDatasetIndexes(TCustomADODataSet& ADataset, QStringList& AIndexes) override;
+  void SetDatasetIndex(TCustomADODataSet& ADataset, const QString& AIndexFields) override;
+
   TLinkedADOCustomDataset(TLinkedDatabase* ALinkedDatabase, TLinkedDatabaseFolder* AParent,
                           const TLinkedDatabaseItemClass& AClass);
   static const TLinkedDatabaseItemClass& StaticClass();
@@ -155,6 +161,8 @@ class TLinkedADOCustomDataset : public TLinkedDatasetBase {
  protected:
   // The ADO connection of the item's database; nil under another engine.
   TADOConnection* DatabaseConnection() const;
+  // The table whose indexes the item offers; empty for none.
+  virtual QString IndexedTableName() const { return QString(); }
 
  private:
   int32_t FCacheSize = 1;
@@ -186,6 +194,11 @@ class TLinkedADODataset : public TLinkedADOCustomDataset {
   void SetCommandType(TCommandType Value) { FCommandType = Value; }
   TLinkedParams& Params() const { return *FParams; }
 
+ protected:
+  QString IndexedTableName() const override {
+    return FCommandType == cmdTable || FCommandType == cmdTableDirect ? FCommandText : QString();
+  }
+
  private:
   QString FCommandText;
   int32_t FCommandTimeout = 0;
@@ -216,6 +229,9 @@ class TLinkedADOTable : public TLinkedADOCustomDataset {
   void SetTableDirect(bool Value) { FTableDirect = Value; }
   const QString& TableName() const { return FTableName; }
   void SetTableName(const QString& Value) { FTableName = Value; }
+
+ protected:
+  QString IndexedTableName() const override { return FTableName; }
 
  private:
   bool FReadOnly = false;

@@ -178,6 +178,22 @@ TEST_F(LinkedADO, DetailsFollowTheirMasterAndQueriesRefuse) {
   EXPECT_FALSE(query->OpenDetail(&source, QStringLiteral("id"), QStringLiteral("order_id")));
 }
 
+TEST_F(LinkedADO, MaxRecordsLimitsTheRowsRead) {
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  table->SetTableName(QStringLiteral("orders"));
+  table->SetMaxRecords(2);
+  table->SetCacheSize(50);
+  std::unique_ptr<TCustomADODataSet> d = table->Open(false);
+  ASSERT_TRUE(d) << table->StatusString().toStdString();
+  EXPECT_EQ(d->RecordCount(), 2);
+  EXPECT_EQ(d->MaxRecords(), 2);
+  EXPECT_EQ(d->CacheSize(), 50);
+  table->SetMaxRecords(0);
+  EXPECT_EQ(table->Open(false)->RecordCount(), ReadOne(QStringLiteral("SELECT count(*) FROM orders")).toInt());
+}
+
 TEST_F(LinkedADO, OpenedDatasetsAreListedUntilFreedAndOpenNestsThreeDeep) {
   class TNestingTable : public TLinkedADOTable {
    public:

@@ -89,6 +89,15 @@ TCustomADODataSet* TLinkedDatasetBase::Datasets(int32_t Index) const {
 void TLinkedDatasetBase::SetupDataset(TCustomADODataSet& ADataset) {
   ADataset.SetFilter(FFilter);
   ADataset.SetFiltered(FFiltered);
+  // Only engines that keep the two options decide them; the others leave
+  // the component's own way of comparing.
+  if (SupportFilter() == fsFull)
+    ADataset.SetFilterOptions((FFilterCaseInsens ? foCaseInsensitive : 0) | (FFilterNoPartComp ? foNoPartialCompare : 0));
+}
+
+void TLinkedDatasetBase::CreateVirtualFields(TCustomADODataSet& ADataset) {
+  TDatabaseInterface* document = LinkedDatabase() ? LinkedDatabase()->DatabaseInterface() : nullptr;
+  tavex::CreateVirtualFields(*FBrowserItems, &ADataset, document ? document->Interfaces() : nullptr);
 }
 
 void TLinkedDatasetBase::SetupDetail(TCustomADODataSet&, TDataSource*, const QString&, const QString&) {
@@ -123,7 +132,7 @@ std::unique_ptr<TCustomADODataSet> TLinkedDatasetBase::Open(bool ApplyBrowserIte
     d = CreateDataset();
     SetupDataset(*d);
     CreateVirtualFields(*d);
-    d->AfterPost = [this](TCustomADODataSet& ds) { DatasetAfterPost(ds); };
+    d->AfterPost = [this](TDataSet& ds) { DatasetAfterPost(ds); };
     d->Open();
     if (!d->Active()) throw Exception(QStringLiteral("Ошибка подключения"));
     if (ApplyBrowserItemsToo) ApplyBrowserItems(*d);
@@ -182,7 +191,7 @@ void TLinkedDatasetBase::CloseDatasets() {
   for (TCustomADODataSet* d : std::vector<TCustomADODataSet*>(FDatasets)) d->Close();
 }
 
-void TLinkedDatasetBase::DatasetAfterPost(TCustomADODataSet& DataSet) {
+void TLinkedDatasetBase::DatasetAfterPost(TDataSet& DataSet) {
   for (int i = 0; i < DataSet.FieldCount(); ++i) {
     TField& f = DataSet.Fields(i);
     if (f.DataType() == ftAutoInc && f.IsNull()) {

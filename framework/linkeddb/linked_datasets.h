@@ -52,8 +52,9 @@ class TLinkedDatasetBase : public TLinkedDataset, private IFreeNotification {
   // The component class of the engine (the dataset class); nil when none
   // is set.
   virtual std::unique_ptr<TCustomADODataSet> NewDatasetComponent() { return nullptr; }
-  // Browser-item steps of Open.
-  virtual void CreateVirtualFields(TCustomADODataSet& ADataset) { (void)ADataset; }
+  // Browser-item steps of Open: the lookup and calculated fields of the
+  // browser items, lookups found through the document's list of documents.
+  virtual void CreateVirtualFields(TCustomADODataSet& ADataset);
   // Gives the fields the settings of the browser items.
   virtual void ApplyBrowserItems(TCustomADODataSet& ADataset);
 
@@ -71,7 +72,7 @@ class TLinkedDatasetBase : public TLinkedDataset, private IFreeNotification {
   void CloseDatasets();
   // After a post: an auto-increment field still null means the row came
   // back without its key; reading the rows again shows it.
-  void DatasetAfterPost(TCustomADODataSet& DataSet);
+  void DatasetAfterPost(TDataSet& DataSet);
   // "Проверить": opens once and reports.
   void CheckButtonClick();
 

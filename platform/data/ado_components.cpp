@@ -124,6 +124,48 @@ void GetProcedureNames(TADOConnection& Connection, QStringList& List) {
             Connection.ServerKind() == TServerKind::MSSQLServer);
 }
 
+QString IndexListSQL(TServerKind Kind) {
+  switch (Kind) {
+    case TServerKind::MSSQLServer:
+      return QStringLiteral(
+          "SELECT i.name, STRING_AGG(c.name + CASE WHEN ic.is_descending_key = 1 THEN ' DESC' ELSE '' END, ';') "
+          "WITHIN GROUP (ORDER BY ic.key_ordinal) FROM sys.indexes i "
+          "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
+          "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
+          "WHERE i.object_id = OBJECT_ID(?) AND ic.is_included_column = 0 AND i.name IS NOT NULL "
+          "GROUP BY i.name ORDER BY i.name");
+    case TServerKind::Oracle:
+      return QStringLiteral(
+          "SELECT INDEX_NAME, LISTAGG(COLUMN_NAME, ';') WITHIN GROUP (ORDER BY COLUMN_POSITION) "
+          "FROM USER_IND_COLUMNS WHERE TABLE_NAME = UPPER(?) GROUP BY INDEX_NAME ORDER BY INDEX_NAME");
+    default:
+      return QStringLiteral(
+          "SELECT i.relname, string_agg(a.attname || CASE WHEN (x.indoption[k.n - 1] & 1) = 1 THEN ' DESC' ELSE '' END, "
+          "';' ORDER BY k.n) FROM pg_catalog.pg_index x "
+          "JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid "
+          "CROSS JOIN LATERAL unnest(x.indkey) WITH ORDINALITY AS k(attnum, n) "
+          "JOIN pg_catalog.pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum "
+          "WHERE x.indrelid = to_regclass(?) GROUP BY i.relname ORDER BY i.relname");
+  }
+}
+
+void GetIndexDefs(TADOConnection& Connection, const QString& Table, QStringList& Names, QStringList& Fields) {
+  Names.clear();
+  Fields.clear();
+  if (!Connection.Connected()) Connection.Open();
+  // The name is bound as a value; it is checked only so that nothing but a
+  // name is asked about.
+  CheckSQLName(Table, Connection.ServerKind(), QStringLiteral("таблицы"));
+  QSqlQuery q(Connection.Database());
+  if (!q.prepare(IndexListSQL(Connection.ServerKind()))) throw Connection.StatementError(q.lastError());
+  q.addBindValue(Table);
+  if (!q.exec()) throw Connection.StatementError(q.lastError());
+  while (q.next()) {
+    Names << q.value(0).toString();
+    Fields << q.value(1).toString();
+  }
+}
+
 QString ProcedureNameWithoutGroup(const QString& Name) {
   const qsizetype semicolon = Name.indexOf(QLatin1Char(';'), 1);
   return semicolon > 0 ? Name.left(semicolon) : Name;
@@ -182,20 +224,60 @@ QString TADODataSet::UpdateTableName() const {
 
 // ---------------------------------------------------------------- detail table
 
+class TADODetailTable::TMasterLink : public TDataLink {
+ public:
+  explicit TMasterLink(TADODetailTable& Owner) : FOwner(Owner) {}
+
+ protected:
+  void DataSetChanged() override { FOwner.MasterChanged(); }
+  void DataSetScrolled(int) override { FOwner.MasterChanged(); }
+  void ActiveChanged() override { FOwner.MasterChanged(); }
+  void RecordChanged(TField* Field) override {
+    // A master field typed into changes nothing until the master posts.
+    if (!Field) FOwner.MasterChanged();
+  }
+
+ private:
+  TADODetailTable& FOwner;
+};
+
+TADODetailTable::TADODetailTable(const QString& Name) : TADOTable(Name), FMasterLink(std::make_unique<TMasterLink>(*this)) {}
+TADODetailTable::~TADODetailTable() = default;
+
+TDataSource* TADODetailTable::MasterSource() const { return FMasterLink->DataSource(); }
+void TADODetailTable::SetMasterSource(TDataSource* Value) { FMasterLink->SetDataSource(Value); }
+
 void TADODetailTable::MasterChanged() {
-  if (Active()) Requery();
+  if (!Active() || State() != dsBrowse) return;
+  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
+  // The master's edits are not the master's row yet.
+  if (master && (master->State() == dsEdit || master->State() == dsInsert)) return;
+  Requery();
+}
+
+void TADODetailTable::DoOnNewRecord() {
+  TDataSet* master = MasterSource() ? MasterSource()->DataSet() : nullptr;
+  if (!master || !master->Active() || master->IsEmpty() || FMasterFields.isEmpty()) return;
+  const QStringList masters = FMasterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  const QStringList details =
+      (FIndexFieldNames.isEmpty() ? FMasterFields : FIndexFieldNames).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  for (int i = 0; i < masters.size() && i < details.size(); ++i) {
+    TField* from = master->FindField(masters[i].trimmed());
+    TField* to = FindField(details[i].trimmed());
+    if (from && to && to->FieldKind() == fkData) to->SetValue(from->Value());
+  }
 }
 
 QString TADODetailTable::SelectText() {
   QString sql = TADOTable::SelectText();
-  if (!FMasterSource || FMasterFields.isEmpty()) return sql;
+  if (!MasterSource() || FMasterFields.isEmpty()) return sql;
   const QStringList masters = FMasterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
   const QStringList details =
       (FIndexFieldNames.isEmpty() ? FMasterFields : FIndexFieldNames).split(QLatin1Char(';'), Qt::SkipEmptyParts);
   if (masters.size() != details.size())
     throw EDatabaseError(QStringLiteral("%1: число полей связи главного и подчиненного наборов различно").arg(Name()));
   const TServerKind kind = Connection() ? Connection()->ServerKind() : TServerKind::Unknown;
-  TCustomADODataSet* master = FMasterSource->DataSet();
+  TDataSet* master = MasterSource()->DataSet();
   FMasterValues.Clear();
   QStringList conditions;
   for (int i = 0; i < masters.size(); ++i) {

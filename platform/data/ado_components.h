@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -15,18 +16,6 @@
 namespace tavex {
 
 enum TCommandType { cmdUnknown, cmdText, cmdTable, cmdStoredProc, cmdFile, cmdTableDirect };
-
-// What ties a detail dataset to its master: the dataset whose current row
-// gives the detail's key values.
-class TDataSource {
- public:
-  explicit TDataSource(TCustomADODataSet* ADataSet = nullptr) : FDataSet(ADataSet) {}
-  TCustomADODataSet* DataSet() const { return FDataSet; }
-  void SetDataSet(TCustomADODataSet* Value) { FDataSet = Value; }
-
- private:
-  TCustomADODataSet* FDataSet;
-};
 
 // --- Statement texts. Names are checked as names (EDatabaseError otherwise).
 
@@ -46,6 +35,14 @@ QString StoredProcCallSQL(TServerKind Kind, const QString& ProcedureName, const 
 // number (";1") as ADO reports it. Sorted. Raises on a failed statement.
 void GetTableNames(TADOConnection& Connection, QStringList& List, bool SystemTables);
 void GetProcedureNames(TADOConnection& Connection, QStringList& List);
+
+// Name and columns (";"-separated, in key order, " DESC" after a descending
+// one) of each index of the table
+// bound to the one "?" parameter, sorted by name.
+QString IndexListSQL(TServerKind Kind);
+// The indexes of a table as the lists above (position by position); a name
+// that is not a name raises, and so does a failed statement.
+void GetIndexDefs(TADOConnection& Connection, const QString& Table, QStringList& Names, QStringList& Fields);
 
 // A procedure name without the group number: "P;1" gives "P" (a ";" in first
 // place is part of the name).
@@ -92,13 +89,14 @@ class TADODataSet : public TCustomADODataSet {
 };
 
 // A table that can follow a master: with a master source and master fields
-// it reads the rows whose IndexFieldNames equal the master's current values.
-// Call MasterChanged when the master moves.
+// it reads the rows whose IndexFieldNames equal the master's current values,
+// again each time the master moves to another row or changes.
 class TADODetailTable : public TADOTable {
  public:
-  explicit TADODetailTable(const QString& Name = QString()) : TADOTable(Name) {}
-  TDataSource* MasterSource() const { return FMasterSource; }
-  void SetMasterSource(TDataSource* Value) { FMasterSource = Value; }
+  explicit TADODetailTable(const QString& Name = QString());
+  ~TADODetailTable() override;
+  TDataSource* MasterSource() const;
+  void SetMasterSource(TDataSource* Value);
   const QString& MasterFields() const { return FMasterFields; }
   void SetMasterFields(const QString& Value) { FMasterFields = Value; }
   const QString& IndexFieldNames() const { return FIndexFieldNames; }
@@ -108,9 +106,12 @@ class TADODetailTable : public TADOTable {
  protected:
   QString SelectText() override;
   void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) override;
+  // A new row takes the master's current key values.
+  void DoOnNewRecord() override;
 
  private:
-  TDataSource* FMasterSource = nullptr;
+  class TMasterLink;
+  std::unique_ptr<TMasterLink> FMasterLink;
   QString FMasterFields;
   QString FIndexFieldNames;
   TParameters FMasterValues;

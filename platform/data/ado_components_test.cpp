@@ -24,6 +24,13 @@ TEST(AdoComponentTexts, MSSQLServerListsAndCalls) {
             "EXEC dbo.GetAll @From = :From, @To = :To");
   EXPECT_EQ(StoredProcCallSQL(TServerKind::MSSQLServer, "[My Proc]", {}), "EXEC [My Proc]");
   EXPECT_EQ(StoredProcCallSQL(TServerKind::PostgreSQL, "f", {"a", "b"}), "SELECT * FROM f(:a, :b)");
+  EXPECT_EQ(IndexListSQL(TServerKind::MSSQLServer),
+            "SELECT i.name, STRING_AGG(c.name + CASE WHEN ic.is_descending_key = 1 THEN ' DESC' ELSE '' END, ';') "
+            "WITHIN GROUP (ORDER BY ic.key_ordinal) FROM sys.indexes i "
+            "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
+            "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
+            "WHERE i.object_id = OBJECT_ID(?) AND ic.is_included_column = 0 AND i.name IS NOT NULL "
+            "GROUP BY i.name ORDER BY i.name");
 }
 
 TEST(AdoComponentTexts, NamesThatAreNotNamesAreRefused) {

@@ -299,12 +299,100 @@ void TFreeNotifier::SendFreeNotification() {
 
 // ---------------------------------------------------------------- fields
 
-TField::TField(TCustomADODataSet& DataSet, int Index, const QString& Name, TFieldType Type, int Size)
-    : FDataSet(DataSet), FIndex(Index), FFieldName(Name), FDataType(Type), FSize(Size) {}
+bool HasDefaultFieldClass(TFieldType Type) { return Type != ftUnknown && Type != ftCursor; }
+
+TField::TField(TDataSet& DataSet, int Index, const QString& Name, TFieldType Type, int Size, data::TFieldKind Kind)
+    : FDataSet(DataSet), FIndex(Index), FFieldName(Name), FDataType(Type), FSize(Size), FFieldKind(Kind),
+      FBlobType(Type) {
+  switch (Type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
+    case ftCurrency: case ftBCD: case ftFMTBcd:
+      FAlignment = 1;  // numbers line up on the right
+      break;
+    default:
+      break;
+  }
+}
+
+TField::~TField() {
+  SendFreeNotification();
+  if (FLookupDataSet) FLookupDataSet->RemoveFreeNotification(this);
+}
+
+void TField::FreeNotification(TFreeNotifier* Component) {
+  if (static_cast<TFreeNotifier*>(FLookupDataSet) == Component) {
+    FLookupDataSet = nullptr;
+    FLookupValues.clear();
+  }
+}
+
+void TField::SetLookupDataSet(TDataSet* Value) {
+  if (Value == FLookupDataSet) return;
+  if (FLookupDataSet) FLookupDataSet->RemoveFreeNotification(this);
+  FLookupDataSet = Value;
+  if (FLookupDataSet) FLookupDataSet->AddFreeNotification(this);
+  FLookupValues.clear();
+}
+
+QVariant TField::LookupValue(const QVariantList& Keys) {
+  if (!FLookupDataSet || !FLookupDataSet->Active()) return QVariant();
+  QString cacheKey;
+  if (FLookupCache) {
+    for (const QVariant& k : Keys) cacheKey += (k.isNull() ? QStringLiteral("\x01") : VariantAsString(k)) + QChar(0);
+    auto it = FLookupValues.constFind(cacheKey);
+    if (it != FLookupValues.constEnd()) return *it;
+  }
+  QVariant v;
+  try {
+    v = FLookupDataSet->Lookup(FLookupKeyFields, Keys, FLookupResultField);
+  } catch (const EDatabaseError&) {
+    v = QVariant();  // a misnamed key or result shows nothing rather than failing every row
+  }
+  if (FLookupCache) FLookupValues.insert(cacheKey, v);
+  return v;
+}
 
 bool TField::IsBlob() const {
   return FDataType == ftBlob || FDataType == ftMemo || FDataType == ftGraphic || FDataType == ftWideMemo ||
-         FDataType == ftBytes || FDataType == ftVarBytes;
+         FDataType == ftBytes || FDataType == ftVarBytes || FDataType == ftFmtMemo;
+}
+
+void TField::SetDisplayLabel(const QString& Value) {
+  if (FDisplayLabel == Value) return;
+  FDisplayLabel = Value;
+  FDataSet.DataEvent(deLayoutChange);
+}
+
+void TField::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  FDataSet.DataEvent(deLayoutChange);
+}
+
+void TField::SetAlignment(int32_t Value) {
+  FAlignment = Value < 0 || Value > 2 ? 0 : Value;
+}
+
+int TField::DisplayWidth() const {
+  if (FDisplayWidth > 0) return FDisplayWidth;
+  switch (FDataType) {
+    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar:
+      return FSize > 0 ? FSize : 20;
+    case ftSmallint: return 6;
+    case ftInteger: case ftAutoInc: case ftWord: return 10;
+    case ftLargeint: return 15;
+    case ftBoolean: return 5;
+    case ftDate: case ftTime: return 10;
+    case ftDateTime: case ftTimeStamp: return 18;
+    case ftGuid: return 38;
+    default: return 10;
+  }
+}
+
+void TField::SetDisplayWidth(int Value) {
+  if (FDisplayWidth == Value) return;
+  FDisplayWidth = Value < 0 ? 0 : Value;
+  FDataSet.DataEvent(deLayoutChange);
 }
 
 QVariant TField::Value() const { return FDataSet.CurrentValue(FIndex); }
@@ -320,7 +408,27 @@ QByteArray TField::AsBytes() const {
 TVariant TField::AsVariant() const { return VariantFromQVariant(Value()); }
 void TField::SetAsVariant(const TVariant& Value) { SetValue(VariantToQVariant(Value)); }
 
-void TField::SetValue(const QVariant& Value) { FDataSet.SetCurrentValue(FIndex, Value); }
+void TField::CheckRange(const QVariant& Value) const {
+  if (Value.isNull() || (FMinValue == 0 && FMaxValue == 0)) return;
+  switch (FDataType) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
+    case ftCurrency: case ftBCD: case ftFMTBcd:
+      break;
+    default:
+      return;
+  }
+  const double v = VariantAsFloat(Value);
+  if (v < FMinValue || v > FMaxValue)
+    throw EDatabaseError(QStringLiteral("Значение %1 поля %2 вне диапазона от %3 до %4")
+                             .arg(VariantAsString(Value), DisplayName(), QString::number(FMinValue),
+                                  QString::number(FMaxValue)));
+}
+
+void TField::SetValue(const QVariant& Value) {
+  CheckRange(Value);
+  FDataSet.SetCurrentValue(FIndex, Value);
+}
+
 void TField::Clear() { FDataSet.SetCurrentValue(FIndex, QVariant(MetaTypeOf(FDataType))); }
 
 void TField::SetAsDateTime(TDateTime Value) {
@@ -436,7 +544,808 @@ QStringList ParseSQLParameterNames(const QString& SQL) {
 
 // ---------------------------------------------------------------- dataset
 
-TCustomADODataSet::TCustomADODataSet(const QString& Name) : FName(Name) {}
+TDataSet::TDataSet(const QString& Name) : FName(Name) {}
+
+TDataSet::~TDataSet() {
+  SendFreeNotification();
+  for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->SetDataSet(nullptr);
+  // Fields let go of their lookup datasets before those go.
+  FFields.clear();
+  FVirtualFields.clear();
+  FOwnedDataSets.clear();
+}
+
+void TDataSet::SetActive(bool Value) {
+  if (Value)
+    Open();
+  else
+    Close();
+}
+
+void TDataSet::ReadOnlyError() const {
+  throw EDatabaseError(QStringLiteral("%1: набор данных только для чтения").arg(FName));
+}
+
+void TDataSet::InternalPost(bool, const QList<QVariant>&, QList<QVariant>&, const QList<bool>&) { ReadOnlyError(); }
+void TDataSet::InternalDelete(const QList<QVariant>&) { ReadOnlyError(); }
+
+void TDataSet::SetFieldDefs(const std::vector<TFieldDef>& Defs) {
+  FFieldDefs = Defs;
+  FFields.clear();
+  for (size_t i = 0; i < Defs.size(); ++i) {
+    auto f = std::make_unique<TField>(*this, int(i), Defs[i].Name, Defs[i].DataType, Defs[i].Size);
+    f->FRequired = Defs[i].Attributes & faRequired;
+    f->FVisible = !(Defs[i].Attributes & faHiddenCol);
+    f->FReadOnly = Defs[i].Attributes & faReadonly;
+    f->FOrigin = Defs[i].Name;
+    FFields.push_back(std::move(f));
+  }
+  FRows.clear();
+}
+
+void TDataSet::AddRow(QList<QVariant> Values) {
+  Values.resize(FieldCount());
+  FRows.push_back(TRow{std::move(Values), false, false});
+}
+
+void TDataSet::BindVirtualFields() {
+  // A virtual field named like a column of this open takes "_" until unique.
+  for (size_t i = 0; i < FVirtualFields.size(); ++i) {
+    TField& f = *FVirtualFields[i];
+    f.FIndex = int(FFields.size() + i);
+    auto taken = [&](const QString& n) {
+      for (const auto& d : FFields)
+        if (d->FieldName().compare(n, Qt::CaseInsensitive) == 0) return true;
+      for (size_t j = 0; j < FVirtualFields.size(); ++j)
+        if (j != i && FVirtualFields[j]->FieldName().compare(n, Qt::CaseInsensitive) == 0) return true;
+      return false;
+    };
+    while (taken(f.FFieldName)) f.FFieldName += QLatin1Char('_');
+    f.RefreshLookupList();
+  }
+}
+
+void TDataSet::ForgetData() {
+  FFields.clear();
+  FRows.clear();
+  FView.clear();
+  FCursor = -1;
+  FState = dsInactive;
+  FBuffer = TRow();
+  FModified.clear();
+}
+
+void TDataSet::Reload() {
+  InternalOpen();
+  BindVirtualFields();
+  for (TRow& r : FRows) r.Values.resize(FieldCount());
+  RebuildView();
+  FCursor = FView.isEmpty() ? -1 : 0;
+  FBofHit = true;
+  FEofHit = FView.isEmpty();
+}
+
+void TDataSet::Open() {
+  if (Active()) return;
+  if (BeforeOpen) BeforeOpen(*this);
+  try {
+    Reload();
+  } catch (...) {
+    ForgetData();
+    throw;
+  }
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  if (AfterOpen) AfterOpen(*this);
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  if (BeforeClose) BeforeClose(*this);
+  InternalClose();
+  FFields.clear();
+  FRows.clear();
+  FView.clear();
+  FCursor = -1;
+  FBuffer = TRow();
+  FModified.clear();
+  for (size_t i = 0; i < FVirtualFields.size(); ++i) FVirtualFields[i]->FIndex = int(i);
+  SetState(dsInactive);
+}
+
+void TDataSet::Requery() {
+  CheckActive();
+  if (FState != dsBrowse) Cancel();
+  Reload();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::Refresh() {
+  CheckActive();
+  if (FState != dsBrowse) Post();
+  const int at = RecNo();
+  Reload();
+  if (at > 0 && !FView.isEmpty()) {
+    FCursor = std::min(at, int(FView.size())) - 1;
+    FBofHit = FEofHit = false;
+  }
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) throw EDatabaseError(QStringLiteral("%1: набор данных закрыт").arg(FName));
+}
+
+void TDataSet::CheckNotCalculating() const {
+  if (FState == dsCalcFields)
+    throw EDatabaseError(QStringLiteral("%1: во время вычисления полей набор данных не перемещается").arg(FName));
+}
+
+void TDataSet::SetState(TDataSetState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  DataEvent(deUpdateState);
+}
+
+int TDataSet::RecordCount() const { return Active() ? int(FView.size()) : 0; }
+
+int TDataSet::CurrentRowIndex() const {
+  if (FCursor < 0 || FCursor >= FView.size()) return -1;
+  return FView[FCursor];
+}
+
+void TDataSet::Scrolled(int OldCursor) {
+  if (OldCursor != FCursor) DataEvent(deDataSetScroll, FCursor - OldCursor);
+  if (AfterScroll) AfterScroll(*this);
+}
+
+void TDataSet::First() {
+  CheckActive();
+  CheckNotCalculating();
+  if (FState != dsBrowse) Post();
+  const int old = FCursor;
+  FCursor = FView.isEmpty() ? -1 : 0;
+  FBofHit = true;
+  FEofHit = FView.isEmpty();
+  Scrolled(old);
+}
+
+void TDataSet::Last() {
+  CheckActive();
+  CheckNotCalculating();
+  if (FState != dsBrowse) Post();
+  const int old = FCursor;
+  FCursor = int(FView.size()) - 1;
+  FBofHit = FView.isEmpty();
+  FEofHit = true;
+  Scrolled(old);
+}
+
+void TDataSet::MoveBy(int Distance) {
+  CheckActive();
+  CheckNotCalculating();
+  if (FState != dsBrowse) Post();
+  if (FView.isEmpty()) {
+    FBofHit = FEofHit = true;
+    return;
+  }
+  const int old = FCursor;
+  FBofHit = FEofHit = false;
+  qsizetype target = qsizetype(FCursor) + Distance;
+  if (target >= FView.size()) {
+    target = FView.size() - 1;
+    FEofHit = true;
+  } else if (target < 0) {
+    target = 0;
+    FBofHit = true;
+  }
+  FCursor = int(target);
+  Scrolled(old);
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+bool TDataSet::Eof() const { return !Active() || FEofHit || FView.isEmpty(); }
+bool TDataSet::Bof() const { return !Active() || FBofHit || FView.isEmpty(); }
+
+int TDataSet::RecNo() const {
+  if (FState == dsInsert) return 0;
+  return FCursor < 0 ? 0 : FCursor + 1;
+}
+
+void TDataSet::SetRecNo(int Value) {
+  CheckActive();
+  CheckNotCalculating();
+  if (Value < 1 || Value > FView.size()) return;
+  if (FState != dsBrowse) Post();
+  const int old = FCursor;
+  FCursor = Value - 1;
+  FBofHit = FEofHit = false;
+  Scrolled(old);
+}
+
+QString TDataSet::Bookmark() const {
+  const int row = FState == dsInsert ? -1 : CurrentRowIndex();
+  return row < 0 ? QString() : QString::number(row);
+}
+
+void TDataSet::SetBookmark(const QString& Value) {
+  CheckActive();
+  CheckNotCalculating();
+  bool ok = false;
+  const int row = Value.toInt(&ok);
+  const int at = ok ? int(FView.indexOf(row)) : -1;
+  if (at < 0) throw EDatabaseError(QStringLiteral("%1: запись не найдена").arg(FName));
+  if (FState != dsBrowse) Post();
+  const int old = FCursor;
+  FCursor = at;
+  FBofHit = FEofHit = false;
+  Scrolled(old);
+}
+
+bool TDataSet::CanModify() const { return Active() && FLockType != ltReadOnly && InternalCanEdit(); }
+
+TField& TDataSet::Fields(int Index) const {
+  if (Index < 0 || Index >= FieldCount())
+    throw EDatabaseError(QStringLiteral("Индекс поля вне диапазона: %1").arg(Index));
+  const size_t data = FFields.size();
+  return size_t(Index) < data ? *FFields[size_t(Index)] : *FVirtualFields[size_t(Index) - data];
+}
+
+TField* TDataSet::FindField(const QString& Name) const {
+  for (const auto& f : FFields)
+    if (f->FieldName().compare(Name, Qt::CaseInsensitive) == 0) return f.get();
+  for (const auto& f : FVirtualFields)
+    if (f->FieldName().compare(Name, Qt::CaseInsensitive) == 0) return f.get();
+  return nullptr;
+}
+
+TField& TDataSet::FieldByName(const QString& Name) const {
+  TField* f = FindField(Name);
+  if (!f) throw EDatabaseError(QStringLiteral("%1: поле '%2' не найдено").arg(FName, Name));
+  return *f;
+}
+
+QStringList TDataSet::FieldNames() const {
+  QStringList names;
+  for (int i = 0; i < FieldCount(); ++i) names << Fields(i).FieldName();
+  return names;
+}
+
+const TFieldDef* TDataSet::FindFieldDef(const QString& Name) const {
+  for (const TFieldDef& d : FFieldDefs)
+    if (d.Name.compare(Name, Qt::CaseInsensitive) == 0) return &d;
+  return nullptr;
+}
+
+TField& TDataSet::CreateField(const QString& Name, TFieldType Type, int Size, data::TFieldKind Kind) {
+  if (Active()) throw EDatabaseError(QStringLiteral("%1: поле нельзя добавить к открытому набору данных").arg(FName));
+  if (Kind == fkData)
+    throw EDatabaseError(QStringLiteral("%1: поля данных даёт источник строк, добавляются только вычисляемые поля").arg(FName));
+  if (Name.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("%1: не задано имя поля").arg(FName));
+  if (!HasDefaultFieldClass(Type))
+    throw EDatabaseError(QStringLiteral("%1: поле %2 неподдерживаемого типа").arg(FName, Name));
+  if (FindField(Name)) throw EDatabaseError(QStringLiteral("%1: поле '%2' уже есть").arg(FName, Name));
+  FVirtualFields.push_back(std::make_unique<TField>(*this, int(FVirtualFields.size()), Name, Type, Size, Kind));
+  return *FVirtualFields.back();
+}
+
+void TDataSet::RemoveField(TField* Field) {
+  if (Active()) throw EDatabaseError(QStringLiteral("%1: поле нельзя удалить из открытого набора данных").arg(FName));
+  auto it = std::find_if(FVirtualFields.begin(), FVirtualFields.end(),
+                         [&](const std::unique_ptr<TField>& f) { return f.get() == Field; });
+  if (it == FVirtualFields.end()) return;
+  FVirtualFields.erase(it);
+  for (size_t i = 0; i < FVirtualFields.size(); ++i) FVirtualFields[i]->FIndex = int(i);
+}
+
+void TDataSet::AdoptDataSet(std::unique_ptr<TDataSet> DataSet) {
+  if (DataSet) FOwnedDataSets.push_back(std::move(DataSet));
+}
+
+void TDataSet::EnsureCalculated(TRow& Row) const {
+  if (Row.CalcValid || FVirtualFields.empty()) return;
+  Row.CalcValid = true;
+  if (Row.Values.size() < FieldCount()) Row.Values.resize(FieldCount());
+  const int data = DataFieldCount();
+  for (size_t i = 0; i < FVirtualFields.size(); ++i) Row.Values[data + int(i)] = QVariant();
+  TRow* outer = FCalcRow;
+  const TDataSetState outerState = FStateBeforeCalc;
+  auto* self = const_cast<TDataSet*>(this);
+  FCalcRow = &Row;
+  FStateBeforeCalc = FState;
+  self->FState = dsCalcFields;
+  struct TRestore {
+    TDataSet* Self;
+    TRow* Outer;
+    TDataSetState OuterState;
+    ~TRestore() {
+      Self->FState = Self->FStateBeforeCalc;
+      Self->FCalcRow = Outer;
+      Self->FStateBeforeCalc = OuterState;
+    }
+  } restore{self, outer, outerState};
+  for (const auto& f : FVirtualFields) {
+    if (!f->Lookup()) continue;
+    QVariantList keys;
+    for (const QString& k : f->KeyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const TField* key = FindField(k.trimmed());
+      keys << (key && key->Index() < data ? Row.Values[key->Index()] : QVariant());
+    }
+    if (!keys.isEmpty()) Row.Values[f->Index()] = f->LookupValue(keys);
+  }
+  if (OnCalcFields) OnCalcFields(*self);
+}
+
+QVariant TDataSet::RowValue(int RecNo, int Index) const {
+  if (FState == dsInactive || RecNo < 1 || RecNo > FView.size() || Index < 0) return QVariant();
+  TRow& row = FRows[size_t(FView[RecNo - 1])];
+  if (Index >= DataFieldCount() && FState != dsCalcFields) EnsureCalculated(row);
+  return row.Values.value(Index);
+}
+
+QVariant TDataSet::CurrentValue(int Index) const {
+  TRow* row = nullptr;
+  if (FState == dsCalcFields) return FCalcRow ? FCalcRow->Values.value(Index) : QVariant();
+  if (FState == dsEdit || FState == dsInsert) {
+    row = &FBuffer;
+  } else {
+    const int r = CurrentRowIndex();
+    if (r < 0) return QVariant();
+    row = &FRows[size_t(r)];
+  }
+  if (Index >= DataFieldCount()) EnsureCalculated(*row);
+  return row->Values.value(Index);
+}
+
+void TDataSet::SetCurrentValue(int Index, const QVariant& Value) {
+  if (FState == dsCalcFields) {
+    if (Index < DataFieldCount())
+      throw EDatabaseError(QStringLiteral("%1: при вычислении полей изменяются только вычисляемые поля").arg(FName));
+    if (FCalcRow && Index < FCalcRow->Values.size()) FCalcRow->Values[Index] = Value;
+    return;
+  }
+  if (FState != dsEdit && FState != dsInsert)
+    throw EDatabaseError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(FName));
+  if (Index < 0 || Index >= FBuffer.Values.size()) return;
+  if (Index >= DataFieldCount())
+    throw EDatabaseError(QStringLiteral("%1: поле %2 вычисляется и не изменяется").arg(FName, Fields(Index).FieldName()));
+  FBuffer.Values[Index] = Value;
+  FModified[Index] = true;
+  FBuffer.CalcValid = false;
+  DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&Fields(Index)));
+}
+
+int TDataSet::FindRow(const QList<int>& Columns, const QVariantList& Values, TLocateOptions Options) const {
+  const bool noCase = Options & loCaseInsensitive;
+  const bool partial = Options & loPartialKey;
+  for (int v = 0; v < FView.size(); ++v) {
+    TRow& row = FRows[size_t(FView[v])];
+    bool match = true;
+    for (int k = 0; k < Columns.size() && match; ++k) {
+      if (Columns[k] >= DataFieldCount()) EnsureCalculated(row);
+      const QVariant& have = row.Values[Columns[k]];
+      const QVariant& want = Values[k];
+      if (have.isNull() || want.isNull()) {
+        match = have.isNull() && want.isNull();
+      } else if (partial && !IsNumericVariant(want)) {
+        match = VariantAsString(have).startsWith(VariantAsString(want), noCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+      } else if (IsDateVariant(have) && IsNumericVariant(want)) {
+        match = qFuzzyCompare(1 + VariantAsDateTime(have), 1 + want.toDouble());
+      } else {
+        match = CompareValues(have, want, noCase) == 0;
+      }
+    }
+    if (match) return v;
+  }
+  return -1;
+}
+
+bool TDataSet::Locate(const QString& KeyField, const QVariant& Value, TLocateOptions Options) {
+  return Locate(KeyField, QVariantList{Value}, Options);
+}
+
+bool TDataSet::Locate(const QString& KeyFields, const QVariantList& Values, TLocateOptions Options) {
+  CheckActive();
+  CheckNotCalculating();
+  if (FState != dsBrowse) Post();
+  const QStringList names = KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (names.size() != Values.size())
+    throw EDatabaseError(QStringLiteral("%1: число значений не равно числу ключевых полей").arg(FName));
+  QList<int> columns;
+  for (const QString& n : names) columns << FieldByName(n.trimmed()).Index();
+  const int v = FindRow(columns, Values, Options);
+  if (v < 0) return false;
+  const int old = FCursor;
+  FCursor = v;
+  FBofHit = FEofHit = false;
+  Scrolled(old);
+  return true;
+}
+
+QVariant TDataSet::Lookup(const QString& KeyFields, const QVariantList& Values, const QString& ResultFields) const {
+  CheckActive();
+  const QStringList names = KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (names.size() != Values.size())
+    throw EDatabaseError(QStringLiteral("%1: число значений не равно числу ключевых полей").arg(FName));
+  QList<int> columns;
+  for (const QString& n : names) columns << FieldByName(n.trimmed()).Index();
+  QList<int> results;
+  for (const QString& n : ResultFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    results << FieldByName(n.trimmed()).Index();
+  if (results.isEmpty()) throw EDatabaseError(QStringLiteral("%1: не задано поле результата").arg(FName));
+  const int v = FindRow(columns, Values, 0);
+  if (v < 0) return QVariant();
+  if (results.size() == 1) return RowValue(v + 1, results[0]);
+  QVariantList list;
+  for (int r : results) list << RowValue(v + 1, r);
+  return list;
+}
+
+void TDataSet::SetFilter(const QString& Value) {
+  FFilterTree = Value.trimmed().isEmpty() ? nullptr : TFilterParser(Value).Parse();
+  FFilter = Value;
+  if (Active() && FFiltered) {
+    if (FState != dsBrowse) Post();
+    RebuildView();
+    First();
+    DataEvent(deDataSetChange);
+  }
+}
+
+void TDataSet::SetFiltered(bool Value) {
+  if (FFiltered == Value) return;
+  FFiltered = Value;
+  if (Active()) {
+    if (FState != dsBrowse) Post();
+    RebuildView();
+    First();
+    DataEvent(deDataSetChange);
+  }
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value) {
+  if (FFilterOptions == Value) return;
+  FFilterOptions = Value;
+  if (Active() && FFiltered && FFilterTree) {
+    if (FState != dsBrowse) Post();
+    RebuildView();
+    First();
+    DataEvent(deDataSetChange);
+  }
+}
+
+void TDataSet::SetSort(const QString& Value) {
+  FSort = Value;
+  if (Active()) {
+    if (FState != dsBrowse) Post();
+    RebuildView();
+    First();
+    DataEvent(deDataSetChange);
+  }
+}
+
+bool TDataSet::RowPasses(const TRow& Row) const {
+  if (!FFiltered || !FFilterTree) return true;
+  const bool noCase = FFilterOptions & foCaseInsensitive;
+  const bool partial = !(FFilterOptions & foNoPartialCompare);
+  std::function<bool(const TDataSetFilterNode&)> eval = [&](const TDataSetFilterNode& n) -> bool {
+    if (n.Kind == TDataSetFilterNode::And) return eval(*n.Left) && eval(*n.Right);
+    if (n.Kind == TDataSetFilterNode::Or) return eval(*n.Left) || eval(*n.Right);
+    if (n.FieldIndex < 0) n.FieldIndex = FieldByName(n.FieldName).Index();
+    if (n.FieldIndex >= DataFieldCount()) EnsureCalculated(const_cast<TRow&>(Row));
+    const QVariant& have = Row.Values[n.FieldIndex];
+    if (n.Value.isNull()) {
+      if (n.Op == QLatin1String("=")) return have.isNull();
+      if (n.Op == QLatin1String("<>")) return !have.isNull();
+      return false;
+    }
+    if (have.isNull()) return false;
+    if (n.Op == QLatin1String("LIKE")) {
+      QRegularExpression rx = LikePattern(VariantAsString(n.Value));
+      if (!noCase) rx.setPatternOptions(rx.patternOptions() & ~QRegularExpression::CaseInsensitiveOption);
+      return rx.match(VariantAsString(have)).hasMatch();
+    }
+    const bool text = n.Value.metaType().id() == QMetaType::QString;
+    if (text && partial && (n.Op == QLatin1String("=") || n.Op == QLatin1String("<>"))) {
+      const QString want = n.Value.toString();
+      if (want.endsWith(QLatin1Char('*'))) {
+        const bool starts = VariantAsString(have).startsWith(want.chopped(1), noCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return n.Op == QLatin1String("=") ? starts : !starts;
+      }
+    }
+    const int c = CompareValues(have, n.Value, noCase);
+    if (n.Op == QLatin1String("=")) return c == 0;
+    if (n.Op == QLatin1String("<>")) return c != 0;
+    if (n.Op == QLatin1String("<")) return c < 0;
+    if (n.Op == QLatin1String(">")) return c > 0;
+    if (n.Op == QLatin1String("<=")) return c <= 0;
+    return c >= 0;
+  };
+  return eval(*FFilterTree);
+}
+
+void TDataSet::RebuildView() {
+  if (FFilterTree) {
+    // Field positions may differ from the last open.
+    std::function<void(const TDataSetFilterNode&)> reset = [&](const TDataSetFilterNode& n) {
+      n.FieldIndex = -1;
+      if (n.Left) reset(*n.Left);
+      if (n.Right) reset(*n.Right);
+    };
+    reset(*FFilterTree);
+  }
+  FView.clear();
+  for (int i = 0; i < int(FRows.size()); ++i)
+    if (!FRows[size_t(i)].Deleted && RowPasses(FRows[size_t(i)])) FView << i;
+  if (!FSort.trimmed().isEmpty()) {
+    QList<QPair<int, bool>> keys;  // column, descending
+    for (QString part : FSort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      part = part.trimmed();
+      bool desc = false;
+      if (part.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+        desc = true;
+        part.chop(5);
+      } else if (part.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+        part.chop(4);
+      }
+      part = part.trimmed();
+      if (part.startsWith(QLatin1Char('[')) && part.endsWith(QLatin1Char(']'))) part = part.mid(1, part.size() - 2);
+      const int column = FieldByName(part).Index();
+      if (column >= DataFieldCount())
+        for (int i : FView) EnsureCalculated(FRows[size_t(i)]);
+      keys << qMakePair(column, desc);
+    }
+    std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
+      for (const auto& k : keys) {
+        const QVariant& x = FRows[size_t(a)].Values[k.first];
+        const QVariant& y = FRows[size_t(b)].Values[k.first];
+        int c = x.isNull() ? (y.isNull() ? 0 : -1) : y.isNull() ? 1 : CompareValues(x, y, true);
+        if (k.second) c = -c;
+        if (c != 0) return c < 0;
+      }
+      return false;
+    });
+  }
+}
+
+// ---------------------------------------------------------------- editing
+
+void TDataSet::Edit() {
+  CheckActive();
+  CheckNotCalculating();
+  if (FState == dsEdit || FState == dsInsert) return;
+  if (!InternalCanEdit()) ReadOnlyError();
+  if (FView.isEmpty()) {
+    Append();
+    return;
+  }
+  FBuffer = FRows[size_t(CurrentRowIndex())];
+  FModified = QList<bool>(FieldCount(), false);
+  SetState(dsEdit);
+}
+
+void TDataSet::Append() {
+  CheckActive();
+  CheckNotCalculating();
+  if (FState != dsBrowse) Post();
+  if (!InternalCanEdit()) ReadOnlyError();
+  FBuffer = TRow();
+  for (int i = 0; i < FieldCount(); ++i)
+    FBuffer.Values << (i < DataFieldCount() ? QVariant(MetaTypeOf(Fields(i).DataType())) : QVariant());
+  FModified = QList<bool>(FieldCount(), false);
+  FCursorBeforeInsert = FCursor;
+  SetState(dsInsert);
+  DoOnNewRecord();
+  if (OnNewRecord) OnNewRecord(*this);
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::Cancel() {
+  if (FState != dsEdit && FState != dsInsert) return;
+  const bool inserting = FState == dsInsert;
+  if (inserting) FCursor = FCursorBeforeInsert;
+  FBuffer = TRow();
+  FModified.clear();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert)
+    throw EDatabaseError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(FName));
+  // Controls write what the user typed first.
+  DataEvent(deUpdateRecord);
+  if (BeforePost) BeforePost(*this);
+  const int data = DataFieldCount();
+  QList<QVariant> values = FBuffer.Values.mid(0, data);
+  const QList<bool> modified = FModified.mid(0, data);
+  if (FState == dsInsert) {
+    InternalPost(true, QList<QVariant>(), values, modified);
+    values.resize(FieldCount());
+    FRows.push_back(TRow{std::move(values), false, false});
+    FView << int(FRows.size() - 1);
+    FCursor = int(FView.size() - 1);
+  } else {
+    TRow& original = FRows[size_t(CurrentRowIndex())];
+    InternalPost(false, original.Values.mid(0, data), values, modified);
+    values.resize(FieldCount());
+    original = TRow{std::move(values), false, false};
+  }
+  FBofHit = FEofHit = false;
+  FBuffer = TRow();
+  FModified.clear();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  if (AfterPost) AfterPost(*this);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  CheckNotCalculating();
+  if (FState == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (FState == dsEdit) Cancel();
+  if (!InternalCanEdit()) ReadOnlyError();
+  const int row = CurrentRowIndex();
+  if (row < 0) throw EDatabaseError(QStringLiteral("%1: нет текущей строки").arg(FName));
+  InternalDelete(FRows[size_t(row)].Values.mid(0, DataFieldCount()));
+  FRows[size_t(row)].Deleted = true;
+  FView.removeAt(FCursor);
+  if (FCursor >= FView.size()) FCursor = int(FView.size()) - 1;
+  FBofHit = FEofHit = FView.isEmpty();
+  DataEvent(deDataSetChange);
+}
+
+// ---------------------------------------------------------------- events
+
+void TDataSet::AddDataSource(TDataSource* Source) {
+  if (Source && std::find(FDataSources.begin(), FDataSources.end(), Source) == FDataSources.end())
+    FDataSources.push_back(Source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* Source) {
+  FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), Source), FDataSources.end());
+}
+
+void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (FState == dsCalcFields) return;
+  if (FDisableCount > 0) {
+    if (Event != deUpdateRecord) FChangedWhileDisabled = true;
+    else
+      for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->DataEvent(Event, Info);
+    return;
+  }
+  for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->DataEvent(Event, Info);
+}
+
+void TDataSet::DisableControls() {
+  if (FDisableCount++ == 0) {
+    FChangedWhileDisabled = false;
+    FStateAtDisable = FState;
+  }
+}
+
+void TDataSet::EnableControls() {
+  if (FDisableCount == 0 || --FDisableCount > 0) return;
+  if (FState != FStateAtDisable) DataEvent(deUpdateState);
+  if (FChangedWhileDisabled) DataEvent(deDataSetChange);
+  FChangedWhileDisabled = false;
+}
+
+// ---------------------------------------------------------------- sources and links
+
+TDataSource::TDataSource(TDataSet* ADataSet) { SetDataSet(ADataSet); }
+
+TDataSource::~TDataSource() {
+  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->SetDataSource(nullptr);
+  if (FDataSet) FDataSet->RemoveDataSource(this);
+}
+
+void TDataSource::SetDataSet(TDataSet* Value) {
+  if (Value == FDataSet) return;
+  if (FDataSet) FDataSet->RemoveDataSource(this);
+  FDataSet = Value;
+  if (FDataSet) FDataSet->AddDataSource(this);
+  UpdateState();
+  DataEvent(deDataSetChange, 0);
+}
+
+void TDataSource::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  UpdateState();
+}
+
+void TDataSource::Edit() {
+  if (FAutoEdit && FDataSet && FDataSet->State() == dsBrowse) FDataSet->Edit();
+}
+
+void TDataSource::UpdateState() {
+  const TDataSetState state = FEnabled && FDataSet ? FDataSet->State() : dsInactive;
+  if (state == FState) return;
+  const bool activeWas = FState != dsInactive;
+  const bool editingWas = FState == dsEdit || FState == dsInsert;
+  FState = state;
+  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->DataEvent(deUpdateState, 0, activeWas, editingWas);
+  if (OnStateChange) OnStateChange(*this);
+}
+
+void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
+  if (Event == deUpdateState) {
+    UpdateState();
+    return;
+  }
+  if (FState == dsInactive) return;
+  for (TDataLink* l : std::vector<TDataLink*>(FLinks)) l->DataEvent(Event, Info, true, false);
+  switch (Event) {
+    case deFieldChange:
+      if (OnDataChange) OnDataChange(*this, reinterpret_cast<TField*>(Info));
+      break;
+    case deRecordChange: case deDataSetChange: case deDataSetScroll: case deLayoutChange:
+      if (OnDataChange) OnDataChange(*this, nullptr);
+      break;
+    case deUpdateRecord:
+      if (OnUpdateData) OnUpdateData(*this);
+      break;
+    default:
+      break;
+  }
+}
+
+TDataLink::~TDataLink() { SetDataSource(nullptr); }
+
+void TDataLink::SetDataSource(TDataSource* Value) {
+  if (Value == FDataSource) return;
+  const bool wasActive = Active();
+  if (FDataSource) {
+    auto& links = FDataSource->FLinks;
+    links.erase(std::remove(links.begin(), links.end(), this), links.end());
+  }
+  FDataSource = Value;
+  if (FDataSource) FDataSource->FLinks.push_back(this);
+  if (wasActive != Active()) ActiveChanged();
+  else if (Active()) DataSetChanged();
+}
+
+TDataSet* TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
+bool TDataLink::Active() const { return FDataSource && FDataSource->State() != dsInactive; }
+
+bool TDataLink::Editing() const {
+  return FDataSource && (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert);
+}
+
+bool TDataLink::Edit() {
+  if (!FReadOnly && FDataSource) FDataSource->Edit();
+  return Editing();
+}
+
+void TDataLink::DataEvent(TDataEvent Event, intptr_t Info, bool ActiveWas, bool EditingWas) {
+  switch (Event) {
+    case deUpdateState:
+      if (ActiveWas != Active()) ActiveChanged();
+      if (EditingWas != Editing()) EditingChanged();
+      break;
+    case deFieldChange: RecordChanged(reinterpret_cast<TField*>(Info)); break;
+    case deRecordChange: RecordChanged(nullptr); break;
+    case deDataSetChange: DataSetChanged(); break;
+    case deDataSetScroll: DataSetScrolled(int(Info)); break;
+    case deLayoutChange: LayoutChanged(); break;
+    case deUpdateRecord: UpdateData(); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- ADO datasets
+
+TCustomADODataSet::TCustomADODataSet(const QString& Name) : TDataSet(Name) {
+  // A provider's filter compares texts without regard to case and knows no
+  // trailing-asterisk prefixes.
+  SetFilterOptions(foCaseInsensitive | foNoPartialCompare);
+}
 
 TCustomADODataSet::~TCustomADODataSet() {
   SendFreeNotification();
@@ -452,24 +1361,15 @@ void TCustomADODataSet::SetConnection(TADOConnection* Value) {
 }
 
 void TCustomADODataSet::ConnectionDestroyed() {
-  FFields.clear();
-  FRows.clear();
-  FView.clear();
-  FState = dsInactive;
+  ForgetData();
   FConnection = nullptr;
+  DataEvent(deUpdateState);
 }
 
 TADOConnection& TCustomADODataSet::RequireConnection() {
-  if (!FConnection) throw EDatabaseError(QStringLiteral("%1: не задано соединение с базой данных").arg(FName));
+  if (!FConnection) throw EDatabaseError(QStringLiteral("%1: не задано соединение с базой данных").arg(Name()));
   if (!FConnection->Connected()) FConnection->Open();
   return *FConnection;
-}
-
-void TCustomADODataSet::SetActive(bool Value) {
-  if (Value)
-    Open();
-  else
-    Close();
 }
 
 void TCustomADODataSet::BindParameters(QSqlQuery&, const QString& SQL, QString& Prepared) { Prepared = SQL; }
@@ -496,9 +1396,7 @@ void TCustomADODataSet::RunStatement(QSqlQuery& Query, const QString& SQL, const
   if (!ok) throw connection.StatementError(Query.lastError());
 }
 
-void TCustomADODataSet::Open() {
-  if (Active()) return;
-  if (BeforeOpen) BeforeOpen(*this);
+void TCustomADODataSet::InternalOpen() {
   TADOConnection& connection = RequireConnection();
   QSqlQuery q(connection.Database());
   q.setForwardOnly(true);
@@ -507,351 +1405,25 @@ void TCustomADODataSet::Open() {
   QString prepared;
   BindParameters(q, sql, prepared);
   if (!q.isActive()) RunStatement(q, sql, nullptr);
-  if (!q.isSelect())
-    throw EDatabaseError(QStringLiteral("%1: команда не возвращает набор данных").arg(FName));
-  Fetch(q);
-  FState = dsBrowse;
-  RebuildView();
-  First();
-  if (AfterOpen) AfterOpen(*this);
-}
-
-void TCustomADODataSet::Fetch(QSqlQuery& Query) {
-  const QSqlRecord record = Query.record();
-  FFields.clear();
+  if (!q.isSelect()) throw EDatabaseError(QStringLiteral("%1: команда не возвращает набор данных").arg(Name()));
+  const QSqlRecord record = q.record();
+  std::vector<TFieldDef> defs;
   for (int i = 0; i < record.count(); ++i) {
     const QSqlField f = record.field(i);
-    FFields.push_back(std::make_unique<TField>(*this, i, f.name(), FieldTypeOf(f), int(f.length())));
+    TFieldDef d{f.name(), FieldTypeOf(f), int(f.length()), 0};
+    if (f.requiredStatus() == QSqlField::Required && !f.isAutoValue()) d.Attributes |= faRequired;
+    if (f.isReadOnly()) d.Attributes |= faReadonly;
+    defs.push_back(d);
   }
-  FRows.clear();
-  while (Query.next()) {
-    TRow row;
-    row.Values.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i) row.Values << Query.value(i);
-    FRows.push_back(std::move(row));
+  SetFieldDefs(defs);
+  int read = 0;
+  while ((FMaxRecords == 0 || read < FMaxRecords) && q.next()) {
+    QList<QVariant> row;
+    row.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) row << q.value(i);
+    AddRow(std::move(row));
+    ++read;
   }
-}
-
-void TCustomADODataSet::Close() {
-  if (!Active()) return;
-  if (BeforeClose) BeforeClose(*this);
-  FFields.clear();
-  FRows.clear();
-  FView.clear();
-  FCursor = -1;
-  FState = dsInactive;
-}
-
-void TCustomADODataSet::Requery() {
-  CheckActive();
-  if (FState != dsBrowse) Cancel();
-  // Reopen without the open events: the text stays as it was opened.
-  TADOConnection& connection = RequireConnection();
-  QSqlQuery q(connection.Database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  const QString sql = SelectText();
-  QString prepared;
-  BindParameters(q, sql, prepared);
-  if (!q.isActive()) RunStatement(q, sql, nullptr);
-  Fetch(q);
-  RebuildView();
-  First();
-}
-
-void TCustomADODataSet::CheckActive() const {
-  if (!Active()) throw EDatabaseError(QStringLiteral("%1: набор данных закрыт").arg(FName));
-}
-
-int TCustomADODataSet::RecordCount() const { return Active() ? int(FView.size()) : 0; }
-
-int TCustomADODataSet::CurrentRowIndex() const {
-  if (FCursor < 0 || FCursor >= FView.size()) return -1;
-  return FView[FCursor];
-}
-
-void TCustomADODataSet::First() {
-  CheckActive();
-  if (FState != dsBrowse) Post();
-  FCursor = FView.isEmpty() ? -1 : 0;
-  FBofHit = true;
-  FEofHit = FView.isEmpty();
-}
-
-void TCustomADODataSet::Last() {
-  CheckActive();
-  if (FState != dsBrowse) Post();
-  FCursor = int(FView.size()) - 1;
-  FBofHit = FView.isEmpty();
-  FEofHit = true;
-}
-
-void TCustomADODataSet::MoveBy(int Distance) {
-  CheckActive();
-  if (FState != dsBrowse) Post();
-  if (FView.isEmpty()) {
-    FBofHit = FEofHit = true;
-    return;
-  }
-  FBofHit = FEofHit = false;
-  qsizetype target = qsizetype(FCursor) + Distance;
-  if (target >= FView.size()) {
-    target = FView.size() - 1;
-    FEofHit = true;
-  } else if (target < 0) {
-    target = 0;
-    FBofHit = true;
-  }
-  FCursor = int(target);
-}
-
-void TCustomADODataSet::Next() { MoveBy(1); }
-void TCustomADODataSet::Prior() { MoveBy(-1); }
-bool TCustomADODataSet::Eof() const { return !Active() || FEofHit || FView.isEmpty(); }
-bool TCustomADODataSet::Bof() const { return !Active() || FBofHit || FView.isEmpty(); }
-
-int TCustomADODataSet::RecNo() const {
-  if (FState == dsInsert) return 0;
-  return FCursor < 0 ? 0 : FCursor + 1;
-}
-
-void TCustomADODataSet::SetRecNo(int Value) {
-  CheckActive();
-  if (Value < 1 || Value > FView.size()) return;
-  if (FState != dsBrowse) Post();
-  FCursor = Value - 1;
-  FBofHit = FEofHit = false;
-}
-
-QString TCustomADODataSet::Bookmark() const {
-  const int row = FState == dsInsert ? -1 : CurrentRowIndex();
-  return row < 0 ? QString() : QString::number(row);
-}
-
-void TCustomADODataSet::SetBookmark(const QString& Value) {
-  CheckActive();
-  bool ok = false;
-  const int row = Value.toInt(&ok);
-  const int at = ok ? int(FView.indexOf(row)) : -1;
-  if (at < 0) throw EDatabaseError(QStringLiteral("%1: запись не найдена").arg(FName));
-  if (FState != dsBrowse) Post();
-  FCursor = at;
-  FBofHit = FEofHit = false;
-}
-
-bool TCustomADODataSet::CanModify() const {
-  return Active() && FLockType != ltReadOnly && !UpdateTableName().isEmpty();
-}
-
-TField& TCustomADODataSet::Fields(int Index) const {
-  if (Index < 0 || Index >= FieldCount()) throw EDatabaseError(QStringLiteral("Индекс поля вне диапазона: %1").arg(Index));
-  return *FFields[size_t(Index)];
-}
-
-TField* TCustomADODataSet::FindField(const QString& Name) const {
-  for (const auto& f : FFields)
-    if (f->FieldName().compare(Name, Qt::CaseInsensitive) == 0) return f.get();
-  return nullptr;
-}
-
-TField& TCustomADODataSet::FieldByName(const QString& Name) const {
-  TField* f = FindField(Name);
-  if (!f) throw EDatabaseError(QStringLiteral("%1: поле '%2' не найдено").arg(FName, Name));
-  return *f;
-}
-
-QStringList TCustomADODataSet::FieldNames() const {
-  QStringList names;
-  for (const auto& f : FFields) names << f->FieldName();
-  return names;
-}
-
-QVariant TCustomADODataSet::RowValue(int RecNo, int Index) const {
-  if (FState == dsInactive || RecNo < 1 || RecNo > FView.size()) return QVariant();
-  return FRows[size_t(FView[RecNo - 1])].Values.value(Index);
-}
-
-QVariant TCustomADODataSet::CurrentValue(int Index) const {
-  if (FState == dsEdit || FState == dsInsert) return FBuffer.Values.value(Index);
-  const int row = CurrentRowIndex();
-  if (row < 0) return QVariant();
-  return FRows[size_t(row)].Values.value(Index);
-}
-
-void TCustomADODataSet::SetCurrentValue(int Index, const QVariant& Value) {
-  if (FState != dsEdit && FState != dsInsert)
-    throw EDatabaseError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(FName));
-  if (Index < 0 || Index >= FBuffer.Values.size()) return;
-  FBuffer.Values[Index] = Value;
-  FModified[Index] = true;
-}
-
-bool TCustomADODataSet::Locate(const QString& KeyField, const QVariant& Value, TLocateOptions Options) {
-  return Locate(KeyField, QVariantList{Value}, Options);
-}
-
-bool TCustomADODataSet::Locate(const QString& KeyFields, const QVariantList& Values, TLocateOptions Options) {
-  CheckActive();
-  if (FState != dsBrowse) Post();
-  const QStringList names = KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  if (names.size() != Values.size())
-    throw EDatabaseError(QStringLiteral("%1: число значений не равно числу ключевых полей").arg(FName));
-  QList<int> columns;
-  for (const QString& n : names) columns << FieldByName(n.trimmed()).Index();
-  const bool noCase = Options & loCaseInsensitive;
-  const bool partial = Options & loPartialKey;
-  for (int v = 0; v < FView.size(); ++v) {
-    const TRow& row = FRows[size_t(FView[v])];
-    bool match = true;
-    for (int k = 0; k < columns.size() && match; ++k) {
-      const QVariant& have = row.Values[columns[k]];
-      const QVariant& want = Values[k];
-      if (have.isNull() || want.isNull()) {
-        match = have.isNull() && want.isNull();
-      } else if (partial && !IsNumericVariant(want)) {
-        match = VariantAsString(have).startsWith(VariantAsString(want), noCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-      } else if (IsDateVariant(have) && IsNumericVariant(want)) {
-        match = qFuzzyCompare(1 + VariantAsDateTime(have), 1 + want.toDouble());
-      } else {
-        match = CompareValues(have, want, noCase) == 0;
-      }
-    }
-    if (match) {
-      FCursor = v;
-      FBofHit = FEofHit = false;
-      return true;
-    }
-  }
-  return false;
-}
-
-void TCustomADODataSet::SetFilter(const QString& Value) {
-  FFilterTree = Value.trimmed().isEmpty() ? nullptr : TFilterParser(Value).Parse();
-  FFilter = Value;
-  if (Active() && FFiltered) {
-    RebuildView();
-    First();
-  }
-}
-
-void TCustomADODataSet::SetFiltered(bool Value) {
-  if (FFiltered == Value) return;
-  FFiltered = Value;
-  if (Active()) {
-    if (FState != dsBrowse) Post();
-    RebuildView();
-    First();
-  }
-}
-
-void TCustomADODataSet::SetSort(const QString& Value) {
-  FSort = Value;
-  if (Active()) {
-    if (FState != dsBrowse) Post();
-    RebuildView();
-    First();
-  }
-}
-
-bool TCustomADODataSet::RowPasses(const TRow& Row) const {
-  if (!FFiltered || !FFilterTree) return true;
-  std::function<bool(const TDataSetFilterNode&)> eval = [&](const TDataSetFilterNode& n) -> bool {
-    if (n.Kind == TDataSetFilterNode::And) return eval(*n.Left) && eval(*n.Right);
-    if (n.Kind == TDataSetFilterNode::Or) return eval(*n.Left) || eval(*n.Right);
-    if (n.FieldIndex < 0) n.FieldIndex = FieldByName(n.FieldName).Index();
-    const QVariant& have = Row.Values[n.FieldIndex];
-    if (n.Value.isNull()) {
-      if (n.Op == QLatin1String("=")) return have.isNull();
-      if (n.Op == QLatin1String("<>")) return !have.isNull();
-      return false;
-    }
-    if (have.isNull()) return false;
-    if (n.Op == QLatin1String("LIKE")) return LikePattern(VariantAsString(n.Value)).match(VariantAsString(have)).hasMatch();
-    const int c = CompareValues(have, n.Value, true);
-    if (n.Op == QLatin1String("=")) return c == 0;
-    if (n.Op == QLatin1String("<>")) return c != 0;
-    if (n.Op == QLatin1String("<")) return c < 0;
-    if (n.Op == QLatin1String(">")) return c > 0;
-    if (n.Op == QLatin1String("<=")) return c <= 0;
-    return c >= 0;
-  };
-  return eval(*FFilterTree);
-}
-
-void TCustomADODataSet::RebuildView() {
-  if (FFilterTree) {
-    // Field positions may differ from the last open.
-    std::function<void(const TDataSetFilterNode&)> reset = [&](const TDataSetFilterNode& n) {
-      n.FieldIndex = -1;
-      if (n.Left) reset(*n.Left);
-      if (n.Right) reset(*n.Right);
-    };
-    reset(*FFilterTree);
-  }
-  FView.clear();
-  for (int i = 0; i < int(FRows.size()); ++i)
-    if (!FRows[size_t(i)].Deleted && RowPasses(FRows[size_t(i)])) FView << i;
-  if (!FSort.trimmed().isEmpty()) {
-    QList<QPair<int, bool>> keys;  // column, descending
-    for (QString part : FSort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-      part = part.trimmed();
-      bool desc = false;
-      if (part.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
-        desc = true;
-        part.chop(5);
-      } else if (part.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
-        part.chop(4);
-      }
-      part = part.trimmed();
-      if (part.startsWith(QLatin1Char('[')) && part.endsWith(QLatin1Char(']'))) part = part.mid(1, part.size() - 2);
-      keys << qMakePair(FieldByName(part).Index(), desc);
-    }
-    std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
-      for (const auto& k : keys) {
-        const QVariant& x = FRows[size_t(a)].Values[k.first];
-        const QVariant& y = FRows[size_t(b)].Values[k.first];
-        int c = x.isNull() ? (y.isNull() ? 0 : -1) : y.isNull() ? 1 : CompareValues(x, y, true);
-        if (k.second) c = -c;
-        if (c != 0) return c < 0;
-      }
-      return false;
-    });
-  }
-}
-
-// ---------------------------------------------------------------- editing
-
-void TCustomADODataSet::Edit() {
-  CheckActive();
-  if (FState == dsEdit || FState == dsInsert) return;
-  if (UpdateTableName().isEmpty())
-    throw EDatabaseError(QStringLiteral("%1: набор данных только для чтения").arg(FName));
-  if (FView.isEmpty()) {
-    Append();
-    return;
-  }
-  FBuffer = FRows[size_t(CurrentRowIndex())];
-  FModified = QList<bool>(FFields.size(), false);
-  FState = dsEdit;
-}
-
-void TCustomADODataSet::Append() {
-  CheckActive();
-  if (FState != dsBrowse) Post();
-  if (UpdateTableName().isEmpty())
-    throw EDatabaseError(QStringLiteral("%1: набор данных только для чтения").arg(FName));
-  FBuffer.Values.clear();
-  for (const auto& f : FFields) FBuffer.Values << QVariant(MetaTypeOf(f->DataType()));
-  FModified = QList<bool>(FFields.size(), false);
-  FCursorBeforeInsert = FCursor;
-  FState = dsInsert;
-}
-
-void TCustomADODataSet::Cancel() {
-  if (FState == dsInsert) FCursor = FCursorBeforeInsert;
-  if (FState == dsEdit || FState == dsInsert) FState = dsBrowse;
-  FBuffer = TRow();
-  FModified.clear();
 }
 
 QString TCustomADODataSet::QuotedName(const QString& Name) const {
@@ -865,139 +1437,97 @@ QList<int> TCustomADODataSet::KeyColumns() {
     FKeyCache.clear();
     const QSqlIndex index = FConnection->Database().primaryIndex(table);
     for (int i = 0; i < index.count(); ++i)
-      if (TField* f = FindField(index.fieldName(i))) FKeyCache << f->Index();
+      if (TField* f = FindField(index.fieldName(i)); f && f->FieldKind() == fkData) FKeyCache << f->Index();
     if (FKeyCache.size() != index.count()) FKeyCache.clear();
   }
   if (!FKeyCache.isEmpty()) return FKeyCache;
   // Without a primary key the row is found by all its plain values.
   QList<int> all;
-  for (const auto& f : FFields)
-    if (!f->IsBlob() && f->DataType() != ftFloat) all << f->Index();
+  for (int i = 0; i < DataFieldCount(); ++i)
+    if (!Fields(i).IsBlob() && Fields(i).DataType() != ftFloat) all << i;
   return all;
 }
 
-QString TCustomADODataSet::WhereForRow(const TRow& Row, const QList<int>& Keys, QList<QVariant>& Binds) const {
+QString TCustomADODataSet::WhereForRow(const QList<QVariant>& Row, const QList<int>& Keys, QList<QVariant>& Binds) const {
   QStringList parts;
   for (int k : Keys) {
-    const QString name = QuotedName(FFields[size_t(k)]->FieldName());
-    if (Row.Values[k].isNull()) {
+    const QString name = QuotedName(Fields(k).FieldName());
+    if (Row[k].isNull()) {
       parts << name + QStringLiteral(" IS NULL");
     } else {
       parts << name + QStringLiteral(" = ?");
-      Binds << Row.Values[k];
+      Binds << Row[k];
     }
   }
   return parts.join(QStringLiteral(" AND "));
 }
 
-void TCustomADODataSet::RefreshRowFrom(QSqlQuery& Query, TRow& Row) {
+void TCustomADODataSet::RefreshRowFrom(QSqlQuery& Query, QList<QVariant>& Row) {
   if (!Query.isSelect() || !Query.next()) return;
   const QSqlRecord record = Query.record();
   for (int i = 0; i < record.count(); ++i)
-    if (TField* f = FindField(record.fieldName(i))) Row.Values[f->Index()] = Query.value(i);
+    if (TField* f = FindField(record.fieldName(i)); f && f->Index() < Row.size() && f->FieldKind() == fkData)
+      Row[f->Index()] = Query.value(i);
 }
 
-void TCustomADODataSet::PostInsert(const QString& Table) {
+void TCustomADODataSet::InternalPost(bool Inserting, const QList<QVariant>& Original, QList<QVariant>& Values,
+                                     const QList<bool>& Modified) {
   TADOConnection& connection = RequireConnection();
-  QStringList columns, marks;
-  QList<QVariant> binds;
-  for (int i = 0; i < FBuffer.Values.size(); ++i) {
-    if (!FModified[i]) continue;
-    columns << QuotedName(FFields[size_t(i)]->FieldName());
-    marks << QStringLiteral("?");
-    binds << FBuffer.Values[i];
-  }
-  // The row comes back as the server stored it (keys, defaults).
   const TServerKind kind = connection.ServerKind();
-  QString sql = QStringLiteral("INSERT INTO ") + Table;
-  const QString output = kind == TServerKind::MSSQLServer ? QStringLiteral(" OUTPUT INSERTED.*") : QString();
-  if (columns.isEmpty())
-    sql += output + QStringLiteral(" DEFAULT VALUES");
-  else
-    sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')') + output +
-           QStringLiteral(" VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  const QString table = CheckSQLName(UpdateTableName(), kind, QStringLiteral("таблицы"));
+  QList<QVariant> binds;
+  QString sql;
+  if (Inserting) {
+    QStringList columns, marks;
+    for (int i = 0; i < Values.size(); ++i) {
+      if (!Modified.value(i)) continue;
+      columns << QuotedName(Fields(i).FieldName());
+      marks << QStringLiteral("?");
+      binds << Values[i];
+    }
+    // The row comes back as the server stored it (keys, defaults).
+    sql = QStringLiteral("INSERT INTO ") + table;
+    const QString output = kind == TServerKind::MSSQLServer ? QStringLiteral(" OUTPUT INSERTED.*") : QString();
+    if (columns.isEmpty())
+      sql += output + QStringLiteral(" DEFAULT VALUES");
+    else
+      sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')') + output +
+             QStringLiteral(" VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  } else {
+    QStringList sets;
+    for (int i = 0; i < Values.size(); ++i) {
+      if (!Modified.value(i)) continue;
+      sets << QuotedName(Fields(i).FieldName()) + QStringLiteral(" = ?");
+      binds << Values[i];
+    }
+    if (sets.isEmpty()) return;
+    const QString where = WhereForRow(Original, KeyColumns(), binds);
+    sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+          QStringLiteral(" WHERE ") + where;
+  }
   if (kind == TServerKind::PostgreSQL) sql += QStringLiteral(" RETURNING *");
   QSqlQuery q(connection.Database());
   q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
   for (const QVariant& b : binds) q.addBindValue(b);
   if (!q.exec()) throw connection.StatementError(q.lastError());
-  TRow row = FBuffer;
-  RefreshRowFrom(q, row);
-  FRows.push_back(std::move(row));
-  FView << int(FRows.size() - 1);
-  FCursor = int(FView.size() - 1);
+  if (!Inserting && q.numRowsAffected() == 0)
+    throw EDatabaseError(QStringLiteral("%1: строка для изменения не найдена; возможно, её изменили после чтения").arg(Name()));
+  RefreshRowFrom(q, Values);
 }
 
-void TCustomADODataSet::PostEdit(const QString& Table) {
-  TADOConnection& connection = RequireConnection();
-  QStringList sets;
-  QList<QVariant> binds;
-  for (int i = 0; i < FBuffer.Values.size(); ++i) {
-    if (!FModified[i]) continue;
-    sets << QuotedName(FFields[size_t(i)]->FieldName()) + QStringLiteral(" = ?");
-    binds << FBuffer.Values[i];
-  }
-  TRow& original = FRows[size_t(CurrentRowIndex())];
-  if (sets.isEmpty()) return;
-  const QString where = WhereForRow(original, KeyColumns(), binds);
-  QString sql = QStringLiteral("UPDATE ") + Table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                QStringLiteral(" WHERE ") + where;
-  if (connection.ServerKind() == TServerKind::PostgreSQL) sql += QStringLiteral(" RETURNING *");
-  QSqlQuery q(connection.Database());
-  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
-  for (const QVariant& b : binds) q.addBindValue(b);
-  if (!q.exec()) throw connection.StatementError(q.lastError());
-  if (q.numRowsAffected() == 0)
-    throw EDatabaseError(QStringLiteral("%1: строка для изменения не найдена; возможно, её изменили после чтения").arg(FName));
-  TRow row = FBuffer;
-  RefreshRowFrom(q, row);
-  original = std::move(row);
-}
-
-void TCustomADODataSet::Post() {
-  CheckActive();
-  if (FState != dsEdit && FState != dsInsert)
-    throw EDatabaseError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(FName));
-  if (BeforePost) BeforePost(*this);
-  const QString table = CheckSQLName(UpdateTableName(), RequireConnection().ServerKind(), QStringLiteral("таблицы"));
-  if (FState == dsInsert)
-    PostInsert(table);
-  else
-    PostEdit(table);
-  FState = dsBrowse;
-  FBofHit = FEofHit = false;
-  FBuffer = TRow();
-  FModified.clear();
-  if (AfterPost) AfterPost(*this);
-}
-
-void TCustomADODataSet::Delete() {
-  CheckActive();
-  if (FState == dsInsert) {
-    Cancel();
-    return;
-  }
-  if (FState == dsEdit) Cancel();
-  if (UpdateTableName().isEmpty()) throw EDatabaseError(QStringLiteral("%1: набор данных только для чтения").arg(FName));
-  const int row = CurrentRowIndex();
-  if (row < 0) throw EDatabaseError(QStringLiteral("%1: нет текущей строки").arg(FName));
+void TCustomADODataSet::InternalDelete(const QList<QVariant>& Values) {
   TADOConnection& connection = RequireConnection();
   const QString table = CheckSQLName(UpdateTableName(), connection.ServerKind(), QStringLiteral("таблицы"));
   QList<QVariant> binds;
   const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
-                      WhereForRow(FRows[size_t(row)], KeyColumns(), binds);
+                      WhereForRow(Values, KeyColumns(), binds);
   QSqlQuery q(connection.Database());
   if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
   for (const QVariant& b : binds) q.addBindValue(b);
   if (!q.exec()) throw connection.StatementError(q.lastError());
   if (q.numRowsAffected() == 0)
-    throw EDatabaseError(QStringLiteral("%1: строка для удаления не найдена; возможно, её изменили после чтения").arg(FName));
-  FRows[size_t(row)].Deleted = true;
-  FView.removeAt(FCursor);
-  if (FCursor >= FView.size()) FCursor = int(FView.size()) - 1;
-  FBofHit = FEofHit = FView.isEmpty();
+    throw EDatabaseError(QStringLiteral("%1: строка для удаления не найдена; возможно, её изменили после чтения").arg(Name()));
 }
 
 // ---------------------------------------------------------------- query and table

@@ -1,9 +1,11 @@
 #pragma once
-// Datasets in the ADO form: TADOQuery (SQL text with named parameters) and
-// TADOTable (one table, editable), with their fields. Opening reads the whole
-// result into the dataset (a static client cursor), so RecordCount, Locate,
-// Filter and Sort work on what was read; edits are written at Post.
+// The dataset base (TDataSet) with its fields, data sources and links, and
+// the datasets in the ADO form: TADOQuery (SQL text with named parameters)
+// and TADOTable (one table, editable). Opening reads the whole result into
+// the dataset (a static client cursor), so RecordCount, Locate, Filter and
+// Sort work on what was read; edits are written at Post.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/data/errors.h"
@@ -23,6 +26,7 @@ namespace tavex {
 
 class TADOConnection;
 class TCustomADODataSet;
+class TDataSet;
 class TVariant;
 struct TDataSetFilterNode;  // a parsed filter condition
 
@@ -34,7 +38,7 @@ enum TFieldType {
   ftTimeStamp, ftFMTBcd, ftFixedWideChar, ftWideMemo
 };
 
-enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields };
 enum TCursorType { ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStatic };
 enum TLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
@@ -82,27 +86,95 @@ class TFreeNotifier {
   std::vector<IFreeNotification*> FSinks;
 };
 
-class TField : public TFreeNotifier {
+class TDataSet;
+class TDataSource;
+
+// Data fields read their values from the rows; calculated and lookup fields
+// are computed per row and belong to the dataset across opens.
+// (core/text has another TFieldKind, of text fields; this one lives in
+// tavex::data with its values in tavex.)
+namespace data {
+enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
+}
+using enum data::TFieldKind;
+
+// Whether a field of the type can be made (a virtual field of a type without
+// a value form is skipped by whoever makes them).
+bool HasDefaultFieldClass(TFieldType Type);
+
+class TField : public TFreeNotifier, private IFreeNotification {
  public:
-  TField(TCustomADODataSet& DataSet, int Index, const QString& Name, TFieldType Type, int Size);
-  ~TField() { SendFreeNotification(); }
+  TField(TDataSet& DataSet, int Index, const QString& Name, TFieldType Type, int Size, data::TFieldKind Kind = fkData);
+  ~TField();
 
   const QString& FieldName() const { return FFieldName; }
   TFieldType DataType() const { return FDataType; }
+  data::TFieldKind FieldKind() const { return FFieldKind; }
+  bool Calculated() const { return FFieldKind == fkCalculated || FFieldKind == fkInternalCalc; }
+  bool Lookup() const { return FFieldKind == fkLookup; }
   int Index() const { return FIndex; }
   int Size() const { return FSize; }
+  void SetSize(int Value) { FSize = Value; }
   bool IsBlob() const;
-  TCustomADODataSet& DataSet() const { return FDataSet; }
+  TDataSet& DataSet() const { return FDataSet; }
   // The caption shown for the field: its display label, else its name.
   QString DisplayName() const { return FDisplayLabel.isEmpty() ? FFieldName : FDisplayLabel; }
   const QString& DisplayLabel() const { return FDisplayLabel; }
-  void SetDisplayLabel(const QString& Value) { FDisplayLabel = Value; }
+  void SetDisplayLabel(const QString& Value);
   bool Visible() const { return FVisible; }
-  void SetVisible(bool Value) { FVisible = Value; }
+  void SetVisible(bool Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
   bool Required() const { return FRequired; }
   void SetRequired(bool Value) { FRequired = Value; }
+
+  // --- Display and editing settings, kept for the controls that show the
+  // field. Characters of the column a grid gives it (0: by data type).
+  int DisplayWidth() const;
+  void SetDisplayWidth(int Value);
+  const QString& EditMask() const { return FEditMask; }
+  void SetEditMask(const QString& Value) { FEditMask = Value; }
+  const QString& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const QString& Value) { FDisplayFormat = Value; }
+  const QString& EditFormat() const { return FEditFormat; }
+  void SetEditFormat(const QString& Value) { FEditFormat = Value; }
+  // The range of a numeric field; both 0 is no range. A value outside it is
+  // refused when written.
+  double MinValue() const { return FMinValue; }
+  void SetMinValue(double Value) { FMinValue = Value; }
+  double MaxValue() const { return FMaxValue; }
+  void SetMaxValue(double Value) { FMaxValue = Value; }
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int Value) { FPrecision = Value < 2 ? 2 : Value; }
+  // 0 left, 1 right, 2 centre, as the controls' alignment counts.
+  int32_t Alignment() const { return FAlignment; }
+  void SetAlignment(int32_t Value);
+  const QString& DefaultExpression() const { return FDefaultExpression; }
+  void SetDefaultExpression(const QString& Value) { FDefaultExpression = Value; }
+  // How a blob is shown: ftMemo, ftFmtMemo, ftGraphic or ftBlob.
+  TFieldType BlobType() const { return FBlobType; }
+  void SetBlobType(TFieldType Value) { FBlobType = Value; }
+  // Where the value comes from: a column name, or for a calculated field the
+  // expression that computes it.
+  const QString& Origin() const { return FOrigin; }
+  void SetOrigin(const QString& Value) { FOrigin = Value; }
+
+  // --- Lookup fields: the value of LookupResultField in the row of
+  // LookupDataSet whose LookupKeyFields equal this dataset's KeyFields.
+  TDataSet* LookupDataSet() const { return FLookupDataSet; }
+  void SetLookupDataSet(TDataSet* Value);  // borrowed; cleared when it goes
+  const QString& LookupKeyFields() const { return FLookupKeyFields; }
+  void SetLookupKeyFields(const QString& Value) { FLookupKeyFields = Value; RefreshLookupList(); }
+  const QString& LookupResultField() const { return FLookupResultField; }
+  void SetLookupResultField(const QString& Value) { FLookupResultField = Value; RefreshLookupList(); }
+  const QString& KeyFields() const { return FKeyFields; }
+  void SetKeyFields(const QString& Value) { FKeyFields = Value; }
+  // With the cache on, each key is looked up once until RefreshLookupList.
+  bool LookupCache() const { return FLookupCache; }
+  void SetLookupCache(bool Value) { FLookupCache = Value; RefreshLookupList(); }
+  void RefreshLookupList() { FLookupValues.clear(); }
+  // The looked-up value for the given key values (null when none matches).
+  QVariant LookupValue(const QVariantList& Keys);
 
   // The value of the current row (of the edit buffer while editing); a null
   // QVariant for NULL.
@@ -117,7 +189,8 @@ class TField : public TFreeNotifier {
   QByteArray AsBytes() const;
   TVariant AsVariant() const;
 
-  // Writes need the dataset in edit or insert state.
+  // Writes need the dataset in edit or insert state (calculated and lookup
+  // fields also while the dataset computes them).
   void SetValue(const QVariant& Value);
   void Clear();  // assigns NULL
   void SetAsString(const QString& Value) { SetValue(Value); }
@@ -133,15 +206,48 @@ class TField : public TFreeNotifier {
   void SaveToStream(QIODevice& Stream) const;
 
  private:
-  TCustomADODataSet& FDataSet;
+  friend class TDataSet;
+  void FreeNotification(TFreeNotifier* Component) override;
+  void CheckRange(const QVariant& Value) const;
+
+  TDataSet& FDataSet;
   int FIndex;
   QString FFieldName;
   TFieldType FDataType;
   int FSize;
+  data::TFieldKind FFieldKind;
   QString FDisplayLabel;
   bool FVisible = true;
   bool FReadOnly = false;
   bool FRequired = false;
+  int FDisplayWidth = 0;
+  QString FEditMask;
+  QString FDisplayFormat;
+  QString FEditFormat;
+  double FMinValue = 0;
+  double FMaxValue = 0;
+  int FPrecision = 15;
+  int32_t FAlignment = 0;
+  QString FDefaultExpression;
+  TFieldType FBlobType;
+  QString FOrigin;
+  TDataSet* FLookupDataSet = nullptr;
+  QString FLookupKeyFields;
+  QString FLookupResultField;
+  QString FKeyFields;
+  bool FLookupCache = false;
+  QHash<QString, QVariant> FLookupValues;
+};
+
+// A column as the server describes it.
+enum TFieldAttribute { faHiddenCol = 1, faReadonly = 2, faRequired = 4, faLink = 8, faUnNamed = 16, faFixed = 32 };
+using TFieldAttributes = int;
+
+struct TFieldDef {
+  QString Name;
+  TFieldType DataType = ftUnknown;
+  int Size = 0;
+  TFieldAttributes Attributes = 0;
 };
 
 class TParameter {
@@ -192,16 +298,61 @@ class TParameters {
 // are not parameters).
 QStringList ParseSQLParameterNames(const QString& SQL);
 
-class TCustomADODataSet : public TFreeNotifier {
+// A dataset's notification. It takes a handler of the base or of a
+// descendant class (a handler for TCustomADODataSet& is called with the
+// dataset as one, so the ADO form's handlers stay as they were written).
+class TDataSetNotifyEvent {
  public:
-  explicit TCustomADODataSet(const QString& Name = QString());
-  virtual ~TCustomADODataSet();
-  TCustomADODataSet(const TCustomADODataSet&) = delete;
-  TCustomADODataSet& operator=(const TCustomADODataSet&) = delete;
+  TDataSetNotifyEvent() = default;
+  TDataSetNotifyEvent(std::nullptr_t) {}
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TDataSetNotifyEvent> &&
+                                              !std::is_same_v<std::decay_t<F>, std::nullptr_t>>>
+  TDataSetNotifyEvent(F Handler) : FHandler(Wrap(std::move(Handler))) {}
+  TDataSetNotifyEvent& operator=(std::nullptr_t) {
+    FHandler = nullptr;
+    return *this;
+  }
+  explicit operator bool() const { return bool(FHandler); }
+  void operator()(TDataSet& DataSet) const { FHandler(DataSet); }
+
+ private:
+  template <class D, class F>
+  static std::function<void(TDataSet&)> Adapt(F Handler) {
+    return [Handler = std::move(Handler)](TDataSet& DataSet) mutable { Handler(dynamic_cast<D&>(DataSet)); };
+  }
+  template <class F>
+  static std::function<void(TDataSet&)> Wrap(F Handler) {
+    if constexpr (std::is_invocable_v<F&, TDataSet&>)
+      return std::function<void(TDataSet&)>(std::move(Handler));
+    else
+      return Adapt<TCustomADODataSet>(std::move(Handler));
+  }
+  std::function<void(TDataSet&)> FHandler;
+};
+
+// What happens to a dataset, as data sources and links are told.
+enum TDataEvent {
+  deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
+  deUpdateState, deCheckBrowseMode
+};
+
+enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using TFilterOptions = int;
+
+// The dataset base: state, fields (data fields from the rows and the
+// calculated and lookup fields the dataset keeps), a row store read whole at
+// open (so RecordCount, Locate, Lookup, Filter and Sort work on what was
+// read), navigation, editing with the writes left to the descendant, and the
+// data sources that tell controls what changed.
+class TDataSet : public TFreeNotifier {
+ public:
+  friend class TField;
+  explicit TDataSet(const QString& Name = QString());
+  virtual ~TDataSet();
+  TDataSet(const TDataSet&) = delete;
+  TDataSet& operator=(const TDataSet&) = delete;
 
   const QString& Name() const { return FName; }
-  TADOConnection* Connection() const { return FConnection; }
-  void SetConnection(TADOConnection* Value);
 
   TDataSetState State() const { return FState; }
   bool Active() const { return FState != dsInactive; }
@@ -225,26 +376,49 @@ class TCustomADODataSet : public TFreeNotifier {
   // and sort; empty without a current row. A row not in view raises.
   QString Bookmark() const;
   void SetBookmark(const QString& Value);
-  // Whether edits can be written: an open dataset over a table, not read-only.
+  // Whether edits can be written: open, not locked read-only, and the
+  // descendant can write rows.
   bool CanModify() const;
 
-  int FieldCount() const { return int(FFields.size()); }
+  // Data fields first, in the order the rows give them, then the calculated
+  // and lookup fields. A closed dataset has only the latter.
+  int FieldCount() const { return int(FFields.size() + FVirtualFields.size()); }
+  int DataFieldCount() const { return int(FFields.size()); }
   TField& Fields(int Index) const;
   TField* FindField(const QString& Name) const;
   TField& FieldByName(const QString& Name) const;  // raises when absent
   QStringList FieldNames() const;
+  // The columns of the last open.
+  const std::vector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
+  const TFieldDef* FindFieldDef(const QString& Name) const;
+
+  // A calculated or lookup field of the dataset, kept across opens; only on a
+  // closed dataset, and only under a name no field has.
+  TField& CreateField(const QString& Name, TFieldType Type, int Size, data::TFieldKind Kind);
+  // Frees a calculated or lookup field (closed dataset only).
+  void RemoveField(TField* Field);
+  // Datasets whose life ends with this one (lookup datasets of its fields).
+  void AdoptDataSet(std::unique_ptr<TDataSet> DataSet);
+  int OwnedDataSetCount() const { return int(FOwnedDataSets.size()); }
 
   // Moves to the first row whose KeyFields (";"-separated) equal Values.
   bool Locate(const QString& KeyFields, const QVariantList& Values, TLocateOptions Options = 0);
   bool Locate(const QString& KeyField, const QVariant& Value, TLocateOptions Options = 0);
+  // The value of ResultField (";"-separated: a list) in the first row whose
+  // KeyFields equal Values, without moving; null when none matches.
+  QVariant Lookup(const QString& KeyFields, const QVariantList& Values, const QString& ResultFields) const;
 
   // A simple filter: comparisons (=, <>, <, >, <=, >=, LIKE) of a field with a
   // number, a quoted text or NULL, joined by AND and OR, with parentheses.
+  // Texts compare with their case unless foCaseInsensitive; a text ending in
+  // "*" compared by = or <> is a prefix unless foNoPartialCompare.
   const QString& Filter() const { return FFilter; }
   void SetFilter(const QString& Value);
   bool Filtered() const { return FFiltered; }
   void SetFiltered(bool Value);
-  // "Field [ASC|DESC], ..."; empty for the order the server gave.
+  TFilterOptions FilterOptions() const { return FFilterOptions; }
+  void SetFilterOptions(TFilterOptions Value);
+  // "Field [ASC|DESC], ..."; empty for the order the rows came in.
   const QString& Sort() const { return FSort; }
   void SetSort(const QString& Value);
 
@@ -256,18 +430,33 @@ class TCustomADODataSet : public TFreeNotifier {
   void Delete();
   // Reads the rows again; the cursor goes to the first row.
   void Requery();
+  // Reads the rows again and stays on the same row number where there is one.
+  void Refresh();
 
   TCursorType CursorType() const { return FCursorType; }
   void SetCursorType(TCursorType Value) { FCursorType = Value; }
   TLockType LockType() const { return FLockType; }
   void SetLockType(TLockType Value) { FLockType = Value; }
 
-  std::function<void(TCustomADODataSet& DataSet)> BeforeOpen;
-  std::function<void(TCustomADODataSet& DataSet)> AfterOpen;
-  std::function<void(TCustomADODataSet& DataSet)> BeforeClose;
+  // Controls are told nothing between DisableControls and the matching
+  // EnableControls, which then tells them the dataset changed.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return FDisableCount > 0; }
+
+  TDataSetNotifyEvent BeforeOpen;
+  TDataSetNotifyEvent AfterOpen;
+  TDataSetNotifyEvent BeforeClose;
   // May raise EAbort to refuse the post silently.
-  std::function<void(TCustomADODataSet& DataSet)> BeforePost;
-  std::function<void(TCustomADODataSet& DataSet)> AfterPost;
+  TDataSetNotifyEvent BeforePost;
+  TDataSetNotifyEvent AfterPost;
+  TDataSetNotifyEvent AfterScroll;
+  // A new record's defaults, after Append put the dataset into insert state.
+  TDataSetNotifyEvent OnNewRecord;
+  // Computes the calculated fields of a row: the fields read that row, and
+  // only calculated and lookup fields may be written. Called when a row is
+  // first read after open or after a change.
+  TDataSetNotifyEvent OnCalcFields;
 
   // The stored value of field Index in row RecNo of the view (from 1), read
   // without moving the cursor (grids paint every visible row this way); a
@@ -277,6 +466,171 @@ class TCustomADODataSet : public TFreeNotifier {
   // For fields.
   QVariant CurrentValue(int Index) const;
   void SetCurrentValue(int Index, const QVariant& Value);
+  // For data sources.
+  void AddDataSource(TDataSource* Source);
+  void RemoveDataSource(TDataSource* Source);
+
+ protected:
+  // --- What descendants provide. InternalOpen gives the columns through
+  // SetFieldDefs and the rows through AddRow.
+  virtual void InternalOpen() = 0;
+  virtual void InternalClose() {}
+  // Whether rows can be written at all.
+  virtual bool InternalCanEdit() const { return false; }
+  // Writes a row: Values holds the data fields (with Modified marking what
+  // changed; Original the row before editing, empty for an insert) and
+  // comes back as stored.
+  virtual void InternalPost(bool Inserting, const QList<QVariant>& Original, QList<QVariant>& Values,
+                            const QList<bool>& Modified);
+  virtual void InternalDelete(const QList<QVariant>& Values);
+  // A new record's own defaults (a detail's link fields); then OnNewRecord.
+  virtual void DoOnNewRecord() {}
+  void SetFieldDefs(const std::vector<TFieldDef>& Defs);
+  void AddRow(QList<QVariant> Values);
+  // Drops fields and rows without events (the store went away).
+  void ForgetData();
+  void DataEvent(TDataEvent Event, intptr_t Info = 0);
+  void CheckActive() const;
+  [[noreturn]] void ReadOnlyError() const;
+
+ private:
+  struct TRow {
+    QList<QVariant> Values;
+    bool Deleted = false;  // kept so that view indexes keep their meaning
+    bool CalcValid = false;
+  };
+  void CheckBrowseRow() const;
+  void SetState(TDataSetState Value);
+  void Reload();
+  void BindVirtualFields();
+  void EnsureCalculated(TRow& Row) const;
+  void CheckNotCalculating() const;
+  void Scrolled(int OldCursor);
+  void RebuildView();
+  bool RowPasses(const TRow& Row) const;
+  int CurrentRowIndex() const;
+  int FindRow(const QList<int>& Columns, const QVariantList& Values, TLocateOptions Options) const;
+
+  QString FName;
+  TDataSetState FState = dsInactive;
+  std::vector<std::unique_ptr<TField>> FFields;         // data fields of the last open
+  std::vector<std::unique_ptr<TField>> FVirtualFields;  // calculated and lookup
+  std::vector<TFieldDef> FFieldDefs;
+  std::vector<std::unique_ptr<TDataSet>> FOwnedDataSets;
+  mutable std::vector<TRow> FRows;  // every row read; calculated values filled on demand
+  QList<int> FView;                 // indexes into FRows: filtered and sorted
+  int FCursor = -1;                 // index into FView
+  bool FEofHit = false;
+  bool FBofHit = false;
+  mutable TRow FBuffer;             // the row being edited or inserted
+  QList<bool> FModified;
+  int FCursorBeforeInsert = -1;
+  mutable TRow* FCalcRow = nullptr;  // the row whose fields are being computed
+  mutable TDataSetState FStateBeforeCalc = dsInactive;
+  QString FFilter;
+  bool FFiltered = false;
+  TFilterOptions FFilterOptions = 0;
+  QString FSort;
+  TCursorType FCursorType = ctKeyset;
+  TLockType FLockType = ltOptimistic;
+  std::shared_ptr<TDataSetFilterNode> FFilterTree;
+  std::vector<TDataSource*> FDataSources;
+  int FDisableCount = 0;
+  bool FChangedWhileDisabled = false;
+  TDataSetState FStateAtDisable = dsInactive;
+};
+
+// Tells the controls of one data source what their dataset does.
+class TDataLink {
+ public:
+  TDataLink() = default;
+  virtual ~TDataLink();
+  TDataLink(const TDataLink&) = delete;
+  TDataLink& operator=(const TDataLink&) = delete;
+
+  TDataSource* DataSource() const { return FDataSource; }
+  void SetDataSource(TDataSource* Value);
+  TDataSet* DataSet() const;
+  bool Active() const;
+  bool Editing() const;
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  // Puts the dataset into edit state when the link and the source allow it.
+  bool Edit();
+
+ protected:
+  virtual void ActiveChanged() {}
+  virtual void EditingChanged() {}
+  virtual void DataSetChanged() { RecordChanged(nullptr); }
+  virtual void DataSetScrolled(int Distance) { (void)Distance; DataSetChanged(); }
+  virtual void LayoutChanged() { DataSetChanged(); }
+  virtual void RecordChanged(TField* Field) { (void)Field; }
+  // Before a post: a control writes what the user typed into its field.
+  virtual void UpdateData() {}
+
+ private:
+  friend class TDataSource;
+  void DataEvent(TDataEvent Event, intptr_t Info, bool ActiveWas, bool EditingWas);
+  TDataSource* FDataSource = nullptr;
+  bool FReadOnly = false;
+};
+
+// Points controls (through their links) at a dataset and tells them its
+// events.
+class TDataSource {
+ public:
+  explicit TDataSource(TDataSet* ADataSet = nullptr);
+  ~TDataSource();
+  TDataSource(const TDataSource&) = delete;
+  TDataSource& operator=(const TDataSource&) = delete;
+
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* Value);
+  // A disabled source tells its links the dataset is inactive.
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  bool AutoEdit() const { return FAutoEdit; }
+  void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+  TDataSetState State() const { return FState; }
+  void Edit();
+  int LinkCount() const { return int(FLinks.size()); }
+
+  // Sender, then the field that changed (nil for a whole row or more).
+  std::function<void(TDataSource& Sender, TField* Field)> OnDataChange;
+  std::function<void(TDataSource& Sender)> OnStateChange;
+  std::function<void(TDataSource& Sender)> OnUpdateData;
+
+ private:
+  friend class TDataSet;
+  friend class TDataLink;
+  void DataEvent(TDataEvent Event, intptr_t Info);
+  void UpdateState();
+  TDataSet* FDataSet = nullptr;
+  bool FEnabled = true;
+  bool FAutoEdit = true;
+  TDataSetState FState = dsInactive;
+  std::vector<TDataLink*> FLinks;
+};
+
+class TCustomADODataSet : public TDataSet {
+ public:
+  explicit TCustomADODataSet(const QString& Name = QString());
+  ~TCustomADODataSet() override;
+
+  TADOConnection* Connection() const { return FConnection; }
+  void SetConnection(TADOConnection* Value);
+
+  // At most this many rows are read (0: all).
+  int MaxRecords() const { return FMaxRecords; }
+  void SetMaxRecords(int Value) { FMaxRecords = Value < 0 ? 0 : Value; }
+  // Kept for the settings that name them. The rows are read whole at open
+  // into the dataset (Qt's drivers hand over complete results), so every row
+  // is cached on the client whatever these say.
+  int CacheSize() const { return FCacheSize; }
+  void SetCacheSize(int Value) { FCacheSize = Value < 1 ? 1 : Value; }
+  bool ClientCursor() const { return FClientCursor; }
+  void SetClientCursor(bool Value) { FClientCursor = Value; }
+
   // For the connection.
   void ConnectionDestroyed();
 
@@ -289,44 +643,24 @@ class TCustomADODataSet : public TFreeNotifier {
   TADOConnection& RequireConnection();
   void RunStatement(QSqlQuery& Query, const QString& SQL, const TParameters* Parameters);
 
- private:
-  struct TRow {
-    QList<QVariant> Values;
-    bool Deleted = false;  // kept so that view indexes keep their meaning
-  };
-  void CheckActive() const;
-  void CheckBrowseRow() const;
-  void Fetch(QSqlQuery& Query);
-  void RebuildView();
-  bool RowPasses(const TRow& Row) const;
-  QList<int> KeyColumns();
-  QString WhereForRow(const TRow& Row, const QList<int>& Keys, QList<QVariant>& Binds) const;
-  QString QuotedName(const QString& Name) const;
-  void PostInsert(const QString& Table);
-  void PostEdit(const QString& Table);
-  void RefreshRowFrom(QSqlQuery& Query, TRow& Row);
-  int CurrentRowIndex() const;
+  void InternalOpen() override;
+  bool InternalCanEdit() const override { return !UpdateTableName().isEmpty(); }
+  void InternalPost(bool Inserting, const QList<QVariant>& Original, QList<QVariant>& Values,
+                    const QList<bool>& Modified) override;
+  void InternalDelete(const QList<QVariant>& Values) override;
 
-  QString FName;
+ private:
+  QList<int> KeyColumns();
+  QString WhereForRow(const QList<QVariant>& Row, const QList<int>& Keys, QList<QVariant>& Binds) const;
+  QString QuotedName(const QString& Name) const;
+  void RefreshRowFrom(QSqlQuery& Query, QList<QVariant>& Row);
+
   TADOConnection* FConnection = nullptr;
-  TDataSetState FState = dsInactive;
-  std::vector<std::unique_ptr<TField>> FFields;
-  std::vector<TRow> FRows;     // every row read
-  QList<int> FView;            // indexes into FRows: filtered and sorted
-  int FCursor = -1;            // index into FView
-  bool FEofHit = false;
-  bool FBofHit = false;
-  TRow FBuffer;                // the row being edited or inserted
-  QList<bool> FModified;
-  int FCursorBeforeInsert = -1;
-  QString FFilter;
-  bool FFiltered = false;
-  QString FSort;
-  QString FKeyTable;           // the table whose key columns are cached
+  QString FKeyTable;  // the table whose key columns are cached
   QList<int> FKeyCache;
-  TCursorType FCursorType = ctKeyset;
-  TLockType FLockType = ltOptimistic;
-  std::shared_ptr<TDataSetFilterNode> FFilterTree;
+  int FMaxRecords = 0;
+  int FCacheSize = 1;
+  bool FClientCursor = true;
 };
 
 class TADOQuery : public TCustomADODataSet {
