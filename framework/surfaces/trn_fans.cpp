@@ -6,6 +6,7 @@
 
 #include "core/progress/progress.h"
 #include "framework/surfaces/triangulation.h"
+#include "framework/surfaces/trn_predicates.h"
 
 namespace tavex {
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/geometry/points.h"
 #include "core/progress/progress.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_predicates.h"
