@@ -158,12 +158,15 @@ void TTriangulation::MakeBorderConvex() {
     int32_t K;
   };
   for (;;) {
-    QHash<TTrnNode*, TOpen> from;  // the open rib starting at a node
+    QHash<TTrnNode*, TOpen> from, to;  // the open rib starting, ending at a node
     for (int32_t i = 0; i < FTriangles->Count(); ++i) {
       TTrnTriangle* t = FTriangles->GetItem(i);
       if (t->Deleted()) continue;
       for (int32_t k = 0; k < 3; ++k)
-        if (!t->T[size_t(k)]) from.insert(t->P[size_t((k + 1) % 3)], {t, k});
+        if (!t->T[size_t(k)]) {
+          from.insert(t->P[size_t((k + 1) % 3)], {t, k});
+          to.insert(t->P[size_t((k + 2) % 3)], {t, k});
+        }
     }
     if (from.isEmpty()) return;
     std::vector<TTrnNode*> border;
@@ -174,11 +177,7 @@ void TTriangulation::MakeBorderConvex() {
     for (TTrnNode* b : border) {
       if (changed.contains(b)) continue;
       // A → B → C along the border.
-      const TOpen in = [&] {
-        for (auto it = from.begin(); it != from.end(); ++it)
-          if (it.value().T->P[size_t((it.value().K + 2) % 3)] == b) return it.value();
-        return TOpen{nullptr, -1};
-      }();
+      const TOpen in = to.value(b, TOpen{nullptr, -1});
       if (!in.T || !from.contains(b)) continue;
       const TOpen out = from.value(b);
       TTrnNode* a = in.T->P[size_t((in.K + 1) % 3)];

@@ -122,6 +122,34 @@ TEST(TrnDifference, CrossingPlanesGiveHardRibsAndTheAnalyticWedges) {
   EXPECT_TRUE(below->IsPointInsidePolygon({10, 10}, false));
 }
 
+// Nodes on the zero line: triangles touching zero at a node and changing
+// sign across the opposite rib get a zero line from that node.
+TEST(TrnDifference, ZeroLinesThroughNodes) {
+  auto a = std::make_unique<TTriangulation>();
+  a->SetUseProgress(false);
+  TUndoManager::Lock(a->UndoManager());
+  for (TModelPoint p : {TModelPoint{0, 0}, {100, 0}, {100, 100}, {0, 100}, {50, 0}, {50, 100}, {50, 37}, {50, 71},
+                        {20, 50}, {80, 40}, {70, 80}, {30, 20}})
+    a->AddSource(p, p.X - 50, 0, false);
+  TUndoManager::Unlock(a->UndoManager());
+  a->Build(false);
+  auto b = Surface(0, 0, 100, 100, [](double, double) { return 0; }, 10);
+  auto d = a->SurfaceDifference(b.get(), nullptr);
+  ASSERT_TRUE(d);
+  double onLine = 0;
+  for (int32_t i = 0; i < d->Ribs()->Count(); ++i) {
+    const TTrnRib* r = d->Ribs()->GetItem(i);
+    const TModelPoint p = r->P[0]->Position(), q = r->P[1]->Position();
+    if (std::fabs(p.X - 50) < 1e-4 && std::fabs(q.X - 50) < 1e-4) onLine += std::hypot(q.X - p.X, q.Y - p.Y);
+  }
+  EXPECT_NEAR(onLine, 100, 1e-3);
+  double bv, bs, av, as;
+  a->SurfaceEarthVolume(b.get(), bv, bs, av, as);
+  EXPECT_NEAR(av, 125000, 125000 * 1e-6);
+  EXPECT_NEAR(bv, 125000, 125000 * 1e-6);
+  EXPECT_NEAR(as, 5000, 1e-3);
+}
+
 TEST(TrnDifference, SurfaceAgainstItselfGivesZero) {
   auto a = Surface(0, 0, 100, 100, [](double x, double y) { return std::sin(x / 20) * 10 + y / 7; }, 9);
   double bv, bs, av, as;
