@@ -11,6 +11,7 @@
 #include "framework/databrowser/db_property_tree.h"
 #include "framework/databrowser/dbx_grid.h"
 #include "framework/databrowser/record_picker.h"
+#include "framework/linkeddb/browser_datasets.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_ado.h"
 #include "framework/linkeddb/linked_remote.h"
@@ -360,6 +361,40 @@ TEST_F(LookupColumnsTest, LookupParametersFollowTheBrowsedRecord) {
   EXPECT_EQ(CityList()->FieldByName("name").AsString(), "Псков");
   EXPECT_EQ(Browser.DBGrid()->Columns(0).DropDownRows(), 1);
   EXPECT_EQ(Cities->Params().Parameters()->ParamByName("REGION").Value().toInt(), 2);
+}
+
+TEST_F(LookupColumnsTest, PickAndRadioListsComeFromAnotherDataset) {
+  TBrowserItem* lookup = Browser.Items().Items(0);
+  TBrowserItem* pick = Browser.Items().Add();
+  pick->SetFieldName("region");
+  pick->SetComboInterfaceID(Doc->Id());
+  pick->SetComboDatabaseID(lookup->LookupDatabaseID());
+  pick->SetComboDatasetID(Cities->ID());
+  pick->SetComboField("name");
+  pick->SetComboItems({"ignored"});
+  QStringList list;
+  GetRealListItems(*pick, list);
+  EXPECT_EQ(list, (QStringList{"Ржев", "Тверь"})) << "sorted, from the cities of region 1";
+
+  TBrowserItem* radio = Browser.Items().Add();
+  radio->SetFieldName("region");
+  radio->SetFieldView(fvRadioGroup);
+  radio->SetRadioInterfaceID(Doc->Id());
+  radio->SetRadioDatabaseID(lookup->LookupDatabaseID());
+  radio->SetRadioDatasetID(Cities->ID());
+  radio->SetRadioItemsField("name");
+  radio->SetRadioValuesField("id");
+  QStringList captions, values;
+  GetRealRadioStrings(*radio, captions, values);
+  EXPECT_EQ(captions, (QStringList{"Ржев", "Тверь"}));
+  EXPECT_EQ(values, (QStringList{"2", "1"}));
+
+  // A list without a browser has no other datasets to read.
+  TBrowserItems loose;
+  TBrowserItem* alone = loose.Add();
+  alone->Assign(*pick);
+  GetRealListItems(*alone, list);
+  EXPECT_TRUE(list.isEmpty());
 }
 
 }  // namespace
