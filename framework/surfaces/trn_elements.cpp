@@ -26,20 +26,31 @@ namespace tavex {
 
 // ---------------------------------------------------------------------------
 // The pool of network records: one free list per record size (nodes and
-// triangles), blocks growing to 2 MiB, every block returned when the last
-// record of its size goes (so a model's memory leaves with the model).
+// triangles), blocks growing to 2 MiB. A rebuild frees the whole network and
+// makes it again: while any triangulation lives, the blocks of a pool whose
+// records are all gone stay and are carved again from the first, so the
+// rebuild neither faults in fresh pages nor zeroes them. They go back to the
+// system when the last record goes and no triangulation is left (so the
+// memory leaves with the models).
 
 namespace {
 
+std::mutex& PoolLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
+// The triangulations alive (counted through their element lists).
+std::size_t PoolHolders = 0;
+
 class TTrnRecordPool {
  public:
-  explicit TTrnRecordPool(std::size_t Size) : FSize((Size + 15) & ~std::size_t(15)) {}
-  ~TTrnRecordPool() {
-    for (void* b : FBlocks) std::free(b);
-  }
+  // Records of Size bytes, each starting on an Align boundary (a power of two).
+  TTrnRecordPool(std::size_t Size, std::size_t Align) : FSize((Size + Align - 1) & ~(Align - 1)), FAlign(Align) {}
+  ~TTrnRecordPool() { FreeBlocks(); }
   std::size_t Size() const { return FSize; }
   void* Allocate() {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<std::mutex> lock(PoolLock());
     ++FLive;
     if (FFree) {
       void* p = FFree;
@@ -47,62 +58,95 @@ class TTrnRecordPool {
       return p;
     }
     if (FCur == FEnd) {
-      // Carved front to back as records are made, so memory is touched once.
-      // Blocks double from 64 KiB to 2 MiB; those of 2 MiB ask for huge
-      // pages, which spares a big build a page fault every 4 KiB.
-      const std::size_t bytes = FBlocks.empty() ? kFirstBlock : std::min(FBlockBytes * 2, kHugeBlock);
-      void* block = nullptr;
-      if (bytes == kHugeBlock) {
-        block = std::aligned_alloc(kHugeBlock, kHugeBlock);
-#ifdef MADV_HUGEPAGE
-        if (block) madvise(block, kHugeBlock, MADV_HUGEPAGE);
-#endif
+      if (FNextBlock < FBlocks.size()) {
+        // A kept block, carved again front to back.
+        Carve(FBlocks[FNextBlock++]);
       } else {
-        block = std::malloc(bytes);
+        // Carved front to back as records are made, so memory is touched
+        // once. Blocks double from 64 KiB to 2 MiB; those of 2 MiB ask for
+        // huge pages, which spares a big build a page fault every 4 KiB.
+        const std::size_t bytes = FBlocks.empty() ? kFirstBlock : std::min(FBlocks.back().Bytes * 2, kHugeBlock);
+        void* block = nullptr;
+        if (bytes == kHugeBlock) {
+          block = std::aligned_alloc(kHugeBlock, kHugeBlock);
+#ifdef MADV_HUGEPAGE
+          if (block) madvise(block, kHugeBlock, MADV_HUGEPAGE);
+#endif
+        } else {
+          block = std::aligned_alloc(FAlign, bytes);
+        }
+        if (!block) {
+          --FLive;
+          throw std::bad_alloc();
+        }
+        try {
+          FBlocks.push_back({block, bytes});
+        } catch (...) {
+          std::free(block);
+          --FLive;
+          throw;
+        }
+        FNextBlock = FBlocks.size();
+        Carve(FBlocks.back());
       }
-      if (!block) {
-        --FLive;
-        throw std::bad_alloc();
-      }
-      try {
-        FBlocks.push_back(block);
-      } catch (...) {
-        std::free(block);
-        --FLive;
-        throw;
-      }
-      FBlockBytes = bytes;
-      FCur = static_cast<char*>(block);
-      FEnd = FCur + (bytes / FSize) * FSize;
     }
     void* p = FCur;
     FCur += FSize;
     return p;
   }
   void Release(void* P) {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<std::mutex> lock(PoolLock());
     *static_cast<void**>(P) = FFree;
     FFree = P;
-    if (--FLive == 0) {
-      for (void* b : FBlocks) std::free(b);
-      FBlocks.clear();
-      FFree = nullptr;
-      FCur = FEnd = nullptr;
-      FBlockBytes = 0;
-    }
+    if (--FLive == 0) Rewind();
+  }
+  // With the lock held: every record gone, the blocks kept or freed.
+  void Rewind() {
+    if (FLive != 0) return;
+    FFree = nullptr;
+    FCur = FEnd = nullptr;
+    FNextBlock = 0;
+    if (PoolHolders == 0) FreeBlocks();
   }
 
  private:
+  struct TBlock {
+    void* Data;
+    std::size_t Bytes;
+  };
+  void Carve(const TBlock& B) {
+    FCur = static_cast<char*>(B.Data);
+    FEnd = FCur + (B.Bytes / FSize) * FSize;
+  }
+  void FreeBlocks() {
+    for (const TBlock& b : FBlocks) std::free(b.Data);
+    FBlocks.clear();
+    FNextBlock = 0;
+  }
+
   static constexpr std::size_t kFirstBlock = 64 * 1024, kHugeBlock = 2 * 1024 * 1024;
-  std::mutex FLock;
   std::size_t FSize;
-  std::size_t FBlockBytes = 0;
+  std::size_t FAlign;
   void* FFree = nullptr;
   char* FCur = nullptr;
   char* FEnd = nullptr;
   std::size_t FLive = 0;
-  std::vector<void*> FBlocks;
+  std::vector<TBlock> FBlocks;
+  // The next kept block to carve after a rewind.
+  std::size_t FNextBlock = 0;
 };
+
+TTrnRecordPool* NodePool() {
+  // Never destroyed: a model may outlive the statics at exit.
+  static TTrnRecordPool* pool = new TTrnRecordPool(sizeof(TTrnNode), 64);
+  return pool;
+}
+
+TTrnRecordPool* TrianglePool() {
+  // On a cache line each: the hot fields of a triangle then never straddle two.
+  static TTrnRecordPool* pool = new TTrnRecordPool(sizeof(TTrnTriangle), 64);
+  return pool;
+}
 
 TTrnRecordPool* PoolFor(std::size_t Size) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -110,11 +154,8 @@ TTrnRecordPool* PoolFor(std::size_t Size) {
   (void)Size;
   return nullptr;
 #else
-  // Never destroyed: a model may outlive the statics at exit.
-  static TTrnRecordPool* nodes = new TTrnRecordPool(sizeof(TTrnNode));
-  static TTrnRecordPool* triangles = new TTrnRecordPool(sizeof(TTrnTriangle));
-  if (Size == sizeof(TTrnNode)) return nodes;
-  if (Size == sizeof(TTrnTriangle)) return triangles;
+  if (Size == sizeof(TTrnNode)) return NodePool();
+  if (Size == sizeof(TTrnTriangle)) return TrianglePool();
   return nullptr;
 #endif
 }
@@ -134,6 +175,20 @@ void TrnRecordRelease(void* P, std::size_t Size) {
     ::operator delete(P);
 }
 
+TTrnFigureList::TTrnFigureList(TFigureBase* AFigureBase) : TFigureList(AFigureBase) {
+  std::lock_guard<std::mutex> lock(PoolLock());
+  ++PoolHolders;
+}
+
+TTrnFigureList::~TTrnFigureList() {
+  // The figures go after this body (in the base's destructor); the pools
+  // free their blocks with the last record once no list is left.
+  std::lock_guard<std::mutex> lock(PoolLock());
+  if (--PoolHolders == 0) {
+    NodePool()->Rewind();
+    TrianglePool()->Rewind();
+  }
+}
 
 TAVEX_DEFINE_ABSTRACT_FIGURE_CLASS(TTrnFigure, TFigure)
 TAVEX_DEFINE_ABSTRACT_FIGURE_CLASS(TTrnSource, TTrnFigure)
@@ -329,6 +384,15 @@ int32_t TTrnFigure::ReadCount(QIODevice& S, int64_t ItemSize) {
 }
 
 TTriangulation* TTrnFigureList::Triangulation() const { return dynamic_cast<TTriangulation*>(FigureBase()); }
+
+void TTrnFigureList::AppendFigure(TFigure* Figure) {
+  SetFigureEvents(Figure, this);
+  SetFigureHeldByJournal(Figure, false);
+  SetFigureIndex(Figure, GetCount());
+  DoAdd(Figure);
+  SelectionFigureEntered(Figure);
+  for (int32_t i = 0, n = ViewCount(); i < n; ++i) View(i)->FigureAdded(Figure);
+}
 
 void TTrnInputList::ContentChanged(TFiguresChanges& Changes) {
   TTrnFigureList::ContentChanged(Changes);

@@ -112,8 +112,17 @@ class TTrnFigure : public TFigure {
 
 class TTrnFigureList : public TFigureList {
  public:
-  explicit TTrnFigureList(TFigureBase* AFigureBase) : TFigureList(AFigureBase) {}
+  // While any list lives, the network record pools keep their memory for
+  // the next build.
+  explicit TTrnFigureList(TFigureBase* AFigureBase);
+  ~TTrnFigureList() override;
+  TTrnFigureList(const TTrnFigureList&) = delete;
+  TTrnFigureList& operator=(const TTrnFigureList&) = delete;
   TTriangulation* Triangulation() const;
+
+ protected:
+  // Add without the journal step and the change report (see Append).
+  void AppendFigure(TFigure* Figure);
 };
 
 // An input list: a change of content makes the triangulation stale.
@@ -628,12 +637,14 @@ class TTrnTriangle : public TTrnFigure {
   TModelRect GetBounds() override;
   double DistanceTo(TModelPoint& Point, double InsideDistance) override;
 
+  // The fields a walk or a flip reads (the flags, nodes and neighbours)
+  // come first, so that in a record of the pool they share one cache line.
+  TColor FColor = clNone;
+  uint8_t FOptions = 0;
   TTrnNodeTriple P{};
   TTrnTriangleTriple T{};
   TTrnRibTriple R{};
   std::unique_ptr<std::vector<TTrnArea*>> FAreas;
-  TColor FColor = clNone;
-  uint8_t FOptions = 0;
 
   int32_t AreaCount() const { return FAreas ? int32_t(FAreas->size()) : 0; }
   void AddArea(TTrnArea* Area);
@@ -734,26 +745,13 @@ class TTrnNetworkListOf : public TTrnFigureList {
   }
   TItem* GetItem(int32_t Index) const { return static_cast<TItem*>(GetFigure(Index)); }
 
-  // The build's append of a new element, read-only flag or not. While no
-  // view or spatial index watches the set it skips the journal step and the
-  // per-figure reports of Add (millions of elements per build); Flush then
-  // reports them as one change.
+  // The build's append of a new element, read-only flag or not. The views
+  // (the set's own spatial index among them) hear of each figure, but the
+  // journal step and the per-figure change report of Add are skipped
+  // (millions of elements per build, the network's links are never
+  // journalled); Flush then reports them as one change.
   void Append(TItem* Figure) {
-    if (ViewCount() > 0 || SpatialIndex()) {
-      const bool was = ReadOnly();
-      SetReadOnly(false);
-      try {
-        Add(Figure);
-      } catch (...) {
-        SetReadOnly(was);
-        throw;
-      }
-      SetReadOnly(was);
-      return;
-    }
-    SetFigureEvents(Figure, this);
-    SetFigureIndex(Figure, GetCount());
-    DoAdd(Figure);
+    AppendFigure(Figure);
     FAppended = true;
   }
   void Flush() {
