@@ -123,6 +123,10 @@ TTrnTriangle* TTriangulation::LocateTriangle(int32_t X, int32_t Y) {
   const int64_t limit = int64_t(FTriangles->Count()) * 4 + 16;
   for (int64_t steps = 0;; ++steps) {
     if (steps > limit) RaiseTrnInternalError();
+    // The next triangle is one of the neighbours: their records are fetched
+    // while this one's nodes are read.
+    for (TTrnTriangle* nb : t->T)
+      if (nb) __builtin_prefetch(&nb->P);
     const TTrnNode *p0 = t->P[0], *p1 = t->P[1], *p2 = t->P[2];
     // The point's side of each edge Pi+1 → Pi+2: inside the clockwise
     // triangle every sign is ≤ 0, and the opposite vertex's sign is < 0.
@@ -474,7 +478,10 @@ bool TTriangulation::LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool SameA
     if (SameAttributesOnly && !SameAttributes(t1, t2)) continue;
     const int32_t i = IndexOfNeighbour(t1, t2), j = IndexOfNeighbour(t2, t1);
     if (i < 0 || j < 0 || t1->R[size_t(i)]) continue;
-    if (IsLocallyDelaunay(t1, i, t2->P[size_t(j)])) continue;
+    {
+      const TTrnNode *a = t1->P[size_t(i)], *b = t1->P[Mod3(i + 1)], *c = t1->P[Mod3(i + 2)], *d = t2->P[size_t(j)];
+      if (IsLocallyDelaunayXY(a->FX, a->FY, b->FX, b->FY, c->FX, c->FY, d->FX, d->FY)) continue;
+    }
     if (Callback) Callback({t1->P[size_t(i)], t1->P[Mod3(i + 1)], t2->P[size_t(j)], t1->P[Mod3(i + 2)]}, t1, t2);
     TTrnNode* keep1 = Keep1 && (Keep1->Triangle == t1 || Keep1->Triangle == t2)
                           ? Keep1->Triangle->P[Mod3(Keep1->Index)]
@@ -486,7 +493,10 @@ bool TTriangulation::LegalizeEdge(TTrnTriangle* T1, TTrnTriangle* T2, bool SameA
     FollowCorner(keep1 ? Keep1 : nullptr, t1, t2, keep1);
     FollowCorner(keep2 ? Keep2 : nullptr, t1, t2, keep2);
     flipped = true;
-    // The four outer edges, in reverse so that they come off in order.
+    // The four outer edges, in reverse so that they come off in order; the
+    // neighbours behind them are fetched meanwhile.
+    for (TTrnTriangle* x : {t2->T[Mod3(j + 2)], t2->T[size_t(j)], t1->T[Mod3(i + 2)]})
+      if (x) __builtin_prefetch(&x->T);
     FLegalizeStack.push_back({t2, int32_t(Mod3(j + 2))});
     FLegalizeStack.push_back({t2, j});
     FLegalizeStack.push_back({t1, int32_t(Mod3(i + 2))});

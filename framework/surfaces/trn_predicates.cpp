@@ -19,10 +19,6 @@ int CompareProducts(int32_t A, int32_t B, int32_t C, int32_t D) {
   return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
-__int128 Mul128(int64_t A, int64_t B) { return __int128(A) * B; }
-
-bool IsProductSumNonNegative(int64_t A, int64_t B, int64_t C, int64_t D) { return Mul128(A, B) + Mul128(C, D) >= 0; }
-
 bool IsCollinear(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) { return CrossSign(C, A, B) == 0; }
 
 bool IsClockwise(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) { return CrossSign(A, B, C) < 0; }
@@ -68,16 +64,7 @@ bool IsLocallyDelaunay(const TTrnTriangle* T, int32_t I, const TTrnNode* D) {
   const TTrnNode* a = T->P[size_t(I % 3)];
   const TTrnNode* b = T->P[size_t((I + 1) % 3)];
   const TTrnNode* c = T->P[size_t((I + 2) % 3)];
-  // Within the ±5·10^8 working range every difference fits int32.
-  const int32_t cax = c->FX - a->FX, cay = c->FY - a->FY, bax = b->FX - a->FX, bay = b->FY - a->FY;
-  const int32_t bdx = b->FX - D->FX, bdy = b->FY - D->FY, cdx = c->FX - D->FX, cdy = c->FY - D->FY;
-  const int64_t cA = AddProducts64(cax, bax, cay, bay);
-  const int64_t cD = AddProducts64(bdx, cdx, bdy, cdy);
-  if (cA < 0 && cD < 0) return false;
-  if (cA >= 0 && cD >= 0) return true;
-  const int64_t sA = SubProducts64(cax, bay, cay, bax);
-  const int64_t sD = SubProducts64(bdx, cdy, bdy, cdx);
-  return IsProductSumNonNegative(sA, cD, cA, sD);
+  return IsLocallyDelaunayXY(a->FX, a->FY, b->FX, b->FY, c->FX, c->FY, D->FX, D->FY);
 }
 
 }  // namespace tavex

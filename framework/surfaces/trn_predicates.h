@@ -18,9 +18,11 @@ inline int64_t SubProducts64(int32_t A, int32_t B, int32_t C, int32_t D) { retur
 // The sign (1, 0, −1) of A·B − C·D.
 int CompareProducts(int32_t A, int32_t B, int32_t C, int32_t D);
 // The exact signed product of two 64-bit values.
-__int128 Mul128(int64_t A, int64_t B);
+inline __int128 Mul128(int64_t A, int64_t B) { return __int128(A) * B; }
 // A·B + C·D ≥ 0, exactly.
-bool IsProductSumNonNegative(int64_t A, int64_t B, int64_t C, int64_t D);
+inline bool IsProductSumNonNegative(int64_t A, int64_t B, int64_t C, int64_t D) {
+  return Mul128(A, B) + Mul128(C, D) >= 0;
+}
 
 // The sign of (B − A)×(C − A) for integer points: differences of int32
 // need 33 bits, their products 66, so the sum is formed in 128 bits.
@@ -48,5 +50,23 @@ bool AreOnOppositeSidesF(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C
 // Whether the edge of T opposite P[I] may stay, D being the neighbour's
 // vertex opposite it. Cocircular points keep the edge.
 bool IsLocallyDelaunay(const TTrnTriangle* T, int32_t I, const TTrnNode* D);
+// The same for the corner A of the clockwise triangle A, B, C and the point
+// D across B–C, all within the ±5·10^8 working range (so that every
+// difference fits int32); inline for the build's legalization.
+inline bool IsLocallyDelaunayXY(int32_t AX, int32_t AY, int32_t BX, int32_t BY, int32_t CX, int32_t CY, int32_t DX,
+                                int32_t DY) {
+  const int32_t cax = CX - AX, cay = CY - AY, bax = BX - AX, bay = BY - AY;
+  const int32_t bdx = BX - DX, bdy = BY - DY, cdx = CX - DX, cdy = CY - DY;
+  // The cosines (scaled) of the angles at A and at D: two acute angles keep
+  // the edge, two obtuse ones flip it, and a mixed pair is decided by the
+  // sign of sin(A + D), exactly.
+  const int64_t cA = AddProducts64(cax, bax, cay, bay);
+  const int64_t cD = AddProducts64(bdx, cdx, bdy, cdy);
+  if (cA < 0 && cD < 0) return false;
+  if (cA >= 0 && cD >= 0) return true;
+  const int64_t sA = SubProducts64(cax, bay, cay, bax);
+  const int64_t sD = SubProducts64(bdx, cdy, bdy, cdx);
+  return IsProductSumNonNegative(sA, cD, cA, sD);
+}
 
 }  // namespace tavex
