@@ -119,6 +119,8 @@ class TTrnFigureList : public TFigureList {
   TTrnFigureList(const TTrnFigureList&) = delete;
   TTrnFigureList& operator=(const TTrnFigureList&) = delete;
   TTriangulation* Triangulation() const;
+  // The state of a list while a whole model is read into it.
+  void SetLoading(bool Value) { SetState(Value ? fssLoading : fssNormal); }
 
  protected:
   // Add without the journal step and the change report (see Append).

@@ -820,7 +820,38 @@ void TTriangulation::SaveToStream(QIODevice& S, TTriangulationSaveMode SaveMode)
 }
 
 void TTriangulation::LoadFromStream(QIODevice& S) {
-  TUpdateBracket bracket(this, QStringLiteral("Загрузка триангуляции"));
+  // Every list is in the loading state for the time of the load. The
+  // outermost load (its lists found in the normal state) is one update, and
+  // with a journal open to it keeps the old content as the step's undo.
+  TTrnFigureList* lists[] = {FSources.get(), FBreaks.get(), FAreas.get(), FFlips.get(),
+                             FModifiers.get(), FNodes.get(),  FRibs.get(),  FTriangles.get()};
+  const bool outer = FSources->State() == fssNormal;
+  struct TLoadingScope {
+    TTrnFigureList* const (&Lists)[8];
+    bool Outer;
+    ~TLoadingScope() {
+      if (Outer)
+        for (TTrnFigureList* l : Lists) l->SetLoading(false);
+    }
+  } loading{lists, outer};
+  if (outer)
+    for (TTrnFigureList* l : lists) l->SetLoading(true);
+  const QString caption = QStringLiteral("Загрузка триангуляции");
+  TUpdateBracket bracket(outer ? this : nullptr, caption);
+  struct TLockScope {
+    TUndoManager* M = nullptr;
+    ~TLockScope() {
+      if (M) TUndoManager::Unlock(M);
+    }
+  } lock;
+  TUndoManager* m = GetUndoManager();
+  if (outer && TUndoManager::Enabled(m)) {
+    TUndoBlob blob = TUndoManager::RememberBlob(
+        m, [this](TFileStream& Stream) { LoadFromStream(Stream); }, TUndoCaption(caption));
+    if (blob.Kept()) SaveToStream(*blob.Stream(), tsmNormal);
+    TUndoManager::Lock(m);
+    lock.M = m;
+  }
   TStreamIO(*this).Load(S);
 }
 
