@@ -711,69 +711,97 @@ void TCTriangulation::TrnToBreaks(bool VisibleOnly) {
   if (TTriangulation* t = Triangulation()) t->TrnToBreaks(VisibleOnly);
 }
 
-// --- Hashes (their operations come with the hash unit)
+// --- Hashes
 
 int64_t TCTriangulation::CalcSimpleHash(bool UseGeometry, bool UseZ) {
   TRN_SELF;
   return int64_t(t->CalcSimpleHash(UseGeometry, UseZ));
 }
-int64_t TCTriangulation::CalcSimpleHashInRect(IModelRect* Rect, bool, bool) {
+int64_t TCTriangulation::CalcSimpleHashInRect(IModelRect* Rect, bool UseGeometry, bool UseZ) {
   TRN_SELF;
-  IntfToModelRect(Rect);
-  NotAvailable("CalcSimpleHashInRect");
+  return int64_t(t->CalcSimpleHashInRect(IntfToModelRect(Rect), UseGeometry, UseZ));
 }
-int64_t TCTriangulation::CalcSimpleHashInPolygon(IUnknown* Polygon, bool, bool) {
+
+namespace {
+// A copy of any shape object (point, multipoint or multipart interfaces);
+// nil for nil or an object that offers none of them.
+std::unique_ptr<TShapeFigure> ShapeCopy(IUnknown* Shape) {
+  ComPtr<IShapeFigure> shape = Shape ? ComPtr<IUnknown>(Shape).As<IShapeFigure>() : nullptr;
+  return shape ? ShapeFigureFromInterface(shape.get()) : nullptr;
+}
+TShapeMultipart* AsPolygon(const std::unique_ptr<TShapeFigure>& Shape) {
+  return Shape && Shape->IsPolygon() ? dynamic_cast<TShapeMultipart*>(Shape.get()) : nullptr;
+}
+// The module's own polygons of a collection, in order.
+std::vector<TShapeMultipart*> CollectionPolygons(ICollection* Polygons) {
+  std::vector<TShapeMultipart*> r;
+  if (!Polygons) return r;
+  const int32_t n = Polygons->Count();
+  for (int32_t i = 0; i < n; ++i)
+    if (TShapeMultipart* p = OwnPolygon(Polygons->Items(i).get())) r.push_back(p);
+  return r;
+}
+}  // namespace
+
+int64_t TCTriangulation::CalcSimpleHashInPolygon(IUnknown* Polygon, bool UseGeometry, bool UseZ) {
   TRN_SELF;
-  if (!Polygon) return 0;
-  NotAvailable("CalcSimpleHashInPolygon");
+  std::unique_ptr<TShapeFigure> copy = ShapeCopy(Polygon);
+  TShapeMultipart* polygon = AsPolygon(copy);
+  return polygon ? int64_t(t->CalcSimpleHashInPolygon(polygon, UseGeometry, UseZ)) : 0;
 }
 QString TCTriangulation::CalcHash(bool UseZ, bool UseIsolines, bool UseHidden, bool UseColors) {
   TRN_SELF;
   return GUIDToString(t->CalcHash(UseZ, UseIsolines, UseHidden, UseColors)).toUpper();
 }
-QString TCTriangulation::CalcHashInRect(IModelRect* Rect, bool, bool, bool, bool) {
+QString TCTriangulation::CalcHashInRect(IModelRect* Rect, bool UseZ, bool UseIsolines, bool UseHidden,
+                                       bool UseColors) {
   TRN_SELF;
-  IntfToModelRect(Rect);
-  NotAvailable("CalcHashInRect");
+  return GUIDToString(t->CalcHashInRect(IntfToModelRect(Rect), UseZ, UseIsolines, UseHidden, UseColors)).toUpper();
 }
-QString TCTriangulation::CalcHashInPolygon(IUnknown* Polygon, bool, bool, bool, bool) {
+QString TCTriangulation::CalcHashInPolygon(IUnknown* Polygon, bool UseZ, bool UseIsolines, bool UseHidden,
+                                          bool UseColors) {
   TRN_SELF;
-  if (!Polygon) return {};
-  NotAvailable("CalcHashInPolygon");
+  std::unique_ptr<TShapeFigure> copy = ShapeCopy(Polygon);
+  TShapeMultipart* polygon = AsPolygon(copy);
+  if (!polygon) return {};
+  return GUIDToString(t->CalcHashInPolygon(polygon, UseZ, UseIsolines, UseHidden, UseColors)).toUpper();
 }
 int64_t TCTriangulation::CalcSimpleAlongSegment(IModelPoint* Point1, IModelPoint* Point2) {
   TRN_SELF;
-  IntfToModelPoint(Point1);
-  IntfToModelPoint(Point2);
-  NotAvailable("CalcSimpleAlongSegment");
+  return int64_t(t->CalcSimpleAlongSegment(IntfToModelPoint(Point1), IntfToModelPoint(Point2)));
 }
 int64_t TCTriangulation::CalcSimpleAlongPolyline(IUnknown* Polyline) {
   TRN_SELF;
-  if (!Polyline) return 0;
-  NotAvailable("CalcSimpleAlongPolyline");
+  std::unique_ptr<TShapeFigure> copy = ShapeCopy(Polyline);
+  auto* line = copy && copy->IsPolyline() ? dynamic_cast<TShapeMultipart*>(copy.get()) : nullptr;
+  return line ? int64_t(t->CalcSimpleAlongPolyline(line)) : 0;
 }
 
-// --- Cut-outs (their operations come with the cut-out unit)
+// --- Cut-outs
 
 void TCTriangulation::PolygonSquare(IUnknown* Polygon, double& Square, double& SpaceSquare) {
   Square = SpaceSquare = 0;
-  if (!Triangulation() || !OwnPolygon(Polygon)) return;
-  NotAvailable("PolygonSquare");
+  TTriangulation* t = Triangulation();
+  TShapeMultipart* polygon = OwnPolygon(Polygon);
+  if (!t || !polygon) return;
+  t->PolygonSquare(polygon, Square, SpaceSquare);
 }
 void TCTriangulation::PolygonsSquare(ICollection* Polygons, double& Square, double& SpaceSquare) {
   Square = SpaceSquare = 0;
-  if (!Triangulation() || !Polygons) return;
-  NotAvailable("PolygonsSquare");
+  TTriangulation* t = Triangulation();
+  if (!t || !Polygons) return;
+  t->PolygonsSquare(CollectionPolygons(Polygons), Square, SpaceSquare);
 }
 ComPtr<ITriangulation> TCTriangulation::CutByPolygons(ICollection* Polygons) {
   TRN_SELF;
   if (!Polygons) return nullptr;
-  NotAvailable("CutByPolygons");
+  return CreateOwning(t->CutByPolygons(CollectionPolygons(Polygons)));
 }
 ComPtr<ITriangulation> TCTriangulation::CutByPolygon(IUnknown* Polygon) {
   TRN_SELF;
-  if (!OwnPolygon(Polygon)) return nullptr;
-  NotAvailable("CutByPolygon");
+  TShapeMultipart* polygon = OwnPolygon(Polygon);
+  if (!polygon) return nullptr;
+  return CreateOwning(t->CutByPolygon(polygon));
 }
 
 // --- Input from shapes and points
@@ -945,9 +973,18 @@ void TCTriangulation::ExtractTriangles(bool WithZ, bool MakePolyPolygons, ComPtr
     Tags->Add(i < tags.size() ? tags[i] : 0);
   }
 }
-void TCTriangulation::ExtractVoronoi(ComPtr<ICollection>&, ComPtr<IIntegerCollection>&) {
-  if (!Triangulation()) return;
-  NotAvailable("ExtractVoronoi");
+void TCTriangulation::ExtractVoronoi(ComPtr<ICollection>& Polygons, ComPtr<IIntegerCollection>& Ids) {
+  TTriangulation* t = Triangulation();
+  if (!t) return;
+  TTriangulation::TPolygonList list;
+  std::vector<int32_t> ids;
+  t->ExtractVoronoi(&list, &ids);
+  if (list.empty()) return;
+  if (!Ids) Ids = ComPtr<IIntegerCollection>(static_cast<IIntegerCollection*>(MakeComObject<TCIntegerCollection>().get()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    TrnAddToCollection(Polygons, OwnedShape<IShapePolygon>(std::move(list[i])));
+    Ids->Add(i < ids.size() ? ids[i] : 0);
+  }
 }
 
 // --- Isolines, slopes, expositions and visibility
@@ -1012,11 +1049,22 @@ void TCTriangulation::BuildIsoexpos(IDoubleCollection* Delimiters, ComPtr<IColle
   TrnEnsureCollection(Isoexpos);
   AppendShapes(list, Isoexpos, true);
 }
-// The visibility unit is not in this build yet.
-void TCTriangulation::BuildVisibilities(double, double, double, ComPtr<ICollection>&, ComPtr<ICollection>&,
-                                        ComPtr<ICollection>&, ComPtr<ICollection>&, bool) {
-  if (!Triangulation()) return;
-  NotAvailable("BuildVisibilities");
+void TCTriangulation::BuildVisibilities(double X, double Y, double Z, ComPtr<ICollection>& VisibleAreas,
+                                        ComPtr<ICollection>& UnvisibleAreas, ComPtr<ICollection>& VisibleLines,
+                                        ComPtr<ICollection>& UnvisibleLines, bool ZOverSurface) {
+  TTriangulation* t = Triangulation();
+  if (!t) return;
+  TDoublePoint3D pos{X, Y, Z};
+  TTriangulation::TIsolineList va, ua, vl, ul;
+  t->BuildVisibilities(pos, ZOverSurface, &va, &ua, &vl, &ul);
+  TrnEnsureCollection(VisibleAreas);
+  TrnEnsureCollection(UnvisibleAreas);
+  TrnEnsureCollection(VisibleLines);
+  TrnEnsureCollection(UnvisibleLines);
+  AppendShapes(va, VisibleAreas, true);
+  AppendShapes(ua, UnvisibleAreas, true);
+  AppendShapes(vl, VisibleLines, false);
+  AppendShapes(ul, UnvisibleLines, false);
 }
 
 }  // namespace tavex

@@ -236,6 +236,23 @@ TEST(TrnTwins, HashesLevelsAndIsolinesThroughTheTwin) {
                 {TVariant::Dispatch(static_cast<IDoubleCollection*>(levels.get())), TVariant(false)});
   EXPECT_EQ(levels->Numbers(), (TDoubleDynArray{10, 20, 30}));
 
+  // Members over the other units: sums along a segment, Voronoi cells with
+  // their ids pairwise, visibility lists made when nil.
+  const int64_t along = twin->CalcSimpleAlongSegment(Point(5, 5).get(), Point(90, 60).get());
+  EXPECT_NE(along, 0);
+  EXPECT_EQ(twin->CalcSimpleAlongSegment(Point(5, 5).get(), Point(90, 60).get()), along);
+  ComPtr<ICollection> cells;
+  ComPtr<IIntegerCollection> ids;
+  twin->ExtractVoronoi(cells, ids);
+  ASSERT_TRUE(cells && ids);
+  EXPECT_GT(cells->Count(), 0);
+  EXPECT_EQ(cells->Count(), ids->Count());
+  ComPtr<ICollection> seen, unseen, seenLines, unseenLines;
+  twin->BuildVisibilities(50, 50, 10, seen, unseen, seenLines, unseenLines, true);
+  ASSERT_TRUE(seen && unseen);
+  EXPECT_GT(seen->Count(), 0);
+  EXPECT_FALSE(twin->CutByPolygon(cells.get()));
+
   // The isoline outlives further members and the model's rebuild.
   ComPtr<IShapePolyline> line = twin->BuildIsoline(150, 0, 0, 0, 0);
   ASSERT_TRUE(line);
