@@ -1,5 +1,6 @@
 #include "framework/surfaces/trn_grid_form.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -8,9 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
+#include <utility>
 
 #include "controls/edits/file_edits.h"
 #include "controls/edits/numeric_edits.h"
+#include "core/storage/storage.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -97,6 +101,40 @@ TAddGridFileForm::TAddGridFileForm(QWidget* Parent) : QDialog(Parent) {
   connect(ok, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   setFixedSize(sizeHint());
+
+  HelpLink.SetLink(QStringLiteral("Chapter22-2.htm#pic-22-2"));
+  Storage = new TStorage(this);
+  Storage->SetOptions(soPosition);
+  Storage->OnSave = [this](TStorage* S) {
+    S->WriteString(QStringLiteral("FileName"), FilenameEdit->FileName().trimmed());
+    S->WriteInteger(QStringLiteral("DataType"), std::max(RadioGroupDataType->checkedId(), 0));
+    S->WriteInteger(QStringLiteral("CountX"), EditCountX->Value());
+    S->WriteInteger(QStringLiteral("CountY"), EditCountY->Value());
+    S->WriteDouble(QStringLiteral("Left"), EditLeft->Value());
+    S->WriteDouble(QStringLiteral("Top"), EditTop->Value());
+    S->WriteDouble(QStringLiteral("StepX"), EditStepX->Value());
+    S->WriteDouble(QStringLiteral("StepY"), EditStepY->Value());
+  };
+  Storage->OnRestore = [this](TStorage* S) {
+    FilenameEdit->SetFileName(S->ReadString(QStringLiteral("FileName"), FilenameEdit->FileName()));
+    // A stored value outside its field's range keeps the default.
+    const int type = S->ReadInteger(QStringLiteral("DataType"), gdDouble);
+    if (QAbstractButton* b = RadioGroupDataType->button(type)) b->setChecked(true);
+    for (auto [edit, name] : {std::pair{EditCountX, "CountX"}, std::pair{EditCountY, "CountY"}}) {
+      const int32_t v = S->ReadInteger(QString::fromLatin1(name), edit->Value());
+      if (v >= 1 && v <= 2000000000) edit->SetValue(v);
+    }
+    for (auto [edit, name] : {std::pair{EditLeft, "Left"}, std::pair{EditTop, "Top"}, std::pair{EditStepX, "StepX"},
+                              std::pair{EditStepY, "StepY"}}) {
+      const double v = S->ReadDouble(QString::fromLatin1(name), edit->Value());
+      if (std::isfinite(v) && std::fabs(v) <= 1e300) edit->SetValue(v);
+    }
+  };
+  try {
+    Storage->Restore();
+  } catch (const Exception&) {
+    // Unreadable stored values leave the defaults.
+  }
 }
 
 void TAddGridFileForm::ButtonOkClick() {
@@ -108,6 +146,11 @@ void TAddGridFileForm::ButtonOkClick() {
   } catch (const Exception& E) {
     ui::ShowError(E.Message());
     return;
+  }
+  try {
+    Storage->Save();
+  } catch (const Exception&) {
+    // Settings that cannot be written do not keep the grid from loading.
   }
   accept();
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "core/help/html_help.h"
 #include "framework/surfaces/trn_grids.h"
 
 class QButtonGroup;
@@ -13,6 +14,7 @@ namespace tavex {
 class TFileEdit;
 class TIntegerEdit;
 class TFloatEdit;
+class TStorage;
 
 class TAddGridFileForm : public QDialog {
  public:
@@ -28,6 +30,11 @@ class TAddGridFileForm : public QDialog {
   TFloatEdit* EditTop;
   TFloatEdit* EditCellFactor;
   TFloatEdit* EditCellOffset;
+  // Keeps the file name, the data type, both counts, the corner and both
+  // steps between sessions (not the scaling): read when the form is made
+  // and shown, written when it is accepted and when it closes.
+  TStorage* Storage;
+  THelpLink HelpLink;
 
   // Refuses an empty or missing file with a message, the dialog kept open.
   void ButtonOkClick();

@@ -54,5 +54,42 @@ TEST(TrnGridForm, RefusesEmptyOrMissingFilesAndLoadsOnOk) {
   EXPECT_THROW(EditGridProperties(grid), EAbort);
 }
 
+TEST(TrnGridForm, KeepsTheDescriptionButNotTheScalingBetweenSessions) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("kept.ggg"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8, '\0'));
+  }
+  {
+    TAddGridFileForm form;
+    EXPECT_EQ(form.HelpLink.Link(), QStringLiteral("Chapter22-2.htm#pic-22-2"));
+    form.FilenameEdit->SetFileName(file);
+    form.RadioGroupDataType->button(gdSmallInt)->setChecked(true);
+    form.EditCountX->SetValue(2);
+    form.EditCountY->SetValue(3);
+    form.EditLeft->SetValue(-12.5);
+    form.EditTop->SetValue(40.25);
+    form.EditStepX->SetValue(0.5);
+    form.EditStepY->SetValue(2.5);
+    form.EditCellFactor->SetValue(3);
+    form.EditCellOffset->SetValue(7);
+    form.ButtonOkClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+  }
+  TAddGridFileForm again;
+  EXPECT_EQ(again.FilenameEdit->FileName(), file);
+  EXPECT_EQ(again.RadioGroupDataType->checkedId(), int(gdSmallInt));
+  EXPECT_EQ(again.EditCountX->Value(), 2);
+  EXPECT_EQ(again.EditCountY->Value(), 3);
+  EXPECT_DOUBLE_EQ(again.EditLeft->Value(), -12.5);
+  EXPECT_DOUBLE_EQ(again.EditTop->Value(), 40.25);
+  EXPECT_DOUBLE_EQ(again.EditStepX->Value(), 0.5);
+  EXPECT_DOUBLE_EQ(again.EditStepY->Value(), 2.5);
+  EXPECT_DOUBLE_EQ(again.EditCellFactor->Value(), 1);
+  EXPECT_DOUBLE_EQ(again.EditCellOffset->Value(), 0);
+}
+
 }  // namespace trn_grid_form_test
 }  // namespace tavex
