@@ -28,7 +28,8 @@ struct TMenuVerb {
 // The verb of a position without a command.
 extern const TMenuVerb EmptyMenuVerb;
 
-enum TFieldKind { fkNumeric, fkDate, fkString, fkBoolean };
+// The kinds of a dBase field; shape files store them in one byte.
+enum TFieldKind : uint8_t { fkNumeric = 0, fkDate = 1, fkString = 2, fkBoolean = 3 };
 
 TAVEX_EXCEPTION(EDebugError, Exception);
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/text/text_helpers.h"
 #include "platform/automation/unknown.h"
 
 namespace tavex {
@@ -16,8 +17,6 @@ namespace tavex {
 class TShapeSet;
 class TCShapeField;
 class IShapeField;
-
-enum TFieldKind : uint8_t { fkNumeric = 0, fkDate = 1, fkString = 2, fkBoolean = 3 };
 
 // The dBase type letter of a kind.
 char FieldKindLetter(TFieldKind Kind);
