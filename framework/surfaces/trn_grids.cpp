@@ -21,6 +21,10 @@ int32_t GridCellSize(TGridDataType Type) {
   return Type <= gdExtended ? kSizes[Type] : 0;
 }
 
+TCustomGridData::~TCustomGridData() {
+  if (FCom) FCom->GridDataDestroyed();
+}
+
 namespace {
 
 // A small INI reader: sections and keys without regard to case, the first

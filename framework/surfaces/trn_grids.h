@@ -7,11 +7,23 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/automation/unknown.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
 
 class TPropertyStream;
+class ICustomGridData;
+
+// The twin's side of the link between a grid and its twin: the grid tells
+// it when it goes.
+class TCustomGridDataComLink {
+ public:
+  virtual void GridDataDestroyed() = 0;
+
+ protected:
+  ~TCustomGridDataComLink() = default;
+};
 
 TAVEX_EXCEPTION(EGridDataError, Exception);
 
@@ -23,7 +35,10 @@ int32_t GridCellSize(TGridDataType Type);
 class TCustomGridData {
  public:
   TCustomGridData() = default;
-  virtual ~TCustomGridData() = default;
+  // The twin, when one lives, answers neutral values from then on.
+  virtual ~TCustomGridData();
+  TCustomGridData(const TCustomGridData&) = delete;
+  TCustomGridData& operator=(const TCustomGridData&) = delete;
 
   // Reads the description of an INI file and then the cells. The data file
   // is searched beside the INI file when the name does not lead to it; an
@@ -82,8 +97,13 @@ class TCustomGridData {
   bool ItemsLoaded() const { return FItemsLoaded; }
   // The number of blocks the last load read (for progress and tests).
   int32_t LastBlockCount() const { return FLastBlockCount; }
+  // The automation twin (trn_grid_twin.h), made on first request and kept
+  // linked while it lives.
+  ComPtr<ICustomGridData> Com();
 
  private:
+  friend class TCCustomGridData;
+  TCustomGridDataComLink* FCom = nullptr;
   // Loads the cells once when they were deferred; the cell's bytes or nil.
   char* Cell(int32_t Col, int32_t Row);
   double Raw(const char* P) const;
