@@ -8,6 +8,7 @@
 #include "framework/shapes/shape_automation.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/streams/stream_primitives.h"
+#include "framework/streams/xml_node_com.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_twin_support.h"
 #include "framework/surfaces/trn_twins.h"
@@ -18,11 +19,6 @@
 namespace tavex {
 
 namespace {
-
-// A member whose operation this build of the framework does not have.
-[[noreturn]] void NotAvailable(const char* Name) {
-  throw ETrnException(QStringLiteral("Операция триангуляции «%1» недоступна").arg(QLatin1String(Name)));
-}
 
 template <class I>
 ComPtr<I> ComOf(TFigure* Figure) {
@@ -574,10 +570,13 @@ void TCTriangulation::SaveToStream(IUnknown* Stream, int32_t SaveMode) {
 void TCTriangulation::ExportToXmlFile(const QString& FileName, int32_t SaveMode, int32_t) {
   if (TTriangulation* t = Triangulation()) t->ExportToXmlFile(FileName, TTriangulationSaveMode(uint8_t(SaveMode)), true);
 }
-void TCTriangulation::ExportToXmlNode(IUnknown* Node, int32_t) {
+void TCTriangulation::ExportToXmlNode(IUnknown* Node, int32_t SaveMode) {
   TTriangulation* t = Triangulation();
   if (!t || !Node) return;
-  NotAvailable("ExportToXmlNode");
+  ComPtr<IXMLNode> n = ComPtr<IUnknown>(Node).As<IXMLNode>();
+  if (!n) throw EOleError(QStringLiteral("Объект не поддерживает интерфейс IXMLNode"));
+  QDomElement parent = n->DomElement();
+  AppendWrittenElement(parent, [&](QXmlStreamWriter& W) { t->ExportToXml(W, TTriangulationSaveMode(uint8_t(SaveMode))); });
 }
 QString TCTriangulation::FileName() {
   TRN_SELF;

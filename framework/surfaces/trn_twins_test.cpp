@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDomDocument>
 #include <QImage>
 #include <QPainter>
 
@@ -16,6 +17,7 @@
 #include "controls/properties/properties.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_automation.h"
+#include "framework/streams/xml_node_com.h"
 #include "framework/surfaces/triangulation.h"
 #include "framework/surfaces/trn_twins.h"
 
@@ -263,6 +265,32 @@ TEST(TrnTwins, HashesLevelsAndIsolinesThroughTheTwin) {
   EXPECT_EQ(line->PointNumber(), n);
   const double x = line->Point(0, 0)->X(), y = line->Point(0, 0)->Y();
   EXPECT_NEAR(x + 2 * y, 150, 1e-6);
+}
+
+// A script hands a DOM element; the export lands under it as one subtree,
+// the same elements the file export writes.
+TEST(TrnTwins, ExportIntoAnXmlNodeOfTheCaller) {
+  std::unique_ptr<TTriangulation> model = Model();
+  ComPtr<IDispatch> twin = Dispatch(model->Com().As<ITriangulation>());
+  QDomDocument doc;
+  QDomElement root = doc.createElement(QStringLiteral("Project"));
+  doc.appendChild(root);
+  ComPtr<TXMLNode> node = MakeComObject<TXMLNode>(root);
+  OleCallMethod(twin.get(), "ExportToXmlNode", {TVariant::Unknown(static_cast<IXMLNode*>(node.get())), TVariant(0)});
+  const QDomElement trn = root.firstChildElement(QStringLiteral("Triangulation"));
+  ASSERT_FALSE(trn.isNull());
+  EXPECT_EQ(trn.firstChildElement(QStringLiteral("Common")).firstChildElement(QStringLiteral("Built")).text(),
+            QStringLiteral("Yes"));
+  EXPECT_EQ(trn.elementsByTagName(QStringLiteral("Point")).size() >= 25, true);
+  EXPECT_EQ(root.childNodes().size(), 1);
+
+  // Nil does nothing; an object that is no XML node is an error result.
+  OleCallMethod(twin.get(), "ExportToXmlNode", {TVariant::Unknown(nullptr), TVariant(0)});
+  EXPECT_EQ(root.childNodes().size(), 1);
+  ComPtr<TCDoubleCollection> other = MakeComObject<TCDoubleCollection>();
+  EXPECT_TRUE(Failure(twin.get(), "ExportToXmlNode",
+                      {TVariant::Dispatch(static_cast<IDoubleCollection*>(other.get())), TVariant(0)})
+                  .contains(QStringLiteral("IXMLNode")));
 }
 
 // A callback object offering the typed interfaces.
