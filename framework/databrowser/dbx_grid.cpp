@@ -7,9 +7,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <qdrawutil.h>
 
+#include "controls/kit/themes.h"
 #include "controls/panels/field_views.h"
 #include "framework/databrowser/dbx_inplace_edit.h"
 #include "platform/data/ado_components.h"
@@ -205,17 +208,37 @@ class TDBXGridHeader : public QHeaderView {
 
  protected:
   void paintSection(QPainter* Painter, const QRect& Rect, int Section) const override {
-    Painter->save();
-    QHeaderView::paintSection(Painter, Rect, Section);
-    Painter->restore();
     // The selected column's title looks pressed, the others raised.
     const bool selected = Section == FGrid.SelectedColumnIndex();
-    qDrawShadePanel(Painter, Rect.adjusted(0, 0, -1, -1), palette(), selected, 1);
-    if (selected) {
-      QColor shade = palette().color(QPalette::Dark);
-      shade.setAlpha(48);
-      Painter->fillRect(Rect.adjusted(1, 1, -2, -2), shade);
+    const QString caption = model() ? model()->headerData(Section, Qt::Horizontal).toString() : QString();
+    Painter->save();
+    if (UseVisualStyles()) {
+      QStyleOptionHeader option;
+      initStyleOption(&option);
+      option.rect = Rect;
+      option.section = Section;
+      option.text = caption;
+      option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+      option.state |= selected ? QStyle::State_Sunken : QStyle::State_Raised;
+      if (isEnabled()) option.state |= QStyle::State_Enabled;
+      Painter->save();
+      style()->drawControl(QStyle::CE_Header, &option, Painter, this);
+      Painter->restore();
+      // Not every style draws a pressed header differently: shade it.
+      if (selected) {
+        QColor shade = palette().color(QPalette::Dark);
+        shade.setAlpha(48);
+        Painter->fillRect(Rect.adjusted(1, 1, -2, -2), shade);
+      }
+    } else {
+      Painter->fillRect(Rect, palette().button());
+      qDrawShadePanel(Painter, Rect.adjusted(0, 0, -1, -1), palette(), selected, 1);
+      const QRect text = Rect.adjusted(3, 1, -3, -1);
+      Painter->setPen(palette().color(QPalette::ButtonText));
+      Painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                        fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
     }
+    Painter->restore();
   }
 
  private:
@@ -256,6 +279,20 @@ class TDBXGridDelegate : public QStyledItemDelegate {
             default: return 2;
           }
         }();
+      if (kind < 0 && IsBooleanField(field) && UseVisualStyles()) {
+        // A Boolean field in the themed look: the style's own check box.
+        QStyleOptionButton box;
+        box.state = QStyle::State_Enabled;
+        box.state |= glyph == gChecked ? QStyle::State_On : glyph == gUnchecked ? QStyle::State_Off
+                                                                                : QStyle::State_NoChange;
+        const QStyle* style = FGrid.style();
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &FGrid),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, &FGrid));
+        box.rect = QRect(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2,
+                         size.width(), size.height());
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, Painter, &FGrid);
+        return;
+      }
       const QPixmap& p = DBXGridGlyphs()[size_t(glyph)];
       Painter->drawPixmap(r.left() + (r.width() - p.width()) / 2, r.top() + (r.height() - p.height()) / 2, p);
       return;

@@ -11,6 +11,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <map>
+
+#include "controls/kit/themes.h"
 #include "controls/panels/field_views.h"
 #include "framework/databrowser/dbx_inplace_edit.h"
 #include "platform/data/ado_components.h"
@@ -144,6 +147,42 @@ TEST_F(DBXGridTest, CheckStatesEditingAndWidthOfCheckColumns) {
   Grid.CalculateColumnWidth(0);
   const int title = QFontMetrics(Grid.horizontalHeader()->font()).horizontalAdvance("F") + 2;
   EXPECT_EQ(flag.Width(), std::max(14, title) + 4);
+}
+
+// Both looks keep the pressed title of the selected column apart from the
+// raised ones, and the checked and unchecked Boolean cells apart.
+TEST_F(DBXGridTest, TitlesAndCheckCellsInBothLooks) {
+  const bool themed = UseVisualStyles();
+  Show({"done", "name"});
+  QHeaderView* header = Grid.horizontalHeader();
+  auto section = [&](int s) {
+    const QImage all = header->grab().toImage();
+    return all.copy(header->sectionViewportPosition(s), 0, header->sectionSize(s), header->height());
+  };
+  auto cell = [&](int row) {
+    const QImage all = Grid.viewport()->grab().toImage();
+    return all.copy(Grid.visualRect(Grid.model()->index(row, 0)));
+  };
+  std::map<bool, QImage> checkedCells;
+  for (bool look : {false, true}) {
+    SCOPED_TRACE(look ? "themed" : "classic");
+    SetUseVisualStyles(look);
+    Grid.SetSelectedColumnIndex(-1);
+    Grid.Columns(0).SetTitleCaption(QStringLiteral("name"));  // same caption as column 1
+    const QImage raised = section(0);
+    Grid.SetSelectedColumnIndex(0);
+    const QImage pressed = section(0);
+    EXPECT_NE(raised, pressed);
+    EXPECT_EQ(raised, section(1));
+    Grid.SetSelectedColumnIndex(-1);
+    // Rows 1 and 2 hold true and false.
+    const QImage on = cell(0), off = cell(1);
+    EXPECT_NE(on, off);
+    checkedCells[look] = on;
+  }
+  // The themed look draws the style's check box, not the grid's own glyph.
+  EXPECT_NE(checkedCells[false], checkedCells[true]);
+  SetUseVisualStyles(themed);
 }
 
 TEST_F(DBXGridTest, PickListCaptionsForStoredValues) {
