@@ -613,6 +613,14 @@ TEST(BrowserItemEditorsForScripts, CompanionsOpenTheEditors) {
   ComPtr<ICalcField> calc = Com(items.CalcFields().Add());
   EXPECT_TRUE(OleCallMethod(static_cast<IDispatch*>(calc.get()), QStringLiteral("EditProperties")).ToBoolean());
   EXPECT_EQ(items.CalcFields().Items(0)->FieldName(), QStringLiteral("SUM"));
+  // The field dialog is reached too: items of no browser say so.
+  QString added;
+  try {
+    OleCallMethod(static_cast<IDispatch*>(list.get()), QStringLiteral("AddDialog"));
+  } catch (const Exception& E) {
+    added = E.Message();
+  }
+  EXPECT_EQ(added, QStringLiteral("Источник данных не подключен к TBrowser"));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -17,6 +17,7 @@
 
 #include "core/storage/storage.h"
 #include "framework/databrowser/browser.h"
+#include "framework/databrowser/browser_field_form.h"
 #include "framework/databrowser/browser_item_form.h"
 #include "framework/databrowser/calc_field_dialog.h"
 #include "framework/linkeddb/browser_datasets.h"
@@ -392,6 +393,7 @@ void RegisterBrowserItemEditors() {
     EditBrowserItemProperties(Item, source, nullptr, nullptr);
   };
   services.EditCalcField = [](TCalcField& Field) { return EditCalcFieldProperties(Field); };
+  services.AddDialog = [](TBrowserItems& Items) { tavex::AddDialog(Items); };
 }
 
 }  // namespace tavex
