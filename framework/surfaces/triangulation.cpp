@@ -245,6 +245,11 @@ void TTriangulation::Reset() {
   ChangeNetwork(FRibs.get(), [&] { FRibs->Clear(); });
   ChangeNetwork(FTriangles.get(), [&] { FTriangles->Clear(); });
   ChangeNetwork(FNodes.get(), [&] { FNodes->Clear(); });
+  // A spatial index that a query built over the old network is dropped, to
+  // be made again by the next query rather than kept up by every element
+  // the next build appends.
+  for (TFigureSet* set : std::initializer_list<TFigureSet*>{FRibs.get(), FTriangles.get(), FNodes.get()})
+    if (set->SpatialIndex()) set->SpatialIndex()->FiguresTruncated(0);
   FCacheSize = 0;
   FCache.clear();
 }
