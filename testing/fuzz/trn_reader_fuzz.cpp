@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffer.open(QIODevice::ReadOnly);
   TTriangulation model;
   model.SetUseProgress(false);
+  // As a model made from a stream reads it: no undo snapshot of the load.
+  TUndoManager::Lock(model.UndoManager());
   try {
     model.LoadFromStream(buffer);
   } catch (const Exception&) {
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   first.seek(0);
   TTriangulation again;
   again.SetUseProgress(false);
+  TUndoManager::Lock(again.UndoManager());
   again.LoadFromStream(first);
   QBuffer second;
   second.open(QIODevice::ReadWrite);
