@@ -867,7 +867,16 @@ std::unique_ptr<TTriangulation> TTriangulation::MakeCopy(TTriangulationSaveMode 
   buffer.seek(0);
   auto copy = std::make_unique<TTriangulation>();
   copy->SetUseProgress(UseProgress());
-  copy->LoadFromStream(buffer);
+  // A new model: its content is no step of its journal.
+  TUndoManager* m = copy->GetUndoManager();
+  TUndoManager::Lock(m);
+  try {
+    copy->LoadFromStream(buffer);
+  } catch (...) {
+    TUndoManager::Unlock(m);
+    throw;
+  }
+  TUndoManager::Unlock(m);
   return copy;
 }
 

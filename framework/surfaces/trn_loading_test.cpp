@@ -101,5 +101,13 @@ TEST(TrnLoadingTest, DamagedLoadCanBeUndoneToTheOldContent) {
   EXPECT_EQ(t->Sources()->Count(), 3);
 }
 
+TEST(TrnLoadingTest, CopyStartsWithAnEmptyJournal) {
+  auto source = Model(4);
+  auto copy = source->MakeCopy(tsmNormal);
+  EXPECT_EQ(copy->Sources()->Count(), 4);
+  EXPECT_EQ(TUndoManager::UndoCount(copy->UndoManager()), 0);
+  EXPECT_FALSE(TUndoManager::IsLocked(copy->UndoManager()));
+}
+
 }  // namespace trn_loading_test
 }  // namespace tavex
