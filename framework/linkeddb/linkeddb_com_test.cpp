@@ -457,7 +457,7 @@ TEST_F(LinkedDbCom, EveryAncestorInterfaceIsTheSameObject) {
   all.List.Clear();
 }
 
-// ---------------------------------------------------------------- the Parts' cases
+// ---------------------------------------------------------------- settings and members
 
 TEST_F(LinkedDbCom, EngineSettingsThroughTheirCompanions) {
   ui::ScriptedAnswers answers;
