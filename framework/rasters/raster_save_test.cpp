@@ -245,7 +245,9 @@ else:
     back.LoadFromFile(name);
     ASSERT_TRUE(back.IsOpen());
     EXPECT_EQ(back.MainLayer().Header().Compression, c.RstQuality < 0 ? c.Method : cmJpegRGB);
-    if (c.RstQuality < 0) EXPECT_EQ(Argb(back.MakeBitmap()), Argb(c.Picture));
+    if (c.RstQuality < 0) {
+      EXPECT_EQ(Argb(back.MakeBitmap()), Argb(c.Picture));
+    }
   }
 }
 
