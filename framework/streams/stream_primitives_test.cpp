@@ -256,18 +256,23 @@ TEST(OleStream, SixtyFourBitPositionsOverAnIStream) {
 }
 
 TEST(FileStreams, TemporaryFileIsGoneWhenClosed) {
-  const QDir temp(TempFolder());
-  const auto before = temp.entryList({QStringLiteral("TMP*.tmp")}, QDir::Files);
+  // Other test processes make temporary files in the same folder at the
+  // same time: only this stream's own file counts.
+  QString name;
   {
     auto f = CreateTemporaryFileStream();
     ASSERT_TRUE(f);
-    EXPECT_TRUE(QFileInfo(f->FileName()).fileName().startsWith(QStringLiteral("TMP")));
-    EXPECT_TRUE(f->FileName().endsWith(QStringLiteral(".tmp")));
+    name = f->FileName();
+    EXPECT_TRUE(QFileInfo(name).fileName().startsWith(QStringLiteral("TMP")));
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".tmp")));
+    EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(TempFolder()).absoluteFilePath());
+    // Unlinked at once: nothing is left behind even if the process dies.
+    EXPECT_FALSE(QFileInfo::exists(name));
     StreamWriteInteger(*f, 42);
     f->seek(0);
     EXPECT_EQ(StreamReadInteger(*f), 42);
   }
-  EXPECT_EQ(temp.entryList({QStringLiteral("TMP*.tmp")}, QDir::Files), before);
+  EXPECT_FALSE(QFileInfo::exists(name));
 }
 
 TEST(FileStreams, CreateFileStreamExAndTheFileTime) {
