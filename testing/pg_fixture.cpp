@@ -92,7 +92,9 @@ void StartGuard(Cluster& c) {
 }
 
 void StartCluster(Cluster& c) {
-  QByteArray tmpl = QFile::encodeName(QDir::tempPath() + "/tavex-pg-XXXXXX");
+  // The server runs as another user: its folder stays in the machine's
+  // temporary folder, not in the test process's private one.
+  QByteArray tmpl = QFile::encodeName(qEnvironmentVariable("TAVEX_PG_TMPDIR", QDir::tempPath()) + "/tavex-pg-XXXXXX");
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   chmod(tmpl.constData(), 0755);
   c.Server.Folder = QFile::decodeName(tmpl);

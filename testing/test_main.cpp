@@ -49,13 +49,17 @@ int main(int argc, char** argv) {
   QTemporaryDir home(qEnvironmentVariable("TAVEX_TEST_HOME", QDir::tempPath()) + "/tavex-test-XXXXXX");
   if (home.isValid()) {
     const QString root = home.path();
-    for (const char* sub : {"config", "data", "cache", "registry", "runtime"}) QDir(root).mkpath(sub);
+    for (const char* sub : {"config", "data", "cache", "registry", "runtime", "tmp"}) QDir(root).mkpath(sub);
     QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/cache"));
     qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(root + "/registry"));
+    // Test processes run side by side: each counts and cleans its own
+    // temporary files, so each has its own temporary folder.
+    if (qEnvironmentVariableIsEmpty("TAVEX_PG_TMPDIR")) qputenv("TAVEX_PG_TMPDIR", QFile::encodeName(QDir::tempPath()));
+    qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
     UseTestFonts(root);
   }
 
