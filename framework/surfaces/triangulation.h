@@ -558,7 +558,7 @@ class TTriangulation : public TFigureBase {
   // expositions (trn_slopes.cpp), visibility zones (trn_visibility.cpp).
   // Levels are traced half an integer height above their rounded value, so
   // no node lies on one; the triangles' tags are restored afterwards.
-  using TIsolineList = std::vector<std::unique_ptr<TShapeMultipart>>;
+  using TIsolineList = TPolygonList;
   using TBergstrichList = std::vector<std::unique_ptr<TBergstrich>>;
   // Sorted ascending; with MinMaxCheck only levels inside the node height
   // range with distinct integer heights stay (false for no nodes), without

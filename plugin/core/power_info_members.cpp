@@ -21,12 +21,6 @@
 namespace tavex {
 namespace {
 
-// A member whose subsystem is not part of this build fails by name.
-[[noreturn]] void PowerMemberUnavailable(const char* Member) {
-  throw EPowerServiceMissing(
-      QStringLiteral("PowerInfoSystem.%1: подсистема не подключена").arg(QString::fromLatin1(Member)));
-}
-
 void RefreshStatusText(IPowerInfoSystem* InfoSystem) {
   if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(InfoSystem);
 }
