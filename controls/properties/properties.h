@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -63,18 +64,19 @@ class TPropertyComputer;
 TAVEX_EXCEPTION(EPropertyError, Exception);
 
 // The ids argument of Add and the factories: {Id, Id2, ...} or an array.
+// The ids are copied: a braced list's array dies with the full expression,
+// so a kept pointer into it would dangle once the argument is stored.
 class TIdArray {
  public:
-  TIdArray(std::initializer_list<int32_t> Ids) : FData(Ids.begin()), FSize(Ids.size()) {}
-  TIdArray(const std::vector<int32_t>& Ids) : FData(Ids.data()), FSize(Ids.size()) {}
-  TIdArray(const QList<int32_t>& Ids) : FData(Ids.constData()), FSize(size_t(Ids.size())) {}
-  const int32_t* begin() const { return FData; }
-  const int32_t* end() const { return FData + FSize; }
-  size_t size() const { return FSize; }
+  TIdArray(std::initializer_list<int32_t> Ids) : FIds(Ids.begin(), Ids.end()) {}
+  TIdArray(const std::vector<int32_t>& Ids) : FIds(Ids.begin(), Ids.end()) {}
+  TIdArray(const QList<int32_t>& Ids) : FIds(Ids.begin(), Ids.end()) {}
+  const int32_t* begin() const { return FIds.cbegin(); }
+  const int32_t* end() const { return FIds.cend(); }
+  size_t size() const { return size_t(FIds.size()); }
 
  private:
-  const int32_t* FData;
-  size_t FSize;
+  QVarLengthArray<int32_t, 6> FIds;
 };
 
 using TPropertyProc = std::function<void(TProperty* AProperty, void* Data)>;
