@@ -1,0 +1,400 @@
+#pragma once
+// The map composition document: the document texts, background colour,
+// coordinate units, view scale limits, axes orientation, standard scales,
+// view bookmarks, the user's depository, extension objects of other modules
+// and the list of map windows that show it. The layered composition derives
+// from it and adds pages, layer trees and assemblies.
+//
+// The map windows live above this area; the composition reaches them only
+// through ICompositionContainer, which the map window implements.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/geometry/records.h"
+#include "framework/compositions/composition_base.h"
+#include "framework/compositions/composition_cache.h"
+#include "framework/coordinates/affines.h"
+#include "framework/coordinates/model_units.h"
+#include "platform/automation/unknown.h"
+
+class QPainter;
+
+
+namespace tavex {
+
+class IComposition;
+class IContainer;
+class IDispatch;
+class TCComposition;
+class TComposition;
+class TCompositionLayer;
+class TCompositionTransformationStep;
+class TContainerBookmarks;
+class TCoordinateTransformator;
+class TDepository;
+class TPropertyStream;
+class TStandardScale;
+class TStringPack;
+class TTransformationStep;
+class TUndoManager;
+
+// How a map window animates a change of its view.
+enum TAnimationSpeed : uint8_t { asNone, asQuick, asNormal };
+
+// What a layered map window refreshes of its legends.
+enum TRefreshLegendsMode : uint8_t { rlmFull, rlmInvalidate, rlmUpdateHeights, rlmUpdateLayer, rlmUpdateRenderer, rlmNone };
+
+// A map window as the compositions, their layers and pages see it. The
+// composition keeps its windows as borrowed pointers: a window adds itself
+// when it is bound to a composition and removes itself when it is rebound
+// or destroyed. The operations with a body are optional for a window (the
+// body is the answer of a window without that feature).
+class ICompositionContainer {
+ public:
+  virtual ~ICompositionContainer() = default;
+
+  virtual TColor Color() const = 0;
+  virtual void SetColor(TColor Value) = 0;
+  virtual void UpdateBlockExtent() = 0;
+  virtual void RefreshContent(bool ClearCache, bool Immediately) = 0;
+  virtual void Invalidate() = 0;
+  // Paints what is pending now.
+  virtual void Update() {}
+  // Repaints the window at once, and refreshes it after a smooth redraw.
+  virtual void Repaint() {}
+  virtual void Refresh() {}
+
+  // --- The view
+  virtual TFlatPoint VisibleFlatCenter() const = 0;
+  virtual TFlatRect VisibleFlatExtent() const = 0;
+  virtual double ViewScale() const = 0;
+  virtual double ScaleXY() const = 0;
+  virtual double SizeFactor() const { return 1; }
+  virtual void ZoomToPoint(double AScale, double AScaleXY, TFlatPoint& AFlatPoint, TAnimationSpeed Animate) = 0;
+  virtual void ZoomToAll(TAnimationSpeed Animate) { (void)Animate; }
+  // The transformator of a layer in this window; nil gives the current
+  // layer's (or the window's own).
+  virtual TCoordinateTransformator* CurrentTransformator(TCompositionLayer* Layer = nullptr) {
+    (void)Layer;
+    return nullptr;
+  }
+
+  // --- Smooth drawing of one tile: the window's background and the parts
+  // of its grid beneath and above the content.
+  virtual void FillBackground(QPainter* Canvas, TCoordinateTransformator* Transformator) {
+    (void)Canvas;
+    (void)Transformator;
+  }
+  virtual bool ShowGrid() const { return false; }
+  virtual void DrawGrid(QPainter* Canvas, TCoordinateTransformator* Transformator, bool Above) {
+    (void)Canvas;
+    (void)Transformator;
+    (void)Above;
+  }
+
+  // --- A layered map window (one with a current layer)
+  virtual bool IsLayeredContainer() const { return false; }
+  virtual TCompositionLayer* CurrentLayer() const { return nullptr; }
+  virtual void SetCurrentLayer(TCompositionLayer* Value) { (void)Value; }
+  virtual void RefreshLegends(TRefreshLegendsMode RefreshMode, TObject* Param, int32_t RendererTagEx) {
+    (void)RefreshMode;
+    (void)Param;
+    (void)RendererTagEx;
+  }
+  // Whether the active interaction mode answers the interface IID.
+  virtual bool ActiveModeSupports(const TGUID& IID) const {
+    (void)IID;
+    return false;
+  }
+  // Around each layer while the window updates its content: the window
+  // hands them to its active mode (with Canvas) and to its event handlers
+  // (with its own canvas).
+  virtual void BeforeLayerDraw(TCompositionLayer* Layer, QPainter* Canvas, TCoordinateTransformator* Transformator) {
+    (void)Layer;
+    (void)Canvas;
+    (void)Transformator;
+  }
+  virtual void AfterLayerDraw(TCompositionLayer* Layer, QPainter* Canvas, TCoordinateTransformator* Transformator) {
+    (void)Layer;
+    (void)Canvas;
+    (void)Transformator;
+  }
+
+  // --- Faces of the window for others
+  // The property model's view of the window; nil when it offers none.
+  virtual IContainer* GetContainer() { return nullptr; }
+  // The window's automation object; nil when it has none.
+  virtual ComPtr<IDispatch> GetCom();
+};
+
+// Implemented by the automation object of a map window, so that a twin
+// handed a window's automation object can reach the window behind it.
+class ICompositionContainerTwin {
+ public:
+  virtual ~ICompositionContainerTwin() = default;
+  // Nil once the window is gone.
+  virtual ICompositionContainer* CompositionContainer() const = 0;
+};
+
+// An extension object that another module attaches to every composition of
+// a class (CompositionExtenderRegistry); the composition owns it, keeps it
+// under its ExtenderName and stores it in its own folder.
+class TCompositionExtender : public TObject {
+ public:
+  explicit TCompositionExtender(TComposition* AComposition) : FComposition(AComposition) {}
+  ~TCompositionExtender() override = default;
+
+  TComposition* Composition() const { return FComposition; }
+
+  virtual QString ExtenderName() const = 0;
+  virtual void SaveTo(TPropertyStream* Stream) { (void)Stream; }
+  virtual void LoadFrom(TPropertyStream* Stream) { (void)Stream; }
+  // Run with the stream at the composition's folder before any extender reads.
+  virtual void BeforeLoad(TPropertyStream* Stream) { (void)Stream; }
+
+ private:
+  TComposition* FComposition;
+};
+
+// The class reference of an extender: its maker (the class's
+// CreateExtenderInstance), which may decline with nil.
+using TCompositionExtenderCreate = std::function<std::unique_ptr<TCompositionExtender>(TComposition* Composition)>;
+
+// The class reference of a composition for the extender registry: an entry
+// applies to every composition the test accepts (CompositionClassOf<T>: T
+// and its descendants).
+using TCompositionClassTest = std::function<bool(const TComposition* Composition)>;
+
+template <class T>
+TCompositionClassTest CompositionClassOf() {
+  return [](const TComposition* Composition) { return dynamic_cast<const T*>(Composition) != nullptr; };
+}
+
+using TCompositionUpdateContentEvent =
+    std::function<void(TComposition* Sender, QPainter* ACanvas, TCoordinateTransformator* FlatTransformator,
+                       TDrawPhase DrawPhase, uint32_t TimeOverTick, std::unique_ptr<TObject>& UpdateData,
+                       bool& UpdateFinished)>;
+using TCompositionDrawEvent =
+    std::function<void(TComposition* Sender, QPainter* Canvas, TCoordinateTransformator* FlatTransformator)>;
+using TGetFullExtentEvent = std::function<void(QObject* Sender, TFlatRect& FullExtent)>;
+using TCompositionSaveEvent = std::function<void(TComposition* Sender, TPropertyStream* Stream)>;
+using TCompositionLoadEvent = std::function<void(TComposition* Sender, TPropertyStream* Stream)>;
+using TSetupCompositionEvent = std::function<void(TComposition* Sender)>;
+using TCompositionNotifyEvent = std::function<void(TComposition* Sender)>;
+
+class TComposition : public TCompositionComponent {
+ public:
+  static constexpr double kDefaultMinScale = 1e-10;
+  static constexpr double kDefaultMaxScale = 1e10;
+  // The file manager's image of composition documents.
+  static constexpr int32_t kImageIndex = 45;
+
+  // Sets the defaults and joins CompositionList. The caption comes from
+  // this class's GetDefaultCaption (a descendant with its own default sets
+  // it in its constructor).
+  explicit TComposition(QObject* AOwner = nullptr);
+  ~TComposition() override;
+
+  TComposition* it() { return this; }
+
+  // --- Document texts
+  QString Caption() const { return FCaption; }
+  void SetCaption(const QString& Value);
+  QString Description() const { return FDescription; }
+  void SetDescription(const QString& Value);
+  QString Author() const { return FAuthor; }
+  void SetAuthor(const QString& Value);
+  QString Company() const { return FCompany; }
+  void SetCompany(const QString& Value);
+  // Caption, else the file's name without folder and extension, else
+  // "Безымянный".
+  QString DisplayCaption() const;
+  // DisplayCaption, " *" when modified, then the shortened file name in
+  // parentheses.
+  QString Title() const;
+  QString StreamType() const { return FStreamType; }
+
+  // --- Settings
+  TColor BackColor() const { return FBackColor; }
+  // Also recolours every attached window.
+  void SetBackColor(TColor Value);
+  bool ShowScrollBars() const { return FShowScrollBars; }
+  void SetShowScrollBars(bool Value);
+  TModelUnit SourceUnit() const { return FSourceUnit; }
+  void SetSourceUnit(TModelUnit Value);
+  TModelUnit DistanceUnit() const { return FDistanceUnit; }
+  void SetDistanceUnit(TModelUnit Value);
+  TModelUnit SquareUnit() const { return FSquareUnit; }
+  void SetSquareUnit(TModelUnit Value);
+  TSystemAxes SystemAxes() const { return FSystemAxes; }
+  void SetSystemAxes(TSystemAxes Value);
+  // Radians, counter-clockwise.
+  double SystemAxesRotation() const { return FSystemAxesRotation; }
+  void SetSystemAxesRotation(double Value);
+  TCompositionTransformationStep* SystemAxesTransformationStep() const { return FSystemAxesTransformationStep.get(); }
+  // Plain fields: assigning them signals nothing.
+  double MinScale() const { return FMinScale; }
+  void SetMinScale(double Value) { FMinScale = Value; }
+  double MaxScale() const { return FMaxScale; }
+  void SetMaxScale(double Value) { FMaxScale = Value; }
+  // Whether the stored form keeps the limits and the rotation (they differ
+  // from their defaults beyond the rounding tolerance).
+  bool IsMinScaleStored() const;
+  bool IsMaxScaleStored() const;
+  bool IsSystemAxesRotationStored() const;
+
+  // --- Document state
+  bool Modified() const { return FModified; }
+  // True also signals ccPage and fires OnModified.
+  void SetModified(bool Value);
+  QString FileName() const { return FFileName; }
+  QString ExtensionXML() const { return FExtensionXML; }
+  void SetExtensionXML(const QString& Value) { FExtensionXML = Value; }
+  // The folder of the file being saved or loaded, while that runs.
+  QString RootPath() const { return FRootPath; }
+  // Nil when there is none.
+  const QImage* Preview() const { return FPreview.get(); }
+  // Copies the picture; nil or a null picture removes the preview.
+  void SetPreview(const QImage* Value);
+
+  // --- Journal
+  TUndoManager* UndoManager() const { return FUndoManager.get(); }
+  bool OwnUndoManager() const { return FOwnUndoManager; }
+  // Frees the own journal; True makes a new empty one.
+  void SetOwnUndoManager(bool Value);
+
+  // --- Standard scales and bookmarks
+  int32_t StandardScaleCount() const { return int32_t(FStandardScales.size()); }
+  // Raises EListError for a bad index.
+  TStandardScale* StandardScales(int32_t Index) const;
+  // Appends an entry; no undo step, no change signalled.
+  TStandardScale* AddStandardScale(double Scale, int32_t KeyIndex);
+  // Removes and frees an entry; no undo step, no change signalled.
+  void DeleteStandardScale(int32_t Index);
+  void ClearStandardScales();
+  // One line per entry: its description, or its scale as a ratio text.
+  void SetStandardScalesStrings(QStringList& Dest, bool WithDescriptions) const;
+  TContainerBookmarks* Bookmarks() const { return FBookmarks.get(); }
+
+  // --- Depository and extenders
+  // Made on first use.
+  TDepository* Depository();
+  bool HasDepository() const { return FDepository != nullptr; }
+  // In the order of their names (letter case counts). The extenders that
+  // CompositionExtenderRegistry names for the composition's class are made
+  // on the first use of any of these, when the object is complete, so the
+  // registry's class tests see a descendant's own class.
+  int32_t ExtenderCount() const;
+  TCompositionExtender* Extenders(int32_t Index) const;
+  // Nil when none has that exact name.
+  TCompositionExtender* ExtenderByName(const QString& ExtenderName) const;
+
+  // --- Map windows
+  int32_t ContainerCount() const { return int32_t(FContainers.size()); }
+  // Raises EListError for a bad index.
+  ICompositionContainer* Containers(int32_t Index) const;
+  void AddContainer(ICompositionContainer* View);
+  // Removes the first occurrence; nothing when the window is not listed.
+  void RemoveContainer(ICompositionContainer* View);
+  // The window that is updating the content right now (set by the window).
+  ICompositionContainer* UpdateContainer() const { return FUpdateContainer; }
+  void SetUpdateContainer(ICompositionContainer* Value) { FUpdateContainer = Value; }
+  // The property model's face of the first window; nil without windows.
+  IContainer* GetContainer() const;
+  // Each window: UpdateBlockExtent, then RefreshContent(True, True).
+  void RefreshContainers();
+  void InvalidateContainers();
+
+  // --- Automation
+  // The twin, made of GetComClass on first use; a failure to make it is a
+  // silent abort.
+  ComPtr<IComposition> Com();
+  // The twin is going: it no longer reaches the composition.
+  void ComDestroyed(TCComposition* Twin);
+
+  // --- Overridable operations
+  // Appends the steps from model to flat coordinates of Layer: here the axes
+  // step, when the axes are turned or rotated.
+  virtual void AddTransformationSteps(TCompositionLayer* Layer, std::vector<TTransformationStep*>& Steps);
+  // Makes a new twin of the composition's own twin class.
+  virtual ComPtr<TCComposition> GetComClass();
+  virtual void DoBeforeContentDraw(QPainter* Canvas, TCoordinateTransformator* FlatTransformator);
+  virtual void DoAfterContentDraw(QPainter* Canvas, TCoordinateTransformator* FlatTransformator);
+  // After Modified changed its value.
+  virtual void ModifiedChanged() {}
+  // The caption of a new composition.
+  virtual void GetDefaultCaption(QString& ACaption) { (void)ACaption; }
+  // The extent of the whole content: empty here, then OnGetFullExtent.
+  virtual TFlatRect FullFlatExtent();
+
+  // Marks the document modified on object, layer, page and document changes.
+  void ProcessChanges(TCompositionChanges& Changes) override;
+  // A component going away is taken out of the windows list.
+  virtual void Notification(QObject* AComponent);
+
+  // --- Events
+  TCompositionNotifyEvent OnModified;
+  TCompositionUpdateContentEvent OnUpdateContent;
+  TCompositionDrawEvent OnAfterContentDraw;
+  TCompositionDrawEvent OnBeforeContentDraw;
+  TGetFullExtentEvent OnGetFullExtent;
+  TCompositionSaveEvent OnSave;
+  TCompositionLoadEvent OnLoad;
+
+ protected:
+  // For the stored form: fields set without setters.
+  void SetRootPath(const QString& Value) { FRootPath = Value; }
+  void SetFileNameField(const QString& Value) { FFileName = Value; }
+  void ClearDocumentTexts();
+  void SetDocumentTextFields(const QString& ACaption, const QString& AAuthor, const QString& ACompany,
+                             const QString& ADescription);
+  void SetBackColorField(TColor Value) { FBackColor = Value; }
+
+ private:
+  TCComposition* FCom = nullptr;
+  bool FModified = false;
+  bool FOwnUndoManager = false;
+  std::unique_ptr<TUndoManager> FUndoManager;
+  QString FStreamType;
+  QString FCaption;
+  QString FDescription;
+  QString FAuthor;
+  QString FCompany;
+  TColor FBackColor = 0xFFFFFF;
+  bool FShowScrollBars = true;
+  std::unique_ptr<QImage> FPreview;
+  QString FFileName;
+  QString FExtensionXML;
+  TSystemAxes FSystemAxes = saXright_Yup;
+  double FSystemAxesRotation = 0;
+  std::unique_ptr<TCompositionTransformationStep> FSystemAxesTransformationStep;
+  TModelUnit FSourceUnit = muUnknown;
+  TModelUnit FDistanceUnit = muUnknown;
+  TModelUnit FSquareUnit = muUnknown;
+  std::vector<ICompositionContainer*> FContainers;
+  std::vector<std::unique_ptr<TStandardScale>> FStandardScales;
+  std::unique_ptr<TContainerBookmarks> FBookmarks;
+  double FMinScale = kDefaultMinScale;
+  double FMaxScale = kDefaultMaxScale;
+  ICompositionContainer* FUpdateContainer = nullptr;
+  mutable std::unique_ptr<TStringPack> FExtenders;
+  std::unique_ptr<TDepository> FDepository;
+  QString FRootPath;
+
+  TStringPack& ExtenderPack() const;
+};
+
+// The composition's captions and texts.
+namespace composition_texts {
+inline const char* const kUntitled = "Безымянный";
+inline const char* const kStreamType = "TavexSoft-Composition";
+}  // namespace composition_texts
+
+}  // namespace tavex
