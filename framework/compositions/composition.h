@@ -20,10 +20,12 @@
 #include "core/geometry/records.h"
 #include "framework/compositions/composition_base.h"
 #include "framework/compositions/composition_cache.h"
+#include "framework/compositions/composition_lists.h"
 #include "framework/coordinates/affines.h"
 #include "framework/coordinates/model_units.h"
 #include "platform/automation/unknown.h"
 
+class QIODevice;
 class QPainter;
 
 
@@ -39,6 +41,7 @@ class TCompositionTransformationStep;
 class TContainerBookmarks;
 class TCoordinateTransformator;
 class TDepository;
+class TDepotDir;
 class TPropertyStream;
 class TStandardScale;
 class TStringPack;
@@ -163,15 +166,8 @@ class TCompositionExtender : public TObject {
   TComposition* FComposition;
 };
 
-// The class reference of an extender: its maker (the class's
-// CreateExtenderInstance), which may decline with nil.
-using TCompositionExtenderCreate = std::function<std::unique_ptr<TCompositionExtender>(TComposition* Composition)>;
-
-// The class reference of a composition for the extender registry: an entry
-// applies to every composition the test accepts (CompositionClassOf<T>: T
-// and its descendants).
-using TCompositionClassTest = std::function<bool(const TComposition* Composition)>;
-
+// The class reference of a composition for CompositionExtenderRegistry:
+// T and its descendants.
 template <class T>
 TCompositionClassTest CompositionClassOf() {
   return [](const TComposition* Composition) { return dynamic_cast<const T*>(Composition) != nullptr; };
@@ -259,6 +255,14 @@ class TComposition : public TCompositionComponent {
   void SetExtensionXML(const QString& Value) { FExtensionXML = Value; }
   // The folder of the file being saved or loaded, while that runs.
   QString RootPath() const { return FRootPath; }
+  // Set while the composition reads itself from a stream (by the reading
+  // code, nested reads counted), so that objects created meanwhile can tell
+  // a load from a user's edit.
+  bool IsLoading() const { return FLoadingCount > 0; }
+  void BeginLoading() { ++FLoadingCount; }
+  void EndLoading() {
+    if (FLoadingCount > 0) --FLoadingCount;
+  }
   // Nil when there is none.
   const QImage* Preview() const { return FPreview.get(); }
   // Copies the picture; nil or a null picture removes the preview.
@@ -319,6 +323,49 @@ class TComposition : public TCompositionComponent {
   // The twin is going: it no longer reaches the composition.
   void ComDestroyed(TCComposition* Twin);
 
+  // Drawing and printing
+  // One step of drawing: dpStarting, dpDrawing until UpdateFinished (each
+  // call may stop at the tick TimeOverTick and leave its continuation in
+  // UpdateData), then dpFinishing, all with the same UpdateData. Here the
+  // content draw events and OnUpdateContent; a nested call for the same
+  // composition returns at once, finished.
+  virtual void UpdateContent(QPainter* ACanvas, TCompositionCache* Cache, TCoordinateTransformator* FlatTransformator,
+                             TDrawPhase DrawPhase, uint32_t TimeOverTick, std::unique_ptr<TObject>& UpdateData,
+                             bool& UpdateFinished);
+  // The whole picture in one pass with a cache of its own, or smoothed.
+  void Paint(QPainter* ACanvas, TCoordinateTransformator* Transformator, bool Smooth = false,
+             uint8_t SmoothFactor = 0);
+  void Paint(QPainter* ACanvas, const TRect& ADeviceRect, const TFlatPoint& AViewOrigin, double AViewScale,
+             double AScaleXY, double ASizeFactor, TModelUnit AFlatUnit, bool Smooth = false, uint8_t SmoothFactor = 0);
+  void PaintSmooth(QPainter* ACanvas, uint8_t SmoothFactor, TCoordinateTransformator* Transformator);
+  void PaintSmooth(QPainter* ACanvas, uint8_t SmoothFactor, const TRect& ADeviceRect, const TFlatPoint& AViewOrigin,
+                   double AViewScale, double AScaleXY, double ASizeFactor, TModelUnit AFlatUnit);
+  // Anti-aliased drawing, tile by tile from the top left, each tile drawn at
+  // SmoothFactor (0: 4; 2, 4, 8 or 16, else nothing) times the resolution
+  // and averaged. TileIndex counts the tiles still to draw minus one
+  // (MaxInt: start over); a call stops after the tile that passes
+  // TimeOverTick, unfinished. Container, when given, draws its background
+  // and grid into each tile and repaints.
+  void UpdateContentSmooth(QPainter* ACanvas, TCoordinateTransformator* Transformator, uint32_t TimeOverTick,
+                           uint8_t SmoothFactor, int32_t& TileIndex, bool& UpdateFinished, bool ShowProgress = false,
+                           ICompositionContainer* Container = nullptr);
+  // The full extent over the width of ADeviceRect; errors are swallowed.
+  void PaintAll(QPainter* ACanvas, const TRect& ADeviceRect, double AScaleXY, double ASizeFactor,
+                TModelUnit AFlatUnit, bool Smooth = false, uint8_t SmoothFactor = 0);
+  // The full extent fitted and centred in Width x Height, smoothed.
+  void PaintAllSmooth(QPainter* ACanvas, int32_t Width, int32_t Height);
+  // A picture of the first window's view (or the full extent) for the
+  // document; nil when there is nothing to draw or drawing failed.
+  std::unique_ptr<QImage> CreatePreviewPicture();
+  void MakePreview();
+  // Printing on CompositionPrinter(): the full extent, a rectangle fitted
+  // on one page, or a rectangle at a fixed scale over as many pages as it
+  // takes. Errors abort the job and are swallowed.
+  void Print(const QString& ATitle);
+  void Print(const QString& ATitle, const TFlatRect& FlatRect, TModelUnit FlatUnit);
+  void Print(const QString& ATitle, const TFlatRect& FlatRect, double AViewScale, double AScaleXY,
+             TModelUnit FlatUnit);
+
   // --- Overridable operations
   // Appends the steps from model to flat coordinates of Layer: here the axes
   // step, when the axes are turned or rotated.
@@ -338,6 +385,38 @@ class TComposition : public TCompositionComponent {
   void ProcessChanges(TCompositionChanges& Changes) override;
   // A component going away is taken out of the windows list.
   virtual void Notification(QObject* AComponent);
+
+  // --- Files and streams
+  // Writes the document to a file without taking its name or clearing
+  // Modified: a depot file (a database depot for a name beginning with
+  // ":"), or the depot's XML form when the extension is ExtensionXML. The
+  // document is composed in memory first, so a failure leaves the file as
+  // it was.
+  void SaveCopyToFile(const QString& AFileName);
+  // SaveCopyToFile; then the new name (ccFileName when it differs) and
+  // Modified False, both only after the file is written.
+  void SaveAsToFile(const QString& AFileName);
+  void Save();
+  // A depot file, the XML form, or an older document that is a plain
+  // property-stream file. A failed load keeps the previous FileName.
+  void LoadFromFile(const QString& AFileName);
+  // The embedded form: the content items as a plain property stream.
+  void SaveToStream(QIODevice& Stream);
+  // What SaveToStream writes, or the binary image of a depot.
+  void LoadFromStream(QIODevice& Stream);
+  // The content items in the stream's current folder: WriteProperties, then
+  // the extenders' folders and "CustomData".
+  void SaveTo(TPropertyStream* Stream);
+  virtual void LoadFrom(TPropertyStream* Stream);
+  // "DocumentInfo", "DocumentPreview" and "Content" in a depot folder.
+  virtual void SaveToDepot(TDepotDir* Dir);
+  // Reads "Content"; a folder without it leaves the composition as it was.
+  virtual void LoadFromDepot(TDepotDir* Dir);
+  // Run first by SaveCopyToFile and SaveToStream.
+  virtual void BeforeSave() {}
+  // The document's own content items; a descendant adds its items after them.
+  virtual void WriteProperties(TPropertyStream* Stream);
+  virtual void ReadProperties(TPropertyStream* Stream);
 
   // --- Events
   TCompositionNotifyEvent OnModified;
@@ -387,6 +466,7 @@ class TComposition : public TCompositionComponent {
   mutable std::unique_ptr<TStringPack> FExtenders;
   std::unique_ptr<TDepository> FDepository;
   QString FRootPath;
+  int32_t FLoadingCount = 0;
 
   TStringPack& ExtenderPack() const;
 };
