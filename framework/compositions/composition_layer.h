@@ -18,6 +18,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/geometry/records.h"
 #include "framework/compositions/composition_base.h"
@@ -290,8 +291,13 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   bool CanProjected();
   int32_t GetLayerStateIndex();
   void DisableClipRegion(bool Disabled) { FClipRegionDisabled = Disabled; }
-  // The saved clip state of IntersectClipRegion; nil when nothing was done.
-  class TSavedClip;
+  // The saved clip state of IntersectClipRegion: for the layer and each
+  // folder above it, the painter's clip that was in force before that
+  // layer's region narrowed it.
+  class TSavedClip {
+   public:
+    std::vector<std::pair<int32_t, TCompositionLayer*>> FItems;
+  };
   // Narrows the painter's clip by the regions of the layer and of every
   // folder above it; RestoreClipRegion undoes it and frees the state.
   std::unique_ptr<TSavedClip> IntersectClipRegion(QPainter* DC, TCoordinateTransformator* Transformator);
@@ -321,8 +327,9 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   friend class TFolderLayer;
   class TFigureSink;
   // The client's operation of that name gave Result: take it, and report
-  // whether the layer now shows another file.
-  bool TakeChangedClient(TDataClient* Result, bool SameClientCounts, const QString& OldFileName);
+  // whether the layer now shows another file (another client, or the same
+  // client bound to another name).
+  bool TakeChangedClient(TDataClient* Result, const QString& OldFileName);
 
   TCompositionPage* FPage;
   TLayeredComposition* FComposition;
