@@ -122,6 +122,18 @@ class TLayeredComposition : public TComposition {
   void ModifiedChanged() override;
   // The union of the active page's layers.
   TFlatRect FullFlatExtent() override;
+  // The active page with its back page; the composition's own step without
+  // an active page.
+  void UpdateContent(QPainter* ACanvas, TCompositionCache* Cache, TCoordinateTransformator* FlatTransformator,
+                     TDrawPhase DrawPhase, uint32_t TimeOverTick, std::unique_ptr<TObject>& UpdateData,
+                     bool& UpdateFinished) override;
+  // Saves the data files of the modified layers, then clears Modified.
+  void BeforeSave() override;
+  // The document's items, then the layer counter and the pages (or, without
+  // page support, the first page's layers and assemblies).
+  void WriteProperties(TPropertyStream* Stream) override;
+  // Replaces every page by what the stream holds.
+  void ReadProperties(TPropertyStream* Stream) override;
 
   // --- Pages
   int32_t PageCount() const { return int32_t(FPages.size()); }
@@ -177,6 +189,7 @@ class TLayeredComposition : public TComposition {
   TModelRect FullModelExtent();
 
   // --- Painting
+  using TComposition::Paint;
   // One pass through a flat paint transformator of the view values.
   void Paint(QPainter* Canvas, const TRect& DeviceRect, const TFlatPoint& ViewOrigin, double ViewScale,
              double ScaleXY, double SizeFactor, bool SelectedOnly, bool PaintDeselected, bool Smooth,
@@ -201,11 +214,6 @@ class TLayeredComposition : public TComposition {
   // Children are drawn from the last to the first; nothing sets it here.
   bool ReverseLayerOrder() const { return FReverseLayerOrder; }
   void SetReverseLayerOrder(bool Value) { FReverseLayerOrder = Value; }
-  // Whether the composition is being read by component streaming (layers
-  // made meanwhile are not reported as added); stored-form reading is not
-  // component streaming.
-  bool IsLoading() const { return FLoading; }
-  void SetLoading(bool Value) { FLoading = Value; }
 
   // --- Events
   TActivePageChangeEvent OnActivePageChange;
@@ -234,7 +242,6 @@ class TLayeredComposition : public TComposition {
   void* FUpdateLayerFilterParam = nullptr;
   bool FPreviewLoadMode = false;
   bool FReverseLayerOrder = false;
-  bool FLoading = false;
 };
 
 // The composition's texts.
