@@ -49,7 +49,8 @@ class TContainerBookmark : public TOwnedObject {
 
   // The twin, made on first use.
   ComPtr<IContainerBookmark> Com();
-  // The twin is going.
+  // The twin is going (the second form only when it is this twin).
+  void ComDestroyed() { FCom = nullptr; }
   void ComDestroyed(TCContainerBookmark* Twin);
 
   // One bookmark of the old binary form: X, Y, ViewScale, a counted ANSI
@@ -148,6 +149,7 @@ class TStandardScale : public TObject {
   QString Description() const;
 
   ComPtr<IStandardScale> Com();
+  void ComDestroyed() { FCom = nullptr; }
   void ComDestroyed(TCStandardScale* Twin);
 
  private:
