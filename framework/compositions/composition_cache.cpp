@@ -1,8 +1,15 @@
 #include "framework/compositions/composition_cache.h"
 
+#include <QCoreApplication>
+#include <QPrinter>
 #include <chrono>
+#include <vector>
 
 #include "framework/compositions/composition_base.h"
+#include "framework/compositions/composition_layer.h"
+#include "framework/compositions/composition_page.h"
+#include "framework/compositions/folder_layers.h"
+#include "platform/automation/guid.h"
 
 namespace tavex {
 
@@ -17,6 +24,13 @@ void CheckName(const QString& Name) {
   if (Name.isEmpty()) throw ECompositionCacheError(EmptyNameText());
 }
 
+QPrinter* ThePrinter = nullptr;
+
+void FreePrinter() {
+  delete ThePrinter;
+  ThePrinter = nullptr;
+}
+
 }  // namespace
 
 uint32_t DrawTickCount() {
@@ -27,6 +41,26 @@ uint32_t DrawTickCount() {
 }
 
 bool DrawTimeIsOver(uint32_t TimeOverTick) { return DrawTickCount() > TimeOverTick; }
+
+int32_t SmoothTileSize(uint8_t SmoothFactor) {
+  if (SmoothFactor == 0) SmoothFactor = kDefaultSmoothFactor;
+  switch (SmoothFactor) {
+    case 2:
+    case 4: return 256;
+    case 8: return 128;
+    case 16: return 64;
+    default: return 0;
+  }
+}
+
+QPrinter& CompositionPrinter() {
+  if (!ThePrinter) {
+    ThePrinter = new QPrinter(QPrinter::HighResolution);
+    // Freed with the application, while the printing system is still there.
+    qAddPostRoutine(FreePrinter);
+  }
+  return *ThePrinter;
+}
 
 TCompositionCache::TCompositionCache() : FChilds(true, true, true), FItems(true, true, true) {}
 
@@ -98,6 +132,44 @@ TObject* TCompositionCache::GetItem(TCompositionCache* Cache, const QString& Nam
 TCompositionCache* TCompositionCache::GetChild(TCompositionCache* Cache, const QString& Name,
                                                TCompositionCacheClass CacheClass) {
   return Cache ? Cache->GetChild(Name, CacheClass) : nullptr;
+}
+
+QString TCompositionCache::LayerCacheName(const TCompositionLayer* Layer) {
+  return QStringLiteral("Layer") + GUIDToString(Layer->LayerID());
+}
+
+TCompositionCache* TCompositionCache::GetLayerCacheFromRoot(TCompositionLayer* Layer, TFolderLayer* SelfCacheRoot) {
+  if (!Layer) throw ECompositionCacheError(QStringLiteral("Слой композиции для поиска в кэше не задан"));
+  if (!SelfCacheRoot)
+    throw ECompositionCacheError(QStringLiteral("Корневая папка слоёв для поиска в кэше не задана"));
+  // The whole chain up to the root is checked before any child is made, so
+  // a layer outside the tree leaves no stray caches behind.
+  std::vector<TCompositionLayer*> Chain;
+  for (TCompositionLayer* L = Layer; L != SelfCacheRoot; L = L->Parent()) {
+    if (!L)
+      throw ECompositionCacheError(
+          QStringLiteral("Слой композиции для поиска в кэше не принадлежит не входит в корневую папку"));
+    Chain.push_back(L);
+  }
+  TCompositionCache* Cache = this;
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) Cache = Cache->GetChild(LayerCacheName(*It));
+  return Cache;
+}
+
+TCompositionCache* TCompositionCache::GetLayerCacheFromPage(TCompositionLayer* Layer, TCompositionPage* SelfCachePage) {
+  if (!SelfCachePage)
+    throw ECompositionCacheError(QStringLiteral("Страница композиции для поиска в кэше не задана"));
+  return GetLayerCacheFromRoot(Layer, SelfCachePage->RootLayer());
+}
+
+TCompositionCache* TCompositionCache::GetLayerCacheFromRoot(TCompositionCache* Cache, TCompositionLayer* Layer,
+                                                            TFolderLayer* SelfCacheRoot) {
+  return Cache ? Cache->GetLayerCacheFromRoot(Layer, SelfCacheRoot) : nullptr;
+}
+
+TCompositionCache* TCompositionCache::GetLayerCacheFromPage(TCompositionCache* Cache, TCompositionLayer* Layer,
+                                                            TCompositionPage* SelfCachePage) {
+  return Cache ? Cache->GetLayerCacheFromPage(Layer, SelfCachePage) : nullptr;
 }
 
 }  // namespace tavex

@@ -13,6 +13,8 @@
 #include "core/containers/object.h"
 #include "core/containers/string_pack.h"
 
+class QPrinter;
+
 namespace tavex {
 
 class TCompositionLayer;
@@ -32,6 +34,19 @@ inline constexpr uint32_t kDrawNoTimeLimit = 0xFFFFFFFFu;
 uint32_t DrawTickCount();
 // DrawTickCount() > TimeOverTick.
 bool DrawTimeIsOver(uint32_t TimeOverTick);
+
+// --- Settings of whole-picture drawing
+inline constexpr uint8_t kDefaultSmoothFactor = 4;
+inline constexpr int32_t kCompositionPreviewWidth = 256;
+inline constexpr int32_t kCompositionPreviewHeight = 256;
+// The tile side in device pixels of smooth drawing with a factor (0 is the
+// default factor): 256 for 2 and 4, 128 for 8, 64 for 16; 0 for a factor
+// that is not drawn.
+int32_t SmoothTileSize(uint8_t SmoothFactor);
+// The printer that compositions print on (one per process, made on first
+// use): the system's default printer until a caller sets it up otherwise,
+// for instance to write a PDF file.
+QPrinter& CompositionPrinter();
 
 // --- Class references for the cache: the exact class an entry must have
 // and how to make a default one. CacheItemClass<T>() and

@@ -148,6 +148,8 @@ TEST_F(CompositionCacheTest, EmptyNamesAreRefused) {
 TEST_F(CompositionCacheTest, NoCacheAnswersNil) {
   EXPECT_EQ(TCompositionCache::GetItem(nullptr, QStringLiteral("X"), CacheItemClass<TCacheTestItem>()), nullptr);
   EXPECT_EQ(TCompositionCache::GetChild(nullptr, QStringLiteral("X"), nullptr), nullptr);
+  EXPECT_EQ(TCompositionCache::GetLayerCacheFromRoot(nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(TCompositionCache::GetLayerCacheFromPage(nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(CacheItemsFreed, 0);
 }
 
@@ -159,6 +161,14 @@ TEST(DrawTickCountTest, DeadlinesOfZeroArePastAndTheNoLimitValueNeverIs) {
   EXPECT_FALSE(DrawTimeIsOver(kDrawNoTimeLimit));
   EXPECT_FALSE(DrawTimeIsOver(Now + 60000));
   EXPECT_GE(DrawTickCount(), Now);
+}
+
+TEST(SmoothTileSizeTest, FactorsAndTheirTiles) {
+  const struct {
+    uint8_t Factor;
+    int32_t Tile;
+  } Cases[] = {{0, 256}, {2, 256}, {4, 256}, {8, 128}, {16, 64}, {1, 0}, {3, 0}, {5, 0}, {32, 0}};
+  for (const auto& C : Cases) EXPECT_EQ(SmoothTileSize(C.Factor), C.Tile) << int(C.Factor);
 }
 
 }  // namespace
