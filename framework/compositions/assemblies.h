@@ -117,13 +117,13 @@ class TAssemblyLayerState : public TObject {
   const QByteArray& Renderers() const { return FRenderers; }
   const QByteArray& Data() const { return FData; }
 
-  // --- The automation twin (made by the twin unit on first request)
+  // --- The automation twin: made on first request by GetCom, which the
+  // twin unit defines (layer_twins.cpp).
   ComPtr<IAssemblyLayerState> GetCom();
   TCAssemblyLayerState* ComObject() const { return FCom; }
   void SetComObject(TCAssemblyLayerState* Value) { FCom = Value; }
-  // Set once by the twin unit: makes a twin for a state, and clears a twin's
-  // link when its state goes first.
-  static inline ComPtr<IAssemblyLayerState> (*MakeCom)(TAssemblyLayerState* State) = nullptr;
+  // Set once by the twin unit: clears a twin's link when its state goes
+  // first.
   static inline void (*UnlinkCom)(TCAssemblyLayerState* Com) = nullptr;
 
  private:
@@ -188,11 +188,13 @@ class TAssembly : public TObject {
   TCompositionPage* Page() const { return FPage; }
   const std::vector<TAssemblyTreeItem>& LayerTree() const { return FLayerTree; }
 
-  // --- The automation twin (made by the twin unit on first request)
+  // --- The automation twin: made on first request by GetCom, which the
+  // twin unit defines (layer_twins.cpp).
   ComPtr<IAssembly> GetCom();
   TCAssembly* ComObject() const { return FCom; }
   void SetComObject(TCAssembly* Value) { FCom = Value; }
-  static inline ComPtr<IAssembly> (*MakeCom)(TAssembly* Assembly) = nullptr;
+  // Set once by the twin unit: clears a twin's link when its assembly goes
+  // first.
   static inline void (*UnlinkCom)(TCAssembly* Com) = nullptr;
 
  private:

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,9 +67,15 @@ class TCompositionDrawData : public TObject {
 
   TCompositionDrawData* it() { return this; }
 
+  // Ends the painter of the off-screen image and frees the image.
+  void FreeLayerContent();
+
   std::vector<TCompositionLayer*> FLayers;
   bool FLayerDrawStarted = false;
   std::unique_ptr<QImage> FLayerContent;
+  // The painter on FLayerContent while a transparent layer draws into it;
+  // it lives across drawing steps, as the layer's canvas does.
+  std::unique_ptr<QPainter> FLayerCanvas;
   std::unique_ptr<TObject> FLayerData;
   std::unique_ptr<TCompositionPaintTransformator> FTransformator;
 };
@@ -107,6 +114,9 @@ class TCompositionPage : public TCompositionUpdatableObject {
   int32_t Index() const;
   bool Modified() const { return FModified; }
   void SetModified(bool Value);
+  // Clears the flag without a change report (the composition, once it is
+  // saved).
+  void ClearModifiedField();
   TLayeredComposition* Composition() const { return FComposition; }
 
   // --- Overrides of the change model
@@ -140,6 +150,7 @@ class TCompositionPage : public TCompositionUpdatableObject {
   TCompositionLayer* LayerByName(const QString& AName, TCompositionLayer* ExcludingLayer = nullptr);
   TCompositionLayer* FirstLayerThat(TLayerFunc LayerFunc, void* Data);
   void ForEachLayer(TLayerProc LayerProc, void* Data);
+  void ForEachLayer(const std::function<void(TCompositionLayer*)>& Proc);
   // The flat extent of the selected layers (a selected folder counts as a
   // whole); empty when none.
   TFlatRect SelectedLayersExtent();
@@ -168,6 +179,15 @@ class TCompositionPage : public TCompositionUpdatableObject {
   void NotifyOwner() override;
 
  private:
+  // Whether the composition's first window edits Layer without its clip
+  // region right now.
+  bool LayerEditedUnclipped(TCompositionLayer* Layer) const;
+  void DrawLayers(TCompositionDrawData& Data, QPainter* ACanvas, TCompositionCache* Cache,
+                  TCoordinateTransformator* FlatTransformator, uint32_t TimeOverTick, bool& UpdateFinished);
+  static void PrepareLayerContent(TCompositionDrawData& Data, QPainter* ACanvas, const TRect& R);
+  static void CompositeLayerContent(TCompositionDrawData& Data, QPainter* ACanvas, const TRect& R,
+                                    uint8_t Transparency);
+
   TGUID FId;
   TLayeredComposition* FComposition;
   QString FCaption;
