@@ -10,6 +10,7 @@
 #include <QString>
 #include <Qt>
 #include <cstdint>
+#include <functional>
 
 #include "controls/properties/property.h"
 #include "framework/compositions/composition_layer.h"
@@ -126,6 +127,9 @@ int32_t LayerLegendId2(const TCompositionLayer* Layer);
 // The layer behind a legend node that GetLegendProperties of Root or of a
 // folder below it made; nil for any other node or a layer that is gone.
 TCompositionLayer* LegendPropertyLayer(TFolderLayer* Root, const TProperty* Prop);
+// The transformator of the map window whose legend holds the node; set by
+// the legend window. The warning icons see nil while it is empty.
+std::function<TCoordinateTransformator*(TProperty* Prop)>& LegendTransformatorHook();
 // The warning icon of a child's node: whether it shows with transformator T
 // (nil when no window shows the legend) and its hint.
 bool LayerLegendWarning(TCompositionLayer* Layer, TCoordinateTransformator* T, QString& Hint);
