@@ -23,6 +23,7 @@
 #include "framework/compositions/composition_lists.h"
 #include "framework/coordinates/affines.h"
 #include "framework/coordinates/model_units.h"
+#include "framework/files/file_manager.h"
 #include "platform/automation/unknown.h"
 
 class QIODevice;
@@ -185,7 +186,9 @@ using TCompositionLoadEvent = std::function<void(TComposition* Sender, TProperty
 using TSetupCompositionEvent = std::function<void(TComposition* Sender)>;
 using TCompositionNotifyEvent = std::function<void(TComposition* Sender)>;
 
-class TComposition : public TCompositionComponent {
+// Also the file manager's document (IClientData): Save, SaveAsToFile,
+// SaveToStream and SetModified serve it as they stand.
+class TComposition : public TCompositionComponent, public IClientData {
  public:
   static constexpr double kDefaultMinScale = 1e-10;
   static constexpr double kDefaultMaxScale = 1e10;
@@ -249,7 +252,7 @@ class TComposition : public TCompositionComponent {
   // --- Document state
   bool Modified() const { return FModified; }
   // True also signals ccPage and fires OnModified.
-  void SetModified(bool Value);
+  void SetModified(bool Value) override;
   QString FileName() const { return FFileName; }
   QString ExtensionXML() const { return FExtensionXML; }
   void SetExtensionXML(const QString& Value) { FExtensionXML = Value; }
@@ -323,6 +326,12 @@ class TComposition : public TCompositionComponent {
   // The twin is going: it no longer reaches the composition.
   void ComDestroyed(TCComposition* Twin);
 
+  // --- The file manager's document
+  void SaveCopyTo(const QString& AFileName) override { SaveCopyToFile(AFileName); }
+  int32_t ImageIndex() override { return kImageIndex; }
+  void GetFileName(QString& Name) override { Name = FFileName; }
+  bool GetModified() override { return FModified; }
+
   // Drawing and printing
   // One step of drawing: dpStarting, dpDrawing until UpdateFinished (each
   // call may stop at the tick TimeOverTick and leave its continuation in
@@ -374,8 +383,9 @@ class TComposition : public TCompositionComponent {
   virtual ComPtr<TCComposition> GetComClass();
   virtual void DoBeforeContentDraw(QPainter* Canvas, TCoordinateTransformator* FlatTransformator);
   virtual void DoAfterContentDraw(QPainter* Canvas, TCoordinateTransformator* FlatTransformator);
-  // After Modified changed its value.
-  virtual void ModifiedChanged() {}
+  // After Modified changed its value (the file manager also calls it after
+  // a data file's state changed).
+  void ModifiedChanged() override {}
   // The caption of a new composition.
   virtual void GetDefaultCaption(QString& ACaption) { (void)ACaption; }
   // The extent of the whole content: empty here, then OnGetFullExtent.
