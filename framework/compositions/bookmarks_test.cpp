@@ -14,7 +14,7 @@
 #include "platform/system/exception.h"
 
 namespace tavex {
-namespace {
+namespace bookmarks_test {
 
 // A map window reduced to its view and the last zoom asked of it.
 class TTestView : public ICompositionContainer {
@@ -306,5 +306,5 @@ TEST(StandardScales, KeyAndDescriptionFollowTheShortcutTable) {
   EXPECT_EQ(copy->KeyIndex(), 3);
 }
 
-}  // namespace
+}  // namespace bookmarks_test
 }  // namespace tavex

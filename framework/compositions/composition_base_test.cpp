@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace tavex {
-namespace {
+namespace composition_base_test {
 
 // A document with observers that records what each heard.
 struct TRecorder {
@@ -247,5 +247,5 @@ TEST(CompositionUpdatableObject, AnObjectBeingDestroyedReportsNothing) {
   EXPECT_TRUE(node.Reports.empty());
 }
 
-}  // namespace
+}  // namespace composition_base_test
 }  // namespace tavex

@@ -8,7 +8,7 @@
 #include "platform/system/exception.h"
 
 namespace tavex {
-namespace {
+namespace composition_lists_test {
 
 // The lists hold compositions by address only; these tests never reach
 // through the pointers.
@@ -80,5 +80,5 @@ TEST(CompositionLists, FinalizingFreesTheListsAndASecondFinalizeDoesNothing) {
   EXPECT_EQ(CompositionExtenderRegistry().Count(), 0);
 }
 
-}  // namespace
+}  // namespace composition_lists_test
 }  // namespace tavex

@@ -6,9 +6,11 @@
 
 #include "core/geometry/points.h"
 #include "framework/compositions/composition.h"
+#include "framework/compositions/compositions_test_support.h"
+#include "framework/projections/cylindrical_projections.h"
 
 namespace tavex {
-namespace {
+namespace transformation_steps_test {
 
 constexpr TSystemAxes kAllAxes[] = {saXright_Yup,  saXright_Ydown, saXleft_Yup,  saXleft_Ydown,
                                     saXup_Yright,  saXdown_Yright, saXup_Yleft,  saXdown_Yleft};
@@ -45,7 +47,7 @@ TEST_F(AxesStep, MapsPointsThroughTheAxesThenTheRotation) {
       {saXright_Ydown, M_PI, {2, 3}, {-2, 3}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "axes " << int(c.Axes) << " rotation " << c.Rotation);
+    SCOPED_TRACE(::testing::Message() << "axes " << int(c.Axes) << " rotation " << c.Rotation);
     TCompositionTransformationStep& step = Step(c.Axes, c.Rotation);
     TDoublePoint p = c.Model;
     step.ModelToFlat(1, &p, &p);
@@ -63,7 +65,7 @@ TEST_F(AxesStep, EveryOrientationAndRotationRoundTripsPointsAndDirections) {
   const TDoublePoint model[3] = {{1.5, -2.25}, UndefinedPoint, {-7, 4}};
   for (TSystemAxes axes : kAllAxes) {
     for (double rotation : {0.0, 0.3, -2.0, M_PI / 2}) {
-      SCOPED_TRACE(testing::Message() << "axes " << int(axes) << " rotation " << rotation);
+      SCOPED_TRACE(::testing::Message() << "axes " << int(axes) << " rotation " << rotation);
       TCompositionTransformationStep& step = Step(axes, rotation);
       TDoublePoint flat[3], back[3];
       step.ModelToFlat(3, model, flat);
@@ -111,5 +113,108 @@ TEST_F(AxesStep, TheHashFollowsTheAxesAndTheRotation) {
   EXPECT_EQ(b, b2);
 }
 
-}  // namespace
+// A test layer that may be projected.
+class TProjectableLayer : public testing::TTestLayer {
+ public:
+  using TTestLayer::TTestLayer;
+  bool SupportProjection() override { return true; }
+};
+
+TEST(LayerSteps, TheProjectionStepUsesAValidProjectionAndCopiesOtherwise) {
+  testing::TSampleComposition s = testing::MakeSampleComposition();
+  auto* layer = NewLayer<TProjectableLayer>(s.Page, s.Root);
+  TLayerProjectionTransformationStep* step = layer->ProjectionStep();
+  ASSERT_NE(step, nullptr);
+  EXPECT_FALSE(step->IsAffine());
+
+  const TDoublePoint model[2] = {{37.5, 55.75}, {30.25, 59.9}};
+  TDoublePoint out[2];
+  ASSERT_EQ(layer->ValidProjection(), nullptr);
+  step->ModelToFlat(2, model, out);
+  EXPECT_EQ(out[1].X, 30.25);
+  EXPECT_EQ(out[1].Y, 59.9);
+  step->FlatToModel(2, model, out);
+  EXPECT_EQ(out[0].X, 37.5);
+
+  TGaussKrugerProjection projection;
+  layer->SetIndividualProjection(true);
+  layer->SetProjection(&projection);
+  TProjection* valid = layer->ValidProjection();
+  ASSERT_NE(valid, nullptr);
+  TDoublePoint expected[2];
+  valid->Project(2, model, expected);
+  step->ModelToFlat(2, model, out);
+  EXPECT_EQ(out[0].X, expected[0].X);
+  EXPECT_EQ(out[1].Y, expected[1].Y);
+  EXPECT_GT(std::fabs(out[0].X - model[0].X), 1000) << "really projected";
+  TDoublePoint back[2];
+  step->FlatToModel(2, out, back);
+  EXPECT_NEAR(back[0].X, model[0].X, 1e-4);
+  EXPECT_NEAR(back[1].Y, model[1].Y, 1e-4);
+
+  // A layer that is not projected falls back to the copy.
+  layer->SetProjected(false);
+  step->ModelToFlat(1, model, out);
+  EXPECT_EQ(out[0].X, 37.5);
+}
+
+TEST(LayerSteps, TheAffineStepAppliesTheLayersAdjustmentWhichMarksTheDocument) {
+  testing::TSampleComposition s = testing::MakeSampleComposition();
+  s.Composition->SetModified(false);
+  TCompositionLayerAffine* affine = s.A->Affine();
+  ASSERT_NE(affine, nullptr);
+  affine->SetOffsetX(10);
+  affine->SetScale(2);
+  EXPECT_TRUE(s.Composition->Modified());
+
+  const TDoublePoint model{1, 1};
+  TDoublePoint flat{}, back{};
+  s.A->AffineStep()->ModelToFlat(1, &model, &flat);
+  const TDoublePoint expected = affine->PointFromModel(model);
+  EXPECT_EQ(flat.X, expected.X);
+  EXPECT_EQ(flat.Y, expected.Y);
+  EXPECT_NE(flat.X, model.X);
+  s.A->AffineStep()->FlatToModel(1, &flat, &back);
+  EXPECT_NEAR(back.X, 1, 1e-12);
+  EXPECT_NEAR(back.Y, 1, 1e-12);
+
+  // Setting a parameter to the value it has is no change.
+  s.Composition->SetModified(false);
+  affine->SetOffsetX(10);
+  EXPECT_FALSE(s.Composition->Modified());
+}
+
+TEST(LayerClipRegions, AnUntitledRegionIsNamedAfterItsLayer) {
+  testing::TSampleComposition s = testing::MakeSampleComposition();
+  EXPECT_EQ(s.Root->ClipRegion()->Title(), "Зона отсечения карты");
+  EXPECT_EQ(s.A->ClipRegion()->Title(), "Зона отсечения слоя \"a\"");
+  EXPECT_EQ(s.F->ClipRegion()->Layer(), s.F);
+  s.A->ClipRegion()->SetTitle(QStringLiteral("Граница района"));
+  EXPECT_EQ(s.A->ClipRegion()->Title(), "Граница района");
+
+  TLayerClipRegion unbound(nullptr);
+  EXPECT_TRUE(unbound.Title().isEmpty());
+
+  // A copy keeps the layer for its title and the outline, not the title.
+  auto copy = TLayerClipRegion::CreateCopy(s.A->ClipRegion());
+  EXPECT_EQ(copy->Layer(), s.A);
+  EXPECT_EQ(copy->Title(), "Зона отсечения слоя \"a\"");
+  auto plain = TLayerClipRegion::CreateCopy(&unbound);
+  EXPECT_EQ(plain->Layer(), nullptr);
+}
+
+TEST(LayerClipRegions, AChangeOfTheRegionReachesTheLayerAndTheDocument) {
+  testing::TSampleComposition s = testing::MakeSampleComposition();
+  s.Composition->SetModified(false);
+  s.B->ClipRegion()->SetSmoothMode(psmBeziers);
+  EXPECT_TRUE(s.Composition->Modified());
+
+  // Changes of a copy reach nobody.
+  auto copy = TLayerClipRegion::CreateCopy(s.B->ClipRegion());
+  s.Composition->SetModified(false);
+  copy->SetSmoothMode(psmSpline);
+  EXPECT_FALSE(s.Composition->Modified());
+}
+
+}  // namespace transformation_steps_test
 }  // namespace tavex
