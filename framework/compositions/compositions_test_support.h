@@ -24,7 +24,7 @@
 namespace tavex::testing {
 
 // A leaf layer whose content is one rectangle in model coordinates, filled
-// with Color. Counts what the composition asks of it.
+// with Color; both are stored. Counts what the composition asks of it.
 class TTestLayer : public TCompositionLayer {
  public:
   static const TCompositionLayerClassDesc& StaticClass() {
@@ -38,6 +38,8 @@ class TTestLayer : public TCompositionLayer {
 
   TModelRect Extent = EmptyModelRect;
   QColor Color = Qt::red;
+  // Whether the layer takes a projection (folders do; plain layers do not).
+  bool Projectable = false;
   int SaveCount = 0;
   int ClientDataChangedCount = 0;
   int DrawCount = 0;
@@ -46,6 +48,7 @@ class TTestLayer : public TCompositionLayer {
   bool LastPaintDeselected = false;
 
   TModelRect GetFullModelExtent() override { return Extent; }
+  bool SupportProjection() override { return Projectable; }
   void Save() override { ++SaveCount; }
   void ClientDataChanged() override {
     ++ClientDataChangedCount;
@@ -66,10 +69,12 @@ class TTestLayer : public TCompositionLayer {
   void SaveTo(TPropertyStream* Stream) override {
     TCompositionLayer::SaveTo(Stream);
     Stream->WriteModelRect(QStringLiteral("TestExtent"), Extent);
+    Stream->WriteInteger(QStringLiteral("TestColor"), int32_t(Color.rgb() & 0xFFFFFF), 0xFF0000);
   }
   void LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& ErrorMode) override {
     TCompositionLayer::LoadFrom(Stream, ErrorMode);
     Extent = Stream->ReadModelRect(QStringLiteral("TestExtent"));
+    Color = QColor::fromRgb(QRgb(Stream->ReadInteger(QStringLiteral("TestColor"), 0xFF0000)));
   }
 
   // The layer takes over one use of Client and closes it when it goes.
