@@ -1,5 +1,6 @@
 #include "framework/compositions/composition.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "framework/compositions/composition_twins.h"
 #include "framework/compositions/transformation_steps.h"
 #include "framework/scripting/depository.h"
+#include "framework/streams/property_stream.h"
 #include "framework/undo/undo_manager.h"
 #include "platform/automation/dispatch.h"
 
@@ -78,6 +80,31 @@ TComposition::~TComposition() {
     FCom = nullptr;
     twin->CompositionDestroyed();
   }
+}
+
+// --- Copies
+
+QByteArray TComposition::ContentOf(TComposition* Source) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite);
+  std::unique_ptr<TPropertyStream> stream =
+      OpenPropertyStreamOnStream(&buffer, QString(), false, DefaultPropertyStreamClass());
+  if (!stream) throw ECompositionError(QStringLiteral("Невозможно создать копию документа"));
+  Source->SaveTo(stream.get());
+  stream->CloseAll();
+  stream.reset();
+  return bytes;
+}
+
+void TComposition::LoadContent(const QByteArray& Content) {
+  QByteArray bytes = Content;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  std::unique_ptr<TPropertyStream> stream =
+      OpenPropertyStreamOnStream(&buffer, QString(), true, DefaultPropertyStreamClass());
+  if (!stream) throw ECompositionError(QStringLiteral("Невозможно создать копию документа"));
+  LoadFrom(stream.get());
 }
 
 // --- Document texts

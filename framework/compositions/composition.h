@@ -8,6 +8,7 @@
 // The map windows live above this area; the composition reaches them only
 // through ICompositionContainer, which the map window implements.
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -200,6 +201,24 @@ class TComposition : public TCompositionComponent, public IClientData {
   // it in its constructor).
   explicit TComposition(QObject* AOwner = nullptr);
   ~TComposition() override;
+
+  // The other ways to make a composition of class T (this class or a
+  // descendant). Each makes it, then runs SetupCompositionEvent on it when
+  // given, then: saves it under AFileName (unless empty); reads a copy of
+  // AComposition's content (so a layered composition copies its pages and
+  // layers, and the source saves no data files); reads a document file; or
+  // reads what SaveToStream wrote (or a depot image).
+  template <class T = TComposition>
+  static std::unique_ptr<T> CreateNewFile(const QString& AFileName,
+                                          const TSetupCompositionEvent& SetupCompositionEvent = {});
+  template <class T = TComposition>
+  static std::unique_ptr<T> CreateCopy(TComposition* AComposition,
+                                       const TSetupCompositionEvent& SetupCompositionEvent = {});
+  template <class T = TComposition>
+  static std::unique_ptr<T> CreateFromFile(const QString& AFileName,
+                                           const TSetupCompositionEvent& SetupCompositionEvent = {});
+  template <class T = TComposition>
+  static std::unique_ptr<T> CreateFromStream(QIODevice& S, const TSetupCompositionEvent& SetupCompositionEvent = {});
 
   TComposition* it() { return this; }
 
@@ -445,6 +464,10 @@ class TComposition : public TCompositionComponent, public IClientData {
   void SetDocumentTextFields(const QString& ACaption, const QString& AAuthor, const QString& ACompany,
                              const QString& ADescription);
   void SetBackColorField(TColor Value) { FBackColor = Value; }
+  // The content items of Source in a property stream of the default form,
+  // and reading such bytes (CreateCopy).
+  static QByteArray ContentOf(TComposition* Source);
+  void LoadContent(const QByteArray& Content);
 
  private:
   TCComposition* FCom = nullptr;
@@ -480,6 +503,42 @@ class TComposition : public TCompositionComponent, public IClientData {
 
   TStringPack& ExtenderPack() const;
 };
+
+template <class T>
+std::unique_ptr<T> TComposition::CreateNewFile(const QString& AFileName,
+                                               const TSetupCompositionEvent& SetupCompositionEvent) {
+  auto result = std::make_unique<T>();
+  if (SetupCompositionEvent) SetupCompositionEvent(result.get());
+  if (!AFileName.isEmpty()) result->SaveAsToFile(AFileName);
+  return result;
+}
+
+template <class T>
+std::unique_ptr<T> TComposition::CreateCopy(TComposition* AComposition,
+                                            const TSetupCompositionEvent& SetupCompositionEvent) {
+  const QByteArray content = ContentOf(AComposition);
+  auto result = std::make_unique<T>();
+  if (SetupCompositionEvent) SetupCompositionEvent(result.get());
+  result->LoadContent(content);
+  return result;
+}
+
+template <class T>
+std::unique_ptr<T> TComposition::CreateFromFile(const QString& AFileName,
+                                                const TSetupCompositionEvent& SetupCompositionEvent) {
+  auto result = std::make_unique<T>();
+  if (SetupCompositionEvent) SetupCompositionEvent(result.get());
+  result->LoadFromFile(AFileName);
+  return result;
+}
+
+template <class T>
+std::unique_ptr<T> TComposition::CreateFromStream(QIODevice& S, const TSetupCompositionEvent& SetupCompositionEvent) {
+  auto result = std::make_unique<T>();
+  if (SetupCompositionEvent) SetupCompositionEvent(result.get());
+  result->LoadFromStream(S);
+  return result;
+}
 
 // The composition's captions and texts.
 namespace composition_texts {

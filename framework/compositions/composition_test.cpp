@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <cmath>
+#include <QBuffer>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,7 +22,7 @@
 #include "framework/undo/undo_manager.h"
 
 namespace tavex {
-namespace {
+namespace composition_test {
 
 using testing::TTestCompositionWindow;
 
@@ -368,6 +371,70 @@ TEST(Composition, FullExtentIsEmptyUntilTheEventGivesOne) {
   EXPECT_EQ(doc.FullFlatExtent().Xmax, 10);
 }
 
+// --- Other ways to make a composition
+
+TEST(CompositionCreation, CopyReadsTheSourcesContentAfterTheSetupAndLeavesTheSourceAlone) {
+  TComposition source;
+  source.SetCaption(U("Исходная"));
+  source.SetSourceUnit(muMeters);
+  source.AddStandardScale(0.001, 3);
+  source.Depository()->SetValues(QStringLiteral("k"), TVariant(7));
+  TTestCompositionWindow view(&source);
+  source.Bookmarks()->Add(&view);
+  source.SetModified(false);
+
+  QStringList order;
+  auto copy = TComposition::CreateCopy(&source, [&](TComposition* C) {
+    order << QStringLiteral("setup");
+    C->OnLoad = [&](TComposition*, TPropertyStream*) { order << QStringLiteral("load"); };
+  });
+  ASSERT_NE(copy.get(), &source);
+  EXPECT_EQ(copy->Caption(), U("Исходная"));
+  EXPECT_EQ(copy->SourceUnit(), muMeters);
+  ASSERT_EQ(copy->StandardScaleCount(), 2);
+  EXPECT_EQ(copy->StandardScales(1)->KeyIndex(), 3);
+  EXPECT_EQ(copy->Depository()->Values(QStringLiteral("k")).ToInteger(), 7);
+  ASSERT_EQ(copy->Bookmarks()->Count(), 1);
+  EXPECT_EQ(copy->Bookmarks()->Items(0)->Description(), U("Закладка 1"));
+  EXPECT_EQ(copy->ContainerCount(), 0) << "windows are not copied";
+  EXPECT_TRUE(copy->FileName().isEmpty());
+  // The custom data folder exists only when the source had OnSave.
+  EXPECT_EQ(order, QStringList({"setup"}));
+  EXPECT_FALSE(source.Modified());
+  EXPECT_TRUE(CompositionList().Contains(copy.get()));
+}
+
+TEST(CompositionCreation, NewFileIsSavedAndReadBackFromFileAndStream) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString name = dir.filePath(QStringLiteral("plan.tmc"));
+
+  auto made = TComposition::CreateNewFile(name, [](TComposition* C) { C->SetCaption(U("План сети")); });
+  EXPECT_EQ(made->FileName(), name);
+  EXPECT_FALSE(made->Modified());
+  ASSERT_TRUE(QFileInfo::exists(name));
+
+  auto read = TComposition::CreateFromFile(name);
+  EXPECT_EQ(read->Caption(), U("План сети"));
+  EXPECT_EQ(read->FileName(), name);
+
+  QByteArray bytes;
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    made->SaveToStream(out);
+  }
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  auto streamed = TComposition::CreateFromStream(in);
+  EXPECT_EQ(streamed->Caption(), U("План сети"));
+  EXPECT_TRUE(streamed->FileName().isEmpty());
+
+  // Without a name nothing is written.
+  auto unnamed = TComposition::CreateNewFile(QString());
+  EXPECT_TRUE(unnamed->FileName().isEmpty());
+}
+
 // --- Extenders
 
 class TNoteExtender : public TCompositionExtender {
@@ -449,5 +516,5 @@ TEST(Composition, ReleasedTwinIsMadeAgain) {
   EXPECT_EQ(doc.Com()->Caption(), U("Первый"));
 }
 
-}  // namespace
+}  // namespace composition_test
 }  // namespace tavex
