@@ -18,7 +18,7 @@
 #include "framework/streams/property_stream.h"
 
 namespace tavex {
-namespace {
+namespace assemblies_test {
 
 // A layer with renderer and data blocks of its own for assemblies.
 class TAssemblyTestLayer : public TCompositionLayer {
@@ -280,5 +280,5 @@ TEST_F(AssemblyTest, StoredFormReadsOddSizedTreesAndWideParameters) {
   EXPECT_EQ(Assembly.CurrentLayerId(), -1);
 }
 
-}  // namespace
+}  // namespace assemblies_test
 }  // namespace tavex

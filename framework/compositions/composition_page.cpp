@@ -239,7 +239,11 @@ bool TCompositionPage::AllowSetBackPage(TCompositionPage* NewBackPage) {
 }
 
 void TCompositionPage::ActiveLayerRemoving(TCompositionLayer* Layer) {
-  if (!Layer || Layer != FActiveLayer) return;
+  if (!Layer || !FActiveLayer) return;
+  // A folder that goes takes the active layer inside it along: the next
+  // active layer is then found beside the folder.
+  auto* Folder = dynamic_cast<TFolderLayer*>(Layer);
+  if (Layer != FActiveLayer && !(Folder && page_impl::IsBelow(FActiveLayer, Folder))) return;
   TCompositionLayer* Next = nullptr;
   if (TFolderLayer* Parent = Layer->Parent()) {
     const int32_t Count = Parent->LayerCount();
@@ -252,10 +256,13 @@ void TCompositionPage::ActiveLayerRemoving(TCompositionLayer* Layer) {
       Next = Parent->Layers(Pos - 1);
     }
   }
+  // A neighbour that is itself going (inside a folder being freed) is no
+  // choice.
+  if (Next && Next->IsDestroying()) Next = nullptr;
   SetActiveLayer(Next);
   // A neighbour outside this page's tree is refused by the setter; the
   // removed layer must not stay active in any case.
-  if (FActiveLayer == Layer) {
+  if (FActiveLayer == Layer || (Folder && page_impl::IsBelow(FActiveLayer, Folder))) {
     FActiveLayer = nullptr;
     Changed({ccLayer});
   }

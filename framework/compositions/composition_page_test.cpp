@@ -22,7 +22,7 @@
 #include "platform/ui/scripted_answers.h"
 
 namespace tavex {
-namespace {
+namespace composition_page_test {
 
 // A layer that fills its model extent with a colour, one step per drawing
 // call until it has taken StepsNeeded steps, and writes what it did into a
@@ -234,6 +234,16 @@ TEST_F(CompositionPageTest, DeletingTheActiveLayerPicksANeighbourOrTheFolder) {
   Page->SetActiveLayer(Only);
   F->DeleteLayer(0);
   EXPECT_EQ(Page->ActiveLayer(), F);
+
+  // A deleted folder takes the active layer inside it along, also when the
+  // journal keeps the folder for undo.
+  C.SetOwnUndoManager(true);
+  auto* G = AddFolder(Root, QStringLiteral("G"));
+  auto* After = AddLayer(Root, QStringLiteral("after"));
+  auto* Deep = AddLayer(AddFolder(G, QStringLiteral("G2")), QStringLiteral("deep"));
+  Page->SetActiveLayer(Deep);
+  Root->DeleteLayer(G->Index());
+  EXPECT_EQ(Page->ActiveLayer(), After);
 
   // The only child of the root leaves no active layer.
   TLayeredComposition C2;
@@ -608,5 +618,5 @@ TEST_F(CompositionPageTest, AssembliesAreAddedMovedAndDeleted) {
   EXPECT_THROW(Page->DeleteAssembly(5), EListError);
 }
 
-}  // namespace
+}  // namespace composition_page_test
 }  // namespace tavex
