@@ -47,6 +47,19 @@ class TDirScope {
   TPropertyStream* FStream;
 };
 
+// Keeps the journal out of a stretch that is no user edit: making the
+// layer's parts, reading its stored state.
+class TJournalLock {
+ public:
+  explicit TJournalLock(TUndoManager* M) : FManager(M) { TUndoManager::Lock(FManager); }
+  ~TJournalLock() { TUndoManager::Unlock(FManager); }
+  TJournalLock(const TJournalLock&) = delete;
+  TJournalLock& operator=(const TJournalLock&) = delete;
+
+ private:
+  TUndoManager* FManager;
+};
+
 // The check of one layer of the chain that CanShow walks: the switch, full
 // transparency, and the scale range when the view's unit is known. The
 // scale test runs even for a layer that is switched off.
@@ -138,7 +151,11 @@ TCompositionLayer::TCompositionLayer(TCompositionPage* APage, TFolderLayer* APar
       FParent(nullptr),
       FCaption(QStringLiteral("Слой")),
       FLayerID(CreateGUID()) {
-  FClipRegion = std::make_unique<TLayerClipRegion>(this);
+  {
+    // The empty region sets itself up through the layer's sink.
+    layer_impl::TJournalLock Lock(GetUndoManager());
+    FClipRegion = std::make_unique<TLayerClipRegion>(this);
+  }
   FProjectionStep = std::make_unique<TLayerProjectionTransformationStep>(this);
   FAffine = std::make_unique<TCompositionLayerAffine>(this);
   FAffineStep = std::make_unique<TLayerAffineTransformationStep>(this);
@@ -361,6 +378,9 @@ void TCompositionLayer::SaveTo(TPropertyStream* Stream) {
 
 void TCompositionLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& ErrorMode) {
   (void)ErrorMode;
+  // Reading stored settings is no edit: the fields are taken as they are,
+  // and the clip region and affine adjustment record nothing either.
+  layer_impl::TJournalLock Lock(GetUndoManager());
   FCaption = Stream->ReadString(QStringLiteral("Caption"), QStringLiteral("Слой"));
   FLegendExpanded = !Stream->ReadBoolean(QStringLiteral("Closed"), false);
   FVisible = Stream->ReadBoolean(QStringLiteral("Visible"), true);

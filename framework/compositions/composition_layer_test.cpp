@@ -101,7 +101,9 @@ TEST(CompositionLayer, ConstructionJoinsTheFolderAndTheEventsFollowTheLayer) {
   t.Composition.OnLayerAdded = [&](TLayeredComposition*, TCompositionLayer* L) { added.push_back(L); };
   t.Composition.OnLayerRemoved = [&](TLayeredComposition*, TCompositionLayer* L) { removed.push_back(L); };
 
+  const int32_t steps = TUndoManager::UndoCount(t.Journal());
   TProbeLayer* a = t.Layer();
+  EXPECT_EQ(TUndoManager::UndoCount(t.Journal()), steps);  // making a layer is no edit
   EXPECT_EQ(a->Caption(), QStringLiteral("Слой"));
   EXPECT_TRUE(a->Visible() && a->Editable() && a->Printable() && a->LegendExpanded() && a->Projected());
   EXPECT_FALSE(a->ScaleCheck() || a->Selected() || a->Modified() || a->IndividualGrid());
@@ -406,7 +408,9 @@ TEST(CompositionLayer, StoredSettingsReadBack) {
   auto s = SavedLayer(a);
   TProbeLayer* b = t.Layer();
   TCompositionErrorMode mode = cemIgnoreLayer;
+  const int32_t steps = TUndoManager::UndoCount(t.Journal());
   b->LoadFrom(s.get(), mode);
+  EXPECT_EQ(TUndoManager::UndoCount(t.Journal()), steps);  // reading is no edit
   EXPECT_EQ(mode, cemIgnoreLayer);
   EXPECT_EQ(b->Caption(), QStringLiteral("Опоры"));
   EXPECT_FALSE(b->LegendExpanded() || b->Visible() || b->Editable() || b->Printable());
