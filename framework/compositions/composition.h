@@ -175,6 +175,14 @@ TCompositionClassTest CompositionClassOf() {
   return [](const TComposition* Composition) { return dynamic_cast<const T*>(Composition) != nullptr; };
 }
 
+// The class reference of an extender class T (made with T(Composition)).
+template <class T>
+TCompositionExtenderCreate ExtenderClassOf() {
+  return [](TComposition* Composition) -> std::unique_ptr<TCompositionExtender> {
+    return std::make_unique<T>(Composition);
+  };
+}
+
 using TCompositionUpdateContentEvent =
     std::function<void(TComposition* Sender, QPainter* ACanvas, TCoordinateTransformator* FlatTransformator,
                        TDrawPhase DrawPhase, uint32_t TimeOverTick, std::unique_ptr<TObject>& UpdateData,

@@ -450,6 +450,12 @@ class TNoteExtender : public TCompositionExtender {
 
 class TMarkedComposition : public TComposition {};
 
+class TPlainExtender : public TCompositionExtender {
+ public:
+  using TCompositionExtender::TCompositionExtender;
+  QString ExtenderName() const override { return QStringLiteral("Plain"); }
+};
+
 class CompositionExtenders : public ::testing::Test {
  protected:
   void TearDown() override { CompositionExtenderRegistry().Clear(); }
@@ -471,6 +477,7 @@ TEST_F(CompositionExtenders, MadeForTheClassAndDescendantsKeptByNameAndFreedWith
   };
   CompositionExtenderRegistry().Register(CompositionClassOf<TComposition>(), make(QStringLiteral("Zeta")));
   CompositionExtenderRegistry().Register(CompositionClassOf<TMarkedComposition>(), make(QStringLiteral("Alpha")));
+  CompositionExtenderRegistry().Register(CompositionClassOf<TMarkedComposition>(), ExtenderClassOf<TPlainExtender>());
   // A class that declines adds nothing.
   CompositionExtenderRegistry().Register(CompositionClassOf<TComposition>(),
                                          [](TComposition*) { return std::unique_ptr<TCompositionExtender>(); });
@@ -481,9 +488,10 @@ TEST_F(CompositionExtenders, MadeForTheClassAndDescendantsKeptByNameAndFreedWith
     EXPECT_EQ(plain.Extenders(0)->Composition(), &plain);
 
     TMarkedComposition marked;
-    ASSERT_EQ(marked.ExtenderCount(), 2);
+    ASSERT_EQ(marked.ExtenderCount(), 3);
     EXPECT_EQ(marked.Extenders(0)->ExtenderName(), QStringLiteral("Alpha")) << "in the order of the names";
-    EXPECT_EQ(marked.Extenders(1)->ExtenderName(), QStringLiteral("Zeta"));
+    EXPECT_EQ(marked.Extenders(1)->ExtenderName(), QStringLiteral("Plain"));
+    EXPECT_EQ(marked.Extenders(2)->ExtenderName(), QStringLiteral("Zeta"));
     EXPECT_EQ(marked.ExtenderByName(QStringLiteral("Alpha")), marked.Extenders(0));
     EXPECT_EQ(marked.ExtenderByName(QStringLiteral("alpha")), nullptr) << "names are case-sensitive";
     EXPECT_EQ(TNoteExtender::Alive, 3);
