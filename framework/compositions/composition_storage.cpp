@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <cmath>
+#include <functional>
 
 #include "framework/compositions/bookmarks.h"
 #include "framework/compositions/composition.h"
@@ -79,6 +80,11 @@ int32_t StorageReadEntryCount(TPropertyStream* Stream, const QString& Folder) {
   if (count < 0 || count > kStoredMaxStoredEntries)
     StorageDamaged(QStringLiteral("неверное число элементов в \"%1\" (%2)").arg(Folder).arg(count));
   return count;
+}
+
+// A document never saved has no name to save it under again.
+void StorageCheckFileName(const QString& FileName) {
+  if (FileName.isEmpty()) throw ECompositionError(QStringLiteral("Не задано имя файла документа"));
 }
 
 // The folder of a file with its trailing separator; a database depot has no
@@ -181,6 +187,7 @@ bool StorageIsCompoundFileImage(QIODevice& Stream) {
 // Files
 
 void TComposition::SaveCopyToFile(const QString& AFileName) {
+  StorageCheckFileName(AFileName);
   BeforeSave();
   SetRootPath(StorageFolderOf(AFileName));
   TStorageRestoreScope rootPath([this] { SetRootPath(QString()); });
@@ -209,6 +216,7 @@ void TComposition::SaveAsToFile(const QString& AFileName) {
 void TComposition::Save() { SaveAsToFile(FFileName); }
 
 void TComposition::LoadFromFile(const QString& AFileName) {
+  StorageCheckFileName(AFileName);
   const QString previousFileName = FFileName;
   // A load that fails keeps the old name, so that a later Save cannot write
   // a half-read document over the file that could not be read.
