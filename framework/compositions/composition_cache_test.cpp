@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <functional>
 
 #include "framework/compositions/composition_base.h"
+#include "framework/compositions/compositions_test_support.h"
+#include "platform/automation/guid.h"
 #include "testing/printers.h"
 
 namespace tavex {
@@ -169,6 +172,69 @@ TEST(SmoothTileSizeTest, FactorsAndTheirTiles) {
     int32_t Tile;
   } Cases[] = {{0, 256}, {2, 256}, {4, 256}, {8, 128}, {16, 64}, {1, 0}, {3, 0}, {5, 0}, {32, 0}};
   for (const auto& C : Cases) EXPECT_EQ(SmoothTileSize(C.Factor), C.Tile) << int(C.Factor);
+}
+
+// The caches of layers mirror the layer tree below the folder the cache
+// belongs to.
+class LayerCacheTest : public ::testing::Test {
+ protected:
+  static QString NameOf(const TCompositionLayer* Layer) {
+    return QStringLiteral("Layer") + GUIDToString(Layer->LayerID());
+  }
+  testing::TSampleComposition S = testing::MakeSampleComposition();
+  TCompositionCache Cache;
+};
+
+TEST_F(LayerCacheTest, CachesNestLikeTheLayers) {
+  EXPECT_EQ(Cache.GetLayerCacheFromRoot(S.Root, S.Root), &Cache);
+  EXPECT_EQ(Cache.Childs().Count(), 0);
+
+  TCompositionCache* A = Cache.GetLayerCacheFromRoot(S.A, S.Root);
+  ASSERT_EQ(Cache.Childs().Count(), 1);
+  // "Layer" and the GUID in braces with upper-case digits.
+  const QString FolderName = Cache.Childs().Strings(0);
+  EXPECT_EQ(FolderName, NameOf(S.F));
+  const QRegularExpression Form(
+      QStringLiteral("^Layer\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+  EXPECT_TRUE(Form.match(FolderName).hasMatch()) << FolderName.toStdString();
+  TCompositionCache* F = Cache.GetChild(FolderName);
+  EXPECT_EQ(F->GetChild(NameOf(S.A)), A);
+  EXPECT_EQ(Cache.GetLayerCacheFromRoot(S.A, S.Root), A);
+  EXPECT_EQ(Cache.GetLayerCacheFromPage(S.A, S.Page), A);
+
+  // A sibling shares the folder's cache; a layer of the root sits beside it.
+  EXPECT_EQ(Cache.GetLayerCacheFromRoot(S.B, S.Root), F->GetChild(NameOf(S.B)));
+  Cache.GetLayerCacheFromRoot(S.C, S.Root);
+  EXPECT_EQ(Cache.Childs().Count(), 2);
+  EXPECT_EQ(F->Childs().Count(), 2);
+
+  // A cache that belongs to folder F holds A directly.
+  TCompositionCache FolderCache;
+  EXPECT_EQ(FolderCache.GetLayerCacheFromRoot(S.A, S.F), FolderCache.GetChild(NameOf(S.A)));
+  EXPECT_EQ(FolderCache.Childs().Count(), 1);
+}
+
+TEST_F(LayerCacheTest, LayersOutsideTheFolderAndMissingArgumentsAreRefused) {
+  const struct {
+    std::function<void()> Call;
+    const char* Message;
+  } Cases[] = {
+      {[&] { Cache.GetLayerCacheFromRoot(S.C, S.F); },
+       "Слой композиции для поиска в кэше не принадлежит не входит в корневую папку"},
+      {[&] { Cache.GetLayerCacheFromRoot(nullptr, S.Root); }, "Слой композиции для поиска в кэше не задан"},
+      {[&] { Cache.GetLayerCacheFromRoot(S.A, nullptr); }, "Корневая папка слоёв для поиска в кэше не задана"},
+      {[&] { Cache.GetLayerCacheFromPage(S.A, nullptr); }, "Страница композиции для поиска в кэше не задана"},
+  };
+  for (const auto& C : Cases) {
+    try {
+      C.Call();
+      ADD_FAILURE() << C.Message;
+    } catch (const ECompositionCacheError& E) {
+      EXPECT_EQ(E.Message(), QString::fromUtf8(C.Message));
+    }
+  }
+  // A refused search makes no caches on the way.
+  EXPECT_EQ(Cache.Childs().Count(), 0);
 }
 
 }  // namespace
