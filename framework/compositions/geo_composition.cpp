@@ -19,7 +19,9 @@ TModelPoint TGeoComposition::UsedStatePlanetableTopLeft() const {
   return FOtherPlanetableSystem ? FStatePlanetableTopLeft : kDefaultStatePlanetableTopLeft;
 }
 
-namespace {
+// Named: the area's sources are compiled in batches, where file-local
+// helpers of other files are visible.
+namespace geo_impl {
 
 template <class F>
 void ForEachLayerBelow(TFolderLayer* Folder, F&& Visit) {
@@ -80,13 +82,13 @@ THooks& Hooks() {
   return hooks;
 }
 
-}  // namespace
+}  // namespace geo_impl
 
 std::vector<TCompositionLayer*> FindDataClientLayers(TDataClient* Client) {
   std::vector<TCompositionLayer*> Result;
   if (!Client) return Result;
-  ForEachLayerOfAllCompositions([&](TLayeredComposition*, TCompositionLayer* Layer) {
-    if (ShowsClient(Layer, Client)) Result.push_back(Layer);
+  geo_impl::ForEachLayerOfAllCompositions([&](TLayeredComposition*, TCompositionLayer* Layer) {
+    if (geo_impl::ShowsClient(Layer, Client)) Result.push_back(Layer);
   });
   return Result;
 }
@@ -94,8 +96,8 @@ std::vector<TCompositionLayer*> FindDataClientLayers(TDataClient* Client) {
 std::vector<TLayeredComposition*> FindDataClientCompositions(TDataClient* Client) {
   std::vector<TLayeredComposition*> Result;
   if (!Client) return Result;
-  ForEachLayerOfAllCompositions([&](TLayeredComposition* Composition, TCompositionLayer* Layer) {
-    if (ShowsClient(Layer, Client)) AppendOnce(Result, Composition);
+  geo_impl::ForEachLayerOfAllCompositions([&](TLayeredComposition* Composition, TCompositionLayer* Layer) {
+    if (geo_impl::ShowsClient(Layer, Client)) geo_impl::AppendOnce(Result, Composition);
   });
   return Result;
 }
@@ -103,7 +105,8 @@ std::vector<TLayeredComposition*> FindDataClientCompositions(TDataClient* Client
 std::vector<ICompositionContainer*> FindDataClientContainers(TDataClient* Client) {
   std::vector<ICompositionContainer*> Result;
   for (TLayeredComposition* Composition : FindDataClientCompositions(Client)) {
-    for (int32_t i = 0; i < Composition->ContainerCount(); ++i) AppendOnce(Result, Composition->Containers(i));
+    for (int32_t i = 0; i < Composition->ContainerCount(); ++i)
+      geo_impl::AppendOnce(Result, Composition->Containers(i));
   }
   return Result;
 }
@@ -113,12 +116,13 @@ void NotifyLayersDataModifiedChanged(TObject* Data) {
   // Gathered first: the handlers below may change the trees.
   std::vector<TCompositionLayer*> Layers;
   std::vector<ICompositionContainer*> Windows;
-  ForEachLayerOfAllCompositions([&](TLayeredComposition* Composition, TCompositionLayer* Layer) {
-    if (!HoldsData(Layer, Data)) return;
+  geo_impl::ForEachLayerOfAllCompositions([&](TLayeredComposition* Composition, TCompositionLayer* Layer) {
+    if (!geo_impl::HoldsData(Layer, Data)) return;
     Layers.push_back(Layer);
     for (int32_t i = 0; i < Composition->ContainerCount(); ++i) {
       ICompositionContainer* Window = Composition->Containers(i);
-      if (Window->IsLayeredContainer() && HoldsData(Window->CurrentLayer(), Data)) AppendOnce(Windows, Window);
+      if (Window->IsLayeredContainer() && geo_impl::HoldsData(Window->CurrentLayer(), Data))
+        geo_impl::AppendOnce(Windows, Window);
     }
   });
   // The window's reaction to a change of its current layer's data.
@@ -127,15 +131,15 @@ void NotifyLayersDataModifiedChanged(TObject* Data) {
 }
 
 void InstallCompositionDataHooks() {
-  THooks& H = Hooks();
+  geo_impl::THooks& H = geo_impl::Hooks();
   if (H.Installed) return;
-  SetDataClientLayersHook(&DataClientLayerCaptions);
+  SetDataClientLayersHook(&geo_impl::DataClientLayerCaptions);
   H.ListenerCookie = AddDataModifiedListener(&NotifyLayersDataModifiedChanged);
   H.Installed = true;
 }
 
 void UninstallCompositionDataHooks() {
-  THooks& H = Hooks();
+  geo_impl::THooks& H = geo_impl::Hooks();
   if (!H.Installed) return;
   SetDataClientLayersHook(nullptr);
   RemoveDataModifiedListener(H.ListenerCookie);

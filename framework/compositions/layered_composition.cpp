@@ -1,7 +1,6 @@
 #include "framework/compositions/layered_composition.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 #include "core/geometry/rects.h"
@@ -9,6 +8,7 @@
 #include "framework/compositions/composition_layer.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/compositions/folder_layers.h"
+#include "framework/compositions/layer_twins.h"
 #include "framework/compositions/transformation_steps.h"
 #include "framework/projections/projection.h"
 #include "framework/streams/property_stream.h"
@@ -16,9 +16,9 @@
 
 namespace tavex {
 
-namespace {
-
-using namespace layered_composition_texts;
+// Named: the area's sources are compiled in batches, where file-local
+// helpers of other files are visible.
+namespace layered_impl {
 
 TCompositionPage* NewCompositionPage(TLayeredComposition* AComposition) { return new TCompositionPage(AComposition); }
 
@@ -45,7 +45,7 @@ class TDirGuard {
   TPropertyStream* FStream;
 };
 
-}  // namespace
+}  // namespace layered_impl
 
 // ---------------------------------------------------------------------------
 // TCompositionModelFlatTransformator
@@ -117,7 +117,7 @@ TLayeredComposition::~TLayeredComposition() {
   while (!FPages.empty()) FPages.pop_back();
 }
 
-TCompositionPageClass TLayeredComposition::GetPageClass() const { return &NewCompositionPage; }
+TCompositionPageClass TLayeredComposition::GetPageClass() const { return &layered_impl::NewCompositionPage; }
 
 void TLayeredComposition::DoLayerSaved(TCompositionLayer* Layer, TPropertyStream* Stream) {
   if (OnLayerSaved) OnLayerSaved(this, Layer, Stream);
@@ -147,6 +147,8 @@ void TLayeredComposition::AddTransformationSteps(TCompositionLayer* Layer, std::
   }
 }
 
+ComPtr<TCComposition> TLayeredComposition::GetComClass() { return MakeComObject<TCLayeredComposition>(this); }
+
 void TLayeredComposition::ModifiedChanged() {
   TComposition::ModifiedChanged();
   if (Modified()) return;
@@ -165,14 +167,13 @@ void TLayeredComposition::UpdateContent(QPainter* ACanvas, TCompositionCache* Ca
   if (TCompositionPage* Page = ActivePage()) {
     Page->UpdateFullContent(ACanvas, Cache, FlatTransformator, DrawPhase, TimeOverTick, UpdateData, UpdateFinished);
   } else {
-    TComposition::UpdateContent(ACanvas, Cache, FlatTransformator, DrawPhase, TimeOverTick, UpdateData,
-                                UpdateFinished);
+    TComposition::UpdateContent(ACanvas, Cache, FlatTransformator, DrawPhase, TimeOverTick, UpdateData, UpdateFinished);
   }
 }
 
 void TLayeredComposition::BeforeSave() {
   for (const auto& Page : FPages) {
-    ForEachLayerBelow(Page->Layers(), [](TCompositionLayer* Layer) {
+    layered_impl::ForEachLayerBelow(Page->Layers(), [](TCompositionLayer* Layer) {
       if (!Layer->GetModified()) return;
       Layer->Save();
       Layer->SetModified(false);
@@ -189,17 +190,17 @@ void TLayeredComposition::WriteProperties(TPropertyStream* Stream) {
   for (const auto& Page : FPages) {
     if (TFolderLayer* Root = Page->Layers()) {
       Root->SeqID();
-      ForEachLayerBelow(Root, [](TCompositionLayer* Layer) { Layer->SeqID(); });
+      layered_impl::ForEachLayerBelow(Root, [](TCompositionLayer* Layer) { Layer->SeqID(); });
     }
   }
   Stream->WriteInteger(QStringLiteral("FCurSeqID"), FCurSeqID, 0);
   if (SupportsPages()) {
     Stream->CreateDir(QStringLiteral("Pages"));
-    TDirGuard PagesDir(Stream);
+    layered_impl::TDirGuard PagesDir(Stream);
     Stream->WriteInteger(QStringLiteral("Count"), PageCount(), 0);
     for (int32_t i = 0; i < PageCount(); ++i) {
       Stream->CreateDir(QStringLiteral("Page_%1").arg(i));
-      TDirGuard PageDir(Stream);
+      layered_impl::TDirGuard PageDir(Stream);
       FPages[size_t(i)]->SaveTo(Stream);
     }
     return;
@@ -208,16 +209,16 @@ void TLayeredComposition::WriteProperties(TPropertyStream* Stream) {
   TCompositionPage* First = FPages.front().get();
   {
     Stream->CreateDir(QStringLiteral("Layers"));
-    TDirGuard LayersDir(Stream);
+    layered_impl::TDirGuard LayersDir(Stream);
     First->Layers()->SaveTo(Stream);
   }
   if (First->AssemblyCount() > 0) {
     Stream->CreateDir(QStringLiteral("Assemblies"));
-    TDirGuard AssembliesDir(Stream);
+    layered_impl::TDirGuard AssembliesDir(Stream);
     Stream->WriteInteger(QStringLiteral("Count"), First->AssemblyCount(), 0);
     for (int32_t i = 0; i < First->AssemblyCount(); ++i) {
       Stream->CreateDir(QStringLiteral("Assembly_%1").arg(i));
-      TDirGuard AssemblyDir(Stream);
+      layered_impl::TDirGuard AssemblyDir(Stream);
       First->Assemblies(i)->SaveTo(Stream);
     }
   }
@@ -231,11 +232,11 @@ void TLayeredComposition::ReadProperties(TPropertyStream* Stream) {
   TCompositionErrorMode ErrorMode = cemInteractive;
 
   if (SupportsPages() && Stream->OpenDir(QStringLiteral("Pages"))) {
-    TDirGuard PagesDir(Stream);
+    layered_impl::TDirGuard PagesDir(Stream);
     const int32_t Count = Stream->ReadInteger(QStringLiteral("Count"), 0);
     for (int32_t i = 0; i < Count; ++i) {
       if (!Stream->OpenDir(QStringLiteral("Page_%1").arg(i))) continue;
-      TDirGuard PageDir(Stream);
+      layered_impl::TDirGuard PageDir(Stream);
       TCompositionPage* Page = AddPage();
       try {
         Page->LoadFrom(Stream, ErrorMode);
@@ -252,18 +253,18 @@ void TLayeredComposition::ReadProperties(TPropertyStream* Stream) {
   } else {
     TCompositionPage* Page = InsertPageAt(0);
     if (Stream->OpenDir(QStringLiteral("Layers"))) {
-      TDirGuard LayersDir(Stream);
+      layered_impl::TDirGuard LayersDir(Stream);
       Page->Layers()->LoadFrom(Stream, ErrorMode);
     }
   }
 
   if (Stream->OpenDir(QStringLiteral("Assemblies"))) {
-    TDirGuard AssembliesDir(Stream);
+    layered_impl::TDirGuard AssembliesDir(Stream);
     TCompositionPage* First = FPages.front().get();
     const int32_t Count = Stream->ReadInteger(QStringLiteral("Count"), 0);
     for (int32_t i = 0; i < Count; ++i) {
       if (!Stream->OpenDir(QStringLiteral("Assembly_%1").arg(i))) continue;
-      TDirGuard AssemblyDir(Stream);
+      layered_impl::TDirGuard AssemblyDir(Stream);
       First->AddAssembly()->LoadFrom(Stream);
     }
   }
@@ -305,14 +306,14 @@ TFolderLayer* TLayeredComposition::Layers() {
 
 TCompositionPage* TLayeredComposition::InsertPageAt(int32_t Index) {
   if (Index < 0 || Index > PageCount()) ThrowListIndexError(Index);
-  BeginUpdate(QString::fromUtf8(kAddPage));
+  BeginUpdate(QString::fromUtf8(layered_composition_texts::kAddPage));
   TCompositionPage* Page = nullptr;
   try {
     // Without page support a page comes only with the document itself (its
     // construction or loading), never as an edit that could be undone.
     if (SupportsPages() && UndoManager()) {
       TUndoManager::RememberMethod(
-          UndoManager(), [this, Index] { DeletePage(Index); }, QString::fromUtf8(kAddPage));
+          UndoManager(), [this, Index] { DeletePage(Index); }, QString::fromUtf8(layered_composition_texts::kAddPage));
     }
     std::unique_ptr<TCompositionPage> NewPage(GetPageClass()(this));
     Page = NewPage.get();
@@ -328,7 +329,7 @@ TCompositionPage* TLayeredComposition::InsertPageAt(int32_t Index) {
 }
 
 void TLayeredComposition::CheckSupportsPages() const {
-  if (!SupportsPages()) throw ECompositionError(QString::fromUtf8(kPagesNotSupported));
+  if (!SupportsPages()) throw ECompositionError(QString::fromUtf8(layered_composition_texts::kPagesNotSupported));
 }
 
 TCompositionPage* TLayeredComposition::AddPage() {
@@ -350,8 +351,9 @@ std::unique_ptr<TCompositionPage> TLayeredComposition::ExtractPage(int32_t Index
 }
 
 void TLayeredComposition::DeletePage(int32_t PageIndex) {
-  if (!SupportsPages()) throw ECompositionError(QString::fromUtf8(kPageDeletionNotSupported));
-  if (PageCount() <= 1) throw ECompositionError(QString::fromUtf8(kCannotDeleteOnlyPage));
+  if (!SupportsPages())
+    throw ECompositionError(QString::fromUtf8(layered_composition_texts::kPageDeletionNotSupported));
+  if (PageCount() <= 1) throw ECompositionError(QString::fromUtf8(layered_composition_texts::kCannotDeleteOnlyPage));
   if (PageIndex < 0 || PageIndex >= PageCount()) ThrowListIndexError(PageIndex);
   const int32_t Active = ActivePageIndex();
   // The active page stays the same page; when it is the one going, its
@@ -367,7 +369,7 @@ void TLayeredComposition::DeletePage(int32_t PageIndex) {
     TUndoManager::RememberObjectIndexed(
         M, PageIndex, Page.release(),
         [this](int32_t Index, TObject* Value) { InsertExistingPage(Index, static_cast<TCompositionPage*>(Value)); },
-        true, QString::fromUtf8(kDeletePage));
+        true, QString::fromUtf8(layered_composition_texts::kDeletePage));
   }
   Page.reset();
   Changed({ccPage});
@@ -378,7 +380,8 @@ void TLayeredComposition::InsertExistingPage(int32_t Index, TCompositionPage* Pa
   std::unique_ptr<TCompositionPage> Owned(Page);
   if (Index < 0 || Index > PageCount()) ThrowListIndexError(Index);
   TUndoManager::RememberMethod(
-      GetUndoManager(), [this, Index] { DeletePage(Index); }, QString::fromUtf8(kDeletePage));
+      GetUndoManager(), [this, Index] { DeletePage(Index); },
+      QString::fromUtf8(layered_composition_texts::kDeletePage));
   const int32_t Active = ActivePageIndex();
   FPages.insert(FPages.begin() + Index, std::move(Owned));
   if (Active >= Index) FActivePageIndex = Active + 1;
@@ -389,10 +392,11 @@ void TLayeredComposition::MovePage(int32_t OldIndex, int32_t NewIndex) {
   if (OldIndex == NewIndex) return;
   if (OldIndex < 0 || OldIndex >= PageCount()) ThrowListIndexError(OldIndex);
   if (NewIndex < 0 || NewIndex >= PageCount()) ThrowListIndexError(NewIndex);
-  BeginUpdate(QString::fromUtf8(kMovePage));
+  BeginUpdate(QString::fromUtf8(layered_composition_texts::kMovePage));
   try {
     TUndoManager::RememberMethod(
-        UndoManager(), [this, OldIndex, NewIndex] { MovePage(NewIndex, OldIndex); }, QString::fromUtf8(kMovePage));
+        UndoManager(), [this, OldIndex, NewIndex] { MovePage(NewIndex, OldIndex); },
+        QString::fromUtf8(layered_composition_texts::kMovePage));
     std::unique_ptr<TCompositionPage> Page = std::move(FPages[size_t(OldIndex)]);
     FPages.erase(FPages.begin() + OldIndex);
     FPages.insert(FPages.begin() + NewIndex, std::move(Page));

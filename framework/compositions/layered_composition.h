@@ -119,6 +119,8 @@ class TLayeredComposition : public TComposition {
   // The axes step, then the layer's projection step and the affine steps of
   // the layer and each folder above it (the root's last).
   void AddTransformationSteps(TCompositionLayer* Layer, std::vector<TTransformationStep*>& Steps) override;
+  // A TCLayeredComposition.
+  ComPtr<TCComposition> GetComClass() override;
   void ModifiedChanged() override;
   // The union of the active page's layers.
   TFlatRect FullFlatExtent() override;

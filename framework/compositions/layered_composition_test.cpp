@@ -14,6 +14,7 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/compositions/compositions_test_support.h"
 #include "framework/compositions/folder_layers.h"
+#include "framework/compositions/layer_twins.h"
 #include "framework/compositions/transformation_steps.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "framework/projections/projection.h"
@@ -96,6 +97,10 @@ TEST(LayeredComposition, NewCompositionHasOneActivePageAndStartsUnmodified) {
   EXPECT_FALSE(C.Modified());
   EXPECT_FALSE(C.SupportsPages());
   EXPECT_THROW(C.GetPage(1), EListError);
+  // Its twin is the layered one.
+  ComPtr<IComposition> Twin = C.Com();
+  ASSERT_TRUE(Twin);
+  EXPECT_TRUE(Supports(Twin.get(), ILayeredComposition::IID));
 }
 
 TEST(LayeredComposition, LayersTakeSequenceNumbersInOrderOfFirstUse) {
