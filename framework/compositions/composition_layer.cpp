@@ -505,6 +505,8 @@ TProjection* TCompositionLayer::ValidProjection() {
 
 TAffineTransformation* TCompositionLayer::AffineTransformation() const { return FAffine.get(); }
 
+TObject* TCompositionLayer::ClientDataObject() const { return FClient ? FClient->Data() : nullptr; }
+
 bool TCompositionLayer::FileLocked() const { return FClient && FClient->Locked(); }
 
 void TCompositionLayer::SetFileLocked(bool Value) {

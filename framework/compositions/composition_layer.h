@@ -260,6 +260,8 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   // Takes the composition's next number on first use.
   int32_t SeqID();
   TDataClient* Client() const { return FClient; }
+  // The data object of the layer's client; nil without a client.
+  TObject* ClientDataObject() const;
   // The user-interface companion, made on first use for the layer's class.
   TCompositionLayerGui* Gui();
   TCCompositionLayer* Com() const { return FCom; }

@@ -12,6 +12,7 @@
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/compositions/folder_layers.h"
+#include "framework/compositions/layer_registry.h"
 #include "framework/compositions/layered_composition.h"
 #include "framework/compositions/transformation_steps.h"
 #include "framework/coordinates/paint_transformators.h"
@@ -38,11 +39,15 @@ class TProbeLayer : public TCompositionLayer {
   int32_t Drawn = 0;
   TModelRect Extent = EmptyModelRect;
   std::vector<TCompositionChanges> Reported;
+  int32_t EditableChanges = 0;
+  int32_t ClipRegionChanges = 0;
 
   bool SupportProjection() override { return Projectable; }
   TModelRect GetFullModelExtent() override { return Extent; }
   void ProcessChanges(TCompositionChanges& Changes) override { Reported.push_back(Changes); }
   void SetClient(TDataClient* Client) { FClient = Client; }
+  void EditableChanged() override { ++EditableChanges; }
+  void ClipRegionChanged() override { ++ClipRegionChanges; }
 
   void UpdateContentFigures(QPainter* Canvas, TCompositionCache*, TCoordinateTransformator* T, uint32_t TimeOverTick,
                             bool, bool, int32_t& CurrentUpdateFigure, int32_t&, int32_t&,
@@ -86,6 +91,12 @@ std::unique_ptr<TProjection> LayerTestProjection(double OriginX, double OriginY)
   P->SetOriginX(OriginX);
   P->SetOriginY(OriginY);
   return P;
+}
+
+// A square outline in model coordinates.
+std::unique_ptr<TShapePolygon> LayerSquare(double X0, double Y0, double Size) {
+  return TShapePolygon::CreateNew(
+      TModelPointDynArray{{X0, Y0}, {X0 + Size, Y0}, {X0 + Size, Y0 + Size}, {X0, Y0 + Size}});
 }
 
 // A view with a known flat unit (so scale ranges apply).
@@ -216,6 +227,26 @@ TEST(CompositionLayer, UndoableSettersRecordTheirCaptionAndSignal) {
   a->SetIndividualGridType(cgtLinesAbove);
   EXPECT_EQ(TUndoManager::UndoCount(t.Journal()), 0);
   EXPECT_TRUE(a->Reported.empty());
+}
+
+TEST(CompositionLayer, HooksFollowTheirSettingAndTheRegistryGivesTheImage) {
+  TLayerTree t;
+  TProbeLayer* a = t.Layer();
+  a->SetEditable(false);
+  a->SetEditable(false);
+  EXPECT_EQ(a->EditableChanges, 1);
+  a->ClipRegion()->SetRegion(LayerSquare(0, 0, 5).get());
+  EXPECT_GE(a->ClipRegionChanges, 1);
+  EXPECT_EQ(a->Reported.back(), TCompositionChanges{ccObject});
+
+  // The legend image comes from the class's registry entry.
+  EXPECT_EQ(a->GetLayerImageIndex(false), -1);
+  RegisterLayerClass(&TProbeLayer::StaticClass(), QString(), QStringLiteral("321%ignored"), 0);
+  EXPECT_EQ(a->GetLayerImageIndex(true), 321);
+  UnregisterLayerClass(&TProbeLayer::StaticClass());
+  RegisterLayerClass(&TProbeLayer::StaticClass(), QString(), QStringLiteral("321"), 0);
+  EXPECT_EQ(a->GetLayerImageIndex(false), -1);
+  UnregisterLayerClass(&TProbeLayer::StaticClass());
 }
 
 TEST(CompositionLayer, ChangesTravelUpToTheComposition) {
@@ -373,11 +404,6 @@ std::unique_ptr<TPropertyStream> SavedLayer(TCompositionLayer* Layer) {
   Layer->SaveTo(s.get());
   s->OpenRoot();
   return s;
-}
-
-std::unique_ptr<TShapePolygon> LayerSquare(double X0, double Y0, double Size) {
-  return TShapePolygon::CreateNew(
-      TModelPointDynArray{{X0, Y0}, {X0 + Size, Y0}, {X0 + Size, Y0 + Size}, {X0, Y0 + Size}});
 }
 
 TEST(CompositionLayer, StoredSettingsReadBack) {
@@ -689,6 +715,7 @@ TEST(CompositionLayer, DataClientIsSharedClosedAndRebound) {
   EXPECT_EQ(a->GetClient(5), a->Client());
   EXPECT_EQ(a->GetClientOfType(type), a->Client());
   EXPECT_EQ(a->GetClientOfType(type + 1000), nullptr);
+  EXPECT_EQ(a->ClientDataObject(), a->Client()->Data());
   EXPECT_EQ(a->LayerFileName(), a->Client()->FileName());
   EXPECT_EQ(a->FileName(), a->Client()->FileName());
 
