@@ -66,6 +66,8 @@ TComposition::~TComposition() {
   CompositionList().Remove(this);
   // Freeing the parts below reports nothing any more.
   BeforeDestruction();
+  // Windows that outlive the composition must not reach back into it.
+  for (ICompositionContainer* view : std::vector<ICompositionContainer*>(FContainers)) view->CompositionDestroyed(this);
   FExtenders.reset();
   FSystemAxesTransformationStep.reset();
   FDepository.reset();

@@ -132,6 +132,10 @@ class ICompositionContainer {
     (void)Transformator;
   }
 
+  // The composition the window shows is being destroyed: the window drops
+  // its reference and calls nothing of it any more.
+  virtual void CompositionDestroyed(TComposition* Composition) { (void)Composition; }
+
   // --- Faces of the window for others
   // The property model's view of the window; nil when it offers none.
   virtual IContainer* GetContainer() { return nullptr; }

@@ -250,6 +250,14 @@ TEST(Composition, WindowsAreListedInOrderAndLeaveWhenDestroyed) {
   EXPECT_EQ(doc.ContainerCount(), 1);
 }
 
+TEST(Composition, WindowsThatOutliveTheCompositionAreToldToLetGo) {
+  auto doc = std::make_unique<TComposition>();
+  TTestCompositionWindow a(doc.get()), b(doc.get());
+  doc.reset();
+  EXPECT_EQ(a.Composition(), nullptr);
+  EXPECT_EQ(b.Composition(), nullptr);
+}
+
 TEST(Composition, AxesStepOnlyForTurnedOrRotatedAxes) {
   TComposition doc;
   std::vector<TTransformationStep*> steps;

@@ -42,7 +42,10 @@ class TTestCompositionWindow : public ICompositionContainer {
     FComposition = AComposition;
     if (FComposition) FComposition->AddContainer(this);
   }
-  void Unbind() { FComposition = nullptr; }
+  TComposition* Composition() const { return FComposition; }
+  void CompositionDestroyed(TComposition* AComposition) override {
+    if (FComposition == AComposition) FComposition = nullptr;
+  }
 
   TColor Color() const override { return FColor; }
   void SetColor(TColor Value) override {
