@@ -340,7 +340,9 @@ TCompositionLayer* TCompositionPage::AddFromFile(const QString& AFileName, TComp
   TCompositionLayerClass Class = LayerClass ? LayerClass : FindLayerClassForFile(AFileName);
   if (!Class || Class->IsAbstract())
     throw ECompositionError(QStringLiteral("Неподдерживаемый тип файла слоя \"%1\"").arg(AFileName));
-  TFolderLayer* Parent = AParent ? AParent : FLayers.get();
+  // A folder of another page would put a layer of this page into a foreign
+  // tree.
+  TFolderLayer* Parent = (AParent && AParent->Page() == this) ? AParent : FLayers.get();
   TCompositionLayer* Layer = Class->AddFromFile(this, Parent, AFileName);
   if (FComposition) {
     if (FComposition->OnChange) FComposition->OnChange(FComposition);

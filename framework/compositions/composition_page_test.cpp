@@ -42,8 +42,10 @@ class TPageTestLayer : public TCompositionLayer {
   TModelRect GetFullModelExtent() override { return Extent; }
 
   void UpdateContentFigures(QPainter* Canvas, TCompositionCache*, TCoordinateTransformator* Transformator,
-                            uint32_t, bool, bool, int32_t&, int32_t&, int32_t&, bool& UpdateFinished) override {
+                            uint32_t, bool SelectedOnly, bool, int32_t&, int32_t&, int32_t&,
+                            bool& UpdateFinished) override {
     if (Log) Log->push_back(Caption());
+    LastSelectedOnly = SelectedOnly;
     if (Throws) throw ECompositionError(QStringLiteral("сбой рисования"));
     if (SleepMs) QThread::msleep(SleepMs);
     if (!IsEmptyModelRect(Extent)) {
@@ -64,6 +66,7 @@ class TPageTestLayer : public TCompositionLayer {
   int Steps = 0;
   bool Throws = false;
   unsigned SleepMs = 0;
+  bool LastSelectedOnly = false;
 };
 
 TAVEX_DEFINE_COMPOSITION_LAYER_CLASS(TPageTestLayer, TCompositionLayer, "{6C0A2F55-5A1E-4C44-9B55-2F7F0C1D4E01}")
@@ -447,6 +450,32 @@ TEST_F(CompositionPageTest, HiddenLayersAreNotDrawn) {
   TPaintFlatTransformator T(TRect{0, 0, 20, 20}, TFlatPoint{0, 20}, 1, 1, 1, muUnknown);
   DrawPage(Page, &P, &T);
   EXPECT_EQ(Log, (std::vector<QString>{QStringLiteral("shown")}));
+}
+
+TEST_F(CompositionPageTest, TheCompositionPaintsItsActivePageThroughTheFilter) {
+  TLayeredComposition C;
+  TCompositionPage* Page = C.ActivePage();
+  auto* Kept = AddLayer(Page->Layers(), QStringLiteral("kept"));
+  auto* Dropped = AddLayer(Page->Layers(), QStringLiteral("dropped"));
+  Kept->Extent = ModelRect(0, 0, 10, 10);
+  Kept->SetTransparency(128);
+  Dropped->Extent = ModelRect(0, 0, 20, 20);
+  Dropped->Colour = Qt::blue;
+
+  QImage Image(20, 20, QImage::Format_ARGB32_Premultiplied);
+  Image.fill(Qt::white);
+  {
+    QPainter P(&Image);
+    TPaintFlatTransformator T(TRect{0, 0, 20, 20}, TFlatPoint{0, 20}, 1, 1, 1, muUnknown);
+    C.PaintWithFilter(
+        &P, &T, [](TCompositionLayer* L, void* Param) { return L != Param; }, Dropped, true, false, false, 0);
+  }
+  EXPECT_EQ(Log, (std::vector<QString>{QStringLiteral("kept")}));
+  EXPECT_TRUE(Kept->LastSelectedOnly);
+  const QColor Blended = Image.pixelColor(5, 15);  // flat (5, 5)
+  EXPECT_EQ(Blended.red(), 255);
+  EXPECT_NEAR(Blended.green(), 128, 2);
+  EXPECT_EQ(Image.pixelColor(15, 5), QColor(Qt::white));  // only the dropped layer was there
 }
 
 // --- Adding layers from files
