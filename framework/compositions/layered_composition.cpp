@@ -45,6 +45,26 @@ class TDirGuard {
   TPropertyStream* FStream;
 };
 
+// Keeps the journals of the composition out of a load: reading a document
+// is no edit of the user's.
+class TJournalLock {
+ public:
+  TJournalLock(TUndoManager* Own, TUndoManager* Owners) : FOwn(Own), FOwners(Owners) {
+    TUndoManager::Lock(FOwn);
+    TUndoManager::Lock(FOwners);
+  }
+  ~TJournalLock() {
+    TUndoManager::Unlock(FOwners);
+    TUndoManager::Unlock(FOwn);
+  }
+  TJournalLock(const TJournalLock&) = delete;
+  TJournalLock& operator=(const TJournalLock&) = delete;
+
+ private:
+  TUndoManager* FOwn;
+  TUndoManager* FOwners;
+};
+
 }  // namespace layered_impl
 
 // ---------------------------------------------------------------------------
@@ -110,6 +130,9 @@ TLayeredComposition::TLayeredComposition(QObject* AOwner)
 
 TLayeredComposition::~TLayeredComposition() {
   BeforeDestruction();
+  // Pages and layers that the own journal keeps for undo go while the
+  // composition they point to is whole.
+  if (UndoManager()) TUndoManager::Clear(UndoManager());
   FModelFlat.reset();
   // Pages go first, while the composition is still whole (their trees may
   // still ask it things); a composition being destroyed is told of no
@@ -225,6 +248,7 @@ void TLayeredComposition::WriteProperties(TPropertyStream* Stream) {
 }
 
 void TLayeredComposition::ReadProperties(TPropertyStream* Stream) {
+  layered_impl::TJournalLock Lock(UndoManager(), GetUndoManager());
   TComposition::ReadProperties(Stream);
   FCurSeqID = Stream->ReadInteger(QStringLiteral("FCurSeqID"), 0);
   while (!FPages.empty()) ExtractPage(PageCount() - 1).reset();

@@ -533,6 +533,30 @@ TEST(LayeredComposition, PagedFormStoresEveryPageAndReadsThemBack) {
   EXPECT_EQ(Loaded.GetPage(2)->Layers()->Layers(0)->Caption(), QStringLiteral("на листе 2"));
 }
 
+TEST(LayeredComposition, LoadingRecordsNothingInTheJournals) {
+  testing::RegisterTestLayerClass();
+  TPagedComposition Source;
+  MakeFourPages(Source);
+  AddTestLayer(Source.GetPage(1)->Layers(), QStringLiteral("x"));
+  auto Stream = CreatePropertyStreamInMemory(QString());
+  Source.SaveTo(Stream.get());
+  Stream->OpenRoot();
+
+  TJournalOwner Owner;
+  TPagedComposition C;
+  C.SetOwnUndoManager(true);
+  C.SetOwnerEvents(&Owner);
+  C.LoadFrom(Stream.get());
+  EXPECT_EQ(C.PageCount(), 4);
+  EXPECT_FALSE(TUndoManager::CanUndo(&Owner.Manager));
+  EXPECT_FALSE(TUndoManager::CanUndo(C.UndoManager()));
+  // The journals work again afterwards.
+  C.GetPage(0)->SetCaption(QStringLiteral("новый"));
+  EXPECT_TRUE(TUndoManager::CanUndo(C.UndoManager()));
+  TUndoManager::Clear(&Owner.Manager);
+  C.SetOwnerEvents(nullptr);
+}
+
 TEST(LayeredComposition, FileRoundTripKeepsTheLayerTree) {
   testing::RegisterTestLayerClass();
   QTemporaryDir Dir;
