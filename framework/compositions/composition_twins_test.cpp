@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "framework/compositions/bookmarks.h"
@@ -262,6 +267,51 @@ TEST(CompositionTwin, DepositoryIsTheCompositionsOwn) {
   ASSERT_TRUE(depository);
   depository->SetValue(TVariant(QStringLiteral("Имя")), TVariant(5));
   EXPECT_EQ(doc.Depository()->Values(QStringLiteral("Имя")).ToInteger(), 5);
+}
+
+// The print members hand their rectangle over as Xmin, Xmax, Ymin, Ymax:
+// the page count of the PDF (read by poppler's pdfinfo) shows the order.
+class CompositionTwinPrint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+      GTEST_SKIP() << "pdfinfo (poppler-utils) is missing";
+    ASSERT_TRUE(Dir.isValid());
+    QPrinter& printer = CompositionPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(72);
+    printer.setPageLayout(QPageLayout(QPageSize(QSize(200, 100), QStringLiteral("Test"), QPageSize::ExactMatch),
+                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  }
+  void TearDown() override { CompositionPrinter().setOutputFileName(QString()); }
+
+  QString PdfInfo(const QString& FileName, const QString& Key) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {FileName});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+      if (line.startsWith(Key + ':')) return line.mid(Key.size() + 1).trimmed();
+    return {};
+  }
+
+  QTemporaryDir Dir;
+};
+
+TEST_F(CompositionTwinPrint, OnePageOrAFixedScaleOverPages) {
+  TComposition doc;
+  ComPtr<IComposition> twin = doc.Com();
+
+  const QString one = Dir.filePath(QStringLiteral("one.pdf"));
+  CompositionPrinter().setOutputFileName(one);
+  twin->PrintRect(Ru("Схема"), 0, 500, 0, 150);
+  EXPECT_EQ(PdfInfo(one, QStringLiteral("Pages")), QStringLiteral("1"));
+  EXPECT_EQ(PdfInfo(one, QStringLiteral("Title")), Ru("Схема"));
+
+  // 500 x 150 units at one point per unit: 3 columns of 2 pages.
+  const QString scaled = Dir.filePath(QStringLiteral("scaled.pdf"));
+  CompositionPrinter().setOutputFileName(scaled);
+  twin->PrintScaled(Ru("Лист"), 0, 500, 0, 150, 1);
+  EXPECT_EQ(PdfInfo(scaled, QStringLiteral("Pages")), QStringLiteral("6"));
 }
 
 }  // namespace composition_twins_test
