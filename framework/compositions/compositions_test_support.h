@@ -175,9 +175,10 @@ class TTestContainer : public ICompositionContainer {
   TComposition* FComposition = nullptr;
 };
 
-// A layered composition whose page holds folder F (with layers a and b)
-// and then layer c, each layer a 10 x 10 square of its own colour: a at
-// (0, 0), b at (20, 0), c at (0, 20).
+// A layered composition with its own journal whose page holds folder F
+// (with layers a and b) and then layer c, each layer a 10 x 10 square of its
+// own colour: a at (0, 0), b at (20, 0), c at (0, 20). The journal starts
+// empty.
 struct TSampleComposition {
   std::unique_ptr<TLayeredComposition> Composition;
   TCompositionPage* Page = nullptr;
@@ -202,6 +203,7 @@ inline TSampleComposition MakeSampleComposition(std::unique_ptr<TLayeredComposit
   S.B->Color = Qt::green;
   S.C = AddTestLayer(S.Root, QStringLiteral("c"), DoubleRect(0, 20, 10, 30));
   S.C->Color = Qt::blue;
+  S.Composition->SetOwnUndoManager(true);
   return S;
 }
 
