@@ -164,8 +164,11 @@ void TCompositionLayerAffine::Changed() {
 // ---------------------------------------------------------------------------
 // TLayerClipRegion
 
-TLayerClipRegion::TLayerClipRegion(TCompositionLayer* ALayer)
-    : TClipRegion(ALayer ? ALayer->ChildEvents() : nullptr), FLayer(ALayer) {}
+// The region joins the layer only once it is made: setting up the empty
+// outline is no edit of the layer (no journal step, no change report).
+TLayerClipRegion::TLayerClipRegion(TCompositionLayer* ALayer) : TClipRegion(nullptr), FLayer(ALayer) {
+  if (ALayer) SetOwnerEvents(ALayer->ChildEvents());
+}
 
 TLayerClipRegion::TLayerClipRegion(TCompositionLayer* ALayer, IObjectEvents* AEvents)
     : TClipRegion(AEvents), FLayer(ALayer) {}

@@ -205,9 +205,19 @@ TEST(LayerClipRegions, AnUntitledRegionIsNamedAfterItsLayer) {
 
 TEST(LayerClipRegions, AChangeOfTheRegionReachesTheLayerAndTheDocument) {
   testing::TSampleComposition s = testing::MakeSampleComposition();
+  s.Composition->SetOwnUndoManager(true);
+  TUndoManager* journal = s.B->GetUndoManager();
+  ASSERT_NE(journal, nullptr);
+
+  // Making a region for a layer is no edit of it.
   s.Composition->SetModified(false);
+  TLayerClipRegion quiet(s.B);
+  EXPECT_EQ(TUndoManager::UndoCount(journal), 0);
+  EXPECT_FALSE(s.Composition->Modified());
+
   s.B->ClipRegion()->SetSmoothMode(psmBeziers);
   EXPECT_TRUE(s.Composition->Modified());
+  EXPECT_EQ(TUndoManager::UndoCount(journal), 1);
 
   // Changes of a copy reach nobody.
   auto copy = TLayerClipRegion::CreateCopy(s.B->ClipRegion());
