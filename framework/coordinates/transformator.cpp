@@ -9,12 +9,11 @@
 #include "core/geometry/numeric.h"
 #include "core/geometry/points.h"
 #include "core/geometry/rects.h"
+#include "framework/coordinates/view_mapping.h"
 
 namespace tavex {
 
 namespace {
-
-constexpr int32_t TrfMaxDevice = 2147483647;
 
 void TrfCopy(int32_t PointNumber, const TDoublePoint* Source, TDoublePoint* Dest) {
   if (PointNumber > 0 && Source != Dest) {
@@ -22,17 +21,8 @@ void TrfCopy(int32_t PointNumber, const TDoublePoint* Source, TDoublePoint* Dest
   }
 }
 
-// Rounds halves to even and saturates: a double outside the 32-bit range
-// must not reach the integer conversion.
-int32_t TrfRound(double V) {
-  if (std::isnan(V)) return TrfMaxDevice;
-  const double r = std::nearbyint(V);
-  if (r >= TrfMaxDevice) return TrfMaxDevice;
-  if (r <= -TrfMaxDevice) return -TrfMaxDevice;
-  return static_cast<int32_t>(r);
-}
-
-[[noreturn]] void TrfZeroDivide() { throw EZeroDivide(QStringLiteral("Деление на ноль с плавающей точкой")); }
+using transformator_impl::TrfRound;
+using transformator_impl::TrfZeroDivide;
 
 template <class V>
 void TrfGrow(V& Buffer, size_t Count, size_t Step) {
@@ -93,20 +83,9 @@ double TTransformationStep::DirectionFlatToModel(const TModelPoint& Point, doubl
 }
 
 // ---------------------------------------------------------------------------
-// View mapping, read once per call
+// View mapping
 
-struct TCoordinateTransformator::TViewMapping {
-  TFlatPoint O;
-  double S;
-  double K;
-
-  TSurfacePoint ToSurface(const TFlatPoint& P) const { return {(P.X - O.X) * S, -(P.Y - O.Y) * S * K}; }
-  TPoint ToDevice(const TFlatPoint& P) const { return {TrfRound((P.X - O.X) * S), -TrfRound((P.Y - O.Y) * S * K)}; }
-  TFlatPoint FromSurface(double X, double Y) const {
-    if (S == 0 || S * K == 0) TrfZeroDivide();
-    return {O.X + X / S, O.Y - Y / (S * K)};
-  }
-};
+void transformator_impl::TrfZeroDivide() { throw EZeroDivide(QStringLiteral("Деление на ноль с плавающей точкой")); }
 
 TCoordinateTransformator::TViewMapping TCoordinateTransformator::Mapping() const {
   return {ViewOrigin(), ViewScale(), ScaleXY()};

@@ -5,6 +5,7 @@
 
 #include "core/geometry/points.h"
 #include "framework/coordinates/transformator.h"
+#include "framework/coordinates/view_mapping.h"
 
 namespace tavex {
 
