@@ -60,8 +60,9 @@ TCompositionComponent::~TCompositionComponent() {
     // An observer that outlives its component would be called through a
     // dangling sender later; the developer hears of it, destruction goes on.
     int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    const QString className = QString::fromUtf8(status == 0 && name ? name : typeid(*this).name());
+    const char* mangled = FClassName ? FClassName : typeid(*this).name();
+    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString className = QString::fromUtf8(status == 0 && name ? name : mangled);
     std::free(name);
     DebugMessage(QStringLiteral("Internal observable error: ClassName = \"%1\", Length(FObservers) = %2")
                      .arg(className)
@@ -91,6 +92,7 @@ void TCompositionComponent::Advise(TCompositionComponentChangedEvent Observer) {
   if (!Observer.Assigned()) return;
   if (std::find(FObservers.begin(), FObservers.end(), Observer) != FObservers.end()) return;
   FObservers.push_back(Observer);
+  FClassName = typeid(*this).name();
 }
 
 void TCompositionComponent::Unadvise(TCompositionComponentChangedEvent Observer) {

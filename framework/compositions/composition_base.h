@@ -234,6 +234,9 @@ class TCompositionComponent : public TCustomUpdatableComponent {
   TCompositionChanges FChanges;
   ICompositionComponentEvents* FOwnerEvents = nullptr;
   std::vector<TCompositionComponentChangedEvent> FObservers;
+  // The class of the whole object, taken when an observer registers: the
+  // destructor's diagnostic runs when only the base part is left.
+  const char* FClassName = nullptr;
   compositions_detail::TOwnerSink<TCompositionComponent> FChildEvents;
 };
 

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <stdexcept>
 #include <vector>
+
+#include "core/log/log.h"
+#include "platform/system/environment.h"
 
 namespace tavex {
 namespace composition_base_test {
@@ -168,6 +174,30 @@ TEST(CompositionComponent, JournalComesFromTheOwnerAndOwnedObjectsReportAsObject
   bookmark.Changed(1u << ccSelection);
   ASSERT_EQ(owner.Heard.size(), 1u);
   EXPECT_EQ(owner.Heard[0], TCompositionChanges({ccObject}));
+}
+
+TEST(CompositionComponent, ObserversLeftAtDestructionAreReportedToTheDeveloper) {
+  QTemporaryDir dir(QDir(CacheFolder()).filePath(QStringLiteral("observers-XXXXXX")));
+  const QString file = dir.filePath(QStringLiteral("debug.log"));
+  const TLogPrecision savedPrecision = LogPrecision();
+  const QString savedName = LogDirectFileName();
+  SetLogPrecision(lpMain);
+  SetLogDirectFileName(file);
+  {
+    TTestComponent doc;
+    TRecorder a, b;
+    doc.Advise(a.Event());
+    doc.Advise(b.Event());
+  }
+  SetLogPrecision(savedPrecision);
+  SetLogDirectFileName(savedName);
+
+  QFile log(file);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray text = log.readAll();
+  EXPECT_TRUE(text.contains("Internal observable error: ClassName = \"tavex::composition_base_test::TTestComponent\", "
+                            "Length(FObservers) = 2"))
+      << text.toStdString();
 }
 
 // A layer-like object that reports up to a parent of the same kind.
