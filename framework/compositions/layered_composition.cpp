@@ -65,6 +65,17 @@ class TJournalLock {
   TUndoManager* FOwners;
 };
 
+// The "Count" of a stored list in the current directory: each entry is a
+// directory of its own beside it, so a count beyond the directory's items is
+// damage (and would make the reader loop without bound).
+int32_t ReadListCount(TPropertyStream* Stream, const QString& Folder) {
+  const int32_t Count = Stream->ReadInteger(QStringLiteral("Count"), 0);
+  if (Count < 0 || Count > Stream->Count())
+    throw ECompositionError(
+        QStringLiteral("Документ повреждён: неверное число элементов в \"%1\" (%2)").arg(Folder).arg(Count));
+  return Count;
+}
+
 }  // namespace layered_impl
 
 // ---------------------------------------------------------------------------
@@ -257,7 +268,7 @@ void TLayeredComposition::ReadProperties(TPropertyStream* Stream) {
 
   if (SupportsPages() && Stream->OpenDir(QStringLiteral("Pages"))) {
     layered_impl::TDirGuard PagesDir(Stream);
-    const int32_t Count = Stream->ReadInteger(QStringLiteral("Count"), 0);
+    const int32_t Count = layered_impl::ReadListCount(Stream, QStringLiteral("Pages"));
     for (int32_t i = 0; i < Count; ++i) {
       if (!Stream->OpenDir(QStringLiteral("Page_%1").arg(i))) continue;
       layered_impl::TDirGuard PageDir(Stream);
@@ -285,7 +296,7 @@ void TLayeredComposition::ReadProperties(TPropertyStream* Stream) {
   if (Stream->OpenDir(QStringLiteral("Assemblies"))) {
     layered_impl::TDirGuard AssembliesDir(Stream);
     TCompositionPage* First = FPages.front().get();
-    const int32_t Count = Stream->ReadInteger(QStringLiteral("Count"), 0);
+    const int32_t Count = layered_impl::ReadListCount(Stream, QStringLiteral("Assemblies"));
     for (int32_t i = 0; i < Count; ++i) {
       if (!Stream->OpenDir(QStringLiteral("Assembly_%1").arg(i))) continue;
       layered_impl::TDirGuard AssemblyDir(Stream);

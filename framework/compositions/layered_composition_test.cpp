@@ -513,6 +513,29 @@ TEST(LayeredComposition, DocumentWithoutCounterStartsNumberingAtZero) {
   EXPECT_EQ(First->SeqID(), 1);
 }
 
+TEST(LayeredComposition, DamagedListCountsAreRefused) {
+  struct TCase {
+    const char* Folder;
+    int32_t Count;
+  };
+  for (const TCase& Case : {TCase{"Assemblies", 2000000000}, TCase{"Assemblies", -1}, TCase{"Pages", 5}}) {
+    auto Stream = CreatePropertyStreamInMemory(QString());
+    Stream->CreateDir(QString::fromLatin1(Case.Folder));
+    Stream->WriteInteger(QStringLiteral("Count"), Case.Count, 0);
+    Stream->CreateDir(QStringLiteral("Page_0"));
+    Stream->Close();
+    Stream->Close();
+    Stream->OpenRoot();
+    TPagedComposition C;
+    try {
+      C.LoadFrom(Stream.get());
+      ADD_FAILURE() << Case.Folder << " " << Case.Count;
+    } catch (const ECompositionError& E) {
+      EXPECT_TRUE(E.Message().startsWith(U("Документ повреждён"))) << E.Message().toStdString();
+    }
+  }
+}
+
 TEST(LayeredComposition, PagedFormStoresEveryPageAndReadsThemBack) {
   testing::RegisterTestLayerClass();
   TPagedComposition C;
