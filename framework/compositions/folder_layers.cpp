@@ -308,9 +308,7 @@ void TFolderLayer::DeleteLayer(int32_t Index) {
   layer->FParent = nullptr;
   if (TUndoManager* manager = GetUndoManager()) {
     // The step keeps the layer (and frees it when dropped); a journal that
-    // keeps nothing frees it at once. A kept layer refers to no page or
-    // composition, which may be gone by the time the journal frees it.
-    BindLayerSubtree(layer, nullptr, nullptr);
+    // keeps nothing frees it at once.
     TUndoManager::RememberObjectIndexed(
         manager, Index, layer,
         [this](int32_t At, TObject* Value) { InsertLayer(At, dynamic_cast<TCompositionLayer*>(Value)); }, true,

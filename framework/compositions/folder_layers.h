@@ -83,8 +83,8 @@ class TFolderLayer : public TCompositionLayer {
   friend class TCompositionLayer;
   friend class TCFolderLayer;
 
-  // Binds Layer and everything below it to a page and its composition (nil:
-  // to none, while an undo step keeps the layer out of the tree).
+  // Binds Layer and everything below it to a page and its composition (a
+  // layer inserted from another page brings its subtree along).
   static void BindLayerSubtree(TCompositionLayer* Layer, TCompositionPage* Page, TLayeredComposition* Composition);
 
   // The children; owned. Layers edit it directly when they change parent.

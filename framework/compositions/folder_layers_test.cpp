@@ -8,6 +8,7 @@
 
 #include "controls/properties/flag_kinds.h"
 #include "controls/properties/properties.h"
+#include "core/geometry/rects.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/compositions/compositions_test_support.h"
 #include "framework/compositions/layer_gui.h"
@@ -261,7 +262,33 @@ TEST(FolderLayer, DeletingTheActiveLayerPicksANeighbour) {
   t.Page->SetActiveLayer(inner);
   t.Root->DeleteLayer(0);
   EXPECT_EQ(t.Page->ActiveLayer(), c);
-  EXPECT_EQ(inner->Page(), nullptr);  // kept by the journal, out of the page
+}
+
+TEST(FolderLayer, LayersKeptByTheJournalGoWhenItLetsGo) {
+  auto composition = std::make_unique<TLayeredComposition>();
+  composition->SetOwnUndoManager(true);
+  std::vector<TCompositionLayer*> removed;
+  composition->OnLayerRemoved = [&](TLayeredComposition*, TCompositionLayer* L) { removed.push_back(L); };
+  TCompositionPage* page = composition->ActivePage();
+  TFolderLayer* root = page->Layers();
+  TFolderLayer* f = AddTestFolder(root, U("f"));
+  TTestLayer* a = AddTestLayer(f, U("a"));
+  page->SetActiveLayer(a);
+  root->DeleteLayer(0);
+  EXPECT_EQ(page->ActiveLayer(), nullptr);
+  EXPECT_TRUE(removed.empty());
+  // Dropping the journal frees the kept folder with its child, and the
+  // composition hears of both.
+  composition->SetOwnUndoManager(false);
+  EXPECT_EQ(removed.size(), 2u);
+
+  // Kept layers still in the journal when the composition goes are freed
+  // with it (the sanitizer run checks that nothing freed is touched).
+  composition->SetOwnUndoManager(true);
+  TFolderLayer* g = AddTestFolder(root, U("g"));
+  AddTestLayer(g, U("b"));
+  root->DeleteLayer(0);
+  composition.reset();
 }
 
 TEST(FolderLayer, MoveClampsBothIndexes) {

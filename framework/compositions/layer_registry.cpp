@@ -65,7 +65,7 @@ int32_t LayerClassRegistrationCount() { return int32_t(LayerClassRegistry().size
 const TCompositionLayerRegistration& LayerClassRegistration(int32_t Index) {
   auto& r = LayerClassRegistry();
   if (Index < 0 || Index >= int32_t(r.size()))
-    throw ECompositionError(QStringLiteral("Индекс списка вне границ (%1)").arg(Index));
+    throw EListError(QStringLiteral("Индекс списка вне границ (%1)").arg(Index));
   return *r[size_t(Index)];
 }
 

@@ -336,7 +336,7 @@ ComPtr<ICompositionLayer> TCFolderLayer::Layers(int32_t Index) {
   TFolderLayer* folder = FolderLayer();
   if (!folder) return {};
   if (Index < 0 || Index >= folder->LayerCount())
-    throw ECompositionError(QStringLiteral("Индекс списка вне границ (%1)").arg(Index));
+    throw EListError(QStringLiteral("Индекс списка вне границ (%1)").arg(Index));
   return LayerTwinOf(folder->Layers(Index));
 }
 
