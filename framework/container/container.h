@@ -1,0 +1,557 @@
+#pragma once
+// The map window: a widget that shows one composition through coordinate
+// transformators and drawing surfaces, keeps the drawn picture in an
+// off-screen content image, and lets the user navigate, pick points and
+// shapes and work in interaction modes. This header holds the window class
+// with its vocabulary; each concern of the window (navigation, painting,
+// flashing, input and modes, tracking, surfaces) adds its members in a
+// block of its own below and implements them in its own source file.
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "controls/cursors/cursors.h"
+#include "controls/properties/container.h"
+#include "core/containers/object.h"
+#include "core/geometry/records.h"
+#include "framework/compositions/composition.h"
+#include "framework/compositions/composition_cache.h"
+#include "framework/compositions/composition_layer.h"
+#include "framework/coordinates/model_units.h"
+#include "platform/automation/unknown.h"
+
+class QMenu;
+class QAction;
+class QPainter;
+
+namespace tavex {
+
+class TCustomContainer;
+class TCCustomContainer;
+class TContainerEventHandler;
+class TContainerLayerTransformator;
+class TContainerOutputTransformator;
+class TContainerContentModelSurface;
+class TContainerMemoryModelSurface;
+class TContainerScreenModelSurface;
+class TContainerContentDeviceSurface;
+class TContainerMemoryDeviceSurface;
+class TContainerScreenDeviceSurface;
+class TCoordinateTransformator;
+class TUndoManager;
+
+// --- Vocabulary of the window (TAnimationSpeed, TDrawPhase and
+// TContainerGridType come with the composition model).
+
+enum TTrackStopMode : uint8_t { tsNone, tsDblClick, tsRightClick };
+
+enum TTrackFigure : uint8_t {
+  tfNone,
+  tfPoint,
+  tfMultipoint,
+  tfRectangle,
+  tfSelectRectangle,
+  tfFillRectangle,
+  tfZoomRectangle,
+  tfFixedRectangle,
+  tfCircle,
+  tfSelectCircle,
+  tfFillCircle,
+  tfEllipse,
+  tfFillEllipse,
+  tfLine,
+  tfPolyline,
+  tfPolygon,
+  tfFillPolygon
+};
+
+enum TMultipointTracker : uint8_t {
+  mtNone,
+  mtCircle1,
+  mtCircle2,
+  mtCircle3,
+  mtSquare1,
+  mtSquare2,
+  mtSquare3,
+  mtTriangle1,
+  mtTriangle2,
+  mtTriangle3
+};
+
+// Scoped: pdNone is also a dictionary constant of the database layer.
+enum class TPanDirection : uint8_t { pdUp, pdUpRight, pdRight, pdDownRight, pdDown, pdDownLeft, pdLeft, pdUpLeft, pdNone };
+
+enum TDrawSnapFigure : uint8_t { dsCircle, dsCross, dsLineX, dsLineY };
+// A set of TDrawSnapFigure: bit (1 << value).
+using TDrawSnapFigures = uint8_t;
+constexpr TDrawSnapFigures DrawSnapFigureBit(TDrawSnapFigure Figure) { return TDrawSnapFigures(1u << Figure); }
+
+enum TPasteFromClipboardMode : uint8_t { pcmCoordinates, pcmCenterView, pcmUserMoving };
+
+// Whether a grid type is drawn above the content (odd values) or beneath it.
+constexpr bool GridTypeIsAbove(TContainerGridType Value) { return (uint8_t(Value) & 1u) != 0; }
+
+// --- The window's events (the window is always the sender)
+using TContainerNotifyEvent = std::function<void(TCustomContainer* Sender)>;
+using TContainerPopupMenuEvent = std::function<void(TCustomContainer* Sender, QMenu*& PopupMenu, bool& Handled)>;
+// The toolbar framework's popup menu with its local items: a menu and the
+// actions the window adds to it for this popup only.
+using TContainerBarPopupMenuEvent =
+    std::function<void(TCustomContainer* Sender, QMenu*& PopupMenu, QList<QAction*>& LocalItems)>;
+using TContainerUpdateContentEvent =
+    std::function<void(TCustomContainer* Sender, QPainter* ACanvas, TCoordinateTransformator* FlatTransformator,
+                       TDrawPhase Phase, uint32_t TimeOverTick, std::unique_ptr<TObject>& UpdateData,
+                       bool& UpdateFinished)>;
+using TContainerGetHintEvent = std::function<void(TCustomContainer* Sender, int32_t X, int32_t Y, QString& Hint)>;
+using TTrackingPosEvent =
+    std::function<void(TCustomContainer* Sender, const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos)>;
+using TTrackedPosEvent = std::function<void(TCustomContainer* Sender, TFlatPoint& FlatPos, bool& Continue)>;
+using TTrackedObjectEvent = std::function<void(TCustomContainer* Sender, const TFlatPoint& Pos)>;
+using TCursorPosChangeEvent = std::function<void(TCustomContainer* Sender, const TFlatPoint& FlatPos)>;
+using TMeasureDistanceEvent = std::function<void(TCustomContainer* Sender, double Length, double LastLength,
+                                                 double DeltaX, double DeltaY, double Azimuth, double Angle)>;
+using TMeasureSquareEvent =
+    std::function<void(TCustomContainer* Sender, double Square, double Perimeter, double LastLength, double DeltaX,
+                       double DeltaY, double Azimuth, double Angle)>;
+using TGetQuickInfoEvent = std::function<void(TCustomContainer* Sender, const TFlatPoint& FlatPos, QString& QuickInfo)>;
+using TValidateScaleEvent = std::function<void(TCustomContainer* Sender, double& Scale)>;
+using TValidateScaleXYEvent = std::function<void(TCustomContainer* Sender, double& ScaleXY)>;
+using TStatusMessageEvent = std::function<void(TCustomContainer* Sender, const QString& Message)>;
+
+// An owning pointer whose deleter is fixed where the object is made, so the
+// window can hold (and free) objects whose classes its own header only
+// names: each concern makes its objects with MakeLatePtr in its own file.
+template <class T>
+struct TLateDeleter {
+  void (*Free)(T*) = nullptr;
+  void operator()(T* Object) const {
+    if (Free) Free(Object);
+  }
+};
+template <class T>
+using TLatePtr = std::unique_ptr<T, TLateDeleter<T>>;
+template <class T, class... Args>
+TLatePtr<T> MakeLatePtr(Args&&... args) {
+  return TLatePtr<T>(new T(std::forward<Args>(args)...), TLateDeleter<T>{[](T* Object) { delete Object; }});
+}
+
+// A stored view of a window (the view history).
+class TContainerView : public TObject {
+ public:
+  TContainerView(double AViewScale, const TFlatPoint& AViewOrigin, double AScaleXY)
+      : FViewScale(AViewScale), FViewOrigin(AViewOrigin), FScaleXY(AScaleXY) {}
+  double ViewScale() const { return FViewScale; }
+  TFlatPoint ViewOrigin() const { return FViewOrigin; }
+  double ScaleXY() const { return FScaleXY; }
+
+ private:
+  double FViewScale;
+  TFlatPoint FViewOrigin;
+  double FScaleXY;
+};
+
+// Something outside code draws over the window's content in every paint.
+// The window owns it; Container is set only while it draws.
+class TContainerTaskResult : public TObject {
+ public:
+  ~TContainerTaskResult() override = default;
+  TCustomContainer* Container() const { return FContainer; }
+  virtual void Draw(QPainter* Canvas, TCoordinateTransformator* Transformator) = 0;
+  // Kept for outside code; the window never calls it.
+  virtual void Reserved() = 0;
+
+ private:
+  friend class TCustomContainer;
+  TCustomContainer* FContainer = nullptr;
+};
+
+// The wheel message of the control under the mouse pointer when that
+// control is not the focused one.
+class IMouseWheelUnderCursor : public virtual IUnknown {
+ public:
+  static constexpr TGUID IID = "{503F6876-297E-4A9B-A1AA-F0519130F0AB}"_guid;
+  virtual bool MouseWheelUnderCursor(Qt::KeyboardModifiers Shift, int32_t WheelDelta, const TPoint& MousePos) = 0;
+
+ protected:
+  ~IMouseWheelUnderCursor() = default;
+};
+
+// The windows alive in the process, in the order they were made.
+std::vector<TCustomContainer*>& ContainerList();
+
+// Settings shared by the map windows.
+namespace container_settings {
+inline constexpr uint32_t kRefreshTimeBudget = 1000;  // ms per refresher tick
+inline constexpr bool kSmoothRefresh = false;
+inline constexpr uint8_t kDefaultSmoothFactor = 4;
+inline constexpr TColor kFlashColor = 0x00FF0000;
+inline constexpr uint32_t kFlashPauses[3] = {50, 100, 50};  // ms
+inline constexpr uint32_t kHighlightTime = 500;              // ms
+inline constexpr bool kWheelDirectionSwap = false;
+inline constexpr bool kTrackMenuOnRightButton = false;
+inline constexpr int32_t kPreviewWidth = 256;
+inline constexpr int32_t kPreviewHeight = 256;
+inline constexpr uint32_t kMinStoredViewGap = 200;  // ms between two stored views
+// Switched on by pasting in the vector window for its duration.
+bool& ZoomAnimationWhileDrawing();
+// Figures tracked by dragging, and those finished on button release (the
+// vector window's region selection adds to the latter for its duration).
+bool IsDragFigure(TTrackFigure Figure);
+std::vector<TTrackFigure>& FinishOnReleaseFigures();
+}  // namespace container_settings
+
+class TCustomContainer : public QWidget,
+                         public ICompositionContainer,
+                         public IContainer,
+                         public IMouseWheelUnderCursor {
+ public:
+  enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+  enum TBorderStyle : uint8_t { bsNone, bsSingle };
+
+  static constexpr double kDefaultMinScale = 1e-10;
+  static constexpr double kDefaultMaxScale = 1e10;
+  static constexpr double kDefaultMinScaleXY = 0.1;
+  static constexpr double kDefaultMaxScaleXY = 10;
+  static constexpr TColor kDefaultGridColor = 0x808080;
+
+  explicit TCustomContainer(QWidget* AParent = nullptr);
+  ~TCustomContainer() override;
+
+  // --- IUnknown: the widget's life is Qt's, nothing is counted.
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override;
+  uint32_t AddRef() override { return uint32_t(-1); }
+  uint32_t Release() override { return uint32_t(-1); }
+
+  // --- IContainer
+  void FlashModelPoint(const TModelPoint& Point, void* Reserved) override;
+  void FlashModelPoints(const QList<TModelPoint>& Points, TFlashPointsMode Mode, void* DrawData,
+                        const TFlashDrawProc& DrawProc, bool Option, int32_t Reserved) override;
+  TCustomCoordinateTransformator* GetTransformator(int32_t Reserved) override;
+  // --- IMouseWheelUnderCursor
+  bool MouseWheelUnderCursor(Qt::KeyboardModifiers Shift, int32_t WheelDelta, const TPoint& MousePos) override;
+
+  // --- ICompositionContainer
+  TColor Color() const override { return FColor; }
+  void SetColor(TColor Value) override;
+  void UpdateBlockExtent() override {}
+  void RefreshContent(bool ClearCache, bool Immediately) override;
+  void Invalidate() override;
+  void Update() override;
+  void Repaint() override;
+  void Refresh() override;
+  TFlatPoint VisibleFlatCenter() const override;
+  TFlatRect VisibleFlatExtent() const override;
+  double ViewScale() const override { return FViewScale; }
+  double ScaleXY() const override { return FScaleXY; }
+  double SizeFactor() const override { return FSizeFactor; }
+  // Until the animated navigation takes it over: the view is set at once.
+  void ZoomToPoint(double AScale, double AScaleXY, TFlatPoint& AFlatPoint, TAnimationSpeed Animate) override;
+  TCoordinateTransformator* CurrentTransformator(TCompositionLayer* Layer = nullptr) override;
+  bool ShowGrid() const override { return FShowGrid; }
+  void CompositionDestroyed(TComposition* Composition) override;
+  IContainer* GetContainer() override { return this; }
+
+  // --- The composition
+  TComposition* Composition() const { return FComposition; }
+  void SetComposition(TComposition* Value);
+
+  // --- The view
+  // Clamped to the scale limits (and the validation event); a change
+  // refreshes the content and runs ViewChanged.
+  void SetViewScale(double Value);
+  TFlatPoint ViewOrigin() const { return FViewOrigin; }
+  void SetViewOrigin(const TFlatPoint& Value);
+  bool AllowScaleXY() const { return FAllowScaleXY; }
+  void SetAllowScaleXY(bool Value);
+  void SetScaleXY(double Value);
+  // ScaleXY when AllowScaleXY, else 1.
+  double UsedScaleXY() const { return FAllowScaleXY ? FScaleXY : 1.0; }
+  double MinScale() const { return FMinScale; }
+  void SetMinScale(double Value);
+  double MaxScale() const { return FMaxScale; }
+  void SetMaxScale(double Value);
+  double MinScaleXY() const { return FMinScaleXY; }
+  void SetMinScaleXY(double Value);
+  double MaxScaleXY() const { return FMaxScaleXY; }
+  void SetMaxScaleXY(double Value);
+  void SetSizeFactor(double Value) { FSizeFactor = Value; }
+  TFlatRect FullExtent() { return GetFullExtent(); }
+  // The content image's rectangle in flat coordinates.
+  TFlatRect ImageFlatExtent() const;
+  // The conversions of the current view (no layer steps).
+  TPoint FlatToDevice(const TFlatPoint& P) const;
+  TFlatPoint DeviceToFlat(const TPoint& P) const;
+  TModelUnit FlatUnit() { return GetFlatUnit(); }
+  TModelUnit DistanceUnit() { return GetDistanceUnit(); }
+  TModelUnit SquareUnit() { return GetSquareUnit(); }
+
+  // --- Settings
+  TCustomContainer* MasterContainer() const { return FMasterContainer; }
+  void SetMasterContainer(TCustomContainer* Value) { FMasterContainer = Value; }
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  bool ScrollTracking() const { return FScrollTracking; }
+  void SetScrollTracking(bool Value) { FScrollTracking = Value; }
+  TMultipointTracker MultipointTracker() const { return FMultipointTracker; }
+  void SetMultipointTracker(TMultipointTracker Value) { FMultipointTracker = Value; }
+  TTrackStopMode TrackStopMode() const { return FTrackStopMode; }
+  void SetTrackStopMode(TTrackStopMode Value) { FTrackStopMode = Value; }
+  void SetShowGrid(bool Value);
+  double GridSizeX() const { return FGridSizeX; }
+  void SetGridSizeX(double Value);
+  double GridSizeY() const { return FGridSizeY; }
+  void SetGridSizeY(double Value);
+  TContainerGridType GridType() const { return FGridType; }
+  void SetGridType(TContainerGridType Value);
+  TColor GridColor() const { return FGridColor; }
+  void SetGridColor(TColor Value);
+  bool CrossCursorVisible() const { return FCrossCursorVisible; }
+  void SetCrossCursorVisible(bool Value) { FCrossCursorVisible = Value; }
+  double CrossCursorAngle() const { return FCrossCursorAngle; }
+  void SetCrossCursorAngle(double Value) { FCrossCursorAngle = Value; }
+  bool SnapToGrid() { return GetSnapToGrid(); }
+  bool SnapToPoints() const { return FSnapToPoints; }
+  bool SnapTracking() const { return FSnapTracking; }
+  double TrackAspectWidth() const { return FTrackAspectWidth; }
+  void SetTrackAspectWidth(double Value) { FTrackAspectWidth = Value; }
+  double TrackAspectHeight() const { return FTrackAspectHeight; }
+  void SetTrackAspectHeight(double Value) { FTrackAspectHeight = Value; }
+  bool TrackFixedRectShap() const { return FTrackFixedRectShap; }
+  void SetTrackFixedRectShap(bool Value) { FTrackFixedRectShap = Value; }
+  bool Tracking() const { return FTracking; }
+  int32_t TrackPointsPopupMenuVariant() const { return FTrackPointsPopupMenuVariant; }
+  void SetTrackPointsPopupMenuVariant(int32_t Value) { FTrackPointsPopupMenuVariant = Value; }
+  bool LockTracking() const { return FLockTracking; }
+  void SetLockTracking(bool Value) { FLockTracking = Value; }
+
+  // --- State
+  bool ContentUpdated() const { return FFinishedDrawing; }
+  QImage* Content() { return GetContent(); }
+  TCoordinateTransformator* OutputTransformator() const;
+  TCompositionCache* DrawCache() const { return FDrawCache.get(); }
+  // Takes ownership; the previous one is freed.
+  void SetTaskResult(TContainerTaskResult* Value);
+  TContainerTaskResult* TaskResult() const { return FTaskResult.get(); }
+  const std::vector<std::unique_ptr<TContainerView>>& LastViews() const { return FLastViews; }
+  TContainerView* LastView() const { return FLastViews.empty() ? nullptr : FLastViews.back().get(); }
+  TPoint CurrentPopupPoint() const { return FCurrentPopupPoint; }
+  bool InsidePopupMenu() const { return FInsidePopupMenu; }
+  TCursor ForceCursor() const { return FForceCursor; }
+  TPoint LastMouseDownPos() const { return FLastMouseDownPos; }
+  int32_t DrawCount() const { return FDrawCount; }
+  int32_t ContentCount() const { return FContentCount; }
+
+  // --- Event handlers (not owned while attached; freed with the window)
+  void AddEventHandler(TContainerEventHandler* Handler);
+  void RemoveEventHandler(TContainerEventHandler* Handler);
+  int32_t EventHandlerCount() const { return FEventHandlers ? int32_t(FEventHandlers->size()) : 0; }
+  bool HasEventHandlerList() const { return FEventHandlers != nullptr; }
+
+  // --- Mouse events lock
+  void DisableMouseEvents() { ++FMouseEventsLock; }
+  void EnableMouseEvents() {
+    if (FMouseEventsLock > 0) --FMouseEventsLock;
+  }
+  bool AllowMouseEvents() const { return FMouseEventsLock == 0; }
+
+  // --- Drawing surfaces (made on first use, attached on every read)
+  TContainerContentModelSurface* ContentModelSurface();
+  TContainerMemoryModelSurface* MemoryModelSurface();
+  TContainerScreenModelSurface* ScreenModelSurface();
+  TContainerContentDeviceSurface* ContentDeviceSurface();
+  TContainerMemoryDeviceSurface* MemoryDeviceSurface();
+  TContainerScreenDeviceSurface* ScreenDeviceSurface();
+
+  // --- New virtual operations, in slot order
+  virtual void AcceptTrackedPoint(TFlatPoint& Point, bool& Continue);
+  virtual void DrawContentShifted(QImage* AContent, const TPoint& Offset, QPainter* Canvas);
+  virtual TCursor GetCursorAt(Qt::KeyboardModifiers Shift, int32_t X, int32_t Y);
+  virtual void GetHint(int32_t X, int32_t Y, QString& Hint);
+  virtual void PaintOverlay() {}
+  virtual bool CanPaintContent() { return true; }
+  virtual bool GetSnapToGrid() { return false; }
+  virtual void SetSnapToGrid(bool Value) { (void)Value; }
+  virtual TObject* GetActiveLayer() { return nullptr; }
+  virtual TFlatRect GetFullExtent();
+  virtual void EraseContent(QPainter* Canvas, TCoordinateTransformator* Transformator);
+  virtual void DrawContentPhase(QPainter* Canvas, TCoordinateTransformator* FlatTransformator, bool& UpdateFinished,
+                                uint32_t TimeOverTick, TDrawPhase Phase);
+  virtual QImage* GetContent() { return FContent.get(); }
+  virtual TModelUnit GetFlatUnit();
+  virtual TModelUnit GetDistanceUnit();
+  virtual TModelUnit GetSquareUnit();
+  virtual TFlatPoint SnapToNearestPoint(TFlatPoint& Point, void* DiscardFigure);
+
+  // --- Published events
+  TContainerPopupMenuEvent OnPopupMenu;
+  TContainerBarPopupMenuEvent OnBarPopupMenu;
+  TContainerUpdateContentEvent OnUpdateContent;
+  TContainerNotifyEvent OnAfterContentDraw;
+  TContainerNotifyEvent OnBeforeContentDraw;
+  TContainerGetHintEvent OnGetHint;
+  TGetFullExtentEvent OnGetFullExtent;
+  TContainerNotifyEvent OnAfterPaint;
+  TContainerNotifyEvent OnBeforePaint;
+  TContainerNotifyEvent OnModeChange;
+  TTrackingPosEvent OnTracking;
+  TTrackedPosEvent OnTracked;
+  TTrackedObjectEvent OnTrackedObject;
+  TCursorPosChangeEvent OnCursorPosChange;
+  TMeasureDistanceEvent OnMeasureDistance;
+  TMeasureSquareEvent OnMeasureSquare;
+  TGetQuickInfoEvent OnGetQuickInfo;
+  TContainerNotifyEvent OnScaleChange;
+  TValidateScaleEvent OnValidateScale;
+  TValidateScaleXYEvent OnValidateScaleXY;
+  TStatusMessageEvent OnStatusMessage;
+  TContainerNotifyEvent OnBeforePopupMenu;
+  TContainerNotifyEvent OnAfterPopupMenu;
+
+  // --- Protected overridable operations that fire events (public here so
+  // the window's modes and handlers, which live in other classes, reach them)
+  virtual void ViewChanged();
+  virtual void CompositionChanged() {}
+  virtual TFlatRect GetGridExtent() { return EmptyFlatRect; }
+  virtual void DoAfterContentDraw();
+  virtual void DoBeforeContentDraw();
+  virtual void DoBeforePaint();
+  virtual void DoAfterPaint();
+  virtual void DoModeChange();
+  virtual void DoTracking(const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos);
+  virtual void DoTracked(TFlatPoint& Pos, bool& Continue);
+  virtual void DoTrackedObject(const TFlatPoint& Pos);
+  virtual void DoCursorPosChange(const TFlatPoint& FlatPos);
+  virtual void DoMeasureDistance(double Length, double LastLength, double DeltaX, double DeltaY, double Azimuth,
+                                 double Angle);
+  virtual void DoMeasureSquare(double Square, double Perimeter, double LastLength, double DeltaX, double DeltaY,
+                               double Azimuth, double Angle);
+  virtual void DoGetQuickInfo(const TFlatPoint& FlatPos, QString& QuickInfo);
+  virtual void DoScaleChange();
+  virtual void DoValidateScale(double& Scale);
+  virtual void DoValidateScaleXY(double& AScaleXY);
+  virtual TUndoManager* GetCurrentUndoManager() { return nullptr; }
+  virtual TFlatPoint PointSnapToGrid(TFlatPoint& Point, bool ForceSnap);
+  virtual bool AddTrackPoint(TFlatPoint& Point);
+  virtual void StatusMessage(const QString& Message);
+  virtual double UsedGridSizeX() { return FGridSizeX; }
+  virtual double UsedGridSizeY() { return FGridSizeY; }
+  virtual TContainerGridType UsedGridType() { return FGridType; }
+  virtual TColor UsedGridColor() { return FGridColor; }
+
+ protected:
+  // Qt's side of the control's life.
+  void changeEvent(QEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  void hideEvent(QHideEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+
+  // The style of scroll bars and border changed: the widget's frame follows.
+  void UpdateWindowStyle();
+
+ private:
+  // Clamps a scale to [MinScale, MaxScale] and lets OnValidateScale adjust it.
+  double ValidScale(double Value);
+  double ValidScaleXY(double Value);
+
+  TComposition* FComposition = nullptr;
+  TCCustomContainer* FCom = nullptr;
+  TCustomContainer* FMasterContainer = nullptr;
+  int32_t FUpdateSmooth = -1;
+  TRect FUpdateRect = EmptyRect;
+  bool FUpdateEraseBackground = false;
+  std::unique_ptr<TObject> FUpdateData;
+  bool FStartedDrawing = false;
+  bool FFinishedDrawing = false;
+  int32_t FLockRefreshCount = 0;
+  TPoint FCrossCursorPos{-1, -1};
+  std::vector<std::unique_ptr<TContainerView>> FLastViews;
+  uint32_t FLastViewTime = 0;
+  std::unique_ptr<QImage> FContent;
+  std::unique_ptr<QImage> FMemory;
+  bool FUseMemory = false;
+  double FSizeFactor = 1;
+  TLatePtr<TContainerLayerTransformator> FTransformator;
+  TLatePtr<TContainerOutputTransformator> FOutputTransformator;
+  std::unique_ptr<TCompositionCache> FDrawCache;
+  TLatePtr<TContainerContentModelSurface> FContentModelSurface;
+  TLatePtr<TContainerMemoryModelSurface> FMemoryModelSurface;
+  TLatePtr<TContainerScreenModelSurface> FScreenModelSurface;
+  TLatePtr<TContainerContentDeviceSurface> FContentDeviceSurface;
+  TLatePtr<TContainerMemoryDeviceSurface> FMemoryDeviceSurface;
+  TLatePtr<TContainerScreenDeviceSurface> FScreenDeviceSurface;
+  bool FContentModelSurfaceGdiPlus = true;
+  bool FMemoryModelSurfaceGdiPlus = false;
+  bool FScreenModelSurfaceGdiPlus = true;
+  bool FContentDeviceSurfaceGdiPlus = true;
+  bool FMemoryDeviceSurfaceGdiPlus = false;
+  bool FScreenDeviceSurfaceGdiPlus = true;
+  TPoint FCurrentPopupPoint{0, 0};
+  bool FInsidePopupMenu = false;
+  bool FShowGrid = false;
+  TContainerGridType FGridType = cgtCrossesBeneath;
+  double FGridSizeX = 1;
+  double FGridSizeY = 1;
+  TColor FGridColor = kDefaultGridColor;
+  bool FCrossCursorVisible = false;
+  double FCrossCursorAngle = 0;
+  bool FSnapToPoints = false;
+  double FTrackAspectWidth = 0;
+  double FTrackAspectHeight = 0;
+  bool FTrackFixedRectShap = false;
+  TTrackStopMode FTrackStopMode = tsRightClick;
+  bool FTracking = false;
+  TFlatPoint FTrackFlatOrg{0, 0};
+  double FTrackScale = 1;
+  bool FSnapTracking = true;
+  TMultipointTracker FMultipointTracker = mtSquare1;
+  std::unique_ptr<std::vector<TContainerEventHandler*>> FEventHandlers;
+  std::unique_ptr<TContainerTaskResult> FTaskResult;
+  bool FDontSaveScale = false;
+  double FMinScale = kDefaultMinScale;
+  double FMaxScale = kDefaultMaxScale;
+  double FMinScaleXY = kDefaultMinScaleXY;
+  double FMaxScaleXY = kDefaultMaxScaleXY;
+  int32_t FRefreshLock = 0;
+  TScrollStyle FScrollBars = ssBoth;
+  TBorderStyle FBorderStyle = bsSingle;
+  TPoint FScrollPage{0, 0};
+  TPoint FScrollPos{0, 0};
+  bool FScrollTracking = true;
+  int32_t FTrackPointsPopupMenuVariant = -1;
+  QMenu* FTrackPointsPopupMenu = nullptr;  // a child of the window
+  int32_t FMouseEventsLock = 0;
+  TCursor FForceCursor = 0;
+  int32_t FDrawCount = 0;
+  int32_t FContentCount = 0;
+  QString FCurrentHint;
+  uint32_t FHintExpireTime = 0;
+  double FViewScale = 1;
+  TFlatPoint FViewOrigin{0, 0};
+  bool FLockTracking = false;
+  bool FAllowScaleXY = false;
+  double FScaleXY = 1;
+  bool FLastSnapped = false;
+  TPoint FLastSnappedTrackedPoint{0, 0};
+  TPoint FLastSnappedTrackedPointToX{0, 0};
+  TPoint FLastSnappedTrackedPointToY{0, 0};
+  TDrawSnapFigures FLastSnappedTrackedPointEllipse = 0;
+  bool FTrackDownUsed = false;
+  TPoint FLastMouseDownPos{0, 0};
+  TColor FColor;
+
+  // The blocks of the window's other concerns follow, one per concern, each
+  // with its members and the fields they need (the modes keep the mode
+  // fields and application adapters, tracking the track state, its stack and
+  // the track handler).
+};
+
+}  // namespace tavex
