@@ -17,6 +17,9 @@
 #include "framework/compositions/composition_lists.h"
 #include "framework/compositions/composition_test_window.h"
 #include "framework/compositions/composition_twins.h"
+#include "framework/compositions/compositions_test_support.h"
+#include "framework/compositions/folder_layers.h"
+#include "framework/compositions/layered_composition.h"
 #include "framework/compositions/transformation_steps.h"
 #include "framework/scripting/depository.h"
 #include "framework/undo/undo_manager.h"
@@ -410,6 +413,31 @@ TEST(CompositionCreation, CopyReadsTheSourcesContentAfterTheSetupAndLeavesTheSou
   EXPECT_EQ(order, QStringList({"setup"}));
   EXPECT_FALSE(source.Modified());
   EXPECT_TRUE(CompositionList().Contains(copy.get()));
+}
+
+TEST(CompositionCreation, CopyOfALayeredCompositionHasItsLayerTree) {
+  testing::RegisterTestLayerClass();
+  testing::TSampleComposition source = testing::MakeSampleComposition();
+  source.B->SetModified(true);
+  // Numbers are handed out on first use, which itself marks the document.
+  const std::vector<TCompositionLayer*> layers{source.Root, source.F, source.A, source.B, source.C};
+  for (TCompositionLayer* layer : layers) layer->SeqID();
+  source.Composition->SetModified(false);
+
+  auto copy = TComposition::CreateCopy<TLayeredComposition>(source.Composition.get());
+  TFolderLayer* root = copy->ActivePage()->Layers();
+  ASSERT_EQ(root->LayerCount(), 2);
+  EXPECT_EQ(root->Layers(0)->Caption(), QStringLiteral("F"));
+  EXPECT_EQ(root->Layers(1)->Caption(), QStringLiteral("c"));
+  auto* folder = dynamic_cast<TFolderLayer*>(root->Layers(0));
+  ASSERT_NE(folder, nullptr);
+  ASSERT_EQ(folder->LayerCount(), 2);
+  EXPECT_EQ(folder->Layers(1)->Caption(), QStringLiteral("b"));
+  EXPECT_NE(folder->Layers(1), source.B);
+  // Copying is no save: the source's layer data stays unsaved.
+  EXPECT_EQ(source.B->SaveCount, 0);
+  EXPECT_TRUE(source.B->Modified());
+  EXPECT_FALSE(source.Composition->Modified());
 }
 
 TEST(CompositionCreation, NewFileIsSavedAndReadBackFromFileAndStream) {
