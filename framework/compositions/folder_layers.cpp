@@ -280,6 +280,15 @@ void TFolderLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& Erro
 
 void TFolderLayer::InsertLayer(int32_t Index, TCompositionLayer* Layer) {
   if (!Layer) return;
+  // A folder inside itself would make the tree a cycle.
+  if (IsLayerWithin(this, Layer))
+    throw ECompositionError(QStringLiteral("Папку \"%1\" нельзя поместить в неё саму").arg(Layer->Caption()));
+  // A layer still listed by a folder leaves that list first, so that no two
+  // folders own it.
+  if (Layer->FParent) {
+    Layer->FParent->FLayers.removeOne(Layer);
+    Layer->FParent = nullptr;
+  }
   TUpdateBracket bracket(this, QString::fromUtf8(kFolderInsertCaption));
   Index = std::clamp(Index, 0, LayerCount());
   TCompositionPage* page = Page();

@@ -61,8 +61,10 @@ class TFolderLayer : public TCompositionLayer {
   TCompositionLayer* Layers(int32_t Index) const { return FLayers.at(Index); }
 
   // --- Editing the tree, each an undo block of the page's journal
-  // Inserts Layer at Index and makes this folder its parent (it is not taken
-  // out of another list). The first layer of an empty page becomes active.
+  // Inserts Layer at Index (clamped) and makes this folder its parent; a
+  // layer still in another folder's list leaves it first. The first layer of
+  // an empty page becomes active. Raises ECompositionError for a folder put
+  // into itself or below itself.
   void InsertLayer(int32_t Index, TCompositionLayer* Layer);
   // Nothing for an index out of range. With a journal the layer is kept by
   // the undo step; without one it is freed.

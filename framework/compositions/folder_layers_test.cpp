@@ -212,6 +212,22 @@ TEST(FolderLayer, InsertMakesTheFirstLayerOfAnEmptyPageActive) {
   EXPECT_EQ(b->Page(), t.Page);
 }
 
+TEST(FolderLayer, InsertTakesALayerOutOfItsOldFolderAndRefusesCycles) {
+  TFolderTree t;
+  TFolderLayer* f = t.Folder("f");
+  TFolderLayer* g = t.Folder("g", f);
+  TTestLayer* a = t.Layer("a", f);
+  t.Root->InsertLayer(0, a);
+  EXPECT_EQ(Captions(f), (QStringList{U("g")}));
+  EXPECT_EQ(Captions(t.Root), (QStringList{U("a"), U("f")}));
+  EXPECT_EQ(a->Parent(), t.Root);
+
+  EXPECT_THROW(g->InsertLayer(0, f), ECompositionError);
+  EXPECT_THROW(f->InsertLayer(0, f), ECompositionError);
+  EXPECT_EQ(f->Parent(), t.Root);
+  EXPECT_EQ(Captions(t.Root), (QStringList{U("a"), U("f")}));
+}
+
 TEST(FolderLayer, DeleteKeepsTheLayerForUndoOrFreesIt) {
   TFolderTree t;
   std::vector<TCompositionLayer*> removed;
