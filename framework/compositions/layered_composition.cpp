@@ -221,10 +221,15 @@ void TLayeredComposition::WriteProperties(TPropertyStream* Stream) {
   // Every stored layer carries its number, and a layer without one takes it
   // when it is written; they take them now, so that the counter written
   // before them is past every number in the document.
+  // A counter read as 0 hands out 0 once, which leaves a layer unnumbered:
+  // such a layer asks again.
+  auto Number = [](TCompositionLayer* Layer) {
+    if (Layer->SeqID() == 0) Layer->SeqID();
+  };
   for (const auto& Page : FPages) {
     if (TFolderLayer* Root = Page->Layers()) {
-      Root->SeqID();
-      layered_impl::ForEachLayerBelow(Root, [](TCompositionLayer* Layer) { Layer->SeqID(); });
+      Number(Root);
+      layered_impl::ForEachLayerBelow(Root, Number);
     }
   }
   Stream->WriteInteger(QStringLiteral("FCurSeqID"), FCurSeqID, 0);

@@ -183,8 +183,13 @@ class TLayeredComposition : public TComposition {
   // The next layer sequence number to hand out.
   int32_t CurSeqID() const { return FCurSeqID; }
   void SetCurSeqID(int32_t Value) { FCurSeqID = Value; }
-  // The current number, moving the counter on.
-  int32_t TakeSeqID() { return FCurSeqID++; }
+  // The current number, moving the counter on (past the largest number it
+  // wraps round instead of overflowing).
+  int32_t TakeSeqID() {
+    const int32_t Result = FCurSeqID;
+    FCurSeqID = int32_t(uint32_t(FCurSeqID) + 1u);
+    return Result;
+  }
 
   // --- Units and extents
   TModelUnit FlatUnit();

@@ -511,6 +511,18 @@ TEST(LayeredComposition, DocumentWithoutCounterStartsNumberingAtZero) {
   TTestLayer* First = AddTestLayer(C.Layers(), QStringLiteral("x"));
   EXPECT_EQ(First->SeqID(), 0);
   EXPECT_EQ(First->SeqID(), 1);
+
+  // Saving numbers every layer, also the one that would take the 0.
+  TLayeredComposition Old;
+  Stream->OpenRoot();
+  Old.LoadFrom(Stream.get());
+  auto Saved = CreatePropertyStreamInMemory(QString());
+  Old.SaveTo(Saved.get());
+  Saved->OpenRoot();
+  ASSERT_TRUE(Saved->OpenDir(QStringLiteral("Layers")));
+  EXPECT_EQ(Saved->ReadInteger(QStringLiteral("SeqID"), 0), 1);
+  Saved->OpenRoot();
+  EXPECT_EQ(Saved->ReadInteger(QStringLiteral("FCurSeqID"), 0), 2);
 }
 
 TEST(LayeredComposition, DamagedListCountsAreRefused) {

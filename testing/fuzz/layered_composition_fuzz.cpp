@@ -1,0 +1,79 @@
+// Layered composition documents in their embedded form: pages, layer trees
+// with their stored class identifiers, sequence numbers and assemblies, read
+// both by the one-page composition of the system and by a descendant that
+// allows several pages. The reader must refuse damage with a clear error;
+// whatever it accepts keeps at least one page with the active page among
+// them, is written again, and the written form reads back and writes the
+// same bytes.
+
+#include <QBuffer>
+
+#include <memory>
+
+#include "framework/compositions/compositions_test_support.h"
+#include "framework/compositions/layered_composition.h"
+#include "testing/fuzz/property_stream_walk.h"
+
+using namespace tavex;
+
+namespace {
+
+class TPagedComposition : public TLayeredComposition {
+ public:
+  using TLayeredComposition::TLayeredComposition;
+  bool SupportsPages() const override { return true; }
+};
+
+std::unique_ptr<TLayeredComposition> Make(bool Paged) {
+  if (Paged) return std::make_unique<TPagedComposition>();
+  return std::make_unique<TLayeredComposition>();
+}
+
+QByteArray Saved(TLayeredComposition& C) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  C.SaveToStream(buffer);
+  return bytes;
+}
+
+void Load(TLayeredComposition& C, QByteArray Bytes) {
+  QBuffer buffer(&Bytes);
+  buffer.open(QIODevice::ReadOnly);
+  C.LoadFromStream(buffer);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::StartPropertyStreamFuzzing(argc, argv);
+  // The seeds hold the small stored layer of the composition tests.
+  testing::RegisterTestLayerClass();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  for (bool paged : {false, true}) {
+    std::unique_ptr<TLayeredComposition> read = Make(paged);
+    try {
+      Load(*read, fuzz::Bytes(data, size));
+    } catch (const Exception&) {
+      continue;  // refused with its reason
+    }
+    TAVEX_FUZZ_CHECK(!read->IsLoading());
+    TAVEX_FUZZ_CHECK(read->PageCount() >= 1);
+    TAVEX_FUZZ_CHECK(paged || read->PageCount() == 1);
+    TAVEX_FUZZ_CHECK(read->ActivePage() != nullptr);
+    const QByteArray saved = Saved(*read);
+    std::unique_ptr<TLayeredComposition> again = Make(paged);
+    try {
+      Load(*again, saved);
+    } catch (const Exception& e) {
+      std::fprintf(stderr, "a saved composition does not read back: %s\n", qUtf8Printable(e.Message()));
+      std::abort();
+    }
+    TAVEX_FUZZ_CHECK(again->PageCount() == read->PageCount());
+    TAVEX_FUZZ_CHECK(Saved(*again) == saved);
+  }
+  return 0;
+}
