@@ -54,7 +54,7 @@ const QString kStoredDepotItemType = QStringLiteral("Depot-DirItemType");
 constexpr TColor kStoredDefaultBackColor = 0xFFFFFF;
 // More entries than a document can sensibly hold: a stored count beyond it
 // is damage, and reading that many default entries would take without bound.
-constexpr int32_t kStoredMaxStoredEntries = 1 << 20;
+constexpr int32_t kStoredMaxEntries = 1 << 20;
 // Nesting of depot folders deeper than this is damage.
 constexpr int kStoredMaxDepotDepth = 64;
 
@@ -77,7 +77,7 @@ double StorageReadFiniteDouble(TPropertyStream* Stream, const QString& Name, dou
 
 int32_t StorageReadEntryCount(TPropertyStream* Stream, const QString& Folder) {
   const int32_t count = Stream->ReadInteger(kStoredCount, 0);
-  if (count < 0 || count > kStoredMaxStoredEntries)
+  if (count < 0 || count > kStoredMaxEntries)
     StorageDamaged(QStringLiteral("неверное число элементов в \"%1\" (%2)").arg(Folder).arg(count));
   return count;
 }
@@ -135,8 +135,9 @@ void StorageCopyDepotDir(TDepotDir& From, TDepotDir& To, int Depth) {
     if (type == ditDirectory) {
       std::unique_ptr<TDepotDir> source;
       if (!From.OpenDir(name, source, false, true)) continue;
+      if (Depth >= kStoredMaxDepotDepth) StorageDamaged(QStringLiteral("слишком глубокая вложенность папок"));
       std::unique_ptr<TDepotDir> target = To.CreateDir(name);
-      if (Depth < kStoredMaxDepotDepth) StorageCopyDepotDir(*source, *target, Depth + 1);
+      StorageCopyDepotDir(*source, *target, Depth + 1);
     } else if (type == ditStream || type == ditPropertyStream) {
       std::unique_ptr<QIODevice> source;
       if (!From.OpenStream(name, source, false, true)) continue;
