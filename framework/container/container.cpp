@@ -1,6 +1,9 @@
 #include "framework/container/container.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QPainter>
 #include <algorithm>
@@ -176,14 +179,18 @@ void TCustomContainer::SetComposition(TComposition* Value) {
 
 double TCustomContainer::ValidScale(double Value) {
   double result = std::clamp(Value, FMinScale, FMaxScale);
+  if (FComposition && FComposition->MinScale() <= FComposition->MaxScale())
+    result = std::clamp(result, FComposition->MinScale(), FComposition->MaxScale());
   DoValidateScale(result);
-  return result;
+  // The event may not leave the window's own range.
+  return std::clamp(result, FMinScale, FMaxScale);
 }
 
 double TCustomContainer::ValidScaleXY(double Value) {
+  if (!FAllowScaleXY) return 1;
   double result = std::clamp(Value, FMinScaleXY, FMaxScaleXY);
   DoValidateScaleXY(result);
-  return result;
+  return std::clamp(result, FMinScaleXY, FMaxScaleXY);
 }
 
 void TCustomContainer::SetViewScale(double Value) {
@@ -410,6 +417,14 @@ TFlatPoint TCustomContainer::SnapToNearestPoint(TFlatPoint& Point, void* Discard
 void TCustomContainer::ViewChanged() {
   UpdateBlockExtent();
   DoScaleChange();
+  // What lies under a resting pointer has changed: the modes and the cursor
+  // position event hear of it as a move.
+  const QPoint pos = mapFromGlobal(QCursor::pos());
+  if (isVisible() && rect().contains(pos)) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &move);
+  }
 }
 
 void TCustomContainer::DoAfterContentDraw() {
