@@ -441,9 +441,11 @@ class TComposition : public TCompositionComponent, public IClientData {
   // A depot file, the XML form, or an older document that is a plain
   // property-stream file. A failed load keeps the previous FileName.
   void LoadFromFile(const QString& AFileName);
-  // The embedded form: the content items as a plain property stream.
+  // The embedded form: the content items as a plain property stream,
+  // written at the stream's position.
   void SaveToStream(QIODevice& Stream);
-  // What SaveToStream writes, or the binary image of a depot.
+  // From the stream's position: what SaveToStream writes (a property stream
+  // of any format), the binary image of a depot, or its XML form.
   void LoadFromStream(QIODevice& Stream);
   // The content items in the stream's current folder: WriteProperties, then
   // the extenders' folders and "CustomData".
@@ -451,7 +453,8 @@ class TComposition : public TCompositionComponent, public IClientData {
   virtual void LoadFrom(TPropertyStream* Stream);
   // "DocumentInfo", "DocumentPreview" and "Content" in a depot folder.
   virtual void SaveToDepot(TDepotDir* Dir);
-  // Reads "Content"; a folder without it leaves the composition as it was.
+  // Reads "Content"; a folder without it leaves the composition as it was,
+  // one that no property stream can read raises.
   virtual void LoadFromDepot(TDepotDir* Dir);
   // Run first by SaveCopyToFile and SaveToStream.
   virtual void BeforeSave() {}
