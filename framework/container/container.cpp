@@ -69,6 +69,10 @@ HRESULT TCustomContainer::QueryInterface(const TGUID& iid, void** obj) {
     *obj = static_cast<IMouseWheelUnderCursor*>(this);
     return S_OK;
   }
+  if (iid == ITrackingContainer::IID) {
+    *obj = static_cast<ITrackingContainer*>(this);
+    return S_OK;
+  }
   *obj = nullptr;
   return E_NOINTERFACE;
 }
@@ -356,11 +360,6 @@ TContainerMemoryDeviceSurface* TCustomContainer::MemoryDeviceSurface() { return 
 TContainerScreenDeviceSurface* TCustomContainer::ScreenDeviceSurface() { return nullptr; }
 
 // --- Virtual operations
-
-void TCustomContainer::AcceptTrackedPoint(TFlatPoint& Point, bool& Continue) {
-  (void)Point;
-  (void)Continue;
-}
 
 void TCustomContainer::DrawContentShifted(QImage* AContent, const TPoint& Offset, QPainter* Canvas) {
   if (!AContent || !Canvas) return;

@@ -23,7 +23,9 @@
 #include "framework/compositions/composition.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/compositions/composition_layer.h"
+#include "framework/container/track_state.h"
 #include "framework/coordinates/model_units.h"
+#include "framework/shapes/tracking_container.h"
 #include "platform/automation/unknown.h"
 
 class QMenu;
@@ -209,7 +211,8 @@ std::vector<TTrackFigure>& FinishOnReleaseFigures();
 class TCustomContainer : public QWidget,
                          public ICompositionContainer,
                          public IContainer,
-                         public IMouseWheelUnderCursor {
+                         public IMouseWheelUnderCursor,
+                         public ITrackingContainer {
  public:
   enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
   enum TBorderStyle : uint8_t { bsNone, bsSingle };
@@ -552,6 +555,151 @@ class TCustomContainer : public QWidget,
   // with its members and the fields they need (the modes keep the mode
   // fields and application adapters, tracking the track state, its stack and
   // the track handler).
+
+  // Tracking
+ public:
+  // --- The current input, its stack and the outside constructor of points
+  TTrackState* TrackState() const { return FTrackState.get(); }
+  int32_t TrackedCount() const override { return FTrackState->Count(); }
+  const std::vector<std::unique_ptr<TFlatPointHolder>>& TrackedList() const { return FTrackState->PointList(); }
+  // An index outside the tracked points raises the list's index error.
+  void GetTrackedPoint(int32_t Index, TFlatPoint& P) const override { P = FTrackState->GetPoint(Index); }
+  TTrackFigure TrackFigure() const { return FTrackState->Figure(); }
+  void SetTrackFigure(TTrackFigure Value) { FTrackState->SetFigure(Value); }
+  TFlatPoint TrackPrevPos() const { return FTrackState->TrackPrevPos(); }
+  void SetTrackPrevPos(const TFlatPoint& Value) { FTrackState->SetTrackPrevPos(Value); }
+  TFlatPoint TrackFixedRectSize() const { return FTrackState->TrackFixedRectSize(); }
+  void SetTrackFixedRectSize(const TFlatPoint& Value) { FTrackState->SetTrackFixedRectSize(Value); }
+  int32_t TrackStackCount() const { return int32_t(FTrackStack.size()); }
+  ITrackHandler* TrackHandler() const { return FTrackHandler.get(); }
+  void SetTrackHandler(ITrackHandler* Value) { FTrackHandler = Value; }
+  // A running input's loop ends (cancelled) when it has waited this long
+  // for the user, in ms; 0 waits for ever. Tests set it so no input hangs.
+  static uint32_t& TrackingTimeLimit();
+
+  // --- The input loop: returns when the user has finished (the points are
+  // in the track state); Esc or "Отменить ввод" raise EEscapeAbort. ALayer
+  // is a TCompositionLayer* (nil: the current layer).
+  void TrackPoints(TTrackFigure ATrackFigure, void* ALayer);
+  // Suspends the running input onto the stack / resumes the newest one.
+  void TrackPush();
+  void TrackPop();
+  void ClearTracked();
+
+  // --- Inputs with flat results. Too few points end in the silent abort,
+  // too small a dragged figure in EPointTracked.
+  TFlatPoint TrackFlatPoint(void* ALayer);
+  std::unique_ptr<TShapeMultipoint> TrackFlatMultipoint(uint8_t ShapeType, void* ALayer);
+  TFlatRect TrackFlatRectangle(int32_t InternalLineCountX, int32_t InternalLineCountY, void* ALayer);
+  // Inverted (when given): the rectangle was dragged leftwards.
+  TFlatRect TrackFlatSelectRectangle(void* ALayer, bool* Inverted,
+                                     const TSelectRectangleModeCallback& SelectRectangleModeCallback);
+  TFlatRect TrackFlatFillRectangle(void* ALayer);
+  TFlatRect TrackFlatFixedRect(TFlatPoint& Size, bool Snap, void* ALayer);
+  TFlatRect TrackZoomRect(double WidthAspect, double HeightAspect, void* ALayer);
+  TFlatRect TrackZoomRectangle(void* ALayer);
+  TFlatCircle TrackFlatCircle(void* ALayer);
+  TFlatCircle TrackFlatSelectCircle(void* ALayer, bool* Inverted,
+                                    const TSelectRectangleModeCallback& SelectRectangleModeCallback);
+  TFlatCircle TrackFlatFillCircle(void* ALayer);
+  TFlatRect TrackFlatEllipse(void* ALayer);
+  TFlatRect TrackFlatFillEllipse(void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackFlatSegment(uint8_t ShapeType, void* ALayer);
+  double TrackFlatSegmentLength(void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackFlatPolyline(uint8_t ShapeType, void* ALayer);
+  double TrackFlatPolylineLength(void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackFlatPolygon(uint8_t ShapeType, void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackFlatFillPolygon(uint8_t ShapeType, void* ALayer);
+
+  // --- Inputs with results in the layer's model coordinates (new shapes
+  // owned by the caller).
+  TModelPoint TrackModelPoint(void* ALayer);
+  std::unique_ptr<TShapeMultipoint> TrackModelMultipoint(uint8_t ShapeType, void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelRectangle(uint8_t ShapeType, int32_t InternalLineCountX,
+                                                       int32_t InternalLineCountY, void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelSelectRectangle(uint8_t ShapeType, void* ALayer, bool* Inverted);
+  std::unique_ptr<TShapeMultipart> TrackModelFillRectangle(uint8_t ShapeType, void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelCircle(uint8_t ShapeType, void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelSelectCircle(uint8_t ShapeType, void* ALayer, bool* Inverted);
+  std::unique_ptr<TShapeMultipart> TrackModelFillCircle(uint8_t ShapeType, void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelEllipse(uint8_t ShapeType, void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelFillEllipse(uint8_t ShapeType, void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelSegment(uint8_t ShapeType, void* ALayer);
+  double TrackModelSegmentLength(void* ALayer);
+  // Polylines and polygons answer nil when the user cancels or gives too
+  // few points (the shape pages rely on it).
+  std::unique_ptr<TShapeMultipart> TrackModelPolyline(uint8_t ShapeType, void* ALayer) override;
+  double TrackModelPolylineLength(void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelPolygon(uint8_t ShapeType, void* ALayer) override;
+  std::unique_ptr<TShapeMultipart> TrackModelFillPolygon(uint8_t ShapeType, void* ALayer);
+
+  // --- Editing helpers
+  // New points at the polyline end nearest to Pos (nil: after the last
+  // point), entered by the user, as one undoable change.
+  void ContinueInputPolyline(TShapeMultipart* Polyline, const TModelPoint* Pos);
+  // The index of the nearest visible (and, with OnlySelectable, selectable)
+  // adjust point within the pick tolerance of ModelPos, else −1.
+  int32_t FindNearestAdjustPoint(void* Layer, const TAdjustPointDynArray& AdjustPoints, bool OnlySelectable,
+                                 const TModelPoint& ModelPos);
+
+  // --- The rubber band: the stacked inputs, then the running one. Painting
+  // calls it on the overlay.
+  void DrawTrackStates(QPainter* Canvas);
+
+  // --- The track handler's notifications (nothing without a handler)
+  void DoTrackCommand(TFlatPoint& CurrentPos, void* Layer);
+  void DoTrackHandlerTracking(TFlatPoint& PreviousPos, TFlatPoint& CurrentPos);
+  void DoTrackHandlerNotify(int32_t A, int32_t B);
+  void DoTrackHandlerPainted();
+
+  // --- Mouse input while tracking (the loop routes the window's own
+  // events here)
+  void TrackMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y, bool DoubleClick);
+  void TrackMouseMove(Qt::KeyboardModifiers Shift, int32_t X, int32_t Y);
+  void TrackMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int32_t X, int32_t Y);
+
+  // --- ITrackingContainer (the shapes' property verbs)
+  TTrackingPosHandler GetOnTracking() override;
+  void SetOnTracking(const TTrackingPosHandler& Handler) override;
+  // Starts with the cursor on Point; Point receives the result.
+  TModelPoint TrackModelPoint(void* Layer, TModelPoint& Point) override;
+  TCoordinateTransformator* CurrentLayerTransformator(void* Layer) override;
+  // Stand-in until the flashing of the window lands (it replaces this).
+  void HighlightModelPoint(TModelPoint& Point, void* Layer) override;
+
+ private:
+  struct TTrackLoop;
+  // Ends a running loop when the window goes.
+  struct TTrackLoopEnder {
+    TTrackLoop* Loop = nullptr;
+    ~TTrackLoopEnder();
+  };
+  // Every movement of the tracked position.
+  void TrackMoving(const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos);
+  void SnapTrackAngle(TFlatPoint& CurrentPos);
+  void DrawTrackState(TTrackState* State, QPainter* Canvas);
+  void DrawMultipointMarker(QPainter* Canvas, int32_t X, int32_t Y);
+  void ShowTrackPointsMenu();
+  void FinishTracking();
+  // The loop's filter: true when the event was taken.
+  bool TrackEvent(QObject* Receiver, QEvent* Event);
+  void TrackKeyDown(int Key);
+  // The press point offered as a tracked point.
+  void TrackAcceptDevicePoint(const TPoint& DevicePos);
+  TFlatPoint TrackZoomFitted(const TFlatPoint& Pos) const;
+  TCoordinateTransformator* TrackTransformator(void* ALayer);
+  TFlatRect TrackTwoPointRect(TTrackFigure Figure, void* ALayer);
+  TFlatCircle TrackTwoPointCircle(TTrackFigure Figure, void* ALayer, bool* Inverted);
+  std::unique_ptr<TShapeMultipart> TrackFlatPoly(TTrackFigure Figure, int32_t MinCount, uint8_t ShapeType,
+                                                 void* ALayer);
+  std::unique_ptr<TShapeMultipart> TrackModelDensified(std::unique_ptr<TShapeMultipart> Shape, int32_t Divisor,
+                                                       int32_t MaxPoints, void* ALayer);
+
+  std::unique_ptr<TTrackState> FTrackState = std::make_unique<TTrackState>(this);
+  std::vector<std::unique_ptr<TTrackState>> FTrackStack;
+  ComPtr<ITrackHandler> FTrackHandler;
+  Qt::KeyboardModifiers FTrackModifiers;
+  TTrackLoopEnder FTrackLoopEnder;
 };
 
 }  // namespace tavex
