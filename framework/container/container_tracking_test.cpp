@@ -392,6 +392,82 @@ TEST_F(ContainerTracking, ASuspendedInputResumesAfterAnotherOne) {
   ExpectFlatPoints(*line, {{10, 10}, {20, 10}, {30, 10}});
 }
 
+class TRecordingTrackHandler : public TComObject, public ITrackHandler {
+ public:
+  void TrackCommand(TCustomContainer* Container, TFlatPoint& CurrentPos, void* Layer) override {
+    Commands.push_back(Container->TrackPointsPopupMenuVariant());
+    Positions.push_back(CurrentPos);
+    Layers.push_back(Layer);
+  }
+  void ContainerPainted(TCustomContainer*) override {}
+  void TrackNotify(TCustomContainer*, int32_t, int32_t) override {}
+  void TrackingMoved(TCustomContainer*, TFlatPoint&, TFlatPoint&) override {}
+  void AdjustPointMoving(TCustomContainer*, TFlatPoint&, TFlatPoint&) override {}
+  void AdjustPointMoved(TCustomContainer*, TFlatPoint&, bool) override {}
+  std::vector<int32_t> Commands;
+  std::vector<TFlatPoint> Positions;
+  std::vector<void*> Layers;
+};
+
+TEST_F(ContainerTracking, ConstructionKeysGoToTheTrackHandlerWithTheCurrentPoint) {
+  ComPtr<TRecordingTrackHandler> handler = MakeComObject<TRecordingTrackHandler>();
+  Window->SetTrackHandler(handler.get());
+  static int layerTag = 0;
+  Script.Then([&] { Click(10, 10); }).Then([&] { Move(30, 40); }).Then([&] { Key(Qt::Key_Space); });
+  Script.Then([&] { Key(Qt::Key_3); }).Then([&] { Key(Qt::Key_Insert); }).Then([&] { Key(Qt::Key_Escape); }).Start();
+  EXPECT_THROW(Window->TrackFlatPolyline(3, &layerTag), EEscapeAbort);
+  EXPECT_EQ(handler->Commands, (std::vector<int32_t>{21, 12, 10}));
+  ASSERT_EQ(handler->Positions.size(), 3u);
+  EXPECT_EQ(handler->Positions[0].X, 30);
+  EXPECT_EQ(handler->Positions[0].Y, 40);
+  EXPECT_EQ(handler->Layers[0], &layerTag);
+  EXPECT_EQ(Window->TrackPointsPopupMenuVariant(), -1);
+  Window->SetTrackHandler(nullptr);
+}
+
+TEST_F(ContainerTracking, ZoomRectangleKeepsTheAspect) {
+  // 2 : 1: dragging 40 across and 10 up gives a rectangle 20 high.
+  Script.Then([&] { Press(10, 100); }).Then([&] { Move(50, 110); }).Then([&] { Release(50, 110); }).Start();
+  const TFlatRect r = Window->TrackZoomRect(2, 1, nullptr);
+  EXPECT_EQ(r.Xmax - r.Xmin, 40);
+  EXPECT_EQ(r.Ymax - r.Ymin, 20);
+  EXPECT_EQ(r.Ymin, 100);
+  EXPECT_TRUE(Window->SnapTracking());  // restored after the input
+}
+
+TEST_F(ContainerTracking, SelectionRubberBandIsTintedByItsDirection) {
+  QImage image(200, 200, QImage::Format_RGB32);
+  auto draw = [&] {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    Window->DrawTrackStates(&painter);
+  };
+  QRgb rightwards = 0, leftwards = 0, unfilled = 0;
+  bool noFill = false;
+  Script.Then([&] { Press(100, 100); }).Then([&] { Move(150, 150); });
+  Script.Then([&] {
+    draw();
+    rightwards = image.pixel(Dev(125, 125));
+  });
+  Script.Then([&] { Move(50, 150); }).Then([&] {
+    draw();
+    leftwards = image.pixel(Dev(75, 125));
+    noFill = true;
+    draw();
+    unfilled = image.pixel(Dev(75, 125));
+  });
+  Script.Then([&] { Key(Qt::Key_Escape); }).Start();
+  EXPECT_THROW(Window->TrackFlatSelectRectangle(nullptr, nullptr,
+                                                [&](TColor& Fill, bool&) {
+                                                  if (noFill) Fill = 0x1FFFFFFF;
+                                                }),
+               EEscapeAbort);
+  // On white the inverting pen leaves the fill colour as it is.
+  EXPECT_EQ(rightwards & 0xFFFFFF, 0xC0E0FFu);
+  EXPECT_EQ(leftwards & 0xFFFFFF, 0xC0FFC0u);
+  EXPECT_EQ(unfilled & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST_F(ContainerTracking, RubberBandInvertsThePixelsOfTheLineToTheCursor) {
   QImage image(200, 200, QImage::Format_RGB32);
   Script.Then([&] { Click(20, 100); }).Then([&] { Move(120, 100); }).Then([&] {
