@@ -226,12 +226,17 @@ void TLayeredComposition::WriteProperties(TPropertyStream* Stream) {
   auto Number = [](TCompositionLayer* Layer) {
     if (Layer->SeqID() == 0) Layer->SeqID();
   };
+  // The numbers go into the document being written, so taking them is no
+  // change of the document: a copy or a save leaves it as unmodified as it
+  // was.
+  const bool WasModified = Modified();
   for (const auto& Page : FPages) {
     if (TFolderLayer* Root = Page->Layers()) {
       Number(Root);
       layered_impl::ForEachLayerBelow(Root, Number);
     }
   }
+  if (!WasModified && Modified()) SetModified(false);
   Stream->WriteInteger(QStringLiteral("FCurSeqID"), FCurSeqID, 0);
   if (SupportsPages()) {
     Stream->CreateDir(QStringLiteral("Pages"));

@@ -460,9 +460,11 @@ TEST(LayeredComposition, StoredFormKeepsLayersSequenceNumbersAndAssemblies) {
   int Saved = 0;
   S.Composition->OnLayerSaved = [&](TLayeredComposition*, TCompositionLayer*, TPropertyStream*) { ++Saved; };
 
+  S.Composition->SetModified(false);
   auto Stream = CreatePropertyStreamInMemory(QString());
   S.Composition->SaveTo(Stream.get());
   EXPECT_EQ(Saved, 4) << "F, a, b and c";
+  EXPECT_FALSE(S.Composition->Modified()) << "the numbers taken are in what was written";
   Stream->OpenRoot();
   EXPECT_FALSE(Stream->OpenDir(QStringLiteral("Pages")));
   ASSERT_TRUE(Stream->OpenDir(QStringLiteral("Layers")));
