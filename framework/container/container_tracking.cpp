@@ -113,7 +113,7 @@ TModelPointDynArray PointsOf(const TTrackState& State) {
 
 }  // namespace container_tracking_impl
 
-using namespace container_tracking_impl;
+namespace track_impl = container_tracking_impl;
 
 // The state of one running input loop; it lives on TrackPoints' stack.
 struct TCustomContainer::TTrackLoop {
@@ -159,7 +159,7 @@ void TCustomContainer::TrackPoints(TTrackFigure ATrackFigure, void* ALayer) {
   FTrackPointsPopupMenuVariant = -1;
   Repaint();
   FTrackState->Clear();
-  SetTrackPrevPos(kUndefinedPos);
+  SetTrackPrevPos(track_impl::kUndefinedPos);
   FTracking = true;
   FLastSnapped = false;
   FTrackFlatOrg = FViewOrigin;
@@ -171,7 +171,7 @@ void TCustomContainer::TrackPoints(TTrackFigure ATrackFigure, void* ALayer) {
   // An input run while another is suspended (TrackPush) nests in its loop.
   TTrackLoop* const outerLoop = FTrackLoopEnder.Loop;
   FTrackLoopEnder.Loop = &loop;
-  TTrackFilter filter([this, &loop](QObject* Receiver, QEvent* Event) {
+  track_impl::TTrackFilter filter([this, &loop](QObject* Receiver, QEvent* Event) {
     if (loop.Destroyed || !loop.Waiting || loop.Error || !FTracking) return false;
     loop.Waiting = false;
     bool taken = false;
@@ -225,7 +225,7 @@ void TCustomContainer::TrackPoints(TTrackFigure ATrackFigure, void* ALayer) {
       if (command == 0) throw EEscapeAbort();
       if (command == 1) {
         TFlatPoint last = TrackPrevPos();
-        if (!IsUndefined(last)) {
+        if (!track_impl::IsUndefined(last)) {
           bool ignored = true;
           AcceptTrackedPoint(last, ignored);
         }
@@ -308,12 +308,12 @@ bool TCustomContainer::TrackEvent(QObject* Receiver, QEvent* Event) {
 void TCustomContainer::TrackKeyDown(int Key) {
   const TTrackFigure figure = TrackFigure();
   if (Key == Qt::Key_Escape) throw EEscapeAbort();
-  const int32_t command = ConstructionCommand(Key);
+  const int32_t command = track_impl::ConstructionCommand(Key);
   if (command >= 0) {
     FTrackPointsPopupMenuVariant = command;
-  } else if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && IsOpenEnded(figure)) {
+  } else if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && track_impl::IsOpenEnded(figure)) {
     FinishTracking();
-  } else if (Key == Qt::Key_Backspace && TrackedCount() > 0 && IsOpenEnded(figure)) {
+  } else if (Key == Qt::Key_Backspace && TrackedCount() > 0 && track_impl::IsOpenEnded(figure)) {
     FTrackPointsPopupMenuVariant = 2;
   }
 }
@@ -384,7 +384,7 @@ void TCustomContainer::TrackMouseUp(Qt::MouseButton Button, Qt::KeyboardModifier
       throw EEscapeAbort();
     } else if (figure == tfFixedRectangle) {
       FTracking = false;
-    } else if (IsOpenEnded(figure)) {
+    } else if (track_impl::IsOpenEnded(figure)) {
       FinishTracking();
     }
     return;
@@ -393,7 +393,8 @@ void TCustomContainer::TrackMouseUp(Qt::MouseButton Button, Qt::KeyboardModifier
   const auto& finishing = container_settings::FinishOnReleaseFigures();
   const bool finishesOnRelease = std::find(finishing.begin(), finishing.end(), figure) != finishing.end();
   const TPoint first = FTrackState->GetDevicePoint(0);
-  const bool moved = std::hypot(double(X) - first.X, double(Y) - first.Y) > TCoordinateTransformator::DeltaDevicePixels();
+  const bool moved =
+      std::hypot(double(X) - first.X, double(Y) - first.Y) > TCoordinateTransformator::DeltaDevicePixels();
   if (finishesOnRelease || TrackedCount() > 1 || moved) {
     const TFlatPoint fitted = TrackZoomFitted(DeviceToFlat(TPoint{X, Y}));
     TrackAcceptDevicePoint(FlatToDevice(fitted));
@@ -447,7 +448,7 @@ void TCustomContainer::AcceptTrackedPoint(TFlatPoint& Point, bool& Continue) {
 void TCustomContainer::TrackMoving(const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos) {
   const TTrackFigure figure = TrackFigure();
   // The filled rubber band needs the complete content beneath it.
-  if (IsFillFigure(figure) && !ContentUpdated()) return;
+  if (track_impl::IsFillFigure(figure) && !ContentUpdated()) return;
   if (FSnapTracking) {
     if (FTrackModifiers & Qt::ShiftModifier) {
       const bool snap = GetSnapToGrid();
@@ -478,10 +479,10 @@ void TCustomContainer::SnapTrackAngle(TFlatPoint& CurrentPos) {
   const TTrackFigure figure = TrackFigure();
   const int32_t count = TrackedCount();
   if (!(FTrackModifiers & Qt::ControlModifier) || count < 1) return;
-  if (figure != tfMultipoint && figure != tfLine && !IsOpenEnded(figure)) return;
+  if (figure != tfMultipoint && figure != tfLine && !track_impl::IsOpenEnded(figure)) return;
   const TFlatPoint last = FTrackState->GetPoint(count - 1);
-  const double distance = Distance(last, CurrentPos);
-  if (distance == 0 || IsUndefined(CurrentPos)) return;
+  const double distance = track_impl::Distance(last, CurrentPos);
+  if (distance == 0 || track_impl::IsUndefined(CurrentPos)) return;
   double base = 0;
   if (count >= 2) {
     const TFlatPoint before = FTrackState->GetPoint(count - 2);
@@ -493,7 +494,7 @@ void TCustomContainer::SnapTrackAngle(TFlatPoint& CurrentPos) {
   for (int k = 0; k < 24; ++k) {
     const double angle = base + k * kStep;
     const TFlatPoint candidate{last.X + distance * std::cos(angle), last.Y + distance * std::sin(angle)};
-    const double d = Distance(candidate, CurrentPos);
+    const double d = track_impl::Distance(candidate, CurrentPos);
     if (d < bestDistance) {
       bestDistance = d;
       best = candidate;
@@ -548,7 +549,7 @@ void TCustomContainer::DoTrackHandlerPainted() {
 void TCustomContainer::ShowTrackPointsMenu() {
   if (!FTrackPointsPopupMenu) {
     FTrackPointsPopupMenu = new QMenu(this);
-    for (const TTrackMenuItem& item : kTrackMenuItems) {
+    for (const track_impl::TTrackMenuItem& item : track_impl::kTrackMenuItems) {
       if (QString::fromUtf8(item.Caption) == QLatin1String("-")) {
         FTrackPointsPopupMenu->addSeparator();
         continue;
@@ -585,7 +586,7 @@ std::unique_ptr<TShapeMultipoint> TCustomContainer::TrackFlatMultipoint(uint8_t 
   TrackPoints(tfMultipoint, ALayer);
   if (TrackedCount() < 1) throw EAbort();
   std::unique_ptr<TShapeMultipoint> result = CreateShapeMultipoint(ShapeType, nullptr);
-  result->SetAllPoints(PointsOf(*FTrackState));
+  result->SetAllPoints(track_impl::PointsOf(*FTrackState));
   return result;
 }
 
@@ -607,7 +608,7 @@ TFlatRect TrackedRect(const TTrackState& State) {
 
 TFlatRect TCustomContainer::TrackTwoPointRect(TTrackFigure Figure, void* ALayer) {
   TrackPoints(Figure, ALayer);
-  return TrackedRect(*FTrackState);
+  return track_impl::TrackedRect(*FTrackState);
 }
 
 TFlatRect TCustomContainer::TrackFlatRectangle(int32_t InternalLineCountX, int32_t InternalLineCountY, void* ALayer) {
@@ -624,7 +625,7 @@ TFlatRect TCustomContainer::TrackFlatRectangle(int32_t InternalLineCountX, int32
     throw;
   }
   reset();
-  return TrackedRect(*FTrackState);
+  return track_impl::TrackedRect(*FTrackState);
 }
 
 TFlatRect TCustomContainer::TrackFlatSelectRectangle(void* ALayer, bool* Inverted,
@@ -640,7 +641,7 @@ TFlatRect TCustomContainer::TrackFlatSelectRectangle(void* ALayer, bool* Inverte
   }
   FTrackState->SetSelectRectangleModeCallback({});
   if (TrackedCount() == 2 && Inverted) *Inverted = FTrackState->GetPoint(0).X > FTrackState->GetPoint(1).X;
-  return TrackedRect(*FTrackState);
+  return track_impl::TrackedRect(*FTrackState);
 }
 
 TFlatRect TCustomContainer::TrackFlatFillRectangle(void* ALayer) { return TrackTwoPointRect(tfFillRectangle, ALayer); }
@@ -685,7 +686,7 @@ TFlatCircle TCustomContainer::TrackTwoPointCircle(TTrackFigure Figure, void* ALa
   const TFlatPoint a = FTrackState->GetPoint(0);
   const TFlatPoint b = FTrackState->GetPoint(1);
   if (Inverted) *Inverted = a.X > b.X;
-  const TFlatCircle result{a, Distance(a, b)};
+  const TFlatCircle result{a, track_impl::Distance(a, b)};
   if (result.Radius * FViewScale < 2) throw EPointTracked();
   return result;
 }
@@ -718,7 +719,7 @@ std::unique_ptr<TShapeMultipart> TCustomContainer::TrackFlatPoly(TTrackFigure Fi
   TrackPoints(Figure, ALayer);
   if (TrackedCount() < MinCount) throw EAbort();
   std::unique_ptr<TShapeMultipart> result = CreateShapeMultipart(ShapeType, nullptr);
-  result->SetAllPoints(PointsOf(*FTrackState));
+  result->SetAllPoints(track_impl::PointsOf(*FTrackState));
   return result;
 }
 
@@ -729,7 +730,7 @@ std::unique_ptr<TShapeMultipart> TCustomContainer::TrackFlatSegment(uint8_t Shap
   const TPoint b = FTrackState->GetDevicePoint(1);
   if (std::abs(a.X - b.X) + std::abs(a.Y - b.Y) < 3) throw EPointTracked();
   std::unique_ptr<TShapeMultipart> result = CreateShapeMultipart(ShapeType, nullptr);
-  result->SetAllPoints(PointsOf(*FTrackState));
+  result->SetAllPoints(track_impl::PointsOf(*FTrackState));
   return result;
 }
 
@@ -812,32 +813,33 @@ std::unique_ptr<TShapeMultipart> EllipseShape(const TFlatRect& R, uint8_t ShapeT
 }  // namespace container_tracking_impl
 
 std::unique_ptr<TShapeMultipart> TCustomContainer::TrackModelCircle(uint8_t ShapeType, void* ALayer) {
-  std::unique_ptr<TShapeMultipart> result = CircleShape(TrackFlatCircle(ALayer), ShapeType);
+  std::unique_ptr<TShapeMultipart> result = track_impl::CircleShape(TrackFlatCircle(ALayer), ShapeType);
   result->FlatToModel(TrackTransformator(ALayer));
   return result;
 }
 
 std::unique_ptr<TShapeMultipart> TCustomContainer::TrackModelSelectCircle(uint8_t ShapeType, void* ALayer,
                                                                           bool* Inverted) {
-  std::unique_ptr<TShapeMultipart> result = CircleShape(TrackFlatSelectCircle(ALayer, Inverted, {}), ShapeType);
+  std::unique_ptr<TShapeMultipart> result =
+      track_impl::CircleShape(TrackFlatSelectCircle(ALayer, Inverted, {}), ShapeType);
   result->FlatToModel(TrackTransformator(ALayer));
   return result;
 }
 
 std::unique_ptr<TShapeMultipart> TCustomContainer::TrackModelFillCircle(uint8_t ShapeType, void* ALayer) {
-  std::unique_ptr<TShapeMultipart> result = CircleShape(TrackFlatFillCircle(ALayer), ShapeType);
+  std::unique_ptr<TShapeMultipart> result = track_impl::CircleShape(TrackFlatFillCircle(ALayer), ShapeType);
   result->FlatToModel(TrackTransformator(ALayer));
   return result;
 }
 
 std::unique_ptr<TShapeMultipart> TCustomContainer::TrackModelEllipse(uint8_t ShapeType, void* ALayer) {
-  std::unique_ptr<TShapeMultipart> result = EllipseShape(TrackFlatEllipse(ALayer), ShapeType);
+  std::unique_ptr<TShapeMultipart> result = track_impl::EllipseShape(TrackFlatEllipse(ALayer), ShapeType);
   result->FlatToModel(TrackTransformator(ALayer));
   return result;
 }
 
 std::unique_ptr<TShapeMultipart> TCustomContainer::TrackModelFillEllipse(uint8_t ShapeType, void* ALayer) {
-  std::unique_ptr<TShapeMultipart> result = EllipseShape(TrackFlatFillEllipse(ALayer), ShapeType);
+  std::unique_ptr<TShapeMultipart> result = track_impl::EllipseShape(TrackFlatFillEllipse(ALayer), ShapeType);
   result->FlatToModel(TrackTransformator(ALayer));
   return result;
 }
@@ -965,7 +967,7 @@ int32_t TCustomContainer::FindNearestAdjustPoint(void* Layer, const TAdjustPoint
   for (size_t i = 0; i < AdjustPoints.size(); ++i) {
     const TAdjustPoint& p = AdjustPoints[i];
     if (p.PointType == atHidden || (OnlySelectable && !p.Selectable)) continue;
-    const double d = Distance(p.Position, ModelPos);
+    const double d = track_impl::Distance(p.Position, ModelPos);
     if (d < bestDistance) {
       bestDistance = d;
       best = int32_t(i);
@@ -1011,8 +1013,8 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
   const int32_t count = State->Count();
   if (count == 0 && figure != tfPoint && figure != tfMultipoint && figure != tfFixedRectangle) return;
   const TFlatPoint prev = State->TrackPrevPos();
-  const TPoint p = IsUndefined(prev) ? TPoint{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()}
-                                     : FlatToDevice(prev);
+  constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
+  const TPoint p = track_impl::IsUndefined(prev) ? TPoint{kFar, kFar} : FlatToDevice(prev);
   std::vector<QPoint> points;
   points.reserve(size_t(count) + 1);
   for (int32_t i = 0; i < count; ++i) {
@@ -1028,12 +1030,12 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
 
   // The brush.
   bool solidFrame = false;
-  if (IsFillFigure(figure)) {
+  if (track_impl::IsFillFigure(figure)) {
     Canvas->setBrush(ToQColor(clGray));
   } else if (figure == tfSelectRectangle) {
     TColor fill = p.X < first.x() ? TColor(0xC0FFC0) : TColor(0xFFE0C0);
     if (State->SelectRectangleModeCallback()) State->SelectRectangleModeCallback()(fill, solidFrame);
-    if (fill == kNoFillColor)
+    if (fill == track_impl::kNoFillColor)
       Canvas->setBrush(Qt::NoBrush);
     else
       Canvas->setBrush(ToQColor(fill));
@@ -1047,7 +1049,7 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
   if (figure == tfPoint || figure == tfMultipoint || figure == tfPolyline || figure == tfPolygon ||
       (figure == tfFillPolygon && count == 1)) {
     pen.setStyle(Qt::SolidLine);
-  } else if (IsFillFigure(figure)) {
+  } else if (track_impl::IsFillFigure(figure)) {
     pen.setStyle(Qt::NoPen);
   } else if ((figure == tfSelectRectangle || figure == tfSelectCircle) && count == 1 && solidFrame &&
              p.X >= first.x()) {

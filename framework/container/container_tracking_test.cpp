@@ -97,7 +97,8 @@ TEST_F(ContainerTracking, PolylineFromClicksEndsOnEnterDoubleClickOrRightButton)
   };
   const TCase cases[] = {
       {"Enter", [](ContainerTracking* t) { t->Key(Qt::Key_Return); }},
-      {"double click", [](ContainerTracking* t) { QTest::mouseDClick(t->Window.get(), Qt::LeftButton, {}, Dev(50, 50)); }},
+      {"double click",
+       [](ContainerTracking* t) { QTest::mouseDClick(t->Window.get(), Qt::LeftButton, {}, Dev(50, 50)); }},
       {"right button", [](ContainerTracking* t) { t->RightClick(60, 60); }},
   };
   for (const TCase& c : cases) {
