@@ -274,6 +274,16 @@ void TLayeredComposition::ReadProperties(TPropertyStream* Stream) {
   FCurSeqID = Stream->ReadInteger(QStringLiteral("FCurSeqID"), 0);
   while (!FPages.empty()) ExtractPage(PageCount() - 1).reset();
   FActivePageIndex = 0;
+  try {
+    ReadPages(Stream);
+  } catch (...) {
+    // A refused document still leaves a composition with its one page.
+    if (FPages.empty()) InsertPageAt(0);
+    throw;
+  }
+}
+
+void TLayeredComposition::ReadPages(TPropertyStream* Stream) {
   TCompositionErrorMode ErrorMode = cemInteractive;
 
   if (SupportsPages() && Stream->OpenDir(QStringLiteral("Pages"))) {

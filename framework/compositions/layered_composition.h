@@ -235,6 +235,8 @@ class TLayeredComposition : public TComposition {
   TLayerEvent OnLayerRemoved;
 
  private:
+  // The pages and assemblies of ReadProperties, into an empty page list.
+  void ReadPages(TPropertyStream* Stream);
   // Takes the page out of the list without freeing it.
   std::unique_ptr<TCompositionPage> ExtractPage(int32_t Index);
   void CheckSupportsPages() const;

@@ -547,6 +547,8 @@ TEST(LayeredComposition, DamagedListCountsAreRefused) {
     } catch (const ECompositionError& E) {
       EXPECT_TRUE(E.Message().startsWith(U("Документ повреждён"))) << E.Message().toStdString();
     }
+    EXPECT_GE(C.PageCount(), 1) << "a refused document leaves a page";
+    EXPECT_NE(C.ActivePage(), nullptr);
   }
 }
 
