@@ -99,15 +99,6 @@ TCustomCoordinateTransformator* TCustomContainer::GetTransformator(int32_t Reser
   return CurrentTransformator(nullptr);
 }
 
-bool TCustomContainer::MouseWheelUnderCursor(Qt::KeyboardModifiers Shift, int32_t WheelDelta, const TPoint& MousePos) {
-  (void)Shift;
-  (void)WheelDelta;
-  (void)MousePos;
-  DisableMouseEvents();
-  EnableMouseEvents();
-  return false;
-}
-
 // --- ICompositionContainer
 
 void TCustomContainer::SetColor(TColor Value) {
@@ -139,22 +130,6 @@ TFlatRect TCustomContainer::VisibleFlatExtent() const {
 TFlatPoint TCustomContainer::VisibleFlatCenter() const {
   const TFlatRect r = VisibleFlatExtent();
   return TFlatPoint{(r.Xmin + r.Xmax) / 2, (r.Ymin + r.Ymax) / 2};
-}
-
-void TCustomContainer::ZoomToPoint(double AScale, double AScaleXY, TFlatPoint& AFlatPoint, TAnimationSpeed Animate) {
-  (void)Animate;
-  const double scale = ValidScale(AScale);
-  const double scaleXY = ValidScaleXY(AScaleXY);
-  const double usedXY = FAllowScaleXY ? scaleXY : 1.0;
-  const TFlatPoint origin{AFlatPoint.X - width() / 2.0 / scale, AFlatPoint.Y + height() / 2.0 / (scale * usedXY)};
-  const bool changed = !SameValue(scale, FViewScale) || !SameValue(scaleXY, FScaleXY) || origin.X != FViewOrigin.X ||
-                       origin.Y != FViewOrigin.Y;
-  FViewScale = scale;
-  FScaleXY = scaleXY;
-  FViewOrigin = origin;
-  if (!changed) return;
-  RefreshContent(true, true);
-  ViewChanged();
 }
 
 TCoordinateTransformator* TCustomContainer::CurrentTransformator(TCompositionLayer* Layer) {

@@ -31,6 +31,7 @@
 class QMenu;
 class QAction;
 class QPainter;
+class QIODevice;
 
 namespace tavex {
 
@@ -253,8 +254,6 @@ class TCustomContainer : public QWidget,
   double ViewScale() const override { return FViewScale; }
   double ScaleXY() const override { return FScaleXY; }
   double SizeFactor() const override { return FSizeFactor; }
-  // Until the animated navigation takes it over: the view is set at once.
-  void ZoomToPoint(double AScale, double AScaleXY, TFlatPoint& AFlatPoint, TAnimationSpeed Animate) override;
   TCoordinateTransformator* CurrentTransformator(TCompositionLayer* Layer = nullptr) override;
   bool ShowGrid() const override { return FShowGrid; }
   void CompositionDestroyed(TComposition* Composition) override;
@@ -700,6 +699,120 @@ class TCustomContainer : public QWidget,
   ComPtr<ITrackHandler> FTrackHandler;
   Qt::KeyboardModifiers FTrackModifiers;
   TTrackLoopEnder FTrackLoopEnder;
+
+  // Navigation
+ public:
+  // Every view change ends here: scale and stretch are validated, the old
+  // view goes into the history, the picture may animate, then ViewChanged
+  // and a content refresh. Zero scales and an unchanged view do nothing.
+  void ZoomToView(double AScale, double AScaleXY, TFlatPoint AViewOrigin, TAnimationSpeed Animate);
+  // Keeps the window centre.
+  void ZoomToScale(double AScale, double AScaleXY, TAnimationSpeed Animate);
+  // Puts AFlatPoint at the window centre.
+  void ZoomToPoint(double AScale, double AScaleXY, TFlatPoint& AFlatPoint, TAnimationSpeed Animate) override;
+  // Fits the rectangle into the window; a segment is widened a little, a
+  // point or an empty rectangle does nothing.
+  void ZoomToRect(TFlatRect& AFlatRect, double AScaleXY, TAnimationSpeed Animate);
+  // The rectangle fills the window, stretched vertically when allowed.
+  void ZoomToScaledRect(TFlatRect& AFlatRect, TAnimationSpeed Animate);
+  void ZoomToAll(TAnimationSpeed Animate) override;
+  // Center (device, nil: the window centre) stays under the pointer.
+  void ZoomInCenter(const TPoint* Center, TAnimationSpeed Animate, bool SmallStep);
+  void ZoomOutCenter(const TPoint* Center, TAnimationSpeed Animate, bool SmallStep);
+  void ZoomXYCenter(bool DecreaseXY, bool VerticalRescale, const TPoint* Center, TAnimationSpeed Animate,
+                    bool SmallStep);
+  // RealOffset (when given) receives the move in device pixels.
+  void PanTo(TPanDirection PanDirection, bool LargeStep, TPoint* RealOffset, TAnimationSpeed Animate);
+  void PanToDistance(double DistanceX, double DistanceY, TPoint* RealOffset, TAnimationSpeed Animate);
+  // Pans towards a device point outside the window; false when it is inside.
+  bool PanToPoint(TPoint& Point, TPoint* RealOffset, TAnimationSpeed Animate);
+  // True when the view had to move to show the point or the bounds.
+  bool CheckPointInView(TFlatPoint& Point, TAnimationSpeed Animate);
+  bool CheckPointInView(TPoint& Point, TAnimationSpeed Animate);
+  bool CheckBoundsInView(TFlatRect& Rect, TAnimationSpeed Animate);
+  bool CheckBoundsInView(TRect& Rect, TAnimationSpeed Animate);
+  void SetVisibleFlatExtent(const TFlatRect& Value);
+  void SetVisibleFlatCenter(const TFlatPoint& Value);
+  // The device direction of a point against the client rectangle.
+  TPanDirection PanDirectionOf(const TPoint& Point) const;
+
+  // --- View history (newest last, at most kMaxLastViews, one per
+  // kMinStoredViewGap ms)
+  static constexpr size_t kMaxLastViews = 128;
+  void SaveCurrentView();
+  void RestoreLastView();
+  // The millisecond tick the history measures its gap with; tests replace it.
+  static std::function<uint32_t()>& ViewTickSource();
+
+  // --- The 32-byte view record: Xmin, Ymax, Xmax, Ymin as little-endian
+  // doubles. A short record raises EReadError and leaves the view alone.
+  void StoreView(QIODevice& Stream);
+  void RestoreView(QIODevice& Stream, bool SkipInfoOnly);
+
+  // --- Scroll bars: 0 .. kScrollRange units over the union of the full and
+  // the visible extent.
+  static constexpr int32_t kScrollRange = 16000;
+  struct TScrollBarInfo {
+    bool Visible = false;
+    int32_t Min = 0;
+    int32_t Max = 0;
+    int32_t Page = 0;
+    int32_t Pos = 0;
+    int32_t TrackPos = 0;
+  };
+  TScrollBarInfo ScrollBarInfo(bool Horizontal) const { return Horizontal ? FHorzScrollBar : FVertScrollBar; }
+  TPoint ScrollPage() const { return FScrollPage; }
+  TPoint ScrollPos() const { return FScrollPos; }
+  void UpdateScrollBars();
+  // The scroll bar codes: 0/1 line, 2/3 page, 4 thumb position, 5 thumb
+  // track, 6 top, 7 bottom, 126/127 fine steps; others are ignored.
+  void ScrollMessage(int16_t ScrollCode, bool Horizontal, int16_t Pos);
+
+  // --- Mouse wheel (true: handled, always)
+  bool DoMouseWheelDown(Qt::KeyboardModifiers Shift, const TPoint& MousePos);
+  bool DoMouseWheelUp(Qt::KeyboardModifiers Shift, const TPoint& MousePos);
+  // The wheel's step in lines (the system setting); tests may change it.
+  static int32_t& WheelScrollLines();
+
+  // --- Interactive tools. The drag loops end on the button's release, on
+  // Esc (silent abort, view unchanged) and on the window's destruction.
+  void TrackZoomIn();
+  void TrackZoomOut();
+  void TrackPan(bool ForceDragging, Qt::MouseButton DragButton);
+  void Pan();
+  void MasterSelect();
+  void MasterPan();
+  // A keyboard nudge in model units: 100 pixels with Shift, 1 with Alt, else 10.
+  double ManualMoveOffset(Qt::KeyboardModifiers Shift);
+  // How many zoom animations ran (tests).
+  int32_t ZoomAnimationCount() const { return FZoomAnimationCount; }
+
+ protected:
+  void wheelEvent(QWheelEvent* Event) override;
+
+ private:
+  struct TDragLoop;
+  // Ends a running drag loop when the window goes.
+  struct TDragLoopEnder {
+    TDragLoop* Loop = nullptr;
+    ~TDragLoopEnder();
+  };
+  bool MouseWheel(bool Down, Qt::KeyboardModifiers Shift, const TPoint& MousePos);
+  // The full extent joined with the visible one; empty without a full extent.
+  TFlatRect ScrollExtent();
+  void ApplyScrollPosition(bool Horizontal, int32_t Position, bool Animated);
+  void PreviewScrollPosition(bool Horizontal, int32_t Position);
+  // Frames the master's visible extent on the content image.
+  void DrawMasterFrame();
+  // Runs a drag loop over the window's mouse events until DragButton is
+  // released; OnMove gets each pointer position. False: Esc or the window
+  // went (the window must not be touched then when Destroyed is set).
+  bool RunDragLoop(Qt::MouseButton DragButton, const std::function<void(const TPoint&)>& OnMove, bool& Destroyed);
+
+  TScrollBarInfo FHorzScrollBar;
+  TScrollBarInfo FVertScrollBar;
+  int32_t FZoomAnimationCount = 0;
+  TDragLoopEnder FDragLoopEnder;
 };
 
 }  // namespace tavex
