@@ -1,5 +1,8 @@
 #include "framework/depots/depot.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -180,15 +183,38 @@ void ExportDir(TDepotDir& D, TPropertyStream& S) {
   }
 }
 
-void ImportDir(TDepotDir& D, TPropertyStream& S) {
+// The numbered item folders that exist below the stored count, in number
+// order: a damaged count then costs nothing, where probing every number up
+// to it could run for billions of steps.
+std::vector<int32_t> ImportItemNumbers(TPropertyStream& S, int32_t Count) {
+  std::vector<int32_t> numbers;
+  std::unique_ptr<TPropertyStream::TEnumerator> items = S.GetEnumerator();
+  while (items->MoveNext()) {
+    const QString& name = items->Current();
+    if (!name.startsWith(kItemPrefix)) continue;
+    bool ok = false;
+    const int32_t n = QStringView(name).mid(kItemPrefix.size()).toInt(&ok);
+    if (ok && n >= 0 && n < Count && name == kItemPrefix + QString::number(n)) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+// Folders nest only as deep as a depot can hold them, so a damaged file
+// cannot recurse without bound.
+constexpr int kMaxImportDepth = 64;
+
+void ImportDir(TDepotDir& D, TPropertyStream& S, int Depth = 0) {
+  if (Depth > kMaxImportDepth) throw EPropertyStream(QStringLiteral("Файл имеет неверный формат"));
   const int32_t count = S.ReadInteger(kItemCount, 0);
-  for (int32_t i = 0; i < count; ++i) {
+  for (const int32_t i : ImportItemNumbers(S, count)) {
     if (!S.OpenDir(kItemPrefix + QString::number(i))) continue;
     const QString name = S.ReadString(kItemName, QString());
     switch (S.ReadByte(kItemType, 0)) {
       case ditDirectory: {
         std::unique_ptr<TDepotDir> sub = D.CreateDir(name);
-        ImportDir(*sub, S);
+        ImportDir(*sub, S, Depth + 1);
         break;
       }
       case ditStream: {

@@ -383,6 +383,44 @@ TEST(Depots, ExportSkipsUnreadableItemsAndKeepsTheirNumbers) {
   EXPECT_EQ(Items(*copy->Root()), (QStringList{QStringLiteral("A:2"), QStringLiteral("C:2")}));
 }
 
+// A damaged item count imports the items that exist, at once; folders nested
+// past any depot's depth are refused.
+TEST(Depots, ImportOfADamagedTreeIsBounded) {
+  for (TPropertyStreamClass cls : {&TPropertyStreamBinary::Format, &TPropertyStreamXML::Format}) {
+    SCOPED_TRACE(cls->ClassName.toStdString());
+    ComPtr<IStream> memory = CreateMemoryIStream();
+    {
+      std::unique_ptr<TPropertyStream> s = OpenPropertyStreamOnIStream(memory, QString(), false, cls);
+      s->WriteInteger(QStringLiteral("Depot-DirItemCount"), 2147483647, 0);
+      for (const int n : {7, 2}) {
+        s->CreateDir(QStringLiteral("Depot-DirItem-%1").arg(n));
+        s->WriteString(QStringLiteral("Depot-DirItemName"), QStringLiteral("S%1").arg(n), QString());
+        s->WriteByte(QStringLiteral("Depot-DirItemType"), uint8_t(ditStream), 0);
+        s->Close();
+      }
+    }
+    auto copy = CreateMemoryDepot();
+    std::unique_ptr<TPropertyStream> s = OpenPropertyStreamOnIStream(memory, QString(), false, nullptr);
+    ASSERT_TRUE(s);
+    copy->LoadFrom(s.get());
+    EXPECT_EQ(Items(*copy->Root()), (QStringList{QStringLiteral("S2:2"), QStringLiteral("S7:2")}));
+  }
+  ComPtr<IStream> memory = CreateMemoryIStream();
+  {
+    std::unique_ptr<TPropertyStream> s = OpenPropertyStreamOnIStream(memory, QString(), false, &TPropertyStreamBinary::Format);
+    for (int depth = 0; depth < 70; ++depth) {
+      s->WriteInteger(QStringLiteral("Depot-DirItemCount"), 1, 0);
+      s->CreateDir(QStringLiteral("Depot-DirItem-0"));
+      s->WriteString(QStringLiteral("Depot-DirItemName"), QStringLiteral("D"), QString());
+      s->WriteByte(QStringLiteral("Depot-DirItemType"), uint8_t(ditDirectory), 0);
+    }
+  }
+  auto copy = CreateMemoryDepot();
+  std::unique_ptr<TPropertyStream> s = OpenPropertyStreamOnIStream(memory, QString(), false, nullptr);
+  ASSERT_TRUE(s);
+  EXPECT_THROW(copy->LoadFrom(s.get()), EPropertyStream);
+}
+
 // A failed save keeps the old file; a good one moves it to the backup.
 TEST(Depots, PropertyFileSavesThroughATemporaryFile) {
   QTemporaryDir dir;

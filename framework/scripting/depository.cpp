@@ -1,5 +1,7 @@
 #include "framework/scripting/depository.h"
 
+#include <algorithm>
+
 #include "framework/depots/depot.h"
 #include "framework/streams/property_stream.h"
 
@@ -106,7 +108,9 @@ void TDepository::SaveTo(TPropertyStream* Stream) const {
 
 void TDepository::LoadFrom(TPropertyStream* Stream) {
   Clear();
-  const int32_t n = Stream->ReadInteger(kCount, 0);
+  // Each stored entry is two items of this folder, so a count beyond the
+  // folder's items is damage: walking it could take billions of steps.
+  const int32_t n = std::min(Stream->ReadInteger(kCount, 0), Stream->GetCount());
   FLoading = true;
   try {
     for (int32_t i = 0; i < n; ++i) {

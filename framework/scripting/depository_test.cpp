@@ -130,6 +130,18 @@ TEST(DepositoryTest, DuplicateAndEmptyNamesLoadTheFirstEntryOnly) {
   EXPECT_EQ(d.IndexOf("old"), -1);
 }
 
+TEST(DepositoryTest, ADamagedCountLoadsWhatIsThereAtOnce) {
+  std::unique_ptr<TPropertyStream> s = CreatePropertyStreamInMemory(QString());
+  s->WriteInteger("Count", 2147483647, 0);
+  s->WriteString("Name_0", "A", QString());
+  s->WriteVariant("Value_0", TVariant(int32_t(5)));
+  s->OpenRoot();
+  TDepository d;
+  d.LoadFrom(s.get());
+  ASSERT_EQ(d.Count(), 1);
+  EXPECT_EQ(d.Values("A").ToInteger(), 5);
+}
+
 TEST(DepositoryTest, AssignCopiesTheEntriesAndNilClears) {
   TDepository a, b;
   a.SetValues("n", 5);
