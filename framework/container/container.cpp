@@ -415,6 +415,7 @@ void TCustomContainer::DoBeforePaint() {
 
 void TCustomContainer::DoAfterPaint() {
   if (OnAfterPaint) OnAfterPaint(this);
+  DoTrackHandlerPainted();
 }
 
 void TCustomContainer::DoModeChange() {
@@ -481,6 +482,7 @@ void TCustomContainer::StatusMessage(const QString& Message) {
 
 void TCustomContainer::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
+  if (Event->type() == QEvent::EnabledChange) UpdateScrollBars();
 }
 
 void TCustomContainer::showEvent(QShowEvent* Event) {
