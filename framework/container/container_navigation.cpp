@@ -435,6 +435,8 @@ void TCustomContainer::UpdateScrollBars() {
   FScrollPos = TPoint{0, 0};
   const TFlatRect f = ScrollExtent();
   const TFlatRect v = VisibleFlatExtent();
+  bool scrollsX = false;
+  bool scrollsY = false;
   if (!IsEmptyModelRect(f) && nav_impl::FiniteRect(f) && nav_impl::FiniteRect(v)) {
     const double fw = f.Xmax - f.Xmin;
     const double fh = f.Ymax - f.Ymin;
@@ -447,10 +449,12 @@ void TCustomContainer::UpdateScrollBars() {
     if (fw > vw && fw > 0) {
       FScrollPos.X = units(v.Xmin - f.Xmin, fw);
       FScrollPage.X = units(vw, fw);
+      scrollsX = true;
     }
     if (fh > vh && fh > 0) {
       FScrollPos.Y = units(f.Ymax - v.Ymax, fh);
       FScrollPage.Y = units(vh, fh);
+      scrollsY = true;
     }
   }
   if (FScrollPage.X < 0) FScrollPage.X = 0;
@@ -458,13 +462,15 @@ void TCustomContainer::UpdateScrollBars() {
   if (FScrollPage.Y < 0) FScrollPage.Y = 0;
   if (FScrollPage.Y == 0) FScrollPage.Y = 1;
 
-  auto fill = [this](bool Shown, int32_t Page, int32_t Pos) {
+  // An axis that shows all there is gets a thumb over the whole bar, not
+  // the one-unit page kept for the scroll steps.
+  auto fill = [this](bool Shown, bool Scrolls, int32_t Page, int32_t Pos) {
     TScrollBarInfo bar;
     bar.Visible = Shown;
     if (!Shown) return bar;
     if (!isEnabled()) return bar;  // kept visible, nothing to move
     bar.Max = kScrollRange;
-    if (Page < 1 || Page > kScrollRange - 1) {
+    if (!Scrolls || Page < 1 || Page > kScrollRange - 1) {
       Page = kScrollRange;
       Pos = 0;
     }
@@ -473,8 +479,8 @@ void TCustomContainer::UpdateScrollBars() {
     bar.TrackPos = Pos;
     return bar;
   };
-  FHorzScrollBar = fill(FScrollBars == ssHorizontal || FScrollBars == ssBoth, FScrollPage.X, FScrollPos.X);
-  FVertScrollBar = fill(FScrollBars == ssVertical || FScrollBars == ssBoth, FScrollPage.Y, FScrollPos.Y);
+  FHorzScrollBar = fill(FScrollBars == ssHorizontal || FScrollBars == ssBoth, scrollsX, FScrollPage.X, FScrollPos.X);
+  FVertScrollBar = fill(FScrollBars == ssVertical || FScrollBars == ssBoth, scrollsY, FScrollPage.Y, FScrollPos.Y);
 }
 
 void TCustomContainer::ApplyScrollPosition(bool Horizontal, int32_t Position, bool Animated) {
