@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRubberBand>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -862,6 +863,10 @@ void TCustomContainer::MasterPan() {
   const bool grabbed = isVisible() && !QWidget::mouseGrabber();
   if (grabbed) grabMouse();
   QPointer<TCustomContainer> masterAlive(master);
+  // The dragged frame floats above the picture, which stays untouched.
+  QPointer<QRubberBand> frame = new QRubberBand(QRubberBand::Rectangle, this);
+  frame->setGeometry(nav_impl::ToQRect(r));
+  frame->show();
   const TPoint start = FLastMouseDownPos;
   TPoint delta{0, 0};
   bool destroyed = false;
@@ -871,18 +876,21 @@ void TCustomContainer::MasterPan() {
         Qt::LeftButton,
         [&](const TPoint& Pointer) {
           delta = TPoint{Pointer.X - start.X, Pointer.Y - start.Y};
-          Invalidate();
+          if (frame) frame->move(r.Left + delta.X, r.Top + delta.Y);
+          // The master's picture moves against the frame, as it will.
           if (masterAlive) {
-            const TPoint shift{int32_t(-std::floor(double(masterAlive->width()) * delta.X / rw)),
-                               int32_t(-std::floor(double(masterAlive->height()) * delta.Y / rh))};
+            const TPoint shift{int32_t(std::floor(double(masterAlive->width()) * delta.X / rw)),
+                               int32_t(std::floor(double(masterAlive->height()) * delta.Y / rh))};
             masterAlive->DrawContentShifted(masterAlive->GetContent(), shift, nullptr);
           }
         },
         destroyed);
   } catch (...) {
+    delete frame.data();
     if (!destroyed && grabbed) releaseMouse();
     throw;
   }
+  delete frame.data();
   if (destroyed) throw EAbort();
   if (grabbed) releaseMouse();
   Invalidate();

@@ -619,6 +619,52 @@ TEST_F(ContainerNavigation, AnOverviewWindowPicksTheMastersView) {
   Window->SetMasterContainer(nullptr);
 }
 
+TEST_F(ContainerNavigation, DraggingTheMastersFrameMovesTheMaster) {
+  TCustomContainer master;
+  master.resize(100, 100);
+  master.show();
+  // The master shows (20 .. 70, 30 .. 80): device (20, 20) .. (70, 70) here.
+  master.ZoomToView(2, 1, TFlatPoint{20, 80}, asNone);
+  Window->SetMasterContainer(&master);
+
+  // Without the left button held nothing starts.
+  Window->MasterPan();
+  EXPECT_NEAR(master.ViewOrigin().X, 20, 1e-9);
+
+  struct TCase {
+    const char* Name;
+    bool Escape;
+    TFlatPoint WantOrigin;
+  } cases[] = {{"released", false, {40, 70}}, {"escaped", true, {20, 80}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    master.ZoomToView(2, 1, TFlatPoint{20, 80}, asNone);
+    QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(30, 30));
+    Window->TrackMouseDown(Qt::LeftButton, Qt::NoModifier, 30, 30, false);
+    Script.Then([&] { SendMouse(QEvent::MouseMove, 40, 35, Qt::NoButton, Qt::LeftButton); })
+        .Then([&] { SendMouse(QEvent::MouseMove, 50, 40, Qt::NoButton, Qt::LeftButton); })
+        .Then([&] {
+          if (c.Escape)
+            QTest::keyClick(Window.get(), Qt::Key_Escape);
+          else
+            QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(50, 40));
+        })
+        .Start();
+    if (c.Escape) {
+      EXPECT_THROW(Window->MasterPan(), EAbort);
+      QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(50, 40));
+    } else {
+      Window->MasterPan();
+    }
+    EXPECT_NEAR(master.ViewOrigin().X, c.WantOrigin.X, 1e-9);
+    EXPECT_NEAR(master.ViewOrigin().Y, c.WantOrigin.Y, 1e-9);
+    EXPECT_NEAR(master.ViewScale(), 2, 1e-12);
+    // The frame is gone with the drag.
+    EXPECT_TRUE(Window->findChildren<QWidget*>().isEmpty());
+  }
+  Window->SetMasterContainer(nullptr);
+}
+
 TEST_F(ContainerNavigation, BookmarksTakeAndRestoreTheWindowsView) {
   TComposition composition;
   Window->SetComposition(&composition);
