@@ -540,6 +540,20 @@ TEST_F(ContainerNavigation, DragPanMovesTheViewWithThePointer) {
   EXPECT_NEAR(Window->ViewOrigin().X, before.X - 20, 1e-9);
 }
 
+TEST_F(ContainerNavigation, PanWaitsForThePressThenDrags) {
+  TCursor forcedWhileWaiting = 0;
+  Script.Then([&] { forcedWhileWaiting = Window->ForceCursor(); })
+      .Then([&] { QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(100, 50)); })
+      .Then([&] { SendMouse(QEvent::MouseMove, 90, 45, Qt::NoButton, Qt::LeftButton); })
+      .Then([&] { SendMouse(QEvent::MouseMove, 70, 40, Qt::NoButton, Qt::LeftButton); })
+      .Then([&] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(70, 40)); })
+      .Start();
+  Window->Pan();
+  EXPECT_EQ(forcedWhileWaiting, 100);  // the pan tool's cursor
+  EXPECT_EQ(Window->ForceCursor(), 0);
+  ExpectView(1, 30, 90);  // what was under the press is under the release
+}
+
 TEST_F(ContainerNavigation, EscapeEndsADragPanWithoutMovingTheView) {
   Window->TrackMouseDown(Qt::LeftButton, Qt::NoModifier, 100, 50, false);
   const int changes = ViewChanges;
