@@ -341,13 +341,6 @@ void TCustomContainer::DrawContentShifted(QImage* AContent, const TPoint& Offset
   Canvas->drawImage(QPoint(Offset.X, Offset.Y), *AContent);
 }
 
-TCursor TCustomContainer::GetCursorAt(Qt::KeyboardModifiers Shift, int32_t X, int32_t Y) {
-  (void)Shift;
-  (void)X;
-  (void)Y;
-  return crArrow;
-}
-
 void TCustomContainer::GetHint(int32_t X, int32_t Y, QString& Hint) {
   Hint.clear();
   if (OnGetHint) OnGetHint(this, X, Y, Hint);

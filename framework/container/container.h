@@ -23,6 +23,7 @@
 #include "framework/compositions/composition.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/compositions/composition_layer.h"
+#include "framework/container/mode_handlers.h"
 #include "framework/container/track_state.h"
 #include "framework/coordinates/model_units.h"
 #include "framework/shapes/tracking_container.h"
@@ -375,7 +376,7 @@ class TCustomContainer : public QWidget,
   // --- New virtual operations, in slot order
   virtual void AcceptTrackedPoint(TFlatPoint& Point, bool& Continue);
   virtual void DrawContentShifted(QImage* AContent, const TPoint& Offset, QPainter* Canvas);
-  virtual TCursor GetCursorAt(Qt::KeyboardModifiers Shift, int32_t X, int32_t Y);
+  virtual TCursor GetCursorAt(TShiftState Shift, int32_t X, int32_t Y);
   virtual void GetHint(int32_t X, int32_t Y, QString& Hint);
   virtual void PaintOverlay() {}
   virtual bool CanPaintContent() { return true; }
@@ -813,6 +814,145 @@ class TCustomContainer : public QWidget,
   TScrollBarInfo FVertScrollBar;
   int32_t FZoomAnimationCount = 0;
   TDragLoopEnder FDragLoopEnder;
+  // Input and modes
+ public:
+  // --- The mode registry. The window owns its registered modes; a mode is
+  // known by its class together with its data.
+  // Makes a mode of the class for this window and registers it.
+  TContainerModeHandler* RegisterMode_(TContainerModeClassRef AHandlerClass, const void* AHandlerData);
+  // Takes ownership of AHandler.
+  void RegisterMode(TContainerModeHandler* AHandler);
+  // The active mode is left first; the mode is freed. False when none.
+  bool UnregisterMode(TContainerModeClassRef AHandlerClass, const void* AHandlerData);
+  void UnregisterMode(int32_t Index);
+  // The first mode of exactly that class and data; with ForceCreate one is
+  // made (Internal) when none is registered.
+  TContainerModeHandler* GetRegisteredMode(TContainerModeClassRef AHandlerClass, const void* AHandlerData,
+                                           bool ForceCreate);
+  // By GetIdString, case-sensitive.
+  TContainerModeHandler* GetRegisteredModeById(const QString& AModeIdString);
+  bool ExistsMode(TContainerModeClassRef AHandlerClass, const void* AHandlerData);
+  int32_t RegisteredModeCount() const { return int32_t(FRegisteredModes.size()); }
+  TContainerModeHandler* RegisteredModes(int32_t Index) const;
+  // --- Selecting the active mode. A group or index below 0 keeps the
+  // mode's own. Without a class the window is left without a mode.
+  virtual bool SelectMode(TContainerModeClassRef AHandlerClass, const void* AHandlerData, int32_t ASubModeGroup,
+                          int32_t ASubModeIndex);
+  void SelectDefaultMode(bool ForceDefaultSubMode);
+  // By the class name without its first letter, case ignored.
+  bool SelectModeByName(const QString& AModeName, int32_t ASubModeGroup, int32_t ASubModeIndex);
+  bool SelectModeById(const QString& AModeIdString, int32_t ASubModeGroup, int32_t ASubModeIndex);
+  bool SelectModeDirect(TContainerModeHandler* AHandler, int32_t ASubModeGroup, int32_t ASubModeIndex);
+  TContainerModeHandler* ActiveMode() const { return FActiveMode; }
+  TContainerModeClassRef ActiveModeClass() const;
+  // The active mode's description; empty without one.
+  QString ModeDescription();
+  TContainerModeClassRef DefaultMode() const { return FDefaultMode; }
+  void SetDefaultMode(TContainerModeClassRef Value) { FDefaultMode = Value; }
+  IContainerModeApplicationAdapter* ModeApplicationAdapter() const { return FModeApplicationAdapter.get(); }
+  void SetModeApplicationAdapter(IContainerModeApplicationAdapter* Value) { FModeApplicationAdapter = Value; }
+  IContainerPlaceModeApplicationAdapter* PlaceModeApplicationAdapter() const {
+    return FPlaceModeApplicationAdapter.get();
+  }
+  void SetPlaceModeApplicationAdapter(IContainerPlaceModeApplicationAdapter* Value) {
+    FPlaceModeApplicationAdapter = Value;
+  }
+  // The window as the mode buttons of the controls see it.
+  IModeContainer* ModeButtonsContainer();
+  // Whether the active mode answers the interface IID.
+  bool ActiveModeSupports(const TGUID& IID) const override;
+  // Every registered mode's Idle (the window's action-update cycle).
+  void IdleModes();
+
+  // --- What other concerns of the window ask the active mode first
+  // (nothing, or no change, without an active mode).
+  void ActiveModeTrackedPos(TFlatPoint& Pos, bool& Continue);
+  void ActiveModeTracking(const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos);
+  void ActiveModeMouseWheel(Qt::KeyboardModifiers Shift, const TPoint& MousePos, bool Down, bool& Handled);
+
+  // --- Input. The active mode comes first, then the window's published
+  // event, then the window's own handling.
+  virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
+  virtual void MouseUp(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  // Key: a Qt key code; 0 when taken.
+  virtual void KeyDown(int& Key, TShiftState Shift);
+  virtual void KeyUp(int& Key, TShiftState Shift);
+  virtual void KeyPress(QChar& Key);
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  // The shift state of a Qt event: keys, held buttons, a double click.
+  static TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons, bool Double = false);
+
+  // --- Popup menus (one of any window at a time in the process)
+  virtual void DoPopupMenu();
+  virtual void DoBeforePopupMenu();
+  virtual void DoAfterPopupMenu();
+  // The menu shown last (tests close it); nil when none.
+  static QMenu* ShownPopupMenu();
+
+  // --- Cursor and hints
+  void UpdateCursor();
+  void SetForceCursor(TCursor Value);
+  // The cursor the window shows now (its number in the cursor table).
+  TCursor Cursor() const { return FCursor; }
+  QString CurrentHint() const { return FCurrentHint; }
+
+  // --- Status texts
+  void StatusMessageClear() { StatusMessage(QString()); }
+  // Length, dX, dY and angle between two model points in the distance unit.
+  void StatusDistances(TModelPoint& Pos1, TModelPoint& Pos2);
+
+  // --- The control's own events (fired after the active mode had its turn)
+  using TContainerMouseEvent =
+      std::function<void(TCustomContainer* Sender, Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
+  using TContainerMouseMoveEvent =
+      std::function<void(TCustomContainer* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+  using TContainerKeyEvent = std::function<void(TCustomContainer* Sender, int& Key, TShiftState Shift)>;
+  using TContainerKeyPressEvent = std::function<void(TCustomContainer* Sender, QChar& Key)>;
+  TContainerMouseEvent OnMouseDown;
+  TContainerMouseMoveEvent OnMouseMove;
+  TContainerMouseEvent OnMouseUp;
+  TContainerKeyEvent OnKeyDown;
+  TContainerKeyEvent OnKeyUp;
+  TContainerKeyPressEvent OnKeyPress;
+  TContainerNotifyEvent OnMouseEnter;
+  TContainerNotifyEvent OnMouseLeave;
+  // The control's popup menu (not owned).
+  QMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }
+
+ protected:
+  bool event(QEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void keyReleaseEvent(QKeyEvent* Event) override;
+  void enterEvent(QEnterEvent* Event) override;
+  void leaveEvent(QEvent* Event) override;
+
+ private:
+  void SetCurrentHint(const QString& Text);
+  // The cursor for the pointer at (X, Y) of the client area.
+  void UpdateCursorAt(TShiftState Shift, int32_t X, int32_t Y);
+  // Leaves the active mode before the registered modes go with the window.
+  struct TModesEnder {
+    TCustomContainer* Owner;
+    ~TModesEnder();
+  };
+  TContainerModeClassRef FDefaultMode = nullptr;
+  std::vector<std::unique_ptr<TContainerModeHandler>> FRegisteredModes;
+  TContainerModeHandler* FActiveMode = nullptr;
+  ComPtr<IContainerModeApplicationAdapter> FModeApplicationAdapter;
+  ComPtr<IContainerPlaceModeApplicationAdapter> FPlaceModeApplicationAdapter;
+  std::unique_ptr<IModeContainer> FModeButtonsContainer;
+  QMenu* FPopupMenu = nullptr;
+  TCursor FCursor = crDefault;
+  bool FModesDestroying = false;
+  TModesEnder FModesEnder{this};
+
 };
 
 }  // namespace tavex
