@@ -90,8 +90,6 @@ struct TMeasureScope {
 
 }  // namespace container_input_impl
 
-using namespace container_input_impl;
-
 // --- The mode registry
 
 TContainerModeHandler* TCustomContainer::RegisteredModes(int32_t Index) const {
@@ -219,7 +217,7 @@ bool TCustomContainer::SelectModeById(const QString& AModeIdString, int32_t ASub
 bool TCustomContainer::SelectModeDirect(TContainerModeHandler* AHandler, int32_t ASubModeGroup,
                                         int32_t ASubModeIndex) {
   // While the window goes, only its own leaving of the active mode runs.
-  if (FModesDestroying && ASubModeGroup != kDestroyingGroup) return false;
+  if (FModesDestroying && ASubModeGroup != container_input_impl::kDestroyingGroup) return false;
   if (!FActiveMode && !AHandler) return false;
   if (AHandler && AHandler == FActiveMode) {
     const bool groupDiffers = ASubModeGroup >= 0 && ASubModeGroup != AHandler->SubModeGroup();
@@ -261,7 +259,7 @@ bool TCustomContainer::SelectModeDirect(TContainerModeHandler* AHandler, int32_t
 
 TCustomContainer::TModesEnder::~TModesEnder() {
   Owner->FModesDestroying = true;
-  if (Owner->FActiveMode) Owner->SelectModeDirect(nullptr, kDestroyingGroup, -1);
+  if (Owner->FActiveMode) Owner->SelectModeDirect(nullptr, container_input_impl::kDestroyingGroup, -1);
   Owner->FActiveMode = nullptr;
 }
 
@@ -327,7 +325,7 @@ void TCustomContainer::MouseDown(Qt::MouseButton Button, TShiftState Shift, int3
 
 void TCustomContainer::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   if (!AllowMouseEvents()) return;
-  const TMeasureScope whole(QStringLiteral("TCustomContainer.MouseMove"));
+  const container_input_impl::TMeasureScope whole(QStringLiteral("TCustomContainer.MouseMove"));
   const int32_t pointerX = X;
   const int32_t pointerY = Y;
   if (FSnapToPoints) {
@@ -340,9 +338,9 @@ void TCustomContainer::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
     Y = device.Y;
   }
   DoCursorPosChange(DeviceToFlat(TPoint{X, Y}));
-  if (FTracking) TrackMouseMove(ModifiersOf(Shift), X, Y);
+  if (FTracking) TrackMouseMove(container_input_impl::ModifiersOf(Shift), X, Y);
   if (FActiveMode) {
-    const TMeasureScope mode(QStringLiteral("TCustomContainer.MouseMove:ActiveMode.MouseMove"));
+    const container_input_impl::TMeasureScope mode(QStringLiteral("TCustomContainer.MouseMove:ActiveMode.MouseMove"));
     FActiveMode->MouseMove(Shift, X, Y);
   }
   // The cross cursor is part of every paint: a new position repaints it.
@@ -351,7 +349,7 @@ void TCustomContainer::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
     Invalidate();
   }
   {
-    const TMeasureScope cursor(QStringLiteral("TCustomContainer.MouseMove:UpdateCursor"));
+    const container_input_impl::TMeasureScope cursor(QStringLiteral("TCustomContainer.MouseMove:UpdateCursor"));
     UpdateCursorAt(Shift, pointerX, pointerY);
   }
   if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
@@ -399,39 +397,45 @@ void TCustomContainer::MouseLeave() {
 bool TCustomContainer::event(QEvent* Event) {
   if (FActiveMode && !FModesDestroying) {
     bool handled = false;
-    RunInput([&] { FActiveMode->WndProc(Event, handled); });
+    container_input_impl::RunInput([&] { FActiveMode->WndProc(Event, handled); });
     if (handled) return true;
   }
-  return QWidget::event(Event);
+  const bool result = QWidget::event(Event);
+  // The window's native handle was made again.
+  if (Event->type() == QEvent::WinIdChange && FActiveMode && !FModesDestroying)
+    container_input_impl::RunInput([&] { FActiveMode->RecreateWindow(); });
+  return result;
 }
 
 void TCustomContainer::mousePressEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  RunInput([&] { MouseDown(Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
+  container_input_impl::RunInput(
+      [&] { MouseDown(Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
   Event->accept();
 }
 
 void TCustomContainer::mouseDoubleClickEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  RunInput(
+  container_input_impl::RunInput(
       [&] { MouseDown(Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons(), true), p.x(), p.y()); });
   Event->accept();
 }
 
 void TCustomContainer::mouseMoveEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  RunInput([&] { MouseMove(ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
+  container_input_impl::RunInput([&] { MouseMove(ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
   Event->accept();
 }
 
 void TCustomContainer::mouseReleaseEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
-  RunInput([&] { MouseUp(Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
+  container_input_impl::RunInput(
+      [&] { MouseUp(Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
   Event->accept();
 }
 
 void TCustomContainer::keyPressEvent(QKeyEvent* Event) {
-  RunInput([&] {
+  container_input_impl::RunInput([&] {
     int key = Event->key();
     KeyDown(key, ShiftStateOf(Event->modifiers(), QGuiApplication::mouseButtons()));
     const QString text = Event->text();
@@ -444,7 +448,7 @@ void TCustomContainer::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TCustomContainer::keyReleaseEvent(QKeyEvent* Event) {
-  RunInput([&] {
+  container_input_impl::RunInput([&] {
     int key = Event->key();
     KeyUp(key, ShiftStateOf(Event->modifiers(), QGuiApplication::mouseButtons()));
   });
@@ -453,17 +457,17 @@ void TCustomContainer::keyReleaseEvent(QKeyEvent* Event) {
 
 void TCustomContainer::enterEvent(QEnterEvent* Event) {
   QWidget::enterEvent(Event);
-  RunInput([&] { MouseEnter(); });
+  container_input_impl::RunInput([&] { MouseEnter(); });
 }
 
 void TCustomContainer::leaveEvent(QEvent* Event) {
   QWidget::leaveEvent(Event);
-  RunInput([&] { MouseLeave(); });
+  container_input_impl::RunInput([&] { MouseLeave(); });
 }
 
 // --- Popup menus
 
-QMenu* TCustomContainer::ShownPopupMenu() { return ShownMenu(); }
+QMenu* TCustomContainer::ShownPopupMenu() { return container_input_impl::ShownMenu(); }
 
 void TCustomContainer::DoBeforePopupMenu() {
   if (OnBeforePopupMenu) OnBeforePopupMenu(this);
@@ -474,14 +478,14 @@ void TCustomContainer::DoAfterPopupMenu() {
 }
 
 void TCustomContainer::DoPopupMenu() {
-  if (PopupMenuRunning()) return;
-  const TFlagScope running(PopupMenuRunning());
+  if (container_input_impl::PopupMenuRunning()) return;
+  const container_input_impl::TFlagScope running(container_input_impl::PopupMenuRunning());
   // The menu opens beside the clicked point, so it does not cover it.
   auto popupAt = [this](QMenu* Menu) {
     const QPoint screen = mapToGlobal(QPoint(FCurrentPopupPoint.X, FCurrentPopupPoint.Y)) + QPoint(15, 15);
-    ShownMenu() = Menu;
+    container_input_impl::ShownMenu() = Menu;
     struct TForget {
-      ~TForget() { ShownMenu() = nullptr; }
+      ~TForget() { container_input_impl::ShownMenu() = nullptr; }
     } forget;
     Menu->exec(screen);
   };
@@ -490,7 +494,7 @@ void TCustomContainer::DoPopupMenu() {
     bool handled = false;
     if (OnPopupMenu) OnPopupMenu(this, menu, handled);
     if (handled || !menu) return;
-    const TFlagScope inside(FInsidePopupMenu);
+    const container_input_impl::TFlagScope inside(FInsidePopupMenu);
     DoBeforePopupMenu();
     popupAt(menu);
     // The chosen command runs before the window goes on.
@@ -506,7 +510,7 @@ void TCustomContainer::DoPopupMenu() {
     TrackPan(true, Qt::RightButton);
     return;
   }
-  const TFlagScope inside(FInsidePopupMenu);
+  const container_input_impl::TFlagScope inside(FInsidePopupMenu);
   // The local entries belong to this popup only.
   auto clearLocal = [&] {
     for (QAction* action : localItems) {
@@ -550,14 +554,15 @@ void TCustomContainer::UpdateCursor() {
 void TCustomContainer::UpdateCursorAt(TShiftState Shift, int32_t X, int32_t Y) {
   if (!testAttribute(Qt::WA_WState_Created)) return;
   {
-    const TMeasureScope under(QStringLiteral("TCustomContainer.UpdateCursor:WindowFromPoint"));
+    const container_input_impl::TMeasureScope under(QStringLiteral("TCustomContainer.UpdateCursor:WindowFromPoint"));
     const bool captured = QWidget::mouseGrabber() == this;
     if (!captured && QApplication::widgetAt(QCursor::pos()) != this && !rect().contains(X, Y)) return;
   }
   TCursor cursor;
   if (FForceCursor != 0) {
     cursor = FForceCursor;
-    if (cursor == kFormatCursor && (Shift.Contains(ssCtrl) || Shift.Contains(ssShift))) cursor = kFormatMultiCursor;
+    if (cursor == container_input_impl::kFormatCursor && (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)))
+      cursor = container_input_impl::kFormatMultiCursor;
   } else {
     cursor = GetCursorAt(Shift, X, Y);
   }
@@ -566,10 +571,10 @@ void TCustomContainer::UpdateCursorAt(TShiftState Shift, int32_t X, int32_t Y) {
 }
 
 void TCustomContainer::SetCurrentHint(const QString& Text) {
-  const uint32_t now = HintTick();
+  const uint32_t now = container_input_impl::HintTick();
   if (Text == FCurrentHint && now < FHintExpireTime) return;
   FCurrentHint = Text;
-  FHintExpireTime = now + kHintPause;
+  FHintExpireTime = now + container_input_impl::kHintPause;
   QToolTip::hideText();
   setToolTip(Text);
   // A new hint shows at once, not after the usual pause.

@@ -60,7 +60,9 @@ class TTestModeRecord : public TContainerModeHandler {
     if (TakeKey) Key = 0;
     if (EscDefault) TContainerModeHandler::KeyDown(Key, Shift);
   }
-  void WndProc(QEvent* Message, bool& Handled) override { Handled = SwallowPresses && Message->type() == QEvent::MouseButtonPress; }
+  void WndProc(QEvent* Message, bool& Handled) override {
+    Handled = SwallowPresses && Message->type() == QEvent::MouseButtonPress;
+  }
   void BeforeMenuPopup(int32_t, int32_t, QMenu* PopupMenu, QList<QAction*>& LocalItems, bool& Handled) override {
     Write("before menu");
     LocalItems.append(new QAction(QStringLiteral("Своё"), PopupMenu));

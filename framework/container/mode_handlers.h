@@ -107,7 +107,8 @@ class TContainerModeHandler;
 template <class T>
 TContainerModeClass MakeContainerModeClass(const char* ClassName) {
   return TContainerModeClass{
-      QString::fromLatin1(ClassName), [](IModeContainer* Container, const void* Data) -> std::unique_ptr<IContainerMode> {
+      QString::fromLatin1(ClassName),
+      [](IModeContainer* Container, const void* Data) -> std::unique_ptr<IContainerMode> {
         return std::make_unique<T>(ModeContainerOf(Container), Data);
       }};
 }

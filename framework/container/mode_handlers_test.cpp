@@ -20,7 +20,9 @@ class TTestModeDraw : public TContainerModeHandler {
   TAVEX_CONTAINER_MODE(TTestModeDraw)
  public:
   using TContainerModeHandler::TContainerModeHandler;
-  void GetModeDefinition(TModeDefinition& Definition) override { Definition.Caption = QStringLiteral("Рисование"); }
+  void GetModeDefinition(TModeDefinition& Definition) override {
+    Definition.Caption = QStringLiteral("Рисование");
+  }
   int GetSubModeGroupNumber() override { return 1; }
   bool IsSubModeOwnerDraw() override { return true; }
   void DrawSubModeExample(int32_t, int32_t, QPainter* Canvas, TRect& Rect) override {
