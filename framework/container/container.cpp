@@ -325,15 +325,6 @@ void TCustomContainer::RemoveEventHandler(TContainerEventHandler* Handler) {
   if (list.empty()) FEventHandlers.reset();
 }
 
-// --- Surfaces
-
-TContainerContentModelSurface* TCustomContainer::ContentModelSurface() { return nullptr; }
-TContainerMemoryModelSurface* TCustomContainer::MemoryModelSurface() { return nullptr; }
-TContainerScreenModelSurface* TCustomContainer::ScreenModelSurface() { return nullptr; }
-TContainerContentDeviceSurface* TCustomContainer::ContentDeviceSurface() { return nullptr; }
-TContainerMemoryDeviceSurface* TCustomContainer::MemoryDeviceSurface() { return nullptr; }
-TContainerScreenDeviceSurface* TCustomContainer::ScreenDeviceSurface() { return nullptr; }
-
 // --- Virtual operations
 
 void TCustomContainer::DrawContentShifted(QImage* AContent, const TPoint& Offset, QPainter* Canvas) {

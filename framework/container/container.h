@@ -953,6 +953,45 @@ class TCustomContainer : public QWidget,
   bool FModesDestroying = false;
   TModesEnder FModesEnder{this};
 
+  // Surfaces
+ public:
+  // The device rectangle of the content still to be drawn (empty: MaxInt,
+  // MaxInt, -MaxInt, -MaxInt).
+  TRect PendingUpdateRect() const { return FUpdateRect; }
+  // Ends the painting of the surfaces that draw on Device (all of them for
+  // nil), but Except. A device takes one painter at a time: code that paints
+  // the content, the overlay or the window with a painter of its own
+  // releases them there first. A released surface stays attached and
+  // begins painting again when next drawn on (with its default tools).
+  void ReleaseSurfaces(const QPaintDevice* Device = nullptr, const class TModelSurface* Except = nullptr);
+  // The content image was replaced: its two surfaces go, and the next read
+  // makes them anew on the new image.
+  void FreeContentSurfaces();
+  // The window's own device went away.
+  void FreeScreenSurfaces();
+
+ private:
+  // The surfaces keep their GDI+ flags in the window.
+  friend class TContainerScreenDeviceSurface;
+  friend class TContainerScreenModelSurface;
+  friend class TContainerContentDeviceSurface;
+  friend class TContainerContentModelSurface;
+  friend class TContainerMemoryDeviceSurface;
+  friend class TContainerMemoryModelSurface;
+
+  // Background refresh
+ public:
+  // Whether the background refresher (made if needed) is running.
+  bool NeedUpdateContent();
+  // Draws the pending content to the end at once.
+  void UpdateContentAll();
+  // One supersampled slice onto the content image, up to TimeOverTick.
+  void UpdateContentSmooth(int32_t SmoothFactor, uint32_t TimeOverTick, bool ShowProgress, bool& UpdateFinished);
+  // The whole content supersampled, then one repaint.
+  void DrawContentSmooth(int32_t SmoothFactor);
+  // The tile counter of the smooth drawing: MaxInt starts over, -1 none.
+  int32_t UpdateSmooth() const { return FUpdateSmooth; }
+  void SetUpdateSmooth(int32_t Value) { FUpdateSmooth = Value; }
 };
 
 }  // namespace tavex
