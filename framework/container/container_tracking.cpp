@@ -291,8 +291,10 @@ bool TCustomContainer::TrackEvent(QObject* Receiver, QEvent* Event) {
         FTrackLoopEnder.Loop->HasLastPos = true;
         FTrackLoopEnder.Loop->LastPos = TPoint{pos.x(), pos.y()};
       }
+      // A move is the window's whole move (the active mode measures while
+      // tracking), of which the tracking step is one part.
       if (Event->type() == QEvent::MouseMove)
-        TrackMouseMove(mouse->modifiers(), pos.x(), pos.y());
+        MouseMove(ShiftStateOf(mouse->modifiers(), mouse->buttons()), pos.x(), pos.y());
       else if (Event->type() == QEvent::MouseButtonRelease)
         TrackMouseUp(mouse->button(), mouse->modifiers(), pos.x(), pos.y());
       else
@@ -431,6 +433,8 @@ void TCustomContainer::AcceptTrackedPoint(TFlatPoint& Point, bool& Continue) {
     }
   }
   Point = SnapToNearestPoint(Point, nullptr);
+  ActiveModeTrackedPos(Point, Continue);
+  if (!Continue) return;
   DoTracked(Point, Continue);
   if (!Continue) return;
   TrackMoving(TrackPrevPos(), Point);
@@ -449,6 +453,7 @@ void TCustomContainer::TrackMoving(const TFlatPoint& PreviousPos, TFlatPoint& Cu
   const TTrackFigure figure = TrackFigure();
   // The filled rubber band needs the complete content beneath it.
   if (track_impl::IsFillFigure(figure) && !ContentUpdated()) return;
+  ActiveModeTracking(PreviousPos, CurrentPos);
   if (FSnapTracking) {
     if (FTrackModifiers & Qt::ShiftModifier) {
       const bool snap = GetSnapToGrid();
