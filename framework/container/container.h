@@ -31,6 +31,7 @@
 
 class QMenu;
 class QAction;
+class QTimer;
 class QPainter;
 class QIODevice;
 
@@ -861,8 +862,10 @@ class TCustomContainer : public QWidget,
   IModeContainer* ModeButtonsContainer();
   // Whether the active mode answers the interface IID.
   bool ActiveModeSupports(const TGUID& IID) const override;
-  // Every registered mode's Idle (the window's action-update cycle).
+  // Every registered mode's Idle: the window's action-update cycle, run
+  // every kModeIdleInterval ms while the window is shown and has modes.
   void IdleModes();
+  static constexpr int32_t kModeIdleInterval = 200;
 
   // --- What other concerns of the window ask the active mode first
   // (nothing, or no change, without an active mode).
@@ -949,6 +952,7 @@ class TCustomContainer : public QWidget,
   ComPtr<IContainerPlaceModeApplicationAdapter> FPlaceModeApplicationAdapter;
   std::unique_ptr<IModeContainer> FModeButtonsContainer;
   QMenu* FPopupMenu = nullptr;
+  QTimer* FModeIdleTimer = nullptr;  // a child of the window
   TCursor FCursor = crDefault;
   bool FModesDestroying = false;
   TModesEnder FModesEnder{this};

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,14 @@ void TCustomContainer::RegisterMode(TContainerModeHandler* AHandler) {
   for (const auto& registered : FRegisteredModes)
     if (registered.get() == AHandler) return;
   FRegisteredModes.emplace_back(AHandler);
+  if (!FModeIdleTimer) {
+    FModeIdleTimer = new QTimer(this);
+    FModeIdleTimer->setInterval(kModeIdleInterval);
+    QObject::connect(FModeIdleTimer, &QTimer::timeout, this, [this] {
+      if (isVisible() && !FModesDestroying) container_input_impl::RunInput([this] { IdleModes(); });
+    });
+    FModeIdleTimer->start();
+  }
 }
 
 bool TCustomContainer::UnregisterMode(TContainerModeClassRef AHandlerClass, const void* AHandlerData) {

@@ -69,6 +69,8 @@ class TTestModeRecord : public TContainerModeHandler {
     Handled = HandleMenu;
   }
   void AfterMenuPopup() override { Write("after menu"); }
+  void Idle() override { ++Idles; }
+  int Idles = 0;
 
   bool ThrowOnActivate = false;
   bool ThrowOnDeactivate = false;
@@ -444,6 +446,19 @@ TEST_F(ContainerInput, BarPopupWithoutAMenuTurnsTheRightPressIntoADragPan) {
   QTest::mousePress(Window.get(), Qt::RightButton, {}, QPoint(100, 50));
   EXPECT_DOUBLE_EQ(Window->ViewOrigin().X, 40) << "dragged 40 pixels left";
   EXPECT_DOUBLE_EQ(Window->ViewOrigin().Y, 200);
+}
+
+TEST_F(ContainerInput, EveryRegisteredModeIdlesWhileTheWindowIsShown) {
+  TTestModeRecord* active = Record(kFirst);
+  TTestModeRecord* waiting = Record(kSecond);
+  Window->SelectModeDirect(active, -1, -1);
+  QTest::qWait(3 * TCustomContainer::kModeIdleInterval);
+  EXPECT_GT(active->Idles, 0);
+  EXPECT_GT(waiting->Idles, 0) << "active or not";
+  Window->hide();
+  const int before = waiting->Idles;
+  QTest::qWait(2 * TCustomContainer::kModeIdleInterval);
+  EXPECT_EQ(waiting->Idles, before);
 }
 
 TEST_F(ContainerInput, StatusDistancesGiveLengthDeltasAndAngle) {
