@@ -17,6 +17,8 @@
 #include <cmath>
 
 #include "framework/container/container.h"
+#include "framework/container/container_surfaces.h"
+#include "framework/container/timing.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -76,6 +78,15 @@ struct TFlagScope {
   bool& Flag;
   explicit TFlagScope(bool& AFlag) : Flag(AFlag) { Flag = true; }
   ~TFlagScope() { Flag = false; }
+};
+
+// Times a section of the window's hot path under Name.
+struct TMeasureScope {
+  QString Name;
+  explicit TMeasureScope(const QString& AName) : Name(AName) {
+    TTimeMeasureContext::Start(ContainerMeasures().get(), Name, false);
+  }
+  ~TMeasureScope() { TTimeMeasureContext::Stop(ContainerMeasures().get(), Name); }
 };
 
 }  // namespace container_input_impl
@@ -323,6 +334,7 @@ void TCustomContainer::MouseDown(Qt::MouseButton Button, TShiftState Shift, int3
 
 void TCustomContainer::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   if (!AllowMouseEvents()) return;
+  const container_input_impl::TMeasureScope whole(QStringLiteral("TCustomContainer.MouseMove"));
   const int32_t pointerX = X;
   const int32_t pointerY = Y;
   if (FSnapToPoints) {
@@ -336,13 +348,19 @@ void TCustomContainer::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   }
   DoCursorPosChange(DeviceToFlat(TPoint{X, Y}));
   if (FTracking) TrackMouseMove(container_input_impl::ModifiersOf(Shift), X, Y);
-  if (FActiveMode) FActiveMode->MouseMove(Shift, X, Y);
+  if (FActiveMode) {
+    const container_input_impl::TMeasureScope mode(QStringLiteral("TCustomContainer.MouseMove:ActiveMode.MouseMove"));
+    FActiveMode->MouseMove(Shift, X, Y);
+  }
   // The cross cursor is part of every paint: a new position repaints it.
   if (FCrossCursorVisible && (FCrossCursorPos.X != X || FCrossCursorPos.Y != Y)) {
     FCrossCursorPos = TPoint{X, Y};
     Invalidate();
   }
-  UpdateCursorAt(Shift, pointerX, pointerY);
+  {
+    const container_input_impl::TMeasureScope cursor(QStringLiteral("TCustomContainer.MouseMove:UpdateCursor"));
+    UpdateCursorAt(Shift, pointerX, pointerY);
+  }
   if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
   QString hint;
   GetHint(X, Y, hint);
@@ -544,8 +562,11 @@ void TCustomContainer::UpdateCursor() {
 
 void TCustomContainer::UpdateCursorAt(TShiftState Shift, int32_t X, int32_t Y) {
   if (!testAttribute(Qt::WA_WState_Created)) return;
-  const bool captured = QWidget::mouseGrabber() == this;
-  if (!captured && QApplication::widgetAt(QCursor::pos()) != this && !rect().contains(X, Y)) return;
+  {
+    const container_input_impl::TMeasureScope under(QStringLiteral("TCustomContainer.UpdateCursor:WindowFromPoint"));
+    const bool captured = QWidget::mouseGrabber() == this;
+    if (!captured && QApplication::widgetAt(QCursor::pos()) != this && !rect().contains(X, Y)) return;
+  }
   TCursor cursor;
   if (FForceCursor != 0) {
     cursor = FForceCursor;

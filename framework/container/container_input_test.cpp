@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "framework/container/container.h"
+#include "framework/container/container_surfaces.h"
 #include "framework/container/mode_handlers.h"
+#include "framework/container/timing.h"
 
 namespace tavex {
 namespace container_input_test {
@@ -459,6 +461,20 @@ TEST_F(ContainerInput, EveryRegisteredModeIdlesWhileTheWindowIsShown) {
   const int before = waiting->Idles;
   QTest::qWait(2 * TCustomContainer::kModeIdleInterval);
   EXPECT_EQ(waiting->Idles, before);
+}
+
+TEST_F(ContainerInput, MouseMovesAreTimedInThreeSections) {
+  std::unique_ptr<TTimeMeasureContext> saved = std::move(ContainerMeasures());
+  ContainerMeasures() = std::make_unique<TTimeMeasureContext>(QStringLiteral("ContainerMeasures"), 30);
+  Window->SelectModeDirect(Record(kFirst), -1, -1);
+  Move(20, 20);
+  for (const char* name : {"TCustomContainer.MouseMove", "TCustomContainer.MouseMove:ActiveMode.MouseMove",
+                           "TCustomContainer.MouseMove:UpdateCursor", "TCustomContainer.UpdateCursor:WindowFromPoint"}) {
+    SCOPED_TRACE(name);
+    EXPECT_GT(ContainerMeasures()->Add(QString::fromLatin1(name))->RawResult(), 0);
+  }
+  EXPECT_EQ(ContainerMeasures()->Count(), 4);
+  ContainerMeasures() = std::move(saved);
 }
 
 TEST_F(ContainerInput, StatusDistancesGiveLengthDeltasAndAngle) {
