@@ -9,9 +9,12 @@
 #include "controls/properties/container.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/point_kinds.h"
+#include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_geometry_rows.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_types.h"
+#include "framework/shapes/tracking_container.h"
+#include "platform/system/exception.h"
 
 namespace tavex {
 
@@ -87,6 +90,186 @@ void ChangeFigure(IShapeMultipartPropertiesSupport* Support, int32_t FigureId,
   if (figure.Shape()) Change(*figure.Shape());
 }
 
+// The map window's tracking face; nil when the window cannot track.
+ComPtr<ITrackingContainer> PagesTracker(IContainer* Container) {
+  return Container ? ComPtr<IContainer>(Container).As<ITrackingContainer>() : nullptr;
+}
+
+TModelPoint PagesFlatToModel(ITrackingContainer& Tracker, const TFlatPoint& P) {
+  TCoordinateTransformator* transformator = Tracker.CurrentLayerTransformator(nullptr);
+  return transformator ? transformator->PointFlatToModel(P) : P;
+}
+
+const QString& PagesTrackingCaption() {
+  static const QString caption = QStringLiteral("Изменение координат фигуры");
+  return caption;
+}
+
+// A tracking verb's frame: the window's tracking handler replaced by the
+// verb's and the figure's live preview in an update of its own. Close ends
+// the preview (rolled back: it leaves no undo step) and gives the window
+// its handler back; the destructor does both when an error passes.
+class TPagesTrackingScope {
+ public:
+  TPagesTrackingScope(IShapeMultipartPropertiesSupport& Support, ITrackingContainer& Tracker,
+                      const std::function<void(const TFlatPoint&, TFlatPoint&)>& Handler)
+      : FSupport(Support), FTracker(Tracker), FOldTracking(Tracker.GetOnTracking()) {
+    const TTrackingPosHandler old = FOldTracking;
+    FTracker.SetOnTracking([old, Handler](const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos) {
+      if (old) old(PreviousPos, CurrentPos);
+      Handler(PreviousPos, CurrentPos);
+    });
+    FHandlerSet = true;
+    FSupport.NotifyTracking(true);
+    FNotified = true;
+    FSupport.BeginUpdate(PagesTrackingCaption());
+    FUpdating = true;
+  }
+  ~TPagesTrackingScope() {
+    try {
+      Close();
+    } catch (...) {
+      // An error is already on its way; the handler is back regardless.
+    }
+  }
+  TPagesTrackingScope(const TPagesTrackingScope&) = delete;
+  TPagesTrackingScope& operator=(const TPagesTrackingScope&) = delete;
+
+  void Close() {
+    // The handler first: whatever fails below, the window gets it back.
+    if (FHandlerSet) {
+      FHandlerSet = false;
+      FTracker.SetOnTracking(FOldTracking);
+    }
+    if (FUpdating) {
+      FUpdating = false;
+      FSupport.RollbackAfterUpdated();
+      FSupport.EndUpdate();
+    }
+    if (FNotified) {
+      FNotified = false;
+      FSupport.NotifyTracking(false);
+    }
+  }
+
+ private:
+  IShapeMultipartPropertiesSupport& FSupport;
+  ITrackingContainer& FTracker;
+  TTrackingPosHandler FOldTracking;
+  bool FHandlerSet = false;
+  bool FNotified = false;
+  bool FUpdating = false;
+};
+
+// "Создать новый контур": the user draws the contour in the map window; it
+// follows the cursor on the figure while drawn and joins it as one undo step.
+void PagesNewContour(IShapeMultipartPropertiesSupport* Support, int32_t FigureId) {
+  if (!Support) return;
+  const ComPtr<ITrackingContainer> tracker = PagesTracker(Support->GetContainer());
+  if (!tracker) return;
+  bool polygonClass = false;
+  int32_t partsBefore = 0;
+  {
+    TSupportFigure figure(*Support, FigureId);
+    if (!figure.Shape()) return;
+    polygonClass = figure.Shape()->IsPolygon();
+    partsBefore = figure.Shape()->PartNumber();
+  }
+  std::unique_ptr<TShapeMultipart> drawn;
+  {
+    bool previewPart = false;
+    TPagesTrackingScope scope(*Support, *tracker, [&](const TFlatPoint&, TFlatPoint& CurrentPos) {
+      const int32_t count = tracker->TrackedCount();
+      if (count < 1) return;
+      std::vector<TModelPoint> points;
+      points.reserve(size_t(count) + 1);
+      for (int32_t i = 0; i < count; ++i) {
+        TFlatPoint p;
+        tracker->GetTrackedPoint(i, p);
+        points.push_back(PagesFlatToModel(*tracker, p));
+      }
+      points.push_back(PagesFlatToModel(*tracker, CurrentPos));
+      ChangeFigure(Support, FigureId, [&](TShapeMultipart& S) {
+        if (!previewPart) {
+          S.AddPart();
+          previewPart = true;
+        }
+        const int32_t last = S.PartNumber() - 1;
+        S.SetPartPointNumber(last, count + 1);
+        for (int32_t i = 0; i < count + 1; ++i) S.SetPoint(last, i, points[size_t(i)]);
+      });
+      tracker->Repaint();
+    });
+    drawn = polygonClass ? tracker->TrackModelPolygon(5, nullptr) : tracker->TrackModelPolyline(3, nullptr);
+    scope.Close();
+    // A figure without a journal has nothing to roll back with: its preview
+    // part is taken away here.
+    if (previewPart)
+      ChangeFigure(Support, FigureId, [&](TShapeMultipart& S) {
+        if (S.PartNumber() > partsBefore) S.SetPartNumber(partsBefore);
+      });
+  }
+  if (drawn && drawn->PartNumber() > 0) {
+    TModelPointDynArray points;
+    drawn->GetPartPoints(0, points);
+    drawn.reset();
+    ChangeFigure(Support, FigureId, [&](TShapeMultipart& S) {
+      TUpdateBracket bracket(&S, PagesTrackingCaption());
+      S.AddPart(points);
+    });
+  }
+  tracker->Invalidate();
+}
+
+// "Указать на чертеже": the vertex follows the cursor until the user picks
+// its new place, which it takes as one undo step. A cancelled pick leaves it
+// where it was.
+void PagesPointOnDrawing(IShapeMultipartPropertiesSupport* Support, TProperty* Prop, int32_t FigureId,
+                         int32_t PartIndex, int32_t PointIndex) {
+  if (!Support) return;
+  const ComPtr<ITrackingContainer> tracker = PagesTracker(Support->GetContainer());
+  if (!tracker) return;
+  TModelPoint original{0, 0};
+  {
+    TSupportFigure figure(*Support, FigureId);
+    TShapeMultipart* shape = figure.Shape();
+    if (!shape) return;
+    original = shape->GetPoint(PartIndex, PointIndex);
+  }
+  TModelPoint point = original;
+  if (auto* row = dynamic_cast<TPropertyPoint*>(Prop))
+    point = row->Owner() ? row->Owner()->PointViewToModel(row->Point()) : TModelPoint{row->Point().X, row->Point().Y};
+  tracker->HighlightModelPoint(point, nullptr);
+  bool picked = false;
+  {
+    bool moved = false;
+    TPagesTrackingScope scope(*Support, *tracker, [&](const TFlatPoint&, TFlatPoint& CurrentPos) {
+      const TModelPoint p = PagesFlatToModel(*tracker, CurrentPos);
+      ChangeFigure(Support, FigureId, [&](TShapeMultipart& S) { S.SetPoint(PartIndex, PointIndex, p); });
+      moved = true;
+      tracker->Repaint();
+    });
+    try {
+      tracker->TrackModelPoint(nullptr, point);
+      picked = true;
+    } catch (const EAbort&) {
+      // Cancelled: nothing to apply.
+    }
+    scope.Close();
+    if (moved)
+      ChangeFigure(Support, FigureId, [&](TShapeMultipart& S) {
+        const TModelPoint now = S.GetPoint(PartIndex, PointIndex);
+        if (now.X != original.X || now.Y != original.Y) S.SetPoint(PartIndex, PointIndex, original);
+      });
+  }
+  if (picked)
+    ChangeFigure(Support, FigureId, [&](TShapeMultipart& S) {
+      TUpdateBracket bracket(&S, PagesTrackingCaption());
+      S.SetPoint(PartIndex, PointIndex, point);
+    });
+  tracker->Invalidate();
+}
+
 }  // namespace
 
 int32_t ShapePagesGeometry() { return PageIds()[pidGeometry]; }
@@ -133,6 +316,15 @@ void AddShapeMultipartProperties(IShapeMultipartPropertiesSupport& Support, TPro
   disable(partsRow->SubProperties()->AddInteger(QStringLiteral("Число контуров"), parts,
                                                 TIntegerRange{1, ShapeRowCountLimit, 1},
                                                 {ShapePagesPartNumber(), 0, 0, FigureId}));
+  IContainer* container = Support.GetContainer();
+  // The "Контуры" row's own menu; a single contour's verbs join it.
+  TPropertyMenu* partsMenu = nullptr;
+  if (!ReadOnly && PagesTracker(container) && partsRow->ActionCount() == 0) {
+    IShapeMultipartPropertiesSupport* support = &Support;
+    partsMenu = partsRow->AddMenu();
+    partsMenu->AddVerb(QStringLiteral("Создать новый контур"), polygonClass ? 1399 : 1415,
+                       [support, FigureId](TProperty*, TPropertyVerbEvent*) { PagesNewContour(support, FigureId); });
+  }
   int32_t adjust = AdjustBase;
   for (int32_t p = 0; p < parts; ++p) {
     TProperty* partRow = partsRow;
@@ -141,10 +333,17 @@ void AddShapeMultipartProperties(IShapeMultipartPropertiesSupport& Support, TPro
                                                             {ShapePagesPart(), p, 0, FigureId}));
       partRow->SetExpandedDefaultMode(p == 0);
     }
-    IContainer* container = Support.GetContainer();
-    if ((container || !ReadOnly) && partRow->ActionCount() == 0) {
+    TPropertyMenu* menu = nullptr;
+    if (container || !ReadOnly) {
+      if (partRow->ActionCount() == 0) {
+        menu = partRow->AddMenu();
+      } else if (partRow == partsRow && partsMenu) {
+        menu = partsMenu;
+        menu->AddSeparator();
+      }
+    }
+    if (menu) {
       IShapeMultipartPropertiesSupport* support = &Support;
-      TPropertyMenu* menu = partRow->AddMenu();
       if (container) {
         QList<TModelPoint> outline;
         for (int32_t k = 0; k < shape->GetPartPointNumber(p); ++k) outline.append(shape->GetPoint(p, k));
@@ -197,6 +396,13 @@ bool AddShapePartProperties(IShapeMultipartPropertiesSupport& Support, TProperty
       if (container) {
         menu->AddVerbPointFlash(QStringLiteral("Подсветить точку"), ComPtr<IContainer>(container));
         if (!ReadOnly) menu->AddSeparator();
+        if (!ReadOnly && PagesTracker(container)) {
+          menu->AddVerb(QStringLiteral("Указать на чертеже"), 1059,
+                        [support, FigureId, p, k](TProperty* Prop, TPropertyVerbEvent*) {
+                          PagesPointOnDrawing(support, Prop, FigureId, p, k);
+                        });
+          menu->AddSeparator();
+        }
       }
       if (!ReadOnly)
         menu->AddVerb(

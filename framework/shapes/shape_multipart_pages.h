@@ -2,9 +2,9 @@
 // Property pages of polylines and polygons: summary values, contours,
 // vertices and the segment leaving each vertex, built and applied through
 // IShapeMultipartPropertiesSupport so the same pages serve a shape reached
-// by an identifier. The verbs that track on the map (a new contour drawn,
-// a vertex pointed at) join when the map window does; the window here is
-// the controls' IContainer, enough for flashing.
+// by an identifier. The window is the controls' IContainer: flashing needs
+// no more; the verbs that track on the map (a new contour drawn, a vertex
+// pointed at) are offered when it also answers ITrackingContainer.
 
 #include <cstdint>
 #include <functional>
