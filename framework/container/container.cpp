@@ -11,6 +11,7 @@
 
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
+#include "framework/container/container_surfaces.h"
 #include "framework/coordinates/paint_transformators.h"
 
 namespace tavex {
@@ -48,11 +49,22 @@ TCustomContainer::TCustomContainer(QWidget* AParent) : QWidget(AParent), FColor(
   FContent = std::make_unique<QImage>(64, 64, QImage::Format_RGB32);
   FContent->fill(ToQColor(FColor));
   FDrawCache = std::make_unique<TCompositionCache>();
+  FTransformator = MakeLatePtr<TContainerLayerTransformator>(this);
+  FOutputTransformator = MakeLatePtr<TContainerOutputTransformator>(this);
   ContainerList().push_back(this);
 }
 
 TCustomContainer::~TCustomContainer() {
-  FEventHandlers.reset();
+  if (FEventHandlers) {
+    // Attached handlers are the window's to free; unlinked first, so they do
+    // not try to leave the window on their way out.
+    std::vector<TContainerEventHandler*> handlers = std::move(*FEventHandlers);
+    FEventHandlers.reset();
+    for (TContainerEventHandler* handler : handlers) {
+      handler->SetContainer(nullptr);
+      delete handler;
+    }
+  }
   if (FComposition) FComposition->RemoveContainer(this);
   FComposition = nullptr;
   auto& list = ContainerList();
@@ -133,8 +145,9 @@ TFlatPoint TCustomContainer::VisibleFlatCenter() const {
 }
 
 TCoordinateTransformator* TCustomContainer::CurrentTransformator(TCompositionLayer* Layer) {
-  (void)Layer;
-  return nullptr;
+  // One shared object, re-pointed at each call: a caller uses it before the next.
+  FTransformator->SetLayer(Layer);
+  return FTransformator.get();
 }
 
 void TCustomContainer::CompositionDestroyed(TComposition* Composition) {
@@ -147,6 +160,7 @@ void TCustomContainer::CompositionDestroyed(TComposition* Composition) {
 
 void TCustomContainer::SetComposition(TComposition* Value) {
   if (Value == FComposition) return;
+  SelectDefaultMode(false);
   if (FComposition) FComposition->RemoveContainer(this);
   FComposition = Value;
   RefreshContent(true, true);
@@ -301,7 +315,7 @@ void TCustomContainer::SetGridColor(TColor Value) {
 
 // --- State
 
-TCoordinateTransformator* TCustomContainer::OutputTransformator() const { return nullptr; }
+TCoordinateTransformator* TCustomContainer::OutputTransformator() const { return FOutputTransformator.get(); }
 
 void TCustomContainer::SetTaskResult(TContainerTaskResult* Value) {
   if (Value == FTaskResult.get()) return;
@@ -315,14 +329,40 @@ void TCustomContainer::AddEventHandler(TContainerEventHandler* Handler) {
   if (!Handler) return;
   if (!FEventHandlers) FEventHandlers = std::make_unique<std::vector<TContainerEventHandler*>>();
   if (std::find(FEventHandlers->begin(), FEventHandlers->end(), Handler) != FEventHandlers->end()) return;
+  Handler->SetContainer(this);
   FEventHandlers->push_back(Handler);
 }
 
 void TCustomContainer::RemoveEventHandler(TContainerEventHandler* Handler) {
   if (!Handler || !FEventHandlers) return;
   auto& list = *FEventHandlers;
-  list.erase(std::remove(list.begin(), list.end(), Handler), list.end());
+  const auto found = std::find(list.begin(), list.end(), Handler);
+  if (found == list.end()) return;
+  list.erase(found);
+  Handler->SetContainer(nullptr);
   if (list.empty()) FEventHandlers.reset();
+}
+
+void TCustomContainer::ForEachEventHandler(const std::function<void(TContainerEventHandler*)>& Action) {
+  if (!FEventHandlers) return;
+  // A handler may leave the window from its own notification.
+  const std::vector<TContainerEventHandler*> handlers = *FEventHandlers;
+  for (TContainerEventHandler* handler : handlers) {
+    if (FEventHandlers && std::find(FEventHandlers->begin(), FEventHandlers->end(), handler) != FEventHandlers->end())
+      Action(handler);
+  }
+}
+
+void TCustomContainer::BeforeLayerDraw(TCompositionLayer* Layer, QPainter* Canvas,
+                                       TCoordinateTransformator* Transformator) {
+  if (FActiveMode) FActiveMode->BeforeLayerDraw(Layer, Canvas, Transformator);
+  ForEachEventHandler([&](TContainerEventHandler* h) { h->BeforeLayerDraw(Layer, Canvas, Transformator); });
+}
+
+void TCustomContainer::AfterLayerDraw(TCompositionLayer* Layer, QPainter* Canvas,
+                                      TCoordinateTransformator* Transformator) {
+  if (FActiveMode) FActiveMode->AfterLayerDraw(Layer, Canvas, Transformator);
+  ForEachEventHandler([&](TContainerEventHandler* h) { h->AfterLayerDraw(Layer, Canvas, Transformator); });
 }
 
 // --- Virtual operations
@@ -383,22 +423,31 @@ void TCustomContainer::ViewChanged() {
                      Qt::NoModifier);
     QCoreApplication::sendEvent(this, &move);
   }
+  if (FActiveMode) FActiveMode->Navigate();
 }
 
 void TCustomContainer::DoAfterContentDraw() {
+  if (FActiveMode) FActiveMode->AfterContentDraw();
   if (OnAfterContentDraw) OnAfterContentDraw(this);
+  ForEachEventHandler([](TContainerEventHandler* h) { h->AfterContentDraw(); });
 }
 
 void TCustomContainer::DoBeforeContentDraw() {
+  if (FActiveMode) FActiveMode->BeforeContentDraw();
   if (OnBeforeContentDraw) OnBeforeContentDraw(this);
+  ForEachEventHandler([](TContainerEventHandler* h) { h->BeforeContentDraw(); });
 }
 
 void TCustomContainer::DoBeforePaint() {
+  if (FActiveMode) FActiveMode->BeforePaint();
   if (OnBeforePaint) OnBeforePaint(this);
+  ForEachEventHandler([](TContainerEventHandler* h) { h->BeforePaint(); });
 }
 
 void TCustomContainer::DoAfterPaint() {
+  if (FActiveMode) FActiveMode->AfterPaint();
   if (OnAfterPaint) OnAfterPaint(this);
+  ForEachEventHandler([](TContainerEventHandler* h) { h->AfterPaint(); });
   DoTrackHandlerPainted();
 }
 
@@ -474,7 +523,11 @@ void TCustomContainer::showEvent(QShowEvent* Event) {
   RefreshContent(true, true);
 }
 
-void TCustomContainer::hideEvent(QHideEvent* Event) { QWidget::hideEvent(Event); }
+void TCustomContainer::hideEvent(QHideEvent* Event) {
+  // The screen surfaces draw on the window's device, which goes with it.
+  FreeScreenSurfaces();
+  QWidget::hideEvent(Event);
+}
 
 void TCustomContainer::focusOutEvent(QFocusEvent* Event) { QWidget::focusOutEvent(Event); }
 

@@ -194,14 +194,14 @@ std::vector<TCustomContainer*>& ContainerList();
 namespace container_settings {
 inline constexpr uint32_t kRefreshTimeBudget = 1000;  // ms per refresher tick
 inline constexpr bool kSmoothRefresh = false;
-inline constexpr uint8_t kDefaultSmoothFactor = 4;
+inline constexpr uint8_t kDefaultSmoothFactor = ::tavex::kDefaultSmoothFactor;
 inline constexpr TColor kFlashColor = 0x00FF0000;
 inline constexpr uint32_t kFlashPauses[3] = {50, 100, 50};  // ms
 inline constexpr uint32_t kHighlightTime = 500;              // ms
 inline constexpr bool kWheelDirectionSwap = false;
 inline constexpr bool kTrackMenuOnRightButton = false;
-inline constexpr int32_t kPreviewWidth = 256;
-inline constexpr int32_t kPreviewHeight = 256;
+inline constexpr int32_t kPreviewWidth = kCompositionPreviewWidth;
+inline constexpr int32_t kPreviewHeight = kCompositionPreviewHeight;
 inline constexpr uint32_t kMinStoredViewGap = 200;  // ms between two stored views
 // Switched on by pasting in the vector window for its duration.
 bool& ZoomAnimationWhileDrawing();
@@ -258,6 +258,9 @@ class TCustomContainer : public QWidget,
   double SizeFactor() const override { return FSizeFactor; }
   TCoordinateTransformator* CurrentTransformator(TCompositionLayer* Layer = nullptr) override;
   bool ShowGrid() const override { return FShowGrid; }
+  // Hands the layer to the active mode, then to the attached event handlers.
+  void BeforeLayerDraw(TCompositionLayer* Layer, QPainter* Canvas, TCoordinateTransformator* Transformator) override;
+  void AfterLayerDraw(TCompositionLayer* Layer, QPainter* Canvas, TCoordinateTransformator* Transformator) override;
   void CompositionDestroyed(TComposition* Composition) override;
   IContainer* GetContainer() override { return this; }
 
@@ -465,6 +468,8 @@ class TCustomContainer : public QWidget,
   // Clamps a scale to [MinScale, MaxScale] and lets OnValidateScale adjust it.
   double ValidScale(double Value);
   double ValidScaleXY(double Value);
+  // Each attached handler, skipping those that left meanwhile.
+  void ForEachEventHandler(const std::function<void(TContainerEventHandler*)>& Action);
 
   TComposition* FComposition = nullptr;
   TCCustomContainer* FCom = nullptr;

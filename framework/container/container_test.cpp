@@ -12,6 +12,7 @@
 
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition.h"
+#include "framework/container/container_surfaces.h"
 #include "framework/coordinates/paint_transformators.h"
 
 namespace tavex {
@@ -316,6 +317,92 @@ TEST(CustomContainer, HintsAndMouseEventsLock) {
   EXPECT_FALSE(window.AllowMouseEvents());
 }
 
+TEST(CustomContainer, HandsOutOneTransformatorThatFollowsTheView) {
+  TCustomContainer window;
+  window.resize(100, 50);
+  TCoordinateTransformator* first = window.CurrentTransformator(nullptr);
+  ASSERT_NE(first, nullptr);
+  // Every caller gets the same object, re-pointed at its layer.
+  EXPECT_EQ(window.CurrentTransformator(nullptr), first);
+  EXPECT_EQ(window.GetTransformator(0), first);
+
+  window.SetViewOrigin(TFlatPoint{100, 200});
+  window.SetViewScale(2);
+  EXPECT_EQ(first->PointFlatToDevice(TFlatPoint{110, 190}), (TPoint{20, 20}));
+  TCoordinateTransformator* output = window.OutputTransformator();
+  ASSERT_NE(output, nullptr);
+  EXPECT_NE(output, first);
+  EXPECT_DOUBLE_EQ(output->ViewScale(), 2);
+  const TFlatPoint back = output->PointDeviceToFlat(TPoint{20, 20});
+  EXPECT_DOUBLE_EQ(back.X, 110);
+  EXPECT_DOUBLE_EQ(back.Y, 190);
+}
+
+// Records the phases it hears of, in one log shared with the window's events.
+class TLoggingHandler : public TContainerEventHandler {
+ public:
+  TLoggingHandler(std::vector<QString>& Log, int& Alive, QString Name)
+      : FLog(Log), FAlive(Alive), FName(std::move(Name)) {
+    ++FAlive;
+  }
+  ~TLoggingHandler() override { --FAlive; }
+  void BeforeContentDraw() override { FLog.push_back(FName + ".BeforeContentDraw"); }
+  void AfterContentDraw() override { FLog.push_back(FName + ".AfterContentDraw"); }
+  void BeforePaint() override { FLog.push_back(FName + ".BeforePaint"); }
+  void AfterPaint() override { FLog.push_back(FName + ".AfterPaint"); }
+  void BeforeLayerDraw(TCompositionLayer*, QPainter*, TCoordinateTransformator*) override {
+    FLog.push_back(FName + ".BeforeLayerDraw");
+  }
+
+ private:
+  std::vector<QString>& FLog;
+  int& FAlive;
+  QString FName;
+};
+
+TEST(CustomContainer, EventHandlersHearThePhasesAfterTheEvents) {
+  std::vector<QString> log;
+  int alive = 0;
+  {
+    TCustomContainer window;
+    auto* first = new TLoggingHandler(log, alive, "a");
+    auto* second = new TLoggingHandler(log, alive, "b");
+    window.AddEventHandler(first);
+    window.AddEventHandler(first);  // once only
+    window.AddEventHandler(second);
+    window.AddEventHandler(nullptr);
+    EXPECT_EQ(window.EventHandlerCount(), 2);
+    EXPECT_EQ(first->Container(), &window);
+
+    window.OnBeforePaint = [&](TCustomContainer*) { log.push_back("OnBeforePaint"); };
+    window.OnAfterContentDraw = [&](TCustomContainer*) { log.push_back("OnAfterContentDraw"); };
+    window.DoBeforePaint();
+    window.DoAfterContentDraw();
+    window.BeforeLayerDraw(nullptr, nullptr, nullptr);
+    EXPECT_EQ(log, (std::vector<QString>{"OnBeforePaint", "a.BeforePaint", "b.BeforePaint", "OnAfterContentDraw",
+                                         "a.AfterContentDraw", "b.AfterContentDraw", "a.BeforeLayerDraw",
+                                         "b.BeforeLayerDraw"}));
+
+    // Removing unlinks without freeing; the list goes with the last one.
+    window.RemoveEventHandler(first);
+    EXPECT_EQ(first->Container(), nullptr);
+    window.RemoveEventHandler(first);
+    EXPECT_EQ(window.EventHandlerCount(), 1);
+    window.RemoveEventHandler(second);
+    EXPECT_FALSE(window.HasEventHandlerList());
+    EXPECT_EQ(alive, 2);
+
+    // A handler freed while attached leaves its window first.
+    window.AddEventHandler(second);
+    delete second;
+    EXPECT_FALSE(window.HasEventHandlerList());
+
+    window.AddEventHandler(first);
+  }
+  // The window frees what is attached to it when it goes.
+  EXPECT_EQ(alive, 0);
+}
+
 // Counts the mouse moves a widget receives.
 class TMoveCounter : public QObject {
  public:
@@ -335,13 +422,13 @@ TEST(CustomContainer, AViewChangeUnderARestingPointerCountsAsAMove) {
   window.installEventFilter(&counter);
 
   QCursor::setPos(window.mapToGlobal(QPoint(500, 500)));
-  window.SetViewScale(2);
+  window.ViewChanged();
   EXPECT_EQ(counter.Moves, 0);
 
   QCursor::setPos(window.mapToGlobal(QPoint(30, 20)));
   QCoreApplication::processEvents();
   counter.Moves = 0;
-  window.SetViewScale(3);
+  window.ViewChanged();
   EXPECT_EQ(counter.Moves, 1);
 }
 
