@@ -108,6 +108,22 @@ TEST(ContainerModeHandler, ClassReferenceMakesAModeForTheWindowOfTheButtons) {
   EXPECT_EQ(dynamic_cast<TTestModeDraw*>(loose.get())->Container(), nullptr);
 }
 
+TEST(ContainerModeHandler, ModeButtonOfTheControlsSelectsTheModeInTheWindow) {
+  TCustomContainer window;
+  window.SelectModeDirect(window.RegisterMode_(TTestModePlain::StaticClass(), nullptr), -1, -1);
+  TContainerModeBarButton button;
+  button.Setup(TTestModeDraw::StaticClass(), [&](QObject*, IModeContainer*& C) { C = window.ModeButtonsContainer(); },
+               nullptr);
+  EXPECT_EQ(button.DefaultCaption(), QStringLiteral("Рисование"));
+  button.UpdateModeAction();
+  EXPECT_TRUE(button.ModeAction()->isEnabled());
+  EXPECT_FALSE(button.ModeAction()->isChecked());
+  button.ExecuteModeAction();
+  ASSERT_EQ(window.ActiveModeClass(), TTestModeDraw::StaticClass());
+  EXPECT_TRUE(window.ActiveMode()->Internal()) << "made by the window on first selection";
+  EXPECT_TRUE(button.ModeAction()->isChecked());
+}
+
 TEST(ContainerModeHandler, SubModeGlyphs) {
   TTestModePlain plain(nullptr, nullptr);
   QAction menuItem;
