@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "framework/container/container.h"
+#include "framework/container/mode_handlers.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
@@ -57,7 +58,13 @@ class ContainerTracking : public ::testing::Test {
     Window->SetViewOrigin(TFlatPoint{0, 200});
     Window->SetViewScale(1);
   }
-  void TearDown() override { TCustomContainer::TrackingTimeLimit() = 0; }
+  void TearDown() override {
+    // A test that cancels with the button held lets go of it, so the next
+    // input does not start with a press of this one.
+    if (Window && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+      QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(1, 1));
+    TCustomContainer::TrackingTimeLimit() = 0;
+  }
 
   static QPoint Dev(double X, double Y) { return QPoint(int(X), int(200 - Y)); }
 
@@ -467,6 +474,35 @@ TEST_F(ContainerTracking, SelectionRubberBandIsTintedByItsDirection) {
   EXPECT_EQ(rightwards & 0xFFFFFF, 0xC0E0FFu);
   EXPECT_EQ(leftwards & 0xFFFFFF, 0xC0FFC0u);
   EXPECT_EQ(unfilled & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A mode that puts accepted points on a grid of 10 and watches the moves.
+class TTrackGridMode : public TContainerModeHandler {
+  TAVEX_CONTAINER_MODE(TTrackGridMode)
+ public:
+  using TContainerModeHandler::TContainerModeHandler;
+  void DoTrackedPos(TFlatPoint& Pos, bool& Continue) override {
+    Pos = TFlatPoint{std::round(Pos.X / 10) * 10, std::round(Pos.Y / 10) * 10};
+    Continue = Pos.X != 0;
+  }
+  void DoTracking(TFlatPoint&, TFlatPoint&) override { ++Trackings; }
+  void MouseMove(TShiftState, int32_t, int32_t) override { ++Moves; }
+  int Trackings = 0;
+  int Moves = 0;
+};
+TAVEX_DEFINE_CONTAINER_MODE(TTrackGridMode)
+
+TEST_F(ContainerTracking, TheActiveModeTakesPartInTheInput) {
+  auto* mode = new TTrackGridMode(Window.get(), nullptr);
+  Window->RegisterMode(mode);
+  ASSERT_TRUE(Window->SelectModeDirect(mode, -1, -1));
+  // A point the mode refuses ends the input.
+  Script.Then([&] { Click(13, 17); }).Then([&] { Move(40, 40); }).Then([&] { Click(38, 42); });
+  Script.Then([&] { Click(2, 50); }).Start();
+  std::unique_ptr<TShapeMultipart> line = Window->TrackFlatPolyline(3, nullptr);
+  ExpectFlatPoints(*line, {{10, 20}, {40, 40}});
+  EXPECT_GT(mode->Trackings, 0);
+  EXPECT_EQ(mode->Moves, 1);
 }
 
 TEST_F(ContainerTracking, RubberBandInvertsThePixelsOfTheLineToTheCursor) {
