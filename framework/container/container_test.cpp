@@ -420,6 +420,11 @@ TEST(CustomContainer, AViewChangeUnderARestingPointerCountsAsAMove) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   TMoveCounter counter;
   window.installEventFilter(&counter);
+  // The pointer is the process's: later tests find it where it was.
+  struct TRestorePointer {
+    QPoint Pos = QCursor::pos();
+    ~TRestorePointer() { QCursor::setPos(Pos); }
+  } restore;
 
   QCursor::setPos(window.mapToGlobal(QPoint(500, 500)));
   window.ViewChanged();
