@@ -184,8 +184,8 @@ TEST_F(ShapePageVerbs, CancelledNewContourLeavesNoTrace) {
 
 TEST_F(ShapePageVerbs, DrawnContourIsOnePartInOneUndoStep) {
   TModelPointDynArray preview;
-  Script.Then([&] { Click(100, 100); }).Then([&] { Click(150, 100); }).Then([&] { Move(150, 150); });
-  Script.Then([&] {
+  Script.Then([&] { Click(100, 100); }).Then([&] { Click(150, 100); }).Then([&] {
+    Move(150, 150);
     if (Polygon->PartNumber() == 2) Polygon->GetPartPoints(1, preview);
   });
   Script.Then([&] { Click(150, 150); }).Then([&] { Key(Qt::Key_Return); }).Start();
@@ -214,7 +214,11 @@ TEST_F(ShapePageVerbs, DrawnContourIsOnePartInOneUndoStep) {
 
 TEST_F(ShapePageVerbs, PointingAtTheDrawingMovesTheVertexInOneUndoStep) {
   TModelPoint whileMoving{0, 0};
-  Script.Then([&] { Move(100, 80); }).Then([&] { whileMoving = Polygon->GetPoint(0, 2); });
+  // Read at once: the window's own cursor placement may move it again later.
+  Script.Then([&] {
+    Move(100, 80);
+    whileMoving = Polygon->GetPoint(0, 2);
+  });
   Script.Then([&] { Click(100, 80); }).Start();
   RunVerb(Row(Pages, ShapePagesPoint(), 0, 2), kPointOnDrawing);
   EXPECT_TRUE(Script.Done());
