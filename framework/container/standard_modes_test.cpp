@@ -73,10 +73,11 @@ class StandardModes : public ::testing::Test {
     QMouseEvent move(QEvent::MouseMove, p, Window->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
     qApp->notify(Window.get(), &move);
   }
-  // The pointer's move as the window handles it while its input runs.
+  // The pointer moving with no button held.
   void Hover(double X, double Y) {
     const QPoint p = Dev(X, Y);
-    Window->MouseMove(TShiftState{}, p.x(), p.y());
+    QMouseEvent move(QEvent::MouseMove, p, Window->mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
+    qApp->notify(Window.get(), &move);
   }
 
   TFlatRect FullExtent = FlatRect(0, 0, 200, 200);
