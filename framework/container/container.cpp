@@ -119,14 +119,6 @@ void TCustomContainer::SetColor(TColor Value) {
   RefreshContent(true, true);
 }
 
-void TCustomContainer::RefreshContent(bool ClearCache, bool Immediately) {
-  (void)ClearCache;
-  (void)Immediately;
-  FStartedDrawing = false;
-  FFinishedDrawing = false;
-  update();
-}
-
 void TCustomContainer::Invalidate() { update(); }
 void TCustomContainer::Update() { QWidget::repaint(); }
 void TCustomContainer::Repaint() { QWidget::repaint(); }
@@ -366,11 +358,6 @@ void TCustomContainer::AfterLayerDraw(TCompositionLayer* Layer, QPainter* Canvas
 }
 
 // --- Virtual operations
-
-void TCustomContainer::DrawContentShifted(QImage* AContent, const TPoint& Offset, QPainter* Canvas) {
-  if (!AContent || !Canvas) return;
-  Canvas->drawImage(QPoint(Offset.X, Offset.Y), *AContent);
-}
 
 void TCustomContainer::GetHint(int32_t X, int32_t Y, QString& Hint) {
   Hint.clear();

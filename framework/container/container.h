@@ -1001,6 +1001,100 @@ class TCustomContainer : public QWidget,
   // The tile counter of the smooth drawing: MaxInt starts over, -1 none.
   int32_t UpdateSmooth() const { return FUpdateSmooth; }
   void SetUpdateSmooth(int32_t Value) { FUpdateSmooth = Value; }
+
+  // Content painting
+ public:
+  // A part of the content image is to be drawn again (clipped to the
+  // image). The request joins the pending rectangle; unless the refresh is
+  // locked, the redraw starts over (EraseBackground: from a cleared image)
+  // and the background refresher is started. RefreshContent(bool, bool)
+  // above asks for the whole image.
+  void RefreshContent(const TRect& RefreshRect, bool EraseBackground, bool RefreshScrollBars);
+  // While locked, refresh requests only gather; the last unlock redraws
+  // what they asked for.
+  void LockRefresh();
+  void UnlockRefresh();
+  bool IsLockedRefresh() const { return FLockRefreshCount > 0; }
+  // Declares the content complete without drawing it.
+  void ValidateContent();
+  // While disabled, the content image keeps its size; the last enable fits
+  // it to the window again.
+  void DisableRefresh();
+  void EnableRefresh();
+  // One slice of the pending redraw onto ACanvas, up to the tick
+  // TimeOverTick (kDrawNoTimeLimit: to the end); UpdateFinished is False
+  // when the slice stopped early. AUpdateRect clips it unless empty.
+  void UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, uint32_t TimeOverTick, bool& UpdateFinished,
+                       bool ADrawGrid, bool Smoothing);
+  // One slice onto the content image; the window shows what it drew.
+  void UpdateContent(uint32_t TimeOverTick, bool& UpdateFinished);
+  // The overlay image: a fresh copy of the content on its first use in
+  // each paint; what is drawn on it shows in that paint only.
+  QImage* Memory();
+  // The window's picture: the content or the overlay, then the master
+  // window's frame and the cross cursor. Run by the paint event.
+  virtual void Paint();
+  // The grid beneath (even types) or above (odd types) the content, over
+  // UpdateRect (empty: the grid extent or the whole image), the view moved
+  // by (OffsetX, OffsetY) pixels. Never raises.
+  void DrawGrid(QPainter* Canvas, const TRect& UpdateRect, int32_t OffsetX, int32_t OffsetY, bool Beneath);
+  // The cross cursor is part of every paint while shown: drawing and
+  // hiding it repaint the window. Hiding forgets its position.
+  void DrawCrossCursor();
+  void HideCrossCursor();
+  // Erases the cross cursor and draws it at (X, Y) when that differs.
+  void MoveCrossCursor(int32_t X, int32_t Y);
+  TPoint CrossCursorPos() const { return FCrossCursorPos; }
+  // The mark of the last snap result on the overlay (while snapping).
+  void DrawSnapMarker();
+  // Set by the windows that snap: the snapped point and the figures that
+  // mark it; Snapped False removes the mark.
+  void SetLastSnapped(bool Snapped, const TPoint& Point, const TPoint& ToX, const TPoint& ToY,
+                      TDrawSnapFigures Figures);
+  bool LastSnapped() const { return FLastSnapped; }
+  // The task result draws itself on the overlay (the last step before the
+  // paint's track figures).
+  void DrawTaskResult();
+  // A tile of the smooth drawing: the background, and the grid beneath or
+  // above the content.
+  void FillBackground(QPainter* Canvas, TCoordinateTransformator* Transformator) override;
+  void DrawGrid(QPainter* Canvas, TCoordinateTransformator* Transformator, bool Above) override;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  // Fits the content image to the client area in steps of 64 pixels; a
+  // grown image is redrawn.
+  void UpdateContentSize();
+  // The grid as the transformator sees the view, over an image whose
+  // device rectangle is Bounds.
+  void DrawGridWith(QPainter* Canvas, TCoordinateTransformator* Transformator, const TRect& UpdateRect,
+                    int32_t OffsetX, int32_t OffsetY, bool Beneath, const TRect& Bounds);
+  void PaintCrossCursor(QPainter* Canvas);
+  void PaintMasterFrame(QPainter* Canvas);
+  // The design-time picture: the background and the class name.
+  void PaintDesignTime(QPainter* Canvas);
+  // The drawings that are inverted on the screen now (flashing): each paint
+  // inverts them again over the picture.
+  void PaintScreenInversions(QPainter* Canvas);
+
+  // The painter of the slice in progress on the content image; it lets go
+  // of the image while the window's drawing events run.
+  QPainter* FContentCanvas = nullptr;
+  // What the slice in progress asks to show once its painter has ended.
+  bool FShowAfterSlice = false;
+  bool FShowWholeAfterSlice = false;
+  QRect FShownSlice;
+  // The overlay holds a shifted picture of the content (panning) that the
+  // window shows until the content changes.
+  bool FShiftedPreview = false;
+  struct TScreenInversion {
+    uint64_t Id;
+    std::function<void(QPainter* Canvas)> Drawing;
+  };
+  std::vector<TScreenInversion> FScreenInversions;
 };
 
 }  // namespace tavex
