@@ -13,6 +13,7 @@
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition.h"
 #include "framework/container/container_surfaces.h"
+#include "framework/container/mode_handlers.h"
 #include "framework/coordinates/paint_transformators.h"
 
 namespace tavex {
@@ -359,6 +360,45 @@ class TLoggingHandler : public TContainerEventHandler {
   int& FAlive;
   QString FName;
 };
+
+// Logs what the window hands its active mode.
+std::vector<QString>* gModeLog = nullptr;
+class TLoggingMode : public TContainerModeHandler {
+  TAVEX_CONTAINER_MODE(TLoggingMode)
+ public:
+  using TContainerModeHandler::TContainerModeHandler;
+  void Navigate() override { gModeLog->push_back("mode.Navigate"); }
+  void BeforePaint() override { gModeLog->push_back("mode.BeforePaint"); }
+  void AfterPaint() override { gModeLog->push_back("mode.AfterPaint"); }
+  void AfterContentDraw() override { gModeLog->push_back("mode.AfterContentDraw"); }
+  void BeforeLayerDraw(void*, QPainter*, TCoordinateTransformator*) override {
+    gModeLog->push_back("mode.BeforeLayerDraw");
+  }
+};
+TAVEX_DEFINE_CONTAINER_MODE(TLoggingMode)
+
+TEST(CustomContainer, TheActiveModeHearsFirstThenTheEventsThenTheHandlers) {
+  std::vector<QString> log;
+  gModeLog = &log;
+  int alive = 0;
+  {
+    TCustomContainer window;
+    window.AddEventHandler(new TLoggingHandler(log, alive, "a"));
+    auto* mode = new TLoggingMode(&window, nullptr);
+    window.RegisterMode(mode);
+    ASSERT_TRUE(window.SelectModeDirect(mode, -1, -1));
+    window.OnAfterPaint = [&](TCustomContainer*) { log.push_back("OnAfterPaint"); };
+    window.OnScaleChange = [&](TCustomContainer*) { log.push_back("OnScaleChange"); };
+    window.DoAfterPaint();
+    window.DoAfterContentDraw();
+    window.BeforeLayerDraw(nullptr, nullptr, nullptr);
+    window.ViewChanged();
+    EXPECT_EQ(log, (std::vector<QString>{"mode.AfterPaint", "OnAfterPaint", "a.AfterPaint", "mode.AfterContentDraw",
+                                         "a.AfterContentDraw", "mode.BeforeLayerDraw", "a.BeforeLayerDraw",
+                                         "OnScaleChange", "mode.Navigate"}));
+  }
+  gModeLog = nullptr;
+}
 
 TEST(CustomContainer, EventHandlersHearThePhasesAfterTheEvents) {
   std::vector<QString> log;
