@@ -548,6 +548,11 @@ int32_t& TCustomContainer::WheelScrollLines() {
 }
 
 bool TCustomContainer::MouseWheel(bool Down, Qt::KeyboardModifiers Shift, const TPoint& MousePos) {
+  // Modes hear the pointer in screen coordinates, as all their callers give it.
+  bool handled = false;
+  const QPoint screen = mapToGlobal(QPoint(MousePos.X, MousePos.Y));
+  ActiveModeMouseWheel(Shift, TPoint{screen.x(), screen.y()}, Down, handled);
+  if (handled) return true;
   const bool shift = Shift.testFlag(Qt::ShiftModifier);
   const bool ctrl = Shift.testFlag(Qt::ControlModifier);
   const bool alt = Shift.testFlag(Qt::AltModifier);
@@ -717,7 +722,7 @@ void TCustomContainer::DrawMasterFrame() {
   const TFlatRect extent = FMasterContainer->VisibleFlatExtent();
   if (IsEmptyModelRect(extent)) return;
   const TRect r = nav_impl::FlatRectToDevice(extent, FViewOrigin, FViewScale, UsedScaleXY());
-  // NAV-PENDING: ReleaseSurfaces(GetContent());
+  ReleaseSurfaces(GetContent());
   QPainter painter(GetContent());
   QPen pen(ToQColor(nav_impl::kMasterFrameColor));
   pen.setWidth(2);
@@ -733,7 +738,7 @@ void TCustomContainer::TrackPan(bool ForceDragging, Qt::MouseButton DragButton) 
   if (grabbed) grabMouse();
   if (FMasterContainer) DrawMasterFrame();
   if (GetContent()) {
-    // NAV-PENDING: ReleaseSurfaces(GetContent());
+    ReleaseSurfaces(GetContent());
     QPainter painter(GetContent());
     DrawTrackStates(&painter);
   }
@@ -767,7 +772,7 @@ void TCustomContainer::TrackPan(bool ForceDragging, Qt::MouseButton DragButton) 
   if (QImage* content = GetContent()) {
     // The picture moves with the view at once; the redraw fills the strip.
     const QImage picture = *content;
-    // NAV-PENDING: ReleaseSurfaces(content);
+    ReleaseSurfaces(content);
     QPainter painter(content);
     DrawContentShifted(const_cast<QImage*>(&picture), offset, &painter);
   }

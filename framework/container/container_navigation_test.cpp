@@ -18,6 +18,7 @@
 #include "framework/compositions/bookmarks.h"
 #include "framework/compositions/composition.h"
 #include "framework/container/container.h"
+#include "framework/container/mode_handlers.h"
 #include "platform/automation/stream.h"
 #include "platform/system/exception.h"
 
@@ -44,6 +45,24 @@ class TUserScript : public QObject {
   }
   std::deque<std::function<void()>> FSteps;
 };
+
+// A mode that may take the wheel for itself.
+class TWheelMode : public TContainerModeHandler {
+  TAVEX_CONTAINER_MODE(TWheelMode)
+ public:
+  using TContainerModeHandler::TContainerModeHandler;
+  void MouseWheel(TShiftState, const TPoint& MousePos, bool Down, bool& Handled) override {
+    ++Calls;
+    LastPos = MousePos;
+    LastDown = Down;
+    Handled = Take;
+  }
+  bool Take = true;
+  int Calls = 0;
+  TPoint LastPos{0, 0};
+  bool LastDown = false;
+};
+TAVEX_DEFINE_CONTAINER_MODE(TWheelMode)
 
 // A shown window of 200 × 100 pixels whose device pixel (x, y) is the flat
 // point (x, 100 − y); the full extent is (0, 0) … (1000, 500). The view
@@ -497,6 +516,26 @@ TEST_F(ContainerNavigation, TheWheelZoomsAtThePointerAndPansWithShift) {
   EXPECT_TRUE(Window->MouseWheelUnderCursor(Qt::NoModifier, 120, at));
   EXPECT_NEAR(Window->ViewScale(), 1.21, 1e-12);
   EXPECT_TRUE(Window->AllowMouseEvents());
+}
+
+TEST_F(ContainerNavigation, TheActiveModeMayTakeTheWheel) {
+  auto* mode =
+      static_cast<TWheelMode*>(Window->GetRegisteredMode(TWheelMode::StaticClass(), nullptr, true));
+  ASSERT_TRUE(Window->SelectModeDirect(mode, -1, -1));
+  Wheel(30, 40, -120, Qt::NoModifier);
+  EXPECT_EQ(mode->Calls, 1);
+  EXPECT_TRUE(mode->LastDown);
+  // The mode hears the pointer in screen coordinates.
+  const QPoint screen = Window->mapToGlobal(QPoint(30, 40));
+  EXPECT_EQ(mode->LastPos.X, screen.x());
+  EXPECT_EQ(mode->LastPos.Y, screen.y());
+  ExpectView(1, 0, 100);
+  // A mode that lets it pass leaves the zoom to the window.
+  mode->Take = false;
+  Wheel(30, 40, 120, Qt::NoModifier);
+  EXPECT_EQ(mode->Calls, 2);
+  EXPECT_NEAR(Window->ViewScale(), 1.1, 1e-12);
+  Window->SelectModeDirect(nullptr, -1, -1);
 }
 
 TEST_F(ContainerNavigation, OnlyNormalZoomsAnimate) {
