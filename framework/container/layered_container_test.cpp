@@ -14,6 +14,7 @@
 #include "framework/compositions/composition.h"
 #include "framework/compositions/compositions_test_support.h"
 #include "framework/container/layered_container.h"
+#include "framework/coordinates/affines.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -145,6 +146,9 @@ TEST_F(LayeredContainer, CurrentLayerIsTheActiveLayerOfTheActivePage) {
   ASSERT_NE(Window->GetCurrentUndoManager(), nullptr);
   EXPECT_EQ(Window->GetCurrentUndoManager(), sample.A->GetUndoManager());
   EXPECT_TRUE(Window->IsVisibleCurrentLayer());
+  // Nil asks for the current layer's transformator, with its steps.
+  sample.A->AffineTransformation()->SetOffsetX(100);
+  EXPECT_DOUBLE_EQ(Window->CurrentTransformator(nullptr)->PointModelToFlat(TModelPoint{1, 2}).X, 101);
 
   // The same layer again, and a layer of another composition: nothing.
   Window->SetCurrentLayer(sample.A);

@@ -13,7 +13,10 @@
 
 #include "controls/properties/actions.h"
 #include "controls/properties/properties.h"
+#include "framework/compositions/compositions_test_support.h"
 #include "framework/container/container.h"
+#include "framework/container/layered_container.h"
+#include "framework/coordinates/affines.h"
 #include "framework/shapes/shape_multipart_pages.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/undo/undo_manager.h"
@@ -259,6 +262,39 @@ TEST_F(ShapePageVerbs, WithoutAJournalTheLivePreviewIsTakenBack) {
   EXPECT_EQ(loose->GetPoint(0, 1).X, 60);
   EXPECT_EQ(loose->GetPoint(0, 1).Y, 20);
   ExpectOwnHandlerBack();
+}
+
+// In a layered window the contour is drawn in the current layer's
+// coordinates: the layer shifted 100 to the right takes x − 100.
+TEST(ShapePageVerbsLayered, ContourIsInTheCurrentLayersCoordinates) {
+  TCustomContainer::TrackingTimeLimit() = 5000;
+  tavex::testing::TSampleComposition sample = tavex::testing::MakeSampleComposition();
+  sample.A->AffineTransformation()->SetOffsetX(100);
+  auto window = std::make_unique<TLayeredContainer>();
+  window->resize(200, 200);
+  window->show();
+  window->SetComposition(sample.Composition.get());
+  window->SetViewOrigin(TFlatPoint{0, 200});
+  window->SetViewScale(1);
+  window->SetCurrentLayer(sample.A);
+  auto line = TShapePolyline::CreateNew(TModelPointDynArray{{0, 0}, {10, 0}});
+  TRootProperties pages;
+  line->GetProperties(static_cast<IContainer*>(window.get()), &pages, 0);
+
+  TUserScript script([&] { return window->Tracking(); });
+  auto click = [&](int X, int Y) { QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(X, 200 - Y)); };
+  script.Then([&] { click(120, 50); }).Then([&] { click(150, 50); });
+  script.Then([&] { QTest::keyClick(window.get(), Qt::Key_Return); }).Start();
+  RunVerb(Row(pages, ShapePagesParts()), kNewContour);
+  TCustomContainer::TrackingTimeLimit() = 0;
+  ASSERT_EQ(line->PartNumber(), 2);
+  TModelPointDynArray part;
+  line->GetPartPoints(1, part);
+  ASSERT_GE(part.size(), 2u);
+  EXPECT_NEAR(part.front().X, 20, 1e-9);
+  EXPECT_NEAR(part.front().Y, 50, 1e-9);
+  EXPECT_NEAR(part.back().X, 50, 1e-9);
+  window->SetComposition(nullptr);
 }
 
 }  // namespace shape_page_verbs_test
