@@ -102,7 +102,9 @@ namespace nav_impl = container_navigation_impl;
 void TCustomContainer::ZoomToView(double AScale, double AScaleXY, TFlatPoint AViewOrigin, TAnimationSpeed Animate) {
   if (AScale == 0 || AScaleXY == 0) return;
   // A view that is not a number would poison every later conversion.
-  if (!nav_impl::Finite(AScale) || !nav_impl::Finite(AScaleXY) || !nav_impl::Finite(AViewOrigin.X) || !nav_impl::Finite(AViewOrigin.Y)) return;
+  if (!nav_impl::Finite(AScale) || !nav_impl::Finite(AScaleXY) || !nav_impl::Finite(AViewOrigin.X) ||
+      !nav_impl::Finite(AViewOrigin.Y))
+    return;
   const double scale = ValidScale(AScale);
   const double scaleXY = ValidScaleXY(AScaleXY);
   if (SameValue(scale, FViewScale) && SameValue(scaleXY, UsedScaleXY()) && SameValue(AViewOrigin.X, FViewOrigin.X) &&
@@ -170,7 +172,8 @@ void TCustomContainer::ZoomToPoint(double AScale, double AScaleXY, TFlatPoint& A
 }
 
 void TCustomContainer::ZoomToRect(TFlatRect& AFlatRect, double AScaleXY, TAnimationSpeed Animate) {
-  if (IsEmptyModelRect(AFlatRect) || !nav_impl::FiniteRect(AFlatRect) || AScaleXY == 0 || !nav_impl::Finite(AScaleXY)) return;
+  if (IsEmptyModelRect(AFlatRect) || !nav_impl::FiniteRect(AFlatRect) || AScaleXY == 0 || !nav_impl::Finite(AScaleXY))
+    return;
   TFlatRect r = AFlatRect;
   double w = r.Xmax - r.Xmin;
   double h = r.Ymax - r.Ymin;
@@ -192,7 +195,8 @@ void TCustomContainer::ZoomToRect(TFlatRect& AFlatRect, double AScaleXY, TAnimat
 }
 
 void TCustomContainer::ZoomToScaledRect(TFlatRect& AFlatRect, TAnimationSpeed Animate) {
-  if (IsEmptyModelRect(AFlatRect) || SameValue(AFlatRect.Ymin, AFlatRect.Ymax) || !nav_impl::FiniteRect(AFlatRect)) return;
+  if (IsEmptyModelRect(AFlatRect) || SameValue(AFlatRect.Ymin, AFlatRect.Ymax) || !nav_impl::FiniteRect(AFlatRect))
+    return;
   if (FAllowScaleXY && width() > 0) {
     const double w = AFlatRect.Xmax - AFlatRect.Xmin;
     const double h = AFlatRect.Ymax - AFlatRect.Ymin;
@@ -507,10 +511,11 @@ void TCustomContainer::PreviewScrollPosition(bool Horizontal, int32_t Position) 
   const double vh = v.Ymax - v.Ymin;
   if (vw <= 0 || vh <= 0) return;
   TPoint offset{0, 0};
+  const double p = double(Position) / kScrollRange;
   if (Horizontal)
-    offset.X = int32_t(std::lround(width() * (f.Xmin - v.Xmin + double(Position) / kScrollRange * (f.Xmax - f.Xmin)) / vw));
+    offset.X = int32_t(std::lround(width() * (f.Xmin - v.Xmin + p * (f.Xmax - f.Xmin)) / vw));
   else
-    offset.Y = int32_t(std::lround(height() * (v.Ymax - f.Ymax + double(Position) / kScrollRange * (f.Ymax - f.Ymin)) / vh));
+    offset.Y = int32_t(std::lround(height() * (v.Ymax - f.Ymax + p * (f.Ymax - f.Ymin)) / vh));
   DrawContentShifted(GetContent(), offset, nullptr);
 }
 
@@ -771,10 +776,10 @@ void TCustomContainer::TrackPan(bool ForceDragging, Qt::MouseButton DragButton) 
   }
   if (QImage* content = GetContent()) {
     // The picture moves with the view at once; the redraw fills the strip.
-    const QImage picture = *content;
+    QImage picture = *content;
     ReleaseSurfaces(content);
     QPainter painter(content);
-    DrawContentShifted(const_cast<QImage*>(&picture), offset, &painter);
+    DrawContentShifted(&picture, offset, &painter);
   }
   SaveCurrentView();
   const double scaleXY = UsedScaleXY();
