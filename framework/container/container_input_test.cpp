@@ -107,11 +107,14 @@ class ContainerInput : public ::testing::Test {
     Window = std::make_unique<TCustomContainer>();
     Window->resize(200, 200);
     Window->show();
+    FPointer = QCursor::pos();
     QCursor::setPos(Window->mapToGlobal(QPoint(100, 100)));
   }
   void TearDown() override {
     Window.reset();
     Log().clear();
+    // Later tests must not find the pointer resting over their windows.
+    QCursor::setPos(FPointer);
   }
   TTestModeRecord* Record(const char* Name) {
     return static_cast<TTestModeRecord*>(Window->GetRegisteredMode(TTestModeRecord::StaticClass(), Name, true));
@@ -134,6 +137,7 @@ class ContainerInput : public ::testing::Test {
   }
 
   std::unique_ptr<TCustomContainer> Window;
+  QPoint FPointer;
 };
 
 TEST_F(ContainerInput, RegistryFindsModesByClassDataIdAndName) {
