@@ -91,21 +91,6 @@ HRESULT TCustomContainer::QueryInterface(const TGUID& iid, void** obj) {
 
 // --- IContainer
 
-void TCustomContainer::FlashModelPoint(const TModelPoint& Point, void* Reserved) {
-  (void)Point;
-  (void)Reserved;
-}
-
-void TCustomContainer::FlashModelPoints(const QList<TModelPoint>& Points, TFlashPointsMode Mode, void* DrawData,
-                                        const TFlashDrawProc& DrawProc, bool Option, int32_t Reserved) {
-  (void)Points;
-  (void)Mode;
-  (void)DrawData;
-  (void)DrawProc;
-  (void)Option;
-  (void)Reserved;
-}
-
 TCustomCoordinateTransformator* TCustomContainer::GetTransformator(int32_t Reserved) {
   (void)Reserved;
   return CurrentTransformator(nullptr);
@@ -426,11 +411,9 @@ void TCustomContainer::DoBeforeContentDraw() {
 }
 
 void TCustomContainer::DoBeforePaint() {
-  DrawSnapMarker();
   if (FActiveMode) FActiveMode->BeforePaint();
   if (OnBeforePaint) OnBeforePaint(this);
   ForEachEventHandler([](TContainerEventHandler* h) { h->BeforePaint(); });
-  DrawTaskResult();
 }
 
 void TCustomContainer::DoAfterPaint() {
@@ -518,10 +501,7 @@ void TCustomContainer::hideEvent(QHideEvent* Event) {
   QWidget::hideEvent(Event);
 }
 
-void TCustomContainer::focusOutEvent(QFocusEvent* Event) {
-  HideCrossCursor();
-  QWidget::focusOutEvent(Event);
-}
+void TCustomContainer::focusOutEvent(QFocusEvent* Event) { QWidget::focusOutEvent(Event); }
 
 // Menus open on the button press; the context-menu request is swallowed.
 void TCustomContainer::contextMenuEvent(QContextMenuEvent* Event) { (void)Event; }

@@ -1154,12 +1154,6 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
 
 // --- The shapes' property verbs
 
-void TCustomContainer::HighlightModelPoint(TModelPoint& Point, void* Layer) {
-  (void)Point;
-  (void)Layer;
-  Invalidate();
-}
-
 TTrackingPosHandler TCustomContainer::GetOnTracking() {
   if (!OnTracking) return {};
   TTrackingPosEvent handler = OnTracking;
