@@ -671,8 +671,6 @@ class TCustomContainer : public QWidget,
   // Starts with the cursor on Point; Point receives the result.
   TModelPoint TrackModelPoint(void* Layer, TModelPoint& Point) override;
   TCoordinateTransformator* CurrentLayerTransformator(void* Layer) override;
-  // Stand-in until the flashing of the window lands (it replaces this).
-  void HighlightModelPoint(TModelPoint& Point, void* Layer) override;
 
  private:
   struct TTrackLoop;
@@ -1096,6 +1094,39 @@ class TCustomContainer : public QWidget,
     std::function<void(QPainter* Canvas)> Drawing;
   };
   std::vector<TScreenInversion> FScreenInversions;
+
+  // Flashing
+ public:
+  // Draws on the window in the inverting mode of a flash; Data is the
+  // flash caller's.
+  using TFlashCallback = std::function<void(QPainter* Canvas, void* Data)>;
+  // Flashes rings around the points four times, joined as ConnectMode says
+  // (0 points only, 1 in pairs, 2 a polyline, 3 a closed polygon), with
+  // Callback drawing more in each pass. SkipDuplicates shows a repeated
+  // point once (else equal points cancel out). A key, the wheel or a mouse
+  // button cuts the flash short, always leaving the picture as it was; so
+  // does the window's destruction.
+  void FlashDevicePoints(const std::vector<TPoint>& Points, uint8_t ConnectMode, void* Data,
+                         const TFlashCallback& Callback, bool SkipDuplicates);
+  void FlashFlatPoints(const std::vector<TFlatPoint>& Points, uint8_t ConnectMode, void* Data,
+                       const TFlashCallback& Callback, bool SkipDuplicates);
+  // Layer: the composition layer of the points (nil: the current one).
+  void FlashModelPoints(const std::vector<TModelPoint>& Points, uint8_t ConnectMode, void* Data,
+                        const TFlashCallback& Callback, bool SkipDuplicates, void* Layer);
+  // Brings the point into view, completes the content, shrinks a circle
+  // onto the point and flashes it. Nothing in a window of a pixel or less.
+  void HighlightDevicePoint(TPoint& Point);
+  void HighlightFlatPoint(TFlatPoint& Point);
+  void HighlightModelPoint(TModelPoint& Point, void* Layer) override;
+  // Waits SleepTime ms while the application goes on; False (early) when
+  // a key, the wheel or a mouse button was pressed meanwhile. The input is
+  // handled afterwards, in order, as if it had waited in the queue.
+  static bool SleepWhileFlash(uint32_t SleepTime);
+
+ private:
+  // One inverting drawing on the screen, toggled: drawn again, it is gone.
+  void ToggleScreenInversion(uint64_t Id, const std::function<void(QPainter* Canvas)>& Drawing);
+  uint64_t FNextInversionId = 1;
 };
 
 }  // namespace tavex
