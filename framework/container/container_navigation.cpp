@@ -21,6 +21,7 @@
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
 #include "framework/container/container.h"
+#include "framework/container/standard_modes.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
@@ -32,12 +33,10 @@ namespace container_navigation_impl {
 constexpr double kZoomStep = 1.25;
 constexpr double kSmallZoomStep = 1.1;
 constexpr int32_t kViewRecordSize = 32;
-// Held-button cursors of the pan and zoom tools and the master panning one.
-constexpr TCursor kPanCursor = 100;
-constexpr TCursor kPanningCursor = 101;
-constexpr TCursor kZoomInCursor = 102;
-constexpr TCursor kZoomOutCursor = 103;
+// The tools show the cursors of the matching modes, with the button held
+// while dragging; the master panning cursor has no mode.
 constexpr TCursor kMasterPanningCursor = 108;
+constexpr TShiftState kHeld{ssLeft};
 constexpr TColor kMasterFrameColor = 0x000080;  // clMaroon
 
 TFlatPoint PanVector(TPanDirection Direction) {
@@ -738,7 +737,7 @@ void TCustomContainer::DrawMasterFrame() {
 
 void TCustomContainer::TrackPan(bool ForceDragging, Qt::MouseButton DragButton) {
   if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) && !ForceDragging && DragButton == Qt::LeftButton) return;
-  nav_impl::TWindowCursor cursor(this, nav_impl::kPanningCursor);
+  nav_impl::TWindowCursor cursor(this, TContainerModePan::GetCursorStatic(nav_impl::kHeld, 0, 0));
   const bool grabbed = isVisible() && !QWidget::mouseGrabber();
   if (grabbed) grabMouse();
   if (FMasterContainer) DrawMasterFrame();
@@ -793,7 +792,7 @@ void TCustomContainer::TrackZoomIn() {
   if (std::abs(ValidScale(wanted) - wanted) > FViewScale * 1e-10) return;
   TFlatRect r;
   try {
-    nav_impl::TWindowCursor cursor(this, nav_impl::kZoomInCursor);
+    nav_impl::TWindowCursor cursor(this, TContainerModeZoomIn::GetCursorStatic(nav_impl::kHeld, 0, 0));
     r = TrackZoomRectangle(nullptr);
   } catch (const EPointTracked&) {
     TPoint pointer = FLastMouseDownPos;
@@ -813,7 +812,7 @@ void TCustomContainer::TrackZoomOut() {
   if (std::abs(ValidScale(wanted) - wanted) > FViewScale * 1e-10) return;
   TFlatRect r;
   try {
-    nav_impl::TWindowCursor cursor(this, nav_impl::kZoomOutCursor);
+    nav_impl::TWindowCursor cursor(this, TContainerModeZoomOut::GetCursorStatic(nav_impl::kHeld, 0, 0));
     r = TrackZoomRectangle(nullptr);
   } catch (const EPointTracked&) {
     TPoint pointer = FLastMouseDownPos;
@@ -840,15 +839,16 @@ void TCustomContainer::TrackZoomOut() {
 }
 
 void TCustomContainer::Pan() {
+  // The pan tool's cursor while the window waits for the press, even when
+  // the pan mode is not the active one.
   const TCursor previous = FForceCursor;
-  FForceCursor = nav_impl::kPanCursor;
-  setCursor(ScreenCursor(nav_impl::kPanCursor));
+  SetForceCursor(TContainerModePan::GetCursorStatic(TShiftState{}, 0, 0));
   try {
     TrackFlatPoint(nullptr);
-    FForceCursor = previous;
+    SetForceCursor(previous);
     TrackPan(true, Qt::LeftButton);
   } catch (...) {
-    FForceCursor = previous;
+    SetForceCursor(previous);
     throw;
   }
 }
