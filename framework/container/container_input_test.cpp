@@ -56,7 +56,9 @@ class TTestModeRecord : public TContainerModeHandler {
     Write("up");
     Handled = HandleButtons;
   }
-  void MouseMove(TShiftState, int32_t, int32_t) override { Write("move"); }
+  void MouseMove(TShiftState, int32_t, int32_t) override {
+    if (LogMoves) Write("move");
+  }
   void KeyDown(int& Key, TShiftState Shift) override {
     Write("key");
     if (TakeKey) Key = 0;
@@ -81,6 +83,7 @@ class TTestModeRecord : public TContainerModeHandler {
   bool SwallowPresses = false;
   bool EscDefault = true;
   bool TakeKey = false;
+  bool LogMoves = true;
 
  private:
   void Write(const char* What) {
@@ -414,6 +417,8 @@ TEST_F(ContainerInput, RightPressOpensThePopupMenuAndTheReleaseNeverReachesTheEv
 
 TEST_F(ContainerInput, BarPopupMenuCarriesTheModesOwnEntriesForThisPopupOnly) {
   TTestModeRecord* mode = Record(kFirst);
+  // Closing a menu moves the pointer back over the window.
+  mode->LogMoves = false;
   Window->SelectModeDirect(mode, -1, -1);
   QMenu bar;
   bar.addAction(QStringLiteral("Общая"));
