@@ -12,6 +12,7 @@
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/container/container.h"
+#include "framework/container/container_surfaces.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -190,6 +191,40 @@ TEST(ContainerPaint, ASliceStopsAtItsTickAndTheNextOneGoesOn) {
   EXPECT_EQ(drawer.Phases.size(), 7u);
   // The window shows it.
   EXPECT_EQ(Pixel(Grab(window), 20, 20), kRed);
+}
+
+// Draws on the content through the window's surface when a redraw starts
+// and when it ends, as outside code does.
+class TContentMarker : public TContainerEventHandler {
+ public:
+  void BeforeContentDraw() override { Fill(DoubleRect(60, 60, 70, 70), 0xFF0000); }  // blue
+  void AfterContentDraw() override { Fill(DoubleRect(80, 60, 90, 70), 0x00FF00); }   // green
+  void Fill(const TDoubleRect& R, TColor Colour) {
+    TContainerContentDeviceSurface* surface = Container()->ContentDeviceSurface();
+    surface->BrushSelect(Colour, bsSolid);
+    surface->PenSelect(Colour, psClear, 0);
+    surface->FillRectangle(R);
+  }
+};
+
+TEST(ContainerPaint, HandlersDrawOnTheContentBetweenTheSlicesPhases) {
+  TPaintWindow window;
+  window.show();
+  TBandedDrawer drawer;
+  drawer.Attach(window);
+  window.AddEventHandler(new TContentMarker);
+  window.RefreshContent(TRect{0, 0, 100, 100}, true, false);
+  bool finished = false;
+  window.UpdateContent(0, finished);
+  EXPECT_FALSE(finished);
+  DrawToTheEnd(window);
+  const QImage& content = *window.Content();
+  EXPECT_EQ(Pixel(content, 65, 65), kBlue);
+  EXPECT_EQ(Pixel(content, 85, 65), kGreen);
+  // The slices' own drawing and its clip went on around them.
+  EXPECT_EQ(Pixel(content, 20, 20), kRed);
+  EXPECT_EQ(Pixel(content, 120, 120), kWhite);
+  EXPECT_EQ(Pixel(Grab(window), 85, 65), kGreen);
 }
 
 TEST(ContainerPaint, ADrawingErrorIsShownAndTheWindowStaysUsable) {
@@ -373,6 +408,24 @@ TEST(ContainerPaint, GridTypesAreDrawnBeneathOrAboveOnly) {
     for (int x = 0; x < 128; ++x) ASSERT_EQ(Pixel(f.Image, x, 30), kBlack) << x;
     EXPECT_EQ(Pixel(f.Image, 25, 25), kWhite);
   }
+}
+
+TEST(ContainerPaint, SmoothTilesGetTheBackgroundAndTheGridOfTheirOwnView) {
+  TGridFixture f(10, cgtDotsBeneath);
+  f.Window.SetColor(RGB(0, 255, 0));
+  QImage tile(64, 64, QImage::Format_RGB32);
+  tile.fill(Qt::white);
+  // A tile whose top left is the flat point (3, -2): nodes at x = 7, 17 ...
+  TPaintFlatTransformator view(TRect{0, 0, 64, 64}, TFlatPoint{0.3, -0.2}, 10, 1, 1, muUnknown);
+  QPainter canvas(&tile);
+  f.Window.FillBackground(&canvas, &view);
+  f.Window.DrawGrid(&canvas, &view, true);
+  EXPECT_EQ(Pixel(tile, 7, 8), kGreen);
+  f.Window.DrawGrid(&canvas, &view, false);
+  canvas.end();
+  EXPECT_EQ(Pixel(tile, 7, 8), kBlack);
+  EXPECT_EQ(Pixel(tile, 17, 18), kBlack);
+  EXPECT_EQ(Pixel(tile, 8, 8), kGreen);
 }
 
 TEST(ContainerPaint, GridDashesKeepTheirPlaceOnTheMapWhilePanning) {
