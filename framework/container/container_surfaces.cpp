@@ -3,10 +3,13 @@
 #include <QPainter>
 #include <QPoint>
 
+#include "core/log/log.h"
+#include "core/startup/startup.h"
 #include "framework/compositions/composition.h"
 #include "framework/compositions/composition_layer.h"
 #include "framework/compositions/composition_lists.h"
 #include "framework/container/container.h"
+#include "framework/container/refresher.h"
 #include "framework/container/timing.h"
 #include "framework/coordinates/paint_transformators.h"
 
@@ -62,7 +65,7 @@ void TContainerSurface::AttachTo(QPaintDevice* Target, bool& Flag, bool AGdiPlus
   if (attached && AGdiPlusMode == Flag) return;
   Flag = AGdiPlusMode;
   if (Window)
-    AttachWindow(static_cast<QWidget*>(static_cast<TCustomContainer*>(FContainer)), AGdiPlusMode);
+    AttachWindow(static_cast<QWidget*>(FContainer), AGdiPlusMode);
   else
     AttachDC(Target, AGdiPlusMode);
 }
@@ -128,7 +131,7 @@ void TContainerMemoryDeviceSurface::AttachToContainer(bool AGdiPlusMode) {
 
 bool TContainerMemoryDeviceSurface::GetGdiPlusMode() { return RequiredContainer().FMemoryDeviceSurfaceGdiPlus; }
 
-QPaintDevice* TContainerMemoryDeviceSurface::TargetDevice() { return RequiredContainer().FMemory.get(); }
+QPaintDevice* TContainerMemoryDeviceSurface::TargetDevice() { return RequiredContainer().Memory(); }
 
 void TContainerMemoryModelSurface::AttachToContainer(bool AGdiPlusMode) {
   TCustomContainer& window = RequiredContainer();
@@ -137,7 +140,7 @@ void TContainerMemoryModelSurface::AttachToContainer(bool AGdiPlusMode) {
 
 bool TContainerMemoryModelSurface::GetGdiPlusMode() { return RequiredContainer().FMemoryModelSurfaceGdiPlus; }
 
-QPaintDevice* TContainerMemoryModelSurface::TargetDevice() { return RequiredContainer().FMemory.get(); }
+QPaintDevice* TContainerMemoryModelSurface::TargetDevice() { return RequiredContainer().Memory(); }
 
 // ---- TCContainerSurface ----
 
@@ -310,6 +313,10 @@ void TCustomContainer::FreeScreenSurfaces() {
 
 namespace container_surfaces_impl {
 
+bool& UnitFinalized() {
+  static bool finalized = false;
+  return finalized;
+}
 
 }  // namespace container_surfaces_impl
 
@@ -319,10 +326,30 @@ std::unique_ptr<TTimeMeasureContext>& ContainerMeasures() {
 }
 
 void InitializeContainerUnit() {
+  UnitFinalized() = false;
   ContainerList();
   CompositionList();
   CompositionExtenderRegistry();
-  if (!ContainerMeasures()) ContainerMeasures() = std::make_unique<TTimeMeasureContext>(QStringLiteral("ContainerMeasures"), 30);
+  if (!ContainerMeasures())
+    ContainerMeasures() = std::make_unique<TTimeMeasureContext>(QStringLiteral("ContainerMeasures"), 30);
+}
+
+void FinalizeContainerUnit() {
+  if (UnitFinalized()) return;
+  UnitFinalized() = true;
+  TRefresher::Free();
+  // The registry, the live compositions and then the guard set.
+  std::vector<TCustomContainer*>().swap(ContainerList());
+  FinalizeCompositionLists();
+  if (auto& measures = ContainerMeasures()) {
+    measures->SaveToLogs(QStringLiteral("ContainerMeasures"), lpDetails, 0);
+    measures.reset();
+  }
+}
+
+void RegisterContainerUnitProcedures() {
+  RegisterInitProcedure(&InitializeContainerUnit, 0);
+  RegisterDoneProcedure(&FinalizeContainerUnit, 0);
 }
 
 }  // namespace tavex
