@@ -12,6 +12,7 @@
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
 #include "framework/container/container_surfaces.h"
+#include "framework/container/refresher.h"
 #include "framework/coordinates/paint_transformators.h"
 
 namespace tavex {
@@ -493,6 +494,8 @@ void TCustomContainer::changeEvent(QEvent* Event) {
 void TCustomContainer::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   RefreshContent(true, true);
+  // A window that becomes shown is drawn by a refresher already running.
+  if (TRefresher* refresher = TRefresher::Existing()) refresher->StartRefresh();
 }
 
 void TCustomContainer::hideEvent(QHideEvent* Event) {
