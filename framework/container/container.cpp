@@ -412,9 +412,11 @@ void TCustomContainer::DoBeforeContentDraw() {
 }
 
 void TCustomContainer::DoBeforePaint() {
+  DrawSnapMarker();
   if (FActiveMode) FActiveMode->BeforePaint();
   if (OnBeforePaint) OnBeforePaint(this);
   ForEachEventHandler([](TContainerEventHandler* h) { h->BeforePaint(); });
+  DrawTaskResult();
 }
 
 void TCustomContainer::DoAfterPaint() {
@@ -504,7 +506,10 @@ void TCustomContainer::hideEvent(QHideEvent* Event) {
   QWidget::hideEvent(Event);
 }
 
-void TCustomContainer::focusOutEvent(QFocusEvent* Event) { QWidget::focusOutEvent(Event); }
+void TCustomContainer::focusOutEvent(QFocusEvent* Event) {
+  HideCrossCursor();
+  QWidget::focusOutEvent(Event);
+}
 
 // Menus open on the button press; the context-menu request is swallowed.
 void TCustomContainer::contextMenuEvent(QContextMenuEvent* Event) { (void)Event; }
