@@ -157,6 +157,8 @@ void TCustomContainer::TrackPoints(TTrackFigure ATrackFigure, void* ALayer) {
   setFocus(Qt::OtherFocusReason);
   SetTrackFigure(ATrackFigure);
   FTrackPointsPopupMenuVariant = -1;
+  // The content is complete before the rubber band is drawn over it.
+  UpdateContentAll();
   Repaint();
   FTrackState->Clear();
   SetTrackPrevPos(track_impl::kUndefinedPos);

@@ -505,6 +505,19 @@ TEST_F(ContainerTracking, TheActiveModeTakesPartInTheInput) {
   EXPECT_EQ(mode->Moves, 1);
 }
 
+TEST_F(ContainerTracking, AFilledFigureFollowsThePointerOverCompleteContent) {
+  // The filled rubber band moves only over finished content: the input
+  // completes the content first.
+  int moves = 0;
+  Window->OnTracking = [&](TCustomContainer*, const TFlatPoint&, TFlatPoint&) { ++moves; };
+  Script.Then([&] { Click(10, 10); }).Then([&] { Move(50, 10); }).Then([&] { Click(50, 10); });
+  Script.Then([&] { Click(50, 50); }).Then([&] { Key(Qt::Key_Return); }).Start();
+  std::unique_ptr<TShapeMultipart> polygon = Window->TrackFlatFillPolygon(5, nullptr);
+  EXPECT_TRUE(Window->ContentUpdated());
+  EXPECT_GT(moves, 0);
+  ExpectFlatPoints(*polygon, {{10, 10}, {50, 10}, {50, 50}});
+}
+
 TEST_F(ContainerTracking, RubberBandInvertsThePixelsOfTheLineToTheCursor) {
   QImage image(200, 200, QImage::Format_RGB32);
   Script.Then([&] { Click(20, 100); }).Then([&] { Move(120, 100); }).Then([&] {
