@@ -1086,8 +1086,7 @@ class TCustomContainer : public QWidget,
   bool FShowAfterSlice = false;
   bool FShowWholeAfterSlice = false;
   QRect FShownSlice;
-  // The overlay holds a shifted picture of the content (panning) that the
-  // window shows until the content changes.
+  // The paint in progress shows the shifted picture of a pan (the overlay).
   bool FShiftedPreview = false;
   struct TScreenInversion {
     uint64_t Id;

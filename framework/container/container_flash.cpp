@@ -246,9 +246,7 @@ void TCustomContainer::HighlightDevicePoint(TPoint& Point) {
   TFlatPoint flat = DeviceToFlat(Point);
   CheckPointInView(flat, asNone);
   Point = FlatToDevice(flat);
-  // The content is completed before the animation starts.
-  bool finished = false;
-  for (int32_t guard = 0; !finished && guard < 100000 && self; ++guard) UpdateContent(kDrawNoTimeLimit, finished);
+  UpdateContentAll();
   if (!self) return;
 
   const int32_t w = width();

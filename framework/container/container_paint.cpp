@@ -21,6 +21,7 @@
 #include "framework/compositions/composition.h"
 #include "framework/container/container.h"
 #include "framework/container/container_surfaces.h"
+#include "framework/container/refresher.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
@@ -129,6 +130,7 @@ void TCustomContainer::RefreshContent(const TRect& RefreshRect, bool EraseBackgr
   FStartedDrawing = false;
   FFinishedDrawing = false;
   FShiftedPreview = false;
+  TRefresher::Instance()->StartRefresh();
   if (RefreshScrollBars && isVisible() && QApplication::widgetAt(QCursor::pos()) == this) {
     // Cursor and status follow the new view under a resting pointer.
     const QPoint pos = mapFromGlobal(QCursor::pos());
@@ -346,7 +348,8 @@ void TCustomContainer::UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, ui
 void TCustomContainer::paintEvent(QPaintEvent* Event) {
   (void)Event;
   if (FShiftedPreview && FMemory && !FMemory->isNull()) {
-    // A shifted preview stays on screen until the content changes.
+    // The shifted picture of a pan, shown by its own repaint only: any
+    // other paint shows the content, so a preview is never left behind.
     ReleaseSurfaces(this);
     QPainter canvas(this);
     canvas.setCompositionMode(QPainter::CompositionMode_Source);
@@ -460,6 +463,7 @@ void TCustomContainer::DrawContentShifted(QImage* AContent, const TPoint& Offset
   }
   FShiftedPreview = true;
   QWidget::repaint();
+  FShiftedPreview = false;
 }
 
 // --- Grid

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QBackingStore>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
@@ -82,6 +83,15 @@ int CountColour(const QImage& Image, QRgb Colour, const QRect& Area) {
 QRgb Pixel(const QImage& Image, int X, int Y) { return Image.pixel(X, Y) & 0xFFFFFF; }
 
 QImage Grab(QWidget& Window) { return Window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+// What the window shows now, without painting it again: its part of the
+// backing store (an image on the offscreen platform).
+QImage OnScreen(QWidget& Window) {
+  QBackingStore* store = Window.backingStore();
+  const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+  if (!image) return QImage();
+  return image->copy(QRect(Window.mapTo(Window.window(), QPoint(0, 0)), Window.size()))
+      .convertToFormat(QImage::Format_RGB32);
+}
 
 // --- Refresh bookkeeping
 
@@ -541,9 +551,10 @@ TEST(ContainerPaint, AnOverviewFramesItsMastersViewAndSurvivesItsMaster) {
 
 // --- Panning preview
 
-TEST(ContainerPaint, AShiftedPreviewUncoversBackgroundAndGridUntilTheNextRefresh) {
+TEST(ContainerPaint, AShiftedPreviewUncoversBackgroundAndGridForItsOwnPaintOnly) {
   TPaintWindow window;
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   TBandedDrawer drawer;
   drawer.Attach(window);
   window.SetGridSizeX(10);
@@ -556,20 +567,26 @@ TEST(ContainerPaint, AShiftedPreviewUncoversBackgroundAndGridUntilTheNextRefresh
 
   // The view would move 40 pixels right: the picture moves left by 40.
   window.DrawContentShifted(window.Content(), TPoint{40, 0}, nullptr);
-  QImage shown = Grab(window);
+  QImage shown = OnScreen(window);
   EXPECT_EQ(Pixel(shown, 15, 15), kWhite);
-  EXPECT_EQ(Pixel(shown, 90, 15), kWhite);
   // The uncovered strip on the right has background and grid dots on the
   // map's grid (every 10 pixels, the shift being a whole number of steps).
-  EXPECT_EQ(Pixel(*window.Memory(), 90, 10), kBlack);
-  EXPECT_EQ(Pixel(*window.Memory(), 91, 10), kWhite);
+  EXPECT_EQ(Pixel(shown, 90, 10), kBlack);
+  EXPECT_EQ(Pixel(shown, 91, 10), kWhite);
+  EXPECT_EQ(Pixel(shown, 90, 15), kWhite);
   // The red square that was at 10..29 is cut off at the left edge.
   EXPECT_EQ(CountColour(shown, kRed, shown.rect()), 0);
 
   window.DrawContentShifted(window.Content(), TPoint{-40, -20}, nullptr);
-  shown = Grab(window);
+  shown = OnScreen(window);
   EXPECT_EQ(Pixel(shown, 55, 35), kRed);
   EXPECT_EQ(Pixel(shown, 15, 15), kWhite);
+
+  // Any other paint shows the content: a cancelled pan leaves nothing behind.
+  shown = Grab(window);
+  EXPECT_EQ(Pixel(shown, 15, 15), kRed);
+  EXPECT_EQ(Pixel(shown, 55, 35), kWhite);
+
   // Given a canvas, the preview goes there.
   QImage target(128, 128, QImage::Format_RGB32);
   {
@@ -577,12 +594,6 @@ TEST(ContainerPaint, AShiftedPreviewUncoversBackgroundAndGridUntilTheNextRefresh
     window.DrawContentShifted(window.Content(), TPoint{0, 10}, &canvas);
   }
   EXPECT_EQ(Pixel(target, 15, 5), kRed);
-
-  // The next refresh shows the content again.
-  window.RefreshContent(true, false);
-  DrawToTheEnd(window);
-  shown = Grab(window);
-  EXPECT_EQ(Pixel(shown, 15, 15), kRed);
 }
 
 }  // namespace container_paint_test
