@@ -352,11 +352,7 @@ void TCustomContainer::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
     const container_input_impl::TMeasureScope mode(QStringLiteral("TCustomContainer.MouseMove:ActiveMode.MouseMove"));
     FActiveMode->MouseMove(Shift, X, Y);
   }
-  // The cross cursor is part of every paint: a new position repaints it.
-  if (FCrossCursorVisible && (FCrossCursorPos.X != X || FCrossCursorPos.Y != Y)) {
-    FCrossCursorPos = TPoint{X, Y};
-    Invalidate();
-  }
+  if (FCrossCursorVisible && (FCrossCursorPos.X != X || FCrossCursorPos.Y != Y)) MoveCrossCursor(X, Y);
   {
     const container_input_impl::TMeasureScope cursor(QStringLiteral("TCustomContainer.MouseMove:UpdateCursor"));
     UpdateCursorAt(Shift, pointerX, pointerY);

@@ -353,6 +353,18 @@ TEST_F(ContainerInput, MoveReportsTheFlatPositionTheCursorAndTheHint) {
   EXPECT_EQ(Window->Cursor(), 101) << "the mode sees the held button";
 }
 
+TEST_F(ContainerInput, TheCrossCursorFollowsThePointerWhileShown) {
+  Move(30, 40);
+  EXPECT_EQ(Window->CrossCursorPos().X, -1) << "hidden: not drawn";
+  Window->SetCrossCursorVisible(true);
+  Move(30, 40);
+  EXPECT_EQ(Window->CrossCursorPos().X, 30);
+  EXPECT_EQ(Window->CrossCursorPos().Y, 40);
+  Move(70, 20);
+  EXPECT_EQ(Window->CrossCursorPos().X, 70);
+  EXPECT_EQ(Window->CrossCursorPos().Y, 20);
+}
+
 TEST_F(ContainerInput, ForcedCursorOverridesTheModeAndTheFormatCursorTurnsMultiWithShiftOrCtrl) {
   Window->SelectModeDirect(Record(kFirst), -1, -1);
   struct TCase {
