@@ -295,6 +295,38 @@ TEST(CustomContainer, OwnsItsTaskResult) {
   EXPECT_EQ(alive, 0);
 }
 
+// Fills the flat square (0, 0) .. (10, 10) in blue and notes its window.
+class TSquareTaskResult : public TContainerTaskResult {
+ public:
+  TCustomContainer* SeenContainer = nullptr;
+  void Draw(QPainter* Canvas, TCoordinateTransformator* Transformator) override {
+    SeenContainer = Container();
+    const TPoint a = Transformator->PointFlatToDevice(TFlatPoint{0, 10});
+    const TPoint b = Transformator->PointFlatToDevice(TFlatPoint{10, 0});
+    Canvas->fillRect(QRect(QPoint(a.X, a.Y), QPoint(b.X - 1, b.Y - 1)), Qt::blue);
+  }
+  void Reserved() override {}
+};
+
+TEST(CustomContainer, EveryPaintShowsTheTaskResultOverTheContent) {
+  TCustomContainer window;
+  window.SetColor(0xFFFFFF);
+  window.resize(60, 40);
+  window.SetViewOrigin(TFlatPoint{-10, 20});
+  window.SetViewScale(2);  // flat (0, 0) .. (10, 10) lies at device 20..40 x 20..40
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* result = new TSquareTaskResult;
+  window.SetTaskResult(result);
+  const QImage shown = window.grab().toImage();
+  EXPECT_EQ(shown.pixelColor(30, 30), QColor(Qt::blue));
+  EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::white));
+  EXPECT_EQ(result->SeenContainer, &window);
+  EXPECT_EQ(result->Container(), nullptr);  // set only while it draws
+  // The content itself stays clean.
+  EXPECT_NE(window.Content()->pixelColor(30, 30), QColor(Qt::blue));
+}
+
 TEST(CustomContainer, HintsAndMouseEventsLock) {
   TCustomContainer window;
   QString hint = "stale";
