@@ -276,6 +276,7 @@ bool TCustomContainer::TrackEvent(QObject* Receiver, QEvent* Event) {
       auto* key = static_cast<QKeyEvent*>(Event);
       FTrackModifiers = key->modifiers();
       if (Event->type() == QEvent::KeyPress) TrackKeyDown(key->key());
+      UpdateCursor();
       Invalidate();
       return true;
     }
@@ -1156,22 +1157,42 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
 
 // --- The shapes' property verbs
 
+namespace container_tracking_impl {
+
+// The window's event holding a handler given through the interface, and
+// the interface's handler holding the window's event: each unwraps the
+// other, so saving and giving back a handler restores the very same one.
+struct TTrackingHandlerEvent {
+  TTrackingPosHandler Handler;
+  void operator()(TCustomContainer*, const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos) const {
+    Handler(PreviousPos, CurrentPos);
+  }
+};
+
+struct TTrackingEventHandler {
+  TCustomContainer* Sender;
+  TTrackingPosEvent Event;
+  void operator()(const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos) const {
+    Event(Sender, PreviousPos, CurrentPos);
+  }
+};
+
+}  // namespace container_tracking_impl
+
 TTrackingPosHandler TCustomContainer::GetOnTracking() {
   if (!OnTracking) return {};
-  TTrackingPosEvent handler = OnTracking;
-  return [this, handler](const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos) {
-    handler(this, PreviousPos, CurrentPos);
-  };
+  if (const auto* given = OnTracking.target<track_impl::TTrackingHandlerEvent>()) return given->Handler;
+  return track_impl::TTrackingEventHandler{this, OnTracking};
 }
 
 void TCustomContainer::SetOnTracking(const TTrackingPosHandler& Handler) {
   if (!Handler) {
     OnTracking = nullptr;
-    return;
+  } else if (const auto* own = Handler.target<track_impl::TTrackingEventHandler>(); own && own->Sender == this) {
+    OnTracking = own->Event;
+  } else {
+    OnTracking = track_impl::TTrackingHandlerEvent{Handler};
   }
-  OnTracking = [Handler](TCustomContainer*, const TFlatPoint& PreviousPos, TFlatPoint& CurrentPos) {
-    Handler(PreviousPos, CurrentPos);
-  };
 }
 
 }  // namespace tavex

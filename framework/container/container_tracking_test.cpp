@@ -518,6 +518,29 @@ TEST_F(ContainerTracking, AFilledFigureFollowsThePointerOverCompleteContent) {
   ExpectFlatPoints(*polygon, {{10, 10}, {50, 10}, {50, 50}});
 }
 
+TEST_F(ContainerTracking, SavingAndGivingBackTheTrackingHandlerRestoresTheSameOne) {
+  ITrackingContainer* tracking = Window.get();
+  int own = 0;
+  auto ownHandler = [&](TCustomContainer*, const TFlatPoint&, TFlatPoint&) { ++own; };
+  Window->OnTracking = ownHandler;
+  for (int run = 0; run < 3; ++run) {
+    const TTrackingPosHandler saved = tracking->GetOnTracking();
+    tracking->SetOnTracking([saved](const TFlatPoint& Previous, TFlatPoint& Current) { saved(Previous, Current); });
+    TFlatPoint p{1, 1};
+    Window->DoTracking(p, p);
+    tracking->SetOnTracking(saved);
+  }
+  EXPECT_EQ(own, 3);
+  EXPECT_NE(Window->OnTracking.target<decltype(ownHandler)>(), nullptr);
+
+  // A handler given from outside comes back as itself too.
+  int outside = 0;
+  auto outsideHandler = [&](const TFlatPoint&, TFlatPoint&) { ++outside; };
+  tracking->SetOnTracking(outsideHandler);
+  const TTrackingPosHandler back = tracking->GetOnTracking();
+  EXPECT_NE(back.target<decltype(outsideHandler)>(), nullptr);
+}
+
 TEST_F(ContainerTracking, RubberBandInvertsThePixelsOfTheLineToTheCursor) {
   QImage image(200, 200, QImage::Format_RGB32);
   Script.Then([&] { Click(20, 100); }).Then([&] { Move(120, 100); }).Then([&] {
