@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -73,7 +74,14 @@ class TTestModeRecord : public TContainerModeHandler {
     Handled = HandleMenu;
   }
   void AfterMenuPopup() override { Write("after menu"); }
+  void MouseWheel(TShiftState, const TPoint& MousePos, bool Down, bool& Handled) override {
+    Write(Down ? "wheel down" : "wheel up");
+    WheelPos = MousePos;
+    Handled = HandleWheel;
+  }
   void Idle() override { ++Idles; }
+  bool HandleWheel = false;
+  TPoint WheelPos{0, 0};
   int Idles = 0;
 
   bool ThrowOnActivate = false;
@@ -363,6 +371,27 @@ TEST_F(ContainerInput, TheCrossCursorFollowsThePointerWhileShown) {
   Move(70, 20);
   EXPECT_EQ(Window->CrossCursorPos().X, 70);
   EXPECT_EQ(Window->CrossCursorPos().Y, 20);
+}
+
+TEST_F(ContainerInput, TheWheelAsksTheModeBeforeZooming) {
+  TTestModeRecord* mode = Record(kFirst);
+  Window->SelectModeDirect(mode, -1, -1);
+  auto turn = [&](int Delta) {
+    const QPoint at(50, 60);
+    QWheelEvent wheel(QPointF(at), QPointF(Window->mapToGlobal(at)), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    qApp->notify(Window.get(), &wheel);
+  };
+  const double scale = Window->ViewScale();
+  mode->HandleWheel = true;
+  Log().clear();
+  turn(-120);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"first wheel down"}));
+  EXPECT_EQ(Window->ViewScale(), scale) << "the mode took the wheel";
+  EXPECT_EQ(mode->WheelPos.X, Window->mapToGlobal(QPoint(50, 60)).x()) << "screen coordinates";
+  mode->HandleWheel = false;
+  turn(120);
+  EXPECT_NE(Window->ViewScale(), scale);
 }
 
 TEST_F(ContainerInput, ForcedCursorOverridesTheModeAndTheFormatCursorTurnsMultiWithShiftOrCtrl) {
