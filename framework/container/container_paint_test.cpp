@@ -217,6 +217,20 @@ class TContentMarker : public TContainerEventHandler {
   }
 };
 
+TEST(ContainerPaint, ARequestIsDrawnByTheBackgroundRefresher) {
+  TPaintWindow window;
+  window.show();
+  TBandedDrawer drawer;
+  drawer.Attach(window);
+  window.RefreshContent(TRect{0, 0, 64, 64}, true, false);
+  EXPECT_FALSE(window.ContentUpdated());
+  // Nobody calls the slices here: the refresher's timer does.
+  for (int i = 0; i < 500 && !window.ContentUpdated(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(window.ContentUpdated());
+  EXPECT_EQ(Pixel(*window.Content(), 20, 20), kRed);
+  EXPECT_EQ(Pixel(Grab(window), 20, 20), kRed);
+}
+
 TEST(ContainerPaint, HandlersDrawOnTheContentBetweenTheSlicesPhases) {
   TPaintWindow window;
   window.show();
@@ -522,6 +536,26 @@ TEST(ContainerPaint, CrossCursorInvertsAFullWindowCrossUntilHidden) {
   // A disabled window shows no cross cursor.
   window.MoveCrossCursor(40, 40);
   window.setEnabled(false);
+  shown = Grab(window);
+  EXPECT_EQ(CountColour(shown, kBlack, shown.rect()), 0);
+}
+
+TEST(ContainerPaint, SnapMarkerShowsTheLastSnapOnTheOverlay) {
+  TPaintWindow window;
+  window.show();
+  DrawToTheEnd(window);
+  window.SetLastSnapped(true, TPoint{40, 40}, TPoint{80, 40}, TPoint{0, 0},
+                        DrawSnapFigureBit(dsCross) | DrawSnapFigureBit(dsLineX));
+  QImage shown = Grab(window);
+  // The square from (37, 37) to (43, 43), the dotted line towards (80, 40).
+  EXPECT_EQ(Pixel(shown, 37, 37), kBlack);
+  EXPECT_EQ(Pixel(shown, 43, 38), kBlack);
+  EXPECT_EQ(Pixel(shown, 40, 44), kWhite);
+  EXPECT_GT(CountColour(shown, kBlack, QRect(50, 40, 30, 1)), 5);
+  EXPECT_LT(CountColour(shown, kBlack, QRect(50, 40, 30, 1)), 30);
+  EXPECT_EQ(Pixel(*window.Content(), 37, 37), kWhite);
+
+  window.SetLastSnapped(false, TPoint{40, 40}, TPoint{}, TPoint{}, DrawSnapFigureBit(dsCircle));
   shown = Grab(window);
   EXPECT_EQ(CountColour(shown, kBlack, shown.rect()), 0);
 }
