@@ -16,6 +16,8 @@
 namespace tavex {
 namespace {
 
+using figuretest::TTestBase;
+
 QByteArray TwinBytes(TShapeFigure& S) {
   QBuffer b;
   b.open(QIODevice::WriteOnly);
