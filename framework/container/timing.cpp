@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/product/file_version.h"
+#include "core/startup/startup.h"
 
 namespace tavex {
 
@@ -227,5 +228,7 @@ void FinalizeTimeMeasures() {
   ActionUpdateTimingStartHook() = nullptr;
   ActionUpdateTimingStopHook() = nullptr;
 }
+
+void RegisterTimingUnitProcedures() { RegisterDoneProcedure(&FinalizeTimeMeasures, 0); }
 
 }  // namespace tavex

@@ -167,5 +167,7 @@ TActionUpdateTimingHook& ActionUpdateTimingStopHook();
 // Reports and frees both contexts and clears the hooks; a second call does
 // nothing more.
 void FinalizeTimeMeasures();
+// Puts FinalizeTimeMeasures into the module's shutdown list.
+void RegisterTimingUnitProcedures();
 
 }  // namespace tavex
