@@ -486,18 +486,26 @@ TEST_F(ContainerInput, BarPopupMenuCarriesTheModesOwnEntriesForThisPopupOnly) {
   EXPECT_FALSE(Window->InsidePopupMenu());
 }
 
-TEST_F(ContainerInput, BarPopupWithoutAMenuTurnsTheRightPressIntoADragPan) {
-  Window->SetViewOrigin(TFlatPoint{0, 200});
+TEST_F(ContainerInput, MiddlePressAndARightPressWithoutABarMenuDragTheView) {
+  struct TCase {
+    const char* Name;
+    Qt::MouseButton Button;
+  };
+  const TCase cases[] = {{"middle", Qt::MiddleButton}, {"right, the bar event gives no menu", Qt::RightButton}};
   Window->OnBarPopupMenu = [](TCustomContainer*, QMenu*&, QList<QAction*>&) {};
-  QTimer::singleShot(0, [&] {
-    QMouseEvent move(QEvent::MouseMove, QPointF(60, 50), QPointF(Window->mapToGlobal(QPoint(60, 50))),
-                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
-    qApp->notify(Window.get(), &move);
-    QTimer::singleShot(0, [&] { QTest::mouseRelease(Window.get(), Qt::RightButton, {}, QPoint(60, 50)); });
-  });
-  QTest::mousePress(Window.get(), Qt::RightButton, {}, QPoint(100, 50));
-  EXPECT_DOUBLE_EQ(Window->ViewOrigin().X, 40) << "dragged 40 pixels left";
-  EXPECT_DOUBLE_EQ(Window->ViewOrigin().Y, 200);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Window->SetViewOrigin(TFlatPoint{0, 200});
+    QTimer::singleShot(0, [&] {
+      QMouseEvent move(QEvent::MouseMove, QPointF(60, 50), QPointF(Window->mapToGlobal(QPoint(60, 50))),
+                       Qt::NoButton, c.Button, Qt::NoModifier);
+      qApp->notify(Window.get(), &move);
+      QTimer::singleShot(0, [&] { QTest::mouseRelease(Window.get(), c.Button, {}, QPoint(60, 50)); });
+    });
+    QTest::mousePress(Window.get(), c.Button, {}, QPoint(100, 50));
+    EXPECT_DOUBLE_EQ(Window->ViewOrigin().X, 40) << "dragged 40 pixels left";
+    EXPECT_DOUBLE_EQ(Window->ViewOrigin().Y, 200);
+  }
 }
 
 TEST_F(ContainerInput, EveryRegisteredModeIdlesWhileTheWindowIsShown) {
