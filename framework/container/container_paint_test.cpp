@@ -11,6 +11,7 @@
 
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
+#include "framework/compositions/composition.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/container/container.h"
 #include "framework/container/container_surfaces.h"
@@ -216,6 +217,27 @@ class TContentMarker : public TContainerEventHandler {
     surface->FillRectangle(R);
   }
 };
+
+TEST(ContainerPaint, TheCompositionDrawsKnowingWhichWindowDraws) {
+  TComposition composition;
+  TPaintWindow window;
+  window.show();
+  std::vector<ICompositionContainer*> drawing;
+  composition.OnUpdateContent = [&](TComposition* Sender, QPainter* Canvas, TCoordinateTransformator* T,
+                                    TDrawPhase Phase, uint32_t, std::unique_ptr<TObject>&, bool&) {
+    drawing.push_back(Sender->UpdateContainer());
+    if (Phase != dpDrawing) return;
+    const TPoint a = T->PointFlatToDevice(TFlatPoint{10, -10});
+    Canvas->fillRect(QRect(a.X, a.Y, 20, 20), Qt::red);
+  };
+  window.SetComposition(&composition);
+  DrawToTheEnd(window);
+  ASSERT_EQ(drawing.size(), 3u);
+  for (ICompositionContainer* w : drawing) EXPECT_EQ(w, static_cast<ICompositionContainer*>(&window));
+  EXPECT_EQ(composition.UpdateContainer(), nullptr);
+  EXPECT_EQ(Pixel(*window.Content(), 20, 20), kRed);
+  window.SetComposition(nullptr);
+}
 
 TEST(ContainerPaint, ARequestIsDrawnByTheBackgroundRefresher) {
   TPaintWindow window;
