@@ -21,6 +21,7 @@
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
 #include "framework/container/container.h"
+#include "framework/container/refresher.h"
 #include "framework/container/standard_modes.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "framework/streams/stream_primitives.h"
@@ -110,7 +111,8 @@ void TCustomContainer::ZoomToView(double AScale, double AScaleXY, TFlatPoint AVi
       SameValue(AViewOrigin.Y, FViewOrigin.Y))
     return;
 
-  const bool refreshing = !ContentUpdated();
+  TRefresher* refresher = TRefresher::Existing();
+  const bool refreshing = refresher && refresher->Refreshing();
   const bool animate = Animate != asNone && (container_settings::ZoomAnimationWhileDrawing() || !refreshing) &&
                        !IsEmptyModelRect(GetFullExtent());
   const bool zoomIn = scale > FViewScale;
@@ -418,7 +420,7 @@ void TCustomContainer::RestoreView(QIODevice& Stream, bool SkipInfoOnly) {
   // Xmin, Ymax, Xmax, Ymin.
   TFlatRect r = FlatRect(values[0], values[3], values[2], values[1]);
   ZoomToScaledRect(r, asNormal);
-  // NAV-PENDING: UpdateContentAll();
+  UpdateContentAll();
 }
 
 // --- Scroll bars

@@ -19,6 +19,7 @@
 #include "framework/compositions/composition.h"
 #include "framework/container/container.h"
 #include "framework/container/mode_handlers.h"
+#include "framework/container/refresher.h"
 #include "platform/automation/stream.h"
 #include "platform/system/exception.h"
 
@@ -551,9 +552,22 @@ TEST_F(ContainerNavigation, OnlyNormalZoomsAnimate) {
   Window->ZoomOutCenter(&pointer, asNormal, false);
   EXPECT_EQ(Window->ZoomAnimationCount(), 2);
   // Nothing to show: no animation.
-  Full = EmptyFlatRect;
+  Full = FlatRect(0, 0, 0, -1);
   Window->ZoomOutCenter(&pointer, asNormal, false);
   EXPECT_EQ(Window->ZoomAnimationCount(), 2);
+
+  // By default a zoom does not animate while the content is being redrawn,
+  // only once the redraw is over.
+  container_settings::ZoomAnimationWhileDrawing() = false;
+  Full = FlatRect(0, 0, 1000, 500);
+  Window->ZoomInCenter(&pointer, asNone, false);  // starts a redraw
+  ASSERT_NE(TRefresher::Existing(), nullptr);
+  ASSERT_TRUE(TRefresher::Existing()->Refreshing());
+  Window->ZoomInCenter(&pointer, asNormal, false);
+  EXPECT_EQ(Window->ZoomAnimationCount(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([] { return !TRefresher::Existing()->Refreshing(); }, 5000));
+  Window->ZoomOutCenter(&pointer, asNormal, false);
+  EXPECT_EQ(Window->ZoomAnimationCount(), 3);
 }
 
 TEST_F(ContainerNavigation, DragPanMovesTheViewWithThePointer) {
