@@ -95,20 +95,19 @@ TEST_F(Refresher, AHiddenWindowKeepsItsRedrawUntilShown) {
   TScriptedWindow shown;
   shown.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+  // A refresh request starts the refresher.
   hidden.RefreshContent(true, true);
   shown.RefreshContent(true, true);
+  EXPECT_TRUE(shown.NeedUpdateContent());
 
-  Tick();
+  TRefresher::Instance()->RefreshTimerTimer();
   EXPECT_TRUE(shown.ContentUpdated());
   EXPECT_EQ(hidden.Slices, 0);
   EXPECT_FALSE(hidden.ContentUpdated());
-  EXPECT_FALSE(TRefresher::Instance()->Refreshing());
   EXPECT_FALSE(shown.NeedUpdateContent());
 
-  // Once shown, the timer draws it and stops.
+  // Showing the window starts it again, and the timer draws it and stops.
   hidden.show();
-  TRefresher::Instance()->StartRefresh();
-  EXPECT_TRUE(shown.NeedUpdateContent());
   EXPECT_TRUE(QTest::qWaitFor([&] { return hidden.ContentUpdated(); }, 2000));
   EXPECT_EQ(hidden.Slices, 1);
   EXPECT_TRUE(QTest::qWaitFor([] { return !TRefresher::Instance()->Refreshing(); }, 2000));
