@@ -245,6 +245,20 @@ TEST(ContainerSurfaces, AReadReattachesOnlyWhenTheDeviceOrTheModeChanged) {
   EXPECT_EQ(Pixel(window.GetContent(), 150, 100), 0u);
 }
 
+TEST(ContainerSurfaces, ScriptsSwitchTheModeAndDrawByName) {
+  TCustomContainer window;
+  ComPtr<ICustomSurface> com = window.ContentDeviceSurface()->Com();
+  IDispatch* face = com.get();
+  EXPECT_EQ(OleGetProperty(face, QStringLiteral("GdiPlusMode")).ToWordBool(), -1);
+  OleSetProperty(face, QStringLiteral("GdiPlusMode"), TVariant(false));
+  EXPECT_EQ(OleGetProperty(face, QStringLiteral("GdiPlusMode")).ToWordBool(), 0);
+  EXPECT_EQ(window.ContentDeviceSurface()->Mode(), smGdi);
+  OleCallMethod(face, QStringLiteral("BrushSelect"), {TVariant(int32_t(0x0000FF)), TVariant(int32_t(bsSolid))});
+  OleCallMethod(face, QStringLiteral("FillRectangle"), {TVariant(1.0), TVariant(1.0), TVariant(6.0), TVariant(6.0)});
+  window.ReleaseSurfaces();
+  EXPECT_EQ(Pixel(window.GetContent(), 3, 3), 0xFF0000u);
+}
+
 TEST(ContainerSurfaces, ScreenSurfacesAttachToTheWindow) {
   TCustomContainer window;
   TContainerScreenDeviceSurface* device = window.ScreenDeviceSurface();
