@@ -541,7 +541,7 @@ TEST_F(ContainerNavigation, TheActiveModeMayTakeTheWheel) {
 
 TEST_F(ContainerNavigation, OnlyNormalZoomsAnimate) {
   container_settings::ZoomAnimationWhileDrawing() = true;
-  QTest::qWaitForWindowExposed(Window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
   TPoint pointer{100, 50};
   Wheel(100, 50, 120, Qt::NoModifier);
   Window->ZoomInCenter(&pointer, asQuick, false);
