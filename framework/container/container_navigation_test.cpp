@@ -20,32 +20,14 @@
 #include "framework/container/container.h"
 #include "framework/container/mode_handlers.h"
 #include "framework/container/refresher.h"
+#include "framework/container/container_test_support.h"
 #include "platform/automation/stream.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
 namespace container_navigation_test {
 
-// The user's actions, one per turn of the event loop, so each reaches a
-// modal loop while it waits.
-class TUserScript : public QObject {
- public:
-  TUserScript& Then(std::function<void()> Step) {
-    FSteps.push_back(std::move(Step));
-    return *this;
-  }
-  void Start() { QTimer::singleShot(0, this, [this] { Next(); }); }
-
- private:
-  void Next() {
-    if (FSteps.empty()) return;
-    std::function<void()> step = std::move(FSteps.front());
-    FSteps.pop_front();
-    if (!FSteps.empty()) QTimer::singleShot(0, this, [this] { Next(); });
-    step();
-  }
-  std::deque<std::function<void()>> FSteps;
-};
+using container_test::TUserScript;
 
 // A mode that may take the wheel for itself.
 class TWheelMode : public TContainerModeHandler {

@@ -16,6 +16,7 @@
 
 #include "framework/container/container.h"
 #include "framework/container/mode_handlers.h"
+#include "framework/container/container_test_support.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
@@ -24,27 +25,7 @@
 namespace tavex {
 namespace container_tracking_test {
 
-// The user's actions, one per turn of the window's input loop: each runs
-// from a zero timer, so it reaches the loop while it waits.
-class TUserScript : public QObject {
- public:
-  TUserScript& Then(std::function<void()> Step) {
-    FSteps.push_back(std::move(Step));
-    return *this;
-  }
-  void Start() { QTimer::singleShot(0, this, [this] { Next(); }); }
-  bool Done() const { return FSteps.empty(); }
-
- private:
-  void Next() {
-    if (FSteps.empty()) return;
-    std::function<void()> step = std::move(FSteps.front());
-    FSteps.pop_front();
-    if (!FSteps.empty()) QTimer::singleShot(0, this, [this] { Next(); });
-    step();
-  }
-  std::deque<std::function<void()>> FSteps;
-};
+using container_test::TUserScript;
 
 // A window of 200 × 200 pixels whose device pixel (x, y) is the flat point
 // (x, 200 − y).

@@ -14,33 +14,14 @@
 #include "framework/compositions/composition.h"
 #include "framework/compositions/compositions_test_support.h"
 #include "framework/container/layered_container.h"
+#include "framework/container/container_test_support.h"
 #include "framework/coordinates/affines.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
 namespace layered_container_test {
 
-// The user's actions, one per turn of the event loop, each from a zero
-// timer so it reaches the window's drag loop while it waits.
-class TUserScript : public QObject {
- public:
-  TUserScript& Then(std::function<void()> Step) {
-    FSteps.push_back(std::move(Step));
-    return *this;
-  }
-  void Start() { QTimer::singleShot(0, this, [this] { Next(); }); }
-  bool Done() const { return FSteps.empty(); }
-
- private:
-  void Next() {
-    if (FSteps.empty()) return;
-    std::function<void()> step = std::move(FSteps.front());
-    FSteps.pop_front();
-    if (!FSteps.empty()) QTimer::singleShot(0, this, [this] { Next(); });
-    step();
-  }
-  std::deque<std::function<void()>> FSteps;
-};
+using container_test::TUserScript;
 
 // QTest remembers the held buttons across widgets: a drag that ends without
 // a release on its window leaves them held for the next test.

@@ -16,6 +16,7 @@
 #include "framework/compositions/compositions_test_support.h"
 #include "framework/container/container.h"
 #include "framework/container/layered_container.h"
+#include "framework/container/container_test_support.h"
 #include "framework/coordinates/affines.h"
 #include "framework/shapes/shape_multipart_pages.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -38,33 +39,7 @@ class TJournal : public IFigureEvents {
   TUndoManager Manager;
 };
 
-// The user's actions, each once the window waits for input (the verbs
-// highlight first, which takes its time).
-class TUserScript : public QObject {
- public:
-  explicit TUserScript(std::function<bool()> AReady) : FReady(std::move(AReady)) {}
-  TUserScript& Then(std::function<void()> Step) {
-    FSteps.push_back(std::move(Step));
-    return *this;
-  }
-  void Start() { QTimer::singleShot(0, this, [this] { Next(); }); }
-  bool Done() const { return FSteps.empty(); }
-
- private:
-  void Next() {
-    if (FSteps.empty()) return;
-    if (!FReady()) {
-      QTimer::singleShot(5, this, [this] { Next(); });
-      return;
-    }
-    std::function<void()> step = std::move(FSteps.front());
-    FSteps.pop_front();
-    if (!FSteps.empty()) QTimer::singleShot(0, this, [this] { Next(); });
-    step();
-  }
-  std::function<bool()> FReady;
-  std::deque<std::function<void()>> FSteps;
-};
+using container_test::TUserScript;
 
 TProperty* Row(const TProperties& List, int32_t Id, int32_t Id2 = 0, int32_t Id3 = 0) {
   return List.Find(Id, Id2, Id3, 0, nullptr, false, true);

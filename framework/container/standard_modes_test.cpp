@@ -12,31 +12,12 @@
 
 #include "core/angles/angles.h"
 #include "framework/container/standard_modes.h"
+#include "framework/container/container_test_support.h"
 
 namespace tavex {
 namespace standard_modes_test {
 
-// The user's actions, one per turn of the event loop, so each reaches the
-// input loop a mode runs while it waits.
-class TUserScript : public QObject {
- public:
-  TUserScript& Then(std::function<void()> Step) {
-    FSteps.push_back(std::move(Step));
-    return *this;
-  }
-  void Start() { QTimer::singleShot(0, this, [this] { Next(); }); }
-  bool Done() const { return FSteps.empty(); }
-
- private:
-  void Next() {
-    if (FSteps.empty()) return;
-    std::function<void()> step = std::move(FSteps.front());
-    FSteps.pop_front();
-    if (!FSteps.empty()) QTimer::singleShot(0, this, [this] { Next(); });
-    step();
-  }
-  std::deque<std::function<void()>> FSteps;
-};
+using container_test::TUserScript;
 
 // A mode derived from the pan mode: not the standard one any more.
 class TTestModeOwnPan : public TContainerModePan {
