@@ -15,6 +15,7 @@
 #include "framework/compositions/composition_lists.h"
 #include "framework/depots/db_depot.h"
 #include "framework/depots/depot.h"
+#include "framework/depots/depots_test_support.h"
 #include "framework/depots/storage_depot.h"
 #include "framework/scripting/depository.h"
 #include "framework/streams/property_stream.h"
@@ -591,121 +592,18 @@ TEST(CompositionStorage, FailedSaveKeepsThePreviousFile) {
 
 // ---- database depots, over a backend that keeps its documents in memory ----
 
-// Items by path ("dir/name/"); a directory is a path without bytes.
-struct TStoredDBData {
-  std::map<QString, std::map<QString, QByteArray>> Documents;  // document -> stream path -> bytes
-  std::map<QString, std::map<QString, bool>> Dirs;
-};
-
-TStoredDBData& StoredDB() {
-  static TStoredDBData data;
-  return data;
-}
-
-class TStoredDBStream : public TComObject, public IDepotStream {
- public:
-  TStoredDBStream(QString Document, QString Path) : FDocument(std::move(Document)), FPath(std::move(Path)) {}
-  void GetData(QByteArray& Content) override { Content = StoredDB().Documents[FDocument][FPath]; }
-  void SetData(const QByteArray& Content) override { StoredDB().Documents[FDocument][FPath] = Content; }
-  void Close() override {}
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IDepotStream::IID) return *obj = static_cast<IDepotStream*>(this), true;
-    return TComObject::GetInterface(iid, obj);
-  }
-
- private:
-  QString FDocument, FPath;
-};
-
-class TStoredDBDir : public TComObject, public IDepotDir {
- public:
-  TStoredDBDir(QString Document, QString Path) : FDocument(std::move(Document)), FPath(std::move(Path)) {}
-  // Direct children: name and kind.
-  std::vector<std::pair<QString, uint8_t>> List() const {
-    std::vector<std::pair<QString, uint8_t>> r;
-    auto direct = [&](const QString& p) { return p.startsWith(FPath) && !p.mid(FPath.size()).chopped(1).contains(u'/'); };
-    for (const auto& [p, _] : StoredDB().Dirs[FDocument])
-      if (direct(p)) r.emplace_back(p.mid(FPath.size()).chopped(1), ditDirectory);
-    for (const auto& [p, _] : StoredDB().Documents[FDocument])
-      if (direct(p)) r.emplace_back(p.mid(FPath.size()).chopped(1), ditStream);
-    return r;
-  }
-  void CreateDir(const QString& Name, ComPtr<IDepotDir>& Dir) override {
-    StoredDB().Dirs[FDocument][FPath + Name + u'/'] = true;
-    Dir = MakeComObject<TStoredDBDir>(FDocument, FPath + Name + u'/');
-  }
-  bool OpenDir(const QString& Name, ComPtr<IDepotDir>& Dir, bool CanCreate, bool) override {
-    if (!StoredDB().Dirs[FDocument].count(FPath + Name + u'/') && !CanCreate) return false;
-    CreateDir(Name, Dir);
-    return true;
-  }
-  void CreateStream(const QString& Name, ComPtr<IDepotStream>& Stream) override {
-    StoredDB().Documents[FDocument][FPath + Name + u'/'];
-    Stream = MakeComObject<TStoredDBStream>(FDocument, FPath + Name + u'/');
-  }
-  bool OpenStream(const QString& Name, ComPtr<IDepotStream>& Stream, bool CanCreate, bool) override {
-    if (!StoredDB().Documents[FDocument].count(FPath + Name + u'/') && !CanCreate) return false;
-    CreateStream(Name, Stream);
-    return true;
-  }
-  int32_t GetItemCount() override { return int32_t(List().size()); }
-  void GetItemInfo(int32_t Index, QString& Name, uint8_t& ItemType) override {
-    const auto items = List();
-    Name = items.at(size_t(Index)).first;
-    ItemType = items.at(size_t(Index)).second;
-  }
-  bool DeleteItem(const QString&) override { return false; }
-  bool RenameItem(const QString&, const QString&) override { return false; }
-  void Close() override {}
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IDepotDir::IID) return *obj = static_cast<IDepotDir*>(this), true;
-    return TComObject::GetInterface(iid, obj);
-  }
-
- private:
-  QString FDocument, FPath;
-};
-
-class TStoredDBBackend : public TComObject, public IDepot {
- public:
-  void Commit() override {}
-  void GetRoot(ComPtr<IDepotDir>& Root) override { Root = MakeComObject<TStoredDBDir>(FDocument, QString()); }
-  void CheckOpen() override {}
-  void Create(const QString& Name) override {
-    FDocument = Name;
-    StoredDB().Documents[Name].clear();
-    StoredDB().Dirs[Name].clear();
-  }
-  void Open(const QString& Name, bool, bool, bool& CreatedNew) override {
-    if (!StoredDB().Documents.count(Name)) throw Exception(QStringLiteral("Нет документа %1").arg(Name));
-    FDocument = Name;
-    CreatedNew = false;
-  }
-  void Close() override {}
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IDepot::IID) return *obj = static_cast<IDepot*>(this), true;
-    return TComObject::GetInterface(iid, obj);
-  }
-
- private:
-  QString FDocument;
-};
+using depottest::MemoryDBDocuments;
+using depottest::TMemoryDBBackend;
 
 TEST(CompositionStorage, NamesBeginningWithAColonAreDatabaseDepots) {
   const QString type = QStringLiteral("Tavex.Depot.Depot");
-  RegisterManagedType(type, [] { return ComPtr<IUnknown>(static_cast<IDepot*>(MakeComObject<TStoredDBBackend>().get())); });
+  RegisterManagedType(type, [] { return ComPtr<IUnknown>(static_cast<IDepot*>(MakeComObject<TMemoryDBBackend>().get())); });
   {
     TComposition source;
     FillStoredComposition(source);
     source.SaveAsToFile(QStringLiteral(":Main:План 1"));
     EXPECT_TRUE(source.RootPath().isEmpty());
-    const auto& items = StoredDB().Documents[QStringLiteral(":Main:План 1")];
+    const auto& items = MemoryDBDocuments()[QStringLiteral(":Main:План 1")].Streams;
     EXPECT_TRUE(items.count(QStringLiteral("DocumentInfo/")));
     EXPECT_TRUE(items.count(QStringLiteral("Content/")));
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "framework/depots/db_depot.h"
+#include "framework/depots/depots_test_support.h"
 #include "framework/depots/storage_depot.h"
 #include "framework/streams/property_stream_binary.h"
 #include "framework/streams/property_stream_old.h"
@@ -313,7 +314,9 @@ TEST(Depots, ExportAndImportKeepEveryItem) {
     if (cls == &TPropertyStreamXML::Format) {
       QProcess lint;
       lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
-      if (lint.waitForFinished(20000)) EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+      if (lint.waitForFinished(20000)) {
+        EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+      }
     }
     auto copy = CreateMemoryDepot();
     copy->LoadFromPropertyFile(file, QStringLiteral("Depot"), cls);
@@ -326,7 +329,7 @@ TEST(Depots, ExportAndImportKeepEveryItem) {
     EXPECT_EQ(Items(*sub), (QStringList{QStringLiteral("Пусто:1"), QStringLiteral("Слой 1:2")}));
     ASSERT_TRUE(sub->OpenStream(QStringLiteral("Слой 1"), s, false, true));
     EXPECT_EQ(s->readAll(), QByteArray(6000, 's'));
-    for (const QString name : {QStringLiteral("Old"), QStringLiteral("Binary"), QStringLiteral("Xml"), QStringLiteral("Shape")}) {
+    for (const QString& name : {QStringLiteral("Old"), QStringLiteral("Binary"), QStringLiteral("Xml"), QStringLiteral("Shape")}) {
       std::unique_ptr<TPropertyStream> ps;
       ASSERT_TRUE(copy->Root()->OpenPropertyStream(name, ps, false));
       EXPECT_EQ(ps->Class(), DefaultPropertyStreamClass()) << "imported streams are in the default format";
@@ -460,117 +463,13 @@ TEST(Depots, NamesAndTheDatabaseDepotWithoutABackend) {
 
 // ---- a database depot over an in-memory backend ----
 
-struct TMemoryDepotData {
-  std::map<QString, QByteArray> Streams;  // "dir/name" paths
-  std::map<QString, bool> Dirs;
-};
-
-class TMemoryDepotStream : public TComObject, public IDepotStream {
- public:
-  TMemoryDepotStream(std::shared_ptr<TMemoryDepotData> Data, QString Path) : FData(std::move(Data)), FPath(std::move(Path)) {}
-  void GetData(QByteArray& Content) override { Content = FData->Streams[FPath]; }
-  void SetData(const QByteArray& Content) override {
-    if (FPath.startsWith(QStringLiteral("Locked"))) throw Exception(QStringLiteral("Запись запрещена"));
-    FData->Streams[FPath] = Content;
-  }
-  void Close() override {}
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IDepotStream::IID) return *obj = static_cast<IDepotStream*>(this), true;
-    return TComObject::GetInterface(iid, obj);
-  }
-
- private:
-  std::shared_ptr<TMemoryDepotData> FData;
-  QString FPath;
-};
-
-class TMemoryDepotDir : public TComObject, public IDepotDir {
- public:
-  TMemoryDepotDir(std::shared_ptr<TMemoryDepotData> Data, QString Path) : FData(std::move(Data)), FPath(std::move(Path)) {}
-  QString Child(const QString& Name) const { return FPath + Name + u'/'; }
-  std::vector<std::pair<QString, uint8_t>> List() const {
-    std::vector<std::pair<QString, uint8_t>> r;
-    auto direct = [&](const QString& p) { return p.startsWith(FPath) && !p.mid(FPath.size()).chopped(1).contains(u'/'); };
-    for (const auto& [p, _] : FData->Dirs)
-      if (direct(p)) r.emplace_back(p.mid(FPath.size()).chopped(1), ditDirectory);
-    for (const auto& [p, _] : FData->Streams)
-      if (direct(p)) r.emplace_back(p.mid(FPath.size()).chopped(1), ditStream);
-    return r;
-  }
-  void CreateDir(const QString& Name, ComPtr<IDepotDir>& Dir) override {
-    FData->Dirs[Child(Name)] = true;
-    Dir = MakeComObject<TMemoryDepotDir>(FData, Child(Name));
-  }
-  bool OpenDir(const QString& Name, ComPtr<IDepotDir>& Dir, bool CanCreate, bool) override {
-    if (!FData->Dirs.count(Child(Name)) && !CanCreate) return false;
-    CreateDir(Name, Dir);
-    return true;
-  }
-  void CreateStream(const QString& Name, ComPtr<IDepotStream>& Stream) override {
-    FData->Streams[Child(Name)];
-    Stream = MakeComObject<TMemoryDepotStream>(FData, Child(Name));
-  }
-  bool OpenStream(const QString& Name, ComPtr<IDepotStream>& Stream, bool CanCreate, bool) override {
-    if (!FData->Streams.count(Child(Name)) && !CanCreate) return false;
-    CreateStream(Name, Stream);
-    return true;
-  }
-  int32_t GetItemCount() override { return int32_t(List().size()); }
-  void GetItemInfo(int32_t Index, QString& Name, uint8_t& ItemType) override {
-    const auto items = List();
-    Name = items.at(size_t(Index)).first;
-    ItemType = items.at(size_t(Index)).second;
-  }
-  bool DeleteItem(const QString& Name) override {
-    const bool dir = FData->Dirs.erase(Child(Name)) > 0;
-    return FData->Streams.erase(Child(Name)) > 0 || dir;
-  }
-  bool RenameItem(const QString&, const QString&) override { return false; }
-  void Close() override {}
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IDepotDir::IID) return *obj = static_cast<IDepotDir*>(this), true;
-    return TComObject::GetInterface(iid, obj);
-  }
-
- private:
-  std::shared_ptr<TMemoryDepotData> FData;
-  QString FPath;
-};
-
-class TMemoryDepotBackend : public TComObject, public IDepot {
- public:
-  void Commit() override { ++Commits; }
-  void GetRoot(ComPtr<IDepotDir>& Root) override { Root = MakeComObject<TMemoryDepotDir>(FData, QString()); }
-  void CheckOpen() override {
-    if (!FOpen) throw Exception(QStringLiteral("closed"));
-  }
-  void Create(const QString&) override { FOpen = true; }
-  void Open(const QString& Name, bool, bool CanCreate, bool& CreatedNew) override {
-    if (!CanCreate && Name != QStringLiteral(":Main:Plan 1")) throw Exception(QStringLiteral("Нет документа"));
-    FOpen = true;
-    CreatedNew = CanCreate;
-  }
-  void Close() override { FOpen = false; }
-  int Commits = 0;
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IDepot::IID) return *obj = static_cast<IDepot*>(this), true;
-    return TComObject::GetInterface(iid, obj);
-  }
-
- private:
-  std::shared_ptr<TMemoryDepotData> FData = std::make_shared<TMemoryDepotData>();
-  bool FOpen = false;
-};
+using depottest::MemoryDBDocuments;
+using depottest::TMemoryDBBackend;
 
 TEST(DBDepots, ForwardToTheBackendAndReplaceItemsOfOneName) {
   RegisterManagedType(QStringLiteral("Tavex.Depot.Depot"),
-                      [] { return ComPtr<IUnknown>(static_cast<IDepot*>(MakeComObject<TMemoryDepotBackend>().get())); });
+                      [] { return ComPtr<IUnknown>(static_cast<IDepot*>(MakeComObject<TMemoryDBBackend>().get())); });
+  MemoryDBDocuments()[QStringLiteral(":Main:Plan 1")];
   {
     bool created = true;
     std::unique_ptr<TDepot> depot = OpenDepotFile(QStringLiteral(":Main:Plan 1"), false, false, &created);
@@ -614,7 +513,7 @@ TEST(DBDepots, ForwardToTheBackendAndReplaceItemsOfOneName) {
     depot.OpenDepot(QStringLiteral(":Other"), false, false);
     ADD_FAILURE();
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Нет документа"));
+    EXPECT_EQ(e.Message(), QStringLiteral("Нет документа :Other"));
   }
   EXPECT_FALSE(depot.IsDepotOpen());
   UnregisterManagedType(QStringLiteral("Tavex.Depot.Depot"));

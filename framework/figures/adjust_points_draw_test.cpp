@@ -20,7 +20,9 @@ QString ReferencePath(const QString& Name) {
 
 void ExpectReference(const QImage& Image, const QString& Name) {
   const QString path = ReferencePath(Name);
-  if (qEnvironmentVariableIsSet("TAVEX_WRITE_REFERENCES")) ASSERT_TRUE(Image.save(path));
+  if (qEnvironmentVariableIsSet("TAVEX_WRITE_REFERENCES")) {
+    ASSERT_TRUE(Image.save(path));
+  }
   QImage reference(path);
   ASSERT_FALSE(reference.isNull()) << path.toStdString();
   EXPECT_EQ(Image.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32))

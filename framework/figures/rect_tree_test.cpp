@@ -38,7 +38,9 @@ std::set<void*> RectTreeSearch(TRectTree& Tree, const TModelRect& Region, TRectI
 int32_t CheckRectTreeNode(TRectTreeOfRects& Tree, const TRectTree::TRectNode* Node, int32_t Level,
                           bool FullDelete) {
   EXPECT_LE(Node->ItemCount, 15);
-  if (Node->Parent && FullDelete) EXPECT_GE(Node->ItemCount, 7);
+  if (Node->Parent && FullDelete) {
+    EXPECT_GE(Node->ItemCount, 7);
+  }
   TModelRect bounds = EmptyModelRect;
   int32_t shapes = 0;
   for (int32_t i = 0; i < Node->ItemCount; ++i) {
