@@ -108,6 +108,9 @@ class ICompositionContainer {
   virtual bool IsLayeredContainer() const { return false; }
   virtual TCompositionLayer* CurrentLayer() const { return nullptr; }
   virtual void SetCurrentLayer(TCompositionLayer* Value) { (void)Value; }
+  // The data of the current layer changed its modified state: a content
+  // refresh here; windows that keep edited figures also drop them.
+  virtual void CurrentLayerDataChanged() { RefreshContent(true, true); }
   virtual void RefreshLegends(TRefreshLegendsMode RefreshMode, TObject* Param, int32_t RendererTagEx) {
     (void)RefreshMode;
     (void)Param;

@@ -126,7 +126,7 @@ void NotifyLayersDataModifiedChanged(TObject* Data) {
     }
   });
   // The window's reaction to a change of its current layer's data.
-  for (ICompositionContainer* Window : Windows) Window->RefreshContent(true, true);
+  for (ICompositionContainer* Window : Windows) Window->CurrentLayerDataChanged();
   for (TCompositionLayer* Layer : Layers) Layer->ClientDataChanged();
 }
 

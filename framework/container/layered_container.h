@@ -72,7 +72,7 @@ class TLayeredContainer : public TCustomContainer {
   }
   virtual void EndUpdate(TCompositionLayer* ALayer) { (void)ALayer; }
   // The data object shown by the current layer changed its modified state.
-  virtual void CurrentLayerDataChanged();
+  void CurrentLayerDataChanged() override;
 
   // A current layer exists and is drawn with the current transformator.
   bool IsVisibleCurrentLayer();

@@ -16,6 +16,9 @@
 #include "framework/container/layered_container.h"
 #include "framework/container/container_test_support.h"
 #include "framework/coordinates/affines.h"
+#include "framework/compositions/geo_composition.h"
+#include "framework/files/file_manager.h"
+#include "framework/files/files_test_support.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -148,6 +151,32 @@ TEST_F(LayeredContainer, CurrentLayerIsTheActiveLayerOfTheActivePage) {
   sample.B->SetVisible(false);
   EXPECT_FALSE(Window->IsVisibleCurrentLayer());
   Window->SetComposition(nullptr);
+}
+
+// A window that keeps edited figures drops them when its current layer's
+// data changes its modified state: the change reaches its own handler.
+TEST(LayeredContainerData, ChangedDataReachesTheWindowsOwnHandler) {
+  struct TEditingWindow : TLayeredContainer {
+    void CurrentLayerDataChanged() override {
+      ++Calls;
+      TLayeredContainer::CurrentLayerDataChanged();
+    }
+    int Calls = 0;
+  };
+  InstallCompositionDataHooks();
+  tavex::testing::TSampleComposition sample = tavex::testing::MakeSampleComposition();
+  TDataClient* shown = FileManager().CreateClient(QString(), tavex::testing::TextFileType(), nullptr, 0, QString());
+  sample.A->SetClient(shown);
+  TEditingWindow window;
+  window.SetComposition(sample.Composition.get());
+  window.SetCurrentLayer(sample.B);
+  NotifyDataModifiedChanged(shown->Data());
+  EXPECT_EQ(window.Calls, 0) << "the current layer shows other data";
+  window.SetCurrentLayer(sample.A);
+  NotifyDataModifiedChanged(shown->Data());
+  EXPECT_EQ(window.Calls, 1);
+  window.SetComposition(nullptr);
+  UninstallCompositionDataHooks();
 }
 
 TEST_F(LayeredContainer, ZoomToSelectedLayersShowsThemWithAMargin) {
