@@ -1126,6 +1126,16 @@ class TCustomContainer : public QWidget,
   // One inverting drawing on the screen, toggled: drawn again, it is gone.
   void ToggleScreenInversion(uint64_t Id, const std::function<void(QPainter* Canvas)>& Drawing);
   uint64_t FNextInversionId = 1;
+
+  // Automation face
+ public:
+  // The automation object (TCCustomContainer, container_twin.h), made on the
+  // first read; its clients keep it alive, the window keeps a plain link.
+  ComPtr<IDispatch> GetCom() override;
+  TCCustomContainer* ComObject();
+
+ private:
+  friend class TCCustomContainer;
 };
 
 }  // namespace tavex
