@@ -6,6 +6,9 @@
 
 #include "framework/container/client_mode.h"
 #include "framework/container/container.h"
+#include "framework/figures/figure_automation.h"
+#include "framework/shapes/shape_multiparts.h"
+#include "framework/shapes/shape_multipoints.h"
 #include "platform/automation/handles.h"
 
 namespace tavex {
@@ -29,6 +32,28 @@ std::vector<P> PointsOf(const TVariant& Points) {
     result.push_back(P{static_cast<C>(Points.GetElement(i).ToDouble()),
                        static_cast<C>(Points.GetElement(i + 1).ToDouble())});
   return result;
+}
+
+// A tracking input's answer; a cancelled input (and any failure of it)
+// gives nil, as scripts expect from a user who changed their mind.
+template <class F>
+auto Absorbed(F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (...) {
+    return {};
+  }
+}
+
+// The new shape handed over to its twin, which owns it from now on.
+template <class I, class S>
+ComPtr<I> ShapeTwin(std::unique_ptr<S> Shape) {
+  if (!Shape) return {};
+  return TCFigure::CreateOwning(std::unique_ptr<TFigure>(Shape.release())).template As<I>();
+}
+
+TFlatRect BoundsOf(const TFlatCircle& C) {
+  return FlatRect(C.Center.X - C.Radius, C.Center.Y - C.Radius, C.Center.X + C.Radius, C.Center.Y + C.Radius);
 }
 
 }  // namespace container_twin_impl
@@ -138,6 +163,68 @@ void TCCustomContainer::SetViewOrigin(IFlatPoint* Value) {
   if (TCustomContainer* w = Window()) w->SetViewOrigin(p);
 }
 void TCCustomContainer::_Set_ViewOrigin(IFlatPoint* Value) { SetViewOrigin(Value); }
+
+// --- Tracking inputs (the layer is ignored: they track without one)
+
+#define TAVEX_TWIN_TRACK(R, Name, Params, Call)  \
+  R TCCustomContainer::Name Params {             \
+    TCustomContainer* w = Window();              \
+    if (!w) return {};                           \
+    return Absorbed([&]() -> R { Call; });       \
+  }
+TAVEX_TWIN_TRACK(ComPtr<IFlatPoint>, TrackFlatPoint, (IDispatch*), return FlatPointToIntf(w->TrackFlatPoint(nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IModelPoint>, TrackModelPoint, (IDispatch*), return ModelPointToIntf(w->TrackModelPoint(nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapeMultipoint>, TrackFlatMultipoint, (IDispatch*),
+                 return ShapeTwin<IShapeMultipoint>(w->TrackFlatMultipoint(8, nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapeMultipoint>, TrackModelMultipoint, (IDispatch*),
+                 return ShapeTwin<IShapeMultipoint>(w->TrackModelMultipoint(8, nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackFlatRectangle, (int32_t LineCountX, int32_t LineCountY, IDispatch*),
+                 return FlatRectToIntf(w->TrackFlatRectangle(LineCountX, LineCountY, nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolyline>, TrackModelRectangle,
+                 (int32_t ShapeType, int32_t LineCountX, int32_t LineCountY, IDispatch*),
+                 return ShapeTwin<IShapePolyline>(w->TrackModelRectangle(uint8_t(ShapeType), LineCountX, LineCountY, nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackFlatFillRectangle, (IDispatch*),
+                 return FlatRectToIntf(w->TrackFlatFillRectangle(nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolygon>, TrackModelFillRectangle, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolygon>(w->TrackModelFillRectangle(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackFlatFixedRect, (IFlatPoint* Size, bool Snap, IDispatch*),
+                 TFlatPoint size = IntfToFlatPoint(Size);
+                 return FlatRectToIntf(w->TrackFlatFixedRect(size, Snap, nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackZoomRect, (int32_t WidthAspect, int32_t HeightAspect, IDispatch*),
+                 return FlatRectToIntf(w->TrackZoomRect(double(WidthAspect), double(HeightAspect), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackZoomRectangle, (IDispatch*), return FlatRectToIntf(w->TrackZoomRectangle(nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackFlatCircle, (IDispatch*),
+                 return FlatRectToIntf(BoundsOf(w->TrackFlatCircle(nullptr))))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolyline>, TrackModelCircle, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolyline>(w->TrackModelCircle(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackFlatFillCircle, (IDispatch*),
+                 return FlatRectToIntf(BoundsOf(w->TrackFlatFillCircle(nullptr))))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolygon>, TrackModelFillCircle, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolygon>(w->TrackModelFillCircle(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackFlatEllipse, (IDispatch*), return FlatRectToIntf(w->TrackFlatEllipse(nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolyline>, TrackModelEllipse, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolyline>(w->TrackModelEllipse(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IFlatRect>, TrackFlatFillEllipse, (IDispatch*),
+                 return FlatRectToIntf(w->TrackFlatFillEllipse(nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolygon>, TrackModelFillEllipse, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolygon>(w->TrackModelFillEllipse(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolyline>, TrackFlatSegment, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolyline>(w->TrackFlatSegment(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolyline>, TrackModelSegment, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolyline>(w->TrackModelSegment(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolyline>, TrackFlatPolyline, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolyline>(w->TrackFlatPolyline(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolyline>, TrackModelPolyline, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolyline>(w->TrackModelPolyline(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolygon>, TrackFlatPolygon, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolygon>(w->TrackFlatPolygon(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolygon>, TrackModelPolygon, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolygon>(w->TrackModelPolygon(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolygon>, TrackFlatFillPolygon, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolygon>(w->TrackFlatFillPolygon(uint8_t(ShapeType), nullptr)))
+TAVEX_TWIN_TRACK(ComPtr<IShapePolygon>, TrackModelFillPolygon, (int32_t ShapeType, IDispatch*),
+                 return ShapeTwin<IShapePolygon>(w->TrackModelFillPolygon(uint8_t(ShapeType), nullptr)))
+#undef TAVEX_TWIN_TRACK
 
 namespace container_twin_impl {
 // The window's forced cursor for the duration of a tool, put back also

@@ -15,6 +15,7 @@
 #include "framework/container/container_surfaces.h"
 #include "framework/container/mode_handlers.h"
 #include "framework/coordinates/geometry_values.h"
+#include "framework/shapes/shape_automation.h"
 #include "platform/automation/dispatch.h"
 
 namespace tavex {
@@ -45,8 +46,8 @@ class ISynchronizedExecutor : public virtual IUnknown {
 
 class ICustomContainer;
 
-// Slots follow the interface's order; the window's tracking inputs
-// (slots 11 to 37) are not offered through automation yet.
+// Slots follow the interface's order. The tracking inputs take a layer
+// and ignore it; a cancelled or failed input answers nil.
 #define TAVEX_ICUSTOMCONTAINER_MEMBERS(M)                                                                   \
   M(GET, 0, 1, int32_t, ContentBitmap, ())                                                                  \
   M(GET, 1, 2, int32_t, ContentDC, ())                                                                      \
@@ -59,6 +60,33 @@ class ICustomContainer;
   M(GET, 8, 8, ComPtr<IFlatPoint>, ViewOrigin, ())                                                          \
   M(PUT, 9, 8, void, ViewOrigin, (IFlatPoint * Value))                                                      \
   M(METHOD, 10, 9, void, _Set_ViewOrigin, (IFlatPoint * Value))                                             \
+  M(METHOD, 11, 12, ComPtr<IFlatPoint>, TrackFlatPoint, (IDispatch * Layer)) \
+  M(METHOD, 12, 13, ComPtr<IModelPoint>, TrackModelPoint, (IDispatch * Layer)) \
+  M(METHOD, 13, 14, ComPtr<IShapeMultipoint>, TrackFlatMultipoint, (IDispatch * Layer)) \
+  M(METHOD, 14, 15, ComPtr<IShapeMultipoint>, TrackModelMultipoint, (IDispatch * Layer)) \
+  M(METHOD, 15, 16, ComPtr<IFlatRect>, TrackFlatRectangle, (int32_t LineCountX, int32_t LineCountY, IDispatch * Layer)) \
+  M(METHOD, 16, 17, ComPtr<IShapePolyline>, TrackModelRectangle, (int32_t ShapeType, int32_t LineCountX, int32_t LineCountY, IDispatch * Layer)) \
+  M(METHOD, 17, 18, ComPtr<IFlatRect>, TrackFlatFillRectangle, (IDispatch * Layer)) \
+  M(METHOD, 18, 19, ComPtr<IShapePolygon>, TrackModelFillRectangle, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 19, 20, ComPtr<IFlatRect>, TrackFlatFixedRect, (IFlatPoint * Size, bool Snap, IDispatch * Layer)) \
+  M(METHOD, 20, 21, ComPtr<IFlatRect>, TrackZoomRect, (int32_t WidthAspect, int32_t HeightAspect, IDispatch * Layer)) \
+  M(METHOD, 21, 22, ComPtr<IFlatRect>, TrackZoomRectangle, (IDispatch * Layer)) \
+  M(METHOD, 22, 23, ComPtr<IFlatRect>, TrackFlatCircle, (IDispatch * Layer)) \
+  M(METHOD, 23, 24, ComPtr<IShapePolyline>, TrackModelCircle, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 24, 25, ComPtr<IFlatRect>, TrackFlatFillCircle, (IDispatch * Layer)) \
+  M(METHOD, 25, 26, ComPtr<IShapePolygon>, TrackModelFillCircle, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 26, 27, ComPtr<IFlatRect>, TrackFlatEllipse, (IDispatch * Layer)) \
+  M(METHOD, 27, 28, ComPtr<IShapePolyline>, TrackModelEllipse, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 28, 29, ComPtr<IFlatRect>, TrackFlatFillEllipse, (IDispatch * Layer)) \
+  M(METHOD, 29, 30, ComPtr<IShapePolygon>, TrackModelFillEllipse, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 30, 31, ComPtr<IShapePolyline>, TrackFlatSegment, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 31, 32, ComPtr<IShapePolyline>, TrackModelSegment, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 32, 33, ComPtr<IShapePolyline>, TrackFlatPolyline, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 33, 34, ComPtr<IShapePolyline>, TrackModelPolyline, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 34, 35, ComPtr<IShapePolygon>, TrackFlatPolygon, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 35, 36, ComPtr<IShapePolygon>, TrackModelPolygon, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 36, 37, ComPtr<IShapePolygon>, TrackFlatFillPolygon, (int32_t ShapeType, IDispatch * Layer)) \
+  M(METHOD, 37, 38, ComPtr<IShapePolygon>, TrackModelFillPolygon, (int32_t ShapeType, IDispatch * Layer)) \
   M(METHOD, 38, 39, void, TrackZoomIn, ())                                                                  \
   M(METHOD, 39, 40, void, TrackZoomOut, ())                                                                 \
   M(METHOD, 40, 41, void, MasterSelect, ())                                                                 \

@@ -11,6 +11,9 @@
 #include "framework/container/container_twin.h"
 #include "framework/container/standard_modes.h"
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include "framework/container/container_test_support.h"
 #include <QTimer>
 #include "platform/automation/handles.h"
 
@@ -294,6 +297,40 @@ TEST_F(ContainerTwin, SynchronisedExecutionRunsTheClientsCodeOnTheMainThread) {
   worker.join();
   EXPECT_TRUE(code->RanOnMain);
   EXPECT_FALSE(answer);
+}
+
+// Device pixel (x, y) of the fixture's window is the flat point (x, 100 − y).
+QPoint Dev(double X, double Y) { return QPoint(int(X), int(100 - Y)); }
+
+TEST_F(ContainerTwin, TrackingInputsAnswerNewObjectsAndNilWhenCancelled) {
+  TCustomContainer::TrackingTimeLimit() = 5000;
+  container_test::TUserScript script;
+  TCustomContainer* w = Window.get();
+  auto move = [w](double X, double Y) {
+    const QPoint p = Dev(X, Y);
+    QMouseEvent event(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    qApp->notify(w, &event);
+  };
+  script.Then([&] { QTest::mousePress(w, Qt::LeftButton, {}, Dev(10, 20)); })
+      .Then([&] { move(40, 60); })
+      .Then([&] { QTest::mouseRelease(w, Qt::LeftButton, {}, Dev(40, 60)); })
+      .Start();
+  // The circle's answer is its bounding square, by name as well.
+  TVariant answer = OleCallMethod(Com.get(), QStringLiteral("TrackFlatCircle"), {TVariant()});
+  ComPtr<IFlatRect> square = answer.ToUnknown().As<IFlatRect>();
+  ASSERT_TRUE(square);
+  EXPECT_DOUBLE_EQ(square->Xmin(), -40);
+  EXPECT_DOUBLE_EQ(square->Xmax(), 60);
+  EXPECT_DOUBLE_EQ(square->Ymin(), -30);
+  EXPECT_DOUBLE_EQ(square->Ymax(), 70);
+
+  // Cancelled with Esc: nil, and the call itself succeeds.
+  script.Then([&] { QTest::mouseClick(w, Qt::LeftButton, {}, Dev(10, 10)); })
+      .Then([&] { QTest::keyClick(w, Qt::Key_Escape); })
+      .Start();
+  answer = OleCallMethod(Com.get(), QStringLiteral("TrackFlatPolyline"), {TVariant(3), TVariant()});
+  EXPECT_FALSE(answer.ToUnknown());
+  TCustomContainer::TrackingTimeLimit() = 0;
 }
 
 }  // namespace container_twin_test
