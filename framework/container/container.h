@@ -1132,10 +1132,24 @@ class TCustomContainer : public QWidget,
   // The automation object (TCCustomContainer, container_twin.h), made on the
   // first read; its clients keep it alive, the window keeps a plain link.
   ComPtr<IDispatch> GetCom() override;
-  TCCustomContainer* ComObject();
+  ComPtr<TCCustomContainer> ComObject();
 
  private:
   friend class TCCustomContainer;
+  // Screenshots and printing
+ public:
+  // The content image at the client size, redrawn smoothly to completion
+  // first for a non-zero factor; overlays (tracks, marks) are not part of it.
+  QImage ScreenshotToBitmap(uint8_t SmoothFactor);
+  // The screenshot saved as a raster; FileFormat is a raster TFileFormat
+  // (an integer here: the raster header's names clash with the window's).
+  // An empty file name is refused: there is no save dialog at this level.
+  void ScreenshotToFile(const QString& AFileName, int32_t FileFormat, uint8_t SmoothFactor);
+  // Puts a picture of the view on the clipboard that is drawn only when a
+  // reader asks for it, so the view at paste time is what is pasted.
+  void ScreenshotToClipboard();
+  // The composition prints the visible flat extent on its printer.
+  void PrintView(const QString& ATitle);
 };
 
 }  // namespace tavex
