@@ -1150,6 +1150,9 @@ class TCustomContainer : public QWidget,
   void ScreenshotToClipboard();
   // The composition prints the visible flat extent on its printer.
   void PrintView(const QString& ATitle);
+  // A block of GetCurrentUndoManager; nothing for a window without one.
+  void UndoManagerStart(const QString& Caption);
+  void UndoManagerFinish();
 };
 
 }  // namespace tavex

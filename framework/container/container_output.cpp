@@ -9,6 +9,7 @@
 #include "framework/compositions/composition.h"
 #include "framework/container/container.h"
 #include "framework/rasters/raster.h"
+#include "framework/undo/undo_manager.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -64,6 +65,14 @@ void TCustomContainer::ScreenshotToClipboard() {
 
 void TCustomContainer::PrintView(const QString& ATitle) {
   if (TComposition* composition = Composition()) composition->Print(ATitle, VisibleFlatExtent(), muUnknown);
+}
+
+void TCustomContainer::UndoManagerStart(const QString& Caption) {
+  if (TUndoManager* manager = GetCurrentUndoManager()) TUndoManager::Start(manager, TUndoCaption(Caption));
+}
+
+void TCustomContainer::UndoManagerFinish() {
+  if (TUndoManager* manager = GetCurrentUndoManager()) TUndoManager::Finish(manager);
 }
 
 }  // namespace tavex

@@ -17,6 +17,7 @@
 #include "framework/container/container.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/rasters/raster.h"
+#include "framework/undo/undo_manager.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -129,6 +130,25 @@ TEST(ContainerOutput, PrintViewWritesAPdf) {
       red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
     }
   EXPECT_TRUE(red);
+}
+
+// A window with an undo manager of its own.
+class TUndoWindow : public TCustomContainer {
+ public:
+  TUndoManager* GetCurrentUndoManager() override { return &Manager; }
+  TUndoManager Manager;
+};
+
+TEST(ContainerOutput, UndoBlocksGoToTheWindowsManager) {
+  TUndoWindow window;
+  window.UndoManagerStart("Move");
+  EXPECT_EQ(TUndoManager::StartLevel(&window.Manager), 1);
+  window.UndoManagerFinish();
+  EXPECT_EQ(TUndoManager::StartLevel(&window.Manager), 0);
+  // A window without a manager ignores both calls.
+  TCustomContainer plain;
+  plain.UndoManagerStart("Move");
+  plain.UndoManagerFinish();
 }
 
 }  // namespace container_output_test
