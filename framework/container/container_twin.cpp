@@ -62,21 +62,16 @@ using namespace container_twin_impl;
 
 // --- The window's side
 
-TCCustomContainer* TCustomContainer::ComObject() {
-  if (!FCom) {
-    // The client's first reference keeps it; MakeComObject's goes with `object`.
-    ComPtr<TCCustomContainer> object = MakeComObject<TCCustomContainer>(this);
-    object->AddRef();
-    FCom = object.get();
-    return FCom;
-  }
-  FCom->AddRef();
-  return FCom;
+ComPtr<TCCustomContainer> TCustomContainer::ComObject() {
+  if (FCom) return ComPtr<TCCustomContainer>(FCom);
+  ComPtr<TCCustomContainer> object = MakeComObject<TCCustomContainer>(this);
+  FCom = object.get();
+  return object;
 }
 
 ComPtr<IDispatch> TCustomContainer::GetCom() {
-  TCCustomContainer* object = ComObject();
-  return ComPtr<IDispatch>::Attach(static_cast<ICustomContainer*>(object));
+  ComPtr<TCCustomContainer> object = ComObject();
+  return ComPtr<IDispatch>(static_cast<ICustomContainer*>(object.get()));
 }
 
 // --- TCCustomContainer
@@ -347,7 +342,7 @@ void TCCustomContainer::UpdateScrollBars() {
 ComPtr<ICustomContainer> TCCustomContainer::MasterContainer() {
   TCustomContainer* w = Window();
   if (!w || !w->MasterContainer()) return {};
-  return ComPtr<ICustomContainer>::Attach(static_cast<ICustomContainer*>(w->MasterContainer()->ComObject()));
+  return ComPtr<ICustomContainer>(static_cast<ICustomContainer*>(w->MasterContainer()->ComObject().get()));
 }
 void TCCustomContainer::SetMasterContainer(ICustomContainer* Value) {
   TCustomContainer* w = Window();
