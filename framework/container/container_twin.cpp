@@ -303,9 +303,7 @@ bool TCCustomContainer::PanToPoint(IPoint* Point) {
   return w && w->PanToPoint(p, nullptr, asNormal);
 }
 void TCCustomContainer::PrintView(const QString& Title) {
-  (void)Title;
-  if (!Window()) return;
-  NotAvailable("PrintView", QStringLiteral("печать окна карты недоступна"));
+  if (TCustomContainer* w = Window()) w->PrintView(Title);
 }
 void TCCustomContainer::DisableRefresh() {
   if (TCustomContainer* w = Window()) w->DisableRefresh();

@@ -169,12 +169,9 @@ TEST_F(ContainerTwin, ViewHistoryAnswersZeroAndNilWithoutSavedViews) {
 }
 
 TEST_F(ContainerTwin, MembersWithoutAWindowOperationFailNamingTheMember) {
-  for (const char* member : {"PrintView", "DC", "ContentDC"}) {
+  for (const char* member : {"DC", "ContentDC"}) {
     try {
-      if (QLatin1String(member) == QLatin1String("PrintView"))
-        OleCallMethod(Com.get(), QStringLiteral("PrintView"), {TVariant(QStringLiteral("Лист"))});
-      else
-        OleGetProperty(Com.get(), QString::fromLatin1(member));
+      OleGetProperty(Com.get(), QString::fromLatin1(member));
       ADD_FAILURE() << member << " reported success";
     } catch (const Exception& e) {
       EXPECT_TRUE(e.Message().contains(QLatin1String(member))) << e.Message().toStdString();
