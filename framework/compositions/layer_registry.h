@@ -43,7 +43,7 @@ const TCompositionLayerRegistration* FindLayerClassEntry(const TGUID& ClassID, c
 // As FindLayerClassEntry; raises ECompositionError "Тип слоя %s не
 // зарегистрирован в системе" when there is none.
 const TCompositionLayerRegistration& GetLayerClassEntry(const TGUID& ClassID, const QString& ClassName);
-// The image index of an image specification: the number before the first
+// The image index of a class's ImageSpec text: the number before the first
 // "%"; -1 without one.
 int32_t LayerImageSpecIndex(const QString& ImageSpec);
 // The first file layer class whose filter lists the file's extension; nil

@@ -113,7 +113,7 @@ TEST_F(LayerRegistry, StoredClassesAreFoundByIdentifierOrByName) {
   EXPECT_EQ(GetLayerClassEntry(GUID_NULL, U("TTabLayer")).LayerClass, &TTabLayer::StaticClass());
 }
 
-TEST_F(LayerRegistry, ImageSpecificationsGiveTheLegendImage) {
+TEST_F(LayerRegistry, ImageSpecTextsGiveTheLegendImage) {
   EXPECT_EQ(LayerImageSpecIndex(U("12%")), 12);
   EXPECT_EQ(LayerImageSpecIndex(U("7%rest%")), 7);
   EXPECT_EQ(LayerImageSpecIndex(U("x%")), -1);
