@@ -1,10 +1,13 @@
 # Helpers that keep every top folder's CMakeLists.txt to one line per area.
 #
-#   tavex_area(<folder> [DEPENDS <targets>...] [TEST_DEPENDS <targets>...])
+#   tavex_area(<folder> [SANITIZE] [DEPENDS <targets>...] [TEST_DEPENDS <targets>...])
 #     Builds <top>/<folder>/*.cpp (without *_test.cpp) into the static
 #     library tavex_<top>_<folder>, and collects <folder>/*_test.cpp for the
 #     top folder's test executable. TEST_DEPENDS are linked into the test
-#     executables only (peers the tests compare against).
+#     executables only (peers the tests compare against). SANITIZE compiles
+#     the library with AddressSanitizer and UndefinedBehaviorSanitizer in the
+#     Check build, so its tests run under them in every test run without a
+#     second, instrumented copy of the area's sources.
 #
 #   tavex_top_tests()
 #     At the end of a top folder's CMakeLists.txt: the GoogleTest executable
@@ -54,7 +57,7 @@ function(tavex_suite_filter OUT)
 endfunction()
 
 function(tavex_area AREA)
-  cmake_parse_arguments(A "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "SANITIZE" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   get_filename_component(top ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   string(REPLACE "/" "_" id "${AREA}")
   set(lib tavex_${top}_${id})
@@ -72,6 +75,10 @@ function(tavex_area AREA)
     target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${lib} PUBLIC Qt6::Core ${A_DEPENDS})
     tavex_speed(${lib})
+    if(A_SANITIZE)
+      target_compile_options(${lib} PRIVATE "${TAVEX_CHECK_SANITIZE}")
+      target_link_options(${lib} INTERFACE "${TAVEX_CHECK_SANITIZE_LINK}")
+    endif()
   else()
     # An area of headers only (or not written yet).
     add_library(${lib} INTERFACE ${sources})
@@ -98,6 +105,21 @@ function(tavex_test_executable NAME SOURCES)
   target_link_libraries(${NAME} PRIVATE ${ARGN} tavex_testing GTest::gmock GTest::gtest)
   tavex_speed(${NAME})
   add_test(NAME ${NAME} COMMAND ${NAME} --gtest_brief=1)
+  tavex_test_environment(${NAME})
+endfunction()
+
+# An executable that loads a module built from SANITIZE areas (the plug-in)
+# needs the sanitizers' runtime first in its process.
+function(tavex_sanitizer_runtime TARGET)
+  target_link_options(${TARGET} PRIVATE "${TAVEX_CHECK_SANITIZE_LINK}")
+endfunction()
+
+# The sanitizers' settings for a CTest entry: a sanitizer report fails the
+# test, with a stack to read.
+function(tavex_test_environment)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 function(tavex_top_tests)
@@ -121,9 +143,11 @@ function(tavex_top_tests)
       list(APPEND taken ${suites})
       tavex_suite_filter(filter ${suites})
       add_test(NAME ${top}.${area} COMMAND ${top}_tests --gtest_brief=1 "--gtest_filter=${filter}")
+      tavex_test_environment(${top}.${area})
     endif()
   endforeach()
   # Whatever no area's filter selects (a suite the scan missed) still runs.
   tavex_suite_filter(filter ${taken})
   add_test(NAME ${top}.other COMMAND ${top}_tests --gtest_brief=1 "--gtest_filter=-${filter}")
+  tavex_test_environment(${top}.other)
 endfunction()

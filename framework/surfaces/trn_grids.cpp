@@ -88,10 +88,11 @@ int64_t TCustomGridData::DataSize() const {
   if (FCountX < 0 || FCountY < 0)
     throw EGridDataError(QStringLiteral("Неверные размеры регулярной сети: %1 x %2").arg(FCountX).arg(FCountY));
   const int64_t cells = int64_t(FCountX) * int64_t(FCountY);
-  const int64_t size = cells * GridCellSize(FDataType);
-  if (GridCellSize(FDataType) == 0 || size > int64_t(std::numeric_limits<qsizetype>::max()) / 2)
+  const int64_t cell = GridCellSize(FDataType);
+  // Checked before multiplying: the counts come from the file.
+  if (cell == 0 || cells > int64_t(std::numeric_limits<qsizetype>::max()) / 2 / cell)
     throw EGridDataError(QStringLiteral("Неверный размер данных регулярной сети"));
-  return size;
+  return cells * cell;
 }
 
 QString TCustomGridData::GetCaption() const { return FileNameToCaption(FFileName, true); }
