@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "bench_pairs.h"
-#include "framework/surfaces/trn_grids.h"
-#include "framework/surfaces/trn_isolines.h"
+#include "framework/triangulation/trn_grids.h"
+#include "framework/triangulation/trn_isolines.h"
 
 namespace tavex {
 namespace {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
-#include "framework/surfaces/triangulation.h"
+#include "framework/triangulation/triangulation.h"
 
 namespace tavex {
 namespace {

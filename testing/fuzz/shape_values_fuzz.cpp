@@ -7,8 +7,8 @@
 
 #include "framework/shapes/shape_values.h"
 #include "framework/shapefiles/shape_file.h"
-#include "framework/stores/shape_file_xml.h"
-#include "framework/stores/sql_geometry.h"
+#include "framework/shapestores/shape_file_xml.h"
+#include "framework/shapestores/sql_geometry.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/property_stream_xml.h"
 #include "platform/automation/stream.h"

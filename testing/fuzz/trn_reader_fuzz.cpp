@@ -4,7 +4,7 @@
 
 #include <QBuffer>
 
-#include "framework/surfaces/triangulation.h"
+#include "framework/triangulation/triangulation.h"
 #include "testing/fuzz/fuzz_support.h"
 
 using namespace tavex;

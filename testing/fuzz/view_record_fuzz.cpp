@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <cmath>
 
-#include "framework/container/container.h"
+#include "framework/mapwindow/container.h"
 #include "platform/automation/stream.h"
 #include "testing/fuzz/fuzz_support.h"
 

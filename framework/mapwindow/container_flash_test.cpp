@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "core/colours/colours.h"
+#include "core/geometry/rects.h"
+#include "framework/mapwindow/container.h"
+
+namespace tavex {
+namespace container_flash_test {
+
+const QRgb kWhite = 0xFFFFFF;
+const QRgb kBlue = 0x0000FF;  // the flash colour
+
+QRgb Pixel(const QImage& Image, int X, int Y) { return Image.pixel(X, Y) & 0xFFFFFF; }
+QImage Grab(QWidget& Window) { return Window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+int CountNotWhite(const QImage& Image) {
+  int count = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      if (Pixel(Image, x, y) != kWhite) ++count;
+  return count;
+}
+
+// A shown white window whose content is complete.
+class TFlashWindow : public TCustomContainer {
+ public:
+  TFlashWindow() {
+    SetColor(clWhite);
+    setGeometry(0, 0, 100, 100);
+    show();
+    bool finished = false;
+    while (!finished) UpdateContent(kDrawNoTimeLimit, finished);
+  }
+};
+
+// Counts the key presses a widget receives.
+class TKeyCounter : public QObject {
+ public:
+  int Keys = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) ++Keys;
+    return false;
+  }
+};
+
+// Grabs the window once, After ms from now (inside the flash's first pause).
+struct TSnapshot {
+  QImage Image;
+  void Take(QWidget* Window, int After = 40) {
+    QTimer::singleShot(After, Window, [this, Window] { Image = Grab(*Window); });
+  }
+};
+
+TEST(ContainerFlash, SleepWaitsOrGivesWayToInputThatIsHandledAfterwards) {
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(TCustomContainer::SleepWhileFlash(60));
+  EXPECT_GE(clock.elapsed(), 55);
+
+  TFlashWindow window;
+  TKeyCounter keys;
+  window.installEventFilter(&keys);
+  QTimer::singleShot(20, &window, [&window] { QTest::keyClick(&window, Qt::Key_A); });
+  clock.restart();
+  EXPECT_FALSE(TCustomContainer::SleepWhileFlash(5000));
+  EXPECT_LT(clock.elapsed(), 2000);
+  // The key was held back, not lost.
+  EXPECT_EQ(keys.Keys, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(keys.Keys, 1);
+}
+
+TEST(ContainerFlash, PointsFlashAsRingsAndThePictureComesBack) {
+  TFlashWindow window;
+  TSnapshot during;
+  during.Take(&window);
+  QElapsedTimer clock;
+  clock.start();
+  window.FlashDevicePoints({TPoint{50, 50}}, 0, nullptr, nullptr, false);
+  // Pauses of 100, 200 and 100 ms between the four passes.
+  EXPECT_GE(clock.elapsed(), 380);
+  ASSERT_FALSE(during.Image.isNull());
+  // Five nested discs inverted in turn: the centre and the outer ring are
+  // blue, the ring between them is not.
+  EXPECT_EQ(Pixel(during.Image, 50, 50), kBlue);
+  EXPECT_EQ(Pixel(during.Image, 58, 50), kBlue);
+  EXPECT_EQ(Pixel(during.Image, 56, 50), kWhite);
+  EXPECT_EQ(Pixel(during.Image, 70, 50), kWhite);
+  EXPECT_EQ(CountNotWhite(Grab(window)), 0);
+}
+
+TEST(ContainerFlash, RepeatedPointsShowOnceOnlyWhenSkipped) {
+  struct TCase {
+    bool Skip;
+    QRgb Centre;
+  } cases[] = {{true, kBlue}, {false, kWhite}};
+  for (const TCase& c : cases) {
+    TFlashWindow window;
+    TSnapshot during;
+    during.Take(&window);
+    window.FlashDevicePoints({TPoint{50, 50}, TPoint{20, 20}, TPoint{50, 50}}, 0, nullptr, nullptr, c.Skip);
+    ASSERT_FALSE(during.Image.isNull());
+    EXPECT_EQ(Pixel(during.Image, 50, 50), c.Centre) << c.Skip;
+    EXPECT_EQ(Pixel(during.Image, 20, 20), kBlue) << c.Skip;
+  }
+}
+
+TEST(ContainerFlash, ConnectModesJoinThePoints) {
+  // Points: (10, 50), (90, 50), (90, 90); probes on each possible line.
+  struct TCase {
+    uint8_t Mode;
+    bool FirstSegment;  // (50, 50)
+    bool SecondSegment;  // (90, 70)
+    bool Closing;  // (50, 70) on the line from (90, 90) back to (10, 50)
+  } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, true, false}, {3, true, true, true}};
+  for (const TCase& c : cases) {
+    TFlashWindow window;
+    TSnapshot during;
+    during.Take(&window);
+    window.FlashDevicePoints({TPoint{10, 50}, TPoint{90, 50}, TPoint{90, 90}}, c.Mode, nullptr, nullptr, false);
+    ASSERT_FALSE(during.Image.isNull());
+    EXPECT_EQ(Pixel(during.Image, 50, 50) == kBlue, c.FirstSegment) << int(c.Mode);
+    EXPECT_EQ(Pixel(during.Image, 90, 70) == kBlue, c.SecondSegment) << int(c.Mode);
+    EXPECT_EQ(Pixel(during.Image, 50, 70) == kBlue, c.Closing) << int(c.Mode);
+    EXPECT_EQ(CountNotWhite(Grab(window)), 0) << int(c.Mode);
+  }
+}
+
+TEST(ContainerFlash, AKeyInTheFirstPauseEndsTheFlashAfterTwoPasses) {
+  TFlashWindow window;
+  TKeyCounter keys;
+  window.installEventFilter(&keys);
+  int callbacks = 0;
+  QTimer::singleShot(30, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
+  QElapsedTimer clock;
+  clock.start();
+  window.FlashDevicePoints({TPoint{50, 50}}, 0, &callbacks, [](QPainter*, void* Data) { ++*static_cast<int*>(Data); },
+                           false);
+  EXPECT_LT(clock.elapsed(), 300);
+  // The picture is as it was and the key still reaches the window.
+  EXPECT_EQ(CountNotWhite(Grab(window)), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(keys.Keys, 1);
+  EXPECT_GE(callbacks, 1);
+}
+
+// Records the order of the mouse buttons' presses and releases.
+class TButtonLog : public QObject {
+ public:
+  std::vector<QEvent::Type> Events;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonRelease)
+      Events.push_back(Event->type());
+    return false;
+  }
+};
+
+TEST(ContainerFlash, AClickDuringAFlashArrivesAfterItInItsOrder) {
+  TFlashWindow window;
+  TButtonLog log;
+  window.installEventFilter(&log);
+  QTimer::singleShot(30, &window, [&window] { QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(10, 10)); });
+  QElapsedTimer clock;
+  clock.start();
+  window.FlashDevicePoints({TPoint{50, 50}}, 0, nullptr, nullptr, false);
+  EXPECT_LT(clock.elapsed(), 300);
+  EXPECT_TRUE(log.Events.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(log.Events, (std::vector<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
+}
+
+TEST(ContainerFlash, TheWindowsDestructionEndsAFlash) {
+  auto* window = new TFlashWindow();
+  QTimer::singleShot(30, [window] { delete window; });
+  QElapsedTimer clock;
+  clock.start();
+  window->FlashDevicePoints({TPoint{50, 50}}, 2, nullptr, nullptr, false);
+  EXPECT_LT(clock.elapsed(), 300);
+  EXPECT_TRUE(ContainerList().empty());
+}
+
+TEST(ContainerFlash, ThePropertyModelsFlashDrawsItsProcedureAndItsPolyline) {
+  TFlashWindow window;
+  IContainer* container = &window;
+  TSnapshot during;
+  during.Take(&window);
+  container->FlashModelPoints({TModelPoint{10, -20}, TModelPoint{90, -20}}, fpmPolyline, nullptr,
+                              [](IFlashSurface& Surface, void*) {
+                                Surface.Polyline({TPoint{50, 30}, TPoint{50, 90}});
+                              },
+                              false, 0);
+  ASSERT_FALSE(during.Image.isNull());
+  // The model points of a window without layers are its flat points.
+  EXPECT_EQ(Pixel(during.Image, 50, 20), kBlue);
+  EXPECT_EQ(Pixel(during.Image, 50, 60), kBlue);
+  EXPECT_EQ(CountNotWhite(Grab(window)), 0);
+}
+
+TEST(ContainerFlash, HighlightShrinksACircleOntoThePointThenFlashes) {
+  TFlashWindow window;
+  TSnapshot early;
+  early.Take(&window, 60);
+  TPoint point{50, 50};
+  QElapsedTimer clock;
+  clock.start();
+  window.HighlightDevicePoint(point);
+  // The circle's half second, then the flash.
+  EXPECT_GE(clock.elapsed(), 850);
+  ASSERT_FALSE(early.Image.isNull());
+  // Early on the circle is wide: inverted pixels far from the point, none
+  // at the point itself.
+  EXPECT_GT(CountNotWhite(early.Image), 50);
+  EXPECT_EQ(Pixel(early.Image, 50, 50), kWhite);
+  EXPECT_EQ(CountNotWhite(Grab(window)), 0);
+}
+
+TEST(ContainerFlash, HighlightBringsAFarPointIntoViewAndATinyWindowDoesNothing) {
+  {
+    TFlashWindow window;
+    TModelPoint far{500, -300};
+    // A key cuts the animation short; the view has moved before it.
+    QTimer::singleShot(30, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
+    window.HighlightModelPoint(far, nullptr);
+    const TFlatPoint centre = window.VisibleFlatCenter();
+    EXPECT_NEAR(centre.X, 500, 1);
+    EXPECT_NEAR(centre.Y, -300, 1);
+    QCoreApplication::processEvents();
+  }
+  {
+    TFlashWindow window;
+    window.resize(1, 1);
+    TPoint point{0, 0};
+    QElapsedTimer clock;
+    clock.start();
+    window.HighlightDevicePoint(point);
+    EXPECT_LT(clock.elapsed(), 100);
+  }
+}
+
+}  // namespace container_flash_test
+}  // namespace tavex

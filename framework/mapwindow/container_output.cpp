@@ -1,0 +1,78 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+
+#include "core/colours/colours.h"
+#include "framework/compositions/composition.h"
+#include "framework/mapwindow/container.h"
+#include "framework/rasters/raster.h"
+#include "framework/undo/undo_manager.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+namespace container_output_impl {
+
+const QString kImageMime = QStringLiteral("application/x-qt-image");
+
+// Clipboard data that draws the window's screenshot when a reader asks for
+// it; a window gone by then gives nothing.
+class TDelayedScreenshot : public QMimeData {
+ public:
+  explicit TDelayedScreenshot(TCustomContainer* AWindow) : FWindow(AWindow) {}
+  QStringList formats() const override { return {kImageMime}; }
+  bool hasFormat(const QString& MimeType) const override { return MimeType == kImageMime; }
+
+ protected:
+  QVariant retrieveData(const QString& MimeType, QMetaType Type) const override {
+    Q_UNUSED(Type);
+    if (MimeType != kImageMime || !FWindow) return QVariant();
+    return QVariant(FWindow->ScreenshotToBitmap(0));
+  }
+
+ private:
+  QPointer<TCustomContainer> FWindow;
+};
+
+}  // namespace container_output_impl
+
+QImage TCustomContainer::ScreenshotToBitmap(uint8_t SmoothFactor) {
+  if (SmoothFactor != 0) DrawContentSmooth(SmoothFactor);
+  QImage result(qMax(1, width()), qMax(1, height()), QImage::Format_RGB32);
+  if (result.isNull()) throw Exception(QStringLiteral("Недостаточно памяти для снимка окна"));
+  result.fill(ToQColor(Color()));
+  if (QImage* content = GetContent()) {
+    QPainter painter(&result);
+    painter.drawImage(0, 0, *content);
+  }
+  return result;
+}
+
+void TCustomContainer::ScreenshotToFile(const QString& AFileName, int32_t FileFormat, uint8_t SmoothFactor) {
+  if (AFileName.isEmpty()) throw Exception(QStringLiteral("Не задано имя файла для снимка окна"));
+  TRaster raster;
+  raster.AssignImage(ScreenshotToBitmap(SmoothFactor));
+  raster.SaveToFileFormat(AFileName, TFileFormat(FileFormat));
+}
+
+void TCustomContainer::ScreenshotToClipboard() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  clipboard->setMimeData(new container_output_impl::TDelayedScreenshot(this));
+}
+
+void TCustomContainer::PrintView(const QString& ATitle) {
+  if (TComposition* composition = Composition()) composition->Print(ATitle, VisibleFlatExtent(), muUnknown);
+}
+
+void TCustomContainer::UndoManagerStart(const QString& Caption) {
+  if (TUndoManager* manager = GetCurrentUndoManager()) TUndoManager::Start(manager, TUndoCaption(Caption));
+}
+
+void TCustomContainer::UndoManagerFinish() {
+  if (TUndoManager* manager = GetCurrentUndoManager()) TUndoManager::Finish(manager);
+}
+
+}  // namespace tavex

@@ -1,0 +1,632 @@
+// Structure lines and region outlines in the build: every segment forced
+// into the network as a chain of hard ribs (following existing edges,
+// re-triangulating the triangles it crosses by flips, or cutting crossed
+// ribs with crossing nodes), then the triangles classified by the regions.
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/progress/progress.h"
+#include "framework/triangulation/triangulation.h"
+#include "framework/triangulation/trn_predicates.h"
+
+namespace tavex {
+
+namespace {
+
+inline size_t SMod3(int32_t I) { return size_t(((I % 3) + 3) % 3); }
+
+[[noreturn]] void SRaiseInternal() { throw ETrnInternalError(TrnInternalErrorText()); }
+
+int32_t SIndexOfNeighbour(const TTrnTriangle* T, const TTrnTriangle* N) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (T->T[size_t(i)] == N) return i;
+  return -1;
+}
+
+int32_t SIndexAtPosition(const TTrnTriangle* T, const TTrnNode* N) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (SameNodePosition(T->P[size_t(i)], N)) return i;
+  return -1;
+}
+
+bool SAreaWithoutZ(TTrnAreaKind Kind) { return Kind == takRegion || Kind == takBoundary || Kind == takHole; }
+bool SIsBoundary(TTrnAreaKind Kind) { return Kind == takBoundary || Kind == takBoundaryZ || Kind == takBoundaryComZ; }
+bool SIsHole(TTrnAreaKind Kind) { return Kind == takHole || Kind == takHoleZ || Kind == takHoleComZ; }
+bool SIsPlain(TTrnAreaKind Kind) { return Kind == takRegion || Kind == takRegionZ || Kind == takRegionComZ; }
+
+int64_t Cross64(int64_t AX, int64_t AY, int64_t BX, int64_t BY) { return AX * BY - AY * BX; }
+
+}  // namespace
+
+namespace {
+
+// A segment record: P is the end with the smaller X (smaller Y at equal X).
+struct TStructSegment {
+  TTrnNode* P = nullptr;
+  TTrnNode* Q = nullptr;
+  bool Hard = false;
+  bool Smooth = false;
+  std::vector<TTrnFigure*> Figures;
+  int64_t Length() const { return NodeDistanceSqr(P, Q); }
+};
+
+// The queue's order: longer segments first (the queue is drained from its
+// end, so the shortest goes in first), then by position; equal entries are
+// the same segment for the same figures. Figures are told apart by their
+// whole addresses, so no two distinct figures ever compare equal.
+struct TSegmentOrder {
+  bool operator()(const TStructSegment* A, const TStructSegment* B) const;
+};
+
+}  // namespace
+
+bool TSegmentOrder::operator()(const TStructSegment* A,
+                               const TStructSegment* B) const {
+  const int64_t la = A->Length(), lb = B->Length();
+  if (la != lb) return la > lb;
+  if (A->P->FX != B->P->FX) return A->P->FX < B->P->FX;
+  if (A->P->FY != B->P->FY) return A->P->FY < B->P->FY;
+  if (A->Q->FX != B->Q->FX) return A->Q->FX < B->Q->FX;
+  if (A->Q->FY != B->Q->FY) return A->Q->FY < B->Q->FY;
+  if (A->Hard != B->Hard) return A->Hard < B->Hard;
+  if (A->Figures.size() != B->Figures.size()) return A->Figures.size() < B->Figures.size();
+  std::less<TTrnFigure*> less;
+  for (size_t i = 0; i < A->Figures.size(); ++i)
+    if (A->Figures[i] != B->Figures[i]) return less(A->Figures[i], B->Figures[i]);
+  return false;
+}
+
+namespace {
+
+// A region's ribs in horizontal bands: the even-odd test of a point looks
+// only at the ribs of its band, which hold every rib its ray can cross, so
+// the count is the one over all ribs.
+class TRibBands {
+ public:
+  explicit TRibBands(TTrnArea* Area) : FArea(Area) {
+    const std::vector<TTrnRib*>* ribs = Area->Ribs();
+    if (!ribs || ribs->empty()) return;
+    const TRect& b = Area->RibBounds();
+    FTop = b.Top;
+    const int64_t height = int64_t(b.Bottom) - b.Top + 1;
+    const int64_t count = std::clamp<int64_t>(int64_t(ribs->size()) / 4, 1, 4096);
+    FStep = std::max<int64_t>((height + count - 1) / count, 1);
+    FBands.resize(size_t((height + FStep - 1) / FStep));
+    for (TTrnRib* r : *ribs) {
+      if (r->P[0]->FY == r->P[1]->FY) continue;
+      const int64_t y0 = std::min(r->P[0]->FY, r->P[1]->FY), y1 = std::max(r->P[0]->FY, r->P[1]->FY);
+      for (int64_t k = (y0 - FTop) / FStep; k <= (y1 - FTop) / FStep && k < int64_t(FBands.size()); ++k)
+        FBands[size_t(k)].push_back(r);
+    }
+  }
+  // X3, Y3: three times the point, as TTrnArea::IsPointInside takes it.
+  bool IsPointInside(int64_t X3, int64_t Y3) const {
+    const TRect& b = FArea->RibBounds();
+    if (FBands.empty() || 3 * int64_t(b.Left) > X3 || 3 * int64_t(b.Right) < X3 || 3 * int64_t(b.Top) > Y3 ||
+        3 * int64_t(b.Bottom) < Y3)
+      return false;
+    // A rib the point's ray crosses spans the point's Y, and so both its
+    // floor and its ceiling, one of which is this truncated quotient.
+    const int64_t k = (Y3 / 3 - FTop) / FStep;
+    int32_t count = 0;
+    for (TTrnRib* r : FBands[size_t(k)]) {
+      const TTrnNode* a = r->P[0];
+      const TTrnNode* c = r->P[1];
+      const bool aBelow = 3 * int64_t(a->FY) < Y3, cBelow = 3 * int64_t(c->FY) < Y3;
+      if (aBelow == cBelow) continue;
+      const __int128 dy = int64_t(a->FY) - int64_t(c->FY);
+      const __int128 lhs = (__int128(X3) - 3 * __int128(a->FX)) * (dy < 0 ? -dy : dy);
+      const __int128 rhs = (__int128(c->FX) - a->FX) * (3 * __int128(a->FY) - Y3) * (dy > 0 ? 1 : -1);
+      if (lhs > rhs) ++count;
+    }
+    return count % 2 == 1;
+  }
+
+ private:
+  TTrnArea* FArea;
+  int64_t FTop = 0, FStep = 1;
+  std::vector<std::vector<TTrnRib*>> FBands;
+};
+
+}  // namespace
+
+struct TTriangulation::TSegmentWork {
+  std::deque<TStructSegment> Heap;
+  std::multiset<TStructSegment*, TSegmentOrder> WithZ, WithoutZ;
+  bool NoDelone = false;
+  // Walk lists of one insertion.
+  struct TCrossing {
+    TTrnRib* Rib;
+    TTrnNode* A;
+    TTrnNode* B;
+    size_t Step;
+  };
+  std::vector<TCrossing> Crossings;
+  std::vector<TTrnTriangle*> Crossed;
+  std::vector<std::pair<TTrnNode*, TTrnNode*>> Edges;
+  std::vector<TTrnNode*> Left, Right;
+};
+
+void TTriangulation::QueueSegment(const std::vector<TTrnFigure*>& Figures, TTrnNode* A, TTrnNode* B, bool WithoutZ,
+                                  bool Smooth, bool Hard) {
+  if (!A || !B || A == B) return;
+  if (SameNodePosition(A, B)) SRaiseInternal();
+  TSegmentWork& w = *FSegmentWork;
+  TStructSegment& s = w.Heap.emplace_back();
+  const bool swap = B->FX < A->FX || (B->FX == A->FX && B->FY < A->FY);
+  s.P = swap ? B : A;
+  s.Q = swap ? A : B;
+  s.Hard = Hard;
+  s.Smooth = Smooth;
+  if (!FIgnoreRibSourceLines) s.Figures = Figures;
+  (WithoutZ ? w.WithoutZ : w.WithZ).insert(&s);
+}
+
+void TTriangulation::AddSegment(TTrnFigure* Figure, TTrnNode* A, TTrnNode* B, bool WithoutZ, bool Smooth,
+                                bool Hard) {
+  std::vector<TTrnFigure*> figures;
+  if (Figure) figures.push_back(Figure);
+  QueueSegment(figures, A, B, WithoutZ, Smooth, Hard);
+}
+
+void TTriangulation::MakeHardEdge(TTrnTriangle* T, int32_t I, bool Smooth, const std::vector<TTrnFigure*>& Figures) {
+  TTrnRib*& r = T->R[SMod3(I)];
+  if (!r) {
+    r = new TTrnRib(FRibs.get());
+    r->P = {T->P[SMod3(I + 1)], T->P[SMod3(I + 2)]};
+    r->SetSmooth(Smooth);
+    FRibs->Append(r);
+  }
+  if (!Figures.empty() && !FIgnoreRibSourceLines) {
+    // Toggled: an outline running twice along one edge leaves it unlisted,
+    // which keeps the even-odd inside test of the classification right.
+    std::vector<TTrnFigure*>& list = r->EnsureStructs();
+    for (TTrnFigure* f : Figures) {
+      auto it = std::find(list.begin(), list.end(), f);
+      if (it != list.end())
+        list.erase(it);
+      else
+        list.push_back(f);
+    }
+  }
+  if (TTrnTriangle* n = T->T[SMod3(I)]) {
+    const int32_t j = SIndexOfNeighbour(n, T);
+    if (j < 0) SRaiseInternal();
+    n->R[size_t(j)] = r;
+  }
+}
+
+void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool Hard,
+                                   const std::vector<TTrnFigure*>& Figures) {
+  TSegmentWork& w = *FSegmentWork;
+  const int64_t guard = int64_t(FTriangles->Count()) * 3 + 16;
+  TTrnTriangle* T = nullptr;
+  auto left = [&](TTrnNode* V) { return IsClockwise(Q, P, V); };
+  for (int64_t round = 0; !SameNodePosition(P, Q); ++round) {
+    if (round > guard) SRaiseInternal();
+    // 1. The triangle at P.
+    if (!T || SIndexAtPosition(T, P) < 0) T = LocateTriangle(P->FX, P->FY);
+    if (!T) SRaiseInternal();
+    int32_t E = SIndexAtPosition(T, P);
+    if (E < 0) SRaiseInternal();
+    P = T->P[size_t(E)];
+    // 2. The wedge around P holding the direction to Q.
+    for (int64_t s = 0; IsClockwise(P, Q, T->P[SMod3(E + 1)]); ++s) {
+      TTrnTriangle* n = T->T[SMod3(E + 2)];
+      if (!n || s > guard) break;
+      T = n;
+      E = SIndexAtPosition(T, P);
+      if (E < 0) SRaiseInternal();
+    }
+    for (int64_t s = 0; IsClockwise(Q, P, T->P[SMod3(E + 2)]); ++s) {
+      TTrnTriangle* n = T->T[SMod3(E + 1)];
+      if (!n || s > guard) break;
+      T = n;
+      E = SIndexAtPosition(T, P);
+      if (E < 0) SRaiseInternal();
+    }
+    TTrnNode* v1 = T->P[SMod3(E + 1)];
+    TTrnNode* v2 = T->P[SMod3(E + 2)];
+    auto ahead = [&](TTrnNode* V) {
+      return (int64_t(V->FX) - P->FX) * (int64_t(Q->FX) - P->FX) + (int64_t(V->FY) - P->FY) * (int64_t(Q->FY) - P->FY) >
+             0;
+    };
+    // 3. Along an existing edge.
+    if (IsCollinear(P, Q, v1) && ahead(v1)) {
+      MakeHardEdge(T, E + 2, Smooth, Figures);
+      P = v1;
+      continue;
+    }
+    if (IsCollinear(P, Q, v2) && ahead(v2)) {
+      MakeHardEdge(T, E + 1, Smooth, Figures);
+      P = v2;
+      continue;
+    }
+    // 4.
+    if (!AreOnOppositeSides(v1, v2, P, Q)) SRaiseInternal();
+    // 5. The walk across the crossed triangles up to the first node F on
+    // the line.
+    w.Crossings.clear();
+    w.Crossed.clear();
+    w.Edges.clear();
+    w.Left.clear();
+    w.Right.clear();
+    w.Crossed.push_back(T);
+    TTrnTriangle* cur = T;
+    int32_t e = E;
+    TTrnNode* F = nullptr;
+    for (int64_t s = 0;; ++s) {
+      if (s > guard) SRaiseInternal();
+      TTrnNode* a = cur->P[SMod3(e + 1)];
+      TTrnNode* b = cur->P[SMod3(e + 2)];
+      TTrnTriangle* n = cur->T[SMod3(e)];
+      if (!n) SRaiseInternal();
+      if (Hard || cur->R[SMod3(e)]) w.Crossings.push_back({cur->R[SMod3(e)], a, b, w.Edges.size()});
+      w.Edges.push_back({a, b});
+      TTrnNode* l = left(a) ? a : b;
+      TTrnNode* r = l == a ? b : a;
+      if (w.Left.empty() || w.Left.back() != l) w.Left.push_back(l);
+      if (w.Right.empty() || w.Right.back() != r) w.Right.push_back(r);
+      const int32_t j = SIndexOfNeighbour(n, cur);
+      if (j < 0) SRaiseInternal();
+      TTrnNode* x = n->P[size_t(j)];
+      w.Crossed.push_back(n);
+      if (IsCollinear(P, Q, x)) {
+        F = x;
+        break;
+      }
+      // The next crossed edge joins X with the end of the crossed edge on
+      // the other side of the line.
+      TTrnNode* w1 = n->P[SMod3(j + 1)];
+      e = left(x) == left(w1) ? j + 1 : j + 2;
+      cur = n;
+    }
+    if (!F || F == P) SRaiseInternal();
+    // 6. Routing through a node close beside the line.
+    if (FLinePrecision > 0) {
+      const int64_t lp2 = Sqr64(FLinePrecision);
+      const int64_t fx = int64_t(F->FX) - P->FX, fy = int64_t(F->FY) - P->FY;
+      const int64_t pf2 = fx * fx + fy * fy;
+      if (pf2 > 16 * lp2) {
+        TTrnNode* best = nullptr;
+        double bestDistance = FLinePrecision;
+        const double length = std::sqrt(double(pf2));
+        auto consider = [&](TTrnNode* V) {
+          const int64_t vx = int64_t(V->FX) - P->FX, vy = int64_t(V->FY) - P->FY;
+          const int64_t gx = int64_t(F->FX) - V->FX, gy = int64_t(F->FY) - V->FY;
+          if (vx * gx + vy * gy <= 0) return;
+          if (vx * vx + vy * vy <= lp2 || gx * gx + gy * gy <= lp2) return;
+          const double d = std::fabs(double(Cross64(vx, vy, fx, fy))) / length;
+          if (d < bestDistance) {
+            bestDistance = d;
+            best = V;
+          }
+        };
+        for (TTrnNode* v : w.Left) consider(v);
+        for (TTrnNode* v : w.Right) consider(v);
+        if (best) {
+          QueueSegment(Figures, P, best, false, Smooth, false);
+          QueueSegment(Figures, best, F, false, Smooth, false);
+          P = F;
+          T = nullptr;
+          continue;
+        }
+      }
+    }
+    if (w.Crossings.empty()) {
+      // 7. The crossed edges turned away by flips until P–F is an edge
+      // (each convex quadrangle's diagonal flipped, a new diagonal still
+      // crossing the line going back into the queue).
+      auto findEdge = [&](TTrnNode* A, TTrnNode* B, int32_t& I) -> TTrnTriangle* {
+        for (TTrnTriangle* t : w.Crossed) {
+          int32_t ia = -1, ib = -1;
+          for (int32_t k = 0; k < 3; ++k) {
+            if (t->P[size_t(k)] == A) ia = k;
+            if (t->P[size_t(k)] == B) ib = k;
+          }
+          if (ia >= 0 && ib >= 0) {
+            I = 3 - ia - ib;
+            return t;
+          }
+        }
+        return nullptr;
+      };
+      std::deque<std::pair<TTrnNode*, TTrnNode*>> queue(w.Edges.begin(), w.Edges.end());
+      size_t stall = 0;
+      while (!queue.empty()) {
+        auto [a, b] = queue.front();
+        queue.pop_front();
+        int32_t i = 0;
+        TTrnTriangle* t1 = findEdge(a, b, i);
+        if (!t1) SRaiseInternal();
+        TTrnTriangle* t2 = t1->T[size_t(i)];
+        const int32_t j = t2 ? SIndexOfNeighbour(t2, t1) : -1;
+        if (j < 0) SRaiseInternal();
+        TTrnNode* c = t1->P[size_t(i)];
+        TTrnNode* d = t2->P[size_t(j)];
+        if (!FlipEdge(t1, t2, false)) {
+          queue.push_back({a, b});
+          if (++stall > queue.size() + 1) SRaiseInternal();
+          continue;
+        }
+        stall = 0;
+        if (c != P && c != F && d != P && d != F && AreOnOppositeSides(P, F, c, d)) queue.push_back({c, d});
+      }
+      int32_t i = 0;
+      TTrnTriangle* t = findEdge(P, F, i);
+      if (!t) SRaiseInternal();
+      MakeHardEdge(t, i, Smooth, Figures);
+      if (!w.NoDelone)
+        for (size_t k = 0; k < w.Crossed.size(); ++k) {
+          TTrnTriangle* c = w.Crossed[k];
+          for (int32_t m = 0; m < 3; ++m)
+            if (c->T[size_t(m)] && LegalizeEdge(c, c->T[size_t(m)])) break;
+        }
+      P = F;
+      T = nullptr;
+      continue;
+    }
+    // 8. Crossing nodes on the crossed edges.
+    if (FForbidStructCross) throw ETrnStructCross(TrnStructCrossText());
+    for (const auto& c : w.Crossings) {
+      if (!c.Rib) continue;
+      TTrnTriangle* t1 = w.Crossed[c.Step];
+      TTrnTriangle* t2 = w.Crossed[c.Step + 1];
+      const int32_t i = SIndexOfNeighbour(t1, t2), j = SIndexOfNeighbour(t2, t1);
+      if (i < 0 || j < 0) SRaiseInternal();
+      t1->R[size_t(i)] = nullptr;
+      t2->R[size_t(j)] = nullptr;
+    }
+    // The crossing points first: inserting nodes changes the triangles.
+    struct TPoint3 {
+      int32_t X, Y, Z;
+    };
+    std::vector<TPoint3> points;
+    points.reserve(w.Crossings.size());
+    for (const auto& c : w.Crossings) {
+      const int64_t fx = int64_t(F->FX) - P->FX, fy = int64_t(F->FY) - P->FY;
+      const int64_t num = Cross64(int64_t(c.A->FX) - P->FX, int64_t(c.A->FY) - P->FY, fx, fy);
+      const int64_t den = Cross64(fx, fy, int64_t(c.B->FX) - c.A->FX, int64_t(c.B->FY) - c.A->FY);
+      const double tt = den ? double(num) / double(den) : 0.5;
+      points.push_back({int32_t(std::nearbyint(c.A->FX + tt * (double(c.B->FX) - c.A->FX))),
+                        int32_t(std::nearbyint(c.A->FY + tt * (double(c.B->FY) - c.A->FY))),
+                        int32_t(std::nearbyint(c.A->FZ + tt * (double(c.B->FZ) - c.A->FZ)))});
+    }
+    TTrnNode* prev = P;
+    for (size_t k = 0; k < w.Crossings.size(); ++k) {
+      const auto& c = w.Crossings[k];
+      const TPoint3& pt = points[k];
+      TTrnNode* K = nullptr;
+      if (TTrnTriangle* t = LocateTriangle(pt.X, pt.Y))
+        for (TTrnNode* v : t->P)
+          if (v->FX == pt.X && v->FY == pt.Y) K = v;
+      if (!K) {
+        auto* n = new TTrnNode(FNodes.get());
+        n->FX = pt.X;
+        n->FY = pt.Y;
+        n->FZ = pt.Z;
+        n->FKind = tpkCross;
+        K = InsertNode(n, false, w.NoDelone, true, FCrossPrecision);
+        if (K == n)
+          FNodes->Append(n);
+        else
+          delete n;
+      }
+      QueueSegment(Figures, prev, K, false, Smooth, false);
+      if (c.Rib) {
+        std::vector<TTrnFigure*> ribFigures;
+        if (c.Rib->FStructs) ribFigures = *c.Rib->FStructs;
+        const bool ribSmooth = c.Rib->Smooth();
+        QueueSegment(ribFigures, c.Rib->P[0], K, false, ribSmooth, false);
+        QueueSegment(ribFigures, c.Rib->P[1], K, false, ribSmooth, false);
+        RemoveRib(c.Rib, false);
+      }
+      prev = K;
+    }
+    QueueSegment(Figures, prev, F, false, Smooth, false);
+    P = F;
+    T = nullptr;
+  }
+}
+
+void TTriangulation::InsertStructures(const TTrnBreakList* Lines, const TTrnAreaList* Areas, bool HeightsOnly,
+                                      bool AllRibHard, bool NoDelone, bool Progress) {
+  if ((!Lines || Lines->empty()) && (!Areas || Areas->empty())) return;
+  for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(0);
+  if (Progress) SetProgressText(QStringLiteral("Триангулирование (включение структурных линий)..."));
+  TSegmentWork work;
+  work.NoDelone = NoDelone;
+  FSegmentWork = &work;
+  struct TReset {
+    TTriangulation* Self;
+    ~TReset() { Self->FSegmentWork = nullptr; }
+  } reset{this};
+  auto node = [&](const TModelPoint& P) { return FindNodeModel(P, false); };
+  if (Areas)
+    for (TTrnArea* a : *Areas) {
+      const TTrnAreaKind kind = a->Kind();
+      if (HeightsOnly && SAreaWithoutZ(kind)) continue;
+      for (int32_t p = 0; p < a->PartNumber(); ++p) {
+        const int32_t count = a->GetPartPointCount(p);
+        if (count <= 2) continue;
+        for (int32_t k = 0; k < count; ++k)
+          AddSegment(a, node(a->GetPoint(p, k)), node(a->GetPoint(p, (k + 1) % count)), SAreaWithoutZ(kind),
+                     a->Smooth(), AllRibHard || a->CutTriangles());
+      }
+      if (Progress) IncProgress(1);
+    }
+  if (Lines)
+    for (TTrnBreak* b : *Lines) {
+      // A line without heights belongs to the pass that drapes.
+      if (HeightsOnly && b->WithoutZ()) continue;
+      for (int32_t k = 0; k + 1 < b->PointCount(); ++k)
+        AddSegment(b, node(b->GetPoint(k)), node(b->GetPoint(k + 1)), b->WithoutZ(), b->Smooth(),
+                   AllRibHard || b->CutTriangles());
+      if (Progress) IncProgress(1);
+    }
+  auto drain = [&] {
+    size_t shortest = work.WithZ.size();
+    while (!work.WithZ.empty()) {
+      auto it = std::prev(work.WithZ.end());
+      TStructSegment* s = *it;
+      work.WithZ.erase(it);
+      InsertSegment(s->P, s->Q, s->Smooth, s->Hard, s->Figures);
+      if (work.WithZ.size() < shortest) {
+        if (Progress) IncProgress(int(shortest - work.WithZ.size()));
+        shortest = work.WithZ.size();
+      }
+    }
+  };
+  drain();
+  for (TStructSegment* s : work.WithoutZ)
+    if (work.WithZ.find(s) == work.WithZ.end()) work.WithZ.insert(s);
+  work.WithoutZ.clear();
+  drain();
+}
+
+void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly, bool Progress) {
+  if (!Areas || Areas->empty()) return;
+  if (Progress) SetProgressText(QStringLiteral("Триангулирование (классификация по регионам)..."));
+  std::vector<TTrnArea*> boundaries, holes, equal, plain;
+  std::unordered_set<TTrnFigure*> taken;
+  for (TTrnArea* a : *Areas) {
+    const TTrnAreaKind kind = a->Kind();
+    if (HeightsOnly && SAreaWithoutZ(kind)) continue;
+    a->EnsureRibs().clear();
+    taken.insert(a);
+    if (SIsBoundary(kind))
+      boundaries.push_back(a);
+    else if (SIsHole(kind))
+      holes.push_back(a);
+    else if (kind == takEqualZ)
+      equal.push_back(a);
+    else if (SIsPlain(kind))
+      plain.push_back(a);
+  }
+  struct TFree {
+    const TTrnAreaList* Areas;
+    ~TFree() {
+      for (TTrnArea* a : *Areas) a->FreeRibs();
+    }
+  } freeRibs{Areas};
+  for (int32_t i = 0; i < FRibs->Count(); ++i) {
+    TTrnRib* r = FRibs->GetItem(i);
+    if (!r->FStructs) continue;
+    for (TTrnFigure* f : *r->FStructs)
+      if (taken.count(f)) static_cast<TTrnArea*>(f)->EnsureRibs().push_back(r);
+  }
+  std::unordered_map<TTrnArea*, TRibBands> bands;
+  for (TTrnArea* a : *Areas)
+    if (taken.count(a)) {
+      a->UpdateRibBounds();
+      bands.emplace(a, TRibBands(a));
+    }
+  // A region of many ribs is filled over the network instead: from one
+  // triangle tested by its band, the answer flips across each rib that lists
+  // the region. Its closed outline makes that the even-odd answer of every
+  // centroid, in one pass over the triangles.
+  for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(i);
+  std::unordered_map<TTrnArea*, std::vector<int8_t>> filled;
+  std::vector<TTrnTriangle*> stack;
+  for (TTrnArea* a : *Areas) {
+    if (!taken.count(a) || !a->Ribs() || a->Ribs()->size() <= 256 || filled.count(a)) continue;
+    std::vector<int8_t>& state = filled[a];
+    state.assign(size_t(FTriangles->Count()), -1);
+    const TRibBands& band = bands.at(a);
+    for (int32_t i = 0; i < FTriangles->Count(); ++i) {
+      TTrnTriangle* seed = FTriangles->GetItem(i);
+      if (state[size_t(i)] >= 0 || seed->Deleted()) continue;
+      state[size_t(i)] = band.IsPointInside(int64_t(seed->P[0]->FX) + seed->P[1]->FX + seed->P[2]->FX,
+                                            int64_t(seed->P[0]->FY) + seed->P[1]->FY + seed->P[2]->FY);
+      stack.push_back(seed);
+      while (!stack.empty()) {
+        TTrnTriangle* t = stack.back();
+        stack.pop_back();
+        for (int32_t k = 0; k < 3; ++k) {
+          TTrnTriangle* n = t->T[size_t(k)];
+          if (!n || n->Deleted() || state[size_t(n->Tag())] >= 0) continue;
+          const TTrnRib* r = t->R[size_t(k)];
+          const bool flip = r && r->FStructs && std::find(r->FStructs->begin(), r->FStructs->end(), a) != r->FStructs->end();
+          state[size_t(n->Tag())] = int8_t(state[size_t(t->Tag())] ^ int8_t(flip));
+          stack.push_back(n);
+        }
+      }
+    }
+  }
+  if (!filled.empty())
+    for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(0);
+  int32_t current = 0;
+  auto inside = [&](TTrnArea* A, int64_t X3, int64_t Y3) {
+    auto f = filled.find(A);
+    if (f != filled.end()) return f->second[size_t(current)] == 1;
+    return bands.at(A).IsPointInside(X3, Y3);
+  };
+
+  for (int32_t i = 0; i < FTriangles->Count(); ++i) {
+    TTrnTriangle* t = FTriangles->GetItem(i);
+    current = i;
+    if (Progress) IncProgress(1);
+    if (t->Deleted() || (t->Kind() != trkNormal && t->Kind() != trkEqualZ)) continue;
+    const int64_t x3 = int64_t(t->P[0]->FX) + t->P[1]->FX + t->P[2]->FX;
+    const int64_t y3 = int64_t(t->P[0]->FY) + t->P[1]->FY + t->P[2]->FY;
+    auto take = [&](TTrnArea* a) {
+      if (a->Color() != clNone) t->FColor = a->Color();
+      t->SetNoIsolines(a->NoIsolines());
+    };
+    bool outside = false;
+    for (TTrnArea* a : boundaries) {
+      if (!inside(a, x3, y3)) {
+        t->SetKind(trkExternal);
+        outside = true;
+        break;
+      }
+      take(a);
+    }
+    if (outside) continue;
+    if (t->Kind() == trkNormal)
+      for (TTrnArea* a : holes)
+        if (inside(a, x3, y3)) {
+          t->SetKind(trkInternal);
+          t->SetNoIsolines(a->NoIsolines());
+          break;
+        }
+    if (t->Kind() == trkNormal)
+      for (TTrnArea* a : equal)
+        if (inside(a, x3, y3)) {
+          t->SetKind(trkEqualZ);
+          const int32_t z = ModelToIntZ(a->CommonZ());
+          for (TTrnNode* n : t->P) n->FZ = z;
+          take(a);
+          break;
+        }
+    if (t->Kind() == trkNormal)
+      for (TTrnArea* a : plain)
+        if (inside(a, x3, y3)) {
+          t->AddArea(a);
+          take(a);
+        }
+  }
+
+  if (boundaries.empty() && holes.empty()) return;
+  for (int32_t i = 0; i < FNodes->Count(); ++i) FNodes->GetItem(i)->SetTag(0);
+  for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->SetTag(0);
+  for (int32_t i = 0; i < FTriangles->Count(); ++i) {
+    TTrnTriangle* t = FTriangles->GetItem(i);
+    if (t->Deleted() || (t->Kind() != trkNormal && t->Kind() != trkEqualZ)) continue;
+    for (int32_t k = 0; k < 3; ++k) {
+      t->P[size_t(k)]->SetTag(1);
+      if (t->R[size_t(k)]) t->R[size_t(k)]->SetTag(1);
+    }
+  }
+  for (int32_t i = 0; i < FNodes->Count(); ++i)
+    if (FNodes->GetItem(i)->Tag() == 0) FNodes->GetItem(i)->FKind = tpkExternal;
+  for (int32_t i = 0; i < FRibs->Count(); ++i)
+    if (FRibs->GetItem(i)->Tag() == 0) FRibs->GetItem(i)->SetCutted(true);
+}
+
+}  // namespace tavex
