@@ -80,4 +80,11 @@ bool IsShiftDown(bool Async);
 bool IsAltDown(bool Async);
 TShiftState CurrentShiftState();
 
+// The application's key tracker: installed as the application's event
+// filter (by the core's start-up list, or at the first question in a
+// program without one) and removed by its shutdown, so that a module
+// unloaded after it leaves no filter behind.
+void InstallKeyTracker();
+void RemoveKeyTracker();
+
 }  // namespace tavex
