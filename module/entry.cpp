@@ -17,6 +17,7 @@
 #include "core/units/core_units.h"
 #include "framework/container/standard_modes.h"
 #include "framework/files/file_manager.h"
+#include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_overlay.h"
 #include "framework/surfaces/trn_booleans.h"
 #include "framework/units/framework_units.h"
@@ -95,6 +96,13 @@ QByteArray UnitsReport(const QString& FileName) {
   lines << QStringLiteral("polygon booleans %1")
                .arg(PolygonBooleanRoad() == &TriangulationPolygonBoolean ? QStringLiteral("triangulation")
                                                                          : QStringLiteral("overlay"));
+  // Two overlapping squares of 100 joined on that road: 175.
+  auto square = [](double X, double Y) {
+    return TShapePolygon::CreateNew(TModelPointDynArray{{X, Y}, {X, Y + 10}, {X + 10, Y + 10}, {X + 10, Y}});
+  };
+  auto a = square(0, 0), b = square(5, 5);
+  const auto joined = PolygonOr(a.get(), b.get());
+  lines << QStringLiteral("polygon union %1").arg(joined ? QString::number(joined->PolygonSquare(false)) : QStringLiteral("none"));
   if (!FileName.isEmpty()) {
     const TFileType type = files.FileTypeOf(FileName);
     TDataClient* client = nullptr;

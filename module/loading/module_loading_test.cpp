@@ -108,6 +108,7 @@ TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicati
       }
       EXPECT_TRUE(facts.contains(QStringLiteral("zoom cursor 102 picture 32x32"))) << text.toStdString();
       EXPECT_TRUE(facts.contains(QStringLiteral("polygon booleans triangulation"))) << text.toStdString();
+      EXPECT_TRUE(facts.contains(QStringLiteral("polygon union 175"))) << text.toStdString();
       EXPECT_TRUE(text.contains(QStringLiteral("opened %1 as type").arg(document)) &&
                   text.contains(QStringLiteral("DatabaseInterface")))
           << text.toStdString();
