@@ -3,13 +3,12 @@
 // raised inside leaves them: the host is not ours to unwind. Loading runs the
 // start-up list of every layer, lower layers first.
 
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <mutex>
 #include <typeinfo>
-
-#include <QFileInfo>
-#include <QStringList>
 
 #include "controls/cursors/cursors.h"
 #include "controls/units/controls_units.h"
@@ -86,13 +85,14 @@ QByteArray UnitsReport(const QString& FileName) {
   for (TFileType t = 0; t < files.FileTypeCount(); ++t)
     if (const TFileTypeRegistration* info = files.FileTypeInfo(t))
       lines << QStringLiteral("file type %1 %2%3")
-                   .arg(info->FileExt, info->FileName, info->ClientCreator ? QString() : QStringLiteral(" (dialogs only)"));
+                   .arg(info->FileExt, info->FileName,
+                        info->ClientCreator ? QString() : QStringLiteral(" (dialogs only)"));
   const TCursor zoom = TContainerModeZoomIn::GetCursorStatic({}, 0, 0);
   const QImage picture = ScreenCursorEntry(zoom).Picture;
-  lines << QStringLiteral("zoom cursor %1 %2").arg(zoom).arg(picture.isNull() ? QStringLiteral("arrow")
-                                                                                 : QStringLiteral("picture %1x%2")
-                                                                                       .arg(picture.width())
-                                                                                       .arg(picture.height()));
+  lines << QStringLiteral("zoom cursor %1 %2")
+               .arg(zoom)
+               .arg(picture.isNull() ? QStringLiteral("arrow")
+                                     : QStringLiteral("picture %1x%2").arg(picture.width()).arg(picture.height()));
   lines << QStringLiteral("polygon booleans %1")
                .arg(PolygonBooleanRoad() == &TriangulationPolygonBoolean ? QStringLiteral("triangulation")
                                                                          : QStringLiteral("overlay"));
@@ -102,7 +102,8 @@ QByteArray UnitsReport(const QString& FileName) {
   };
   auto a = square(0, 0), b = square(5, 5);
   const auto joined = PolygonOr(a.get(), b.get());
-  lines << QStringLiteral("polygon union %1").arg(joined ? QString::number(joined->PolygonSquare(false)) : QStringLiteral("none"));
+  lines << QStringLiteral("polygon union %1")
+               .arg(joined ? QString::number(joined->PolygonSquare(false)) : QStringLiteral("none"));
   if (!FileName.isEmpty()) {
     const TFileType type = files.FileTypeOf(FileName);
     TDataClient* client = nullptr;
@@ -133,9 +134,9 @@ __attribute__((destructor)) void UnloadModule() {
 extern "C" {
 
 __attribute__((visibility("default"))) void TavexSoftPluginInfo(const char** hostText, const char** name,
-                                                                 const char** description, const char** copyright,
-                                                                 const char** requiredModules, int32_t* value1,
-                                                                 int32_t* value2) {
+                                                                const char** description, const char** copyright,
+                                                                const char** requiredModules, int32_t* value1,
+                                                                int32_t* value2) {
   EnsureLoaded();
   tavex::PluginInfo(hostText, name, description, copyright, requiredModules, value1, value2);
 }

@@ -55,9 +55,11 @@ QString ApplicationState() {
   QCoreApplication::processEvents();
   QStringList state;
   for (const QObject* child : qApp->children())
-    state << QStringLiteral("child %1 %2").arg(QString::fromLatin1(child->metaObject()->className()), child->objectName());
+    state << QStringLiteral("child %1 %2")
+                 .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName());
   for (const QWidget* widget : QApplication::topLevelWidgets())
-    state << QStringLiteral("window %1 %2").arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+    state << QStringLiteral("window %1 %2")
+                 .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
   state.sort();
   return state.join(QLatin1Char('\n'));
 }
