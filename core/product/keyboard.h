@@ -72,8 +72,9 @@ enum : uint16_t {
 // Async: the state at this moment; otherwise the state the event now being
 // handled was sent with. The modifier keys and mouse buttons are Qt's own
 // answer. The other keys above (letters, digits, function keys) are known
-// from the key events the application has received since it was made, the
-// same for both forms; a key pressed in another program reads as up.
+// from the key events the application has received since the key tracker
+// was installed (below), the same for both forms; a key pressed in another
+// program reads as up.
 bool IsKeyDown(uint16_t VirtualKey, bool Async);
 bool IsCtrlDown(bool Async);
 bool IsShiftDown(bool Async);
