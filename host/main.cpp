@@ -49,7 +49,7 @@ void ChoosePlatform(bool headless) {
 QString DefaultPluginPath() {
   const QDir dir(QCoreApplication::applicationDirPath());
   const QString beside = dir.filePath(QStringLiteral("TavexPower.plg"));
-  const QString built = QDir::cleanPath(dir.filePath(QStringLiteral("../plugin/TavexPower.plg")));
+  const QString built = QDir::cleanPath(dir.filePath(QStringLiteral("../module/TavexPower.plg")));
   return QFileInfo::exists(beside) || !QFileInfo::exists(built) ? beside : built;
 }
 
@@ -64,7 +64,7 @@ void Usage(FILE* to) {
                "usage: tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png] "
                "[--save-project FILE.json] [--headless] [--quit-after MS]\n"
                "  --plugin PATH        the plug-in module (default: TavexPower.plg beside the host or in\n"
-               "                       ../plugin/; without one the host runs without a plug-in)\n"
+               "                       ../module/; without one the host runs without a plug-in)\n"
                "  --project FILE.json  a project to open\n"
                "  --screenshot FILE    write a picture of the main window and quit\n"
                "  --save-project FILE  write the active project there when the host quits\n"

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "controls/kit/kit.h"
+#include "core/startup/startup.h"
 #include "controls/kit/themes.h"
 
 namespace tavex {
@@ -102,13 +104,33 @@ std::vector<std::unique_ptr<TModifyTimer>>& EditRetiredTimers() {
 // An OnModify handler that changes another field gets no nested report.
 bool gEditCheckRunning = false;
 
+// The receiver of the deferred frees: the shutdown deletes it, and with it
+// any free still queued in the application.
+QPointer<QObject>& EditTimerContext() {
+  static QPointer<QObject> Context;
+  if (!Context && qApp) {
+    Context = new QObject;
+    Context->setParent(qApp);
+  }
+  return Context;
+}
+
 void RetireEditTimer(std::unique_ptr<TModifyTimer> T) {
   T->Timer.SetEnabled(false);
   EditRetiredTimers().push_back(std::move(T));
-  QTimer::singleShot(0, qApp, [] { EditRetiredTimers().clear(); });
+  if (QObject* Context = EditTimerContext()) QTimer::singleShot(0, Context, [] { EditRetiredTimers().clear(); });
 }
 
 }  // namespace
+
+void FreeComplexEditTimers() {
+  // Clearing hooks the post routine the first time: it is taken out after.
+  ClearEditTimers();
+  qRemovePostRoutine(ClearEditTimers);
+  delete EditTimerContext().data();
+}
+
+void RegisterComplexEditProcedures() { RegisterDoneProcedure(&FreeComplexEditTimers, 0); }
 
 void TModifyTimer::Modify() {
   Timer.SetEnabled(false);

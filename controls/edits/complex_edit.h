@@ -265,4 +265,10 @@ class TCustomComplexEdit : public QLineEdit {
   bool FAutoSize = true;
 };
 
+// Frees the shared modification timers and takes their hooks out of the
+// application (its post routine and any deferred free still queued); the
+// shutdown procedure RegisterComplexEditProcedures registers runs it.
+void FreeComplexEditTimers();
+void RegisterComplexEditProcedures();
+
 }  // namespace tavex

@@ -481,7 +481,9 @@ TColorGalleryMenu* StandardColorMenu() {
       GChosenColor = clNone;
       GChosen = true;
     });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+    // Bound to the menu itself: once the shutdown freed it, the application
+    // keeps no handler whose code an unloaded module took along.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, GStandardMenu, [] {
       delete GStandardMenu;
       GStandardMenu = nullptr;
     });
@@ -516,8 +518,15 @@ void ColorSelectorDropDown(TColorSelector* Selector) {
 }
 
 void InstallStandardColorPopup() { ColorSelectorDropDownHook = &ColorSelectorDropDown; }
-void UninstallStandardColorPopup() { ColorSelectorDropDownHook = nullptr; }
+void UninstallStandardColorPopup() {
+  ColorSelectorDropDownHook = nullptr;
+  delete GStandardMenu;
+  GStandardMenu = nullptr;
+}
 
-void RegisterColorButtonProcedures() { RegisterInitProcedure(&InstallStandardColorPopup, 0); }
+void RegisterColorButtonProcedures() {
+  RegisterInitProcedure(&InstallStandardColorPopup, 0);
+  RegisterDoneProcedure(&UninstallStandardColorPopup, 0);
+}
 
 }  // namespace tavex

@@ -179,11 +179,12 @@ bool StandardColorPopupOpen();
 // The colour selector's drop-down hook: the shared gallery, one at a time.
 void ColorSelectorDropDown(TColorSelector* Selector);
 // Makes every colour selector drop down the shared gallery; the unit's
-// start-up calls it, Uninstall puts the selectors' own grid back.
+// start-up calls it. Uninstall puts the selectors' own grid back and frees
+// the shared popup with its connections.
 void InstallStandardColorPopup();
 void UninstallStandardColorPopup();
-// Puts InstallStandardColorPopup on the start-up list (order 0); the
-// module's start-up calls it before running the list.
+// Puts InstallStandardColorPopup on the start-up list and Uninstall on the
+// shutdown list (order 0); the controls' start-up list calls it.
 void RegisterColorButtonProcedures();
 
 // The colour button's caption and the none entry's.

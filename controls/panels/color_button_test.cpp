@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -266,8 +267,12 @@ TEST(StandardColorPopup, ReplacesTheSelectorsGridOneAtATime) {
   });
   S2->DropDown();
   EXPECT_TRUE(S2->None());
+  QPointer<TColorGalleryMenu> Shared = StandardColorMenu();
   UninstallStandardColorPopup();
   EXPECT_FALSE(ColorSelectorDropDownHook);
+  // The shared popup goes with its connections: an unloaded module leaves
+  // no handler in the application.
+  EXPECT_FALSE(Shared);
 }
 
 TEST(StandardColorPopup, PicturesInBothLooks) {

@@ -559,12 +559,16 @@ QMenu* ColorPalettesMenu() {
       GPaletteActions.append(A);
     }
   }
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-    delete GPaletteMenu;
-    GPaletteMenu = nullptr;
-    GPaletteActions.clear();
-  });
+  // Bound to the menu, as the colour popup's is.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, GPaletteMenu, [] { FreeColorPalettesMenu(); });
   return GPaletteMenu;
+}
+
+void FreeColorPalettesMenu() {
+  GPaletteActions.clear();
+  // At once: the module may be unloaded before a deferred delete would run.
+  delete GPaletteMenu;
+  GPaletteMenu = nullptr;
 }
 
 int ShowColorPalettesMenu(const QPoint& Point, const QImage* Preview) {

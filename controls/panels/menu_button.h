@@ -133,6 +133,9 @@ class TMenuButton : public QToolButton {
 int ShowColorPalettesMenu(const QPoint& Point, const QImage* Preview = nullptr);
 // The shared menu (built on first use) and its 52 pictures of 48 by 16.
 QMenu* ColorPalettesMenu();
+// Frees the shared palettes menu (made again when asked for); the controls'
+// shutdown runs it.
+void FreeColorPalettesMenu();
 QImage ColorPalettePicture(int Index);
 
 }  // namespace tavex

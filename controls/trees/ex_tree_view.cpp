@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
-#include <QMimeData>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "controls/drawing/drawing.h"
 #include "controls/kit/themes.h"
@@ -107,8 +108,19 @@ TTreeImageList::TTreeImageList() : ui::TImageList(16, 16) {
   Add(strip);
 }
 
+namespace {
+// Destroyed after every other static object of the program (or of the
+// plug-in module, at its unload), whose tree views may still show it.
+struct TTreeImageListOwner {
+  std::unique_ptr<TTreeImageList> List;
+} gTreeImageListOwner __attribute__((init_priority(101)));
+}  // namespace
+
 TTreeImageList* GetTreeImageList() {
-  static TTreeImageList* list = new TTreeImageList();
+  static TTreeImageList* list = [] {
+    gTreeImageListOwner.List = std::make_unique<TTreeImageList>();
+    return gTreeImageListOwner.List.get();
+  }();
   return list;
 }
 

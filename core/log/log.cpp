@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -82,12 +83,18 @@ struct TLogState {
 
 void FlushAtExit();
 
-// Never destroyed: threads and static destructors may still log at exit.
+// Destroyed after every other static object of the program (or of the
+// plug-in module, at its unload): static destructors may still log, and a
+// module loaded again must not leave the old state behind.
+struct TLogStateOwner {
+  std::unique_ptr<TLogState> State;
+} gLogStateOwner __attribute__((init_priority(101)));
+
 TLogState& State() {
   static TLogState* state = [] {
-    auto* s = new TLogState();
+    gLogStateOwner.State = std::make_unique<TLogState>();
     std::atexit(&FlushAtExit);
-    return s;
+    return gLogStateOwner.State.get();
   }();
   return *state;
 }

@@ -86,8 +86,8 @@ struct TTrackerRemover {
   ~TTrackerRemover() { delete gTracker.data(); }
 } gTrackerRemover;
 
-// Runs as the application is made (or at once, when it exists already), so
-// that no key pressed after that is missed.
+}  // namespace
+
 void InstallKeyTracker() {
   QCoreApplication* app = QCoreApplication::instance();
   if (gTracker || !qobject_cast<QGuiApplication*>(app)) return;
@@ -95,9 +95,12 @@ void InstallKeyTracker() {
   gTracker->setParent(app);
   app->installEventFilter(gTracker);
 }
-Q_COREAPP_STARTUP_FUNCTION(InstallKeyTracker)
 
-}  // namespace
+void RemoveKeyTracker() {
+  if (!gTracker) return;
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(gTracker);
+  delete gTracker.data();
+}
 
 bool IsKeyDown(uint16_t VirtualKey, bool Async) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
@@ -125,6 +128,8 @@ bool IsKeyDown(uint16_t VirtualKey, bool Async) {
     case VK_MBUTTON:
       return buttons.testFlag(Qt::MiddleButton);
     default:
+      // A program without the start-up list starts following keys here.
+      if (!gTracker) InstallKeyTracker();
       return gTracker && gTracker->IsDown(VirtualKey);
   }
 }

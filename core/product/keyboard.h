@@ -72,12 +72,20 @@ enum : uint16_t {
 // Async: the state at this moment; otherwise the state the event now being
 // handled was sent with. The modifier keys and mouse buttons are Qt's own
 // answer. The other keys above (letters, digits, function keys) are known
-// from the key events the application has received since it was made, the
-// same for both forms; a key pressed in another program reads as up.
+// from the key events the application has received since the key tracker
+// was installed (below), the same for both forms; a key pressed in another
+// program reads as up.
 bool IsKeyDown(uint16_t VirtualKey, bool Async);
 bool IsCtrlDown(bool Async);
 bool IsShiftDown(bool Async);
 bool IsAltDown(bool Async);
 TShiftState CurrentShiftState();
+
+// The application's key tracker: installed as the application's event
+// filter (by the core's start-up list, or at the first question in a
+// program without one) and removed by its shutdown, so that a module
+// unloaded after it leaves no filter behind.
+void InstallKeyTracker();
+void RemoveKeyTracker();
 
 }  // namespace tavex

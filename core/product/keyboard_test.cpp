@@ -78,6 +78,21 @@ TEST_F(KeyboardTest, MouseButtonsAreDownWhilePressed) {
   EXPECT_FALSE(IsKeyDown(VK_RBUTTON, false));
 }
 
+// The shutdown takes the tracker out of the application; a later question
+// starts following keys again.
+TEST_F(KeyboardTest, TheTrackerLeavesTheApplicationAndComesBack) {
+  InstallKeyTracker();
+  const qsizetype children = qApp->children().size();
+  RemoveKeyTracker();
+  EXPECT_EQ(qApp->children().size(), children - 1);
+  RemoveKeyTracker();  // nothing left to remove
+  EXPECT_FALSE(IsKeyDown(0x41, false));
+  QTest::keyPress(&FWindow, Qt::Key_A);
+  EXPECT_TRUE(IsKeyDown(0x41, false));
+  QTest::keyRelease(&FWindow, Qt::Key_A);
+  EXPECT_EQ(qApp->children().size(), children);
+}
+
 TEST(Keyboard, ShiftStateIsASet) {
   TShiftState state{ssShift, ssLeft};
   EXPECT_TRUE(state.Contains(ssShift));

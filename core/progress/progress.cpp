@@ -80,10 +80,15 @@ class TEscapeWatch : public QObject {
   }
 };
 
+QPointer<TEscapeWatch>& EscapeWatch() {
+  static QPointer<TEscapeWatch> watch;
+  return watch;
+}
+
 bool DefaultEscapePressed() {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return false;
-  static QPointer<TEscapeWatch> watch;
+  QPointer<TEscapeWatch>& watch = EscapeWatch();
   if (!watch) {
     watch = new TEscapeWatch;
     watch->setParent(app);
@@ -154,6 +159,13 @@ void UpdateProgressPosition(int p) {
 }
 
 }  // namespace
+
+void RemoveEscapeWatch() {
+  if (QPointer<TEscapeWatch>& watch = EscapeWatch()) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(watch);
+    delete watch.data();
+  }
+}
 
 TProgressHooks& ProgressHooks() { return Hooks(); }
 TProgressSystem& ProgressSystem() { return System(); }

@@ -77,6 +77,9 @@ struct TProgressSystem {
   std::function<bool()> EscapePressed;
 };
 TProgressSystem& ProgressSystem();
+// Takes the Escape watch out of the application (it is installed there at
+// the first question); the core's shutdown runs it.
+void RemoveEscapeWatch();
 // Back to the real clock and keyboard, the default hooks and settings, and an
 // idle service (for tests).
 void ResetProgress();

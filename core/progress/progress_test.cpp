@@ -271,6 +271,14 @@ TEST(ProgressKeyboardTest, EscapeKeyPressReachesTheQuery) {
   EXPECT_EQ(queries, 1);
   EndProgress();
   ResetProgress();
+
+  // The shutdown takes the watch out of the application; the next operation
+  // installs it again.
+  const qsizetype children = qApp->children().size();
+  RemoveEscapeWatch();
+  EXPECT_EQ(qApp->children().size(), children - 1);
+  EXPECT_FALSE(ProgressSystem().EscapePressed());
+  EXPECT_EQ(qApp->children().size(), children);
 }
 
 TEST_F(ProgressTest, AbortFormTexts) {

@@ -16,9 +16,9 @@ void TProcedureList::Call() {
   FCalled = true;  // before anything runs: a nested call returns at once
   for (int order = -1; order <= 9; ++order) {
     const size_t count = FEntries.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t n = 0; n < count; ++n) {
       // Addressed afresh each time: a procedure may have grown the list.
-      const Entry entry = FEntries[i];
+      const Entry entry = FEntries[FReversed ? count - 1 - n : n];
       if (entry.Order != order) continue;
       try {
         entry.Proc();
@@ -39,7 +39,7 @@ namespace {
 // Lists first, then the unload guard: statics are destroyed in reverse, so
 // the guard runs while the lists still exist.
 TProcedureList gInitList("CallInitProcedures");
-TProcedureList gDoneList("CallDoneProcedures");
+TProcedureList gDoneList("CallDoneProcedures", true);
 
 struct TDoneAtUnload {
   ~TDoneAtUnload() { gDoneList.Call(); }

@@ -2,7 +2,9 @@
 // Start-up and shutdown procedure lists: units register plain procedures
 // with a call order (-1 .. 9, lower first); the module runs the start-up
 // list once after every unit is initialised, and the shutdown list once
-// before it is unloaded.
+// before it is unloaded. Within one call order the start-up list runs in
+// the order of registration and the shutdown list in reverse, so the
+// shutdowns of a later layer run before those of the layers it uses.
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +19,8 @@ using TProcedureCallOrder = int8_t;
 // register further entries: those of a later order run in the same call.
 class TProcedureList {
  public:
-  explicit TProcedureList(const char* name) : FName(name) {}
+  // Reversed: within one call order, the last registered runs first.
+  explicit TProcedureList(const char* name, bool reversed = false) : FName(name), FReversed(reversed) {}
   // Appends the entry; a null procedure is ignored.
   void Register(TProcedure proc, TProcedureCallOrder order);
   void Call();
@@ -30,6 +33,7 @@ class TProcedureList {
     TProcedureCallOrder Order;
   };
   const char* FName;
+  bool FReversed;
   std::vector<Entry> FEntries;
   bool FCalled = false;
 };

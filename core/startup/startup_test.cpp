@@ -57,6 +57,20 @@ TEST(ProcedureList, RunsByOrderThenRegistrationOnce) {
   EXPECT_EQ(gTrace, "-1 0 5a 5b ") << "registered after the run: never runs";
 }
 
+TEST(ProcedureList, AReversedListRunsByOrderThenLastRegisteredFirst) {
+  TProcedureList list("test", true);
+  gList = &list;
+  gTrace.clear();
+  list.Register(&P5a, 5);
+  list.Register(&P0, 0);
+  list.Register(&P5b, 5);
+  list.Register(&PMinus1, -1);
+  list.Register(&PRegistersMore, 0);
+  list.Call();
+  // Entries registered while it runs come at their (later) orders.
+  EXPECT_EQ(gTrace, "-1 registers 0 3 5b 5a ");
+}
+
 TEST(ProcedureList, AFailingProcedureIsSkippedAndLogged) {
   QTemporaryDir dir;
   SetLogDirectFileName(dir.filePath("startup.log"));

@@ -53,6 +53,12 @@ int32_t SmoothTileSize(uint8_t SmoothFactor) {
   }
 }
 
+void FreeCompositionPrinter() {
+  if (!ThePrinter) return;
+  qRemovePostRoutine(FreePrinter);
+  FreePrinter();
+}
+
 QPrinter& CompositionPrinter() {
   if (!ThePrinter) {
     ThePrinter = new QPrinter(QPrinter::HighResolution);

@@ -47,6 +47,9 @@ int32_t SmoothTileSize(uint8_t SmoothFactor);
 // use): the system's default printer until a caller sets it up otherwise,
 // for instance to write a PDF file.
 QPrinter& CompositionPrinter();
+// Frees that printer and its post routine in the application; the
+// compositions' shutdown runs it.
+void FreeCompositionPrinter();
 
 // --- Class references for the cache: the exact class an entry must have
 // and how to make a default one. CacheItemClass<T>() and

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/startup/startup.h"
+#include "framework/compositions/composition_cache.h"
 #include "framework/compositions/composition_layer.h"
 #include "framework/compositions/composition_lists.h"
 #include "framework/compositions/composition_page.h"
@@ -146,6 +147,10 @@ void UninstallCompositionDataHooks() {
   H.Installed = false;
 }
 
-void RegisterGeoCompositionProcedures() { RegisterInitProcedure(&InstallCompositionDataHooks, 0); }
+void RegisterGeoCompositionProcedures() {
+  RegisterInitProcedure(&InstallCompositionDataHooks, 0);
+  RegisterDoneProcedure(&UninstallCompositionDataHooks, 0);
+  RegisterDoneProcedure(&FreeCompositionPrinter, 0);
+}
 
 }  // namespace tavex

@@ -72,7 +72,8 @@ void NotifyLayersDataModifiedChanged(TObject* Data);
 // them.
 void InstallCompositionDataHooks();
 void UninstallCompositionDataHooks();
-// Registers InstallCompositionDataHooks as a start-up procedure.
+// Registers InstallCompositionDataHooks as a start-up procedure, and its
+// removal and the composition printer's release as shutdown procedures.
 void RegisterGeoCompositionProcedures();
 
 // The dataset base over the figures of a layer.

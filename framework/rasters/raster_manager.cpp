@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <new>
 
 namespace tavex {
 
@@ -86,9 +87,27 @@ void TRasterManager::CompactMemory() {
   }
 }
 
+namespace {
+// Zero before any constructor runs: the counter needs no initialisation of its own.
+int gManagerUses = 0;
+alignas(TRasterManager) unsigned char gManagerStorage[sizeof(TRasterManager)];
+TRasterManager* gManager = nullptr;
+}  // namespace
+
+TRasterManagerUse::TRasterManagerUse() {
+  if (gManagerUses++ == 0 && !gManager) gManager = new (gManagerStorage) TRasterManager();
+}
+
+TRasterManagerUse::~TRasterManagerUse() {
+  if (--gManagerUses > 0 || !gManager) return;
+  gManager->~TRasterManager();
+  gManager = nullptr;
+}
+
 TRasterManager& RasterManager() {
-  static TRasterManager manager;
-  return manager;
+  // Asked after the last user went (a late static elsewhere): a new one.
+  if (!gManager) gManager = new (gManagerStorage) TRasterManager();
+  return *gManager;
 }
 
 }  // namespace tavex

@@ -84,8 +84,24 @@ class TRasterManager {
   int64_t FPhysicalMemory = 0;
 };
 
-// The process-wide manager, made on first use.
+// The process-wide manager. It is made before, and freed after, every static
+// object of any file that includes this header (each such file holds one
+// TRasterManagerUse, counted), so a static raster never frees its buffers
+// into a manager already gone.
 TRasterManager& RasterManager();
+
+class TRasterManagerUse {
+ public:
+  TRasterManagerUse();
+  ~TRasterManagerUse();
+  TRasterManagerUse(const TRasterManagerUse&) = delete;
+  TRasterManagerUse& operator=(const TRasterManagerUse&) = delete;
+};
+namespace {
+// Defined before anything else of the including file, so made before and
+// destroyed after its statics.
+[[maybe_unused]] const TRasterManagerUse RasterManagerUse;
+}  // namespace
 // Bytes of physical memory; 0 when the system does not say.
 int64_t SystemPhysicalMemory();
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -35,10 +36,11 @@ namespace tavex {
 
 namespace {
 
-std::mutex& PoolLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
-}
+// The pools and their lock are destroyed after every other static object of
+// the program (or of the plug-in module, at its unload), so a model held by
+// a static still frees into them, and a module loaded again leaves none
+// behind. Their owner is defined below, once the pool is.
+std::mutex& PoolLock();
 
 // The triangulations alive (counted through their element lists).
 std::size_t PoolHolders = 0;
@@ -136,15 +138,34 @@ class TTrnRecordPool {
   std::size_t FNextBlock = 0;
 };
 
+struct TPoolsOwner {
+  std::unique_ptr<std::mutex> Lock;
+  std::unique_ptr<TTrnRecordPool> Nodes;
+  std::unique_ptr<TTrnRecordPool> Triangles;
+} gPoolsOwner __attribute__((init_priority(101)));
+
+std::mutex& PoolLock() {
+  static std::mutex* lock = [] {
+    gPoolsOwner.Lock = std::make_unique<std::mutex>();
+    return gPoolsOwner.Lock.get();
+  }();
+  return *lock;
+}
+
 TTrnRecordPool* NodePool() {
-  // Never destroyed: a model may outlive the statics at exit.
-  static TTrnRecordPool* pool = new TTrnRecordPool(sizeof(TTrnNode), 64);
+  static TTrnRecordPool* pool = [] {
+    gPoolsOwner.Nodes = std::make_unique<TTrnRecordPool>(sizeof(TTrnNode), 64);
+    return gPoolsOwner.Nodes.get();
+  }();
   return pool;
 }
 
 TTrnRecordPool* TrianglePool() {
   // On a cache line each: the hot fields of a triangle then never straddle two.
-  static TTrnRecordPool* pool = new TTrnRecordPool(sizeof(TTrnTriangle), 64);
+  static TTrnRecordPool* pool = [] {
+    gPoolsOwner.Triangles = std::make_unique<TTrnRecordPool>(sizeof(TTrnTriangle), 64);
+    return gPoolsOwner.Triangles.get();
+  }();
   return pool;
 }
 

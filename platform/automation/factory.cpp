@@ -149,9 +149,20 @@ std::vector<TComObjectFactory*> TComClassManager::Factories() const {
   return result;
 }
 
+namespace {
+// Destroyed after every other static object of the program (or of the
+// plug-in module, at its unload): objects held by statics may still be
+// released then, and a module loaded again must not leave the old one behind.
+struct TComClassManagerOwner {
+  std::unique_ptr<TComClassManager> Manager;
+} gComClassManagerOwner __attribute__((init_priority(101)));
+}  // namespace
+
 TComClassManager& ComClassManager() {
-  // Never destroyed: objects may outlive static destruction at unload.
-  static TComClassManager* manager = new TComClassManager();
+  static TComClassManager* manager = [] {
+    gComClassManagerOwner.Manager = std::make_unique<TComClassManager>();
+    return gComClassManagerOwner.Manager.get();
+  }();
   return *manager;
 }
 

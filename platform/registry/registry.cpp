@@ -259,9 +259,18 @@ class TRegistryFile {
   bool FUnreadable = false;
 };
 
+// Destroyed after every other static object of the program (or of the
+// plug-in module, at its unload), whose destructors may still read settings.
+struct TRegistryFilesOwner {
+  std::unique_ptr<std::map<QString, std::unique_ptr<TRegistryFile>>> Files;
+} gRegistryFilesOwner __attribute__((init_priority(101)));
+
 TRegistryFile& FileOf(HKEY root) {
   static std::mutex lock;
-  static auto* files = new std::map<QString, std::unique_ptr<TRegistryFile>>();
+  static auto* files = [] {
+    gRegistryFilesOwner.Files = std::make_unique<std::map<QString, std::unique_ptr<TRegistryFile>>>();
+    return gRegistryFilesOwner.Files.get();
+  }();
   const QString path = RegistryFileName(root);
   std::lock_guard<std::mutex> guard(lock);
   auto& slot = (*files)[path];

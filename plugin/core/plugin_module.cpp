@@ -49,8 +49,9 @@ struct TPluginTexts {
 };
 
 const TPluginTexts& PluginTexts() {
-  static const TPluginTexts* texts = new TPluginTexts();
-  return *texts;
+  // The host may keep the texts' addresses until the module unloads.
+  static const TPluginTexts texts;
+  return texts;
 }
 
 template <class T>
@@ -128,7 +129,7 @@ ComPtr<IUnknown> TInfoSystemFactory::CreateComObject(IUnknown* controller) {
 TPowerInfoSystem* PowerInfoSystemInstance() { return gSingleInstance.get(); }
 uint32_t PowerInfoSystemRegistration() { return gRegistrationCookie; }
 
-void PluginLoad() {
+void PluginLoad(TProcedure RegisterUnits) {
   try {
     SetLogFileName(QStringLiteral("_"));
     LogMessage(QStringLiteral("Запуск Orvista/Power"));
@@ -147,6 +148,7 @@ void PluginLoad() {
     RegisterCellsPowerClasses();
     // An object's works tree is the plug-in's tree, read by the windows by handle.
     SetWorksTreeFactory(&MakePowerTreeWorksModel);
+    if (RegisterUnits) RegisterUnits();
     CallInitProcedures();
     ForceScreenPixelsPerInch96();
   } catch (const Exception& e) {

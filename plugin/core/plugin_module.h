@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/startup/startup.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
@@ -28,8 +29,9 @@ TPowerInfoSystem* PowerInfoSystemInstance();
 uint32_t PowerInfoSystemRegistration();
 
 // Loading: the log file, "Запуск Orvista/Power", the five class factories,
-// the start-up procedures, 96 pixels per inch. Never raises.
-void PluginLoad();
+// the layers' start-up lists (RegisterUnits, when given), the start-up
+// procedures, 96 pixels per inch. Never raises.
+void PluginLoad(TProcedure RegisterUnits = nullptr);
 // Unloading: the registration revoked, the information system released,
 // the closing log lines. Never raises.
 void PluginUnload();

@@ -1,0 +1,37 @@
+#include "framework/units/framework_units.h"
+
+#include "core/startup/startup.h"
+#include "framework/figureattrs/figure_attr_forms.h"
+#include "framework/compositions/geo_composition.h"
+#include "framework/mapwindow/container_surfaces.h"
+#include "framework/mapwindow/shape_property_ids.h"
+#include "framework/mapwindow/timing.h"
+#include "framework/fonts/exfont_startup.h"
+#include "framework/linkeddb/database_interface.h"
+#include "framework/linkeddb/linked_remote.h"
+#include "framework/shapefiles/shape_file_creator.h"
+#include "framework/shapestores/shape_file_xml.h"
+#include "framework/triangulation/trn_creator.h"
+#include "framework/units/browser_units.h"
+
+namespace tavex {
+
+void RegisterFrameworkUnits() {
+  // The ex-fonts' cursors go in now, before the start-up procedures: the
+  // framework's own cursors installed by those take the same numbers over.
+  StartExFontUnits();
+  RegisterDoneProcedure(&StopExFontUnits, 0);
+  RegisterShapeFileProcedures();
+  RegisterShapeStoreProcedures();
+  RegisterFigureAttrForms();
+  RegisterDatabaseInterfaceProcedures();
+  RegisterLinkedDatabaseEngines();
+  RegisterBrowserUnits();
+  RegisterTriangulationProcedures();
+  RegisterGeoCompositionProcedures();
+  RegisterContainerUnitProcedures();
+  RegisterTimingUnitProcedures();
+  RegisterShapePropertyIdProcedures();
+}
+
+}  // namespace tavex

@@ -1,0 +1,134 @@
+// The built TavexPower.plg loaded the way tavexgis loads it (the host's
+// loader, the host's application object, offscreen), checked inside while it
+// runs, then unloaded and loaded again: each unload must leave the
+// application as it was, and the whole run must end without a sanitizer
+// report.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "host/loader/plugin_loader.h"
+#include "host/model/application.h"
+
+namespace tavex {
+namespace {
+
+using TUnitsReport = const char* (*)(const char*);
+
+// An empty database-interface document in the older packed binary form.
+QByteArray EmptyDatabaseInterfaceDocument() {
+  QByteArray doc;
+  auto i32 = [&doc](int32_t v) { doc.append(reinterpret_cast<const char*>(&v), 4); };
+  auto text = [&](const char* t) {
+    i32(int32_t(strlen(t)));
+    doc.append(t);
+  };
+  i32(1);  // version
+  text("Networks");
+  text("(c)");
+  text("Author");
+  text("");
+  doc.append('\0');  // no password
+  text("");
+  doc.append(QByteArray(16, '\x01'));  // its GUID
+  i32(0);                              // no databases
+  uLongf size = compressBound(uLong(doc.size()));
+  QByteArray packed(int(size), '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(doc.constData()),
+           uLong(doc.size()));
+  packed.resize(int(size));
+  return packed;
+}
+
+// What the application holds that a module could leave behind.
+QString ApplicationState() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  QStringList state;
+  for (const QObject* child : qApp->children())
+    state << QStringLiteral("child %1 %2")
+                 .arg(QString::fromLatin1(child->metaObject()->className()), child->objectName());
+  for (const QWidget* widget : QApplication::topLevelWidgets())
+    state << QStringLiteral("window %1 %2")
+                 .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+  state.sort();
+  return state.join(QLatin1Char('\n'));
+}
+
+// The application's input goes through its event filters.
+void PressAKey() {
+  QWidget window;
+  window.show();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QCoreApplication::sendEvent(&window, &press);
+  QCoreApplication::sendEvent(&window, &release);
+  QCoreApplication::processEvents();
+}
+
+TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicationAsItWas) {
+  QTemporaryDir dir;
+  const QString document = dir.filePath(QStringLiteral("networks.gdi"));
+  {
+    QFile f(document);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(EmptyDatabaseInterfaceDocument());
+  }
+  // Qt's own objects that the first window and key press make come first.
+  PressAKey();
+  const QString before = ApplicationState();
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    QStringList hostLog;
+    {
+      auto app = MakeComObject<host::THostApplication>();
+      host::TPluginLoader loader;
+      loader.OnLog = [&hostLog](const QString& line) { hostLog << line; };
+      ASSERT_TRUE(loader.Load(QStringLiteral(TAVEX_POWER_PLG))) << loader.Error().toStdString();
+      EXPECT_EQ(loader.Info().Name, QStringLiteral("Orvista/Power"));
+      EXPECT_TRUE(loader.Init(static_cast<IUnknown*>(static_cast<host::IApplication*>(app.get()))));
+
+      auto report = reinterpret_cast<TUnitsReport>(loader.Symbol("TavexPowerUnitsReport"));
+      ASSERT_NE(report, nullptr);
+      const QStringList facts =
+          QString::fromUtf8(report(QFile::encodeName(document).constData())).split(QLatin1Char('\n'));
+      const QString text = facts.join(QLatin1Char('\n'));
+      for (const char* type : {"file type .trn ", "file type .shp ", "file type .shpx ", "file type .gdi "}) {
+        const bool found = std::any_of(facts.begin(), facts.end(), [&](const QString& f) {
+          return f.startsWith(QLatin1String(type)) && !f.endsWith(QLatin1String("(dialogs only)"));
+        });
+        EXPECT_TRUE(found) << type << "\n" << text.toStdString();
+      }
+      EXPECT_TRUE(facts.contains(QStringLiteral("zoom cursor 102 picture 32x32"))) << text.toStdString();
+      EXPECT_TRUE(facts.contains(QStringLiteral("polygon booleans triangulation"))) << text.toStdString();
+      EXPECT_TRUE(facts.contains(QStringLiteral("polygon union 175"))) << text.toStdString();
+      EXPECT_TRUE(text.contains(QStringLiteral("opened %1 as type").arg(document)) &&
+                  text.contains(QStringLiteral("DatabaseInterface")))
+          << text.toStdString();
+
+      app->Close();
+      loader.Done();
+      app->DropSubscribers();
+      loader.Unload();
+    }
+    // Really gone: nothing kept the module mapped.
+    EXPECT_EQ(dlopen(TAVEX_POWER_PLG, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_EQ(before.toStdString(), ApplicationState().toStdString()) << "objects the unloaded module left";
+
+    // The application's input still goes through cleanly: no filter of the
+    // module is left to call.
+    PressAKey();
+  }
+}
+
+}  // namespace
+}  // namespace tavex
