@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/system/ansi_codec.h"
+
 namespace tavex::host {
 
 QString DecodePluginText(const char* text) {
@@ -17,9 +19,7 @@ QString DecodePluginText(const char* text) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString s = utf8.decode(bytes);
   if (!utf8.hasError()) return s;
-  QStringDecoder cp1251("windows-1251");
-  if (cp1251.isValid()) return cp1251.decode(bytes);
-  return QString::fromLatin1(bytes);
+  return AnsiToString(bytes);
 }
 
 TPluginLoader::~TPluginLoader() { Unload(); }

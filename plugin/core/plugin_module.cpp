@@ -8,6 +8,7 @@
 #include "core/startup/startup.h"
 #include "platform/automation/rot.h"
 #include "platform/host/interfaces.h"
+#include "platform/system/ansi_codec.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/log_file.h"
@@ -38,11 +39,11 @@ QString PluginName() { return QStringLiteral("Orvista/Power"); }
 // The texts handed to the host live as long as the module.
 struct TPluginTexts {
   QByteArray Empty;
-  QByteArray Name = ToCodePage1251(PluginName());
-  QByteArray Description = ToCodePage1251(QStringLiteral("Информационная система электрических сетей"));
+  QByteArray Name = StringToAnsi(PluginName());
+  QByteArray Description = StringToAnsi(QStringLiteral("Информационная система электрических сетей"));
   QByteArray Copyright =
-      ToCodePage1251(QStringLiteral("Copyright © TavexSoft. Все права защищены."));
-  QByteArray Requires = ToCodePage1251(
+      StringToAnsi(QStringLiteral("Copyright © TavexSoft. Все права защищены."));
+  QByteArray Requires = StringToAnsi(
       QStringLiteral("TavexSoft.TavexGIS.Editing,TavexSoft.TavexGIS.ObjectInspector,"
                      "TavexSoft.TavexGIS.DataInspector,TavexSoft.TavexGIS.DBInterfaces,"
                      "TavexSoft.TavexGIS.ExFonts,TavexSoft.TavexGIS.Themes"));
@@ -84,37 +85,6 @@ void RegisterPluginFactories() {
 }
 
 }  // namespace
-
-QByteArray ToCodePage1251(const QString& Text) {
-  QByteArray bytes;
-  bytes.reserve(Text.size());
-  for (const QChar c : Text) {
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-      bytes.append(static_cast<char>(u));
-    else if (u >= 0x0410 && u <= 0x044F)
-      bytes.append(static_cast<char>(0xC0 + (u - 0x0410)));
-    else if (u == 0x0401)
-      bytes.append('\xA8');
-    else if (u == 0x0451)
-      bytes.append('\xB8');
-    else if (u == 0x00A9)
-      bytes.append('\xA9');
-    else if (u == 0x00AB)
-      bytes.append('\xAB');
-    else if (u == 0x00BB)
-      bytes.append('\xBB');
-    else if (u == 0x2116)
-      bytes.append('\xB9');
-    else if (u == 0x2014)
-      bytes.append('\x97');
-    else if (u == 0x2013)
-      bytes.append('\x96');
-    else
-      bytes.append('?');
-  }
-  return bytes;
-}
 
 ComPtr<IUnknown> TInfoSystemFactory::CreateComObject(IUnknown* controller) {
   if (gSingleInstance) return ComPtr<IUnknown>(static_cast<IUnknown*>(gSingleInstance.get()));

@@ -44,7 +44,5 @@ void PluginDone();
 void PluginHelp();
 void PluginAbout();
 
-// Single-byte text in code page 1251 (characters it lacks become "?").
-QByteArray ToCodePage1251(const QString& Text);
 
 }  // namespace tavex
