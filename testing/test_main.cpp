@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
     const QString root = home.path();
     for (const char* sub : {"config", "data", "cache", "registry", "runtime", "tmp"}) QDir(root).mkpath(sub);
     QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The database clusters' template stays in the user's own cache folder,
+    // shared by every test process (scripts/pg-cluster).
+    if (qEnvironmentVariableIsEmpty("TAVEX_PG_TEMPLATE_DIR"))
+      qputenv("TAVEX_PG_TEMPLATE_DIR",
+              QFile::encodeName(qEnvironmentVariable("XDG_CACHE_HOME", QDir::homePath() + "/.cache") + "/tavex"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
