@@ -57,6 +57,7 @@ class CylindricalProjectionTest : public ::testing::Test {
 };
 
 TEST_F(CylindricalProjectionTest, AgreeWithProj) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
   const double Lat0 = 30 * M_PI / 180;
   const double E2 = EccentricitySquared(kCylWgsA, kCylWgsB);
   const double W0 = 1 - E2 * std::sin(Lat0) * std::sin(Lat0);
@@ -118,21 +119,17 @@ TEST_F(CylindricalProjectionTest, AgreeWithProj) {
        [] { return ConfiguredCylinder<THollCylinderProjection>([](auto& P) { P.SetSphere(kCylTestR), P.SetStandardParallel(45); }); },
        {"+proj=gall", "+R=6370997"}, CylinderGrid(0, {-170, 0, 100}), 1e-3},
   };
-  bool Compared = false;
   for (const TCylinderPeerCase& C : Cases) {
     SCOPED_TRACE(C.Title);
     std::unique_ptr<TWorldProjection> P = C.Make();
     const std::vector<TFlatPoint> Peer = CylinderPeer(C.ProjArguments, C.Points);
-    if (Peer.empty()) continue;
-    ASSERT_EQ(Peer.size(), C.Points.size());
-    Compared = true;
+    if (Peer.size() != C.Points.size()) continue;  // reported by ProjPeer
     for (size_t I = 0; I < Peer.size(); ++I) {
       const TFlatPoint F = P->PointProject(C.Points[I]);
       EXPECT_NEAR(F.X, Peer[I].X * C.FactorX, C.Tolerance) << C.Points[I].X << " " << C.Points[I].Y;
       EXPECT_NEAR(F.Y, Peer[I].Y * C.FactorY, C.ToleranceY < 0 ? C.Tolerance : C.ToleranceY) << C.Points[I].X << " " << C.Points[I].Y;
     }
   }
-  if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
 }
 
 TEST_F(CylindricalProjectionTest, EveryCylindricalClassRoundTripsWithinAMillimetre) {
