@@ -116,6 +116,23 @@ TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
       {{0, 89}, {45, 80}, {-100, 71}, {170, 60}, {10, 40}},
       1e-3};
   ExpectAgreesWithProj(Polar);
+  // True at the pole itself: the limit of the scale constant, not 0·∞.
+  for (double Parallel : {90.0, 89.999999}) {
+    ExpectAgreesWithProj({"polar stereographic on WGS 84 true at the pole",
+                          [Parallel] {
+                            auto P = std::make_unique<TPoleConformalAzimuthalProjection>();
+                            P->SetEllipsoidA(6378137);
+                            P->SetEllipsoidB(6356752.314245);
+                            P->SetPoleLatitude(90);
+                            P->SetPoleLongitude(0);
+                            P->SetStandardParallel(Parallel);
+                            return std::unique_ptr<TProjection>(std::move(P));
+                          },
+                          {"+proj=stere", "+ellps=WGS84", "+lat_0=90", "+lon_0=0",
+                           QStringLiteral("+lat_ts=%1").arg(Parallel, 0, 'g', 17)},
+                          {{0, 89}, {45, 80}, {-100, 71}, {170, 60}, {10, 40}, {-60, 0}},
+                          1e-3});
+  }
 }
 
 TEST_F(AzimuthalProjectionTest, FrameEdgeCases) {

@@ -58,9 +58,6 @@ class CylindricalProjectionTest : public ::testing::Test {
 
 TEST_F(CylindricalProjectionTest, AgreeWithProj) {
   TAVEX_REQUIRE_PEER("proj", "proj-bin");
-  const double Lat0 = 30 * M_PI / 180;
-  const double E2 = EccentricitySquared(kCylWgsA, kCylWgsB);
-  const double W0 = 1 - E2 * std::sin(Lat0) * std::sin(Lat0);
   const std::vector<TCylinderPeerCase> Cases = {
       {"Cassini on the sphere",
        [] { return ConfiguredCylinder<TCassiniCylinderProjection>([](auto& P) { P.SetSphere(kCylTestR), P.SetCentralMeridian(30); }); },
@@ -94,15 +91,14 @@ TEST_F(CylindricalProjectionTest, AgreeWithProj) {
       {"Mercator on the sphere",
        [] { return ConfiguredCylinder<TConformalCylinderProjection>([](auto& P) { P.SetEllipsoidA(kCylTestR), P.SetEllipsoidB(kCylTestR), P.SetStandardParallel(0); }); },
        {"+proj=merc", "+R=6370997"}, CylinderGrid(0, {-170, 0, 100}), 1e-3},
-      // The Part's x carries cos φ0 once more than PROJ's; on the ellipsoid y
-      // differs by cos φ0 / ((1 − e²)(1 − e² sin² φ0)); both stay equal-area.
+      // True to scale on the standard parallel as PROJ's; on the ellipsoid
+      // the authalic function's series ends at e⁶, a few millimetres off.
       {"equal-area cylindrical on the sphere",
        [] { return ConfiguredCylinder<TAuthalicCylinderProjection>([](auto& P) { P.SetEllipsoidA(kCylTestR), P.SetEllipsoidB(kCylTestR), P.SetStandardParallel(30); }); },
-       {"+proj=cea", "+R=6370997", "+lat_ts=30"}, CylinderGrid(0, {-170, 0, 100}), 1e-3, std::cos(Lat0), std::cos(Lat0)},
+       {"+proj=cea", "+R=6370997", "+lat_ts=30"}, CylinderGrid(0, {-170, 0, 100}), 1e-3},
       {"equal-area cylindrical on WGS 84",
        [] { return ConfiguredCylinder<TAuthalicCylinderProjection>([](auto& P) { P.SetEllipsoidA(kCylWgsA), P.SetEllipsoidB(kCylWgsB), P.SetStandardParallel(30); }); },
-       {"+proj=cea", "+ellps=WGS84", "+lat_ts=30"}, CylinderGrid(0, {-170, 0, 100}), 0.01, std::cos(Lat0),
-       std::cos(Lat0) / ((1 - E2) * W0)},
+       {"+proj=cea", "+ellps=WGS84", "+lat_ts=30"}, CylinderGrid(0, {-170, 0, 100}), 0.01},
       {"iso-cylindrical",
        [] { return ConfiguredCylinder<TIsoCylinderProjection>([](auto& P) { P.SetSphere(kCylTestR); }); },
        {"+proj=cea", "+R=6370997"}, CylinderGrid(0, {-170, 0, 100}), 1e-3},
@@ -219,6 +215,7 @@ TEST_F(CylindricalProjectionTest, EqualAreaOnTheEllipsoid) {
     if (First == 0) First = Ratio;
     EXPECT_NEAR(Ratio / First, 1, 1e-6) << Lat;
   }
+  EXPECT_NEAR(First, 1, 1e-6);  // areas kept, not only in proportion
   P.SetStandardParallel(90);
   EXPECT_THROW(P.PointProject({0, 0}), EProjectionError);
 }

@@ -300,21 +300,17 @@ TEST_F(WorldProjectionTest, NumericInverseReturnsWithinAMillimetre) {
   }
 }
 
-TEST_F(WorldProjectionTest, NumericInverseNeverRaises) {
+TEST_F(WorldProjectionTest, NumericInverseRaisesWhatItCannotReach) {
   TMollweideTestProjection P;
   P.SetCentralMeridian(39);
   P.SetSphere(0);  // every Project raises
-  const TModelPoint Back = P.PointUnproject({1e6, 1e6});
-  EXPECT_EQ(Back.X, 39);
-  EXPECT_EQ(Back.Y, 0);
+  EXPECT_THROW(P.PointUnproject({1e6, 1e6}), EProjectionError);
 
-  // Far outside the map: clamped, finite, within the cap.
+  // Far outside the map: no point maps there, and the search is bounded.
   P.SetSphere(6370997);
   P.Calls = 0;
-  const TModelPoint Far = P.PointUnproject({1e9, -1e9});
-  EXPECT_TRUE(Far.X >= -180 && Far.X <= 180);
-  EXPECT_TRUE(Far.Y >= -90 && Far.Y <= 90);
-  EXPECT_LT(P.Calls, 101 * 40);
+  EXPECT_THROW(P.PointUnproject({1e9, -1e9}), EProjectionError);
+  EXPECT_LT(P.Calls, 101 * 40 * 14 + 19 * 37);
 
   // Several points in place.
   TFlatPoint Points[2] = {P.PointProject({10, 20}), P.PointProject({-40, -50})};
