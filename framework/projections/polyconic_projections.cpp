@@ -163,10 +163,15 @@ void TSimplePolyconicProjection::Project(int32_t PointNumber, const TModelPoint*
   const double A = FEllipsoidA, B = FEllipsoidB;
   for (int32_t I = 0; I < PointNumber; ++I) {
     const TModelPoint P = ModelPoints[I];
-    const double Lat = PolyOffZero(std::clamp(P.Y, -89.999, 89.999), 1e-5), Phi = Lat * kRadiansPerDegree;
-    const double E = std::sin(Phi) * ConicDeltaLambda(P.X, FCentralMeridian);
-    const double Rho = PrimeVerticalRadius(A, B, Lat) / std::tan(Phi);
-    FlatPoints[I] = {Rho * std::sin(E) + OriginX(), Rho * (1 - std::cos(E)) + MeridianArc(A, B, Lat) + OriginY()};
+    // ρ = N·cot φ and E = sin φ·Δλ, with ρ·sin E and ρ·(1 − cos E) written
+    // through sin u/u so that they hold at the equator too: moving the
+    // latitude off zero instead put the equator 1.1 m north.
+    const double Lat = std::clamp(P.Y, -89.999, 89.999), Phi = Lat * kRadiansPerDegree;
+    const double DLambda = ConicDeltaLambda(P.X, FCentralMeridian), SinPhi = std::sin(Phi), E = SinPhi * DLambda;
+    const auto Sinc = [](double U) { return U == 0 ? 1.0 : std::sin(U) / U; };
+    const double NCos = PrimeVerticalRadius(A, B, Lat) * std::cos(Phi), Half = Sinc(E / 2);
+    FlatPoints[I] = {NCos * DLambda * Sinc(E) + OriginX(),
+                     NCos * SinPhi * DLambda * DLambda / 2 * Half * Half + MeridianArc(A, B, Lat) + OriginY()};
   }
 }
 

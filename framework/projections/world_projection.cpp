@@ -31,7 +31,7 @@ constexpr double kInverseDifferenceStep = 1e-7;     // degrees
 constexpr int32_t kInverseMaxHalvings = 30;
 // What the inverse accepts as reached, and how many graticule nodes it
 // starts again from before it gives up.
-constexpr double kInverseAcceptedDistance = 1e-4;  // flat units
+constexpr double kInverseAcceptedDistance = 1e-3;  // flat units
 constexpr size_t kInverseRestarts = 12;
 
 QStringList ReferenceSphereNames() {

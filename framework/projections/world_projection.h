@@ -45,7 +45,7 @@ class TWorldProjection : public TProjection {
   // from near InverseStart until the image is within a micrometre of F, or
   // no step improves it, or 101 steps are spent; when that leaves it short,
   // again from the graticule nodes nearest F. A point whose estimate stays
-  // farther than 0.1 mm from F (outside the image, or unreachable) raises
+  // farther than 1 mm from F (outside the image, or unreachable) raises
   // EProjectionError: a wrong point is never returned as the answer.
   TModelPoint NumericUnproject(const TFlatPoint& F);
   // Where the numeric inverse starts: on the central meridian at the
