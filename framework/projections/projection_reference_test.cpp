@@ -252,18 +252,12 @@ TEST_F(ProjectionReferenceTest, EveryClassHasAReferenceOrAReasonWhyNot) {
        "PROJ's gins8 (the same TsNIIGAiK projection) has other constants and λ⁵ where the class has λ⁴"},
       {"TUrmaevSinusoidalPseudocylinderProjection",
        "PROJ's urm5 with n = 0.8, q = 0.414525 gives the same y, but x = m·λ·cos α where the class has cos φ"},
-      // Cones whose constants come from criteria other than two standard
-      // parallels: PROJ's lcc, aea and eqdc take the parallels only.
+      // Conformal cones whose constants come from criteria other than two
+      // standard parallels, not yet solved for PROJ's lcc parallels.
       {"TConformalConicProjection", "a cone with a scale factor and polar radius of its own"},
       {"TEquidistortion2OvalConformalConicProjection", "main parallels by the oval preset"},
       {"TEquidistortion2RhombConformalConicProjection", "main parallels by the rhomb preset"},
       {"TEquidistortion2MinConformalConicProjection", "main parallels by least distortion"},
-      {"TAuthalicConicProjection", "n and the constant from K1, K2"},
-      {"TAuthalic3ConicProjection", "n from three parallels"},
-      {"TEquidistantConicProjection", "n and C from K1, K2"},
-      {"TEquidistant2ConicProjection", "n = sin φ0 with C of the extreme parallels"},
-      {"TEquidistant4ConicProjection", "equal distortion on three parallels"},
-      {"TEquidistant5ConicProjection", "the band's area kept"},
   };
   for (TProjectionClass Class : ProjectionCatalogue()) {
     const bool Referenced =
