@@ -252,11 +252,6 @@ TEST_F(ProjectionReferenceTest, EveryClassHasAReferenceOrAReasonWhyNot) {
        "PROJ's gins8 (the same TsNIIGAiK projection) has other constants and λ⁵ where the class has λ⁴"},
       {"TUrmaevSinusoidalPseudocylinderProjection",
        "PROJ's urm5 with n = 0.8, q = 0.414525 gives the same y, but x = m·λ·cos α where the class has cos φ"},
-      // Conformal cones whose constants come from criteria other than two
-      // standard parallels, not yet solved for PROJ's lcc parallels.
-      {"TEquidistortion2OvalConformalConicProjection", "main parallels by the oval preset"},
-      {"TEquidistortion2RhombConformalConicProjection", "main parallels by the rhomb preset"},
-      {"TEquidistortion2MinConformalConicProjection", "main parallels by least distortion"},
   };
   for (TProjectionClass Class : ProjectionCatalogue()) {
     const bool Referenced =
