@@ -230,10 +230,6 @@ TEST_F(ProjectionReferenceTest, EveryClassHasAReferenceOrAReasonWhyNot) {
       // published coordinate table was at hand.
       {"TUrmaevCylinderProjection", "Urmaev's cylinder (a φ⁵ series): not in PROJ"},
       {"TComboPerspectiveCylinderProjection", "a blend of two perspective cylinders by K1, K2: not in PROJ"},
-      {"THoyovekIsometricPseudocylinderProjection", "Hojovec's equal-area family: not in PROJ"},
-      {"TComboIsometricPseudocylinderProjection", "a K1, K2 blend of sinusoids: not in PROJ"},
-      {"TCombo1IsometricPseudocylinderProjection", "a K1, K2 blend of sinusoids: not in PROJ"},
-      {"TCombo2IsometricPseudocylinderProjection", "a K1, K2 blend of sinusoids: not in PROJ"},
       {"TUrmaevPseudocylinderProjection", "Urmaev's parametric (cubic in α): PROJ's urmfps has no cubic term"},
       {"TMichailovPseudocylinderProjection", "Mikhailov's: not in PROJ"},
       {"TTrapezoidPseudocylinderProjection", "Müffling's trapezoidal on the ellipsoid: not in PROJ"},

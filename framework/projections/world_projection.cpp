@@ -185,18 +185,30 @@ struct TInverseEstimate {
   }
 };
 
-TInverseEstimate Estimate(TWorldProjection& P, const TFlatPoint& F, const TModelPoint& X) {
+// The estimate's image and distance only.
+TInverseEstimate Locate(TWorldProjection& P, const TFlatPoint& F, const TModelPoint& X) {
   TInverseEstimate E;
   E.X = X;
   E.Image = P.PointProject(X);
   const double D = std::hypot(E.Image.X - F.X, E.Image.Y - F.Y);
   E.Miss = std::isfinite(D) ? D : HUGE_VAL;
+  return E;
+}
+
+// Adds the Jacobian by forward differences, stepping inwards at the borders.
+void Differentiate(TWorldProjection& P, TInverseEstimate& E) {
+  const TModelPoint X = E.X;
   const double HL = X.X + kInverseDifferenceStep <= 180 ? kInverseDifferenceStep : -kInverseDifferenceStep;
   const double HP = X.Y + kInverseDifferenceStep <= 90 ? kInverseDifferenceStep : -kInverseDifferenceStep;
   const TFlatPoint A = P.PointProject({X.X + HL, X.Y});
   const TFlatPoint B = P.PointProject({X.X, X.Y + HP});
   E.J11 = (A.X - E.Image.X) / HL, E.J12 = (B.X - E.Image.X) / HP;
   E.J21 = (A.Y - E.Image.Y) / HL, E.J22 = (B.Y - E.Image.Y) / HP;
+}
+
+TInverseEstimate Estimate(TWorldProjection& P, const TFlatPoint& F, const TModelPoint& X) {
+  TInverseEstimate E = Locate(P, F, X);
+  Differentiate(P, E);
   return E;
 }
 
@@ -221,20 +233,30 @@ void InverseAttempt(TWorldProjection& P, const TFlatPoint& F, const TModelPoint&
       const double DP = (X.J11 * RY - X.J21 * RX) / Det;
       if (!std::isfinite(DL) || !std::isfinite(DP)) break;
       // A step leaving the geographic range goes half way to its edge
-      // instead, so the estimate never sticks on a pole or the antimeridian.
-      double T = 1;
-      const auto Limit = [&T](double From, double Delta, double Low, double High) {
-        if (From + Delta > High) T = std::min(T, (High - From) / Delta / 2);
-        if (From + Delta < Low) T = std::min(T, (Low - From) / Delta / 2);
+      // instead, so the estimate never sticks on a pole or the antimeridian:
+      // first along Newton's direction, shortened as a whole; failing that
+      // with each coordinate cut on its own (a point on the antimeridian
+      // then still moves in latitude at full pace).
+      double Whole = 1;
+      const auto Limit = [&Whole](double From, double Delta, double Low, double High) {
+        if (From + Delta > High) Whole = std::min(Whole, (High - From) / Delta / 2);
+        if (From + Delta < Low) Whole = std::min(Whole, (Low - From) / Delta / 2);
+        if (From + Delta > High) return (High - From) / 2;
+        if (From + Delta < Low) return (Low - From) / 2;
+        return Delta;
       };
-      Limit(X.X.X, DL, -180, 180);
-      Limit(X.X.Y, DP, -90, 90);
+      const double StepL = Limit(X.X.X, DL, -180, 180), StepP = Limit(X.X.Y, DP, -90, 90);
+      const TModelPoint Steps[] = {{Whole * DL, Whole * DP}, {StepL, StepP}};
       bool Improved = false;
       std::optional<TInverseEstimate> Flat;  // the first closer one that does not move
-      for (int32_t H = 0; H < kInverseMaxHalvings && !Improved; ++H, T /= 2) {
-        const TModelPoint Next{std::clamp(X.X.X + T * DL, -180.0, 180.0), std::clamp(X.X.Y + T * DP, -90.0, 90.0)};
-        const TInverseEstimate N = Estimate(P, F, Next);
+      for (int32_t H = 0; H < 2 * kInverseMaxHalvings && !Improved; ++H) {
+        const TModelPoint D = Steps[H / kInverseMaxHalvings];
+        const double T = std::ldexp(1.0, -(H % kInverseMaxHalvings));
+        if (H == kInverseMaxHalvings && D.X == Steps[0].X && D.Y == Steps[0].Y) break;
+        const TModelPoint Next{std::clamp(X.X.X + T * D.X, -180.0, 180.0), std::clamp(X.X.Y + T * D.Y, -90.0, 90.0)};
+        TInverseEstimate N = Locate(P, F, Next);
         if (!(N.Miss < X.Miss)) continue;
+        Differentiate(P, N);
         if (N.Moves() || N.Miss <= kInverseTargetDistance) {
           X = N;
           Improved = true;
