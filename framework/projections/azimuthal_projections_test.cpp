@@ -6,7 +6,7 @@
 
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 
 namespace tavex {
 namespace {

@@ -9,7 +9,7 @@
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_catalogue.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 #include "framework/streams/property_stream.h"
 
 namespace tavex {

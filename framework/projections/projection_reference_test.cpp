@@ -19,7 +19,7 @@
 #include "framework/projections/affine_projections.h"
 #include "framework/projections/projection_catalogue.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 #include "framework/projections/world_projection.h"
 
 namespace tavex {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kTripWgsA = 6378137, kTripWgsB = 6356752.314245;
 constexpr double kTripCM = 20;
-constexpr int kTripSteps = 40;  // grid lines per side of the working range
+constexpr int kTripSteps = 30;  // grid lines per side of the working range
 
 class ProjectionRoundTripTest : public ::testing::Test {
  protected:

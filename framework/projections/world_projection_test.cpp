@@ -11,7 +11,7 @@
 #include "controls/properties/properties.h"
 #include "controls/properties/property.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 #include "framework/projections/reference_surfaces.h"
 #include "framework/streams/property_stream.h"
 
