@@ -646,6 +646,23 @@ TEST_F(ExFontDrawingTest, HugeStoredSizesSaturateInsteadOfOverflowing) {
     PrepareExFigures(Figures, R, true, 1.0);
     DrawPreparedFigures(&P, R, true);
     P.end();
+    // The prepared records stay within the device bounds: rectangles cut to
+    // ±2^29 and never inverted, pen widths never negative.
+    TExPreparedFigures Prepared;
+    Prepared.Prepare(Figures, R, true, 1.0);
+    ASSERT_GT(Prepared.Count(), 0u) << Size;
+    bool SawCircle = false;
+    for (const TExPreparedFigure& F : Prepared.Records()) {
+      EXPECT_GE(F.PenWidth, 0) << Size;
+      if (!F.Rect.isNull()) {
+        for (int V : {F.Rect.left(), F.Rect.top(), F.Rect.right(), F.Rect.bottom()})
+          EXPECT_LE(std::abs(int64_t(V)), int64_t(1) << 29) << Size << " kind " << int(F.Kind);
+        EXPECT_LE(F.Rect.left(), F.Rect.right() + 1) << Size;
+        EXPECT_LE(F.Rect.top(), F.Rect.bottom() + 1) << Size;
+      }
+      if (F.Kind == fkCircle) SawCircle = true;
+    }
+    EXPECT_TRUE(SawCircle) << Size;  // the circle of radius 3e38 is kept, cut to the bounds
   }
 }
 

@@ -1,5 +1,6 @@
 #include "framework/mapwindow/container.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -389,9 +390,10 @@ void TCustomContainer::ViewChanged() {
   UpdateBlockExtent();
   DoScaleChange();
   // What lies under a resting pointer has changed: the modes and the cursor
-  // position event hear of it as a move.
+  // position event hear of it as a move, only when the pointer rests on this
+  // window (not on another window over it).
   const QPoint pos = mapFromGlobal(QCursor::pos());
-  if (isVisible() && rect().contains(pos)) {
+  if (isVisible() && rect().contains(pos) && QApplication::widgetAt(QCursor::pos()) == this) {
     QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(this, &move);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QCursor>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -39,6 +40,10 @@ class StandardModes : public ::testing::Test {
     Window->show();
     Window->SetViewOrigin(TFlatPoint{0, 200});
     Window->SetViewScale(1);
+    // The tests send the pointer's events themselves: the real pointer rests
+    // away from the window, wherever an earlier test left it, so that no
+    // move the window synthesises for it lands among theirs.
+    QCursor::setPos(Window->mapToGlobal(QPoint(-300, -300)));
   }
   void TearDown() override {
     Window.reset();

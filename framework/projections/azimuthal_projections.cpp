@@ -137,8 +137,11 @@ TPoleConformalAzimuthalProjection::TPoleConformalAzimuthalProjection() { FStanda
 
 void TPoleConformalAzimuthalProjection::PrepareRadius() {
   Fe = Eccentricity(FEllipsoidA, FEllipsoidB);
-  Fk = ParallelRadius(FEllipsoidA, FEllipsoidB, FStandardParallel) *
-       AzimuthalIsometric(FStandardParallel * kRadiansPerDegree, Fe);
+  // r(φ0)·U(φ0) with cos φ0 cancelled: r = a·cos φ0/W and tan(π/4 + φ0/2) =
+  // (1 + sin φ0)/cos φ0, so the product stays exact up to φ0 = 90°, where
+  // 0·∞ in floating point came out as half the limit.
+  const double Sin = std::sin(FStandardParallel * kRadiansPerDegree), ESin = Fe * Sin;
+  Fk = FEllipsoidA * (1 + Sin) / std::sqrt(1 - ESin * ESin) * std::pow((1 - ESin) / (1 + ESin), Fe / 2);
 }
 
 double TPoleConformalAzimuthalProjection::GetRadius(double Z) {

@@ -11,7 +11,10 @@
 
 namespace tavex {
 
-// The azimuthal equidistant (Postel's), ρ = R·z.
+// The azimuthal equidistant (Postel's), ρ = R·z. On the ellipsoid z comes
+// from the pole transform with e² and the radius from the semi-major axis:
+// an approximation, where PROJ's ellipsoidal aeqd takes the geodesic
+// distance, so the two part by metres to kilometres away from the centre.
 class TAzimuthalProjection : public TWorldProjection {
   TAVEX_PROJECTION_CLASS()
 
@@ -57,12 +60,14 @@ TAVEX_AZIMUTHAL_CLASS(TPoleConformalAzimuthalProjection, TAzimuthalProjection,
 TAVEX_AZIMUTHAL_CLASS(TEllipsoidConformalAzimuthalProjection, TAzimuthalProjection,
                       TAVEX_AZIMUTHAL_PREPARE double FConst = 0;)
 TAVEX_AZIMUTHAL_CLASS(TSphereConformalAzimuthalProjection, TAzimuthalProjection, )
-// Lambert's equal-area, ρ = 2R·k·sin(z/2).
+// Lambert's equal-area, ρ = 2R·k·sin(z/2): the spherical form only; PROJ's
+// laea on an ellipsoid goes through the authalic latitude instead.
 TAVEX_AZIMUTHAL_CLASS(TAuthalicAzimuthalProjection, TAzimuthalProjection, protected : double Fk = 1;)
 TAVEX_AZIMUTHAL_CLASS(TAuthalic1AzimuthalProjection, TAuthalicAzimuthalProjection, TAVEX_AZIMUTHAL_PREPARE)
 // ρ = R·tan z, held at 45°.
 TAVEX_AZIMUTHAL_CLASS(TGnomonicAzimuthalProjection, TAzimuthalProjection, )
 TAVEX_AZIMUTHAL_CLASS(TStereographicAzimuthalProjection, TAzimuthalProjection, )
+// ρ = R·sin z: the spherical form only; PROJ's ortho has an ellipsoidal one.
 TAVEX_AZIMUTHAL_CLASS(TOrthographicAzimuthalProjection, TAzimuthalProjection, )
 // La Hire's perspective, from 1 + sin 45° radii beyond the far side.
 TAVEX_AZIMUTHAL_CLASS(TLairAzimuthalProjection, TAzimuthalProjection, )

@@ -6,7 +6,7 @@
 
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 
 namespace tavex {
 namespace {
@@ -49,11 +49,11 @@ class AzimuthalProjectionTest : public ::testing::Test {
 };
 
 TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
   struct TPole {
     const char* Title;
     double Lon, Lat;
   };
-  bool Compared = false;
   for (const TPole& Pole : {TPole{"polar", 0, 90}, TPole{"south polar", 40, -90}, TPole{"equatorial", 30, 0},
                             TPole{"oblique", 37.5, 55.75}}) {
     SCOPED_TRACE(Pole.Title);
@@ -78,7 +78,7 @@ TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
         {"ortho", [&] { return AziMake<TOrthographicAzimuthalProjection>(Pole.Lon, Pole.Lat); },
          AziArguments("+proj=ortho", Pole.Lon, Pole.Lat), AziGrid(Pole.Lon, Pole.Lat), 1e-3},
     };
-    for (const TProjPeerCase& C : Cases) Compared |= ExpectAgreesWithProj(C);
+    for (const TProjPeerCase& C : Cases) ExpectAgreesWithProj(C);
   }
   // True on the standard parallel 60°: PROJ's aeqd and laea times the
   // uniform factor of the class (sin z0 / z0, cos(z0/2) with z0 = 30°).
@@ -99,7 +99,7 @@ TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
        },
        AziArguments("+proj=laea", 0, 90), AziGrid(0, 90), 1e-3, std::cos(Z0 / 2)},
   };
-  for (const TProjPeerCase& C : Scaled) Compared |= ExpectAgreesWithProj(C);
+  for (const TProjPeerCase& C : Scaled) ExpectAgreesWithProj(C);
   // The polar conformal projection of the ellipsoid, true at 71°.
   const TProjPeerCase Polar{
       "polar stereographic on WGS 84",
@@ -115,8 +115,24 @@ TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
       {"+proj=stere", "+ellps=WGS84", "+lat_0=90", "+lat_ts=71", "+lon_0=0"},
       {{0, 89}, {45, 80}, {-100, 71}, {170, 60}, {10, 40}},
       1e-3};
-  Compared |= ExpectAgreesWithProj(Polar);
-  if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
+  ExpectAgreesWithProj(Polar);
+  // True at the pole itself: the limit of the scale constant, not 0·∞.
+  for (double Parallel : {90.0, 89.999999}) {
+    ExpectAgreesWithProj({"polar stereographic on WGS 84 true at the pole",
+                          [Parallel] {
+                            auto P = std::make_unique<TPoleConformalAzimuthalProjection>();
+                            P->SetEllipsoidA(6378137);
+                            P->SetEllipsoidB(6356752.314245);
+                            P->SetPoleLatitude(90);
+                            P->SetPoleLongitude(0);
+                            P->SetStandardParallel(Parallel);
+                            return std::unique_ptr<TProjection>(std::move(P));
+                          },
+                          {"+proj=stere", "+ellps=WGS84", "+lat_0=90", "+lon_0=0",
+                           QStringLiteral("+lat_ts=%1").arg(Parallel, 0, 'g', 17)},
+                          {{0, 89}, {45, 80}, {-100, 71}, {170, 60}, {10, 40}, {-60, 0}},
+                          1e-3});
+  }
 }
 
 TEST_F(AzimuthalProjectionTest, FrameEdgeCases) {

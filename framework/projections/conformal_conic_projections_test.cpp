@@ -8,7 +8,7 @@
 #include "controls/properties/properties.h"
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 #include "framework/streams/property_stream.h"
 
 namespace tavex {
@@ -66,6 +66,7 @@ class ConformalConicProjectionTest : public ::testing::Test {
 };
 
 TEST_F(ConformalConicProjectionTest, AgreeWithProjLcc) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
   const char* Krasovsky = "+a=6378245 +b=6356863.0188";
   const char* Wgs = "+ellps=WGS84";
   const double P = 6370997;  // the default polar radius
@@ -132,9 +133,7 @@ TEST_F(ConformalConicProjectionTest, AgreeWithProjLcc) {
        },
        LccArguments(Wgs, -60, Sa, Sb, -90), LccGrid(-60, kLccOffsets, {-84, -70, -45, -20, 0, 30, 60, 80}), 1e-3, 1, P},
   };
-  bool Compared = false;
-  for (const TProjPeerCase& C : Cases) Compared |= ExpectAgreesWithProj(C);
-  if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
+  for (const TProjPeerCase& C : Cases) ExpectAgreesWithProj(C);
 }
 
 TEST_F(ConformalConicProjectionTest, ConformalEverywhereAndTrueWhereTheyPromise) {

@@ -8,7 +8,7 @@
 #include "controls/properties/properties.h"
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 #include "framework/streams/property_stream.h"
 
 namespace tavex {
@@ -56,6 +56,7 @@ class ConicProjectionTest : public ::testing::Test {
 };
 
 TEST_F(ConicProjectionTest, AgreeWithProjAeaAndEqdc) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
   const char* Krasovsky = "+a=6378245 +b=6356863.0188";
   const char* Wgs = "+ellps=WGS84";
   // The apex sits at the polar radius here and at PROJ's own northing there:
@@ -90,9 +91,7 @@ TEST_F(ConicProjectionTest, AgreeWithProjAeaAndEqdc) {
        ConicArguments("+proj=eqdc", Wgs, 147, -60, -20), ConicGrid(147, kSouthernLatitudes), 1e-3, 1, 0,
        TModelPoint{147, -40}},
   };
-  bool Compared = false;
-  for (const TProjPeerCase& C : Cases) Compared |= ExpectAgreesWithProj(C);
-  if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
+  for (const TProjPeerCase& C : Cases) ExpectAgreesWithProj(C);
 }
 
 // Every equal-area class keeps areas, every equidistant one the meridians'

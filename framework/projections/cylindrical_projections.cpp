@@ -251,8 +251,10 @@ void TAuthalicCylinderProjection::Factors(double& F, double& G) const {
   const double R0 = ParallelRadius(FEllipsoidA, FEllipsoidB, FStandardParallel);
   const double Cos = std::cos(FStandardParallel * kRadiansPerDegree);
   if (std::fabs(Cos) <= 1e-12) throw EProjectionError(QStringLiteral("Неверное значение стандартной параллели"));
-  F = R0 * Cos;
-  G = R0 / Cos;
+  // True to scale on the standard parallel and equal-area: x = r0·λ and
+  // y = S(φ)/r0, where S/b² is the authalic function (sin φ on the sphere).
+  F = R0;
+  G = FEllipsoidB * FEllipsoidB / R0;
 }
 
 void TAuthalicCylinderProjection::Project(int32_t PointNumber, const TModelPoint* ModelPoints,

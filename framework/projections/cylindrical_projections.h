@@ -8,6 +8,9 @@
 
 namespace tavex {
 
+// Cassini-Soldner in its spherical form only, Δλ held within 45°. PROJ's
+// cass also has the ellipsoidal series form; on an ellipsoid this one stays
+// the sphere's formula and differs from it.
 class TCassiniCylinderProjection : public TWorldProjection {
   TAVEX_PROJECTION_CLASS()
 

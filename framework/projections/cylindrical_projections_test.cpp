@@ -9,7 +9,7 @@
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_catalogue.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 #include "framework/streams/property_stream.h"
 
 namespace tavex {
@@ -57,9 +57,7 @@ class CylindricalProjectionTest : public ::testing::Test {
 };
 
 TEST_F(CylindricalProjectionTest, AgreeWithProj) {
-  const double Lat0 = 30 * M_PI / 180;
-  const double E2 = EccentricitySquared(kCylWgsA, kCylWgsB);
-  const double W0 = 1 - E2 * std::sin(Lat0) * std::sin(Lat0);
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
   const std::vector<TCylinderPeerCase> Cases = {
       {"Cassini on the sphere",
        [] { return ConfiguredCylinder<TCassiniCylinderProjection>([](auto& P) { P.SetSphere(kCylTestR), P.SetCentralMeridian(30); }); },
@@ -93,15 +91,14 @@ TEST_F(CylindricalProjectionTest, AgreeWithProj) {
       {"Mercator on the sphere",
        [] { return ConfiguredCylinder<TConformalCylinderProjection>([](auto& P) { P.SetEllipsoidA(kCylTestR), P.SetEllipsoidB(kCylTestR), P.SetStandardParallel(0); }); },
        {"+proj=merc", "+R=6370997"}, CylinderGrid(0, {-170, 0, 100}), 1e-3},
-      // The Part's x carries cos φ0 once more than PROJ's; on the ellipsoid y
-      // differs by cos φ0 / ((1 − e²)(1 − e² sin² φ0)); both stay equal-area.
+      // True to scale on the standard parallel as PROJ's; on the ellipsoid
+      // the authalic function's series ends at e⁶, a few millimetres off.
       {"equal-area cylindrical on the sphere",
        [] { return ConfiguredCylinder<TAuthalicCylinderProjection>([](auto& P) { P.SetEllipsoidA(kCylTestR), P.SetEllipsoidB(kCylTestR), P.SetStandardParallel(30); }); },
-       {"+proj=cea", "+R=6370997", "+lat_ts=30"}, CylinderGrid(0, {-170, 0, 100}), 1e-3, std::cos(Lat0), std::cos(Lat0)},
+       {"+proj=cea", "+R=6370997", "+lat_ts=30"}, CylinderGrid(0, {-170, 0, 100}), 1e-3},
       {"equal-area cylindrical on WGS 84",
        [] { return ConfiguredCylinder<TAuthalicCylinderProjection>([](auto& P) { P.SetEllipsoidA(kCylWgsA), P.SetEllipsoidB(kCylWgsB), P.SetStandardParallel(30); }); },
-       {"+proj=cea", "+ellps=WGS84", "+lat_ts=30"}, CylinderGrid(0, {-170, 0, 100}), 0.01, std::cos(Lat0),
-       std::cos(Lat0) / ((1 - E2) * W0)},
+       {"+proj=cea", "+ellps=WGS84", "+lat_ts=30"}, CylinderGrid(0, {-170, 0, 100}), 0.01},
       {"iso-cylindrical",
        [] { return ConfiguredCylinder<TIsoCylinderProjection>([](auto& P) { P.SetSphere(kCylTestR); }); },
        {"+proj=cea", "+R=6370997"}, CylinderGrid(0, {-170, 0, 100}), 1e-3},
@@ -118,21 +115,17 @@ TEST_F(CylindricalProjectionTest, AgreeWithProj) {
        [] { return ConfiguredCylinder<THollCylinderProjection>([](auto& P) { P.SetSphere(kCylTestR), P.SetStandardParallel(45); }); },
        {"+proj=gall", "+R=6370997"}, CylinderGrid(0, {-170, 0, 100}), 1e-3},
   };
-  bool Compared = false;
   for (const TCylinderPeerCase& C : Cases) {
     SCOPED_TRACE(C.Title);
     std::unique_ptr<TWorldProjection> P = C.Make();
     const std::vector<TFlatPoint> Peer = CylinderPeer(C.ProjArguments, C.Points);
-    if (Peer.empty()) continue;
-    ASSERT_EQ(Peer.size(), C.Points.size());
-    Compared = true;
+    if (Peer.size() != C.Points.size()) continue;  // reported by ProjPeer
     for (size_t I = 0; I < Peer.size(); ++I) {
       const TFlatPoint F = P->PointProject(C.Points[I]);
       EXPECT_NEAR(F.X, Peer[I].X * C.FactorX, C.Tolerance) << C.Points[I].X << " " << C.Points[I].Y;
       EXPECT_NEAR(F.Y, Peer[I].Y * C.FactorY, C.ToleranceY < 0 ? C.Tolerance : C.ToleranceY) << C.Points[I].X << " " << C.Points[I].Y;
     }
   }
-  if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
 }
 
 TEST_F(CylindricalProjectionTest, EveryCylindricalClassRoundTripsWithinAMillimetre) {
@@ -222,6 +215,7 @@ TEST_F(CylindricalProjectionTest, EqualAreaOnTheEllipsoid) {
     if (First == 0) First = Ratio;
     EXPECT_NEAR(Ratio / First, 1, 1e-6) << Lat;
   }
+  EXPECT_NEAR(First, 1, 1e-6);  // areas kept, not only in proportion
   P.SetStandardParallel(90);
   EXPECT_THROW(P.PointProject({0, 0}), EProjectionError);
 }

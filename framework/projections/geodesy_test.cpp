@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <cmath>
 
 #include "framework/projections/reference_surfaces.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
@@ -17,17 +16,16 @@ constexpr double kKrasovskyA = 6378245, kKrasovskyB = 6356863.0188;
 constexpr double kWgs84A = 6378137, kWgs84B = 6356752.314245;
 constexpr double kTestDegree = M_PI / 180;
 
-// Runs a tool with Input on its standard input and returns its output lines;
-// empty when the tool is missing or fails.
+// Runs a peer tool with Input on its standard input and returns its output
+// lines; a tool that fails is a test failure showing its stderr (the caller
+// has required the peer), and the result is empty.
 QStringList RunGeodesyTool(const QString& Tool, const QStringList& Arguments, const QString& Input) {
-  if (QStandardPaths::findExecutable(Tool).isEmpty()) return {};
-  QProcess Process;
-  Process.start(Tool, Arguments);
-  if (!Process.waitForStarted()) return {};
-  Process.write(Input.toUtf8());
-  Process.closeWriteChannel();
-  if (!Process.waitForFinished(30000) || Process.exitCode() != 0) return {};
-  return QString::fromUtf8(Process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  const testing::TPeerResult Run = testing::RunPeer(Tool, Arguments, Input.toUtf8());
+  if (!Run.Ok()) {
+    ADD_FAILURE() << Run.Failure();
+    return {};
+  }
+  return QString::fromUtf8(Run.Out).split('\n', Qt::SkipEmptyParts);
 }
 
 // Flattening as GeographicLib's -e takes it.
@@ -56,6 +54,7 @@ TEST(GeodesyTest, QuarterMeridianOfKrasovsky) {
 }
 
 TEST(GeodesyTest, MeridianArcAgreesWithGeodSolve) {
+  TAVEX_REQUIRE_PEER("GeodSolve", "geographiclib-tools");
   const QList<double> Latitudes = {1, 10, 30, 45, 55.75, 60, 75, 89.5, 90};
   for (auto [A, B] : {std::pair{kKrasovskyA, kKrasovskyB}, std::pair{kWgs84A, kWgs84B}}) {
     QString Input;
@@ -65,7 +64,6 @@ TEST(GeodesyTest, MeridianArcAgreesWithGeodSolve) {
                                        QString::number(A, 'g', 17), GeodFlattening(A, B),
                                        QStringLiteral("-p"), QStringLiteral("6")},
                                       Input);
-    if (Lines.isEmpty()) GTEST_SKIP() << "GeodSolve (geographiclib-tools) is not installed";
     ASSERT_EQ(Lines.size(), Latitudes.size());
     for (int I = 0; I < Latitudes.size(); ++I) {
       const double Expected = Lines[I].split(' ', Qt::SkipEmptyParts).at(2).toDouble();
@@ -126,6 +124,7 @@ TEST(GeodesyTest, DirectProblemSpecialCases) {
 }
 
 TEST(GeodesyTest, DirectProblemAgreesWithGeodSolve) {
+  TAVEX_REQUIRE_PEER("GeodSolve", "geographiclib-tools");
   struct Case {
     double Lat1, Lon1, Azimuth, Distance;
   };
@@ -148,7 +147,6 @@ TEST(GeodesyTest, DirectProblemAgreesWithGeodSolve) {
         {QStringLiteral("-e"), QString::number(A, 'g', 17), GeodFlattening(A, B), QStringLiteral("-p"),
          QStringLiteral("9")},
         Input);
-    if (Lines.isEmpty()) GTEST_SKIP() << "GeodSolve (geographiclib-tools) is not installed";
     ASSERT_EQ(Lines.size(), Cases.size());
     for (int I = 0; I < Cases.size(); ++I) {
       const Case& C = Cases[I];
@@ -196,8 +194,8 @@ TEST(ReferenceSurfacesTest, TablesAndLookups) {
 // The axes agree with PROJ's own ellipsoid list (a and b or 1/f) to 1 cm.
 // Clarke 1880 is left out: PROJ lists the modified form (1/f 293.4663).
 TEST(ReferenceSurfacesTest, AxesAgreeWithProj) {
+  TAVEX_REQUIRE_PEER("cs2cs", "proj-bin");
   const QStringList Lines = RunGeodesyTool(QStringLiteral("cs2cs"), {QStringLiteral("-le")}, {});
-  if (Lines.isEmpty()) GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
   QHash<QString, std::pair<double, double>> Proj;
   for (const QString& Line : Lines) {
     const QStringList Parts = Line.split(' ', Qt::SkipEmptyParts);

@@ -163,10 +163,15 @@ void TSimplePolyconicProjection::Project(int32_t PointNumber, const TModelPoint*
   const double A = FEllipsoidA, B = FEllipsoidB;
   for (int32_t I = 0; I < PointNumber; ++I) {
     const TModelPoint P = ModelPoints[I];
-    const double Lat = PolyOffZero(std::clamp(P.Y, -89.999, 89.999), 1e-5), Phi = Lat * kRadiansPerDegree;
-    const double E = std::sin(Phi) * ConicDeltaLambda(P.X, FCentralMeridian);
-    const double Rho = PrimeVerticalRadius(A, B, Lat) / std::tan(Phi);
-    FlatPoints[I] = {Rho * std::sin(E) + OriginX(), Rho * (1 - std::cos(E)) + MeridianArc(A, B, Lat) + OriginY()};
+    // ρ = N·cot φ and E = sin φ·Δλ, with ρ·sin E and ρ·(1 − cos E) written
+    // through sin u/u so that they hold at the equator too: moving the
+    // latitude off zero instead put the equator 1.1 m north.
+    const double Lat = std::clamp(P.Y, -89.999, 89.999), Phi = Lat * kRadiansPerDegree;
+    const double DLambda = ConicDeltaLambda(P.X, FCentralMeridian), SinPhi = std::sin(Phi), E = SinPhi * DLambda;
+    const auto Sinc = [](double U) { return U == 0 ? 1.0 : std::sin(U) / U; };
+    const double NCos = PrimeVerticalRadius(A, B, Lat) * std::cos(Phi), Half = Sinc(E / 2);
+    FlatPoints[I] = {NCos * DLambda * Sinc(E) + OriginX(),
+                     NCos * SinPhi * DLambda * DLambda / 2 * Half * Half + MeridianArc(A, B, Lat) + OriginY()};
   }
 }
 
@@ -212,23 +217,37 @@ void TAuthalicPolyconicProjection::Project(int32_t PointNumber, const TModelPoin
     const TModelPoint P = ModelPoints[I];
     const double Lat = PolyOffZero(std::clamp(P.Y, -89.999, 89.999), 1e-4), Phi = Lat * kRadiansPerDegree;
     const double SinPhi = std::sin(Phi), CosPhi = std::cos(Phi);
-    const double H = CosPhi * CosPhi, M = 1 + E2 * H * H, O = H * (1 + E2 * H) / M;
+    const double H = CosPhi * CosPhi, M = 1 + E2 * H * H;  // o = h·(1 + e²h)/m
     const double C = SinPhi * SinPhi * SinPhi * ConicDeltaLambda(P.X, FCentralMeridian) / M;
     // r − o·sin r = c by Newton from r = c, stopping early on a zero
     // correction; a and b are the sine and cosine of the last iteration.
-    double R = C, Sa = 0, Cb = 1;
-    for (int Step = 0; Step < 10; ++Step) {
+    // Near the equator o is close to 1 and r ~ (6c)^(1/3): r − o·sin r is
+    // then written as (r − sin r) + (1 − o)·sin r with 1 − o = sin²φ/m and
+    // r − sin r by its series, since the plain difference lost all but a few
+    // digits (tens of metres of noise in x), and Newton, gaining only a third
+    // per step there, is given the steps it needs.
+    const double Delta = SinPhi * SinPhi / M;
+    const auto RMinusSin = [](double R) {
+      if (std::fabs(R) >= 1e-2) return R - std::sin(R);
+      const double R2 = R * R;
+      return R * R2 / 6 * (1 - R2 / 20 * (1 - R2 / 42));
+    };
+    // 1 − b as 2·sin²(r/2), which keeps its digits for small r.
+    double R = C, Sa = 0, Cb = 1, OneMinusCb = 0;
+    for (int Step = 0; Step < 200; ++Step) {
       Sa = std::sin(R);
       Cb = std::cos(R);
-      double D = 1 - Cb * O;
+      const double Half = std::sin(R / 2);
+      OneMinusCb = 2 * Half * Half;
+      double D = OneMinusCb + Delta * Cb;
       if (D == 0) break;
-      D = (R - O * Sa - C) / D;
+      D = (RMinusSin(R) + Delta * Sa - C) / D;
       if (D == 0) break;
       R -= D;
     }
     const double N = PrimeVerticalRadius(A, B, Lat);
     const double NPrime = std::fabs(SinPhi) <= 1e-16 ? N : N * CosPhi / SinPhi;
-    const TFlatPoint F{OriginX() + Sa * NPrime, MeridianArc(A, B, Lat) + NPrime * (1 - Cb) + OriginY()};
+    const TFlatPoint F{OriginX() + Sa * NPrime, MeridianArc(A, B, Lat) + NPrime * OneMinusCb + OriginY()};
     FlatPoints[I] = std::isfinite(F.X) && std::isfinite(F.Y) ? F : TFlatPoint{0, 0};
   }
 }

@@ -6,7 +6,7 @@
 
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 
 namespace tavex {
 namespace {
@@ -40,6 +40,7 @@ class PolyconicProjectionTest : public ::testing::Test {
 };
 
 TEST_F(PolyconicProjectionTest, AgreeWithProj) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
   const std::vector<TProjPeerCase> Cases = {
       {"Bonne at 50° on Krasovsky's ellipsoid",
        [] { return PolyMake<TBonnPseudoconicProjection>(kPolyKrasA, kPolyKrasB, 30, 50); },
@@ -57,9 +58,7 @@ TEST_F(PolyconicProjectionTest, AgreeWithProj) {
        [] { return PolyMake<TOrthogonalPolyconicProjection>(kPolyR, kPolyR, 10); },
        {"+proj=rpoly", "+R=6370997", "+lon_0=10"}, PolyGrid(10, {-90, -30, 0, 10, 60}), 1e-3},
   };
-  bool Compared = false;
-  for (const TProjPeerCase& C : Cases) Compared |= ExpectAgreesWithProj(C);
-  if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
+  for (const TProjPeerCase& C : Cases) ExpectAgreesWithProj(C);
 }
 
 TEST_F(PolyconicProjectionTest, EdgeCases) {

@@ -21,7 +21,8 @@ namespace tavex {
 #define TAVEX_PSEUDO_UNPROJECT \
   void Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) override;
 
-// Sanson's sinusoidal, points for poles.
+// Sanson's sinusoidal, points for poles: the spherical form only, where PROJ's
+// sinu has an ellipsoidal one too (x = N·cos φ·λ, y the meridian arc).
 TAVEX_PSEUDOCYLINDER(TPointSinusoidalIsometricPseudocylinderProjection, TWorldProjection,
                      TAVEX_PSEUDO_PROJECT TAVEX_PSEUDO_UNPROJECT)
 // The equal-area sinusoidal with a pole line (Eckert VI).

@@ -8,7 +8,7 @@
 #include "controls/properties/properties.h"
 #include "framework/projections/geodesy.h"
 #include "framework/projections/projection_ids.h"
-#include "framework/projections/projection_testing.h"
+#include "framework/projections/test_support.h"
 #include "framework/streams/property_stream.h"
 
 namespace tavex {
@@ -41,6 +41,7 @@ class PseudocylindricalProjectionTest : public ::testing::Test {
 };
 
 TEST_F(PseudocylindricalProjectionTest, AgreeWithProj) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
   struct TCase {
     const char* Title;
     std::unique_ptr<TWorldProjection> Projection;
@@ -60,7 +61,6 @@ TEST_F(PseudocylindricalProjectionTest, AgreeWithProj) {
   Cases.push_back({"Eckert IV", OnTestSphere<TEkkertEllipticIsometricPseudocylinderProjection>(),
                    {"+proj=eck4", "+R=6370997"}});
   const std::vector<TModelPoint> AllPoints = PseudocylinderGrid();
-  bool Compared = false;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Title);
     // PROJ's moll stops its iteration short of the poles and puts them up to
@@ -69,16 +69,13 @@ TEST_F(PseudocylindricalProjectionTest, AgreeWithProj) {
     if (QString::fromLatin1(C.Title) == QStringLiteral("Mollweide"))
       std::erase_if(Points, [](const TModelPoint& P) { return std::fabs(P.Y) == 90; });
     const std::vector<TFlatPoint> Peer = PseudocylinderPeer(C.Arguments, Points);
-    if (Peer.empty()) continue;
-    ASSERT_EQ(Peer.size(), Points.size());
-    Compared = true;
+    if (Peer.size() != Points.size()) continue;  // reported by ProjPeer
     for (size_t I = 0; I < Points.size(); ++I) {
       const TFlatPoint F = C.Projection->PointProject(Points[I]);
       EXPECT_NEAR(F.X, Peer[I].X, 1e-3) << Points[I].X << " " << Points[I].Y;
       EXPECT_NEAR(F.Y, Peer[I].Y, 1e-3) << Points[I].X << " " << Points[I].Y;
     }
   }
-  if (!Compared) GTEST_SKIP() << "proj (proj-bin) is not installed";
 }
 
 // The Jacobian determinant of the map by central differences over the

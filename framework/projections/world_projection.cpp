@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "controls/properties/combo_kinds.h"
 #include "controls/properties/number_kinds.h"
@@ -26,6 +29,10 @@ constexpr int32_t kInverseMaxSteps = 101;
 constexpr double kInverseTargetDistance = 1e-6;     // flat units
 constexpr double kInverseDifferenceStep = 1e-7;     // degrees
 constexpr int32_t kInverseMaxHalvings = 30;
+// What the inverse accepts as reached, and how many graticule nodes it
+// starts again from before it gives up.
+constexpr double kInverseAcceptedDistance = 1e-3;  // flat units
+constexpr size_t kInverseRestarts = 12;
 
 QStringList ReferenceSphereNames() {
   QStringList Names;
@@ -158,89 +165,171 @@ void TWorldProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoin
   }
 }
 
+namespace {
+
+// One estimate of the numeric inverse: its image, distance from the target
+// and the Jacobian by forward differences (stepping inwards at the borders).
+struct TInverseEstimate {
+  TModelPoint X;
+  TFlatPoint Image;
+  double Miss = HUGE_VAL;
+  double J11 = 0, J12 = 0, J21 = 0, J22 = 0;
+  // Whether the image moves both ways here: not in a part of the map that a
+  // clamp holds still (beyond a gnomonic's 45°, the rim of a hemisphere).
+  bool Moves() const {
+    const double Det = J11 * J22 - J12 * J21;
+    const double Size = std::fabs(J11) + std::fabs(J12) + std::fabs(J21) + std::fabs(J22);
+    // A clamped part still slides along its rim: both columns tangent to
+    // it, parallel to within the differences' curvature (about 1e-9).
+    return std::isfinite(Det) && std::fabs(Det) > 1e-6 * Size * Size;
+  }
+};
+
+// The estimate's image and distance only.
+TInverseEstimate Locate(TWorldProjection& P, const TFlatPoint& F, const TModelPoint& X) {
+  TInverseEstimate E;
+  E.X = X;
+  E.Image = P.PointProject(X);
+  const double D = std::hypot(E.Image.X - F.X, E.Image.Y - F.Y);
+  E.Miss = std::isfinite(D) ? D : HUGE_VAL;
+  return E;
+}
+
+// Adds the Jacobian by forward differences, stepping inwards at the borders.
+void Differentiate(TWorldProjection& P, TInverseEstimate& E) {
+  const TModelPoint X = E.X;
+  const double HL = X.X + kInverseDifferenceStep <= 180 ? kInverseDifferenceStep : -kInverseDifferenceStep;
+  const double HP = X.Y + kInverseDifferenceStep <= 90 ? kInverseDifferenceStep : -kInverseDifferenceStep;
+  const TFlatPoint A = P.PointProject({X.X + HL, X.Y});
+  const TFlatPoint B = P.PointProject({X.X, X.Y + HP});
+  E.J11 = (A.X - E.Image.X) / HL, E.J12 = (B.X - E.Image.X) / HP;
+  E.J21 = (A.Y - E.Image.Y) / HL, E.J22 = (B.Y - E.Image.Y) / HP;
+}
+
+TInverseEstimate Estimate(TWorldProjection& P, const TFlatPoint& F, const TModelPoint& X) {
+  TInverseEstimate E = Locate(P, F, X);
+  Differentiate(P, E);
+  return E;
+}
+
+// Newton's iteration from Start towards the model point whose image is F,
+// keeping the best estimate in Best and its distance in BestMiss. A step is
+// taken only when it brings the image closer and lands where the image
+// still moves both ways; otherwise it is halved. A failure of the projection
+// ends the attempt.
+void InverseAttempt(TWorldProjection& P, const TFlatPoint& F, const TModelPoint& Start, TModelPoint& Best,
+                    double& BestMiss) {
+  try {
+    TInverseEstimate X = Estimate(P, F, Start);
+    if (X.Miss < BestMiss) {
+      Best = X.X;
+      BestMiss = X.Miss;
+    }
+    for (int32_t Step = 0; Step < kInverseMaxSteps && X.Miss > kInverseTargetDistance; ++Step) {
+      const double Det = X.J11 * X.J22 - X.J12 * X.J21;
+      if (!std::isfinite(Det) || Det == 0) break;
+      const double RX = F.X - X.Image.X, RY = F.Y - X.Image.Y;
+      const double DL = (X.J22 * RX - X.J12 * RY) / Det;
+      const double DP = (X.J11 * RY - X.J21 * RX) / Det;
+      if (!std::isfinite(DL) || !std::isfinite(DP)) break;
+      // A step leaving the geographic range goes half way to its edge
+      // instead, so the estimate never sticks on a pole or the antimeridian:
+      // first along Newton's direction, shortened as a whole; failing that
+      // with each coordinate cut on its own (a point on the antimeridian
+      // then still moves in latitude at full pace).
+      double Whole = 1;
+      const auto Limit = [&Whole](double From, double Delta, double Low, double High) {
+        if (From + Delta > High) Whole = std::min(Whole, (High - From) / Delta / 2);
+        if (From + Delta < Low) Whole = std::min(Whole, (Low - From) / Delta / 2);
+        if (From + Delta > High) return (High - From) / 2;
+        if (From + Delta < Low) return (Low - From) / 2;
+        return Delta;
+      };
+      const double StepL = Limit(X.X.X, DL, -180, 180), StepP = Limit(X.X.Y, DP, -90, 90);
+      const TModelPoint Steps[] = {{Whole * DL, Whole * DP}, {StepL, StepP}};
+      bool Improved = false;
+      std::optional<TInverseEstimate> Flat;  // the first closer one that does not move
+      for (int32_t H = 0; H < 2 * kInverseMaxHalvings && !Improved; ++H) {
+        const TModelPoint D = Steps[H / kInverseMaxHalvings];
+        const double T = std::ldexp(1.0, -(H % kInverseMaxHalvings));
+        if (H == kInverseMaxHalvings && D.X == Steps[0].X && D.Y == Steps[0].Y) break;
+        const TModelPoint Next{std::clamp(X.X.X + T * D.X, -180.0, 180.0), std::clamp(X.X.Y + T * D.Y, -90.0, 90.0)};
+        TInverseEstimate N = Locate(P, F, Next);
+        if (!(N.Miss < X.Miss)) continue;
+        Differentiate(P, N);
+        if (N.Moves() || N.Miss <= kInverseTargetDistance) {
+          X = N;
+          Improved = true;
+        } else if (!Flat) {
+          Flat = N;
+        }
+      }
+      // Only where every closer point is flat (next to a pole point, which
+      // may be the target itself) is such a step taken.
+      if (!Improved && Flat) {
+        X = *Flat;
+        Improved = true;
+      }
+      if (!Improved) break;
+      if (X.Miss < BestMiss) {
+        Best = X.X;
+        BestMiss = X.Miss;
+      }
+    }
+  } catch (const Exception&) {
+    // A projection failing on the way leaves the best estimate so far.
+  }
+}
+
+}  // namespace
+
 TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
   const TModelPoint Start = InverseStart();
   const double CM = Start.X;
   TModelPoint Best{std::clamp(CM, -180.0, 180.0), std::clamp(Start.Y, -90.0, 90.0)};
-  // The distance of the image of X from F; +∞ when it has none.
-  auto Miss = [this, &F](const TModelPoint& X, TFlatPoint& Image) {
-    Image = PointProject(X);
-    const double D = std::hypot(Image.X - F.X, Image.Y - F.Y);
-    return std::isfinite(D) ? D : HUGE_VAL;
-  };
+  double BestMiss = HUGE_VAL;
+  // First from next to the centre of the image, on the side of F.
   try {
-    TFlatPoint Image;
-    double BestMiss = Miss(Best, Image);
-    const TFlatPoint P = Image;
-    TModelPoint X{std::clamp(P.X >= F.X ? CM - 0.1 : CM + 0.1, -180.0, 180.0),
-                  std::clamp(Best.Y + (P.Y >= F.Y ? -0.1 : 0.1), -90.0, 90.0)};
-    double XMiss = Miss(X, Image);
-    if (XMiss < BestMiss) {
-      Best = X;
-      BestMiss = XMiss;
+    const TFlatPoint P = PointProject(Best);
+    const double StartMiss = std::hypot(P.X - F.X, P.Y - F.Y);
+    if (std::isfinite(StartMiss)) {
+      BestMiss = StartMiss;
+      InverseAttempt(*this, F,
+                     {std::clamp(P.X >= F.X ? CM - 0.1 : CM + 0.1, -180.0, 180.0),
+                      std::clamp(Best.Y + (P.Y >= F.Y ? -0.1 : 0.1), -90.0, 90.0)},
+                     Best, BestMiss);
     }
-    // The estimate before the last step and that step, for a retreat.
-    TModelPoint Previous = X, LastStep{0, 0};
-    int32_t Retreats = 0;
-    for (int32_t Step = 0; Step < kInverseMaxSteps && XMiss > kInverseTargetDistance; ++Step) {
-      // The Jacobian by forward differences, stepping inwards at the borders.
-      const double HL = X.X + kInverseDifferenceStep <= 180 ? kInverseDifferenceStep : -kInverseDifferenceStep;
-      const double HP = X.Y + kInverseDifferenceStep <= 90 ? kInverseDifferenceStep : -kInverseDifferenceStep;
-      const TFlatPoint A = PointProject({X.X + HL, X.Y});
-      const TFlatPoint B = PointProject({X.X, X.Y + HP});
-      const double J11 = (A.X - Image.X) / HL, J12 = (B.X - Image.X) / HP;
-      const double J21 = (A.Y - Image.Y) / HL, J22 = (B.Y - Image.Y) / HP;
-      const double Det = J11 * J22 - J12 * J21;
-      if (!std::isfinite(Det) || Det == 0) {
-        // A region the projection maps flat (a clamp, a pole): go back along
-        // the last step, by halves, to where the image still moves.
-        if (LastStep.X == 0 && LastStep.Y == 0) break;
-        const double Back = std::ldexp(1.0, -++Retreats);
-        if (Back < 1e-12) break;
-        X = {Previous.X + LastStep.X * Back, Previous.Y + LastStep.Y * Back};
-        XMiss = Miss(X, Image);
-        continue;
-      }
-      Retreats = 0;
-      const double RX = F.X - Image.X, RY = F.Y - Image.Y;
-      const double DL = (J22 * RX - J12 * RY) / Det;
-      const double DP = (J11 * RY - J21 * RX) / Det;
-      if (!std::isfinite(DL) || !std::isfinite(DP)) break;
-      // A step leaving the geographic range goes half way to its edge
-      // instead, so the estimate never sticks on a pole or the antimeridian,
-      // where the Jacobian may vanish; then it is halved until it brings the
-      // image closer.
-      double T = 1;
-      const auto Limit = [&T](double From, double Delta, double Low, double High) {
-        if (From + Delta > High) T = std::min(T, (High - From) / Delta / 2);
-        if (From + Delta < Low) T = std::min(T, (Low - From) / Delta / 2);
-      };
-      Limit(X.X, DL, -180, 180);
-      Limit(X.Y, DP, -90, 90);
-      bool Improved = false;
-      for (int32_t H = 0; H < kInverseMaxHalvings && !Improved; ++H, T /= 2) {
-        const TModelPoint Next{std::clamp(X.X + T * DL, -180.0, 180.0), std::clamp(X.Y + T * DP, -90.0, 90.0)};
-        TFlatPoint NextImage;
-        const double NextMiss = Miss(Next, NextImage);
-        if (NextMiss < XMiss) {
-          Previous = X;
-          LastStep = {Next.X - X.X, Next.Y - X.Y};
-          X = Next;
-          XMiss = NextMiss;
-          Image = NextImage;
-          Improved = true;
-        }
-      }
-      if (!Improved) break;
-      if (XMiss < BestMiss) {
-        Best = X;
-        BestMiss = XMiss;
-      }
-    }
-  } catch (...) {
-    // A projection failing on the way leaves the best estimate so far.
+  } catch (const Exception&) {
   }
-  return Best;
+  if (BestMiss <= kInverseAcceptedDistance) return Best;
+  // Newton may step into a part of the map that a clamp holds still (beyond
+  // a gnomonic's 45°, the rim of an azimuthal hemisphere) and stop there;
+  // then it starts again from the nodes of a 10° graticule whose images lie
+  // nearest F.
+  std::vector<TModelPoint> Nodes;
+  for (int32_t Lat = -90; Lat <= 90; Lat += 10)
+    for (int32_t Lon = -180; Lon <= 180; Lon += 10) Nodes.push_back({double(Lon), double(Lat)});
+  std::vector<std::pair<double, TModelPoint>> Nearest;
+  for (const TModelPoint& Node : Nodes) {
+    // Slightly inside: a graticule node may sit on a pole or a seam.
+    const TModelPoint N{std::clamp(Node.X, -179.9, 179.9), std::clamp(Node.Y, -89.9, 89.9)};
+    try {
+      // A node the projection maps flat (a clamped part) is no start: Newton
+      // cannot move from it.
+      const TInverseEstimate E = Estimate(*this, F, N);
+      if (E.Miss < HUGE_VAL && E.Moves()) Nearest.push_back({E.Miss, N});
+    } catch (const Exception&) {
+    }
+  }
+  const size_t Tries = std::min<size_t>(Nearest.size(), kInverseRestarts);
+  std::partial_sort(Nearest.begin(), Nearest.begin() + Tries, Nearest.end(),
+                    [](const auto& L, const auto& R) { return L.first < R.first; });
+  for (size_t I = 0; I < Tries && BestMiss > kInverseAcceptedDistance; ++I) {
+    InverseAttempt(*this, F, Nearest[I].second, Best, BestMiss);
+  }
+  if (BestMiss <= kInverseAcceptedDistance) return Best;
+  throw EProjectionError(
+      QStringLiteral("Точка (%1; %2) не переводится обратно: вне изображения проекции").arg(F.X, 0, 'f', 3).arg(F.Y, 0, 'f', 3));
 }
 
 // ---------------------------------------------------------------------------

@@ -42,10 +42,11 @@ class TWorldProjection : public TProjection {
   int32_t EllipsoidIndex() const;
 
   // The numeric inverse of one flat point: Newton steps on the projection
-  // from near InverseStart until the image is within
-  // a micrometre of F, or no step improves it, or 101 steps are spent. The
-  // best estimate is returned, clamped to the geographic range; nothing is
-  // raised.
+  // from near InverseStart until the image is within a micrometre of F, or
+  // no step improves it, or 101 steps are spent; when that leaves it short,
+  // again from the graticule nodes nearest F. A point whose estimate stays
+  // farther than 1 mm from F (outside the image, or unreachable) raises
+  // EProjectionError: a wrong point is never returned as the answer.
   TModelPoint NumericUnproject(const TFlatPoint& F);
   // Where the numeric inverse starts: on the central meridian at the
   // equator; a class whose image is centred elsewhere says where.

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <cmath>
 
 #include "controls/properties/combo_kinds.h"
@@ -13,6 +11,7 @@
 #include "controls/properties/properties.h"
 #include "controls/properties/property.h"
 #include "framework/projections/projection_ids.h"
+#include "framework/projections/test_support.h"
 #include "framework/projections/reference_surfaces.h"
 #include "framework/streams/property_stream.h"
 
@@ -272,19 +271,8 @@ TEST_F(WorldProjectionTest, FlatExtentModesSampleTheRectangle) {
   EXPECT_NEAR(P.GetScaleAt({10, 10}), 0.000009, 1e-18);
 }
 
-// Runs PROJ's `proj` over lines of "lon lat"; empty when it is not installed.
-QStringList RunProjTool(const QStringList& Arguments, const QString& Input) {
-  if (QStandardPaths::findExecutable(QStringLiteral("proj")).isEmpty()) return {};
-  QProcess Process;
-  Process.start(QStringLiteral("proj"), Arguments);
-  if (!Process.waitForStarted()) return {};
-  Process.write(Input.toUtf8());
-  Process.closeWriteChannel();
-  if (!Process.waitForFinished(30000) || Process.exitCode() != 0) return {};
-  return QString::fromUtf8(Process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
 TEST_F(WorldProjectionTest, NumericInverseReturnsWithinAMillimetre) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
   TMollweideTestProjection P;
   P.SetCentralMeridian(39);
   P.SetOriginX(500000);
@@ -300,40 +288,29 @@ TEST_F(WorldProjectionTest, NumericInverseReturnsWithinAMillimetre) {
   // checked against PROJ first.
   const QList<TModelPoint> Points = {{0, 0},     {39, 0},     {-140, 10},  {179.5, -45}, {100, 80},
                                      {-30, -85}, {39.1, 0.2}, {60, -60.5}, {-130, 89},   {0.5, 30}};
-  QString Input;
-  for (const TModelPoint& M : Points) Input += QStringLiteral("%1 %2\n").arg(M.X, 0, 'g', 17).arg(M.Y, 0, 'g', 17);
-  const QStringList Lines =
-      RunProjTool({QStringLiteral("+proj=moll"), QStringLiteral("+R=6370997"), QStringLiteral("+lon_0=39"),
-               QStringLiteral("+x_0=500000"), QStringLiteral("-f"), QStringLiteral("%.6f")},
-              Input);
+  const std::vector<TFlatPoint> Peer =
+      ProjPeer({"+proj=moll", "+R=6370997", "+lon_0=39", "+x_0=500000"}, {Points.begin(), Points.end()});
+  ASSERT_EQ(Peer.size(), size_t(Points.size()));
   for (int I = 0; I < Points.size(); ++I) {
     const TFlatPoint F = P.PointProject(Points[I]);
-    if (!Lines.isEmpty()) {
-      const QStringList Parts = Lines[I].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-      EXPECT_NEAR(F.X, Parts.at(0).toDouble(), 1e-3) << I;
-      EXPECT_NEAR(F.Y, Parts.at(1).toDouble(), 1e-3) << I;
-    }
+    EXPECT_NEAR(F.X, Peer[I].X, 1e-3) << I;
+    EXPECT_NEAR(F.Y, Peer[I].Y, 1e-3) << I;
     const TFlatPoint Again = P.PointProject(P.PointUnproject(F));
     EXPECT_LT(std::hypot(Again.X - F.X, Again.Y - F.Y), 1e-3) << "point " << I;
   }
-  if (Lines.isEmpty()) GTEST_SKIP() << "proj (proj-bin) is not installed; round trips checked alone";
 }
 
-TEST_F(WorldProjectionTest, NumericInverseNeverRaises) {
+TEST_F(WorldProjectionTest, NumericInverseRaisesWhatItCannotReach) {
   TMollweideTestProjection P;
   P.SetCentralMeridian(39);
   P.SetSphere(0);  // every Project raises
-  const TModelPoint Back = P.PointUnproject({1e6, 1e6});
-  EXPECT_EQ(Back.X, 39);
-  EXPECT_EQ(Back.Y, 0);
+  EXPECT_THROW(P.PointUnproject({1e6, 1e6}), EProjectionError);
 
-  // Far outside the map: clamped, finite, within the cap.
+  // Far outside the map: no point maps there, and the search is bounded.
   P.SetSphere(6370997);
   P.Calls = 0;
-  const TModelPoint Far = P.PointUnproject({1e9, -1e9});
-  EXPECT_TRUE(Far.X >= -180 && Far.X <= 180);
-  EXPECT_TRUE(Far.Y >= -90 && Far.Y <= 90);
-  EXPECT_LT(P.Calls, 101 * 40);
+  EXPECT_THROW(P.PointUnproject({1e9, -1e9}), EProjectionError);
+  EXPECT_LT(P.Calls, 101 * 40 * 14 + 19 * 37);
 
   // Several points in place.
   TFlatPoint Points[2] = {P.PointProject({10, 20}), P.PointProject({-40, -50})};

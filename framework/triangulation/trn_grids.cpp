@@ -16,6 +16,11 @@
 
 namespace tavex {
 
+namespace {
+// What a cell beyond the end of a short data file reads as.
+constexpr char kZeroCell[16] = {};
+}  // namespace
+
 int32_t GridCellSize(TGridDataType Type) {
   static constexpr int32_t kSizes[] = {1, 2, 4, 4, 8, 10};
   return Type <= gdExtended ? kSizes[Type] : 0;
@@ -87,10 +92,11 @@ bool RoundToInt64(double V, int64_t Min, int64_t Max, int64_t& Out) {
 int64_t TCustomGridData::DataSize() const {
   if (FCountX < 0 || FCountY < 0)
     throw EGridDataError(QStringLiteral("Неверные размеры регулярной сети: %1 x %2").arg(FCountX).arg(FCountY));
+  // The size is a 32-bit count of bytes: a description beyond it is refused
+  // (checked before multiplying, since the counts come from the file).
   const int64_t cells = int64_t(FCountX) * int64_t(FCountY);
   const int64_t cell = GridCellSize(FDataType);
-  // Checked before multiplying: the counts come from the file.
-  if (cell == 0 || cells > int64_t(std::numeric_limits<qsizetype>::max()) / 2 / cell)
+  if (cell == 0 || cells > std::numeric_limits<int32_t>::max() / cell)
     throw EGridDataError(QStringLiteral("Неверный размер данных регулярной сети"));
   return cells * cell;
 }
@@ -143,13 +149,15 @@ void TCustomGridData::LoadData(bool NeedLoadedItems) {
   if (!f.open(QIODevice::ReadOnly))
     throw EGridDataError(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(FFileName, f.errorString()));
   const int64_t size = DataSize();
-  // The size is checked in 64 bits before anything is allocated; a size the
-  // memory cannot hold is a clear error, not a crash.
+  // Only the bytes the file holds are kept: the description may claim far
+  // more cells than the file has, and the missing tail reads as 0 through
+  // Cell().
+  const int64_t held = std::min<int64_t>(size, std::max<qint64>(f.size(), 0));
   QByteArray data;
   try {
-    data = QByteArray(qsizetype(size), '\0');
+    data = QByteArray(qsizetype(held), '\0');
   } catch (const std::bad_alloc&) {
-    throw EGridDataError(QStringLiteral("Недостаточно памяти для данных регулярной сети (%1 байт)").arg(size));
+    throw EGridDataError(QStringLiteral("Недостаточно памяти для данных регулярной сети (%1 байт)").arg(held));
   }
   SetProgressPosition(0);
   const int32_t blocks = size < 50000 ? 1 : size < 500000 ? 10 : 40;
@@ -158,13 +166,16 @@ void TCustomGridData::LoadData(bool NeedLoadedItems) {
   int64_t done = 0;
   for (int32_t i = 0; i < blocks && done < size; ++i) {
     const int64_t n = std::min(block, size - done);
-    const qint64 got = f.read(data.data() + done, n);
+    const int64_t room = std::min(n, held - done);
+    const qint64 got = room > 0 ? f.read(data.data() + done, room) : 0;
     ++FLastBlockCount;
     IncProgress(40 / blocks);
+    if (got > 0) done += got;
     if (got < n) break;  // a short file leaves the tail cells 0
-    done += n;
   }
+  data.truncate(qsizetype(done));
   FData = std::move(data);
+  FHasCells = true;
 }
 
 QByteArray TCustomGridData::Data() {
@@ -172,14 +183,24 @@ QByteArray TCustomGridData::Data() {
   return FData;
 }
 
-char* TCustomGridData::Cell(int32_t Col, int32_t Row) {
+const char* TCustomGridData::Cell(int32_t Col, int32_t Row) {
   if (!FItemsLoaded) {
     FItemsLoaded = true;
     LoadData(true);
   }
-  if (FData.isEmpty() || Col < 0 || Row < 0 || Col >= FCountX || Row >= FCountY) return nullptr;
+  if (!FHasCells || Col < 0 || Row < 0 || Col >= FCountX || Row >= FCountY) return nullptr;
   const int64_t at = (int64_t(Row) * FCountX + Col) * GridCellSize(FDataType);
-  if (at + GridCellSize(FDataType) > FData.size()) return nullptr;
+  if (at + GridCellSize(FDataType) > FData.size()) return kZeroCell;
+  return FData.constData() + at;
+}
+
+char* TCustomGridData::WritableCell(int32_t Col, int32_t Row) {
+  if (!Cell(Col, Row)) return nullptr;
+  // A cell past the end of a short file is given its bytes when first
+  // written; the counts were checked against the 32-bit size on loading.
+  const int64_t at = (int64_t(Row) * FCountX + Col) * GridCellSize(FDataType);
+  const int64_t end = at + GridCellSize(FDataType);
+  if (end > FData.size()) FData.append(QByteArray(qsizetype(end - FData.size()), '\0'));
   return FData.data() + at;
 }
 
@@ -258,7 +279,7 @@ double TCustomGridData::GetCellDouble(int32_t Col, int32_t Row) {
 }
 
 void TCustomGridData::SetCellDouble(int32_t Col, int32_t Row, double Value) {
-  if (char* p = Cell(Col, Row)) StoreRaw(p, (Value - FCellOffset) / FCellFactor);
+  if (char* p = WritableCell(Col, Row)) StoreRaw(p, (Value - FCellOffset) / FCellFactor);
 }
 
 int32_t TCustomGridData::GetCellInteger(int32_t Col, int32_t Row) {
@@ -274,7 +295,7 @@ bool TCustomGridData::GetCellBoolean(int32_t Col, int32_t Row) {
 }
 
 void TCustomGridData::SetCellBoolean(int32_t Col, int32_t Row, bool Value) {
-  if (char* p = Cell(Col, Row)) StoreRaw(p, Value ? 1 : 0);
+  if (char* p = WritableCell(Col, Row)) StoreRaw(p, Value ? 1 : 0);
 }
 
 bool TCustomGridData::GetHeight(double X, double Y, double& Height) {

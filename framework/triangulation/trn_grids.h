@@ -46,8 +46,12 @@ class TCustomGridData {
   void ReadConfigFile(const QString& IniFileName);
   // With NeedLoadedItems reads the cells from FileName now.
   void LoadData(bool NeedLoadedItems);
-  void DiscardData() { FData.clear(); FData.squeeze(); }
-  bool HasData() const { return !FData.isEmpty(); }
+  void DiscardData() {
+    FData.clear();
+    FData.squeeze();
+    FHasCells = false;
+  }
+  bool HasData() const { return FHasCells; }
 
   // Bilinear height; false (Height 0) outside the cells' span.
   bool GetHeight(double X, double Y, double& Height);
@@ -70,7 +74,8 @@ class TCustomGridData {
   virtual void FileNameChanged() {}
 
   // The cells as bytes, loading first (a copy: callers get no pointer into
-  // the grid).
+  // the grid). Only the cells the data file held or that were written since:
+  // a short file's missing tail is not made up.
   QByteArray Data();
   TGridDataType DataType() const { return FDataType; }
   void SetDataType(TGridDataType Value) { FDataType = Value; }
@@ -92,7 +97,7 @@ class TCustomGridData {
   void SetCellOffset(double Value) { FCellOffset = Value; }
   double CellFactor() const { return FCellFactor; }
   void SetCellFactor(double Value) { FCellFactor = Value; }
-  // 64-bit; EGridDataError for negative counts or an unrepresentable size.
+  // EGridDataError for negative counts or a size beyond 32 bits.
   int64_t DataSize() const;
   bool ItemsLoaded() const { return FItemsLoaded; }
   // The number of blocks the last load read (for progress and tests).
@@ -104,12 +109,16 @@ class TCustomGridData {
  private:
   friend class TCCustomGridData;
   TCustomGridDataComLink* FCom = nullptr;
-  // Loads the cells once when they were deferred; the cell's bytes or nil.
-  char* Cell(int32_t Col, int32_t Row);
+  // Loads the cells once when they were deferred; the cell's bytes (zeros
+  // beyond the end of a short file) or nil outside the grid.
+  const char* Cell(int32_t Col, int32_t Row);
+  // The same for storing: a cell beyond the end of a short file is added.
+  char* WritableCell(int32_t Col, int32_t Row);
   double Raw(const char* P) const;
   void StoreRaw(char* P, double Value);
 
-  QByteArray FData;
+  QByteArray FData;  // the cells read, possibly fewer than DataSize bytes
+  bool FHasCells = false;
   TGridDataType FDataType = gdByte;
   QString FFileName;
   int32_t FCountX = 0, FCountY = 0;

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "framework/triangulation/trn_grids.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 // Named for this file: the test executable compiles its files in batches.
@@ -102,6 +103,43 @@ TEST(TrnGrids, BlocksShortFilesAndBadSizes) {
   EXPECT_THROW(g.LoadData(true), EGridDataError);
 }
 
+// The description is outside input: the cells it claims are not allocated
+// before the data file shows them. Sizes beyond 32 bits are refused, and a
+// short file holds only its own bytes; its tail reads as 0 and takes writes.
+TEST(TrnGrids, ClaimedSizesCostNoMoreThanTheFileHolds) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("t.ggg"));
+  WriteFile(file, Cells<double>({42}).left(1));
+  TCustomGridData g;
+  Describe(g, file, gdDouble, 60000, 60000);  // 28.8 GB claimed
+  EXPECT_THROW(g.LoadData(true), EGridDataError);
+  EXPECT_FALSE(g.HasData());
+  Describe(g, file, gdDouble, 16000, 16000);  // 2.048 GB, within 32 bits
+  EXPECT_EQ(g.DataSize(), 2048000000);
+  g.LoadData(true);
+  EXPECT_TRUE(g.HasData());
+  EXPECT_EQ(g.Data().size(), 1);
+  EXPECT_EQ(g.GetCellDouble(15999, 15999), 0);
+  EXPECT_EQ(g.GetCellDouble(0, 0), 0);  // the one byte is not a whole cell
+  g.SetCellDouble(3, 0, 2.5);
+  EXPECT_EQ(g.GetCellDouble(3, 0), 2.5);
+  EXPECT_EQ(g.Data().size(), 4 * 8);
+  EXPECT_EQ(g.GetCellDouble(2, 0), 0);
+  EXPECT_EQ(g.GetCellDouble(16000, 0), 0);  // outside stays outside
+  g.SetCellDouble(16000, 0, 1);
+  EXPECT_EQ(g.Data().size(), 4 * 8);
+
+  WriteFile(file, Cells<int16_t>({5, 6, 7}));
+  Describe(g, file, gdSmallInt, 2, 3);
+  g.LoadData(true);
+  EXPECT_EQ(g.GetCellInteger(0, 1), 7);
+  EXPECT_EQ(g.GetCellInteger(1, 1), 0);
+  EXPECT_EQ(g.GetCellInteger(1, 2), 0);
+  double h = -1;
+  ASSERT_TRUE(g.GetHeight(0.5, 9.5, h));
+  EXPECT_DOUBLE_EQ(h, (5 + 6 + 7 + 0) / 4.0);
+}
+
 TEST(TrnGrids, IniDescriptionAndFileSearch) {
   QTemporaryDir dir;
   WriteFile(dir.filePath(QStringLiteral("h.ggg")), Cells<float>({1.5f, 2.5f, 3.5f, 4.5f}));
@@ -132,8 +170,7 @@ TEST(TrnGrids, IniDescriptionAndFileSearch) {
 // The cells of the types GDAL reads agree with gdallocationinfo over a VRT
 // raw raster on the same file.
 TEST(TrnGrids, CellsAgreeWithGdal) {
-  if (QProcess::execute(QStringLiteral("gdallocationinfo"), {QStringLiteral("--version")}) != 0)
-    GTEST_SKIP() << "gdal-bin is missing";
+  TAVEX_REQUIRE_PEER("gdallocationinfo", "gdal-bin");
   QTemporaryDir dir;
   std::mt19937 random(3);
   const struct {

@@ -12,6 +12,7 @@
 
 #include "framework/triangulation/trn_grids.h"
 #include "framework/triangulation/trn_isolines.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 // Named for this file: the test executable compiles its files in batches.
@@ -296,8 +297,7 @@ TEST(TrnIsolines, SmoothedLinesAreBezierChains) {
 // Every vertex on a grid edge (not a diagonal) agrees with gdal_contour run
 // on the same cells (pixel centres on the nodes), and the other way round.
 TEST(TrnIsolines, GridEdgeVerticesAgreeWithGdalContour) {
-  if (QProcess::execute(QStringLiteral("gdalinfo"), {QStringLiteral("--version")}) != 0)
-    GTEST_SKIP() << "gdal-bin is missing";
+  TAVEX_REQUIRE_PEER("gdal_contour", "gdal-bin");
   const int cx = 31, cy = 23;
   const double step = 2, left = 1000, top = 5000;
   // Heights 100k + 50, so the levels (multiples of 100) never meet a node,

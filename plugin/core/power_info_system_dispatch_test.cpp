@@ -77,6 +77,103 @@ TEST_F(PowerInfoSystemDispatchTest, TheMapSettingsCrossAsACountedInterface) {
 }
 
 
+// The information system's members in slot order with their kinds and
+// dispids, as its interface is published: scripts and the host call by these
+// numbers, so none may move.
+struct TPublishedMember {
+  const char* Name;
+  TSlotKind Kind;
+  TDispID DispID;
+};
+constexpr TPublishedMember kPublishedMembers[] = {
+      {"Init", TSlotKind::Method, 0xc9}, {"LoadSettings", TSlotKind::Method, 0xca},
+      {"SaveSettings", TSlotKind::Method, 0xcb}, {"Setup", TSlotKind::Method, 0xcc},
+      {"EditDictionaries", TSlotKind::Method, 0xcd}, {"DBConnectionString", TSlotKind::Get, 0xce},
+      {"DBConnectionString", TSlotKind::Put, 0xce}, {"ObjectsCount", TSlotKind::Get, 0xcf},
+      {"RefreshNets", TSlotKind::Method, 0xd0}, {"NetIDs", TSlotKind::Get, 0xd1},
+      {"Nets", TSlotKind::Get, 0xd2}, {"AddObject", TSlotKind::Method, 0xd3},
+      {"DeleteObject", TSlotKind::Method, 0xd4}, {"ObjectByID", TSlotKind::Get, 0xd5},
+      {"SQLProvider", TSlotKind::Get, 0xdc}, {"SQLProvider", TSlotKind::Put, 0xdc},
+      {"ServerName", TSlotKind::Get, 0xd6}, {"ServerName", TSlotKind::Put, 0xd6},
+      {"DBName", TSlotKind::Get, 0xd7}, {"DBName", TSlotKind::Put, 0xd7},
+      {"UserName", TSlotKind::Get, 0xd8}, {"UserName", TSlotKind::Put, 0xd8},
+      {"Password", TSlotKind::Get, 0xd9}, {"Password", TSlotKind::Put, 0xd9},
+      {"AskForLogin", TSlotKind::Get, 0xda}, {"AskForLogin", TSlotKind::Put, 0xda},
+      {"SavePassword", TSlotKind::Get, 0xdb}, {"SavePassword", TSlotKind::Put, 0xdb},
+      {"SetupProject", TSlotKind::Method, 0xdd}, {"MapMouseDown", TSlotKind::Method, 0xde},
+      {"SetupMapModes", TSlotKind::Method, 0xdf}, {"ActiveMapSettings", TSlotKind::Get, 0xe0},
+      {"GisProject", TSlotKind::Get, 0xe1}, {"Reports", TSlotKind::Method, 0xe2},
+      {"FindOnMap", TSlotKind::Method, 0xe3}, {"GisAdapter", TSlotKind::Get, 0xe4},
+      {"AutoConnect", TSlotKind::Get, 0xe5}, {"AutoConnect", TSlotKind::Put, 0xe5},
+      {"Export2Circuit", TSlotKind::Method, 0xe6}, {"SelectObjectID", TSlotKind::Method, 0xe7},
+      {"SelectObjectTypeID", TSlotKind::Method, 0xe8}, {"RefreshCommutators", TSlotKind::Method, 0xe9},
+      {"AutoRefreshCommutators", TSlotKind::Get, 0xea}, {"AutoRefreshCommutators", TSlotKind::Put, 0xea},
+      {"UpdateFeedersAfterCommutation", TSlotKind::Get, 0xeb}, {"UpdateFeedersAfterCommutation", TSlotKind::Put, 0xeb},
+      {"AutoUpdateFeeders", TSlotKind::Get, 0xec}, {"AutoUpdateFeeders", TSlotKind::Put, 0xec},
+      {"UseNTAuthorization", TSlotKind::Get, 0xed}, {"UseNTAuthorization", TSlotKind::Put, 0xed},
+      {"ShowClrUnomDialog", TSlotKind::Get, 0xef}, {"ShowClrUnomDialog", TSlotKind::Put, 0xef},
+      {"ShowClrFeederDialog", TSlotKind::Get, 0xf0}, {"ShowClrFeederDialog", TSlotKind::Put, 0xf0},
+      {"CenterFlashedObject", TSlotKind::Get, 0xf1}, {"CenterFlashedObject", TSlotKind::Put, 0xf1},
+      {"FlashEdited", TSlotKind::Get, 0xf2}, {"FlashEdited", TSlotKind::Put, 0xf2},
+      {"TemplatePath", TSlotKind::Get, 0xf3}, {"TemplatePath", TSlotKind::Put, 0xf3},
+      {"StoreTreePos", TSlotKind::Get, 0xf4}, {"StoreTreePos", TSlotKind::Put, 0xf4},
+      {"UseRegistryDBSettings", TSlotKind::Get, 0xf5}, {"UseRegistryDBSettings", TSlotKind::Put, 0xf5},
+      {"ObjectByGUID", TSlotKind::Get, 0x100}, {"SetDictValues", TSlotKind::Method, 0x101},
+      {"RefreshMeasurers", TSlotKind::Method, 0x110}, {"AutoRefreshMeasurers", TSlotKind::Get, 0x111},
+      {"AutoRefreshMeasurers", TSlotKind::Put, 0x111}, {"FDSTSourcePort", TSlotKind::Get, 0x201},
+      {"FDSTSourcePort", TSlotKind::Put, 0x201}, {"FDSTSourceAddress", TSlotKind::Get, 0x203},
+      {"FDSTSourceAddress", TSlotKind::Put, 0x203}, {"AutoStartFDST", TSlotKind::Get, 0x204},
+      {"AutoStartFDST", TSlotKind::Put, 0x204}, {"StartFDST", TSlotKind::Method, 0x205},
+      {"StopFDST", TSlotKind::Method, 0x206}, {"UpdateFDST", TSlotKind::Method, 0x207},
+      {"FDSTActive", TSlotKind::Get, 0x208}, {"TelemetryObjectByFDSTID", TSlotKind::Get, 0x209},
+      {"TelemetryObjectByScadaID", TSlotKind::Get, 0x20a}, {"GuidByFDSTID", TSlotKind::Get, 0x20b},
+      {"GuidByScadaID", TSlotKind::Get, 0x20c}, {"FlashTeleobjectOnMap", TSlotKind::Get, 0x20d},
+      {"FlashTeleobjectOnMap", TSlotKind::Put, 0x20d}, {"BeepTeleobject", TSlotKind::Get, 0x20e},
+      {"BeepTeleobject", TSlotKind::Put, 0x20e}, {"CheckTeleobjectNotifiers", TSlotKind::Get, 0x20f},
+      {"CheckTeleobjectNotifiers", TSlotKind::Put, 0x20f}, {"GetDictValuesStr", TSlotKind::Method, 0x210},
+      {"ShowAbout", TSlotKind::Method, 0x211}, {"UnSetupMapModes", TSlotKind::Method, 0x220},
+      {"ShowInventoryForm", TSlotKind::Method, 0x221}, {"GetTrashCanID", TSlotKind::Method, 0x222},
+      {"SetHostApplicationHandle", TSlotKind::Method, 0x223}, {"ServerType", TSlotKind::Get, 0x224},
+      {"ExcelRangeCallbak", TSlotKind::Method, 0x230}, {"WorkByID", TSlotKind::Get, 0x231},
+      {"WorkByGUID", TSlotKind::Get, 0x232}, {"TopLevelWorkCount", TSlotKind::Get, 0x233},
+      {"TopLevelWorks", TSlotKind::Get, 0x234}, {"WorkCount", TSlotKind::Get, 0x235},
+      {"Works", TSlotKind::Get, 0x236}, {"RefreshWorks", TSlotKind::Method, 0x237},
+      {"DeleteWork", TSlotKind::Method, 0x238}, {"WorksTree", TSlotKind::Get, 0x239},
+      {"RefreshWorksTree", TSlotKind::Method, 0x23a}, {"ShowWorkReminder", TSlotKind::Get, 0x23b},
+      {"ShowWorkReminder", TSlotKind::Put, 0x23b}, {"ShowWorkListForm", TSlotKind::Method, 0x23c},
+      {"ShowAcceptedWorks", TSlotKind::Get, 0x23d}, {"ShowAcceptedWorks", TSlotKind::Put, 0x23d},
+      {"MarkObjectsInTree", TSlotKind::Get, 0x23e}, {"MarkObjectsInTree", TSlotKind::Put, 0x23e},
+      {"ModuleFileName", TSlotKind::Get, 0x23f}, {"ModuleVersion", TSlotKind::Get, 0x240},
+      {"SelectObjectIDPos", TSlotKind::Method, 0x241}, {"ShowConsumerForm", TSlotKind::Method, 0x242},
+      {"ImportXML", TSlotKind::Method, 0x250}, {"SetupLayer", TSlotKind::Method, 0x251},
+      {"EditDictionariesEx", TSlotKind::Method, 0x252}, {"LogPath", TSlotKind::Get, 0x253},
+      {"UseExistingObjectsOnly", TSlotKind::Get, 0x254}, {"UseExistingObjectsOnly", TSlotKind::Put, 0x254},
+      {"SelectDictValue", TSlotKind::Method, 0x255}, {"LogPrecision", TSlotKind::Get, 0x256},
+      {"LogPrecision", TSlotKind::Put, 0x256}, {"GetFloatConst", TSlotKind::Method, 0x258},
+      {"GetDictValue", TSlotKind::Method, 0x259}, {"SelectObjectIDInvent", TSlotKind::Method, 0x25a},
+      {"UseInvertedTreeSort", TSlotKind::Get, 0x25b}, {"UseInvertedTreeSort", TSlotKind::Put, 0x25b},
+      {"ModuleDatabaseVersion", TSlotKind::Get, 0x25c}, {"CheckVersion", TSlotKind::Method, 0x25d},
+      {"UseOpenOffice", TSlotKind::Get, 0x25e}, {"UseOpenOffice", TSlotKind::Put, 0x25e},
+      {"Set_MapViewMode", TSlotKind::Method, 0x25f}, {"Get_MapViewMode", TSlotKind::Method, 0x260},
+      {"ReadCommutatorStates", TSlotKind::Method, 0x261}, {"ReadMeasurersStates", TSlotKind::Method, 0x262},
+      {"CalcConsumedElectricity", TSlotKind::Method, 0x263}, {"ShowMeterSelectionForm", TSlotKind::Method, 0x264},
+};
+
+TEST_F(PowerInfoSystemDispatchTest, DispIdsAreThePublishedOnes) {
+  const auto& slots_ = IPowerInfoSystem::DispatchSlots;
+  ASSERT_EQ(std::size(slots_), std::size(kPublishedMembers));
+  for (size_t i = 0; i < std::size(kPublishedMembers); ++i) {
+    const TPublishedMember& m = kPublishedMembers[i];
+    SCOPED_TRACE(m.Name);
+    EXPECT_STREQ(slots_[i].Name, m.Name);
+    EXPECT_EQ(slots_[i].Kind, m.Kind);
+    EXPECT_EQ(slots_[i].DispID, m.DispID);
+    TDispID id = DISPID_UNKNOWN;
+    ASSERT_EQ(FDispatch->GetIDsOfNames(QString::fromLatin1(m.Name), &id), S_OK);
+    EXPECT_EQ(id, m.DispID);
+  }
+}
+
 TEST_F(PowerInfoSystemDispatchTest, AllSlotsAreReachableByNameAndByDispId) {
   const auto& slots_ = IPowerInfoSystem::DispatchSlots;
   ASSERT_EQ(std::size(slots_), 142u);

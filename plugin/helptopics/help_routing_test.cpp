@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include "core/help/html_help.h"
@@ -66,12 +67,21 @@ TEST(HelpTopicTest, TableAndFallback) {
 }
 
 TEST(HelpTopicTest, EmptyClassNameMeansTheActiveWindow) {
+  // Qt's offscreen platform activates windows as a desktop does: the test
+  // runs there and cannot pass by skipping.
   TDictEditForm form;
   form.show();
-  QApplication::setActiveWindow(&form);
-  QCoreApplication::processEvents();
-  if (QApplication::activeWindow() != &form) GTEST_SKIP() << "no active window on this platform";
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_EQ(QApplication::activeWindow(), &form);
   EXPECT_EQ(GetFormHelpTopic(QString()), "Chapter4-8.htm#1");
+  // Another window of the plug-in, then none of its windows.
+  form.hide();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_EQ(GetFormHelpTopic(QString()), "TavexPower.chm");
 }
 
 TEST_F(HelpRoutingTest, EveryWindowOpensItsOwnPage) {

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -17,25 +15,35 @@
 
 #include "core/geometry/records.h"
 #include "framework/projections/projection.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 
-// `proj` with Arguments over the points (longitude, latitude in degrees);
-// empty when it is not installed or fails.
+// `proj` with Arguments over the points (longitude, latitude in degrees).
+// Call TAVEX_REQUIRE_PEER("proj", "proj-bin") first: here a missing tool, a
+// run that fails (a rejected argument) or an answer of another length is a
+// test failure showing proj's stderr, and the result is empty. A point PROJ
+// cannot project ("*") comes back as NaN, so no comparison with it passes.
 inline std::vector<TFlatPoint> ProjPeer(const QStringList& Arguments, const std::vector<TModelPoint>& Points) {
-  if (QStandardPaths::findExecutable(QStringLiteral("proj")).isEmpty()) return {};
   QString Input;
   for (const TModelPoint& P : Points) Input += QStringLiteral("%1 %2\n").arg(P.X, 0, 'g', 17).arg(P.Y, 0, 'g', 17);
-  QProcess Process;
-  Process.start(QStringLiteral("proj"), Arguments + QStringList{QStringLiteral("-f"), QStringLiteral("%.6f")});
-  if (!Process.waitForStarted()) return {};
-  Process.write(Input.toUtf8());
-  Process.closeWriteChannel();
-  if (!Process.waitForFinished(30000) || Process.exitCode() != 0) return {};
+  const testing::TPeerResult Run = testing::RunPeer(
+      QStringLiteral("proj"), Arguments + QStringList{QStringLiteral("-f"), QStringLiteral("%.6f")}, Input.toUtf8());
+  if (!Run.Ok()) {
+    ADD_FAILURE() << "proj " << Arguments.join(' ').toStdString() << ": " << Run.Failure();
+    return {};
+  }
   std::vector<TFlatPoint> Result;
-  for (const QString& Line : QString::fromUtf8(Process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+  for (const QString& Line : QString::fromUtf8(Run.Out).split('\n', Qt::SkipEmptyParts)) {
     const QStringList Parts = Line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    Result.push_back({Parts.value(0).toDouble(), Parts.value(1).toDouble()});
+    bool OkX = false, OkY = false;
+    const double X = Parts.value(0).toDouble(&OkX), Y = Parts.value(1).toDouble(&OkY);
+    Result.push_back({OkX ? X : NAN, OkY ? Y : NAN});
+  }
+  if (Result.size() != Points.size()) {
+    ADD_FAILURE() << "proj " << Arguments.join(' ').toStdString() << " answered " << Result.size() << " lines for "
+                  << Points.size() << " points; stderr: " << Run.Err.toStdString();
+    return {};
   }
   return Result;
 }
@@ -55,15 +63,13 @@ struct TProjPeerCase {
   std::optional<TModelPoint> NorthingAt;
 };
 
-// False when PROJ is not installed.
-inline bool ExpectAgreesWithProj(const TProjPeerCase& C) {
+// Every point of the case against PROJ; the caller has required the peer.
+inline void ExpectAgreesWithProj(const TProjPeerCase& C) {
   SCOPED_TRACE(C.Title);
   std::vector<TModelPoint> Points = C.Points;
   if (C.NorthingAt) Points.push_back(*C.NorthingAt);
   const std::vector<TFlatPoint> Peer = ProjPeer(C.ProjArguments, Points);
-  if (Peer.empty()) return false;
-  EXPECT_EQ(Peer.size(), Points.size());
-  if (Peer.size() != Points.size()) return true;
+  if (Peer.size() != Points.size()) return;  // reported by ProjPeer
   std::unique_ptr<TProjection> P = C.Make();
   std::vector<TFlatPoint> Ours(Points.size());
   P->Project(int32_t(Points.size()), Points.data(), Ours.data());
@@ -77,7 +83,6 @@ inline bool ExpectAgreesWithProj(const TProjPeerCase& C) {
     EXPECT_NEAR(Ours[I].Y - OursNorthing, Peer[I].Y * C.Factor + C.OffsetY - PeerNorthing, C.Tolerance)
         << Points[I].X << " " << Points[I].Y;
   }
-  return true;
 }
 
 // The scales at (Lon, Lat) on the ellipsoid A, B (A = B for a sphere): along
