@@ -121,6 +121,8 @@ class TRecordReader {
   }
   void Doubles(int64_t At, int32_t Count, double* Out) const {
     Need(At, int64_t(Count) * 8);
+    // An empty array's data may be null, which memcpy may not be given.
+    if (Count <= 0) return;
     std::memcpy(Out, FData + At, static_cast<size_t>(Count) * 8);
   }
   void Points(int64_t At, int32_t Count, TModelPoint* Out) const {
