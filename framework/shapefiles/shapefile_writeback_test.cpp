@@ -51,6 +51,11 @@ const TSource kSources[] = {
      "\"POINT (30.3 59.9)\",2,,,\n"
      "\"POINT (0 0)\",3,\"Ёлка, ёж и ЩИТ\",-0.5,1999-12-31\n",
      "WKT,Integer,String(40),Real,Date", {"-lco", "ENCODING=CP1251"}, 1},
+    {"utf",
+     "WKT,id,name\n"
+     "\"MULTIPOINT Z ((1 2 3),(4 5 6))\",1,\"Опора №7 — ВЛ 10 кВ\"\n"
+     "\"MULTIPOINT Z ((7 8 9))\",2,\n",
+     "WKT,Integer,String(60)", {"-lco", "ENCODING=UTF-8", "-lco", "SHPT=MULTIPOINTZ"}, 18},
 };
 
 QString MakeSource(const QTemporaryDir& Dir, const TSource& S) {
@@ -169,7 +174,11 @@ TEST(ShapeFileWriteBack, FilesMadeByGdalComeBackUnchangedThroughEveryPath) {
       const QByteArray dbf = FileBytes(QFileInfo(file).path() + QStringLiteral("/%1.dbf").arg(QLatin1String(source.Name)));
       ASSERT_GT(dbf.size(), 32) << where;
       const QByteArray origDbf = FileBytes(QFileInfo(orig).path() + QStringLiteral("/%1.dbf").arg(QLatin1String(source.Name)));
-      EXPECT_EQ(origDbf[29] != 0 ? uint8_t(origDbf[29]) : 0xC9, uint8_t(dbf[29])) << where;
+      const QByteArray origCpg = FileBytes(QFileInfo(orig).path() + cpg);
+      const uint8_t driver = origDbf[29] != 0 ? uint8_t(origDbf[29])
+                                               : LanguageDriverOf(origCpg.isEmpty() ? QStringLiteral("CP1251")
+                                                                                    : QString::fromLatin1(origCpg));
+      EXPECT_EQ(driver, uint8_t(dbf[29])) << where;
     }
   }
 }
@@ -185,6 +194,14 @@ TEST(ShapeFileWriteBack, CodePageAndMeasuresAsGdalSeesThem) {
   const QString lines = MakeSource(dir, kSources[1]);
   const QString out = dir.filePath(QStringLiteral("out.shp"));
   const QString outLines = dir.filePath(QStringLiteral("outl.shp"));
+  {
+    // A UTF-8 table reads as UTF-8.
+    TShapeFile utf;
+    utf.OpenFromFile(MakeSource(dir, kSources[4]));
+    EXPECT_EQ(QStringLiteral("UTF-8"), utf.CodePage());
+    utf.SetCurrent(0);
+    EXPECT_EQ(QStringLiteral("Опора №7 — ВЛ 10 кВ"), utf.FieldByName(QStringLiteral("name"))->AsString());
+  }
   {
     TShapeFile file;
     file.OpenFromFile(cyr);
