@@ -703,8 +703,17 @@ void TEnhMetafile::Play(QPainter* Canvas, const QRectF& Rect, uint8_t Smoothing)
         const int32_t CxDest = R.I32(72), CyDest = R.I32(76);
         const QImage Dib = EmfDib(R, R.U32(48), R.U32(52), R.U32(56), R.U32(60));
         if (Dib.isNull() || CxSrc <= 0 || CySrc <= 0 || CxDest == 0 || CyDest == 0) break;
-        const QRect Source = QRect(XSrc, YSrc, CxSrc, CySrc).intersected(Dib.rect());
-        if (Source.isEmpty()) break;
+        // The source is clipped to the bitmap in 64 bits: origin plus size of
+        // two record values can pass the int range of a QRect.
+        const int64_t X0 = std::max<int64_t>(XSrc, 0), Y0 = std::max<int64_t>(YSrc, 0);
+        const int64_t X1 = std::min<int64_t>(int64_t(XSrc) + CxSrc, Dib.width());
+        const int64_t Y1 = std::min<int64_t>(int64_t(YSrc) + CySrc, Dib.height());
+        if (X1 <= X0 || Y1 <= Y0) break;
+        const QRect Source(int(X0), int(Y0), int(X1 - X0), int(Y1 - Y0));
+        // The destination shrinks with the source, so the part kept keeps its scale.
+        const double Kx = double(CxDest) / CxSrc, Ky = double(CyDest) / CySrc;
+        const QRectF Target(XDest + double(X0 - XSrc) * Kx, YDest + double(Y0 - YSrc) * Ky, double(X1 - X0) * Kx,
+                            double(Y1 - Y0) * Ky);
         Canvas->save();
         if (Smoothing != 255) {
           const QTransform& W = Canvas->worldTransform();
@@ -712,7 +721,7 @@ void TEnhMetafile::Play(QPainter* Canvas, const QRectF& Rect, uint8_t Smoothing)
                                 std::max(std::fabs(W.m11()), std::fabs(W.m22()));
           ApplyStretchMode(Canvas, ChooseStretchMode(Smoothing, CxSrc, CySrc, Factor));
         }
-        Canvas->drawImage(QRectF(XDest, YDest, CxDest, CyDest), Dib, Source);
+        Canvas->drawImage(Target, Dib, Source);
         Canvas->restore();
         break;
       }

@@ -206,6 +206,36 @@ TEST(EnhMetafile, BadBitmapAndTextLengthsAreSkipped) {
   EXPECT_EQ(I.pixelColor(90, 10), QColor(Qt::green));
 }
 
+// The bitmap's source rectangle is clipped to the bitmap before anything is
+// drawn, even where origin plus size passes the 32-bit range; the part kept
+// lands where it would in the whole stretched picture.
+TEST(EnhMetafile, BitmapSourceOutsideTheBitmapIsClipped) {
+  const int Dib = 88;
+  auto Replay = [&](int32_t XSrc, int32_t YSrc) {
+    QByteArray B = EmfTestPicture();
+    qToLittleEndian(XSrc, B.data() + Dib + 32);
+    qToLittleEndian(YSrc, B.data() + Dib + 36);
+    return EmfTestReplay(TEnhMetafile::Read(B), QRectF(0, 0, 100, 100));
+  };
+  for (const auto& [X, Y] : {std::pair<int32_t, int32_t>{0x7FFFFFF0, 0}, {0, 0x7FFFFFFF}, {-0x7FFFFFFF, 0},
+                             {0x7FFFFFFF, 0x7FFFFFFF}}) {
+    const QImage I = Replay(X, Y);
+    EXPECT_EQ(I.pixelColor(10, 10), QColor(Qt::gray)) << X << " " << Y;
+    EXPECT_EQ(I.pixelColor(90, 90), QColor(Qt::gray)) << X << " " << Y;
+  }
+  // One column of the bitmap outside on the right: its left column (green
+  // over white) fills the left half only.
+  QImage I = Replay(1, 0);
+  EXPECT_EQ(I.pixelColor(10, 10), QColor(Qt::green));
+  EXPECT_EQ(I.pixelColor(10, 90), QColor(Qt::white));
+  EXPECT_EQ(I.pixelColor(90, 10), QColor(Qt::gray));
+  // One column outside on the left: red over blue in the right half.
+  I = Replay(-1, 0);
+  EXPECT_EQ(I.pixelColor(10, 10), QColor(Qt::gray));
+  EXPECT_EQ(I.pixelColor(90, 10), QColor(Qt::red));
+  EXPECT_EQ(I.pixelColor(90, 90), QColor(Qt::blue));
+}
+
 // A placeable Windows metafile, written word by word as the Windows writer
 // lays records out: window 200 x 100 on a box of 100 x 50 (half scale), a
 // red brush in slot 0 and a null pen in slot 1; the top half filled red; a

@@ -77,7 +77,7 @@ QString TShapeField::AsRaw() const {
   const int zero = bytes.indexOf('\0');
   if (zero >= 0) bytes.truncate(zero);
   while (!bytes.isEmpty() && bytes.back() == ' ') bytes.chop(1);
-  return AnsiToString(bytes);
+  return FShapes->ShapeFile()->DecodeText(bytes);
 }
 
 void TShapeField::WriteColumn(const QByteArray& Bytes) {
@@ -116,7 +116,7 @@ void TShapeField::WriteColumn(const QByteArray& Bytes) {
   FShapes->SetChanged({fctField});
 }
 
-void TShapeField::SetAsRaw(const QString& Value) { WriteColumn(StringToAnsi(Value)); }
+void TShapeField::SetAsRaw(const QString& Value) { WriteColumn(FShapes->ShapeFile()->EncodeText(Value)); }
 
 void TShapeField::WriteNumber(const QByteArray& Text) {
   QByteArray aligned;
@@ -144,12 +144,15 @@ void TShapeField::SetAsString(const QString& Value) {
     SetAsRaw(Value);
     return;
   }
-  bool ok = false;
-  const double v = QString::fromLatin1(CleanNumberText(Value)).toDouble(&ok);
-  if (!ok) {
+  const QByteArray text = CleanNumberText(Value);
+  if (text.isEmpty()) {
     WriteColumn(QByteArray());
     return;
   }
+  bool ok = false;
+  const double v = QString::fromLatin1(text).toDouble(&ok);
+  if (!ok)
+    throw EShapeError(QStringLiteral("Значение \"%1\" не является числом (атрибут \"%2\")").arg(Value.trimmed(), FName));
   SetAsDouble(v);
 }
 
@@ -170,7 +173,15 @@ double TShapeField::AsDouble() const {
   return ok ? v : 0;
 }
 
-void TShapeField::SetAsDouble(double Value) { WriteNumber(shapefield::FormatDouble(Value, FScale)); }
+void TShapeField::SetAsDouble(double Value) {
+  // An infinity or a NaN has no digits: refused rather than left blank.
+  if (!std::isfinite(Value))
+    throw EShapeError(QStringLiteral("Число %1 не помещается в атрибут \"%2\" (%3 знаков)")
+                          .arg(Value)
+                          .arg(FName)
+                          .arg(FSize));
+  WriteNumber(shapefield::FormatDouble(Value, FScale));
+}
 
 QDate TShapeField::AsDate() const { return shapefield::ParseDate(AsRaw().trimmed()); }
 

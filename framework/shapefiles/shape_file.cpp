@@ -33,9 +33,9 @@ void PutInt(QByteArray& B, int At, int32_t V) {
   for (int i = 0; i < 4; ++i) B[At + i] = char((uint32_t(V) >> (8 * i)) & 0xFF);
 }
 
-QByteArray Descriptor(const QString& Name, TFieldKind Kind, int32_t Offset, int32_t Size, uint8_t Scale) {
+QByteArray Descriptor(const QByteArray& NameBytes, TFieldKind Kind, int32_t Offset, int32_t Size, uint8_t Scale) {
   QByteArray d(32, '\0');
-  const QByteArray name = StringToAnsi(Name).left(10);
+  const QByteArray name = NameBytes.left(10);
   for (int i = 0; i < name.size(); ++i) d[i] = name[i];
   d[11] = FieldKindLetter(Kind);
   PutInt(d, 12, Offset);
@@ -49,12 +49,26 @@ bool IsIdentifier(const QString& S) {
   return re.match(S).hasMatch();
 }
 
-QString AsciiUpper(const QString& S) {
-  QString r = S;
-  for (QChar& c : r)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
-  return r;
+}  // namespace
+
+uint8_t LanguageDriverOf(const QString& CodePage) {
+  const QString c = CodePage.trimmed().toUpper();
+  if (c == QLatin1String("CP1251") || c == QLatin1String("1251") || c == QLatin1String("ANSI 1251") ||
+      c == QLatin1String("WINDOWS-1251"))
+    return 0xC9;
+  if (c == QLatin1String("CP866") || c == QLatin1String("866")) return 0x65;
+  if (c == QLatin1String("CP1252") || c == QLatin1String("1252") || c == QLatin1String("ANSI 1252")) return 0x57;
+  return 0;
 }
+
+namespace {
+
+bool IsUtf8CodePage(const QString& CodePage) {
+  const QString c = CodePage.trimmed().toUpper();
+  return c == QLatin1String("UTF-8") || c == QLatin1String("UTF8") || c == QLatin1String("65001");
+}
+
+const char* const kTripleExts[] = {".SHP", ".SHX", ".DBF", ".CPG"};
 
 }  // namespace
 
@@ -261,7 +275,7 @@ std::unique_ptr<TShapeFile> TShapeFile::CreateInMemory(uint8_t AShapeType, bool 
 std::unique_ptr<TShapeFile> TShapeFile::CreateCopy(TShapeFile* AShapeFile) {
   const QString name = Temporal::GetTmpFileName(QStringLiteral("NSH"), QStringLiteral(".shp"));
   auto removeTriple = [&] {
-    for (const char* ext : {".SHP", ".SHX", ".DBF"}) QFile::remove(ShapeSiblingFile(name, QString::fromLatin1(ext)));
+    for (const char* ext : kTripleExts) QFile::remove(ShapeSiblingFile(name, QString::fromLatin1(ext)));
     QFile::remove(QFileInfo(name).path() + QLatin1Char('/') + QFileInfo(name).completeBaseName() + ".tmp");
   };
   auto f = std::make_unique<TShapeFile>();
@@ -326,17 +340,28 @@ void TShapeFile::Close() {
   FShapes->FDbfRecord.clear();
   FShapes->FDbfFirstRecord = 0;
   if (FTemporal && !FFileName.isEmpty()) {
-    for (const char* ext : {".SHP", ".SHX", ".DBF"})
+    for (const char* ext : kTripleExts)
       QFile::remove(ShapeSiblingFile(FFileName, QString::fromLatin1(ext)));
     FTemporal = false;
   }
   if (!FUnpackedName.isEmpty()) {
-    for (const char* ext : {".SHP", ".SHX", ".DBF"})
+    for (const char* ext : kTripleExts)
       QFile::remove(ShapeSiblingFile(FUnpackedName, QString::fromLatin1(ext)));
     FUnpackedName.clear();
   }
   FFileName.clear();
   FCurrent = -1;
+  FCodePage.clear();
+  FLanguageDriver = 0;
+  FMeasured = false;
+}
+
+QString TShapeFile::DecodeText(QByteArrayView Bytes) const {
+  return IsUtf8CodePage(FCodePage) ? QString::fromUtf8(Bytes) : AnsiToString(Bytes);
+}
+
+QByteArray TShapeFile::EncodeText(QStringView Text) const {
+  return IsUtf8CodePage(FCodePage) ? Text.toUtf8() : StringToAnsi(Text);
 }
 
 void TShapeFile::NewTable(bool WithIdField) {
@@ -348,7 +373,8 @@ void TShapeFile::NewTable(bool WithIdField) {
   header[3] = char(today.day());
   PutWord(header, 8, WithIdField ? 65 : 33);
   PutWord(header, 10, WithIdField ? 9 : 1);
-  if (WithIdField) header += Descriptor(QStringLiteral("ID"), fkNumeric, 0, 8, 0);
+  header[29] = char(FLanguageDriver);
+  if (WithIdField) header += Descriptor("ID", fkNumeric, 0, 8, 0);
   header += char(13);
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, header.constData(), header.size());
@@ -365,6 +391,8 @@ void TShapeFile::CreateNew(const QString& AFileName, uint8_t AShapeType, bool Wi
     if (AFileName.isEmpty()) throw EShapeError(QStringLiteral("Имя шейп-файла не задано"));
     SetShapeType(AShapeType);
     FFileName = AFileName;
+    FCodePage = QStringLiteral("CP1251");
+    FLanguageDriver = LanguageDriverOf(FCodePage);
     NewTable(WithIdField);
   } catch (...) {
     Close();
@@ -391,12 +419,23 @@ void TShapeFile::CreateNewLike(const QString& AFileName, uint8_t AShapeType, TSh
   // The definitions are taken first: Source may be this very file, which
   // CreateNew closes.
   std::vector<TShapeFileFieldDef> defs;
-  if (Source)
+  QString codePage = QStringLiteral("CP1251");
+  uint8_t driver = LanguageDriverOf(codePage);
+  bool measured = false;
+  if (Source) {
     for (int32_t i = 0; i < Source->FieldCount(); ++i) {
       TShapeField* f = Source->GetField(i);
       defs.push_back({f->FieldKind(), f->Name(), f->Size(), f->Scale()});
     }
+    codePage = Source->FCodePage;
+    driver = Source->FLanguageDriver;
+    measured = Source->FMeasured;
+  }
   CreateNew(AFileName, AShapeType, false);
+  // The new table speaks the source's code page, so its text is copied as it stands.
+  FCodePage = codePage;
+  FLanguageDriver = driver;
+  FMeasured = measured;
   for (const TShapeFileFieldDef& d : defs) CreateNewField(d.Name, d.FieldKind, d.Size, d.Scale);
 }
 
@@ -423,6 +462,7 @@ void TShapeFile::WriteClientVariant(TPropertyStream& Stream, const QString&) {
 void TShapeFile::CopyFigures(TShapeFile* Source, bool ClearBeforeCopy) {
   if (ClearBeforeCopy) FShapes->Clear();
   if (!Source) return;
+  if (Source->FMeasured) FMeasured = true;
   const int32_t count = Source->Shapes()->GetCount();
   TProgressScope progress(count, CopyAttrProgressText(), 150);
   for (int32_t i = 0; i < count; ++i) {
@@ -521,7 +561,7 @@ TShapeField* TShapeFile::AddField(const QString& Name, TFieldKind Kind, bool Aut
   CheckOpen();
   QString name = Name;
   const bool bad = !IsIdentifier(name);
-  const bool exists = !bad && FieldByName(AsciiUpper(name).left(10)) != nullptr;
+  const bool exists = !bad && FieldByName(name.left(10)) != nullptr;
   if (bad || exists) {
     if (!AutoRename) {
       if (exists) throw EShapeError(QStringLiteral("Атрибут \"%1\" уже существует").arg(Name));
@@ -529,14 +569,15 @@ TShapeField* TShapeFile::AddField(const QString& Name, TFieldKind Kind, bool Aut
     }
     for (int n = 1;; ++n) {
       name = QStringLiteral("Attr%1").arg(n);
-      if (!FieldByName(AsciiUpper(name))) break;
+      if (!FieldByName(name)) break;
     }
   }
   int32_t size = std::max(Size, 1);
   int32_t scale = std::min<int32_t>(Scale, size);
   if (Kind != fkNumeric) scale = 0;
   switch (Kind) {
-    case fkNumeric: size = std::min(size, 20); break;
+    // dBase's own limit: a narrower column would cut the numbers it holds.
+    case fkNumeric: size = std::min(size, 254); break;
     case fkDate: size = 8; break;
     case fkString: size = std::min(size, 254); break;
     case fkBoolean: size = 1; break;
@@ -548,7 +589,8 @@ TShapeField* TShapeFile::AddField(const QString& Name, TFieldKind Kind, bool Aut
   const int32_t first = s->FDbfFirstRecord;
   if (recordSize + size > 65535 || first + 32 > 65535 || FFields.size() >= 255)
     throw EShapeError(QStringLiteral("Слишком много атрибутов в DBF-составляющей шейп-файла"));
-  auto field = std::make_unique<TShapeField>(s, Kind, AsciiUpper(name).left(10), recordSize, size, uint8_t(scale));
+  // Names keep their letter case; dBase compares them without it.
+  auto field = std::make_unique<TShapeField>(s, Kind, name.left(10), recordSize, size, uint8_t(scale));
 
   // The old table: header and descriptors, then the terminator byte.
   QByteArray head(first, '\0');
@@ -558,7 +600,7 @@ TShapeField* TShapeFile::AddField(const QString& Name, TFieldKind Kind, bool Aut
   QByteArray out = head.left(descEnd);
   PutWord(out, 8, first + 32);
   PutWord(out, 10, recordSize + size);
-  out += Descriptor(field->Name(), Kind, recordSize, size, uint8_t(scale));
+  out += Descriptor(EncodeText(field->Name()), Kind, recordSize, size, uint8_t(scale));
   out += head.mid(descEnd);  // the terminator as it stood
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, out.constData(), out.size());
@@ -608,7 +650,7 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& Fields) {
   CheckOpen();
   if (Fields.empty()) throw EShapeError(QStringLiteral("Шейп-должен иметь хотя бы один атрибут"));
   std::vector<TShapeFileFieldDef> defs = Fields;
-  for (auto& d : defs) d.Name = d.Name.left(10).toUpper();
+  for (auto& d : defs) d.Name = d.Name.left(10);
   bool differs = defs.size() != FFields.size();
   for (size_t i = 0; !differs && i < defs.size(); ++i) {
     const TShapeField& f = *FFields[i];
@@ -617,11 +659,15 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& Fields) {
     else if (f.FieldKind() == fkNumeric && f.Scale() != defs[i].Scale) differs = true;
   }
   if (differs) {
+    // The new table is filled aside first: a value that does not fit its
+    // new column raises before this file has lost anything.
     auto temp = CreateInMemory(FShapeType, false);
-    for (const auto& f : FFields) temp->AddField(f->Name(), f->FieldKind(), true, true, f->Scale(), f->Size());
+    temp->FCodePage = FCodePage;
+    temp->FLanguageDriver = FLanguageDriver;
+    for (const auto& d : defs) temp->AddField(d.Name, d.FieldKind, true, true, d.Scale, d.Size);
     temp->CopyFigures(this, false);
     DeleteAllFields();
-    for (const auto& d : defs) AddField(d.Name, d.FieldKind, true, false, d.Scale, d.Size);
+    for (const auto& f : temp->FFields) AddField(f->Name(), f->FieldKind(), false, false, f->Scale(), f->Size());
     FShapes->Clear();
     {
       // The copies take fresh records from 0 in order.
@@ -643,7 +689,7 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& Fields) {
     TShapeField& f = *FFields[i];
     if (f.Name() == defs[i].Name) continue;
     f.SetName(defs[i].Name);
-    QByteArray name = StringToAnsi(defs[i].Name).left(10);
+    QByteArray name = EncodeText(defs[i].Name).left(10);
     name.append(QByteArray(11 - name.size(), '\0'));
     FShapes->FDbfStream->seek(32 + 32 * int64_t(i));
     WriteBuffer(*FShapes->FDbfStream, name.constData(), 11);
@@ -658,17 +704,37 @@ void TShapeFile::CopyAttrValues(TShapeFile* Source) {
     TShapeField* from = Source->GetField(i);
     TShapeField* to = FieldByName(from->Name());
     if (!to) continue;
-    try {
-      switch (from->FieldKind()) {
-        case fkNumeric:
-          if (from->Scale() > 0) to->SetAsDouble(from->AsDouble());
-          else to->SetAsInteger(from->AsInteger());
-          break;
-        case fkBoolean: to->SetAsBoolean(from->AsBoolean()); break;
-        default: to->SetAsString(from->AsString()); break;
+    // The text as it stands, so nothing passes through a double or a
+    // default: an empty column (a null) stays empty, and a value the new
+    // column cannot hold raises, naming the column.
+    const QString raw = from->AsRaw().trimmed();
+    if (raw.isEmpty()) {
+      to->WriteColumn(QByteArray());
+      continue;
+    }
+    switch (to->FieldKind()) {
+      case fkNumeric:
+        if (from->FieldKind() == fkNumeric && from->Scale() == to->Scale()) to->WriteNumber(raw.toLatin1());
+        else to->SetAsString(raw);
+        break;
+      case fkString: {
+        const QByteArray bytes = EncodeText(from->FieldKind() == fkString ? from->AsRaw() : raw);
+        if (bytes.size() > to->Size())
+          throw EShapeError(QStringLiteral("Значение \"%1\" не помещается в атрибут \"%2\" (%3 знаков)")
+                                .arg(from->AsRaw(), to->Name())
+                                .arg(to->Size()));
+        to->WriteColumn(bytes);
+        break;
       }
-    } catch (const Exception&) {
-      // One value that does not fit leaves the others to be copied.
+      case fkDate:
+        if (from->FieldKind() != fkDate && !shapefield::ParseDate(raw).isValid())
+          throw EShapeError(QStringLiteral("Значение \"%1\" не является датой (атрибут \"%2\")").arg(raw, to->Name()));
+        to->WriteColumn(raw.toLatin1().left(8));
+        break;
+      case fkBoolean:
+        // "?" (unknown) as well as the answers are kept.
+        to->WriteColumn(EncodeText(raw.left(1)));
+        break;
     }
   }
 }

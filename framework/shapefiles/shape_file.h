@@ -7,8 +7,10 @@
 // is read and written in shapefile_io.cpp.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -137,6 +139,22 @@ class TShapeFile : public TFigureBase, public IClientData, public ILayerData, pu
   void LoadFromStream(QIODevice& S);
   std::unique_ptr<TShapeFigure> CreateAloneShape() const;
 
+  // The table's code page as its ".cpg" names it ("CP1251", "UTF-8"), empty
+  // when the file declared it only by its language driver id (byte 29 of
+  // the table), which LanguageDriver holds. New tables are "CP1251", 0xC9;
+  // a file read keeps what it declared and is written back so. Text of a
+  // "UTF-8" table is UTF-8; every other table's is the system's code page.
+  const QString& CodePage() const { return FCodePage; }
+  uint8_t LanguageDriver() const { return FLanguageDriver; }
+  QString DecodeText(QByteArrayView Bytes) const;
+  QByteArray EncodeText(QStringView Text) const;
+  // Whether shapes with heights carry measures too: set when a file read
+  // has them or the file was made like one that has; a shape with a
+  // measure other than 0 counts as well. Without them the optional measure
+  // section is left out when saving.
+  bool Measured() const { return FMeasured; }
+  void SetMeasured(bool Value) { FMeasured = Value; }
+
   bool IsOpen() const { return FShapes->FDbfStream != nullptr; }
   bool HasZ() const;
   bool HasM() const;
@@ -205,7 +223,14 @@ class TShapeFile : public TFigureBase, public IClientData, public ILayerData, pu
   // The unpacked triple behind a file loaded from a stream, removed on closing.
   QString FUnpackedName;
   int32_t FCurrent = -1;
+  QString FCodePage;
+  uint8_t FLanguageDriver = 0;
+  bool FMeasured = false;
 };
+
+// The dBase language driver id of a code page named as ".cpg" files name it
+// ("CP1251", "1251"); 0 for one that has none.
+uint8_t LanguageDriverOf(const QString& CodePage);
 
 // The file of Name with its extension replaced by Ext; when a file of that
 // name exists in another letter case, that one.

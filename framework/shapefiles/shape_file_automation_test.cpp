@@ -2,23 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "framework/shapefiles/shape_file.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "platform/automation/factory.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
-
-QString TwinOgrinfo(const QString& File) {
-  QProcess p;
-  p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-q"), File});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TVariant TwinPoints(std::initializer_list<double> XY) {
   TVariant a = TVariant::CreateArray(0, int(XY.size()) - 1);
@@ -61,19 +53,22 @@ TEST(ShapeFileTwin, AScriptOpensEditsAndSavesAShapeFileByName) {
   OleSetProperty(id.get(), QStringLiteral("AsInteger"), 2);
   OleCallMethod(script.get(), QStringLiteral("Save"));
 
-  if (!QStandardPaths::findExecutable(QStringLiteral("ogrinfo")).isEmpty()) {
-    const QString info = TwinOgrinfo(name);
-    EXPECT_TRUE(info.contains(QStringLiteral("LINESTRING (0 0,1 1)"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("LINESTRING (5 5,6 7,8 8)"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QStringLiteral("ID (Integer) = 2")) || info.contains(QStringLiteral("ID (Integer64) = 2")))
-        << info.toStdString();
-  }
-
   // Back through the C++ side: the value crossed in the ANSI code page.
   TShapeFile check;
   check.OpenFromFile(name);
   check.SetCurrent(1);
   EXPECT_EQ(QStringLiteral("Вторая"), check.FieldByName(QStringLiteral("NAME"))->AsString());
+
+  // GDAL reads the same shapes and values, the text in the declared code page.
+  TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+  const auto r = testing::RunPeer(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-q"), name});
+  ASSERT_TRUE(r.Ok()) << r.Failure();
+  const QString info = QString::fromUtf8(r.Out);
+  EXPECT_TRUE(info.contains(QStringLiteral("LINESTRING (0 0,1 1)"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("LINESTRING (5 5,6 7,8 8)"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("ID (Integer) = 2")) || info.contains(QStringLiteral("ID (Integer64) = 2")))
+      << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("NAME (String) = Вторая"))) << info.toStdString();
 }
 
 TEST(ShapeFileTwin, MembersFollowTheirRules) {
@@ -88,7 +83,7 @@ TEST(ShapeFileTwin, MembersFollowTheirRules) {
   ComPtr<IShapeField> f = twin->CreateNewField(QStringLiteral("Area"), fkNumeric, 2, 10);
   EXPECT_EQ(10, f->Size());
   EXPECT_EQ(2, f->Scale());
-  EXPECT_EQ(QStringLiteral("AREA"), f->Name());
+  EXPECT_EQ(QStringLiteral("Area"), f->Name());
 
   // The current shape by kind: a polygon file has no current polyline.
   twin->Append();
@@ -112,7 +107,7 @@ TEST(ShapeFileTwin, MembersFollowTheirRules) {
   EXPECT_EQ(15, otherTwin->ShapeType());
   EXPECT_EQ(2, otherTwin->FieldCount());
   EXPECT_EQ(QStringLiteral("ID"), otherTwin->Fields(0)->Name());
-  EXPECT_EQ(QStringLiteral("AREA"), otherTwin->Fields(1)->Name());
+  EXPECT_EQ(QStringLiteral("Area"), otherTwin->Fields(1)->Name());
   const QString temporary = other.FileName();
   otherTwin->Close();
   EXPECT_FALSE(QFile::exists(temporary));

@@ -121,6 +121,8 @@ class TRecordReader {
   }
   void Doubles(int64_t At, int32_t Count, double* Out) const {
     Need(At, int64_t(Count) * 8);
+    // An empty array's data may be null, which memcpy may not be given.
+    if (Count <= 0) return;
     std::memcpy(Out, FData + At, static_cast<size_t>(Count) * 8);
   }
   void Points(int64_t At, int32_t Count, TModelPoint* Out) const {
@@ -137,7 +139,8 @@ class TRecordReader {
   int64_t FSize;
 };
 
-std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R) {
+// Measured is set when a record of a type with heights carries its measures.
+std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R, bool& Measured) {
   const bool hasZ = ShapeTypeHasZ(Type), hasM = ShapeTypeHasM(Type);
   std::unique_ptr<TShapeFigure> shape = CreateShapeByType(Type, nullptr);
   switch (ShapeBaseType(Type)) {
@@ -145,7 +148,9 @@ std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R) {
       const TModelPoint p{R.Double(4), R.Double(12)};
       if (Type == 11) {
         // Measures are optional after the heights in the published format.
-        const double m = R.Fits(28, 8) ? R.Double(28) : 0;
+        const bool withM = R.Fits(28, 8);
+        if (withM) Measured = true;
+        const double m = withM ? R.Double(28) : 0;
         static_cast<TShapePointMZ*>(shape.get())->SetupPointMZ(p, m, R.Double(20));
       } else if (Type == 21) {
         static_cast<TShapePointM*>(shape.get())->SetupPointM(p, R.Double(20));
@@ -168,7 +173,10 @@ std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R) {
       }
       if (hasM) {
         ms.resize(static_cast<size_t>(n));
-        if (!hasZ || R.Fits(at, 16 + int64_t(n) * 8)) R.Doubles(at + 16, n, ms.data());
+        if (!hasZ || R.Fits(at, 16 + int64_t(n) * 8)) {
+          R.Doubles(at + 16, n, ms.data());
+          if (hasZ) Measured = true;
+        }
       }
       auto* mp = static_cast<TShapeMultipoint*>(shape.get());
       if (hasZ) mp->SetAllPointsMZ(points, ms, zs);
@@ -199,7 +207,10 @@ std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R) {
       }
       if (hasM) {
         ms.resize(static_cast<size_t>(n));
-        if (!hasZ || R.Fits(at, 16 + int64_t(n) * 8)) R.Doubles(at + 16, n, ms.data());
+        if (!hasZ || R.Fits(at, 16 + int64_t(n) * 8)) {
+          R.Doubles(at + 16, n, ms.data());
+          if (hasZ) Measured = true;
+        }
       }
       // Parts as they stand in memory: a polygon ring without its closing point.
       std::vector<int32_t> counts(static_cast<size_t>(p));
@@ -219,8 +230,12 @@ std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R) {
         if (hasM) partMs.insert(partMs.end(), ms.begin() + from, ms.begin() + from + count);
       }
       auto* mp = static_cast<TShapeMultipart*>(shape.get());
-      mp->SetAllPoints(points.data(), counts.data(), p);
-      if (hasM) mp->SetAllMs(partMs.data(), counts.data(), p);
+      // A record without parts leaves none: the null counts of an empty array
+      // would keep the default part a new shape starts with.
+      static const int32_t noCounts = 0;
+      const int32_t* partCounts = p > 0 ? counts.data() : &noCounts;
+      mp->SetAllPoints(points.data(), partCounts, p);
+      if (hasM) mp->SetAllMs(partMs.data(), partCounts, p);
       if (hasZ) mp->SetAllZs(partZs.data());
       return shape;
     }
@@ -255,28 +270,56 @@ struct TBox {
   }
 };
 
-void AppendRange(QByteArray& Out, const TDoubleDynArray& V) {
-  double lo = 0, hi = 0;
-  if (!V.empty()) {
-    lo = *std::min_element(V.begin(), V.end());
-    hi = *std::max_element(V.begin(), V.end());
+// The smallest and largest of values seen; 0..0 when none was.
+struct TRange {
+  double Min = 0, Max = 0;
+  bool Empty = true;
+  void Add(double V) {
+    if (Empty) {
+      Min = Max = V;
+      Empty = false;
+      return;
+    }
+    Min = std::min(Min, V);
+    Max = std::max(Max, V);
   }
-  AppendDouble(Out, lo);
-  AppendDouble(Out, hi);
+};
+
+// What the file's header sums up of its records.
+struct TFileRanges {
+  TBox Box;
+  TRange Z, M;
+};
+
+void AppendRange(QByteArray& Out, const TDoubleDynArray& V, TRange& FileRange) {
+  TRange r;
+  for (double v : V) r.Add(v);
+  for (double v : V) FileRange.Add(v);
+  AppendDouble(Out, r.Min);
+  AppendDouble(Out, r.Max);
   for (double v : V) AppendDouble(Out, v);
 }
 
-// The record content of Shape (already of Type) and its box.
-void WriteShape(uint8_t Type, TShapeFigure* Shape, QByteArray& Out, TBox& Box) {
-  const bool hasZ = ShapeTypeHasZ(Type), hasM = ShapeTypeHasM(Type);
+// Whether Shape has a measure other than 0.
+bool CarriesMeasures(TShapeFigure* Shape) {
+  if (!Shape->HasM()) return false;
+  for (int32_t i = 0; i < Shape->VertexCount(); ++i)
+    if (Shape->VertexM(i) != 0) return true;
+  return false;
+}
+
+// The record content of Shape (already of Type) and its box; the measures
+// of a type with heights only when WithM.
+void WriteShape(uint8_t Type, TShapeFigure* Shape, bool WithM, QByteArray& Out, TBox& Box, TFileRanges& File) {
+  const bool hasZ = ShapeTypeHasZ(Type), hasM = ShapeTypeHasM(Type) && (WithM || !hasZ);
   AppendInt(Out, Type);
   switch (ShapeBaseType(Type)) {
     case 1: {
       auto* p = static_cast<TShapePoint*>(Shape);
       AppendDouble(Out, p->PositionX());
       AppendDouble(Out, p->PositionY());
-      if (hasZ) AppendDouble(Out, p->GetZ());
-      if (hasM) AppendDouble(Out, p->GetM());
+      if (hasZ) AppendDouble(Out, p->GetZ()), File.Z.Add(p->GetZ());
+      if (hasM) AppendDouble(Out, p->GetM()), File.M.Add(p->GetM());
       Box.Add(p->Position());
       return;
     }
@@ -294,12 +337,12 @@ void WriteShape(uint8_t Type, TShapeFigure* Shape, QByteArray& Out, TBox& Box) {
       if (hasZ) {
         mp->GetAllZs(v);
         v.resize(points.size());
-        AppendRange(Out, v);
+        AppendRange(Out, v, File.Z);
       }
       if (hasM) {
         mp->GetAllMs(v);
         v.resize(points.size());
-        AppendRange(Out, v);
+        AppendRange(Out, v, File.M);
       }
       return;
     }
@@ -337,8 +380,8 @@ void WriteShape(uint8_t Type, TShapeFigure* Shape, QByteArray& Out, TBox& Box) {
         AppendDouble(Out, pt.X);
         AppendDouble(Out, pt.Y);
       }
-      if (hasZ) AppendRange(Out, zs);
-      if (hasM) AppendRange(Out, ms);
+      if (hasZ) AppendRange(Out, zs, File.Z);
+      if (hasM) AppendRange(Out, ms, File.M);
       return;
     }
   }
@@ -372,6 +415,20 @@ void TShapeFile::ReadTable(const QString& DbfName) {
   const int32_t recordLength = LittleWord(data.constData() + 10);
   if (records < 0 || headerLength < 33 || headerLength > size || recordLength < 1) Fail(DbfFormatText());
   if (int64_t(records) * recordLength > size - headerLength) Fail(DbfFormatText());
+  // The code page: the ".cpg" beside the table names it; without one the
+  // language driver id alone declares it.
+  FLanguageDriver = uint8_t(data[29]);
+  FCodePage.clear();
+  const QString cpgName = ShapeSiblingFile(DbfName, QStringLiteral(".cpg"));
+  if (QFileInfo(cpgName).isFile()) {
+    QFile cpg(cpgName);
+    if (cpg.open(QIODevice::ReadOnly)) FCodePage = QString::fromLatin1(cpg.read(64)).trimmed();
+  }
+  if (FCodePage.isEmpty() && (FLanguageDriver == 0 || FLanguageDriver == 0xC9)) {
+    // Undeclared text is the system's; it is declared so when written back.
+    FCodePage = QStringLiteral("CP1251");
+  }
+  if (FLanguageDriver == 0) FLanguageDriver = LanguageDriverOf(FCodePage);
   FFields.clear();
   int32_t offset = 1;
   int64_t at = 32;
@@ -390,7 +447,7 @@ void TShapeFile::ReadTable(const QString& DbfName) {
       default: Fail(QStringLiteral("Неподдерживаемый тип атрибута DBF-файла"));
     }
     const int32_t fieldSize = uint8_t(d[16]);
-    FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), kind, AnsiToString(nameBytes).trimmed(), offset,
+    FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), kind, DecodeText(nameBytes).trimmed(), offset,
                                                     fieldSize, kind == fkNumeric ? uint8_t(d[17]) : uint8_t(0)));
     offset += fieldSize;
     at += 32;
@@ -469,7 +526,7 @@ void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName) {
       if (words < 0 || pos + 8 + int64_t(words) * 2 > size) Fail(ReadErrorText());
       const TRecordReader reader(shp.constData() + pos + 8, int64_t(words) * 2);
       pos += 8 + int64_t(words) * 2;
-      shape = ReadShape(type, reader);
+      shape = ReadShape(type, reader, FMeasured);
     } catch (const EShapeError&) {
       if (!useIndex) throw;
       ++FLastOpenErrorCount;
@@ -508,7 +565,11 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   header[29] = char(1000 >> 8);
   header[32] = char(AShapeType);
   QByteArray shp = header, shx = header, content;
-  TBox fileBox;
+  TFileRanges ranges;
+  TBox& fileBox = ranges.Box;
+  // Heights go without measures unless the shapes carry some.
+  bool withM = FMeasured || !ShapeTypeHasZ(AShapeType);
+  for (int32_t i = 0; i < count && !withM; ++i) withM = CarriesMeasures(FShapes->GetShape(i));
   for (int32_t i = 0; i < count; ++i) {
     SetProgressPosition(i);
     TShapeFigure* shape = FShapes->GetShape(i);
@@ -520,7 +581,7 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     }
     content.clear();
     TBox box;
-    WriteShape(AShapeType, shape, content, box);
+    WriteShape(AShapeType, shape, withM, content, box, ranges);
     fileBox.Add(box);
     if (shp.size() / 2 > std::numeric_limits<int32_t>::max() - 4 - content.size() / 2)
       Fail(QStringLiteral("Шейп-файл слишком велик"));
@@ -534,7 +595,11 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     PatchBig(*b, 24, int32_t(b->size() / 2));
     QByteArray box;
     fileBox.Write(box);
-    std::memcpy(b->data() + 36, box.constData(), 32);
+    AppendDouble(box, ranges.Z.Min);
+    AppendDouble(box, ranges.Z.Max);
+    AppendDouble(box, ranges.M.Min);
+    AppendDouble(box, ranges.M.Max);
+    std::memcpy(b->data() + 36, box.constData(), 64);
   }
 
   // Attribute table: header and descriptors as held, then the records in set order.
@@ -545,6 +610,7 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   dbf[5] = char((count >> 8) & 0xFF);
   dbf[6] = char((count >> 16) & 0xFF);
   dbf[7] = char((count >> 24) & 0xFF);
+  dbf[29] = char(FLanguageDriver);
   dbf.reserve(dbf.size() + int64_t(count) * FShapes->AttrRecordLength());
   QByteArray record;
   for (int32_t i = 0; i < count; ++i) {
@@ -554,13 +620,17 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     dbf += record;
   }
 
-  const QString names[3] = {SiblingName(AFileName, QStringLiteral(".SHP")), SiblingName(AFileName, QStringLiteral(".SHX")),
-                            SiblingName(AFileName, QStringLiteral(".DBF"))};
-  const QString temps[3] = {SiblingName(AFileName, QStringLiteral(".SH$")), SiblingName(AFileName, QStringLiteral(".SX$")),
-                            SiblingName(AFileName, QStringLiteral(".DB$"))};
-  const QString backups[3] = {SiblingName(AFileName, QStringLiteral(".SH~")), SiblingName(AFileName, QStringLiteral(".SX~")),
-                              SiblingName(AFileName, QStringLiteral(".DB~"))};
-  const QString exts[3] = {QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf")};
+  // The code page file goes with the triple; a table that declares its code
+  // page by the language driver id alone has none, and an old one goes.
+  const bool withCpg = !FCodePage.isEmpty();
+  const int files = withCpg ? 4 : 3;
+  const QString names[4] = {SiblingName(AFileName, QStringLiteral(".SHP")), SiblingName(AFileName, QStringLiteral(".SHX")),
+                            SiblingName(AFileName, QStringLiteral(".DBF")), SiblingName(AFileName, QStringLiteral(".CPG"))};
+  const QString temps[4] = {SiblingName(AFileName, QStringLiteral(".SH$")), SiblingName(AFileName, QStringLiteral(".SX$")),
+                            SiblingName(AFileName, QStringLiteral(".DB$")), SiblingName(AFileName, QStringLiteral(".CP$"))};
+  const QString backups[4] = {SiblingName(AFileName, QStringLiteral(".SH~")), SiblingName(AFileName, QStringLiteral(".SX~")),
+                              SiblingName(AFileName, QStringLiteral(".DB~")), SiblingName(AFileName, QStringLiteral(".CP~"))};
+  const QString exts[4] = {QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf"), QStringLiteral(".cpg")};
   auto removeTemps = [&] {
     for (const QString& t : temps) QFile::remove(t);
   };
@@ -568,6 +638,7 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     WriteFile(temps[0], shp);
     WriteFile(temps[1], shx);
     WriteFile(temps[2], dbf);
+    if (withCpg) WriteFile(temps[3], FCodePage.toLatin1());
   } catch (...) {
     removeTemps();
     throw;
@@ -581,20 +652,20 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   // The old triple goes to backups; any that fails puts the others back
   // before a single original is lost.
   for (const QString& b : backups) QFile::remove(b);
-  QString existing[3];
-  bool backedUp[3] = {false, false, false};
-  for (int k = 0; k < 3; ++k) {
+  QString existing[4];
+  bool backedUp[4] = {false, false, false, false};
+  for (int k = 0; k < 4; ++k) {
     const QString found = ShapeSiblingFile(names[0], exts[k]);
     existing[k] = QFileInfo::exists(found) ? found : QString();
   }
   auto restoreBackups = [&] {
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 4; ++k) {
       QString ignored;
       if (backedUp[k]) RenameFile(backups[k], existing[k], ignored);
     }
   };
   QString error;
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 4; ++k) {
     if (existing[k].isEmpty()) continue;
     if (!RenameFile(existing[k], backups[k], error)) {
       restoreBackups();
@@ -602,7 +673,7 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     }
     backedUp[k] = true;
   }
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < files; ++k) {
     if (RenameFile(temps[k], names[k], error)) continue;
     for (int j = 0; j < k; ++j) QFile::remove(names[j]);
     restoreBackups();

@@ -3,10 +3,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
 
 #include "core/progress/progress.h"
 #include "framework/shapefiles/shape_file.h"
@@ -17,27 +17,25 @@
 #include "framework/shapes/shape_types.h"
 #include "framework/undo/undo_manager.h"
 #include "platform/system/ansi_codec.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
 
 using TParts = std::vector<std::vector<std::array<double, 4>>>;  // x, y, z, m
 
-QString RunTool(const QString& Program, const QStringList& Args) {
-  QProcess p;
-  p.setStandardInputFile(QProcess::nullDevice());
-  p.start(Program, Args);
-  if (!p.waitForFinished(30000)) return QString();
-  return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+// The standard output of a peer tool; a tool that fails fails the test.
+QByteArray RunTool(const QString& Program, const QStringList& Args) {
+  const auto r = testing::RunPeer(Program, Args);
+  EXPECT_TRUE(r.Ok()) << r.Failure();
+  return r.Out;
 }
-
-bool HaveTool(const char* Name) { return !QStandardPaths::findExecutable(QString::fromLatin1(Name)).isEmpty(); }
 
 // Every shape of shpdump's listing as its parts of (x, y, z, m).
 std::vector<TParts> ShpDump(const QString& File) {
   std::vector<TParts> shapes;
   static const QRegularExpression vertex(QStringLiteral("^\\s*(\\+)?\\s*\\(([^)]*)\\)"));
-  for (const QString& line : RunTool(QStringLiteral("shpdump"), {File}).split(QLatin1Char('\n'))) {
+  for (const QString& line : QString::fromLatin1(RunTool(QStringLiteral("shpdump"), {File})).split(QLatin1Char('\n'))) {
     if (line.startsWith(QStringLiteral("Shape:"))) {
       shapes.emplace_back();
       continue;
@@ -159,7 +157,6 @@ const uint8_t kTypes[] = {1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28};
 
 TEST(ShapeFileFormat, EveryTypeWrittenReadBackAndReadByPeerTools) {
   QTemporaryDir dir;
-  const bool peers = HaveTool("shpdump") && HaveTool("ogrinfo");
   for (uint8_t type : kTypes) {
     for (int count : {0, 1, 3}) {
       const QString name = dir.filePath(QStringLiteral("t%1_%2.shp").arg(type).arg(count));
@@ -185,11 +182,22 @@ TEST(ShapeFileFormat, EveryTypeWrittenReadBackAndReadByPeerTools) {
         EXPECT_EQ(i + 1, back.FieldByName(QStringLiteral("ID"))->AsInteger());
         EXPECT_EQ(QStringLiteral("Опора %1").arg(i), back.FieldByName(QStringLiteral("NAME"))->AsString());
       }
-      if (!peers) continue;
+    }
+  }
+
+  // The same files as shapelib and GDAL read them.
+  TAVEX_REQUIRE_PEER("shpdump", "shapelib");
+  TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+  for (uint8_t type : kTypes) {
+    for (int count : {0, 1, 3}) {
+      const QString name = dir.filePath(QStringLiteral("t%1_%2.shp").arg(type).arg(count));
+      const QString where = QStringLiteral("type %1, %2 records").arg(type).arg(count);
       const std::vector<TParts> dumped = ShpDump(name);
       ASSERT_EQ(size_t(count), dumped.size()) << where.toStdString();
       for (int i = 0; i < count; ++i) ExpectSameParts(type, Expected(type, Sample(type, i)), dumped[size_t(i)], where);
-      const QString info = RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-so"), name});
+      const auto r = testing::RunPeer(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-so"), name});
+      ASSERT_TRUE(r.Ok()) << r.Failure();
+      const QString info = QString::fromUtf8(r.Out + r.Err);
       EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: %1").arg(count))) << info.toStdString();
       EXPECT_FALSE(info.contains(QStringLiteral("ERROR"))) << info.toStdString();
     }
@@ -209,16 +217,14 @@ TEST(ShapeFileFormat, CyrillicTextIsStoredInWindows1251) {
   QFile dbf(dir.filePath(QStringLiteral("c.dbf")));
   ASSERT_TRUE(dbf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(dbf.readAll().contains(StringToAnsi(QStringLiteral("Подстанция  "))));
-  if (HaveTool("dbfdump")) {
-    QProcess dump;
-    dump.start(QStringLiteral("dbfdump"), {dir.filePath(QStringLiteral("c.dbf"))});
-    ASSERT_TRUE(dump.waitForFinished(10000));
-    EXPECT_TRUE(AnsiToString(dump.readAllStandardOutput()).contains(QStringLiteral("Подстанция")));
-  }
+  TAVEX_REQUIRE_PEER("dbfdump", "shapelib");
+  EXPECT_TRUE(AnsiToString(RunTool(QStringLiteral("dbfdump"), {dir.filePath(QStringLiteral("c.dbf"))}))
+                  .contains(QStringLiteral("Подстанция")));
 }
 
 TEST(ShapeFileFormat, FilesMadeByPeerToolsReadTheSame) {
-  if (!HaveTool("ogr2ogr") || !HaveTool("shpcreate")) GTEST_SKIP() << "gdal-bin and shapelib are not installed";
+  TAVEX_REQUIRE_PEER("ogr2ogr", "gdal-bin");
+  TAVEX_REQUIRE_PEER("shpcreate", "shapelib");
   QTemporaryDir dir;
   // shapelib: a polygon with a hole, attributes by dbfcreate/dbfadd.
   const QString base = dir.filePath(QStringLiteral("sl"));
@@ -287,6 +293,92 @@ QString WriteThreePolylines(const QTemporaryDir& Dir) {
   }
   file.Save();
   return name;
+}
+
+double LittleDoubleAt(const QByteArray& B, int At) {
+  double v;
+  std::memcpy(&v, B.constData() + At, 8);
+  return v;
+}
+
+// The optional measures of heighted shapes are written only when the shapes
+// carry some, and the header holds the true height and measure ranges.
+TEST(ShapeFileFormat, MeasuresOnlyWhenCarriedAndTrueHeaderRanges) {
+  QTemporaryDir dir;
+  struct TCase {
+    uint8_t Type;
+    bool Measures;
+    int32_t RecordWords;  // the first record's content length
+    double Zmin, Zmax, Mmin, Mmax;
+  };
+  // The polylines have 2 parts of 5 points: 132 bytes, 56 more for heights
+  // and 56 for measures; Z = 100 + x, M = 200 + y (Sample, MakeShape).
+  for (const TCase& c : {TCase{13, false, 94, 100, 206, 0, 0}, TCase{13, true, 122, 100, 206, 200, 207},
+                         TCase{11, false, 14, 101, 201, 0, 0}, TCase{11, true, 18, 101, 201, 202, 202},
+                         TCase{23, true, 94, 0, 0, 200, 207}}) {
+    const QString name = dir.filePath(QStringLiteral("m%1_%2.shp").arg(c.Type).arg(c.Measures));
+    const std::string where = QStringLiteral("type %1, measures %2").arg(c.Type).arg(c.Measures).toStdString();
+    {
+      TShapeFile file;
+      file.CreateNew(name, c.Type, true);
+      for (int i = 0; i < 2; ++i) {
+        auto shape = MakeShape(c.Type, Sample(c.Type, i));
+        if (!c.Measures) {
+          if (auto* mp = dynamic_cast<TShapeMultipart*>(shape.get()))
+            for (int32_t k = 0; k < mp->PartNumber(); ++k)
+              for (int32_t j = 0; j < mp->GetPartPointNumber(k); ++j) mp->SetPointM(k, j, 0);
+          if (auto* p = dynamic_cast<TShapePointMZ*>(shape.get())) p->SetM(0);
+        }
+        file.Shapes()->Append(shape.get());
+      }
+      file.Save();
+    }
+    const QByteArray shp = ReadAll(name);
+    ASSERT_GT(shp.size(), 108) << where;
+    const int32_t words = (uint8_t(shp[104]) << 24) | (uint8_t(shp[105]) << 16) | (uint8_t(shp[106]) << 8) | uint8_t(shp[107]);
+    EXPECT_EQ(c.RecordWords, words) << where;
+    EXPECT_EQ(c.Zmin, LittleDoubleAt(shp, 68)) << where;
+    EXPECT_EQ(c.Zmax, LittleDoubleAt(shp, 76)) << where;
+    EXPECT_EQ(c.Mmin, LittleDoubleAt(shp, 84)) << where;
+    EXPECT_EQ(c.Mmax, LittleDoubleAt(shp, 92)) << where;
+    TShapeFile back;
+    back.OpenFromFile(name);
+    EXPECT_EQ(c.Measures && ShapeTypeHasZ(c.Type), back.Measured()) << where;
+    ASSERT_EQ(2, back.Shapes()->GetCount());
+    EXPECT_EQ(c.Zmin, back.Shapes()->GetShape(0)->VertexZ(0)) << where;
+  }
+}
+
+// A record of heights and measures with no points at all reads as an empty
+// shape, and writes back as one.
+TEST(ShapeFileFormat, RecordsWithoutPointsReadAsEmptyShapes) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("e.shp"));
+  {
+    TShapeFile file;
+    file.CreateNew(name, 13, true);
+    auto shape = MakeShape(13, Sample(13, 0));
+    file.Shapes()->Append(shape.get());
+    file.Save();
+  }
+  // The one record replaced by P = 0, N = 0, with both ranges.
+  QByteArray shp = ReadAll(name).left(100);
+  QByteArray content(4 + 32 + 8 + 32, '\0');
+  PutLittle(content, 0, 13);
+  PutBig(shp, 24, (100 + 8 + content.size()) / 2);
+  QByteArray head(8, '\0');
+  PutBig(head, 0, 1);
+  PutBig(head, 4, content.size() / 2);
+  WriteAll(name, shp + head + content);
+  TShapeFile back;
+  back.OpenFromFile(name);
+  ASSERT_EQ(1, back.Shapes()->GetCount());
+  EXPECT_EQ(0, back.Shapes()->GetShape(0)->VertexCount());
+  back.SaveCopyTo(dir.filePath(QStringLiteral("e2.shp")));
+  TShapeFile again;
+  again.OpenFromFile(dir.filePath(QStringLiteral("e2.shp")));
+  ASSERT_EQ(1, again.Shapes()->GetCount());
+  EXPECT_EQ(0, again.Shapes()->GetShape(0)->VertexCount());
 }
 
 TEST(ShapeFileFormat, DamagedFilesGiveTheirMessageAndLeaveTheFileClosed) {
@@ -425,16 +517,20 @@ TEST(ShapeFileAttributes, RowsFollowTheShapesThroughEditsAndUndo) {
 TEST(ShapeFileAttributes, FieldRulesAndTextForms) {
   TShapeFile file;
   file.CreateNewTemporal(1, false);
+  // Names keep their case; numbers keep their width and decimals up to dBase's 254.
   TShapeField* len = file.CreateNewField(QStringLiteral("Length"), fkNumeric, 30, 25);
-  EXPECT_EQ(QStringLiteral("LENGTH"), len->Name());
-  EXPECT_EQ(20, len->Size());
-  EXPECT_EQ(20, len->Scale());
-  EXPECT_EQ(QStringLiteral("ABCDEFGHIJ"), file.CreateNewField(QStringLiteral("abcdefghijkl"), fkString, 300, 3)->Name());
+  EXPECT_EQ(QStringLiteral("Length"), len->Name());
+  EXPECT_EQ(30, len->Size());
+  EXPECT_EQ(25, len->Scale());
+  EXPECT_EQ(254, file.CreateNewField(QStringLiteral("Wide"), fkNumeric, 300, 3)->Size());
+  file.DeleteAllFields();
+  len = file.CreateNewField(QStringLiteral("Length"), fkNumeric, 30, 25);
+  EXPECT_EQ(QStringLiteral("abcdefghij"), file.CreateNewField(QStringLiteral("abcdefghijkl"), fkString, 300, 3)->Name());
   EXPECT_EQ(254, file.GetField(1)->Size());
   EXPECT_EQ(0, file.GetField(1)->Scale());
   EXPECT_THROW(file.CreateNewField(QStringLiteral("length"), fkNumeric, 5, 0), EShapeError);
   EXPECT_THROW(file.CreateNewField(QStringLiteral("Длина"), fkNumeric, 5, 0), EShapeError);
-  EXPECT_EQ(QStringLiteral("ATTR1"), file.AddField(QStringLiteral("Длина"), fkNumeric, true, true, 0, 5)->Name());
+  EXPECT_EQ(QStringLiteral("Attr1"), file.AddField(QStringLiteral("Длина"), fkNumeric, true, true, 0, 5)->Name());
   TShapeField* d = file.CreateNewField(QStringLiteral("D"), fkDate, 3, 0);
   TShapeField* b = file.CreateNewField(QStringLiteral("B"), fkBoolean, 9, 0);
   TShapeField* n = file.CreateNewField(QStringLiteral("N"), fkNumeric, 6, 2);
@@ -447,7 +543,12 @@ TEST(ShapeFileAttributes, FieldRulesAndTextForms) {
   EXPECT_EQ(QStringLiteral("  2.50"), file.Shapes()->RecordBuffer().mid(n->Offset(), 6));
   n->SetAsString(QStringLiteral("12,5"));
   EXPECT_EQ(QStringLiteral(" 12.50"), file.Shapes()->RecordBuffer().mid(n->Offset(), 6));
-  n->SetAsString(QStringLiteral("x"));
+  // Text that is no number, or a number without digits, is refused naming
+  // the column; empty text is the empty value.
+  EXPECT_THROW(n->SetAsString(QStringLiteral("x")), EShapeError);
+  EXPECT_THROW(n->SetAsDouble(std::nan("")), EShapeError);
+  EXPECT_EQ(QStringLiteral("12.50"), n->AsRaw().trimmed());
+  n->SetAsString(QString());
   EXPECT_EQ(QString(), n->AsRaw());
   // A number longer than its column is refused, the old value kept.
   n->SetAsInteger(12);
@@ -474,7 +575,7 @@ TEST(ShapeFileAttributes, FieldRulesAndTextForms) {
   }
   defs[5].Name = QStringLiteral("Num");
   EXPECT_TRUE(file.SetupFields(defs));
-  EXPECT_EQ(QStringLiteral("NUM"), file.GetField(5)->Name());
+  EXPECT_EQ(QStringLiteral("Num"), file.GetField(5)->Name());
   EXPECT_FALSE(file.SetupFields(defs));
   defs[5].Size = 10;
   EXPECT_TRUE(file.SetupFields(defs));
@@ -485,10 +586,83 @@ TEST(ShapeFileAttributes, FieldRulesAndTextForms) {
   EXPECT_THROW(file.SetupFields({}), EShapeError);
 }
 
+// Rebuilding a table keeps every value as it stands, nulls as nulls; a
+// value the new column cannot hold is refused naming the column, and the
+// file keeps its table.
+TEST(ShapeFileAttributes, RebuiltTablesKeepValuesOrRefuseNamingTheColumn) {
+  TShapeFile file;
+  file.CreateNewTemporal(1, false);
+  file.CreateNewField(QStringLiteral("Name"), fkString, 20, 0);
+  file.CreateNewField(QStringLiteral("Value"), fkNumeric, 24, 15);
+  file.CreateNewField(QStringLiteral("Flag"), fkBoolean, 1, 0);
+  for (int i = 0; i < 2; ++i) {
+    auto p = MakeShape(1, Sample(1, i));
+    file.Shapes()->Append(p.get());
+  }
+  file.SetCurrent(0);
+  file.GetField(0)->SetAsString(QStringLiteral("Подстанция"));
+  file.GetField(1)->SetAsRaw(QStringLiteral("   12345.678000000000000"));
+  file.GetField(2)->SetAsRaw(QStringLiteral("?"));
+  auto defsOf = [](TShapeFile& F) {
+    std::vector<TShapeFileFieldDef> defs;
+    for (int32_t i = 0; i < F.FieldCount(); ++i)
+      defs.push_back({F.GetField(i)->FieldKind(), F.GetField(i)->Name(), F.GetField(i)->Size(), F.GetField(i)->Scale()});
+    return defs;
+  };
+  auto expectValues = [&](TShapeFile& F, const char* Where) {
+    F.SetCurrent(0);
+    EXPECT_EQ(QStringLiteral("Подстанция"), F.FieldByName(QStringLiteral("Name"))->AsString()) << Where;
+    EXPECT_EQ(QStringLiteral("12345.678000000000000"), F.FieldByName(QStringLiteral("Value"))->AsRaw().trimmed()) << Where;
+    EXPECT_EQ(QStringLiteral("?"), F.FieldByName(QStringLiteral("Flag"))->AsRaw()) << Where;
+    F.SetCurrent(1);
+    for (int32_t i = 0; i < F.FieldCount(); ++i) EXPECT_EQ(QString(), F.GetField(i)->AsRaw()) << Where << i;
+  };
+
+  TShapeFile like;
+  like.CreateNewTemporalLike(1, &file);
+  like.CopyFigures(&file, false);
+  EXPECT_EQ(24, like.FieldByName(QStringLiteral("Value"))->Size());
+  expectValues(like, "like");
+
+  std::vector<TShapeFileFieldDef> defs = defsOf(file);
+  defs[0].Size = 5;
+  try {
+    file.SetupFields(defs);
+    ADD_FAILURE() << "a name longer than its new column was cut";
+  } catch (const EShapeError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"Name\""))) << e.Message().toStdString();
+  }
+  defs = defsOf(file);
+  defs[1].Size = 6;
+  defs[1].Scale = 2;
+  try {
+    file.SetupFields(defs);
+    ADD_FAILURE() << "a number wider than its new column was lost";
+  } catch (const EShapeError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"Value\""))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(2, file.Shapes()->GetCount());
+  EXPECT_EQ(20, file.GetField(0)->Size());
+  EXPECT_EQ(24, file.GetField(1)->Size());
+  expectValues(file, "refused");
+
+  defs = defsOf(file);
+  defs[0].Size = 30;
+  EXPECT_TRUE(file.SetupFields(defs));
+  expectValues(file, "widened");
+  // Fewer decimals: the number is written again, rounded to the column.
+  defs[1].Scale = 2;
+  EXPECT_TRUE(file.SetupFields(defs));
+  file.SetCurrent(0);
+  EXPECT_EQ(QStringLiteral("12345.68"), file.FieldByName(QStringLiteral("Value"))->AsRaw().trimmed());
+  file.SetCurrent(1);
+  EXPECT_EQ(QString(), file.FieldByName(QStringLiteral("Value"))->AsRaw());
+}
+
 // ---------------------------------------------------------------- saving
 
 TEST(ShapeFileSaving, ARenameFailureAtAnyStepLeavesOneCompleteTriple) {
-  for (int failAt = 0; failAt < 6; ++failAt) {
+  for (int failAt = 0; failAt < 8; ++failAt) {
     QTemporaryDir dir;
     const QString name = WriteThreePolylines(dir);  // the old triple: 3 shapes
     TShapeFile file;
@@ -524,7 +698,7 @@ TEST(ShapeFileSaving, ARenameFailureAtAnyStepLeavesOneCompleteTriple) {
   EXPECT_EQ(2, back.Shapes()->GetCount());
   QStringList files = QDir(dir.path()).entryList(QDir::Files);
   files.sort();
-  QStringList want{"d.dbf", "d.db~", "d.shp", "d.sh~", "d.shx", "d.sx~"};
+  QStringList want{"d.cpg", "d.cp~", "d.dbf", "d.db~", "d.shp", "d.sh~", "d.shx", "d.sx~"};
   want.sort();
   EXPECT_EQ(want, files);
 }

@@ -449,7 +449,9 @@ void ReadBinaryShapeBody(QIODevice& Stream, TShapeFigure* Shape) {
 
 std::unique_ptr<TShapeFigure> ReadBinaryShape(QIODevice& Stream, IFigureEvents* AEvents) {
   const uint8_t code = StreamReadByte(Stream);
-  std::unique_ptr<TShapeFigure> shape = CreateAnyShapeByType(code, AEvents);
+  // Linestrings, multipolygons and the collection variants have no body in
+  // this form, so they are refused rather than made up from nothing.
+  std::unique_ptr<TShapeFigure> shape = CreateShapeByType(code, AEvents);
   ReadBinaryShapeBody(Stream, shape.get());
   return shape;
 }

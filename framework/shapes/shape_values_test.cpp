@@ -318,5 +318,18 @@ TEST(BinaryShape, CountsBeyondTheDataAreReadErrors) {
   EXPECT_THROW(TRecord().Byte(77).Read(), EShapeError);
 }
 
+// Codes that have no body in this form are refused, alone or as a member.
+TEST(BinaryShape, LinestringsMultipolygonsAndCollectionVariantsAreRefused) {
+  for (uint8_t code : {2, 12, 22, 32, 6, 16, 26, 36, 19, 29, 39, 40}) {
+    try {
+      TRecord().Byte(code).Byte(2).Read();
+      ADD_FAILURE() << "code " << int(code) << " was read";
+    } catch (const EShapeError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Фигура имеет неподдерживаемый формат")) << int(code);
+    }
+  }
+  EXPECT_THROW(TRecord().Byte(9).Int(1).Byte(2).Read(), EShapeError);
+}
+
 }  // namespace shapevaluestest
 }  // namespace tavex

@@ -264,10 +264,10 @@ TEST(ShapeXmlFile, OlderNamesGapsAndClaimedCounts) {
   ShapeFileLoadFrom(file, *s);
   EXPECT_EQ(file.ShapeType(), 15);
   ASSERT_EQ(file.FieldCount(), 3);
-  EXPECT_EQ(file.GetField(0)->Name(), QStringLiteral("ATTR1"));
-  EXPECT_EQ(file.GetField(1)->Name(), QStringLiteral("ATTR"));  // the missing definition
+  EXPECT_EQ(file.GetField(0)->Name(), QStringLiteral("Attr1"));
+  EXPECT_EQ(file.GetField(1)->Name(), QStringLiteral("Attr"));  // the missing definition
   EXPECT_EQ(file.GetField(1)->Size(), 10);
-  EXPECT_EQ(file.GetField(2)->Name(), QStringLiteral("NOTE"));
+  EXPECT_EQ(file.GetField(2)->Name(), QStringLiteral("Note"));
   ASSERT_EQ(file.Shapes()->GetCount(), 3);
   EXPECT_EQ(file.Shapes()->GetShape(1)->VertexCount(), 0);
   auto* last = static_cast<TShapeMultipart*>(file.Shapes()->GetShape(2));

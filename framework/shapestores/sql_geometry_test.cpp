@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -15,6 +13,7 @@
 #include "framework/shapes/shape_points.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex {
@@ -254,7 +253,6 @@ TEST(SqlGeometry, DamagedValuesGiveTheirMessages) {
 
 // --- Dataset import against the test server
 
-bool HaveTool(const char* Name) { return !QStandardPaths::findExecutable(QString::fromLatin1(Name)).isEmpty(); }
 
 class SqlGeometryImport : public ::testing::Test {
  protected:
@@ -313,9 +311,10 @@ TEST_F(SqlGeometryImport, RowsBecomeShapesWithTheirValuesAndBadRowsAreCounted) {
   EXPECT_FALSE(file.Modified());
   QStringList names;
   for (int i = 0; i < file.FieldCount(); ++i) names << file.GetField(i)->Name();
-  EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("DESCRIPTIO"),
-                                QStringLiteral("AMOUNT"), QStringLiteral("COUNTER"), QStringLiteral("BUILT"),
-                                QStringLiteral("ACTIVE")}));
+  // The columns' names as the query gives them, cut to dBase's ten characters.
+  EXPECT_EQ(names, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("descriptio"),
+                                QStringLiteral("amount"), QStringLiteral("counter"), QStringLiteral("built"),
+                                QStringLiteral("active")}));
   // Row 3: one polygon; row 4: two; row 5: the two polygons of the collection.
   ASSERT_EQ(file.Shapes()->GetCount(), 5);
   file.SetCurrent(0);
@@ -332,14 +331,13 @@ TEST_F(SqlGeometryImport, RowsBecomeShapesWithTheirValuesAndBadRowsAreCounted) {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("imported.shp"));
   file.SaveAsToFile(name);
-  if (!HaveTool("ogrinfo")) GTEST_SKIP() << "gdal-bin is not installed";
-  QProcess p;
-  p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-so"), name});
-  p.waitForFinished(30000);
-  const QString info = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+  TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+  const auto r = testing::RunPeer(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-so"), name});
+  ASSERT_TRUE(r.Ok()) << r.Failure();
+  const QString info = QString::fromUtf8(r.Out + r.Err);
   EXPECT_TRUE(info.contains(QStringLiteral("Feature Count: 5"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QStringLiteral("Polygon"))) << info.toStdString();
-  EXPECT_TRUE(info.contains(QStringLiteral("DESCRIPTIO: String (250.0)"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("descriptio: String (250.0)"))) << info.toStdString();
   EXPECT_FALSE(info.contains(QStringLiteral("ERROR"))) << info.toStdString();
 }
 
