@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -99,6 +100,39 @@ TEST_F(TavexgisTest, HelpGoesToStandardOutputAndEndsWithZero) {
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_TRUE(p.readAllStandardOutput().contains("usage: tavexgis"));
+}
+
+// scripts/run --help answers at once: nothing is built, installed or
+// started, and it lists every option the host takes.
+TEST_F(TavexgisTest, TheRunScriptsHelpNeedsNoBuild) {
+  const QString root = QFileInfo(QStringLiteral(TAVEX_DEMO_PROJECT)).absoluteDir().filePath(QStringLiteral("../.."));
+  const QString buildDir = FDir.filePath(QStringLiteral("build-run"));
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TAVEX_RUN_BUILD_DIR"), buildDir);
+  env.insert(QStringLiteral("TAVEX_LOCAL_DB_DIR"), FDir.filePath(QStringLiteral("pg")));
+  run.setProcessEnvironment(env);
+  QElapsedTimer clock;
+  clock.start();
+  run.start(QStringLiteral("bash"), {QDir(root).filePath(QStringLiteral("scripts/run")), QStringLiteral("--help")});
+  ASSERT_TRUE(run.waitForFinished(30000));
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(run.exitCode(), 0);
+  const QString help = QString::fromUtf8(run.readAllStandardOutput());
+  EXPECT_FALSE(QFileInfo::exists(buildDir));
+  EXPECT_FALSE(QFileInfo::exists(FDir.filePath(QStringLiteral("pg"))));
+
+  QProcess host;
+  host.start(QStringLiteral(TAVEX_TAVEXGIS), {QStringLiteral("--help")});
+  ASSERT_TRUE(host.waitForFinished(30000));
+  const QString options = QString::fromUtf8(host.readAllStandardOutput());
+  QRegularExpression option(QStringLiteral("^  (--[a-z-]+)"), QRegularExpression::MultilineOption);
+  int count = 0;
+  for (auto it = option.globalMatch(options); it.hasNext(); ++count) {
+    const QString name = it.next().captured(1);
+    EXPECT_TRUE(help.contains(name)) << name.toStdString() << "\n" << help.toStdString();
+  }
+  EXPECT_GE(count, 6);
 }
 
 TEST_F(TavexgisTest, APluginThatIsNamedButCannotBeUsedEndsWithOne) {
