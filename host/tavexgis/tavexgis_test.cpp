@@ -283,7 +283,8 @@ TEST_F(TavexgisTest, TheDemoProjectShowsThePluginsToolbarsAndKeepsNoPassword) {
                       QStringLiteral("--screenshot"), shot, QStringLiteral("--save-project"), saved,
                       QStringLiteral("--quit-after"), QStringLiteral("2500")});
   EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
-  const QString status = QStringLiteral("status: База: \\\\%1:%2\\%3, подключена")
+  // The database as a user reads it: no backslashes around a Unix path.
+  const QString status = QStringLiteral("status: База: %3 на %1:%2, подключена")
                              .arg(server.SocketDir)
                              .arg(server.Port)
                              .arg(tavex::testing::SuiteDatabaseName());
@@ -315,6 +316,42 @@ TEST_F(TavexgisTest, TheDemoProjectShowsThePluginsToolbarsAndKeepsNoPassword) {
   const QString lines = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(lines.contains(QStringLiteral("Создаём режимы")));
   EXPECT_FALSE(lines.contains(QStringLiteral("pw-kept-out")));
+}
+
+// A database that is not there and a map property that cannot be read: the
+// map still gets the plug-in's toolbars with the default for the bad value,
+// and the status line and the log say what went wrong and why.
+TEST_F(TavexgisTest, AMissingServerAndABadMapPropertyAreToldNotHidden) {
+  QFile demo(QStringLiteral(TAVEX_DEMO_PROJECT));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(demo.readAll());
+  const QString missing = FDir.filePath(QStringLiteral("no-server"));
+  text.replace(QStringLiteral("@REPO@/var/pg:5432"), missing + QStringLiteral(":5432"));
+  text.replace(QRegularExpression(QStringLiteral("\\{\"name\": \"OVPower_MapOperativeMode\", \"value\": [0-9]+\\}")),
+               QStringLiteral("{\"name\": \"OVPower_MapOperativeMode\", \"value\": \"abc\"}"));
+  ASSERT_TRUE(text.contains(QStringLiteral("\"abc\"")));
+  const QString project = Write(QStringLiteral("demo.json"), text.toUtf8());
+  const QString saved = FDir.filePath(QStringLiteral("saved.json"));
+  const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_POWER_PLG), QStringLiteral("--project"), project,
+                      QStringLiteral("--save-project"), saved, QStringLiteral("--quit-after"), QStringLiteral("2500")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("status: База: tavex на %1:5432, отключена: сервер базы данных не запущен "
+                                               "или недоступен (").arg(missing)))
+      << r.Errors.toStdString();
+
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.Errors.toStdString();
+  const QJsonObject map = QJsonDocument::fromJson(file.readAll()).object().value("items").toArray().at(0).toObject();
+  QStringList toolbars;
+  for (const QJsonValue& t : map.value("toolbars").toArray()) toolbars << t.toObject().value("caption").toString();
+  EXPECT_TRUE(toolbars.contains(QStringLiteral("Orvista/Power"))) << toolbars.join(u',').toStdString();
+
+  QFile log(FDir.filePath(QStringLiteral("data/TavexSoft/Logs/OrvistaPower_execution.log")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString lines = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(lines.contains(QStringLiteral("неверные значения свойств OVPower_MapOperativeMode"))) << lines.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Нет подключения к базе данных: сервер базы данных не запущен")))
+      << lines.toStdString();
 }
 
 }  // namespace
