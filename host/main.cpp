@@ -292,24 +292,30 @@ int main(int argc, char** argv) {
   }
 
   int rc = 0;
-  if (project) {
-    try {
-      Log(QStringLiteral("project %1 opened").arg(opt.Project));
-      app->AddProject(project, false);
-      const auto maps = project->MapItems();
-      bool opened = false;
-      for (const auto& map : maps)
-        if (map->OpenOnLoad()) {
-          app->OpenMap(map);
-          opened = true;
-        }
-      if (!opened && !maps.empty()) app->OpenMap(maps.front());
-    } catch (const Exception& e) {
-      Log(e.Message());
-      rc = 1;
+  // The project opens inside the event loop: a message box the plug-in
+  // shows while the map opens is then ended by --quit-after or Ctrl+C like
+  // everything else, instead of waiting before the loop began.
+  auto openProject = [&] {
+    if (project) {
+      try {
+        Log(QStringLiteral("project %1 opened").arg(opt.Project));
+        app->AddProject(project, false);
+        const auto maps = project->MapItems();
+        bool opened = false;
+        for (const auto& map : maps)
+          if (map->OpenOnLoad()) {
+            app->OpenMap(map);
+            opened = true;
+          }
+        if (!opened && !maps.empty()) app->OpenMap(maps.front());
+      } catch (const Exception& e) {
+        Log(e.Message());
+        rc = 1;
+      }
     }
-  }
-  if (window) window->Rebuild();
+    if (window) window->Rebuild();
+  };
+  QTimer::singleShot(0, openProject);
 
   QTimer headlessIdle;
   if (!window) {
