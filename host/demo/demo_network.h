@@ -27,4 +27,17 @@ const std::vector<TDemoObject>& DemoNetworkObjects();
 // second run adds nothing. Answers how many were made. Raises on failure.
 int CreateDemoNetwork(IPowerInfoSystem* Info);
 
+// The larger demo network, to feel the speed on many objects: one net with
+// Lines 10 kV lines of SupportsPerLine supports each. The first line and
+// support are saved through the object model; the others copy their rows
+// (the kinds' rows as the object model writes them) in a few set-based
+// statements. Answers the number of objects made. Raises on failure.
+int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLine);
+// The GUIDs the larger network's objects get: the net is line 0.
+QString LargeDemoLineGUID(int Line);
+QString LargeDemoSupportGUID(int Line, int Support);
+// Its own map for the demo project (the project file's "map" item): a row of
+// lines, each with its supports, every figure linked to its object.
+QByteArray LargeDemoMapItem(int Lines, int SupportsPerLine);
+
 }  // namespace tavex

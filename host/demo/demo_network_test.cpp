@@ -97,6 +97,39 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
     EXPECT_TRUE(types.contains(type)) << type;
 }
 
+// The larger network copies the rows of one line and one support saved
+// through the object model: every copy loads through it too, with its owner.
+TEST_F(DemoNetworkTest, TheLargerNetworksObjectsLoadThroughTheObjectModel) {
+  EXPECT_EQ(CreateLargeDemoNetwork(FInfo.get(), 3, 4), 16);
+  for (int i = 1; i <= 3; ++i) {
+    ComPtr<IPowerObject> line = FInfo->ObjectByGUID(LargeDemoLineGUID(i));
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->Id(), 0);
+    EXPECT_EQ(line->ObjectTypeID(), potLine10);
+    EXPECT_EQ(line->Name(), QStringLiteral("ВЛ-10 кВ Л-%1").arg(i));
+    EXPECT_EQ(line->OwnerObject()->GUID(), LargeDemoLineGUID(0));
+    for (int j = 1; j <= 4; ++j) {
+      ComPtr<IPowerObject> support = FInfo->ObjectByGUID(LargeDemoSupportGUID(i, j));
+      ASSERT_TRUE(support);
+      EXPECT_NE(support->Id(), 0);
+      EXPECT_EQ(support->ObjectTypeID(), potSupport);
+      EXPECT_EQ(support->OwnerID(), line->Id());
+      EXPECT_EQ(Value(QStringLiteral("SELECT Код_линии_1 FROM Опора WHERE Код_опоры = %1").arg(support->Id())).toInt(),
+                line->Id());
+    }
+  }
+  // Made again, it replaces itself; the map links every object once.
+  EXPECT_EQ(CreateLargeDemoNetwork(FInfo.get(), 2, 2), 7);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE GUID LIKE '{D3E5%' OR GUID LIKE '{D3E6%'")).toInt(), 7);
+  const QByteArray item = LargeDemoMapItem(2, 2);
+  auto project = host::ParseProject(
+      R"({"format": "TavexGIS project", "version": 1, "items": [)" + item + "]}");
+  const auto features = project->MapItems().front()->HostMap()->HostLayerBySeqID(1)->AllFeatures();
+  ASSERT_EQ(features.size(), 6u);
+  EXPECT_EQ(features[0]->ValueOf(QStringLiteral("_Link")).ToString(), LargeDemoLineGUID(1));
+  EXPECT_EQ(features[2]->ValueOf(QStringLiteral("_Link")).ToString(), LargeDemoSupportGUID(1, 2));
+}
+
 // The demo map's figures link the demo network: quick information of a
 // figure shows its object as the database has it.
 TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDatabase) {
