@@ -6,11 +6,15 @@
 //            [--save-project FILE.json] [--headless] [--quit-after MS]
 //
 // Exit status: 0 when it ran, 1 when a named plug-in or the project could
-// not be used or the screenshot not written, 2 for a wrong command line.
+// not be used or the screenshot or the saved project not written, 2 for a
+// wrong command line.
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -66,11 +70,72 @@ void Usage(FILE* to) {
                "  --plugin PATH        the plug-in module (default: TavexPower.plg beside the host or in\n"
                "                       ../module/; without one the host runs without a plug-in)\n"
                "  --project FILE.json  a project to open\n"
-               "  --screenshot FILE    write a picture of the main window and quit\n"
+               "  --screenshot FILE    write a picture of the main window and quit (PNG, JPEG, BMP or\n"
+               "                       PPM, as the name ends)\n"
                "  --save-project FILE  write the active project there when the host quits\n"
                "  --headless           no main window (Qt's offscreen platform)\n"
                "  --quit-after MS      quit after MS milliseconds\n"
                "Relative paths are taken from the current folder.\n");
+}
+
+// The screenshot's format is its name's ending; a name without a known one
+// is refused rather than written in another format than it says.
+const QList<QByteArray> kShotFormats = {"png", "jpg", "jpeg", "bmp", "ppm"};
+QByteArray ImageFormatOf(const QString& path) {
+  const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+  return kShotFormats.contains(suffix) ? suffix : QByteArray();
+}
+
+// Writes the picture to a temporary file renamed into place: a failure
+// leaves no partial file. Error gets the reason.
+bool WriteShot(const QImage& image, const QString& path, QString& error) {
+  if (image.isNull()) {
+    error = QStringLiteral("the window gave no picture");
+    return false;
+  }
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    error = QStringLiteral("it is a folder");
+    return false;
+  }
+  const QByteArray format = ImageFormatOf(path);
+  if (info.exists() && !info.isFile()) {
+    // A device or a pipe is written as it is, never replaced by a file.
+    QFile device(path);
+    QImageWriter writer(&device, format);
+    if (!device.open(QIODevice::WriteOnly) || !writer.write(image) || !device.flush()) {
+      error = device.error() != QFileDevice::NoError ? device.errorString() : writer.errorString();
+      return false;
+    }
+    return true;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = file.errorString();
+    return false;
+  }
+  QImageWriter writer(&file, format);
+  if (!writer.write(image)) {
+    error = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+// Qt's offscreen platform warns about every top-level window it cannot size
+// by hints; that says nothing to a user of a headless run.
+QtMessageHandler gQtHandler = nullptr;
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  if (gQtHandler)
+    gQtHandler(type, context, message);
+  else
+    std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
 }
 
 // Relative paths are resolved at once against the caller's folder: the
@@ -112,10 +177,20 @@ bool ParseOptions(int& argc, char** argv, TOptions& o) {
     } else if (name == "--screenshot") {
       if (!value(o.Screenshot)) return false;
       o.Screenshot = AbsolutePath(o.Screenshot);
+      if (ImageFormatOf(o.Screenshot).isEmpty()) {
+        Log(QStringLiteral("--screenshot: the picture's format follows its name's ending (%1), not \"%2\"")
+                .arg(QString::fromLatin1(kShotFormats.join(", ")), o.Screenshot));
+        return false;
+      }
     } else if (name == "--save-project") {
       if (!value(o.SaveProject)) return false;
       o.SaveProject = AbsolutePath(o.SaveProject);
     } else if (name == "--headless") {
+      // A switch: "--headless=no" would otherwise read as headless on.
+      if (eq > 0) {
+        Log(QStringLiteral("--headless takes no value"));
+        return false;
+      }
       o.Headless = true;
     } else if (name == "--quit-after") {
       bool ok = false;
@@ -151,6 +226,7 @@ int main(int argc, char** argv) {
   }
   const bool headless = opt.Headless;
   ChoosePlatform(headless);
+  gQtHandler = qInstallMessageHandler(FilterQtMessages);
 
   QApplication qapp(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tavexgis"));
@@ -166,6 +242,19 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   Log(QStringLiteral("started on the %1 platform").arg(QGuiApplication::platformName()));
+
+  // A project the user named is read before anything starts: one that
+  // cannot be opened stops the host, as a plug-in that cannot be loaded does.
+  ComPtr<THostProject> project;
+  if (!opt.Project.isEmpty()) {
+    try {
+      project = LoadProjectFile(opt.Project);
+    } catch (const Exception& e) {
+      Log(e.Message());
+      Log(QStringLiteral("the project named by --project cannot be opened; stopping"));
+      return 1;
+    }
+  }
 
   ComPtr<THostApplication> app = MakeComObject<THostApplication>();
   TPluginLoader loader;
@@ -203,25 +292,30 @@ int main(int argc, char** argv) {
   }
 
   int rc = 0;
-  if (!opt.Project.isEmpty()) {
-    try {
-      auto project = LoadProjectFile(opt.Project);
-      Log(QStringLiteral("project %1 opened").arg(opt.Project));
-      app->AddProject(project, false);
-      const auto maps = project->MapItems();
-      bool opened = false;
-      for (const auto& map : maps)
-        if (map->OpenOnLoad()) {
-          app->OpenMap(map);
-          opened = true;
-        }
-      if (!opened && !maps.empty()) app->OpenMap(maps.front());
-    } catch (const Exception& e) {
-      Log(e.Message());
-      rc = 1;
+  // The project opens inside the event loop: a message box the plug-in
+  // shows while the map opens is then ended by --quit-after or Ctrl+C like
+  // everything else, instead of waiting before the loop began.
+  auto openProject = [&] {
+    if (project) {
+      try {
+        Log(QStringLiteral("project %1 opened").arg(opt.Project));
+        app->AddProject(project, false);
+        const auto maps = project->MapItems();
+        bool opened = false;
+        for (const auto& map : maps)
+          if (map->OpenOnLoad()) {
+            app->OpenMap(map);
+            opened = true;
+          }
+        if (!opened && !maps.empty()) app->OpenMap(maps.front());
+      } catch (const Exception& e) {
+        Log(e.Message());
+        rc = 1;
+      }
     }
-  }
-  if (window) window->Rebuild();
+    if (window) window->Rebuild();
+  };
+  QTimer::singleShot(0, openProject);
 
   QTimer headlessIdle;
   if (!window) {
@@ -239,10 +333,11 @@ int main(int argc, char** argv) {
     window->IdleTick();
     window->Rebuild();
     QCoreApplication::processEvents();
-    if (window->grab().save(opt.Screenshot, "PNG")) {
+    QString error;
+    if (WriteShot(window->grab().toImage(), opt.Screenshot, error)) {
       Log(QStringLiteral("screenshot written to %1").arg(opt.Screenshot));
     } else {
-      Log(QStringLiteral("cannot write the screenshot %1").arg(opt.Screenshot));
+      Log(QStringLiteral("cannot write the screenshot %1: %2").arg(opt.Screenshot, error));
       rc = 1;
     }
   };

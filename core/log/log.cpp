@@ -33,6 +33,7 @@ constexpr qsizetype kFlushBytes = 64 * 1024;
 // How often a line written at once checks that the file still has its name
 // (deleted or replaced by the user); every explicit flush checks.
 constexpr int64_t kNameCheckMs = 100;
+std::atomic<int64_t> gSizeLimit{16 * 1024 * 1024};
 
 struct TLogState {
   std::mutex NameLock;  // guards DirectFileName only
@@ -64,7 +65,8 @@ struct TLogState {
 
   // The stamp's date and time to the second, made once a second.
   time_t StampSecond = -1;
-  char StampText[24] = {};
+  // Wider than the 19 characters used: the compiler cannot bound the fields.
+  char StampText[64] = {};
 
   void CloseFile() {
     if (Fd >= 0) ::close(Fd);
@@ -192,13 +194,38 @@ bool EndsWith(int fd, const QByteArray& bytes, off_t& start) {
   return ::pread(fd, tail.data(), size_t(tail.size()), start) == tail.size() && tail == bytes;
 }
 
+// A file grown past the limit is renamed to "<name>.1" and a new one is
+// started. Under the file lock, and only while the file still has its name,
+// so of several processes writing it only one renames it; the others follow
+// the name to the new file.
+bool RotateIfFull(TLogState& s, QString& error) {
+  const int64_t limit = gSizeLimit.load();
+  struct stat st {};
+  if (limit <= 0 || ::fstat(s.Fd, &st) != 0 || st.st_size < limit) return true;
+  while (::flock(s.Fd, LOCK_EX) != 0)
+    if (errno != EINTR) return true;
+  const QByteArray encoded = QFile::encodeName(s.Name);
+  struct stat named {};
+  if (::stat(encoded.constData(), &named) == 0 && named.st_dev == s.OpenDevice && named.st_ino == s.OpenInode)
+    ::rename(encoded.constData(), (encoded + ".1").constData());
+  ::flock(s.Fd, LOCK_UN);
+  s.CloseFile();
+  // The fold's line stays in the old file; its count goes on in the new one.
+  if (s.LastOnDisk) {
+    s.LastOnDisk = false;
+    s.LastDirty = false;
+    s.LastDiskLine.clear();
+  }
+  return EnsureOpen(s, error, true);
+}
+
 // Puts the finished lines and the fold's line on the disk. New lines are
 // appended in one call; a fold's line already written is replaced under a
 // file lock, and only while it still ends the file.
 bool FlushLocked(TLogState& s, QString& error, bool check) {
   const bool lastPending = s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty);
   if (s.Pending.isEmpty() && !lastPending) return true;
-  if (!EnsureOpen(s, error, check)) return false;
+  if (!EnsureOpen(s, error, check) || !RotateIfFull(s, error)) return false;
   bool ok = true;
   QByteArray last;
   if (lastPending) last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
@@ -474,6 +501,9 @@ void FlushLog() {
   } catch (...) {
   }
 }
+
+int64_t LogSizeLimit() { return gSizeLimit.load(); }
+void SetLogSizeLimit(int64_t bytes) { gSizeLimit.store(bytes); }
 
 void DeleteLogFile() {
   TLogState& s = State();

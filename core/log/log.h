@@ -44,6 +44,11 @@ void LogMessageFmt(const QString& format, const QVariantList& args, TLogPrecisio
 QString GetCurrentLogFileName();
 // Writes the waiting lines and the current repeat count now.
 void FlushLog();
+// The size at which the file is rotated: it is renamed to its name with
+// ".1" added (replacing the one before) and a new file is started, so at
+// most one old copy is kept. 0 never rotates.
+int64_t LogSizeLimit();
+void SetLogSizeLimit(int64_t bytes);
 // Deletes the current log file; failures are ignored. The next message
 // starts the new file (no fold onto a line that is gone).
 void DeleteLogFile();

@@ -203,6 +203,33 @@ TEST_F(LogTest, AFailedWriteIsReportedOnceAndRetried) {
   EXPECT_EQ(Texts(), QStringList({"written"}));
 }
 
+// Past the size limit the file is renamed with ".1" and a new one begins;
+// only that one old copy is kept, and no line is lost or split between them.
+TEST_F(LogTest, AFullFileIsRotatedKeepingOneOldCopy) {
+  const int64_t limit = LogSizeLimit();
+  SetLogSizeLimit(2000);
+  for (int i = 0; i < 300; ++i) LogMessage(QStringLiteral("line %1").arg(i, 4, 10, QChar(u'0')));
+  LogMessage("again");
+  LogMessage("again");
+  FlushLog();
+  SetLogSizeLimit(limit);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files, QDir::Name), QStringList({"test.log", "test.log.1"}));
+  QFile old(FFile + ".1");
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  const QByteArray oldText = old.readAll();
+  const QByteArray newText = RawContents();
+  // A file grows at most one write past the limit before it is rotated.
+  EXPECT_LT(oldText.size(), 2100);
+  EXPECT_LT(newText.size(), 2100);
+  const QStringList lines = QString::fromUtf8(oldText + newText).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_GT(lines.size(), 2);
+  EXPECT_TRUE(lines.last().endsWith("again (message repeat count = 2)")) << lines.last().toStdString();
+  const int first = lines.first().mid(30, 4).toInt();
+  for (int i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_EQ(lines[i].mid(25), QStringLiteral("line %1").arg(first + i, 4, 10, QChar(u'0')));
+  EXPECT_EQ(first + lines.size() - 1, 300);
+}
+
 TEST_F(LogTest, FormattedMessages) {
   LogMessageFmt("Исключение %s (%s) в процедуре %s", {QString("EOleError"), QString("нет связи"), QString("Init")});
   LogMessageFmt(">>>TPowerCellGroup.Post FID = %d, Get_Modified = %s", {42, QString("True")});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QStringList>
 
 #include "platform/host/events.h"
@@ -275,6 +277,32 @@ TEST(HostModel, LayersFindFeaturesAndTheShapeFileLocatesRecords) {
   ComPtr<IUnknown> unk(static_cast<IFeatureLayer*>(layer.get()));
   EXPECT_TRUE(unk.As<ILayer>());
   EXPECT_FALSE(unk.As<ILinkedLayer>());  // only layers over a linked database
+}
+
+// A walk over the records of one kind sees features added during it, starts
+// afresh with Open, and stays linear on a large layer (the plug-in walks
+// every layer of a map when it opens it).
+TEST(HostModel, TheShapeFileWalksTheRecordsOfAKindInOnePass) {
+  auto layer = MakeComObject<THostLayer>("L", 5, 1);
+  for (int i = 0; i < 20000; ++i) layer->AddFeature(i % 2 ? 7 : 5, TGeometryType::Point, {QPointF(i, 0)});
+  ComPtr<IShapeFile> shp = layer->ShapeFile();
+  QElapsedTimer clock;
+  clock.start();
+  shp->Open(7);
+  int seen = 0;
+  for (shp->First(); !shp->Eof(); shp->Next()) {
+    if (seen == 0) layer->AddFeature(7, TGeometryType::Point, {QPointF(-1, 0)});
+    ++seen;
+  }
+  EXPECT_EQ(seen, 10001);
+  EXPECT_LT(clock.elapsed(), 2000);
+  shp->Open(5);
+  seen = 0;
+  for (shp->First(); !shp->Eof(); shp->Next()) ++seen;
+  EXPECT_EQ(seen, 10000);
+  shp->Open(-1);
+  EXPECT_TRUE(shp->GoToFeature(layer->AllFeatures().back().get()));
+  EXPECT_EQ(shp->Feature().get(), static_cast<IFeature*>(layer->AllFeatures().back().get()));
 }
 
 TEST(HostApplication, ANewMapIsAnnouncedThenOpenedWithTheWindowsOwnToolbarAndMenu) {

@@ -133,11 +133,14 @@ ComPtr<THostLayer> THostShapeFile::Layer() const {
   return l;
 }
 
-std::vector<ComPtr<THostFeature>> THostShapeFile::Records() const {
-  std::vector<ComPtr<THostFeature>> r;
-  for (const auto& f : Layer()->AllFeatures())
-    if (FDefID < 0 || f->DefID() == FDefID) r.push_back(f);
-  return r;
+// A layer's features are only ever added, so the records of the open kind
+// grow by the features added since the last look: a walk with Next and Eof
+// over a large layer stays linear.
+const std::vector<ComPtr<THostFeature>>& THostShapeFile::Records() const {
+  const auto& all = Layer()->AllFeatures();
+  for (; FScanned < all.size(); ++FScanned)
+    if (FDefID < 0 || all[FScanned]->DefID() == FDefID) FRecords.push_back(all[FScanned]);
+  return FRecords;
 }
 
 int32_t THostShapeFile::FieldCount() { return static_cast<int32_t>(Layer()->FieldDefs().size()); }
@@ -165,6 +168,8 @@ void THostShapeFile::AddField(const QString& name, int32_t fieldType, int32_t wi
 void THostShapeFile::Open(int32_t defID) {
   FDefID = defID;
   FPos = 0;
+  FRecords.clear();
+  FScanned = 0;
 }
 
 void THostShapeFile::Next() {
@@ -179,7 +184,7 @@ bool THostShapeFile::Locate(const QString& fieldName, const TVariant& value, boo
   if (index < 0) return false;
   const QString wanted = value.IsEmpty() || value.IsNull() ? QString() : value.ToString();
   const auto cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  const auto records = Records();
+  const auto& records = Records();
   for (size_t i = 0; i < records.size(); ++i) {
     const TVariant v = records[i]->FieldValue(index);
     const QString text = v.IsEmpty() || v.IsNull() ? QString() : v.ToString();
@@ -192,7 +197,7 @@ bool THostShapeFile::Locate(const QString& fieldName, const TVariant& value, boo
 }
 
 bool THostShapeFile::GoToFeature(IFeature* feature) {
-  const auto records = Records();
+  const auto& records = Records();
   for (size_t i = 0; i < records.size(); ++i)
     if (static_cast<IFeature*>(records[i].get()) == feature) {
       FPos = static_cast<int>(i);
@@ -202,7 +207,7 @@ bool THostShapeFile::GoToFeature(IFeature* feature) {
 }
 
 ComPtr<IFeature> THostShapeFile::Feature() {
-  const auto records = Records();
+  const auto& records = Records();
   if (FPos < 0 || FPos >= static_cast<int>(records.size())) return {};
   return records[FPos];
 }

@@ -112,11 +112,13 @@ class THostShapeFile : public THostObject<IShapeFile> {
   int32_t ShapeType() override;
 
  private:
-  std::vector<ComPtr<THostFeature>> Records() const;
+  const std::vector<ComPtr<THostFeature>>& Records() const;
   ComPtr<THostLayer> Layer() const;
   TOwnerRef<THostLayer> FLayer;
   int32_t FDefID = -1;
   int FPos = 0;
+  mutable std::vector<ComPtr<THostFeature>> FRecords;  // of the open kind, in layer order
+  mutable size_t FScanned = 0;                         // layer features looked at for them
 };
 
 // A feature layer; it answers as a linked layer only over a linked database,

@@ -1,12 +1,17 @@
 #include "host/model/project_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/data/connection_string.h"
 
@@ -48,11 +53,26 @@ QJsonValue ToJson(const TVariant& v) {
   }
 }
 
+// The shape of the document is checked as it is read: a list that is not an
+// array, or an entry of one that is not an object, is a broken file, not an
+// empty one.
+QJsonArray ArrayOf(const QJsonObject& o, const char* key, const QString& source) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  if (v.isUndefined() || v.isNull()) return {};
+  if (!v.isArray()) Fail(source, QStringLiteral("\"%1\" должно быть массивом").arg(QLatin1String(key)));
+  return v.toArray();
+}
+
+QJsonObject ObjectOf(const QJsonValue& v, const char* what, const QString& source) {
+  if (!v.isObject()) Fail(source, QStringLiteral("элемент \"%1\" должен быть объектом JSON").arg(QLatin1String(what)));
+  return v.toObject();
+}
+
 void ReadProperties(const QJsonValue& value, THostProperties* props, const QString& source) {
   if (value.isUndefined()) return;
   if (!value.isArray()) Fail(source, QStringLiteral("\"properties\" должно быть массивом"));
   for (const QJsonValue& item : value.toArray()) {
-    const QJsonObject o = item.toObject();
+    const QJsonObject o = ObjectOf(item, "properties", source);
     const QString name = o.value("name").toString();
     if (name.isEmpty()) Fail(source, QStringLiteral("свойство без имени"));
     props->SetValue(name, o.contains("value") ? FromJson(o.value("value")) : TVariant());
@@ -62,9 +82,13 @@ void ReadProperties(const QJsonValue& value, THostProperties* props, const QStri
 // A project file is shared with others and kept beside maps: no password
 // is ever written to it, neither as a property of its own nor inside a
 // connection string. Plug-ins keep passwords in the user's own settings.
+// The names are listed: a setting about a password (whether to remember
+// it) is no secret and must survive a save.
 bool IsPasswordName(const QString& name) {
-  return name.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
-         name.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
+  static const char* const kNames[] = {"OVPower_Password", "Password", "PWD"};
+  for (const char* n : kNames)
+    if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return true;
+  return false;
 }
 
 QJsonValue WithoutPassword(const QJsonValue& v) {
@@ -122,8 +146,8 @@ ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THost
   }
   if (o.value("group").toBool(false)) {
     layer->SetGroup(true);
-    for (const QJsonValue& l : o.value("layers").toArray())
-      layer->AddChild(BuildLayer(l.toObject(), project, map, source, depth + 1));
+    for (const QJsonValue& l : ArrayOf(o, "layers", source))
+      layer->AddChild(BuildLayer(ObjectOf(l, "layers", source), project, map, source, depth + 1));
   }
   if (o.contains("dbInterface")) {
     auto db = project->HostDBInterfaces()->FindByCaption(o.value("dbInterface").toString());
@@ -132,23 +156,26 @@ ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THost
                        .arg(name, o.value("dbInterface").toString()));
     layer->SetLinkedDatabase(db);
   }
+  const QJsonArray fieldList = ArrayOf(o, "fields", source), defFieldList = ArrayOf(o, "defFields", source);
+  for (const QJsonValue& f : fieldList) ObjectOf(f, "fields", source);
+  for (const QJsonValue& f : defFieldList) ObjectOf(f, "defFields", source);
   try {
-    for (const QJsonValue& f : o.value("fields").toArray()) {
+    for (const QJsonValue& f : fieldList) {
       const QJsonObject fo = f.toObject();
       layer->AddFieldDef({fo.value("name").toString(), fo.value("type").toInt(2), fo.value("width").toInt(0),
                           fo.value("decimals").toInt(0)});
     }
-    for (const QJsonValue& f : o.value("defFields").toArray()) {
+    for (const QJsonValue& f : defFieldList) {
       const QJsonObject fo = f.toObject();
       layer->AddDefField(fo.value("name").toString(), fo.value("type").toInt(0), fo.value("caption").toString());
     }
   } catch (const EHostError& e) {
     Fail(source, QStringLiteral("слой \"%1\": %2").arg(name, e.Message()));
   }
-  for (const QJsonValue& fv : o.value("features").toArray()) {
-    const QJsonObject fo = fv.toObject();
+  for (const QJsonValue& fv : ArrayOf(o, "features", source)) {
+    const QJsonObject fo = ObjectOf(fv, "features", source);
     QVector<QPointF> points;
-    for (const QJsonValue& pv : fo.value("points").toArray()) {
+    for (const QJsonValue& pv : ArrayOf(fo, "points", source)) {
       const QJsonArray pa = pv.toArray();
       if (pa.size() != 2 || !pa[0].isDouble() || !pa[1].isDouble())
         Fail(source, QStringLiteral("слой \"%1\": точка должна быть парой чисел").arg(name));
@@ -160,6 +187,8 @@ ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THost
       Fail(source, QStringLiteral("слой \"%1\": мало точек для геометрии").arg(name));
     auto feature = layer->AddFeature(fo.value("defId").toInt(0), type, points);
     if (fo.contains("link")) feature->SetLinkObject(true, fo.value("link").toString());
+    if (fo.contains("values") && !fo.value("values").isObject())
+      Fail(source, QStringLiteral("слой \"%1\": \"values\" должно быть объектом JSON").arg(name));
     const QJsonObject values = fo.value("values").toObject();
     for (auto it = values.begin(); it != values.end(); ++it) {
       const int index = layer->FieldIndex(it.key());
@@ -188,13 +217,13 @@ void ReadToolbars(const QJsonValue& value, THostProjectMap* map, const QString& 
   if (value.isUndefined()) return;
   if (!value.isArray()) Fail(source, QStringLiteral("\"toolbars\" должно быть массивом"));
   for (const QJsonValue& tv : value.toArray()) {
-    const QJsonObject t = tv.toObject();
+    const QJsonObject t = ObjectOf(tv, "toolbars", source);
     ComPtr<IUserToolbar> toolbar = map->HostToolbars()->Add();
     toolbar->SetCaption(t.value("caption").toString());
     toolbar->SetPosition(t.value("x").toInt(0), t.value("y").toInt(0));
     toolbar->SetVisible(t.value("visible").toBool(true));
-    for (const QJsonValue& bv : t.value("buttons").toArray()) {
-      const QJsonObject b = bv.toObject();
+    for (const QJsonValue& bv : ArrayOf(t, "buttons", source)) {
+      const QJsonObject b = ObjectOf(bv, "buttons", source);
       const int32_t kind = b.value("kind").toInt(-1);
       if (kind != tbkMapCommand && kind != tbkAppCommand && kind != tbkSeparator && kind != tbkContainerMode)
         Fail(source, QStringLiteral("панель \"%1\": неизвестный вид кнопки %2").arg(toolbar->Caption()).arg(kind));
@@ -231,7 +260,9 @@ QJsonArray WriteToolbars(THostProjectMap* map) {
 
 void ReadItems(const QJsonValue& value, THostProject* project, const QString& source,
                const std::function<void(const ComPtr<IDispatch>&)>& add) {
-  for (const QJsonValue& item : value.toArray()) add(ReadItem(item.toObject(), project, source));
+  if (value.isUndefined() || value.isNull()) return;
+  if (!value.isArray()) Fail(source, QStringLiteral("\"items\" должно быть массивом"));
+  for (const QJsonValue& item : value.toArray()) add(ReadItem(ObjectOf(item, "items", source), project, source));
 }
 
 ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QString& source) {
@@ -244,7 +275,7 @@ ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QS
   if (type == "map") {
     auto map = MakeComObject<THostProjectMap>(project, o.value("caption").toString());
     ReadProperties(o.value("properties"), map->HostProperties().get(), source);
-    for (const QJsonValue& l : o.value("layers").toArray()) ReadLayer(l.toObject(), project, map.get(), source);
+    for (const QJsonValue& l : ArrayOf(o, "layers", source)) ReadLayer(ObjectOf(l, "layers", source), project, map.get(), source);
     ReadToolbars(o.value("toolbars"), map.get(), source);
     map->SetOpenOnLoad(o.value("open").toBool(false));
     return ComPtr<IDispatch>(static_cast<IProjectMap*>(map.get()));
@@ -313,6 +344,28 @@ QJsonArray WriteItems(const std::vector<ComPtr<IDispatch>>& items) {
   return a;
 }
 
+// The file a save writes: Name itself, or the end of its chain of symlinks.
+// Raises when that exists and is not a regular file.
+QString RegularTarget(const QString& name) {
+  QString path = QFileInfo(name).absoluteFilePath();
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      Fail(name, QStringLiteral("не удалось записать файл проекта: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    }
+    if (S_ISREG(st.st_mode)) return path;
+    if (!S_ISLNK(st.st_mode))
+      Fail(name, S_ISDIR(st.st_mode) ? QStringLiteral("не удалось записать файл проекта: это папка")
+                                     : QStringLiteral("не удалось записать файл проекта: это не обычный файл "
+                                                      "(устройство, канал или сокет)"));
+    if (hops >= 40) Fail(name, QStringLiteral("не удалось записать файл проекта: слишком много символических ссылок"));
+    const QString link = QFileInfo(path).symLinkTarget();
+    if (link.isEmpty()) Fail(name, QStringLiteral("не удалось записать файл проекта: ссылка не читается"));
+    path = link;
+  }
+}
+
 }  // namespace
 
 ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source) {
@@ -329,26 +382,26 @@ ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source)
 
   auto project = MakeComObject<THostProject>(root.value("caption").toString());
   ReadProperties(root.value("properties"), project->HostProperties().get(), source);
-  for (const QJsonValue& dv : root.value("dbInterfaces").toArray()) {
-    const QJsonObject d = dv.toObject();
+  for (const QJsonValue& dv : ArrayOf(root, "dbInterfaces", source)) {
+    const QJsonObject d = ObjectOf(dv, "dbInterfaces", source);
     ComPtr<IDBInterface> db = project->HostDBInterfaces()->Add();
     db->SetCaption(d.value("caption").toString());
-    for (const QJsonValue& lv : d.value("databases").toArray()) {
-      const QJsonObject l = lv.toObject();
+    for (const QJsonValue& lv : ArrayOf(d, "databases", source)) {
+      const QJsonObject l = ObjectOf(lv, "databases", source);
       ComPtr<ILinkedDatabase> ldb = db->Add();
       ldb->SetCaption(l.value("caption").toString());
-      const QJsonArray options = l.value("options").toArray();
+      const QJsonArray options = ArrayOf(l, "options", source);
       for (int i = 0; i < 2 && i < options.size(); ++i) ldb->SetOption(i, options[i].toBool());
       ldb->SetConnectionString(l.value("connectionString").toString());
     }
     if (d.contains("structure")) {
-      const QJsonObject so = d.value("structure").toObject();
+      const QJsonObject so = ObjectOf(d.value("structure"), "structure", source);
       auto structure = MakeComObject<THostDBStructure>(so.value("name").toString());
-      for (const QJsonValue& gv : so.value("groups").toArray()) {
-        const QJsonObject go = gv.toObject();
+      for (const QJsonValue& gv : ArrayOf(so, "groups", source)) {
+        const QJsonObject go = ObjectOf(gv, "groups", source);
         auto group = structure->AddGroup(go.value("name").toString());
-        for (const QJsonValue& kv : go.value("kinds").toArray()) {
-          const QJsonObject ko = kv.toObject();
+        for (const QJsonValue& kv : ArrayOf(go, "kinds", source)) {
+          const QJsonObject ko = ObjectOf(kv, "kinds", source);
           if (!ko.value("id").isDouble())
             Fail(source, QStringLiteral("вид элементов \"%1\" без числового \"id\"").arg(ko.value("name").toString()));
           group->AddKind(ko.value("name").toString(), ko.value("id").toInt());
@@ -399,7 +452,12 @@ QByteArray SerializeProject(THostProject* project) {
 }
 
 void SaveProjectFile(THostProject* project, const QString& fileName) {
-  QSaveFile file(fileName);
+  // The file is written beside its target and renamed over it: a device, a
+  // fifo or a folder of that name would be replaced by a regular file, so
+  // only a missing target or a regular file (also behind a symlink, whose
+  // target is written) is taken.
+  const QString target = RegularTarget(fileName);
+  QSaveFile file(target);
   // Readable by its owner only, from the first byte: the file names the
   // databases and users of the system.
   const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -408,7 +466,7 @@ void SaveProjectFile(THostProject* project, const QString& fileName) {
     Fail(fileName, QStringLiteral("не удалось записать файл проекта: %1").arg(file.errorString()));
   const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-  if ((QFile::permissions(fileName) & others) && !QFile::setPermissions(fileName, ownerOnly))
+  if ((QFile::permissions(target) & others) && !QFile::setPermissions(target, ownerOnly))
     Fail(fileName, QStringLiteral("не удалось закрыть файл проекта для других пользователей"));
 }
 

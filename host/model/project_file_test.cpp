@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace tavex::host {
 namespace {
@@ -180,6 +189,89 @@ TEST(ProjectFile, SavesNoPasswordAndOnlyForItsOwner) {
             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Only the password itself leaves: whether to remember it is a setting of
+// the project that a save keeps, whichever way it is set.
+TEST(ProjectFile, KeepsTheSettingsAboutAPassword) {
+  for (const bool save : {true, false}) {
+    auto project = ParseProject(kProject);
+    project->HostProperties()->SetValue("OVPower_SavePassword", TVariant(save));
+    project->HostProperties()->SetValue("OVPower_Password", TVariant(QString("secret")));
+    project->HostProperties()->SetValue("password", TVariant(QString("secret")));
+    const QByteArray text = SerializeProject(project.get());
+    EXPECT_FALSE(text.contains("secret"));
+    auto back = ParseProject(text);
+    ASSERT_TRUE(back->HostProperties()->Exists("OVPower_SavePassword"));
+    EXPECT_EQ(back->HostProperties()->Value("OVPower_SavePassword").ToBoolean(), save);
+    EXPECT_FALSE(back->HostProperties()->Exists("OVPower_Password"));
+  }
+}
+
+// A save writes a new file and renames it over the target: a target that
+// is not a regular file is refused and stays what it was; a symlink is
+// followed, so the link stays and its target gets the project.
+TEST(ProjectFile, RefusesATargetThatIsNotARegularFileAndWritesThroughASymlink) {
+  QTemporaryDir dir;
+  auto project = ParseProject(kProject);
+
+  const QString folder = dir.filePath("folder");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString fifo = dir.filePath("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString linkToFifo = dir.filePath("link-to-fifo");
+  ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+  struct Case {
+    QString Path;
+    mode_t Type;
+    const char* Says;
+  };
+  std::vector<Case> cases = {{folder, S_IFDIR, "это папка"},
+                             {fifo, S_IFIFO, "это не обычный файл"},
+                             {linkToFifo, S_IFIFO, "это не обычный файл"}};
+  // A device like /dev/full (writes fail with "no space left") made here.
+  const QString device = dir.filePath("full");
+  if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 7)) == 0)
+    cases.push_back({device, S_IFCHR, "это не обычный файл"});
+  else
+    std::printf("[  NOTE    ] the device case is left out: mknod: %s (needs root)\n", std::strerror(errno));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path.toStdString());
+    try {
+      SaveProjectFile(project.get(), c.Path);
+      ADD_FAILURE() << "saved";
+    } catch (const EProjectFileError& e) {
+      EXPECT_TRUE(e.Message().startsWith(c.Path)) << e.what();
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Says))) << e.what();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(c.Path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.Type);
+  }
+  // No temporary file is left beside them.
+  QStringList expected;
+  for (const Case& c : cases) expected << QFileInfo(c.Path).fileName();
+  expected.sort();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::Name),
+            expected);
+
+  const QString file = dir.filePath("real.json");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QString link = dir.filePath("link.json");
+  ASSERT_TRUE(QFile::link("real.json", link));
+  SaveProjectFile(project.get(), link);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(LoadProjectFile(file)->Caption(), "Проект");
+  // A link to a file not there yet makes the file.
+  const QString dangling = dir.filePath("dangling.json");
+  ASSERT_TRUE(QFile::link(dir.filePath("new.json"), dangling));
+  SaveProjectFile(project.get(), dangling);
+  EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+  EXPECT_EQ(LoadProjectFile(dir.filePath("new.json"))->Caption(), "Проект");
+}
+
 TEST(ProjectFile, RejectsBrokenFilesWithTheReason) {
   struct Case {
     const char* json;
@@ -213,6 +305,29 @@ TEST(ProjectFile, RejectsBrokenFilesWithTheReason) {
       {R"({"format": "TavexGIS project", "version": 1, "dbInterfaces": [{"caption": "D",
           "structure": {"name": "S", "groups": [{"name": "G", "kinds": [{"name": "K"}]}]}}]})",
        "K"},
+      // The shape of the document: lists must be arrays, their entries objects.
+      {R"({"format": "TavexGIS project", "version": 1, "items": "x"})", "\"items\" должно быть массивом"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [5]})", "\"items\" должен быть объектом"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "folder", "items": {}}]})",
+       "\"items\" должно быть массивом"},
+      {R"({"format": "TavexGIS project", "version": 1, "properties": ["p"]})", "\"properties\" должен быть объектом"},
+      {R"({"format": "TavexGIS project", "version": 1, "dbInterfaces": {}})", "\"dbInterfaces\" должно быть массивом"},
+      {R"({"format": "TavexGIS project", "version": 1, "dbInterfaces": [{"databases": [1]}]})",
+       "\"databases\" должен быть объектом"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": "L"}]})",
+       "\"layers\" должно быть массивом"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "L", "seqId": 1, "fields": [1]}]}]})",
+       "\"fields\" должен быть объектом"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "L", "seqId": 1, "features": {"points": []}}]}]})",
+       "\"features\" должно быть массивом"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "layers": [
+          {"name": "L", "seqId": 1, "features": [{"points": [[0, 0]], "values": [1]}]}]}]})",
+       "\"values\" должно быть объектом"},
+      {R"({"format": "TavexGIS project", "version": 1, "items": [{"type": "map", "toolbars": [
+          {"caption": "T", "buttons": "b"}]}]})",
+       "\"buttons\" должно быть массивом"},
   };
   for (const Case& c : cases) {
     try {

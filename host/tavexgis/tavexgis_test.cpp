@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -10,8 +11,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "testing/pg_fixture.h"
 
@@ -70,6 +78,10 @@ TEST_F(TavexgisTest, AWrongCommandLineShowsTheUsageAndEndsWithTwo) {
       {{"--project"}, "--project wants a value"},
       {{"--screenshot="}, "--screenshot wants a value"},
       {{"--quit-after", "soon"}, "--quit-after wants a number of milliseconds, not \"soon\""},
+      {{"--headless=no"}, "--headless takes no value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--screenshot", "shot.txt"}, "the picture's format follows its name's ending"},
+      {{"--screenshot", "shot"}, "the picture's format follows its name's ending"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args.join(u' ').toStdString());
@@ -88,6 +100,39 @@ TEST_F(TavexgisTest, HelpGoesToStandardOutputAndEndsWithZero) {
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_TRUE(p.readAllStandardOutput().contains("usage: tavexgis"));
+}
+
+// scripts/run --help answers at once: nothing is built, installed or
+// started, and it lists every option the host takes.
+TEST_F(TavexgisTest, TheRunScriptsHelpNeedsNoBuild) {
+  const QString root = QFileInfo(QStringLiteral(TAVEX_DEMO_PROJECT)).absoluteDir().filePath(QStringLiteral("../.."));
+  const QString buildDir = FDir.filePath(QStringLiteral("build-run"));
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TAVEX_RUN_BUILD_DIR"), buildDir);
+  env.insert(QStringLiteral("TAVEX_LOCAL_DB_DIR"), FDir.filePath(QStringLiteral("pg")));
+  run.setProcessEnvironment(env);
+  QElapsedTimer clock;
+  clock.start();
+  run.start(QStringLiteral("bash"), {QDir(root).filePath(QStringLiteral("scripts/run")), QStringLiteral("--help")});
+  ASSERT_TRUE(run.waitForFinished(30000));
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(run.exitCode(), 0);
+  const QString help = QString::fromUtf8(run.readAllStandardOutput());
+  EXPECT_FALSE(QFileInfo::exists(buildDir));
+  EXPECT_FALSE(QFileInfo::exists(FDir.filePath(QStringLiteral("pg"))));
+
+  QProcess host;
+  host.start(QStringLiteral(TAVEX_TAVEXGIS), {QStringLiteral("--help")});
+  ASSERT_TRUE(host.waitForFinished(30000));
+  const QString options = QString::fromUtf8(host.readAllStandardOutput());
+  QRegularExpression option(QStringLiteral("^  (--[a-z-]+)"), QRegularExpression::MultilineOption);
+  int count = 0;
+  for (auto it = option.globalMatch(options); it.hasNext(); ++count) {
+    const QString name = it.next().captured(1);
+    EXPECT_TRUE(help.contains(name)) << name.toStdString() << "\n" << help.toStdString();
+  }
+  EXPECT_GE(count, 6);
 }
 
 TEST_F(TavexgisTest, APluginThatIsNamedButCannotBeUsedEndsWithOne) {
@@ -110,6 +155,87 @@ TEST_F(TavexgisTest, APluginThatIsNamedButCannotBeUsedEndsWithOne) {
         << r.Errors.toStdString();
     EXPECT_FALSE(r.Errors.contains(QStringLiteral("running without the plug-in"))) << r.Errors.toStdString();
   }
+}
+
+// A project that cannot be opened stops the host at once, before the
+// plug-in starts and without waiting for a quit: no screenshot, no save.
+TEST_F(TavexgisTest, AProjectThatCannotBeOpenedEndsWithOneBeforeAnythingElse) {
+  const QString bad = Write(QStringLiteral("bad.json"), R"({"format": "TavexGIS project", "version": 1, "items": "x"})");
+  for (const QString& project : {FDir.filePath(QStringLiteral("missing.json")), bad}) {
+    SCOPED_TRACE(project.toStdString());
+    QElapsedTimer clock;
+    clock.start();
+    const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_FAKE_PLUGIN_FULL), QStringLiteral("--project"),
+                        project, QStringLiteral("--screenshot"), QStringLiteral("shot.png"),
+                        QStringLiteral("--save-project"), QStringLiteral("saved.json")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(r.Errors.contains(QStringLiteral("the project named by --project cannot be opened; stopping")))
+        << r.Errors.toStdString();
+    EXPECT_TRUE(r.Errors.contains(project)) << r.Errors.toStdString();
+    EXPECT_FALSE(r.Errors.contains(QStringLiteral(" loaded"))) << r.Errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FDir.filePath(QStringLiteral("shot.png"))));
+    EXPECT_FALSE(QFileInfo::exists(FDir.filePath(QStringLiteral("saved.json"))));
+  }
+}
+
+// The picture is written in the format its name says; a failure names the
+// reason, ends with 1 and leaves no file. A device stays a device, both as
+// the screenshot's and as the saved project's target.
+TEST_F(TavexgisTest, ScreenshotsFollowTheirNameAndFailuresSayWhy) {
+  const QString project = Write(QStringLiteral("p.json"), R"({"format": "TavexGIS project", "version": 1, "caption": "P",
+      "items": [{"type": "map", "caption": "M", "open": true}]})");
+  auto shoot = [&](const QString& shot, const QStringList& more = {}) {
+    return Run(QStringList{QStringLiteral("--project"), project, QStringLiteral("--screenshot"), shot} + more);
+  };
+  TRun r = shoot(QStringLiteral("shot.jpg"));
+  EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+  QFile jpeg(FDir.filePath(QStringLiteral("shot.jpg")));
+  ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(jpeg.read(3) == QByteArray("\xFF\xD8\xFF", 3));
+  // Pillow (the Debian python's python3-pil) reads it as JPEG.
+  QProcess pil;
+  pil.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import sys; from PIL import Image; "
+                                                                             "print(Image.open(sys.argv[1]).format)"),
+                                        jpeg.fileName()});
+  ASSERT_TRUE(pil.waitForFinished(30000));
+  EXPECT_EQ(pil.readAllStandardOutput().trimmed(), "JPEG");
+
+  r = shoot(QStringLiteral("missing/shot.png"));
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("cannot write the screenshot"))) << r.Errors.toStdString();
+  EXPECT_FALSE(QDir(FDir.filePath(QStringLiteral("missing"))).exists());
+
+  QDir().mkpath(FDir.filePath(QStringLiteral("folder.png")));
+  r = shoot(QStringLiteral("folder.png"));
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("it is a folder"))) << r.Errors.toStdString();
+
+  // A device like /dev/full, made here: its writes fail with "no space left".
+  const QString device = FDir.filePath(QStringLiteral("full.png"));
+  if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make a device node to write to (mknod: " << std::strerror(errno) << "; needs root)";
+  r = shoot(device, {QStringLiteral("--save-project"), device});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("cannot write the screenshot %1: No space left on device").arg(device)))
+      << r.Errors.toStdString();
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("%1: не удалось записать файл проекта: это не обычный файл").arg(device)))
+      << r.Errors.toStdString();
+  EXPECT_FALSE(r.Errors.contains(QStringLiteral("project saved"))) << r.Errors.toStdString();
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(device).constData(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// Qt's offscreen platform says for each window that it cannot size it by
+// hints; a headless run does not pass that on.
+TEST_F(TavexgisTest, TheOffscreenPlatformsSizeHintNoiseIsFilteredOut) {
+  const QString project = Write(QStringLiteral("p.json"), R"({"format": "TavexGIS project", "version": 1, "caption": "P",
+      "items": [{"type": "map", "caption": "M", "open": true}]})");
+  const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_FAKE_PLUGIN_FULL), QStringLiteral("--project"),
+                      project, QStringLiteral("--quit-after"), QStringLiteral("300")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+  EXPECT_FALSE(r.Errors.contains(QStringLiteral("propagateSizeHints"))) << r.Errors.toStdString();
 }
 
 TEST_F(TavexgisTest, RelativePathsAreTakenFromTheCallersFolder) {
@@ -157,7 +283,8 @@ TEST_F(TavexgisTest, TheDemoProjectShowsThePluginsToolbarsAndKeepsNoPassword) {
                       QStringLiteral("--screenshot"), shot, QStringLiteral("--save-project"), saved,
                       QStringLiteral("--quit-after"), QStringLiteral("2500")});
   EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
-  const QString status = QStringLiteral("status: База: \\\\%1:%2\\%3, подключена")
+  // The database as a user reads it: no backslashes around a Unix path.
+  const QString status = QStringLiteral("status: База: %3 на %1:%2, подключена")
                              .arg(server.SocketDir)
                              .arg(server.Port)
                              .arg(tavex::testing::SuiteDatabaseName());
@@ -189,6 +316,42 @@ TEST_F(TavexgisTest, TheDemoProjectShowsThePluginsToolbarsAndKeepsNoPassword) {
   const QString lines = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(lines.contains(QStringLiteral("Создаём режимы")));
   EXPECT_FALSE(lines.contains(QStringLiteral("pw-kept-out")));
+}
+
+// A database that is not there and a map property that cannot be read: the
+// map still gets the plug-in's toolbars with the default for the bad value,
+// and the status line and the log say what went wrong and why.
+TEST_F(TavexgisTest, AMissingServerAndABadMapPropertyAreToldNotHidden) {
+  QFile demo(QStringLiteral(TAVEX_DEMO_PROJECT));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(demo.readAll());
+  const QString missing = FDir.filePath(QStringLiteral("no-server"));
+  text.replace(QStringLiteral("@REPO@/var/pg:5432"), missing + QStringLiteral(":5432"));
+  text.replace(QRegularExpression(QStringLiteral("\\{\"name\": \"OVPower_MapOperativeMode\", \"value\": [0-9]+\\}")),
+               QStringLiteral("{\"name\": \"OVPower_MapOperativeMode\", \"value\": \"abc\"}"));
+  ASSERT_TRUE(text.contains(QStringLiteral("\"abc\"")));
+  const QString project = Write(QStringLiteral("demo.json"), text.toUtf8());
+  const QString saved = FDir.filePath(QStringLiteral("saved.json"));
+  const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_POWER_PLG), QStringLiteral("--project"), project,
+                      QStringLiteral("--save-project"), saved, QStringLiteral("--quit-after"), QStringLiteral("2500")});
+  EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("status: База: tavex на %1:5432, отключена: сервер базы данных не запущен "
+                                               "или недоступен (").arg(missing)))
+      << r.Errors.toStdString();
+
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << r.Errors.toStdString();
+  const QJsonObject map = QJsonDocument::fromJson(file.readAll()).object().value("items").toArray().at(0).toObject();
+  QStringList toolbars;
+  for (const QJsonValue& t : map.value("toolbars").toArray()) toolbars << t.toObject().value("caption").toString();
+  EXPECT_TRUE(toolbars.contains(QStringLiteral("Orvista/Power"))) << toolbars.join(u',').toStdString();
+
+  QFile log(FDir.filePath(QStringLiteral("data/TavexSoft/Logs/OrvistaPower_execution.log")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString lines = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(lines.contains(QStringLiteral("неверные значения свойств OVPower_MapOperativeMode"))) << lines.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Нет подключения к базе данных: сервер базы данных не запущен")))
+      << lines.toStdString();
 }
 
 }  // namespace

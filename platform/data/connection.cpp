@@ -120,6 +120,7 @@ TADOConnection::~TADOConnection() {
   FDataSets.clear();
   try {
     Close();
+    DropSession();
   } catch (...) {
   }
 }
@@ -170,14 +171,51 @@ TADOError TADOConnection::MakeError(const QSqlError& Error, int32_t Number) cons
   return e;
 }
 
+// Whether a statement failed because the session is gone: the server
+// stopped or ended it, or the link broke. Its other failures leave the
+// session usable.
+static bool SessionLost(const QSqlError& Error, const TADOError& e) {
+  if (Error.type() == QSqlError::ConnectionError) return true;
+  if (e.SQLState.startsWith(QLatin1String("08")) || e.SQLState == QLatin1String("57P01") ||
+      e.SQLState == QLatin1String("57P02") || e.SQLState == QLatin1String("57P03"))
+    return true;
+  static const char* const kTexts[] = {"server closed the connection unexpectedly", "no connection to the server",
+                                       "terminating connection", "could not send data to server",
+                                       "could not receive data from server", "connection not open",
+                                       "SSL SYSCALL error"};
+  const QString text = Error.databaseText() + QLatin1Char(' ') + Error.driverText();
+  for (const char* t : kTexts)
+    if (text.contains(QLatin1String(t), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 EADOException TADOConnection::StatementError(const QSqlError& Error) {
   const TADOError e = MakeError(Error, kADOErrorInCommand);
+  if (FConnected && SessionLost(Error, e)) {
+    // Connected() says so from now on; the Qt session goes at the next open
+    // (the failed query may still hold it).
+    FConnected = false;
+    FInTransaction = false;
+    Fail(TADOError{kADOErrorFail, e.NativeError, e.Source, e.Description, e.SQLState});
+    return EADOException(FErrors.front());
+  }
   Fail(e);
   return EADOException(e);
 }
 
+void TADOConnection::DropSession() {
+  if (FQtName.isEmpty()) return;
+  {
+    QSqlDatabase db = QSqlDatabase::database(FQtName, false);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(FQtName);
+  FQtName.clear();
+}
+
 void TADOConnection::Open() {
   if (FConnected) return;
+  DropSession();  // one that was lost
   if (BeforeConnect) BeforeConnect(*this);
   QString connectionString = FConnectionString;
   QString user = ADOConnectionStringValue(connectionString, QStringLiteral("User ID"));
@@ -257,6 +295,8 @@ void TADOConnection::Close() {
   FQtName.clear();
   FConnected = false;
   FInTransaction = false;
+  // Closed on purpose: no failure stands as the reason it is closed.
+  FErrors.clear();
   if (AfterDisconnect) AfterDisconnect(*this);
 }
 

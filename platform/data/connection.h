@@ -82,6 +82,9 @@ class TADOConnection {
   TIsolationLevel IsolationLevel() const { return FIsolationLevel; }
   void SetIsolationLevel(TIsolationLevel Value) { FIsolationLevel = Value; }
 
+  // False also once a statement has found the session gone (the server
+  // stopped or ended it): Errors() then holds the reason, and the next
+  // open starts a new session.
   bool Connected() const { return FConnected; }
   // Opens or closes; opening fires BeforeConnect, OnWillConnect and
   // OnConnectComplete and raises EADOException when it fails.
@@ -125,6 +128,7 @@ class TADOConnection {
 
  private:
   TADOError MakeError(const QSqlError& Error, int32_t Number) const;
+  void DropSession();
   void Fail(const TADOError& Error);
 
   QString FName;

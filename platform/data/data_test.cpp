@@ -74,6 +74,28 @@ TEST_F(DataTest, FailedConnectReportsTheErrorAndRaises) {
   EXPECT_FALSE(c.Connected());
 }
 
+// A session the server ends is noticed by the next statement: the error
+// says why, Connected() turns false, and the next open starts a new one. A
+// statement the server only rejects leaves the session as it was.
+TEST_F(DataTest, ASessionTheServerEndsIsNoticedByTheNextStatement) {
+  EXPECT_THROW(Connection.Execute("SELECT * FROM no_such_table"), EOleException);
+  EXPECT_TRUE(Connection.Connected());
+  QSqlQuery pid(Connection.Database());
+  ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+  QSqlQuery kill(testing::Database());
+  ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+  pid.finish();
+  EXPECT_THROW(Connection.Execute("SELECT 1"), EOleException);
+  EXPECT_FALSE(Connection.Connected());
+  ASSERT_EQ(Connection.Errors().size(), 1);
+  EXPECT_EQ(Connection.Errors()[0].Number, kADOErrorFail);
+  EXPECT_FALSE(Connection.Errors()[0].Description.isEmpty());
+  EXPECT_THROW(Connection.Database(), EDatabaseError);
+  Connection.Open();
+  EXPECT_TRUE(Connection.Connected());
+  EXPECT_NO_THROW(Connection.Execute("SELECT 1"));
+}
+
 TEST_F(DataTest, AHandlerThatReconnectsMakesTheOpenStand) {
   TADOConnection c;
   c.SetConnectionString(TestConnectionString("no_such_database"));

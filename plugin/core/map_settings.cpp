@@ -4,8 +4,11 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
+#include <functional>
 
 #include "core/log/log.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/module_state.h"
 #include "platform/automation/guid.h"
 
 namespace tavex {
@@ -340,14 +343,33 @@ void TMapSettings::ReadSettingsFromMap() {
   LogMessage(QStringLiteral(">>>MapSettings.ReadSettingsFromMap"));
   ClearLayerSettings();
   FMapOperativeMode = mmUser;
-  FUseMap = props->Exists(QStringLiteral("UseOrvistaPower")) &&
-            props->Value(QStringLiteral("UseOrvistaPower")).ToBoolean();
-  WorkModesPanelPosX = props->Exists(QStringLiteral("WorkModesPanelPosX"))
-                           ? props->Value(QStringLiteral("WorkModesPanelPosX")).ToInteger()
-                           : -1;
-  WorkModesPanelPosY = props->Exists(QStringLiteral("WorkModesPanelPosY"))
-                           ? props->Value(QStringLiteral("WorkModesPanelPosY")).ToInteger()
-                           : -1;
+  // A value that cannot be read keeps its default and is named to the user:
+  // one wrong property must not cost the map its tools.
+  QStringList bad;
+  auto guarded = [&](const QString& name, const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const std::exception& e) {
+      if (!bad.contains(name)) bad << name;
+      LogMessage(QStringLiteral("MapSettings: неверное значение свойства карты %1 (%2): взято значение по умолчанию")
+                     .arg(name, QString::fromUtf8(e.what())));
+    }
+  };
+  FUseMap = false;
+  guarded(QStringLiteral("UseOrvistaPower"), [&] {
+    FUseMap = props->Exists(QStringLiteral("UseOrvistaPower")) &&
+              props->Value(QStringLiteral("UseOrvistaPower")).ToBoolean();
+  });
+  WorkModesPanelPosX = -1;
+  WorkModesPanelPosY = -1;
+  guarded(QStringLiteral("WorkModesPanelPosX"), [&] {
+    if (props->Exists(QStringLiteral("WorkModesPanelPosX")))
+      WorkModesPanelPosX = props->Value(QStringLiteral("WorkModesPanelPosX")).ToInteger();
+  });
+  guarded(QStringLiteral("WorkModesPanelPosY"), [&] {
+    if (props->Exists(QStringLiteral("WorkModesPanelPosY")))
+      WorkModesPanelPosY = props->Value(QStringLiteral("WorkModesPanelPosY")).ToInteger();
+  });
   FAutoResanPeriod = 5;
   // The designed flags are applied once every layer property is read:
   // whichever order the map keeps its properties in, the layers exist then.
@@ -360,36 +382,56 @@ void TMapSettings::ReadSettingsFromMap() {
       continue;
     }
     const TVariant value = props->ValueAt(i);
-    if (name == QLatin1String("OVPower_MapOperativeMode"))
-      FMapOperativeMode = static_cast<MapModesTypeConstants>(value.ToInteger());
-    else if (name == QLatin1String("OVPower_MapModes"))
-      FModes = value.ToString();
-    else if (name == QLatin1String("OVPower_FlashTeleObject"))
-      FFlashTeleobjectOnMap = value.ToBoolean();
-    else if (name == QLatin1String("OVPower_AutoUpdateFeatures"))
-      FAutoResanTelemetryFeatures = value.ToBoolean();
-    else if (name == QLatin1String("OVPower_AuroRescanPeriod"))
-      FAutoResanPeriod = value.ToInteger();
-    else if (name == QLatin1String("OVPower_DesignedLayers")) {
-      designed = value.ToString();
-      haveDesigned = true;
-    } else if (FInfoSystem) {
-      if (name == QLatin1String("OVPower_AutoUpdateCommutators"))
-        FInfoSystem->SetAutoRefreshCommutators(value.ToBoolean());
-      else if (name == QLatin1String("OVPower_UpdateFeeders"))
-        FInfoSystem->SetUpdateFeedersAfterCommutation(value.ToBoolean());
-      else if (name == QLatin1String("OVPower_AutoUpdateFeeders"))
-        FInfoSystem->SetAutoUpdateFeeders(value.ToBoolean());
-      else if (name == QLatin1String("OVPower_AutoUpdateMeasurers"))
-        FInfoSystem->SetAutoRefreshMeasurers(value.ToBoolean());
-    }
+    guarded(name, [&] {
+      if (name == QLatin1String("OVPower_MapOperativeMode")) {
+        const int32_t mode = value.ToInteger();
+        if (mode < mmOperative || mode > mmUser)
+          throw EConvertError(QStringLiteral("режим %1 не существует").arg(mode));
+        FMapOperativeMode = static_cast<MapModesTypeConstants>(mode);
+      } else if (name == QLatin1String("OVPower_MapModes")) {
+        FModes = value.ToString();
+      } else if (name == QLatin1String("OVPower_FlashTeleObject")) {
+        FFlashTeleobjectOnMap = value.ToBoolean();
+      } else if (name == QLatin1String("OVPower_AutoUpdateFeatures")) {
+        FAutoResanTelemetryFeatures = value.ToBoolean();
+      } else if (name == QLatin1String("OVPower_AuroRescanPeriod")) {
+        FAutoResanPeriod = value.ToInteger();
+      } else if (name == QLatin1String("OVPower_DesignedLayers")) {
+        designed = value.ToString();
+        haveDesigned = true;
+      } else if (FInfoSystem) {
+        if (name == QLatin1String("OVPower_AutoUpdateCommutators"))
+          FInfoSystem->SetAutoRefreshCommutators(value.ToBoolean());
+        else if (name == QLatin1String("OVPower_UpdateFeeders"))
+          FInfoSystem->SetUpdateFeedersAfterCommutation(value.ToBoolean());
+        else if (name == QLatin1String("OVPower_AutoUpdateFeeders"))
+          FInfoSystem->SetAutoUpdateFeeders(value.ToBoolean());
+        else if (name == QLatin1String("OVPower_AutoUpdateMeasurers"))
+          FInfoSystem->SetAutoRefreshMeasurers(value.ToBoolean());
+      }
+    });
   }
   if (haveDesigned && !designed.isEmpty()) {
+    // The items that are numbers are applied; the rest is named.
     for (const QString& item : designed.split(QLatin1Char(','))) {
-      int32_t seqID = 0;
-      if (!MapSettingsInteger(item, seqID))
-        throw EConvertError(QStringLiteral("\"%1\" не является целым числом").arg(item));
-      if (ComPtr<ILayerSetting> layer = SettingBySeqID(seqID)) layer->SetIsDesignedLayer(true);
+      guarded(QStringLiteral("OVPower_DesignedLayers"), [&] {
+        int32_t seqID = 0;
+        if (!MapSettingsInteger(item, seqID))
+          throw EConvertError(QStringLiteral("\"%1\" не является целым числом").arg(item));
+        if (ComPtr<ILayerSetting> layer = SettingBySeqID(seqID)) layer->SetIsDesignedLayer(true);
+      });
+    }
+  }
+  if (!bad.isEmpty()) {
+    const QString caption = FProjectMap->Caption();
+    const QString text = QStringLiteral("Настройки Orvista/Power карты \"%1\" прочитаны не полностью: неверные "
+                                        "значения свойств %2. Для них взяты значения по умолчанию.")
+                             .arg(caption, bad.join(QStringLiteral(", ")));
+    LogMessage(text);
+    // Asked once per map and set of faults, not at each of the many reads.
+    if (ShowWarnMessages && !FWarnedSettings.contains(text)) {
+      FWarnedSettings.insert(text);
+      ui::MessageDlg(text, ui::mtWarning, ui::mbOKOnly);
     }
   }
   LogMessage(QStringLiteral("<<<MapSettings.ReadSettingsFromMap"));

@@ -5,6 +5,7 @@
 // the map item's properties ("UseOrvistaPower", "OVPower_*") between sessions.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -141,6 +142,7 @@ class TMapSettings : public TAutoObject, public IMapSettings {
   bool FAutoResanTelemetryFeatures = false;
   int32_t FAutoResanPeriod = 0;
   MapModesTypeConstants FMapOperativeMode = mmUser;
+  QSet<QString> FWarnedSettings;  // warnings about unreadable properties already shown
 };
 
 }  // namespace tavex

@@ -11,7 +11,10 @@
 #include "host/model/map.h"
 #include "host/model/project.h"
 #include "plugin/core/power_info_system.h"
+#include "plugin/core/module_state.h"
 #include "plugin/core/test_support.h"
+#include "platform/ui/scripted_answers.h"
+#include "platform/ui/dialogs.h"
 
 namespace tavex {
 namespace {
@@ -203,6 +206,59 @@ TEST_F(MapSettingsTest, MalformedLayerTextsKeepWhatWasReadBeforeTheFault) {
   const QStringList log = testing::LogLines(FSettings.Path(QStringLiteral("test.log")));
   EXPECT_TRUE(log.contains(QStringLiteral("MapSettings: ошибка добавления FeatureSetting с кодом x")));
   EXPECT_TRUE(log.contains(QStringLiteral("MapSettings: чтения объектов для FeatureSetting с кодом 7")));
+}
+
+// A value that cannot be read keeps its default; the others are read, the
+// map keeps its tools, and the user is told once which properties were bad.
+TEST_F(MapSettingsTest, UnreadableValuesGetTheirDefaultsAndAreNamedToTheUser) {
+  FillThreeLayers(*FSettingsObj);
+  FSettingsObj->SetUseMap(true);
+  FSettingsObj->SetMapModes(QStringLiteral("Коммутация;"));
+  FSettingsObj->WriteSettingsToMap();
+  Props().SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(QStringLiteral("abc")));
+  Props().SetValue(QStringLiteral("OVPower_AuroRescanPeriod"), TVariant(QStringLiteral("x")));
+  Props().SetValue(QStringLiteral("OVPower_DesignedLayers"), TVariant(QStringLiteral("0,z,20")));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  // As the host starts the plug-in: warnings are shown.
+  ShowWarnMessages = true;
+  FSettingsObj->ReadSettingsFromMap();
+  EXPECT_TRUE(FSettingsObj->UseMap());
+  EXPECT_EQ(FSettingsObj->MapViewMode(), mmUser);
+  EXPECT_EQ(FSettingsObj->AutoResanPeriod(), 5);
+  EXPECT_EQ(FSettingsObj->MapModes(), QStringLiteral("Коммутация;"));
+  EXPECT_EQ(FSettingsObj->LayerCount(), 3);
+  // "z" is left out; the numbers around it are applied.
+  EXPECT_TRUE(FSettingsObj->SettingBySeqID(20)->IsDesignedLayer());
+  EXPECT_FALSE(FSettingsObj->SettingBySeqID(12)->IsDesignedLayer());
+  ASSERT_EQ(answers.Questions().size(), 1);
+  const QString text = answers.Questions()[0].Text;
+  for (const char* name : {"OVPower_MapOperativeMode", "OVPower_AuroRescanPeriod", "OVPower_DesignedLayers", "Карта"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << text.toStdString();
+  EXPECT_EQ(answers.Questions()[0].Type, ui::mtWarning);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  // Read again (each map activation reads), the user is not asked again.
+  FSettingsObj->ReadSettingsFromMap();
+  EXPECT_EQ(answers.Questions().size(), 1);
+  // An operative mode out of range is as bad as one that is no number.
+  Props().SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(7));
+  Props().SetValue(QStringLiteral("OVPower_AuroRescanPeriod"), TVariant(9));
+  Props().SetValue(QStringLiteral("OVPower_DesignedLayers"), TVariant(QStringLiteral("0,12,20")));
+  answers.Answer(ui::mrOk);
+  FSettingsObj->ReadSettingsFromMap();
+  EXPECT_EQ(FSettingsObj->MapViewMode(), mmUser);
+  EXPECT_EQ(FSettingsObj->AutoResanPeriod(), 9);
+  ASSERT_EQ(answers.Questions().size(), 2);
+  EXPECT_TRUE(answers.Questions()[1].Text.contains(QStringLiteral("свойств OVPower_MapOperativeMode.")))
+      << answers.Questions()[1].Text.toStdString();
+  const QString log = testing::LogLines(FSettings.Path(QStringLiteral("test.log"))).join(u'\n');
+  EXPECT_TRUE(log.contains(QStringLiteral("MapSettings: неверное значение свойства карты OVPower_MapOperativeMode")))
+      << log.toStdString();
+  // Without warnings shown (a script, a test) it is only logged.
+  ShowWarnMessages = false;
+  Props().SetValue(QStringLiteral("OVPower_AuroRescanPeriod"), TVariant(QStringLiteral("y")));
+  FSettingsObj->ReadSettingsFromMap();
+  EXPECT_EQ(answers.Questions().size(), 2);
 }
 
 TEST_F(MapSettingsTest, UnusedMapWritesOnlyItsFlagAndNoMapReadsNothing) {

@@ -158,7 +158,10 @@ TEST_F(MapModesTest, OpeningAUsedMapCreatesTheModesActionsToolbarsAndMenuInOrder
             QStringLiteral("Поиск объекта на карте..."));
   for (const auto& b : Toolbar(QStringLiteral("Orvista/Power"))->AllButtons())
     EXPECT_EQ(b->Toggle() && b->Grouped(), b->Name().contains(QStringLiteral("MapMode_"))) << b->Name().toStdString();
-  EXPECT_EQ(FMap->HostEditor()->StatusText(), QStringLiteral("База: \\\\srv\\tavex, отключена"));
+  // The demo's PostgreSQL database on a server that is not there, and why.
+  EXPECT_TRUE(FMap->HostEditor()->StatusText().startsWith(
+      QStringLiteral("База: tavex на srv, отключена: сервер базы данных не запущен или недоступен (")))
+      << FMap->HostEditor()->StatusText().toStdString();
 }
 
 TEST_F(MapModesTest, WithoutSwitchingTheSwitchingCommandsAndTheirSeparatorsAreLeftOut) {

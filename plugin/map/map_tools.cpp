@@ -3,6 +3,9 @@
 #include <QUuid>
 
 #include "core/log/log.h"
+#include "db/connection/connection_status.h"
+#include "platform/data/connection.h"
+#include "platform/ui/dialogs.h"
 #include "db/module/work_module.h"
 #include "platform/automation/guid.h"
 #include "plugin/core/module_state.h"
@@ -54,17 +57,47 @@ bool HasExactField(host::IShapeFile& file, const QString& name) {
 
 }  // namespace
 
+// Why the main connection is closed: the reason of its failed open, or of
+// the statement that found the session gone; empty when it never tried.
+QString DisconnectReason(IPowerInfoSystem* InfoSystem) {
+  auto* info = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
+  if (!info || !info->DBWorkModule()) return {};
+  const TADOConnection* connection = info->DBWorkModule()->ADOConnection();
+  if (connection->Connected() || connection->Errors().isEmpty()) return {};
+  return ConnectionFailureText(connection->Errors().last());
+}
+
 QString PowerStatusText(IPowerInfoSystem* InfoSystem) {
-  return QStringLiteral("База: \\\\%1\\%2, %3")
-      .arg(InfoSystem->ServerName(), InfoSystem->DBName(),
-           Connected(InfoSystem) ? QStringLiteral("подключена") : QStringLiteral("отключена"));
+  const QString name = DatabaseDisplayName(InfoSystem->SQLProvider(), InfoSystem->ServerName(), InfoSystem->DBName());
+  if (Connected(InfoSystem)) return QStringLiteral("База: %1, подключена").arg(name);
+  const QString reason = DisconnectReason(InfoSystem);
+  return reason.isEmpty() ? QStringLiteral("База: %1, отключена").arg(name)
+                          : QStringLiteral("База: %1, отключена: %2").arg(name, reason);
 }
 
 void UpdateStatusText(IPowerInfoSystem* InfoSystem) {
   if (!InfoSystem || !CurrentMapEditor) return;
   const QString text = PowerStatusText(InfoSystem);
   ComPtr<IMapSettings> settings = InfoSystem->ActiveMapSettings();
-  if (settings && settings->UseMap()) CurrentMapEditor->SetStatusText(text);
+  if (!settings || !settings->UseMap()) return;
+  CurrentMapEditor->SetStatusText(text);
+  // A failure is also told in a box, once for each new reason: the status
+  // line is easy to miss, and the map's tools do nothing without the base.
+  static QString shownReason;
+  const QString reason = Connected(InfoSystem) ? QString() : DisconnectReason(InfoSystem);
+  if (reason != shownReason) {
+    shownReason = reason;
+    if (!reason.isEmpty()) {
+      LogMessage(QStringLiteral("Нет подключения к базе данных: %1").arg(reason));
+      // Only where the host wants warnings shown (not for a script or a test).
+      if (ShowWarnMessages)
+        ui::MessageDlg(QStringLiteral("Нет подключения к базе данных %1:\n%2")
+                         .arg(DatabaseDisplayName(InfoSystem->SQLProvider(), InfoSystem->ServerName(),
+                                                  InfoSystem->DBName()),
+                              reason),
+                     ui::mtWarning, ui::mbOKOnly);
+    }
+  }
 }
 
 void EnsureLinkFields(IPowerInfoSystem* InfoSystem, host::IMap* Map) {

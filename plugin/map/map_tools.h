@@ -14,7 +14,10 @@
 
 namespace tavex {
 
-// "База: \\server\database, подключена" (or ", отключена").
+// "База: \\server\database, подключена" (PostgreSQL: "База: tavex на
+// /srv/pg:5432, подключена"), or ", отключена: " with the reason when a
+// connection failed or was lost. UpdateStatusText also tells a new reason
+// in a message box.
 QString PowerStatusText(IPowerInfoSystem* InfoSystem);
 // Shows the status text in the current map window when its map uses the plug-in.
 void UpdateStatusText(IPowerInfoSystem* InfoSystem);

@@ -339,6 +339,43 @@ TEST_F(MapToolsTest, DataEntryCancelledOrRefusedCreatesNothing) {
   EXPECT_EQ(Count(QStringLiteral("GUID = '%1'").arg(kGuidB)), 0);
 }
 
+// A session the server ends is noticed by the next statement; the next
+// click shows it in the status line with the reason, and once in a box.
+TEST_F(MapToolsTest, ALostConnectionIsShownWithItsReason) {
+  ComPtr<host::IMapEditor> editor = FItem->Editor();
+  ClickWith(QStringLiteral("Other_Data"), 240, 170);
+  const auto& server = testing::Postgres();
+  const QString name = QStringLiteral("%1 на %2:%3").arg(testing::SuiteDatabaseName(), server.SocketDir).arg(server.Port);
+  EXPECT_EQ(editor->StatusText(), QStringLiteral("База: %1, подключена").arg(name));
+
+  TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
+  QSqlQuery pid(connection->Database());
+  ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+  Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt()));
+  pid.finish();
+  EXPECT_ANY_THROW(connection->Execute("SELECT 1"));
+  EXPECT_FALSE(connection->Connected());
+
+  // As the host starts the plug-in: warnings are shown.
+  ShowWarnMessages = true;
+  FAnswers.Answer(ui::mrOk);
+  ClickWith(QStringLiteral("Other_Data"), 240, 170);
+  EXPECT_TRUE(editor->StatusText().startsWith(
+      QStringLiteral("База: %1, отключена: соединение с сервером потеряно (").arg(name)))
+      << editor->StatusText().toStdString();
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtWarning);
+  EXPECT_TRUE(FAnswers.Questions()[0].Text.startsWith(QStringLiteral("Нет подключения к базе данных %1:").arg(name)))
+      << FAnswers.Questions()[0].Text.toStdString();
+  // The same reason is not asked about again; connected again, it says so.
+  ClickWith(QStringLiteral("Other_Data"), 240, 170);
+  EXPECT_EQ(FAnswers.Questions().size(), 1);
+  ASSERT_TRUE(TryConnectDatabase());
+  ClickWith(QStringLiteral("Other_Data"), 240, 170);
+  EXPECT_EQ(editor->StatusText(), QStringLiteral("База: %1, подключена").arg(name));
+  ShowWarnMessages = false;
+}
+
 TEST_F(MapToolsTest, AFailingToolClosesTheMainConnectionAndRaises) {
   PowerServices().SelectFeatureObjectType = nullptr;
   Layer(1)->AllFeatures()[1]->SetValueOf(QStringLiteral("_Link"), TVariant(kGuidA));

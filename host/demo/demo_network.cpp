@@ -1,0 +1,225 @@
+#include "host/demo/demo_network.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <algorithm>
+
+#include "db/module/work_module.h"
+#include "db/types/type_library.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/system/exception.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "plugin/core/power_info_system.h"
+
+namespace tavex {
+
+const std::vector<TDemoObject>& DemoNetworkObjects() {
+  static const std::vector<TDemoObject> objects = {
+      {"{D3E40000-0000-4000-8000-000000000001}", potPowerNet, "Районные электрические сети", nullptr},
+      {"{D3E40000-0000-4000-8000-000000000002}", potSubStation, "ПС 35/10 кВ \"Северная\"",
+       "{D3E40000-0000-4000-8000-000000000001}"},
+      {"{D3E40000-0000-4000-8000-000000000003}", potSection, "Секция шин 10 кВ №1",
+       "{D3E40000-0000-4000-8000-000000000002}"},
+      {"{D3E40000-0000-4000-8000-000000000004}", potCell, "Ячейка 10 кВ Ф-1", "{D3E40000-0000-4000-8000-000000000003}"},
+      {"{D3E40000-0000-4000-8000-000000000005}", potCell, "Ячейка 10 кВ Ф-2", "{D3E40000-0000-4000-8000-000000000003}"},
+      {"{D3E40000-0000-4000-8000-000000000006}", potVacuumSwitch, "В-1", "{D3E40000-0000-4000-8000-000000000004}"},
+      {"{D3E40000-0000-4000-8000-000000000007}", potOilSwitch, "Р-2", "{D3E40000-0000-4000-8000-000000000005}"},
+      {"{D3E40000-0000-4000-8000-000000000008}", potTransformer2W, "Т-1 ТМН-6300/35",
+       "{D3E40000-0000-4000-8000-000000000002}"},
+      {"{D3E40000-0000-4000-8000-000000000009}", potSubStation, "ТП 10/0,4 кВ №15",
+       "{D3E40000-0000-4000-8000-000000000001}"},
+      {"{D3E40000-0000-4000-8000-00000000000A}", potSection, "Секция шин 0,4 кВ",
+       "{D3E40000-0000-4000-8000-000000000009}"},
+      {"{D3E40000-0000-4000-8000-00000000000B}", potCell, "Ячейка 0,4 кВ №1", "{D3E40000-0000-4000-8000-00000000000A}"},
+      {"{D3E40000-0000-4000-8000-00000000000C}", potKnifeSwitch, "Рубильник QS-1",
+       "{D3E40000-0000-4000-8000-00000000000B}"},
+      {"{D3E40000-0000-4000-8000-00000000000D}", potTransformer2W, "Т-1 ТМ-400/10",
+       "{D3E40000-0000-4000-8000-000000000009}"},
+      {"{D3E40000-0000-4000-8000-00000000000E}", potLine10, "ВЛ-10 кВ Ф-1", "{D3E40000-0000-4000-8000-000000000001}"},
+      {"{D3E40000-0000-4000-8000-00000000000F}", potSupport, "Опора №1", "{D3E40000-0000-4000-8000-00000000000E}"},
+      {"{D3E40000-0000-4000-8000-000000000010}", potSupport, "Опора №2", "{D3E40000-0000-4000-8000-00000000000E}"},
+      {"{D3E40000-0000-4000-8000-000000000011}", potAirSpan, "Пролёт 1-2", "{D3E40000-0000-4000-8000-00000000000E}"},
+      {"{D3E40000-0000-4000-8000-000000000012}", potLine10, "ВЛ-10 кВ Ф-2", "{D3E40000-0000-4000-8000-000000000001}"},
+      {"{D3E40000-0000-4000-8000-000000000013}", potSupport, "Опора №1 Ф-2", "{D3E40000-0000-4000-8000-000000000012}"},
+      {"{D3E40000-0000-4000-8000-000000000014}", potCableLine, "КЛ-10 кВ Ф-2, ввод в ТП-15",
+       "{D3E40000-0000-4000-8000-000000000012}"},
+      {"{D3E40000-0000-4000-8000-000000000015}", potCableSegment, "Участок кабеля АСБ-10 3х120",
+       "{D3E40000-0000-4000-8000-000000000014}"},
+      {"{D3E40000-0000-4000-8000-000000000016}", potConsumer, "ООО \"Хлебозавод\"",
+       "{D3E40000-0000-4000-8000-000000000009}"},
+      {"{D3E40000-0000-4000-8000-000000000017}", potMeter, "Счётчик Меркурий 230 №0457",
+       "{D3E40000-0000-4000-8000-000000000016}"},
+      {"{D3E40000-0000-4000-8000-000000000018}", potConsumer, "ИП Смирнов А. В.", "{D3E40000-0000-4000-8000-000000000009}"},
+      {"{D3E40000-0000-4000-8000-000000000019}", potMeter, "Счётчик СЕ-101 №1182", "{D3E40000-0000-4000-8000-000000000018}"},
+  };
+  return objects;
+}
+
+int CreateDemoNetwork(IPowerInfoSystem* Info) {
+  auto* info = dynamic_cast<TPowerInfoSystem*>(Info);
+  if (!info || !info->DBWorkModule() || !info->DBWorkModule()->ADOConnection()->Connected())
+    throw Exception(QStringLiteral("Демонстрационная сеть: нет подключения к базе данных"));
+  TADOConnection* connection = info->DBWorkModule()->ADOConnection();
+  // The ids of the objects already stored, by GUID: one query.
+  QHash<QString, int32_t> ids;
+  {
+    TADOQuery query;
+    query.SetConnection(connection);
+    query.SetSQL(QStringLiteral("SELECT GUID, Код_объекта FROM Объект WHERE GUID LIKE '{D3E40000-%'"));
+    query.Open();
+    for (; !query.Eof(); query.Next()) ids.insert(query.FieldByName(QStringLiteral("GUID")).AsString(),
+                                                  query.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
+  }
+  int made = 0;
+  for (const TDemoObject& o : DemoNetworkObjects()) {
+    const QString key = QString::fromLatin1(o.Key);
+    if (ids.contains(key)) continue;
+    ComPtr<IPowerObject> object = Info->AddObject(o.Type);
+    object->SetName(QString::fromUtf8(o.Name));
+    if (o.Owner) object->SetOwnerID(ids.value(QString::fromLatin1(o.Owner)));
+    object->Post();
+    // The map links a fixed GUID; the object got a new one when it was saved.
+    connection->Execute(QStringLiteral("UPDATE Объект SET GUID = '%1' WHERE Код_объекта = %2").arg(key).arg(object->Id()));
+    ids.insert(key, object->Id());
+    ++made;
+  }
+  return made;
+}
+
+QString LargeDemoLineGUID(int Line) {
+  return QStringLiteral("{D3E50000-0000-4000-8000-%1}").arg(Line, 12, 16, QChar(u'0')).toUpper();
+}
+
+QString LargeDemoSupportGUID(int Line, int Support) {
+  return QStringLiteral("{D3E60000-%1-4000-8000-%2}")
+      .arg(Line, 4, 16, QChar(u'0'))
+      .arg(Support, 12, 16, QChar(u'0'))
+      .toUpper();
+}
+
+namespace {
+
+// The columns of a table after its first (the object's id), in order.
+QStringList ColumnsAfterId(TADOConnection* connection, const QString& table) {
+  TADOQuery query;
+  query.SetConnection(connection);
+  query.SetSQL(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_name = '%1' "
+                              "ORDER BY ordinal_position")
+                   .arg(table.toLower()));
+  query.Open();
+  QStringList columns;
+  for (; !query.Eof(); query.Next()) columns << query.FieldByName(QStringLiteral("column_name")).AsString();
+  if (columns.isEmpty()) throw Exception(QStringLiteral("Демонстрационная сеть: нет таблицы %1").arg(table));
+  return columns;
+}
+
+// Copies the kind row of Template to every object of the type whose GUID
+// has Prefix; Overrides give other values for some columns.
+void CopyKindRows(TADOConnection* connection, const QString& table, int32_t type, const QString& prefix,
+                  int32_t templateId, const QHash<QString, QString>& overrides) {
+  const QStringList columns = ColumnsAfterId(connection, table);
+  QStringList values{QStringLiteral("o.Код_объекта")};
+  for (int i = 1; i < columns.size(); ++i)
+    values << overrides.value(columns[i], QStringLiteral("t.") + columns[i]);
+  connection->Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM Объект o, %1 t WHERE t.%4 = %5 AND "
+                                     "o.Код_типа_объекта = %6 AND o.GUID LIKE '%7%' AND o.Код_объекта <> %5")
+                          .arg(table, columns.join(u','), values.join(u','), columns[0])
+                          .arg(templateId)
+                          .arg(type)
+                          .arg(prefix));
+}
+
+}  // namespace
+
+int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLine) {
+  auto* info = dynamic_cast<TPowerInfoSystem*>(Info);
+  if (!info || !info->DBWorkModule() || !info->DBWorkModule()->ADOConnection()->Connected())
+    throw Exception(QStringLiteral("Демонстрационная сеть: нет подключения к базе данных"));
+  if (Lines < 1 || SupportsPerLine < 1) throw Exception(QStringLiteral("Демонстрационная сеть: пустой размер"));
+  TADOConnection* connection = info->DBWorkModule()->ADOConnection();
+  connection->Execute(QStringLiteral("DELETE FROM Объект WHERE GUID LIKE '{D3E5%' OR GUID LIKE '{D3E6%'"));
+  auto save = [&](int32_t type, const QString& name, int32_t owner, const QString& guid) {
+    ComPtr<IPowerObject> object = Info->AddObject(type);
+    object->SetName(name);
+    if (owner) object->SetOwnerID(owner);
+    object->Post();
+    connection->Execute(QStringLiteral("UPDATE Объект SET GUID = '%1' WHERE Код_объекта = %2").arg(guid).arg(object->Id()));
+    return object->Id();
+  };
+  const int32_t net = save(potPowerNet, QStringLiteral("Большая демонстрационная сеть"), 0, LargeDemoLineGUID(0));
+  const int32_t line = save(potLine10, QStringLiteral("ВЛ-10 кВ Л-1"), net, LargeDemoLineGUID(1));
+  const int32_t support = save(potSupport, QStringLiteral("Опора 1-1"), line, LargeDemoSupportGUID(1, 1));
+
+  connection->BeginTrans();
+  try {
+    connection->Execute(
+        QStringLiteral("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование, GUID) "
+                       "SELECT %1, %2, 'ВЛ-10 кВ Л-' || g, '{D3E50000-0000-4000-8000-' || lpad(upper(to_hex(g)), 12, '0') "
+                       "|| '}' FROM generate_series(2, %3) g")
+            .arg(potLine10)
+            .arg(net)
+            .arg(Lines));
+    CopyKindRows(connection, QStringLiteral("Линия"), potLine10, QStringLiteral("{D3E50000-"), line, {});
+    connection->Execute(
+        QStringLiteral("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование, GUID) "
+                       "SELECT %1, l.Код_объекта, 'Опора ' || i || '-' || j, '{D3E60000-' || lpad(upper(to_hex(i)), 4, "
+                       "'0') || '-4000-8000-' || lpad(upper(to_hex(j)), 12, '0') || '}' "
+                       "FROM generate_series(1, %2) i CROSS JOIN generate_series(1, %3) j JOIN Объект l ON l.GUID = "
+                       "'{D3E50000-0000-4000-8000-' || lpad(upper(to_hex(i)), 12, '0') || '}' WHERE i > 1 OR j > 1")
+            .arg(potSupport)
+            .arg(Lines)
+            .arg(SupportsPerLine));
+    // A support's first line is its owner.
+    CopyKindRows(connection, QStringLiteral("Опора"), potSupport, QStringLiteral("{D3E60000-"), support,
+                 {{QStringLiteral("код_линии_1"), QStringLiteral("o.Код_объекта_владельца")}});
+    connection->CommitTrans();
+  } catch (...) {
+    connection->RollbackTrans();
+    throw;
+  }
+  connection->Execute(QStringLiteral("ANALYZE Объект"));
+  return 1 + Lines + Lines * SupportsPerLine;
+}
+
+QByteArray LargeDemoMapItem(int Lines, int SupportsPerLine) {
+  // Lines side by side in rows of 32, 1000 map units long, supports evenly along.
+  QJsonArray features;
+  for (int i = 1; i <= Lines; ++i) {
+    const double x0 = ((i - 1) % 32) * 1100.0, y = ((i - 1) / 32) * 60.0;
+    features.append(QJsonObject{{"defId", 5},
+                                {"geometry", "polyline"},
+                                {"points", QJsonArray{QJsonArray{x0, y}, QJsonArray{x0 + 1000, y}}},
+                                {"values", QJsonObject{{"_Link", LargeDemoLineGUID(i)},
+                                                       {"_Text", QStringLiteral("ВЛ-10 кВ Л-%1").arg(i)}}}});
+    for (int j = 1; j <= SupportsPerLine; ++j)
+      features.append(QJsonObject{
+          {"defId", 7},
+          {"geometry", "point"},
+          {"points", QJsonArray{QJsonArray{x0 + 1000.0 * (j - 1) / std::max(1, SupportsPerLine - 1), y}}},
+          {"values", QJsonObject{{"_Link", LargeDemoSupportGUID(i, j)}}}});
+  }
+  const QJsonArray fields{QJsonObject{{"name", "_Link"}, {"type", 14}, {"width", 40}},
+                          QJsonObject{{"name", "_COLOR"}, {"type", 1}, {"width", 10}},
+                          QJsonObject{{"name", "_Text"}, {"type", 2}, {"width", 60}}};
+  const QJsonObject layer{{"name", "Линии и опоры"}, {"kind", 5}, {"seqId", 1}, {"active", true},
+                          {"fields", fields}, {"features", features}};
+  const QJsonArray properties{
+      QJsonObject{{"name", "UseOrvistaPower"}, {"value", true}},
+      QJsonObject{{"name", "OVPower_MapModes"},
+                  {"value", QStringLiteral("Краткая информация;Ввод данных;Коммутация;Связывание;Отвязывание;"
+                                           "Выделение графа;Выделение неописанных;")}},
+      QJsonObject{{"name", "OVPower_MapOperativeMode"}, {"value", 2}},
+      QJsonObject{{"name", "OVPower_Layers_1"}, {"value", "5[8,];7[31,];"}}};
+  const QJsonObject map{{"type", "map"},
+                        {"caption", QStringLiteral("Большая сеть (%1 объектов)").arg(1 + Lines + Lines * SupportsPerLine)},
+                        {"open", true},
+                        {"properties", properties},
+                        {"layers", QJsonArray{layer}}};
+  return QJsonDocument(map).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace tavex

@@ -1,0 +1,43 @@
+#pragma once
+// The demo network: a small distribution network of two substations, two
+// 10 kV feeders and their consumers, made through the object model's own
+// save path (so its rows are whatever the schema asks of each kind), with
+// fixed GUIDs that the demo map's features link to.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace tavex {
+
+class IPowerInfoSystem;
+
+struct TDemoObject {
+  const char* Key;    // the object's GUID, as the demo map links it
+  int32_t Type;       // the object type code
+  const char* Name;
+  const char* Owner;  // the owner's key; null for a top object
+};
+
+// Every object of the demo network, owners before what they own.
+const std::vector<TDemoObject>& DemoNetworkObjects();
+
+// Saves the objects through the connected information system, each with its
+// GUID; objects whose GUID is already stored are left as they are, so a
+// second run adds nothing. Answers how many were made. Raises on failure.
+int CreateDemoNetwork(IPowerInfoSystem* Info);
+
+// The larger demo network, to feel the speed on many objects: one net with
+// Lines 10 kV lines of SupportsPerLine supports each. The first line and
+// support are saved through the object model; the others copy their rows
+// (the kinds' rows as the object model writes them) in a few set-based
+// statements. Answers the number of objects made. Raises on failure.
+int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLine);
+// The GUIDs the larger network's objects get: the net is line 0.
+QString LargeDemoLineGUID(int Line);
+QString LargeDemoSupportGUID(int Line, int Support);
+// Its own map for the demo project (the project file's "map" item): a row of
+// lines, each with its supports, every figure linked to its object.
+QByteArray LargeDemoMapItem(int Lines, int SupportsPerLine);
+
+}  // namespace tavex

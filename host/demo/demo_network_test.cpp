@@ -1,0 +1,179 @@
+// The demo network as scripts/local-db makes it, and the demo map on it: every
+// object loads back through the object model, and quick information of a
+// figure of the demo map shows its object read from the database.
+#include "host/demo/demo_network.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QSet>
+#include <QSqlQuery>
+
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "host/model/application.h"
+#include "host/model/map.h"
+#include "host/model/project.h"
+#include "host/model/project_file.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/test_support.h"
+#include "plugin/map/map_modes.h"
+#include "plugin/setup/quick_info_form.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+constexpr int kViewHeight = 600;
+
+class DemoNetworkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    FSavedServices = PowerServices();
+    InstallMapServices();
+    FApp = MakeComObject<host::THostApplication>();
+    FInfo = MakeComObject<TPowerInfoSystem>();
+    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    Connect();
+  }
+  // The test server's database; again after a project is opened, as the
+  // demo project names the local one.
+  void Connect() {
+    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    ASSERT_TRUE(TryConnectDatabase());
+  }
+  void TearDown() override {
+    CurrentMapEditor.reset();
+    FApp->DropSubscribers();
+    FInfo.reset();
+    PowerServices() = FSavedServices;
+  }
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+  }
+  static QString Value(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+  }
+
+  testing::TPrivateSettings FSettings;
+  TPowerServices FSavedServices;
+  ComPtr<host::THostApplication> FApp;
+  ComPtr<TPowerInfoSystem> FInfo;
+};
+
+TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNothing) {
+  const auto& objects = DemoNetworkObjects();
+  EXPECT_EQ(CreateDemoNetwork(FInfo.get()), int(objects.size()));
+  EXPECT_EQ(CreateDemoNetwork(FInfo.get()), 0);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект")).toInt(), int(objects.size()));
+  QSet<int> types;
+  for (const TDemoObject& o : objects) {
+    SCOPED_TRACE(o.Name);
+    ComPtr<IPowerObject> object = FInfo->ObjectByGUID(QString::fromLatin1(o.Key));
+    // A missing kind row would load as id 0.
+    ASSERT_TRUE(object);
+    EXPECT_NE(object->Id(), 0);
+    EXPECT_EQ(object->ObjectTypeID(), o.Type);
+    EXPECT_EQ(object->Name(), QString::fromUtf8(o.Name));
+    if (o.Owner) EXPECT_EQ(object->OwnerObject()->GUID(), QString::fromLatin1(o.Owner));
+    types.insert(o.Type);
+  }
+  // Two substations with sections, cells, switches and transformers; lines
+  // with supports and spans; a cable line; consumers with meters.
+  for (int type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,
+                   potAirSpan, potCableLine, potCableSegment, potConsumer, potMeter})
+    EXPECT_TRUE(types.contains(type)) << type;
+}
+
+// The larger network copies the rows of one line and one support saved
+// through the object model: every copy loads through it too, with its owner.
+TEST_F(DemoNetworkTest, TheLargerNetworksObjectsLoadThroughTheObjectModel) {
+  EXPECT_EQ(CreateLargeDemoNetwork(FInfo.get(), 3, 4), 16);
+  for (int i = 1; i <= 3; ++i) {
+    ComPtr<IPowerObject> line = FInfo->ObjectByGUID(LargeDemoLineGUID(i));
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->Id(), 0);
+    EXPECT_EQ(line->ObjectTypeID(), potLine10);
+    EXPECT_EQ(line->Name(), QStringLiteral("ВЛ-10 кВ Л-%1").arg(i));
+    EXPECT_EQ(line->OwnerObject()->GUID(), LargeDemoLineGUID(0));
+    for (int j = 1; j <= 4; ++j) {
+      ComPtr<IPowerObject> support = FInfo->ObjectByGUID(LargeDemoSupportGUID(i, j));
+      ASSERT_TRUE(support);
+      EXPECT_NE(support->Id(), 0);
+      EXPECT_EQ(support->ObjectTypeID(), potSupport);
+      EXPECT_EQ(support->OwnerID(), line->Id());
+      EXPECT_EQ(Value(QStringLiteral("SELECT Код_линии_1 FROM Опора WHERE Код_опоры = %1").arg(support->Id())).toInt(),
+                line->Id());
+    }
+  }
+  // Made again, it replaces itself; the map links every object once.
+  EXPECT_EQ(CreateLargeDemoNetwork(FInfo.get(), 2, 2), 7);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE GUID LIKE '{D3E5%' OR GUID LIKE '{D3E6%'")).toInt(), 7);
+  const QByteArray item = LargeDemoMapItem(2, 2);
+  auto project = host::ParseProject(
+      R"({"format": "TavexGIS project", "version": 1, "items": [)" + item + "]}");
+  const auto features = project->MapItems().front()->HostMap()->HostLayerBySeqID(1)->AllFeatures();
+  ASSERT_EQ(features.size(), 6u);
+  EXPECT_EQ(features[0]->ValueOf(QStringLiteral("_Link")).ToString(), LargeDemoLineGUID(1));
+  EXPECT_EQ(features[2]->ValueOf(QStringLiteral("_Link")).ToString(), LargeDemoSupportGUID(1, 2));
+}
+
+// The demo map's figures link the demo network: quick information of a
+// figure shows its object as the database has it.
+TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDatabase) {
+  CreateDemoNetwork(FInfo.get());
+  auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
+  auto item = project->MapItems().front();
+  FApp->AddProject(project, false);
+  FApp->OpenMap(item);
+  ASSERT_TRUE(item->IsOpen());
+  Connect();
+  item->HostMap()->Container()->SetView(QRectF(0, 0, 800, kViewHeight), 800, kViewHeight);
+  bool found = false;
+  for (const auto& mode : item->HostMap()->AllModes())
+    if (mode->Name() == QStringLiteral("OVPower_QuickInfo")) {
+      item->HostMap()->Container()->SetCurrentMode(mode.get());
+      found = true;
+    }
+  ASSERT_TRUE(found) << "the plug-in made no quick information mode";
+
+  ui::ScriptedAnswers answers;
+  const struct {
+    double X, Y;
+    const char* Guid;
+  } figures[] = {{200, 20, "{D3E40000-0000-4000-8000-00000000000F}"},   // a support of Ф-1
+                 {240, 170, "{D3E40000-0000-4000-8000-000000000012}"}};  // the line Ф-2
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.Guid);
+    // Renamed behind the plug-in's back: the form shows what is stored now.
+    Exec(QStringLiteral("UPDATE Объект SET Наименование = Наименование || ' (изм.)' WHERE GUID = '%1'")
+             .arg(QString::fromLatin1(f.Guid)));
+    const QString stored =
+        Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'").arg(QString::fromLatin1(f.Guid)));
+    QString shown;
+    answers.AnswerDialog([&](QDialog& d) {
+      shown = dynamic_cast<TQuickInfoForm&>(d).NameLabel->text();
+      return ui::mrCancel;
+    });
+    FApp->MouseDown(1, 0, int(f.X), int(kViewHeight - f.Y));
+    // The name as stored now, then its owner's.
+    EXPECT_TRUE(shown.startsWith(stored + QStringLiteral(" ("))) << shown.toStdString();
+    EXPECT_TRUE(stored.endsWith(QStringLiteral(" (изм.)"))) << stored.toStdString();
+  }
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tavex
