@@ -9,6 +9,7 @@
 #include "db/module/test_support.h"
 #include "db/schema/schema.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace tavex {
@@ -68,7 +69,8 @@ TEST_F(WorkModuleTest, ConnectsReadsTheServerTypeAndSetsUp) {
 TEST_F(WorkModuleTest, ASecondConnectionReplacesTheTransactionManager) {
   ASSERT_TRUE(TryConnectDatabase());
   // A level left open on the old manager: the new one starts idle.
-  Module.NestedTransactionManager()->BeginTrans();
+  alignas(TTransactionLevel) unsigned char place[sizeof(TTransactionLevel)];
+  new (place) TTransactionLevel(*Module.NestedTransactionManager());  // its writer never returns
   EXPECT_EQ(Module.NestedTransactionManager()->Count(), 1);
   Module.ADOConnection()->Close();
   ASSERT_TRUE(TryConnectDatabase());
