@@ -60,7 +60,7 @@ void TPowerAdditionalEquipment::PostRows(bool IsNew) {
 void TPowerAdditionalEquipment::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   // A missing row deletes nothing: the object reads as absent.
   if (!OpenClassRow(q, kAddEqTable, kAddEqKey, FID)) {
     MarkClassRowAbsent();

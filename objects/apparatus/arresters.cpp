@@ -70,7 +70,7 @@ void TPowerDischarger::PostRows(bool IsNew) {
 void TPowerDischarger::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kDischargerTable, kDischargerKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -139,7 +139,7 @@ void TPowerDischargerGroup::PostRows(bool IsNew) {
 void TPowerDischargerGroup::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kGroupTable, kGroupKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -93,7 +93,7 @@ void TPowerSyncMachine::PostRows(bool IsNew) {
 void TPowerSyncMachine::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kMachineTable, kMachineKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -168,7 +168,7 @@ void TPowerSyncGenerator::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;  // absent already
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenKindRow(q, kGeneratorTable, FID)) {
     MarkClassRowAbsent();
     return;
@@ -245,7 +245,7 @@ void TPowerSyncCompensator::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenKindRow(q, kCompensatorTable, FID)) {
     MarkClassRowAbsent();
     return;
@@ -319,7 +319,7 @@ void TPowerSyncMotor::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenKindRow(q, kSyncMotorTable, FID)) {
     MarkClassRowAbsent();
     return;
@@ -394,7 +394,7 @@ void TPowerAsyncMotor::PostRows(bool IsNew) {
 void TPowerAsyncMotor::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenKindRow(q, kAsyncMotorTable, FID)) {
     MarkClassRowAbsent();
     return;

@@ -104,7 +104,7 @@ void TPowerOilCooler::PostRows(bool IsNew) {
 void TPowerOilCooler::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCoolerTable, kCoolerKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -189,7 +189,7 @@ void TPowerOilCleaner::PostRows(bool IsNew) {
 void TPowerOilCleaner::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCleanerTable, kCleanerKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -115,7 +115,7 @@ void TPowerEquipment::PostRows(bool IsNew) {
 void TPowerEquipment::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   // Without a row the fields keep what they hold; the kind's own row decides
   // whether the object is there.
   if (!OpenClassRow(q, QStringLiteral("Оборудование"), QStringLiteral("Код_оборудования"), FID)) return;

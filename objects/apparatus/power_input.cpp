@@ -94,7 +94,7 @@ void TPowerInput::PostRows(bool IsNew) {
 void TPowerInput::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kInputTable, kInputKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -115,7 +115,7 @@ void TPowerReactor::PostRows(bool IsNew) {
 void TPowerReactor::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QString::fromUtf8(ReactorKind(FObjectTypeID).Table), kReactorKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -185,7 +185,7 @@ void TPowerCapacitorBank::PostRows(bool IsNew) {
 void TPowerCapacitorBank::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kBankTable, kBankKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -62,7 +62,7 @@ void TPowerRFFilter::PostRows(bool IsNew) {
 void TPowerRFFilter::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kRFTable, kRFKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -142,7 +142,7 @@ void TPowerPreventer::PostRows(bool IsNew) {
 void TPowerPreventer::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kFuseTable, kFuseKey, FID)) {
     MarkClassRowAbsent();
     return;

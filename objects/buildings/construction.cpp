@@ -1,4 +1,6 @@
 #include "objects/buildings/construction.h"
+#include "objects/rows/rows.h"
+#include "db/transactions/transaction_level.h"
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
@@ -13,12 +15,6 @@
 namespace tavex {
 
 namespace {
-
-TNestedTransactionManager& BuildingTransactions() {
-  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  return *manager;
-}
 
 QString BuildingDictText(const char* Table, const char* KeyField, int32_t ID) {
   return SiteDictText(QString::fromUtf8(Table), QString::fromUtf8(KeyField), ID);
@@ -98,7 +94,7 @@ void TConstruction::RemoveDoor(int32_t Index) {
   const int32_t id = FDoors[Index]->Id();
   // A door never stored stays in the list: the next save stores it.
   if (id == 0) return;
-  ExecObjectStatement(*ObjectsModule().ObjectModifyQuery(),
+  ExecRows(*ObjectsModule().ObjectModifyQuery(),
                       QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"),
                       {{QStringLiteral("DoorID"), id}});
   FDoors.removeAt(Index);
@@ -130,18 +126,18 @@ void TConstruction::Restore(const TState& Before) {
 
 void TConstruction::Post() {
   if (!Modified()) return;
-  TNestedTransactionManager& manager = BuildingTransactions();
+  TNestedTransactionManager& manager = ObjectsTransactions();
   const TState before = State();
-  manager.BeginTrans();
+  TTransactionLevel level(manager);
   try {
     PostRows();
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     Restore(before);
     throw;
   }
   try {
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (...) {
     Restore(before);
     throw;
@@ -183,7 +179,7 @@ void TConstruction::Refresh() {
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
   QList<int32_t> doorIDs;
   {
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (!OpenClassRow(q, QStringLiteral("Constructions"), QStringLiteral("ConstructionID"), FID)) {
       MarkAbsent();
       return;
@@ -201,7 +197,7 @@ void TConstruction::Refresh() {
     FElevation = SiteFloat(q, "Высотная_отметка");
     FComment = q.FieldByName(QStringLiteral("Примечание")).AsString();
 
-    OpenObjectQuery(q, QStringLiteral("SELECT Код_двери FROM Дверь_строения WHERE ConstructionID = :ID ORDER BY Код_двери"),
+    OpenRows(q, QStringLiteral("SELECT Код_двери FROM Дверь_строения WHERE ConstructionID = :ID ORDER BY Код_двери"),
                     {{QStringLiteral("ID"), FID}});
     for (q.First(); !q.Eof(); q.Next()) doorIDs << q.Fields(0).AsInteger();
   }
@@ -261,7 +257,7 @@ void TBuilding::Refresh() {
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
   int32_t addressID = 0;
   {
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (!OpenClassRow(q, QStringLiteral("Buildings"), QStringLiteral("BuildingID"), FID)) {
       // The structure's row stays as it is: the building is new from here.
       MarkAbsent();

@@ -129,7 +129,7 @@ void TPowerConstruction::Refresh() {
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
   int32_t constructionID = 0;
   {
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (!OpenClassRow(q, QStringLiteral("Строительное_сооружение"), QStringLiteral("Код_сооружения"), FID)) {
       MarkClassRowAbsent();
       return;

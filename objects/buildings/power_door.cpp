@@ -30,7 +30,7 @@ void TPowerDoor::Post() {
 
 void TPowerDoor::Refresh() {
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Дверь_строения"), QStringLiteral("Код_двери"), FID)) {
     FID = 0;
     return;

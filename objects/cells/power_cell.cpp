@@ -107,7 +107,7 @@ void TPowerCell::PostRows(bool IsNew) {
 void TPowerCell::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCellTable, kCellKey, FID)) return;
   const int32_t type = SiteInt(q, "Код_типа_ячейки");
   FCellPurposeID = SiteInt(q, "Код_назначения_ячейки");
@@ -240,7 +240,7 @@ void TPowerCellGroup::PostRows(bool IsNew) {
 void TPowerCellGroup::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kGroupTable, kGroupKey, FID)) {
     MarkClassRowAbsent();
     return;

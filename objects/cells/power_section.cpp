@@ -108,7 +108,7 @@ void TPowerSection::Refresh() {
   TPowerObject::Refresh();
   {
     TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (OpenClassRow(q, kSectionTable, kSectionKey, FID)) {
       FUnomID = SiteInt(q, "Код_класса_напряжения");
       FInom = SiteFloat(q, "Inom");

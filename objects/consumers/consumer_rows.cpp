@@ -1,4 +1,6 @@
 #include "objects/consumers/consumer_rows.h"
+#include "objects/rows/rows.h"
+#include "db/transactions/transaction_level.h"
 
 #include "core/log/log.h"
 #include "db/transactions/nested_transaction_manager.h"
@@ -9,12 +11,6 @@
 namespace tavex {
 
 namespace {
-
-TNestedTransactionManager& ConsumerTransactions() {
-  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  return *manager;
-}
 
 void LogConsumerFailure(TNestedTransactionManager& Manager, const QString& Where, const QString& Reason) {
   LogMessage(Where + Reason, lpMain);
@@ -56,18 +52,16 @@ TDateTime ConsumerDate(const TField& Field) { return Field.IsNull() ? TDateTime(
 bool ConsumerBool(const TField& Field) { return !Field.IsNull() && Field.AsBoolean(); }
 
 void RunConsumerLevel(const QString& Where, const std::function<void()>& Body) {
-  TNestedTransactionManager& manager = ConsumerTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     Body();
   } catch (const std::exception& e) {
-    manager.RollbackAll();
-    LogConsumerFailure(manager, Where, QString::fromUtf8(e.what()));
+    LogConsumerFailure(level.Manager(), Where, QString::fromUtf8(e.what()));
     throw;
   }
-  // A cancelled level has already been closed by the commit itself.
-  if (!manager.CommitTrans()) {
-    LogConsumerFailure(manager, Where, NestedTransactionCancelledText());
+  // The commit closes the level whatever its outcome.
+  if (!level.TryCommit()) {
+    LogConsumerFailure(level.Manager(), Where, NestedTransactionCancelledText());
     throw ENestedTransactionCancelled(NestedTransactionCancelledText());
   }
 }

@@ -80,7 +80,7 @@ void TPowerConsumingObject::Post() {
                                     lpMain);
                        }
                        id = row.Exec(false, true);
-                       WriteWorksAuditRow(QStringLiteral("ConsumingObjects"), id);
+                       WriteAuditRow(QStringLiteral("ConsumingObjects"), id);
                      });
   } catch (...) {
     if (address) address->Restore(addressState);

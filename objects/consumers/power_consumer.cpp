@@ -154,7 +154,7 @@ void TPowerConsumer::PostRows(bool IsNew) {
   bool hasSource = false, hasModel = false, hasStatic = false;
   {
     TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     OpenClassRow(q, kConsumerTable, kConsumerKey, FID);
     hasSource = q.FindField(kSourceColumn);
     hasModel = q.FindField(kLoadModelColumn);
@@ -193,7 +193,7 @@ void TPowerConsumer::PostRows(bool IsNew) {
 void TPowerConsumer::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kConsumerTable, kConsumerKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -1,4 +1,5 @@
 #include "objects/consumers/power_meter.h"
+#include "db/transactions/transaction_level.h"
 
 #include <utility>
 
@@ -139,7 +140,7 @@ void TPowerMeter::PostRows(bool IsNew) {
       .Bool(QStringLiteral("Наличие_электронной_пломбы"), FSeal)
       .Post();
   if (FFDSTID < 1) {
-    ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
+    ExecRows(*ObjectsModule().ObjectsQuery(),
                         QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
                         {{QStringLiteral("ObjectID"), FID}});
   } else {
@@ -157,7 +158,7 @@ void TPowerMeter::PostRows(bool IsNew) {
 void TPowerMeter::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kMeterTable, kMeterKey, FID)) {
     // Nothing is deleted: the object reads as absent.
     if (FID > 0)
@@ -208,9 +209,9 @@ void TPowerMeter::Refresh() {
 void TPowerMeter::RefreshIndications() {
   QList<int32_t> ids;
   TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   // Readings of one moment keep the order they were written in.
-  OpenObjectQuery(q,
+  OpenRows(q,
                   QStringLiteral("SELECT Код_показания_прибора FROM Архив_показаний_приборов WHERE Код_прибора = "
                                  ":MeterID ORDER BY Дата, Код_показания_прибора"),
                   {{QStringLiteral("MeterID"), FID}});
@@ -229,7 +230,7 @@ IndicationRecord TPowerMeter::Indications(int32_t Index) {
 void TPowerMeter::WriteReading(double Value, TDateTime DateTime, int32_t MeasurandTypeID, int32_t MeterTypeID,
                                TDateTime AuditDate) {
   if (FID < 1) throw Exception(QStringLiteral("Показание не записано: измерительный прибор ещё не сохранён"));
-  InternalBeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   int32_t reading = 0;
   try {
     TObjModifyQuery row(kReadingsTable, QStringLiteral("Код_показания_прибора"), 0);
@@ -239,19 +240,13 @@ void TPowerMeter::WriteReading(double Value, TDateTime DateTime, int32_t Measura
     row.AddFloatAttribute(QStringLiteral("Значение"), Value);
     row.AddIntAttribute(QStringLiteral("Код_типа_прибора"), MeterTypeID);
     reading = row.Exec(false, true);
-    ExecObjectStatement(*ObjectsModule().ComputeQuery(),
-                        QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) VALUES "
-                                       "(:AuditDate, :UserName, :TableName, :RowID)"),
-                        {{QStringLiteral("AuditDate"), ReadingDateText(AuditDate)},
-                         {QStringLiteral("UserName"), PowerObjectUserName()},
-                         {QStringLiteral("TableName"), kReadingsTable},
-                         {QStringLiteral("RowID"), reading}});
+    WriteAuditRow(kReadingsTable, reading, AuditDate);
   } catch (const std::exception& e) {
-    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     CancelChangesTable();
     throw;
   }
-  InternalCommitTrans();
+  InternalCommitTrans(level);
   FIndications << reading;
   FModified = true;
 }

@@ -183,7 +183,7 @@ void TPowerSupplyContract::Post() {
                      row.AddFKAttribute(QStringLiteral("EnergoCompanyID"), FEnergoCompanyID);
                      row.AddFloatAttribute(QStringLiteral("Pmax"), FPmax);
                      id = row.Exec(false, true);
-                     WriteWorksAuditRow(QStringLiteral("SupplyContracts"), id);
+                     WriteAuditRow(QStringLiteral("SupplyContracts"), id);
                      // A device listed twice keeps the kind of its first place.
                      QList<int32_t> written;
                      for (qsizetype i = 0; i < FAccountDevices.size(); ++i) {

@@ -153,7 +153,7 @@ void TPowerAirLinePiece::Refresh() {
     TADOQuery& Query;
     ~TCloser() { Query.Close(); }
   } close{q};
-  OpenObjectQuery(q,
+  OpenRows(q,
                   QStringLiteral("SELECT sum(span.Длина) as SpanLength \rFROM \r") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("Дерево_объекта(:ID, 2) tree \r"
                                      "INNER JOIN Пролет span ON span.Код_пролета = tree.id \r"

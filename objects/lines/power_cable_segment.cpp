@@ -71,7 +71,7 @@ QString TPowerCableSegment::LayoutTypeString() {
     TADOQuery& Query;
     ~TCloser() { Query.Close(); }
   } close{q};
-  OpenObjectQuery(q,
+  OpenRows(q,
                   QStringLiteral("SELECT Описание FROM Спр_условий_прокладки WHERE Код_условий_прокладки = :ID"),
                   {{QStringLiteral("ID"), FLayoutTypeID}});
   if (q.IsEmpty()) return QStringLiteral("(неизвестно)");

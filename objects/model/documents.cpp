@@ -1,4 +1,5 @@
 #include "objects/model/documents.h"
+#include "db/transactions/transaction_level.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -129,9 +130,9 @@ void TPowerDocumentSet::RefreshDocuments() {
   if (FOwnerType == dotDictionary) return;
   const TDocumentTable& t = DocumentTableOf(FOwnerType);
   const int32_t ownerID = OwnerID();
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT ") + t.KeyColumn + QStringLiteral(" FROM ") + t.Table + QStringLiteral(" WHERE ") +
                      t.OwnerColumn + QStringLiteral(" = :OwnerID ORDER BY ") + t.KeyColumn,
                  {{QStringLiteral("OwnerID"), ownerID}});
@@ -164,18 +165,17 @@ ComPtr<IPowerDocument> TPowerDocumentSet::AddDocument() {
 void TPowerDocumentSet::DeleteDocument(int32_t Id) {
   const TDocumentTable& t = DocumentTableOf(FOwnerType);
   // The row and its audit row go together or not at all.
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
-    TADOQuery& q = *WorksModule().ObjectsQuery();
-    TWorksQueryCloser close{q};
-    ExecWorksStatement(q, QStringLiteral("DELETE FROM ") + t.Table + QStringLiteral(" WHERE ") + t.KeyColumn +
+    TADOQuery& q = *ObjectsModule().ObjectsQuery();
+    TQueryGuard close{q};
+    ExecRows(q, QStringLiteral("DELETE FROM ") + t.Table + QStringLiteral(" WHERE ") + t.KeyColumn +
                               QStringLiteral(" = :DocID"),
                        {{QStringLiteral("DocID"), Id}});
     WriteAuditRow(t.DeletionLabel, Id);
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     throw;
   }
   FDocList.removeAll(Id);
@@ -216,9 +216,9 @@ int32_t TPowerDocument::WriteRow(const TDocumentTable& t) {
   if (FDocID > 0) {
     // A stored document whose row has gone is not written again as a new
     // row (it would lack the name when only the content changed).
-    TADOQuery& q = *WorksModule().ObjectSelectQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT ") + t.KeyColumn + QStringLiteral(" FROM ") + t.Table +
                        QStringLiteral(" WHERE ") + t.KeyColumn + QStringLiteral(" = :DocID"),
                    {{QStringLiteral("DocID"), FDocID}});
@@ -251,21 +251,20 @@ int32_t TPowerDocument::WriteRow(const TDocumentTable& t) {
 void TPowerDocument::Post() {
   if (!FNameModified && !FDataModified) return;
   const TDocumentTable& t = DocumentTableOf(Set().OwnerType());
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   int32_t key = FDocID;
   try {
     key = WriteRow(t);
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (const std::exception& e) {
     // The document keeps its key and its marks: nothing was stored, and a
     // retry stores it.
-    manager.RollbackAll();
+    level.Rollback();
     LogMessage(QStringLiteral("TPowerDocument.Post: Не удалось сохранить Документ! Откат транзакции вызван следующим "
                               "исключением: ") +
                    QString::fromUtf8(e.what()),
                lpMain);
-    const QString errors = manager.ADOConnectionErrors();
+    const QString errors = level.Manager().ADOConnectionErrors();
     if (!errors.isEmpty())
       LogMessage(QStringLiteral("В данной транзакции произошли следующие ошибки:\n") + errors, lpMain);
     throw;
@@ -286,9 +285,9 @@ void TPowerDocument::Post() {
 
 void TPowerDocument::Refresh() {
   const TDocumentTable& t = DocumentTableOf(Set().OwnerType());
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, SelectRowText(t), {{QStringLiteral("DocID"), FDocID}});
+  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TQueryGuard close{q};
+  OpenRows(q, SelectRowText(t), {{QStringLiteral("DocID"), FDocID}});
   if (q.IsEmpty()) {
     FDocID = 0;
     return;
@@ -316,9 +315,9 @@ void TPowerDocument::Refresh() {
 
 void TPowerDocument::RefreshName() {
   const TDocumentTable& t = DocumentTableOf(Set().OwnerType());
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT ") + t.NameColumn + QStringLiteral(" FROM ") + t.Table + QStringLiteral(" WHERE ") +
                      t.KeyColumn + QStringLiteral(" = :DocID"),
                  {{QStringLiteral("DocID"), FDocID}});

@@ -1,4 +1,6 @@
 #include "objects/parties/addresses.h"
+#include "objects/rows/rows.h"
+#include "db/transactions/transaction_level.h"
 
 #include <QStringList>
 
@@ -18,21 +20,10 @@ namespace {
 // The house-number prefixes by kind.
 const QString kAddressEstatePrefixes[3] = {QStringLiteral("д. "), QStringLiteral("вл. "), QStringLiteral("уч. ")};
 
-TDBWorkModule& AddressModule() {
-  if (!DBWorkModule) throw EDatabaseError(QStringLiteral("Модуль подключения к БД не создан"));
-  return *DBWorkModule;
-}
-
-TNestedTransactionManager& AddressTransactions() {
-  TNestedTransactionManager* manager = AddressModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  return *manager;
-}
-
 // A query on the main connection, freed (and closed) with the scope.
 class TAddressQuery : public TADOQuery {
  public:
-  TAddressQuery() : TADOQuery(QStringLiteral("AddressQuery")) { SetConnection(AddressModule().ADOConnection()); }
+  TAddressQuery() : TADOQuery(QStringLiteral("AddressQuery")) { SetConnection(ObjectsModule().ADOConnection()); }
   bool OpenByID(const QString& Text, int32_t ID) {
     SetStatement(*this, TSQLStatement{Text, {{QStringLiteral("ID"), ID}}});
     Open();
@@ -508,8 +499,7 @@ void TAddress::Post() {
   const int32_t id = FAddressID, deleted = FDeletedID;
   const bool modified = FModified;
   const TExtraAddress::TState extra = Extra().State();
-  TNestedTransactionManager& manager = AddressTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     FExtraAddress->SetModified(true);
     const bool isNew = FAddressID <= 0;
@@ -519,9 +509,9 @@ void TAddress::Post() {
     row.AddFKAttribute(QStringLiteral("AddressID"), FAddressID);
     row.AddFKAttribute(QStringLiteral("ExtraPartID"), FExtraAddress->AddressID());
     row.Exec(isNew, true);
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     FAddressID = id;
     FDeletedID = deleted;
     FModified = modified;
@@ -559,21 +549,20 @@ ComPtr<IBaseAddress> TAddress::Clone() {
 }
 
 ComPtr<IAddress> TAddress::CloneAddress() {
-  TNestedTransactionManager& manager = AddressTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     ComPtr<IExtraAddress> extra = FExtraAddress->Clone();
     if (!extra) {
-      manager.RollbackAll();
+      level.Rollback();
       return {};
     }
     ComPtr<TAddress> copy = MakeAddress(0, extra->AddressID());
     CopyValuesTo(*copy);
     copy->Post();
-    manager.CommitTransOrRaise();
+    level.Commit();
     return ComPtr<IAddress>(copy.get());
   } catch (const std::exception& e) {
-    manager.RollbackAll();
+    level.Rollback();
     LogMessage(QStringLiteral("TAddress.Clone: ") + QString::fromUtf8(e.what()), lpMain);
     return {};
   }

@@ -1,4 +1,5 @@
 #include "objects/protection/power_defence.h"
+#include "db/transactions/transaction_level.h"
 
 #include <QLocale>
 
@@ -144,7 +145,7 @@ QString DefenceBoolText(bool Value) { return Value ? QStringLiteral("-1") : QStr
 void ExecDefenceRow(const QString& Text, const QList<TSQLParameter>& Parameters, const QString& Failure,
                     const QString& UnknownFailure) {
   try {
-    ExecObjectStatement(*ObjectsModule().ObjectsQuery(), Text, Parameters);
+    ExecRows(*ObjectsModule().ObjectsQuery(), Text, Parameters);
   } catch (const std::exception& e) {
     const QString message = QString::fromUtf8(e.what());
     LogMessage(message.isEmpty() ? UnknownFailure : Failure + message, lpMain);
@@ -484,8 +485,8 @@ void TPowerDefence::SetSettingUses(const TVariant& IndexOrName, bool Value) {
 void TPowerDefence::RefreshAdditionalParams() {
   FParams.clear();
   TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q,
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Спр.*, П.Код_УРЗА, П.Значение_float, П.Значение_str, П.Выведен\r"
                                  "FROM Спр_параметров_УРЗА Спр\r"
                                  "LEFT JOIN Параметры_УРЗА П ON П.Код_типа_параметра = Спр.Код_типа_параметра AND "
@@ -519,8 +520,8 @@ void TPowerDefence::RefreshAdditionalParams() {
 void TPowerDefence::RefreshSettings() {
   FSettings.clear();
   TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q,
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Спр.*, У.Код_УРЗА, У.Значение_первич, У.Значение_вторич\r"
                                  "FROM Спр_уставок_УРЗА Спр\r"
                                  "LEFT JOIN Уставки_УРЗА У ON У.Код_типа_уставки = Спр.Код_типа_уставки AND "
@@ -551,17 +552,17 @@ void TPowerDefence::InOwnLevel(F Write) {
     Write();
     return;
   }
-  InternalBeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     Write();
   } catch (const std::exception& e) {
-    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     throw;
   } catch (...) {
-    InternalRollbackTrans(QStringLiteral("неизвестная ошибка"));
+    InternalRollbackTrans(level, QStringLiteral("неизвестная ошибка"));
     throw;
   }
-  InternalCommitTrans();
+  InternalCommitTrans(level);
 }
 
 void TPowerDefence::PostAdditionalParams() {
@@ -575,7 +576,7 @@ void TPowerDefence::PostSettings() {
 }
 
 void TPowerDefence::WriteAdditionalParams() {
-  ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
+  ExecRows(*ObjectsModule().ObjectsQuery(),
                       QStringLiteral("DELETE FROM Параметры_УРЗА WHERE Код_УРЗА = :DeviceID"),
                       {{QStringLiteral("DeviceID"), FID}});
   const QString failure = QStringLiteral("TPowerDefence.PostAdditionalParams: ошибка при записи параметров - ");
@@ -601,7 +602,7 @@ void TPowerDefence::WriteAdditionalParams() {
 }
 
 void TPowerDefence::WriteSettings() {
-  ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
+  ExecRows(*ObjectsModule().ObjectsQuery(),
                       QStringLiteral("DELETE FROM Уставки_УРЗА WHERE Код_УРЗА = :DeviceID"),
                       {{QStringLiteral("DeviceID"), FID}});
   const QVariant null{QMetaType::fromType<double>()};
@@ -699,7 +700,7 @@ void TPowerDefence::PostLinks() {
   const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
   auto rewrite = [&](const QString& table, const QString& insert, const QList<QList<TSQLParameter>>& rows,
                      const QString& what) {
-    ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
+    ExecRows(*ObjectsModule().ObjectsQuery(),
                         QStringLiteral("DELETE FROM %1 WHERE Код_УРЗА = :DeviceID").arg(table), device);
     for (const QList<TSQLParameter>& values : rows)
       ExecDefenceRow(insert, device + values, QStringLiteral("TPowerDefence.Post: ошибка при записи %1 - ").arg(what),
@@ -741,7 +742,7 @@ void TPowerDefence::Refresh() {
   QString times;
   {
     TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (!OpenClassRow(q, kDefenceTable, kDefenceKey, FID)) {
       MarkClassRowAbsent();
       return;
@@ -809,8 +810,8 @@ void TPowerDefence::RefreshLinks() {
   const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
   auto ids = [&](const QString& text, int columns) {
     QList<QList<QVariant>> rows;
-    TClassRowCloser close{q};
-    OpenObjectQuery(q, text, device);
+    TQueryGuard close{q};
+    OpenRows(q, text, device);
     for (q.First(); !q.Eof(); q.Next()) {
       QList<QVariant> row;
       for (int c = 0; c < columns; ++c) row << q.Fields(c).Value();

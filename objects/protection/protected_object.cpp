@@ -30,8 +30,8 @@ ComPtr<IPowerDefence> TProtectedPowerObject::Defences(IPowerInfoSystem& Info, in
 void TProtectedPowerObject::RefreshDefences(int32_t ObjectID) {
   FDefences.clear();
   TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q, QStringLiteral("SELECT Код_УРЗА FROM УРЗА WHERE Код_защищаемого_объекта = :ObjectID"),
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_УРЗА FROM УРЗА WHERE Код_защищаемого_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), ObjectID}});
   for (q.First(); !q.Eof(); q.Next()) FDefences << q.Fields(0).AsInteger();
 }

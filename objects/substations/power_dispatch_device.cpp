@@ -75,7 +75,7 @@ void TPowerDispatchDevice::PostRows(bool IsNew) {
 void TPowerDispatchDevice::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("РУ"), QStringLiteral("Код_РУ"), FID)) {
     // Like every class with a row of its own: absent, and new on the next save.
     MarkClassRowAbsent();

@@ -127,7 +127,7 @@ void TPowerGroundingMat::PostRows(bool IsNew) {
 void TPowerGroundingMat::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Контур_заземления"), QStringLiteral("Код_контура"), FID)) {
     MarkClassRowAbsent();
     return;

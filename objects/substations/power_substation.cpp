@@ -76,8 +76,8 @@ bool TPowerSubStation::Modified() {
 
 int32_t TPowerSubStation::UnomID() {
   TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q,
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("GetSubStationUnomID(:ObjectID)") + SQLDialect()->SQLFromDual,
                   {{QStringLiteral("ObjectID"), FID}});
@@ -160,7 +160,7 @@ void TPowerSubStation::PostRows(bool IsNew) {
 void TPowerSubStation::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Подстанция"), QStringLiteral("Код_подстанции"), FID)) {
     MarkClassRowAbsent();
     return;
@@ -241,7 +241,7 @@ void TPowerStorage::PostRows(bool IsNew) {
 void TPowerStorage::Refresh() {
   TPowerObject::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Склад"), QStringLiteral("Код_склада"), FID)) {
     MarkClassRowAbsent();
     return;

@@ -78,7 +78,7 @@ void TCatalogueSwitchingDevice<R>::Refresh() {
   int32_t type = 0;
   {
     TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (!OpenClassRow(q, QString::fromUtf8(FInfo.ClassTable), kSwitchKey, FID)) {
       if (FInfo.AbsentWithoutRow) {
         LogMessage(QStringLiteral("Refresh: у объекта %1 нет строки в таблице %2")
@@ -286,7 +286,7 @@ void TPowerDisconnectorDrive::PostRows(bool IsNew) {
 void TPowerDisconnectorDrive::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   // Without a row the type keeps its value, as the apparatus layer does.
   if (!OpenClassRow(q, QStringLiteral("DisconnectorDrives"), QStringLiteral("DriveID"), FID)) return;
   FDriveTypeID = switching_rows::Int(q, QStringLiteral("DriveTypeID"));

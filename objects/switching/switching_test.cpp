@@ -144,7 +144,7 @@ TEST_F(SwitchingTest, SwitchWritesOneArchiveRowAndChangesTheStateInMemoryOnly) {
   EXPECT_EQ(rec.ReasonID, 3);
   EXPECT_EQ(rec.OldState, -1);
   EXPECT_EQ(rec.NewState, 0);
-  EXPECT_EQ(rec.User, PowerObjectUserName());
+  EXPECT_EQ(rec.User, AuditUserName());
   // The map reads the stored state, which changes with the save.
   EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "true");
   d->Post();

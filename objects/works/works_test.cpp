@@ -253,13 +253,13 @@ TEST_F(WorksAreaTest, AFailedWorkSaveRaisesLeavesNoRowsLogsAndKeepsTheWorkNew) {
 }
 
 TEST_F(WorksAreaTest, AuditRowsCarryTheUserNameTheObjectModelWasGiven) {
-  SetPowerObjectUserName(QStringLiteral("ПК-7\\Сменщик"));
+  SetAuditUserName(QStringLiteral("ПК-7\\Сменщик"));
   ComPtr<TPowerWork> w = NewWork();
   w->SetIsPlanned(true);
   w->Post();
-  SetPowerObjectUserName(QString());
+  SetAuditUserName(QString());
   EXPECT_EQ(Text("SELECT Пользователь FROM Архив_изменений"), "ПК-7\\Сменщик");
-  EXPECT_EQ(WorksUserName(), ComputerName() + u'\\' + UserName());
+  EXPECT_EQ(AuditUserName(), ComputerName() + u'\\' + UserName());
 }
 
 TEST_F(WorksAreaTest, DeletingAWorkFailsWholeWhenItsAuditRowIsRefused) {

@@ -55,8 +55,8 @@ TDBWorkModule& TPowerInfoSystem::RequireWorkModule() const {
 
 int32_t TPowerInfoSystem::GetTrashCanID() {
   TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QStringLiteral("SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = 13 ORDER BY Код_объекта"));
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = 13 ORDER BY Код_объекта"));
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
@@ -64,8 +64,8 @@ int32_t TPowerInfoSystem::GetTrashCanID() {
 // since is found too.
 ComPtr<IPowerWork> TPowerInfoSystem::WorkByID(int32_t WorkID) {
   TADOQuery& q = *RequireWorkModule().WorksQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы = :WorkID"),
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы = :WorkID"),
                  {{QStringLiteral("WorkID"), WorkID}});
   if (q.IsEmpty()) return {};
   q.Close();
@@ -74,8 +74,8 @@ ComPtr<IPowerWork> TPowerInfoSystem::WorkByID(int32_t WorkID) {
 
 ComPtr<IPowerWork> TPowerInfoSystem::WorkByGUID(const QString& WorkGUID) {
   TADOQuery& q = *RequireWorkModule().WorksQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE GUID_работы = :WorkGUID ORDER BY Код_работы"),
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE GUID_работы = :WorkGUID ORDER BY Код_работы"),
                  {{QStringLiteral("WorkGUID"), WorkGUID}});
   if (q.IsEmpty()) return {};
   const int32_t id = q.Fields(0).AsInteger();
@@ -130,8 +130,8 @@ void TPowerInfoSystem::RefreshWorks() {
   std::vector<TPowerTreeNode*> withSubworks;
   {
     TADOQuery& q = *RequireWorkModule().WorksQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(
+    TQueryGuard close{q};
+    OpenRows(
         q, QStringLiteral("SELECT Работа.*, Объект.Наименование as ObjName, Спр.Описание as WorkDesc, "
                           "Спр.Код_типа_объекта as ObjTypeID,\r(\rSELECT COUNT(*) FROM Работа Подработа\r"
                           "WHERE Подработа.Код_работы_владельца = Работа.Код_работы\rAND ") +
@@ -212,8 +212,8 @@ void TPowerInfoSystem::ReadSubworks(const std::vector<TPowerTreeNode*>& Nodes, i
   QHash<int32_t, QList<TRow>> children;
   {
     TADOQuery& q = *RequireWorkModule().WorksQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q, text);
+    TQueryGuard close{q};
+    OpenRows(q, text);
     TField& id = q.FieldByName(QStringLiteral("Код_работы"));
     TField& owner = q.FieldByName(QStringLiteral("Код_работы_владельца"));
     for (q.First(); !q.Eof(); q.Next())

@@ -108,7 +108,7 @@ void TPowerCurrentTransformer::PostRows(bool IsNew) {
 void TPowerCurrentTransformer::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCurrentTransTable, kCurrentTransKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -221,7 +221,7 @@ void TPowerCurrentTransGroup::PostRows(bool IsNew) {
 void TPowerCurrentTransGroup::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCurrentGroupTable, kCurrentGroupKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -117,7 +117,7 @@ void TPowerVoltageTransformer::PostRows(bool IsNew) {
 void TPowerVoltageTransformer::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kVoltageTransTable, kVoltageTransKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -219,7 +219,7 @@ void TPowerVoltageTransGroup::PostRows(bool IsNew) {
 void TPowerVoltageTransGroup::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   // A group without its row is absent; its other rows are left alone.
   if (!OpenClassRow(q, kVoltageGroupTable, kVoltageGroupKey, FID)) {
     MarkClassRowAbsent();

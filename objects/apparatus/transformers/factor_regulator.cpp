@@ -112,7 +112,7 @@ void TPowerFactorRegulator::PostRows(bool IsNew) {
 void TPowerFactorRegulator::Refresh() {
   TPowerEquipment::Refresh();
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kRegulatorTable, kRegulatorKey, FID)) {
     MarkClassRowAbsent();
     return;

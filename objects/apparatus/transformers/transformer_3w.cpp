@@ -192,7 +192,7 @@ void TPowerTransformer3W::Refresh() {
   const TKindColumns* kind = KindColumns(FObjectTypeID);
   if (!kind) return;
   TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TQueryGuard close{q};
   if (!OpenClassRow(q, ColumnName(kind->Table), k3WKey, FID)) {
     MarkClassRowAbsent();
     return;
