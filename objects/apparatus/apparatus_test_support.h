@@ -67,7 +67,7 @@ class ApparatusTest : public ::testing::Test {
     CreateDatabaseSchema(db);
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     for (const char* sql : {"DELETE FROM Архив_изменений", "DELETE FROM История_изменения_владельца",

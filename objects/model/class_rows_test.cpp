@@ -34,7 +34,7 @@ class ClassRowTest : public ::testing::Test {
                        "EXECUTE FUNCTION тест_счёт()"));
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     Exec("DELETE FROM Объект");

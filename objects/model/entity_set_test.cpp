@@ -66,7 +66,7 @@ class PartySetTest : public ::testing::Test {
       ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     Exec("DELETE FROM PowerObjectOwners");

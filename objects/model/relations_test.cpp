@@ -80,7 +80,7 @@ class PowerRelationsTest : public ::testing::Test {
                            .arg(kRelSupportType)));
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     LoadObjectTypeSettings();

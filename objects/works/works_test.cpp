@@ -56,7 +56,7 @@ class WorksAreaTest : public ::testing::Test {
       Exec(QString::fromUtf8(sql));
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     for (const char* t : {"Работа", "Архив_изменений", "Неисправность", "Причина_неисправности", "Измерение",
