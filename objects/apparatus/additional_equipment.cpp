@@ -1,4 +1,5 @@
 #include "objects/apparatus/additional_equipment.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -59,7 +60,7 @@ void TPowerAdditionalEquipment::PostRows(bool IsNew) {
 
 void TPowerAdditionalEquipment::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // A missing row deletes nothing: the object reads as absent.
   if (!OpenClassRow(q, kAddEqTable, kAddEqKey, FID)) {

@@ -1,4 +1,5 @@
 #include "objects/apparatus/arresters.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -69,7 +70,7 @@ void TPowerDischarger::PostRows(bool IsNew) {
 
 void TPowerDischarger::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kDischargerTable, kDischargerKey, FID)) {
     MarkClassRowAbsent();
@@ -138,7 +139,7 @@ void TPowerDischargerGroup::PostRows(bool IsNew) {
 
 void TPowerDischargerGroup::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kGroupTable, kGroupKey, FID)) {
     MarkClassRowAbsent();

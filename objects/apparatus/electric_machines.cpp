@@ -1,4 +1,5 @@
 #include "objects/apparatus/electric_machines.h"
+#include "objects/rows/rows.h"
 
 #include <initializer_list>
 #include <utility>
@@ -92,7 +93,7 @@ void TPowerSyncMachine::PostRows(bool IsNew) {
 
 void TPowerSyncMachine::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kMachineTable, kMachineKey, FID)) {
     MarkClassRowAbsent();
@@ -167,7 +168,7 @@ void TPowerSyncGenerator::PostRows(bool IsNew) {
 void TPowerSyncGenerator::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;  // absent already
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenKindRow(q, kGeneratorTable, FID)) {
     MarkClassRowAbsent();
@@ -244,7 +245,7 @@ void TPowerSyncCompensator::PostRows(bool IsNew) {
 void TPowerSyncCompensator::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenKindRow(q, kCompensatorTable, FID)) {
     MarkClassRowAbsent();
@@ -318,7 +319,7 @@ void TPowerSyncMotor::PostRows(bool IsNew) {
 void TPowerSyncMotor::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenKindRow(q, kSyncMotorTable, FID)) {
     MarkClassRowAbsent();
@@ -393,7 +394,7 @@ void TPowerAsyncMotor::PostRows(bool IsNew) {
 
 void TPowerAsyncMotor::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenKindRow(q, kAsyncMotorTable, FID)) {
     MarkClassRowAbsent();

@@ -1,4 +1,5 @@
 #include "objects/apparatus/oil_equipment.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/catalogue/record_reading.h"
@@ -103,7 +104,7 @@ void TPowerOilCooler::PostRows(bool IsNew) {
 
 void TPowerOilCooler::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kCoolerTable, kCoolerKey, FID)) {
     MarkClassRowAbsent();
@@ -188,7 +189,7 @@ void TPowerOilCleaner::PostRows(bool IsNew) {
 
 void TPowerOilCleaner::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kCleanerTable, kCleanerKey, FID)) {
     MarkClassRowAbsent();

@@ -1,4 +1,5 @@
 #include "objects/apparatus/power_equipment.h"
+#include "objects/rows/rows.h"
 
 #include "controls/properties/combo_kinds.h"
 #include "controls/properties/number_kinds.h"
@@ -114,7 +115,7 @@ void TPowerEquipment::PostRows(bool IsNew) {
 
 void TPowerEquipment::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // Without a row the fields keep what they hold; the kind's own row decides
   // whether the object is there.

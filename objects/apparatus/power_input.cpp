@@ -1,4 +1,5 @@
 #include "objects/apparatus/power_input.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -93,7 +94,7 @@ void TPowerInput::PostRows(bool IsNew) {
 
 void TPowerInput::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kInputTable, kInputKey, FID)) {
     MarkClassRowAbsent();

@@ -1,4 +1,5 @@
 #include "objects/apparatus/reactors.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -114,7 +115,7 @@ void TPowerReactor::PostRows(bool IsNew) {
 
 void TPowerReactor::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, QString::fromUtf8(ReactorKind(FObjectTypeID).Table), kReactorKey, FID)) {
     MarkClassRowAbsent();
@@ -184,7 +185,7 @@ void TPowerCapacitorBank::PostRows(bool IsNew) {
 // sees what another one stored.
 void TPowerCapacitorBank::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kBankTable, kBankKey, FID)) {
     MarkClassRowAbsent();

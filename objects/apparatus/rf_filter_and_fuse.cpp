@@ -1,4 +1,5 @@
 #include "objects/apparatus/rf_filter_and_fuse.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -61,7 +62,7 @@ void TPowerRFFilter::PostRows(bool IsNew) {
 
 void TPowerRFFilter::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kRFTable, kRFKey, FID)) {
     MarkClassRowAbsent();
@@ -141,7 +142,7 @@ void TPowerPreventer::PostRows(bool IsNew) {
 
 void TPowerPreventer::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kFuseTable, kFuseKey, FID)) {
     MarkClassRowAbsent();

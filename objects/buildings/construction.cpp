@@ -94,8 +94,7 @@ void TConstruction::RemoveDoor(int32_t Index) {
   const int32_t id = FDoors[Index]->Id();
   // A door never stored stays in the list: the next save stores it.
   if (id == 0) return;
-  ExecRows(*ObjectsModule().ObjectModifyQuery(),
-                      QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"),
+  ExecRows(QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"),
                       {{QStringLiteral("DoorID"), id}});
   FDoors.removeAt(Index);
 }
@@ -176,7 +175,7 @@ void TConstruction::MarkAbsent() {
 }
 
 void TConstruction::Refresh() {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   QList<int32_t> doorIDs;
   {
     TQueryGuard close{q};
@@ -254,7 +253,7 @@ void TBuilding::PostRows() {
 void TBuilding::Refresh() {
   TConstruction::Refresh();
   if (FID < 1) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   int32_t addressID = 0;
   {
     TQueryGuard close{q};

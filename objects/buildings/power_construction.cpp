@@ -1,4 +1,5 @@
 #include "objects/buildings/power_construction.h"
+#include "objects/rows/rows.h"
 
 #include "core/log/log.h"
 #include "db/module/work_module.h"
@@ -126,7 +127,7 @@ void TPowerConstruction::PostRows(bool IsNew) {
 
 void TPowerConstruction::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   int32_t constructionID = 0;
   {
     TQueryGuard close{q};

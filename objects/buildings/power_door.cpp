@@ -1,4 +1,5 @@
 #include "objects/buildings/power_door.h"
+#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
@@ -29,7 +30,7 @@ void TPowerDoor::Post() {
 }
 
 void TPowerDoor::Refresh() {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Дверь_строения"), QStringLiteral("Код_двери"), FID)) {
     FID = 0;

@@ -1,4 +1,5 @@
 #include "objects/cells/power_cell.h"
+#include "objects/rows/rows.h"
 
 #include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
@@ -106,7 +107,7 @@ void TPowerCell::PostRows(bool IsNew) {
 // is there, and the next save writes the missing row.
 void TPowerCell::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kCellTable, kCellKey, FID)) return;
   const int32_t type = SiteInt(q, "Код_типа_ячейки");
@@ -239,7 +240,7 @@ void TPowerCellGroup::PostRows(bool IsNew) {
 
 void TPowerCellGroup::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kGroupTable, kGroupKey, FID)) {
     MarkClassRowAbsent();

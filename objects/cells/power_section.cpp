@@ -1,4 +1,5 @@
 #include "objects/cells/power_section.h"
+#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "db/types/voltage_classes.h"
@@ -107,7 +108,7 @@ void TPowerSection::PostRows(bool IsNew) {
 void TPowerSection::Refresh() {
   TPowerObject::Refresh();
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     if (OpenClassRow(q, kSectionTable, kSectionKey, FID)) {
       FUnomID = SiteInt(q, "Код_класса_напряжения");

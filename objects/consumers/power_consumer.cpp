@@ -1,4 +1,5 @@
 #include "objects/consumers/power_consumer.h"
+#include "objects/rows/rows.h"
 
 #include <QLocale>
 
@@ -153,7 +154,7 @@ void TPowerConsumer::PostRows(bool IsNew) {
   TPowerObject::PostRows(IsNew);
   bool hasSource = false, hasModel = false, hasStatic = false;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenClassRow(q, kConsumerTable, kConsumerKey, FID);
     hasSource = q.FindField(kSourceColumn);
@@ -192,7 +193,7 @@ void TPowerConsumer::PostRows(bool IsNew) {
 
 void TPowerConsumer::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kConsumerTable, kConsumerKey, FID)) {
     MarkClassRowAbsent();

@@ -1,4 +1,5 @@
 #include "objects/consumers/power_meter.h"
+#include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 
 #include <utility>
@@ -140,8 +141,7 @@ void TPowerMeter::PostRows(bool IsNew) {
       .Bool(QStringLiteral("Наличие_электронной_пломбы"), FSeal)
       .Post();
   if (FFDSTID < 1) {
-    ExecRows(*ObjectsModule().ObjectsQuery(),
-                        QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
+    ExecRows(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
                         {{QStringLiteral("ObjectID"), FID}});
   } else {
     TClassRow(kTelemetryTable, kTelemetryKey, FID)
@@ -157,7 +157,7 @@ void TPowerMeter::PostRows(bool IsNew) {
 
 void TPowerMeter::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kMeterTable, kMeterKey, FID)) {
     // Nothing is deleted: the object reads as absent.
@@ -208,7 +208,7 @@ void TPowerMeter::Refresh() {
 
 void TPowerMeter::RefreshIndications() {
   QList<int32_t> ids;
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // Readings of one moment keep the order they were written in.
   OpenRows(q,

@@ -1,4 +1,5 @@
 #include "objects/fittings/power_buses.h"
+#include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 
 #include "core/text/versions.h"
@@ -127,7 +128,7 @@ void TPowerBus::Post() {
 
 void TPowerBus::Refresh() {
   ClearCaches();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT * FROM Шина WHERE Код_шины = :ID"), {{QStringLiteral("ID"), FID}});
   if (q.IsEmpty()) {
@@ -195,7 +196,7 @@ void TPowerBuses::DeleteBus(int32_t Index) {
 void TPowerBuses::RefreshBuses() {
   FBuses.clear();
   QList<int32_t> ids;
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_шины FROM Шина WHERE Код_объекта = :OwnerID ORDER BY Код_шины"),
                  {{QStringLiteral("OwnerID"), FObjectID}});

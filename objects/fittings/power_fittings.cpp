@@ -1,4 +1,5 @@
 #include "objects/fittings/power_fittings.h"
+#include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 
 #include <QStringList>
@@ -49,7 +50,7 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
     sets << Columns[i] + QStringLiteral(" = :") + p;
     names << QStringLiteral(":") + p;
   }
-  TADOQuery& q = *ObjectsModule().ObjectModifyQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (ID > 0) {
     QList<TSQLParameter> update = params;
@@ -70,7 +71,7 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
 
 // True when the row was there and is gone.
 bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID) {
-  TADOQuery& q = *ObjectsModule().ObjectModifyQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   return ExecRows(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn),
                             {{QStringLiteral("ID"), ID}}) > 0;
@@ -228,7 +229,7 @@ void TPowerArmature::Post() {
 void TPowerArmature::Refresh() {
   int32_t typeID = 0;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, QStringLiteral("SELECT * FROM Арматура WHERE Код_арматуры = :ID"),
                    {{QStringLiteral("ID"), FID}});
@@ -351,7 +352,7 @@ void TPowerInsulator::Post() {
 void TPowerInsulator::Refresh() {
   int32_t damper = 0, ring = 0;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, QStringLiteral("SELECT * FROM Изолятор WHERE Код_изолятора = :ID"),
                    {{QStringLiteral("ID"), FID}});
@@ -493,7 +494,7 @@ void TPowerInsulationPack::RefreshArmature(int32_t Value) {
   }
   text += QStringLiteral(" ORDER BY Арматура.Код_арматуры");
   QList<int32_t> ids;
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, text, params);
   for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
@@ -527,7 +528,7 @@ void TPowerInsulationPack::RefreshInsulators() {
   // nothing is left behind on the component whatever happens.
   FInsulators.clear();
   QList<int32_t> ids;
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                  QStringLiteral("SELECT Код_изолятора FROM Изолятор WHERE Код_объекта = :OwnerID ORDER BY "

@@ -1,4 +1,5 @@
 #include "objects/lines/power_air_line_piece.h"
+#include "objects/rows/rows.h"
 
 #include "core/text/lists.h"
 #include "db/catalogue/catalogue_loaders.h"
@@ -148,7 +149,7 @@ void TPowerAirLinePiece::Refresh() {
   FWireParamN = WireParamFor(FWireParamNID);
 
   // The spans hanging below the piece give its length when they give one.
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   struct TCloser {
     TADOQuery& Query;
     ~TCloser() { Query.Close(); }

@@ -65,7 +65,7 @@ void TPowerCable::RecomputeParams() {
   if (FID < 1) return;
   const QString p = SQLDialect()->SQLFuncSchema;
   const QList<TSQLParameter> id{{QStringLiteral("ID"), FID}};
-  TADOQuery& q = *ObjectsModule().ComputeQuery();
+  TRowsQuery q;
   double length = 0, imax = 0, imaxW = 0;
   uint32_t segments = 0;
   {

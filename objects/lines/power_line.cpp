@@ -283,7 +283,7 @@ void TPowerLine::RecomputeParams() {
   const QString cr = QStringLiteral("\r");
   const QList<TSQLParameter> id{{QStringLiteral("ID"), FID}};
   const QList<TSQLParameter> idTwice{{QStringLiteral("ID"), FID}, {QStringLiteral("ID2"), FID}};
-  TADOQuery& q = *ObjectsModule().ComputeQuery();
+  TRowsQuery q;
   TComputed c;
 
   // Air line pieces not hung on a support, with their wire parameters per km.
@@ -485,17 +485,19 @@ const QString kOtherSupportsCondition = QStringLiteral(
 
 int32_t TPowerLine::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
   int32_t count = TPowerObject::ChildrenCount(ChildTypeID);
-  if (ChildTypeID == 0 || ChildTypeID == potSupport)
-    count += LineCount(*ObjectsModule().ObjectsQuery(),
+  if (ChildTypeID == 0 || ChildTypeID == potSupport) {
+    TRowsQuery q;
+    count += LineCount(q,
                      QStringLiteral("SELECT Count(Код_опоры) AS Field1 FROM Опора WHERE ") + kOtherSupportsCondition,
                      {{QStringLiteral("ID"), FID}, {QStringLiteral("Owner"), FID}});
+  }
   return count;
 }
 
 void TPowerLine::RefreshChildren() {
   FOtherSupports.clear();
   TPowerObject::RefreshChildren();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_опоры FROM Опора WHERE ") + kOtherSupportsCondition +
                          QStringLiteral(" ORDER BY Код_опоры"),

@@ -129,7 +129,7 @@ ComPtr<IPowerObject> TPowerSupport::GetParentLineObject(int32_t UnomID) {
 
 void TPowerSupport::ForEachSupportLine(
     const std::function<void(const TVariant& LineID, const TVariant& LineName)>& Row) {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT * FROM ") + SQLDialect()->SQLFuncSchema +

@@ -1,4 +1,5 @@
 #include "objects/model/documents.h"
+#include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 
 #include <QApplication>
@@ -130,7 +131,7 @@ void TPowerDocumentSet::RefreshDocuments() {
   if (FOwnerType == dotDictionary) return;
   const TDocumentTable& t = DocumentTableOf(FOwnerType);
   const int32_t ownerID = OwnerID();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                  QStringLiteral("SELECT ") + t.KeyColumn + QStringLiteral(" FROM ") + t.Table + QStringLiteral(" WHERE ") +
@@ -167,7 +168,7 @@ void TPowerDocumentSet::DeleteDocument(int32_t Id) {
   // The row and its audit row go together or not at all.
   TTransactionLevel level(ObjectsTransactions());
   try {
-    TADOQuery& q = *ObjectsModule().ObjectsQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     ExecRows(q, QStringLiteral("DELETE FROM ") + t.Table + QStringLiteral(" WHERE ") + t.KeyColumn +
                               QStringLiteral(" = :DocID"),
@@ -216,7 +217,7 @@ int32_t TPowerDocument::WriteRow(const TDocumentTable& t) {
   if (FDocID > 0) {
     // A stored document whose row has gone is not written again as a new
     // row (it would lack the name when only the content changed).
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
                    QStringLiteral("SELECT ") + t.KeyColumn + QStringLiteral(" FROM ") + t.Table +
@@ -285,7 +286,7 @@ void TPowerDocument::Post() {
 
 void TPowerDocument::Refresh() {
   const TDocumentTable& t = DocumentTableOf(Set().OwnerType());
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, SelectRowText(t), {{QStringLiteral("DocID"), FDocID}});
   if (q.IsEmpty()) {
@@ -315,7 +316,7 @@ void TPowerDocument::Refresh() {
 
 void TPowerDocument::RefreshName() {
   const TDocumentTable& t = DocumentTableOf(Set().OwnerType());
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                  QStringLiteral("SELECT ") + t.NameColumn + QStringLiteral(" FROM ") + t.Table + QStringLiteral(" WHERE ") +

@@ -1,4 +1,5 @@
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
@@ -20,8 +21,7 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
   params << TSQLParameter{QStringLiteral("OldOwner"), NullableKey(OldOwnerID)}
          << TSQLParameter{QStringLiteral("UserName"), AuditUserName()}
          << TSQLParameter{QStringLiteral("Comment"), Comment};
-  ExecRows(*ObjectsModule().ComputeQuery(),
-                      QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта,Дата_изменения,"
+  ExecRows(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта,Дата_изменения,"
                                      "Код_бывшего_владельца,Пользователь,Комментарий) VALUES (:ObjectID,") +
                           date + QStringLiteral(",:OldOwner,:UserName,:Comment)"),
                       params);
@@ -29,7 +29,7 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
 
 void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number) {
   if (OldOwnerID <= 0) return;
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   // The former owner's type and whether it shows this type as a folder, in
   // one read; no row means the owner is gone and nothing is renumbered.
   int32_t ownerType = 0;
@@ -72,7 +72,7 @@ void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Numb
 }
 
 void RequireObjectRow(int32_t ObjectID) {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), ObjectID}});
   const bool found = !q.IsEmpty();
@@ -83,8 +83,7 @@ void RequireObjectRow(int32_t ObjectID) {
 }
 
 void WriteObjectNumber(int32_t ObjectID, int32_t Number) {
-  ExecRows(*ObjectsModule().ObjectModifyQuery(),
-                      QStringLiteral("UPDATE Objects SET Порядковый_номер = :Number \r\nWHERE Код_объекта = :ObjectID"),
+  ExecRows(QStringLiteral("UPDATE Objects SET Порядковый_номер = :Number \r\nWHERE Код_объекта = :ObjectID"),
                       {{QStringLiteral("Number"), Number}, {QStringLiteral("ObjectID"), ObjectID}});
 }
 

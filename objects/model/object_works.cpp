@@ -1,4 +1,5 @@
 // TPowerObject: the works, defects and measures of a network object. The
+#include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 // object keeps their ids, sorts the works by state (the works' own rule),
 // builds the tree of works with their sub-works and hands out loaded
@@ -108,7 +109,7 @@ void TPowerObject::RefreshWorks() {
   QList<int32_t> all, lists[5], top[5];
   std::vector<TWorksTreeRoot> roots;
   {
-    TADOQuery& q = *ObjectsModule().WorksQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
                    QStringLiteral("SELECT Работа.*,") + SQLDialect()->SQLFuncSchema +
@@ -190,7 +191,7 @@ void TPowerObject::RefreshWorksBranch(uint32_t Node, QList<int32_t>& Path) {
   WorkStatusConstants own = tree.NodeStatus(Node);
   {
     // The node's own row (its state may have changed) and its sub-works.
-    TADOQuery& q = *ObjectsModule().WorksQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
                    QStringLiteral("SELECT * FROM Работа WHERE Код_работы = :WorkID OR Код_работы_владельца = :WorkID "
@@ -270,7 +271,7 @@ bool TPowerObject::DeleteWork(int32_t WorkID) {
 ComPtr<IPowerWork> TPowerObject::GetLastWork(WorkClassesConstants WorkClass) {
   int32_t workID = 0;
   {
-    TADOQuery& q = *ObjectsModule().WorksQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     const auto dialect = SQLDialect();
     OpenRows(q,
@@ -299,7 +300,7 @@ ComPtr<IPowerWork> TPowerObject::GetLastWork(WorkClassesConstants WorkClass) {
 }
 
 TOleDate TPowerObject::GetCreationDate() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                  QStringLiteral("SELECT MIN(Дата_окончания_по_факту) AS Дата_окончания FROM Работа\r\n"
@@ -318,7 +319,7 @@ TOleDate TPowerObject::GetCreationDate() {
 void TPowerObject::RefreshDefects() {
   QList<int32_t> all, unrepaired;
   {
-    TADOQuery& q = *ObjectsModule().ComputeQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
                    QStringLiteral("SELECT Код_неисправности, Дата_устранения FROM Неисправность "
@@ -361,7 +362,7 @@ ComPtr<IPowerDefect> TPowerObject::AddDefect() {
 
 bool TPowerObject::DeleteDefect(int32_t DefectID) {
   const bool deleted = InOneLevel([&] {
-    TADOQuery& q = *ObjectsModule().ComputeQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     const int rows = ExecRows(q, QStringLiteral("DELETE FROM Неисправность WHERE Код_неисправности = :ID"),
                                         {{QStringLiteral("ID"), DefectID}});
@@ -383,7 +384,7 @@ void TPowerObject::RefreshMeasures() {
   QList<int32_t> ids, types;
   QList<TDateTime> dates;
   {
-    TADOQuery& q = *ObjectsModule().ComputeQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
                    QStringLiteral("SELECT Код_измерения, Код_типа_измерения, Дата_измерения FROM Измерение "
@@ -432,7 +433,7 @@ ComPtr<IPowerMeasure> TPowerObject::GetMeasuresByType(int32_t MeasureTypeID, int
   if (Index < 0) return {};
   int32_t measureID = 0;
   {
-    TADOQuery& q = *ObjectsModule().WorksQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
                    QStringLiteral("SELECT Код_измерения FROM Измерение WHERE Код_объекта = :ObjectID\r\n"
@@ -459,7 +460,7 @@ ComPtr<IPowerMeasure> TPowerObject::AddMeasure() {
 
 bool TPowerObject::DeleteMeasure(int32_t MeasureID) {
   const bool deleted = InOneLevel([&] {
-    TADOQuery& q = *ObjectsModule().ComputeQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     const int rows = ExecRows(q, QStringLiteral("DELETE FROM Измерение WHERE Код_измерения = :ID"),
                                         {{QStringLiteral("ID"), MeasureID}});

@@ -274,7 +274,7 @@ QString TPowerObject::DispatcherString() {
 void TPowerObject::SetOwnerID(int32_t Value) {
   if (Value == FOwnerID) return;
   TDBWorkModule& module = ObjectsModule();
-  TADOQuery& objects = *module.ObjectsQuery();
+  TRowsQuery objects;
   TQueryGuard closeObjects{objects};
   bool refused = Value == FID;
   if (!refused) {
@@ -285,7 +285,7 @@ void TPowerObject::SetOwnerID(int32_t Value) {
     refused = !objects.IsEmpty() && !objects.FieldByName(QStringLiteral("Res")).IsNull() &&
               objects.FieldByName(QStringLiteral("Res")).AsBoolean();
   }
-  TADOQuery& select = *module.ObjectSelectQuery();
+  TRowsQuery select;
   TQueryGuard closeSelect{select};
   OpenRows(select,
                   QStringLiteral("SELECT Наименование, Код_типа_объекта, Код_объекта_владельца FROM Объект "
@@ -312,7 +312,7 @@ void TPowerObject::SetOwnerID(int32_t Value) {
 ComPtr<IPowerObject> TPowerObject::OwnerObject() { return ObjectByID(FOwnerID); }
 
 int32_t TPowerObject::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   QString text = QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_объекта_владельца=:ObjectID");
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
@@ -327,7 +327,7 @@ int32_t TPowerObject::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
 void TPowerObject::RefreshChildren() {
   FChildrenList.clear();
   FChildrenTypes.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE Код_объекта_владельца=:ObjectID "
@@ -521,14 +521,12 @@ void TPowerObject::PostCommonRow() {
   if (FIsDesigned != FOldIsDesigned) {
     const QString schema = SQLDialect()->SQLFuncSchema;
     if (FIsDesigned && !isNew)
-      ExecRows(*module.ObjectsQuery(),
-                          QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLTrue +
+      ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLTrue +
                               QStringLiteral("\rFROM ") + schema +
                               QStringLiteral("Дерево_объекта(:ObjectID,100)\rWHERE id = Код_объекта"),
                           {{QStringLiteral("ObjectID"), FID}});
     else if (!FIsDesigned && FOwnerID > 0)
-      ExecRows(*module.ObjectsQuery(),
-                          QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLFalse +
+      ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLFalse +
                               QStringLiteral("\rFROM ") + schema +
                               QStringLiteral("GetObjectParents(:OwnerID,100)\rWHERE id = Код_объекта"),
                           {{QStringLiteral("OwnerID"), FOwnerID}});
@@ -549,7 +547,7 @@ void TPowerObject::PostCommonRow() {
 }
 
 void TPowerObject::Refresh() {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // The owner's name and type come with the row: one read.
   OpenRows(q,

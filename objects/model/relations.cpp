@@ -42,7 +42,7 @@ constexpr int32_t kElectricCouplingType = 2;
 // ---- Owner history ----
 
 int32_t TPowerObject::GetOldOwnerID() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT Код_бывшего_владельца FROM История_изменения_владельца WHERE Код_объекта = "
@@ -52,7 +52,7 @@ int32_t TPowerObject::GetOldOwnerID() {
 }
 
 void TPowerObject::RefreshOldParent() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT * FROM История_изменения_владельца WHERE Код_объекта = :ObjectID ORDER BY "
@@ -82,7 +82,7 @@ DateCodeRecord TPowerObject::OldParentIDs(int32_t Index) {
 int32_t TPowerObject::GetTopParent() {
   TObjectTypeSettingPtr setting = GetObjectTypeSetting(FObjectTypeID);
   if (!setting) return 0;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   int32_t result = 0;
   int32_t current = FOwnerID;
@@ -107,7 +107,7 @@ int32_t TPowerObject::GetTopParent() {
 QString TPowerObject::GetTopOwnerName() {
   const int32_t top = GetTopParent();
   if (top < 1) return QString();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), top}});
@@ -120,7 +120,7 @@ ComPtr<IPowerObject> TPowerObject::GetTopOwnerObject() {
 }
 
 QString TPowerObject::Placement() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("Select ") + SQLDialect()->SQLFuncSchema +
@@ -138,7 +138,7 @@ QString TPowerObject::ReversePlacement() {
 // ---- Electric couplings ----
 
 int32_t TPowerObject::ElectricCouplCount() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT Count(Код_связи) AS Field1 FROM Связи WHERE (Код_объекта_1=:ObjectID1 OR "
@@ -150,7 +150,7 @@ int32_t TPowerObject::ElectricCouplCount() {
 }
 
 void TPowerObject::RefreshElectricCoupl() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT Код_объекта_2 as Field1 FROM Связи WHERE Код_объекта_1=:ObjectID1 UNION "
@@ -177,7 +177,7 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
   TDBWorkModule& module = ObjectsModule();
   {
     // A coupling either way, of any type, already joins the two.
-    TADOQuery& q = *module.ObjectsQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
                     QStringLiteral("SELECT Count(*) FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) "
@@ -190,8 +190,7 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
   }
   TTransactionLevel level(ObjectsTransactions());
   try {
-    ExecRows(*module.ObjectModifyQuery(),
-                        QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2, Код_типа_связи) VALUES "
+    ExecRows(QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2, Код_типа_связи) VALUES "
                                        "(:Own, :Other, :CouplingType)"),
                         {{QStringLiteral("Own"), FID},
                          {QStringLiteral("Other"), ObjectID},
@@ -218,8 +217,7 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
 }
 
 void TPowerObject::DeleteElectricCoupl(int32_t ObjectID) {
-  ExecRows(*ObjectsModule().ObjectModifyQuery(),
-                      QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
+  ExecRows(QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
                                      "(Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
                       {{QStringLiteral("Other1"), ObjectID},
                        {QStringLiteral("Own1"), FID},

@@ -85,7 +85,7 @@ void TPowerObjectEntitySet::ClearLists() {
 ComPtr<ILegalEntity> TPowerObjectEntitySet::Entities(int32_t Index) { return LoadLegalEntity(Entity(Index).EntityID); }
 
 void TPowerObjectEntitySet::ExecStatement(const QString& Text, const QList<TSQLParameter>& Parameters) {
-  TADOQuery& q = *ObjectsModule().LegalEntityQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   q.Close();
   SetStatement(q, TSQLStatement{Text, Parameters});
@@ -104,7 +104,7 @@ void TPowerObjectEntitySet::Load(int32_t ID) {
   const TDictInfo& dict = *found;
   const auto dialect = SQLDialect();
   const TSQLDialect& d = *dialect;
-  TADOQuery& q = *ObjectsModule().LegalEntityQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   q.Close();
   SetStatement(q, TSQLStatement{QStringLiteral("select ") + d.SQLFuncSchema + GetSourceFunctionName() +

@@ -1,4 +1,5 @@
 #include "objects/protection/power_defence.h"
+#include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 
 #include <QLocale>
@@ -145,7 +146,7 @@ QString DefenceBoolText(bool Value) { return Value ? QStringLiteral("-1") : QStr
 void ExecDefenceRow(const QString& Text, const QList<TSQLParameter>& Parameters, const QString& Failure,
                     const QString& UnknownFailure) {
   try {
-    ExecRows(*ObjectsModule().ObjectsQuery(), Text, Parameters);
+    ExecRows(Text, Parameters);
   } catch (const std::exception& e) {
     const QString message = QString::fromUtf8(e.what());
     LogMessage(message.isEmpty() ? UnknownFailure : Failure + message, lpMain);
@@ -484,7 +485,7 @@ void TPowerDefence::SetSettingUses(const TVariant& IndexOrName, bool Value) {
 
 void TPowerDefence::RefreshAdditionalParams() {
   FParams.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT Спр.*, П.Код_УРЗА, П.Значение_float, П.Значение_str, П.Выведен\r"
@@ -519,7 +520,7 @@ void TPowerDefence::RefreshAdditionalParams() {
 
 void TPowerDefence::RefreshSettings() {
   FSettings.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT Спр.*, У.Код_УРЗА, У.Значение_первич, У.Значение_вторич\r"
@@ -576,8 +577,7 @@ void TPowerDefence::PostSettings() {
 }
 
 void TPowerDefence::WriteAdditionalParams() {
-  ExecRows(*ObjectsModule().ObjectsQuery(),
-                      QStringLiteral("DELETE FROM Параметры_УРЗА WHERE Код_УРЗА = :DeviceID"),
+  ExecRows(QStringLiteral("DELETE FROM Параметры_УРЗА WHERE Код_УРЗА = :DeviceID"),
                       {{QStringLiteral("DeviceID"), FID}});
   const QString failure = QStringLiteral("TPowerDefence.PostAdditionalParams: ошибка при записи параметров - ");
   const QString unknown = QStringLiteral("TPowerDefence.PostAdditionalParams: неизвестная ошибка при записи параметров");
@@ -602,8 +602,7 @@ void TPowerDefence::WriteAdditionalParams() {
 }
 
 void TPowerDefence::WriteSettings() {
-  ExecRows(*ObjectsModule().ObjectsQuery(),
-                      QStringLiteral("DELETE FROM Уставки_УРЗА WHERE Код_УРЗА = :DeviceID"),
+  ExecRows(QStringLiteral("DELETE FROM Уставки_УРЗА WHERE Код_УРЗА = :DeviceID"),
                       {{QStringLiteral("DeviceID"), FID}});
   const QVariant null{QMetaType::fromType<double>()};
   for (const TSetting& s : FSettings) {
@@ -700,8 +699,7 @@ void TPowerDefence::PostLinks() {
   const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
   auto rewrite = [&](const QString& table, const QString& insert, const QList<QList<TSQLParameter>>& rows,
                      const QString& what) {
-    ExecRows(*ObjectsModule().ObjectsQuery(),
-                        QStringLiteral("DELETE FROM %1 WHERE Код_УРЗА = :DeviceID").arg(table), device);
+    ExecRows(QStringLiteral("DELETE FROM %1 WHERE Код_УРЗА = :DeviceID").arg(table), device);
     for (const QList<TSQLParameter>& values : rows)
       ExecDefenceRow(insert, device + values, QStringLiteral("TPowerDefence.Post: ошибка при записи %1 - ").arg(what),
                      QStringLiteral("TPowerDefence.Post: неизвестная ошибка при записи %1").arg(what));
@@ -741,7 +739,7 @@ void TPowerDefence::Refresh() {
   int32_t protectedID = 0, classID = 0, unomID = 0;
   QString times;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     if (!OpenClassRow(q, kDefenceTable, kDefenceKey, FID)) {
       MarkClassRowAbsent();
@@ -806,7 +804,7 @@ void TPowerDefence::Refresh() {
 }
 
 void TPowerDefence::RefreshLinks() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
   auto ids = [&](const QString& text, int columns) {
     QList<QList<QVariant>> rows;
@@ -819,7 +817,7 @@ void TPowerDefence::RefreshLinks() {
     }
     return rows;
   };
-  // Every list is read before the objects are loaded, which reuse the query.
+  // Every list is read first; the loads below read through queries of their own.
   const auto ct = ids(QStringLiteral("SELECT Код_ТТ FROM УРЗА_ТТ WHERE Код_УРЗА = :DeviceID"), 1);
   const auto vt = ids(QStringLiteral("SELECT Код_ТН FROM УРЗА_ТН WHERE Код_УРЗА = :DeviceID"), 1);
   const auto relays = ids(QStringLiteral("SELECT Код_типа_допреле, Описание\rFROM УРЗА_Типы_допреле\r"

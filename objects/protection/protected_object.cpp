@@ -1,4 +1,5 @@
 #include "objects/protection/protected_object.h"
+#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
@@ -29,7 +30,7 @@ ComPtr<IPowerDefence> TProtectedPowerObject::Defences(IPowerInfoSystem& Info, in
 
 void TProtectedPowerObject::RefreshDefences(int32_t ObjectID) {
   FDefences.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_УРЗА FROM УРЗА WHERE Код_защищаемого_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), ObjectID}});

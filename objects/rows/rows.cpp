@@ -22,16 +22,53 @@ TNestedTransactionManager& ObjectsTransactions() {
   return *manager;
 }
 
+TRowsQuery::TRowsQuery() : TADOQuery(QStringLiteral("RowsQuery")) { SetConnection(ObjectsModule().ADOConnection()); }
+
+TRowsQuery::~TRowsQuery() {
+  try {
+    Close();
+  } catch (...) {
+    // Closing only drops the read rows; an error here must not end the process.
+  }
+}
+
+namespace {
+TRowsTrace gTrace = nullptr;
+void* gTraceContext = nullptr;
+
+void Trace(const TADOQuery& Query) {
+  if (gTrace) gTrace(gTraceContext, Query.SQLText());
+}
+
+// Whether Query rewrites its own text as it opens (a component of the
+// data module).
+bool RewritesOnOpen(const TADOQuery& Query) {
+  return DBWorkModule && DBWorkModule->QueryByName(Query.Name()) == &Query;
+}
+}  // namespace
+
 void OpenRows(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
   Query.Close();
-  SetStatement(Query, TSQLStatement{Text, Parameters});
+  SetStatement(Query, TSQLStatement{RewritesOnOpen(Query) ? Text : RewriteObjectTableIdents(Text), Parameters});
+  Trace(Query);
   Query.Open();
 }
 
 int ExecRows(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
   Query.Close();
   SetStatement(Query, TSQLStatement{RewriteObjectTableIdents(Text), Parameters});
+  Trace(Query);
   return Query.ExecSQL();
+}
+
+int ExecRows(const QString& Text, const QList<TSQLParameter>& Parameters) {
+  TRowsQuery q;
+  return ExecRows(q, Text, Parameters);
+}
+
+void SetRowsTrace(TRowsTrace Trace, void* Context) {
+  gTrace = Trace;
+  gTraceContext = Context;
 }
 
 TQueryGuard::~TQueryGuard() {
@@ -57,9 +94,7 @@ QString& UserNameSetting() {
 int ExecAudit(const QString& Rows, QList<TSQLParameter> Parameters, const QString& Table) {
   Parameters << TSQLParameter{QStringLiteral("AuditUser"), AuditUserName()}
              << TSQLParameter{QStringLiteral("AuditTable"), Table};
-  TADOQuery& q = *ObjectsModule().ComputeQuery();
-  TQueryGuard guard{q};
-  return ExecRows(q, QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) ") + Rows,
+  return ExecRows(QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) ") + Rows,
                   Parameters);
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "objects/substations/power_dispatch_device.h"
+#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
@@ -74,7 +75,7 @@ void TPowerDispatchDevice::PostRows(bool IsNew) {
 
 void TPowerDispatchDevice::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("РУ"), QStringLiteral("Код_РУ"), FID)) {
     // Like every class with a row of its own: absent, and new on the next save.

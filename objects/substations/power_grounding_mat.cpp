@@ -1,4 +1,5 @@
 #include "objects/substations/power_grounding_mat.h"
+#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
@@ -126,7 +127,7 @@ void TPowerGroundingMat::PostRows(bool IsNew) {
 
 void TPowerGroundingMat::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Контур_заземления"), QStringLiteral("Код_контура"), FID)) {
     MarkClassRowAbsent();

@@ -1,4 +1,5 @@
 #include "objects/substations/power_substation.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/dialect/dialect.h"
@@ -75,7 +76,7 @@ bool TPowerSubStation::Modified() {
 }
 
 int32_t TPowerSubStation::UnomID() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
@@ -159,7 +160,7 @@ void TPowerSubStation::PostRows(bool IsNew) {
 
 void TPowerSubStation::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Подстанция"), QStringLiteral("Код_подстанции"), FID)) {
     MarkClassRowAbsent();
@@ -240,7 +241,7 @@ void TPowerStorage::PostRows(bool IsNew) {
 
 void TPowerStorage::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Склад"), QStringLiteral("Код_склада"), FID)) {
     MarkClassRowAbsent();

@@ -1,4 +1,5 @@
 #include "objects/switching/power_commutator.h"
+#include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 
 #include "core/log/log.h"
@@ -238,7 +239,7 @@ SwitchingRecord TPowerCommutator::SwitchingByID(int32_t Id) {
 
 void TPowerCommutator::RefreshCommutations(TOleDate DateTime) {
   QList<int32_t> keys;
-  TADOQuery& q = *ObjectsModule().ComputeQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // The date is a bound value: a text in the user's formats would be
   // misread or refused by the session's date style.
@@ -276,7 +277,7 @@ ComPtr<IPowerDefence> TPowerCommutator::Defences(int32_t Id) {
 void TPowerCommutator::RefreshDefences() {
   FDefences.clear();
   FSettingTimeIndexes.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT Код_УРЗА, Номер_значения_времени FROM УРЗА_Коммутаторы WHERE "
@@ -313,7 +314,7 @@ bool TPowerCommutator::DeleteDefence(int32_t DefenceID) {
   TTransactionLevel level(ObjectsTransactions());
   try {
     {
-      TADOQuery& q = *ObjectsModule().ObjectsQuery();
+      TRowsQuery q;
       TQueryGuard close{q};
       ExecRows(q,
                           QStringLiteral("DELETE FROM УРЗА_Коммутаторы WHERE Код_коммутатора = :DeviceID AND "
@@ -357,8 +358,7 @@ void TPowerCommutator::PostRows(bool IsNew) {
       .Bool(QStringLiteral("Нормальное_состояние"), FNormalState)
       .Post();
   if (FFDSTID < 1) {
-    ExecRows(*ObjectsModule().ObjectsQuery(),
-                        QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
+    ExecRows(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
                         {{QStringLiteral("ObjectID"), FID}});
     return;
   }
@@ -392,7 +392,7 @@ void TPowerCommutator::ReadTelemetryColumns(const TCustomADODataSet& Row, const 
 
 void TPowerCommutator::RefreshCommutatorLayers() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // Without a row the fields keep what they hold; the kind's row decides
   // whether the object is there.

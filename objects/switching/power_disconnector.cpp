@@ -1,4 +1,5 @@
 #include "objects/switching/power_disconnector.h"
+#include "objects/rows/rows.h"
 
 #include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
@@ -77,7 +78,7 @@ void TCatalogueSwitchingDevice<R>::Refresh() {
   if (FID < 1) return;  // no common row: the base load has made it absent
   int32_t type = 0;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     if (!OpenClassRow(q, QString::fromUtf8(FInfo.ClassTable), kSwitchKey, FID)) {
       if (FInfo.AbsentWithoutRow) {
@@ -285,7 +286,7 @@ void TPowerDisconnectorDrive::PostRows(bool IsNew) {
 
 void TPowerDisconnectorDrive::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // Without a row the type keeps its value, as the apparatus layer does.
   if (!OpenClassRow(q, QStringLiteral("DisconnectorDrives"), QStringLiteral("DriveID"), FID)) return;

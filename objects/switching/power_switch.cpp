@@ -1,4 +1,5 @@
 #include "objects/switching/power_switch.h"
+#include "objects/rows/rows.h"
 
 #include "db/transactions/transaction_level.h"
 
@@ -117,7 +118,7 @@ void TPowerCommonSwitch::ReadBreakerColumns(const TCustomADODataSet& Row, const 
 
 void TPowerCommonSwitch::Refresh() {
   RefreshCommutatorLayers();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (OpenClassRow(q, kBreakerTable, kBreakerKey, FID)) ReadBreakerColumns(q, QString());
   FModified = false;
@@ -142,7 +143,7 @@ bool TPowerCommonSwitch::ChangeSwitchType(PowerObjectTypesConstants ObjectType, 
   // A refused change goes back alone: the caller's level goes on.
   TTransactionLevel level(manager);
   try {
-    TADOQuery& q = *ObjectsModule().ObjectsQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     const QList<TSQLParameter> id{{QStringLiteral("ObjectID"), FID}};
     if (FObjectTypeID != potSwitch) {
@@ -299,7 +300,7 @@ void TPowerSwitch::ReadKindRow() {
     throw Exception(
         QStringLiteral("Внутренняя ошибка: TPowerSwitch.Refresh: неизвестный тип объекта %1").arg(FObjectTypeID));
   if (!kind->KindTable) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, QString::fromUtf8(kind->KindTable), kBreakerKey, FID)) return;
   using namespace switching_rows;
@@ -319,7 +320,7 @@ void TPowerSwitch::ReadKindRow() {
 void TPowerSwitch::Refresh() {
   using namespace switching_rows;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, QString::fromUtf8(kJoinedLoad), {{QStringLiteral("ObjectID"), FID}});
     if (q.IsEmpty()) {

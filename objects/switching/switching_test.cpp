@@ -15,6 +15,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "objects/protection/power_defence.h"
+#include "objects/rows/rows.h"
 #include "objects/switching/power_disconnector.h"
 #include "objects/switching/power_switch.h"
 #include "objects/switching/switch_kinds.h"
@@ -466,16 +467,11 @@ TEST_F(SwitchingTest, AnOilBreakerStoresTheClassOfItsModelAndLoadsWithOneJoinedS
   EXPECT_DOUBLE_EQ(b->CalculateUnits(), 14.0);
   EXPECT_EQ(b->ModelString(), "ВМТ-110Б");
 
-  // Every statement the load opens on the data module's queries.
+  // Every statement the load sends.
   QStringList texts;
-  QList<TCustomADODataSet*> watched{Module.ObjectSelectQuery(), Module.ObjectsQuery(), Module.ComputeQuery(),
-                                    Module.ObjectSelectQuery2(), Module.ObjectsQuery2()};
-  for (TCustomADODataSet* set : watched)
-    set->BeforeOpen = [&](TCustomADODataSet& s) {
-      if (auto* q = dynamic_cast<TADOQuery*>(&s)) texts << q->SQLText();
-    };
+  SetRowsTrace([](void* list, const QString& text) { *static_cast<QStringList*>(list) << text; }, &texts);
   ComPtr<IPowerSwitch> loaded = Load<IPowerSwitch>(id);
-  for (TCustomADODataSet* set : watched) set->BeforeOpen = nullptr;
+  SetRowsTrace(nullptr, nullptr);
   int joined = 0;
   for (const QString& t : texts) {
     const bool layers = t.contains("Оборудование") || t.contains("Коммутатор ") || t.contains("Коды_телеметрии") ||

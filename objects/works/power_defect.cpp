@@ -57,7 +57,7 @@ void TPowerDefect::Post() {
     row.AddStrAttribute(QStringLiteral("Примечание"), FNotes);
     key = row.Exec(false, true);
     {
-      TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+      TRowsQuery q;
       TQueryGuard close{q};
       OpenRows(q, QString::fromUtf8(kDefectRowSelect), {{QStringLiteral("DefectID"), key}});
       if (!q.IsEmpty()) {
@@ -84,7 +84,7 @@ void TPowerDefect::Post() {
 }
 
 bool TPowerDefect::ReadRow(bool AllColumns) {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QString::fromUtf8(kDefectRowSelect), {{QStringLiteral("DefectID"), FDefectID}});
   if (q.IsEmpty()) return false;
@@ -118,7 +118,7 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
     throw Exception(QStringLiteral("Неисправность ещё не сохранена: сначала запишите её, затем добавляйте причины"));
   QString description;
   {
-    TADOQuery& q = *ObjectsModule().DefectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
                    QStringLiteral("SELECT Описание FROM Справочник_причин_неисправностей WHERE Код_типа_причины = "
@@ -138,7 +138,7 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
   }
   TTransactionLevel level(ObjectsTransactions());
   try {
-    TADOQuery& q = *ObjectsModule().DefectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     ExecRows(q,
                        QStringLiteral("INSERT INTO Причина_неисправности (Код_неисправности, Код_типа_причины, "
@@ -158,7 +158,7 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
 
 void TPowerDefect::DeleteCause(int32_t Index) {
   const int32_t causeType = Cause(Index).CauseTypeID;
-  TADOQuery& q = *ObjectsModule().DefectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   ExecRows(q,
                      QStringLiteral("DELETE FROM Причина_неисправности WHERE Код_неисправности = :DefectID AND "
@@ -168,7 +168,7 @@ void TPowerDefect::DeleteCause(int32_t Index) {
 
 void TPowerDefect::RefreshCauses() {
   FCauses.clear();
-  TADOQuery& q = *ObjectsModule().DefectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                  QStringLiteral("SELECT п.Код_типа_причины, с.Описание\r\n"

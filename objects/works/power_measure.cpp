@@ -58,7 +58,7 @@ void TPowerMeasure::SetMeasureTypeID(int32_t Value) {
   QString typeString = FMeasureTypeString;
   QList<int32_t> ids;
   QList<QString> names, units;
-  TADOQuery& q = *ObjectsModule().MeasureQuery();
+  TRowsQuery q;
   {
     TQueryGuard close{q};
     OpenRows(q,
@@ -100,7 +100,7 @@ void TPowerMeasure::Post() {
     row.AddIntAttribute(QStringLiteral("Код_типа_измерения"), FMeasureTypeID);
     row.AddDateTimeAttribute(QStringLiteral("Дата_измерения"), FMeasureDate);
     key = row.Exec(false, true);
-    TADOQuery& q = *ObjectsModule().MeasureQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     ExecRows(q, QStringLiteral("DELETE FROM Значения_измерений WHERE Код_измерения = :MeasureID"),
                        {{QStringLiteral("MeasureID"), key}});
@@ -135,7 +135,7 @@ void TPowerMeasure::Refresh() {
   int32_t typeID = 0;
   TDateTime date = 0;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, QStringLiteral("SELECT * FROM Измерение WHERE Код_измерения = :MeasureID"),
                    {{QStringLiteral("MeasureID"), FMeasureID}});
@@ -148,7 +148,7 @@ void TPowerMeasure::Refresh() {
   }
   SetMeasureTypeID(typeID);
   FMeasureDate = date;
-  TADOQuery& q = *ObjectsModule().MeasureQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                  QStringLiteral("SELECT Код_типа_значения, Значение FROM Значения_измерений WHERE Код_измерения = "

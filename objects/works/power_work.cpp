@@ -57,7 +57,7 @@ void TPowerWork::Post() {
   WorkTypeRecord workType;
   TTransactionLevel level(manager);
   try {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+    TRowsQuery q;
     bool isNew;
     {
       TQueryGuard close{q};
@@ -97,7 +97,7 @@ void TPowerWork::Post() {
 }
 
 void TPowerWork::Refresh() {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   {
     TQueryGuard close{q};
     OpenRows(q, QStringLiteral("SELECT * FROM Работа WHERE Код_работы = :WorkID"),
@@ -184,7 +184,7 @@ ComPtr<IPowerWork> TPowerWork::AddWork(int32_t ObjectID) {
 }
 
 void TPowerWork::RefreshWorks() {
-  TADOQuery& q = *ObjectsModule().WorksQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                  QStringLiteral("SELECT Код_работы, Является_принятой, Дата_начала_по_факту, "
@@ -208,7 +208,7 @@ QList<int32_t> DeleteWorkRow(int32_t Id) {
   TTransactionLevel level(ObjectsTransactions());
   QList<int32_t> moved;
   try {
-    TADOQuery& q = *ObjectsModule().ObjectsQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы_владельца = :WorkID "
                                      "AND Код_работы <> :WorkID ORDER BY Код_работы"),

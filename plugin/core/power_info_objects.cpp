@@ -53,7 +53,7 @@ QString Subtree(const QString& Columns, const QString& Condition = QString()) {
 ComPtr<IPowerObject> TPowerInfoSystem::AddObject(int32_t ObjectTypeID) { return CreatePowerObject(this, ObjectTypeID); }
 
 ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {
-  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+  TRowsQuery q;
   int32_t type = 0;
   {
     TQueryGuard close{q};
@@ -72,7 +72,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {
 ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
   if (!IsGUIDString(ObjectGUID)) return {};
   try {
-    TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+    TRowsQuery q;
     int32_t id = 0;
     int32_t type = 0;
     {
@@ -99,7 +99,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
 }
 
 int32_t TPowerInfoSystem::ObjectsCount(int32_t ObjectTypeID) {
-  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (ObjectTypeID < 1)
     OpenRows(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект"));
@@ -110,7 +110,7 @@ int32_t TPowerInfoSystem::ObjectsCount(int32_t ObjectTypeID) {
 }
 
 void TPowerInfoSystem::RefreshNets() {
-  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта=1000 ORDER BY Код_объекта"));
   std::vector<int32_t> nets;
@@ -143,7 +143,7 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
     QString name;
     bool found = false;
     {
-      TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+      TRowsQuery q;
       TQueryGuard close{q};
       OpenRows(q,
                       QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Код_типа_объекта, Наименование "
@@ -187,7 +187,7 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
 // function names the rows, the last statement removes the objects (their
 // kind rows go with them).
 void TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID) {
-  TADOQuery& q = *RequireWorkModule().ComputeQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   const QList<TSQLParameter> id{{QStringLiteral("ObjectID"), ObjectID}};
   const QString supports = QStringLiteral(" IN (") + Subtree(QStringLiteral("t.id"), QStringLiteral("t.objtype = 31")) +

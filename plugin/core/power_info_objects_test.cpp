@@ -8,12 +8,14 @@
 #include <typeinfo>
 
 #include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "db/types/object_type_settings.h"
 #include "platform/automation/handles.h"
 #include "host/model/application.h"
 #include "objects/apparatus/transformers/transformer_3w.h"
 #include "objects/model/power_object.h"
+#include "objects/rows/rows.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_object_factory.h"
@@ -165,6 +167,34 @@ TEST_F(InfoSystemObjectsTest, LoadsCountsAndListsObjects) {
   EXPECT_THROW(FInfo->NetIDs(2), EObjectListIndexError);
   EXPECT_THROW(FInfo->NetIDs(-1), EObjectListIndexError);
   EXPECT_EQ(FInfo->GetTrashCanID(), 0);
+}
+
+// A caller reads a list and loads each object while the read is open, on the
+// data module's own query or on one of its own: the loads (lines with their
+// kind rows, nets) read through queries of their own, so the read around
+// them sees every row, and the objects come out whole.
+TEST_F(InfoSystemObjectsTest, ANestedLoadInsideAnOpenReadLeavesTheReadIntact) {
+  Object(1, 1000, 0, 1);
+  for (int id = 2; id <= 6; ++id) Object(id, 8, 1, id - 1);
+  TRowsQuery own;
+  for (TADOQuery* outer : {DBWorkModule->ObjectSelectQuery(), DBWorkModule->ObjectsQuery(),
+                           static_cast<TADOQuery*>(&own)}) {
+    SCOPED_TRACE(outer->Name().toStdString());
+    TQueryGuard close{*outer};
+    OpenRows(*outer, QStringLiteral("SELECT Код_объекта, Наименование FROM Объект ORDER BY Код_объекта"));
+    QList<int> read;
+    QStringList loaded;
+    for (outer->First(); !outer->Eof(); outer->Next()) {
+      read << outer->Fields(0).AsInteger();
+      ComPtr<IPowerObject> object = FInfo->ObjectByID(outer->Fields(0).AsInteger());
+      ASSERT_TRUE(object);
+      object->RefreshChildren();
+      loaded << object->Name();
+      EXPECT_EQ(object->Name(), outer->Fields(1).AsString());  // the read's row is still the current one
+    }
+    EXPECT_EQ(read, (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(loaded.size(), 6);
+  }
 }
 
 TEST_F(InfoSystemObjectsTest, DeletingAMissingObjectAsksNothing) {

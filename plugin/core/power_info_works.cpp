@@ -1,4 +1,5 @@
 // The works overview of the information system: lists of work ids by
+#include "objects/rows/rows.h"
 // status, all and top-level, and the tree of top-level works with their
 // sub-works for the works windows.
 
@@ -54,7 +55,7 @@ TDBWorkModule& TPowerInfoSystem::RequireWorkModule() const {
 }
 
 int32_t TPowerInfoSystem::GetTrashCanID() {
-  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = 13 ORDER BY Код_объекта"));
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
@@ -63,7 +64,7 @@ int32_t TPowerInfoSystem::GetTrashCanID() {
 // A keyed read, not a scan of the works table: a work added by another user
 // since is found too.
 ComPtr<IPowerWork> TPowerInfoSystem::WorkByID(int32_t WorkID) {
-  TADOQuery& q = *RequireWorkModule().WorksQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы = :WorkID"),
                  {{QStringLiteral("WorkID"), WorkID}});
@@ -73,7 +74,7 @@ ComPtr<IPowerWork> TPowerInfoSystem::WorkByID(int32_t WorkID) {
 }
 
 ComPtr<IPowerWork> TPowerInfoSystem::WorkByGUID(const QString& WorkGUID) {
-  TADOQuery& q = *RequireWorkModule().WorksQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE GUID_работы = :WorkGUID ORDER BY Код_работы"),
                  {{QStringLiteral("WorkGUID"), WorkGUID}});
@@ -129,7 +130,7 @@ void TPowerInfoSystem::RefreshWorks() {
                                                     QStringLiteral(") = ") + d.SQLFalse;
   std::vector<TPowerTreeNode*> withSubworks;
   {
-    TADOQuery& q = *RequireWorkModule().WorksQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(
         q, QStringLiteral("SELECT Работа.*, Объект.Наименование as ObjName, Спр.Описание as WorkDesc, "
@@ -211,7 +212,7 @@ void TPowerInfoSystem::ReadSubworks(const std::vector<TPowerTreeNode*>& Nodes, i
   };
   QHash<int32_t, QList<TRow>> children;
   {
-    TADOQuery& q = *RequireWorkModule().WorksQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, text);
     TField& id = q.FieldByName(QStringLiteral("Код_работы"));

@@ -1,4 +1,5 @@
 #include "objects/apparatus/instrument/current_transformer.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -107,7 +108,7 @@ void TPowerCurrentTransformer::PostRows(bool IsNew) {
 
 void TPowerCurrentTransformer::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kCurrentTransTable, kCurrentTransKey, FID)) {
     MarkClassRowAbsent();
@@ -220,7 +221,7 @@ void TPowerCurrentTransGroup::PostRows(bool IsNew) {
 
 void TPowerCurrentTransGroup::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kCurrentGroupTable, kCurrentGroupKey, FID)) {
     MarkClassRowAbsent();

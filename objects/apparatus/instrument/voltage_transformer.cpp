@@ -1,4 +1,5 @@
 #include "objects/apparatus/instrument/voltage_transformer.h"
+#include "objects/rows/rows.h"
 
 #include "core/text/windings.h"
 #include "db/catalogue/catalogue_loaders.h"
@@ -116,7 +117,7 @@ void TPowerVoltageTransformer::PostRows(bool IsNew) {
 
 void TPowerVoltageTransformer::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kVoltageTransTable, kVoltageTransKey, FID)) {
     MarkClassRowAbsent();
@@ -218,7 +219,7 @@ void TPowerVoltageTransGroup::PostRows(bool IsNew) {
 
 void TPowerVoltageTransGroup::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // A group without its row is absent; its other rows are left alone.
   if (!OpenClassRow(q, kVoltageGroupTable, kVoltageGroupKey, FID)) {

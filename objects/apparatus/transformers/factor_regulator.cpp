@@ -1,4 +1,5 @@
 #include "objects/apparatus/transformers/factor_regulator.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -111,7 +112,7 @@ void TPowerFactorRegulator::PostRows(bool IsNew) {
 
 void TPowerFactorRegulator::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kRegulatorTable, kRegulatorKey, FID)) {
     MarkClassRowAbsent();

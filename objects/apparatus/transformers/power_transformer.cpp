@@ -1,4 +1,5 @@
 #include "objects/apparatus/transformers/power_transformer.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/catalogue/winding_groups.h"
@@ -111,7 +112,7 @@ QString TPowerTransformer::GasProtectionTypeString() {
 ComPtr<IPowerFactorRegulator> TPowerTransformer::FindRegulator(const QString& Condition) {
   int32_t regulatorID = 0;
   {
-    TADOQuery& q = *ObjectsModule().ObjectsQuery();
+    TRowsQuery q;
     TQueryGuard close{q};
     // Several candidates: the first by sequence number, then by key.
     OpenRows(q,
@@ -161,7 +162,7 @@ void TPowerTransformer::PostRows(bool IsNew) {
 
 void TPowerTransformer::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   // Without a row the fields keep what they hold; the kind's row decides
   // whether the object is there.
@@ -335,7 +336,7 @@ void TPowerTransformer2W::PostRows(bool IsNew) {
 
 void TPowerTransformer2W::Refresh() {
   TPowerTransformer::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, k2WTable, kTransformerKey, FID)) {
     MarkClassRowAbsent();
@@ -449,7 +450,7 @@ void TPowerLinearControl::PostRows(bool IsNew) {
 
 void TPowerLinearControl::Refresh() {
   TPowerTransformer::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, kLinearTable, kTransformerKey, FID)) {
     MarkClassRowAbsent();

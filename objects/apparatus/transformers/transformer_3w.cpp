@@ -1,4 +1,5 @@
 #include "objects/apparatus/transformers/transformer_3w.h"
+#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/catalogue/winding_groups.h"
@@ -191,7 +192,7 @@ void TPowerTransformer3W::Refresh() {
   TPowerTransformer::Refresh();
   const TKindColumns* kind = KindColumns(FObjectTypeID);
   if (!kind) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   TQueryGuard close{q};
   if (!OpenClassRow(q, ColumnName(kind->Table), k3WKey, FID)) {
     MarkClassRowAbsent();
