@@ -21,20 +21,6 @@ void LogConsumerFailure(TNestedTransactionManager& Manager, const QString& Where
 
 }  // namespace
 
-TConsumerQuery::TConsumerQuery() { SetConnection(ObjectsModule().ADOConnection()); }
-
-void TConsumerQuery::OpenStatement(const QString& Text, const QList<TSQLParameter>& Parameters) {
-  Close();
-  SetStatement(*this, TSQLStatement{Text, Parameters});
-  Open();
-}
-
-int ExecConsumerStatement(const QString& Text, const QList<TSQLParameter>& Parameters) {
-  TConsumerQuery q;
-  SetStatement(q, TSQLStatement{Text, Parameters});
-  return q.ExecSQL();
-}
-
 QVariant ConsumerDateValue(TDateTime Value) {
   if (Value <= 0) return QVariant(QMetaType::fromType<QString>());
   // Text, not a date-time: the driver would send a date-time in UTC.

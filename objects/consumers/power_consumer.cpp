@@ -244,11 +244,11 @@ bool TPowerConsumer::AddConsumingObject(int32_t ConsumingObjectID, bool IsStandb
                        const QList<TSQLParameter> params{{QStringLiteral("ConsumerID"), FID},
                                                          {QStringLiteral("ObjectID"), ConsumingObjectID},
                                                          {QStringLiteral("Standby"), IsStandby}};
-                       if (ExecConsumerStatement(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = "
+                       if (ExecRows(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = "
                                                                 ":Standby WHERE ConsumerID = :ConsumerID AND "
                                                                 "ConsumingObjectID = :ObjectID"),
                                                  params) == 0)
-                         ExecConsumerStatement(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, "
+                         ExecRows(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, "
                                                               "ConsumingObjectID, IsStandby) VALUES (:ConsumerID, "
                                                               ":ObjectID, :Standby)"),
                                                params);
@@ -262,7 +262,7 @@ bool TPowerConsumer::AddConsumingObject(int32_t ConsumingObjectID, bool IsStandb
 }
 
 bool TPowerConsumer::DeleteConsumingObject(int32_t ConsumingObjectID) {
-  const int deleted = ExecConsumerStatement(
+  const int deleted = ExecRows(
       QStringLiteral("DELETE FROM ConsumingObjectConsumers WHERE ConsumerID = :ConsumerID AND ConsumingObjectID = "
                      ":ObjectID"),
       {{QStringLiteral("ConsumerID"), FID}, {QStringLiteral("ObjectID"), ConsumingObjectID}});
@@ -287,8 +287,8 @@ ComPtr<IPowerConsumingObject> TPowerConsumer::ConsumingObjects(int32_t Index) {
 
 void TPowerConsumer::RefreshConsumingObjects() {
   QList<int32_t> ids;
-  TConsumerQuery q;
-  q.OpenStatement(QStringLiteral("SELECT ConsumingObjectID FROM ConsumingObjectConsumers WHERE ConsumerID = :ID ORDER "
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT ConsumingObjectID FROM ConsumingObjectConsumers WHERE ConsumerID = :ID ORDER "
                                  "BY ConsumingObjectID"),
                   {{QStringLiteral("ID"), FID}});
   for (q.First(); !q.Eof(); q.Next()) ids << ConsumerInt(q.Fields(0));

@@ -150,10 +150,7 @@ void TPowerAirLinePiece::Refresh() {
 
   // The spans hanging below the piece give its length when they give one.
   TRowsQuery q;
-  struct TCloser {
-    TADOQuery& Query;
-    ~TCloser() { Query.Close(); }
-  } close{q};
+  TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT sum(span.Длина) as SpanLength \rFROM \r") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("Дерево_объекта(:ID, 2) tree \r"

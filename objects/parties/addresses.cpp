@@ -20,13 +20,11 @@ namespace {
 // The house-number prefixes by kind.
 const QString kAddressEstatePrefixes[3] = {QStringLiteral("д. "), QStringLiteral("вл. "), QStringLiteral("уч. ")};
 
-// A query on the main connection, freed (and closed) with the scope.
-class TAddressQuery : public TADOQuery {
+// A query of its own on the main connection, read by column name.
+class TAddressQuery : public TRowsQuery {
  public:
-  TAddressQuery() : TADOQuery(QStringLiteral("AddressQuery")) { SetConnection(ObjectsModule().ADOConnection()); }
   bool OpenByID(const QString& Text, int32_t ID) {
-    SetStatement(*this, TSQLStatement{Text, {{QStringLiteral("ID"), ID}}});
-    Open();
+    OpenRows(*this, Text, {{QStringLiteral("ID"), ID}});
     return !IsEmpty();
   }
   int32_t Int(const char* Name) {
