@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <typeinfo>
@@ -195,6 +196,45 @@ TEST_F(InfoSystemObjectsTest, ANestedLoadInsideAnOpenReadLeavesTheReadIntact) {
     EXPECT_EQ(read, (QList<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(loaded.size(), 6);
   }
+}
+
+// Every kind of the factory, stored with its common row only: a kind that
+// keeps a row of its own loads as absent (id 0, no GUID, so a later save
+// stores a new object), and no load deletes or writes a row of any table.
+TEST_F(InfoSystemObjectsTest, AKindWithoutItsRowLoadsAsAbsentAndDeletesNothing) {
+  const QString allRows = QStringLiteral(
+      "SELECT sum((xpath('/row/c/text()', query_to_xml('SELECT count(*) AS c FROM ' || quote_ident(table_name), "
+      "false, true, '')))[1]::text::bigint) FROM information_schema.tables "
+      "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'");
+  int id = 100;
+  QMap<int32_t, int> ids;
+  for (const TPowerObjectClass& entry : PowerObjectClasses()) {
+    ids[entry.Code] = ++id;
+    Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) "
+                        "VALUES (%1, %2, 'Вид %2', '{%3-0000-0000-0000-000000000000}')")
+             .arg(id)
+             .arg(entry.Code)
+             .arg(id, 8, 10, QLatin1Char('0')));
+  }
+  const int before = Scalar(allRows);
+  QList<int32_t> absent;
+  for (const TPowerObjectClass& entry : PowerObjectClasses()) {
+    SCOPED_TRACE(entry.ClassName);
+    ComPtr<IPowerObject> object;
+    ASSERT_NO_THROW(object = FInfo->ObjectByID(ids[entry.Code]));
+    ASSERT_TRUE(object);
+    if (object->Id() == 0) {
+      absent << entry.Code;
+      const QString guid = object->GUID();
+      EXPECT_TRUE(guid.isEmpty() || guid == QStringLiteral("{00000000-0000-0000-0000-000000000000}")) << guid.toStdString();
+    } else {
+      EXPECT_EQ(object->Id(), ids[entry.Code]);
+    }
+  }
+  EXPECT_EQ(Scalar(allRows), before);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), int(PowerObjectClasses().size()));
+  // Nets, lines and supports are among the kinds with a row of their own.
+  for (int32_t code : {1000, 8, 31}) EXPECT_TRUE(absent.contains(code)) << code;
 }
 
 TEST_F(InfoSystemObjectsTest, DeletingAMissingObjectAsksNothing) {
