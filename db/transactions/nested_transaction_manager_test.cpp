@@ -1,5 +1,4 @@
 #include "db/transactions/nested_transaction_manager.h"
-#include "db/transactions/transaction_level.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "db/module/test_support.h"
+#include "db/transactions/transaction_level.h"
 #include "platform/data/connection.h"
 
 namespace tavex {

@@ -1,5 +1,4 @@
 #include "objects/apparatus/arresters.h"
-#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -7,6 +6,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

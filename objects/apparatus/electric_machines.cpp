@@ -1,5 +1,4 @@
 #include "objects/apparatus/electric_machines.h"
-#include "objects/rows/rows.h"
 
 #include <initializer_list>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

@@ -1,5 +1,4 @@
 #include "objects/apparatus/power_equipment.h"
-#include "objects/rows/rows.h"
 
 #include "controls/properties/combo_kinds.h"
 #include "controls/properties/number_kinds.h"
@@ -13,6 +12,7 @@
 #include "objects/model/class_rows.h"
 #include "objects/model/object_properties.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

@@ -1,11 +1,11 @@
 #include "objects/apparatus/power_input.h"
-#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

@@ -1,10 +1,10 @@
 #include "objects/buildings/power_construction.h"
-#include "objects/rows/rows.h"
 
 #include "core/log/log.h"
 #include "db/module/work_module.h"
 #include "objects/fittings/power_fittings.h"
 #include "objects/model/class_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 

@@ -1,10 +1,10 @@
 #include "objects/buildings/power_door.h"
-#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 

@@ -1,5 +1,4 @@
 #include "objects/cells/power_cell.h"
-#include "objects/rows/rows.h"
 
 #include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
@@ -7,6 +6,7 @@
 #include "db/services/database_services.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 

@@ -1,10 +1,10 @@
 #include "objects/cells/power_section.h"
-#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 

@@ -1,10 +1,10 @@
 #include "objects/consumers/consumer_rows.h"
-#include "objects/rows/rows.h"
-#include "db/transactions/transaction_level.h"
 
 #include "core/log/log.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "db/module/work_module.h"
 

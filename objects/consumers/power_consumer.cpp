@@ -1,5 +1,4 @@
 #include "objects/consumers/power_consumer.h"
-#include "objects/rows/rows.h"
 
 #include <QLocale>
 
@@ -10,6 +9,7 @@
 #include "objects/consumers/consuming_object.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 
 namespace tavex {
 

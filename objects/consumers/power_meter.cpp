@@ -1,6 +1,4 @@
 #include "objects/consumers/power_meter.h"
-#include "objects/rows/rows.h"
-#include "db/transactions/transaction_level.h"
 
 #include <utility>
 
@@ -10,9 +8,11 @@
 #include "db/catalogue/history_records.h"
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

@@ -1,6 +1,4 @@
 #include "objects/fittings/power_fittings.h"
-#include "objects/rows/rows.h"
-#include "db/transactions/transaction_level.h"
 
 #include <QStringList>
 #include <array>
@@ -10,6 +8,8 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 

@@ -1,5 +1,4 @@
 #include "objects/lines/power_air_line_piece.h"
-#include "objects/rows/rows.h"
 
 #include "core/text/lists.h"
 #include "db/catalogue/catalogue_loaders.h"
@@ -9,6 +8,7 @@
 #include "db/statements/obj_modify_query.h"
 #include "objects/lines/line_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

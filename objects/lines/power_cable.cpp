@@ -1,5 +1,4 @@
 #include "objects/lines/power_cable.h"
-#include "objects/rows/rows.h"
 
 #include <cmath>
 
@@ -10,6 +9,7 @@
 #include "objects/lines/power_line.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

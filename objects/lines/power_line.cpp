@@ -1,6 +1,4 @@
 #include "objects/lines/power_line.h"
-#include "db/transactions/transaction_level.h"
-#include "objects/rows/rows.h"
 
 #include <memory>
 
@@ -10,11 +8,13 @@
 #include "db/services/cable_imax.h"
 #include "db/services/database_services.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "db/types/voltage_classes.h"
 #include "objects/lines/line_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
 #include "objects/parties/addresses.h"
+#include "objects/rows/rows.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"

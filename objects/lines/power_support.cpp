@@ -1,5 +1,4 @@
 #include "objects/lines/power_support.h"
-#include "objects/rows/rows.h"
 
 #include <QSaveFile>
 
@@ -15,6 +14,7 @@
 #include "objects/fittings/power_fittings.h"
 #include "objects/lines/line_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

@@ -1,6 +1,4 @@
 #include "objects/model/documents.h"
-#include "objects/rows/rows.h"
-#include "db/transactions/transaction_level.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -16,7 +14,9 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/automation/handles.h"
 #include "platform/data/dataset.h"

@@ -1,9 +1,9 @@
 #include "objects/model/object_rows.h"
-#include "objects/rows/rows.h"
 
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "objects/model/power_object.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 

@@ -1,5 +1,4 @@
 #include "objects/model/power_object.h"
-#include "objects/rows/rows.h"
 
 #include "core/log/log.h"
 #include "core/text/lists.h"
@@ -16,6 +15,7 @@
 #include "objects/model/works_tree.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/parties/entity_set.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"

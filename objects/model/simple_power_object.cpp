@@ -1,9 +1,9 @@
 #include "objects/model/simple_power_object.h"
-#include "db/transactions/transaction_level.h"
 
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "platform/data/dataset.h"

@@ -1,6 +1,4 @@
 #include "objects/parties/addresses.h"
-#include "objects/rows/rows.h"
-#include "db/transactions/transaction_level.h"
 
 #include <QStringList>
 
@@ -9,6 +7,8 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
 #include "platform/automation/guid.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"

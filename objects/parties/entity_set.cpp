@@ -1,6 +1,4 @@
 #include "objects/parties/entity_set.h"
-#include "db/transactions/transaction_level.h"
-#include "objects/rows/rows.h"
 
 #include "core/log/log.h"
 #include "db/dictionaries/dict_info.h"
@@ -8,7 +6,9 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/parties/legal_entity.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 

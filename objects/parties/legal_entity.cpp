@@ -1,9 +1,9 @@
 #include "objects/parties/legal_entity.h"
-#include "objects/rows/rows.h"
 
 #include "db/catalogue/party_lookups.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 

@@ -1,6 +1,4 @@
 #include "objects/protection/power_defence.h"
-#include "objects/rows/rows.h"
-#include "db/transactions/transaction_level.h"
 
 #include <QLocale>
 
@@ -11,8 +9,10 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

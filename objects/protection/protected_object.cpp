@@ -1,9 +1,9 @@
 #include "objects/protection/protected_object.h"
-#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

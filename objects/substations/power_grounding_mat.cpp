@@ -1,9 +1,9 @@
 #include "objects/substations/power_grounding_mat.h"
-#include "objects/rows/rows.h"
 
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 

@@ -1,11 +1,11 @@
 #include "objects/substations/power_substation.h"
-#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 

@@ -1,5 +1,4 @@
 #include "objects/switching/power_disconnector.h"
-#include "objects/rows/rows.h"
 
 #include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
@@ -10,6 +9,7 @@
 #include "objects/fittings/power_fittings.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/switching/switching_rows.h"
 #include "platform/data/dataset.h"
 

@@ -1,10 +1,10 @@
 #include "objects/works/power_measure.h"
-#include "objects/rows/rows.h"
-#include "db/transactions/transaction_level.h"
 
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 

@@ -1,5 +1,4 @@
 #include "objects/apparatus/instrument/voltage_transformer.h"
-#include "objects/rows/rows.h"
 
 #include "core/text/windings.h"
 #include "db/catalogue/catalogue_loaders.h"
@@ -8,6 +7,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {

@@ -1,5 +1,4 @@
 #include "objects/apparatus/transformers/transformer_3w.h"
-#include "objects/rows/rows.h"
 
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/catalogue/winding_groups.h"
@@ -8,6 +7,7 @@
 #include "objects/apparatus/transformers/transformer_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
