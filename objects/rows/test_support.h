@@ -10,7 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
-#include <initializer_list>
+#include <vector>
 
 #include "db/dictionaries/dict_info.h"
 #include "db/module/test_support.h"
@@ -69,10 +69,15 @@ class TObjectsTest : public ::testing::Test {
     Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
-    Clear({"Архив_изменений", "История_изменения_владельца", "Объект"});
+    Clear(ClearedTables());
+  }
+  // The tables emptied before each test, in order (rows that refer to
+  // objects before the objects).
+  virtual std::vector<const char*> ClearedTables() const {
+    return {"Архив_изменений", "История_изменения_владельца", "Объект"};
   }
   // Empties the tables, in the order given.
-  static void Clear(std::initializer_list<const char*> Tables) {
+  static void Clear(const std::vector<const char*>& Tables) {
     for (const char* t : Tables) objtest::Exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
   }
   static void Exec(const QString& Sql) { objtest::Exec(Sql); }
