@@ -85,13 +85,7 @@ class TLinesInfoSystem : public objtest::TKindInfoSystem {
         return TKindInfoSystem::MakeKind(Type);
     }
   }
-  ComPtr<IPowerObject> ObjectByGUID(const QString& ObjectGUID) override {
-    QSqlQuery q(testing::Database());
-    q.prepare(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = ?"));
-    q.addBindValue(ObjectGUID);
-    if (!q.exec() || !q.next()) return {};
-    return ObjectByID(q.value(0).toInt());
-  }
+
 };
 
 // Each suite deriving from it runs on a fresh database with the schema.

@@ -37,7 +37,8 @@ inline QString Text(const QString& Sql) {
 inline int Scalar(const QString& Sql) { return Text(Sql).toInt(); }
 
 // The information system of an area's tests: AddObject makes, ObjectByID
-// reads the type of the common row, makes and refreshes; every other member
+// reads the type of the common row, makes and refreshes, ObjectByGUID finds
+// the row by its GUID; every other member
 // raises (TInfoSystemStub) unless a derived class serves it.
 class TTestInfoSystem : public TInfoSystemStub {
  public:
@@ -54,6 +55,13 @@ class TTestInfoSystem : public TInfoSystemStub {
     o->AssignID(ObjectID);
     o->Refresh();
     return o;
+  }
+  ComPtr<IPowerObject> ObjectByGUID(const QString& ObjectGUID) override {
+    QSqlQuery q(testing::Database());
+    q.prepare(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = ?"));
+    q.addBindValue(ObjectGUID);
+    if (!q.exec() || !q.next()) return {};
+    return ObjectByID(q.value(0).toInt());
   }
 };
 
