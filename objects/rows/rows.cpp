@@ -115,7 +115,10 @@ void WriteAuditRow(const QString& Table, int32_t RowID, TDateTime Date) {
   QString date = SQLDialect()->SQLNow;
   if (Date != 0) {
     date = QStringLiteral(":AuditDate");
-    params << TSQLParameter{QStringLiteral("AuditDate"), DateTimeToQDateTime(Date)};
+    // Text, not a date-time: the driver would send a date-time in UTC, and
+    // the archive keeps the local time the caller gives.
+    params << TSQLParameter{QStringLiteral("AuditDate"),
+                            DateTimeToQDateTime(Date).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))};
   }
   ExecAudit(QStringLiteral("VALUES (") + date + QStringLiteral(", :AuditUser, :AuditTable, :AuditRow)"), params, Table);
 }
