@@ -3,7 +3,6 @@
 #include "core/text/versions.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
-#include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/fittings/power_fittings.h"
 #include "objects/rows/rows.h"

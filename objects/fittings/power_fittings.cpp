@@ -7,7 +7,6 @@
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
-#include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"

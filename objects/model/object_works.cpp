@@ -11,7 +11,6 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
-#include "db/transactions/nested_transaction_manager.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "objects/model/works_tree.h"

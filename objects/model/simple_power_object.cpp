@@ -2,7 +2,6 @@
 
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
-#include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"

@@ -6,7 +6,6 @@
 #include "db/catalogue/party_lookups.h"
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
-#include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/rows/rows.h"
 #include "platform/automation/guid.h"

@@ -7,7 +7,6 @@
 #include "objects/rows/rows.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
-#include "db/transactions/nested_transaction_manager.h"
 #include "db/types/object_type_settings.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
