@@ -42,6 +42,7 @@ class TPoKindObject : public TPowerObject {
     TPowerObject::PostRows(IsNew);
     if (QuietInnerFailure) {
       TTransactionLevel level(*DBWorkModule->NestedTransactionManager());
+      WriteAuditRow(QStringLiteral("Шаг"), FID);
       level.Rollback();
     }
     TObjModifyQuery row(QStringLiteral("Тестовый_вид"), QStringLiteral("Код_вида"), FID);
@@ -258,6 +259,7 @@ TEST_F(PowerObjectTest, ACancelledInnerLevelGoesBackAloneAndTheSaveStands) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 1);
   EXPECT_EQ(Scalar(QString("SELECT Значение FROM Тестовый_вид WHERE Код_вида = %1").arg(o->Id())), 7);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Шаг'"), 0);  // the step went back
 }
 
 TEST_F(PowerObjectTest, ASaveOfAnObjectWhoseRowVanishedFailsNamingIt) {
