@@ -131,7 +131,7 @@ std::string PerFigureSelect() {
       continue;
     }
     link.replace(QLatin1Char('\''), QStringLiteral("''"));
-    tavex::OpenObjectQuery(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE (GUID = '") + link +
+    tavex::OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE (GUID = '") + link +
                                   QStringLiteral("')\rAND (") + dialect->SQLFuncSchema +
                                   QStringLiteral("BelongsToObj(Код_объекта,") + QString::number(trash) +
                                   QStringLiteral(") = ") + dialect->SQLFalse + QStringLiteral(")"));

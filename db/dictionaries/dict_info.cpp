@@ -5,6 +5,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/dictionaries/dict_params.h"
+#include "db/module/work_module_host.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "platform/registry/registry.h"
@@ -337,6 +338,14 @@ void SaveDictInfoFilters() {
       ini.WriteString(section, QStringLiteral("DescriptionFilter"), info.DescriptionFilter);
     }
   }
+}
+
+IDBWorkModuleHost& DictInfoHost() {
+  struct THost : IDBWorkModuleHost {
+    void InitDictInfo() override { tavex::InitDictInfo(); }
+  };
+  static THost host;
+  return host;
 }
 
 }  // namespace tavex

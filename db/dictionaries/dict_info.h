@@ -45,6 +45,11 @@ void AddDictInfo(PowerDictionaryConstants pdType, const QString& DSName, TADOTab
 // the registry.
 void InitDictInfo();
 
+// A data-module host whose only step is InitDictInfo: the module of tools
+// and tests that need the dictionaries' records but no information system.
+class IDBWorkModuleHost;
+IDBWorkModuleHost& DictInfoHost();
+
 // The record of a number or a table name (exact, after the object-table
 // rewrite); the first record (number 0, table "Справочник") when there is
 // none. The list must have been built.

@@ -229,7 +229,7 @@ class DictInfoSchemaTest : public DictInfoTest {
     DictInfoTest::SetUp();
     // As the information system hands it to the data module: the list is
     // rebuilt by the set-up of every completed main connection.
-    FModule.OnInitDictInfo = InitDictInfo;
+    FModule.SetHost(&DictInfoHost());
     {
       // The set-up, not this, decides the dialect of the levels.
       TDictDialectScope scope(kMSSQLServer);

@@ -33,7 +33,7 @@ class DictRowsTest : public ::testing::Test {
   void SetUp() override {
     FOldRegistry = qgetenv("TAVEX_REGISTRY_ROOT");
     qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FDir.path()));
-    FModule.OnInitDictInfo = InitDictInfo;
+    FModule.SetHost(&DictInfoHost());
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
   }

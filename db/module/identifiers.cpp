@@ -47,8 +47,7 @@ QString RewriteObjectTableIdents(const QString& Text, bool ExistingObjectsOnly) 
 
 QString RewriteObjectTableIdents(const QString& Text) {
   if (!DBWorkModule) return Text;
-  const bool existingOnly = DBWorkModule->UseExistingObjectsOnly && DBWorkModule->UseExistingObjectsOnly();
-  return RewriteObjectTableIdents(Text, existingOnly);
+  return RewriteObjectTableIdents(Text, DBWorkModule->UseExistingObjectsOnly());
 }
 
 }  // namespace tavex

@@ -3,6 +3,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
+#include "db/module/work_module_host.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "platform/ui/dialogs.h"
 
@@ -15,9 +16,8 @@ namespace {
 bool gInteractiveMode = false;
 
 // The connection-failure dialog's answers.
-constexpr int kDontConnect = 2;
-constexpr int kRetry = 4;
-constexpr int kSetUp = 6;
+constexpr int kRetry = IDBWorkModuleHost::kRetry;
+constexpr int kSetUp = IDBWorkModuleHost::kSetUp;
 
 void BindConnectionEvents(TDBWorkModule& module, TADOConnection& c) {
   c.BeforeConnect = [&module](TADOConnection& s) { module.ADOConnectionBeforeConnect(s); };
@@ -126,9 +126,9 @@ void TDBWorkModule::ADOConnectionConnectComplete(TADOConnection& Connection, con
       const TADOError error = *Error;  // the record lives in the failing open
       bool retry = true;
       while (retry && !FADOConnection->Connected()) {
-        const int answer = OnShowConnectionFailed ? OnShowConnectionFailed(error) : kDontConnect;
+        const int answer = FHost ? FHost->ShowConnectionFailed(error) : IDBWorkModuleHost::kDontConnect;
         if (answer == kSetUp) {
-          if (OnShowSetupForm && !(SetupFormShowing && SetupFormShowing())) OnShowSetupForm();
+          if (FHost && !FHost->SetupFormShowing()) FHost->ShowSetupForm();
           retry = false;
         } else if (answer != kRetry) {
           retry = false;
@@ -150,7 +150,7 @@ void TDBWorkModule::ADOConnectionConnectComplete(TADOConnection& Connection, con
 }
 
 void TDBWorkModule::SetUpMainConnection() {
-  if (OnLoadObjectTypeSettings) OnLoadObjectTypeSettings();
+  if (FHost) FHost->LoadObjectTypeSettings();
 
   QStringList modules;
   try {
@@ -162,7 +162,7 @@ void TDBWorkModule::SetUpMainConnection() {
   } catch (const std::exception&) {
     // an older database without the column: no modules
   }
-  if (OnModulesList) OnModulesList(modules);
+  if (FHost) FHost->ModulesList(modules);
 
   ReadServerType();
   FConnectionQuery->Close();
@@ -189,7 +189,7 @@ void TDBWorkModule::SetUpMainConnection() {
     LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось прочитать версию БД: %1").arg(e.Message()), lpMain);
     if (!failure) failure = std::current_exception();
   }
-  if (OnInitDictInfo) OnInitDictInfo();
+  if (FHost) FHost->InitDictInfo();
   FNestedTransactionManager.reset();
   FNestedTransactionManager = std::make_unique<TNestedTransactionManager>(*FADOConnection);
   if (failure) std::rethrow_exception(failure);
@@ -261,8 +261,7 @@ void TDBWorkModule::ReadModuleDatabaseVersion() {
     FConnectionQuery->SetSQL(QStringLiteral("SELECT Версия_БД FROM Настройки"));
     FConnectionQuery->Open();
   }
-  if (!FConnectionQuery->IsEmpty() && OnModuleDatabaseVersion)
-    OnModuleDatabaseVersion(FConnectionQuery->Fields(0).AsString());
+  if (!FConnectionQuery->IsEmpty() && FHost) FHost->ModuleDatabaseVersion(FConnectionQuery->Fields(0).AsString());
 }
 
 void TDBWorkModule::ShortenTableIdent(TCustomADODataSet& DataSet) {

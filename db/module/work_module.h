@@ -9,7 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <atomic>
 #include <memory>
 
 #include "db/module/components.h"
@@ -19,6 +19,7 @@
 namespace tavex {
 
 class TNestedTransactionManager;
+class IDBWorkModuleHost;
 
 class TDBWorkModule {
  public:
@@ -49,17 +50,16 @@ class TDBWorkModule {
   QString DBName;
   bool OldVersion = false;
 
-  // What the information system lends the module (each may be empty).
-  std::function<void()> OnLoadObjectTypeSettings;
-  std::function<void(const QStringList& Modules)> OnModulesList;
-  std::function<void(const QString& Version)> OnModuleDatabaseVersion;
-  std::function<void()> OnInitDictInfo;
-  std::function<bool()> UseExistingObjectsOnly;
-  // The connection-failure dialog: 2 "Не подключаться", 4 "Повторить
-  // попытку", 6 "Настроить подключение".
-  std::function<int(const TADOError& Error)> OnShowConnectionFailed;
-  std::function<void()> OnShowSetupForm;
-  std::function<bool()> SetupFormShowing;
+  // What the information system lends the module; borrowed, null for none
+  // (each step then does what a module without a host does).
+  IDBWorkModuleHost* Host() const { return FHost; }
+  void SetHost(IDBWorkModuleHost* Value) { FHost = Value; }
+
+  // Whether "Объект" in statements means the view of existing objects
+  // (RewriteObjectTableIdents). Set by the information system, read by
+  // every statement on any thread.
+  bool UseExistingObjectsOnly() const { return FUseExistingObjectsOnly.load(std::memory_order_relaxed); }
+  void SetUseExistingObjectsOnly(bool Value) { FUseExistingObjectsOnly.store(Value, std::memory_order_relaxed); }
 
   // Event handlers, bound to the components when the module is made.
   void ADOConnectionBeforeConnect(TADOConnection& Sender);
@@ -87,6 +87,8 @@ class TDBWorkModule {
   QHash<QString, TADOQuery*> FQueries;
   QHash<QString, TADOTable*> FTables;
   std::unique_ptr<TNestedTransactionManager> FNestedTransactionManager;
+  IDBWorkModuleHost* FHost = nullptr;
+  std::atomic<bool> FUseExistingObjectsOnly{false};
 };
 
 // The module's single instance while it exists (set by its constructor).

@@ -7,31 +7,39 @@
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
 #include "db/module/test_support.h"
+#include "db/module/work_module_host.h"
 #include "db/schema/schema.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace tavex {
 namespace {
 
-struct TModuleCalls {
+// Records the connect-time steps; the failure dialog answers through
+// Failed and SetUp when they are given.
+struct TModuleCalls : IDBWorkModuleHost {
   QStringList Steps;
   QStringList Modules;
   QString Version;
-};
+  std::function<int(const TADOError&)> Failed;
+  std::function<void()> SetUp;
 
-void Watch(TDBWorkModule& m, TModuleCalls& calls) {
-  m.OnLoadObjectTypeSettings = [&] { calls.Steps << "types"; };
-  m.OnModulesList = [&](const QStringList& list) {
-    calls.Steps << "modules";
-    calls.Modules = list;
-  };
-  m.OnModuleDatabaseVersion = [&](const QString& v) {
-    calls.Steps << "version";
-    calls.Version = v;
-  };
-  m.OnInitDictInfo = [&] { calls.Steps << "dictinfo"; };
-}
+  void LoadObjectTypeSettings() override { Steps << "types"; }
+  void ModulesList(const QStringList& List) override {
+    Steps << "modules";
+    Modules = List;
+  }
+  void ModuleDatabaseVersion(const QString& V) override {
+    Steps << "version";
+    Version = V;
+  }
+  void InitDictInfo() override { Steps << "dictinfo"; }
+  int ShowConnectionFailed(const TADOError& Error) override { return Failed ? Failed(Error) : kDontConnect; }
+  void ShowSetupForm() override {
+    if (SetUp) SetUp();
+  }
+};
 
 class WorkModuleTest : public ::testing::Test {
  protected:
@@ -43,7 +51,7 @@ class WorkModuleTest : public ::testing::Test {
     SetServerType(kMSSQLServer);
     AssignSQLDialect(kMSSQLServer);
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    Watch(Module, Calls);
+    Module.SetHost(&Calls);
   }
   TDBWorkModule Module;
   TModuleCalls Calls;
@@ -68,7 +76,8 @@ TEST_F(WorkModuleTest, ConnectsReadsTheServerTypeAndSetsUp) {
 TEST_F(WorkModuleTest, ASecondConnectionReplacesTheTransactionManager) {
   ASSERT_TRUE(TryConnectDatabase());
   // A level left open on the old manager: the new one starts idle.
-  Module.NestedTransactionManager()->BeginTrans();
+  alignas(TTransactionLevel) unsigned char place[sizeof(TTransactionLevel)];
+  new (place) TTransactionLevel(*Module.NestedTransactionManager());  // its writer never returns
   EXPECT_EQ(Module.NestedTransactionManager()->Count(), 1);
   Module.ADOConnection()->Close();
   ASSERT_TRUE(TryConnectDatabase());
@@ -118,15 +127,14 @@ TEST_F(WorkModuleTest, QueriesAndTablesRewriteTheObjectTableBeforeOpen) {
   ASSERT_TRUE(q.exec("CREATE OR REPLACE VIEW ExistingObjects AS SELECT * FROM Объект WHERE NOT В_проекте"));
   ASSERT_TRUE(q.exec("DELETE FROM Объект"));
   ASSERT_TRUE(q.exec("INSERT INTO Объект (Наименование, В_проекте) VALUES ('есть', false), ('проект', true)"));
-  bool existingOnly = false;
-  Module.UseExistingObjectsOnly = [&] { return existingOnly; };
+  Module.SetUseExistingObjectsOnly(false);
 
   TADOQuery& query = *Module.ObjectsQuery();
   query.SetSQL("SELECT count(*) FROM Объект WHERE Наименование <> 'Объект'");
   query.Open();
   EXPECT_EQ(query.Fields(0).AsInteger(), 2);
   query.Close();
-  existingOnly = true;
+  Module.SetUseExistingObjectsOnly(true);
   query.Open();
   EXPECT_EQ(query.Fields(0).AsInteger(), 1);
   EXPECT_EQ(query.SQLText(), "SELECT count(*) FROM ExistingObjects WHERE Наименование <> 'Объект'");
@@ -139,7 +147,7 @@ TEST_F(WorkModuleTest, QueriesAndTablesRewriteTheObjectTableBeforeOpen) {
   EXPECT_EQ(table.TableName(), "ExistingObjects");
   EXPECT_EQ(table.RecordCount(), 1);
   table.Close();
-  existingOnly = false;
+  Module.SetUseExistingObjectsOnly(false);
   table.Open();
   EXPECT_EQ(table.TableName(), "Объект");
   EXPECT_EQ(table.RecordCount(), 2);
@@ -179,7 +187,7 @@ TEST_F(WorkModuleTest, InteractiveFailureOffersRetryAndSetUp) {
   Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString("no_such_database"));
   QList<int> answers{4, 4};  // retry twice; the second try uses fixed settings
   int asked = 0;
-  Module.OnShowConnectionFailed = [&](const TADOError& e) {
+  Calls.Failed = [&](const TADOError& e) {
     EXPECT_TRUE(e.Description.contains("no_such_database"));
     if (++asked == 2) Module.ADOConnection()->SetConnectionString(good);
     return answers.takeFirst();
@@ -193,8 +201,8 @@ TEST_F(WorkModuleTest, InteractiveFailureOffersRetryAndSetUp) {
   Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString("no_such_database"));
   int setups = 0;
   asked = 0;
-  Module.OnShowConnectionFailed = [&](const TADOError&) { return ++asked, 6; };
-  Module.OnShowSetupForm = [&] { ++setups; };
+  Calls.Failed = [&](const TADOError&) { return ++asked, 6; };
+  Calls.SetUp = [&] { ++setups; };
   EXPECT_FALSE(TryConnectDatabase());
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(setups, 1);
@@ -214,7 +222,7 @@ TEST_F(WorkModuleBareTest, WithoutSettingsFallsBackToMSSQLServer) {
   AssignSQLDialect(kPostgreSQL);
   TDBWorkModule module;
   TModuleCalls calls;
-  Watch(module, calls);
+  module.SetHost(&calls);
   module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
   dbtest::TLogCapture log;
   // The MS SQL Server date format statement fails on this server: the
@@ -242,7 +250,7 @@ TEST_F(WorkModuleOldSettingsTest, StatementsWithoutWhereReadTheFirstRow) {
   SetServerType(kMSSQLServer);
   TDBWorkModule module;
   TModuleCalls calls;
-  Watch(module, calls);
+  module.SetHost(&calls);
   module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
   ASSERT_TRUE(TryConnectDatabase());
   EXPECT_EQ(ServerType(), "PostgreSQL");

@@ -3,8 +3,7 @@
 // walk to the top of a branch stops, and which children are shown as
 // folders. Read from "Справочник_типов_объектов" and
 // "Характеристики_типов_объектов" each time the main connection comes up
-// (the information system hands LoadObjectTypeSettings to the data module's
-// OnLoadObjectTypeSettings).
+// (the information system's data-module host calls LoadObjectTypeSettings).
 //
 // Each load builds a new set of settings. A setting handed out is shared: it
 // keeps the whole set it belongs to alive, so a caller holding one from an

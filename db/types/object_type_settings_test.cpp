@@ -7,11 +7,21 @@
 
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
+#include "db/module/work_module_host.h"
 #include "db/schema/schema.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
 namespace object_type_settings_test {
+
+// The information system's step that these tests need.
+IDBWorkModuleHost& TypesHost() {
+  struct THost : IDBWorkModuleHost {
+    void LoadObjectTypeSettings() override { tavex::LoadObjectTypeSettings(); }
+  };
+  static THost host;
+  return host;
+}
 
 using V = std::vector<int32_t>;
 
@@ -60,7 +70,7 @@ class ObjectTypeSettingsTest : public ::testing::Test {
   }
   void SetUp() override {
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    Module.OnLoadObjectTypeSettings = LoadObjectTypeSettings;
+    Module.SetHost(&TypesHost());
   }
   void TearDown() override { ClearObjectTypeSettings(); }
   TDBWorkModule Module;
@@ -190,7 +200,7 @@ class ObjectTypeSettingsEmptyTest : public ::testing::Test {
   }
   void SetUp() override {
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    Module.OnLoadObjectTypeSettings = LoadObjectTypeSettings;
+    Module.SetHost(&TypesHost());
   }
   void TearDown() override { ClearObjectTypeSettings(); }
   TDBWorkModule Module;
@@ -244,7 +254,7 @@ TEST_F(ObjectTypeSettingsOldTableTest, RelationsWithoutTheNewerColumns) {
   Exec("INSERT INTO Характеристики_типов_объектов VALUES (11, 53, false), (11, 54, true)");
   TDBWorkModule module;
   module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-  module.OnLoadObjectTypeSettings = LoadObjectTypeSettings;
+  module.SetHost(&TypesHost());
   TryConnectDatabase();  // the settings table is missing too: the set-up reports that
   const TObjectTypeSettingPtr station = GetObjectTypeSetting(11);
   ASSERT_TRUE(station);

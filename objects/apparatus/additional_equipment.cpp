@@ -6,6 +6,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -59,8 +60,8 @@ void TPowerAdditionalEquipment::PostRows(bool IsNew) {
 
 void TPowerAdditionalEquipment::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // A missing row deletes nothing: the object reads as absent.
   if (!OpenClassRow(q, kAddEqTable, kAddEqKey, FID)) {
     MarkClassRowAbsent();

@@ -15,9 +15,6 @@ class ApparatusKindsTest : public ApparatusTest {
           "Спр_классов_допоборудования", "Спр_групп_ТО_УРЗА"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
   }
-  static QString Column(const char* table, const char* key, int id, const char* column) {
-    return Text(QString("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, key).arg(id));
-  }
 };
 
 TEST_F(ApparatusKindsTest, ACoolerStoresZeroPartTypesAsNullItsOwnTypeAsZeroAndLoadsItsRecords) {

@@ -6,6 +6,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -69,8 +70,8 @@ void TPowerDischarger::PostRows(bool IsNew) {
 
 void TPowerDischarger::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kDischargerTable, kDischargerKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -138,8 +139,8 @@ void TPowerDischargerGroup::PostRows(bool IsNew) {
 
 void TPowerDischargerGroup::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kGroupTable, kGroupKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -15,9 +15,6 @@ class ArrestersAndFusesTest : public ApparatusTest {
                               "Справочник_типов_предохранителей", "Спр_патронов_предохранителей"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
   }
-  static QString Column(const char* table, const char* key, int id, const char* column) {
-    return Text(QString("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, key).arg(id));
-  }
 };
 
 TEST_F(ArrestersAndFusesTest, AnArresterKeepsOneUpperCasePhaseAndTakesItsClassFromItsType) {

@@ -8,6 +8,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -92,8 +93,8 @@ void TPowerSyncMachine::PostRows(bool IsNew) {
 
 void TPowerSyncMachine::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kMachineTable, kMachineKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -167,8 +168,8 @@ void TPowerSyncGenerator::PostRows(bool IsNew) {
 void TPowerSyncGenerator::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;  // absent already
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenKindRow(q, kGeneratorTable, FID)) {
     MarkClassRowAbsent();
     return;
@@ -244,8 +245,8 @@ void TPowerSyncCompensator::PostRows(bool IsNew) {
 void TPowerSyncCompensator::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenKindRow(q, kCompensatorTable, FID)) {
     MarkClassRowAbsent();
     return;
@@ -318,8 +319,8 @@ void TPowerSyncMotor::PostRows(bool IsNew) {
 void TPowerSyncMotor::Refresh() {
   TPowerSyncMachine::Refresh();
   if (FID < 1) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenKindRow(q, kSyncMotorTable, FID)) {
     MarkClassRowAbsent();
     return;
@@ -393,8 +394,8 @@ void TPowerAsyncMotor::PostRows(bool IsNew) {
 
 void TPowerAsyncMotor::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenKindRow(q, kAsyncMotorTable, FID)) {
     MarkClassRowAbsent();
     return;

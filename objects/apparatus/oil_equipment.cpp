@@ -6,6 +6,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -103,8 +104,8 @@ void TPowerOilCooler::PostRows(bool IsNew) {
 
 void TPowerOilCooler::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCoolerTable, kCoolerKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -188,8 +189,8 @@ void TPowerOilCleaner::PostRows(bool IsNew) {
 
 void TPowerOilCleaner::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCleanerTable, kCleanerKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -12,6 +12,7 @@
 #include "objects/model/class_rows.h"
 #include "objects/model/object_properties.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -114,8 +115,8 @@ void TPowerEquipment::PostRows(bool IsNew) {
 
 void TPowerEquipment::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // Without a row the fields keep what they hold; the kind's own row decides
   // whether the object is there.
   if (!OpenClassRow(q, QStringLiteral("Оборудование"), QStringLiteral("Код_оборудования"), FID)) return;

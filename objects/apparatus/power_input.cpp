@@ -5,6 +5,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -93,8 +94,8 @@ void TPowerInput::PostRows(bool IsNew) {
 
 void TPowerInput::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kInputTable, kInputKey, FID)) {
     MarkClassRowAbsent();
     return;

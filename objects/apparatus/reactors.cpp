@@ -6,6 +6,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -114,8 +115,8 @@ void TPowerReactor::PostRows(bool IsNew) {
 
 void TPowerReactor::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QString::fromUtf8(ReactorKind(FObjectTypeID).Table), kReactorKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -184,8 +185,8 @@ void TPowerCapacitorBank::PostRows(bool IsNew) {
 // sees what another one stored.
 void TPowerCapacitorBank::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kBankTable, kBankKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -22,9 +22,9 @@ class TClassedOwner : public TPowerObject {
   int32_t UnomID() override { return FObjectTypeID - kClassedOwnerBase; }
 };
 
-class TMachinesInfoSystem : public TInfoSystemStub {
+class TMachinesInfoSystem : public TApparatusInfoSystem {
  public:
-  static ComPtr<TPowerObject> MakeKind(int32_t Type) {
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
     switch (Type) {
       case potCurrentLimitReactor:
       case potShuntReactor:
@@ -39,22 +39,6 @@ class TMachinesInfoSystem : public TInfoSystemStub {
         if (Type > kClassedOwnerBase && Type < kClassedOwnerBase + 20) return MakeComObject<TClassedOwner>();
         return TApparatusInfoSystem::MakeKind(Type);
     }
-  }
-  ComPtr<IPowerObject> Make(int32_t Type) {
-    ComPtr<TPowerObject> o = MakeKind(Type);
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(Type);
-    return ComPtr<IPowerObject>(o.get());
-  }
-  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
-    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
-    o->Refresh();
-    return o;
   }
 };
 
@@ -82,9 +66,6 @@ class ReactorsAndMachinesTest : public ApparatusTest {
   static int Owner(int32_t Class) {
     return Scalar(QString("INSERT INTO Объект (Код_типа_объекта) VALUES (%1) RETURNING Код_объекта")
                       .arg(kClassedOwnerBase + Class));
-  }
-  static QString Column(const char* table, const char* key, int id, const char* column) {
-    return Text(QString("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, key).arg(id));
   }
   static int Count(const char* table, const char* key, int id) {
     return Scalar(QString("SELECT count(*) FROM %1 WHERE %2 = %3").arg(table, key).arg(id));

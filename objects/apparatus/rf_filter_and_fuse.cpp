@@ -6,6 +6,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -61,8 +62,8 @@ void TPowerRFFilter::PostRows(bool IsNew) {
 
 void TPowerRFFilter::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kRFTable, kRFKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -141,8 +142,8 @@ void TPowerPreventer::PostRows(bool IsNew) {
 
 void TPowerPreventer::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kFuseTable, kFuseKey, FID)) {
     MarkClassRowAbsent();
     return;

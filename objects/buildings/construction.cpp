@@ -5,20 +5,16 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
 
 namespace {
-
-TNestedTransactionManager& BuildingTransactions() {
-  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  return *manager;
-}
 
 QString BuildingDictText(const char* Table, const char* KeyField, int32_t ID) {
   return SiteDictText(QString::fromUtf8(Table), QString::fromUtf8(KeyField), ID);
@@ -98,8 +94,7 @@ void TConstruction::RemoveDoor(int32_t Index) {
   const int32_t id = FDoors[Index]->Id();
   // A door never stored stays in the list: the next save stores it.
   if (id == 0) return;
-  ExecObjectStatement(*ObjectsModule().ObjectModifyQuery(),
-                      QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"),
+  ExecRows(QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"),
                       {{QStringLiteral("DoorID"), id}});
   FDoors.removeAt(Index);
 }
@@ -130,18 +125,18 @@ void TConstruction::Restore(const TState& Before) {
 
 void TConstruction::Post() {
   if (!Modified()) return;
-  TNestedTransactionManager& manager = BuildingTransactions();
+  TNestedTransactionManager& manager = ObjectsTransactions();
   const TState before = State();
-  manager.BeginTrans();
+  TTransactionLevel level(manager);
   try {
     PostRows();
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     Restore(before);
     throw;
   }
   try {
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (...) {
     Restore(before);
     throw;
@@ -180,10 +175,10 @@ void TConstruction::MarkAbsent() {
 }
 
 void TConstruction::Refresh() {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   QList<int32_t> doorIDs;
   {
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (!OpenClassRow(q, QStringLiteral("Constructions"), QStringLiteral("ConstructionID"), FID)) {
       MarkAbsent();
       return;
@@ -201,7 +196,7 @@ void TConstruction::Refresh() {
     FElevation = SiteFloat(q, "Высотная_отметка");
     FComment = q.FieldByName(QStringLiteral("Примечание")).AsString();
 
-    OpenObjectQuery(q, QStringLiteral("SELECT Код_двери FROM Дверь_строения WHERE ConstructionID = :ID ORDER BY Код_двери"),
+    OpenRows(q, QStringLiteral("SELECT Код_двери FROM Дверь_строения WHERE ConstructionID = :ID ORDER BY Код_двери"),
                     {{QStringLiteral("ID"), FID}});
     for (q.First(); !q.Eof(); q.Next()) doorIDs << q.Fields(0).AsInteger();
   }
@@ -258,10 +253,10 @@ void TBuilding::PostRows() {
 void TBuilding::Refresh() {
   TConstruction::Refresh();
   if (FID < 1) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   int32_t addressID = 0;
   {
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (!OpenClassRow(q, QStringLiteral("Buildings"), QStringLiteral("BuildingID"), FID)) {
       // The structure's row stays as it is: the building is new from here.
       MarkAbsent();

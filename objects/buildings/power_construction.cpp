@@ -4,6 +4,7 @@
 #include "db/module/work_module.h"
 #include "objects/fittings/power_fittings.h"
 #include "objects/model/class_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 
@@ -126,10 +127,10 @@ void TPowerConstruction::PostRows(bool IsNew) {
 
 void TPowerConstruction::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
+  TRowsQuery q;
   int32_t constructionID = 0;
   {
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     if (!OpenClassRow(q, QStringLiteral("Строительное_сооружение"), QStringLiteral("Код_сооружения"), FID)) {
       MarkClassRowAbsent();
       return;

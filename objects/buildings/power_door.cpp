@@ -4,6 +4,7 @@
 #include "db/statements/obj_modify_query.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 
@@ -29,8 +30,8 @@ void TPowerDoor::Post() {
 }
 
 void TPowerDoor::Refresh() {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Дверь_строения"), QStringLiteral("Код_двери"), FID)) {
     FID = 0;
     return;

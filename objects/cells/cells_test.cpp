@@ -46,9 +46,6 @@ class CellsTest : public SiteTest {
                             "DELETE FROM Справочник_двухобм_тр", "DELETE FROM Справочник_масляных_выключателей"})
       Exec(QString::fromUtf8(sql));
   }
-  static QString Column(const char* table, const char* key, int id, const char* column) {
-    return Text(QString("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, key).arg(id));
-  }
 };
 
 // ---- Sections ----

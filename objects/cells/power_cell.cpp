@@ -6,6 +6,7 @@
 #include "db/services/database_services.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 
@@ -106,8 +107,8 @@ void TPowerCell::PostRows(bool IsNew) {
 // is there, and the next save writes the missing row.
 void TPowerCell::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCellTable, kCellKey, FID)) return;
   const int32_t type = SiteInt(q, "Код_типа_ячейки");
   FCellPurposeID = SiteInt(q, "Код_назначения_ячейки");
@@ -239,8 +240,8 @@ void TPowerCellGroup::PostRows(bool IsNew) {
 
 void TPowerCellGroup::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kGroupTable, kGroupKey, FID)) {
     MarkClassRowAbsent();
     return;

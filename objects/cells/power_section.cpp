@@ -4,6 +4,7 @@
 #include "db/types/voltage_classes.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 
@@ -107,8 +108,8 @@ void TPowerSection::PostRows(bool IsNew) {
 void TPowerSection::Refresh() {
   TPowerObject::Refresh();
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
+    TRowsQuery q;
+    TQueryGuard close{q};
     if (OpenClassRow(q, kSectionTable, kSectionKey, FID)) {
       FUnomID = SiteInt(q, "Код_класса_напряжения");
       FInom = SiteFloat(q, "Inom");

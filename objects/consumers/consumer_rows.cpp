@@ -2,19 +2,15 @@
 
 #include "core/log/log.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "db/module/work_module.h"
 
 namespace tavex {
 
 namespace {
-
-TNestedTransactionManager& ConsumerTransactions() {
-  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  return *manager;
-}
 
 void LogConsumerFailure(TNestedTransactionManager& Manager, const QString& Where, const QString& Reason) {
   LogMessage(Where + Reason, lpMain);
@@ -24,20 +20,6 @@ void LogConsumerFailure(TNestedTransactionManager& Manager, const QString& Where
 }
 
 }  // namespace
-
-TConsumerQuery::TConsumerQuery() { SetConnection(ObjectsModule().ADOConnection()); }
-
-void TConsumerQuery::OpenStatement(const QString& Text, const QList<TSQLParameter>& Parameters) {
-  Close();
-  SetStatement(*this, TSQLStatement{Text, Parameters});
-  Open();
-}
-
-int ExecConsumerStatement(const QString& Text, const QList<TSQLParameter>& Parameters) {
-  TConsumerQuery q;
-  SetStatement(q, TSQLStatement{Text, Parameters});
-  return q.ExecSQL();
-}
 
 QVariant ConsumerDateValue(TDateTime Value) {
   if (Value <= 0) return QVariant(QMetaType::fromType<QString>());
@@ -56,18 +38,16 @@ TDateTime ConsumerDate(const TField& Field) { return Field.IsNull() ? TDateTime(
 bool ConsumerBool(const TField& Field) { return !Field.IsNull() && Field.AsBoolean(); }
 
 void RunConsumerLevel(const QString& Where, const std::function<void()>& Body) {
-  TNestedTransactionManager& manager = ConsumerTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     Body();
   } catch (const std::exception& e) {
-    manager.RollbackAll();
-    LogConsumerFailure(manager, Where, QString::fromUtf8(e.what()));
+    LogConsumerFailure(level.Manager(), Where, QString::fromUtf8(e.what()));
     throw;
   }
-  // A cancelled level has already been closed by the commit itself.
-  if (!manager.CommitTrans()) {
-    LogConsumerFailure(manager, Where, NestedTransactionCancelledText());
+  // The commit closes the level whatever its outcome.
+  if (!level.TryCommit()) {
+    LogConsumerFailure(level.Manager(), Where, NestedTransactionCancelledText());
     throw ENestedTransactionCancelled(NestedTransactionCancelledText());
   }
 }

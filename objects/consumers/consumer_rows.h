@@ -1,8 +1,8 @@
 #pragma once
-// What the contracts and tariffs share: statements with bound values on
-// private queries of the main connection (so a list read in a loop is never
-// closed under its reader by a nested call), and one level of the nested
-// transaction around a group of writes that either stands whole or raises.
+// What the contracts and tariffs share beyond the rows toolkit (statements
+// on queries of their own): the values of their columns, and one level of the
+// nested transaction around a group of writes that either stands whole or
+// raises.
 
 #include <QList>
 #include <QString>
@@ -11,21 +11,11 @@
 #include <functional>
 
 #include "db/dialect/dialect.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/system/datetime.h"
 
 namespace tavex {
-
-// A query of its own on the data module's main connection.
-class TConsumerQuery : public TADOQuery {
- public:
-  TConsumerQuery();
-  // Opens the statement; the caller reads the rows.
-  void OpenStatement(const QString& Text, const QList<TSQLParameter>& Parameters = {});
-};
-
-// Runs a statement that writes; rows touched.
-int ExecConsumerStatement(const QString& Text, const QList<TSQLParameter>& Parameters = {});
 
 // A date-time above 0 as the text the server reads in its own zone; a typed
 // NULL otherwise.

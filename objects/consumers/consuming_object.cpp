@@ -80,7 +80,7 @@ void TPowerConsumingObject::Post() {
                                     lpMain);
                        }
                        id = row.Exec(false, true);
-                       WriteWorksAuditRow(QStringLiteral("ConsumingObjects"), id);
+                       WriteAuditRow(QStringLiteral("ConsumingObjects"), id);
                      });
   } catch (...) {
     if (address) address->Restore(addressState);
@@ -92,8 +92,8 @@ void TPowerConsumingObject::Post() {
 }
 
 void TPowerConsumingObject::Refresh() {
-  TConsumerQuery q;
-  q.OpenStatement(QStringLiteral("SELECT * FROM ConsumingObjects WHERE ID = :ID"), {{QStringLiteral("ID"), FID}});
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT * FROM ConsumingObjects WHERE ID = :ID"), {{QStringLiteral("ID"), FID}});
   if (q.IsEmpty()) {
     FID = 0;
     return;
@@ -127,11 +127,11 @@ bool TPowerConsumingObject::AddConsumer(int32_t ConsumerID, bool IsStandby) {
                        const QList<TSQLParameter> params{{QStringLiteral("ConsumerID"), ConsumerID},
                                                          {QStringLiteral("ObjectID"), FID},
                                                          {QStringLiteral("Standby"), IsStandby}};
-                       if (ExecConsumerStatement(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = "
+                       if (ExecRows(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = "
                                                                 ":Standby WHERE ConsumerID = :ConsumerID AND "
                                                                 "ConsumingObjectID = :ObjectID"),
                                                  params) == 0)
-                         ExecConsumerStatement(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, "
+                         ExecRows(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, "
                                                               "ConsumingObjectID, IsStandby) VALUES (:ConsumerID, "
                                                               ":ObjectID, :Standby)"),
                                                params);
@@ -144,7 +144,7 @@ bool TPowerConsumingObject::AddConsumer(int32_t ConsumerID, bool IsStandby) {
 }
 
 bool TPowerConsumingObject::DeleteConsumer(int32_t ConsumerID) {
-  const int deleted = ExecConsumerStatement(
+  const int deleted = ExecRows(
       QStringLiteral("DELETE FROM ConsumingObjectConsumers WHERE ConsumingObjectID = :ObjectID AND ConsumerID = "
                      ":ConsumerID"),
       {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("ConsumerID"), ConsumerID}});
@@ -170,8 +170,8 @@ ComPtr<IPowerConsumer> TPowerConsumingObject::Consumers(int32_t Index) {
 
 void TPowerConsumingObject::RefreshConsumers() {
   QList<int32_t> ids;
-  TConsumerQuery q;
-  q.OpenStatement(QStringLiteral("SELECT ConsumerID FROM ConsumingObjectConsumers WHERE ConsumingObjectID = :ID ORDER "
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT ConsumerID FROM ConsumingObjectConsumers WHERE ConsumingObjectID = :ID ORDER "
                                  "BY ConsumerID"),
                   {{QStringLiteral("ID"), FID}});
   for (q.First(); !q.Eof(); q.Next()) ids << ConsumerInt(q.Fields(0));

@@ -9,6 +9,7 @@
 #include "objects/consumers/consuming_object.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 
 namespace tavex {
 
@@ -153,8 +154,8 @@ void TPowerConsumer::PostRows(bool IsNew) {
   TPowerObject::PostRows(IsNew);
   bool hasSource = false, hasModel = false, hasStatic = false;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
+    TRowsQuery q;
+    TQueryGuard close{q};
     OpenClassRow(q, kConsumerTable, kConsumerKey, FID);
     hasSource = q.FindField(kSourceColumn);
     hasModel = q.FindField(kLoadModelColumn);
@@ -192,8 +193,8 @@ void TPowerConsumer::PostRows(bool IsNew) {
 
 void TPowerConsumer::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kConsumerTable, kConsumerKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -243,11 +244,11 @@ bool TPowerConsumer::AddConsumingObject(int32_t ConsumingObjectID, bool IsStandb
                        const QList<TSQLParameter> params{{QStringLiteral("ConsumerID"), FID},
                                                          {QStringLiteral("ObjectID"), ConsumingObjectID},
                                                          {QStringLiteral("Standby"), IsStandby}};
-                       if (ExecConsumerStatement(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = "
+                       if (ExecRows(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = "
                                                                 ":Standby WHERE ConsumerID = :ConsumerID AND "
                                                                 "ConsumingObjectID = :ObjectID"),
                                                  params) == 0)
-                         ExecConsumerStatement(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, "
+                         ExecRows(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, "
                                                               "ConsumingObjectID, IsStandby) VALUES (:ConsumerID, "
                                                               ":ObjectID, :Standby)"),
                                                params);
@@ -261,7 +262,7 @@ bool TPowerConsumer::AddConsumingObject(int32_t ConsumingObjectID, bool IsStandb
 }
 
 bool TPowerConsumer::DeleteConsumingObject(int32_t ConsumingObjectID) {
-  const int deleted = ExecConsumerStatement(
+  const int deleted = ExecRows(
       QStringLiteral("DELETE FROM ConsumingObjectConsumers WHERE ConsumerID = :ConsumerID AND ConsumingObjectID = "
                      ":ObjectID"),
       {{QStringLiteral("ConsumerID"), FID}, {QStringLiteral("ObjectID"), ConsumingObjectID}});
@@ -286,8 +287,8 @@ ComPtr<IPowerConsumingObject> TPowerConsumer::ConsumingObjects(int32_t Index) {
 
 void TPowerConsumer::RefreshConsumingObjects() {
   QList<int32_t> ids;
-  TConsumerQuery q;
-  q.OpenStatement(QStringLiteral("SELECT ConsumingObjectID FROM ConsumingObjectConsumers WHERE ConsumerID = :ID ORDER "
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT ConsumingObjectID FROM ConsumingObjectConsumers WHERE ConsumerID = :ID ORDER "
                                  "BY ConsumingObjectID"),
                   {{QStringLiteral("ID"), FID}});
   for (q.First(); !q.Eof(); q.Next()) ids << ConsumerInt(q.Fields(0));

@@ -8,9 +8,11 @@
 #include "db/catalogue/history_records.h"
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -139,8 +141,7 @@ void TPowerMeter::PostRows(bool IsNew) {
       .Bool(QStringLiteral("Наличие_электронной_пломбы"), FSeal)
       .Post();
   if (FFDSTID < 1) {
-    ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
-                        QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
+    ExecRows(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
                         {{QStringLiteral("ObjectID"), FID}});
   } else {
     TClassRow(kTelemetryTable, kTelemetryKey, FID)
@@ -156,8 +157,8 @@ void TPowerMeter::PostRows(bool IsNew) {
 
 void TPowerMeter::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kMeterTable, kMeterKey, FID)) {
     // Nothing is deleted: the object reads as absent.
     if (FID > 0)
@@ -207,10 +208,10 @@ void TPowerMeter::Refresh() {
 
 void TPowerMeter::RefreshIndications() {
   QList<int32_t> ids;
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // Readings of one moment keep the order they were written in.
-  OpenObjectQuery(q,
+  OpenRows(q,
                   QStringLiteral("SELECT Код_показания_прибора FROM Архив_показаний_приборов WHERE Код_прибора = "
                                  ":MeterID ORDER BY Дата, Код_показания_прибора"),
                   {{QStringLiteral("MeterID"), FID}});
@@ -229,7 +230,7 @@ IndicationRecord TPowerMeter::Indications(int32_t Index) {
 void TPowerMeter::WriteReading(double Value, TDateTime DateTime, int32_t MeasurandTypeID, int32_t MeterTypeID,
                                TDateTime AuditDate) {
   if (FID < 1) throw Exception(QStringLiteral("Показание не записано: измерительный прибор ещё не сохранён"));
-  InternalBeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   int32_t reading = 0;
   try {
     TObjModifyQuery row(kReadingsTable, QStringLiteral("Код_показания_прибора"), 0);
@@ -239,19 +240,13 @@ void TPowerMeter::WriteReading(double Value, TDateTime DateTime, int32_t Measura
     row.AddFloatAttribute(QStringLiteral("Значение"), Value);
     row.AddIntAttribute(QStringLiteral("Код_типа_прибора"), MeterTypeID);
     reading = row.Exec(false, true);
-    ExecObjectStatement(*ObjectsModule().ComputeQuery(),
-                        QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) VALUES "
-                                       "(:AuditDate, :UserName, :TableName, :RowID)"),
-                        {{QStringLiteral("AuditDate"), ReadingDateText(AuditDate)},
-                         {QStringLiteral("UserName"), PowerObjectUserName()},
-                         {QStringLiteral("TableName"), kReadingsTable},
-                         {QStringLiteral("RowID"), reading}});
+    WriteAuditRow(kReadingsTable, reading, AuditDate);
   } catch (const std::exception& e) {
-    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     CancelChangesTable();
     throw;
   }
-  InternalCommitTrans();
+  InternalCommitTrans(level);
   FIndications << reading;
   FModified = true;
 }

@@ -102,11 +102,11 @@ void TPowerTariff::Post() {
                                             {QStringLiteral("MeterID"), FAccountDevices[i]},
                                             {QStringLiteral("ContractID"), contract},
                                             {QStringLiteral("Value"), FCoefficients[i]}};
-          if (ExecConsumerStatement(QStringLiteral("UPDATE Тариф_Прибор_учета SET Коэффициент_учета = :Value WHERE "
+          if (ExecRows(QStringLiteral("UPDATE Тариф_Прибор_учета SET Коэффициент_учета = :Value WHERE "
                                                    "Код_тарифа_потребителя = :TariffID AND Код_прибора = :MeterID AND "
                                                    "SupplyContractID = :ContractID"),
                                     params) == 0)
-            ExecConsumerStatement(QStringLiteral("INSERT INTO Тариф_Прибор_учета (Код_тарифа_потребителя, Код_прибора, "
+            ExecRows(QStringLiteral("INSERT INTO Тариф_Прибор_учета (Код_тарифа_потребителя, Код_прибора, "
                                                  "SupplyContractID, Коэффициент_учета) VALUES (:TariffID, :MeterID, "
                                                  ":ContractID, :Value)"),
                                   params);
@@ -117,8 +117,8 @@ void TPowerTariff::Post() {
 
 void TPowerTariff::Refresh() {
   const int32_t contract = ContractKey("Refresh");
-  TConsumerQuery q;
-  q.OpenStatement(QStringLiteral("SELECT * FROM Тарифы_потребителей WHERE Код_тарифа_потребителя = :ID"),
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT * FROM Тарифы_потребителей WHERE Код_тарифа_потребителя = :ID"),
                   {{QStringLiteral("ID"), FID}});
   if (q.IsEmpty()) {
     FID = 0;
@@ -130,7 +130,7 @@ void TPowerTariff::Refresh() {
   const int32_t tariff = ConsumerInt(q.FieldByName(QStringLiteral("Код_тарифа")));
   QList<int32_t> devices;
   QList<double> coefficients;
-  q.OpenStatement(QStringLiteral("SELECT Коэффициент_учета, Код_прибора FROM Тариф_Прибор_учета WHERE "
+  OpenRows(q, QStringLiteral("SELECT Коэффициент_учета, Код_прибора FROM Тариф_Прибор_учета WHERE "
                                  "Код_тарифа_потребителя = :ID AND SupplyContractID = :ContractID ORDER BY Код_прибора"),
                   {{QStringLiteral("ID"), FID}, {QStringLiteral("ContractID"), contract}});
   for (q.First(); !q.Eof(); q.Next()) {
@@ -153,7 +153,7 @@ bool TPowerTariff::DeleteAccountDevice(int32_t MeterID) {
     FCoefficients.removeAt(i);
   }
   try {
-    ExecConsumerStatement(QStringLiteral("DELETE FROM Тариф_Прибор_учета WHERE Код_тарифа_потребителя = :TariffID AND "
+    ExecRows(QStringLiteral("DELETE FROM Тариф_Прибор_учета WHERE Код_тарифа_потребителя = :TariffID AND "
                                          "Код_прибора = :MeterID AND SupplyContractID = :ContractID"),
                           {{QStringLiteral("TariffID"), FID},
                            {QStringLiteral("MeterID"), MeterID},

@@ -99,10 +99,10 @@ void UpsertAccountDevice(int32_t ContractID, int32_t MeterID, bool Kind) {
   const QList<TSQLParameter> params{{QStringLiteral("ContractID"), ContractID},
                                     {QStringLiteral("MeterID"), MeterID},
                                     {QStringLiteral("Kind"), Kind}};
-  if (ExecConsumerStatement(QStringLiteral("UPDATE Прибор_учета SET Вид_учета = :Kind WHERE SupplyContractID = "
+  if (ExecRows(QStringLiteral("UPDATE Прибор_учета SET Вид_учета = :Kind WHERE SupplyContractID = "
                                            ":ContractID AND Код_прибора = :MeterID"),
                             params) == 0)
-    ExecConsumerStatement(QStringLiteral("INSERT INTO Прибор_учета (SupplyContractID, Код_прибора, Вид_учета) VALUES "
+    ExecRows(QStringLiteral("INSERT INTO Прибор_учета (SupplyContractID, Код_прибора, Вид_учета) VALUES "
                                          "(:ContractID, :MeterID, :Kind)"),
                           params);
 }
@@ -111,10 +111,10 @@ void UpsertAccountDevice(int32_t ContractID, int32_t MeterID, bool Kind) {
 // contract; true when the contract had a row for it.
 bool DeleteDeviceRows(int32_t ContractID, int32_t MeterID) {
   const QList<TSQLParameter> params{{QStringLiteral("ContractID"), ContractID}, {QStringLiteral("MeterID"), MeterID}};
-  ExecConsumerStatement(
+  ExecRows(
       QStringLiteral("DELETE FROM Тариф_Прибор_учета WHERE SupplyContractID = :ContractID AND Код_прибора = :MeterID"),
       params);
-  return ExecConsumerStatement(
+  return ExecRows(
              QStringLiteral("DELETE FROM Прибор_учета WHERE SupplyContractID = :ContractID AND Код_прибора = :MeterID"),
              params) > 0;
 }
@@ -183,7 +183,7 @@ void TPowerSupplyContract::Post() {
                      row.AddFKAttribute(QStringLiteral("EnergoCompanyID"), FEnergoCompanyID);
                      row.AddFloatAttribute(QStringLiteral("Pmax"), FPmax);
                      id = row.Exec(false, true);
-                     WriteWorksAuditRow(QStringLiteral("SupplyContracts"), id);
+                     WriteAuditRow(QStringLiteral("SupplyContracts"), id);
                      // A device listed twice keeps the kind of its first place.
                      QList<int32_t> written;
                      for (qsizetype i = 0; i < FAccountDevices.size(); ++i) {
@@ -197,8 +197,8 @@ void TPowerSupplyContract::Post() {
 }
 
 void TPowerSupplyContract::Refresh() {
-  TConsumerQuery q;
-  q.OpenStatement(QStringLiteral("SELECT * FROM SupplyContracts WHERE ContractID = :ID"),
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT * FROM SupplyContracts WHERE ContractID = :ID"),
                   {{QStringLiteral("ID"), FContractID}});
   if (q.IsEmpty()) {
     FContractID = 0;
@@ -233,8 +233,8 @@ ComPtr<IPowerMeter> TPowerSupplyContract::AccountDevices(int32_t Index) {
 void TPowerSupplyContract::RefreshAccountDevices() {
   QList<int32_t> devices;
   QList<bool> kinds;
-  TConsumerQuery q;
-  q.OpenStatement(QStringLiteral("SELECT Код_прибора, Вид_учета FROM Прибор_учета WHERE SupplyContractID = :ID ORDER "
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT Код_прибора, Вид_учета FROM Прибор_учета WHERE SupplyContractID = :ID ORDER "
                                  "BY Код_прибора"),
                   {{QStringLiteral("ID"), FContractID}});
   for (q.First(); !q.Eof(); q.Next()) {
@@ -341,8 +341,8 @@ ComPtr<IPowerTariff> TPowerSupplyContract::TariffbyID(int32_t Index) { return Lo
 
 void TPowerSupplyContract::RefreshTariffs() {
   QList<int32_t> tariffs;
-  TConsumerQuery q;
-  q.OpenStatement(QStringLiteral("SELECT Код_тарифа_потребителя FROM Тарифы_потребителей WHERE SupplyContractID = :ID "
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT Код_тарифа_потребителя FROM Тарифы_потребителей WHERE SupplyContractID = :ID "
                                  "ORDER BY Код_тарифа_потребителя"),
                   {{QStringLiteral("ID"), FContractID}});
   for (q.First(); !q.Eof(); q.Next()) tariffs << ConsumerInt(q.Fields(0));
@@ -362,11 +362,11 @@ bool TPowerSupplyContract::DeleteTariff(int32_t TariffID) {
                    [&] {
                      const QList<TSQLParameter> params{{QStringLiteral("TariffID"), TariffID},
                                                        {QStringLiteral("ContractID"), FContractID}};
-                     found = ExecConsumerStatement(QStringLiteral("DELETE FROM Тариф_Прибор_учета WHERE "
+                     found = ExecRows(QStringLiteral("DELETE FROM Тариф_Прибор_учета WHERE "
                                                                   "Код_тарифа_потребителя = :TariffID AND "
                                                                   "SupplyContractID = :ContractID"),
                                                    params) > 0;
-                     found = ExecConsumerStatement(QStringLiteral("DELETE FROM Тарифы_потребителей WHERE "
+                     found = ExecRows(QStringLiteral("DELETE FROM Тарифы_потребителей WHERE "
                                                                   "Код_тарифа_потребителя = :TariffID AND "
                                                                   "SupplyContractID = :ContractID"),
                                                    params) > 0 ||

@@ -28,7 +28,7 @@ class BusesAreaTest : public ::testing::Test {
       BusExec(QString::fromUtf8(sql));
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     BusExec(QStringLiteral("DELETE FROM Шина"));

@@ -34,7 +34,7 @@ class FittingsAreaTest : public ::testing::Test {
       Exec(QString::fromUtf8(sql));
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     Exec(QStringLiteral("DELETE FROM Изолятор"));

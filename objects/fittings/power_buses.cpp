@@ -3,8 +3,9 @@
 #include "core/text/versions.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
-#include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/fittings/power_fittings.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 
@@ -102,8 +103,7 @@ void TPowerBus::ClearCaches() {
 }
 
 void TPowerBus::Post() {
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   int32_t key = FID;
   try {
     // A bus made outside a list has no owner to name.
@@ -117,7 +117,7 @@ void TPowerBus::Post() {
          QVariant(FSection), QVariant(FLength), QVariant(FImax), FittingsIntOrNull(FCableTypeID, FCableTypeID == 0),
          FittingsIntOrNull(FWireTypeID, FWireTypeID == 0), FittingsIntOrNull(FBusTypeID, FBusTypeID == 0),
          FittingsIntOrNull(FBusMaterialID, FBusMaterialID == 0), FittingsIntOrNull(FBusProfileID, FBusProfileID == 0)});
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (const std::exception& e) {
     FailWorksSave(
         QStringLiteral("TPowerBus.Post: Не удалось сохранить Шину! Откат транзакции вызван следующим исключением: "), e);
@@ -127,9 +127,9 @@ void TPowerBus::Post() {
 
 void TPowerBus::Refresh() {
   ClearCaches();
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QStringLiteral("SELECT * FROM Шина WHERE Код_шины = :ID"), {{QStringLiteral("ID"), FID}});
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT * FROM Шина WHERE Код_шины = :ID"), {{QStringLiteral("ID"), FID}});
   if (q.IsEmpty()) {
     FID = 0;
     return;
@@ -195,9 +195,9 @@ void TPowerBuses::DeleteBus(int32_t Index) {
 void TPowerBuses::RefreshBuses() {
   FBuses.clear();
   QList<int32_t> ids;
-  TADOQuery& q = *WorksModule().ObjectsQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QStringLiteral("SELECT Код_шины FROM Шина WHERE Код_объекта = :OwnerID ORDER BY Код_шины"),
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_шины FROM Шина WHERE Код_объекта = :OwnerID ORDER BY Код_шины"),
                  {{QStringLiteral("OwnerID"), FObjectID}});
   for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
   FBuses = ids;

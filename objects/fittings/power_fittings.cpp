@@ -7,7 +7,8 @@
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
-#include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 
@@ -48,18 +49,18 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
     sets << Columns[i] + QStringLiteral(" = :") + p;
     names << QStringLiteral(":") + p;
   }
-  TADOQuery& q = *WorksModule().ObjectModifyQuery();
-  TWorksQueryCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (ID > 0) {
     QList<TSQLParameter> update = params;
     update << TSQLParameter{QStringLiteral("ID"), ID};
-    if (ExecWorksStatement(q,
+    if (ExecRows(q,
                            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID")
                                .arg(Table, sets.join(QStringLiteral(", ")), KeyColumn),
                            update) > 0)
       return ID;
   }
-  OpenWorksQuery(q,
+  OpenRows(q,
                  QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                      .arg(Table, Columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), KeyColumn),
                  params);
@@ -69,9 +70,9 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
 
 // True when the row was there and is gone.
 bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID) {
-  TADOQuery& q = *WorksModule().ObjectModifyQuery();
-  TWorksQueryCloser close{q};
-  return ExecWorksStatement(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn),
+  TRowsQuery q;
+  TQueryGuard close{q};
+  return ExecRows(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn),
                             {{QStringLiteral("ID"), ID}}) > 0;
 }
 
@@ -125,13 +126,12 @@ bool FittingsBool(const QString& Field) {
 
 // Replaces rows in one nested level: all new rows or none.
 void InFittingsTransaction(const std::function<void()>& body) {
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     body();
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     throw;
   }
 }
@@ -207,8 +207,7 @@ QString TPowerArmature::ArmaturePurposeString() {
 }
 
 void TPowerArmature::Post() {
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   int32_t key = FID;
   try {
     key = WriteFittingRow(
@@ -217,7 +216,7 @@ void TPowerArmature::Post() {
          QStringLiteral("Код_объекта"), QStringLiteral("Код_назначения_арматуры")},
         {FArmatureTypeID, FQuantity, FLineID, FOwner ? FOwner->OwnerID() : 0,
          FittingsIntOrNull(FArmaturePurposeID, FArmaturePurposeID < 1)});
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (const std::exception& e) {
     FailWorksSave(QStringLiteral("TPowerArmature.Post: Не удалось сохранить Арматуру! Откат транзакции вызван "
                                  "следующим исключением: "),
@@ -229,9 +228,9 @@ void TPowerArmature::Post() {
 void TPowerArmature::Refresh() {
   int32_t typeID = 0;
   {
-    TADOQuery& q = *WorksModule().ObjectSelectQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q, QStringLiteral("SELECT * FROM Арматура WHERE Код_арматуры = :ID"),
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT * FROM Арматура WHERE Код_арматуры = :ID"),
                    {{QStringLiteral("ID"), FID}});
     if (q.IsEmpty()) {
       FID = 0;
@@ -336,12 +335,11 @@ void TPowerInsulator::Post() {
          << FittingsIntOrNull(FDamperCount, noDamper) << FittingsIntOrNull(FGuardRingTypeID, FGuardRingTypeID == 0)
          << QVariant(FIsForRope)
          << (FPhase.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(FPhase));
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   int32_t key = FID;
   try {
     key = WriteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FID, columns, values);
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (const std::exception& e) {
     FailWorksSave(QStringLiteral("TPowerInsulator.Post: Не удалось сохранить Изолятор! Откат транзакции вызван "
                                  "следующим исключением: "),
@@ -353,9 +351,9 @@ void TPowerInsulator::Post() {
 void TPowerInsulator::Refresh() {
   int32_t damper = 0, ring = 0;
   {
-    TADOQuery& q = *WorksModule().ObjectSelectQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q, QStringLiteral("SELECT * FROM Изолятор WHERE Код_изолятора = :ID"),
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT * FROM Изолятор WHERE Код_изолятора = :ID"),
                    {{QStringLiteral("ID"), FID}});
     if (q.IsEmpty()) {
       FID = 0;
@@ -495,9 +493,9 @@ void TPowerInsulationPack::RefreshArmature(int32_t Value) {
   }
   text += QStringLiteral(" ORDER BY Арматура.Код_арматуры");
   QList<int32_t> ids;
-  TADOQuery& q = *WorksModule().ObjectsQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, text, params);
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, text, params);
   for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
   FArmature = ids;
 }
@@ -529,9 +527,9 @@ void TPowerInsulationPack::RefreshInsulators() {
   // nothing is left behind on the component whatever happens.
   FInsulators.clear();
   QList<int32_t> ids;
-  TADOQuery& q = *WorksModule().ObjectsQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT Код_изолятора FROM Изолятор WHERE Код_объекта = :OwnerID ORDER BY "
                                 "Код_изолятора"),
                  {{QStringLiteral("OwnerID"), FOwnerID}});

@@ -9,10 +9,9 @@
 
 namespace tavex {
 
-TLineRowReader::TLineRowReader(const QString& Table, const QString& KeyColumn, int32_t ID)
-    : FQuery(*ObjectsModule().ObjectSelectQuery()) {
+TLineRowReader::TLineRowReader(const QString& Table, const QString& KeyColumn, int32_t ID) {
   // Table and column are the classes' own constants; the id is bound.
-  OpenObjectQuery(FQuery, QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE ") + KeyColumn +
+  OpenRows(FQuery, QStringLiteral("SELECT * FROM ") + Table + QStringLiteral(" WHERE ") + KeyColumn +
                               QStringLiteral(" = :ID"),
                   {{QStringLiteral("ID"), ID}});
   FFound = !FQuery.IsEmpty();

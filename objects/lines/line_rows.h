@@ -6,16 +6,15 @@
 #include <QString>
 #include <cstdint>
 
+#include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 
 namespace tavex {
 
-class TADOQuery;
 class TField;
 
-// Opens the data module's object select query on "SELECT * FROM Table
-// WHERE KeyColumn = :ID" (the id bound); true when the row is there. The
-// caller reads it and closes the query (TLineRowReader does both).
+// Opens a query of its own on "SELECT * FROM Table WHERE KeyColumn = :ID"
+// (the id bound); Found when the row is there. Closed with the reader.
 class TLineRowReader {
  public:
   TLineRowReader(const QString& Table, const QString& KeyColumn, int32_t ID);
@@ -33,7 +32,7 @@ class TLineRowReader {
   bool Bool(const char* Column) const;
 
  private:
-  TADOQuery& FQuery;
+  mutable TRowsQuery FQuery;
   bool FFound = false;
 };
 

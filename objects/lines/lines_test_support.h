@@ -3,14 +3,8 @@
 // area's classes by type code (lines as a stand-in that answers IPowerLine),
 // and a fixture over the test database.
 
-#include <gtest/gtest.h>
-
 #include <QSqlQuery>
 
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "db/types/voltage_classes.h"
 #include "objects/lines/power_air_line_piece.h"
 #include "objects/lines/power_air_span.h"
@@ -20,7 +14,7 @@
 #include "objects/lines/power_portal.h"
 #include "objects/lines/power_rope.h"
 #include "objects/lines/power_support.h"
-#include "objects/typelib/info_system_stub.h"
+#include "objects/model/test_support.h"
 
 namespace tavex::lines_test {
 
@@ -74,75 +68,36 @@ class TStandInLine : public TPowerObject, public virtual IPowerLine {
 
 // Makes the classes of this area by type code, lines as stand-ins, any
 // other type as a plain power object.
-class TLinesInfoSystem : public TInfoSystemStub {
+class TLinesInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<IPowerObject> Make(int32_t Type) {
-    ComPtr<TPowerObject> o;
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
     switch (Type) {
-      case potPowerNet: o = MakeComObject<TPowerNet>(); break;
-      case potAirSpan: o = MakeComObject<TPowerAirSpan>(); break;
-      case potAirLinePiece: o = MakeComObject<TPowerAirLinePiece>(); break;
-      case potCableSegment: o = MakeComObject<TPowerCableSegment>(); break;
-      case potSupport: o = MakeComObject<TPowerSupport>(); break;
-      case potRopeSegment: o = MakeComObject<TPowerRope>(); break;
-      case potCableMuff: o = MakeComObject<TPowerMuff>(); break;
-      case potPortal: o = MakeComObject<TPowerPortal>(); break;
+      case potPowerNet: return MakeComObject<TPowerNet>();
+      case potAirSpan: return MakeComObject<TPowerAirSpan>();
+      case potAirLinePiece: return MakeComObject<TPowerAirLinePiece>();
+      case potCableSegment: return MakeComObject<TPowerCableSegment>();
+      case potSupport: return MakeComObject<TPowerSupport>();
+      case potRopeSegment: return MakeComObject<TPowerRope>();
+      case potCableMuff: return MakeComObject<TPowerMuff>();
+      case potPortal: return MakeComObject<TPowerPortal>();
       default:
-        if (IsLineObjectType(Type) || Type == potLineSegment)
-          o = MakeComObject<TStandInLine>();
-        else
-          o = MakeComObject<TPowerObject>();
-        break;
+        if (IsLineObjectType(Type) || Type == potLineSegment) return MakeComObject<TStandInLine>();
+        return TKindInfoSystem::MakeKind(Type);
     }
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(Type);
-    return ComPtr<IPowerObject>(o.get());
-  }
-  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    return Find(QStringLiteral("Код_объекта = %1").arg(ObjectID));
-  }
-  ComPtr<IPowerObject> ObjectByGUID(const QString& ObjectGUID) override {
-    QString quoted = ObjectGUID;
-    quoted.replace(u'\'', QStringLiteral("''"));
-    return Find(QStringLiteral("GUID = '%1'").arg(quoted));
   }
 
- private:
-  ComPtr<IPowerObject> Find(const QString& Condition) {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE ") + Condition);
-    if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make(q.value(1).toInt());
-    dynamic_cast<TPowerObject*>(o.get())->SetID(q.value(0).toInt());
-    o->Refresh();
-    return o;
-  }
 };
 
 // Each suite deriving from it runs on a fresh database with the schema.
-class TLinesDatabaseTest : public ::testing::Test {
+class TLinesDatabaseTest : public objtest::TObjectsTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-  }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    Exec("DELETE FROM Арматура");
-    Exec("DELETE FROM Изолятор");
-    Exec("DELETE FROM Архив_изменений");
-    Exec("DELETE FROM История_изменения_владельца");
-    Exec("DELETE FROM Объект");
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Clear({"Арматура", "Изолятор"});
     Info = MakeComObject<TLinesInfoSystem>();
   }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
   // The first column of the first row as text, "N" for NULL, "-" for none.
   static QString Value(const QString& sql) {
     QSqlQuery q(testing::Database());
@@ -181,7 +136,6 @@ class TLinesDatabaseTest : public ::testing::Test {
     return o;
   }
 
-  TDBWorkModule Module;
   ComPtr<TLinesInfoSystem> Info;
 };
 

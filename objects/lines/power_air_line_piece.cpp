@@ -8,6 +8,7 @@
 #include "db/statements/obj_modify_query.h"
 #include "objects/lines/line_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -148,12 +149,9 @@ void TPowerAirLinePiece::Refresh() {
   FWireParamN = WireParamFor(FWireParamNID);
 
   // The spans hanging below the piece give its length when they give one.
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  struct TCloser {
-    TADOQuery& Query;
-    ~TCloser() { Query.Close(); }
-  } close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT sum(span.Длина) as SpanLength \rFROM \r") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("Дерево_объекта(:ID, 2) tree \r"
                                      "INNER JOIN Пролет span ON span.Код_пролета = tree.id \r"

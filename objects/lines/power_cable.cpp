@@ -9,6 +9,7 @@
 #include "objects/lines/power_line.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -22,15 +23,6 @@ const char* const kCableLinePropertyNames[TPowerCableLine::kPropertyCount] = {
     "Imax", "ImaxW", "Длина", "Код_условий_прокладки", "Количество_кабелей",
 };
 
-struct TCableQueryCloser {
-  TADOQuery& Query;
-  ~TCableQueryCloser() {
-    try {
-      Query.Close();
-    } catch (...) {
-    }
-  }
-};
 
 double CableFloat(const TField& Field) { return Field.IsNull() ? 0.0 : Field.AsFloat(); }
 
@@ -73,12 +65,12 @@ void TPowerCable::RecomputeParams() {
   if (FID < 1) return;
   const QString p = SQLDialect()->SQLFuncSchema;
   const QList<TSQLParameter> id{{QStringLiteral("ID"), FID}};
-  TADOQuery& q = *ObjectsModule().ComputeQuery();
+  TRowsQuery q;
   double length = 0, imax = 0, imaxW = 0;
   uint32_t segments = 0;
   {
-    TCableQueryCloser close{q};
-    OpenObjectQuery(q,
+    TQueryGuard close{q};
+    OpenRows(q,
                     QStringLiteral("SELECT Отрезок_кабеля.Длина as Длина, Отрезок_кабеля.Imax as kImax, "
                                    "Отрезок_кабеля.ImaxW as kImaxW FROM ") +
                         p + QStringLiteral("Дерево_объекта(:ID, 5) д \rINNER JOIN Отрезок_кабеля ON "
@@ -94,8 +86,8 @@ void TPowerCable::RecomputeParams() {
   }
   uint32_t muffs = 0;
   {
-    TCableQueryCloser close{q};
-    OpenObjectQuery(q,
+    TQueryGuard close{q};
+    OpenRows(q,
                     QStringLiteral("SELECT COUNT(*)\rFROM ") + p +
                         QStringLiteral("Дерево_объекта(:ID, 5)\rWHERE ObjType = %1").arg(int(potCableMuff)),
                     id);
@@ -158,8 +150,8 @@ void TPowerCableLine::SetLayoutTypeID(int32_t Value) { StoreChanged(FLayoutTypeI
 
 QString TPowerCableLine::LayoutTypeString() {
   TADOQuery& q = *ObjectsModule().CableLayoutTypeQuery();
-  TCableQueryCloser close{q};
-  OpenObjectQuery(q,
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Описание FROM Спр_условий_прокладки WHERE Код_условий_прокладки = :ID"),
                   {{QStringLiteral("ID"), FLayoutTypeID}});
   if (q.IsEmpty()) return QStringLiteral("(неизвестно)");

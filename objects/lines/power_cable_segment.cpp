@@ -67,11 +67,8 @@ void TPowerCableSegment::SetPhases(uint32_t Value) { StoreChanged(FPhases, Value
 
 QString TPowerCableSegment::LayoutTypeString() {
   TADOQuery& q = *ObjectsModule().CableLayoutTypeQuery();
-  struct TCloser {
-    TADOQuery& Query;
-    ~TCloser() { Query.Close(); }
-  } close{q};
-  OpenObjectQuery(q,
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Описание FROM Спр_условий_прокладки WHERE Код_условий_прокладки = :ID"),
                   {{QStringLiteral("ID"), FLayoutTypeID}});
   if (q.IsEmpty()) return QStringLiteral("(неизвестно)");

@@ -8,11 +8,13 @@
 #include "db/services/cable_imax.h"
 #include "db/services/database_services.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "db/types/voltage_classes.h"
 #include "objects/lines/line_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
 #include "objects/parties/addresses.h"
+#include "objects/rows/rows.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
@@ -54,16 +56,6 @@ constexpr double kNoLength = 0.0001;
 // The segment kind of a branch.
 constexpr int32_t kBranchSegmentType = 3;
 
-// Closes a shared query on every way out of a reading scope.
-struct TLineQueryCloser {
-  TADOQuery& Query;
-  ~TLineQueryCloser() {
-    try {
-      Query.Close();
-    } catch (...) {
-    }
-  }
-};
 
 double LineFloat(const TField& Field) { return Field.IsNull() ? 0.0 : Field.AsFloat(); }
 int32_t LineInt(const TField& Field) { return Field.IsNull() ? 0 : Field.AsInteger(); }
@@ -71,8 +63,8 @@ QString LineText(const TField& Field) { return Field.IsNull() ? QString() : Fiel
 
 // The first column of a one-row statement as an integer.
 int32_t LineCount(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
-  TLineQueryCloser close{Query};
-  OpenObjectQuery(Query, Text, Parameters);
+  TQueryGuard close{Query};
+  OpenRows(Query, Text, Parameters);
   return Query.IsEmpty() ? 0 : LineInt(Query.Fields(0));
 }
 
@@ -291,13 +283,13 @@ void TPowerLine::RecomputeParams() {
   const QString cr = QStringLiteral("\r");
   const QList<TSQLParameter> id{{QStringLiteral("ID"), FID}};
   const QList<TSQLParameter> idTwice{{QStringLiteral("ID"), FID}, {QStringLiteral("ID2"), FID}};
-  TADOQuery& q = *ObjectsModule().ComputeQuery();
+  TRowsQuery q;
   TComputed c;
 
   // Air line pieces not hung on a support, with their wire parameters per km.
   {
-    TLineQueryCloser close{q};
-    OpenObjectQuery(
+    TQueryGuard close{q};
+    OpenRows(
         q,
         QStringLiteral("SELECT") + cr + QStringLiteral("СпрПарам.Количество_проводов, ") + p +
             QStringLiteral("GetAirLinePieceLength(д.id) as Длина, СпрПарам.R0, СпрПарам.X0, СпрПарам.g0, СпрПарам.b0, "
@@ -335,8 +327,8 @@ void TPowerLine::RecomputeParams() {
   {
     std::unique_ptr<TCableImaxCalculator> imaxes;
     int32_t unom = 0;
-    TLineQueryCloser close{q};
-    OpenObjectQuery(
+    TQueryGuard close{q};
+    OpenRows(
         q,
         QStringLiteral("SELECT Отрезок_кабеля.Длина as Длина, спр.R0 as R0, спр.X0 as X0, спр.g0 as g0, спр.b0 as b0, "
                        "Отрезок_кабеля.Imax as kImax, спр.Сечение as Сечение, спр.Материал as Материал, спр.Imax as "
@@ -387,8 +379,8 @@ void TPowerLine::RecomputeParams() {
                            QStringLiteral("AND id <> :ID2") + cr +
                            QStringLiteral("AND Код_типа_участка = %1").arg(kBranchSegmentType);
   {
-    TLineQueryCloser close{q};
-    OpenObjectQuery(q,
+    TQueryGuard close{q};
+    OpenRows(q,
                     QStringLiteral("SELECT Наименование") + cr + tree2 +
                         QStringLiteral("LEFT JOIN Опора ON Линия.Номер_отпаечной_опоры = Опора.Код_опоры") + cr +
                         QStringLiteral("LEFT JOIN Объект ON Опора.Код_опоры = Объект.Код_объекта") + cr + branches +
@@ -446,14 +438,12 @@ bool TPowerLine::ChangeLineType(PowerObjectTypesConstants ObjectType, bool Proce
 
 void TPowerLine::RunLineTypeChange(int32_t ObjectType, int32_t NewClass, bool ProcessChildren) {
   TDBWorkModule& module = ObjectsModule();
-  TNestedTransactionManager* manager = module.NestedTransactionManager();
-  if (!manager) throw EDatabaseError(QStringLiteral("Нет подключения к базе данных"));
   const QString p = SQLDialect()->SQLFuncSchema;
   const QString cr = QStringLiteral("\r");
   TADOQuery q;
   q.SetConnection(module.ADOConnection());
-  manager->BeginTrans();
-  try {
+  TTransactionLevel level(ObjectsTransactions());
+  {
     // The line's rows and, with its children, those of the lines and
     // segments of its kind below it that the restricted tree yields.
     QString text = QStringLiteral("update Линия set Код_класса_напряжения = :Class") + cr;
@@ -477,12 +467,9 @@ void TPowerLine::RunLineTypeChange(int32_t ObjectType, int32_t NewClass, bool Pr
     } else {
       text += QStringLiteral("where Код_объекта = :ID");
     }
-    ExecObjectStatement(q, text, params);
-  } catch (...) {
-    manager->RollbackAll();
-    throw;
+    ExecRows(q, text, params);
   }
-  if (!manager->CommitTrans()) throw ENestedTransactionCancelled(NestedTransactionCancelledText());
+  level.Commit();
 }
 
 // ---- Children ----
@@ -498,19 +485,21 @@ const QString kOtherSupportsCondition = QStringLiteral(
 
 int32_t TPowerLine::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
   int32_t count = TPowerObject::ChildrenCount(ChildTypeID);
-  if (ChildTypeID == 0 || ChildTypeID == potSupport)
-    count += LineCount(*ObjectsModule().ObjectsQuery(),
+  if (ChildTypeID == 0 || ChildTypeID == potSupport) {
+    TRowsQuery q;
+    count += LineCount(q,
                      QStringLiteral("SELECT Count(Код_опоры) AS Field1 FROM Опора WHERE ") + kOtherSupportsCondition,
                      {{QStringLiteral("ID"), FID}, {QStringLiteral("Owner"), FID}});
+  }
   return count;
 }
 
 void TPowerLine::RefreshChildren() {
   FOtherSupports.clear();
   TPowerObject::RefreshChildren();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TLineQueryCloser close{q};
-  OpenObjectQuery(q, QStringLiteral("SELECT Код_опоры FROM Опора WHERE ") + kOtherSupportsCondition +
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_опоры FROM Опора WHERE ") + kOtherSupportsCondition +
                          QStringLiteral(" ORDER BY Код_опоры"),
                   {{QStringLiteral("ID"), FID}, {QStringLiteral("Owner"), FID}});
   for (q.First(); !q.Eof(); q.Next()) {

@@ -10,41 +10,14 @@
 
 namespace tavex::lines_test {
 
-class TLineInfoSystem : public TInfoSystemStub {
+// The lines area's classes, with real lines, cables and cable lines.
+class TLineInfoSystem : public TLinesInfoSystem {
  public:
-  ComPtr<IPowerObject> Make(int32_t Type) {
-    ComPtr<TPowerObject> o;
-    switch (Type) {
-      case potPowerNet: o = MakeComObject<TPowerNet>(); break;
-      case potAirSpan: o = MakeComObject<TPowerAirSpan>(); break;
-      case potAirLinePiece: o = MakeComObject<TPowerAirLinePiece>(); break;
-      case potCableSegment: o = MakeComObject<TPowerCableSegment>(); break;
-      case potSupport: o = MakeComObject<TPowerSupport>(); break;
-      case potRopeSegment: o = MakeComObject<TPowerRope>(); break;
-      case potCableMuff: o = MakeComObject<TPowerMuff>(); break;
-      case potPortal: o = MakeComObject<TPowerPortal>(); break;
-      case potCable: o = MakeComObject<TPowerCable>(); break;
-      case potCableLine: o = MakeComObject<TPowerCableLine>(); break;
-      default:
-        if (IsLineObjectType(Type) || Type == potLineSegment)
-          o = MakeComObject<TPowerLine>();
-        else
-          o = MakeComObject<TPowerObject>();
-        break;
-    }
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(Type);
-    return ComPtr<IPowerObject>(o.get());
-  }
-  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
-    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
-    o->Refresh();
-    return o;
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+    if (Type == potCable) return MakeComObject<TPowerCable>();
+    if (Type == potCableLine) return MakeComObject<TPowerCableLine>();
+    if (IsLineObjectType(Type) || Type == potLineSegment) return MakeComObject<TPowerLine>();
+    return TLinesInfoSystem::MakeKind(Type);
   }
   bool DeleteObject(int32_t ObjectID, bool) override {
     QSqlQuery q(testing::Database());

@@ -14,6 +14,7 @@
 #include "objects/fittings/power_fittings.h"
 #include "objects/lines/line_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -70,15 +71,6 @@ R RecordFor(void (*Loader)(int32_t, R&), int32_t ID) {
 QString BoolText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
 bool TextBool(const TVariant& Value) { return TVariant(Value.ToString()).ToBoolean(); }
 
-struct TQueryCloser {
-  TADOQuery& Query;
-  ~TQueryCloser() {
-    try {
-      Query.Close();
-    } catch (...) {
-    }
-  }
-};
 
 }  // namespace
 
@@ -137,9 +129,9 @@ ComPtr<IPowerObject> TPowerSupport::GetParentLineObject(int32_t UnomID) {
 
 void TPowerSupport::ForEachSupportLine(
     const std::function<void(const TVariant& LineID, const TVariant& LineName)>& Row) {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TQueryCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT * FROM ") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("GetSupportLines(:SupportID, :LineType)"),
                   {{QStringLiteral("SupportID"), FID}, {QStringLiteral("LineType"), VoltageClassToLineType(UnomID())}});

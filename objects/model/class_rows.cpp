@@ -85,7 +85,7 @@ void TClassRow::Post() {
 }
 
 bool OpenClassRow(TADOQuery& Query, const QString& Table, const QString& KeyColumn, int32_t ObjectID) {
-  OpenObjectQuery(Query, ClassRowSelect(Table, KeyColumn), {{QStringLiteral("ID"), ObjectID}});
+  OpenRows(Query, ClassRowSelect(Table, KeyColumn), {{QStringLiteral("ID"), ObjectID}});
   return !Query.IsEmpty();
 }
 
@@ -97,6 +97,5 @@ bool ClassRowExists(const QString& Table, const QString& KeyColumn, int32_t Obje
   return !q.IsEmpty();
 }
 
-TClassRowCloser::~TClassRowCloser() { Query.Close(); }
 
 }  // namespace tavex

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "db/statements/obj_modify_query.h"
+#include "objects/rows/rows.h"
 #include "platform/system/datetime.h"
 
 namespace tavex {
@@ -68,10 +69,5 @@ bool OpenClassRow(TADOQuery& Query, const QString& Table, const QString& KeyColu
 // Whether the class row of ObjectID exists now.
 bool ClassRowExists(const QString& Table, const QString& KeyColumn, int32_t ObjectID);
 
-// Closes a query on every way out of a reading scope.
-struct TClassRowCloser {
-  TADOQuery& Query;
-  ~TClassRowCloser();
-};
 
 }  // namespace tavex

@@ -9,6 +9,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 
@@ -33,7 +34,7 @@ class ClassRowTest : public ::testing::Test {
                        "EXECUTE FUNCTION тест_счёт()"));
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     Exec("DELETE FROM Объект");
@@ -96,7 +97,7 @@ TEST_F(ClassRowTest, ARowAddedByAnotherSessionIsFoundByTheNextLookUp) {
   Exec(QString("INSERT INTO Тестовый_класс (Код, Число) VALUES (%1, 3)").arg(id));
   EXPECT_TRUE(ClassRowExists(QStringLiteral("Тестовый_класс"), QStringLiteral("Код"), id));
   {
-    TClassRowCloser close{q};
+    TQueryGuard close{q};
     ASSERT_TRUE(OpenClassRow(q, QStringLiteral("Тестовый_класс"), QStringLiteral("Код"), id));
     EXPECT_EQ(q.FieldByName(QStringLiteral("Число")).AsInteger(), 3);
   }
@@ -131,11 +132,10 @@ TEST_F(ClassRowTest, AnIfChangedTextIsAssignedOnlyWhenTheStoredTextDiffers) {
 
 TEST_F(ClassRowTest, AFailedWriteInsideALevelLeavesNothing) {
   const int id = Object();
-  TNestedTransactionManager& m = *Module.NestedTransactionManager();
-  m.BeginTrans();
+  TTransactionLevel level(*Module.NestedTransactionManager());
   TClassRow(QStringLiteral("Тестовый_класс"), QStringLiteral("Код"), id).Int(QStringLiteral("Число"), 1).Post();
   EXPECT_THROW(TClassRow(QStringLiteral("Тестовый_класс"), QStringLiteral("Код"), id).Int(QStringLiteral("Число"), -1).Post(), Exception);
-  m.RollbackAll();
+  level.Rollback();
   EXPECT_EQ(Count(id), 0);
 }
 

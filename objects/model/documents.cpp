@@ -14,7 +14,9 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/automation/handles.h"
 #include "platform/data/dataset.h"
@@ -129,9 +131,9 @@ void TPowerDocumentSet::RefreshDocuments() {
   if (FOwnerType == dotDictionary) return;
   const TDocumentTable& t = DocumentTableOf(FOwnerType);
   const int32_t ownerID = OwnerID();
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT ") + t.KeyColumn + QStringLiteral(" FROM ") + t.Table + QStringLiteral(" WHERE ") +
                      t.OwnerColumn + QStringLiteral(" = :OwnerID ORDER BY ") + t.KeyColumn,
                  {{QStringLiteral("OwnerID"), ownerID}});
@@ -164,18 +166,17 @@ ComPtr<IPowerDocument> TPowerDocumentSet::AddDocument() {
 void TPowerDocumentSet::DeleteDocument(int32_t Id) {
   const TDocumentTable& t = DocumentTableOf(FOwnerType);
   // The row and its audit row go together or not at all.
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
-    TADOQuery& q = *WorksModule().ObjectsQuery();
-    TWorksQueryCloser close{q};
-    ExecWorksStatement(q, QStringLiteral("DELETE FROM ") + t.Table + QStringLiteral(" WHERE ") + t.KeyColumn +
+    TRowsQuery q;
+    TQueryGuard close{q};
+    ExecRows(q, QStringLiteral("DELETE FROM ") + t.Table + QStringLiteral(" WHERE ") + t.KeyColumn +
                               QStringLiteral(" = :DocID"),
                        {{QStringLiteral("DocID"), Id}});
     WriteAuditRow(t.DeletionLabel, Id);
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     throw;
   }
   FDocList.removeAll(Id);
@@ -216,9 +217,9 @@ int32_t TPowerDocument::WriteRow(const TDocumentTable& t) {
   if (FDocID > 0) {
     // A stored document whose row has gone is not written again as a new
     // row (it would lack the name when only the content changed).
-    TADOQuery& q = *WorksModule().ObjectSelectQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT ") + t.KeyColumn + QStringLiteral(" FROM ") + t.Table +
                        QStringLiteral(" WHERE ") + t.KeyColumn + QStringLiteral(" = :DocID"),
                    {{QStringLiteral("DocID"), FDocID}});
@@ -251,21 +252,20 @@ int32_t TPowerDocument::WriteRow(const TDocumentTable& t) {
 void TPowerDocument::Post() {
   if (!FNameModified && !FDataModified) return;
   const TDocumentTable& t = DocumentTableOf(Set().OwnerType());
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   int32_t key = FDocID;
   try {
     key = WriteRow(t);
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (const std::exception& e) {
     // The document keeps its key and its marks: nothing was stored, and a
     // retry stores it.
-    manager.RollbackAll();
+    level.Rollback();
     LogMessage(QStringLiteral("TPowerDocument.Post: Не удалось сохранить Документ! Откат транзакции вызван следующим "
                               "исключением: ") +
                    QString::fromUtf8(e.what()),
                lpMain);
-    const QString errors = manager.ADOConnectionErrors();
+    const QString errors = level.Manager().ADOConnectionErrors();
     if (!errors.isEmpty())
       LogMessage(QStringLiteral("В данной транзакции произошли следующие ошибки:\n") + errors, lpMain);
     throw;
@@ -286,9 +286,9 @@ void TPowerDocument::Post() {
 
 void TPowerDocument::Refresh() {
   const TDocumentTable& t = DocumentTableOf(Set().OwnerType());
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, SelectRowText(t), {{QStringLiteral("DocID"), FDocID}});
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, SelectRowText(t), {{QStringLiteral("DocID"), FDocID}});
   if (q.IsEmpty()) {
     FDocID = 0;
     return;
@@ -316,9 +316,9 @@ void TPowerDocument::Refresh() {
 
 void TPowerDocument::RefreshName() {
   const TDocumentTable& t = DocumentTableOf(Set().OwnerType());
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT ") + t.NameColumn + QStringLiteral(" FROM ") + t.Table + QStringLiteral(" WHERE ") +
                      t.KeyColumn + QStringLiteral(" = :DocID"),
                  {{QStringLiteral("DocID"), FDocID}});

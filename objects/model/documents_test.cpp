@@ -38,7 +38,7 @@ class DocumentsTest : public ::testing::Test {
          "doc_refuse_audit()");
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     for (const char* t : {"doc_refuse", "Архив_изменений", "Документы_объекта", "Документы_работы", "DictDocuments",

@@ -6,47 +6,27 @@
 
 #include <QSqlQuery>
 
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
 #include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "objects/model/power_object.h"
+#include "objects/model/test_support.h"
 #include "objects/parties/legal_entity.h"
-#include "objects/typelib/info_system_stub.h"
 
 namespace tavex {
 namespace {
 
 // Loads plain network objects by id.
-class TPartyInfoSystem : public TInfoSystemStub {
- public:
-  ComPtr<IPowerObject> Make() {
-    ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(31);
-    return ComPtr<IPowerObject>(o.get());
-  }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make();
-    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
-    o->Refresh();
-    return o;
-  }
-};
+// Every object is a plain power object.
+class TPartyInfoSystem : public objtest::TKindInfoSystem {};
 
 TPowerObjectEntitySet* PartySet(const ComPtr<IPowerObjectOwnerSet>& s) {
   return dynamic_cast<TPowerObjectEntitySet*>(s.get());
 }
 
-class PartySetTest : public ::testing::Test {
+class PartySetTest : public objtest::TObjectsTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-    QSqlQuery q(db);
+    TObjectsTest::SetUpTestSuite();
+    QSqlQuery q(testing::Database());
     // Forms 1 to 3; parties 12 (organisation), 15 (individual), 20 (flag NULL).
     for (const char* sql : {
              "INSERT INTO OwnershipForms (ID, Description) VALUES (1, 'Собственность'), (2, 'Аренда'), "
@@ -65,14 +45,12 @@ class PartySetTest : public ::testing::Test {
          })
       ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
   }
+  std::vector<const char*> ClearedTables() const override {
+    return {"PowerObjectOwners", "PowerObjectUsers", "Архив_изменений", "Объект"};
+  }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    Exec("DELETE FROM PowerObjectOwners");
-    Exec("DELETE FROM PowerObjectUsers");
-    Exec("DELETE FROM Архив_изменений");
-    Exec("DELETE FROM Объект");
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
     Info = MakeComObject<TPartyInfoSystem>();
     // Parent, child, grandchild; the parent owns 12 (form 1) and 15 (form 2).
     Parent = Row(0);
@@ -83,10 +61,7 @@ class PartySetTest : public ::testing::Test {
              .arg(Parent));
   }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
+  // -1 without a row.
   static int Scalar(const QString& sql) {
     QSqlQuery q(testing::Database());
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
@@ -101,7 +76,6 @@ class PartySetTest : public ::testing::Test {
     return Scalar(QString("SELECT count(*) FROM PowerObjectOwners WHERE PowerObjectID = %1").arg(object));
   }
 
-  TDBWorkModule Module;
   ComPtr<TPartyInfoSystem> Info;
   int Parent = 0, Child = 0, Grandchild = 0;
 };
@@ -247,7 +221,7 @@ TEST_F(PartySetTest, AFormNotGivenIsStoredAsNullAndReadsNotGiven) {
 }
 
 TEST_F(PartySetTest, ARefusedInsertFailsTheObjectsSaveAndLeavesNoRow) {
-  ComPtr<IPowerObject> object = Info->Make();
+  ComPtr<IPowerObject> object = Info->Make(31);
   object->SetOwnerID(Parent);
   object->Owners()->AddEntity(12, 1);
   object->Owners()->AddEntity(99, 2);

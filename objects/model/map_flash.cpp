@@ -99,7 +99,7 @@ QStringList GetLineSubtreeGUIDs(int32_t ObjectID, int32_t ObjectTypeID) {
   TADOQuery q(QStringLiteral("LineSubtreeGUIDs"));
   q.SetConnection(module.ADOConnection());
   q.BeforeOpen = [&module](TCustomADODataSet& ds) { module.ShortenQueryIdent(ds); };
-  OpenObjectQuery(q,
+  OpenRows(q,
                   QStringLiteral("SELECT д.id as ID, о.Код_типа_объекта as TypeID, о.GUID as GUID FROM ") +
                       SQLDialect()->SQLFuncSchema +
                       QStringLiteral("Дерево_объекта(:ObjectID, 100) д INNER JOIN Объект о ON о.Код_объекта=д.id "

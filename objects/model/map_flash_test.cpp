@@ -127,7 +127,7 @@ class PowerMapFlashTest : public ::testing::Test {
     CreateDatabaseSchema(db);
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     Exec("DELETE FROM Объект");

@@ -73,7 +73,7 @@ class ObjectPropertiesTest : public ::testing::Test {
   void SetUp() override {
     FOldRegistry = qgetenv("TAVEX_REGISTRY_ROOT");
     qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FDir.path()));
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     for (const char* t : {"PowerObjectOwners", "PowerObjectUsers", "Работа", "Архив_изменений", "Объект"})

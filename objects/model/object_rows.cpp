@@ -3,27 +3,11 @@
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "objects/model/power_object.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 
 namespace tavex {
-
-TDBWorkModule& ObjectsModule() {
-  if (!DBWorkModule) throw Exception(QStringLiteral("Нет подключения к базе данных: модуль данных не создан"));
-  return *DBWorkModule;
-}
-
-void OpenObjectQuery(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
-  Query.Close();
-  SetStatement(Query, TSQLStatement{Text, Parameters});
-  Query.Open();
-}
-
-int ExecObjectStatement(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
-  Query.Close();
-  SetStatement(Query, TSQLStatement{RewriteObjectTableIdents(Text), Parameters});
-  return Query.ExecSQL();
-}
 
 QVariant NullableKey(int32_t Value) { return Value > 0 ? QVariant(Value) : QVariant(QMetaType(QMetaType::Int)); }
 
@@ -35,10 +19,9 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
     params << TSQLParameter{QStringLiteral("MoveDate"), DateTimeToQDateTime(MoveDateTime)};
   }
   params << TSQLParameter{QStringLiteral("OldOwner"), NullableKey(OldOwnerID)}
-         << TSQLParameter{QStringLiteral("UserName"), PowerObjectUserName()}
+         << TSQLParameter{QStringLiteral("UserName"), AuditUserName()}
          << TSQLParameter{QStringLiteral("Comment"), Comment};
-  ExecObjectStatement(*ObjectsModule().ComputeQuery(),
-                      QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта,Дата_изменения,"
+  ExecRows(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта,Дата_изменения,"
                                      "Код_бывшего_владельца,Пользователь,Комментарий) VALUES (:ObjectID,") +
                           date + QStringLiteral(",:OldOwner,:UserName,:Comment)"),
                       params);
@@ -46,13 +29,13 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
 
 void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number) {
   if (OldOwnerID <= 0) return;
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   // The former owner's type and whether it shows this type as a folder, in
   // one read; no row means the owner is gone and nothing is renumbered.
   int32_t ownerType = 0;
   bool folder = true;
   try {
-    OpenObjectQuery(q,
+    OpenRows(q,
                     QStringLiteral("SELECT о.Код_типа_объекта, х.Представлять_папкой FROM Объект о\r\n"
                                    "LEFT JOIN Характеристики_типов_объектов х ON х.Код_типа_объекта = "
                                    "о.Код_типа_объекта AND х.Код_типа_подобъекта = :ChildType\r\n"
@@ -85,21 +68,12 @@ void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Numb
             SQLDialect()->SQLFalse + QStringLiteral(")");
     params << TSQLParameter{QStringLiteral("OwnerType"), ownerType};
   }
-  ExecObjectStatement(q, text, params);
-}
-
-void WriteAuditRow(const QString& Table, int32_t RowID) {
-  ExecObjectStatement(*ObjectsModule().ComputeQuery(),
-                      QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) VALUES (") +
-                          SQLDialect()->SQLNow + QStringLiteral(", :UserName, :TableName, :RowID)"),
-                      {{QStringLiteral("UserName"), PowerObjectUserName()},
-                       {QStringLiteral("TableName"), Table},
-                       {QStringLiteral("RowID"), RowID}});
+  ExecRows(q, text, params);
 }
 
 void RequireObjectRow(int32_t ObjectID) {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  OpenObjectQuery(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),
+  TRowsQuery q;
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), ObjectID}});
   const bool found = !q.IsEmpty();
   q.Close();
@@ -109,8 +83,7 @@ void RequireObjectRow(int32_t ObjectID) {
 }
 
 void WriteObjectNumber(int32_t ObjectID, int32_t Number) {
-  ExecObjectStatement(*ObjectsModule().ObjectModifyQuery(),
-                      QStringLiteral("UPDATE Objects SET Порядковый_номер = :Number \r\nWHERE Код_объекта = :ObjectID"),
+  ExecRows(QStringLiteral("UPDATE Objects SET Порядковый_номер = :Number \r\nWHERE Код_объекта = :ObjectID"),
                       {{QStringLiteral("Number"), Number}, {QStringLiteral("ObjectID"), ObjectID}});
 }
 

@@ -10,21 +10,10 @@
 #include <cstdint>
 
 #include "db/dialect/dialect.h"
+#include "objects/rows/rows.h"
 #include "platform/system/datetime.h"
 
 namespace tavex {
-
-class TADOQuery;
-class TDBWorkModule;
-
-// The data module; raises when there is none.
-TDBWorkModule& ObjectsModule();
-
-// Opens Query on the statement (its text rewritten for the object table on
-// open); the caller reads and closes it.
-void OpenObjectQuery(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters = {});
-// Runs a statement that writes (table "Objects" is "Объект"); rows touched.
-int ExecObjectStatement(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters = {});
 
 // An id parameter that is NULL when not positive.
 QVariant NullableKey(int32_t Value);
@@ -38,8 +27,6 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
 // (also when the pair is not described), else those of its non-folder
 // child types. Nothing when the former owner has no row.
 void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number);
-// "Архив_изменений": one row for the save of RowID of Table.
-void WriteAuditRow(const QString& Table, int32_t RowID);
 // Raises EDatabaseError naming the id when the object's row has gone: a
 // stored object is never written again under another id.
 void RequireObjectRow(int32_t ObjectID);

@@ -1,4 +1,6 @@
 // TPowerObject: the works, defects and measures of a network object. The
+#include "objects/rows/rows.h"
+#include "db/transactions/transaction_level.h"
 // object keeps their ids, sorts the works by state (the works' own rule),
 // builds the tree of works with their sub-works and hands out loaded
 // automation objects on demand. Deletions run in one level of the nested
@@ -9,7 +11,6 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
-#include "db/transactions/nested_transaction_manager.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "objects/model/works_tree.h"
@@ -45,14 +46,13 @@ WorkStatusConstants RowStatus(TADOQuery& q) {
 // again on any failure.
 template <class F>
 auto InOneLevel(F Body) {
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     auto result = Body();
-    manager.CommitTransOrRaise();
+    level.Commit();
     return result;
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     throw;
   }
 }
@@ -108,9 +108,9 @@ void TPowerObject::RefreshWorks() {
   QList<int32_t> all, lists[5], top[5];
   std::vector<TWorksTreeRoot> roots;
   {
-    TADOQuery& q = *ObjectsModule().WorksQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT Работа.*,") + SQLDialect()->SQLFuncSchema +
                        QStringLiteral("IsTopworkInObjTree(Код_работы) as IsTopWork, Спр.Описание as WorkDesc, "
                                       "Спр.Код_типа_объекта as ObjTypeID\r\nFROM Работа\r\n"
@@ -190,9 +190,9 @@ void TPowerObject::RefreshWorksBranch(uint32_t Node, QList<int32_t>& Path) {
   WorkStatusConstants own = tree.NodeStatus(Node);
   {
     // The node's own row (its state may have changed) and its sub-works.
-    TADOQuery& q = *ObjectsModule().WorksQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT * FROM Работа WHERE Код_работы = :WorkID OR Код_работы_владельца = :WorkID "
                                   "ORDER BY Код_работы"),
                    {{QStringLiteral("WorkID"), workID}});
@@ -270,10 +270,10 @@ bool TPowerObject::DeleteWork(int32_t WorkID) {
 ComPtr<IPowerWork> TPowerObject::GetLastWork(WorkClassesConstants WorkClass) {
   int32_t workID = 0;
   {
-    TADOQuery& q = *ObjectsModule().WorksQuery();
-    TWorksQueryCloser close{q};
+    TRowsQuery q;
+    TQueryGuard close{q};
     const auto dialect = SQLDialect();
-    OpenWorksQuery(q,
+    OpenRows(q,
                    QStringLiteral("SELECT Код_работы FROM Работа\r\n"
                                   "INNER JOIN Справочник_видов_работ Спр ON Спр.Код_вида_работы = "
                                   "Работа.Код_вида_работы\r\nWHERE Класс_работы = :WorkClass\r\n"
@@ -299,9 +299,9 @@ ComPtr<IPowerWork> TPowerObject::GetLastWork(WorkClassesConstants WorkClass) {
 }
 
 TOleDate TPowerObject::GetCreationDate() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT MIN(Дата_окончания_по_факту) AS Дата_окончания FROM Работа\r\n"
                                 "INNER JOIN Справочник_видов_работ Спр ON Спр.Код_вида_работы = "
                                 "Работа.Код_вида_работы\r\nWHERE Является_принятой = ") +
@@ -318,9 +318,9 @@ TOleDate TPowerObject::GetCreationDate() {
 void TPowerObject::RefreshDefects() {
   QList<int32_t> all, unrepaired;
   {
-    TADOQuery& q = *ObjectsModule().ComputeQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT Код_неисправности, Дата_устранения FROM Неисправность "
                                   "WHERE Код_объекта = :ObjectID ORDER BY Код_неисправности"),
                    {{QStringLiteral("ObjectID"), FID}});
@@ -361,15 +361,15 @@ ComPtr<IPowerDefect> TPowerObject::AddDefect() {
 
 bool TPowerObject::DeleteDefect(int32_t DefectID) {
   const bool deleted = InOneLevel([&] {
-    TADOQuery& q = *ObjectsModule().ComputeQuery();
-    TWorksQueryCloser close{q};
-    const int rows = ExecWorksStatement(q, QStringLiteral("DELETE FROM Неисправность WHERE Код_неисправности = :ID"),
+    TRowsQuery q;
+    TQueryGuard close{q};
+    const int rows = ExecRows(q, QStringLiteral("DELETE FROM Неисправность WHERE Код_неисправности = :ID"),
                                         {{QStringLiteral("ID"), DefectID}});
     if (rows < 1) return false;
     // Its causes go with it.
-    ExecWorksStatement(q, QStringLiteral("DELETE FROM Причина_неисправности WHERE Код_неисправности = :ID"),
+    ExecRows(q, QStringLiteral("DELETE FROM Причина_неисправности WHERE Код_неисправности = :ID"),
                        {{QStringLiteral("ID"), DefectID}});
-    WriteWorksAuditRow(QStringLiteral("Неисправность - удаление!"), DefectID);
+    WriteAuditRow(QStringLiteral("Неисправность - удаление!"), DefectID);
     return true;
   });
   FDefects.removeAll(DefectID);
@@ -383,9 +383,9 @@ void TPowerObject::RefreshMeasures() {
   QList<int32_t> ids, types;
   QList<TDateTime> dates;
   {
-    TADOQuery& q = *ObjectsModule().ComputeQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT Код_измерения, Код_типа_измерения, Дата_измерения FROM Измерение "
                                   "WHERE Код_объекта = :ObjectID ORDER BY Код_измерения"),
                    {{QStringLiteral("ObjectID"), FID}});
@@ -432,9 +432,9 @@ ComPtr<IPowerMeasure> TPowerObject::GetMeasuresByType(int32_t MeasureTypeID, int
   if (Index < 0) return {};
   int32_t measureID = 0;
   {
-    TADOQuery& q = *ObjectsModule().WorksQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT Код_измерения FROM Измерение WHERE Код_объекта = :ObjectID\r\n"
                                   "AND Код_типа_измерения = :MeasureTypeID ORDER BY Код_измерения"),
                    {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("MeasureTypeID"), MeasureTypeID}});
@@ -459,15 +459,15 @@ ComPtr<IPowerMeasure> TPowerObject::AddMeasure() {
 
 bool TPowerObject::DeleteMeasure(int32_t MeasureID) {
   const bool deleted = InOneLevel([&] {
-    TADOQuery& q = *ObjectsModule().ComputeQuery();
-    TWorksQueryCloser close{q};
-    const int rows = ExecWorksStatement(q, QStringLiteral("DELETE FROM Измерение WHERE Код_измерения = :ID"),
+    TRowsQuery q;
+    TQueryGuard close{q};
+    const int rows = ExecRows(q, QStringLiteral("DELETE FROM Измерение WHERE Код_измерения = :ID"),
                                         {{QStringLiteral("ID"), MeasureID}});
     if (rows < 1) return false;
     // Its values go with it.
-    ExecWorksStatement(q, QStringLiteral("DELETE FROM Значения_измерений WHERE Код_измерения = :ID"),
+    ExecRows(q, QStringLiteral("DELETE FROM Значения_измерений WHERE Код_измерения = :ID"),
                        {{QStringLiteral("ID"), MeasureID}});
-    WriteWorksAuditRow(QStringLiteral("Измерение - удаление!"), MeasureID);
+    WriteAuditRow(QStringLiteral("Измерение - удаление!"), MeasureID);
     return true;
   });
   const int i = FMeasures.indexOf(MeasureID);

@@ -167,7 +167,7 @@ class ObjectWorksTest : public ::testing::Test {
          "ow_refuse_audit()");
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     for (const char* t : {"ow_refuse", "Работа", "Архив_изменений", "Неисправность", "Измерение", "Значения_измерений", "Объект"})

@@ -1,7 +1,5 @@
 #include "objects/model/power_object.h"
 
-#include <mutex>
-
 #include "core/log/log.h"
 #include "core/text/lists.h"
 #include "core/text/versions.h"
@@ -10,12 +8,14 @@
 #include "db/services/database_services.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "db/types/object_type_settings.h"
 #include "objects/model/documents.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/works_tree.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/parties/entity_set.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
@@ -27,46 +27,10 @@ namespace tavex {
 
 namespace {
 
-std::mutex& UserNameLock() {
-  static std::mutex lock;
-  return lock;
-}
-QString& UserNameSetting() {
-  static QString name;
-  return name;
-}
-
-// Closes a module query when the reading scope ends, however it ends.
-struct TPowerObjectQueryCloser {
-  TADOQuery& Query;
-  ~TPowerObjectQueryCloser() { Query.Close(); }
-};
-
 // The manager's text already starts with its heading line.
 QString ConnectionErrorLines(TNestedTransactionManager& Manager) { return Manager.ADOConnectionErrors(); }
 
-TNestedTransactionManager& TransactionManager() {
-  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  return *manager;
-}
-
 }  // namespace
-
-QString PowerObjectUserName() {
-  std::lock_guard<std::mutex> guard(UserNameLock());
-  if (UserNameSetting().isEmpty()) return ComputerName() + u'\\' + UserName();
-  return UserNameSetting();
-}
-
-void SetPowerObjectUserName(const QString& Name) {
-  {
-    std::lock_guard<std::mutex> guard(UserNameLock());
-    UserNameSetting() = Name;
-  }
-  // Works, defects and measures write their audit rows under the same name.
-  SetWorksUserName(Name);
-}
 
 // ---- Life ----
 
@@ -310,20 +274,20 @@ QString TPowerObject::DispatcherString() {
 void TPowerObject::SetOwnerID(int32_t Value) {
   if (Value == FOwnerID) return;
   TDBWorkModule& module = ObjectsModule();
-  TADOQuery& objects = *module.ObjectsQuery();
-  TPowerObjectQueryCloser closeObjects{objects};
+  TRowsQuery objects;
+  TQueryGuard closeObjects{objects};
   bool refused = Value == FID;
   if (!refused) {
-    OpenObjectQuery(objects,
+    OpenRows(objects,
                     QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
                         QStringLiteral("BelongsToObj(:NewOwner, :ObjectID) as Res") + SQLDialect()->SQLFromDual,
                     {{QStringLiteral("NewOwner"), Value}, {QStringLiteral("ObjectID"), FID}});
     refused = !objects.IsEmpty() && !objects.FieldByName(QStringLiteral("Res")).IsNull() &&
               objects.FieldByName(QStringLiteral("Res")).AsBoolean();
   }
-  TADOQuery& select = *module.ObjectSelectQuery();
-  TPowerObjectQueryCloser closeSelect{select};
-  OpenObjectQuery(select,
+  TRowsQuery select;
+  TQueryGuard closeSelect{select};
+  OpenRows(select,
                   QStringLiteral("SELECT Наименование, Код_типа_объекта, Код_объекта_владельца FROM Объект "
                                  "WHERE Код_объекта = :OwnerID"),
                   {{QStringLiteral("OwnerID"), Value}});
@@ -348,24 +312,24 @@ void TPowerObject::SetOwnerID(int32_t Value) {
 ComPtr<IPowerObject> TPowerObject::OwnerObject() { return ObjectByID(FOwnerID); }
 
 int32_t TPowerObject::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TPowerObjectQueryCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   QString text = QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_объекта_владельца=:ObjectID");
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
   if (ChildTypeID != 0) {
     text += QStringLiteral(" AND Код_типа_объекта=:ChildType");
     params << TSQLParameter{QStringLiteral("ChildType"), int32_t(ChildTypeID)};
   }
-  OpenObjectQuery(q, text, params);
+  OpenRows(q, text, params);
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
 void TPowerObject::RefreshChildren() {
   FChildrenList.clear();
   FChildrenTypes.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TPowerObjectQueryCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE Код_объекта_владельца=:ObjectID "
                                  "Order by Порядковый_номер"),
                   {{QStringLiteral("ObjectID"), FID}});
@@ -431,28 +395,24 @@ double TPowerObject::CalculateUnits() {
 
 // ---- Transaction steps ----
 
-void TPowerObject::InternalBeginTrans() { TransactionManager().BeginTrans(); }
-
-void TPowerObject::InternalCommitTrans() {
-  TNestedTransactionManager& manager = TransactionManager();
-  if (manager.CommitTrans()) return;
+void TPowerObject::InternalCommitTrans(TTransactionLevel& Level) {
+  if (Level.TryCommit()) return;
   LogMessage(QStringLiteral("InternalCommitTrans: не удалось завершить транзанзакцию: вложенная транзакция была отменена"),
              lpMain);
-  const QString errors = ConnectionErrorLines(manager);
+  const QString errors = ConnectionErrorLines(Level.Manager());
   if (!errors.isEmpty()) LogMessage(errors, lpMain);
   // A cancelled level wrote nothing: the save must not report success.
   throw ENestedTransactionCancelled(NestedTransactionCancelledText());
 }
 
-void TPowerObject::InternalRollbackTrans(const QString& Reason) {
-  TNestedTransactionManager& manager = TransactionManager();
-  manager.RollbackAll();
-  if (manager.Count() > 0) {
+void TPowerObject::InternalRollbackTrans(TTransactionLevel& Level, const QString& Reason) {
+  Level.Rollback();
+  if (Level.Level() > 1) {
     LogMessage(QStringLiteral("InternalRollbackTrans: Откат вложенной транзакции вызван следующим исключением: ") + Reason,
                lpMain);
   } else {
     LogMessage(QStringLiteral("InternalRollbackTrans: Откат транзакции вызван следующим исключением: ") + Reason, lpMain);
-    const QString errors = ConnectionErrorLines(manager);
+    const QString errors = ConnectionErrorLines(Level.Manager());
     if (!errors.isEmpty()) LogMessage(errors, lpMain);
   }
 }
@@ -493,23 +453,23 @@ void TPowerObject::RunSave() {
     FModified = modified;
     CancelChangesTable();
   };
-  InternalBeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     PostRows(id < 1);
     // The sets know the object's id now; a set that fails raises.
     if (FOwners) FOwners->Post();
     if (FUsers) FUsers->Post();
   } catch (const std::exception& e) {
-    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     restore();
     throw;
   } catch (...) {
-    InternalRollbackTrans(QStringLiteral("неизвестная ошибка"));
+    InternalRollbackTrans(level, QStringLiteral("неизвестная ошибка"));
     restore();
     throw;
   }
   try {
-    InternalCommitTrans();
+    InternalCommitTrans(level);
   } catch (...) {
     restore();
     throw;
@@ -561,14 +521,12 @@ void TPowerObject::PostCommonRow() {
   if (FIsDesigned != FOldIsDesigned) {
     const QString schema = SQLDialect()->SQLFuncSchema;
     if (FIsDesigned && !isNew)
-      ExecObjectStatement(*module.ObjectsQuery(),
-                          QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLTrue +
+      ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLTrue +
                               QStringLiteral("\rFROM ") + schema +
                               QStringLiteral("Дерево_объекта(:ObjectID,100)\rWHERE id = Код_объекта"),
                           {{QStringLiteral("ObjectID"), FID}});
     else if (!FIsDesigned && FOwnerID > 0)
-      ExecObjectStatement(*module.ObjectsQuery(),
-                          QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLFalse +
+      ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLFalse +
                               QStringLiteral("\rFROM ") + schema +
                               QStringLiteral("GetObjectParents(:OwnerID,100)\rWHERE id = Код_объекта"),
                           {{QStringLiteral("OwnerID"), FOwnerID}});
@@ -589,10 +547,10 @@ void TPowerObject::PostCommonRow() {
 }
 
 void TPowerObject::Refresh() {
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TPowerObjectQueryCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // The owner's name and type come with the row: one read.
-  OpenObjectQuery(q,
+  OpenRows(q,
                   QStringLiteral("SELECT о.*, в.Наименование AS Владелец_Наименование, в.Код_типа_объекта AS "
                                  "Владелец_Тип\r\nFROM Объект о LEFT JOIN Объект в ON в.Код_объекта = "
                                  "о.Код_объекта_владельца AND в.Код_объекта <> о.Код_объекта\r\n"

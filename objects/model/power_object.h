@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/guid.h"
@@ -24,15 +25,11 @@
 namespace tavex {
 
 class TSimplePowerObject;
+class TTransactionLevel;
 class TWorksTreeModel;
 
 // A member of the object model that a later part of the model supplies.
 TAVEX_EXCEPTION(EPowerObjectNotAvailable, Exception);
-
-// The user named in audit and history rows: the computer name, a backslash
-// and the login name unless the application sets another.
-QString PowerObjectUserName();
-void SetPowerObjectUserName(const QString& Name);
 
 class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPropertyTreeObject {
  public:
@@ -193,10 +190,11 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // a new object with a fresh GUID (never a second row with the orphan's).
   void MarkClassRowAbsent();
 
-  void InternalBeginTrans();
-  // Raises ENestedTransactionCancelled when the level was cancelled.
-  void InternalCommitTrans();
-  void InternalRollbackTrans(const QString& Reason);
+  // Commits Level; logs and raises ENestedTransactionCancelled when it was
+  // cancelled.
+  void InternalCommitTrans(TTransactionLevel& Level);
+  // Rolls Level back and logs the reason.
+  void InternalRollbackTrans(TTransactionLevel& Level, const QString& Reason);
   void CancelChangesTable();
 
   // Loaded children: the information system makes them.

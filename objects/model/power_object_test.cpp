@@ -12,6 +12,7 @@
 #include "db/schema/schema.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/power_trash_can.h"
 #include "objects/model/registration.h"
 #include "objects/model/simple_power_object.h"
@@ -40,8 +41,9 @@ class TPoKindObject : public TPowerObject {
   void PostRows(bool IsNew) override {
     TPowerObject::PostRows(IsNew);
     if (QuietInnerFailure) {
-      DBWorkModule->NestedTransactionManager()->BeginTrans();
-      DBWorkModule->NestedTransactionManager()->RollbackAll();
+      TTransactionLevel level(*DBWorkModule->NestedTransactionManager());
+      WriteAuditRow(QStringLiteral("Шаг"), FID);
+      level.Rollback();
     }
     TObjModifyQuery row(QStringLiteral("Тестовый_вид"), QStringLiteral("Код_вида"), FID);
     row.AddFKAttribute(QStringLiteral("Код_вида"), FID);
@@ -90,16 +92,16 @@ class PowerObjectTest : public ::testing::Test {
                            .arg(kPoChildType)));
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     Exec("DELETE FROM Архив_изменений");
     Exec("DELETE FROM История_изменения_владельца");
     Exec("DELETE FROM Объект");
-    SetPowerObjectUserName(QStringLiteral("O'Brien"));
+    SetAuditUserName(QStringLiteral("O'Brien"));
     Info = MakeComObject<TPoInfoSystem>();
   }
-  void TearDown() override { SetPowerObjectUserName(QString()); }
+  void TearDown() override { SetAuditUserName(QString()); }
 
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
@@ -244,23 +246,20 @@ TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
   EXPECT_EQ(Scalar(QString("SELECT Значение FROM Тестовый_вид WHERE Код_вида = %1").arg(o->Id())), 5);
 }
 
-TEST_F(PowerObjectTest, ACancelledInnerLevelFailsTheSave) {
+// An inner level that fails, is logged and returns normally goes back alone
+// (its savepoint): the save around it decides, and stores its own rows.
+TEST_F(PowerObjectTest, ACancelledInnerLevelGoesBackAloneAndTheSaveStands) {
   ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
   dynamic_cast<TPoKindObject*>(PoImpl(o))->QuietInnerFailure = true;
-  dbtest::TLogCapture log;
-  try {
-    o->Post();
-    ADD_FAILURE() << "the save reported success";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), NestedTransactionCancelledText());
-  }
-  EXPECT_TRUE(log.Text().contains(
-      QStringLiteral("InternalCommitTrans: не удалось завершить транзанзакцию: вложенная транзакция была отменена")));
+  dynamic_cast<TPoKindObject*>(PoImpl(o))->Value = 7;
+  o->Post();
+  EXPECT_GT(o->Id(), 0);
+  EXPECT_FALSE(o->Modified());
   EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
-  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
-  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 0);
-  EXPECT_EQ(o->Id(), -1);
-  EXPECT_TRUE(o->Modified());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 1);
+  EXPECT_EQ(Scalar(QString("SELECT Значение FROM Тестовый_вид WHERE Код_вида = %1").arg(o->Id())), 7);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Шаг'"), 0);  // the step went back
 }
 
 TEST_F(PowerObjectTest, ASaveOfAnObjectWhoseRowVanishedFailsNamingIt) {

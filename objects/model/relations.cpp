@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "core/log/log.h"
+#include "objects/rows/rows.h"
+#include "db/transactions/transaction_level.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/transactions/nested_transaction_manager.h"
@@ -25,10 +27,6 @@ namespace tavex {
 
 namespace {
 
-struct TRelationsQueryCloser {
-  TADOQuery& Query;
-  ~TRelationsQueryCloser() { Query.Close(); }
-};
 
 [[noreturn]] void RelationIndexError(int32_t Index) {
   throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
@@ -44,9 +42,9 @@ constexpr int32_t kElectricCouplingType = 2;
 // ---- Owner history ----
 
 int32_t TPowerObject::GetOldOwnerID() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TRelationsQueryCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Код_бывшего_владельца FROM История_изменения_владельца WHERE Код_объекта = "
                                  ":ObjectID ORDER BY Дата_изменения DESC"),
                   {{QStringLiteral("ObjectID"), FID}});
@@ -54,9 +52,9 @@ int32_t TPowerObject::GetOldOwnerID() {
 }
 
 void TPowerObject::RefreshOldParent() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TRelationsQueryCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT * FROM История_изменения_владельца WHERE Код_объекта = :ObjectID ORDER BY "
                                  "Дата_изменения"),
                   {{QStringLiteral("ObjectID"), FID}});
@@ -84,8 +82,8 @@ DateCodeRecord TPowerObject::OldParentIDs(int32_t Index) {
 int32_t TPowerObject::GetTopParent() {
   TObjectTypeSettingPtr setting = GetObjectTypeSetting(FObjectTypeID);
   if (!setting) return 0;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TRelationsQueryCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   int32_t result = 0;
   int32_t current = FOwnerID;
   // Owner links that come round again would be climbed for ever: the walk
@@ -94,7 +92,7 @@ int32_t TPowerObject::GetTopParent() {
   if (FID > 0) seen.insert(FID);
   while (current > 0 && !seen.contains(current)) {
     seen.insert(current);
-    OpenObjectQuery(q,
+    OpenRows(q,
                     QStringLiteral("SELECT Код_объекта, Код_объекта_владельца, Код_типа_объекта \r\nFROM Объект "
                                    "WHERE Код_объекта = :ObjectID"),
                     {{QStringLiteral("ObjectID"), current}});
@@ -109,9 +107,9 @@ int32_t TPowerObject::GetTopParent() {
 QString TPowerObject::GetTopOwnerName() {
   const int32_t top = GetTopParent();
   if (top < 1) return QString();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TRelationsQueryCloser close{q};
-  OpenObjectQuery(q, QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = :ObjectID"),
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), top}});
   return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
@@ -122,9 +120,9 @@ ComPtr<IPowerObject> TPowerObject::GetTopOwnerObject() {
 }
 
 QString TPowerObject::Placement() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TRelationsQueryCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("Select ") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("GetPlacement(:ObjectID)") + SQLDialect()->SQLFromDual,
                   {{QStringLiteral("ObjectID"), FID}});
@@ -140,9 +138,9 @@ QString TPowerObject::ReversePlacement() {
 // ---- Electric couplings ----
 
 int32_t TPowerObject::ElectricCouplCount() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TRelationsQueryCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Count(Код_связи) AS Field1 FROM Связи WHERE (Код_объекта_1=:ObjectID1 OR "
                                  "Код_объекта_2=:ObjectID2) AND Код_типа_связи=:CouplingType"),
                   {{QStringLiteral("ObjectID1"), FID},
@@ -152,9 +150,9 @@ int32_t TPowerObject::ElectricCouplCount() {
 }
 
 void TPowerObject::RefreshElectricCoupl() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TRelationsQueryCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Код_объекта_2 as Field1 FROM Связи WHERE Код_объекта_1=:ObjectID1 UNION "
                                  "SELECT Код_объекта_1 as Field1 FROM Связи WHERE Код_объекта_2=:ObjectID2"),
                   {{QStringLiteral("ObjectID1"), FID}, {QStringLiteral("ObjectID2"), FID}});
@@ -179,9 +177,9 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
   TDBWorkModule& module = ObjectsModule();
   {
     // A coupling either way, of any type, already joins the two.
-    TADOQuery& q = *module.ObjectsQuery();
-    TRelationsQueryCloser close{q};
-    OpenObjectQuery(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
                     QStringLiteral("SELECT Count(*) FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) "
                                    "OR (Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
                     {{QStringLiteral("Other1"), ObjectID},
@@ -190,30 +188,26 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
                      {QStringLiteral("Own2"), FID}});
     if (!q.IsEmpty() && IntOrZero(q.Fields(0)) > 0) return;
   }
-  TNestedTransactionManager* manager = module.NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  manager->BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
-    ExecObjectStatement(*module.ObjectModifyQuery(),
-                        QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2, Код_типа_связи) VALUES "
+    ExecRows(QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2, Код_типа_связи) VALUES "
                                        "(:Own, :Other, :CouplingType)"),
                         {{QStringLiteral("Own"), FID},
                          {QStringLiteral("Other"), ObjectID},
                          {QStringLiteral("CouplingType"), kElectricCouplingType}});
   } catch (const std::exception& e) {
-    // The level goes back, the failure is logged with the connection's
-    // errors, and the caller learns that no coupling was added.
-    manager->RollbackAll();
+    // The failure is logged with the connection's errors, the level goes
+    // back as its scope ends, and the caller learns that no coupling was added.
     const auto* own = dynamic_cast<const Exception*>(&e);
     LogMessage(QStringLiteral("TPowerObject.AddElectricCoupl: Не удалось добавить электрическую связь! Откат "
                               "ADO-транзакции вызван следующим исключением: ") +
                    (own ? own->Message() : QString::fromUtf8(e.what())),
                lpMain);
-    const QString errors = manager->ADOConnectionErrors();
+    const QString errors = level.Manager().ADOConnectionErrors();
     if (!errors.isEmpty()) LogMessage(errors, lpMain);
     throw;
   }
-  if (!manager->CommitTrans()) {
+  if (!level.TryCommit()) {
     LogMessage(QStringLiteral("TPowerObject.AddElectricCoupl: Не удалось добавить электрическую связь! ") +
                    NestedTransactionCancelledText(),
                lpMain);
@@ -223,8 +217,7 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
 }
 
 void TPowerObject::DeleteElectricCoupl(int32_t ObjectID) {
-  ExecObjectStatement(*ObjectsModule().ObjectModifyQuery(),
-                      QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
+  ExecRows(QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
                                      "(Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
                       {{QStringLiteral("Other1"), ObjectID},
                        {QStringLiteral("Own1"), FID},

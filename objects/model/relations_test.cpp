@@ -7,17 +7,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
 #include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/types/object_type_settings.h"
 #include "objects/model/object_services.h"
 #include "objects/model/power_object.h"
 #include "objects/model/simple_power_object.h"
+#include "objects/model/test_support.h"
 #include "objects/model/xml_document_file.h"
-#include "objects/typelib/info_system_stub.h"
 #include "platform/automation/factory.h"
 #include "platform/system/ansi_codec.h"
 
@@ -39,22 +36,12 @@ class TRelUnitObject : public TPowerObject {
   int32_t UnomID() override { return 7; }
 };
 
-class TRelInfoSystem : public TInfoSystemStub {
+class TRelInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next() || q.value(0).toInt() == kRelClasslessType) return {};
-    ComPtr<TPowerObject> o;
-    if (q.value(0).toInt() == kRelUnitType)
-      o = MakeComObject<TRelUnitObject>();
-    else
-      o = MakeComObject<TPowerObject>();
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(q.value(0).toInt());
-    o->SetID(ObjectID);
-    o->Refresh();
-    return ComPtr<IPowerObject>(o.get());
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+    if (Type == kRelClasslessType) return {};
+    if (Type == kRelUnitType) return MakeComObject<TRelUnitObject>();
+    return TKindInfoSystem::MakeKind(Type);
   }
   bool DeleteObject(int32_t ObjectID, bool) override {
     QSqlQuery q(testing::Database());
@@ -62,12 +49,11 @@ class TRelInfoSystem : public TInfoSystemStub {
   }
 };
 
-class PowerRelationsTest : public ::testing::Test {
+class PowerRelationsTest : public objtest::TObjectsTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-    QSqlQuery q(db);
+    TObjectsTest::SetUpTestSuite();
+    QSqlQuery q(testing::Database());
     for (int type : {kRelNetType, kRelLineType, kRelSupportType, kRelSegmentType})
       ASSERT_TRUE(q.exec(QString("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (%1, "
                                  "'Тип %1')")
@@ -79,23 +65,19 @@ class PowerRelationsTest : public ::testing::Test {
                            .arg(kRelLineType)
                            .arg(kRelSupportType)));
   }
+  std::vector<const char*> ClearedTables() const override {
+    return {"Связи", "История_изменения_владельца", "Объект"};
+  }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
     LoadObjectTypeSettings();
-    Exec("DELETE FROM Связи");
-    Exec("DELETE FROM История_изменения_владельца");
-    Exec("DELETE FROM Объект");
     Info = MakeComObject<TRelInfoSystem>();
     SavedServices = PowerObjectServices();
   }
   void TearDown() override { PowerObjectServices() = SavedServices; }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
+  // -1 without a row.
   static int Scalar(const QString& sql) {
     QSqlQuery q(testing::Database());
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
@@ -115,7 +97,6 @@ class PowerRelationsTest : public ::testing::Test {
   ComPtr<IPowerObject> Load(int id) { return Info->ObjectByID(id); }
   static int Couplings() { return Scalar("SELECT count(*) FROM Связи"); }
 
-  TDBWorkModule Module;
   ComPtr<TRelInfoSystem> Info;
   TPowerObjectServices SavedServices;
 };

@@ -2,7 +2,7 @@
 
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
-#include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "platform/data/dataset.h"
@@ -46,7 +46,7 @@ void TSimplePowerObject::SetNumber(int32_t Value) {
 
 void TSimplePowerObject::Refresh() {
   auto q = SimpleObjectQuery();
-  OpenObjectQuery(*q, QStringLiteral("SELECT * FROM Объект WHERE Код_объекта = :ObjectID"),
+  OpenRows(*q, QStringLiteral("SELECT * FROM Объект WHERE Код_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), FID}});
   if (!q->IsEmpty()) {
     FName = q->FieldByName(QStringLiteral("Наименование")).AsString();
@@ -65,7 +65,7 @@ void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeI
   auto q = SimpleObjectQuery();
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
   if (ChildrenTypeID) params << TSQLParameter{QStringLiteral("ChildType"), ChildrenTypeID};
-  OpenObjectQuery(*q, Text, params);
+  OpenRows(*q, Text, params);
   for (q->First(); !q->Eof(); q->Next()) {
     const QString guidText = q->FieldByName(QStringLiteral("GUID")).AsString();
     auto child = std::make_unique<TSimplePowerObject>(
@@ -111,19 +111,16 @@ ComPtr<IPowerObject> TSimplePowerObject::GetPowerObject() const {
 
 void TSimplePowerObject::Delete() {
   auto q = SimpleObjectQuery();
-  ExecObjectStatement(*q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта = :ObjectID"),
+  ExecRows(*q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта = :ObjectID"),
                       {{QStringLiteral("ObjectID"), FID}});
   FID = 0;
 }
 
 void TSimplePowerObject::Post() {
-  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
   const int32_t id = FID, oldParent = FOldParentObjectID;
   const TGUID guid = FGUID;
   const bool isNew = FID < 1;
-  manager->BeginTrans();
-  bool closing = false;
+  TTransactionLevel level(ObjectsTransactions());
   try {
     if (!isNew) RequireObjectRow(FID);
     if (!isNew && FParentObjectID != FOldParentObjectID) {
@@ -142,10 +139,8 @@ void TSimplePowerObject::Post() {
     row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
     FID = row.Exec(false, true);
     WriteAuditRow(QStringLiteral("Объект"), FID);
-    closing = true;  // a refused commit has closed the level itself
-    manager->CommitTransOrRaise();
+    level.Commit();
   } catch (...) {
-    if (!closing) manager->RollbackAll();
     FID = id;
     FGUID = guid;
     FOldParentObjectID = oldParent;

@@ -6,7 +6,8 @@
 #include "db/catalogue/party_lookups.h"
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
-#include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
 #include "platform/automation/guid.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
@@ -18,24 +19,11 @@ namespace {
 // The house-number prefixes by kind.
 const QString kAddressEstatePrefixes[3] = {QStringLiteral("д. "), QStringLiteral("вл. "), QStringLiteral("уч. ")};
 
-TDBWorkModule& AddressModule() {
-  if (!DBWorkModule) throw EDatabaseError(QStringLiteral("Модуль подключения к БД не создан"));
-  return *DBWorkModule;
-}
-
-TNestedTransactionManager& AddressTransactions() {
-  TNestedTransactionManager* manager = AddressModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  return *manager;
-}
-
-// A query on the main connection, freed (and closed) with the scope.
-class TAddressQuery : public TADOQuery {
+// A query of its own on the main connection, read by column name.
+class TAddressQuery : public TRowsQuery {
  public:
-  TAddressQuery() : TADOQuery(QStringLiteral("AddressQuery")) { SetConnection(AddressModule().ADOConnection()); }
   bool OpenByID(const QString& Text, int32_t ID) {
-    SetStatement(*this, TSQLStatement{Text, {{QStringLiteral("ID"), ID}}});
-    Open();
+    OpenRows(*this, Text, {{QStringLiteral("ID"), ID}});
     return !IsEmpty();
   }
   int32_t Int(const char* Name) {
@@ -508,8 +496,7 @@ void TAddress::Post() {
   const int32_t id = FAddressID, deleted = FDeletedID;
   const bool modified = FModified;
   const TExtraAddress::TState extra = Extra().State();
-  TNestedTransactionManager& manager = AddressTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     FExtraAddress->SetModified(true);
     const bool isNew = FAddressID <= 0;
@@ -519,9 +506,9 @@ void TAddress::Post() {
     row.AddFKAttribute(QStringLiteral("AddressID"), FAddressID);
     row.AddFKAttribute(QStringLiteral("ExtraPartID"), FExtraAddress->AddressID());
     row.Exec(isNew, true);
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     FAddressID = id;
     FDeletedID = deleted;
     FModified = modified;
@@ -559,21 +546,20 @@ ComPtr<IBaseAddress> TAddress::Clone() {
 }
 
 ComPtr<IAddress> TAddress::CloneAddress() {
-  TNestedTransactionManager& manager = AddressTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     ComPtr<IExtraAddress> extra = FExtraAddress->Clone();
     if (!extra) {
-      manager.RollbackAll();
+      level.Rollback();
       return {};
     }
     ComPtr<TAddress> copy = MakeAddress(0, extra->AddressID());
     CopyValuesTo(*copy);
     copy->Post();
-    manager.CommitTransOrRaise();
+    level.Commit();
     return ComPtr<IAddress>(copy.get());
   } catch (const std::exception& e) {
-    manager.RollbackAll();
+    level.Rollback();
     LogMessage(QStringLiteral("TAddress.Clone: ") + QString::fromUtf8(e.what()), lpMain);
     return {};
   }

@@ -6,7 +6,9 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/parties/legal_entity.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 
@@ -16,29 +18,11 @@ namespace {
 
 const QString kEntityFormNotGiven = QStringLiteral("<не задано>");
 
-TDBWorkModule& EntitySetModule() {
-  if (!DBWorkModule) throw EDatabaseError(QStringLiteral("Модуль подключения к БД не создан"));
-  return *DBWorkModule;
-}
-
-TNestedTransactionManager& EntitySetTransactions() {
-  TNestedTransactionManager* manager = EntitySetModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
-  return *manager;
-}
-
-struct TEntitySetQueryCloser {
-  TADOQuery& Query;
-  ~TEntitySetQueryCloser() { Query.Close(); }
-};
-
-// Rolls the level back, writes the failure lines and raises again: a
-// caller inside its own level learns of the failure at once.
+// Writes the failure lines and raises again (the level goes back as its
+// scope ends): a caller inside its own level learns of the failure at once.
 [[noreturn]] void FailEntitySetSave(const QString& Where, const std::exception& e) {
-  TNestedTransactionManager& manager = EntitySetTransactions();
-  manager.RollbackAll();
   LogMessage(Where + QString::fromUtf8(e.what()), lpMain);
-  const QString errors = manager.ADOConnectionErrors();
+  const QString errors = ObjectsTransactions().ADOConnectionErrors();
   if (!errors.isEmpty())
     LogMessage(QStringLiteral("В данной транзакции произошли следующие ошибки:\n") + errors, lpMain);
   throw;
@@ -101,8 +85,8 @@ void TPowerObjectEntitySet::ClearLists() {
 ComPtr<ILegalEntity> TPowerObjectEntitySet::Entities(int32_t Index) { return LoadLegalEntity(Entity(Index).EntityID); }
 
 void TPowerObjectEntitySet::ExecStatement(const QString& Text, const QList<TSQLParameter>& Parameters) {
-  TADOQuery& q = *EntitySetModule().LegalEntityQuery();
-  TEntitySetQueryCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   q.Close();
   SetStatement(q, TSQLStatement{Text, Parameters});
   q.ExecSQL();
@@ -120,8 +104,8 @@ void TPowerObjectEntitySet::Load(int32_t ID) {
   const TDictInfo& dict = *found;
   const auto dialect = SQLDialect();
   const TSQLDialect& d = *dialect;
-  TADOQuery& q = *EntitySetModule().LegalEntityQuery();
-  TEntitySetQueryCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   q.Close();
   SetStatement(q, TSQLStatement{QStringLiteral("select ") + d.SQLFuncSchema + GetSourceFunctionName() +
                                     QStringLiteral("(:ID)") + d.SQLFromDual,
@@ -316,14 +300,13 @@ void TPowerObjectEntitySet::InheritParentList() {
 void TPowerObjectEntitySet::InheritParentListInChildren() {
   const int32_t id = ObjectID();
   if (id < 1) return;
-  TNestedTransactionManager& manager = EntitySetTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     ExecStatement(QStringLiteral("DELETE FROM %1\rWHERE PowerObjectID <> :ID AND PowerObjectID IN\r    (SELECT id\r"
                                  "     FROM %2Дерево_объекта(:TreeID, 100))")
                       .arg(GetTableName(), SQLDialect()->SQLFuncSchema),
                   {{QStringLiteral("ID"), id}, {QStringLiteral("TreeID"), id}});
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (const std::exception& e) {
     FailEntitySetSave(QStringLiteral("TPowerObjectEntitySet.InheritParentListInChildren: Не удалось сбросить "
                                      "собственные списки у дочерних объектов! Откат транзакции вызван следующим "
@@ -336,11 +319,11 @@ void TPowerObjectEntitySet::Post() {
   if (!FModified) return;
   const int32_t id = ObjectID();
   const QString t = GetTableName(), k = GetKeyFieldName(), f = GetTypeFieldName();
-  TNestedTransactionManager& manager = EntitySetTransactions();
+  TNestedTransactionManager& manager = ObjectsTransactions();
   // Keys of new rows are kept aside until the commit: a failed save leaves
   // the rows new, so that a retry inserts them again.
   std::vector<std::pair<TEntityRec*, int32_t>> inserted;
-  manager.BeginTrans();
+  TTransactionLevel level(manager);
   try {
     if (FReadOnly) {
       if (FDoInherit)
@@ -367,9 +350,9 @@ void TPowerObjectEntitySet::Post() {
                                             {id, rec->EntityID,
                                              rec->EntityTypeID > 0 ? QVariant(rec->EntityTypeID)
                                                                    : QVariant(QMetaType(QMetaType::Int))},
-                                            EntitySetModule().ADOConnection()));
+                                            ObjectsModule().ADOConnection()));
     }
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (const std::exception& e) {
     FailEntitySetSave(QStringLiteral("TPowerObjectEntitySet.Post: Не удалось сохранить список! Откат транзакции "
                                      "вызван следующим исключением: "),

@@ -3,6 +3,7 @@
 #include "db/catalogue/party_lookups.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 
@@ -21,13 +22,11 @@ bool TLegalEntity::GetInterface(const TGUID& iid, void** obj) {
 }
 
 void TLegalEntity::Refresh() {
-  if (!DBWorkModule) throw EDatabaseError(QStringLiteral("Модуль подключения к БД не создан"));
   const auto dialect = SQLDialect();
   const TSQLDialect& d = *dialect;
-  TADOQuery q(QStringLiteral("LegalEntity"));
-  q.SetConnection(DBWorkModule->ADOConnection());
+  TRowsQuery q;
   // A NULL flag counts as an organisation for the name.
-  SetStatement(q, TSQLStatement{QStringLiteral("SELECT IsIndividual,\r(case\rwhen IsIndividual = ") + d.SQLFalse +
+  OpenRows(q, QStringLiteral("SELECT IsIndividual,\r(case\rwhen IsIndividual = ") + d.SQLFalse +
                                     QStringLiteral(" or IsIndividual is NULL then (select Наименование from "
                                                    "Организация where Код_организации = LegalEntityID)\r"
                                                    "when IsIndividual = ") +
@@ -35,8 +34,7 @@ void TLegalEntity::Refresh() {
                                     QStringLiteral(" then (select Name from Individuals where IndividualID = "
                                                    "LegalEntityID)\rend) as Name\r"
                                                    "from LegalEntities where LegalEntityID = :ID"),
-                                {{QStringLiteral("ID"), FID}}});
-  q.Open();
+                                {{QStringLiteral("ID"), FID}});
   if (q.IsEmpty()) {
     FID = 0;
     FName.clear();

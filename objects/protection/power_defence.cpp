@@ -9,8 +9,10 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -144,7 +146,7 @@ QString DefenceBoolText(bool Value) { return Value ? QStringLiteral("-1") : QStr
 void ExecDefenceRow(const QString& Text, const QList<TSQLParameter>& Parameters, const QString& Failure,
                     const QString& UnknownFailure) {
   try {
-    ExecObjectStatement(*ObjectsModule().ObjectsQuery(), Text, Parameters);
+    ExecRows(Text, Parameters);
   } catch (const std::exception& e) {
     const QString message = QString::fromUtf8(e.what());
     LogMessage(message.isEmpty() ? UnknownFailure : Failure + message, lpMain);
@@ -483,9 +485,9 @@ void TPowerDefence::SetSettingUses(const TVariant& IndexOrName, bool Value) {
 
 void TPowerDefence::RefreshAdditionalParams() {
   FParams.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Спр.*, П.Код_УРЗА, П.Значение_float, П.Значение_str, П.Выведен\r"
                                  "FROM Спр_параметров_УРЗА Спр\r"
                                  "LEFT JOIN Параметры_УРЗА П ON П.Код_типа_параметра = Спр.Код_типа_параметра AND "
@@ -518,9 +520,9 @@ void TPowerDefence::RefreshAdditionalParams() {
 
 void TPowerDefence::RefreshSettings() {
   FSettings.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Спр.*, У.Код_УРЗА, У.Значение_первич, У.Значение_вторич\r"
                                  "FROM Спр_уставок_УРЗА Спр\r"
                                  "LEFT JOIN Уставки_УРЗА У ON У.Код_типа_уставки = Спр.Код_типа_уставки AND "
@@ -551,17 +553,17 @@ void TPowerDefence::InOwnLevel(F Write) {
     Write();
     return;
   }
-  InternalBeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     Write();
   } catch (const std::exception& e) {
-    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     throw;
   } catch (...) {
-    InternalRollbackTrans(QStringLiteral("неизвестная ошибка"));
+    InternalRollbackTrans(level, QStringLiteral("неизвестная ошибка"));
     throw;
   }
-  InternalCommitTrans();
+  InternalCommitTrans(level);
 }
 
 void TPowerDefence::PostAdditionalParams() {
@@ -575,8 +577,7 @@ void TPowerDefence::PostSettings() {
 }
 
 void TPowerDefence::WriteAdditionalParams() {
-  ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
-                      QStringLiteral("DELETE FROM Параметры_УРЗА WHERE Код_УРЗА = :DeviceID"),
+  ExecRows(QStringLiteral("DELETE FROM Параметры_УРЗА WHERE Код_УРЗА = :DeviceID"),
                       {{QStringLiteral("DeviceID"), FID}});
   const QString failure = QStringLiteral("TPowerDefence.PostAdditionalParams: ошибка при записи параметров - ");
   const QString unknown = QStringLiteral("TPowerDefence.PostAdditionalParams: неизвестная ошибка при записи параметров");
@@ -601,8 +602,7 @@ void TPowerDefence::WriteAdditionalParams() {
 }
 
 void TPowerDefence::WriteSettings() {
-  ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
-                      QStringLiteral("DELETE FROM Уставки_УРЗА WHERE Код_УРЗА = :DeviceID"),
+  ExecRows(QStringLiteral("DELETE FROM Уставки_УРЗА WHERE Код_УРЗА = :DeviceID"),
                       {{QStringLiteral("DeviceID"), FID}});
   const QVariant null{QMetaType::fromType<double>()};
   for (const TSetting& s : FSettings) {
@@ -699,8 +699,7 @@ void TPowerDefence::PostLinks() {
   const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
   auto rewrite = [&](const QString& table, const QString& insert, const QList<QList<TSQLParameter>>& rows,
                      const QString& what) {
-    ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
-                        QStringLiteral("DELETE FROM %1 WHERE Код_УРЗА = :DeviceID").arg(table), device);
+    ExecRows(QStringLiteral("DELETE FROM %1 WHERE Код_УРЗА = :DeviceID").arg(table), device);
     for (const QList<TSQLParameter>& values : rows)
       ExecDefenceRow(insert, device + values, QStringLiteral("TPowerDefence.Post: ошибка при записи %1 - ").arg(what),
                      QStringLiteral("TPowerDefence.Post: неизвестная ошибка при записи %1").arg(what));
@@ -740,8 +739,8 @@ void TPowerDefence::Refresh() {
   int32_t protectedID = 0, classID = 0, unomID = 0;
   QString times;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
+    TRowsQuery q;
+    TQueryGuard close{q};
     if (!OpenClassRow(q, kDefenceTable, kDefenceKey, FID)) {
       MarkClassRowAbsent();
       return;
@@ -805,12 +804,12 @@ void TPowerDefence::Refresh() {
 }
 
 void TPowerDefence::RefreshLinks() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
+  TRowsQuery q;
   const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
   auto ids = [&](const QString& text, int columns) {
     QList<QList<QVariant>> rows;
-    TClassRowCloser close{q};
-    OpenObjectQuery(q, text, device);
+    TQueryGuard close{q};
+    OpenRows(q, text, device);
     for (q.First(); !q.Eof(); q.Next()) {
       QList<QVariant> row;
       for (int c = 0; c < columns; ++c) row << q.Fields(c).Value();
@@ -818,7 +817,7 @@ void TPowerDefence::RefreshLinks() {
     }
     return rows;
   };
-  // Every list is read before the objects are loaded, which reuse the query.
+  // Every list is read first; the loads below read through queries of their own.
   const auto ct = ids(QStringLiteral("SELECT Код_ТТ FROM УРЗА_ТТ WHERE Код_УРЗА = :DeviceID"), 1);
   const auto vt = ids(QStringLiteral("SELECT Код_ТН FROM УРЗА_ТН WHERE Код_УРЗА = :DeviceID"), 1);
   const auto relays = ids(QStringLiteral("SELECT Код_типа_допреле, Описание\rFROM УРЗА_Типы_допреле\r"

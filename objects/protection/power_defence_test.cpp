@@ -7,15 +7,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
 #include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "objects/apparatus/power_equipment.h"
+#include "objects/model/test_support.h"
 #include "objects/protection/protected_object.h"
 #include "objects/switching/power_commutator.h"
-#include "objects/typelib/info_system_stub.h"
 
 namespace tavex {
 namespace {
@@ -43,73 +40,34 @@ class TTestProtected : public TPowerObject, public TProtectedPowerObjectMembers<
   }
 };
 
-class TDefenceInfoSystem : public TInfoSystemStub {
+class TDefenceInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<IPowerObject> Make(int32_t Type) {
-    ComPtr<TPowerObject> o;
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
     switch (Type) {
-      case potDefence: o = MakeComObject<TPowerDefence>(); break;
-      case kSwitchType: o = MakeComObject<TTestCommutator>(); break;
-      case kCellType: o = MakeComObject<TTestProtected>(); break;
+      case potDefence: return MakeComObject<TPowerDefence>();
+      case kSwitchType: return MakeComObject<TTestCommutator>();
+      case kCellType: return MakeComObject<TTestProtected>();
       case potCurrentTransformer:
       case potVoltageTransformer:
       case potCurrentTransGroup:
-      case potVoltageTransGroup: o = MakeComObject<TPowerEquipment>(); break;
-      default: o = MakeComObject<TPowerObject>(); break;
+      case potVoltageTransGroup: return MakeComObject<TPowerEquipment>();
+      default: return TKindInfoSystem::MakeKind(Type);
     }
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(Type);
-    return ComPtr<IPowerObject>(o.get());
-  }
-  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
-    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
-    o->Refresh();
-    return o;
-  }
-  ComPtr<IPowerObject> ObjectByGUID(const QString& ObjectGUID) override {
-    QSqlQuery q(testing::Database());
-    q.prepare(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = ?"));
-    q.addBindValue(ObjectGUID);
-    q.exec();
-    return q.next() ? ObjectByID(q.value(0).toInt()) : ComPtr<IPowerObject>();
   }
 };
 
-class DefenceTest : public ::testing::Test {
+class DefenceTest : public objtest::TKindsTest<TDefenceInfoSystem> {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+  std::vector<const char*> ClearedTables() const override {
+    return {"Архив_изменений",      "История_изменения_владельца", "Объект", "Справочник_типов_реле",
+            "Спр_параметров_УРЗА", "Спр_уставок_УРЗА",            "Справочник_типов_УРЗА"};
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    for (const char* sql :
-         {"DELETE FROM Архив_изменений", "DELETE FROM История_изменения_владельца", "DELETE FROM Объект",
-          "DELETE FROM Справочник_типов_реле", "DELETE FROM Спр_параметров_УРЗА", "DELETE FROM Спр_уставок_УРЗА",
-          "DELETE FROM Справочник_типов_УРЗА"})
-      Exec(QString::fromUtf8(sql));
+    TObjectsTest::SetUp();
     Info = MakeComObject<TDefenceInfoSystem>();
   }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-  }
-  static QString Text(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    if (!q.next()) return QStringLiteral("<none>");
-    return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
-  }
-  static int Scalar(const QString& sql) { return Text(sql).toInt(); }
   // Rows of a statement, their columns joined by "|", rows by ";".
   static QString Rows(const QString& sql) {
     QSqlQuery q(testing::Database());
@@ -123,20 +81,14 @@ class DefenceTest : public ::testing::Test {
     return rows.join(';');
   }
 
-  ComPtr<IPowerDefence> NewDevice() { return ComPtr<IPowerDefence>(dynamic_cast<IPowerDefence*>(Info->AddObject(potDefence).get())); }
-  ComPtr<IPowerDefence> LoadDevice(int id) {
-    ComPtr<IPowerObject> o = Info->ObjectByID(id);
-    return ComPtr<IPowerDefence>(dynamic_cast<IPowerDefence*>(o.get()));
-  }
+  ComPtr<IPowerDefence> NewDevice() { return Add<IPowerDefence>(potDefence); }
+  ComPtr<IPowerDefence> LoadDevice(int id) { return Load<IPowerDefence>(id); }
   int Stored(int32_t Type) {
     ComPtr<IPowerObject> o = Info->AddObject(Type);
     o->Post();
     return o->Id();
   }
   static TPowerDefence* Impl(const ComPtr<IPowerDefence>& d) { return dynamic_cast<TPowerDefence*>(d.get()); }
-
-  TDBWorkModule Module;
-  ComPtr<TDefenceInfoSystem> Info;
 };
 
 TEST_F(DefenceTest, TimeStageTextsReadBothSeparatorsAndWriteTheUsersOne) {

@@ -3,6 +3,7 @@
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -29,9 +30,9 @@ ComPtr<IPowerDefence> TProtectedPowerObject::Defences(IPowerInfoSystem& Info, in
 
 void TProtectedPowerObject::RefreshDefences(int32_t ObjectID) {
   FDefences.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q, QStringLiteral("SELECT Код_УРЗА FROM УРЗА WHERE Код_защищаемого_объекта = :ObjectID"),
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_УРЗА FROM УРЗА WHERE Код_защищаемого_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), ObjectID}});
   for (q.First(); !q.Eof(); q.Next()) FDefences << q.Fields(0).AsInteger();
 }

@@ -3,6 +3,7 @@
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 
@@ -74,8 +75,8 @@ void TPowerDispatchDevice::PostRows(bool IsNew) {
 
 void TPowerDispatchDevice::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("РУ"), QStringLiteral("Код_РУ"), FID)) {
     // Like every class with a row of its own: absent, and new on the next save.
     MarkClassRowAbsent();

@@ -3,6 +3,7 @@
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 
@@ -126,8 +127,8 @@ void TPowerGroundingMat::PostRows(bool IsNew) {
 
 void TPowerGroundingMat::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Контур_заземления"), QStringLiteral("Код_контура"), FID)) {
     MarkClassRowAbsent();
     return;

@@ -5,6 +5,7 @@
 #include "db/module/work_module.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
 #include "platform/data/dataset.h"
 
@@ -75,9 +76,9 @@ bool TPowerSubStation::Modified() {
 }
 
 int32_t TPowerSubStation::UnomID() {
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("GetSubStationUnomID(:ObjectID)") + SQLDialect()->SQLFromDual,
                   {{QStringLiteral("ObjectID"), FID}});
@@ -159,8 +160,8 @@ void TPowerSubStation::PostRows(bool IsNew) {
 
 void TPowerSubStation::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Подстанция"), QStringLiteral("Код_подстанции"), FID)) {
     MarkClassRowAbsent();
     return;
@@ -240,8 +241,8 @@ void TPowerStorage::PostRows(bool IsNew) {
 
 void TPowerStorage::Refresh() {
   TPowerObject::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QStringLiteral("Склад"), QStringLiteral("Код_склада"), FID)) {
     MarkClassRowAbsent();
     return;

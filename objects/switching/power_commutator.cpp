@@ -4,8 +4,10 @@
 #include "db/catalogue/history_records.h"
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/switching/switching_rows.h"
 #include "objects/typelib/protection_interfaces.h"
 #include "platform/data/dataset.h"
@@ -173,7 +175,7 @@ void TPowerCommutator::WriteSwitching(int32_t ReasonID, bool NewState) {
   // An archive row without its device would be lost to every reader.
   if (FID < 1)
     throw Exception(QStringLiteral("Коммутация не записана: коммутационный аппарат ещё не сохранён"));
-  InternalBeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   int32_t key = 0;
   try {
     TObjModifyQuery row(QStringLiteral("Архив_коммутаций"), QStringLiteral("Код_коммутации"), 0);
@@ -182,13 +184,13 @@ void TPowerCommutator::WriteSwitching(int32_t ReasonID, bool NewState) {
     row.AddBoolAttribute(QStringLiteral("Старое_состояние"), FState);
     row.AddBoolAttribute(QStringLiteral("Новое_состояние"), NewState);
     row.AddAttribute(QStringLiteral("Дата"), DateParameter(Now()));
-    row.AddStrAttribute(QStringLiteral("Пользователь"), PowerObjectUserName());
+    row.AddStrAttribute(QStringLiteral("Пользователь"), AuditUserName());
     key = row.Exec(false, true);
   } catch (const std::exception& e) {
-    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     throw;
   }
-  InternalCommitTrans();
+  InternalCommitTrans(level);
   FSwitchings << key;
   FModified = true;
   FState = NewState;
@@ -237,11 +239,11 @@ SwitchingRecord TPowerCommutator::SwitchingByID(int32_t Id) {
 
 void TPowerCommutator::RefreshCommutations(TOleDate DateTime) {
   QList<int32_t> keys;
-  TADOQuery& q = *ObjectsModule().ComputeQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // The date is a bound value: a text in the user's formats would be
   // misread or refused by the session's date style.
-  OpenObjectQuery(q,
+  OpenRows(q,
                   QStringLiteral("SELECT Код_коммутации FROM Архив_коммутаций WHERE Код_коммутатора = :DeviceID AND "
                                  "Дата >= :FromDate ORDER BY Дата, Код_коммутации"),
                   {{QStringLiteral("DeviceID"), FID}, {QStringLiteral("FromDate"), DateParameter(DateTime.Value)}});
@@ -275,9 +277,9 @@ ComPtr<IPowerDefence> TPowerCommutator::Defences(int32_t Id) {
 void TPowerCommutator::RefreshDefences() {
   FDefences.clear();
   FSettingTimeIndexes.clear();
-  TADOQuery& q = *ObjectsModule().ObjectsQuery();
-  TClassRowCloser close{q};
-  OpenObjectQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                   QStringLiteral("SELECT Код_УРЗА, Номер_значения_времени FROM УРЗА_Коммутаторы WHERE "
                                  "Код_коммутатора = :DeviceID ORDER BY Код_УРЗА, Номер_значения_времени"),
                   {{QStringLiteral("DeviceID"), FID}});
@@ -309,12 +311,12 @@ bool TPowerCommutator::DeleteDefence(int32_t DefenceID) {
   // The device's own stages that name this switching device are cleared and
   // the device saved in the same level as the link rows' delete; otherwise
   // its next save would write the links back.
-  InternalBeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
     {
-      TADOQuery& q = *ObjectsModule().ObjectsQuery();
-      TClassRowCloser close{q};
-      ExecObjectStatement(q,
+      TRowsQuery q;
+      TQueryGuard close{q};
+      ExecRows(q,
                           QStringLiteral("DELETE FROM УРЗА_Коммутаторы WHERE Код_коммутатора = :DeviceID AND "
                                          "Код_УРЗА = :DefenceID"),
                           {{QStringLiteral("DeviceID"), FID}, {QStringLiteral("DefenceID"), DefenceID}});
@@ -333,10 +335,10 @@ bool TPowerCommutator::DeleteDefence(int32_t DefenceID) {
       }
     }
   } catch (const std::exception& e) {
-    InternalRollbackTrans(QString::fromUtf8(e.what()));
+    InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     throw;
   }
-  InternalCommitTrans();
+  InternalCommitTrans(level);
   const qsizetype at = FDefences.indexOf(DefenceID);
   if (at >= 0) {
     FDefences.removeAt(at);
@@ -356,8 +358,7 @@ void TPowerCommutator::PostRows(bool IsNew) {
       .Bool(QStringLiteral("Нормальное_состояние"), FNormalState)
       .Post();
   if (FFDSTID < 1) {
-    ExecObjectStatement(*ObjectsModule().ObjectsQuery(),
-                        QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
+    ExecRows(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
                         {{QStringLiteral("ObjectID"), FID}});
     return;
   }
@@ -391,8 +392,8 @@ void TPowerCommutator::ReadTelemetryColumns(const TCustomADODataSet& Row, const 
 
 void TPowerCommutator::RefreshCommutatorLayers() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // Without a row the fields keep what they hold; the kind's row decides
   // whether the object is there.
   if (OpenClassRow(q, kCommutatorTable, kCommutatorKey, FID)) ReadCommutatorColumns(q, QString());

@@ -9,6 +9,7 @@
 #include "objects/fittings/power_fittings.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/switching/switching_rows.h"
 #include "platform/data/dataset.h"
 
@@ -77,8 +78,8 @@ void TCatalogueSwitchingDevice<R>::Refresh() {
   if (FID < 1) return;  // no common row: the base load has made it absent
   int32_t type = 0;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
+    TRowsQuery q;
+    TQueryGuard close{q};
     if (!OpenClassRow(q, QString::fromUtf8(FInfo.ClassTable), kSwitchKey, FID)) {
       if (FInfo.AbsentWithoutRow) {
         LogMessage(QStringLiteral("Refresh: у объекта %1 нет строки в таблице %2")
@@ -285,8 +286,8 @@ void TPowerDisconnectorDrive::PostRows(bool IsNew) {
 
 void TPowerDisconnectorDrive::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // Without a row the type keeps its value, as the apparatus layer does.
   if (!OpenClassRow(q, QStringLiteral("DisconnectorDrives"), QStringLiteral("DriveID"), FID)) return;
   FDriveTypeID = switching_rows::Int(q, QStringLiteral("DriveTypeID"));

@@ -5,10 +5,12 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "db/types/voltage_classes.h"
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "objects/switching/switch_kinds.h"
 #include "objects/switching/switching_rows.h"
 #include "platform/data/dataset.h"
@@ -115,8 +117,8 @@ void TPowerCommonSwitch::ReadBreakerColumns(const TCustomADODataSet& Row, const 
 
 void TPowerCommonSwitch::Refresh() {
   RefreshCommutatorLayers();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (OpenClassRow(q, kBreakerTable, kBreakerKey, FID)) ReadBreakerColumns(q, QString());
   FModified = false;
 }
@@ -128,42 +130,42 @@ bool TPowerCommonSwitch::ChangeSwitchType(PowerObjectTypesConstants ObjectType, 
     FObjectTypeID = ObjectType;
     return true;
   }
-  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
-  if (!manager) throw Exception(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
+  TNestedTransactionManager& manager = ObjectsTransactions();
   auto logFailure = [&](const QString& Reason) {
     LogMessage(QStringLiteral("TPowerCommonSwitch.ChangeSwitchType: Не удалось изменить тип выключателя! Откат "
                               "транзакции вызван следующим исключением: ") +
                    Reason,
                lpMain);
-    const QString errors = manager->ADOConnectionErrors();
+    const QString errors = manager.ADOConnectionErrors();
     if (!errors.isEmpty()) LogMessage(errors, lpMain);
   };
-  manager->BeginTrans();
+  // A refused change goes back alone: the caller's level goes on.
+  TTransactionLevel level(manager);
   try {
-    TADOQuery& q = *ObjectsModule().ObjectsQuery();
-    TClassRowCloser close{q};
+    TRowsQuery q;
+    TQueryGuard close{q};
     const QList<TSQLParameter> id{{QStringLiteral("ObjectID"), FID}};
     if (FObjectTypeID != potSwitch) {
       // The table names come from the fixed list of kinds, never from input.
       const QString table = GetSwitchKindTable(FObjectTypeID);
       if (table.isEmpty())
         throw Exception(QStringLiteral("У выключателя типа %1 нет таблицы вида").arg(FObjectTypeID));
-      ExecObjectStatement(q, QStringLiteral("DELETE FROM %1 WHERE Код_коммутатора = :ObjectID").arg(table), id);
+      ExecRows(q, QStringLiteral("DELETE FROM %1 WHERE Код_коммутатора = :ObjectID").arg(table), id);
     }
-    ExecObjectStatement(q, QStringLiteral("UPDATE Объект SET Код_типа_объекта = :ObjectType WHERE Код_объекта = :ObjectID"),
+    ExecRows(q, QStringLiteral("UPDATE Объект SET Код_типа_объекта = :ObjectType WHERE Код_объекта = :ObjectID"),
                         {{QStringLiteral("ObjectType"), int32_t(ObjectType)}, {QStringLiteral("ObjectID"), FID}});
     if (ObjectType != potSwitch) {
       const QString table = GetSwitchKindTable(ObjectType);
-      ExecObjectStatement(
+      ExecRows(
           q, QStringLiteral("INSERT INTO %1 (Код_коммутатора, Код_типа_выключателя) VALUES (:ObjectID, :ModelID)").arg(table),
           {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("ModelID"), NullableKey(SwitchTypeID)}});
     }
   } catch (const std::exception& e) {
-    manager->RollbackAll();
     logFailure(QString::fromUtf8(e.what()));
+    level.Rollback();
     return false;
   }
-  if (!manager->CommitTrans()) {
+  if (!level.TryCommit()) {
     logFailure(QStringLiteral("Одна из вложенных транзакций была отменена"));
     return false;
   }
@@ -297,8 +299,8 @@ void TPowerSwitch::ReadKindRow() {
     throw Exception(
         QStringLiteral("Внутренняя ошибка: TPowerSwitch.Refresh: неизвестный тип объекта %1").arg(FObjectTypeID));
   if (!kind->KindTable) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, QString::fromUtf8(kind->KindTable), kBreakerKey, FID)) return;
   using namespace switching_rows;
   const int32_t model = Int(q, kModelKey);
@@ -317,9 +319,9 @@ void TPowerSwitch::ReadKindRow() {
 void TPowerSwitch::Refresh() {
   using namespace switching_rows;
   {
-    TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-    TClassRowCloser close{q};
-    OpenObjectQuery(q, QString::fromUtf8(kJoinedLoad), {{QStringLiteral("ObjectID"), FID}});
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QString::fromUtf8(kJoinedLoad), {{QStringLiteral("ObjectID"), FID}});
     if (q.IsEmpty()) {
       // No common row: the object reads as no object, as the base load does.
       FID = 0;

@@ -10,91 +10,46 @@
 #include <QStringList>
 #include <limits>
 
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
 #include "db/module/work_module.h"
-#include "db/schema/schema.h"
+#include "objects/model/test_support.h"
 #include "objects/protection/power_defence.h"
+#include "objects/rows/rows.h"
 #include "objects/switching/power_disconnector.h"
 #include "objects/switching/power_switch.h"
 #include "objects/switching/switch_kinds.h"
-#include "objects/typelib/info_system_stub.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
 namespace {
 
-class TSwitchingInfoSystem : public TInfoSystemStub {
+class TSwitchingInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<IPowerObject> Make(int32_t Type) {
-    ComPtr<TPowerObject> o;
-    if (Type == potSwitch)
-      o = MakeComObject<TPowerCommonSwitch>();
-    else if (FindBreakerKind(Type))
-      o = MakeComObject<TPowerSwitch>();
-    else if (Type == potDefence)
-      o = MakeComObject<TPowerDefence>();
-    else if (Type == potDisconnector)
-      o = MakeComObject<TPowerDisconnector>();
-    else if (Type == potKnifeSwitch)
-      o = MakeComObject<TPowerKnifeSwitch>();
-    else if (Type == potContactor)
-      o = MakeComObject<TPowerContactor>();
-    else if (Type == potSolenoidStarter)
-      o = MakeComObject<TPowerSolenoidStarter>();
-    else if (Type == potDisconnectorDrive)
-      o = MakeComObject<TPowerDisconnectorDrive>();
-    else
-      o = MakeComObject<TPowerObject>();
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(Type);
-    return ComPtr<IPowerObject>(o.get());
-  }
-  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
-    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
-    o->Refresh();
-    return o;
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+    if (Type == potSwitch) return MakeComObject<TPowerCommonSwitch>();
+    if (FindBreakerKind(Type)) return MakeComObject<TPowerSwitch>();
+    if (Type == potDefence) return MakeComObject<TPowerDefence>();
+    if (Type == potDisconnector) return MakeComObject<TPowerDisconnector>();
+    if (Type == potKnifeSwitch) return MakeComObject<TPowerKnifeSwitch>();
+    if (Type == potContactor) return MakeComObject<TPowerContactor>();
+    if (Type == potSolenoidStarter) return MakeComObject<TPowerSolenoidStarter>();
+    if (Type == potDisconnectorDrive) return MakeComObject<TPowerDisconnectorDrive>();
+    return TKindInfoSystem::MakeKind(Type);
   }
 };
 
-class SwitchingTest : public ::testing::Test {
+class SwitchingTest : public objtest::TKindsTest<TSwitchingInfoSystem> {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+  std::vector<const char*> ClearedTables() const override {
+    return {"Архив_изменений", "История_изменения_владельца", "Архив_коммутаций", "Коды_телеметрии",
+            "УРЗА_Коммутаторы", "Объект", "Справочник_масляных_выключателей", "Справочник_воздушных_выключателей",
+            "Справочник_разъединителей", "Справочник_рубильников", "Справочник_контакторов", "DictDisconnectorDrives",
+            "Изолятор"};
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    for (const char* sql :
-         {"DELETE FROM Архив_изменений", "DELETE FROM История_изменения_владельца", "DELETE FROM Архив_коммутаций",
-          "DELETE FROM Коды_телеметрии", "DELETE FROM УРЗА_Коммутаторы", "DELETE FROM Объект",
-          "DELETE FROM Справочник_масляных_выключателей", "DELETE FROM Справочник_воздушных_выключателей",
-          "DELETE FROM Справочник_разъединителей", "DELETE FROM Справочник_рубильников",
-          "DELETE FROM Справочник_контакторов", "DELETE FROM DictDisconnectorDrives", "DELETE FROM Изолятор"})
-      Exec(QString::fromUtf8(sql));
+    TObjectsTest::SetUp();
     Info = MakeComObject<TSwitchingInfoSystem>();
   }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-  }
-  // The first column of the first row as text; "<none>" without a row,
-  // "<null>" for NULL.
-  static QString Text(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    if (!q.next()) return QStringLiteral("<none>");
-    return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
-  }
-  static int Scalar(const QString& sql) { return Text(sql).toInt(); }
   // The archive rows of a device as "reason old new" lines in key order.
   static QStringList Archive(int32_t Device) {
     QSqlQuery q(testing::Database());
@@ -108,15 +63,6 @@ class SwitchingTest : public ::testing::Test {
     return rows;
   }
 
-  template <class I>
-  ComPtr<I> Add(int32_t Type) {
-    return ComPtr<I>(dynamic_cast<I*>(Info->AddObject(Type).get()));
-  }
-  template <class I>
-  ComPtr<I> Load(int32_t ID) {
-    ComPtr<IPowerObject> o = Info->ObjectByID(ID);
-    return ComPtr<I>(dynamic_cast<I*>(o.get()));
-  }
   // A saved breaker without a kind.
   ComPtr<IPowerCommonSwitch> SavedDevice(bool On) {
     ComPtr<IPowerCommonSwitch> d = Add<IPowerCommonSwitch>(potSwitch);
@@ -125,9 +71,6 @@ class SwitchingTest : public ::testing::Test {
     d->Post();
     return d;
   }
-
-  TDBWorkModule Module;
-  ComPtr<TSwitchingInfoSystem> Info;
 };
 
 // ---- Switching device base ----
@@ -144,7 +87,7 @@ TEST_F(SwitchingTest, SwitchWritesOneArchiveRowAndChangesTheStateInMemoryOnly) {
   EXPECT_EQ(rec.ReasonID, 3);
   EXPECT_EQ(rec.OldState, -1);
   EXPECT_EQ(rec.NewState, 0);
-  EXPECT_EQ(rec.User, PowerObjectUserName());
+  EXPECT_EQ(rec.User, AuditUserName());
   // The map reads the stored state, which changes with the save.
   EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "true");
   d->Post();
@@ -466,16 +409,11 @@ TEST_F(SwitchingTest, AnOilBreakerStoresTheClassOfItsModelAndLoadsWithOneJoinedS
   EXPECT_DOUBLE_EQ(b->CalculateUnits(), 14.0);
   EXPECT_EQ(b->ModelString(), "ВМТ-110Б");
 
-  // Every statement the load opens on the data module's queries.
+  // Every statement the load sends.
   QStringList texts;
-  QList<TCustomADODataSet*> watched{Module.ObjectSelectQuery(), Module.ObjectsQuery(), Module.ComputeQuery(),
-                                    Module.ObjectSelectQuery2(), Module.ObjectsQuery2()};
-  for (TCustomADODataSet* set : watched)
-    set->BeforeOpen = [&](TCustomADODataSet& s) {
-      if (auto* q = dynamic_cast<TADOQuery*>(&s)) texts << q->SQLText();
-    };
+  SetRowsTrace([](void* list, const QString& text) { *static_cast<QStringList*>(list) << text; }, &texts);
   ComPtr<IPowerSwitch> loaded = Load<IPowerSwitch>(id);
-  for (TCustomADODataSet* set : watched) set->BeforeOpen = nullptr;
+  SetRowsTrace(nullptr, nullptr);
   int joined = 0;
   for (const QString& t : texts) {
     const bool layers = t.contains("Оборудование") || t.contains("Коммутатор ") || t.contains("Коды_телеметрии") ||

@@ -3,6 +3,8 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 
@@ -39,11 +41,11 @@ const TPowerDefect::TCause& TPowerDefect::Cause(int32_t Index) const {
 
 void TPowerDefect::Post() {
   // A defect is written on every call, modified or not.
-  TNestedTransactionManager& manager = WorksTransactions();
+  TNestedTransactionManager& manager = ObjectsTransactions();
   int32_t key = FDefectID, typeID = FDefectTypeID;
   bool kindFound = false;
   QString typeString, unit;
-  manager.BeginTrans();
+  TTransactionLevel level(manager);
   try {
     TObjModifyQuery row(QStringLiteral("Неисправность"), QStringLiteral("Код_неисправности"), FDefectID);
     row.AddFKAttribute(QStringLiteral("Код_объекта"), FPowerObject ? FPowerObject->Id() : 0);
@@ -55,9 +57,9 @@ void TPowerDefect::Post() {
     row.AddStrAttribute(QStringLiteral("Примечание"), FNotes);
     key = row.Exec(false, true);
     {
-      TADOQuery& q = *WorksModule().ObjectSelectQuery();
-      TWorksQueryCloser close{q};
-      OpenWorksQuery(q, QString::fromUtf8(kDefectRowSelect), {{QStringLiteral("DefectID"), key}});
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QString::fromUtf8(kDefectRowSelect), {{QStringLiteral("DefectID"), key}});
       if (!q.IsEmpty()) {
         typeID = q.FieldByName(QStringLiteral("Код_типа_неисправности")).AsInteger();
         kindFound = !q.FieldByName(QStringLiteral("Тип_в_справочнике")).IsNull();
@@ -65,8 +67,8 @@ void TPowerDefect::Post() {
         unit = q.FieldByName(QStringLiteral("Единица_типа")).AsString();
       }
     }
-    WriteWorksAuditRow(QStringLiteral("Неисправность"), key);
-    manager.CommitTransOrRaise();
+    WriteAuditRow(QStringLiteral("Неисправность"), key);
+    level.Commit();
   } catch (const std::exception& e) {
     FailWorksSave(QStringLiteral("TPowerDefect.Post: Не удалось сохранить Неисправность! Откат транзакции вызван "
                                  "следующим исключением: "),
@@ -82,9 +84,9 @@ void TPowerDefect::Post() {
 }
 
 bool TPowerDefect::ReadRow(bool AllColumns) {
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QString::fromUtf8(kDefectRowSelect), {{QStringLiteral("DefectID"), FDefectID}});
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QString::fromUtf8(kDefectRowSelect), {{QStringLiteral("DefectID"), FDefectID}});
   if (q.IsEmpty()) return false;
   auto field = [&](const char* name) -> TField& { return q.FieldByName(QString::fromUtf8(name)); };
   FDefectTypeID = field("Код_типа_неисправности").AsInteger();
@@ -116,9 +118,9 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
     throw Exception(QStringLiteral("Неисправность ещё не сохранена: сначала запишите её, затем добавляйте причины"));
   QString description;
   {
-    TADOQuery& q = *WorksModule().DefectQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT Описание FROM Справочник_причин_неисправностей WHERE Код_типа_причины = "
                                   ":CauseTypeID ORDER BY Код_типа_неисправности"),
                    {{QStringLiteral("CauseTypeID"), CauseTypeID}});
@@ -126,7 +128,7 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
     if (q.IsEmpty()) return -1;
     q.First();
     description = q.Fields(0).AsString();
-    OpenWorksQuery(q,
+    OpenRows(q,
                    QStringLiteral("SELECT count(*) FROM Причина_неисправности WHERE Код_неисправности = :DefectID "
                                   "AND Код_типа_причины = :CauseTypeID AND Код_типа_неисправности = :DefectTypeID"),
                    {{QStringLiteral("DefectID"), FDefectID},
@@ -134,18 +136,17 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
                     {QStringLiteral("DefectTypeID"), FDefectTypeID}});
     if (q.Fields(0).AsInteger() > 0) return 0;
   }
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   try {
-    TADOQuery& q = *WorksModule().DefectQuery();
-    TWorksQueryCloser close{q};
-    ExecWorksStatement(q,
+    TRowsQuery q;
+    TQueryGuard close{q};
+    ExecRows(q,
                        QStringLiteral("INSERT INTO Причина_неисправности (Код_неисправности, Код_типа_причины, "
                                       "Код_типа_неисправности) VALUES (:DefectID, :CauseTypeID, :DefectTypeID)"),
                        {{QStringLiteral("DefectID"), FDefectID},
                         {QStringLiteral("CauseTypeID"), CauseTypeID},
                         {QStringLiteral("DefectTypeID"), FDefectTypeID}});
-    manager.CommitTransOrRaise();
+    level.Commit();
   } catch (const std::exception& e) {
     FailWorksSave(QStringLiteral("TPowerDefect.AddCause: Не удалось добавить причину неисправности! Откат "
                                  "транзакции вызван следующим исключением: "),
@@ -157,9 +158,9 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
 
 void TPowerDefect::DeleteCause(int32_t Index) {
   const int32_t causeType = Cause(Index).CauseTypeID;
-  TADOQuery& q = *WorksModule().DefectQuery();
-  TWorksQueryCloser close{q};
-  ExecWorksStatement(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  ExecRows(q,
                      QStringLiteral("DELETE FROM Причина_неисправности WHERE Код_неисправности = :DefectID AND "
                                     "Код_типа_причины = :CauseTypeID"),
                      {{QStringLiteral("DefectID"), FDefectID}, {QStringLiteral("CauseTypeID"), causeType}});
@@ -167,9 +168,9 @@ void TPowerDefect::DeleteCause(int32_t Index) {
 
 void TPowerDefect::RefreshCauses() {
   FCauses.clear();
-  TADOQuery& q = *WorksModule().DefectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT п.Код_типа_причины, с.Описание\r\n"
                                 "FROM Причина_неисправности п JOIN Справочник_причин_неисправностей с\r\n"
                                 "  ON с.Код_типа_причины = п.Код_типа_причины AND с.Код_типа_неисправности = "

@@ -3,6 +3,8 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 
@@ -56,10 +58,10 @@ void TPowerMeasure::SetMeasureTypeID(int32_t Value) {
   QString typeString = FMeasureTypeString;
   QList<int32_t> ids;
   QList<QString> names, units;
-  TADOQuery& q = *WorksModule().MeasureQuery();
+  TRowsQuery q;
   {
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q,
+    TQueryGuard close{q};
+    OpenRows(q,
                    QStringLiteral("SELECT Описание FROM Справочник_типов_измерений WHERE Код_типа_измерения = "
                                   ":MeasureTypeID"),
                    {{QStringLiteral("MeasureTypeID"), Value}});
@@ -67,7 +69,7 @@ void TPowerMeasure::SetMeasureTypeID(int32_t Value) {
       q.First();
       typeString = q.Fields(0).AsString();
     }
-    OpenWorksQuery(q,
+    OpenRows(q,
                    QStringLiteral("SELECT Код_типа_значения, Наименование, Единица_измерения FROM "
                                   "Спр_типов_значений_измерений WHERE Код_типа_измерения = :MeasureTypeID "
                                   "ORDER BY Код_типа_значения"),
@@ -89,18 +91,18 @@ void TPowerMeasure::SetMeasureTypeID(int32_t Value) {
 
 void TPowerMeasure::Post() {
   if (!FModified) return;
-  TNestedTransactionManager& manager = WorksTransactions();
+  TNestedTransactionManager& manager = ObjectsTransactions();
   int32_t key = FMeasureID;
-  manager.BeginTrans();
+  TTransactionLevel level(manager);
   try {
     TObjModifyQuery row(QStringLiteral("Измерение"), QStringLiteral("Код_измерения"), FMeasureID);
     row.AddIntAttribute(QStringLiteral("Код_объекта"), FPowerObject ? FPowerObject->Id() : 0);
     row.AddIntAttribute(QStringLiteral("Код_типа_измерения"), FMeasureTypeID);
     row.AddDateTimeAttribute(QStringLiteral("Дата_измерения"), FMeasureDate);
     key = row.Exec(false, true);
-    TADOQuery& q = *WorksModule().MeasureQuery();
-    TWorksQueryCloser close{q};
-    ExecWorksStatement(q, QStringLiteral("DELETE FROM Значения_измерений WHERE Код_измерения = :MeasureID"),
+    TRowsQuery q;
+    TQueryGuard close{q};
+    ExecRows(q, QStringLiteral("DELETE FROM Значения_измерений WHERE Код_измерения = :MeasureID"),
                        {{QStringLiteral("MeasureID"), key}});
     // All values in one statement; the values are bound as numbers, so no
     // decimal separator of the process's locale reaches the server.
@@ -112,14 +114,14 @@ void TPowerMeasure::Post() {
         params << TSQLParameter{QStringLiteral("Type%1").arg(i), FValueTypeIDs[i]}
                << TSQLParameter{QStringLiteral("Value%1").arg(i), FValues[i]};
       }
-      ExecWorksStatement(q,
+      ExecRows(q,
                          QStringLiteral("INSERT INTO Значения_измерений (Код_измерения, Код_типа_значения, Значение) "
                                         "VALUES ") +
                              rows.join(QStringLiteral(", ")),
                          params);
     }
-    WriteWorksAuditRow(QStringLiteral("Измерение"), key);
-    manager.CommitTransOrRaise();
+    WriteAuditRow(QStringLiteral("Измерение"), key);
+    level.Commit();
   } catch (const std::exception& e) {
     FailWorksSave(QStringLiteral("TPowerMeasure.Post: Не удалось сохранить Измерение! Откат транзакции вызван "
                                  "следующим исключением: "),
@@ -133,9 +135,9 @@ void TPowerMeasure::Refresh() {
   int32_t typeID = 0;
   TDateTime date = 0;
   {
-    TADOQuery& q = *WorksModule().ObjectSelectQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q, QStringLiteral("SELECT * FROM Измерение WHERE Код_измерения = :MeasureID"),
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT * FROM Измерение WHERE Код_измерения = :MeasureID"),
                    {{QStringLiteral("MeasureID"), FMeasureID}});
     if (q.IsEmpty()) {
       FMeasureID = 0;
@@ -146,9 +148,9 @@ void TPowerMeasure::Refresh() {
   }
   SetMeasureTypeID(typeID);
   FMeasureDate = date;
-  TADOQuery& q = *WorksModule().MeasureQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT Код_типа_значения, Значение FROM Значения_измерений WHERE Код_измерения = "
                                 ":MeasureID"),
                  {{QStringLiteral("MeasureID"), FMeasureID}});

@@ -4,6 +4,8 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 
@@ -47,19 +49,19 @@ void TPowerWork::SetWorkTypeID(int32_t Value) {
 
 void TPowerWork::Post() {
   if (!FModified) return;
-  TNestedTransactionManager& manager = WorksTransactions();
+  TNestedTransactionManager& manager = ObjectsTransactions();
   // The key and the GUID are taken into the object only after the commit:
   // a failed save leaves the work as it was, new or stored.
   TGUID guid = FGUID;
   int32_t key = FWorkID;
   WorkTypeRecord workType;
-  manager.BeginTrans();
+  TTransactionLevel level(manager);
   try {
-    TADOQuery& q = *WorksModule().ObjectSelectQuery();
+    TRowsQuery q;
     bool isNew;
     {
-      TWorksQueryCloser close{q};
-      OpenWorksQuery(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы = :WorkID"),
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы = :WorkID"),
                      {{QStringLiteral("WorkID"), FWorkID}});
       isNew = q.IsEmpty();
     }
@@ -81,8 +83,8 @@ void TPowerWork::Post() {
     row.AddStrAttribute(QStringLiteral("GUID_работы"), GUIDToString(guid));
     key = row.Exec(false, true);
     workType = LoadWorkType(FWorkTypeID);
-    WriteWorksAuditRow(QStringLiteral("Работа"), key);
-    manager.CommitTransOrRaise();
+    WriteAuditRow(QStringLiteral("Работа"), key);
+    level.Commit();
   } catch (const std::exception& e) {
     FailWorksSave(QStringLiteral("TPowerWork.Post: Не удалось сохранить Работу! Откат транзакции вызван следующим "
                                  "исключением: "),
@@ -95,10 +97,10 @@ void TPowerWork::Post() {
 }
 
 void TPowerWork::Refresh() {
-  TADOQuery& q = *WorksModule().ObjectSelectQuery();
+  TRowsQuery q;
   {
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q, QStringLiteral("SELECT * FROM Работа WHERE Код_работы = :WorkID"),
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT * FROM Работа WHERE Код_работы = :WorkID"),
                    {{QStringLiteral("WorkID"), FWorkID}});
     if (q.IsEmpty()) {
       // Nothing is deleted or written for a missing row; the work drops the
@@ -182,9 +184,9 @@ ComPtr<IPowerWork> TPowerWork::AddWork(int32_t ObjectID) {
 }
 
 void TPowerWork::RefreshWorks() {
-  TADOQuery& q = *WorksModule().WorksQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q,
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
                  QStringLiteral("SELECT Код_работы, Является_принятой, Дата_начала_по_факту, "
                                 "Дата_окончания_по_факту, Является_утвержденной, Является_запланированной\r\n"
                                 "FROM Работа WHERE Код_работы_владельца = :WorkID ORDER BY Код_работы"),
@@ -203,28 +205,27 @@ void TPowerWork::RefreshWorks() {
 }
 
 QList<int32_t> DeleteWorkRow(int32_t Id) {
-  TNestedTransactionManager& manager = WorksTransactions();
-  manager.BeginTrans();
+  TTransactionLevel level(ObjectsTransactions());
   QList<int32_t> moved;
   try {
-    TADOQuery& q = *WorksModule().ObjectsQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы_владельца = :WorkID "
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы_владельца = :WorkID "
                                      "AND Код_работы <> :WorkID ORDER BY Код_работы"),
                    {{QStringLiteral("WorkID"), Id}});
     for (q.First(); !q.Eof(); q.Next()) moved << q.Fields(0).AsInteger();
     q.Close();
     if (!moved.isEmpty()) {
-      ExecWorksStatement(q, QStringLiteral("UPDATE Работа SET Код_работы_владельца = NULL WHERE Код_работы_владельца = :WorkID"),
+      ExecRows(q, QStringLiteral("UPDATE Работа SET Код_работы_владельца = NULL WHERE Код_работы_владельца = :WorkID"),
                          {{QStringLiteral("WorkID"), Id}});
-      for (int32_t sub : moved) WriteWorksAuditRow(QStringLiteral("Работа"), sub);
+      for (int32_t sub : moved) WriteAuditRow(QStringLiteral("Работа"), sub);
     }
-    ExecWorksStatement(q, QStringLiteral("DELETE FROM Работа WHERE Код_работы = :WorkID"),
+    ExecRows(q, QStringLiteral("DELETE FROM Работа WHERE Код_работы = :WorkID"),
                        {{QStringLiteral("WorkID"), Id}});
-    WriteWorksAuditRow(QStringLiteral("Работа - удаление!"), Id);
-    manager.CommitTransOrRaise();
+    WriteAuditRow(QStringLiteral("Работа - удаление!"), Id);
+    level.Commit();
   } catch (...) {
-    manager.RollbackAll();
+    level.Rollback();
     throw;
   }
   return moved;

@@ -56,7 +56,7 @@ class WorksAreaTest : public ::testing::Test {
       Exec(QString::fromUtf8(sql));
   }
   void SetUp() override {
-    Module.OnInitDictInfo = InitDictInfo;
+    Module.SetHost(&DictInfoHost());
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     for (const char* t : {"Работа", "Архив_изменений", "Неисправность", "Причина_неисправности", "Измерение",
@@ -253,13 +253,13 @@ TEST_F(WorksAreaTest, AFailedWorkSaveRaisesLeavesNoRowsLogsAndKeepsTheWorkNew) {
 }
 
 TEST_F(WorksAreaTest, AuditRowsCarryTheUserNameTheObjectModelWasGiven) {
-  SetPowerObjectUserName(QStringLiteral("ПК-7\\Сменщик"));
+  SetAuditUserName(QStringLiteral("ПК-7\\Сменщик"));
   ComPtr<TPowerWork> w = NewWork();
   w->SetIsPlanned(true);
   w->Post();
-  SetPowerObjectUserName(QString());
+  SetAuditUserName(QString());
   EXPECT_EQ(Text("SELECT Пользователь FROM Архив_изменений"), "ПК-7\\Сменщик");
-  EXPECT_EQ(WorksUserName(), ComputerName() + u'\\' + UserName());
+  EXPECT_EQ(AuditUserName(), ComputerName() + u'\\' + UserName());
 }
 
 TEST_F(WorksAreaTest, DeletingAWorkFailsWholeWhenItsAuditRowIsRefused) {

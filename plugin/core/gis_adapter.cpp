@@ -154,7 +154,7 @@ void TGisAdapter::Init(const TVariant& InfoSystem, const TVariant& GisApplicatio
   }
   CurrentUserName = ComputerName() + u'\\' + UserName();
   // Audit rows of the objects name the same user.
-  SetPowerObjectUserName(CurrentUserName);
+  SetAuditUserName(CurrentUserName);
   LogMessage(QStringLiteral("<<<GisAdapter.Init"));
 }
 

@@ -1,11 +1,12 @@
 // The information system's object access: the factory's members, loading by
+#include "db/transactions/transaction_level.h"
 // id and GUID, counts, the list of nets, and the deletion of an object with
 // its whole subtree.
 
 #include "core/log/log.h"
+#include "objects/rows/rows.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
-#include "db/transactions/nested_transaction_manager.h"
 #include "db/types/object_type_settings.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
@@ -22,10 +23,6 @@ namespace tavex {
 
 namespace {
 
-struct TQueryCloser {
-  TADOQuery& Query;
-  ~TQueryCloser() { Query.Close(); }
-};
 
 // The hourglass while a deletion runs; the previous cursor comes back however
 // the deletion ends.
@@ -55,11 +52,11 @@ QString Subtree(const QString& Columns, const QString& Condition = QString()) {
 ComPtr<IPowerObject> TPowerInfoSystem::AddObject(int32_t ObjectTypeID) { return CreatePowerObject(this, ObjectTypeID); }
 
 ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {
-  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+  TRowsQuery q;
   int32_t type = 0;
   {
-    TQueryCloser close{q};
-    OpenObjectQuery(q, QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = :ObjectID"),
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = :ObjectID"),
                     {{QStringLiteral("ObjectID"), ObjectID}});
     if (q.IsEmpty()) return {};
     type = q.Fields(0).AsInteger();
@@ -74,12 +71,12 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {
 ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
   if (!IsGUIDString(ObjectGUID)) return {};
   try {
-    TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
+    TRowsQuery q;
     int32_t id = 0;
     int32_t type = 0;
     {
-      TQueryCloser close{q};
-      OpenObjectQuery(q,
+      TQueryGuard close{q};
+      OpenRows(q,
                       QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект \r\nWHERE GUID = :GUID "
                                      "ORDER BY Код_объекта"),
                       {{QStringLiteral("GUID"), ObjectGUID}});
@@ -101,20 +98,20 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
 }
 
 int32_t TPowerInfoSystem::ObjectsCount(int32_t ObjectTypeID) {
-  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
-  TQueryCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (ObjectTypeID < 1)
-    OpenObjectQuery(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект"));
+    OpenRows(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект"));
   else
-    OpenObjectQuery(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_типа_объекта=:TypeID"),
+    OpenRows(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_типа_объекта=:TypeID"),
                     {{QStringLiteral("TypeID"), ObjectTypeID}});
   return q.Fields(0).AsInteger();
 }
 
 void TPowerInfoSystem::RefreshNets() {
-  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
-  TQueryCloser close{q};
-  OpenObjectQuery(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта=1000 ORDER BY Код_объекта"));
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта=1000 ORDER BY Код_объекта"));
   std::vector<int32_t> nets;
   for (q.First(); !q.Eof(); q.Next()) nets.push_back(q.Fields(0).AsInteger());
   if (!FNets) FNets = std::make_unique<std::vector<int32_t>>();
@@ -145,9 +142,9 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
     QString name;
     bool found = false;
     {
-      TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
-      TQueryCloser close{q};
-      OpenObjectQuery(q,
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q,
                       QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Код_типа_объекта, Наименование "
                                      "FROM Objects WHERE Код_объекта = :ObjectID"),
                       {{QStringLiteral("ObjectID"), ObjectID}});
@@ -166,21 +163,12 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
                                   .arg(name)
                                   .arg(ObjectID),
                               ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
-      TNestedTransactionManager* manager = RequireWorkModule().NestedTransactionManager();
-      if (!manager) throw EDatabaseError(QStringLiteral("Нет подключения к базе данных"));
       // The subtree's rows, the audit rows and the renumbering stand or fall
       // together.
-      const int level = manager->Count();
-      manager->BeginTrans();
-      try {
-        DeleteObjectRows(ObjectID);
-        if (ownerID > 0 && ownerID != ObjectID) RenumberLeftSiblings(ownerID, type, number);
-        manager->CommitTransOrRaise();
-      } catch (...) {
-        // A refused commit has closed the level already.
-        if (manager->Count() > level) manager->RollbackAll();
-        throw;
-      }
+      TTransactionLevel level(ObjectsTransactions());
+      DeleteObjectRows(ObjectID);
+      if (ownerID > 0 && ownerID != ObjectID) RenumberLeftSiblings(ownerID, type, number);
+      level.Commit();
       result = true;
     }
   } catch (const Exception& e) {
@@ -198,28 +186,23 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
 // function names the rows, the last statement removes the objects (their
 // kind rows go with them).
 void TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID) {
-  TADOQuery& q = *RequireWorkModule().ComputeQuery();
-  TQueryCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   const QList<TSQLParameter> id{{QStringLiteral("ObjectID"), ObjectID}};
   const QString supports = QStringLiteral(" IN (") + Subtree(QStringLiteral("t.id"), QStringLiteral("t.objtype = 31")) +
                            QLatin1Char(')');
   const QString all = QStringLiteral(" IN (") + Subtree(QStringLiteral("t.id")) + QLatin1Char(')');
-  ExecObjectStatement(q, QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_опоры_1") + supports, id);
-  ExecObjectStatement(q, QStringLiteral("UPDATE Пролет SET Код_опоры_2 = NULL WHERE Код_опоры_2") + supports, id);
-  ExecObjectStatement(q, QStringLiteral("DELETE FROM Связи WHERE Код_объекта_1") + all +
+  ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_опоры_1") + supports, id);
+  ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_2 = NULL WHERE Код_опоры_2") + supports, id);
+  ExecRows(q, QStringLiteral("DELETE FROM Связи WHERE Код_объекта_1") + all +
                              QStringLiteral(" OR Код_объекта_2") + all,
                       id);
-  ExecObjectStatement(q,
+  ExecRows(q,
                       QStringLiteral("UPDATE УРЗА SET Код_защищаемого_объекта = NULL WHERE Код_защищаемого_объекта") + all,
                       id);
-  ExecObjectStatement(q,
-                      QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) ") +
-                          Subtree(SQLDialect()->SQLNow + QStringLiteral(", :UserName, :TableName, t.id")),
-                      {{QStringLiteral("UserName"), PowerObjectUserName()},
-                       {QStringLiteral("TableName"), QStringLiteral("Объект - удаление!")},
-                       {QStringLiteral("ObjectID"), ObjectID}});
-  ExecObjectStatement(q, QStringLiteral("DELETE FROM История_изменения_владельца WHERE Код_бывшего_владельца") + all, id);
-  ExecObjectStatement(q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта") + all, id);
+  WriteAuditRows(QStringLiteral("Объект - удаление!"), Subtree(QStringLiteral("t.id")), id);
+  ExecRows(q, QStringLiteral("DELETE FROM История_изменения_владельца WHERE Код_бывшего_владельца") + all, id);
+  ExecRows(q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта") + all, id);
 }
 
 // ---- Choosers ----

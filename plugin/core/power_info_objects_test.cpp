@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <typeinfo>
 
 #include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "db/types/object_type_settings.h"
 #include "platform/automation/handles.h"
 #include "host/model/application.h"
 #include "objects/apparatus/transformers/transformer_3w.h"
 #include "objects/model/power_object.h"
+#include "objects/rows/rows.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_object_factory.h"
@@ -165,6 +168,73 @@ TEST_F(InfoSystemObjectsTest, LoadsCountsAndListsObjects) {
   EXPECT_THROW(FInfo->NetIDs(2), EObjectListIndexError);
   EXPECT_THROW(FInfo->NetIDs(-1), EObjectListIndexError);
   EXPECT_EQ(FInfo->GetTrashCanID(), 0);
+}
+
+// A caller reads a list and loads each object while the read is open, on the
+// data module's own query or on one of its own: the loads (lines with their
+// kind rows, nets) read through queries of their own, so the read around
+// them sees every row, and the objects come out whole.
+TEST_F(InfoSystemObjectsTest, ANestedLoadInsideAnOpenReadLeavesTheReadIntact) {
+  Object(1, 1000, 0, 1);
+  for (int id = 2; id <= 6; ++id) Object(id, 8, 1, id - 1);
+  TRowsQuery own;
+  for (TADOQuery* outer : {DBWorkModule->ObjectSelectQuery(), DBWorkModule->ObjectsQuery(),
+                           static_cast<TADOQuery*>(&own)}) {
+    SCOPED_TRACE(outer->Name().toStdString());
+    TQueryGuard close{*outer};
+    OpenRows(*outer, QStringLiteral("SELECT Код_объекта, Наименование FROM Объект ORDER BY Код_объекта"));
+    QList<int> read;
+    QStringList loaded;
+    for (outer->First(); !outer->Eof(); outer->Next()) {
+      read << outer->Fields(0).AsInteger();
+      ComPtr<IPowerObject> object = FInfo->ObjectByID(outer->Fields(0).AsInteger());
+      ASSERT_TRUE(object);
+      object->RefreshChildren();
+      loaded << object->Name();
+      EXPECT_EQ(object->Name(), outer->Fields(1).AsString());  // the read's row is still the current one
+    }
+    EXPECT_EQ(read, (QList<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(loaded.size(), 6);
+  }
+}
+
+// Every kind of the factory, stored with its common row only: a kind that
+// keeps a row of its own loads as absent (id 0, no GUID, so a later save
+// stores a new object), and no load deletes or writes a row of any table.
+TEST_F(InfoSystemObjectsTest, AKindWithoutItsRowLoadsAsAbsentAndDeletesNothing) {
+  const QString allRows = QStringLiteral(
+      "SELECT sum((xpath('/row/c/text()', query_to_xml('SELECT count(*) AS c FROM ' || quote_ident(table_name), "
+      "false, true, '')))[1]::text::bigint) FROM information_schema.tables "
+      "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'");
+  int id = 100;
+  QMap<int32_t, int> ids;
+  for (const TPowerObjectClass& entry : PowerObjectClasses()) {
+    ids[entry.Code] = ++id;
+    Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) "
+                        "VALUES (%1, %2, 'Вид %2', '{%3-0000-0000-0000-000000000000}')")
+             .arg(id)
+             .arg(entry.Code)
+             .arg(id, 8, 10, QLatin1Char('0')));
+  }
+  const int before = Scalar(allRows);
+  QList<int32_t> absent;
+  for (const TPowerObjectClass& entry : PowerObjectClasses()) {
+    SCOPED_TRACE(entry.ClassName);
+    ComPtr<IPowerObject> object;
+    ASSERT_NO_THROW(object = FInfo->ObjectByID(ids[entry.Code]));
+    ASSERT_TRUE(object);
+    if (object->Id() == 0) {
+      absent << entry.Code;
+      const QString guid = object->GUID();
+      EXPECT_TRUE(guid.isEmpty() || guid == QStringLiteral("{00000000-0000-0000-0000-000000000000}")) << guid.toStdString();
+    } else {
+      EXPECT_EQ(object->Id(), ids[entry.Code]);
+    }
+  }
+  EXPECT_EQ(Scalar(allRows), before);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), int(PowerObjectClasses().size()));
+  // Nets, lines and supports are among the kinds with a row of their own.
+  for (int32_t code : {1000, 8, 31}) EXPECT_TRUE(absent.contains(code)) << code;
 }
 
 TEST_F(InfoSystemObjectsTest, DeletingAMissingObjectAsksNothing) {

@@ -10,6 +10,7 @@
 #include "core/log/log.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/module/work_module.h"
+#include "db/module/work_module_host.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
 #include "platform/data/connection_string.h"
@@ -25,6 +26,26 @@
 #include "plugin/core/telemetry_thread.h"
 
 namespace tavex {
+
+namespace {
+
+// The connect-time steps the information system takes for its data module.
+class TPowerModuleHost final : public IDBWorkModuleHost {
+ public:
+  explicit TPowerModuleHost(TPowerInfoSystem& Info) : FInfo(Info) {}
+  void LoadObjectTypeSettings() override { tavex::LoadObjectTypeSettings(); }
+  void ModuleDatabaseVersion(const QString& Version) override { FInfo.Set_ModuleDatabaseVersion(Version); }
+  void InitDictInfo() override { tavex::InitDictInfo(); }
+  // A failed connection may offer the set-up dialog (which refuses to open twice).
+  void ShowSetupForm() override {
+    if (PowerServices().ShowSetupForm) PowerServices().ShowSetupForm(false);
+  }
+
+ private:
+  TPowerInfoSystem& FInfo;
+};
+
+}  // namespace
 namespace {
 
 QString DBInterfaceCaption() { return QStringLiteral("Интерфейс БД для Orvista/Power"); }
@@ -84,15 +105,10 @@ void TPowerInfoSystem::Initialize() {
   FDatabaseVersion = QStringLiteral("не определена");
   LogMessage(QStringLiteral("PowerInfoSystem.Initialize: создание модуля подключения к БД"));
   FDBWorkModule = std::make_unique<TDBWorkModule>();
-  FDBWorkModule->OnLoadObjectTypeSettings = LoadObjectTypeSettings;
-  FDBWorkModule->OnModuleDatabaseVersion = [this](const QString& version) { Set_ModuleDatabaseVersion(version); };
+  FModuleHost = std::make_unique<TPowerModuleHost>(*this);
+  FDBWorkModule->SetHost(FModuleHost.get());
   // Queries read the existing objects only while the user asks for them.
-  FDBWorkModule->UseExistingObjectsOnly = [this] { return FUseExistingObjectsOnly; };
-  FDBWorkModule->OnInitDictInfo = &tavex::InitDictInfo;
-  // A failed connection may offer the set-up dialog (which refuses to open twice).
-  FDBWorkModule->OnShowSetupForm = [] {
-    if (PowerServices().ShowSetupForm) PowerServices().ShowSetupForm(false);
-  };
+  FDBWorkModule->SetUseExistingObjectsOnly(FUseExistingObjectsOnly);
   PowerServices().HasRetardedWorks = &tavex::HasRetardedWorks;
   PowerServices().CheckModuleVersions = [this](bool ShowMessages) {
     tavex::CheckModuleVersions(ShowMessages, {[this] { return ModuleVersion(); }, [this] { return ModuleDatabaseVersion(); },

@@ -23,6 +23,7 @@ class QWidget;
 namespace tavex {
 
 class TDBWorkModule;
+class IDBWorkModuleHost;
 class TGisAdapter;
 class TPowerTree;
 class TPowerTreeNode;
@@ -295,6 +296,8 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   QPointer<QObject> FHostWindow;
   std::unique_ptr<QWidget> FProgress;
   std::unique_ptr<TMapHints> FMapHints;
+  // The module's host outlives the module.
+  std::unique_ptr<IDBWorkModuleHost> FModuleHost;
   std::unique_ptr<TDBWorkModule> FDBWorkModule;
 };
 

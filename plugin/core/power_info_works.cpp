@@ -1,4 +1,5 @@
 // The works overview of the information system: lists of work ids by
+#include "objects/rows/rows.h"
 // status, all and top-level, and the tree of top-level works with their
 // sub-works for the works windows.
 
@@ -54,18 +55,18 @@ TDBWorkModule& TPowerInfoSystem::RequireWorkModule() const {
 }
 
 int32_t TPowerInfoSystem::GetTrashCanID() {
-  TADOQuery& q = *RequireWorkModule().ObjectSelectQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QStringLiteral("SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = 13 ORDER BY Код_объекта"));
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = 13 ORDER BY Код_объекта"));
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
 // A keyed read, not a scan of the works table: a work added by another user
 // since is found too.
 ComPtr<IPowerWork> TPowerInfoSystem::WorkByID(int32_t WorkID) {
-  TADOQuery& q = *RequireWorkModule().WorksQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы = :WorkID"),
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы = :WorkID"),
                  {{QStringLiteral("WorkID"), WorkID}});
   if (q.IsEmpty()) return {};
   q.Close();
@@ -73,9 +74,9 @@ ComPtr<IPowerWork> TPowerInfoSystem::WorkByID(int32_t WorkID) {
 }
 
 ComPtr<IPowerWork> TPowerInfoSystem::WorkByGUID(const QString& WorkGUID) {
-  TADOQuery& q = *RequireWorkModule().WorksQuery();
-  TWorksQueryCloser close{q};
-  OpenWorksQuery(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE GUID_работы = :WorkGUID ORDER BY Код_работы"),
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE GUID_работы = :WorkGUID ORDER BY Код_работы"),
                  {{QStringLiteral("WorkGUID"), WorkGUID}});
   if (q.IsEmpty()) return {};
   const int32_t id = q.Fields(0).AsInteger();
@@ -129,9 +130,9 @@ void TPowerInfoSystem::RefreshWorks() {
                                                     QStringLiteral(") = ") + d.SQLFalse;
   std::vector<TPowerTreeNode*> withSubworks;
   {
-    TADOQuery& q = *RequireWorkModule().WorksQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(
         q, QStringLiteral("SELECT Работа.*, Объект.Наименование as ObjName, Спр.Описание as WorkDesc, "
                           "Спр.Код_типа_объекта as ObjTypeID,\r(\rSELECT COUNT(*) FROM Работа Подработа\r"
                           "WHERE Подработа.Код_работы_владельца = Работа.Код_работы\rAND ") +
@@ -211,9 +212,9 @@ void TPowerInfoSystem::ReadSubworks(const std::vector<TPowerTreeNode*>& Nodes, i
   };
   QHash<int32_t, QList<TRow>> children;
   {
-    TADOQuery& q = *RequireWorkModule().WorksQuery();
-    TWorksQueryCloser close{q};
-    OpenWorksQuery(q, text);
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, text);
     TField& id = q.FieldByName(QStringLiteral("Код_работы"));
     TField& owner = q.FieldByName(QStringLiteral("Код_работы_владельца"));
     for (q.First(); !q.Eof(); q.Next())

@@ -106,6 +106,7 @@ void TPowerInfoSystem::LoadSettings() {
   FBeepTele = ini.ReadBool(telemetry, QStringLiteral("BeepTelemetrySignal"), false);
   FCheckTeleobj = ini.ReadBool(telemetry, QStringLiteral("CheckTelemetryNotifiers"), false);
   FUseExistingObjectsOnly = ini.ReadBool(settings, QStringLiteral("UseExistingObjectsOnly"), false);
+  if (FDBWorkModule) FDBWorkModule->SetUseExistingObjectsOnly(FUseExistingObjectsOnly);
   FUseInvertedTreeSort = ini.ReadBool(settings, QStringLiteral("InvertedTreeSort"), false);
   FUseOpenOffice = ini.ReadBool(settings, QStringLiteral("UseOpenOffice"), false);
 
@@ -167,6 +168,7 @@ QString TPowerInfoSystem::LogPath() {
 
 void TPowerInfoSystem::SetUseExistingObjectsOnly(bool Value) {
   FUseExistingObjectsOnly = Value;
+  if (FDBWorkModule) FDBWorkModule->SetUseExistingObjectsOnly(Value);
   LogMessage(Value ? QStringLiteral("Система работает в режиме \"Только существующие объекты\"")
                    : QStringLiteral("Система работает в режиме \"Все объекты\" (существующие и проектируемые)"));
 }

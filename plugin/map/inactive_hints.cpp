@@ -24,7 +24,7 @@ QSet<QString> ObjectsUnderRepair() {
     TADOQuery& Q;
     ~TCloser() { Q.Close(); }
   } close{q};
-  OpenObjectQuery(q, QStringLiteral("SELECT GUID from Объект where Код_объекта in (Select Код_объекта from Работа "
+  OpenRows(q, QStringLiteral("SELECT GUID from Объект where Код_объекта in (Select Код_объекта from Работа "
                                     "where (Дата_окончания_по_факту IS NULL or Дата_окончания_по_факту = ") +
                          SQLDateLiteral(0) +
                          QStringLiteral(") and Код_вида_работы in (Select Код_вида_работы from "

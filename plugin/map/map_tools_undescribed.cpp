@@ -108,7 +108,7 @@ class TLinkLookup {
       }
       text += QLatin1Char(')');
       TQueryClose close{FQuery};
-      OpenObjectQuery(FQuery, text, parameters);
+      OpenRows(FQuery, text, parameters);
       for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) {
         if (FTrash.contains(FQuery.Fields(0).AsInteger())) continue;
         const auto found = asked.constFind(CompareKey(FQuery.Fields(1).AsString(), loose));
@@ -130,7 +130,7 @@ class TLinkLookup {
     FTrashRead = true;
     if (FTrashCanID <= 0) return;
     TQueryClose close{FQuery};
-    OpenObjectQuery(FQuery,
+    OpenRows(FQuery,
                     QStringLiteral("SELECT t.id FROM ") + SQLDialect()->SQLFuncSchema +
                         QStringLiteral("Дерево_объекта(:TrashCanID, %1) t WHERE t.Lev > 0").arg(kTrashDepth),
                     {{QStringLiteral("TrashCanID"), FTrashCanID}});

@@ -109,7 +109,7 @@ QList<int64_t> SubstationTransformerPowers(IPowerInfoSystem* InfoSystem, int32_t
   TADOQuery query;
   query.SetConnection(ObjectsModule().ADOConnection());
   QList<int32_t> ids;
-  OpenObjectQuery(query,
+  OpenRows(query,
                   QStringLiteral("select id from ") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("Дерево_объекта(:ObjectID, 7) WHERE ObjType IN (61,62,63,64)"),
                   {{QStringLiteral("ObjectID"), SubstationID}});

@@ -6,6 +6,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -107,8 +108,8 @@ void TPowerCurrentTransformer::PostRows(bool IsNew) {
 
 void TPowerCurrentTransformer::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCurrentTransTable, kCurrentTransKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -220,8 +221,8 @@ void TPowerCurrentTransGroup::PostRows(bool IsNew) {
 
 void TPowerCurrentTransGroup::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kCurrentGroupTable, kCurrentGroupKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -7,6 +7,7 @@
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -116,8 +117,8 @@ void TPowerVoltageTransformer::PostRows(bool IsNew) {
 
 void TPowerVoltageTransformer::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kVoltageTransTable, kVoltageTransKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -218,8 +219,8 @@ void TPowerVoltageTransGroup::PostRows(bool IsNew) {
 
 void TPowerVoltageTransGroup::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // A group without its row is absent; its other rows are left alone.
   if (!OpenClassRow(q, kVoltageGroupTable, kVoltageGroupKey, FID)) {
     MarkClassRowAbsent();

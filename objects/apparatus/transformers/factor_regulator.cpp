@@ -6,6 +6,7 @@
 #include "objects/apparatus/transformers/transformer_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -111,8 +112,8 @@ void TPowerFactorRegulator::PostRows(bool IsNew) {
 
 void TPowerFactorRegulator::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kRegulatorTable, kRegulatorKey, FID)) {
     MarkClassRowAbsent();
     return;

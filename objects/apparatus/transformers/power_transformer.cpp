@@ -8,6 +8,7 @@
 #include "objects/apparatus/transformers/transformer_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -111,10 +112,10 @@ QString TPowerTransformer::GasProtectionTypeString() {
 ComPtr<IPowerFactorRegulator> TPowerTransformer::FindRegulator(const QString& Condition) {
   int32_t regulatorID = 0;
   {
-    TADOQuery& q = *ObjectsModule().ObjectsQuery();
-    TClassRowCloser close{q};
+    TRowsQuery q;
+    TQueryGuard close{q};
     // Several candidates: the first by sequence number, then by key.
-    OpenObjectQuery(q,
+    OpenRows(q,
                     QStringLiteral("SELECT Код_объекта FROM Объект INNER JOIN Регулятор_Кт ON "
                                    "Код_объекта = Код_регулятора WHERE Код_объекта_владельца = :OwnerID AND (") +
                         Condition + QStringLiteral(") ORDER BY Порядковый_номер, Код_объекта"),
@@ -161,8 +162,8 @@ void TPowerTransformer::PostRows(bool IsNew) {
 
 void TPowerTransformer::Refresh() {
   TPowerEquipment::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   // Without a row the fields keep what they hold; the kind's row decides
   // whether the object is there.
   if (!OpenClassRow(q, kTransformerTable, kTransformerKey, FID)) return;
@@ -335,8 +336,8 @@ void TPowerTransformer2W::PostRows(bool IsNew) {
 
 void TPowerTransformer2W::Refresh() {
   TPowerTransformer::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, k2WTable, kTransformerKey, FID)) {
     MarkClassRowAbsent();
     return;
@@ -449,8 +450,8 @@ void TPowerLinearControl::PostRows(bool IsNew) {
 
 void TPowerLinearControl::Refresh() {
   TPowerTransformer::Refresh();
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, kLinearTable, kTransformerKey, FID)) {
     MarkClassRowAbsent();
     return;

@@ -7,6 +7,7 @@
 #include "objects/apparatus/transformers/transformer_rows.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -191,8 +192,8 @@ void TPowerTransformer3W::Refresh() {
   TPowerTransformer::Refresh();
   const TKindColumns* kind = KindColumns(FObjectTypeID);
   if (!kind) return;
-  TADOQuery& q = *ObjectsModule().ObjectSelectQuery();
-  TClassRowCloser close{q};
+  TRowsQuery q;
+  TQueryGuard close{q};
   if (!OpenClassRow(q, ColumnName(kind->Table), k3WKey, FID)) {
     MarkClassRowAbsent();
     return;

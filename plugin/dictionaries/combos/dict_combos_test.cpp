@@ -38,7 +38,7 @@ class DictCombosTest : public ::testing::Test {
   void SetUp() override {
     FOldRegistry = qgetenv("TAVEX_REGISTRY_ROOT");
     qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FDir.path()));
-    FModule.OnInitDictInfo = InitDictInfo;
+    FModule.SetHost(&DictInfoHost());
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     ASSERT_TRUE(TryConnectDatabase());
     ASSERT_EQ(DictInfoList().size(), 166u);

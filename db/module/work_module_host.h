@@ -1,0 +1,35 @@
+#pragma once
+// IDBWorkModuleHost: what the information system lends the data module when
+// the main connection completes or fails. The data module sits below the
+// information system, so it calls up through this one interface; every
+// member's default is what a module without a host does.
+
+#include <QString>
+#include <QStringList>
+
+namespace tavex {
+
+struct TADOError;
+
+class IDBWorkModuleHost {
+ public:
+  // The answers of the connection-failure dialog.
+  static constexpr int kDontConnect = 2;  // "Не подключаться"
+  static constexpr int kRetry = 4;        // "Повторить попытку"
+  static constexpr int kSetUp = 6;        // "Настроить подключение"
+
+  virtual ~IDBWorkModuleHost() = default;
+
+  // The connect-time steps, in the order the module takes them.
+  virtual void LoadObjectTypeSettings() {}
+  virtual void ModulesList(const QStringList& /*Modules*/) {}
+  virtual void ModuleDatabaseVersion(const QString& /*Version*/) {}
+  virtual void InitDictInfo() {}
+
+  // The connection-failure dialog (interactive mode only).
+  virtual int ShowConnectionFailed(const TADOError& /*Error*/) { return kDontConnect; }
+  virtual void ShowSetupForm() {}
+  virtual bool SetupFormShowing() { return false; }
+};
+
+}  // namespace tavex

@@ -1,0 +1,132 @@
+#include "objects/rows/rows.h"
+
+#include <mutex>
+
+#include "db/module/identifiers.h"
+#include "db/module/work_module.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "platform/data/dataset.h"
+#include "platform/data/errors.h"
+#include "platform/system/environment.h"
+
+namespace tavex {
+
+TDBWorkModule& ObjectsModule() {
+  if (!DBWorkModule) throw EDatabaseError(QStringLiteral("Нет подключения к базе данных: модуль данных не создан"));
+  return *DBWorkModule;
+}
+
+TNestedTransactionManager& ObjectsTransactions() {
+  TNestedTransactionManager* manager = ObjectsModule().NestedTransactionManager();
+  if (!manager) throw EDatabaseError(QStringLiteral("Нет подключения к базе данных: транзакции недоступны"));
+  return *manager;
+}
+
+TRowsQuery::TRowsQuery() : TADOQuery(QStringLiteral("RowsQuery")) { SetConnection(ObjectsModule().ADOConnection()); }
+
+TRowsQuery::~TRowsQuery() {
+  try {
+    Close();
+  } catch (...) {
+    // Closing only drops the read rows; an error here must not end the process.
+  }
+}
+
+namespace {
+TRowsTrace gTrace = nullptr;
+void* gTraceContext = nullptr;
+
+void Trace(const TADOQuery& Query) {
+  if (gTrace) gTrace(gTraceContext, Query.SQLText());
+}
+
+// Whether Query rewrites its own text as it opens (a component of the
+// data module).
+bool RewritesOnOpen(const TADOQuery& Query) {
+  return DBWorkModule && DBWorkModule->QueryByName(Query.Name()) == &Query;
+}
+}  // namespace
+
+void OpenRows(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
+  Query.Close();
+  SetStatement(Query, TSQLStatement{RewritesOnOpen(Query) ? Text : RewriteObjectTableIdents(Text), Parameters});
+  Trace(Query);
+  Query.Open();
+}
+
+int ExecRows(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {
+  Query.Close();
+  SetStatement(Query, TSQLStatement{RewriteObjectTableIdents(Text), Parameters});
+  Trace(Query);
+  return Query.ExecSQL();
+}
+
+int ExecRows(const QString& Text, const QList<TSQLParameter>& Parameters) {
+  TRowsQuery q;
+  return ExecRows(q, Text, Parameters);
+}
+
+void SetRowsTrace(TRowsTrace Trace, void* Context) {
+  gTrace = Trace;
+  gTraceContext = Context;
+}
+
+TQueryGuard::~TQueryGuard() {
+  try {
+    Query.Close();
+  } catch (...) {
+    // Closing only drops the read rows; an error here must not end the process.
+  }
+}
+
+namespace {
+std::mutex& UserNameLock() {
+  static std::mutex lock;
+  return lock;
+}
+QString& UserNameSetting() {
+  static QString name;
+  return name;
+}
+
+// The one statement that writes audit rows; Rows is "VALUES (...)" or a
+// SELECT giving the four columns.
+int ExecAudit(const QString& Rows, QList<TSQLParameter> Parameters, const QString& Table) {
+  Parameters << TSQLParameter{QStringLiteral("AuditUser"), AuditUserName()}
+             << TSQLParameter{QStringLiteral("AuditTable"), Table};
+  return ExecRows(QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) ") + Rows,
+                  Parameters);
+}
+}  // namespace
+
+QString AuditUserName() {
+  std::lock_guard<std::mutex> guard(UserNameLock());
+  if (UserNameSetting().isEmpty()) return ComputerName() + u'\\' + UserName();
+  return UserNameSetting();
+}
+
+void SetAuditUserName(const QString& Name) {
+  std::lock_guard<std::mutex> guard(UserNameLock());
+  UserNameSetting() = Name;
+}
+
+void WriteAuditRow(const QString& Table, int32_t RowID, TDateTime Date) {
+  QList<TSQLParameter> params{{QStringLiteral("AuditRow"), RowID}};
+  QString date = SQLDialect()->SQLNow;
+  if (Date != 0) {
+    date = QStringLiteral(":AuditDate");
+    // Text, not a date-time: the driver would send a date-time in UTC, and
+    // the archive keeps the local time the caller gives.
+    params << TSQLParameter{QStringLiteral("AuditDate"),
+                            DateTimeToQDateTime(Date).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))};
+  }
+  ExecAudit(QStringLiteral("VALUES (") + date + QStringLiteral(", :AuditUser, :AuditTable, :AuditRow)"), params, Table);
+}
+
+void WriteAuditRows(const QString& Table, const QString& KeysSelect, const QList<TSQLParameter>& Parameters) {
+  ExecAudit(QStringLiteral("SELECT ") + SQLDialect()->SQLNow + QStringLiteral(", :AuditUser, :AuditTable, k.id FROM (") +
+                KeysSelect + QStringLiteral(") k"),
+            Parameters, Table);
+}
+
+}  // namespace tavex

@@ -1,0 +1,78 @@
+#pragma once
+// What every writer and reader of the object model's rows shares: the data
+// module and its transaction manager, the statement runner, the query guard,
+// the audit row and the name it carries. The object model, the works and
+// the parties all sit above this.
+//
+// Table names: "Objects" in a statement always means the table "Объект";
+// "Объект" means the view of existing objects while the information system
+// shows existing objects only (RewriteObjectTableIdents). The rule is
+// applied exactly once to every statement: the runner applies it on both
+// paths, Exec and Open, except when it opens one of the data module's
+// components, which apply it themselves as they open (a second pass would
+// turn "Objects" into the view).
+//
+// Reads and writes go through a query of their own (TRowsQuery) on the
+// module's connection, so a load nested inside an open read (an object
+// loading its children while it reads its lists) never closes the read
+// around it.
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+#include "db/dialect/dialect.h"
+#include "platform/data/dataset.h"
+#include "platform/system/datetime.h"
+
+namespace tavex {
+
+class TADOQuery;
+class TDBWorkModule;
+class TNestedTransactionManager;
+
+// The data module; raises when there is none.
+TDBWorkModule& ObjectsModule();
+// Its transaction manager; raises when there is no connection yet.
+TNestedTransactionManager& ObjectsTransactions();
+
+// A query of its own on the module's main connection (inside whatever
+// transaction the caller holds), closed with its scope.
+class TRowsQuery : public TADOQuery {
+ public:
+  TRowsQuery();
+  ~TRowsQuery() override;
+};
+
+// Opens Query on the statement; the caller reads and closes it (TQueryGuard).
+void OpenRows(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters = {});
+// Runs a statement that writes; rows touched.
+int ExecRows(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters = {});
+// The same on a query of its own.
+int ExecRows(const QString& Text, const QList<TSQLParameter>& Parameters = {});
+
+// Sees the text of every statement the runner opens or runs, as sent; set
+// and cleared only while no other thread runs statements (tests count the
+// statements of a load with it).
+using TRowsTrace = void (*)(void* Context, const QString& Text);
+void SetRowsTrace(TRowsTrace Trace, void* Context);
+
+// Closes a query on every way out of a scope.
+struct TQueryGuard {
+  TADOQuery& Query;
+  ~TQueryGuard();
+};
+
+// The name audit rows carry: the one set (the session's user), else the
+// computer and the login name.
+QString AuditUserName();
+void SetAuditUserName(const QString& Name);
+
+// "Архив_изменений": one row for RowID of Table (Table followed by
+// " - удаление!" for a deletion), dated Date, the server's now when 0.
+void WriteAuditRow(const QString& Table, int32_t RowID, TDateTime Date = 0);
+// The same for every key KeysSelect reads (a SELECT of one column named
+// id, its parameters in Parameters), dated the server's now: one statement.
+void WriteAuditRows(const QString& Table, const QString& KeysSelect, const QList<TSQLParameter>& Parameters = {});
+
+}  // namespace tavex

@@ -1,0 +1,104 @@
+#pragma once
+// Test support of the object model's areas: the SQL helpers on the suite's
+// database, a small information system that makes an area's classes by type
+// code and loads them by the type of their common row, and the fixture that
+// connects the data module to the suite's database with the schema in it.
+// (Header only; used by tests.)
+
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <vector>
+
+#include "db/dictionaries/dict_info.h"
+#include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "objects/typelib/info_system_stub.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex::objtest {
+
+// Runs a statement on the suite's database; a failure fails the test.
+inline void Exec(const QString& Sql) {
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+// The first column of the first row as text; "<none>" without a row,
+// "<null>" for NULL.
+inline QString Text(const QString& Sql) {
+  QSqlQuery q(testing::Database());
+  EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+  if (!q.next()) return QStringLiteral("<none>");
+  return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
+}
+inline int Scalar(const QString& Sql) { return Text(Sql).toInt(); }
+
+// The information system of an area's tests: AddObject makes, ObjectByID
+// reads the type of the common row, makes and refreshes, ObjectByGUID finds
+// the row by its GUID; every other member
+// raises (TInfoSystemStub) unless a derived class serves it.
+class TTestInfoSystem : public TInfoSystemStub {
+ public:
+  // A new, unstored object of Type for this system; null for a type the
+  // area does not make.
+  virtual ComPtr<IPowerObject> Make(int32_t Type) = 0;
+  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
+  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
+    if (!q.next()) return {};
+    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
+    if (!o) return {};
+    o->AssignID(ObjectID);
+    o->Refresh();
+    return o;
+  }
+  ComPtr<IPowerObject> ObjectByGUID(const QString& ObjectGUID) override {
+    QSqlQuery q(testing::Database());
+    q.prepare(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = ?"));
+    q.addBindValue(ObjectGUID);
+    if (!q.exec() || !q.next()) return {};
+    return ObjectByID(q.value(0).toInt());
+  }
+};
+
+// The schema in the suite's database, the data module connected to it with
+// the dictionaries' records, and the common tables emptied before each test.
+class TObjectsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    Module.SetHost(&DictInfoHost());
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    ASSERT_TRUE(TryConnectDatabase());
+    Clear(ClearedTables());
+  }
+  // The tables emptied before each test, in order (rows that refer to
+  // objects before the objects).
+  virtual std::vector<const char*> ClearedTables() const {
+    return {"Архив_изменений", "История_изменения_владельца", "Объект"};
+  }
+  // Empties the tables, in the order given.
+  static void Clear(const std::vector<const char*>& Tables) {
+    for (const char* t : Tables) objtest::Exec(QStringLiteral("DELETE FROM ") + QString::fromUtf8(t));
+  }
+  static void Exec(const QString& Sql) { objtest::Exec(Sql); }
+  static QString Text(const QString& Sql) { return objtest::Text(Sql); }
+  static int Scalar(const QString& Sql) { return objtest::Scalar(Sql); }
+  // Column of the row of Table whose Key is Id, as Text gives it.
+  static QString Column(const char* Table, const char* Key, int Id, const char* Column) {
+    return objtest::Text(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                             .arg(QString::fromUtf8(Column), QString::fromUtf8(Table), QString::fromUtf8(Key))
+                             .arg(Id));
+  }
+
+  TDBWorkModule Module;
+};
+
+}  // namespace tavex::objtest
