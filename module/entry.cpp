@@ -27,6 +27,7 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "ui/telemetry/telemetry_client.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void InstallServices() {
   tavex::InstallSetupSystemServices();
   tavex::InstallMapServices();
   tavex::InstallSwitchStateServices();
+  tavex::InstallTelemetryServices();
 }
 
 void EnsureLoaded() {
