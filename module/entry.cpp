@@ -106,6 +106,10 @@ QByteArray UnitsReport(const QString& FileName) {
   const auto joined = PolygonOr(a.get(), b.get());
   lines << QStringLiteral("polygon union %1")
                .arg(joined ? QString::number(joined->PolygonSquare(false)) : QStringLiteral("none"));
+  lines << QStringLiteral("telemetry thread %1")
+               .arg(!TelemetryThread ? QStringLiteral("none")
+                    : dynamic_cast<TFDSTTelemetryThread*>(TelemetryThread.get()) ? QStringLiteral("FDST client")
+                                                                                    : QStringLiteral("idle"));
   if (!FileName.isEmpty()) {
     const TFileType type = files.FileTypeOf(FileName);
     TDataClient* client = nullptr;
