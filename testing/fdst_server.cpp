@@ -38,13 +38,15 @@ TFDSTStep ReadBytes(int Count, int Milliseconds) { return {TFDSTStep::Read, {}, 
 TFDSTStep HoldOpen(int Milliseconds) { return {TFDSTStep::Hold, {}, Milliseconds, 0}; }
 TFDSTStep CloseConnection() { return {TFDSTStep::Close, {}, 0, 0}; }
 
-TFDSTTestServer::TFDSTTestServer(std::vector<TFDSTScript> Scripts) : FScripts(std::move(Scripts)) {
+TFDSTTestServer::TFDSTTestServer(std::vector<TFDSTScript> Scripts, uint16_t Port) : FScripts(std::move(Scripts)) {
   FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (FListen < 0) throw std::runtime_error("FDST test server: no socket");
+  const int yes = 1;
+  ::setsockopt(FListen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
+  address.sin_port = htons(Port);
   socklen_t size = sizeof address;
   if (::bind(FListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(FListen, 8) != 0 ||
       ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &size) != 0) {

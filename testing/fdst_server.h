@@ -41,8 +41,9 @@ TFDSTStep CloseConnection();
 
 class TFDSTTestServer {
  public:
-  // Connections after the last script are accepted and closed at once.
-  explicit TFDSTTestServer(std::vector<TFDSTScript> Scripts);
+  // Connections after the last script are accepted and closed at once. Port
+  // 0 lets the system choose (tests); the demo program names one.
+  explicit TFDSTTestServer(std::vector<TFDSTScript> Scripts, uint16_t Port = 0);
   ~TFDSTTestServer();
   TFDSTTestServer(const TFDSTTestServer&) = delete;
   TFDSTTestServer& operator=(const TFDSTTestServer&) = delete;
@@ -54,6 +55,8 @@ class TFDSTTestServer {
   bool WaitAccepted(int N, int Milliseconds) const;
   // Waits up to Milliseconds for the script of connection Index to end.
   bool WaitFinished(int Index, int Milliseconds) const;
+  // Every script played.
+  bool Done() const { return FFinished >= int(FScripts.size()); }
   // What the client sent on connection Index.
   QByteArray Received(int Index) const;
 
