@@ -20,6 +20,8 @@
 #include <deque>
 
 #include "core/log/log.h"
+#include "platform/registry/registry.h"
+#include "plugin/core/module_state.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/ui_call_queue.h"
@@ -548,10 +550,17 @@ std::unique_ptr<TTelemetryThread> MakeTelemetryClient() {
     options.Address = info->FDSTSourceAddress();
     options.Port = info->FDSTSourcePort();
   }
+  options.FrameTimeout = TelemetryFrameTimeoutSetting();
   return std::make_unique<TFDSTTelemetryThread>(options);
 }
 
 }  // namespace
+
+uint32_t TelemetryFrameTimeoutSetting() {
+  const TRegIniFile ini(PowerSettingsKey());
+  const int32_t ms = ini.ReadInteger(QStringLiteral("Telemetry"), QStringLiteral("FDSTFrameTimeout"), 10000);
+  return static_cast<uint32_t>(std::clamp(ms, 100, 600000));
+}
 
 void InstallTelemetryServices() { SetTelemetryThreadFactory(&MakeTelemetryClient); }
 

@@ -104,6 +104,10 @@ class TFDSTTelemetryThread : public TTelemetryThread {
   std::shared_ptr<TTelemetrySyncCall> FSyncCall;
 };
 
+// Milliseconds a frame may take: "FDSTFrameTimeout" of the plug-in's
+// telemetry settings, 10000 when not set, kept within 100..600000.
+uint32_t TelemetryFrameTimeoutSetting();
+
 // Makes the module's telemetry thread from the information system's settings.
 void InstallTelemetryServices();
 

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <functional>
 
+#include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
+#include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/test_support.h"
 #include "plugin/core/ui_call_queue.h"
@@ -299,6 +301,57 @@ TEST_F(TelemetryClientTest, AFloodIsProcessedWithTheQueueToTheUIThreadBounded) {
   EXPECT_GT(FMaxBatchesPerRun, 1);
   EXPECT_EQ(FEntries.last().Sync_DataStr, QStringLiteral("21"));
   EXPECT_LT(StopTime(), 200);
+}
+
+TEST_F(TelemetryClientTest, AnUnreachableServerAsksAgainWithANewSocketUntilTheUserGivesUp) {
+  uint16_t closedPort;
+  {
+    TFDSTTestServer gone({});
+    closedPort = gone.Port();
+  }
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(ui::mrRetry).AnswerDialog(ui::mrNo);
+  TTelemetryClientOptions options;
+  options.Address = QStringLiteral("127.0.0.1");
+  options.Port = closedPort;
+  FThread = std::make_unique<TFDSTTelemetryThread>(options);
+  FThread->Resume();
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(answers.Questions().size(), 2);
+  int refused = 0, sockets = 0;
+  for (const QString& line : Log()) {
+    refused += line.startsWith(QStringLiteral("TelemetryThread: Не удалось получить подключиться к удаленному серверу"));
+    sockets += line == QStringLiteral(">>>TelemetryThread: Создание сокета");
+  }
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(sockets, 2);
+}
+
+TEST_F(TelemetryClientTest, ANameIsLookedUpAndAPausedClientReadsNothingUntilContinued) {
+  TFDSTTestServer server({{testing::SendReceipt(), testing::PauseFor(200), testing::SendBytes(Words({3})),
+                           testing::HoldOpen(5000)}});
+  TTelemetryClientOptions options;
+  options.Address = QStringLiteral("localhost");
+  options.Port = server.Port();
+  FThread = std::make_unique<TFDSTTelemetryThread>(options);
+  FThread->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return FThread->State() == fdstListen; }));
+  FThread->Pause();
+  EXPECT_FALSE(PumpUntil([&] { return !FEntries.isEmpty(); }, 500));
+  FThread->Continue();
+  EXPECT_TRUE(PumpUntil([&] { return FEntries.size() == 1; }));
+  // A pause is a wait like the others: the stop ends it.
+  FThread->Pause();
+  EXPECT_LT(StopTime(), 200);
+}
+
+TEST_F(TelemetryClientTest, TheFrameTimeIsASettingWithinBounds) {
+  EXPECT_EQ(TelemetryFrameTimeoutSetting(), 10000u);
+  TRegIniFile ini(PowerSettingsKey());
+  for (auto [stored, used] : {std::pair{2500, 2500u}, {0, 100u}, {-5, 100u}, {99999999, 600000u}}) {
+    ini.WriteInteger(QStringLiteral("Telemetry"), QStringLiteral("FDSTFrameTimeout"), stored);
+    EXPECT_EQ(TelemetryFrameTimeoutSetting(), used) << stored;
+  }
 }
 
 TEST(TelemetryValueTextTest, ValuesAsTheJournalShowsThem) {
