@@ -1,6 +1,8 @@
 #include "ui/telemetry/telemetry_failed_form.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QVBoxLayout>
 #include <mutex>
 
+#include "core/images/tavex_images.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -36,6 +39,7 @@ void SetTelemetryDialogClock(TTelemetryClock Clock) {
 TTelemetryFailedForm::TTelemetryFailedForm(QWidget* Parent) : QDialog(Parent), FStart(ClockNow()) {
   setObjectName(QStringLiteral("TelemetryFailedForm"));
   setWindowTitle(QStringLiteral("Ошибка клиента телеметрии"));
+  setWindowIcon(QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(212))));
   Image1 = new QLabel(this);
   Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
   ErrMemo = new QPlainTextEdit(this);
