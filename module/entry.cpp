@@ -27,6 +27,7 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "ui/telemetry/telemetry_client.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void InstallServices() {
   tavex::InstallSetupSystemServices();
   tavex::InstallMapServices();
   tavex::InstallSwitchStateServices();
+  tavex::InstallTelemetryServices();
 }
 
 void EnsureLoaded() {
@@ -104,6 +106,10 @@ QByteArray UnitsReport(const QString& FileName) {
   const auto joined = PolygonOr(a.get(), b.get());
   lines << QStringLiteral("polygon union %1")
                .arg(joined ? QString::number(joined->PolygonSquare(false)) : QStringLiteral("none"));
+  lines << QStringLiteral("telemetry thread %1")
+               .arg(!TelemetryThread ? QStringLiteral("none")
+                    : dynamic_cast<TFDSTTelemetryThread*>(TelemetryThread.get()) ? QStringLiteral("FDST client")
+                                                                                    : QStringLiteral("idle"));
   if (!FileName.isEmpty()) {
     const TFileType type = files.FileTypeOf(FileName);
     TDataClient* client = nullptr;

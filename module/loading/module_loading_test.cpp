@@ -111,6 +111,8 @@ TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicati
       EXPECT_TRUE(facts.contains(QStringLiteral("zoom cursor 102 picture 32x32"))) << text.toStdString();
       EXPECT_TRUE(facts.contains(QStringLiteral("polygon booleans triangulation"))) << text.toStdString();
       EXPECT_TRUE(facts.contains(QStringLiteral("polygon union 175"))) << text.toStdString();
+      // Init made the telemetry client of the telemetry subsystem, not the idle base.
+      EXPECT_TRUE(facts.contains(QStringLiteral("telemetry thread FDST client"))) << text.toStdString();
       EXPECT_TRUE(text.contains(QStringLiteral("opened %1 as type").arg(document)) &&
                   text.contains(QStringLiteral("DatabaseInterface")))
           << text.toStdString();

@@ -1,0 +1,377 @@
+// The telemetry client against the project's own FDST server: the receipt,
+// failures and the user's answers, malformed and stalled frames, the
+// journal's batches, a flood, and stopping from every wait.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <atomic>
+#include <functional>
+
+#include "platform/registry/registry.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/test_support.h"
+#include "plugin/core/ui_call_queue.h"
+#include "testing/fdst_server.h"
+#include "ui/telemetry/telemetry_client.h"
+#include "ui/telemetry/telemetry_failed_form.h"
+
+namespace tavex {
+namespace {
+
+using testing::TFDSTScript;
+using testing::TFDSTTestServer;
+
+const QByteArray kSenderTime("\x18\x0C\x1F\x17\x3B\x3B", 6);
+
+// A parameter message of Words with the given ids (value = id + 1).
+QByteArray Words(const QList<int>& Ids, uint16_t State = 0, uint8_t Ident = 2) {
+  TFDSTMessage m;
+  m.Head().State = State;
+  m.Head().Ident = Ident;
+  for (int id : Ids) m.AddParam(static_cast<uint16_t>(id), 1)->SetAsWord(static_cast<uint16_t>(id + 1));
+  return m.GetSolidBuffer();
+}
+
+QByteArray Head(uint16_t State, uint8_t Ident, uint16_t Length1, uint16_t Length2) {
+  TFDSTHead h;
+  h.State = State;
+  h.Ident = Ident;
+  h.Length1 = Length1;
+  h.Length2 = Length2;
+  const TFDSTHeadBytes b = EncodeFDSTHead(h);
+  return QByteArray(reinterpret_cast<const char*>(b.data()), 12);
+}
+
+class TelemetryClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    SetLogPrecision(lpMain);
+    UICallQueue().Clear();
+    SetTelemetryJournalHandler([this](const TTelemetryJournalBatch& b) {
+      FBatches << int(b.size());
+      FEntries += b;
+      ++FBatchesThisRun;
+    });
+  }
+  void TearDown() override {
+    FThread.reset();
+    SetTelemetryJournalHandler(nullptr);
+    SetTelemetryDialogClock(nullptr);
+    UICallQueue().Clear();
+  }
+  void Start(const TFDSTTestServer& Server, uint32_t FrameTimeout = 10000, size_t Capacity = 64) {
+    TTelemetryClientOptions options;
+    options.Address = Server.Address();
+    options.Port = Server.Port();
+    options.FrameTimeout = FrameTimeout;
+    options.JournalCapacity = Capacity;
+    FThread = std::make_unique<TFDSTTelemetryThread>(options);
+    FThread->Resume();
+  }
+  // Plays the UI thread: runs what the client handed over until Done.
+  bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < Milliseconds) {
+      FBatchesThisRun = 0;
+      UICallQueue().Run();
+      FMaxBatchesPerRun = std::max(FMaxBatchesPerRun, FBatchesThisRun);
+      if (Done()) return true;
+      QThread::msleep(1);
+    }
+    return Done();
+  }
+  bool Ended() { return PumpUntil([this] { return FThread->Finished(); }); }
+  QStringList Log() {
+    FlushLog();
+    return testing::LogLines(FSettings.Path(QStringLiteral("test.log")));
+  }
+  bool Logged(const QString& Text) { return Log().contains(Text); }
+  // Milliseconds the thread takes to end after the stop.
+  qint64 StopTime() {
+    QElapsedTimer timer;
+    timer.start();
+    FThread->Terminate();
+    EXPECT_TRUE(FThread->WaitFor(2000));
+    return timer.elapsed();
+  }
+
+  testing::TPrivateSettings FSettings;
+  std::unique_ptr<TFDSTTelemetryThread> FThread;
+  QList<int> FBatches;
+  TTelemetryJournalBatch FEntries;
+  int FBatchesThisRun = 0;
+  int FMaxBatchesPerRun = 0;
+};
+
+TEST_F(TelemetryClientTest, TheReceiptStartsListeningAndTheSystemReportsItActive) {
+  TFDSTTestServer server({{testing::SendReceipt(), testing::HoldOpen(5000)}});
+  Start(server);
+  ASSERT_TRUE(PumpUntil([&] { return FThread->State() == fdstListen; }));
+  EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Получили сигнатуру, переход в состояние прослушивания")));
+  // The information system asks after the module's thread.
+  ComPtr<TPowerInfoSystem> info = MakeComObject<TPowerInfoSystem>();
+  TelemetryThread = std::move(FThread);
+  EXPECT_TRUE(info->FDSTActive());
+  QElapsedTimer timer;
+  timer.start();
+  info->StopFDST();
+  EXPECT_LT(timer.elapsed(), 200);
+  EXPECT_FALSE(info->FDSTActive());
+}
+
+TEST_F(TelemetryClientTest, AWrongReceiptAsksAndNotReconnectingEndsTheThread) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(ui::mrNo);
+  TFDSTTestServer server({{testing::SendBytes("XXXX"), testing::HoldOpen(5000)}});
+  Start(server);
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(FThread->State(), fdstNone);
+  EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Принята неверная квитанция подключения FDST ...")));
+  EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Выбран отказ от переподключения")));
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_EQ(answers.Questions()[0].Caption, QStringLiteral("Ошибка клиента телеметрии"));
+  EXPECT_TRUE(answers.Problems().isEmpty());
+}
+
+TEST_F(TelemetryClientTest, ACloseInsideAFrameIsNotTheSameAsOneBetweenMessages) {
+  struct Case {
+    const char* Name;
+    QByteArray Sent;
+    QString Failure;
+  } cases[] = {
+      {"mid-frame", Words({1, 2}).left(15), QStringLiteral("Соединение закрыто; ")},
+      {"between messages", Words({1, 2}),
+       QStringLiteral("Непредвиденный разрыв соединения FDST\nВозможно, сервер завершил работу ...")},
+  };
+  for (const Case& c : cases) {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(ui::mrNo);
+    TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(c.Sent), testing::CloseConnection()}});
+    Start(server);
+    ASSERT_TRUE(Ended()) << c.Name;
+    bool found = false;
+    for (const QString& line : Log())
+      found = found || line.startsWith(QStringLiteral("TelemetryThread: ") + c.Failure);
+    EXPECT_TRUE(found) << c.Name;
+    FThread.reset();
+  }
+}
+
+TEST_F(TelemetryClientTest, AStalledFrameFailsAfterTheDeadlineAndTheClientReconnects) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(ui::mrRetry);
+  TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(Head(0, 2, 60000, 0) + kSenderTime),
+                           testing::HoldOpen(5000)},
+                          {testing::SendReceipt(), testing::SendBytes(Words({7})), testing::HoldOpen(5000)}});
+  QElapsedTimer timer;
+  timer.start();
+  Start(server, 300);
+  ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == 1; }));
+  EXPECT_GE(timer.elapsed(), 300);
+  EXPECT_EQ(server.Accepted(), 2);
+  EXPECT_EQ(FEntries[0].Sync_MMOID, 7);
+  EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Сообщение FDST не получено целиком за 300 мсек ...")));
+  EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Выбрано немедленное переподключение")));
+  EXPECT_LT(StopTime(), 200);
+}
+
+TEST_F(TelemetryClientTest, AMalformedMessageIsDroppedAndTheNextOneApplied) {
+  // Descriptors of a Long and a Float promise 8 value bytes; tail 2 has 2.
+  const QByteArray bad = Head(0, 2, 12, 2) + kSenderTime + QByteArray("\x03\x00\x01\x04\x00\x02", 6) + QByteArray(2, '\0');
+  TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(bad + Words({5})), testing::HoldOpen(5000)}});
+  Start(server);
+  ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == 1; }));
+  EXPECT_EQ(FEntries[0].Sync_MMOID, 5);
+  EXPECT_EQ(FEntries[0].Sync_DataStr, QStringLiteral("6"));
+  int dropped = 0;
+  for (const QString& line : Log())
+    dropped += line.startsWith(QStringLiteral("TelemetryThread: Отброшено неверное сообщение FDST (Ident 2, Length1 12, Length2 2)"));
+  EXPECT_EQ(dropped, 1);
+  EXPECT_EQ(FThread->State(), fdstListen);
+}
+
+TEST_F(TelemetryClientTest, JournalBatchesEchoesAndTheMessagesThatAreNotJournaled) {
+  QList<int> many;
+  for (int i = 1; i <= 120; ++i) many << i;
+  // One Boolean asks for the echo: Length1 9 goes back as 0x09 0x00 at offset 8.
+  const QByteArray ack = Head(kFDSTAckRequest, kFDSTIdentNotJournaled, 9, 0) + kSenderTime + QByteArray("\x26\x01\x00", 3);
+  TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(ack), testing::ReadBytes(12, 3000),
+                           testing::SendBytes(Words(many)), testing::SendBytes(Words({200, 201, 0})),
+                           testing::HoldOpen(5000)}});
+  Start(server);
+  ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == 122; }));
+  // The two left when the last id is 0 go with their own message.
+  EXPECT_EQ(FBatches, (QList<int>{50, 50, 20, 2}));
+  EXPECT_EQ(FEntries[0].Sync_MMOID, 1);
+  EXPECT_EQ(FEntries[121].Sync_MMOID, 201);
+  EXPECT_GT(FEntries[0].Sync_Time, 0);
+  const QByteArray echo = server.Received(0);
+  ASSERT_EQ(echo.size(), 12);
+  EXPECT_EQ(echo.mid(8, 4), QByteArray("\x09\x00\x00\x00", 4));
+  EXPECT_EQ(echo.left(2), QByteArray("\x00\x40", 2));
+}
+
+TEST_F(TelemetryClientTest, WaitingTwentySecondsIntoTheCountdownWaitsTheFortyLeft) {
+  std::atomic<int64_t> shift{0};
+  const auto start = std::chrono::steady_clock::now();
+  SetTelemetryDialogClock([&] { return start + std::chrono::seconds(shift.load()); });
+  ui::ScriptedAnswers answers;
+  QString label;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TTelemetryFailedForm&>(d);
+    shift = 20;
+    form.Timer1Timer();
+    label = form.TimerLabel->text();
+    form.SetupButton->click();
+    return int(ui::mrOk);
+  });
+  TFDSTTestServer server({{testing::SendBytes("XXXX"), testing::HoldOpen(5000)}});
+  Start(server);
+  ASSERT_TRUE(PumpUntil([&] { return FThread->ReconnectionTime() > 0; }));
+  EXPECT_EQ(label, QStringLiteral("Повторное подключение через 40 секунд"));
+  EXPECT_GT(FThread->ReconnectionTime(), 39000);
+  EXPECT_LE(FThread->ReconnectionTime(), 40000);
+  EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Выбрано переподключение через 40000 мсек")));
+  // The stop wakes the reconnect wait.
+  EXPECT_LT(StopTime(), 200);
+}
+
+TEST_F(TelemetryClientTest, TheCountdownRunningOutReconnectsAtOnce) {
+  std::atomic<int64_t> shift{0};
+  const auto start = std::chrono::steady_clock::now();
+  SetTelemetryDialogClock([&] { return start + std::chrono::seconds(shift.load()); });
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) {
+    shift = 61;
+    dynamic_cast<TTelemetryFailedForm&>(d).Timer1Timer();
+    EXPECT_FALSE(d.isVisible()) << "the dialog closes itself";
+    return int(ui::mrOk);
+  });
+  EXPECT_EQ(ShowTelemetryFailedDialog(QStringLiteral("a\nb")), 0);
+  answers.AnswerDialog(ui::mrCancel);
+  EXPECT_EQ(ShowTelemetryFailedDialog(QStringLiteral("x")), -60) << "closing the window waits the seconds left";
+}
+
+TEST_F(TelemetryClientTest, StopEndsTheThreadInAStalledReadAndInAPendingQuestion) {
+  {
+    TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(Words({1, 2, 3}).left(20)),
+                             testing::HoldOpen(5000)}});
+    Start(server);
+    ASSERT_TRUE(PumpUntil([&] { return FThread->State() == fdstListen; }));
+    QThread::msleep(50);
+    EXPECT_LT(StopTime(), 200);
+    FThread.reset();
+  }
+  // The question waits for a UI thread that does not come; the stop ends the
+  // wait, and the question is not asked later.
+  ui::ScriptedAnswers answers;
+  TFDSTTestServer server({{testing::SendBytes("XXXX"), testing::HoldOpen(5000)}});
+  Start(server);
+  QElapsedTimer wait;
+  wait.start();
+  while (UICallQueue().Count() == 0 && wait.elapsed() < 5000) QThread::msleep(1);
+  ASSERT_EQ(UICallQueue().Count(), 1u);
+  EXPECT_LT(StopTime(), 200);
+  UICallQueue().Run();
+  EXPECT_TRUE(answers.Questions().isEmpty());
+}
+
+TEST_F(TelemetryClientTest, AFloodIsProcessedWithTheQueueToTheUIThreadBounded) {
+  constexpr int kMessages = 10000;
+  QList<int> ids;
+  for (int i = 1; i <= 20; ++i) ids << i;
+  const QByteArray one = Words(ids, kFDSTBigEndianFlag, 9);
+  QByteArray flood;
+  flood.reserve(one.size() * kMessages);
+  for (int i = 0; i < kMessages; ++i) flood += one;
+  TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(flood), testing::HoldOpen(30000)}});
+  Start(server, 10000, 8);
+  ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == kMessages * 20; }, 60000)) << FEntries.size();
+  EXPECT_EQ(FBatches.size(), kMessages);
+  // Each run of the UI thread found at most the queue's capacity waiting.
+  EXPECT_LE(FMaxBatchesPerRun, 8);
+  EXPECT_GT(FMaxBatchesPerRun, 1);
+  EXPECT_EQ(FEntries.last().Sync_DataStr, QStringLiteral("21"));
+  EXPECT_LT(StopTime(), 200);
+}
+
+TEST_F(TelemetryClientTest, AnUnreachableServerAsksAgainWithANewSocketUntilTheUserGivesUp) {
+  uint16_t closedPort;
+  {
+    TFDSTTestServer gone({});
+    closedPort = gone.Port();
+  }
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(ui::mrRetry).AnswerDialog(ui::mrNo);
+  TTelemetryClientOptions options;
+  options.Address = QStringLiteral("127.0.0.1");
+  options.Port = closedPort;
+  FThread = std::make_unique<TFDSTTelemetryThread>(options);
+  FThread->Resume();
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(answers.Questions().size(), 2);
+  int refused = 0, sockets = 0;
+  for (const QString& line : Log()) {
+    refused += line.startsWith(QStringLiteral("TelemetryThread: Не удалось получить подключиться к удаленному серверу"));
+    sockets += line == QStringLiteral(">>>TelemetryThread: Создание сокета");
+  }
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(sockets, 2);
+}
+
+TEST_F(TelemetryClientTest, ANameIsLookedUpAndAPausedClientReadsNothingUntilContinued) {
+  TFDSTTestServer server({{testing::SendReceipt(), testing::PauseFor(200), testing::SendBytes(Words({3})),
+                           testing::HoldOpen(5000)}});
+  TTelemetryClientOptions options;
+  options.Address = QStringLiteral("localhost");
+  options.Port = server.Port();
+  FThread = std::make_unique<TFDSTTelemetryThread>(options);
+  FThread->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return FThread->State() == fdstListen; }));
+  FThread->Pause();
+  EXPECT_FALSE(PumpUntil([&] { return !FEntries.isEmpty(); }, 500));
+  FThread->Continue();
+  EXPECT_TRUE(PumpUntil([&] { return FEntries.size() == 1; }));
+  // A pause is a wait like the others: the stop ends it.
+  FThread->Pause();
+  EXPECT_LT(StopTime(), 200);
+}
+
+TEST_F(TelemetryClientTest, TheFrameTimeIsASettingWithinBounds) {
+  EXPECT_EQ(TelemetryFrameTimeoutSetting(), 10000u);
+  TRegIniFile ini(PowerSettingsKey());
+  for (auto [stored, used] : {std::pair{2500, 2500u}, {0, 100u}, {-5, 100u}, {99999999, 600000u}}) {
+    ini.WriteInteger(QStringLiteral("Telemetry"), QStringLiteral("FDSTFrameTimeout"), stored);
+    EXPECT_EQ(TelemetryFrameTimeoutSetting(), used) << stored;
+  }
+}
+
+TEST(TelemetryValueTextTest, ValuesAsTheJournalShowsThem) {
+  TFDSTMessage m;
+  m.AddParam(1, 1)->SetAsWord(65535);
+  m.AddParam(2, 2)->SetAsInt(-5);
+  m.AddParam(3, 3)->SetAsLong(-70000);
+  m.AddParam(4, 4)->SetAsFloat(12.345678f);
+  m.AddParam(5, 4)->SetAsFloat(12345678.0f);
+  m.AddParam(6, 5)->SetAsByte(300);
+  m.AddParam(7, 6)->SetAsBoolean(true);
+  m.AddParam(8, 6);
+  m.AddParam(9, 0);
+  const QChar point = QLocale::system().decimalPoint().at(0);
+  const QStringList expected = {QStringLiteral("65535"), QStringLiteral("-5"), QStringLiteral("-70000"),
+                                QStringLiteral("12") + point + QStringLiteral("35"),
+                                QStringLiteral("1") + point + QStringLiteral("23457E+07"), QStringLiteral("300"),
+                                QStringLiteral("Включен"), QStringLiteral("Отключен"), QString()};
+  for (int i = 0; i < m.ParamCount(); ++i) EXPECT_EQ(TelemetryValueText(*m.Params(i)), expected[i]) << i;
+}
+
+}  // namespace
+}  // namespace tavex
