@@ -285,12 +285,7 @@ void TShapeMultipart::SetAllPointsMZ(const TModelPointDynArray& Points, const TD
                                      const TDoubleDynArray& Zs, const TIntegerDynArray& PartCounts) {
   if (!Ms.empty() && Ms.size() != Points.size()) throw EShapeError(MultipartMeasureCountText());
   if (!Zs.empty() && Zs.size() != Points.size()) throw EShapeError(MultipartHeightCountText());
-  int64_t sum = 0;
-  for (int32_t n : PartCounts) {
-    if (n < 0) throw EShapeError(multipart_internal::MultipartNegativePartCountText());
-    sum += n;
-  }
-  if (sum != int64_t(Points.size())) throw EShapeError(multipart_internal::MultipartPartSumText());
+  multipart_internal::CheckPartCounts(PartCounts, Points.size());
   TModelPointDynMatrix m;
   size_t at = 0;
   for (int32_t n : PartCounts) {

@@ -376,12 +376,7 @@ void TShapeMultipart::SetAllPoints(const TModelPoint* Points, const int32_t* Par
 }
 
 void TShapeMultipart::SetAllPoints(const TModelPointDynArray& Points, const TIntegerDynArray& PartCounts) {
-  int64_t sum = 0;
-  for (int32_t n : PartCounts) {
-    if (n < 0) throw EShapeError(multipart_internal::MultipartNegativePartCountText());
-    sum += n;
-  }
-  if (sum != int64_t(Points.size())) throw EShapeError(multipart_internal::MultipartPartSumText());
+  multipart_internal::CheckPartCounts(PartCounts, Points.size());
   static const int32_t noCounts = 0;
   SetAllPoints(Points.empty() ? &ZeroModelPoint : Points.data(), PartCounts.empty() ? &noCounts : PartCounts.data(),
                int32_t(PartCounts.size()));

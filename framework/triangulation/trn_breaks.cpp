@@ -249,11 +249,7 @@ void TTrnBreak::MoveAdjustPoint(int32_t AdjustPointIndex, TModelPoint& PrevPos, 
 
 bool TTrnBreak::DeleteAdjustPoints(std::span<const int32_t> AdjustPointIndices) {
   CheckNotReadOnly();
-  const std::vector<int32_t> marked = trn_internal::MarkedVertices(AdjustPointIndices, PointCount());
-  if (marked.empty()) return false;
-  TUpdateBracket bracket(this, trn_internal::kDeleteAdjust);
-  for (auto it = marked.rbegin(); it != marked.rend(); ++it) DeletePoint(*it);
-  return true;
+  return trn_internal::DeleteMarkedVertices(*this, AdjustPointIndices);
 }
 
 void TTrnBreak::SaveToStream(QIODevice& S) {

@@ -83,4 +83,15 @@ inline std::vector<int32_t> MarkedVertices(std::span<const int32_t> Indices, int
   return r;
 }
 
+// Deletes the vertices the adjust point indices mark, last first, in one
+// undo step of Figure (a break or a modifier); false when none is marked.
+template <class F>
+bool DeleteMarkedVertices(F& Figure, std::span<const int32_t> AdjustPointIndices) {
+  const std::vector<int32_t> marked = MarkedVertices(AdjustPointIndices, Figure.PointCount());
+  if (marked.empty()) return false;
+  TUpdateBracket bracket(&Figure, kDeleteAdjust);
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it) Figure.DeletePoint(*it);
+  return true;
+}
+
 }  // namespace tavex::trn_internal
