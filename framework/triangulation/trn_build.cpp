@@ -25,8 +25,6 @@ namespace {
 // Region kinds whose nodes take their heights from the surface.
 bool AreaWithoutZ(TTrnAreaKind Kind) { return Kind == takRegion || Kind == takBoundary || Kind == takHole; }
 
-bool AreaVertexZ(TTrnAreaKind Kind) { return Kind == takRegionZ || Kind == takBoundaryZ || Kind == takHoleZ; }
-
 // The position of a point along the Z-order curve over a 2^16 × 2^16 grid:
 // the bits of X and Y interleaved.
 uint32_t MortonKey(uint32_t X, uint32_t Y) {
@@ -83,31 +81,18 @@ struct TTriangulation::TBuildPass {
 };
 
 void TTriangulation::AccumulateModelRange(const TBuildPass& Pass) {
-  double x0 = INFINITY, y0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, z1 = -INFINITY;
-  bool any = false, anyZ = false;
-  auto take = [&](double X, double Y) {
-    any = true;
-    x0 = std::min(x0, X);
-    x1 = std::max(x1, X);
-    y0 = std::min(y0, Y);
-    y1 = std::max(y1, Y);
-  };
-  auto takeZ = [&](double Z) {
-    anyZ = true;
-    z0 = std::min(z0, Z);
-    z1 = std::max(z1, Z);
-  };
+  trn_build_internal::TRangeBox box;
   if (Pass.Sources)
     for (TTrnSource* s : *Pass.Sources) {
-      take(s->X(), s->Y());
-      if (!s->WithoutZ()) takeZ(s->Z());
+      box.Take(s->X(), s->Y());
+      if (!s->WithoutZ()) box.TakeZ(s->Z());
     }
   if (Pass.Lines)
     for (TTrnBreak* b : *Pass.Lines)
       for (int32_t k = 0; k < b->PointCount(); ++k) {
         const TDoublePoint3D p = b->GetPoint3D(k);
-        take(p.X, p.Y);
-        if (!b->WithoutZ()) takeZ(p.Z);
+        box.Take(p.X, p.Y);
+        if (!b->WithoutZ()) box.TakeZ(p.Z);
       }
   if (Pass.Areas)
     for (TTrnArea* a : *Pass.Areas) {
@@ -116,22 +101,18 @@ void TTriangulation::AccumulateModelRange(const TBuildPass& Pass) {
       for (int32_t p = 0; p < a->PartNumber(); ++p)
         for (int32_t k = 0; k < a->GetPartPointCount(p); ++k) {
           const TDoublePoint3D v = a->GetPoint3D(p, k);
-          take(v.X, v.Y);
+          box.Take(v.X, v.Y);
           points = true;
-          if (AreaVertexZ(kind)) takeZ(v.Z);
+          if (trn_build_internal::AreaVertexZ(kind)) box.TakeZ(v.Z);
         }
-      if (points && !AreaWithoutZ(kind) && !AreaVertexZ(kind)) takeZ(a->CommonZ());
+      if (points && !AreaWithoutZ(kind) && !trn_build_internal::AreaVertexZ(kind)) box.TakeZ(a->CommonZ());
     }
-  if (!any) throw ETrnNeedAtLeast3Point(TrnNeedAtLeast3PointText());
-  if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1) ||
-      (anyZ && (!std::isfinite(z0) || !std::isfinite(z1))))
+  if (!box.Any) throw ETrnNeedAtLeast3Point(TrnNeedAtLeast3PointText());
+  if (!std::isfinite(box.X0) || !std::isfinite(box.X1) || !std::isfinite(box.Y0) || !std::isfinite(box.Y1) ||
+      (box.AnyZ && (!std::isfinite(box.Z0) || !std::isfinite(box.Z1))))
     throw ETrnInvalidXYRange(QStringLiteral("Координаты исходных данных триангуляции должны быть конечными числами"));
-  if (y1 - y0 >= x1 - x0)
-    x1 = x0 + (y1 - y0);
-  else
-    y1 = y0 + (x1 - x0);
-  if (!anyZ) z0 = z1 = 0;
-  SetModelRange(x0, y0, z0, x1, y1, z1);
+  box.Square();
+  SetModelRange(box.X0, box.Y0, box.Z0, box.X1, box.Y1, box.Z1);
 }
 
 void TTriangulation::CreatePassNodes(TBuildPass& Pass) {
@@ -151,11 +132,11 @@ void TTriangulation::CreatePassNodes(TBuildPass& Pass) {
       TTrnArea* a = (*Pass.Areas)[i];
       const TTrnAreaKind kind = a->Kind();
       if (Pass.HeightsOnly && AreaWithoutZ(kind)) continue;
-      const int32_t common = AreaWithoutZ(kind) || AreaVertexZ(kind) ? 0 : ModelToIntZ(a->CommonZ());
+      const int32_t common = AreaWithoutZ(kind) || trn_build_internal::AreaVertexZ(kind) ? 0 : ModelToIntZ(a->CommonZ());
       for (int32_t p = 0; p < a->PartNumber(); ++p)
         for (int32_t k = 0; k < a->GetPartPointCount(p); ++k) {
           const TDoublePoint3D v = a->GetPoint3D(p, k);
-          const int32_t z = AreaWithoutZ(kind) ? 0 : AreaVertexZ(kind) ? ModelToIntZ(v.Z) : common;
+          const int32_t z = AreaWithoutZ(kind) ? 0 : trn_build_internal::AreaVertexZ(kind) ? ModelToIntZ(v.Z) : common;
           add(ModelToIntX(v.X), ModelToIntY(v.Y), z, a->Id(), tpkBoundary, AreaWithoutZ(kind) ? 1 : 0);
         }
       Pass.UsedAreas[i] = 1;
