@@ -9,6 +9,19 @@
 namespace tavex {
 namespace {
 
+// Runs Body inside the folder of S just made or opened; the folder is
+// closed also when Body raises.
+template <class F>
+void InStreamDir(TPropertyStream& S, F&& Body) {
+  try {
+    Body();
+  } catch (...) {
+    S.Close();
+    throw;
+  }
+  S.Close();
+}
+
 // The bytes left of a plain stream, for the checks of stored counts.
 int64_t BrowserBytesLeft(QIODevice& S) { return S.isSequential() ? S.bytesAvailable() : S.size() - S.pos(); }
 
@@ -57,7 +70,7 @@ void FillSource(TGUID& Interface, int32_t& Database, const TGUID& DefaultInterfa
 
 void SaveLink(TPropertyStream& S, const QString& Dir, const TDatasetLinkVariant& L) {
   S.CreateDir(Dir);
-  try {
+  InStreamDir(S, [&] {
     S.WriteString(QStringLiteral("Condition"), L.Condition, QString());
     S.WriteGUID(QStringLiteral("LinkInterfaceID"), L.LinkInterfaceID);
     S.WriteInteger(QStringLiteral("LinkDatabaseID"), L.LinkDatabaseID, -1);
@@ -67,11 +80,7 @@ void SaveLink(TPropertyStream& S, const QString& Dir, const TDatasetLinkVariant&
     S.WriteInteger(QStringLiteral("InterDatasetID"), L.InterDatasetID, 0);
     S.WriteString(QStringLiteral("InterMasterField"), L.InterMasterField, QString());
     S.WriteString(QStringLiteral("InterDetailField"), L.InterDetailField, QString());
-  } catch (...) {
-    S.Close();
-    throw;
-  }
-  S.Close();
+  });
 }
 
 void LoadLink(TPropertyStream& S, TDatasetLinkVariant& L) {
@@ -195,15 +204,11 @@ void TBrowserItem::SaveTo(TPropertyStream& S) const {
   SaveLink(S, QStringLiteral("DefaultLink"), FDefaultLink);
   if (!FMultiLinks.empty()) {
     S.CreateDir(QStringLiteral("MultiLinks"));
-    try {
+    InStreamDir(S, [&] {
       S.WriteInteger(QStringLiteral("Count"), int32_t(FMultiLinks.size()), 0);
       for (size_t i = 0; i < FMultiLinks.size(); ++i)
         SaveLink(S, QStringLiteral("MultiLink_%1").arg(i), FMultiLinks[i]);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    });
   }
   S.WriteString(QStringLiteral("FontName"), FFontName, QString());
   S.WriteInteger(QStringLiteral("FontSize"), FFontSize, 0);
@@ -546,13 +551,7 @@ void TCalcFields::SaveTo(TPropertyStream& S) const {
   S.WriteInteger(QStringLiteral("Count"), Count(), 0);
   for (int32_t i = 0; i < Count(); ++i) {
     S.CreateDir(QStringLiteral("CalcField_%1").arg(i));
-    try {
-      FItems[size_t(i)]->SaveTo(S);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    InStreamDir(S, [&] { FItems[size_t(i)]->SaveTo(S); });
   }
 }
 
@@ -625,22 +624,10 @@ void TBrowserItems::SaveTo(TPropertyStream& S) const {
   S.WriteInteger(QStringLiteral("Count"), Count(), 0);
   for (int32_t i = 0; i < Count(); ++i) {
     S.CreateDir(QStringLiteral("Item_%1").arg(i));
-    try {
-      FItems[size_t(i)]->SaveTo(S);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    InStreamDir(S, [&] { FItems[size_t(i)]->SaveTo(S); });
   }
   S.CreateDir(QStringLiteral("CalcFields"));
-  try {
-    FCalcFields.SaveTo(S);
-  } catch (...) {
-    S.Close();
-    throw;
-  }
-  S.Close();
+  InStreamDir(S, [&] { FCalcFields.SaveTo(S); });
 }
 
 void TBrowserItems::LoadFrom(TPropertyStream& S, TGUID& DefaultInterfaceID, int32_t DefaultDatabaseID) {
@@ -648,23 +635,11 @@ void TBrowserItems::LoadFrom(TPropertyStream& S, TGUID& DefaultInterfaceID, int3
   const int32_t count = std::min(S.ReadInteger(QStringLiteral("Count"), 0), S.Count());
   for (int32_t i = 0; i < count; ++i) {
     if (!S.OpenDir(QStringLiteral("Item_%1").arg(i))) continue;
-    try {
-      Add()->LoadFrom(S, DefaultInterfaceID, DefaultDatabaseID);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    InStreamDir(S, [&] { Add()->LoadFrom(S, DefaultInterfaceID, DefaultDatabaseID); });
   }
   FCalcFields.Clear();
   if (S.OpenDir(QStringLiteral("CalcFields"))) {
-    try {
-      FCalcFields.LoadFrom(S);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    InStreamDir(S, [&] { FCalcFields.LoadFrom(S); });
   }
 }
 
