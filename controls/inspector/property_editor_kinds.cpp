@@ -1,11 +1,9 @@
 #include "controls/inspector/property_editors.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-#include <QStyledItemDelegate>
 #include <cmath>
 #include <type_traits>
 

@@ -1,13 +1,8 @@
 #include "controls/inspector/property_editors.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOption>
 #include <QStyledItemDelegate>
-#include <cmath>
-#include <type_traits>
 
 #include "controls/drawing/drawing.h"
 #include "controls/edits/browse_dialogs.h"

@@ -6,13 +6,10 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
-#include <QSet>
 #include <QToolTip>
 #include <algorithm>
 

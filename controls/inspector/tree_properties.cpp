@@ -3,19 +3,9 @@
 // refill that keeps the ids keeps the nodes untouched.
 #include "controls/inspector/property_tree.h"
 
-#include <QLineEdit>
 #include "controls/inspector/property_editors.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
 #include <QSet>
-#include <QToolTip>
 #include <algorithm>
 
 #include "controls/cursors/cursors.h"

@@ -4,16 +4,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDrag>
-#include <QMimeData>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
 

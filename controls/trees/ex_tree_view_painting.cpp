@@ -1,20 +1,10 @@
 // The extended tree view's row painter.
 #include "controls/trees/ex_tree_view.h"
 
-#include <QApplication>
 #include <QCursor>
-#include <QDrag>
-#include <QMimeData>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <algorithm>
-#include <cmath>
 
 #include "controls/drawing/drawing.h"
 #include "controls/kit/themes.h"

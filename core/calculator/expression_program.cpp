@@ -1,11 +1,8 @@
 #include "core/calculator/expression_program.h"
 
-#include <QDate>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 
 #include "platform/system/exception.h"
 

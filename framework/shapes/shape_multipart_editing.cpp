@@ -1,10 +1,6 @@
 #include "framework/shapes/shape_multiparts.h"
 
-#include <QBuffer>
-#include <QIODevice>
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "core/angles/angles.h"
 #include "core/angles/directions.h"

@@ -1,9 +1,5 @@
 #include "framework/shapes/shape_multiparts.h"
 
-#include <QBuffer>
-#include <QIODevice>
-#include <algorithm>
-#include <cmath>
 #include <numbers>
 
 #include "core/angles/angles.h"

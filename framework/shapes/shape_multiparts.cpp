@@ -3,8 +3,6 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "core/angles/angles.h"
 #include "core/angles/directions.h"

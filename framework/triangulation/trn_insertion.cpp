@@ -2,11 +2,8 @@
 // insertion inside, on an edge or outside the hull, and legalization by
 // exact flips.
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <optional>
 
 #include "core/angles/angles.h"
 #include "core/angles/directions.h"

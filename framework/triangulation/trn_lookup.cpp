@@ -1,11 +1,8 @@
 // Lookups in a built triangulation (nodes and triangles at a point), its
 // verification, the preferred direction and forced flips.
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <optional>
 
 #include "core/angles/angles.h"
 #include "core/angles/directions.h"

@@ -1,15 +1,6 @@
 #include "framework/triangulation/trn_elements.h"
 
-#include <QBuffer>
 #include <QPainter>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <mutex>
-#include <new>
-
-#include <sys/mman.h>
 
 #include "core/geometry/bezier.h"
 #include "core/geometry/distances.h"

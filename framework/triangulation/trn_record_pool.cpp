@@ -1,11 +1,6 @@
 #include "framework/triangulation/trn_elements.h"
 
-#include <QBuffer>
-#include <QPainter>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <mutex>
 #include <new>
 

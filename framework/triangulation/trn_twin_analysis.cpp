@@ -1,10 +1,7 @@
 // The twin of a triangulation: hashes, cut-outs, input from shapes, picking,
 // outlines, isolines and slopes.
 
-#include <QBuffer>
 #include <algorithm>
-#include <mutex>
-#include <set>
 
 #include "framework/shapes/shape_automation.h"
 #include "framework/shapes/shape_multiparts.h"

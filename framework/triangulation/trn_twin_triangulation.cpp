@@ -1,8 +1,6 @@
 // The twin of a triangulation: ITriangulation's members over TTriangulation.
 
-#include <QBuffer>
 #include <algorithm>
-#include <mutex>
 #include <set>
 
 #include "framework/shapes/shape_automation.h"

@@ -1,15 +1,6 @@
 #include "platform/data/dataset.h"
 
-#include <QDateTime>
 #include <QIODevice>
-#include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlIndex>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 
 #include "platform/automation/variant.h"
