@@ -9,19 +9,6 @@
 namespace tavex {
 namespace {
 
-// Runs Body inside the folder of S just made or opened; the folder is
-// closed also when Body raises.
-template <class F>
-void InStreamDir(TPropertyStream& S, F&& Body) {
-  try {
-    Body();
-  } catch (...) {
-    S.Close();
-    throw;
-  }
-  S.Close();
-}
-
 // The bytes left of a plain stream, for the checks of stored counts.
 int64_t BrowserBytesLeft(QIODevice& S) { return S.isSequential() ? S.bytesAvailable() : S.size() - S.pos(); }
 
@@ -70,7 +57,7 @@ void FillSource(TGUID& Interface, int32_t& Database, const TGUID& DefaultInterfa
 
 void SaveLink(TPropertyStream& S, const QString& Dir, const TDatasetLinkVariant& L) {
   S.CreateDir(Dir);
-  InStreamDir(S, [&] {
+  InPropertyDir(S, [&] {
     S.WriteString(QStringLiteral("Condition"), L.Condition, QString());
     S.WriteGUID(QStringLiteral("LinkInterfaceID"), L.LinkInterfaceID);
     S.WriteInteger(QStringLiteral("LinkDatabaseID"), L.LinkDatabaseID, -1);
@@ -204,7 +191,7 @@ void TBrowserItem::SaveTo(TPropertyStream& S) const {
   SaveLink(S, QStringLiteral("DefaultLink"), FDefaultLink);
   if (!FMultiLinks.empty()) {
     S.CreateDir(QStringLiteral("MultiLinks"));
-    InStreamDir(S, [&] {
+    InPropertyDir(S, [&] {
       S.WriteInteger(QStringLiteral("Count"), int32_t(FMultiLinks.size()), 0);
       for (size_t i = 0; i < FMultiLinks.size(); ++i)
         SaveLink(S, QStringLiteral("MultiLink_%1").arg(i), FMultiLinks[i]);
@@ -551,7 +538,7 @@ void TCalcFields::SaveTo(TPropertyStream& S) const {
   S.WriteInteger(QStringLiteral("Count"), Count(), 0);
   for (int32_t i = 0; i < Count(); ++i) {
     S.CreateDir(QStringLiteral("CalcField_%1").arg(i));
-    InStreamDir(S, [&] { FItems[size_t(i)]->SaveTo(S); });
+    InPropertyDir(S, [&] { FItems[size_t(i)]->SaveTo(S); });
   }
 }
 
@@ -624,10 +611,10 @@ void TBrowserItems::SaveTo(TPropertyStream& S) const {
   S.WriteInteger(QStringLiteral("Count"), Count(), 0);
   for (int32_t i = 0; i < Count(); ++i) {
     S.CreateDir(QStringLiteral("Item_%1").arg(i));
-    InStreamDir(S, [&] { FItems[size_t(i)]->SaveTo(S); });
+    InPropertyDir(S, [&] { FItems[size_t(i)]->SaveTo(S); });
   }
   S.CreateDir(QStringLiteral("CalcFields"));
-  InStreamDir(S, [&] { FCalcFields.SaveTo(S); });
+  InPropertyDir(S, [&] { FCalcFields.SaveTo(S); });
 }
 
 void TBrowserItems::LoadFrom(TPropertyStream& S, TGUID& DefaultInterfaceID, int32_t DefaultDatabaseID) {
@@ -635,11 +622,11 @@ void TBrowserItems::LoadFrom(TPropertyStream& S, TGUID& DefaultInterfaceID, int3
   const int32_t count = std::min(S.ReadInteger(QStringLiteral("Count"), 0), S.Count());
   for (int32_t i = 0; i < count; ++i) {
     if (!S.OpenDir(QStringLiteral("Item_%1").arg(i))) continue;
-    InStreamDir(S, [&] { Add()->LoadFrom(S, DefaultInterfaceID, DefaultDatabaseID); });
+    InPropertyDir(S, [&] { Add()->LoadFrom(S, DefaultInterfaceID, DefaultDatabaseID); });
   }
   FCalcFields.Clear();
   if (S.OpenDir(QStringLiteral("CalcFields"))) {
-    InStreamDir(S, [&] { FCalcFields.LoadFrom(S); });
+    InPropertyDir(S, [&] { FCalcFields.LoadFrom(S); });
   }
 }
 
