@@ -3,24 +3,15 @@
 // so that Esc can end it without a drop.
 #include "controls/trees/ex_tree_view.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionButton>
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "controls/drawing/drawing.h"
 #include "controls/kit/themes.h"
+#include "controls/trees/ex_tree_view_internal.h"
 #include "core/formatted/formatted_text.h"
 #include "core/images/control_pictures.h"
 #include "core/images/tavex_images.h"
@@ -29,12 +20,13 @@ namespace tavex {
 
 namespace {
 
-constexpr int ExTreeFactorRole = Qt::UserRole + 77;
 constexpr int ExTreeImageRole = Qt::UserRole + 78;
+
 constexpr int ExTreeSelectedImageRole = Qt::UserRole + 79;
+
 constexpr int ExTreeExpandedImageRole = Qt::UserRole + 80;
+
 constexpr int ExTreeStateRole = Qt::UserRole + 81;
-constexpr int32_t ExTreeGripPixels = 7;
 
 int32_t IntRole(const QTreeWidgetItem* Node, int Role) {
   if (!Node) return -1;
@@ -42,23 +34,8 @@ int32_t IntRole(const QTreeWidgetItem* Node, int Role) {
   return v.isValid() ? v.toInt() : -1;
 }
 
-int32_t NodeLevel(const QTreeWidgetItem* Node) {
-  int32_t level = 0;
-  for (const QTreeWidgetItem* p = Node ? Node->parent() : nullptr; p; p = p->parent()) ++level;
-  return level;
-}
-
-QTreeWidgetItem* NextSibling(const QTreeWidgetItem* Node) {
-  const QTreeWidgetItem* holder = Node->parent() ? Node->parent() : Node->treeWidget()->invisibleRootItem();
-  const int i = holder->indexOfChild(const_cast<QTreeWidgetItem*>(Node));
-  return i + 1 < holder->childCount() ? holder->child(i + 1) : nullptr;
-}
-
-bool SameRgb(TColor A, TColor B) { return ColorToRGB(A) == ColorToRGB(B); }
-
 // The node buttons at the end of the strip, drawn at (0, 0) of a 16 x 16 cell.
 void PaintStripPicture(QPainter& P, int32_t Index) { DrawClassicNodeButton(&P, QRect(0, 0, 16, 16), Index % 2 == 1); }
-
 
 bool IsSameOrBelow(const QTreeWidgetItem* Node, const QTreeWidgetItem* Branch) {
   for (const QTreeWidgetItem* n = Node; n; n = n->parent())
@@ -285,7 +262,7 @@ bool TCustomExTreeView::CanDragNode(QTreeWidgetItem*) { return true; }
 
 int32_t TCustomExTreeView::NodeHeightFactor(const QTreeWidgetItem* Node) const {
   if (!Node) return 0;
-  const QVariant v = Node->data(0, ExTreeFactorRole);
+  const QVariant v = Node->data(0, ex_tree_internal::ExTreeFactorRole);
   return v.isValid() ? v.toInt() : 1;
 }
 
@@ -296,8 +273,8 @@ void TCustomExTreeView::RefreshNodeHeight(QTreeWidgetItem* Node) {
   MeasureNode(Node, resizable, factor, lo, hi);
   factor = std::max(1, factor);
   if (resizable && lo <= hi) factor = std::clamp(factor, std::max(1, lo), std::max(1, hi));
-  if (Node->data(0, ExTreeFactorRole).toInt() == factor) return;
-  Node->setData(0, ExTreeFactorRole, factor);
+  if (Node->data(0, ex_tree_internal::ExTreeFactorRole).toInt() == factor) return;
+  Node->setData(0, ex_tree_internal::ExTreeFactorRole, factor);
   Node->setSizeHint(0, QSize(1, factor * RowUnit));
   LayoutChanged();
 }
@@ -440,26 +417,8 @@ void TCustomExTreeView::SetAutoSize(bool Value) {
 
 int32_t TCustomExTreeView::IndentWidth(const QTreeWidgetItem* Node) const {
   const bool root = rootIsDecorated() && (ShowLines || ShowButtons);
-  return (NodeLevel(Node) + (root ? 1 : 0)) * indentation();
+  return (ex_tree_internal::NodeLevel(Node) + (root ? 1 : 0)) * indentation();
 }
-
-namespace {
-
-QSize StatePictureSize(const ui::TImageList* StateImages, const ui::TImageList* Images) {
-  if (StateImages) return QSize(StateImages->Width(), StateImages->Height());
-  if (Images) return QSize(Images->Width(), Images->Height());
-  return QSize(16, 16);
-}
-
-QSize MeasureNodeText(const QFont& Font, const QString& Text, bool Formatted, int32_t Top, int32_t Bottom) {
-  const QString measured = Text.isEmpty() ? QStringLiteral("Gg") : Text;
-  QSize size = Formatted ? TextExtentFormatted(Font, measured, false, Bottom, Top)
-                         : QSize(QFontMetrics(Font).horizontalAdvance(measured), QFontMetrics(Font).height());
-  if (Text.isEmpty()) size.setWidth(0);
-  return size;
-}
-
-}  // namespace
 
 QRect TCustomExTreeView::NodeLabelRect(const QTreeWidgetItem* Node) const {
   if (!Node) return QRect();
@@ -468,7 +427,7 @@ QRect TCustomExTreeView::NodeLabelRect(const QTreeWidgetItem* Node) const {
   const QRect row = visualItemRect(Node);
   if (row.isEmpty()) return QRect();
   const int32_t hs = horizontalScrollBar()->value();
-  const QSize img = StatePictureSize(StateImages, Images);
+  const QSize img = ex_tree_internal::StatePictureSize(StateImages, Images);
   int32_t left = -hs + IndentWidth(Node) + 3;
   const int32_t stateIndex = NodeStateIndex(Node);
   const TTreeDrawOptions opts = self->GetNodeDrawOptions(node);
@@ -477,7 +436,7 @@ QRect TCustomExTreeView::NodeLabelRect(const QTreeWidgetItem* Node) const {
       left += img.width();
   }
   if (Images && NodeImageIndex(Node) >= 0) left += Images->Width();
-  const QSize text = MeasureNodeText(Node->font(0).resolve(font()), Node->text(0), FFormatted, TopIndexOffset,
+  const QSize text = ex_tree_internal::MeasureNodeText(Node->font(0).resolve(font()), Node->text(0), FFormatted, TopIndexOffset,
                                      BottomIndexOffset);
   const int32_t textH = text.height() + 2;
   QRect r(QPoint(left, row.top()), QPoint(left + text.width() + (Node->text(0).isEmpty() ? 5 : 7) - 1, row.bottom()));
@@ -501,7 +460,7 @@ TTreeHitTest TCustomExTreeView::HitTest(const QPoint& Pos) const {
   }
   int32_t l = indentEnd + 3;
   const TTreeDrawOptions opts = self->GetNodeDrawOptions(node);
-  const QSize img = StatePictureSize(StateImages, Images);
+  const QSize img = ex_tree_internal::StatePictureSize(StateImages, Images);
   if ((opts & tdoDrawStateImage) && ((StateImages && NodeStateIndex(node) >= 0) || self->GetNodeState(node) != tnsStandard)) {
     if (Pos.x() >= l && Pos.x() < l + img.width()) return thtOnStateIcon;
     l += img.width();
@@ -513,523 +472,6 @@ TTreeHitTest TCustomExTreeView::HitTest(const QPoint& Pos) const {
   const QRect label = NodeLabelRect(node);
   if (Pos.x() < label.left()) return thtOnIndent;
   return Pos.x() <= label.right() ? thtOnLabel : thtOnRight;
-}
-
-// --- the row painter ---------------------------------------------------------------
-
-void TCustomExTreeView::drawRow(QPainter* Painter, const QStyleOptionViewItem& Option,
-                                const QModelIndex& Index) const {
-  auto* self = const_cast<TCustomExTreeView*>(this);
-  QTreeWidgetItem* node = itemFromIndex(Index);
-  if (!node) return;
-  if (!FRichMode) {
-    const TColor back = self->GetNodeBackground(node);
-    if (back != FromQColor(palette().color(QPalette::Base))) Painter->fillRect(Option.rect, ToQColor(back));
-    QTreeWidget::drawRow(Painter, Option, Index);
-    return;
-  }
-  TCustomDrawState state = 0;
-  if (node->isSelected()) state |= cdsSelected;
-  if (node->isSelected() && hasFocus()) state |= cdsFocused;
-  if (HotTrack && !FResizeNode && viewport()->underMouse() && itemAt(viewport()->mapFromGlobal(QCursor::pos())) == node)
-    state |= cdsHot;
-  self->PaintRow(Painter, node, QRect(0, Option.rect.top(), viewport()->width(), Option.rect.height()), state);
-}
-
-void TCustomExTreeView::PaintRow(QPainter* Painter, QTreeWidgetItem* Node, const QRect& RowRect,
-                                 TCustomDrawState State) {
-  // 1-2: nothing while locked; scrolled rows re-place what sits on them.
-  if (FDrawLock > 0 || RowRect.isEmpty()) return;
-  const int32_t hs = horizontalScrollBar()->value();
-  const QPoint offset(hs, verticalScrollBar()->value());
-  if (offset != FLastOffset) {
-    FLastOffset = offset;
-    QMetaObject::invokeMethod(this, [this] { LayoutChanged(); }, Qt::QueuedConnection);
-  }
-  // 3-6
-  const int32_t indentWidth = IndentWidth(Node);
-  const int32_t indent = indentation();
-  if (FPermanentSelection) {
-    if (State & cdsSelected) State |= cdsFocused;
-  } else if (!hasFocus() && HideSelection) {
-    State &= ~(cdsSelected | cdsFocused);
-  }
-  // 7-8
-  const TTreeDrawOptions opts = GetNodeDrawOptions(Node);
-  FRowFont = Node->font(0).resolve(font());
-  DoBeforeDrawNode(Node);
-  const bool en = IsNodeEnabled(Node, false);
-  const bool enIcon = IsNodeEnabled(Node, true);
-  if (!en) State |= cdsDisabled;
-  const bool keyed = IsNodeKeyed(Node);
-  // 9
-  const int32_t W = RowRect.width(), H = RowRect.height();
-  const QRect R(QPoint(-hs, 0), QPoint(W - 1, H - 1));
-  const QSize img = StatePictureSize(StateImages, Images);
-  const int32_t imgTop = NodeTopAlign ? 0 : (H - img.height()) / 2;
-  QRect TR = NodeLabelRect(Node).translated(-RowRect.left(), -RowRect.top());
-  TR.setTop(0);
-  TR.setBottom(H - 1);
-  // 10-11
-  const TColor color = FromQColor(palette().color(QPalette::Base));
-  const TColor back = GetNodeBackground(Node);
-  QTreeWidgetItem* next = itemBelow(Node);
-  const TTreeDrawOptions nextOpts = next ? GetNodeDrawOptions(next) : DefaultTreeDrawOptions;
-  const TColor nextBack = next ? GetNodeBackground(next) : color;
-  const bool noGrid = opts & tdoNoGridLines;
-  const bool nextNoGrid = !next || (nextOpts & tdoNoGridLines);
-  const bool isShort = noGrid || SameRgb(back, color) || (opts & tdoShortBackground);
-  const bool nextShort = nextNoGrid || SameRgb(nextBack, color) || (nextOpts & tdoShortBackground);
-  // 12 is part of NodeLabelRect (the room of the state picture).
-  QImage bitmap(W, H, QImage::Format_RGB32);
-  QPainter canvas(&bitmap);
-  canvas.setFont(FRowFont);
-  FPaintCanvas = &canvas;
-  // 13
-  QRect T2 = TR;
-  bool scratch = false;
-  DoBeforeDrawNodeText(Node, &canvas, T2, scratch);
-  // 14: background
-  if (FOffice11)
-    FillGradient(&canvas, MixColors(color, back, 1, 1), back, 1, QRect(0, 0, W, H - 1));
-  else
-    canvas.fillRect(QRect(0, 0, W, H - 1), ToQColor(back));
-  canvas.fillRect(QRect(0, H - 1, W, 1), ToQColor(color));
-  if (isShort) {
-    if (T2.left() > 0) canvas.fillRect(QRect(0, 0, T2.left(), H - 1), ToQColor(color));
-    if ((opts & tdoDelimitBackground) && !SameRgb(back, color)) {
-      canvas.setPen(ToQColor(clSilver));
-      canvas.drawLine(T2.left() - 1, 0, T2.left() - 1, H - 1);
-    }
-  }
-  // 15-16: the tree's own dotted lines
-  const int32_t yMid = NodeTopAlign ? 7 : (H - 1) / 2;
-  if (ShowLines) {
-    int32_t l = R.left() + indentWidth + 3;
-    for (QTreeWidgetItem* n = Node; n; n = n->parent()) {
-      if (!n->parent() && !rootIsDecorated()) break;
-      const int32_t x = l - indent + 8;
-      QTreeWidgetItem* sibling = NextSibling(n);
-      if (n == Node) {
-        if (opts & tdoDrawHorzLine) DrawDottedLine(&canvas, x, yMid, l, yMid, clDefault);
-        const QTreeWidgetItem* holder = n->parent() ? n->parent() : invisibleRootItem();
-        const bool above = n->parent() || holder->indexOfChild(n) > 0;
-        const bool below = sibling != nullptr;
-        if (above && below)
-          DrawDottedLine(&canvas, x, 0, x, H, clDefault);
-        else if (above)
-          DrawDottedLine(&canvas, x, 0, x, yMid, clDefault);
-        else if (below)
-          DrawDottedLine(&canvas, x, yMid, x, H, clDefault);
-      } else if ((opts & tdoDrawVertLines) && sibling) {
-        DrawDottedLine(&canvas, x, 0, x, H, clDefault);
-      }
-      l -= indent;
-    }
-  }
-  // 17: the node button
-  if (ShowButtons && !(opts & tdoDisableCollapse)) {
-    QRect b(R.left() + indentWidth - indent, 0, 24, H - 2);
-    if (NodeTopAlign) b = QRect(b.left(), yMid - 7, 24, 15);
-    if (Node->childCount() > 0)
-      DrawNodeButton(&canvas, b, Node->isExpanded());
-    else if (opts & tdoForceExpand)
-      DrawNodeButton(&canvas, b, false);
-  }
-  // 18-19: the state picture
-  int32_t L = R.left() + indentWidth + 3;
-  const int32_t stateIndex = NodeStateIndex(Node);
-  if (opts & tdoDrawStateImage) {
-    int32_t s = GetNodeState(Node);
-    if (s != tnsStandard) {
-      if (!enIcon && (s % 2) == 1) ++s;
-      const bool hot = Node == FHotStateNode;
-      if (UseVisualStyles()) {
-        const QRect box = ThemedStatePictureRect(L, H, img, TTreeNodeState(s));
-        const int32_t kind = (s - 1) % 10;  // 0/1 checked, 2/3 unchecked, 4/5 mixed, 6/7 radio on, 8/9 radio off
-        QStyleOptionButton o;
-        o.initFrom(this);
-        o.rect = box;
-        o.state = QStyle::State_Enabled;
-        if (kind % 2 == 1) o.state &= ~QStyle::State_Enabled;
-        if (hot && kind % 2 == 0) o.state |= QStyle::State_MouseOver;
-        const int32_t what = kind / 2;
-        o.state |= what == 0 || what == 3 ? QStyle::State_On : what == 2 ? QStyle::State_NoChange : QStyle::State_Off;
-        style()->drawPrimitive(what >= 3 ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &o,
-                               &canvas, this);
-      } else if (hot && (s % 2) == 1) {
-        // The classic picture under the mouse is tinted with the highlight.
-        QImage face = GetTreeImageList()->Image(TreeStatePicture(TTreeNodeState(s)))
-                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter tint(&face);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        QColor glow = palette().color(QPalette::Highlight);
-        glow.setAlpha(80);
-        tint.fillRect(face.rect(), glow);
-        tint.end();
-        canvas.drawImage(L, imgTop, face);
-      } else {
-        DrawImageForState(&canvas, L, imgTop, enIcon ? 1 : 0, TreeStatePicture(TTreeNodeState(s)), GetTreeImageList());
-      }
-      L += img.width();
-    } else if (StateImages && stateIndex >= 0) {
-      DrawImageForState(&canvas, L, NodeTopAlign ? 0 : (H - StateImages->Height()) / 2,
-                        enIcon && !IsStateImageDisabled(Node) ? 1 : 0, stateIndex, StateImages);
-      L += StateImages->Width();
-    }
-  }
-  // 20: the node image
-  if (opts & tdoDrawImage) {
-    int32_t i = -1;
-    if (Node->isExpanded() && Node->childCount() > 0) {
-      if (NodeExpandedImageIndex(Node) > 0)
-        i = NodeExpandedImageIndex(Node);
-      else if (NodeImageIndex(Node) == 476)
-        i = 477;
-    }
-    if (i < 0) i = (State & cdsSelected) ? NodeSelectedIndex(Node) : NodeImageIndex(Node);
-    AdjustImageIndex(Node, i);
-    if (Images && i >= 0) DrawImageForState(&canvas, L, imgTop, en ? 1 : 0, i, Images);
-  }
-  // 21: the grip of a resizable row
-  if (opts & (tdoDrawImage | tdoDrawResizeLine)) {
-    bool resizable = false;
-    int32_t factor = 1, lo = 1, hi = 1;
-    MeasureNode(Node, resizable, factor, lo, hi);
-    if (resizable && factor >= 2) {
-      canvas.setPen(ToQColor(TreeLineColor));
-      canvas.setBrush(Qt::NoBrush);
-      canvas.drawRect(QRect(QPoint(TR.left() - indent, H - 4), QPoint(R.right(), H - 2)));
-    }
-  }
-  // 22: text colours
-  QFont textFont = FRowFont;
-  bool selFrame = false;
-  QColor brush, pen;
-  bool clearBrush = false;
-  if ((State & cdsFocused) || (FDropTargetNode == Node && Node)) {
-    brush = ToQColor(clHighlight);
-    pen = ToQColor(clHighlightText);
-    if (!en) {
-      selFrame = true;
-      brush = ToQColor(MixColors(clHighlight, back, 1, 1));
-    }
-  } else if (State & cdsSelected) {
-    brush = ToQColor(MixColors(clHighlight, clBtnFace, 1, 1));
-    pen = ToQColor(!en ? clGrayText : keyed ? clBlue : clWindowText);
-  } else {
-    brush = ToQColor(back);
-    pen = ToQColor(!en ? clGrayText : keyed ? clBlue : clWindowText);
-    clearBrush = true;
-  }
-  textFont.setUnderline((State & cdsHot) != 0);
-  canvas.setFont(textFont);
-  // 23: the text and its rectangle
-  const QString text = GetNodeDrawedText(Node, State);
-  const QSize extent = MeasureNodeText(textFont, text, FFormatted, TopIndexOffset, BottomIndexOffset);
-  const int32_t textH = extent.height() + 2;
-  TR.setRight(TR.left() + (text.isEmpty() ? 5 : extent.width() + 7) - 1);
-  if (TR.height() > textH) {
-    TR.setTop(NodeTopAlign ? 7 - textH / 2 : (TR.top() + TR.bottom() + 1 - textH) / 2);
-    TR.setHeight(textH);
-  }
-  // 24
-  const bool labelEditing = state() == QAbstractItemView::EditingState && currentItem() == Node;
-  if ((opts & tdoDrawText) && !labelEditing) {
-    QRect t3 = TR;
-    bool ellipsis = false;
-    DoBeforeDrawNodeText(Node, &canvas, t3, ellipsis);
-    if (!clearBrush) canvas.fillRect(t3, brush);
-    canvas.setPen(pen);
-    if (FFormatted) {
-      if (clearBrush) canvas.fillRect(t3, brush);
-      DrawFormattedText(canvas, text, t3.translated(2, 1), BottomIndexOffset, TopIndexOffset, &textFont, false, true,
-                        ellipsis);
-    } else {
-      const QFontMetrics fm(textFont);
-      canvas.save();
-      canvas.setClipRect(t3);
-      const int32_t y = t3.top() + (t3.height() - fm.height()) / 2 + fm.ascent();
-      canvas.drawText(t3.left() + 2, y, ellipsis ? fm.elidedText(text, Qt::ElideRight, t3.width() - 2) : text);
-      canvas.restore();
-    }
-    DoAfterDrawNodeText(Node, &canvas, TR, State);
-  }
-  // 25-26: the grid line
-  textFont.setUnderline(false);
-  canvas.setFont(textFont);
-  const int32_t gridLeft = isShort ? TR.left() : 0;
-  if (FGridLines && gridLeft < W) {
-    int32_t x0 = 0;
-    if (nextShort) {
-      x0 = gridLeft;
-      if (next) {
-        QRect nr = NodeLabelRect(next);
-        nr.translate(0, -nr.top());
-        DoBeforeDrawNodeText(next, &canvas, nr, scratch);
-        if (SameRgb(back, color) && !SameRgb(nextBack, color)) nr.setLeft(nr.left() - 1);
-        if ((nr.left() < x0 && !nextNoGrid) || noGrid) x0 = nr.left();
-      }
-    }
-    if (!(noGrid && nextNoGrid)) {
-      canvas.setPen(ToQColor(clSilver));
-      canvas.drawLine(x0, H - 1, W, H - 1);
-    }
-  }
-  // 27: the area of the descendants
-  canvas.setFont(FRowFont);
-  if (opts & tdoDrawCustomArea) DrawCustomArea(&canvas, R, Node, State);
-  // 28: the focus rectangle
-  if (!labelEditing && (State & cdsFocused)) {
-    QRect f = TR;
-    DoBeforeDrawFocusRect(Node, f);
-    if (f.left() < f.right()) {
-      if (selFrame) {
-        canvas.setPen(ToQColor(clHighlight));
-        canvas.setBrush(Qt::NoBrush);
-        canvas.drawRect(f.adjusted(0, 0, -1, -1));
-      }
-      // Dotted as the platform draws it, in the inverse of the text's background.
-      const QColor dot(255 - brush.red(), 255 - brush.green(), 255 - brush.blue());
-      for (int32_t x = f.left(); x <= f.right(); ++x) {
-        if (((x + f.top()) & 1) == 0) canvas.fillRect(x, f.top(), 1, 1, dot);
-        if (((x + f.bottom()) & 1) == 0) canvas.fillRect(x, f.bottom(), 1, 1, dot);
-      }
-      for (int32_t y = f.top() + 1; y < f.bottom(); ++y) {
-        if (((f.left() + y) & 1) == 0) canvas.fillRect(f.left(), y, 1, 1, dot);
-        if (((f.right() + y) & 1) == 0) canvas.fillRect(f.right(), y, 1, 1, dot);
-      }
-    }
-  }
-  // 29-30
-  if (OnDrawNode) OnDrawNode(this, &canvas, R, TR, Node, State);
-  FPaintCanvas = nullptr;
-  canvas.end();
-  Painter->drawImage(RowRect.topLeft(), bitmap);
-  FRowFont = font();
-}
-
-bool TCustomExTreeView::GripHit(QTreeWidgetItem* Node, const QPoint& Pos) {
-  if (!Node) return false;
-  bool resizable = false;
-  int32_t factor = 1, lo = 1, hi = 1;
-  MeasureNode(Node, resizable, factor, lo, hi);
-  const QRect r = visualItemRect(Node);
-  return resizable && lo < hi && Pos.y() > r.bottom() - ExTreeGripPixels && Pos.y() <= r.bottom();
-}
-
-QTreeWidgetItem* TCustomExTreeView::TrackMouseRow(int32_t X, int32_t Y) {
-  QTreeWidgetItem* node = Y < 0 ? nullptr : itemAt(X, Y);
-  QTreeWidgetItem* before = FLastMouseY < 0 ? nullptr : itemAt(X, FLastMouseY);
-  if (node != before && !FResizeNode) {
-    // Only the two rows concerned are repainted (hot check boxes).
-    if (node) viewport()->update(visualItemRect(node));
-    if (before) viewport()->update(visualItemRect(before));
-  }
-  // The check box under the mouse is hot: its row is repainted also when the
-  // mouse moves onto it or off it within the row.
-  QTreeWidgetItem* hot = nullptr;
-  if (node && !FResizeNode) {
-    const TTreeHitTest hit = HitTest(QPoint(X, Y));
-    if (hit == thtOnStateIcon || hit == thtOnIcon) hot = node;
-  }
-  if (hot != FHotStateNode) {
-    if (FHotStateNode) viewport()->update(visualItemRect(FHotStateNode));
-    if (hot) viewport()->update(visualItemRect(hot));
-    FHotStateNode = hot;
-  }
-  FLastMouseY = Y;
-  return node;
-}
-
-bool TCustomExTreeView::viewportEvent(QEvent* Event) {
-  if (Event->type() == QEvent::Leave && FHotStateNode) {
-    viewport()->update(visualItemRect(FHotStateNode));
-    FHotStateNode = nullptr;
-  }
-  return QTreeWidget::viewportEvent(Event);
-}
-
-void TCustomExTreeView::UpdateCursor(const QPoint& Pos, Qt::MouseButtons Buttons) {
-  if (!(Buttons & Qt::LeftButton) && GripHit(itemAt(Pos), Pos)) {
-    viewport()->setCursor(Qt::SizeVerCursor);
-    return;
-  }
-  if (const std::optional<QCursor> c = GetCursorAt(Pos.x(), Pos.y()))
-    viewport()->setCursor(*c);
-  else
-    viewport()->unsetCursor();
-}
-
-void TCustomExTreeView::mousePressEvent(QMouseEvent* Event) {
-  const QPoint p = Event->position().toPoint();
-  const TTreeHitTest ht = HitTest(p);
-  QTreeWidgetItem* node = itemAt(p);
-  if (RightClickSelect && Event->button() == Qt::RightButton) setCurrentItem(node);
-  // A childless node that makes its children on demand: a click on its button.
-  if (node && Event->button() == Qt::LeftButton && node->childCount() == 0 &&
-      (GetNodeDrawOptions(node) & tdoForceExpand)) {
-    const int32_t bx = NodeLevel(node) * indentation() - horizontalScrollBar()->value();
-    if (p.x() >= bx + 4 && p.x() <= bx + 18) {
-      ExpandOnDemand(node);
-      Event->accept();
-      return;
-    }
-  }
-  const bool onRow = ht == thtOnStateIcon || ht == thtOnIcon || ht == thtOnLabel || ht == thtOnRight;
-  if (node && onRow && Event->button() == Qt::LeftButton && GripHit(node, p)) {
-    FResizeNode = node;
-    FResizeStartY = visualItemRect(node).top();
-    FResizeHeight = 0;
-    Event->accept();
-    return;
-  }
-  FPressNode = Event->button() == Qt::LeftButton && (ht == thtOnIcon || ht == thtOnLabel || ht == thtOnRight)
-                   ? node
-                   : nullptr;
-  FPressPos = p;
-  if (Event->button() == Qt::LeftButton && RowSelect && node && currentItem() != node) {
-    BeforeClickSelect(Event->button(), Event->modifiers(), p.x(), p.y());
-    setCurrentItem(node);
-  }
-  QTreeWidget::mousePressEvent(Event);
-}
-
-void TCustomExTreeView::mouseDoubleClickEvent(QMouseEvent* Event) {
-  const QPoint p = Event->position().toPoint();
-  QTreeWidgetItem* node = itemAt(p);
-  const TTreeHitTest ht = HitTest(p);
-  if (node) {
-    if (ExpandByDblClick && node->childCount() > 0 && ht == thtOnLabel) {
-      node->setExpanded(!node->isExpanded());
-      QTreeWidget::mouseDoubleClickEvent(Event);
-      return;
-    }
-    if (ht == thtOnButton || ht == thtOnIndent || ht == thtOnStateIcon || p.x() < 0) {
-      // A quick second click on a button or a check box is a second click.
-      QMouseEvent press(QEvent::MouseButtonPress, Event->position(), Event->globalPosition(), Event->button(),
-                        Event->buttons(), Event->modifiers());
-      mousePressEvent(&press);
-      return;
-    }
-  }
-  if (ExpandByDblClick) {
-    QTreeWidget::mouseDoubleClickEvent(Event);
-    return;
-  }
-  QMouseEvent press(QEvent::MouseButtonPress, Event->position(), Event->globalPosition(), Event->button(),
-                    Event->buttons(), Event->modifiers());
-  mousePressEvent(&press);
-}
-
-void TCustomExTreeView::mouseMoveEvent(QMouseEvent* Event) {
-  const QPoint p = Event->position().toPoint();
-  TrackMouseRow(p.x(), p.y());
-  if (FResizeNode) {
-    // The new height follows the mouse as a band; the row changes at the release.
-    bool resizable = false;
-    int32_t factor = 1, lo = 1, hi = 1;
-    MeasureNode(FResizeNode, resizable, factor, lo, hi);
-    int32_t n = int32_t(std::nearbyint(double(p.y() - FResizeStartY) / RowUnit));
-    n = std::max({n, 1, lo});
-    n = std::min(n, std::max(1, hi));
-    if (n != FResizeHeight) {
-      FResizeHeight = n;
-      const int32_t y0 = RowUnit * n + FResizeStartY - 1;
-      int32_t left = NodeLabelRect(FResizeNode).left();
-      if (!(GetNodeDrawOptions(FResizeNode) & tdoDrawImage)) left -= indentation();
-      if (!FResizeBand) {
-        FResizeBand = new QWidget(viewport());
-        FResizeBand->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        FResizeBand->setAutoFillBackground(true);
-        QPalette palette = FResizeBand->palette();
-        palette.setColor(QPalette::Window, ToQColor(clSilver));
-        FResizeBand->setPalette(palette);
-      }
-      FResizeBand->setGeometry(QRect(QPoint(std::max(0, left), y0 - 3), QPoint(viewport()->width() - 1, y0)));
-      FResizeBand->show();
-      FResizeBand->raise();
-    }
-    return;
-  }
-  if (FDragging) {
-    // Beyond the tree the node goes on as a platform drag to other controls.
-    if (!viewport()->rect().contains(p) && FDragNode) {
-      DragOut();
-      return;
-    }
-    DragOver(this, p.x(), p.y());
-    viewport()->setCursor(DragCursorShape());
-    return;
-  }
-  if ((Event->buttons() & Qt::LeftButton) && FPressNode &&
-      (p - FPressPos).manhattanLength() >= QApplication::startDragDistance() && CanDragNode(FPressNode)) {
-    StartDragNode(FPressNode);
-    DragOver(this, p.x(), p.y());
-    viewport()->setCursor(DragCursorShape());
-    return;
-  }
-  UpdateCursor(p, Event->buttons());
-  QTreeWidget::mouseMoveEvent(Event);
-  if (FollowMouse)
-    if (QTreeWidgetItem* node = itemAt(p); node && node != currentItem()) setCurrentItem(node);
-}
-
-void TCustomExTreeView::mouseReleaseEvent(QMouseEvent* Event) {
-  FPressNode = nullptr;
-  if (FResizeNode) {
-    QTreeWidgetItem* node = FResizeNode;
-    FResizeNode = nullptr;
-    delete FResizeBand;
-    FResizeBand = nullptr;
-    if (FResizeHeight > 0 && FResizeHeight != NodeHeightFactor(node)) {
-      DoNodeResize(node, FResizeHeight);
-      node->setData(0, ExTreeFactorRole, FResizeHeight);
-      node->setSizeHint(0, QSize(1, FResizeHeight * RowUnit));
-      LayoutChanged();
-    }
-    FResizeHeight = 0;
-    Event->accept();
-    return;
-  }
-  if (FDragging) {
-    const QPoint p = Event->position().toPoint();
-    DragDrop(this, p.x(), p.y());
-    EndDrag();
-    Event->accept();
-    return;
-  }
-  QTreeWidget::mouseReleaseEvent(Event);
-}
-
-void TCustomExTreeView::keyPressEvent(QKeyEvent* Event) {
-  if (FDragging && Event->key() == Qt::Key_Escape) {
-    // A cancelled drag drops nothing and moves nothing.
-    EndDrag();
-    Event->accept();
-    return;
-  }
-  QTreeWidgetItem* selected = currentItem();
-  if (Event->key() == Qt::Key_Left && Event->modifiers() == Qt::NoModifier) {
-    QTreeWidget::keyPressEvent(Event);
-    // A node that stays open (its collapse was refused) hands on to its parent.
-    if (selected && currentItem() == selected && selected->isExpanded() && selected->parent())
-      setCurrentItem(selected->parent());
-    return;
-  }
-  if (Event->key() == Qt::Key_Right && selected && selected->childCount() == 0 &&
-      (GetNodeDrawOptions(selected) & tdoForceExpand)) {
-    ExpandOnDemand(selected);
-    Event->accept();
-    return;
-  }
-  if (Event->key() == Qt::Key_F11 && (Event->modifiers() & Qt::AltModifier)) {
-    // The form's own key: handed on to the window that holds the tree.
-    if (QWidget* w = window(); w && w != this) QApplication::sendEvent(w, Event);
-    Event->accept();
-    return;
-  }
-  QTreeWidget::keyPressEvent(Event);
 }
 
 void TCustomExTreeView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
@@ -1056,7 +498,7 @@ void TCustomExTreeView::CalcAutoSize(bool OnlyVisible, QSize& Size) {
     QTreeWidgetItem* node = *it;
     if (OnlyVisible && HasCollapsedAncestor(node)) continue;
     const QFontMetrics fm(node->font(0).resolve(font()));
-    int32_t w = NodeLevel(node) * indentation() + std::max(GetNodeWidth(node), fm.horizontalAdvance(node->text(0)) + 5);
+    int32_t w = ex_tree_internal::NodeLevel(node) * indentation() + std::max(GetNodeWidth(node), fm.horizontalAdvance(node->text(0)) + 5);
     if (Images) w += Images->Width() + 4;
     if (StateImages && NodeStateIndex(node) >= 0) w += StateImages->Width() + 4;
     width = std::max(width, w);
@@ -1129,252 +571,6 @@ void TCustomExTreeView::rowsAboutToBeRemoved(const QModelIndex& Parent, int Star
   if (holder && (FDragNode || FDragDestNode || FResizeNode || FPressNode || FDragInsertLineNode || FDropTargetNode))
     for (int i = Start; i <= End && i < holder->childCount(); ++i) NodeAboutToGo(holder->child(i));
   QTreeWidget::rowsAboutToBeRemoved(Parent, Start, End);
-}
-
-// --- drag and drop ------------------------------------------------------------
-
-Qt::CursorShape TCustomExTreeView::DragCursorShape() const {
-  if (!FDragDestNode) return Qt::ForbiddenCursor;
-  if (FDragDestNode == FDragNode) return Qt::ArrowCursor;
-  return Qt::DragMoveCursor;
-}
-
-void TCustomExTreeView::StartDragNode(QTreeWidgetItem* Node) {
-  FDragNode = Node;
-  FDragging = true;
-  FDragDestNode = nullptr;
-}
-
-QString TCustomExTreeView::NodeMimeType() { return QStringLiteral("application/x-tavex-tree-node"); }
-
-QMimeData* TCustomExTreeView::NodeDragData(QTreeWidgetItem* Node) {
-  auto* data = new QMimeData;
-  QStringList path;
-  for (QTreeWidgetItem* n = Node; n; n = n->parent()) {
-    QTreeWidgetItem* holder = n->parent() ? n->parent() : invisibleRootItem();
-    path.prepend(QString::number(holder->indexOfChild(n)));
-  }
-  data->setData(NodeMimeType(), path.join(QLatin1Char('/')).toUtf8());
-  data->setText(Node->text(0));
-  return data;
-}
-
-QTreeWidgetItem* TCustomExTreeView::NodeFromPath(const QString& Path) const {
-  QTreeWidgetItem* node = invisibleRootItem();
-  const QStringList parts = Path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  if (parts.isEmpty()) return nullptr;
-  for (const QString& part : parts) {
-    bool ok = false;
-    const int i = part.toInt(&ok);
-    if (!ok || i < 0 || i >= node->childCount()) return nullptr;
-    node = node->child(i);
-  }
-  return node;
-}
-
-QPixmap TCustomExTreeView::NodeDragImage(QTreeWidgetItem* Node) {
-  const int32_t image = NodeImageIndex(Node);
-  const bool pictured = Images && image >= 0 && image < Images->Count();
-  const QString text = Node->text(0);
-  const QFontMetrics metrics(font());
-  const int32_t left = pictured ? 18 : 0;
-  QPixmap pixmap(std::max(16, left + metrics.horizontalAdvance(text) + 4), std::max(16, metrics.height()));
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  if (pictured) Images->Draw(painter, 0, (pixmap.height() - 16) / 2, image);
-  painter.setFont(font());
-  painter.setPen(palette().color(QPalette::Text));
-  painter.drawText(QRect(left, 0, pixmap.width() - left, pixmap.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
-  return pixmap;
-}
-
-Qt::DropAction TCustomExTreeView::ExecNodeDrag(QDrag* Drag) {
-  return Drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-}
-
-// The own drag ends at the tree's edge: the line and the target go, and the
-// node travels on in a platform drag whose source is the tree. A drop back
-// on the tree comes in through dropEvent like any other; once the platform
-// drag is over (dropped or cancelled), the drag has ended here too.
-void TCustomExTreeView::DragOut() {
-  QTreeWidgetItem* node = FDragNode;
-  SetDragInsertLine(nullptr, nddBefore);
-  if (FDropTargetNode) {
-    FDropTargetNode = nullptr;
-    viewport()->update();
-  }
-  FDragDestNode = nullptr;
-  FDragging = false;
-  FPressNode = nullptr;
-  viewport()->unsetCursor();
-  QPointer<TCustomExTreeView> self(this);
-  auto* drag = new QDrag(this);
-  drag->setMimeData(NodeDragData(node));
-  const QPixmap image = NodeDragImage(node);
-  drag->setPixmap(image);
-  drag->setHotSpot(QPoint(-8, image.height() / 2));
-  ExecNodeDrag(drag);
-  if (!self) return;
-  drag->deleteLater();
-  EndDrag();
-}
-
-void TCustomExTreeView::ValidateDragNode(int32_t X, int32_t Y, QTreeWidgetItem*& DestNode,
-                                         TNodeDragDestination& Destination) {
-  if (OnDragNodeValidate)
-    OnDragNodeValidate(this, X, Y, DestNode, Destination);
-  else
-    DefaultValidateDragNode(X, Y, DestNode, Destination);
-}
-
-void TCustomExTreeView::DefaultValidateDragNode(int32_t, int32_t, QTreeWidgetItem*& DestNode,
-                                                TNodeDragDestination& Destination) {
-  if (!FDragNode) return;
-  if (DragSameLevel && DestNode && DestNode->parent() != FDragNode->parent()) {
-    DestNode = nullptr;
-    Destination = nddAfter;
-  }
-}
-
-void TCustomExTreeView::DoDragNodeComplete(int32_t X, int32_t Y, QTreeWidgetItem* DestNode,
-                                           TNodeDragDestination Destination) {
-  if (OnDragNodeComplete) OnDragNodeComplete(this, X, Y, DestNode, Destination);
-}
-
-bool TCustomExTreeView::DragOver(QObject* Source, int32_t X, int32_t Y) {
-  FDragDestNode = itemAt(X, Y);
-  if (FDragDestNode) {
-    const QRect r = visualItemRect(FDragDestNode);
-    FDragDestDestination = (r.top() + r.bottom() + 1) / 2 < Y ? nddAfter : nddBefore;
-    ValidateDragNode(X, Y, FDragDestNode, FDragDestDestination);
-  } else {
-    FDragDestDestination = nddBefore;
-  }
-  bool accept = FDragDestNode != nullptr;
-  if (DragInsertLine) SetDragInsertLine(FDragDestNode, FDragDestDestination);
-  if (OnDragOver) OnDragOver(this, Source, X, Y, accept);
-  if (accept) {
-    // A drop from elsewhere brings the tree's window to the front.
-    if (QWidget* w = window(); w && Source != this && !w->isActiveWindow()) w->raise();
-  } else {
-    FDragDestNode = nullptr;
-  }
-  if (!DragInsertLine && ShowDropTarget && FDropTargetNode != FDragDestNode) {
-    FDropTargetNode = FDragDestNode;
-    viewport()->update();
-  }
-  return accept;
-}
-
-void TCustomExTreeView::DragDrop(QObject* Source, int32_t X, int32_t Y) {
-  QTreeWidgetItem* node = itemAt(X, Y);
-  TNodeDragDestination destination = nddBefore;
-  if (node) {
-    const QRect r = visualItemRect(node);
-    destination = (r.top() + r.bottom() + 1) / 2 < Y ? nddAfter : nddBefore;
-    ValidateDragNode(X, Y, node, destination);
-  }
-  if (node) DoDragNodeComplete(X, Y, node, destination);
-  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
-}
-
-// Drops from other controls (or a QDrag of this tree) come through Qt's drag
-// events; the source is the widget that started the drag, if any.
-void TCustomExTreeView::dragEnterEvent(QDragEnterEvent* Event) {
-  const QPoint p = Event->position().toPoint();
-  if (DragOver(Event->source(), p.x(), p.y()))
-    Event->acceptProposedAction();
-  else
-    Event->accept();  // later moves may find a target
-}
-
-void TCustomExTreeView::dragMoveEvent(QDragMoveEvent* Event) {
-  const QPoint p = Event->position().toPoint();
-  if (DragOver(Event->source(), p.x(), p.y()))
-    Event->acceptProposedAction();
-  else
-    Event->ignore();
-}
-
-void TCustomExTreeView::dragLeaveEvent(QDragLeaveEvent* Event) {
-  SetDragInsertLine(nullptr, nddBefore);
-  FDragDestNode = nullptr;
-  if (FDropTargetNode) {
-    FDropTargetNode = nullptr;
-    viewport()->update();
-  }
-  Event->accept();
-}
-
-void TCustomExTreeView::dropEvent(QDropEvent* Event) {
-  const QPoint p = Event->position().toPoint();
-  QObject* source = Event->source();
-  SetDragInsertLine(nullptr, nddBefore);
-  if (FDropTargetNode) {
-    FDropTargetNode = nullptr;
-    viewport()->update();
-  }
-  DragDrop(source, p.x(), p.y());
-  FDragDestNode = nullptr;
-  Event->acceptProposedAction();
-}
-
-void TCustomExTreeView::EndDrag() {
-  SetDragInsertLine(nullptr, nddBefore);
-  if (FDropTargetNode) {
-    FDropTargetNode = nullptr;
-    viewport()->update();
-  }
-  FDragging = false;
-  FDragNode = nullptr;
-  FDragDestNode = nullptr;
-  viewport()->unsetCursor();
-}
-
-bool TCustomExTreeView::HasCollapsedAncestor(const QTreeWidgetItem* Node) const {
-  for (const QTreeWidgetItem* p = Node ? Node->parent() : nullptr; p; p = p->parent())
-    if (!p->isExpanded()) return true;
-  return false;
-}
-
-QRect TCustomExTreeView::DisplayRectWithChildren(QTreeWidgetItem* Node) const {
-  QRect r = visualItemRect(Node);
-  r.setLeft(0);
-  r.setRight(viewport()->width() - 1);
-  QTreeWidgetItem* holder = Node->parent() ? Node->parent() : invisibleRootItem();
-  const int index = holder->indexOfChild(Node);
-  if (index + 1 < holder->childCount()) {
-    const QRect next = visualItemRect(holder->child(index + 1));
-    if (!next.isEmpty()) {
-      r.setBottom(next.top() - 1);
-      return r;
-    }
-  }
-  QTreeWidgetItem* last = Node;
-  while (last->childCount() > 0 && last->isExpanded()) last = last->child(last->childCount() - 1);
-  r.setBottom(visualItemRect(last).bottom());
-  return r;
-}
-
-void TCustomExTreeView::SetDragInsertLine(QTreeWidgetItem* DestNode, TNodeDragDestination Destination) {
-  if (HasCollapsedAncestor(DestNode)) DestNode = nullptr;
-  if (DestNode == FDragInsertLineNode && Destination == FDragInsertLineDestination && (DestNode || !FDragDestWindow))
-    return;
-  FDragInsertLineNode = DestNode;
-  FDragInsertLineDestination = Destination;
-  if (!DestNode) {
-    TDragDestWindow* w = FDragDestWindow;
-    FDragDestWindow = nullptr;
-    delete w;
-    return;
-  }
-  if (!FDragDestWindow) FDragDestWindow = new TDragDestWindow(this);
-  const QRect row = visualItemRect(DestNode);
-  const int32_t y = Destination == nddBefore ? row.top() : DisplayRectWithChildren(DestNode).bottom() + 1;
-  FDragDestWindow->setGeometry(0, y - 7, viewport()->width(), 14);
-  FDragDestWindow->raise();
-  FDragDestWindow->show();
-  FDragDestWindow->update();
 }
 
 }  // namespace tavex

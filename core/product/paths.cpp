@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/system/ansi_codec.h"
 #include "platform/system/environment.h"
 
 namespace tavex {
@@ -147,9 +148,7 @@ QString DecodeWordList(const QByteArray& bytes) {
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
-  QStringDecoder cp1251("windows-1251");
-  if (cp1251.isValid()) return cp1251.decode(bytes);
-  return QString::fromLatin1(bytes);
+  return AnsiToString(bytes);
 }
 
 void FillWordList(TWordList& list, const QString& fileName) {

@@ -60,13 +60,7 @@ void InDir(TPropertyStream* Stream, const QString& Name, bool Create, F&& Body) 
   } else if (!Stream->OpenDir(Name)) {
     return;
   }
-  try {
-    Body();
-  } catch (...) {
-    Stream->Close();
-    throw;
-  }
-  Stream->Close();
+  InPropertyDir(*Stream, Body);
 }
 
 bool IsAncestorOrSelf(const TCompositionLayer* Candidate, const TCompositionLayer* Layer) {

@@ -475,13 +475,9 @@ void TCompositionPage::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& 
   SetCaption(Stream->ReadString(QStringLiteral("Caption"), DefaultCaption()));
   FLayers->Clear();
   if (Stream->OpenDir(QStringLiteral("Layers"))) {
-    try {
+    InPropertyDir(*Stream, [&] {
       FLayers->LoadFrom(Stream, ErrorMode);
-    } catch (...) {
-      Stream->Close();
-      throw;
-    }
-    Stream->Close();
+    });
   }
   if (Stream->OpenDir(QStringLiteral("Assemblies"))) {
     try {

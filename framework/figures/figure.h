@@ -16,7 +16,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -164,34 +163,6 @@ class TFigureState {
 
  private:
   QByteArray FData;
-};
-
-// One BeginUpdate/EndUpdate bracket of an object (nil: none), closed also
-// when an exception passes; a failure of the closing itself then gives way
-// to the exception already on its way.
-class TUpdateBracket {
- public:
-  TUpdateBracket(TCustomUpdatableObject* AObject, const QString& Caption)
-      : FObject(AObject), FExceptions(std::uncaught_exceptions()) {
-    if (FObject) FObject->BeginUpdate(Caption);
-  }
-  ~TUpdateBracket() noexcept(false) {
-    if (!FObject) return;
-    if (std::uncaught_exceptions() == FExceptions) {
-      FObject->EndUpdate();
-      return;
-    }
-    try {
-      FObject->EndUpdate();
-    } catch (...) {
-    }
-  }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
- private:
-  TCustomUpdatableObject* FObject;
-  int FExceptions;
 };
 
 // ---------------------------------------------------------------------------

@@ -435,13 +435,9 @@ void TFigureAttrs::LoadFrom(TPropertyStream& Stream) {
     const int32_t count = std::min(Stream.ReadInteger(QStringLiteral("Count"), 0), last + 1);
     for (int32_t i = 0; i < count; ++i) {
       if (!Stream.OpenDir(QStringLiteral("Attr_") + QString::number(i))) continue;
-      try {
+      InPropertyDir(Stream, [&] {
         Add()->LoadFrom(Stream);
-      } catch (...) {
-        Stream.Close();
-        throw;
-      }
-      Stream.Close();
+      });
     }
   } catch (...) {
     EndUpdate();

@@ -57,7 +57,7 @@ void FillSource(TGUID& Interface, int32_t& Database, const TGUID& DefaultInterfa
 
 void SaveLink(TPropertyStream& S, const QString& Dir, const TDatasetLinkVariant& L) {
   S.CreateDir(Dir);
-  try {
+  InPropertyDir(S, [&] {
     S.WriteString(QStringLiteral("Condition"), L.Condition, QString());
     S.WriteGUID(QStringLiteral("LinkInterfaceID"), L.LinkInterfaceID);
     S.WriteInteger(QStringLiteral("LinkDatabaseID"), L.LinkDatabaseID, -1);
@@ -67,11 +67,7 @@ void SaveLink(TPropertyStream& S, const QString& Dir, const TDatasetLinkVariant&
     S.WriteInteger(QStringLiteral("InterDatasetID"), L.InterDatasetID, 0);
     S.WriteString(QStringLiteral("InterMasterField"), L.InterMasterField, QString());
     S.WriteString(QStringLiteral("InterDetailField"), L.InterDetailField, QString());
-  } catch (...) {
-    S.Close();
-    throw;
-  }
-  S.Close();
+  });
 }
 
 void LoadLink(TPropertyStream& S, TDatasetLinkVariant& L) {
@@ -195,15 +191,11 @@ void TBrowserItem::SaveTo(TPropertyStream& S) const {
   SaveLink(S, QStringLiteral("DefaultLink"), FDefaultLink);
   if (!FMultiLinks.empty()) {
     S.CreateDir(QStringLiteral("MultiLinks"));
-    try {
+    InPropertyDir(S, [&] {
       S.WriteInteger(QStringLiteral("Count"), int32_t(FMultiLinks.size()), 0);
       for (size_t i = 0; i < FMultiLinks.size(); ++i)
         SaveLink(S, QStringLiteral("MultiLink_%1").arg(i), FMultiLinks[i]);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    });
   }
   S.WriteString(QStringLiteral("FontName"), FFontName, QString());
   S.WriteInteger(QStringLiteral("FontSize"), FFontSize, 0);
@@ -546,13 +538,7 @@ void TCalcFields::SaveTo(TPropertyStream& S) const {
   S.WriteInteger(QStringLiteral("Count"), Count(), 0);
   for (int32_t i = 0; i < Count(); ++i) {
     S.CreateDir(QStringLiteral("CalcField_%1").arg(i));
-    try {
-      FItems[size_t(i)]->SaveTo(S);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    InPropertyDir(S, [&] { FItems[size_t(i)]->SaveTo(S); });
   }
 }
 
@@ -625,22 +611,10 @@ void TBrowserItems::SaveTo(TPropertyStream& S) const {
   S.WriteInteger(QStringLiteral("Count"), Count(), 0);
   for (int32_t i = 0; i < Count(); ++i) {
     S.CreateDir(QStringLiteral("Item_%1").arg(i));
-    try {
-      FItems[size_t(i)]->SaveTo(S);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    InPropertyDir(S, [&] { FItems[size_t(i)]->SaveTo(S); });
   }
   S.CreateDir(QStringLiteral("CalcFields"));
-  try {
-    FCalcFields.SaveTo(S);
-  } catch (...) {
-    S.Close();
-    throw;
-  }
-  S.Close();
+  InPropertyDir(S, [&] { FCalcFields.SaveTo(S); });
 }
 
 void TBrowserItems::LoadFrom(TPropertyStream& S, TGUID& DefaultInterfaceID, int32_t DefaultDatabaseID) {
@@ -648,23 +622,11 @@ void TBrowserItems::LoadFrom(TPropertyStream& S, TGUID& DefaultInterfaceID, int3
   const int32_t count = std::min(S.ReadInteger(QStringLiteral("Count"), 0), S.Count());
   for (int32_t i = 0; i < count; ++i) {
     if (!S.OpenDir(QStringLiteral("Item_%1").arg(i))) continue;
-    try {
-      Add()->LoadFrom(S, DefaultInterfaceID, DefaultDatabaseID);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    InPropertyDir(S, [&] { Add()->LoadFrom(S, DefaultInterfaceID, DefaultDatabaseID); });
   }
   FCalcFields.Clear();
   if (S.OpenDir(QStringLiteral("CalcFields"))) {
-    try {
-      FCalcFields.LoadFrom(S);
-    } catch (...) {
-      S.Close();
-      throw;
-    }
-    S.Close();
+    InPropertyDir(S, [&] { FCalcFields.LoadFrom(S); });
   }
 }
 

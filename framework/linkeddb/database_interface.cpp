@@ -294,14 +294,10 @@ void TDatabaseInterface::SaveTo(TPropertyStream& Stream) {
   Stream.WriteInteger(QStringLiteral("DatabaseCount"), int32_t(FDatabases.size()), 0);
   for (size_t i = 0; i < FDatabases.size(); ++i) {
     Stream.CreateDir(QStringLiteral("Database_%1").arg(i));
-    try {
+    InPropertyDir(Stream, [&] {
       Stream.WriteString(QStringLiteral("ClassName"), FDatabases[i]->ClassRec().ClassName, QString());
       FDatabases[i]->SaveTo(Stream);
-    } catch (...) {
-      Stream.Close();
-      throw;
-    }
-    Stream.Close();
+    });
   }
 }
 
@@ -560,13 +556,9 @@ void TDatabaseInterfaces::LoadFrom(TPropertyStream& Stream, const QString& RootP
   for (int32_t i = 0; i < count; ++i) {
     if (!Stream.OpenDir(QStringLiteral("Interface_%1").arg(i))) continue;
     TDataClient* client = nullptr;
-    try {
+    InPropertyDir(Stream, [&] {
       client = FileManager().LoadClientFrom(Stream, DatabaseInterfaceFileType, nullptr, RootPath, true);
-    } catch (...) {
-      Stream.Close();
-      throw;
-    }
-    Stream.Close();
+    });
     if (!client) continue;
     if (auto* doc = dynamic_cast<TDatabaseInterface*>(client->Data())) doc->SetInterfaces(this);
     FClients.push_back(client);

@@ -153,13 +153,9 @@ void TDatasetLinks::SaveTo(TPropertyStream& Stream) {
   Stream.WriteInteger(QStringLiteral("Count"), Count(), 0);
   for (int32_t i = 0; i < Count(); ++i) {
     Stream.CreateDir(QStringLiteral("Link_%1").arg(i));
-    try {
+    InPropertyDir(Stream, [&] {
       FLinks[size_t(i)]->SaveTo(Stream);
-    } catch (...) {
-      Stream.Close();
-      throw;
-    }
-    Stream.Close();
+    });
   }
 }
 
@@ -168,13 +164,9 @@ void TDatasetLinks::LoadFrom(TPropertyStream& Stream, TDatasetLinks* ATempOwner)
   const int32_t count = Stream.ReadInteger(QStringLiteral("Count"), 0);
   for (int32_t i = 0; i < count; ++i) {
     if (!Stream.OpenDir(QStringLiteral("Link_%1").arg(i))) continue;
-    try {
+    InPropertyDir(Stream, [&] {
       (new TDatasetLink(this, ATempOwner))->LoadFrom(Stream, ATempOwner);
-    } catch (...) {
-      Stream.Close();
-      throw;
-    }
-    Stream.Close();
+    });
   }
 }
 

@@ -277,13 +277,9 @@ void TLinkedDatasetBase::LoadFrom(TPropertyStream& Stream) {
     TGUID interfaceID;
     int32_t databaseID = 0;
     BrowserItemDefaults(interfaceID, databaseID);
-    try {
+    InPropertyDir(Stream, [&] {
       FBrowserItems->LoadFrom(Stream, interfaceID, databaseID);
-    } catch (...) {
-      Stream.Close();
-      throw;
-    }
-    Stream.Close();
+    });
   }
 }
 

@@ -4,13 +4,13 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QIODevice>
-#include <QtEndian>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "core/coding/bmp_header.h"
 #include "platform/automation/stream.h"
 
 namespace tavex {
@@ -36,27 +36,13 @@ constexpr int64_t kMaxPixelsPerByte = 256;
 // Whether the bytes can hold the picture their BMP header claims: all rows
 // for uncompressed data, a plausible ratio for run-length coding.
 bool BmpHeaderFits(const QByteArray& Bytes) {
-  if (Bytes.size() < 26 || !Bytes.startsWith("BM")) return false;
-  const auto* b = reinterpret_cast<const uchar*>(Bytes.constData());
-  const int64_t offset = qFromLittleEndian<uint32_t>(b + 10);
-  const uint32_t headerSize = qFromLittleEndian<uint32_t>(b + 14);
-  int64_t width = 0, height = 0;
-  int bits = 0;
-  uint32_t compression = 0;
-  if (headerSize == 12) {
-    width = qFromLittleEndian<uint16_t>(b + 18);
-    height = qFromLittleEndian<uint16_t>(b + 20);
-    bits = qFromLittleEndian<uint16_t>(b + 24);
-  } else {
-    if (Bytes.size() < 34) return false;
-    width = qFromLittleEndian<int32_t>(b + 18);
-    height = std::abs(static_cast<int64_t>(qFromLittleEndian<int32_t>(b + 22)));
-    bits = qFromLittleEndian<uint16_t>(b + 28);
-    compression = qFromLittleEndian<uint32_t>(b + 30);
-  }
-  if (GraphicTooLarge(width, height) || bits <= 0 || bits > 32 || offset > Bytes.size()) return false;
-  const int64_t data = Bytes.size() - offset;
-  switch (compression) {
+  TBmpHeader header;
+  if (!ReadBmpHeader(Bytes, header)) return false;
+  const int64_t width = header.Width, height = header.Height;
+  const int bits = header.Bits;
+  if (GraphicTooLarge(width, height) || bits <= 0 || bits > 32 || header.DataOffset > Bytes.size()) return false;
+  const int64_t data = Bytes.size() - header.DataOffset;
+  switch (header.Compression) {
     case 0:  // plain rows
     case 3:  // rows with bit fields
       return ((width * bits + 31) / 32) * 4 * height <= data;

@@ -242,6 +242,19 @@ class TPropertyStream {
   TCPropertyStream* FCom = nullptr;
 };
 
+// Runs Body inside the folder of Stream just made (CreateDir) or opened
+// (OpenDir), and closes the folder also when Body raises.
+template <class F>
+void InPropertyDir(TPropertyStream& Stream, F&& Body) {
+  try {
+    Body();
+  } catch (...) {
+    Stream.Close();
+    throw;
+  }
+  Stream.Close();
+}
+
 // Formats that enumerate by index.
 class TDirectAccessPropertyStream : public TPropertyStream {
  public:

@@ -170,7 +170,7 @@ void TTopoFillStyle::PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enab
 void TTopoFillStyle::SetKind(TTopoFillKind Value) {
   if (Value == FKind) return;
   const QString Caption = QStringLiteral("Изменение способа заливки");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberByte(
       GetUndoManager(), uint8_t(FKind), [this](uint8_t Old) { SetKind(TTopoFillKind(Old & 3)); }, Caption);
   FKind = Value;
@@ -180,7 +180,7 @@ void TTopoFillStyle::SetKind(TTopoFillKind Value) {
 void TTopoFillStyle::SetBackColor(TColor Value) {
   if (Value == FBackColor) return;
   const QString Caption = QStringLiteral("Изменение цвета фона заливки");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberColor(
       GetUndoManager(), FBackColor, [this](TColor Old) { SetBackColor(Old); }, Caption);
   FBackColor = Value;
@@ -191,7 +191,7 @@ void TTopoFillStyle::SetScale(float Value) {
   Value = LimitTopoScale(Value);
   if (Value == FScale) return;
   const QString Caption = QStringLiteral("Изменение масштаба знаков заливки");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberSingle(
       GetUndoManager(), FScale, [this](float Old) { SetScale(Old); }, Caption);
   FScale = Value;
@@ -200,7 +200,7 @@ void TTopoFillStyle::SetScale(float Value) {
 
 void TTopoFillStyle::SetOffset(const TModelPoint& Value) {
   if (SameModelPoints(Value, FOffset)) return;
-  TTopoStyleUpdate Update(this, OffsetCaption);
+  TUpdateBracket Update(this, OffsetCaption);
   TUndoManager::RememberModelPoint(
       GetUndoManager(), FOffset, [this](const TModelPoint& Old) { SetOffset(Old); }, OffsetCaption);
   FOffset = Value;
@@ -210,7 +210,7 @@ void TTopoFillStyle::SetOffset(const TModelPoint& Value) {
 void TTopoFillStyle::SetOffsetX(double Value) {
   if (Value == FOffset.X) return;
   const QString Caption = QStringLiteral("Изменение смещения заливки по горизонтали");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberDouble(
       GetUndoManager(), FOffset.X, [this](double Old) { SetOffsetX(Old); }, Caption);
   FOffset.X = Value;
@@ -220,7 +220,7 @@ void TTopoFillStyle::SetOffsetX(double Value) {
 void TTopoFillStyle::SetOffsetY(double Value) {
   if (Value == FOffset.Y) return;
   const QString Caption = QStringLiteral("Изменение смещения заливки по вертикали");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberDouble(
       GetUndoManager(), FOffset.Y, [this](double Old) { SetOffsetY(Old); }, Caption);
   FOffset.Y = Value;
@@ -249,7 +249,7 @@ void TTopoFillStyle::SetSignFill(bool Value) {
 
 void TTopoFillStyle::SetStyle(TTopoFillKind AKind, TTopoSignCode ASign, TColor ABackColor, TColor ASignColor,
                               float AScale) {
-  TTopoStyleUpdate Update(this, StyleCaption);
+  TUpdateBracket Update(this, StyleCaption);
   SetKind(AKind);
   SetSign(ASign);
   SetBackColor(ABackColor);
@@ -258,7 +258,7 @@ void TTopoFillStyle::SetStyle(TTopoFillKind AKind, TTopoSignCode ASign, TColor A
 }
 
 void TTopoFillStyle::SetSignStyle(TTopoSignCode ASign, TColor ASignColor, float AScale) {
-  TTopoStyleUpdate Update(this, StyleCaption);
+  TUpdateBracket Update(this, StyleCaption);
   SetKind(tfkSign);
   SetSign(ASign);
   SetColor(ASignColor);
@@ -266,7 +266,7 @@ void TTopoFillStyle::SetSignStyle(TTopoSignCode ASign, TColor ASignColor, float 
 }
 
 void TTopoFillStyle::SetSignOverSolidStyle(TTopoSignCode ASign, TColor ABackColor, TColor ASignColor, float AScale) {
-  TTopoStyleUpdate Update(this, StyleCaption);
+  TUpdateBracket Update(this, StyleCaption);
   SetKind(tfkSignOverSolid);
   SetSign(ASign);
   SetBackColor(ABackColor);
@@ -275,14 +275,14 @@ void TTopoFillStyle::SetSignOverSolidStyle(TTopoSignCode ASign, TColor ABackColo
 }
 
 void TTopoFillStyle::SetSolidStyle(TColor ABackColor) {
-  TTopoStyleUpdate Update(this, StyleCaption);
+  TUpdateBracket Update(this, StyleCaption);
   SetKind(tfkSolid);
   SetBackColor(ABackColor);
 }
 
 void TTopoFillStyle::Assign(TTopoFillStyle* Source) {
   if (!Source || Source == this) return;
-  TTopoStyleUpdate Update(this, StyleCaption);
+  TUpdateBracket Update(this, StyleCaption);
   SetKind(Source->Kind());
   for (int i = 0; i < 4; ++i) SetColors(i, Source->Colors(i));
   SetBackColor(Source->BackColor());

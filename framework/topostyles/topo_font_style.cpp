@@ -46,7 +46,7 @@ QString TTopoFontStyle::Description() {
 void TTopoFontStyle::SetFontName(const QString& Value) {
   if (Value == FFontName) return;
   const QString Caption = QStringLiteral("Изменение имени шрифта");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberString(
       GetUndoManager(), FFontName, [this](const QString& Old) { SetFontName(Old); }, Caption);
   FFontName = Value;
@@ -56,7 +56,7 @@ void TTopoFontStyle::SetFontName(const QString& Value) {
 void TTopoFontStyle::SetFontCharset(uint8_t Value) {
   if (Value == FFontCharset) return;
   const QString Caption = QStringLiteral("Изменение набора символов шрифта");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberByte(
       GetUndoManager(), FFontCharset, [this](uint8_t Old) { SetFontCharset(Old); }, Caption);
   FFontCharset = Value;
@@ -66,7 +66,7 @@ void TTopoFontStyle::SetFontCharset(uint8_t Value) {
 void TTopoFontStyle::SetFontSize(double Value) {
   if (Value == FFontSize) return;
   const QString Caption = QStringLiteral("Изменение размера шрифта");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberDouble(
       GetUndoManager(), FFontSize, [this](double Old) { SetFontSize(Old); }, Caption);
   FFontSize = Value;
@@ -76,7 +76,7 @@ void TTopoFontStyle::SetFontSize(double Value) {
 void TTopoFontStyle::SetFontColor(TColor Value) {
   if (Value == FFontColor) return;
   const QString Caption = QStringLiteral("Изменение цвета шрифта");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberColor(
       GetUndoManager(), FFontColor, [this](TColor Old) { SetFontColor(Old); }, Caption);
   FFontColor = Value;
@@ -86,7 +86,7 @@ void TTopoFontStyle::SetFontColor(TColor Value) {
 void TTopoFontStyle::SetFontStyle(TExtendedFontStyles Value) {
   if (Value == FFontStyle) return;
   const QString Caption = QStringLiteral("Изменение стилей шрифта");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberByte(
       GetUndoManager(), FFontStyle, [this](uint8_t Old) { SetFontStyle(Old); }, Caption);
   FFontStyle = Value;
@@ -95,7 +95,7 @@ void TTopoFontStyle::SetFontStyle(TExtendedFontStyles Value) {
 
 void TTopoFontStyle::SetStyleBit(TExtendedFontStyle Bit, bool Value, const QString& Caption) {
   if (HasStyle(Bit) == Value) return;
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberBoolean(
       GetUndoManager(), HasStyle(Bit), [this, Bit, Caption](bool Old) { SetStyleBit(Bit, Old, Caption); }, Caption);
   FFontStyle = Value ? uint8_t(FFontStyle | (1u << Bit)) : uint8_t(FFontStyle & ~(1u << Bit));
@@ -118,7 +118,7 @@ void TTopoFontStyle::SetOutline(bool Value) {
 
 void TTopoFontStyle::SetFontParameters(const QString& AFontName, double ASize, TColor AColor,
                                        TExtendedFontStyles AFontStyle, uint8_t AFontCharset) {
-  TTopoStyleUpdate Update(this, QStringLiteral("Изменение параметров шрифта"));
+  TUpdateBracket Update(this, QStringLiteral("Изменение параметров шрифта"));
   SetFontName(AFontName);
   SetFontSize(ASize);
   SetFontColor(AColor);

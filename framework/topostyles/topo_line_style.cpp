@@ -179,7 +179,7 @@ void TTopoLineStyle::PaintPreview(QPainter* Canvas, const QRect& Rect, bool Enab
 void TTopoLineStyle::SetKind(TTopoLineKind Value) {
   if (Value == FKind) return;
   const QString Caption = QStringLiteral("Изменение способа отрисовки линии");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberByte(
       GetUndoManager(), uint8_t(FKind), [this](uint8_t Old) { SetKind(TTopoLineKind(std::min<uint8_t>(Old, 2))); },
       Caption);
@@ -190,7 +190,7 @@ void TTopoLineStyle::SetKind(TTopoLineKind Value) {
 void TTopoLineStyle::SetWidth(double Value) {
   if (Value == FWidth) return;
   const QString Caption = QStringLiteral("Изменение толщины линии");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberDouble(
       GetUndoManager(), FWidth, [this](double Old) { SetWidth(Old); }, Caption);
   FWidth = Value;
@@ -201,7 +201,7 @@ void TTopoLineStyle::SetScale(float Value) {
   Value = LimitTopoScale(Value);
   if (Value == FScale) return;
   const QString Caption = QStringLiteral("Изменение масштаба линейных знаков");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberSingle(
       GetUndoManager(), FScale, [this](float Old) { SetScale(Old); }, Caption);
   FScale = Value;
@@ -211,7 +211,7 @@ void TTopoLineStyle::SetScale(float Value) {
 void TTopoLineStyle::SetDrawBySegments(bool Value) {
   if (Value == FDrawBySegments) return;
   const QString Caption = QStringLiteral("Изменение стиля отрисовки линии отрезками");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberBoolean(
       GetUndoManager(), FDrawBySegments, [this](bool Old) { SetDrawBySegments(Old); }, Caption);
   FDrawBySegments = Value;
@@ -221,7 +221,7 @@ void TTopoLineStyle::SetDrawBySegments(bool Value) {
 void TTopoLineStyle::SetReverseDraw(bool Value) {
   if (Value == FReverseDraw) return;
   const QString Caption = QStringLiteral("Изменение стиля обратной отрисовки линии");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberBoolean(
       GetUndoManager(), FReverseDraw, [this](bool Old) { SetReverseDraw(Old); }, Caption);
   FReverseDraw = Value;
@@ -234,7 +234,7 @@ void TTopoLineStyle::SetPermanentLine(bool Value) {
 }
 
 void TTopoLineStyle::SetStyle(TTopoLineKind AKind, TTopoSignCode ASign, TColor AColor, double AWidth, float AScale) {
-  TTopoStyleUpdate Update(this, LineCaption);
+  TUpdateBracket Update(this, LineCaption);
   SetKind(AKind);
   SetSign(ASign);
   SetColor(AColor);
@@ -243,7 +243,7 @@ void TTopoLineStyle::SetStyle(TTopoLineKind AKind, TTopoSignCode ASign, TColor A
 }
 
 void TTopoLineStyle::SetSignStyle(TTopoSignCode ASign, TColor AColor, float AScale) {
-  TTopoStyleUpdate Update(this, LineCaption);
+  TUpdateBracket Update(this, LineCaption);
   SetKind(tlkSign);
   SetSign(ASign);
   SetColor(AColor);
@@ -251,7 +251,7 @@ void TTopoLineStyle::SetSignStyle(TTopoSignCode ASign, TColor AColor, float ASca
 }
 
 void TTopoLineStyle::SetSolidStyle(TColor AColor, double AWidth) {
-  TTopoStyleUpdate Update(this, LineCaption);
+  TUpdateBracket Update(this, LineCaption);
   SetKind(tlkSolid);
   SetColor(AColor);
   SetWidth(AWidth);

@@ -60,7 +60,7 @@ void TTopoSignStyle::ResetDefaults() {
 
 void TTopoSignStyle::SetSign(TTopoSignCode Value) {
   if (Value == FSign) return;
-  TTopoStyleUpdate Update(this, SignUndoCaption());
+  TUpdateBracket Update(this, SignUndoCaption());
   TUndoManager::RememberInteger(
       GetUndoManager(), FSign, [this](int32_t Old) { SetSign(Old); }, SignUndoCaption());
   FSign = Value;
@@ -114,7 +114,7 @@ void TTopoSignStyle::SetTexts(int Index, const QString& Value) {
   if (Index < 0 || Index >= TextCount()) throw EListError(QStringLiteral("Недопустимый номер текстовой надписи"));
   if (Value == Texts(Index)) return;
   const QString Caption = QStringLiteral("Изменение настраиваемой строки условного знака");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberStringIndexed(
       GetUndoManager(), Index, Texts(Index), [this](int32_t I, const QString& Old) { SetTexts(I, Old); }, Caption);
   const int Number = TextNumber(Index);
@@ -133,7 +133,7 @@ QString TTopoSignStyle::GetJoinedTexts() {
 void TTopoSignStyle::SetColors(int Index, TColor Value) {
   Index = ClampColor(Index);
   if (FColors[Index] == Value) return;
-  TTopoStyleUpdate Update(this, ColorCaption);
+  TUpdateBracket Update(this, ColorCaption);
   TUndoManager::RememberColorIndexed(
       GetUndoManager(), Index, FColors[Index], [this](int32_t I, TColor Old) { SetColors(I, Old); }, ColorCaption);
   FColors[Index] = Value;
@@ -141,7 +141,7 @@ void TTopoSignStyle::SetColors(int Index, TColor Value) {
 }
 
 void TTopoSignStyle::SetColor(TColor Value) {
-  TTopoStyleUpdate Update(this, ColorCaption);
+  TUpdateBracket Update(this, ColorCaption);
   for (int i = 0; i < 4; ++i) SetColors(i, Value);
 }
 

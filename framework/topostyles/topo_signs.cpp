@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStringConverter>
 #include <QTreeWidget>
 #include <QtEndian>
 
@@ -11,6 +10,7 @@
 #include "core/product/product.h"
 #include "framework/fonts/exfont_manager.h"
 #include "platform/registry/registry.h"
+#include "platform/system/ansi_codec.h"
 
 namespace tavex {
 
@@ -215,8 +215,7 @@ void TTopographicSignCatalogue::ExportToTextFile(const QString& FileName) {
     for (int i = 0; i < Signs.size(); ++i)
       Text += QStringLiteral("  %1 %2\r\n").arg(QString::number(uint32_t(Codes[i]), 16), Signs[i]);
   }
-  auto Encoder = QStringEncoder("windows-1251");
-  const QByteArray Bytes = Encoder.isValid() ? QByteArray(Encoder.encode(Text)) : Text.toLocal8Bit();
+  const QByteArray Bytes = StringToAnsi(Text);
   QFile F(FileName);
   if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Bytes) != Bytes.size())
     throw Exception(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, F.errorString()));

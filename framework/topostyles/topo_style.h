@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <exception>
 
 #include "framework/undo/updatable.h"
 #include "platform/automation/unknown.h"
@@ -100,32 +99,6 @@ class TCustomTopoStyle : public TOwnedObject, public virtual IScaleProvider {
  private:
   IScaleProvider* FScaleProvider;
   TTopoStyleTwinLink* FCom = nullptr;
-};
-
-// BeginUpdate ... EndUpdate of a style's change; a failing close gives way
-// to an exception already on its way.
-class TTopoStyleUpdate {
- public:
-  TTopoStyleUpdate(TCustomUpdatableObject* Object, const QString& Caption)
-      : FObject(Object), FExceptions(std::uncaught_exceptions()) {
-    FObject->BeginUpdate(Caption);
-  }
-  ~TTopoStyleUpdate() noexcept(false) {
-    if (std::uncaught_exceptions() == FExceptions) {
-      FObject->EndUpdate();
-      return;
-    }
-    try {
-      FObject->EndUpdate();
-    } catch (...) {
-    }
-  }
-  TTopoStyleUpdate(const TTopoStyleUpdate&) = delete;
-  TTopoStyleUpdate& operator=(const TTopoStyleUpdate&) = delete;
-
- private:
-  TCustomUpdatableObject* FObject;
-  int FExceptions;
 };
 
 #define TAVEX_TOPO_STYLE_CLASS(Class)                                \

@@ -130,7 +130,7 @@ void TTopoSymbolStyle::GetProperties(TProperties* Properties, bool MultiSymbols,
 void TTopoSymbolStyle::SetRotation(double Value) {
   if (Value == FRotation) return;
   const QString Caption = QStringLiteral("Изменение поворота условного знака");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberDouble(
       GetUndoManager(), FRotation, [this](double Old) { SetRotation(Old); }, Caption);
   FRotation = Value;
@@ -141,7 +141,7 @@ void TTopoSymbolStyle::SetScale(float Value) {
   Value = LimitTopoScale(Value);
   if (Value == FScale) return;
   const QString Caption = QStringLiteral("Изменение масштаба условного знака");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberSingle(
       GetUndoManager(), FScale, [this](float Old) { SetScale(Old); }, Caption);
   FScale = Value;
@@ -149,7 +149,7 @@ void TTopoSymbolStyle::SetScale(float Value) {
 }
 
 void TTopoSymbolStyle::SetStyle(TTopoSignCode ASign, TColor AColor, double AAngle, float AScale) {
-  TTopoStyleUpdate Update(this, NodeCaption);
+  TUpdateBracket Update(this, NodeCaption);
   if (auto* Aux = dynamic_cast<TTopoSymbolStyleAux*>(this)) Aux->SetKind(tskSign);
   SetSign(ASign);
   SetColor(AColor);
@@ -159,7 +159,7 @@ void TTopoSymbolStyle::SetStyle(TTopoSignCode ASign, TColor AColor, double AAngl
 
 void TTopoSymbolStyle::Assign(TTopoSymbolStyle* Source) {
   if (!Source || Source == this) return;
-  TTopoStyleUpdate Update(this, NodeCaption);
+  TUpdateBracket Update(this, NodeCaption);
   auto* MyAux = dynamic_cast<TTopoSymbolStyleAux*>(this);
   auto* TheirAux = dynamic_cast<TTopoSymbolStyleAux*>(Source);
   if (MyAux && TheirAux) MyAux->SetKind(TheirAux->Kind());
@@ -370,7 +370,7 @@ void TTopoSymbolStyleAux::ResetDefaults() {
 void TTopoSymbolStyleAux::SetKind(TTopoSymbolKind Value) {
   if (Value == FKind) return;
   const QString Caption = QStringLiteral("Изменение способа отрисовки узла");
-  TTopoStyleUpdate Update(this, Caption);
+  TUpdateBracket Update(this, Caption);
   TUndoManager::RememberByte(
       GetUndoManager(), uint8_t(FKind), [this](uint8_t Old) { SetKind(Old ? tskSign : tskNone); }, Caption);
   FKind = Value;

@@ -185,7 +185,7 @@ void TTopoTextStyle::SetTextRegion(const TModelPoint& BasePoint, const QString& 
   const TModelPoint& C2 = Region.Corners[2];
   const TModelPoint Anchor{C1.X + AlongBase * (C2.X - C1.X) + AlongSide * (C0.X - C1.X),
                            C1.Y + AlongBase * (C2.Y - C1.Y) + AlongSide * (C0.Y - C1.Y)};
-  TTopoStyleUpdate Update(this, QStringLiteral("Изменение положения текста"));
+  TUpdateBracket Update(this, QStringLiteral("Изменение положения текста"));
   SetOffset(TModelPoint{Anchor.X - BasePoint.X, Anchor.Y - BasePoint.Y});
   SetRotation(Rotation);
   SetSkew(Skew);

@@ -228,7 +228,7 @@ bool TTopoTextStyle::SetProperty(TProperty* Prop, bool StateClicked) {
     const TViewPoint Old = Owner ? Owner->PointModelToView(FOffset) : FOffset;
     const TViewPoint Edited = Row->SetupPoint(Old);
     const TModelPoint Model = Owner ? Owner->PointViewToModel(Edited) : Edited;
-    TTopoStyleUpdate Update(this, QStringLiteral("Изменение смещения текста"));
+    TUpdateBracket Update(this, QStringLiteral("Изменение смещения текста"));
     SetOffsetX(Model.X);
     SetOffsetY(Model.Y);
   } else {

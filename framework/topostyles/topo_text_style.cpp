@@ -48,7 +48,7 @@ void TTopoTextStyle::ResetDefaults() {
     Value = Limit;                                                                                     \
     if (Value == Field) return;                                                                        \
     const QString C = QStringLiteral(Caption);                                                         \
-    TTopoStyleUpdate Update(this, C);                                                                  \
+    TUpdateBracket Update(this, C);                                                                  \
     TUndoManager::Remember(GetUndoManager(), Field, [this](auto Old) { Name(decltype(Field)(Old)); }, C); \
     Field = Value;                                                                                     \
     Changed(1);                                                                                        \
@@ -67,7 +67,7 @@ void TTopoTextStyle::SetTextPlacement(TPointTextPlacement Value) {
   Value = PlacementOf(Value);
   if (Value == FTextPlacement) return;
   const QString C = QStringLiteral("Изменение размещение текста");
-  TTopoStyleUpdate Update(this, C);
+  TUpdateBracket Update(this, C);
   TUndoManager::RememberByte(
       GetUndoManager(), FTextPlacement, [this](uint8_t Old) { SetTextPlacement(PlacementOf(Old)); }, C);
   FTextPlacement = Value;
@@ -77,7 +77,7 @@ void TTopoTextStyle::SetTextPlacement(TPointTextPlacement Value) {
 void TTopoTextStyle::SetOffset(const TModelPoint& Value) {
   if (SameModelPoints(Value, FOffset)) return;
   const QString C = QStringLiteral("Изменение смещения текста");
-  TTopoStyleUpdate Update(this, C);
+  TUpdateBracket Update(this, C);
   const TModelPoint Old = FOffset;
   TUndoManager::RememberMethod(GetUndoManager(), [this, Old]() { SetOffset(Old); }, C);
   FOffset = Value;
@@ -87,7 +87,7 @@ void TTopoTextStyle::SetOffset(const TModelPoint& Value) {
 void TTopoTextStyle::SetOffsetX(double Value) {
   if (Value == FOffset.X) return;
   const QString C = QStringLiteral("Изменение смещения текста по горизонтали");
-  TTopoStyleUpdate Update(this, C);
+  TUpdateBracket Update(this, C);
   TUndoManager::RememberDouble(GetUndoManager(), FOffset.X, [this](double Old) { SetOffsetX(Old); }, C);
   FOffset.X = Value;
   Changed(1);
@@ -96,7 +96,7 @@ void TTopoTextStyle::SetOffsetX(double Value) {
 void TTopoTextStyle::SetOffsetY(double Value) {
   if (Value == FOffset.Y) return;
   const QString C = QStringLiteral("Изменение смещения текста по вертикали");
-  TTopoStyleUpdate Update(this, C);
+  TUpdateBracket Update(this, C);
   TUndoManager::RememberDouble(GetUndoManager(), FOffset.Y, [this](double Old) { SetOffsetY(Old); }, C);
   FOffset.Y = Value;
   Changed(1);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 
+#include "framework/triangulation/trn_build_internal.h"
+
 namespace tavex {
 
 QString TrnNoTrianglesText() { return QStringLiteral("В триангуляции нет треугольников"); }
@@ -127,54 +129,37 @@ void TTriangulation::SetModelRange(double OrgX, double OrgY, double OrgZ, double
 }
 
 void TTriangulation::CalcModelRangeFromInput() {
-  double x0 = INFINITY, y0 = INFINITY, z0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, z1 = -INFINITY;
-  bool any = false, anyZ = false;
-  auto take = [&](double X, double Y) {
-    any = true;
-    x0 = std::min(x0, X);
-    x1 = std::max(x1, X);
-    y0 = std::min(y0, Y);
-    y1 = std::max(y1, Y);
-  };
-  auto takeZ = [&](double Z) {
-    anyZ = true;
-    z0 = std::min(z0, Z);
-    z1 = std::max(z1, Z);
-  };
+  trn_build_internal::TRangeBox box;
   for (int32_t i = 0; i < FSources->Count(); ++i) {
     TTrnSource* s = FSources->GetItem(i);
-    take(s->X(), s->Y());
-    if (!s->WithoutZ()) takeZ(s->Z());
+    box.Take(s->X(), s->Y());
+    if (!s->WithoutZ()) box.TakeZ(s->Z());
   }
   for (int32_t i = 0; i < FBreaks->Count(); ++i) {
     TTrnBreak* b = FBreaks->GetItem(i);
     for (int32_t k = 0; k < b->PointCount(); ++k) {
       const TDoublePoint3D p = b->GetPoint3D(k);
-      take(p.X, p.Y);
-      if (!b->WithoutZ()) takeZ(p.Z);
+      box.Take(p.X, p.Y);
+      if (!b->WithoutZ()) box.TakeZ(p.Z);
     }
   }
   for (int32_t i = 0; i < FAreas->Count(); ++i) {
     TTrnArea* a = FAreas->GetItem(i);
     const TTrnAreaKind kind = a->Kind();
-    const bool vertexZ = kind == takRegionZ || kind == takBoundaryZ || kind == takHoleZ;
+    const bool vertexZ = trn_build_internal::AreaVertexZ(kind);
     bool any3 = false;
     for (int32_t p = 0; p < a->PartNumber(); ++p)
       for (int32_t k = 0; k < a->GetPartPointCount(p); ++k) {
         const TDoublePoint3D v = a->GetPoint3D(p, k);
-        take(v.X, v.Y);
+        box.Take(v.X, v.Y);
         any3 = true;
-        if (vertexZ) takeZ(v.Z);
+        if (vertexZ) box.TakeZ(v.Z);
       }
-    if (any3 && a->HasHeights() && !vertexZ) takeZ(a->CommonZ());
+    if (any3 && a->HasHeights() && !vertexZ) box.TakeZ(a->CommonZ());
   }
-  if (!any) throw ETrnNeedAtLeast3Point(TrnNeedAtLeast3PointText());
-  if (y1 - y0 >= x1 - x0)
-    x1 = x0 + (y1 - y0);
-  else
-    y1 = y0 + (x1 - x0);
-  if (!anyZ) z0 = z1 = 0;
-  SetModelRange(x0, y0, z0, x1, y1, z1);
+  if (!box.Any) throw ETrnNeedAtLeast3Point(TrnNeedAtLeast3PointText());
+  box.Square();
+  SetModelRange(box.X0, box.Y0, box.Z0, box.X1, box.Y1, box.Z1);
 }
 
 void TTriangulation::CalcScales() {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 
 #include "core/containers/object.h"
@@ -104,6 +105,34 @@ class TCustomUpdatableObject : public TObject, public virtual IUndoableObject {
 
  private:
   uint32_t FUpdateFlags = 0;
+};
+
+// One BeginUpdate/EndUpdate bracket of an object (nil: none), closed also
+// when an exception passes; a failure of the closing itself then gives way
+// to the exception already on its way.
+class TUpdateBracket {
+ public:
+  TUpdateBracket(TCustomUpdatableObject* AObject, const QString& Caption)
+      : FObject(AObject), FExceptions(std::uncaught_exceptions()) {
+    if (FObject) FObject->BeginUpdate(Caption);
+  }
+  ~TUpdateBracket() noexcept(false) {
+    if (!FObject) return;
+    if (std::uncaught_exceptions() == FExceptions) {
+      FObject->EndUpdate();
+      return;
+    }
+    try {
+      FObject->EndUpdate();
+    } catch (...) {
+    }
+  }
+  TUpdateBracket(const TUpdateBracket&) = delete;
+  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+ private:
+  TCustomUpdatableObject* FObject;
+  int FExceptions;
 };
 
 class TUpdatableObject : public TCustomUpdatableObject, public virtual IObjectEvents {

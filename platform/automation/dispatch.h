@@ -421,7 +421,8 @@ class TBoundMember {
 //   .Property("Items", 0x10, &T::Items, &T::SetItems)             indexed: Items(i), SetItems(i, v)
 //   .Method("ObjectByID", 0xd5, &T::ObjectByID)
 //   .Procedure("Refresh", 0x20, &T::Refresh, Optional(false))     last argument optional
-// The forms with a TVariantArgs lambda stay for the odd member.
+// A member whose arguments no one signature fits (overloads by count) takes a
+// TVariantArgs lambda: .Method("DistanceTo", 9, 1, 3, [](T& self, const TVariantArgs& args) {...}).
 template <class T>
 class TDispatchTableOf : public TDispatchTable {
  public:
@@ -486,34 +487,6 @@ class TDispatchTableOf : public TDispatchTable {
                            std::function<TVariant(T&, const TVariantArgs&)> fn) {
     Add({name, id, minArgs, maxArgs,
          [fn](TAutoObject& o, const TVariantArgs& a) { return fn(static_cast<T&>(o), a); }, {}});
-    return *this;
-  }
-  TDispatchTableOf& Procedure(const QString& name, TDispID id, int minArgs, int maxArgs,
-                              std::function<void(T&, const TVariantArgs&)> fn) {
-    Add({name, id, minArgs, maxArgs,
-         [fn](TAutoObject& o, const TVariantArgs& a) {
-           fn(static_cast<T&>(o), a);
-           return TVariant();
-         },
-         {}});
-    return *this;
-  }
-  TDispatchTableOf& Property(const QString& name, TDispID id, std::function<TVariant(T&)> get,
-                             std::function<void(T&, const TVariant&)> put = {}) {
-    TDispatchMember m{name, id, 0, 0, {}, {}};
-    if (get) m.Get = [get](TAutoObject& o, const TVariantArgs&) { return get(static_cast<T&>(o)); };
-    if (put) m.Put = [put](TAutoObject& o, const TVariantArgs&, const TVariant& v) { put(static_cast<T&>(o), v); };
-    Add(std::move(m));
-    return *this;
-  }
-  TDispatchTableOf& IndexedProperty(const QString& name, TDispID id, int argCount,
-                                    std::function<TVariant(T&, const TVariantArgs&)> get,
-                                    std::function<void(T&, const TVariantArgs&, const TVariant&)> put = {}) {
-    TDispatchMember m{name, id, argCount, argCount, {}, {}};
-    if (get) m.Get = [get](TAutoObject& o, const TVariantArgs& a) { return get(static_cast<T&>(o), a); };
-    if (put)
-      m.Put = [put](TAutoObject& o, const TVariantArgs& a, const TVariant& v) { put(static_cast<T&>(o), a, v); };
-    Add(std::move(m));
     return *this;
   }
 };

@@ -15,12 +15,17 @@ class TCounter : public TAutoObject {
   int FTotal = 0;
   TVariant FItems[3];
 
+  QString Name() const { return FName; }
+  void SetName(const QString& Value) { FName = Value; }
+  int32_t Total() const { return FTotal; }
+  TVariant Items(int32_t Index) const { return FItems[Index]; }
+  void SetItems(int32_t Index, const TVariant& Value) { FItems[Index] = Value; }
+
   const TDispatchTable& DispatchTable() const override {
     static const TDispatchTableOf<TCounter> table = [] {
       TDispatchTableOf<TCounter> t;
-      t.Property("Name", 201, [](TCounter& o) { return TVariant(o.FName); },
-                 [](TCounter& o, const TVariant& v) { o.FName = v.ToString(); })
-          .Property("Total", 202, [](TCounter& o) { return TVariant(o.FTotal); })
+      t.Property("Name", 201, &TCounter::Name, &TCounter::SetName)
+          .Property("Total", 202, &TCounter::Total)
           .Method("Add", 203, 2, 2,
                   [](TCounter& o, const TVariantArgs& a) {
                     o.FTotal += a[0].ToInteger() + a[1].ToInteger();
@@ -30,13 +35,12 @@ class TCounter : public TAutoObject {
                   [](TCounter& o, const TVariantArgs& a) {
                     return TVariant(a[0].IsParamNotFound() ? o.FName : o.FName + ", " + a[0].ToString());
                   })
-          .Procedure("Fail", 205, 0, 0,
-                     [](TCounter&, const TVariantArgs&) { throw Exception(QStringLiteral("Объект не найден")); })
-          .Procedure("Abort", 206, 0, 0, [](TCounter&, const TVariantArgs&) { throw EAbort(); })
-          .IndexedProperty(
-              "Items", 207, 1,
-              [](TCounter& o, const TVariantArgs& a) { return o.FItems[a[0].ToInteger()]; },
-              [](TCounter& o, const TVariantArgs& a, const TVariant& v) { o.FItems[a[0].ToInteger()] = v; });
+          .Method("Fail", 205, 0, 0,
+                  [](TCounter&, const TVariantArgs&) -> TVariant {
+                    throw Exception(QStringLiteral("Объект не найден"));
+                  })
+          .Method("Abort", 206, 0, 0, [](TCounter&, const TVariantArgs&) -> TVariant { throw EAbort(); })
+          .Property("Items", 207, &TCounter::Items, &TCounter::SetItems);
       return t;
     }();
     return table;

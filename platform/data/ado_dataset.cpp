@@ -1,0 +1,286 @@
+#include "platform/data/dataset.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "platform/automation/variant.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset_internal.h"
+#include "platform/data/sql_names.h"
+#include "platform/data/sql_scan.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+
+namespace {
+
+TFieldType FieldTypeOf(const QSqlField& f) {
+  switch (f.metaType().id()) {
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar:
+      return ftSmallint;
+    case QMetaType::Int: case QMetaType::UInt:
+      return ftInteger;
+    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
+      return ftLargeint;
+    case QMetaType::Bool:
+      return ftBoolean;
+    case QMetaType::Double: case QMetaType::Float:
+      return ftFloat;
+    case QMetaType::QDate:
+      return ftDate;
+    case QMetaType::QTime:
+      return ftTime;
+    case QMetaType::QDateTime:
+      return ftDateTime;
+    case QMetaType::QByteArray:
+      return ftBlob;
+    case QMetaType::QUuid:
+      return ftGuid;
+    case QMetaType::QString:
+      return f.length() > 0 && f.length() < 8000 ? ftWideString : ftWideMemo;
+    default:
+      return ftUnknown;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ADO datasets
+
+TCustomADODataSet::TCustomADODataSet(const QString& Name) : TDataSet(Name) {
+  // A provider's filter compares texts without regard to case and knows no
+  // trailing-asterisk prefixes.
+  SetFilterOptions(foCaseInsensitive | foNoPartialCompare);
+}
+
+TCustomADODataSet::~TCustomADODataSet() {
+  SendFreeNotification();
+  if (FConnection) FConnection->Detach(this);
+}
+
+void TCustomADODataSet::SetConnection(TADOConnection* Value) {
+  if (Value == FConnection) return;
+  Close();
+  if (FConnection) FConnection->Detach(this);
+  FConnection = Value;
+  if (FConnection) FConnection->Attach(this);
+}
+
+void TCustomADODataSet::ConnectionDestroyed() {
+  ForgetData();
+  FConnection = nullptr;
+  DataEvent(deUpdateState);
+}
+
+TADOConnection& TCustomADODataSet::RequireConnection() {
+  if (!FConnection) throw EDatabaseError(QStringLiteral("%1: не задано соединение с базой данных").arg(Name()));
+  if (!FConnection->Connected()) FConnection->Open();
+  return *FConnection;
+}
+
+void TCustomADODataSet::BindParameters(QSqlQuery&, const QString& SQL, QString& Prepared) { Prepared = SQL; }
+
+void TCustomADODataSet::RunStatement(QSqlQuery& Query, const QString& SQL, const TParameters* Parameters) {
+  TADOConnection& connection = RequireConnection();
+  QStringList order;
+  const QString text = Parameters ? dataset_internal::PositionalParameters(SQL, [&](const QString& n) { return Parameters->FindParam(n) != nullptr; }, order)
+                                  : SQL;
+  bool ok;
+  if (order.isEmpty()) {
+    ok = Query.exec(text);
+  } else {
+    ok = Query.prepare(text);
+    if (ok) {
+      for (const QString& name : order) {
+        const TParameter& p = Parameters->ParamByName(name);
+        Query.addBindValue(p.Value().isNull() && p.DataType() != ftUnknown ? QVariant(dataset_internal::MetaTypeOf(p.DataType()))
+                                                                            : p.Value());
+      }
+      ok = Query.exec();
+    }
+  }
+  if (!ok) throw connection.StatementError(Query.lastError());
+}
+
+void TCustomADODataSet::InternalOpen() {
+  TADOConnection& connection = RequireConnection();
+  QSqlQuery q(connection.Database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  const QString sql = SelectText();
+  QString prepared;
+  BindParameters(q, sql, prepared);
+  if (!q.isActive()) RunStatement(q, sql, nullptr);
+  if (!q.isSelect()) throw EDatabaseError(QStringLiteral("%1: команда не возвращает набор данных").arg(Name()));
+  const QSqlRecord record = q.record();
+  std::vector<TFieldDef> defs;
+  for (int i = 0; i < record.count(); ++i) {
+    const QSqlField f = record.field(i);
+    TFieldDef d{f.name(), FieldTypeOf(f), int(f.length()), 0};
+    if (f.requiredStatus() == QSqlField::Required && !f.isAutoValue()) d.Attributes |= faRequired;
+    if (f.isReadOnly()) d.Attributes |= faReadonly;
+    defs.push_back(d);
+  }
+  SetFieldDefs(defs);
+  int read = 0;
+  while ((FMaxRecords == 0 || read < FMaxRecords) && q.next()) {
+    QList<QVariant> row;
+    row.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) row << q.value(i);
+    AddRow(std::move(row));
+    ++read;
+  }
+}
+
+QString TCustomADODataSet::QuotedName(const QString& Name) const {
+  return FConnection->Database().driver()->escapeIdentifier(Name, QSqlDriver::FieldName);
+}
+
+QList<int> TCustomADODataSet::KeyColumns() {
+  const QString table = UpdateTableName();
+  if (table != FKeyTable) {
+    FKeyTable = table;
+    FKeyCache.clear();
+    const QSqlIndex index = FConnection->Database().primaryIndex(table);
+    for (int i = 0; i < index.count(); ++i)
+      if (TField* f = FindField(index.fieldName(i)); f && f->FieldKind() == fkData) FKeyCache << f->Index();
+    if (FKeyCache.size() != index.count()) FKeyCache.clear();
+  }
+  if (!FKeyCache.isEmpty()) return FKeyCache;
+  // Without a primary key the row is found by all its plain values.
+  QList<int> all;
+  for (int i = 0; i < DataFieldCount(); ++i)
+    if (!Fields(i).IsBlob() && Fields(i).DataType() != ftFloat) all << i;
+  return all;
+}
+
+QString TCustomADODataSet::WhereForRow(const QList<QVariant>& Row, const QList<int>& Keys, QList<QVariant>& Binds) const {
+  QStringList parts;
+  for (int k : Keys) {
+    const QString name = QuotedName(Fields(k).FieldName());
+    if (Row[k].isNull()) {
+      parts << name + QStringLiteral(" IS NULL");
+    } else {
+      parts << name + QStringLiteral(" = ?");
+      Binds << Row[k];
+    }
+  }
+  return parts.join(QStringLiteral(" AND "));
+}
+
+void TCustomADODataSet::RefreshRowFrom(QSqlQuery& Query, QList<QVariant>& Row) {
+  if (!Query.isSelect() || !Query.next()) return;
+  const QSqlRecord record = Query.record();
+  for (int i = 0; i < record.count(); ++i)
+    if (TField* f = FindField(record.fieldName(i)); f && f->Index() < Row.size() && f->FieldKind() == fkData)
+      Row[f->Index()] = Query.value(i);
+}
+
+void TCustomADODataSet::InternalPost(bool Inserting, const QList<QVariant>& Original, QList<QVariant>& Values,
+                                     const QList<bool>& Modified) {
+  TADOConnection& connection = RequireConnection();
+  const TServerKind kind = connection.ServerKind();
+  const QString table = CheckSQLName(UpdateTableName(), kind, QStringLiteral("таблицы"));
+  QList<QVariant> binds;
+  QString sql;
+  if (Inserting) {
+    QStringList columns, marks;
+    for (int i = 0; i < Values.size(); ++i) {
+      if (!Modified.value(i)) continue;
+      columns << QuotedName(Fields(i).FieldName());
+      marks << QStringLiteral("?");
+      binds << Values[i];
+    }
+    // The row comes back as the server stored it (keys, defaults).
+    sql = QStringLiteral("INSERT INTO ") + table;
+    const QString output = kind == TServerKind::MSSQLServer ? QStringLiteral(" OUTPUT INSERTED.*") : QString();
+    if (columns.isEmpty())
+      sql += output + QStringLiteral(" DEFAULT VALUES");
+    else
+      sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QLatin1Char(')') + output +
+             QStringLiteral(" VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+  } else {
+    QStringList sets;
+    for (int i = 0; i < Values.size(); ++i) {
+      if (!Modified.value(i)) continue;
+      sets << QuotedName(Fields(i).FieldName()) + QStringLiteral(" = ?");
+      binds << Values[i];
+    }
+    if (sets.isEmpty()) return;
+    const QString where = WhereForRow(Original, KeyColumns(), binds);
+    sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+          QStringLiteral(" WHERE ") + where;
+  }
+  if (kind == TServerKind::PostgreSQL) sql += QStringLiteral(" RETURNING *");
+  QSqlQuery q(connection.Database());
+  q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+  if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
+  for (const QVariant& b : binds) q.addBindValue(b);
+  if (!q.exec()) throw connection.StatementError(q.lastError());
+  if (!Inserting && q.numRowsAffected() == 0)
+    throw EDatabaseError(QStringLiteral("%1: строка для изменения не найдена; возможно, её изменили после чтения").arg(Name()));
+  RefreshRowFrom(q, Values);
+}
+
+void TCustomADODataSet::InternalDelete(const QList<QVariant>& Values) {
+  TADOConnection& connection = RequireConnection();
+  const QString table = CheckSQLName(UpdateTableName(), connection.ServerKind(), QStringLiteral("таблицы"));
+  QList<QVariant> binds;
+  const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
+                      WhereForRow(Values, KeyColumns(), binds);
+  QSqlQuery q(connection.Database());
+  if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
+  for (const QVariant& b : binds) q.addBindValue(b);
+  if (!q.exec()) throw connection.StatementError(q.lastError());
+  if (q.numRowsAffected() == 0)
+    throw EDatabaseError(QStringLiteral("%1: строка для удаления не найдена; возможно, её изменили после чтения").arg(Name()));
+}
+
+// ---------------------------------------------------------------- query and table
+
+void TADOQuery::SQLChanged() {
+  Close();
+  if (FParamCheck) FParameters.Rebuild(ParseSQLParameterNames(SQLText()));
+}
+
+void TADOQuery::SetSQL(const QString& Text) {
+  FSQL = Text.isEmpty() ? QStringList() : QStringList{Text};
+  SQLChanged();
+}
+
+void TADOQuery::AddSQL(const QString& Line) {
+  FSQL << Line;
+  SQLChanged();
+}
+
+void TADOQuery::ClearSQL() {
+  FSQL.clear();
+  SQLChanged();
+}
+
+void TADOQuery::BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) {
+  Prepared = SQL;
+  RunStatement(Query, SQL, &FParameters);
+}
+
+int TADOQuery::ExecSQL() {
+  TADOConnection& connection = RequireConnection();
+  QSqlQuery q(connection.Database());
+  RunStatement(q, SQLText(), &FParameters);
+  FRowsAffected = q.numRowsAffected();
+  return FRowsAffected;
+}
+
+QString TADOTable::SelectText() {
+  // The name is code's, not the user's, but it is still only ever a name.
+  const TServerKind kind = Connection() ? Connection()->ServerKind() : TServerKind::Unknown;
+  return QStringLiteral("SELECT * FROM ") + CheckSQLName(FTableName, kind, QStringLiteral("таблицы"));
+}
+
+}  // namespace tavex

@@ -1,0 +1,99 @@
+#pragma once
+// Helpers shared by the source files of the datasets.
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "platform/data/dataset.h"
+#include "platform/data/sql_scan.h"
+
+namespace tavex::dataset_internal {
+
+inline bool IsIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+
+inline bool IsIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+inline QMetaType MetaTypeOf(TFieldType t) {
+  switch (t) {
+    case ftSmallint: case ftWord: case ftInteger: case ftAutoInc: return QMetaType(QMetaType::Int);
+    case ftLargeint: return QMetaType(QMetaType::LongLong);
+    case ftBoolean: return QMetaType(QMetaType::Bool);
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: return QMetaType(QMetaType::Double);
+    case ftDate: return QMetaType(QMetaType::QDate);
+    case ftTime: return QMetaType(QMetaType::QTime);
+    case ftDateTime: case ftTimeStamp: return QMetaType(QMetaType::QDateTime);
+    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftTypedBinary: case ftOraBlob:
+      return QMetaType(QMetaType::QByteArray);
+    default: return QMetaType(QMetaType::QString);
+  }
+}
+
+inline bool IsNumericVariant(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Bool: case QMetaType::Long: case QMetaType::ULong:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline bool IsDateVariant(const QVariant& v) {
+  const int id = v.metaType().id();
+  return id == QMetaType::QDateTime || id == QMetaType::QDate;
+}
+
+// Orders two non-null values: numbers as numbers, dates as dates, else texts.
+inline int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
+  if (IsNumericVariant(a) && IsNumericVariant(b)) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  if (IsDateVariant(a) || IsDateVariant(b)) {
+    try {
+      const double x = VariantAsDateTime(a), y = VariantAsDateTime(b);
+      return x < y ? -1 : x > y ? 1 : 0;
+    } catch (const EDatabaseError&) {
+    }
+  }
+  if (IsNumericVariant(a) != IsNumericVariant(b)) {
+    bool okA = false, okB = false;
+    const double x = VariantAsString(a).toDouble(&okA), y = VariantAsString(b).toDouble(&okB);
+    if (okA && okB) return x < y ? -1 : x > y ? 1 : 0;
+  }
+  return QString::compare(VariantAsString(a), VariantAsString(b),
+                          caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+// Replaces each ":Name" whose name Wanted accepts by "?" and lists the names
+// in the order of their places.
+inline QString PositionalParameters(const QString& sql, const std::function<bool(const QString&)>& wanted,
+                             QStringList& order) {
+  QString out;
+  out.reserve(sql.size());
+  qsizetype copied = 0;
+  ScanSQLCode(sql, [&](qsizetype i) -> qsizetype {
+    if (sql[i] != QLatin1Char(':')) return 0;
+    if (i + 1 < sql.size() && (sql[i + 1] == QLatin1Char(':') || sql[i + 1] == QLatin1Char('='))) return 2;
+    if (i > 0 && sql[i - 1] == QLatin1Char(':')) return 0;
+    if (i + 1 >= sql.size() || !IsIdentStart(sql[i + 1])) return 0;
+    qsizetype j = i + 1;
+    while (j < sql.size() && IsIdentChar(sql[j])) ++j;
+    const QString name = sql.mid(i + 1, j - i - 1);
+    if (wanted(name)) {
+      out += QStringView(sql).mid(copied, i - copied);
+      out += QLatin1Char('?');
+      copied = j;
+      order << name;
+    }
+    return j - i;
+  });
+  out += QStringView(sql).mid(copied);
+  return out;
+}
+
+}  // namespace tavex::dataset_internal
