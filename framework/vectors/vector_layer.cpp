@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include "controls/properties/flag_kinds.h"
+#include "controls/properties/properties.h"
 #include "core/log/log.h"
 #include "core/progress/progress.h"
 #include "framework/compositions/composition.h"
@@ -190,6 +192,39 @@ QString TVectorLayer::GetDescriptionAtPos(TModelPoint& Pos, double Delta) {
   TFigure* F = GetFigureAtPoint(
       Pos, Delta, [](TFigure* Figure, void*) { return Figure && Figure->Visible(); }, nullptr);
   return F ? GetFigureDescription(F) : QString();
+}
+
+// --- Legend
+
+void TVectorLayer::GetLegendProperties(TProperties* Properties, bool LayerHidden) {
+  if (!Properties) return;
+  const std::vector<int32_t>& Kinds = GetDefIDList();
+  for (int32_t Kind : Kinds) {
+    TRenderers* List = GetDefIDRenderers(Kind);
+    if (!List || List->Count() == 0) continue;
+    TProperties* Target = Properties;
+    if (Kinds.size() > 1) {
+      TProperty* KindNode = Properties->AddLabel(GetDefIDText(Kind), {RendererLegendPropertyId(), 1, -1, Kind});
+      KindNode->SetImageIndex(GetDefIDImageIndex(Kind));
+      KindNode->SetDisabled(LayerHidden);
+      Target = KindNode->SubProperties();
+    }
+    for (int32_t i = 0; i < List->Count(); ++i) List->Items(i)->GetLegendProperties(nullptr, Target, this, LayerHidden);
+  }
+}
+
+void TVectorLayer::SetLegendProperty(TProperty* Prop, bool StateClicked) {
+  (void)StateClicked;
+  if (!Prop) return;
+  TRenderers* List = GetDefIDRenderers(Prop->Id4());
+  if (!List || Prop->Id3() < 0 || Prop->Id3() >= List->Count()) return;
+  TRenderer* R = List->Items(Prop->Id3());
+  if (Prop->Id() == RendererLegendPropertyId() && Prop->Id2() == 0) {
+    R->SetVisible(Prop->AsBoolean());
+    SetModified(true);
+  } else if (Prop->Id() == RendererLegendPicturePropertyId()) {
+    R->SetLegendProperty(Prop);
+  }
 }
 
 // --- Visibility and selection

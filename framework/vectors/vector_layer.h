@@ -185,6 +185,12 @@ class TVectorLayer : public TFeatureLayer {
   // The description of the first visible figure within Delta of Pos.
   QString GetDescriptionAtPos(TModelPoint& Pos, double Delta) override;
   virtual void UpdateVisibilityState() {}
+  // The renderers of every kind under the layer's legend node (a node per
+  // kind when the layer has more than one).
+  void GetLegendProperties(TProperties* Properties, bool LayerHidden) override;
+  // A renderer's check box shows or hides it; its legend rows go to the
+  // renderer.
+  void SetLegendProperty(TProperty* Prop, bool StateClicked) override;
 
   // --- Figures
   void SetFiguresVisible(const TFigureArray& Figures, bool Value);
