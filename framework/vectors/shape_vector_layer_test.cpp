@@ -17,8 +17,6 @@
 
 namespace tavex::vectortest {
 
-TAVEX_DEFINE_COMPOSITION_LAYER_CLASS(TShapeVectorLayer, TVectorLayer, "{3D7A1C92-5E4B-4F08-A1C6-7B2E9D0F4A13}")
-
 namespace shape_vector_layer_test {
 
 void DrawToTheEnd(TCustomContainer& Window, uint32_t Limit = kDrawNoTimeLimit) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/geometry/rects.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure_base.h"
@@ -21,9 +22,14 @@
 namespace tavex::vectortest {
 
 class TShapeVectorLayer : public TVectorLayer {
-  TAVEX_COMPOSITION_LAYER_CLASS()
-
  public:
+  static const TCompositionLayerClassDesc& StaticClass() {
+    static const TCompositionLayerClassDesc Desc = MakeLayerClassDesc<TShapeVectorLayer>(
+        "TShapeVectorLayer", &TVectorLayer::StaticClass(), "{3D7A1C92-5E4B-4F08-A1C6-7B2E9D0F4A13}"_guid);
+    return Desc;
+  }
+  TCompositionLayerClass ClassType() const override { return &StaticClass(); }
+
   TShapeVectorLayer(TCompositionPage* APage, TFolderLayer* AParent) : TVectorLayer(APage, AParent) {}
   ~TShapeVectorLayer() override {
     FRenderers.reset();
@@ -39,6 +45,8 @@ class TShapeVectorLayer : public TVectorLayer {
   // After shapes were added to the file.
   void Reindex() {
     FAll.clear();
+    FInView.clear();
+    FInViewRect = EmptyModelRect;
     FTree = std::make_unique<TFiguresRectTree>();
     FExtent = EmptyModelRect;
     if (FFile)
@@ -110,11 +118,17 @@ class TShapeVectorLayer : public TVectorLayer {
     UpdateFinished = true;
     if (!Canvas || !T || !FRenderers) return;
     const QRect Device = Canvas->viewport();
-    TFigureArray InView;
-    GetFiguresAtRect(T->SimpleRectDeviceToModel(TRect{Device.left(), Device.top(), Device.right() + 1,
-                                                      Device.bottom() + 1}),
-                     InView);
-    if (CurrentRenderer == TCompositionLayerUpdateContentData::kNotStarted) CurrentRenderer = 0;
+    const TModelRect View =
+        T->SimpleRectDeviceToModel(TRect{Device.left(), Device.top(), Device.right() + 1, Device.bottom() + 1});
+    // The figures in view are asked for when a drawing starts; later slices
+    // of the same view go on with that list.
+    const bool Starting = CurrentRenderer == TCompositionLayerUpdateContentData::kNotStarted;
+    if (Starting || !SameModelRects(View, FInViewRect)) {
+      GetFiguresAtRect(View, FInView);
+      FInViewRect = View;
+    }
+    const TFigureArray& InView = FInView;
+    if (Starting) CurrentRenderer = 0;
     if (CurrentUpdateFigure == TCompositionLayerUpdateContentData::kNotStarted) CurrentUpdateFigure = 0;
     CurrentDefId = 0;
     const uint8_t Base = ShapeBaseType(GetDefIDShapeType(0));
@@ -190,6 +204,8 @@ class TShapeVectorLayer : public TVectorLayer {
   std::unique_ptr<TFiguresRectTree> FTree;
   std::unique_ptr<TRenderers> FRenderers;
   TModelRect FExtent = EmptyModelRect;
+  TFigureArray FInView;
+  TModelRect FInViewRect = EmptyModelRect;
 };
 
 }  // namespace tavex::vectortest
