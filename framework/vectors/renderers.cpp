@@ -15,6 +15,7 @@
 #include "core/progress/progress.h"
 #include "core/startup/startup.h"
 #include "framework/compositions/composition.h"
+#include "core/geometry/rects.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure.h"
 #include "framework/shapes/shape_figure.h"
@@ -474,6 +475,81 @@ int32_t TRenderer::HotAdjustPoint(TFigure* Figure, const TModelPoint& Pos, doubl
     if (CanRotate && (i == 0 || i == 1 || i == 2 || i == 4 || i == 5 || i == 6)) return i;
   }
   return Result;
+}
+
+TFigure* TRenderer::GetFigureAtRendPos(const TModelPoint& Pos, double MaxShift) {
+  TVectorLayer* L = Layer();
+  if (!L || !FTransformator || FTransformator->ViewScale() <= 0) return nullptr;
+  const double Half = GetDrawSlack() / FTransformator->ViewScale();
+  TFigureArray Near;
+  L->GetFiguresAtRect(ModelRect(Pos.X - Half, Pos.Y - Half, Pos.X + Half, Pos.Y + Half), Near);
+  TFigure* Best = nullptr;
+  double BestDistance = 0;
+  for (TFigure* F : Near) {
+    const double D = GetDistanceToRend(F, Pos);
+    if (D <= MaxShift && (!Best || D < BestDistance)) {
+      Best = F;
+      BestDistance = D;
+    }
+  }
+  return Best;
+}
+
+namespace {
+// Directions in (-pi/2, 3pi/2).
+double Direction(double Dx, double Dy) {
+  if (Dx == 0) return Dy >= 0 ? M_PI / 2 : -M_PI / 2;
+  const double A = std::atan(Dy / Dx);
+  return Dx < 0 ? A + M_PI : A;
+}
+}  // namespace
+
+void TRenderer::MovingAdjustPointBy(QPainter* Canvas, TCoordinateTransformator* Transformator, TFigure* Figure,
+                                    int32_t Number, double Dx, double Dy) {
+  TModelPoint V[4];
+  if (!Canvas || !Transformator || !GetTextVertices(Figure, V)) return;
+  const TModelPoint C = GetCenterPos(Figure, true);
+  double Scale = 1, Angle = 0;
+  TRendererAdjustPointTypes Kind = 0;
+  if (Number >= 0) {
+    const TModelPoint P = GetAdjustPointPos(Figure, Number);
+    if (P.X == C.X && P.Y == C.Y) return;
+    const TModelPoint Moved{P.X + Dx, P.Y + Dy};
+    Scale = std::hypot(Moved.X - C.X, Moved.Y - C.Y) / std::hypot(P.X - C.X, P.Y - C.Y);
+    Angle = Direction(P.X - C.X, P.Y - C.Y) - Direction(Moved.X - C.X, Moved.Y - C.Y);
+    while (Angle < 0) Angle += 2 * M_PI;
+    while (Angle >= 2 * M_PI) Angle -= 2 * M_PI;
+    Kind = GetAdjustPointKind(Figure, Number);
+  }
+  const TRendererAdjustPointTypes Possible = GetFigureAdjustPointKinds(Figure);
+  QPoint Handles[8];
+  for (int32_t i = 0; i < 8; ++i) {
+    TModelPoint H = GetAdjustPointPos(Figure, i);
+    if (Number == -1) {
+      if (Possible & RendererAdjustBit(raDx)) H.X += Dx;
+      if (Possible & RendererAdjustBit(raDy)) H.Y += Dy;
+    } else {
+      double X = H.X - C.X, Y = H.Y - C.Y;
+      if (Kind & RendererAdjustBit(raRotate)) {
+        const double Xr = X * std::cos(Angle) + Y * std::sin(Angle);
+        Y = -X * std::sin(Angle) + Y * std::cos(Angle);
+        X = Xr;
+      }
+      if (Kind & RendererAdjustBit(raSize)) X *= Scale, Y *= Scale;
+      H = {C.X + X, C.Y + Y};
+    }
+    const TPoint D = Transformator->PointModelToDevice(H);
+    Handles[i] = QPoint(D.X, D.Y);
+  }
+  Canvas->save();
+  Canvas->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+  for (int32_t i = 0; i < 8; ++i)
+    DrawAdjustPoint(Canvas, Handles[i], GetAdjustPointKind(Figure, i), false, Qt::NoBrush);
+  Canvas->setPen(QPen(Qt::black, 1));
+  Canvas->setBrush(Qt::NoBrush);
+  const QPoint Outline[4] = {Handles[0], Handles[2], Handles[4], Handles[6]};
+  Canvas->drawPolygon(Outline, 4);
+  Canvas->restore();
 }
 
 void TRenderer::FindCurrentFigureNumber(TFigure* Figure, const TModelPoint& Pos) {

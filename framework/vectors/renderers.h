@@ -173,6 +173,15 @@ class TRenderer {
   // possible.
   int32_t HotAdjustPoint(TFigure* Figure, const TModelPoint& Pos, double DeltaModelPixels);
   double GetDistanceToRend(TFigure* Figure, const TModelPoint& Pos);
+  // The figure of the layer whose box is nearest Pos, within MaxShift; the
+  // layer's figures around Pos within the draw slack are tested. Nil when
+  // none.
+  TFigure* GetFigureAtRendPos(const TModelPoint& Pos, double MaxShift);
+  // The rubber band of a handle being dragged by (dx, dy) model units
+  // (Number -1: the whole box), drawn on Canvas inverting what is there, so
+  // drawing it again takes it away. Nothing when the handle is the centre.
+  void MovingAdjustPointBy(QPainter* Canvas, TCoordinateTransformator* Transformator, TFigure* Figure,
+                           int32_t Number, double Dx, double Dy);
   void FindCurrentFigureNumber(TFigure* Figure, const TModelPoint& Pos);
 
   // --- Properties

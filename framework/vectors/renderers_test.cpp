@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "core/progress/progress.h"
+#include "framework/coordinates/transformator.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
 #include "framework/vectors/vectors_test_support.h"
@@ -182,6 +183,73 @@ TEST_F(Renderers, EditorsAreFoundThroughTheClassChain) {
   EXPECT_TRUE(R->EditProperties(0, nullptr));
   EXPECT_EQ(Calls, 1);
   UnregisterRendererEditor(&TRenderer::ClassInfo);
+}
+
+}  // namespace renderers_test
+}  // namespace tavex::vectortest
+
+namespace tavex::vectortest {
+namespace renderers_test {
+
+// A renderer with a text box: the unit square around (10, 10) scaled by 2.
+class TBoxRenderer : public TRenderer {
+ public:
+  explicit TBoxRenderer(TRenderers* AOwner) : TRenderer(AOwner) {
+    SetPossibleKinds(RendererAdjustBit(raMove) | RendererAdjustBit(raSize) | RendererAdjustBit(raRotate) |
+                     RendererAdjustBit(raDx) | RendererAdjustBit(raDy));
+  }
+  bool GetTextVertices(TFigure*, TModelPoint (&Points)[4]) override {
+    Points[0] = {8, 12};
+    Points[1] = {12, 12};
+    Points[2] = {12, 8};
+    Points[3] = {8, 8};
+    return true;
+  }
+  int32_t GetAdjustPointCount() override { return 9; }
+  TModelPoint GetCenterPos(TFigure*, bool) override { return {10, 10}; }
+  int32_t GetCenterPointNumder() override { return 8; }
+};
+
+TEST(RendererTextBox, HandlesHitTestAndRubberBand) {
+  TRenderers List(nullptr, 0, 5);
+  auto Owned = std::make_unique<TBoxRenderer>(&List);
+  TBoxRenderer* R = Owned.get();
+  List.InsertReady(0, std::move(Owned));
+  // Handle 0 is V4, 1 the midpoint of V4 and V3, 8 the centre.
+  EXPECT_EQ(R->GetAdjustPointPos(nullptr, 0).X, 8);
+  EXPECT_EQ(R->GetAdjustPointPos(nullptr, 1).X, 10);
+  EXPECT_EQ(R->GetAdjustPointPos(nullptr, 1).Y, 8);
+  EXPECT_EQ(R->GetAdjustPointPos(nullptr, 9).X, 1.7e308);
+  EXPECT_EQ(R->GetAdjustPointKind(nullptr, 1), RendererAdjustBit(raRotate));
+  EXPECT_EQ(R->GetAdjustPointKind(nullptr, 3), RendererAdjustBit(raSize));
+  // Far away: -2; inside away from handles: move (-1); on a corner: 0.
+  EXPECT_EQ(R->HotAdjustPoint(nullptr, {30, 30}, 0.5), -2);
+  EXPECT_EQ(R->HotAdjustPoint(nullptr, {10.5, 10.5}, 0.5), -1);
+  EXPECT_EQ(R->HotAdjustPoint(nullptr, {8.1, 8.1}, 0.5), 0);
+  EXPECT_EQ(R->GetDistanceToRend(nullptr, {14, 10}), 2);
+
+  // The band inverts what is under it: drawn twice it is gone again; with
+  // the centre handle it is not drawn at all.
+  struct TView : TCoordinateTransformator {
+    TFlatPoint ViewOrigin() const override { return {0, 20}; }
+    double ViewScale() const override { return 5; }
+    TRect DeviceRect() const override { return {0, 0, 100, 100}; }
+  } View;
+  QImage Image(100, 100, QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  const QImage Blank = Image.copy();
+  QPainter P(&Image);
+  R->MovingAdjustPointBy(&P, &View, nullptr, 8, 1, 1);
+  P.end();
+  EXPECT_EQ(Image, Blank);
+  P.begin(&Image);
+  R->MovingAdjustPointBy(&P, &View, nullptr, 0, -1, -1);
+  P.end();
+  EXPECT_NE(Image, Blank);
+  P.begin(&Image);
+  R->MovingAdjustPointBy(&P, &View, nullptr, 0, -1, -1);
+  P.end();
+  EXPECT_EQ(Image, Blank);
 }
 
 }  // namespace renderers_test
