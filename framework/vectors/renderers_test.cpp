@@ -109,6 +109,18 @@ TEST_F(Renderers, StoredListSkipsUnknownClassesAndFallsBackToTheDefault) {
   EXPECT_EQ(Fresh.Items(0)->ClassType(), &TRenderer::ClassInfo);
 }
 
+TEST_F(Renderers, StartUpPutsTheBaseClassFirst) {
+  // A renderer module that registered its class before the start-up ran.
+  StopRenderers();
+  RegisterRendererClass(&TByteRenderer::ClassInfo);
+  StartRenderers();
+  ASSERT_EQ(RendererClassCount(), 2);
+  EXPECT_EQ(RendererClasses(0), &TRenderer::ClassInfo);
+  EXPECT_EQ(FindRendererClass(QStringLiteral("tbyterenderer")), &TByteRenderer::ClassInfo);
+  TRenderers List(nullptr, 0, 5);
+  EXPECT_EQ(List.AddDefault()->ClassType(), &TRenderer::ClassInfo);
+}
+
 TEST_F(Renderers, AddDefaultWithoutAnyClassIsAListError) {
   StopRenderers();
   TRenderers List(nullptr, 0, 5);
