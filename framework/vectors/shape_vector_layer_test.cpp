@@ -184,5 +184,27 @@ TEST_F(ShapeVectorWindow, OnlyTheFiguresInViewAreDrawnAndSlicesResume) {
   EXPECT_LT(Layer->DrawnFigures, 300);
 }
 
+TEST_F(ShapeVectorWindow, AFigureIsRedrawnInItsBoundsGrownByAPixel) {
+  auto File = TShapeFile::CreateInMemory(3, false);
+  static_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr))
+      ->SetAllPoints(TModelPointDynArray{{0, 0}, {100, 50}});
+  static_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr))
+      ->SetAllPoints(TModelPointDynArray{{20, 10}, {40, 30}});
+  Layer->SetShapeFile(std::move(File));
+  Window->ZoomToAll(asNone);
+  Window->RefreshContent(true, false);
+  DrawToTheEnd(*Window);
+  Window->ValidateContent();
+  TFigure* F = Layer->GetDefIDFigure(0, 1);
+  TRect Expected = Window->CurrentTransformator(Layer)->SimpleRectModelToDevice(F->Bounds());
+  Expected.Left -= 1, Expected.Top -= 1, Expected.Right += 1, Expected.Bottom += 1;
+  Layer->RefreshImageForFigure(F);
+  const TRect Pending = Window->PendingUpdateRect();
+  EXPECT_EQ(Pending.Left, Expected.Left);
+  EXPECT_EQ(Pending.Top, Expected.Top);
+  EXPECT_EQ(Pending.Right, Expected.Right);
+  EXPECT_EQ(Pending.Bottom, Expected.Bottom);
+}
+
 }  // namespace shape_vector_layer_test
 }  // namespace tavex::vectortest
