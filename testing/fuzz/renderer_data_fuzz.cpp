@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   try {
-    ReadRenderersData(buffer, TRenderersDataStamp{kId, 0, 10}, Kinds);
+    const bool Accepted = ReadRenderersData(buffer, TRenderersDataStamp{kId, 0, 10}, Kinds);
+    // An accepted file of this version leaves every record read.
+    if (Accepted && size > 27 && data[27] == 4) TAVEX_FUZZ_CHECK(buffer.atEnd());
   } catch (const Exception&) {
     // A damaged file is the reader's own error.
   }
