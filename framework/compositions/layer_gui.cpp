@@ -103,6 +103,15 @@ void RegisterLayerGui(TCompositionLayerClass LayerClass, TCompositionLayerGuiCla
   LayerGuiRegistry().push_back({LayerClass, LayerGuiClass});
 }
 
+void UnregisterLayerGui(TCompositionLayerClass LayerClass, TCompositionLayerGuiClass LayerGuiClass) {
+  auto& r = LayerGuiRegistry();
+  for (auto it = r.begin(); it != r.end(); ++it)
+    if (it->LayerClass == LayerClass && it->LayerGuiClass == LayerGuiClass) {
+      r.erase(it);
+      return;
+    }
+}
+
 TCompositionLayerGuiClass LayerGuiClassFor(TCompositionLayerClass LayerClass) {
   const TCompositionLayerClass base = &TCompositionLayer::StaticClass();
   for (TCompositionLayerClass c = LayerClass; c && c->InheritsFrom(base); c = c->Parent) {

@@ -103,6 +103,9 @@ TEditLayerPropertiesHook& EditLayerPropertiesHook();
 // Appends a binding; ignored when either class is nil. The bindings of the
 // base layer and of folders are there from the first use.
 void RegisterLayerGui(TCompositionLayerClass LayerClass, TCompositionLayerGuiClass LayerGuiClass);
+// Removes the first binding of LayerClass to LayerGuiClass (a unit that
+// bound them shuts down).
+void UnregisterLayerGui(TCompositionLayerClass LayerClass, TCompositionLayerGuiClass LayerGuiClass);
 // The companion class of LayerClass or of its nearest ancestor with a
 // binding; TCompositionLayerGui when none.
 TCompositionLayerGuiClass LayerGuiClassFor(TCompositionLayerClass LayerClass);

@@ -13,6 +13,8 @@
 #include "framework/shapestores/shape_file_xml.h"
 #include "framework/triangulation/trn_creator.h"
 #include "framework/units/browser_units.h"
+#include "framework/vectors/renderers.h"
+#include "framework/vectors/vector_layer_gui.h"
 
 namespace tavex {
 
@@ -29,6 +31,10 @@ void RegisterFrameworkUnits() {
   RegisterBrowserUnits();
   RegisterTriangulationProcedures();
   RegisterGeoCompositionProcedures();
+  // The base renderer first (every new renderer list's default), then the
+  // vector layer's companion.
+  RegisterRendererProcedures();
+  RegisterVectorLayerProcedures();
   RegisterContainerUnitProcedures();
   RegisterTimingUnitProcedures();
   RegisterShapePropertyIdProcedures();
