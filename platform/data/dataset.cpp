@@ -1379,6 +1379,7 @@ void TCustomADODataSet::RunStatement(QSqlQuery& Query, const QString& SQL, const
   QStringList order;
   const QString text = Parameters ? PositionalParameters(SQL, [&](const QString& n) { return Parameters->FindParam(n) != nullptr; }, order)
                                   : SQL;
+  connection.NotifyStatement(text);
   bool ok;
   if (order.isEmpty()) {
     ok = Query.exec(text);
