@@ -27,6 +27,7 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "ui/cards/card_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -68,6 +69,7 @@ void InstallServices() {
   tavex::InstallMapServices();
   tavex::InstallSwitchStateServices();
   tavex::InstallTelemetryServices();
+  tavex::InstallCardServices();
 }
 
 void EnsureLoaded() {

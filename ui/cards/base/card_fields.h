@@ -1,0 +1,76 @@
+#pragma once
+// A card's fields as data: one row per field with its control, how it reads
+// the value from the card's object and writes it back, the check it must
+// pass and where it sits. One engine loads them (ReloadFrame), checks and
+// writes them (PostFrame) and marks the card modified on a user's edit.
+// A field is written only when its control differs from the value loaded,
+// so an unchanged save leaves the object unmodified.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace tavex {
+
+class IPowerObject;
+
+enum TCardControlKind {
+  cckText,      // a text edit: the text
+  cckCheck,     // a check box: checked
+  cckObject,    // the chosen-object edit: the id in its Tag (0 none, -1 no such object), the name as text
+  cckInteger,   // an integer edit: the value
+};
+
+struct TCardField {
+  QString Caption;
+  TCardControlKind Kind = cckText;
+  QWidget* Control = nullptr;
+  std::function<QVariant(IPowerObject* Object)> Get;
+  std::function<void(IPowerObject* Object, const QVariant& Value)> Set;
+  // Refused when the control is empty (text) or holds no object (0 or -1).
+  QString RequiredMessage;
+  // The page brought to the front on a refusal (-1: none).
+  int Page = -1;
+  QString Hint;
+  // A control that only filters a list: its edits do not mark the card.
+  bool FilterOnly = false;
+};
+
+// The chosen object of an edit; its name is the edit's text.
+int32_t ObjectTag(const QWidget* Edit);
+void SetObjectTag(QWidget* Edit, int32_t Id);
+
+class TCardFields {
+ public:
+  // Called when the user edits a marking field.
+  std::function<void()> OnModified;
+  // Brings a page to the front (the card's page control).
+  std::function<void(int Page)> ShowPage;
+  // The name shown for a chosen object id (empty when none).
+  std::function<QString(int32_t Id)> ObjectName;
+
+  TCardField& Add(TCardField Field);
+  const QList<TCardField>& Fields() const { return FFields; }
+
+  // Fills the controls from the object without marking the card.
+  void Reload(IPowerObject* Object);
+  // Checks in order (the first refusal shows its message, brings its page
+  // to the front, focuses the control and returns false with nothing
+  // written), then writes the changed fields in order.
+  bool Post(IPowerObject* Object);
+  // The control's value as the object takes it.
+  static QVariant ControlValue(const TCardField& Field);
+  void SetControlValue(const TCardField& Field, const QVariant& Value);
+  bool Loading() const { return FLoading; }
+
+ private:
+  void Hook(TCardField& Field);
+  QList<TCardField> FFields;
+  QList<QVariant> FLoaded;
+  bool FLoading = false;
+};
+
+}  // namespace tavex
