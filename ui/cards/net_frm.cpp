@@ -195,10 +195,8 @@ void TNetFrm::NetEditButtonClick() {
   if (!pis) return;
   const int32_t id = pis->SelectObjectID(potPowerNet, QStringLiteral("Выбор сети"));
   if (id == -1) return;
-  SetObjectTag(FNetEdit, id);
-  ComPtr<IPowerObject> chosen = pis->ObjectByID(id);
-  FNetEdit->SetText(chosen ? chosen->Name() : QString());
-  o->SetOwnerID(id);
+  // An id that names no object is shown as none and not made the owner.
+  if (SetChosenObject(FNetEdit, id, pis.get()) > 0) o->SetOwnerID(id);
   SetModified(true);
 }
 

@@ -170,6 +170,39 @@ TEST_F(NetCardTest, AnUnchangedSaveWritesNothingAndCancelRestoresTheOwner) {
   EXPECT_FALSE(card->Modified());
 }
 
+TEST_F(NetCardTest, AChosenIdThatNamesNoObjectIsShownAsNone) {
+  const int main = NetRow(0);
+  const int net = Row(potPowerNet, main, "Сеть");
+  Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, 0)").arg(net));
+  TNetFrm* card = Open(net);
+  ASSERT_TRUE(card);
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
+                                            IPowerObject*) { return 987654; };
+  card->NetEdit()->PressButton();
+  EXPECT_EQ(ObjectTag(card->NetEdit()), -1);
+  EXPECT_EQ(card->NetEdit()->Text(), QString());
+  EXPECT_EQ(card->DataObj()->OwnerID(), main);
+  // Nothing chosen: nothing changes.
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
+                                            IPowerObject*) { return -1; };
+  card->ReloadFrame();
+  card->NetEdit()->PressButton();
+  EXPECT_EQ(ObjectTag(card->NetEdit()), main);
+  EXPECT_FALSE(card->Modified());
+}
+
+TEST_F(NetCardTest, TheOwnersVoltageClassComesFromTheOwnerOrItsOwner) {
+  const int top = NetRow(1 << kClass35);
+  const int middle = Row(potPowerNet, top, "Без классов");
+  Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, 0)").arg(middle));
+  const int lower = Row(potPowerNet, middle, "Нижняя");
+  Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, %2)").arg(lower).arg(1 << 8));
+  const int leaf = Row(potPowerNet, lower, "Лист");
+  EXPECT_EQ(OwnerVoltageClass(Load(leaf).get()), 8);
+  EXPECT_EQ(OwnerVoltageClass(Load(Row(potPowerNet, middle, "Под пустой")).get()), kClass35);
+  EXPECT_EQ(OwnerVoltageClass(Load(top).get()), 0);
+}
+
 TEST_F(NetCardTest, ShowFormOpensTheCardWindowAndReportsTheSave) {
   const int net = NetRow(1 << kClass35);
   ComPtr<IPowerObject> object = Load(net);

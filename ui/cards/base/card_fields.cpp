@@ -6,6 +6,7 @@
 
 #include "controls/edits/complex_edit.h"
 #include "controls/edits/numeric_edits.h"
+#include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -17,6 +18,27 @@ const char* const kTag = "Tag";
 int32_t ObjectTag(const QWidget* Edit) { return Edit ? Edit->property(kTag).toInt() : 0; }
 void SetObjectTag(QWidget* Edit, int32_t Id) {
   if (Edit) Edit->setProperty(kTag, Id);
+}
+
+int32_t SetChosenObject(QWidget* Edit, int32_t ChosenID, IPowerInfoSystem* Info) {
+  if (ChosenID == -1) return ObjectTag(Edit);
+  ComPtr<IPowerObject> chosen = Info && ChosenID > 0 ? Info->ObjectByID(ChosenID) : ComPtr<IPowerObject>();
+  const int32_t tag = chosen && chosen->Id() > 0 ? ChosenID : -1;
+  SetObjectTag(Edit, tag);
+  const QString name = tag > 0 ? chosen->Name() : QString();
+  if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Edit))
+    edit->SetText(name);
+  else if (auto* line = dynamic_cast<QLineEdit*>(Edit))
+    line->setText(name);
+  return tag;
+}
+
+int32_t OwnerVoltageClass(IPowerObject* Object) {
+  ComPtr<IPowerObject> owner = Object ? Object->OwnerObject() : ComPtr<IPowerObject>();
+  if (!owner) return 0;
+  if (const int32_t unom = owner->UnomID()) return unom;
+  ComPtr<IPowerObject> upper = owner->OwnerObject();
+  return upper ? upper->UnomID() : 0;
 }
 
 TCardField& TCardFields::Add(TCardField Field) {

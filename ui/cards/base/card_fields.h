@@ -16,6 +16,7 @@ class QWidget;
 namespace tavex {
 
 class IPowerObject;
+class IPowerInfoSystem;
 
 enum TCardControlKind {
   cckText,      // a text edit: the text
@@ -42,6 +43,14 @@ struct TCardField {
 // The chosen object of an edit; its name is the edit's text.
 int32_t ObjectTag(const QWidget* Edit);
 void SetObjectTag(QWidget* Edit, int32_t Id);
+// Puts a chooser's result into a chosen-object edit: the id and the
+// object's name, or -1 and no text when the id names no object. A result of
+// -1 (nothing chosen) changes nothing. The Tag afterwards.
+int32_t SetChosenObject(QWidget* Edit, int32_t ChosenID, IPowerInfoSystem* Info);
+
+// The voltage class of an object without one of its own: its owner's, and
+// when that is 0 the owner's owner's.
+int32_t OwnerVoltageClass(IPowerObject* Object);
 
 class TCardFields {
  public:
