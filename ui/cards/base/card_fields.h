@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace tavex {
@@ -23,6 +24,19 @@ enum TCardControlKind {
   cckCheck,     // a check box: checked
   cckObject,    // the chosen-object edit: the id in its Tag (0 none, -1 no such object), the name as text
   cckInteger,   // an integer edit: the value
+  cckFloat,     // a number edit: the value
+  cckDate,      // a date or time edit: the date-time
+  cckCombo,     // a dictionary combo: the key of the chosen row (0 none)
+  cckTreeCombo, // a tree edit over a dictionary: the key of the chosen leaf (0 none)
+};
+
+// Where a combo's rows come from: a dictionary by its number, or a table
+// with its key and description columns; filter and order are SQL fragments
+// written in code.
+struct TCardSource {
+  int32_t Dictionary = 0;
+  QString Table, Key, Texts;
+  QString Filter, Order;
 };
 
 struct TCardField {
@@ -38,6 +52,17 @@ struct TCardField {
   QString Hint;
   // A control that only filters a list: its edits do not mark the card.
   bool FilterOnly = false;
+  TCardSource Source;
+  // The dictionary button beside a combo: opens the dictionary editor,
+  // refills the combo and keeps or selects the returned choice.
+  QAbstractButton* DictButton = nullptr;
+  // The dictionary's name in the genitive, for the button's hint.
+  QString DictName;
+  // Number limits (applied when MaxValue is not below MinValue and not both 0).
+  double MinValue = 0, MaxValue = 0;
+  // Numbers and dates shown only when positive (dates: above 0.1); an empty
+  // control is written as 0.
+  bool Optional = false;
 };
 
 // The chosen object of an edit; its name is the edit's text.
@@ -77,6 +102,8 @@ class TCardFields {
 
  private:
   void Hook(TCardField& Field);
+  void Fill(const TCardField& Field);
+  void DictButtonClick(const TCardField& Field);
   QList<TCardField> FFields;
   QList<QVariant> FLoaded;
   bool FLoading = false;
