@@ -25,7 +25,11 @@ void TFrameObjectCadastre::ReloadFrame() {
   TTreeProperties* props = FTree->Properties();
   props->BeginUpdate();
   props->Clear();
-  if (auto* tree = dynamic_cast<IPropertyTreeObject*>(FObj.get())) tree->FillPropertyGroup(props, ObjectPropertyGroupId());
+  if (auto* tree = dynamic_cast<IPropertyTreeObject*>(FObj.get())) {
+    // The object fills the rows under the group row its caller makes.
+    props->AddMain(FObj->ObjectTypeString(), {ObjectPropertyOwnerId(), ObjectPropertyGroupId(), 0});
+    tree->FillPropertyGroup(props, ObjectPropertyGroupId());
+  }
   props->EndUpdate(true);
 }
 
