@@ -1,6 +1,12 @@
 #include "ui/cards/base/data_frame_form.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QStyle>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -12,6 +18,7 @@
 
 #include "controls/inspector/property_tree.h"
 #include "core/log/log.h"
+#include "core/widgets/combo_edit.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
 #include "ui/cards/base/card_host.h"
@@ -38,6 +45,15 @@ int DecimalValue(const QString& Text, bool* ok) {
 }
 
 }  // namespace
+
+int ComboDroppedWidth(const QComboBox* Combo) {
+  const QFontMetrics fm(Combo->font());
+  int w = 0;
+  for (int i = 0; i < Combo->count(); ++i) w = std::max(w, fm.horizontalAdvance(Combo->itemText(i)));
+  w += 30;
+  if (Combo->count() > Combo->maxVisibleItems()) w += Combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return std::max(w, Combo->width());
+}
 
 TDataFrameForm::TDataFrameForm(const QString& ClassName, QWidget* Owner) : QWidget(Owner), FClassName(ClassName) {
   setObjectName(QStringLiteral("DataFrameForm"));
@@ -90,6 +106,11 @@ void TDataFrameForm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject
       FCadastreFrm = cad;
       cad->SetObj(Obj);
       cad->OnChange = [this](TFrameObjectCadastre*) { OnCadastreChange(); };
+    }
+    if (auto* combo = dynamic_cast<TComboEditEx*>(c)) {
+      // Seen before the combo opens its list (a click or a key).
+      combo->removeEventFilter(this);
+      combo->installEventFilter(this);
     }
     if (c->objectName() == QLatin1String("SaveButton"))
       if (auto* b = dynamic_cast<QPushButton*>(c)) {
@@ -193,6 +214,16 @@ void TDataFrameForm::SaveButtonClick(QObject*) {
 }
 
 void TDataFrameForm::OnCadastreChange() { SetModified(true); }
+
+void TDataFrameForm::ComboEditExDropDown(QComboBox* Combo) {
+  if (Combo) Combo->view()->setMinimumWidth(ComboDroppedWidth(Combo));
+}
+
+bool TDataFrameForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::KeyPress)
+    if (auto* combo = dynamic_cast<TComboEditEx*>(Watched)) ComboEditExDropDown(combo);
+  return QWidget::eventFilter(Watched, Event);
+}
 
 TMemoFrm::TMemoFrm(QWidget* Owner) : TDataFrameForm(QStringLiteral("TMemoFrm"), Owner) {
   setObjectName(QStringLiteral("MemoFrm"));

@@ -12,6 +12,7 @@
 #include "platform/automation/unknown.h"
 #include "ui/cards/base/card_fields.h"
 
+class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,6 +24,10 @@ class TFrameObjectCadastre;
 
 // The registry key of the card layouts.
 QString CardFormsKey();
+
+// The width of a combo's drop-down list: its widest item + 30, plus a
+// scroll bar when the items do not all fit, and never below the combo.
+int ComboDroppedWidth(const QComboBox* Combo);
 
 struct TFrameConstraints {
   int MinWidth = 0;
@@ -56,8 +61,11 @@ class TDataFrameForm : public QWidget {
   virtual void SaveButtonClick(QObject* Sender);
 
   void OnCadastreChange();
+  // Widens the drop-down list of an extended combo to its widest item.
+  void ComboEditExDropDown(QComboBox* Combo);
 
  protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   // The window placement value, or Default when it is missing or not a
   // decimal integer (logged: one bad value must not keep the card shut).
   int ReadPlacement(const QString& Name, int Default) const;

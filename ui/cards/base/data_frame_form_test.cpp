@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QStyle>
+#include <QTest>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
@@ -12,6 +15,7 @@
 
 #include "controls/inspector/property_tree.h"
 #include "core/log/log.h"
+#include "core/widgets/combo_edit.h"
 #include "platform/registry/registry.h"
 #include "plugin/core/test_support.h"
 #include "ui/cards/base/card_host.h"
@@ -170,6 +174,32 @@ TEST_F(DataFrameFormTest, PlacementIsReadOnceAndABadValueIsTakenAsMissing) {
   card.reset();
   auto second = Open();
   EXPECT_EQ(Host.Window.y(), 30);
+}
+
+TEST_F(DataFrameFormTest, ExtendedCombosDropDownToTheirWidestItem) {
+  TLayoutTestFrm card(&Host.Panel);
+  auto* few = new TComboEditEx(&card);
+  auto* many = new TComboEditEx(&card);
+  for (QComboBox* c : {static_cast<QComboBox*>(few), static_cast<QComboBox*>(many)}) {
+    c->resize(60, 24);
+    c->setMaxVisibleItems(3);
+  }
+  const QString wide = QStringLiteral("Трансформатор тока наружной установки");
+  few->addItems({QStringLiteral("a"), wide});
+  many->addItems({QStringLiteral("a"), wide, QStringLiteral("b"), QStringLiteral("c")});
+  const int scroll = many->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  EXPECT_EQ(ComboDroppedWidth(many), ComboDroppedWidth(few) + scroll);
+  EXPECT_EQ(ComboDroppedWidth(few), QFontMetrics(few->font()).horizontalAdvance(wide) + 30);
+  // Never narrower than the combo itself.
+  few->resize(900, 24);
+  EXPECT_EQ(ComboDroppedWidth(few), 900);
+
+  // The card widens the list when the user opens it.
+  card.InitFrame(&Host, {}, true);
+  card.show();
+  QTest::mousePress(many, Qt::LeftButton);
+  EXPECT_EQ(many->view()->minimumWidth(), ComboDroppedWidth(many));
+  many->hidePopup();
 }
 
 TEST_F(DataFrameFormTest, ModifiedStateAndTheSaveButton) {
