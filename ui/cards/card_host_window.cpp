@@ -61,7 +61,7 @@ TCardHostWindow::~TCardHostWindow() {
 
 bool TCardHostWindow::OpenCard() {
   const TCardKind* kind = FObject ? CardKindOf(FObject->ObjectTypeID()) : nullptr;
-  if (!kind) return false;
+  if (!kind || !kind->Create) return false;
   try {
     FCard = kind->Create(FDataPanel);
     FCard->setParent(FDataPanel);

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -21,13 +20,18 @@ struct TCardKind {
   bool HookName = true;
   bool HookCancel = true;
   bool Reports = false;
-  std::function<std::unique_ptr<TDataFrameForm>(QWidget* Owner)> Create;
+  // Codes of the kind for which the object reports stay off.
+  QList<int32_t> NoReports;
+  // Null while the card is not written.
+  std::unique_ptr<TDataFrameForm> (*Create)(QWidget* Owner) = nullptr;
+
+  bool ReportsFor(int32_t TypeCode) const { return Reports && !NoReports.contains(TypeCode); }
 };
 
 const QList<TCardKind>& CardKinds();
 // The card of a type code, null when none is registered.
 const TCardKind* CardKindOf(int32_t TypeCode);
-// Every type code with a card, ascending.
+// Every type code whose card is written, ascending.
 QList<int32_t> RegisteredCardTypeCodes();
 
 }  // namespace tavex
