@@ -9,6 +9,7 @@
 #include "controls/edits/complex_edit.h"
 #include "controls/edits/date_time_edits.h"
 #include "controls/edits/numeric_edits.h"
+#include "controls/panels/group_panels.h"
 #include "controls/trees/tree_edit.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -123,6 +124,12 @@ void TCardFields::Hook(TCardField& Field) {
     };
   } else if (auto* box = dynamic_cast<QAbstractButton*>(Field.Control)) {
     QObject::connect(box, &QAbstractButton::toggled, box, [mark](bool) { mark(); });
+  } else if (auto* panel = dynamic_cast<TCheckPanel*>(Field.Control)) {
+    QAbstractButton* b = panel->CheckBox()->Button();
+    QObject::connect(b, &QAbstractButton::toggled, b, [mark](bool) { mark(); });
+  } else if (auto* auto_ = dynamic_cast<TCustomAutoButtonControl*>(Field.Control)) {
+    QAbstractButton* b = auto_->Button();
+    QObject::connect(b, &QAbstractButton::toggled, b, [mark](bool) { mark(); });
   } else if (auto* line = dynamic_cast<QLineEdit*>(Field.Control)) {
     QObject::connect(line, &QLineEdit::textEdited, line, [mark](const QString&) { mark(); });
   } else if (auto* combo = dynamic_cast<QComboBox*>(Field.Control)) {
@@ -138,6 +145,8 @@ QVariant TCardFields::ControlValue(const TCardField& Field) {
       return QString();
     case cckCheck:
       if (auto* box = dynamic_cast<QAbstractButton*>(Field.Control)) return box->isChecked();
+      if (auto* panel = dynamic_cast<TCheckPanel*>(Field.Control)) return panel->Checked();
+      if (auto* auto_ = dynamic_cast<TCustomAutoButtonControl*>(Field.Control)) return auto_->Checked();
       return false;
     case cckObject:
       return ObjectTag(Field.Control);
@@ -171,7 +180,17 @@ void TCardFields::SetControlValue(const TCardField& Field, const QVariant& Value
         line->setText(Value.toString());
       break;
     case cckCheck:
-      if (auto* box = dynamic_cast<QAbstractButton*>(Field.Control)) box->setChecked(Value.toBool());
+      if (auto* box = dynamic_cast<QAbstractButton*>(Field.Control)) {
+        box->setChecked(Value.toBool());
+      } else if (auto* panel = dynamic_cast<TCheckPanel*>(Field.Control)) {
+        panel->SetLoading(true);
+        panel->SetChecked(Value.toBool());
+        panel->SetLoading(false);
+      } else if (auto* check = dynamic_cast<TAutoCheckBox*>(Field.Control)) {
+        check->SetCheckedSilently(Value.toBool());
+      } else if (auto* auto_ = dynamic_cast<TCustomAutoButtonControl*>(Field.Control)) {
+        auto_->SetChecked(Value.toBool());
+      }
       break;
     case cckObject: {
       const int32_t id = Value.toInt();

@@ -21,7 +21,7 @@ class IPowerInfoSystem;
 
 enum TCardControlKind {
   cckText,      // a text edit: the text
-  cckCheck,     // a check box: checked
+  cckCheck,     // a check box, the framework's check box or radio button, a check panel: checked
   cckObject,    // the chosen-object edit: the id in its Tag (0 none, -1 no such object), the name as text
   cckInteger,   // an integer edit: the value
   cckFloat,     // a number edit: the value

@@ -11,6 +11,7 @@
 
 #include "controls/edits/numeric_edits.h"
 #include "controls/edits/text_edits.h"
+#include "controls/panels/group_panels.h"
 #include "objects/rows/test_support.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_services.h"
@@ -176,6 +177,36 @@ TEST_F(CardFieldsTest, EveryWrittenFieldMarksOnAUsersEditAndOnlyChangedFieldsAre
   Marks = 0;
   QTest::keyClicks(Filter, QStringLiteral("x"));
   EXPECT_EQ(Marks, 0);
+}
+
+TEST_F(CardFieldsTest, FrameworkCheckBoxesAndCheckPanelsLoadSilentlyAndMarkOnClicks) {
+  TCardFields fields;
+  int marks = 0, clicks = 0;
+  fields.OnModified = [&] { ++marks; };
+  bool a = true, b = false;
+  auto* check = new TAutoCheckBox(&Window);
+  auto* panel = new TCheckPanel(&Window);
+  check->SetOnClick([&](QObject*) { ++clicks; });
+  panel->OnClick = [&](QObject*) { ++clicks; };
+  for (auto [control, value] : {std::pair<QWidget*, bool*>{check, &a}, {panel, &b}}) {
+    TCardField f;
+    f.Kind = cckCheck;
+    f.Control = control;
+    f.Get = [value](IPowerObject*) -> QVariant { return *value; };
+    f.Set = [value](IPowerObject*, const QVariant& v) { *value = v.toBool(); };
+    fields.Add(f);
+  }
+  fields.Reload(nullptr);
+  EXPECT_TRUE(check->Checked());
+  EXPECT_FALSE(panel->Checked());
+  EXPECT_EQ(marks, 0);
+  EXPECT_EQ(clicks, 0);
+  check->Button()->click();
+  panel->CheckBox()->Button()->click();
+  EXPECT_EQ(marks, 2);
+  ASSERT_TRUE(fields.Post(nullptr));
+  EXPECT_FALSE(a);
+  EXPECT_TRUE(b);
 }
 
 TEST_F(CardFieldsTest, TheFirstRefusalShowsItsPageAndNothingIsWritten) {
