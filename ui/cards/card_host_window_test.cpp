@@ -67,6 +67,30 @@ TEST_F(CardHostWindowTest, LeavingAModifiedCardAsksToSave) {
   EXPECT_FALSE(Window->isVisible());
 }
 
+TEST_F(CardHostWindowTest, CtrlEnterSavesAndClosesUnlessTheSaveFailed) {
+  const int net = NetRow(0);
+  TNetFrm* card = Open(net);
+  ASSERT_TRUE(card);
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  // A refused save keeps the window open.
+  auto* name = dynamic_cast<TCustomComplexEdit*>(card->NameEdit());
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClick(name, Qt::Key_Delete);
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  QTest::keyClick(Window.get(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать наименование "));
+  EXPECT_TRUE(Window->isVisible());
+
+  QTest::keyClicks(name, QStringLiteral("Net C"));
+  QTest::keyClick(Window.get(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_TRUE(Window->Saved());
+  EXPECT_EQ(StoredName(net), QStringLiteral("Net C"));
+}
+
 TEST_F(CardHostWindowTest, ADesignedStatusChangeIsConfirmedFirst) {
   const int net = NetRow(0);
   TNetFrm* card = Open(net);

@@ -23,7 +23,7 @@ struct TClassRow {
   int UnomID;
   int Group;
 };
-// In the order the card reads them; PostFrame writes them in this order too.
+// In the order the card reads and writes them: 1 to 5, 12, 6, 7, 8 to 11.
 constexpr TClassRow kClasses[] = {
     {"Check1150", "1150 кВ", 1, 0}, {"Check750", "750 кВ", 2, 0}, {"Check500", "500 кВ", 3, 0},
     {"Check330", "330 кВ", 4, 0},   {"Check220", "220 кВ", 5, 0}, {"Check150", "150 кВ", 12, 1},
@@ -145,8 +145,6 @@ TNetFrm::TNetFrm(QWidget* Owner) : TDataFrameForm(QStringLiteral("TNetFrm"), Own
     };
     f.Add(cls);
   }
-  // Sorting the write order to the class table's: 1..5, 12, 6, 7, 8..11 is
-  // the order of kClasses already.
 }
 
 IPowerNet* TNetFrm::Net() const { return AsNet(DataObj()); }

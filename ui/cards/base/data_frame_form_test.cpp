@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTest>
 #include <QHeaderView>
@@ -221,6 +223,17 @@ TEST_F(DataFrameFormTest, ModifiedStateAndTheSaveButton) {
   EXPECT_EQ(Host.Posts, 1);
   card->ReloadExtraData();
   EXPECT_TRUE(card->Modified());
+}
+
+TEST_F(DataFrameFormTest, TheMemoCardShowsItsText) {
+  TMemoFrm memo(&Host.Panel);
+  memo.InitFrame(&Host, {}, true);
+  memo.InfoMemo()->setPlainText(QStringLiteral("Здесь находятся объекты"));
+  EXPECT_EQ(memo.findChild<QPlainTextEdit*>(QStringLiteral("InfoMemo")), memo.InfoMemo());
+  EXPECT_EQ(memo.findChild<QGroupBox*>()->title(), QStringLiteral(" Сведения"));
+  EXPECT_EQ(memo.ClassName(), QStringLiteral("TMemoFrm"));
+  EXPECT_FALSE(memo.Modified());
+  EXPECT_EQ(memo.FrameConstraints().MinWidth, 0);
 }
 
 }  // namespace
