@@ -27,6 +27,9 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "objects/model/object_services.h"
+#include "ui/cards/card_registry.h"
+#include "ui/cards/card_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -68,6 +71,7 @@ void InstallServices() {
   tavex::InstallMapServices();
   tavex::InstallSwitchStateServices();
   tavex::InstallTelemetryServices();
+  tavex::InstallCardServices();
 }
 
 void EnsureLoaded() {
@@ -106,6 +110,11 @@ QByteArray UnitsReport(const QString& FileName) {
   const auto joined = PolygonOr(a.get(), b.get());
   lines << QStringLiteral("polygon union %1")
                .arg(joined ? QString::number(joined->PolygonSquare(false)) : QStringLiteral("none"));
+  lines << QStringLiteral("object card window %1")
+               .arg(PowerObjectServices().ShowDataForm ? QStringLiteral("installed") : QStringLiteral("missing"));
+  QStringList cardTypes;
+  for (int32_t type : RegisteredCardTypeCodes()) cardTypes << QString::number(type);
+  lines << QStringLiteral("card kinds %1").arg(cardTypes.join(QLatin1Char(' ')));
   lines << QStringLiteral("telemetry thread %1")
                .arg(!TelemetryThread ? QStringLiteral("none")
                     : dynamic_cast<TFDSTTelemetryThread*>(TelemetryThread.get()) ? QStringLiteral("FDST client")
@@ -132,7 +141,10 @@ QByteArray UnitsReport(const QString& FileName) {
 QByteArray gReport;
 
 __attribute__((destructor)) void UnloadModule() {
-  if (gLoaded) tavex::PluginUnload();
+  if (!gLoaded) return;
+  // The objects' services may outlive the module: nothing of it stays there.
+  tavex::UninstallCardServices();
+  tavex::PluginUnload();
 }
 
 }  // namespace

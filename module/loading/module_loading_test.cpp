@@ -111,6 +111,9 @@ TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicati
       EXPECT_TRUE(facts.contains(QStringLiteral("zoom cursor 102 picture 32x32"))) << text.toStdString();
       EXPECT_TRUE(facts.contains(QStringLiteral("polygon booleans triangulation"))) << text.toStdString();
       EXPECT_TRUE(facts.contains(QStringLiteral("polygon union 175"))) << text.toStdString();
+      // The cards opened by the objects' ShowForm.
+      EXPECT_TRUE(facts.contains(QStringLiteral("object card window installed"))) << text.toStdString();
+      EXPECT_TRUE(facts.contains(QStringLiteral("card kinds 1000"))) << text.toStdString();
       // Init made the telemetry client of the telemetry subsystem, not the idle base.
       EXPECT_TRUE(facts.contains(QStringLiteral("telemetry thread FDST client"))) << text.toStdString();
       EXPECT_TRUE(text.contains(QStringLiteral("opened %1 as type").arg(document)) &&

@@ -91,6 +91,7 @@ void TCustomADODataSet::RunStatement(QSqlQuery& Query, const QString& SQL, const
   QStringList order;
   const QString text = Parameters ? dataset_internal::PositionalParameters(SQL, [&](const QString& n) { return Parameters->FindParam(n) != nullptr; }, order)
                                   : SQL;
+  connection.NotifyStatement(text);
   bool ok;
   if (order.isEmpty()) {
     ok = Query.exec(text);

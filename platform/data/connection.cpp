@@ -313,6 +313,7 @@ int TADOConnection::BeginTrans() {
     throw EADOException(e);
   }
   QSqlDatabase db = Database();
+  NotifyStatement(QStringLiteral("BEGIN"));
   if (!db.transaction()) throw StatementError(db.lastError());
   FInTransaction = true;
   return 1;
@@ -325,6 +326,7 @@ void TADOConnection::CommitTrans() {
     throw EADOException(e);
   }
   QSqlDatabase db = Database();
+  NotifyStatement(QStringLiteral("COMMIT"));
   const bool ok = db.commit();
   // A refused commit ends the transaction on the server as well.
   FInTransaction = false;
@@ -338,6 +340,7 @@ void TADOConnection::RollbackTrans() {
     throw EADOException(e);
   }
   QSqlDatabase db = Database();
+  NotifyStatement(QStringLiteral("ROLLBACK"));
   const bool ok = db.rollback();
   FInTransaction = false;
   if (!ok) throw StatementError(db.lastError());
@@ -346,6 +349,7 @@ void TADOConnection::RollbackTrans() {
 int TADOConnection::Execute(const QString& SQL) {
   if (!FConnected) Open();
   QSqlQuery q(Database());
+  NotifyStatement(SQL);
   if (!q.exec(SQL)) throw StatementError(q.lastError());
   return q.numRowsAffected();
 }

@@ -101,6 +101,13 @@ class TADOConnection {
   // Runs a statement; the number of rows it touched (-1 when not known).
   int Execute(const QString& SQL);
 
+  // Sees the text of every statement sent through the connection, and
+  // "BEGIN", "COMMIT", "ROLLBACK" for its transactions; off while empty.
+  std::function<void(const QString& SQL)> OnStatement;
+  void NotifyStatement(const QString& SQL) const {
+    if (OnStatement) OnStatement(SQL);
+  }
+
   // The errors of the last failed operation, oldest first.
   const QList<TADOError>& Errors() const { return FErrors; }
   void ClearErrors() { FErrors.clear(); }

@@ -147,6 +147,28 @@ struct TPowerServices {
       FlashFeederAtPoint;
   std::function<int32_t(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature)>
       FindGraphOwner;
+
+  // What the object cards open in the subsystems after them.
+  // The address card on an address id: the id kept (0 when none), -1 when cancelled.
+  std::function<int32_t(int32_t AddressID)> EditAddress;
+  // The same with the extra parts (entrance, flat) of an address.
+  std::function<int32_t(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID)> EditAddressWithExtra;
+  // A document of the object chosen from its list: its id, -1 when none.
+  std::function<int32_t(IPowerObject* Object)> SelectObjectDocument;
+  // The documents window of the object.
+  std::function<void(IPowerObject* Object)> ShowDocuments;
+  // The daily load graph of a consumer or a meter: true when it was stored.
+  std::function<bool(IPowerObject* Object)> EditDailyGraph;
+  // The inventory's chooser over the types, shown on the object: the id, -1 when none.
+  std::function<int32_t(const QList<int32_t>& Types, IPowerObject* PositioningObject)> SelectObjectFromInventory;
+  // The consumers of a consuming object in the catalogue window.
+  std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
+  // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
+  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> SelectObjectTypeFromList;
+  // The type of the owner for an object of the type: the code, 0 when cancelled.
+  std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
+  // The relay-protection service plan of the object.
+  std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
 };
 TPowerServices& PowerServices();
 

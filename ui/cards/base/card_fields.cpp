@@ -1,0 +1,282 @@
+#include "ui/cards/base/card_fields.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <cmath>
+#include <QLineEdit>
+
+#include "controls/edits/complex_edit.h"
+#include "controls/edits/date_time_edits.h"
+#include "controls/edits/numeric_edits.h"
+#include "controls/panels/group_panels.h"
+#include "controls/trees/tree_edit.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/dictionaries/combos/dict_combos.h"
+
+namespace tavex {
+
+namespace {
+const char* const kTag = "Tag";
+}
+
+int32_t ObjectTag(const QWidget* Edit) { return Edit ? Edit->property(kTag).toInt() : 0; }
+void SetObjectTag(QWidget* Edit, int32_t Id) {
+  if (Edit) Edit->setProperty(kTag, Id);
+}
+
+int32_t SetChosenObject(QWidget* Edit, int32_t ChosenID, IPowerInfoSystem* Info) {
+  if (ChosenID == -1) return ObjectTag(Edit);
+  ComPtr<IPowerObject> chosen = Info && ChosenID > 0 ? Info->ObjectByID(ChosenID) : ComPtr<IPowerObject>();
+  const int32_t tag = chosen && chosen->Id() > 0 ? ChosenID : -1;
+  SetObjectTag(Edit, tag);
+  const QString name = tag > 0 ? chosen->Name() : QString();
+  if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Edit))
+    edit->SetText(name);
+  else if (auto* line = dynamic_cast<QLineEdit*>(Edit))
+    line->setText(name);
+  return tag;
+}
+
+int32_t OwnerVoltageClass(IPowerObject* Object) {
+  ComPtr<IPowerObject> owner = Object ? Object->OwnerObject() : ComPtr<IPowerObject>();
+  if (!owner) return 0;
+  if (const int32_t unom = owner->UnomID()) return unom;
+  ComPtr<IPowerObject> upper = owner->OwnerObject();
+  return upper ? upper->UnomID() : 0;
+}
+
+TCardField& TCardFields::Add(TCardField Field) {
+  FFields.append(std::move(Field));
+  FLoaded.append(QVariant());
+  TCardField& f = FFields.last();
+  Hook(f);
+  if (!f.Hint.isEmpty() && f.Control) f.Control->setToolTip(f.Hint);
+  const bool limited = f.MaxValue >= f.MinValue && !(f.MinValue == 0 && f.MaxValue == 0);
+  if (limited) {
+    if (auto* i = dynamic_cast<TCustomIntegerEdit*>(f.Control)) {
+      i->SetMinValue(int32_t(f.MinValue));
+      i->SetMaxValue(int32_t(f.MaxValue));
+    } else if (auto* d = dynamic_cast<TCustomFloatEdit*>(f.Control)) {
+      d->SetMinValue(f.MinValue);
+      d->SetMaxValue(f.MaxValue);
+    }
+  }
+  if (f.Optional)
+    if (auto* edit = dynamic_cast<TCustomComplexEdit*>(f.Control)) edit->SetAllowNoneState(true);
+  if (f.DictButton) {
+    f.DictButton->setToolTip(QStringLiteral("Редактор справочника\n") + f.DictName);
+    const int index = int(FFields.size()) - 1;
+    QObject::connect(f.DictButton, &QAbstractButton::clicked, f.DictButton,
+                     [this, index](bool) { DictButtonClick(FFields[index]); });
+  }
+  return f;
+}
+
+void TCardFields::Fill(const TCardField& Field) {
+  const TCardSource& src = Field.Source;
+  if (auto* combo = dynamic_cast<QComboBox*>(Field.Control); combo && Field.Kind == cckCombo) {
+    if (src.Dictionary > 0 && src.Table.isEmpty())
+      FillComboByDict(combo, src.Dictionary, src.Filter, src.Order);
+    else if (!src.Table.isEmpty())
+      FillCombo(combo, src.Table, src.Key, src.Texts, src.Filter, src.Order);
+  } else if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control); tree && Field.Kind == cckTreeCombo) {
+    if (src.Dictionary > 0 && src.Table.isEmpty())
+      FillTreeComboByDict(tree, src.Dictionary, src.Filter, src.Order);
+    else if (!src.Table.isEmpty())
+      FillTreeCombo(tree, src.Table, src.Key, src.Texts, src.Filter, src.Order);
+  }
+}
+
+// The dictionary editor, then the list again with the editor's choice (or
+// the old one) selected; a changed choice marks the card.
+void TCardFields::DictButtonClick(const TCardField& Field) {
+  const TCardSource& src = Field.Source;
+  const QVariant before = ControlValue(Field);
+  if (auto* combo = dynamic_cast<QComboBox*>(Field.Control)) {
+    if (src.Table.isEmpty())
+      EditDictAndRefillCombo(combo, src.Filter, src.Order);
+    else
+      EditTableAndRefillCombo(combo, src.Dictionary, src.Table, src.Key, src.Texts, src.Filter, src.Order);
+  } else if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control)) {
+    if (src.Table.isEmpty())
+      EditDictAndRefillTreeCombo(tree, src.Filter, src.Order);
+    else
+      EditTableAndRefillTreeCombo(tree, src.Dictionary, src.Table, src.Key, src.Texts, src.Filter, src.Order);
+  }
+  if (ControlValue(Field) != before && !Field.FilterOnly && OnModified) OnModified();
+}
+
+// Every field the card writes marks it on a user's edit; setting a control
+// from code does not (the engine loads with FLoading set, and the edits'
+// own setters are silent).
+void TCardFields::Hook(TCardField& Field) {
+  if (Field.FilterOnly || !Field.Control) return;
+  auto mark = [this] {
+    if (!FLoading && OnModified) OnModified();
+  };
+  if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Field.Control)) {
+    TNotifyEvent previous = edit->OnChange;
+    edit->OnChange = [previous, mark](TCustomComplexEdit* Sender) {
+      if (previous) previous(Sender);
+      mark();
+    };
+  } else if (auto* box = dynamic_cast<QAbstractButton*>(Field.Control)) {
+    QObject::connect(box, &QAbstractButton::toggled, box, [mark](bool) { mark(); });
+  } else if (auto* panel = dynamic_cast<TCheckPanel*>(Field.Control)) {
+    QAbstractButton* b = panel->CheckBox()->Button();
+    QObject::connect(b, &QAbstractButton::toggled, b, [mark](bool) { mark(); });
+  } else if (auto* auto_ = dynamic_cast<TCustomAutoButtonControl*>(Field.Control)) {
+    QAbstractButton* b = auto_->Button();
+    QObject::connect(b, &QAbstractButton::toggled, b, [mark](bool) { mark(); });
+  } else if (auto* line = dynamic_cast<QLineEdit*>(Field.Control)) {
+    QObject::connect(line, &QLineEdit::textEdited, line, [mark](const QString&) { mark(); });
+  } else if (auto* combo = dynamic_cast<QComboBox*>(Field.Control)) {
+    // A pick of the user; selecting in code sends no activated.
+    QObject::connect(combo, &QComboBox::activated, combo, [mark](int) { mark(); });
+  }
+}
+
+QVariant TCardFields::ControlValue(const TCardField& Field) {
+  switch (Field.Kind) {
+    case cckText:
+      if (auto* edit = dynamic_cast<QLineEdit*>(Field.Control)) return edit->text();
+      return QString();
+    case cckCheck:
+      if (auto* box = dynamic_cast<QAbstractButton*>(Field.Control)) return box->isChecked();
+      if (auto* panel = dynamic_cast<TCheckPanel*>(Field.Control)) return panel->Checked();
+      if (auto* auto_ = dynamic_cast<TCustomAutoButtonControl*>(Field.Control)) return auto_->Checked();
+      return false;
+    case cckObject:
+      return ObjectTag(Field.Control);
+    case cckInteger:
+      if (auto* edit = dynamic_cast<TCustomIntegerEdit*>(Field.Control)) return edit->None() ? 0 : edit->Value();
+      return 0;
+    case cckFloat:
+      if (auto* edit = dynamic_cast<TCustomFloatEdit*>(Field.Control)) return edit->None() ? 0.0 : edit->Value();
+      return 0.0;
+    case cckDate:
+      if (auto* edit = dynamic_cast<TCustomDateTimeEdit*>(Field.Control)) return edit->None() ? 0.0 : edit->Value();
+      return 0.0;
+    case cckCombo:
+      if (auto* combo = dynamic_cast<QComboBox*>(Field.Control)) return GetComboValueID(combo);
+      return 0;
+    case cckTreeCombo:
+      if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control)) return GetTreeComboValueID(tree);
+      return 0;
+  }
+  return {};
+}
+
+void TCardFields::SetControlValue(const TCardField& Field, const QVariant& Value) {
+  const bool loading = FLoading;
+  FLoading = true;
+  switch (Field.Kind) {
+    case cckText:
+      if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Field.Control))
+        edit->SetText(Value.toString());
+      else if (auto* line = dynamic_cast<QLineEdit*>(Field.Control))
+        line->setText(Value.toString());
+      break;
+    case cckCheck:
+      if (auto* box = dynamic_cast<QAbstractButton*>(Field.Control)) {
+        box->setChecked(Value.toBool());
+      } else if (auto* panel = dynamic_cast<TCheckPanel*>(Field.Control)) {
+        panel->SetLoading(true);
+        panel->SetChecked(Value.toBool());
+        panel->SetLoading(false);
+      } else if (auto* check = dynamic_cast<TAutoCheckBox*>(Field.Control)) {
+        check->SetCheckedSilently(Value.toBool());
+      } else if (auto* auto_ = dynamic_cast<TCustomAutoButtonControl*>(Field.Control)) {
+        auto_->SetChecked(Value.toBool());
+      }
+      break;
+    case cckObject: {
+      const int32_t id = Value.toInt();
+      SetObjectTag(Field.Control, id);
+      const QString name = id > 0 && ObjectName ? ObjectName(id) : QString();
+      if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Field.Control))
+        edit->SetText(name);
+      else if (auto* line = dynamic_cast<QLineEdit*>(Field.Control))
+        line->setText(name);
+      break;
+    }
+    case cckInteger:
+      if (auto* edit = dynamic_cast<TCustomIntegerEdit*>(Field.Control)) {
+        if (Field.Optional && Value.toInt() <= 0)
+          edit->SetNoneState(true);
+        else
+          edit->SetValue(Value.toInt());
+      }
+      break;
+    case cckFloat:
+      if (auto* edit = dynamic_cast<TCustomFloatEdit*>(Field.Control)) {
+        if (Field.Optional && Value.toDouble() <= 0)
+          edit->SetNoneState(true);
+        else
+          edit->SetValue(Value.toDouble());
+      }
+      break;
+    case cckDate:
+      if (auto* edit = dynamic_cast<TCustomDateTimeEdit*>(Field.Control)) {
+        if (Field.Optional && Value.toDouble() <= 0.1)
+          edit->SetNoneState(true);
+        else
+          edit->SetValue(Value.toDouble());
+      }
+      break;
+    case cckCombo:
+      if (auto* combo = dynamic_cast<QComboBox*>(Field.Control)) SelectComboValue(combo, Value.toInt());
+      break;
+    case cckTreeCombo:
+      if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control)) SelectTreeComboValue(tree, Value.toInt());
+      break;
+  }
+  FLoading = loading;
+}
+
+void TCardFields::Reload(IPowerObject* Object) {
+  FLoading = true;
+  for (int i = 0; i < FFields.size(); ++i) {
+    const TCardField& f = FFields[i];
+    Fill(f);
+    const QVariant stored = f.Get ? f.Get(Object) : QVariant();
+    SetControlValue(f, stored);
+    // What the control shows is what an unchanged save compares with (an
+    // optional 0 shows empty and reads back as 0).
+    FLoaded[i] = ControlValue(f);
+  }
+  FLoading = false;
+}
+
+bool TCardFields::Post(IPowerObject* Object) {
+  for (const TCardField& f : FFields) {
+    if (f.RequiredMessage.isEmpty()) continue;
+    const QVariant v = ControlValue(f);
+    bool missing = false;
+    switch (f.Kind) {
+      case cckText: missing = v.toString().isEmpty(); break;
+      case cckObject:
+      case cckCombo:
+      case cckTreeCombo: missing = v.toInt() <= 0; break;
+      default: break;
+    }
+    if (!missing) continue;
+    ui::MessageDlg(f.RequiredMessage, ui::mtError, ui::mbOKOnly);
+    if (f.Page >= 0 && ShowPage) ShowPage(f.Page);
+    if (f.Control) f.Control->setFocus();
+    return false;
+  }
+  for (int i = 0; i < FFields.size(); ++i) {
+    const TCardField& f = FFields[i];
+    if (!f.Set) continue;
+    const QVariant v = ControlValue(f);
+    if (v == FLoaded[i]) continue;
+    f.Set(Object, v);
+    FLoaded[i] = v;
+  }
+  return true;
+}
+
+}  // namespace tavex

@@ -1,0 +1,112 @@
+#pragma once
+// A card's fields as data: one row per field with its control, how it reads
+// the value from the card's object and writes it back, the check it must
+// pass and where it sits. One engine loads them (ReloadFrame), checks and
+// writes them (PostFrame) and marks the card modified on a user's edit.
+// A field is written only when its control differs from the value loaded,
+// so an unchanged save leaves the object unmodified.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
+
+namespace tavex {
+
+class IPowerObject;
+class IPowerInfoSystem;
+
+enum TCardControlKind {
+  cckText,      // a text edit: the text
+  cckCheck,     // a check box, the framework's check box or radio button, a check panel: checked
+  cckObject,    // the chosen-object edit: the id in its Tag (0 none, -1 no such object), the name as text
+  cckInteger,   // an integer edit: the value
+  cckFloat,     // a number edit: the value
+  cckDate,      // a date or time edit: the date-time
+  cckCombo,     // a dictionary combo: the key of the chosen row (0 none)
+  cckTreeCombo, // a tree edit over a dictionary: the key of the chosen leaf (0 none)
+};
+
+// Where a combo's rows come from: a dictionary by its number, or a table
+// with its key and description columns; filter and order are SQL fragments
+// written in code.
+struct TCardSource {
+  int32_t Dictionary = 0;
+  QString Table, Key, Texts;
+  QString Filter, Order;
+};
+
+struct TCardField {
+  QString Caption;
+  TCardControlKind Kind = cckText;
+  QWidget* Control = nullptr;
+  std::function<QVariant(IPowerObject* Object)> Get;
+  std::function<void(IPowerObject* Object, const QVariant& Value)> Set;
+  // Refused when the control is empty (text) or holds no object (0 or -1).
+  QString RequiredMessage;
+  // The page brought to the front on a refusal (-1: none).
+  int Page = -1;
+  QString Hint;
+  // A control that only filters a list: its edits do not mark the card.
+  bool FilterOnly = false;
+  TCardSource Source;
+  // The dictionary button beside a combo: opens the dictionary editor,
+  // refills the combo and keeps or selects the returned choice.
+  QAbstractButton* DictButton = nullptr;
+  // The dictionary's name in the genitive, for the button's hint.
+  QString DictName;
+  // Number limits (applied when MaxValue is not below MinValue and not both 0).
+  double MinValue = 0, MaxValue = 0;
+  // Numbers and dates shown only when positive (dates: above 0.1); an empty
+  // control is written as 0.
+  bool Optional = false;
+};
+
+// The chosen object of an edit; its name is the edit's text.
+int32_t ObjectTag(const QWidget* Edit);
+void SetObjectTag(QWidget* Edit, int32_t Id);
+// Puts a chooser's result into a chosen-object edit: the id and the
+// object's name, or -1 and no text when the id names no object. A result of
+// -1 (nothing chosen) changes nothing. The Tag afterwards.
+int32_t SetChosenObject(QWidget* Edit, int32_t ChosenID, IPowerInfoSystem* Info);
+
+// The voltage class of an object without one of its own: its owner's, and
+// when that is 0 the owner's owner's.
+int32_t OwnerVoltageClass(IPowerObject* Object);
+
+class TCardFields {
+ public:
+  // Called when the user edits a marking field.
+  std::function<void()> OnModified;
+  // Brings a page to the front (the card's page control).
+  std::function<void(int Page)> ShowPage;
+  // The name shown for a chosen object id (empty when none).
+  std::function<QString(int32_t Id)> ObjectName;
+
+  TCardField& Add(TCardField Field);
+  const QList<TCardField>& Fields() const { return FFields; }
+
+  // Fills the controls from the object without marking the card.
+  void Reload(IPowerObject* Object);
+  // Checks in order (the first refusal shows its message, brings its page
+  // to the front, focuses the control and returns false with nothing
+  // written), then writes the changed fields in order.
+  bool Post(IPowerObject* Object);
+  // The control's value as the object takes it.
+  static QVariant ControlValue(const TCardField& Field);
+  void SetControlValue(const TCardField& Field, const QVariant& Value);
+  bool Loading() const { return FLoading; }
+
+ private:
+  void Hook(TCardField& Field);
+  void Fill(const TCardField& Field);
+  void DictButtonClick(const TCardField& Field);
+  QList<TCardField> FFields;
+  QList<QVariant> FLoaded;
+  bool FLoading = false;
+};
+
+}  // namespace tavex

@@ -1,0 +1,92 @@
+#include "ui/cards/card_registry.h"
+
+#include <algorithm>
+
+#include "ui/cards/net_frm.h"
+
+namespace tavex {
+
+namespace {
+template <class TCard>
+std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
+  return std::make_unique<TCard>(Owner);
+}
+}  // namespace
+
+// Every kind of the catalogue; a kind whose card is not written yet has no
+// maker, and the window then shows no card for it.
+const QList<TCardKind>& CardKinds() {
+  static const QList<TCardKind> kinds = {
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, nullptr},
+      {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, nullptr},
+      {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
+      {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
+      {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, nullptr},
+      {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, nullptr},
+      {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
+      {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, nullptr},
+      {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},
+      {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, nullptr},
+      {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},
+      {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, nullptr},
+      {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
+      {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},
+      {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, nullptr},
+      {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, nullptr},
+      {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, nullptr},
+      {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, nullptr},
+      {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, nullptr},
+      {{59}, QStringLiteral("TRFFilterGroupFrm"), true, true, false, {}, nullptr},
+      {{60}, QStringLiteral("TAdditionalEquipmentFrm"), true, true, false, {}, nullptr},
+      {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, nullptr},
+      {{62}, QStringLiteral("TTrans3WFrm"), true, true, true, {}, nullptr},
+      {{63}, QStringLiteral("TTransSWFrm"), true, true, true, {}, nullptr},
+      {{64}, QStringLiteral("TAutoTransFrm"), true, true, true, {}, nullptr},
+      {{65, 66, 67}, QStringLiteral("TReactorFrm"), true, true, true, {}, nullptr},
+      {{68}, QStringLiteral("TCapacitorFrm"), true, true, true, {}, nullptr},
+      {{69}, QStringLiteral("TLinearControlFrm"), true, true, true, {}, nullptr},
+      {{71, 72, 73, 74, 76, 81, 82, 3000}, QStringLiteral("TSwitchFrm"), true, true, true, {3000}, nullptr},
+      {{77}, QStringLiteral("TDisconnectorFrm"), true, true, true, {}, nullptr},
+      {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, nullptr},
+      {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, nullptr},
+      {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, nullptr},
+      {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
+      {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, nullptr},
+      {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, nullptr},
+      {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
+      {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, nullptr},
+      {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, nullptr},
+      {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, nullptr},
+      {{105}, QStringLiteral("TOilCleanerFrm"), true, true, false, {}, nullptr},
+      {{106, 107}, QStringLiteral("TInputFrm"), true, true, true, {}, nullptr},
+      {{108}, QStringLiteral("TDischargerFrm"), true, true, true, {}, nullptr},
+      {{109}, QStringLiteral("TPreventerFrm"), true, true, false, {}, nullptr},
+      {{110}, QStringLiteral("TGroundingMatFrm"), true, true, false, {}, nullptr},
+      {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, nullptr},
+      {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, nullptr},
+      {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, nullptr},
+      {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},
+      {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, nullptr},
+      {{1002}, QStringLiteral("TSyncGeneratorFrm"), true, true, false, {}, nullptr},
+      {{1003}, QStringLiteral("TSyncCompensatorFrm"), true, true, false, {}, nullptr},
+      {{1004}, QStringLiteral("TSyncMotorFrm"), true, true, false, {}, nullptr},
+      {{1005}, QStringLiteral("TAsyncMotorFrm"), true, true, false, {}, nullptr},
+  };
+  return kinds;
+}
+
+const TCardKind* CardKindOf(int32_t TypeCode) {
+  for (const TCardKind& k : CardKinds())
+    if (k.TypeCodes.contains(TypeCode)) return &k;
+  return nullptr;
+}
+
+QList<int32_t> RegisteredCardTypeCodes() {
+  QList<int32_t> codes;
+  for (const TCardKind& k : CardKinds())
+    if (k.Create) codes += k.TypeCodes;
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+}  // namespace tavex

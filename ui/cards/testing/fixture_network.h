@@ -1,0 +1,23 @@
+#pragma once
+// The fixture network of the cards' tests: one stored object of every card
+// kind, with its owners, written through the objects themselves so that the
+// catalogue rows are those the system writes. Each group of cards adds its
+// objects in a file of its own.
+
+#include <QMap>
+#include <cstdint>
+
+namespace tavex {
+
+class IPowerInfoSystem;
+
+// Type code -> id of the stored fixture object of that kind.
+using TFixtureNetwork = QMap<int32_t, int32_t>;
+
+// Stores the whole fixture network through the information system.
+TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info);
+
+// The objects of the network and line cards.
+void AddNetCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+
+}  // namespace tavex
