@@ -131,7 +131,10 @@ QString StateBatchCondition(const TADOConnection& Connection, const QStringList&
       elements << item;
     }
     Values << QVariant(u'{' + elements.join(u',') + u'}');
-    return Texts ? QStringLiteral(" = ANY(?::text[])") : QStringLiteral(" = ANY(?::integer[])");
+    // A semi-join on the unnested array: "= ANY(parameter)" would be searched
+    // element by element for every row once the server plans the kept
+    // statement generically.
+    return Texts ? QStringLiteral(" IN (SELECT unnest(?::text[]))") : QStringLiteral(" IN (SELECT unnest(?::integer[]))");
   }
   QStringList marks;
   marks.reserve(Items.size());
