@@ -115,9 +115,8 @@ TADOConnection& StateReadConnection(TPowerInfoSystem& Info) {
 
 // The condition on the key column for a batch of keys (Texts: the items are
 // texts), with its values to bind. PostgreSQL takes the batch as one array
-// parameter, which it reads far faster than a long IN list (and the text
-// stays the same from batch to batch, so the session's prepared statement
-// serves them all); the other servers get an IN list of parameters.
+// parameter, which it reads far faster than a long IN list; the other
+// servers get an IN list of parameters.
 QString StateBatchCondition(const TADOConnection& Connection, const QStringList& Items, bool Texts,
                             QVariantList& Values) {
   if (Connection.ServerKind() == TServerKind::PostgreSQL) {
@@ -131,10 +130,7 @@ QString StateBatchCondition(const TADOConnection& Connection, const QStringList&
       elements << item;
     }
     Values << QVariant(u'{' + elements.join(u',') + u'}');
-    // A semi-join on the unnested array: "= ANY(parameter)" would be searched
-    // element by element for every row once the server plans the kept
-    // statement generically.
-    return Texts ? QStringLiteral(" IN (SELECT unnest(?::text[]))") : QStringLiteral(" IN (SELECT unnest(?::integer[]))");
+    return Texts ? QStringLiteral(" = ANY(?::text[])") : QStringLiteral(" = ANY(?::integer[])");
   }
   QStringList marks;
   marks.reserve(Items.size());
@@ -157,14 +153,12 @@ void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QS
     if (!Connection.Connected()) Connection.Open();
     QVariantList values;
     const QString text = Prefix + StateBatchCondition(Connection, Items.mid(from, to - from), Texts, values);
+    // Prepared for this batch alone: planned with the array's values in
+    // hand, the server hashes them; a statement kept across batches would be
+    // planned generically after a few and search the array row by row.
     QSqlQuery query(Connection.Database());
-    struct TGiveBack {
-      TADOConnection& Connection;
-      QSqlQuery& Query;
-      ~TGiveBack() { Connection.ReturnPrepared(Query); }
-    } giveBack{Connection, query};
     query.setForwardOnly(true);
-    Connection.TakePrepared(text, query);
+    if (!query.prepare(text)) throw Connection.StatementError(query.lastError());
     for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
     if (!query.exec()) throw Connection.StatementError(query.lastError());
     while (query.next()) Row(query);
