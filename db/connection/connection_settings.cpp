@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "core/log/log.h"
+#include "core/text/scramble.h"
 #include "db/module/work_module.h"
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
@@ -16,6 +17,26 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings");
 const QString kSection = QStringLiteral("DB");
+
+const auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const auto kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+const QString kEncryptedPrefix = QStringLiteral("TXS1:");
+
+[[noreturn]] void PasswordFileError(const QString& path) {
+  throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
+}
+
+// Readable by its owner only from the first byte, and checked again after
+// the rename (a file left by another program keeps its own mode).
+void WritePasswordFile(const QString& path, const QString& password) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) ||
+      file.write(ScrambleString(password).toUtf8()) < 0 || !file.commit())
+    PasswordFileError(path);
+  if ((QFile::permissions(path) & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) PasswordFileError(path);
+}
 
 QString Q(const QString& value) { return QuoteADOValue(value); }
 QString QAlways(const QString& value) { return QuoteADOValue(value, true); }
@@ -118,25 +139,35 @@ QString SavedPasswordFileName() {
 }
 
 bool ReadSavedPassword(QString& Password) {
-  QFile file(SavedPasswordFileName());
+  const QString path = SavedPasswordFileName();
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  Password = QString::fromUtf8(file.readAll());
+  const QString stored = QString::fromUtf8(file.readAll());
+  file.close();
+  if (stored.startsWith(kEncryptedPrefix)) {
+    // Made with another user's key, or changed since: as good as none.
+    Password = UnscrambleString(stored);
+    if (Password.isEmpty()) return false;
+    if (QFile::permissions(path) & kOthers) QFile::setPermissions(path, kOwnerOnly);
+    return true;
+  }
+  // A file of an older version holds the password in clear: it is rewritten
+  // encrypted the first time it is read.
+  Password = stored;
+  try {
+    WritePasswordFile(path, Password);
+  } catch (const Exception& e) {
+    LogMessage(e.Message(), lpMain);
+  }
   return true;
 }
 
 void StoreSavedPassword(const TDBConnectionSettings& Settings) {
   const QString path = SavedPasswordFileName();
-  if (Settings.SavePassword) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-      throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(Settings.Password.toUtf8());
-    if (!file.commit()) throw ERegistryException(QStringLiteral("Не удалось сохранить пароль в файл %1").arg(path));
-  } else {
+  if (Settings.SavePassword)
+    WritePasswordFile(path, Settings.Password);
+  else
     QFile::remove(path);
-  }
 }
 
 void LoadDBConnectionSettings(TDBConnectionSettings& Settings) {

@@ -163,6 +163,13 @@ TEST_F(ConnectionSettingsDbTest, RegistryKeepsSettingsAndNotThePassword) {
   ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
   EXPECT_FALSE(registry.readAll().contains("se\\\"cr;et"));
   EXPECT_EQ(QFile::permissions(SavedPasswordFileName()) & 0x0077, 0);  // no group or other bits
+  auto savedFile = [] {
+    QFile f(SavedPasswordFileName());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  };
+  EXPECT_TRUE(savedFile().startsWith("TXS1:"));
+  EXPECT_FALSE(savedFile().contains("cr;et"));
   TDBConnectionSettings back;
   LoadDBConnectionSettings(back);
   EXPECT_EQ(back.Password, s.Password);
@@ -186,6 +193,33 @@ TEST_F(ConnectionSettingsDbTest, RegistryKeepsSettingsAndNotThePassword) {
   EXPECT_FALSE(back.AutoConnect);
   EXPECT_TRUE(QFile::exists(SavedPasswordFileName()));
   EXPECT_FALSE(ini.ValueExists("DB", "Password"));
+
+  EXPECT_FALSE(savedFile().contains("old"));
+
+  // A file an older version wrote in clear, open to others, is read once
+  // and rewritten encrypted for its owner only.
+  {
+    QFile f(SavedPasswordFileName());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("ясный пароль");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  }
+  LoadDBConnectionSettings(back);
+  EXPECT_EQ(back.Password, "ясный пароль");
+  EXPECT_TRUE(savedFile().startsWith("TXS1:"));
+  EXPECT_FALSE(savedFile().contains("ясный"));
+  EXPECT_EQ(QFile::permissions(SavedPasswordFileName()) & 0x0077, 0);
+  LoadDBConnectionSettings(back);
+  EXPECT_EQ(back.Password, "ясный пароль");
+  // One that another key made, or that was changed, gives no password.
+  {
+    QFile f(SavedPasswordFileName());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("TXS1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+  }
+  LoadDBConnectionSettings(back);
+  EXPECT_EQ(back.Password, "");
 
   TADOConnection c;
   c.SetLoginPrompt(true);

@@ -195,42 +195,42 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
     TADOQuery& Q;
     ~TClose() { Q.Close(); }
   } closer{q};
-  auto open = [&q](const QString& sql) {
-    q.Close();
-    q.SetSQL(sql);
+  // The keys and type codes go as parameters, never into the text.
+  auto open = [&q](const QString& sql, const QList<TSQLParameter>& parameters) {
+    SetStatement(q, TSQLStatement{sql, parameters});
     q.Open();  // the module's BeforeOpen rewrites the table names
   };
-  open(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(OwnerID));
+  const TSQLParameter owner{QStringLiteral("OwnerID"), OwnerID};
+  const TSQLParameter child{QStringLiteral("ChildType"), ChildType};
+  open(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = :OwnerID"), {owner});
   if (q.IsEmpty()) return 0;
-  const int32_t ownerType = q.Fields(0).AsInteger();
+  const TSQLParameter ownerType{QStringLiteral("OwnerType"), q.Fields(0).AsInteger()};
 
-  open(QStringLiteral("SELECT Представлять_папкой FROM Характеристики_типов_объектов\rWHERE Код_типа_объекта = %1\r"
-                      "AND Код_типа_подобъекта = %2")
-           .arg(ownerType)
-           .arg(ChildType));
+  open(QStringLiteral("SELECT Представлять_папкой FROM Характеристики_типов_объектов\rWHERE Код_типа_объекта = :OwnerType\r"
+                      "AND Код_типа_подобъекта = :ChildType"),
+       {ownerType, child});
   const bool folder = q.IsEmpty() || q.Fields(0).AsBoolean();
   if (folder) {
-    open(QStringLiteral("SELECT MAX(Порядковый_номер)+1 FROM Objects WHERE Код_типа_объекта = %1\r"
-                        "AND Код_объекта_владельца = %2")
-             .arg(ChildType)
-             .arg(OwnerID));
+    // Numbers start at 0: the first child of a type gets 0, the next 1.
+    open(QStringLiteral("SELECT MAX(Порядковый_номер)+1 FROM Objects WHERE Код_типа_объекта = :ChildType\r"
+                        "AND Код_объекта_владельца = :OwnerID"),
+         {child, owner});
     return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
   }
   const auto d = SQLDialect();
   const QString nonFolderTypes = QStringLiteral("\rAND Код_типа_объекта in\r  ( SELECT Код_типа_подобъекта\r"
                                                 "    FROM Характеристики_типов_объектов\r"
-                                                "    WHERE Код_типа_объекта = %1\r"
-                                                "    AND Представлять_папкой = %2))")
-                                     .arg(ownerType)
+                                                "    WHERE Код_типа_объекта = :OwnerType\r"
+                                                "    AND Представлять_папкой = %1))")
                                      .arg(d->SQLFalse);
-  open(QStringLiteral("SELECT\r(SELECT COUNT(*) FROM Характеристики_типов_объектов\rWHERE Код_типа_объекта = %1\r"
-                      "AND Представлять_папкой = %2 AND Код_типа_подобъекта >= 10) as FC,\r")
-           .arg(ownerType)
-           .arg(d->SQLTrue) +
-       QStringLiteral("(SELECT MAX(Порядковый_номер)+1 FROM Objects\rwhere Код_объекта_владельца = %1").arg(OwnerID) +
-       nonFolderTypes + QStringLiteral(" as N,\r") +
-       QStringLiteral("(SELECT Count(*) FROM Objects\rwhere Код_объекта_владельца = %1").arg(OwnerID) + nonFolderTypes +
-       QStringLiteral(" as C") + d->SQLFromDual);
+  open(QStringLiteral("SELECT\r(SELECT COUNT(*) FROM Характеристики_типов_объектов\rWHERE Код_типа_объекта = :OwnerType\r"
+                      "AND Представлять_папкой = %1 AND Код_типа_подобъекта >= 10) as FC,\r")
+               .arg(d->SQLTrue) +
+           QStringLiteral("(SELECT MAX(Порядковый_номер)+1 FROM Objects\rwhere Код_объекта_владельца = :OwnerID") +
+           nonFolderTypes + QStringLiteral(" as N,\r") +
+           QStringLiteral("(SELECT Count(*) FROM Objects\rwhere Код_объекта_владельца = :OwnerID") + nonFolderTypes +
+           QStringLiteral(" as C") + d->SQLFromDual,
+       {ownerType, owner});
   const int32_t fc = q.FieldByName(QStringLiteral("FC")).AsInteger();
   const int32_t n = q.FieldByName(QStringLiteral("N")).AsInteger();
   const int32_t c = q.FieldByName(QStringLiteral("C")).AsInteger();

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <atomic>
 
+#include "platform/data/sql_scan.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -45,6 +46,32 @@ void Run(QSqlDatabase db, const QString& sql) {
 
 }  // namespace
 
+QList<TSchemaStatement> SplitSchemaStatements(const QString& Text) {
+  QList<TSchemaStatement> statements;
+  qsizetype start = 0;
+  auto add = [&](qsizetype end) {
+    const QString piece = Text.mid(start, end - start);
+    // A statement starts at its first character that is neither blank nor
+    // comment; a piece of only those is no statement.
+    qsizetype first = -1;
+    ScanSQLCode(piece, [&](qsizetype i) -> qsizetype {
+      if (first < 0 && !piece[i].isSpace()) first = i;
+      return first < 0 ? 0 : piece.size() - i;
+    });
+    if (first >= 0)
+      statements.append({piece.trimmed(), int(QStringView(Text).left(start + first).count(QLatin1Char('\n'))) + 1});
+  };
+  ScanSQLCode(Text, [&](qsizetype i) -> qsizetype {
+    if (Text[i] == QLatin1Char(';')) {
+      add(i);
+      start = i + 1;
+    }
+    return 0;
+  });
+  add(Text.size());
+  return statements;
+}
+
 QString PostgreSQLSchemaFolder() { return QStringLiteral(":/tavex/schema/postgresql"); }
 
 QStringList SchemaFiles(const QString& Folder) {
@@ -67,12 +94,28 @@ void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) {
       throw Exception(QStringLiteral("Не удалось прочитать файл схемы %1").arg(path));
     }
     // Without parameters the driver sends the text as one simple query, so
-    // a file may hold several statements and function bodies.
+    // a file may hold several statements and function bodies. The driver
+    // answers for the first of them only (a later failure shows as a spoiled
+    // transaction), and not which one failed: then the file is run again a
+    // statement at a time from its savepoint to find it.
+    const QString text = QString::fromUtf8(file.readAll());
     QSqlQuery q(Db);
-    if (!q.exec(QString::fromUtf8(file.readAll()))) {
-      const QString error = q.lastError().text();
+    if (!q.exec(QStringLiteral("SAVEPOINT schema_file")) || !q.exec(text) ||
+        !q.exec(QStringLiteral("RELEASE SAVEPOINT schema_file"))) {
+      QString error = q.lastError().text();
+      QString where;
+      if (q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT schema_file"))) {
+        for (const TSchemaStatement& statement : SplitSchemaStatements(text)) {
+          if (q.exec(statement.Text)) continue;
+          error = q.lastError().text();
+          QString shown = statement.Text.section(QLatin1Char('\n'), 0, 0);
+          if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
+          where = QStringLiteral(", строка %1 (%2)").arg(statement.Line).arg(shown);
+          break;
+        }
+      }
       Db.rollback();
-      throw Exception(QStringLiteral("Ошибка в файле схемы %1: %2").arg(QFileInfo(path).fileName(), error));
+      throw Exception(QStringLiteral("Ошибка в файле схемы %1%2: %3").arg(QFileInfo(path).fileName(), where, error));
     }
   }
   if (!Db.commit())

@@ -5,6 +5,7 @@
 // script (through tavex-create-database) and any installed copy load the
 // same schema the same way, wherever they run from.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +21,18 @@ QString PostgreSQLSchemaFolder();
 QStringList SchemaFiles(const QString& Folder);
 
 // Runs every schema file on Db inside one transaction; raises Exception with
-// the file name and the server's message when one fails (nothing is kept).
+// the file name, the failing statement with its line, and the server's
+// message when one fails (nothing is kept).
 void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
+
+// The statements of a schema file, split at the semicolons outside
+// literals, quoted names, dollar-quoted bodies and comments, each with the
+// line (from 1) where it starts.
+struct TSchemaStatement {
+  QString Text;
+  int Line = 0;
+};
+QList<TSchemaStatement> SplitSchemaStatements(const QString& Text);
 
 // Whether Name may name a new database: a letter or "_" first, then ASCII
 // letters, digits and "_", at most 63 characters (so it needs no quoting

@@ -47,6 +47,46 @@ TEST(SchemaTest, AFailingFileKeepsNothing) {
   EXPECT_FALSE(q.exec("SELECT * FROM schema_probe"));
 }
 
+// Of a file of several statements, the error names the one that failed and
+// its line, past a function body and literals holding semicolons.
+TEST(SchemaTest, TheFailingStatementAndItsLineAreReported) {
+  QTemporaryDir dir;
+  QFile c(dir.filePath("003_c.sql"));
+  ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+  c.write("-- probes; of the loader\n"
+          "CREATE TABLE line_probe (x text DEFAULT 'a;b');\n"
+          "CREATE FUNCTION line_probe_f() RETURNS int AS $$\n"
+          "BEGIN\n"
+          "  RETURN 1;\n"
+          "END $$ LANGUAGE plpgsql;\n"
+          "/* a comment; */ INSERT INTO line_probe VALUES ('x');\n"
+          "\n"
+          "INSERT INTO no_such_table VALUES (1);\n"
+          "INSERT INTO line_probe VALUES ('y');\n");
+  c.close();
+  QSqlDatabase db = testing::Database();
+  try {
+    CreateDatabaseSchema(db, dir.path());
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("003_c.sql, строка 9 (INSERT INTO no_such_table VALUES (1))")) << e.what();
+    EXPECT_TRUE(e.Message().contains("no_such_table")) << e.what();
+  }
+  QSqlQuery q(db);
+  EXPECT_FALSE(q.exec("SELECT * FROM line_probe"));
+
+  const QList<TSchemaStatement> parts = SplitSchemaStatements(QString::fromUtf8(
+      "-- probes; of the loader\n"
+      "CREATE TABLE line_probe (x text DEFAULT 'a;b');\n"
+      "CREATE FUNCTION f() RETURNS int AS $$\nBEGIN\n  RETURN 1;\nEND $$ LANGUAGE plpgsql;\n"
+      "/* a comment; */ SELECT \"a;\";\n  -- only a comment;\n"));
+  ASSERT_EQ(parts.size(), 3);
+  EXPECT_EQ(parts[0].Line, 2);
+  EXPECT_EQ(parts[1].Line, 3);
+  EXPECT_TRUE(parts[1].Text.endsWith("LANGUAGE plpgsql"));
+  EXPECT_EQ(parts[2].Line, 7);
+}
+
 // The local database script runs this tool: it loads the same schema the
 // same way as the tests above.
 TEST(SchemaTest, TheToolCreatesADatabaseOnce) {

@@ -210,7 +210,8 @@ bool TObjModifyQuery::RowExists() const {
   CheckNames();
   TADOQuery check;
   check.SetConnection(FObjectModifyQuery->Connection());
-  SetStatement(check, TSQLStatement{QStringLiteral("SELECT * FROM %1  WHERE %2 = :ID").arg(FTableName, FIDFieldName),
+  // Only whether the row is there: its content (documents, pictures) stays on the server.
+  SetStatement(check, TSQLStatement{QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ID").arg(FTableName, FIDFieldName),
                                     {{QStringLiteral("ID"), FID}}});
   check.Open();
   return !check.IsEmpty();

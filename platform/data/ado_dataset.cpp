@@ -11,6 +11,7 @@
 #include "platform/automation/variant.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset_internal.h"
+#include "platform/data/row_edits.h"
 #include "platform/data/sql_names.h"
 #include "platform/data/sql_scan.h"
 #include "platform/system/exception.h"
@@ -92,26 +93,44 @@ void TCustomADODataSet::RunStatement(QSqlQuery& Query, const QString& SQL, const
   const QString text = Parameters ? dataset_internal::PositionalParameters(SQL, [&](const QString& n) { return Parameters->FindParam(n) != nullptr; }, order)
                                   : SQL;
   connection.NotifyStatement(text);
-  bool ok;
   if (order.isEmpty()) {
-    ok = Query.exec(text);
-  } else {
-    ok = Query.prepare(text);
-    if (ok) {
-      for (const QString& name : order) {
-        const TParameter& p = Parameters->ParamByName(name);
-        Query.addBindValue(p.Value().isNull() && p.DataType() != ftUnknown ? QVariant(dataset_internal::MetaTypeOf(p.DataType()))
-                                                                            : p.Value());
-      }
-      ok = Query.exec();
-    }
+    if (!Query.exec(text)) throw connection.StatementError(Query.lastError());
+    return;
   }
-  if (!ok) throw connection.StatementError(Query.lastError());
+  // The session keeps the prepared statement: opened again, it is only executed.
+  for (int attempt = 0;; ++attempt) {
+    connection.TakePrepared(text, Query);
+    for (int i = 0; i < order.size(); ++i) {
+      const TParameter& p = Parameters->ParamByName(order[i]);
+      Query.bindValue(i, p.Value().isNull() && p.DataType() != ftUnknown ? QVariant(dataset_internal::MetaTypeOf(p.DataType()))
+                                                                         : p.Value());
+    }
+    if (Query.exec()) return;
+    // A kept statement whose tables changed is prepared again once, where
+    // no transaction was spoiled by the failure.
+    const QSqlError error = Query.lastError();
+    if (attempt == 0 && TADOConnection::SchemaChangedError(error) && !connection.InTransaction()) {
+      connection.ReturnPrepared(Query);  // not kept: it failed
+      connection.DropPreparedStatements();
+      continue;
+    }
+    throw connection.StatementError(error);
+  }
 }
+
+namespace {
+// Hands a statement taken from the session's cache back when the rows are read.
+struct TPreparedReturn {
+  TADOConnection& Connection;
+  QSqlQuery& Query;
+  ~TPreparedReturn() { Connection.ReturnPrepared(Query); }
+};
+}  // namespace
 
 void TCustomADODataSet::InternalOpen() {
   TADOConnection& connection = RequireConnection();
   QSqlQuery q(connection.Database());
+  TPreparedReturn giveBack{connection, q};
   q.setForwardOnly(true);
   q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
   const QString sql = SelectText();
@@ -148,10 +167,11 @@ QList<int> TCustomADODataSet::KeyColumns() {
   if (table != FKeyTable) {
     FKeyTable = table;
     FKeyCache.clear();
-    const QSqlIndex index = FConnection->Database().primaryIndex(table);
-    for (int i = 0; i < index.count(); ++i)
-      if (TField* f = FindField(index.fieldName(i)); f && f->FieldKind() == fkData) FKeyCache << f->Index();
-    if (FKeyCache.size() != index.count()) FKeyCache.clear();
+    // From the server's catalogue: Qt's own lookup misses unquoted Cyrillic names.
+    const QStringList key = ReadKeyColumns(*FConnection, table);
+    for (const QString& name : key)
+      if (TField* f = FindField(name); f && f->FieldKind() == fkData) FKeyCache << f->Index();
+    if (FKeyCache.size() != key.size()) FKeyCache.clear();
   }
   if (!FKeyCache.isEmpty()) return FKeyCache;
   // Without a primary key the row is found by all its plain values.
@@ -221,11 +241,18 @@ void TCustomADODataSet::InternalPost(bool Inserting, const QList<QVariant>& Orig
   if (kind == TServerKind::PostgreSQL) sql += QStringLiteral(" RETURNING *");
   QSqlQuery q(connection.Database());
   q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-  if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
-  for (const QVariant& b : binds) q.addBindValue(b);
-  if (!q.exec()) throw connection.StatementError(q.lastError());
-  if (!Inserting && q.numRowsAffected() == 0)
-    throw EDatabaseError(QStringLiteral("%1: строка для изменения не найдена; возможно, её изменили после чтения").arg(Name()));
+  auto write = [&] {
+    if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
+    for (const QVariant& b : binds) q.addBindValue(b);
+    if (!q.exec()) throw connection.StatementError(q.lastError());
+    return q.numRowsAffected();
+  };
+  if (Inserting)
+    write();
+  else  // a row matched by plain values may have twins: exactly one row changes, or none
+    WriteOneRow(connection, table,
+                QStringLiteral("%1: строка для изменения не найдена; возможно, её изменили после чтения").arg(Name()),
+                write);
   RefreshRowFrom(q, Values);
 }
 
@@ -236,11 +263,13 @@ void TCustomADODataSet::InternalDelete(const QList<QVariant>& Values) {
   const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
                       WhereForRow(Values, KeyColumns(), binds);
   QSqlQuery q(connection.Database());
-  if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
-  for (const QVariant& b : binds) q.addBindValue(b);
-  if (!q.exec()) throw connection.StatementError(q.lastError());
-  if (q.numRowsAffected() == 0)
-    throw EDatabaseError(QStringLiteral("%1: строка для удаления не найдена; возможно, её изменили после чтения").arg(Name()));
+  WriteOneRow(connection, table,
+              QStringLiteral("%1: строка для удаления не найдена; возможно, её изменили после чтения").arg(Name()), [&] {
+                if (!q.prepare(sql)) throw connection.StatementError(q.lastError());
+                for (const QVariant& b : binds) q.addBindValue(b);
+                if (!q.exec()) throw connection.StatementError(q.lastError());
+                return q.numRowsAffected();
+              });
 }
 
 // ---------------------------------------------------------------- query and table
@@ -273,6 +302,7 @@ void TADOQuery::BindParameters(QSqlQuery& Query, const QString& SQL, QString& Pr
 int TADOQuery::ExecSQL() {
   TADOConnection& connection = RequireConnection();
   QSqlQuery q(connection.Database());
+  TPreparedReturn giveBack{connection, q};
   RunStatement(q, SQLText(), &FParameters);
   FRowsAffected = q.numRowsAffected();
   return FRowsAffected;

@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <unordered_map>
 
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
@@ -112,7 +113,17 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
       QStringLiteral("Поставщик \"%1\" не найден. Возможно, он установлен неправильно.").arg(s.Provider)));
 }
 
-TADOConnection::TADOConnection(const QString& Name) : FName(Name) {}
+struct TADOConnection::TPreparedCache {
+  struct TEntry {
+    std::unique_ptr<QSqlQuery> Query;
+    quint64 Used = 0;
+  };
+  std::unordered_map<QString, TEntry> Items;
+  std::unordered_map<const QSqlQuery*, QString> Lent;  // taken and not yet handed back
+  quint64 Clock = 0;
+};
+
+TADOConnection::TADOConnection(const QString& Name) : FName(Name), FPrepared(std::make_unique<TPreparedCache>()) {}
 
 TADOConnection::~TADOConnection() {
   // Datasets outlive nothing of ours: they only forget the connection.
@@ -189,7 +200,57 @@ static bool SessionLost(const QSqlError& Error, const TADOError& e) {
   return false;
 }
 
+bool TADOConnection::SchemaChangedError(const QSqlError& Error) {
+  // PostgreSQL: "cached plan must not change result type" (a table's columns
+  // changed), and tables or columns that are gone or new.
+  const QString code = Error.nativeErrorCode();
+  return code == QLatin1String("0A000") || code == QLatin1String("42P01") || code == QLatin1String("42703") ||
+         Error.databaseText().contains(QLatin1String("cached plan"), Qt::CaseInsensitive);
+}
+
+void TADOConnection::TakePrepared(const QString& Text, QSqlQuery& Query) {
+  const bool forwardOnly = Query.isForwardOnly();
+  const QSql::NumericalPrecisionPolicy precision = Query.numericalPrecisionPolicy();
+  auto kept = FPrepared->Items.find(Text);
+  if (kept != FPrepared->Items.end()) {
+    Query.swap(*kept->second.Query);
+    FPrepared->Items.erase(kept);
+  } else {
+    QSqlQuery fresh(Database());
+    if (!fresh.prepare(Text)) throw StatementError(fresh.lastError());
+    Query.swap(fresh);
+  }
+  Query.setForwardOnly(forwardOnly);
+  Query.setNumericalPrecisionPolicy(precision);
+  FPrepared->Lent[&Query] = Text;
+}
+
+void TADOConnection::ReturnPrepared(QSqlQuery& Query) {
+  auto lent = FPrepared->Lent.find(&Query);
+  if (lent == FPrepared->Lent.end()) return;
+  const QString text = lent->second;
+  FPrepared->Lent.erase(lent);
+  // A failed statement, or one of a session that has gone, stays with its caller.
+  if (!FConnected || Query.lastError().isValid() || Query.driver() != Database().driver()) return;
+  Query.finish();
+  auto& items = FPrepared->Items;
+  if (int(items.size()) >= kPreparedStatementCacheSize) {
+    auto oldest = items.begin();
+    for (auto it = items.begin(); it != items.end(); ++it)
+      if (it->second.Used < oldest->second.Used) oldest = it;
+    items.erase(oldest);
+  }
+  TPreparedCache::TEntry entry{std::make_unique<QSqlQuery>(Database()), ++FPrepared->Clock};
+  entry.Query->swap(Query);
+  items.emplace(text, std::move(entry));
+}
+
+void TADOConnection::DropPreparedStatements() { FPrepared->Items.clear(); }
+
+int TADOConnection::PreparedStatementCount() const { return int(FPrepared->Items.size()); }
+
 EADOException TADOConnection::StatementError(const QSqlError& Error) {
+  if (SchemaChangedError(Error)) DropPreparedStatements();
   const TADOError e = MakeError(Error, kADOErrorInCommand);
   if (FConnected && SessionLost(Error, e)) {
     // Connected() says so from now on; the Qt session goes at the next open
@@ -204,6 +265,7 @@ EADOException TADOConnection::StatementError(const QSqlError& Error) {
 }
 
 void TADOConnection::DropSession() {
+  DropPreparedStatements();
   if (FQtName.isEmpty()) return;
   {
     QSqlDatabase db = QSqlDatabase::database(FQtName, false);
@@ -286,6 +348,7 @@ void TADOConnection::Close() {
   if (!FConnected) return;
   if (BeforeDisconnect) BeforeDisconnect(*this);
   for (TCustomADODataSet* ds : QList<TCustomADODataSet*>(FDataSets)) ds->Close();
+  DropPreparedStatements();
   {
     QSqlDatabase db = QSqlDatabase::database(FQtName, false);
     if (FInTransaction) db.rollback();

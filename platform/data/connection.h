@@ -16,6 +16,7 @@
 
 class QSqlDatabase;
 class QSqlError;
+class QSqlQuery;
 
 namespace tavex {
 
@@ -133,7 +134,23 @@ class TADOConnection {
   void Attach(TCustomADODataSet* DataSet);
   void Detach(TCustomADODataSet* DataSet);
 
+  // Prepared statements of the session, kept by their text (the last
+  // kPreparedStatementCacheSize used), so a statement opened again with new
+  // values is only executed. TakePrepared puts the statement for Text into
+  // Query (preparing it when it is not kept; raises when that fails); its
+  // caller hands it back with ReturnPrepared once the rows are read, and a
+  // statement that failed is not kept. The cache goes with the session and
+  // after an error that says the schema changed under it.
+  static constexpr int kPreparedStatementCacheSize = 64;
+  void TakePrepared(const QString& Text, QSqlQuery& Query);
+  void ReturnPrepared(QSqlQuery& Query);
+  void DropPreparedStatements();
+  int PreparedStatementCount() const;
+  // Whether the error means prepared statements no longer fit the tables.
+  static bool SchemaChangedError(const QSqlError& Error);
+
  private:
+  struct TPreparedCache;
   TADOError MakeError(const QSqlError& Error, int32_t Number) const;
   void DropSession();
   void Fail(const TADOError& Error);
@@ -155,6 +172,7 @@ class TADOConnection {
   QString FSource;  // the provider name errors carry
   QList<TADOError> FErrors;
   QList<TCustomADODataSet*> FDataSets;
+  std::unique_ptr<TPreparedCache> FPrepared;
 };
 
 }  // namespace tavex

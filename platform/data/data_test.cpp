@@ -7,6 +7,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
+#include "platform/data/row_edits.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex {
@@ -218,6 +219,68 @@ TEST_F(DataTest, NamedParametersIncludingBlobs) {
   EXPECT_EQ(out, blob);
 }
 
+// A statement opened again with new values reuses the session's prepared
+// statement; a table changed under it is prepared again, and the cache goes
+// with the session.
+TEST_F(DataTest, PreparedStatementsAreKeptPerSession) {
+  QSqlQuery admin(testing::Database());
+  ASSERT_TRUE(admin.exec("CREATE TABLE Кэш (k int PRIMARY KEY, v text)"));
+  ASSERT_TRUE(admin.exec("INSERT INTO Кэш VALUES (1, 'один'), (2, 'два')"));
+  TADOQuery q;
+  q.SetConnection(&Connection);
+  q.SetSQL("SELECT * FROM Кэш WHERE k = :K");
+  const int before = Connection.PreparedStatementCount();
+  for (int k : {1, 2, 1}) {
+    q.Parameters().ParamByName("K").SetValue(k);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("v").AsString(), k == 1 ? "один" : "два");
+    q.Close();
+  }
+  EXPECT_EQ(Connection.PreparedStatementCount(), before + 1);
+
+  // A new column changes what the kept statement returns.
+  ASSERT_TRUE(admin.exec("ALTER TABLE Кэш ADD COLUMN w int DEFAULT 7"));
+  q.Parameters().ParamByName("K").SetValue(2);
+  q.Open();
+  ASSERT_NE(q.FindField("w"), nullptr);
+  EXPECT_EQ(q.FieldByName("w").AsInteger(), 7);
+  q.Close();
+
+  // Two datasets open on one text at once each get a statement.
+  TADOQuery other;
+  other.SetConnection(&Connection);
+  other.SetSQL("SELECT * FROM Кэш WHERE k = :K");
+  other.Parameters().ParamByName("K").SetValue(1);
+  q.Open();
+  other.Open();
+  EXPECT_EQ(other.FieldByName("v").AsString(), "один");
+  EXPECT_EQ(q.FieldByName("v").AsString(), "два");
+  q.Close();
+  other.Close();
+
+  // A failing statement is not kept; the cache is bounded.
+  TADOQuery bad;
+  bad.SetConnection(&Connection);
+  bad.SetSQL("INSERT INTO Кэш (k) VALUES (:K)");
+  bad.Parameters().ParamByName("K").SetValue(1);
+  const int kept = Connection.PreparedStatementCount();
+  EXPECT_THROW(bad.ExecSQL(), EOleException);
+  EXPECT_EQ(Connection.PreparedStatementCount(), kept);
+  for (int i = 0; i < TADOConnection::kPreparedStatementCacheSize + 5; ++i) {
+    bad.SetSQL(QString("SELECT v FROM Кэш WHERE k = :K AND %1 = %1").arg(i));
+    bad.Parameters().ParamByName("K").SetValue(1);
+    bad.Open();
+    bad.Close();
+  }
+  EXPECT_EQ(Connection.PreparedStatementCount(), TADOConnection::kPreparedStatementCacheSize);
+  Connection.Close();
+  EXPECT_EQ(Connection.PreparedStatementCount(), 0);
+  Connection.Open();
+  q.Open();
+  EXPECT_EQ(q.FieldByName("v").AsString(), "два");
+}
+
 TEST_F(DataTest, StatementErrorsGoToTheErrorList) {
   TADOQuery q;
   q.SetConnection(&Connection);
@@ -366,6 +429,97 @@ TEST_F(DataTest, TableWithoutKeyFindsRowsByTheirValues) {
   t.SetTableName("bare; DROP TABLE bare");
   EXPECT_THROW(t.Post(), EDatabaseError);
   EXPECT_THROW(t.Delete(), EDatabaseError);
+}
+
+QStringList Column(const QString& Sql) {
+  QSqlQuery q(testing::Database());
+  EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
+  QStringList values;
+  while (q.next()) values << q.value(0).toString();
+  return values;
+}
+
+// The key of a table with a Cyrillic name comes from the catalogue, so an
+// edit matches the row by its key only: a row changed by someone else in
+// other columns is still the row.
+TEST_F(DataTest, CyrillicTableIsEditedByItsKeyOnly) {
+  QSqlQuery admin(testing::Database());
+  ASSERT_TRUE(admin.exec("CREATE TABLE Опора (Номер int, Участок int, Высота int, Метка text, "
+                         "PRIMARY KEY (Участок, Номер))"));
+  ASSERT_TRUE(admin.exec("INSERT INTO Опора VALUES (1, 7, 10, 'а'), (2, 7, 10, 'а')"));
+  EXPECT_EQ(ReadKeyColumns(Connection, "Опора"), (QStringList{"участок", "номер"}));
+  EXPECT_EQ(ReadKeyColumns(Connection, "bare"), QStringList());
+  TADOTable t;
+  t.SetConnection(&Connection);
+  t.SetTableName("Опора");
+  t.Open();
+  ASSERT_TRUE(t.Locate("Номер", 2));
+  ASSERT_TRUE(admin.exec("UPDATE Опора SET Высота = 12 WHERE Номер = 2"));
+  t.Edit();
+  t.FieldByName("Метка").SetAsString("б");
+  t.Post();
+  EXPECT_EQ(Column("SELECT Метка || Высота FROM Опора ORDER BY Номер"), (QStringList{"а10", "б12"}));
+  ASSERT_TRUE(t.Locate("Номер", 1));
+  t.Delete();
+  EXPECT_EQ(Column("SELECT Номер FROM Опора"), QStringList{"2"});
+}
+
+// Without a key a row is matched by its plain values; where another row has
+// the same values, the edit or delete would touch both, and is refused with
+// nothing changed, also inside an open transaction, which stays usable.
+TEST_F(DataTest, EditThatWouldTouchTwinRowsIsRefused) {
+  QSqlQuery admin(testing::Database());
+  ASSERT_TRUE(admin.exec("CREATE TABLE Двойники (a int, b text)"));
+  ASSERT_TRUE(admin.exec("INSERT INTO Двойники VALUES (1, 'x'), (1, 'x'), (2, 'y')"));
+  TADOTable t;
+  t.SetConnection(&Connection);
+  t.SetTableName("Двойники");
+  t.Open();
+  ASSERT_TRUE(t.Locate("a", 1));
+  t.Edit();
+  t.FieldByName("b").SetAsString("z");
+  try {
+    t.Post();
+    ADD_FAILURE() << "the post went through";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("Двойники")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("2 строк")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(t.State(), dsEdit);
+  t.Cancel();
+  EXPECT_THROW(t.Delete(), EDatabaseError);
+  EXPECT_EQ(Column("SELECT a || b FROM Двойники ORDER BY a, b"), (QStringList{"1x", "1x", "2y"}));
+  EXPECT_FALSE(Connection.InTransaction());
+
+  Connection.BeginTrans();
+  ASSERT_TRUE(t.Locate("a", 1));
+  EXPECT_THROW(t.Delete(), EDatabaseError);
+  ASSERT_TRUE(t.Locate("a", 2));
+  t.Delete();  // a single row goes
+  EXPECT_TRUE(Connection.InTransaction());
+  Connection.CommitTrans();
+  EXPECT_EQ(Column("SELECT a || b FROM Двойники ORDER BY a, b"), (QStringList{"1x", "1x"}));
+}
+
+TEST(KeyColumnsStatementTest, TextsPerServer) {
+  const TKeyColumnsStatement pg = KeyColumnsStatement(TServerKind::PostgreSQL, "Опора");
+  EXPECT_TRUE(pg.Text.contains("?::regclass"));
+  EXPECT_EQ(pg.Values, QVariantList{"Опора"});
+  struct Case {
+    const char* Table;
+    const char* Text;
+    QVariantList Values;
+  };
+  for (const Case& c : {Case{"Опора", "EXEC sp_pkeys @table_name = ?", {"Опора"}},
+                        Case{"[Опора]", "EXEC sp_pkeys @table_name = ?", {"Опора"}},
+                        Case{"dbo.[Опора]", "EXEC sp_pkeys @table_name = ?, @table_owner = ?", {"Опора", "dbo"}},
+                        Case{"base.[dbo].Опора", "EXEC sp_pkeys @table_name = ?, @table_owner = ?", {"Опора", "dbo"}}}) {
+    const TKeyColumnsStatement ms = KeyColumnsStatement(TServerKind::MSSQLServer, c.Table);
+    EXPECT_EQ(ms.Text, c.Text) << c.Table;
+    EXPECT_EQ(ms.Values, c.Values) << c.Table;
+    EXPECT_EQ(ms.ColumnField, "COLUMN_NAME");
+  }
+  EXPECT_TRUE(KeyColumnsStatement(TServerKind::Oracle, "T").Text.isEmpty());
 }
 
 TEST_F(DataTest, ClosingTheConnectionClosesItsDataSets) {

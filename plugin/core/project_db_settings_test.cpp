@@ -136,7 +136,12 @@ TEST_F(ProjectDBSettingsTest, SavingWritesBackWhereTheSettingsCameFrom) {
   EXPECT_FALSE(p->Exists(QStringLiteral("OVPower_Password")));
   QFile passwordFile(SavedPasswordFileName());
   ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
-  EXPECT_EQ(passwordFile.readAll(), QByteArray("other"));
+  const QByteArray stored = passwordFile.readAll();
+  EXPECT_TRUE(stored.startsWith("TXS1:"));  // encrypted, never in clear
+  EXPECT_FALSE(stored.contains("other"));
+  QString password;
+  ASSERT_TRUE(ReadSavedPassword(password));
+  EXPECT_EQ(password, QStringLiteral("other"));
   // The user's own registry settings are left as they were.
   EXPECT_EQ(TRegIniFile(PowerSettingsKey()).ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QString()),
             QStringLiteral("registry-server"));

@@ -114,10 +114,11 @@ TADOConnection& StateReadConnection(TPowerInfoSystem& Info) {
 }
 
 // The condition on the key column for a batch of keys (Texts: the items are
-// texts). PostgreSQL takes the batch as one array literal, which it reads
-// far faster than a long IN list; the other servers get the IN list. Texts
-// are always quoted with every "'" doubled, so a link is only ever data.
-QString StateBatchCondition(const TADOConnection& Connection, const QStringList& Items, bool Texts) {
+// texts), with its values to bind. PostgreSQL takes the batch as one array
+// parameter, which it reads far faster than a long IN list; the other
+// servers get an IN list of parameters.
+QString StateBatchCondition(const TADOConnection& Connection, const QStringList& Items, bool Texts,
+                            QVariantList& Values) {
   if (Connection.ServerKind() == TServerKind::PostgreSQL) {
     QStringList elements;
     elements.reserve(Items.size());
@@ -128,38 +129,39 @@ QString StateBatchCondition(const TADOConnection& Connection, const QStringList&
       }
       elements << item;
     }
-    QString literal = u'{' + elements.join(u',') + u'}';
-    literal.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral(" = ANY('") + literal +
-           (Texts ? QStringLiteral("'::text[])") : QStringLiteral("'::integer[])"));
+    Values << QVariant(u'{' + elements.join(u',') + u'}');
+    return Texts ? QStringLiteral(" = ANY(?::text[])") : QStringLiteral(" = ANY(?::integer[])");
   }
-  QStringList quoted;
-  quoted.reserve(Items.size());
-  for (QString item : Items) {
-    if (Texts) item = u'\'' + item.replace(u'\'', QStringLiteral("''")) + u'\'';
-    quoted << item;
+  QStringList marks;
+  marks.reserve(Items.size());
+  for (const QString& item : Items) {
+    marks << QStringLiteral("?");
+    Values << (Texts ? QVariant(item) : QVariant(item.toInt()));
   }
-  return QStringLiteral(" IN (") + quoted.join(u',') + u')';
+  return QStringLiteral(" IN (") + marks.join(u',') + u')';
 }
 
 // Runs Prefix and the condition for every batch of items; Row is called for
-// each row. A failing batch is logged and the next one follows.
+// each row. A failing batch fails the whole pass: a map showing some states
+// new and others silently old would mislead.
 void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QStringList& Items, bool Texts,
-                     const char* Procedure, const std::function<void(const QSqlQuery&)>& Row) {
+                     const std::function<void(const QSqlQuery&)>& Row) {
   for (qsizetype from = 0; from < Items.size(); from += kStateReadBatch) {
     const qsizetype to = std::min<qsizetype>(Items.size(), from + kStateReadBatch);
-    try {
-      // The pass reads thousands of rows once each, forward only: straight
-      // through the connection's session rather than a buffered dataset.
-      if (!Connection.Connected()) Connection.Open();
-      QSqlQuery query(Connection.Database());
-      query.setForwardOnly(true);
-      if (!query.exec(Prefix + StateBatchCondition(Connection, Items.mid(from, to - from), Texts)))
-        throw Connection.StatementError(query.lastError());
-      while (query.next()) Row(query);
-    } catch (const Exception& e) {
-      LogStateFailure(e, Procedure);
-    }
+    // The pass reads thousands of rows once each, forward only: straight
+    // through the connection's session rather than a buffered dataset.
+    if (!Connection.Connected()) Connection.Open();
+    QVariantList values;
+    const QString text = Prefix + StateBatchCondition(Connection, Items.mid(from, to - from), Texts, values);
+    // Prepared for this batch alone: planned with the array's values in
+    // hand, the server hashes them; a statement kept across batches would be
+    // planned generically after a few and search the array row by row.
+    QSqlQuery query(Connection.Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(text)) throw Connection.StatementError(query.lastError());
+    for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
+    if (!query.exec()) throw Connection.StatementError(query.lastError());
+    while (query.next()) Row(query);
   }
 }
 
@@ -217,7 +219,7 @@ std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connectio
   }
   std::unordered_map<int32_t, TValue> byID;
   byID.reserve(ids.size());
-  ForStateBatches(Connection, Statements.ByID, ids, false, Procedure,
+  ForStateBatches(Connection, Statements.ByID, ids, false,
                   [&](const QSqlQuery& q) { byID.emplace(VariantAsInteger(q.value(0)), Value(q)); });
 
   QStringList guids;
@@ -230,7 +232,7 @@ std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connectio
     }
   }
   QHash<QString, TValue> byGUID;
-  ForStateBatches(Connection, Statements.ByGUID, guids, true, Procedure, [&](const QSqlQuery& q) {
+  ForStateBatches(Connection, Statements.ByGUID, guids, true, [&](const QSqlQuery& q) {
     const QString guid = VariantAsString(q.value(0));
     if (!byGUID.contains(guid)) byGUID.insert(guid, Value(q));
   });

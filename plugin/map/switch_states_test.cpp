@@ -225,6 +225,35 @@ TEST_F(SwitchStatesTest, AGUIDHoldingAQuoteIsLookedUpAsData) {
   QSqlQuery q(testing::Database());
   ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM Коммутатор")) && q.next());
   EXPECT_EQ(q.value(0).toInt(), 2);
+
+  // A GUID holding the array's own quoting characters is found as it stands.
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) VALUES "
+                      "(1004, 71, 'В-4', E'{a''b\"c\\\\d,e}')"));
+  Exec(QStringLiteral("INSERT INTO Коммутатор (Код_коммутатора, Состояние) VALUES (1004, true)"));
+  FOff->SetLinkObject(true, QStringLiteral("{a'b\"c\\d,e}"));
+  FillCommutatorList(FInfo.get());
+  ReadCommutatorStates(FInfo.get());
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOn);
+  Exec(QStringLiteral("DELETE FROM Коммутатор WHERE Код_коммутатора = 1004"));
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = 1004"));
+}
+
+// A batch that cannot be read fails the whole pass: no switch takes a state
+// read in that pass, so the map never shows some states new and others old.
+TEST_F(SwitchStatesTest, AFailingBatchFailsTheWholePass) {
+  FillCommutatorList(FInfo.get());
+  // The GUID batch reads "Объект", which has lost its column; the key batch reads only "Коммутатор".
+  Exec(QStringLiteral("ALTER TABLE Объект RENAME COLUMN GUID TO GUID_прежний"));
+  ReadCommutatorStates(FInfo.get());
+  Exec(QStringLiteral("ALTER TABLE Объект RENAME COLUMN GUID_прежний TO GUID"));
+  for (const auto& r : CommutatorRecords(FInfo.get())) EXPECT_EQ(r.State, StateUnknown) << r.LinkStr.toStdString();
+  bool logged = false;
+  for (const QString& line : Log())
+    logged = logged || (line.contains(QStringLiteral("guid")) && line.contains(QStringLiteral("ReadCommutatorStates")));
+  EXPECT_TRUE(logged) << Log().join('\n').toStdString();
+  ReadCommutatorStates(FInfo.get());
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[0].State, StateOn);
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOff);
 }
 
 TEST_F(SwitchStatesTest, TheNormalModeWritesOffAndEmptyTextsIntoEveryFigure) {
