@@ -244,7 +244,6 @@ void GetComponentUnoms(IPowerInfoSystem* InfoSystem, host::IGraph* Graph, std::v
   for (int32_t i = 0, n = Graph->NodeCount(); i < n; ++i) high = std::max(high, Graph->NodeMark(i));
   for (int32_t i = 0, n = Graph->RibCount(); i < n; ++i) high = std::max(high, Graph->RibMark(i));
   List.assign(size_t(high) + 1, 0);
-  std::vector<char> done(List.size(), 0);
   // Each object once per call: the voltage class by the figure's link.
   QHash<QString, int32_t> unoms;
   auto unomOf = [&](host::IFeature* feature) {
@@ -264,12 +263,11 @@ void GetComponentUnoms(IPowerInfoSystem* InfoSystem, host::IGraph* Graph, std::v
       const int32_t unom = unomOf(part->Items(k)->Feature().get());
       if (unom >= 1) List[mark] = unom;
     }
-    done[mark] = 1;
   };
   for (int32_t i = 0; i < Graph->NodeCount(); ++i)
-    if (const int32_t m = Graph->NodeMark(i); m >= 1 && !done[m]) visit(Graph->Nodes(i).get());
+    if (const int32_t m = Graph->NodeMark(i); m >= 1 && List[m] == 0) visit(Graph->Nodes(i).get());
   for (int32_t i = 0; i < Graph->RibCount(); ++i)
-    if (const int32_t m = Graph->RibMark(i); m >= 1 && !done[m]) visit(Graph->Ribs(i).get());
+    if (const int32_t m = Graph->RibMark(i); m >= 1 && List[m] == 0) visit(Graph->Ribs(i).get());
 }
 
 void TraceSources(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool BreakAtTransformers,
