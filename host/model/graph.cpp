@@ -326,11 +326,14 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
   }
   // The grids: ends by their point, node figures and open switches by their
   // bounds widened by the join distance.
-  QRectF extent;
-  bool any = false;
+  // The extent by hand: QRectF::united skips empty rectangles, and an end
+  // is one.
+  double left = kInf, bottom = kInf, right = -kInf, top = -kInf;
   auto grow = [&](const QRectF& b) {
-    extent = any ? extent.united(b) : b;
-    any = true;
+    left = std::min(left, b.left());
+    right = std::max(right, b.right());
+    bottom = std::min(bottom, b.top());
+    top = std::max(top, b.bottom());
   };
   for (const QPointF& p : endPos) grow(QRectF(p, QSizeF(0, 0)));
   auto box = [&](int32_t fi) { return feats[fi].F->BoundsRect().adjusted(-d, -d, d, d); };
@@ -339,6 +342,7 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
   for (int32_t fi : blockerFeat) grow(bBoxes.emplace_back(box(fi)));
   eBoxes.reserve(endPos.size());
   for (const QPointF& p : endPos) eBoxes.emplace_back(p, QSizeF(0, 0));
+  const QRectF extent = left <= right ? QRectF(QPointF(left, bottom), QPointF(right, top)) : QRectF(0, 0, 1, 1);
   const double minCell = std::max(2 * d, 1e-9);
   const size_t total = endPos.size() + jBoxes.size() + bBoxes.size();
   TGrid endGrid(extent, minCell, total), junctionGrid(extent, minCell, total), blockerGrid(extent, minCell, total);

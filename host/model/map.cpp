@@ -281,9 +281,10 @@ ComPtr<IProjectMap> THostMapEditor::ProjectMap() { return FItem.Get(); }
 ComPtr<IApplication> THostMapEditor::Application() { return FMap->Application(); }
 
 void THostMap::SetProjectMap(THostProjectMap* item) { FItem = TOwnerRef<THostProjectMap>(item); }
+ComPtr<THostProjectMap> THostMap::HostProjectMap() const { return FItem.Get(); }
 
 ComPtr<IApplication> THostMap::Application() const {
-  auto item = FItem.Get();
+  auto item = HostProjectMap();
   auto project = item ? item->HostProject() : ComPtr<THostProject>();
   return project ? project->Application() : ComPtr<IApplication>();
 }

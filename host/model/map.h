@@ -159,7 +159,7 @@ class THostMap : public THostObject<IMap> {
   QRectF Extent() const;
   // The map item that opened this map (none for a map made alone).
   void SetProjectMap(THostProjectMap* item);
-  ComPtr<THostProjectMap> HostProjectMap() const { return FItem.Get(); }
+  ComPtr<THostProjectMap> HostProjectMap() const;
   // The host application of the map item's project; empty when none.
   ComPtr<IApplication> Application() const;
 

@@ -350,6 +350,34 @@ TEST_F(NetworkGraphTest, AnOwnerCycleEndsTheClimb) {
   }
 }
 
+// A chain of a million ribs: the spreads hold their path on the heap, so
+// the walk ends where a recursion would overflow the stack (the area's
+// tests run under AddressSanitizer, which reports that overflow).
+TEST(NetworkGraphChainTest, AMillionRibChainIsLabelledWithoutOverflow) {
+  constexpr int kRibs = 1000000;
+  auto map = MakeComObject<host::THostMap>();
+  auto layer = MakeComObject<host::THostLayer>(QStringLiteral("Линии"), 5, 1);
+  map->AddLayer(layer);
+  for (int i = 0; i < kRibs; ++i) layer->AddFeature(1, host::TGeometryType::Polyline, {QPointF(i, 0), QPointF(i + 1, 0)});
+  ComPtr<host::IGraph> g = map->Container()->NewGraph();
+  g->SetParameter(0.5);
+  g->AddSource(1, 1);
+  g->Build(0, -1);
+  ASSERT_EQ(g->RibCount(), kRibs);
+  ASSERT_EQ(g->NodeCount(), kRibs + 1);
+  LabelComponents(g.get());
+  EXPECT_EQ(g->LabelCount(), 1);
+  EXPECT_EQ(g->NodeMark(kRibs), 1);
+  EXPECT_EQ(g->RibMark(kRibs - 1), 1);
+  // The feeder spread from the middle of the chain reaches both ends.
+  for (int32_t i = 0; i <= kRibs; ++i) g->SetNodeMark(i, 0);
+  g->SetRibMark(kRibs / 2, 5);
+  SpreadFeeder(g.get(), kRibs / 2, 5);
+  EXPECT_EQ(g->NodeMark(0), 5);
+  EXPECT_EQ(g->NodeMark(kRibs), 5);
+  EXPECT_EQ(g->RibMark(0), 5);
+}
+
 TEST(CouplingObjectTypesTest, GroupsInTheirOrder) {
   std::vector<int32_t> codes{1, 2};
   GetCouplingObjectTypes(codes);
