@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "host/model/map.h"
 
@@ -273,20 +274,17 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
     int32_t Elem;  // rib: its end 0 (end 1 follows); node: its element
   };
   std::vector<TFeat> feats;
-  std::vector<std::vector<char>> taken(size_t(std::max(n, 0)));
+  std::unordered_map<THostLayer*, std::vector<char>> taken;  // by layer, per feature
   int32_t ribs = 0, junctions = 0;
   for (int32_t s = first; s <= last; ++s) {
     const auto& src = FSources[s];
     const auto& all = src->HostLayer()->AllFeatures();
-    std::vector<char>* seen = nullptr;
-    for (int32_t t = first; t < s; ++t)
-      if (FSources[t]->HostLayer() == src->HostLayer()) seen = &taken[t];
-    taken[s].assign(all.size(), 0);
+    std::vector<char>& seen = taken[src->HostLayer().get()];
+    seen.resize(all.size(), 0);
     for (size_t i = 0; i < all.size(); ++i) {
       THostFeature& f = *all[i];
-      if (!src->Takes(f) || !Finite(f.Points()) || (seen && (*seen)[i])) continue;
-      taken[s][i] = 1;
-      if (seen) (*seen)[i] = 1;
+      if (seen[i] || !src->Takes(f) || !Finite(f.Points())) continue;
+      seen[i] = 1;
       const int32_t kind = src->Kind();
       const bool conducts = src->Conducts(f);
       const bool line = f.Geometry() == TGeometryType::Polyline && f.Points().size() >= 2;

@@ -169,6 +169,23 @@ TEST_F(HostGraphTest, RestrictionSearchesKeepConnectedAndRestore) {
   EXPECT_FALSE(g->Labelled());
 }
 
+// A feature that several sources of its layer take enters the graph once.
+TEST_F(HostGraphTest, AFeatureTakenByThreeSourcesCountsOnce) {
+  Line({{0, 0}, {10, 0}}, 1);
+  Line({{10, 0}, {20, 0}}, 2);
+  ComPtr<IGraph> g = FMap->Container()->NewGraph();
+  g->SetParameter(0.5);
+  g->AddSource(1, 1)->RestrictDefIDs({1});
+  g->AddSource(1, 1)->RestrictDefIDs({2});
+  g->AddSource(1, 1);
+  g->Build(0, -1);
+  EXPECT_EQ(g->RibCount(), 2);
+  g->Build(2, -1);  // the last source alone takes both
+  EXPECT_EQ(g->RibCount(), 2);
+  g->Build(0, 0);
+  EXPECT_EQ(g->RibCount(), 1);
+}
+
 // The grid gives the joins that comparing every pair of ends gives.
 TEST_F(HostGraphTest, GridJoinsMatchAComparisonOfEveryPair) {
   std::mt19937 rng(7);
