@@ -86,4 +86,30 @@ inline constexpr std::array<int32_t, 15> kFeatureLineGroupCodes{
     potLine1150, potLine750, potLine500, potLine330, potLine220, potLine150, potLine110,    potLine35,
     potLine10,   potLine6,   potLine3,   potLine1_2, potLine0_7, potLine0_4, potLineSegment};
 
+
+// The pseudo type of a connecting line: a figure that joins others and
+// stands for no object.
+inline constexpr int32_t kConnectingLineObjectType = 10001;
+
+// The groups of the network graph, in the order the graph takes them.
+// Conductors: lines of 500 kV down (no 1150, 750 or 330 kV lines, no spans
+// or cables), reactors, filters, arresters, connecting lines, pieces, cells.
+inline constexpr std::array<int32_t, 23> kGraphConductorCodes{
+    potLine500,  potLine220,        potLine150,     potLine110,   potLine35,        potLine10,
+    potLine6,    potLine3,          potLine1_2,     potLine0_7,   potLine0_4,       potCurrentLimitReactor,
+    potShuntReactor, potRFFilter,   potRFFilterGroup, potPreventer, potDischarger, kConnectingLineObjectType,
+    potLineSegment, potAirLinePiece, potCableSegment, potCell,    potCellGroup};
+// Transformers conduct unless they are to break the graph.
+inline constexpr std::array<int32_t, 5> kGraphTransformerCodes{potTransformer2W, potTransformer3W, potTransformerSW,
+                                                               potAutoTransformer, potLinearControl};
+inline constexpr std::array<int32_t, 2> kGraphSectionCodes{potSection, potHangingSection};
+inline constexpr std::array<int32_t, 2> kGraphCellCodes{potCell, potCellGroup};
+inline constexpr std::array<int32_t, 10> kGraphSourceAndLoadCodes{
+    potConsumer,     potSyncGenerator, potSyncCompensator, potSyncMotor, potAsyncMotor,
+    potPowerStation, potHydroStation,  potNuclearStation,  potPumpStation, potWell};
+// No 75, 80 or 82: those do not switch the network.
+inline constexpr std::array<int32_t, 10> kGraphSwitchingCodes{
+    potSwitch,       potOilSwitch,  potVacuumSwitch, potAirSwitch, potGasSwitch, potElectromagneticSwitch,
+    potDisconnector, potLoadSwitch, potKnifeSwitch,  potContactor};
+
 }  // namespace tavex

@@ -24,6 +24,17 @@ TEST(TypeCodesTest, ListsOfEachUse) {
   EXPECT_EQ(List(kFeatureLineGroupCodes), (V{1, 2, 3, 4, 5, 16, 6, 7, 8, 9, 15, 18, 17, 10, 30}));
 }
 
+// The network graph's groups, used exactly as listed.
+TEST(TypeCodesTest, NetworkGraphGroups) {
+  EXPECT_EQ(List(kGraphConductorCodes),
+            (V{3, 5, 16, 6, 7, 8, 9, 15, 18, 17, 10, 65, 66, 56, 59, 109, 108, 10001, 30, 45, 43, 55, 111}));
+  EXPECT_EQ(List(kGraphTransformerCodes), (V{61, 62, 63, 64, 69}));
+  EXPECT_EQ(List(kGraphSectionCodes), (V{54, 53}));
+  EXPECT_EQ(List(kGraphCellCodes), (V{55, 111}));
+  EXPECT_EQ(List(kGraphSourceAndLoadCodes), (V{1001, 1002, 1003, 1004, 1005, 21, 22, 23, 26, 27}));
+  EXPECT_EQ(List(kGraphSwitchingCodes), (V{3000, 71, 72, 73, 74, 81, 77, 76, 78, 79}));
+}
+
 TEST(TypeCodesTest, ChooserGroups) {
   const struct {
     int32_t Group;

@@ -25,6 +25,7 @@
 #include "plugin/map/map_modes.h"
 #include "plugin/setup/quick_info_form.h"
 #include "testing/pg_fixture.h"
+#include "ui/switching/network_graph.h"
 
 namespace tavex {
 namespace {
@@ -173,6 +174,30 @@ TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDataba
     EXPECT_TRUE(stored.endsWith(QStringLiteral(" (изм.)"))) << stored.toStdString();
   }
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// The demo map's network: the two 10 kV feeders leave the bus section of
+// the substation through their cells, so both lines meet at the bus node
+// (the section and its two cells) in one component of class 10 kV.
+TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
+  CreateDemoNetwork(FInfo.get());
+  auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
+  auto item = project->MapItems().front();
+  FApp->AddProject(project, false);
+  FApp->OpenMap(item);
+  Connect();
+  ComPtr<host::IGraph> graph;
+  BuildNetworkGraph(FInfo.get(), item->Editor().get(), false, false, graph);
+  ASSERT_TRUE(graph);
+  ASSERT_EQ(graph->RibCount(), 2);
+  const int32_t bus = graph->RibNode(0, 0);
+  EXPECT_EQ(graph->RibNode(1, 0), bus);
+  EXPECT_EQ(graph->Nodes(bus)->ItemCount(), 3);
+  LabelComponents(graph.get());
+  EXPECT_EQ(graph->RibMark(0), graph->RibMark(1));
+  std::vector<int32_t> unoms;
+  GetComponentUnoms(FInfo.get(), graph.get(), unoms);
+  EXPECT_EQ(unoms.at(graph->RibMark(0)), uClass10);
 }
 
 }  // namespace

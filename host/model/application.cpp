@@ -40,7 +40,16 @@ void THostApplication::ProgressStart(const QString& caption, int32_t total) {
   FProgressCaption = caption;
   FProgressTotal = total;
   FProgressDone = 0;
+  ++FProgressStarts;
   if (OnStatus) OnStatus(caption);
+}
+
+void THostApplication::ProgressPosition(int32_t position) {
+  FProgressDone = position;
+  // Shown in steps of a hundredth, so a walk over a million parts does not
+  // spend its time on the status line.
+  if (OnStatus && FProgressTotal > 0 && (position == FProgressTotal || position % std::max(1, FProgressTotal / 100) == 0))
+    OnStatus(QStringLiteral("%1: %2 из %3").arg(FProgressCaption).arg(position).arg(FProgressTotal));
 }
 
 void THostApplication::ProgressStep() {
@@ -50,6 +59,7 @@ void THostApplication::ProgressStep() {
 }
 
 void THostApplication::ProgressEnd() {
+  ++FProgressEnds;
   FProgressTotal = FProgressDone = 0;
   if (OnStatus) OnStatus(QString());
 }

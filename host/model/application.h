@@ -29,6 +29,7 @@ class THostApplication : public THostObject<IApplication> {
   int32_t MessageBox(const QString& text, const QString& caption, int32_t flags) override;
   void ProgressStart(const QString& caption, int32_t total) override;
   void ProgressStep() override;
+  void ProgressPosition(int32_t position) override;
   void ProgressEnd() override;
   QWidget* MainWindow() override { return FMainWindow; }
 
@@ -84,6 +85,16 @@ class THostApplication : public THostObject<IApplication> {
   ComPtr<THostProperties> FProperties;
   QWidget* FMainWindow = nullptr;
   QString FProgressCaption;
+ public:
+  // The progress as the plug-in left it: caption, range and position.
+  QString ProgressCaption() const { return FProgressCaption; }
+  int32_t ProgressTotal() const { return FProgressTotal; }
+  int32_t ProgressDone() const { return FProgressDone; }
+  int ProgressStarts() const { return FProgressStarts; }
+  int ProgressEnds() const { return FProgressEnds; }
+
+ private:
+  int FProgressStarts = 0, FProgressEnds = 0;
   int32_t FProgressTotal = 0, FProgressDone = 0;
   bool FClosed = false;
 };

@@ -52,6 +52,11 @@ double THostFeature::DistanceTo(const QPointF& p) const {
   return best;
 }
 
+ComPtr<IModelPoint> THostFeature::Vertices(int32_t index) {
+  CheckIndex(index, static_cast<size_t>(FPoints.size()), "Feature.Vertices");
+  return CoModelPoint::Create(FPoints[index].x(), FPoints[index].y());
+}
+
 ComPtr<IField> THostFeature::FieldByName(const QString& name) {
   const int i = FLayerRaw && FLayer.Get() ? FLayerRaw->FieldIndex(name) : -1;
   if (i < 0) return {};

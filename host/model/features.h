@@ -42,6 +42,9 @@ class THostFeature : public THostObject<IFeature> {
   void SetSelected(bool value) override;
   bool HasLink() override { return FHasLink; }
   QString Link() override;
+  bool Valid() override { return FLayer.Get() != nullptr; }
+  int32_t VertexCount() override { return static_cast<int32_t>(FPoints.size()); }
+  ComPtr<IModelPoint> Vertices(int32_t index) override;
 
   TGeometryType Geometry() const { return FType; }
   const QVector<QPointF>& Points() const { return FPoints; }

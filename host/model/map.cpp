@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "host/model/graph.h"
 #include "host/model/project.h"
 #include "platform/host/model_point.h"
 
@@ -123,6 +125,14 @@ void THostMapContainer::FlashFeature(ILayer*, IFeature* feature) {
   // only redraws.
   Redraw();
 }
+
+ComPtr<IGraph> THostMapContainer::NewGraph() {
+  auto map = FMap.Get();
+  if (!map) throw EHostError(QStringLiteral("Карта окна закрыта"));
+  return MakeComObject<THostGraph>(map.get());
+}
+
+std::vector<ComPtr<THostFeature>> THostMapContainer::TakeFlashed() { return std::exchange(FFlashed, {}); }
 
 void THostMapContainer::CenterAt(double x, double y) {
   FCentre = QPointF(x, y);
@@ -268,6 +278,16 @@ THostMapEditor::THostMapEditor(THostProjectMap* item, const ComPtr<THostMap>& ma
 }
 
 ComPtr<IProjectMap> THostMapEditor::ProjectMap() { return FItem.Get(); }
+ComPtr<IApplication> THostMapEditor::Application() { return FMap->Application(); }
+
+void THostMap::SetProjectMap(THostProjectMap* item) { FItem = TOwnerRef<THostProjectMap>(item); }
+ComPtr<THostProjectMap> THostMap::HostProjectMap() const { return FItem.Get(); }
+
+ComPtr<IApplication> THostMap::Application() const {
+  auto item = HostProjectMap();
+  auto project = item ? item->HostProject() : ComPtr<THostProject>();
+  return project ? project->Application() : ComPtr<IApplication>();
+}
 ComPtr<THostProjectMap> THostMapEditor::HostProjectMap() const { return FItem.Get(); }
 
 void THostMapEditor::SetStatusText(const QString& value) {

@@ -94,6 +94,12 @@ class THostMapContainer : public THostObject<IMapContainer> {
   void FlashFeature(ILayer* layer, IFeature* feature) override;
   void CenterAt(double x, double y) override;
   bool SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t flag) override;
+  ComPtr<IGraph> NewGraph() override;
+  // The features flashed on the map since the last call, for the window to draw.
+  std::vector<ComPtr<THostFeature>> TakeFlashed();
+  void AddFlashed(const ComPtr<THostFeature>& feature) { FFlashed.push_back(feature); }
+  uint64_t FlashCount() const { return FFlashes; }
+  void CountFlash() { ++FFlashes; }
 
   void SetPainter(QPainter* painter) { FPainter = painter; }
   ComPtr<THostMapMode> CurrentHostMode() const { return FCurrentMode; }
@@ -120,6 +126,8 @@ class THostMapContainer : public THostObject<IMapContainer> {
   int FWidthPx = 800, FHeightPx = 600;
   double FUnitsPerPixel = 1;
   uint64_t FRedraws = 0;
+  uint64_t FFlashes = 0;
+  std::vector<ComPtr<THostFeature>> FFlashed;
 };
 
 class THostMap : public THostObject<IMap> {
@@ -149,12 +157,18 @@ class THostMap : public THostObject<IMap> {
   const ComPtr<THostMapContainer>& Container() const { return FContainer; }
   // The union of the figures' bounds; a unit square for an empty map.
   QRectF Extent() const;
+  // The map item that opened this map (none for a map made alone).
+  void SetProjectMap(THostProjectMap* item);
+  ComPtr<THostProjectMap> HostProjectMap() const;
+  // The host application of the map item's project; empty when none.
+  ComPtr<IApplication> Application() const;
 
  private:
   std::vector<ComPtr<THostLayer>> FLayers;
   std::vector<ComPtr<THostMapMode>> FModes;
   ComPtr<THostMapContainer> FContainer;
   int32_t FOptions[3] = {0, 0, 0};
+  TOwnerRef<THostProjectMap> FItem;
 };
 
 class THostMapEditor : public THostObject<IMapEditor> {
@@ -169,6 +183,7 @@ class THostMapEditor : public THostObject<IMapEditor> {
   void SetStatusText(const QString& value) override;
   void UpdateModes() override { HostModelChanged(); }
   void UpdateLayout() override { HostModelChanged(); }
+  ComPtr<IApplication> Application() override;
 
   const ComPtr<THostMap>& HostMap() const { return FMap; }
   const ComPtr<THostActions>& HostActions() const { return FActions; }

@@ -66,7 +66,9 @@ THostProjectMap::THostProjectMap(THostProject* project, const QString& caption)
       FCaption(caption),
       FProperties(MakeComObject<THostProperties>()),
       FToolbars(MakeComObject<THostToolbars>()),
-      FMap(MakeComObject<THostMap>()) {}
+      FMap(MakeComObject<THostMap>()) {
+  FMap->SetProjectMap(this);
+}
 
 ComPtr<IProject> THostProjectMap::Project() { return FProject.Get(); }
 ComPtr<THostProject> THostProjectMap::HostProject() const { return FProject.Get(); }

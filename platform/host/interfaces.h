@@ -48,6 +48,7 @@ class IModelPoint;
 class IModelRect;
 class IDBInterfaces;
 class ICustomSubMode;
+class IGraph;
 
 // Named values of an application, a project or a map item. Values are
 // variants; reading a missing name gives an empty variant.
@@ -139,6 +140,11 @@ class IFeature : public virtual IDispatch {
   // gives its text and throws EHostError when there is none.
   virtual bool HasLink() = 0;
   virtual QString Link() = 0;
+  // False once the figure is deleted from its layer.
+  virtual bool Valid() = 0;
+  // The figure's vertices in model coordinates (a point has one).
+  virtual int32_t VertexCount() = 0;
+  virtual ComPtr<IModelPoint> Vertices(int32_t index) = 0;
 };
 
 // The attribute table of a shape layer: a cursor over its records.
@@ -361,6 +367,126 @@ class IMapContainer : public virtual IDispatch {
   virtual void CenterAt(double x, double y) = 0;
   // Switches the figure at the pixel; true when something changed.
   virtual bool SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t flag) = 0;
+  // A new empty network graph over this container's map.
+  virtual ComPtr<IGraph> NewGraph() = 0;
+};
+
+// --- The network graph facility ---
+//
+// A graph joins the features of chosen layers (its sources) into nodes and
+// ribs. Each part (node or rib) lists its items, one per feature that formed
+// it, and carries a mark, a signed integer that the callers' walks own. The
+// parts are numbered from 0 (nodes and ribs apart); a node's ribs and
+// neighbours are numbered from 0 too. Walks over large networks use the
+// index members of IGraph, which make no reference-counted calls; the part
+// objects are for the items and the searches.
+
+class IGraphNode;
+class IGraphRib;
+
+// One feature of a graph part.
+class ISourceItem : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{7771E001-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual ComPtr<IFeature> Feature() = 0;
+  virtual int32_t DefID() = 0;
+  virtual ComPtr<ILayer> Layer() = 0;
+  virtual int32_t LayerSeqID() = 0;
+};
+
+class IGraphPart : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{7771E002-170B-11D7-A13A-0050BF5A903A}"_guid;
+  // The part's number among the nodes or among the ribs.
+  virtual int32_t Index() = 0;
+  virtual bool IsNode() = 0;
+  virtual int32_t Mark() = 0;
+  virtual void SetMark(int32_t value) = 0;
+  virtual int32_t ItemCount() = 0;
+  virtual ComPtr<ISourceItem> Items(int32_t index) = 0;
+};
+
+class IGraphNode : public virtual IGraphPart {
+ public:
+  static constexpr TGUID IID = "{7771E003-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual int32_t RibCount() = 0;
+  virtual ComPtr<IGraphRib> Ribs(int32_t index) = 0;
+  // The node across the rib of the same index.
+  virtual ComPtr<IGraphNode> Neighbours(int32_t index) = 0;
+};
+
+class IGraphRib : public virtual IGraphPart {
+ public:
+  static constexpr TGUID IID = "{7771E004-170B-11D7-A13A-0050BF5A903A}"_guid;
+  // End 0 or 1.
+  virtual ComPtr<IGraphNode> Nodes(int32_t end) = 0;
+};
+
+// A layer's features taking part in a graph, and how they join.
+// Kinds: 0 and 9 features join the node they touch; 1 lines are ribs,
+// points and areas are nodes; 2 as 1 where the condition holds, otherwise
+// open; 4 joins every line end touching the feature into one node.
+class IGraphSource : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{7771E005-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual int32_t LayerSeqID() = 0;
+  virtual int32_t Kind() = 0;
+  // "Field=value" with an integer value; empty: always true.
+  virtual QString Condition() = 0;
+  virtual void SetCondition(const QString& text) = 0;
+  // The field the condition reads and the value taken where a feature has
+  // none (empty or missing).
+  virtual void SetFieldOperation(const QString& fieldName, int32_t defaultValue) = 0;
+  // Only features of these DefIDs take part; all when never restricted.
+  virtual void RestrictDefIDs(const std::vector<int32_t>& defIDs) = 0;
+};
+
+class IGraph : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{7771E006-170B-11D7-A13A-0050BF5A903A}"_guid;
+  // The join distance in model units.
+  virtual double Parameter() = 0;
+  virtual void SetParameter(double value) = 0;
+  // A new source of the layer with that sequence number. Fails (EHostError)
+  // for a layer the map does not have or that holds no features.
+  virtual ComPtr<IGraphSource> AddSource(int32_t layerSeqID, int32_t kind) = 0;
+  // Joins the sources' features into parts anew; marks start at 0. The
+  // arguments: the first source to use and the last (-1: up to the end).
+  virtual void Build(int32_t firstSource, int32_t lastSource) = 0;
+  virtual ComPtr<IApplication> Application() = 0;
+
+  // Index access.
+  virtual int32_t NodeCount() = 0;
+  virtual int32_t RibCount() = 0;
+  virtual int32_t NodeRibCount(int32_t node) = 0;
+  virtual int32_t NodeRib(int32_t node, int32_t k) = 0;
+  virtual int32_t NodeNeighbour(int32_t node, int32_t k) = 0;
+  virtual int32_t RibNode(int32_t rib, int32_t end) = 0;
+  virtual int32_t NodeMark(int32_t node) = 0;
+  virtual void SetNodeMark(int32_t node, int32_t value) = 0;
+  virtual int32_t RibMark(int32_t rib) = 0;
+  virtual void SetRibMark(int32_t rib, int32_t value) = 0;
+  virtual ComPtr<IGraphNode> Nodes(int32_t index) = 0;
+  virtual ComPtr<IGraphRib> Ribs(int32_t index) = 0;
+
+  // The point searches: the first finds a node whose place or figures lie
+  // within the distance of the point, the second a rib; empty when none.
+  virtual ComPtr<IGraphPart> NodeAtPoint(double x, double y, double distance) = 0;
+  virtual ComPtr<IGraphPart> RibAtPoint(double x, double y, double distance) = 0;
+  // Keeps only the parts connected to the part; ribs join through their
+  // ends, nodes through their ribs. With throughMarked false a part whose
+  // mark equals stopMark is kept but not crossed.
+  virtual void KeepConnected(IGraphPart* part, bool throughMarked, int32_t stopMark) = 0;
+  // Brings back what KeepConnected left out.
+  virtual void Restore() = 0;
+  // Flashes the features of every part on the map (colour -1: the host's).
+  virtual void Flash(int32_t color, int32_t times, int32_t pause, int32_t flags) = 0;
+
+  // What a walk labelled: the flag and the highest label.
+  virtual bool Labelled() = 0;
+  virtual void SetLabelled(bool value) = 0;
+  virtual int32_t LabelCount() = 0;
+  virtual void SetLabelCount(int32_t value) = 0;
 };
 
 class IAction : public virtual IDispatch {
@@ -498,6 +624,8 @@ class IMapEditor : public virtual IDispatch {
   virtual void UpdateModes() = 0;
   // Lays the window's toolbars out again.
   virtual void UpdateLayout() = 0;
+  // The host application; empty when the window has left it.
+  virtual ComPtr<IApplication> Application() = 0;
 };
 
 // A folder of project items.
@@ -561,6 +689,8 @@ class IApplication : public virtual IDispatch {
   // The host's progress indicator.
   virtual void ProgressStart(const QString& caption, int32_t total) = 0;
   virtual void ProgressStep() = 0;
+  // Sets the position within the range.
+  virtual void ProgressPosition(int32_t position) = 0;
   virtual void ProgressEnd() = 0;
   // The host's main window, parent of the plug-in's dialogs; null when headless.
   virtual QWidget* MainWindow() = 0;

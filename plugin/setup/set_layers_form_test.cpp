@@ -107,11 +107,11 @@ TEST_F(SetLayersFormTest, ListsTheLayersOfGroupsAndTheObjectTypesAndChecksTheMap
   answers.AnswerDialog([&](QDialog& d) {
     auto& form = dynamic_cast<TSetLayersForm&>(d);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Настройка слоев"));
-    // The group "Сеть 10 кВ" is replaced by its two layers, in map order.
+    // The group "Сеть 10 кВ" is replaced by its layers, in map order.
     QStringList layers;
     for (int i = 0; i < form.LayerSelector->count(); ++i) layers << form.LayerSelector->itemText(i);
     EXPECT_EQ(layers, (QStringList{QStringLiteral("Подстанции"), QStringLiteral("Линии"),
-                                   QStringLiteral("Коммутационные аппараты")}));
+                                   QStringLiteral("Коммутационные аппараты"), QStringLiteral("Шины и ячейки")}));
     EXPECT_EQ(form.LayerSelector->currentText(), QStringLiteral("Коммутационные аппараты"));
     EXPECT_EQ(form.ChosenImage(), kLayerImagePoints);
     EXPECT_EQ(form.LayerSelector->itemData(0, Qt::UserRole + 1).toInt(), kLayerImagePolygons);

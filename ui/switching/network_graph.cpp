@@ -1,0 +1,357 @@
+#include "ui/switching/network_graph.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <span>
+
+#include "db/types/type_codes.h"
+#include "platform/host/model_point.h"
+#include "plugin/map/feature_links.h"
+
+namespace tavex {
+
+namespace {
+
+// How the host joins each group's features (see the host's graph facility).
+constexpr int32_t kSourceConductors = 1;
+constexpr int32_t kSourceSwitchesByState = 2;
+constexpr int32_t kSourceSections = 4;
+constexpr int32_t kSourceLoadsOfDrawingLayer = 0;
+constexpr int32_t kSourceLoads = 9;
+// The layer kind of drawing items.
+constexpr int32_t kDrawingItemsLayerKind = 5;
+
+bool InList(std::span<const int32_t> codes, int32_t code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// The feature settings of the active map, by layer and figure type, asked
+// once per pair.
+class TSettingCache {
+ public:
+  explicit TSettingCache(IPowerInfoSystem* info) : FSettings(info ? info->ActiveMapSettings() : nullptr) {}
+  IMapSettings* Settings() const { return FSettings.get(); }
+  bool Supports(int32_t seqID, int32_t defID, int32_t type) {
+    const quint64 key = (quint64(uint32_t(seqID)) << 32) | uint32_t(defID);
+    auto it = FFeatures.find(key);
+    if (it == FFeatures.end()) {
+      ComPtr<IFeatureSetting> fs;
+      if (FSettings)
+        if (ComPtr<ILayerSetting> ls = FSettings->SettingBySeqID(seqID)) fs = ls->SettingByDefID(defID);
+      it = FFeatures.insert(key, fs);
+    }
+    return *it && (*it)->SupportsObjectType(type);
+  }
+  bool Supports(host::ISourceItem* item, int32_t type) { return Supports(item->LayerSeqID(), item->DefID(), type); }
+
+ private:
+  ComPtr<IMapSettings> FSettings;
+  QHash<quint64, ComPtr<IFeatureSetting>> FFeatures;
+};
+
+ComPtr<IPowerObject> ObjectOf(IPowerInfoSystem* info, host::IFeature* feature) {
+  ComPtr<IPowerObject> object;
+  if (feature) GetFeatureObject(info, feature, object);
+  return object;
+}
+
+// The progress of a walk, closed on every exit.
+class TProgress {
+ public:
+  TProgress(host::IGraph* graph, const QString& caption, int32_t total) : FApp(graph->Application()) {
+    if (FApp) FApp->ProgressStart(caption, total);
+  }
+  ~TProgress() {
+    if (FApp) FApp->ProgressEnd();
+  }
+  void Position(int32_t value) {
+    if (FApp) FApp->ProgressPosition(value);
+  }
+
+ private:
+  ComPtr<host::IApplication> FApp;
+};
+
+void ClearNodeMarks(host::IGraph* graph) {
+  for (int32_t i = 0, n = graph->NodeCount(); i < n; ++i) graph->SetNodeMark(i, 0);
+}
+
+// The feeder's cell of a line figure: the owner climb stops at a cell, a
+// net, the top, or an id seen before (a cycle in the owner column); else
+// the cell at the figure's first or second vertex of a two-vertex figure.
+ComPtr<IPowerObject> FeederCell(IPowerInfoSystem* info, host::IMapEditor* editor, host::IFeature* feature) {
+  if (ComPtr<IPowerObject> object = ObjectOf(info, feature)) {
+    QSet<int32_t> seen{object->Id()};
+    ComPtr<IPowerObject> owner = object->OwnerObject();
+    while (owner && owner->ObjectTypeID() != potCell && owner->ObjectTypeID() != potPowerNet) {
+      if (seen.contains(owner->Id())) {
+        owner.reset();
+        break;
+      }
+      seen.insert(owner->Id());
+      owner = owner->OwnerObject();
+    }
+    if (owner && owner->ObjectTypeID() == potCell) return owner;
+  }
+  if (feature->VertexCount() != 2) return {};
+  for (int32_t v = 0; v < 2; ++v) {
+    ComPtr<host::IModelPoint> p = feature->Vertices(v);
+    if (ComPtr<IPowerObject> cell = FindObjectAtPoint(info, editor, potCell, p->X(), p->Y())) return cell;
+  }
+  return {};
+}
+
+// The section of a node: the object of its first item configured as a bus
+// section; the search ends at that item even when it has no object.
+ComPtr<IPowerObject> NodeSection(IPowerInfoSystem* info, TSettingCache& settings, host::IGraphNode* node) {
+  for (int32_t k = 0, n = node->ItemCount(); k < n; ++k) {
+    ComPtr<host::ISourceItem> item = node->Items(k);
+    if (settings.Supports(item.get(), potSection) || settings.Supports(item.get(), potHangingSection))
+      return ObjectOf(info, item->Feature().get());
+  }
+  return {};
+}
+
+}  // namespace
+
+void GetCouplingObjectTypes(std::vector<int32_t>& Codes) {
+  Codes.clear();
+  for (std::span<const int32_t> group :
+       {std::span<const int32_t>(kGraphConductorCodes), std::span<const int32_t>(kGraphTransformerCodes),
+        std::span<const int32_t>(kGraphSectionCodes), std::span<const int32_t>(kGraphSourceAndLoadCodes),
+        std::span<const int32_t>(kGraphSwitchingCodes)})
+    Codes.insert(Codes.end(), group.begin(), group.end());
+}
+
+void BuildNetworkGraph(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool BreakAtTransformers,
+                       bool IgnoreSwitchStates, ComPtr<host::IGraph>& Graph) {
+  if (!InfoSystem || !Editor) return;
+  ComPtr<IMapSettings> settings = InfoSystem->ActiveMapSettings();
+  if (settings) settings->ReadSettingsFromMap();
+  ComPtr<host::IGraph> graph = Editor->MapContainer()->NewGraph();
+  graph->SetParameter(0.5);
+
+  std::vector<int32_t> conductors(kGraphConductorCodes.begin(), kGraphConductorCodes.end());
+  if (!BreakAtTransformers) conductors.insert(conductors.end(), kGraphTransformerCodes.begin(), kGraphTransformerCodes.end());
+  enum TGroup { Conductors, Sections, Switches, Loads };
+  const std::span<const int32_t> groups[] = {conductors, kGraphSectionCodes, kGraphSwitchingCodes,
+                                             kGraphSourceAndLoadCodes};
+
+  ComPtr<host::IMap> map = Editor->Map();
+  const int32_t layers = settings ? settings->LayerCount() : 0;
+  for (int32_t l = 0; l < layers; ++l) {
+    ComPtr<ILayerSetting> ls = settings->LayerSettings(l);
+    ComPtr<host::ILayer> layer = map ? map->LayerBySeqID(ls->SeqID()) : nullptr;
+    if (!layer || !layer.As<host::IFeatureLayer>() || layer.As<host::ILayerGroup>()) continue;
+    for (int g = Conductors; g <= Loads; ++g) {
+      std::vector<int32_t> defIDs;
+      ComPtr<host::IGraphSource> source;
+      for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
+        ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
+        for (int32_t t = 0, nt = fs->ObjectTypeCount(); t < nt; ++t) {
+          if (!InList(groups[g], fs->ObjectTypeIDs(t))) continue;
+          defIDs.push_back(fs->DefID());
+          if (source) continue;
+          switch (g) {
+            case Conductors: source = graph->AddSource(ls->SeqID(), kSourceConductors); break;
+            case Sections: source = graph->AddSource(ls->SeqID(), kSourceSections); break;
+            case Switches:
+              if (IgnoreSwitchStates) {
+                source = graph->AddSource(ls->SeqID(), kSourceConductors);
+              } else {
+                source = graph->AddSource(ls->SeqID(), kSourceSwitchesByState);
+                source->SetCondition(QStringLiteral("_State=1"));
+                source->SetFieldOperation(QStringLiteral("_State"), 0);
+              }
+              break;
+            default:
+              source = graph->AddSource(ls->SeqID(), layer->Kind() == kDrawingItemsLayerKind
+                                                         ? kSourceLoadsOfDrawingLayer
+                                                         : kSourceLoads);
+          }
+        }
+      }
+      if (source) source->RestrictDefIDs(defIDs);
+    }
+  }
+  graph->Build(0, -1);
+  Graph = graph;
+}
+
+void SpreadComponent(host::IGraph* Graph, int32_t Node, int32_t Mark) {
+  // Frames of the depth-first walk: a node and the next of its ribs.
+  std::vector<std::pair<int32_t, int32_t>> stack{{Node, 0}};
+  while (!stack.empty()) {
+    auto& [node, k] = stack.back();
+    if (k >= Graph->NodeRibCount(node)) {
+      stack.pop_back();
+      continue;
+    }
+    const int32_t at = k++;
+    Graph->SetRibMark(Graph->NodeRib(node, at), Mark);
+    const int32_t next = Graph->NodeNeighbour(node, at);
+    if (Graph->NodeMark(next) != Mark) {
+      Graph->SetNodeMark(next, Mark);
+      stack.push_back({next, 0});  // may move the frame: node and k are not used after
+    }
+  }
+}
+
+void SpreadFeeder(host::IGraph* Graph, int32_t Rib, int32_t Mark) {
+  std::vector<int32_t> stack{Rib};
+  while (!stack.empty()) {
+    const int32_t rib = stack.back();
+    stack.pop_back();
+    // End 1 is entered after everything reached through end 0; a stack
+    // reaches the same parts (only nodes still at 0 are entered).
+    for (int32_t end = 0; end < 2; ++end) {
+      const int32_t node = Graph->RibNode(rib, end);
+      if (Graph->NodeMark(node) != 0) continue;
+      for (int32_t k = 0, n = Graph->NodeRibCount(node); k < n; ++k) {
+        Graph->SetNodeMark(node, Mark);
+        const int32_t r = Graph->NodeRib(node, k);
+        Graph->SetRibMark(r, Mark);
+        stack.push_back(r);
+      }
+    }
+  }
+}
+
+void LabelComponents(host::IGraph* Graph) {
+  if (!Graph) return;
+  ClearNodeMarks(Graph);
+  TProgress progress(Graph, QStringLiteral("Выделение компонент"), Graph->NodeCount());
+  int32_t label = 0;
+  for (int32_t i = 0; i < Graph->NodeCount(); ++i) {
+    if (Graph->NodeMark(i) == 0) {
+      Graph->SetNodeMark(i, ++label);
+      SpreadComponent(Graph, i, label);
+    }
+    progress.Position(i + 1);
+  }
+  Graph->SetLabelled(true);
+  Graph->SetLabelCount(label);
+}
+
+void GetComponentUnoms(IPowerInfoSystem* InfoSystem, host::IGraph* Graph, std::vector<int32_t>& List) {
+  List.clear();
+  if (!Graph) return;
+  // Ribs are looked at too: a feeder's head rib can carry a label that no
+  // node carries, and marks below 1 (the -1 of a feeder's own section) are
+  // no labels.
+  int32_t high = 0;
+  for (int32_t i = 0, n = Graph->NodeCount(); i < n; ++i) high = std::max(high, Graph->NodeMark(i));
+  for (int32_t i = 0, n = Graph->RibCount(); i < n; ++i) high = std::max(high, Graph->RibMark(i));
+  List.assign(size_t(high) + 1, 0);
+  // Each object once per call: the voltage class by the figure's link.
+  QHash<QString, int32_t> unoms;
+  auto unomOf = [&](host::IFeature* feature) {
+    const QString link = GetFeatureLink(feature);
+    if (link.isEmpty()) return 0;
+    auto it = unoms.find(link);
+    if (it == unoms.end()) {
+      ComPtr<IPowerObject> object = ObjectOf(InfoSystem, feature);
+      it = unoms.insert(link, object ? object->UnomID() : 0);
+    }
+    return *it;
+  };
+  auto visit = [&](host::IGraphPart* part) {
+    const int32_t mark = part->Mark();
+    if (mark < 1 || List[mark] != 0) return;
+    for (int32_t k = 0, n = part->ItemCount(); k < n && List[mark] == 0; ++k) {
+      const int32_t unom = unomOf(part->Items(k)->Feature().get());
+      if (unom >= 1) List[mark] = unom;
+    }
+  };
+  for (int32_t i = 0; i < Graph->NodeCount(); ++i)
+    if (const int32_t m = Graph->NodeMark(i); m >= 1 && List[m] == 0) visit(Graph->Nodes(i).get());
+  for (int32_t i = 0; i < Graph->RibCount(); ++i)
+    if (const int32_t m = Graph->RibMark(i); m >= 1 && List[m] == 0) visit(Graph->Ribs(i).get());
+}
+
+void TraceSources(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool BreakAtTransformers,
+                  ComPtr<host::IGraph>& Graph, TFeederNames& Names) {
+  BuildNetworkGraph(InfoSystem, Editor, BreakAtTransformers, false, Graph);
+  if (!Graph || !InfoSystem || !Editor) return;
+  ClearNodeMarks(Graph.get());
+  TSettingCache settings(InfoSystem);
+  int32_t count = 0;
+  for (int32_t i = 0; i < Graph->NodeCount(); ++i) {
+    if (Graph->NodeMark(i) != 0) continue;
+    ComPtr<host::IGraphNode> node = Graph->Nodes(i);
+    bool station = false;
+    for (int32_t k = 0, n = node->ItemCount(); k < n && !station; ++k)
+      station = settings.Supports(node->Items(k).get(), potPowerStation);
+    if (!station) continue;
+    Graph->SetNodeMark(i, ++count);
+    Names.push_back({QStringLiteral("Источник %1").arg(Names.size() + 1), 0});
+    SpreadComponent(Graph.get(), i, count);
+  }
+  Graph->SetLabelled(true);
+  Graph->SetLabelCount(count);
+}
+
+void TraceSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, ComPtr<host::IGraph>& Graph,
+                            TFeederNames& Names) {
+  BuildNetworkGraph(InfoSystem, Editor, false, false, Graph);
+  if (!Graph || !InfoSystem || !Editor) return;
+  ClearNodeMarks(Graph.get());
+  TSettingCache settings(InfoSystem);
+  int32_t count = 0;
+  for (int32_t r = 0; r < Graph->RibCount(); ++r) {
+    if (Graph->RibMark(r) != 0) continue;
+    ComPtr<host::IGraphRib> rib = Graph->Ribs(r);
+    ComPtr<IPowerObject> cell;
+    for (int32_t k = 0, n = rib->ItemCount(); k < n && !cell; ++k) {
+      ComPtr<host::ISourceItem> item = rib->Items(k);
+      if (settings.Supports(item.get(), potLine)) cell = FeederCell(InfoSystem, Editor, item->Feature().get());
+    }
+    if (!cell) continue;
+    Names.push_back({QStringLiteral("Фидер ") + cell->Name(), cell->Id()});
+    // The end in the feeder's own section is closed to the spread, so that
+    // it does not run into the substation's buses.
+    for (int32_t end = 0; end < 2; ++end) {
+      ComPtr<host::IGraphNode> node = rib->Nodes(end);
+      ComPtr<IPowerObject> section = NodeSection(InfoSystem, settings, node.get());
+      if (section && section->Id() == cell->OwnerID()) {
+        node->SetMark(-1);
+        break;
+      }
+    }
+    Graph->SetRibMark(r, ++count);
+    SpreadFeeder(Graph.get(), r, count);
+  }
+  Graph->SetLabelled(true);
+  Graph->SetLabelCount(count);
+}
+
+ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+                                       double X, double Y) {
+  if (!InfoSystem || !Editor) return {};
+  ComPtr<IMapSettings> settings = InfoSystem->ActiveMapSettings();
+  const double delta = settings ? settings->MapDelta() : 0;
+  ComPtr<host::IModelPoint> point = host::CoModelPoint::Create(X, Y);
+  auto search = [&](host::ILayer* layer) -> ComPtr<IPowerObject> {
+    ComPtr<host::IFeatureLayer> features = ComPtr<host::ILayer>(layer).As<host::IFeatureLayer>();
+    if (!features) return {};
+    for (const ComPtr<host::IFeature>& f : features->FeaturesNear(point.get(), delta))
+      if (ComPtr<IPowerObject> object = ObjectOf(InfoSystem, f.get()); object && object->ObjectTypeID() == ObjectType)
+        return object;
+    return {};
+  };
+  ComPtr<host::ILayer> active = Editor->MapContainer()->ActiveLayer();
+  if (active)
+    if (ComPtr<IPowerObject> object = search(active.get())) return object;
+  ComPtr<host::IMap> map = Editor->Map();
+  for (int32_t l = 0, n = settings && map ? settings->LayerCount() : 0; l < n; ++l) {
+    const int32_t seqID = settings->LayerSettings(l)->SeqID();
+    if (active && active->SeqID() == seqID) continue;
+    ComPtr<host::ILayer> layer = map->LayerBySeqID(seqID);
+    if (!layer || !layer->Visible()) continue;
+    if (ComPtr<IPowerObject> object = search(layer.get())) return object;
+  }
+  return {};
+}
+
+}  // namespace tavex
