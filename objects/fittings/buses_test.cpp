@@ -1,57 +1,32 @@
 // Busbar lists against the test database.
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "objects/fittings/power_buses.h"
 #include "objects/fittings/power_fittings.h"
+#include "objects/rows/test_support.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
 namespace {
 
-class BusesAreaTest : public ::testing::Test {
+class BusesAreaTest : public objtest::TObjectsTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    TObjectsTest::SetUpTestSuite();
     for (const char* sql : {
              "INSERT INTO Справочник_типов_шин (Код_типа_шины, Описание) VALUES (3, 'Жёсткая')",
              "INSERT INTO Справочник_материалов_шин (Код_материала_шин, Описание) VALUES (2, 'Медь')",
              "INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (8, 'АС-70')",
          })
-      BusExec(QString::fromUtf8(sql));
+      Exec(QString::fromUtf8(sql));
   }
+  std::vector<const char*> ClearedTables() const override { return {"Шина"}; }
   void SetUp() override {
-    Module.SetHost(&DictInfoHost());
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    BusExec(QStringLiteral("DELETE FROM Шина"));
+    TObjectsTest::SetUp();
     List = MakeComObject<TPowerBuses>();
     List->SetOwnerID(50);
   }
-  static void BusExec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static QString BusRows(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    QStringList rows;
-    while (q.next()) {
-      QStringList f;
-      for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QStringLiteral("N") : q.value(i).toString());
-      rows << f.join(u',');
-    }
-    return rows.join(u'|');
-  }
 
-  TDBWorkModule Module;
   ComPtr<TPowerBuses> List;
 };
 
@@ -61,7 +36,7 @@ TEST_F(BusesAreaTest, BusbarsRoundTripWithNullIdsAndEitherSeparator) {
   List->SetBusesString(TwoBusbars);
   EXPECT_EQ(List->BusCount(), 0);
   EXPECT_EQ(List->BusesString(), TwoBusbars);
-  EXPECT_EQ(BusRows("SELECT Код_объекта, Код_типа_кабеля, Код_типа_провода, Код_типа_шины, Код_сечения_шин FROM Шина "
+  EXPECT_EQ(Rows("SELECT Код_объекта, Код_типа_кабеля, Код_типа_провода, Код_типа_шины, Код_сечения_шин FROM Шина "
                     "ORDER BY Код_шины"),
             "50,N,8,3,N|50,N,N,N,N");
   ComPtr<IPowerBus> b = List->Buses(0);
@@ -71,7 +46,7 @@ TEST_F(BusesAreaTest, BusbarsRoundTripWithNullIdsAndEitherSeparator) {
   EXPECT_EQ(b->BusProfileString(), "");
 
   List->SetBusesString(QStringLiteral("1;[Ш3;0;40,5;0.333333333333333;1,5;0;0;0;0]"));
-  ASSERT_EQ(BusRows("SELECT count(*) FROM Шина"), "1");
+  ASSERT_EQ(Rows("SELECT count(*) FROM Шина"), "1");
   List->RefreshBuses();
   EXPECT_DOUBLE_EQ(List->Buses(0)->Section(), 40.5);
   EXPECT_DOUBLE_EQ(List->Buses(0)->Imax(), 1.5);
@@ -79,7 +54,7 @@ TEST_F(BusesAreaTest, BusbarsRoundTripWithNullIdsAndEitherSeparator) {
 
   List->SetBusesString("0;");
   EXPECT_EQ(List->BusesString(), "0;");
-  EXPECT_EQ(BusRows("SELECT count(*) FROM Шина"), "0");
+  EXPECT_EQ(Rows("SELECT count(*) FROM Шина"), "0");
 }
 
 TEST_F(BusesAreaTest, BadTextsAndRefusedSavesLeaveTheRowsAlone) {
@@ -95,7 +70,7 @@ TEST_F(BusesAreaTest, BadTextsAndRefusedSavesLeaveTheRowsAlone) {
   b->SetName(QString(300, u'Ш'));
   EXPECT_ANY_THROW(b->Post());
   EXPECT_EQ(b->Id(), 0);
-  EXPECT_EQ(BusRows("SELECT count(*) FROM Шина"), "2");
+  EXPECT_EQ(Rows("SELECT count(*) FROM Шина"), "2");
 }
 
 TEST_F(BusesAreaTest, DeleteBusChecksItsIndexAndAddBusWaitsForARefresh) {
@@ -110,11 +85,11 @@ TEST_F(BusesAreaTest, DeleteBusChecksItsIndexAndAddBusWaitsForARefresh) {
   EXPECT_EQ(List->BusCount(), 1);
   List->DeleteBus(0);
   EXPECT_EQ(List->BusCount(), 0);
-  EXPECT_EQ(BusRows("SELECT count(*) FROM Шина"), "0");
+  EXPECT_EQ(Rows("SELECT count(*) FROM Шина"), "0");
   // A row gone behind the list's back gives no element.
   b->Post();
   List->RefreshBuses();
-  BusExec("DELETE FROM Шина");
+  Exec("DELETE FROM Шина");
   EXPECT_FALSE(List->Buses(0));
 }
 

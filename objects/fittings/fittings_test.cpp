@@ -1,25 +1,18 @@
 // Insulation packs, insulators and fittings against the test database.
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
-
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "objects/fittings/power_fittings.h"
 #include "objects/model/power_object.h"
-#include "objects/typelib/info_system_stub.h"
+#include "objects/rows/test_support.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
 namespace {
 
-class FittingsAreaTest : public ::testing::Test {
+class FittingsAreaTest : public objtest::TObjectsTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    TObjectsTest::SetUpTestSuite();
     for (const char* sql : {
              "INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание, Назначение) VALUES "
              "(11, 'Зажим натяжной', 'Натяжная'), (12, 'Зажим поддерживающий', 'Поддерживающая'), "
@@ -33,33 +26,13 @@ class FittingsAreaTest : public ::testing::Test {
          })
       Exec(QString::fromUtf8(sql));
   }
+  std::vector<const char*> ClearedTables() const override { return {"Изолятор", "Арматура"}; }
   void SetUp() override {
-    Module.SetHost(&DictInfoHost());
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    Exec(QStringLiteral("DELETE FROM Изолятор"));
-    Exec(QStringLiteral("DELETE FROM Арматура"));
+    TObjectsTest::SetUp();
     Pack = MakeComObject<TPowerInsulationPack>();
     Pack->SetOwnerID(40);
   }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static QString Rows(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    QStringList rows;
-    while (q.next()) {
-      QStringList f;
-      for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QStringLiteral("N") : q.value(i).toString());
-      rows << f.join(u',');
-    }
-    return rows.join(u'|');
-  }
-
-  TDBWorkModule Module;
   ComPtr<TPowerInsulationPack> Pack;
 };
 

@@ -40,7 +40,7 @@ TEST_F(LinesTest, NetClassesRoundTripThroughTheRowAndTheText) {
   net->Post();
   const int id = net->Id();
   ASSERT_GT(id, 0);
-  EXPECT_EQ(Value(QString("SELECT Классы_напряжения FROM Сеть WHERE Код_сети = %1").arg(id)),
+  EXPECT_EQ(Text(QString("SELECT Классы_напряжения FROM Сеть WHERE Код_сети = %1").arg(id)),
             QString::number((1 << 7) | (1 << 8)));
 
   ComPtr<IPowerObject> loaded = Load(id);
@@ -117,13 +117,13 @@ TEST_F(LinesTest, NetWithOnlyAnUnlistedClassHasNoUnomIDAndAnEmptyText) {
 }
 
 TEST_F(LinesTest, NetWithoutItsRowLoadsAsAbsentDeletesNothingAndIsSavedAnew) {
-  const int id = Row(potPowerNet, 0, "Сирота");
-  const int child = Row(8, id, "ВЛ 10 кВ");
-  const QString oldGUID = Value(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(id));
+  const int id = ObjectRow(potPowerNet, 0, "Сирота");
+  const int child = ObjectRow(8, id, "ВЛ 10 кВ");
+  const QString oldGUID = Text(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(id));
 
   ComPtr<IPowerObject> net = LoadAs(potPowerNet, id);
   EXPECT_EQ(net->Id(), 0);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2)").arg(id).arg(child)), 2);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2)").arg(id).arg(child)), 2);
 
   net->SetUnomID(uClass10);
   net->Post();
@@ -131,10 +131,10 @@ TEST_F(LinesTest, NetWithoutItsRowLoadsAsAbsentDeletesNothingAndIsSavedAnew) {
   EXPECT_GT(fresh, 0);
   EXPECT_NE(fresh, id);
   EXPECT_NE(net->GUID(), oldGUID);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE GUID = '%1'").arg(oldGUID)), 1);
-  EXPECT_EQ(Value(QString("SELECT Классы_напряжения FROM Сеть WHERE Код_сети = %1").arg(fresh)),
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE GUID = '%1'").arg(oldGUID)), 1);
+  EXPECT_EQ(Text(QString("SELECT Классы_напряжения FROM Сеть WHERE Код_сети = %1").arg(fresh)),
             QString::number(1 << uClass10));
-  EXPECT_EQ(Value(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(fresh)), "Сирота");
+  EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(fresh)), "Сирота");
 }
 
 // ---- Air spans ----
@@ -151,18 +151,18 @@ TEST_F(LinesTest, SpanWritesTheCrossingOnlyForACrossingSpan) {
   span->Post();
   const int id = span->Id();
   const QString row = QString("SELECT %1 FROM Пролет WHERE Код_пролета = %2");
-  EXPECT_EQ(Value(row.arg("Препятствие").arg(id)), "Река Уфа");
-  EXPECT_EQ(Value(row.arg("Габарит_пересечения").arg(id)), "12.5");
-  EXPECT_EQ(Value(row.arg("Код_опоры_1").arg(id)), "N");
-  EXPECT_EQ(Value(row.arg("Является_переходным").arg(id)), "true");
+  EXPECT_EQ(Text(row.arg("Препятствие").arg(id)), "Река Уфа");
+  EXPECT_EQ(Text(row.arg("Габарит_пересечения").arg(id)), "12.5");
+  EXPECT_EQ(Text(row.arg("Код_опоры_1").arg(id)), "<null>");
+  EXPECT_EQ(Text(row.arg("Является_переходным").arg(id)), "true");
 
   // No longer a crossing: the stored obstacle stays and is still read.
   span->SetIsTransition(false);
   span->SetObstacle(QStringLiteral("Дорога"));
   span->SetObstacle_Gabarit(7);
   span->Post();
-  EXPECT_EQ(Value(row.arg("Препятствие").arg(id)), "Река Уфа");
-  EXPECT_EQ(Value(row.arg("Габарит_пересечения").arg(id)), "12.5");
+  EXPECT_EQ(Text(row.arg("Препятствие").arg(id)), "Река Уфа");
+  EXPECT_EQ(Text(row.arg("Габарит_пересечения").arg(id)), "12.5");
   ComPtr<IPowerAirSpan> loaded = Load(id).As<IPowerAirSpan>();
   EXPECT_FALSE(loaded->IsTransition());
   EXPECT_EQ(loaded->Obstacle(), "Река Уфа");
@@ -183,24 +183,24 @@ TEST_F(LinesTest, SpanWhoseRowFailsIsNotStoredAtAllAndStaysNew) {
   EXPECT_ANY_THROW(o->Post());
   EXPECT_EQ(o->Id(), -1);
   EXPECT_TRUE(o->Modified());
-  EXPECT_EQ(Count("SELECT count(*) FROM Объект"), 0);
-  EXPECT_EQ(Count("SELECT count(*) FROM Архив_изменений"), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 0);
   // The retry with a sound value stores it once.
   o.As<IPowerAirSpan>()->SetLength(50);
   o->Post();
-  EXPECT_EQ(Count("SELECT count(*) FROM Объект"), 1);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Пролет WHERE Код_пролета = %1").arg(o->Id())), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Пролет WHERE Код_пролета = %1").arg(o->Id())), 1);
 }
 
 TEST_F(LinesTest, SpanWireTypeNullReadsMinusOneAndIsWrittenBackAsNull) {
-  const int id = Row(potAirSpan, 0);
+  const int id = ObjectRow(potAirSpan, 0);
   Exec(QString("INSERT INTO Пролет (Код_пролета, Длина, Код_типа_провода) VALUES (%1, 40, NULL)").arg(id));
   ComPtr<IPowerAirSpan> span = Load(id).As<IPowerAirSpan>();
   EXPECT_EQ(span->WireTypeID(), -1);
   EXPECT_EQ(span->Length(), 40.0);
   span->SetSag(1);
   span->Post();
-  EXPECT_EQ(Value(QString("SELECT Код_типа_провода FROM Пролет WHERE Код_пролета = %1").arg(id)), "N");
+  EXPECT_EQ(Text(QString("SELECT Код_типа_провода FROM Пролет WHERE Код_пролета = %1").arg(id)), "<null>");
   span->SetWireTypeID(2);
   span->Post();
   EXPECT_EQ(Load(id).As<IPowerAirSpan>()->WireTypeID(), 2);
@@ -212,8 +212,8 @@ TEST_F(LinesTest, SpanFittingsWrittenOnANewSpanHangOnItsNewID) {
   span->SetProperties(TVariant(QStringLiteral("Арматура")), TVariant(QStringLiteral("1;[12;4;1];")));
   const int id = span->Id();
   ASSERT_GT(id, 0);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Пролет WHERE Код_пролета = %1").arg(id)), 1);
-  EXPECT_EQ(Value("SELECT Код_объекта FROM Арматура"), QString::number(id));
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Пролет WHERE Код_пролета = %1").arg(id)), 1);
+  EXPECT_EQ(Text("SELECT Код_объекта FROM Арматура"), QString::number(id));
   EXPECT_TRUE(span->Modified());
   EXPECT_EQ(span->Properties(TVariant(QStringLiteral("Арматура"))).ToString(), "1;[12;4;1];");
   EXPECT_EQ(span.As<IPowerAirSpan>()->Armature()->OwnerID(), id);
@@ -255,15 +255,15 @@ TEST_F(LinesTest, SpanGenericPropertiesConvertTheirTexts) {
 // ---- Air line pieces ----
 
 TEST_F(LinesTest, PieceLengthIsTheSpansTotalWhenThereAreSpans) {
-  const int piece = Row(potAirLinePiece, 0, "Отрезок");
+  const int piece = ObjectRow(potAirLinePiece, 0, "Отрезок");
   Exec(QString("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Длина, Код_типа_провода) VALUES (%1, 999, 1)").arg(piece));
   const double lengths[] = {100, 120, 80};
   for (double length : lengths) {
-    const int span = Row(potAirSpan, piece);
+    const int span = ObjectRow(potAirSpan, piece);
     Exec(QString("INSERT INTO Пролет (Код_пролета, Длина) VALUES (%1, %2)").arg(span).arg(length));
   }
   // Not a span: not counted.
-  Row(31, piece, "Опора");
+  ObjectRow(31, piece, "Опора");
   ComPtr<IPowerAirLinePiece> p = Load(piece).As<IPowerAirLinePiece>();
   EXPECT_EQ(p->Length(), 300.0);
   EXPECT_EQ(p->WireTypeDesc(), "АС-50/8");
@@ -271,7 +271,7 @@ TEST_F(LinesTest, PieceLengthIsTheSpansTotalWhenThereAreSpans) {
   EXPECT_EQ(p->Material(), "Сталеалюминий");
   EXPECT_EQ(p->Section(), 50.0);
 
-  const int bare = Row(potAirLinePiece, 0, "Без пролетов");
+  const int bare = ObjectRow(potAirLinePiece, 0, "Без пролетов");
   Exec(QString("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Длина) VALUES (%1, 999)").arg(bare));
   EXPECT_EQ(Load(bare).As<IPowerAirLinePiece>()->Length(), 999.0);
 }
@@ -284,17 +284,17 @@ TEST_F(LinesTest, PiecePhaseSetsAreStoredOnlyWithPhases) {
   p->Post();
   const int id = p->Id();
   const QString row = QString("SELECT %1 FROM Отрезок_ВЛЭП WHERE Код_отрезка = %2");
-  EXPECT_EQ(Value(row.arg("Код_параметра_провода_A").arg(id)), "N");
-  EXPECT_EQ(Value(row.arg("Код_параметра_провода").arg(id)), "10");
+  EXPECT_EQ(Text(row.arg("Код_параметра_провода_A").arg(id)), "<null>");
+  EXPECT_EQ(Text(row.arg("Код_параметра_провода").arg(id)), "10");
 
   p->SetPhases(8 | 4 | 2 | 1);
   p->SetWireParamBID(12);
   p->Post();
-  EXPECT_EQ(Value(row.arg("Код_параметра_провода_A").arg(id)), "11");
-  EXPECT_EQ(Value(row.arg("Код_параметра_провода_B").arg(id)), "12");
-  EXPECT_EQ(Value(row.arg("Фазы").arg(id)), "15");
+  EXPECT_EQ(Text(row.arg("Код_параметра_провода_A").arg(id)), "11");
+  EXPECT_EQ(Text(row.arg("Код_параметра_провода_B").arg(id)), "12");
+  EXPECT_EQ(Text(row.arg("Фазы").arg(id)), "15");
   // With phases the whole-piece set is left as stored.
-  EXPECT_EQ(Value(row.arg("Код_параметра_провода").arg(id)), "10");
+  EXPECT_EQ(Text(row.arg("Код_параметра_провода").arg(id)), "10");
 
   ComPtr<IPowerObject> loaded = Load(id);
   ComPtr<IPowerAirLinePiece> l = loaded.As<IPowerAirLinePiece>();
@@ -324,7 +324,7 @@ TEST_F(LinesTest, PieceWithoutPhasesDropsTheOldWiresParametersOnANewWireType) {
   EXPECT_EQ(p->R0(), 0.603);
   p->Post();
   EXPECT_EQ(p->R0(), 0.0);
-  EXPECT_EQ(Value(QString("SELECT Код_параметра_провода FROM Отрезок_ВЛЭП WHERE Код_отрезка = %1").arg(id)), "N");
+  EXPECT_EQ(Text(QString("SELECT Код_параметра_провода FROM Отрезок_ВЛЭП WHERE Код_отрезка = %1").arg(id)), "<null>");
   ComPtr<IPowerAirLinePiece> loaded = Load(id).As<IPowerAirLinePiece>();
   EXPECT_EQ(loaded->WireParamID(), 0);
   EXPECT_EQ(loaded->R0(), 0.0);
@@ -333,10 +333,10 @@ TEST_F(LinesTest, PieceWithoutPhasesDropsTheOldWiresParametersOnANewWireType) {
 }
 
 TEST_F(LinesTest, PieceWithoutItsRowLoadsAsAbsent) {
-  const int id = Row(potAirLinePiece, 0);
+  const int id = ObjectRow(potAirLinePiece, 0);
   ComPtr<IPowerObject> p = LoadAs(potAirLinePiece, id);
   EXPECT_EQ(p->Id(), 0);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
 }
 
 // ---- Cable segments ----
@@ -346,7 +346,7 @@ TEST_F(LinesTest, SegmentKeepsItsPhasesOnlyUnderAPointFourKilovoltOwner) {
     int32_t OwnerClass;
     const char* Stored;
     uint32_t Read;
-  } cases[] = {{uClass0_4, "10", 10}, {uClass10, "N", 0}};
+  } cases[] = {{uClass0_4, "10", 10}, {uClass10, "<null>", 0}};
   for (const TCase& c : cases) {
     const int owner = NetRow(1 << c.OwnerClass);
     ComPtr<IPowerObject> o = New(potCableSegment, owner);
@@ -354,7 +354,7 @@ TEST_F(LinesTest, SegmentKeepsItsPhasesOnlyUnderAPointFourKilovoltOwner) {
     EXPECT_EQ(o->UnomID(), c.OwnerClass);
     s->SetPhases(8 | 2);
     s->Post();
-    EXPECT_EQ(Value(QString("SELECT Фазы FROM Отрезок_кабеля WHERE Код_отрезка_кабеля = %1").arg(o->Id())),
+    EXPECT_EQ(Text(QString("SELECT Фазы FROM Отрезок_кабеля WHERE Код_отрезка_кабеля = %1").arg(o->Id())),
               c.Stored)
         << c.OwnerClass;
     EXPECT_EQ(Load(o->Id()).As<IPowerCableSegment>()->Phases(), c.Read) << c.OwnerClass;
@@ -377,8 +377,8 @@ TEST_F(LinesTest, SegmentRowRoundTripWithParallelCountAndLayingConditions) {
   const int id = o->Id();
   EXPECT_EQ(s->ParallelCount(), 1);
   const QString row = QString("SELECT %1 FROM Отрезок_кабеля WHERE Код_отрезка_кабеля = %2");
-  EXPECT_EQ(Value(row.arg("Количество_параллельных").arg(id)), "1");
-  EXPECT_EQ(Value(row.arg("Код_условий_прокладки").arg(id)), "N");
+  EXPECT_EQ(Text(row.arg("Количество_параллельных").arg(id)), "1");
+  EXPECT_EQ(Text(row.arg("Код_условий_прокладки").arg(id)), "<null>");
 
   ComPtr<IPowerObject> loaded = Load(id);
   ComPtr<IPowerCableSegment> l = loaded.As<IPowerCableSegment>();
@@ -393,8 +393,8 @@ TEST_F(LinesTest, SegmentRowRoundTripWithParallelCountAndLayingConditions) {
   EXPECT_EQ(l->LayoutTypeString(), "В земле");
   loaded->SetProperties(TVariant(QStringLiteral("Количество_параллельных")), TVariant(QStringLiteral("2")));
   loaded->Post();
-  EXPECT_EQ(Value(row.arg("Код_условий_прокладки").arg(id)), "3");
-  EXPECT_EQ(Value(row.arg("Количество_параллельных").arg(id)), "2");
+  EXPECT_EQ(Text(row.arg("Код_условий_прокладки").arg(id)), "3");
+  EXPECT_EQ(Text(row.arg("Количество_параллельных").arg(id)), "2");
 
   // Unchanged -1 leaves the stored conditions; 0 stores NULL.
   Exec(QString("UPDATE Отрезок_кабеля SET Код_условий_прокладки = NULL WHERE Код_отрезка_кабеля = %1").arg(id));
@@ -402,10 +402,10 @@ TEST_F(LinesTest, SegmentRowRoundTripWithParallelCountAndLayingConditions) {
   Exec(QString("UPDATE Отрезок_кабеля SET Код_условий_прокладки = 3 WHERE Код_отрезка_кабеля = %1").arg(id));
   again.As<IPowerCableSegment>()->SetLength(1);
   again->Post();
-  EXPECT_EQ(Value(row.arg("Код_условий_прокладки").arg(id)), "3");
+  EXPECT_EQ(Text(row.arg("Код_условий_прокладки").arg(id)), "3");
   again.As<IPowerCableSegment>()->SetLayoutTypeID(0);
   again->Post();
-  EXPECT_EQ(Value(row.arg("Код_условий_прокладки").arg(id)), "N");
+  EXPECT_EQ(Text(row.arg("Код_условий_прокладки").arg(id)), "<null>");
 
   // A read-only property changes nothing but counts as a change.
   ComPtr<IPowerObject> fresh = Load(id);

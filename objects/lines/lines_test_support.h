@@ -3,8 +3,6 @@
 // area's classes by type code (lines as a stand-in that answers IPowerLine),
 // and a fixture over the test database.
 
-#include <QSqlQuery>
-
 #include "db/types/voltage_classes.h"
 #include "objects/lines/power_air_line_piece.h"
 #include "objects/lines/power_air_span.h"
@@ -98,26 +96,9 @@ class TLinesDatabaseTest : public objtest::TObjectsTest {
     Info = MakeComObject<TLinesInfoSystem>();
   }
 
-  // The first column of the first row as text, "N" for NULL, "-" for none.
-  static QString Value(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    if (!q.next()) return QStringLiteral("-");
-    return q.isNull(0) ? QStringLiteral("N") : q.value(0).toString();
-  }
-  static int Count(const QString& sql) { return Value(sql).toInt(); }
-  // An object row written directly: its id.
-  static int Row(int type, int owner, const QString& name = QString()) {
-    return Value(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование, GUID) "
-                         "VALUES (%1, %2, '%3', '{' || upper(gen_random_uuid()::text) || '}') RETURNING Код_объекта")
-                     .arg(type)
-                     .arg(owner > 0 ? QString::number(owner) : QString("NULL"))
-                     .arg(name))
-        .toInt();
-  }
   // A net carrying the classes of Mask, with its rows.
   static int NetRow(int mask) {
-    const int id = Row(potPowerNet, 0, "Сеть");
+    const int id = ObjectRow(potPowerNet, 0, "Сеть");
     Exec(QString("INSERT INTO Сеть VALUES (%1, %2)").arg(id).arg(mask));
     return id;
   }

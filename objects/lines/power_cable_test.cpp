@@ -10,10 +10,10 @@ class PowerCableTest : public lines_test::TLineDatabaseTest {
   // A cable with segments of the given stored limits (summer, winter), each
   // 100 m, and Muffs muffs.
   int Cable(int owner, std::initializer_list<std::pair<double, double>> limits, int muffs = 0) {
-    const int cable = Row(potCable, owner, "Кабель");
+    const int cable = ObjectRow(potCable, owner, "Кабель");
     Exec(QString("INSERT INTO Кабель VALUES (%1)").arg(cable));
     for (const auto& [imax, imaxW] : limits) CableSegment(cable, 100, 1, 1, imax, imaxW);
-    for (int i = 0; i < muffs; ++i) Row(potCableMuff, cable, "Муфта");
+    for (int i = 0; i < muffs; ++i) ObjectRow(potCableMuff, cable, "Муфта");
     return cable;
   }
   ComPtr<IPowerCable> CableOf(int id) { return LoadLine(id).As<IPowerCable>(); }
@@ -50,7 +50,7 @@ TEST_F(PowerCableTest, RowsAndGenericProperties) {
   ComPtr<IPowerObject> cable = Lines->AddObject(potCable);
   cable->SetName(QStringLiteral("Кабель 1"));
   cable->Post();
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Кабель WHERE Код_кабеля = %1").arg(cable->Id())), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Кабель WHERE Код_кабеля = %1").arg(cable->Id())), 1);
   EXPECT_EQ(cable->PropertyCount(), 22);
   EXPECT_EQ(cable->PropertyNames(20), "Количество_отрезков_кабеля");
   cable->SetProperties(TVariant(QStringLiteral("Imax")), TVariant(5.0));
@@ -61,7 +61,7 @@ TEST_F(PowerCableTest, RowsAndGenericProperties) {
   ComPtr<IPowerCableLine> cl = line.As<IPowerCableLine>();
   cl->SetLayoutTypeID(2);
   line->Post();
-  EXPECT_EQ(Value(QString("SELECT Код_условий_прокладки FROM Кабельная_линия WHERE Код_кл = %1").arg(line->Id())),
+  EXPECT_EQ(Text(QString("SELECT Код_условий_прокладки FROM Кабельная_линия WHERE Код_кл = %1").arg(line->Id())),
             "2");
   ComPtr<IPowerObject> loaded = LoadLine(line->Id());
   ComPtr<IPowerCableLine> lcl = loaded.As<IPowerCableLine>();
@@ -76,18 +76,18 @@ TEST_F(PowerCableTest, RowsAndGenericProperties) {
   EXPECT_EQ(lcl->Imax(), 0);
   loaded->SetProperties(TVariant(QStringLiteral("Код_условий_прокладки")), TVariant(QStringLiteral("0")));
   loaded->Post();
-  EXPECT_EQ(Value(QString("SELECT Код_условий_прокладки FROM Кабельная_линия WHERE Код_кл = %1").arg(line->Id())),
-            "N");
+  EXPECT_EQ(Text(QString("SELECT Код_условий_прокладки FROM Кабельная_линия WHERE Код_кл = %1").arg(line->Id())),
+            "<null>");
   EXPECT_EQ(lcl->LayoutTypeString(), "(неизвестно)");
   EXPECT_EQ(OleGetProperty(lcl.get(), QStringLiteral("CablesCount")).ToInteger(), 0);
 }
 
 TEST_F(PowerCableTest, CableLineTakesItsCablesValues) {
-  const int line = Row(potCableLine, 0, "КЛ-10");
+  const int line = ObjectRow(potCableLine, 0, "КЛ-10");
   Exec(QString("INSERT INTO Кабельная_линия (Код_кл) VALUES (%1)").arg(line));
   Cable(line, {{180, 0}, {0, 0}}, 1);
   Cable(line, {{0, 300}});
-  Row(potCableMuff, line, "Муфта концевая");
+  ObjectRow(potCableMuff, line, "Муфта концевая");
   ComPtr<IPowerCableLine> cl = LoadLine(line).As<IPowerCableLine>();
   cl->RecomputeParams();
   EXPECT_EQ(cl->Imax(), 180);
@@ -126,7 +126,7 @@ TEST_F(PowerCableTest, ACableWithoutItsRowLoadsAndTheNextSaveWritesIt) {
   loaded->SetName(QStringLiteral("Кабель 2"));
   loaded->Post();
   EXPECT_EQ(loaded->Id(), cable);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Кабель WHERE Код_кабеля = %1").arg(cable)), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Кабель WHERE Код_кабеля = %1").arg(cable)), 1);
 }
 
 TEST_F(PowerCableTest, ParentLineAndNewObjects) {

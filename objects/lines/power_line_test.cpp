@@ -46,12 +46,12 @@ class LineParamsTest : public TLineDatabaseTest {
     CableSegment(f.Support2, 1000, 1, 1);     // hung on a support: not counted
     // A branch segment from support 2 with a piece and a support of its own;
     // a plain segment; a branch without its support.
-    f.Branch = Row(potLineSegment, f.Line, "Отпайка 1");
+    f.Branch = ObjectRow(potLineSegment, f.Line, "Отпайка 1");
     LineRow(f.Branch, 0, 3, f.Support2);
     Piece(f.Branch, 1, 10, 300);
     f.Support3 = Support(f.Branch, "Опора 3");
-    LineRow(Row(potLineSegment, f.Line, "Участок"), 0, 1);
-    LineRow(Row(potLineSegment, f.Line, "Отпайка 2"), 0, 3);
+    LineRow(ObjectRow(potLineSegment, f.Line, "Участок"), 0, 1);
+    LineRow(ObjectRow(potLineSegment, f.Line, "Отпайка 2"), 0, 3);
     return f;
   }
 };
@@ -131,7 +131,7 @@ TEST_F(LineParamsTest, AFailingRunLeavesEveryValueAsItWas) {
 
 TEST_F(LineParamsTest, ASegmentAsksForItsCableCurrentsWithItsOwnersClass) {
   const int line = Line(potLine10);
-  const int segment = Row(potLineSegment, line, "Участок");
+  const int segment = ObjectRow(potLineSegment, line, "Участок");
   LineRow(segment, 0, 1);
   CableSegment(segment, 500, 1, 1);
   ComPtr<IPowerLine> s = LineOf(segment);
@@ -238,15 +238,15 @@ TEST_F(PowerLineTest, RowAndAddressRoundTrip) {
   const int id = object->Id();
   ASSERT_GT(id, 0);
   EXPECT_FALSE(object->Modified());
-  EXPECT_EQ(Value(QString("SELECT Код_класса_напряжения || ' ' || Проектное_R || ' ' || Проектная_длина || ' ' || "
+  EXPECT_EQ(Text(QString("SELECT Код_класса_напряжения || ' ' || Проектное_R || ' ' || Проектная_длина || ' ' || "
                           "Условия_по_гололеду || ' ' || Особые_условия || ' ' || Длина_пролета_габаритного || ' ' || "
                           "Код_типа_участка || ' ' || Номер_отпаечной_опоры FROM Линия WHERE Код_линии = %1")
                       .arg(id)),
             QString("7 1.25 12.75 3 Гололед; 'ветер' 270 3 %1").arg(support));
-  EXPECT_EQ(Value(QString("SELECT Номер_диспетчерской_линии FROM Линия WHERE Код_линии = %1").arg(id)), "N");
-  const QString addressID = Value(QString("SELECT AddressID FROM Линия WHERE Код_линии = %1").arg(id));
-  EXPECT_NE(addressID, "N");
-  EXPECT_EQ(Value(QString("SELECT Estate FROM AddressBaseParts WHERE AddressID = %1").arg(addressID)), "7");
+  EXPECT_EQ(Text(QString("SELECT Номер_диспетчерской_линии FROM Линия WHERE Код_линии = %1").arg(id)), "<null>");
+  const QString addressID = Text(QString("SELECT AddressID FROM Линия WHERE Код_линии = %1").arg(id));
+  EXPECT_NE(addressID, "<null>");
+  EXPECT_EQ(Text(QString("SELECT Estate FROM AddressBaseParts WHERE AddressID = %1").arg(addressID)), "7");
 
   ComPtr<IPowerLine> loaded = LineOf(id);
   ComPtr<IPowerObject> lo = loaded.As<IPowerObject>();
@@ -278,7 +278,7 @@ TEST_F(PowerLineTest, RowAndAddressRoundTrip) {
   loaded->Address()->SetEstate(QStringLiteral("9"));
   EXPECT_TRUE(lo->Modified());
   lo->Post();
-  EXPECT_EQ(Value(QString("SELECT Estate FROM AddressBaseParts WHERE AddressID = %1").arg(addressID)), "9");
+  EXPECT_EQ(Text(QString("SELECT Estate FROM AddressBaseParts WHERE AddressID = %1").arg(addressID)), "9");
 
   // Generic properties: every put marks the object modified, read-only ones
   // included; writes convert their values.
@@ -298,19 +298,19 @@ TEST_F(PowerLineTest, RowAndAddressRoundTrip) {
 }
 
 TEST_F(PowerLineTest, ALineWithoutItsRowLoadsAsAbsentAndDeletesNothing) {
-  const int id = Row(potLine10, 0, "Сирота");
+  const int id = ObjectRow(potLine10, 0, "Сирота");
   const int span = Span(id, 50);
   const int support = Support(id, "Опора");
   ComPtr<IPowerObject> line = Lines->Make(potLine10);
   dynamic_cast<TPowerObject*>(line.get())->SetID(id);
   line->Refresh();
   EXPECT_EQ(line->Id(), 0);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2, %3)").arg(id).arg(span).arg(support)),
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2, %3)").arg(id).arg(span).arg(support)),
             3);
   // The next save stores a new line under a fresh GUID.
   line->Post();
   EXPECT_GT(line->Id(), id);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Линия WHERE Код_линии = %1").arg(line->Id())), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Линия WHERE Код_линии = %1").arg(line->Id())), 1);
 }
 
 TEST_F(PowerLineTest, AFailedSaveKeepsTheAddressToWriteAgain) {
@@ -322,13 +322,13 @@ TEST_F(PowerLineTest, AFailedSaveKeepsTheAddressToWriteAgain) {
   line->SetWindConditions(13);
   EXPECT_THROW(line.As<IPowerObject>()->Post(), std::exception);
   EXPECT_LT(line.As<IPowerObject>()->Id(), 1);
-  EXPECT_EQ(Count("SELECT count(*) FROM AddressBaseParts"), 0);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM AddressBaseParts"), 0);
   line->SetWindConditions(1);
   line.As<IPowerObject>()->Post();
   Exec("ALTER TABLE Линия DROP CONSTRAINT l4_no_wind");
   const QString addressID =
-      Value(QString("SELECT AddressID FROM Линия WHERE Код_линии = %1").arg(line.As<IPowerObject>()->Id()));
-  EXPECT_EQ(Value(QString("SELECT Estate FROM AddressBaseParts WHERE AddressID = %1").arg(addressID)), "15");
+      Text(QString("SELECT AddressID FROM Линия WHERE Код_линии = %1").arg(line.As<IPowerObject>()->Id()));
+  EXPECT_EQ(Text(QString("SELECT Estate FROM AddressBaseParts WHERE AddressID = %1").arg(addressID)), "15");
 }
 
 TEST_F(PowerLineTest, AStoredLineLoadedWithoutRefreshHasNoAddress) {
@@ -345,7 +345,7 @@ TEST_F(PowerLineTest, AStoredLineLoadedWithoutRefreshHasNoAddress) {
 
 TEST_F(PowerLineTest, VoltageClassFromTheTypeOrTheOwner) {
   const int line = Line(potLine6);
-  const int segment = Row(potLineSegment, line, "Участок");
+  const int segment = ObjectRow(potLineSegment, line, "Участок");
   LineRow(segment, uClass110);
   ComPtr<IPowerObject> s = LoadLine(segment);
   EXPECT_EQ(s->UnomID(), uClass6) << "a segment has its owner's class";
@@ -377,7 +377,7 @@ TEST_F(PowerLineTest, SupportChildrenByClass) {
       {potLine10, potLine6, false},       {potLine10, potCable, false},       {potLineSegment, potLineSegment, false},
   };
   for (const TCase& c : cases) {
-    const int id = c.LineType == potLineSegment ? Row(potLineSegment, 0, "Участок") : Line(c.LineType);
+    const int id = c.LineType == potLineSegment ? ObjectRow(potLineSegment, 0, "Участок") : Line(c.LineType);
     if (c.LineType == potLineSegment) LineRow(id, 0);
     ComPtr<IPowerObject> stored = LoadLine(id);
     EXPECT_EQ(stored->SupportChildren(PowerObjectTypesConstants(c.Child)), c.Allowed) << c.LineType << " " << c.Child;
@@ -414,10 +414,10 @@ TEST_F(PowerLineTest, SupportsBoundAsTheSecondLineCountAmongTheChildren) {
 
   // The other line's support is not deleted through this line; an own one is.
   l->DeleteChild(shared, true);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(shared)), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(shared)), 1);
   EXPECT_EQ(l->ChildrenCount(potSupport), 3);
   l->DeleteChild(own, true);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(own)), 0);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(own)), 0);
   EXPECT_EQ(l->ChildrenCount(potSupport), 2);
   // The other line counts only its own.
   EXPECT_EQ(LoadLine(other)->ChildrenCount(potSupport), 1);
@@ -430,7 +430,7 @@ class ChangeLineTypeTest : public TLineDatabaseTest {
   void SetUp() override {
     TLineDatabaseTest::SetUp();
     L = Line(potLine10, 0, "ВЛ-10");
-    B = Row(potLineSegment, L, "Отпайка");
+    B = ObjectRow(potLineSegment, L, "Отпайка");
     LineRow(B, uClass10, 3);
     L2 = Line(potLine10, B, "ВЛ-10 на отпайке");
     L3 = Line(potLine35, L, "ВЛ-35 рядом");
@@ -440,7 +440,7 @@ class ChangeLineTypeTest : public TLineDatabaseTest {
   QString State() {
     QStringList parts;
     for (int id : {L, B, L2, L3})
-      parts << Value(QString("SELECT o.Код_типа_объекта || '/' || coalesce(l.Код_класса_напряжения::text, '-') FROM "
+      parts << Text(QString("SELECT o.Код_типа_объекта || '/' || coalesce(l.Код_класса_напряжения::text, '-') FROM "
                              "Объект o LEFT JOIN Линия l ON l.Код_линии = o.Код_объекта WHERE o.Код_объекта = %1")
                          .arg(id));
     return parts.join(' ');
@@ -456,7 +456,7 @@ TEST_F(ChangeLineTypeTest, WithTheChildrenTheRestrictedTreeYields) {
   EXPECT_EQ(State(), "9/9 30/9 8/9 7/7");
   EXPECT_EQ(line.As<IPowerObject>()->ObjectTypeID(), potLine6);
   EXPECT_EQ(line.As<IPowerObject>()->UnomID(), uClass6);
-  EXPECT_EQ(Value(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(S)), "31");
+  EXPECT_EQ(Text(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(S)), "31");
 }
 
 TEST_F(ChangeLineTypeTest, WithoutChildrenOnlyTheLinesOwnRows) {

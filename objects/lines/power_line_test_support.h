@@ -67,13 +67,13 @@ class TLineDatabaseTest : public TLinesDatabaseTest {
   }
   // A line of a type with its row (the type's class).
   static int Line(int type, int owner = 0, const QString& name = QStringLiteral("ВЛ")) {
-    const int id = Row(type, owner, name);
+    const int id = ObjectRow(type, owner, name);
     LineRow(id, LineTypeToVoltageClass(type) > 0 ? LineTypeToVoltageClass(type) : 0);
     return id;
   }
   // An air line piece: wire type, wire parameters (0: none), stored length (m).
   static int Piece(int owner, int wireType, int wireParam, double length) {
-    const int id = Row(potAirLinePiece, owner, "Отрезок");
+    const int id = ObjectRow(potAirLinePiece, owner, "Отрезок");
     Exec(QString("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Код_параметра_провода, Длина) VALUES "
                  "(%1, %2, %3, %4)")
              .arg(id)
@@ -83,14 +83,14 @@ class TLineDatabaseTest : public TLinesDatabaseTest {
     return id;
   }
   static int Span(int owner, double length) {
-    const int id = Row(potAirSpan, owner, "Пролет");
+    const int id = ObjectRow(potAirSpan, owner, "Пролет");
     Exec(QString("INSERT INTO Пролет (Код_пролета, Длина) VALUES (%1, %2)").arg(id).arg(length));
     return id;
   }
   // A cable segment: length (m), parallel cables (-1: NULL), laying
   // conditions id, stored limits.
   static int CableSegment(int owner, double length, int parallel, int layout, double imax = 0, double imaxW = 0) {
-    const int id = Row(potCableSegment, owner, "Отрезок кабеля");
+    const int id = ObjectRow(potCableSegment, owner, "Отрезок кабеля");
     Exec(QString("INSERT INTO Отрезок_кабеля (Код_отрезка_кабеля, Код_типа_кабеля, Длина, Количество_параллельных, "
                  "Код_условий_прокладки, Imax, ImaxW) VALUES (%1, 5, %2, %3, %4, %5, %6)")
              .arg(id)
@@ -102,7 +102,7 @@ class TLineDatabaseTest : public TLinesDatabaseTest {
     return id;
   }
   static int Support(int owner, const QString& name, int line2 = 0) {
-    const int id = Row(potSupport, owner, name);
+    const int id = ObjectRow(potSupport, owner, name);
     Exec(QString("INSERT INTO Опора (Код_опоры, Код_линии_1, Код_линии_2) VALUES (%1, %2, %3)")
              .arg(id)
              .arg(owner > 0 ? QString::number(owner) : QString("NULL"))

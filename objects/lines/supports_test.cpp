@@ -35,15 +35,15 @@ class SupportsTest : public lines_test::TLinesDatabaseTest {
 
   ComPtr<IPowerSupport> Support(const ComPtr<IPowerObject>& o) { return o.As<IPowerSupport>(); }
   QString SupportColumn(const char* column, int id) {
-    return Value(QString("SELECT %1 FROM Опора WHERE Код_опоры = %2").arg(QString::fromUtf8(column)).arg(id));
+    return Text(QString("SELECT %1 FROM Опора WHERE Код_опоры = %2").arg(QString::fromUtf8(column)).arg(id));
   }
 };
 
 // ---- Supports ----
 
 TEST_F(SupportsTest, SupportKindSetsTheGabaritAndDecidesTheSecondLine) {
-  const int line1 = Row(kLine10, 0, "ВЛ-1");
-  const int line2 = Row(kLine10, 0, "ВЛ-2");
+  const int line1 = ObjectRow(kLine10, 0, "ВЛ-1");
+  const int line2 = ObjectRow(kLine10, 0, "ВЛ-2");
   ComPtr<IPowerObject> o = New(potSupport);
   ComPtr<IPowerSupport> s = Support(o);
   s->SetSupportTypeID(1);
@@ -58,7 +58,7 @@ TEST_F(SupportsTest, SupportKindSetsTheGabaritAndDecidesTheSecondLine) {
   o->Post();
   const int id = o->Id();
   // A one-circuit kind does not write the second line.
-  EXPECT_EQ(SupportColumn("Код_линии_2", id), "N");
+  EXPECT_EQ(SupportColumn("Код_линии_2", id), "<null>");
 
   Exec(QString("UPDATE Опора SET Код_линии_2 = %1 WHERE Код_опоры = %2").arg(line1).arg(id));
   ComPtr<IPowerObject> loaded = Load(id);
@@ -86,8 +86,8 @@ TEST_F(SupportsTest, SupportKindSetsTheGabaritAndDecidesTheSecondLine) {
 }
 
 TEST_F(SupportsTest, SupportUnderALineTakesItAsLineOneAndMovesWithIt) {
-  const int line1 = Row(kLine10, 0, "ВЛ-1");
-  const int line2 = Row(kLine10, 0, "ВЛ-2");
+  const int line1 = ObjectRow(kLine10, 0, "ВЛ-1");
+  const int line2 = ObjectRow(kLine10, 0, "ВЛ-2");
   ComPtr<IPowerObject> o = New(potSupport, line1);
   ComPtr<IPowerSupport> s = Support(o);
   EXPECT_EQ(s->LineID1(), line1);
@@ -110,9 +110,9 @@ TEST_F(SupportsTest, SupportUnderALineTakesItAsLineOneAndMovesWithIt) {
   EXPECT_TRUE(loaded->Modified());
   loaded->Post();
   EXPECT_EQ(SupportColumn("Код_линии_1", id), QString::number(line2));
-  EXPECT_EQ(Value(QString("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(id)),
+  EXPECT_EQ(Text(QString("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(id)),
             QString::number(line2));
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1 AND "
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1 AND "
                           "Код_бывшего_владельца = %2")
                       .arg(id)
                       .arg(line1)),
@@ -125,7 +125,7 @@ TEST_F(SupportsTest, SupportUnderALineTakesItAsLineOneAndMovesWithIt) {
   EXPECT_EQ(Support(loaded)->GetParentLineID(uClass35), -1);
 
   // Line GUIDs as generic properties.
-  const QString guid2 = Value(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(line2));
+  const QString guid2 = Text(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(line2));
   EXPECT_EQ(loaded->Properties(TVariant(QStringLiteral("GUID_линии_1"))).ToString(), guid2);
   EXPECT_EQ(loaded->Properties(TVariant(QStringLiteral("GUID_линии_2"))).ToString(),
             "{00000000-0000-0000-0000-000000000000}");
@@ -137,9 +137,9 @@ TEST_F(SupportsTest, SupportUnderALineTakesItAsLineOneAndMovesWithIt) {
 }
 
 TEST_F(SupportsTest, SupportListsTheOtherLinesWhoseSpansEndThere) {
-  const int line1 = Row(kLine10, 0, "ВЛ-1");
-  const int line2 = Row(kLine10, 0, "ВЛ-2");
-  const int line3 = Row(kLine10, 0, "ВЛ-3");
+  const int line1 = ObjectRow(kLine10, 0, "ВЛ-1");
+  const int line2 = ObjectRow(kLine10, 0, "ВЛ-2");
+  const int line3 = ObjectRow(kLine10, 0, "ВЛ-3");
   ComPtr<IPowerObject> o = New(potSupport, line1);
   Support(o)->SetSupportTypeID(1);
   o->Post();
@@ -148,7 +148,7 @@ TEST_F(SupportsTest, SupportListsTheOtherLinesWhoseSpansEndThere) {
   // without a line.
   const int spanOwners[] = {line1, line2, line3, line2, 0};
   for (int owner : spanOwners) {
-    const int span = Row(potAirSpan, owner);
+    const int span = ObjectRow(potAirSpan, owner);
     Exec(QString("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Код_опоры_2) VALUES (%1, %2, NULL)")
              .arg(span)
              .arg(id));
@@ -223,7 +223,7 @@ TEST_F(SupportsTest, SupportGenericPropertiesAndItsPack) {
   o->SetProperties(TVariant(QStringLiteral("Арматура")), TVariant(QStringLiteral("1;[12;2;1];")));
   const int id = o->Id();
   ASSERT_GT(id, 0);
-  EXPECT_EQ(Value("SELECT Код_объекта FROM Арматура"), QString::number(id));
+  EXPECT_EQ(Text("SELECT Код_объекта FROM Арматура"), QString::number(id));
   EXPECT_EQ(o->Properties(TVariant(QStringLiteral("Тип_троса_оттяжек"))).ToString(), "ТК-50");
   EXPECT_EQ(SupportColumn("Код_типа_анкерной_плиты", id), "7");
   EXPECT_EQ(SupportColumn("Является_анкерной", id), "true");
@@ -241,9 +241,9 @@ TEST_F(SupportsTest, SupportGenericPropertiesAndItsPack) {
 }
 
 TEST_F(SupportsTest, SupportWithoutItsRowLoadsAsAbsent) {
-  const int id = Row(potSupport, 0);
+  const int id = ObjectRow(potSupport, 0);
   EXPECT_EQ(LoadAs(potSupport, id)->Id(), 0);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
 }
 
 // ---- Rope segments ----
@@ -260,7 +260,7 @@ TEST_F(SupportsTest, RopeGradeByPropertyFollowsOnTheNextSave) {
   const int id = o->Id();
   const QString row = QString("SELECT %1 FROM Трос WHERE Код_троса = %2");
   // Supports of 0 are NULL and read back as 0.
-  EXPECT_EQ(Value(row.arg("Код_опоры_1").arg(id)), "N");
+  EXPECT_EQ(Text(row.arg("Код_опоры_1").arg(id)), "<null>");
 
   ComPtr<IPowerObject> loaded = Load(id);
   loaded->SetProperties(TVariant(QStringLiteral("Код_марки_троса")), TVariant(QStringLiteral("5")));
@@ -269,7 +269,7 @@ TEST_F(SupportsTest, RopeGradeByPropertyFollowsOnTheNextSave) {
   loaded->Post();
   EXPECT_EQ(loaded->Properties(TVariant(QStringLiteral("Описание"))).ToString(), "ТК-50");
   EXPECT_EQ(loaded->Properties(TVariant(QStringLiteral("Сечение"))).ToDouble(), 50.0);
-  EXPECT_EQ(Value(row.arg("Код_марки_троса").arg(id)), "5");
+  EXPECT_EQ(Text(row.arg("Код_марки_троса").arg(id)), "5");
   EXPECT_EQ(loaded.As<IPowerRope>()->Support1ID(), 0);
   EXPECT_EQ(loaded.As<IPowerRope>()->Length(), 120.5);
 
@@ -281,7 +281,7 @@ TEST_F(SupportsTest, RopeGradeByPropertyFollowsOnTheNextSave) {
   ComPtr<IPowerObject> fresh = New(potRopeSegment);
   fresh->SetProperties(TVariant(QStringLiteral("Арматура")), TVariant(QStringLiteral("1;[12;1;3];")));
   ASSERT_GT(fresh->Id(), 0);
-  EXPECT_EQ(Value("SELECT Код_объекта FROM Арматура"), QString::number(fresh->Id()));
+  EXPECT_EQ(Text("SELECT Код_объекта FROM Арматура"), QString::number(fresh->Id()));
 }
 
 // ---- Muffs ----
@@ -305,8 +305,8 @@ TEST_F(SupportsTest, MuffPutsAlwaysMarkAndDescriptionsComeFromTheCatalogues) {
   EXPECT_EQ(l->MuffTypeDescription(), "");
   loaded->SetProperties(TVariant(QStringLiteral("Внутренний_диаметр")), TVariant(QStringLiteral("30,5")));
   loaded->Post();
-  EXPECT_EQ(Value(QString("SELECT Внутренний_диаметр FROM Муфта WHERE Код_муфты = %1").arg(o->Id())), "30.5");
-  EXPECT_EQ(Value(QString("SELECT Код_типа_муфты FROM Муфта WHERE Код_муфты = %1").arg(o->Id())), "77");
+  EXPECT_EQ(Text(QString("SELECT Внутренний_диаметр FROM Муфта WHERE Код_муфты = %1").arg(o->Id())), "30.5");
+  EXPECT_EQ(Text(QString("SELECT Код_типа_муфты FROM Муфта WHERE Код_муфты = %1").arg(o->Id())), "77");
 }
 
 // ---- Portals ----
@@ -320,8 +320,8 @@ TEST_F(SupportsTest, PortalStoresTheClassOfTheMomentAndKeepsAStoredFoundation) {
   o->Post();
   const int id = o->Id();
   const QString row = QString("SELECT %1 FROM Портал WHERE Код_портала = %2");
-  EXPECT_EQ(Value(row.arg("Код_класса_напряжения").arg(id)), "6");
-  EXPECT_EQ(Value(row.arg("Код_типа_фундамента").arg(id)), "4");
+  EXPECT_EQ(Text(row.arg("Код_класса_напряжения").arg(id)), "6");
+  EXPECT_EQ(Text(row.arg("Код_типа_фундамента").arg(id)), "4");
 
   Exec(QString("UPDATE Портал SET Код_класса_напряжения = 3 WHERE Код_портала = %1").arg(id));
   ComPtr<IPowerObject> loaded = Load(id);
@@ -329,9 +329,9 @@ TEST_F(SupportsTest, PortalStoresTheClassOfTheMomentAndKeepsAStoredFoundation) {
   loaded.As<IPowerPortal>()->SetBasisTypeID(0);
   loaded.As<IPowerPortal>()->SetBasisesCount(2);
   loaded->Post();
-  EXPECT_EQ(Value(row.arg("Код_класса_напряжения").arg(id)), "6");
-  EXPECT_EQ(Value(row.arg("Код_типа_фундамента").arg(id)), "4");
-  EXPECT_EQ(Value(row.arg("Количество_фундаментных_стоек").arg(id)), "2");
+  EXPECT_EQ(Text(row.arg("Код_класса_напряжения").arg(id)), "6");
+  EXPECT_EQ(Text(row.arg("Код_типа_фундамента").arg(id)), "4");
+  EXPECT_EQ(Text(row.arg("Количество_фундаментных_стоек").arg(id)), "2");
 
   // A put of the current value is no change.
   ComPtr<IPowerObject> again = Load(id);
@@ -343,13 +343,13 @@ TEST_F(SupportsTest, PortalStoresTheClassOfTheMomentAndKeepsAStoredFoundation) {
   fresh->SetProperties(TVariant(QStringLiteral("Изоляторы")),
                        TVariant(QStringLiteral("1;[1;5;3;A;1;4;0;0;0;0;0];")));
   ASSERT_GT(fresh->Id(), 0);
-  EXPECT_EQ(Value(row.arg("Код_типа_фундамента").arg(fresh->Id())), "N");
-  EXPECT_EQ(Value("SELECT Код_объекта FROM Изолятор"), QString::number(fresh->Id()));
+  EXPECT_EQ(Text(row.arg("Код_типа_фундамента").arg(fresh->Id())), "<null>");
+  EXPECT_EQ(Text("SELECT Код_объекта FROM Изолятор"), QString::number(fresh->Id()));
   EXPECT_EQ(fresh.As<IPowerPortal>()->Insulators()->OwnerID(), fresh->Id());
 }
 
 TEST_F(SupportsTest, PortalWithoutItsRowLoadsAsAbsentAndIsSavedAnew) {
-  const int id = Row(potPortal, 0, "Портал ОРУ");
+  const int id = ObjectRow(potPortal, 0, "Портал ОРУ");
   // A row another session wrote after this one first looked is seen.
   ComPtr<IPowerObject> first = LoadAs(potPortal, id);
   EXPECT_EQ(first->Id(), 0);
@@ -361,12 +361,12 @@ TEST_F(SupportsTest, PortalWithoutItsRowLoadsAsAbsentAndIsSavedAnew) {
   Exec(QString("DELETE FROM Портал WHERE Код_портала = %1").arg(id));
   ComPtr<IPowerObject> absent = LoadAs(potPortal, id);
   EXPECT_EQ(absent->Id(), 0);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)), 1);
   absent->Post();
   EXPECT_GT(absent->Id(), 0);
   EXPECT_NE(absent->Id(), id);
-  EXPECT_EQ(Count(QString("SELECT count(*) FROM Портал WHERE Код_портала = %1").arg(absent->Id())), 1);
-  EXPECT_EQ(Count("SELECT count(DISTINCT GUID) FROM Объект"), Count("SELECT count(*) FROM Объект"));
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Портал WHERE Код_портала = %1").arg(absent->Id())), 1);
+  EXPECT_EQ(Scalar("SELECT count(DISTINCT GUID) FROM Объект"), Scalar("SELECT count(*) FROM Объект"));
 }
 
 }  // namespace

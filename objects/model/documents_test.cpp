@@ -12,12 +12,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "objects/model/power_object.h"
 #include "objects/model/registration.h"
+#include "objects/model/test_support.h"
 #include "objects/works/power_work.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/handles.h"
@@ -25,11 +22,10 @@
 namespace tavex {
 namespace {
 
-class DocumentsTest : public ::testing::Test {
+class DocumentsTest : public objtest::TObjectsTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    TObjectsTest::SetUpTestSuite();
     Exec("CREATE TABLE doc_refuse (on_ boolean)");
     Exec("CREATE FUNCTION doc_refuse_audit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
          "IF EXISTS (SELECT 1 FROM doc_refuse) THEN RAISE EXCEPTION 'audit refused'; END IF; "
@@ -37,32 +33,21 @@ class DocumentsTest : public ::testing::Test {
     Exec("CREATE TRIGGER doc_refuse_audit BEFORE INSERT ON Архив_изменений FOR EACH ROW EXECUTE FUNCTION "
          "doc_refuse_audit()");
   }
+  std::vector<const char*> ClearedTables() const override {
+    return {"doc_refuse", "Архив_изменений", "Документы_объекта", "Документы_работы", "DictDocuments", "Работа",
+            "Объект"};
+  }
   void SetUp() override {
-    Module.SetHost(&DictInfoHost());
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    for (const char* t : {"doc_refuse", "Архив_изменений", "Документы_объекта", "Документы_работы", "DictDocuments",
-                          "Работа", "Объект"})
-      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(Dir.isValid());
-    ObjectID = Scalar("INSERT INTO Объект (Код_типа_объекта, Наименование) VALUES (31, 'Опора') RETURNING Код_объекта");
+    ObjectID = ObjectRow(31, 0, QStringLiteral("Опора"));
     ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
     o->SetID(ObjectID);
     o->Refresh();
     Object = ComPtr<IPowerObject>(o.get());
   }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static void Exec(const char* sql) { Exec(QString::fromUtf8(sql)); }
-  static int Scalar(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    return q.next() ? q.value(0).toInt() : -1;
-  }
-  static int Scalar(const char* sql) { return Scalar(QString::fromUtf8(sql)); }
   static QByteArray Bytes(const QString& sql) {
     QSqlQuery q(testing::Database());
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
@@ -90,7 +75,6 @@ class DocumentsTest : public ::testing::Test {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 
-  TDBWorkModule Module;
   QTemporaryDir Dir;
   int ObjectID = 0;
   ComPtr<IPowerObject> Object;
@@ -119,9 +103,7 @@ TEST_F(DocumentsTest, AFileIsStoredWholeWithItsNameIconAndAuditRowAndReadBackByt
   EXPECT_EQ(Scalar("SELECT Код_объекта" + row), ObjectID);
   EXPECT_EQ(Bytes("SELECT Наименование" + row), QStringLiteral("схема подстанции.pdf").toUtf8());
   EXPECT_EQ(Bytes("SELECT Документ" + row), content);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Документы_объекта' AND "
-                                  "Код_записи = %1")
-                       .arg(doc->DocID())),
+  EXPECT_EQ(AuditCount(QStringLiteral("Документы_объекта"), doc->DocID()),
             1);
 
   // The icon is a BMP that a peer opens.
@@ -241,7 +223,7 @@ TEST_F(DocumentsTest, ADictionarySetStoresNameAndDataImageAndNeverLists) {
             QStringLiteral("образец.jpg").toUtf8());
   EXPECT_EQ(Bytes(QStringLiteral("SELECT DataImage FROM DictDocuments WHERE ID = %1").arg(doc->DocID())),
             QByteArray("JPEG!"));
-  EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'DictDocuments'"), 1);
+  EXPECT_EQ(AuditCount(QStringLiteral("DictDocuments")), 1);
   set->RefreshDocuments();
   EXPECT_EQ(set->Count(), 0);
   EXPECT_EQ(set->DocumentByID(doc->DocID())->Name(), "образец.jpg");
@@ -282,9 +264,7 @@ TEST_F(DocumentsTest, DeleteDocumentTakesTheRowOnlyWithItsAuditRow) {
 
   set->DeleteDocument(id);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Документы_объекта WHERE Код_документа = %1").arg(id)), 0);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Документы_объекта - "
-                                  "удаление!' AND Код_записи = %1")
-                       .arg(id)),
+  EXPECT_EQ(AuditCount(QStringLiteral("Документы_объекта - удаление!"), id),
             1);
   EXPECT_EQ(set->Count(), 0);
 }

@@ -61,17 +61,8 @@ class PartySetTest : public objtest::TObjectsTest {
              .arg(Parent));
   }
 
-  // -1 without a row.
-  static int Scalar(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    return q.next() ? q.value(0).toInt() : -1;
-  }
-  static int Row(int owner) {
-    return Scalar(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, GUID) "
-                          "VALUES (31, %1, 1, '{' || upper(gen_random_uuid()::text) || '}') RETURNING Код_объекта")
-                      .arg(owner > 0 ? QString::number(owner) : QString("NULL")));
-  }
+  // A network object below Owner (none for 0), numbered 1: its id.
+  static int Row(int owner) { return ObjectRow(31, owner, QString(), 1); }
   int OwnRows(int object) {
     return Scalar(QString("SELECT count(*) FROM PowerObjectOwners WHERE PowerObjectID = %1").arg(object));
   }

@@ -5,13 +5,9 @@
 #include <QSqlQuery>
 #include <map>
 
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "host/model/application.h"
 #include "objects/model/power_object.h"
-#include "objects/typelib/info_system_stub.h"
+#include "objects/model/test_support.h"
 #include "platform/automation/factory.h"
 
 namespace tavex {
@@ -102,7 +98,7 @@ class TFlashMapSettings : public TFlashMapSettingsStub {
   int32_t LayerCount() override { return int32_t(Layers.size()); }
 };
 
-class TFlashInfoSystem : public TInfoSystemStub {
+class TFlashInfoSystem : public objtest::TKindInfoSystem {
  public:
   ComPtr<host::THostProject> Project;
   ComPtr<TFlashMapSettings> Settings = MakeComObject<TFlashMapSettings>();
@@ -120,27 +116,21 @@ constexpr int32_t kHiddenSeq = 1, kFigureSeq = 2, kTableSeq = 3;
 constexpr int32_t kSupportDef = 10, kSegmentDef = 11, kDeviceDef = 12, kLineDef = 13;
 constexpr int32_t kDeviceType = potDispatchDevice;
 
-class PowerMapFlashTest : public ::testing::Test {
+class PowerMapFlashTest : public objtest::TKindsTest<TFlashInfoSystem> {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-  }
   void SetUp() override {
-    Module.SetHost(&DictInfoHost());
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    Exec("DELETE FROM Объект");
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
     Info = MakeComObject<TFlashInfoSystem>();
 
     // The line with a segment, a piece, a cable segment and a support below it.
-    Line = Row(potLine10, 0);
-    Segment = Row(potLineSegment, Line);
-    Piece = Row(potAirLinePiece, Segment);
-    Cable = Row(potCableSegment, Line);
-    Support = Row(potSupport, Line);
-    Device = Row(kDeviceType, 0);
-    Unshown = Row(potSupport, 0);
+    Line = ObjectRow(potLine10, 0);
+    Segment = ObjectRow(potLineSegment, Line);
+    Piece = ObjectRow(potAirLinePiece, Segment);
+    Cable = ObjectRow(potCableSegment, Line);
+    Support = ObjectRow(potSupport, Line);
+    Device = ObjectRow(kDeviceType, 0);
+    Unshown = ObjectRow(potSupport, 0);
 
     App = MakeComObject<host::THostApplication>();
     Project = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
@@ -177,18 +167,6 @@ class PowerMapFlashTest : public ::testing::Test {
     table->Add(kSupportDef, {potSupport});
   }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static int Row(int type, int owner) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, GUID) VALUES (%1, %2, "
-                               "'{' || upper(gen_random_uuid()::text) || '}') RETURNING Код_объекта")
-                           .arg(type)
-                           .arg(owner > 0 ? QString::number(owner) : QString("NULL"))));
-    return q.next() ? q.value(0).toInt() : -1;
-  }
   static QString Guid(int id) {
     QSqlQuery q(testing::Database());
     q.exec(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(id));
@@ -205,15 +183,9 @@ class PowerMapFlashTest : public ::testing::Test {
     return f;
   }
   ComPtr<IPowerObject> Load(int id) {
-    QSqlQuery q(testing::Database());
-    q.exec(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id));
-    EXPECT_TRUE(q.next());
-    ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
-    o->SetObjectTypeID(q.value(0).toInt());
-    o->SetID(id);
-    o->Refresh();
-    return ComPtr<IPowerObject>(o.get());
+    ComPtr<IPowerObject> o = Info->ObjectByID(id);
+    EXPECT_TRUE(o) << id;
+    return o;
   }
   // The names of the selected figures, by what they link to.
   std::map<QString, bool> Selection() {
@@ -230,8 +202,6 @@ class PowerMapFlashTest : public ::testing::Test {
   }
   uint64_t Redraws() { return Item->HostMap()->Container()->RedrawCount(); }
 
-  TDBWorkModule Module;
-  ComPtr<TFlashInfoSystem> Info;
   int Line = 0, Segment = 0, Piece = 0, Cable = 0, Support = 0, Device = 0, Unshown = 0;
   ComPtr<host::THostApplication> App;
   ComPtr<host::THostProject> Project;

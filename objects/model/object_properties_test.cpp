@@ -16,13 +16,10 @@
 #include "controls/properties/properties.h"
 #include "controls/properties/text_kinds.h"
 #include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "objects/model/power_object.h"
+#include "objects/model/test_support.h"
 #include "objects/parties/entity_set.h"
 #include "objects/parties/property_handles.h"
-#include "objects/typelib/info_system_stub.h"
 #include "platform/automation/handles.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -30,19 +27,8 @@ namespace tavex {
 namespace {
 
 // Loads plain network objects by id; the value picker answers from a queue.
-class TTreeInfoSystem : public TInfoSystemStub {
+class TTreeInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(31);
-    o->SetID(ObjectID);
-    o->Refresh();
-    return ComPtr<IPowerObject>(o.get());
-  }
   int32_t SelectDictValue(PowerDictionaryConstants DictType, const QString& DlgTitle) override {
     Picks.append({int32_t(DictType), DlgTitle});
     return Answers.isEmpty() ? -1 : Answers.takeFirst();
@@ -53,12 +39,10 @@ class TTreeInfoSystem : public TInfoSystemStub {
 
 TPowerObject* Impl(const ComPtr<IPowerObject>& o) { return dynamic_cast<TPowerObject*>(o.get()); }
 
-class ObjectPropertiesTest : public ::testing::Test {
+class ObjectPropertiesTest : public objtest::TObjectsTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-    QSqlQuery q(db);
+    TObjectsTest::SetUpTestSuite();
     for (const char* sql : {
              "INSERT INTO OwnershipForms (ID, Description) VALUES (1, 'Собственность'), (2, 'Аренда'), "
              "(3, 'Хозяйственное ведение')",
@@ -68,16 +52,16 @@ class ObjectPropertiesTest : public ::testing::Test {
              "INSERT INTO Individuals (IndividualID, Name) VALUES (15, 'Иванов И. И.')",
              "INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) VALUES (1, 'Ввод', 2)",
          })
-      ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+      Exec(QString::fromUtf8(sql));
+  }
+  std::vector<const char*> ClearedTables() const override {
+    return {"PowerObjectOwners", "PowerObjectUsers", "Работа", "Архив_изменений", "Объект"};
   }
   void SetUp() override {
     FOldRegistry = qgetenv("TAVEX_REGISTRY_ROOT");
     qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FDir.path()));
-    Module.SetHost(&DictInfoHost());
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    for (const char* t : {"PowerObjectOwners", "PowerObjectUsers", "Работа", "Архив_изменений", "Объект"})
-      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
     Info = MakeComObject<TTreeInfoSystem>();
     // Parent owned by 12 (form 1) and 15 (form 2); child and grandchild inherit.
     Parent = Row(0);
@@ -92,21 +76,12 @@ class ObjectPropertiesTest : public ::testing::Test {
     DictInfoList().clear();
     qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry);
   }
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static int Scalar(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    return q.next() ? q.value(0).toInt() : -1;
-  }
+  // A network object below Owner (none for 0), numbered 1, with an inventory
+  // number made of its id.
   static int Row(int owner) {
-    return Scalar(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, GUID, "
-                          "Инвентарный_номер) VALUES (31, %1, 1, '{' || upper(gen_random_uuid()::text) || '}', "
-                          "'ИН-' || currval(pg_get_serial_sequence('Объект', lower('Код_объекта')))) "
-                          "RETURNING Код_объекта")
-                      .arg(owner > 0 ? QString::number(owner) : QString("NULL")));
+    const int id = ObjectRow(31, owner, QString(), 1);
+    Exec(QString("UPDATE Объект SET Инвентарный_номер = 'ИН-%1' WHERE Код_объекта = %1").arg(id));
+    return id;
   }
   QString OwnList(int object) {
     QSqlQuery q(testing::Database());
@@ -155,7 +130,6 @@ class ObjectPropertiesTest : public ::testing::Test {
 
   QTemporaryDir FDir;
   QByteArray FOldRegistry;
-  TDBWorkModule Module;
   ComPtr<TTreeInfoSystem> Info;
   int Parent = 0, Child = 0, Grandchild = 0;
 };

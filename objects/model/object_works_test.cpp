@@ -3,16 +3,11 @@
 // audit rows, the creation date and the latest work of a class.
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
 #include <map>
 
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "objects/model/power_object.h"
+#include "objects/model/test_support.h"
 #include "objects/model/works_tree.h"
-#include "objects/typelib/info_system_stub.h"
 #include "objects/works/power_work.h"
 #include "platform/automation/handles.h"
 
@@ -123,35 +118,13 @@ class TOwTree : public TWorksTreeModel {
 
 TOwTree* LastTree = nullptr;
 
-// Works and objects loaded by id, the way the information system does.
-class TOwInfoSystem : public TInfoSystemStub {
- public:
-  ComPtr<IPowerWork> WorkByID(int32_t WorkID) override {
-    ComPtr<TPowerWork> w = MakeComObject<TPowerWork>();
-    w->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    w->SetWorkID(WorkID);
-    w->Refresh();
-    if (w->WorkID() == 0) return {};
-    return ComPtr<IPowerWork>(w.get());
-  }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetID(ObjectID);
-    o->Refresh();
-    if (o->Id() == 0) return {};
-    return ComPtr<IPowerObject>(o.get());
-  }
-};
-
 constexpr int kExamination = 1;   // a kind of class wcExamination
 constexpr int kCommissioning = 2;  // a kind of class wcStartOperation
 
-class ObjectWorksTest : public ::testing::Test {
+class ObjectWorksTest : public objtest::TKindsTest<objtest::TKindInfoSystem> {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    TObjectsTest::SetUpTestSuite();
     Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы, Код_типа_объекта) VALUES "
          "(1, 'Осмотр', 3, 31), (2, 'Ввод в эксплуатацию', 2, 31)");
     Exec("INSERT INTO Справочник_типов_измерений (Код_типа_измерения, Описание) VALUES (5, 'Сопротивление'), "
@@ -166,20 +139,20 @@ class ObjectWorksTest : public ::testing::Test {
     Exec("CREATE TRIGGER ow_refuse_audit BEFORE INSERT ON Архив_изменений FOR EACH ROW EXECUTE FUNCTION "
          "ow_refuse_audit()");
   }
+  std::vector<const char*> ClearedTables() const override {
+    return {"ow_refuse", "Работа", "Архив_изменений", "Неисправность", "Измерение", "Значения_измерений", "Объект"};
+  }
   void SetUp() override {
-    Module.SetHost(&DictInfoHost());
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    for (const char* t : {"ow_refuse", "Работа", "Архив_изменений", "Неисправность", "Измерение", "Значения_измерений", "Объект"})
-      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
     SetWorksTreeFactory([] {
       auto tree = std::make_unique<TOwTree>();
       LastTree = tree.get();
       return tree;
     });
-    Info = MakeComObject<TOwInfoSystem>();
-    X = ObjectRow("Опора 1");
-    Y = ObjectRow("Опора 2");
+    Info = MakeComObject<objtest::TKindInfoSystem>();
+    X = ObjectRow(31, 0, QStringLiteral("Опора 1"));
+    Y = ObjectRow(31, 0, QStringLiteral("Опора 2"));
     Object = Info->ObjectByID(X);
     ASSERT_TRUE(Object);
   }
@@ -189,21 +162,6 @@ class ObjectWorksTest : public ::testing::Test {
     LastTree = nullptr;
   }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static void Exec(const char* sql) { Exec(QString::fromUtf8(sql)); }
-  static int Scalar(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    return q.next() ? q.value(0).toInt() : -1;
-  }
-  static int ObjectRow(const QString& name) {
-    return Scalar(QStringLiteral("INSERT INTO Объект (Код_типа_объекта, Наименование, GUID) VALUES (31, '%1', "
-                                 "'{' || upper(gen_random_uuid()::text) || '}') RETURNING Код_объекта")
-                      .arg(name));
-  }
   // A work row; Columns are extra "column = value" pairs.
   static int Work(int object, int kind, const QString& extra = QString(), int owner = 0) {
     QString cols = QStringLiteral("Код_объекта, Код_вида_работы, Код_работы_владельца");
@@ -215,14 +173,7 @@ class ObjectWorksTest : public ::testing::Test {
     }
     return Scalar(QStringLiteral("INSERT INTO Работа (%1) VALUES (%2) RETURNING Код_работы").arg(cols, vals));
   }
-  static int Audits(const QString& table, int id) {
-    return Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = '%1' AND Код_записи = %2")
-                      .arg(table)
-                      .arg(id));
-  }
 
-  TDBWorkModule Module;
-  ComPtr<TOwInfoSystem> Info;
   ComPtr<IPowerObject> Object;
   int X = 0, Y = 0;
 };
@@ -340,7 +291,7 @@ TEST_F(ObjectWorksTest, DeleteWorkWritesItsAuditRowAndLeavesTheListsAndTree) {
 
   EXPECT_TRUE(Object->DeleteWork(a));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Работа WHERE Код_работы = %1").arg(a)), 0);
-  EXPECT_EQ(Audits("Работа - удаление!", a), 1);
+  EXPECT_EQ(AuditCount("Работа - удаление!", a), 1);
   EXPECT_EQ(Object->WorkCount(wsPlanned), 1);
   EXPECT_EQ(Object->WorkCount(wsNone), 1);
   EXPECT_EQ(Object->TopLevelWorkCount(wsPlanned), 1);
@@ -348,7 +299,7 @@ TEST_F(ObjectWorksTest, DeleteWorkWritesItsAuditRowAndLeavesTheListsAndTree) {
 
   // An id without a row: true, with its audit row.
   EXPECT_TRUE(Object->DeleteWork(999999));
-  EXPECT_EQ(Audits("Работа - удаление!", 999999), 1);
+  EXPECT_EQ(AuditCount("Работа - удаление!", 999999), 1);
 }
 
 TEST_F(ObjectWorksTest, CreationDateIsTheEarliestEndOfAnAcceptedCommissioning) {
@@ -415,7 +366,7 @@ TEST_F(ObjectWorksTest, DefectsAreListedAllOrUnrepairedAndDeletedWithTheirAuditR
 
   // No row: false and no audit row.
   EXPECT_FALSE(Object->DeleteDefect(999999));
-  EXPECT_EQ(Audits("Неисправность - удаление!", 999999), 0);
+  EXPECT_EQ(AuditCount("Неисправность - удаление!", 999999), 0);
 
   // A refused audit row keeps the defect and fails the call.
   Exec("INSERT INTO ow_refuse VALUES (true)");
@@ -426,7 +377,7 @@ TEST_F(ObjectWorksTest, DefectsAreListedAllOrUnrepairedAndDeletedWithTheirAuditR
 
   EXPECT_TRUE(Object->DeleteDefect(open1));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Неисправность WHERE Код_неисправности = %1").arg(open1)), 0);
-  EXPECT_EQ(Audits("Неисправность - удаление!", open1), 1);
+  EXPECT_EQ(AuditCount("Неисправность - удаление!", open1), 1);
   EXPECT_EQ(Object->DefectCount(true), 0);
   EXPECT_EQ(Object->DefectCount(false), 1);
 }
@@ -462,7 +413,7 @@ TEST_F(ObjectWorksTest, DeletingTheMiddleMeasureKeepsTheParallelListsInStep) {
   EXPECT_EQ(Object->MeasureCount(), 3);
 
   EXPECT_TRUE(Object->DeleteMeasure(m[1]));
-  EXPECT_EQ(Audits("Измерение - удаление!", m[1]), 1);
+  EXPECT_EQ(AuditCount("Измерение - удаление!", m[1]), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Значения_измерений WHERE Код_измерения = %1").arg(m[1])), 0);
   ASSERT_EQ(Object->MeasureCount(), 2);
   EXPECT_EQ(Object->MeasureIDs(1), m[2]);

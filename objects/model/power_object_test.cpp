@@ -6,17 +6,13 @@
 #include <QSqlRecord>
 
 #include "db/dialect/dialect.h"
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/model/power_trash_can.h"
 #include "objects/model/registration.h"
 #include "objects/model/simple_power_object.h"
-#include "objects/typelib/info_system_stub.h"
+#include "objects/model/test_support.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/handles.h"
 #include "platform/data/errors.h"
@@ -53,79 +49,37 @@ class TPoKindObject : public TPowerObject {
 };
 
 // Makes the test classes by type code: the trash can for 13, else the kind.
-class TPoInfoSystem : public TInfoSystemStub {
+class TPoInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<IPowerObject> Make(int32_t Type) {
-    ComPtr<TPowerObject> o;
-    if (Type == potTrashCan)
-      o = MakeComObject<TPowerTrashCan>();
-    else
-      o = MakeComObject<TPoKindObject>();
-    o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    o->SetObjectTypeID(Type);
-    return ComPtr<IPowerObject>(o.get());
-  }
-  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
-  ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
-    QSqlQuery q(testing::Database());
-    q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
-    if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
-    dynamic_cast<TPowerObject*>(o.get())->SetID(ObjectID);
-    o->Refresh();
-    return o;
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+    if (Type == potTrashCan) return MakeComObject<TPowerTrashCan>();
+    return MakeComObject<TPoKindObject>();
   }
 };
 
 TPowerObject* PoImpl(const ComPtr<IPowerObject>& o) { return dynamic_cast<TPowerObject*>(o.get()); }
 
-class PowerObjectTest : public ::testing::Test {
+class PowerObjectTest : public objtest::TKindsTest<TPoInfoSystem> {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("CREATE TABLE Тестовый_вид (Код_вида integer PRIMARY KEY REFERENCES Объект (Код_объекта) "
-                       "ON DELETE CASCADE, Значение integer CHECK (Значение >= 0))"));
-    ASSERT_TRUE(q.exec(QString("INSERT INTO Характеристики_типов_объектов VALUES (%1, %2, true)")
-                           .arg(kPoFolderType)
-                           .arg(kPoChildType)));
+    TObjectsTest::SetUpTestSuite();
+    Exec("CREATE TABLE Тестовый_вид (Код_вида integer PRIMARY KEY REFERENCES Объект (Код_объекта) "
+         "ON DELETE CASCADE, Значение integer CHECK (Значение >= 0))");
+    Exec(QString("INSERT INTO Характеристики_типов_объектов VALUES (%1, %2, true)").arg(kPoFolderType).arg(kPoChildType));
   }
   void SetUp() override {
-    Module.SetHost(&DictInfoHost());
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    Exec("DELETE FROM Архив_изменений");
-    Exec("DELETE FROM История_изменения_владельца");
-    Exec("DELETE FROM Объект");
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
     SetAuditUserName(QStringLiteral("O'Brien"));
     Info = MakeComObject<TPoInfoSystem>();
   }
   void TearDown() override { SetAuditUserName(QString()); }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static int Scalar(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    return q.next() ? q.value(0).toInt() : -1;
-  }
-  // An object row written directly: returns its id.
+  // An object row written directly, numbered Number: its id.
   static int Row(int type, int owner, int number, const QString& name = QString()) {
-    return Scalar(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, "
-                          "Наименование, GUID) VALUES (%1, %2, %3, '%4', '{' || upper(gen_random_uuid()::text) || "
-                          "'}') RETURNING Код_объекта")
-                      .arg(type)
-                      .arg(owner > 0 ? QString::number(owner) : QString("NULL"))
-                      .arg(number)
-                      .arg(name));
+    return ObjectRow(type, owner, name, number);
   }
   ComPtr<IPowerObject> Load(int id) { return Info->ObjectByID(id); }
-
-  TDBWorkModule Module;
-  ComPtr<TPoInfoSystem> Info;
 };
 
 TEST_F(PowerObjectTest, ANewTrashCanIsInsertedOnceWithItsAuditRow) {

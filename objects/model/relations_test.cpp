@@ -77,20 +77,8 @@ class PowerRelationsTest : public objtest::TObjectsTest {
   }
   void TearDown() override { PowerObjectServices() = SavedServices; }
 
-  // -1 without a row.
-  static int Scalar(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    return q.next() ? q.value(0).toInt() : -1;
-  }
-  static int Row(int type, int owner, const QString& name = QString()) {
-    return Scalar(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, "
-                          "Наименование, GUID) VALUES (%1, %2, 1, '%3', '{' || upper(gen_random_uuid()::text) || "
-                          "'}') RETURNING Код_объекта")
-                      .arg(type)
-                      .arg(owner > 0 ? QString::number(owner) : QString("NULL"))
-                      .arg(name));
-  }
+  // An object row numbered 1: its id.
+  static int Row(int type, int owner, const QString& name = QString()) { return ObjectRow(type, owner, name, 1); }
   static void SetOwner(int id, int owner) {
     Exec(QString("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(owner).arg(id));
   }

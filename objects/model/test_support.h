@@ -5,11 +5,12 @@
 
 #include "objects/model/power_object.h"
 #include "objects/rows/test_support.h"
+#include "objects/works/power_work.h"
 
 namespace tavex::objtest {
 
 // MakeKind gives the class of a type code (the base object when the area
-// has none); Make gives it this system and its code.
+// has none); Make gives it this system and its code; works load by id.
 class TKindInfoSystem : public TTestInfoSystem {
  public:
   virtual ComPtr<TPowerObject> MakeKind(int32_t /*Type*/) { return MakeComObject<TPowerObject>(); }
@@ -19,6 +20,15 @@ class TKindInfoSystem : public TTestInfoSystem {
     o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
     o->SetObjectTypeID(Type);
     return ComPtr<IPowerObject>(o.get());
+  }
+  // A stored work of this system; null when its row is missing.
+  ComPtr<IPowerWork> WorkByID(int32_t WorkID) override {
+    ComPtr<TPowerWork> w = MakeComObject<TPowerWork>();
+    w->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
+    w->SetWorkID(WorkID);
+    w->Refresh();
+    if (w->WorkID() == 0) return {};
+    return ComPtr<IPowerWork>(w.get());
   }
 };
 

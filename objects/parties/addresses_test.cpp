@@ -4,23 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
-
 #include "db/dialect/dialect.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
+#include "objects/rows/test_support.h"
 #include "platform/automation/guid.h"
 
 namespace tavex {
 namespace {
 
-class AddressTest : public ::testing::Test {
+class AddressTest : public objtest::TObjectsTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-    QSqlQuery q(db);
+    TObjectsTest::SetUpTestSuite();
     for (const char* sql : {
              "INSERT INTO LocalityTypes (TypeID, Name, Abbr) VALUES (1, 'посёлок', 'пос')",
              "INSERT INTO Localities (LocalityID, SubjectCode, RegionCode, TownCode, SettlementCode, Name, TypeID) "
@@ -29,25 +23,16 @@ class AddressTest : public ::testing::Test {
              "INSERT INTO Streets (StreetID, LocalityID, StreetCode, Name, TypeID) VALUES (17, 1, 100, 'Садовая', 1)",
              "CREATE TABLE AddressTestRows (ID integer, AddressID integer)",
          })
-      ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+      Exec(QString::fromUtf8(sql));
+  }
+  std::vector<const char*> ClearedTables() const override {
+    return {"AddressBaseParts", "AddressExtraParts", "Addresses", "AddressTestRows"};
   }
   void SetUp() override {
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    for (const char* t : {"AddressBaseParts", "AddressExtraParts", "Addresses", "AddressTestRows"})
-      Exec(QString("DELETE FROM %1").arg(t));
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
     Exec("DELETE FROM Streets WHERE StreetID <> 17");
   }
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static QString Text(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    return q.next() ? q.value(0).toString() : QString("<none>");
-  }
-  static int Scalar(const QString& sql) { return Text(sql).toInt(); }
 
   // The example address: пос. Северный, ул. Садовая, house 5/1, housing 2.
   template <class A>
@@ -60,8 +45,6 @@ class AddressTest : public ::testing::Test {
     a.SetHousing("2");
     a.SetNote("угловой");
   }
-
-  TDBWorkModule Module;
 };
 
 TEST_F(AddressTest, Views) {

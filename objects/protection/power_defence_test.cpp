@@ -68,19 +68,6 @@ class DefenceTest : public objtest::TKindsTest<TDefenceInfoSystem> {
   }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-  // Rows of a statement, their columns joined by "|", rows by ";".
-  static QString Rows(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    QStringList rows;
-    while (q.next()) {
-      QStringList cols;
-      for (int i = 0; i < q.record().count(); ++i) cols << (q.value(i).isNull() ? "NULL" : q.value(i).toString());
-      rows << cols.join('|');
-    }
-    return rows.join(';');
-  }
-
   ComPtr<IPowerDefence> NewDevice() { return Add<IPowerDefence>(potDefence); }
   ComPtr<IPowerDefence> LoadDevice(int id) { return Load<IPowerDefence>(id); }
   int Stored(int32_t Type) {
@@ -135,11 +122,11 @@ TEST_F(DefenceTest, TimeStagesLinksAndRelaysAreStoredAndComeBackInOrder) {
   const int id = d->Id();
   EXPECT_EQ(Rows(QString("SELECT Код_коммутатора, Номер_значения_времени FROM УРЗА_Коммутаторы WHERE Код_УРЗА = %1")
                      .arg(id)),
-            QString("%1|2").arg(breaker));
+            QString("%1,2").arg(breaker));
   EXPECT_EQ(Rows(QString("SELECT Код_типа_допреле, Порядковый_номер FROM УРЗА_Типы_допреле WHERE Код_УРЗА = %1 "
                          "ORDER BY Порядковый_номер")
                      .arg(id)),
-            "9|1;7|2");
+            "9,1|7,2");
   EXPECT_EQ(Text(QString("SELECT Код_типа_основного_реле FROM УРЗА WHERE Код_УРЗА = %1").arg(id)), "<null>");
   EXPECT_EQ(Text(QString("SELECT Количество_основных_реле FROM УРЗА WHERE Код_УРЗА = %1").arg(id)), "0");
   EXPECT_EQ(Text(QString("SELECT Время FROM УРЗА WHERE Код_УРЗА = %1").arg(id)), "0.1;0.5;1");
@@ -308,12 +295,12 @@ TEST_F(DefenceListsTest, ParametersAndSettingsAreStoredWithBoundValues) {
   EXPECT_EQ(Rows(QString("SELECT Значение_float, Выведен FROM Параметры_УРЗА WHERE Код_УРЗА = %1 AND Значение_str IS "
                          "NULL")
                      .arg(id)),
-            "12.5|true");
+            "12.5,true");
   EXPECT_EQ(Text(QString("SELECT Значение_str FROM Параметры_УРЗА WHERE Код_УРЗА = %1 AND Значение_str IS NOT NULL")
                      .arg(id)),
             text);
   EXPECT_EQ(Rows(QString("SELECT Значение_первич, Значение_вторич FROM Уставки_УРЗА WHERE Код_УРЗА = %1").arg(id)),
-            "10|NULL");
+            "10,N");
   EXPECT_EQ(Scalar("SELECT count(*) FROM УРЗА"), 1);
 
   ComPtr<IPowerDefence> loaded = LoadDevice(id);
@@ -481,7 +468,7 @@ TEST_F(DefenceListsTest, SettingsPostedOnTheirOwnAreRolledBackWholeWhenARowFails
   d->SetSettingPrimValues(TVariant(0), 5);
   d->SetSettingPrimValues(TVariant(1), -1);
   EXPECT_THROW(d->PostSettings(), Exception);
-  EXPECT_EQ(Rows(QString("SELECT Значение_первич FROM Уставки_УРЗА WHERE Код_УРЗА = %1 ORDER BY 1").arg(id)), "1;2");
+  EXPECT_EQ(Rows(QString("SELECT Значение_первич FROM Уставки_УРЗА WHERE Код_УРЗА = %1 ORDER BY 1").arg(id)), "1|2");
   EXPECT_TRUE(log.Text().contains("TPowerDefence.PostSettings: ошибка при записи уставок - "));
   EXPECT_EQ(DBWorkModule->NestedTransactionManager()->Count(), 0);
   Exec("ALTER TABLE Уставки_УРЗА DROP CONSTRAINT тест_уставки");

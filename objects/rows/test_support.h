@@ -9,7 +9,9 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "db/dictionaries/dict_info.h"
@@ -35,6 +37,39 @@ inline QString Text(const QString& Sql) {
   return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
 }
 inline int Scalar(const QString& Sql) { return Text(Sql).toInt(); }
+// Every row of the result: fields joined by ",", rows by "|", NULL as "N";
+// "" without a row.
+inline QString Rows(const QString& Sql) {
+  QSqlQuery q(testing::Database());
+  EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+  QStringList rows;
+  while (q.next()) {
+    QStringList f;
+    for (int i = 0; i < q.record().count(); ++i) f << (q.isNull(i) ? QStringLiteral("N") : q.value(i).toString());
+    rows << f.join(u',');
+  }
+  return rows.join(u'|');
+}
+// A row of "Объект" written directly, with a fresh GUID: its id. Owner 0
+// and Number 0 leave those columns NULL.
+inline int ObjectRow(int Type, int Owner = 0, const QString& Name = QString(), int Number = 0) {
+  QSqlQuery q(testing::Database());
+  q.prepare(QStringLiteral("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, "
+                           "Наименование, GUID) VALUES (?, ?, ?, ?, '{' || upper(gen_random_uuid()::text) || '}') "
+                           "RETURNING Код_объекта"));
+  q.addBindValue(Type);
+  q.addBindValue(Owner > 0 ? QVariant(Owner) : QVariant(QMetaType(QMetaType::Int)));
+  q.addBindValue(Number > 0 ? QVariant(Number) : QVariant(QMetaType(QMetaType::Int)));
+  q.addBindValue(Name.isNull() ? QStringLiteral("") : Name);
+  EXPECT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+  return q.isValid() ? q.value(0).toInt() : -1;
+}
+// How many audit rows name Table (and RecordID, when given).
+inline int AuditCount(const QString& Table, int RecordID = 0) {
+  QString sql = QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = '%1'").arg(Table);
+  if (RecordID > 0) sql += QStringLiteral(" AND Код_записи = %1").arg(RecordID);
+  return Scalar(sql);
+}
 
 // The information system of an area's tests: AddObject makes, ObjectByID
 // reads the type of the common row, makes and refreshes, ObjectByGUID finds
@@ -91,6 +126,11 @@ class TObjectsTest : public ::testing::Test {
   static void Exec(const QString& Sql) { objtest::Exec(Sql); }
   static QString Text(const QString& Sql) { return objtest::Text(Sql); }
   static int Scalar(const QString& Sql) { return objtest::Scalar(Sql); }
+  static QString Rows(const QString& Sql) { return objtest::Rows(Sql); }
+  static int ObjectRow(int Type, int Owner = 0, const QString& Name = QString(), int Number = 0) {
+    return objtest::ObjectRow(Type, Owner, Name, Number);
+  }
+  static int AuditCount(const QString& Table, int RecordID = 0) { return objtest::AuditCount(Table, RecordID); }
   // Column of the row of Table whose Key is Id, as Text gives it.
   static QString Column(const char* Table, const char* Key, int Id, const char* Column) {
     return objtest::Text(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")

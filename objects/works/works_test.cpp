@@ -2,15 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <QSqlQuery>
-
-#include "db/dictionaries/dict_info.h"
-#include "db/module/test_support.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
 #include "objects/model/power_object.h"
 #include "objects/model/registration.h"
-#include "objects/typelib/info_system_stub.h"
+#include "objects/model/test_support.h"
 #include "objects/works/power_defect.h"
 #include "objects/works/power_measure.h"
 #include "objects/works/power_work.h"
@@ -22,24 +16,10 @@
 namespace tavex {
 namespace {
 
-// Loads works by id the way the information system does.
-class TWorksInfoSystem : public TInfoSystemStub {
- public:
-  ComPtr<IPowerWork> WorkByID(int32_t WorkID) override {
-    ComPtr<TPowerWork> w = MakeComObject<TPowerWork>();
-    w->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));
-    w->SetWorkID(WorkID);
-    w->Refresh();
-    if (w->WorkID() == 0) return {};
-    return ComPtr<IPowerWork>(w.get());
-  }
-};
-
-class WorksAreaTest : public ::testing::Test {
+class WorksAreaTest : public objtest::TKindsTest<objtest::TKindInfoSystem> {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    TObjectsTest::SetUpTestSuite();
     for (const char* sql : {
              "INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы, Нормативный_период) "
              "VALUES (1, 'Осмотр линии', 3, 6)",
@@ -55,35 +35,17 @@ class WorksAreaTest : public ::testing::Test {
          })
       Exec(QString::fromUtf8(sql));
   }
+  std::vector<const char*> ClearedTables() const override {
+    return {"Работа", "Архив_изменений", "Неисправность", "Причина_неисправности", "Измерение", "Значения_измерений"};
+  }
   void SetUp() override {
-    Module.SetHost(&DictInfoHost());
-    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
-    ASSERT_TRUE(TryConnectDatabase());
-    for (const char* t : {"Работа", "Архив_изменений", "Неисправность", "Причина_неисправности", "Измерение",
-                          "Значения_измерений"})
-      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    Info = MakeComObject<TWorksInfoSystem>();
+    TObjectsTest::SetUp();
+    Info = MakeComObject<objtest::TKindInfoSystem>();
     ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
     o->SetID(7);
     Object = ComPtr<IPowerObject>(o.get());
   }
 
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-  }
-  static QString Text(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
-  }
-  static int Scalar(const QString& sql) {
-    const QString t = Text(sql);
-    return t == QStringLiteral("<none>") ? -1 : t.toInt();
-  }
-  static int Audits(const QString& table) {
-    return Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = '%1'").arg(table));
-  }
   ComPtr<TPowerWork> NewWork() {
     ComPtr<TPowerWork> w = MakeComObject<TPowerWork>();
     w->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
@@ -91,8 +53,6 @@ class WorksAreaTest : public ::testing::Test {
     return w;
   }
 
-  TDBWorkModule Module;
-  ComPtr<TWorksInfoSystem> Info;
   ComPtr<IPowerObject> Object;
 };
 
@@ -272,7 +232,7 @@ TEST_F(WorksAreaTest, DeletingAWorkFailsWholeWhenItsAuditRowIsRefused) {
   // An id in no list is still deleted.
   EXPECT_TRUE(w->DeleteWork(950));
   EXPECT_EQ(Scalar("SELECT count(*) FROM Работа WHERE Код_работы = 950"), 0);
-  EXPECT_EQ(Audits("Работа - удаление!"), 1);
+  EXPECT_EQ(AuditCount("Работа - удаление!"), 1);
 }
 
 // ---- Defects ----
@@ -291,7 +251,7 @@ TEST_F(WorksAreaTest, ADefectTakesItsKindsTextsWhenSavedAndIsWrittenOnEveryPost)
   EXPECT_EQ(d->MeasureUnit(), "мм");
   EXPECT_FALSE(d->RepairedNow());
   EXPECT_EQ(Scalar(QString("SELECT Код_объекта FROM Неисправность WHERE Код_неисправности = %1").arg(id)), 7);
-  EXPECT_EQ(Text(QString("SELECT Дата_устранения FROM Неисправность WHERE Код_неисправности = %1").arg(id)), "");
+  EXPECT_EQ(Text(QString("SELECT Дата_устранения FROM Неисправность WHERE Код_неисправности = %1").arg(id)), "<null>");
   // The kind's texts wait for the save.
   d->SetDefectTypeID(2);
   EXPECT_EQ(d->DefectTypeString(), "Трещина");
@@ -300,7 +260,7 @@ TEST_F(WorksAreaTest, ADefectTakesItsKindsTextsWhenSavedAndIsWrittenOnEveryPost)
   EXPECT_EQ(d->MeasureUnit(), "шт");
   // No put, still written.
   d->Post();
-  EXPECT_EQ(Audits("Неисправность"), 3);
+  EXPECT_EQ(AuditCount("Неисправность"), 3);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Неисправность"), 1);
 
   ComPtr<TPowerDefect> loaded = MakeComObject<TPowerDefect>();
@@ -402,7 +362,7 @@ TEST_F(WorksAreaTest, AMeasureStoresOneValueRowPerValueKindInOneBatch) {
                      .arg(id)),
             "1.5");
   EXPECT_EQ(Scalar(QString("SELECT Код_объекта FROM Измерение WHERE Код_измерения = %1").arg(id)), 7);
-  EXPECT_EQ(Audits("Измерение"), 1);
+  EXPECT_EQ(AuditCount("Измерение"), 1);
 
   // The same kind again resets every value.
   m->SetMeasureTypeID(5);
@@ -430,7 +390,7 @@ TEST_F(WorksAreaTest, ARefreshedMeasureGivesZeroForKindsWithoutARowAndSavesNothi
   m->SetValues(1, 4.25);
   EXPECT_FALSE(m->Modified());
   m->Post();
-  EXPECT_EQ(Audits("Измерение"), 0);
+  EXPECT_EQ(AuditCount("Измерение"), 0);
 
   Exec("DELETE FROM Измерение");
   m->Refresh();

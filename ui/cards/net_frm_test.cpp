@@ -149,7 +149,7 @@ TEST_F(NetCardTest, AnEmptyNameIsRefusedAndNothingIsWritten) {
 TEST_F(NetCardTest, AnUnchangedSaveWritesNothingAndCancelRestoresTheOwner) {
   const int main = NetRow(0);
   const int other = NetRow(0);
-  const int net = Row(potPowerNet, main, "Сеть");
+  const int net = ObjectRow(potPowerNet, main, "Сеть");
   Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, %2)").arg(net).arg(1 << kClass110));
   TNetFrm* card = Open(net);
   ASSERT_TRUE(card);
@@ -172,7 +172,7 @@ TEST_F(NetCardTest, AnUnchangedSaveWritesNothingAndCancelRestoresTheOwner) {
 
 TEST_F(NetCardTest, AChosenIdThatNamesNoObjectIsShownAsNone) {
   const int main = NetRow(0);
-  const int net = Row(potPowerNet, main, "Сеть");
+  const int net = ObjectRow(potPowerNet, main, "Сеть");
   Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, 0)").arg(net));
   TNetFrm* card = Open(net);
   ASSERT_TRUE(card);
@@ -193,13 +193,13 @@ TEST_F(NetCardTest, AChosenIdThatNamesNoObjectIsShownAsNone) {
 
 TEST_F(NetCardTest, TheOwnersVoltageClassComesFromTheOwnerOrItsOwner) {
   const int top = NetRow(1 << kClass35);
-  const int middle = Row(potPowerNet, top, "Без классов");
+  const int middle = ObjectRow(potPowerNet, top, "Без классов");
   Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, 0)").arg(middle));
-  const int lower = Row(potPowerNet, middle, "Нижняя");
+  const int lower = ObjectRow(potPowerNet, middle, "Нижняя");
   Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, %2)").arg(lower).arg(1 << 8));
-  const int leaf = Row(potPowerNet, lower, "Лист");
+  const int leaf = ObjectRow(potPowerNet, lower, "Лист");
   EXPECT_EQ(OwnerVoltageClass(Load(leaf).get()), 8);
-  EXPECT_EQ(OwnerVoltageClass(Load(Row(potPowerNet, middle, "Под пустой")).get()), kClass35);
+  EXPECT_EQ(OwnerVoltageClass(Load(ObjectRow(potPowerNet, middle, "Под пустой")).get()), kClass35);
   EXPECT_EQ(OwnerVoltageClass(Load(top).get()), 0);
 }
 

@@ -43,7 +43,7 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
       if (!s.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) writes << s;
     return writes;
   }
-  int AuditRows() { return Count(QStringLiteral("SELECT count(*) FROM Архив_изменений")); }
+  int AuditRows() { return Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")); }
 
   ComPtr<TCardsInfoSystem> Cards;
   QStringList Statements;
