@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "core/colours/colours.h"
-#include "framework/mapwindow/container.h"
+#include "framework/mapwindow/container_types.h"
+#include "framework/mapwindow/track_state.h"
 
 namespace tavex::container_tracking_impl {
 
