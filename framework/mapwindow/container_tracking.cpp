@@ -20,6 +20,7 @@
 #include "core/colours/colours.h"
 #include "framework/mapwindow/container.h"
 #include "framework/mapwindow/container_tracking_internal.h"
+#include "framework/mapwindow/event_filter.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -30,16 +31,6 @@
 namespace tavex {
 
 namespace container_tracking_impl {
-
-// An application-wide filter that hands every event to the running input.
-class TTrackFilter : public QObject {
- public:
-  explicit TTrackFilter(std::function<bool(QObject*, QEvent*)> AHandler) : FHandler(std::move(AHandler)) {}
-  bool eventFilter(QObject* Watched, QEvent* Event) override { return FHandler(Watched, Event); }
-
- private:
-  std::function<bool(QObject*, QEvent*)> FHandler;
-};
 
 // The command of a construction key, −1 for other keys.
 int32_t ConstructionCommand(int Key) {
@@ -151,7 +142,7 @@ void TCustomContainer::TrackPoints(TTrackFigure ATrackFigure, void* ALayer) {
   // An input run while another is suspended (TrackPush) nests in its loop.
   TTrackLoop* const outerLoop = FTrackLoopEnder.Loop;
   FTrackLoopEnder.Loop = &loop;
-  track_impl::TTrackFilter filter([this, &loop](QObject* Receiver, QEvent* Event) {
+  TFunctionEventFilter filter([this, &loop](QObject* Receiver, QEvent* Event) {
     if (loop.Destroyed || !loop.Waiting || loop.Error || !FTracking) return false;
     loop.Waiting = false;
     bool taken = false;
