@@ -21,6 +21,7 @@
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
 #include "framework/mapwindow/container.h"
+#include "framework/mapwindow/event_filter.h"
 #include "framework/mapwindow/refresher.h"
 #include "framework/mapwindow/standard_modes.h"
 #include "framework/coordinates/paint_transformators.h"
@@ -641,19 +642,6 @@ TCustomContainer::TDragLoopEnder::~TDragLoopEnder() {
   Loop->Loop.exit();
 }
 
-namespace container_navigation_impl {
-
-class TDragFilter : public QObject {
- public:
-  explicit TDragFilter(std::function<bool(QObject*, QEvent*)> AHandler) : FHandler(std::move(AHandler)) {}
-  bool eventFilter(QObject* Receiver, QEvent* Event) override { return FHandler(Receiver, Event); }
-
- private:
-  std::function<bool(QObject*, QEvent*)> FHandler;
-};
-
-}  // namespace container_navigation_impl
-
 bool TCustomContainer::RunDragLoop(Qt::MouseButton DragButton, const std::function<void(const TPoint&)>& OnMove,
                                    bool& Destroyed) {
   Destroyed = false;
@@ -662,7 +650,7 @@ bool TCustomContainer::RunDragLoop(Qt::MouseButton DragButton, const std::functi
   TDragLoop loop;
   FDragLoopEnder.Loop = &loop;
   std::exception_ptr error;
-  container_navigation_impl::TDragFilter filter([&](QObject* Receiver, QEvent* Event) -> bool {
+  TFunctionEventFilter filter([&](QObject* Receiver, QEvent* Event) -> bool {
     if (loop.Destroyed || loop.Cancelled || loop.Released) return false;
     switch (Event->type()) {
       case QEvent::KeyPress: {

@@ -16,24 +16,11 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/compositions/layered_composition.h"
 #include "framework/coordinates/paint_transformators.h"
+#include "framework/mapwindow/event_filter.h"
 #include "framework/figures/adjust_points_draw.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
-
-namespace layered_container_impl {
-
-// Routes one kind of event of the application to a function while it lives.
-class TEventHook : public QObject {
- public:
-  explicit TEventHook(std::function<bool(QObject*, QEvent*)> AHandler) : FHandler(std::move(AHandler)) {}
-  bool eventFilter(QObject* Receiver, QEvent* Event) override { return FHandler(Receiver, Event); }
-
- private:
-  std::function<bool(QObject*, QEvent*)> FHandler;
-};
-
-}  // namespace layered_container_impl
 
 // Keeps the window's left-button state from the window's own events, which
 // reach it before the window's handlers (and before its modes).
@@ -297,7 +284,7 @@ bool TLayeredContainer::TrackSelectionFrame(int32_t X, int32_t Y, TFlatRect& Rec
     }
   };
 
-  impl::TEventHook filter([&](QObject* Receiver, QEvent* Event) -> bool {
+  TFunctionEventFilter filter([&](QObject* Receiver, QEvent* Event) -> bool {
     if (loop.Destroyed || loop.Cancelled || loop.Released) return false;
     switch (Event->type()) {
       case QEvent::KeyPress:

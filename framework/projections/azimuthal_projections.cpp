@@ -13,14 +13,6 @@ namespace {
 
 constexpr double kAzimuthalPi = 3.14159265358979323846;
 
-TProjectionClassDesc AzimuthalDesc(const TProjectionClassDesc& Parent, const QString& ClassName,
-                                   std::unique_ptr<TProjection> (*Create)(), const QString& Name,
-                                   const QString& Description) {
-  TProjectionClassDesc D = Parent.Derive(ClassName, Create);
-  D.Info = {Name, Description, 1500};
-  return D;
-}
-
 // The isometric function of a latitude B (radians) with the eccentricity E;
 // 1 where it fails.
 double AzimuthalIsometric(double B, double E) {
@@ -31,13 +23,8 @@ double AzimuthalIsometric(double B, double E) {
 
 }  // namespace
 
-#define TAVEX_AZIMUTHAL_DESC(Class, Parent, Name, Description)                                            \
-  const TProjectionClassDesc& Class::StaticClass() {                                                    \
-    static const TProjectionClassDesc Desc =                                                            \
-        AzimuthalDesc(Parent::StaticClass(), QStringLiteral(#Class), &MakeProjection<Class>,            \
-                      QStringLiteral(Name), QStringLiteral(Description));                               \
-    return Desc;                                                                                         \
-  }
+#define TAVEX_AZIMUTHAL_DESC(Class, Parent, Name, Description) \
+  TAVEX_PROJECTION_DESC(Class, Parent, Name, Description, 1500)
 
 TAVEX_AZIMUTHAL_DESC(TAzimuthalProjection, TWorldProjection, "Без искажений на полюсе",
                      "Равнопромежуточная вдоль вертикалов (меридианов) азимутальная проекция Постеля. Искажения "

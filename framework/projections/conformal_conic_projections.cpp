@@ -18,14 +18,6 @@ namespace {
 constexpr double kConformalPi = 3.14159265358979323846;
 constexpr double kConformalImage = 1500;
 
-TProjectionClassDesc ConformalConicDesc(const TProjectionClassDesc& Parent, const QString& ClassName,
-                                        std::unique_ptr<TProjection> (*Create)(), const QString& Name,
-                                        const QString& Description) {
-  TProjectionClassDesc D = Parent.Derive(ClassName, Create);
-  D.Info = {Name, Description, int32_t(kConformalImage)};
-  return D;
-}
-
 // One conformal cone on the ellipsoid: ρ = K·U(φ)^−n, held within RhoMax
 // (the radius of the limit latitude on the side away from the apex).
 struct TConformalCone {
@@ -123,13 +115,8 @@ TConformalCone EqualDistortionCone(double A, double B, double Pa, double Pb, dou
 
 }  // namespace
 
-#define TAVEX_CONFORMAL_CONIC_DESC(Class, Parent, Name, Description)                                             \
-  const TProjectionClassDesc& Class::StaticClass() {                                                           \
-    static const TProjectionClassDesc Desc = ConformalConicDesc(Parent::StaticClass(), QStringLiteral(#Class), \
-                                                                &MakeProjection<Class>, QStringLiteral(Name), \
-                                                                QStringLiteral(Description));                  \
-    return Desc;                                                                                                \
-  }
+#define TAVEX_CONFORMAL_CONIC_DESC(Class, Parent, Name, Description) \
+  TAVEX_PROJECTION_DESC(Class, Parent, Name, Description, kConformalImage)
 
 #define TAVEX_EQUIDISTORTION2_TEXT(K)                                                                            \
   "Равноугольная коническая проекция c одинаковыми искажениями на двух главных параллелях. Широты главных "      \

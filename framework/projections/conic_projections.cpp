@@ -15,14 +15,6 @@ namespace tavex {
 
 namespace {
 
-TProjectionClassDesc ConicDesc(const TProjectionClassDesc& Parent, const QString& ClassName,
-                               std::unique_ptr<TProjection> (*Create)(), const QString& Name,
-                               const QString& Description) {
-  TProjectionClassDesc D = Parent.Derive(ClassName, Create);
-  D.Info = {Name, Description, 1500};
-  return D;
-}
-
 // The points placed on the cone n around the apex at the polar radius;
 // RhoOf gives ρ of a latitude in degrees.
 template <class RhoOf>
@@ -74,13 +66,8 @@ void ProjectEquidistantCone(double N, double C, const TWorldProjection& P, int32
 
 }  // namespace
 
-#define TAVEX_CONIC_DESC(Class, Name, Description)                                                      \
-  const TProjectionClassDesc& Class::StaticClass() {                                                  \
-    static const TProjectionClassDesc Desc =                                                          \
-        ConicDesc(TWorldProjection::StaticClass(), QStringLiteral(#Class), &MakeProjection<Class>,     \
-                  QStringLiteral(Name), QStringLiteral(Description));                                 \
-    return Desc;                                                                                       \
-  }
+#define TAVEX_CONIC_DESC(Class, Name, Description) \
+  TAVEX_PROJECTION_DESC(Class, TWorldProjection, Name, Description, 1500)
 
 TAVEX_CONIC_DESC(TAuthalicConicProjection, "Равновеликая",
                  "Равновеликая коническая проекция. Имеет два управляющих параметра.")

@@ -27,23 +27,10 @@ void TransverseInputs(const TModelPoint& P, double CentralMeridian, double Limit
   Phi = std::clamp(P.Y * kRadiansPerDegree, -kCylPi / 2, kCylPi / 2);
 }
 
-TProjectionClassDesc CylinderDesc(const TProjectionClassDesc& Parent, const QString& ClassName,
-                                  std::unique_ptr<TProjection> (*Create)(), const QString& Name,
-                                  const QString& Description, int32_t ImageIndex) {
-  TProjectionClassDesc D = Parent.Derive(ClassName, Create);
-  D.Info = {Name, Description, ImageIndex};
-  return D;
-}
-
 }  // namespace
 
-#define TAVEX_CYLINDER_DESC(Class, Parent, Name, Description, Image)                                           \
-  const TProjectionClassDesc& Class::StaticClass() {                                                         \
-    static const TProjectionClassDesc Desc = CylinderDesc(Parent::StaticClass(), QStringLiteral(#Class),      \
-                                                          &MakeProjection<Class>, QStringLiteral(Name),       \
-                                                          QStringLiteral(Description), Image);                \
-    return Desc;                                                                                              \
-  }
+#define TAVEX_CYLINDER_DESC(Class, Parent, Name, Description, Image) \
+  TAVEX_PROJECTION_DESC(Class, Parent, Name, Description, Image)
 
 TAVEX_CYLINDER_DESC(TCassiniCylinderProjection, TWorldProjection, "Кассини-Зольднера",
                     "Поперечно-цилиндрическая проекция Кассини-Зольднера.", 1497)

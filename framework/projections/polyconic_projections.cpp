@@ -13,14 +13,6 @@ namespace {
 
 constexpr double kPolyPi = 3.14159265358979323846;
 
-TProjectionClassDesc PolyconicDesc(const TProjectionClassDesc& Parent, const QString& ClassName,
-                                   std::unique_ptr<TProjection> (*Create)(), const QString& Name,
-                                   const QString& Description) {
-  TProjectionClassDesc D = Parent.Derive(ClassName, Create);
-  D.Info = {Name, Description, 1500};
-  return D;
-}
-
 // A latitude of magnitude below Least moved to ±Least (0 to +Least).
 double PolyOffZero(double Lat, double Least) {
   if (std::fabs(Lat) < Least) return Lat < 0 ? -Least : Least;
@@ -29,13 +21,8 @@ double PolyOffZero(double Lat, double Least) {
 
 }  // namespace
 
-#define TAVEX_POLYCONIC_DESC(Class, Parent, Name, Description)                                            \
-  const TProjectionClassDesc& Class::StaticClass() {                                                    \
-    static const TProjectionClassDesc Desc =                                                            \
-        PolyconicDesc(Parent::StaticClass(), QStringLiteral(#Class), &MakeProjection<Class>,            \
-                      QStringLiteral(Name), QStringLiteral(Description));                               \
-    return Desc;                                                                                         \
-  }
+#define TAVEX_POLYCONIC_DESC(Class, Parent, Name, Description) \
+  TAVEX_PROJECTION_DESC(Class, Parent, Name, Description, 1500)
 
 TAVEX_POLYCONIC_DESC(TBonnPseudoconicProjection, TWorldProjection, "Бонна",
                      "Равновеликая псевдоконическая проекция Бонна.")

@@ -69,6 +69,13 @@ TProjectionClassDesc TProjectionClassDesc::Derive(const QString& AClassName,
   return Result;
 }
 
+TProjectionClassDesc TProjectionClassDesc::Derive(const QString& AClassName, std::unique_ptr<TProjection> (*ACreate)(),
+                                                  const TProjectionInfo& AInfo) const {
+  TProjectionClassDesc Result = Derive(AClassName, ACreate);
+  Result.Info = AInfo;
+  return Result;
+}
+
 const TProjectionClassDesc& TProjection::StaticClass() {
   static const TProjectionClassDesc Desc = [] {
     TProjectionClassDesc D;

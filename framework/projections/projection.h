@@ -73,12 +73,26 @@ struct TProjectionClassDesc {
   bool InheritsFrom(TProjectionClass Class) const;
   // A copy of these answers for a descendant.
   TProjectionClassDesc Derive(const QString& AClassName, std::unique_ptr<TProjection> (*ACreate)()) const;
+  // The same with the descendant's own name, description and image, which
+  // is all most projection classes change.
+  TProjectionClassDesc Derive(const QString& AClassName, std::unique_ptr<TProjection> (*ACreate)(),
+                              const TProjectionInfo& AInfo) const;
 };
 
 template <class T>
 std::unique_ptr<TProjection> MakeProjection() {
   return std::make_unique<T>();
 }
+
+// The descriptor of a projection class that changes only its parent's name,
+// description and image.
+#define TAVEX_PROJECTION_DESC(Class, Parent, Name, Description, Image)                                            \
+  const ::tavex::TProjectionClassDesc& Class::StaticClass() {                                                    \
+    static const ::tavex::TProjectionClassDesc Desc =                                                            \
+        Parent::StaticClass().Derive(QStringLiteral(#Class), &::tavex::MakeProjection<Class>,                    \
+                                     {QStringLiteral(Name), QStringLiteral(Description), int32_t(Image)});       \
+    return Desc;                                                                                                 \
+  }
 
 // In a projection class's body: the descriptor and the class of an instance.
 #define TAVEX_PROJECTION_CLASS()                                 \

@@ -37,14 +37,6 @@ double SolveAuxiliary(double C, double Start) {
   return G;
 }
 
-TProjectionClassDesc PseudoDesc(const TProjectionClassDesc& Parent, const QString& ClassName,
-                                std::unique_ptr<TProjection> (*Create)(), const QString& Name,
-                                const QString& Description, int32_t ImageIndex) {
-  TProjectionClassDesc D = Parent.Derive(ClassName, Create);
-  D.Info = {Name, Description, ImageIndex};
-  return D;
-}
-
 // The first or the smallest of the roots, as the inverses pick them: none
 // gives 0, two the one of smaller magnitude (the second when they are equal),
 // more the smallest, the first of equal ones.
@@ -59,13 +51,8 @@ double SmallestRoot(const TDoubleDynArray& Roots) {
 
 }  // namespace
 
-#define TAVEX_PSEUDO_DESC(Class, Parent, Name, Description, Image)                                             \
-  const TProjectionClassDesc& Class::StaticClass() {                                                         \
-    static const TProjectionClassDesc Desc = PseudoDesc(Parent::StaticClass(), QStringLiteral(#Class),        \
-                                                        &MakeProjection<Class>, QStringLiteral(Name),         \
-                                                        QStringLiteral(Description), Image);                  \
-    return Desc;                                                                                              \
-  }
+#define TAVEX_PSEUDO_DESC(Class, Parent, Name, Description, Image) \
+  TAVEX_PROJECTION_DESC(Class, Parent, Name, Description, Image)
 
 TAVEX_PSEUDO_DESC(TPointSinusoidalIsometricPseudocylinderProjection, TWorldProjection, "С полюсами в виде точек",
                   "Равновеликая синусоидальная псевдоцилиндрическая проекция Сансона с полюсами в виде точек. Проекция "

@@ -139,6 +139,25 @@ class TRecordReader {
   int64_t FSize;
 };
 
+// The Z and M ranges of N points from At (each after its 16-byte bounds).
+// An M range that a Z shape leaves out stays zero, and Measured says
+// whether a Z shape had one.
+void ReadZM(const TRecordReader& R, int64_t At, int32_t N, bool HasZ, bool HasM, TDoubleDynArray& Zs,
+            TDoubleDynArray& Ms, bool& Measured) {
+  if (HasZ) {
+    Zs.resize(static_cast<size_t>(N));
+    R.Doubles(At + 16, N, Zs.data());
+    At += 16 + int64_t(N) * 8;
+  }
+  if (HasM) {
+    Ms.resize(static_cast<size_t>(N));
+    if (!HasZ || R.Fits(At, 16 + int64_t(N) * 8)) {
+      R.Doubles(At + 16, N, Ms.data());
+      if (HasZ) Measured = true;
+    }
+  }
+}
+
 // Measured is set when a record of a type with heights carries its measures.
 std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R, bool& Measured) {
   const bool hasZ = ShapeTypeHasZ(Type), hasM = ShapeTypeHasM(Type);
@@ -166,18 +185,7 @@ std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R, bo
       R.Points(40, n, points.data());
       int64_t at = 40 + int64_t(n) * 16;
       TDoubleDynArray zs, ms;
-      if (hasZ) {
-        zs.resize(static_cast<size_t>(n));
-        R.Doubles(at + 16, n, zs.data());
-        at += 16 + int64_t(n) * 8;
-      }
-      if (hasM) {
-        ms.resize(static_cast<size_t>(n));
-        if (!hasZ || R.Fits(at, 16 + int64_t(n) * 8)) {
-          R.Doubles(at + 16, n, ms.data());
-          if (hasZ) Measured = true;
-        }
-      }
+      ReadZM(R, at, n, hasZ, hasM, zs, ms, Measured);
       auto* mp = static_cast<TShapeMultipoint*>(shape.get());
       if (hasZ) mp->SetAllPointsMZ(points, ms, zs);
       else if (hasM) mp->SetAllPointsM(points, ms);
@@ -200,18 +208,7 @@ std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R, bo
       R.Points(pointsAt, n, all.data());
       TDoubleDynArray zs, ms;
       int64_t at = pointsAt + int64_t(n) * 16;
-      if (hasZ) {
-        zs.resize(static_cast<size_t>(n));
-        R.Doubles(at + 16, n, zs.data());
-        at += 16 + int64_t(n) * 8;
-      }
-      if (hasM) {
-        ms.resize(static_cast<size_t>(n));
-        if (!hasZ || R.Fits(at, 16 + int64_t(n) * 8)) {
-          R.Doubles(at + 16, n, ms.data());
-          if (hasZ) Measured = true;
-        }
-      }
+      ReadZM(R, at, n, hasZ, hasM, zs, ms, Measured);
       // Parts as they stand in memory: a polygon ring without its closing point.
       std::vector<int32_t> counts(static_cast<size_t>(p));
       TModelPointDynArray points;

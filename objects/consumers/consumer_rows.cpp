@@ -52,6 +52,26 @@ void RunConsumerLevel(const QString& Where, const std::function<void()>& Body) {
   }
 }
 
+void LinkConsumerRows(int32_t ConsumerID, int32_t ConsumingObjectID, bool IsStandby, const QString& Where) {
+  RunConsumerLevel(Where, [&] {
+    const QList<TSQLParameter> params{{QStringLiteral("ConsumerID"), ConsumerID},
+                                      {QStringLiteral("ObjectID"), ConsumingObjectID},
+                                      {QStringLiteral("Standby"), IsStandby}};
+    if (ExecRows(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = :Standby WHERE ConsumerID = "
+                                ":ConsumerID AND ConsumingObjectID = :ObjectID"),
+                 params) == 0)
+      ExecRows(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID, IsStandby) "
+                              "VALUES (:ConsumerID, :ObjectID, :Standby)"),
+               params);
+  });
+}
+
+int UnlinkConsumerRows(int32_t ConsumerID, int32_t ConsumingObjectID) {
+  return ExecRows(QStringLiteral("DELETE FROM ConsumingObjectConsumers WHERE ConsumerID = :ConsumerID AND "
+                                 "ConsumingObjectID = :ObjectID"),
+                  {{QStringLiteral("ConsumerID"), ConsumerID}, {QStringLiteral("ObjectID"), ConsumingObjectID}});
+}
+
 void ConsumerListIndexError(int32_t Index) {
   throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
 }

@@ -35,6 +35,13 @@ bool ConsumerBool(const TField& Field);
 // the error is raised again: nothing of Body stands.
 void RunConsumerLevel(const QString& Where, const std::function<void()>& Body);
 
+// Links a consumer with a consuming object in one level (Where as for
+// RunConsumerLevel), or sets the standby flag of the link already there.
+// Both sides of the link add it through here.
+void LinkConsumerRows(int32_t ConsumerID, int32_t ConsumingObjectID, bool IsStandby, const QString& Where);
+// Removes the link; the number of rows removed (0: there was none).
+int UnlinkConsumerRows(int32_t ConsumerID, int32_t ConsumingObjectID);
+
 // The list's index error (EObjectListIndexError).
 [[noreturn]] void ConsumerListIndexError(int32_t Index);
 

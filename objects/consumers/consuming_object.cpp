@@ -121,21 +121,9 @@ void TPowerConsumingObject::Refresh() {
 bool TPowerConsumingObject::AddConsumer(int32_t ConsumerID, bool IsStandby) {
   if (FID < 1) return false;
   try {
-    RunConsumerLevel(QStringLiteral("TConsumingObject.AddConsumer: Не удалось добавить ЭПУ в Объект электроснабжения! "
-                                    "Откат транзакции вызван следующим исключением: "),
-                     [&] {
-                       const QList<TSQLParameter> params{{QStringLiteral("ConsumerID"), ConsumerID},
-                                                         {QStringLiteral("ObjectID"), FID},
-                                                         {QStringLiteral("Standby"), IsStandby}};
-                       if (ExecRows(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = "
-                                                                ":Standby WHERE ConsumerID = :ConsumerID AND "
-                                                                "ConsumingObjectID = :ObjectID"),
-                                                 params) == 0)
-                         ExecRows(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, "
-                                                              "ConsumingObjectID, IsStandby) VALUES (:ConsumerID, "
-                                                              ":ObjectID, :Standby)"),
-                                               params);
-                     });
+    LinkConsumerRows(ConsumerID, FID, IsStandby,
+                     QStringLiteral("TConsumingObject.AddConsumer: Не удалось добавить ЭПУ в Объект электроснабжения! "
+                                    "Откат транзакции вызван следующим исключением: "));
   } catch (const std::exception&) {
     return false;
   }
@@ -144,10 +132,7 @@ bool TPowerConsumingObject::AddConsumer(int32_t ConsumerID, bool IsStandby) {
 }
 
 bool TPowerConsumingObject::DeleteConsumer(int32_t ConsumerID) {
-  const int deleted = ExecRows(
-      QStringLiteral("DELETE FROM ConsumingObjectConsumers WHERE ConsumingObjectID = :ObjectID AND ConsumerID = "
-                     ":ConsumerID"),
-      {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("ConsumerID"), ConsumerID}});
+  const int deleted = UnlinkConsumerRows(ConsumerID, FID);
   if (deleted == 0) return false;
   FConsumers.removeOne(ConsumerID);
   return true;

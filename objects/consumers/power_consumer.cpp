@@ -238,21 +238,9 @@ void TPowerConsumer::Refresh() {
 bool TPowerConsumer::AddConsumingObject(int32_t ConsumingObjectID, bool IsStandby) {
   if (FID < 1) return false;
   try {
-    RunConsumerLevel(QStringLiteral("TConsumer.AddConsumingObject: Не удалось добавить Объект электроснабжения в ЭПУ! "
-                                    "Откат транзакции вызван следующим исключением: "),
-                     [&] {
-                       const QList<TSQLParameter> params{{QStringLiteral("ConsumerID"), FID},
-                                                         {QStringLiteral("ObjectID"), ConsumingObjectID},
-                                                         {QStringLiteral("Standby"), IsStandby}};
-                       if (ExecRows(QStringLiteral("UPDATE ConsumingObjectConsumers SET IsStandby = "
-                                                                ":Standby WHERE ConsumerID = :ConsumerID AND "
-                                                                "ConsumingObjectID = :ObjectID"),
-                                                 params) == 0)
-                         ExecRows(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, "
-                                                              "ConsumingObjectID, IsStandby) VALUES (:ConsumerID, "
-                                                              ":ObjectID, :Standby)"),
-                                               params);
-                     });
+    LinkConsumerRows(FID, ConsumingObjectID, IsStandby,
+                     QStringLiteral("TConsumer.AddConsumingObject: Не удалось добавить Объект электроснабжения в ЭПУ! "
+                                    "Откат транзакции вызван следующим исключением: "));
   } catch (const std::exception&) {
     // Logged by the level; the answer tells the caller.
     return false;
@@ -262,10 +250,7 @@ bool TPowerConsumer::AddConsumingObject(int32_t ConsumingObjectID, bool IsStandb
 }
 
 bool TPowerConsumer::DeleteConsumingObject(int32_t ConsumingObjectID) {
-  const int deleted = ExecRows(
-      QStringLiteral("DELETE FROM ConsumingObjectConsumers WHERE ConsumerID = :ConsumerID AND ConsumingObjectID = "
-                     ":ObjectID"),
-      {{QStringLiteral("ConsumerID"), FID}, {QStringLiteral("ObjectID"), ConsumingObjectID}});
+  const int deleted = UnlinkConsumerRows(FID, ConsumingObjectID);
   if (deleted == 0) return false;
   FConsumingObjects.removeOne(ConsumingObjectID);
   return true;

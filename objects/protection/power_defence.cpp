@@ -12,42 +12,15 @@
 #include "db/transactions/transaction_level.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
+#include "objects/protection/power_defence_internal.h"
 #include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
 
+using namespace defence_internal;
+
 namespace {
-
-const QString kDefenceTable = QStringLiteral("УРЗА");
-const QString kDefenceKey = QStringLiteral("Код_УРЗА");
-const QChar kTab = QLatin1Char('\t');
-// Devices nested deeper than this do not look further up for values.
-constexpr int kOwnerChainLimit = 32;
-
-const char* const kDefenceNames[TPowerDefence::kOwnPropertyCount] = {
-    "Код_типа_УРЗА",
-    "Код_класса_УРЗА",
-    "GUID_защищаемого_объекта",
-    "Ступень",
-    "Код_типа_основного_реле",
-    "Количество_основных_реле",
-    "Действие_на_отключение",
-    "Действие_на_сигнал",
-    "Включена",
-    "Является_сложным",
-    "Использовать_общие_Тр",
-    "Код_группы_ТО",
-    "Время",
-    "Трансформаторы_тока",
-    "Трансформаторы_напряжения",
-    "Типы_дополнительных_реле",
-    "Коммутаторы",
-    "Дополнительные_параметры",
-    "Уставки",
-    "Код_класса_напряжения",
-    "Описание_ТТ",
-};
 
 [[noreturn]] void DefenceIndexError(int64_t Index) {
   throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
@@ -56,13 +29,6 @@ const char* const kDefenceNames[TPowerDefence::kOwnPropertyCount] = {
 template <class L>
 void CheckDefenceIndex(const L& List, int32_t Index) {
   if (Index < 0 || Index >= List.size()) DefenceIndexError(Index);
-}
-
-// The general format (up to 15 significant digits) with Separator.
-QString DefenceNumberText(double Value, QChar Separator) {
-  QString text = QString::number(Value, 'g', 15);
-  if (Separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), Separator);
-  return text;
 }
 
 // Names compare with the Latin letters a-z folded, every other character
@@ -103,46 +69,17 @@ int DefenceSelect(const TVariant& Selector, int Count, F NameAt) {
   return -1;
 }
 
-// Fields of a tab-separated text, from the left; past the end every field
-// is empty.
-class TDefenceFields {
- public:
-  explicit TDefenceFields(const QString& Text) : FText(Text) {}
-  QString Next() {
-    if (FPos > FText.size()) return QString();
-    const qsizetype tab = FText.indexOf(kTab, FPos);
-    const qsizetype end = tab < 0 ? FText.size() : tab;
-    const QString field = FText.mid(FPos, end - FPos);
-    FPos = end + 1;
-    return field;
-  }
-  int32_t NextInt() {
-    const QString field = Next();
-    bool ok = false;
-    const int32_t value = field.trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("\"%1\" не целое число").arg(field));
-    return value;
-  }
-  bool NextBool() {
-    const QString field = Next().trimmed();
-    bool ok = false;
-    const double number = field.toDouble(&ok);
-    if (ok) return number != 0;
-    if (field.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-    if (field.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    throw EConvertError(QStringLiteral("\"%1\" не логическое значение").arg(field));
-  }
-  double NextFloat() { return StrToFloatDotOrComma(Next()); }
+QString DefenceRelayText(int32_t ID) {
+  TVariant value;
+  GetFieldValueByID(QStringLiteral("Справочник_типов_реле"), QStringLiteral("Код_типа_реле"),
+                    QStringLiteral("Описание"), ID, value);
+  return value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
+}
 
- private:
-  QString FText;
-  qsizetype FPos = 0;
-};
+}  // namespace
 
-QString DefenceBoolText(bool Value) { return Value ? QStringLiteral("-1") : QStringLiteral("0"); }
+namespace defence_internal {
 
-// Runs a statement of a save; a failure is logged with the caller's words
-// and raised again, so the save's level is rolled back.
 void ExecDefenceRow(const QString& Text, const QList<TSQLParameter>& Parameters, const QString& Failure,
                     const QString& UnknownFailure) {
   try {
@@ -157,14 +94,7 @@ void ExecDefenceRow(const QString& Text, const QList<TSQLParameter>& Parameters,
   }
 }
 
-QString DefenceRelayText(int32_t ID) {
-  TVariant value;
-  GetFieldValueByID(QStringLiteral("Справочник_типов_реле"), QStringLiteral("Код_типа_реле"),
-                    QStringLiteral("Описание"), ID, value);
-  return value.IsNull() || value.IsEmpty() ? QString() : value.ToString();
-}
-
-}  // namespace
+}  // namespace defence_internal
 
 QString DefenceTimesText(const QList<double>& Times, const QList<bool>& Disables, QChar Separator) {
   QStringList items;
@@ -643,424 +573,6 @@ void TPowerDefence::SetSettingTimesText(const QString& Text) {
     FSettingTimeDisables << disabled;
     FCommutatorIDs << 0;
     FCommutators << ComPtr<IPowerCommutator>();
-  }
-}
-
-// ---- Storing and loading ----
-
-void TPowerDefence::Post() {
-  TPowerObject::Post();
-  // What is stored now is what a later save compares with, so setting a
-  // value back to the one loaded first is written as well.
-  FProtectedObjectID = FProtectedObjectID2;
-  FDefenceClassID = FDefenceClassID2;
-  FDefenceUnomID = FDefenceUnomID2;
-}
-
-void TPowerDefence::PostRows(bool IsNew) {
-  FInSave = true;
-  struct TSaveEnd {
-    bool& Flag;
-    ~TSaveEnd() { Flag = false; }
-  } end{FInSave};
-  TPowerObject::PostRows(IsNew);
-  if (FMainRelayTypeID == 0) FMainRelayCount = 0;
-  TClassRow row(kDefenceTable, kDefenceKey, FID);
-  row.Int(kDefenceKey, FID).Int(QStringLiteral("Код_типа_УРЗА"), FDefenceTypeID);
-  if (FProtectedObjectID2 != FProtectedObjectID) row.FK(QStringLiteral("Код_защищаемого_объекта"), FProtectedObjectID2);
-  if (FDefenceClassID2 != FDefenceClassID) row.FK(QStringLiteral("Код_класса_УРЗА"), FDefenceClassID2);
-  if (FDefenceUnomID2 != FDefenceUnomID) row.FK(QStringLiteral("Код_класса_напряжения"), FDefenceUnomID2);
-  row.FK(QStringLiteral("Код_типа_основного_реле"), FMainRelayTypeID)
-      .Int(QStringLiteral("Количество_основных_реле"), FMainRelayCount)
-      .Bool(QStringLiteral("Действие_на_сигнал"), FIsSignal)
-      .Bool(QStringLiteral("Действие_на_отключение"), FIsSwitchOff)
-      .Bool(QStringLiteral("Включена"), FIsEnabled)
-      .Int(QStringLiteral("Ступень"), FStep)
-      .Bool(QStringLiteral("Является_сложным"), FIsCompound)
-      .Bool(QStringLiteral("Использовать_общие_Тр"), FUseCommonTrans)
-      .FK(QStringLiteral("Код_группы_ТО"), FServiceGroupID)
-      .StrIfChanged(QStringLiteral("Время"), GetSettingTimesText())
-      .Str(QStringLiteral("Описание_ТТ"), FCurrentTransDesc)
-      .Post();
-  LoadRecords();
-  PostLinks();
-  PostAdditionalParams();
-  PostSettings();
-}
-
-void TPowerDefence::LoadRecords() {
-  FDefenceType = DefenceTypeRecord();
-  LoadDefenceTypeRecord(FDefenceTypeID, FDefenceType);
-  FServiceGroup = DefenceServiceGroupRecord();
-  LoadDefenceServiceGroupRecord(FServiceGroupID, FServiceGroup);
-}
-
-void TPowerDefence::PostLinks() {
-  const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
-  auto rewrite = [&](const QString& table, const QString& insert, const QList<QList<TSQLParameter>>& rows,
-                     const QString& what) {
-    ExecRows(QStringLiteral("DELETE FROM %1 WHERE Код_УРЗА = :DeviceID").arg(table), device);
-    for (const QList<TSQLParameter>& values : rows)
-      ExecDefenceRow(insert, device + values, QStringLiteral("TPowerDefence.Post: ошибка при записи %1 - ").arg(what),
-                     QStringLiteral("TPowerDefence.Post: неизвестная ошибка при записи %1").arg(what));
-  };
-  QList<QList<TSQLParameter>> rows;
-  for (int32_t id : FCurrentTransIDs) rows << QList<TSQLParameter>{{QStringLiteral("LinkID"), id}};
-  rewrite(QStringLiteral("УРЗА_ТТ"), QStringLiteral("INSERT INTO УРЗА_ТТ (Код_УРЗА, Код_ТТ) VALUES (:DeviceID,:LinkID)"),
-          rows, QStringLiteral("ТТ"));
-  rows.clear();
-  for (int32_t id : FVoltageTransIDs) rows << QList<TSQLParameter>{{QStringLiteral("LinkID"), id}};
-  rewrite(QStringLiteral("УРЗА_ТН"), QStringLiteral("INSERT INTO УРЗА_ТН (Код_УРЗА, Код_ТН) VALUES (:DeviceID,:LinkID)"),
-          rows, QStringLiteral("ТН"));
-  rows.clear();
-  for (qsizetype i = 0; i < FAdditionalRelayTypeIDs.size(); ++i)
-    rows << QList<TSQLParameter>{{QStringLiteral("LinkID"), FAdditionalRelayTypeIDs[i]},
-                                 {QStringLiteral("Number"), int32_t(i + 1)}};
-  rewrite(QStringLiteral("УРЗА_Типы_допреле"),
-          QStringLiteral("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер)\r"
-                         "  VALUES (:DeviceID,:LinkID,:Number)"),
-          rows, QStringLiteral("дополнительных реле"));
-  rows.clear();
-  for (qsizetype i = 0; i < FCommutatorIDs.size(); ++i)
-    if (FCommutatorIDs[i] > 0)
-      rows << QList<TSQLParameter>{{QStringLiteral("LinkID"), FCommutatorIDs[i]},
-                                   {QStringLiteral("Number"), int32_t(i)}};
-  rewrite(QStringLiteral("УРЗА_Коммутаторы"),
-          QStringLiteral("INSERT INTO УРЗА_Коммутаторы (Код_УРЗА, Код_коммутатора, Номер_значения_времени) "
-                         "VALUES (:DeviceID,:LinkID, :Number)"),
-          rows, QStringLiteral("исполнительных механизмов"));
-}
-
-void TPowerDefence::Refresh() {
-  TPowerObject::Refresh();
-  // The row is read whole before any other object is loaded: the owner's
-  // load reuses the same query.
-  bool protectedNull = true, classNull = true, unomNull = true;
-  int32_t protectedID = 0, classID = 0, unomID = 0;
-  QString times;
-  {
-    TRowsQuery q;
-    TQueryGuard close{q};
-    if (!OpenClassRow(q, kDefenceTable, kDefenceKey, FID)) {
-      MarkClassRowAbsent();
-      return;
-    }
-    auto integer = [&](const char* column) {
-      const TField& f = q.FieldByName(QString::fromUtf8(column));
-      return f.IsNull() ? 0 : f.AsInteger();
-    };
-    auto flag = [&](const char* column) {
-      const TField& f = q.FieldByName(QString::fromUtf8(column));
-      return !f.IsNull() && f.AsBoolean();
-    };
-    FDefenceTypeID = integer("Код_типа_УРЗА");
-    protectedNull = q.FieldByName(QStringLiteral("Код_защищаемого_объекта")).IsNull();
-    protectedID = integer("Код_защищаемого_объекта");
-    classNull = q.FieldByName(QStringLiteral("Код_класса_УРЗА")).IsNull();
-    classID = integer("Код_класса_УРЗА");
-    unomNull = q.FieldByName(QStringLiteral("Код_класса_напряжения")).IsNull();
-    unomID = integer("Код_класса_напряжения");
-    FMainRelayTypeID = integer("Код_типа_основного_реле");
-    FMainRelayCount = integer("Количество_основных_реле");
-    FIsSignal = flag("Действие_на_сигнал");
-    FIsSwitchOff = flag("Действие_на_отключение");
-    FIsEnabled = flag("Включена");
-    FStep = integer("Ступень");
-    FIsCompound = flag("Является_сложным");
-    FUseCommonTrans = flag("Использовать_общие_Тр");
-    FServiceGroupID = integer("Код_группы_ТО");
-    times = q.FieldByName(QStringLiteral("Время")).AsString();
-    FCurrentTransDesc = q.FieldByName(QStringLiteral("Описание_ТТ")).AsString();
-  }
-  // A value not stored comes from an owner that is a device. Owners load
-  // their own owners in turn; a chain that loops back is cut off.
-  static thread_local int ownerDepth = 0;
-  struct TDepth {
-    int& Depth;
-    ~TDepth() { --Depth; }
-  } depth{++ownerDepth};
-  if ((protectedNull || classNull || unomNull) && FOwnerID != 0 && ownerDepth <= kOwnerChainLimit) {
-    ComPtr<IPowerObject> owner = OwnerObject();
-    if (owner && owner->ObjectTypeID() == potDefence) {
-      if (ComPtr<IPowerDefence> device = owner.As<IPowerDefence>()) {
-        if (protectedNull) protectedID = device->ProtectedObjectID();
-        if (classNull) classID = device->DefenceClassID();
-        if (unomNull) unomID = int32_t(device->DefenceUnomID());
-      }
-    }
-  }
-  FProtectedObjectID = FProtectedObjectID2 = protectedID;
-  FDefenceClassID = FDefenceClassID2 = classID;
-  FDefenceUnomID = FDefenceUnomID2 = unomID;
-  FServiceGroup = DefenceServiceGroupRecord();
-  LoadDefenceServiceGroupRecord(FServiceGroupID, FServiceGroup);
-  SetSettingTimesText(times);
-  RefreshLinks();
-  RefreshAdditionalParams();
-  RefreshSettings();
-  FModified = false;
-  FDefenceType = DefenceTypeRecord();
-  LoadDefenceTypeRecord(FDefenceTypeID, FDefenceType);
-}
-
-void TPowerDefence::RefreshLinks() {
-  TRowsQuery q;
-  const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
-  auto ids = [&](const QString& text, int columns) {
-    QList<QList<QVariant>> rows;
-    TQueryGuard close{q};
-    OpenRows(q, text, device);
-    for (q.First(); !q.Eof(); q.Next()) {
-      QList<QVariant> row;
-      for (int c = 0; c < columns; ++c) row << q.Fields(c).Value();
-      rows << row;
-    }
-    return rows;
-  };
-  // Every list is read first; the loads below read through queries of their own.
-  const auto ct = ids(QStringLiteral("SELECT Код_ТТ FROM УРЗА_ТТ WHERE Код_УРЗА = :DeviceID"), 1);
-  const auto vt = ids(QStringLiteral("SELECT Код_ТН FROM УРЗА_ТН WHERE Код_УРЗА = :DeviceID"), 1);
-  const auto relays = ids(QStringLiteral("SELECT Код_типа_допреле, Описание\rFROM УРЗА_Типы_допреле\r"
-                                         "INNER JOIN Справочник_типов_реле ON Код_типа_реле = Код_типа_допреле\r"
-                                         "WHERE Код_УРЗА = :DeviceID\rORDER BY Порядковый_номер"),
-                          2);
-  const auto switches = ids(
-      QStringLiteral("SELECT Код_коммутатора, Номер_значения_времени FROM УРЗА_Коммутаторы WHERE Код_УРЗА = :DeviceID"),
-      2);
-  FCurrentTransIDs.clear();
-  FCurrentTrans.clear();
-  for (const auto& r : ct) {
-    FCurrentTransIDs << r[0].toInt();
-    FCurrentTrans << EquipmentByID(r[0].toInt());
-  }
-  FVoltageTransIDs.clear();
-  FVoltageTrans.clear();
-  for (const auto& r : vt) {
-    FVoltageTransIDs << r[0].toInt();
-    FVoltageTrans << EquipmentByID(r[0].toInt());
-  }
-  FAdditionalRelayTypeIDs.clear();
-  FAdditionalRelayTypeStrings.clear();
-  for (const auto& r : relays) {
-    FAdditionalRelayTypeIDs << r[0].toInt();
-    FAdditionalRelayTypeStrings << r[1].toString();
-  }
-  const int32_t stages = int32_t(FSettingTimes.size());
-  FCommutatorIDs.fill(0, stages);
-  FCommutators.fill(ComPtr<IPowerCommutator>(), stages);
-  for (const auto& r : switches) {
-    const int32_t stage = r[1].toInt();
-    if (r[1].isNull() || stage < 0 || stage >= stages) continue;
-    FCommutatorIDs[stage] = r[0].toInt();
-    FCommutators[stage] = CommutatorByID(r[0].toInt());
-  }
-}
-
-// ---- Generic properties ----
-
-QString TPowerDefence::GuidOf(int32_t ObjectID) {
-  ComPtr<IPowerObject> o = ObjectID != 0 ? ObjectByID(ObjectID) : ComPtr<IPowerObject>();
-  return o ? o->GUID() : GUIDToString(TGUID());
-}
-
-int32_t TPowerDefence::IDOfGuid(const QString& GUIDText, int32_t* ObjectType) {
-  ComPtr<IPowerObject> o = RequireInfoSystem()->ObjectByGUID(GUIDText);
-  if (ObjectType) *ObjectType = o ? int32_t(o->ObjectTypeID()) : 0;
-  return o ? o->Id() : 0;
-}
-
-QString TPowerDefence::CurrentTransText() {
-  QString text = QString::number(FCurrentTransIDs.size());
-  for (int32_t id : FCurrentTransIDs) text += kTab + GuidOf(id);
-  return text;
-}
-
-void TPowerDefence::SetCurrentTransText(const QString& Text) {
-  TDefenceFields fields(Text);
-  const int32_t count = fields.NextInt();
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t type = 0;
-    const int32_t id = IDOfGuid(fields.Next(), &type);
-    if (id != 0 && (type == potCurrentTransformer || type == potCurrentTransGroup)) AddCurrentTrans(id);
-  }
-}
-
-QString TPowerDefence::VoltageTransText() {
-  QString text = QString::number(FVoltageTransIDs.size());
-  for (int32_t id : FVoltageTransIDs) text += kTab + GuidOf(id);
-  return text;
-}
-
-void TPowerDefence::SetVoltageTransText(const QString& Text) {
-  TDefenceFields fields(Text);
-  const int32_t count = fields.NextInt();
-  for (int32_t i = 0; i < count; ++i) {
-    int32_t type = 0;
-    const int32_t id = IDOfGuid(fields.Next(), &type);
-    if (id != 0 && (type == potVoltageTransformer || type == potVoltageTransGroup)) AddVoltageTrans(id);
-  }
-}
-
-QString TPowerDefence::AdditionalRelaysText() {
-  QString text = QString::number(FAdditionalRelayTypeIDs.size());
-  for (int32_t id : FAdditionalRelayTypeIDs) text += kTab + QString::number(id);
-  return text;
-}
-
-void TPowerDefence::SetAdditionalRelaysText(const QString& Text) {
-  TDefenceFields fields(Text);
-  const int32_t count = fields.NextInt();
-  for (int32_t i = 0; i < count; ++i) AddAdditionalRelay(fields.NextInt());
-}
-
-QString TPowerDefence::CommutatorsText() {
-  QString text = QString::number(FCommutatorIDs.size());
-  for (int32_t id : FCommutatorIDs) text += kTab + GuidOf(id);
-  return text;
-}
-
-void TPowerDefence::SetCommutatorsText(const QString& Text) {
-  TDefenceFields fields(Text);
-  fields.Next();  // the count follows the time stages
-  for (int32_t i = 0; i < int32_t(FCommutatorIDs.size()); ++i) SetCommutatorIDs(i, IDOfGuid(fields.Next()));
-}
-
-QString TPowerDefence::AdditionalParamsText() {
-  QString text = QString::number(FParams.size());
-  for (const TParam& p : FParams) {
-    QString value;
-    if (!p.Value.IsEmpty() && !p.Value.IsNull())
-      value = p.Value.IsNumeric() ? DefenceNumberText(p.Value.ToDouble(), LocaleDecimalSeparator()) : p.Value.ToString();
-    for (const QString& field :
-         {QString::number(p.Desc.ParamID), p.Desc.ParamName, DefenceBoolText(p.Desc.OnlyValue != 0),
-          QString::number(p.Desc.ValueType), p.Desc.Values, DefenceBoolText(p.Use), DefenceBoolText(p.Disable), value})
-      text += kTab + field;
-  }
-  return text;
-}
-
-void TPowerDefence::SetAdditionalParamsText(const QString& Text) {
-  TDefenceFields fields(Text);
-  const int32_t count = fields.NextInt();
-  if (count < 0) throw EConvertError(QStringLiteral("Неверное число параметров (%1)").arg(count));
-  FParams.resize(size_t(count));
-  FModified = true;
-  for (TParam& p : FParams) {
-    p.Desc.ParamID = fields.NextInt();
-    p.Desc.ParamName = fields.Next();
-    p.Desc.OnlyValue = fields.NextBool() ? -1 : 0;
-    p.Desc.ValueType = fields.NextInt();
-    p.Desc.Values = fields.Next();
-    p.Use = fields.NextBool();
-    p.Disable = fields.NextBool();
-    if (!p.Use) {
-      fields.Next();
-      continue;
-    }
-    if (p.Desc.ValueType == 0)
-      p.Value = TVariant(fields.NextFloat());
-    else if (p.Desc.ValueType == 1 || p.Desc.ValueType == 2)
-      p.Value = TVariant(fields.Next());
-    else
-      fields.Next();
-  }
-}
-
-QString TPowerDefence::SettingsText() {
-  const QChar separator = LocaleDecimalSeparator();
-  QString text = QString::number(FSettings.size());
-  for (const TSetting& s : FSettings)
-    for (const QString& field : {s.Name, DefenceBoolText(s.Use), QString::number(s.ID), DefenceBoolText(s.PrimDisable),
-                                 DefenceBoolText(s.SecDisable), DefenceNumberText(s.PrimValue, separator),
-                                 DefenceNumberText(s.SecValue, separator)})
-      text += kTab + field;
-  return text;
-}
-
-void TPowerDefence::SetSettingsText(const QString& Text) {
-  TDefenceFields fields(Text);
-  const int32_t count = fields.NextInt();
-  if (count < 0) throw EConvertError(QStringLiteral("Неверное число уставок (%1)").arg(count));
-  FSettings.resize(size_t(count));
-  FModified = true;
-  for (TSetting& s : FSettings) {
-    s.Name = fields.Next();
-    s.Use = fields.NextBool();
-    s.ID = fields.NextInt();
-    s.PrimDisable = fields.NextBool();
-    s.SecDisable = fields.NextBool();
-    if (s.PrimDisable)
-      fields.Next();
-    else
-      s.PrimValue = fields.NextFloat();
-    if (s.SecDisable)
-      fields.Next();
-    else
-      s.SecValue = fields.NextFloat();
-  }
-}
-
-int32_t TPowerDefence::PropertyCount() { return TPowerObject::PropertyCount() + kOwnPropertyCount; }
-
-QString TPowerDefence::PropertyNames(int32_t Index) {
-  const int32_t own = Index - TPowerObject::PropertyCount();
-  if (own >= 0 && own < kOwnPropertyCount) return QString::fromUtf8(kDefenceNames[own]);
-  return TPowerObject::PropertyNames(Index);
-}
-
-TVariant TPowerDefence::Properties(const TVariant& IndexOrName) {
-  const int32_t index = GetPropertyIndex(this, IndexOrName);
-  switch (index - TPowerObject::PropertyCount()) {
-    case 0: return TVariant(FDefenceTypeID);
-    case 1: return TVariant(FDefenceClassID2);
-    case 2: return TVariant(GuidOf(FProtectedObjectID2));
-    case 3: return TVariant(FStep);
-    case 4: return TVariant(FMainRelayTypeID);
-    case 5: return TVariant(FMainRelayCount);
-    case 6: return TVariant(FIsSwitchOff);
-    case 7: return TVariant(FIsSignal);
-    case 8: return TVariant(FIsEnabled);
-    case 9: return TVariant(FIsCompound);
-    case 10: return TVariant(FUseCommonTrans);
-    case 11: return TVariant(FServiceGroupID);
-    case 12: return TVariant(GetSettingTimesText());
-    case 13: return TVariant(CurrentTransText());
-    case 14: return TVariant(VoltageTransText());
-    case 15: return TVariant(AdditionalRelaysText());
-    case 16: return TVariant(CommutatorsText());
-    case 17: return TVariant(AdditionalParamsText());
-    case 18: return TVariant(SettingsText());
-    case 19: return TVariant(uint32_t(FDefenceUnomID2));
-    case 20: return TVariant(FCurrentTransDesc);
-    default: return TPowerObject::Properties(TVariant(index));
-  }
-}
-
-void TPowerDefence::SetProperties(const TVariant& IndexOrName, const TVariant& Value) {
-  const int32_t index = GetPropertyIndex(this, IndexOrName);
-  switch (index - TPowerObject::PropertyCount()) {
-    case 0: SetDefenceTypeID(Value.ToInteger()); break;
-    case 1: SetDefenceClassID(Value.ToInteger()); break;
-    case 2: SetProtectedObjectID(IDOfGuid(Value.ToString())); break;
-    case 3: SetStepNumber(Value.ToInteger()); break;
-    case 4: SetMainRelayTypeID(Value.ToInteger()); break;
-    case 5: SetMainRelayCount(Value.ToInteger()); break;
-    case 6: SetIsSwitchOff(Value.ToBoolean()); break;
-    case 7: SetIsSignal(Value.ToBoolean()); break;
-    case 8: SetIsEnabled(Value.ToBoolean()); break;
-    case 9: SetIsCompound(Value.ToBoolean()); break;
-    case 10: SetUseCommonTrans(Value.ToBoolean()); break;
-    case 11: SetServiceGroupID(Value.ToInteger()); break;
-    case 12: SetSettingTimesText(Value.ToString()); break;
-    case 13: SetCurrentTransText(Value.ToString()); break;
-    case 14: SetVoltageTransText(Value.ToString()); break;
-    case 15: SetAdditionalRelaysText(Value.ToString()); break;
-    case 16: SetCommutatorsText(Value.ToString()); break;
-    case 17: SetAdditionalParamsText(Value.ToString()); break;
-    case 18: SetSettingsText(Value.ToString()); break;
-    case 19: SetDefenceUnomID(UnomConstants(int32_t(uint32_t(uint64_t(Value.ToInt64()))))); break;
-    case 20: SetCurrentTransDesc(Value.ToString()); break;
-    default: TPowerObject::SetProperties(TVariant(index), Value); break;
   }
 }
 
