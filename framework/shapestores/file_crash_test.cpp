@@ -37,6 +37,8 @@ const TWriter kWriters[] = {
     {"shapexml", "d.xml", {"d.xml"}},
 };
 
+void PrintTo(const TWriter& Writer, std::ostream* Out) { *Out << Writer.Name; }
+
 void FillShapes(TShapeFile& File, int Version) {
   for (int i = 0; i < 3000 + 1000 * Version; ++i) {
     auto shape = CreateShapeByType(1, nullptr);
