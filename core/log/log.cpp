@@ -136,8 +136,8 @@ bool WriteAll(int fd, const char* p, qsizetype left) {
 }
 
 // Opens (or keeps) the file for `name`; false with the reason on failure.
-// Every write appends (O_APPEND) in one call, so lines of other processes
-// are never overwritten or mixed. Check asks whether the file still has its
+// Every write appends (O_APPEND) in one call under the file lock, so lines
+// of other processes are never overwritten or mixed. Check asks whether the file still has its
 // name now; otherwise that is asked at most every kNameCheckMs.
 bool EnsureOpen(TLogState& s, QString& error, bool check) {
   struct stat st {};
@@ -219,34 +219,34 @@ bool RotateIfFull(TLogState& s, QString& error) {
   return EnsureOpen(s, error, true);
 }
 
-// Puts the finished lines and the fold's line on the disk. New lines are
-// appended in one call; a fold's line already written is replaced under a
-// file lock, and only while it still ends the file.
+// Puts the finished lines and the fold's line on the disk, in one write
+// under the file lock that every writer of the file takes: a fold's line
+// already written is replaced in place only while it still ends the file,
+// and no other process can append between that check and the rewrite.
 bool FlushLocked(TLogState& s, QString& error, bool check) {
   const bool lastPending = s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty);
   if (s.Pending.isEmpty() && !lastPending) return true;
   if (!EnsureOpen(s, error, check) || !RotateIfFull(s, error)) return false;
-  bool ok = true;
   QByteArray last;
   if (lastPending) last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
+  while (::flock(s.Fd, LOCK_EX) != 0)
+    if (errno != EINTR) {
+      error = QString::fromLocal8Bit(strerror(errno));
+      return false;
+    }
+  bool ok = true;
   if (s.LastOnDisk) {
-    while (::flock(s.Fd, LOCK_EX) != 0)
-      if (errno != EINTR) {
-        error = QString::fromLocal8Bit(strerror(errno));
-        return false;
-      }
     // A repeat of the line already written: replaced in place while it still
     // ends the file, else written anew below whatever came after it.
     off_t start = 0;
     if (EndsWith(s.Fd, s.LastDiskLine, start)) ok = ::ftruncate(s.Fd, start) == 0;
     if (ok) ok = WriteAll(s.Fd, last.constData(), last.size());
-    if (!ok) error = QString::fromLocal8Bit(strerror(errno));
-    ::flock(s.Fd, LOCK_UN);
   } else {
     s.Pending.append(last);
     ok = WriteAll(s.Fd, s.Pending.constData(), s.Pending.size());
-    if (!ok) error = QString::fromLocal8Bit(strerror(errno));
   }
+  if (!ok) error = QString::fromLocal8Bit(strerror(errno));
+  ::flock(s.Fd, LOCK_UN);
   if (ok) {
     s.Pending.clear();
     if (lastPending) {

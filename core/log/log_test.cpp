@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -17,6 +18,7 @@
 
 #include "platform/automation/guid.h"
 #include "platform/registry/registry.h"
+#include "testing/child_process.h"
 
 namespace tavex {
 namespace {
@@ -299,6 +301,66 @@ TEST_F(LogTest, FourThreadsRepeatingOneMessageFoldIntoOneLine) {
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(Texts(), QStringList({"Обновление состояний (message repeat count = 10000)"}));
+}
+
+// A second process writing the same log: its lines, and every tenth one
+// repeated so that its folded line is rewritten in place under the other
+// process's appends.
+constexpr int kProcessLines = 100000;
+
+TAVEX_TEST_CHILD(LogWriter) {
+  SetLogDirectFileName(qEnvironmentVariable("TAVEX_LOG_WRITER_FILE"));
+  SetLogPrecision(lpMain);
+  const QString name = qEnvironmentVariable("TAVEX_LOG_WRITER_NAME");
+  for (int i = 0; i < kProcessLines; ++i) {
+    const QString text = QStringLiteral("процесс %1 строка %2").arg(name).arg(i);
+    LogMessage(text);
+    if (i % 10 == 0) LogMessage(text);
+  }
+  FlushLog();
+  return testing::ChildResult();
+}
+
+TEST_F(LogTest, TwoProcessesWritingOneLogNeverCutOrLoseALine) {
+  std::vector<std::unique_ptr<QProcess>> children;
+  for (const char* name : {"A", "B"}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAVEX_LOG_WRITER_FILE", FFile);
+    env.insert("TAVEX_LOG_WRITER_NAME", name);
+    children.push_back(std::make_unique<QProcess>());
+    testing::StartChild(*children.back(), "LogWriter", env);
+  }
+  for (auto& child : children) {
+    ASSERT_TRUE(child->waitForFinished(180000));
+    EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+  }
+  SetLogDirectFileName(QString());  // only the children's lines are in the file
+  const QString all = QString::fromUtf8(RawContents());
+  ASSERT_TRUE(all.endsWith("\r\n"));
+  const QRegularExpression whole("^" + kStamp + R"(процесс ([AB]) строка (\d+)( \(message repeat count = 2\))?$)");
+  // Per process and line: seen without a count, seen with the count of its repeat.
+  std::vector<std::vector<uint8_t>> seen(2, std::vector<uint8_t>(kProcessLines, 0));
+  int cut = 0;
+  for (const QString& line : all.split("\r\n", Qt::SkipEmptyParts)) {
+    const auto m = whole.match(line);
+    if (!m.hasMatch()) {
+      if (++cut <= 5) ADD_FAILURE() << "not a whole line: " << line.toStdString();
+      continue;
+    }
+    const int i = m.captured(2).toInt();
+    ASSERT_LT(i, kProcessLines);
+    seen[m.captured(1) == "B"][i] |= m.captured(3).isEmpty() ? 1 : 2;
+  }
+  EXPECT_EQ(cut, 0);
+  int lost = 0, wrong = 0;
+  for (int p = 0; p < 2; ++p)
+    for (int i = 0; i < kProcessLines; ++i) {
+      // A repeated line ends with its count; a line that was no longer the last
+      // one when its repeat came is written again below, so both may be there.
+      if (i % 10 == 0 ? !(seen[p][i] & 2) : seen[p][i] != 1) (seen[p][i] ? ++wrong : ++lost);
+    }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "framework/depots/db_depot.h"
 #include "framework/depots/storage_depot.h"
 #include "framework/streams/property_stream_xml.h"
@@ -273,14 +276,24 @@ void TDepot::SaveToPropertyFile(const QString& FileName, const QString& StreamTy
     }
     const QByteArray from = QFile::encodeName(temporaryName), to = QFile::encodeName(target.absoluteFilePath());
     const QByteArray backup = QFile::encodeName(DepotBackupFileName(target.absoluteFilePath()));
-    const bool backedUp = CreateBackupFile && target.exists();
-    if (backedUp && std::rename(to.constData(), backup.constData()) != 0)
-      throw EStorageResultError(STG_E_ACCESSDENIED, QStringLiteral("Невозможно сохранить данные в существующий файл %1")
-                                                        .arg(target.absoluteFilePath()));
-    if (std::rename(from.constData(), to.constData()) != 0) {
-      if (backedUp) std::rename(backup.constData(), to.constData());  // the old file back in its place
-      throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(FileName));
+    // On the disk before it takes the name: a crash right after the rename
+    // must not leave an empty file in place of the old one.
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced) throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(FileName));
+    // The backup is a second name of the old file (a copy where the file
+    // system has no links), so the target keeps a whole file at every moment
+    // and the rename below replaces it in one step.
+    if (CreateBackupFile && target.exists()) {
+      ::unlink(backup.constData());
+      if (::link(to.constData(), backup.constData()) != 0 &&
+          !QFile::copy(target.absoluteFilePath(), DepotBackupFileName(target.absoluteFilePath())))
+        throw EStorageResultError(STG_E_ACCESSDENIED, QStringLiteral("Невозможно сохранить данные в существующий файл %1")
+                                                          .arg(target.absoluteFilePath()));
     }
+    if (std::rename(from.constData(), to.constData()) != 0)
+      throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(FileName));
   } catch (...) {
     QFile::remove(temporaryName);
     throw;

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "core/product/temporal.h"
@@ -30,14 +33,14 @@ TShapeFile::TRenameHook& RenameHook() {
   return hook;
 }
 
-bool RenameFile(const QString& From, const QString& To, QString& Error) {
+// Gives From the name To, replacing a file of that name in one step.
+bool ReplaceFile(const QString& From, const QString& To, QString& Error) {
   if (RenameHook() && !RenameHook()(From, To)) {
     Error = QStringLiteral("Отказано в доступе");
     return false;
   }
-  QFile f(From);
-  if (f.rename(To)) return true;
-  Error = f.errorString();
+  if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0) return true;
+  Error = QString::fromLocal8Bit(std::strerror(errno));
   return false;
 }
 
@@ -646,8 +649,10 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
              .arg(AFileName, Reason.isEmpty() ? QString() : QStringLiteral("\r(") + Reason + QLatin1Char(')')));
   };
 
-  // The old triple goes to backups; any that fails puts the others back
-  // before a single original is lost.
+  // The old files keep their names until the new ones replace them, each in
+  // one rename: a crash leaves every file whole. The backups are second names
+  // of the old files (copies where the file system has no links); a failed
+  // replacement puts the old files back.
   for (const QString& b : backups) QFile::remove(b);
   QString existing[4];
   bool backedUp[4] = {false, false, false, false};
@@ -658,24 +663,34 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   auto restoreBackups = [&] {
     for (int k = 0; k < 4; ++k) {
       QString ignored;
-      if (backedUp[k]) RenameFile(backups[k], existing[k], ignored);
+      if (backedUp[k]) ReplaceFile(backups[k], existing[k], ignored);
     }
   };
   QString error;
   for (int k = 0; k < 4; ++k) {
     if (existing[k].isEmpty()) continue;
-    if (!RenameFile(existing[k], backups[k], error)) {
-      restoreBackups();
-      saveError(error);
+    const bool refused = RenameHook() && !RenameHook()(existing[k], backups[k]);
+    if (refused ||
+        (::link(QFile::encodeName(existing[k]).constData(), QFile::encodeName(backups[k]).constData()) != 0 &&
+         !QFile::copy(existing[k], backups[k]))) {
+      for (const QString& b : backups) QFile::remove(b);
+      saveError(QStringLiteral("Отказано в доступе"));
     }
     backedUp[k] = true;
   }
   for (int k = 0; k < files; ++k) {
-    if (RenameFile(temps[k], names[k], error)) continue;
+    if (ReplaceFile(temps[k], names[k], error)) {
+      // The old file under another letter case would stay beside the new one.
+      if (!existing[k].isEmpty() && existing[k] != names[k]) QFile::remove(existing[k]);
+      continue;
+    }
     for (int j = 0; j < k; ++j) QFile::remove(names[j]);
     restoreBackups();
     saveError(error);
   }
+  // A code page file the table no longer has goes (its backup stays).
+  for (int k = files; k < 4; ++k)
+    if (!existing[k].isEmpty()) QFile::remove(existing[k]);
 }
 
 }  // namespace tavex

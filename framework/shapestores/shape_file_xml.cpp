@@ -1,7 +1,14 @@
 #include "framework/shapestores/shape_file_xml.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/progress/progress.h"
 #include "core/startup/startup.h"
@@ -172,15 +179,33 @@ void ShapeFileSaveToXml(TShapeFile& File, const QString& AFileName) {
   const QString caption = Caption(AFileName);
   TProgressScope progress(100, QStringLiteral("Экспорт \"%1\"...").arg(caption), 100);
   BeginProgressRange(0, 100);
+  // Written beside the file and renamed over it once whole and on the disk:
+  // a crash or a failure leaves the old file as it was.
+  const QFileInfo target(AFileName);
+  QString temporaryName;
   try {
+    {
+      QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+      temporary.setAutoRemove(false);
+      if (!temporary.open())
+        throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\": %2").arg(AFileName, temporary.errorString()));
+      temporaryName = temporary.fileName();
+    }
     std::unique_ptr<TPropertyStream> stream =
-        OpenPropertyStreamFile(AFileName, fmCreate, ShapeXmlStreamType(), &TPropertyStreamXML::Format);
+        OpenPropertyStreamFile(temporaryName, fmCreate, ShapeXmlStreamType(), &TPropertyStreamXML::Format);
     ShapeFileSaveTo(File, *stream);
     SetProgressText(QStringLiteral("Сохранение \"%1\"...").arg(caption));
     // The document reaches the file here; a failure must not pass silently.
     static_cast<TPropertyStreamXML*>(stream.get())->Flush();
     stream.reset();
+    const QByteArray from = QFile::encodeName(temporaryName), to = QFile::encodeName(target.absoluteFilePath());
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced || std::rename(from.constData(), to.constData()) != 0)
+      throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(AFileName));
   } catch (...) {
+    if (!temporaryName.isEmpty()) QFile::remove(temporaryName);
     EndProgressRange();
     throw;
   }

@@ -126,7 +126,9 @@ bool NodeFromJson(const QJsonObject& o, TRegNode& node) {
   }
   const QJsonObject keys = o.value("keys").toObject();
   for (auto it = keys.begin(); it != keys.end(); ++it) {
-    if (!it.value().isObject()) return false;
+    // A key name with a separator (or none) can be reached by no path: such
+    // a file was not written by the registry.
+    if (!it.value().isObject() || it.key().isEmpty() || it.key().contains(u'\\')) return false;
     TRegNode child{it.key(), {}, {}};
     if (!NodeFromJson(it.value().toObject(), child)) return false;
     node.Keys[it.key().toLower()] = std::move(child);

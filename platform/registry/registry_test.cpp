@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -171,6 +174,26 @@ TEST_F(RegistryTest, ATruncatedFileIsReportedReadAsEmptyAndKept) {
   }
   EXPECT_FALSE(TRegistry().KeyExists("Software"));
   EXPECT_EQ(gReports.size(), 2);
+
+  // Key names no path can reach: with a separator (an absolute path that led
+  // back to the root, without end) or empty.
+  int reports = 3;
+  for (const char* key : {"\\\\Software", "Soft\\\\ware", ""}) {
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QStringLiteral("{\"format\": \"TavexSoft registry 1\", \"root\": {\"keys\": {\"%1\": {}}}}")
+                  .arg(QString::fromLatin1(key))
+                  .toUtf8());
+    }
+    // Seen as a new file however quickly it was rewritten.
+    const timespec times[2] = {{1000 + reports, 0}, {1000 + reports, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    TRegistry reg;
+    EXPECT_TRUE(reg.OpenKeyReadOnly("\\"));
+    EXPECT_TRUE(reg.GetKeyNames().isEmpty()) << key;
+    EXPECT_EQ(gReports.size(), reports++) << key;
+  }
 }
 
 // ---- across processes ----

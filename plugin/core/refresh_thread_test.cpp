@@ -13,6 +13,7 @@
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "host/model/application.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"

@@ -1,0 +1,211 @@
+// Saves killed with SIGKILL at random moments: a child process saves objects
+// of several kinds, a work and deletes subtrees in a loop until it is killed;
+// the database must hold every object whole with its audit row or not at
+// all, and the next process must save as usual.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <csignal>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "host/model/application.h"
+#include "objects/typelib/interfaces.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/telemetry_thread.h"
+#include "testing/child_process.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace {
+
+// One round of the saving child: a net with a line and a substation, a
+// support on the line, a work on the line; every third round deletes the
+// net with its subtree. Rounds go on until Rounds (0: until killed).
+TAVEX_TEST_CHILD(SavingLoop) {
+  ComPtr<host::THostApplication> app = MakeComObject<host::THostApplication>();
+  ComPtr<TPowerInfoSystem> info = MakeComObject<TPowerInfoSystem>();
+  info->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(app.get()))), false);
+  info->SetDBConnectionString(qEnvironmentVariable("TAVEX_SAVING_DB"));
+  if (!testing::ChildCheck(TryConnectDatabase(), "connect")) return testing::ChildResult();
+  const int rounds = qEnvironmentVariableIntValue("TAVEX_SAVING_ROUNDS");
+  std::fputs("ready\n", stdout);
+  std::fflush(stdout);
+  for (int round = 0; rounds == 0 || round < rounds; ++round) {
+    try {
+      auto object = [&](int32_t type, int32_t owner, const QString& name) {
+        ComPtr<IPowerObject> o = info->AddObject(type);
+        if (owner > 0) o->SetOwnerID(owner);
+        o->SetName(name);
+        o->Post();
+        testing::ChildCheck(o->Id() > 0, "object stored");
+        return o;
+      };
+      ComPtr<IPowerObject> net = object(1000, 0, QStringLiteral("Сеть %1").arg(round));
+      ComPtr<IPowerObject> line = object(1, net->Id(), QStringLiteral("Линия %1").arg(round));
+      object(11, net->Id(), QStringLiteral("ПС %1").arg(round));
+      object(31, line->Id(), QStringLiteral("Опора %1").arg(round));
+      ComPtr<IPowerWork> work = line->AddWork();
+      work->SetWorkTypeID(1);
+      work->SetIsPlanned(true);
+      work->Post();
+      testing::ChildCheck(work->WorkID() > 0, "work stored");
+      if (round % 3 == 2) testing::ChildCheck(info->DeleteObject(net->Id(), true), "subtree deleted");
+    } catch (const Exception& e) {
+      std::fprintf(stderr, "round %d: %s\n", round, e.what());
+      testing::ChildCheck(false, "save raised");
+      break;
+    }
+  }
+  info.reset();
+  app->DropSubscribers();
+  TelemetryThread.reset();
+  return testing::ChildResult();
+}
+
+class CrashSaveTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) "
+                        "VALUES (1, 'Осмотр', 3)"));
+  }
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+  }
+  static int Scalar(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+  static void StartSaving(QProcess& p, int rounds) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAVEX_SAVING_DB", testing::AdoConnectionString());
+    env.insert("TAVEX_SAVING_ROUNDS", QString::number(rounds));
+    testing::StartChild(p, "SavingLoop", env);
+  }
+  // Waits until the server has ended the killed child's sessions.
+  static bool SessionsGone() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+      if (Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                "AND pid <> pg_backend_pid()")) == 0)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  // The invariants over the schema, each as a count that must be zero.
+  static QStringList BrokenInvariants() {
+    static const struct {
+      const char* Name;
+      const char* Sql;
+    } kInvariants[] = {
+        {"an object without its kind row",
+         "SELECT count(*) FROM Объект o WHERE "
+         "(o.Код_типа_объекта = 1000 AND NOT EXISTS (SELECT 1 FROM Сеть WHERE Код_сети = o.Код_объекта)) OR "
+         "(o.Код_типа_объекта = 1 AND NOT EXISTS (SELECT 1 FROM Линия WHERE Код_линии = o.Код_объекта)) OR "
+         "(o.Код_типа_объекта = 11 AND NOT EXISTS (SELECT 1 FROM Подстанция WHERE Код_подстанции = o.Код_объекта)) "
+         "OR (o.Код_типа_объекта = 31 AND NOT EXISTS (SELECT 1 FROM Опора WHERE Код_опоры = o.Код_объекта))"},
+        {"a kind row without its object",
+         "SELECT (SELECT count(*) FROM Сеть k WHERE NOT EXISTS (SELECT 1 FROM Объект WHERE Код_объекта = k.Код_сети))"
+         " + (SELECT count(*) FROM Линия k WHERE NOT EXISTS (SELECT 1 FROM Объект WHERE Код_объекта = k.Код_линии))"
+         " + (SELECT count(*) FROM Подстанция k WHERE NOT EXISTS "
+         "(SELECT 1 FROM Объект WHERE Код_объекта = k.Код_подстанции))"
+         " + (SELECT count(*) FROM Опора k WHERE NOT EXISTS (SELECT 1 FROM Объект WHERE Код_объекта = k.Код_опоры))"},
+        {"an object without its name", "SELECT count(*) FROM Объект WHERE Наименование IS NULL OR Наименование = ''"},
+        {"an object without its audit row",
+         "SELECT count(*) FROM Объект o WHERE NOT EXISTS (SELECT 1 FROM Архив_изменений a "
+         "WHERE a.Таблица = 'Объект' AND a.Код_записи = o.Код_объекта)"},
+        {"an audit row of an object neither stored nor deleted",
+         "SELECT count(*) FROM Архив_изменений a WHERE a.Таблица = 'Объект' AND NOT EXISTS "
+         "(SELECT 1 FROM Объект WHERE Код_объекта = a.Код_записи) AND NOT EXISTS (SELECT 1 FROM Архив_изменений d "
+         "WHERE d.Таблица = 'Объект - удаление!' AND d.Код_записи = a.Код_записи)"},
+        {"a deletion audit row of an object still there",
+         "SELECT count(*) FROM Архив_изменений a WHERE a.Таблица = 'Объект - удаление!' AND EXISTS "
+         "(SELECT 1 FROM Объект WHERE Код_объекта = a.Код_записи)"},
+        {"an object whose owner is gone",
+         "SELECT count(*) FROM Объект c WHERE c.Код_объекта_владельца IS NOT NULL AND NOT EXISTS "
+         "(SELECT 1 FROM Объект o WHERE o.Код_объекта = c.Код_объекта_владельца)"},
+        {"a work without its audit row",
+         "SELECT count(*) FROM Работа w WHERE NOT EXISTS (SELECT 1 FROM Архив_изменений a "
+         "WHERE a.Таблица = 'Работа' AND a.Код_записи = w.Код_работы)"},
+        {"an audit row of a work not stored",
+         "SELECT count(*) FROM Архив_изменений a WHERE a.Таблица = 'Работа' AND NOT EXISTS "
+         "(SELECT 1 FROM Работа WHERE Код_работы = a.Код_записи)"},
+        {"a work without its GUID", "SELECT count(*) FROM Работа WHERE GUID_работы IS NULL"},
+        {"a transaction left open or prepared",
+         "SELECT (SELECT count(*) FROM pg_prepared_xacts) + (SELECT count(*) FROM pg_locks l "
+         "WHERE l.pid <> pg_backend_pid() AND l.database = (SELECT oid FROM pg_database "
+         "WHERE datname = current_database()))"},
+    };
+    QStringList broken;
+    for (const auto& check : kInvariants) {
+      const int count = Scalar(QString::fromUtf8(check.Sql));
+      if (count != 0) broken << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(check.Name)).arg(count);
+    }
+    return broken;
+  }
+};
+
+// TAVEX_CRASH_KILLS sets the number of kills (200 for the full run).
+TEST_F(CrashSaveTest, SavesKilledAtRandomMomentsLeaveWholeRowsAndTheNextProcessSaves) {
+  const int kills = qEnvironmentVariableIsSet("TAVEX_CRASH_KILLS") ? qEnvironmentVariableIntValue("TAVEX_CRASH_KILLS")
+                                                                   : 60;
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delayUs(0, 250000);
+  int objectsBefore = 0;
+  for (int k = 0; k < kills; ++k) {
+    QProcess child;
+    StartSaving(child, 0);
+    ASSERT_TRUE(child.waitForStarted(10000));
+    // Killed only once it saves: the connecting is no part of what is tested.
+    QElapsedTimer ready;
+    ready.start();
+    while (!child.canReadLine() && ready.elapsed() < 30000 && child.state() == QProcess::Running)
+      child.waitForReadyRead(100);
+    ASSERT_TRUE(child.canReadLine()) << child.readAll().toStdString();
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().toStdString();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(SessionsGone()) << "kill " << k;
+    const QStringList broken = BrokenInvariants();
+    ASSERT_TRUE(broken.isEmpty()) << "kill " << k << ": " << broken.join(QStringLiteral("; ")).toStdString();
+    const int objects = Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений"));
+    EXPECT_GE(objects, objectsBefore);
+    objectsBefore = objects;
+  }
+  // The kills came while saving and deleting, not before the first save.
+  const int works = Scalar(QStringLiteral("SELECT count(*) FROM Работа"));
+  const int deleted = Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект - удаление!'"));
+  EXPECT_GT(works, 0);
+  EXPECT_GT(deleted, 0);
+  std::printf("%d kills: %d objects stored, %d works, %d objects deleted\n", kills,
+              Scalar(QStringLiteral("SELECT count(*) FROM Объект")), works, deleted);
+
+  // The next process saves as usual.
+  const int worksBefore = Scalar(QStringLiteral("SELECT count(*) FROM Работа"));
+  QProcess next;
+  StartSaving(next, 3);
+  ASSERT_TRUE(next.waitForFinished(60000));
+  EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(next.exitCode(), 0) << next.readAll().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Работа")), worksBefore + 3);
+  ASSERT_TRUE(SessionsGone());
+  EXPECT_EQ(BrokenInvariants(), QStringList());
+}
+
+}  // namespace
+}  // namespace tavex
