@@ -17,7 +17,7 @@ namespace tavex {
 
 namespace {
 
-// The row an editor of this family edits (nil once parted from it).
+// The row an editor of this family edits (nil once detached from it).
 TProperty* EditorRow(QObject* E) {
   if (auto* e = dynamic_cast<TComplexEditInProperty*>(E)) return e->Row();
   if (auto* e = dynamic_cast<TIntegerEditInProperty*>(E)) return e->Row();
@@ -793,7 +793,7 @@ class TInspectorWidgets : public TPropertyWidgets {
     QObject* editor = Row->Editor();
     Row->SetEditor(nullptr);
     if (!editor) return;
-    // Parted from the row at once; freed once its own events are over.
+    // Detached from the row at once; freed once its own events are over.
     for (QWidget* w : PropertyEditorWidgets(editor)) {
       if (auto* e = dynamic_cast<TCustomComplexEdit*>(w)) {
         e->OnChange = nullptr;
