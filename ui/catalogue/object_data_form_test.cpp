@@ -295,6 +295,27 @@ TEST_F(ObjectDataFormTest, TwoLinesOfOneNameUnderDifferentOwnersAreBothStored) {
   EXPECT_EQ(Rows(QStringLiteral("Наименование = 'ВЛ-1'")), 2);
 }
 
+TEST_F(ObjectDataFormTest, ANewConsumerIsTiedToItsConsumingObjectOnlyByItsFirstSave) {
+  BuildNetwork();
+  const int consuming = Scalar(QStringLiteral("INSERT INTO ConsumingObjects (Name) VALUES ('Дом') RETURNING ID"));
+  Open({NewSimple(1001)}, false, consuming);
+  ASSERT_TRUE(NameCard());
+  Type(NameCard(), QStringLiteral("Потребитель"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk).AnswerDialog(Pick(Station1));
+  NameCard()->SaveButtonClick(nullptr);
+  ASSERT_FALSE(NameCard()->Modified()) << answers.Problems().join('\n').toStdString();
+  const QString links = QStringLiteral("SELECT count(*) FROM ConsumingObjectConsumers WHERE ConsumingObjectID = %1")
+                            .arg(consuming);
+  EXPECT_EQ(Scalar(links), 1);
+  // The consumer card removed the link meanwhile: a later save keeps it removed.
+  Exec(QStringLiteral("DELETE FROM ConsumingObjectConsumers"));
+  Type(NameCard(), QStringLiteral("Потребитель 2"));
+  NameCard()->SaveButtonClick(nullptr);
+  EXPECT_FALSE(NameCard()->Modified());
+  EXPECT_EQ(Scalar(links), 0);
+}
+
 TEST_F(ObjectDataFormTest, ClosingKeepsThePositionAndACorruptOneOpensAtTheTop) {
   BuildNetwork();
   Info->SetStoreTreePos(true);
