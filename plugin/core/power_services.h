@@ -165,7 +165,8 @@ struct TPowerServices {
   std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
   // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
   std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> SelectObjectTypeFromList;
-  // The type of the owner for an object of the type: the code, 0 when cancelled.
+  // An object that may own an object of the type, chosen in the object
+  // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
   std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
   // The relay-protection service plan of the object.
   std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
