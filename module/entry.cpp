@@ -30,6 +30,7 @@
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
+#include "ui/switching/graph_queries.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -71,6 +72,7 @@ void InstallServices() {
   tavex::InstallMapServices();
   tavex::InstallSwitchStateServices();
   tavex::InstallTelemetryServices();
+  tavex::InstallSwitchingServices();
   tavex::InstallCardServices();
 }
 
