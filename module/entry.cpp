@@ -31,6 +31,7 @@
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
 #include "ui/catalogue/catalogue_services.h"
+#include "ui/switching/graph_queries.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -72,6 +73,7 @@ void InstallServices() {
   tavex::InstallMapServices();
   tavex::InstallSwitchStateServices();
   tavex::InstallTelemetryServices();
+  tavex::InstallSwitchingServices();
   tavex::InstallCardServices();
   tavex::InstallCatalogueServices();
 }
