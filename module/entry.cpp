@@ -30,6 +30,7 @@
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
+#include "ui/dictionaries/dictionary_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -72,6 +73,7 @@ void InstallServices() {
   tavex::InstallSwitchStateServices();
   tavex::InstallTelemetryServices();
   tavex::InstallCardServices();
+  tavex::InstallDictionaryServices();
 }
 
 void EnsureLoaded() {
