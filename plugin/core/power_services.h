@@ -191,6 +191,9 @@ struct TPowerServices {
   std::function<bool(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
                      const QString& Caption2)>
       SelectCheckedItems;
+  // The owners list on a comma-separated id list and the names shown: on OK
+  // (true) both are replaced by the checked entities; on Cancel both stay.
+  std::function<bool(QString& IDs, QString& Names)> SelectOwners;
   // The picture of a record and its file extension (".bmp"): true on OK.
   std::function<bool(QImage& Picture, QString& Extension)> EditImage;
 };

@@ -4,6 +4,7 @@
 #include "ui/dictionaries/address_form.h"
 #include "ui/dictionaries/image_edit_form.h"
 #include "ui/dictionaries/items_list_form.h"
+#include "ui/dictionaries/owners_list_form.h"
 #include "ui/dictionaries/select_dict_value.h"
 #include "ui/dictionaries/unbind_form.h"
 
@@ -22,6 +23,7 @@ void InstallDictionaryServices() {
   s.EditAddressObjectWithExtra = &EditAddressWithExtra;
   s.SelectCheckedItems = &SelectCheckedItems;
   s.EditImage = &EditImage;
+  s.SelectOwners = &SelectOwners;
 }
 
 void UninstallDictionaryServices() {
@@ -37,6 +39,7 @@ void UninstallDictionaryServices() {
   s.EditAddressObjectWithExtra = nullptr;
   s.SelectCheckedItems = nullptr;
   s.EditImage = nullptr;
+  s.SelectOwners = nullptr;
 }
 
 }  // namespace tavex
