@@ -32,6 +32,7 @@
 #include "ui/cards/card_services.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/switching/graph_queries.h"
+#include "ui/dictionaries/dictionary_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -76,6 +77,7 @@ void InstallServices() {
   tavex::InstallSwitchingServices();
   tavex::InstallCardServices();
   tavex::InstallCatalogueServices();
+  tavex::InstallDictionaryServices();
 }
 
 void EnsureLoaded() {
