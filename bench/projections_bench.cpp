@@ -1,8 +1,8 @@
 // Map projections against PROJ's proj_trans_generic on the same 1,000,000
 // points: forward Gauss-Krüger (PROJ tmerc), Mercator (merc), Mollweide
 // (moll), Lambert's conformal conic (lcc) and the Albers-type equal-area conic
-// of two parallels (aea), the closed-form Mercator inverse, and the generic numeric inverse
-// (Mollweide, Gauss-Krüger) against PROJ's own inverses. Each side answers
+// of two parallels (aea), the closed-form Mercator and Mollweide inverses,
+// and the generic numeric inverse (Gauss-Krüger) against PROJ's own inverses. Each side answers
 // how many of its points agree with the other side within 1 mm (flat) or
 // 1e-8° (geographic), so the two are checked to agree point by point.
 #include <proj.h>
@@ -143,9 +143,7 @@ const bool Registered = [] {
   {
     auto P = std::make_shared<TPointEllipticIsometricPseudocylinderProjection>();
     P->SetSphere(6370997);
-    RegisterProjection("moll", P, "+proj=moll +R=6370997", RandomGeographic(N, -180, 180, -89, 89), false);
-    RegisterProjection("moll_numeric", P, "+proj=moll +R=6370997",
-                       RandomGeographic(std::max(N / 10, 100), -180, 180, -89, 89), true);
+    RegisterProjection("moll", P, "+proj=moll +R=6370997", RandomGeographic(N, -180, 180, -89, 89), true);
   }
   {
     auto P = std::make_shared<TLambertConformalConicProjection>();
