@@ -30,6 +30,7 @@
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
+#include "ui/inventory/inventory_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -72,6 +73,7 @@ void InstallServices() {
   tavex::InstallSwitchStateServices();
   tavex::InstallTelemetryServices();
   tavex::InstallCardServices();
+  tavex::InstallInventoryServices();
 }
 
 void EnsureLoaded() {
@@ -144,6 +146,7 @@ __attribute__((destructor)) void UnloadModule() {
   if (!gLoaded) return;
   // The objects' services may outlive the module: nothing of it stays there.
   tavex::UninstallCardServices();
+  tavex::UninstallInventoryServices();
   tavex::PluginUnload();
 }
 
