@@ -33,6 +33,7 @@
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/switching/graph_queries.h"
 #include "ui/dictionaries/dictionary_services.h"
+#include "ui/inventory/inventory_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -78,6 +79,7 @@ void InstallServices() {
   tavex::InstallCardServices();
   tavex::InstallCatalogueServices();
   tavex::InstallDictionaryServices();
+  tavex::InstallInventoryServices();
 }
 
 void EnsureLoaded() {
@@ -151,6 +153,7 @@ __attribute__((destructor)) void UnloadModule() {
   // The objects' services may outlive the module: nothing of it stays there.
   tavex::UninstallCardServices();
   tavex::UninstallCatalogueServices();
+  tavex::UninstallInventoryServices();
   tavex::PluginUnload();
 }
 

@@ -4,6 +4,7 @@
 // entry may be empty; a member that needs an empty entry fails with
 // EPowerServiceMissing, naming the service.
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -55,8 +56,9 @@ struct TPowerServices {
   // The equipment inventory and the consumers windows.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
-  // The XML import of network objects, given the file's text.
-  std::function<void(const QString& Text, IPowerInfoSystem* InfoSystem)> ImportXML;
+  // The XML import of network objects, given the file's bytes (the reader
+  // decides their encoding).
+  std::function<void(const QByteArray& Bytes, IPowerInfoSystem* InfoSystem)> ImportXML;
   std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
   // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
   std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
