@@ -22,6 +22,7 @@
 #include "framework/units/framework_units.h"
 #include "platform/automation/factory.h"
 #include "platform/host/plugin_entry.h"
+#include "platform/spreadsheet/connector.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/map/map_modes.h"
 #include "plugin/map/switch_states.h"
@@ -77,6 +78,7 @@ void InstallServices() {
 void EnsureLoaded() {
   std::call_once(gLoadOnce, [] {
     InstallServices();
+    tavex::spreadsheet::RegisterConnectorClasses();
     tavex::PluginLoad(&RegisterModuleUnits);
     gLoaded = true;
   });
@@ -145,6 +147,7 @@ __attribute__((destructor)) void UnloadModule() {
   // The objects' services may outlive the module: nothing of it stays there.
   tavex::UninstallCardServices();
   tavex::PluginUnload();
+  tavex::spreadsheet::UnregisterConnectorClasses();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The main of every test executable: Qt's offscreen platform, private
-// folders for settings, logs and the registry, and the PostgreSQL fixture's
-// clean-up at the end.
+// folders for settings, logs and the registry, and the PostgreSQL and office
+// fixtures' clean-up at the end.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "testing/child_process.h"
+#include "testing/office_fixture.h"
 #include "testing/pg_fixture.h"
 
 namespace {
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleMock(&argc, argv);
   const int rc = RUN_ALL_TESTS();
+  tavex::testing::ShutdownOffice();
   tavex::testing::ShutdownPostgres();
   return rc;
 }
