@@ -42,6 +42,13 @@ void UseTestFonts(const QString& Root) {
 
 }  // namespace
 
+// LibreOffice's UNO runtime (the spreadsheet connector's bridge to the
+// office) keeps its type descriptions, which refer to each other, for the
+// process's life: not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n";
+}
+
 int main(int argc, char** argv) {
   // Must be set before any Qt object exists.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
