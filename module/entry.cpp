@@ -31,6 +31,9 @@
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
+#include "ui/catalogue/catalogue_services.h"
+#include "ui/switching/graph_queries.h"
+#include "ui/dictionaries/dictionary_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -72,7 +75,10 @@ void InstallServices() {
   tavex::InstallMapServices();
   tavex::InstallSwitchStateServices();
   tavex::InstallTelemetryServices();
+  tavex::InstallSwitchingServices();
   tavex::InstallCardServices();
+  tavex::InstallCatalogueServices();
+  tavex::InstallDictionaryServices();
 }
 
 void EnsureLoaded() {
@@ -146,6 +152,7 @@ __attribute__((destructor)) void UnloadModule() {
   if (!gLoaded) return;
   // The objects' services may outlive the module: nothing of it stays there.
   tavex::UninstallCardServices();
+  tavex::UninstallCatalogueServices();
   tavex::PluginUnload();
   tavex::spreadsheet::UnregisterConnectorClasses();
 }

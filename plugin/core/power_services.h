@@ -5,6 +5,7 @@
 // EPowerServiceMissing, naming the service.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -12,12 +13,16 @@
 
 #include "platform/system/exception.h"
 
+class QImage;
 class QWidget;
 
 namespace tavex {
 
+class IUnknown;
 class IPowerInfoSystem;
 class IPowerObject;
+class IBaseAddress;
+class IAddress;
 class IPowerCommutator;
 class IFeatureSetting;
 class TVariant;
@@ -165,10 +170,33 @@ struct TPowerServices {
   std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
   // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
   std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> SelectObjectTypeFromList;
-  // The type of the owner for an object of the type: the code, 0 when cancelled.
+  // An object that may own an object of the type, chosen in the object
+  // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
   std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
   // The relay-protection service plan of the object.
   std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
+
+  // The shared confirmations and pickers of the dictionaries.
+  // Deleting an object, document, work, defect or measurement: true when confirmed.
+  std::function<bool(IUnknown* Item)> ConfirmDeletion;
+  // Deleting a dictionary record (its table, key, the dictionary's caption
+  // and the record's text): true when confirmed.
+  std::function<bool(const QString& TableName, int32_t Key, const QString& DictCaption, const QString& ItemText)>
+      ConfirmDictItemDeletion;
+  // The address card on address objects, also as a search pattern (query
+  // mode): true on OK, with the edits written into the objects, not stored.
+  std::function<bool(IBaseAddress* Address, bool QueryForm)> EditAddressObject;
+  std::function<bool(IAddress* Address, bool QueryForm)> EditAddressObjectWithExtra;
+  // Items (text, key) to check, kept in place on OK (unchecked ones
+  // removed): true on OK.
+  std::function<bool(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
+                     const QString& Caption2)>
+      SelectCheckedItems;
+  // The owners list on a comma-separated id list and the names shown: on OK
+  // (true) both are replaced by the checked entities; on Cancel both stay.
+  std::function<bool(QString& IDs, QString& Names)> SelectOwners;
+  // The picture of a record and its file extension (".bmp"): true on OK.
+  std::function<bool(QImage& Picture, QString& Extension)> EditImage;
 };
 TPowerServices& PowerServices();
 
