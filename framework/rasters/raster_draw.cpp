@@ -159,17 +159,6 @@ TParallelogramF MapParallelogram(const QTransform& T, const TParallelogramF& P) 
   return R;
 }
 
-class TDataLock {
- public:
-  explicit TDataLock(TRasterCell& Cell) : FCell(Cell) { FCell.LockData(); }
-  ~TDataLock() { FCell.UnlockData(); }
-  TDataLock(const TDataLock&) = delete;
-  TDataLock& operator=(const TDataLock&) = delete;
-
- private:
-  TRasterCell& FCell;
-};
-
 }  // namespace
 
 void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QRectF& Source,
@@ -205,12 +194,20 @@ void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QR
       if (!ParallelogramFBounds(MapParallelogram(device, part)).intersects(Clip)) continue;
       cell.Prepare();
       if (!cell.HasData()) continue;
-      TDataLock lock(cell);
+      TCellLock lock(cell);
       QImage image = CellView(*this, cell.Data());
       if (Attributes && !Attributes->Empty()) image = ApplyAttributes(image, *Attributes);
-      Painter.setWorldTransform(CellTransform(part, width, height) * world);
       Painter.setRenderHint(QPainter::SmoothPixmapTransform, Smooth);
-      Painter.drawImage(QRectF(0, 0, width, height), image, QRectF(0, 0, width, height));
+      const auto& c = part.Corners;
+      if (c[1].y == c[0].y && c[2].x == c[0].x && c[1].x > c[0].x && c[2].y > c[0].y) {
+        // Upright: a plain scaled copy, which Qt blits without a transform.
+        Painter.setWorldTransform(world);
+        Painter.drawImage(QRectF(c[0].x, c[0].y, double(c[1].x) - c[0].x, double(c[2].y) - c[0].y), image,
+                          QRectF(0, 0, width, height));
+      } else {
+        Painter.setWorldTransform(CellTransform(part, width, height) * world);
+        Painter.drawImage(QRectF(0, 0, width, height), image, QRectF(0, 0, width, height));
+      }
     }
   }
   Painter.setWorldTransform(world);
