@@ -27,6 +27,11 @@ class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
       return c->Make();
     return TLinesInfoSystem::MakeKind(Type);
   }
+  int32_t SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
+                            IPowerObject* PositioningObject, TAutomationHandle) override {
+    return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")({-1, int32_t(ObjectTypeID)},
+                                                                                      DlgTitle, {}, PositioningObject);
+  }
   int32_t SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) override {
     return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")({-1, int32_t(ObjectTypeID)},
                                                                                       DlgTitle, {}, nullptr);
