@@ -5,13 +5,16 @@
 #include "ui/cards/additional_equipment_frm.h"
 #include "ui/cards/capacitor_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
+#include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
 #include "ui/cards/oil_cooler_frm.h"
+#include "ui/cards/power_station_frm.h"
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
+#include "ui/cards/section_frm.h"
 
 namespace tavex {
 
@@ -30,17 +33,17 @@ const QList<TCardKind>& CardKinds() {
       {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, nullptr},
       {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
-      {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, nullptr},
+      {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
       {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, nullptr},
       {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
       {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, nullptr},
       {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},
       {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, nullptr},
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},
-      {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, nullptr},
+      {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
       {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},
-      {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, nullptr},
+      {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
       {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, nullptr},
       {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, &MakeCard<TRFFilterFrm>},
       {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, nullptr},

@@ -17,13 +17,8 @@
 namespace tavex {
 namespace {
 
-class ObjectDefencesTest : public cards_test::TCardsTest {
+class ObjectDefencesTest : public cards_test::TCardWindowTest {
  protected:
-  void SetUp() override {
-    TCardsTest::SetUp();
-    if (HasFatalFailure()) return;
-    Network = BuildFixtureNetwork(*Cards);
-  }
   ComPtr<IPowerObject> Stored(int32_t Type, const QString& Name, int32_t Owner) {
     ComPtr<IPowerObject> o = Cards->AddObject(Type);
     o->SetName(Name);
@@ -48,7 +43,6 @@ class ObjectDefencesTest : public cards_test::TCardsTest {
     for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
     return names;
   }
-  TFixtureNetwork Network;
 };
 
 TEST_F(ObjectDefencesTest, AddingBindsTheDeviceAtOnceAndRemovingUnbindsIt) {

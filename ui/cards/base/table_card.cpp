@@ -1,6 +1,6 @@
 #include "ui/cards/base/table_card.h"
 
-#include "controls/edits/complex_edit.h"
+#include "controls/edits/text_edits.h"
 #include "objects/typelib/interfaces.h"
 #include "ui/cards/base/typical_data.h"
 
@@ -30,6 +30,21 @@ void TTableCard::ReloadFrame() {
   TDataFrameForm::ReloadFrame();
   AfterLoad();
   RebuildTypical();
+}
+
+void TTableCard::HookNetChooser(const QString& EditName, const QString& Hint, bool KeepOnZero) {
+  auto* edit = dynamic_cast<TComplexEdit*>(Control(EditName));
+  if (!edit) return;
+  edit->SetButtonHint(Hint);
+  edit->SetButtonKeyValue(0x73);  // F4
+  edit->OnButtonClick = [this, edit, KeepOnZero](TCustomComplexEdit*) {
+    if (ChooseOwnerNet(edit, DataObj(), KeepOnZero)) SetModified(true);
+  };
+}
+
+void TTableCard::ShowOwner(const QString& EditName) {
+  if (TCardField* f = Field(EditName))
+    if (IPowerObject* o = DataObj()) Fields().SetControlValue(*f, o->OwnerID());
 }
 
 void TTableCard::RebuildTypical() {

@@ -36,6 +36,12 @@ class TTableCard : public TDataFrameForm {
   // After the fields loaded.
   virtual void AfterLoad() {}
   virtual void FillTypical(TTypicalData& Data) { (void)Data; }
+  // The chosen-object edit of that name as the network chooser (button key
+  // F4, the hint given): a chosen net is the object's owner at once and
+  // marks the card (ChooseOwnerNet).
+  void HookNetChooser(const QString& EditName, const QString& Hint, bool KeepOnZero);
+  // The owner edit shows the object's current owner (after a chooser wrote it).
+  void ShowOwner(const QString& EditName);
   TCardFaceWidgets FWidgets;
 
  private:

@@ -6,6 +6,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   TFixtureNetwork network;
   AddNetCardsFixture(Info, network);
   AddEquipmentCardsFixture(Info, network);
+  AddSubstationCardsFixture(Info, network);
   return network;
 }
 
