@@ -4,6 +4,8 @@
 
 #include "ui/cards/additional_equipment_frm.h"
 #include "ui/cards/capacitor_frm.h"
+#include "ui/cards/cell_frm.h"
+#include "ui/cards/cell_group_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
@@ -44,7 +46,7 @@ const QList<TCardKind>& CardKinds() {
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
       {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},
       {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
-      {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, nullptr},
+      {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
       {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, &MakeCard<TRFFilterFrm>},
       {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, nullptr},
       {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, nullptr},
@@ -74,7 +76,7 @@ const QList<TCardKind>& CardKinds() {
       {{108}, QStringLiteral("TDischargerFrm"), true, true, true, {}, nullptr},
       {{109}, QStringLiteral("TPreventerFrm"), true, true, false, {}, nullptr},
       {{110}, QStringLiteral("TGroundingMatFrm"), true, true, false, {}, &MakeCard<TGroundingMatFrm>},
-      {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, nullptr},
+      {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, &MakeCard<TCellGroupFrm>},
       {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, nullptr},
       {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, &MakeCard<TDisconnectorDriveFrm>},
       {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},

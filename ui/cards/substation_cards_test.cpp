@@ -19,6 +19,9 @@
 #include "ui/cards/bus_dialog.h"
 #include "ui/cards/busbar_pages.h"
 #include "ui/cards/card_host_window.h"
+#include "ui/cards/cell_frm.h"
+#include "controls/inspector/property_tree.h"
+#include "objects/typelib/substations_interfaces.h"
 #include "ui/cards/insulator_dialog.h"
 #include "ui/cards/section_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
@@ -288,6 +291,85 @@ TEST_F(SubstationCardsTest, AStationsChosenNetIsInTheObjectAndCancelRestoresTheS
   EXPECT_EQ(card->DataObj()->OwnerID(), Network.value(potPowerNet));
   EXPECT_EQ(net->text(), QStringLiteral("Районная сеть"));
   EXPECT_FALSE(card->Modified());
+}
+
+// The leaves of a type tree, sorted.
+QStringList Leaves(TTreeEdit* Tree) {
+  QStringList leaves;
+  for (QTreeWidgetItemIterator it(Tree->TreeView()); *it; ++it)
+    if ((*it)->childCount() == 0) leaves << (*it)->text(0);
+  leaves.sort();
+  return leaves;
+}
+
+TEST_F(SubstationCardsTest, ACellOffersTheTypesOfItsClassAndTheButtonHigherOnes) {
+  // A section of unknown class under a 6 kV switchgear.
+  ComPtr<IPowerObject> gear = Cards->AddObject(potDispatchDevice);
+  gear->SetName(QStringLiteral("КРУН-6"));
+  gear->SetOwnerID(Network.value(potSubStation));
+  gear->SetUnomID(9);
+  dynamic_cast<IPowerDispatchDevice*>(gear.get())->SetDispatchDeviceTypeID(2);
+  gear->Post();
+  ComPtr<IPowerObject> section = Cards->AddObject(potSection);
+  section->SetName(QStringLiteral("СШ"));
+  section->SetOwnerID(gear->Id());
+  section->Post();
+  ui::ScriptedAnswers answers;
+  auto* card = dynamic_cast<TCellFrm*>(OpenNew(potCell, section->Id()));
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->UnomID(), 9);
+  auto* tree = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit")));
+  EXPECT_EQ(Leaves(tree), (QStringList{"КРУ-6-1", "Присоединение 6 кВ"}));
+  EXPECT_EQ(tree->text(), QStringLiteral("Присоединение 6 кВ"));
+  PowerServices().EditDictionary = [](int32_t Dict, int32_t) { return Dict == 72 ? -1 : 0; };
+  QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("CellTypeButton")), Qt::LeftButton);
+  EXPECT_TRUE(Leaves(tree).contains(QStringLiteral("КРУ-35-2")));
+  EXPECT_TRUE(Leaves(tree).contains(QStringLiteral("КРУ-10-1")));
+  EXPECT_EQ(tree->text(), QStringLiteral("Присоединение 6 кВ"));
+}
+
+TEST_F(SubstationCardsTest, ANewCellInA10kVSectionStartsAsAConnectionAndIsStoredSo) {
+  ui::ScriptedAnswers answers;
+  auto* card = dynamic_cast<TCellFrm*>(OpenNew(potCell, Network.value(potSection)));
+  ASSERT_TRUE(card);
+  auto* tree = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit")));
+  EXPECT_EQ(tree->text(), QStringLiteral("Присоединение 10 кВ"));
+  EXPECT_EQ(card->PropList()->Properties()->GetItem(0)->Name(), QStringLiteral("Ячейка: Присоединение 10 кВ"));
+  EXPECT_EQ(card->PropList()->Properties()->Count(), 15);
+  EXPECT_EQ(card->PropList()->Properties()->GetItem(10)->Name(), QStringLiteral("I$_nom_max присоедин.$~, А"));
+  TypeName(card, QStringLiteral("Яч. 7"));
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Column("Ячейка", "Код_ячейки", Object->Id(), "Код_типа_ячейки"), QStringLiteral("2"));
+}
+
+TEST_F(SubstationCardsTest, ACellsTypeChangeReplacesTheRowsAndMarksTheCard) {
+  TTableCard* card = OpenStored(potCell);
+  auto* tree = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit")));
+  EXPECT_EQ(tree->text(), QStringLiteral("КРУ-10-1"));
+  EXPECT_FALSE(card->Modified());
+  EXPECT_EQ(Leaves(tree), (QStringList{"КРУ-10-1", "КСО", "Присоединение 10 кВ"}));
+  ASSERT_TRUE(cards_test::PickNode(tree, QStringLiteral("КСО")));
+  EXPECT_TRUE(card->Modified());
+  EXPECT_EQ(card->PropList()->Properties()->GetItem(0)->Name(), QStringLiteral("Ячейка: КСО"));
+  EXPECT_EQ(card->PropList()->Properties()->GetItem(1)->AsString(), QStringLiteral("стационарная"));
+}
+
+TEST_F(SubstationCardsTest, ACellGroupNeedsANameAndACancelledAddressChangesNothing) {
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  TTableCard* card = OpenStored(potCellGroup);
+  PowerServices().EditAddress = [](int32_t) { return -1; };
+  dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("AddressEdit")))->PressButton();
+  EXPECT_FALSE(card->Modified());
+  auto* name = dynamic_cast<TComplexEdit*>(card->NameEdit());
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(name, Qt::Key_Delete);
+  Save(card);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать наименование "));
+  EXPECT_EQ(Column("Объект", "Код_объекта", Network.value(potCellGroup), "Наименование"), QStringLiteral("Группа ячеек"));
+  PowerServices().EditAddress = nullptr;
 }
 
 }  // namespace

@@ -12,7 +12,12 @@ void AddSubstationCatalogueRows() {
        "INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-70/11')",
        "INSERT INTO Справочник_подвесных_изоляторов (Код_подвесного_изолятора, Описание) VALUES (1, 'ПС-70Е'), "
        "(2, 'ПС-120Б')",
-       "INSERT INTO Справочник_опорных_изоляторов (Код_опорного_изолятора, Описание) VALUES (1, 'ИО-10-3,75')"});
+       "INSERT INTO Справочник_опорных_изоляторов (Код_опорного_изолятора, Описание) VALUES (1, 'ИО-10-3,75')",
+       "INSERT INTO Справочник_типов_ячеек (Код_типа_ячейки, Описание, Тип, Unom_max, Количество_присоед) VALUES "
+       "(1, 'КРУ-10-1', 'выкатная', 10000, 1), (2, 'Присоединение 10 кВ', 'стационарная', 10000, 1), "
+       "(3, 'КРУ-6-1', 'выкатная', 6000, 1), (4, 'Присоединение 6 кВ', 'стационарная', 6000, 1), "
+       "(5, 'КРУ-35-2', 'выкатная', 35000, 2), (6, 'КСО', 'стационарная', 10000, 1)",
+       "INSERT INTO Справочник_назначений_ячеек VALUES (1, 'Ввод'), (2, 'Отходящая линия')"});
 }
 
 void AddSubstationCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
@@ -33,6 +38,19 @@ void AddSubstationCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network)
     section->Post();
     Network.insert(kind, section->Id());
   }
+  ComPtr<IPowerObject> cell = Info.AddObject(potCell);
+  cell->SetName(QStringLiteral("Яч. 5"));
+  cell->SetOwnerID(Network.value(potSection));
+  dynamic_cast<IPowerCell*>(cell.get())->SetCellTypeID(1);
+  dynamic_cast<IPowerCell*>(cell.get())->SetCellNumber(5);
+  cell->Post();
+  Network.insert(potCell, cell->Id());
+  ComPtr<IPowerObject> group = Info.AddObject(potCellGroup);
+  group->SetName(QStringLiteral("Группа ячеек"));
+  group->SetOwnerID(Network.value(potSubStation));
+  dynamic_cast<IPowerCellGroup*>(group.get())->SetGroupNumber(2);
+  group->Post();
+  Network.insert(potCellGroup, group->Id());
   for (int32_t kind : {potPowerStation, potHydroStation, potNuclearStation, potPumpStation, potWell}) {
     ComPtr<IPowerObject> station = Info.AddObject(kind);
     station->SetName(QStringLiteral("Станция %1").arg(kind));
