@@ -17,6 +17,7 @@
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
 #include "ui/cards/section_frm.h"
+#include "ui/cards/substation_frm.h"
 
 namespace tavex {
 
@@ -32,7 +33,7 @@ std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
 const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, nullptr},
-      {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, nullptr},
+      {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
       {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
       {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},

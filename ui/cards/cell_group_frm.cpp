@@ -1,8 +1,6 @@
 #include "ui/cards/cell_group_frm.h"
 
-#include "controls/edits/text_edits.h"
 #include "objects/typelib/cells_interfaces.h"
-#include "plugin/core/power_services.h"
 #include "ui/cards/base/equipment_rows.h"
 
 namespace tavex {
@@ -25,30 +23,10 @@ const TCardRow kRows[] = {
 
 TCellGroupFrm::TCellGroupFrm(QWidget* Owner)
     : TTableCard(QStringLiteral("TCellGroupFrm"), Owner, cell_group_rows::kFace, cell_group_rows::kRows, false) {
-  if (auto* address = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("AddressEdit")))) {
-    address->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
-    address->SetButtonKeyValue(0x73);  // F4
-    address->OnButtonClick = [this](TCustomComplexEdit*) { AddressEditButtonClick(); };
-  }
-}
-
-void TCellGroupFrm::AfterLoad() {
-  auto* group = dynamic_cast<IPowerCellGroup*>(DataObj());
-  ComPtr<IBaseAddress> address = group ? group->Address() : ComPtr<IBaseAddress>();
-  if (auto* edit = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("AddressEdit"))))
-    edit->SetText(address ? address->FullView() : QString());
-}
-
-// The address window edits the group's stored address; a cancelled window
-// changes nothing.
-void TCellGroupFrm::AddressEditButtonClick() {
-  auto* group = dynamic_cast<IPowerCellGroup*>(DataObj());
-  ComPtr<IBaseAddress> address = group ? group->Address() : ComPtr<IBaseAddress>();
-  if (!address) return;
-  if (RequiredService(PowerServices().EditAddress, "EditAddress")(address->AddressID()) == -1) return;
-  address->Refresh();
-  if (auto* edit = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("AddressEdit")))) edit->SetText(address->FullView());
-  SetModified(true);
+  HookAddressEdit(QStringLiteral("AddressEdit"), [this] {
+    auto* group = dynamic_cast<IPowerCellGroup*>(DataObj());
+    return group ? group->Address() : ComPtr<IBaseAddress>();
+  });
 }
 
 }  // namespace tavex

@@ -9,10 +9,6 @@ namespace tavex {
 class TCellGroupFrm : public TTableCard {
  public:
   explicit TCellGroupFrm(QWidget* Owner);
-  void AddressEditButtonClick();
-
- protected:
-  void AfterLoad() override;
 };
 
 }  // namespace tavex

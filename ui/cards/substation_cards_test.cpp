@@ -24,6 +24,7 @@
 #include "objects/typelib/substations_interfaces.h"
 #include "ui/cards/insulator_dialog.h"
 #include "ui/cards/section_frm.h"
+#include "ui/cards/substation_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
 
@@ -370,6 +371,70 @@ TEST_F(SubstationCardsTest, ACellGroupNeedsANameAndACancelledAddressChangesNothi
   EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать наименование "));
   EXPECT_EQ(Column("Объект", "Код_объекта", Network.value(potCellGroup), "Наименование"), QStringLiteral("Группа ячеек"));
   PowerServices().EditAddress = nullptr;
+}
+
+TEST_F(SubstationCardsTest, ASubstationsChosenNetIsInTheObjectAndCancelRestoresTheStoredOne) {
+  ComPtr<IPowerObject> other = Cards->AddObject(potPowerNet);
+  other->SetName(QStringLiteral("Соседняя сеть"));
+  other->Post();
+  TTableCard* card = OpenStored(potSubStation);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->PageControl()->currentIndex(), 0);
+  auto* net = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("NetEdit")));
+  EXPECT_EQ(net->text(), QStringLiteral("Районная сеть"));
+  EXPECT_EQ(dynamic_cast<QComboBox*>(card->Control(QStringLiteral("TypeEdit")))->currentText(), QStringLiteral("ЗТП"));
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
+                                            IPowerObject*) { return other->Id(); };
+  net->PressButton();
+  EXPECT_EQ(card->DataObj()->OwnerID(), other->Id());
+  EXPECT_TRUE(card->Modified());
+  QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+  EXPECT_EQ(card->DataObj()->OwnerID(), Network.value(potPowerNet));
+  EXPECT_EQ(net->text(), QStringLiteral("Районная сеть"));
+}
+
+TEST_F(SubstationCardsTest, TheSchemeButtonOpensTheSchemeOrLetsTheUserAttachOne) {
+  QStringList calls;
+  bool attached = false;
+  PowerServices().SelectObjectDocument = [&](IPowerObject*, const QString& Name) {
+    calls << QStringLiteral("Select ") + Name;
+    return attached;
+  };
+  PowerServices().ShowDocuments = [&](IPowerObject*, const QString& Name) {
+    calls << QStringLiteral("Show ") + Name;
+    attached = true;
+  };
+  TTableCard* card = OpenStored(potSubStation);
+  auto* button = card->findChild<QToolButton*>(QStringLiteral("sbOpenEquipmentScheme"));
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(calls, (QStringList{"Select Схема расстановки оборудования", "Show Схема расстановки оборудования",
+                                "Select Схема расстановки оборудования"}));
+  calls.clear();
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(calls, QStringList{"Select Схема расстановки оборудования"});
+  int plans = 0;
+  PowerServices().ShowDefenceServicePlan = [&](IPowerObject* Object) { plans += Object->Id() == Network.value(potSubStation); };
+  QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("DefenceServicePlanButton")), Qt::LeftButton);
+  EXPECT_EQ(plans, 1);
+  EXPECT_FALSE(card->Modified());
+  PowerServices().SelectObjectDocument = nullptr;
+  PowerServices().ShowDocuments = nullptr;
+  PowerServices().ShowDefenceServicePlan = nullptr;
+}
+
+TEST_F(SubstationCardsTest, ANewSubstationShowsNoDateNorCurrentAndNeedsAType) {
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  TTableCard* card = OpenNew(potSubStation, Network.value(potPowerNet));
+  EXPECT_EQ(dynamic_cast<TCustomFloatEdit*>(card->Control(QStringLiteral("feInom")))->text(), QString());
+  TypeName(card, QStringLiteral("ПС Южная"));
+  Save(card);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать тип подстанции "));
+  ASSERT_TRUE(PickByKeys(dynamic_cast<QComboBox*>(card->Control(QStringLiteral("TypeEdit"))), QStringLiteral("КТП")));
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT Код_типа_подстанции, Inom FROM Подстанция WHERE Код_подстанции = %1").arg(Object->Id())),
+            QStringLiteral("2,0"));
 }
 
 }  // namespace

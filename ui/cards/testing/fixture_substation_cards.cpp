@@ -17,11 +17,17 @@ void AddSubstationCatalogueRows() {
        "(1, 'КРУ-10-1', 'выкатная', 10000, 1), (2, 'Присоединение 10 кВ', 'стационарная', 10000, 1), "
        "(3, 'КРУ-6-1', 'выкатная', 6000, 1), (4, 'Присоединение 6 кВ', 'стационарная', 6000, 1), "
        "(5, 'КРУ-35-2', 'выкатная', 35000, 2), (6, 'КСО', 'стационарная', 10000, 1)",
-       "INSERT INTO Справочник_назначений_ячеек VALUES (1, 'Ввод'), (2, 'Отходящая линия')"});
+       "INSERT INTO Справочник_назначений_ячеек VALUES (1, 'Ввод'), (2, 'Отходящая линия')",
+       "INSERT INTO Справочник_типов_подстанций (Код_типа_подстанции, Описание) VALUES (1, 'ЗТП'), (2, 'КТП')"});
 }
 
 void AddSubstationCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddSubstationCatalogueRows();
+  // The substation of the equipment fixture gets its type and rated current.
+  ComPtr<IPowerObject> substation = Info.ObjectByID(Network.value(potSubStation));
+  dynamic_cast<IPowerSubStation*>(substation.get())->SetStationTypeID(1);
+  dynamic_cast<IPowerSubStation*>(substation.get())->SetInom(400);
+  substation->Post();
   ComPtr<IPowerObject> gear = Info.AddObject(potDispatchDevice);
   gear->SetName(QStringLiteral("ЗРУ-10 кВ"));
   gear->SetOwnerID(Network.value(potSubStation));
