@@ -18,6 +18,7 @@
 #include "ui/cards/rf_filter_frm.h"
 #include "ui/cards/section_frm.h"
 #include "ui/cards/substation_frm.h"
+#include "ui/cards/support_frm.h"
 
 namespace tavex {
 
@@ -37,7 +38,7 @@ const QList<TCardKind>& CardKinds() {
       {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
       {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
-      {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, nullptr},
+      {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
       {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
       {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, nullptr},
       {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},

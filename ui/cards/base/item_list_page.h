@@ -46,7 +46,7 @@ class TItemListPage : public QWidget {
   static int32_t RowKey(const QTreeWidgetItem* Row);
   QTreeWidgetItem* Selected() const;
   // Enables the actions for the selection and the object's state.
-  void UpdateActions();
+  virtual void UpdateActions();
 
   void AddClick();
   void EditClick();

@@ -7,6 +7,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddNetCardsFixture(Info, network);
   AddEquipmentCardsFixture(Info, network);
   AddSubstationCardsFixture(Info, network);
+  AddLineCardsFixture(Info, network);
   return network;
 }
 
