@@ -1,5 +1,6 @@
 #include "ui/catalogue/catalogue_nodes.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -22,13 +23,35 @@ int32_t IntData(const QTreeWidgetItem* Node, int Role) {
 
 bool IsFolderOrNet(int32_t Image) { return IsFolderImage(Image) || Image == kImageNet; }
 
-void SortChildren(QTreeWidgetItem* Parent, bool InvertedSort) {
-  QList<QTreeWidgetItem*> children = Parent->takeChildren();
-  std::stable_sort(children.begin(), children.end(), [InvertedSort](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+void ExpandedBelow(QTreeWidgetItem* Node, QList<QTreeWidgetItem*>& Expanded) {
+  for (int i = 0; i < Node->childCount(); ++i) {
+    QTreeWidgetItem* c = Node->child(i);
+    if (c->isExpanded()) Expanded << c;
+    ExpandedBelow(c, Expanded);
+  }
+}
+
+// Reorders one level only when it is out of order. Taking the nodes out
+// would move the selection and forget which nodes are open, so the tree's
+// signals are held and both are put back.
+void SortChildren(QTreeWidget* Tree, QTreeWidgetItem* Parent, bool InvertedSort) {
+  QList<QTreeWidgetItem*> children;
+  for (int i = 0; i < Parent->childCount(); ++i) children << Parent->child(i);
+  QList<QTreeWidgetItem*> sorted = children;
+  std::stable_sort(sorted.begin(), sorted.end(), [InvertedSort](QTreeWidgetItem* a, QTreeWidgetItem* b) {
     return CompareNodes(a, b, InvertedSort) < 0;
   });
-  Parent->addChildren(children);
-  for (QTreeWidgetItem* c : children) SortChildren(c, InvertedSort);
+  if (sorted != children) {
+    const QSignalBlocker block(Tree);
+    QTreeWidgetItem* current = Tree->currentItem();
+    QList<QTreeWidgetItem*> expanded;
+    ExpandedBelow(Parent, expanded);
+    Parent->takeChildren();
+    Parent->addChildren(sorted);
+    for (QTreeWidgetItem* n : expanded) n->setExpanded(true);
+    if (current) Tree->setCurrentItem(current);
+  }
+  for (QTreeWidgetItem* c : sorted) SortChildren(Tree, c, InvertedSort);
 }
 
 // The next node in the tree's order (a node, then its children, then its
@@ -48,6 +71,10 @@ QTreeWidgetItem* NextNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
 bool IsFolderImage(int32_t Image) {
   return Image == kImageOutOfTree || Image == kImageFolderClosed || Image == kImageFolderOpen;
 }
+
+bool IsTypeFolderImage(int32_t Image) { return Image == kImageFolderClosed || Image == kImageFolderOpen; }
+
+void Trace(const QString& Text) { LogMessage(Text, lpDetails, true); }
 
 int32_t NodeData(const QTreeWidgetItem* Node) { return IntData(Node, kDataRole); }
 void SetNodeData(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, kDataRole, Value); }
@@ -92,7 +119,7 @@ int CompareNodes(const QTreeWidgetItem* Node1, const QTreeWidgetItem* Node2, boo
 }
 
 void SortTree(QTreeWidget* Tree, bool InvertedSort) {
-  SortChildren(Tree->invisibleRootItem(), InvertedSort);
+  SortChildren(Tree, Tree->invisibleRootItem(), InvertedSort);
 }
 
 QList<int32_t> NodePath(const QTreeWidgetItem* Node) {

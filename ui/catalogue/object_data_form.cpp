@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,8 +53,6 @@ ComPtr<IPowerInfoSystem>& InfoSystemOverride() {
 }
 
 const QString kTreePosValue = QStringLiteral("ObjTreePos");
-
-void Trace(const QString& Text) { LogMessage(Text, lpDetails, true); }
 
 TGUID GuidOf(const QString& Text) {
   TGUID guid;
@@ -106,7 +105,8 @@ void TObjectDataForm::BuildControls() {
   auto* menu = new QMenuBar(this);
   menu->setObjectName(QStringLiteral("MainMenu"));
   QMenu* objectMenu = menu->addMenu(QStringLiteral("Объект"));
-  objectMenu->addMenu(QStringLiteral("Добавить объект"))->setObjectName(QStringLiteral("AddObjectMI"));
+  FAddObjectMI = objectMenu->addMenu(QStringLiteral("Добавить объект"));
+  FAddObjectMI->setObjectName(QStringLiteral("AddObjectMI"));
   for (const char* item : {"Работы", "Документы", "Измерения", "Неисправности", "Отчёты", "Карта"})
     menu->addMenu(QString::fromUtf8(item));
   QAction* help = menu->addAction(QStringLiteral("?"));
@@ -133,6 +133,25 @@ void TObjectDataForm::BuildControls() {
   FColorizeMapAction->setCheckable(true);
   FObjectSecurityAction = action("ObjectSecurityAction", QStringLiteral("Права доступа"));
   FObjectSecurityAction->setEnabled(false);
+  for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"UpLevelAction", "Перейти к родителю"}, {"MoveUpAction", "Переместить вверх"},
+           {"MoveDownAction", "Переместить вниз"}, {"ObjectDeleteAction", "Удалить объект..."},
+           {"ExtraInfoAction", "Дополнительная информация"}, {"WorkScheduleAction", "График работ"},
+           {"WorkCurrentAction", "Текущие работы"}, {"WorkRetardedAction", "Просроченные работы"},
+           {"MeasuresAction", "Измерения"}, {"DefectsAction", "Неисправности"},
+           {"ObjectDocumentsAction", "Документы"}, {"AddDocumentAction", "Добавить документ"},
+           {"XmlExportAction", "Экспорт в XML"}, {"ElectricCouplAction", "Электрические связи"}})
+    action(name, QString::fromUtf8(text));
+  FAddMenu = new QMenu(this);
+  FAddMenu->setObjectName(QStringLiteral("AddMenu"));
+  FAddButton = new QToolButton(this);
+  FAddButton->setObjectName(QStringLiteral("AddButton"));
+  FAddButton->setPopupMode(QToolButton::InstantPopup);
+  bar->insertWidget(bar->actions().value(0), FAddButton);
+  connect(FAddButton, &QToolButton::clicked, this, [this] {
+    const int32_t type = FAddButton->property("Tag").toInt();
+    if (type > 0) AddObjectOfType(type);
+  });
   layout->addWidget(bar);
 
   FMainPanel = new QWidget(this);
@@ -203,6 +222,53 @@ void TObjectDataForm::BuildControls() {
           [this](QTreeWidgetItem* Current, QTreeWidgetItem* Previous) { OnCurrentChanged(Current, Previous); });
   connect(FObjTreeView, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* Node, int) {
     if (Node) Node->setExpanded(!Node->isExpanded());
+  });
+  connect(FObjTreeView, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Node) { ExpandNode(Node); });
+  connect(FObjTreeView, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* Node) {
+    if (NodeImage(Node) == kImageFolderOpen) SetNodeImage(Node, kImageFolderClosed);
+  });
+  connect(Action(QStringLiteral("MoveUpAction")), &QAction::triggered, this, [this] { MoveSelected(true); });
+  connect(Action(QStringLiteral("MoveDownAction")), &QAction::triggered, this, [this] { MoveSelected(false); });
+  connect(Action(QStringLiteral("ObjectDeleteAction")), &QAction::triggered, this, [this] { MoveSelectedToTrashCan(); });
+  // The tree's own commands, seen while it has the focus.
+  auto treeAction = [this](const char* Name, const QString& Text, const QKeySequence& Key) {
+    auto* a = new QAction(Text, this);
+    a->setObjectName(QString::fromLatin1(Name));
+    a->setShortcut(Key);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    FObjTreeView->addAction(a);
+    return a;
+  };
+  connect(treeAction("ObjectCopyAction", QStringLiteral("Копировать объект..."), QKeySequence(Qt::CTRL | Qt::Key_C)),
+          &QAction::triggered, this, [this] { CopySelected(true); });
+  connect(treeAction("ObjectCutAction", QStringLiteral("Вырезать объект..."), QKeySequence(Qt::CTRL | Qt::Key_X)),
+          &QAction::triggered, this, [this] { CopySelected(false); });
+  connect(treeAction("ObjectPastAction", QStringLiteral("Вставить объект..."), QKeySequence(Qt::CTRL | Qt::Key_V)),
+          &QAction::triggered, this, [this] {
+            if (CanPaste(FObjTreeView->currentItem())) PasteTo(FObjTreeView->currentItem());
+          });
+  connect(treeAction("DeleteKeyAction", QString(), QKeySequence(Qt::Key_Delete)), &QAction::triggered, this, [this] {
+    if (Action(QStringLiteral("ObjectDeleteAction"))->isEnabled()) MoveSelectedToTrashCan();
+  });
+  connect(treeAction("ShiftDeleteKeyAction", QString(), QKeySequence(Qt::SHIFT | Qt::Key_Delete)), &QAction::triggered,
+          this, [this] { DeleteSelectedObject(); });
+  connect(treeAction("MoveUpKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_Up)), &QAction::triggered, this,
+          [this] {
+            if (Action(QStringLiteral("MoveUpAction"))->isEnabled()) MoveSelected(true);
+          });
+  connect(treeAction("MoveDownKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_Down)), &QAction::triggered, this,
+          [this] {
+            if (Action(QStringLiteral("MoveDownAction"))->isEnabled()) MoveSelected(false);
+          });
+  connect(treeAction("MoveCellsKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)),
+          &QAction::triggered, this, [this] { MoveSectionCells(); });
+  connect(treeAction("InsertKeyAction", QString(), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this, [this] {
+    QTreeWidgetItem* node = FObjTreeView->currentItem();
+    if (!node) return;
+    if (FAddMenuItems.size() == 1 && FAddMenuItems.first().Type > 0)
+      AddObjectOfType(FAddMenuItems.first().Type);
+    else if (FAddMenuItems.size() > 1)
+      FAddMenu->popup(FObjTreeView->viewport()->mapToGlobal(FObjTreeView->visualItemRect(node).topLeft() + QPoint(10, 10)));
   });
 
   auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
@@ -303,6 +369,7 @@ void TObjectDataForm::InitObjTree() {
   FCardNode = nullptr;
   FSelectedObject = nullptr;
   FOwnedSelected.reset();
+  FLoadedObjects.clear();
   FTrashCanNode = nullptr;
   FNoChange = true;
   FreeCard();
@@ -364,6 +431,7 @@ bool TObjectDataForm::ObjectHasSubnodes(TSimplePowerObject& Object) {
     for (int i = 0; i < setting->ChildTypeCount(); ++i)
       if (setting->GetChildAsFolder(i)) return true;
   if (Object.ID() < 1) return false;
+  if (FKnownParents) return FKnownParents->contains(Object.ID());
   Object.RefreshChildren();
   return Object.ChildrenCount() > 0;
 }
@@ -402,6 +470,8 @@ void TObjectDataForm::FillNodeFromPowerObject(QTreeWidgetItem* Node, IPowerObjec
   simple.SetIsDesigned(Object->IsDesigned());
   simple.SetInfoSystem(FPIS);
   FillNodeFromSimpleObject(Node, simple);
+  // The node of an object not stored yet says so with -1.
+  if (Object->Id() < 1) SetNodeData(Node, -1);
 }
 
 TSimplePowerObject* TObjectDataForm::GetParentObject(QTreeWidgetItem* Node) {
@@ -414,13 +484,19 @@ TSimplePowerObject* TObjectDataForm::GetParentObject(QTreeWidgetItem* Node) {
   const int root = FindRootObject(id);
   if (root >= 0) return FRootObjects[root];
   if (FTrashCan && FTrashCan->ID() == id) return FTrashCan.get();
-  if (FOwnedSelected && FOwnedSelected->ID() == id && FSelectedObject == FOwnedSelected.get()) return FOwnedSelected.get();
-  auto loaded = std::make_unique<TSimplePowerObject>(id);
-  loaded->SetInfoSystem(FPIS);
-  // The previous loaded object goes only when nothing points to it.
-  if (FSelectedObject == FOwnedSelected.get()) FSelectedObject = nullptr;
-  FOwnedSelected = std::move(loaded);
-  return FOwnedSelected.get();
+  return LoadedObject(id);
+}
+
+TSimplePowerObject* TObjectDataForm::LoadedObject(int32_t Id) {
+  // Loaded objects stay while the window lives: callers may hold two at once.
+  for (const auto& o : FLoadedObjects)
+    if (o->ID() == Id) {
+      o->Refresh();
+      return o.get();
+    }
+  FLoadedObjects.push_back(std::make_unique<TSimplePowerObject>(Id));
+  FLoadedObjects.back()->SetInfoSystem(FPIS);
+  return FLoadedObjects.back().get();
 }
 
 int32_t TObjectDataForm::FindRootObject(int32_t Id) const {
@@ -431,8 +507,13 @@ int32_t TObjectDataForm::FindRootObject(int32_t Id) const {
 
 void TObjectDataForm::DeleteNode(QTreeWidgetItem* Node) {
   if (!Node) return;
-  if (Node == FCardNode) FCardNode = nullptr;
-  if (Node == FTrashCanNode) FTrashCanNode = nullptr;
+  auto inside = [Node](QTreeWidgetItem* n) {
+    for (; n; n = n->parent())
+      if (n == Node) return true;
+    return false;
+  };
+  if (inside(FCardNode)) FCardNode = nullptr;
+  if (inside(FTrashCanNode)) FTrashCanNode = nullptr;
   const bool was = FNoChange;
   FNoChange = true;
   delete Node;
@@ -450,7 +531,6 @@ void TObjectDataForm::UnmarkDesignedUpwards(QTreeWidgetItem* Node) {
     if (!IsFolderImage(NodeImage(n))) FDesignObjects.removeAll(NodeData(n));
 }
 
-void TObjectDataForm::UpdateNodeActions(QTreeWidgetItem*) { FMapPanAction->setEnabled(CurrentMapEditor != nullptr); }
 
 // ---- Selection and cards ----
 
@@ -705,10 +785,7 @@ bool TObjectDataForm::PostObject() {
       FSelectedObject = FRootObjects[FindRootObject(object->Id())];
       FSelectedObject->Refresh();
     } else {
-      if (FSelectedObject == FOwnedSelected.get()) FSelectedObject = nullptr;
-      FOwnedSelected = std::make_unique<TSimplePowerObject>(object->Id());
-      FOwnedSelected->SetInfoSystem(FPIS);
-      FSelectedObject = FOwnedSelected.get();
+      FSelectedObject = LoadedObject(object->Id());
     }
     if (designChanged) {
       if (designed)
