@@ -6,6 +6,7 @@
 
 #include "controls/trees/ex_tree_view.h"
 #include "core/log/log.h"
+#include "db/dialect/dialect.h"
 #include "db/keys/keys.h"
 #include "db/services/database_services.h"
 #include "db/transactions/transaction_level.h"
@@ -137,28 +138,50 @@ void TObjectDataForm::PasteTo(QTreeWidgetItem* Target) {
     return;
   }
   if (!CheckNeedSave()) return;
+  if (TransferNode(source, Target, FCopiedOnly) && !FCopiedOnly) FCopiedOnly = true;
+}
+
+bool TObjectDataForm::DragAccepts(QTreeWidgetItem* Target) {
+  QTreeWidgetItem* dragged = FObjTreeView->DragNode();
+  if (!dragged || !Target || Target == FTrashCanNode || NodeData(Target) == NodeData(dragged)) return false;
+  if (IsFolderImage(NodeImage(dragged)) || NodeData(dragged) < 1) return false;
+  return Accepts(dragged, Target);
+}
+
+void TObjectDataForm::DropOn(QTreeWidgetItem* Target, bool Copy) {
+  QTreeWidgetItem* dragged = FObjTreeView->DragNode();
+  if (!dragged) return;
+  if (!DragAccepts(Target)) {
+    ui::MessageDlg(QStringLiteral("Невозможно копировать или переместить объект!"), ui::mtError, ui::mbOKOnly);
+    return;
+  }
+  if (!CheckNeedSave()) return;
+  TransferNode(dragged, Target, Copy);
+}
+
+bool TObjectDataForm::TransferNode(QTreeWidgetItem* Source, QTreeWidgetItem* Target, bool Copy) {
   ExpandQuietly(Target);
   if (NodeImage(Target) == kImageFolderClosed) SetNodeImage(Target, kImageFolderOpen);
   FNoChange = false;
   ui::THourglass hourglass;
-  TSimplePowerObject* sourceObject = GetParentObject(source);
-  const int32_t sourceId = FPasteId;
+  const int32_t sourceId = NodeData(Source);
+  TSimplePowerObject* sourceObject = GetParentObject(Source);
+  const QString sourceName = sourceObject ? sourceObject->Name() : QString();
   QString from = QStringLiteral("корневой каталог");
   if (sourceObject && sourceObject->OwnerID() > 0) from = TSimplePowerObject(sourceObject->OwnerID()).Name();
   TSimplePowerObject* destination = GetParentObject(Target);
-  const int32_t destinationId = destination ? destination->ID() : 0;
-  const QString destinationName = destination ? destination->Name() : QString();
+  int32_t destinationId = destination ? destination->ID() : 0;
 
-  if (FCopiedOnly) {
-    if (!sourceObject || !destination) return;
+  if (Copy) {
+    if (!sourceObject || !destination) return false;
     const int answer = ConfirmMoveObject(
-        QStringLiteral("Копировать объект %1\r\nиз \"%2\"\r\nв \"%3\" ?").arg(sourceObject->Name(), from, destinationName),
+        QStringLiteral("Копировать объект %1\r\nиз \"%2\"\r\nв \"%3\" ?").arg(sourceName, from, destination->Name()),
         QStringLiteral("Объект \"%1\"").arg(GetObjectPath(sourceId)),
         QStringLiteral(" будет скопирован в \"%1\" ").arg(GetObjectPath(destinationId)));
-    if (answer != ui::mrYes) return;
+    if (answer != ui::mrYes) return false;
     ComPtr<IPowerObject> original = FPIS->ObjectByID(sourceId);
     ComPtr<IPowerObject> owner = FPIS->ObjectByID(destinationId);
-    if (!original || !owner) return;
+    if (!original || !owner) return false;
     ComPtr<IPowerObject> copy;
     try {
       copy = CopyObject(*original, *owner, false);
@@ -166,10 +189,10 @@ void TObjectDataForm::PasteTo(QTreeWidgetItem* Target) {
       // The copy was rolled back whole: no node is placed.
       LogMessage(QStringLiteral("CopyObject: ") + e.Message());
       ui::MessageDlg(e.Message(), ui::mtError, ui::mbOKOnly);
-      return;
+      return false;
     }
     if (copy) PlaceObjectNode(Target, copy.get());
-    return;
+    return true;
   }
 
   // A move: nothing of the window changes before the user agreed and the
@@ -179,6 +202,27 @@ void TObjectDataForm::PasteTo(QTreeWidgetItem* Target) {
     ~TNoChange() { Form->FNoChange = false; }
   } noChange{this};
   FNoChange = true;
+  // A top-level type folder has no object: the object moves to the owner of
+  // the root it is or lies in, and becomes a root itself.
+  bool becomesRoot = false;
+  if (!destination && FAllowMultiRoot) {
+    TSimplePowerObject* r = nullptr;
+    if (FindRootObject(sourceId) >= 0) r = FRootObjects[FindRootObject(sourceId)];
+    for (TSimplePowerObject* root : FRootObjects) {
+      if (r) break;
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q,
+               QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
+                   QStringLiteral("BelongsToObj(:Dragged, :Root) as Res") + SQLDialect()->SQLFromDual,
+               {{QStringLiteral("Dragged"), sourceId}, {QStringLiteral("Root"), root->ID()}});
+      if (!q.IsEmpty() && q.FieldByName(QStringLiteral("Res")).AsBoolean()) r = root;
+    }
+    if (r && r->OwnerID() > 0) {
+      destinationId = r->OwnerID();
+      becomesRoot = true;
+    }
+  }
   ComPtr<IPowerObject> moved = FPIS->ObjectByID(sourceId);
   ComPtr<IPowerObject> to = destinationId > 0 ? FPIS->ObjectByID(destinationId) : ComPtr<IPowerObject>();
   if (moved && to) {
@@ -186,8 +230,9 @@ void TObjectDataForm::PasteTo(QTreeWidgetItem* Target) {
         QStringLiteral("Переместить объект %1\r\nиз \"%2\"\r\nв \"%3\" ?").arg(moved->Name(), from, to->Name()),
         QStringLiteral("Объект \"%1\"").arg(GetObjectPath(sourceId)),
         QStringLiteral(" будет перемещён в \"%1\" ").arg(GetObjectPath(destinationId)));
-    if (answer != ui::mrYes) return;
+    if (answer != ui::mrYes) return false;
     moved->SetOwnerID(to->Id());
+    if (moved->OwnerID() != to->Id()) return false;
     moved->SetNumber(GetNewChildOrderNumber(to->Id(), moved->ObjectTypeID()));
     try {
       moved->Post();
@@ -196,23 +241,33 @@ void TObjectDataForm::PasteTo(QTreeWidgetItem* Target) {
                      .arg(moved->Id())
                      .arg(moved->Name(), e.Message()));
       ui::MessageDlg(QStringLiteral("Ошибка при записи объекта ") + moved->Name(), ui::mtError, ui::mbOKOnly);
-      return;
+      return false;
     }
   }
-  // Written: a moved root object's place goes to the trash can.
+  // Written: a moved root object's place goes to the trash can; one dropped
+  // on a top-level folder is a root from now on.
   const int root = FindRootObject(sourceId);
-  if (root >= 0 && FTrashCan) {
+  if (root >= 0 && FTrashCan && !FAllowMultiRoot) {
     FAddedRoots.push_back(std::make_unique<TSimplePowerObject>(FTrashCan->ID()));
     FRootObjects[root] = FAddedRoots.back().get();
   }
-  QTreeWidgetItem* oldParent = source->parent();
-  FCopiedOnly = true;
-  DeleteNode(source);
+  if (becomesRoot && moved && to) {
+    FAddedRoots.push_back(std::make_unique<TSimplePowerObject>(sourceId));
+    FRootObjects << FAddedRoots.back().get();
+  }
+  QTreeWidgetItem* oldParent = Source->parent();
+  DeleteNode(Source);
   FolderLostChild(oldParent);
   if (moved && to) {
     moved->Refresh();
-    PlaceObjectNode(Target, moved.get());
+    if (becomesRoot)
+      FillNodeFromPowerObject(new QTreeWidgetItem(Target), moved.get());
+    else
+      PlaceObjectNode(Target, moved.get());
+  } else {
+    SelectCurrentAfterRemoval();
   }
+  return true;
 }
 
 // The node the tree selected in place of a removed one gets its card.

@@ -63,6 +63,8 @@ bool IsPlaceholder(const QTreeWidgetItem* Node);
 int CompareNodes(const QTreeWidgetItem* Node1, const QTreeWidgetItem* Node2, bool InvertedSort);
 // Sorts every level of the tree with CompareNodes; equal nodes keep their order.
 void SortTree(QTreeWidget* Tree, bool InvertedSort);
+// The same for the children of one node and the levels below them.
+void SortNode(QTreeWidget* Tree, QTreeWidgetItem* Node, bool InvertedSort);
 
 // The data of the node and its ancestors, the top level first.
 QList<int32_t> NodePath(const QTreeWidgetItem* Node);

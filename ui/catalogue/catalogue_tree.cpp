@@ -3,6 +3,7 @@
 // an object and reordering siblings.
 
 #include <QAction>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QToolButton>
 #include <algorithm>
@@ -36,25 +37,6 @@ constexpr int32_t kConstructionType = 51;
 
 QString LinesFolderText() { return QStringLiteral("Линии"); }
 
-// The ids among the children of Owner that have children of their own.
-QSet<int32_t> ChildrenWithChildren(int32_t Owner) {
-  QSet<int32_t> ids;
-  TRowsQuery q;
-  TQueryGuard close{q};
-  OpenRows(q,
-           QStringLiteral("SELECT DISTINCT c.Код_объекта_владельца FROM Объект c WHERE c.Код_объекта_владельца IN "
-                          "(SELECT o.Код_объекта FROM Объект o WHERE o.Код_объекта_владельца = :OwnerID)"),
-           {{QStringLiteral("OwnerID"), Owner}});
-  for (q.First(); !q.Eof(); q.Next()) ids.insert(q.Fields(0).AsInteger());
-  return ids;
-}
-
-bool HasChildOfType(TSimplePowerObject& Object, int32_t Type) {
-  for (int i = 0; i < Object.ChildrenCount(); ++i)
-    if (Object.Child(i)->ObjectTypeID() == Type) return true;
-  return false;
-}
-
 }  // namespace
 
 QAction* TObjectDataForm::Action(const QString& Name) const { return findChild<QAction*>(Name); }
@@ -67,23 +49,63 @@ bool TObjectDataForm::NetHasLineVoltage(int32_t NetID, int32_t LineType) {
 }
 
 void TObjectDataForm::ClearLoadedChildren(QTreeWidgetItem* Node) {
-  for (int i = Node->childCount() - 1; i >= 0; --i)
-    if (NodeData(Node->child(i)) >= 0) DeleteNode(Node->child(i));
+  // All at once: removing thousands of children one by one is quadratic.
+  // A selected child going with them must not start a selection change.
+  const QSignalBlocker block(FObjTreeView);
+  const QList<QTreeWidgetItem*> children = Node->takeChildren();
+  QList<QTreeWidgetItem*> kept, gone;
+  for (QTreeWidgetItem* c : children) (NodeData(c) >= 0 ? gone : kept) << c;
+  Node->addChildren(kept);
+  for (QTreeWidgetItem* c : gone) DeleteNode(c);
 }
 
-void TObjectDataForm::AddTypeFolder(TSimplePowerObject& Object, QTreeWidgetItem* Parent, int32_t Type) {
+TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
+  TChildren children;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  // One read: the children with whether each has children of its own.
+  OpenRows(q,
+           QStringLiteral("SELECT o.Код_объекта, o.Код_типа_объекта, o.Порядковый_номер, o.Наименование, o.GUID, "
+                          "o.В_проекте, CASE WHEN EXISTS (SELECT 1 FROM Объект c WHERE c.Код_объекта_владельца = "
+                          "o.Код_объекта) THEN 1 ELSE 0 END AS HasChildren FROM Объект o "
+                          "WHERE o.Код_объекта_владельца = :OwnerID"),
+           {{QStringLiteral("OwnerID"), OwnerID}});
+  children.Items.reserve(size_t(q.RecordCount()));
+  for (q.First(); !q.Eof(); q.Next()) {
+    const QString guid = q.Fields(4).AsString();
+    TGUID g;
+    if (!guid.isEmpty()) TryStringToGUID(guid, g);
+    auto child = std::make_unique<TSimplePowerObject>(q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), OwnerID,
+                                                      q.Fields(2).AsInteger(), q.Fields(3).AsString(), g);
+    child->SetIsDesigned(q.Fields(5).AsBoolean());
+    child->SetInfoSystem(FPIS);
+    if (q.Fields(6).AsInteger() != 0) children.Parents.insert(child->ID());
+    children.Items.push_back(std::move(child));
+  }
+  return children;
+}
+
+void TObjectDataForm::AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type) {
   auto* folder = new QTreeWidgetItem(Parent, QStringList(GetObjectTypeName(Type, false)));
   SetNodeImage(folder, kImageFolderClosed);
   SetNodeData(folder, Type);
-  if (HasChildOfType(Object, Type)) AddPlaceholder(folder);
+  for (const auto& c : Children.Items)
+    if (c->ObjectTypeID() == Type) {
+      AddPlaceholder(folder);
+      break;
+    }
 }
 
-void TObjectDataForm::AddChildrenOfType(TSimplePowerObject& Object, QTreeWidgetItem* Parent, int32_t Type) {
-  for (int i = 0; i < Object.ChildrenCount(); ++i) {
-    TSimplePowerObject* child = Object.Child(i);
+void TObjectDataForm::AddChildrenOfType(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type) {
+  QList<QTreeWidgetItem*> nodes;
+  for (const auto& child : Children.Items) {
     if (Type != 0 && child->ObjectTypeID() != Type) continue;
-    FillNodeFromSimpleObject(new QTreeWidgetItem(Parent), *child);
+    auto* node = new QTreeWidgetItem;
+    PresetNodeHeight(node);
+    FillNodeFromSimpleObject(node, *child);
+    nodes << node;
   }
+  Parent->addChildren(nodes);
 }
 
 void TObjectDataForm::ExpandQuietly(QTreeWidgetItem* Node) {
@@ -112,12 +134,9 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
   const int32_t data = NodeData(Node);
   TSimplePowerObject* object = GetParentObject(Node);
   if (image == kImageTrashCan && FTrashCan) object = FTrashCan.get();
-  QSet<int32_t> parents;
-  if (object && object->ID() > 0) {
-    object->RefreshChildren();
-    parents = ChildrenWithChildren(object->ID());
-    FKnownParents = &parents;
-  }
+  TChildren children;
+  if (object && object->ID() > 0) children = ReadChildren(object->ID());
+  FKnownParents = &children.Parents;
   if (!(IsFolderImage(image) && data <= 0)) ClearLoadedChildren(Node);
 
   if (image == kImageOutOfTree) {
@@ -125,7 +144,7 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
   } else if (IsTypeFolderImage(image)) {
     if (data > 0) {
       if (object) {
-        AddChildrenOfType(*object, Node, data);
+        AddChildrenOfType(children, Node, data);
       } else {
         for (TSimplePowerObject* root : FRootObjects)
           if (root->ObjectTypeID() == data) FillNodeFromSimpleObject(new QTreeWidgetItem(Node), *root);
@@ -136,8 +155,8 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
     if (image == kImageNet) {
       // Children of types the network does not take go to "Объекты вне дерева".
       QTreeWidgetItem* outside = nullptr;
-      for (int i = 0; i < object->ChildrenCount(); ++i) {
-        TSimplePowerObject* child = object->Child(i);
+      for (const auto& c : children.Items) {
+        TSimplePowerObject* child = c.get();
         if (setting && setting->SupportsChild(child->ObjectTypeID())) continue;
         if (!outside) {
           outside = new QTreeWidgetItem(Node, QStringList(QStringLiteral("Объекты вне дерева")));
@@ -158,14 +177,14 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
             parent = lines;
           }
           if (setting->GetChildAsFolder(i))
-            AddTypeFolder(*object, parent, type);
+            AddTypeFolder(children, parent, type);
           else
-            AddChildrenOfType(*object, parent, type);
+            AddChildrenOfType(children, parent, type);
         }
     } else if (image == kImageStorage) {
-      AddChildrenOfType(*object, Node, kConstructionType);
+      AddChildrenOfType(children, Node, kConstructionType);
     } else if (image == kImageTrashCan) {
-      AddChildrenOfType(*object, Node, 0);
+      AddChildrenOfType(children, Node, 0);
     } else if (setting && (image == kImageLineSegment || image == kImageCell)) {
       bool feeder = false;
       if (image == kImageCell) {
@@ -173,15 +192,15 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
         auto* c = dynamic_cast<IPowerCell*>(cell.get());
         feeder = c && c->CellPurposeID() == 10;
         if (feeder)
-          for (int32_t voltage : {9, 8}) AddTypeFolder(*object, Node, VoltageClassToLineType(voltage));
+          for (int32_t voltage : {9, 8}) AddTypeFolder(children, Node, VoltageClassToLineType(voltage));
       }
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
         const int32_t type = setting->GetChildType(i)->ObjectType();
         if (feeder && QList<int32_t>{8, 9, 10, 15, 17, 18}.contains(type)) continue;
         if (setting->GetChildAsFolder(i))
-          AddTypeFolder(*object, Node, type);
+          AddTypeFolder(children, Node, type);
         else
-          AddChildrenOfType(*object, Node, type);
+          AddChildrenOfType(children, Node, type);
       }
     } else if (setting) {
       int lineTypes = 0;
@@ -196,16 +215,17 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
         const int32_t type = setting->GetChildType(i)->ObjectType();
         if (!setting->GetChildAsFolder(i))
-          AddChildrenOfType(*object, Node, type);
+          AddChildrenOfType(children, Node, type);
         else if (IsLineObjectType(type) && lines)
-          AddTypeFolder(*object, lines, type);
+          AddTypeFolder(children, lines, type);
         else
-          AddTypeFolder(*object, Node, type);
+          AddTypeFolder(children, Node, type);
       }
     }
   }
   if (image == kImageFolderClosed) SetNodeImage(Node, kImageFolderOpen);
-  SortTree(FObjTreeView, FPIS->UseInvertedTreeSort());
+  // Only this node's levels changed: the rest of the tree is in order.
+  SortNode(FObjTreeView, Node, FPIS->UseInvertedTreeSort());
   Trace(QStringLiteral("<<<TObjectDataForm.ObjTreeViewExpanding"));
 }
 

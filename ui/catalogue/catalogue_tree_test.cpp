@@ -221,6 +221,41 @@ TEST_F(CatalogueTreeTest, CutPastePasteMovesThenCopies) {
   EXPECT_EQ(Owner(Station2), net2);
 }
 
+TEST_F(CatalogueTreeTest, ALineGoesToItsFolderUnderLinesAndTheTrashCanRefusesADrop) {
+  BuildNetwork();
+  const int top = Row(1000, 0, QStringLiteral("Энергосистема"), 1);
+  const int net2 = Row(1000, top, QStringLiteral("Сеть 2"), 2);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(top).arg(Net));
+  GiveNetClass(Net, 8);
+  GiveNetClass(net2, 8);
+  Open({top});
+  QTreeWidgetItem* root = Open(Top(0));
+  QTreeWidgetItem* first = Open(Child(root, QStringLiteral("Сеть")));
+  QTreeWidgetItem* line = Open(Open(Child(first, QStringLiteral("Линии")))->child(0))->child(0);
+  ASSERT_EQ(NodeData(line), Line);
+
+  // Dragged onto the trash can's own node: refused with the message.
+  Window->ObjTreeView()->StartDragNode(line);
+  EXPECT_FALSE(Window->DragAccepts(Window->TrashCanNode()));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  Window->DropOn(Window->TrashCanNode(), false);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Невозможно копировать или переместить объект!"));
+  // Dropped on the other net: it lands in "Линии", in its type folder.
+  QTreeWidgetItem* second = Child(root, QStringLiteral("Сеть 2"));
+  EXPECT_TRUE(Window->DragAccepts(second));
+  answers.AnswerDialog(ui::mrYes);
+  Window->DropOn(second, false);
+  Window->ObjTreeView()->EndDrag();
+  EXPECT_EQ(Owner(Line), net2);
+  QTreeWidgetItem* placed = Window->ObjTreeView()->currentItem();
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(NodeData(placed), Line);
+  EXPECT_EQ(placed->parent()->text(0), QStringLiteral("Линии 10 кВ"));
+  EXPECT_EQ(placed->parent()->parent()->text(0), QStringLiteral("Линии"));
+  EXPECT_EQ(placed->parent()->parent()->parent(), second);
+}
+
 TEST_F(CatalogueTreeTest, ACopyIntoTheSourcesOwnSubtreeCopiesTheSubtreeOnceAndKeepsNumbers) {
   // Nets may hold nets: a chain of five levels, copied onto its own child.
   const int a = Row(1000, 0, QStringLiteral("A"), 1);

@@ -1,6 +1,7 @@
 #include "ui/catalogue/object_data_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@
 #include "ui/cards/card_registry.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/select_object_type_form.h"
+#include "ui/catalogue/transfer_form.h"
 
 namespace tavex {
 
@@ -168,6 +170,9 @@ void TObjectDataForm::BuildControls() {
   FObjTreeView->setMinimumWidth(150);
   FObjTreeView->ExpandByDblClick = false;
   FObjTreeView->RightClickSelect = true;
+  // Every row of the catalogue has one height: the view need not measure
+  // thousands of new rows one by one.
+  FObjTreeView->setUniformRowHeights(true);
   FObjTreeView->Images = &GetTavexSmallImages();
   // The state index holds the order number, never a check box.
   FObjTreeView->OnGetNodeState = [](TCustomExTreeView*, QTreeWidgetItem*, TTreeNodeState& State) {
@@ -224,6 +229,18 @@ void TObjectDataForm::BuildControls() {
     if (Node) Node->setExpanded(!Node->isExpanded());
   });
   connect(FObjTreeView, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Node) { ExpandNode(Node); });
+  FObjTreeView->setDragDropMode(QAbstractItemView::DragDrop);
+  FObjTreeView->DragInsertLine = false;
+  FObjTreeView->OnDragOver = [this](TCustomExTreeView* Tree, QObject*, int32_t X, int32_t Y, bool& Accept) {
+    Accept = DragAccepts(Tree->itemAt(X, Y));
+    Tree->viewport()->setCursor(!Accept                                                ? Qt::ForbiddenCursor
+                                : (QApplication::keyboardModifiers() & Qt::ShiftModifier) ? Qt::DragCopyCursor
+                                                                                          : Qt::DragMoveCursor);
+  };
+  FObjTreeView->OnDragDrop = [this](TCustomExTreeView* Tree, QObject*, int32_t X, int32_t Y) {
+    Tree->viewport()->unsetCursor();
+    DropOn(Tree->itemAt(X, Y), QApplication::keyboardModifiers() & Qt::ShiftModifier);
+  };
   connect(FObjTreeView, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* Node) {
     if (NodeImage(Node) == kImageFolderOpen) SetNodeImage(Node, kImageFolderClosed);
   });
@@ -262,6 +279,8 @@ void TObjectDataForm::BuildControls() {
           });
   connect(treeAction("MoveCellsKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)),
           &QAction::triggered, this, [this] { MoveSectionCells(); });
+  connect(treeAction("TransferKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)),
+          &QAction::triggered, this, [this] { ShowTransfer(); });
   connect(treeAction("InsertKeyAction", QString(), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this, [this] {
     QTreeWidgetItem* node = FObjTreeView->currentItem();
     if (!node) return;
@@ -284,6 +303,19 @@ void TObjectDataForm::BuildControls() {
   }
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { ShowHelp(1); });
+}
+
+void TObjectDataForm::ShowTransfer() {
+  QTreeWidgetItem* node = FObjTreeView->currentItem();
+  if (!node || !FSelectedObject || NodeData(node) < 1) return;
+  if (!QList<int32_t>{55, 50, 11, 89}.contains(FSelectedObject->ObjectTypeID())) return;
+  for (QTreeWidgetItem* n = node; n; n = n->parent())
+    if (n == FTrashCanNode) return;
+  node->setExpanded(false);
+  ComPtr<IPowerObject> object = FPIS->ObjectByID(FSelectedObject->ID());
+  if (!object) return;
+  TTransferFrm transfer(object, this);
+  ui::ShowModal(transfer);
 }
 
 void TObjectDataForm::ShowHelp(uint16_t Command) {
@@ -370,6 +402,8 @@ void TObjectDataForm::InitObjTree() {
   FSelectedObject = nullptr;
   FOwnedSelected.reset();
   FLoadedObjects.clear();
+  // The type settings may have been read again (a refresh reconnects).
+  FTypeHasFolders.clear();
   FTrashCanNode = nullptr;
   FNoChange = true;
   FreeCard();
@@ -427,9 +461,14 @@ void TObjectDataForm::InitObjTree() {
 
 bool TObjectDataForm::ObjectHasSubnodes(TSimplePowerObject& Object) {
   if (Object.ObjectTypeID() == kTrashCanType) return false;
-  if (TObjectTypeSettingPtr setting = GetObjectTypeSetting(Object.ObjectTypeID()))
-    for (int i = 0; i < setting->ChildTypeCount(); ++i)
-      if (setting->GetChildAsFolder(i)) return true;
+  auto folders = FTypeHasFolders.constFind(Object.ObjectTypeID());
+  if (folders == FTypeHasFolders.constEnd()) {
+    bool any = false;
+    if (TObjectTypeSettingPtr setting = GetObjectTypeSetting(Object.ObjectTypeID()))
+      for (int i = 0; i < setting->ChildTypeCount() && !any; ++i) any = setting->GetChildAsFolder(i);
+    folders = FTypeHasFolders.insert(Object.ObjectTypeID(), any);
+  }
+  if (folders.value()) return true;
   if (Object.ID() < 1) return false;
   if (FKnownParents) return FKnownParents->contains(Object.ID());
   Object.RefreshChildren();
@@ -439,9 +478,9 @@ bool TObjectDataForm::ObjectHasSubnodes(TSimplePowerObject& Object) {
 void TObjectDataForm::MarkDesigned(int32_t Id, bool Designed) {
   if (FPIS->UseExistingObjectsOnly() || Id < 1) return;
   if (Designed) {
-    if (!FDesignObjects.contains(Id)) FDesignObjects << Id;
+    FDesignObjects.insert(Id);
   } else {
-    FDesignObjects.removeAll(Id);
+    FDesignObjects.remove(Id);
   }
 }
 
@@ -457,11 +496,14 @@ void TObjectDataForm::FillNodeFromSimpleObject(QTreeWidgetItem* Node, TSimplePow
     GetObjectFeature(FPIS.get(), Object, feature);
     if (feature) overlay = 1;
   }
-  SetNodeOverlay(Node, overlay);
+  if (overlay || NodeOverlay(Node)) SetNodeOverlay(Node, overlay);
   MarkDesigned(Object.ID(), Object.IsDesigned());
-  QFont font = Node->font(0);
-  font.setItalic(FDesignObjects.contains(Object.ID()));
-  Node->setFont(0, font);
+  const bool italic = FDesignObjects.contains(Object.ID());
+  if (italic || Node->font(0).italic()) {
+    QFont font = Node->font(0);
+    font.setItalic(italic);
+    Node->setFont(0, font);
+  }
 }
 
 void TObjectDataForm::FillNodeFromPowerObject(QTreeWidgetItem* Node, IPowerObject* Object) {
@@ -528,7 +570,7 @@ void TObjectDataForm::MarkDesignedDownwards(QTreeWidgetItem* Node) {
 
 void TObjectDataForm::UnmarkDesignedUpwards(QTreeWidgetItem* Node) {
   for (QTreeWidgetItem* n = Node; n; n = n->parent())
-    if (!IsFolderImage(NodeImage(n))) FDesignObjects.removeAll(NodeData(n));
+    if (!IsFolderImage(NodeImage(n))) FDesignObjects.remove(NodeData(n));
 }
 
 

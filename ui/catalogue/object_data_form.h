@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <cstdint>
 #include <functional>
@@ -77,8 +78,15 @@ class TObjectDataForm : public QDialog, public ICardHost {
 
   // The tree's structure: a node's children built anew by its kind.
   void ExpandNode(QTreeWidgetItem* Node);
-  void AddTypeFolder(TSimplePowerObject& Object, QTreeWidgetItem* Parent, int32_t Type);
-  void AddChildrenOfType(TSimplePowerObject& Object, QTreeWidgetItem* Parent, int32_t Type);
+  // The children of an object as one read gives them, with the ids among
+  // them that have children of their own.
+  struct TChildren {
+    std::vector<std::unique_ptr<TSimplePowerObject>> Items;
+    QSet<int32_t> Parents;
+  };
+  TChildren ReadChildren(int32_t OwnerID);
+  void AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type);
+  void AddChildrenOfType(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type);
   // The actions and the Add menu for the node.
   void UpdateNodeActions(QTreeWidgetItem* Node);
   // A new object of the type under the selected node, with its card.
@@ -89,11 +97,17 @@ class TObjectDataForm : public QDialog, public ICardHost {
   void CopySelected(bool CopyOnly);
   bool CanPaste(QTreeWidgetItem* Target);
   void PasteTo(QTreeWidgetItem* Target);
+  // Drag and drop: whether the dragged node may be dropped on the target,
+  // and the drop (a copy with Shift held).
+  bool DragAccepts(QTreeWidgetItem* Target);
+  void DropOn(QTreeWidgetItem* Target, bool Copy);
   // Whether Target takes Source by the catalogue's rules (paste and drop).
   bool Accepts(QTreeWidgetItem* Source, QTreeWidgetItem* Target);
   void MoveSelectedToTrashCan();
   void DeleteSelectedObject();
   void MoveSectionCells();
+  // The transfer window for a substation, switchgear, cell or relay device.
+  void ShowTransfer();
   int32_t PasteId() const { return FPasteId; }
   bool CopiedOnly() const { return FCopiedOnly; }
 
@@ -119,7 +133,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   const QList<TSimplePowerObject*>& RootObjects() const { return FRootObjects; }
   TSimplePowerObject* SelectedObject() const { return FSelectedObject; }
   bool SelectedObjectInTrashCan() const { return FSelectedObjectInTrashCan; }
-  const QList<int32_t>& DesignObjects() const { return FDesignObjects; }
+  const QSet<int32_t>& DesignObjects() const { return FDesignObjects; }
   bool ObjChanged() const { return FObjChanged; }
   bool AllowMultiRoot() const { return FAllowMultiRoot; }
   IPowerObject* AddedPowerObject() const { return FAddedPowerObject.get(); }
@@ -144,6 +158,9 @@ class TObjectDataForm : public QDialog, public ICardHost {
   void UpdateCaption();
   TSimplePowerObject* LoadedObject(int32_t Id);
   void SelectCurrentAfterRemoval();
+  // Copies or moves the object of Source under the object of Target with
+  // the user's confirmation; true when it was done.
+  bool TransferNode(QTreeWidgetItem* Source, QTreeWidgetItem* Target, bool Copy);
   void RebuildAddMenu();
   void AddMenuType(QList<TAddMenuItem>& Groups, int32_t Type);
   QTreeWidgetItem* GetObjectNode(QTreeWidgetItem* Node) const;
@@ -189,6 +206,8 @@ class TObjectDataForm : public QDialog, public ICardHost {
   bool FExpanding = false;
   // Ids among the nodes being added that have children (one read per expansion).
   const QSet<int32_t>* FKnownParents = nullptr;
+  // Per type: whether a child type is shown as a folder.
+  QHash<int32_t, bool> FTypeHasFolders;
 
   std::unique_ptr<TDataFrameForm> FDataFrame;
   // Cards freed while one of their own handlers runs: deleted afterwards.
@@ -209,7 +228,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   QTreeWidgetItem* FTrashCanNode = nullptr;
   std::unique_ptr<TSimplePowerObject> FTrashCan;
   ComPtr<IPowerInfoSystem> FPIS;
-  QList<int32_t> FDesignObjects;
+  QSet<int32_t> FDesignObjects;
   bool FAllowMultiRoot = false;
   QList<TSimplePowerObject*> FRootObjects;
   // Root objects the window made itself (new consumers, the trash can's stand-ins).
