@@ -466,6 +466,30 @@ void TObjectDataForm::AddObjectOfType(int32_t Type) {
   FObjTreeView->setCurrentItem(child);
 }
 
+void TObjectDataForm::UpLevel() {
+  QTreeWidgetItem* node = FObjTreeView->currentItem();
+  if (!node || !FSelectedObject || FSelectedObject->OwnerID() < 1) return;
+  if (node == FCardNode && !ObjTreeViewChanging(node)) return;
+  TSimplePowerObject owner(FSelectedObject->OwnerID());
+  owner.SetInfoSystem(FPIS);
+  hide();
+  if (AllowMeterSelect) {
+    const int32_t id = SelectMeterOfObject(owner);
+    if (id > 0) {
+      FSelectedObject = LoadedObject(id);
+      FMeterFromOwner = id;
+      FCustomModalResult = 12;
+    }
+  } else if (ComPtr<IPowerObject> o = FPIS->ObjectByID(owner.ID())) {
+    o->ShowForm();
+  }
+  reject();
+}
+
+int32_t TObjectDataForm::ChosenMeter() const {
+  return FMeterFromOwner > 0 ? FMeterFromOwner : NodeData(FObjTreeView->currentItem());
+}
+
 void TObjectDataForm::MoveSelected(bool Up) {
   QTreeWidgetItem* node = FObjTreeView->currentItem();
   if (!node || !FSelectedObject) return;

@@ -11,6 +11,7 @@
 #include "controls/trees/ex_tree_view.h"
 #include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
+#include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/catalogue/catalogue_nodes.h"
@@ -173,6 +174,26 @@ TEST_F(CatalogueTreeTest, MovingUpPastAnEqualNumberGivesTheSiblingTheNextOne) {
   EXPECT_EQ(NodeData(folder->child(0)), moved);
   EXPECT_EQ(Number(moved), 1);
   EXPECT_EQ(Number(other), 2);
+}
+
+TEST_F(CatalogueTreeTest, UpLevelOpensTheOwnersWindowAndCloses) {
+  BuildNetwork();
+  Open({Station1});
+  ASSERT_TRUE(Window->Action(QStringLiteral("UpLevelAction"))->isEnabled());
+  int shown = 0;
+  auto saved = PowerObjectServices().ShowDataForm;
+  PowerObjectServices().ShowDataForm = [&](TSimplePowerObject& Object) {
+    shown = Object.ID();
+    return false;
+  };
+  Window->Action(QStringLiteral("UpLevelAction"))->trigger();
+  PowerObjectServices().ShowDataForm = saved;
+  EXPECT_EQ(shown, Net);
+  EXPECT_FALSE(Window->isVisible());
+  // A root without an owner offers no way up.
+  Window.reset();
+  Open({Net});
+  EXPECT_FALSE(Window->Action(QStringLiteral("UpLevelAction"))->isEnabled());
 }
 
 TEST_F(CatalogueTreeTest, CutPastePasteMovesThenCopies) {

@@ -244,6 +244,7 @@ void TObjectDataForm::BuildControls() {
   connect(FObjTreeView, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* Node) {
     if (NodeImage(Node) == kImageFolderOpen) SetNodeImage(Node, kImageFolderClosed);
   });
+  connect(Action(QStringLiteral("UpLevelAction")), &QAction::triggered, this, [this] { UpLevel(); });
   connect(Action(QStringLiteral("MoveUpAction")), &QAction::triggered, this, [this] { MoveSelected(true); });
   connect(Action(QStringLiteral("MoveDownAction")), &QAction::triggered, this, [this] { MoveSelected(false); });
   connect(Action(QStringLiteral("ObjectDeleteAction")), &QAction::triggered, this, [this] { MoveSelectedToTrashCan(); });
@@ -998,7 +999,7 @@ int32_t SelectMeterInDataForm(const QList<TSimplePowerObject*>& Objects, int32_t
     const QList<TSimplePowerObject*>& roots = form.RootObjects();
     if (!roots.isEmpty() && !OnlyTheTrashCan(roots)) {
       ReportRoots(Objects, interfaces, form, int(std::min(Objects.size(), roots.size())));
-      if (form.CustomModalResult() == 12) result = NodeData(form.ObjTreeView()->currentItem());
+      if (form.CustomModalResult() == 12) result = form.ChosenMeter();
     }
   }
   LogMessage(QStringLiteral("<<<ShowDataForm"));

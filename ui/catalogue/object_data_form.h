@@ -92,6 +92,9 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // A new object of the type under the selected node, with its card.
   void AddObjectOfType(int32_t Type);
   void MoveSelected(bool Up);
+  // Leaves for the owner of the selected root object: its own catalogue
+  // window (or meter selection), then this window closes.
+  void UpLevel();
 
   // Copy, cut, paste and deletion.
   void CopySelected(bool CopyOnly);
@@ -138,6 +141,9 @@ class TObjectDataForm : public QDialog, public ICardHost {
   bool AllowMultiRoot() const { return FAllowMultiRoot; }
   IPowerObject* AddedPowerObject() const { return FAddedPowerObject.get(); }
   int32_t CustomModalResult() const { return FCustomModalResult; }
+  // The meter chosen: through the owner's window after going up a level,
+  // else the selected node.
+  int32_t ChosenMeter() const;
   int32_t DefaultConsumerConsumingObjectId() const { return FDefaultConsumerConsumingObjectId; }
   int32_t WindowIconImage() const { return FWindowIconImage; }
   bool AllowMeterSelect = false;
@@ -234,6 +240,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // Root objects the window made itself (new consumers, the trash can's stand-ins).
   std::vector<std::unique_ptr<TSimplePowerObject>> FAddedRoots;
   int32_t FCustomModalResult = 0;
+  int32_t FMeterFromOwner = -1;
   int32_t FDefaultConsumerConsumingObjectId = -1;
   int32_t FWindowIconImage = -1;
 };
