@@ -21,8 +21,11 @@ inline constexpr int32_t kSourceSections = 4;
 inline constexpr int32_t kSourceLoadsOfDrawingLayer = 0;
 inline constexpr int32_t kSourceLoads = 9;
 inline constexpr int32_t kSourceCells = 0;
-// The layer kind of drawing items.
+// The layer kinds of drawing items and of figures with attribute records.
 inline constexpr int32_t kDrawingItemsLayerKind = 5;
+inline constexpr int32_t kAttributeLayerKind = 2;
+// The searches' join distance: that many pixels of the map window.
+inline constexpr int32_t kJoinPixels = 7;
 
 inline bool InList(std::span<const int32_t> codes, int32_t code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
