@@ -274,5 +274,92 @@ TEST_F(ColorizeTest, UndescribedFiguresAreSelectedOverTheWholeMap) {
   EXPECT_EQ(FItem->HostMap()->Container()->SelectionResets(), 1);
 }
 
+// Organisations: line A's net is served by "ООО Свет", line B by two
+// organisations of its own, line C by none; D has no link. Layer 2 holds
+// attribute records of A and C.
+TEST_F(ColorizeTest, FiguresTakeTheColoursOfTheirServingOrganisations) {
+  ComPtr<IPowerObject> net = Object(potPowerNet, QStringLiteral("РЭС"));
+  ComPtr<IPowerObject> a = Object(potLine10, QStringLiteral("Л-А"), net.get());
+  ComPtr<IPowerObject> b = Object(potLine10, QStringLiteral("Л-Б"), net.get());
+  ComPtr<IPowerObject> c = Object(potLine10, QStringLiteral("Л-В"));
+  QSqlQuery q(testing::Database());
+  auto exec = [&](const QString& sql) { ASSERT_TRUE(q.exec(sql)) << sql.toStdString(); };
+  exec(QStringLiteral("INSERT INTO Организация (Код_организации, Наименование) VALUES (501, 'ООО Свет'), "
+                      "(502, 'МУП Сети')"));
+  exec(QStringLiteral("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (%1, 501), (%2, 501), "
+                      "(%2, 502)")
+           .arg(net->Id())
+           .arg(b->Id()));
+  Open({{1, 5, "1[8,];",
+         {{1, "polyline", {{0, 0}, {10, 0}}, a.get()},
+          {1, "polyline", {{0, 5}, {10, 5}}, b.get()},
+          {1, "polyline", {{0, 9}, {10, 9}}, c.get()},
+          {1, "polyline", {{0, 12}, {10, 12}}}}},
+        {2, 2, "1[8,];", {{1, "polyline", {{0, 20}, {10, 20}}, a.get()}, {1, "polyline", {{0, 25}, {10, 25}}, c.get()}}}});
+  Figure(1, 3).SetValueOf(QStringLiteral("_Link"), TVariant(QString()));
+  const QString one = QStringLiteral("ООО Свет"), both = QStringLiteral("ООО Свет;МУП Сети");
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TColorPaintForm&>(d);
+    EXPECT_EQ(form.RowCount(), 2);
+    EXPECT_EQ(form.RowName(0), one);  // one trailing ";" gone
+    EXPECT_EQ(form.RowName(1), both);
+    EXPECT_FALSE(form.ButtonUp->isVisibleTo(&form));
+    EXPECT_TRUE(form.RefreshUsersButton->isVisibleTo(&form));
+    form.SetRowColor(0, clRed);
+    form.SetRowColor(1, 0x222222);
+    form.ColorSelectorUnConnected->SetColor(0x999999);
+    form.SaveButton->click();
+    return ui::mrOk;
+  });
+  PowerServices().ColorizeUsers(FInfo.get(), Editor());
+  EXPECT_EQ(ItemColor(1, 0), clRed);
+  EXPECT_EQ(ItemColor(1, 1), 0x222222);
+  EXPECT_EQ(ItemColor(1, 2), 0x999999);  // no organisation: the unknown colour
+  EXPECT_EQ(ItemColor(1, 3), 0x999999);  // no link
+  EXPECT_EQ(Label(2, 0).ToInteger(), 1);
+  EXPECT_EQ(Label(2, 1).ToInteger(), 0);
+  ASSERT_EQ(Layer(2).HostRenderers().size(), 1u);
+  host::THostRenderer& r = *Layer(2).HostRenderers()[0];
+  EXPECT_EQ(r.Name(), QStringLiteral("По обслуживанию"));
+  EXPECT_EQ(r.ClassLegend(0), QStringLiteral("Не известно"));
+  EXPECT_EQ(r.ClassColor(0), 0x999999);
+  EXPECT_EQ(r.ClassLegend(2), both);
+  EXPECT_EQ(MapProperties()->Value(QStringLiteral("UserNoLinkColor")).ToInteger(), 0x999999);
+  EXPECT_TRUE(MapProperties()->Value(QStringLiteral("UserColors")).ToString().contains(QStringLiteral("=clRed")));
+
+  // "Оставить прежним": no organisation and no link keep their colours, the
+  // attribute record gets -1; the stored rows read back, the standard colour too.
+  Figure(1, 2).HostDrawingItem()->SetColor(5);
+  Figure(1, 3).HostDrawingItem()->SetColor(6);
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TColorPaintForm&>(d);
+    EXPECT_EQ(form.RowColor(0), clRed);
+    EXPECT_EQ(form.RowColor(1), 0x222222);
+    EXPECT_EQ(form.ColorSelectorUnConnectedColor(), 0x999999);
+    form.CheckBoxNoColorChange->click();
+    return ui::mrOk;
+  });
+  PowerServices().ColorizeUsers(FInfo.get(), Editor());
+  EXPECT_EQ(ItemColor(1, 2), 5);
+  EXPECT_EQ(ItemColor(1, 3), 6);
+  EXPECT_EQ(Label(2, 1).ToInteger(), -1);
+
+  // "Обновить": B loses its own users (now its net's), C gains one; the
+  // organisation that remains keeps its colour, the new one starts at 0.
+  exec(QStringLiteral("DELETE FROM PowerObjectUsers WHERE PowerObjectID = %1").arg(b->Id()));
+  exec(QStringLiteral("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (%1, 502)").arg(c->Id()));
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TColorPaintForm&>(d);
+    form.RefreshUsersButton->click();
+    EXPECT_EQ(form.RowCount(), 2);
+    EXPECT_EQ(form.RowName(0), QStringLiteral("МУП Сети"));
+    EXPECT_EQ(form.RowColor(0), 0);
+    EXPECT_EQ(form.RowName(1), one);
+    EXPECT_EQ(form.RowColor(1), clRed);
+    return ui::mrCancel;
+  });
+  PowerServices().ColorizeUsers(FInfo.get(), Editor());
+}
+
 }  // namespace
 }  // namespace tavex

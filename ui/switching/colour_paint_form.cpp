@@ -16,6 +16,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/ui_service.h"
 #include "ui/switching/graph_support.h"
+#include "ui/switching/users_colorize.h"
 
 namespace tavex {
 
@@ -23,6 +24,8 @@ namespace {
 
 const QString kUnomProperty = QStringLiteral("UnomColors");
 const QString kFeederProperty = QStringLiteral("FeederColors");
+const QString kUserColorsProperty = QStringLiteral("UserColors");
+const QString kUserNoLinkColorProperty = QStringLiteral("UserNoLinkColor");
 constexpr int32_t kRendererKind = 1;
 
 // The palette menu: the colour scales by name.
@@ -93,6 +96,7 @@ TColorPaintForm::TColorPaintForm(QWidget* Parent) : QDialog(Parent) {
   connect(ButtonDefaultColors, &QPushButton::clicked, this, [this] { ButtonDefaultColorsClick(); });
   connect(ButtonRandom, &QPushButton::clicked, this, [this] { ButtonRandomClick(); });
   connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
+  connect(RefreshUsersButton, &QPushButton::clicked, this, [this] { RefreshUsersButtonClick(); });
   connect(CheckBoxNoColorChange, &QCheckBox::clicked, this, [this] { CheckBoxNoColorChangeClick(); });
   ColorSelectorUnConnected->OnChange = [this](QObject*) { ColorSelectorUnConnectedChange(); };
   PropListColors->OnPropertyChange = [this](QObject*, TProperty*, bool) { PropListColorsChange(); };
@@ -163,6 +167,51 @@ bool TColorPaintForm::ShowFeederColors() {
   return true;
 }
 
+void TColorPaintForm::FillRows(const QStringList& Names, const QList<TColor>& Colors) {
+  TTreeProperties* rows = PropListColors->Properties();
+  rows->Clear();
+  for (int32_t i = 0; i < Names.size(); ++i) rows->AddColor(Names[i], Colors.value(i), {i + 1});
+}
+
+void TColorPaintForm::ShowUserColors() {
+  GroupBoxFeederColors->setTitle(QStringLiteral(" Цвета окраски по обслуживанию "));
+  CheckBoxNoColorChange->show();
+  CheckBoxNoColorChange->setChecked(FNoChangeColor);
+  ColorSelectorUnConnected->setEnabled(!FNoChangeColor);
+  host::IPropertyCollection* properties = MapProperties();
+  if (properties && properties->Exists(kUserColorsProperty)) {
+    QStringList names;
+    QList<TColor> colours;
+    ReadUserColorsText(properties->Value(kUserColorsProperty).ToString(), names, colours);
+    FillRows(names, colours);
+  } else {
+    RefreshUsersButtonClick();
+  }
+  if (properties && properties->Exists(kUserNoLinkColorProperty)) {
+    try {
+      ColorSelectorUnConnected->SetColor(properties->Value(kUserNoLinkColorProperty).ToInteger());
+    } catch (const Exception&) {
+      // A colour that is no number leaves the selector's own.
+    }
+  }
+  for (QWidget* w : {static_cast<QWidget*>(ButtonUp), static_cast<QWidget*>(ButtonDown),
+                     static_cast<QWidget*>(ButtonDefaultColors)})
+    w->hide();
+  RefreshUsersButton->show();
+}
+
+void TColorPaintForm::RefreshUsersButtonClick() {
+  // The colours already chosen stay with the organisations that remain.
+  QHash<QString, TColor> kept;
+  for (int32_t i = 0; i < RowCount(); ++i) kept.insert(RowName(i), RowColor(i));
+  const QStringList names = MapOrganisations(PIS, FEditor.get());
+  QList<TColor> colours;
+  for (const QString& n : names) colours << kept.value(n, 0);
+  FillRows(names, colours);
+}
+
+TColor TColorPaintForm::ColorSelectorUnConnectedColor() const { return ColorSelectorUnConnected->Color(); }
+
 void TColorPaintForm::SetDefaultUColors() { tavex::SetDefaultUColors(WorkingColorTable()); }
 
 void TColorPaintForm::SetDefaultFeedersColors() {
@@ -232,9 +281,21 @@ void TColorPaintForm::PropListColorsChange() {
 }
 
 void TColorPaintForm::SaveButtonClick() {
-  if (FColorerDlgType == cdtUserColor) return;  // the organisations' colours are kept by their own form
+  host::IPropertyCollection* properties = MapProperties();
+  if (FColorerDlgType == cdtUserColor) {
+    if (!properties) return;
+    QStringList names;
+    QList<TColor> colours;
+    for (int32_t i = 0; i < RowCount(); ++i) {
+      names << RowName(i);
+      colours << RowColor(i);
+    }
+    properties->SetValue(kUserColorsProperty, TVariant(UserColorsText(names, colours)));
+    properties->SetValue(kUserNoLinkColorProperty, TVariant(int32_t(ColorSelectorUnConnected->Color())));
+    return;
+  }
   PropListColorsChange();
-  if (host::IPropertyCollection* properties = MapProperties())
+  if (properties)
     properties->SetValue(FColorerDlgType == cdtUnomColor ? kUnomProperty : kFeederProperty,
                          TVariant(ColorTableText(WorkingColorTable())));
 }
@@ -259,40 +320,46 @@ void MakeLabelRenderers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, 
   ComPtr<host::IMapContainer> container = Editor->MapContainer();
   if (!settings || !map || !container) return;
   ComPtr<IDispatch> update = container->RenderersObject();
-  const int32_t n = int32_t(Legends.size());
   for (int32_t l = 0, nl = settings->LayerCount(); l < nl; ++l) {
     ComPtr<ILayerSetting> ls = settings->LayerSettings(l);
     ComPtr<host::ILayer> any = map->LayerBySeqID(ls->SeqID());
     ComPtr<host::IFeatureLayer> layer = any ? any.As<host::IFeatureLayer>() : nullptr;
-    if (!layer || layer->Kind() != kAttributeLayerKind || ls->SupportsObjectType(potSubStation)) continue;
-    ComPtr<host::IRenderer> kept;
-    for (int32_t r = 0, nr = layer->RendererCount(); r < nr; ++r) {
-      ComPtr<host::IRenderer> renderer = layer->Renderers(r);
-      if (renderer->Name() == Name && renderer->Kind() == kRendererKind) {
-        if (kept) kept->SetActive(false);
-        kept = renderer;
-      } else {
-        renderer->SetActive(false);
-      }
-    }
-    if (!kept) kept = layer->AddRenderer(kRendererKind);
-    kept->Clear();
-    kept->SetClassCount(n + 1);
-    kept->SetFieldName(QStringLiteral("_COLOR"));
-    for (int32_t i = 1; i <= n; ++i) {
-      kept->SetClassValue(i, QString::number(i));
-      kept->SetClassLegend(i, Legends[i - 1]);
-      kept->SetClassColor(i, size_t(i) < Table.size() ? Table[size_t(i)] : (Table.empty() ? 0 : Table[0]));
-    }
-    kept->SetClassValue(0, QStringLiteral("0"));
-    kept->SetClassLegend(0, NoLabelLegend);
-    kept->SetClassColor(0, Table.empty() ? 0 : Table[0]);
-    kept->SetName(Name);
-    kept->SetActive(true);
-    kept->Apply();
-    layer->Refresh(-1);
+    if (layer) MakeLayerRenderer(ls.get(), layer.get(), Name, Legends, Table, NoLabelLegend);
   }
   container->UpdateRenderers(0, update.get());
+}
+
+void MakeLayerRenderer(ILayerSetting* Setting, host::IFeatureLayer* Layer, const QString& Name,
+                       const QStringList& Legends, const TColorTable& Table, const QString& NoLabelLegend) {
+  if (!Setting || !Layer || Layer->Kind() != kAttributeLayerKind || Setting->SupportsObjectType(potSubStation)) return;
+  const int32_t n = int32_t(Legends.size());
+  ComPtr<host::IRenderer> kept;
+  for (int32_t r = 0, nr = Layer->RendererCount(); r < nr; ++r) {
+    ComPtr<host::IRenderer> renderer = Layer->Renderers(r);
+    if (renderer->Name() == Name && renderer->Kind() == kRendererKind) {
+      if (kept) kept->SetActive(false);
+      kept = renderer;
+    } else {
+      renderer->SetActive(false);
+    }
+  }
+  if (!kept) kept = Layer->AddRenderer(kRendererKind);
+  kept->Clear();
+  kept->SetClassCount(n + 1);
+  kept->SetFieldName(QStringLiteral("_COLOR"));
+  const TColor none = Table.empty() ? 0 : Table[0];
+  for (int32_t i = 1; i <= n; ++i) {
+    kept->SetClassValue(i, QString::number(i));
+    kept->SetClassLegend(i, Legends[i - 1]);
+    kept->SetClassColor(i, size_t(i) < Table.size() ? Table[size_t(i)] : none);
+  }
+  kept->SetClassValue(0, QStringLiteral("0"));
+  kept->SetClassLegend(0, NoLabelLegend);
+  kept->SetClassColor(0, none);
+  kept->SetName(Name);
+  kept->SetActive(true);
+  kept->Apply();
+  Layer->Refresh(-1);
 }
 
 bool ShowUnomColorDialog(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {

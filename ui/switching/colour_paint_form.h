@@ -54,6 +54,11 @@ class TColorPaintForm : public QDialog {
   void ShowUColors();
   // False when no feeder was traced (the message was shown).
   bool ShowFeederColors();
+  // The organisation mode: rows from "UserColors" (or the map, by
+  // RefreshUsersButtonClick), the unknown colour from "UserNoLinkColor".
+  void ShowUserColors();
+  void RefreshUsersButtonClick();
+  TColor ColorSelectorUnConnectedColor() const;
   void SetDefaultUColors();
   void SetDefaultFeedersColors();
   void MakeShapeRenderers();
@@ -78,6 +83,7 @@ class TColorPaintForm : public QDialog {
 
  private:
   void FillRows(const QStringList& Names, const TColorTable& Table);
+  void FillRows(const QStringList& Names, const QList<TColor>& Colors);
   host::IPropertyCollection* MapProperties();
   ComPtr<host::IPropertyCollection> FMapProperties;
 };
@@ -97,5 +103,8 @@ bool ShowFeederColorDialog(IPowerInfoSystem* InfoSystem, host::IMapEditor* Edito
 // class 0 for the rest, field "_COLOR"; other renderers switched off.
 void MakeLabelRenderers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, const QString& Name,
                         const QStringList& Legends, const TColorTable& Table, const QString& NoLabelLegend);
+// The same on one attribute layer (nothing for a layer taking substations).
+void MakeLayerRenderer(ILayerSetting* Setting, host::IFeatureLayer* Layer, const QString& Name,
+                       const QStringList& Legends, const TColorTable& Table, const QString& NoLabelLegend);
 
 }  // namespace tavex

@@ -9,6 +9,7 @@
 #include "plugin/core/power_services.h"
 #include "ui/switching/colorize.h"
 #include "ui/switching/electric_coupling.h"
+#include "ui/switching/users_colorize.h"
 #include "ui/switching/graph_support.h"
 #include "ui/switching/network_graph.h"
 
@@ -134,6 +135,9 @@ void InstallSwitchingServices() {
   services.ColorizeFeeders = &ColorizeFeeders;
   services.ColorizeSubstationFeeders = &ColorizeSubstationFeeders;
   services.ColorizeUndescribed = &ColorizeUndescribed;
+  services.ColorizeUsers = [](IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
+    ColorizeUsers(InfoSystem, Editor);
+  };
 }
 
 }  // namespace tavex

@@ -55,6 +55,42 @@ class TSettingCache {
   QHash<quint64, ComPtr<IFeatureSetting>> FFeatures;
 };
 
+// The host's progress indicator, closed on every exit; a failing step or
+// close does not stop the work it shows.
+class THostProgress {
+ public:
+  THostProgress(ComPtr<host::IApplication> app, const QString& caption, int32_t total) : FApp(std::move(app)) {
+    if (FApp) FApp->ProgressStart(caption, total);
+  }
+  ~THostProgress() {
+    try {
+      if (FApp) FApp->ProgressEnd();
+    } catch (...) {
+    }
+  }
+  THostProgress(const THostProgress&) = delete;
+  THostProgress& operator=(const THostProgress&) = delete;
+  void Position(int32_t value) {
+    if (FApp) FApp->ProgressPosition(value);
+  }
+  void Step() {
+    try {
+      if (FApp) FApp->ProgressStep();
+    } catch (...) {
+    }
+  }
+
+ private:
+  ComPtr<host::IApplication> FApp;
+};
+
+// The host application of a map window; empty when it has left it.
+inline ComPtr<host::IApplication> EditorApplication(host::IMapEditor* editor) {
+  ComPtr<host::IProjectMap> item = editor ? editor->ProjectMap() : nullptr;
+  ComPtr<host::IProject> project = item ? item->Project() : nullptr;
+  return project ? project->Application() : nullptr;
+}
+
 inline ComPtr<IPowerObject> FeatureObject(IPowerInfoSystem* info, host::IFeature* feature) {
   ComPtr<IPowerObject> object;
   if (feature) GetFeatureObject(info, feature, object);
