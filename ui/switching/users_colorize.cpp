@@ -201,18 +201,22 @@ bool ColorizeUsers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
   ColorUnknownUsers() = !form.FNoChangeColor;
   if (!ok) return false;
 
-  // The rows: the last of a name gives its number and colour.
-  QHash<QString, int32_t> rowOf;
   QStringList names;
   QList<TColor> colours;
   for (int32_t i = 0; i < form.RowCount(); ++i) {
     names << form.RowName(i);
     colours << form.RowColor(i);
-    rowOf.insert(names.last(), i);
   }
-  const TColor unknown = form.ColorSelectorUnConnectedColor();
-  const bool paintUnknown = ColorUnknownUsers();
+  PaintByOrganisations(InfoSystem, Editor, names, colours, form.ColorSelectorUnConnectedColor(), ColorUnknownUsers());
+  return true;
+}
 
+void PaintByOrganisations(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, const QStringList& names,
+                          const QList<TColor>& colours, TColor unknown, bool paintUnknown) {
+  if (!InfoSystem || !Editor) return;
+  // The last row of a name gives its number and colour.
+  QHash<QString, int32_t> rowOf;
+  for (qsizetype i = 0; i < names.size(); ++i) rowOf.insert(names[i], int32_t(i));
   int32_t figures = 0;
   const std::vector<TFigureType> layers = ConfiguredLayers(InfoSystem, Editor, figures);
   THostProgress progress(EditorApplication(Editor), QStringLiteral("Раскраска схемы"), figures);
@@ -262,7 +266,6 @@ bool ColorizeUsers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
     container->UpdateRenderers(0, update.get());
     container->Redraw();
   }
-  return true;
 }
 
 }  // namespace tavex

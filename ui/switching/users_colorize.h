@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/colours/colours.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/host/interfaces.h"
 
@@ -28,5 +29,10 @@ void ReadUserColorsText(const QString& Text, QStringList& Names, QList<TColor>& 
 
 // The dialog, then (on OK) the painting; true when it was accepted.
 bool ColorizeUsers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor);
+// The painting: each configured figure in the colour of the row named by
+// its organisation text (the last of a name), else in Unknown when
+// PaintUnknown (label 0), else left (label -1 in attribute records).
+void PaintByOrganisations(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, const QStringList& Names,
+                          const QList<TColor>& Colours, TColor Unknown, bool PaintUnknown);
 
 }  // namespace tavex
