@@ -36,6 +36,13 @@ class IFeature;
 
 TAVEX_EXCEPTION(EPowerServiceMissing, Exception);
 
+// A consumer reached by a substation feeder: its figure's link (the
+// consumer's GUID) and the id of the feeder's cell.
+struct TConsumerFeeder {
+  QString Link;
+  int32_t CellID = 0;
+};
+
 struct TPowerServices {
   // The shared progress window, made once by Init.
   std::function<std::unique_ptr<QWidget>()> CreateProgressWindow;
@@ -87,6 +94,8 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog)>
       ColorizeSubstationFeeders;
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
+  // The consumer inventory over the consumers a feeder colouring reached.
+  std::function<void(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers)> ShowConsumersInventory;
   // The telemetry journal, the electric coupling update and the inactive map hints.
   std::function<void()> ShowTeleJournal;
   // The set-up dialog of the telemetry journal.
