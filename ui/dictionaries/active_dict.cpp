@@ -141,6 +141,7 @@ void TActiveDict::Fill(const TDictInfo* Info) {
   Descriptives.clear();
   FItems.clear();
   TableName = Info->DSName;
+  DescField = Info->DescField;
   ReadOnly = Info->ReadOnly;
   SpecialProcessing = Info->SpecialProcessing;
   pdType = Info->pdType;

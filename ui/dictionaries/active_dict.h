@@ -53,6 +53,8 @@ class TActiveDict {
   QString KeyFieldName;
   int32_t KeyFieldValue = 0;
   QString DescrFieldName;
+  // The metadata's description columns, as the metadata spells them.
+  QString DescField;
   QString DescrFieldValue;
   QString DescrFieldDisplayValue = QStringLiteral("Описание");
   QString DescrFieldFilterString;
