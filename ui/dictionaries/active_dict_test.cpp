@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <algorithm>
+
 #include "db/dictionaries/dict_info.h"
 #include "db/types/type_library.h"
 #include "objects/rows/test_support.h"
 #include "testing/printers.h"
+#include "ui/dictionaries/dict_tree.h"
 
 namespace tavex {
 namespace {
@@ -96,11 +100,35 @@ TEST_F(ActiveDictTest, AnOrganisationReadsItsLegalEntityRowAsPartOfTheRecord) {
   EXPECT_TRUE(dict.GetDictItemByName("AddressID")->IsNull);
 }
 
-TEST_F(ActiveDictTest, EveryDictionaryOpensWithoutAColumnOfUnknownType) {
+TEST_F(ActiveDictTest, TheEditorTreeNamesEachDictionaryOnceAndTheMetadataKnowsThemAll) {
+  QSet<int> seen;
+  QStringList problems;
+  QList<int> special, readOnly;
+  for (const TDictTreeEntry& e : kDictTree) {
+    if (seen.contains(e.Type)) problems << QStringLiteral("twice: %1").arg(e.Type);
+    seen.insert(e.Type);
+    const TDictInfo& info = GetDictInfoByID(e.Type);
+    if (info.pdType != e.Type) problems << QStringLiteral("no metadata: %1 %2").arg(e.Type).arg(QString::fromUtf8(e.Caption));
+    if (info.SpecialProcessing) special << e.Type;
+    if (info.ReadOnly) readOnly << e.Type;
+  }
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  std::sort(special.begin(), special.end());
+  std::sort(readOnly.begin(), readOnly.end());
+  EXPECT_EQ(special, (QList<int>{9, 10, 12, 20, 93, 102, 110, 124, 140}));
+  EXPECT_EQ(readOnly, (QList<int>{38, 45, 46, 78, 80, 81, 103, 109, 151}));
+  // The subgroup "Муфты" stands among the leaves of "Линии".
+  EXPECT_EQ(kDictTree.front().Type, pdLegalForm);
+  EXPECT_EQ(QString::fromUtf8(kDictTree[55].Group), "Линии");
+  EXPECT_EQ(QString::fromUtf8(kDictTree[61].Group), "Линии");
+  EXPECT_EQ(QString::fromUtf8(kDictTree[56].Group), "Линии/Муфты");
+}
+
+TEST_F(ActiveDictTest, EveryDictionaryOfTheTreeOpensWithoutAColumnOfUnknownType) {
   QStringList unknown;
   int opened = 0;
-  for (const TDictInfo& info : DictInfoList()) {
-    if (info.pdType == pdNone) continue;
+  for (const TDictTreeEntry& entry : kDictTree) {
+    const TDictInfo& info = GetDictInfoByID(entry.Type);
     TActiveDict dict;
     dict.Fill(&info);
     ++opened;
@@ -111,7 +139,7 @@ TEST_F(ActiveDictTest, EveryDictionaryOpensWithoutAColumnOfUnknownType) {
     if (dict.KeyFieldName.isEmpty() && !info.KeyField.contains(u',') && !info.KeyField.contains(u';'))
       unknown << info.DSName + QStringLiteral(" (no key)");
   }
-  EXPECT_GT(opened, 150);
+  EXPECT_EQ(opened, 156);
   EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'\n').toStdString();
 }
 
