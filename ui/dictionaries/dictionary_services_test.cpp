@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "host/model/application.h"
 #include "host/model/features.h"
@@ -20,6 +22,7 @@
 #include "host/model/project.h"
 #include "host/model/project_file.h"
 #include "platform/ui/scripted_answers.h"
+#include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
