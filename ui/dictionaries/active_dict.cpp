@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include "controls/properties/properties.h"
+#include "controls/properties/property_ids.h"
+#include "controls/properties/text_kinds.h"
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/dictionaries/dict_info.h"
@@ -315,6 +318,26 @@ void TActiveDict::ParseDescriptionFilter(const QString& Text) {
 
 void TActiveDict::SaveDictInfo() const {
   if (TDictInfo* info = FindDictInfo(pdType)) info->DescriptionFilter = DescriptionFilterText();
+}
+
+int32_t TActiveDict::FilterPropertyId() {
+  static const int32_t id = NewPropertyId();
+  return id;
+}
+
+void TActiveDict::GetFilterProperties(TProperties& Properties) const {
+  Properties.AddText(DescrFieldDisplayValue, DescrFieldFilterString, {FilterPropertyId(), -1});
+  for (size_t i = 0; i < Descriptives.size(); ++i)
+    Properties.AddText(Descriptives[i]->SimpleDescr, Descriptives[i]->FilterString,
+                       {FilterPropertyId(), int32_t(i)});
+}
+
+void TActiveDict::SetProperty(const TProperty* Property) {
+  if (!Property || Property->Id() != FilterPropertyId()) return;
+  const QString text = Property->AsString();
+  if (Property->Id2() == -1) DescrFieldFilterString = text;
+  else if (Property->Id2() >= 0 && size_t(Property->Id2()) < Descriptives.size())
+    Descriptives[size_t(Property->Id2())]->FilterString = text;
 }
 
 }  // namespace tavex

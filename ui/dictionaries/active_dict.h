@@ -19,6 +19,8 @@
 namespace tavex {
 
 struct TDictInfo;
+class TProperties;
+class TProperty;
 
 enum TSpecialDictItemType { sditOther, sditDictDocument };
 
@@ -86,6 +88,12 @@ class TActiveDict {
   void ParseDescriptionFilter(const QString& Text);
   // Stores the filters in the dictionary's metadata record.
   void SaveDictInfo() const;
+  // The filter rows: the description's (Id2 -1), then one per descriptive
+  // item (Id2 its position in Descriptives), all under FilterPropertyId().
+  void GetFilterProperties(TProperties& Properties) const;
+  // Takes the text of a changed filter row.
+  void SetProperty(const TProperty* Property);
+  static int32_t FilterPropertyId();
 
   bool IsLegalEntityDict() const;
 

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <algorithm>
 
+#include "controls/properties/properties.h"
+#include "controls/properties/text_kinds.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/types/type_library.h"
 #include "objects/rows/test_support.h"
@@ -164,6 +166,27 @@ TEST_F(ActiveDictTest, FiltersSurviveSaveAndFillAndUnknownColumnsAreIgnored) {
   EXPECT_EQ(withItems.GetDictItemByName("Длина_пролета")->FilterString, "12,5");
   EXPECT_EQ(withItems.DescriptionFilterText(), withItems.DescrFieldName + ":a:b\n" +
                                                    withItems.GetDictItem(0).FieldName + ":12,5");
+}
+
+TEST_F(ActiveDictTest, TheFilterRowsCarryTheDescriptionAndEachDescriptiveColumn) {
+  TActiveDict dict;
+  TDictInfo info = TestInfo();
+  info.DescriptionFilter = "описание:шиф";
+  dict.Fill(&info);
+  TProperties rows(nullptr);
+  dict.GetFilterProperties(rows);
+  ASSERT_EQ(rows.Count(), 3);
+  EXPECT_EQ(rows[0]->Name(), "Наименование");
+  EXPECT_EQ(rows[0]->AsString(), "шиф");
+  EXPECT_EQ(rows[0]->Id2(), -1);
+  EXPECT_EQ(rows[1]->Name(), "Длина пролета");
+  EXPECT_EQ(rows[2]->Id2(), 1);
+  static_cast<TPropertyText*>(rows[1])->SetText("12");
+  dict.SetProperty(rows[1]);
+  static_cast<TPropertyText*>(rows[0])->SetText("");
+  dict.SetProperty(rows[0]);
+  EXPECT_EQ(dict.DescrFieldFilterString, "");
+  EXPECT_EQ(dict.Descriptives[0]->FilterString, "12");
 }
 
 }  // namespace
