@@ -4,6 +4,7 @@
 // entry may be empty; a member that needs an empty entry fails with
 // EPowerServiceMissing, naming the service.
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -55,8 +56,9 @@ struct TPowerServices {
   // The equipment inventory and the consumers windows.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
-  // The XML import of network objects, given the file's text.
-  std::function<void(const QString& Text, IPowerInfoSystem* InfoSystem)> ImportXML;
+  // The XML import of network objects, given the file's bytes (the reader
+  // decides their encoding).
+  std::function<void(const QByteArray& Bytes, IPowerInfoSystem* InfoSystem)> ImportXML;
   std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
   // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
   std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
@@ -170,7 +172,8 @@ struct TPowerServices {
   std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
   // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
   std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> SelectObjectTypeFromList;
-  // The type of the owner for an object of the type: the code, 0 when cancelled.
+  // An object that may own an object of the type, chosen in the object
+  // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
   std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
   // The relay-protection service plan of the object.
   std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
