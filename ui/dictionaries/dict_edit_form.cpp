@@ -18,11 +18,15 @@
 #include "controls/inspector/property_tree.h"
 #include "core/log/log.h"
 #include "db/dictionaries/dict_info.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/rows/rows.h"
 #include "platform/ui/dialogs.h"
 #include "ui/dictionaries/dict_items_list.h"
 #include "ui/dictionaries/dict_prop_list.h"
+#include "ui/dictionaries/dict_substitute.h"
 #include "ui/dictionaries/dict_tree.h"
+#include "ui/dictionaries/select_dict_value.h"
+#include "ui/dictionaries/unbind_form.h"
 
 namespace tavex {
 
@@ -195,6 +199,7 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   connect(FAddButton, &QToolButton::clicked, this, [this] { AddButtonClick(); });
   connect(FModifyButton, &QToolButton::clicked, this, [this] { ModifyButtonClick(); });
   connect(FSaveButton, &QToolButton::clicked, this, [this] { SaveButtonClick(); });
+  connect(FDeleteButton, &QToolButton::clicked, this, [this] { DeleteButtonClick(); });
   connect(FExitButton, &QPushButton::clicked, this, [this] {
     IsClosing = true;
     done(ui::mrClose);
@@ -507,6 +512,47 @@ void TDictEditForm::SaveButtonClick() {
   if (DictEditState != 1) DictEditState = 2;
   SetModified(true);
   if (ActiveDict.Count() > 0) FPropTree->setFocus();
+}
+
+void TDictEditForm::DeleteButtonClick() {
+  QTreeWidgetItem* row = SelectedRow();
+  if (!row || ActiveDict.ReadOnly) return;
+  const QString caption = row->text(0);
+  const int32_t key = RowKey(row);
+  const QString dictCaption = FCurrentNode ? FCurrentNode->text(0) : QString();
+  if (!ConfirmDictItemDeletion(ActiveDict.TableName, key, dictCaption, caption)) {
+    FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+    return;
+  }
+  if (key != 0) {
+    if (!DeleteCurrentRecord(ActiveDict, caption)) {
+      if (ui::MessageDlg(QStringLiteral("Произвести замену записи на другое значение и попробовать повторить операцию "
+                                        "удаления?"),
+                         ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+      const int32_t chosen = SelectDictValue(ActiveDict.pdType, QStringLiteral("Выбор значения для замены"), {key});
+      if (chosen < 0) return;
+      // The replacement and the deletion stand or fall together: a column
+      // that could not be rewritten leaves every reference and the record.
+      TTransactionLevel level(ObjectsTransactions());
+      if (!SubstituteItem(ActiveDict, chosen, true, 1, {key}) || !DeleteCurrentRecord(ActiveDict, caption)) {
+        level.Rollback();
+        return;
+      }
+      level.Commit();
+    }
+    for (TADOTable* table : ActiveDict.ADOTables)
+      if (table && table->Active()) table->Requery();
+  }
+  SetModified(false);
+  DictEditState = 3;
+  if (FCurrentRow == row) FCurrentRow = nullptr;
+  delete row;
+  ItemsListReady = false;
+  QTreeWidgetItem* last = FItems->topLevelItemCount() > 0 ? FItems->topLevelItem(FItems->topLevelItemCount() - 1) : nullptr;
+  ItemsListReady = true;
+  ChooseRecord(last);
+  FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
 }
 
 void TDictEditForm::done(int Result) {

@@ -79,6 +79,9 @@ class TDictEditForm : public QDialog {
   // The end of a caption edit of Row with the text typed.
   void ItemEdited(QTreeWidgetItem* Row, const QString& Text);
   void SaveButtonClick();
+  // Deletes the selected record after its confirmation; a record in use may
+  // first have its references moved to a record the user picks.
+  void DeleteButtonClick();
   void ColumnClick(int Column);
   void FindEditChange();
   void NextButtonClick();
