@@ -22,6 +22,7 @@
 #include "framework/units/framework_units.h"
 #include "platform/automation/factory.h"
 #include "platform/host/plugin_entry.h"
+#include "platform/spreadsheet/connector.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/map/map_modes.h"
 #include "plugin/map/switch_states.h"
@@ -85,6 +86,7 @@ void InstallServices() {
 void EnsureLoaded() {
   std::call_once(gLoadOnce, [] {
     InstallServices();
+    tavex::spreadsheet::RegisterConnectorClasses();
     tavex::PluginLoad(&RegisterModuleUnits);
     gLoaded = true;
   });
@@ -155,6 +157,7 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::UninstallCatalogueServices();
   tavex::UninstallInventoryServices();
   tavex::PluginUnload();
+  tavex::spreadsheet::UnregisterConnectorClasses();
 }
 
 }  // namespace
