@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QStyle>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -50,6 +52,16 @@ const QString kOwnerValue = QStringLiteral("Owner");
 ComPtr<IBaseAddress> MakeNewBaseAddressForFilter() { return ComPtr<IBaseAddress>(MakeBaseAddress(0).get()); }
 
 }  // namespace
+
+void FitDropDownWidth(QComboBox* Combo) {
+  const QFontMetrics metrics(Combo->font());
+  int widest = 0;
+  for (int i = 0; i < Combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(Combo->itemText(i)));
+  int width = widest + 30;
+  if (Combo->count() > Combo->maxVisibleItems())
+    width += Combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Combo);
+  Combo->view()->setMinimumWidth(std::max(width, Combo->width()));
+}
 
 QIcon InventoryImageIcon(int Index) {
   if (Index < 0) return QIcon();
@@ -310,6 +322,7 @@ void TInventoryForm::BuildPages() {
                               QStringLiteral("Выбор подстанции, в состав которой входит телеметрия"), {-1, 11},
                               choose)},
        {"Вид телеметрии:", combo(telemetry, "TeleTypeBox", {"Все виды", "Телесигнализация", "Телеизмерения"})}});
+  FitDropDownWidth(findChild<QComboBox*>(QStringLiteral("TeleTypeBox")));
 
   QWidget* defence = page(TInventoryPage::Defence, "DefenceSheet");
   lay(defence,
@@ -321,6 +334,7 @@ void TInventoryForm::BuildPages() {
         combo(defence, "ObjectTypeEdit",
               {"Все виды защит", "Линия электропередач", "Секция, система шин", "Силовой трансформатор",
                "Трансформатор напряжения", "Общеподстанционные устройства"})}});
+  FitDropDownWidth(findChild<QComboBox*>(QStringLiteral("ObjectTypeEdit")));
 
   QWidget* consumers = page(TInventoryPage::Consumers, "ConsumerSheet");
   auto* consumerAddress = new TComplexEdit(consumers);

@@ -65,6 +65,9 @@ inline constexpr int kItemTypeRole = 0x0102;
 int InventoryCompareText(const QString& A, const QString& B);
 // The picture of an index of the shared small images; none for -1.
 QIcon InventoryImageIcon(int Index);
+// The drop-down list of a field as wide as its widest item and 30 pixels
+// (and a scroll bar when it scrolls), never narrower than the field.
+void FitDropDownWidth(QComboBox* Combo);
 // A compound edit field of the window by its name.
 TComplexEdit* FindComplexEdit(const QObject& Parent, const QString& Name);
 

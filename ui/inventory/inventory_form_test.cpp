@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -234,6 +235,10 @@ TEST_F(InventoryFormTest, ObjectModelPagesListTheirObjects) {
       EXPECT_EQ(item->text(1), "ПС 500");
     }
   }
+  // The drop-down list fits its longest entry.
+  auto* kinds = Field<QComboBox>("ObjectTypeEdit");
+  EXPECT_GE(kinds->view()->minimumWidth(),
+            QFontMetrics(kinds->font()).horizontalAdvance(QStringLiteral("Общеподстанционные устройства")) + 30);
   Field<QComboBox>("ObjectTypeEdit")->setCurrentIndex(3);
   EXPECT_EQ(Refresh(TInventoryPage::Defence), (QStringList{"Защита без объекта"}));
   Field<QComboBox>("ObjectTypeEdit")->setCurrentIndex(0);
@@ -342,6 +347,41 @@ TEST_F(InventoryFormTest, TheAutomationMemberOpensThePickerWithTheStoredOwner) {
   EXPECT_EQ(owner, "ПС O'Neil");
   EXPECT_EQ(station, "ПС O'Neil");
   UninstallInventoryServices();
+}
+
+TEST_F(InventoryFormTest, AConsumerWithTwoConsumingObjectsIsListedOnceWithBothAddresses) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+           "(30, 1001, 1, 'ЭПУ Школа')",
+           "INSERT INTO Потребитель (Код_потребителя) VALUES (30)",
+           "INSERT INTO LocalityTypes (TypeID, Name, Abbr) VALUES (31, 'город', 'г')",
+           "INSERT INTO Localities (LocalityID, Name, TypeID) VALUES (31, 'Омск', 31)",
+           "INSERT INTO AddressBaseParts (AddressID, LocalityID, Estate, EstateType) VALUES (31, 31, '1', 0), "
+           "(32, 31, '2', 0)",
+           // The consuming object's own address is the extra part (flat, entrance).
+           "INSERT INTO AddressExtraParts (ExtraPartID, Flat) VALUES (31, '5')",
+           "INSERT INTO Constructions (ConstructionID) VALUES (31), (32)",
+           "INSERT INTO Buildings (BuildingID, AddressID) VALUES (31, 31), (32, 32)",
+           "INSERT INTO ConsumingObjects (ID, Name, BuildingID, AddressID) VALUES (31, 'Корпус 1', 31, 31), "
+           "(32, 'Корпус 2', 32, NULL)",
+           "INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (30, 31), (30, 32)",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  EXPECT_EQ(Refresh(TInventoryPage::Consumers), (QStringList{"ЭПУ Школа"}));
+  QTreeWidgetItem* item = FForm->View(TInventoryPage::Consumers)->topLevelItem(0);
+  EXPECT_EQ(item->data(0, kItemIdRole).toInt(), 30);
+  const QStringList addresses = item->text(1).split(QStringLiteral("; "));
+  ASSERT_EQ(addresses.size(), 2) << item->text(1).toStdString();
+  EXPECT_TRUE(addresses[0].startsWith("г.Омск, д. 1")) << item->text(1).toStdString();
+  EXPECT_TRUE(addresses[0].endsWith("кв. 5")) << item->text(1).toStdString();
+  EXPECT_TRUE(addresses[1].startsWith("г.Омск, д. 2")) << item->text(1).toStdString();
+  EXPECT_EQ(item->text(3), "");  // no source object
+  Field<QLineEdit>("ConsumerNameEdit")->setText(QStringLiteral("школа"));
+  EXPECT_EQ(Refresh(TInventoryPage::Consumers), (QStringList{"ЭПУ Школа"}));
+  Field<QLineEdit>("ConsumerNameEdit")->setText(QStringLiteral("больница"));
+  EXPECT_TRUE(Refresh(TInventoryPage::Consumers).isEmpty());
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта = 30"));
 }
 
 TEST_F(InventoryFormTest, QueryResultAndConsumerViews) {
