@@ -26,6 +26,7 @@
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
+#include "ui/inventory/equipment_classes.h"
 #include "objects/parties/addresses.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
@@ -310,10 +311,27 @@ void TInventoryForm::BuildPages() {
                                      QString())},
        {"Unom:", combo(lines, "LinesUnomBox", {})}});
   QWidget* equipment = page(TInventoryPage::Equipment, "EquipmentSheet");
+  auto* classes = combo(equipment, "EquipmentTypeBox", {});
+  auto* subtypes = combo(equipment, "EqSubtypeEdit", {});
+  auto* addFilter = new QPushButton(QStringLiteral("Добавить..."), equipment);
+  addFilter->setObjectName(QStringLiteral("EqFilterAddButton"));
+  addFilter->setEnabled(false);
   lay(equipment, MakeView(TInventoryPage::Equipment, {"Наименование"}, {}),
       {{station, MakeSelector(equipment, "EqStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит оборудование"), {-1, 11},
-                              choose)}});
+                              choose)},
+       {QString(), check(equipment, "cbRecursiveSearch", "Искать во вложенных подстанциях")},
+       {"Класс оборудования:", classes},
+       {"Тип оборудования:", subtypes},
+       {"Фильтры:", addFilter}});
+  for (int c = 0; c < kEquipmentClassCount; ++c) {
+    const TEquipmentClassInfo info = EquipmentClass(c);
+    classes->addItem(InventoryImageIcon(info.ImageIndex), info.Caption, c);
+  }
+  classes->setCurrentIndex(-1);
+  FitDropDownWidth(classes);
+  connect(classes, &QComboBox::currentIndexChanged, this, [this] { EquipmentTypeBoxChange(); });
+  connect(subtypes, &QComboBox::currentIndexChanged, this, [this] { EqSubtypeEditChange(); });
 
   QWidget* telemetry = page(TInventoryPage::Telemetry, "TelemetrySheet");
   lay(telemetry,
@@ -372,6 +390,35 @@ void TInventoryForm::BuildPages() {
       {{"Находятся в:", MakeSelector(query, "QueryOwnerBox", owner, {}, QStringLiteral("Выбор родительского объекта"))},
        {"Наименование:", text(query, "QueryNameEdit")},
        {"Тип:", queryType}});
+}
+
+// ---- Equipment classes ----
+
+QList<int32_t> TInventoryForm::GetEquipmentClassObjectTypes() const {
+  const QComboBox* classes = findChild<QComboBox*>(QStringLiteral("EquipmentTypeBox"));
+  // No selection counts as "Все виды".
+  return EquipmentClassObjectTypes(classes->currentIndex() < 0 ? 0 : classes->currentData().toInt());
+}
+
+void TInventoryForm::EquipmentTypeBoxChange() {
+  auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
+  const QSignalBlocker quiet(subtypes);
+  subtypes->setUpdatesEnabled(false);
+  subtypes->clear();
+  for (int32_t code : GetEquipmentClassObjectTypes()) {
+    const TObjectTypeSettingPtr setting = GetObjectTypeSetting(code);
+    subtypes->addItem(InventoryImageIcon(GetObjectTypeImageIndex(code)),
+                      setting ? setting->ObjectFolderName() : QString::number(code), code);
+  }
+  subtypes->setCurrentIndex(-1);
+  subtypes->setUpdatesEnabled(true);
+  FitDropDownWidth(subtypes);
+  findChild<QPushButton*>(QStringLiteral("EqFilterAddButton"))->setEnabled(false);
+}
+
+void TInventoryForm::EqSubtypeEditChange() {
+  const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
+  findChild<QPushButton*>(QStringLiteral("EqFilterAddButton"))->setEnabled(subtypes->currentIndex() >= 0);
 }
 
 // ---- Fields ----

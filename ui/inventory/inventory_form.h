@@ -120,6 +120,12 @@ class TInventoryForm : public QDialog {
   QString OwnerIDs(TInventoryPage Page) const;
   void SetOwnerIDs(TInventoryPage Page, const QString& IDs, const QString& Names);
 
+  // The equipment page: the codes of the chosen class (none chosen: all),
+  // and the two change handlers of the class and type fields.
+  QList<int32_t> GetEquipmentClassObjectTypes() const;
+  void EquipmentTypeBoxChange();
+  void EqSubtypeEditChange();
+
   // The enabled state of the actions and of "Использовать выбранное
   // значение" after a click or a key.
   void UpdateActions();
