@@ -27,6 +27,7 @@ class IAddress;
 class IPowerCommutator;
 class IFeatureSetting;
 class TVariant;
+class TDataSet;
 
 namespace host {
 class IMapEditor;
@@ -179,6 +180,12 @@ struct TPowerServices {
   std::function<bool(IPowerObject* Object)> EditDailyGraph;
   // The inventory's chooser over the types, shown on the object: the id, -1 when none.
   std::function<int32_t(const QList<int32_t>& Types, IPowerObject* PositioningObject)> SelectObjectFromInventory;
+  // The inventory on the rows of an open query (the column GUIDField names
+  // each row's object), and on consumers (GUID) with a consuming object (id).
+  std::function<void(IPowerInfoSystem* InfoSystem, TDataSet& Query, const QString& GUIDField)>
+      ShowQueryResultInInventory;
+  std::function<void(IPowerInfoSystem* InfoSystem, const QList<QPair<QString, int32_t>>& Entries)>
+      ShowConsumersInInventory;
   // The consumers of a consuming object in the catalogue window.
   std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
   // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
