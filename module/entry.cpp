@@ -28,6 +28,7 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "reports/services/report_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
@@ -79,6 +80,7 @@ void InstallServices() {
   tavex::InstallCardServices();
   tavex::InstallCatalogueServices();
   tavex::InstallDictionaryServices();
+  tavex::InstallReportServices();
 }
 
 void EnsureLoaded() {
@@ -154,6 +156,7 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::UninstallCardServices();
   tavex::UninstallCatalogueServices();
   tavex::PluginUnload();
+  tavex::UninstallReportServices();
   tavex::spreadsheet::UnregisterConnectorClasses();
 }
 
