@@ -1,6 +1,7 @@
 #include "reports/services/report_services.h"
 
 #include "reports/standard/summary/summary_reports.h"
+#include "reports/standard/works/works_statement.h"
 
 namespace tavex {
 
@@ -8,6 +9,9 @@ namespace tavex {
 // reports are reached through it.
 void InstallReportServices() {}
 
-void UninstallReportServices() { ReleaseSummaryState(); }
+void UninstallReportServices() {
+  ReleaseSummaryState();
+  ReleaseEventReportState();
+}
 
 }  // namespace tavex

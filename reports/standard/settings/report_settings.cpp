@@ -18,11 +18,23 @@ namespace tavex {
 
 namespace {
 
-const QString kNoSection;
+const QString kValues;  // the values lie in the key itself
 
 }  // namespace
 
 QString ReportSettingsKey() { return QStringLiteral("Software\\TavexSoft\\TavexPower\\Reports\\Special"); }
+
+QPushButton* LayOutSettingsDialog(QDialog* Form, QGridLayout* Grid) {
+  auto* buttons = new QDialogButtonBox(Form);
+  QPushButton* ok = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, Form, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, Form, &QDialog::reject);
+  auto* layout = new QVBoxLayout(Form);
+  layout->addLayout(Grid);
+  layout->addWidget(buttons);
+  return ok;
+}
 
 TPickEdit::TPickEdit(const QString& Name, QWidget* Parent) : QWidget(Parent) {
   setObjectName(Name);
@@ -69,11 +81,11 @@ TReportConditions::TReportConditions(QDialog* Form, IPowerInfoSystem* InfoSystem
 
 void TReportConditions::Load() {
   const TRegIniFile ini(ReportSettingsKey());
-  OwnerIDsList = ini.ReadString(kNoSection, QStringLiteral("Коды_владельцев"), QString());
-  OwnersEdit->setText(ini.ReadString(kNoSection, QStringLiteral("Владельцы"), QString()));
-  UserIDsList = ini.ReadString(kNoSection, QStringLiteral("Коды_обслуживается"), QString());
-  UsersEdit->setText(ini.ReadString(kNoSection, QStringLiteral("Обслуживается"), QString()));
-  NetEdit->Tag = ini.ReadInteger(kNoSection, QStringLiteral("Сеть"), 0);
+  OwnerIDsList = ini.ReadString(kValues, QStringLiteral("Коды_владельцев"), QString());
+  OwnersEdit->setText(ini.ReadString(kValues, QStringLiteral("Владельцы"), QString()));
+  UserIDsList = ini.ReadString(kValues, QStringLiteral("Коды_обслуживается"), QString());
+  UsersEdit->setText(ini.ReadString(kValues, QStringLiteral("Обслуживается"), QString()));
+  NetEdit->Tag = ini.ReadInteger(kValues, QStringLiteral("Сеть"), 0);
   if (NetEdit->Tag > 0 && FInfo) {
     try {
       if (ComPtr<IPowerObject> net = FInfo->ObjectByID(NetEdit->Tag)) NetEdit->setText(net->Name());
@@ -81,23 +93,23 @@ void TReportConditions::Load() {
       // A net no longer there shows no name; the check on OK still sees its id.
     }
   }
-  NeedNetBox->setChecked(ini.ReadBool(kNoSection, QStringLiteral("Использовать сеть"), false));
-  NeedOwnerBox->setChecked(ini.ReadBool(kNoSection, QStringLiteral("Использовать владельца"), false));
+  NeedNetBox->setChecked(ini.ReadBool(kValues, QStringLiteral("Использовать сеть"), false));
+  NeedOwnerBox->setChecked(ini.ReadBool(kValues, QStringLiteral("Использовать владельца"), false));
   NeedAttendantBox->setChecked(
-      ini.ReadBool(kNoSection, QStringLiteral("Использовать обслуживающую организацию"), false));
+      ini.ReadBool(kValues, QStringLiteral("Использовать обслуживающую организацию"), false));
   ApplyEnabling();
 }
 
 void TReportConditions::Save() const {
   TRegIniFile ini(ReportSettingsKey());
-  ini.WriteString(kNoSection, QStringLiteral("Коды_владельцев"), OwnerIDsList);
-  ini.WriteString(kNoSection, QStringLiteral("Владельцы"), OwnersEdit->text());
-  ini.WriteString(kNoSection, QStringLiteral("Коды_обслуживается"), UserIDsList);
-  ini.WriteString(kNoSection, QStringLiteral("Обслуживается"), UsersEdit->text());
-  ini.WriteInteger(kNoSection, QStringLiteral("Сеть"), NetEdit->Tag);
-  ini.WriteBool(kNoSection, QStringLiteral("Использовать сеть"), NeedNetBox->isChecked());
-  ini.WriteBool(kNoSection, QStringLiteral("Использовать владельца"), NeedOwnerBox->isChecked());
-  ini.WriteBool(kNoSection, QStringLiteral("Использовать обслуживающую организацию"), NeedAttendantBox->isChecked());
+  ini.WriteString(kValues, QStringLiteral("Коды_владельцев"), OwnerIDsList);
+  ini.WriteString(kValues, QStringLiteral("Владельцы"), OwnersEdit->text());
+  ini.WriteString(kValues, QStringLiteral("Коды_обслуживается"), UserIDsList);
+  ini.WriteString(kValues, QStringLiteral("Обслуживается"), UsersEdit->text());
+  ini.WriteInteger(kValues, QStringLiteral("Сеть"), NetEdit->Tag);
+  ini.WriteBool(kValues, QStringLiteral("Использовать сеть"), NeedNetBox->isChecked());
+  ini.WriteBool(kValues, QStringLiteral("Использовать владельца"), NeedOwnerBox->isChecked());
+  ini.WriteBool(kValues, QStringLiteral("Использовать обслуживающую организацию"), NeedAttendantBox->isChecked());
 }
 
 void TReportConditions::ApplyEnabling() {
@@ -141,14 +153,7 @@ TReportSettings64::TReportSettings64(QWidget* Owner, IPowerInfoSystem* InfoSyste
   grid->addWidget(FConditions->OwnersEdit, 1, 1);
   grid->addWidget(FConditions->NeedAttendantBox, 2, 0);
   grid->addWidget(FConditions->UsersEdit, 2, 1);
-  auto* buttons = new QDialogButtonBox(this);
-  FOk = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
-  buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(grid);
-  layout->addWidget(buttons);
+  FOk = LayOutSettingsDialog(this, grid);
   FConditions->Load();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +19,10 @@ class IPowerInfoSystem;
 
 // The registry key and the names of the shared values.
 QString ReportSettingsKey();
+
+// The dialogs' body: the grid of fields above the buttons "ОК" and
+// "Отмена"; the OK button.
+QPushButton* LayOutSettingsDialog(QDialog* Form, QGridLayout* Grid);
 
 // A read-only field with a button that picks its value.
 class TPickEdit : public QWidget {

@@ -2,99 +2,23 @@
 // the test office, read back through openpyxl.
 #include "reports/standard/summary/net_report.h"
 
-#include "platform/automation/dispatch.h"
-
-#include <gtest/gtest.h>
-
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include "db/dialect/dialect.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
-#include "host/model/application.h"
-#include "platform/automation/factory.h"
 #include "platform/registry/registry.h"
-#include "platform/spreadsheet/connector.h"
-#include "platform/spreadsheet/interfaces.h"
-#include "platform/ui/scripted_answers.h"
-#include "plugin/core/power_info_system.h"
-#include "plugin/core/telemetry_thread.h"
-#include "plugin/core/test_support.h"
 #include "reports/standard/scope/report_scope.h"
 #include "reports/standard/settings/report_settings.h"
 #include "reports/standard/summary/summary_reports.h"
-#include "testing/office_fixture.h"
-#include "testing/pg_fixture.h"
+#include "reports/testing/report_test.h"
 
 namespace tavex {
 namespace {
 
 using namespace spreadsheet;
 
-class SummaryReports : public ::testing::Test {
+class SummaryReports : public reporttest::TReportTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-    testing::Office();
-    RegisterConnectorClasses();
-  }
-  static void TearDownTestSuite() { UnregisterConnectorClasses(); }
-  void SetUp() override {
-    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    FHost = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FHost.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
-    FInfo->SetTemplatePath(FDir.filePath(QStringLiteral("Templates")));
-    for (const char* t : {"Линия", "Подстанция", "Сеть", "Архив_изменений", "Объект"})
-      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    FApp = CreateComObject(CLSID_OOApplication).As<IApplication>();
-  }
   void TearDown() override {
     ReleaseSummaryState();
-    FApp.reset();
-    FInfo.reset();
-    FHost->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
+    TReportTest::TearDown();
   }
-  static void Exec(const QString& sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
-  }
-  static void Object(int id, int type, int owner, const char* name) {
-    Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
-                        "VALUES (%1, %2, %3, '%4')")
-             .arg(id)
-             .arg(type)
-             .arg(owner ? QString::number(owner) : QStringLiteral("NULL"), QString::fromUtf8(name)));
-    if (type == 1000) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
-    if (type == 11) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
-    if (type <= 18) Exec(QStringLiteral("INSERT INTO Линия (Код_линии) VALUES (%1)").arg(id));
-  }
-  QJsonObject Saved(const ComPtr<IWorkBook>& Book) {
-    const QString file = FDir.filePath(QStringLiteral("report%1.xlsx").arg(++FSaves));
-    Book->SaveCopyAs(file);
-    return testing::ReadWorkbook(file)["sheets"].toArray().at(0).toObject();
-  }
-  static QString Text(const QJsonObject& Sheet, const QString& Cell) {
-    const QJsonValue v = Sheet["cells"][Cell]["value"];
-    return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
-  }
-
-  testing::TPrivateSettings FSettings;
-  QTemporaryDir FDir;
-  int FSaves = 0;
-  ComPtr<host::THostApplication> FHost;
-  ComPtr<TPowerInfoSystem> FInfo;
-  ComPtr<IApplication> FApp;
-  ui::ScriptedAnswers FAnswers;
 };
 
 TEST_F(SummaryReports, KindsWithoutAGeneratorMakeNothing) {
@@ -111,7 +35,7 @@ TEST_F(SummaryReports, AnEmptyNetInANewWorkbook) {
   ASSERT_EQ(FApp->Workbooks()->Count(), 1) << "no template: a new workbook";
   EXPECT_TRUE(FApp->ScreenUpdating());
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << "a current object shows no dialog";
-  const QJsonObject s = Saved(FApp->Workbooks()->Item(1));
+  const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по сети \"Сеть А\""));
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("№"));
   EXPECT_EQ(Text(s, "B3"), QStringLiteral("Наименование"));
@@ -141,7 +65,7 @@ TEST_F(SummaryReports, NetSectionsWithSubstationsAndLineKinds) {
   RunSummaryReport(FApp.get(), FInfo.get(), 10, nullptr, QString());
   ASSERT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
   ASSERT_EQ(FApp->Workbooks()->Count(), 1);
-  const QJsonObject s = Saved(FApp->Workbooks()->Item(1));
+  const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по сетям"));
   // The nets come as the server gives them; find "Сеть Б"'s caption.
   int row = 4;

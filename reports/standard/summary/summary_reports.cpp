@@ -43,19 +43,13 @@ void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, i
   }
 }
 
-TSummarySheet::~TSummarySheet() {
-  if (!Application || !Sheet || FShown) return;
-  try {
-    Application->SetScreenUpdating(true);
-    Application->SetVisible(true);
-  } catch (...) {
-    // The report's own failure is what the caller reports.
-  }
-}
+TSummarySheet::TSummarySheet() = default;
+TSummarySheet::~TSummarySheet() = default;
 
 bool TSummarySheet::Open(IApplication* App, IPowerInfoSystem* InfoSystem) {
   if (!App) return false;
   Application = App;
+  FGuard = std::make_unique<TReportWorkbookGuard>(App);
   Application->SetScreenUpdating(false);
   const QString file = ReportTemplateFile(InfoSystem, QStringLiteral("Отчет"));
   ComPtr<IWorkBook> book =
@@ -98,7 +92,7 @@ void TSummarySheet::Show(const QString& Title, int32_t LastColumn) {
   Sheet->Activate();
   Application->SetScreenUpdating(true);
   Application->SetVisible(true);
-  FShown = true;
+  FGuard->Dismiss();
 }
 
 }  // namespace tavex

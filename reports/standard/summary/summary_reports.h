@@ -10,7 +10,10 @@
 #include <QStringList>
 #include <cstdint>
 
+#include <memory>
+
 #include "platform/automation/unknown.h"
+#include "plugin/spreadsheet/report_workbook.h"
 
 namespace tavex {
 
@@ -36,6 +39,7 @@ void ReleaseSummaryState();
 // The frame of one summary report.
 class TSummarySheet {
  public:
+  TSummarySheet();
   ~TSummarySheet();
   // Steps 3 to 5: screen updating off, "Отчет.xls" of the templates folder
   // opened, or a new workbook; the first sheet; the title and footer rows
@@ -58,7 +62,7 @@ class TSummarySheet {
   int32_t Row = 1;
 
  private:
-  bool FShown = false;
+  std::unique_ptr<TReportWorkbookGuard> FGuard;
 };
 
 }  // namespace tavex
