@@ -6,7 +6,7 @@
 #include "reports/standard/scope/report_scope.h"
 #include "reports/standard/settings/report_settings.h"
 #include "reports/standard/summary/summary_reports.h"
-#include "reports/testing/report_test.h"
+#include "reports/testing/test_support.h"
 
 namespace tavex {
 namespace {
