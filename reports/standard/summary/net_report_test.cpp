@@ -93,6 +93,20 @@ TEST_F(SummaryReports, NetSectionsWithSubstationsAndLineKinds) {
   EXPECT_EQ(at("B", 17), QStringLiteral("Итого линий: 0 м."));
 }
 
+// The system's own template: the title at its "Title" row, the header two
+// rows below it, the footer pushed down by the rows.
+TEST_F(SummaryReports, TheTemplateOfTheSystem) {
+  FInfo->SetTemplatePath(QStringLiteral(TAVEX_REPORT_TEMPLATES));
+  Object(1, 1000, 0, "Сеть А");
+  ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
+  RunSummaryReport(FApp.get(), FInfo.get(), 10, net.get(), QString());
+  const QJsonObject s = Saved();
+  EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по сети \"Сеть А\""));
+  EXPECT_EQ(Text(s, "A3"), QStringLiteral("№"));
+  EXPECT_EQ(Text(s, "B8"), QStringLiteral("Итого линий: 0 м."));
+  EXPECT_EQ(Text(s, "B11"), QStringLiteral("Отчет сформирован системой TavexPower")) << "the footer moved down";
+}
+
 TEST_F(SummaryReports, AnOwnersListThatIsNoListStopsTheReport) {
   TRegIniFile ini(ReportSettingsKey());
   ini.WriteBool(QString(), QStringLiteral("Использовать владельца"), true);
