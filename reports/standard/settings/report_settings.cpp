@@ -132,14 +132,16 @@ bool TReportConditions::Validate() {
   return true;
 }
 
-void TReportConditions::PickNet() {
-  if (!FInfo) return;
-  const int32_t id = FInfo->SelectObjectID(static_cast<PowerObjectTypesConstants>(1000), QStringLiteral("Выбор сети"));
-  // Cancel, or "none" while a net is chosen, keeps the net.
+void TReportConditions::PickNet() { tavex::PickNet(FInfo, NetEdit); }
+
+void PickNet(IPowerInfoSystem* InfoSystem, TPickEdit* NetEdit) {
+  if (!InfoSystem) return;
+  const int32_t id =
+      InfoSystem->SelectObjectID(static_cast<PowerObjectTypesConstants>(1000), QStringLiteral("Выбор сети"));
   if (id < 0 || (id == 0 && NetEdit->Tag != 0)) return;
   NetEdit->Tag = id;
   if (id > 0)
-    if (ComPtr<IPowerObject> net = FInfo->ObjectByID(id)) NetEdit->setText(net->Name());
+    if (ComPtr<IPowerObject> net = InfoSystem->ObjectByID(id)) NetEdit->setText(net->Name());
 }
 
 TReportSettings64::TReportSettings64(QWidget* Owner, IPowerInfoSystem* InfoSystem) : QDialog(Owner) {

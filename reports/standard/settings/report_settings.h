@@ -40,6 +40,10 @@ class TPickEdit : public QWidget {
   QToolButton* FButton;
 };
 
+// The net picker: the info system's chooser of nets. Cancel, or "none"
+// while a net is chosen, keeps the field.
+void PickNet(IPowerInfoSystem* InfoSystem, TPickEdit* NetEdit);
+
 // The net, owners and users conditions shared by the dialogs.
 class TReportConditions {
  public:
