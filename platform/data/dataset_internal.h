@@ -47,8 +47,24 @@ inline bool IsDateVariant(const QVariant& v) {
   return id == QMetaType::QDateTime || id == QMetaType::QDate;
 }
 
-// Orders two non-null values: numbers as numbers, dates as dates, else texts.
+inline bool IsIntegralVariant(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Bool: case QMetaType::Long: case QMetaType::ULong:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Orders two non-null values: whole numbers exactly (64-bit values beyond a
+// real's precision included), other numbers as reals, dates as dates, else
+// texts.
 inline int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
+  if (IsIntegralVariant(a) && IsIntegralVariant(b)) {
+    const qlonglong x = a.toLongLong(), y = b.toLongLong();
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
   if (IsNumericVariant(a) && IsNumericVariant(b)) {
     const double x = a.toDouble(), y = b.toDouble();
     return x < y ? -1 : x > y ? 1 : 0;
