@@ -1,4 +1,4 @@
-// A layer dataset over 1e5 point figures with attribute fields of the layer
+// A layer dataset over 1e5 polyline figures with attribute fields of the layer
 // (N, V, Name): SortRecords by two keys against reading the same keys through
 // the dataset and a std::stable_sort of the records (both answer a checksum
 // of the order, the keys being unique together), and a three-comparison
@@ -26,13 +26,22 @@ using bench::Pair;
 
 const char* const kFilter = "N > 100 AND V < 40000.5 OR Name = 'n7'";
 
-qlonglong N(int i) { return (i * 7919) % 1000; }
-double V(int i) { return (i * 104729) % 100000 + 0.5; }
+qlonglong N(int i) { return (qlonglong(i) * 7919) % 1000; }
+double V(int i) { return double((qlonglong(i) * 104729) % 100000) + 0.5; }
 QString Name(int i) { return QStringLiteral("n%1").arg(i % 97); }
+
+// The attribute table of the figures, as a layer keeps it.
+struct TColumns {
+  std::vector<qlonglong> N;
+  std::vector<double> V;
+  std::vector<QString> Name;
+  std::vector<int> Id;
+};
 
 class TAttrLayer : public vectortest::TShapeVectorLayer {
  public:
   using TShapeVectorLayer::TShapeVectorLayer;
+  TColumns Columns;
   void CreateDatasetFields(TLayerDataset& D, int32_t K) override {
     TVectorLayer::CreateDatasetFields(D, K);
     D.AddLayerField(std::make_unique<TField>(D, 0, QStringLiteral("N"), ftInteger, 0));
@@ -44,12 +53,12 @@ class TAttrLayer : public vectortest::TShapeVectorLayer {
     if (Field < StandardFigureFieldCount) return TVectorLayer::GetStandardFieldValue(Field, F, Value);
     if (Field >= StandardFigureFieldCount + 4) return false;
     if (!Value) return true;
-    const int i = F->Index();
+    const size_t i = size_t(F->Index());
     switch (Field - StandardFigureFieldCount) {
-      case 0: *Value = N(i); break;
-      case 1: *Value = V(i); break;
-      case 2: *Value = Name(i); break;
-      default: *Value = i; break;
+      case 0: *Value = Columns.N[i]; break;
+      case 1: *Value = Columns.V[i]; break;
+      case 2: *Value = Columns.Name[i]; break;
+      default: *Value = Columns.Id[i]; break;
     }
     return true;
   }
@@ -69,10 +78,16 @@ TData& Data() {
     D.Count = bench::Size(100000, 2000);
     D.Composition = std::make_unique<TVectorComposition>();
     D.Layer = NewLayer<TAttrLayer>(D.Composition->ActivePage(), D.Composition->ActivePage()->Layers());
-    auto File = TShapeFile::CreateInMemory(1, false);
+    auto File = TShapeFile::CreateInMemory(3, false);
     for (int i = 0; i < D.Count; ++i)
-      static_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr))->SetAllPoints(TModelPointDynArray{{double(i), 0}});
+      static_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr))->SetAllPoints(TModelPointDynArray{{double(i), 0}, {i + 0.5, 0}});
     D.Layer->SetShapeFile(std::move(File));
+    for (int i = 0; i < D.Count; ++i) {
+      D.Layer->Columns.N.push_back(N(i));
+      D.Layer->Columns.V.push_back(V(i));
+      D.Layer->Columns.Name.push_back(Name(i));
+      D.Layer->Columns.Id.push_back(i);
+    }
     sqlite3_open(":memory:", &D.Db);
     sqlite3_exec(D.Db, "CREATE TABLE t (Id INTEGER, N INTEGER, V REAL, Name TEXT); BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* S = nullptr;
@@ -142,7 +157,6 @@ std::string TavexFilter(TLayerDataset& D) {
   int64_t Sum = 0;
   const int Count = D.RecordCount();
   for (int r = 1; r <= Count; ++r) Sum += D.RowValue(r, Id).toLongLong();
-  D.SetFilter(QString());
   return std::to_string(Count) + ":" + std::to_string(Sum);
 }
 

@@ -90,8 +90,17 @@ void TLayerDataset::SetMainBrowserItems(const TBrowserItems* Value) {
 void TLayerDataset::SetFigureList(TFigureArray Figures) {
   FFigures = std::move(Figures);
   FFigureIndex.clear();
-  FFigureIndex.reserve(FFigures.size());
-  for (size_t i = 0; i < FFigures.size(); ++i) FFigureIndex.emplace(FFigures[i], int(i));
+  FFigureIndexValid = false;
+}
+
+const std::unordered_map<TFigure*, int>& TLayerDataset::FigureIndex() const {
+  if (!FFigureIndexValid) {
+    FFigureIndex.clear();
+    FFigureIndex.reserve(FFigures.size());
+    for (size_t i = 0; i < FFigures.size(); ++i) FFigureIndex.emplace(FFigures[i], int(i));
+    FFigureIndexValid = true;
+  }
+  return FFigureIndex;
 }
 
 void TLayerDataset::ReadLayerFigures(bool KeepOnFailure) {
@@ -155,6 +164,11 @@ void TLayerDataset::InternalRefresh() {
   if (FMode == ldmLayerFigures) ReadLayerFigures(true);
 }
 
+// Values are read from the figures, each an object of its own.
+void TLayerDataset::InternalPrefetch(int Record) const {
+  if (Record >= 0 && Record < int(FFigures.size())) __builtin_prefetch(FFigures[size_t(Record)]);
+}
+
 void TLayerDataset::ActivateAloneFigure() {
   Open();
   TFigureArray List;
@@ -166,8 +180,9 @@ void TLayerDataset::ActivateAloneFigure() {
 // ---------------------------------------------------------------- records
 
 int TLayerDataset::IndexOfFigure(TFigure* Figure) const {
-  const auto It = FFigureIndex.find(Figure);
-  return It == FFigureIndex.end() ? -1 : It->second;
+  const auto& Index = FigureIndex();
+  const auto It = Index.find(Figure);
+  return It == Index.end() ? -1 : It->second;
 }
 
 TFigure* TLayerDataset::GetFigure() {
@@ -227,8 +242,9 @@ QVariant TLayerDataset::InternalGetValue(int Record, int Index) const {
                               static_cast<const TFigureSnapshotField&>(Fields(Index)));
       default: break;
     }
+    // Left null when the layer serves no such field.
     QVariant Value;
-    if (!FLayer->GetStandardFieldValue(Index, Figure, &Value)) return QVariant();
+    FLayer->GetStandardFieldValue(Index, Figure, &Value);
     return Value;
   }
   if (Index < FMainFieldCount) return VirtualValue(Record, Fields(Index));
@@ -309,7 +325,7 @@ bool TLayerDataset::AddFigures(const TFigureArray& Figures) {
   TFigure* Keep = GetFigure();
   bool Added = false;
   for (TFigure* F : Figures) {
-    if (!F || FFigureIndex.count(F)) continue;
+    if (!F || FigureIndex().count(F)) continue;
     if (FDefId >= 0 && FLayer && FLayer->GetFigureDefId(F) != FDefId) continue;
     FFigureIndex.emplace(F, int(FFigures.size()));
     FFigures.push_back(F);
@@ -324,7 +340,7 @@ bool TLayerDataset::RemoveFigures(const TFigureArray& Figures) {
   TFigure* Keep = GetFigure();
   bool Removed = false;
   for (TFigure* F : Figures)
-    if (FFigureIndex.count(F)) {
+    if (FigureIndex().count(F)) {
       Removed = true;
       if (F == Keep) Keep = nullptr;
     }
@@ -367,18 +383,26 @@ void TLayerDataset::SortRecords(const QString& Field1, const QString& Field2, co
   const int N = int(FFigures.size());
   TProgressScope Progress(2 * N, QStringLiteral("Сортировка набора данных слоя..."), 150);
   // Each key is read once per record, then the records are ordered.
-  std::vector<QVariant> Values(static_cast<size_t>(N) * Keys.size());
+  struct TSortValue {
+    QVariant Value;
+    bool Null;
+  };
+  std::vector<TSortValue> Values(static_cast<size_t>(N) * Keys.size());
   for (int r = 0; r < N; ++r) {
-    for (size_t k = 0; k < Keys.size(); ++k) Values[size_t(r) * Keys.size() + k] = RecordValue(r, Keys[k].Index);
+    for (size_t k = 0; k < Keys.size(); ++k) {
+      TSortValue& V = Values[size_t(r) * Keys.size() + k];
+      V.Value = RecordValue(r, Keys[k].Index);
+      V.Null = V.Value.isNull();
+    }
     if ((r & 1023) == 0) SetProgressPosition(r);
   }
   std::vector<int> Order(static_cast<size_t>(N));
   for (int i = 0; i < N; ++i) Order[size_t(i)] = i;
   std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
     for (size_t k = 0; k < Keys.size(); ++k) {
-      const QVariant& X = Values[size_t(A) * Keys.size() + k];
-      const QVariant& Y = Values[size_t(B) * Keys.size() + k];
-      int C = X.isNull() ? (Y.isNull() ? 0 : -1) : Y.isNull() ? 1 : CompareFieldValues(X, Y, false);
+      const TSortValue& X = Values[size_t(A) * Keys.size() + k];
+      const TSortValue& Y = Values[size_t(B) * Keys.size() + k];
+      int C = X.Null ? (Y.Null ? 0 : -1) : Y.Null ? 1 : CompareFieldValues(X.Value, Y.Value, false);
       if (Keys[k].Decreasing) C = -C;
       if (C != 0) return C < 0;
     }

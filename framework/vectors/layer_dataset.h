@@ -117,11 +117,13 @@ class TLayerDataset : public TCustomBrowserDataset {
   void InternalAppendRecord() override;
   void InternalDeleteRecord(int Record) override;
   void InternalRefresh() override;
+  void InternalPrefetch(int Record) const override;
 
  private:
   void BuildFields();
   void ReadLayerFigures(bool KeepOnFailure);
   void SetFigureList(TFigureArray Figures);
+  const std::unordered_map<TFigure*, int>& FigureIndex() const;
   // After the figure list changed: the view follows, staying on Keep.
   void Resynchronise(TFigure* Keep);
   QVariant VirtualValue(int Record, TField& Field) const;
@@ -134,7 +136,10 @@ class TLayerDataset : public TCustomBrowserDataset {
   bool FNoLinks = false;
   TLayerDatasetMode FMode = ldmLayerFigures;
   TFigureArray FFigures;
-  std::unordered_map<TFigure*, int> FFigureIndex;  // figure -> position in FFigures
+  // Figure -> position in FFigures; made on the first lookup after the list
+  // changed.
+  mutable std::unordered_map<TFigure*, int> FFigureIndex;
+  mutable bool FFigureIndexValid = false;
   // Per layer field: 0 served by the layer, 1 the figure field, 2 a snapshot.
   std::vector<uint8_t> FFieldKinds;
   int FMainFieldCount = 0;

@@ -353,7 +353,11 @@ void TDataSet::EnsureCalculated(TRow& Row) const {
 
 QVariant TDataSet::RowValue(int RecNo, int Index) const {
   if (FState == dsInactive || RecNo < 1 || RecNo > FView.size() || Index < 0) return QVariant();
-  if (FRecordMode) return Index < FieldCount() ? StoredValue(FView[RecNo - 1], Index) : QVariant();
+  if (FRecordMode) {
+    // Grids and readers go row by row.
+    if (RecNo + 8 <= FView.size()) InternalPrefetch(FView[RecNo + 7]);
+    return Index < FieldCount() ? StoredValue(FView[RecNo - 1], Index) : QVariant();
+  }
   TRow& row = FRows[size_t(FView[RecNo - 1])];
   if (Index >= DataFieldCount() && FState != dsCalcFields) EnsureCalculated(row);
   return row.Values.value(Index);

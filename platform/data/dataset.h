@@ -526,6 +526,9 @@ class TDataSet : public TFreeNotifier {
   virtual void InternalEditRecord(int Record) { (void)Record; }
   // Refresh: the descendant reads its records again.
   virtual void InternalRefresh() {}
+  // A record soon to be read: where its values live in objects of their
+  // own, the descendant may bring them into the cache.
+  virtual void InternalPrefetch(int Record) const { (void)Record; }
   virtual void InternalPostRecord(int Record) { (void)Record; }
   virtual void InternalCancelRecord(int Record) { (void)Record; }
   // Appending and deleting; read-only here.

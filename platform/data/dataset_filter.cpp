@@ -42,6 +42,11 @@ struct TDataSetFilterNode {
   QString FieldName;
   mutable int FieldIndex = -1;
   QVariant Value;  // a constant; null for NULL
+  bool ConstantNull = true;
+  bool ConstantPrefix = false;  // a text ending in "*"
+  // A LIKE pattern, compiled on first use.
+  mutable std::shared_ptr<QRegularExpression> Pattern;
+  mutable bool PatternNoCase = false;
 };
 
 namespace {
@@ -194,6 +199,8 @@ class TFilterParser {
       auto n = std::make_shared<N>();
       n->Kind = N::Constant;
       n->Value = std::move(v);
+      n->ConstantNull = n->Value.isNull();
+      n->ConstantPrefix = n->Value.metaType().id() == QMetaType::QString && n->Value.toString().endsWith(QLatin1Char('*'));
       return n;
     };
     if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
@@ -336,8 +343,10 @@ QVariant Arithmetic(N::TOp op, const QVariant& a, const QVariant& b) {
 
 // -1 false, 0 unknown, 1 true.
 int Truth(const QVariant& v) {
+  // The evaluator's own answers are untyped (unknown) or plain truths.
+  if (!v.isValid()) return 0;
+  if (v.metaType().id() == QMetaType::Bool) return v.isNull() ? 0 : v.toBool() ? 1 : -1;
   if (v.isNull()) return 0;
-  if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1 : -1;
   const QVariant n = AsNumber(v);
   if (!n.isNull()) return n.toDouble() != 0 ? 1 : -1;
   const QString text = VariantAsString(v).trimmed();
@@ -348,9 +357,11 @@ int Truth(const QVariant& v) {
 
 QVariant FromTruth(int t) { return t == 0 ? QVariant() : QVariant(t > 0); }
 
+// Value gives a field's value (by index) in the record under test.
+template <class TValue>
 class TFilterEvaluator {
  public:
-  TFilterEvaluator(const TDataSet& DataSet, TFilterOptions Options, const std::function<QVariant(int)>& Value)
+  TFilterEvaluator(const TDataSet& DataSet, TFilterOptions Options, const TValue& Value)
       : FDataSet(DataSet), FNoCase(Options & foCaseInsensitive), FPartial(!(Options & foNoPartialCompare)),
         FValue(Value) {}
 
@@ -361,77 +372,109 @@ class TFilterEvaluator {
       case N::Field:
         if (n.FieldIndex < 0) n.FieldIndex = FDataSet.FieldByName(n.FieldName).Index();
         return FValue(n.FieldIndex);
-      case N::Unary: {
-        const QVariant v = Evaluate(*n.Left);
-        switch (n.Op) {
-          case N::IsNull: return v.isNull();
-          case N::IsNotNull: return !v.isNull();
-          case N::Not: return FromTruth(-Truth(v));
-          default: {  // negation
-            const QVariant x = AsNumber(v);
-            if (x.isNull()) return QVariant();
-            if (IsWhole(x) && x.toLongLong() != std::numeric_limits<qlonglong>::min()) return -x.toLongLong();
-            return -x.toDouble();
-          }
+      case N::Unary:
+        if (n.Op == N::Negate) {
+          const QVariant x = AsNumber(Evaluate(*n.Left));
+          if (!x.isValid()) return QVariant();
+          if (IsWhole(x) && x.toLongLong() != std::numeric_limits<qlonglong>::min()) return -x.toLongLong();
+          return -x.toDouble();
         }
-      }
-      case N::Binary: {
-        if (n.Op == N::And || n.Op == N::Or) {
-          const int l = Truth(Evaluate(*n.Left));
-          if (n.Op == N::And && l < 0) return false;
-          if (n.Op == N::Or && l > 0) return true;
-          const int r = Truth(Evaluate(*n.Right));
-          return FromTruth(n.Op == N::And ? std::min(l, r) : std::max(l, r));
-        }
+        return FromTruth(Truth(n));
+      case N::Binary:
+        if (n.Op == N::And || n.Op == N::Or) return FromTruth(Truth(n));
         return Arithmetic(n.Op, Evaluate(*n.Left), Evaluate(*n.Right));
-      }
       case N::Compare:
-        return CompareNode(n);
+        return FromTruth(Truth(n));
     }
     return true;
   }
 
+  // A condition as true (1), false (-1) or unknown (0), without making
+  // values of the truths in between.
+  int Truth(const N& n) const {
+    switch (n.Kind) {
+      case N::Unary:
+        switch (n.Op) {
+          case N::IsNull: return Evaluate(*n.Left).isNull() ? 1 : -1;
+          case N::IsNotNull: return Evaluate(*n.Left).isNull() ? -1 : 1;
+          case N::Not: return -Truth(*n.Left);
+          default: break;
+        }
+        break;
+      case N::Binary:
+        if (n.Op == N::And) {
+          const int l = Truth(*n.Left);
+          if (l < 0) return -1;
+          return std::min(l, Truth(*n.Right));
+        }
+        if (n.Op == N::Or) {
+          const int l = Truth(*n.Left);
+          if (l > 0) return 1;
+          return std::max(l, Truth(*n.Right));
+        }
+        break;
+      case N::Compare:
+        return CompareNode(n);
+      default:
+        break;
+    }
+    return tavex::Truth(Evaluate(n));
+  }
+
  private:
-  QVariant CompareNode(const N& n) const {
+  int CompareNode(const N& n) const {
     const QVariant have = Evaluate(*n.Left);
+    const bool haveNull = have.isNull();
+    const bool constant = n.Right->Kind == N::Constant;
     // "= NULL" and "<> NULL" against the constant test for null, as
     // dataset filters always did.
-    if (n.Right->Kind == N::Constant && n.Right->Value.isNull()) {
-      if (n.Op == N::Equal) return have.isNull();
-      if (n.Op == N::NotEqual) return !have.isNull();
-      return QVariant();
+    if (constant && n.Right->ConstantNull) {
+      if (n.Op == N::Equal) return haveNull ? 1 : -1;
+      if (n.Op == N::NotEqual) return haveNull ? -1 : 1;
+      return 0;
     }
-    const QVariant want = Evaluate(*n.Right);
-    if (have.isNull() || want.isNull()) return QVariant();
+    if (haveNull) return 0;
+    QVariant evaluated;
+    if (!constant) {
+      evaluated = Evaluate(*n.Right);
+      if (evaluated.isNull()) return 0;
+    }
+    const QVariant& want = constant ? n.Right->Value : evaluated;
     if (n.Op == N::Like) {
-      QRegularExpression rx = LikePattern(VariantAsString(want));
-      if (!FNoCase) rx.setPatternOptions(rx.patternOptions() & ~QRegularExpression::CaseInsensitiveOption);
-      return rx.match(VariantAsString(have)).hasMatch();
-    }
-    if (FPartial && (n.Op == N::Equal || n.Op == N::NotEqual) && n.Right->Kind == N::Constant &&
-        want.metaType().id() == QMetaType::QString) {
-      const QString text = want.toString();
-      if (text.endsWith(QLatin1Char('*'))) {
-        const bool starts =
-            VariantAsString(have).startsWith(text.chopped(1), FNoCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        return n.Op == N::Equal ? starts : !starts;
+      // A constant pattern is compiled once per filter and letter case.
+      const QString pattern = VariantAsString(want);
+      if (!constant || !n.Pattern || n.PatternNoCase != FNoCase) {
+        QRegularExpression rx = LikePattern(pattern);
+        if (!FNoCase) rx.setPatternOptions(rx.patternOptions() & ~QRegularExpression::CaseInsensitiveOption);
+        if (!constant) return rx.match(VariantAsString(have)).hasMatch() ? 1 : -1;
+        n.Pattern = std::make_shared<QRegularExpression>(rx);
+        n.PatternNoCase = FNoCase;
       }
+      return n.Pattern->match(VariantAsString(have)).hasMatch() ? 1 : -1;
+    }
+    if (FPartial && constant && (n.Op == N::Equal || n.Op == N::NotEqual) && n.Right->ConstantPrefix) {
+      const QString text = want.toString();
+      const bool starts =
+          VariantAsString(have).startsWith(text.chopped(1), FNoCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+      return (n.Op == N::Equal) == starts ? 1 : -1;
     }
     const int c = dataset_internal::CompareValues(have, want, FNoCase);
+    bool r;
     switch (n.Op) {
-      case N::Equal: return c == 0;
-      case N::NotEqual: return c != 0;
-      case N::Less: return c < 0;
-      case N::Greater: return c > 0;
-      case N::LessEqual: return c <= 0;
-      default: return c >= 0;
+      case N::Equal: r = c == 0; break;
+      case N::NotEqual: r = c != 0; break;
+      case N::Less: r = c < 0; break;
+      case N::Greater: r = c > 0; break;
+      case N::LessEqual: r = c <= 0; break;
+      default: r = c >= 0; break;
     }
+    return r ? 1 : -1;
   }
 
   const TDataSet& FDataSet;
   bool FNoCase;
   bool FPartial;
-  const std::function<QVariant(int)>& FValue;
+  const TValue& FValue;
 };
 
 void ResetFieldIndexes(const N& n) {
@@ -491,9 +534,12 @@ void TDataSet::SetSort(const QString& Value) {
 
 bool TDataSet::RecordPasses(int Record) const {
   if (!FFiltered || !FFilterTree) return true;
-  const std::function<QVariant(int)> value = [&](int Index) { return StoredValue(Record, Index); };
-  return Truth(TFilterEvaluator(*this, FFilterOptions, value).Evaluate(*FFilterTree)) > 0;
+  const auto value = [&](int Index) { return StoredValue(Record, Index); };
+  return TFilterEvaluator<decltype(value)>(*this, FFilterOptions, value).Truth(*FFilterTree) > 0;
 }
+
+// How far ahead of the record under test the next is prefetched.
+constexpr int kPrefetchDistance = 32;
 
 void TDataSet::RebuildView() {
   // Field positions may differ from the last open.
@@ -501,8 +547,11 @@ void TDataSet::RebuildView() {
   FView.clear();
   const int count = StoredCount();
   FView.reserve(count);
-  for (int i = 0; i < count; ++i)
+  const bool filtering = FFiltered && FFilterTree;
+  for (int i = 0; i < count; ++i) {
+    if (FRecordMode && filtering && i + kPrefetchDistance < count) InternalPrefetch(i + kPrefetchDistance);
     if ((FRecordMode || !FRows[size_t(i)].Deleted) && RecordPasses(i)) FView << i;
+  }
   if (!FSort.trimmed().isEmpty()) {
     QList<QPair<int, bool>> keys;  // column, descending
     for (QString part : FSort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -519,17 +568,23 @@ void TDataSet::RebuildView() {
       keys << qMakePair(FieldByName(part).Index(), desc);
     }
     // Each key is read once per record, then the records are ordered.
-    std::vector<std::vector<QVariant>> values(static_cast<size_t>(count));
-    for (int i : FView) {
-      auto& v = values[size_t(i)];
-      v.reserve(size_t(keys.size()));
-      for (const auto& k : keys) v.push_back(StoredValue(i, k.first));
-    }
+    struct TSortValue {
+      QVariant Value;
+      bool Null;
+    };
+    const size_t width = size_t(keys.size());
+    std::vector<TSortValue> values(static_cast<size_t>(count) * width);
+    for (int i : FView)
+      for (size_t k = 0; k < width; ++k) {
+        TSortValue& v = values[size_t(i) * width + k];
+        v.Value = StoredValue(i, keys[k].first);
+        v.Null = v.Value.isNull();
+      }
     std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
       for (qsizetype k = 0; k < keys.size(); ++k) {
-        const QVariant& x = values[size_t(a)][size_t(k)];
-        const QVariant& y = values[size_t(b)][size_t(k)];
-        int c = x.isNull() ? (y.isNull() ? 0 : -1) : y.isNull() ? 1 : dataset_internal::CompareValues(x, y, true);
+        const TSortValue& x = values[size_t(a) * width + size_t(k)];
+        const TSortValue& y = values[size_t(b) * width + size_t(k)];
+        int c = x.Null ? (y.Null ? 0 : -1) : y.Null ? 1 : dataset_internal::CompareValues(x.Value, y.Value, true);
         if (keys[k].second) c = -c;
         if (c != 0) return c < 0;
       }
