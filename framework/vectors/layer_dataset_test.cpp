@@ -14,6 +14,9 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/mapwindow/container.h"
 #include "framework/vectors/figure_fields.h"
+#include "framework/vectors/hot_links.h"
+#include "framework/vectors/layer_calculator.h"
+#include "platform/automation/variant.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "platform/system/exception.h"
@@ -500,6 +503,167 @@ TEST_F(LayerDataset, LayerDatasetsFollowTheLayer) {
   Composition.reset();
   EXPECT_EQ(Raw->Layer(), nullptr);
   EXPECT_FALSE(Raw->Active());
+}
+
+TEST_F(LayerDataset, LayerCalculatorAggregatesByRequestStyle) {
+  FillSquares(10);
+  Figure(1)->SetSelected(true);
+  Figure(3)->SetSelected(true);
+  TLayerCalculator C;
+  C.SetLayer(Layer);
+  C.SetDefId(0);
+  C.SetExpression(QStringLiteral("#Sum(N)"));
+  const auto Sum = [&](TLayerRequestStyle Style) {
+    C.SetStyle(Style);
+    C.Calculate();
+    return C.ResultAsString();
+  };
+  // N = i mod 7 - 2 over 0..9: -2 -1 0 1 2 3 4 -2 -1 0; selected: 1 and 3.
+  EXPECT_EQ(Sum(lrsNewSet), "4");
+  EXPECT_EQ(Sum(lrsFromSet), "0");
+  EXPECT_EQ(Sum(lrsAppend), "4");
+  C.SetExpression(QStringLiteral("N * 10"));
+  C.SetFigure(Figure(4));
+  C.Calculate();
+  EXPECT_EQ(C.ResultAsString(), "20");
+  // The info format falls back to the calculator for names that are no field.
+  EXPECT_EQ(Layer->GetFigureDescription(Figure(4), QStringLiteral("%N + 1%")), "3");
+}
+
+TEST(HotLinkSpec, TheGrammarOfLinkTexts) {
+  struct TCase {
+    const char* Text;
+    const char* Code;
+    const char* Value;
+    const char* Params;
+    const char* Error;  // strict parsing
+  };
+  const TCase Cases[] = {
+      {"@open(readonly):plan.pdf", "open", "plan.pdf", "readonly", nullptr},
+      {"Схема=@show:12", "show", "12", "", nullptr},
+      {"plan.pdf", "", "plan.pdf", "", nullptr},
+      {"@go:", "go", "", "", nullptr},
+      {"a=b@c:d", "", "b@c:d", "", nullptr},
+      {"@f(a):b:c", "f", "b:c", "a", nullptr},
+      {"@f(x:y", nullptr, nullptr, nullptr, "Ошибка задания горячей связи: не хватает закрывающейся скобки (@f(x:y)"},
+      {"@:x", nullptr, nullptr, nullptr, "Ошибка задания горячей связи: не задан код связи (@:x)"},
+      {"@nothing", nullptr, nullptr, nullptr, "Ошибка задания горячей связи: не хватает двоеточия (@nothing)"},
+  };
+  for (const TCase& C : Cases) {
+    QString Code, Value, Params;
+    if (C.Error) {
+      try {
+        ParseHotLinkSpec(QString::fromUtf8(C.Text), true, Code, Value, Params);
+        ADD_FAILURE() << C.Text;
+      } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), QString::fromUtf8(C.Error));
+      }
+      continue;
+    }
+    ParseHotLinkSpec(QString::fromUtf8(C.Text), true, Code, Value, Params);
+    EXPECT_EQ(Code, QString::fromUtf8(C.Code)) << C.Text;
+    EXPECT_EQ(Value, QString::fromUtf8(C.Value)) << C.Text;
+    EXPECT_EQ(Params, QString::fromUtf8(C.Params)) << C.Text;
+  }
+  // Leniently a text without its colon is all value.
+  QString Code, Value, Params;
+  ParseHotLinkSpec(QStringLiteral("@nothing"), false, Code, Value, Params);
+  EXPECT_EQ(Value, "@nothing");
+  EXPECT_TRUE(Code.isEmpty());
+}
+
+// A layer with a hot link on its Name field.
+class TLinkLayer : public TAttrLayer {
+ public:
+  using TAttrLayer::TAttrLayer;
+  THotLink Link;
+  THotLink* GetHotLink(int32_t DefID) override { return DefID == 0 ? &Link : nullptr; }
+  // V is null for every fifth figure: the link field of those is null.
+};
+
+TEST_F(LayerDataset, HotLinksRunTheirActions) {
+  StartHotLinks();
+  struct TStop {
+    ~TStop() { StopHotLinks(); }
+  } Stop;
+  auto* L = NewLayer<TLinkLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  auto File = TShapeFile::CreateInMemory(5, false);
+  for (int i = 0; i < 10; ++i)
+    static_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr))
+        ->SetAllPoints(TModelPointDynArray{{i * 2.0, 0}, {i * 2.0, 1}, {i * 2.0 + 1, 1}, {i * 2.0 + 1, 0}, {i * 2.0, 0}});
+  L->SetShapeFile(std::move(File));
+  EXPECT_FALSE(L->HotLinkSupported());
+  L->Link.SetEnabled(true);
+  L->Link.SetAttr(QStringLiteral("V"));
+  L->Link.SetDefID(0);
+  EXPECT_TRUE(L->HotLinkSupported());
+
+  QStringList Calls;
+  RegisterHotLinkAction(QStringLiteral("open"), true, [&](TCustomContainer*, TFigure*, const QString& V, const QString& P) {
+    Calls << V + QLatin1Char('|') + P;
+    return V != QLatin1String("bad");
+  });
+  RegisterHotLinkAction(QStringLiteral("show"), false, [&](TCustomContainer*, TFigure*, const QString& V, const QString& P) {
+    Calls << V + QLatin1Char('|') + P;
+    return true;
+  });
+  TFigure* F = L->GetDefIDFigure(0, 2);
+  L->HotLinkAction(nullptr, F, QStringLiteral("@open(ro):plan.pdf"));
+  L->HotLinkAction(nullptr, F, QStringLiteral("@show(ro):'a' + Name"));  // no parameters; a text expression
+  L->Link.SetDefaultCode(QStringLiteral(" open "));
+  L->Link.SetParameters(QStringLiteral("p"));
+  L->Link.SetDefaultParams(QStringLiteral("dflt"));
+  L->HotLinkAction(nullptr, F, QStringLiteral("@open:"));
+  L->HotLinkAction(nullptr, F, QStringLiteral("x.doc"));
+  EXPECT_EQ(Calls, QStringList({"plan.pdf|ro", "aф2|", "dflt|p", "x.doc|p"}));
+  try {
+    L->HotLinkAction(nullptr, F, QStringLiteral("@open:bad"));
+    FAIL();
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Ошибка выполнения горячей связи (@open:bad)");
+  }
+  try {
+    L->HotLinkAction(nullptr, F, QStringLiteral("@unknown:1"));
+    FAIL();
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Ошибка задания горячей связи (неопознанный код горячей связи)");
+  }
+  L->Link.SetDefaultCode(QString());
+  try {
+    L->HotLinkAction(nullptr, F, QStringLiteral("plain"));
+    FAIL();
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Ошибка задания горячей связи (не задано действие по умолчанию)");
+  }
+
+  // A figure under the pointer with a link text; a null link field shows none,
+  // default value or not.
+  Window = std::make_unique<TCustomContainer>();
+  Window->setGeometry(0, 0, 200, 200);
+  Window->SetComposition(Composition.get());
+  Window->ZoomToAll(asNone);
+  TModelPoint OnThird{4.5, 0.5}, OnFifth{10.5, 0.5}, Outside{100, 100};
+  EXPECT_TRUE(L->HotLinkExists(Window.get(), OnThird));
+  EXPECT_FALSE(L->HotLinkExists(Window.get(), OnFifth));  // V null for figure 5
+  EXPECT_FALSE(L->HotLinkExists(Window.get(), Outside));
+
+  // The twin by name; gone with its link.
+  auto Owned = std::make_unique<THotLink>();
+  ComPtr<IHotLink> Twin = Owned->Com();
+  EXPECT_EQ(Twin.get(), Owned->Com().get());
+  IDispatch* D = static_cast<IDispatch*>(Twin.get());
+  TDispID Id = DISPID_UNKNOWN;
+  ASSERT_FALSE(Failed(D->GetIDsOfNames(QStringLiteral("Attr"), &Id)));
+  TVariant R;
+  TExcepInfo Excep;
+  ASSERT_FALSE(Failed(D->Invoke(Id, DISPATCH_PROPERTYPUT, TVariantArgs{TVariant(QStringLiteral("Doc"))}, &R, &Excep)));
+  EXPECT_EQ(Owned->Attr(), "Doc");
+  ASSERT_FALSE(Failed(D->GetIDsOfNames(QStringLiteral("DefID"), &Id)));
+  ASSERT_FALSE(Failed(D->Invoke(Id, DISPATCH_PROPERTYGET, TVariantArgs{}, &R, &Excep)));
+  EXPECT_EQ(R.ToInteger(), -1);
+  Owned.reset();
+  EXPECT_EQ(Twin->Attr(), "");
+  EXPECT_FALSE(Twin->Enabled());
 }
 
 }  // namespace layer_dataset_test

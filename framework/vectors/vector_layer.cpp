@@ -18,6 +18,8 @@
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
 #include "framework/vectors/figure_fields.h"
+#include "framework/vectors/hot_links.h"
+#include "framework/vectors/layer_calculator.h"
 #include "framework/vectors/layer_dataset.h"
 #include "framework/vectors/renderer_data_file.h"
 #include "framework/vectors/vector_composition.h"
@@ -177,9 +179,20 @@ QString TVectorLayer::GetFigureDescription(TFigure* Figure, const QString& Forma
     QString Text;
     if (GetFigureFieldText(Figure, Name, Text)) {
       Result += Text;
-    } else if (InfoExpressionHook()) {
+    } else {
       try {
-        if (InfoExpressionHook()(this, GetFigureDefId(Figure), Name, Figure, Text)) Result += Text;
+        if (InfoExpressionHook()) {
+          if (InfoExpressionHook()(this, GetFigureDefId(Figure), Name, Figure, Text)) Result += Text;
+        } else {
+          TLayerCalculator Calculator;
+          Calculator.SetLayer(this);
+          Calculator.SetDefId(GetFigureDefId(Figure));
+          Calculator.SetStyle(lrsNewSet);
+          Calculator.SetExpression(Name);
+          Calculator.SetFigure(Figure);
+          Calculator.Calculate();
+          if (Calculator.ResultKind() != rkError) Result += Calculator.ResultAsString();
+        }
       } catch (...) {
         // An expression that fails contributes nothing.
       }
@@ -198,6 +211,40 @@ QString TVectorLayer::GetDescriptionAtPos(TModelPoint& Pos, double Delta) {
   TFigure* F = GetFigureAtPoint(
       Pos, Delta, [](TFigure* Figure, void*) { return Figure && Figure->Visible(); }, nullptr);
   return F ? GetFigureDescription(F) : QString();
+}
+
+// --- Hot links
+
+bool TVectorLayer::HotLinkSupported() {
+  for (int32_t Kind : GetDefIDList())
+    if (THotLink* Link = GetHotLink(Kind); Link && Link->Possible()) return true;
+  return false;
+}
+
+bool TVectorLayer::HotLinkExists(ICompositionContainer* Container, TModelPoint& Pos) {
+  if (!Container) return false;
+  TCoordinateTransformator* T = Container->CurrentTransformator(this);
+  if (!T) return false;
+  TFigure* Figure = GetFigureAtPoint(
+      Pos, T->DeltaModelPixels(Pos), [](TFigure* F, void*) { return F && F->Visible(); }, nullptr);
+  if (!Figure) return false;
+  THotLink* Link = GetHotLink(GetFigureDefId(Figure));
+  if (!Link || !Link->Possible()) return false;
+  TLayerDataset* D = Dataset(GetFigureDefId(Figure), false);
+  if (!D->Active()) return false;
+  D->SetFigure(Figure);
+  if (D->GetFigure() != Figure) return false;
+  TField* Field = D->FindField(Link->Attr());
+  if (!Field) return false;
+  switch (Field->DataType()) {
+    case ftString: case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
+    case ftDate: case ftTime: case ftDateTime: case ftAutoInc: case ftMemo: case ftFmtMemo: case ftLargeint:
+      break;
+    default:
+      return false;
+  }
+  if (Field->IsNull()) return false;
+  return !Field->AsString().isEmpty() || !Link->DefaultParams().isEmpty();
 }
 
 // --- Datasets

@@ -26,6 +26,8 @@ namespace tavex {
 class ICoordinateConvertor;
 class TBrowserItems;
 class TLayerDataset;
+class THotLink;
+class TCustomContainer;
 class TShapeFigure;
 class TVectorComposition;
 class TVectorLayerGui;
@@ -97,6 +99,8 @@ class TVectorLayer : public TFeatureLayer {
   virtual uint8_t GetDefIDShapeType(int32_t DefID) { return (void)DefID, 0; }
   virtual bool DataLoaded() { return true; }
   virtual bool SwitchItemState(TFigure* Figure, int32_t State) { return (void)Figure, (void)State, false; }
+  // The hot link of a kind; none here.
+  virtual THotLink* GetHotLink(int32_t DefID) { return (void)DefID, nullptr; }
   virtual int32_t GetRendererCount(int32_t DefID) { return (void)DefID, 0; }
   virtual TRenderer* GetRenderer(int32_t DefID, int32_t Index) { return (void)DefID, (void)Index, nullptr; }
   virtual TRenderers* GetDefIDRenderers(int32_t DefID) { return (void)DefID, nullptr; }
@@ -179,6 +183,16 @@ class TVectorLayer : public TFeatureLayer {
   // name of the layer's dataset positioned on the figure; false when there
   // is none.
   virtual bool GetFigureFieldText(TFigure* Figure, const QString& Name, QString& Text);
+
+  // --- Hot links
+  // Some kind has a hot link that is possible.
+  bool HotLinkSupported();
+  // The first visible figure within 5 pixels of Pos has a possible link whose
+  // attribute holds a text (or the link a default value), the attribute
+  // being of a type that may carry one.
+  bool HotLinkExists(ICompositionContainer* Container, TModelPoint& Pos);
+  // Runs the link of the figure's kind on the text.
+  void HotLinkAction(TCustomContainer* Container, TFigure* Figure, const QString& AttrValue);
 
   // --- Datasets
   // The layer's fields of a kind in a dataset that opens: the standard
