@@ -15,6 +15,7 @@
 #include "framework/triangulation/trn_creator.h"
 #include "framework/units/browser_units.h"
 #include "framework/vectors/renderers.h"
+#include "framework/vectors/hot_links.h"
 #include "framework/vectors/vector_layer_gui.h"
 
 namespace tavex {
@@ -37,6 +38,7 @@ void RegisterFrameworkUnits() {
   // vector layer's companion.
   RegisterRendererProcedures();
   RegisterVectorLayerProcedures();
+  RegisterHotLinkProcedures();
   RegisterContainerUnitProcedures();
   RegisterTimingUnitProcedures();
   RegisterShapePropertyIdProcedures();
