@@ -262,6 +262,7 @@ TDwgDatabase::TDwgDatabase() {
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Paper_Space"), false));
   FTextStyles.push_back(std::make_unique<TDwgTextStyle>(QStringLiteral("Standard")));
   FLayers << QStringLiteral("0");
+  FLayerStates.push_back(true);
 }
 
 TDwgDatabase::~TDwgDatabase() = default;
@@ -301,6 +302,19 @@ void TDwgDatabase::UseLayer(const QString& Name) {
   for (const QString& l : FLayers)
     if (l.compare(Name, Qt::CaseInsensitive) == 0) return;
   FLayers << Name;
+  FLayerStates.push_back(true);
+}
+
+bool TDwgDatabase::LayerState(const QString& Name) const {
+  for (qsizetype i = 0; i < FLayers.size(); ++i)
+    if (FLayers[i].compare(Name, Qt::CaseInsensitive) == 0) return FLayerStates[size_t(i)];
+  return true;
+}
+
+void TDwgDatabase::SetLayerState(const QString& Name, bool Value) {
+  UseLayer(Name);
+  for (qsizetype i = 0; i < FLayers.size(); ++i)
+    if (FLayers[i].compare(Name, Qt::CaseInsensitive) == 0) FLayerStates[size_t(i)] = Value;
 }
 
 }  // namespace tavex

@@ -120,6 +120,8 @@ class TDwgBlock {
   TDwgEntity* AddHatch(int32_t PatternType, const QString& PatternName, bool Associativity);
   TDwgEntity* AddRaster(const QString& FileName, const TDoublePoint& Point, double ScaleFactor, double Rotation);
 
+  // A bare entity of a kind, for readers that fill it themselves.
+  TDwgEntity* AddEntity(TDwgEntityKind Kind) { return Add(Kind); }
   // The hatch takes a copy of the boundary's vertices.
   static void AppendOuterLoop(TDwgEntity& Hatch, const TDwgEntity& Boundary);
   static void AppendInnerLoop(TDwgEntity& Hatch, const TDwgEntity& Boundary);
@@ -181,12 +183,17 @@ class TDwgDatabase {
   // The layers entities were put on, in order of first use ("0" first).
   const QStringList& Layers() const { return FLayers; }
   void UseLayer(const QString& Name);
+  // A switch per layer (on when made): entities of a layer switched off are
+  // not drawn. Unknown names read as on.
+  bool LayerState(const QString& Name) const;
+  void SetLayerState(const QString& Name, bool Value);
   TDwgViewport& ActiveViewport() { return FViewport; }
 
  private:
   std::vector<std::unique_ptr<TDwgBlock>> FBlocks;
   std::vector<std::unique_ptr<TDwgTextStyle>> FTextStyles;
   QStringList FLayers;
+  std::vector<bool> FLayerStates;
   TDwgViewport FViewport;
 };
 

@@ -24,6 +24,8 @@ namespace tavex {
 namespace {
 
 constexpr double Degrees = 180.0 / M_PI;
+// Entities one render draws at the most (inserts of inserts included).
+constexpr int64_t RenderBudget = 4000000;
 
 // Texts and names of a DXF before 2007 are bytes of the drawing's code page
 // (1251, named in the header); characters it lacks go as \U+XXXX.
@@ -270,11 +272,18 @@ QColor Colour(const TAcadColor& C) { return QColor(C.Red(), C.Green(), C.Blue())
 
 // PenWidth: one device pixel in drawing units. (Cosmetic pens are not kept
 // by every SVG reader, so the width is given in the drawing's own units.)
-void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth) {
-  if (Depth > 16) return;  // blocks inserted into themselves through others
-  for (int32_t i = 0; i < Block.Count(); ++i) {
+// Budget: entities still to draw; blocks inserted into one another many
+// times over (or into themselves) stop there.
+void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
+                 int64_t& Budget) {
+  if (Depth > 16) return;
+  for (int32_t i = 0; i < Block.Count() && Budget > 0; ++i, --Budget) {
     const TDwgEntity& e = Block.Item(i);
+    if (!Db.LayerState(e.Layer())) continue;
     const auto& p = e.Points;
+    if (e.Points.empty() && e.Kind() != TDwgEntityKind::Hatch) continue;
+    if (e.Kind() == TDwgEntityKind::Line && p.size() < 2) continue;
+    if ((e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Face3D) && p.size() < 4) continue;
     P.setPen(QPen(Colour(e.TrueColor()), PenWidth));
     P.setBrush(Qt::NoBrush);
     auto pt = [](const TDoublePoint3D& v) { return QPointF(v.X, v.Y); };
@@ -362,7 +371,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
           P.rotate(e.Rotation * Degrees);
           P.scale(e.Scales.X, e.Scales.Y);
           P.translate(-b->Origin.X, -b->Origin.Y);
-          RenderBlock(Db, *b, P, Depth + 1, PenWidth / std::max(1e-12, std::abs(e.Scales.X)));
+          RenderBlock(Db, *b, P, Depth + 1, PenWidth / std::max(1e-12, std::abs(e.Scales.X)), Budget);
           P.restore();
         }
         break;
@@ -426,7 +435,27 @@ void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF&
   Painter.translate(Target.center());
   Painter.scale(scale, -scale);
   Painter.translate(-(Extent.Xmin + Extent.Xmax) / 2, -(Extent.Ymin + Extent.Ymax) / 2);
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale);
+  int64_t budget = RenderBudget;
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, budget);
+  Painter.restore();
+}
+
+void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& DeviceRect,
+                         const TModelRect& ModelWindow, const TAffineMatrix* Transform) {
+  const double w = ModelWindow.Xmax - ModelWindow.Xmin, h = ModelWindow.Ymax - ModelWindow.Ymin;
+  if (!(w > 0) || !(h > 0) || DeviceRect.isEmpty()) return;
+  const double sx = DeviceRect.width() / w, sy = DeviceRect.height() / h;
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing, true);
+  Painter.translate(DeviceRect.left(), DeviceRect.bottom());
+  Painter.scale(sx, -sy);
+  Painter.translate(-ModelWindow.Xmin, -ModelWindow.Ymin);
+  if (Transform) {
+    const auto& a = Transform->A;
+    Painter.setTransform(QTransform(a[0][0], a[0][1], a[1][0], a[1][1], a[2][0], a[2][1]) * Painter.transform());
+  }
+  int64_t budget = RenderBudget;
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::min(sx, sy)), budget);
   Painter.restore();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/geometry/records.h"
+#include "framework/coordinates/affines.h"
 
 class QPainter;
 
@@ -24,6 +25,11 @@ void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVe
 TModelRect DrawingExtent(const TDwgDatabase& Drawing);
 // Draws model space so that Extent fills Target (aspect kept, centred).
 void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const TModelRect& Extent);
+// Maps ModelWindow exactly onto DeviceRect (Y up), the affine
+// transformation (when given) applied to the drawing first; layers switched
+// off are left out.
+void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& DeviceRect,
+                         const TModelRect& ModelWindow, const TAffineMatrix* Transform);
 // A picture Width x Height of the whole model space, on white.
 void SaveDrawingSvg(const TDwgDatabase& Drawing, const QString& FileName, int32_t Width, int32_t Height);
 // One page of Width x Height points.
