@@ -49,7 +49,14 @@ TModelRect Empty() {
 }  // namespace
 
 TModelRect TDwgEntity::GetBoundingBox() const {
+  // Entities measured at the most, inserts of inserts included.
+  int64_t budget = 4000000;
+  return Bounds(0, budget);
+}
+
+TModelRect TDwgEntity::Bounds(int Depth, int64_t& Budget) const {
   TModelRect r = Empty();
+  if (--Budget < 0) return r;
   switch (FKind) {
     case TDwgEntityKind::Circle:
       if (!Points.empty()) {
@@ -89,11 +96,11 @@ TModelRect TDwgEntity::GetBoundingBox() const {
       }
       break;
     case TDwgEntityKind::Insert:
-      if (!Points.empty())
+      if (!Points.empty() && Depth < 16)
         if (const TDwgBlock* block = Database().FindBlock(BlockName)) {
           const double c = std::cos(Rotation), s = std::sin(Rotation);
-          for (int32_t i = 0; i < block->Count(); ++i) {
-            const TModelRect b = block->Item(i).GetBoundingBox();
+          for (int32_t i = 0; i < block->Count() && Budget > 0; ++i) {
+            const TModelRect b = block->Item(i).Bounds(Depth + 1, Budget);
             if (b.Xmin > b.Xmax) continue;
             const double xs[] = {b.Xmin, b.Xmax, b.Xmax, b.Xmin}, ys[] = {b.Ymin, b.Ymin, b.Ymax, b.Ymax};
             for (int k = 0; k < 4; ++k) {

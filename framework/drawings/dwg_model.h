@@ -57,6 +57,8 @@ class TDwgEntity {
   // Removes the entity from its block (and frees it).
   void Delete();
   // Drawing coordinates; an empty rectangle for an entity without extent.
+  // Blocks inserted into one another count to a depth of 16 (a block that
+  // inserts itself, directly or not, ends there).
   TModelRect GetBoundingBox() const;
 
   // Geometry, as each kind uses it.
@@ -81,6 +83,7 @@ class TDwgEntity {
   double ImageWidth = 0, ImageHeight = 0;
 
  private:
+  TModelRect Bounds(int Depth, int64_t& Budget) const;
   TDwgBlock* FBlock;
   TDwgEntityKind FKind;
   QString FLayer = QStringLiteral("0");

@@ -156,5 +156,21 @@ TEST_F(DwgWriter, TextStylesAreMadeOnce) {
   EXPECT_TRUE(Db.TextStyleItem(QStringLiteral("Arial_10CC")).Bold());
 }
 
+// Blocks that insert each other (as a file may hold them) are measured to a
+// bounded depth instead of without end.
+TEST_F(DwgWriter, BlocksInsertingEachOtherHaveBounds) {
+  TDwgBlock& a = Db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("A"));
+  TDwgBlock& b = Db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("B"));
+  EXPECT_THROW(a.InsertBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("A"), 1, 1, 1, 0), EDwgError);
+  a.AddLine(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{1, 1, 0});
+  a.InsertBlock(TDoublePoint3D{1, 0, 0}, QStringLiteral("B"), 1, 1, 1, 0);
+  b.InsertBlock(TDoublePoint3D{0, 1, 0}, QStringLiteral("A"), 1, 1, 1, 0);
+  TDwgEntity* top = Db.ModelSpace().InsertBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("A"), 1, 1, 1, 0);
+  const TModelRect r = top->GetBoundingBox();
+  EXPECT_EQ(r.Xmin, 0);
+  EXPECT_GT(r.Xmax, 1);
+  EXPECT_LT(r.Xmax, 20);
+}
+
 }  // namespace
 }  // namespace tavex
