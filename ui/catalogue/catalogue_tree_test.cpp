@@ -17,6 +17,7 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/copy_object.h"
 #include "ui/catalogue/test_support.h"
+#include "ui/dictionaries/unbind_form.h"
 
 namespace tavex {
 namespace {
@@ -330,15 +331,23 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")), history + 1);
   EXPECT_EQ(Texts(folder), QStringList{QStringLiteral("ПС-1")});
 
-  // Shift+Del: the information system asks; No keeps everything.
+  // Shift+Del: the information system asks through the deletion window of
+  // the dictionaries' dialogs; Cancel keeps everything.
+  const auto confirm = PowerServices().ConfirmDeletion;
+  PowerServices().ConfirmDeletion = [](IUnknown* Item) { return ConfirmDeletion(Item); };
+  QString asked;
   Select(folder->child(0));
-  answers.Answer(ui::mrNo);
+  answers.AnswerDialog([&](QDialog& d) {
+    asked = d.windowTitle();
+    return ui::mrCancel;
+  });
   Window->DeleteSelectedObject();
+  EXPECT_EQ(asked, QStringLiteral("Удалить объект?"));
   EXPECT_EQ(Owner(Station1), Net);
   EXPECT_EQ(folder->childCount(), 1);
-  answers.Answer(ui::mrYes);
+  answers.AnswerDialog(ui::mrOk);
   Window->DeleteSelectedObject();
-  EXPECT_EQ(answers.LastText(), QStringLiteral("Удалить объект \"ПС-1\" (код %1) со всеми подчинёнными объектами?").arg(Station1));
+  PowerServices().ConfirmDeletion = confirm;
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(Station1)), 0);
   EXPECT_EQ(folder->childCount(), 0);
   EXPECT_EQ(NodeImage(folder), kImageFolderClosed);

@@ -52,22 +52,14 @@ BEGIN
                  WHERE x.PowerObjectID = GetUsersSource(p_id) AND x.LegalEntityID = ANY (IdListToArray(p_list)));
 END $$;
 
--- The names of the object's owners, joined by "; ".
+-- The names of the object's owners, each followed by ";" as GetUsersList
+-- gives the serving organisations; empty when there is none.
 CREATE FUNCTION GetOwnersList(p_id integer)
 RETURNS varchar
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
-  RETURN coalesce((SELECT string_agg(GetLegalEntityName(x.LegalEntityID), '; ' ORDER BY x.OwnerID)
+  RETURN coalesce((SELECT string_agg(coalesce(GetLegalEntityName(x.LegalEntityID), '') || ';', '' ORDER BY x.OwnerID)
                    FROM PowerObjectOwners x WHERE x.PowerObjectID = GetOwnersSource(p_id)), '');
-END $$;
-
--- The names of the parties that serve the object, joined by "; ".
-CREATE FUNCTION GetUsersList(p_id integer)
-RETURNS varchar
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN coalesce((SELECT string_agg(GetLegalEntityName(x.LegalEntityID), '; ' ORDER BY x.UserID)
-                   FROM PowerObjectUsers x WHERE x.PowerObjectID = GetUsersSource(p_id)), '');
 END $$;
 
 -- 1 when the work is overdue at the date, else 0.
