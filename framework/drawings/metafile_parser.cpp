@@ -1,0 +1,604 @@
+#include "framework/drawings/metafile_parser.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPointF>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "core/colours/colours.h"
+#include "core/geometry/bezier.h"
+#include "core/geometry/ellipses.h"
+#include "core/geometry/parallelograms.h"
+#include "core/log/log.h"
+#include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_utils.h"
+
+namespace tavex {
+
+namespace {
+
+// Record types converted or followed.
+enum : uint32_t {
+  EmrHeader = 1, EmrPolyBezier = 2, EmrPolygon = 3, EmrPolyline = 4, EmrPolyBezierTo = 5, EmrPolylineTo = 6,
+  EmrPolyPolyline = 7, EmrPolyPolygon = 8, EmrSetWindowExtEx = 9, EmrSetWindowOrgEx = 10, EmrSetViewportExtEx = 11,
+  EmrSetViewportOrgEx = 12, EmrEof = 14, EmrSetPixelV = 15, EmrSetMapMode = 17, EmrSetTextAlign = 22,
+  EmrSetTextColor = 24, EmrMoveToEx = 27, EmrSaveDC = 33, EmrRestoreDC = 34, EmrSetWorldTransform = 35,
+  EmrModifyWorldTransform = 36, EmrSelectObject = 37, EmrCreatePen = 38, EmrCreateBrushIndirect = 39,
+  EmrDeleteObject = 40, EmrEllipse = 42, EmrRectangle = 43, EmrLineTo = 54, EmrBeginPath = 59, EmrEndPath = 60,
+  EmrCloseFigure = 61, EmrFillPath = 62, EmrStrokeAndFillPath = 63, EmrStrokePath = 64, EmrAbortPath = 68,
+  EmrBitBlt = 76, EmrStretchBlt = 77, EmrStretchDIBits = 81, EmrExtCreateFontIndirectW = 82,
+  EmrExtTextOutW = 84, EmrPolyBezier16 = 85, EmrPolygon16 = 86, EmrPolyline16 = 87, EmrPolyBezierTo16 = 88,
+  EmrPolylineTo16 = 89, EmrPolyPolyline16 = 90, EmrPolyPolygon16 = 91, EmrExtCreatePen = 95
+};
+
+constexpr uint32_t StockBit = 0x80000000u;
+
+struct TXForm {
+  double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
+  QPointF Map(double X, double Y) const { return QPointF(X * M11 + Y * M21 + Dx, X * M12 + Y * M22 + Dy); }
+  // This transformation, then T.
+  TXForm Then(const TXForm& T) const {
+    return TXForm{M11 * T.M11 + M12 * T.M21, M11 * T.M12 + M12 * T.M22, M21 * T.M11 + M22 * T.M21,
+                  M21 * T.M12 + M22 * T.M22, Dx * T.M11 + Dy * T.M21 + T.Dx, Dx * T.M12 + Dy * T.M22 + T.Dy};
+  }
+};
+
+struct TObject {
+  enum Kind { None, Pen, Brush, Font } Kind = None;
+  uint32_t Style = 0;
+  TColor Color = 0;
+  int32_t Height = 0, Escapement = 0, Weight = 400;
+  bool Italic = false;
+  uint8_t Charset = 1;
+  QString Face;
+};
+
+struct TState {
+  uint32_t MapMode = 1;
+  double WindowOrgX = 0, WindowOrgY = 0, WindowExtX = 1, WindowExtY = 1;
+  double ViewportOrgX = 0, ViewportOrgY = 0, ViewportExtX = 1, ViewportExtY = 1;
+  TXForm World;
+  QPointF Position;  // logical
+  TObject Pen{TObject::Pen, 0, 0};
+  TObject Brush{TObject::Brush, 0, 0xFFFFFF};
+  TObject Font{TObject::Font, 0, 0, -16, 0, 400, false, 1, QStringLiteral("Arial")};
+  uint32_t TextAlign = 0;
+  TColor TextColor = 0;
+};
+
+struct TFigure {
+  std::vector<TModelPoint> Points;
+  bool Closed = false;
+};
+
+// A record's bytes with checked reads.
+struct TRecord {
+  const char* Data;
+  uint32_t Size;
+  bool Has(uint64_t Offset, uint64_t Length) const { return Offset + Length <= Size; }
+  uint32_t U32(uint32_t Offset) const {
+    uint32_t v = 0;
+    std::memcpy(&v, Data + Offset, 4);
+    return v;
+  }
+  int32_t I32(uint32_t Offset) const { return int32_t(U32(Offset)); }
+  int16_t I16(uint32_t Offset) const {
+    int16_t v = 0;
+    std::memcpy(&v, Data + Offset, 2);
+    return v;
+  }
+  float F32(uint32_t Offset) const {
+    float v = 0;
+    std::memcpy(&v, Data + Offset, 4);
+    return v;
+  }
+};
+
+TObject StockObject(uint32_t Index) {
+  switch (Index & ~StockBit) {
+    case 0: return TObject{TObject::Brush, 0, RGB(255, 255, 255)};
+    case 1: return TObject{TObject::Brush, 0, RGB(192, 192, 192)};
+    case 2: return TObject{TObject::Brush, 0, RGB(128, 128, 128)};
+    case 3: return TObject{TObject::Brush, 0, RGB(64, 64, 64)};
+    case 4: return TObject{TObject::Brush, 0, RGB(0, 0, 0)};
+    case 5: return TObject{TObject::Brush, 1, 0};  // hollow
+    case 6: return TObject{TObject::Pen, 0, RGB(255, 255, 255)};
+    case 7: return TObject{TObject::Pen, 0, RGB(0, 0, 0)};
+    case 8: return TObject{TObject::Pen, 5, 0};  // null pen
+    default: return TObject{TObject::Font, 0, 0, -16, 0, 400, false, 1, QStringLiteral("Arial")};
+  }
+}
+
+class TConverter {
+ public:
+  TConverter(TDwgBlock& Entities, const QString& Layer, const TModelParallelogram& Par)
+      : FEntities(Entities), FLayer(Layer), FPar(Par), FRotation(EllipseRotation(Par)) {}
+
+  void Run(const QByteArray& Data) {
+    if (Data.size() < 88) throw EDwgError(QStringLiteral("Неверный формат метафайла"));
+    TRecord header{Data.constData(), 0};
+    std::memcpy(&header.Size, Data.constData() + 4, 4);
+    if (header.U32(0) != EmrHeader || header.Size < 88 || header.Size > uint64_t(Data.size()) ||
+        header.U32(40) != 0x464D4520u)
+      throw EDwgError(QStringLiteral("Неверный формат метафайла"));
+    // The frame (0.01 mm) in the reference device's pixels.
+    const double devX = header.I32(72), devY = header.I32(76), mmX = header.I32(80), mmY = header.I32(84);
+    const double pxX = mmX > 0 && devX > 0 ? devX / mmX / 100 : MetafileParserDpi / 2540;
+    const double pxY = mmY > 0 && devY > 0 ? devY / mmY / 100 : MetafileParserDpi / 2540;
+    FFrameLeft = header.I32(24) * pxX;
+    FFrameTop = header.I32(28) * pxY;
+    FWidth = std::max(1.0, (header.I32(32) - header.I32(24)) * pxX);
+    FHeight = std::max(1.0, (header.I32(36) - header.I32(28)) * pxY);
+    FHandleCount = uint16_t(header.U32(56) & 0xFFFF);
+    uint64_t pos = header.Size;
+    while (pos + 8 <= uint64_t(Data.size())) {
+      uint32_t type = 0, size = 0;
+      std::memcpy(&type, Data.constData() + pos, 4);
+      std::memcpy(&size, Data.constData() + pos + 4, 4);
+      if (size < 8 || size % 4 != 0 || pos + size > uint64_t(Data.size())) {
+        Skip(type, pos);
+        break;  // nothing after a record of no trusted size can be found
+      }
+      if (type == EmrEof) break;
+      if (!Convert(type, TRecord{Data.constData() + pos, size})) Skip(type, pos);
+      pos += size;
+    }
+  }
+
+ private:
+  static void Skip(uint32_t Type, uint64_t Pos) {
+    LogMessage(QStringLiteral("Запись метафайла типа %1 в позиции %2 пропущена: её данные не помещаются в запись")
+                   .arg(Type)
+                   .arg(Pos),
+               lpMain);
+  }
+
+  // --- Coordinates
+
+  QPointF ToDevice(double X, double Y) const {
+    const QPointF w = FState.World.Map(X, Y);
+    double sx = 1, sy = 1;
+    const double dpmm = MetafileParserDpi / 25.4;
+    switch (FState.MapMode) {
+      case 2: sx = dpmm / 10, sy = -sx; break;    // 0.1 mm
+      case 3: sx = dpmm / 100, sy = -sx; break;   // 0.01 mm
+      case 4: sx = MetafileParserDpi / 100, sy = -sx; break;
+      case 5: sx = MetafileParserDpi / 1000, sy = -sx; break;
+      case 6: sx = MetafileParserDpi / 1440, sy = -sx; break;
+      case 7:
+      case 8:
+        sx = FState.WindowExtX != 0 ? FState.ViewportExtX / FState.WindowExtX : 1;
+        sy = FState.WindowExtY != 0 ? FState.ViewportExtY / FState.WindowExtY : 1;
+        break;
+      default: break;
+    }
+    return QPointF((w.x() - FState.WindowOrgX) * sx + FState.ViewportOrgX,
+                   (w.y() - FState.WindowOrgY) * sy + FState.ViewportOrgY);
+  }
+
+  // Logical → device → the parallelogram, relative to its corner C1.
+  TModelPoint ToModel(double X, double Y) const {
+    const QPointF d = ToDevice(X, Y);
+    const double u = (d.x() - FFrameLeft) / FWidth, v = 1 - (d.y() - FFrameTop) / FHeight;
+    const auto& c = FPar.Corners;
+    return TModelPoint{(c[2].X - c[1].X) * u + (c[0].X - c[1].X) * v, (c[2].Y - c[1].Y) * u + (c[0].Y - c[1].Y) * v};
+  }
+
+  double Scale() const {
+    const TModelPoint a = ToModel(0, 0), b = ToModel(1000, 0), c = ToModel(0, 1000);
+    return std::sqrt(std::hypot(b.X - a.X, b.Y - a.Y) * std::hypot(c.X - a.X, c.Y - a.Y)) / 1000;
+  }
+
+  // --- Drawing rules
+
+  void OutlineAndFill(const std::vector<TModelPoint>& Points, bool Fill, bool IsPolygon) {
+    if (Points.size() < 2) return;
+    if (Fill && FState.Brush.Style != 1) Dwg::AddHatch(FEntities, FLayer, {Points}, FState.Brush.Color);
+    if (FState.Pen.Style != 5) Dwg::AddPolyline(FEntities, FLayer, Points, IsPolygon, FState.Pen.Color, -1);
+  }
+
+  void Rings(const std::vector<std::vector<TModelPoint>>& Rings, bool Fill) {
+    if (Rings.empty()) return;
+    if (Fill && FState.Brush.Style != 1)
+      Dwg::AddHatch(FEntities, FLayer, std::vector<TModelPointDynArray>(Rings.begin(), Rings.end()), FState.Brush.Color);
+    if (FState.Pen.Style != 5)
+      for (const auto& ring : Rings) Dwg::AddPolyline(FEntities, FLayer, ring, Fill, FState.Pen.Color, -1);
+  }
+
+  void BlackOutline(double L, double T, double R, double B) {
+    Dwg::AddPolyline(FEntities, FLayer,
+                     std::vector<TModelPoint>{ToModel(L, T), ToModel(L, B), ToModel(R, B), ToModel(R, T), ToModel(L, T)},
+                     true, 0, -1);
+  }
+
+  // Points of a poly record: 16-bit ones at Offset (count at CountOffset),
+  // or 32-bit ones; false when they do not fit.
+  bool Points(const TRecord& R, uint32_t CountOffset, bool Small, std::vector<QPointF>& Out) const {
+    if (!R.Has(CountOffset, 4)) return false;
+    const uint32_t count = R.U32(CountOffset);
+    const uint32_t each = Small ? 4 : 8;
+    if (!R.Has(uint64_t(CountOffset) + 4, uint64_t(count) * each)) return false;
+    Out.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t o = CountOffset + 4 + i * each;
+      Out.emplace_back(Small ? R.I16(o) : R.I32(o), Small ? R.I16(o + 2) : R.I32(o + 4));
+    }
+    return true;
+  }
+
+  std::vector<TModelPoint> Converted(const std::vector<QPointF>& P) const {
+    std::vector<TModelPoint> r;
+    for (const QPointF& p : P) r.push_back(ToModel(p.x(), p.y()));
+    return r;
+  }
+
+  static std::vector<TModelPoint> Flatten(const std::vector<TModelPoint>& Control) {
+    TModelPointDynArray out;
+    if (!Control.empty()) BezierToPolyline(Control.data(), int32_t(Control.size()), out, 0.0, 0, false);
+    return out;
+  }
+
+  // --- Paths
+
+  void PathAdd(const std::vector<TModelPoint>& Points, bool NewFigure, bool Closed) {
+    if (NewFigure || FPath.empty()) FPath.emplace_back();
+    for (const auto& p : Points) FPath.back().Points.push_back(p);
+    if (Closed) FPath.back().Closed = true;
+  }
+
+  void PathOut(uint32_t Type) {
+    for (TFigure& f : FPath) {
+      if (f.Points.empty()) continue;
+      f.Points.push_back(f.Points.front());
+      if (Type == EmrFillPath)
+        Dwg::AddPolyline(FEntities, FLayer, f.Points, f.Closed, 0, -1);
+      else  // a stroked path is not filled
+        OutlineAndFill(f.Points, Type == EmrStrokeAndFillPath && f.Closed, f.Closed);
+    }
+    FPath.clear();
+  }
+
+  // --- Text
+
+  bool Text(const TRecord& R) {
+    if (!R.Has(36, 40)) return false;
+    const int32_t refX = R.I32(36), refY = R.I32(40);
+    const uint32_t nChars = R.U32(44), offString = R.U32(48), options = R.U32(52), offDx = R.U32(72);
+    const bool pdy = (options & 0x2000) != 0;
+    if (!R.Has(offString, uint64_t(nChars) * 2)) return false;
+    if (nChars > 0 && offDx != 0 && !R.Has(offDx, uint64_t(nChars) * 4 * (pdy ? 2 : 1))) return false;
+    const TObject& f = FState.Font;
+    QFont font(f.Face.isEmpty() ? QStringLiteral("Arial") : f.Face);
+    font.setPixelSize(std::max(1, std::abs(f.Height)));
+    const QFontMetricsF m(font);
+    const double tmHeight = m.height(), internal = std::max(0.0, tmHeight - std::abs(f.Height)), external = m.leading();
+    const uint32_t align = FState.TextAlign;
+    const int vertical = (align & 24) == 24 ? 0 : (align & 8) ? 1 : 3;
+    double total = 0;
+    std::vector<double> dx(nChars, 0), dy(nChars, 0);
+    for (uint32_t i = 0; i < nChars; ++i) {
+      if (offDx != 0) {
+        dx[i] = R.I32(offDx + i * 4 * (pdy ? 2 : 1));
+        if (pdy) dy[i] = R.I32(offDx + i * 8 + 4);
+      } else {
+        dx[i] = m.horizontalAdvance(QChar(char16_t(uint16_t(R.I16(offString + 2 * i)))));
+      }
+      total += dx[i];
+    }
+    double h = (align & 6) == 6 ? std::floor(total / 2) : (align & 6) == 2 ? total : 0;
+    double v = vertical == 3 ? -(internal + m.descent()) : 0;
+    const double theta = f.Escapement / 10.0 * M_PI / 180;
+    double height = -f.Height / MetafileParserDpi * 72 * Scale();
+    if (height < 0 && tmHeight > 0) height = (tmHeight - internal - external) / tmHeight * -height;
+    for (uint32_t i = 0; i < nChars; ++i) {
+      const double x = refX - std::nearbyint(h * std::cos(theta) + v * std::sin(theta));
+      const double y = refY + std::nearbyint(h * std::sin(theta) - v * std::cos(theta));
+      const QString ch(QChar(char16_t(uint16_t(R.I16(offString + 2 * i)))));
+      TDwgEntity* e = Dwg::AddText(FEntities, FLayer, ToModel(x, y), ch, height, theta + FRotation, 0, 0, vertical,
+                                   FState.TextColor, f.Face, false, false, 1);
+      e->StyleName = Dwg::RequireTextStyle(FEntities.Database(), f.Face, f.Weight > 500, f.Italic, f.Charset).Name();
+      h -= dx[i];
+      v += dy[i];
+    }
+    return true;
+  }
+
+  // --- Records
+
+  bool Convert(uint32_t Type, const TRecord& R) {
+    std::vector<QPointF> p;
+    switch (Type) {
+      case EmrSetMapMode:
+        if (!R.Has(8, 4)) return false;
+        FState.MapMode = R.U32(8);
+        return true;
+      case EmrSetWindowExtEx:
+      case EmrSetWindowOrgEx:
+      case EmrSetViewportExtEx:
+      case EmrSetViewportOrgEx: {
+        if (!R.Has(8, 8)) return false;
+        const double x = R.I32(8), y = R.I32(12);
+        if (Type == EmrSetWindowExtEx) FState.WindowExtX = x, FState.WindowExtY = y;
+        if (Type == EmrSetWindowOrgEx) FState.WindowOrgX = x, FState.WindowOrgY = y;
+        if (Type == EmrSetViewportExtEx) FState.ViewportExtX = x, FState.ViewportExtY = y;
+        if (Type == EmrSetViewportOrgEx) FState.ViewportOrgX = x, FState.ViewportOrgY = y;
+        return true;
+      }
+      case EmrSetWorldTransform:
+      case EmrModifyWorldTransform: {
+        if (!R.Has(8, 24 + (Type == EmrModifyWorldTransform ? 4 : 0))) return false;
+        const TXForm x{R.F32(8), R.F32(12), R.F32(16), R.F32(20), R.F32(24), R.F32(28)};
+        const uint32_t mode = Type == EmrModifyWorldTransform ? R.U32(32) : 4;
+        if (mode == 1) FState.World = TXForm();
+        else if (mode == 2) FState.World = x.Then(FState.World);  // left multiply
+        else if (mode == 3) FState.World = FState.World.Then(x);  // right multiply
+        else FState.World = x;
+        return true;
+      }
+      case EmrSaveDC:
+        FSaved.push_back(FState);
+        return true;
+      case EmrRestoreDC: {
+        if (!R.Has(8, 4)) return false;
+        const int32_t rel = R.I32(8);
+        const int64_t index = rel < 0 ? int64_t(FSaved.size()) + rel : int64_t(rel) - 1;
+        if (index < 0 || index >= int64_t(FSaved.size())) return false;
+        FState = FSaved[size_t(index)];
+        FSaved.resize(size_t(index));
+        return true;
+      }
+      case EmrSetTextAlign:
+        if (!R.Has(8, 4)) return false;
+        FState.TextAlign = R.U32(8);
+        return true;
+      case EmrSetTextColor:
+        if (!R.Has(8, 4)) return false;
+        FState.TextColor = TColor(R.U32(8) & 0xFFFFFF);
+        return true;
+      case EmrCreatePen:
+      case EmrExtCreatePen:
+      case EmrCreateBrushIndirect:
+      case EmrExtCreateFontIndirectW:
+        return Create(Type, R);
+      case EmrSelectObject: {
+        if (!R.Has(8, 4)) return false;
+        const uint32_t index = R.U32(8);
+        TObject o;
+        if (index & StockBit) {
+          o = StockObject(index);
+        } else {
+          const auto it = FObjects.find(index);
+          if (index >= FHandleCount || it == FObjects.end()) return false;
+          o = it->second;
+        }
+        if (o.Kind == TObject::Pen) FState.Pen = o;
+        if (o.Kind == TObject::Brush) FState.Brush = o;
+        if (o.Kind == TObject::Font) FState.Font = o;
+        return true;
+      }
+      case EmrDeleteObject:
+        if (!R.Has(8, 4)) return false;
+        FObjects.erase(R.U32(8));
+        return true;
+      case EmrMoveToEx:
+        if (!R.Has(8, 8)) return false;
+        FState.Position = QPointF(R.I32(8), R.I32(12));
+        if (FInPath) PathAdd({ToModel(FState.Position.x(), FState.Position.y())}, true, false);
+        return true;
+      case EmrLineTo: {
+        if (!R.Has(8, 8)) return false;
+        const QPointF to(R.I32(8), R.I32(12));
+        if (FInPath)
+          PathAdd({ToModel(to.x(), to.y())}, false, false);
+        else
+          Dwg::AddLine(FEntities, FLayer, ToModel(FState.Position.x(), FState.Position.y()), ToModel(to.x(), to.y()),
+                       FState.Pen.Color);
+        FState.Position = to;
+        return true;
+      }
+      case EmrBeginPath:
+        FPath.clear();
+        FInPath = true;
+        return true;
+      case EmrEndPath:
+        FInPath = false;
+        return true;
+      case EmrAbortPath:
+        FInPath = false;
+        FPath.clear();
+        return true;
+      case EmrCloseFigure:
+        if (!FPath.empty()) FPath.back().Closed = true;
+        return true;
+      case EmrFillPath:
+      case EmrStrokeAndFillPath:
+      case EmrStrokePath:
+        PathOut(Type);
+        return true;
+      case EmrPolygon16:
+      case EmrPolygon:
+      case EmrPolyline16:
+      case EmrPolyline:
+      case EmrPolyBezier16:
+      case EmrPolyBezier: {
+        const bool small = Type >= EmrPolyBezier16;
+        if (!Points(R, 24, small, p)) return false;
+        std::vector<TModelPoint> pts = Converted(p);
+        const bool polygon = Type == EmrPolygon16 || Type == EmrPolygon;
+        const bool bezier = Type == EmrPolyBezier16 || Type == EmrPolyBezier;
+        if (bezier) pts = Flatten(pts);
+        if (pts.size() < 2) return true;
+        if (polygon) pts.push_back(pts.front());
+        if (FInPath)
+          PathAdd(pts, true, polygon);
+        else
+          OutlineAndFill(pts, polygon, Type == EmrPolygon16);
+        return true;
+      }
+      case EmrPolylineTo16:
+      case EmrPolylineTo:
+      case EmrPolyBezierTo16:
+      case EmrPolyBezierTo: {
+        const bool small = Type >= EmrPolyBezier16;
+        if (!Points(R, 24, small, p)) return false;
+        if (p.empty()) return true;
+        std::vector<TModelPoint> pts{ToModel(FState.Position.x(), FState.Position.y())};
+        for (const auto& m : Converted(p)) pts.push_back(m);
+        if (Type == EmrPolyBezierTo16 || Type == EmrPolyBezierTo) pts = Flatten(pts);
+        FState.Position = p.back();
+        if (FInPath)
+          PathAdd(std::vector<TModelPoint>(pts.begin() + 1, pts.end()), false, false);
+        else if (pts.size() >= 2)
+          OutlineAndFill(pts, false, false);
+        return true;
+      }
+      case EmrPolyPolyline16:
+      case EmrPolyPolyline:
+      case EmrPolyPolygon16:
+      case EmrPolyPolygon: {
+        if (!R.Has(24, 8)) return false;
+        const uint32_t polys = R.U32(24), total = R.U32(28);
+        const bool small = Type >= EmrPolyPolyline16;
+        const uint64_t countsEnd = 32 + uint64_t(polys) * 4;
+        if (!R.Has(32, uint64_t(polys) * 4) || !R.Has(countsEnd, uint64_t(total) * (small ? 4 : 8))) return false;
+        const bool fill = Type == EmrPolyPolygon16 || Type == EmrPolyPolygon;
+        std::vector<std::vector<TModelPoint>> rings;
+        uint64_t used = 0;
+        for (uint32_t i = 0; i < polys; ++i) {
+          const uint32_t n = R.U32(32 + i * 4);
+          if (used + n > total) return false;
+          std::vector<TModelPoint> ring;
+          for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t o = uint32_t(countsEnd + (used + k) * (small ? 4 : 8));
+            ring.push_back(ToModel(small ? R.I16(o) : R.I32(o), small ? R.I16(o + 2) : R.I32(o + 4)));
+          }
+          used += n;
+          if (ring.size() < 2) continue;
+          if (fill) ring.push_back(ring.front());
+          rings.push_back(std::move(ring));
+        }
+        if (FInPath)
+          for (const auto& ring : rings) PathAdd(ring, true, fill);
+        else
+          Rings(rings, fill);
+        return true;
+      }
+      case EmrRectangle:
+      case EmrEllipse: {
+        if (!R.Has(8, 16)) return false;
+        const double l = R.I32(8), t = R.I32(12), r = R.I32(16), b = R.I32(20);
+        std::vector<TModelPoint> pts;
+        if (Type == EmrRectangle) {
+          pts = {ToModel(l, t), ToModel(l, b), ToModel(r, b), ToModel(r, t), ToModel(l, t)};
+        } else {
+          TModelEllipse e;
+          e.Leader.Corners = {ToModel(l, t), ToModel(l, b), ToModel(r, b)};
+          TModelPointDynArray control;
+          EllipseToBezier(e, control);
+          pts = Flatten(std::vector<TModelPoint>(control.begin(), control.end()));
+        }
+        if (FInPath)
+          PathAdd(pts, true, true);
+        else
+          OutlineAndFill(pts, true, false);
+        return true;
+      }
+      case EmrSetPixelV:
+        if (!R.Has(8, 12)) return false;
+        Dwg::AddPoint(FEntities, FLayer, ToModel(R.I32(8), R.I32(12)), TColor(R.U32(16) & 0xFFFFFF));
+        return true;
+      case EmrBitBlt:
+      case EmrStretchBlt:
+      case EmrStretchDIBits: {
+        // xDest, yDest, cxDest, cyDest after the bounds
+        if (!R.Has(24, 16)) return false;
+        const double x = R.I32(24), y = R.I32(28);
+        if (Type == EmrStretchDIBits && !R.Has(72, 8)) return false;
+        const double cx = Type == EmrStretchDIBits ? R.I32(72) : R.I32(32);
+        const double cy = Type == EmrStretchDIBits ? R.I32(76) : R.I32(36);
+        BlackOutline(x, y, x + cx, y + cy);
+        return true;
+      }
+      case EmrExtTextOutW:
+        return Text(R);
+      default:
+        return true;  // followed by nothing here
+    }
+  }
+
+  bool Create(uint32_t Type, const TRecord& R) {
+    if (!R.Has(8, 4)) return false;
+    const uint32_t index = R.U32(8);
+    if (index == 0 || index >= FHandleCount) return false;
+    TObject o;
+    if (Type == EmrCreatePen) {
+      if (!R.Has(12, 16)) return false;
+      o = TObject{TObject::Pen, R.U32(12) & 0xF, TColor(R.U32(24) & 0xFFFFFF)};
+    } else if (Type == EmrExtCreatePen) {
+      // offBmi, cbBmi, offBits, cbBits, then the extended pen.
+      if (!R.Has(28, 20)) return false;
+      o = TObject{TObject::Pen, R.U32(28) & 0xF, TColor(R.U32(40) & 0xFFFFFF)};
+    } else if (Type == EmrCreateBrushIndirect) {
+      if (!R.Has(12, 12)) return false;
+      o = TObject{TObject::Brush, R.U32(12), TColor(R.U32(16) & 0xFFFFFF)};
+    } else {
+      if (!R.Has(12, 92)) return false;  // the logical font with its face name
+      o.Kind = TObject::Font;
+      o.Height = R.I32(12);
+      o.Escapement = R.I32(20);
+      o.Weight = R.I32(28);
+      o.Italic = (R.U32(32) & 0xFF) != 0;
+      o.Charset = uint8_t((R.U32(32) >> 24) & 0xFF);
+      for (uint32_t i = 0; i < 32; ++i) {
+        const uint16_t c = uint16_t(R.I16(40 + 2 * i));
+        if (c == 0) break;
+        o.Face += QChar(char16_t(c));
+      }
+    }
+    FObjects[index] = o;
+    return true;
+  }
+
+  TDwgBlock& FEntities;
+  QString FLayer;
+  TModelParallelogram FPar;
+  double FRotation;
+  double FFrameLeft = 0, FFrameTop = 0, FWidth = 1, FHeight = 1;
+  uint16_t FHandleCount = 0;
+  TState FState;
+  std::vector<TState> FSaved;
+  std::map<uint32_t, TObject> FObjects;
+  std::vector<TFigure> FPath;
+  bool FInPath = false;
+};
+
+}  // namespace
+
+void ParseMetafile(TDwgBlock& Entities, const QString& DwgLayer, const QByteArray& Metafile,
+                   const TModelParallelogram& MetafileParallelogram, bool AsBlock, const QString& BlockPrefix) {
+  if (Metafile.isEmpty()) return;
+  if (!AsBlock) {
+    TConverter(Entities, DwgLayer, MetafileParallelogram).Run(Metafile);
+    return;
+  }
+  const QString prefix = BlockPrefix.isEmpty() ? QStringLiteral("Metafile") : BlockPrefix;
+  QString name;
+  for (int n = 1;; ++n) {
+    name = prefix + QLatin1Char('_') + QString::number(n);
+    if (!Entities.Database().FindBlock(name)) break;
+  }
+  TDwgBlock& block = Dwg::AddBlock(Entities.Database(), name, false);
+  const double rotation = EllipseRotation(MetafileParallelogram);
+  TModelParallelogram copy = MetafileParallelogram;
+  SetEllipseRotation(copy, 0);
+  ParseMetafile(block, DwgLayer, Metafile, copy, false, QString());
+  // The block holds the picture unturned, relative to the copy's corner C1:
+  // turned about the original's corner C1 it lies where the original does.
+  Dwg::AddInsert(Entities, DwgLayer, MetafileParallelogram.Corners[1], block.Name(), TDoublePoint3D{1, 1, 1},
+                 rotation);
+}
+
+}  // namespace tavex
