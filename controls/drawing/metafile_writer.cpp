@@ -60,13 +60,16 @@ class TEmfPaintEngine : public QPaintEngine {
     if (htable_create(128, 128, &FHandles) != 0) return false;
     const double mm = 25.4 / FDpi;
     const U_RECTL bounds = rectl_set(point32_set(0, 0), point32_set(FSize.width() - 1, FSize.height() - 1));
-    const U_RECTL frame = rectl_set(point32_set(0, 0), point32_set(Clamp32(FSize.width() * mm * 100),
-                                                                   Clamp32(FSize.height() * mm * 100)));
+    const U_RECTL frame = rectl_set(point32_set(0, 0), point32_set(Clamp32(std::round(FSize.width() * mm * 100)),
+                                                                   Clamp32(std::round(FSize.height() * mm * 100))));
+    // The reference device: a metre square at the picture's resolution, so
+    // its whole millimetres give the pixels per millimetre to 1/10000.
+    const int32_t deviceMm = 1000;
+    const int32_t devicePixels = Clamp32(std::round(deviceMm / mm));
     std::vector<uint16_t> description = Utf16(FDescription);
     description.push_back(0);  // the description ends with two zeros
     Append(U_EMRHEADER_set(bounds, frame, nullptr, U_CBSTR(description.size()), description.data(),
-                           sizel_set(FSize.width(), FSize.height()),
-                           sizel_set(Clamp32(FSize.width() * mm), Clamp32(FSize.height() * mm)), 0));
+                           sizel_set(devicePixels, devicePixels), sizel_set(deviceMm, deviceMm), 0));
     Append(U_EMRSETMAPMODE_set(U_MM_TEXT));
     Append(U_EMRSETBKMODE_set(U_TRANSPARENT));
     Append(U_EMRSAVEDC_set());

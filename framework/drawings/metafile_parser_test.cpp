@@ -11,7 +11,17 @@ extern "C" {
 
 #include "core/colours/colours.h"
 #include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_output.h"
 #include "framework/drawings/dwg_utils.h"
+#include "controls/drawing/metafile.h"
+#include "controls/drawing/metafile_writer.h"
+#include "testing/peer_tools.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
 
 namespace tavex {
 namespace {
@@ -225,6 +235,76 @@ TEST_F(MetafileToDrawing, BlocksAndDamagedRecords) {
   EXPECT_EQ(db.ModelSpace().Count(), 1);
   EXPECT_THROW(ParseMetafile(db.ModelSpace(), QStringLiteral("M"), QByteArray(40, '\0'), Square(), false, QString()),
                EDwgError);
+}
+
+// A picture recorded by the project's own EMF writer, converted and saved
+// as DXF: ezdxf audits it clean, and the drawing's render matches the
+// metafile's replay.
+TEST_F(MetafileToDrawing, ARecordedPictureConvertsAndRendersAlike) {
+  const int w = 200, h = 150;
+  auto scene = [](QPainter& P) {
+    P.fillRect(QRectF(10, 10, 80, 50), QColor(200, 30, 30));
+    P.setPen(QPen(QColor(0, 0, 200), 3));
+    P.drawLine(QPointF(100, 20), QPointF(190, 80));
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0, 150, 0));
+    P.drawEllipse(QRectF(110, 90, 60, 40));
+    P.setBrush(QColor(0, 0, 0));
+    QPainterPath ring;
+    ring.addRect(QRectF(20, 80, 60, 60));
+    ring.addRect(QRectF(40, 100, 20, 20));
+    P.drawPath(ring);
+  };
+  TEmfRecorder recorder(QSize(w, h), 96, QStringLiteral("Test"));
+  {
+    QPainter p(&recorder);
+    scene(p);
+  }
+  const QByteArray emf = recorder.Bytes();
+  TModelParallelogram place;
+  place.Corners = {TModelPoint{0, double(h)}, TModelPoint{0, 0}, TModelPoint{double(w), 0}};
+  ParseMetafile(Model(), QStringLiteral("Метафайл"), emf, place, false, QString());
+  EXPECT_GT(Count(Model(), TDwgEntityKind::Hatch), 2);
+
+  QImage drawn(w, h, QImage::Format_RGB32), replayed(w, h, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  replayed.fill(Qt::white);
+  {
+    QPainter p(&drawn);
+    TModelRect all;
+    all.Xmin = 0, all.Ymin = 0, all.Xmax = w, all.Ymax = h;
+    RenderDrawing(Db, p, QRectF(0, 0, w, h), all);
+  }
+  {
+    QPainter p(&replayed);
+    TEnhMetafile::Read(emf).Play(&p, QRectF(0, 0, w, h), 255);
+  }
+  int differing = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const QRgb a = drawn.pixel(x, y), b = replayed.pixel(x, y);
+      differing += std::abs(qRed(a) - qRed(b)) > 64 || std::abs(qGreen(a) - qGreen(b)) > 64 ||
+                   std::abs(qBlue(a) - qBlue(b)) > 64;
+    }
+  EXPECT_LT(differing, w * h * 3 / 100) << differing;
+  EXPECT_EQ(drawn.pixel(50, 30), qRgb(200, 30, 30));
+  EXPECT_EQ(drawn.pixel(50, 110), qRgb(255, 255, 255)) << "the hole stays open";
+
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("picture.dxf"));
+  SaveDrawingDxf(Db, file, TDxfVersion::R2000);
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const auto r = testing::RunPeer(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, ezdxf\ndoc = ezdxf.readfile(sys.argv[1])\na = doc.audit()\n"
+                      "print(len(a.errors), len(doc.modelspace()))"),
+       file});
+  ASSERT_TRUE(r.Ok()) << r.Failure() << r.Err.toStdString();
+  const QStringList out = QString::fromUtf8(r.Out).simplified().split(QLatin1Char(' '));
+  ASSERT_EQ(out.size(), 2);
+  EXPECT_EQ(out[0], QStringLiteral("0"));
+  EXPECT_EQ(out[1].toInt(), Model().Count());
 }
 
 }  // namespace
