@@ -15,6 +15,7 @@
 #include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
+#include "platform/system/ansi_codec.h"
 
 namespace tavex {
 
@@ -31,7 +32,10 @@ enum : uint32_t {
   EmrCloseFigure = 61, EmrFillPath = 62, EmrStrokeAndFillPath = 63, EmrStrokePath = 64, EmrAbortPath = 68,
   EmrBitBlt = 76, EmrStretchBlt = 77, EmrStretchDIBits = 81, EmrExtCreateFontIndirectW = 82,
   EmrExtTextOutW = 84, EmrPolyBezier16 = 85, EmrPolygon16 = 86, EmrPolyline16 = 87, EmrPolyBezierTo16 = 88,
-  EmrPolylineTo16 = 89, EmrPolyPolyline16 = 90, EmrPolyPolygon16 = 91, EmrExtCreatePen = 95
+  EmrPolylineTo16 = 89, EmrPolyPolyline16 = 90, EmrPolyPolygon16 = 91, EmrExtCreatePen = 95,
+  EmrAngleArc = 41, EmrRoundRect = 44, EmrArc = 45, EmrChord = 46, EmrPie = 47, EmrArcTo = 55, EmrFillRgn = 71,
+  EmrFrameRgn = 72, EmrInvertRgn = 73, EmrPaintRgn = 74, EmrMaskBlt = 78, EmrPlgBlt = 79, EmrSetDIBitsToDevice = 80,
+  EmrExtTextOutA = 83, EmrAlphaBlend = 114, EmrTransparentBlt = 116, EmrGradientFill = 118
 };
 
 constexpr uint32_t StockBit = 0x80000000u;
@@ -263,12 +267,18 @@ class TConverter {
 
   // --- Text
 
-  bool Text(const TRecord& R) {
+  bool Text(const TRecord& R, bool Ansi) {
     if (!R.Has(36, 40)) return false;
     const int32_t refX = R.I32(36), refY = R.I32(40);
     const uint32_t nChars = R.U32(44), offString = R.U32(48), options = R.U32(52), offDx = R.U32(72);
     const bool pdy = (options & 0x2000) != 0;
-    if (!R.Has(offString, uint64_t(nChars) * 2)) return false;
+    if (!R.Has(offString, uint64_t(nChars) * (Ansi ? 1 : 2))) return false;
+    // The characters: UTF-16, or bytes of the 1251 code page.
+    QString chars;
+    if (Ansi)
+      chars = AnsiToString(QByteArrayView(R.Data + offString, qsizetype(nChars)));
+    else
+      for (uint32_t i = 0; i < nChars; ++i) chars += QChar(char16_t(uint16_t(R.I16(offString + 2 * i))));
     if (nChars > 0 && offDx != 0 && !R.Has(offDx, uint64_t(nChars) * 4 * (pdy ? 2 : 1))) return false;
     const TObject& f = FState.Font;
     QFont font(f.Face.isEmpty() ? QStringLiteral("Arial") : f.Face);
@@ -284,7 +294,7 @@ class TConverter {
         dx[i] = R.I32(offDx + i * 4 * (pdy ? 2 : 1));
         if (pdy) dy[i] = R.I32(offDx + i * 8 + 4);
       } else {
-        dx[i] = m.horizontalAdvance(QChar(char16_t(uint16_t(R.I16(offString + 2 * i)))));
+        dx[i] = m.horizontalAdvance(chars[qsizetype(i)]);
       }
       total += dx[i];
     }
@@ -296,7 +306,7 @@ class TConverter {
     for (uint32_t i = 0; i < nChars; ++i) {
       const double x = refX - std::nearbyint(h * std::cos(theta) + v * std::sin(theta));
       const double y = refY + std::nearbyint(h * std::sin(theta) - v * std::cos(theta));
-      const QString ch(QChar(char16_t(uint16_t(R.I16(offString + 2 * i)))));
+      const QString ch(chars[qsizetype(i)]);
       TDwgEntity* e = Dwg::AddText(FEntities, FLayer, ToModel(x, y), ch, height, theta + FRotation, 0, 0, vertical,
                                    FState.TextColor, f.Face, false, false, 1);
       e->StyleName = Dwg::RequireTextStyle(FEntities.Database(), f.Face, f.Weight > 500, f.Italic, f.Charset).Name();
@@ -523,10 +533,154 @@ class TConverter {
         return true;
       }
       case EmrExtTextOutW:
-        return Text(R);
+      case EmrExtTextOutA:
+        return Text(R, Type == EmrExtTextOutA);
+      case EmrAngleArc: {
+        if (!R.Has(8, 20)) return false;
+        const double start = R.F32(20) * M_PI / 180, sweep = R.F32(24) * M_PI / 180;
+        Dwg::AddArc(FEntities, FLayer, ToModel(R.I32(8), R.I32(12)), R.U32(16) * Scale(), start, start + sweep,
+                    FState.Pen.Color);
+        return true;
+      }
+      case EmrArc:
+      case EmrArcTo:
+      case EmrChord:
+      case EmrPie:
+        return Arc(Type, R);
+      case EmrRoundRect:
+        return RoundRect(R);
+      case EmrFillRgn:
+      case EmrFrameRgn:
+      case EmrInvertRgn:
+      case EmrPaintRgn:
+        return Region(Type, R);
+      case EmrMaskBlt:
+      case EmrAlphaBlend:
+      case EmrTransparentBlt: {
+        if (!R.Has(24, 16)) return false;
+        const double x = R.I32(24), y = R.I32(28);
+        BlackOutline(x, y, x + R.I32(32), y + R.I32(36));
+        return true;
+      }
+      case EmrSetDIBitsToDevice: {
+        if (!R.Has(24, 24)) return false;
+        const double x = R.I32(24), y = R.I32(28);
+        BlackOutline(x, y, x + R.I32(40), y + R.I32(44));
+        return true;
+      }
+      case EmrPlgBlt: {
+        if (!R.Has(24, 24)) return false;
+        const QPointF p0(R.I32(24), R.I32(28)), p1(R.I32(32), R.I32(36)), p2(R.I32(40), R.I32(44));
+        const QPointF p3 = p1 + p2 - p0;
+        Dwg::AddPolyline(FEntities, FLayer,
+                         std::vector<TModelPoint>{ToModel(p0.x(), p0.y()), ToModel(p1.x(), p1.y()),
+                                                  ToModel(p3.x(), p3.y()), ToModel(p2.x(), p2.y()),
+                                                  ToModel(p0.x(), p0.y())},
+                         true, 0, -1);
+        return true;
+      }
+      case EmrGradientFill:
+        return Gradient(R);
       default:
         return true;  // followed by nothing here
     }
+  }
+
+  // Arcs of a box from the direction of the start point to that of the end
+  // point, counter-clockwise as seen. The directions are taken in the
+  // drawing (Y up), where the arc is drawn, not in logical units.
+  bool Arc(uint32_t Type, const TRecord& R) {
+    if (!R.Has(8, 32)) return false;
+    const int32_t l = R.I32(8), t = R.I32(12), r = R.I32(16), b = R.I32(20);
+    const double cx = std::floor((double(l) + r) / 2), cy = std::floor((double(t) + b) / 2);
+    const double rx = (double(r) - l) / 2, ry = (double(b) - t) / 2;
+    const TModelPoint c = ToModel(cx, cy);
+    const TModelPoint s = ToModel(R.I32(24), R.I32(28)), e = ToModel(R.I32(32), R.I32(36));
+    const double a1 = std::atan2(s.Y - c.Y, s.X - c.X), a2 = std::atan2(e.Y - c.Y, e.X - c.X);
+    Dwg::AddArc(FEntities, FLayer, c, Scale() * (std::abs(rx) + std::abs(ry)) / 2, a1, a2, FState.Pen.Color);
+    if (Type != EmrChord && Type != EmrPie) return true;
+    const double la1 = std::atan2(double(R.I32(28)) - cy, double(R.I32(24)) - cx);
+    const double la2 = std::atan2(double(R.I32(36)) - cy, double(R.I32(32)) - cx);
+    const TModelPoint e1 = ToModel(std::nearbyint(cx + rx * std::cos(la1)), std::nearbyint(cy + ry * std::sin(la1)));
+    const TModelPoint e2 = ToModel(std::nearbyint(cx + rx * std::cos(la2)), std::nearbyint(cy + ry * std::sin(la2)));
+    if (Type == EmrChord) {
+      Dwg::AddLine(FEntities, FLayer, e1, e2, FState.Pen.Color);
+    } else {
+      Dwg::AddLine(FEntities, FLayer, c, e1, FState.Pen.Color);
+      Dwg::AddLine(FEntities, FLayer, c, e2, FState.Pen.Color);
+    }
+    return true;
+  }
+
+  // Four quarter arcs of 13 points each, then the first point again.
+  bool RoundRect(const TRecord& R) {
+    if (!R.Has(8, 24)) return false;
+    const double l = R.I32(8), t = R.I32(12), r = R.I32(16), b = R.I32(20);
+    const double cx = R.I32(24), cy = R.I32(28);
+    std::vector<TModelPoint> pts;
+    auto quarter = [&](double Ox, double Oy, double Sx, double Sy, bool Reverse) {
+      for (int k = 0; k <= 12; ++k) {
+        const double phi = (Reverse ? 12 - k : k) * 7.5 * M_PI / 180;
+        pts.push_back(ToModel(std::nearbyint(Ox + Sx * cx * std::cos(phi)), std::nearbyint(Oy - Sy * cy * std::sin(phi))));
+      }
+    };
+    // Upper right from (R − cx, T) to (R, T + cy), lower right from
+    // (R, B − cy) to (R − cx, B), lower left, upper left.
+    quarter(r - cx, t + cy, 1, 1, true);
+    quarter(r - cx, b - cy, 1, -1, false);
+    quarter(l + cx, b - cy, -1, -1, true);
+    quarter(l + cx, t + cy, -1, 1, false);
+    pts.push_back(pts.front());
+    OutlineAndFill(pts, true, false);
+    return true;
+  }
+
+  // The rectangles of a region's data: count from its header, rectangles
+  // after its 32 bytes.
+  bool Region(uint32_t Type, const TRecord& R) {
+    const uint32_t data = Type == EmrFillRgn ? 32 : Type == EmrFrameRgn ? 40 : 28;
+    if (!R.Has(24, 4) || !R.Has(data, 32)) return false;
+    const uint32_t count = R.U32(data + 8);
+    if (!R.Has(uint64_t(data) + 32, uint64_t(count) * 16)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t o = data + 32 + i * 16;
+      const double l = R.I32(o), t = R.I32(o + 4), r = R.I32(o + 8), b = R.I32(o + 12);
+      if (Type == EmrFrameRgn)
+        OutlineAndFill({ToModel(l, t), ToModel(l, b), ToModel(r, b), ToModel(r, t), ToModel(l, t)}, true, false);
+      else
+        BlackOutline(l, t, r, b);
+    }
+    return true;
+  }
+
+  // Per mesh element: a triangle's three vertices (mode 2), else the
+  // rectangle of its upper-left and lower-right vertices.
+  bool Gradient(const TRecord& R) {
+    if (!R.Has(24, 12)) return false;
+    const uint32_t vertices = R.U32(24), elements = R.U32(28), mode = R.U32(32);
+    const uint64_t meshAt = 36 + uint64_t(vertices) * 16;
+    const uint32_t each = mode == 2 ? 12 : 8;
+    if (!R.Has(36, uint64_t(vertices) * 16) || !R.Has(meshAt, uint64_t(elements) * each)) return false;
+    auto vertex = [&](uint32_t i, QPointF& P) {
+      if (i >= vertices) return false;
+      P = QPointF(R.I32(36 + i * 16), R.I32(40 + i * 16));
+      return true;
+    };
+    for (uint32_t k = 0; k < elements; ++k) {
+      const uint32_t o = uint32_t(meshAt + uint64_t(k) * each);
+      QPointF a, b, c;
+      if (mode == 2) {
+        if (!vertex(R.U32(o), a) || !vertex(R.U32(o + 4), b) || !vertex(R.U32(o + 8), c)) continue;
+        Dwg::AddPolyline(FEntities, FLayer,
+                         std::vector<TModelPoint>{ToModel(a.x(), a.y()), ToModel(b.x(), b.y()), ToModel(c.x(), c.y()),
+                                                  ToModel(a.x(), a.y())},
+                         true, 0, -1);
+      } else {
+        if (!vertex(R.U32(o), a) || !vertex(R.U32(o + 4), b)) continue;
+        BlackOutline(a.x(), a.y(), b.x(), b.y());
+      }
+    }
+    return true;
   }
 
   bool Create(uint32_t Type, const TRecord& R) {

@@ -237,6 +237,35 @@ TEST_F(MetafileToDrawing, BlocksAndDamagedRecords) {
                EDwgError);
 }
 
+TEST_F(MetafileToDrawing, RoundRectanglesPiesRegions) {
+  TEmf e;
+  e.Pen(U_PS_SOLID, 0).Brush(U_BS_NULL, 0);
+  e.Add(U_EMRROUNDRECT_set(Rect(10, 10, 90, 60), sizel_set(10, 8)));
+  e.Add(U_EMRPIE_set(Rect(20, 20, 60, 60), point32_set(60, 40), point32_set(40, 20)));
+  U_RECTL rects[] = {Rect(0, 0, 10, 10), Rect(20, 20, 30, 30)};
+  PU_RGNDATA region = rgndata_set(rgndataheader_set(2, Rect(0, 0, 30, 30)), rects);
+  e.Add(U_EMRFILLRGN_set(Rect(0, 0, 30, 30), U_NULL_BRUSH, region));
+  // A region that claims more rectangles than it holds is skipped.
+  char* bad = U_EMRFILLRGN_set(Rect(0, 0, 30, 30), U_NULL_BRUSH, region);
+  const uint32_t many = 1000;
+  std::memcpy(bad + 32 + 8, &many, 4);
+  e.Add(bad);
+  std::free(region);
+  ParseMetafile(Model(), QStringLiteral("M"), e.Bytes(), Square(), false, QString());
+  ASSERT_GE(Model().Count(), 6);
+  EXPECT_EQ(Model().Item(0).Points.size(), 53u) << "round rectangle";
+  EXPECT_EQ(Model().Item(1).Kind(), TDwgEntityKind::LWPolyline) << "the pie's arc";
+  EXPECT_EQ(Model().Item(2).Kind(), TDwgEntityKind::Line);
+  EXPECT_EQ(Model().Item(3).Kind(), TDwgEntityKind::Line);
+  // The arc runs from the start direction (east) counter-clockwise to the
+  // end (north, Y up): its middle lies north-east of the centre.
+  const auto& arc = Model().Item(1).Points;
+  const auto& mid = arc[arc.size() / 2];
+  EXPECT_GT(mid.X, 0.40);
+  EXPECT_GT(mid.Y, 0.60);
+  EXPECT_EQ(Model().Count(), 6) << "two region rectangles, the damaged region skipped";
+}
+
 // A picture recorded by the project's own EMF writer, converted and saved
 // as DXF: ezdxf audits it clean, and the drawing's render matches the
 // metafile's replay.
