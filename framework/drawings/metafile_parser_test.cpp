@@ -204,6 +204,19 @@ TEST_F(MetafileToDrawing, MappingModesAndSavedStatesGiveTheSameModel) {
     EXPECT_NEAR(a[i].X, b[i].X, 1e-6);
     EXPECT_NEAR(a[i].Y, b[i].Y, 1e-6);
   }
+  // Tenths of millimetres, Y up, at 96 pixels an inch: 254 logical units
+  // are 96 pixels.
+  TEmf pixels, metric;
+  pixels.Pen(U_PS_SOLID, 0).Brush(U_BS_NULL, 0).Add(U_EMRRECTANGLE_set(Rect(96, 192, 480, 384)));
+  metric.Pen(U_PS_SOLID, 0).Brush(U_BS_NULL, 0).Add(U_EMRSETMAPMODE_set(U_MM_LOMETRIC));
+  metric.Add(U_EMRRECTANGLE_set(Rect(254, -508, 1270, -1016)));
+  const auto d = first(pixels.Bytes()), m = first(metric.Bytes());
+  ASSERT_EQ(d.size(), 5u);
+  ASSERT_EQ(m.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_NEAR(d[i].X, m[i].X, 1e-6);
+    EXPECT_NEAR(d[i].Y, m[i].Y, 1e-6);
+  }
   // The turned one covers the same box (its corners in another order).
   double minX = 1, maxX = 0;
   for (const auto& p : c) minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
