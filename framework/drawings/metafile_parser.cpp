@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "controls/drawing/emf_state.h"
 #include "core/colours/colours.h"
 #include "core/geometry/bezier.h"
 #include "core/geometry/ellipses.h"
@@ -38,83 +39,12 @@ enum : uint32_t {
   EmrExtTextOutA = 83, EmrAlphaBlend = 114, EmrTransparentBlt = 116, EmrGradientFill = 118
 };
 
-constexpr uint32_t StockBit = 0x80000000u;
-
-struct TXForm {
-  double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
-  QPointF Map(double X, double Y) const { return QPointF(X * M11 + Y * M21 + Dx, X * M12 + Y * M22 + Dy); }
-  // This transformation, then T.
-  TXForm Then(const TXForm& T) const {
-    return TXForm{M11 * T.M11 + M12 * T.M21, M11 * T.M12 + M12 * T.M22, M21 * T.M11 + M22 * T.M21,
-                  M21 * T.M12 + M22 * T.M22, Dx * T.M11 + Dy * T.M21 + T.Dx, Dx * T.M12 + Dy * T.M22 + T.Dy};
-  }
-};
-
-struct TObject {
-  enum Kind { None, Pen, Brush, Font } Kind = None;
-  uint32_t Style = 0;
-  TColor Color = 0;
-  int32_t Height = 0, Escapement = 0, Weight = 400;
-  bool Italic = false;
-  uint8_t Charset = 1;
-  QString Face;
-};
-
-struct TState {
-  uint32_t MapMode = 1;
-  double WindowOrgX = 0, WindowOrgY = 0, WindowExtX = 1, WindowExtY = 1;
-  double ViewportOrgX = 0, ViewportOrgY = 0, ViewportExtX = 1, ViewportExtY = 1;
-  TXForm World;
-  QPointF Position;  // logical
-  TObject Pen{TObject::Pen, 0, 0};
-  TObject Brush{TObject::Brush, 0, 0xFFFFFF};
-  TObject Font{TObject::Font, 0, 0, -16, 0, 400, false, 1, QStringLiteral("Arial")};
-  uint32_t TextAlign = 0;
-  TColor TextColor = 0;
-};
-
 struct TFigure {
   std::vector<TModelPoint> Points;
   bool Closed = false;
 };
 
-// A record's bytes with checked reads.
-struct TRecord {
-  const char* Data;
-  uint32_t Size;
-  bool Has(uint64_t Offset, uint64_t Length) const { return Offset + Length <= Size; }
-  uint32_t U32(uint32_t Offset) const {
-    uint32_t v = 0;
-    std::memcpy(&v, Data + Offset, 4);
-    return v;
-  }
-  int32_t I32(uint32_t Offset) const { return int32_t(U32(Offset)); }
-  int16_t I16(uint32_t Offset) const {
-    int16_t v = 0;
-    std::memcpy(&v, Data + Offset, 2);
-    return v;
-  }
-  float F32(uint32_t Offset) const {
-    float v = 0;
-    std::memcpy(&v, Data + Offset, 4);
-    return v;
-  }
-};
-
-TObject StockObject(uint32_t Index) {
-  switch (Index & ~StockBit) {
-    case 0: return TObject{TObject::Brush, 0, RGB(255, 255, 255)};
-    case 1: return TObject{TObject::Brush, 0, RGB(192, 192, 192)};
-    case 2: return TObject{TObject::Brush, 0, RGB(128, 128, 128)};
-    case 3: return TObject{TObject::Brush, 0, RGB(64, 64, 64)};
-    case 4: return TObject{TObject::Brush, 0, RGB(0, 0, 0)};
-    case 5: return TObject{TObject::Brush, 1, 0};  // hollow
-    case 6: return TObject{TObject::Pen, 0, RGB(255, 255, 255)};
-    case 7: return TObject{TObject::Pen, 0, RGB(0, 0, 0)};
-    case 8: return TObject{TObject::Pen, 5, 0};  // null pen
-    default: return TObject{TObject::Font, 0, 0, -16, 0, 400, false, 1, QStringLiteral("Arial")};
-  }
-}
+using TRecord = TEmfFields;
 
 class TConverter {
  public:
@@ -136,7 +66,7 @@ class TConverter {
     FFrameTop = header.I32(28) * pxY;
     FWidth = std::max(1.0, (header.I32(32) - header.I32(24)) * pxX);
     FHeight = std::max(1.0, (header.I32(36) - header.I32(28)) * pxY);
-    FHandleCount = uint16_t(header.U32(56) & 0xFFFF);
+    FMachine = TEmfStateMachine(header.U32(56) & 0xFFFF);
     uint64_t pos = header.Size;
     while (pos + 8 <= uint64_t(Data.size())) {
       uint32_t type = 0, size = 0;
@@ -147,7 +77,10 @@ class TConverter {
         break;  // nothing after a record of no trusted size can be found
       }
       if (type == EmrEof) break;
-      if (!Convert(type, TRecord{Data.constData() + pos, size})) Skip(type, pos);
+      // Converted with the state before the record, which then advances it.
+      const bool converted = Convert(type, TRecord{Data.constData() + pos, size});
+      if (!converted || FMachine.Advance(type, Data.constData() + pos, size) == TEmfStateMachine::DoesNotFit)
+        Skip(type, pos);
       pos += size;
     }
   }
@@ -162,26 +95,7 @@ class TConverter {
 
   // --- Coordinates
 
-  QPointF ToDevice(double X, double Y) const {
-    const QPointF w = FState.World.Map(X, Y);
-    double sx = 1, sy = 1;
-    const double dpmm = MetafileParserDpi / 25.4;
-    switch (FState.MapMode) {
-      case 2: sx = dpmm / 10, sy = -sx; break;    // 0.1 mm
-      case 3: sx = dpmm / 100, sy = -sx; break;   // 0.01 mm
-      case 4: sx = MetafileParserDpi / 100, sy = -sx; break;
-      case 5: sx = MetafileParserDpi / 1000, sy = -sx; break;
-      case 6: sx = MetafileParserDpi / 1440, sy = -sx; break;
-      case 7:
-      case 8:
-        sx = FState.WindowExtX != 0 ? FState.ViewportExtX / FState.WindowExtX : 1;
-        sy = FState.WindowExtY != 0 ? FState.ViewportExtY / FState.WindowExtY : 1;
-        break;
-      default: break;
-    }
-    return QPointF((w.x() - FState.WindowOrgX) * sx + FState.ViewportOrgX,
-                   (w.y() - FState.WindowOrgY) * sy + FState.ViewportOrgY);
-  }
+  QPointF ToDevice(double X, double Y) const { return FMachine.State().ToDevice(X, Y); }
 
   // Logical → device → the parallelogram, relative to its corner C1.
   TModelPoint ToModel(double X, double Y) const {
@@ -200,16 +114,16 @@ class TConverter {
 
   void OutlineAndFill(const std::vector<TModelPoint>& Points, bool Fill, bool IsPolygon) {
     if (Points.size() < 2) return;
-    if (Fill && FState.Brush.Style != 1) Dwg::AddHatch(FEntities, FLayer, {Points}, FState.Brush.Color);
-    if (FState.Pen.Style != 5) Dwg::AddPolyline(FEntities, FLayer, Points, IsPolygon, FState.Pen.Color, -1);
+    if (Fill && State().Brush.Style != 1) Dwg::AddHatch(FEntities, FLayer, {Points}, TColor(State().Brush.Color));
+    if (State().Pen.Style != 5) Dwg::AddPolyline(FEntities, FLayer, Points, IsPolygon, TColor(State().Pen.Color), -1);
   }
 
   void Rings(const std::vector<std::vector<TModelPoint>>& Rings, bool Fill) {
     if (Rings.empty()) return;
-    if (Fill && FState.Brush.Style != 1)
-      Dwg::AddHatch(FEntities, FLayer, std::vector<TModelPointDynArray>(Rings.begin(), Rings.end()), FState.Brush.Color);
-    if (FState.Pen.Style != 5)
-      for (const auto& ring : Rings) Dwg::AddPolyline(FEntities, FLayer, ring, Fill, FState.Pen.Color, -1);
+    if (Fill && State().Brush.Style != 1)
+      Dwg::AddHatch(FEntities, FLayer, std::vector<TModelPointDynArray>(Rings.begin(), Rings.end()), TColor(State().Brush.Color));
+    if (State().Pen.Style != 5)
+      for (const auto& ring : Rings) Dwg::AddPolyline(FEntities, FLayer, ring, Fill, TColor(State().Pen.Color), -1);
   }
 
   void BlackOutline(double L, double T, double R, double B) {
@@ -280,12 +194,12 @@ class TConverter {
     else
       for (uint32_t i = 0; i < nChars; ++i) chars += QChar(char16_t(uint16_t(R.I16(offString + 2 * i))));
     if (nChars > 0 && offDx != 0 && !R.Has(offDx, uint64_t(nChars) * 4 * (pdy ? 2 : 1))) return false;
-    const TObject& f = FState.Font;
+    const TEmfObject& f = State().Font;
     QFont font(f.Face.isEmpty() ? QStringLiteral("Arial") : f.Face);
     font.setPixelSize(std::max(1, std::abs(f.Height)));
     const QFontMetricsF m(font);
     const double tmHeight = m.height(), internal = std::max(0.0, tmHeight - std::abs(f.Height)), external = m.leading();
-    const uint32_t align = FState.TextAlign;
+    const uint32_t align = State().TextAlign;
     const int vertical = (align & 24) == 24 ? 0 : (align & 8) ? 1 : 3;
     double total = 0;
     std::vector<double> dx(nChars, 0), dy(nChars, 0);
@@ -308,7 +222,7 @@ class TConverter {
       const double y = refY + std::nearbyint(h * std::sin(theta) - v * std::cos(theta));
       const QString ch(chars[qsizetype(i)]);
       TDwgEntity* e = Dwg::AddText(FEntities, FLayer, ToModel(x, y), ch, height, theta + FRotation, 0, 0, vertical,
-                                   FState.TextColor, f.Face, false, false, 1);
+                                   TColor(State().TextColor), f.Face, false, false, 1);
       e->StyleName = Dwg::RequireTextStyle(FEntities.Database(), f.Face, f.Weight > 500, f.Italic, f.Charset).Name();
       h -= dx[i];
       v += dy[i];
@@ -321,82 +235,9 @@ class TConverter {
   bool Convert(uint32_t Type, const TRecord& R) {
     std::vector<QPointF> p;
     switch (Type) {
-      case EmrSetMapMode:
-        if (!R.Has(8, 4)) return false;
-        FState.MapMode = R.U32(8);
-        return true;
-      case EmrSetWindowExtEx:
-      case EmrSetWindowOrgEx:
-      case EmrSetViewportExtEx:
-      case EmrSetViewportOrgEx: {
-        if (!R.Has(8, 8)) return false;
-        const double x = R.I32(8), y = R.I32(12);
-        if (Type == EmrSetWindowExtEx) FState.WindowExtX = x, FState.WindowExtY = y;
-        if (Type == EmrSetWindowOrgEx) FState.WindowOrgX = x, FState.WindowOrgY = y;
-        if (Type == EmrSetViewportExtEx) FState.ViewportExtX = x, FState.ViewportExtY = y;
-        if (Type == EmrSetViewportOrgEx) FState.ViewportOrgX = x, FState.ViewportOrgY = y;
-        return true;
-      }
-      case EmrSetWorldTransform:
-      case EmrModifyWorldTransform: {
-        if (!R.Has(8, 24 + (Type == EmrModifyWorldTransform ? 4 : 0))) return false;
-        const TXForm x{R.F32(8), R.F32(12), R.F32(16), R.F32(20), R.F32(24), R.F32(28)};
-        const uint32_t mode = Type == EmrModifyWorldTransform ? R.U32(32) : 4;
-        if (mode == 1) FState.World = TXForm();
-        else if (mode == 2) FState.World = x.Then(FState.World);  // left multiply
-        else if (mode == 3) FState.World = FState.World.Then(x);  // right multiply
-        else FState.World = x;
-        return true;
-      }
-      case EmrSaveDC:
-        FSaved.push_back(FState);
-        return true;
-      case EmrRestoreDC: {
-        if (!R.Has(8, 4)) return false;
-        const int32_t rel = R.I32(8);
-        const int64_t index = rel < 0 ? int64_t(FSaved.size()) + rel : int64_t(rel) - 1;
-        if (index < 0 || index >= int64_t(FSaved.size())) return false;
-        FState = FSaved[size_t(index)];
-        FSaved.resize(size_t(index));
-        return true;
-      }
-      case EmrSetTextAlign:
-        if (!R.Has(8, 4)) return false;
-        FState.TextAlign = R.U32(8);
-        return true;
-      case EmrSetTextColor:
-        if (!R.Has(8, 4)) return false;
-        FState.TextColor = TColor(R.U32(8) & 0xFFFFFF);
-        return true;
-      case EmrCreatePen:
-      case EmrExtCreatePen:
-      case EmrCreateBrushIndirect:
-      case EmrExtCreateFontIndirectW:
-        return Create(Type, R);
-      case EmrSelectObject: {
-        if (!R.Has(8, 4)) return false;
-        const uint32_t index = R.U32(8);
-        TObject o;
-        if (index & StockBit) {
-          o = StockObject(index);
-        } else {
-          const auto it = FObjects.find(index);
-          if (index >= FHandleCount || it == FObjects.end()) return false;
-          o = it->second;
-        }
-        if (o.Kind == TObject::Pen) FState.Pen = o;
-        if (o.Kind == TObject::Brush) FState.Brush = o;
-        if (o.Kind == TObject::Font) FState.Font = o;
-        return true;
-      }
-      case EmrDeleteObject:
-        if (!R.Has(8, 4)) return false;
-        FObjects.erase(R.U32(8));
-        return true;
       case EmrMoveToEx:
         if (!R.Has(8, 8)) return false;
-        FState.Position = QPointF(R.I32(8), R.I32(12));
-        if (FInPath) PathAdd({ToModel(FState.Position.x(), FState.Position.y())}, true, false);
+        if (FInPath) PathAdd({ToModel(R.I32(8), R.I32(12))}, true, false);
         return true;
       case EmrLineTo: {
         if (!R.Has(8, 8)) return false;
@@ -404,9 +245,8 @@ class TConverter {
         if (FInPath)
           PathAdd({ToModel(to.x(), to.y())}, false, false);
         else
-          Dwg::AddLine(FEntities, FLayer, ToModel(FState.Position.x(), FState.Position.y()), ToModel(to.x(), to.y()),
-                       FState.Pen.Color);
-        FState.Position = to;
+          Dwg::AddLine(FEntities, FLayer, ToModel(State().Position.x(), State().Position.y()), ToModel(to.x(), to.y()),
+                       TColor(State().Pen.Color));
         return true;
       }
       case EmrBeginPath:
@@ -455,10 +295,9 @@ class TConverter {
         const bool small = Type >= EmrPolyBezier16;
         if (!Points(R, 24, small, p)) return false;
         if (p.empty()) return true;
-        std::vector<TModelPoint> pts{ToModel(FState.Position.x(), FState.Position.y())};
+        std::vector<TModelPoint> pts{ToModel(State().Position.x(), State().Position.y())};
         for (const auto& m : Converted(p)) pts.push_back(m);
         if (Type == EmrPolyBezierTo16 || Type == EmrPolyBezierTo) pts = Flatten(pts);
-        FState.Position = p.back();
         if (FInPath)
           PathAdd(std::vector<TModelPoint>(pts.begin() + 1, pts.end()), false, false);
         else if (pts.size() >= 2)
@@ -539,7 +378,7 @@ class TConverter {
         if (!R.Has(8, 20)) return false;
         const double start = R.F32(20) * M_PI / 180, sweep = R.F32(24) * M_PI / 180;
         Dwg::AddArc(FEntities, FLayer, ToModel(R.I32(8), R.I32(12)), R.U32(16) * Scale(), start, start + sweep,
-                    FState.Pen.Color);
+                    TColor(State().Pen.Color));
         return true;
       }
       case EmrArc:
@@ -597,17 +436,17 @@ class TConverter {
     const TModelPoint c = ToModel(cx, cy);
     const TModelPoint s = ToModel(R.I32(24), R.I32(28)), e = ToModel(R.I32(32), R.I32(36));
     const double a1 = std::atan2(s.Y - c.Y, s.X - c.X), a2 = std::atan2(e.Y - c.Y, e.X - c.X);
-    Dwg::AddArc(FEntities, FLayer, c, Scale() * (std::abs(rx) + std::abs(ry)) / 2, a1, a2, FState.Pen.Color);
+    Dwg::AddArc(FEntities, FLayer, c, Scale() * (std::abs(rx) + std::abs(ry)) / 2, a1, a2, TColor(State().Pen.Color));
     if (Type != EmrChord && Type != EmrPie) return true;
     const double la1 = std::atan2(double(R.I32(28)) - cy, double(R.I32(24)) - cx);
     const double la2 = std::atan2(double(R.I32(36)) - cy, double(R.I32(32)) - cx);
     const TModelPoint e1 = ToModel(std::nearbyint(cx + rx * std::cos(la1)), std::nearbyint(cy + ry * std::sin(la1)));
     const TModelPoint e2 = ToModel(std::nearbyint(cx + rx * std::cos(la2)), std::nearbyint(cy + ry * std::sin(la2)));
     if (Type == EmrChord) {
-      Dwg::AddLine(FEntities, FLayer, e1, e2, FState.Pen.Color);
+      Dwg::AddLine(FEntities, FLayer, e1, e2, TColor(State().Pen.Color));
     } else {
-      Dwg::AddLine(FEntities, FLayer, c, e1, FState.Pen.Color);
-      Dwg::AddLine(FEntities, FLayer, c, e2, FState.Pen.Color);
+      Dwg::AddLine(FEntities, FLayer, c, e1, TColor(State().Pen.Color));
+      Dwg::AddLine(FEntities, FLayer, c, e2, TColor(State().Pen.Color));
     }
     return true;
   }
@@ -683,48 +522,14 @@ class TConverter {
     return true;
   }
 
-  bool Create(uint32_t Type, const TRecord& R) {
-    if (!R.Has(8, 4)) return false;
-    const uint32_t index = R.U32(8);
-    if (index == 0 || index >= FHandleCount) return false;
-    TObject o;
-    if (Type == EmrCreatePen) {
-      if (!R.Has(12, 16)) return false;
-      o = TObject{TObject::Pen, R.U32(12) & 0xF, TColor(R.U32(24) & 0xFFFFFF)};
-    } else if (Type == EmrExtCreatePen) {
-      // offBmi, cbBmi, offBits, cbBits, then the extended pen.
-      if (!R.Has(28, 20)) return false;
-      o = TObject{TObject::Pen, R.U32(28) & 0xF, TColor(R.U32(40) & 0xFFFFFF)};
-    } else if (Type == EmrCreateBrushIndirect) {
-      if (!R.Has(12, 12)) return false;
-      o = TObject{TObject::Brush, R.U32(12), TColor(R.U32(16) & 0xFFFFFF)};
-    } else {
-      if (!R.Has(12, 92)) return false;  // the logical font with its face name
-      o.Kind = TObject::Font;
-      o.Height = R.I32(12);
-      o.Escapement = R.I32(20);
-      o.Weight = R.I32(28);
-      o.Italic = (R.U32(32) & 0xFF) != 0;
-      o.Charset = uint8_t((R.U32(32) >> 24) & 0xFF);
-      for (uint32_t i = 0; i < 32; ++i) {
-        const uint16_t c = uint16_t(R.I16(40 + 2 * i));
-        if (c == 0) break;
-        o.Face += QChar(char16_t(c));
-      }
-    }
-    FObjects[index] = o;
-    return true;
-  }
+  const TEmfState& State() const { return FMachine.State(); }
 
   TDwgBlock& FEntities;
   QString FLayer;
   TModelParallelogram FPar;
   double FRotation;
   double FFrameLeft = 0, FFrameTop = 0, FWidth = 1, FHeight = 1;
-  uint16_t FHandleCount = 0;
-  TState FState;
-  std::vector<TState> FSaved;
-  std::map<uint32_t, TObject> FObjects;
+  TEmfStateMachine FMachine;
   std::vector<TFigure> FPath;
   bool FInPath = false;
 };
