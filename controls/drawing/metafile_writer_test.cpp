@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 extern "C" {
+#include <uemf.h>
 #include <uemf_safe.h>
 }
 
@@ -107,6 +108,42 @@ TEST(EmfRecorder, RecordsAreSafeAndReplayAsDrawn) {
   EXPECT_EQ(replayed.pixel(50, 30), qRgb(200, 30, 30));
   EXPECT_EQ(replayed.pixel(170, 120), qRgb(250, 200, 0));
   EXPECT_EQ(replayed.pixel(60, 110), qRgb(0, 150, 0)) << "the turned frame went through the transform";
+}
+
+// The replay follows world transforms and saved states as the conversion
+// into drawings does (one state for both).
+TEST(EmfRecorder, ReplayFollowsWorldTransformsAndSavedStates) {
+  QByteArray emf;
+  auto add = [&emf](char* Record) {
+    emf.append(Record, qsizetype(reinterpret_cast<const U_EMR*>(Record)->nSize));
+    std::free(Record);
+  };
+  add(U_EMRHEADER_set(rectl_set(point32_set(0, 0), point32_set(99, 99)),
+                      rectl_set(point32_set(0, 0), point32_set(2500, 2500)), nullptr, 0, nullptr,
+                      sizel_set(1000, 1000), sizel_set(250, 250), 0));
+  add(U_EMRCREATEBRUSHINDIRECT_set(1, logbrush_set(U_BS_SOLID, colorref_set(255, 0, 0), 0)));
+  add(U_EMRSELECTOBJECT_set(1));
+  add(U_EMRSELECTOBJECT_set(U_NULL_PEN));
+  add(U_EMRSAVEDC_set());
+  // Shifted by (50, 0): the square lands at 60..80.
+  add(U_EMRSETWORLDTRANSFORM_set(xform_set(1, 0, 0, 1, 50, 0)));
+  add(U_EMRRECTANGLE_set(rectl_set(point32_set(10, 10), point32_set(30, 30))));
+  add(U_EMRRESTOREDC_set(-1));
+  // Back at the identity: this one stays at 10..30, lower down.
+  add(U_EMRRECTANGLE_set(rectl_set(point32_set(10, 60), point32_set(30, 80))));
+  const uint32_t eof[5] = {14, 20, 0, 16, 20};
+  emf.append(reinterpret_cast<const char*>(eof), 20);
+  const uint16_t handles = 2;
+  std::memcpy(emf.data() + 56, &handles, 2);
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    TEnhMetafile::Read(emf).Play(&p, QRectF(0, 0, 100, 100), 255);
+  }
+  EXPECT_EQ(image.pixel(70, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(20, 20), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(20, 70), qRgb(255, 0, 0));
 }
 
 // The plain metafile of the same drawing is one libwmf converts without
