@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/cards/additional_equipment_frm.h"
+#include "ui/cards/air_span_frm.h"
 #include "ui/cards/capacitor_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
@@ -40,7 +41,7 @@ const QList<TCardKind>& CardKinds() {
       {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
       {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
       {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
-      {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, nullptr},
+      {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, &MakeCard<TAirSpanFrm>},
       {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},
       {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, nullptr},
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImageWriter>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "testing/pg_fixture.h"
+#include "ui/cards/air_span_frm.h"
 #include "ui/cards/armature_dialog.h"
 #include "ui/cards/support_fittings_page.h"
 #include "ui/cards/support_frm.h"
@@ -214,6 +216,79 @@ TEST_F(SupportCardTest, TheFittingDialogNeedsATypeAndKeepsARefusedStoreOpen) {
   // A one-circuit support offers its own line without a suffix.
   EXPECT_EQ(lines, (QStringList{kDictNoneText, "ВЛ-35 Северная"}));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Арматура")), 0);
+}
+
+class SpanCardTest : public cards_test::TCardWindowTest {
+ protected:
+  QString Stored(int32_t Span, const char* Column) { return TCardWindowTest::Column("Пролет", "Код_пролета", Span, Column); }
+};
+
+TEST_F(SpanCardTest, ASpanUnderAPieceShowsThePiecesGradeDisabledAndKeepsItsOwnEmpty) {
+  ui::ScriptedAnswers answers;
+  const int32_t span = Network.value(-potAirSpan);
+  TTableCard* card = Open(Load(span));
+  ASSERT_TRUE(card);
+  auto* model = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")));
+  EXPECT_EQ(model->text(), QStringLiteral("АС 120/19"));
+  EXPECT_FALSE(model->isEnabled());
+  EXPECT_FALSE(card->Modified());
+  auto* length = card->Control(QStringLiteral("LengthEdit"));
+  length->setFocus();
+  TypeText(length, QStringLiteral("95"));
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Stored(span, "Код_типа_провода"), QStringLiteral("<null>"));
+  EXPECT_EQ(model->text(), QStringLiteral("АС 120/19"));
+  // Grades are grouped up to the first blank; one without a blank under "?".
+  EXPECT_TRUE(cards_test::TreeNode(model, QStringLiteral("АС ")));
+  EXPECT_EQ(cards_test::TreeNode(model, QStringLiteral("СИП-3"))->parent()->text(0), QStringLiteral("?"));
+}
+
+TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
+  ui::ScriptedAnswers answers;
+  const int32_t span = Network.value(potAirSpan);
+  TTableCard* card = Open(Load(span));
+  EXPECT_EQ(dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->text(), QStringLiteral("12"));
+  EXPECT_EQ(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")))->text(), QStringLiteral("АС 95/16"));
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
+                                            const QList<int32_t>&, IPowerObject*) {
+    EXPECT_EQ(Types, (QList<int32_t>{-1, potSupport}));
+    EXPECT_EQ(Caption, QStringLiteral("Выбор опоры"));
+    return Network.value(-potSupport);
+  };
+  dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->PressButton();
+  EXPECT_EQ(dynamic_cast<IPowerAirSpan*>(card->DataObj())->Support1ID(), Network.value(-potSupport));
+  EXPECT_TRUE(card->Modified());
+  // A cancelled picker changes nothing.
+  PowerServices().SelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&,
+                                           IPowerObject*) { return -1; };
+  dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support2Edit")))->PressButton();
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Stored(span, "Код_опоры_1"), QString::number(Network.value(-potSupport)));
+  EXPECT_EQ(Stored(span, "Код_опоры_2"), QString::number(Network.value(-potSupport)));
+}
+
+TEST_F(SpanCardTest, ObstacleValuesAreKeptWhenTheCrossingIsUncheckedAndStoredOnlyForACrossing) {
+  ui::ScriptedAnswers answers;
+  const int32_t span = Network.value(potAirSpan);
+  TTableCard* card = Open(Load(span));
+  QCheckBox* crossing = dynamic_cast<QCheckBox*>(card->Control(QStringLiteral("IsTransitionBox")));
+  auto* obstacle = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("ObstacleEdit")));
+  EXPECT_FALSE(obstacle->isEnabled());
+  QTest::mouseClick(crossing, Qt::LeftButton, {}, QPoint(6, crossing->height() / 2));
+  ASSERT_TRUE(obstacle->isEnabled());
+  obstacle->setFocus();
+  TypeText(obstacle, QStringLiteral("Дорога"));
+  QTest::mouseClick(crossing, Qt::LeftButton, {}, QPoint(6, crossing->height() / 2));
+  EXPECT_FALSE(obstacle->isEnabled());
+  EXPECT_EQ(obstacle->text(), QStringLiteral("Дорога"));
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Stored(span, "COALESCE(Препятствие, '')"), QString());
+  QTest::mouseClick(crossing, Qt::LeftButton, {}, QPoint(6, crossing->height() / 2));
+  Save(card);
+  EXPECT_EQ(Stored(span, "Препятствие"), QStringLiteral("Дорога"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/typical_data.h"
+#include "ui/cards/line_choosers.h"
 #include "ui/cards/support_fittings_page.h"
 
 namespace tavex {
@@ -181,15 +182,10 @@ void TSupportFrm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& 
 
 namespace {
 
-ComPtr<IPowerObject> ObjectOf(IPowerObject* Support, int32_t Id) {
-  ComPtr<IPowerInfoSystem> pis = Support && Id > 0 ? Support->InfoSystem() : ComPtr<IPowerInfoSystem>();
-  return pis ? pis->ObjectByID(Id) : ComPtr<IPowerObject>();
-}
-
 // The line that holds the support, null when none.
 ComPtr<IPowerObject> ParentLine(IPowerObject* Support) {
   auto* s = dynamic_cast<IPowerSupport*>(Support);
-  ComPtr<IPowerObject> line = s ? ObjectOf(Support, s->LineID1()) : ComPtr<IPowerObject>();
+  ComPtr<IPowerObject> line = s ? ElementObject(Support, s->LineID1()) : ComPtr<IPowerObject>();
   return dynamic_cast<IPowerLine*>(line.get()) ? line : ComPtr<IPowerObject>();
 }
 
@@ -277,19 +273,7 @@ void TSupportFrm::TypeEditChange() {
 
 void TSupportFrm::ParentEditBoxClick(const QString& BoxName) {
   ComPtr<IPowerObject> line = ParentLine(DataObj());
-  auto* box = dynamic_cast<TComplexEdit*>(Control(BoxName));
-  if (!line || !box) return;
-  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-      {-1, potLineSegment, VoltageClassToLineType(line->UnomID())}, QStringLiteral("Выберите объект"), {}, nullptr);
-  if (id < 1 || id == ObjectTag(box)) return;
-  if (ComPtr<IPowerObject> chosen = ObjectOf(DataObj(), id)) {
-    SetObjectTag(box, id);
-    box->SetText(chosen->Name());
-  } else {
-    SetObjectTag(box, -1);
-    box->SetText(QStringLiteral("<нет>"));
-  }
-  SetModified(true);
+  if (line && ChooseLinePlace(Control(BoxName), DataObj(), line->UnomID())) SetModified(true);
 }
 
 void TSupportFrm::ReloadExtraData() {

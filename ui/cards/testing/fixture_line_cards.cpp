@@ -17,7 +17,11 @@ void AddLineCatalogueRows() {
        "(4, 'Соединительная'), (5, 'Контактная'), (6, 'Защитная'), (7, 'Другая'), (8, 'Распорка'), (9, 'Гаситель'), "
        "(10, 'Прочая')",
        "INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание, Назначение) VALUES "
-       "(1, 'НБ-2-6', 'Натяжная'), (2, 'ПГН-3-5', 'Поддерживающая'), (3, 'СР-7-16', 'Сцепная')"});
+       "(1, 'НБ-2-6', 'Натяжная'), (2, 'ПГН-3-5', 'Поддерживающая'), (3, 'СР-7-16', 'Сцепная')",
+       "INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (2, 'АС 95/16'), (3, 'АС 120/19'), "
+       "(4, 'СИП-3')",
+       "INSERT INTO Справочник_типов_местности (Код_типа_местности, Наименование) VALUES (1, 'Населенная'), "
+       "(2, 'Ненаселенная')"});
 }
 
 void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
@@ -37,6 +41,36 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   s->SetVerticalGabarit(13.2);
   support->Post();
   Network.insert(potSupport, support->Id());
+  ComPtr<IPowerObject> second = Info.AddObject(potSupport);
+  second->SetName(QStringLiteral("13"));
+  second->SetOwnerID(line->Id());
+  dynamic_cast<IPowerSupport*>(second.get())->SetLineID1(line->Id());
+  dynamic_cast<IPowerSupport*>(second.get())->SetSupportTypeID(1);
+  second->Post();
+  Network.insert(-potSupport, second->Id());
+  ComPtr<IPowerObject> span = Info.AddObject(potAirSpan);
+  span->SetName(QStringLiteral("12-13"));
+  span->SetOwnerID(line->Id());
+  auto* a = dynamic_cast<IPowerAirSpan*>(span.get());
+  a->SetSupport1ID(support->Id());
+  a->SetSupport2ID(second->Id());
+  a->SetLength(120);
+  a->SetWireTypeID(2);
+  span->Post();
+  Network.insert(potAirSpan, span->Id());
+  // A line piece of its own grade and a span under it without one.
+  ComPtr<IPowerObject> piece = Info.AddObject(potAirLinePiece);
+  piece->SetName(QStringLiteral("Участок 1"));
+  piece->SetOwnerID(line->Id());
+  dynamic_cast<IPowerAirLinePiece*>(piece.get())->SetWireTypeID(3);
+  piece->Post();
+  Network.insert(potAirLinePiece, piece->Id());
+  ComPtr<IPowerObject> inner = Info.AddObject(potAirSpan);
+  inner->SetName(QStringLiteral("13-14"));
+  inner->SetOwnerID(piece->Id());
+  dynamic_cast<IPowerAirSpan*>(inner.get())->SetWireTypeID(-1);
+  inner->Post();
+  Network.insert(-potAirSpan, inner->Id());
 }
 
 }  // namespace tavex
