@@ -9,9 +9,8 @@
 #include "core/log/log.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
-#include "ui/cards/armature_dialog.h"
 #include "ui/cards/base/equipment_rows.h"
-#include "ui/cards/base/item_list_page.h"
+#include "ui/cards/fittings_list_page.h"
 #include "ui/cards/base/type_tree.h"
 #include "ui/cards/line_choosers.h"
 
@@ -75,57 +74,15 @@ QString RopeModel(IPowerObject* Span, int32_t RopeID) {
 
 }  // namespace air_span_rows
 
-TItemListPage* MakeArmatureListPage(std::function<ComPtr<IPowerInsulationPack>()> Pack, std::function<bool()> Stored) {
-  auto* page = new TItemListPage({QStringLiteral("Тип"), QStringLiteral("Количество")});
-  page->setObjectName(QStringLiteral("ArmaturePage"));
-  page->List()->setObjectName(QStringLiteral("ArmatureView"));
-  page->AddAction()->setToolTip(QStringLiteral("Добавить описание арматуры"));
-  page->EditAction()->setToolTip(QStringLiteral("Редактировать описание"));
-  page->DeleteAction()->setToolTip(QStringLiteral("Удалить выделенное описание"));
-  page->CanAdd = Stored;
-  page->OnFill = [page, Pack] {
-    ComPtr<IPowerInsulationPack> pack = Pack();
-    if (!pack) return;
-    pack->RefreshArmature(0);
-    for (int32_t i = 0; i < pack->ArmatureCount(); ++i)
-      if (ComPtr<IPowerArmature> a = pack->Armatures(i))
-        page->AddRow({a->ArmatureType().Description, QString::number(a->Quantity())}, a->Id(), 2403);
-  };
-  auto indexOf = [Pack](int32_t Id) {
-    ComPtr<IPowerInsulationPack> pack = Pack();
-    for (int32_t i = 0; pack && i < pack->ArmatureCount(); ++i)
-      if (ComPtr<IPowerArmature> a = pack->Armatures(i); a && a->Id() == Id) return i;
-    return -1;
-  };
-  page->OnAdd = [Pack] {
-    ComPtr<IPowerInsulationPack> pack = Pack();
-    ComPtr<IPowerArmature> a = pack ? pack->AddArmature() : ComPtr<IPowerArmature>();
-    return a && EditArmature(a.get(), nullptr);
-  };
-  page->OnEdit = [Pack, indexOf](QTreeWidgetItem* Row) {
-    const int32_t index = indexOf(TItemListPage::RowKey(Row));
-    if (index < 0) return false;
-    ComPtr<IPowerArmature> a = Pack()->Armatures(index);
-    EditArmature(a.get(), nullptr);
-    return true;
-  };
-  page->OnDelete = [Pack, indexOf](QTreeWidgetItem* Row) {
-    const int32_t index = indexOf(TItemListPage::RowKey(Row));
-    ComPtr<IPowerInsulationPack> pack = Pack();
-    return index >= 0 && RunReporting([&] { pack->DeleteArmature(index); }, QStringLiteral("DelArmature"));
-  };
-  return page;
-}
-
 using namespace air_span_rows;  // NOLINT: the card's own table
 
 TAirSpanFrm::TAirSpanFrm(QWidget* Owner) : TTableCard(QStringLiteral("TAirSpanFrm"), Owner, kFace, kRows, true) {
-  FArmature = MakeArmatureListPage(
+  FArmature = new TFittingsListPage(
       [this] {
         auto* span = dynamic_cast<IPowerAirSpan*>(DataObj());
         return span ? span->Armature() : ComPtr<IPowerInsulationPack>();
       },
-      [this] { return DataObj() && DataObj()->Id() > 0; });
+      [this] { return DataObj() && DataObj()->Id() > 0; }, false);
   FWidgets.CustomPages[0]->layout()->addWidget(FArmature);
   for (const char* name : {"PowerLineEdit", "PowerRopeTypeEdit"})
     if (auto* edit = dynamic_cast<TComplexEdit*>(Control(QString::fromLatin1(name)))) edit->SetEditorEnabled(false);
@@ -186,15 +143,8 @@ void TAirSpanFrm::AfterLoad() {
   auto* model = dynamic_cast<TTreeEdit*>(Control(QStringLiteral("ModelEdit")));
   if (piece > 0) SelectTreeComboValue(model, piece);
   SetCardRowEnabled(this, QStringLiteral("ModelEdit"), piece <= 0);
-  QString dispatch;
-  if (o->Id() > 0) {
-    try {
-      if (ComPtr<IPowerObject> d = span->GetParentLineObject(o->UnomID())) dispatch = d->Name();
-    } catch (const std::exception& e) {
-      LogMessage(QStringLiteral("TAirSpanFrm: линия диспетчерского наименования не найдена: ") +
-                 QString::fromUtf8(e.what()));
-    }
-  }
+  const QString dispatch =
+      DispatchLineName(o, [span, o] { return span->GetParentLineObject(o->UnomID()); }, "TAirSpanFrm");
   dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit")))->SetText(dispatch);
   dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerRopeTypeEdit")))->SetText(RopeModel(o, span->PowerRopeID()));
   UpdateObstacle();

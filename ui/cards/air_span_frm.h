@@ -9,7 +9,7 @@
 
 namespace tavex {
 
-class TItemListPage;
+class TFittingsListPage;
 
 class TAirSpanFrm : public TTableCard {
  public:
@@ -18,7 +18,7 @@ class TAirSpanFrm : public TTableCard {
   bool PostFrame() override;
   void SaveButtonClick(QObject* Sender) override;
 
-  TItemListPage* ArmaturePage() const { return FArmature; }
+  TFittingsListPage* ArmaturePage() const { return FArmature; }
 
  protected:
   void BeforeLoad() override;
@@ -28,11 +28,7 @@ class TAirSpanFrm : public TTableCard {
   void UpdateObstacle();
   // The grade of the line piece the span takes, 0 when it has its own.
   int32_t PieceWireType() const;
-  TItemListPage* FArmature;
+  TFittingsListPage* FArmature;
 };
-
-// The fittings of a set in a flat list ("Тип", "Количество"), each stored
-// at once through the fitting dialog (without an owning support).
-TItemListPage* MakeArmatureListPage(std::function<ComPtr<IPowerInsulationPack>()> Pack, std::function<bool()> Stored);
 
 }  // namespace tavex

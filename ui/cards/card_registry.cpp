@@ -17,6 +17,7 @@
 #include "ui/cards/power_station_frm.h"
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
+#include "ui/cards/rope_frm.h"
 #include "ui/cards/section_frm.h"
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/support_frm.h"
@@ -43,7 +44,7 @@ const QList<TCardKind>& CardKinds() {
       {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
       {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, &MakeCard<TAirSpanFrm>},
       {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},
-      {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, nullptr},
+      {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, &MakeCard<TRopeFrm>},
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},
       {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},

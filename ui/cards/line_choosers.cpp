@@ -1,6 +1,7 @@
 #include "ui/cards/line_choosers.h"
 
 #include "controls/edits/text_edits.h"
+#include "core/log/log.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
 #include "plugin/core/power_services.h"
@@ -19,6 +20,19 @@ void SetText(QWidget* Box, const QString& Text) {
 ComPtr<IPowerObject> ElementObject(IPowerObject* Element, int32_t Id) {
   ComPtr<IPowerInfoSystem> pis = Element && Id > 0 ? Element->InfoSystem() : ComPtr<IPowerInfoSystem>();
   return pis ? pis->ObjectByID(Id) : ComPtr<IPowerObject>();
+}
+
+QString DispatchLineName(IPowerObject* Element, const std::function<ComPtr<IPowerObject>()>& Lookup,
+                         const char* Card) {
+  if (!Element || Element->Id() <= 0) return {};
+  try {
+    ComPtr<IPowerObject> line = Lookup();
+    return line ? line->Name() : QString();
+  } catch (const std::exception& e) {
+    LogMessage(QString::fromLatin1(Card) + QStringLiteral(": линия диспетчерского наименования не найдена: ") +
+               QString::fromUtf8(e.what()));
+    return {};
+  }
 }
 
 bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "platform/automation/unknown.h"
 
@@ -27,5 +28,10 @@ bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID);
 // while the box holds an object, changes nothing; otherwise the box takes
 // the id and, when it names an object, its name. True when the box changed.
 bool PickLineObject(QWidget* Box, IPowerObject* Element, int32_t Type, const QString& Title);
+
+// The name of the dispatch line Lookup gives for a stored element; empty
+// when there is none or the lookup fails (logged under Card).
+QString DispatchLineName(IPowerObject* Element, const std::function<ComPtr<IPowerObject>()>& Lookup,
+                         const char* Card);
 
 }  // namespace tavex

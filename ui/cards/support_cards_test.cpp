@@ -21,6 +21,8 @@
 #include "testing/pg_fixture.h"
 #include "ui/cards/air_span_frm.h"
 #include "ui/cards/armature_dialog.h"
+#include "ui/cards/fittings_list_page.h"
+#include "ui/cards/rope_frm.h"
 #include "ui/cards/support_fittings_page.h"
 #include "ui/cards/support_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
@@ -289,6 +291,60 @@ TEST_F(SpanCardTest, ObstacleValuesAreKeptWhenTheCrossingIsUncheckedAndStoredOnl
   QTest::mouseClick(crossing, Qt::LeftButton, {}, QPoint(6, crossing->height() / 2));
   Save(card);
   EXPECT_EQ(Stored(span, "Препятствие"), QStringLiteral("Дорога"));
+}
+
+TEST_F(SpanCardTest, ARopesOwnerThatNamesNoObjectShowsNoneAndIsRefused) {
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  TTableCard* card = OpenStored(potRopeSegment);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->PropList()->Properties()->Count(), 5);
+  EXPECT_EQ(card->PropList()->Properties()->GetItem(0)->Name(), QStringLiteral("ТК-50"));
+  auto* parent = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("ParentLineEditBox")));
+  EXPECT_EQ(parent->text(), QStringLiteral("ВЛ-35 Северная"));
+  QList<int32_t> offered;
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
+                                            IPowerObject*) {
+    offered = Types;
+    return 999999;
+  };
+  parent->PressButton();
+  EXPECT_EQ(offered, (QList<int32_t>{-1, potLineSegment, potLine35}));
+  EXPECT_EQ(parent->text(), QStringLiteral("<нет>"));
+  EXPECT_TRUE(card->Modified());
+  Save(card);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать линию, которой принадлежит кабель"));
+  EXPECT_FALSE(Window->Saved());
+  // No grade, no typical data.
+  ASSERT_TRUE(PickByKeys(dynamic_cast<QComboBox*>(card->Control(QStringLiteral("ModelEdit"))), kDictNoneText));
+  EXPECT_EQ(card->PropList()->Properties()->Count(), 0);
+}
+
+TEST_F(SpanCardTest, ARopesPageListsInsulatorsThenFittingsAndDeletesAtOnce) {
+  const int32_t rope = Network.value(potRopeSegment);
+  Exec(QStringLiteral("INSERT INTO Изолятор (Код_объекта, Код_подвесного_изолятора, Количество, Количество_гирлянд, "
+                      "Количество_в_гирлянде, Для_крепления_троса) VALUES (%1, 1, 1, 2, 6, true)")
+           .arg(rope));
+  Exec(QStringLiteral("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество, Код_назначения_арматуры) "
+                      "VALUES (%1, 3, 4, 7)")
+           .arg(rope));
+  auto* card = dynamic_cast<TRopeFrm*>(OpenStored(potRopeSegment));
+  ASSERT_TRUE(card);
+  card->PageControl()->setCurrentIndex(1);
+  QTreeWidget* list = card->ArmaturePage()->List();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(0) + QLatin1Char('|') + list->topLevelItem(0)->text(1),
+            QStringLiteral("ПС-70Е|2x6"));
+  EXPECT_EQ(list->topLevelItem(1)->text(0) + QLatin1Char('|') + list->topLevelItem(1)->text(1),
+            QStringLiteral("СР-7-16|4"));
+  list->setCurrentItem(list->topLevelItem(1));
+  card->ArmaturePage()->DeleteAction()->trigger();
+  EXPECT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Арматура WHERE Код_объекта = %1").arg(rope)), 0);
+  list->setCurrentItem(list->topLevelItem(0));
+  card->ArmaturePage()->DeleteAction()->trigger();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Изолятор WHERE Код_объекта = %1").arg(rope)), 0);
+  EXPECT_FALSE(card->Modified());
 }
 
 }  // namespace

@@ -207,15 +207,10 @@ void TSupportFrm::AfterLoad() {
   UpdateEnabling();
   FFittings->UpdateActions();
   // The dispatch line of a stored support.
-  QString dispatch;
-  if (ComPtr<IPowerObject> line = ParentLine(DataObj()); line && DataObj()->Id() > 0) {
-    try {
-      if (ComPtr<IPowerObject> d = s->GetParentLineObject(line->UnomID())) dispatch = d->Name();
-    } catch (const std::exception& e) {
-      LogMessage(QStringLiteral("TSupportFrm: линия диспетчерского наименования не найдена: ") +
-                 QString::fromUtf8(e.what()));
-    }
-  }
+  ComPtr<IPowerObject> line = ParentLine(DataObj());
+  const QString dispatch =
+      line ? DispatchLineName(DataObj(), [s, line] { return s->GetParentLineObject(line->UnomID()); }, "TSupportFrm")
+           : QString();
   if (auto* edit = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit")))) edit->SetText(dispatch);
 }
 

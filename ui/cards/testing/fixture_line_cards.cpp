@@ -21,7 +21,8 @@ void AddLineCatalogueRows() {
        "INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (2, 'АС 95/16'), (3, 'АС 120/19'), "
        "(4, 'СИП-3')",
        "INSERT INTO Справочник_типов_местности (Код_типа_местности, Наименование) VALUES (1, 'Населенная'), "
-       "(2, 'Ненаселенная')"});
+       "(2, 'Ненаселенная')",
+       "INSERT INTO Справочник_крепления_тросов VALUES (1, 'Натяжное'), (2, 'Поддерживающее')"});
 }
 
 void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
@@ -58,6 +59,13 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   a->SetWireTypeID(2);
   span->Post();
   Network.insert(potAirSpan, span->Id());
+  ComPtr<IPowerObject> rope = Info.AddObject(potRopeSegment);
+  rope->SetName(QStringLiteral("Трос 1"));
+  rope->SetOwnerID(line->Id());
+  dynamic_cast<IPowerRope*>(rope.get())->SetRopeTypeID(1);
+  dynamic_cast<IPowerRope*>(rope.get())->SetRopeFasteningID(1);
+  rope->Post();
+  Network.insert(potRopeSegment, rope->Id());
   // A line piece of its own grade and a span under it without one.
   ComPtr<IPowerObject> piece = Info.AddObject(potAirLinePiece);
   piece->SetName(QStringLiteral("Участок 1"));
