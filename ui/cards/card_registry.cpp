@@ -4,6 +4,7 @@
 
 #include "ui/cards/additional_equipment_frm.h"
 #include "ui/cards/air_span_frm.h"
+#include "ui/cards/cable_frm.h"
 #include "ui/cards/capacitor_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
@@ -11,6 +12,7 @@
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
+#include "ui/cards/muff_frm.h"
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
 #include "ui/cards/oil_cooler_frm.h"
@@ -41,9 +43,9 @@ const QList<TCardKind>& CardKinds() {
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
       {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
       {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
-      {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
+      {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, &MakeCard<TMuffFrm>},
       {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, &MakeCard<TAirSpanFrm>},
-      {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},
+      {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, &MakeCard<TCableSegmentFrm>},
       {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, &MakeCard<TRopeFrm>},
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},
       {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
@@ -69,8 +71,8 @@ const QList<TCardKind>& CardKinds() {
       {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, nullptr},
       {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, nullptr},
       {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
-      {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, nullptr},
-      {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, nullptr},
+      {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
+      {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},
       {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
       {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, nullptr},
       {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, nullptr},

@@ -3,14 +3,11 @@
 #include <QComboBox>
 #include <QLayout>
 
-#include "controls/edits/text_edits.h"
-#include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/typical_data.h"
 #include "ui/cards/fittings_list_page.h"
-#include "ui/cards/line_choosers.h"
 
 namespace tavex {
 
@@ -25,7 +22,7 @@ const TCardFace kFace{"RopeFrm", 340, 300,
 
 // In the order of the checks: name, grade, fastening, owner.
 const TCardRow kRows[] = {
-    {.Caption = "Дисп. наименование линии:", .Name = "PowerLineEdit", .Kind = cckText},
+    DispatchLineRow(),
     NameRow(0, "Номер:", "Необходимо указать номер троса "),
     {.Caption = "Марка троса:", .Name = "ModelEdit", .Kind = cckCombo, .Get = MemberGet<&R::RopeTypeID>,
      .Set = MemberSet<&R::SetRopeTypeID>, .Required = "Необходимо указать марку троса ", .Dict = 19,
@@ -35,9 +32,7 @@ const TCardRow kRows[] = {
      .Set = MemberSet<&R::SetRopeFasteningID>, .Required = "Необходимо указать тип крепления троса ", .Dict = 18,
      .Table = "Справочник_крепления_тросов", .Key = "Код_крепления_троса", .Texts = "Описание",
      .Button = "RopeFasteningButton", .Hint = "Редактор справочника\r\nкрепления тросов"},
-    {.Caption = "Размещение в дереве:", .Name = "ParentLineEditBox", .Kind = cckObject,
-     .Get = MemberGet<&IPowerObject::OwnerID>, .Set = MemberSet<&IPowerObject::SetOwnerID>,
-     .Required = "Необходимо указать линию, которой принадлежит кабель"},
+    OwnerLineRow("Необходимо указать линию, которой принадлежит кабель"),
     {.Caption = "Длина, м:", .Name = "LengthEdit", .Kind = cckFloat, .Get = MemberGet<&R::Length>,
      .Set = MemberSet<&R::SetLength>, .Max = 1000000},
 };
@@ -45,7 +40,8 @@ const TCardRow kRows[] = {
 }  // namespace rope_rows
 
 TRopeFrm::TRopeFrm(QWidget* Owner)
-    : TTableCard(QStringLiteral("TRopeFrm"), Owner, rope_rows::kFace, rope_rows::kRows, true) {
+    : TLineElementCard(QStringLiteral("TRopeFrm"), Owner, rope_rows::kFace, rope_rows::kRows,
+                       &DispatchLineOf<IPowerRope>) {
   FArmature = new TFittingsListPage(
       [this] {
         auto* rope = dynamic_cast<IPowerRope*>(DataObj());
@@ -53,31 +49,15 @@ TRopeFrm::TRopeFrm(QWidget* Owner)
       },
       [this] { return DataObj() && DataObj()->Id() > 0; }, true);
   FWidgets.CustomPages[0]->layout()->addWidget(FArmature);
-  dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit")))->SetEditorEnabled(false);
-  auto* parent = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("ParentLineEditBox")));
-  parent->SetButtonHint(QStringLiteral("Выбор родительской линии либо участка"));
-  parent->SetButtonKeyValue(0x73);  // F4
-  parent->OnButtonClick = [this, parent](TCustomComplexEdit*) {
-    if (DataObj() && ChooseLinePlace(parent, DataObj(), DataObj()->UnomID())) SetModified(true);
-  };
 }
 
 void TRopeFrm::AfterLoad() {
-  IPowerObject* o = DataObj();
-  auto* rope = dynamic_cast<IPowerRope*>(o);
-  const QString dispatch =
-      rope ? DispatchLineName(o, [rope, o] { return rope->GetParentLineObject(o->UnomID()); }, "TRopeFrm") : QString();
-  dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit")))->SetText(dispatch);
+  TLineElementCard::AfterLoad();
   FArmature->UpdateActions();
 }
 
-void TRopeFrm::ReloadExtraData() {
-  ShowOwner(QStringLiteral("ParentLineEditBox"));
-  TTableCard::ReloadExtraData();
-}
-
 void TRopeFrm::SaveButtonClick(QObject* Sender) {
-  TTableCard::SaveButtonClick(Sender);
+  TLineElementCard::SaveButtonClick(Sender);
   FArmature->UpdateActions();
 }
 

@@ -3,16 +3,15 @@
 // number, the line or section it belongs to, grade with the grade's data,
 // fastening, length, and its insulators and fittings on one page.
 
-#include "ui/cards/base/table_card.h"
+#include "ui/cards/line_element_card.h"
 
 namespace tavex {
 
 class TFittingsListPage;
 
-class TRopeFrm : public TTableCard {
+class TRopeFrm : public TLineElementCard {
  public:
   explicit TRopeFrm(QWidget* Owner);
-  void ReloadExtraData() override;
   void SaveButtonClick(QObject* Sender) override;
   TFittingsListPage* ArmaturePage() const { return FArmature; }
 

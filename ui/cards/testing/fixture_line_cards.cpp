@@ -22,7 +22,12 @@ void AddLineCatalogueRows() {
        "(4, 'СИП-3')",
        "INSERT INTO Справочник_типов_местности (Код_типа_местности, Наименование) VALUES (1, 'Населенная'), "
        "(2, 'Ненаселенная')",
-       "INSERT INTO Справочник_крепления_тросов VALUES (1, 'Натяжное'), (2, 'Поддерживающее')"});
+       "INSERT INTO Справочник_крепления_тросов VALUES (1, 'Натяжное'), (2, 'Поддерживающее')",
+       "INSERT INTO Справочник_типов_муфт VALUES (1, 'Соединительная'), (2, 'Концевая')",
+       "INSERT INTO Справочник_типоразмеров_муфт VALUES (1, 'СС-10'), (2, 'КВТп-10')",
+       "INSERT INTO Спр_условий_прокладки VALUES (2, 'В земле'), (1, 'В канале')",
+       "INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание, Imax, ImaxW) VALUES (3, 'ААШв-10-3х120', 240, "
+       "270), (4, 'ААШв-10-3х185', 310, 345)"});
 }
 
 void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
@@ -66,6 +71,34 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   dynamic_cast<IPowerRope*>(rope.get())->SetRopeFasteningID(1);
   rope->Post();
   Network.insert(potRopeSegment, rope->Id());
+  // A cable line with a cable of muffs and segments M1, S1, M2, S2, M3.
+  ComPtr<IPowerObject> cableLine = Info.AddObject(potCableLine);
+  cableLine->SetName(QStringLiteral("КЛ-10 1"));
+  cableLine->SetOwnerID(line->Id());
+  cableLine->Post();
+  Network.insert(potCableLine, cableLine->Id());
+  ComPtr<IPowerObject> cable = Info.AddObject(potCable);
+  cable->SetName(QStringLiteral("Кабель 1"));
+  cable->SetOwnerID(cableLine->Id());
+  cable->Post();
+  Network.insert(potCable, cable->Id());
+  for (int k = 0; k < 5; ++k) {
+    const bool muff = k % 2 == 0;
+    ComPtr<IPowerObject> part = Info.AddObject(muff ? potCableMuff : potCableSegment);
+    part->SetName(muff ? QStringLiteral("М%1").arg(k / 2 + 1) : QStringLiteral("С%1").arg(k / 2 + 1));
+    part->SetOwnerID(cable->Id());
+    if (muff) {
+      dynamic_cast<IPowerMuff*>(part.get())->SetMuffTypeID(1);
+      dynamic_cast<IPowerMuff*>(part.get())->SetDimentionTypeID(k == 0 ? 0 : 1);
+    } else {
+      dynamic_cast<IPowerCableSegment*>(part.get())->SetCableTypeID(3);
+      dynamic_cast<IPowerCableSegment*>(part.get())->SetLength(100 + k);
+    }
+    part->Post();
+    Network.insert(muff ? -potCableMuff - 10 * k : -potCableSegment - 10 * k, part->Id());
+  }
+  Network.insert(potCableMuff, Network.value(-potCableMuff - 20));
+  Network.insert(potCableSegment, Network.value(-potCableSegment - 10));
   // A line piece of its own grade and a span under it without one.
   ComPtr<IPowerObject> piece = Info.AddObject(potAirLinePiece);
   piece->SetName(QStringLiteral("Участок 1"));
