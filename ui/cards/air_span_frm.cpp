@@ -74,9 +74,8 @@ QString RopeModel(IPowerObject* Span, int32_t RopeID) {
 
 }  // namespace air_span_rows
 
-using namespace air_span_rows;  // NOLINT: the card's own table
 
-TAirSpanFrm::TAirSpanFrm(QWidget* Owner) : TTableCard(QStringLiteral("TAirSpanFrm"), Owner, kFace, kRows, true) {
+TAirSpanFrm::TAirSpanFrm(QWidget* Owner) : TTableCard(QStringLiteral("TAirSpanFrm"), Owner, air_span_rows::kFace, air_span_rows::kRows, true) {
   FArmature = new TFittingsListPage(
       [this] {
         auto* span = dynamic_cast<IPowerAirSpan*>(DataObj());
@@ -118,7 +117,7 @@ TAirSpanFrm::TAirSpanFrm(QWidget* Owner) : TTableCard(QStringLiteral("TAirSpanFr
   rope->OnButtonClick = [this, rope](TCustomComplexEdit*) {
     if (!PickLineObject(rope, DataObj(), potRopeSegment, QStringLiteral("Выбор грозозащитного троса"))) return;
     if (auto* model = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerRopeTypeEdit"))))
-      model->SetText(RopeModel(DataObj(), ObjectTag(rope)));
+      model->SetText(air_span_rows::RopeModel(DataObj(), ObjectTag(rope)));
     SetModified(true);
   };
 }
@@ -146,7 +145,7 @@ void TAirSpanFrm::AfterLoad() {
   const QString dispatch =
       DispatchLineName(o, [span, o] { return span->GetParentLineObject(o->UnomID()); }, "TAirSpanFrm");
   dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit")))->SetText(dispatch);
-  dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerRopeTypeEdit")))->SetText(RopeModel(o, span->PowerRopeID()));
+  dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerRopeTypeEdit")))->SetText(air_span_rows::RopeModel(o, span->PowerRopeID()));
   UpdateObstacle();
   FArmature->UpdateActions();
 }

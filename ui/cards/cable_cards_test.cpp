@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLocale>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -120,6 +121,68 @@ TEST_F(CableCardsTest, ACableLinesLayoutsAreOrderedByKeyAndItsValuesRecomputed) 
   EXPECT_EQ(layout->itemText(2), QStringLiteral("В земле"));
   EXPECT_EQ(dynamic_cast<TCustomIntegerEdit*>(card->Control(QStringLiteral("CablesCountEdit")))->Value(), 1);
   EXPECT_FALSE(card->Modified());
+}
+
+TEST_F(CableCardsTest, APieceOfAnotherClassTakesOneExecutionAndStoresNoPhases) {
+  ui::ScriptedAnswers answers;
+  const int32_t piece = Network.value(potAirLinePiece);
+  TTableCard* card = OpenStored(potAirLinePiece);
+  ASSERT_TRUE(card);
+  EXPECT_FALSE(card->PageControl()->isTabVisible(1));
+  auto* execution = dynamic_cast<QComboBox*>(card->Control(QStringLiteral("WireParamEdit")));
+  EXPECT_TRUE(execution->isVisible());
+  EXPECT_EQ(execution->currentText(), QStringLiteral("1 в фазе"));
+  ASSERT_TRUE(PickByKeys(execution, QStringLiteral("2 в фазе (Uгабарит. 10 кВ)")));
+  ASSERT_TRUE(PickByKeys(execution, QStringLiteral("1 в фазе")));
+  ASSERT_TRUE(PickByKeys(execution, QStringLiteral("2 в фазе (Uгабарит. 10 кВ)")));
+  int groups = 0;
+  TTreeProperties* props = card->PropList()->Properties();
+  for (int i = 0; i < props->Count(); ++i) groups += props->GetItem(i)->Name().startsWith(QStringLiteral("Исполнение: "));
+  EXPECT_EQ(groups, 1);
+  EXPECT_TRUE(card->Modified());
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(TCardWindowTest::Rows(QStringLiteral("SELECT Код_параметра_провода, COALESCE(Фазы, 0) FROM Отрезок_ВЛЭП "
+                                                 "WHERE Код_отрезка = %1")
+                                      .arg(piece)),
+            QStringLiteral("2,0"));
+  // A grade without executions cannot be saved.
+  answers.Answer(ui::mrOk);
+  ASSERT_TRUE(PickNode(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit"))), QStringLiteral("СИП-3")));
+  EXPECT_EQ(execution->count(), 1);
+  Save(card);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо выбрать исполнение провода "));
+}
+
+TEST_F(CableCardsTest, ALowVoltagePieceHasItsPhasePage) {
+  // A line under a net of 0.4 kV only (a line here takes its net's class).
+  ComPtr<IPowerObject> net = Cards->AddObject(potPowerNet);
+  net->SetName(QStringLiteral("Сеть 0,4"));
+  dynamic_cast<IPowerNet*>(net.get())->SetUnoms(10, true);
+  net->Post();
+  ComPtr<IPowerObject> line = Cards->AddObject(potLine0_4);
+  line->SetName(QStringLiteral("ВЛ-0,4"));
+  line->SetOwnerID(net->Id());
+  line->Post();
+  ui::ScriptedAnswers answers;
+  TTableCard* card = OpenNew(potAirLinePiece, line->Id());
+  ASSERT_EQ(Object->UnomID(), 10);
+  EXPECT_TRUE(card->PageControl()->isTabVisible(1));
+  EXPECT_FALSE(card->Control(QStringLiteral("WireParamEdit"))->isVisible());
+  card->PageControl()->setCurrentIndex(1);
+  auto* phases = dynamic_cast<QComboBox*>(card->Control(QStringLiteral("PhasesEdit")));
+  ASSERT_TRUE(PickByKeys(phases, QStringLiteral("AC")));
+  std::map<std::string, bool> enabled;
+  for (const char* name : {"WireParamAEdit", "WireParamBEdit", "WireParamCEdit", "WireParamNEdit", "WireParamEdit1"})
+    enabled[name] = card->Control(QString::fromLatin1(name))->isEnabled();
+  EXPECT_EQ(enabled, (std::map<std::string, bool>{{"WireParamAEdit", true},
+                                                  {"WireParamBEdit", false},
+                                                  {"WireParamCEdit", true},
+                                                  {"WireParamNEdit", false},
+                                                  {"WireParamEdit1", false}}));
+  ASSERT_TRUE(PickByKeys(phases, kDictNoneText));
+  EXPECT_TRUE(card->Control(QStringLiteral("WireParamEdit1"))->isEnabled());
+  EXPECT_FALSE(card->Control(QStringLiteral("WireParamAEdit"))->isEnabled());
 }
 
 }  // namespace

@@ -101,7 +101,6 @@ QPushButton* RecomputeButton(TTableCard* Card, QTabWidget* Pages) {
 
 }  // namespace cable_rows
 
-using namespace cable_rows;  // NOLINT: the cards' own tables
 
 QString CableGridDate(double Date) {
   if (Date == 0) return kDictNoneText;
@@ -109,9 +108,9 @@ QString CableGridDate(double Date) {
 }
 
 TCableLineFrm::TCableLineFrm(QWidget* Owner)
-    : TLineElementCard(QStringLiteral("TCableLineFrm"), Owner, kLineFace, kLineRows, &DispatchLineOf<IPowerCableLine>) {
-  ReadOnly(this, {"LengthEdit", "ImaxEdit", "ImaxWEdit", "CablesCountEdit"});
-  QObject::connect(RecomputeButton(this, PageControl()), &QPushButton::clicked, this,
+    : TLineElementCard(QStringLiteral("TCableLineFrm"), Owner, cable_rows::kLineFace, cable_rows::kLineRows, &DispatchLineOf<IPowerCableLine>) {
+  cable_rows::ReadOnly(this, {"LengthEdit", "ImaxEdit", "ImaxWEdit", "CablesCountEdit"});
+  QObject::connect(cable_rows::RecomputeButton(this, PageControl()), &QPushButton::clicked, this,
                    [this] { RecomputeParamsBtnClick(); });
 }
 
@@ -130,9 +129,9 @@ void TCableLineFrm::RecomputeParamsBtnClick() {
 }
 
 TCableFrm::TCableFrm(QWidget* Owner)
-    : TLineElementCard(QStringLiteral("TCableFrm"), Owner, kCableFace, kCableRows, &DispatchLineOf<IPowerCable>) {
-  ReadOnly(this, {"LengthEdit", "ImaxEdit", "ImaxWEdit", "CableSegmentsCountEdit", "MuffsCountEdit"});
-  QObject::connect(RecomputeButton(this, PageControl()), &QPushButton::clicked, this,
+    : TLineElementCard(QStringLiteral("TCableFrm"), Owner, cable_rows::kCableFace, cable_rows::kCableRows, &DispatchLineOf<IPowerCable>) {
+  cable_rows::ReadOnly(this, {"LengthEdit", "ImaxEdit", "ImaxWEdit", "CableSegmentsCountEdit", "MuffsCountEdit"});
+  QObject::connect(cable_rows::RecomputeButton(this, PageControl()), &QPushButton::clicked, this,
                    [this] { RecomputeParamsBtnClick(); });
   FGrid = new QTableWidget(0, 8, this);
   FGrid->setObjectName(QStringLiteral("CableSegmentsStringGrid"));
@@ -208,7 +207,7 @@ void TCableFrm::FillGrid() {
 }
 
 TCableSegmentFrm::TCableSegmentFrm(QWidget* Owner)
-    : TLineElementCard(QStringLiteral("TCableSegmentFrm"), Owner, kSegmentFace, kSegmentRows,
+    : TLineElementCard(QStringLiteral("TCableSegmentFrm"), Owner, cable_rows::kSegmentFace, cable_rows::kSegmentRows,
                        &DispatchLineOf<IPowerCableSegment>) {
   // A picked grade proposes its summer current.
   Field(QStringLiteral("TypeEdit"))->OnChange = [this] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/cards/additional_equipment_frm.h"
+#include "ui/cards/air_line_piece_frm.h"
 #include "ui/cards/air_span_frm.h"
 #include "ui/cards/cable_frm.h"
 #include "ui/cards/capacitor_frm.h"
@@ -47,7 +48,7 @@ const QList<TCardKind>& CardKinds() {
       {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, &MakeCard<TAirSpanFrm>},
       {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, &MakeCard<TCableSegmentFrm>},
       {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, &MakeCard<TRopeFrm>},
-      {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},
+      {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, &MakeCard<TAirLinePieceFrm>},
       {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
       {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},

@@ -129,7 +129,6 @@ const char* const kCircuitBoxes[] = {"LeftCircuitEditBox", "RightCircuitEditBox"
 
 }  // namespace support_rows
 
-using namespace support_rows;  // NOLINT: the card's own table
 
 QImage SupportDrawing(const QByteArray& Bytes, const QString& FileType) {
   if (Bytes.size() <= 12) return {};
@@ -152,7 +151,7 @@ QImage SupportDrawing(const QByteArray& Bytes, const QString& FileType) {
 }
 
 TSupportFrm::TSupportFrm(QWidget* Owner)
-    : TTableCard(QStringLiteral("TSupportFrm"), Owner, kFace, kRows, false) {
+    : TTableCard(QStringLiteral("TSupportFrm"), Owner, support_rows::kFace, support_rows::kRows, false) {
   auto stored = [this]() { return DataObj() && DataObj()->Id() > 0; };
   FFittings = new TSupportFittingsPage([this] { return DataObj(); }, stored);
   FWidgets.CustomPages[0]->layout()->addWidget(FFittings);
@@ -224,7 +223,7 @@ int32_t TSupportFrm::ChosenType() const {
 void TSupportFrm::SetExtraLines(int32_t CircuitCount) {
   for (int i = 0; i < 3; ++i) {
     const bool enabled = CircuitCount >= 2 && (i < 2 || CircuitCount >= 3);
-    SetCardRowEnabled(this, QString::fromLatin1(kCircuitBoxes[i]), enabled);
+    SetCardRowEnabled(this, QString::fromLatin1(support_rows::kCircuitBoxes[i]), enabled);
   }
 }
 
@@ -291,7 +290,7 @@ bool TSupportFrm::PostFrame() {
   if (!s->HasAnchorPlate()) put(s->AnchorPlateTypeID(), 0, [s](int32_t v) { s->SetAnchorPlateTypeID(v); });
   // The circuits the type has; the others 0.
   const int32_t circuits = s->SupportType().CircuitCount;
-  auto tag = [this](int i) { return std::max(0, ObjectTag(Control(QString::fromLatin1(kCircuitBoxes[i])))); };
+  auto tag = [this](int i) { return std::max(0, ObjectTag(Control(QString::fromLatin1(support_rows::kCircuitBoxes[i])))); };
   put(s->LeftCircuitLineID(), circuits >= 2 ? tag(0) : 0, [s](int32_t v) { s->SetLeftCircuitLineID(v); });
   put(s->RightCircuitLineID(), circuits >= 2 ? tag(1) : 0, [s](int32_t v) { s->SetRightCircuitLineID(v); });
   put(s->MiddleCircuitLineID(), circuits == 3 ? tag(2) : 0, [s](int32_t v) { s->SetMiddleCircuitLineID(v); });

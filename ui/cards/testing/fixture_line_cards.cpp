@@ -23,6 +23,8 @@ void AddLineCatalogueRows() {
        "INSERT INTO Справочник_типов_местности (Код_типа_местности, Наименование) VALUES (1, 'Населенная'), "
        "(2, 'Ненаселенная')",
        "INSERT INTO Справочник_крепления_тросов VALUES (1, 'Натяжное'), (2, 'Поддерживающее')",
+       "INSERT INTO Спр_парам_проводов (Код_параметра_провода, Код_типа_провода, Количество_проводов, Код_Unom_исп, "
+       "R0, Imax) VALUES (1, 3, 1, NULL, 0.25, 390), (2, 3, 2, 8, 0.12, 780), (3, 2, 1, NULL, 0.3, 330)",
        "INSERT INTO Справочник_типов_муфт VALUES (1, 'Соединительная'), (2, 'Концевая')",
        "INSERT INTO Справочник_типоразмеров_муфт VALUES (1, 'СС-10'), (2, 'КВТп-10')",
        "INSERT INTO Спр_условий_прокладки VALUES (2, 'В земле'), (1, 'В канале')",
@@ -104,6 +106,7 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   piece->SetName(QStringLiteral("Участок 1"));
   piece->SetOwnerID(line->Id());
   dynamic_cast<IPowerAirLinePiece*>(piece.get())->SetWireTypeID(3);
+  dynamic_cast<IPowerAirLinePiece*>(piece.get())->SetWireParamID(1);
   piece->Post();
   Network.insert(potAirLinePiece, piece->Id());
   ComPtr<IPowerObject> inner = Info.AddObject(potAirSpan);
