@@ -22,6 +22,7 @@
 #include "framework/units/framework_units.h"
 #include "platform/automation/factory.h"
 #include "platform/host/plugin_entry.h"
+#include "platform/spreadsheet/connector.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/map/map_modes.h"
 #include "plugin/map/switch_states.h"
@@ -31,6 +32,9 @@
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
 #include "ui/catalogue/catalogue_services.h"
+#include "ui/switching/graph_queries.h"
+#include "ui/dictionaries/dictionary_services.h"
+#include "ui/inventory/inventory_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -72,13 +76,17 @@ void InstallServices() {
   tavex::InstallMapServices();
   tavex::InstallSwitchStateServices();
   tavex::InstallTelemetryServices();
+  tavex::InstallSwitchingServices();
   tavex::InstallCardServices();
   tavex::InstallCatalogueServices();
+  tavex::InstallDictionaryServices();
+  tavex::InstallInventoryServices();
 }
 
 void EnsureLoaded() {
   std::call_once(gLoadOnce, [] {
     InstallServices();
+    tavex::spreadsheet::RegisterConnectorClasses();
     tavex::PluginLoad(&RegisterModuleUnits);
     gLoaded = true;
   });
@@ -147,7 +155,9 @@ __attribute__((destructor)) void UnloadModule() {
   // The objects' services may outlive the module: nothing of it stays there.
   tavex::UninstallCardServices();
   tavex::UninstallCatalogueServices();
+  tavex::UninstallInventoryServices();
   tavex::PluginUnload();
+  tavex::spreadsheet::UnregisterConnectorClasses();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "framework/fonts/exfont_startup.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_remote.h"
+#include "framework/rasters/file_pictures.h"
 #include "framework/shapefiles/shape_file_creator.h"
 #include "framework/shapestores/shape_file_xml.h"
 #include "framework/triangulation/trn_creator.h"
@@ -30,6 +31,7 @@ void RegisterFrameworkUnits() {
   RegisterLinkedDatabaseEngines();
   RegisterBrowserUnits();
   RegisterTriangulationProcedures();
+  RegisterFilePictureProcedures();
   RegisterGeoCompositionProcedures();
   // The base renderer first (every new renderer list's default), then the
   // vector layer's companion.

@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include "core/log/log.h"
+#include "plugin/map/map_tools.h"
+#include "platform/host/model_point.h"
+#include <QImage>
+#include <QTemporaryDir>
+#include <set>
 #include <QLabel>
 #include <QSet>
 #include <QSqlQuery>
@@ -25,6 +33,10 @@
 #include "plugin/map/map_modes.h"
 #include "plugin/setup/quick_info_form.h"
 #include "testing/pg_fixture.h"
+#include "host/window/main_window.h"
+#include "objects/model/object_services.h"
+#include "objects/model/simple_power_object.h"
+#include "ui/switching/graph_queries.h"
 #include "ui/switching/network_graph.h"
 
 namespace tavex {
@@ -57,6 +69,19 @@ class DemoNetworkTest : public ::testing::Test {
     FApp->DropSubscribers();
     FInfo.reset();
     PowerServices() = FSavedServices;
+  }
+  // The demo network and its map, open on the test server with a view of
+  // 800 x kViewHeight pixels, a unit each; empty when the map did not open.
+  ComPtr<host::THostProjectMap> OpenDemoMap() {
+    CreateDemoNetwork(FInfo.get());
+    auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
+    auto item = project->MapItems().front();
+    FApp->AddProject(project, false);
+    FApp->OpenMap(item);
+    if (!item->IsOpen()) return {};
+    Connect();
+    item->HostMap()->Container()->SetView(QRectF(0, 0, 800, kViewHeight), 800, kViewHeight);
+    return item;
   }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
@@ -134,14 +159,8 @@ TEST_F(DemoNetworkTest, TheLargerNetworksObjectsLoadThroughTheObjectModel) {
 // The demo map's figures link the demo network: quick information of a
 // figure shows its object as the database has it.
 TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDatabase) {
-  CreateDemoNetwork(FInfo.get());
-  auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
-  auto item = project->MapItems().front();
-  FApp->AddProject(project, false);
-  FApp->OpenMap(item);
-  ASSERT_TRUE(item->IsOpen());
-  Connect();
-  item->HostMap()->Container()->SetView(QRectF(0, 0, 800, kViewHeight), 800, kViewHeight);
+  auto item = OpenDemoMap();
+  ASSERT_TRUE(item);
   bool found = false;
   for (const auto& mode : item->HostMap()->AllModes())
     if (mode->Name() == QStringLiteral("OVPower_QuickInfo")) {
@@ -198,6 +217,78 @@ TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   std::vector<int32_t> unoms;
   GetComponentUnoms(FInfo.get(), graph.get(), unoms);
   EXPECT_EQ(unoms.at(graph->RibMark(0)), uClass10);
+}
+
+// The map tools that ask the network graph, driven in the host on the demo
+// map: "Выделение графа" flashes the network of the clicked feeder, which the
+// window draws; the data entry tool gives a new switch at the far end of Ф-2
+// the cell feeding Ф-2 as its owner.
+TEST_F(DemoNetworkTest, GraphToolsFlashTheNetworkAndFindTheFeedingCell) {
+  InstallSwitchingServices();
+  const TPowerObjectServices savedObjectServices = PowerObjectServices();
+  auto item = OpenDemoMap();
+  ASSERT_TRUE(item);
+  auto map = item->HostMap();
+  auto container = map->Container();
+  auto use = [&](const char* name) {
+    for (const auto& mode : map->AllModes())
+      if (mode->Name() == QLatin1String(name)) {
+        container->SetCurrentMode(mode.get());
+        return true;
+      }
+    return false;
+  };
+
+  ASSERT_TRUE(use("OVPower_FlashConnected"));
+  FApp->MouseDown(1, 0, 130, kViewHeight - 20);  // on the line Ф-1
+  std::set<QString> flashed;
+  for (const auto& f : container->Flashed()) flashed.insert(f->ValueOf(QStringLiteral("_Link")).ToString());
+  // Both feeders meet at the bus section with its cells.
+  for (const char* guid : {"{D3E40000-0000-4000-8000-00000000000E}", "{D3E40000-0000-4000-8000-000000000012}",
+                           "{D3E40000-0000-4000-8000-000000000003}", "{D3E40000-0000-4000-8000-000000000004}",
+                           "{D3E40000-0000-4000-8000-000000000005}"})
+    EXPECT_TRUE(flashed.count(QString::fromLatin1(guid))) << guid;
+  EXPECT_FALSE(flashed.count(QStringLiteral("{D3E40000-0000-4000-8000-000000000002}")));  // the substation's area
+  ASSERT_FALSE(container->GraphRecord().isEmpty());
+  EXPECT_EQ(container->GraphRecord().last(), QStringLiteral("Flash: %1 figures").arg(container->Flashed().size()));
+  // The window stays for the rest of the test: closing it closes the host.
+  host::TMainWindow window(FApp.get());
+  window.SetIdleInterval(0);
+  window.resize(900, 700);
+  window.show();
+  QApplication::processEvents();
+  {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("flashed.png"));
+    ASSERT_TRUE(window.grab().save(file, "PNG"));
+    const QImage image(file);
+    int halo = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) halo += image.pixel(x, y) == qRgb(255, 170, 0);
+    EXPECT_GT(halo, 200) << "the flashed figures are not drawn";
+  }
+
+  // A new switch figure without object at Ф-2's far end.
+  auto switches = map->HostLayerBySeqID(2);
+  auto figure = switches->AddFeature(1, host::TGeometryType::Point, {QPointF(300, 200)});
+  PowerServices().SelectFeatureObjectType = [](IFeatureSetting*) { return int32_t(potOilSwitch); };
+  PowerObjectServices().ShowDataForm = [](TSimplePowerObject& Object) {
+    Object.Post();
+    return true;
+  };
+  // The user works on the switches' layer: its figures are picked first.
+  container->SetActiveLayer(switches);
+  ASSERT_TRUE(use("OVPower_Data"));
+  // The window fitted the view to the map: the click's pixel from there.
+  const QPoint at = container->ModelToPixel(QPointF(300, 200)).toPoint();
+  FApp->MouseDown(1, 0, at.x(), at.y());
+  PowerObjectServices() = savedObjectServices;
+  const QString link = figure->ValueOf(QStringLiteral("_Link")).ToString();
+  EXPECT_EQ(Value(QStringLiteral("SELECT o.GUID FROM Объект o JOIN Объект n ON n.Код_объекта_владельца = o.Код_объекта "
+                                 "WHERE n.GUID = '%1' AND n.Код_типа_объекта = %2")
+                      .arg(link)
+                      .arg(potOilSwitch)),
+            QStringLiteral("{D3E40000-0000-4000-8000-000000000005}"));
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ ComPtr<THostLayer> THostShapeFile::Layer() const {
 // over a large layer stays linear.
 const std::vector<ComPtr<THostFeature>>& THostShapeFile::Records() const {
   const auto& all = Layer()->AllFeatures();
+  // All records are the layer's figures: a new cursor copies nothing.
+  if (FDefID < 0) return all;
   for (; FScanned < all.size(); ++FScanned)
     if (FDefID < 0 || all[FScanned]->DefID() == FDefID) FRecords.push_back(all[FScanned]);
   return FRecords;
@@ -203,6 +205,14 @@ bool THostShapeFile::Locate(const QString& fieldName, const TVariant& value, boo
 
 bool THostShapeFile::GoToFeature(IFeature* feature) {
   const auto& records = Records();
+  // A figure of this layer knows its place: no scan per look-up.
+  if (auto* f = dynamic_cast<THostFeature*>(feature); f && f->OwnerLayer() == FLayer.Get().get()) {
+    const size_t pos = FDefID < 0 ? f->LayerIndex() : f->DefIndex();
+    if ((FDefID < 0 || f->DefID() == FDefID) && pos < records.size() && records[pos].get() == f) {
+      FPos = static_cast<int>(pos);
+      return true;
+    }
+  }
   for (size_t i = 0; i < records.size(); ++i)
     if (static_cast<IFeature*>(records[i].get()) == feature) {
       FPos = static_cast<int>(i);
@@ -336,6 +346,8 @@ int THostLayer::FieldIndex(const QString& name) const {
 
 ComPtr<THostFeature> THostLayer::AddFeature(int32_t defID, TGeometryType type, const QVector<QPointF>& points) {
   FFeatures.push_back(MakeComObject<THostFeature>(this, defID, type, points));
+  FFeatures.back()->FLayerIndex = FFeatures.size() - 1;
+  FFeatures.back()->FDefIndex = FDefCounts[defID]++;
   return FFeatures.back();
 }
 

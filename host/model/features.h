@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
+#include <unordered_map>
 
 #include "host/model/host_object.h"
 
@@ -64,9 +65,14 @@ class THostFeature : public THostObject<IFeature> {
   TVariant ValueOf(const QString& fieldName) const;
   void SetValueOf(const QString& fieldName, const TVariant& value);
   THostLayer* OwnerLayer() const { return FLayerRaw; }
+  // Its position among the layer's figures and among those of its DefID
+  // (figures are only ever added, so these stay).
+  size_t LayerIndex() const { return FLayerIndex; }
+  size_t DefIndex() const { return FDefIndex; }
 
  private:
   friend class THostLayer;
+  size_t FLayerIndex = 0, FDefIndex = 0;
   TOwnerRef<THostLayer> FLayer;
   THostLayer* FLayerRaw;
   int32_t FDefID;
@@ -189,6 +195,7 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   std::vector<TFieldDef> FFields;
   std::vector<TDefFieldDef> FDefFields;
   std::vector<ComPtr<THostFeature>> FFeatures;
+  std::unordered_map<int32_t, size_t> FDefCounts;  // figures of each DefID
   ComPtr<THostDBInterface> FDBInterface;
 };
 

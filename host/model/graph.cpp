@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "host/model/map.h"
 
@@ -209,6 +210,11 @@ THostGraph::THostGraph(THostMap* map) : FMap(map) {}
 ComPtr<IApplication> THostGraph::Application() {
   auto map = FMap.Get();
   return map ? map->Application() : ComPtr<IApplication>();
+}
+
+ComPtr<IMapContainer> THostGraph::MapContainer() {
+  auto map = FMap.Get();
+  return map ? ComPtr<IMapContainer>(map->Container()) : ComPtr<IMapContainer>();
 }
 
 ComPtr<IGraphSource> THostGraph::AddSource(int32_t layerSeqID, int32_t kind) {
@@ -555,24 +561,44 @@ void THostGraph::KeepConnected(IGraphPart* part, bool throughMarked, int32_t sto
   if (FSaved.empty()) FSaved.push_back(std::move(all));
   Load(std::move(kept));
   MakeAdjacency();
+  Record(QStringLiteral("KeepConnected %1 %2: %3 nodes, %4 ribs")
+             .arg(isNode ? QStringLiteral("node") : QStringLiteral("rib"))
+             .arg(index)
+             .arg(NodeCount())
+             .arg(RibCount()));
 }
 
 void THostGraph::Restore() {
-  if (FSaved.empty()) return;
-  Load(std::move(FSaved.front()));
-  FSaved.clear();
-  MakeAdjacency();
+  if (!FSaved.empty()) {
+    Load(std::move(FSaved.front()));
+    FSaved.clear();
+    MakeAdjacency();
+  }
+  Record(QStringLiteral("Restore: %1 nodes, %2 ribs").arg(NodeCount()).arg(RibCount()));
+}
+
+void THostGraph::Record(const QString& line) {
+  if (auto map = FMap.Get()) map->Container()->AddGraphRecord(line);
 }
 
 void THostGraph::Flash(int32_t, int32_t, int32_t, int32_t) {
   auto map = FMap.Get();
   if (!map) return;
   const auto& container = map->Container();
+  // A figure that forms several parts (a switch on both sides of its
+  // node) is flashed once.
+  std::vector<ComPtr<THostFeature>> flashed;
+  std::unordered_set<THostFeature*> seen;
+  auto add = [&](THostFeature* f) {
+    if (seen.insert(f).second) flashed.emplace_back(f);
+  };
   for (int32_t nd = 0; nd < NodeCount(); ++nd)
-    for (int32_t k = FNodeItemStart[nd]; k < FNodeItemStart[nd + 1]; ++k)
-      container->AddFlashed(ComPtr<THostFeature>(FItems[FNodeItems[k]].Feature));
-  for (int32_t r = 0; r < RibCount(); ++r) container->AddFlashed(ComPtr<THostFeature>(FItems[FRibItem[r]].Feature));
+    for (int32_t k = FNodeItemStart[nd]; k < FNodeItemStart[nd + 1]; ++k) add(FItems[FNodeItems[k]].Feature);
+  for (int32_t r = 0; r < RibCount(); ++r) add(FItems[FRibItem[r]].Feature);
+  const size_t count = flashed.size();
+  container->SetFlashed(std::move(flashed));
   container->CountFlash();
+  Record(QStringLiteral("Flash: %1 figures").arg(count));
   container->Redraw();
 }
 

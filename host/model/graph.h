@@ -56,6 +56,7 @@ class THostGraph : public THostObject<IGraph> {
   ComPtr<IGraphSource> AddSource(int32_t layerSeqID, int32_t kind) override;
   void Build(int32_t firstSource, int32_t lastSource) override;
   ComPtr<IApplication> Application() override;
+  ComPtr<IMapContainer> MapContainer() override;
 
   int32_t NodeCount() override { return static_cast<int32_t>(FNodeMark.size()); }
   int32_t RibCount() override { return static_cast<int32_t>(FRibMark.size()); }
@@ -138,6 +139,7 @@ class THostGraph : public THostObject<IGraph> {
     return size_t(FNodeRibStart[node] + k);
   }
   void Clear();
+  void Record(const QString& line);
   TParts Save();
   void Load(TParts&& parts);
   void MakeAdjacency();

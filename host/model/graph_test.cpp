@@ -162,6 +162,8 @@ TEST_F(HostGraphTest, RestrictionSearchesKeepConnectedAndRestore) {
   g->Restore();
   EXPECT_EQ(g->RibCount(), 3);
   EXPECT_EQ(g->NodeCount(), 5);
+  EXPECT_EQ(FMap->Container()->GraphRecord(),
+            (QStringList{"KeepConnected rib 0: 3 nodes, 2 ribs", "Flash: 2 figures", "Restore: 5 nodes, 3 ribs"}));
   g->SetLabelled(true);
   g->SetLabelCount(4);
   EXPECT_TRUE(g->Labelled());

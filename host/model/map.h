@@ -4,6 +4,7 @@
 // actions, menus and status text.
 
 #include <QRectF>
+#include <QStringList>
 
 #include "host/model/commands.h"
 #include "host/model/features.h"
@@ -95,11 +96,17 @@ class THostMapContainer : public THostObject<IMapContainer> {
   void CenterAt(double x, double y) override;
   bool SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t flag) override;
   ComPtr<IGraph> NewGraph() override;
-  // The features flashed on the map since the last call, for the window to draw.
+  // The features of the last flash, which the window draws highlighted;
+  // TakeFlashed hands them over and clears them.
   std::vector<ComPtr<THostFeature>> TakeFlashed();
-  void AddFlashed(const ComPtr<THostFeature>& feature) { FFlashed.push_back(feature); }
+  const std::vector<ComPtr<THostFeature>>& Flashed() const { return FFlashed; }
+  void SetFlashed(std::vector<ComPtr<THostFeature>> features) { FFlashed = std::move(features); }
   uint64_t FlashCount() const { return FFlashes; }
   void CountFlash() { ++FFlashes; }
+  // What the graphs of this container did to their parts (keep-connected,
+  // restore, flash), one line each, oldest first; the window shows the last.
+  const QStringList& GraphRecord() const { return FGraphRecord; }
+  void AddGraphRecord(const QString& line) { FGraphRecord << line; }
 
   void SetPainter(QPainter* painter) { FPainter = painter; }
   ComPtr<THostMapMode> CurrentHostMode() const { return FCurrentMode; }
@@ -128,6 +135,7 @@ class THostMapContainer : public THostObject<IMapContainer> {
   uint64_t FRedraws = 0;
   uint64_t FFlashes = 0;
   std::vector<ComPtr<THostFeature>> FFlashed;
+  QStringList FGraphRecord;
 };
 
 class THostMap : public THostObject<IMap> {

@@ -64,6 +64,21 @@ void TMapView::paintEvent(QPaintEvent*) {
   UpdateView();
   p.setRenderHint(QPainter::Antialiasing);
   auto container = editor->HostMap()->Container();
+  // The figures of the last flash: a wide halo under their own drawing.
+  for (const auto& f : container->Flashed()) {
+    if (!f->Valid()) continue;
+    QPolygonF poly;
+    for (const QPointF& pt : f->Points()) poly << container->ModelToPixel(pt);
+    if (poly.isEmpty()) continue;
+    p.setPen(QPen(QColor(255, 170, 0), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (f->Geometry() == TGeometryType::Point)
+      p.drawEllipse(poly[0], 9, 9);
+    else if (f->Geometry() == TGeometryType::Polygon)
+      p.drawPolygon(poly);
+    else
+      p.drawPolyline(poly);
+  }
   int layerIndex = 0;
   for (const auto& layer : editor->HostMap()->FigureLayers()) {
     const QColor base = kLayerColors[layerIndex++ % 4];
@@ -96,6 +111,11 @@ void TMapView::paintEvent(QPaintEvent*) {
         p.drawText(poly.boundingRect().topRight() + QPointF(6, -4), text.ToString());
       }
     }
+  }
+  // The last thing a graph did, in the corner.
+  if (!container->GraphRecord().isEmpty()) {
+    p.setPen(Qt::darkGray);
+    p.drawText(rect().adjusted(6, 0, -6, -4), Qt::AlignLeft | Qt::AlignBottom, container->GraphRecord().last());
   }
   // The plug-in paints its hints over the map.
   FApp->Paint(&p);

@@ -454,6 +454,9 @@ class IGraph : public virtual IDispatch {
   // arguments: the first source to use and the last (-1: up to the end).
   virtual void Build(int32_t firstSource, int32_t lastSource) = 0;
   virtual ComPtr<IApplication> Application() = 0;
+  // The map container the graph was made in (its distance conversion gives
+  // the searches' join distance); empty once the map is closed.
+  virtual ComPtr<IMapContainer> MapContainer() = 0;
 
   // Index access.
   virtual int32_t NodeCount() = 0;

@@ -4,7 +4,9 @@
 // entry may be empty; a member that needs an empty entry fails with
 // EPowerServiceMissing, naming the service.
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -12,12 +14,16 @@
 
 #include "platform/system/exception.h"
 
+class QImage;
 class QWidget;
 
 namespace tavex {
 
+class IUnknown;
 class IPowerInfoSystem;
 class IPowerObject;
+class IBaseAddress;
+class IAddress;
 class IPowerCommutator;
 class IFeatureSetting;
 class TVariant;
@@ -50,8 +56,9 @@ struct TPowerServices {
   // The equipment inventory and the consumers windows.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
-  // The XML import of network objects, given the file's text.
-  std::function<void(const QString& Text, IPowerInfoSystem* InfoSystem)> ImportXML;
+  // The XML import of network objects, given the file's bytes (the reader
+  // decides their encoding).
+  std::function<void(const QByteArray& Bytes, IPowerInfoSystem* InfoSystem)> ImportXML;
   std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
   // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
   std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
@@ -170,6 +177,28 @@ struct TPowerServices {
   std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
   // The relay-protection service plan of the object.
   std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
+
+  // The shared confirmations and pickers of the dictionaries.
+  // Deleting an object, document, work, defect or measurement: true when confirmed.
+  std::function<bool(IUnknown* Item)> ConfirmDeletion;
+  // Deleting a dictionary record (its table, key, the dictionary's caption
+  // and the record's text): true when confirmed.
+  std::function<bool(const QString& TableName, int32_t Key, const QString& DictCaption, const QString& ItemText)>
+      ConfirmDictItemDeletion;
+  // The address card on address objects, also as a search pattern (query
+  // mode): true on OK, with the edits written into the objects, not stored.
+  std::function<bool(IBaseAddress* Address, bool QueryForm)> EditAddressObject;
+  std::function<bool(IAddress* Address, bool QueryForm)> EditAddressObjectWithExtra;
+  // Items (text, key) to check, kept in place on OK (unchecked ones
+  // removed): true on OK.
+  std::function<bool(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
+                     const QString& Caption2)>
+      SelectCheckedItems;
+  // The owners list on a comma-separated id list and the names shown: on OK
+  // (true) both are replaced by the checked entities; on Cancel both stay.
+  std::function<bool(QString& IDs, QString& Names)> SelectOwners;
+  // The picture of a record and its file extension (".bmp"): true on OK.
+  std::function<bool(QImage& Picture, QString& Extension)> EditImage;
 };
 TPowerServices& PowerServices();
 

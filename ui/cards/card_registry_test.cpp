@@ -46,7 +46,8 @@ TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
 }
 
 TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
-  EXPECT_EQ(RegisteredCardTypeCodes(), (QList<int32_t>{1000}));
+  EXPECT_EQ(RegisteredCardTypeCodes(),
+            (QList<int32_t>{56, 59, 60, 65, 66, 67, 68, 104, 105, 106, 107, 110, 113, 1000}));
   QWidget owner;
   for (int32_t code : RegisteredCardTypeCodes()) {
     const TCardKind* k = CardKindOf(code);

@@ -11,6 +11,7 @@
 
 #include "controls/edits/text_edits.h"
 #include "objects/typelib/lines_interfaces.h"
+#include "ui/cards/base/card_face.h"
 #include "ui/cards/base/object_cadastre.h"
 
 namespace tavex {
@@ -98,15 +99,7 @@ TNetFrm::TNetFrm(QWidget* Owner) : TDataFrameForm(QStringLiteral("TNetFrm"), Own
   auto* cadastre = new TFrameObjectCadastre;
   FPageControl->addTab(cadastre, QStringLiteral("Кадастр"));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* save = new QPushButton(QStringLiteral("Записать"), anchor);
-  save->setObjectName(QStringLiteral("SaveButton"));
-  auto* cancel = new QPushButton(QStringLiteral("Отмена"), anchor);
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  AddCardButtons(anchor, layout);
 
   // The fields, in the order PostFrame checks and writes them.
   TCardFields& f = Fields();

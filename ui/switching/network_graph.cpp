@@ -8,53 +8,11 @@
 #include "db/types/type_codes.h"
 #include "platform/host/model_point.h"
 #include "plugin/map/feature_links.h"
+#include "ui/switching/graph_support.h"
 
 namespace tavex {
 
 namespace {
-
-// How the host joins each group's features (see the host's graph facility).
-constexpr int32_t kSourceConductors = 1;
-constexpr int32_t kSourceSwitchesByState = 2;
-constexpr int32_t kSourceSections = 4;
-constexpr int32_t kSourceLoadsOfDrawingLayer = 0;
-constexpr int32_t kSourceLoads = 9;
-// The layer kind of drawing items.
-constexpr int32_t kDrawingItemsLayerKind = 5;
-
-bool InList(std::span<const int32_t> codes, int32_t code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
-// The feature settings of the active map, by layer and figure type, asked
-// once per pair.
-class TSettingCache {
- public:
-  explicit TSettingCache(IPowerInfoSystem* info) : FSettings(info ? info->ActiveMapSettings() : nullptr) {}
-  IMapSettings* Settings() const { return FSettings.get(); }
-  bool Supports(int32_t seqID, int32_t defID, int32_t type) {
-    const quint64 key = (quint64(uint32_t(seqID)) << 32) | uint32_t(defID);
-    auto it = FFeatures.find(key);
-    if (it == FFeatures.end()) {
-      ComPtr<IFeatureSetting> fs;
-      if (FSettings)
-        if (ComPtr<ILayerSetting> ls = FSettings->SettingBySeqID(seqID)) fs = ls->SettingByDefID(defID);
-      it = FFeatures.insert(key, fs);
-    }
-    return *it && (*it)->SupportsObjectType(type);
-  }
-  bool Supports(host::ISourceItem* item, int32_t type) { return Supports(item->LayerSeqID(), item->DefID(), type); }
-
- private:
-  ComPtr<IMapSettings> FSettings;
-  QHash<quint64, ComPtr<IFeatureSetting>> FFeatures;
-};
-
-ComPtr<IPowerObject> ObjectOf(IPowerInfoSystem* info, host::IFeature* feature) {
-  ComPtr<IPowerObject> object;
-  if (feature) GetFeatureObject(info, feature, object);
-  return object;
-}
 
 // The progress of a walk, closed on every exit.
 class TProgress {
@@ -81,7 +39,7 @@ void ClearNodeMarks(host::IGraph* graph) {
 // net, the top, or an id seen before (a cycle in the owner column); else
 // the cell at the figure's first or second vertex of a two-vertex figure.
 ComPtr<IPowerObject> FeederCell(IPowerInfoSystem* info, host::IMapEditor* editor, host::IFeature* feature) {
-  if (ComPtr<IPowerObject> object = ObjectOf(info, feature)) {
+  if (ComPtr<IPowerObject> object = FeatureObject(info, feature)) {
     QSet<int32_t> seen{object->Id()};
     ComPtr<IPowerObject> owner = object->OwnerObject();
     while (owner && owner->ObjectTypeID() != potCell && owner->ObjectTypeID() != potPowerNet) {
@@ -108,7 +66,7 @@ ComPtr<IPowerObject> NodeSection(IPowerInfoSystem* info, TSettingCache& settings
   for (int32_t k = 0, n = node->ItemCount(); k < n; ++k) {
     ComPtr<host::ISourceItem> item = node->Items(k);
     if (settings.Supports(item.get(), potSection) || settings.Supports(item.get(), potHangingSection))
-      return ObjectOf(info, item->Feature().get());
+      return FeatureObject(info, item->Feature().get());
   }
   return {};
 }
@@ -251,7 +209,7 @@ void GetComponentUnoms(IPowerInfoSystem* InfoSystem, host::IGraph* Graph, std::v
     if (link.isEmpty()) return 0;
     auto it = unoms.find(link);
     if (it == unoms.end()) {
-      ComPtr<IPowerObject> object = ObjectOf(InfoSystem, feature);
+      ComPtr<IPowerObject> object = FeatureObject(InfoSystem, feature);
       it = unoms.insert(link, object ? object->UnomID() : 0);
     }
     return *it;
@@ -336,7 +294,7 @@ ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapE
     ComPtr<host::IFeatureLayer> features = ComPtr<host::ILayer>(layer).As<host::IFeatureLayer>();
     if (!features) return {};
     for (const ComPtr<host::IFeature>& f : features->FeaturesNear(point.get(), delta))
-      if (ComPtr<IPowerObject> object = ObjectOf(InfoSystem, f.get()); object && object->ObjectTypeID() == ObjectType)
+      if (ComPtr<IPowerObject> object = FeatureObject(InfoSystem, f.get()); object && object->ObjectTypeID() == ObjectType)
         return object;
     return {};
   };

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -28,6 +29,7 @@ enum TCardControlKind {
   cckDate,      // a date or time edit: the date-time
   cckCombo,     // a dictionary combo: the key of the chosen row (0 none)
   cckTreeCombo, // a tree edit over a dictionary: the key of the chosen leaf (0 none)
+  cckTextCombo, // a drop-down list of fixed texts (Items): the text chosen ("" none)
 };
 
 // Where a combo's rows come from: a dictionary by its number, or a table
@@ -45,7 +47,8 @@ struct TCardField {
   QWidget* Control = nullptr;
   std::function<QVariant(IPowerObject* Object)> Get;
   std::function<void(IPowerObject* Object, const QVariant& Value)> Set;
-  // Refused when the control is empty (text) or holds no object (0 or -1).
+  // Refused when the control is empty (text), holds no object or key (0 or
+  // -1) or an integer 0.
   QString RequiredMessage;
   // The page brought to the front on a refusal (-1: none).
   int Page = -1;
@@ -58,6 +61,15 @@ struct TCardField {
   QAbstractButton* DictButton = nullptr;
   // The dictionary's name in the genitive, for the button's hint.
   QString DictName;
+  // The button's whole hint, when the card words it otherwise.
+  QString DictHint;
+  // The fixed texts of a text combo.
+  QStringList Items;
+  // Runs after a user's edit of the control (also of a filter-only one) and
+  // after the dictionary button changed its value, before the card is
+  // marked; never while loading: a card rebuilds what depends on the loaded
+  // values in its ReloadFrame. May be set after the field was added.
+  std::function<void()> OnChange;
   // Number limits (applied when MaxValue is not below MinValue and not both 0).
   double MinValue = 0, MaxValue = 0;
   // Numbers and dates shown only when positive (dates: above 0.1); an empty
@@ -88,6 +100,8 @@ class TCardFields {
 
   TCardField& Add(TCardField Field);
   const QList<TCardField>& Fields() const { return FFields; }
+  // The field of the control with that object name; null when none.
+  TCardField* FieldOf(const QString& ControlName);
 
   // Fills the controls from the object without marking the card.
   void Reload(IPowerObject* Object);

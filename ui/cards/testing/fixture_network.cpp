@@ -5,6 +5,7 @@ namespace tavex {
 TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   TFixtureNetwork network;
   AddNetCardsFixture(Info, network);
+  AddEquipmentCardsFixture(Info, network);
   return network;
 }
 

@@ -19,5 +19,12 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info);
 
 // The objects of the network and line cards.
 void AddNetCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+// A substation under the net with one object of each equipment card of the
+// grounding mats, bushings, oil auxiliaries, reactors, capacitors, line
+// traps, additional equipment and drives (needs the net).
+void AddEquipmentCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+// The catalogue and dictionary rows those cards offer (fixed keys; a second
+// call adds nothing).
+void AddEquipmentCatalogueRows();
 
 }  // namespace tavex
