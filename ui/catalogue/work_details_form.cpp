@@ -36,10 +36,6 @@ namespace {
 
 constexpr int32_t kPdWorkType = 12;
 
-QString ShortDate(TOleDate Value) {
-  return Value > 0 ? QLocale().toString(DateTimeToQDate(Value), QLocale::ShortFormat) : QString();
-}
-
 TCustomDateTimeEdit* DateEdit(QWidget* Parent, const char* Name) {
   auto* edit = new TCustomDateTimeEdit(Parent);
   edit->setObjectName(QString::fromLatin1(Name));
@@ -214,26 +210,36 @@ void TWorkDetailsForm::BoxRules() {
   if (!ended) FIsAccepted->setChecked(false);
 }
 
-void TWorkDetailsForm::Work2Tree(QTreeWidgetItem* Item, IPowerWork* Work) {
+QString WorkItemText(IPowerWork* Work, bool PlansList) {
+  auto date = [PlansList](TOleDate Value) {
+    return Value > 0 || PlansList ? QLocale().toString(DateTimeToQDate(Value), QLocale::ShortFormat) : QString();
+  };
   ComPtr<IPowerObject> object = Work->PowerObject();
   const QString head = (object ? object->Name() : QString()) + QStringLiteral(" - ") + Work->WorkType().Description;
-  QString text;
   switch (Work->Status()) {
-    case wsNone: text = ShortDate(Work->StartDatePlanned()) + QLatin1Char(' ') + head + QStringLiteral(" (???)"); break;
+    case wsNone:
+      return date(PlansList ? Work->StartDateReal() : Work->StartDatePlanned()) + QLatin1Char(' ') + head +
+             QStringLiteral(" (???)");
     case wsPlanned:
-      text = ShortDate(Work->StartDatePlanned()) + QLatin1Char(' ') + head + QStringLiteral(" (запланирована ") +
-             ShortDate(Work->PlanningDate()) + QLatin1Char(')');
-      break;
+      return date(Work->StartDatePlanned()) + QLatin1Char(' ') + head + QStringLiteral(" (запланирована ") +
+             date(Work->PlanningDate()) + QLatin1Char(')');
     case wsApproved:
-      text = ShortDate(Work->StartDatePlanned()) + QLatin1Char(' ') + head + QStringLiteral(" (утверждена ") +
-             ShortDate(Work->ApprovalDate()) + QLatin1Char(')');
-      break;
-    case wsRunning: text = ShortDate(Work->StartDateReal()) + QLatin1Char(' ') + head + QStringLiteral(" (начата)"); break;
+      return date(Work->StartDatePlanned()) + QLatin1Char(' ') + head + QStringLiteral(" (утверждена ") +
+             date(Work->ApprovalDate()) + QLatin1Char(')');
+    case wsRunning:
+      return date(Work->StartDateReal()) + QLatin1Char(' ') + head +
+             (PlansList ? QStringLiteral(" (начата ") + date(Work->StartDateReal()) + QLatin1Char(')')
+                        : QStringLiteral(" (начата)"));
     case wsAccepted:
-      text = ShortDate(Work->StartDateReal()) + QLatin1Char(' ') + head + QStringLiteral(" (закончена ") +
-             ShortDate(Work->EndDateReal()) + QLatin1Char(')');
-      break;
+      return date(Work->StartDateReal()) + QLatin1Char(' ') + head + QStringLiteral(" (закончена ") +
+             date(Work->EndDateReal()) + QLatin1Char(')');
   }
+  return head;
+}
+
+void TWorkDetailsForm::Work2Tree(QTreeWidgetItem* Item, IPowerWork* Work) {
+  ComPtr<IPowerObject> object = Work->PowerObject();
+  const QString text = WorkItemText(Work, false);
   Item->setText(0, text);
   const int32_t image = object ? GetObjectTypeImageIndex(object->ObjectTypeID()) : -1;
   SetNodeImage(Item, image);

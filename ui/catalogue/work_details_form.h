@@ -103,6 +103,12 @@ class TWorkDetailsForm : public QDialog {
   QPlainTextEdit* FNotes;
 };
 
+// The text of a work's item: its date, object and type and its state. The
+// plans list shows the real start of a work without status and of a started
+// one, and formats dates that are not set like any other; the card leaves
+// them empty.
+QString WorkItemText(IPowerWork* Work, bool PlansList);
+
 // The work card, modal. A new work: true when it was stored and the card
 // kept it; an existing one: true unless it was deleted.
 bool ShowWorkDetails(const ComPtr<IPowerWork>& Work);

@@ -22,17 +22,8 @@ namespace {
 
 using namespace catalogue;
 
-class WorkDetailsTest : public catalogue_test::TCatalogueTest {
+class WorkDetailsTest : public catalogue_test::TWorksTest {
  protected:
-  void SetUp() override {
-    TCatalogueTest::SetUp();
-    if (HasFatalFailure()) return;
-    Exec(QStringLiteral("DELETE FROM Работа"));
-    Exec(QStringLiteral("DELETE FROM Справочник_видов_работ"));
-    Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Код_типа_объекта, Описание, Группа_работ, "
-                        "Класс_работы) VALUES (1, 11, 'Осмотр', 'Осмотры', 3), (2, 8, 'Обход', 'Осмотры', 3)"));
-    BuildNetwork();
-  }
   ComPtr<IPowerWork> NewWork(int ObjectId) { return Info->ObjectByID(ObjectId)->AddWork(); }
   int Works() { return Scalar(QStringLiteral("SELECT count(*) FROM Работа")); }
   static void SetDate(TCustomDateTimeEdit* Edit, double Value) { Edit->SetValue(Value); }
