@@ -26,6 +26,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_services.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/catalogue/add_subworks_form.h"
 #include "ui/catalogue/catalogue_nodes.h"
 
 namespace tavex {
@@ -156,6 +157,7 @@ TWorkDetailsForm::TWorkDetailsForm(const ComPtr<IPowerWork>& Work, QWidget* Pare
   connect(refresh, &QToolButton::clicked, this, [this] { RefreshButtonClick(); });
   connect(FAddSameObject, &QAction::triggered, this, [this] { AddSameObjectClick(); });
   connect(other, &QAction::triggered, this, [this] { AddChooseObjectClick(); });
+  connect(FAddTemplate, &QAction::triggered, this, [this] { AddTemplateClick(); });
   connect(FDelete, &QToolButton::clicked, this, [this] { DeleteButtonClick(); });
   connect(save, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
   connect(close, &QPushButton::clicked, this, [this] { reject(); });
@@ -176,7 +178,7 @@ TWorkDetailsForm::TWorkDetailsForm(const ComPtr<IPowerWork>& Work, QWidget* Pare
     WorkTypeRecord rec;
     const int32_t type = GetTreeComboValueID(FWorkTypeEdit);
     if (type > 0) LoadWorkTypeRecord(type, rec);
-    FAddTemplate->setEnabled(false);  // subworks from a template are not offered yet
+    FAddTemplate->setEnabled(rec.SubworkCount > 0);
   });
   connect(typeButton, &QToolButton::clicked, this, [this] {
     if (!FCurrWork) return;
@@ -491,6 +493,21 @@ void TWorkDetailsForm::AddChooseObjectClick() {
   if (!object) return;
   FCurrObj = object;
   MarkForNewSubwork(item);
+}
+
+void TWorkDetailsForm::AddTemplateClick() {
+  QTreeWidgetItem* item = FTree->currentItem();
+  if (!item) return;
+  if (item->childCount() == 0) AddPlaceholder(item);
+  FReverting = true;
+  item->setExpanded(false);
+  FReverting = false;
+  if (AddSubworksFromTemplate(NodeData(item))) {
+    if (item->isExpanded())
+      ExpandItem(item);
+    else
+      item->setExpanded(true);
+  }
 }
 
 void TWorkDetailsForm::done(int Result) {

@@ -41,6 +41,8 @@ class TWorkDetailsForm : public QDialog {
   bool SettleChanges();
   void AddSameObjectClick();
   void AddChooseObjectClick();
+  void AddTemplateClick();
+  QAction* AddTemplateAction() const { return FAddTemplate; }
 
   bool IsNew() const { return FIsNew; }
   bool IsModified() const { return FIsModified; }
