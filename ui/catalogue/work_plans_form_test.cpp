@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include "platform/system/clock.h"
@@ -14,6 +15,7 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/test_support.h"
+#include "ui/catalogue/work_details_form.h"
 #include "ui/catalogue/work_plans_form.h"
 
 namespace tavex {
@@ -127,6 +129,29 @@ TEST_F(WorkPlansTest, TheInformationSystemOpensTheWindowOnItsPage) {
   Info->ShowWorkListForm(wlRetarded);
   EXPECT_EQ(page, 4);
   UninstallCatalogueServices();
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(WorkPlansTest, TheCardAndThePlansWindowAreGrabbed) {
+  const int work = Work(Station1, 0, true, false, "'2025-07-01'");
+  QTemporaryDir dir;
+  TWorkPlansForm plans(Info->ObjectByID(Station1), ComPtr<IPowerInfoSystem>(Info.get()));
+  plans.show();
+  const QString plansFile = dir.filePath(QStringLiteral("plans.png"));
+  ASSERT_TRUE(plans.grab().save(plansFile));
+  EXPECT_EQ(QImage(plansFile).size(), plans.size());
+  TWorkDetailsForm card(Info->WorkByID(work));
+  card.RefreshButtonClick();
+  card.show();
+  const QString cardFile = dir.filePath(QStringLiteral("card.png"));
+  ASSERT_TRUE(card.grab().save(cardFile));
+  EXPECT_EQ(QImage(cardFile).size(), card.size());
+  EXPECT_EQ(card.WorksTreeView()->topLevelItemCount(), 1);
 }
 
 }  // namespace
