@@ -348,6 +348,17 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   answers.AnswerDialog(ui::mrOk);
   Window->DeleteSelectedObject();
   PowerServices().ConfirmDeletion = confirm;
+  // Shift+Del: the information system asks (the deletion confirmation); No keeps everything.
+  bool confirm = false;
+  int asked = 0;
+  PowerServices().ConfirmDeletion = [&](IUnknown*) {
+    ++asked;
+    return confirm;
+  };
+  EXPECT_EQ(asked, 1);
+  confirm = true;
+  PowerServices().ConfirmDeletion = nullptr;
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(Station1)), 0);
   EXPECT_EQ(folder->childCount(), 0);
   EXPECT_EQ(NodeImage(folder), kImageFolderClosed);
