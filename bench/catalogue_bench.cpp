@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench_database.h"
 #include "bench_pairs.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
@@ -23,20 +24,8 @@ namespace {
 
 using tavex::bench::Pair;
 
-QSqlDatabase Db() {
-  static const bool created = [] {
-    QSqlDatabase d = tavex::testing::Database();
-    tavex::CreateDatabaseSchema(d);
-    return true;
-  }();
-  (void)created;
-  return tavex::testing::Database();
-}
-
-void Run(const QString& Sql) {
-  QSqlQuery q(Db());
-  if (!q.exec(Sql)) throw std::runtime_error((Sql + ": " + q.lastError().text()).toStdString());
-}
+QSqlDatabase Db() { return tavex::bench::SchemaDatabase(); }
+void Run(const QString& Sql) { tavex::bench::RunSql(Sql); }
 
 // The catalogue holds exactly the rows 1..Rows.
 void EnsureRows(int Rows) {

@@ -5,7 +5,9 @@
 // (GEOSDistance).
 #include <geos_c.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -139,6 +141,36 @@ std::string DistanceText(double D) {
   return buf;
 }
 
+double Seconds(const std::function<void()>& F) {
+  const auto t0 = std::chrono::steady_clock::now();
+  F();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Contour lines from 10^5 to 10^6 points (10^7 with TAVEX_BENCH_HUGE=1),
+// ours against GEOSisSimple, in nanoseconds per point: a cliff between two
+// sizes shows as a jump in the per-point time.
+void PrintSimplicityScaling() {
+  std::vector<int> sizes = bench::Smoke() ? std::vector<int>{2000, 4000}
+                                          : std::vector<int>{100000, 200000, 400000, 600000, 800000, 1000000};
+  if (!bench::Smoke() && std::getenv("TAVEX_BENCH_HUGE")) sizes.push_back(10000000);
+  std::printf("simple_contour_lines scaling (ns per point)\n%10s %10s %10s %7s\n", "points", "tavex", "geos",
+              "ratio");
+  for (int n : sizes) {
+    const TModelPointDynMatrix rows = ContourLines(300, n / 300);
+    GEOSGeometry* g = Lines(rows, false);
+    bool ours = false, theirs = false;
+    const double a = Seconds([&] { ours = !SelfIntersects(rows, false, true); });
+    const double b = Seconds([&] { theirs = GEOSisSimple_r(Geos(), g) == 1; });
+    GEOSGeom_destroy_r(Geos(), g);
+    if (ours != theirs) {
+      std::fprintf(stderr, "simple_contour_lines at %d points: answers differ\n", n);
+      std::exit(1);
+    }
+    std::printf("%10d %10.1f %10.1f %7.2f\n", n, a * 1e9 / n, b * 1e9 / n, a / b);
+  }
+}
+
 }  // namespace
 }  // namespace tavex
 
@@ -223,5 +255,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  PrintSimplicityScaling();
   return 0;
 }

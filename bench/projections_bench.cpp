@@ -1,8 +1,8 @@
 // Map projections against PROJ's proj_trans_generic on the same 1,000,000
 // points: forward Gauss-Krüger (PROJ tmerc), Mercator (merc), Mollweide
 // (moll), Lambert's conformal conic (lcc) and the Albers-type equal-area conic
-// of two parallels (aea), the closed-form Mercator inverse, and the generic numeric inverse
-// (Mollweide, Gauss-Krüger) against PROJ's own inverses. Each side answers
+// of two parallels (aea), and the inverses of Mercator, Mollweide (closed
+// forms) and Gauss-Krüger (a series start, checked) against PROJ's own. Each side answers
 // how many of its points agree with the other side within 1 mm (flat) or
 // 1e-8° (geographic), so the two are checked to agree point by point.
 #include <proj.h>
@@ -127,11 +127,8 @@ const bool Registered = [] {
     P->SetEllipsoidA(6378137);
     P->SetEllipsoidB(6356752.314245);
     P->SetCentralMeridian(27);
-    // The generic numeric inverse: a tenth of the points keeps it short.
     RegisterProjection("tmerc", P, "+proj=tmerc +lon_0=27 +k_0=1 +ellps=WGS84", RandomGeographic(N, 24, 30, -80, 80),
-                       false);
-    RegisterProjection("tmerc_numeric", P, "+proj=tmerc +lon_0=27 +k_0=1 +ellps=WGS84",
-                       RandomGeographic(std::max(N / 10, 100), 24, 30, -80, 80), true);
+                       true);
   }
   {
     auto P = std::make_shared<TConformalCylinderProjection>();
@@ -143,9 +140,7 @@ const bool Registered = [] {
   {
     auto P = std::make_shared<TPointEllipticIsometricPseudocylinderProjection>();
     P->SetSphere(6370997);
-    RegisterProjection("moll", P, "+proj=moll +R=6370997", RandomGeographic(N, -180, 180, -89, 89), false);
-    RegisterProjection("moll_numeric", P, "+proj=moll +R=6370997",
-                       RandomGeographic(std::max(N / 10, 100), -180, 180, -89, 89), true);
+    RegisterProjection("moll", P, "+proj=moll +R=6370997", RandomGeographic(N, -180, 180, -89, 89), true);
   }
   {
     auto P = std::make_shared<TLambertConformalConicProjection>();

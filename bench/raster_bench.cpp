@@ -3,11 +3,16 @@
 // GeoTIFF (1024 x 1024 tiles, YCbCr, quality 75): both decode the whole
 // picture once into pixel-interleaved rows. Both sides must agree on the
 // mean of every byte of the picture.
+//
+// Drawing a 1920 x 1080 view of the same raster at 1/8 (cells warm, nearest
+// sampling), against QPainter::drawImage of the same pixels from one image
+// prepared beforehand: both must give the same bytes.
 
 #include <gdal.h>
 
 #include <QGuiApplication>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <vector>
@@ -146,6 +151,104 @@ struct TInput {
   int64_t Mean(int64_t Sum) const { return std::llround(double(Sum) / (3.0 * double(Size) * double(Size))); }
 };
 
+// The view drawn by the raster and by Qt from one prepared image of the
+// level the raster draws from.
+struct TDrawInput {
+  TRasterManager Manager{int64_t(640) << 20};
+  TRaster Raster{&Manager};
+  int32_t ViewWidth, ViewHeight;
+  TParallelogramF Dest;
+  QRectF Source;
+  QImage Prepared;
+  QRectF PreparedSource;
+
+  explicit TDrawInput(const TInput& Input) {
+    const QString pyramid = Input.Dir.filePath(QStringLiteral("pyramid.rst"));
+    WritePyramid(Input.Size, pyramid);
+    Raster.LoadFromFile(pyramid);
+    ViewWidth = std::min(1920, Input.Size / 8);
+    ViewHeight = std::min(1080, Input.Size * 9 / 128);
+    Dest = MakeParallelogramF(0, 0, float(ViewWidth), 0, 0, float(ViewHeight));
+    Source = QRectF(0, 0, ViewWidth * 8.0, ViewHeight * 8.0);
+    const TRasterLayer& layer = Raster.Layers(std::max(Raster.DrawLevel(Dest, Source), 0));
+    const double scale = layer.Scale();
+    const int32_t w = int32_t(std::ceil(Source.width() / scale)), h = int32_t(std::ceil(Source.height() / scale));
+    // In the level's own pixel format, so both sides convert the same pixels.
+    Prepared = QImage(w, h, layer.DataKind() == rtBitmap16bppRGB555 ? QImage::Format_RGB555 : QImage::Format_RGB32);
+    QPainter p(&Prepared);
+    for (int32_t cy = 0; cy * layer.CellHeight() < h && cy < layer.CellCountY(); ++cy)
+      for (int32_t cx = 0; cx * layer.CellWidth() < w && cx < layer.CellCountX(); ++cx) {
+        TRasterCell& cell = layer.Cells(cx, cy);
+        cell.Prepare();
+        p.drawImage(cell.OriginX(), cell.OriginY(),
+                    RstCellImage(layer.Header(), cell.Data(), int32_t(std::ceil(cell.Width())),
+                                 int32_t(std::ceil(cell.Height()))));
+      }
+    PreparedSource = QRectF(0, 0, Source.width() / scale, Source.height() / scale);
+  }
+
+  // The picture with every level of its pyramid, as the raster writes it;
+  // a reduced level holds every scale-th pixel of the picture.
+  static void WritePyramid(int32_t Size, const QString& FileName) {
+    const TPicture picture(Size);
+    TRstHeader header;
+    header.Width = header.Height = Size;
+    header.Kind = rtBitmap24bppRGB;
+    TRasterKind kind = rtBitmap24bppRGB;
+    for (int32_t scale = 1, level = 0;; scale *= 2, ++level) {
+      header.Layers.push_back(MakeRstLayer(float(Size) / float(scale), float(Size) / float(scale), kind, scale, level, 75));
+      if (float(Size) / float(scale) <= 128) break;
+      kind = ReducedRasterKind(kind);
+    }
+    std::vector<uint8_t> cell;
+    std::vector<uint8_t> row(size_t(Size) * 3);
+    QFile file(FileName);
+    file.open(QIODevice::ReadWrite | QIODevice::Truncate);
+    WriteRstFile(file, header, [&](int32_t Level, int32_t X, int32_t Y) -> const uint8_t* {
+      const TRstLayerHeader& layer = header.Layers[size_t(Level)];
+      cell.assign(size_t(layer.CellMemory), 0);
+      const int32_t scale = layer.Scale;
+      const int32_t x0 = X * layer.CellWidth, y0 = Y * layer.CellHeight;
+      const int32_t w = std::min(layer.CellWidth, layer.DataWidth - x0);
+      const int32_t h = std::min(layer.CellHeight, layer.DataHeight - y0);
+      QImage image(w, h, QImage::Format_ARGB32);
+      for (int32_t y = 0; y < h; ++y) {
+        const int32_t py = std::min(Size - 1, (y0 + y) * scale);
+        const int32_t px0 = std::min(Size - 1, x0 * scale);
+        picture.Row(px0, py, std::min(Size - px0, w * scale), row.data());
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int32_t x = 0; x < w; ++x) {
+          const size_t i = size_t(std::min(Size - 1 - px0, x * scale)) * 3;
+          to[x] = qRgb(row[i + 2], row[i + 1], row[i]);
+        }
+      }
+      PutRstCellPixels(layer, cell.data(), image, 0, 0, w, h);
+      return cell.data();
+    }, 75);
+  }
+
+  QImage Tavex() {
+    QImage view(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
+    view.fill(0);
+    QPainter p(&view);
+    Raster.DrawTo(&p, Dest, Source);
+    return view;
+  }
+
+  QImage Qt() const {
+    QImage view(ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied);
+    view.fill(0);
+    QPainter p(&view);
+    p.drawImage(QRectF(0, 0, ViewWidth, ViewHeight), Prepared, PreparedSource);
+    return view;
+  }
+};
+
+// Two views agree when every byte does; the answer is the views' checksum.
+std::string ViewAnswer(const QImage& View) {
+  return std::to_string(qChecksum(QByteArrayView(reinterpret_cast<const char*>(View.constBits()), View.sizeInBytes())));
+}
+
 }  // namespace
 }  // namespace tavex
 
@@ -167,6 +270,20 @@ int main(int argc, char** argv) {
       },
       [get](benchmark::State& State) {
         for (auto _ : State) benchmark::DoNotOptimize(get().Gdal(false));
+      });
+  auto drawInput = std::make_shared<std::unique_ptr<tavex::TDrawInput>>();
+  auto draw = [drawInput, get]() -> tavex::TDrawInput& {
+    if (!*drawInput) *drawInput = std::make_unique<tavex::TDrawInput>(get());
+    return **drawInput;
+  };
+  tavex::bench::Pair<std::string>(
+      "raster_draw_1_8", "qpainter", [draw] { return tavex::ViewAnswer(draw().Tavex()); },
+      [draw] { return tavex::ViewAnswer(draw().Qt()); },
+      [draw](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(draw().Tavex());
+      },
+      [draw](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(draw().Qt());
       });
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -22,15 +22,20 @@
 #include "framework/units/framework_units.h"
 #include "platform/automation/factory.h"
 #include "platform/host/plugin_entry.h"
+#include "platform/spreadsheet/connector.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/map/map_modes.h"
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "reports/services/report_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
+#include "ui/catalogue/catalogue_services.h"
 #include "ui/switching/graph_queries.h"
+#include "ui/dictionaries/dictionary_services.h"
+#include "ui/inventory/inventory_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -74,11 +79,16 @@ void InstallServices() {
   tavex::InstallTelemetryServices();
   tavex::InstallSwitchingServices();
   tavex::InstallCardServices();
+  tavex::InstallCatalogueServices();
+  tavex::InstallDictionaryServices();
+  tavex::InstallInventoryServices();
+  tavex::InstallReportServices();
 }
 
 void EnsureLoaded() {
   std::call_once(gLoadOnce, [] {
     InstallServices();
+    tavex::spreadsheet::RegisterConnectorClasses();
     tavex::PluginLoad(&RegisterModuleUnits);
     gLoaded = true;
   });
@@ -146,7 +156,11 @@ __attribute__((destructor)) void UnloadModule() {
   if (!gLoaded) return;
   // The objects' services may outlive the module: nothing of it stays there.
   tavex::UninstallCardServices();
+  tavex::UninstallCatalogueServices();
+  tavex::UninstallInventoryServices();
   tavex::PluginUnload();
+  tavex::UninstallReportServices();
+  tavex::spreadsheet::UnregisterConnectorClasses();
 }
 
 }  // namespace

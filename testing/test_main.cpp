@@ -1,6 +1,6 @@
 // The main of every test executable: Qt's offscreen platform, private
-// folders for settings, logs and the registry, and the PostgreSQL fixture's
-// clean-up at the end.
+// folders for settings, logs and the registry, and the PostgreSQL and office
+// fixtures' clean-up at the end.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "testing/child_process.h"
+#include "testing/office_fixture.h"
 #include "testing/pg_fixture.h"
 
 namespace {
@@ -40,6 +41,13 @@ void UseTestFonts(const QString& Root) {
 }
 
 }  // namespace
+
+// LibreOffice's UNO runtime (the spreadsheet connector's bridge to the
+// office) keeps its type descriptions, which refer to each other, for the
+// process's life: not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n";
+}
 
 int main(int argc, char** argv) {
   // Must be set before any Qt object exists.
@@ -76,6 +84,7 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleMock(&argc, argv);
   const int rc = RUN_ALL_TESTS();
+  tavex::testing::ShutdownOffice();
   tavex::testing::ShutdownPostgres();
   return rc;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/colours/colours.h"
+#include "controls/drawing/parallelogram_raster.h"
 #include "core/geometry/records.h"
 
 
@@ -109,18 +110,6 @@ bool StretchBitmapClipped(const QRect& Rect, const QImage& Bitmap, QPainter* Can
 bool DrawBitmapClipped(const QRect& Rect, const QImage& Bitmap, QPainter* Canvas, uint8_t Smoothing);
 
 // --- Graphics ----------------------------------------------------------------
-
-// A graphic that draws itself into a parallelogram (the map's rasters).
-class IParallelogramRaster {
- public:
-  virtual ~IParallelogramRaster() = default;
-  virtual int32_t Width() const = 0;
-  virtual int32_t Height() const = 0;
-  virtual void SetSmoothDraw(bool Value) = 0;
-  // Draws the Source rectangle of the raster into Dest (corners: the
-  // picture's top-left, top-right and bottom-left).
-  virtual void DrawTo(QPainter* Canvas, TParallelogramF& Dest, QRectF& Source) = 0;
-};
 
 // The picture kinds the helpers draw: a bitmap, a metafile (a recorded
 // QPicture with its nominal size, or an enhanced metafile) or a raster that

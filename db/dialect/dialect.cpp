@@ -298,4 +298,20 @@ void SetStatement(TADOQuery& Query, const TSQLStatement& Statement) {
   }
 }
 
+QString SQLContainsCondition(const QString& Column, const QString& ParameterName) {
+  return Column + u' ' + SQLDialect()->SQLLikeNoCase + QStringLiteral(" :") + ParameterName + QStringLiteral(" ESCAPE '!'");
+}
+
+QString SQLContainsPattern(const QString& Text) {
+  QString pattern;
+  pattern.reserve(Text.size() + 8);
+  pattern += u'%';
+  for (const QChar c : Text) {
+    if (c == u'!' || c == u'%' || c == u'_') pattern += u'!';
+    pattern += c;
+  }
+  pattern += u'%';
+  return pattern;
+}
+
 }  // namespace tavex

@@ -125,6 +125,14 @@ const QString& SQLName(const QString& Name, const QString& What);
 // every parameter as an input of the value given.
 void SetStatement(TADOQuery& Query, const TSQLStatement& Statement);
 
+// A "contains" test whose text travels as a bound parameter, never inside
+// the statement: Column + " " + SQLLikeNoCase + " :" + ParameterName + " ESCAPE '!'",
+// with the parameter's value from SQLContainsPattern. The text's own "%",
+// "_" and "!" match themselves.
+QString SQLContainsCondition(const QString& Column, const QString& ParameterName);
+// "%" + Text with "!", "%" and "_" escaped by "!" + "%".
+QString SQLContainsPattern(const QString& Text);
+
 // '2011-3-5': the date part, no leading zeros, in single quotes.
 QString SQLDateLiteral(TDateTime Value);
 // '2011-3-5 7:4:9': no leading zeros, no fraction of a second.

@@ -77,6 +77,36 @@ TEST(DialectTest, PostgreSQLSlotsRunOnTheServer) {
 
 // MS SQL Server and Oracle are not here: a few of their texts, where they
 // differ from PostgreSQL's in kind.
+// The contains test matches a typed text only where it stands, quotes,
+// percent signs and underscores included, on the server.
+TEST(DialectTest, ContainsTestBindsTheTextAndMatchesItLiterally) {
+  AssignSQLDialect(kPostgreSQL);
+  EXPECT_EQ(SQLContainsCondition("о.Наименование", "Name"), "о.Наименование ILIKE :Name ESCAPE '!'");
+  EXPECT_EQ(SQLContainsPattern("50%_a!"), "%50!%!_a!!%");
+  const QStringList names{"O'Neil", "ONeil", "50%", "500", "a_b", "axb", "x!y", "Подстанция"};
+  struct Case {
+    const char* Text;
+    QStringList Matches;
+  } cases[] = {
+      {"o'neil", {"O'Neil"}}, {"50%", {"50%"}}, {"_", {"a_b"}}, {"!", {"x!y"}}, {"станц", {"Подстанция"}}, {"", names},
+  };
+  for (const Case& c : cases) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.prepare("SELECT n FROM unnest(ARRAY['O''Neil','ONeil','50%','500','a_b','axb','x!y','Подстанция']) n "
+                          "WHERE " + SQLContainsCondition("n", "Name") + " ORDER BY n"));
+    q.bindValue(":Name", SQLContainsPattern(QString::fromUtf8(c.Text)));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QStringList found;
+    while (q.next()) found << q.value(0).toString();
+    QStringList expected = c.Matches;
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected) << c.Text;
+  }
+  AssignSQLDialect(kMSSQLServer);
+  EXPECT_EQ(SQLContainsCondition("Наименование", "N"), "Наименование LIKE :N ESCAPE '!'");
+}
+
 TEST(DialectTest, OtherServersTexts) {
   const TSQLDialect ms = DialectFor("MSSQLServer");
   const TSQLDialect ora = DialectFor("Oracle");

@@ -1,5 +1,8 @@
 #include "db/dictionaries/dict_rows.h"
 
+#include <QStringList>
+#include <vector>
+
 #include "core/log/log.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/module/identifiers.h"
@@ -12,6 +15,7 @@ namespace tavex {
 namespace {
 
 const QString kHiddenColumn = QStringLiteral("Скрытое");
+const QString kHiddenLatinColumn = QStringLiteral("Hidden");
 
 // Puts a borrowed table back as the read found it: filter, filter switch and
 // (while open) sort; the shared table is closed.
@@ -58,7 +62,8 @@ TADOTable* DictReadTable(const TDictInfo& Info, bool& Shared) {
   return table;
 }
 
-bool ReadDictRows(int32_t pdType, const QString& Filter, const QString& Sort, const TDictRowProc& AddRow) {
+bool ReadDictRows(int32_t pdType, const QString& Filter, const QString& Sort, const TDictRowProc& AddRow,
+                  bool SkipHidden) {
   const TDictInfo& info = GetDictInfoByID(pdType);
   if (info.pdType == pdNone) return false;
   bool shared = false;
@@ -82,11 +87,21 @@ bool ReadDictRows(int32_t pdType, const QString& Filter, const QString& Sort, co
   }
   if (!Sort.isEmpty()) table->SetSort(Sort);
   const TField* hidden = table->FindField(kHiddenColumn);
-  const TField& desc = table->FieldByName(info.DescField);
+  const TField* hiddenLatin = SkipHidden ? table->FindField(kHiddenLatinColumn) : nullptr;
+  // Several description columns read as their trimmed values joined.
+  std::vector<const TField*> descs;
+  for (const QString& name : info.DescField.split(QLatin1Char(';')))
+    descs.push_back(&table->FieldByName(name.trimmed()));
   const TField& key = table->FieldByName(info.KeyField);
   for (table->First(); !table->Eof(); table->Next()) {
-    if (hidden && hidden->AsBoolean()) continue;
-    AddRow(desc.AsString(), key.AsInteger());
+    if ((hidden && hidden->AsBoolean()) || (hiddenLatin && hiddenLatin->AsBoolean())) continue;
+    if (descs.size() == 1) {
+      AddRow(descs[0]->AsString(), key.AsInteger());
+      continue;
+    }
+    QStringList texts;
+    for (const TField* d : descs) texts << d->AsString().trimmed();
+    AddRow(texts.join(QStringLiteral(", ")), key.AsInteger());
   }
   restorer.Restore();
   return true;

@@ -20,12 +20,16 @@ class TADOTable;
 using TDictRowProc = std::function<void(const QString& Text, int32_t Key)>;
 
 // Reads the rows of dictionary pdType in the table's order (Sort when not
-// empty), leaving out rows whose column "Скрытое" is true. Filter, when not
+// empty), leaving out rows whose column "Скрытое" is true, and with
+// SkipHidden (the value picker) also those whose column "Hidden" is true. A
+// description of several columns (";") is their trimmed values joined
+// with ", ". Filter, when not
 // empty, becomes the table's filter; an empty one switches filtering off for
 // the read. A table that does not open is logged ("FillCombo: Exception при
 // открытии таблицы ...") and gives no rows; other errors propagate. False,
 // and nothing read, for an unknown dictionary.
-bool ReadDictRows(int32_t pdType, const QString& Filter, const QString& Sort, const TDictRowProc& AddRow);
+bool ReadDictRows(int32_t pdType, const QString& Filter, const QString& Sort, const TDictRowProc& AddRow,
+                  bool SkipHidden = false);
 
 // The rows of dictionary pdType into the emptied list (text, key); nothing
 // for an unknown dictionary. Errors are logged as "Исключение %s (%s) в

@@ -196,6 +196,51 @@ TEST_F(ServerFunctionsTest, OwnerAndUserListSources) {
   }
 }
 
+// What the inventory lists ask of the server: the topmost owner, owner
+// lists by a list text of ids, overdue works, the substation of an object
+// and the extra part of an address.
+TEST_F(ServerFunctionsTest, InventoryListFunctions) {
+  EXPECT_EQ(Value("SELECT GetTopParent(9)"), "1");
+  EXPECT_EQ(Value("SELECT GetTopParent(1)"), "1");
+  EXPECT_EQ(Value("SELECT GetTopParent(999)"), "-");
+  EXPECT_NE(Value("SELECT GetTopParent(103)"), "-");  // the circle ends the walk
+
+  Exec("INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (700, false), (701, true)");
+  Exec("INSERT INTO Организация (Код_организации, Наименование) VALUES (700, 'Горэлектросеть')");
+  Exec("INSERT INTO Individuals (IndividualID, Name) VALUES (701, 'Иванов И.И.')");
+  Exec("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (4, 700), (4, 701)");
+  EXPECT_EQ(Value("SELECT GetOwnersList(11)"), "Горэлектросеть; Иванов И.И.");
+  EXPECT_EQ(Value("SELECT GetOwnersList(12)"), "");
+  EXPECT_EQ(Value("SELECT GetUsersList(11)"), "");
+  struct TCase {
+    const char* List;
+    const char* Has;
+  } cases[] = {{"700", "true"}, {" 5, 701 ", "true"}, {"5,6", "false"}, {"", "false"},
+               {"0) OR (1=1", "false"}, {"x' OR 1=1, 700", "true"}};
+  for (const TCase& c : cases) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.prepare("SELECT HasInOwners(11, :List)"));
+    q.bindValue(":List", QString::fromUtf8(c.List));
+    ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+    EXPECT_EQ(q.value(0).toBool() ? "true" : "false", std::string(c.Has)) << c.List;
+  }
+  EXPECT_EQ(Value("SELECT HasInUsers(11, '700')"), "false");
+
+  Exec("INSERT INTO Работа (Код_работы, Код_объекта, Дата_окончания_по_графику, Является_принятой) VALUES "
+       "(50, 4, '2024-01-10', false)");
+  EXPECT_EQ(Value("SELECT IsRetardedWork(50, '2024-1-11 10:5:3')"), "1");
+  EXPECT_EQ(Value("SELECT IsRetardedWork(50, '2024-1-9')"), "0");
+  EXPECT_EQ(Value("SELECT GetObjectSubstationID(11)"), "4");
+  EXPECT_EQ(Value("SELECT GetObjectSubstationID(4)"), "-");
+
+  Exec("INSERT INTO AddressExtraParts (ExtraPartID, Entrance, Flat) VALUES (50, '2', '7'), (51, NULL, '8')");
+  Exec("INSERT INTO Addresses (AddressID, ExtraPartID) VALUES (50, 50), (51, 51)");
+  EXPECT_EQ(Value("SELECT GetExtraAddressShortView(50)"), "кв. 7 п. 2");
+  EXPECT_EQ(Value("SELECT GetExtraAddressShortView(51)"), "кв. 8");
+  EXPECT_EQ(Value("SELECT GetExtraAddressShortView(999)"), "");
+  EXPECT_EQ(Value("SELECT GetCreationDate(4)"), "-");
+}
+
 TEST_F(ServerFunctionsTest, SupportLinesAndPieceLengths) {
   // Support 2 carries spans 8 and 9 of the 10 kV line and span 3 of the
   // 0.4 kV line: one row per span, the line of the asked class or NULL.

@@ -341,6 +341,45 @@ QString RowReferenceCountSQL(const QString& ServerType, const QString& Table, co
            QuotedIdentifier(ServerType, Column));
 }
 
+QString TableForeignKeysSQL(const QString& ServerType) {
+  if (ServerType == kPostgreSQL)
+    // conkey and confkey are paired by their position in the key.
+    return QStringLiteral(
+        "select a.attname as ColumnName, f.relname as RefTableName, fa.attname as RefColumnName\r"
+        "from pg_constraint c\r"
+        "inner join pg_class t on t.oid = c.conrelid\r"
+        "inner join pg_class f on f.oid = c.confrelid\r"
+        "cross join lateral unnest(c.conkey, c.confkey) with ordinality as k(col, refcol, n)\r"
+        "inner join pg_attribute a on a.attrelid = c.conrelid and a.attnum = k.col\r"
+        "inner join pg_attribute fa on fa.attrelid = c.confrelid and fa.attnum = k.refcol\r"
+        "where c.contype = 'f' and pg_table_is_visible(t.oid) and lower(t.relname) = lower(:TableName)\r"
+        "order by c.conname, k.n");
+  if (ServerType == kOracle)
+    throw EDatabaseError(QStringLiteral("Внешние ключи таблицы не определяются для сервера Oracle"));
+  // KEY_COLUMN_USAGE keeps each column's place in its key, which pairs the
+  // two sides (CONSTRAINT_COLUMN_USAGE does not).
+  return QStringLiteral(
+      "select kcu.COLUMN_NAME as ColumnName, ref.TABLE_NAME as RefTableName, ref.COLUMN_NAME as RefColumnName\r"
+      "from INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS rc\r"
+      "inner join INFORMATION_SCHEMA.KEY_COLUMN_USAGE kcu on kcu.CONSTRAINT_NAME = rc.CONSTRAINT_NAME\r"
+      "inner join INFORMATION_SCHEMA.KEY_COLUMN_USAGE ref on ref.CONSTRAINT_NAME = rc.UNIQUE_CONSTRAINT_NAME and "
+      "ref.ORDINAL_POSITION = kcu.ORDINAL_POSITION\r"
+      "where kcu.TABLE_NAME = :TableName\r"
+      "order by rc.CONSTRAINT_NAME, kcu.ORDINAL_POSITION");
+}
+
+QList<TForeignKeyColumn> GetTableForeignKeys(const QString& TableName) {
+  TADOQuery q;
+  q.SetConnection(Module().ADOConnection());
+  SetStatement(q, TSQLStatement{TableForeignKeysSQL(ServerType()), {{QStringLiteral("TableName"), TableName}}});
+  q.Open();
+  QList<TForeignKeyColumn> keys;
+  for (q.First(); !q.Eof(); q.Next())
+    keys << TForeignKeyColumn{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+  q.Close();
+  return keys;
+}
+
 void GetRowReferences(const QString& TableName, int32_t ID, QStringList& List) {
   List.clear();
   const QString type = ServerType();

@@ -93,4 +93,16 @@ void GetRowReferences(const QString& TableName, int32_t ID, QStringList& List);
 QString RowReferencesSQL(const QString& ServerType, const QString& TableName);
 QString RowReferenceCountSQL(const QString& ServerType, const QString& Table, const QString& Column);
 
+// The other direction: the columns of a table that refer to other tables,
+// each with the referred table and column. A key of several columns pairs
+// them by their place in the key. The statement takes the table's name as
+// the parameter :TableName and gives ColumnName, RefTableName, RefColumnName.
+struct TForeignKeyColumn {
+  QString Column;
+  QString RefTable;
+  QString RefColumn;
+};
+QString TableForeignKeysSQL(const QString& ServerType);
+QList<TForeignKeyColumn> GetTableForeignKeys(const QString& TableName);
+
 }  // namespace tavex

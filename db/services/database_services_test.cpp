@@ -250,6 +250,25 @@ TEST(DatabaseServicesPureTest, RowReferenceStatementsOfMSSQLServer) {
   EXPECT_THROW(RowReferencesSQL(kOracle, "Организация"), EDatabaseError);
 }
 
+// The columns a table refers through, each paired with its own referred
+// column also in a key of two columns.
+TEST_F(DatabaseServicesTest, ForeignKeysOfATable) {
+  Exec("CREATE TABLE svc_pairs (a integer, b integer, PRIMARY KEY (a, b))");
+  Exec("CREATE TABLE svc_refs (id integer PRIMARY KEY, x integer, y integer, obj integer REFERENCES Объект "
+       "(Код_объекта), FOREIGN KEY (y, x) REFERENCES svc_pairs (b, a))");
+  QStringList keys;
+  for (const TForeignKeyColumn& k : GetTableForeignKeys("SVC_Refs")) keys << k.Column + "->" + k.RefTable + "." + k.RefColumn;
+  keys.sort();
+  EXPECT_EQ(keys, (QStringList{"obj->объект.код_объекта", "x->svc_pairs.a", "y->svc_pairs.b"}));
+  EXPECT_TRUE(GetTableForeignKeys("нет такой'; drop table svc_refs; --").isEmpty());
+  EXPECT_EQ(Exec("SELECT count(*) FROM svc_refs").toInt(), 0);
+  const QString ms = TableForeignKeysSQL(kMSSQLServer);
+  EXPECT_TRUE(ms.contains("ref.ORDINAL_POSITION = kcu.ORDINAL_POSITION"));
+  EXPECT_FALSE(ms.contains("CONSTRAINT_COLUMN_USAGE"));
+  EXPECT_TRUE(ms.contains(":TableName"));
+  EXPECT_THROW(TableForeignKeysSQL(kOracle), EDatabaseError);
+}
+
 TEST_F(DatabaseServicesTest, RowReferencesOnPostgreSQL) {
   Exec("CREATE TABLE svc_contracts (id serial PRIMARY KEY, supplier integer REFERENCES Организация)");
   Exec("CREATE TABLE svc_payments (id serial PRIMARY KEY, payer integer REFERENCES Организация, "

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <typeinfo>
@@ -830,6 +831,28 @@ void NotifyDataModifiedChanged(TObject* Data) {
     for (auto& [cookie, listener] : Hooks().Listeners) listeners.push_back(listener);
   }
   for (auto& listener : listeners) listener(Data);
+}
+
+// --- Opened pictures
+
+void TFileManager::PictureUsed(IOpenedPicture* Picture) {
+  PictureClosed(Picture);
+  FRasters.push_back(Picture);
+}
+
+void TFileManager::PictureClosed(IOpenedPicture* Picture) {
+  FRasters.erase(std::remove(FRasters.begin(), FRasters.end(), Picture), FRasters.end());
+}
+
+bool TFileManager::IsPictureOpened(const IOpenedPicture* Picture) const {
+  return std::find(FRasters.begin(), FRasters.end(), Picture) != FRasters.end();
+}
+
+void TFileManager::TrimOpenedPictures() {
+  if (FMaxOpenedPicture <= 0 || int32_t(FRasters.size()) < FMaxOpenedPicture) return;
+  // Copied first: a discarded picture leaves the list.
+  const std::vector<IOpenedPicture*> older(FRasters.begin(), FRasters.end() - (FMaxOpenedPicture - 1));
+  for (IOpenedPicture* picture : older) picture->DiscardImage();
 }
 
 }  // namespace tavex

@@ -109,6 +109,16 @@ class IClientUsageText {
   ~IClientUsageText() = default;
 };
 
+// A data object whose image the manager may discard to keep only
+// MaxOpenedPicture images loaded.
+class IOpenedPicture {
+ public:
+  virtual void DiscardImage() = 0;
+
+ protected:
+  ~IOpenedPicture() = default;
+};
+
 struct TFileTypeRegistration {
   TDataClientCreatorClass ClientCreator;  // nil: the type only serves dialogs
   QString FileName;                       // one file of the type, in messages
@@ -199,8 +209,18 @@ class TFileManager {
   int32_t ClientCount() const { return int32_t(FFiles.size()); }
   TDataClient* Clients(int32_t Index) const { return FFiles.at(size_t(Index)); }
 
+  // 0: no limit.
   int32_t MaxOpenedPicture() const { return FMaxOpenedPicture; }
   void SetMaxOpenedPicture(int32_t Value) { FMaxOpenedPicture = Value < 0 ? 0 : Value; }
+  // The pictures with a loaded (or failed) image, least recently used
+  // first: a used picture goes to the end, a closed one leaves.
+  void PictureUsed(IOpenedPicture* Picture);
+  void PictureClosed(IOpenedPicture* Picture);
+  bool IsPictureOpened(const IOpenedPicture* Picture) const;
+  int32_t OpenedPictureCount() const { return int32_t(FRasters.size()); }
+  // Discards every picture from the MaxOpenedPicture-th most recent on, so
+  // a picture read next keeps the count within the limit.
+  void TrimOpenedPictures();
 
  private:
   friend class TDataClient;
@@ -214,6 +234,7 @@ class TFileManager {
   std::vector<TFileTypeRegistration> FTypes;
   std::vector<TDataClient*> FFiles;
   int32_t FMaxOpenedPicture = 0;
+  std::vector<IOpenedPicture*> FRasters;
   QString FLastDialogFolder;
   bool FCheckingFiles = false;
   // The built-in types that dialogs group.

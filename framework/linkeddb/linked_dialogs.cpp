@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +13,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "core/help/html_help.h"
+#include "core/images/tavex_images.h"
 #include "platform/data/connection_string.h"
 #include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
@@ -59,14 +63,38 @@ bool SelectDatabaseItems(std::vector<TDatabaseItems> Items, int32_t& ChosenIndex
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   layout->addWidget(tabBar);
   layout->addWidget(list);
+  list->setIconSize(QSize(16, 16));
   QDialogButtonBox* buttons = OkCancel(dialog);
-  layout->addWidget(buttons);
+  // The help link sits at the bottom left, beside the buttons.
+  THelpLink helpLink;
+  helpLink.SetLink(QStringLiteral("Chapter18-3.htm#pic-18-10"));
+  auto* help = new QPushButton(QStringLiteral("Справка"), &dialog);
+  help->setObjectName(QStringLiteral("HelpLink"));
+  help->setProperty("HelpTopic", helpLink.Link());
+  help->setAutoDefault(false);
+  QObject::connect(help, &QPushButton::clicked, &dialog, [&helpLink] {
+    QString link, chm;
+    helpLink.GetHelpLink(link, chm);
+    try {
+      HtmlHelpDisplayTopic(link);
+    } catch (const Exception& e) {
+      ui::ShowError(e.Message());
+    }
+  });
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(help);
+  bottom->addStretch();
+  bottom->addWidget(buttons);
+  layout->addLayout(bottom);
   QPushButton* ok = buttons->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
 
   auto fill = [&] {
     list->clear();
     const int current = tabBar->currentIndex();
-    if (current >= 0) list->addItems(*tabs[size_t(current)]->Strings);
+    if (current < 0) return;
+    const TDatabaseItems& tab = *tabs[size_t(current)];
+    const QIcon icon = tab.ImageIndex >= 0 ? GetTavexSmallImages().Icon(tab.ImageIndex) : QIcon();
+    for (const QString& name : *tab.Strings) new QListWidgetItem(icon, name, list);
   };
   QObject::connect(tabBar, &QTabBar::currentChanged, &dialog, [&](int) { fill(); });
   QObject::connect(list, &QListWidget::itemSelectionChanged, &dialog,

@@ -22,6 +22,10 @@ double CylClampLatitude(double Degrees) { return std::clamp(Degrees, -90.0, 90.0
 
 // The longitude difference from the central meridian in radians, clamped to
 // ±Limit, and the latitude in radians, clamped to ±π/2.
+// What the inverse asks of its answer: its image within a micrometre of the
+// given point, as the numeric inverse does.
+constexpr double kGaussKrugerInverseDistance = 1e-6;
+
 void TransverseInputs(const TModelPoint& P, double CentralMeridian, double Limit, double& DLambda, double& Phi) {
   DLambda = std::clamp((P.X - CentralMeridian) * kRadiansPerDegree, -Limit, Limit);
   Phi = std::clamp(P.Y * kRadiansPerDegree, -kCylPi / 2, kCylPi / 2);
@@ -148,6 +152,70 @@ void TGaussKrugerProjection::Project(int32_t PointNumber, const TModelPoint* Mod
     const double Y = Arc + L2 * N * S * C / 2 + L2 * L2 * N * S * C * C2 * (5 - T2 + 9 * Eta2 + 4 * Eta2 * Eta2) / 24 +
                      L2 * L2 * L2 * N * S * C * C2 * C2 * (61 - 58 * T2 + T2 * T2 + 270 * Eta2 - 330 * T2 * Eta2) / 720;
     FlatPoints[I] = {K0 * X + OriginX(), K0 * Y + OriginY()};
+  }
+}
+
+void TGaussKrugerProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) {
+  const double K0 = GetCentralScale();
+  CheckEllipsoid();
+  const double A = FEllipsoidA, B = FEllipsoidB;
+  const double E2 = EccentricitySquared(A, B), Ep2 = E2 / (1 - E2);
+  const double N = (A - B) / (A + B), N2 = N * N, N3 = N2 * N, N4 = N2 * N2;
+  const double Rectifying = A * (1 + N2 / 4 + N4 / 64) / (1 + N);
+  const double D1 = 3 * N / 2 - 27 * N3 / 32, D2 = 21 * N2 / 16 - 55 * N4 / 32, D3 = 151 * N3 / 96,
+               D4 = 1097 * N4 / 512;
+  for (int32_t I = 0; I < PointNumber; ++I) {
+    const TFlatPoint F = FlatPoints[I];
+    const double X = (F.X - OriginX()) / K0, Mu = (F.Y - OriginY()) / K0 / Rectifying;
+    TModelPoint Start{NAN, NAN};
+    if (std::fabs(Mu) < kCylPi / 2) {
+      // The footpoint latitude, then the series in x / N back to the point.
+      // sin 2kμ by the multiple-angle recurrence: one sine and one cosine.
+      const double S2 = std::sin(2 * Mu), C2 = std::cos(2 * Mu);
+      const double S4 = 2 * S2 * C2, C4 = C2 * C2 - S2 * S2;
+      const double S6 = S4 * C2 + C4 * S2, S8 = 2 * S4 * C4;
+      const double Phi1 = Mu + D1 * S2 + D2 * S4 + D3 * S6 + D4 * S8;
+      const double S = std::sin(Phi1), C = std::cos(Phi1), T = std::tan(Phi1), T2 = T * T;
+      const double W = 1 - E2 * S * S;
+      const double N1 = A / std::sqrt(W), R1 = A * (1 - E2) / (W * std::sqrt(W));
+      const double Cc = Ep2 * C * C, D = X / N1, Dd = D * D;
+      const double Phi = Phi1 - N1 * T / R1 *
+                                    (Dd / 2 - (5 + 3 * T2 + 10 * Cc - 4 * Cc * Cc - 9 * Ep2) * Dd * Dd / 24 +
+                                     (61 + 90 * T2 + 298 * Cc + 45 * T2 * T2 - 252 * Ep2 - 3 * Cc * Cc) * Dd * Dd * Dd / 720);
+      const double Lambda =
+          (D - (1 + 2 * T2 + Cc) * Dd * D / 6 + (5 - 2 * Cc + 28 * T2 - 3 * Cc * Cc + 8 * Ep2 + 24 * T2 * T2) * Dd * Dd * D / 120) /
+          C;
+      Start = {FCentralMeridian + Lambda / kRadiansPerDegree, Phi / kRadiansPerDegree};
+      // Checked against this class's forward series, and where the two
+      // series differ by more than a micrometre, one Newton step with the
+      // conformal map's Jacobian (scale k, grid convergence γ).
+      TFlatPoint Image;
+      Project(1, &Start, &Image);
+      if (std::hypot(Image.X - F.X, Image.Y - F.Y) <= kGaussKrugerInverseDistance) {
+        ModelPoints[I] = Start;
+        continue;
+      }
+      const double L = (Start.X - FCentralMeridian) * kRadiansPerDegree, P = Start.Y * kRadiansPerDegree;
+      const double SP = std::sin(P), CP = std::cos(P), WP = 1 - E2 * SP * SP;
+      const double Eta2 = Ep2 * CP * CP, LC2 = L * L * CP * CP;
+      const double Gamma = L * SP * (1 + LC2 * (1 + 3 * Eta2 + 2 * Eta2 * Eta2) / 3);
+      const double K = K0 * (1 + LC2 * (1 + Eta2) / 2);
+      const double East = A / std::sqrt(WP) * CP * kRadiansPerDegree;                // per degree of longitude
+      const double North = A * (1 - E2) / (WP * std::sqrt(WP)) * kRadiansPerDegree;  // per degree of latitude
+      const double CG = K * std::cos(Gamma), SG = K * std::sin(Gamma);
+      const double J11 = CG * East, J12 = -SG * North, J21 = SG * East, J22 = CG * North;
+      const double Det = J11 * J22 - J12 * J21, RX = F.X - Image.X, RY = F.Y - Image.Y;
+      const TModelPoint Next{Start.X + (J22 * RX - J12 * RY) / Det, Start.Y + (J11 * RY - J21 * RX) / Det};
+      if (std::fabs(Next.X) <= 180 && std::fabs(Next.Y) <= 90) {
+        Project(1, &Next, &Image);
+        if (std::hypot(Image.X - F.X, Image.Y - F.Y) <= kGaussKrugerInverseDistance) {
+          ModelPoints[I] = Next;
+          continue;
+        }
+        Start = Next;
+      }
+    }
+    ModelPoints[I] = UnprojectFrom(F, Start);
   }
 }
 

@@ -36,6 +36,9 @@ class TGaussKrugerProjection : public TWorldProjection {
  public:
   TGaussKrugerProjection();
   void Project(int32_t PointNumber, const TModelPoint* ModelPoints, TFlatPoint* FlatPoints) override;
+  // The footpoint-latitude series gives the first guess; the answer is the
+  // point whose image (by this class's own forward series) is the given one.
+  void Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) override;
   // The scale on the central meridian.
   virtual double GetCentralScale() { return 1; }
 };

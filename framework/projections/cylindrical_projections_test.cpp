@@ -152,6 +152,33 @@ TEST_F(CylindricalProjectionTest, EveryCylindricalClassRoundTripsWithinAMillimet
   }
 }
 
+// The Gauss-Krüger family's inverse starts from the footpoint series: it
+// gives the point itself (image within a micrometre) inside the zone and far
+// beyond it, for the wide-zone class too, whose forward series differs.
+TEST_F(CylindricalProjectionTest, GaussKrugerInverseGivesThePointBack) {
+  TGaussKrugerProjection Gauss;
+  TUTMProjection Utm;
+  TWideGaussKrugerProjection Wide;
+  for (TGaussKrugerProjection* P : std::initializer_list<TGaussKrugerProjection*>{&Gauss, &Utm, &Wide}) {
+    SCOPED_TRACE(P->ClassName().toStdString());
+    P->SetEllipsoidA(kCylWgsA);
+    P->SetEllipsoidB(kCylWgsB);
+    P->SetCentralMeridian(27);
+    P->SetOriginX(500000);
+    P->SetOriginY(-100000);
+    for (double DLon : {-20.0, -6.0, -3.0, -0.5, 0.0, 1e-9, 2.75, 3.0, 9.0, 30.0})
+      for (double Lat : {-84.0, -45.0, -1e-7, 0.0, 33.3, 55.75, 80.0, 89.9}) {
+        const TModelPoint M{27 + DLon, Lat};
+        const TFlatPoint F = P->PointProject(M);
+        const TModelPoint Back = P->PointUnproject(F);
+        const TFlatPoint Again = P->PointProject(Back);
+        EXPECT_LT(std::hypot(Again.X - F.X, Again.Y - F.Y), 1e-6) << DLon << " " << Lat;
+        EXPECT_NEAR(Back.Y, Lat, 1e-7) << DLon << " " << Lat;
+        EXPECT_NEAR(Back.X, M.X, 1e-6) << DLon << " " << Lat;
+      }
+  }
+}
+
 TEST_F(CylindricalProjectionTest, TransverseClampsAndCentralScale) {
   TCassiniCylinderProjection Cassini;
   Cassini.SetCentralMeridian(30);

@@ -206,6 +206,30 @@ void TPointEllipticIsometricPseudocylinderProjection::Project(int32_t PointNumbe
   }
 }
 
+// The inverse in closed form: θ from y, φ from 2θ + sin 2θ = π sin φ, λ
+// from x. Points off the ellipse go to the numeric inverse, which refuses
+// them as it does for every projection.
+void TPointEllipticIsometricPseudocylinderProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints,
+                                                                TModelPoint* ModelPoints) {
+  CheckSphere();
+  const double B = std::sqrt(2.0) * FSphere;
+  for (int32_t I = 0; I < PointNumber; ++I) {
+    const TFlatPoint F = FlatPoints[I];
+    const double S = (F.Y - OriginY()) / B;
+    if (std::fabs(S) <= 1) {
+      const double Theta = std::asin(S), CosTheta = std::cos(Theta);
+      const double SinPhi = std::clamp((2 * Theta + std::sin(2 * Theta)) / kPsPi, -1.0, 1.0);
+      // At a pole every longitude is the point: the meridian 0 stands for them.
+      const double Lambda = CosTheta > 1e-12 ? kPsPi * (F.X - OriginX()) / (2 * B * CosTheta) : 0.0;
+      if (std::fabs(Lambda) <= kPsPi * (1 + 1e-12)) {
+        ModelPoints[I] = {PsClampLongitude(Lambda / kRadiansPerDegree), std::asin(SinPhi) / kRadiansPerDegree};
+        continue;
+      }
+    }
+    ModelPoints[I] = NumericUnproject(F);
+  }
+}
+
 TLineEllipticIsometricPseudocylinderProjection::TLineEllipticIsometricPseudocylinderProjection() { FSphereUse = true; }
 
 void TLineEllipticIsometricPseudocylinderProjection::Project(int32_t PointNumber, const TModelPoint* ModelPoints,

@@ -30,7 +30,8 @@ TAVEX_PSEUDOCYLINDER(TLineSinusoidalIsometricPseudocylinderProjection, TWorldPro
 TAVEX_PSEUDOCYLINDER(TKavraiSinusoidalIsometricPseudocylinderProjection, TWorldProjection,
                      TAVEX_PSEUDO_PROJECT TAVEX_PSEUDO_UNPROJECT)
 // Mollweide's.
-TAVEX_PSEUDOCYLINDER(TPointEllipticIsometricPseudocylinderProjection, TWorldProjection, TAVEX_PSEUDO_PROJECT)
+TAVEX_PSEUDOCYLINDER(TPointEllipticIsometricPseudocylinderProjection, TWorldProjection,
+                     TAVEX_PSEUDO_PROJECT TAVEX_PSEUDO_UNPROJECT)
 TAVEX_PSEUDOCYLINDER(TLineEllipticIsometricPseudocylinderProjection, TWorldProjection, TAVEX_PSEUDO_PROJECT)
 TAVEX_PSEUDOCYLINDER(TEkkertEllipticIsometricPseudocylinderProjection, TWorldProjection, TAVEX_PSEUDO_PROJECT)
 TAVEX_PSEUDOCYLINDER(THoyovekIsometricPseudocylinderProjection, TWorldProjection, TAVEX_PSEUDO_PROJECT)

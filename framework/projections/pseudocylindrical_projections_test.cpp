@@ -225,5 +225,25 @@ TEST_F(PseudocylindricalProjectionTest, OwnInversesRoundTrip) {
   }
 }
 
+// Mollweide's inverse is closed: it gives back every point of a grid to
+// within a micrometre of its image (the poles as the meridian 0), the edge
+// meridians included, and refuses a point off the ellipse.
+TEST_F(PseudocylindricalProjectionTest, MollweideInverseIsClosed) {
+  auto P = OnTestSphere<TPointEllipticIsometricPseudocylinderProjection>();
+  for (double Lat = -90; Lat <= 90; Lat += 7.5) {
+    for (double Lon = -180; Lon <= 180; Lon += 15) {
+      const TFlatPoint F = P->PointProject({Lon, Lat});
+      const TModelPoint M = P->PointUnproject(F);
+      const TFlatPoint Back = P->PointProject(M);
+      EXPECT_LT(std::hypot(Back.X - F.X, Back.Y - F.Y), 1e-6) << Lon << " " << Lat;
+      EXPECT_NEAR(M.Y, Lat, 1e-9) << Lon << " " << Lat;
+      if (std::fabs(Lat) < 90) EXPECT_NEAR(M.X, Lon, 1e-9) << Lon << " " << Lat;
+    }
+  }
+  const double B = std::sqrt(2.0) * kPseudoTestR;
+  EXPECT_THROW(P->PointUnproject({0, 1.01 * B}), EProjectionError);
+  EXPECT_THROW(P->PointUnproject({2.1 * B, 0}), EProjectionError);
+}
+
 }  // namespace
 }  // namespace tavex

@@ -283,6 +283,29 @@ void InverseAttempt(TWorldProjection& P, const TFlatPoint& F, const TModelPoint&
 
 }  // namespace
 
+TModelPoint TWorldProjection::UnprojectFrom(const TFlatPoint& F, const TModelPoint& Start) {
+  if (std::isfinite(Start.X) && std::isfinite(Start.Y) && std::fabs(Start.X) <= 180 && std::fabs(Start.Y) <= 90) {
+    try {
+      TInverseEstimate E = Estimate(*this, F, Start);
+      const double Det = E.J11 * E.J22 - E.J12 * E.J21;
+      for (int32_t Step = 0; Step < 4 && E.Miss > kInverseTargetDistance && std::isfinite(Det) && Det != 0; ++Step) {
+        const double RX = F.X - E.Image.X, RY = F.Y - E.Image.Y;
+        const TModelPoint Next{E.X.X + (E.J22 * RX - E.J12 * RY) / Det, E.X.Y + (E.J11 * RY - E.J21 * RX) / Det};
+        if (!(std::fabs(Next.X) <= 180 && std::fabs(Next.Y) <= 90)) break;
+        const TInverseEstimate N = Locate(*this, F, Next);
+        if (!(N.Miss < E.Miss)) break;
+        E.X = N.X;
+        E.Image = N.Image;
+        E.Miss = N.Miss;
+      }
+      if (E.Miss <= kInverseTargetDistance) return E.X;
+    } catch (const Exception&) {
+      // the numeric inverse below decides
+    }
+  }
+  return NumericUnproject(F);
+}
+
 TModelPoint TWorldProjection::NumericUnproject(const TFlatPoint& F) {
   const TModelPoint Start = InverseStart();
   const double CM = Start.X;

@@ -48,6 +48,10 @@ class TWorldProjection : public TProjection {
   // farther than 1 mm from F (outside the image, or unreachable) raises
   // EProjectionError: a wrong point is never returned as the answer.
   TModelPoint NumericUnproject(const TFlatPoint& F);
+  // The same answer from a close first guess (a class's inverse series):
+  // Newton steps with the Jacobian taken once at Start, then the numeric
+  // inverse whenever those do not reach the micrometre.
+  TModelPoint UnprojectFrom(const TFlatPoint& F, const TModelPoint& Start);
   // Where the numeric inverse starts: on the central meridian at the
   // equator; a class whose image is centred elsewhere says where.
   virtual TModelPoint InverseStart() const { return {FCentralMeridian, 0}; }

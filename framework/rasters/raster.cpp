@@ -24,18 +24,6 @@ namespace {
 QString BadRasterText() { return QStringLiteral("Неверный формат растра"); }
 QString AccessErrorText() { return QStringLiteral("Ошибка доступа к данным растра"); }
 
-// Holds a cell's lock for a scope.
-class TCellLock {
- public:
-  explicit TCellLock(TRasterBudgetCell& Cell) : FCell(Cell) { FCell.LockData(); }
-  ~TCellLock() { FCell.UnlockData(); }
-  TCellLock(const TCellLock&) = delete;
-  TCellLock& operator=(const TCellLock&) = delete;
-
- private:
-  TRasterBudgetCell& FCell;
-};
-
 uint32_t BitsAt(const uint8_t* Row, int64_t BitOffset, int Bits) {
   const uint8_t b = Row[BitOffset / 8];
   const int shift = 8 - Bits - int(BitOffset % 8);

@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "controls/drawing/parallelogram_raster.h"
 #include "framework/rasters/bmp_reader.h"
+#include "framework/rasters/raster_draw.h"
 #include "framework/rasters/raster_grid.h"
 #include "framework/rasters/raster_kinds.h"
 #include "framework/rasters/raster_manager.h"
@@ -23,6 +25,7 @@
 #include "framework/rasters/rst_headers.h"
 
 class QMimeData;
+class QPainter;
 
 namespace tavex {
 
@@ -114,6 +117,11 @@ class TRasterLayer {
   QRgb Pixel(int32_t X, int32_t Y) const;
   // Whether the layer's temporary file exists yet.
   bool HasTemporalFile() const { return FTemporalFile != nullptr; }
+  // Draws the Source rectangle (level-0 pixels) into Dest (the painter's
+  // coordinates): each cell that can be seen within Clip (device pixels)
+  // whole into its own part of Dest. Cells in error are left out.
+  void Draw(QPainter& Painter, const TParallelogramF& Dest, const QRectF& Source,
+            const TRasterDrawAttributes* Attributes, const QRectF& Clip, bool Smooth) const;
 
  private:
   friend class TRasterCell;
@@ -126,11 +134,11 @@ class TRasterLayer {
   std::unique_ptr<QTemporaryFile> FTemporalFile;
 };
 
-class TRaster {
+class TRaster : public IParallelogramRaster {
  public:
   // No manager: the shared one.
   explicit TRaster(TRasterManager* Manager = nullptr);
-  ~TRaster();
+  ~TRaster() override;
   TRaster(const TRaster&) = delete;
   TRaster& operator=(const TRaster&) = delete;
 
@@ -140,8 +148,8 @@ class TRaster {
   TRasterLayer& MainLayer() const { return Layers(0); }
   // Layer 1 for grids, else layer 0.
   TRasterLayer& MainDrawLayer() const { return Layers(IsGrid() ? 1 : 0); }
-  int32_t Width() const { return FWidth; }
-  int32_t Height() const { return FHeight; }
+  int32_t Width() const override { return FWidth; }
+  int32_t Height() const override { return FHeight; }
   TRasterKind Kind() const { return FKind; }
   TRasterKind VisualKind() const { return FVisualKind; }
   // Value ranges for colouring a grid.
@@ -238,7 +246,7 @@ class TRaster {
   double ColorGamma() const { return FColorGamma; }
   void SetColorGamma(double Value);
   bool SmoothDraw() const { return FSmoothDraw; }
-  void SetSmoothDraw(bool Value) { FSmoothDraw = Value; }
+  void SetSmoothDraw(bool Value) override { FSmoothDraw = Value; }
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { FTransparent = Value; }
   // -1: none.
@@ -246,6 +254,31 @@ class TRaster {
   void SetTransparentColor(int32_t Value) { FTransparentColor = Value; }
 
   std::function<void()> OnSourceRelease;
+
+  // Draws the Source rectangle (level-0 pixels) into the parallelogram Dest
+  // of the painter's coordinates (corner 0 takes the source's top-left, 1
+  // its top-right, 2 its bottom-left), from the pyramid level that matches
+  // the reduction. Clip is the visible area in device pixels (nullptr: the
+  // painter's clip or its device). Never raises.
+  void DrawTo(QPainter* Target, TParallelogramF& Dest, QRectF& Source, TRasterDrawAttributes* Attributes,
+              const QRectF* Clip);
+  void DrawTo(QPainter* Target, TParallelogramF& Dest, QRectF& Source) override;
+  void DrawTo(QPainter* Target, QRectF& Dest, QRectF& Source, TRasterDrawAttributes* Attributes = nullptr,
+              const QRectF* Clip = nullptr);
+  void DrawTo(QPainter* Target, TRect& Dest, TRect& Source, TRasterDrawAttributes* Attributes = nullptr,
+              const QRectF* Clip = nullptr);
+  // The whole raster into Rect.
+  void Draw(QPainter* Target, const TRect& Rect);
+  // The level DrawTo uses for that destination; -1 when nothing is drawn.
+  int32_t DrawLevel(const TParallelogramF& Dest, const QRectF& Source) const;
+
+  // Pixels of the main draw layer, coordinates clamped into the raster.
+  // A pixel of a cell in error reads as transparent black.
+  QRgb GetPixel(int32_t X, int32_t Y) const;
+  TColor GetColor(int32_t X, int32_t Y) const;
+  // Continuous coordinates, pixel centres at +0.5.
+  QRgb GetPixelSmooth(double X, double Y, TInterpolationMode InterpolationMode) const;
+  TColor GetColorSmooth(double X, double Y, TInterpolationMode InterpolationMode) const;
 
  private:
   friend class TRasterCell;

@@ -45,6 +45,18 @@ class TRasterBudgetCell {
   int32_t FLockCount = 0;
 };
 
+// Holds a cell's lock for a scope.
+class TCellLock {
+ public:
+  explicit TCellLock(TRasterBudgetCell& Cell) : FCell(Cell) { FCell.LockData(); }
+  ~TCellLock() { FCell.UnlockData(); }
+  TCellLock(const TCellLock&) = delete;
+  TCellLock& operator=(const TCellLock&) = delete;
+
+ private:
+  TRasterBudgetCell& FCell;
+};
+
 class TRasterManager {
  public:
   // Buffers compaction never drops.

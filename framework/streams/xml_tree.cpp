@@ -1,5 +1,6 @@
 #include "framework/streams/xml_tree.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -63,27 +64,69 @@ class TXmlTreeBuilder {
 
 namespace {
 
-bool DeclaresEncoding(const QByteArray& Bytes) {
-  if (!Bytes.startsWith("<?xml")) return false;
+// The encoding named by a declaration at the very start of the bytes; empty
+// when there is none or it names none.
+QByteArray DeclaredEncoding(const QByteArray& Bytes) {
+  if (!Bytes.startsWith("<?xml")) return {};
+  // A declaration is short: a longer "head" is no declaration.
   const qsizetype end = Bytes.indexOf("?>");
-  return end > 0 && Bytes.left(end).contains("encoding");
+  if (end < 0 || end > 1024) return {};
+  static const QRegularExpression name(
+      QStringLiteral("\\sencoding\\s*=\\s*([\"'])([A-Za-z][A-Za-z0-9._-]*)\\1"));
+  const QRegularExpressionMatch m = name.match(QString::fromLatin1(Bytes.left(end)));
+  return m.hasMatch() ? m.captured(2).toLatin1() : QByteArray();
+}
+
+bool IsAnsiEncodingName(const QByteArray& Name) {
+  const QByteArray n = Name.toLower();
+  return n == "windows-1251" || n == "cp1251" || n == "x-cp1251";
+}
+
+std::optional<QString> DecodeStrictly(QStringDecoder Decoder, QByteArrayView Bytes) {
+  if (!Decoder.isValid()) return std::nullopt;
+  QString text = Decoder.decode(Bytes);
+  if (Decoder.hasError()) return std::nullopt;
+  return text;
 }
 
 }  // namespace
 
+std::optional<QString> DecodeXmlBytes(const QByteArray& Bytes) {
+  const QByteArrayView bytes(Bytes);
+  struct TMark {
+    const char* Bytes;
+    qsizetype Size;
+    QStringConverter::Encoding Encoding;
+  };
+  // The four-byte marks before the two-byte ones they begin with.
+  static const TMark kMarks[] = {
+      {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},   {"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
+      {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE}, {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+      {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+  };
+  for (const TMark& mark : kMarks)
+    if (bytes.startsWith(QByteArrayView(mark.Bytes, mark.Size)))
+      return DecodeStrictly(QStringDecoder(mark.Encoding, QStringDecoder::Flag::Stateless), bytes.sliced(mark.Size));
+  const QByteArray declared = DeclaredEncoding(Bytes);
+  if (!declared.isEmpty()) {
+    // The system's own code page table, whatever codecs Qt carries.
+    if (IsAnsiEncodingName(declared)) return AnsiToString(bytes);
+    return DecodeStrictly(QStringDecoder(declared.constData(), QStringDecoder::Flag::Stateless), bytes);
+  }
+  if (std::optional<QString> utf8 =
+          DecodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), bytes))
+    return utf8;
+  return AnsiToString(bytes);
+}
+
 std::unique_ptr<TXmlNode> ParseXmlTree(const QByteArray& Bytes) {
+  const std::optional<QString> text = DecodeXmlBytes(Bytes);
+  if (!text) return nullptr;
   QXmlStreamReader reader;
   reader.setNamespaceProcessing(false);
-  if (!DeclaresEncoding(Bytes)) {
-    // Without a declaration the text is UTF-8, unless it cannot be: then it
-    // is the code page the old writer used.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(Bytes);
-    if (utf8.hasError()) text = AnsiToString(Bytes);
-    reader.addData(text);
-  } else {
-    reader.addData(Bytes);
-  }
+  // Text data: the reader takes the characters as they stand and ignores
+  // the declaration's encoding, which has already decided.
+  reader.addData(*text);
   std::unique_ptr<TXmlNode> root;
   std::vector<TXmlNode*> open;
   std::vector<QString> names;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,12 @@ class TXmlNode {
   std::vector<std::pair<QString, QString>> FAttributes;
   std::vector<std::unique_ptr<TXmlNode>> FChildren;
 };
+
+// The text of an XML document's bytes: a byte-order mark or the encoding
+// the declaration names decides; otherwise valid UTF-8 is UTF-8 and anything
+// else windows-1251, the code page older writers used. Empty when the bytes
+// are not valid in the encoding that decides, or it is unknown.
+std::optional<QString> DecodeXmlBytes(const QByteArray& Bytes);
 
 // The root element of the bytes, nullptr when they are no acceptable document.
 std::unique_ptr<TXmlNode> ParseXmlTree(const QByteArray& Bytes);

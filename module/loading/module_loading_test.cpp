@@ -113,7 +113,11 @@ TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicati
       EXPECT_TRUE(facts.contains(QStringLiteral("polygon union 175"))) << text.toStdString();
       // The cards opened by the objects' ShowForm.
       EXPECT_TRUE(facts.contains(QStringLiteral("object card window installed"))) << text.toStdString();
-      EXPECT_TRUE(facts.contains(QStringLiteral("card kinds 1000"))) << text.toStdString();
+      // The net's card among the kinds the module's card table knows.
+      const bool netCard = std::any_of(facts.begin(), facts.end(), [](const QString& f) {
+        return f.startsWith(QLatin1String("card kinds ")) && f.split(QLatin1Char(' ')).contains(QLatin1String("1000"));
+      });
+      EXPECT_TRUE(netCard) << text.toStdString();
       // Init made the telemetry client of the telemetry subsystem, not the idle base.
       EXPECT_TRUE(facts.contains(QStringLiteral("telemetry thread FDST client"))) << text.toStdString();
       EXPECT_TRUE(text.contains(QStringLiteral("opened %1 as type").arg(document)) &&

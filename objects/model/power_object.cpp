@@ -607,4 +607,19 @@ void SetPowerObjectGUID(IPowerObject* PowerObject, const QString& GUIDText) {
   AutomationHandles().Find<TPowerObject>(static_cast<uint32_t>(PowerObject->Handle()))->SetObjectGUID(guid);
 }
 
+void SetObjectGUID(IPowerObject* PowerObject, const QString& GUIDText) {
+  const TGUID guid = StringToGUID(GUIDText);
+  if (!PowerObject) throw Exception(QStringLiteral("SetObjectGUID: объект не задан"));
+  TPowerObject* object = AutomationHandles().Find<TPowerObject>(static_cast<uint32_t>(PowerObject->Handle()));
+  const int32_t id = object->Id();
+  if (id < 1) throw Exception(QStringLiteral("SetObjectGUID: объект не сохранён"));
+  TTransactionLevel level(ObjectsTransactions());
+  if (ExecRows(QStringLiteral("UPDATE Objects SET GUID = :GUID WHERE Код_объекта = :ID"),
+               {{QStringLiteral("GUID"), GUIDToString(guid)}, {QStringLiteral("ID"), id}}) != 1)
+    throw Exception(QStringLiteral("SetObjectGUID: нет объекта с кодом %1").arg(id));
+  WriteAuditRow(QStringLiteral("Объект"), id);
+  level.Commit();
+  object->SetObjectGUID(guid);
+}
+
 }  // namespace tavex

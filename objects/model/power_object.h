@@ -267,4 +267,10 @@ int32_t GetPropertyIndex(IPowerObject* Object, const TVariant& IndexOrName);
 // object reached through its Handle, without marking it modified.
 void SetPowerObjectGUID(IPowerObject* PowerObject, const QString& GUIDText);
 
+// Rewrites the stored GUID of a saved object (its row of "Объект", with an
+// audit row, inside a transaction level) and the GUID the object holds.
+// Raises EConvertError for a text that is no braced GUID and the database's
+// error when the row cannot take it (another object has that GUID).
+void SetObjectGUID(IPowerObject* PowerObject, const QString& GUIDText);
+
 }  // namespace tavex

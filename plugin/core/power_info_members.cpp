@@ -3,8 +3,6 @@
 // subsystems (through the services table), the versions, and the members
 // whose subsystems have not joined yet.
 #include <QApplication>
-#include <QRegularExpression>
-#include <QStringList>
 #include <QWidget>
 
 #include "core/log/log.h"
@@ -209,11 +207,7 @@ int32_t TPowerInfoSystem::ShowMeterSelectionForm(int32_t ConsumnigObjectId) {
 void TPowerInfoSystem::ImportXML(const QString& FileName) {
   const auto& import = RequiredService(PowerServices().ImportXML, "ImportXML");
   TFileStream file(FileName, fmOpenRead);
-  const QString content = QString::fromUtf8(file.readAll());
-  // The file's lines joined with line breaks, whatever breaks it had.
-  QStringList lines = content.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  import(lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), this);
+  import(file.readAll(), this);
 }
 
 void TPowerInfoSystem::ShowAbout() {

@@ -131,6 +131,14 @@ bool TPowerInfoSystem::DeleteObject(int32_t ObjectID, bool SilentMode) {
   return InternalDeleteObject(ObjectID, SilentMode);
 }
 
+namespace {
+// The deletion confirmation of the dictionaries' dialogs on the loaded object.
+bool ConfirmObjectDeletion(TPowerInfoSystem& Info, int32_t ObjectID) {
+  ComPtr<IPowerObject> object = Info.ObjectByID(ObjectID);
+  return RequiredService(PowerServices().ConfirmDeletion, "ConfirmDeletion")(object.get());
+}
+}  // namespace
+
 // The object's own row decides, not its loaded kind: an object whose kind
 // row is missing can still be deleted.
 bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
@@ -139,13 +147,12 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
   try {
     THourGlass cursor;
     int32_t ownerID = 0, number = 0, type = 0;
-    QString name;
     bool found = false;
     {
       TRowsQuery q;
       TQueryGuard close{q};
       OpenRows(q,
-                      QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Код_типа_объекта, Наименование "
+                      QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Код_типа_объекта "
                                      "FROM Objects WHERE Код_объекта = :ObjectID"),
                       {{QStringLiteral("ObjectID"), ObjectID}});
       if (!q.IsEmpty()) {
@@ -153,16 +160,11 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
         ownerID = q.Fields(0).AsInteger();
         number = q.Fields(1).AsInteger();
         type = q.Fields(2).AsInteger();
-        name = q.Fields(3).AsString();
       }
     }
     if (!found || !FindPowerObjectClass(type)) {
       result = true;
-    } else if (SilentMode ||
-               ui::MessageDlg(QStringLiteral("Удалить объект \"%1\" (код %2) со всеми подчинёнными объектами?")
-                                  .arg(name)
-                                  .arg(ObjectID),
-                              ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+    } else if (SilentMode || ConfirmObjectDeletion(*this, ObjectID)) {
       // The subtree's rows, the audit rows and the renumbering stand or fall
       // together.
       TTransactionLevel level(ObjectsTransactions());

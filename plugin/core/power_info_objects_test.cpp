@@ -248,12 +248,22 @@ TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRe
   Object(1, 11, 0, 1);
   for (int i = 1; i <= 5; ++i) Object(10 + i, 61, 1, i);
   Object(20, 51, 1, 3);  // another type numbered apart
+  // The question is the dictionaries' deletion confirmation, on the object.
+  QList<int32_t> asked;
+  bool answer = false;
+  PowerServices().ConfirmDeletion = [&](IUnknown* Item) {
+    ComPtr<IPowerObject> object = ComPtr<IUnknown>(Item).As<IPowerObject>();
+    asked << (object ? int32_t(object->ObjectTypeID()) : -1);
+    return answer;
+  };
   ui::ScriptedAnswers answers;
-  answers.Answer(ui::mrNo).Answer(ui::mrYes);
   EXPECT_FALSE(FInfo->DeleteObject(13, false));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 7);
+  answer = true;
   EXPECT_TRUE(FInfo->DeleteObject(13, false));
-  EXPECT_EQ(answers.Questions().size(), 2);
+  PowerServices().ConfirmDeletion = nullptr;
+  EXPECT_EQ(asked, (QList<int32_t>{61, 61}));
+  EXPECT_TRUE(answers.Questions().isEmpty());
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = 13")), 0);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = 14")), 3);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = 15")), 4);
@@ -324,8 +334,10 @@ TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
   Exec(QStringLiteral("CREATE TRIGGER сбой_удаления BEFORE DELETE ON Объект FOR EACH ROW "
                       "WHEN (OLD.Код_объекта = 6) EXECUTE FUNCTION сбой_удаления()"));
   ui::ScriptedAnswers answers;
-  answers.Answer(ui::mrYes).Answer(ui::mrOk);
+  answers.Answer(ui::mrOk);
+  PowerServices().ConfirmDeletion = [](IUnknown*) { return true; };
   EXPECT_THROW(FInfo->DeleteObject(1, false), Exception);
+  PowerServices().ConfirmDeletion = nullptr;
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Ошибка при удалении объекта"))) << answers.LastText().toStdString();
   EXPECT_EQ(State(), before);
   Exec(QStringLiteral("DROP TRIGGER сбой_удаления ON Объект"));

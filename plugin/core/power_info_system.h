@@ -291,7 +291,8 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   bool FTerminated = false;
   bool FUseExistingObjectsOnly = false;
   bool FUseInvertedTreeSort = false;
-  bool FUseOpenOffice = false;
+  // Linux has Calc, never Excel: reports go to Calc unless set otherwise.
+  bool FUseOpenOffice = true;
 
   QPointer<QObject> FHostWindow;
   std::unique_ptr<QWidget> FProgress;

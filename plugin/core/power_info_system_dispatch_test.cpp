@@ -294,17 +294,18 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   EXPECT_EQ(calls, (QStringList{"reports", "status", "dict 20 -1", "status", "dict 5 41", "status", "setup 0",
                                 "status"}));
 
-  // The XML import gets the file's text with its lines joined by line breaks.
-  QString imported;
-  PowerServices().ImportXML = [&](const QString& text, IPowerInfoSystem*) { imported = text; };
+  // The XML import gets the file's bytes as they stand: its reader decides
+  // their encoding.
+  QByteArray imported;
+  PowerServices().ImportXML = [&](const QByteArray& bytes, IPowerInfoSystem*) { imported = bytes; };
   const QString xml = FSettings.Path(QStringLiteral("objects.xml"));
   {
     QFile file(xml);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<a>\n<b/>\r\n</a>");
+    file.write("<a>\n<b>\xc4\xe0</b>\r\n</a>");
   }
   OleCallMethod(FDispatch.get(), QStringLiteral("ImportXML"), {TVariant(xml)});
-  EXPECT_EQ(imported, QStringLiteral("<a>\r\n<b/>\r\n</a>\r\n"));
+  EXPECT_EQ(imported, QByteArray("<a>\n<b>\xc4\xe0</b>\r\n</a>"));
   EXPECT_EQ(FDispatch->Invoke(0x250, DISPATCH_METHOD, {TVariant(FSettings.Path(QStringLiteral("none.xml")))}, nullptr,
                               &excep),
             DISP_E_EXCEPTION);

@@ -4,7 +4,9 @@
 // entry may be empty; a member that needs an empty entry fails with
 // EPowerServiceMissing, naming the service.
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -12,15 +14,20 @@
 
 #include "platform/system/exception.h"
 
+class QImage;
 class QWidget;
 
 namespace tavex {
 
+class IUnknown;
 class IPowerInfoSystem;
 class IPowerObject;
+class IBaseAddress;
+class IAddress;
 class IPowerCommutator;
 class IFeatureSetting;
 class TVariant;
+class TDataSet;
 
 namespace host {
 class IMapEditor;
@@ -57,8 +64,9 @@ struct TPowerServices {
   // The equipment inventory and the consumers windows.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
-  // The XML import of network objects, given the file's text.
-  std::function<void(const QString& Text, IPowerInfoSystem* InfoSystem)> ImportXML;
+  // The XML import of network objects, given the file's bytes (the reader
+  // decides their encoding).
+  std::function<void(const QByteArray& Bytes, IPowerInfoSystem* InfoSystem)> ImportXML;
   std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
   // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
   std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
@@ -162,22 +170,53 @@ struct TPowerServices {
   std::function<int32_t(int32_t AddressID)> EditAddress;
   // The same with the extra parts (entrance, flat) of an address.
   std::function<int32_t(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID)> EditAddressWithExtra;
-  // A document of the object chosen from its list: its id, -1 when none.
-  std::function<int32_t(IPowerObject* Object)> SelectObjectDocument;
-  // The documents window of the object.
-  std::function<void(IPowerObject* Object)> ShowDocuments;
+  // Opens the object's document named Name (plus its own extension): true
+  // when there was one.
+  std::function<bool(IPowerObject* Object, const QString& Name)> SelectObjectDocument;
+  // Files chosen by the user attached to the object as documents named Name
+  // (plus each file's extension; the file's own name when Name is empty).
+  std::function<void(IPowerObject* Object, const QString& Name)> ShowDocuments;
   // The daily load graph of a consumer or a meter: true when it was stored.
   std::function<bool(IPowerObject* Object)> EditDailyGraph;
   // The inventory's chooser over the types, shown on the object: the id, -1 when none.
   std::function<int32_t(const QList<int32_t>& Types, IPowerObject* PositioningObject)> SelectObjectFromInventory;
+  // The inventory on the rows of an open query (the column GUIDField names
+  // each row's object), and on consumers (GUID) with a consuming object (id).
+  std::function<void(IPowerInfoSystem* InfoSystem, TDataSet& Query, const QString& GUIDField)>
+      ShowQueryResultInInventory;
+  std::function<void(IPowerInfoSystem* InfoSystem, const QList<QPair<QString, int32_t>>& Entries)>
+      ShowConsumersInInventory;
   // The consumers of a consuming object in the catalogue window.
   std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
   // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
   std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> SelectObjectTypeFromList;
-  // The type of the owner for an object of the type: the code, 0 when cancelled.
+  // An object that may own an object of the type, chosen in the object
+  // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
   std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
   // The relay-protection service plan of the object.
   std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
+
+  // The shared confirmations and pickers of the dictionaries.
+  // Deleting an object, document, work, defect or measurement: true when confirmed.
+  std::function<bool(IUnknown* Item)> ConfirmDeletion;
+  // Deleting a dictionary record (its table, key, the dictionary's caption
+  // and the record's text): true when confirmed.
+  std::function<bool(const QString& TableName, int32_t Key, const QString& DictCaption, const QString& ItemText)>
+      ConfirmDictItemDeletion;
+  // The address card on address objects, also as a search pattern (query
+  // mode): true on OK, with the edits written into the objects, not stored.
+  std::function<bool(IBaseAddress* Address, bool QueryForm)> EditAddressObject;
+  std::function<bool(IAddress* Address, bool QueryForm)> EditAddressObjectWithExtra;
+  // Items (text, key) to check, kept in place on OK (unchecked ones
+  // removed): true on OK.
+  std::function<bool(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
+                     const QString& Caption2)>
+      SelectCheckedItems;
+  // The owners list on a comma-separated id list and the names shown: on OK
+  // (true) both are replaced by the checked entities; on Cancel both stay.
+  std::function<bool(QString& IDs, QString& Names)> SelectOwners;
+  // The picture of a record and its file extension (".bmp"): true on OK.
+  std::function<bool(QImage& Picture, QString& Extension)> EditImage;
 };
 TPowerServices& PowerServices();
 

@@ -108,7 +108,7 @@ void TPowerInfoSystem::LoadSettings() {
   FUseExistingObjectsOnly = ini.ReadBool(settings, QStringLiteral("UseExistingObjectsOnly"), false);
   if (FDBWorkModule) FDBWorkModule->SetUseExistingObjectsOnly(FUseExistingObjectsOnly);
   FUseInvertedTreeSort = ini.ReadBool(settings, QStringLiteral("InvertedTreeSort"), false);
-  FUseOpenOffice = ini.ReadBool(settings, QStringLiteral("UseOpenOffice"), false);
+  FUseOpenOffice = ini.ReadBool(settings, QStringLiteral("UseOpenOffice"), true);
 
   if (useRegistry || !properties) {
     LoadDBConnectionSettings(FDBSettings);

@@ -42,7 +42,7 @@ std::vector<TStoredField> StoredFields() {
           {"CheckTeleobjectNotifiers", TVariant(true)},
           {"UseExistingObjectsOnly", TVariant(true)},
           {"UseInvertedTreeSort", TVariant(true)},
-          {"UseOpenOffice", TVariant(true)},
+          {"UseOpenOffice", TVariant(false)},
           {"SQLProvider", TVariant(QStringLiteral("PostgreSQL.1"))},
           {"ServerName", TVariant(QStringLiteral("/run/pg:5433"))},
           {"DBName", TVariant(QStringLiteral("сети"))},
@@ -100,10 +100,11 @@ TEST_F(PowerSettingsTest, AnEmptyRegistryGivesTheDefaults) {
   EXPECT_TRUE(info->ShowClrUnomDialog());
   EXPECT_TRUE(info->ShowClrFeederDialog());
   EXPECT_TRUE(info->UseRegistryDBSettings());
+  EXPECT_TRUE(info->UseOpenOffice()) << "reports go to Calc by default";
   for (bool value : {info->CenterFlashedObject(), info->FlashEdited(), info->StoreTreePos(), info->ShowWorkReminder(),
                      info->ShowAcceptedWorks(), info->MarkObjectsInTree(), info->AutoStartFDST(),
                      info->BeepTeleobject(), info->CheckTeleobjectNotifiers(), info->UseExistingObjectsOnly(),
-                     info->UseInvertedTreeSort(), info->UseOpenOffice(), info->SavePassword(), info->AutoConnect(),
+                     info->UseInvertedTreeSort(), info->SavePassword(), info->AutoConnect(),
                      info->UseNTAuthorization(), info->AskForLogin()})
     EXPECT_FALSE(value);
   EXPECT_TRUE(info->ServerName().isEmpty());

@@ -3,6 +3,8 @@
 // file for one test, and the log's lines without their time stamps.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,6 +39,20 @@ class TPrivateSettings {
   QString FOldLogName;
   TLogPrecision FOldPrecision;
 };
+
+// The demo project of the source tree: TAVEX_SOURCE_DIR, else found above
+// the test executable (build folders live in the checkout); empty when
+// there is none.
+inline QString DemoProjectFile() {
+  const QString relative = QStringLiteral("host/demo/demo.json");
+  const QByteArray root = qgetenv("TAVEX_SOURCE_DIR");
+  if (!root.isEmpty()) return QDir(QString::fromLocal8Bit(root)).filePath(relative);
+  QDir dir(QCoreApplication::applicationDirPath());
+  do {
+    if (QFile::exists(dir.filePath(relative))) return dir.filePath(relative);
+  } while (dir.cdUp());
+  return QString();
+}
 
 // The messages of a log file, in order, without the time stamps.
 inline QStringList LogLines(const QString& fileName) {

@@ -39,17 +39,6 @@
 namespace tavex {
 namespace {
 
-QString MapToolsDemoFile() {
-  const QString relative = QStringLiteral("host/demo/demo.json");
-  const QByteArray root = qgetenv("TAVEX_SOURCE_DIR");
-  if (!root.isEmpty()) return QDir(QString::fromLocal8Bit(root)).filePath(relative);
-  QDir dir(QCoreApplication::applicationDirPath());
-  do {
-    if (QFile::exists(dir.filePath(relative))) return dir.filePath(relative);
-  } while (dir.cdUp());
-  return QString();
-}
-
 // A disconnector that refuses every switching: it answers its old position
 // and writes nothing.
 class TRefusingDisconnector : public TPowerDisconnector {
@@ -106,7 +95,7 @@ class MapToolsTest : public ::testing::Test {
     FInfo = MakeComObject<TToolInfo>();
     FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
     SetLogPrecision(lpMain);
-    const QString demo = MapToolsDemoFile();
+    const QString demo = testing::DemoProjectFile();
     ASSERT_FALSE(demo.isEmpty()) << "host/demo/demo.json not found";
     FProject = host::LoadProjectFile(demo);
     FItem = FProject->MapItems().front();

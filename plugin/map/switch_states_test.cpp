@@ -37,17 +37,6 @@ namespace {
 
 const QString kBreakerGUID = QStringLiteral("{6A1F0E1C-0000-4000-8000-000000001002}");
 
-QString DemoProject() {
-  const QString relative = QStringLiteral("host/demo/demo.json");
-  const QByteArray root = qgetenv("TAVEX_SOURCE_DIR");
-  if (!root.isEmpty()) return QDir(QString::fromLocal8Bit(root)).filePath(relative);
-  QDir dir(QCoreApplication::applicationDirPath());
-  do {
-    if (QFile::exists(dir.filePath(relative))) return dir.filePath(relative);
-  } while (dir.cdUp());
-  return QString();
-}
-
 void Exec(const QString& sql) {
   QSqlQuery q(testing::Database());
   ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
@@ -78,7 +67,7 @@ class SwitchStatesTest : public ::testing::Test {
     ResetRedrawTimes();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    const QString demo = DemoProject();
+    const QString demo = testing::DemoProjectFile();
     ASSERT_FALSE(demo.isEmpty()) << "host/demo/demo.json not found";
     FProject = host::LoadProjectFile(demo);
     FItem = FProject->MapItems().front();

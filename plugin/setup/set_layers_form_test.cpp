@@ -32,19 +32,6 @@
 namespace tavex {
 namespace {
 
-// The demo project of the source tree: TAVEX_SOURCE_DIR, else found above
-// the test executable (build folders live in the checkout).
-QString DemoProjectFile() {
-  const QString relative = QStringLiteral("host/demo/demo.json");
-  const QByteArray root = qgetenv("TAVEX_SOURCE_DIR");
-  if (!root.isEmpty()) return QDir(QString::fromLocal8Bit(root)).filePath(relative);
-  QDir dir(QCoreApplication::applicationDirPath());
-  do {
-    if (QFile::exists(dir.filePath(relative))) return dir.filePath(relative);
-  } while (dir.cdUp());
-  return QString();
-}
-
 class SetLayersFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -58,7 +45,7 @@ class SetLayersFormTest : public ::testing::Test {
 
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    const QString demo = DemoProjectFile();
+    const QString demo = testing::DemoProjectFile();
     ASSERT_FALSE(demo.isEmpty()) << "host/demo/demo.json not found";
     FProject = host::LoadProjectFile(demo);
     FItem = FProject->MapItems().front();

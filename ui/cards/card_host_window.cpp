@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 #include <typeinfo>
 
-#include "controls/edits/complex_edit.h"
 #include "core/log/log.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "ui/cards/base/data_frame_form.h"
+#include "ui/cards/card_hosting.h"
 #include "ui/cards/card_registry.h"
 
 namespace tavex {
@@ -66,14 +66,7 @@ bool TCardHostWindow::OpenCard() {
     FCard = kind->Create(FDataPanel);
     FCard->setParent(FDataPanel);
     FDataPanel->layout()->addWidget(FCard.get());
-    if (kind->HookName)
-      if (auto* name = FCard->findChild<TCustomComplexEdit*>(QStringLiteral("NameEdit"))) {
-        TDataFrameForm* card = FCard.get();
-        name->OnChange = [this, card](TCustomComplexEdit*) { OnChangeName(card); };
-      }
-    if (kind->HookCancel)
-      if (auto* cancel = FCard->findChild<QPushButton*>(QStringLiteral("CancelButton")))
-        QObject::connect(cancel, &QPushButton::clicked, this, [this] { OnCancelButton(); });
+    HookCard(*FCard, *kind, *this);
     FCard->InitFrame(this, FObject, true);
     FCard->SetModified(FObject->Id() < 1);
     SetDataFrameConstraints();
@@ -101,17 +94,7 @@ void TCardHostWindow::OnPostButton(QObject*) {
     return;
   }
   const bool designed = FIsDesignedBox->isChecked();
-  if (designed != FObject->IsDesigned()) {
-    const QString text =
-        designed ? QStringLiteral("При выставлении у объекта статуса \"Проектируемый\" \nэтот статус будет также "
-                                  "выставлен у всех дочерних объектов.\nПродолжить запись изменений?\n(Чтобы вернуться "
-                                  "к редактированию и изменить статус объекта нажмите \"Нет\". ")
-                 : QStringLiteral("При снятии у объекта статуса \"Проектируемый\" \nэтот статус будет также снят у "
-                                  "всех родительских объектов.\nПродолжить запись изменений?\n(Чтобы вернуться к "
-                                  "редактированию и изменить статус объекта нажмите \"Нет\". ");
-    if ((!designed || FObject->Id() > 0) && ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-      return;
-  }
+  if (designed != FObject->IsDesigned() && !ConfirmDesignedChange(designed, FObject->Id())) return;
   if (!FCard->PostFrame()) return;
   const int32_t id = FObject->Id();
   const QString name = FObject->Name();
@@ -120,11 +103,10 @@ void TCardHostWindow::OnPostButton(QObject*) {
     FSaved = true;
     FCard->SetModified(false);
   } catch (const Exception& e) {
-    LogMessage(QStringLiteral("OnPostButton, ошибка при записи объекта (ID=%1, Name=%2): %3").arg(id).arg(name, e.Message()));
-    ui::MessageDlg(QStringLiteral("Ошибка при записи объекта ") + name, ui::mtError, ui::mbOKOnly);
+    const QString message = e.Message();
+    ReportPostFailure(id, name, &message);
   } catch (...) {
-    LogMessage(QStringLiteral("OnPostButton: Ошибка при записи объекта (ID=%1, Name=%2)").arg(id).arg(name));
-    ui::MessageDlg(QStringLiteral("Ошибка при записи объекта ") + name, ui::mtError, ui::mbOKOnly);
+    ReportPostFailure(id, name, nullptr);
   }
 }
 

@@ -2,7 +2,23 @@
 
 #include <algorithm>
 
+#include "ui/cards/additional_equipment_frm.h"
+#include "ui/cards/capacitor_frm.h"
+#include "ui/cards/cell_frm.h"
+#include "ui/cards/cell_group_frm.h"
+#include "ui/cards/disconnector_drive_frm.h"
+#include "ui/cards/dispatch_device_frm.h"
+#include "ui/cards/grounding_mat_frm.h"
+#include "ui/cards/input_frm.h"
 #include "ui/cards/net_frm.h"
+#include "ui/cards/oil_cleaner_frm.h"
+#include "ui/cards/oil_cooler_frm.h"
+#include "ui/cards/power_station_frm.h"
+#include "ui/cards/reactor_frm.h"
+#include "ui/cards/rf_filter_frm.h"
+#include "ui/cards/section_frm.h"
+#include "ui/cards/substation_frm.h"
+#include "ui/cards/support_frm.h"
 
 namespace tavex {
 
@@ -18,32 +34,32 @@ std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
 const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, nullptr},
-      {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, nullptr},
+      {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
       {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
-      {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, nullptr},
-      {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, nullptr},
+      {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
+      {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
       {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
       {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, nullptr},
       {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},
       {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, nullptr},
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},
-      {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, nullptr},
+      {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
       {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},
-      {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, nullptr},
-      {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, nullptr},
-      {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, nullptr},
+      {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
+      {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
+      {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, &MakeCard<TRFFilterFrm>},
       {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, nullptr},
       {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, nullptr},
-      {{59}, QStringLiteral("TRFFilterGroupFrm"), true, true, false, {}, nullptr},
-      {{60}, QStringLiteral("TAdditionalEquipmentFrm"), true, true, false, {}, nullptr},
+      {{59}, QStringLiteral("TRFFilterGroupFrm"), true, true, false, {}, &MakeCard<TRFFilterGroupFrm>},
+      {{60}, QStringLiteral("TAdditionalEquipmentFrm"), true, true, false, {}, &MakeCard<TAdditionalEquipmentFrm>},
       {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, nullptr},
       {{62}, QStringLiteral("TTrans3WFrm"), true, true, true, {}, nullptr},
       {{63}, QStringLiteral("TTransSWFrm"), true, true, true, {}, nullptr},
       {{64}, QStringLiteral("TAutoTransFrm"), true, true, true, {}, nullptr},
-      {{65, 66, 67}, QStringLiteral("TReactorFrm"), true, true, true, {}, nullptr},
-      {{68}, QStringLiteral("TCapacitorFrm"), true, true, true, {}, nullptr},
+      {{65, 66, 67}, QStringLiteral("TReactorFrm"), true, true, true, {}, &MakeCard<TReactorFrm>},
+      {{68}, QStringLiteral("TCapacitorFrm"), true, true, true, {}, &MakeCard<TCapacitorFrm>},
       {{69}, QStringLiteral("TLinearControlFrm"), true, true, true, {}, nullptr},
       {{71, 72, 73, 74, 76, 81, 82, 3000}, QStringLiteral("TSwitchFrm"), true, true, true, {3000}, nullptr},
       {{77}, QStringLiteral("TDisconnectorFrm"), true, true, true, {}, nullptr},
@@ -56,15 +72,15 @@ const QList<TCardKind>& CardKinds() {
       {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
       {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, nullptr},
       {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, nullptr},
-      {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, nullptr},
-      {{105}, QStringLiteral("TOilCleanerFrm"), true, true, false, {}, nullptr},
-      {{106, 107}, QStringLiteral("TInputFrm"), true, true, true, {}, nullptr},
+      {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, &MakeCard<TOilCoolerFrm>},
+      {{105}, QStringLiteral("TOilCleanerFrm"), true, true, false, {}, &MakeCard<TOilCleanerFrm>},
+      {{106, 107}, QStringLiteral("TInputFrm"), true, true, true, {}, &MakeCard<TInputFrm>},
       {{108}, QStringLiteral("TDischargerFrm"), true, true, true, {}, nullptr},
       {{109}, QStringLiteral("TPreventerFrm"), true, true, false, {}, nullptr},
-      {{110}, QStringLiteral("TGroundingMatFrm"), true, true, false, {}, nullptr},
-      {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, nullptr},
+      {{110}, QStringLiteral("TGroundingMatFrm"), true, true, false, {}, &MakeCard<TGroundingMatFrm>},
+      {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, &MakeCard<TCellGroupFrm>},
       {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, nullptr},
-      {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, nullptr},
+      {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, &MakeCard<TDisconnectorDriveFrm>},
       {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},
       {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, nullptr},
       {{1002}, QStringLiteral("TSyncGeneratorFrm"), true, true, false, {}, nullptr},

@@ -11,6 +11,7 @@
 
 #include "controls/edits/text_edits.h"
 #include "objects/typelib/lines_interfaces.h"
+#include "ui/cards/base/card_face.h"
 #include "ui/cards/base/object_cadastre.h"
 
 namespace tavex {
@@ -98,15 +99,7 @@ TNetFrm::TNetFrm(QWidget* Owner) : TDataFrameForm(QStringLiteral("TNetFrm"), Own
   auto* cadastre = new TFrameObjectCadastre;
   FPageControl->addTab(cadastre, QStringLiteral("Кадастр"));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* save = new QPushButton(QStringLiteral("Записать"), anchor);
-  save->setObjectName(QStringLiteral("SaveButton"));
-  auto* cancel = new QPushButton(QStringLiteral("Отмена"), anchor);
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  AddCardButtons(anchor, layout);
 
   // The fields, in the order PostFrame checks and writes them.
   TCardFields& f = Fields();
@@ -187,15 +180,7 @@ bool TNetFrm::PostFrame() {
 }
 
 void TNetFrm::NetEditButtonClick() {
-  IPowerObject* o = DataObj();
-  if (!o) return;
-  ComPtr<IPowerInfoSystem> pis = o->InfoSystem();
-  if (!pis) return;
-  const int32_t id = pis->SelectObjectID(potPowerNet, QStringLiteral("Выбор сети"));
-  if (id == -1) return;
-  // An id that names no object is shown as none and not made the owner.
-  if (SetChosenObject(FNetEdit, id, pis.get()) > 0) o->SetOwnerID(id);
-  SetModified(true);
+  if (ChooseOwnerNet(FNetEdit, DataObj())) SetModified(true);
 }
 
 void TNetFrm::UpdateGroup(int Group) {

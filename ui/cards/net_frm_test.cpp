@@ -41,19 +41,6 @@ class NetCardTest : public cards_test::TCardsTest {
 // A click on a check box's indicator (its centre may lie beyond the text).
 void Click(QCheckBox* Box) { QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(6, Box->height() / 2)); }
 
-// Types the text into the widget key by key: QTest::keyClicks for the
-// Latin letters, and the same key events with the character for the rest.
-void Type(QWidget* W, const QString& Text) {
-  for (const QChar c : Text) {
-    if (c.unicode() < 128) {
-      QTest::keyClicks(W, QString(c));
-    } else {
-      QTest::sendKeyEvent(QTest::Press, W, Qt::Key_unknown, QString(c), Qt::NoModifier);
-      QTest::sendKeyEvent(QTest::Release, W, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-  }
-}
-
 constexpr int kClass110 = 6, kClass35 = 7, kClass150 = 12;
 
 TEST_F(NetCardTest, GroupBoxesFollowTheirClasses) {
@@ -109,7 +96,7 @@ TEST_F(NetCardTest, ChosenMainNetTypedNameAndCtrlSAreStored) {
   ASSERT_TRUE(name);
   name->setFocus();
   name->selectAll();
-  Type(name, QStringLiteral("Сеть района"));
+  cards_test::TypeText(name, QStringLiteral("Сеть района"));
   EXPECT_TRUE(card->Modified());
   Click(card->ClassBox(8));
   QTest::keyClick(Window.get(), Qt::Key_S, Qt::ControlModifier);
@@ -220,7 +207,7 @@ TEST_F(NetCardTest, ShowFormOpensTheCardWindowAndReportsTheSave) {
     auto* name = d.findChild<TCustomComplexEdit*>(QStringLiteral("NameEdit"));
     name->setFocus();
     name->selectAll();
-    Type(name, QStringLiteral("Новая сеть"));
+    cards_test::TypeText(name, QStringLiteral("Новая сеть"));
     d.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
     return ui::mrCancel;
   });

@@ -39,6 +39,16 @@ int32_t SetChosenObject(QWidget* Edit, int32_t ChosenID, IPowerInfoSystem* Info)
   return tag;
 }
 
+bool ChooseOwnerNet(QWidget* Edit, IPowerObject* Object, bool KeepOnZero) {
+  if (!Object) return false;
+  ComPtr<IPowerInfoSystem> pis = Object->InfoSystem();
+  if (!pis) return false;
+  const int32_t id = pis->SelectObjectID(potPowerNet, QStringLiteral("Выбор сети"));
+  if (id == -1 || (id == 0 && KeepOnZero && ObjectTag(Edit) > 0)) return false;
+  if (SetChosenObject(Edit, id, pis.get()) > 0) Object->SetOwnerID(id);
+  return true;
+}
+
 int32_t OwnerVoltageClass(IPowerObject* Object) {
   ComPtr<IPowerObject> owner = Object ? Object->OwnerObject() : ComPtr<IPowerObject>();
   if (!owner) return 0;
@@ -66,7 +76,7 @@ TCardField& TCardFields::Add(TCardField Field) {
   if (f.Optional)
     if (auto* edit = dynamic_cast<TCustomComplexEdit*>(f.Control)) edit->SetAllowNoneState(true);
   if (f.DictButton) {
-    f.DictButton->setToolTip(QStringLiteral("Редактор справочника\n") + f.DictName);
+    f.DictButton->setToolTip(f.DictHint.isEmpty() ? QStringLiteral("Редактор справочника\n") + f.DictName : f.DictHint);
     const int index = int(FFields.size()) - 1;
     QObject::connect(f.DictButton, &QAbstractButton::clicked, f.DictButton,
                      [this, index](bool) { DictButtonClick(FFields[index]); });
@@ -74,9 +84,20 @@ TCardField& TCardFields::Add(TCardField Field) {
   return f;
 }
 
+TCardField* TCardFields::FieldOf(const QString& ControlName) {
+  for (TCardField& f : FFields)
+    if (f.Control && f.Control->objectName() == ControlName) return &f;
+  return nullptr;
+}
+
 void TCardFields::Fill(const TCardField& Field) {
   const TCardSource& src = Field.Source;
-  if (auto* combo = dynamic_cast<QComboBox*>(Field.Control); combo && Field.Kind == cckCombo) {
+  if (auto* combo = dynamic_cast<QComboBox*>(Field.Control); combo && Field.Kind == cckTextCombo) {
+    if (combo->count() != Field.Items.size()) {
+      combo->clear();
+      combo->addItems(Field.Items);
+    }
+  } else if (auto* combo = dynamic_cast<QComboBox*>(Field.Control); combo && Field.Kind == cckCombo) {
     if (src.Dictionary > 0 && src.Table.isEmpty())
       FillComboByDict(combo, src.Dictionary, src.Filter, src.Order);
     else if (!src.Table.isEmpty())
@@ -105,16 +126,24 @@ void TCardFields::DictButtonClick(const TCardField& Field) {
     else
       EditTableAndRefillTreeCombo(tree, src.Dictionary, src.Table, src.Key, src.Texts, src.Filter, src.Order);
   }
-  if (ControlValue(Field) != before && !Field.FilterOnly && OnModified) OnModified();
+  if (ControlValue(Field) == before) return;
+  if (Field.OnChange) Field.OnChange();
+  if (!Field.FilterOnly && OnModified) OnModified();
 }
 
 // Every field the card writes marks it on a user's edit; setting a control
 // from code does not (the engine loads with FLoading set, and the edits'
 // own setters are silent).
 void TCardFields::Hook(TCardField& Field) {
-  if (Field.FilterOnly || !Field.Control) return;
-  auto mark = [this] {
-    if (!FLoading && OnModified) OnModified();
+  if (!Field.Control) return;
+  // The field is looked up when the edit comes: a card may set its
+  // OnChange after adding it.
+  const int index = int(FFields.size()) - 1;
+  auto mark = [this, index] {
+    if (FLoading) return;
+    const TCardField& f = FFields[index];
+    if (f.OnChange) f.OnChange();
+    if (!f.FilterOnly && OnModified) OnModified();
   };
   if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Field.Control)) {
     TNotifyEvent previous = edit->OnChange;
@@ -165,6 +194,9 @@ QVariant TCardFields::ControlValue(const TCardField& Field) {
     case cckTreeCombo:
       if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control)) return GetTreeComboValueID(tree);
       return 0;
+    case cckTextCombo:
+      if (auto* combo = dynamic_cast<QComboBox*>(Field.Control)) return combo->currentIndex() >= 0 ? combo->currentText() : QString();
+      return QString();
   }
   return {};
 }
@@ -232,6 +264,15 @@ void TCardFields::SetControlValue(const TCardField& Field, const QVariant& Value
     case cckTreeCombo:
       if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control)) SelectTreeComboValue(tree, Value.toInt());
       break;
+    case cckTextCombo:
+      // Only an item of exactly that text (case included); none otherwise.
+      if (auto* combo = dynamic_cast<QComboBox*>(Field.Control)) {
+        int index = -1;
+        for (int i = 0; i < combo->count() && index < 0; ++i)
+          if (combo->itemText(i) == Value.toString()) index = i;
+        combo->setCurrentIndex(index);
+      }
+      break;
   }
   FLoading = loading;
 }
@@ -256,7 +297,9 @@ bool TCardFields::Post(IPowerObject* Object) {
     const QVariant v = ControlValue(f);
     bool missing = false;
     switch (f.Kind) {
-      case cckText: missing = v.toString().isEmpty(); break;
+      case cckText:
+      case cckTextCombo: missing = v.toString().isEmpty(); break;
+      case cckInteger: missing = v.toInt() == 0; break;
       case cckObject:
       case cckCombo:
       case cckTreeCombo: missing = v.toInt() <= 0; break;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -28,6 +29,7 @@ enum TCardControlKind {
   cckDate,      // a date or time edit: the date-time
   cckCombo,     // a dictionary combo: the key of the chosen row (0 none)
   cckTreeCombo, // a tree edit over a dictionary: the key of the chosen leaf (0 none)
+  cckTextCombo, // a drop-down list of fixed texts (Items): the text chosen ("" none)
 };
 
 // Where a combo's rows come from: a dictionary by its number, or a table
@@ -45,7 +47,8 @@ struct TCardField {
   QWidget* Control = nullptr;
   std::function<QVariant(IPowerObject* Object)> Get;
   std::function<void(IPowerObject* Object, const QVariant& Value)> Set;
-  // Refused when the control is empty (text) or holds no object (0 or -1).
+  // Refused when the control is empty (text), holds no object or key (0 or
+  // -1) or an integer 0.
   QString RequiredMessage;
   // The page brought to the front on a refusal (-1: none).
   int Page = -1;
@@ -58,6 +61,15 @@ struct TCardField {
   QAbstractButton* DictButton = nullptr;
   // The dictionary's name in the genitive, for the button's hint.
   QString DictName;
+  // The button's whole hint, when the card words it otherwise.
+  QString DictHint;
+  // The fixed texts of a text combo.
+  QStringList Items;
+  // Runs after a user's edit of the control (also of a filter-only one) and
+  // after the dictionary button changed its value, before the card is
+  // marked; never while loading: a card rebuilds what depends on the loaded
+  // values in its ReloadFrame. May be set after the field was added.
+  std::function<void()> OnChange;
   // Number limits (applied when MaxValue is not below MinValue and not both 0).
   double MinValue = 0, MaxValue = 0;
   // Numbers and dates shown only when positive (dates: above 0.1); an empty
@@ -72,6 +84,13 @@ void SetObjectTag(QWidget* Edit, int32_t Id);
 // object's name, or -1 and no text when the id names no object. A result of
 // -1 (nothing chosen) changes nothing. The Tag afterwards.
 int32_t SetChosenObject(QWidget* Edit, int32_t ChosenID, IPowerInfoSystem* Info);
+
+// The network chooser of a card ("Выбор сети"): the chosen net becomes the
+// object's owner at once and the edit shows it. A cancelled chooser changes
+// nothing, and so does 0 while the edit holds a net (when KeepOnZero); an id
+// that names no object shows none and is not made the owner. False when
+// nothing changed.
+bool ChooseOwnerNet(QWidget* Edit, IPowerObject* Object, bool KeepOnZero = false);
 
 // The voltage class of an object without one of its own: its owner's, and
 // when that is 0 the owner's owner's.
@@ -88,6 +107,8 @@ class TCardFields {
 
   TCardField& Add(TCardField Field);
   const QList<TCardField>& Fields() const { return FFields; }
+  // The field of the control with that object name; null when none.
+  TCardField* FieldOf(const QString& ControlName);
 
   // Fills the controls from the object without marking the card.
   void Reload(IPowerObject* Object);

@@ -4,20 +4,81 @@
 // chooser is the services table's (tests script it), and the statements the
 // data module's connection sends while a check runs. (Header only; tests.)
 
+#include <QComboBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
 
+#include "controls/trees/tree_edit.h"
+#include "ui/cards/base/table_card.h"
+#include "ui/cards/card_host_window.h"
+#include "ui/cards/testing/fixture_network.h"
 #include "objects/lines/lines_test_support.h"
+#include "plugin/core/power_object_factory.h"
 #include "plugin/core/power_services.h"
 
 namespace tavex::cards_test {
 
 class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
  public:
+  // The lines area's classes, then the module's factory for every other kind.
+  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+    if (Type == potPowerNet || Type == potAirSpan || Type == potAirLinePiece || Type == potCableSegment ||
+        Type == potSupport || Type == potRopeSegment || Type == potCableMuff || Type == potPortal)
+      return TLinesInfoSystem::MakeKind(Type);
+    if (const TPowerObjectClass* c = FindPowerObjectClass(Type); c && !IsLineObjectType(Type) && Type != potLineSegment)
+      return c->Make();
+    return TLinesInfoSystem::MakeKind(Type);
+  }
+  int32_t SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
+                            IPowerObject* PositioningObject, TAutomationHandle) override {
+    return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")({-1, int32_t(ObjectTypeID)},
+                                                                                      DlgTitle, {}, PositioningObject);
+  }
   int32_t SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) override {
     return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")({-1, int32_t(ObjectTypeID)},
                                                                                       DlgTitle, {}, nullptr);
   }
 };
+
+// Types the text into the widget key by key: QTest::keyClicks for the
+// Latin letters, and the same key events with the character for the rest.
+inline void TypeText(QWidget* W, const QString& Text) {
+  for (const QChar c : Text) {
+    if (c.unicode() < 128) {
+      QTest::keyClicks(W, QString(c));
+    } else {
+      QTest::sendKeyEvent(QTest::Press, W, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Release, W, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
+
+// Moves a drop-down list to the item of that text with the arrow keys, as a
+// user does on the closed list; false when there is no such item.
+inline bool PickByKeys(QComboBox* Combo, const QString& Text) {
+  const int target = Combo->findText(Text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (target < 0) return false;
+  Combo->setFocus();
+  for (int guard = 0; Combo->currentIndex() != target && guard < 1000; ++guard)
+    QTest::keyClick(Combo, Combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+  return Combo->currentIndex() == target;
+}
+
+// The node of that text in a tree edit's tree, null when none.
+inline QTreeWidgetItem* TreeNode(TTreeEdit* Edit, const QString& Text) {
+  for (QTreeWidgetItemIterator it(Edit->TreeView()); *it; ++it)
+    if ((*it)->text(0) == Text) return *it;
+  return nullptr;
+}
+
+// Chooses the node of that text as a click in the popup tree does: true when
+// the edit took it (only leaves are taken).
+inline bool PickNode(TTreeEdit* Edit, const QString& Text) {
+  QTreeWidgetItem* node = TreeNode(Edit, Text);
+  return node && Edit->PopupTreeChoose(node);
+}
 
 class TCardsTest : public lines_test::TLinesDatabaseTest {
  protected:
@@ -47,6 +108,48 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
 
   ComPtr<TCardsInfoSystem> Cards;
   QStringList Statements;
+};
+
+// The fixture network stored, and a card of one object in the one-object
+// card window, shown and active.
+class TCardWindowTest : public TCardsTest {
+ protected:
+  void SetUp() override {
+    TCardsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Network = BuildFixtureNetwork(*Cards);
+  }
+  void TearDown() override {
+    Window.reset();
+    PowerServices().EditDictionary = nullptr;
+    TCardsTest::TearDown();
+  }
+
+ public:
+  TTableCard* Open(const ComPtr<IPowerObject>& Object) {
+    Window = std::make_unique<TCardHostWindow>(Object);
+    EXPECT_TRUE(Window->OpenCard());
+    Window->show();
+    Window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    return dynamic_cast<TTableCard*>(Window->Card());
+  }
+  TTableCard* OpenStored(int32_t Type) { return Open(Load(Network.value(Type))); }
+  // A new object of the type under the owner (the fixture's substation when 0).
+  TTableCard* OpenNew(int32_t Type, int32_t Owner = 0) {
+    Object = Cards->AddObject(Type);
+    Object->SetOwnerID(Owner ? Owner : Network.value(potSubStation));
+    return Open(Object);
+  }
+  void TypeName(TTableCard* Card, const QString& Name) {
+    Card->NameEdit()->setFocus();
+    TypeText(Card->NameEdit(), Name);
+  }
+  void Save(TTableCard* Card) { QTest::mouseClick(Card->SaveButton(), Qt::LeftButton); }
+
+  TFixtureNetwork Network;
+  ComPtr<IPowerObject> Object;
+  std::unique_ptr<TCardHostWindow> Window;
 };
 
 }  // namespace tavex::cards_test

@@ -5,6 +5,9 @@ namespace tavex {
 TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   TFixtureNetwork network;
   AddNetCardsFixture(Info, network);
+  AddEquipmentCardsFixture(Info, network);
+  AddSubstationCardsFixture(Info, network);
+  AddLineCardsFixture(Info, network);
   return network;
 }
 

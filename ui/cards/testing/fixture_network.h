@@ -5,6 +5,7 @@
 // objects in a file of its own.
 
 #include <QMap>
+#include <initializer_list>
 #include <cstdint>
 
 namespace tavex {
@@ -19,5 +20,24 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info);
 
 // The objects of the network and line cards.
 void AddNetCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+// A substation under the net with one object of each equipment card of the
+// grounding mats, bushings, oil auxiliaries, reactors, capacitors, line
+// traps, additional equipment and drives (needs the net).
+void AddEquipmentCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+// The catalogue and dictionary rows those cards offer (fixed keys; a second
+// call adds nothing).
+void AddEquipmentCatalogueRows();
+// A 10 kV switchgear in the substation with its two sections, and one
+// station of each kind under the net (needs the equipment fixture).
+void AddSubstationCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddSubstationCatalogueRows();
+// A 35 kV line under the net with a support of a one-circuit type (stored
+// clearance 13.2, the type's height 12.5), and the support and fitting
+// catalogues.
+void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddLineCatalogueRows();
+// Runs each statement on the objects' connection, adding nothing a second
+// time (rows with fixed keys).
+void FixtureExec(std::initializer_list<const char*> Statements);
 
 }  // namespace tavex

@@ -1,0 +1,31 @@
+#pragma once
+// The benchmarks' database: the suite database of the project's own
+// PostgreSQL cluster (the tests' fixture) with the schema, made once, and a
+// statement run on it that throws with the server's error.
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
+
+#include "db/schema/schema.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex::bench {
+
+inline QSqlDatabase SchemaDatabase() {
+  static const bool created = [] {
+    QSqlDatabase d = tavex::testing::Database();
+    tavex::CreateDatabaseSchema(d);
+    return true;
+  }();
+  (void)created;
+  return tavex::testing::Database();
+}
+
+inline void RunSql(const QString& Sql) {
+  QSqlQuery q(SchemaDatabase());
+  if (!q.exec(Sql)) throw std::runtime_error((Sql + ": " + q.lastError().text()).toStdString());
+}
+
+}  // namespace tavex::bench

@@ -1,0 +1,209 @@
+#include "platform/spreadsheet/calc_office.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUrl>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+#include "platform/spreadsheet/calc_engine.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "platform/system/environment.h"
+
+#ifndef TAVEX_CALC_UNO_MODULE
+#define TAVEX_CALC_UNO_MODULE ""
+#endif
+#ifndef TAVEX_OFFICE_PROGRAM_DIR
+#define TAVEX_OFFICE_PROGRAM_DIR "/usr/lib/libreoffice/program"
+#endif
+
+namespace tavex::spreadsheet {
+
+namespace {
+
+const QString kModuleName = QStringLiteral("TavexCalcUno.so");
+
+QString MissingOffice(const QString& detail) {
+  return QStringLiteral(
+             "LibreOffice Calc недоступен: %1. Установите пакет Debian libreoffice-calc "
+             "(или libreoffice-calc-nogui)")
+      .arg(detail);
+}
+
+// The UNO module: beside the module or program that holds this code, else
+// where the build put it. Loaded once and kept: UNO's libraries do not
+// unload.
+TCalcConnect LoadConnect(QString* problem) {
+  static std::once_flag once;
+  static TCalcConnect connect = nullptr;
+  static QString failure;
+  std::call_once(once, [] {
+    QStringList candidates{QFileInfo(ModuleFilePath()).absolutePath() + u'/' + kModuleName};
+    if (!QString::fromUtf8(TAVEX_CALC_UNO_MODULE).isEmpty()) candidates << QString::fromUtf8(TAVEX_CALC_UNO_MODULE);
+    for (const QString& path : candidates) {
+      if (!QFileInfo::exists(path)) continue;
+      void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+      if (!handle) {
+        failure = QString::fromLocal8Bit(dlerror());
+        continue;
+      }
+      connect = reinterpret_cast<TCalcConnect>(dlsym(handle, kCalcConnectSymbol));
+      if (connect) return;
+      failure = QStringLiteral("в %1 нет входа %2").arg(path, QString::fromLatin1(kCalcConnectSymbol));
+    }
+    if (failure.isEmpty()) failure = QStringLiteral("модуль связи %1 не найден").arg(kModuleName);
+  });
+  if (problem) *problem = failure;
+  return connect;
+}
+
+bool ProcessAlive(pid_t pid) {
+  if (pid <= 0 || kill(pid, 0) != 0) return false;
+  // A zombie no longer runs.
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const int close = line.lastIndexOf(')');
+  return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
+}
+
+ICalcOffice* Connect(TCalcConnect connect, const QString& pipe) {
+  try {
+    return connect(pipe);
+  } catch (const std::exception& e) {
+    throw ESpreadsheetError(QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace
+
+TOfficeSettings OfficeSettings() {
+  TOfficeSettings s;
+  s.Program = qEnvironmentVariable("TAVEX_OFFICE_PROGRAM", QStringLiteral(TAVEX_OFFICE_PROGRAM_DIR "/soffice.bin"));
+  s.Pipe = qEnvironmentVariable("TAVEX_OFFICE_PIPE", QStringLiteral("TavexPower_office_%1").arg(getuid()));
+  s.Profile = qEnvironmentVariable("TAVEX_OFFICE_PROFILE", CacheFolder() + QStringLiteral("/TavexSoft/LibreOffice"));
+  bool ok = false;
+  const int seconds = qEnvironmentVariableIntValue("TAVEX_OFFICE_START_SECONDS", &ok);
+  if (ok && seconds > 0) s.StartSeconds = seconds;
+  return s;
+}
+
+QStringList OfficeArguments(const TOfficeSettings& settings) {
+  QStringList args{
+      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(settings.Profile).toString(QUrl::FullyEncoded),
+      QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(settings.Pipe),
+      QStringLiteral("--invisible"), QStringLiteral("--nologo"), QStringLiteral("--norestore"),
+      QStringLiteral("--nodefault")};
+  // Without a display the office must not try to open one.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    args << QStringLiteral("--headless");
+  return args;
+}
+
+QString OfficePidFile(const TOfficeSettings& settings) { return settings.Profile + QStringLiteral("/tavex-office.pid"); }
+
+bool CalcRunnable() {
+  return QFileInfo(OfficeSettings().Program).isExecutable() && LoadConnect(nullptr) != nullptr;
+}
+
+pid_t StartDetached(const QString& program, const QStringList& arguments) {
+  // Everything the children need is made before forking.
+  std::vector<QByteArray> storage;
+  storage.push_back(QFile::encodeName(program));
+  for (const QString& a : arguments) storage.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& b : storage) argv.push_back(b.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    setsid();
+    const pid_t grandchild = fork();
+    if (grandchild == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    (void)!write(fds[1], &grandchild, sizeof grandchild);
+    _exit(0);
+  }
+  close(fds[1]);
+  pid_t pid = -1;
+  if (read(fds[0], &pid, sizeof pid) != static_cast<ssize_t>(sizeof pid)) pid = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return pid;
+}
+
+std::shared_ptr<ICalcOffice> CalcOffice() {
+  static std::mutex lock;
+  // Never destroyed: at exit the office's bridge is already gone, and
+  // releasing its objects then would crash.
+  static auto& office = *new std::shared_ptr<ICalcOffice>();
+  std::lock_guard guard(lock);
+  if (office && office->Alive()) return office;
+  office.reset();
+
+  const TOfficeSettings settings = OfficeSettings();
+  if (!QFileInfo(settings.Program).isExecutable())
+    throw ESpreadsheetError(MissingOffice(QStringLiteral("нет программы %1").arg(settings.Program)));
+  QString problem;
+  const TCalcConnect connect = LoadConnect(&problem);
+  if (!connect) throw ESpreadsheetError(MissingOffice(problem));
+
+  ICalcOffice* found = Connect(connect, settings.Pipe);
+  // A new profile makes soffice.bin set it up and exit, asking to be started
+  // again (exit code 81, which the soffice wrapper would act on): a start
+  // that ends without opening the pipe is tried again, twice.
+  for (int attempt = 0; !found; ++attempt) {
+    QDir().mkpath(settings.Profile);
+    const pid_t pid = StartDetached(settings.Program, OfficeArguments(settings));
+    if (pid <= 0) throw ESpreadsheetError(QStringLiteral("Не удалось запустить %1").arg(settings.Program));
+    QFile pidFile(OfficePidFile(settings));
+    if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) pidFile.write(QByteArray::number(pid) + '\n');
+    pidFile.close();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.StartSeconds);
+    while (!found) {
+      QThread::msleep(50);
+      found = Connect(connect, settings.Pipe);
+      if (found) break;
+      if (!ProcessAlive(pid)) {
+        if (attempt < 2) break;
+        throw ESpreadsheetError(QStringLiteral("LibreOffice (%1) завершился, не открыв канал %2")
+                                    .arg(settings.Program, settings.Pipe));
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGTERM);
+        throw ESpreadsheetError(
+            QStringLiteral("LibreOffice не ответил за %1 с (канал %2)").arg(settings.StartSeconds).arg(settings.Pipe));
+      }
+    }
+  }
+  office.reset(found);
+  return office;
+}
+
+}  // namespace tavex::spreadsheet

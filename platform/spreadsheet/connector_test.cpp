@@ -1,0 +1,246 @@
+#include "platform/spreadsheet/connector.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <signal.h>
+
+#include "platform/automation/factory.h"
+#include "platform/spreadsheet/calc_office.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "testing/office_fixture.h"
+
+namespace tavex::spreadsheet {
+namespace {
+
+const TVariant kNone = TVariant::ParamNotFound();
+
+QByteArray FileHash(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+bool ProcessRuns(pid_t pid) {
+  QProcess ps;
+  ps.start(QStringLiteral("ps"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-o"), QStringLiteral("stat=")});
+  ps.waitForFinished();
+  const QByteArray state = ps.readAllStandardOutput().trimmed();
+  return ps.exitCode() == 0 && !state.isEmpty() && !state.startsWith('Z');
+}
+
+class SpreadsheetConnector : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testing::Office();
+    RegisterConnectorClasses();
+  }
+  static void TearDownTestSuite() { UnregisterConnectorClasses(); }
+
+  static ComPtr<IApplication> NewApplication() {
+    return CreateComObject(CLSID_OOApplication).As<IApplication>();
+  }
+  static ComPtr<IRange> Cell(const ComPtr<IWorkSheet>& sheet, int row, int col) {
+    return sheet->Cells()->Item(TVariant(row), TVariant(col));
+  }
+
+  QTemporaryDir FDir;
+};
+
+// A report's whole road: the template opened, values, formulas, merges,
+// borders, fonts and fills written, rows inserted under a named range, a copy
+// saved; a peer (openpyxl) and the office itself read the copy back.
+TEST_F(SpreadsheetConnector, FillsATemplateThatPeersReadBack) {
+  const QString templ = QStringLiteral(TAVEX_SPREADSHEET_TEST_TEMPLATE);
+  ASSERT_TRUE(QFile::exists(templ)) << templ.toStdString();
+  const QByteArray templateBefore = FileHash(templ);
+
+  // By class identifier and by class name alike.
+  ComPtr<IApplication> app = NewApplication();
+  ASSERT_TRUE(app);
+  TComObjectFactory* factory = ComClassManager().GetFactoryFromClassName(QString::fromLatin1(kOOApplicationClass));
+  ASSERT_TRUE(factory);
+  ASSERT_TRUE(factory->CreateComObject(nullptr).As<IApplication>());
+
+  app->SetScreenUpdating(false);
+  app->SetDisplayAlerts(false);
+  ComPtr<IWorkBook> book = app->Workbooks()->Open(templ);
+  ComPtr<IWorkSheet> sheet = book->Worksheets()->Item(1);
+  EXPECT_EQ(sheet->Name(), QStringLiteral("Отчет"));
+
+  ComPtr<IRange> data = sheet->Range()->Item(TVariant("Data"), kNone);
+  EXPECT_EQ(data->Row(), 5);
+  EXPECT_EQ(data->Column(), 1);
+  // Three rows below the named row, one at a time, as reports insert them.
+  int row = 5;
+  for (int i = 0; i < 3; ++i) {
+    ++row;
+    sheet->Rows()->Item(row)->Insert();
+    sheet->Rows()->Item(row)->AutoFit();
+  }
+  for (int r = 5; r <= 8; ++r) {
+    Cell(sheet, r, 1)->SetValue(TVariant(QStringLiteral("строка %1").arg(r)));
+    Cell(sheet, r, 2)->SetValue(TVariant(r * 10));
+    Cell(sheet, r, 3)->SetFormula(QStringLiteral("=RC[-1]*2"));
+  }
+  ComPtr<IRange> total = sheet->Range()->Item(TVariant("Total"), kNone);
+  EXPECT_EQ(total->Row(), 10) << "the name below the inserted rows moves down";
+  Cell(sheet, 10, 2)->SetFormula(QStringLiteral("=SUM(R5C2:R8C2)"));
+  Cell(sheet, 12, 1)->SetText(QStringLiteral("'007"));
+
+  ComPtr<IRange> title = sheet->Range()->Item(TVariant::Dispatch(Cell(sheet, 1, 1).get()),
+                                              TVariant::Dispatch(Cell(sheet, 1, 3).get()));
+  title->Merge();
+  title->Font()->SetBold(true);
+  title->Font()->SetSize(14);
+  title->SetHorizontalAlignment(xlCenter);
+  ComPtr<IRange> header = sheet->Range()->Item(TVariant("A3:C3"), kNone);
+  header->Interior()->SetColor(0x99FFFF);
+  ComPtr<IRange> table = sheet->Range()->Item(TVariant("A3:C8"), kNone);
+  table->Borders()->SetLineStyle(xlContinuous);
+  table->Borders()->SetWeight(xlThin);
+  table->Borders()->Item(xlEdgeBottom)->SetWeight(xlMedium);
+  table->Borders()->Item(xlEdgeRight)->SetWeight(xlThick);
+  table->Borders()->Item(xlEdgeLeft)->SetWeight(xlHairline);
+  Cell(sheet, 5, 2)->SetHorizontalAlignment(4152);
+  sheet->Columns()->Item(1)->SetColumnWidth(20);
+  EXPECT_NEAR(Cell(sheet, 1, 1)->ColumnWidth(), 20, 0.1);
+  sheet->Rows()->Item(3)->SetRowHeight(30);
+  EXPECT_NEAR(Cell(sheet, 3, 1)->RowHeight(), 30, 0.1);
+  EXPECT_EQ(Cell(sheet, 8, 3)->Value(), TVariant(160.0));
+  EXPECT_EQ(Cell(sheet, 12, 1)->Text(), QStringLiteral("007"));
+  app->SetScreenUpdating(true);
+  app->SetVisible(true);
+
+  const QString copy = FDir.filePath(QStringLiteral("отчет.xlsx"));
+  book->SaveCopyAs(copy);
+  EXPECT_EQ(FileHash(templ), templateBefore) << "nothing is written back to the template";
+
+  const QJsonObject wb = testing::ReadWorkbook(copy);
+  const QJsonObject ws = wb["sheets"].toArray().at(0).toObject();
+  const QJsonObject cells = ws["cells"].toObject();
+  EXPECT_EQ(ws["name"].toString(), QStringLiteral("Отчет"));
+  EXPECT_EQ(cells["A5"]["value"].toString(), QStringLiteral("строка 5"));
+  EXPECT_EQ(cells["B8"]["value"].toDouble(), 80);
+  EXPECT_EQ(cells["C6"]["value"].toString(), QStringLiteral("=B6*2"));
+  EXPECT_EQ(cells["C6"]["cached"].toDouble(), 120);
+  EXPECT_EQ(cells["B10"]["value"].toString(), QStringLiteral("=SUM($B$5:$B$8)"));
+  EXPECT_EQ(cells["B10"]["cached"].toDouble(), 260);
+  EXPECT_EQ(cells["A10"]["value"].toString(), QStringLiteral("Итого"));
+  EXPECT_EQ(cells["A12"]["value"].toString(), QStringLiteral("007"));
+  EXPECT_EQ(cells["A12"]["type"].toString(), QStringLiteral("s"));
+  EXPECT_TRUE(cells["A1"]["bold"].toBool());
+  EXPECT_EQ(cells["A1"]["size"].toDouble(), 14);
+  EXPECT_EQ(cells["A1"]["halign"].toString(), QStringLiteral("center"));
+  EXPECT_EQ(cells["B5"]["halign"].toString(), QStringLiteral("right"));
+  EXPECT_EQ(cells["A3"]["fill"].toString(), QStringLiteral("FFFF99"));
+  EXPECT_EQ(cells["B4"]["border"]["left"].toString(), QStringLiteral("thin"));
+  EXPECT_EQ(cells["B8"]["border"]["bottom"].toString(), QStringLiteral("medium"));
+  EXPECT_EQ(cells["C8"]["border"]["right"].toString(), QStringLiteral("thick"));
+  EXPECT_EQ(cells["A8"]["border"]["left"].toString(), QStringLiteral("hair"));
+  EXPECT_TRUE(ws["merges"].toArray().contains(QStringLiteral("A1:C1")));
+  EXPECT_TRUE(wb["names"]["Total"].toString().contains(QStringLiteral("$A$10:$C$10"))) << wb["names"]["Total"].toString().toStdString();
+  EXPECT_TRUE(wb["names"]["Data"].toString().contains(QStringLiteral("$A$5:$C$5")));
+
+  // The office reads its own copy back with the same values.
+  ComPtr<IWorkBook> again = app->Workbooks()->Open(copy);
+  const TVariant block = again->Worksheets()->Item(1)->Range()->Item(TVariant("A8:C8"), kNone)->Value();
+  ASSERT_TRUE(block.IsArray());
+  EXPECT_EQ(block.GetElement(0), TVariant::ArrayOf({TVariant("строка 8"), TVariant(80.0), TVariant(160.0)}));
+  again->Close();
+  book->Close();
+}
+
+TEST_F(SpreadsheetConnector, BlocksSheetNamesAndCopies) {
+  ComPtr<IApplication> app = NewApplication();
+  ComPtr<IWorkBook> book = app->Workbooks()->Add();
+  ComPtr<IWorkSheet> sheet = book->Worksheets()->Item(1);
+  // A block's value is rows of cells; an empty cell reads as Empty.
+  sheet->Range()->Item(TVariant("B2:C3"), kNone)->SetValue(
+      TVariant::ArrayOf({TVariant::ArrayOf({TVariant(1), TVariant("два")}), TVariant::ArrayOf({TVariant(), TVariant(4.5)})}));
+  const TVariant back = sheet->Range()->Item(TVariant("B2:C3"), kNone)->Value();
+  EXPECT_EQ(back.GetElement(0), TVariant::ArrayOf({TVariant(1.0), TVariant("два")}));
+  EXPECT_TRUE(back.GetElement(1).GetElement(0).IsEmpty());
+  EXPECT_TRUE(Cell(sheet, 9, 9)->Value().IsEmpty());
+  // Cells of a block count from its top-left cell.
+  EXPECT_EQ(sheet->Range()->Item(TVariant("B2:C3"), kNone)->Cells()->Item(TVariant(2), TVariant(2))->Value(), TVariant(4.5));
+
+  // A name the office cannot take is refused, never changed.
+  EXPECT_THROW(sheet->SetName(QString(32, u'x')), ESpreadsheetError);
+  EXPECT_THROW(sheet->SetName(QStringLiteral("a/b")), ESpreadsheetError);
+  sheet->SetName(QStringLiteral("Сети"));
+  EXPECT_EQ(sheet->Name(), QStringLiteral("Сети"));
+  sheet->Copy(kNone, TVariant::Dispatch(sheet.get()));
+  ComPtr<IWorkSheets> sheets = book->Worksheets();
+  ASSERT_EQ(sheets->Count(), 2);
+  ComPtr<IWorkSheet> copy = sheets->Item(2);
+  EXPECT_EQ(copy->Name(), QStringLiteral("Сети (2)"));
+  EXPECT_EQ(Cell(copy, 2, 2)->Value(), TVariant(1.0));
+  EXPECT_THROW(copy->SetName(QStringLiteral("сети")), ESpreadsheetError);
+  EXPECT_EQ(copy->Name(), QStringLiteral("Сети (2)"));
+  copy->Delete();
+  EXPECT_EQ(book->Worksheets()->Count(), 1);
+  EXPECT_THROW(sheet->Range()->Item(TVariant("НетТакого"), kNone), ESpreadsheetError);
+
+  // By name, as some reports set members.
+  ComPtr<IDispatch> cell = Cell(sheet, 1, 1);
+  OleSetProperty(cell.get(), QStringLiteral("Value"), TVariant("по имени"));
+  EXPECT_EQ(OleGetProperty(cell.get(), QStringLiteral("Value")), TVariant("по имени"));
+  OleSetProperty(OleGetProperty(cell.get(), QStringLiteral("Font")).ToDispatch().get(), QStringLiteral("Bold"), TVariant(true));
+  EXPECT_TRUE(Cell(sheet, 1, 1)->Font()->Bold());
+  book->Close();
+}
+
+TEST_F(SpreadsheetConnector, ExcelClassIsRegisteredButNeverCreated) {
+  ASSERT_TRUE(ComClassManager().GetFactoryFromClassName(QString::fromLatin1(kMSOApplicationClass)));
+  try {
+    CreateComObject(CLSID_MSOApplication);
+    FAIL() << "the Excel class was created";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Microsoft Excel недоступен в этой системе"))) << e.what();
+  }
+}
+
+// A lost office fails the next call clearly and quickly; the next creation
+// starts a new one.
+TEST_F(SpreadsheetConnector, ALostOfficeIsStartedAgain) {
+  ComPtr<IApplication> app = NewApplication();
+  ComPtr<IWorkSheet> sheet = app->Workbooks()->Add()->Worksheets()->Item(1);
+  Cell(sheet, 1, 1)->SetValue(TVariant(1));
+  EXPECT_EQ(Cell(sheet, 1, 1)->Value(), TVariant(1.0));
+  const pid_t pid = testing::OfficePid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  for (int i = 0; i < 100 && ProcessRuns(pid); ++i) usleep(50000);
+
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_THROW(Cell(sheet, 1, 1)->Value(), ESpreadsheetError);
+  EXPECT_LT(clock.elapsed(), 10000);
+
+  ComPtr<IApplication> next = NewApplication();
+  ComPtr<IWorkSheet> fresh = next->Workbooks()->Add()->Worksheets()->Item(1);
+  Cell(fresh, 2, 2)->SetValue(TVariant("снова"));
+  EXPECT_EQ(Cell(fresh, 2, 2)->Value(), TVariant("снова"));
+  EXPECT_NE(testing::OfficePid(), pid);
+}
+
+// Runs last: the fixture's end leaves no office behind.
+TEST_F(SpreadsheetConnector, ZzTheFixtureStopsItsOffice) {
+  NewApplication()->Workbooks()->Add();
+  const pid_t pid = testing::OfficePid();
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(ProcessRuns(pid));
+  const QString profile = testing::Office().Profile;
+  testing::ShutdownOffice();
+  EXPECT_FALSE(ProcessRuns(pid));
+  EXPECT_FALSE(QFile::exists(profile));
+}
+
+}  // namespace
+}  // namespace tavex::spreadsheet

@@ -1,0 +1,106 @@
+#include "plugin/spreadsheet/application.h"
+
+#include <gtest/gtest.h>
+
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/test_support.h"
+#include "platform/spreadsheet/connector.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "platform/ui/scripted_answers.h"
+#include "testing/office_fixture.h"
+
+namespace tavex {
+namespace {
+
+const QString kCalcMissing = QStringLiteral(
+    "В настройках системы выбран экспорт в Microsoft Office Excel, но на вашем компьютере данная программа не "
+    "обнаружена. Продолжить экспорт в OpenOffice.org Calc?");
+const QString kNeither = QStringLiteral("Не удалось создать ни Microsoft Office Excel, ни OpenOffice.org Calc");
+
+class SpreadsheetApplication : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::Office(); }
+  void SetUp() override {
+    spreadsheet::RegisterConnectorClasses();
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    SetLogPrecision(lpMain);
+    FInfo = MakeComObject<TPowerInfoSystem>();
+  }
+  void TearDown() override { spreadsheet::UnregisterConnectorClasses(); }
+  ComPtr<spreadsheet::IApplication> Choose(bool useOpenOffice) {
+    FInfo->SetUseOpenOffice(useOpenOffice);
+    ComPtr<spreadsheet::IApplication> app;
+    GetSpreadsheetApplication(FInfo.get(), app);
+    return app;
+  }
+  QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
+
+  testing::TPrivateSettings FSettings;
+  ComPtr<TPowerInfoSystem> FInfo;
+  ui::ScriptedAnswers FAnswers;
+};
+
+TEST_F(SpreadsheetApplication, CalcChosenIsCreatedWithoutAQuestion) {
+  EXPECT_TRUE(IsConnectorRegistered());
+  EXPECT_FALSE(CanUseExcel());
+  EXPECT_TRUE(CanUseCalc());
+  ComPtr<spreadsheet::IApplication> app = Choose(true);
+  ASSERT_TRUE(app);
+  EXPECT_TRUE(FAnswers.Questions().isEmpty());
+  EXPECT_TRUE(app->Workbooks()->Add());
+}
+
+TEST_F(SpreadsheetApplication, ExcelChosenAsksForCalc) {
+  FAnswers.Answer(ui::mrNo);
+  EXPECT_FALSE(Choose(false)) << "No gives nothing";
+  ASSERT_EQ(FAnswers.Questions().size(), 1) << "and no message follows";
+  EXPECT_EQ(FAnswers.LastText(), kCalcMissing);
+
+  FAnswers.Answer(ui::mrYes);
+  ComPtr<spreadsheet::IApplication> app = Choose(false);
+  ASSERT_TRUE(app);
+  EXPECT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(SpreadsheetApplication, NoOfficeTellsTheUserAndLogsTheReason) {
+  const QByteArray program = qgetenv("TAVEX_OFFICE_PROGRAM");
+  qputenv("TAVEX_OFFICE_PROGRAM", "/nonexistent/soffice.bin");
+  EXPECT_FALSE(CanUseCalc());
+  for (bool useOpenOffice : {true, false}) {
+    FAnswers.Answer(ui::mrOk);
+    EXPECT_FALSE(Choose(useOpenOffice));
+    EXPECT_EQ(FAnswers.LastText(), kNeither);
+  }
+  qputenv("TAVEX_OFFICE_PROGRAM", program);
+  EXPECT_TRUE(Log().contains(QStringLiteral(
+      "Не удалось создать COM-объект: На вашем компьютере не обнаружены ни Microsoft Excel, ни OpenOffice.org Calc. "
+      "Выполнить экспорт невозможно")))
+      << Log().join(u'\n').toStdString();
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(SpreadsheetApplication, WithoutAConnectorTheExportIsRefused) {
+  spreadsheet::UnregisterConnectorClasses();
+  EXPECT_FALSE(IsConnectorRegistered());
+  ComPtr<spreadsheet::IApplication> app;
+  try {
+    GetSpreadsheetApplication(FInfo.get(), app);
+    FAIL() << "no refusal";
+  } catch (const EExportExcelException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("переустановите программный продукт")));
+  }
+  EXPECT_TRUE(FAnswers.Questions().isEmpty());
+}
+
+TEST_F(SpreadsheetApplication, TheExcelConnectorSaysWhy) {
+  try {
+    CreateExcelConnector();
+    FAIL() << "Excel was created";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Microsoft Excel недоступен в этой системе"))) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,11 @@
+#pragma once
+// The catalogue's entries of the services tables: the network catalogue
+// window as the objects' ShowDataForm, the object selector, the type
+// choosers, the consumers view and the meter selection.
+
+namespace tavex {
+
+void InstallCatalogueServices();
+void UninstallCatalogueServices();
+
+}  // namespace tavex

@@ -1,0 +1,397 @@
+// The network catalogue window on the test database: its roots and first
+// level, the card of a node, the save rules with scripted answers, the kept
+// position, search, and the services that open it.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/trees/ex_tree_view.h"
+#include "objects/model/object_services.h"
+#include "objects/model/simple_power_object.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/scripted_answers.h"
+#include "ui/cards/card_registry.h"
+#include "ui/cards/net_frm.h"
+#include "ui/catalogue/catalogue_nodes.h"
+#include "ui/catalogue/catalogue_services.h"
+#include "ui/catalogue/test_support.h"
+#include "ui/catalogue/select_object_type_form.h"
+
+namespace tavex {
+namespace {
+
+using namespace catalogue;
+using catalogue_test::TNameCard;
+
+class ObjectDataFormTest : public catalogue_test::TCatalogueTest {
+ protected:
+  void TearDown() override {
+    Window.reset();
+    Objects.clear();
+    TCatalogueTest::TearDown();
+  }
+  TSimplePowerObject* Simple(int Id) {
+    Objects.push_back(std::make_unique<TSimplePowerObject>(Id));
+    Objects.back()->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
+    return Objects.back().get();
+  }
+  // A new, unsaved object of the type, as an object's own ShowForm passes it.
+  TSimplePowerObject* NewSimple(int Type) {
+    Objects.push_back(std::make_unique<TSimplePowerObject>(0, Type, 0, 0, QString(), TGUID()));
+    return Objects.back().get();
+  }
+  // The window filled for the objects and shown; the test cards stand in
+  // for the kinds whose card is not written.
+  TObjectDataForm& Open(const QList<TSimplePowerObject*>& Roots, bool MultiRoot = false, int Consuming = -1) {
+    Window = std::make_unique<TObjectDataForm>();
+    Window->MakeCard = [](int32_t Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+      if (Type == 1000) return std::make_unique<TNetFrm>(Owner);
+      return std::make_unique<TNameCard>(Owner);
+    };
+    Window->Prepare(Roots, MultiRoot, Consuming);
+    Window->show();
+    return *Window;
+  }
+  static QStringList TopTexts(QTreeWidget* Tree) {
+    QStringList texts;
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i) texts << Tree->topLevelItem(i)->text(0);
+    return texts;
+  }
+  static QTreeWidgetItem* Child(QTreeWidgetItem* Parent, const QString& Text) {
+    for (int i = 0; i < Parent->childCount(); ++i)
+      if (Parent->child(i)->text(0) == Text) return Parent->child(i);
+    return nullptr;
+  }
+  static QString Memo(TObjectDataForm& Form) {
+    auto* memo = dynamic_cast<TMemoFrm*>(Form.DataFrame());
+    return memo ? memo->InfoMemo()->toPlainText() : QStringLiteral("<нет карточки>");
+  }
+  TNameCard* NameCard() { return dynamic_cast<TNameCard*>(Window->DataFrame()); }
+  void Type(TNameCard* Card, const QString& Text) {
+    Card->Name()->setText(Text);
+  }
+  int Rows(const QString& Where) { return Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE ") + Where); }
+  // A dialog answer that picks the top-level object of that id in the selector.
+  static ui::ScriptedAnswers::TDialogHandler Pick(int Id) {
+    return [Id](QDialog& d) {
+      auto& form = dynamic_cast<TSelectObjectTypeForm&>(d);
+      for (QTreeWidgetItemIterator it(form.TreeView()); *it; ++it)
+        if (NodeData(*it) == Id) form.TreeView()->setCurrentItem(*it);
+      return ui::mrOk;
+    };
+  }
+
+  std::unique_ptr<TObjectDataForm> Window;
+  std::vector<std::unique_ptr<TSimplePowerObject>> Objects;
+};
+
+TEST_F(ObjectDataFormTest, AnObjectInsideAnotherListedOneIsNoRoot) {
+  BuildNetwork();
+  QStringList top;
+  int roots = 0;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TObjectDataForm&>(d);
+    top = TopTexts(form.ObjTreeView());
+    roots = int(form.RootObjects().size());
+    EXPECT_TRUE(form.AllowMultiRoot());
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(ShowDataForm({Simple(Net), Simple(Station1)}, false, -1));
+  // Two listed objects make a multi-root window: a folder of the net's type.
+  EXPECT_EQ(top, (QStringList{QStringLiteral("Сети"), QStringLiteral("Корзина")}));
+  EXPECT_EQ(roots, 1);
+}
+
+TEST_F(ObjectDataFormTest, TheConsumersViewListsOnlyConsumersOutsideTheTrashCan) {
+  BuildNetwork();
+  const int consuming = Scalar(QStringLiteral("INSERT INTO ConsumingObjects (Name) VALUES ('Дом') RETURNING ID"));
+  // Without consumers: the consumers' folder and the trash can, image 42.
+  TObjectDataForm& empty = Open({}, true, consuming);
+  EXPECT_EQ(TopTexts(empty.ObjTreeView()), (QStringList{QStringLiteral("Потребители"), QStringLiteral("Корзина")}));
+  EXPECT_EQ(NodeData(empty.ObjTreeView()->topLevelItem(0)), 1001);
+  EXPECT_EQ(empty.WindowIconImage(), kImageEmptyWindow);
+  // The trash can shows no expand button.
+  EXPECT_EQ(empty.TrashCanNode()->childCount(), 0);
+
+  const int kept = Row(1001, Station1, QStringLiteral("Потребитель 1"));
+  const int trashed = Row(1001, Trashed, QStringLiteral("Потребитель 2"));
+  for (int c : {kept, trashed}) {
+    Exec(QStringLiteral("INSERT INTO Потребитель (Код_потребителя) VALUES (%1)").arg(c));
+    Exec(QStringLiteral("INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID, IsStandby) "
+                        "VALUES (%1, %2, false)").arg(c).arg(consuming));
+  }
+  const auto consumers = LoadConsumersOf(consuming);
+  ASSERT_EQ(consumers.size(), 1u);
+  EXPECT_EQ(consumers.front()->ID(), kept);
+  EXPECT_EQ(consumers.front()->Name(), QStringLiteral("Потребитель 1"));
+}
+
+TEST_F(ObjectDataFormTest, TheFirstNodeGetsItsCardAndFoldersTheirTexts) {
+  BuildNetwork();
+  Row(31, Net, QStringLiteral("Опора вне сети"));
+  TObjectDataForm& form = Open({Simple(Net)});
+  EXPECT_EQ(TopTexts(form.ObjTreeView()), (QStringList{QStringLiteral("Сеть"), QStringLiteral("Корзина")}));
+  // The net may hold folders: it has an expand button before any read.
+  EXPECT_TRUE(IsPlaceholder(form.ObjTreeView()->topLevelItem(0)->child(0)));
+  ASSERT_TRUE(form.DataFrame());
+  EXPECT_EQ(form.DataFrame()->ClassName(), QStringLiteral("TNetFrm"));
+  EXPECT_TRUE(form.ObjectReportsAction()->isEnabled());
+  EXPECT_FALSE(form.DataFrame()->Modified());
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Сеть \"Сеть\""));
+
+  // Expanded, the net shows its folders; each folder kind has its memo card.
+  QTreeWidgetItem* net = form.ObjTreeView()->topLevelItem(0);
+  net->setExpanded(true);
+  QTreeWidgetItem* stations = Child(net, QStringLiteral("Подстанции"));
+  ASSERT_TRUE(stations);
+  form.ObjTreeView()->setCurrentItem(stations);
+  EXPECT_EQ(Memo(form), QStringLiteral("Для того, чтобы посмотреть Подстанции, следует открыть текущую папку в дереве слева"));
+  // A folder stands for the object that owns it.
+  EXPECT_EQ(form.SelectedObject()->ID(), Net);
+  stations->setExpanded(true);
+  EXPECT_EQ(NodeImage(stations), kImageFolderOpen);
+  form.ObjTreeView()->setCurrentItem(net);
+  form.ObjTreeView()->setCurrentItem(stations);
+  EXPECT_EQ(Memo(form),
+            QStringLiteral("Для того, чтобы посмотреть какой-либо конкретный объект его следует выбрать в дереве слева"));
+  QTreeWidgetItem* outside = Child(net, QStringLiteral("Объекты вне дерева"));
+  ASSERT_TRUE(outside);
+  form.ObjTreeView()->setCurrentItem(outside);
+  EXPECT_EQ(Memo(form), QStringLiteral("Здесь находятся объекты, не попадающие по каким-либо причинам в существующую "
+                                       "структуру дерева."));
+  // The trash can's card is not written: no card.
+  form.MakeCard = nullptr;
+  form.ObjTreeView()->setCurrentItem(form.TrashCanNode());
+  EXPECT_FALSE(form.DataFrame());
+}
+
+TEST_F(ObjectDataFormTest, TheCardsTableIsTheCataloguesTable) {
+  struct Row {
+    QList<int32_t> Codes;
+    const char* Class;
+    bool Name, Cancel, Reports;
+  } rows[] = {
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18}, "TPowerLineFrm", true, false, true},
+      {{30}, "TPowerLineFrm", true, false, false},
+      {{11}, "TSubStationFrm", true, true, true}, {{12}, "TStorageForm", true, true, false},
+      {{13}, "TTrashCanForm", false, false, false}, {{21, 22, 23, 26, 27}, "TPowerStationFrm", true, true, false},
+      {{31}, "TSupportFrm", true, true, false}, {{32}, "TMuffFrm", true, true, false},
+      {{42}, "TAirSpanFrm", true, true, false}, {{43}, "TCableSegmentFrm", true, true, false},
+      {{44}, "TRopeFrm", true, true, false}, {{45}, "TAirLinePieceFrm", true, true, false},
+      {{50}, "TDispatchDeviceFrm", true, true, false}, {{51}, "TPowerConstructionFrm", true, true, true},
+      {{52}, "TPortalForm", true, true, false}, {{53, 54}, "TSectionFrm", true, true, true},
+      {{55}, "TCellFrm", true, true, true}, {{56}, "TRFFilterFrm", true, true, false},
+      {{57}, "TCurrentTransGroupFrm", true, true, false}, {{58}, "TVoltageTransGroupFrm", true, true, false},
+      {{59}, "TRFFilterGroupFrm", true, true, false}, {{60}, "TAdditionalEquipmentFrm", true, true, false},
+      {{61}, "TTrans2WFrm", true, true, true}, {{62}, "TTrans3WFrm", true, true, true},
+      {{63}, "TTransSWFrm", true, true, true}, {{64}, "TAutoTransFrm", true, true, true},
+      {{65, 66, 67}, "TReactorFrm", true, true, true}, {{68}, "TCapacitorFrm", true, true, true},
+      {{69}, "TLinearControlFrm", true, true, true}, {{71, 72, 73, 74, 76, 81, 82}, "TSwitchFrm", true, true, true},
+      {{3000}, "TSwitchFrm", true, true, false}, {{77}, "TDisconnectorFrm", true, true, true},
+      {{78}, "TKnifeSwitchFrm", true, true, true}, {{79}, "TContactorFrm", true, true, true},
+      {{89}, "TDefenceForm", true, true, false}, {{90}, "TMeterFrm", true, true, true},
+      {{91}, "TCableFrm", true, true, false}, {{92}, "TCableLineFrm", true, true, false},
+      {{101}, "TFactorRegulatorFrm", true, true, false}, {{102}, "TCurrTransFrm", true, true, true},
+      {{103}, "TVoltageTransFrm", true, true, true}, {{104}, "TOilCoolerFrm", true, true, false},
+      {{105}, "TOilCleanerFrm", true, true, false}, {{106, 107}, "TInputFrm", true, true, true},
+      {{108}, "TDischargerFrm", true, true, true}, {{109}, "TPreventerFrm", true, true, false},
+      {{110}, "TGroundingMatFrm", true, true, false}, {{111}, "TCellGroupFrm", true, true, true},
+      {{112}, "TDischargerGroupFrm", true, true, false}, {{113}, "TDisconnectorDriveFrm", true, true, false},
+      {{1000}, "TNetFrm", true, true, true}, {{1001}, "TConsumerFrm", true, true, false},
+      {{1002}, "TSyncGeneratorFrm", true, true, false}, {{1003}, "TSyncCompensatorFrm", true, true, false},
+      {{1004}, "TSyncMotorFrm", true, true, false}, {{1005}, "TAsyncMotorFrm", true, true, false},
+  };
+  int codes = 0;
+  for (const Row& r : rows)
+    for (int32_t code : r.Codes) {
+      ++codes;
+      const TCardKind* kind = CardKindOf(code);
+      ASSERT_TRUE(kind) << code;
+      EXPECT_EQ(kind->ClassName, QString::fromLatin1(r.Class)) << code;
+      EXPECT_EQ(kind->HookName, r.Name) << code;
+      EXPECT_EQ(kind->HookCancel, r.Cancel) << code;
+      EXPECT_EQ(kind->ReportsFor(code), r.Reports) << code;
+    }
+  int registered = 0;
+  for (const TCardKind& k : CardKinds()) registered += int(k.TypeCodes.size());
+  EXPECT_EQ(registered, codes);
+}
+
+TEST_F(ObjectDataFormTest, AnObjectInTheTrashCanSaysSoInTheCaption) {
+  BuildNetwork();
+  TObjectDataForm& form = Open({Simple(Trashed)});
+  EXPECT_TRUE(form.SelectedObjectInTrashCan());
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Подстанция \"ПС-удалённая\" (объект находится в корзине!)"));
+  Window.reset();
+  TObjectDataForm& other = Open({Simple(Station1)});
+  EXPECT_FALSE(other.SelectedObjectInTrashCan());
+  EXPECT_FALSE(other.windowTitle().contains(QStringLiteral("корзине")));
+}
+
+TEST_F(ObjectDataFormTest, AnObjectWithoutOwnerAsksForOneAndWithoutOneWritesNothing) {
+  BuildNetwork();
+  const int before = Rows(QStringLiteral("TRUE"));
+  TObjectDataForm& form = Open({NewSimple(11)});
+  ASSERT_TRUE(NameCard());
+  EXPECT_TRUE(NameCard()->Modified());
+  EXPECT_EQ(form.AddedPowerObject()->ObjectTypeID(), 11);
+  Type(NameCard(), QStringLiteral("ПС-новая"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk).AnswerDialog(ui::mrCancel).Answer(ui::mrOk);
+  NameCard()->SaveButtonClick(nullptr);
+  ASSERT_EQ(answers.Questions().size(), 3);
+  EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Необходимо указать объект-владелец!"));
+  EXPECT_EQ(answers.Questions()[2].Text,
+            QStringLiteral("Объект не был записан в базу данных, поскольку не выбран объект-владелец!"));
+  EXPECT_TRUE(NameCard()->Modified());
+  EXPECT_EQ(Rows(QStringLiteral("TRUE")), before);
+
+  // Closing asks "Записать изменения?"; Yes takes the same road and, with no
+  // owner chosen, the window stays open.
+  answers.Answer(ui::mrYes).Answer(ui::mrOk).AnswerDialog(ui::mrCancel).Answer(ui::mrOk);
+  form.reject();
+  EXPECT_EQ(answers.Questions()[3].Text, QStringLiteral("Записать изменения?"));
+  EXPECT_EQ(answers.Questions()[4].Text, QStringLiteral("Необходимо указать объект-владелец!"));
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(NameCard()->Modified());
+  EXPECT_EQ(Rows(QStringLiteral("TRUE")), before);
+
+  // With an owner chosen the object is stored and becomes the root.
+  answers.Answer(ui::mrOk).AnswerDialog(Pick(Net));
+  NameCard()->SaveButtonClick(nullptr);
+  EXPECT_FALSE(NameCard()->Modified());
+  const int stored = Scalar(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Наименование = 'ПС-новая'"));
+  EXPECT_GT(stored, 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(stored)), Net);
+  EXPECT_EQ(NodeData(form.ObjTreeView()->topLevelItem(0)), stored);
+  EXPECT_EQ(form.RootObjects().first()->ID(), stored);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+}
+
+TEST_F(ObjectDataFormTest, ASameNamedObjectUnderTheSameOwnerIsOfferedInstead) {
+  BuildNetwork();
+  const int before = Rows(QStringLiteral("TRUE"));
+  TObjectDataForm& form = Open({NewSimple(11)});
+  Type(NameCard(), QStringLiteral("ПС-1"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk).AnswerDialog(Pick(Net)).Answer(ui::mrOk);
+  NameCard()->SaveButtonClick(nullptr);
+  ASSERT_EQ(answers.Questions().size(), 3);
+  EXPECT_EQ(answers.Questions()[2].Text,
+            QStringLiteral("Подстанция с таким именем в данной сети уже существует. Использовать ее?"));
+  EXPECT_EQ(Rows(QStringLiteral("TRUE")), before);
+  EXPECT_TRUE(form.ObjChanged());
+  EXPECT_EQ(form.DataFrame()->DataObj()->Id(), Station1);
+  EXPECT_EQ(NodeData(form.ObjTreeView()->topLevelItem(0)), Station1);
+}
+
+TEST_F(ObjectDataFormTest, TwoLinesOfOneNameUnderDifferentOwnersAreBothStored) {
+  BuildNetwork();
+  const int net2 = Row(1000, 0, QStringLiteral("Сеть 2"), 2);
+  Open({NewSimple(8)});
+  Type(NameCard(), QStringLiteral("ВЛ-1"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk).AnswerDialog(Pick(net2));
+  NameCard()->SaveButtonClick(nullptr);
+  EXPECT_EQ(answers.Questions().size(), 2);
+  EXPECT_FALSE(NameCard()->Modified());
+  EXPECT_EQ(Rows(QStringLiteral("Наименование = 'ВЛ-1'")), 2);
+}
+
+TEST_F(ObjectDataFormTest, ANewConsumerIsTiedToItsConsumingObjectOnlyByItsFirstSave) {
+  BuildNetwork();
+  const int consuming = Scalar(QStringLiteral("INSERT INTO ConsumingObjects (Name) VALUES ('Дом') RETURNING ID"));
+  Open({NewSimple(1001)}, false, consuming);
+  ASSERT_TRUE(NameCard());
+  Type(NameCard(), QStringLiteral("Потребитель"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk).AnswerDialog(Pick(Station1));
+  NameCard()->SaveButtonClick(nullptr);
+  ASSERT_FALSE(NameCard()->Modified()) << answers.Problems().join('\n').toStdString();
+  const QString links = QStringLiteral("SELECT count(*) FROM ConsumingObjectConsumers WHERE ConsumingObjectID = %1")
+                            .arg(consuming);
+  EXPECT_EQ(Scalar(links), 1);
+  // The consumer card removed the link meanwhile: a later save keeps it removed.
+  Exec(QStringLiteral("DELETE FROM ConsumingObjectConsumers"));
+  Type(NameCard(), QStringLiteral("Потребитель 2"));
+  NameCard()->SaveButtonClick(nullptr);
+  EXPECT_FALSE(NameCard()->Modified());
+  EXPECT_EQ(Scalar(links), 0);
+}
+
+TEST_F(ObjectDataFormTest, ClosingKeepsThePositionAndACorruptOneOpensAtTheTop) {
+  BuildNetwork();
+  Info->SetStoreTreePos(true);
+  TObjectDataForm& form = Open({Simple(Net)});
+  form.ObjTreeView()->setCurrentItem(form.TrashCanNode());
+  form.reject();
+  EXPECT_FALSE(form.isVisible());
+  TRegIniFile ini(TreePositionKey());
+  EXPECT_EQ(ini.ReadString(TreePositionSection(), QStringLiteral("ObjTreePos"), QString()),
+            QStringLiteral("%1,").arg(TrashCan));
+  // Opened again on the net, the kept path is restored.
+  TObjectDataForm& again = Open({Simple(Net)});
+  EXPECT_EQ(NodeData(again.ObjTreeView()->currentItem()), TrashCan);
+
+  ini.WriteString(TreePositionSection(), QStringLiteral("ObjTreePos"), QStringLiteral("1,x,"));
+  TObjectDataForm& corrupt = Open({Simple(Net)});
+  EXPECT_EQ(NodeData(corrupt.ObjTreeView()->currentItem()), Net);
+}
+
+TEST_F(ObjectDataFormTest, SearchGoesDownFromTheSelectionAndNeverWraps) {
+  BuildNetwork();
+  TObjectDataForm& form = Open({Simple(Net)});
+  QTreeWidget* tree = form.ObjTreeView();
+  form.SearchEdit()->setText(QStringLiteral("СЕТ"));
+  EXPECT_EQ(NodeData(tree->currentItem()), Net);
+  form.SearchEdit()->setText(QStringLiteral("корз"));
+  EXPECT_EQ(tree->currentItem(), form.TrashCanNode());
+  form.SearchEdit()->setText(QStringLiteral("сеть"));
+  EXPECT_EQ(tree->currentItem(), form.TrashCanNode());
+}
+
+TEST_F(ObjectDataFormTest, TheWindowWithACardIsGrabbed) {
+  BuildNetwork();
+  TObjectDataForm& form = Open({Simple(Net)});
+  form.resize(900, 560);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("catalogue.png"));
+  ASSERT_TRUE(form.grab().save(file));
+  const QImage image(file);
+  EXPECT_EQ(image.size(), form.size());
+  EXPECT_TRUE(form.DataFrame()->isVisible());
+}
+
+TEST_F(ObjectDataFormTest, TheInformationSystemOpensTheseWindowsOnceInstalled) {
+  BuildNetwork();
+  const int consuming = Scalar(QStringLiteral("INSERT INTO ConsumingObjects (Name) VALUES ('Дом') RETURNING ID"));
+  UninstallCatalogueServices();
+  EXPECT_THROW(Info->SelectObjectID(potSubStation, QStringLiteral("Подстанция")), EPowerServiceMissing);
+  EXPECT_THROW(Info->SelectObjectTypeID(), EPowerServiceMissing);
+  EXPECT_THROW(Info->ShowMeterSelectionForm(consuming), EPowerServiceMissing);
+
+  InstallCatalogueServices();
+  QStringList opened;
+  ui::ScriptedAnswers answers;
+  auto record = [&](QDialog& d) {
+    opened << d.objectName();
+    return ui::mrCancel;
+  };
+  answers.AnswerDialog(record).AnswerDialog(record).AnswerDialog(record);
+  EXPECT_EQ(Info->SelectObjectID(potSubStation, QStringLiteral("Подстанция")), -1);
+  EXPECT_EQ(Info->SelectObjectTypeID(), 0);
+  EXPECT_EQ(Info->ShowMeterSelectionForm(consuming), -1);
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("SelectObjectTypeForm"), QStringLiteral("SelectObjectTypeForm"),
+                                 QStringLiteral("ObjectDataForm")}));
+  EXPECT_TRUE(PowerObjectServices().ShowDataForm);
+  UninstallCatalogueServices();
+}
+
+}  // namespace
+}  // namespace tavex

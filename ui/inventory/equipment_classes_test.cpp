@@ -1,0 +1,89 @@
+// The class and table-chain tables of the inventory's equipment page,
+// pinned, and the class and type fields of the window.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include "ui/inventory/equipment_classes.h"
+#include "ui/inventory/inventory_form.h"
+
+namespace tavex {
+namespace {
+
+TEST(EquipmentClasses, ClassesAndTheirCodes) {
+  const QList<int32_t> all = EquipmentClassObjectTypes(0);
+  EXPECT_EQ(all.size(), 38);
+  EXPECT_FALSE(all.contains(55));
+  EXPECT_EQ(all.indexOf(3000), all.indexOf(76) + 1);
+  EXPECT_TRUE(EquipmentClassObjectTypes(3).contains(76));
+  EXPECT_EQ(EquipmentClassObjectTypes(5), (QList<int32_t>{78, 79, 80, 76}));
+  EXPECT_EQ(EquipmentClassObjectTypes(13), (QList<int32_t>{55}));
+  EXPECT_EQ(EquipmentClass(1).Caption, "Силовые трансформаторы");
+  EXPECT_EQ(EquipmentClass(1).ImageIndex, 2431);
+  EXPECT_EQ(EquipmentClass(0).ImageIndex, -1);
+  // Every class draws from "Все виды", the cells aside; some types (the
+  // additional equipment, relay protection, oil devices) are in it only.
+  for (int c = 1; c < kEquipmentClassCount - 1; ++c)
+    for (int32_t code : EquipmentClassObjectTypes(c)) EXPECT_TRUE(all.contains(code)) << c << " " << code;
+  try {
+    EquipmentClassObjectTypes(14);
+    ADD_FAILURE();
+  } catch (const EEquipmentClassError& e) {
+    EXPECT_EQ(e.Message(), "Недопустимый класс оборудования: 14");
+  }
+}
+
+TEST(EquipmentClasses, TableChains) {
+  // Every equipment type and the cell have a chain ending in "Объект" (the
+  // line trap alone stands on its own table).
+  for (int32_t code : EquipmentClassObjectTypes(0) + QList<int32_t>{55}) {
+    const TEquipmentTables t = GetEquipmentTables(code);
+    ASSERT_EQ(t.Tables.size() % 3, 0) << code;
+    if (code != 56) EXPECT_EQ(t.Tables.mid(t.Tables.size() - 3), (QStringList{"Объект", "Object", "Код_объекта"}))
+        << code;
+  }
+  EXPECT_EQ(GetEquipmentTables(59).Tables,
+            (QStringList{"Оборудование", "Eqp", "Код_оборудования", "Объект", "Object", "Код_объекта"}));
+  EXPECT_EQ(GetEquipmentTables(75).Tables.first(), "Коммутатор");
+  EXPECT_TRUE(GetEquipmentTables(75).Dicts.isEmpty());
+  EXPECT_EQ(GetEquipmentTables(56).Tables,
+            (QStringList{"Высокочастотный_заградитель", "RFFilter", "Код_заградителя"}));
+  EXPECT_EQ(GetEquipmentTables(61).Tables,
+            (QStringList{"Двухобмоточный_трансформатор", "Trans2W", "Код_трансформатора", "Трансформатор", "Trans",
+                         "Код_трансформатора", "Оборудование", "Eqp", "Код_оборудования", "Объект", "Object",
+                         "Код_объекта"}));
+  EXPECT_EQ(GetEquipmentTables(71).Dicts, (QStringList{"Справочник_масляных_выключателей", "Код_типа_выключателя"}));
+  for (int32_t code : {70, 83, 88, 1000}) {
+    try {
+      GetEquipmentTables(code);
+      ADD_FAILURE() << code;
+    } catch (const EEquipmentClassError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Объекты данного типа не являются оборудованием: %1").arg(code));
+    }
+  }
+}
+
+TEST(EquipmentClasses, TheClassFieldRefillsTheTypeField) {
+  TInventoryForm form(nullptr);
+  auto* classes = form.findChild<QComboBox*>(QStringLiteral("EquipmentTypeBox"));
+  auto* types = form.findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
+  auto* add = form.findChild<QPushButton*>(QStringLiteral("EqFilterAddButton"));
+  ASSERT_EQ(classes->count(), kEquipmentClassCount);
+  EXPECT_EQ(classes->currentIndex(), -1);
+  EXPECT_EQ(form.GetEquipmentClassObjectTypes().size(), 38);
+  classes->setCurrentIndex(5);
+  QList<int32_t> codes;
+  for (int i = 0; i < types->count(); ++i) codes << types->itemData(i).toInt();
+  EXPECT_EQ(codes, (QList<int32_t>{78, 79, 80, 76}));
+  EXPECT_EQ(types->currentIndex(), -1);
+  EXPECT_FALSE(add->isEnabled());
+  types->setCurrentIndex(0);
+  EXPECT_TRUE(add->isEnabled());
+  classes->setCurrentIndex(3);
+  EXPECT_EQ(types->count(), 9);
+  EXPECT_FALSE(add->isEnabled());
+}
+
+}  // namespace
+}  // namespace tavex

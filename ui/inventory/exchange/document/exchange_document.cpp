@@ -1,0 +1,178 @@
+#include "ui/inventory/exchange/document/exchange_document.h"
+
+#include <QXmlStreamReader>
+#include <optional>
+
+#include "framework/streams/xml_tree.h"
+#include "platform/automation/guid.h"
+
+namespace tavex {
+
+namespace {
+
+[[noreturn]] void Refuse(const QString& Text) { throw EXmlExchangeError(Text); }
+
+[[noreturn]] void RefuseAt(const QXmlStreamReader& Reader, const QString& Text) {
+  Refuse(QStringLiteral("%1 (строка %2, позиция %3)").arg(Text).arg(Reader.lineNumber()).arg(Reader.columnNumber()));
+}
+
+
+// The object's four attributes, each checked before use.
+void ReadObjectAttributes(const QXmlStreamReader& Reader, TExchangeObject& Object) {
+  const QXmlStreamAttributes attributes = Reader.attributes();
+  auto value = [&](QStringView Name) -> std::optional<QString> {
+    for (const QXmlStreamAttribute& a : attributes)
+      if (a.qualifiedName() == Name) return a.value().toString();
+    return std::nullopt;
+  };
+  auto guid = [&](QStringView Name) {
+    const std::optional<QString> text = value(Name);
+    const QString canonical = text ? CanonicalGUIDText(*text) : QString();
+    if (canonical.isEmpty())
+      RefuseAt(Reader, QStringLiteral("Атрибут \"%1\" объекта не содержит GUID").arg(Name.toString()));
+    return canonical;
+  };
+  Object.GUID = guid(u"GUID");
+  Object.Name = value(u"Name").value_or(QString());
+  const std::optional<QString> type = value(u"TypeID");
+  bool ok = false;
+  Object.TypeID = type ? type->trimmed().toInt(&ok) : 0;
+  if (!ok) RefuseAt(Reader, QStringLiteral("Атрибут \"TypeID\" объекта не является целым числом"));
+  Object.OwnerGUID = guid(u"OwnerGUID");
+}
+
+class TReader {
+ public:
+  explicit TReader(TExchangeDocument& Document) : FDocument(Document) {}
+
+  void Run(const QString& Text) {
+    FReader.setNamespaceProcessing(false);
+    FReader.addData(Text);
+    while (!FReader.atEnd()) {
+      switch (FReader.readNext()) {
+        case QXmlStreamReader::DTD:
+          // No entity of any kind is expanded or fetched.
+          RefuseAt(FReader, QStringLiteral("Документ с описанием типа (DTD) не принимается"));
+        case QXmlStreamReader::EntityReference:
+          RefuseAt(FReader, QStringLiteral("Ссылки на сущности не принимаются"));
+        case QXmlStreamReader::StartElement:
+          if (StartElement()) return;
+          break;
+        case QXmlStreamReader::EndElement:
+          EndElement();
+          break;
+        case QXmlStreamReader::Characters:
+          Characters();
+          break;
+        default:
+          break;
+      }
+    }
+    if (FReader.hasError()) Malformed();
+  }
+
+ private:
+  // What is open: the root (Object and Entry null), an object element, or a
+  // property element (Entry set).
+  struct TOpen {
+    TExchangeObject* Object = nullptr;
+    TExchangeEntry* Entry = nullptr;
+  };
+
+  [[noreturn]] void Malformed() {
+    RefuseAt(FReader, QStringLiteral("Документ не является правильным XML: %1").arg(FReader.errorString()));
+  }
+
+  void CheckElement() {
+    if (int(FOpen.size()) >= kExchangeMaxDepth)
+      RefuseAt(FReader, QStringLiteral("Вложенность элементов превышает %1").arg(kExchangeMaxDepth));
+    if (FReader.qualifiedName().size() > kExchangeMaxNameLength)
+      RefuseAt(FReader, QStringLiteral("Слишком длинное имя элемента"));
+    const QXmlStreamAttributes attributes = FReader.attributes();
+    if (attributes.size() > kExchangeMaxAttributes)
+      RefuseAt(FReader, QStringLiteral("Слишком много атрибутов у элемента"));
+    for (const QXmlStreamAttribute& a : attributes) {
+      if (a.qualifiedName().size() > kExchangeMaxNameLength)
+        RefuseAt(FReader, QStringLiteral("Слишком длинное имя атрибута"));
+      if (a.value().size() > kExchangeMaxTextLength)
+        RefuseAt(FReader, QStringLiteral("Слишком длинное значение атрибута"));
+    }
+  }
+
+  // True when reading ends here: the root is not an exchange document's.
+  bool StartElement() {
+    CheckElement();
+    const QString name = FReader.qualifiedName().toString();
+    if (FOpen.empty()) {
+      FDocument.RootName = name;
+      if (name != QStringView(kExchangeRootName)) return true;
+      const QXmlStreamAttributes attributes = FReader.attributes();
+      bool ok = false;
+      const int32_t value = attributes.value(QStringLiteral("ObjectCount")).trimmed().toInt(&ok);
+      FDocument.ObjectCount = ok ? value : 0;
+      FOpen.push_back({});
+      return false;
+    }
+    const TOpen& parent = FOpen.back();
+    if (parent.Entry)
+      RefuseAt(FReader, QStringLiteral("Элемент свойства \"%1\" содержит элементы").arg(parent.Entry->Name));
+    // Under the root every element is an object, whatever its name.
+    if (!parent.Object || name == QStringView(kExchangeObjectName)) {
+      auto object = std::make_unique<TExchangeObject>();
+      ReadObjectAttributes(FReader, *object);
+      TExchangeObject* opened = object.get();
+      if (parent.Object)
+        parent.Object->Entries.push_back({name, QString(), std::move(object)});
+      else
+        FDocument.Objects.push_back(std::move(object));
+      ++FDocument.ObjectsRead;
+      FOpen.push_back({opened, nullptr});
+      return false;
+    }
+    parent.Object->Entries.push_back({name, QString(), nullptr});
+    FOpen.push_back({nullptr, &parent.Object->Entries.back()});
+    return false;
+  }
+
+  void EndElement() {
+    if (!FOpen.empty()) FOpen.pop_back();
+  }
+
+  // Text counts only inside a property element; the blanks between elements
+  // of an indented document are no content.
+  void Characters() {
+    if (FOpen.empty()) return;
+    const QStringView text = FReader.text();
+    TExchangeEntry* entry = FOpen.back().Entry;
+    if (!entry) return;
+    if (entry->Value.size() + text.size() > kExchangeMaxTextLength)
+      RefuseAt(FReader, QStringLiteral("Слишком длинное значение свойства \"%1\"").arg(entry->Name));
+    entry->Value += text;
+  }
+
+  TExchangeDocument& FDocument;
+  QXmlStreamReader FReader;
+  // Entries of an open object are not added to while a property of it is
+  // open, so the pointers stay valid.
+  std::vector<TOpen> FOpen;
+};
+
+}  // namespace
+
+QString CanonicalGUIDText(const QString& Text) {
+  TGUID guid;
+  if (Text.size() != 38 || !TryStringToGUID(Text, guid)) return QString();
+  return GUIDToString(guid);
+}
+
+TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes) {
+  if (Bytes.size() > kExchangeMaxBytes) Refuse(QStringLiteral("Файл обмена слишком велик"));
+  const std::optional<QString> text = DecodeXmlBytes(Bytes);
+  if (!text) Refuse(QStringLiteral("Кодировка документа не распознана"));
+  TExchangeDocument document;
+  TReader(document).Run(*text);
+  if (document.RootName.isEmpty()) Refuse(QStringLiteral("Документ не содержит элементов"));
+  return document;
+}
+
+}  // namespace tavex

@@ -1,0 +1,70 @@
+#pragma once
+// The exchange document of network objects ("OrvistaPowerDocument") as read
+// from a file, checked whole before anything of it reaches the database: a
+// document that is not well formed, declares a DTD, nests too deep, carries
+// an oversized name or text, or a "PowerObject" element whose "GUID",
+// "TypeID" or "OwnerGUID" is no GUID or number, is refused as a whole.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/system/exception.h"
+
+namespace tavex {
+
+TAVEX_EXCEPTION(EXmlExchangeError, Exception);
+
+// The root element's name and one object element's.
+inline constexpr char16_t kExchangeRootName[] = u"OrvistaPowerDocument";
+inline constexpr char16_t kExchangeObjectName[] = u"PowerObject";
+// The owner of an object without one.
+inline constexpr char16_t kNullGUIDText[] = u"{00000000-0000-0000-0000-000000000000}";
+
+// What the reader accepts at most.
+inline constexpr int kExchangeMaxDepth = 200;           // elements, root included
+inline constexpr int kExchangeMaxNameLength = 256;      // element and attribute names
+inline constexpr int kExchangeMaxTextLength = 1 << 20;  // attribute values and element texts
+inline constexpr int kExchangeMaxAttributes = 64;       // per element
+inline constexpr qsizetype kExchangeMaxBytes = qsizetype(256) << 20;
+
+struct TExchangeObject;
+
+// One child of an object element, in document order: a property (its
+// element's name and text) or a nested object.
+struct TExchangeEntry {
+  QString Name;
+  QString Value;
+  std::unique_ptr<TExchangeObject> Object;
+};
+
+struct TExchangeObject {
+  // Registry form with braces, upper-case digits.
+  QString GUID;
+  QString Name;
+  int32_t TypeID = 0;
+  QString OwnerGUID;
+  std::vector<TExchangeEntry> Entries;
+};
+
+struct TExchangeDocument {
+  // The root element's name; nothing else is read under a root of another name.
+  QString RootName;
+  // "ObjectCount", 0 when missing or no number.
+  int32_t ObjectCount = 0;
+  // Every element under the root, whatever its name.
+  std::vector<std::unique_ptr<TExchangeObject>> Objects;
+  // Objects at every level.
+  int32_t ObjectsRead = 0;
+};
+
+// Reads the document; raises EXmlExchangeError saying what is wrong.
+TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes);
+
+// The registry form of a GUID text (braces, upper-case digits); empty when
+// the text is no GUID in registry form.
+QString CanonicalGUIDText(const QString& Text);
+
+}  // namespace tavex

@@ -1,0 +1,155 @@
+// The reader of exchange documents: what it takes from a document, and the
+// documents it refuses before anything reaches a database.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/system/ansi_codec.h"
+#include "ui/inventory/exchange/document/exchange_document.h"
+
+namespace tavex {
+namespace {
+
+const char kGuid1[] = "{11111111-2222-3333-4444-555555555555}";
+const char kGuid2[] = "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
+const char kNull[] = "{00000000-0000-0000-0000-000000000000}";
+
+QByteArray Object(const char* Guid, const char* Owner, const QByteArray& Body, const char* Type = "11") {
+  return QByteArray("<PowerObject GUID=\"") + Guid + "\" Name=\"Имя\" TypeID=\"" + Type + "\" OwnerGUID=\"" + Owner +
+         "\">" + Body + "</PowerObject>";
+}
+
+QByteArray Document(const QByteArray& Body, const QByteArray& Count = "ObjectCount=\"2\"") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument Version=\"1.0\" " + Count + ">" + Body +
+         "</OrvistaPowerDocument>";
+}
+
+QString ErrorOf(const QByteArray& Bytes) {
+  try {
+    ReadExchangeDocument(Bytes);
+  } catch (const EXmlExchangeError& e) {
+    return e.Message();
+  }
+  return QString();
+}
+
+TEST(ExchangeDocument, ReadsObjectsPropertiesAndNestingInDocumentOrder) {
+  const QByteArray bytes = Document(
+      "\n  " + Object(kGuid1, kNull,
+                      "\n <Наименование>ПС &lt;1&gt;</Наименование><Примечание/><Текст>а&#xD;\nб  </Текст>" +
+                          Object(kGuid2, kGuid1, "<Номинальный_ток>12.5</Номинальный_ток>", "55") +
+                          "<После>x</После>"));
+  const TExchangeDocument d = ReadExchangeDocument(bytes);
+  EXPECT_EQ(d.RootName, "OrvistaPowerDocument");
+  EXPECT_EQ(d.ObjectCount, 2);
+  EXPECT_EQ(d.ObjectsRead, 2);
+  ASSERT_EQ(d.Objects.size(), 1u);
+  const TExchangeObject& top = *d.Objects[0];
+  EXPECT_EQ(top.GUID, kGuid1);
+  EXPECT_EQ(top.Name, "Имя");
+  EXPECT_EQ(top.TypeID, 11);
+  EXPECT_EQ(top.OwnerGUID, kNull);
+  ASSERT_EQ(top.Entries.size(), 5u);
+  EXPECT_EQ(top.Entries[0].Name, "Наименование");
+  EXPECT_EQ(top.Entries[0].Value, "ПС <1>");
+  EXPECT_EQ(top.Entries[1].Value, "");
+  // A carriage return written as a reference survives; blanks inside a value stay.
+  EXPECT_EQ(top.Entries[2].Value, "а\r\nб  ");
+  ASSERT_TRUE(top.Entries[3].Object);
+  EXPECT_EQ(top.Entries[3].Object->TypeID, 55);
+  EXPECT_EQ(top.Entries[3].Object->OwnerGUID, kGuid1);
+  EXPECT_EQ(top.Entries[3].Object->Entries[0].Value, "12.5");
+  EXPECT_EQ(top.Entries[4].Name, "После");
+}
+
+TEST(ExchangeDocument, EveryElementUnderTheRootIsAnObjectAndGuidsAreMadeCanonical) {
+  const TExchangeDocument d = ReadExchangeDocument(Document(
+      "<Другое GUID=\"{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}\" TypeID=\" 1000 \" OwnerGUID=\"" + QByteArray(kNull) +
+          "\"/>",
+      ""));
+  EXPECT_EQ(d.ObjectCount, 0);
+  ASSERT_EQ(d.Objects.size(), 1u);
+  EXPECT_EQ(d.Objects[0]->GUID, kGuid2);
+  EXPECT_EQ(d.Objects[0]->Name, "");
+  EXPECT_EQ(d.Objects[0]->TypeID, 1000);
+}
+
+TEST(ExchangeDocument, AnotherRootIsNotReadFurther) {
+  const TExchangeDocument d = ReadExchangeDocument("<Другой><PowerObject GUID=\"x\"/></Другой>");
+  EXPECT_EQ(d.RootName, "Другой");
+  EXPECT_TRUE(d.Objects.empty());
+}
+
+TEST(ExchangeDocument, TheEncodingComesFromTheMarkTheDeclarationOrTheBytes) {
+  const QString text = QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"%1\" Name=\"Ёлка\" "
+                                      "TypeID=\"1\" OwnerGUID=\"%2\"><Примечание>Щ</Примечание></PowerObject>"
+                                      "</OrvistaPowerDocument>")
+                           .arg(QString::fromLatin1(kGuid1), QString::fromLatin1(kNull));
+  const QString declared1251 = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") + text;
+  QByteArray utf16 = "\xFF\xFE";
+  utf16 += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  const QByteArray cases[] = {
+      text.toUtf8(),                                                 // no declaration, valid UTF-8
+      StringToAnsi(text),                                            // no declaration, older writer
+      StringToAnsi(declared1251),                                    // declared code page
+      "\xEF\xBB\xBF" + text.toUtf8(),                                // UTF-8 mark
+      utf16,                                                         // UTF-16 mark
+      (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + text).toUtf8(),
+  };
+  for (const QByteArray& bytes : cases) {
+    const TExchangeDocument d = ReadExchangeDocument(bytes);
+    ASSERT_EQ(d.Objects.size(), 1u) << bytes.toHex().left(40).constData();
+    EXPECT_EQ(d.Objects[0]->Name, "Ёлка");
+    EXPECT_EQ(d.Objects[0]->Entries[0].Value, "Щ");
+  }
+  // Bytes that are not what the declaration says are refused, not guessed.
+  EXPECT_FALSE(ErrorOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + StringToAnsi(text)).isEmpty());
+  EXPECT_FALSE(ErrorOf("<?xml version=\"1.0\" encoding=\"x-none\"?>" + text.toUtf8()).isEmpty());
+}
+
+TEST(ExchangeDocument, RefusesWhatCannotBeTrusted) {
+  QTemporaryDir dir;
+  const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+  {
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("secret");
+  }
+  QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE OrvistaPowerDocument [<!ENTITY a \"aaaaaaaaaa\">";
+  for (char c = 'b'; c <= 'k'; ++c)
+    bomb += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+  bomb += "]><OrvistaPowerDocument>&k;</OrvistaPowerDocument>";
+  QByteArray deep = "<OrvistaPowerDocument>";
+  for (int i = 0; i < 10000; ++i) deep += Object(kGuid1, kNull, "").chopped(14);
+  struct Case {
+    const char* What;
+    QByteArray Bytes;
+    const char* Error;
+  } cases[] = {
+      {"external entity",
+       "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret.toUtf8() +
+           "\">]><OrvistaPowerDocument>&x;</OrvistaPowerDocument>",
+       "DTD"},
+      {"entity bomb", bomb, "DTD"},
+      {"nested 10000 deep", deep, "Вложенность"},
+      {"not well formed", Document(Object(kGuid1, kNull, "<a>")), "правильным XML"},
+      {"empty", "", "правильным XML"},
+      {"no GUID", Document("<PowerObject TypeID=\"1\" OwnerGUID=\"" + QByteArray(kNull) + "\"/>"), "\"GUID\""},
+      {"GUID without braces",
+       Document("<PowerObject GUID=\"11111111-2222-3333-4444-555555555555\" TypeID=\"1\" OwnerGUID=\"" +
+                QByteArray(kNull) + "\"/>"),
+       "\"GUID\""},
+      {"owner no GUID", Document(Object(kGuid1, "{x' OR '1'='1}", "")), "\"OwnerGUID\""},
+      {"type no number", Document(Object(kGuid1, kNull, "", "11a")), "\"TypeID\""},
+      {"nested bad type", Document(Object(kGuid1, kNull, Object(kGuid2, kGuid1, "", ""))), "\"TypeID\""},
+      {"property with elements", Document(Object(kGuid1, kNull, "<Примечание><b/></Примечание>")), "содержит элементы"},
+      {"long name", Document(Object(kGuid1, kNull, "<" + QByteArray(300, 'n') + "/>")), "имя элемента"},
+      {"long text", Document(Object(kGuid1, kNull, "<a>" + QByteArray((1 << 20) + 1, 't') + "</a>")), "значение свойства"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(ErrorOf(c.Bytes).contains(QString::fromUtf8(c.Error))) << c.What << ": "
+                                                                                              << ErrorOf(c.Bytes).toStdString();
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,608 @@
+#include "ui/inventory/exchange/xml_exchange.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <typeinfo>
+
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/model/object_services.h"
+#include "objects/model/power_object.h"
+#include "objects/rows/rows.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/automation/guid.h"
+#include "platform/system/datetime.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/plugin_module.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "ui/inventory/exchange/document/exchange_document.h"
+#include "ui/inventory/exchange/progress_form.h"
+
+namespace tavex {
+
+namespace {
+
+const QString& ImportLogPrefix() {
+  static const QString prefix = QStringLiteral("Импорт из XML: ");
+  return prefix;
+}
+
+// The progress window for the length of one exchange, closed on every way out.
+class TProgressScope {
+ public:
+  TProgressScope(TProgress* Progress, const QString& Caption, const QString& Text, const QString& Status, int Max,
+                 int Icon)
+      : FProgress(Progress) {
+    if (FProgress) FProgress->BeginProgress(Caption, Text, Status, Max, Icon, 0);
+  }
+  ~TProgressScope() { End(); }
+  TProgressScope(const TProgressScope&) = delete;
+  TProgressScope& operator=(const TProgressScope&) = delete;
+
+  void End() {
+    if (FProgress) FProgress->EndProgress();
+    FProgress = nullptr;
+  }
+  bool Broken() const { return FProgress && FProgress->BreakFlag(); }
+  void Step(int Position, const QString& Status) {
+    if (FProgress) {
+      FProgress->SetPosition(Position);
+      FProgress->SetStatus(Status);
+    }
+    ui::ProcessMessages();
+  }
+
+ private:
+  TProgress* FProgress;
+};
+
+// ---- Writing ----
+
+bool IsXmlNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool IsXmlNameChar(QChar c) {
+  return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.' || c.category() == QChar::Mark_NonSpacing;
+}
+
+// The element name of a property: its blanks become underscores ("Альтернативное
+// имя" is written "Альтернативное_имя"); empty when even that is no XML name.
+QString PropertyElementName(const QString& PropertyName) {
+  QString name = PropertyName;
+  name.replace(u' ', u'_');
+  if (name.isEmpty() || !IsXmlNameStart(name.front()) || name == QStringView(kExchangeObjectName)) return QString();
+  for (QChar c : name)
+    if (!IsXmlNameChar(c)) return QString();
+  return name;
+}
+
+// Characters XML 1.0 can carry at all, escaped or not.
+bool IsXmlChar(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Appends Value escaped; false when it holds a character XML cannot carry.
+// Line breaks and tabs are references in attributes (a parser folds them to
+// blanks there); a carriage return is one everywhere, else a parser turns it
+// into a line feed.
+bool AppendEscaped(QString& Out, const QString& Value, bool Attribute) {
+  for (qsizetype i = 0; i < Value.size(); ++i) {
+    const QChar c = Value[i];
+    if (c.isHighSurrogate() && i + 1 < Value.size() && Value[i + 1].isLowSurrogate()) {
+      Out += c;
+      Out += Value[++i];
+      continue;
+    }
+    if (c.isSurrogate() || !IsXmlChar(c.unicode())) return false;
+    switch (c.unicode()) {
+      case u'&': Out += QLatin1String("&amp;"); break;
+      case u'<': Out += QLatin1String("&lt;"); break;
+      case u'>': Out += QLatin1String("&gt;"); break;
+      case u'"': Out += Attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+      case u'\r': Out += QLatin1String("&#xD;"); break;
+      case u'\n': Out += Attribute ? QLatin1String("&#xA;") : QLatin1String("\n"); break;
+      case u'\t': Out += Attribute ? QLatin1String("&#x9;") : QLatin1String("\t"); break;
+      default: Out += c;
+    }
+  }
+  return true;
+}
+
+// A value as text, the same on every machine: reals with ".", dates in ISO
+// 8601 (the time only when there is one), Booleans "true"/"false".
+QString ValueText(const TVariant& Value) {
+  switch (Value.VarType()) {
+    case varEmpty:
+    case varNull:
+      return QString();
+    case varBoolean:
+      return Value.ToBoolean() ? QStringLiteral("true") : QStringLiteral("false");
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+      return QString::number(Value.ToDouble(), 'g', QLocale::FloatingPointShortest);
+    case varDate: {
+      const QDateTime moment = DateTimeToQDateTime(Value.ToDate());
+      const QTime time = moment.time();
+      if (time.msecsSinceStartOfDay() == 0) return moment.date().toString(Qt::ISODate);
+      return moment.toString(time.msec() ? Qt::ISODateWithMs : Qt::ISODate);
+    }
+    default:
+      // Arrays and interfaces have no text form.
+      if (Value.IsArray() || Value.VarType() == varDispatch || Value.VarType() == varUnknown) return QString();
+      return Value.ToString();
+  }
+}
+
+class TWriter {
+ public:
+  TWriter(TProgressScope& Progress, QString& Out) : FProgress(Progress), FOut(Out) {}
+
+  void WritePowerObject(IPowerObject* Object) {
+    if (FProgress.Broken()) return;
+    const int32_t id = Object->Id();
+    QString guid = Object->GUID();
+    // A row stored without a GUID gets one now: the document names objects by it.
+    if (CanonicalGUIDText(guid).isEmpty() || guid == QStringView(kNullGUIDText)) {
+      SetObjectGUID(Object, GUIDToString(CreateGUID()));
+      guid = Object->GUID();
+    }
+    const ComPtr<IPowerObject> owner = Object->OwnerObject();
+    const QString name = Object->Name();
+    FOut += QLatin1String("<PowerObject");
+    Attribute(Object, QStringLiteral("GUID"), guid);
+    Attribute(Object, QStringLiteral("Name"), name);
+    Attribute(Object, QStringLiteral("TypeID"), QString::number(int32_t(Object->ObjectTypeID())));
+    Attribute(Object, QStringLiteral("OwnerGUID"), owner ? owner->GUID() : QString::fromUtf16(kNullGUIDText));
+    FOut += u'>';
+    for (int32_t i = 0, n = Object->PropertyCount(); i < n; ++i) {
+      const QString property = Object->PropertyNames(i);
+      const QString element = PropertyElementName(property);
+      if (element.isEmpty()) Refuse(Object, property, QStringLiteral("имя свойства не может быть именем элемента XML"));
+      const QString value = ValueText(Object->Properties(TVariant(i)));
+      FOut += u'<';
+      FOut += element;
+      if (value.isEmpty()) {
+        FOut += QLatin1String("/>");
+        continue;
+      }
+      FOut += u'>';
+      if (!AppendEscaped(FOut, value, false))
+        Refuse(Object, property, QStringLiteral("значение содержит символы, недопустимые в XML"));
+      FOut += QLatin1String("</");
+      FOut += element;
+      FOut += u'>';
+    }
+    const QString typeText = Object->ObjectTypeString();
+    LogMessage(QStringLiteral("WritePowerObject: %1, %2, %3").arg(typeText, name).arg(id), lpMain);
+    FProgress.Step(++FPosition, typeText + QStringLiteral(", ") + name);
+    Object->RefreshChildren();
+    ui::ProcessMessages();
+    const int32_t count = Object->ChildrenCount(PowerObjectTypesConstants(0));
+    for (int32_t i = 0; i < count; ++i) {
+      const ComPtr<IPowerObject> child = Object->Children(PowerObjectTypesConstants(0), i);
+      // The list may hold objects of another owner (supports of other lines
+      // that carry this line): they belong to their own owner's subtree.
+      if (child && child->OwnerID() == id) WritePowerObject(child.get());
+    }
+    FOut += QLatin1String("</PowerObject>");
+  }
+
+ private:
+  void Attribute(IPowerObject* Object, const QString& Name, const QString& Value) {
+    FOut += u' ';
+    FOut += Name;
+    FOut += QLatin1String("=\"");
+    if (!AppendEscaped(FOut, Value, true))
+      Refuse(Object, Name, QStringLiteral("значение содержит символы, недопустимые в XML"));
+    FOut += u'"';
+  }
+
+  [[noreturn]] static void Refuse(IPowerObject* Object, const QString& Property, const QString& Why) {
+    throw EXmlExchangeError(QStringLiteral("Объект \"%1\" (код %2), свойство \"%3\": %4")
+                                .arg(Object->Name())
+                                .arg(Object->Id())
+                                .arg(Property, Why));
+  }
+
+  TProgressScope& FProgress;
+  QString& FOut;
+  int FPosition = 0;
+};
+
+// ---- Reading ----
+
+// Ends the import at every level: Cancel in the progress window or in a question.
+struct TImportCancelled {};
+
+// An ISO 8601 date, with or without its time.
+bool ParseIsoDate(const QString& Text, double& Days) {
+  static const QRegularExpression iso(
+      QStringLiteral("\\A\\d{4}-\\d{2}-\\d{2}(?:T\\d{2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,3})?)?)?\\z"));
+  if (!iso.match(Text).hasMatch()) return false;
+  QDateTime moment;
+  if (Text.size() == 10) {
+    const QDate date = QDate::fromString(Text, Qt::ISODate);
+    if (!date.isValid()) return false;
+    Days = QDateToDateTime(date);
+    return true;
+  }
+  moment = QDateTime::fromString(Text, Text.contains(u'.') ? Qt::ISODateWithMs : Qt::ISODate);
+  if (!moment.isValid()) return false;
+  Days = QDateTimeToDateTime(moment);
+  return true;
+}
+
+class TImporter {
+ public:
+  TImporter(IPowerInfoSystem* Info, IPowerObject* Current, TProgressScope& Progress)
+      : FInfo(Info), FCurrent(Current), FProgress(Progress) {}
+
+  // False when the import was cancelled.
+  bool Run(const TExchangeDocument& Document) {
+    try {
+      for (const auto& element : Document.Objects) {
+        CheckBreak();
+        Announce(*element);
+        ComPtr<IPowerObject> object = DecideTopLevel(*element);
+        if (!object)
+          LogSkipped(*element);
+        else
+          ReadPowerObject(*element, object.get());
+      }
+    } catch (const TImportCancelled&) {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  void CheckBreak() {
+    if (FProgress.Broken()) throw TImportCancelled();
+  }
+
+  void Announce(const TExchangeObject& E) {
+    LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(" \"") + E.Name + QStringLiteral("\"..."), lpMain);
+    FProgress.Step(++FPosition, E.GUID + QStringLiteral(", ") + E.Name);
+  }
+
+  static void LogSkipped(const TExchangeObject& E) {
+    LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(" \"") + E.Name + QStringLiteral("\" - skipped"), lpMain);
+  }
+
+  static int Ask(const QString& Text, ui::TMsgDlgButtons Buttons) {
+    return ui::MessageDlg(Text, ui::mtConfirmation, Buttons);
+  }
+
+  static QString Described(const TExchangeObject& E) {
+    return QStringLiteral("Объект \"") + E.Name + QStringLiteral("\" уже описан в системе.\"\n");
+  }
+
+  // The name of the existing object's owner in the system.
+  static QString OwnerNameOf(IPowerObject* Existing) {
+    const ComPtr<IPowerObject> owner = Existing->OwnerObject();
+    return owner ? owner->Name() : QStringLiteral("<нет>");
+  }
+
+  static QString ChooseOwnerTail() {
+    return QStringLiteral(
+        "Нажмите \"Да\", чтобы установить нового владельца, \"Нет\" - оставить прежнего, \n"
+        "\"Отмена - не обновлять информацию по объекту вообще.\"");
+  }
+  static QString ChooseNoOwnerTail() {
+    return QStringLiteral(
+        "Нажмите \"Да\", чтобы выбрать нового владельца, \"Нет\" - оставить прежнего, \n"
+        "\"Отмена - не обновлять информацию по объекту вообще.\"");
+  }
+  static QString NewWithoutOwner(const TExchangeObject& E, bool Nested) {
+    return QStringLiteral("Новый объект \"") + E.Name +
+           QStringLiteral(
+               "\" еще не описан в системе.\n"
+               "По новым сведениям он относится к неизвестному объекту.\n"
+               "Нажмите \"Да\", чтобы создать объект без владельца, \"Нет\" - не импортировать объект, \n") +
+           (Nested ? QStringLiteral("\"Отмена\" - прекратить процедуру импорта.")
+                   : QStringLiteral("\"Отмена - прекратить процедуру импорта.\""));
+  }
+
+  ComPtr<IPowerObject> Lookup(const QString& GUID) {
+    if (GUID == QStringView(kNullGUIDText)) return {};
+    return FInfo->ObjectByGUID(GUID);
+  }
+
+  // The existing object, or null when its type differs from the element's:
+  // such an element is skipped whatever the user would answer, so nothing
+  // is asked.
+  static bool SameType(IPowerObject* Existing, const TExchangeObject& E) {
+    return int32_t(Existing->ObjectTypeID()) == E.TypeID;
+  }
+
+  // A new object of the element's type; null (the element skipped) when the
+  // type has no class.
+  ComPtr<IPowerObject> NewObject(const TExchangeObject& E) { return FInfo->AddObject(E.TypeID); }
+
+  ComPtr<IPowerObject> DecideTopLevel(const TExchangeObject& E) {
+    const ComPtr<IPowerObject> existing = Lookup(E.GUID);
+    const ComPtr<IPowerObject> owner = Lookup(E.OwnerGUID);
+    if (existing) {
+      if (!SameType(existing.get(), E)) return {};
+      const int32_t existingOwner = existing->OwnerID();
+      if (FCurrent) {
+        if (existingOwner == FCurrent->Id()) {
+          const int answer = Ask(Described(E) + QStringLiteral("Он относится к объекту \"") + FCurrent->Name() +
+                                     QStringLiteral("\".\nОбновить информацию по объекту?"),
+                                 ui::mbYesNo);
+          return answer == ui::mrYes ? existing : ComPtr<IPowerObject>();
+        }
+        if (owner) {
+          const int answer =
+              Ask(Described(E) + QStringLiteral("Вы пытаетесь импортировать его в объект \"") + FCurrent->Name() +
+                      QStringLiteral("\",\nв то время как в системе он относится к \"") + OwnerNameOf(existing.get()) +
+                      QStringLiteral("\".\n") + ChooseOwnerTail(),
+                  ui::mbYesNoCancel);
+          if (answer == ui::mrYes) existing->SetOwnerID(FCurrent->Id());
+          return answer == ui::mrYes || answer == ui::mrNo ? existing : ComPtr<IPowerObject>();
+        }
+        const int answer = Ask(Described(E) +
+                                   QStringLiteral(
+                                       "По новым сведениям он относится к неизвестному объекту.\n"
+                                       "Нажмите \"OK\", чтобы импортировать его в текущий выбранный объект, \n"
+                                       "\"Отмена - не обновлять информацию по объекту вообще.\""),
+                               ui::mbOKCancel);
+        if (answer != ui::mrOk) return {};
+        existing->SetOwnerID(FCurrent->Id());
+        return existing;
+      }
+      if (owner) {
+        if (owner->Id() == existingOwner) {
+          const int answer = Ask(Described(E) + QStringLiteral("Он относится к объекту \"") + owner->Name() +
+                                     QStringLiteral("\".\nОбновить информацию по объекту?"),
+                                 ui::mbYesNo);
+          return answer == ui::mrYes ? existing : ComPtr<IPowerObject>();
+        }
+        return AskOtherOwner(E, existing, owner);
+      }
+      return AskUnknownOwner(E, existing, false);
+    }
+    ComPtr<IPowerObject> object = NewObject(E);
+    if (!object) return {};
+    if (FCurrent) {
+      int32_t ownerID = FCurrent->Id();
+      if (owner && owner->Id() != FCurrent->Id()) {
+        const int answer =
+            Ask(QStringLiteral("Для нового объекта \"") + E.Name + QStringLiteral("\" уже существует объект-владелец \"") +
+                    owner->Name() + QStringLiteral("\",\nне совпадающий с текущим выбранным в дереве объектом \"") +
+                    FCurrent->Name() +
+                    QStringLiteral(
+                        "\".\nПоменять владельца импортируемого объекта?\n"
+                        "Нажмите \"Да\", чтобы импортировать в текущий объект, \"Нет\" - импортировать в старого "
+                        "владельца, \n\"Отмена - прекратить процедуру импорта.\""),
+                ui::mbYesNoCancel);
+        if (answer != ui::mrYes && answer != ui::mrNo) throw TImportCancelled();
+        if (answer == ui::mrNo) ownerID = owner->Id();
+      }
+      object->SetOwnerID(ownerID);
+      return object;
+    }
+    if (owner) {
+      object->SetOwnerID(owner->Id());
+      return object;
+    }
+    if (E.OwnerGUID == QStringView(kNullGUIDText)) {
+      object->SetOwnerID(-1);
+      return object;
+    }
+    return AskNewWithoutOwner(E, object, false);
+  }
+
+  // QA and Q4: the document names another owner than the system has.
+  ComPtr<IPowerObject> AskOtherOwner(const TExchangeObject& E, const ComPtr<IPowerObject>& Existing,
+                                     const ComPtr<IPowerObject>& Owner) {
+    const int answer = Ask(Described(E) + QStringLiteral("По новым сведениям он относится к объекту \"") +
+                               Owner->Name() + QStringLiteral("\",\nв то время как в системе он относится к \"") +
+                               OwnerNameOf(Existing.get()) + QStringLiteral("\".\n") + ChooseOwnerTail(),
+                           ui::mbYesNoCancel);
+    if (answer == ui::mrYes) Existing->SetOwnerID(Owner->Id());
+    return answer == ui::mrYes || answer == ui::mrNo ? Existing : ComPtr<IPowerObject>();
+  }
+
+  // Q5 and QB: the document's owner is not in the system.
+  ComPtr<IPowerObject> AskUnknownOwner(const TExchangeObject& E, const ComPtr<IPowerObject>& Existing, bool Nested) {
+    const QString text =
+        Nested ? Described(E) + QStringLiteral("По новым сведениям он относится к неизвестному объекту,\n") +
+                     QStringLiteral("в то время как в системе он относится к \"") + OwnerNameOf(Existing.get()) +
+                     QStringLiteral("\".\n") + ChooseNoOwnerTail()
+               : Described(E) + QStringLiteral("По новым сведениям он относится к неизвестному объекту.\n") +
+                     ChooseNoOwnerTail();
+    const int answer = Ask(text, ui::mbYesNoCancel);
+    if (answer == ui::mrYes) Existing->SetOwnerID(-1);
+    return answer == ui::mrYes || answer == ui::mrNo ? Existing : ComPtr<IPowerObject>();
+  }
+
+  // Q7 and QC: a new object whose owner is not in the system.
+  static ComPtr<IPowerObject> AskNewWithoutOwner(const TExchangeObject& E, const ComPtr<IPowerObject>& Object,
+                                                 bool Nested) {
+    const int answer = Ask(NewWithoutOwner(E, Nested), ui::mbYesNoCancel);
+    if (answer == ui::mrYes) {
+      Object->SetOwnerID(-1);
+      return Object;
+    }
+    if (answer == ui::mrNo) return {};
+    throw TImportCancelled();
+  }
+
+  ComPtr<IPowerObject> DecideNested(const TExchangeObject& E) {
+    const ComPtr<IPowerObject> existing = Lookup(E.GUID);
+    const ComPtr<IPowerObject> owner = Lookup(E.OwnerGUID);
+    if (existing) {
+      if (!SameType(existing.get(), E)) return {};
+      if (!owner) return AskUnknownOwner(E, existing, true);
+      if (owner->Id() == existing->OwnerID()) return existing;
+      return AskOtherOwner(E, existing, owner);
+    }
+    ComPtr<IPowerObject> object = NewObject(E);
+    if (!object) return {};
+    if (owner) {
+      object->SetOwnerID(owner->Id());
+      return object;
+    }
+    return AskNewWithoutOwner(E, object, true);
+  }
+
+  // Stores the object under the element's GUID: before each nested element,
+  // so that the nested objects find their owner by it, and at the end.
+  static void Store(IPowerObject* Object, const TExchangeObject& E) {
+    Object->Post();
+    SetObjectGUID(Object, E.GUID);
+  }
+
+  // The element names of the object's properties, each with the indexes of
+  // the properties that bear it, in order: a kind may reuse a base name (a
+  // support's second line name is "Наименование" too), and the n-th element
+  // of a name is the n-th property of that name, as the export wrote them.
+  static QHash<QString, QList<int32_t>> PropertyIndexes(IPowerObject* Object) {
+    QHash<QString, QList<int32_t>> indexes;
+    for (int32_t i = 0, n = Object->PropertyCount(); i < n; ++i)
+      indexes[QString(Object->PropertyNames(i)).replace(u' ', u'_')] << i;
+    return indexes;
+  }
+
+  // The element's text as the value the property takes. Texts go as they
+  // stand (the setters read "12,5" and "12.5", "05.03.2024", "true"); an ISO
+  // date becomes a date where the property holds one.
+  static TVariant PropertyValue(IPowerObject* Object, const TVariant& Property, const QString& Text) {
+    if (Text.isEmpty()) return TVariant();
+    double days = 0;
+    if (ParseIsoDate(Text, days) && Object->Properties(Property).VarType() == varDate)
+      return TVariant::Date(days);
+    return TVariant(Text);
+  }
+
+  void ReadPowerObject(const TExchangeObject& E, IPowerObject* Object) {
+    QHash<QString, QList<int32_t>> indexes;
+    QHash<QString, int> seen;
+    for (const TExchangeEntry& entry : E.Entries) {
+      if (entry.Object) {
+        Store(Object, E);
+        const TExchangeObject& child = *entry.Object;
+        CheckBreak();
+        Announce(child);
+        const ComPtr<IPowerObject> object = DecideNested(child);
+        if (!object)
+          LogSkipped(child);
+        else
+          ReadPowerObject(child, object.get());
+        continue;
+      }
+      // Owner ids differ between databases: the owner comes from "OwnerGUID".
+      if (entry.Name == QStringLiteral("Код_владельца")) continue;
+      if (indexes.isEmpty()) indexes = PropertyIndexes(Object);
+      const QList<int32_t> named = indexes.value(entry.Name);
+      const int occurrence = seen[entry.Name]++;
+      // A name the object does not know goes as it stands: the object ignores it.
+      const TVariant property = occurrence < named.size() ? TVariant(named[occurrence]) : TVariant(entry.Name);
+      Object->SetProperties(property, PropertyValue(Object, property, entry.Value));
+    }
+    Store(Object, E);
+    LogMessage(ImportLogPrefix() + Object->GUID() + QStringLiteral(" \"") + Object->Name() + QStringLiteral("\" - OK"),
+               lpMain);
+  }
+
+  IPowerInfoSystem* FInfo;
+  IPowerObject* FCurrent;
+  TProgressScope& FProgress;
+  int FPosition = 0;
+};
+
+QString ErrorClassName(const std::exception& E) {
+  if (const auto* e = dynamic_cast<const Exception*>(&E)) return QString::fromLatin1(e->ClassName());
+  return QString::fromLatin1(typeid(E).name());
+}
+
+QString ErrorMessage(const std::exception& E) {
+  if (const auto* e = dynamic_cast<const Exception*>(&E)) return e->Message();
+  return QString::fromUtf8(E.what());
+}
+
+}  // namespace
+
+QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress) {
+  if (!Object) throw Exception(QStringLiteral("Экспорт в XML: объект не задан"));
+  int32_t total = 0;
+  {
+    TRowsQuery count;
+    TQueryGuard close{count};
+    const std::shared_ptr<const TSQLDialect> dialect = SQLDialect();
+    OpenRows(count,
+             QStringLiteral("SELECT Count(*)+1 FROM Объект WHERE ") + dialect->SQLFuncSchema +
+                 QStringLiteral("BelongsToObj(Код_объекта, :ObjectID) = ") + dialect->SQLTrue,
+             {{QStringLiteral("ObjectID"), Object->Id()}});
+    total = count.IsEmpty() ? 1 : count.Fields(0).AsInteger();
+  }
+  LogMessage(QStringLiteral("Экспорт в XML: %1 объектов").arg(total), lpMain);
+  TProgressScope progress(Progress, QStringLiteral("Экспорт в XML"),
+                          QStringLiteral("Экспорт объектов в XML-файл.\rПожалуйста, подождите..."),
+                          QStringLiteral("Начало экспорта"), total, 93);
+  QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument Version=\"1.0\" "
+                               "ObjectCount=\"%1\">")
+                    .arg(total);
+  TWriter(progress, out).WritePowerObject(Object);
+  out += QLatin1String("</OrvistaPowerDocument>\n");
+  return out;
+}
+
+void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
+                          TProgress* Progress) {
+  try {
+    if (!InfoSystem) throw Exception(QStringLiteral("Информационная система не задана"));
+    const TExchangeDocument document = ReadExchangeDocument(Bytes);
+    if (document.RootName != QStringView(kExchangeRootName)) return;
+    LogMessage(QStringLiteral(">>>Импорт из XML"), lpMain);
+    LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
+    TProgressScope progress(Progress, QStringLiteral("Импорт из XML"),
+                            QStringLiteral("Импорт объектов из XML-файла.\nПожалуйста, подождите..."),
+                            QStringLiteral("Начало импорта"), document.ObjectCount, 3078);
+    // One transaction: a failure or a Cancel leaves no half of a tree behind.
+    TTransactionLevel level(ObjectsTransactions());
+    if (!TImporter(InfoSystem, CurrentObject, progress).Run(document)) {
+      level.Rollback();
+      progress.End();
+      LogMessage(QStringLiteral("Импорт из XML прерван пользователем: изменения отменены"), lpMain);
+      ui::MessageDlg(QStringLiteral("Импорт из XML прерван. Ни один объект не импортирован."), ui::mtInformation,
+                     ui::mbOKOnly);
+      return;
+    }
+    level.Commit();
+    LogMessage(QStringLiteral("<<<Импорт из XML"), lpMain);
+  } catch (const std::exception& e) {
+    const QString text =
+        QStringLiteral("Не удалось произвести импорт из XML: %1 (%2)").arg(ErrorMessage(e), ErrorClassName(e));
+    LogMessage(text, lpMain);
+    ui::MessageDlg(text, ui::mtError, ui::mbOKOnly);
+  }
+}
+
+TProgress* InfoSystemProgress(IPowerInfoSystem* InfoSystem) {
+  TPowerInfoSystem* info = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
+  if (!info) info = PowerInfoSystemInstance();
+  return info ? qobject_cast<TProgress*>(info->ProgressWindow()) : nullptr;
+}
+
+void InstallExchangeServices() {
+  PowerServices().CreateProgressWindow = [] { return std::unique_ptr<QWidget>(new TProgress()); };
+  PowerServices().ImportXML = [](const QByteArray& Bytes, IPowerInfoSystem* InfoSystem) {
+    ImportObjectsFromXml(InfoSystem, Bytes, nullptr, InfoSystemProgress(InfoSystem));
+  };
+  PowerObjectServices().ExportObjectsToXml = [](IPowerObject* Object, bool, bool) {
+    return ExportObjectsToXml(Object, Object ? InfoSystemProgress(Object->InfoSystem().get()) : nullptr);
+  };
+}
+
+void UninstallExchangeServices() {
+  PowerServices().CreateProgressWindow = nullptr;
+  PowerServices().ImportXML = nullptr;
+  PowerObjectServices().ExportObjectsToXml = nullptr;
+}
+
+}  // namespace tavex

@@ -1,0 +1,35 @@
+#pragma once
+// The XML exchange of network objects: an object with its whole subtree as
+// an "OrvistaPowerDocument", and such a document read into the database of
+// an information system, matching objects by their GUIDs.
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavex {
+
+class IPowerInfoSystem;
+class IPowerObject;
+class TProgress;
+
+// The document of the object and its subtree, UTF-8 with its declaration.
+// Cancel in the progress window ends it early with what was written. Errors
+// pass to the caller.
+QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress);
+
+// Reads the document's bytes into the database, the top-level objects under
+// CurrentObject (may be null). The whole import is one transaction: an error
+// or a Cancel leaves the database as it was and tells the user so. A
+// document whose root is not an exchange document's is ignored.
+void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
+                          TProgress* Progress);
+
+// The progress window of the information system, null when it made none.
+TProgress* InfoSystemProgress(IPowerInfoSystem* InfoSystem);
+
+// Fills the exchange entries of the services tables and the progress window
+// the information system makes.
+void InstallExchangeServices();
+void UninstallExchangeServices();
+
+}  // namespace tavex

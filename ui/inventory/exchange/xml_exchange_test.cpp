@@ -1,0 +1,505 @@
+// The XML exchange against the test PostgreSQL: a fixture network exported,
+// checked by xmllint, imported into a second database and exported again;
+// older files, refused values, Cancel and unknown types.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "host/model/application.h"
+#include "objects/model/object_services.h"
+#include "objects/model/xml_document_file.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/automation/dispatch.h"
+#include "platform/system/ansi_codec.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/test_support.h"
+#include "testing/peer_tools.h"
+#include "testing/pg_fixture.h"
+#include "ui/inventory/exchange/document/exchange_document.h"
+#include "ui/inventory/exchange/progress_form.h"
+#include "ui/inventory/exchange/xml_exchange.h"
+
+namespace tavex {
+namespace {
+
+struct TNetwork {
+  int32_t Net = 0, SubStation = 0, Cell1 = 0, Cell2 = 0, Line = 0, Support1 = 0, Support2 = 0, OtherLine = 0,
+          OtherSupport = 0;
+};
+
+QByteArray FileBytes(const QString& Name) {
+  QFile f(Name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Property values that differ between two databases holding the same
+// objects: row ids and dates of creation. (A support of a one-circuit kind
+// keeps no second line in its row, which the fixture wrote there directly:
+// neither its GUID nor its name, the support's second "Наименование".)
+bool DatabaseOwn(const QString& Property) {
+  return Property == QStringLiteral("Код") || Property == QStringLiteral("Код_владельца") ||
+         Property == QStringLiteral("Дата_создания") || Property.startsWith(QStringLiteral("Код_линии_")) ||
+         Property == QStringLiteral("GUID_линии_2") || Property == QStringLiteral("Наименование#2");
+}
+
+// Object GUID -> (owner GUID, name, type, property values but the database's own).
+using TFlatDocument = QMap<QString, QStringList>;
+void Flatten(const TExchangeObject& Object, TFlatDocument& Out) {
+  QStringList values{Object.OwnerGUID, Object.Name, QString::number(Object.TypeID)};
+  QMap<QString, int> seen;
+  for (const TExchangeEntry& e : Object.Entries) {
+    if (e.Object) {
+      Flatten(*e.Object, Out);
+      continue;
+    }
+    // A name given twice is told apart by its place.
+    const int n = ++seen[e.Name];
+    const QString name = n > 1 ? e.Name + QStringLiteral("#%1").arg(n) : e.Name;
+    if (!DatabaseOwn(name)) values << name + QLatin1Char('=') + e.Value;
+  }
+  Out.insert(Object.GUID, values);
+}
+TFlatDocument Flatten(const QString& Text) {
+  const TExchangeDocument d = ReadExchangeDocument(Text.toUtf8());
+  TFlatDocument out;
+  for (const auto& o : d.Objects) Flatten(*o, out);
+  return out;
+}
+// The objects and values in which two documents differ, one a line.
+std::string Differences(const TFlatDocument& A, const TFlatDocument& B) {
+  QStringList out;
+  for (auto it = A.begin(); it != A.end(); ++it) {
+    const QStringList other = B.value(it.key());
+    for (const QString& v : it.value())
+      if (!other.contains(v)) out << it.key() + QStringLiteral(" first only: ") + v;
+    for (const QString& v : other)
+      if (!it.value().contains(v)) out << it.key() + QStringLiteral(" second only: ") + v;
+  }
+  for (auto it = B.begin(); it != B.end(); ++it)
+    if (!A.contains(it.key())) out << it.key() + QStringLiteral(" missing in first");
+  return out.join(u'\n').toStdString();
+}
+
+class XmlExchangeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+  }
+  void SetUp() override {
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    SetLogPrecision(lpMain);
+    InstallExchangeServices();
+    Connect(testing::SuiteDatabaseName());
+  }
+  void TearDown() override {
+    Disconnect();
+    UninstallExchangeServices();
+    SetServerType(kMSSQLServer);
+  }
+
+  void Connect(const QString& Database) {
+    Disconnect();
+    FDatabase = Database;
+    FApp = MakeComObject<host::THostApplication>();
+    FInfo = MakeComObject<TPowerInfoSystem>();
+    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    FInfo->SetDBConnectionString(testing::AdoConnectionString(Database));
+    ASSERT_TRUE(TryConnectDatabase());
+  }
+  void Disconnect() {
+    if (!FInfo) return;
+    FInfo.reset();
+    FApp->DropSubscribers();
+    FApp.reset();
+    TelemetryThread.reset();
+  }
+
+  // A new database of the test cluster with the schema and nothing in it.
+  QString FreshDatabase() {
+    static int counter = 0;
+    const QString name = testing::SuiteDatabaseName() + QStringLiteral("_b%1").arg(++counter);
+    const testing::PgServer& pg = testing::Postgres();
+    auto open = [&](const QString& connection, const QString& database) {
+      QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection)
+                                                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+      db.setHostName(pg.SocketDir);
+      db.setPort(pg.Port);
+      db.setUserName(pg.User);
+      db.setDatabaseName(database);
+      EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+      return db;
+    };
+    {
+      QSqlDatabase admin = open(QStringLiteral("exchange_admin"), QStringLiteral("postgres"));
+      QSqlQuery q(admin);
+      EXPECT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1").arg(name))) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase target = open(QStringLiteral("exchange_target"), name);
+    CreateDatabaseSchema(target);
+    return name;
+  }
+
+  // A query on the database the information system is connected to.
+  QSqlDatabase Current() {
+    const QString connection = QStringLiteral("exchange_") + FDatabase;
+    if (QSqlDatabase::contains(connection)) return QSqlDatabase::database(connection);
+    const testing::PgServer& pg = testing::Postgres();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+    db.setHostName(pg.SocketDir);
+    db.setPort(pg.Port);
+    db.setUserName(pg.User);
+    db.setDatabaseName(FDatabase);
+    EXPECT_TRUE(db.open());
+    return db;
+  }
+  void Exec(const QString& Sql) {
+    QSqlQuery q(Current());
+    ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << q.lastError().text().toStdString();
+  }
+  int Scalar(const QString& Sql) {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+  // What a failed or cancelled import must leave as it was.
+  QString Snapshot() {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT (SELECT count(*) FROM Объект) || '/' || (SELECT count(*) FROM "
+                                      "Архив_изменений) || '/' || coalesce((SELECT string_agg(GUID || ':' || "
+                                      "coalesce(Наименование, ''), ',' ORDER BY GUID) FROM Объект), '')")));
+    return q.next() ? q.value(0).toString() : QString();
+  }
+
+  ComPtr<IPowerObject> Make(int32_t Type, const QString& Name, int32_t Owner) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(Type);
+    EXPECT_TRUE(o) << Type;
+    if (!o) return o;
+    o->SetName(Name);
+    if (Owner > 0) o->SetOwnerID(Owner);
+    return o;
+  }
+  int32_t Store(const ComPtr<IPowerObject>& Object) {
+    Object->Post();
+    return Object->Id();
+  }
+
+  TNetwork BuildNetwork() {
+    TNetwork n;
+    n.Net = Store(Make(potPowerNet, QStringLiteral("Сеть обмена"), 0));
+    ComPtr<IPowerObject> ss = Make(potSubStation, QStringLiteral("ПС «Обмен» №1"), n.Net);
+    ss->SetProperties(TVariant(QStringLiteral("Номинальный_ток")), TVariant(12.5));
+    ss->SetProperties(TVariant(QStringLiteral("Примечание")), TVariant(QStringLiteral("строка\r\nвторая & <три>")));
+    ss->SetProperties(TVariant(QStringLiteral("Альтернативное имя")), TVariant(QStringLiteral("Обменная")));
+    n.SubStation = Store(ss);
+    n.Cell1 = Store(Make(potCell, QStringLiteral("Ячейка 1"), n.SubStation));
+    n.Cell2 = Store(Make(potCell, QStringLiteral("Ячейка 2"), n.SubStation));
+    n.Line = Store(Make(potLine10, QStringLiteral("ВЛ обмена"), n.Net));
+    n.Support1 = Store(Make(potSupport, QStringLiteral("Опора 1"), n.Line));
+    n.Support2 = Store(Make(potSupport, QStringLiteral("Опора 2"), n.Line));
+    n.OtherLine = Store(Make(potLine10, QStringLiteral("ВЛ другая"), n.Net));
+    n.OtherSupport = Store(Make(potSupport, QStringLiteral("Опора чужая"), n.OtherLine));
+    // The other line's support carries this line too: it is listed among its children.
+    Exec(QStringLiteral("UPDATE Опора SET Код_линии_2 = %1 WHERE Код_опоры = %2").arg(n.Line).arg(n.OtherSupport));
+    return n;
+  }
+
+  QString ExportText(int32_t Id) {
+    ComPtr<IPowerObject> o = FInfo->ObjectByID(Id);
+    EXPECT_TRUE(o);
+    return ExportObjectsToXml(o.get(), InfoSystemProgress(FInfo.get()));
+  }
+  QString WriteFile(const QString& Name, const QByteArray& Bytes) {
+    const QString path = FSettings.Path(Name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+    return path;
+  }
+  QStringList Log() { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
+
+  testing::TPrivateSettings FSettings;
+  ui::ScriptedAnswers FAnswers;
+  QString FDatabase;
+  ComPtr<host::THostApplication> FApp;
+  ComPtr<TPowerInfoSystem> FInfo;
+};
+
+TEST_F(XmlExchangeTest, ExportWritesTheSubtreeOnceThatAnXmlToolReads) {
+  const TNetwork n = BuildNetwork();
+  ASSERT_TRUE(InfoSystemProgress(FInfo.get()));
+  const QString text = ExportText(n.Net);
+  const QString file = FSettings.Path(QStringLiteral("сеть.xml"));
+  WriteXmlDocumentFile(file, text);
+  TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
+  const auto lint = testing::RunPeer(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+  EXPECT_TRUE(lint.Ok()) << lint.Failure();
+
+  const TExchangeDocument d = ReadExchangeDocument(text.toUtf8());
+  const int subtree = Scalar(QStringLiteral("SELECT count(*)+1 FROM Объект WHERE BelongsToObj(Код_объекта, %1)").arg(n.Net));
+  EXPECT_EQ(subtree, 9);
+  EXPECT_EQ(d.ObjectCount, subtree);
+  EXPECT_EQ(d.ObjectsRead, subtree);
+  // Every object once, the other line's support under its own line only.
+  const TFlatDocument flat = Flatten(text);
+  EXPECT_EQ(flat.size(), subtree);
+  const ComPtr<IPowerObject> ss = FInfo->ObjectByID(n.SubStation);
+  const ComPtr<IPowerObject> net = FInfo->ObjectByID(n.Net);
+  ASSERT_TRUE(flat.contains(ss->GUID()));
+  const QStringList values = flat.value(ss->GUID());
+  EXPECT_EQ(values[0], net->GUID());
+  EXPECT_EQ(values[1], "ПС «Обмен» №1");
+  EXPECT_TRUE(values.contains("Номинальный_ток=12.5")) << values.join('|').toStdString();
+  EXPECT_TRUE(values.contains("Примечание=строка\r\nвторая & <три>"));
+  EXPECT_TRUE(values.contains("Альтернативное_имя=Обменная"));
+  EXPECT_EQ(flat.value(net->GUID())[0], "{00000000-0000-0000-0000-000000000000}");
+  EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+  // The line alone: its supports, not the other line's support it lists.
+  const TExchangeDocument line = ReadExchangeDocument(ExportText(n.Line).toUtf8());
+  EXPECT_EQ(line.ObjectCount, 3);
+  EXPECT_EQ(line.ObjectsRead, 3);
+  EXPECT_EQ(FInfo->ObjectByID(n.Line)->ChildrenCount(PowerObjectTypesConstants(0)), 3);
+
+  // The object's own member, called by name, writes the same file.
+  const QString byName = FSettings.Path(QStringLiteral("by_name.xml"));
+  ComPtr<IDispatch> dispatch = net.As<IDispatch>();
+  OleCallMethod(dispatch.get(), QStringLiteral("ExportXML"), {TVariant(byName)});
+  EXPECT_EQ(FileBytes(byName), FileBytes(file));
+  EXPECT_TRUE(Log().contains(QStringLiteral("Экспорт в XML: 9 объектов")));
+}
+
+TEST_F(XmlExchangeTest, CancelInTheProgressWindowEndsTheExportWithWhatWasWritten) {
+  const TNetwork n = BuildNetwork();
+  TProgress* progress = InfoSystemProgress(FInfo.get());
+  ASSERT_TRUE(progress);
+  QTimer::singleShot(0, progress, [progress] { progress->Button1()->click(); });
+  const TExchangeDocument d = ReadExchangeDocument(ExportText(n.Net).toUtf8());
+  EXPECT_EQ(d.ObjectCount, 9);
+  EXPECT_EQ(d.ObjectsRead, 1);
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_FALSE(progress->BreakFlag());
+}
+
+TEST_F(XmlExchangeTest, ImportIntoAnotherDatabaseRecreatesTheTreeAndExportsTheSame) {
+  const TNetwork n = BuildNetwork();
+  const QString source = ExportText(n.Net);
+  const QString file = FSettings.Path(QStringLiteral("сеть.xml"));
+  WriteXmlDocumentFile(file, source);
+  const QString subStation = ExportText(n.SubStation);
+  const QString ssGuid = FInfo->ObjectByID(n.SubStation)->GUID();
+  const QString netGuid = FInfo->ObjectByID(n.Net)->GUID();
+
+  Connect(FreshDatabase());
+  FInfo->ImportXML(file);
+  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 9);
+  const ComPtr<IPowerObject> ss = FInfo->ObjectByGUID(ssGuid);
+  ASSERT_TRUE(ss);
+  EXPECT_EQ(ss->GUID(), ssGuid);
+  EXPECT_EQ(ss->OwnerObject()->GUID(), netGuid);
+  EXPECT_EQ(ss->Properties(TVariant(QStringLiteral("Номинальный_ток"))).ToDouble(), 12.5);
+  EXPECT_EQ(ss->AlternativeName(), "Обменная");
+  EXPECT_FALSE(FInfo->ObjectByGUID(netGuid)->OwnerObject());
+
+  // Exported here, the same objects with the same values.
+  const int32_t net = FInfo->ObjectByGUID(netGuid)->Id();
+  EXPECT_EQ(Differences(Flatten(ExportText(net)), Flatten(source)), "");
+  const QStringList log = Log();
+  EXPECT_TRUE(log.contains(QStringLiteral(">>>Импорт из XML")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Импорт из XML: 9 объектов...")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Импорт из XML: ") + ssGuid + QStringLiteral(" \"ПС «Обмен» №1\" - OK")));
+  EXPECT_TRUE(log.contains(QStringLiteral("<<<Импорт из XML")));
+
+  // Again: the substation is there under the same owner, so the one question
+  // is whether to update it; No changes nothing.
+  const QString before = Snapshot();
+  const QString again = WriteFile(QStringLiteral("пс.xml"), subStation.toUtf8());
+  FAnswers.Answer(ui::mrNo);
+  FInfo->ImportXML(again);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.LastText(), "Объект \"ПС «Обмен» №1\" уже описан в системе.\"\nОн относится к объекту \"Сеть "
+                                 "обмена\".\nОбновить информацию по объекту?");
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+TEST_F(XmlExchangeTest, AnOlderFileInTheCodePageWithCommaAndDayFirstDateImportsTheSameValues) {
+  const QString text = QStringLiteral(
+      "<?xml version=\"1.0\"?>\r\n<OrvistaPowerDocument Version=\"1.0\" ObjectCount=\"3\">"
+      "<PowerObject GUID=\"{0A000000-0000-0000-0000-000000000001}\" Name=\"ПС старая\" TypeID=\"11\" "
+      "OwnerGUID=\"{00000000-0000-0000-0000-000000000000}\"><Код>77</Код><Наименование>ПС старая</Наименование>"
+      "<Код_владельца>5</Код_владельца><Номинальный_ток>12,5</Номинальный_ток>"
+      "<PowerObject GUID=\"{0A000000-0000-0000-0000-000000000002}\" Name=\"Ячейка старая\" TypeID=\"55\" "
+      "OwnerGUID=\"{0A000000-0000-0000-0000-000000000001}\"><Наименование>Ячейка старая</Наименование>"
+      "<PowerObject GUID=\"{0a000000-0000-0000-0000-000000000003}\" Name=\"Доп\" TypeID=\"60\" "
+      "OwnerGUID=\"{0A000000-0000-0000-0000-000000000002}\"><Наименование>Доп</Наименование>"
+      "<Дата_изготовления>05.03.2024</Дата_изготовления></PowerObject></PowerObject></PowerObject>"
+      "</OrvistaPowerDocument>\r\n");
+  const QString file = WriteFile(QStringLiteral("old.xml"), StringToAnsi(text));
+  FInfo->ImportXML(file);
+  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  const ComPtr<IPowerObject> ss = FInfo->ObjectByGUID(QStringLiteral("{0A000000-0000-0000-0000-000000000001}"));
+  ASSERT_TRUE(ss);
+  EXPECT_EQ(ss->Name(), "ПС старая");
+  EXPECT_EQ(ss->Properties(TVariant(QStringLiteral("Номинальный_ток"))).ToDouble(), 12.5);
+  EXPECT_NE(ss->Id(), 77);
+  EXPECT_FALSE(ss->OwnerObject());
+  const ComPtr<IPowerObject> extra = FInfo->ObjectByGUID(QStringLiteral("{0A000000-0000-0000-0000-000000000003}"));
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->OwnerObject()->Name(), "Ячейка старая");
+  EXPECT_EQ(extra->Properties(TVariant(QStringLiteral("Дата_изготовления"))).ToDate(),
+            QDateToDateTime(QDate(2024, 3, 5)));
+
+  // The same values written today come back the same.
+  const TFlatDocument now = Flatten(ExportText(ss->Id()));
+  EXPECT_TRUE(now.value(QStringLiteral("{0A000000-0000-0000-0000-000000000001}")).contains("Номинальный_ток=12.5"));
+  EXPECT_TRUE(now.value(QStringLiteral("{0A000000-0000-0000-0000-000000000003}"))
+                  .contains("Дата_изготовления=2024-03-05"));
+}
+
+TEST_F(XmlExchangeTest, ARefusedValueOrACancelLeavesTheDatabaseAsItWas) {
+  auto object = [](const char* Guid, const char* Owner, int Type, const QString& Body) {
+    return QStringLiteral("<PowerObject GUID=\"%1\" Name=\"%2\" TypeID=\"%3\" OwnerGUID=\"%4\">%5</PowerObject>")
+        .arg(QString::fromLatin1(Guid), QString::fromLatin1(Guid).mid(1, 8))
+        .arg(Type)
+        .arg(QString::fromLatin1(Owner), Body);
+  };
+  const char* null = "{00000000-0000-0000-0000-000000000000}";
+  const QString cells =
+      object("{0B000000-0000-0000-0000-000000000003}", "{0B000000-0000-0000-0000-000000000002}", 55, "") +
+      object("{0B000000-0000-0000-0000-000000000004}", "{0B000000-0000-0000-0000-000000000002}", 55, "") +
+      object("{0B000000-0000-0000-0000-000000000005}", "{0B000000-0000-0000-0000-000000000002}", 55,
+             "<Inom_присоединения>много</Inom_присоединения>");
+  const QString document =
+      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"5\">") +
+      object("{0B000000-0000-0000-0000-000000000001}", null, 1000,
+             object("{0B000000-0000-0000-0000-000000000002}", "{0B000000-0000-0000-0000-000000000001}", 11, cells)) +
+      QStringLiteral("</OrvistaPowerDocument>");
+  BuildNetwork();
+  const QString before = Snapshot();
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(WriteFile(QStringLiteral("bad.xml"), document.toUtf8()));
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_TRUE(FAnswers.LastText().startsWith("Не удалось произвести импорт из XML: ")) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtError);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_FALSE(InfoSystemProgress(FInfo.get())->isVisible());
+
+  // Q6: a new object whose owner exists but is not the current object. The
+  // object before it was saved; Cancel takes it back too.
+  const TNetwork n = BuildNetwork();
+  const ComPtr<IPowerObject> current = FInfo->ObjectByID(n.SubStation);
+  const QString otherOwner = FInfo->ObjectByID(n.Net)->GUID();
+  const QByteArray q6 = (QStringLiteral("<OrvistaPowerDocument ObjectCount=\"2\">") +
+                         object("{0C000000-0000-0000-0000-000000000001}", null, 55, "") +
+                         object("{0C000000-0000-0000-0000-000000000002}", otherOwner.toLatin1().constData(), 55, "") +
+                         QStringLiteral("</OrvistaPowerDocument>"))
+                            .toUtf8();
+  const QString beforeQ6 = Snapshot();
+  FAnswers.Answer(ui::mrCancel).Answer(ui::mrOk);
+  ImportObjectsFromXml(FInfo.get(), q6, current.get(), InfoSystemProgress(FInfo.get()));
+  ASSERT_EQ(FAnswers.Questions().size(), 3);
+  EXPECT_TRUE(FAnswers.Questions()[1].Text.startsWith("Для нового объекта \"0C000000\" уже существует объект-владелец"));
+  EXPECT_EQ(FAnswers.Questions()[2].Type, ui::mtInformation);
+  EXPECT_EQ(Snapshot(), beforeQ6);
+
+  // Answered Yes, both go under the current object.
+  FAnswers.Answer(ui::mrYes);
+  ImportObjectsFromXml(FInfo.get(), q6, current.get(), InfoSystemProgress(FInfo.get()));
+  EXPECT_EQ(FAnswers.Questions().size(), 4);
+  for (const char* guid : {"{0C000000-0000-0000-0000-000000000001}", "{0C000000-0000-0000-0000-000000000002}"}) {
+    const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(QString::fromLatin1(guid));
+    ASSERT_TRUE(o) << guid;
+    EXPECT_EQ(o->OwnerID(), current->Id());
+  }
+  EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+TEST_F(XmlExchangeTest, AnElementOfAnUnknownTypeIsSkippedWithItsSubtreeAndItsSiblingsImport) {
+  const char* null = "{00000000-0000-0000-0000-000000000000}";
+  const QByteArray document =
+      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"4\">"
+                     "<PowerObject GUID=\"{0D000000-0000-0000-0000-000000000001}\" Name=\"Первая\" TypeID=\"1000\" "
+                     "OwnerGUID=\"%1\"/>"
+                     "<PowerObject GUID=\"{0D000000-0000-0000-0000-000000000002}\" Name=\"Неизвестная\" "
+                     "TypeID=\"2000\" OwnerGUID=\"%1\"><PowerObject GUID=\"{0D000000-0000-0000-0000-000000000003}\" "
+                     "Name=\"Внутри\" TypeID=\"1000\" OwnerGUID=\"{0D000000-0000-0000-0000-000000000002}\"/>"
+                     "</PowerObject>"
+                     "<PowerObject GUID=\"{0D000000-0000-0000-0000-000000000004}\" Name=\"Последняя\" TypeID=\"1000\" "
+                     "OwnerGUID=\"%1\"/></OrvistaPowerDocument>")
+          .arg(QString::fromLatin1(null))
+          .toUtf8();
+  FInfo->ImportXML(WriteFile(QStringLiteral("unknown.xml"), document));
+  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  EXPECT_TRUE(FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000001}")));
+  EXPECT_FALSE(FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000003}")));
+  EXPECT_TRUE(FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000004}")));
+  EXPECT_TRUE(Log().contains(
+      QStringLiteral("Импорт из XML: {0D000000-0000-0000-0000-000000000002} \"Неизвестная\" - skipped")));
+}
+
+TEST_F(XmlExchangeTest, NestedElementsAskOnlyWhereTheirOwnerDiffers) {
+  const TNetwork n = BuildNetwork();
+  auto guid = [&](int32_t Id) { return FInfo->ObjectByID(Id)->GUID(); };
+  auto element = [](const QString& Guid, const QString& Name, int Type, const QString& Owner, const QString& Body) {
+    return QStringLiteral("<PowerObject GUID=\"%1\" Name=\"%2\" TypeID=\"%3\" OwnerGUID=\"%4\">%5</PowerObject>")
+        .arg(Guid, Name)
+        .arg(Type)
+        .arg(Owner, Body);
+  };
+  const QString ss = guid(n.SubStation);
+  const QString x1 = QStringLiteral("{0E000000-0000-0000-0000-000000000001}");
+  const QString x2 = QStringLiteral("{0E000000-0000-0000-0000-000000000002}");
+  const QString x3 = QStringLiteral("{0E000000-0000-0000-0000-000000000003}");
+  const QString unknown = QStringLiteral("{0E000000-0000-0000-0000-0000000000FF}");
+  const QString body =
+      // Another type under an existing GUID: skipped with what it holds.
+      element(guid(n.Cell1), QStringLiteral("Не ячейка"), potPowerNet, ss,
+              element(x1, QStringLiteral("Внутри"), potCell, guid(n.Cell1), QString())) +
+      // An existing cell the document puts under the line: QA, kept where it is.
+      element(guid(n.Cell2), QStringLiteral("Ячейка 2"), potCell, guid(n.Line),
+              QStringLiteral("<Наименование>Ячейка 2 новая</Наименование>")) +
+      // A new object of an unknown owner: QC, not imported, the rest goes on.
+      element(x2, QStringLiteral("Без владельца"), potCell, unknown, QString()) +
+      element(x3, QStringLiteral("Новая"), potCell, ss, QString());
+  const QByteArray document = (QStringLiteral("<OrvistaPowerDocument ObjectCount=\"6\">") +
+                               element(ss, QStringLiteral("ПС «Обмен» №1"), potSubStation, guid(n.Net), body) +
+                               QStringLiteral("</OrvistaPowerDocument>"))
+                                  .toUtf8();
+  FAnswers.Answer(ui::mrYes).Answer(ui::mrNo).Answer(ui::mrNo);
+  ImportObjectsFromXml(FInfo.get(), document, nullptr, InfoSystemProgress(FInfo.get()));
+  ASSERT_EQ(FAnswers.Questions().size(), 3);
+  EXPECT_TRUE(FAnswers.Questions()[0].Text.endsWith("Обновить информацию по объекту?"));
+  EXPECT_EQ(FAnswers.Questions()[1].Text,
+            "Объект \"Ячейка 2\" уже описан в системе.\"\nПо новым сведениям он относится к объекту \"ВЛ обмена\",\n"
+            "в то время как в системе он относится к \"ПС «Обмен» №1\".\nНажмите \"Да\", чтобы установить нового "
+            "владельца, \"Нет\" - оставить прежнего, \n\"Отмена - не обновлять информацию по объекту вообще.\"");
+  EXPECT_TRUE(FAnswers.Questions()[2].Text.endsWith("\"Отмена\" - прекратить процедуру импорта."));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty());
+
+  EXPECT_EQ(FInfo->ObjectByID(n.Cell1)->ObjectTypeID(), potCell);
+  EXPECT_EQ(FInfo->ObjectByID(n.Cell1)->Name(), "Ячейка 1");
+  EXPECT_FALSE(FInfo->ObjectByGUID(x1));
+  const ComPtr<IPowerObject> cell2 = FInfo->ObjectByID(n.Cell2);
+  EXPECT_EQ(cell2->Name(), "Ячейка 2 новая");
+  EXPECT_EQ(cell2->OwnerID(), n.SubStation);
+  EXPECT_FALSE(FInfo->ObjectByGUID(x2));
+  const ComPtr<IPowerObject> added = FInfo->ObjectByGUID(x3);
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->OwnerID(), n.SubStation);
+  EXPECT_TRUE(Log().contains(QStringLiteral("Импорт из XML: ") + guid(n.Cell1) + QStringLiteral(" \"Не ячейка\" - skipped")));
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,441 @@
+// The inventory window driven offscreen against the test PostgreSQL: the
+// conditions of the lists, the refresh frame (stop, errors, no refresh
+// inside a refresh), the picker, sorting and search.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include "controls/edits/text_edits.h"
+#include "core/log/log.h"
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "host/model/application.h"
+#include "objects/rows/rows.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/automation/dispatch.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/plugin_module.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/test_support.h"
+#include "testing/pg_fixture.h"
+#include "ui/inventory/inventory_form.h"
+#include "ui/inventory/inventory_services.h"
+
+namespace tavex {
+namespace {
+
+class InventoryFormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    // Two nets, a trash can, substations in and outside it, an owner, an
+    // overdue work, a relay-protection device.
+    for (const char* sql : {
+             "INSERT INTO Справочник_типов_подстанций (Код_типа_подстанции, Описание) VALUES (1, 'ТП')",
+             "INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')",
+             "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, В_проекте) "
+             "VALUES (1, 1000, NULL, 'Сеть А', false), (2, 1000, NULL, 'Сеть Б', false), (3, 13, NULL, 'Корзина', "
+             "false), (10, 11, 1, 'ПС O''Neil', false), (11, 11, 2, 'ПС 50%', false), (12, 11, 1, 'ПС 500', true), "
+             "(13, 11, 3, 'ПС в корзине', false), (14, 11, NULL, 'ПС верхняя', false), (15, 1000, 3, 'Сеть в корзине', "
+             "false), (20, 89, 10, 'Защита ввода', false), (21, 89, 14, 'Защита без объекта', false)",
+             "INSERT INTO Подстанция (Код_подстанции, Код_типа_подстанции) VALUES (10, 1), (11, 1), (12, 1), (13, 1), "
+             "(14, NULL)",
+             "INSERT INTO Сеть (Код_сети) VALUES (1), (2), (15)",
+             "INSERT INTO УРЗА (Код_УРЗА, Код_типа_УРЗА, Код_защищаемого_объекта, Код_класса_УРЗА) VALUES "
+             "(20, 1, 12, 1), (21, 1, NULL, 3)",
+             "INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (900, false)",
+             "INSERT INTO Организация (Код_организации, Наименование) VALUES (900, 'Горсеть')",
+             "INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (11, 900)",
+             "INSERT INTO Работа (Код_работы, Код_объекта, Дата_окончания_по_графику, Является_принятой) VALUES "
+             "(1, 12, '2020-01-10', false)",
+             "INSERT INTO Коды_телеметрии (Код_телеобъекта) VALUES (20)",
+             // Objects the tests store take keys above the fixture's.
+             "SELECT setval(pg_get_serial_sequence('Объект', lower('Код_объекта')), 5000)",
+         }) {
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+    }
+  }
+  void SetUp() override {
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    SetLogPrecision(lpMain);
+    FApp = MakeComObject<host::THostApplication>();
+    FInfo = MakeComObject<TPowerInfoSystem>();
+    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    ASSERT_TRUE(TryConnectDatabase());
+    FForm = std::make_unique<TInventoryForm>(FInfo.get());
+  }
+  void TearDown() override {
+    FForm.reset();
+    FInfo.reset();
+    FApp->DropSubscribers();
+    TelemetryThread.reset();
+    SetServerType(kMSSQLServer);
+  }
+
+  static QStringList Names(QTreeWidget* View) {
+    QStringList names;
+    for (int i = 0; i < View->topLevelItemCount(); ++i) names << View->topLevelItem(i)->text(0);
+    return names;
+  }
+  QStringList Refresh(TInventoryPage Page) {
+    FForm->ShowPage(Page);
+    FForm->RefreshButtonClick();
+    QStringList names = Names(FForm->View(Page));
+    names.sort();
+    return names;
+  }
+  template <class T>
+  T* Field(const char* Name) {
+    return FForm->findChild<T*>(QString::fromLatin1(Name));
+  }
+  TComplexEdit* Selector(const char* Name) { return FindComplexEdit(*FForm, QString::fromLatin1(Name)); }
+  QStringList Log() { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
+
+  testing::TPrivateSettings FSettings;
+  ui::ScriptedAnswers FAnswers;
+  ComPtr<host::THostApplication> FApp;
+  ComPtr<TPowerInfoSystem> FInfo;
+  std::unique_ptr<TInventoryForm> FForm;
+};
+
+TEST_F(InventoryFormTest, EachConditionGivesExactlyItsRows) {
+  EXPECT_EQ(Refresh(TInventoryPage::Nets), (QStringList{"Сеть А", "Сеть Б"}));
+  EXPECT_EQ(FForm->CountLabel()->text(), "2 шт.  ");
+
+  const auto stations = [&] { return Refresh(TInventoryPage::Stations); };
+  EXPECT_EQ(stations(), (QStringList{"ПС 50%", "ПС 500", "ПС O'Neil", "ПС верхняя"}));
+  TComplexEdit* in = Selector("StationNetsBox");
+  FForm->SetSelector(in, -1);
+  EXPECT_EQ(in->Text(), "<нет>");
+  EXPECT_EQ(stations(), (QStringList{"ПС верхняя"}));
+  FForm->SetSelector(in, 1);
+  EXPECT_EQ(in->Text(), "Сеть А");
+  EXPECT_EQ(stations(), (QStringList{"ПС 500", "ПС O'Neil"}));
+  FForm->SetSelector(in, 0);
+
+  FForm->SetOwnerIDs(TInventoryPage::Stations, QStringLiteral("900"), QStringLiteral("Горсеть"));
+  EXPECT_EQ(stations(), (QStringList{"ПС 50%"}));
+  // Backspace in the owners field empties its list too: no condition is left.
+  TComplexEdit* owners = Selector("SubstationOwnersEdit");
+  QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+  QCoreApplication::sendEvent(owners, &backspace);
+  EXPECT_EQ(owners->Text(), "");
+  EXPECT_EQ(FForm->OwnerIDs(TInventoryPage::Stations), "");
+  EXPECT_EQ(stations().size(), 4);
+
+  auto* designed = Field<QCheckBox>("SubstationIsDesignedCheckBox");
+  designed->setCheckState(Qt::Checked);
+  EXPECT_EQ(stations(), (QStringList{"ПС 500"}));
+  designed->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(stations(), (QStringList{"ПС 50%", "ПС O'Neil", "ПС верхняя"}));
+  designed->setCheckState(Qt::PartiallyChecked);
+
+  Field<QCheckBox>("StationRetardedBox")->setChecked(true);
+  EXPECT_EQ(stations(), (QStringList{"ПС 500"}));
+  Field<QCheckBox>("StationRetardedBox")->setChecked(false);
+
+  // Typed texts are matched as they stand, quotes and percent signs included.
+  Field<QLineEdit>("StationNameEdit")->setText(QStringLiteral("O'Neil"));
+  EXPECT_EQ(stations(), (QStringList{"ПС O'Neil"}));
+  Field<QLineEdit>("StationNameEdit")->setText(QStringLiteral("50%"));
+  EXPECT_EQ(stations(), (QStringList{"ПС 50%"}));
+  Field<QLineEdit>("StationNameEdit")->setText(QStringLiteral("нет такой"));
+  EXPECT_TRUE(stations().isEmpty());
+  EXPECT_EQ(FForm->CountLabel()->text(), "Подстанции, подходящие по критерию, отсутствуют");
+  Field<QLineEdit>("StationNameEdit")->clear();
+
+  // The rows: designed in italics, the type and owners columns.
+  stations();
+  QTreeWidget* view = FForm->View(TInventoryPage::Stations);
+  for (int i = 0; i < view->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = view->topLevelItem(i);
+    EXPECT_EQ(item->font(0).italic(), item->text(0) == "ПС 500") << item->text(0).toStdString();
+    if (item->text(0) == "ПС 50%") {
+      EXPECT_EQ(item->text(2), "ТП");
+      EXPECT_EQ(item->text(3), "Горсеть");
+      EXPECT_EQ(item->text(6), "нет");
+      EXPECT_EQ(item->text(8), "");
+      EXPECT_EQ(item->data(0, kItemIdRole).toInt(), 11);
+    }
+  }
+  EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+TEST_F(InventoryFormTest, StopErrorAndARefreshInsideARefresh) {
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+                     "SELECT 1000 + n, 1000, 999, 'Сеть ' || n FROM generate_series(1, 500) n"));
+  ASSERT_TRUE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (999, 1000, 'Корень')"));
+  FForm->SetSelector(Selector("NetSelectorBox"), 999);
+  int inner = 0;
+  QObject::connect(FForm.get(), &TInventoryForm::RowAdded, [&](int Count) {
+    if (Count == 50) {
+      FForm->RefreshButtonClick();  // refused: the list goes on
+      ++inner;
+    }
+    if (Count == 120) FForm->CloseButton()->click();
+  });
+  FForm->ShowPage(TInventoryPage::Nets);
+  FForm->RefreshButtonClick();
+  EXPECT_EQ(inner, 1);
+  EXPECT_EQ(FForm->View(TInventoryPage::Nets)->topLevelItemCount(), 120);
+  EXPECT_EQ(FForm->CountLabel()->text(), "Показано 120 из 500 шт.  ");
+  EXPECT_EQ(FForm->CloseButton()->text(), "Закрыть");
+  EXPECT_FALSE(FForm->Refreshing());
+  EXPECT_TRUE(FAnswers.Questions().isEmpty());
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта >= 999"));
+  QObject::disconnect(FForm.get(), &TInventoryForm::RowAdded, nullptr, nullptr);
+
+  // A failing statement: the error box and its log line; the other page's
+  // rows stay.
+  EXPECT_EQ(Refresh(TInventoryPage::Stations).size(), 4);
+  ASSERT_TRUE(q.exec("ALTER FUNCTION GetOwnersList(integer) RENAME TO GetOwnersList_off"));
+  FAnswers.Answer(ui::mrOk);
+  Refresh(TInventoryPage::Nets);
+  ASSERT_TRUE(q.exec("ALTER FUNCTION GetOwnersList_off(integer) RENAME TO GetOwnersList"));
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_TRUE(FAnswers.LastText().startsWith("Ошибка при выборке данных: ")) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FForm->CloseButton()->text(), "Закрыть");
+  EXPECT_EQ(FForm->View(TInventoryPage::Stations)->topLevelItemCount(), 4);
+  bool logged = false;
+  for (const QString& line : Log()) logged |= line.startsWith("TInventoryForm.RefreshButtonClick: Ошибка при выборке");
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(InventoryFormTest, ObjectModelPagesListTheirObjects) {
+  // Relay protection: the protected object's picture, the device's own type.
+  EXPECT_EQ(Refresh(TInventoryPage::Defence), (QStringList{"Защита без объекта", "Защита ввода"}));
+  QTreeWidget* defence = FForm->View(TInventoryPage::Defence);
+  for (int i = 0; i < defence->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = defence->topLevelItem(i);
+    EXPECT_EQ(item->data(0, kItemTypeRole).toInt(), 89);
+    EXPECT_EQ(item->text(2), "МТЗ");
+    if (item->text(0) == "Защита без объекта") {
+      EXPECT_EQ(item->text(1), "");
+      EXPECT_EQ(item->data(0, kItemImageRole).toInt(), 40);
+    } else {
+      EXPECT_EQ(item->text(1), "ПС 500");
+    }
+  }
+  // The drop-down list fits its longest entry.
+  auto* kinds = Field<QComboBox>("ObjectTypeEdit");
+  EXPECT_GE(kinds->view()->minimumWidth(),
+            QFontMetrics(kinds->font()).horizontalAdvance(QStringLiteral("Общеподстанционные устройства")) + 30);
+  Field<QComboBox>("ObjectTypeEdit")->setCurrentIndex(3);
+  EXPECT_EQ(Refresh(TInventoryPage::Defence), (QStringList{"Защита без объекта"}));
+  Field<QComboBox>("ObjectTypeEdit")->setCurrentIndex(0);
+
+  // A telemetry code on an object that is no switching device or meter is
+  // logged and skipped.
+  EXPECT_TRUE(Refresh(TInventoryPage::Telemetry).isEmpty() ||
+              FForm->View(TInventoryPage::Telemetry)->topLevelItem(0)->text(1).isEmpty());
+  bool logged = false;
+  for (const QString& line : Log()) logged |= line.startsWith("! Необработанное исключение при выводе ведомости телеустройств: ");
+  EXPECT_TRUE(logged);
+
+  // A switch with a telemetry code is listed with its codes; the device's
+  // code (no switching device) only in the log.
+  ComPtr<IPowerObject> breaker = FInfo->AddObject(71);
+  ASSERT_TRUE(breaker);
+  breaker->SetName(QStringLiteral("Выключатель Q1"));
+  breaker->SetOwnerID(10);
+  breaker->Post();
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта) VALUES (%1)").arg(breaker->Id())));
+  Field<QComboBox>("TeleTypeBox")->setCurrentIndex(1);
+  FForm->SetSelector(Selector("TeleStationBox"), 10);
+  EXPECT_EQ(Refresh(TInventoryPage::Telemetry), (QStringList{"Выключатель Q1"}));
+  EXPECT_EQ(FForm->View(TInventoryPage::Telemetry)->topLevelItem(0)->text(3), "ПС O'Neil");
+  Field<QComboBox>("TeleTypeBox")->setCurrentIndex(2);
+  EXPECT_TRUE(Refresh(TInventoryPage::Telemetry).isEmpty());
+  Field<QComboBox>("TeleTypeBox")->setCurrentIndex(0);
+  FForm->SetSelector(Selector("TeleStationBox"), 0);
+
+  // Query results by name, with the placement.
+  Field<QLineEdit>("QueryNameEdit")->setText(QStringLiteral("O'Neil"));
+  EXPECT_EQ(Refresh(TInventoryPage::Query), (QStringList{"ПС O'Neil"}));
+  EXPECT_EQ(FForm->View(TInventoryPage::Query)->topLevelItem(0)->text(2), "Сеть А");
+}
+
+TEST_F(InventoryFormTest, PickerConfirmsRowsOfTheAcceptedTypes) {
+  FForm->SetupPicker({89});
+  EXPECT_EQ(FForm->ActivePage(), TInventoryPage::Defence);
+  EXPECT_FALSE(FForm->UseEmptyButton()->isEnabled());
+  EXPECT_EQ(FForm->CloseButton()->text(), "Отмена");
+  EXPECT_EQ(FForm->PickerResult(ui::mrYes), 0);  // no row
+  EXPECT_EQ(FForm->PickerResult(ui::mrCancel), -1);
+  FForm->RefreshButtonClick();
+  QTreeWidget* view = FForm->View(TInventoryPage::Defence);
+  ASSERT_GT(view->topLevelItemCount(), 0);
+  view->setCurrentItem(view->topLevelItem(0));
+  view->topLevelItem(0)->setSelected(true);
+  EXPECT_TRUE(FForm->UseSelectedButton()->isEnabled());
+  EXPECT_EQ(FForm->PickerResult(ui::mrYes), view->topLevelItem(0)->data(0, kItemIdRole).toInt());
+
+  // Consuming objects: any row.
+  TInventoryForm consuming(FInfo.get());
+  consuming.SetupPicker({10145});
+  EXPECT_EQ(consuming.ActivePage(), TInventoryPage::ConsumingObjects);
+  EXPECT_FALSE(consuming.UseEmptyButton()->isEnabled());
+  QTreeWidget* list = consuming.View(TInventoryPage::ConsumingObjects);
+  auto* row = new QTreeWidgetItem(list, {QStringLiteral("Дом")});
+  row->setData(0, kItemIdRole, 77);
+  row->setData(0, kItemTypeRole, 0);
+  list->setCurrentItem(row);
+  row->setSelected(true);
+  EXPECT_TRUE(consuming.UseSelectedButton()->isEnabled());
+  EXPECT_EQ(consuming.PickerResult(ui::mrNo), 0);
+
+  // With -1 the empty value is allowed; substations get their own page.
+  TInventoryForm stations(FInfo.get());
+  stations.SetupPicker({-1, 11});
+  EXPECT_EQ(stations.ActivePage(), TInventoryPage::Stations);
+  EXPECT_TRUE(stations.UseEmptyButton()->isEnabled());
+  EXPECT_TRUE(stations.PageControl()->isTabVisible(int(TInventoryPage::Query)));
+  EXPECT_FALSE(stations.PageControl()->isTabVisible(int(TInventoryPage::Nets)));
+}
+
+TEST_F(InventoryFormTest, TheAutomationMemberOpensThePickerWithTheStoredOwner) {
+  InstallInventoryServices();
+  // The installed entry works on the module's single information system,
+  // which a test does not make: the same picker on this one.
+  PowerServices().SelectInventObject = [this](const QList<int32_t>& Types) {
+    return SelectObjectFromInventory(Types, FInfo.get());
+  };
+  {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(QStringLiteral("Software\\TavexSoft\\TavexPower\\Invent"), true));
+    registry.WriteInteger(QStringLiteral("Owner"), 10);
+  }
+  QString owner, station;
+  FAnswers.AnswerDialog([&](QDialog& Dialog) {
+    auto& form = dynamic_cast<TInventoryForm&>(Dialog);
+    owner = FindComplexEdit(form, QStringLiteral("QueryOwnerBox"))->Text();
+    station = FindComplexEdit(form, QStringLiteral("DefStationBox"))->Text();
+    EXPECT_EQ(TInventoryForm::SelectorTag(FindComplexEdit(form, QStringLiteral("DefStationBox"))), 10);
+    form.RefreshButtonClick();
+    QTreeWidget* view = form.ActiveView();
+    EXPECT_EQ(view->topLevelItemCount(), 1);  // the device of the substation
+    if (view->topLevelItemCount() > 0) {
+      view->setCurrentItem(view->topLevelItem(0));
+      view->topLevelItem(0)->setSelected(true);
+    }
+    form.UseSelectedButton()->click();
+    return ui::mrYes;
+  });
+  ComPtr<IDispatch> dispatch(static_cast<IPowerInfoSystem*>(FInfo.get()));
+  const int32_t id = OleCallMethod(dispatch.get(), QStringLiteral("SelectObjectIDInvent"), {TVariant(89)}).ToInteger();
+  EXPECT_EQ(id, 20);
+  EXPECT_EQ(owner, "ПС O'Neil");
+  EXPECT_EQ(station, "ПС O'Neil");
+  UninstallInventoryServices();
+}
+
+TEST_F(InventoryFormTest, AConsumerWithTwoConsumingObjectsIsListedOnceWithBothAddresses) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+           "(30, 1001, 1, 'ЭПУ Школа')",
+           "INSERT INTO Потребитель (Код_потребителя) VALUES (30)",
+           "INSERT INTO LocalityTypes (TypeID, Name, Abbr) VALUES (31, 'город', 'г')",
+           "INSERT INTO Localities (LocalityID, Name, TypeID) VALUES (31, 'Омск', 31)",
+           "INSERT INTO AddressBaseParts (AddressID, LocalityID, Estate, EstateType) VALUES (31, 31, '1', 0), "
+           "(32, 31, '2', 0)",
+           // The consuming object's own address is the extra part (flat, entrance).
+           "INSERT INTO AddressExtraParts (ExtraPartID, Flat) VALUES (31, '5')",
+           "INSERT INTO Constructions (ConstructionID) VALUES (31), (32)",
+           "INSERT INTO Buildings (BuildingID, AddressID) VALUES (31, 31), (32, 32)",
+           "INSERT INTO ConsumingObjects (ID, Name, BuildingID, AddressID) VALUES (31, 'Корпус 1', 31, 31), "
+           "(32, 'Корпус 2', 32, NULL)",
+           "INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (30, 31), (30, 32)",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  EXPECT_EQ(Refresh(TInventoryPage::Consumers), (QStringList{"ЭПУ Школа"}));
+  QTreeWidgetItem* item = FForm->View(TInventoryPage::Consumers)->topLevelItem(0);
+  EXPECT_EQ(item->data(0, kItemIdRole).toInt(), 30);
+  const QStringList addresses = item->text(1).split(QStringLiteral("; "));
+  ASSERT_EQ(addresses.size(), 2) << item->text(1).toStdString();
+  EXPECT_TRUE(addresses[0].startsWith("г.Омск, д. 1")) << item->text(1).toStdString();
+  EXPECT_TRUE(addresses[0].endsWith("кв. 5")) << item->text(1).toStdString();
+  EXPECT_TRUE(addresses[1].startsWith("г.Омск, д. 2")) << item->text(1).toStdString();
+  EXPECT_EQ(item->text(3), "");  // no source object
+  Field<QLineEdit>("ConsumerNameEdit")->setText(QStringLiteral("школа"));
+  EXPECT_EQ(Refresh(TInventoryPage::Consumers), (QStringList{"ЭПУ Школа"}));
+  Field<QLineEdit>("ConsumerNameEdit")->setText(QStringLiteral("больница"));
+  EXPECT_TRUE(Refresh(TInventoryPage::Consumers).isEmpty());
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта = 30"));
+}
+
+TEST_F(InventoryFormTest, QueryResultAndConsumerViews) {
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("UPDATE Объект SET GUID = '{10000000-0000-0000-0000-000000000010}' WHERE Код_объекта = 10"));
+  {
+    TRowsQuery rows;
+    TQueryGuard close{rows};
+    OpenRows(rows, QStringLiteral("SELECT Наименование AS \"Имя\", '{10000000-0000-0000-0000-000000000010}' AS g FROM Объект "
+                                  "WHERE Код_объекта = 10 UNION ALL SELECT 'Нет такого', '{20000000-0000-0000-0000-000000000000}'"));
+    FForm->FillQueryResult(rows, QStringLiteral("g"));
+  }
+  EXPECT_EQ(FForm->ActivePage(), TInventoryPage::Query);
+  EXPECT_FALSE(FForm->PageControl()->isTabVisible(int(TInventoryPage::Nets)));
+  QTreeWidget* view = FForm->View(TInventoryPage::Query);
+  ASSERT_EQ(view->topLevelItemCount(), 2);
+  EXPECT_EQ(view->headerItem()->text(0), "Имя");
+  EXPECT_EQ(view->topLevelItem(0)->data(0, kItemIdRole).toInt(), 10);
+  EXPECT_EQ(view->topLevelItem(1)->data(0, kItemIdRole).toInt(), 0);
+  EXPECT_EQ(view->topLevelItem(1)->data(0, kItemImageRole).toInt(), -1);
+  ASSERT_TRUE(q.exec("UPDATE Объект SET GUID = NULL WHERE Код_объекта = 10"));
+
+  // An entry whose consumer is not found is skipped.
+  TInventoryForm consumers(FInfo.get());
+  consumers.FillConsumers({{QStringLiteral("{30000000-0000-0000-0000-000000000000}"), 10}});
+  EXPECT_EQ(consumers.windowTitle(), "Ведомость энергопринимающих устройств");
+  EXPECT_EQ(consumers.View(TInventoryPage::Consumers)->topLevelItemCount(), 0);
+  EXPECT_FALSE(consumers.Action(QStringLiteral("ActionRefresh"))->isEnabled());
+}
+
+TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {
+  Refresh(TInventoryPage::Stations);
+  QTreeWidget* view = FForm->View(TInventoryPage::Stations);
+  auto order = [&] { return Names(view); };
+  emit view->header()->sectionClicked(0);
+  EXPECT_EQ(order(), (QStringList{"ПС 50%", "ПС 500", "ПС O'Neil", "ПС верхняя"}));
+  emit view->header()->sectionClicked(0);
+  EXPECT_EQ(order(), (QStringList{"ПС верхняя", "ПС O'Neil", "ПС 500", "ПС 50%"}));
+  emit view->header()->sectionClicked(0);
+  EXPECT_EQ(order(), (QStringList{"ПС O'Neil", "ПС 50%", "ПС 500", "ПС верхняя"}));  // ids 10, 11, 12, 14
+
+  // Latin letters fold, Cyrillic ones do not.
+  EXPECT_EQ(InventoryCompareText("abc", "ABC"), 0);
+  EXPECT_NE(InventoryCompareText("абв", "АБВ"), 0);
+  EXPECT_LT(InventoryCompareText("ab", "abc"), 0);
+
+  view->setCurrentItem(view->topLevelItem(2));  // "ПС 500"
+  FForm->Search(QStringLiteral("пс"));
+  EXPECT_EQ(view->currentItem()->text(0), "ПС верхняя");
+  FForm->Search(QStringLiteral("o'neil"));
+  EXPECT_EQ(view->currentItem()->text(0), "ПС O'Neil");  // wrapped to the top
+  FForm->Search(QStringLiteral("нет такой"));
+  EXPECT_TRUE(view->selectedItems().isEmpty());
+}
+
+}  // namespace
+}  // namespace tavex
