@@ -27,6 +27,7 @@
 #include "plugin/core/ui_call_queue.h"
 #include "ui/telemetry/telemetry_failed_form.h"
 #include "ui/telemetry/telemetry_features.h"
+#include "ui/telemetry/tele_journal_form.h"
 
 namespace tavex {
 
@@ -573,6 +574,7 @@ uint32_t TelemetryFrameTimeoutSetting() {
 void InstallTelemetryServices() {
   SetTelemetryThreadFactory(&MakeTelemetryClient);
   InstallTelemetryFeatureServices();
+  InstallTeleJournalServices();
 }
 
 }  // namespace tavex

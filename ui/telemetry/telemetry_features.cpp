@@ -19,7 +19,6 @@ namespace tavex {
 
 namespace {
 
-constexpr int32_t kMeterType = 90;
 constexpr TColor kSignalOn = 255;
 constexpr TColor kSignalOff = 32768;
 
@@ -221,7 +220,7 @@ void TTelemetryFeatures::ApplyTelemetryStates(IPowerInfoSystem* InfoSystem, cons
           if (notify) {
             ComPtr<ITelemetryObject> telemetry = InfoSystem->TelemetryObjectByFDSTID(value.Id);
             ComPtr<IPowerObject> object = telemetry ? telemetry.As<IPowerObject>() : nullptr;
-            ComPtr<IPowerMeter> meter = object && object->ObjectTypeID() == kMeterType ? object.As<IPowerMeter>() : nullptr;
+            ComPtr<IPowerMeter> meter = object && object->ObjectTypeID() == kTeleMeterType ? object.As<IPowerMeter>() : nullptr;
             if (meter) {
               const double number = StrToFloatDotOrComma(value.Text);
               if ((meter->UseLowBound() && number < meter->LowControlBound()) ||

@@ -27,7 +27,9 @@ struct TFeatureLink {
   QList<int32_t> OnStates, OffStates, UnknownStates, ErrorStates;
 };
 
-// The telemetered object types, in the order the rescan asks for them.
+// The meter type code, and the telemetered object types in the order the
+// rescan asks for them.
+inline constexpr int32_t kTeleMeterType = 90;
 inline constexpr int32_t kTelemeteredTypes[] = {90, 71, 72, 73, 74, 82, 81, 3000};
 // How a switch value maps to a state, from the object's telemetry settings.
 int32_t CommTypeOf(const QString& TelemetrySettings);
