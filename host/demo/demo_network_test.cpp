@@ -37,6 +37,7 @@
 #include "plugin/setup/quick_info_form.h"
 #include "testing/pg_fixture.h"
 #include "host/window/main_window.h"
+#include "host/window/map_view.h"
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "testing/fdst_server.h"
@@ -402,8 +403,16 @@ TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUI
   EXPECT_EQ(symbol(0)->State(), 0);
   EXPECT_EQ(symbol(1)->State(), 1);
   EXPECT_EQ(host::HostThreadViolations(), violations);
+  // The map view grabbed: the switched-off symbol is drawn hollow, the
+  // switched-on one filled.
   host::TMainWindow window(FApp.get());
-  EXPECT_GT(ShownPixels(window, qRgb(255, 255, 255)), 0);  // the switched-off symbol is drawn hollow
+  ShownPixels(window, 0);
+  const QImage view = window.MapView()->grab().toImage();
+  auto container = item->HostMap()->Container();
+  const QPoint off = container->ModelToPixel(QPointF(110, 20)).toPoint();
+  const QPoint on = container->ModelToPixel(QPointF(120, 85)).toPoint();
+  EXPECT_EQ(QColor(view.pixel(off)), QColor(Qt::white));
+  EXPECT_NE(QColor(view.pixel(on)), QColor(Qt::white));
   TelemetryFeatures().Clear();
 }
 
