@@ -35,7 +35,9 @@ END $$;
 
 -- True when one of the listed parties owns the object (through the list
 -- that applies to it, its own or the nearest owner's).
-CREATE FUNCTION HasInOwners(p_id integer, p_list varchar)
+-- HasInOwners, HasInUsers and GetObjectSubstationID are also made with the
+-- report functions (031_report_functions.sql): these take their place.
+CREATE OR REPLACE FUNCTION HasInOwners(p_id integer, p_list varchar)
 RETURNS boolean
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
@@ -44,7 +46,7 @@ BEGIN
 END $$;
 
 -- The same for the parties that serve the object.
-CREATE FUNCTION HasInUsers(p_id integer, p_list varchar)
+CREATE OR REPLACE FUNCTION HasInUsers(p_id integer, p_list varchar)
 RETURNS boolean
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
@@ -61,6 +63,9 @@ BEGIN
   RETURN coalesce((SELECT string_agg(coalesce(GetLegalEntityName(x.LegalEntityID), '') || ';', '' ORDER BY x.OwnerID)
                    FROM PowerObjectOwners x WHERE x.PowerObjectID = GetOwnersSource(p_id)), '');
 END $$;
+
+-- GetUsersList (the names of the parties that serve the object) is made
+-- with the object functions (003_object_functions.sql).
 
 -- 1 when the work is overdue at the date, else 0.
 CREATE FUNCTION IsRetardedWork(p_work integer, p_date timestamp)
@@ -103,7 +108,7 @@ BEGIN
 END $$;
 
 -- The substation that contains the object (its nearest owner of type 11).
-CREATE FUNCTION GetObjectSubstationID(p_id integer)
+CREATE OR REPLACE FUNCTION GetObjectSubstationID(p_id integer)
 RETURNS integer
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
