@@ -50,6 +50,8 @@ class TDictEditForm : public QDialog {
   QToolButton* AutoLoadBtn() const { return FAutoLoad; }
   QPushButton* ExitButton() const { return FExitButton; }
   QPushButton* ButtonOk() const { return FButtonOk; }
+  QPushButton* UseInsteadOfButton() const { return FUseInsteadOfButton; }
+  QPushButton* UnionButton() const { return FUnionButton; }
   QLabel* ItemsCountLabel() const { return FItemsCount; }
   QLabel* ActiveItemLabel() const { return FActiveItem; }
 
@@ -82,6 +84,11 @@ class TDictEditForm : public QDialog {
   // Deletes the selected record after its confirmation; a record in use may
   // first have its references moved to a record the user picks.
   void DeleteButtonClick();
+  // Moves the references of records the user checks to the selected one
+  // (streets also merge their synonyms), then offers to delete them.
+  void UseInsteadOfButtonClick();
+  // Merges the organisations the user checks into the selected one.
+  void UnionButtonClick();
   void ColumnClick(int Column);
   void FindEditChange();
   void NextButtonClick();
@@ -130,6 +137,7 @@ class TDictEditForm : public QDialog {
   QPushButton* FExitButton;
   QPushButton* FButtonOk;
   QPushButton* FUseInsteadOfButton;
+  QPushButton* FUnionButton;
   QLabel* FItemsCount;
   QLabel* FActiveItem;
 };
