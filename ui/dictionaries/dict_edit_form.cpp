@@ -142,6 +142,11 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FUnionButton->setObjectName(QStringLiteral("UnionButton"));
   FUnionButton->hide();
   tools->addWidget(FUnionButton);
+  FConvertButton = new QPushButton(QStringLiteral("Преобразовать в ФЛ"), this);
+  FConvertButton->setObjectName(QStringLiteral("ConvertToIndividualButton"));
+  FConvertButton->hide();
+  tools->addWidget(FConvertButton);
+  connect(FConvertButton, &QPushButton::clicked, this, [this] { ConvertToIndividualButtonClick(); });
   connect(FUseInsteadOfButton, &QPushButton::clicked, this, [this] { UseInsteadOfButtonClick(); });
   connect(FUnionButton, &QPushButton::clicked, this, [this] { UnionButtonClick(); });
   tools->addStretch();
@@ -378,6 +383,8 @@ void TDictEditForm::UpdateRowButtons() {
   FUseInsteadOfButton->setEnabled(row && RowKey(row) != -1);
   FUnionButton->setVisible(row && ActiveDict.pdType == pdOrganization);
   FUnionButton->setEnabled(row && RowKey(row) > 0);
+  FConvertButton->setVisible(row && ActiveDict.pdType == pdOrganization);
+  FConvertButton->setEnabled(row && RowKey(row) > 0);
   FActiveItem->setText(row ? QString::number(RowKey(row)) : kNoneText);
 }
 
@@ -705,6 +712,16 @@ void TDictEditForm::UnionButtonClick() {
   MergeOrganisations(ActiveDict, keptKey, keys);
   FillDictItemsList();
   SelectRowByKey(keptKey);
+}
+
+void TDictEditForm::ConvertToIndividualButtonClick() {
+  QTreeWidgetItem* row = SelectedRow();
+  if (!row || RowKey(row) <= 0 || ActiveDict.pdType != pdOrganization) return;
+  const QString caption = row->text(0);
+  if (ui::MessageDlg(QStringLiteral("Преобразовать ") + caption + QStringLiteral(" в физическое лицо?"),
+                     ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+    ConvertToIndividual(RowKey(row), caption);
+  Refresh();
 }
 
 void TDictEditForm::done(int Result) {

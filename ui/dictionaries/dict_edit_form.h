@@ -52,6 +52,7 @@ class TDictEditForm : public QDialog {
   QPushButton* ButtonOk() const { return FButtonOk; }
   QPushButton* UseInsteadOfButton() const { return FUseInsteadOfButton; }
   QPushButton* UnionButton() const { return FUnionButton; }
+  QPushButton* ConvertToIndividualButton() const { return FConvertButton; }
   QLabel* ItemsCountLabel() const { return FItemsCount; }
   QLabel* ActiveItemLabel() const { return FActiveItem; }
 
@@ -89,6 +90,8 @@ class TDictEditForm : public QDialog {
   void UseInsteadOfButtonClick();
   // Merges the organisations the user checks into the selected one.
   void UnionButtonClick();
+  // Turns the selected organisation into an individual after a question.
+  void ConvertToIndividualButtonClick();
   void ColumnClick(int Column);
   void FindEditChange();
   void NextButtonClick();
@@ -138,6 +141,7 @@ class TDictEditForm : public QDialog {
   QPushButton* FButtonOk;
   QPushButton* FUseInsteadOfButton;
   QPushButton* FUnionButton;
+  QPushButton* FConvertButton;
   QLabel* FItemsCount;
   QLabel* FActiveItem;
 };

@@ -185,4 +185,42 @@ bool MergeOrganisations(const TActiveDict& Dict, int32_t KeptKey, const QList<in
   return true;
 }
 
+bool ConvertToIndividual(int32_t Key, const QString& Caption) {
+  const QList<TSQLParameter> key{{QStringLiteral("Key"), Key}};
+  try {
+    TTransactionLevel level(ObjectsTransactions());
+    // The legal address must be a full one: its base part and its extra part.
+    int32_t legal = 0;
+    {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q,
+               QStringLiteral("SELECT A.AddressID FROM Организация O INNER JOIN Addresses A ON A.AddressID = "
+                              "O.Код_юридического_адреса WHERE O.Код_организации = :Key AND A.ExtraPartID IS NOT NULL"),
+               key);
+      if (!q.IsEmpty()) legal = q.Fields(0).AsInteger();
+    }
+    ComPtr<IAddress> copy = legal > 0 ? MakeAddress(legal)->CloneAddress() : ComPtr<IAddress>();
+    if (!copy) throw Exception(QStringLiteral("Ошибка: не удалось дублировать адрес"));
+    if (ExecRows(QStringLiteral("INSERT INTO Individuals (IndividualID, Name, ContactInfo, INN, RegistrationAddressID, "
+                                "ImportedId)\rSELECT Код_организации, Наименование, Контактная_информация, ИНН, :Address, "
+                                "OrgID FROM Организация WHERE Код_организации = :Key"),
+                 {{QStringLiteral("Address"), copy->AddressID()}, {QStringLiteral("Key"), Key}}) == 0)
+      throw Exception(QStringLiteral("Ошибка: не удалось добавить запись о физическом лице"));
+    if (ExecRows(QStringLiteral("DELETE FROM Организация WHERE Код_организации = :Key"), key) == 0)
+      throw Exception(QStringLiteral("Ошибка: не удалось удалить запись об организации"));
+    if (ExecRows(QStringLiteral("UPDATE LegalEntities SET IsIndividual = :Individual WHERE LegalEntityID = :Key"),
+                 {{QStringLiteral("Individual"), true}, {QStringLiteral("Key"), Key}}) == 0)
+      throw Exception(QStringLiteral("Ошибка: не удалось удалить обновить таблицу LegalEntities"));
+    level.Commit();
+    return true;
+  } catch (const Exception& e) {
+    const QString text = QStringLiteral("Не удалось преобразовать ") + Caption + QStringLiteral(" в физическое лицо: ") +
+                         e.Message();
+    LogMessage(text, lpMain);
+    ui::ShowError(text);
+    return false;
+  }
+}
+
 }  // namespace tavex

@@ -17,4 +17,10 @@ class TActiveDict;
 // still commits; references that cannot be moved roll everything back.
 bool MergeOrganisations(const TActiveDict& Dict, int32_t KeptKey, const QList<int32_t>& Merged);
 
+// Turns the organisation into an individual under the same key, with a copy
+// of its legal address (base and extra part) as registration address, in
+// one nested level; a failure undoes every step, is logged and shown, and
+// gives false.
+bool ConvertToIndividual(int32_t Key, const QString& Caption);
+
 }  // namespace tavex

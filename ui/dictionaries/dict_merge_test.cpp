@@ -85,5 +85,27 @@ TEST_F(DictMergeTest, AMergedOrganisationTheServerKeepsIsCountedAndTheMergeCommi
   EXPECT_EQ(Text("SELECT OrgID FROM Организация WHERE Код_организации = 10"), "a;b;c;d");
 }
 
+TEST_F(DictMergeTest, AnOrganisationWithAFullLegalAddressBecomesAnIndividualUnderItsKey) {
+  Exec("UPDATE Организация SET ИНН = '777', Контактная_информация = 'тел. 1' WHERE Код_организации = 11");
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(ConvertToIndividual(11, "Свет-1"));
+  EXPECT_EQ(Rows("SELECT IndividualID, Name, ContactInfo, INN, ImportedId FROM Individuals"), "11,Свет-1,тел. 1,777,b;c");
+  const int registration = Scalar("SELECT RegistrationAddressID FROM Individuals");
+  EXPECT_GT(registration, 0);
+  EXPECT_NE(registration, FLegal);
+  EXPECT_EQ(Text(QString("SELECT Note FROM AddressBaseParts WHERE AddressID = %1").arg(registration)), "Заводская");
+  EXPECT_EQ(Text(QString("SELECT count(*) FROM Addresses WHERE AddressID = %1").arg(registration)), "1");
+  EXPECT_EQ(Text("SELECT IsIndividual FROM LegalEntities WHERE LegalEntityID = 11"), "true");
+  EXPECT_EQ(Text("SELECT count(*) FROM Организация WHERE Код_организации = 11"), "0");
+
+  // Without a legal address nothing changes, and the user is told why.
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(ConvertToIndividual(12, "Свет-2"));
+  EXPECT_TRUE(answers.LastText().contains("не удалось дублировать адрес")) << answers.LastText().toStdString();
+  EXPECT_EQ(Text("SELECT count(*) FROM Организация WHERE Код_организации = 12"), "1");
+  EXPECT_EQ(Text("SELECT count(*) FROM Individuals"), "1");
+  EXPECT_EQ(Text("SELECT IsIndividual FROM LegalEntities WHERE LegalEntityID = 12"), "false");
+}
+
 }  // namespace
 }  // namespace tavex

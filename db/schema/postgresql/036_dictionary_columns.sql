@@ -8,3 +8,7 @@ ALTER TABLE Individuals ADD COLUMN IF NOT EXISTS ImportedId varchar(255);
 ALTER TABLE Организация ADD COLUMN IF NOT EXISTS Банк varchar(255);
 ALTER TABLE Организация ADD COLUMN IF NOT EXISTS Является_продавцом_электроэнергии boolean;
 ALTER TABLE Организация ADD COLUMN IF NOT EXISTS OrgID varchar(1024);
+-- What an individual made from an organisation keeps of it.
+ALTER TABLE Individuals ADD COLUMN IF NOT EXISTS ContactInfo varchar(255);
+ALTER TABLE Individuals ADD COLUMN IF NOT EXISTS INN varchar(255);
+ALTER TABLE Individuals ADD COLUMN IF NOT EXISTS RegistrationAddressID integer;
