@@ -1,0 +1,100 @@
+// The save routines of the measuring and defect types on the test database.
+#include <gtest/gtest.h>
+
+#include "db/dictionaries/dict_info.h"
+#include "objects/rows/test_support.h"
+#include "platform/ui/scripted_answers.h"
+#include "testing/printers.h"
+#include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/pages/defect_types.h"
+#include "ui/dictionaries/pages/measuring_types.h"
+
+namespace tavex {
+namespace {
+
+class SpecialPagesTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    Clear({"Значения_измерений", "Спр_типов_значений_измерений", "Справочник_типов_измерений", "Причина_неисправности",
+           "Справочник_причин_неисправностей", "Справочник_типов_неисправностей"});
+    Exec("INSERT INTO Справочник_типов_измерений (Код_типа_измерения, Описание, Код_типа_объекта) VALUES (5, "
+         "'Сопротивление изоляции', 31)");
+    Exec("INSERT INTO Спр_типов_значений_измерений (Код_типа_значения, Код_типа_измерения, Наименование, "
+         "Единица_измерения) VALUES (101, 5, 'Фаза A', 'МОм'), (102, 5, 'Фаза B', 'МОм'), (103, 5, 'Фаза C', 'МОм')");
+    Exec("SELECT setval(pg_get_serial_sequence('спр_типов_значений_измерений', 'код_типа_значения'), 200)");
+    Exec("INSERT INTO Значения_измерений (Код_измерения, Код_типа_значения, Значение) VALUES (1, 101, 1.5), (1, 103, 7)");
+    Exec("INSERT INTO Справочник_типов_неисправностей (Код_типа_неисправности, Описание, Код_типа_объекта, Следствия) "
+         "VALUES (1, 'Трещина', 31, 'Течь;Износ;')");
+    Exec("INSERT INTO Справочник_причин_неисправностей (Код_типа_неисправности, Код_типа_причины, Описание) VALUES "
+         "(1, 0, 'Удар'), (1, 1, 'Износ'), (1, 2, 'Мороз')");
+    Exec("INSERT INTO Причина_неисправности (Код_неисправности, Код_типа_причины, Код_типа_неисправности) VALUES "
+         "(40, 1, 1), (41, 2, 1)");
+  }
+};
+
+TEST_F(SpecialPagesTest, MeasuredValuesKeepTheirKeysAndAValueInUseCannotBeRemoved) {
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdMeasuringType));
+  ASSERT_TRUE(dict.SetCurRecord(5));
+  QList<TMeasureValueRow> values = ReadMeasureValues(5);
+  ASSERT_EQ(values.size(), 3);
+  values[0].Name = "Фаза A1";
+  values.removeAt(1);                     // B is unused: it goes
+  values.append({0, "Корпус", "°C"});      // a new value
+  values.append({0, "", "лишняя"});        // no name: dropped
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostMeasuringType(dict, "Сопротивление изоляции", true, false, 31, values)) << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Код_типа_значения, Наименование FROM Спр_типов_значений_измерений ORDER BY 1"),
+            "101,Фаза A1|103,Фаза C|201,Корпус");
+  EXPECT_EQ(Rows("SELECT Код_типа_значения, Значение FROM Значения_измерений ORDER BY 1"), "101,1.5|103,7");
+  EXPECT_EQ(AuditCount("Справочник_типов_измерений", 5), 1);
+
+  // Removing the value that a measurement uses is refused, and nothing changes.
+  QList<TMeasureValueRow> without = ReadMeasureValues(5);
+  without.removeAt(1);
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostMeasuringType(dict, "Переименовано", true, false, 31, without));
+  EXPECT_TRUE(answers.LastText().contains("Фаза C")) << answers.LastText().toStdString();
+  EXPECT_EQ(Text("SELECT Описание FROM Справочник_типов_измерений WHERE Код_типа_измерения = 5"), "Сопротивление изоляции");
+  EXPECT_EQ(Text("SELECT count(*) FROM Спр_типов_значений_измерений"), "3");
+  // No object type: refused before anything is written.
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostMeasuringType(dict, "Сопротивление изоляции", true, false, 0, without));
+  EXPECT_EQ(answers.LastText(), "Следует указать тип объекта");
+}
+
+TEST_F(SpecialPagesTest, CausesKeepTheirCodesAndRecordedDefectsKeepTheirMeaning) {
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdDefectType));
+  ASSERT_TRUE(dict.SetCurRecord(1));
+  QList<TDefectCauseRow> causes = ReadDefectCauses(1);
+  ASSERT_EQ(causes.size(), 3);
+  causes.removeFirst();  // "Удар" is recorded nowhere
+  causes.append({-1, "Перегрев"});
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostDefectType(dict, "Трещина", true, false, 31, "мм", SplitEffects("Течь;Износ;"), causes))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Код_типа_причины, Описание FROM Справочник_причин_неисправностей ORDER BY 1"),
+            "1,Износ|2,Мороз|3,Перегрев");
+  EXPECT_EQ(Rows("SELECT Код_неисправности, Код_типа_причины FROM Причина_неисправности ORDER BY 1"), "40,1|41,2");
+  EXPECT_EQ(Text("SELECT Следствия FROM Справочник_типов_неисправностей"), "Течь;Износ;");
+
+  // A recorded cause cannot go.
+  QList<TDefectCauseRow> fewer = ReadDefectCauses(1);
+  fewer.removeFirst();
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostDefectType(dict, "Трещина", true, false, 31, "мм", {}, fewer));
+  EXPECT_EQ(Text("SELECT count(*) FROM Справочник_причин_неисправностей"), "3");
+  EXPECT_EQ(Text("SELECT Следствия FROM Справочник_типов_неисправностей"), "Течь;Износ;");
+}
+
+TEST(SplitEffectsTest, EffectsEndWithASemicolonOrStandAlone) {
+  EXPECT_EQ(SplitEffects("E1;E2;"), (QStringList{"E1", "E2"}));
+  EXPECT_EQ(SplitEffects("E1;E2"), (QStringList{"E1", "E2"}));
+  EXPECT_EQ(SplitEffects("E1;;E2;"), (QStringList{"E1", "", "E2"}));
+  EXPECT_TRUE(SplitEffects("").isEmpty());
+}
+
+}  // namespace
+}  // namespace tavex
