@@ -25,6 +25,7 @@
 #include "ui/dictionaries/dict_merge.h"
 #include "ui/dictionaries/items_list_form.h"
 #include "ui/dictionaries/dict_prop_list.h"
+#include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/dict_substitute.h"
 #include "ui/dictionaries/dict_tree.h"
 #include "ui/dictionaries/select_dict_value.h"
@@ -316,7 +317,19 @@ bool TDictEditForm::ChooseDictionary(QTreeWidgetItem* Node) {
     }
     ActiveDict.SetCurRecord(-1);
     FCurrentRow = nullptr;
-    FNotebook->setCurrentIndex(ActiveDict.SpecialProcessing ? 1 : 0);
+    if (FSpecialPage) {
+      FNotebook->removeWidget(FSpecialPage->Widget());
+      FSpecialPage.reset();
+    }
+    if (ActiveDict.SpecialProcessing) FSpecialPage = MakeSpecialPage(ActiveDict.pdType, FNotebook);
+    if (FSpecialPage) {
+      FSpecialPage->OnModified = [this] { SetModified(true); };
+      FNotebook->addWidget(FSpecialPage->Widget());
+      FNotebook->setCurrentWidget(FSpecialPage->Widget());
+      FSpecialPage->Fill(ActiveDict, false);
+    } else {
+      FNotebook->setCurrentIndex(ActiveDict.SpecialProcessing ? 1 : 0);
+    }
     if (ActiveDict.SpecialProcessing || ActiveDict.Count() > 0) FNotebook->show();
     if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(false);
   } catch (const Exception& e) {
@@ -390,6 +403,8 @@ void TDictEditForm::UpdateRowButtons() {
 
 void TDictEditForm::ShowRecord() {
   if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(DictEditState == 1);
+  else if (FSpecialPage) FSpecialPage->Fill(ActiveDict, DictEditState == 1);
+  SetModified(false);
 }
 
 bool TDictEditForm::ChooseRecord(QTreeWidgetItem* Row) {
@@ -424,6 +439,14 @@ bool TDictEditForm::Post() {
   if (ActiveDict.TableName.isEmpty() || !row) return false;
   const bool adding = DictEditState == 1;
   const bool visible = ActiveDict.HiddenFlagFieldName.isEmpty() || row->checkState(0) == Qt::Checked;
+  if (FSpecialPage) {
+    if (!FSpecialPage->Post(ActiveDict, row->text(0), visible, adding)) return false;
+    if (adding) row->setData(0, kKeyRole, ActiveDict.KeyFieldValue);
+    SetModified(false);
+    DictEditState = 4;
+    UpdateRowButtons();
+    return true;
+  }
   int failed = 0;
   if (!PostDictRecord(ActiveDict, FPropList->RecordEdit(row->text(0), visible, adding), failed)) {
     if (failed >= 0) {

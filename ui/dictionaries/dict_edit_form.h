@@ -25,6 +25,7 @@ class QTreeWidgetItem;
 namespace tavex {
 
 class TDictPropList;
+class TDictSpecialPage;
 class TPropertyTree;
 
 class TDictEditForm : public QDialog {
@@ -41,6 +42,8 @@ class TDictEditForm : public QDialog {
   QTreeWidget* DictItemsList() const { return FItems; }
   TPropertyTree* DictPropList() const { return FPropTree; }
   TDictPropList& PropList() const { return *FPropList; }
+  // The page of the open special dictionary; nil for others.
+  TDictSpecialPage* SpecialPage() const { return FSpecialPage.get(); }
   QToolButton* RefreshButton() const { return FRefreshButton; }
   QToolButton* AddButton() const { return FAddButton; }
   QToolButton* ModifyButton() const { return FModifyButton; }
@@ -130,6 +133,7 @@ class TDictEditForm : public QDialog {
   QStackedWidget* FNotebook;
   TPropertyTree* FPropTree;
   std::unique_ptr<TDictPropList> FPropList;
+  std::unique_ptr<TDictSpecialPage> FSpecialPage;
   QToolButton* FRefreshButton;
   QToolButton* FAddButton;
   QToolButton* FModifyButton;

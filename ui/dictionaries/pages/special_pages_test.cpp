@@ -1,12 +1,19 @@
 // The save routines of the measuring and defect types on the test database.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QTableWidget>
+#include <QToolButton>
+
 #include "db/dictionaries/dict_info.h"
 #include "objects/rows/test_support.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/printers.h"
 #include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_edit_form.h"
+#include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/pages/defect_types.h"
+#include "ui/dictionaries/pages/dictionary_pages.h"
 #include "ui/dictionaries/pages/measuring_types.h"
 
 namespace tavex {
@@ -87,6 +94,32 @@ TEST_F(SpecialPagesTest, CausesKeepTheirCodesAndRecordedDefectsKeepTheirMeaning)
   EXPECT_FALSE(PostDefectType(dict, "Трещина", true, false, 31, "мм", {}, fewer));
   EXPECT_EQ(Text("SELECT count(*) FROM Справочник_причин_неисправностей"), "3");
   EXPECT_EQ(Text("SELECT Следствия FROM Справочник_типов_неисправностей"), "Течь;Износ;");
+}
+
+TEST_F(SpecialPagesTest, TheEditorShowsTheMeasuringTypePageAndSavesThroughIt) {
+  Exec("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта = 31");
+  Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (31, 'Опора')");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeasuringType)));
+    ASSERT_TRUE(form.SpecialPage());
+    ASSERT_TRUE(form.SelectRowByKey(5));
+    auto* grid = form.SpecialPage()->Widget()->findChild<QTableWidget*>("MeasureValuesGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(2, 0)->text(), "Фаза C");
+    EXPECT_EQ(form.SpecialPage()->Widget()->findChild<QComboBox*>("MeasureObjectTypeEdit")->currentText(), "Опора");
+    EXPECT_FALSE(form.Modified());
+    grid->item(0, 0)->setText("Фаза А");
+    EXPECT_TRUE(form.Modified());
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Код_типа_значения, Наименование FROM Спр_типов_значений_измерений ORDER BY 1"),
+            "101,Фаза А|102,Фаза B|103,Фаза C");
 }
 
 TEST(SplitEffectsTest, EffectsEndWithASemicolonOrStandAlone) {
