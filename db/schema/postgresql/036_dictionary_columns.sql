@@ -12,3 +12,29 @@ ALTER TABLE Организация ADD COLUMN IF NOT EXISTS OrgID varchar(1024);
 ALTER TABLE Individuals ADD COLUMN IF NOT EXISTS ContactInfo varchar(255);
 ALTER TABLE Individuals ADD COLUMN IF NOT EXISTS INN varchar(255);
 ALTER TABLE Individuals ADD COLUMN IF NOT EXISTS RegistrationAddressID integer;
+-- The personnel page: the employee's data, the database logins mapped to
+-- employees with their user groups, and the change history of a login.
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Инициалы varchar(50);
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Должность varchar(255);
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Рабочий_тел varchar(100);
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Факс varchar(100);
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Мобильный_тел varchar(100);
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Домашний_тел varchar(100);
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Является_руководителем boolean;
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Действует_на_основании varchar(255);
+ALTER TABLE Персонал ADD COLUMN IF NOT EXISTS Код_подразделения integer;
+CREATE TABLE IF NOT EXISTS Users (
+  UserID  serial PRIMARY KEY,
+  Login   varchar(128) NOT NULL,
+  EmpID   integer,
+  GroupID integer REFERENCES UserGroups
+);
+CREATE UNIQUE INDEX IF NOT EXISTS Users_login ON Users (lower(Login));
+CREATE TABLE IF NOT EXISTS TCArchiveChanges (
+  ID         serial PRIMARY KEY,
+  UserID     integer REFERENCES Users,
+  ChangeDate timestamp,
+  TableName  varchar(128),
+  RecordID   integer,
+  Note       varchar(1024)
+);

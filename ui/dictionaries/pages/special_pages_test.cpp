@@ -150,3 +150,74 @@ TEST(InvestTemplateTest, RowsRoundTripWithFormulasAndDollarsInTheirTexts) {
 
 }  // namespace
 }  // namespace tavex
+
+#include "ui/dictionaries/pages/personnel.h"
+
+namespace tavex {
+namespace {
+
+class PersonnelTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    Clear({"TCArchiveChanges", "Users", "UserGroups", "Персонал"});
+    Exec("INSERT INTO UserGroups (GroupID, Name) VALUES (1, 'Операторы'), (2, 'Мастера')");
+    Exec("INSERT INTO Персонал (Код_работника, Фамилия, Код_организации) VALUES (7, 'Петров', 1), (8, 'Иванов', 1)");
+    Exec("INSERT INTO Users (Login, EmpID, GroupID) VALUES ('petrov', 7, 1), ('ivanov', 8, 1)");
+    Exec("INSERT INTO TCArchiveChanges (UserID, TableName) SELECT UserID, 'x' FROM Users WHERE Login = 'petrov'");
+    FDict.Fill(&GetDictInfoByID(pdPersonnel));
+    ASSERT_TRUE(FDict.SetCurRecord(7));
+  }
+  TPersonnelEdit Edit(const QList<TPersonnelLogin>& Logins) {
+    TPersonnelEdit e;
+    e.Properties[0] = "Пётр";
+    e.Properties[8] = true;
+    e.OrganizationID = 1;
+    e.Logins = Logins;
+    return e;
+  }
+  QString State() { return Rows("SELECT Login, EmpID, coalesce(GroupID, 0) FROM Users ORDER BY UserID") + "/" +
+                           Rows("SELECT count(*) FROM TCArchiveChanges") + "/" + Rows("SELECT Имя FROM Персонал WHERE Код_работника = 7"); }
+  TActiveDict FDict;
+};
+
+TEST_F(PersonnelTest, LoginsAreUniqueOverEveryEmployeeAndBoundAsText) {
+  const QString before = State();
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostPersonnel(FDict, "Петров", true, false, Edit({{"petrov", 1}, {"dup", 0}, {"dup", 0}})));
+  EXPECT_TRUE(answers.LastText().endsWith("Найдены повторяющиеся логины:\ndup")) << answers.LastText().toStdString();
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostPersonnel(FDict, "Петров", true, false, Edit({{"petrov", 1}, {"IVANOV", 0}})));
+  EXPECT_TRUE(answers.LastText().endsWith("\nivanov")) << answers.LastText().toStdString();
+  EXPECT_EQ(State(), before);
+
+  // A quote in a login is a character like any other; the groups are stored.
+  ASSERT_TRUE(PostPersonnel(FDict, "Петров", true, false, Edit({{"petrov", 2}, {"o'hara", 1}})))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Login, EmpID, coalesce(GroupID, 0) FROM Users ORDER BY UserID"), "petrov,7,2|ivanov,8,1|o'hara,7,1");
+  EXPECT_EQ(Text("SELECT Имя FROM Персонал WHERE Код_работника = 7"), "Пётр");
+  // Another employee cannot take it, in any letter case.
+  ASSERT_TRUE(FDict.SetCurRecord(8));
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostPersonnel(FDict, "Иванов", true, false, Edit({{"ivanov", 1}, {"O'HARA", 0}})));
+  EXPECT_TRUE(answers.LastText().endsWith("\no'hara")) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(PersonnelTest, RemovingALoginAsksAndCancelLeavesEverything) {
+  const QString before = State();
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrCancel);
+  EXPECT_FALSE(PostPersonnel(FDict, "Петров", true, false, Edit({})));
+  EXPECT_TRUE(answers.LastText().contains("petrov\r\n")) << answers.LastText().toStdString();
+  EXPECT_EQ(State(), before);
+  answers.Answer(ui::mrYes);
+  ASSERT_TRUE(PostPersonnel(FDict, "Петров", true, false, Edit({})));
+  EXPECT_EQ(Rows("SELECT Login FROM Users"), "ivanov");
+  EXPECT_EQ(Rows("SELECT count(*) FROM TCArchiveChanges"), "0");
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tavex
