@@ -17,6 +17,7 @@
 #include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/pages/defect_types.h"
 #include "ui/dictionaries/pages/measuring_types.h"
+#include "ui/dictionaries/pages/personnel.h"
 
 namespace tavex {
 
@@ -203,6 +204,120 @@ class TDefectTypePage : public TDictSpecialPage {
   bool FFilling = false;
 };
 
+// "PersonnelPage": the employee's data, organisation, department, logins.
+class TPersonnelPage : public TDictSpecialPage {
+ public:
+  explicit TPersonnelPage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("PersonnelPage"));
+    auto* layout = new QGridLayout(FPage);
+    static const char* const captions[10] = {"Имя", "Отчество", "Инициалы", "Должность", "Рабочий телефон", "Факс",
+                                             "Мобильный телефон", "Домашний телефон", "Является руководителем",
+                                             "Действует на основании"};
+    Props = new QTableWidget(10, 2, FPage);
+    Props->setObjectName(QStringLiteral("PersonnelPropList"));
+    Props->horizontalHeader()->hide();
+    Props->verticalHeader()->hide();
+    Props->horizontalHeader()->setStretchLastSection(true);
+    for (int i = 0; i < 10; ++i) {
+      auto* caption = new QTableWidgetItem(QString::fromUtf8(captions[i]));
+      caption->setFlags(Qt::ItemIsEnabled);
+      Props->setItem(i, 0, caption);
+      auto* value = new QTableWidgetItem;
+      if (i == 8) value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      Props->setItem(i, 1, value);
+    }
+    layout->addWidget(Props, 0, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Организация:"), FPage), 1, 0);
+    Organization = new QComboBox(FPage);
+    Organization->setObjectName(QStringLiteral("PersonnelOrganizationEdit"));
+    layout->addWidget(Organization, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Подразделение:"), FPage), 2, 0);
+    OrgUnit = new QComboBox(FPage);
+    OrgUnit->setObjectName(QStringLiteral("OrgUnitEdit"));
+    layout->addWidget(OrgUnit, 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Логины пользователя для подключения к системе:"), FPage), 3, 0, 1, 2);
+    Users = new QTableWidget(0, 2, FPage);
+    Users->setObjectName(QStringLiteral("UsersGrid"));
+    Users->setHorizontalHeaderLabels({QStringLiteral("Логин"), QStringLiteral("Группа")});
+    Users->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(Users, 4, 0, 1, 2);
+    auto* add = new QPushButton(QStringLiteral("Добавить"), FPage);
+    add->setObjectName(QStringLiteral("AddUser"));
+    auto* del = new QPushButton(QStringLiteral("Удалить"), FPage);
+    del->setObjectName(QStringLiteral("DeleteUser"));
+    layout->addWidget(add, 5, 0);
+    layout->addWidget(del, 5, 1);
+    QObject::connect(add, &QPushButton::clicked, FPage, [this] {
+      AddLoginRow({});
+      Modified();
+    });
+    QObject::connect(del, &QPushButton::clicked, FPage, [this] {
+      if (Users->rowCount() > 0) Users->removeRow(Users->rowCount() - 1);
+      Modified();
+    });
+    for (QTableWidget* t : {Props, Users})
+      QObject::connect(t, &QTableWidget::itemChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+    for (QComboBox* c : {Organization, OrgUnit})
+      QObject::connect(c, &QComboBox::activated, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    FillComboByDict(Organization, pdOrganization);
+    FillComboByDict(OrgUnit, pdOrgUnit);
+    Users->setRowCount(0);
+    const bool existing = !Adding && Dict.KeyFieldValue > 0;
+    for (int i = 0; i < 10; ++i) {
+      const QVariant value = existing ? Dict.GetDictItemValue(QString::fromUtf8(kPersonnelColumns[size_t(i)])) : QVariant();
+      if (i == 8) Props->item(i, 1)->setCheckState(value.toBool() ? Qt::Checked : Qt::Unchecked);
+      else Props->item(i, 1)->setText(value.toString());
+    }
+    if (existing) {
+      SelectComboValue(Organization, Dict.GetDictItemValue(QStringLiteral("Код_организации")).toInt());
+      SelectComboValue(OrgUnit, Dict.GetDictItemValue(QStringLiteral("Код_подразделения")).toInt());
+      for (const TPersonnelLogin& l : ReadPersonnelLogins(Dict.KeyFieldValue)) AddLoginRow(l);
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    TPersonnelEdit edit;
+    for (int i = 0; i < 10; ++i)
+      edit.Properties[size_t(i)] = i == 8 ? QVariant(Props->item(i, 1)->checkState() == Qt::Checked)
+                                          : QVariant(Props->item(i, 1)->text());
+    edit.OrganizationID = GetComboValueID(Organization);
+    edit.OrgUnitID = GetComboValueID(OrgUnit);
+    for (int r = 0; r < Users->rowCount(); ++r) {
+      auto* group = qobject_cast<QComboBox*>(Users->cellWidget(r, 1));
+      edit.Logins.append({Users->item(r, 0) ? Users->item(r, 0)->text() : QString(), group ? GetComboValueID(group) : 0});
+    }
+    return PostPersonnel(Dict, Caption, Visible, Adding, edit);
+  }
+  QTableWidget* Props;
+  QComboBox* Organization;
+  QComboBox* OrgUnit;
+  QTableWidget* Users;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  void AddLoginRow(const TPersonnelLogin& Login) {
+    const int row = Users->rowCount();
+    Users->insertRow(row);
+    Users->setItem(row, 0, new QTableWidgetItem(Login.Login));
+    auto* group = new QComboBox(Users);
+    FillComboByDict(group, pdUserGroups);
+    SelectComboValue(group, Login.GroupID);
+    QObject::connect(group, &QComboBox::activated, FPage, [this] { Modified(); });
+    Users->setCellWidget(row, 1, group);
+  }
+  QWidget* FPage;
+  bool FFilling = false;
+};
+
 }  // namespace
 
 std::unique_ptr<TDictSpecialPage> MakeMeasuringTypePage(QWidget* Parent) {
@@ -216,11 +331,15 @@ std::unique_ptr<TDictSpecialPage> MakeDefectTypePage(QWidget* Parent) {
 void InstallDictionaryPages() {
   RegisterSpecialPage(pdMeasuringType, &MakeMeasuringTypePage);
   RegisterSpecialPage(pdDefectType, &MakeDefectTypePage);
+  RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TPersonnelPage>(Parent);
+  });
 }
 
 void UninstallDictionaryPages() {
   UnregisterSpecialPage(pdMeasuringType);
   UnregisterSpecialPage(pdDefectType);
+  UnregisterSpecialPage(pdPersonnel);
 }
 
 }  // namespace tavex

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -217,6 +218,31 @@ TEST_F(PersonnelTest, RemovingALoginAsksAndCancelLeavesEverything) {
   EXPECT_EQ(Rows("SELECT Login FROM Users"), "ivanov");
   EXPECT_EQ(Rows("SELECT count(*) FROM TCArchiveChanges"), "0");
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(PersonnelTest, TheEditorShowsTheLoginsAndSavesANewOne) {
+  Clear({"Организация"});
+  Exec("INSERT INTO Организация (Код_организации, Наименование) VALUES (1, 'Свет')");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdPersonnel)));
+    ASSERT_TRUE(form.SelectRowByKey(7));
+    QWidget* page = form.SpecialPage()->Widget();
+    auto* users = page->findChild<QTableWidget*>("UsersGrid");
+    ASSERT_TRUE(users);
+    ASSERT_EQ(users->rowCount(), 1);
+    EXPECT_EQ(users->item(0, 0)->text(), "petrov");
+    EXPECT_EQ(page->findChild<QComboBox*>("PersonnelOrganizationEdit")->currentText(), "Свет");
+    page->findChild<QPushButton*>("AddUser")->click();
+    users->item(1, 0)->setText("petrov2");
+    EXPECT_TRUE(form.Modified());
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Login FROM Users WHERE EmpID = 7 ORDER BY UserID"), "petrov|petrov2");
 }
 
 }  // namespace
