@@ -38,3 +38,21 @@ CREATE TABLE IF NOT EXISTS TCArchiveChanges (
   RecordID   integer,
   Note       varchar(1024)
 );
+-- Work types of technical conditions: their general data and templates,
+-- and their typed parameters numbered within the work type.
+ALTER TABLE TCWorkTypes ADD COLUMN IF NOT EXISTS Details text;
+ALTER TABLE TCWorkTypes ADD COLUMN IF NOT EXISTS WorkTypeClass varchar(255);
+ALTER TABLE TCWorkTypes ADD COLUMN IF NOT EXISTS IsMandatory boolean;
+ALTER TABLE TCWorkTypes ADD COLUMN IF NOT EXISTS PrintingTemplate text;
+ALTER TABLE TCWorkTypes ADD COLUMN IF NOT EXISTS CostExpr varchar(1024);
+ALTER TABLE TCWorkTypes ADD COLUMN IF NOT EXISTS DefaultCostID integer REFERENCES TCWorkTypeCosts;
+ALTER TABLE TCWorkTypes ADD COLUMN IF NOT EXISTS InvestProgramTemplate text;
+CREATE TABLE IF NOT EXISTS TCWorkTypeParams (
+  WorkTypeID  integer NOT NULL REFERENCES TCWorkTypes ON DELETE CASCADE,
+  ParamNum    integer NOT NULL,
+  ParamName   varchar(255),
+  Description varchar(255),
+  ParamClass  integer NOT NULL,
+  RefTypeID   integer,
+  PRIMARY KEY (WorkTypeID, ParamNum)
+);

@@ -247,3 +247,56 @@ TEST_F(PersonnelTest, TheEditorShowsTheLoginsAndSavesANewOne) {
 
 }  // namespace
 }  // namespace tavex
+
+#include "ui/dictionaries/pages/tc_work_types.h"
+
+namespace tavex {
+namespace {
+
+class TCWorkTypesTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    Exec("DROP TRIGGER IF EXISTS отказ_параметра ON TCWorkTypeParams");
+    Clear({"TCWorkTypeParams", "TCWorkTypes"});
+    FDict.Fill(&GetDictInfoByID(pdTCWorkTypes));
+  }
+  TActiveDict FDict;
+};
+
+TEST_F(TCWorkTypesTest, ParametersAreNamedApartAndAFailedParameterUndoesTheWholeSave) {
+  TTCWorkTypeEdit edit;
+  edit.InvestTemplate = {{"T1", "X1", true}, {"T2", "a$b", false}};
+  edit.Params = {{-1, "N", "", "целочисленный", 0}, {-1, "N", "", "", 0}, {-1, "N", "", "справочный", 0}};
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostTCWorkType(FDict, "Прокладка кабеля", true, true, edit)) << answers.LastText().toStdString();
+  const int key = FDict.KeyFieldValue;
+  EXPECT_EQ(Rows("SELECT ParamNum, ParamName, ParamClass, coalesce(RefTypeID, -1) FROM TCWorkTypeParams ORDER BY 1"),
+            "0,N,2,-1|1,N1,1,-1|2,N2,1,-1");
+  EXPECT_EQ(ParseInvestProgramTemplate(Text("SELECT InvestProgramTemplate FROM TCWorkTypes")), edit.InvestTemplate);
+  EXPECT_EQ(edit.Params[2].Num, 2);
+
+  // A parameter that cannot be written leaves the work type and its
+  // parameters as they were, and the save fails.
+  Exec("CREATE OR REPLACE FUNCTION отказ_параметра() RETURNS trigger LANGUAGE plpgsql AS $$ "
+       "BEGIN RAISE EXCEPTION 'нельзя'; END $$");
+  Exec("CREATE TRIGGER отказ_параметра BEFORE INSERT ON TCWorkTypeParams FOR EACH ROW EXECUTE FUNCTION отказ_параметра()");
+  TTCWorkTypeEdit more = edit;
+  more.Details = "изменено";
+  more.Params[0].Name = "M";
+  more.Params.append({-1, "Z", "", "", 0});
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostTCWorkType(FDict, "Прокладка кабеля 2", true, false, more));
+  EXPECT_EQ(answers.LastText(), "Не удалось сохранить параметры работы для ТУ!");
+  EXPECT_EQ(FDict.KeyFieldValue, key);
+  EXPECT_EQ(Rows("SELECT Description, coalesce(Details, '') FROM TCWorkTypes"), "Прокладка кабеля,");
+  EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams ORDER BY ParamNum"), "N|N1|N2");
+  Exec("DROP TRIGGER отказ_параметра ON TCWorkTypeParams");
+
+  // Deleting the last stored parameter happens at once.
+  EXPECT_TRUE(DeleteTCWorkTypeParam(key, 2));
+  EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams ORDER BY ParamNum"), "N|N1");
+}
+
+}  // namespace
+}  // namespace tavex
