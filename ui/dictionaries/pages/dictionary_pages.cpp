@@ -1,6 +1,8 @@
 #include "ui/dictionaries/pages/dictionary_pages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,12 +14,15 @@
 #include <QVBoxLayout>
 
 #include "db/types/type_library.h"
+#include "db/dictionaries/dict_rows.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/pages/defect_types.h"
 #include "ui/dictionaries/pages/measuring_types.h"
 #include "ui/dictionaries/pages/personnel.h"
+#include "ui/dictionaries/pages/tc_work_types.h"
+#include "ui/dictionaries/select_dict_value.h"
 
 namespace tavex {
 
@@ -318,6 +323,224 @@ class TPersonnelPage : public TDictSpecialPage {
   bool FFilling = false;
 };
 
+// "TCWorkTypesPage": general data with the parameters, and the templates.
+class TTCWorkTypesPage : public TDictSpecialPage {
+ public:
+  explicit TTCWorkTypesPage(QWidget* Parent) : FPage(new QTabWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("TCWorkTypesPage"));
+    auto* general = new QWidget(FPage);
+    auto* g = new QGridLayout(general);
+    g->addWidget(new QLabel(QStringLiteral("Детальное описание:"), general), 0, 0);
+    Details = new QPlainTextEdit(general);
+    Details->setObjectName(QStringLiteral("DescriptionMemo"));
+    g->addWidget(Details, 0, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Класс работы:"), general), 1, 0);
+    WorkClass = new QLineEdit(general);
+    WorkClass->setObjectName(QStringLiteral("WorkTypeClassEdit"));
+    g->addWidget(WorkClass, 1, 1, 1, 2);
+    Mandatory = new QCheckBox(QStringLiteral("Является обязательной"), general);
+    Mandatory->setObjectName(QStringLiteral("MandatoryCheckBox"));
+    g->addWidget(Mandatory, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Категория стоимости по-умолчанию:"), general), 3, 0);
+    DefaultCost = new QComboBox(general);
+    DefaultCost->setObjectName(QStringLiteral("DefaultCostCategorySelector"));
+    g->addWidget(DefaultCost, 3, 1, 1, 2);
+    Params = new QTableWidget(0, 4, general);
+    Params->setObjectName(QStringLiteral("TCWorkTypeParamsGrid"));
+    Params->setHorizontalHeaderLabels(
+        {QStringLiteral("Наименование"), QStringLiteral("Описание"), QStringLiteral("Тип"), QStringLiteral("Ссылка")});
+    Params->horizontalHeader()->setStretchLastSection(true);
+    g->addWidget(Params, 4, 0, 1, 3);
+    auto* add = new QPushButton(QStringLiteral("Добавить"), general);
+    add->setObjectName(QStringLiteral("AddTCWorkTypeParam"));
+    auto* del = new QPushButton(QStringLiteral("Удалить последний в списке параметр"), general);
+    del->setObjectName(QStringLiteral("DeleteTCWorkTypeParam"));
+    auto* ref = new QPushButton(QStringLiteral("Ссылка..."), general);
+    ref->setObjectName(QStringLiteral("RefsEdit"));
+    g->addWidget(add, 5, 0);
+    g->addWidget(del, 5, 1);
+    g->addWidget(ref, 5, 2);
+    FPage->addTab(general, QStringLiteral("Общие данные"));
+    auto* templates = new QWidget(FPage);
+    auto* t = new QVBoxLayout(templates);
+    t->addWidget(new QLabel(QStringLiteral("Шаблон для печатной формы ТУ:"), templates));
+    Printing = new QPlainTextEdit(templates);
+    Printing->setObjectName(QStringLiteral("PrintingTemplateMemo"));
+    t->addWidget(Printing);
+    t->addWidget(new QLabel(QStringLiteral("Формула расчета стоимости:"), templates));
+    CostExpr = new QLineEdit(templates);
+    CostExpr->setObjectName(QStringLiteral("TCCostExprEdit"));
+    t->addWidget(CostExpr);
+    t->addWidget(new QLabel(QStringLiteral("Шаблон для Инвестиционной программы:"), templates));
+    Invest = new QTableWidget(0, 3, templates);
+    Invest->setObjectName(QStringLiteral("TCInvestTemplateGrid"));
+    Invest->setHorizontalHeaderLabels({QStringLiteral("Заголовок"), QStringLiteral("Шаблон"), QStringLiteral("Формула")});
+    t->addWidget(Invest);
+    auto* addInvest = new QPushButton(QStringLiteral("Добавить"), templates);
+    addInvest->setObjectName(QStringLiteral("TCInvestTemplateAdd"));
+    t->addWidget(addInvest);
+    FPage->addTab(templates, QStringLiteral("Шаблоны"));
+
+    QObject::connect(add, &QPushButton::clicked, FPage, [this] {
+      AddParamRow({});
+      Modified();
+    });
+    QObject::connect(del, &QPushButton::clicked, FPage, [this] { DeleteLastParam(); });
+    QObject::connect(ref, &QPushButton::clicked, FPage, [this] { ChooseReference(); });
+    QObject::connect(addInvest, &QPushButton::clicked, FPage, [this] {
+      AddInvestRow({});
+      Modified();
+    });
+    for (QTableWidget* w : {Params, Invest})
+      QObject::connect(w, &QTableWidget::itemChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+    QObject::connect(Details, &QPlainTextEdit::textChanged, FPage, [this] {
+      if (!FFilling) Modified();
+    });
+    QObject::connect(Printing, &QPlainTextEdit::textChanged, FPage, [this] {
+      if (!FFilling) Modified();
+    });
+    QObject::connect(WorkClass, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+    QObject::connect(CostExpr, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+    QObject::connect(Mandatory, &QCheckBox::clicked, FPage, [this] { Modified(); });
+    QObject::connect(DefaultCost, &QComboBox::activated, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    FKey = Adding ? 0 : Dict.KeyFieldValue;
+    Params->setRowCount(0);
+    Invest->setRowCount(0);
+    FillCombo(DefaultCost, QStringLiteral("TCWorkTypeCosts"), QStringLiteral("ID"), QStringLiteral("Description"));
+    const bool existing = FKey > 0;
+    Details->setPlainText(existing ? Dict.GetDictItemValue(QStringLiteral("Details")).toString() : QString());
+    WorkClass->setText(existing ? Dict.GetDictItemValue(QStringLiteral("WorkTypeClass")).toString() : QString());
+    Mandatory->setChecked(existing && Dict.GetDictItemValue(QStringLiteral("IsMandatory")).toBool());
+    Printing->setPlainText(existing ? Dict.GetDictItemValue(QStringLiteral("PrintingTemplate")).toString() : QString());
+    CostExpr->setText(existing ? Dict.GetDictItemValue(QStringLiteral("CostExpr")).toString() : QString());
+    if (existing) {
+      SelectComboValue(DefaultCost, Dict.GetDictItemValue(QStringLiteral("DefaultCostID")).toInt());
+      for (const TTCParamRow& p : ReadTCWorkTypeParams(FKey)) AddParamRow(p);
+      for (const TInvestTemplateRow& r :
+           ParseInvestProgramTemplate(Dict.GetDictItemValue(QStringLiteral("InvestProgramTemplate")).toString()))
+        AddInvestRow(r);
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    TTCWorkTypeEdit edit;
+    edit.Details = Details->toPlainText();
+    edit.WorkTypeClass = WorkClass->text();
+    edit.Mandatory = Mandatory->isChecked();
+    edit.PrintingTemplate = Printing->toPlainText();
+    edit.CostExpr = CostExpr->text();
+    edit.DefaultCostID = GetComboValueID(DefaultCost);
+    for (int r = 0; r < Invest->rowCount(); ++r)
+      edit.InvestTemplate.append({Text(Invest, r, 0), Text(Invest, r, 1), Invest->item(r, 2) &&
+                                                                              Invest->item(r, 2)->checkState() == Qt::Checked});
+    for (int r = 0; r < Params->rowCount(); ++r) {
+      auto* cls = qobject_cast<QComboBox*>(Params->cellWidget(r, 2));
+      edit.Params.append({Params->item(r, 0)->data(Qt::UserRole).toInt(), Text(Params, r, 0), Text(Params, r, 1),
+                          cls ? cls->currentText() : QString(), Params->item(r, 3)->data(Qt::UserRole).toInt()});
+    }
+    if (!PostTCWorkType(Dict, Caption, Visible, Adding, edit)) return false;
+    // The parameters now carry their numbers: the page shows the stored record.
+    const int32_t key = Dict.KeyFieldValue;
+    Dict.SetCurRecord(-1);
+    Dict.SetCurRecord(key);
+    Fill(Dict, false);
+    return true;
+  }
+
+ private:
+  static QString Text(const QTableWidget* Grid, int Row, int Column) {
+    const QTableWidgetItem* item = Grid->item(Row, Column);
+    return item ? item->text() : QString();
+  }
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  void AddParamRow(const TTCParamRow& P) {
+    const int row = Params->rowCount();
+    Params->insertRow(row);
+    auto* name = new QTableWidgetItem(P.Name);
+    name->setData(Qt::UserRole, P.Num);
+    Params->setItem(row, 0, name);
+    Params->setItem(row, 1, new QTableWidgetItem(P.Description));
+    auto* cls = new QComboBox(Params);
+    for (const char* c : kTCParamClassNames) cls->addItem(QString::fromUtf8(c));
+    cls->setCurrentText(P.ClassName.isEmpty() ? QString::fromUtf8(kTCParamClassNames[0]) : P.ClassName);
+    QObject::connect(cls, &QComboBox::activated, FPage, [this, row] {
+      // A class chosen again drops the reference.
+      Params->item(row, 3)->setText(QString());
+      Params->item(row, 3)->setData(Qt::UserRole, 0);
+      Modified();
+    });
+    Params->setCellWidget(row, 2, cls);
+    auto* ref = new QTableWidgetItem(P.Ref != 0 ? QString::number(P.Ref) : QString());
+    ref->setData(Qt::UserRole, P.Ref);
+    ref->setFlags(ref->flags() & ~Qt::ItemIsEditable);
+    Params->setItem(row, 3, ref);
+  }
+  void AddInvestRow(const TInvestTemplateRow& R) {
+    const int row = Invest->rowCount();
+    Invest->insertRow(row);
+    Invest->setItem(row, 0, new QTableWidgetItem(R.Title));
+    Invest->setItem(row, 1, new QTableWidgetItem(R.Template));
+    auto* formula = new QTableWidgetItem;
+    formula->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    formula->setCheckState(R.Formula ? Qt::Checked : Qt::Unchecked);
+    Invest->setItem(row, 2, formula);
+  }
+  void DeleteLastParam() {
+    const int row = Params->rowCount() - 1;
+    if (row < 0) return;
+    const int32_t num = Params->item(row, 0)->data(Qt::UserRole).toInt();
+    // A stored parameter goes at once, as the button says.
+    if (num >= 0 && FKey > 0 && !DeleteTCWorkTypeParam(FKey, num)) return;
+    Params->removeRow(row);
+    Modified();
+  }
+  void ChooseReference() {
+    const int row = Params->currentRow();
+    if (row < 0) return;
+    auto* cls = qobject_cast<QComboBox*>(Params->cellWidget(row, 2));
+    const QString name = cls ? cls->currentText() : QString();
+    int32_t dict = 0;
+    QString caption;
+    if (name == QString::fromUtf8(kTCParamClassNames[6])) {
+      dict = pdObjectType;
+      caption = QStringLiteral("Выбор типа объекта");
+    } else if (name == QString::fromUtf8(kTCParamClassNames[5])) {
+      dict = pdDicts;
+      caption = QStringLiteral("Выбор типа справочника");
+    } else {
+      return;
+    }
+    const int32_t key = SelectDictValue(dict, caption);
+    // A cancelled choice keeps the reference the row had.
+    if (key < 0) return;
+    QString text;
+    LookupDictRow(dict, key, text);
+    Params->item(row, 3)->setText(text);
+    Params->item(row, 3)->setData(Qt::UserRole, key);
+    Modified();
+  }
+  QTabWidget* FPage;
+  QPlainTextEdit* Details;
+  QLineEdit* WorkClass;
+  QCheckBox* Mandatory;
+  QComboBox* DefaultCost;
+  QTableWidget* Params;
+  QPlainTextEdit* Printing;
+  QLineEdit* CostExpr;
+  QTableWidget* Invest;
+  int32_t FKey = 0;
+  bool FFilling = false;
+};
+
 }  // namespace
 
 std::unique_ptr<TDictSpecialPage> MakeMeasuringTypePage(QWidget* Parent) {
@@ -334,12 +557,16 @@ void InstallDictionaryPages() {
   RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TPersonnelPage>(Parent);
   });
+  RegisterSpecialPage(pdTCWorkTypes, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TTCWorkTypesPage>(Parent);
+  });
 }
 
 void UninstallDictionaryPages() {
   UnregisterSpecialPage(pdMeasuringType);
   UnregisterSpecialPage(pdDefectType);
   UnregisterSpecialPage(pdPersonnel);
+  UnregisterSpecialPage(pdTCWorkTypes);
 }
 
 }  // namespace tavex

@@ -298,5 +298,31 @@ TEST_F(TCWorkTypesTest, ParametersAreNamedApartAndAFailedParameterUndoesTheWhole
   EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams ORDER BY ParamNum"), "N|N1");
 }
 
+TEST_F(TCWorkTypesTest, TheEditorAddsAWorkTypeWithItsParametersOnItsPage) {
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdTCWorkTypes)));
+    ASSERT_TRUE(form.SpecialPage());
+    ui::ScriptedAnswers answers;
+    form.AddButtonClick();
+    form.ItemEdited(form.DictItemsList()->currentItem(), "Монтаж");
+    QWidget* page = form.SpecialPage()->Widget();
+    auto* add = page->findChild<QPushButton*>("AddTCWorkTypeParam");
+    add->click();
+    add->click();
+    auto* grid = page->findChild<QTableWidget*>("TCWorkTypeParamsGrid");
+    grid->item(0, 0)->setText("N");
+    grid->item(1, 0)->setText("N");
+    form.SaveButtonClick();
+    ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_EQ(Rows("SELECT ParamNum, ParamName FROM TCWorkTypeParams ORDER BY 1"), "0,N|1,N1");
+    // The last stored parameter goes at once.
+    page->findChild<QPushButton*>("DeleteTCWorkTypeParam")->click();
+    EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams"), "N");
+  }
+  UninstallDictionaryPages();
+}
+
 }  // namespace
 }  // namespace tavex
