@@ -326,3 +326,92 @@ TEST_F(TCWorkTypesTest, TheEditorAddsAWorkTypeWithItsParametersOnItsPage) {
 
 }  // namespace
 }  // namespace tavex
+
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+
+#include "platform/registry/registry.h"
+#include "ui/dictionaries/pages/subwork_selector.h"
+
+namespace tavex {
+namespace {
+
+class SubworkSelectorTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    FOldRegistry = qgetenv("TAVEX_REGISTRY_ROOT");
+    qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FRegistry.path()));
+    TObjectsTest::SetUp();
+    Clear({"Справочник_подработ", "Справочник_видов_работ"});
+    Exec("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта IN (31, 8)");
+    Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (31, 'Опора'), (8, 'Линия')");
+    Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Код_типа_объекта) VALUES "
+         "(1, 'Ремонт', 31), (2, 'Замена', 31), (3, 'Покраска', 31), (5, 'Учет', 31), (6, 'Обход', 8)");
+    Exec("INSERT INTO Справочник_подработ (Код_вида_работы, Код_вида_подработы) VALUES (1, 2), (2, 3), (3, 2)");
+  }
+  void TearDown() override { qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry); }
+  static QTreeWidgetItem* Node(QTreeWidget* Tree, int Key, bool Top) {
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole).isValid() && (*it)->data(0, Qt::UserRole).toInt() == Key &&
+          ((*it)->parent() == nullptr) == Top)
+        return *it;
+    return nullptr;
+  }
+  QTemporaryDir FRegistry;
+  QByteArray FOldRegistry;
+};
+
+TEST_F(SubworkSelectorTest, OnlyUnrelatedWorkTypesCanBeChosenAndThePathIsRemembered) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([](QDialog& d) {
+    auto& f = dynamic_cast<TSelectWorkTypeForm&>(d);
+    QTreeWidget* tree = f.TreeView();
+    QTreeWidgetItem* support = Node(tree, 31, true);
+    EXPECT_TRUE(support);
+    if (!support) return ui::mrCancel;
+    tree->setCurrentItem(support);
+    EXPECT_FALSE(f.OkButton()->isEnabled()) << "an object type";
+    f.Expand(support);
+    QStringList tops;
+    for (int i = 0; i < support->childCount(); ++i) tops << support->child(i)->text(0);
+    EXPECT_EQ(tops, (QStringList{"Ремонт", "Учет"})) << "subworks are not top-level";
+    tree->setCurrentItem(Node(tree, 1, false));
+    EXPECT_FALSE(f.OkButton()->isEnabled()) << "2 lies below 1";
+    f.Expand(Node(tree, 1, false));
+    tree->setCurrentItem(Node(tree, 2, false));
+    EXPECT_FALSE(f.OkButton()->isEnabled()) << "the work type itself";
+    f.Expand(Node(tree, 2, false));
+    tree->setCurrentItem(Node(tree, 3, false));
+    EXPECT_FALSE(f.OkButton()->isEnabled()) << "3 lies below 2 (and 2 below 3)";
+    tree->setCurrentItem(Node(tree, 5, false));
+    EXPECT_TRUE(f.OkButton()->isEnabled());
+    f.StoreTreePosBox()->setChecked(true);
+    return ui::mrOk;
+  });
+  EXPECT_EQ(SelectSubworkType(2), 5);
+  TRegIniFile ini("Software\\TavexSoft\\TavexPower\\Settings");
+  EXPECT_EQ(ini.ReadString("Settings", "WorkTypeSelectorTree", QString()), "31,5,");
+
+  // The next opening selects the remembered node.
+  int selected = 0;
+  answers.AnswerDialog([&selected](QDialog& d) {
+    const QTreeWidgetItem* n = dynamic_cast<TSelectWorkTypeForm&>(d).TreeView()->currentItem();
+    selected = n ? n->data(0, Qt::UserRole).toInt() : -1;
+    return ui::mrCancel;
+  });
+  EXPECT_EQ(SelectSubworkType(2), 0);
+  EXPECT_EQ(selected, 5);
+
+  // A stored value that is not a list of integers opens the plain tree.
+  ini.WriteString("Settings", "WorkTypeSelectorTree", "abc");
+  answers.AnswerDialog([&selected](QDialog& d) {
+    selected = dynamic_cast<TSelectWorkTypeForm&>(d).TreeView()->currentItem() ? 1 : 0;
+    return ui::mrCancel;
+  });
+  EXPECT_EQ(SelectSubworkType(2), 0);
+  EXPECT_EQ(selected, 0);
+}
+
+}  // namespace
+}  // namespace tavex
