@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/pages/defect_types.h"
+#include "ui/dictionaries/pages/defence_service_groups.h"
 #include "ui/dictionaries/pages/measuring_types.h"
 #include "ui/dictionaries/pages/personnel.h"
 #include "ui/dictionaries/pages/tc_work_types.h"
@@ -541,6 +543,97 @@ class TTCWorkTypesPage : public TDictSpecialPage {
   bool FFilling = false;
 };
 
+// "DefenceServicePage": the cycle length, the group's members and the grid
+// of years.
+class TDefenceServicePage : public TDictSpecialPage {
+ public:
+  explicit TDefenceServicePage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("DefenceServicePage"));
+    auto* layout = new QGridLayout(FPage);
+    layout->addWidget(new QLabel(QStringLiteral("Цикл технического обслуживания, лет:"), FPage), 0, 0);
+    Duration = new QSpinBox(FPage);
+    Duration->setObjectName(QStringLiteral("CycleDurationEdit"));
+    Duration->setRange(1, 30);
+    layout->addWidget(Duration, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Описание состава группы:"), FPage), 1, 0, 1, 2);
+    Description = new QPlainTextEdit(FPage);
+    Description->setObjectName(QStringLiteral("DescriptionEdit"));
+    layout->addWidget(Description, 2, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Виды и периодичность технического обслуживания:"), FPage), 3, 0, 1, 2);
+    Grid = new QTableWidget(1, 3, FPage);
+    Grid->setObjectName(QStringLiteral("CycleGrid"));
+    Grid->verticalHeader()->hide();
+    layout->addWidget(Grid, 4, 0, 1, 2);
+    QObject::connect(Duration, &QSpinBox::valueChanged, FPage, [this](int N) {
+      if (FFilling) return;
+      // Entered years are lost when the length changes.
+      Show(CycleGridCells(N, QString(), QString()));
+      Modified();
+    });
+    QObject::connect(Description, &QPlainTextEdit::textChanged, FPage, [this] {
+      if (!FFilling) Modified();
+    });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    const bool existing = !Adding && Dict.KeyFieldValue > 0;
+    const int n = existing ? std::max(1, Dict.GetDictItemValue(QStringLiteral("Длина_цикла")).toInt()) : 1;
+    Duration->setValue(n);
+    Description->setPlainText(existing ? Dict.GetDictItemValue(QStringLiteral("Описание")).toString() : QString());
+    Show(CycleGridCells(n, existing ? Dict.GetDictItemValue(QStringLiteral("Первый_цикл")).toString() : QString(),
+                        existing ? Dict.GetDictItemValue(QStringLiteral("Обычный_цикл")).toString() : QString()));
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    return PostDefenceServiceGroup(Dict, Caption, Visible, Adding, Duration->value(), Description->toPlainText(), Cells());
+  }
+  QStringList Cells() const {
+    QStringList cells;
+    for (int c = 0; c < Grid->columnCount(); ++c) {
+      auto* combo = qobject_cast<QComboBox*>(Grid->cellWidget(0, c));
+      cells << (combo ? combo->currentText() : (Grid->item(0, c) ? Grid->item(0, c)->text() : QString()));
+    }
+    return cells;
+  }
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  void Show(const QStringList& Cells) {
+    const int n = (int(Cells.size()) - 1) / 2;
+    Grid->clear();
+    Grid->setColumnCount(int(Cells.size()));
+    QStringList captions;
+    for (int c = 0; c < Cells.size(); ++c) captions << QString::number(c);
+    Grid->setHorizontalHeaderLabels(captions);
+    for (int c = 0; c < Cells.size(); ++c) {
+      Grid->setColumnWidth(c, 40);
+      if (c == 0 || c == n || c == 2 * n) {
+        auto* fixed = new QTableWidgetItem(Cells[c]);
+        fixed->setFlags(Qt::ItemIsEnabled);
+        Grid->setItem(0, c, fixed);
+        continue;
+      }
+      // The first cycle may hold "К1"; an ordinary one may not.
+      auto* combo = new QComboBox(Grid);
+      combo->addItem(QString());
+      if (c < n) combo->addItem(QStringLiteral("К1"));
+      combo->addItems({QStringLiteral("К"), QStringLiteral("Т"), QStringLiteral("О"), QStringLiteral("М")});
+      combo->setCurrentText(Cells[c]);
+      QObject::connect(combo, &QComboBox::activated, FPage, [this] { Modified(); });
+      Grid->setCellWidget(0, c, combo);
+    }
+  }
+  QWidget* FPage;
+  QSpinBox* Duration;
+  QPlainTextEdit* Description;
+  QTableWidget* Grid;
+  bool FFilling = false;
+};
+
 }  // namespace
 
 std::unique_ptr<TDictSpecialPage> MakeMeasuringTypePage(QWidget* Parent) {
@@ -557,6 +650,9 @@ void InstallDictionaryPages() {
   RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TPersonnelPage>(Parent);
   });
+  RegisterSpecialPage(pdDefenceServiceGroup, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TDefenceServicePage>(Parent);
+  });
   RegisterSpecialPage(pdTCWorkTypes, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TTCWorkTypesPage>(Parent);
   });
@@ -567,6 +663,7 @@ void UninstallDictionaryPages() {
   UnregisterSpecialPage(pdDefectType);
   UnregisterSpecialPage(pdPersonnel);
   UnregisterSpecialPage(pdTCWorkTypes);
+  UnregisterSpecialPage(pdDefenceServiceGroup);
 }
 
 }  // namespace tavex

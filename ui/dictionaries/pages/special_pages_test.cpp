@@ -415,3 +415,62 @@ TEST_F(SubworkSelectorTest, OnlyUnrelatedWorkTypesCanBeChosenAndThePathIsRemembe
 
 }  // namespace
 }  // namespace tavex
+
+#include "ui/dictionaries/pages/defence_service_groups.h"
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, AServiceGroupStoresItsCyclesWithNullForEmptyYears) {
+  Clear({"Спр_групп_ТО_УРЗА"});
+  QStringList cells = CycleGridCells(3, QString(), QString());
+  EXPECT_EQ(cells, (QStringList{"Н", "", "", "В", "", "", "В"}));
+  cells[1] = "К1";
+  cells[4] = "К";
+  cells[5] = "Т";
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdDefenceServiceGroup));
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostDefenceServiceGroup(dict, "Группа 1", true, true, 3, "выключатели", cells))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Длина_цикла, Первый_цикл, Обычный_цикл FROM Спр_групп_ТО_УРЗА"), "3,К1,NULL,В,К,Т,В");
+  EXPECT_EQ(CycleGridCells(3, "К1,NULL,В", "К,Т,В"), cells);
+  // N = 1: "Н", "В", "В", both lists the single "В".
+  const QStringList one = CycleGridCells(1, QString(), QString());
+  EXPECT_EQ(one, (QStringList{"Н", "В", "В"}));
+  EXPECT_EQ(StoredFirstCycle(one, 1), "В");
+  EXPECT_EQ(StoredCommonCycle(one, 1), "В");
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, TheServiceGroupPageShowsTheStoredYearsAndSavesThem) {
+  Clear({"Спр_групп_ТО_УРЗА"});
+  Exec("INSERT INTO Спр_групп_ТО_УРЗА (Код_группы_ТО, Наименование, Длина_цикла, Первый_цикл, Обычный_цикл) VALUES "
+       "(4, 'Группа', 3, 'К1,NULL,В', 'К,Т,В')");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdDefenceServiceGroup)));
+    ASSERT_TRUE(form.SelectRowByKey(4));
+    auto* grid = form.SpecialPage()->Widget()->findChild<QTableWidget*>("CycleGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->columnCount(), 7);
+    EXPECT_EQ(qobject_cast<QComboBox*>(grid->cellWidget(0, 1))->currentText(), "К1");
+    EXPECT_EQ(grid->item(0, 3)->text(), "В");
+    qobject_cast<QComboBox*>(grid->cellWidget(0, 2))->setCurrentText("О");
+    form.SetModified(true);
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Первый_цикл, Обычный_цикл FROM Спр_групп_ТО_УРЗА"), "К1,О,В,К,Т,В");
+}
+
+}  // namespace
+}  // namespace tavex
