@@ -28,6 +28,7 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "reports/services/report_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
@@ -81,6 +82,7 @@ void InstallServices() {
   tavex::InstallCatalogueServices();
   tavex::InstallDictionaryServices();
   tavex::InstallInventoryServices();
+  tavex::InstallReportServices();
 }
 
 void EnsureLoaded() {
@@ -157,6 +159,7 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::UninstallCatalogueServices();
   tavex::UninstallInventoryServices();
   tavex::PluginUnload();
+  tavex::UninstallReportServices();
   tavex::spreadsheet::UnregisterConnectorClasses();
 }
 

@@ -23,5 +23,8 @@ QString ScaleToStrDigits(int32_t Digits, double Scale);
 // The identifier of a colour that has one ("clRed", "clBtnFace", "clNone"),
 // else "$" and eight hexadecimal digits.
 QString ColorToString(TColor Color);
+// The reverse: an identifier, "$" and hexadecimal digits, or a decimal
+// number; false (Color untouched) for anything else.
+bool StringToColor(const QString& Text, TColor& Color);
 
 }  // namespace tavex

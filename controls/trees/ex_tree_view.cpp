@@ -48,6 +48,11 @@ bool IsSameOrBelow(const QTreeWidgetItem* Node, const QTreeWidgetItem* Branch) {
 // ---------------------------------------------------------------------------
 // Node data, the check strip, lines and buttons
 
+void PresetNodeHeight(QTreeWidgetItem* Node, int32_t Factor) {
+  Node->setData(0, ex_tree_internal::ExTreeFactorRole, Factor);
+  Node->setSizeHint(0, QSize(1, Factor * TCustomExTreeView::RowUnit));
+}
+
 int32_t NodeImageIndex(const QTreeWidgetItem* Node) { return IntRole(Node, ExTreeImageRole); }
 void SetNodeImageIndex(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, ExTreeImageRole, Value); }
 int32_t NodeSelectedIndex(const QTreeWidgetItem* Node) {

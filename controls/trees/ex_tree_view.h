@@ -58,6 +58,10 @@ int32_t NodeExpandedImageIndex(const QTreeWidgetItem* Node);
 void SetNodeExpandedImageIndex(QTreeWidgetItem* Node, int32_t Value);
 int32_t NodeStateIndex(const QTreeWidgetItem* Node);
 void SetNodeStateIndex(QTreeWidgetItem* Node, int32_t Value);
+// Gives a node not yet in a tree its row height (in units) ahead: a tree
+// that measures to the same factor then leaves the new row alone, so adding
+// thousands of rows sends no change per row.
+void PresetNodeHeight(QTreeWidgetItem* Node, int32_t Factor = 1);
 
 // The insertion line: a strip 14 pixels high over the tree that the mouse
 // passes through; white is see-through.

@@ -163,4 +163,31 @@ int32_t Temporal::ClearTmpPath() {
   return count;
 }
 
+QString Temporal::CreatePrivateTmpFolder() {
+  QByteArray pattern = QFile::encodeName(GetTmpFilePath() + QStringLiteral("/docXXXXXX"));
+  if (!mkdtemp(pattern.data())) throw Exception(FolderError());
+  return QFile::decodeName(pattern);
+}
+
+QString Temporal::WritePrivateTmpFile(const QString& StoredName, const QByteArray& Bytes) {
+  QString base = QString(StoredName).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
+  base.remove(QChar(0));
+  if (base.isEmpty() || base.count(QLatin1Char('.')) == base.size()) base = QStringLiteral("document");
+  const QString path = CreatePrivateTmpFolder() + QLatin1Char('/') + base;
+  const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw Exception(NameError());
+  qint64 done = 0;
+  while (done < Bytes.size()) {
+    const ssize_t n = write(fd, Bytes.constData() + done, size_t(Bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      throw Exception(NameError());
+    }
+    done += n;
+  }
+  if (close(fd) != 0) throw Exception(NameError());
+  return path;
+}
+
 }  // namespace tavex

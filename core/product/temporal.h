@@ -40,6 +40,15 @@ class Temporal {
   static THandle CreateTemporalFile(const QString& Prefix, const QString& Extension);
   static THandle CreateTemporalFile();
 
+  // A new folder of its own below GetTmpFilePath, open to the user only
+  // (0700). Raises when it cannot be made.
+  static QString CreatePrivateTmpFolder();
+  // Bytes written under the base name of StoredName (any folder part of the
+  // stored name is dropped; a name of dots only or none becomes "document")
+  // into a new private folder, the file open to the user only (0600): its
+  // path. Raises when it cannot be written.
+  static QString WritePrivateTmpFile(const QString& StoredName, const QByteArray& Bytes);
+
   static bool IsTmpFilePathFree();
   // -1 while the folder is not free; else deletes the files in it (not its
   // sub-folders) and returns how many there were.

@@ -204,3 +204,37 @@ TEST_F(TemporalTest, ClearWaitsWhileAnotherProgramUsesTheFolder) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(TemporalTest, APrivateFileKeepsOnlyTheBaseNameInAFolderOfItsOwn) {
+  struct TCase {
+    QString Stored, Name;
+  };
+  const TCase cases[] = {{"схема ТП.pdf", "схема ТП.pdf"},
+                         {"../../etc/passwd", "passwd"},
+                         {"C:\\Docs\\план.doc", "план.doc"},
+                         {"..", "document"},
+                         {"", "document"}};
+  QSet<QString> folders;
+  for (const TCase& c : cases) {
+    const QString path = Temporal::WritePrivateTmpFile(c.Stored, "данные");
+    const QFileInfo info(path);
+    EXPECT_EQ(info.fileName(), c.Name) << c.Stored.toStdString();
+    EXPECT_EQ(info.absolutePath().section(u'/', 0, -2), Folder());
+    folders.insert(info.absolutePath());
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(QFile::encodeName(info.absolutePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("данные"));
+  }
+  EXPECT_EQ(folders.size(), 5) << "each file in a folder of its own";
+}
+
+}  // namespace
+}  // namespace tavex

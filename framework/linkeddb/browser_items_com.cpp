@@ -504,7 +504,7 @@ void TCCalcFields::Delete(int32_t Index) {
 
 // ---------------------------------------------------------------- TCustomBrowserDataset
 
-TCustomBrowserDataset::TCustomBrowserDataset(const QString& Name) : TCustomADODataSet(Name) {}
+TCustomBrowserDataset::TCustomBrowserDataset(const QString& Name) : TDataSet(Name) { SetRecordMode(true); }
 
 // The items go before the dataset's own parts.
 TCustomBrowserDataset::~TCustomBrowserDataset() { FBrowserItems.reset(); }

@@ -16,6 +16,7 @@
 #include <typeindex>
 
 #include "core/comobjects/com_auto_object.h"
+#include "framework/compositions/geo_composition.h"
 #include "framework/linkeddb/browser_items.h"
 #include "framework/linkeddb/com_slot.h"
 #include "platform/automation/factory.h"
@@ -319,9 +320,11 @@ ComPtr<ICalcFields> Com(TCalcFields* Fields);
 TBrowserItems* BrowserItemsOf(IUnknown* Intf);
 
 // The base of the datasets a data browser shows over a map layer's figures:
-// the dataset's own browser items, made and filled by the derived class and
-// freed here, and whether the layer is re-activating it.
-class TCustomBrowserDataset : public TCustomADODataSet {
+// a dataset over records it keeps itself (record mode of the dataset base),
+// which is also a figure dataset of a layer; the dataset's own browser
+// items, made and filled by the derived class and freed here, and whether
+// the layer is re-activating it.
+class TCustomBrowserDataset : public TDataSet, public TCustomLayerDataset {
  public:
   explicit TCustomBrowserDataset(const QString& Name = QString());
   ~TCustomBrowserDataset() override;
@@ -333,6 +336,9 @@ class TCustomBrowserDataset : public TCustomADODataSet {
 
  protected:
   void SetBrowserItems(std::unique_ptr<TBrowserItems> Value) { FBrowserItems = std::move(Value); }
+
+ public:
+  // The layer sets it while it closes and reopens the dataset.
   void SetReactivating(bool Value) { FReactivating = Value; }
 
  private:

@@ -8,13 +8,16 @@
 #include "framework/mapwindow/timing.h"
 #include "framework/fonts/exfont_startup.h"
 #include "framework/linkeddb/database_interface.h"
+#include "framework/drawings/dwg_drawing.h"
 #include "framework/linkeddb/linked_remote.h"
+#include "framework/previews/drawing_dialogs.h"
 #include "framework/rasters/file_pictures.h"
 #include "framework/shapefiles/shape_file_creator.h"
 #include "framework/shapestores/shape_file_xml.h"
 #include "framework/triangulation/trn_creator.h"
 #include "framework/units/browser_units.h"
 #include "framework/vectors/renderers.h"
+#include "framework/vectors/hot_links.h"
 #include "framework/vectors/vector_layer_gui.h"
 
 namespace tavex {
@@ -32,11 +35,14 @@ void RegisterFrameworkUnits() {
   RegisterBrowserUnits();
   RegisterTriangulationProcedures();
   RegisterFilePictureProcedures();
+  RegisterDrawingProcedures();
+  RegisterDrawingDialogProcedures();
   RegisterGeoCompositionProcedures();
   // The base renderer first (every new renderer list's default), then the
   // vector layer's companion.
   RegisterRendererProcedures();
   RegisterVectorLayerProcedures();
+  RegisterHotLinkProcedures();
   RegisterContainerUnitProcedures();
   RegisterTimingUnitProcedures();
   RegisterShapePropertyIdProcedures();

@@ -17,6 +17,10 @@
 #include "framework/shapes/shape_figure.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
+#include "framework/vectors/figure_fields.h"
+#include "framework/vectors/hot_links.h"
+#include "framework/vectors/layer_calculator.h"
+#include "framework/vectors/layer_dataset.h"
 #include "framework/vectors/renderer_data_file.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_layer_gui.h"
@@ -39,7 +43,11 @@ TVectorLayer::TVectorLayer(TCompositionPage* APage, TFolderLayer* AParent) : TFe
   FInfoFormat.append(QString());
 }
 
-TVectorLayer::~TVectorLayer() = default;
+TVectorLayer::~TVectorLayer() {
+  FDataset.reset();
+  // Datasets that outlive the layer are left without it.
+  while (!FUserDatasets.empty()) FUserDatasets.back()->SetLayer(nullptr);
+}
 
 const std::vector<int32_t>& TVectorLayer::GetDefIDList() {
   if (!FDefIDList) {
@@ -171,9 +179,20 @@ QString TVectorLayer::GetFigureDescription(TFigure* Figure, const QString& Forma
     QString Text;
     if (GetFigureFieldText(Figure, Name, Text)) {
       Result += Text;
-    } else if (InfoExpressionHook()) {
+    } else {
       try {
-        if (InfoExpressionHook()(this, GetFigureDefId(Figure), Name, Figure, Text)) Result += Text;
+        if (InfoExpressionHook()) {
+          if (InfoExpressionHook()(this, GetFigureDefId(Figure), Name, Figure, Text)) Result += Text;
+        } else {
+          TLayerCalculator Calculator;
+          Calculator.SetLayer(this);
+          Calculator.SetDefId(GetFigureDefId(Figure));
+          Calculator.SetStyle(lrsNewSet);
+          Calculator.SetExpression(Name);
+          Calculator.SetFigure(Figure);
+          Calculator.Calculate();
+          if (Calculator.ResultKind() != rkError) Result += Calculator.ResultAsString();
+        }
       } catch (...) {
         // An expression that fails contributes nothing.
       }
@@ -192,6 +211,278 @@ QString TVectorLayer::GetDescriptionAtPos(TModelPoint& Pos, double Delta) {
   TFigure* F = GetFigureAtPoint(
       Pos, Delta, [](TFigure* Figure, void*) { return Figure && Figure->Visible(); }, nullptr);
   return F ? GetFigureDescription(F) : QString();
+}
+
+// --- Hot links
+
+bool TVectorLayer::HotLinkSupported() {
+  for (int32_t Kind : GetDefIDList())
+    if (THotLink* Link = GetHotLink(Kind); Link && Link->Possible()) return true;
+  return false;
+}
+
+bool TVectorLayer::HotLinkExists(ICompositionContainer* Container, TModelPoint& Pos) {
+  if (!Container) return false;
+  TCoordinateTransformator* T = Container->CurrentTransformator(this);
+  if (!T) return false;
+  TFigure* Figure = GetFigureAtPoint(
+      Pos, T->DeltaModelPixels(Pos), [](TFigure* F, void*) { return F && F->Visible(); }, nullptr);
+  if (!Figure) return false;
+  THotLink* Link = GetHotLink(GetFigureDefId(Figure));
+  if (!Link || !Link->Possible()) return false;
+  TLayerDataset* D = Dataset(GetFigureDefId(Figure), false);
+  if (!D->Active()) return false;
+  D->SetFigure(Figure);
+  if (D->GetFigure() != Figure) return false;
+  TField* Field = D->FindField(Link->Attr());
+  if (!Field) return false;
+  switch (Field->DataType()) {
+    case ftString: case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
+    case ftDate: case ftTime: case ftDateTime: case ftAutoInc: case ftMemo: case ftFmtMemo: case ftLargeint:
+      break;
+    default:
+      return false;
+  }
+  if (Field->IsNull()) return false;
+  return !Field->AsString().isEmpty() || !Link->DefaultParams().isEmpty();
+}
+
+// --- Datasets
+
+void TVectorLayer::CreateDatasetFields(TLayerDataset& Dataset, int32_t DefID) {
+  (void)DefID;
+  CreateStandardFigureFields(Dataset, FigureReadOnlySupport());
+}
+
+bool TVectorLayer::GetStandardFieldValue(int32_t Field, TFigure* Figure, QVariant* Value) {
+  if (Field < 0 || Field >= StandardFigureFieldCount + (FigureReadOnlySupport() ? 1 : 0)) return false;
+  if (!Value || !Figure) return true;
+  switch (Field) {
+    case sffFigure: case sffSnapshot: *Value = Figure->Caption(); break;
+    case sffDefId: *Value = GetFigureDefId(Figure); break;
+    case sffVisible: *Value = Figure->Visible(); break;
+    case sffSelected: *Value = Figure->Selected(); break;
+    case sffReadOnly: *Value = Figure->ReadOnly(); break;
+    default: {
+      // The bounds only while a window shows the composition.
+      if (!Composition() || Composition()->ContainerCount() == 0) break;
+      const TModelRect B = Figure->Bounds();
+      switch (Field) {
+        case sffCenterX: *Value = (B.Xmin + B.Xmax) / 2; break;
+        case sffCenterY: *Value = (B.Ymax + B.Ymin) / 2; break;
+        case sffBoxLeft: *Value = B.Xmin; break;
+        case sffBoxTop: *Value = B.Ymax; break;
+        case sffBoxRight: *Value = B.Xmax; break;
+        default: *Value = B.Ymin; break;
+      }
+    }
+  }
+  return true;
+}
+
+bool TVectorLayer::SetStandardFieldValue(int32_t Field, TFigure* Figure, const QVariant& Value) {
+  if (Field < 0 || Field >= StandardFigureFieldCount + (FigureReadOnlySupport() ? 1 : 0)) return false;
+  if (!Figure || (Field != sffVisible && Field != sffSelected && Field != sffReadOnly)) return true;
+  const bool Flag = VariantAsBoolean(Value);
+  if (Field == sffVisible) Figure->SetVisible(Flag);
+  else if (Field == sffSelected) Figure->SetSelected(Flag);
+  else Figure->SetReadOnly(Flag);
+  SetModified(true);
+  if (Composition()) Composition()->RefreshContainers();
+  return true;
+}
+
+TLayerDataset* TVectorLayer::Dataset(int32_t ADefID, bool RaiseException) {
+  if (!FDataset) FDataset = std::make_unique<TLayerDataset>();
+  if (FDataset->Layer() != this || FDataset->DefId() != ADefID) {
+    if (FDataset->Active()) {
+      if (FDataset->State() != dsBrowse) FDataset->Post();
+      FDataset->Close();
+    }
+    FDataset->SetLayer(this);
+    FDataset->SetDefId(ADefID);
+  }
+  if (!FDataset->Active()) {
+    try {
+      FDataset->Open();
+    } catch (const Exception&) {
+      if (RaiseException) throw;
+    }
+  }
+  return FDataset.get();
+}
+
+TLayerDataset* TVectorLayer::Dataset(TFigure* Figure, bool RaiseException) {
+  TLayerDataset* D = Dataset(GetFigureDefId(Figure), RaiseException);
+  if (D->Active()) D->SetFigure(Figure);
+  return D;
+}
+
+void TVectorLayer::AttachUserDataset(TLayerDataset* Dataset) {
+  if (Dataset && std::find(FUserDatasets.begin(), FUserDatasets.end(), Dataset) == FUserDatasets.end())
+    FUserDatasets.push_back(Dataset);
+}
+
+void TVectorLayer::DetachUserDataset(TLayerDataset* Dataset) {
+  FUserDatasets.erase(std::remove(FUserDatasets.begin(), FUserDatasets.end(), Dataset), FUserDatasets.end());
+}
+
+void TVectorLayer::RefreshDatasets(bool ReloadFigures) {
+  for (size_t i = FUserDatasets.size(); i-- > 0;) {
+    if (i >= FUserDatasets.size()) continue;
+    TLayerDataset* D = FUserDatasets[i];
+    if (!D->Active()) continue;
+    try {
+      if (ReloadFigures)
+        D->Refresh();
+      else
+        D->Resync();
+    } catch (const Exception&) {
+      // One dataset that cannot follow leaves the others refreshed.
+    }
+  }
+}
+
+void TVectorLayer::ReactivateDatasets() {
+  const std::vector<TLayerDataset*> Datasets = FUserDatasets;
+  for (TLayerDataset* D : Datasets) {
+    if (std::find(FUserDatasets.begin(), FUserDatasets.end(), D) == FUserDatasets.end()) continue;
+    D->SetReactivating(true);
+    try {
+      const bool WasOpen = D->Active();
+      D->Close();
+      if (WasOpen) D->Open();
+    } catch (const Exception&) {
+      // The other datasets are still reactivated.
+    }
+    D->SetReactivating(false);
+  }
+}
+
+void TVectorLayer::AddFigureToDatasets(TFigure* Figure) { AddFiguresToDatasets(TFigureArray{Figure}); }
+
+void TVectorLayer::AddFiguresToDatasets(const TFigureArray& Figures) {
+  for (TLayerDataset* D : std::vector<TLayerDataset*>(FUserDatasets)) {
+    if (D->Mode() != ldmLayerFigures || !D->Active()) continue;
+    try {
+      D->AddFigures(Figures);
+    } catch (const Exception&) {
+      try {
+        D->Refresh();
+      } catch (const Exception&) {
+      }
+    }
+  }
+}
+
+void TVectorLayer::RemoveFigureFromDatasets(TFigure* Figure) { RemoveFiguresFromDatasets(TFigureArray{Figure}); }
+
+void TVectorLayer::RemoveFiguresFromDatasets(const TFigureArray& Figures) {
+  for (TLayerDataset* D : std::vector<TLayerDataset*>(FUserDatasets)) {
+    try {
+      D->RemoveFigures(Figures);
+    } catch (const Exception&) {
+    }
+  }
+}
+
+namespace {
+
+// A dataset of the layer's own fields of a kind and no records: what the
+// browser items of the kind are made from.
+class TKindFields : public TLayerDataset {
+ public:
+  TKindFields(TVectorLayer* Layer, int32_t Kind) : FOwner(Layer), FKind(Kind) {}
+
+ protected:
+  void InternalOpen() override { FOwner->CreateDatasetFields(*this, FKind); }
+
+ private:
+  TVectorLayer* FOwner;
+  int32_t FKind;
+};
+
+}  // namespace
+
+TBrowserItems* TVectorLayer::GetDefIDBrowserItems(int32_t DefID) {
+  if (FBrowserItemsList)
+    for (TBrowserItemsRec& Rec : *FBrowserItemsList)
+      if (Rec.FDefId == DefID) return Rec.FBrowserItems.get();
+  if (DefID != DefIDLayer) {
+    const auto& Kinds = GetDefIDList();
+    if (std::find(Kinds.begin(), Kinds.end(), DefID) == Kinds.end()) return nullptr;
+  }
+  TBrowserItemsRec Rec;
+  Rec.FDefId = DefID;
+  Rec.FBrowserItems = std::make_unique<TBrowserItems>();
+  try {
+    TKindFields D(this, DefID);
+    D.Open();
+    for (int i = 0; i < D.FieldCount(); ++i) {
+      const TField& F = D.Fields(i);
+      TBrowserItem* Item = AddField(*Rec.FBrowserItems, F);
+      if (F.DataType() == ftDateTime || F.DataType() == ftDate || F.DataType() == ftTime) {
+        Item->SetFieldView(fvDateTime);
+        Item->SetDateTimeStyle(dtDate);
+      }
+    }
+    D.Close();
+  } catch (const Exception&) {
+    return nullptr;
+  }
+  EnsureBrowserItemsList().push_back(std::move(Rec));
+  return FBrowserItemsList->back().FBrowserItems.get();
+}
+
+void TVectorLayer::UpdateBrowserItems() {
+  if (!FBrowserItemsList) return;
+  for (TBrowserItemsRec& Rec : *FBrowserItemsList) {
+    if (!Rec.FBrowserItems) continue;
+    TKindFields D(this, Rec.FDefId);
+    try {
+      D.Open();
+    } catch (const Exception&) {
+      continue;
+    }
+    TBrowserItems& Items = *Rec.FBrowserItems;
+    for (int32_t i = Items.Count() - 1; i >= 0; --i) {
+      const QString Name = Items.Items(i)->FieldName();
+      if (!D.FindField(Name) && !Items.CalcFields().FindField(Name)) Items.Items(i)->Delete();
+    }
+    for (int i = 0; i < D.FieldCount(); ++i)
+      if (!Items.ItemByFieldName(D.Fields(i).FieldName())) AddField(Items, D.Fields(i));
+  }
+}
+
+void TVectorLayer::ClientDataChanged() {
+  TFeatureLayer::ClientDataChanged();
+  RefreshDatasets(true);
+  RefreshRenderers(true, true, true);
+}
+
+QString TVectorLayer::GetDefaultInfoFormat(int32_t DefID, bool All) {
+  TLayerDataset* D = Dataset(DefID, false);
+  QStringList Items;
+  auto Add = [&](bool TextOnly) {
+    for (int i = 0; i < D->FieldCount(); ++i) {
+      const TField& F = D->Fields(i);
+      if (!F.Visible() || F.FieldName() == QLatin1String("_Description")) continue;
+      if (TextOnly ? F.DataType() != ftString : F.IsBlob()) continue;
+      Items << F.DisplayName() + QStringLiteral(" = %") + F.FieldName() + QLatin1Char('%');
+    }
+  };
+  if (!All) Add(true);
+  if (Items.isEmpty()) Add(false);
+  return Items.join(QStringLiteral(", "));
+}
+
+bool TVectorLayer::GetFigureFieldText(TFigure* Figure, const QString& Name, QString& Text) {
+  TLayerDataset* D = Dataset(Figure, false);
+  if (!D->Active()) return false;
+  TField* F = D->FindField(Name);
+  if (!F) return false;
+  Text = D->GetFigure() == Figure ? F->AsString() : QString();
+  return true;
 }
 
 // --- Legend

@@ -25,6 +25,9 @@ namespace tavex {
 
 class ICoordinateConvertor;
 class TBrowserItems;
+class TLayerDataset;
+class THotLink;
+class TCustomContainer;
 class TShapeFigure;
 class TVectorComposition;
 class TVectorLayerGui;
@@ -96,6 +99,8 @@ class TVectorLayer : public TFeatureLayer {
   virtual uint8_t GetDefIDShapeType(int32_t DefID) { return (void)DefID, 0; }
   virtual bool DataLoaded() { return true; }
   virtual bool SwitchItemState(TFigure* Figure, int32_t State) { return (void)Figure, (void)State, false; }
+  // The hot link of a kind; none here.
+  virtual THotLink* GetHotLink(int32_t DefID) { return (void)DefID, nullptr; }
   virtual int32_t GetRendererCount(int32_t DefID) { return (void)DefID, 0; }
   virtual TRenderer* GetRenderer(int32_t DefID, int32_t Index) { return (void)DefID, (void)Index, nullptr; }
   virtual TRenderers* GetDefIDRenderers(int32_t DefID) { return (void)DefID, nullptr; }
@@ -145,8 +150,10 @@ class TVectorLayer : public TFeatureLayer {
   virtual QString GetInfoFormat(int32_t DefID);
   // Writes line 0 when the list has a line (every kind shares it).
   virtual void SetInfoFormat(int32_t DefID, const QString& Value);
-  // The format listing the kind's fields; layers with datasets build it.
-  virtual QString GetDefaultInfoFormat(int32_t DefID, bool All) { return (void)DefID, (void)All, QString(); }
+  // The format listing the kind's fields: "label = %name%" for the visible
+  // text fields (or, with All or without any, every visible field that is
+  // not a blob), joined by ", ".
+  virtual QString GetDefaultInfoFormat(int32_t DefID, bool All);
   // Need, when given, tells whether the selection changed.
   virtual void SelectFigures(const TFigureArray& Figures, bool* Need) {
     (void)Figures;
@@ -172,11 +179,65 @@ class TVectorLayer : public TFeatureLayer {
     return nullptr;
   }
   virtual bool FigureReadOnlySupport() { return false; }
-  // A figure field's value as text for the info format; false when Name is
-  // no field of the figure's kind. Layers with datasets answer it.
-  virtual bool GetFigureFieldText(TFigure* Figure, const QString& Name, QString& Text) {
-    return (void)Figure, (void)Name, (void)Text, false;
-  }
+  // A figure field's value as text for the info format: the field of that
+  // name of the layer's dataset positioned on the figure; false when there
+  // is none.
+  virtual bool GetFigureFieldText(TFigure* Figure, const QString& Name, QString& Text);
+
+  // --- Hot links
+  // Some kind has a hot link that is possible.
+  bool HotLinkSupported();
+  // The first visible figure within 5 pixels of Pos has a possible link whose
+  // attribute holds a text (or the link a default value), the attribute
+  // being of a type that may carry one.
+  bool HotLinkExists(ICompositionContainer* Container, TModelPoint& Pos);
+  // Runs the link of the figure's kind on the text.
+  void HotLinkAction(TCustomContainer* Container, TFigure* Figure, const QString& AttrValue);
+
+  // --- Datasets
+  // The layer's fields of a kind in a dataset that opens: the standard
+  // figure fields here (with "_ReadOnly" when FigureReadOnlySupport).
+  virtual void CreateDatasetFields(TLayerDataset& Dataset, int32_t DefID);
+  // The standard fields' values by field index (0 "_Figure" .. 11
+  // "_ReadOnly"): true for an index the layer serves, with Value (when
+  // given) set; the centre and bounds only while a map window shows the
+  // composition.
+  virtual bool GetStandardFieldValue(int32_t Field, TFigure* Figure, QVariant* Value);
+  // Writes "_Visible", "_Selected" and "_ReadOnly" to the figure at once,
+  // marks the layer modified and refreshes the windows; the other indexes
+  // served are accepted and ignored.
+  virtual bool SetStandardFieldValue(int32_t Field, TFigure* Figure, const QVariant& Value);
+  // The layer's shared dataset bound to the kind, open; with RaiseException
+  // false an opening failure leaves it closed.
+  TLayerDataset* Dataset(int32_t ADefID, bool RaiseException);
+  // The dataset of the figure's kind positioned on the figure.
+  TLayerDataset* Dataset(TFigure* Figure, bool RaiseException);
+  TLayerDataset* MainDataset(bool RaiseException) { return Dataset(DefIDMainDataset, RaiseException); }
+  int32_t UserDatasetCount() const { return int32_t(FUserDatasets.size()); }
+  TLayerDataset* GetUserDataset(int32_t Index) const { return FUserDatasets.at(size_t(Index)); }
+  // Datasets join and leave as their Layer is set.
+  void AttachUserDataset(TLayerDataset* Dataset);
+  void DetachUserDataset(TLayerDataset* Dataset);
+  // Every user dataset reads its figures again (ReloadFigures) or follows
+  // the figures it has; one dataset's failure leaves the others done.
+  void RefreshDatasets(bool ReloadFigures);
+  // Every user dataset is closed and opened again when it was open.
+  void ReactivateDatasets();
+  // New figures join the datasets of all figures (of their kind).
+  void AddFigureToDatasets(TFigure* Figure);
+  void AddFiguresToDatasets(const TFigureArray& Figures);
+  // Figures the layer frees leave every dataset.
+  void RemoveFigureFromDatasets(TFigure* Figure);
+  void RemoveFiguresFromDatasets(const TFigureArray& Figures);
+  // After the map window removed figures; nothing here.
+  virtual void RemoveFigureFinished() {}
+  // The browser items of a kind, made from its fields on first request; nil
+  // for a kind the layer does not have or when they cannot be made.
+  TBrowserItems* GetDefIDBrowserItems(int32_t DefID);
+  // After the layer's fields changed: items of gone fields leave, new fields
+  // get items.
+  void UpdateBrowserItems();
+  void ClientDataChanged() override;
 
   // --- Dynamic operations
   virtual void RefreshRenderers(bool Flag1, bool Flag2, bool Flag3) { (void)Flag1, (void)Flag2, (void)Flag3; }
@@ -266,6 +327,8 @@ class TVectorLayer : public TFeatureLayer {
   TVisibilityState FVisibilityState = vsUnknown;
   std::unique_ptr<std::vector<TBrowserItemsRec>> FBrowserItemsList;
   QStringList FInfoFormat;
+  std::unique_ptr<TLayerDataset> FDataset;
+  std::vector<TLayerDataset*> FUserDatasets;
 };
 
 }  // namespace tavex

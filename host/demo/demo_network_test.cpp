@@ -12,6 +12,7 @@
 #include "plugin/map/map_tools.h"
 #include "platform/host/model_point.h"
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <set>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include "host/window/main_window.h"
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
+#include "ui/switching/colour_paint_form.h"
 #include "ui/switching/graph_queries.h"
 #include "ui/switching/network_graph.h"
 
@@ -82,6 +84,22 @@ class DemoNetworkTest : public ::testing::Test {
     Connect();
     item->HostMap()->Container()->SetView(QRectF(0, 0, 800, kViewHeight), 800, kViewHeight);
     return item;
+  }
+  // Shows the main window, grabs it to a PNG file and counts the pixels of
+  // the colour in the picture read back.
+  static int ShownPixels(host::TMainWindow& window, QRgb colour) {
+    window.SetIdleInterval(0);
+    window.resize(900, 700);
+    window.show();
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("window.png"));
+    if (!window.grab().save(file, "PNG")) return -1;
+    const QImage image(file);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+    return count;
   }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
@@ -253,20 +271,7 @@ TEST_F(DemoNetworkTest, GraphToolsFlashTheNetworkAndFindTheFeedingCell) {
   EXPECT_EQ(container->GraphRecord().last(), QStringLiteral("Flash: %1 figures").arg(container->Flashed().size()));
   // The window stays for the rest of the test: closing it closes the host.
   host::TMainWindow window(FApp.get());
-  window.SetIdleInterval(0);
-  window.resize(900, 700);
-  window.show();
-  QApplication::processEvents();
-  {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("flashed.png"));
-    ASSERT_TRUE(window.grab().save(file, "PNG"));
-    const QImage image(file);
-    int halo = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) halo += image.pixel(x, y) == qRgb(255, 170, 0);
-    EXPECT_GT(halo, 200) << "the flashed figures are not drawn";
-  }
+  EXPECT_GT(ShownPixels(window, qRgb(255, 170, 0)), 200) << "the flashed figures are not drawn";
 
   // A new switch figure without object at Ф-2's far end.
   auto switches = map->HostLayerBySeqID(2);
@@ -289,6 +294,50 @@ TEST_F(DemoNetworkTest, GraphToolsFlashTheNetworkAndFindTheFeedingCell) {
                       .arg(link)
                       .arg(potOilSwitch)),
             QStringLiteral("{D3E40000-0000-4000-8000-000000000005}"));
+}
+
+// Feeder colouring through the host action on the demo map, with a power
+// station added at the substation's bus: both feeders take the colour the
+// user gives the station's row and saves with the map; the supports, which
+// the network does not reach, take the unsupplied colour; the window
+// shows the colours.
+TEST_F(DemoNetworkTest, FeederColouringThroughTheHostActionShowsInTheWindow) {
+  InstallSwitchingServices();
+  auto item = OpenDemoMap();
+  ASSERT_TRUE(item);
+  auto map = item->HostMap();
+  item->Properties()->SetValue(QStringLiteral("OVPower_Layers_5"), TVariant(QStringLiteral("1[54,];2[55,];3[21,];")));
+  map->HostLayerBySeqID(5)->AddFeature(3, host::TGeometryType::Point, {QPointF(60, 25)});
+  FInfo->SetShowClrFeederDialog(true);
+  constexpr TColor kGreen = 0x00A000;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TColorPaintForm&>(d);
+    EXPECT_EQ(form.RowCount(), 1);
+    form.SetRowColor(0, kGreen);
+    form.PropListColorsChange();
+    form.SaveButton->click();
+    return ui::mrOk;
+  });
+  ComPtr<host::IAction> action = item->Editor()->Actions()->Find(QStringLiteral("TavexSoft_OrvistaPower_ColorizeFeeders"));
+  ASSERT_TRUE(action);
+  action->Execute();
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  const TVariant stored = item->Properties()->Value(QStringLiteral("FeederColors"));
+  EXPECT_TRUE(stored.ToString().startsWith(QStringLiteral("1:"))) << stored.ToString().toStdString();
+  EXPECT_TRUE(stored.ToString().endsWith(QStringLiteral(";%1;").arg(kGreen))) << stored.ToString().toStdString();
+  auto lines = map->HostLayerBySeqID(1);
+  for (int i : {0, 1}) {
+    ComPtr<host::THostDrawingItem> drawn = lines->AllFeatures()[size_t(i)]->HostDrawingItem();
+    ASSERT_TRUE(drawn && drawn->HasColor()) << i;
+    EXPECT_EQ(drawn->Color(), kGreen) << i;
+  }
+  ComPtr<host::THostDrawingItem> support = lines->AllFeatures()[2]->HostDrawingItem();
+  ASSERT_TRUE(support && support->HasColor());  // its fill colour, the first colour interface it has
+  EXPECT_EQ(support->Color(), 0xC0C0C0);
+
+  host::TMainWindow window(FApp.get());
+  EXPECT_GT(ShownPixels(window, qRgb(0, 0xA0, 0)), 100) << "the feeders are not drawn in their colour";
 }
 
 }  // namespace

@@ -19,6 +19,85 @@ THostFeature::THostFeature(THostLayer* layer, int32_t defID, TGeometryType type,
 
 ComPtr<ILayer> THostFeature::Layer() { return FLayer.Get(); }
 
+ComPtr<THostDrawingItem> THostFeature::HostDrawingItem() {
+  auto layer = FLayer.Get();
+  if (!layer || layer->Kind() != 5) return {};
+  if (!FItem) {
+    uint32_t mask = THostDrawingItem::kColor;
+    if (FType == TGeometryType::Point)
+      mask = THostDrawingItem::kDisplay | THostDrawingItem::kFillColor | THostDrawingItem::kText;
+    else if (FType == TGeometryType::Polygon)
+      mask = THostDrawingItem::kColorList;
+    FItem = MakeComObject<THostDrawingItem>(mask);
+  }
+  return FItem;
+}
+
+ComPtr<IDispatch> THostFeature::DrawingItem() {
+  ComPtr<THostDrawingItem> item = HostDrawingItem();
+  return item ? ComPtr<IDispatch>(static_cast<IItemColor*>(item.get())) : ComPtr<IDispatch>();
+}
+
+// --- drawing items and renderers ---
+
+bool THostDrawingItem::GetInterface(const TGUID& iid, void** obj) {
+  const TGUID* iids[] = {&IItemColor::IID,     &IItemFillColor::IID,  &IItemLineColor::IID, &IItemSymbolColor::IID,
+                         &IItemTextColor::IID, &IItemFrameColor::IID, &IItemColorList::IID, &IItemPartColors::IID,
+                         &IItemDisplay::IID,   &IItemText::IID};
+  for (size_t i = 0; i < std::size(iids); ++i)
+    if (iid == *iids[i] && !(FMask & (1u << i))) return false;
+  return THostObject::GetInterface(iid, obj);
+}
+
+void THostDrawingItem::SetColor(int32_t value) {
+  FColor = value;
+  FHasColor = true;
+}
+
+int32_t THostDrawingItem::ColorList(int32_t index) {
+  CheckIndex(index, 4, "DrawingItem.ColorList");
+  return FList[index];
+}
+
+void THostDrawingItem::SetColorList(int32_t index, int32_t value) {
+  CheckIndex(index, 4, "DrawingItem.ColorList");
+  FList[index] = value;
+  FHasList = true;
+}
+
+void THostDrawingItem::SetState(int32_t value) {
+  FState = value;
+  FHasState = true;
+}
+
+void THostDrawingItem::SetText(const QString& value) { FText = value; }
+
+void THostRenderer::SetActive(bool value) { FActive = value; }
+
+void THostRenderer::SetClassCount(int32_t count) {
+  if (count < 0) throw EHostError(QStringLiteral("Число классов не может быть отрицательным: %1").arg(count));
+  FClasses.resize(size_t(count));
+}
+
+THostRenderer::TClass& THostRenderer::At(int32_t index) {
+  CheckIndex(index, FClasses.size(), "Renderer.Classes");
+  return FClasses[size_t(index)];
+}
+
+void THostRenderer::Apply() {
+  ++FApplied;
+  HostModelChanged();
+}
+
+bool THostRenderer::ColorOf(const QString& value, int32_t& color) const {
+  for (const TClass& c : FClasses)
+    if (c.Value == value) {
+      color = c.Color;
+      return true;
+    }
+  return false;
+}
+
 QRectF THostFeature::BoundsRect() const {
   if (FPoints.isEmpty()) return {};
   double l = FPoints[0].x(), r = l, b = FPoints[0].y(), t = b;
@@ -256,24 +335,42 @@ bool THostLayer::GetInterface(const TGUID& iid, void** obj) {
   return THostObject::GetInterface(iid, obj);
 }
 
+void THostLayer::Refresh(int32_t) {
+  ++FRefreshes;
+  HostModelChanged();
+}
+
+ComPtr<IRenderer> THostLayer::Renderers(int32_t index) {
+  CheckIndex(index, FRenderers.size(), "Layer.Renderers");
+  return FRenderers[size_t(index)];
+}
+
+ComPtr<IRenderer> THostLayer::AddRenderer(int32_t kind) {
+  FRenderers.push_back(MakeComObject<THostRenderer>(kind));
+  return FRenderers.back();
+}
+
+THostRenderer* THostLayer::ActiveRenderer() const {
+  for (const auto& r : FRenderers)
+    if (r->Active()) return r.get();
+  return nullptr;
+}
+
 void THostLayer::SetEditing(bool value) {
   if (value && FLocked) return;
   FEditing = value;
 }
 
 int32_t THostLayer::FeatureCount(int32_t defID) {
-  int32_t n = 0;
-  for (const auto& f : FFeatures)
-    if (f->DefID() == defID) ++n;
-  return n;
+  auto it = FByDef.find(defID);
+  return it == FByDef.end() ? 0 : static_cast<int32_t>(it->second.size());
 }
 
+// Walks over a whole layer ask for each figure by its index: no scan per call.
 ComPtr<IFeature> THostLayer::Features(int32_t defID, int32_t index) {
-  int32_t n = 0;
-  for (const auto& f : FFeatures)
-    if (f->DefID() == defID && n++ == index) return f;
-  CheckIndex(index, static_cast<size_t>(n), "Layer.Features");
-  return {};
+  auto it = FByDef.find(defID);
+  CheckIndex(index, it == FByDef.end() ? 0 : it->second.size(), "Layer.Features");
+  return ComPtr<IFeature>(it->second[size_t(index)]);
 }
 
 std::vector<ComPtr<IFeature>> THostLayer::FeaturesNear(IModelPoint* point, double tolerance) {
@@ -347,7 +444,9 @@ int THostLayer::FieldIndex(const QString& name) const {
 ComPtr<THostFeature> THostLayer::AddFeature(int32_t defID, TGeometryType type, const QVector<QPointF>& points) {
   FFeatures.push_back(MakeComObject<THostFeature>(this, defID, type, points));
   FFeatures.back()->FLayerIndex = FFeatures.size() - 1;
-  FFeatures.back()->FDefIndex = FDefCounts[defID]++;
+  std::vector<THostFeature*>& same = FByDef[defID];
+  FFeatures.back()->FDefIndex = same.size();
+  same.push_back(FFeatures.back().get());
   return FFeatures.back();
 }
 

@@ -30,6 +30,86 @@ struct TDefFieldDef {
   QString Caption;
 };
 
+// A figure's drawing item in a layer of drawing items. It answers the item
+// interfaces of its mask only (by default: a point the display, colour and
+// text interfaces of a switching symbol, a line the plain colour, an area
+// the colour list); the colours it was given are what the window draws.
+class THostDrawingItem : public THostObject<IItemColor, IItemFillColor, IItemLineColor, IItemSymbolColor,
+                                            IItemTextColor, IItemFrameColor, IItemColorList, IItemPartColors,
+                                            IItemDisplay, IItemText> {
+ public:
+  // The bits of the mask, one per interface.
+  enum : uint32_t {
+    kColor = 1u << 0, kFillColor = 1u << 1, kLineColor = 1u << 2, kSymbolColor = 1u << 3, kTextColor = 1u << 4,
+    kFrameColor = 1u << 5, kColorList = 1u << 6, kPartColors = 1u << 7, kDisplay = 1u << 8, kText = 1u << 9
+  };
+  explicit THostDrawingItem(uint32_t mask) : FMask(mask) {}
+  int32_t Color() override { return FColor; }
+  void SetColor(int32_t value) override;
+  int32_t ColorList(int32_t index) override;
+  void SetColorList(int32_t index, int32_t value) override;
+  int32_t State() override { return FState; }
+  void SetState(int32_t value) override;
+  QString Text() override { return FText; }
+  void SetText(const QString& value) override;
+
+  uint32_t Mask() const { return FMask; }
+  void SetMask(uint32_t mask) { FMask = mask; }
+  // Whether a colour was given: the plain one, or entry 0 of the list.
+  bool HasColor() const { return FHasColor; }
+  bool HasListColor() const { return FHasList; }
+  bool HasState() const { return FHasState; }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override;
+
+ private:
+  uint32_t FMask;
+  int32_t FColor = 0, FState = 0;
+  int32_t FList[4] = {0, 0, 0, 0};
+  bool FHasColor = false, FHasList = false, FHasState = false;
+  QString FText;
+};
+
+// A renderer of an attribute layer.
+class THostRenderer : public THostObject<IRenderer> {
+ public:
+  explicit THostRenderer(int32_t kind) : FKind(kind) {}
+  QString Name() override { return FName; }
+  void SetName(const QString& value) override { FName = value; }
+  int32_t Kind() override { return FKind; }
+  bool Active() override { return FActive; }
+  void SetActive(bool value) override;
+  void Clear() override { FClasses.clear(); }
+  int32_t ClassCount() override { return static_cast<int32_t>(FClasses.size()); }
+  void SetClassCount(int32_t count) override;
+  QString ClassValue(int32_t index) override { return At(index).Value; }
+  void SetClassValue(int32_t index, const QString& value) override { At(index).Value = value; }
+  QString ClassLegend(int32_t index) override { return At(index).Legend; }
+  void SetClassLegend(int32_t index, const QString& value) override { At(index).Legend = value; }
+  int32_t ClassColor(int32_t index) override { return At(index).Color; }
+  void SetClassColor(int32_t index, int32_t value) override { At(index).Color = value; }
+  QString FieldName() override { return FField; }
+  void SetFieldName(const QString& value) override { FField = value; }
+  void Apply() override;
+
+  int ApplyCount() const { return FApplied; }
+  // The colour of a figure's field value text; false when no class has it.
+  bool ColorOf(const QString& value, int32_t& color) const;
+
+ private:
+  struct TClass {
+    QString Value, Legend;
+    int32_t Color = 0;
+  };
+  TClass& At(int32_t index);
+  QString FName, FField;
+  int32_t FKind;
+  bool FActive = false;
+  int FApplied = 0;
+  std::vector<TClass> FClasses;
+};
+
 class THostFeature : public THostObject<IFeature> {
  public:
   THostFeature(THostLayer* layer, int32_t defID, TGeometryType type, QVector<QPointF> points);
@@ -46,6 +126,9 @@ class THostFeature : public THostObject<IFeature> {
   bool Valid() override { return FLayer.Get() != nullptr; }
   int32_t VertexCount() override { return static_cast<int32_t>(FPoints.size()); }
   ComPtr<IModelPoint> Vertices(int32_t index) override;
+  ComPtr<IDispatch> DrawingItem() override;
+  // The item of a figure of a drawing layer (made on first use); null elsewhere.
+  ComPtr<THostDrawingItem> HostDrawingItem();
 
   TGeometryType Geometry() const { return FType; }
   const QVector<QPointF>& Points() const { return FPoints; }
@@ -83,6 +166,7 @@ class THostFeature : public THostObject<IFeature> {
   bool FEditing = false;
   bool FHasLink = false;
   QString FLinkText;
+  ComPtr<THostDrawingItem> FItem;
 };
 
 // A field of one feature's record.
@@ -152,12 +236,22 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   int32_t DefFieldCount() override { return static_cast<int32_t>(FDefFields.size()); }
   QString DefFieldName(int32_t index) override;
   void AddDefField(const QString& name, int32_t fieldType, const QString& caption) override;
+  bool State() override { return FState; }
+  void Refresh(int32_t what) override;
+  int32_t RendererCount() override { return static_cast<int32_t>(FRenderers.size()); }
+  ComPtr<IRenderer> Renderers(int32_t index) override;
+  ComPtr<IRenderer> AddRenderer(int32_t kind) override;
   ComPtr<IDBInterface> DBInterface() override;
   int32_t LayerCount() override { return static_cast<int32_t>(FChildren.size()); }
   ComPtr<ILayer> Layers(int32_t index) override;
 
   // Building and reading the layer (project files, the window, tests).
   void SetVisible(bool value) { FVisible = value; }
+  void SetState(bool value) { FState = value; }
+  int RefreshCount() const { return FRefreshes; }
+  const std::vector<ComPtr<THostRenderer>>& HostRenderers() const { return FRenderers; }
+  // The active renderer the window draws by; null when none.
+  THostRenderer* ActiveRenderer() const;
   // A layer that another user edits: switching edit mode on does not take.
   void SetLocked(bool value) { FLocked = value; }
   bool Locked() const { return FLocked; }
@@ -190,12 +284,15 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   int32_t FKind, FSeqID;
   bool FVisible = true, FEditing = false, FModified = false, FLocked = false;
   bool FGroup = false, FThreeGeometry = false;
+  bool FState = true;
+  int FRefreshes = 0;
+  std::vector<ComPtr<THostRenderer>> FRenderers;
   int32_t FShapeType = 0;
   std::vector<ComPtr<THostLayer>> FChildren;
   std::vector<TFieldDef> FFields;
   std::vector<TDefFieldDef> FDefFields;
   std::vector<ComPtr<THostFeature>> FFeatures;
-  std::unordered_map<int32_t, size_t> FDefCounts;  // figures of each DefID
+  std::unordered_map<int32_t, std::vector<THostFeature*>> FByDef;  // the figures of each DefID, in order
   ComPtr<THostDBInterface> FDBInterface;
 };
 

@@ -132,6 +132,23 @@ ComPtr<IGraph> THostMapContainer::NewGraph() {
   return MakeComObject<THostGraph>(map.get());
 }
 
+ComPtr<IDispatch> THostMapContainer::RenderersObject() {
+  return ComPtr<IDispatch>(static_cast<IMapContainer*>(this));
+}
+
+void THostMapContainer::UpdateRenderers(int32_t, IDispatch*) {
+  ++FRendererUpdates;
+  Redraw();
+}
+
+void THostMapContainer::ResetSelection() {
+  ++FSelectionResets;
+  auto map = FMap.Get();
+  if (!map) return;
+  for (const auto& layer : map->FigureLayers())
+    for (const auto& f : layer->AllFeatures()) f->SetSelected(false);
+}
+
 std::vector<ComPtr<THostFeature>> THostMapContainer::TakeFlashed() { return std::exchange(FFlashed, {}); }
 
 void THostMapContainer::CenterAt(double x, double y) {

@@ -96,6 +96,11 @@ class THostMapContainer : public THostObject<IMapContainer> {
   void CenterAt(double x, double y) override;
   bool SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t flag) override;
   ComPtr<IGraph> NewGraph() override;
+  ComPtr<IDispatch> RenderersObject() override;
+  void UpdateRenderers(int32_t what, IDispatch* object) override;
+  void ResetSelection() override;
+  int RendererUpdates() const { return FRendererUpdates; }
+  int SelectionResets() const { return FSelectionResets; }
   // The features of the last flash, which the window draws highlighted;
   // TakeFlashed hands them over and clears them.
   std::vector<ComPtr<THostFeature>> TakeFlashed();
@@ -136,6 +141,7 @@ class THostMapContainer : public THostObject<IMapContainer> {
   uint64_t FFlashes = 0;
   std::vector<ComPtr<THostFeature>> FFlashed;
   QStringList FGraphRecord;
+  int FRendererUpdates = 0, FSelectionResets = 0;
 };
 
 class THostMap : public THostObject<IMap> {

@@ -24,6 +24,23 @@ QColor FeatureColor(THostFeature* f, const QColor& fallback) {
   return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
+QColor FromTColor(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The colour a figure is drawn in: its drawing item's colour, else its
+// class of the layer's active renderer, else "_COLOR" or the layer's own.
+QColor FigureColor(THostLayer& layer, THostFeature* f, const QColor& base) {
+  if (ComPtr<THostDrawingItem> item = f->HostDrawingItem()) {
+    if (item->HasColor()) return FromTColor(item->Color());
+    if (item->HasListColor()) return FromTColor(item->ColorList(0));
+  }
+  if (THostRenderer* renderer = layer.ActiveRenderer()) {
+    const TVariant v = f->ValueOf(renderer->FieldName());
+    int32_t c = 0;
+    if (!v.IsEmpty() && !v.IsNull() && renderer->ColorOf(v.ToString(), c)) return FromTColor(c);
+  }
+  return FeatureColor(f, base);
+}
+
 const QColor kLayerColors[] = {QColor(30, 90, 200), QColor(200, 60, 40), QColor(20, 140, 60), QColor(140, 60, 160)};
 }  // namespace
 
@@ -86,7 +103,7 @@ void TMapView::paintEvent(QPaintEvent*) {
     for (const auto& f : layer->AllFeatures()) {
       QPolygonF poly;
       for (const QPointF& pt : f->Points()) poly << container->ModelToPixel(pt);
-      const QColor color = f->Selected() ? QColor(230, 0, 0) : FeatureColor(f.get(), base);
+      const QColor color = f->Selected() ? QColor(230, 0, 0) : FigureColor(*layer, f.get(), base);
       p.setPen(QPen(color, f->Selected() ? 3 : 2));
       switch (f->Geometry()) {
         case TGeometryType::Point: {

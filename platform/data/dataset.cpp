@@ -103,7 +103,17 @@ void TDataSet::ForgetData() {
 }
 
 void TDataSet::Reload() {
+  if (FRecordMode) {
+    FFields.clear();
+    FFieldDefs.clear();
+    FRows.clear();
+  }
   InternalOpen();
+  if (FRecordMode) {
+    FFieldDefs.clear();
+    for (const auto& f : FFields)
+      FFieldDefs.push_back(TFieldDef{f->FieldName(), f->DataType(), f->Size(), f->Required() ? faRequired : 0});
+  }
   BindVirtualFields();
   for (TRow& r : FRows) r.Values.resize(FieldCount());
   RebuildView();
@@ -150,6 +160,11 @@ void TDataSet::Requery() {
 void TDataSet::Refresh() {
   CheckActive();
   if (FState != dsBrowse) Post();
+  if (FRecordMode) {
+    InternalRefresh();
+    RecordsChanged(-1);
+    return;
+  }
   const int at = RecNo();
   Reload();
   if (at > 0 && !FView.isEmpty()) {
@@ -175,6 +190,62 @@ void TDataSet::SetState(TDataSetState Value) {
 }
 
 int TDataSet::RecordCount() const { return Active() ? int(FView.size()) : 0; }
+
+TField& TDataSet::AddDataField(std::unique_ptr<TField> Field) {
+  Field->FIndex = int(FFields.size());
+  FFields.push_back(std::move(Field));
+  return *FFields.back();
+}
+
+void TDataSet::ClearVirtualFields() {
+  if (Active()) throw EDatabaseError(QStringLiteral("%1: поле нельзя удалить из открытого набора данных").arg(FName));
+  FVirtualFields.clear();
+}
+
+int TDataSet::InternalBookmarkRecord(const QString& Bookmark) const {
+  bool ok = false;
+  const int record = Bookmark.toInt(&ok);
+  return ok && record >= 0 && record < StoredCount() ? record : -1;
+}
+
+int TDataSet::StoredCount() const { return FRecordMode ? InternalRecordCount() : int(FRows.size()); }
+
+QVariant TDataSet::StoredValue(int Record, int Index) const {
+  if (FRecordMode) {
+    const int outer = FValueRecord;
+    FValueRecord = Record;
+    struct TRestore {
+      const TDataSet* Self;
+      int Outer;
+      ~TRestore() { Self->FValueRecord = Outer; }
+    } restore{this, outer};
+    return InternalGetValue(Record, Index);
+  }
+  TRow& row = FRows[size_t(Record)];
+  if (Index >= DataFieldCount()) EnsureCalculated(row);
+  return row.Values.value(Index);
+}
+
+int TDataSet::ViewPosition(int Record) const {
+  if (Record < 0) return -1;
+  // Without a filter or a sort the view is every record in order.
+  if (Record < FView.size() && FView[Record] == Record) return Record;
+  return int(FView.indexOf(Record));
+}
+
+int TDataSet::CurrentRecord() const { return FState == dsInsert ? -1 : CurrentRowIndex(); }
+
+void TDataSet::RecordsChanged(int Current) {
+  if (!Active()) return;
+  const int old = FCursor;
+  RebuildView();
+  int at = Current >= 0 ? ViewPosition(Current) : -1;
+  if (at < 0) at = FView.isEmpty() ? -1 : std::clamp(old, 0, int(FView.size()) - 1);
+  FCursor = at;
+  FBofHit = FCursor <= 0;
+  FEofHit = FView.isEmpty();
+  DataEvent(deDataSetChange);
+}
 
 int TDataSet::CurrentRowIndex() const {
   if (FCursor < 0 || FCursor >= FView.size()) return -1;
@@ -282,6 +353,11 @@ void TDataSet::EnsureCalculated(TRow& Row) const {
 
 QVariant TDataSet::RowValue(int RecNo, int Index) const {
   if (FState == dsInactive || RecNo < 1 || RecNo > FView.size() || Index < 0) return QVariant();
+  if (FRecordMode) {
+    // Grids and readers go row by row.
+    if (RecNo + 8 <= FView.size()) InternalPrefetch(FView[RecNo + 7]);
+    return Index < FieldCount() ? StoredValue(FView[RecNo - 1], Index) : QVariant();
+  }
   TRow& row = FRows[size_t(FView[RecNo - 1])];
   if (Index >= DataFieldCount() && FState != dsCalcFields) EnsureCalculated(row);
   return row.Values.value(Index);
@@ -289,6 +365,10 @@ QVariant TDataSet::RowValue(int RecNo, int Index) const {
 
 QVariant TDataSet::CurrentValue(int Index) const {
   TRow* row = nullptr;
+  if (FRecordMode) {
+    const int r = ValueRecord();
+    return r < 0 || Index < 0 || Index >= FieldCount() ? QVariant() : StoredValue(r, Index);
+  }
   if (FState == dsCalcFields) return FCalcRow ? FCalcRow->Values.value(Index) : QVariant();
   if (FState == dsEdit || FState == dsInsert) {
     row = &FBuffer;
@@ -310,6 +390,12 @@ void TDataSet::SetCurrentValue(int Index, const QVariant& Value) {
   }
   if (FState != dsEdit && FState != dsInsert)
     throw EDatabaseError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(FName));
+  if (FRecordMode) {
+    const int r = CurrentRowIndex();
+    if (r >= 0 && Index >= 0 && Index < FieldCount() && InternalSetValue(r, Index, Value))
+      DataEvent(deFieldChange, reinterpret_cast<intptr_t>(&Fields(Index)));
+    return;
+  }
   if (Index < 0 || Index >= FBuffer.Values.size()) return;
   if (Index >= DataFieldCount())
     throw EDatabaseError(QStringLiteral("%1: поле %2 вычисляется и не изменяется").arg(FName, Fields(Index).FieldName()));

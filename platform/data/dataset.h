@@ -53,6 +53,9 @@ int64_t VariantAsLargeInt(const QVariant& Value);
 double VariantAsFloat(const QVariant& Value);
 bool VariantAsBoolean(const QVariant& Value);
 TDateTime VariantAsDateTime(const QVariant& Value);
+// Orders two non-null values as filters and sorts do: whole numbers exactly,
+// other numbers as reals, dates as dates, else texts.
+int CompareFieldValues(const QVariant& A, const QVariant& B, bool CaseInsensitive);
 
 class TFreeNotifier;
 
@@ -105,7 +108,8 @@ bool HasDefaultFieldClass(TFieldType Type);
 class TField : public TFreeNotifier, private IFreeNotification {
  public:
   TField(TDataSet& DataSet, int Index, const QString& Name, TFieldType Type, int Size, data::TFieldKind Kind = fkData);
-  ~TField();
+  // Datasets that keep their own records may add field classes of their own.
+  virtual ~TField();
 
   const QString& FieldName() const { return FFieldName; }
   TFieldType DataType() const { return FDataType; }
@@ -114,7 +118,7 @@ class TField : public TFreeNotifier, private IFreeNotification {
   bool Lookup() const { return FFieldKind == fkLookup; }
   int Index() const { return FIndex; }
   int Size() const { return FSize; }
-  void SetSize(int Value) { FSize = Value; }
+  virtual void SetSize(int Value) { FSize = Value; }
   bool IsBlob() const;
   TDataSet& DataSet() const { return FDataSet; }
   // The caption shown for the field: its display label, else its name.
@@ -179,13 +183,13 @@ class TField : public TFreeNotifier, private IFreeNotification {
   // The value of the current row (of the edit buffer while editing); a null
   // QVariant for NULL.
   QVariant Value() const;
-  bool IsNull() const;
-  QString AsString() const { return VariantAsString(Value()); }
-  int32_t AsInteger() const { return VariantAsInteger(Value()); }
-  int64_t AsLargeInt() const { return VariantAsLargeInt(Value()); }
-  double AsFloat() const { return VariantAsFloat(Value()); }
-  bool AsBoolean() const { return VariantAsBoolean(Value()); }
-  TDateTime AsDateTime() const { return VariantAsDateTime(Value()); }
+  virtual bool IsNull() const;
+  virtual QString AsString() const { return VariantAsString(Value()); }
+  virtual int32_t AsInteger() const { return VariantAsInteger(Value()); }
+  virtual int64_t AsLargeInt() const { return VariantAsLargeInt(Value()); }
+  virtual double AsFloat() const { return VariantAsFloat(Value()); }
+  virtual bool AsBoolean() const { return VariantAsBoolean(Value()); }
+  virtual TDateTime AsDateTime() const { return VariantAsDateTime(Value()); }
   QByteArray AsBytes() const;
   TVariant AsVariant() const;
 
@@ -260,7 +264,7 @@ class TParameter {
   TParameterDirection Direction() const { return FDirection; }
   void SetDirection(TParameterDirection Value) { FDirection = Value; }
   int Size() const { return FSize; }
-  void SetSize(int Value) { FSize = Value; }
+  virtual void SetSize(int Value) { FSize = Value; }
   const QVariant& Value() const { return FValue; }
   void SetValue(const QVariant& Value) { FValue = Value; }
   void Clear() { FValue = QVariant(); }
@@ -344,6 +348,12 @@ using TFilterOptions = int;
 // open (so RecordCount, Locate, Lookup, Filter and Sort work on what was
 // read), navigation, editing with the writes left to the descendant, and the
 // data sources that tell controls what changed.
+//
+// In record mode (SetRecordMode in the descendant's constructor) there is no
+// row store: the descendant keeps its records, tells their count and reads
+// and writes each value on demand, so values that change under the dataset
+// show at once. The view (filter and sort), navigation, Locate, Lookup and
+// the data sources stay the base's.
 class TDataSet : public TFreeNotifier {
  public:
   friend class TField;
@@ -408,10 +418,14 @@ class TDataSet : public TFreeNotifier {
   // KeyFields equal Values, without moving; null when none matches.
   QVariant Lookup(const QString& KeyFields, const QVariantList& Values, const QString& ResultFields) const;
 
-  // A simple filter: comparisons (=, <>, <, >, <=, >=, LIKE) of a field with a
-  // number, a quoted text or NULL, joined by AND and OR, with parentheses.
-  // Texts compare with their case unless foCaseInsensitive; a text ending in
-  // "*" compared by = or <> is a prefix unless foNoPartialCompare.
+  // A filter condition: fields, numbers (whole numbers stay 64-bit), quoted
+  // texts, NULL, TRUE and FALSE; arithmetic (+ - * / %, unary minus);
+  // comparisons (=, <>, <, >, <=, >=, LIKE, IS [NOT] NULL); NOT, AND, OR and
+  // parentheses. NULL works as in SQL: a comparison with it is unknown and
+  // an unknown condition drops the row. Texts compare with their case unless
+  // foCaseInsensitive; a text ending in "*" compared by = or <> is a prefix
+  // unless foNoPartialCompare. The text is kept, and compiled, also on a
+  // closed dataset.
   const QString& Filter() const { return FFilter; }
   void SetFilter(const QString& Value);
   bool Filtered() const { return FFiltered; }
@@ -493,6 +507,48 @@ class TDataSet : public TFreeNotifier {
   void CheckActive() const;
   [[noreturn]] void ReadOnlyError() const;
 
+  // --- Record mode. InternalOpen adds the data fields through AddDataField
+  // and keeps its records; every value is read and written through the
+  // members below by record index (0 .. InternalRecordCount() - 1).
+  void SetRecordMode(bool Value) { FRecordMode = Value; }
+  bool RecordMode() const { return FRecordMode; }
+  // A data field of the descendant's class (record mode, while opening).
+  TField& AddDataField(std::unique_ptr<TField> Field);
+  virtual int InternalRecordCount() const { return 0; }
+  virtual QVariant InternalGetValue(int Record, int Field) const { return (void)Record, (void)Field, QVariant(); }
+  // True when the value was written.
+  virtual bool InternalSetValue(int Record, int Field, const QVariant& Value) {
+    return (void)Record, (void)Field, (void)Value, false;
+  }
+  // The bookmark of a record, and the record of a bookmark (-1: none).
+  virtual QString InternalRecordBookmark(int Record) const { return QString::number(Record); }
+  virtual int InternalBookmarkRecord(const QString& Bookmark) const;
+  virtual void InternalEditRecord(int Record) { (void)Record; }
+  // Refresh: the descendant reads its records again.
+  virtual void InternalRefresh() {}
+  // A record soon to be read: where its values live in objects of their
+  // own, the descendant may bring them into the cache.
+  virtual void InternalPrefetch(int Record) const { (void)Record; }
+  virtual void InternalPostRecord(int Record) { (void)Record; }
+  virtual void InternalCancelRecord(int Record) { (void)Record; }
+  // Appending and deleting; read-only here.
+  virtual void InternalAppendRecord() { ReadOnlyError(); }
+  virtual void InternalDeleteRecord(int Record) { (void)Record, ReadOnlyError(); }
+  // The record under the cursor; -1 without one.
+  int CurrentRecord() const;
+  // A record's stored value, read without moving.
+  QVariant RecordValue(int Record, int Index) const { return StoredValue(Record, Index); }
+  // The record whose values fields read now: the one being read for the
+  // view, a filter or a grid while that happens (its calculated fields see
+  // its values), else the current record.
+  int ValueRecord() const { return FValueRecord >= 0 ? FValueRecord : CurrentRecord(); }
+  // After the descendant changed its records: the view is built again and
+  // the cursor goes to Current (a record index after the change; -1 keeps
+  // the cursor's position, within the new count).
+  void RecordsChanged(int Current);
+  // Drops every calculated and lookup field (while opening or closed).
+  void ClearVirtualFields();
+
  private:
   struct TRow {
     QList<QVariant> Values;
@@ -507,7 +563,12 @@ class TDataSet : public TFreeNotifier {
   void CheckNotCalculating() const;
   void Scrolled(int OldCursor);
   void RebuildView();
-  bool RowPasses(const TRow& Row) const;
+  bool RecordPasses(int Record) const;
+  // The stored value of a record (a row of the store, or a record of the
+  // descendant in record mode).
+  QVariant StoredValue(int Record, int Index) const;
+  int StoredCount() const;
+  int ViewPosition(int Record) const;
   int CurrentRowIndex() const;
   int FindRow(const QList<int>& Columns, const QVariantList& Values, TLocateOptions Options) const;
 
@@ -538,6 +599,8 @@ class TDataSet : public TFreeNotifier {
   int FDisableCount = 0;
   bool FChangedWhileDisabled = false;
   TDataSetState FStateAtDisable = dsInactive;
+  bool FRecordMode = false;
+  mutable int FValueRecord = -1;
 };
 
 // Tells the controls of one data source what their dataset does.

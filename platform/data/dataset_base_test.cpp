@@ -287,6 +287,121 @@ TEST(DataSetBase, FilterOptionsDecideCaseAndPrefixes) {
   }
 }
 
+// The same rows kept by the descendant: values are read and written on
+// demand, record by record.
+class TRecordDataSet : public TDataSet {
+ public:
+  TRecordDataSet(std::vector<TFieldDef> Defs, QList<QList<QVariant>> Rows)
+      : TDataSet(QStringLiteral("Записи")), FDefs(std::move(Defs)), Rows(std::move(Rows)) {
+    SetRecordMode(true);
+  }
+  QList<QList<QVariant>> Rows;
+  int Posts = 0;
+  // Drops a record as an owner of the records would, the view following.
+  void DropRecord(int Record) {
+    const int current = CurrentRecord();
+    Rows.removeAt(Record);
+    RecordsChanged(current == Record ? -1 : current > Record ? current - 1 : current);
+  }
+
+ protected:
+  void InternalOpen() override {
+    for (const TFieldDef& d : FDefs) AddDataField(std::make_unique<TField>(*this, 0, d.Name, d.DataType, d.Size));
+  }
+  bool InternalCanEdit() const override { return true; }
+  int InternalRecordCount() const override { return int(Rows.size()); }
+  QVariant InternalGetValue(int Record, int Field) const override { return Rows[Record].value(Field); }
+  bool InternalSetValue(int Record, int Field, const QVariant& Value) override {
+    Rows[Record][Field] = Value;
+    return true;
+  }
+  void InternalPostRecord(int) override { ++Posts; }
+
+ private:
+  std::vector<TFieldDef> FDefs;
+};
+
+const std::vector<TFieldDef> kNumberDefs{{"ID", ftInteger, 0, 0}, {"NAME", ftWideString, 40, 0},
+                                         {"LEN", ftFloat, 0, 0}, {"BIG", ftLargeint, 0, 0}};
+const QList<QList<QVariant>> kNumberRows{{1, "Ленина", 1.5, 9007199254740993LL},
+                                         {2, "мира", 2.0, 9007199254740992LL},
+                                         {3, "Мирная", QVariant(), 5LL},
+                                         {4, QVariant(), 4.0, -7LL}};
+
+TEST(DataSetBase, FilterGrammarAndBothStoresAgree) {
+  struct TCase {
+    const char* Filter;
+    int Count;
+  };
+  const TCase cases[] = {
+      {"LEN IS NULL", 1},
+      {"NAME IS NOT NULL AND LEN IS NOT NULL", 2},
+      {"NOT (ID > 2)", 2},
+      {"NOT (LEN > 1.7)", 1},  // unknown stays unknown under NOT
+      {"ID * 2 - 1 = 5", 1},
+      {"-ID < -2", 2},
+      {"ID % 2 = 0 AND ID / 4 >= 0.5", 2},
+      {"LEN + ID > 5", 1},
+      {"BIG = 9007199254740993", 1},
+      {"BIG > 9007199254740992", 1},
+      {"BIG < 0 OR NAME = 'мира'", 2},
+      {"LEN > 1 OR LEN IS NULL", 4},
+      {"LEN = NULL", 1},
+  };
+  auto rows = std::make_unique<TMemoryDataSet>(kNumberDefs, kNumberRows);
+  auto records = std::make_unique<TRecordDataSet>(kNumberDefs, kNumberRows);
+  for (TDataSet* ds : {static_cast<TDataSet*>(rows.get()), static_cast<TDataSet*>(records.get())}) {
+    ds->Open();
+    ds->SetFiltered(true);
+    for (const TCase& c : cases) {
+      ds->SetFilter(c.Filter);
+      EXPECT_EQ(ds->RecordCount(), c.Count) << c.Filter << " in " << ds->Name().toStdString();
+    }
+  }
+  // A filter set on a closed dataset holds once it opens.
+  records->Close();
+  records->SetFilter("ID >= 3");
+  records->Open();
+  EXPECT_EQ(records->RecordCount(), 2);
+  EXPECT_THROW(records->SetFilter("ID >"), EDatabaseError);
+  EXPECT_THROW(records->SetFilter(QString(70, '-') + "ID > 1"), EDatabaseError);
+}
+
+TEST(DataSetBase, RecordModeReadsAndWritesOnDemand) {
+  TRecordDataSet ds(kNumberDefs, kNumberRows);
+  TDataSource source(&ds);
+  int changes = 0;
+  source.OnDataChange = [&](TDataSource&, TField* f) { changes += f ? 1 : 0; };
+  ds.Open();
+  EXPECT_EQ(ds.RecordCount(), 4);
+  // A value changed under the dataset shows at once.
+  ds.Rows[1][1] = "Пушкина";
+  EXPECT_EQ(ds.RowValue(2, 1).toString(), "Пушкина");
+  ds.SetRecNo(2);
+  ds.Edit();
+  ds.FieldByName("NAME").SetAsString("Гоголя");
+  EXPECT_EQ(ds.Rows[1][1].toString(), "Гоголя");  // written before the post
+  EXPECT_EQ(changes, 1);
+  ds.Post();
+  EXPECT_EQ(ds.Posts, 1);
+  // 64-bit keys are found exactly.
+  ASSERT_TRUE(ds.Locate("BIG", QVariant(9007199254740993LL)));
+  EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 1);
+  // The cursor stays on its record while others go; a bookmark past the
+  // records left is refused.
+  ds.SetRecNo(4);
+  const QString last = ds.Bookmark();
+  ds.SetRecNo(2);
+  ds.DropRecord(2);
+  EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 2);
+  EXPECT_THROW(ds.SetBookmark(last), EDatabaseError);
+  // Numbers out of range land on the first record.
+  ds.SetRecNo(99);
+  EXPECT_EQ(ds.RecNo(), 1);
+  EXPECT_THROW(ds.Append(), EDatabaseError);  // read-only unless the descendant appends
+  EXPECT_EQ(ds.RecordCount(), 3);
+}
+
 class DetailTableTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

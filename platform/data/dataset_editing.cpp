@@ -20,6 +20,12 @@ void TDataSet::Edit() {
     Append();
     return;
   }
+  if (FRecordMode) {
+    // Values are written to the record as they are set.
+    InternalEditRecord(CurrentRowIndex());
+    SetState(dsEdit);
+    return;
+  }
   FBuffer = FRows[size_t(CurrentRowIndex())];
   FModified = QList<bool>(FieldCount(), false);
   SetState(dsEdit);
@@ -29,6 +35,10 @@ void TDataSet::Append() {
   CheckActive();
   CheckNotCalculating();
   if (FState != dsBrowse) Post();
+  if (FRecordMode) {
+    InternalAppendRecord();
+    return;
+  }
   if (!InternalCanEdit()) ReadOnlyError();
   FBuffer = TRow();
   for (int i = 0; i < FieldCount(); ++i)
@@ -44,6 +54,7 @@ void TDataSet::Append() {
 void TDataSet::Cancel() {
   if (FState != dsEdit && FState != dsInsert) return;
   const bool inserting = FState == dsInsert;
+  if (FRecordMode && !inserting) InternalCancelRecord(CurrentRowIndex());
   if (inserting) FCursor = FCursorBeforeInsert;
   FBuffer = TRow();
   FModified.clear();
@@ -58,6 +69,13 @@ void TDataSet::Post() {
   // Controls write what the user typed first.
   DataEvent(deUpdateRecord);
   if (BeforePost) BeforePost(*this);
+  if (FRecordMode) {
+    InternalPostRecord(CurrentRowIndex());
+    SetState(dsBrowse);
+    DataEvent(deDataSetChange);
+    if (AfterPost) AfterPost(*this);
+    return;
+  }
   const int data = DataFieldCount();
   QList<QVariant> values = FBuffer.Values.mid(0, data);
   const QList<bool> modified = FModified.mid(0, data);
@@ -89,6 +107,12 @@ void TDataSet::Delete() {
     return;
   }
   if (FState == dsEdit) Cancel();
+  if (FRecordMode) {
+    const int record = CurrentRowIndex();
+    if (record < 0) throw EDatabaseError(QStringLiteral("%1: нет текущей строки").arg(FName));
+    InternalDeleteRecord(record);
+    return;
+  }
   if (!InternalCanEdit()) ReadOnlyError();
   const int row = CurrentRowIndex();
   if (row < 0) throw EDatabaseError(QStringLiteral("%1: нет текущей строки").arg(FName));

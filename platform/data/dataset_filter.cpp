@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/automation/variant.h"
 #include "platform/data/connection.h"
@@ -33,19 +35,27 @@ QRegularExpression LikePattern(const QString& pattern) {
 // ---------------------------------------------------------------- filter
 
 struct TDataSetFilterNode {
-  enum TKind { And, Or, Compare } Kind = Compare;
+  enum TKind { Constant, Field, Unary, Binary, Compare } Kind = Constant;
+  enum TOp { None, Not, Negate, IsNull, IsNotNull, And, Or, Add, Subtract, Multiply, Divide, Modulus,
+             Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Like } Op = None;
   std::shared_ptr<TDataSetFilterNode> Left, Right;
   QString FieldName;
   mutable int FieldIndex = -1;
-  QString Op;
-  QVariant Value;  // null for NULL
+  QVariant Value;  // a constant; null for NULL
+  bool ConstantNull = true;
+  bool ConstantPrefix = false;  // a text ending in "*"
+  // A LIKE pattern, compiled on first use.
+  mutable std::shared_ptr<QRegularExpression> Pattern;
+  mutable bool PatternNoCase = false;
 };
 
 namespace {
 
+using TNode = std::shared_ptr<TDataSetFilterNode>;
+using N = TDataSetFilterNode;
+
 class TFilterParser {
  public:
-  using TNode = std::shared_ptr<TDataSetFilterNode>;
   explicit TFilterParser(const QString& text) : FText(text) {}
 
   TNode Parse() {
@@ -71,77 +81,128 @@ class TFilterParser {
     FPos = after;
     return true;
   }
-  TNode Join(TDataSetFilterNode::TKind kind, TNode l, TNode r) {
-    auto n = std::make_shared<TDataSetFilterNode>();
+  bool Symbol(const char* symbol) {
+    SkipBlanks();
+    const QLatin1String s(symbol);
+    if (FText.mid(FPos, s.size()) != s) return false;
+    FPos += s.size();
+    return true;
+  }
+  // Parsing, evaluating and freeing the tree all recurse: its depth is
+  // bounded (brackets, NOT and unary minus nest; chains of operators count
+  // against the comparisons' limit), so that no text can exhaust the stack.
+  void Enter() {
+    if (++FDepth > kMaxFilterDepth)
+      throw EDatabaseError(QStringLiteral("Условие фильтра вложено глубже %1 уровней скобок").arg(kMaxFilterDepth));
+  }
+  void CountOperator() {
+    if (++FOperators > kMaxFilterOperators)
+      throw EDatabaseError(QStringLiteral("Условие фильтра содержит больше %1 сравнений").arg(kMaxFilterConditions));
+  }
+  TNode Make(N::TKind kind, N::TOp op, TNode l, TNode r = nullptr) {
+    CountOperator();
+    auto n = std::make_shared<N>();
     n->Kind = kind;
+    n->Op = op;
     n->Left = std::move(l);
     n->Right = std::move(r);
     return n;
   }
   TNode ParseOr() {
     TNode n = ParseAnd();
-    while (Keyword("OR")) n = Join(TDataSetFilterNode::Or, n, ParseAnd());
+    while (Keyword("OR")) n = Make(N::Binary, N::Or, n, ParseAnd());
     return n;
   }
   TNode ParseAnd() {
-    TNode n = ParseTerm();
-    while (Keyword("AND")) n = Join(TDataSetFilterNode::And, n, ParseTerm());
+    TNode n = ParseNot();
+    while (Keyword("AND")) n = Make(N::Binary, N::And, n, ParseNot());
     return n;
   }
-  TNode ParseTerm() {
-    SkipBlanks();
-    if (FPos < FText.size() && FText[FPos] == QLatin1Char('(')) {
-      // Parsing, evaluating and freeing the tree all recurse: its depth is
-      // bounded so that no filter text can exhaust the stack.
-      if (++FDepth > kMaxFilterDepth)
-        throw EDatabaseError(QStringLiteral("Условие фильтра вложено глубже %1 уровней скобок").arg(kMaxFilterDepth));
-      ++FPos;
-      TNode n = ParseOr();
-      SkipBlanks();
-      if (FPos >= FText.size() || FText[FPos] != QLatin1Char(')')) Fail();
-      ++FPos;
+  TNode ParseNot() {
+    if (Keyword("NOT")) {
+      Enter();
+      TNode n = Make(N::Unary, N::Not, ParseNot());
       --FDepth;
       return n;
     }
+    return ParseComparison();
+  }
+  TNode ParseComparison() {
+    TNode left = ParseSum();
+    if (Keyword("IS")) {
+      const bool negated = Keyword("NOT");
+      if (!Keyword("NULL")) Fail();
+      CountComparison();
+      return Make(N::Unary, negated ? N::IsNotNull : N::IsNull, left);
+    }
+    N::TOp op = N::None;
+    if (Keyword("LIKE")) op = N::Like;
+    else if (Symbol("<>")) op = N::NotEqual;
+    else if (Symbol("<=")) op = N::LessEqual;
+    else if (Symbol(">=")) op = N::GreaterEqual;
+    else if (Symbol("=")) op = N::Equal;
+    else if (Symbol("<")) op = N::Less;
+    else if (Symbol(">")) op = N::Greater;
+    if (op == N::None) return left;
+    CountComparison();
+    return Make(N::Compare, op, left, ParseSum());
+  }
+  void CountComparison() {
     if (++FConditions > kMaxFilterConditions)
       throw EDatabaseError(QStringLiteral("Условие фильтра содержит больше %1 сравнений").arg(kMaxFilterConditions));
-    auto n = std::make_shared<TDataSetFilterNode>();
-    n->FieldName = ParseName();
-    SkipBlanks();
-    if (Keyword("LIKE")) {
-      n->Op = QStringLiteral("LIKE");
-    } else {
-      for (const char* op : {"<>", "<=", ">=", "=", "<", ">"}) {
-        const QLatin1String o(op);
-        if (FText.mid(FPos, o.size()) == o) {
-          n->Op = o;
-          FPos += o.size();
-          break;
-        }
-      }
-      if (n->Op.isEmpty()) Fail();
-    }
-    n->Value = ParseValue();
-    return n;
   }
-  QString ParseName() {
-    SkipBlanks();
-    if (FPos < FText.size() && FText[FPos] == QLatin1Char('[')) {
-      const qsizetype end = FText.indexOf(QLatin1Char(']'), FPos);
-      if (end < 0) Fail();
-      const QString name = FText.mid(FPos + 1, end - FPos - 1);
-      FPos = end + 1;
-      return name;
+  TNode ParseSum() {
+    TNode n = ParseProduct();
+    while (true) {
+      if (Symbol("+")) n = Make(N::Binary, N::Add, n, ParseProduct());
+      else if (Symbol("-")) n = Make(N::Binary, N::Subtract, n, ParseProduct());
+      else return n;
     }
-    const qsizetype start = FPos;
-    while (FPos < FText.size() && dataset_internal::IsIdentChar(FText[FPos])) ++FPos;
-    if (FPos == start) Fail();
-    return FText.mid(start, FPos - start);
   }
-  QVariant ParseValue() {
+  TNode ParseProduct() {
+    TNode n = ParseUnary();
+    while (true) {
+      if (Symbol("*")) n = Make(N::Binary, N::Multiply, n, ParseUnary());
+      else if (Symbol("/")) n = Make(N::Binary, N::Divide, n, ParseUnary());
+      else if (Symbol("%") || Keyword("MOD")) n = Make(N::Binary, N::Modulus, n, ParseUnary());
+      else return n;
+    }
+  }
+  TNode ParseUnary() {
+    if (Symbol("-")) {
+      Enter();
+      TNode n = Make(N::Unary, N::Negate, ParseUnary());
+      --FDepth;
+      return n;
+    }
+    if (Symbol("+")) {
+      Enter();
+      TNode n = ParseUnary();
+      --FDepth;
+      return n;
+    }
+    return ParsePrimary();
+  }
+  TNode ParsePrimary() {
     SkipBlanks();
     if (FPos >= FText.size()) Fail();
     const QChar c = FText[FPos];
+    if (c == QLatin1Char('(')) {
+      Enter();
+      ++FPos;
+      TNode n = ParseOr();
+      if (!Symbol(")")) Fail();
+      --FDepth;
+      return n;
+    }
+    auto constant = [](QVariant v) {
+      auto n = std::make_shared<N>();
+      n->Kind = N::Constant;
+      n->Value = std::move(v);
+      n->ConstantNull = n->Value.isNull();
+      n->ConstantPrefix = n->Value.metaType().id() == QMetaType::QString && n->Value.toString().endsWith(QLatin1Char('*'));
+      return n;
+    };
     if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
       QString value;
       ++FPos;
@@ -158,32 +219,275 @@ class TFilterParser {
         }
         value += FText[FPos++];
       }
-      return value;
+      return constant(value);
     }
-    if (Keyword("NULL")) return QVariant();
-    if (Keyword("TRUE")) return true;
-    if (Keyword("FALSE")) return false;
+    if (c.isDigit() || c == QLatin1Char('.')) return constant(ParseNumber());
+    if (Keyword("NULL")) return constant(QVariant());
+    if (Keyword("TRUE")) return constant(true);
+    if (Keyword("FALSE")) return constant(false);
+    auto n = std::make_shared<N>();
+    n->Kind = N::Field;
+    n->FieldName = ParseName();
+    return n;
+  }
+  QVariant ParseNumber() {
     const qsizetype start = FPos;
-    while (FPos < FText.size() && (FText[FPos].isDigit() || FText[FPos] == QLatin1Char('.') ||
-                                   FText[FPos] == QLatin1Char('-') || FText[FPos] == QLatin1Char('+') ||
-                                   FText[FPos] == QLatin1Char('e') || FText[FPos] == QLatin1Char('E')))
+    bool real = false;
+    auto digits = [&] {
+      while (FPos < FText.size() && FText[FPos].isDigit()) ++FPos;
+    };
+    digits();
+    if (FPos < FText.size() && FText[FPos] == QLatin1Char('.')) {
+      real = true;
       ++FPos;
+      digits();
+    }
+    if (FPos < FText.size() && (FText[FPos] == QLatin1Char('e') || FText[FPos] == QLatin1Char('E'))) {
+      real = true;
+      ++FPos;
+      if (FPos < FText.size() && (FText[FPos] == QLatin1Char('+') || FText[FPos] == QLatin1Char('-'))) ++FPos;
+      digits();
+    }
+    if (FPos < FText.size() && dataset_internal::IsIdentChar(FText[FPos])) Fail();
+    const QString text = FText.mid(start, FPos - start);
     bool ok = false;
-    const double v = FText.mid(start, FPos - start).toDouble(&ok);
+    if (!real) {
+      // Whole numbers keep every digit of a 64-bit value.
+      const qlonglong v = text.toLongLong(&ok);
+      if (ok) return v;
+    }
+    const double v = text.toDouble(&ok);
     if (!ok) Fail();
     return v;
+  }
+  QString ParseName() {
+    SkipBlanks();
+    if (FPos < FText.size() && FText[FPos] == QLatin1Char('[')) {
+      const qsizetype end = FText.indexOf(QLatin1Char(']'), FPos);
+      if (end < 0) Fail();
+      const QString name = FText.mid(FPos + 1, end - FPos - 1);
+      FPos = end + 1;
+      return name;
+    }
+    const qsizetype start = FPos;
+    while (FPos < FText.size() && dataset_internal::IsIdentChar(FText[FPos])) ++FPos;
+    if (FPos == start) Fail();
+    return FText.mid(start, FPos - start);
   }
 
   static constexpr int kMaxFilterDepth = 64;
   // AND and OR chains grow the tree as deep as they are long.
   static constexpr int kMaxFilterConditions = 1000;
+  static constexpr int kMaxFilterOperators = 4 * kMaxFilterConditions;
   QString FText;
   qsizetype FPos = 0;
   int FDepth = 0;
   int FConditions = 0;
+  int FOperators = 0;
 };
 
+// A number for arithmetic: integral values stay 64-bit; a text that reads
+// as a number counts as one; anything else is no number (null).
+QVariant AsNumber(const QVariant& v) {
+  if (v.isNull()) return QVariant();
+  if (dataset_internal::IsIntegralVariant(v)) return QVariant(qlonglong(v.toLongLong()));
+  if (v.metaType().id() == QMetaType::ULongLong) {
+    const qulonglong u = v.toULongLong();
+    return u <= qulonglong(std::numeric_limits<qlonglong>::max()) ? QVariant(qlonglong(u)) : QVariant(double(u));
+  }
+  if (dataset_internal::IsNumericVariant(v)) return QVariant(v.toDouble());
+  if (dataset_internal::IsDateVariant(v)) {
+    try {
+      return QVariant(double(VariantAsDateTime(v)));
+    } catch (const EDatabaseError&) {
+      return QVariant();
+    }
+  }
+  bool ok = false;
+  const QString text = VariantAsString(v).trimmed();
+  const qlonglong i = text.toLongLong(&ok);
+  if (ok) return QVariant(i);
+  const double d = text.toDouble(&ok);
+  return ok ? QVariant(d) : QVariant();
+}
+
+bool IsWhole(const QVariant& v) { return v.metaType().id() == QMetaType::LongLong; }
+
+QVariant Arithmetic(N::TOp op, const QVariant& a, const QVariant& b) {
+  const QVariant x = AsNumber(a), y = AsNumber(b);
+  if (x.isNull() || y.isNull()) return QVariant();
+  if (IsWhole(x) && IsWhole(y) && op != N::Divide) {
+    const qlonglong p = x.toLongLong(), q = y.toLongLong();
+    qlonglong r = 0;
+    bool overflow = false;
+    switch (op) {
+      case N::Add: overflow = __builtin_add_overflow(p, q, &r); break;
+      case N::Subtract: overflow = __builtin_sub_overflow(p, q, &r); break;
+      case N::Multiply: overflow = __builtin_mul_overflow(p, q, &r); break;
+      default:  // modulus
+        if (q == 0) return QVariant();
+        if (q == -1) return QVariant(qlonglong(0));
+        return QVariant(qlonglong(p % q));
+    }
+    if (!overflow) return QVariant(r);
+  }
+  const double p = x.toDouble(), q = y.toDouble();
+  switch (op) {
+    case N::Add: return p + q;
+    case N::Subtract: return p - q;
+    case N::Multiply: return p * q;
+    case N::Divide: return q == 0 ? QVariant() : QVariant(p / q);
+    default: return q == 0 ? QVariant() : QVariant(std::fmod(p, q));
+  }
+}
+
+// -1 false, 0 unknown, 1 true.
+int Truth(const QVariant& v) {
+  // The evaluator's own answers are untyped (unknown) or plain truths.
+  if (!v.isValid()) return 0;
+  if (v.metaType().id() == QMetaType::Bool) return v.isNull() ? 0 : v.toBool() ? 1 : -1;
+  if (v.isNull()) return 0;
+  const QVariant n = AsNumber(v);
+  if (!n.isNull()) return n.toDouble() != 0 ? 1 : -1;
+  const QString text = VariantAsString(v).trimmed();
+  if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return 1;
+  if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return -1;
+  return 0;
+}
+
+QVariant FromTruth(int t) { return t == 0 ? QVariant() : QVariant(t > 0); }
+
+// Value gives a field's value (by index) in the record under test.
+template <class TValue>
+class TFilterEvaluator {
+ public:
+  TFilterEvaluator(const TDataSet& DataSet, TFilterOptions Options, const TValue& Value)
+      : FDataSet(DataSet), FNoCase(Options & foCaseInsensitive), FPartial(!(Options & foNoPartialCompare)),
+        FValue(Value) {}
+
+  QVariant Evaluate(const N& n) const {
+    switch (n.Kind) {
+      case N::Constant:
+        return n.Value;
+      case N::Field:
+        if (n.FieldIndex < 0) n.FieldIndex = FDataSet.FieldByName(n.FieldName).Index();
+        return FValue(n.FieldIndex);
+      case N::Unary:
+        if (n.Op == N::Negate) {
+          const QVariant x = AsNumber(Evaluate(*n.Left));
+          if (!x.isValid()) return QVariant();
+          if (IsWhole(x) && x.toLongLong() != std::numeric_limits<qlonglong>::min()) return -x.toLongLong();
+          return -x.toDouble();
+        }
+        return FromTruth(Truth(n));
+      case N::Binary:
+        if (n.Op == N::And || n.Op == N::Or) return FromTruth(Truth(n));
+        return Arithmetic(n.Op, Evaluate(*n.Left), Evaluate(*n.Right));
+      case N::Compare:
+        return FromTruth(Truth(n));
+    }
+    return true;
+  }
+
+  // A condition as true (1), false (-1) or unknown (0), without making
+  // values of the truths in between.
+  int Truth(const N& n) const {
+    switch (n.Kind) {
+      case N::Unary:
+        switch (n.Op) {
+          case N::IsNull: return Evaluate(*n.Left).isNull() ? 1 : -1;
+          case N::IsNotNull: return Evaluate(*n.Left).isNull() ? -1 : 1;
+          case N::Not: return -Truth(*n.Left);
+          default: break;
+        }
+        break;
+      case N::Binary:
+        if (n.Op == N::And) {
+          const int l = Truth(*n.Left);
+          if (l < 0) return -1;
+          return std::min(l, Truth(*n.Right));
+        }
+        if (n.Op == N::Or) {
+          const int l = Truth(*n.Left);
+          if (l > 0) return 1;
+          return std::max(l, Truth(*n.Right));
+        }
+        break;
+      case N::Compare:
+        return CompareNode(n);
+      default:
+        break;
+    }
+    return tavex::Truth(Evaluate(n));
+  }
+
+ private:
+  int CompareNode(const N& n) const {
+    const QVariant have = Evaluate(*n.Left);
+    const bool haveNull = have.isNull();
+    const bool constant = n.Right->Kind == N::Constant;
+    // "= NULL" and "<> NULL" against the constant test for null, as
+    // dataset filters always did.
+    if (constant && n.Right->ConstantNull) {
+      if (n.Op == N::Equal) return haveNull ? 1 : -1;
+      if (n.Op == N::NotEqual) return haveNull ? -1 : 1;
+      return 0;
+    }
+    if (haveNull) return 0;
+    QVariant evaluated;
+    if (!constant) {
+      evaluated = Evaluate(*n.Right);
+      if (evaluated.isNull()) return 0;
+    }
+    const QVariant& want = constant ? n.Right->Value : evaluated;
+    if (n.Op == N::Like) {
+      // A constant pattern is compiled once per filter and letter case.
+      const QString pattern = VariantAsString(want);
+      if (!constant || !n.Pattern || n.PatternNoCase != FNoCase) {
+        QRegularExpression rx = LikePattern(pattern);
+        if (!FNoCase) rx.setPatternOptions(rx.patternOptions() & ~QRegularExpression::CaseInsensitiveOption);
+        if (!constant) return rx.match(VariantAsString(have)).hasMatch() ? 1 : -1;
+        n.Pattern = std::make_shared<QRegularExpression>(rx);
+        n.PatternNoCase = FNoCase;
+      }
+      return n.Pattern->match(VariantAsString(have)).hasMatch() ? 1 : -1;
+    }
+    if (FPartial && constant && (n.Op == N::Equal || n.Op == N::NotEqual) && n.Right->ConstantPrefix) {
+      const QString text = want.toString();
+      const bool starts =
+          VariantAsString(have).startsWith(text.chopped(1), FNoCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+      return (n.Op == N::Equal) == starts ? 1 : -1;
+    }
+    const int c = dataset_internal::CompareValues(have, want, FNoCase);
+    bool r;
+    switch (n.Op) {
+      case N::Equal: r = c == 0; break;
+      case N::NotEqual: r = c != 0; break;
+      case N::Less: r = c < 0; break;
+      case N::Greater: r = c > 0; break;
+      case N::LessEqual: r = c <= 0; break;
+      default: r = c >= 0; break;
+    }
+    return r ? 1 : -1;
+  }
+
+  const TDataSet& FDataSet;
+  bool FNoCase;
+  bool FPartial;
+  const TValue& FValue;
+};
+
+void ResetFieldIndexes(const N& n) {
+  n.FieldIndex = -1;
+  if (n.Left) ResetFieldIndexes(*n.Left);
+  if (n.Right) ResetFieldIndexes(*n.Right);
+}
+
 }  // namespace
+
+int CompareFieldValues(const QVariant& A, const QVariant& B, bool CaseInsensitive) {
+  return dataset_internal::CompareValues(A, B, CaseInsensitive);
+}
 
 void TDataSet::SetFilter(const QString& Value) {
   FFilterTree = Value.trimmed().isEmpty() ? nullptr : TFilterParser(Value).Parse();
@@ -228,59 +532,26 @@ void TDataSet::SetSort(const QString& Value) {
   }
 }
 
-bool TDataSet::RowPasses(const TRow& Row) const {
+bool TDataSet::RecordPasses(int Record) const {
   if (!FFiltered || !FFilterTree) return true;
-  const bool noCase = FFilterOptions & foCaseInsensitive;
-  const bool partial = !(FFilterOptions & foNoPartialCompare);
-  std::function<bool(const TDataSetFilterNode&)> eval = [&](const TDataSetFilterNode& n) -> bool {
-    if (n.Kind == TDataSetFilterNode::And) return eval(*n.Left) && eval(*n.Right);
-    if (n.Kind == TDataSetFilterNode::Or) return eval(*n.Left) || eval(*n.Right);
-    if (n.FieldIndex < 0) n.FieldIndex = FieldByName(n.FieldName).Index();
-    if (n.FieldIndex >= DataFieldCount()) EnsureCalculated(const_cast<TRow&>(Row));
-    const QVariant& have = Row.Values[n.FieldIndex];
-    if (n.Value.isNull()) {
-      if (n.Op == QLatin1String("=")) return have.isNull();
-      if (n.Op == QLatin1String("<>")) return !have.isNull();
-      return false;
-    }
-    if (have.isNull()) return false;
-    if (n.Op == QLatin1String("LIKE")) {
-      QRegularExpression rx = LikePattern(VariantAsString(n.Value));
-      if (!noCase) rx.setPatternOptions(rx.patternOptions() & ~QRegularExpression::CaseInsensitiveOption);
-      return rx.match(VariantAsString(have)).hasMatch();
-    }
-    const bool text = n.Value.metaType().id() == QMetaType::QString;
-    if (text && partial && (n.Op == QLatin1String("=") || n.Op == QLatin1String("<>"))) {
-      const QString want = n.Value.toString();
-      if (want.endsWith(QLatin1Char('*'))) {
-        const bool starts = VariantAsString(have).startsWith(want.chopped(1), noCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        return n.Op == QLatin1String("=") ? starts : !starts;
-      }
-    }
-    const int c = dataset_internal::CompareValues(have, n.Value, noCase);
-    if (n.Op == QLatin1String("=")) return c == 0;
-    if (n.Op == QLatin1String("<>")) return c != 0;
-    if (n.Op == QLatin1String("<")) return c < 0;
-    if (n.Op == QLatin1String(">")) return c > 0;
-    if (n.Op == QLatin1String("<=")) return c <= 0;
-    return c >= 0;
-  };
-  return eval(*FFilterTree);
+  const auto value = [&](int Index) { return StoredValue(Record, Index); };
+  return TFilterEvaluator<decltype(value)>(*this, FFilterOptions, value).Truth(*FFilterTree) > 0;
 }
 
+// How far ahead of the record under test the next is prefetched.
+constexpr int kPrefetchDistance = 32;
+
 void TDataSet::RebuildView() {
-  if (FFilterTree) {
-    // Field positions may differ from the last open.
-    std::function<void(const TDataSetFilterNode&)> reset = [&](const TDataSetFilterNode& n) {
-      n.FieldIndex = -1;
-      if (n.Left) reset(*n.Left);
-      if (n.Right) reset(*n.Right);
-    };
-    reset(*FFilterTree);
-  }
+  // Field positions may differ from the last open.
+  if (FFilterTree) ResetFieldIndexes(*FFilterTree);
   FView.clear();
-  for (int i = 0; i < int(FRows.size()); ++i)
-    if (!FRows[size_t(i)].Deleted && RowPasses(FRows[size_t(i)])) FView << i;
+  const int count = StoredCount();
+  FView.reserve(count);
+  const bool filtering = FFiltered && FFilterTree;
+  for (int i = 0; i < count; ++i) {
+    if (FRecordMode && filtering && i + kPrefetchDistance < count) InternalPrefetch(i + kPrefetchDistance);
+    if ((FRecordMode || !FRows[size_t(i)].Deleted) && RecordPasses(i)) FView << i;
+  }
   if (!FSort.trimmed().isEmpty()) {
     QList<QPair<int, bool>> keys;  // column, descending
     for (QString part : FSort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -294,17 +565,27 @@ void TDataSet::RebuildView() {
       }
       part = part.trimmed();
       if (part.startsWith(QLatin1Char('[')) && part.endsWith(QLatin1Char(']'))) part = part.mid(1, part.size() - 2);
-      const int column = FieldByName(part).Index();
-      if (column >= DataFieldCount())
-        for (int i : FView) EnsureCalculated(FRows[size_t(i)]);
-      keys << qMakePair(column, desc);
+      keys << qMakePair(FieldByName(part).Index(), desc);
     }
+    // Each key is read once per record, then the records are ordered.
+    struct TSortValue {
+      QVariant Value;
+      bool Null;
+    };
+    const size_t width = size_t(keys.size());
+    std::vector<TSortValue> values(static_cast<size_t>(count) * width);
+    for (int i : FView)
+      for (size_t k = 0; k < width; ++k) {
+        TSortValue& v = values[size_t(i) * width + k];
+        v.Value = StoredValue(i, keys[k].first);
+        v.Null = v.Value.isNull();
+      }
     std::stable_sort(FView.begin(), FView.end(), [&](int a, int b) {
-      for (const auto& k : keys) {
-        const QVariant& x = FRows[size_t(a)].Values[k.first];
-        const QVariant& y = FRows[size_t(b)].Values[k.first];
-        int c = x.isNull() ? (y.isNull() ? 0 : -1) : y.isNull() ? 1 : dataset_internal::CompareValues(x, y, true);
-        if (k.second) c = -c;
+      for (qsizetype k = 0; k < keys.size(); ++k) {
+        const TSortValue& x = values[size_t(a) * width + size_t(k)];
+        const TSortValue& y = values[size_t(b) * width + size_t(k)];
+        int c = x.Null ? (y.Null ? 0 : -1) : y.Null ? 1 : dataset_internal::CompareValues(x.Value, y.Value, true);
+        if (keys[k].second) c = -c;
         if (c != 0) return c < 0;
       }
       return false;

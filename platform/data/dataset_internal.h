@@ -47,8 +47,51 @@ inline bool IsDateVariant(const QVariant& v) {
   return id == QMetaType::QDateTime || id == QMetaType::QDate;
 }
 
-// Orders two non-null values: numbers as numbers, dates as dates, else texts.
+inline bool IsIntegralVariant(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
+    case QMetaType::UShort: case QMetaType::Bool: case QMetaType::Long: case QMetaType::ULong:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Orders two non-null values: whole numbers exactly (64-bit values beyond a
+// real's precision included), other numbers as reals, dates as dates, else
+// texts.
 inline int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensitive) {
+  // The common pairs of one type first, read in place.
+  const int ta = a.typeId(), tb = b.typeId();
+  if (ta == tb) {
+    switch (ta) {
+      case QMetaType::Double: {
+        const double x = *static_cast<const double*>(a.constData()), y = *static_cast<const double*>(b.constData());
+        return x < y ? -1 : x > y ? 1 : 0;
+      }
+      case QMetaType::LongLong: {
+        const qlonglong x = *static_cast<const qlonglong*>(a.constData());
+        const qlonglong y = *static_cast<const qlonglong*>(b.constData());
+        return x < y ? -1 : x > y ? 1 : 0;
+      }
+      case QMetaType::Int: {
+        const int x = *static_cast<const int*>(a.constData()), y = *static_cast<const int*>(b.constData());
+        return x < y ? -1 : x > y ? 1 : 0;
+      }
+      case QMetaType::QString: {
+        const int c = QString::compare(*static_cast<const QString*>(a.constData()),
+                                       *static_cast<const QString*>(b.constData()),
+                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+      }
+      default:
+        break;
+    }
+  }
+  if (IsIntegralVariant(a) && IsIntegralVariant(b)) {
+    const qlonglong x = a.toLongLong(), y = b.toLongLong();
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
   if (IsNumericVariant(a) && IsNumericVariant(b)) {
     const double x = a.toDouble(), y = b.toDouble();
     return x < y ? -1 : x > y ? 1 : 0;

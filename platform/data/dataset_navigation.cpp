@@ -60,12 +60,16 @@ bool TDataSet::Bof() const { return !Active() || FBofHit || FView.isEmpty(); }
 
 int TDataSet::RecNo() const {
   if (FState == dsInsert) return 0;
+  if (FRecordMode && Active() && FView.isEmpty()) return -1;
   return FCursor < 0 ? 0 : FCursor + 1;
 }
 
 void TDataSet::SetRecNo(int Value) {
   CheckActive();
   CheckNotCalculating();
+  // A dataset over its own records lands on the first record for a number
+  // out of range.
+  if (FRecordMode && (Value < 1 || Value > FView.size())) Value = FView.isEmpty() ? 0 : 1;
   if (Value < 1 || Value > FView.size()) return;
   if (FState != dsBrowse) Post();
   const int old = FCursor;
@@ -76,12 +80,23 @@ void TDataSet::SetRecNo(int Value) {
 
 QString TDataSet::Bookmark() const {
   const int row = FState == dsInsert ? -1 : CurrentRowIndex();
-  return row < 0 ? QString() : QString::number(row);
+  if (row < 0) return QString();
+  return FRecordMode ? InternalRecordBookmark(row) : QString::number(row);
 }
 
 void TDataSet::SetBookmark(const QString& Value) {
   CheckActive();
   CheckNotCalculating();
+  if (FRecordMode) {
+    const int at = ViewPosition(InternalBookmarkRecord(Value));
+    if (at < 0) throw EDatabaseError(QStringLiteral("Закладка не найдена"));
+    if (FState != dsBrowse) Post();
+    const int old = FCursor;
+    FCursor = at;
+    FBofHit = FEofHit = false;
+    Scrolled(old);
+    return;
+  }
   bool ok = false;
   const int row = Value.toInt(&ok);
   const int at = ok ? int(FView.indexOf(row)) : -1;
@@ -97,11 +112,9 @@ int TDataSet::FindRow(const QList<int>& Columns, const QVariantList& Values, TLo
   const bool noCase = Options & loCaseInsensitive;
   const bool partial = Options & loPartialKey;
   for (int v = 0; v < FView.size(); ++v) {
-    TRow& row = FRows[size_t(FView[v])];
     bool match = true;
     for (int k = 0; k < Columns.size() && match; ++k) {
-      if (Columns[k] >= DataFieldCount()) EnsureCalculated(row);
-      const QVariant& have = row.Values[Columns[k]];
+      const QVariant have = StoredValue(FView[v], Columns[k]);
       const QVariant& want = Values[k];
       if (have.isNull() || want.isNull()) {
         match = have.isNull() && want.isNull();

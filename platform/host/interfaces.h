@@ -145,6 +145,85 @@ class IFeature : public virtual IDispatch {
   // The figure's vertices in model coordinates (a point has one).
   virtual int32_t VertexCount() = 0;
   virtual ComPtr<IModelPoint> Vertices(int32_t index) = 0;
+  // The figure's drawing item in a layer of drawing items (kind 5): it
+  // answers some of the item interfaces below; empty in other layers.
+  virtual ComPtr<IDispatch> DrawingItem() = 0;
+};
+
+// The interfaces of drawing items. Which of them an item answers depends on
+// the item; a colour is a TColor ($00BBGGRR).
+#define TAVEX_HOST_ITEM_COLOR(Name, Guid)                 \
+  class Name : public virtual IDispatch {                 \
+   public:                                                \
+    static constexpr TGUID IID = Guid;                    \
+    virtual int32_t Color() = 0;                          \
+    virtual void SetColor(int32_t value) = 0;             \
+  };
+// Items with a list of four colours, entries 0 to 3.
+#define TAVEX_HOST_ITEM_COLOR_LIST(Name, Guid)            \
+  class Name : public virtual IDispatch {                 \
+   public:                                                \
+    static constexpr TGUID IID = Guid;                    \
+    virtual int32_t ColorList(int32_t index) = 0;         \
+    virtual void SetColorList(int32_t index, int32_t value) = 0; \
+  };
+TAVEX_HOST_ITEM_COLOR(IItemColor, "{7771401D-170B-11D7-A13A-0050BF5A903A}"_guid)
+TAVEX_HOST_ITEM_COLOR(IItemFillColor, "{7771408D-170B-11D7-A13A-0050BF5A903A}"_guid)
+TAVEX_HOST_ITEM_COLOR(IItemLineColor, "{77714021-170B-11D7-A13A-0050BF5A903A}"_guid)
+TAVEX_HOST_ITEM_COLOR(IItemSymbolColor, "{77714029-170B-11D7-A13A-0050BF5A903A}"_guid)
+TAVEX_HOST_ITEM_COLOR(IItemTextColor, "{7771402D-170B-11D7-A13A-0050BF5A903A}"_guid)
+TAVEX_HOST_ITEM_COLOR(IItemFrameColor, "{77714031-170B-11D7-A13A-0050BF5A903A}"_guid)
+TAVEX_HOST_ITEM_COLOR_LIST(IItemColorList, "{7771401F-170B-11D7-A13A-0050BF5A903A}"_guid)
+TAVEX_HOST_ITEM_COLOR_LIST(IItemPartColors, "{77714023-170B-11D7-A13A-0050BF5A903A}"_guid)
+#undef TAVEX_HOST_ITEM_COLOR
+#undef TAVEX_HOST_ITEM_COLOR_LIST
+
+// The display object of a switching symbol: its colour list, its state
+// number (0 off, 1 on, 2 unknown, 3 error) and its text.
+class IItemDisplay : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{77714017-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual int32_t ColorList(int32_t index) = 0;
+  virtual void SetColorList(int32_t index, int32_t value) = 0;
+  virtual int32_t State() = 0;
+  virtual void SetState(int32_t value) = 0;
+  virtual QString Text() = 0;
+  virtual void SetText(const QString& value) = 0;
+};
+
+// An item that shows a text.
+class IItemText : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{77714087-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual QString Text() = 0;
+  virtual void SetText(const QString& value) = 0;
+};
+
+// A thematic renderer of an attribute layer: classes of a field's values,
+// each with its legend text and the first colour of its style.
+class IRenderer : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{7771F014-170B-11D7-A13A-0050BF5A903A}"_guid;
+  virtual QString Name() = 0;
+  virtual void SetName(const QString& value) = 0;
+  virtual int32_t Kind() = 0;
+  virtual bool Active() = 0;
+  virtual void SetActive(bool value) = 0;
+  // Removes every class.
+  virtual void Clear() = 0;
+  virtual int32_t ClassCount() = 0;
+  // Makes the classes 0 to count - 1, empty.
+  virtual void SetClassCount(int32_t count) = 0;
+  virtual QString ClassValue(int32_t index) = 0;
+  virtual void SetClassValue(int32_t index, const QString& value) = 0;
+  virtual QString ClassLegend(int32_t index) = 0;
+  virtual void SetClassLegend(int32_t index, const QString& value) = 0;
+  virtual int32_t ClassColor(int32_t index) = 0;
+  virtual void SetClassColor(int32_t index, int32_t value) = 0;
+  virtual QString FieldName() = 0;
+  virtual void SetFieldName(const QString& value) = 0;
+  // Takes the classes into use.
+  virtual void Apply() = 0;
 };
 
 // The attribute table of a shape layer: a cursor over its records.
@@ -205,6 +284,14 @@ class IFeatureLayer : public virtual ILayer {
   virtual int32_t DefFieldCount() = 0;
   virtual QString DefFieldName(int32_t index) = 0;
   virtual void AddDefField(const QString& name, int32_t fieldType, const QString& caption) = 0;
+  // The layer's Boolean state (its figures are shown and taken part).
+  virtual bool State() = 0;
+  // Draws the layer's figures anew (-1: all).
+  virtual void Refresh(int32_t what) = 0;
+  // The renderers of an attribute layer (none in other layers).
+  virtual int32_t RendererCount() = 0;
+  virtual ComPtr<IRenderer> Renderers(int32_t index) = 0;
+  virtual ComPtr<IRenderer> AddRenderer(int32_t kind) = 0;
 };
 
 // A layer group: a layer that holds other layers (groups included), in map order.
@@ -369,6 +456,12 @@ class IMapContainer : public virtual IDispatch {
   virtual bool SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int32_t state, int32_t flag) = 0;
   // A new empty network graph over this container's map.
   virtual ComPtr<IGraph> NewGraph() = 0;
+  // Before renderers change, the object the update after them takes; the
+  // update shows the layers' new renderers.
+  virtual ComPtr<IDispatch> RenderersObject() = 0;
+  virtual void UpdateRenderers(int32_t what, IDispatch* object) = 0;
+  // Clears the selection of every layer's figures.
+  virtual void ResetSelection() = 0;
 };
 
 // --- The network graph facility ---

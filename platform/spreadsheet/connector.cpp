@@ -191,9 +191,12 @@ class TCalcInterior : public TDual<TCalcInterior, IInterior> {
  public:
   TCalcInterior(TBookPtr book, std::shared_ptr<ICalcSheet> sheet, TCellBlock block)
       : TDual(std::move(book), std::move(sheet)), FBlock(block) {}
+  // Reports pass a few palette indexes (1 to 56) as colours: taken as
+  // indexes, as no report means a near-black BGR value by them.
   void SetColor(int32_t Value) override {
+    const int32_t rgb = Value >= 1 && Value <= 56 ? PaletteRgb(Value) : BgrToRgb(Value);
     ICalcSheet& sheet = Flushed();
-    Office([&] { sheet.SetBackColor(FBlock, BgrToRgb(Value)); });
+    Office([&] { sheet.SetBackColor(FBlock, rgb); });
   }
   int32_t Color() override {
     ICalcSheet& sheet = Flushed();
@@ -640,6 +643,10 @@ class TCalcWorkBooks : public TDual<TCalcWorkBooks, IWorkBooks, TAutoObject> {
   }
   ComPtr<IWorkBook> Add() override { return Adopt(Office([&] { return FApp->Calc->Create(); })); }
   int32_t Count() override { return static_cast<int32_t>(FApp->Books.size()); }
+  ComPtr<IWorkBook> Item(int32_t Index) override {
+    if (Index < 1 || Index > Count()) throw ESpreadsheetError(QStringLiteral("Нет книги %1").arg(Index));
+    return MakeComObject<TCalcWorkBook>(FApp, FApp->Books[Index - 1]);
+  }
 
 
  private:

@@ -91,11 +91,13 @@ class IApplication : public virtual IDispatch {
 };
 
 // Open opens a file as a template: the workbook is a new, untitled one, so
-// nothing is ever written back to the file.
+// nothing is ever written back to the file. Item: the open workbooks of this
+// application, from 1.
 #define TAVEX_SPREADSHEET_IWORKBOOKS_MEMBERS(M)                    \
   M(METHOD, 1, 1, ComPtr<IWorkBook>, Open, (const QString& FileName)) \
   M(METHOD, 2, 2, ComPtr<IWorkBook>, Add, ())                      \
-  M(GET, 3, 3, int32_t, Count, ())
+  M(GET, 3, 3, int32_t, Count, ())                                 \
+  M(GET, 4, 0, ComPtr<IWorkBook>, Item, (int32_t Index))
 
 class IWorkBooks : public virtual IDispatch {
  public:

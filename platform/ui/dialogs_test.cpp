@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -286,6 +287,36 @@ TEST(LauncherTest, DocumentsAndMail) {
   EXPECT_FALSE(CanSendMail());
   EXPECT_FALSE(SendMail(mail));
   EXPECT_EQ(answers.Launches().size(), 2);
+}
+
+}  // namespace
+}  // namespace tavex::ui
+
+namespace tavex::ui {
+namespace {
+
+TEST(ScriptedAnswersTest, PopupMenusShowTheirItemsAndRunTheChosenOne) {
+  QMenu menu;
+  QMenu* sub = menu.addMenu(QStringLiteral("A"));
+  QAction* b = sub->addAction(QStringLiteral("B"));
+  QAction* c = sub->addAction(QStringLiteral("C"));
+  menu.addSeparator();
+  QAction* d = menu.addAction(QStringLiteral("&D"));
+  menu.addAction(QStringLiteral("E"))->setEnabled(false);
+  menu.addAction(QStringLiteral("F"))->setVisible(false);
+  QStringList ran;
+  for (QAction* a : {b, c, d}) QObject::connect(a, &QAction::triggered, [&ran, a] { ran << a->text(); });
+
+  ScriptedAnswers answers;
+  answers.AnswerMenu(QStringLiteral("A/C")).AnswerMenu(QString()).AnswerMenu(QStringLiteral("E"));
+  EXPECT_EQ(UiService().PopupMenu(menu, QPoint(10, 10)), c);
+  EXPECT_EQ(answers.Questions()[0].Kind, TQuestionKind::PopupMenu);
+  EXPECT_EQ(answers.Questions()[0].Items, QStringList({"A/", "A/B", "A/C", "-", "D", "[E]"}));
+  EXPECT_EQ(UiService().PopupMenu(menu, QPoint()), nullptr);  // dismissed
+  EXPECT_EQ(UiService().PopupMenu(menu, QPoint()), nullptr);  // a disabled item cannot be chosen
+  EXPECT_EQ(ran, QStringList({"C"}));
+  ASSERT_EQ(answers.Problems().size(), 1);
+  EXPECT_TRUE(answers.Problems()[0].contains("\"E\""));
 }
 
 }  // namespace

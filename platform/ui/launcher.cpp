@@ -1,6 +1,7 @@
 #include "platform/ui/launcher.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -64,6 +65,20 @@ bool OpenDocument(const QString& path) {
   if (opener.isEmpty()) return false;
   // An absolute path never starts with "-", so it cannot pass for an option.
   return UiService().StartDetached(opener, {info.absoluteFilePath()});
+}
+
+bool IsExecutableDocumentName(const QString& fileName) {
+  static const QStringList kRunnable{
+      QStringLiteral("desktop"), QStringLiteral("sh"),    QStringLiteral("bash"),  QStringLiteral("csh"),
+      QStringLiteral("zsh"),     QStringLiteral("run"),   QStringLiteral("bin"),   QStringLiteral("appimage"),
+      QStringLiteral("exe"),     QStringLiteral("com"),   QStringLiteral("bat"),   QStringLiteral("cmd"),
+      QStringLiteral("msi"),     QStringLiteral("scr"),   QStringLiteral("pif"),   QStringLiteral("cpl"),
+      QStringLiteral("lnk"),     QStringLiteral("hta"),   QStringLiteral("jar"),   QStringLiteral("py"),
+      QStringLiteral("pl"),      QStringLiteral("rb"),    QStringLiteral("js"),    QStringLiteral("jse"),
+      QStringLiteral("vbs"),     QStringLiteral("vbe"),   QStringLiteral("wsf"),   QStringLiteral("ps1"),
+      QStringLiteral("command"), QStringLiteral("deb"),   QStringLiteral("rpm"),   QStringLiteral("apk")};
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  return !suffix.isEmpty() && kRunnable.contains(suffix);
 }
 
 bool OpenLocalUrl(const QUrl& url) {

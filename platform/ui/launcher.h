@@ -27,6 +27,10 @@ QString UrlOpenerPath();
 bool OpenWebUrl(const QString& url);
 // Opens a local file (or folder) with its program; false when it is missing.
 bool OpenDocument(const QString& path);
+// Whether a file of that name would run as a program when opened (scripts,
+// launchers, executables of any system by their extension): documents from
+// the database with such a name are not opened.
+bool IsExecutableDocumentName(const QString& fileName);
 // Opens a file: URL (a page of the help folder, with its #anchor).
 bool OpenLocalUrl(const QUrl& url);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QtDebug>
@@ -16,6 +17,7 @@ QString Describe(const TQuestion& q) {
     case TQuestionKind::MessageBox: return QStringLiteral("message box \"%1\"").arg(q.Text);
     case TQuestionKind::ModalDialog: return QStringLiteral("dialog %1 \"%2\"").arg(q.DialogClass, q.Caption);
     case TQuestionKind::Folder: return QStringLiteral("folder dialog \"%1\"").arg(q.Caption);
+    case TQuestionKind::PopupMenu: return QStringLiteral("popup menu \"%1\"").arg(q.Items.join(QLatin1Char(',')));
     default: return QStringLiteral("file dialog \"%1\"").arg(q.Caption);
   }
 }
@@ -33,6 +35,31 @@ void CloseWith(QDialog& dialog, int result) {
   } else {
     dialog.done(result);
   }
+}
+
+// What the user sees of a menu, sub-menus as "Title/Item".
+void ListItems(const QMenu& menu, const QString& prefix, QStringList& items) {
+  for (QAction* a : menu.actions()) {
+    if (!a->isVisible()) continue;
+    if (a->isSeparator()) {
+      items << prefix + QLatin1Char('-');
+      continue;
+    }
+    const QString text = a->text().remove(QLatin1Char('&'));
+    items << prefix + (a->isEnabled() ? text : QLatin1Char('[') + text + QLatin1Char(']')) +
+                 (a->menu() ? QStringLiteral("/") : QString());
+    if (a->menu()) ListItems(*a->menu(), prefix + text + QLatin1Char('/'), items);
+  }
+}
+
+QAction* FindItem(const QMenu& menu, const QStringList& path) {
+  if (path.isEmpty()) return nullptr;
+  for (QAction* a : menu.actions()) {
+    if (!a->isVisible() || a->isSeparator() || a->text().remove(QLatin1Char('&')) != path.first()) continue;
+    if (path.size() == 1) return a;
+    return a->menu() ? FindItem(*a->menu(), path.mid(1)) : nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -65,6 +92,28 @@ ScriptedAnswers& ScriptedAnswers::AnswerDialog(TDialogHandler handler) {
 ScriptedAnswers& ScriptedAnswers::AnswerFile(const QString& path) {
   FAnswers.push_back({TAnswerKind::Files, mrNone, {}, path.isEmpty() ? QStringList() : QStringList{path}});
   return *this;
+}
+
+ScriptedAnswers& ScriptedAnswers::AnswerMenu(const QString& path) {
+  FAnswers.push_back({TAnswerKind::Menu, mrNone, {}, path.isEmpty() ? QStringList() : QStringList{path}});
+  return *this;
+}
+
+QAction* ScriptedAnswers::PopupMenu(QMenu& menu, const QPoint& globalPos) {
+  (void)globalPos;
+  TQuestion q;
+  q.Kind = TQuestionKind::PopupMenu;
+  q.Caption = menu.title();
+  ListItems(menu, QString(), q.Items);
+  TAnswer answer;
+  if (!Take(TAnswerKind::Menu, q, answer) || answer.Files.isEmpty()) return nullptr;
+  QAction* item = FindItem(menu, answer.Files.first().split(QLatin1Char('/')));
+  if (!item || !item->isEnabled() || item->menu()) {
+    FProblems << QStringLiteral("no enabled item \"%1\" in the %2").arg(answer.Files.first(), Describe(q));
+    return nullptr;
+  }
+  item->trigger();
+  return item;
 }
 
 ScriptedAnswers& ScriptedAnswers::AnswerFiles(const QStringList& paths) {

@@ -52,6 +52,9 @@ class ScriptedAnswers final : public TUiService {
   ScriptedAnswers& AnswerDialog(TDialogHandler handler);    // a modal dialog
   ScriptedAnswers& AnswerFile(const QString& path);         // open/save/folder; empty = cancel
   ScriptedAnswers& AnswerFiles(const QStringList& paths);   // multi-select open
+  // A popup menu: the item's text, a sub-menu's item as "Sub/Item"; empty
+  // dismisses the menu. The item is run as a click runs it.
+  ScriptedAnswers& AnswerMenu(const QString& path);
 
   const QList<TQuestion>& Questions() const { return FQuestions; }
   // The last question's text (empty when none was asked).
@@ -75,13 +78,14 @@ class ScriptedAnswers final : public TUiService {
   int MessageBox(const TQuestion& question) override;
   int ExecModal(QDialog& dialog, const TQuestion& question) override;
   QStringList FileDialog(TQuestionKind kind, const TFileDialogOptions& options) override;
+  QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
   void SetBusyCursor(bool busy) override;
   void ProcessEvents() override;
   bool StartDetached(const QString& program, const QStringList& arguments) override;
   QString FindExecutable(const QString& program) override;
 
  private:
-  enum class TAnswerKind { Message, Dialog, Files };
+  enum class TAnswerKind { Message, Dialog, Files, Menu };
   struct TAnswer {
     TAnswerKind Kind;
     int Result = mrNone;

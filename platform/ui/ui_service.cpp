@@ -1,5 +1,7 @@
 #include "platform/ui/ui_service.h"
 
+#include <QMenu>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QDialog>
@@ -47,6 +49,7 @@ QWidget* DialogParent() {
 
 class TQtUiService final : public TUiService {
  public:
+  QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override { return menu.exec(globalPos); }
   int MessageBox(const TQuestion& q) override {
     QMessageBox box(IconOf(q.Type), q.Caption, q.Text, QMessageBox::NoButton, DialogParent());
     QList<QPair<QAbstractButton*, int>> results;

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <functional>
 
+class QAction;
 class QDialog;
+class QMenu;
 class QObject;
+class QPoint;
 
 namespace tavex::ui {
 
@@ -61,7 +64,7 @@ int EscapeResult(TMsgDlgButtons buttons);
 // Russian button caption ("Да", "Нет", "Отмена" ...).
 QString ButtonCaption(TMsgDlgBtn button);
 
-enum class TQuestionKind { MessageBox, ModalDialog, OpenFile, OpenFiles, SaveFile, Folder };
+enum class TQuestionKind { MessageBox, ModalDialog, OpenFile, OpenFiles, SaveFile, Folder, PopupMenu };
 
 // What a window asked: filled by the service for every question.
 struct TQuestion {
@@ -74,6 +77,10 @@ struct TQuestion {
   QString Filter;     // file dialogs, Qt form "Name (*.ext);;All (*)"
   QString DialogClass;  // modal dialogs: the class name (without namespace)
   QString ObjectName;   // modal dialogs
+  // Popup menus: the items as the user sees them, "-" for a separator, a
+  // sub-menu as "Title/" followed by its items; hidden items left out and
+  // disabled ones in brackets.
+  QStringList Items;
 };
 
 struct TFileDialogOptions {
@@ -96,6 +103,10 @@ class TUiService {
   virtual int ExecModal(QDialog& dialog, const TQuestion& question) = 0;
   // File and folder dialogs: the chosen names, empty when cancelled.
   virtual QStringList FileDialog(TQuestionKind kind, const TFileDialogOptions& options) = 0;
+  // Pops a menu up at a screen position and runs the chosen item (its
+  // triggered signal); returns that item, nullptr when the menu was
+  // dismissed.
+  virtual QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) = 0;
 
   virtual void SetBusyCursor(bool busy) = 0;
   virtual void ProcessEvents() = 0;

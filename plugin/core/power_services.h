@@ -37,6 +37,13 @@ class IFeature;
 
 TAVEX_EXCEPTION(EPowerServiceMissing, Exception);
 
+// A consumer reached by a substation feeder: its figure's link (the
+// consumer's GUID) and the id of the feeder's cell.
+struct TConsumerFeeder {
+  QString Link;
+  int32_t CellID = 0;
+};
+
 struct TPowerServices {
   // The shared progress window, made once by Init.
   std::function<std::unique_ptr<QWidget>()> CreateProgressWindow;
@@ -88,6 +95,8 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog)>
       ColorizeSubstationFeeders;
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
+  // The consumer inventory over the consumers a feeder colouring reached.
+  std::function<void(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers)> ShowConsumersInventory;
   // The telemetry journal, the electric coupling update and the inactive map hints.
   std::function<void()> ShowTeleJournal;
   // The set-up dialog of the telemetry journal.
@@ -161,10 +170,12 @@ struct TPowerServices {
   std::function<int32_t(int32_t AddressID)> EditAddress;
   // The same with the extra parts (entrance, flat) of an address.
   std::function<int32_t(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID)> EditAddressWithExtra;
-  // A document of the object chosen from its list: its id, -1 when none.
-  std::function<int32_t(IPowerObject* Object)> SelectObjectDocument;
-  // The documents window of the object.
-  std::function<void(IPowerObject* Object)> ShowDocuments;
+  // Opens the object's document named Name (plus its own extension): true
+  // when there was one.
+  std::function<bool(IPowerObject* Object, const QString& Name)> SelectObjectDocument;
+  // Files chosen by the user attached to the object as documents named Name
+  // (plus each file's extension; the file's own name when Name is empty).
+  std::function<void(IPowerObject* Object, const QString& Name)> ShowDocuments;
   // The daily load graph of a consumer or a meter: true when it was stored.
   std::function<bool(IPowerObject* Object)> EditDailyGraph;
   // The inventory's chooser over the types, shown on the object: the id, -1 when none.

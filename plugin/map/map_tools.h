@@ -62,6 +62,10 @@ ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, int32
 // names no object outside the trash can; a figure configured as standing
 // for no object is left alone.
 void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor);
+// The same over the whole map, after the selection is reset: every figure
+// of the configured figure types in the layers whose state is on. A failed
+// lookup is logged for each of its figures, which are selected.
+void SelectUndescribedOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor);
 // The links that name an object outside the trash can: the trash can's
 // subtree read once, then one statement per batch of BatchSize links.
 QSet<QString> LinkedObjectGUIDs(IPowerInfoSystem* InfoSystem, const QStringList& Links, int32_t TrashCanID,

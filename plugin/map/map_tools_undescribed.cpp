@@ -5,12 +5,14 @@
 // figures costs a few statements instead of one per figure.
 #include <QHash>
 
+#include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "objects/model/object_rows.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_info_system.h"
+#include "plugin/map/feature_links.h"
 #include "plugin/map/map_tools.h"
 
 namespace tavex {
@@ -157,6 +159,62 @@ QSet<QString> LinkedObjectGUIDs(IPowerInfoSystem* InfoSystem, const QStringList&
   return TLinkLookup(*module, TrashCanID).Linked(Links, BatchSize);
 }
 
+namespace {
+
+// The figures of one layer: those whose link is empty or names no object
+// outside the trash can are selected, the links looked up a batch at a
+// time; the indicator moves by one for every figure settled. With
+// LogFailures a failed lookup is written to the log for each of its figures,
+// which are then selected, and the search goes on.
+void SelectAmong(TLinkLookup& Lookup, ILayerSetting* Setting, host::ILayer* Layer,
+                 const std::vector<ComPtr<host::IFeature>>& Figures, TLayerProgress& Progress, bool LogFailures) {
+  constexpr int kBatch = 250;
+  std::vector<TPendingFigure> pending;
+  auto settle = [&] {
+    QStringList links;
+    links.reserve(qsizetype(pending.size()));
+    for (const TPendingFigure& figure : pending) links << figure.Link;
+    QSet<QString> linked;
+    try {
+      linked = Lookup.Linked(links, kBatch);
+    } catch (const Exception& e) {
+      if (!LogFailures) throw;
+      for (const TPendingFigure& figure : pending)
+        LogMessage(QStringLiteral("Ошибка при выделении непривязанных фигур, слой='%1', Link='%2': %3 (%4)")
+                       .arg(Layer->Name(), figure.Link, QString::fromLatin1(e.ClassName()), e.Message()));
+    }
+    for (const TPendingFigure& figure : pending) {
+      if (!linked.contains(figure.Link)) figure.Feature->SetSelected(true);
+      Progress.Step();
+    }
+    pending.clear();
+  };
+  for (const ComPtr<host::IFeature>& figure : Figures) {
+    ComPtr<IFeatureSetting> feature = figure ? Setting->SettingByDefID(figure->DefID()) : nullptr;
+    if (!feature || (feature->ObjectTypeCount() == 1 && feature->ObjectTypeIDs(0) == 10001)) {
+      Progress.Step();
+      continue;
+    }
+    const QString link = LinkOf(*figure);
+    if (IsEmptyLink(link)) {
+      figure->SetSelected(true);
+      Progress.Step();
+      continue;
+    }
+    pending.push_back({figure, link});
+    if (pending.size() >= size_t(kBatch)) settle();
+  }
+  if (!pending.empty()) settle();
+}
+
+ComPtr<host::IApplication> EditorApplication(host::IMapEditor* Editor) {
+  ComPtr<host::IProjectMap> item = Editor->ProjectMap();
+  ComPtr<host::IProject> project = item ? item->Project() : nullptr;
+  return project ? project->Application() : nullptr;
+}
+
+}  // namespace
+
 void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
   ComPtr<host::IMapContainer> container = Editor ? Editor->MapContainer() : nullptr;
   ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
@@ -169,10 +227,7 @@ void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
   TDBWorkModule* module = WorkModule(InfoSystem);
   if (!module) return;
   TLinkLookup lookup(*module, trashCan);
-  ComPtr<host::IProjectMap> item = Editor->ProjectMap();
-  ComPtr<host::IProject> project = item ? item->Project() : nullptr;
-  ComPtr<host::IApplication> application = project ? project->Application() : nullptr;
-  constexpr int kBatch = 250;
+  ComPtr<host::IApplication> application = EditorApplication(Editor);
   for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
     ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
     ComPtr<host::ILayer> found = setting ? map->LayerBySeqID(setting->SeqID()) : nullptr;
@@ -180,36 +235,37 @@ void SelectUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
     if (!layer || !layer->Visible()) continue;
     const std::vector<ComPtr<host::IFeature>> figures = layer->FeaturesIn(area.get());
     TLayerProgress progress(application.get(), int32_t(figures.size()));
-    std::vector<TPendingFigure> pending;
-    // The figures waiting for their lookup are settled a batch at a time,
-    // and the indicator moves by one for every figure settled.
-    auto settle = [&] {
-      QStringList links;
-      links.reserve(qsizetype(pending.size()));
-      for (const TPendingFigure& figure : pending) links << figure.Link;
-      const QSet<QString> linked = lookup.Linked(links, kBatch);
-      for (const TPendingFigure& figure : pending) {
-        if (!linked.contains(figure.Link)) figure.Feature->SetSelected(true);
-        progress.Step();
+    SelectAmong(lookup, setting.get(), layer.get(), figures, progress, false);
+  }
+  container->Redraw();
+}
+
+void SelectUndescribedOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
+  ComPtr<host::IMapContainer> container = Editor ? Editor->MapContainer() : nullptr;
+  ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  if (!container || !map || !settings) return;
+  ui::THourglass hourglass;
+  container->ResetSelection();
+  TDBWorkModule* module = WorkModule(InfoSystem);
+  if (!module) return;
+  TLinkLookup lookup(*module, InfoSystem->GetTrashCanID());
+  ComPtr<host::IApplication> application = EditorApplication(Editor);
+  {
+    TLayerProgress progress(application.get(), CountMappedFeatures(InfoSystem, false));
+    for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
+      ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+      ComPtr<host::ILayer> found = setting ? map->LayerBySeqID(setting->SeqID()) : nullptr;
+      ComPtr<host::IFeatureLayer> layer = found ? found.As<host::IFeatureLayer>() : nullptr;
+      if (!layer || !layer->State()) continue;
+      // Every figure of each configured figure type.
+      std::vector<ComPtr<host::IFeature>> figures;
+      for (int32_t f = 0, nf = setting->FeaturesCount(); f < nf; ++f) {
+        const int32_t def = setting->FeatureSettings(f)->DefID();
+        for (int32_t k = 0, nk = layer->FeatureCount(def); k < nk; ++k) figures.push_back(layer->Features(def, k));
       }
-      pending.clear();
-    };
-    for (const ComPtr<host::IFeature>& figure : figures) {
-      ComPtr<IFeatureSetting> feature = figure ? setting->SettingByDefID(figure->DefID()) : nullptr;
-      if (!feature || (feature->ObjectTypeCount() == 1 && feature->ObjectTypeIDs(0) == 10001)) {
-        progress.Step();
-        continue;
-      }
-      const QString link = LinkOf(*figure);
-      if (IsEmptyLink(link)) {
-        figure->SetSelected(true);
-        progress.Step();
-        continue;
-      }
-      pending.push_back({figure, link});
-      if (pending.size() >= size_t(kBatch)) settle();
+      SelectAmong(lookup, setting.get(), layer.get(), figures, progress, true);
     }
-    if (!pending.empty()) settle();
   }
   container->Redraw();
 }

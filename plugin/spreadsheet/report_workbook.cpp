@@ -41,4 +41,14 @@ void ShowReportSheet(IApplication* Application, IWorkSheet* Sheet, const QString
   Application->SetVisible(true);
 }
 
+TReportWorkbookGuard::~TReportWorkbookGuard() {
+  if (!FApplication) return;
+  try {
+    FApplication->SetScreenUpdating(true);
+    FApplication->SetVisible(true);
+  } catch (...) {
+    // The report's own failure is what its caller reports.
+  }
+}
+
 }  // namespace tavex

@@ -35,4 +35,19 @@ ComPtr<spreadsheet::IWorkSheet> OpenReportTemplate(spreadsheet::IApplication* Ap
 void ShowReportSheet(spreadsheet::IApplication* Application, spreadsheet::IWorkSheet* Sheet, const QString& Title,
                      int32_t TitleRow, int32_t FirstCol, int32_t LastCol);
 
+// Once a report's workbook is open, every way out shows it: screen updating
+// on, the application visible, so the user sees what was written and the
+// office never stays frozen. Dismiss when the report showed it itself.
+class TReportWorkbookGuard {
+ public:
+  explicit TReportWorkbookGuard(spreadsheet::IApplication* Application) : FApplication(Application) {}
+  ~TReportWorkbookGuard();
+  TReportWorkbookGuard(const TReportWorkbookGuard&) = delete;
+  TReportWorkbookGuard& operator=(const TReportWorkbookGuard&) = delete;
+  void Dismiss() { FApplication = nullptr; }
+
+ private:
+  spreadsheet::IApplication* FApplication;
+};
+
 }  // namespace tavex

@@ -4,14 +4,21 @@
 
 #include "ui/cards/additional_equipment_frm.h"
 #include "ui/cards/capacitor_frm.h"
+#include "ui/cards/cell_frm.h"
+#include "ui/cards/cell_group_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
+#include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
 #include "ui/cards/oil_cooler_frm.h"
+#include "ui/cards/power_station_frm.h"
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
+#include "ui/cards/section_frm.h"
+#include "ui/cards/substation_frm.h"
+#include "ui/cards/support_frm.h"
 
 namespace tavex {
 
@@ -27,21 +34,21 @@ std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
 const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, nullptr},
-      {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, nullptr},
+      {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
       {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
-      {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, nullptr},
-      {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, nullptr},
+      {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
+      {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
       {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
       {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, nullptr},
       {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},
       {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, nullptr},
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},
-      {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, nullptr},
+      {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
       {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},
-      {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, nullptr},
-      {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, nullptr},
+      {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
+      {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
       {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, &MakeCard<TRFFilterFrm>},
       {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, nullptr},
       {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, nullptr},
@@ -71,7 +78,7 @@ const QList<TCardKind>& CardKinds() {
       {{108}, QStringLiteral("TDischargerFrm"), true, true, true, {}, nullptr},
       {{109}, QStringLiteral("TPreventerFrm"), true, true, false, {}, nullptr},
       {{110}, QStringLiteral("TGroundingMatFrm"), true, true, false, {}, &MakeCard<TGroundingMatFrm>},
-      {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, nullptr},
+      {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, &MakeCard<TCellGroupFrm>},
       {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, nullptr},
       {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, &MakeCard<TDisconnectorDriveFrm>},
       {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},

@@ -30,47 +30,14 @@ using cards_test::PickNode;
 using cards_test::TreeNode;
 using cards_test::TypeText;
 
-class EquipmentCardsTest : public cards_test::TCardsTest {
- protected:
-  void SetUp() override {
-    TCardsTest::SetUp();
-    if (HasFatalFailure()) return;
-    Network = BuildFixtureNetwork(*Cards);
-  }
-  void TearDown() override {
-    Window.reset();
-    PowerServices().EditDictionary = nullptr;
-    TCardsTest::TearDown();
-  }
-
+class EquipmentCardsTest : public cards_test::TCardWindowTest {
  public:
-  TTableCard* Open(const ComPtr<IPowerObject>& Object) {
-    Window = std::make_unique<TCardHostWindow>(Object);
-    EXPECT_TRUE(Window->OpenCard());
-    Window->show();
-    Window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    return dynamic_cast<TTableCard*>(Window->Card());
-  }
-  TTableCard* OpenStored(int32_t Type) { return Open(Load(Network.value(Type))); }
-  // A new object of the type under the fixture's substation.
-  TTableCard* OpenNew(int32_t Type) {
-    Object = Cards->AddObject(Type);
-    Object->SetOwnerID(Network.value(potSubStation));
-    return Open(Object);
-  }
   template <class T>
   T* Get(TTableCard* Card, const char* Name) {
     return dynamic_cast<T*>(Card->Control(QString::fromLatin1(Name)));
   }
   QComboBox* Combo(TTableCard* Card, const char* Name) { return Get<QComboBox>(Card, Name); }
   TTreeEdit* Tree(TTableCard* Card, const char* Name) { return Get<TTreeEdit>(Card, Name); }
-  void TypeName(TTableCard* Card, const QString& Name) {
-    auto* edit = dynamic_cast<TComplexEdit*>(Card->NameEdit());
-    edit->setFocus();
-    TypeText(edit, Name);
-  }
-  void Save(TTableCard* Card) { QTest::mouseClick(Card->SaveButton(), Qt::LeftButton); }
   // The typical data rows' captions, in order.
   static QStringList Captions(TTableCard* Card) {
     QStringList names;
@@ -78,10 +45,6 @@ class EquipmentCardsTest : public cards_test::TCardsTest {
     for (int i = 0; i < props->Count(); ++i) names << props->GetItem(i)->Name();
     return names;
   }
-
-  TFixtureNetwork Network;
-  ComPtr<IPowerObject> Object;
-  std::unique_ptr<TCardHostWindow> Window;
 };
 
 struct TNewCardCase {

@@ -180,15 +180,7 @@ bool TNetFrm::PostFrame() {
 }
 
 void TNetFrm::NetEditButtonClick() {
-  IPowerObject* o = DataObj();
-  if (!o) return;
-  ComPtr<IPowerInfoSystem> pis = o->InfoSystem();
-  if (!pis) return;
-  const int32_t id = pis->SelectObjectID(potPowerNet, QStringLiteral("Выбор сети"));
-  if (id == -1) return;
-  // An id that names no object is shown as none and not made the owner.
-  if (SetChosenObject(FNetEdit, id, pis.get()) > 0) o->SetOwnerID(id);
-  SetModified(true);
+  if (ChooseOwnerNet(FNetEdit, DataObj())) SetModified(true);
 }
 
 void TNetFrm::UpdateGroup(int Group) {

@@ -1,5 +1,6 @@
 #include "ui/catalogue/catalogue_nodes.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -22,13 +23,73 @@ int32_t IntData(const QTreeWidgetItem* Node, int Role) {
 
 bool IsFolderOrNet(int32_t Image) { return IsFolderImage(Image) || Image == kImageNet; }
 
-void SortChildren(QTreeWidgetItem* Parent, bool InvertedSort) {
-  QList<QTreeWidgetItem*> children = Parent->takeChildren();
-  std::stable_sort(children.begin(), children.end(), [InvertedSort](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-    return CompareNodes(a, b, InvertedSort) < 0;
+void ExpandedBelow(QTreeWidgetItem* Node, QList<QTreeWidgetItem*>& Expanded) {
+  for (int i = 0; i < Node->childCount(); ++i) {
+    QTreeWidgetItem* c = Node->child(i);
+    if (c->isExpanded()) Expanded << c;
+    ExpandedBelow(c, Expanded);
+  }
+}
+
+// Reorders one level only when it is out of order. Taking the nodes out
+// would move the selection and forget which nodes are open, so the tree's
+// signals are held and both are put back.
+// What CompareNodes reads of a node, read once per sort.
+struct TSortKey {
+  int32_t Image;
+  int32_t State;
+  QTreeWidgetItem* Node;
+};
+
+int CompareKeys(const TSortKey& a, const TSortKey& b, bool InvertedSort) {
+  const bool f1 = IsFolderImage(a.Image), f2 = IsFolderImage(b.Image);
+  int result = 0;
+  if (InvertedSort) {
+    if (f1 && !IsFolderOrNet(b.Image))
+      result = 1;
+    else if (f2 && !IsFolderOrNet(a.Image))
+      result = -1;
+  } else {
+    if (f1 && !f2)
+      result = 1;
+    else if (f2 && !f1)
+      result = -1;
+  }
+  if (a.Image == kImageTrashCan) result = 1;
+  if (b.Image == kImageTrashCan) result = -1;
+  if (result == 0) result = a.State - b.State;
+  return result;
+}
+
+void SortChildren(QTreeWidget* Tree, QTreeWidgetItem* Parent, bool InvertedSort) {
+  const int count = Parent->childCount();
+  if (count == 0) return;
+  std::vector<TSortKey> keys;
+  keys.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    QTreeWidgetItem* c = Parent->child(i);
+    keys.push_back({NodeImage(c), NodeStateIndex(c), c});
+  }
+  const bool ordered = std::is_sorted(keys.begin(), keys.end(), [InvertedSort](const TSortKey& a, const TSortKey& b) {
+    return CompareKeys(a, b, InvertedSort) < 0;
   });
-  Parent->addChildren(children);
-  for (QTreeWidgetItem* c : children) SortChildren(c, InvertedSort);
+  if (!ordered) {
+    std::stable_sort(keys.begin(), keys.end(), [InvertedSort](const TSortKey& a, const TSortKey& b) {
+      return CompareKeys(a, b, InvertedSort) < 0;
+    });
+    QList<QTreeWidgetItem*> sorted;
+    sorted.reserve(count);
+    for (const TSortKey& k : keys) sorted << k.Node;
+    const QSignalBlocker block(Tree);
+    QTreeWidgetItem* current = Tree->currentItem();
+    QList<QTreeWidgetItem*> expanded;
+    ExpandedBelow(Parent, expanded);
+    Parent->takeChildren();
+    Parent->addChildren(sorted);
+    for (QTreeWidgetItem* n : expanded) n->setExpanded(true);
+    if (current) Tree->setCurrentItem(current);
+  }
+  for (const TSortKey& k : keys) SortChildren(Tree, k.Node, InvertedSort);
 }
 
 // The next node in the tree's order (a node, then its children, then its
@@ -48,6 +109,10 @@ QTreeWidgetItem* NextNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
 bool IsFolderImage(int32_t Image) {
   return Image == kImageOutOfTree || Image == kImageFolderClosed || Image == kImageFolderOpen;
 }
+
+bool IsTypeFolderImage(int32_t Image) { return Image == kImageFolderClosed || Image == kImageFolderOpen; }
+
+void Trace(const QString& Text) { LogMessage(Text, lpDetails, true); }
 
 int32_t NodeData(const QTreeWidgetItem* Node) { return IntData(Node, kDataRole); }
 void SetNodeData(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, kDataRole, Value); }
@@ -71,28 +136,14 @@ bool IsPlaceholder(const QTreeWidgetItem* Node) {
 }
 
 int CompareNodes(const QTreeWidgetItem* Node1, const QTreeWidgetItem* Node2, bool InvertedSort) {
-  const int32_t i1 = NodeImage(Node1), i2 = NodeImage(Node2);
-  const bool f1 = IsFolderImage(i1), f2 = IsFolderImage(i2);
-  int result = 0;
-  if (InvertedSort) {
-    if (f1 && !IsFolderOrNet(i2))
-      result = 1;
-    else if (f2 && !IsFolderOrNet(i1))
-      result = -1;
-  } else {
-    if (f1 && !f2)
-      result = 1;
-    else if (f2 && !f1)
-      result = -1;
-  }
-  if (i1 == kImageTrashCan) result = 1;
-  if (i2 == kImageTrashCan) result = -1;
-  if (result == 0) result = NodeStateIndex(Node1) - NodeStateIndex(Node2);
-  return result;
+  return CompareKeys({NodeImage(Node1), NodeStateIndex(Node1), nullptr}, {NodeImage(Node2), NodeStateIndex(Node2), nullptr},
+                     InvertedSort);
 }
 
+void SortNode(QTreeWidget* Tree, QTreeWidgetItem* Node, bool InvertedSort) { SortChildren(Tree, Node, InvertedSort); }
+
 void SortTree(QTreeWidget* Tree, bool InvertedSort) {
-  SortChildren(Tree->invisibleRootItem(), InvertedSort);
+  SortChildren(Tree, Tree->invisibleRootItem(), InvertedSort);
 }
 
 QList<int32_t> NodePath(const QTreeWidgetItem* Node) {

@@ -24,6 +24,11 @@ constexpr int32_t kImageFolderOpen = 477;
 constexpr int32_t kImageNoObject = 1200;       // the selector's "<нет>"
 constexpr int32_t kImageNet = 2369;            // type 1000
 constexpr int32_t kImageTrashCan = 2382;       // type 13
+constexpr int32_t kImageSubStation = 2380;     // type 11
+constexpr int32_t kImageStorage = 2381;        // type 12
+constexpr int32_t kImageLineSegment = 2399;    // type 30
+constexpr int32_t kImageDispatch = 2419;       // type 50
+constexpr int32_t kImageCell = 2424;           // type 55
 
 constexpr int32_t kTrashCanType = 13;
 constexpr int32_t kNetType = 1000;
@@ -32,6 +37,10 @@ constexpr int32_t kConsumerType = 1001;
 inline const QString kPlaceholderText = QStringLiteral("-");
 
 bool IsFolderImage(int32_t Image);  // 205, 476, 477
+bool IsTypeFolderImage(int32_t Image);  // 476, 477
+
+// A ">>>"/"<<<" line of the windows, written only with debug tracing on.
+void Trace(const QString& Text);
 
 // A node's data: an object id (-1 for a new object), a type code for a
 // folder, 0 for the placeholder and the untyped folders.
@@ -54,6 +63,8 @@ bool IsPlaceholder(const QTreeWidgetItem* Node);
 int CompareNodes(const QTreeWidgetItem* Node1, const QTreeWidgetItem* Node2, bool InvertedSort);
 // Sorts every level of the tree with CompareNodes; equal nodes keep their order.
 void SortTree(QTreeWidget* Tree, bool InvertedSort);
+// The same for the children of one node and the levels below them.
+void SortNode(QTreeWidget* Tree, QTreeWidgetItem* Node, bool InvertedSort);
 
 // The data of the node and its ancestors, the top level first.
 QList<int32_t> NodePath(const QTreeWidgetItem* Node);

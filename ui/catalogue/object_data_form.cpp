@@ -1,11 +1,13 @@
 #include "ui/catalogue/object_data_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +41,7 @@
 #include "ui/cards/card_registry.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/select_object_type_form.h"
+#include "ui/catalogue/transfer_form.h"
 
 namespace tavex {
 
@@ -52,8 +55,6 @@ ComPtr<IPowerInfoSystem>& InfoSystemOverride() {
 }
 
 const QString kTreePosValue = QStringLiteral("ObjTreePos");
-
-void Trace(const QString& Text) { LogMessage(Text, lpDetails, true); }
 
 TGUID GuidOf(const QString& Text) {
   TGUID guid;
@@ -106,7 +107,8 @@ void TObjectDataForm::BuildControls() {
   auto* menu = new QMenuBar(this);
   menu->setObjectName(QStringLiteral("MainMenu"));
   QMenu* objectMenu = menu->addMenu(QStringLiteral("Объект"));
-  objectMenu->addMenu(QStringLiteral("Добавить объект"))->setObjectName(QStringLiteral("AddObjectMI"));
+  FAddObjectMI = objectMenu->addMenu(QStringLiteral("Добавить объект"));
+  FAddObjectMI->setObjectName(QStringLiteral("AddObjectMI"));
   for (const char* item : {"Работы", "Документы", "Измерения", "Неисправности", "Отчёты", "Карта"})
     menu->addMenu(QString::fromUtf8(item));
   QAction* help = menu->addAction(QStringLiteral("?"));
@@ -133,6 +135,25 @@ void TObjectDataForm::BuildControls() {
   FColorizeMapAction->setCheckable(true);
   FObjectSecurityAction = action("ObjectSecurityAction", QStringLiteral("Права доступа"));
   FObjectSecurityAction->setEnabled(false);
+  for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"UpLevelAction", "Перейти к родителю"}, {"MoveUpAction", "Переместить вверх"},
+           {"MoveDownAction", "Переместить вниз"}, {"ObjectDeleteAction", "Удалить объект..."},
+           {"ExtraInfoAction", "Дополнительная информация"}, {"WorkScheduleAction", "График работ"},
+           {"WorkCurrentAction", "Текущие работы"}, {"WorkRetardedAction", "Просроченные работы"},
+           {"MeasuresAction", "Измерения"}, {"DefectsAction", "Неисправности"},
+           {"ObjectDocumentsAction", "Документы"}, {"AddDocumentAction", "Добавить документ"},
+           {"XmlExportAction", "Экспорт в XML"}, {"ElectricCouplAction", "Электрические связи"}})
+    action(name, QString::fromUtf8(text));
+  FAddMenu = new QMenu(this);
+  FAddMenu->setObjectName(QStringLiteral("AddMenu"));
+  FAddButton = new QToolButton(this);
+  FAddButton->setObjectName(QStringLiteral("AddButton"));
+  FAddButton->setPopupMode(QToolButton::InstantPopup);
+  bar->insertWidget(bar->actions().value(0), FAddButton);
+  connect(FAddButton, &QToolButton::clicked, this, [this] {
+    const int32_t type = FAddButton->property("Tag").toInt();
+    if (type > 0) AddObjectOfType(type);
+  });
   layout->addWidget(bar);
 
   FMainPanel = new QWidget(this);
@@ -149,6 +170,9 @@ void TObjectDataForm::BuildControls() {
   FObjTreeView->setMinimumWidth(150);
   FObjTreeView->ExpandByDblClick = false;
   FObjTreeView->RightClickSelect = true;
+  // Every row of the catalogue has one height: the view need not measure
+  // thousands of new rows one by one.
+  FObjTreeView->setUniformRowHeights(true);
   FObjTreeView->Images = &GetTavexSmallImages();
   // The state index holds the order number, never a check box.
   FObjTreeView->OnGetNodeState = [](TCustomExTreeView*, QTreeWidgetItem*, TTreeNodeState& State) {
@@ -204,6 +228,68 @@ void TObjectDataForm::BuildControls() {
   connect(FObjTreeView, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* Node, int) {
     if (Node) Node->setExpanded(!Node->isExpanded());
   });
+  connect(FObjTreeView, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* Node) { ExpandNode(Node); });
+  FObjTreeView->setDragDropMode(QAbstractItemView::DragDrop);
+  FObjTreeView->DragInsertLine = false;
+  FObjTreeView->OnDragOver = [this](TCustomExTreeView* Tree, QObject*, int32_t X, int32_t Y, bool& Accept) {
+    Accept = DragAccepts(Tree->itemAt(X, Y));
+    Tree->viewport()->setCursor(!Accept                                                ? Qt::ForbiddenCursor
+                                : (QApplication::keyboardModifiers() & Qt::ShiftModifier) ? Qt::DragCopyCursor
+                                                                                          : Qt::DragMoveCursor);
+  };
+  FObjTreeView->OnDragDrop = [this](TCustomExTreeView* Tree, QObject*, int32_t X, int32_t Y) {
+    Tree->viewport()->unsetCursor();
+    DropOn(Tree->itemAt(X, Y), QApplication::keyboardModifiers() & Qt::ShiftModifier);
+  };
+  connect(FObjTreeView, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* Node) {
+    if (NodeImage(Node) == kImageFolderOpen) SetNodeImage(Node, kImageFolderClosed);
+  });
+  connect(Action(QStringLiteral("UpLevelAction")), &QAction::triggered, this, [this] { UpLevel(); });
+  connect(Action(QStringLiteral("MoveUpAction")), &QAction::triggered, this, [this] { MoveSelected(true); });
+  connect(Action(QStringLiteral("MoveDownAction")), &QAction::triggered, this, [this] { MoveSelected(false); });
+  connect(Action(QStringLiteral("ObjectDeleteAction")), &QAction::triggered, this, [this] { MoveSelectedToTrashCan(); });
+  // The tree's own commands, seen while it has the focus.
+  auto treeAction = [this](const char* Name, const QString& Text, const QKeySequence& Key) {
+    auto* a = new QAction(Text, this);
+    a->setObjectName(QString::fromLatin1(Name));
+    a->setShortcut(Key);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    FObjTreeView->addAction(a);
+    return a;
+  };
+  connect(treeAction("ObjectCopyAction", QStringLiteral("Копировать объект..."), QKeySequence(Qt::CTRL | Qt::Key_C)),
+          &QAction::triggered, this, [this] { CopySelected(true); });
+  connect(treeAction("ObjectCutAction", QStringLiteral("Вырезать объект..."), QKeySequence(Qt::CTRL | Qt::Key_X)),
+          &QAction::triggered, this, [this] { CopySelected(false); });
+  connect(treeAction("ObjectPastAction", QStringLiteral("Вставить объект..."), QKeySequence(Qt::CTRL | Qt::Key_V)),
+          &QAction::triggered, this, [this] {
+            if (CanPaste(FObjTreeView->currentItem())) PasteTo(FObjTreeView->currentItem());
+          });
+  connect(treeAction("DeleteKeyAction", QString(), QKeySequence(Qt::Key_Delete)), &QAction::triggered, this, [this] {
+    if (Action(QStringLiteral("ObjectDeleteAction"))->isEnabled()) MoveSelectedToTrashCan();
+  });
+  connect(treeAction("ShiftDeleteKeyAction", QString(), QKeySequence(Qt::SHIFT | Qt::Key_Delete)), &QAction::triggered,
+          this, [this] { DeleteSelectedObject(); });
+  connect(treeAction("MoveUpKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_Up)), &QAction::triggered, this,
+          [this] {
+            if (Action(QStringLiteral("MoveUpAction"))->isEnabled()) MoveSelected(true);
+          });
+  connect(treeAction("MoveDownKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::Key_Down)), &QAction::triggered, this,
+          [this] {
+            if (Action(QStringLiteral("MoveDownAction"))->isEnabled()) MoveSelected(false);
+          });
+  connect(treeAction("MoveCellsKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)),
+          &QAction::triggered, this, [this] { MoveSectionCells(); });
+  connect(treeAction("TransferKeyAction", QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)),
+          &QAction::triggered, this, [this] { ShowTransfer(); });
+  connect(treeAction("InsertKeyAction", QString(), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this, [this] {
+    QTreeWidgetItem* node = FObjTreeView->currentItem();
+    if (!node) return;
+    if (FAddMenuItems.size() == 1 && FAddMenuItems.first().Type > 0)
+      AddObjectOfType(FAddMenuItems.first().Type);
+    else if (FAddMenuItems.size() > 1)
+      FAddMenu->popup(FObjTreeView->viewport()->mapToGlobal(FObjTreeView->visualItemRect(node).topLeft() + QPoint(10, 10)));
+  });
 
   auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
   connect(save, &QShortcut::activated, this, [this] {
@@ -218,6 +304,19 @@ void TObjectDataForm::BuildControls() {
   }
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { ShowHelp(1); });
+}
+
+void TObjectDataForm::ShowTransfer() {
+  QTreeWidgetItem* node = FObjTreeView->currentItem();
+  if (!node || !FSelectedObject || NodeData(node) < 1) return;
+  if (!QList<int32_t>{55, 50, 11, 89}.contains(FSelectedObject->ObjectTypeID())) return;
+  for (QTreeWidgetItem* n = node; n; n = n->parent())
+    if (n == FTrashCanNode) return;
+  node->setExpanded(false);
+  ComPtr<IPowerObject> object = FPIS->ObjectByID(FSelectedObject->ID());
+  if (!object) return;
+  TTransferFrm transfer(object, this);
+  ui::ShowModal(transfer);
 }
 
 void TObjectDataForm::ShowHelp(uint16_t Command) {
@@ -303,6 +402,9 @@ void TObjectDataForm::InitObjTree() {
   FCardNode = nullptr;
   FSelectedObject = nullptr;
   FOwnedSelected.reset();
+  FLoadedObjects.clear();
+  // The type settings may have been read again (a refresh reconnects).
+  FTypeHasFolders.clear();
   FTrashCanNode = nullptr;
   FNoChange = true;
   FreeCard();
@@ -360,10 +462,16 @@ void TObjectDataForm::InitObjTree() {
 
 bool TObjectDataForm::ObjectHasSubnodes(TSimplePowerObject& Object) {
   if (Object.ObjectTypeID() == kTrashCanType) return false;
-  if (TObjectTypeSettingPtr setting = GetObjectTypeSetting(Object.ObjectTypeID()))
-    for (int i = 0; i < setting->ChildTypeCount(); ++i)
-      if (setting->GetChildAsFolder(i)) return true;
+  auto folders = FTypeHasFolders.constFind(Object.ObjectTypeID());
+  if (folders == FTypeHasFolders.constEnd()) {
+    bool any = false;
+    if (TObjectTypeSettingPtr setting = GetObjectTypeSetting(Object.ObjectTypeID()))
+      for (int i = 0; i < setting->ChildTypeCount() && !any; ++i) any = setting->GetChildAsFolder(i);
+    folders = FTypeHasFolders.insert(Object.ObjectTypeID(), any);
+  }
+  if (folders.value()) return true;
   if (Object.ID() < 1) return false;
+  if (FKnownParents) return FKnownParents->contains(Object.ID());
   Object.RefreshChildren();
   return Object.ChildrenCount() > 0;
 }
@@ -371,9 +479,9 @@ bool TObjectDataForm::ObjectHasSubnodes(TSimplePowerObject& Object) {
 void TObjectDataForm::MarkDesigned(int32_t Id, bool Designed) {
   if (FPIS->UseExistingObjectsOnly() || Id < 1) return;
   if (Designed) {
-    if (!FDesignObjects.contains(Id)) FDesignObjects << Id;
+    FDesignObjects.insert(Id);
   } else {
-    FDesignObjects.removeAll(Id);
+    FDesignObjects.remove(Id);
   }
 }
 
@@ -389,11 +497,14 @@ void TObjectDataForm::FillNodeFromSimpleObject(QTreeWidgetItem* Node, TSimplePow
     GetObjectFeature(FPIS.get(), Object, feature);
     if (feature) overlay = 1;
   }
-  SetNodeOverlay(Node, overlay);
+  if (overlay || NodeOverlay(Node)) SetNodeOverlay(Node, overlay);
   MarkDesigned(Object.ID(), Object.IsDesigned());
-  QFont font = Node->font(0);
-  font.setItalic(FDesignObjects.contains(Object.ID()));
-  Node->setFont(0, font);
+  const bool italic = FDesignObjects.contains(Object.ID());
+  if (italic || Node->font(0).italic()) {
+    QFont font = Node->font(0);
+    font.setItalic(italic);
+    Node->setFont(0, font);
+  }
 }
 
 void TObjectDataForm::FillNodeFromPowerObject(QTreeWidgetItem* Node, IPowerObject* Object) {
@@ -402,6 +513,8 @@ void TObjectDataForm::FillNodeFromPowerObject(QTreeWidgetItem* Node, IPowerObjec
   simple.SetIsDesigned(Object->IsDesigned());
   simple.SetInfoSystem(FPIS);
   FillNodeFromSimpleObject(Node, simple);
+  // The node of an object not stored yet says so with -1.
+  if (Object->Id() < 1) SetNodeData(Node, -1);
 }
 
 TSimplePowerObject* TObjectDataForm::GetParentObject(QTreeWidgetItem* Node) {
@@ -414,13 +527,19 @@ TSimplePowerObject* TObjectDataForm::GetParentObject(QTreeWidgetItem* Node) {
   const int root = FindRootObject(id);
   if (root >= 0) return FRootObjects[root];
   if (FTrashCan && FTrashCan->ID() == id) return FTrashCan.get();
-  if (FOwnedSelected && FOwnedSelected->ID() == id && FSelectedObject == FOwnedSelected.get()) return FOwnedSelected.get();
-  auto loaded = std::make_unique<TSimplePowerObject>(id);
-  loaded->SetInfoSystem(FPIS);
-  // The previous loaded object goes only when nothing points to it.
-  if (FSelectedObject == FOwnedSelected.get()) FSelectedObject = nullptr;
-  FOwnedSelected = std::move(loaded);
-  return FOwnedSelected.get();
+  return LoadedObject(id);
+}
+
+TSimplePowerObject* TObjectDataForm::LoadedObject(int32_t Id) {
+  // Loaded objects stay while the window lives: callers may hold two at once.
+  for (const auto& o : FLoadedObjects)
+    if (o->ID() == Id) {
+      o->Refresh();
+      return o.get();
+    }
+  FLoadedObjects.push_back(std::make_unique<TSimplePowerObject>(Id));
+  FLoadedObjects.back()->SetInfoSystem(FPIS);
+  return FLoadedObjects.back().get();
 }
 
 int32_t TObjectDataForm::FindRootObject(int32_t Id) const {
@@ -431,8 +550,13 @@ int32_t TObjectDataForm::FindRootObject(int32_t Id) const {
 
 void TObjectDataForm::DeleteNode(QTreeWidgetItem* Node) {
   if (!Node) return;
-  if (Node == FCardNode) FCardNode = nullptr;
-  if (Node == FTrashCanNode) FTrashCanNode = nullptr;
+  auto inside = [Node](QTreeWidgetItem* n) {
+    for (; n; n = n->parent())
+      if (n == Node) return true;
+    return false;
+  };
+  if (inside(FCardNode)) FCardNode = nullptr;
+  if (inside(FTrashCanNode)) FTrashCanNode = nullptr;
   const bool was = FNoChange;
   FNoChange = true;
   delete Node;
@@ -447,10 +571,9 @@ void TObjectDataForm::MarkDesignedDownwards(QTreeWidgetItem* Node) {
 
 void TObjectDataForm::UnmarkDesignedUpwards(QTreeWidgetItem* Node) {
   for (QTreeWidgetItem* n = Node; n; n = n->parent())
-    if (!IsFolderImage(NodeImage(n))) FDesignObjects.removeAll(NodeData(n));
+    if (!IsFolderImage(NodeImage(n))) FDesignObjects.remove(NodeData(n));
 }
 
-void TObjectDataForm::UpdateNodeActions(QTreeWidgetItem*) { FMapPanAction->setEnabled(CurrentMapEditor != nullptr); }
 
 // ---- Selection and cards ----
 
@@ -705,10 +828,7 @@ bool TObjectDataForm::PostObject() {
       FSelectedObject = FRootObjects[FindRootObject(object->Id())];
       FSelectedObject->Refresh();
     } else {
-      if (FSelectedObject == FOwnedSelected.get()) FSelectedObject = nullptr;
-      FOwnedSelected = std::make_unique<TSimplePowerObject>(object->Id());
-      FOwnedSelected->SetInfoSystem(FPIS);
-      FSelectedObject = FOwnedSelected.get();
+      FSelectedObject = LoadedObject(object->Id());
     }
     if (designChanged) {
       if (designed)
@@ -879,7 +999,7 @@ int32_t SelectMeterInDataForm(const QList<TSimplePowerObject*>& Objects, int32_t
     const QList<TSimplePowerObject*>& roots = form.RootObjects();
     if (!roots.isEmpty() && !OnlyTheTrashCan(roots)) {
       ReportRoots(Objects, interfaces, form, int(std::min(Objects.size(), roots.size())));
-      if (form.CustomModalResult() == 12) result = NodeData(form.ObjTreeView()->currentItem());
+      if (form.CustomModalResult() == 12) result = form.ChosenMeter();
     }
   }
   LogMessage(QStringLiteral("<<<ShowDataForm"));

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QHash>
+#include <QSet>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +76,55 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // Selects the node whose data path is the text kept as "ObjTreePos".
   void RestoreTreePath(const QList<int32_t>& Path);
 
+  // The tree's structure: a node's children built anew by its kind.
+  void ExpandNode(QTreeWidgetItem* Node);
+  // The children of an object as one read gives them, with the ids among
+  // them that have children of their own.
+  struct TChildren {
+    std::vector<std::unique_ptr<TSimplePowerObject>> Items;
+    QSet<int32_t> Parents;
+  };
+  TChildren ReadChildren(int32_t OwnerID);
+  void AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type);
+  void AddChildrenOfType(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type);
+  // The actions and the Add menu for the node.
+  void UpdateNodeActions(QTreeWidgetItem* Node);
+  // A new object of the type under the selected node, with its card.
+  void AddObjectOfType(int32_t Type);
+  void MoveSelected(bool Up);
+  // Leaves for the owner of the selected root object: its own catalogue
+  // window (or meter selection), then this window closes.
+  void UpLevel();
+
+  // Copy, cut, paste and deletion.
+  void CopySelected(bool CopyOnly);
+  bool CanPaste(QTreeWidgetItem* Target);
+  void PasteTo(QTreeWidgetItem* Target);
+  // Drag and drop: whether the dragged node may be dropped on the target,
+  // and the drop (a copy with Shift held).
+  bool DragAccepts(QTreeWidgetItem* Target);
+  void DropOn(QTreeWidgetItem* Target, bool Copy);
+  // Whether Target takes Source by the catalogue's rules (paste and drop).
+  bool Accepts(QTreeWidgetItem* Source, QTreeWidgetItem* Target);
+  void MoveSelectedToTrashCan();
+  void DeleteSelectedObject();
+  void MoveSectionCells();
+  // The transfer window for a substation, switchgear, cell or relay device.
+  void ShowTransfer();
+  int32_t PasteId() const { return FPasteId; }
+  bool CopiedOnly() const { return FCopiedOnly; }
+
+  // The Add menu as built for the selected node: top-level items with the
+  // type they add (0 for a group) and a group's items.
+  struct TAddMenuItem {
+    QString Caption;
+    int32_t Type = 0;
+    QList<TAddMenuItem> Items;
+  };
+  const QList<TAddMenuItem>& AddMenuItems() const { return FAddMenuItems; }
+  QToolButton* AddButton() const { return FAddButton; }
+  QAction* Action(const QString& Name) const;
+
   TExTreeView* ObjTreeView() const { return FObjTreeView; }
   TDataFrameForm* DataFrame() const { return FDataFrame.get(); }
   QLineEdit* SearchEdit() const { return FSearchEdit; }
@@ -85,11 +136,14 @@ class TObjectDataForm : public QDialog, public ICardHost {
   const QList<TSimplePowerObject*>& RootObjects() const { return FRootObjects; }
   TSimplePowerObject* SelectedObject() const { return FSelectedObject; }
   bool SelectedObjectInTrashCan() const { return FSelectedObjectInTrashCan; }
-  const QList<int32_t>& DesignObjects() const { return FDesignObjects; }
+  const QSet<int32_t>& DesignObjects() const { return FDesignObjects; }
   bool ObjChanged() const { return FObjChanged; }
   bool AllowMultiRoot() const { return FAllowMultiRoot; }
   IPowerObject* AddedPowerObject() const { return FAddedPowerObject.get(); }
   int32_t CustomModalResult() const { return FCustomModalResult; }
+  // The meter chosen: through the owner's window after going up a level,
+  // else the selected node.
+  int32_t ChosenMeter() const;
   int32_t DefaultConsumerConsumingObjectId() const { return FDefaultConsumerConsumingObjectId; }
   int32_t WindowIconImage() const { return FWindowIconImage; }
   bool AllowMeterSelect = false;
@@ -107,8 +161,20 @@ class TObjectDataForm : public QDialog, public ICardHost {
   void ObjTreeViewChange(QTreeWidgetItem* Node);
   void BuildCard(QTreeWidgetItem* Node);
   void FreeCard();
-  void UpdateNodeActions(QTreeWidgetItem* Node);
   void UpdateCaption();
+  TSimplePowerObject* LoadedObject(int32_t Id);
+  void SelectCurrentAfterRemoval();
+  // Copies or moves the object of Source under the object of Target with
+  // the user's confirmation; true when it was done.
+  bool TransferNode(QTreeWidgetItem* Source, QTreeWidgetItem* Target, bool Copy);
+  void RebuildAddMenu();
+  void AddMenuType(QList<TAddMenuItem>& Groups, int32_t Type);
+  QTreeWidgetItem* GetObjectNode(QTreeWidgetItem* Node) const;
+  void PlaceObjectNode(QTreeWidgetItem* Target, IPowerObject* Object);
+  bool NetHasLineVoltage(int32_t NetID, int32_t LineType);
+  void ClearLoadedChildren(QTreeWidgetItem* Node);
+  void FolderLostChild(QTreeWidgetItem* Folder);
+  void ExpandQuietly(QTreeWidgetItem* Node);
   bool ObjectHasSubnodes(TSimplePowerObject& Object);
   void MarkDesigned(int32_t Id, bool Designed);
   void MarkDesignedDownwards(QTreeWidgetItem* Node);
@@ -137,6 +203,17 @@ class TObjectDataForm : public QDialog, public ICardHost {
   QAction* FObjectLinkAction = nullptr;
   QAction* FColorizeMapAction = nullptr;
   QAction* FMapPanAction = nullptr;
+  QToolButton* FAddButton = nullptr;
+  QMenu* FAddMenu = nullptr;
+  QMenu* FAddObjectMI = nullptr;
+  QList<TAddMenuItem> FAddMenuItems;
+  int32_t FPasteId = -1;
+  bool FCopiedOnly = false;
+  bool FExpanding = false;
+  // Ids among the nodes being added that have children (one read per expansion).
+  const QSet<int32_t>* FKnownParents = nullptr;
+  // Per type: whether a child type is shown as a folder.
+  QHash<int32_t, bool> FTypeHasFolders;
 
   std::unique_ptr<TDataFrameForm> FDataFrame;
   // Cards freed while one of their own handlers runs: deleted afterwards.
@@ -149,6 +226,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   bool FLastPostStored = false;
   TSimplePowerObject* FSelectedObject = nullptr;
   std::unique_ptr<TSimplePowerObject> FOwnedSelected;
+  std::vector<std::unique_ptr<TSimplePowerObject>> FLoadedObjects;
   bool FSelectedObjectInTrashCan = false;
   ComPtr<IPowerObject> FAddedPowerObject;
   // Set while the new object in AddedPowerObject was never stored.
@@ -156,10 +234,13 @@ class TObjectDataForm : public QDialog, public ICardHost {
   QTreeWidgetItem* FTrashCanNode = nullptr;
   std::unique_ptr<TSimplePowerObject> FTrashCan;
   ComPtr<IPowerInfoSystem> FPIS;
-  QList<int32_t> FDesignObjects;
+  QSet<int32_t> FDesignObjects;
   bool FAllowMultiRoot = false;
   QList<TSimplePowerObject*> FRootObjects;
+  // Root objects the window made itself (new consumers, the trash can's stand-ins).
+  std::vector<std::unique_ptr<TSimplePowerObject>> FAddedRoots;
   int32_t FCustomModalResult = 0;
+  int32_t FMeterFromOwner = -1;
   int32_t FDefaultConsumerConsumingObjectId = -1;
   int32_t FWindowIconImage = -1;
 };

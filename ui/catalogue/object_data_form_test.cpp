@@ -62,6 +62,15 @@ class ObjectDataFormTest : public catalogue_test::TCatalogueTest {
     for (int i = 0; i < Tree->topLevelItemCount(); ++i) texts << Tree->topLevelItem(i)->text(0);
     return texts;
   }
+  static QTreeWidgetItem* Child(QTreeWidgetItem* Parent, const QString& Text) {
+    for (int i = 0; i < Parent->childCount(); ++i)
+      if (Parent->child(i)->text(0) == Text) return Parent->child(i);
+    return nullptr;
+  }
+  static QString Memo(TObjectDataForm& Form) {
+    auto* memo = dynamic_cast<TMemoFrm*>(Form.DataFrame());
+    return memo ? memo->InfoMemo()->toPlainText() : QStringLiteral("<нет карточки>");
+  }
   TNameCard* NameCard() { return dynamic_cast<TNameCard*>(Window->DataFrame()); }
   void Type(TNameCard* Card, const QString& Text) {
     Card->Name()->setText(Text);
@@ -125,6 +134,7 @@ TEST_F(ObjectDataFormTest, TheConsumersViewListsOnlyConsumersOutsideTheTrashCan)
 
 TEST_F(ObjectDataFormTest, TheFirstNodeGetsItsCardAndFoldersTheirTexts) {
   BuildNetwork();
+  Row(31, Net, QStringLiteral("Опора вне сети"));
   TObjectDataForm& form = Open({Simple(Net)});
   EXPECT_EQ(TopTexts(form.ObjTreeView()), (QStringList{QStringLiteral("Сеть"), QStringLiteral("Корзина")}));
   // The net may hold folders: it has an expand button before any read.
@@ -135,27 +145,26 @@ TEST_F(ObjectDataFormTest, TheFirstNodeGetsItsCardAndFoldersTheirTexts) {
   EXPECT_FALSE(form.DataFrame()->Modified());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Сеть \"Сеть\""));
 
-  struct Case {
-    int32_t Image;
-    const char* Text;
-  } cases[] = {
-      {kImageOutOfTree,
-       "Здесь находятся объекты, не попадающие по каким-либо причинам в существующую структуру дерева."},
-      {kImageFolderClosed, "Для того, чтобы посмотреть Подстанции, следует открыть текущую папку в дереве слева"},
-      {kImageFolderOpen, "Для того, чтобы посмотреть какой-либо конкретный объект его следует выбрать в дереве слева"},
-  };
+  // Expanded, the net shows its folders; each folder kind has its memo card.
   QTreeWidgetItem* net = form.ObjTreeView()->topLevelItem(0);
-  for (const Case& c : cases) {
-    auto* folder = new QTreeWidgetItem(net, QStringList(QStringLiteral("Подстанции")));
-    SetNodeImage(folder, c.Image);
-    SetNodeData(folder, 11);
-    form.ObjTreeView()->setCurrentItem(folder);
-    auto* memo = dynamic_cast<TMemoFrm*>(form.DataFrame());
-    ASSERT_TRUE(memo) << c.Image;
-    EXPECT_EQ(memo->InfoMemo()->toPlainText(), QString::fromUtf8(c.Text));
-    // A folder stands for the object that owns it.
-    EXPECT_EQ(form.SelectedObject()->ID(), Net);
-  }
+  net->setExpanded(true);
+  QTreeWidgetItem* stations = Child(net, QStringLiteral("Подстанции"));
+  ASSERT_TRUE(stations);
+  form.ObjTreeView()->setCurrentItem(stations);
+  EXPECT_EQ(Memo(form), QStringLiteral("Для того, чтобы посмотреть Подстанции, следует открыть текущую папку в дереве слева"));
+  // A folder stands for the object that owns it.
+  EXPECT_EQ(form.SelectedObject()->ID(), Net);
+  stations->setExpanded(true);
+  EXPECT_EQ(NodeImage(stations), kImageFolderOpen);
+  form.ObjTreeView()->setCurrentItem(net);
+  form.ObjTreeView()->setCurrentItem(stations);
+  EXPECT_EQ(Memo(form),
+            QStringLiteral("Для того, чтобы посмотреть какой-либо конкретный объект его следует выбрать в дереве слева"));
+  QTreeWidgetItem* outside = Child(net, QStringLiteral("Объекты вне дерева"));
+  ASSERT_TRUE(outside);
+  form.ObjTreeView()->setCurrentItem(outside);
+  EXPECT_EQ(Memo(form), QStringLiteral("Здесь находятся объекты, не попадающие по каким-либо причинам в существующую "
+                                       "структуру дерева."));
   // The trash can's card is not written: no card.
   form.MakeCard = nullptr;
   form.ObjTreeView()->setCurrentItem(form.TrashCanNode());

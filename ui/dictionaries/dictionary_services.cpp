@@ -2,6 +2,7 @@
 
 #include "plugin/core/power_services.h"
 #include "ui/dictionaries/address_form.h"
+#include "ui/dictionaries/dict_edit_form.h"
 #include "ui/dictionaries/image_edit_form.h"
 #include "ui/dictionaries/items_list_form.h"
 #include "ui/dictionaries/owners_list_form.h"
@@ -24,6 +25,7 @@ void InstallDictionaryServices() {
   s.SelectCheckedItems = &SelectCheckedItems;
   s.EditImage = &EditImage;
   s.SelectOwners = &SelectOwners;
+  s.EditDictionary = &EditDictionary;
 }
 
 void UninstallDictionaryServices() {
@@ -40,6 +42,7 @@ void UninstallDictionaryServices() {
   s.SelectCheckedItems = nullptr;
   s.EditImage = nullptr;
   s.SelectOwners = nullptr;
+  s.EditDictionary = nullptr;
 }
 
 }  // namespace tavex

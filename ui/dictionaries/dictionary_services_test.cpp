@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "host/model/application.h"
 #include "host/model/features.h"
@@ -21,6 +22,7 @@
 #include "host/model/project.h"
 #include "host/model/project_file.h"
 #include "platform/ui/scripted_answers.h"
+#include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
@@ -28,6 +30,7 @@
 #include "plugin/map/map_modes.h"
 #include "testing/pg_fixture.h"
 #include "testing/printers.h"
+#include "ui/dictionaries/dict_edit_form.h"
 #include "ui/dictionaries/select_dict_value.h"
 #include "ui/dictionaries/unbind_form.h"
 
@@ -142,6 +145,17 @@ TEST_F(DictionaryServicesTest, TheInformationSystemReachesThePickerByNameAndAsks
                                      {TVariant(int32_t(pdRoofType)), TVariant(QString())});
   EXPECT_EQ(key.ToInteger(), 4);
   EXPECT_EQ(title, "Выбор значения");
+
+  // The dictionary editor by name, on the record given.
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TDictEditForm&>(d);
+    title = form.ActiveDict.TableName;
+    return ui::mrOk;
+  });
+  const TVariant chosen = OleCallMethod(static_cast<IPowerInfoSystem*>(FInfo.get()), QStringLiteral("EditDictionariesEx"),
+                                        {TVariant(int32_t(pdRoofType)), TVariant(int32_t(4))});
+  EXPECT_EQ(chosen.ToInteger(), 4);
+  EXPECT_EQ(title.toLower(), "справочник_типов_кровель");
 
   ComPtr<IPowerObject> object = FInfo->AddObject(potSupport);
   object->SetName(QStringLiteral("Опора 7"));

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/system/exception.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/printers.h"
 

@@ -7,7 +7,9 @@
 #include "db/types/type_codes.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_services.h"
+#include "ui/switching/colorize.h"
 #include "ui/switching/electric_coupling.h"
+#include "ui/switching/users_colorize.h"
 #include "ui/switching/graph_support.h"
 #include "ui/switching/network_graph.h"
 
@@ -15,8 +17,6 @@ namespace tavex {
 
 namespace {
 
-// The searches' join distance: that many pixels of the map window.
-constexpr int32_t kJoinPixels = 7;
 
 double JoinDistance(host::IMapContainer* container) {
   return container ? container->ScreenToMapDistance(kJoinPixels) : 0;
@@ -131,6 +131,13 @@ void InstallSwitchingServices() {
   };
   services.FindGraphOwner = &FindFeederCellID;
   services.ElectricCoupling = &ElectricCoupling;
+  services.ColorizeUnom = &ColorizeUnom;
+  services.ColorizeFeeders = &ColorizeFeeders;
+  services.ColorizeSubstationFeeders = &ColorizeSubstationFeeders;
+  services.ColorizeUndescribed = &ColorizeUndescribed;
+  services.ColorizeUsers = [](IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
+    ColorizeUsers(InfoSystem, Editor);
+  };
 }
 
 }  // namespace tavex

@@ -21,8 +21,11 @@ inline constexpr int32_t kSourceSections = 4;
 inline constexpr int32_t kSourceLoadsOfDrawingLayer = 0;
 inline constexpr int32_t kSourceLoads = 9;
 inline constexpr int32_t kSourceCells = 0;
-// The layer kind of drawing items.
+// The layer kinds of drawing items and of figures with attribute records.
 inline constexpr int32_t kDrawingItemsLayerKind = 5;
+inline constexpr int32_t kAttributeLayerKind = 2;
+// The searches' join distance: that many pixels of the map window.
+inline constexpr int32_t kJoinPixels = 7;
 
 inline bool InList(std::span<const int32_t> codes, int32_t code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -51,6 +54,42 @@ class TSettingCache {
   ComPtr<IMapSettings> FSettings;
   QHash<quint64, ComPtr<IFeatureSetting>> FFeatures;
 };
+
+// The host's progress indicator, closed on every exit; a failing step or
+// close does not stop the work it shows.
+class THostProgress {
+ public:
+  THostProgress(ComPtr<host::IApplication> app, const QString& caption, int32_t total) : FApp(std::move(app)) {
+    if (FApp) FApp->ProgressStart(caption, total);
+  }
+  ~THostProgress() {
+    try {
+      if (FApp) FApp->ProgressEnd();
+    } catch (...) {
+    }
+  }
+  THostProgress(const THostProgress&) = delete;
+  THostProgress& operator=(const THostProgress&) = delete;
+  void Position(int32_t value) {
+    if (FApp) FApp->ProgressPosition(value);
+  }
+  void Step() {
+    try {
+      if (FApp) FApp->ProgressStep();
+    } catch (...) {
+    }
+  }
+
+ private:
+  ComPtr<host::IApplication> FApp;
+};
+
+// The host application of a map window; empty when it has left it.
+inline ComPtr<host::IApplication> EditorApplication(host::IMapEditor* editor) {
+  ComPtr<host::IProjectMap> item = editor ? editor->ProjectMap() : nullptr;
+  ComPtr<host::IProject> project = item ? item->Project() : nullptr;
+  return project ? project->Application() : nullptr;
+}
 
 inline ComPtr<IPowerObject> FeatureObject(IPowerInfoSystem* info, host::IFeature* feature) {
   ComPtr<IPowerObject> object;

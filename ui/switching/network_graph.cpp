@@ -14,23 +14,6 @@ namespace tavex {
 
 namespace {
 
-// The progress of a walk, closed on every exit.
-class TProgress {
- public:
-  TProgress(host::IGraph* graph, const QString& caption, int32_t total) : FApp(graph->Application()) {
-    if (FApp) FApp->ProgressStart(caption, total);
-  }
-  ~TProgress() {
-    if (FApp) FApp->ProgressEnd();
-  }
-  void Position(int32_t value) {
-    if (FApp) FApp->ProgressPosition(value);
-  }
-
- private:
-  ComPtr<host::IApplication> FApp;
-};
-
 void ClearNodeMarks(host::IGraph* graph) {
   for (int32_t i = 0, n = graph->NodeCount(); i < n; ++i) graph->SetNodeMark(i, 0);
 }
@@ -179,7 +162,7 @@ void SpreadFeeder(host::IGraph* Graph, int32_t Rib, int32_t Mark) {
 void LabelComponents(host::IGraph* Graph) {
   if (!Graph) return;
   ClearNodeMarks(Graph);
-  TProgress progress(Graph, QStringLiteral("Выделение компонент"), Graph->NodeCount());
+  THostProgress progress(Graph->Application(), QStringLiteral("Выделение компонент"), Graph->NodeCount());
   int32_t label = 0;
   for (int32_t i = 0; i < Graph->NodeCount(); ++i) {
     if (Graph->NodeMark(i) == 0) {

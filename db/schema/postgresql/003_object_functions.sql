@@ -247,6 +247,28 @@ BEGIN
                    ORDER BY c.lev LIMIT 1), p_id);
 END $$;
 
+-- The names of the organisations that serve (use) the object, each
+-- followed by ";", from the object or the nearest owner with a user list;
+-- an individual user by name. Empty when there is none.
+CREATE FUNCTION GetUsersList(p_id integer)
+RETURNS varchar
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_source integer;
+BEGIN
+  -- An object with users of its own needs no walk up its owners.
+  IF EXISTS (SELECT 1 FROM PowerObjectUsers x WHERE x.PowerObjectID = p_id) THEN
+    v_source := p_id;
+  ELSE
+    v_source := GetUsersSource(p_id);
+  END IF;
+  RETURN coalesce((SELECT string_agg(coalesce(o.Наименование, i.Name, '') || ';', '' ORDER BY u.UserID)
+                   FROM PowerObjectUsers u
+                   LEFT JOIN Организация o ON o.Код_организации = u.LegalEntityID
+                   LEFT JOIN Individuals i ON i.IndividualID = u.LegalEntityID
+                   WHERE u.PowerObjectID = v_source), '');
+END $$;
+
 -- One row per span that ends at the support, with the line of the given
 -- type code that encloses the span (NULL when there is none).
 CREATE FUNCTION GetSupportLines(p_support integer, p_line_type integer)

@@ -16,7 +16,10 @@
 #include "controls/inspector/property_tree.h"
 #include "controls/trees/tree_edit.h"
 #include "core/widgets/combo_edit.h"
+#include "core/log/log.h"
 #include "objects/typelib/interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "platform/system/exception.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/base/object_cadastre.h"
 
@@ -29,7 +32,9 @@ const char* const kRowButton = "CardRowButton";
 
 QString Utf8(const char* Text) { return Text ? QString::fromUtf8(Text) : QString(); }
 
-QWidget* MakeControl(const TCardRow& Row, QWidget* Parent) {
+}  // namespace
+
+QWidget* MakeCardControl(const TCardRow& Row, QWidget* Parent) {
   QWidget* c = nullptr;
   switch (Row.Kind) {
     case cckText: {
@@ -70,6 +75,29 @@ QWidget* MakeControl(const TCardRow& Row, QWidget* Parent) {
   c->setObjectName(Utf8(Row.Name));
   return c;
 }
+
+QToolButton* AddFormRow(QGridLayout* Grid, const QString& Caption, QWidget* Control, const char* Button,
+                        const QString& Hint) {
+  QWidget* parent = Grid->parentWidget();
+  const int line = Grid->rowCount();
+  auto* label = new QLabel(Caption, parent);
+  label->setObjectName(Control->objectName() + QStringLiteral("Label"));
+  label->setBuddy(Control);
+  Control->setProperty(kRowLabel, QVariant::fromValue<QObject*>(label));
+  Grid->addWidget(label, line, 0);
+  Grid->addWidget(Control, line, 1);
+  if (!Button) return nullptr;
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromUtf8(Button));
+  button->setText(QStringLiteral("..."));
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setToolTip(Hint);
+  Control->setProperty(kRowButton, QVariant::fromValue<QObject*>(button));
+  Grid->addWidget(button, line, 2);
+  return button;
+}
+
+namespace {
 
 QWidget* RowControl(QWidget* Card, const QString& Name) { return Card->findChild<QWidget*>(Name); }
 
@@ -117,6 +145,10 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
         l->addWidget(new TFrameObjectCadastre(page));
         break;
       }
+      case cpkCustom:
+        new QVBoxLayout(page);
+        result.CustomPages.append(page);
+        break;
       case cpkTypical: {
         auto* l = new QVBoxLayout(page);
         result.PropList = new TPropertyTree(page);
@@ -141,22 +173,15 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
   };
 
   for (const TCardRow& row : Rows) {
+    // Every fields page has its grid (a row on another page would be lost).
     QGridLayout* grid = grids.value(row.Page);
-    QWidget* parent = grid ? grid->parentWidget() : anchor;
-    QWidget* control = MakeControl(row, parent);
-    const int line = grid ? grid->rowCount() : 0;
-    if (row.Kind == cckCheck) {
-      if (grid) grid->addWidget(control, line, 0, 1, 3);
-    } else {
-      auto* label = new QLabel(Utf8(row.Caption), parent);
-      label->setObjectName(Utf8(row.Name) + QStringLiteral("Label"));
-      label->setBuddy(control);
-      control->setProperty(kRowLabel, QVariant::fromValue<QObject*>(label));
-      if (grid) {
-        grid->addWidget(label, line, 0);
-        grid->addWidget(control, line, 1);
-      }
-    }
+    if (!grid) throw Exception(QStringLiteral("%1: поле %2 вне страниц").arg(Utf8(Face.FormName), Utf8(row.Name)));
+    QWidget* control = MakeCardControl(row, grid->parentWidget());
+    QToolButton* button = nullptr;
+    if (row.Kind == cckCheck)
+      grid->addWidget(control, grid->rowCount(), 0, 1, 3);
+    else
+      button = AddFormRow(grid, Utf8(row.Caption), control, row.Button, Utf8(row.Hint));
     TCardField f;
     f.Caption = Utf8(row.Caption);
     f.Kind = row.Kind;
@@ -173,14 +198,9 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
     f.Source.Table = Utf8(row.Table);
     f.Source.Key = Utf8(row.Key);
     f.Source.Texts = Utf8(row.Texts);
+    f.Source.Order = Utf8(row.Order);
     if (row.Items) f.Items = Utf8(row.Items).split(QLatin1Char(';'));
-    if (row.Button) {
-      auto* button = new QToolButton(parent);
-      button->setObjectName(Utf8(row.Button));
-      button->setText(QStringLiteral("..."));
-      button->setFocusPolicy(Qt::NoFocus);
-      control->setProperty(kRowButton, QVariant::fromValue<QObject*>(button));
-      if (grid) grid->addWidget(button, line, 2);
+    if (button) {
       f.DictButton = button;
       f.DictHint = Utf8(row.Hint);
     }
@@ -190,11 +210,11 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
   for (QGridLayout* grid : grids)
     if (grid) grid->setRowStretch(grid->rowCount(), 1);
 
-  AddCardButtons(anchor, layout);
+  result.Buttons = AddCardButtons(anchor, layout);
   return result;
 }
 
-void AddCardButtons(QWidget* Anchor, QBoxLayout* Layout) {
+QHBoxLayout* AddCardButtons(QWidget* Anchor, QBoxLayout* Layout) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto* save = new QPushButton(QStringLiteral("Записать"), Anchor);
@@ -204,6 +224,18 @@ void AddCardButtons(QWidget* Anchor, QBoxLayout* Layout) {
   buttons->addWidget(save);
   buttons->addWidget(cancel);
   Layout->addLayout(buttons);
+  return buttons;
+}
+
+bool RunReporting(const std::function<void()>& Action, const QString& Where) {
+  try {
+    Action();
+    return true;
+  } catch (const std::exception& e) {
+    LogMessage(Where + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    ui::MessageDlg(QString::fromUtf8(e.what()), ui::mtError, ui::mbOKOnly);
+    return false;
+  }
 }
 
 void SetCardRowEnabled(QWidget* Card, const QString& Name, bool Enabled) {

@@ -7,12 +7,16 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <span>
 #include <type_traits>
 
 #include "ui/cards/base/card_fields.h"
 
 class QBoxLayout;
+class QGridLayout;
+class QHBoxLayout;
+class QToolButton;
 class QTabWidget;
 class QWidget;
 
@@ -45,6 +49,7 @@ struct TCardRow {
   const char* Table = nullptr;
   const char* Key = nullptr;
   const char* Texts = nullptr;
+  const char* Order = nullptr;      // SQL written in code
   const char* Button = nullptr;     // the dictionary button's name
   const char* Hint = nullptr;       // and its whole hint
   double Min = 0, Max = 0;
@@ -56,6 +61,7 @@ enum TCardPageKind {
   cpkFields,    // rows of the table
   cpkCadastre,  // the cadastre frame
   cpkTypical,   // the read-only typical data ("PropList")
+  cpkCustom,    // filled by the card
 };
 
 struct TCardPage {
@@ -76,14 +82,37 @@ struct TCardFace {
 struct TCardFaceWidgets {
   QTabWidget* PageControl = nullptr;
   TPropertyTree* PropList = nullptr;
+  // The row of "Записать" and "Отмена" (a card adds its own buttons there).
+  QHBoxLayout* Buttons = nullptr;
+  // The pages of kind cpkCustom, in order, each with a vertical layout.
+  QList<QWidget*> CustomPages;
 };
 
 // Builds the face on Card and adds the rows, in order, to its fields.
 TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std::span<const TCardRow> Rows);
 
 // The buttons "Записать" (SaveButton) and "Отмена" (CancelButton) at the
-// right of a row added to Layout.
-void AddCardButtons(QWidget* Anchor, QBoxLayout* Layout);
+// right of a row added to Layout; the row.
+QHBoxLayout* AddCardButtons(QWidget* Anchor, QBoxLayout* Layout);
+
+// The control of a row's kind, named as the row says (also for dialogs).
+QWidget* MakeCardControl(const TCardRow& Row, QWidget* Parent);
+template <class T>
+T* MakeCardControl(TCardControlKind Kind, const char* Name, QWidget* Parent) {
+  TCardRow row;
+  row.Kind = Kind;
+  row.Name = Name;
+  return static_cast<T*>(MakeCardControl(row, Parent));
+}
+// A line of a form's grid: the label (named Control's name + "Label"), the
+// control and the dictionary button, when one is given (named and hinted).
+QToolButton* AddFormRow(QGridLayout* Grid, const QString& Caption, QWidget* Control, const char* Button = nullptr,
+                        const QString& Hint = QString());
+
+// Runs a store or delete of a list item; a failure (the server refused) is
+// logged under Where and shown, and gives false, so the caller keeps its
+// dialog open or its row.
+bool RunReporting(const std::function<void()>& Action, const QString& Where);
 
 // The control of that name on the card, its label and its dictionary button
 // enabled or disabled together.

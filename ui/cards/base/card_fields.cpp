@@ -39,6 +39,16 @@ int32_t SetChosenObject(QWidget* Edit, int32_t ChosenID, IPowerInfoSystem* Info)
   return tag;
 }
 
+bool ChooseOwnerNet(QWidget* Edit, IPowerObject* Object, bool KeepOnZero) {
+  if (!Object) return false;
+  ComPtr<IPowerInfoSystem> pis = Object->InfoSystem();
+  if (!pis) return false;
+  const int32_t id = pis->SelectObjectID(potPowerNet, QStringLiteral("Выбор сети"));
+  if (id == -1 || (id == 0 && KeepOnZero && ObjectTag(Edit) > 0)) return false;
+  if (SetChosenObject(Edit, id, pis.get()) > 0) Object->SetOwnerID(id);
+  return true;
+}
+
 int32_t OwnerVoltageClass(IPowerObject* Object) {
   ComPtr<IPowerObject> owner = Object ? Object->OwnerObject() : ComPtr<IPowerObject>();
   if (!owner) return 0;

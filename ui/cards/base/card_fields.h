@@ -85,6 +85,13 @@ void SetObjectTag(QWidget* Edit, int32_t Id);
 // -1 (nothing chosen) changes nothing. The Tag afterwards.
 int32_t SetChosenObject(QWidget* Edit, int32_t ChosenID, IPowerInfoSystem* Info);
 
+// The network chooser of a card ("Выбор сети"): the chosen net becomes the
+// object's owner at once and the edit shows it. A cancelled chooser changes
+// nothing, and so does 0 while the edit holds a net (when KeepOnZero); an id
+// that names no object shows none and is not made the owner. False when
+// nothing changed.
+bool ChooseOwnerNet(QWidget* Edit, IPowerObject* Object, bool KeepOnZero = false);
+
 // The voltage class of an object without one of its own: its owner's, and
 // when that is 0 the owner's owner's.
 int32_t OwnerVoltageClass(IPowerObject* Object);

@@ -1,7 +1,8 @@
 #include "ui/cards/base/table_card.h"
 
-#include "controls/edits/complex_edit.h"
+#include "controls/edits/text_edits.h"
 #include "objects/typelib/interfaces.h"
+#include "plugin/core/power_services.h"
 #include "ui/cards/base/typical_data.h"
 
 namespace tavex {
@@ -29,7 +30,50 @@ void TTableCard::ReloadFrame() {
   BeforeLoad();
   TDataFrameForm::ReloadFrame();
   AfterLoad();
+  ShowAddress();
   RebuildTypical();
+}
+
+void TTableCard::HookAddressEdit(const QString& EditName, std::function<ComPtr<IBaseAddress>()> Address) {
+  auto* edit = dynamic_cast<TComplexEdit*>(Control(EditName));
+  if (!edit) return;
+  FAddressEdit = EditName;
+  FAddress = std::move(Address);
+  edit->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
+  edit->SetButtonKeyValue(0x73);  // F4
+  edit->OnButtonClick = [this](TCustomComplexEdit*) { AddressEditButtonClick(); };
+}
+
+void TTableCard::ShowAddress() {
+  if (!FAddress) return;
+  ComPtr<IBaseAddress> address = FAddress();
+  if (auto* edit = dynamic_cast<TComplexEdit*>(Control(FAddressEdit))) edit->SetText(address ? address->FullView() : QString());
+}
+
+// The address window edits the stored address; a cancelled window changes
+// nothing.
+void TTableCard::AddressEditButtonClick() {
+  ComPtr<IBaseAddress> address = FAddress ? FAddress() : ComPtr<IBaseAddress>();
+  if (!address) return;
+  if (RequiredService(PowerServices().EditAddress, "EditAddress")(address->AddressID()) == -1) return;
+  address->Refresh();
+  ShowAddress();
+  SetModified(true);
+}
+
+void TTableCard::HookNetChooser(const QString& EditName, const QString& Hint, bool KeepOnZero) {
+  auto* edit = dynamic_cast<TComplexEdit*>(Control(EditName));
+  if (!edit) return;
+  edit->SetButtonHint(Hint);
+  edit->SetButtonKeyValue(0x73);  // F4
+  edit->OnButtonClick = [this, edit, KeepOnZero](TCustomComplexEdit*) {
+    if (ChooseOwnerNet(edit, DataObj(), KeepOnZero)) SetModified(true);
+  };
+}
+
+void TTableCard::ShowOwner(const QString& EditName) {
+  if (TCardField* f = Field(EditName))
+    if (IPowerObject* o = DataObj()) Fields().SetControlValue(*f, o->OwnerID());
 }
 
 void TTableCard::RebuildTypical() {

@@ -5,11 +5,14 @@
 // FillTypical, and it is rebuilt after each load and each change of a field
 // whose OnChange is RebuildTypical.
 
+#include <functional>
+
 #include "ui/cards/base/card_face.h"
 #include "ui/cards/base/data_frame_form.h"
 
 namespace tavex {
 
+class IBaseAddress;
 class TTypicalData;
 
 class TTableCard : public TDataFrameForm {
@@ -36,10 +39,24 @@ class TTableCard : public TDataFrameForm {
   // After the fields loaded.
   virtual void AfterLoad() {}
   virtual void FillTypical(TTypicalData& Data) { (void)Data; }
+  // The chosen-object edit of that name as the network chooser (button key
+  // F4, the hint given): a chosen net is the object's owner at once and
+  // marks the card (ChooseOwnerNet).
+  void HookNetChooser(const QString& EditName, const QString& Hint, bool KeepOnZero);
+  // The owner edit shows the object's current owner (after a chooser wrote it).
+  void ShowOwner(const QString& EditName);
+  // The chosen-object edit of that name shows the object's address (its full
+  // view, after each load); its button (key F4) opens the address window on
+  // the stored address and marks the card when the window was confirmed.
+  void HookAddressEdit(const QString& EditName, std::function<ComPtr<IBaseAddress>()> Address);
+  void AddressEditButtonClick();
   TCardFaceWidgets FWidgets;
 
  private:
+  void ShowAddress();
   bool FRefresh;
+  QString FAddressEdit;
+  std::function<ComPtr<IBaseAddress>()> FAddress;
 };
 
 }  // namespace tavex

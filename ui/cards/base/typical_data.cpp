@@ -34,6 +34,10 @@ void TTypicalData::Text(const QString& Caption, const QString& Value) { FProps->
 
 void TTypicalData::Check(const QString& Caption, bool Value) { FProps->AddBoolean(Caption, Value, {NextId()}); }
 
+void TTypicalData::Picture(const QString& Caption, const QImage* Image) {
+  FProps->AddPicture(Caption, Image, 6, {NextId()});
+}
+
 void TTypicalData::DictText(const QString& Caption, const QString& Table, const QString& Key, const QString& FieldName,
                             int32_t Id) {
   TVariant value;

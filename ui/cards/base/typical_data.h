@@ -11,6 +11,8 @@
 #include <functional>
 #include <initializer_list>
 
+class QImage;
+
 namespace tavex {
 
 class TPropertyTree;
@@ -33,6 +35,8 @@ class TTypicalData {
   void Integer(const QString& Caption, int32_t Value, int32_t Min, int32_t Max);
   void Text(const QString& Caption, const QString& Value);
   void Check(const QString& Caption, bool Value);
+  // A picture row; the image must live as long as the rows (the card keeps it).
+  void Picture(const QString& Caption, const QImage* Image);
   // A dictionary text: FieldName of the row of Table whose Key is Id
   // (empty when there is none).
   void DictText(const QString& Caption, const QString& Table, const QString& Key, const QString& FieldName, int32_t Id);

@@ -5,11 +5,15 @@
 // data module's connection sends while a check runs. (Header only; tests.)
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
 #include "controls/trees/tree_edit.h"
+#include "ui/cards/base/table_card.h"
+#include "ui/cards/card_host_window.h"
+#include "ui/cards/testing/fixture_network.h"
 #include "objects/lines/lines_test_support.h"
 #include "plugin/core/power_object_factory.h"
 #include "plugin/core/power_services.h"
@@ -26,6 +30,11 @@ class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
     if (const TPowerObjectClass* c = FindPowerObjectClass(Type); c && !IsLineObjectType(Type) && Type != potLineSegment)
       return c->Make();
     return TLinesInfoSystem::MakeKind(Type);
+  }
+  int32_t SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
+                            IPowerObject* PositioningObject, TAutomationHandle) override {
+    return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")({-1, int32_t(ObjectTypeID)},
+                                                                                      DlgTitle, {}, PositioningObject);
   }
   int32_t SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) override {
     return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")({-1, int32_t(ObjectTypeID)},
@@ -99,6 +108,48 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
 
   ComPtr<TCardsInfoSystem> Cards;
   QStringList Statements;
+};
+
+// The fixture network stored, and a card of one object in the one-object
+// card window, shown and active.
+class TCardWindowTest : public TCardsTest {
+ protected:
+  void SetUp() override {
+    TCardsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Network = BuildFixtureNetwork(*Cards);
+  }
+  void TearDown() override {
+    Window.reset();
+    PowerServices().EditDictionary = nullptr;
+    TCardsTest::TearDown();
+  }
+
+ public:
+  TTableCard* Open(const ComPtr<IPowerObject>& Object) {
+    Window = std::make_unique<TCardHostWindow>(Object);
+    EXPECT_TRUE(Window->OpenCard());
+    Window->show();
+    Window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    return dynamic_cast<TTableCard*>(Window->Card());
+  }
+  TTableCard* OpenStored(int32_t Type) { return Open(Load(Network.value(Type))); }
+  // A new object of the type under the owner (the fixture's substation when 0).
+  TTableCard* OpenNew(int32_t Type, int32_t Owner = 0) {
+    Object = Cards->AddObject(Type);
+    Object->SetOwnerID(Owner ? Owner : Network.value(potSubStation));
+    return Open(Object);
+  }
+  void TypeName(TTableCard* Card, const QString& Name) {
+    Card->NameEdit()->setFocus();
+    TypeText(Card->NameEdit(), Name);
+  }
+  void Save(TTableCard* Card) { QTest::mouseClick(Card->SaveButton(), Qt::LeftButton); }
+
+  TFixtureNetwork Network;
+  ComPtr<IPowerObject> Object;
+  std::unique_ptr<TCardHostWindow> Window;
 };
 
 }  // namespace tavex::cards_test

@@ -9,19 +9,17 @@
 
 namespace tavex {
 
-namespace {
-
-void Exec(const QString& Sql) {
-  TRowsQuery q;
-  SetStatement(q, TSQLStatement{Sql, {}});
-  q.ExecSQL();
+void FixtureExec(std::initializer_list<const char*> Statements) {
+  for (const char* sql : Statements) {
+    TRowsQuery q;
+    SetStatement(q, TSQLStatement{QString::fromUtf8(sql) + QStringLiteral(" ON CONFLICT DO NOTHING"), {}});
+    q.ExecSQL();
+  }
 }
-
-}  // namespace
 
 void AddEquipmentCatalogueRows() {
   // Fixed keys, so that a second network in the same database finds them.
-  const char* const rows[] = {
+  FixtureExec({
       "INSERT INTO Справочник_способов_заземления VALUES (1, 'Глухое'), (2, 'Через реактор')",
       "INSERT INTO Справочник_типов_присоединений VALUES (1, 'Сварка'), (2, 'Болтовое')",
       "INSERT INTO Справочник_типов_заземлителей VALUES (1, 'Вертикальный'), (2, 'Горизонтальный')",
@@ -53,8 +51,7 @@ void AddEquipmentCatalogueRows() {
       "INSERT INTO Спр_допоборудования (Код_типа_допоборудования, Описание, Код_класса_допоборудования) VALUES "
       "(1, 'Аппаратура ВЧ-связи', 1), (2, 'Прожектор', 2), (3, 'Светильник', 2)",
       "INSERT INTO DictDisconnectorDrives VALUES (1, 'ПР-10'), (2, 'ПРН-220')",
-  };
-  for (const char* row : rows) Exec(QString::fromUtf8(row) + QStringLiteral(" ON CONFLICT DO NOTHING"));
+  });
 }
 
 void AddEquipmentCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {

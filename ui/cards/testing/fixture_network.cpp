@@ -6,6 +6,8 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   TFixtureNetwork network;
   AddNetCardsFixture(Info, network);
   AddEquipmentCardsFixture(Info, network);
+  AddSubstationCardsFixture(Info, network);
+  AddLineCardsFixture(Info, network);
   return network;
 }
 

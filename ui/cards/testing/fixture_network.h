@@ -5,6 +5,7 @@
 // objects in a file of its own.
 
 #include <QMap>
+#include <initializer_list>
 #include <cstdint>
 
 namespace tavex {
@@ -26,5 +27,17 @@ void AddEquipmentCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 // The catalogue and dictionary rows those cards offer (fixed keys; a second
 // call adds nothing).
 void AddEquipmentCatalogueRows();
+// A 10 kV switchgear in the substation with its two sections, and one
+// station of each kind under the net (needs the equipment fixture).
+void AddSubstationCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddSubstationCatalogueRows();
+// A 35 kV line under the net with a support of a one-circuit type (stored
+// clearance 13.2, the type's height 12.5), and the support and fitting
+// catalogues.
+void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddLineCatalogueRows();
+// Runs each statement on the objects' connection, adding nothing a second
+// time (rows with fixed keys).
+void FixtureExec(std::initializer_list<const char*> Statements);
 
 }  // namespace tavex

@@ -1,0 +1,39 @@
+-- Scope conditions of the reports. The id lists come as one text of
+-- decimal ids separated by commas ("12,15"); anything else in it fails the
+-- cast, so a list can never carry SQL.
+
+-- True when one of the listed legal entities is among the owners that apply
+-- to the object (its own list or the nearest one above it).
+CREATE FUNCTION HasInOwners(p_id integer, p_list varchar)
+RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF p_id IS NULL OR coalesce(btrim(p_list), '') = '' THEN
+    RETURN false;
+  END IF;
+  RETURN EXISTS (SELECT 1 FROM PowerObjectOwners o
+                 WHERE o.PowerObjectID = GetOwnersSource(p_id)
+                   AND o.LegalEntityID = ANY (string_to_array(replace(p_list, ' ', ''), ',')::integer[]));
+END $$;
+
+-- The same for the organisations serving the object.
+CREATE FUNCTION HasInUsers(p_id integer, p_list varchar)
+RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  IF p_id IS NULL OR coalesce(btrim(p_list), '') = '' THEN
+    RETURN false;
+  END IF;
+  RETURN EXISTS (SELECT 1 FROM PowerObjectUsers u
+                 WHERE u.PowerObjectID = GetUsersSource(p_id)
+                   AND u.LegalEntityID = ANY (string_to_array(replace(p_list, ' ', ''), ',')::integer[]));
+END $$;
+
+-- The substation (object type 11) that contains the object; NULL when the
+-- object lies in none.
+CREATE FUNCTION GetObjectSubstationID(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN GetObjectParentObjectID(p_id, 11);
+END $$;

@@ -1,0 +1,327 @@
+#include "framework/drawings/dwg_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavex {
+
+void TAcadColor::SetRGB(int32_t Red, int32_t Green, int32_t Blue) {
+  FRed = std::clamp(Red, 0, 255);
+  FGreen = std::clamp(Green, 0, 255);
+  FBlue = std::clamp(Blue, 0, 255);
+}
+
+TDwgDatabase& TDwgEntity::Database() const { return FBlock->Database(); }
+
+void TDwgEntity::SetLayer(const QString& Value) {
+  if (Value.trimmed().isEmpty()) throw EDwgError(QStringLiteral("Недопустимое имя слоя"));
+  FLayer = Value;
+  Database().UseLayer(Value);
+}
+
+void TDwgEntity::Delete() {
+  auto& list = FBlock->FEntities;
+  const auto it = std::find_if(list.begin(), list.end(), [this](const auto& e) { return e.get() == this; });
+  if (it != list.end()) list.erase(it);  // frees this
+}
+
+namespace {
+
+void Extend(TModelRect& R, double X, double Y) {
+  if (R.Xmin > R.Xmax) {
+    R.Xmin = R.Xmax = X;
+    R.Ymin = R.Ymax = Y;
+    return;
+  }
+  R.Xmin = std::min(R.Xmin, X);
+  R.Xmax = std::max(R.Xmax, X);
+  R.Ymin = std::min(R.Ymin, Y);
+  R.Ymax = std::max(R.Ymax, Y);
+}
+
+TModelRect Empty() {
+  TModelRect r;
+  r.Xmin = r.Ymin = 1.7e308;
+  r.Xmax = r.Ymax = -1.7e308;
+  return r;
+}
+
+}  // namespace
+
+TModelRect TDwgEntity::GetBoundingBox() const {
+  // Entities measured at the most, inserts of inserts included.
+  int64_t budget = 4000000;
+  return Bounds(0, budget);
+}
+
+TModelRect TDwgEntity::Bounds(int Depth, int64_t& Budget) const {
+  TModelRect r = Empty();
+  if (--Budget < 0) return r;
+  switch (FKind) {
+    case TDwgEntityKind::Circle:
+      if (!Points.empty()) {
+        Extend(r, Points[0].X - Radius, Points[0].Y - Radius);
+        Extend(r, Points[0].X + Radius, Points[0].Y + Radius);
+      }
+      break;
+    case TDwgEntityKind::Arc:
+      if (!Points.empty()) {
+        double sweep = EndAngle - StartAngle;
+        while (sweep <= 0) sweep += 2 * M_PI;
+        for (int i = 0; i <= 64; ++i) {
+          const double a = StartAngle + sweep * i / 64;
+          Extend(r, Points[0].X + Radius * std::cos(a), Points[0].Y + Radius * std::sin(a));
+        }
+      }
+      break;
+    case TDwgEntityKind::Ellipse:
+      if (!Points.empty()) {
+        const double ax = MajorAxis.X, ay = MajorAxis.Y;
+        const double bx = -ay * RadiusRatio, by = ax * RadiusRatio;
+        const double hx = std::hypot(ax, bx), hy = std::hypot(ay, by);
+        Extend(r, Points[0].X - hx, Points[0].Y - hy);
+        Extend(r, Points[0].X + hx, Points[0].Y + hy);
+      }
+      break;
+    case TDwgEntityKind::Text:
+    case TDwgEntityKind::MText:
+      if (!Points.empty()) {
+        // The cell of the text along its direction: an estimate of 0.6 of
+        // the height a character.
+        const double w = FKind == TDwgEntityKind::MText && Width > 0 ? Width : Text.size() * Height * 0.6;
+        const double c = std::cos(Rotation), s = std::sin(Rotation);
+        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, Height, Height};
+        for (int i = 0; i < 4; ++i)
+          Extend(r, Points[0].X + xs[i] * c - ys[i] * s, Points[0].Y + xs[i] * s + ys[i] * c);
+      }
+      break;
+    case TDwgEntityKind::Insert:
+      if (!Points.empty() && Depth < 16)
+        if (const TDwgBlock* block = Database().FindBlock(BlockName)) {
+          const double c = std::cos(Rotation), s = std::sin(Rotation);
+          for (int32_t i = 0; i < block->Count() && Budget > 0; ++i) {
+            const TModelRect b = block->Item(i).Bounds(Depth + 1, Budget);
+            if (b.Xmin > b.Xmax) continue;
+            const double xs[] = {b.Xmin, b.Xmax, b.Xmax, b.Xmin}, ys[] = {b.Ymin, b.Ymin, b.Ymax, b.Ymax};
+            for (int k = 0; k < 4; ++k) {
+              const double x = (xs[k] - block->Origin.X) * Scales.X, y = (ys[k] - block->Origin.Y) * Scales.Y;
+              Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
+            }
+          }
+        }
+      break;
+    case TDwgEntityKind::Hatch:
+      for (const auto& loop : Loops)
+        for (const auto& p : loop) Extend(r, p.X, p.Y);
+      break;
+    case TDwgEntityKind::Raster:
+      if (!Points.empty()) {
+        const double c = std::cos(Rotation), s = std::sin(Rotation);
+        const double xs[] = {0, ImageWidth, ImageWidth, 0}, ys[] = {0, 0, ImageHeight, ImageHeight};
+        for (int i = 0; i < 4; ++i)
+          Extend(r, Points[0].X + xs[i] * c - ys[i] * s, Points[0].Y + xs[i] * s + ys[i] * c);
+      }
+      break;
+    default:
+      for (const auto& p : Points) Extend(r, p.X, p.Y);
+      break;
+  }
+  return r;
+}
+
+TDwgBlock::TDwgBlock(TDwgDatabase& Database, const QString& Name, bool ModelSpace)
+    : FDatabase(Database), FName(Name), FModelSpace(ModelSpace) {}
+TDwgBlock::~TDwgBlock() = default;
+
+TDwgEntity* TDwgBlock::Add(TDwgEntityKind Kind) {
+  FEntities.push_back(std::make_unique<TDwgEntity>(*this, Kind));
+  return FEntities.back().get();
+}
+
+TDwgEntity* TDwgBlock::AddPoint(const TDoublePoint3D& Point) {
+  TDwgEntity* e = Add(TDwgEntityKind::Point);
+  e->Points = {Point};
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddLine(const TDoublePoint3D& Start, const TDoublePoint3D& End) {
+  TDwgEntity* e = Add(TDwgEntityKind::Line);
+  e->Points = {Start, End};
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddLightWeightPolyline(const std::vector<double>& XY) {
+  if (XY.size() < 4 || XY.size() % 2 != 0) throw EDwgError(QStringLiteral("Неверный список вершин полилинии"));
+  TDwgEntity* e = Add(TDwgEntityKind::LWPolyline);
+  for (size_t i = 0; i + 1 < XY.size(); i += 2) e->Points.push_back(TDoublePoint3D{XY[i], XY[i + 1], 0});
+  return e;
+}
+
+TDwgEntity* TDwgBlock::Add3DPoly(const std::vector<double>& XYZ) {
+  if (XYZ.size() < 6 || XYZ.size() % 3 != 0) throw EDwgError(QStringLiteral("Неверный список вершин полилинии"));
+  TDwgEntity* e = Add(TDwgEntityKind::Polyline3D);
+  for (size_t i = 0; i + 2 < XYZ.size(); i += 3) e->Points.push_back(TDoublePoint3D{XYZ[i], XYZ[i + 1], XYZ[i + 2]});
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddArc(const TDoublePoint3D& Center, double Radius, double StartAngle, double EndAngle) {
+  TDwgEntity* e = Add(TDwgEntityKind::Arc);
+  e->Points = {Center};
+  e->Radius = Radius;
+  e->StartAngle = StartAngle;
+  e->EndAngle = EndAngle;
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddCircle(const TDoublePoint3D& Center, double Radius) {
+  TDwgEntity* e = Add(TDwgEntityKind::Circle);
+  e->Points = {Center};
+  e->Radius = Radius;
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddEllipse(const TDoublePoint3D& Center, const TDoublePoint3D& MajorAxis, double RadiusRatio) {
+  if (!(RadiusRatio > 0 && RadiusRatio <= 1) || (MajorAxis.X == 0 && MajorAxis.Y == 0))
+    throw EDwgError(QStringLiteral("Неверные параметры эллипса"));
+  TDwgEntity* e = Add(TDwgEntityKind::Ellipse);
+  e->Points = {Center};
+  e->MajorAxis = MajorAxis;
+  e->RadiusRatio = RadiusRatio;
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddSolid(const TDoublePoint3D& P1, const TDoublePoint3D& P2, const TDoublePoint3D& P3,
+                                const TDoublePoint3D& P4) {
+  TDwgEntity* e = Add(TDwgEntityKind::Solid);
+  e->Points = {P1, P2, P3, P4};
+  return e;
+}
+
+TDwgEntity* TDwgBlock::Add3DFace(const TDoublePoint3D& P1, const TDoublePoint3D& P2, const TDoublePoint3D& P3,
+                                 const TDoublePoint3D& P4) {
+  TDwgEntity* e = Add(TDwgEntityKind::Face3D);
+  e->Points = {P1, P2, P3, P4};
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddText(const QString& Text, const TDoublePoint3D& Position, double Height) {
+  TDwgEntity* e = Add(TDwgEntityKind::Text);
+  e->Text = Text;
+  e->Points = {Position};
+  e->TextAlignmentPoint = Position;
+  e->Height = Height;
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddMText(const TDoublePoint3D& Position, double Width, const QString& Text) {
+  TDwgEntity* e = Add(TDwgEntityKind::MText);
+  e->Text = Text;
+  e->Points = {Position};
+  e->Width = Width;
+  e->Height = 2.5;
+  return e;
+}
+
+TDwgEntity* TDwgBlock::InsertBlock(const TDoublePoint3D& Point, const QString& Name, double XScale, double YScale,
+                                   double ZScale, double Rotation) {
+  const TDwgBlock& block = FDatabase.BlockItem(Name);
+  if (&block == this) throw EDwgError(QStringLiteral("Блок не может содержать сам себя"));
+  TDwgEntity* e = Add(TDwgEntityKind::Insert);
+  e->Points = {Point};
+  e->BlockName = block.Name();
+  e->Scales = TDoublePoint3D{XScale, YScale, ZScale};
+  e->Rotation = Rotation;
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddHatch(int32_t, const QString& PatternName, bool) {
+  TDwgEntity* e = Add(TDwgEntityKind::Hatch);
+  e->PatternName = PatternName;
+  return e;
+}
+
+TDwgEntity* TDwgBlock::AddRaster(const QString& FileName, const TDoublePoint& Point, double ScaleFactor,
+                                 double Rotation) {
+  TDwgEntity* e = Add(TDwgEntityKind::Raster);
+  e->FileName = FileName;
+  e->Points = {TDoublePoint3D{Point.X, Point.Y, 0}};
+  e->ImageWidth = e->ImageHeight = ScaleFactor;
+  e->Rotation = Rotation;
+  return e;
+}
+
+void TDwgBlock::AppendOuterLoop(TDwgEntity& Hatch, const TDwgEntity& Boundary) {
+  Hatch.Loops.insert(Hatch.Loops.begin(), Boundary.Points);
+}
+
+void TDwgBlock::AppendInnerLoop(TDwgEntity& Hatch, const TDwgEntity& Boundary) { Hatch.Loops.push_back(Boundary.Points); }
+
+void TDwgTextStyle::SetFont(const QString& TypeFace, bool Bold, bool Italic, int32_t Charset, int32_t PitchAndFamily) {
+  FTypeFace = TypeFace;
+  FBold = Bold;
+  FItalic = Italic;
+  FCharset = Charset;
+  FPitchAndFamily = PitchAndFamily;
+}
+
+TDwgDatabase::TDwgDatabase() {
+  FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Model_Space"), true));
+  FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Paper_Space"), false));
+  FTextStyles.push_back(std::make_unique<TDwgTextStyle>(QStringLiteral("Standard")));
+  FLayers << QStringLiteral("0");
+  FLayerStates.push_back(true);
+}
+
+TDwgDatabase::~TDwgDatabase() = default;
+
+TDwgBlock* TDwgDatabase::FindBlock(const QString& Name) const {
+  for (const auto& b : FBlocks)
+    if (b->Name().compare(Name, Qt::CaseInsensitive) == 0) return b.get();
+  return nullptr;
+}
+
+TDwgBlock& TDwgDatabase::BlockItem(const QString& Name) const {
+  if (TDwgBlock* b = FindBlock(Name)) return *b;
+  throw EDwgError(QStringLiteral("Блок \"%1\" не найден").arg(Name));
+}
+
+TDwgBlock& TDwgDatabase::AddBlock(const TDoublePoint3D& Origin, const QString& Name) {
+  if (Name.isEmpty() || FindBlock(Name)) throw EDwgError(QStringLiteral("Блок \"%1\" уже существует").arg(Name));
+  FBlocks.push_back(std::make_unique<TDwgBlock>(*this, Name, false));
+  FBlocks.back()->Origin = Origin;
+  return *FBlocks.back();
+}
+
+TDwgTextStyle& TDwgDatabase::TextStyleItem(const QString& Name) const {
+  for (const auto& s : FTextStyles)
+    if (s->Name().compare(Name, Qt::CaseInsensitive) == 0) return *s;
+  throw EDwgError(QStringLiteral("Стиль текста \"%1\" не найден").arg(Name));
+}
+
+TDwgTextStyle& TDwgDatabase::AddTextStyle(const QString& Name) {
+  for (const auto& s : FTextStyles)
+    if (s->Name().compare(Name, Qt::CaseInsensitive) == 0) return *s;
+  FTextStyles.push_back(std::make_unique<TDwgTextStyle>(Name));
+  return *FTextStyles.back();
+}
+
+void TDwgDatabase::UseLayer(const QString& Name) {
+  for (const QString& l : FLayers)
+    if (l.compare(Name, Qt::CaseInsensitive) == 0) return;
+  FLayers << Name;
+  FLayerStates.push_back(true);
+}
+
+bool TDwgDatabase::LayerState(const QString& Name) const {
+  for (qsizetype i = 0; i < FLayers.size(); ++i)
+    if (FLayers[i].compare(Name, Qt::CaseInsensitive) == 0) return FLayerStates[size_t(i)];
+  return true;
+}
+
+void TDwgDatabase::SetLayerState(const QString& Name, bool Value) {
+  UseLayer(Name);
+  for (qsizetype i = 0; i < FLayers.size(); ++i)
+    if (FLayers[i].compare(Name, Qt::CaseInsensitive) == 0) FLayerStates[size_t(i)] = Value;
+}
+
+}  // namespace tavex

@@ -1,0 +1,203 @@
+#pragma once
+// The drawing the writer fills: a database of blocks (model space, paper
+// space and block definitions), text styles and layers, and the entities of
+// each block with their layer, true colour and geometry. It offers what the
+// writer calls of a CAD library's object model, and nothing is saved from
+// it except through the outputs (DXF, SVG, PDF).
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/geometry/records.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+
+TAVEX_EXCEPTION(EDwgError, Exception);
+
+class TDwgBlock;
+class TDwgDatabase;
+
+// A live colour object: what an entity's TrueColor gives is changed in place.
+class TAcadColor {
+ public:
+  int32_t Red() const { return FRed; }
+  int32_t Green() const { return FGreen; }
+  int32_t Blue() const { return FBlue; }
+  void SetRGB(int32_t Red, int32_t Green, int32_t Blue);
+
+ private:
+  int32_t FRed = 0, FGreen = 0, FBlue = 0;
+};
+
+enum class TDwgEntityKind {
+  Point, Line, LWPolyline, Polyline3D, Arc, Circle, Ellipse, Solid, Face3D, Text, MText, Insert, Hatch, Raster
+};
+
+// Text alignment values of the drawing model.
+enum TAcHorizontalAlignment { acHorizontalAlignmentLeft, acHorizontalAlignmentCenter, acHorizontalAlignmentRight };
+enum TAcVerticalAlignment { acVerticalAlignmentBaseline, acVerticalAlignmentBottom, acVerticalAlignmentMiddle,
+                            acVerticalAlignmentTop };
+
+class TDwgEntity {
+ public:
+  TDwgEntity(TDwgBlock& Block, TDwgEntityKind Kind) : FBlock(&Block), FKind(Kind) {}
+  TDwgEntityKind Kind() const { return FKind; }
+  TDwgBlock* Block() const { return FBlock; }
+  TDwgDatabase& Database() const;
+  const QString& Layer() const { return FLayer; }
+  // An empty name is refused.
+  void SetLayer(const QString& Value);
+  TAcadColor& TrueColor() { return FTrueColor; }
+  const TAcadColor& TrueColor() const { return FTrueColor; }
+  void SetTrueColor(const TAcadColor& Value) { FTrueColor = Value; }
+  // Removes the entity from its block (and frees it).
+  void Delete();
+  // Drawing coordinates; an empty rectangle for an entity without extent.
+  // Blocks inserted into one another count to a depth of 16 (a block that
+  // inserts itself, directly or not, ends there).
+  TModelRect GetBoundingBox() const;
+
+  // Geometry, as each kind uses it.
+  std::vector<TDoublePoint3D> Points;  // vertices, corners, insertion point
+  bool Closed = false;
+  double Radius = 0, StartAngle = 0, EndAngle = 0;  // arcs and circles, radians
+  TDoublePoint3D MajorAxis{0, 0, 0};
+  double RadiusRatio = 1;
+  QString Text;
+  double Height = 0;
+  double Width = 0;  // multiline text
+  double Rotation = 0;
+  int32_t Alignment = 0, HorizontalAlignment = 0, VerticalAlignment = 0, AttachmentPoint = 1;
+  TDoublePoint3D TextAlignmentPoint{0, 0, 0};
+  QString StyleName = QStringLiteral("Standard");
+  QString BlockName;
+  TDoublePoint3D Scales{1, 1, 1};
+  std::vector<std::vector<TDoublePoint3D>> Loops;  // hatch: outer loop first
+  int32_t HatchStyle = 0;
+  QString PatternName;
+  QString FileName;  // raster
+  double ImageWidth = 0, ImageHeight = 0;
+
+ private:
+  TModelRect Bounds(int Depth, int64_t& Budget) const;
+  TDwgBlock* FBlock;
+  TDwgEntityKind FKind;
+  QString FLayer = QStringLiteral("0");
+  TAcadColor FTrueColor;
+};
+
+class TDwgBlock {
+ public:
+  TDwgBlock(TDwgDatabase& Database, const QString& Name, bool ModelSpace);
+  ~TDwgBlock();
+  TDwgBlock(const TDwgBlock&) = delete;
+  TDwgBlock& operator=(const TDwgBlock&) = delete;
+
+  const QString& Name() const { return FName; }
+  bool IsModelSpace() const { return FModelSpace; }
+  TDwgDatabase& Database() const { return FDatabase; }
+  TDoublePoint3D Origin{0, 0, 0};
+  int32_t Count() const { return int32_t(FEntities.size()); }
+  TDwgEntity& Item(int32_t Index) const { return *FEntities.at(size_t(Index)); }
+
+  TDwgEntity* AddPoint(const TDoublePoint3D& Point);
+  TDwgEntity* AddLine(const TDoublePoint3D& Start, const TDoublePoint3D& End);
+  TDwgEntity* AddLightWeightPolyline(const std::vector<double>& XY);
+  TDwgEntity* Add3DPoly(const std::vector<double>& XYZ);
+  TDwgEntity* AddArc(const TDoublePoint3D& Center, double Radius, double StartAngle, double EndAngle);
+  TDwgEntity* AddCircle(const TDoublePoint3D& Center, double Radius);
+  TDwgEntity* AddEllipse(const TDoublePoint3D& Center, const TDoublePoint3D& MajorAxis, double RadiusRatio);
+  TDwgEntity* AddSolid(const TDoublePoint3D& P1, const TDoublePoint3D& P2, const TDoublePoint3D& P3,
+                       const TDoublePoint3D& P4);
+  TDwgEntity* Add3DFace(const TDoublePoint3D& P1, const TDoublePoint3D& P2, const TDoublePoint3D& P3,
+                        const TDoublePoint3D& P4);
+  TDwgEntity* AddText(const QString& Text, const TDoublePoint3D& Position, double Height);
+  TDwgEntity* AddMText(const TDoublePoint3D& Position, double Width, const QString& Text);
+  // EDwgError for a block the drawing lacks.
+  TDwgEntity* InsertBlock(const TDoublePoint3D& Point, const QString& Name, double XScale, double YScale,
+                          double ZScale, double Rotation);
+  TDwgEntity* AddHatch(int32_t PatternType, const QString& PatternName, bool Associativity);
+  TDwgEntity* AddRaster(const QString& FileName, const TDoublePoint& Point, double ScaleFactor, double Rotation);
+
+  // A bare entity of a kind, for readers that fill it themselves.
+  TDwgEntity* AddEntity(TDwgEntityKind Kind) { return Add(Kind); }
+  // The hatch takes a copy of the boundary's vertices.
+  static void AppendOuterLoop(TDwgEntity& Hatch, const TDwgEntity& Boundary);
+  static void AppendInnerLoop(TDwgEntity& Hatch, const TDwgEntity& Boundary);
+
+ private:
+  friend class TDwgEntity;
+  TDwgEntity* Add(TDwgEntityKind Kind);
+  TDwgDatabase& FDatabase;
+  QString FName;
+  bool FModelSpace;
+  std::vector<std::unique_ptr<TDwgEntity>> FEntities;
+};
+
+class TDwgTextStyle {
+ public:
+  explicit TDwgTextStyle(const QString& Name) : FName(Name) {}
+  const QString& Name() const { return FName; }
+  void SetFont(const QString& TypeFace, bool Bold, bool Italic, int32_t Charset, int32_t PitchAndFamily);
+  const QString& TypeFace() const { return FTypeFace; }
+  bool Bold() const { return FBold; }
+  bool Italic() const { return FItalic; }
+  int32_t Charset() const { return FCharset; }
+
+ private:
+  QString FName;
+  QString FTypeFace = QStringLiteral("Arial");
+  bool FBold = false, FItalic = false;
+  int32_t FCharset = 0, FPitchAndFamily = 0;
+};
+
+struct TDwgViewport {
+  TDoublePoint Center{0, 0};
+  double Width = 0, Height = 0;
+};
+
+class TDwgDatabase {
+ public:
+  TDwgDatabase();
+  ~TDwgDatabase();
+  TDwgDatabase(const TDwgDatabase&) = delete;
+  TDwgDatabase& operator=(const TDwgDatabase&) = delete;
+
+  TDwgBlock& ModelSpace() const { return *FBlocks[0]; }
+  TDwgBlock& PaperSpace() const { return *FBlocks[1]; }
+  int32_t BlockCount() const { return int32_t(FBlocks.size()); }
+  TDwgBlock& Blocks(int32_t Index) const { return *FBlocks.at(size_t(Index)); }
+  // EDwgError when there is no block of that name (letter case ignored).
+  TDwgBlock& BlockItem(const QString& Name) const;
+  TDwgBlock* FindBlock(const QString& Name) const;
+  // EDwgError for a name in use.
+  TDwgBlock& AddBlock(const TDoublePoint3D& Origin, const QString& Name);
+
+  int32_t TextStyleCount() const { return int32_t(FTextStyles.size()); }
+  TDwgTextStyle& TextStyles(int32_t Index) const { return *FTextStyles.at(size_t(Index)); }
+  // EDwgError when absent.
+  TDwgTextStyle& TextStyleItem(const QString& Name) const;
+  TDwgTextStyle& AddTextStyle(const QString& Name);
+
+  // The layers entities were put on, in order of first use ("0" first).
+  const QStringList& Layers() const { return FLayers; }
+  void UseLayer(const QString& Name);
+  // A switch per layer (on when made): entities of a layer switched off are
+  // not drawn. Unknown names read as on.
+  bool LayerState(const QString& Name) const;
+  void SetLayerState(const QString& Name, bool Value);
+  TDwgViewport& ActiveViewport() { return FViewport; }
+
+ private:
+  std::vector<std::unique_ptr<TDwgBlock>> FBlocks;
+  std::vector<std::unique_ptr<TDwgTextStyle>> FTextStyles;
+  QStringList FLayers;
+  std::vector<bool> FLayerStates;
+  TDwgViewport FViewport;
+};
+
+}  // namespace tavex

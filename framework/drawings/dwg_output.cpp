@@ -1,0 +1,495 @@
+#include "framework/drawings/dwg_output.h"
+
+#include <dxflib/dl_dxf.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "core/colours/colours.h"
+#include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_utils.h"
+#include "platform/system/ansi_codec.h"
+
+namespace tavex {
+
+namespace {
+
+constexpr double Degrees = 180.0 / M_PI;
+// Entities one render draws at the most (inserts of inserts included).
+constexpr int64_t RenderBudget = 4000000;
+
+// Texts and names of a DXF before 2007 are bytes of the drawing's code page
+// (1251, named in the header); characters it lacks go as \U+XXXX.
+std::string DxfText(const QString& S) {
+  std::string r;
+  for (QChar c : S) {
+    const char16_t u = c.unicode();
+    if (u == '\n') {
+      r += "\\P";
+    } else if (u < 0x20) {
+      continue;
+    } else if (u < 0x7F || IsAnsiRepresentable(QStringView(&c, 1))) {
+      r += StringToAnsi(QStringView(&c, 1)).toStdString();
+    } else {
+      char buffer[12];
+      std::snprintf(buffer, sizeof buffer, "\\U+%04X", unsigned(u));
+      r += buffer;
+    }
+  }
+  return r;
+}
+
+int Rgb24(const TAcadColor& C) { return (C.Red() << 16) | (C.Green() << 8) | C.Blue(); }
+
+class TDxfOut {
+ public:
+  TDxfOut(const TDwgDatabase& Db, DL_Dxf& Dxf, DL_WriterA& W, TDxfVersion Version)
+      : FDb(Db), FDxf(Dxf), FW(W), F2000(Version == TDxfVersion::R2000) {}
+
+  void Write() {
+    FDxf.writeHeader(FW);
+    FW.dxfString(9, "$DWGCODEPAGE");
+    FW.dxfString(3, "ANSI_1251");
+    FW.sectionEnd();
+    FW.sectionTables();
+    FDxf.writeVPort(FW);
+    FW.tableLinetypes(3);
+    FDxf.writeLinetype(FW, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
+    FDxf.writeLinetype(FW, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
+    FDxf.writeLinetype(FW, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
+    FW.tableEnd();
+    FW.tableLayers(int(FDb.Layers().size()));
+    for (const QString& layer : FDb.Layers())
+      FDxf.writeLayer(FW, DL_LayerData(DxfText(layer), 0),
+                      DL_Attributes(std::string(), DL_Codes::white, 0, "CONTINUOUS", 1.0));
+    FW.tableEnd();
+    FW.tableStyle(FDb.TextStyleCount());
+    for (int32_t i = 0; i < FDb.TextStyleCount(); ++i) {
+      const TDwgTextStyle& s = FDb.TextStyles(i);
+      FDxf.writeStyle(FW, DL_StyleData(DxfText(s.Name()), 0, 0.0, 1.0, 0.0, 0, 2.5,
+                                       DxfText(s.TypeFace()) + ".ttf", ""));
+    }
+    FW.tableEnd();
+    FDxf.writeView(FW);
+    FDxf.writeUcs(FW);
+    FW.tableAppid(1);
+    FDxf.writeAppid(FW, "ACAD");
+    FW.tableEnd();
+    FDxf.writeDimStyle(FW, 1, 1, 1, 1, 1);
+    if (F2000) {
+      FDxf.writeBlockRecord(FW);
+      for (int32_t i = 2; i < FDb.BlockCount(); ++i) FDxf.writeBlockRecord(FW, DxfText(FDb.Blocks(i).Name()));
+      FW.tableEnd();
+    }
+    FW.sectionEnd();
+    FW.sectionBlocks();
+    FDxf.writeBlock(FW, DL_BlockData("*Model_Space", 0, 0.0, 0.0, 0.0));
+    FDxf.writeEndBlock(FW, "*Model_Space");
+    FDxf.writeBlock(FW, DL_BlockData("*Paper_Space", 0, 0.0, 0.0, 0.0));
+    FDxf.writeEndBlock(FW, "*Paper_Space");
+    FDxf.writeBlock(FW, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
+    FDxf.writeEndBlock(FW, "*Paper_Space0");
+    for (int32_t i = 2; i < FDb.BlockCount(); ++i) {
+      const TDwgBlock& b = FDb.Blocks(i);
+      const std::string name = DxfText(b.Name());
+      FDxf.writeBlock(FW, DL_BlockData(name, 0, b.Origin.X, b.Origin.Y, b.Origin.Z));
+      Entities(b);
+      FDxf.writeEndBlock(FW, name);
+    }
+    FW.sectionEnd();
+    FW.sectionEntities();
+    Entities(FDb.ModelSpace());
+    FW.sectionEnd();
+    if (F2000) {
+      FDxf.writeObjects(FW);
+      FDxf.writeObjectsEnd(FW);
+    }
+    FW.dxfEOF();
+  }
+
+ private:
+  DL_Attributes Attributes(const TDwgEntity& E) const {
+    const uint8_t index = Dwg::RGBToStandardColor(
+        RGB(uint8_t(E.TrueColor().Red()), uint8_t(E.TrueColor().Green()), uint8_t(E.TrueColor().Blue())));
+    return DL_Attributes(DxfText(E.Layer()), index, F2000 ? Rgb24(E.TrueColor()) : -1, -1, "BYLAYER");
+  }
+
+  void Polyline3D(const TDwgEntity& E, const DL_Attributes& A) {
+    FW.entity("POLYLINE");
+    if (F2000) FW.subClass("AcDbEntity");
+    FW.entityAttributes(A);
+    if (F2000) FW.subClass("AcDb3dPolyline");
+    FW.dxfInt(66, 1);
+    FW.coord(10, 0.0, 0.0, 0.0);
+    FW.dxfInt(70, 8 | (E.Closed ? 1 : 0));
+    for (const auto& p : E.Points) {
+      FW.entity("VERTEX");
+      if (F2000) FW.subClass("AcDbEntity");
+      FW.entityAttributes(A);
+      if (F2000) {
+        FW.subClass("AcDbVertex");
+        FW.subClass("AcDb3dPolylineVertex");
+      }
+      FW.coord(10, p.X, p.Y, p.Z);
+      FW.dxfInt(70, 32);
+    }
+    FW.entity("SEQEND");
+    if (F2000) FW.subClass("AcDbEntity");
+    FW.entityAttributes(A);
+  }
+
+  void Entities(const TDwgBlock& Block) {
+    for (int32_t i = 0; i < Block.Count(); ++i) {
+      const TDwgEntity& e = Block.Item(i);
+      const DL_Attributes a = Attributes(e);
+      const auto& p = e.Points;
+      switch (e.Kind()) {
+        case TDwgEntityKind::Point:
+          FDxf.writePoint(FW, DL_PointData(p[0].X, p[0].Y, p[0].Z), a);
+          break;
+        case TDwgEntityKind::Line:
+          FDxf.writeLine(FW, DL_LineData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z), a);
+          break;
+        case TDwgEntityKind::LWPolyline:
+          FDxf.writePolyline(FW, DL_PolylineData(int(p.size()), 0, 0, e.Closed ? 1 : 0), a);
+          for (const auto& v : p) FDxf.writeVertex(FW, DL_VertexData(v.X, v.Y, 0.0, 0.0));
+          FDxf.writePolylineEnd(FW);
+          break;
+        case TDwgEntityKind::Polyline3D:
+          Polyline3D(e, a);
+          break;
+        case TDwgEntityKind::Arc:
+          FDxf.writeArc(FW, DL_ArcData(p[0].X, p[0].Y, p[0].Z, e.Radius, e.StartAngle * Degrees, e.EndAngle * Degrees),
+                        a);
+          break;
+        case TDwgEntityKind::Circle:
+          FDxf.writeCircle(FW, DL_CircleData(p[0].X, p[0].Y, p[0].Z, e.Radius), a);
+          break;
+        case TDwgEntityKind::Ellipse:
+          if (F2000) {
+            FDxf.writeEllipse(FW,
+                              DL_EllipseData(p[0].X, p[0].Y, p[0].Z, e.MajorAxis.X, e.MajorAxis.Y, 0.0, e.RadiusRatio,
+                                             0.0, 2 * M_PI),
+                              a);
+          } else {
+            // R12 knows no ellipse: its outline as a closed polyline.
+            const double ax = e.MajorAxis.X, ay = e.MajorAxis.Y, bx = -ay * e.RadiusRatio, by = ax * e.RadiusRatio;
+            FDxf.writePolyline(FW, DL_PolylineData(72, 0, 0, 1), a);
+            for (int k = 0; k < 72; ++k) {
+              const double t = 2 * M_PI * k / 72;
+              FDxf.writeVertex(FW, DL_VertexData(p[0].X + ax * std::cos(t) + bx * std::sin(t),
+                                                 p[0].Y + ay * std::cos(t) + by * std::sin(t), 0.0, 0.0));
+            }
+            FDxf.writePolylineEnd(FW);
+          }
+          break;
+        case TDwgEntityKind::Solid:
+          FDxf.writeSolid(FW, DL_SolidData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
+                                           p[3].X, p[3].Y, p[3].Z, 0.0),
+                          a);
+          break;
+        case TDwgEntityKind::Face3D:
+          FDxf.write3dFace(FW, DL_3dFaceData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
+                                             p[3].X, p[3].Y, p[3].Z, 0.0),
+                           a);
+          break;
+        case TDwgEntityKind::Text: {
+          const bool aligned = e.HorizontalAlignment != 0 || e.VerticalAlignment != 0;
+          const TDoublePoint3D& ap = aligned ? e.TextAlignmentPoint : p[0];
+          FDxf.writeText(FW,
+                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, 1.0, 0, e.HorizontalAlignment,
+                                     e.VerticalAlignment, DxfText(e.Text), DxfText(e.StyleName), e.Rotation),
+                         a);
+          break;
+        }
+        case TDwgEntityKind::MText:
+          if (F2000)
+            FDxf.writeMText(FW,
+                            DL_MTextData(p[0].X, p[0].Y, p[0].Z, std::cos(e.Rotation), std::sin(e.Rotation), 0.0,
+                                         e.Height, e.Width, e.AttachmentPoint, 1, 1, 1.0, DxfText(e.Text),
+                                         DxfText(e.StyleName), e.Rotation),
+                            a);
+          else
+            FDxf.writeText(FW,
+                           DL_TextData(p[0].X, p[0].Y, p[0].Z, p[0].X, p[0].Y, p[0].Z, e.Height, 1.0, 0, 0, 0,
+                                       DxfText(e.Text), DxfText(e.StyleName), e.Rotation),
+                           a);
+          break;
+        case TDwgEntityKind::Insert:
+          FDxf.writeInsert(FW,
+                           DL_InsertData(DxfText(e.BlockName), p[0].X, p[0].Y, p[0].Z, e.Scales.X, e.Scales.Y,
+                                         e.Scales.Z, e.Rotation * Degrees, 1, 1, 0.0, 0.0),
+                           a);
+          break;
+        case TDwgEntityKind::Hatch:
+          if (!F2000 || e.Loops.empty()) break;  // R12 has no hatches
+          FDxf.writeHatch1(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+          for (const auto& loop : e.Loops) {
+            FDxf.writeHatchLoop1(FW, DL_HatchLoopData(int(loop.size())));
+            for (size_t k = 0; k < loop.size(); ++k) {
+              const auto& from = loop[k];
+              const auto& to = loop[(k + 1) % loop.size()];
+              FDxf.writeHatchEdge(FW, DL_HatchEdgeData(from.X, from.Y, to.X, to.Y));
+            }
+            FDxf.writeHatchLoop2(FW, DL_HatchLoopData(int(loop.size())));
+          }
+          FDxf.writeHatch2(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+          break;
+        case TDwgEntityKind::Raster:
+          // Images need their definitions in the objects section, which this
+          // writer does not make: the image's outline stands for it.
+          {
+            const double c = std::cos(e.Rotation), s = std::sin(e.Rotation);
+            const double xs[] = {0, e.ImageWidth, e.ImageWidth, 0}, ys[] = {0, 0, e.ImageHeight, e.ImageHeight};
+            FDxf.writePolyline(FW, DL_PolylineData(4, 0, 0, 1), a);
+            for (int k = 0; k < 4; ++k)
+              FDxf.writeVertex(FW, DL_VertexData(p[0].X + xs[k] * c - ys[k] * s, p[0].Y + xs[k] * s + ys[k] * c));
+            FDxf.writePolylineEnd(FW);
+          }
+          break;
+      }
+    }
+  }
+
+  const TDwgDatabase& FDb;
+  DL_Dxf& FDxf;
+  DL_WriterA& FW;
+  bool F2000;
+};
+
+// --- Rendering
+
+QColor Colour(const TAcadColor& C) { return QColor(C.Red(), C.Green(), C.Blue()); }
+
+// PenWidth: one device pixel in drawing units. (Cosmetic pens are not kept
+// by every SVG reader, so the width is given in the drawing's own units.)
+// Budget: entities still to draw; blocks inserted into one another many
+// times over (or into themselves) stop there.
+void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
+                 int64_t& Budget) {
+  if (Depth > 16) return;
+  for (int32_t i = 0; i < Block.Count() && Budget > 0; ++i, --Budget) {
+    const TDwgEntity& e = Block.Item(i);
+    if (!Db.LayerState(e.Layer())) continue;
+    const auto& p = e.Points;
+    if (e.Points.empty() && e.Kind() != TDwgEntityKind::Hatch) continue;
+    if (e.Kind() == TDwgEntityKind::Line && p.size() < 2) continue;
+    if ((e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Face3D) && p.size() < 4) continue;
+    P.setPen(QPen(Colour(e.TrueColor()), PenWidth));
+    P.setBrush(Qt::NoBrush);
+    auto pt = [](const TDoublePoint3D& v) { return QPointF(v.X, v.Y); };
+    switch (e.Kind()) {
+      case TDwgEntityKind::Point:
+        P.drawPoint(pt(p[0]));
+        break;
+      case TDwgEntityKind::Line:
+        P.drawLine(pt(p[0]), pt(p[1]));
+        break;
+      case TDwgEntityKind::LWPolyline:
+      case TDwgEntityKind::Polyline3D: {
+        QPolygonF poly;
+        for (const auto& v : p) poly << pt(v);
+        if (e.Closed)
+          P.drawPolygon(poly);
+        else
+          P.drawPolyline(poly);
+        break;
+      }
+      case TDwgEntityKind::Arc: {
+        QPainterPath path;
+        const QRectF r(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius);
+        double sweep = (e.EndAngle - e.StartAngle) * Degrees;
+        while (sweep <= 0) sweep += 360;
+        // The painter's Y runs up here, so Qt's angles turn the same way.
+        path.arcMoveTo(r, -e.StartAngle * Degrees);
+        path.arcTo(r, -e.StartAngle * Degrees, -sweep);
+        P.drawPath(path);
+        break;
+      }
+      case TDwgEntityKind::Circle:
+        P.drawEllipse(pt(p[0]), e.Radius, e.Radius);
+        break;
+      case TDwgEntityKind::Ellipse: {
+        const double a = std::hypot(e.MajorAxis.X, e.MajorAxis.Y);
+        P.save();
+        P.translate(pt(p[0]));
+        P.rotate(std::atan2(e.MajorAxis.Y, e.MajorAxis.X) * Degrees);
+        P.drawEllipse(QPointF(0, 0), a, a * e.RadiusRatio);
+        P.restore();
+        break;
+      }
+      case TDwgEntityKind::Solid:
+      case TDwgEntityKind::Face3D: {
+        // A solid's third and fourth corners come in zigzag order.
+        QPolygonF poly;
+        if (e.Kind() == TDwgEntityKind::Solid)
+          poly << pt(p[0]) << pt(p[1]) << pt(p[3]) << pt(p[2]);
+        else
+          poly << pt(p[0]) << pt(p[1]) << pt(p[2]) << pt(p[3]);
+        if (e.Kind() == TDwgEntityKind::Solid) P.setBrush(Colour(e.TrueColor()));
+        P.drawPolygon(poly);
+        break;
+      }
+      case TDwgEntityKind::Text:
+      case TDwgEntityKind::MText: {
+        if (e.Height <= 0) break;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        try {
+          const TDwgTextStyle& style = Db.TextStyleItem(e.StyleName);
+          font.setBold(style.Bold());
+          font.setItalic(style.Italic());
+        } catch (const EDwgError&) {
+        }
+        font.setPixelSize(100);
+        P.save();
+        P.translate(pt(e.Kind() == TDwgEntityKind::Text && (e.HorizontalAlignment || e.VerticalAlignment)
+                           ? e.TextAlignmentPoint
+                           : p[0]));
+        P.rotate(e.Rotation * Degrees);
+        // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
+        P.scale(e.Height / 100.0, -e.Height / 100.0);
+        P.setFont(font);
+        QString text = e.Text;
+        text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
+        P.drawText(QPointF(0, e.Kind() == TDwgEntityKind::MText ? 100 : 0), text);
+        P.restore();
+        break;
+      }
+      case TDwgEntityKind::Insert:
+        if (const TDwgBlock* b = Db.FindBlock(e.BlockName)) {
+          P.save();
+          P.translate(pt(p[0]));
+          P.rotate(e.Rotation * Degrees);
+          P.scale(e.Scales.X, e.Scales.Y);
+          P.translate(-b->Origin.X, -b->Origin.Y);
+          RenderBlock(Db, *b, P, Depth + 1, PenWidth / std::max(1e-12, std::abs(e.Scales.X)), Budget);
+          P.restore();
+        }
+        break;
+      case TDwgEntityKind::Hatch: {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const auto& loop : e.Loops) {
+          QPolygonF poly;
+          for (const auto& v : loop) poly << pt(v);
+          path.addPolygon(poly);
+          path.closeSubpath();
+        }
+        P.fillPath(path, Colour(e.TrueColor()));
+        break;
+      }
+      case TDwgEntityKind::Raster: {
+        P.save();
+        P.translate(pt(p[0]));
+        P.rotate(e.Rotation * Degrees);
+        P.drawRect(QRectF(0, 0, e.ImageWidth, e.ImageHeight));
+        P.restore();
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version) {
+  DL_Dxf dxf;
+  std::unique_ptr<DL_WriterA> writer(
+      dxf.out(QFile::encodeName(FileName).constData(), Version == TDxfVersion::R12 ? DL_Codes::AC1009 : DL_Codes::AC1015));
+  if (!writer) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  TDxfOut(Drawing, dxf, *writer, Version).Write();
+  writer->close();
+}
+
+TModelRect DrawingExtent(const TDwgDatabase& Drawing) {
+  TModelRect r;
+  r.Xmin = r.Ymin = 1.7e308;
+  r.Xmax = r.Ymax = -1.7e308;
+  const TDwgBlock& model = Drawing.ModelSpace();
+  for (int32_t i = 0; i < model.Count(); ++i) {
+    const TModelRect b = model.Item(i).GetBoundingBox();
+    if (b.Xmin > b.Xmax) continue;
+    r.Xmin = std::min(r.Xmin, b.Xmin);
+    r.Ymin = std::min(r.Ymin, b.Ymin);
+    r.Xmax = std::max(r.Xmax, b.Xmax);
+    r.Ymax = std::max(r.Ymax, b.Ymax);
+  }
+  return r;
+}
+
+void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const TModelRect& Extent) {
+  const double w = Extent.Xmax - Extent.Xmin, h = Extent.Ymax - Extent.Ymin;
+  if (!(w > 0) || !(h > 0) || Target.isEmpty()) return;
+  const double scale = std::min(Target.width() / w, Target.height() / h);
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing, true);
+  Painter.translate(Target.center());
+  Painter.scale(scale, -scale);
+  Painter.translate(-(Extent.Xmin + Extent.Xmax) / 2, -(Extent.Ymin + Extent.Ymax) / 2);
+  int64_t budget = RenderBudget;
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, budget);
+  Painter.restore();
+}
+
+void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& DeviceRect,
+                         const TModelRect& ModelWindow, const TAffineMatrix* Transform) {
+  const double w = ModelWindow.Xmax - ModelWindow.Xmin, h = ModelWindow.Ymax - ModelWindow.Ymin;
+  if (!(w > 0) || !(h > 0) || DeviceRect.isEmpty()) return;
+  const double sx = DeviceRect.width() / w, sy = DeviceRect.height() / h;
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing, true);
+  Painter.translate(DeviceRect.left(), DeviceRect.bottom());
+  Painter.scale(sx, -sy);
+  Painter.translate(-ModelWindow.Xmin, -ModelWindow.Ymin);
+  if (Transform) {
+    const auto& a = Transform->A;
+    Painter.setTransform(QTransform(a[0][0], a[0][1], a[1][0], a[1][1], a[2][0], a[2][1]) * Painter.transform());
+  }
+  int64_t budget = RenderBudget;
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::min(sx, sy)), budget);
+  Painter.restore();
+}
+
+void SaveDrawingSvg(const TDwgDatabase& Drawing, const QString& FileName, int32_t Width, int32_t Height) {
+  QSvgGenerator svg;
+  svg.setFileName(FileName);
+  svg.setSize(QSize(Width, Height));
+  svg.setViewBox(QRect(0, 0, Width, Height));
+  svg.setResolution(96);
+  QPainter painter;
+  if (!painter.begin(&svg)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
+  RenderDrawing(Drawing, painter, QRectF(0, 0, Width, Height), DrawingExtent(Drawing));
+  painter.end();
+}
+
+void SaveDrawingPdf(const TDwgDatabase& Drawing, const QString& FileName, int32_t Width, int32_t Height) {
+  QPdfWriter pdf(FileName);
+  pdf.setResolution(72);
+  pdf.setPageSize(QPageSize(QSizeF(Width, Height), QPageSize::Point));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter painter;
+  if (!painter.begin(&pdf)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
+  RenderDrawing(Drawing, painter, QRectF(0, 0, Width, Height), DrawingExtent(Drawing));
+  painter.end();
+}
+
+void SaveDrawingAs(const TDwgDatabase& Drawing, const QString& FileName, int32_t SaveAsType) {
+  const QString ext = Dwg::GetAcSaveAsExt(SaveAsType);
+  if (ext == QStringLiteral(".dwg")) throw EDwgError(QStringLiteral("Сохранение в формате DWG не поддерживается"));
+  if (ext == QStringLiteral(".dwt")) throw EDwgError(QStringLiteral("Сохранение в формате DWT не поддерживается"));
+  SaveDrawingDxf(Drawing, FileName, SaveAsType == 1 || SaveAsType == -4 || SaveAsType == -5 ? TDxfVersion::R12
+                                                                                            : TDxfVersion::R2000);
+}
+
+}  // namespace tavex

@@ -1,0 +1,203 @@
+#include "framework/drawings/dwg_output.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "core/colours/colours.h"
+#include "framework/drawings/dwg_utils.h"
+#include "testing/peer_tools.h"
+
+namespace tavex {
+namespace {
+
+// Every entity kind, a block with an insert, a Cyrillic text with its style,
+// a hatch with a hole, written through a turned and shifted model space.
+void FillDrawing(TDwgDatabase& Db) {
+  TAffineMatrix rotation, shift;
+  AffineRotation(rotation, 0.25);
+  AffineTranslation(shift, 1000, 2000);
+  Dwg::Initialize(AffineMultiply(rotation, shift));
+  TDwgBlock& m = Db.ModelSpace();
+  const QString net = QStringLiteral("Сеть"), text = QStringLiteral("Подписи");
+  Dwg::AddPoint(m, net, TModelPoint{0, 0}, RGB(255, 0, 0));
+  Dwg::AddLine(m, net, TModelPoint{0, 0}, TModelPoint{100, 0}, RGB(0, 0, 255));
+  Dwg::AddPolyline(m, net, std::vector<TModelPoint>{{0, 10}, {50, 20}, {100, 10}}, false, RGB(10, 20, 30), -1);
+  const TDoublePoint3D poly3[] = {{0, 30, 1}, {20, 40, 2}, {40, 30, 3}};
+  Dwg::AddPolyline3D(m, net, poly3, 3, false, RGB(0, 128, 0), -1);
+  Dwg::AddArcTrue(m, net, TModelPoint{50, 50}, 10, 0, M_PI / 2, RGB(200, 100, 0));
+  Dwg::AddCircleTrue(m, net, TModelPoint{80, 50}, 8, RGB(0, 200, 200), -1);
+  TModelRect r;
+  r.Xmin = 0, r.Xmax = 30, r.Ymin = 60, r.Ymax = 70;
+  Dwg::AddEllipse(m, net, r, RGB(128, 0, 128));
+  TModelRect sr;
+  sr.Xmin = 40, sr.Xmax = 50, sr.Ymin = 60, sr.Ymax = 70;
+  Dwg::AddSolid(m, net, sr, RGB(255, 255, 0));
+  Dwg::Add3DFace(m, net, {TDoublePoint3D{60, 60, 0}, {70, 60, 1}, {70, 70, 2}, {60, 70, 3}}, RGB(0, 0, 0));
+  Dwg::AddText(m, text, TModelPoint{0, -20}, QStringLiteral("Опора №12"), 5, 0, 0, 0, 0, RGB(0, 0, 128),
+               QStringLiteral("Arial"), true, false, 204);
+  Dwg::AddMText(m, text, TModelPoint{0, -40}, 60, QStringLiteral("Линия 10 кВ"), 4, 0, 1, RGB(0, 0, 0),
+                QStringLiteral("Arial"), false, false, 204);
+  TDwgBlock& block = Dwg::AddBlock(Db, QStringLiteral("Опора"), false);
+  Dwg::AddCircleTrue(block, QStringLiteral("0"), TModelPoint{0, 0}, 3, RGB(255, 0, 0), -1);
+  Dwg::AddLine(block, QStringLiteral("0"), TModelPoint{-3, 0}, TModelPoint{3, 0}, RGB(255, 0, 0));
+  Dwg::AddInsert(m, net, TModelPoint{120, 0}, block.Name(), TDoublePoint3D{1, 1, 1}, 0);
+  Dwg::AddHatch(m, QStringLiteral("Заливка"),
+                {TModelPointDynArray{{110, 20}, {150, 20}, {150, 60}, {110, 60}},
+                 TModelPointDynArray{{120, 30}, {140, 30}, {140, 50}, {120, 50}}},
+                RGB(0, 160, 0));
+  Dwg::Initialize();
+}
+
+QJsonObject Ezdxf(const QString& File) {
+  const QString script = QStringLiteral(R"(
+import sys, json, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+auditor = doc.audit()
+msp = doc.modelspace()
+counts = {}
+for e in msp:
+    counts[e.dxftype()] = counts.get(e.dxftype(), 0) + 1
+def colour(e):
+    return e.dxf.true_color if e.dxf.hasattr('true_color') else -1
+print(json.dumps({
+  'errors': len(auditor.errors),
+  'counts': counts,
+  'layers': sorted(l.dxf.name for l in doc.layers),
+  'blocks': sorted(b.name for b in doc.blocks if not b.name.startswith('*')),
+  'texts': [e.dxf.text for e in msp.query('TEXT')] + [e.text for e in msp.query('MTEXT')],
+  'styles': sorted(s.dxf.name for s in doc.styles),
+  'colours': {e.dxftype(): [colour(e), e.dxf.color] for e in msp},
+  'hatch_paths': [len(h.paths) for h in msp.query('HATCH')],
+  'line': [list(msp.query('LINE')[0].dxf.start), list(msp.query('LINE')[0].dxf.end)],
+}))
+)");
+  // Debian's interpreter, which has python3-ezdxf (not one found first on PATH).
+  const auto r = testing::RunPeer(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, File});
+  EXPECT_TRUE(r.Ok()) << r.Failure() << r.Err.toStdString();
+  return QJsonDocument::fromJson(r.Out).object();
+}
+
+class DwgOutput : public ::testing::Test {
+ protected:
+  void SetUp() override { FillDrawing(Db); }
+  QString Path(const QString& Name) const { return QDir(Dir.path()).filePath(Name); }
+  QTemporaryDir Dir;
+  TDwgDatabase Db;
+};
+
+TEST_F(DwgOutput, DxfPassesEzdxfAndReadsBack) {
+  const QString file = Path(QStringLiteral("plan.dxf"));
+  SaveDrawingAs(Db, file, Dwg::GetFilterSaveAsType(15));
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const QJsonObject o = Ezdxf(file);
+  ASSERT_FALSE(o.isEmpty());
+  EXPECT_EQ(o.value(QStringLiteral("errors")).toInt(), 0);
+  const QJsonObject counts = o.value(QStringLiteral("counts")).toObject();
+  for (const char* kind : {"POINT", "LINE", "LWPOLYLINE", "POLYLINE", "ARC", "CIRCLE", "ELLIPSE", "SOLID", "3DFACE",
+                           "TEXT", "MTEXT", "INSERT", "HATCH"})
+    EXPECT_EQ(counts.value(QString::fromLatin1(kind)).toInt(), 1) << kind;
+  const QJsonArray layers = o.value(QStringLiteral("layers")).toArray();
+  for (const char* layer : {"0", "Сеть", "Подписи", "Заливка"})
+    EXPECT_TRUE(layers.contains(QString::fromUtf8(layer))) << layer;
+  EXPECT_TRUE(o.value(QStringLiteral("blocks")).toArray().contains(QStringLiteral("Опора")));
+  const QJsonArray texts = o.value(QStringLiteral("texts")).toArray();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Опора №12"))) << QJsonDocument(texts).toJson().toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("Линия 10 кВ")));
+  EXPECT_TRUE(o.value(QStringLiteral("styles")).toArray().contains(QStringLiteral("Arial_10CC")));
+  const QJsonObject colours = o.value(QStringLiteral("colours")).toObject();
+  EXPECT_EQ(colours.value(QStringLiteral("LINE")).toArray(), (QJsonArray{0x0000FF, 5}));
+  EXPECT_EQ(colours.value(QStringLiteral("POINT")).toArray(), (QJsonArray{0xFF0000, 1}));
+  EXPECT_EQ(o.value(QStringLiteral("hatch_paths")).toArray(), QJsonArray{2});
+  // The line went through the model-space transformation.
+  const QJsonArray line = o.value(QStringLiteral("line")).toArray();
+  ASSERT_EQ(line.size(), 2);
+  EXPECT_NEAR(line[0].toArray()[0].toDouble(), 1000, 1e-6);
+  EXPECT_NEAR(line[1].toArray()[0].toDouble(), 1000 + 100 * std::cos(0.25), 1e-6);
+  EXPECT_NEAR(line[1].toArray()[1].toDouble(), 2000 + 100 * std::sin(0.25), 1e-6);
+
+  TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+  const auto ogr = testing::RunPeer(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-so"), file});
+  ASSERT_TRUE(ogr.Ok()) << ogr.Failure();
+  EXPECT_TRUE(ogr.Out.contains("Feature Count:")) << ogr.Out.toStdString();
+}
+
+TEST_F(DwgOutput, R12AndRefusedFormats) {
+  const QString file = Path(QStringLiteral("old.dxf"));
+  SaveDrawingAs(Db, file, Dwg::GetFilterSaveAsType(18));
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const QJsonObject o = Ezdxf(file);
+  ASSERT_FALSE(o.isEmpty());
+  EXPECT_EQ(o.value(QStringLiteral("errors")).toInt(), 0);
+  EXPECT_EQ(o.value(QStringLiteral("counts")).toObject().value(QStringLiteral("LINE")).toInt(), 1);
+  try {
+    SaveDrawingAs(Db, Path(QStringLiteral("x.dwg")), Dwg::GetFilterSaveAsType(1));
+    FAIL();
+  } catch (const EDwgError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Сохранение в формате DWG не поддерживается"));
+  }
+  EXPECT_THROW(SaveDrawingAs(Db, Path(QStringLiteral("x.dwt")), Dwg::GetFilterSaveAsType(8)), EDwgError);
+}
+
+// Differing pixels (any channel more than 64 apart) of the two pictures
+// averaged over 4 x 4 blocks, in per mille: hairlines that one renderer puts
+// half a pixel beside the other's do not count, missing or moved parts do.
+int Difference(const QImage& A, const QImage& B) {
+  if (A.size() != B.size()) return 1000;
+  const QSize small = A.size() / 4;
+  const QImage a = A.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage b = B.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  int64_t differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 || std::abs(qBlue(p) - qBlue(q)) > 64)
+        ++differing;
+    }
+  return int(differing * 1000 / (int64_t(a.width()) * a.height()));
+}
+
+TEST_F(DwgOutput, SvgAndPdfLookAsOnScreen) {
+  const int w = 400, h = 300;
+  QImage screen(w, h, QImage::Format_RGB32);
+  screen.fill(Qt::white);
+  {
+    QPainter p(&screen);
+    RenderDrawing(Db, p, QRectF(0, 0, w, h), DrawingExtent(Db));
+  }
+  int ink = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ink += screen.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(ink, 2000) << "the drawing shows";
+
+  const QString svg = Path(QStringLiteral("plan.svg"));
+  SaveDrawingSvg(Db, svg, w, h);
+  TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
+  const auto lint = testing::RunPeer(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg});
+  EXPECT_TRUE(lint.Ok()) << lint.Failure() << lint.Err.toStdString();
+  TAVEX_REQUIRE_PEER("rsvg-convert", "librsvg2-bin");
+  const QString svgPng = Path(QStringLiteral("svg.png"));
+  const auto rsvg = testing::RunPeer(QStringLiteral("rsvg-convert"),
+                                     {QStringLiteral("-w"), QString::number(w), QStringLiteral("-h"), QString::number(h),
+                                      QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), svgPng, svg});
+  ASSERT_TRUE(rsvg.Ok()) << rsvg.Failure() << rsvg.Err.toStdString();
+  EXPECT_LT(Difference(screen, QImage(svgPng)), 20);
+
+  const QString pdf = Path(QStringLiteral("plan.pdf"));
+  SaveDrawingPdf(Db, pdf, w, h);
+  TAVEX_REQUIRE_PEER("pdftoppm", "poppler-utils");
+  const auto ppm = testing::RunPeer(QStringLiteral("pdftoppm"),
+                                    {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, Path(QStringLiteral("pdf"))});
+  ASSERT_TRUE(ppm.Ok()) << ppm.Failure() << ppm.Err.toStdString();
+  EXPECT_LT(Difference(screen, QImage(Path(QStringLiteral("pdf.png")))), 20);
+}
+
+}  // namespace
+}  // namespace tavex

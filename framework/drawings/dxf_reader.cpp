@@ -1,0 +1,273 @@
+#include "framework/drawings/dxf_reader.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "framework/drawings/dwg_utils.h"
+#include "platform/system/ansi_codec.h"
+
+namespace tavex {
+
+namespace {
+
+constexpr double Radians = M_PI / 180.0;
+// Points an arc edge of a hatch becomes.
+constexpr int ArcSteps = 16;
+
+QString Decode(const std::string& S) {
+  const QByteArray bytes = QByteArray::fromStdString(S);
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(bytes);
+  if (utf8.hasError()) text = AnsiToString(bytes);
+  if (!text.contains(QStringLiteral("\\U+"))) return text;
+  // \U+XXXX escapes of the characters the code page lacks.
+  static const QRegularExpression escape(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
+  QString out;
+  qsizetype last = 0;
+  for (auto it = escape.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    out += text.mid(last, m.capturedStart() - last);
+    out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+    last = m.capturedEnd();
+  }
+  return out + text.mid(last);
+}
+
+bool Finite(double V) { return std::isfinite(V); }
+
+class TReader : public DL_CreationAdapter {
+ public:
+  explicit TReader(TDwgDatabase& Db) : FDb(Db), FBlock(&Db.ModelSpace()) {}
+
+  void addLayer(const DL_LayerData& data) override {
+    const QString name = Decode(data.name);
+    if (name.isEmpty()) return;
+    FDb.UseLayer(name);
+    FDb.SetLayerState(name, !data.off && (data.flags & 1) == 0);
+    const DL_Attributes a = getAttributes();
+    FLayerColours[name.toUpper()] = Colour(a, TAcadColor());
+  }
+
+  void addBlock(const DL_BlockData& data) override {
+    const QString name = Decode(data.name);
+    Reset();
+    if (name.compare(QStringLiteral("*Model_Space"), Qt::CaseInsensitive) == 0) {
+      FBlock = &FDb.ModelSpace();
+    } else if (name.startsWith(QStringLiteral("*Paper_Space"), Qt::CaseInsensitive)) {
+      FBlock = &FDb.PaperSpace();
+    } else if (TDwgBlock* existing = FDb.FindBlock(name)) {
+      FBlock = existing;
+    } else {
+      try {
+        FBlock = &FDb.AddBlock(TDoublePoint3D{data.bpx, data.bpy, data.bpz}, name);
+      } catch (const EDwgError&) {
+        FBlock = &FDb.PaperSpace();  // a nameless block: kept out of sight
+      }
+    }
+  }
+  void endBlock() override {
+    Reset();
+    FBlock = &FDb.ModelSpace();
+  }
+  void endEntity() override { FHatch = nullptr; }
+  void endSequence() override { FPolyline = nullptr; }
+
+  void addPoint(const DL_PointData& d) override { New(TDwgEntityKind::Point, {P(d.x, d.y, d.z)}); }
+  void addLine(const DL_LineData& d) override { New(TDwgEntityKind::Line, {P(d.x1, d.y1, d.z1), P(d.x2, d.y2, d.z2)}); }
+  void addArc(const DL_ArcData& d) override {
+    if (TDwgEntity* e = New(TDwgEntityKind::Arc, {P(d.cx, d.cy, d.cz)})) {
+      e->Radius = Finite(d.radius) ? std::abs(d.radius) : 0;
+      e->StartAngle = Finite(d.angle1) ? d.angle1 * Radians : 0;
+      e->EndAngle = Finite(d.angle2) ? d.angle2 * Radians : 0;
+    }
+  }
+  void addCircle(const DL_CircleData& d) override {
+    if (TDwgEntity* e = New(TDwgEntityKind::Circle, {P(d.cx, d.cy, d.cz)}))
+      e->Radius = Finite(d.radius) ? std::abs(d.radius) : 0;
+  }
+  void addEllipse(const DL_EllipseData& d) override {
+    if (!Finite(d.mx) || !Finite(d.my) || !Finite(d.ratio) || (d.mx == 0 && d.my == 0)) return;
+    if (TDwgEntity* e = New(TDwgEntityKind::Ellipse, {P(d.cx, d.cy, d.cz)})) {
+      e->MajorAxis = TDoublePoint3D{d.mx, d.my, 0};
+      e->RadiusRatio = std::clamp(std::abs(d.ratio), 1e-6, 1.0);
+    }
+  }
+  void addPolyline(const DL_PolylineData& d) override {
+    FPolyline = New((d.flags & 8) != 0 ? TDwgEntityKind::Polyline3D : TDwgEntityKind::LWPolyline, {});
+    if (FPolyline) FPolyline->Closed = (d.flags & 1) != 0;
+  }
+  void addVertex(const DL_VertexData& d) override {
+    if (FPolyline && Finite(d.x) && Finite(d.y)) FPolyline->Points.push_back(P(d.x, d.y, Finite(d.z) ? d.z : 0));
+  }
+  void addSolid(const DL_SolidData& d) override { Quad(TDwgEntityKind::Solid, d); }
+  void add3dFace(const DL_3dFaceData& d) override { Quad(TDwgEntityKind::Face3D, d); }
+  void addText(const DL_TextData& d) override {
+    if (TDwgEntity* e = New(TDwgEntityKind::Text, {P(d.ipx, d.ipy, d.ipz)})) {
+      e->Text = Decode(d.text);
+      e->Height = Finite(d.height) ? d.height : 0;
+      e->Rotation = Finite(d.angle) ? d.angle : 0;
+      e->StyleName = Decode(d.style);
+    }
+  }
+  void addMText(const DL_MTextData& d) override {
+    if (TDwgEntity* e = New(TDwgEntityKind::MText, {P(d.ipx, d.ipy, d.ipz)})) {
+      e->Text = Decode(d.text);
+      e->Height = Finite(d.height) ? d.height : 0;
+      e->Width = Finite(d.width) ? d.width : 0;
+      e->Rotation = Finite(d.angle) ? d.angle : 0;
+      e->StyleName = Decode(d.style);
+    }
+  }
+  void addInsert(const DL_InsertData& d) override {
+    if (TDwgEntity* e = New(TDwgEntityKind::Insert, {P(d.ipx, d.ipy, d.ipz)})) {
+      e->BlockName = Decode(d.name);
+      e->Scales = TDoublePoint3D{Finite(d.sx) ? d.sx : 1, Finite(d.sy) ? d.sy : 1, Finite(d.sz) ? d.sz : 1};
+      e->Rotation = Finite(d.angle) ? d.angle * Radians : 0;
+    }
+  }
+  void addHatch(const DL_HatchData&) override {
+    FHatch = New(TDwgEntityKind::Hatch, {});
+    if (FHatch) FHatch->PatternName = QStringLiteral("SOLID");
+  }
+  void addHatchLoop(const DL_HatchLoopData&) override {
+    if (FHatch) FHatch->Loops.emplace_back();
+  }
+  void addHatchEdge(const DL_HatchEdgeData& d) override {
+    if (!FHatch || FHatch->Loops.empty() || !d.defined) return;
+    auto& loop = FHatch->Loops.back();
+    if (d.type == 1) {
+      if (Finite(d.x1) && Finite(d.y1)) loop.push_back(P(d.x1, d.y1, 0));
+    } else if (d.type == 2 && Finite(d.cx) && Finite(d.cy) && Finite(d.radius) && Finite(d.angle1) &&
+               Finite(d.angle2)) {
+      // The angles of an arc edge are radians here.
+      double sweep = d.angle2 - d.angle1;
+      if (!d.ccw) sweep = -sweep;
+      for (int i = 0; i <= ArcSteps; ++i) {
+        const double a = d.angle1 + (d.ccw ? 1 : -1) * std::abs(sweep) * i / ArcSteps;
+        loop.push_back(P(d.cx + d.radius * std::cos(a), d.cy + d.radius * std::sin(a), 0));
+      }
+    }
+  }
+
+ private:
+  static TDoublePoint3D P(double X, double Y, double Z) {
+    return TDoublePoint3D{Finite(X) ? X : 0, Finite(Y) ? Y : 0, Finite(Z) ? Z : 0};
+  }
+
+  TAcadColor Colour(const DL_Attributes& A, const TAcadColor& ByLayer) const {
+    TAcadColor c;
+    const int rgb = A.getColor24();
+    if (rgb >= 0) {
+      c.SetRGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+      return c;
+    }
+    const int index = A.getColor();
+    if (index == 256 || index < 0) return ByLayer;  // negative: a layer switched off
+    const TColor t = Dwg::StandardColorTable(uint8_t(std::clamp(index, 0, 255)));
+    c.SetRGB(t & 0xFF, (t >> 8) & 0xFF, (t >> 16) & 0xFF);
+    return c;
+  }
+
+  void Reset() {
+    FPolyline = nullptr;
+    FHatch = nullptr;
+  }
+
+  TDwgEntity* New(TDwgEntityKind Kind, std::vector<TDoublePoint3D> Points) {
+    Reset();
+    TDwgEntity* e = FBlock->AddEntity(Kind);
+    e->Points = std::move(Points);
+    const DL_Attributes a = getAttributes();
+    const QString layer = Decode(a.getLayer());
+    if (!layer.isEmpty()) e->SetLayer(layer);
+    const auto it = FLayerColours.find(e->Layer().toUpper());
+    e->SetTrueColor(Colour(a, it != FLayerColours.end() ? it->second : TAcadColor()));
+    return e;
+  }
+
+  void Quad(TDwgEntityKind Kind, const DL_TraceData& d) {
+    New(Kind, {P(d.x[0], d.y[0], d.z[0]), P(d.x[1], d.y[1], d.z[1]), P(d.x[2], d.y[2], d.z[2]),
+               P(d.x[3], d.y[3], d.z[3])});
+  }
+
+  TDwgDatabase& FDb;
+  TDwgBlock* FBlock;
+  TDwgEntity* FPolyline = nullptr;
+  TDwgEntity* FHatch = nullptr;
+  std::map<QString, TAcadColor> FLayerColours;
+};
+
+std::unique_ptr<TDwgDatabase> Read(const std::function<bool(DL_Dxf&, DL_CreationInterface&)>& In) {
+  auto db = std::make_unique<TDwgDatabase>();
+  TReader reader(*db);
+  DL_Dxf dxf;
+  try {
+    if (!In(dxf, reader)) return nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  // Polylines of fewer than two vertices draw nothing: dropped.
+  for (int32_t b = 0; b < db->BlockCount(); ++b) {
+    TDwgBlock& block = db->Blocks(b);
+    for (int32_t i = block.Count() - 1; i >= 0; --i) {
+      TDwgEntity& e = block.Item(i);
+      if ((e.Kind() == TDwgEntityKind::LWPolyline || e.Kind() == TDwgEntityKind::Polyline3D) && e.Points.size() < 2)
+        e.Delete();
+    }
+  }
+  return db;
+}
+
+}  // namespace
+
+namespace {
+
+// A DXF file begins with a section (after any comments): group code 0 and
+// "SECTION". dxflib itself takes any bytes as an empty drawing.
+bool LooksLikeDxf(const QByteArray& Data) {
+  qsizetype pos = Data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  auto line = [&]() {
+    const qsizetype end = Data.indexOf('\n', pos);
+    const QByteArray l = Data.mid(pos, end < 0 ? -1 : end - pos).trimmed();
+    pos = end < 0 ? Data.size() : end + 1;
+    return l;
+  };
+  for (int i = 0; i < 1000 && pos < Data.size(); ++i) {
+    const QByteArray code = line();
+    const QByteArray value = line();
+    if (code == "999") continue;
+    return code == "0" && value == "SECTION";
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsDwgData(const QByteArray& Head) {
+  return Head.size() >= 6 && Head.startsWith("AC1") && Head[3] >= '0' && Head[3] <= '9';
+}
+
+std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  if (IsDwgData(file.peek(6))) return nullptr;
+  return ReadDxfData(file.readAll());
+}
+
+std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data) {
+  if (IsDwgData(Data.left(6)) || !LooksLikeDxf(Data)) return nullptr;
+  return Read([&Data](DL_Dxf& Dxf, DL_CreationInterface& Reader) {
+    std::istringstream stream(Data.toStdString());
+    return Dxf.in(stream, &Reader);
+  });
+}
+
+}  // namespace tavex

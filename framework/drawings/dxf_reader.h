@@ -1,0 +1,23 @@
+#pragma once
+// Reads a DXF file (outside input) into the drawing model through dxflib:
+// layers in table order, blocks, and the entities the renderer draws.
+// Texts and names are decoded from UTF-8 (2007 and later) or the 1251 code
+// page, with \U+XXXX escapes; counts and indexes from the file are checked
+// before use. Entities the model has no kind for are skipped.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "framework/drawings/dwg_model.h"
+
+namespace tavex {
+
+// Nil when the data is not a DXF file dxflib reads.
+std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName);
+std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data);
+
+// Whether the data begins as a DWG file does ("AC1" and a version digit).
+bool IsDwgData(const QByteArray& Head);
+
+}  // namespace tavex

@@ -1,0 +1,122 @@
+#include "framework/previews/drawing_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "controls/kit/kit.h"
+#include "framework/drawings/dwg_drawing.h"
+#include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_output.h"
+#include "framework/mapwindow/standard_modes.h"
+#include "platform/ui/scripted_answers.h"
+
+namespace tavex {
+namespace {
+
+class DrawingDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override { SetManualKitTimers(true); }
+  void TearDown() override { SetManualKitTimers(false); }
+  QString Path(const QString& Name) const { return QDir(Dir.path()).filePath(Name); }
+  void Touch(const QString& Name) {
+    QFile f(Path(Name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  QTemporaryDir Dir;
+};
+
+TEST_F(DrawingDialogs, OpenDialogPreviewsADxfOnBlack) {
+  const QString dxf = Path(QStringLiteral("plan.dxf"));
+  {
+    TDwgDatabase db;
+    db.ModelSpace().AddLine(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{10, 5, 0})->SetLayer(QStringLiteral("Линии"));
+    db.ModelSpace().AddCircle(TDoublePoint3D{3, 3, 0}, 2)->SetLayer(QStringLiteral("Опоры"));
+    SaveDrawingDxf(db, dxf, TDxfVersion::R2000);
+  }
+  Touch(QStringLiteral("broken.dxf"));
+  ui::ScriptedAnswers answers;
+  TOpenDxfDrawingDialog dialog;
+  EXPECT_EQ(dialog.DefaultExt(), QStringLiteral(".dwg"));
+  answers.AnswerDialog([&](QDialog&) {
+    dialog.SelectionChanged(dxf);
+    AdvanceKitTimers(300);
+    EXPECT_TRUE(dialog.ValidPicture());
+    EXPECT_EQ(dialog.Extension()->TextLabel()->text(), QStringLiteral("Слоёв в чертеже: 3"));
+    EXPECT_EQ(dialog.Extension()->Container()->Color(), TColor(0)) << "black background";
+    EXPECT_NE(dialog.Drawing(), nullptr);
+    dialog.SelectionChanged(Path(QStringLiteral("broken.dxf")));
+    AdvanceKitTimers(300);
+    EXPECT_FALSE(dialog.ValidPicture());
+    EXPECT_EQ(dialog.Drawing(), nullptr);
+    EXPECT_EQ(dialog.Extension()->TextLabel()->text(), QStringLiteral("(файл недоступен)"));
+    return ui::mrCancel;
+  });
+  dialog.Execute();
+  EXPECT_EQ(answers.Questions().size(), 1) << "no message for the broken file";
+  EXPECT_TRUE(answers.Problems().isEmpty());
+}
+
+TEST_F(DrawingDialogs, ExportNamesKindsAndTheRememberedFolder) {
+  Touch(QStringLiteral("Plan1.pdf"));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(edit, nullptr);
+    if (edit) EXPECT_EQ(edit->text(), QStringLiteral("Plan2.pdf"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Экспорт в файл Adobe PDF (Portable Document Format)"));
+    return ui::mrOk;
+  });
+  QString pdf;
+  int32_t version = 0;
+  ASSERT_TRUE(DwgExportDialog::ToPdf(Path(QStringLiteral("Plan.gdi")), QString(), pdf, version));
+  EXPECT_EQ(QFileInfo(pdf).fileName(), QStringLiteral("Plan2.pdf"));
+  EXPECT_EQ(QFileInfo(pdf).absolutePath(), QFileInfo(Dir.path()).absoluteFilePath());
+  EXPECT_EQ(version, 15);
+
+  // DWG kinds by filter entry: 8 is a 2010 template, 20 an R9 DXF.
+  for (auto [entry, type] : {std::pair{8, 50}, std::pair{20, -5}, std::pair{15, 13}}) {
+    answers.AnswerDialog([&, entry = entry](QDialog& d) {
+      auto& dialog = static_cast<QFileDialog&>(d);
+      dialog.selectNameFilter(dialog.nameFilters().value(entry - 1));
+      dialog.selectFile(Path(QStringLiteral("out")));
+      return ui::mrOk;
+    });
+    QString dwg;
+    int32_t saveAs = 0;
+    ASSERT_TRUE(DwgExportDialog::ToDwg(QString(), QStringLiteral("Схема"), dwg, saveAs));
+    EXPECT_EQ(saveAs, type) << entry;
+  }
+  // 5.5 ASCII DWF.
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& dialog = static_cast<QFileDialog&>(d);
+    dialog.selectNameFilter(dialog.nameFilters().value(5));
+    return ui::mrOk;
+  });
+  QString dwf;
+  int32_t format = -1, dwfVersion = -1;
+  ASSERT_TRUE(DwgExportDialog::ToDwf2D(QString(), QStringLiteral("Схема"), dwf, format, dwfVersion));
+  EXPECT_EQ(format, 2);
+  EXPECT_EQ(dwfVersion, 55);
+  answers.AnswerDialog(ui::mrCancel);
+  QString svg = QStringLiteral("old");
+  EXPECT_FALSE(DwgExportDialog::ToSvg(QString(), QStringLiteral("Схема"), svg));
+  EXPECT_TRUE(svg.isEmpty());
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
+
+  // The folder of the last export is written at shutdown and read back
+  // at the next first use, as by a new run of the program.
+  const QString folder = DwgExportDialog::InitialFolder();
+  EXPECT_EQ(QFileInfo(folder).absoluteFilePath(), QFileInfo(Dir.path()).absoluteFilePath());
+  DwgExportDialog::SaveExportPath();
+  EXPECT_EQ(DwgExportDialog::InitialFolder(), folder);
+}
+
+}  // namespace
+}  // namespace tavex

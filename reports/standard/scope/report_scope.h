@@ -1,0 +1,53 @@
+#pragma once
+// The scope of a standard report: an object list, or the net, owners and
+// serving organisations chosen in a settings dialog, or a substation left as
+// the current object; the SQL condition that limits a report's key column
+// to it and the title that names it. Id lists are integers throughout: a
+// list from the registry or a caller is parsed, and SQL gets only decimal
+// digits and commas built from the numbers.
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+#include "platform/system/exception.h"
+
+namespace tavex {
+
+// An id list that is not decimal ids separated by commas.
+TAVEX_EXCEPTION(EReportScopeError, Exception);
+
+// "12,15, 7" (also with surrounding parentheses, as object lists come);
+// empty text gives an empty list; anything else raises EReportScopeError.
+QList<int32_t> ParseIdList(const QString& Text);
+// "12,15"; "(12,15)".
+QString IdListText(const QList<int32_t>& Ids);
+QString ObjectListText(const QList<int32_t>& Ids);
+
+struct TReportScope {
+  QList<int32_t> Objects;  // the object list (case b)
+  bool UseNet = false;
+  int32_t NetID = 0;
+  QString NetName;
+  bool UseOwners = false;
+  QList<int32_t> OwnerIDs;
+  QString OwnersText;
+  bool UseUsers = false;
+  QList<int32_t> UserIDs;
+  QString UsersText;
+  int32_t SubstationID = 0;  // a substation left as the current object
+};
+
+// The condition (from "WHERE ") limiting KeyColumn to the scope, with the
+// dialect's schema prefix and true literal; lines end with "\r". Without an
+// object list, net, owners, users or substation: empty. KeyAlternative
+// false drops the "KeyColumn in (...)" alternative of the object list.
+QString ScopeCondition(const TReportScope& Scope, const QString& KeyColumn, bool KeyAlternative = true);
+
+// The title by the summary reports' rule: NetVariant (ending in " в сети ")
+// and the net name, owners and users appended, or the base title variants;
+// NetSuffix follows the net's name (" и ее подсетям" in the nets report).
+QString ScopeTitle(const TReportScope& Scope, const QString& BaseTitle, const QString& NetVariant,
+                   const QString& NetSuffix = QString());
+
+}  // namespace tavex

@@ -1,0 +1,84 @@
+#pragma once
+// Dialog 62 (annual reports: year, owners or net, the part on served
+// elements), dialog 70 (line reports: voltage classes and the three
+// conditions) and the voltage-class chooser.
+
+#include <QDialog>
+#include <QList>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace tavex {
+
+class IPowerInfoSystem;
+class TPickEdit;
+class TReportConditions;
+
+// The ten voltage classes of lines, "ЛЭП 1150 кВ" (1) to "ЛЭП 0,4 кВ" (10).
+class TLineClassBoxes {
+ public:
+  TLineClassBoxes(QDialog* Form, bool BreakNoteAfterClasses);
+  QLabel* Note;
+  QCheckBox* Check[10];
+  QPushButton* SelectAll;
+  QPushButton* ClearAll;
+  void SetChecked(const QList<int32_t>& Classes);
+  // The checked class numbers, ascending.
+  QList<int32_t> Checked() const;
+};
+
+class TReportSettings62 : public QDialog {
+ public:
+  TReportSettings62(QWidget* Owner, IPowerInfoSystem* InfoSystem);
+  ~TReportSettings62() override;
+  void accept() override;
+  void ApplyEnabling();
+
+  QSpinBox* YearEdit;
+  QRadioButton* NetRadioBtn;
+  QRadioButton* SystemRadioBtn;
+  TPickEdit* NetEdit;
+  TPickEdit* OwnersEdit;
+  QGroupBox* IncludeServedPanel;
+  QLabel* Label3;
+  TPickEdit* OwnersEdit2;
+  QString OwnerIDsList, OwnerIDsList2;
+
+  // Filled on OK.
+  QString OwnerIDsListFrm, OwnerIDsList2Frm;
+  bool IncludeServedFrm = false, UseNetFrm = false;
+  int32_t YearFrm = 0, NetIDFrm = 0;
+
+ private:
+  IPowerInfoSystem* FInfo;
+};
+
+class TReportSettings70Frm : public QDialog {
+ public:
+  TReportSettings70Frm(QWidget* Owner, IPowerInfoSystem* InfoSystem);
+  ~TReportSettings70Frm() override;
+  void accept() override;
+  TReportConditions& Conditions() { return *FConditions; }
+
+  std::unique_ptr<TLineClassBoxes> Classes;
+  QList<int32_t> LineCheckList;
+  QString LineCheckString;
+
+ private:
+  std::unique_ptr<TReportConditions> FConditions;
+};
+
+// The classes' chooser on the caller's list: on OK the list becomes the
+// checked classes, ascending (true); on Cancel it stays (false).
+bool ChooseLineClasses(QList<int32_t>& Classes);
+
+// "1,5,7," as "Линии" keeps it; pieces that are no class number are skipped.
+QList<int32_t> ParseLineClasses(const QString& Text);
+
+}  // namespace tavex

@@ -1,0 +1,110 @@
+#include "reports/standard/settings/report_settings_more.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "platform/registry/registry.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/test_support.h"
+#include "reports/standard/settings/report_settings.h"
+
+namespace tavex {
+namespace {
+
+class MoreReportSettings : public ::testing::Test {
+ protected:
+  static QString Read(const char* Name) {
+    return TRegIniFile(ReportSettingsKey()).ReadString(QString(), QString::fromUtf8(Name), QStringLiteral("<none>"));
+  }
+  static void Write(const char* Name, const QString& Value) {
+    TRegIniFile(ReportSettingsKey()).WriteString(QString(), QString::fromUtf8(Name), Value);
+  }
+  testing::TPrivateSettings FSettings;
+  ui::ScriptedAnswers FAnswers;
+};
+
+TEST_F(MoreReportSettings, Dialog62ModesAndRefusals) {
+  TReportSettings62 dialog(nullptr, nullptr);
+  const int lastYear = QDate::currentDate().year() - 1;
+  EXPECT_EQ(dialog.YearEdit->value(), lastYear);
+  EXPECT_EQ(dialog.YearEdit->maximum(), lastYear);
+  EXPECT_TRUE(dialog.SystemRadioBtn->isChecked());
+  EXPECT_FALSE(dialog.NetEdit->isEnabled());
+  EXPECT_FALSE(dialog.OwnersEdit2->isEnabled());
+  dialog.IncludeServedPanel->setChecked(true);
+  EXPECT_TRUE(dialog.OwnersEdit2->isEnabled());
+  EXPECT_TRUE(dialog.Label3->isEnabled());
+
+  FAnswers.Answer(ui::mrOk).Answer(ui::mrOk).Answer(ui::mrOk);
+  dialog.accept();
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Список владельцев пуст! "));
+  dialog.OwnerIDsList = QStringLiteral("2");
+  dialog.accept();
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Список \"Состоящим на балансе\" пуст! "));
+  dialog.NetRadioBtn->setChecked(true);
+  EXPECT_TRUE(dialog.NetEdit->isEnabled());
+  EXPECT_FALSE(dialog.OwnersEdit2->isEnabled());
+  dialog.accept();
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Необходимо указать сеть "));
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  dialog.NetEdit->Tag = 9;
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialog.UseNetFrm);
+  EXPECT_EQ(dialog.NetIDFrm, 9);
+  EXPECT_EQ(Read("Использовать сеть"), QStringLiteral("1"));
+  EXPECT_EQ(Read("Сеть"), QStringLiteral("9"));
+  TReportSettings62 again(nullptr, nullptr);
+  EXPECT_TRUE(again.NetRadioBtn->isChecked());
+  EXPECT_TRUE(again.IncludeServedPanel->isChecked());
+}
+
+TEST_F(MoreReportSettings, Dialog70KeepsItsClasses) {
+  Write("Линии", QStringLiteral("1,5,7,"));
+  {
+    TReportSettings70Frm dialog(nullptr, nullptr);
+    EXPECT_EQ(dialog.LineCheckList, (QList<int32_t>{1, 5, 7}));
+    EXPECT_TRUE(dialog.Classes->Check[4]->isChecked());
+    EXPECT_FALSE(dialog.Classes->Check[1]->isChecked());
+    dialog.Classes->Check[9]->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.LineCheckString, QStringLiteral("1,5,7,10"));
+  }
+  EXPECT_EQ(Read("Линии"), QStringLiteral("1,5,7,10,"));
+  TReportSettings70Frm dialog(nullptr, nullptr);
+  dialog.Classes->ClearAll->click();
+  dialog.accept();
+  EXPECT_TRUE(dialog.LineCheckList.isEmpty());
+  EXPECT_EQ(Read("Линии"), QString()) << "no class: an empty value";
+  dialog.Classes->SelectAll->click();
+  EXPECT_EQ(dialog.Classes->Checked().size(), 10);
+  // A value the original could not read: pieces that are no class are skipped.
+  EXPECT_EQ(ParseLineClasses(QStringLiteral("3,x,12,2")), (QList<int32_t>{2, 3}));
+}
+
+TEST_F(MoreReportSettings, TheClassChooserWorksOnTheCallersList) {
+  QList<int32_t> classes{8, 2};
+  FAnswers.AnswerDialog([](QDialog& d) {
+    auto boxes = d.findChildren<QCheckBox*>();
+    EXPECT_EQ(boxes.size(), 10);
+    for (QCheckBox* b : boxes)
+      if (b->objectName() == QStringLiteral("Check3")) b->setChecked(true);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Выбор классов напряжений"));
+    return int(ui::mrOk);
+  });
+  EXPECT_TRUE(ChooseLineClasses(classes));
+  EXPECT_EQ(classes, (QList<int32_t>{2, 3, 8}));
+  FAnswers.AnswerDialog(ui::mrCancel);
+  EXPECT_FALSE(ChooseLineClasses(classes));
+  EXPECT_EQ(classes, (QList<int32_t>{2, 3, 8}));
+}
+
+}  // namespace
+}  // namespace tavex

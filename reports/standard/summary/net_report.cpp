@@ -1,0 +1,312 @@
+#include "reports/standard/summary/net_report.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <vector>
+
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "db/types/object_type_settings.h"
+#include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
+#include "objects/typelib/apparatus_interfaces.h"
+#include "objects/typelib/interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
+#include "objects/typelib/substations_interfaces.h"
+#include "platform/data/dataset.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/spreadsheet/formatting.h"
+#include "reports/standard/scope/report_scope.h"
+#include "reports/standard/settings/report_settings.h"
+#include "reports/standard/summary/summary_reports.h"
+
+namespace tavex {
+
+using namespace spreadsheet;
+
+namespace {
+
+constexpr int32_t kColumns = 7;
+constexpr int32_t kFillCaption = 37, kFillHeader = 36, kFillTitle = 6, kFillGroup = 0xBBFFBB;
+
+// A query of the data module, closed however the report ends.
+class TReportQuery {
+ public:
+  explicit TReportQuery(TADOQuery* Query) : FQuery(Query) { FQuery->Close(); }
+  ~TReportQuery() {
+    try {
+      FQuery->Close();
+    } catch (...) {
+    }
+  }
+  TADOQuery& Open(const QString& Sql) {
+    FQuery->Close();
+    FQuery->SetSQL(Sql);
+    FQuery->Open();
+    return *FQuery;
+  }
+
+ private:
+  TADOQuery* FQuery;
+};
+
+QString General(double Value) { return QLocale::system().toString(Value, 'g', 15); }
+
+// The apparatus kinds of the three equipment passes.
+struct TEquipmentGroup {
+  const char* Caption;
+  std::vector<std::pair<int32_t, int32_t>> Ranges;
+};
+const TEquipmentGroup kEquipmentGroups[] = {
+    {"Силовые трансформаторы", {{61, 64}, {69, 69}}},
+    {"Выключатели", {{71, 76}, {81, 81}}},
+    {"Прочее", {{65, 68}, {77, 79}, {102, 103}}},
+};
+
+bool InGroup(const TEquipmentGroup& Group, int32_t Type) {
+  return std::any_of(Group.Ranges.begin(), Group.Ranges.end(),
+                     [Type](const auto& r) { return Type >= r.first && Type <= r.second; });
+}
+
+class TNetReport {
+ public:
+  TNetReport(TSummarySheet& Frame, IPowerInfoSystem* Info) : F(Frame), FInfo(Info) {}
+
+  void WriteNetSection(int32_t NetID, const QString& NetName);
+
+ private:
+  IWorkSheet* Sheet() const { return F.Sheet.get(); }
+  ComPtr<IRange> Cell(int32_t Column) const { return SheetCell(Sheet(), F.Row, Column); }
+  ComPtr<IRange> Block(int32_t FirstCol, int32_t LastCol) const {
+    return Sheet()->Range()->Item(TVariant::Dispatch(Cell(FirstCol).get()), TVariant::Dispatch(Cell(LastCol).get()));
+  }
+  void Merge(int32_t FirstCol) const { MergeAndAlignRange(Sheet(), F.Row, FirstCol, F.Row, kColumns, false, 0); }
+  void Centre() const { Block(1, kColumns)->SetHorizontalAlignment(xlCenter); }
+  void Fill(int32_t Colour) const { Block(1, kColumns)->Interior()->SetColor(Colour); }
+  void CloseKind();
+
+  TSummarySheet& F;
+  IPowerInfoSystem* FInfo;
+  int32_t FNetCount = 0;
+  int32_t FLineNumber = 0;
+  int32_t FKind = 0;
+  double FKindSum = 0;
+  double FNetSum = 0;
+};
+
+void TNetReport::CloseKind() {
+  F.InsertRow();
+  Cell(3)->SetValue(TVariant(QStringLiteral("Итого: ") + General(FKindSum) + QStringLiteral(" м")));
+  Cell(3)->SetHorizontalAlignment(4152);
+  FNetSum += FKindSum;
+  FKindSum = 0;
+}
+
+void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
+  const auto dialect = SQLDialect();
+  const QString prefix = dialect->SQLFuncSchema, yes = dialect->SQLTrue, net = QString::number(NetID);
+  FLineNumber = 0;
+  FKind = 0;
+  FKindSum = FNetSum = 0;
+
+  // Net caption.
+  ++FNetCount;
+  F.InsertRow();
+  Block(1, kColumns)->Font()->SetBold(true);
+  Cell(1)->SetValue(TVariant(FNetCount));
+  Cell(2)->SetValue(TVariant(NetName));
+  Merge(2);
+  Centre();
+
+  // Substations.
+  F.InsertRow();
+  Cell(2)->SetValue(TVariant(QStringLiteral("Подстанции")));
+  Merge(2);
+  Centre();
+  Fill(kFillCaption);
+  TReportQuery stations(DBWorkModule->ReportsQuery2());
+  TADOQuery& s = stations.Open(QStringLiteral("SELECT Код_объекта FROM Объект \rWHERE ") + prefix +
+                               QStringLiteral("BelongsToObj(Код_объекта,") + net + QStringLiteral(") = ") + yes +
+                               QStringLiteral(" AND Код_типа_объекта = 11"));
+  std::vector<int32_t> stationIDs;
+  for (s.First(); !s.Eof(); s.Next()) stationIDs.push_back(s.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
+  int32_t stationCount = 0;
+  TReportQuery equipment(DBWorkModule->ReportsQuery3());
+  for (int32_t stationID : stationIDs) {
+    if (stationCount == 0) {
+      F.InsertRow();
+      Cell(1)->SetValue(TVariant(QStringLiteral("№")));
+      Cell(2)->SetValue(TVariant(QStringLiteral("Наименование")));
+      Cell(3)->SetValue(TVariant(QStringLiteral("Тип")));
+      Centre();
+      Fill(kFillHeader);
+      Merge(3);
+    }
+    ComPtr<IPowerSubStation> station = FInfo->ObjectByID(stationID).As<IPowerSubStation>();
+    ++stationCount;
+    F.InsertRow();
+    Cell(1)->SetValue(TVariant(stationCount));
+    Cell(2)->SetValue(TVariant(station ? station->Name() : QStringLiteral("Не удалось найти объект")));
+    Cell(3)->SetValue(TVariant(station ? station->StationTypeDesc() : QString()));
+    Merge(3);
+
+    // The equipment is read once and split into the three groups here.
+    TADOQuery& e = equipment.Open(QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект\rWHERE ") + prefix +
+                                  QStringLiteral("GetObjectSubStationID(Код_объекта) = ") +
+                                  QString::number(stationID) + QStringLiteral(" ORDER BY Код_типа_объекта"));
+    std::vector<std::pair<int32_t, int32_t>> items;
+    for (e.First(); !e.Eof(); e.Next())
+      items.emplace_back(e.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
+                         e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
+    for (const TEquipmentGroup& group : kEquipmentGroups) {
+      F.InsertRow();
+      Cell(2)->SetValue(TVariant(QString::fromUtf8(group.Caption)));
+      Fill(kFillGroup);
+      for (const auto& [id, type] : items) {
+        if (!InGroup(group, type)) continue;
+        ComPtr<IPowerEquipment> item = FInfo->ObjectByID(id).As<IPowerEquipment>();
+        if (!item) continue;
+        F.InsertRow();
+        Cell(2)->SetValue(TVariant(item->Name()));
+        Cell(3)->SetValue(TVariant(item->ModelString()));
+        Merge(3);
+      }
+    }
+  }
+  F.InsertRow();
+  Cell(2)->SetValue(TVariant(QStringLiteral("Итого подстанций: %1 шт.").arg(stationCount)));
+  Merge(2);
+  Cell(2)->SetHorizontalAlignment(xlCenter);
+
+  // Lines, by kind. Every line type of the type list, not only codes up to 10.
+  F.InsertRow();
+  Cell(2)->SetValue(TVariant(QStringLiteral("Линии")));
+  Fill(kFillCaption);
+  Centre();
+  Merge(2);
+  QStringList lineTypes;
+  std::vector<int32_t> types = GetLineObjectTypes();
+  // Before the type list is read, the line types of the type codes.
+  if (types.empty())
+    for (int32_t code = 1; code < potSubStation + 10; ++code)
+      if (IsLineObjectType(code)) types.push_back(code);
+  for (int32_t type : types) lineTypes << QString::number(type);
+  TReportQuery lines(DBWorkModule->ReportsQuery2());
+  TADOQuery& l = lines.Open(QStringLiteral("SELECT Код_объекта FROM Объект\rWHERE ") + prefix +
+                            QStringLiteral("BelongsToObj(Код_объекта, ") + net + QStringLiteral(") = ") + yes +
+                            QStringLiteral(" AND Код_типа_объекта in (") + lineTypes.join(u',') +
+                            QStringLiteral(") ORDER BY Код_типа_объекта"));
+  std::vector<int32_t> lineIDs;
+  for (l.First(); !l.Eof(); l.Next()) lineIDs.push_back(l.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
+  bool header = false;
+  for (int32_t lineID : lineIDs) {
+    if (!header) {
+      header = true;
+      F.InsertRow();
+      const char* texts[] = {"№", "Наименование", "Длина, м", "R, Ом", "X, Ом", "Imax, А", "Кол-во опор"};
+      for (int32_t c = 0; c < kColumns; ++c) Cell(c + 1)->SetValue(TVariant(QString::fromUtf8(texts[c])));
+      Centre();
+      Fill(kFillHeader);
+    }
+    ComPtr<IPowerObject> object = FInfo->ObjectByID(lineID);
+    ComPtr<IPowerLine> line = object ? object.As<IPowerLine>() : nullptr;
+    if (!line) continue;
+    line->RecomputeParams();
+    line->RefreshChildren();
+    const int32_t kind = static_cast<int32_t>(line->ObjectTypeID());
+    if (kind != FKind) {
+      if (FLineNumber > 0) CloseKind();
+      F.InsertRow();
+      Cell(1)->SetValue(TVariant(QStringLiteral("Линии ") + General(line->UnomValue()) + QStringLiteral(" кВ")));
+      Cell(1)->Interior()->SetColor(kFillGroup);
+      Cell(1)->SetHorizontalAlignment(xlCenter);
+      Merge(1);
+      FKind = kind;
+    }
+    ++FLineNumber;
+    F.InsertRow();
+    const double metres = line->Length() * 1000;
+    Cell(1)->SetValue(TVariant(FLineNumber));
+    Cell(2)->SetValue(TVariant(line->Name()));
+    Cell(3)->SetValue(TVariant(metres));
+    Cell(4)->SetValue(TVariant(line->R()));
+    Cell(5)->SetValue(TVariant(line->X()));
+    Cell(6)->SetValue(TVariant(line->Imax()));
+    Cell(7)->SetValue(TVariant(line->ChildrenCount(static_cast<PowerObjectTypesConstants>(31))));
+    FKindSum += metres;
+  }
+  if (FLineNumber > 0) CloseKind();
+  F.InsertRow();
+  Cell(2)->SetValue(TVariant(QStringLiteral("Итого линий: ") + General(FNetSum) + QStringLiteral(" м.")));
+  Merge(2);
+  Cell(2)->SetHorizontalAlignment(4152);
+}
+
+}  // namespace
+
+void ReportNets(IApplication* Application, IPowerInfoSystem* InfoSystem) {
+  ComPtr<IPowerObject> current = SummaryCurrentObject();
+  const QList<int32_t> objects = ParseIdList(SummaryObjectList());
+  TReportScope scope;
+  if (!current && objects.isEmpty()) {
+    TReportSettings64 dialog(ui::MainForm(), InfoSystem);
+    if (ui::ShowModal(dialog) != ui::mrOk) return;
+    scope.UseNet = dialog.UseNetFrm;
+    scope.NetID = dialog.NetIDFrm;
+    scope.NetName = dialog.NetNameFrm;
+    scope.UseOwners = dialog.UseOwnerFrm;
+    scope.OwnerIDs = ParseIdList(dialog.OwnerIDsListFrm);
+    scope.OwnersText = dialog.OwnersListFrm;
+    scope.UseUsers = dialog.UseAttendantFrm;
+    scope.UserIDs = ParseIdList(dialog.UserIDsListFrm);
+    scope.UsersText = dialog.UsersListFrm;
+  }
+
+  ui::THourglass hourglass;
+  TSummarySheet frame;
+  if (!frame.Open(Application, InfoSystem)) return;
+
+  const QString title =
+      current ? QStringLiteral("Сводный отчет по сети \"") + current->Name() + u'"'
+              : ScopeTitle(scope, QStringLiteral("Сводный отчет по сетям"), QStringLiteral("Сводный отчет по сети "),
+                           QStringLiteral(" и ее подсетям"));
+  frame.WriteHeader({QStringLiteral("№"), QStringLiteral("Наименование")}, kColumns, kFillTitle);
+  MergeAndAlignRange(frame.Sheet.get(), frame.Row, 2, frame.Row, kColumns, false, 0);
+
+  const auto dialect = SQLDialect();
+  const QString prefix = dialect->SQLFuncSchema, yes = dialect->SQLTrue;
+  QString sql;
+  if (current) {
+    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект WHERE Код_типа_объекта=1000 AND Код_объекта = ") +
+          QString::number(current->Id());
+  } else if (!objects.isEmpty()) {
+    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект\rWHERE Код_типа_объекта=1000 AND Код_объекта in ") +
+          ObjectListText(objects);
+  } else {
+    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект\rWHERE Код_типа_объекта=1000\r");
+    const QString net = QString::number(scope.NetID);
+    if (scope.UseNet)
+      sql += QStringLiteral("AND (") + prefix + QStringLiteral("BelongsToObj(Код_объекта, ") + net +
+             QStringLiteral(") = ") + yes + QStringLiteral(" OR Код_объекта = ") + net + QStringLiteral(")\r");
+    if (scope.UseOwners)
+      sql += QStringLiteral("AND ") + prefix + QStringLiteral("HasInOwners(Код_объекта, '") + IdListText(scope.OwnerIDs) +
+             QStringLiteral("') = ") + yes + u'\r';
+    if (scope.UseUsers)
+      sql += QStringLiteral("AND ") + prefix + QStringLiteral("HasInUsers(Код_объекта, '") + IdListText(scope.UserIDs) +
+             QStringLiteral("') = ") + yes + u'\r';
+  }
+  std::vector<std::pair<int32_t, QString>> nets;
+  {
+    TReportQuery query(DBWorkModule->ReportsQuery());
+    TADOQuery& q = query.Open(sql);
+    for (q.First(); !q.Eof(); q.Next())
+      nets.emplace_back(q.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
+                        q.FieldByName(QStringLiteral("Наименование")).AsString());
+  }
+  TNetReport report(frame, InfoSystem);
+  for (const auto& [id, name] : nets) report.WriteNetSection(id, name);
+  frame.Show(title, kColumns);
+}
+
+}  // namespace tavex

@@ -1,0 +1,68 @@
+#pragma once
+// The summary reports: the dispatch by kind code, the unit state it keeps
+// (current object and object list) and the frame the generators share: the
+// workbook from "Отчет.xls" (or a new one), title and footer places, the
+// header two rows below the title, rows inserted one at a time, the title
+// last. Once the workbook is open, every way out of a report switches
+// screen updating on and shows the workbook.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include <memory>
+
+#include "platform/automation/unknown.h"
+#include "plugin/spreadsheet/report_workbook.h"
+
+namespace tavex {
+
+class IPowerInfoSystem;
+class IPowerObject;
+namespace spreadsheet {
+class IApplication;
+class IWorkSheet;
+}  // namespace spreadsheet
+
+// Hands the run to the generator of the kind (10, 14, 111 to 135; codes
+// without a generator do nothing); the current object and the object list
+// are kept for the generators. A generator's failure reaches the caller.
+void RunSummaryReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+                      IPowerObject* CurrentObject, const QString& ObjectList);
+
+// The unit state: replaced at every dispatch, released at shutdown (or by a
+// generator that turns a current net into its scope).
+ComPtr<IPowerObject>& SummaryCurrentObject();
+QString& SummaryObjectList();
+void ReleaseSummaryState();
+
+// The frame of one summary report.
+class TSummarySheet {
+ public:
+  TSummarySheet();
+  ~TSummarySheet();
+  // Steps 3 to 5: screen updating off, "Отчет.xls" of the templates folder
+  // opened, or a new workbook; the first sheet; the title and footer rows
+  // from "Title" and "footer", their column-1 cells cleared. False without
+  // an application.
+  bool Open(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem);
+  // Step 6: two rows below the title, the header texts in the second; the
+  // header block (columns 1 .. LastColumn) bold, centred, with the fill.
+  void WriteHeader(const QStringList& Headers, int32_t LastColumn, int32_t Fill);
+  // A new row at the running row, which it then is.
+  int32_t InsertRow();
+  // Steps 8 and 9: columns fitted, the title over columns 1 .. LastColumn,
+  // the sheet activated and shown.
+  void Show(const QString& Title, int32_t LastColumn);
+
+  ComPtr<spreadsheet::IApplication> Application;
+  ComPtr<spreadsheet::IWorkSheet> Sheet;
+  int32_t TitleRow = 1;
+  int32_t FooterRow = 2;
+  int32_t Row = 1;
+
+ private:
+  std::unique_ptr<TReportWorkbookGuard> FGuard;
+};
+
+}  // namespace tavex

@@ -1,0 +1,99 @@
+#pragma once
+// Test support of the reports: the information system on the test
+// database, a templates folder of the test's own, the test office's
+// application, and the workbook a report left open, read back through
+// openpyxl. (Header only; used by tests.)
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
+#include "db/schema/schema.h"
+#include "host/model/application.h"
+#include "platform/automation/factory.h"
+#include "platform/spreadsheet/connector.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/telemetry_thread.h"
+#include "plugin/core/test_support.h"
+#include "testing/office_fixture.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex::reporttest {
+
+class TReportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    CreateDatabaseSchema(db);
+    testing::Office();
+    spreadsheet::RegisterConnectorClasses();
+  }
+  static void TearDownTestSuite() { spreadsheet::UnregisterConnectorClasses(); }
+  void SetUp() override {
+    SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    FHost = MakeComObject<host::THostApplication>();
+    FInfo = MakeComObject<TPowerInfoSystem>();
+    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FHost.get()))), false);
+    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    ASSERT_TRUE(TryConnectDatabase());
+    QDir().mkpath(Templates());
+    FInfo->SetTemplatePath(Templates());
+    for (const char* t : {"Работа", "Справочник_видов_работ", "Линия", "Подстанция", "Сеть", "Архив_изменений",
+                          "Объект"})
+      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+    FApp = CreateComObject(spreadsheet::CLSID_OOApplication).As<spreadsheet::IApplication>();
+  }
+  void TearDown() override {
+    FApp.reset();
+    FInfo.reset();
+    FHost->DropSubscribers();
+    TelemetryThread.reset();
+    SetServerType(kMSSQLServer);
+  }
+  QString Templates() const { return FDir.filePath(QStringLiteral("Templates")); }
+  static void Exec(const QString& sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+  }
+  // An object with its kind's row for nets (1000), substations (11) and lines.
+  static void Object(int id, int type, int owner, const char* name) {
+    Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+                        "VALUES (%1, %2, %3, '%4')")
+             .arg(id)
+             .arg(type)
+             .arg(owner ? QString::number(owner) : QStringLiteral("NULL"), QString::fromUtf8(name)));
+    if (type == 1000) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
+    if (type == 11) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
+    if (type <= 18 && type != 11 && type != 12 && type != 13)
+      Exec(QStringLiteral("INSERT INTO Линия (Код_линии) VALUES (%1)").arg(id));
+  }
+  // The first sheet of the application's workbook Index, as openpyxl reads it.
+  QJsonObject Saved(int32_t Index = 1) {
+    const QString file = FDir.filePath(QStringLiteral("report%1.xlsx").arg(++FSaves));
+    FApp->Workbooks()->Item(Index)->SaveCopyAs(file);
+    return testing::ReadWorkbook(file)["sheets"].toArray().at(0).toObject();
+  }
+  static QString Text(const QJsonObject& Sheet, const QString& Cell) {
+    const QJsonValue v = Sheet["cells"][Cell]["value"];
+    return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+  }
+
+  testing::TPrivateSettings FSettings;
+  QTemporaryDir FDir;
+  int FSaves = 0;
+  ComPtr<host::THostApplication> FHost;
+  ComPtr<TPowerInfoSystem> FInfo;
+  ComPtr<spreadsheet::IApplication> FApp;
+  ui::ScriptedAnswers FAnswers;
+};
+
+}  // namespace tavex::reporttest

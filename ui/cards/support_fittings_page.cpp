@@ -1,0 +1,137 @@
+#include "ui/cards/support_fittings_page.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "objects/typelib/lines_interfaces.h"
+#include "ui/cards/armature_dialog.h"
+#include "ui/cards/base/card_face.h"
+#include "ui/cards/insulator_dialog.h"
+
+namespace tavex {
+
+namespace {
+
+constexpr int32_t kInsulatorImage = 2402;
+constexpr int32_t kArmatureImage = 2403;
+// What a row stands for: 0 a group, 1 an insulator, 2 a fitting.
+constexpr int kItemKindRole = Qt::UserRole + 2;
+
+const char* const kPurposes[] = {"  Натяжная",   "  Поддерживающая", "  Сцепная", "  Соединительная",
+                                  "  Контактная", "  Защитная",       "  Другая"};
+
+ComPtr<IPowerInsulationPack> PackOf(IPowerObject* Support) {
+  auto* s = dynamic_cast<IPowerSupport*>(Support);
+  return s ? s->Insulators() : ComPtr<IPowerInsulationPack>();
+}
+
+// The index of the item of the row in the set, -1 when it is gone.
+int32_t IndexOf(IPowerInsulationPack* Pack, QTreeWidgetItem* Row) {
+  const int kind = Row->data(0, kItemKindRole).toInt();
+  const int32_t id = TItemListPage::RowKey(Row);
+  if (kind == 1) {
+    for (int32_t i = 0; i < Pack->InsulatorCount(); ++i)
+      if (ComPtr<IPowerInsulator> ins = Pack->Insulators(i); ins && ins->Id() == id) return i;
+  } else if (kind == 2) {
+    for (int32_t i = 0; i < Pack->ArmatureCount(); ++i)
+      if (ComPtr<IPowerArmature> a = Pack->Armatures(i); a && a->Id() == id) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TSupportFittingsPage::TSupportFittingsPage(std::function<IPowerObject*()> Support, std::function<bool()> Stored,
+                                           QWidget* Parent)
+    : TItemListPage({QStringLiteral("Наименование"), QStringLiteral("Марка"), QStringLiteral("Количество"),
+                     QStringLiteral("Линия")},
+                    Parent),
+      FStored(Stored) {
+  setObjectName(QStringLiteral("InsulSheet"));
+  List()->setObjectName(QStringLiteral("InsulView"));
+  AddAction()->setToolTip(QStringLiteral("Добавить описание изоляторов"));
+  FAddArmature = new QAction(QStringLiteral("Арматура"), this);
+  FAddArmature->setToolTip(QStringLiteral("Добавить описание арматуры"));
+  ToolBar()->insertAction(EditAction(), FAddArmature);
+  EditAction()->setToolTip(QStringLiteral("Редактировать описание"));
+  DeleteAction()->setToolTip(QStringLiteral("Удалить выделенное описание"));
+  CanAdd = Stored;
+  OnFill = [this, Support] {
+    IPowerObject* support = Support();
+    ComPtr<IPowerInsulationPack> pack = PackOf(support);
+    if (!pack) return;
+    pack->RefreshInsulators();
+    if (pack->InsulatorCount() > 0) {
+      AddRow({QStringLiteral("Изоляторы")}, 0);
+      for (int32_t i = 0; i < pack->InsulatorCount(); ++i)
+        if (ComPtr<IPowerInsulator> ins = pack->Insulators(i)) {
+          QTreeWidgetItem* row = AddRow(
+              {QString(), ins->InsulatorTypeString(), QString::number(ins->Quantity()), QString()}, ins->Id(),
+              kInsulatorImage);
+          row->setData(0, kItemKindRole, 1);
+        }
+    }
+    pack->RefreshArmature(0);
+    if (pack->ArmatureCount() > 0) {
+      AddRow({QStringLiteral("Линейная арматура")}, 0);
+      for (int32_t group = 1; group <= 7; ++group) {
+        pack->RefreshArmature(group);
+        if (pack->ArmatureCount() == 0) continue;
+        AddRow({QString::fromUtf8(kPurposes[group - 1])}, 0);
+        for (int32_t i = 0; i < pack->ArmatureCount(); ++i)
+          if (ComPtr<IPowerArmature> a = pack->Armatures(i)) {
+            QTreeWidgetItem* row = AddRow({QString(), a->ArmatureType().Description, QString::number(a->Quantity()),
+                                           ArmatureCircuitText(support, a->LineID())},
+                                          a->Id(), kArmatureImage);
+            row->setData(0, kItemKindRole, 2);
+          }
+      }
+      // The set keeps all fittings for the handlers.
+      pack->RefreshArmature(0);
+    }
+  };
+  OnAdd = [Support] {
+    ComPtr<IPowerInsulationPack> pack = PackOf(Support());
+    ComPtr<IPowerInsulator> ins = pack ? pack->AddInsulator() : ComPtr<IPowerInsulator>();
+    return ins && EditInsulator(ins.get());
+  };
+  QObject::connect(FAddArmature, &QAction::triggered, this, [this, Support] {
+    UpdateActions();
+    if (!FAddArmature->isEnabled()) return;
+    ComPtr<IPowerInsulationPack> pack = PackOf(Support());
+    ComPtr<IPowerArmature> a = pack ? pack->AddArmature() : ComPtr<IPowerArmature>();
+    if (a && EditArmature(a.get(), Support())) Refill();
+  });
+  // Group rows stand for nothing: edit and delete pass them by.
+  OnEdit = [Support](QTreeWidgetItem* Row) {
+    ComPtr<IPowerInsulationPack> pack = PackOf(Support());
+    const int32_t index = pack ? IndexOf(pack.get(), Row) : -1;
+    if (index < 0) return false;
+    if (Row->data(0, kItemKindRole).toInt() == 1) {
+      ComPtr<IPowerInsulator> ins = pack->Insulators(index);
+      EditInsulator(ins.get());
+    } else {
+      ComPtr<IPowerArmature> a = pack->Armatures(index);
+      EditArmature(a.get(), Support());
+    }
+    return true;
+  };
+  OnDelete = [this, Support](QTreeWidgetItem* Row) {
+    ComPtr<IPowerInsulationPack> pack = PackOf(Support());
+    const int32_t index = pack ? IndexOf(pack.get(), Row) : -1;
+    if (index < 0) return false;
+    const bool insulator = Row->data(0, kItemKindRole).toInt() == 1;
+    const bool deleted = RunReporting(
+        [&] { insulator ? pack->DeleteInsulator(index) : pack->DeleteArmature(index); }, QStringLiteral("DelInsul"));
+    if (deleted) Refill();
+    return false;
+  };
+}
+
+void TSupportFittingsPage::UpdateActions() {
+  TItemListPage::UpdateActions();
+  if (FAddArmature) FAddArmature->setEnabled(!FStored || FStored());
+}
+
+}  // namespace tavex

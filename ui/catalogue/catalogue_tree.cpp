@@ -1,0 +1,519 @@
+// The catalogue tree's structure: what a node holds when it is expanded,
+// the Add menu and the enabling of the window's actions for a node, adding
+// an object and reordering siblings.
+
+#include <QAction>
+#include <QSignalBlocker>
+#include <QMenu>
+#include <QToolButton>
+#include <algorithm>
+
+#include "controls/trees/ex_tree_view.h"
+#include "core/images/tavex_images.h"
+#include "core/log/log.h"
+#include "db/services/database_services.h"
+#include "db/types/object_type_settings.h"
+#include "db/types/voltage_classes.h"
+#include "objects/model/simple_power_object.h"
+#include "objects/rows/rows.h"
+#include "objects/typelib/cells_interfaces.h"
+#include "objects/typelib/interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/power_services.h"
+#include "ui/cards/base/data_frame_form.h"
+#include "ui/catalogue/catalogue_nodes.h"
+#include "ui/catalogue/object_data_form.h"
+#include "ui/switching/network_graph.h"
+
+namespace tavex {
+
+using namespace catalogue;
+
+namespace {
+
+constexpr int32_t kConstructionType = 51;
+
+QString LinesFolderText() { return QStringLiteral("Линии"); }
+
+}  // namespace
+
+QAction* TObjectDataForm::Action(const QString& Name) const { return findChild<QAction*>(Name); }
+
+bool TObjectDataForm::NetHasLineVoltage(int32_t NetID, int32_t LineType) {
+  ComPtr<IPowerObject> object = FPIS->ObjectByID(NetID);
+  auto* net = dynamic_cast<IPowerNet*>(object.get());
+  const int32_t voltage = LineTypeToVoltageClass(LineType);
+  return net && voltage > 0 && net->Unoms(voltage);
+}
+
+void TObjectDataForm::ClearLoadedChildren(QTreeWidgetItem* Node) {
+  // All at once: removing thousands of children one by one is quadratic.
+  // A selected child going with them must not start a selection change.
+  const QSignalBlocker block(FObjTreeView);
+  const QList<QTreeWidgetItem*> children = Node->takeChildren();
+  QList<QTreeWidgetItem*> kept, gone;
+  for (QTreeWidgetItem* c : children) (NodeData(c) >= 0 ? gone : kept) << c;
+  Node->addChildren(kept);
+  for (QTreeWidgetItem* c : gone) DeleteNode(c);
+}
+
+TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
+  TChildren children;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  // One read: the children with whether each has children of its own.
+  OpenRows(q,
+           QStringLiteral("SELECT o.Код_объекта, o.Код_типа_объекта, o.Порядковый_номер, o.Наименование, o.GUID, "
+                          "o.В_проекте, CASE WHEN EXISTS (SELECT 1 FROM Объект c WHERE c.Код_объекта_владельца = "
+                          "o.Код_объекта) THEN 1 ELSE 0 END AS HasChildren FROM Объект o "
+                          "WHERE o.Код_объекта_владельца = :OwnerID"),
+           {{QStringLiteral("OwnerID"), OwnerID}});
+  children.Items.reserve(size_t(q.RecordCount()));
+  for (q.First(); !q.Eof(); q.Next()) {
+    const QString guid = q.Fields(4).AsString();
+    TGUID g;
+    if (!guid.isEmpty()) TryStringToGUID(guid, g);
+    auto child = std::make_unique<TSimplePowerObject>(q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), OwnerID,
+                                                      q.Fields(2).AsInteger(), q.Fields(3).AsString(), g);
+    child->SetIsDesigned(q.Fields(5).AsBoolean());
+    child->SetInfoSystem(FPIS);
+    if (q.Fields(6).AsInteger() != 0) children.Parents.insert(child->ID());
+    children.Items.push_back(std::move(child));
+  }
+  return children;
+}
+
+void TObjectDataForm::AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type) {
+  auto* folder = new QTreeWidgetItem(Parent, QStringList(GetObjectTypeName(Type, false)));
+  SetNodeImage(folder, kImageFolderClosed);
+  SetNodeData(folder, Type);
+  for (const auto& c : Children.Items)
+    if (c->ObjectTypeID() == Type) {
+      AddPlaceholder(folder);
+      break;
+    }
+}
+
+void TObjectDataForm::AddChildrenOfType(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type) {
+  QList<QTreeWidgetItem*> nodes;
+  for (const auto& child : Children.Items) {
+    if (Type != 0 && child->ObjectTypeID() != Type) continue;
+    auto* node = new QTreeWidgetItem;
+    PresetNodeHeight(node);
+    FillNodeFromSimpleObject(node, *child);
+    nodes << node;
+  }
+  Parent->addChildren(nodes);
+}
+
+void TObjectDataForm::ExpandQuietly(QTreeWidgetItem* Node) {
+  if (!Node || Node->isExpanded()) return;
+  Node->setExpanded(true);
+}
+
+void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
+  if (!Node || FExpanding) return;
+  Trace(QStringLiteral(">>>TObjectDataForm.ObjTreeViewExpanding"));
+  if (FDataFrame && FDataFrame->DataObj() && FDataFrame->DataObj()->Id() < 1) CheckNeedSave();
+  if (FNoChange) return;
+  struct TScope {
+    TObjectDataForm* Form;
+    ~TScope() {
+      Form->FExpanding = false;
+      Form->FKnownParents = nullptr;
+      Form->FObjTreeView->setUpdatesEnabled(true);
+    }
+  } scope{this};
+  FExpanding = true;
+  ui::THourglass hourglass;
+  FObjTreeView->setUpdatesEnabled(false);
+
+  const int32_t image = NodeImage(Node);
+  const int32_t data = NodeData(Node);
+  TSimplePowerObject* object = GetParentObject(Node);
+  if (image == kImageTrashCan && FTrashCan) object = FTrashCan.get();
+  TChildren children;
+  if (object && object->ID() > 0) children = ReadChildren(object->ID());
+  FKnownParents = &children.Parents;
+  if (!(IsFolderImage(image) && data <= 0)) ClearLoadedChildren(Node);
+
+  if (image == kImageOutOfTree) {
+    // Its children came with it.
+  } else if (IsTypeFolderImage(image)) {
+    if (data > 0) {
+      if (object) {
+        AddChildrenOfType(children, Node, data);
+      } else {
+        for (TSimplePowerObject* root : FRootObjects)
+          if (root->ObjectTypeID() == data) FillNodeFromSimpleObject(new QTreeWidgetItem(Node), *root);
+      }
+    }
+  } else if (object) {
+    const TObjectTypeSettingPtr setting = GetObjectTypeSetting(object->ObjectTypeID());
+    if (image == kImageNet) {
+      // Children of types the network does not take go to "Объекты вне дерева".
+      QTreeWidgetItem* outside = nullptr;
+      for (const auto& c : children.Items) {
+        TSimplePowerObject* child = c.get();
+        if (setting && setting->SupportsChild(child->ObjectTypeID())) continue;
+        if (!outside) {
+          outside = new QTreeWidgetItem(Node, QStringList(QStringLiteral("Объекты вне дерева")));
+          SetNodeImage(outside, kImageOutOfTree);
+          SetNodeData(outside, 0);
+        }
+        FillNodeFromSimpleObject(new QTreeWidgetItem(outside), *child);
+      }
+      auto* lines = new QTreeWidgetItem(Node, QStringList(LinesFolderText()));
+      SetNodeImage(lines, kImageFolderClosed);
+      SetNodeData(lines, 0);
+      if (setting)
+        for (int i = 0; i < setting->ChildTypeCount(); ++i) {
+          const int32_t type = setting->GetChildType(i)->ObjectType();
+          QTreeWidgetItem* parent = Node;
+          if (IsLineObjectType(type)) {
+            if (!NetHasLineVoltage(object->ID(), type)) continue;
+            parent = lines;
+          }
+          if (setting->GetChildAsFolder(i))
+            AddTypeFolder(children, parent, type);
+          else
+            AddChildrenOfType(children, parent, type);
+        }
+    } else if (image == kImageStorage) {
+      AddChildrenOfType(children, Node, kConstructionType);
+    } else if (image == kImageTrashCan) {
+      AddChildrenOfType(children, Node, 0);
+    } else if (setting && (image == kImageLineSegment || image == kImageCell)) {
+      bool feeder = false;
+      if (image == kImageCell) {
+        ComPtr<IPowerObject> cell = FPIS->ObjectByID(object->ID());
+        auto* c = dynamic_cast<IPowerCell*>(cell.get());
+        feeder = c && c->CellPurposeID() == 10;
+        if (feeder)
+          for (int32_t voltage : {9, 8}) AddTypeFolder(children, Node, VoltageClassToLineType(voltage));
+      }
+      for (int i = 0; i < setting->ChildTypeCount(); ++i) {
+        const int32_t type = setting->GetChildType(i)->ObjectType();
+        if (feeder && QList<int32_t>{8, 9, 10, 15, 17, 18}.contains(type)) continue;
+        if (setting->GetChildAsFolder(i))
+          AddTypeFolder(children, Node, type);
+        else
+          AddChildrenOfType(children, Node, type);
+      }
+    } else if (setting) {
+      int lineTypes = 0;
+      for (int i = 0; i < setting->ChildTypeCount(); ++i)
+        if (IsLineObjectType(setting->GetChildType(i)->ObjectType())) ++lineTypes;
+      QTreeWidgetItem* lines = nullptr;
+      if (lineTypes > 1) {
+        lines = new QTreeWidgetItem(Node, QStringList(LinesFolderText()));
+        SetNodeImage(lines, kImageFolderClosed);
+        SetNodeData(lines, 0);
+      }
+      for (int i = 0; i < setting->ChildTypeCount(); ++i) {
+        const int32_t type = setting->GetChildType(i)->ObjectType();
+        if (!setting->GetChildAsFolder(i))
+          AddChildrenOfType(children, Node, type);
+        else if (IsLineObjectType(type) && lines)
+          AddTypeFolder(children, lines, type);
+        else
+          AddTypeFolder(children, Node, type);
+      }
+    }
+  }
+  if (image == kImageFolderClosed) SetNodeImage(Node, kImageFolderOpen);
+  // Only this node's levels changed: the rest of the tree is in order.
+  SortNode(FObjTreeView, Node, FPIS->UseInvertedTreeSort());
+  Trace(QStringLiteral("<<<TObjectDataForm.ObjTreeViewExpanding"));
+}
+
+void TObjectDataForm::FolderLostChild(QTreeWidgetItem* Folder) {
+  if (Folder && NodeImage(Folder) == kImageFolderOpen && Folder->childCount() == 0)
+    SetNodeImage(Folder, kImageFolderClosed);
+}
+
+QTreeWidgetItem* TObjectDataForm::GetObjectNode(QTreeWidgetItem* Node) const {
+  QTreeWidgetItem* n = Node;
+  while (n && (NodeData(n) == 0 || IsFolderImage(NodeImage(n)))) n = n->parent();
+  return n;
+}
+
+// ---- Actions and the Add menu ----
+
+void TObjectDataForm::UpdateNodeActions(QTreeWidgetItem* Node) {
+  QAction* up = Action(QStringLiteral("MoveUpAction"));
+  QAction* down = Action(QStringLiteral("MoveDownAction"));
+  if (!Node) {
+    up->setEnabled(false);
+    down->setEnabled(false);
+    return;
+  }
+  const int32_t image = NodeImage(Node);
+  const int32_t data = NodeData(Node);
+  const bool topFolder = !Node->parent() && IsTypeFolderImage(image);
+  FMapPanAction->setEnabled(CurrentMapEditor != nullptr);
+
+  QTreeWidgetItem* parent = Node->parent() ? Node->parent() : FObjTreeView->invisibleRootItem();
+  const int index = parent->indexOfChild(Node);
+  QTreeWidgetItem* previous = index > 0 ? parent->child(index - 1) : nullptr;
+  QTreeWidgetItem* next = index + 1 < parent->childCount() ? parent->child(index + 1) : nullptr;
+  if (data < 1 || IsTypeFolderImage(image) || image == kImageTrashCan || topFolder) {
+    up->setEnabled(false);
+    down->setEnabled(false);
+  } else {
+    up->setEnabled(previous && !IsTypeFolderImage(NodeImage(previous)));
+    down->setEnabled(next && NodeImage(next) != kImageTrashCan);
+  }
+
+  QAction* upLevel = Action(QStringLiteral("UpLevelAction"));
+  upLevel->setEnabled(false);
+  const int level = Node->parent() ? (Node->parent()->parent() ? 2 : 1) : 0;
+  if (level == (FAllowMultiRoot ? 1 : 0) && image != kImageTrashCan && !FRootObjects.isEmpty() && !topFolder) {
+    const int root = FindRootObject(data);
+    if (root >= 0) {
+      FSelectedObject = FRootObjects[root];
+      upLevel->setEnabled(FSelectedObject->OwnerID() > 0);
+    }
+  }
+
+  const QStringList objectActions{
+      QStringLiteral("WorkPlansAction"),     QStringLiteral("WorkScheduleAction"), QStringLiteral("WorkCurrentAction"),
+      QStringLiteral("WorkRetardedAction"),  QStringLiteral("MeasuresAction"),     QStringLiteral("DefectsAction"),
+      QStringLiteral("ObjectDocumentsAction"), QStringLiteral("AddDocumentAction"), QStringLiteral("ObjectReportsAction"),
+      QStringLiteral("ExtraInfoAction"),     QStringLiteral("XmlExportAction"),    QStringLiteral("ObjectFlashAction"),
+      QStringLiteral("ObjectLinkAction"),    QStringLiteral("FlashVariantsAction")};
+  const bool isTrash = FSelectedObject && FSelectedObject->ObjectTypeID() == kTrashCanType;
+  if (!FSelectedObject || topFolder) {
+    for (const QString& a : objectActions) Action(a)->setEnabled(false);
+  } else if (FSelectedObject->ID() < 1 || isTrash || data < 0) {
+    for (const QString& a : objectActions) Action(a)->setEnabled(false);
+    Action(QStringLiteral("ExtraInfoAction"))->setEnabled(!isTrash);
+  } else {
+    for (const QString& a : objectActions) Action(a)->setEnabled(true);
+    for (const char* map : {"ObjectFlashAction", "ObjectLinkAction", "FlashVariantsAction"})
+      Action(QString::fromLatin1(map))->setEnabled(FMapPanAction->isEnabled());
+  }
+
+  RebuildAddMenu();
+
+  std::vector<int32_t> coupling;
+  GetCouplingObjectTypes(coupling);
+  Action(QStringLiteral("ElectricCouplAction"))
+      ->setEnabled(FSelectedObject && !topFolder &&
+                   std::find(coupling.begin(), coupling.end(), FSelectedObject->ObjectTypeID()) != coupling.end());
+  Action(QStringLiteral("ObjectDeleteAction"))
+      ->setEnabled(FSelectedObject && !isTrash && FSelectedObject->ID() > 0 && !topFolder && data > 0);
+  const bool copyable = !IsFolderImage(image) && data > 0 && !(FTrashCan && data == FTrashCan->ID());
+  Action(QStringLiteral("ObjectCopyAction"))->setEnabled(copyable);
+  Action(QStringLiteral("ObjectCutAction"))->setEnabled(copyable);
+  Action(QStringLiteral("ObjectPastAction"))->setEnabled(CanPaste(Node));
+}
+
+void TObjectDataForm::AddMenuType(QList<TAddMenuItem>& Groups, int32_t Type) {
+  const TObjectTypeSettingPtr setting = GetObjectTypeSetting(Type);
+  if (!setting) return;
+  const QString group = setting->ObjectClassName();
+  auto it = std::find_if(Groups.begin(), Groups.end(), [&](const TAddMenuItem& g) { return g.Caption == group; });
+  if (it == Groups.end()) {
+    Groups << TAddMenuItem{group, 0, {}};
+    it = Groups.end() - 1;
+  }
+  it->Items << TAddMenuItem{setting->ObjectTypeName(), Type, {}};
+}
+
+void TObjectDataForm::RebuildAddMenu() {
+  QTreeWidgetItem* node = FObjTreeView->currentItem();
+  QList<TAddMenuItem> groups;
+  if (node) {
+    const int32_t image = NodeImage(node);
+    auto creatable = [this, &groups](int32_t OwnerType, const std::function<bool(int32_t)>& Keep) {
+      const TObjectTypeSettingPtr setting = GetObjectTypeSetting(OwnerType);
+      if (!setting) return;
+      for (int i = 0; i < setting->ChildTypeCount(); ++i) {
+        const int32_t type = setting->GetChildType(i)->ObjectType();
+        if (setting->GetCanCreateChild(i) && !setting->GetChildAsFolder(i) && Keep(type)) AddMenuType(groups, type);
+      }
+    };
+    const auto all = [](int32_t) { return true; };
+    if (image == kImageOutOfTree) {
+    } else if (IsTypeFolderImage(image)) {
+      if (NodeData(node) != 0) AddMenuType(groups, NodeData(node));
+    } else if (image == kImageNet) {
+      const int32_t net = NodeData(node);
+      creatable(kNetType, [this, net](int32_t Type) { return !IsLineObjectType(Type) || NetHasLineVoltage(net, Type); });
+    } else if (image == kImageStorage) {
+      AddMenuType(groups, kConstructionType);
+    } else if (image == kImageLineSegment) {
+      creatable(30, all);
+      if (FSelectedObject && FSelectedObject->ID() >= 0 && FSelectedObject->ObjectTypeID() != kTrashCanType) {
+        ComPtr<IPowerObject> segment = FSelectedObject->ID() > 0 ? FPIS->ObjectByID(FSelectedObject->ID()) : FAddedPowerObject;
+        const int32_t unom = segment ? segment->UnomID() : 0;
+        // Up to 110 kV (classes 1 to 6) or without a class: no cable segments or muffs.
+        if (unom <= 6)
+          for (TAddMenuItem& g : groups)
+            g.Items.erase(std::remove_if(g.Items.begin(), g.Items.end(),
+                                         [](const TAddMenuItem& i) { return i.Type == 43 || i.Type == 32; }),
+                          g.Items.end());
+      }
+    } else {
+      creatable(GetObjectTypeByImageIndex(image), all);
+    }
+  }
+  // One group: its items at the top, last first. Otherwise a group of one
+  // item gives it to the top level, and empty groups go.
+  QList<TAddMenuItem> items;
+  if (groups.size() == 1) {
+    for (auto it = groups.first().Items.rbegin(); it != groups.first().Items.rend(); ++it) items << *it;
+  } else {
+    QList<TAddMenuItem> singles;
+    for (TAddMenuItem& g : groups)
+      if (g.Items.size() == 1) {
+        singles << g.Items.first();
+        g.Items.clear();
+      }
+    for (const TAddMenuItem& g : groups)
+      if (!g.Items.isEmpty()) items << g;
+    items += singles;
+  }
+
+  FAddMenu->clear();
+  FAddObjectMI->clear();
+  FAddButton->setEnabled(true);
+  FAddObjectMI->setEnabled(true);
+  FAddButton->setMenu(nullptr);
+  FAddButton->setProperty("Tag", 0);
+  if (FSelectedObject && (FSelectedObject->ID() <= 0 || items.isEmpty())) {
+    FAddButton->setEnabled(false);
+    FAddObjectMI->setEnabled(false);
+    items.clear();
+  }
+  FAddMenuItems = items;
+  auto fill = [this](QMenu* Menu, const QList<TAddMenuItem>& Items, bool WithGroups) {
+    for (const TAddMenuItem& item : Items) {
+      if (item.Type == 0) {
+        QMenu* group = Menu->addMenu(GetTavexSmallImages().Icon(kImageFolderClosed), item.Caption);
+        if (WithGroups)
+          for (const TAddMenuItem& sub : item.Items) {
+            QAction* a = group->addAction(GetTavexSmallImages().Icon(GetObjectTypeImageIndex(sub.Type)), sub.Caption);
+            const int32_t type = sub.Type;
+            connect(a, &QAction::triggered, this, [this, type] { AddObjectOfType(type); });
+          }
+      } else {
+        QAction* a = Menu->addAction(GetTavexSmallImages().Icon(GetObjectTypeImageIndex(item.Type)), item.Caption);
+        const int32_t type = item.Type;
+        connect(a, &QAction::triggered, this, [this, type] { AddObjectOfType(type); });
+      }
+    }
+  };
+  fill(FAddMenu, items, true);
+  // The main menu gets a copy of the top level, groups without their items.
+  fill(FAddObjectMI, items, false);
+  if (items.size() == 1 && items.first().Type != 0) {
+    const int32_t type = items.first().Type;
+    FAddButton->setProperty("Tag", type);
+    FAddButton->setIcon(GetTavexSmallImages().Icon(GetObjectTypeImageIndex(type)));
+    FAddButton->setToolTip(QStringLiteral("Добавить объект ") + GetObjectTypeName(type, true));
+  } else {
+    FAddButton->setIcon(GetTavexSmallImages().Icon(kImageAddButton));
+    FAddButton->setToolTip(QStringLiteral("Добавить объект"));
+    if (!items.isEmpty()) FAddButton->setMenu(FAddMenu);
+  }
+}
+
+void TObjectDataForm::AddObjectOfType(int32_t Type) {
+  QTreeWidgetItem* node = FObjTreeView->currentItem();
+  if (!node) return;
+  TSimplePowerObject* parent = GetParentObject(node);
+  ComPtr<IPowerObject> added;
+  bool newRoot = false;
+  if (parent && parent->ID() > 0) {
+    if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(parent->ID())) added = owner->AddChild(PowerObjectTypesConstants(Type));
+  } else if (NodeData(node) == kConsumerType && !parent) {
+    const int32_t station =
+        RequiredService(PowerServices().SelectObjectFromInventory, "SelectObjectFromInventory")({11}, nullptr);
+    if (station >= 0)
+      if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(station)) {
+        added = owner->AddChild(PowerObjectTypesConstants(Type));
+        newRoot = true;
+      }
+  }
+  if (!added) return;
+  FAddedPowerObject = added;
+  FAddedUnsaved = true;
+  FObjTreeView->setUpdatesEnabled(false);
+  if (node->childCount() == 0) {
+    AddPlaceholder(node);
+    node->setExpanded(false);
+  }
+  auto* child = new QTreeWidgetItem(node);
+  SetNodeOverlay(child, -2);
+  SetNodeData(child, -1);
+  ExpandQuietly(node);
+  FillNodeFromPowerObject(child, added.get());
+  FObjTreeView->setUpdatesEnabled(true);
+  auto simple = std::make_unique<TSimplePowerObject>(added->Id(), added->ObjectTypeID(), added->OwnerID(), 0, QString(),
+                                                     TGUID());
+  simple->SetInfoSystem(FPIS);
+  if (FSelectedObject == FOwnedSelected.get()) FSelectedObject = nullptr;
+  FOwnedSelected = std::move(simple);
+  FSelectedObject = FOwnedSelected.get();
+  if (newRoot) {
+    FAddedRoots.push_back(std::make_unique<TSimplePowerObject>(0, Type, added->OwnerID(), 0, QString(), TGUID()));
+    FRootObjects << FAddedRoots.back().get();
+  }
+  FObjTreeView->setCurrentItem(child);
+}
+
+void TObjectDataForm::UpLevel() {
+  QTreeWidgetItem* node = FObjTreeView->currentItem();
+  if (!node || !FSelectedObject || FSelectedObject->OwnerID() < 1) return;
+  if (node == FCardNode && !ObjTreeViewChanging(node)) return;
+  TSimplePowerObject owner(FSelectedObject->OwnerID());
+  owner.SetInfoSystem(FPIS);
+  hide();
+  if (AllowMeterSelect) {
+    const int32_t id = SelectMeterOfObject(owner);
+    if (id > 0) {
+      FSelectedObject = LoadedObject(id);
+      FMeterFromOwner = id;
+      FCustomModalResult = 12;
+    }
+  } else if (ComPtr<IPowerObject> o = FPIS->ObjectByID(owner.ID())) {
+    o->ShowForm();
+  }
+  reject();
+}
+
+int32_t TObjectDataForm::ChosenMeter() const {
+  return FMeterFromOwner > 0 ? FMeterFromOwner : NodeData(FObjTreeView->currentItem());
+}
+
+void TObjectDataForm::MoveSelected(bool Up) {
+  QTreeWidgetItem* node = FObjTreeView->currentItem();
+  if (!node || !FSelectedObject) return;
+  QTreeWidgetItem* parent = node->parent() ? node->parent() : FObjTreeView->invisibleRootItem();
+  const int index = parent->indexOfChild(node);
+  QTreeWidgetItem* sibling = Up ? (index > 0 ? parent->child(index - 1) : nullptr)
+                                : (index + 1 < parent->childCount() ? parent->child(index + 1) : nullptr);
+  if (!sibling) {
+    Action(Up ? QStringLiteral("MoveUpAction") : QStringLiteral("MoveDownAction"))->setEnabled(false);
+    return;
+  }
+  const int32_t s = NodeStateIndex(node);
+  const int32_t n = NodeStateIndex(sibling);
+  const int32_t siblingNumber = s == n ? (Up ? s + 1 : s - 1) : s;
+  SetNodeStateIndex(sibling, siblingNumber);
+  SetNodeStateIndex(node, n);
+  SortTree(FObjTreeView, FPIS->UseInvertedTreeSort());
+  if (NodeData(sibling) > 0) {
+    TSimplePowerObject other(NodeData(sibling));
+    if (other.ID() > 0) other.SetNumber(siblingNumber);
+  }
+  FSelectedObject->SetNumber(n);
+  FObjTreeView->setCurrentItem(node);
+  UpdateNodeActions(node);
+}
+
+}  // namespace tavex

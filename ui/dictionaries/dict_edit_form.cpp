@@ -1,0 +1,683 @@
+#include "ui/dictionaries/dict_edit_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "controls/inspector/property_tree.h"
+#include "core/log/log.h"
+#include "db/dictionaries/dict_info.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/rows/rows.h"
+#include "platform/ui/dialogs.h"
+#include "ui/dictionaries/dict_items_list.h"
+#include "ui/dictionaries/dict_prop_list.h"
+#include "ui/dictionaries/dict_substitute.h"
+#include "ui/dictionaries/dict_tree.h"
+#include "ui/dictionaries/select_dict_value.h"
+#include "ui/dictionaries/unbind_form.h"
+
+namespace tavex {
+
+namespace {
+
+constexpr int kDictTypeRole = Qt::UserRole;
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kSortTagRole = Qt::UserRole + 1;
+const QString kNoneText = QStringLiteral("нет");
+const QString kNewRecordCaption = QStringLiteral("Новая запись");
+
+QToolButton* EditorButton(const char* Name, const QString& Hint, QWidget* Parent) {
+  auto* b = new QToolButton(Parent);
+  b->setObjectName(QString::fromLatin1(Name));
+  b->setText(QString::fromLatin1(Name));
+  b->setToolTip(Hint);
+  return b;
+}
+
+int32_t RowKey(const QTreeWidgetItem* Row) { return Row ? Row->data(0, kKeyRole).toInt() : -1; }
+
+}  // namespace
+
+TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
+  setObjectName(QStringLiteral("DictEditForm"));
+  setWindowTitle(QStringLiteral("Редактор справочников"));
+  setMinimumSize(420, 390);
+  auto* layout = new QVBoxLayout(this);
+  auto* split = new QSplitter(this);
+  layout->addWidget(split, 1);
+
+  auto* left = new QWidget(split);
+  auto* leftLayout = new QVBoxLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  FDictTree = new QTreeWidget(left);
+  FDictTree->setObjectName(QStringLiteral("DictTree"));
+  FDictTree->setHeaderHidden(true);
+  leftLayout->addWidget(FDictTree, 1);
+  leftLayout->addWidget(new QLabel(QStringLiteral("Режим показа:"), left));
+  FFilters = new TPropertyTree(left);
+  FFilters->setObjectName(QStringLiteral("PropertyTreeFilters"));
+  leftLayout->addWidget(FFilters);
+  FShowHidden = new QCheckBox(QStringLiteral("Показывать \"скрытые\""), left);
+  FShowHidden->setObjectName(QStringLiteral("ShowHiddenCheck"));
+  leftLayout->addWidget(FShowHidden);
+  FViewMode = new QComboBox(left);
+  FViewMode->setObjectName(QStringLiteral("ViewModeEdit"));
+  FViewMode->addItems({QStringLiteral("все записи"), QStringLiteral("только используемые"),
+                       QStringLiteral("только неиспользуемые")});
+  leftLayout->addWidget(FViewMode);
+
+  auto* right = new QWidget(split);
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  auto* search = new QHBoxLayout;
+  search->addWidget(new QLabel(QStringLiteral("Найти:"), right));
+  FFindEdit = new QLineEdit(right);
+  FFindEdit->setObjectName(QStringLiteral("FindEdit"));
+  search->addWidget(FFindEdit, 1);
+  FNextButton = EditorButton("NextButton", QStringLiteral("Следующее"), right);
+  FPrevButton = EditorButton("PrevButton", QStringLiteral("Предыдущее"), right);
+  FSearchColumn = new QComboBox(right);
+  FSearchColumn->setObjectName(QStringLiteral("ComboEditSearchColumn"));
+  search->addWidget(FNextButton);
+  search->addWidget(FPrevButton);
+  search->addWidget(FSearchColumn);
+  rightLayout->addLayout(search);
+  FItems = new QTreeWidget(right);
+  FItems->setObjectName(QStringLiteral("DictItemsList"));
+  FItems->setRootIsDecorated(false);
+  FItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FItems->hide();
+  rightLayout->addWidget(FItems, 1);
+  FNotebook = new QStackedWidget(right);
+  FNotebook->setObjectName(QStringLiteral("Notebook"));
+  FPropTree = new TPropertyTree(FNotebook);
+  FPropTree->setObjectName(QStringLiteral("DictPropList"));
+  FNotebook->addWidget(FPropTree);
+  auto* specialPage = new QLabel(QStringLiteral("Страница этого справочника ещё не подключена"), FNotebook);
+  specialPage->setObjectName(QStringLiteral("SpecialPage"));
+  FNotebook->addWidget(specialPage);
+  FNotebook->hide();
+  rightLayout->addWidget(FNotebook, 1);
+  FPropList = std::make_unique<TDictPropList>(ActiveDict, *FPropTree);
+  auto propChanged = FPropTree->OnPropertyChange;
+  FPropTree->OnPropertyChange = [this, propChanged](QObject* Sender, TProperty* Row, bool Clicked) {
+    if (propChanged) propChanged(Sender, Row, Clicked);
+    SetModified(true);
+  };
+  FFilters->OnPropertyChange = [this](QObject*, TProperty* Row, bool) { ActiveDict.SetProperty(Row); };
+
+  auto* tools = new QHBoxLayout;
+  FRefreshButton = EditorButton("RefreshButton", QStringLiteral("Обновить"), this);
+  FAddButton = EditorButton("AddButton", QStringLiteral("Добавить"), this);
+  FModifyButton = EditorButton("ModifyButton", QStringLiteral("Изменить"), this);
+  FDeleteButton = EditorButton("DeleteButton", QStringLiteral("Удалить"), this);
+  FSaveButton = EditorButton("SaveButton", QStringLiteral("Сохранить"), this);
+  FAutoSave = EditorButton("AutoSaveBtn", QStringLiteral("Автосохранение"), this);
+  FAutoSave->setCheckable(true);
+  FAutoLoad = EditorButton("AutoLoadBtn", QStringLiteral("Автозагрузка списка записей"), this);
+  FAutoLoad->setCheckable(true);
+  FAutoLoad->setChecked(true);
+  for (QToolButton* b : {FRefreshButton, FAddButton, FModifyButton, FDeleteButton, FSaveButton}) b->setEnabled(false);
+  for (QToolButton* b : {FRefreshButton, FAddButton, FModifyButton, FDeleteButton, FSaveButton, FAutoSave, FAutoLoad})
+    tools->addWidget(b);
+  FUseInsteadOfButton = new QPushButton(QStringLiteral("Использовать запись вместо..."), this);
+  FUseInsteadOfButton->setObjectName(QStringLiteral("UseInsteadOfButton"));
+  FUseInsteadOfButton->setEnabled(false);
+  tools->addWidget(FUseInsteadOfButton);
+  tools->addStretch();
+  tools->addWidget(new QLabel(QStringLiteral("Записей всего:"), this));
+  FItemsCount = new QLabel(kNoneText, this);
+  FItemsCount->setObjectName(QStringLiteral("ItemsCountLabel"));
+  tools->addWidget(FItemsCount);
+  tools->addWidget(new QLabel(QStringLiteral("Активная:"), this));
+  FActiveItem = new QLabel(kNoneText, this);
+  FActiveItem->setObjectName(QStringLiteral("ActiveItemLabel"));
+  tools->addWidget(FActiveItem);
+  FButtonOk = new QPushButton(QStringLiteral("OK"), this);
+  FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+  FExitButton = new QPushButton(QStringLiteral("Закрыть"), this);
+  FExitButton->setObjectName(QStringLiteral("ExitButton"));
+  tools->addWidget(FButtonOk);
+  tools->addWidget(FExitButton);
+  layout->addLayout(tools);
+
+  // The tree: groups by path, leaves carrying their numbers.
+  QHash<QString, QTreeWidgetItem*> groups;
+  for (const TDictTreeEntry& entry : kDictTree) {
+    const QStringList path = QString::fromUtf8(entry.Group).split(QLatin1Char('/'));
+    QString key;
+    QTreeWidgetItem* parent = nullptr;
+    for (const QString& part : path) {
+      key += QLatin1Char('/') + part;
+      QTreeWidgetItem*& node = groups[key];
+      if (!node) node = parent ? new QTreeWidgetItem(parent, {part}) : new QTreeWidgetItem(FDictTree, {part});
+      parent = node;
+    }
+    auto* leaf = new QTreeWidgetItem(parent, {QString::fromUtf8(entry.Caption)});
+    leaf->setData(0, kDictTypeRole, int(entry.Type));
+  }
+
+  connect(FDictTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Node, QTreeWidgetItem* Old) {
+    if (FFilling || Node == FCurrentNode) return;
+    if (!ChooseDictionary(Node)) {
+      const QSignalBlocker block(FDictTree);
+      FDictTree->setCurrentItem(Old);
+    }
+  });
+  connect(FItems, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Row, QTreeWidgetItem* Old) {
+    if (FFilling || !ItemsListReady || Row == FCurrentRow) return;
+    if (!ChooseRecord(Row)) {
+      const QSignalBlocker block(FItems);
+      FItems->setCurrentItem(Old);
+    }
+  });
+  connect(FItems, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Row, int Column) {
+    if (FFilling || Column != 0) return;
+    if (Row->text(0) != FEditedCaption && FItems->isPersistentEditorOpen(Row, 0)) return;
+    SetModified(true);
+  });
+  connect(FItems->header(), &QHeaderView::sectionClicked, this, [this](int Column) { ColumnClick(Column); });
+  connect(FFindEdit, &QLineEdit::textChanged, this, [this] { FindEditChange(); });
+  connect(FSearchColumn, &QComboBox::activated, this, [this] { FindEditChange(); });
+  connect(FNextButton, &QToolButton::clicked, this, [this] { NextButtonClick(); });
+  connect(FPrevButton, &QToolButton::clicked, this, [this] { PrevButtonClick(); });
+  connect(FRefreshButton, &QToolButton::clicked, this, [this] { Refresh(); });
+  connect(FShowHidden, &QCheckBox::toggled, this, [this] { Refresh(); });
+  connect(FViewMode, &QComboBox::activated, this, [this] { Refresh(); });
+  connect(FAddButton, &QToolButton::clicked, this, [this] { AddButtonClick(); });
+  connect(FModifyButton, &QToolButton::clicked, this, [this] { ModifyButtonClick(); });
+  connect(FSaveButton, &QToolButton::clicked, this, [this] { SaveButtonClick(); });
+  connect(FDeleteButton, &QToolButton::clicked, this, [this] { DeleteButtonClick(); });
+  connect(FExitButton, &QPushButton::clicked, this, [this] {
+    IsClosing = true;
+    done(ui::mrClose);
+  });
+  connect(FButtonOk, &QPushButton::clicked, this, [this] {
+    IsClosing = true;
+    done(ui::mrOk);
+  });
+  resize(900, 600);
+}
+
+TDictEditForm::~TDictEditForm() = default;
+
+void TDictEditForm::SetModified(bool Value) {
+  FModified = Value;
+  FSaveButton->setEnabled(Value);
+}
+
+QTreeWidgetItem* TDictEditForm::GetNodeByType(int32_t DictType) const {
+  for (QTreeWidgetItemIterator it(FDictTree); *it; ++it)
+    if ((*it)->childCount() == 0 && (*it)->data(0, kDictTypeRole).toInt() == DictType) return *it;
+  return nullptr;
+}
+
+bool TDictEditForm::GuardChanges(const std::function<void()>& Drop) {
+  if (!FModified) return true;
+  if (!FAutoSave->isChecked() &&
+      ui::MessageDlg(QStringLiteral("Записать изменения?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+    if (Drop) Drop();
+    return true;
+  }
+  return Post();
+}
+
+QTreeWidgetItem* TDictEditForm::SelectedRow() const {
+  QTreeWidgetItem* row = FItems->currentItem();
+  return row && row->isSelected() ? row : nullptr;
+}
+
+bool TDictEditForm::SelectRowByKey(int32_t Key) {
+  for (int i = 0; i < FItems->topLevelItemCount(); ++i)
+    if (RowKey(FItems->topLevelItem(i)) == Key) {
+      FItems->setCurrentItem(FItems->topLevelItem(i));
+      FItems->scrollToItem(FItems->topLevelItem(i));
+      return true;
+    }
+  return false;
+}
+
+void TDictEditForm::EnableListControls(bool Value) {
+  FItems->setVisible(Value);
+  FAddButton->setEnabled(Value && !ActiveDict.ReadOnly);
+  for (QWidget* w : std::initializer_list<QWidget*>{FRefreshButton, FFindEdit, FSearchColumn, FNextButton, FPrevButton})
+    w->setEnabled(Value);
+  if (!Value) {
+    FItemsCount->setText(kNoneText);
+    FActiveItem->setText(kNoneText);
+  }
+}
+
+void TDictEditForm::RefreshDictFilters() {
+  TTreeProperties* rows = FFilters->Properties();
+  rows->BeginUpdate();
+  rows->Clear();
+  ActiveDict.GetFilterProperties(*rows);
+  rows->EndUpdate(false);
+}
+
+bool TDictEditForm::ChooseDictionary(QTreeWidgetItem* Node) {
+  if (!GuardChanges([this] { SetModified(false); })) return false;
+  if (!ActiveDict.TableName.isEmpty()) ActiveDict.SaveDictInfo();
+  FCurrentNode = Node;
+  FNotebook->hide();
+  EnableListControls(false);
+  const QSignalBlocker block(FDictTree);
+  FDictTree->setCurrentItem(Node);
+  if (!Node || Node->childCount() > 0 || !Node->data(0, kDictTypeRole).isValid()) return true;
+  try {
+    DictEditState = 0;
+    ActiveDict.Fill(FindDictInfo(Node->data(0, kDictTypeRole).toInt()));
+    RefreshDictFilters();
+    FPropList->FillPropCaptions();
+    // The list's columns: the description, then the descriptive items.
+    QStringList headers{ActiveDict.DescrFieldDisplayValue};
+    FSearchColumn->clear();
+    FSearchColumn->addItem(QStringLiteral("<все столбцы>"), -2);
+    FSearchColumn->addItem(ActiveDict.DescrFieldDisplayValue, -1);
+    for (size_t k = 0; k < ActiveDict.Descriptives.size(); ++k) {
+      headers << ActiveDict.Descriptives[k]->SimpleDescr;
+      FSearchColumn->addItem(ActiveDict.Descriptives[k]->SimpleDescr, int(k));
+    }
+    FItems->clear();
+    FItems->setHeaderLabels(headers);
+    for (int c = 0; c < headers.size(); ++c) FItems->headerItem()->setData(c, kSortTagRole, 0);
+    EnableListControls(true);
+    if (FAutoLoad->isChecked() || AutoLoadOnce) {
+      FillDictItemsList();
+      AutoLoadOnce = false;
+    } else {
+      ItemsListReady = false;
+    }
+    ActiveDict.SetCurRecord(-1);
+    FCurrentRow = nullptr;
+    FNotebook->setCurrentIndex(ActiveDict.SpecialProcessing ? 1 : 0);
+    if (ActiveDict.SpecialProcessing || ActiveDict.Count() > 0) FNotebook->show();
+    if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(false);
+  } catch (const Exception& e) {
+    // The window then shows no record list.
+    LogMessage(QStringLiteral("DictEdit: ") + e.Message(), lpMain);
+  }
+  return true;
+}
+
+void TDictEditForm::FillDictItemsList() {
+  if (ActiveDict.TableName.isEmpty()) return;
+  // A refill asked for while one runs (messages are processed per row)
+  // waits for it to end.
+  if (FFilling) return;
+  ui::THourglass hourglass;
+  LogMessage(QStringLiteral(">>>FillDictItemsList"), lpDetails);
+  FFilling = true;
+  ItemsListReady = false;
+  FItems->clear();
+  FCurrentRow = nullptr;
+  try {
+    const auto mode = TDictViewMode(FViewMode->currentIndex());
+    const QList<TReferringColumn> referring = mode == dvmAll ? QList<TReferringColumn>() : ReferringColumns(ActiveDict);
+    const TSQLStatement statement =
+        DictItemsListStatement(ActiveDict, mode, FShowHidden->isChecked(), referring);
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, statement.Text, statement.Parameters);
+    const bool hidden = !ActiveDict.HiddenFlagFieldName.isEmpty();
+    QList<QTreeWidgetItem*> rows;
+    for (q.First(); !q.Eof() && !IsClosing; q.Next()) {
+      auto* row = new QTreeWidgetItem;
+      row->setData(0, kKeyRole, q.Fields(0).AsInteger());
+      row->setText(0, q.Fields(1).AsString().trimmed());
+      for (size_t k = 0; k < ActiveDict.Descriptives.size(); ++k)
+        row->setText(int(k) + 1, q.Fields(int(k) + 2).AsString());
+      row->setFlags(row->flags() | Qt::ItemIsEditable);
+      if (hidden) {
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, q.Fields(q.FieldCount() - 1).AsBoolean() ? Qt::Unchecked : Qt::Checked);
+      }
+      rows << row;
+    }
+    FItems->addTopLevelItems(rows);
+  } catch (...) {
+    FFilling = false;
+    FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+    LogMessage(QStringLiteral("<<<FillDictItemsList"), lpDetails);
+    throw;
+  }
+  FFilling = false;
+  FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+  for (int c = 0; c < FItems->columnCount(); ++c) FItems->headerItem()->setData(c, kSortTagRole, 0);
+  LogMessage(QStringLiteral("<<<FillDictItemsList"), lpDetails);
+  SetModified(false);
+  ItemsListReady = true;
+}
+
+void TDictEditForm::UpdateRowButtons() {
+  QTreeWidgetItem* row = SelectedRow();
+  const bool editable = row && !ActiveDict.ReadOnly;
+  FModifyButton->setEnabled(editable);
+  FDeleteButton->setEnabled(editable);
+  FUseInsteadOfButton->setEnabled(row && RowKey(row) != -1);
+  FActiveItem->setText(row ? QString::number(RowKey(row)) : kNoneText);
+}
+
+void TDictEditForm::ShowRecord() {
+  if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(DictEditState == 1);
+}
+
+bool TDictEditForm::ChooseRecord(QTreeWidgetItem* Row) {
+  // Leaving the current record (or a new one) asks about its changes.
+  if (FModified && FCurrentRow &&
+      (RowKey(FCurrentRow) == ActiveDict.KeyFieldValue || RowKey(FCurrentRow) <= 0)) {
+    if (!GuardChanges([this] {
+          SetModified(false);
+          if (DictEditState == 1 && FCurrentRow && RowKey(FCurrentRow) <= 0) {
+            delete FCurrentRow;
+            FCurrentRow = nullptr;
+          }
+        }))
+      return false;
+  }
+  FCurrentRow = Row;
+  if (Row) {
+    const QSignalBlocker block(FItems);
+    FItems->setCurrentItem(Row);
+    Row->setSelected(true);
+  }
+  if (DictEditState != 1 || RowKey(Row) > 0) DictEditState = DictEditState == 1 ? 0 : DictEditState;
+  const int32_t key = Row ? RowKey(Row) : -1;
+  ActiveDict.SetCurRecord(key);
+  ShowRecord();
+  UpdateRowButtons();
+  return true;
+}
+
+bool TDictEditForm::Post() {
+  QTreeWidgetItem* row = FCurrentRow ? FCurrentRow : SelectedRow();
+  if (ActiveDict.TableName.isEmpty() || !row) return false;
+  const bool adding = DictEditState == 1;
+  const bool visible = ActiveDict.HiddenFlagFieldName.isEmpty() || row->checkState(0) == Qt::Checked;
+  int failed = 0;
+  if (!PostDictRecord(ActiveDict, FPropList->RecordEdit(row->text(0), visible, adding), failed)) {
+    if (failed >= 0) {
+      if (TProperty* failedRow = FPropList->Row(failed)) FPropTree->SetCurrent(failedRow);
+      FPropTree->setFocus();
+    }
+    return false;
+  }
+  // The written descriptive values go into the row.
+  for (size_t k = 0; k < ActiveDict.Descriptives.size(); ++k) {
+    const int item = ActiveDict.GetDictItemIDByName(ActiveDict.Descriptives[k]->FieldName);
+    const TActiveDictItem& d = *ActiveDict.Descriptives[k];
+    TProperty* prop = FPropList->Row(item);
+    if (!prop) continue;
+    row->setText(int(k) + 1, !d.SourceTable.isEmpty() && d.SourceTable != QLatin1String("Addresses")
+                                 ? FPropList->ComboTextOfKey(item, FPropList->ComboSelectedKey(item))
+                                 : (prop->Id2() == -1 ? QString() : prop->AsString()));
+  }
+  if (adding) row->setData(0, kKeyRole, ActiveDict.KeyFieldValue);
+  SetModified(false);
+  DictEditState = 4;
+  UpdateRowButtons();
+  FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+  return true;
+}
+
+void TDictEditForm::Refresh() {
+  ItemsListReady = false;
+  if (ActiveDict.TableName.isEmpty()) return;
+  if (FFilling) return;
+  if (!GuardChanges(nullptr)) return;
+  DictEditState = 0;
+  const int32_t selected = RowKey(SelectedRow());
+  FillDictItemsList();
+  if (selected > 0 && SelectRowByKey(selected)) FCurrentRow = FItems->currentItem();
+  ActiveDict.SetCurRecord(RowKey(FCurrentRow));
+  ShowRecord();
+  UpdateRowButtons();
+  ItemsListReady = true;
+  SetModified(false);
+}
+
+void TDictEditForm::AddButtonClick() {
+  if (!GuardChanges([this] {
+        SetModified(false);
+        Refresh();
+      }))
+    return;
+  DictEditState = 1;
+  auto* row = new QTreeWidgetItem(FItems, {kNewRecordCaption});
+  row->setData(0, kKeyRole, 0);
+  row->setFlags(row->flags() | Qt::ItemIsEditable);
+  if (!ActiveDict.HiddenFlagFieldName.isEmpty()) {
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Checked);
+  }
+  SetModified(false);
+  FCurrentRow = nullptr;
+  ChooseRecord(row);
+  DictEditState = 1;
+  ActiveDict.SetCurRecord(-1);
+  FPropList->ShowRecordValues(true);
+  FEditedCaption = kNewRecordCaption;
+  if (FItems->isVisible()) FItems->editItem(row, 0);
+  SetModified(true);
+}
+
+void TDictEditForm::ModifyButtonClick() {
+  QTreeWidgetItem* row = SelectedRow();
+  if (!row) return;
+  FEditedCaption = row->text(0);
+  if (FItems->isVisible()) FItems->editItem(row, 0);
+  if (DictEditState != 1) DictEditState = 2;
+}
+
+void TDictEditForm::ItemEdited(QTreeWidgetItem* Row, const QString& Text) {
+  if (!Row) return;
+  if (DictEditState == 1 && Text.isEmpty() && RowKey(Row) <= 0) {
+    if (FCurrentRow == Row) FCurrentRow = nullptr;
+    delete Row;
+    DictEditState = 0;
+    SetModified(false);
+    return;
+  }
+  if (DictEditState == 2 && (Text.isEmpty() || Text == FEditedCaption)) {
+    const QSignalBlocker block(FItems);
+    Row->setText(0, FEditedCaption);
+    return;
+  }
+  {
+    const QSignalBlocker block(FItems);
+    Row->setText(0, Text);
+  }
+  SetModified(true);
+}
+
+void TDictEditForm::SaveButtonClick() {
+  if (Post()) {
+    DictEditState = 4;
+    FItems->viewport()->update();
+    return;
+  }
+  if (DictEditState != 1) DictEditState = 2;
+  SetModified(true);
+  if (ActiveDict.Count() > 0) FPropTree->setFocus();
+}
+
+void TDictEditForm::DeleteButtonClick() {
+  QTreeWidgetItem* row = SelectedRow();
+  if (!row || ActiveDict.ReadOnly) return;
+  const QString caption = row->text(0);
+  const int32_t key = RowKey(row);
+  const QString dictCaption = FCurrentNode ? FCurrentNode->text(0) : QString();
+  if (!ConfirmDictItemDeletion(ActiveDict.TableName, key, dictCaption, caption)) {
+    FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+    return;
+  }
+  if (key != 0) {
+    if (!DeleteCurrentRecord(ActiveDict, caption)) {
+      if (ui::MessageDlg(QStringLiteral("Произвести замену записи на другое значение и попробовать повторить операцию "
+                                        "удаления?"),
+                         ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+      const int32_t chosen = SelectDictValue(ActiveDict.pdType, QStringLiteral("Выбор значения для замены"), {key});
+      if (chosen < 0) return;
+      // The replacement and the deletion stand or fall together: a column
+      // that could not be rewritten leaves every reference and the record.
+      TTransactionLevel level(ObjectsTransactions());
+      if (!SubstituteItem(ActiveDict, chosen, true, 1, {key}) || !DeleteCurrentRecord(ActiveDict, caption)) {
+        level.Rollback();
+        return;
+      }
+      level.Commit();
+    }
+    for (TADOTable* table : ActiveDict.ADOTables)
+      if (table && table->Active()) table->Requery();
+  }
+  SetModified(false);
+  DictEditState = 3;
+  if (FCurrentRow == row) FCurrentRow = nullptr;
+  delete row;
+  ItemsListReady = false;
+  QTreeWidgetItem* last = FItems->topLevelItemCount() > 0 ? FItems->topLevelItem(FItems->topLevelItemCount() - 1) : nullptr;
+  ItemsListReady = true;
+  ChooseRecord(last);
+  FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+}
+
+void TDictEditForm::done(int Result) {
+  if (FModified) {
+    bool refused = false;
+    GuardChanges([this] {
+      SetModified(false);
+      DictEditState = 0;
+    });
+    if (FModified) refused = true;
+    if (refused) {
+      ui::MessageBox(QStringLiteral("Не удалось записать изменения!"), QStringLiteral("FormCloseQuery"), ui::MB_OK);
+      IsClosing = false;
+      return;
+    }
+  }
+  IsClosing = true;
+  QDialog::done(Result);
+}
+
+// Three states per column: ascending, descending, none (key order).
+void TDictEditForm::ColumnClick(int Column) {
+  QTreeWidgetItem* header = FItems->headerItem();
+  const int tag = header->data(Column, kSortTagRole).toInt();
+  for (int c = 0; c < FItems->columnCount(); ++c) {
+    header->setData(c, kSortTagRole, 0);
+    header->setIcon(c, QIcon());
+  }
+  header->setData(Column, kSortTagRole, tag == 0 ? 1 : tag == 1 ? -1 : 0);
+  SortRows();
+}
+
+void TDictEditForm::SortRows() {
+  QTreeWidgetItem* header = FItems->headerItem();
+  int column = -1, tag = 0;
+  for (int c = 0; c < FItems->columnCount() && column < 0; ++c)
+    if (header->data(c, kSortTagRole).toInt() != 0) {
+      column = c;
+      tag = header->data(c, kSortTagRole).toInt();
+    }
+  QTreeWidgetItem* current = FItems->currentItem();
+  QList<QTreeWidgetItem*> rows;
+  {
+    const QSignalBlocker block(FItems);
+    while (FItems->topLevelItemCount() > 0) rows << FItems->takeTopLevelItem(0);
+    std::stable_sort(rows.begin(), rows.end(), [&](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+      if (column < 0) return RowKey(a) < RowKey(b);
+      const int c = a->text(column).compare(b->text(column), Qt::CaseInsensitive);
+      return tag > 0 ? c < 0 : c > 0;
+    });
+    FItems->addTopLevelItems(rows);
+    if (current) FItems->setCurrentItem(current);
+  }
+}
+
+bool TDictEditForm::RowMatches(const QTreeWidgetItem* Row, int ColumnCode) const {
+  const QString find = FFindEdit->text();
+  if (find.isEmpty()) return false;
+  auto has = [&](int Column) { return Row->text(Column).contains(find, Qt::CaseInsensitive); };
+  if (ColumnCode == -2) {
+    for (int c = 0; c < FItems->columnCount(); ++c)
+      if (has(c)) return true;
+    return false;
+  }
+  return has(ColumnCode + 1);
+}
+
+void TDictEditForm::FindEditChange() {
+  const int count = FItems->topLevelItemCount();
+  const int code = FSearchColumn->currentIndex() >= 0 ? FSearchColumn->currentData().toInt() : -2;
+  const int start = SelectedRow() ? FItems->indexOfTopLevelItem(SelectedRow()) : 0;
+  int found = -1;
+  for (int step = 0; step < count && found < 0; ++step) {
+    const int row = (start + step) % count;
+    if (RowMatches(FItems->topLevelItem(row), code)) found = row;
+  }
+  if (found >= 0) {
+    SearchHit = found;
+    FItems->scrollToItem(FItems->topLevelItem(found));
+    FFindEdit->setStyleSheet(QString());
+  } else {
+    SearchHit = 0;
+    FFindEdit->setStyleSheet(FFindEdit->text().isEmpty() ? QString()
+                                                         : QStringLiteral("QLineEdit { background: yellow; }"));
+  }
+  FItems->viewport()->update();
+}
+
+void TDictEditForm::NextButtonClick() {
+  for (int row = SearchHit + 1; row < FItems->topLevelItemCount(); ++row)
+    if (RowMatches(FItems->topLevelItem(row), -1)) {
+      SearchHit = row;
+      FItems->scrollToItem(FItems->topLevelItem(row));
+      return;
+    }
+}
+
+void TDictEditForm::PrevButtonClick() {
+  for (int row = SearchHit - 1; row >= 0; --row)
+    if (RowMatches(FItems->topLevelItem(row), -1)) {
+      SearchHit = row;
+      FItems->scrollToItem(FItems->topLevelItem(row));
+      return;
+    }
+}
+
+int32_t EditDictionary(int32_t DictType, int32_t RecordID) {
+  int32_t result = -1;
+  auto saveFilters = [](TDictEditForm* Form) {
+    if (Form && !Form->ActiveDict.TableName.isEmpty()) Form->ActiveDict.SaveDictInfo();
+    SaveDictInfoFilters();
+  };
+  TDictEditForm form;
+  try {
+    form.AutoLoadOnce = RecordID >= 1;
+    form.ChooseDictionary(form.GetNodeByType(DictType));
+    if (RecordID >= 1 && form.SelectRowByKey(RecordID)) form.ChooseRecord(form.DictItemsList()->currentItem());
+    const int modal = ui::ShowModal(form);
+    if (modal == ui::mrOk && form.ActiveDict.pdType == DictType) result = form.ActiveDict.KeyFieldValue;
+  } catch (...) {
+    saveFilters(&form);
+    throw;
+  }
+  saveFilters(&form);
+  return result;
+}
+
+}  // namespace tavex

@@ -1,0 +1,142 @@
+#pragma once
+// "Редактор справочников": the tree of dictionaries, the record list of the
+// open one with its filters, view modes and search, and the record's
+// property list, with the record commands and the guard against losing
+// unsaved changes. EditDictionary opens it on a dictionary and a record.
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ui/dictionaries/active_dict.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tavex {
+
+class TDictPropList;
+class TPropertyTree;
+
+class TDictEditForm : public QDialog {
+ public:
+  explicit TDictEditForm(QWidget* Parent = nullptr);
+  ~TDictEditForm() override;
+
+  QTreeWidget* DictTree() const { return FDictTree; }
+  TPropertyTree* PropertyTreeFilters() const { return FFilters; }
+  QCheckBox* ShowHiddenCheck() const { return FShowHidden; }
+  QComboBox* ViewModeEdit() const { return FViewMode; }
+  QLineEdit* FindEdit() const { return FFindEdit; }
+  QComboBox* ComboEditSearchColumn() const { return FSearchColumn; }
+  QTreeWidget* DictItemsList() const { return FItems; }
+  TPropertyTree* DictPropList() const { return FPropTree; }
+  TDictPropList& PropList() const { return *FPropList; }
+  QToolButton* RefreshButton() const { return FRefreshButton; }
+  QToolButton* AddButton() const { return FAddButton; }
+  QToolButton* ModifyButton() const { return FModifyButton; }
+  QToolButton* DeleteButton() const { return FDeleteButton; }
+  QToolButton* SaveButton() const { return FSaveButton; }
+  QToolButton* AutoSaveBtn() const { return FAutoSave; }
+  QToolButton* AutoLoadBtn() const { return FAutoLoad; }
+  QPushButton* ExitButton() const { return FExitButton; }
+  QPushButton* ButtonOk() const { return FButtonOk; }
+  QLabel* ItemsCountLabel() const { return FItemsCount; }
+  QLabel* ActiveItemLabel() const { return FActiveItem; }
+
+  TActiveDict ActiveDict;
+  int DictEditState = 0;  // 0 idle, 1 adding, 2 editing, 3 deleted, 4 saved
+  bool ItemsListReady = false;
+  bool IsClosing = false;
+  bool AutoLoadOnce = false;
+  // The search hit of the record list (its Tag); 0 when none.
+  int SearchHit = 0;
+
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value);
+
+  // The leaf of a dictionary number; nil when none.
+  QTreeWidgetItem* GetNodeByType(int32_t DictType) const;
+  // Chooses a dictionary node as the user does: unsaved changes are asked
+  // about first; false when the change was refused.
+  bool ChooseDictionary(QTreeWidgetItem* Node);
+  // Chooses a record row (nil: none) as the user does; false when refused.
+  bool ChooseRecord(QTreeWidgetItem* Row);
+  void FillDictItemsList();
+  bool Post();
+  void Refresh();
+  void AddButtonClick();
+  void ModifyButtonClick();
+  // The end of a caption edit of Row with the text typed.
+  void ItemEdited(QTreeWidgetItem* Row, const QString& Text);
+  void SaveButtonClick();
+  // Deletes the selected record after its confirmation; a record in use may
+  // first have its references moved to a record the user picks.
+  void DeleteButtonClick();
+  void ColumnClick(int Column);
+  void FindEditChange();
+  void NextButtonClick();
+  void PrevButtonClick();
+  QTreeWidgetItem* SelectedRow() const;
+  // Selects the row carrying the key; false when none does.
+  bool SelectRowByKey(int32_t Key);
+
+  // Closing with any result asks about unsaved changes first.
+  void done(int Result) override;
+
+ private:
+  // "Записать изменения?": false when the action is to stop (a refused
+  // save); Drop runs on No.
+  bool GuardChanges(const std::function<void()>& Drop);
+  void ShowRecord();
+  void EnableListControls(bool Value);
+  void RefreshDictFilters();
+  void UpdateRowButtons();
+  bool RowMatches(const QTreeWidgetItem* Row, int ColumnCode) const;
+  void SortRows();
+  QTreeWidgetItem* FCurrentNode = nullptr;
+  QTreeWidgetItem* FCurrentRow = nullptr;
+  QString FEditedCaption;
+  bool FModified = false;
+  bool FFilling = false;
+  QTreeWidget* FDictTree;
+  TPropertyTree* FFilters;
+  QCheckBox* FShowHidden;
+  QComboBox* FViewMode;
+  QLineEdit* FFindEdit;
+  QToolButton* FNextButton;
+  QToolButton* FPrevButton;
+  QComboBox* FSearchColumn;
+  QTreeWidget* FItems;
+  QStackedWidget* FNotebook;
+  TPropertyTree* FPropTree;
+  std::unique_ptr<TDictPropList> FPropList;
+  QToolButton* FRefreshButton;
+  QToolButton* FAddButton;
+  QToolButton* FModifyButton;
+  QToolButton* FDeleteButton;
+  QToolButton* FSaveButton;
+  QToolButton* FAutoSave;
+  QToolButton* FAutoLoad;
+  QPushButton* FExitButton;
+  QPushButton* FButtonOk;
+  QPushButton* FUseInsteadOfButton;
+  QLabel* FItemsCount;
+  QLabel* FActiveItem;
+};
+
+// The key of the record chosen with OK on the dictionary asked for; -1
+// otherwise. The filters of every dictionary are written to the registry on
+// every way out.
+int32_t EditDictionary(int32_t DictType, int32_t RecordID);
+
+}  // namespace tavex

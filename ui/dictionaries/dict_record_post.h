@@ -1,0 +1,40 @@
+#pragma once
+// Saving the record of an ordinary dictionary: the values of the record's
+// property rows become one INSERT or UPDATE of the dictionary table (and,
+// for organisations and individuals, of their "LegalEntities" row first),
+// written with its audit row in one nested transaction level.
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+#include "platform/automation/unknown.h"
+
+namespace tavex {
+
+class IBaseAddress;
+class TActiveDict;
+
+// One property row of the record, as the save reads it.
+struct TDictRowValue {
+  bool Null = true;  // the row's null mark: NULL is written
+  QVariant Value;    // text, integer, floating-point, Boolean or date-time (TDateTime)
+  ComPtr<IBaseAddress> Address;  // address rows: posted, its key written
+  int32_t ComboKey = 0;          // lookup rows: the key the combo shows (0: none)
+};
+
+struct TDictRecordEdit {
+  QString Caption;       // the description (the record list row's caption)
+  bool Visible = true;   // the row's check box; a cleared one writes the hidden flag
+  bool Adding = false;   // a new record is being added
+  std::vector<TDictRowValue> Rows;  // one per item of the dictionary
+};
+
+// Checks, writes and audits the record; true when it was written, with the
+// dictionary's KeyFieldValue the record's key. A failed check shows its
+// error box and gives the failing row in FailedRow (-1 for the caption); a
+// failed write shows its box, logs, rolls every level back and gives false.
+bool PostDictRecord(TActiveDict& Dict, const TDictRecordEdit& Edit, int& FailedRow);
+
+}  // namespace tavex
