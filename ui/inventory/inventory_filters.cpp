@@ -1,7 +1,13 @@
 #include "ui/inventory/inventory_filters.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include "core/log/log.h"
+#include "db/services/database_services.h"
+#include "objects/rows/rows.h"
 
 namespace tavex {
 
@@ -165,6 +171,102 @@ TSQLStatement FilterConditions(const QList<TFilterEntry>& Filters, const QList<T
   }
   s.Text = w;
   return s;
+}
+
+QString TablePropertiesSQL(const QString& ServerType) {
+  const QString captions = QStringLiteral(
+      "fprops.Обозначение as HumanDenotation, anyfprops.Обозначение as ColHumanDenotation, fprops.Описание as "
+      "HumanName, anyfprops.Описание as ColHumanName, fprops.Единица_измерения as HumanUnit, "
+      "anyfprops.Единица_измерения as ColHumanUnit, ");
+  if (ServerType == kPostgreSQL)
+    return QStringLiteral("select cols.table_name as TableName, cols.column_name as ColName, ") + captions +
+           QStringLiteral(
+               "cols.data_type as DataType, exists (select 1 from pg_constraint k where k.conrelid = c.oid and "
+               "k.contype in ('p', 'u') and a.attnum = any (k.conkey)) as IsKey\r\n"
+               "from information_schema.columns cols\r\n"
+               "inner join pg_class c on c.relname = cols.table_name and pg_table_is_visible(c.oid)\r\n"
+               "inner join pg_attribute a on a.attrelid = c.oid and a.attname = cols.column_name\r\n"
+               "left join Характеристики_полей fprops on lower(fprops.Имя_таблицы) = lower(cols.table_name) AND "
+               "lower(fprops.Имя_поля) = lower(cols.column_name)\r\n"
+               "left join Характеристики_полей anyfprops on anyfprops.Имя_таблицы = '<any>' AND "
+               "lower(anyfprops.Имя_поля) = lower(cols.column_name)\r\n"
+               "WHERE cols.table_schema = current_schema() AND lower(cols.table_name) = lower(:TableName) "
+               "AND cols.data_type in ('integer', 'double precision', 'character varying', 'character', "
+               "'timestamp without time zone', 'timestamp with time zone')\r\n"
+               "ORDER BY cols.table_name, cols.column_name, cols.ordinal_position");
+  if (ServerType == kOracle)
+    throw EInventoryFilterError(QStringLiteral("Атрибуты таблиц не определяются для сервера Oracle"));
+  // A column is a key when a primary or unique key names it; its foreign
+  // keys come from the same routine as on PostgreSQL.
+  return QStringLiteral("select cols.TABLE_NAME as TableName, cols.COLUMN_NAME as ColName, ") + captions +
+         QStringLiteral(
+             "cols.DATA_TYPE as DataType, case when exists (select 1 from "
+             "information_schema.table_constraints tc inner join information_schema.key_column_usage kcu on "
+             "kcu.CONSTRAINT_NAME = tc.CONSTRAINT_NAME where tc.TABLE_NAME = cols.TABLE_NAME and kcu.COLUMN_NAME = "
+             "cols.COLUMN_NAME and tc.CONSTRAINT_TYPE in ('PRIMARY KEY', 'UNIQUE')) then 1 else 0 end as IsKey\r\n"
+             "from information_schema.columns cols\r\n"
+             "left join Характеристики_полей fprops on fprops.Имя_таблицы = cols.TABLE_NAME AND fprops.Имя_поля = "
+             "cols.COLUMN_NAME\r\n"
+             "left join Характеристики_полей anyfprops on anyfprops.Имя_таблицы = '<any>' AND anyfprops.Имя_поля = "
+             "cols.COLUMN_NAME\r\n"
+             "WHERE cols.TABLE_NAME = :TableName AND (cols.DATA_TYPE='int' OR cols.DATA_TYPE='float' OR "
+             "cols.DATA_TYPE='varchar' OR cols.DATA_TYPE='char' OR cols.DATA_TYPE='nvarchar' OR "
+             "cols.DATA_TYPE='datetime')\r\n"
+             "ORDER BY cols.TABLE_NAME, cols.COLUMN_NAME, cols.ORDINAL_POSITION");
+}
+
+void LoadTableProperties(const QString& TableName, QStringList& Visited, QList<TPropertyDescription>& Catalogue) {
+  Visited << TableName.toLower();
+  QHash<QString, TForeignKeyColumn> references;
+  for (const TForeignKeyColumn& key : GetTableForeignKeys(TableName))
+    if (!references.contains(key.Column.toLower())) references.insert(key.Column.toLower(), key);
+  QList<TPropertyDescription> rows;
+  {
+    const QString text = TablePropertiesSQL(ServerType());
+    LogMessage(text, lpMain);
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, text, {{QStringLiteral("TableName"), TableName}});
+    static const QRegularExpression branchDictionaries(QStringLiteral("^Спр_отпаек"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+    for (q.First(); !q.Eof(); q.Next()) {
+      auto text = [&](const char* Name) { return q.FieldByName(QString::fromLatin1(Name)).AsString(); };
+      TPropertyDescription d;
+      d.FTableName = text("TableName");
+      d.FColumnName = text("ColName");
+      const auto ref = references.constFind(d.FColumnName.toLower());
+      const bool isKey = q.FieldByName(QStringLiteral("IsKey")).AsBoolean();
+      if (ref != references.constEnd() && branchDictionaries.match(ref->RefTable).hasMatch()) continue;
+      // A key column is the object's identity, no attribute, unless it leads on.
+      if (isKey && ref == references.constEnd()) continue;
+      for (const char* name : {"HumanName", "ColHumanName", "HumanDenotation", "ColHumanDenotation"})
+        if (d.FPropName.isEmpty()) d.FPropName = text(name);
+      if (d.FPropName.isEmpty()) d.FPropName = d.FTableName + u'.' + d.FColumnName;
+      const QString unit = !text("HumanUnit").isEmpty() ? text("HumanUnit") : text("ColHumanUnit");
+      if (!unit.isEmpty()) d.FPropName += QStringLiteral(", ") + unit;
+      const QString type = text("DataType").toLower();
+      if (type == QLatin1String("int") || type == QLatin1String("integer")) {
+        d.FDataType = ref != references.constEnd() ? PropertyDataTypeIntFK : PropertyDataTypeInt;
+        if (ref != references.constEnd()) {
+          d.FRTableName = ref->RefTable;
+          d.FRColumnName = ref->RefColumn;
+        }
+      } else if (type == QLatin1String("float") || type == QLatin1String("double precision")) {
+        d.FDataType = PropertyDataTypeFloat;
+      } else if (type.startsWith(QLatin1String("timestamp")) || type == QLatin1String("datetime")) {
+        d.FDataType = PropertyDataTypeDateTime;
+      } else {
+        d.FDataType = PropertyDataTypeVarchar;
+      }
+      rows << d;
+    }
+  }
+  // The referenced table's entries follow the column that refers to it.
+  for (const TPropertyDescription& entry : rows) {
+    Catalogue << entry;
+    if (entry.FDataType == PropertyDataTypeIntFK && !Visited.contains(entry.FRTableName.toLower()))
+      LoadTableProperties(entry.FRTableName, Visited, Catalogue);
+  }
 }
 
 bool MovePropertyDescription(QList<TPropertyDescription>& Catalogue, const QString& PropName,

@@ -64,6 +64,17 @@ QVariant FilterValue(PropertyDataTypeConstants Type, const QString& Value, const
 // no filters. Raises for an incomplete filter or a value not of its type.
 TSQLStatement FilterConditions(const QList<TFilterEntry>& Filters, const QList<TPropertyDescription>& Catalogue);
 
+// The statement of a table's filterable columns with their captions from
+// "Характеристики_полей" (the "<any>" row too) for a server type, the
+// table's name as the parameter :TableName. The MS SQL Server form reads
+// the information_schema views; the PostgreSQL form the catalogue of its
+// own type names, marking the key columns.
+QString TablePropertiesSQL(const QString& ServerType);
+// Appends the attributes of TableName to Catalogue and, right after a
+// column that refers to another table, that table's attributes, each table
+// once (Visited). Key columns count only when they refer to another table.
+void LoadTableProperties(const QString& TableName, QStringList& Visited, QList<TPropertyDescription>& Catalogue);
+
 // Swaps the first entry of PropName whose table is not below TablePrefix
 // (ordinal comparison) with the entry at Position; false when none.
 bool MovePropertyDescription(QList<TPropertyDescription>& Catalogue, const QString& PropName,

@@ -33,6 +33,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
 
@@ -170,7 +171,7 @@ TEST_F(InventoryFormTest, EachConditionGivesExactlyItsRows) {
     EXPECT_EQ(item->font(0).italic(), item->text(0) == "ПС 500") << item->text(0).toStdString();
     if (item->text(0) == "ПС 50%") {
       EXPECT_EQ(item->text(2), "ТП");
-      EXPECT_EQ(item->text(3), "Горсеть");
+      EXPECT_EQ(item->text(3), "Горсеть;");
       EXPECT_EQ(item->text(6), "нет");
       EXPECT_EQ(item->text(8), "");
       EXPECT_EQ(item->data(0, kItemIdRole).toInt(), 11);
@@ -410,6 +411,38 @@ TEST_F(InventoryFormTest, QueryResultAndConsumerViews) {
   EXPECT_EQ(consumers.windowTitle(), "Ведомость энергопринимающих устройств");
   EXPECT_EQ(consumers.View(TInventoryPage::Consumers)->topLevelItemCount(), 0);
   EXPECT_FALSE(consumers.Action(QStringLiteral("ActionRefresh"))->isEnabled());
+}
+
+// The attribute catalogue of a table: captions from "Характеристики_полей"
+// (the "<any>" row too), a referenced table right after its column and
+// each table once, keys left out unless they lead on.
+TEST_F(InventoryFormTest, TheAttributeCatalogueFollowsForeignKeysOnce) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "CREATE TABLE Спр_отпаек_тест (id integer PRIMARY KEY)",
+           "CREATE TABLE cat_a (id integer PRIMARY KEY, name varchar(20), b_id integer, spr integer REFERENCES "
+           "Спр_отпаек_тест (id))",
+           "CREATE TABLE cat_b (id integer PRIMARY KEY, a_id integer REFERENCES cat_a (id), made timestamp, val "
+           "double precision, code char(2))",
+           "ALTER TABLE cat_a ADD FOREIGN KEY (b_id) REFERENCES cat_b (id)",
+           "INSERT INTO Характеристики_полей (Имя_таблицы, Имя_поля, Обозначение, Описание) VALUES ('cat_a', 'name', "
+           "'Обозн', 'Имя А')",
+           "INSERT INTO Характеристики_полей (Имя_таблицы, Имя_поля, Обозначение, Единица_измерения) VALUES "
+           "('<any>', 'val', 'Значение', 'кВ')",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  QList<TPropertyDescription> catalogue;
+  QStringList visited;
+  LoadTableProperties(QStringLiteral("cat_a"), visited, catalogue);
+  QStringList seen;
+  for (const TPropertyDescription& d : catalogue)
+    seen << QStringLiteral("%1.%2 %3 %4%5").arg(d.FTableName, d.FColumnName, d.FPropName).arg(int(d.FDataType))
+                .arg(d.FRTableName.isEmpty() ? QString() : QStringLiteral(" -> ") + d.FRTableName);
+  EXPECT_EQ(seen, (QStringList{"cat_a.b_id cat_a.b_id 4 -> cat_b", "cat_b.a_id cat_b.a_id 4 -> cat_a",
+                               "cat_b.code cat_b.code 2", "cat_b.made cat_b.made 3", "cat_b.val Значение, кВ 1",
+                               "cat_a.name Имя А 2"}))
+      << seen.join('\n').toStdString();
+  EXPECT_TRUE(TablePropertiesSQL(kMSSQLServer).contains("cols.DATA_TYPE='nvarchar'"));
 }
 
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {

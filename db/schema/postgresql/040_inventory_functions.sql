@@ -1,6 +1,5 @@
--- Functions of the inventory lists: the topmost owner, the owner and user
--- lists of an object, overdue works, address texts and the substation of
--- an object. They walk the owner chain of GetObjectParents, which stops at
+-- Functions of the inventory lists: the topmost owner, the owner list of
+-- an object, overdue works, address texts and the commissioning date. They walk the owner chain of GetObjectParents, which stops at
 -- a cycle.
 
 -- The topmost owner of an object; the object itself when it has no owner,
@@ -10,64 +9,6 @@ RETURNS integer
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
   RETURN (SELECT c.id FROM GetObjectParents(p_id, 2147483646) c ORDER BY c.lev DESC LIMIT 1);
-END $$;
-
--- The ids of a comma-separated list text; anything else in it is no id.
-CREATE FUNCTION IdListToArray(p_list varchar)
-RETURNS integer[]
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT coalesce(array_agg(btrim(x)::integer), '{}')
-  FROM unnest(string_to_array(coalesce(p_list, ''), ',')) x
-  WHERE btrim(x) ~ '^-?[0-9]{1,9}$'
-$$;
-
--- The name of a party: a person's or an organisation's.
-CREATE FUNCTION GetLegalEntityName(p_entity integer)
-RETURNS varchar
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN (SELECT CASE WHEN le.IsIndividual
-                      THEN (SELECT i.Name FROM Individuals i WHERE i.IndividualID = le.LegalEntityID)
-                      ELSE (SELECT o.Наименование FROM Организация o WHERE o.Код_организации = le.LegalEntityID)
-                 END
-          FROM LegalEntities le WHERE le.LegalEntityID = p_entity);
-END $$;
-
--- True when one of the listed parties owns the object (through the list
--- that applies to it, its own or the nearest owner's).
-CREATE FUNCTION HasInOwners(p_id integer, p_list varchar)
-RETURNS boolean
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN EXISTS (SELECT 1 FROM PowerObjectOwners x
-                 WHERE x.PowerObjectID = GetOwnersSource(p_id) AND x.LegalEntityID = ANY (IdListToArray(p_list)));
-END $$;
-
--- The same for the parties that serve the object.
-CREATE FUNCTION HasInUsers(p_id integer, p_list varchar)
-RETURNS boolean
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN EXISTS (SELECT 1 FROM PowerObjectUsers x
-                 WHERE x.PowerObjectID = GetUsersSource(p_id) AND x.LegalEntityID = ANY (IdListToArray(p_list)));
-END $$;
-
--- The names of the object's owners, joined by "; ".
-CREATE FUNCTION GetOwnersList(p_id integer)
-RETURNS varchar
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN coalesce((SELECT string_agg(GetLegalEntityName(x.LegalEntityID), '; ' ORDER BY x.OwnerID)
-                   FROM PowerObjectOwners x WHERE x.PowerObjectID = GetOwnersSource(p_id)), '');
-END $$;
-
--- The names of the parties that serve the object, joined by "; ".
-CREATE FUNCTION GetUsersList(p_id integer)
-RETURNS varchar
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN coalesce((SELECT string_agg(GetLegalEntityName(x.LegalEntityID), '; ' ORDER BY x.UserID)
-                   FROM PowerObjectUsers x WHERE x.PowerObjectID = GetUsersSource(p_id)), '');
 END $$;
 
 -- 1 when the work is overdue at the date, else 0.
@@ -110,14 +51,6 @@ BEGIN
   RETURN v_text;
 END $$;
 
--- The substation that contains the object (its nearest owner of type 11).
-CREATE FUNCTION GetObjectSubstationID(p_id integer)
-RETURNS integer
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN GetObjectParentObjectID(p_id, 11);
-END $$;
-
 -- The date the object went into operation: the earliest end of an accepted
 -- work of the commissioning class; NULL when there is none.
 CREATE FUNCTION GetCreationDate(p_id integer)
@@ -127,4 +60,18 @@ BEGIN
   RETURN (SELECT min(w.Дата_окончания_по_факту) FROM Работа w
           JOIN Справочник_видов_работ k ON k.Код_вида_работы = w.Код_вида_работы
           WHERE w.Является_принятой AND k.Класс_работы = 2 AND w.Код_объекта = p_id);
+END $$;
+
+-- The names of the owners of the object, each followed by ";", from the
+-- object or the nearest owner with an owner list, as GetUsersList gives
+-- the users. Empty when there is none.
+CREATE FUNCTION GetOwnersList(p_id integer)
+RETURNS varchar
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN coalesce((SELECT string_agg(coalesce(o.Наименование, i.Name, '') || ';', '' ORDER BY x.OwnerID)
+                   FROM PowerObjectOwners x
+                   LEFT JOIN Организация o ON o.Код_организации = x.LegalEntityID
+                   LEFT JOIN Individuals i ON i.IndividualID = x.LegalEntityID
+                   WHERE x.PowerObjectID = GetOwnersSource(p_id)), '');
 END $$;
