@@ -20,7 +20,7 @@ const QList<TPropertyDescription> kCatalogue{
     {"Марка", "sw", "model", PropertyDataTypeIntFK, "models", "id"},
 };
 
-TFilterEntry Filter(int Prop, const char* Op, const char* Value = "", const char* Value2 = "") {
+TFilterEntry MakeFilter(int Prop, const char* Op, const char* Value = "", const char* Value2 = "") {
   TFilterEntry f;
   f.FPropIndex = Prop;
   f.FOpName = QString::fromUtf8(Op);
@@ -55,48 +55,48 @@ class InventoryFiltersTest : public ::testing::Test {
 };
 
 TEST_F(InventoryFiltersTest, ConditionsSelectTheirRows) {
-  EXPECT_EQ(Ids({Filter(1, "Равно", "1,5")}), (QList<int>{1, 3}));
-  EXPECT_EQ(Ids({Filter(0, "Равно", "O'Brien")}), (QList<int>{1}));
-  EXPECT_EQ(Ids({Filter(0, "Содержит", "50%")}), (QList<int>{2}));
-  EXPECT_EQ(Ids({Filter(0, "Не содержит", "q")}), (QList<int>{1, 4}));
-  EXPECT_EQ(Ids({Filter(0, "Не задано")}), (QList<int>{3, 4}));
-  EXPECT_EQ(Ids({Filter(0, "Задано")}), (QList<int>{1, 2, 5}));
+  EXPECT_EQ(Ids({MakeFilter(1, "Равно", "1,5")}), (QList<int>{1, 3}));
+  EXPECT_EQ(Ids({MakeFilter(0, "Равно", "O'Brien")}), (QList<int>{1}));
+  EXPECT_EQ(Ids({MakeFilter(0, "Содержит", "50%")}), (QList<int>{2}));
+  EXPECT_EQ(Ids({MakeFilter(0, "Не содержит", "q")}), (QList<int>{1, 4}));
+  EXPECT_EQ(Ids({MakeFilter(0, "Не задано")}), (QList<int>{3, 4}));
+  EXPECT_EQ(Ids({MakeFilter(0, "Задано")}), (QList<int>{1, 2, 5}));
   // The empty-text half never passes alone after a first group.
-  EXPECT_EQ(Ids({Filter(2, "Равно", "3"), Filter(0, "Не задано")}), (QList<int>{4}));
-  EXPECT_EQ(Ids({Filter(2, "В диапазоне (>=, <=)", "2", "")}), (QList<int>{1, 3, 4, 5}));
-  EXPECT_EQ(Ids({Filter(2, "Внутри диапазона (>, <)", "1", "3")}), (QList<int>{3}));
-  EXPECT_EQ(Ids({Filter(3, "Больше", "01.01.2020")}), (QList<int>{1, 3}));
-  EXPECT_EQ(Ids({Filter(3, "Задано", "")}), (QList<int>{1, 3, 5}));
-  EXPECT_EQ(Ids({Filter(1, "Меньше", "3"), Filter(2, "Не равно", "3"), Filter(0, "Задано")}), (QList<int>{2}));
+  EXPECT_EQ(Ids({MakeFilter(2, "Равно", "3"), MakeFilter(0, "Не задано")}), (QList<int>{4}));
+  EXPECT_EQ(Ids({MakeFilter(2, "В диапазоне (>=, <=)", "2", "")}), (QList<int>{1, 3, 4, 5}));
+  EXPECT_EQ(Ids({MakeFilter(2, "Внутри диапазона (>, <)", "1", "3")}), (QList<int>{3}));
+  EXPECT_EQ(Ids({MakeFilter(3, "Больше", "01.01.2020")}), (QList<int>{1, 3}));
+  EXPECT_EQ(Ids({MakeFilter(3, "Задано", "")}), (QList<int>{1, 3, 5}));
+  EXPECT_EQ(Ids({MakeFilter(1, "Меньше", "3"), MakeFilter(2, "Не равно", "3"), MakeFilter(0, "Задано")}), (QList<int>{2}));
   EXPECT_TRUE(FilterConditions({}, kCatalogue).Text.isEmpty());
 }
 
 TEST_F(InventoryFiltersTest, ValuesNotOfTheirTypeAndIncompleteFiltersAreRefused) {
   try {
-    FilterConditions({Filter(2, "Равно", "1 OR 1=1")}, kCatalogue);
+    FilterConditions({MakeFilter(2, "Равно", "1 OR 1=1")}, kCatalogue);
     ADD_FAILURE();
   } catch (const EInventoryFilterError& e) {
     EXPECT_EQ(e.Message(), "Значение \"1 OR 1=1\" атрибута \"Число полюсов\" не является целым числом");
   }
-  EXPECT_THROW(FilterConditions({Filter(1, "Равно", "1.5; drop table sw")}, kCatalogue), EInventoryFilterError);
-  EXPECT_THROW(FilterConditions({Filter(3, "Равно", "вчера")}, kCatalogue), EInventoryFilterError);
-  EXPECT_THROW(FilterConditions({Filter(-1, "Равно", "1")}, kCatalogue), EInventoryFilterError);
-  EXPECT_THROW(FilterConditions({Filter(2, "", "1")}, kCatalogue), EInventoryFilterError);
-  EXPECT_FALSE(IsFilterComplete(Filter(2, "Равно", ""), kCatalogue));
-  EXPECT_TRUE(IsFilterComplete(Filter(2, "Не задано", ""), kCatalogue));
-  EXPECT_FALSE(IsFilterComplete(Filter(0, "Больше", "a"), kCatalogue));  // no such operator for texts
-  EXPECT_FALSE(IsFilterComplete(Filter(4, "Равно", "1"), kCatalogue));
+  EXPECT_THROW(FilterConditions({MakeFilter(1, "Равно", "1.5; drop table sw")}, kCatalogue), EInventoryFilterError);
+  EXPECT_THROW(FilterConditions({MakeFilter(3, "Равно", "вчера")}, kCatalogue), EInventoryFilterError);
+  EXPECT_THROW(FilterConditions({MakeFilter(-1, "Равно", "1")}, kCatalogue), EInventoryFilterError);
+  EXPECT_THROW(FilterConditions({MakeFilter(2, "", "1")}, kCatalogue), EInventoryFilterError);
+  EXPECT_FALSE(IsFilterComplete(MakeFilter(2, "Равно", ""), kCatalogue));
+  EXPECT_TRUE(IsFilterComplete(MakeFilter(2, "Не задано", ""), kCatalogue));
+  EXPECT_FALSE(IsFilterComplete(MakeFilter(0, "Больше", "a"), kCatalogue));  // no such operator for texts
+  EXPECT_FALSE(IsFilterComplete(MakeFilter(4, "Равно", "1"), kCatalogue));
   EXPECT_THROW(FilterOperators(PropertyDataTypeIntFK), EInventoryFilterError);
-  EXPECT_EQ(Ids({Filter(0, "Равно", "x")}).size(), 0);  // the table is still there
+  EXPECT_EQ(Ids({MakeFilter(0, "Равно", "x")}).size(), 0);  // the table is still there
 }
 
 TEST_F(InventoryFiltersTest, ListTextsAndTheCatalogueOrder) {
-  EXPECT_EQ(FilterListText(0, Filter(1, "Равно", "1.5"), kCatalogue), " [Номинальный ток, А] Равно 1.5");
-  EXPECT_EQ(FilterListText(1, Filter(2, "В диапазоне (>=, <=)", "1", "3"), kCatalogue),
+  EXPECT_EQ(FilterListText(0, MakeFilter(1, "Равно", "1.5"), kCatalogue), " [Номинальный ток, А] Равно 1.5");
+  EXPECT_EQ(FilterListText(1, MakeFilter(2, "В диапазоне (>=, <=)", "1", "3"), kCatalogue),
             "AND [Число полюсов] В диапазоне (>= 1; <= 3)");
-  EXPECT_EQ(FilterListText(1, Filter(2, "В диапазоне (>=, <=)", "1", ""), kCatalogue),
+  EXPECT_EQ(FilterListText(1, MakeFilter(2, "В диапазоне (>=, <=)", "1", ""), kCatalogue),
             "AND [Число полюсов] В диапазоне (>=, <=) 1");
-  EXPECT_EQ(FilterListText(2, Filter(2, "Внутри диапазона (>, <)", "1", "3"), kCatalogue),
+  EXPECT_EQ(FilterListText(2, MakeFilter(2, "Внутри диапазона (>, <)", "1", "3"), kCatalogue),
             "AND [Число полюсов] Внутри диапазона (> 1; < 3)");
 
   QList<TPropertyDescription> catalogue{{"Марка", "Объект", "a", PropertyDataTypeInt, {}, {}},

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QAbstractItemView>
 #include <QStyle>
 #include <QProgressBar>
@@ -23,10 +24,12 @@
 
 #include "controls/edits/text_edits.h"
 #include "core/images/tavex_images.h"
+#include "core/log/log.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
 #include "ui/inventory/equipment_classes.h"
+#include "ui/inventory/filter_edit_form.h"
 #include "objects/parties/addresses.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
@@ -313,9 +316,32 @@ void TInventoryForm::BuildPages() {
   QWidget* equipment = page(TInventoryPage::Equipment, "EquipmentSheet");
   auto* classes = combo(equipment, "EquipmentTypeBox", {});
   auto* subtypes = combo(equipment, "EqSubtypeEdit", {});
-  auto* addFilter = new QPushButton(QStringLiteral("Добавить..."), equipment);
+  auto* filters = new QWidget(equipment);
+  auto* filtersLayout = new QVBoxLayout(filters);
+  filtersLayout->setContentsMargins(0, 0, 0, 0);
+  auto* filtersBox = new QListWidget(filters);
+  filtersBox->setObjectName(QStringLiteral("EqFiltersBox"));
+  filtersBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  filtersLayout->addWidget(filtersBox);
+  auto* addFilter = new QPushButton(QStringLiteral("Добавить..."), filters);
   addFilter->setObjectName(QStringLiteral("EqFilterAddButton"));
   addFilter->setEnabled(false);
+  auto* editFilter = new QPushButton(QStringLiteral("Редактировать..."), filters);
+  editFilter->setObjectName(QStringLiteral("EqFilterEditButton"));
+  editFilter->setEnabled(false);
+  auto* deleteFilter = new QPushButton(QStringLiteral("Удалить"), filters);
+  deleteFilter->setObjectName(QStringLiteral("EqFilterDeleteButton"));
+  deleteFilter->setEnabled(false);
+  for (QPushButton* b : {addFilter, editFilter, deleteFilter}) filtersLayout->addWidget(b);
+  connect(addFilter, &QPushButton::clicked, this, [this] { EqFilterAddButtonClick(); });
+  connect(editFilter, &QPushButton::clicked, this, [this] { EqFilterEditButtonClick(); });
+  connect(deleteFilter, &QPushButton::clicked, this, [this] { EqFilterDeleteButtonClick(); });
+  connect(filtersBox, &QListWidget::itemDoubleClicked, this, [this] { EqFilterEditButtonClick(); });
+  connect(filtersBox, &QListWidget::itemSelectionChanged, this, [this, filtersBox, editFilter, deleteFilter] {
+    const bool selected = !filtersBox->selectedItems().isEmpty();
+    editFilter->setEnabled(selected);
+    deleteFilter->setEnabled(selected);
+  });
   lay(equipment, MakeView(TInventoryPage::Equipment, {"Наименование"}, {}),
       {{station, MakeSelector(equipment, "EqStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит оборудование"), {-1, 11},
@@ -323,7 +349,7 @@ void TInventoryForm::BuildPages() {
        {QString(), check(equipment, "cbRecursiveSearch", "Искать во вложенных подстанциях")},
        {"Класс оборудования:", classes},
        {"Тип оборудования:", subtypes},
-       {"Фильтры:", addFilter}});
+       {"Фильтры:", filters}});
   for (int c = 0; c < kEquipmentClassCount; ++c) {
     const TEquipmentClassInfo info = EquipmentClass(c);
     classes->addItem(InventoryImageIcon(info.ImageIndex), info.Caption, c);
@@ -331,7 +357,16 @@ void TInventoryForm::BuildPages() {
   classes->setCurrentIndex(-1);
   FitDropDownWidth(classes);
   connect(classes, &QComboBox::currentIndexChanged, this, [this] { EquipmentTypeBoxChange(); });
-  connect(subtypes, &QComboBox::currentIndexChanged, this, [this] { EqSubtypeEditChange(); });
+  connect(subtypes, &QComboBox::currentIndexChanged, this, [this] {
+    // The catalogue is read from the database: a failure is shown, not thrown
+    // through the list's signal.
+    try {
+      EqSubtypeEditChange();
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("TInventoryForm.EqSubtypeEditChange: ") + e.Message(), lpMain);
+      ui::ShowError(e.Message());
+    }
+  });
 
   QWidget* telemetry = page(TInventoryPage::Telemetry, "TelemetrySheet");
   lay(telemetry,
@@ -419,6 +454,70 @@ void TInventoryForm::EquipmentTypeBoxChange() {
 void TInventoryForm::EqSubtypeEditChange() {
   const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
   findChild<QPushButton*>(QStringLiteral("EqFilterAddButton"))->setEnabled(subtypes->currentIndex() >= 0);
+  if (subtypes->currentIndex() < 0) return;
+  FFilters.clear();
+  RefreshFilterList();
+  QList<TPropertyDescription> catalogue;
+  QStringList visited;
+  const TEquipmentTables tables = GetEquipmentTables(subtypes->currentData().toInt());
+  if (!tables.Tables.isEmpty()) LoadTableProperties(tables.Tables.first(), visited, catalogue);
+  SetCatalogue(catalogue);
+}
+
+void TInventoryForm::SetCatalogue(const QList<TPropertyDescription>& Value) {
+  FCatalogue = Value;
+  // The query's tables: the first entry's table, then every referenced one.
+  FEqTables.clear();
+  if (!FCatalogue.isEmpty()) FEqTables << FCatalogue.first();
+  for (const TPropertyDescription& d : FCatalogue)
+    if (d.FDataType == PropertyDataTypeIntFK) FEqTables << d;
+  // The leading entries in their fixed order.
+  int position = 0;
+  const std::pair<const char*, const char*> leading[] = {
+      {"Наименование объекта", "Объект"}, {"Марка", "Справочник_"}, {"Марка", "Спр_"},
+      {"Инвентарный номер", "Объект"},     {"Заводской номер", "Оборудование"}, {"Дата изготовления", "Оборудование"}};
+  for (const auto& [name, prefix] : leading)
+    if (MovePropertyDescription(FCatalogue, QString::fromUtf8(name), QString::fromUtf8(prefix), position)) ++position;
+}
+
+// ---- Attribute filters ----
+
+void TInventoryForm::AddFilterEntry(const TFilterEntry& Entry) {
+  FFilters << Entry;
+  RefreshFilterList();
+}
+
+void TInventoryForm::RefreshFilterList() {
+  auto* box = findChild<QListWidget*>(QStringLiteral("EqFiltersBox"));
+  box->clear();
+  for (int i = 0; i < FFilters.size(); ++i) box->addItem(FilterListText(i, FFilters[i], FCatalogue));
+}
+
+void TInventoryForm::EqFilterAddButtonClick() {
+  TInventFilterEditForm dialog(FCatalogue, this);
+  if (ui::ShowModal(dialog) == ui::mrOk && IsFilterComplete(dialog.Filter(), FCatalogue)) AddFilterEntry(dialog.Filter());
+}
+
+void TInventoryForm::EqFilterEditButtonClick() {
+  auto* box = findChild<QListWidget*>(QStringLiteral("EqFiltersBox"));
+  int line = -1;
+  for (int i = 0; i < box->count(); ++i)
+    if (box->item(i)->isSelected()) line = i;
+  if (line < 0 || line >= FFilters.size()) return;
+  TInventFilterEditForm dialog(FCatalogue, this);
+  dialog.SetFilter(FFilters[line]);
+  if (ui::ShowModal(dialog) != ui::mrOk || !IsFilterComplete(dialog.Filter(), FCatalogue)) return;
+  FFilters[line] = dialog.Filter();
+  RefreshFilterList();
+}
+
+void TInventoryForm::EqFilterDeleteButtonClick() {
+  auto* box = findChild<QListWidget*>(QStringLiteral("EqFiltersBox"));
+  if (box->count() != FFilters.size())
+    throw EInventoryFilterError(QStringLiteral("Внутренняя ошибка: FiltersBox.Items.Count <> Length(FFilters)"));
+  for (int i = box->count() - 1; i >= 0; --i)
+    if (box->item(i)->isSelected()) FFilters.removeAt(i);
+  RefreshFilterList();
 }
 
 // ---- Fields ----

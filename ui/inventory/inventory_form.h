@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/automation/unknown.h"
+#include "ui/inventory/inventory_filters.h"
 
 class QAction;
 class QIcon;
@@ -126,6 +127,18 @@ class TInventoryForm : public QDialog {
   void EquipmentTypeBoxChange();
   void EqSubtypeEditChange();
 
+  // The attribute filters of the equipment page and the catalogue of the
+  // chosen type they point into.
+  const QList<TPropertyDescription>& Catalogue() const { return FCatalogue; }
+  void SetCatalogue(const QList<TPropertyDescription>& Value);
+  const QList<TFilterEntry>& Filters() const { return FFilters; }
+  const QList<TPropertyDescription>& EqTables() const { return FEqTables; }
+  void AddFilterEntry(const TFilterEntry& Entry);
+  void RefreshFilterList();
+  void EqFilterAddButtonClick();
+  void EqFilterEditButtonClick();
+  void EqFilterDeleteButtonClick();
+
   // The enabled state of the actions and of "Использовать выбранное
   // значение" after a click or a key.
   void UpdateActions();
@@ -190,6 +203,9 @@ class TInventoryForm : public QDialog {
   ComPtr<IBaseAddress> FSubstationAddress;
   ComPtr<IBaseAddress> FConsumerAddress;
   QList<TComplexEdit*> FSelectors;
+  QList<TPropertyDescription> FCatalogue;
+  QList<TPropertyDescription> FEqTables;
+  QList<TFilterEntry> FFilters;
 };
 
 // The four roles, as the services table reaches them.

@@ -443,6 +443,22 @@ TEST_F(InventoryFormTest, TheAttributeCatalogueFollowsForeignKeysOnce) {
                                "cat_a.name Имя А 2"}))
       << seen.join('\n').toStdString();
   EXPECT_TRUE(TablePropertiesSQL(kMSSQLServer).contains("cols.DATA_TYPE='nvarchar'"));
+
+  // Choosing an equipment type loads its catalogue and clears the filters.
+  TFilterEntry old;
+  old.FPropIndex = 0;
+  old.FOpName = QStringLiteral("Не задано");
+  FForm->AddFilterEntry(old);
+  auto* classes = Field<QComboBox>("EquipmentTypeBox");
+  auto* types = Field<QComboBox>("EqSubtypeEdit");
+  classes->setCurrentIndex(3);
+  types->setCurrentIndex(types->findData(71));
+  EXPECT_TRUE(FForm->Filters().isEmpty());
+  bool objectColumns = false;
+  for (const TPropertyDescription& d : FForm->Catalogue()) objectColumns |= d.FTableName.toLower() == "объект";
+  EXPECT_TRUE(objectColumns);
+  ASSERT_FALSE(FForm->EqTables().isEmpty());
+  EXPECT_EQ(FForm->EqTables().first().FTableName.toLower(), "масляный_выключатель");
 }
 
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {
