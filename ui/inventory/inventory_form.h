@@ -169,6 +169,7 @@ class TInventoryForm : public QDialog {
   // The refresh of each page; the frame is RefreshButtonClick.
   void RefreshNets(int32_t TrashCan);
   void RefreshStations(int32_t TrashCan);
+  void RefreshEquipment();
   void RefreshTelemetry();
   void RefreshDefence(int32_t TrashCan);
   void RefreshConsumers(int32_t TrashCan);

@@ -461,6 +461,62 @@ TEST_F(InventoryFormTest, TheAttributeCatalogueFollowsForeignKeysOnce) {
   EXPECT_EQ(FForm->EqTables().first().FTableName.toLower(), "масляный_выключатель");
 }
 
+TEST_F(InventoryFormTest, TheEquipmentListOfASubtypeWithItsStationAndFilters) {
+  auto store = [&](const char* Name, int32_t Owner) {
+    ComPtr<IPowerObject> breaker = FInfo->AddObject(71);
+    breaker->SetName(QString::fromUtf8(Name));
+    breaker->SetOwnerID(Owner);
+    breaker->Post();
+    return breaker->Id();
+  };
+  store("Q-O'Brien", 10);
+  store("Q-2", 12);
+  Field<QComboBox>("EquipmentTypeBox")->setCurrentIndex(3);
+  auto* types = Field<QComboBox>("EqSubtypeEdit");
+  types->setCurrentIndex(types->findData(71));
+  ASSERT_FALSE(FForm->Catalogue().isEmpty());
+  QTreeWidget* view = FForm->View(TInventoryPage::Equipment);
+  EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС 500", "ПС O'Neil"}));
+  EXPECT_EQ(view->headerItem()->text(0), "Подстанция");
+  EXPECT_EQ(view->topLevelItem(0)->data(0, kItemTypeRole).toInt(), 71);
+
+  FForm->SetSelector(Selector("EqStationBox"), 10);
+  EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС O'Neil"}));
+  // With nested search a containing object finds all below it.
+  FForm->SetSelector(Selector("EqStationBox"), 1);
+  EXPECT_TRUE(Refresh(TInventoryPage::Equipment).isEmpty());
+  Field<QCheckBox>("cbRecursiveSearch")->setChecked(true);
+  EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС 500", "ПС O'Neil"}));
+  Field<QCheckBox>("cbRecursiveSearch")->setChecked(false);
+  FForm->SetSelector(Selector("EqStationBox"), 0);
+
+  // A filter on the name: quotes match themselves.
+  int name = -1;
+  for (int i = 0; i < FForm->Catalogue().size(); ++i)
+    if (FForm->Catalogue()[i].FColumnName.toLower() == "наименование" &&
+        FForm->Catalogue()[i].FTableName.toLower() == "объект")
+      name = i;
+  ASSERT_GE(name, 0);
+  TFilterEntry byName;
+  byName.FPropIndex = name;
+  byName.FOpName = QStringLiteral("Равно");
+  byName.FValue = QStringLiteral("Q-O'Brien");
+  FForm->AddFilterEntry(byName);
+  EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС O'Neil"}));
+  // A value not of its type is refused before anything runs: the error box.
+  TFilterEntry bad;
+  for (int i = 0; i < FForm->Catalogue().size(); ++i)
+    if (FForm->Catalogue()[i].FDataType == PropertyDataTypeInt) bad.FPropIndex = i;
+  ASSERT_GE(bad.FPropIndex, 0);
+  bad.FOpName = QStringLiteral("Равно");
+  bad.FValue = QStringLiteral("1 OR 1=1");
+  FForm->AddFilterEntry(bad);
+  FAnswers.Answer(ui::mrOk);
+  Refresh(TInventoryPage::Equipment);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_TRUE(FAnswers.LastText().contains("не является целым числом")) << FAnswers.LastText().toStdString();
+}
+
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {
   Refresh(TInventoryPage::Stations);
   QTreeWidget* view = FForm->View(TInventoryPage::Stations);

@@ -29,6 +29,7 @@
 #include "platform/system/datetime.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 
 namespace tavex {
@@ -138,6 +139,7 @@ void TInventoryForm::RefreshButtonClick() {
       switch (ActivePage()) {
         case TInventoryPage::Nets: RefreshNets(trashCan); break;
         case TInventoryPage::Stations: RefreshStations(trashCan); break;
+        case TInventoryPage::Equipment: RefreshEquipment(); break;
         case TInventoryPage::Telemetry: RefreshTelemetry(); break;
         case TInventoryPage::Defence: RefreshDefence(trashCan); break;
         case TInventoryPage::Consumers: RefreshConsumers(trashCan); break;
@@ -304,6 +306,81 @@ void TInventoryForm::RefreshStations(int32_t TrashCan) {
       italic.setItalic(true);
       for (int c = 0; c < view->columnCount(); ++c) item->setFont(c, italic);
     }
+    StepProgress();
+    if (FProgressBar->value() % 20 == 0) ui::ProcessMessages();
+  }
+}
+
+// ---- Equipment ----
+
+void TInventoryForm::RefreshEquipment() {
+  QTreeWidget* view = View(TInventoryPage::Equipment);
+  view->clear();
+  const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
+  if (subtypes->currentIndex() < 0 || FCatalogue.isEmpty() || FEqTables.isEmpty()) return;
+  const int32_t type = subtypes->currentData().toInt();
+  const bool recursive = findChild<QCheckBox*>(QStringLiteral("cbRecursiveSearch"))->isChecked();
+  TStatement s;
+  s.Add(QStringLiteral("SELECT \r\n  %1.%2 as P0").arg(FCatalogue[0].FTableName, FCatalogue[0].FColumnName));
+  for (int i = 1; i < FCatalogue.size(); ++i)
+    if (FCatalogue[i].FDataType != PropertyDataTypeIntFK)
+      s.Add(QStringLiteral(", %1.%2 as P%3").arg(FCatalogue[i].FTableName, FCatalogue[i].FColumnName).arg(i));
+  if (recursive) s.Add(QStringLiteral(", St.Наименование AS SubstationName"));
+  s.Add(QStringLiteral(", StChild.Наименование AS ChildSubstationName, Объект.Код_объекта as ObjectID FROM ") +
+        FEqTables[0].FTableName);
+  // Each referenced table once, however many keys lead to it.
+  QStringList joined{FEqTables[0].FTableName.toLower()};
+  for (int i = 1; i < FEqTables.size(); ++i) {
+    const TPropertyDescription& e = FEqTables[i];
+    if (joined.contains(e.FRTableName.toLower())) continue;
+    joined << e.FRTableName.toLower();
+    s.Add(QStringLiteral(" LEFT JOIN %1 ON %1.%2 = %3.%4").arg(e.FRTableName, e.FRColumnName, e.FTableName, e.FColumnName));
+  }
+  if (recursive)
+    s.Add(QStringLiteral(" LEFT JOIN Объект St ON ") + F() + QStringLiteral("BelongsToObj(Объект.Код_объекта, St.Код_объекта) = ") +
+          SQLDialect()->SQLTrue);
+  s.Add(QStringLiteral(" LEFT JOIN Объект StChild ON StChild.Код_объекта = ") + F() +
+        QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) "));
+  const TSQLStatement filters = FilterConditions(FFilters, FCatalogue);
+  QString w = filters.Text;
+  s.Parameters += filters.Parameters;
+  const int32_t station = SelectorTag(FindComplexEdit(*this, QStringLiteral("EqStationBox")));
+  if (station != 0) {
+    const QString alias = recursive ? QStringLiteral("St") : QStringLiteral("StChild");
+    if (!w.isEmpty()) w += QStringLiteral(" AND ");
+    if (station == -1) {
+      w += QStringLiteral("( ") + alias + QStringLiteral(".Код_объекта IS NULL)");
+    } else {
+      w += QStringLiteral("( ") + alias + QStringLiteral(".Код_объекта = :Station)");
+      s.Bind(QStringLiteral("Station"), station);
+    }
+  }
+  if (!w.isEmpty()) w += QStringLiteral(" AND ");
+  w += QStringLiteral(" Объект.Код_типа_объекта = :EqType");
+  s.Bind(QStringLiteral("EqType"), type);
+  s.Add(QStringLiteral(" WHERE ") + w);
+  // The columns: the substation, then every attribute but the references.
+  QStringList captions{QStringLiteral("Подстанция")};
+  QList<int> shown;
+  for (int i = 0; i < FCatalogue.size(); ++i)
+    if (FCatalogue[i].FDataType != PropertyDataTypeIntFK) {
+      captions << FCatalogue[i].FPropName;
+      shown << i;
+    }
+  view->setHeaderLabels(captions);
+  for (int c = 0; c < captions.size(); ++c) view->setColumnWidth(c, 100);
+  LogMessage(s.Text, lpMain);
+  TRowsQuery q;
+  TQueryGuard close{q};
+  Open(q, s);
+  const int total = q.Eof() ? 0 : q.RecordCount();
+  StartCount(total, QStringLiteral("Оборудование, подходящее по критерию, отсутствует"));
+  ui::ProcessMessages();
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (StopRequested(view, total)) throw TRefreshStopped();
+    QTreeWidgetItem* item = AddItem(view, q.FieldByName(QStringLiteral("ChildSubstationName")).AsString(),
+                                    q.FieldByName(QStringLiteral("ObjectID")).AsInteger(), type);
+    for (int c = 0; c < shown.size(); ++c) item->setText(c + 1, q.FieldByName(QStringLiteral("P%1").arg(shown[c])).AsString());
     StepProgress();
     if (FProgressBar->value() % 20 == 0) ui::ProcessMessages();
   }
