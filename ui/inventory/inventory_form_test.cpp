@@ -462,6 +462,9 @@ TEST_F(InventoryFormTest, TheAttributeCatalogueFollowsForeignKeysOnce) {
 }
 
 TEST_F(InventoryFormTest, TheEquipmentListOfASubtypeWithItsStationAndFilters) {
+  // Breakers other tests of the suite stored do not count here.
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_типа_объекта = 71"));
   auto store = [&](const char* Name, int32_t Owner) {
     ComPtr<IPowerObject> breaker = FInfo->AddObject(71);
     breaker->SetName(QString::fromUtf8(Name));
