@@ -414,10 +414,32 @@ void TInventoryForm::BuildPages() {
                               QStringLiteral("Выбор подстанции, к которой подключен объект электроснабжения"),
                               {-1, 11}, choose)}});
   QWidget* meters = page(TInventoryPage::Meters, "MetersSheet");
-  lay(meters, MakeView(TInventoryPage::Meters, {"Наименование"}, {}),
+  auto* meterAddress = new TComplexEdit(meters);
+  meterAddress->setObjectName(QStringLiteral("MeterAddressEdit"));
+  meterAddress->SetEditorEnabled(false);
+  meterAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
+  meterAddress->installEventFilter(this);
+  meterAddress->OnButtonClick = [this, meterAddress](QObject*) {
+    if (!FMeterAddress) FMeterAddress = MakeNewBaseAddressForFilter();
+    if (RequiredService(PowerServices().EditAddressObject, "EditAddressObject")(FMeterAddress.get(), true))
+      meterAddress->SetText(FMeterAddress->FullView());
+  };
+  lay(meters,
+      MakeView(TInventoryPage::Meters,
+               {"Наименование", "Марка", "Изм. хар-ка", "Класс точн.", "Размещение", "Заводской номер",
+                "Наименование ОЭ", "Адрес", "Номер договора", "Абонент", "Последнее показание",
+                "Дата последнего показания"},
+               {0, 0, 0, 0, 0, 0, 100, 100, 0, 100}),
       {{station, MakeSelector(meters, "MeterStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит измерительный прибор"),
-                              {-1, 11}, choose)}});
+                              {-1, 11}, choose)},
+       {"Unom:", combo(meters, "MeterUnomBox", {})},
+       {"Адрес:", meterAddress},
+       {"Заводской номер:", text(meters, "MeterFactoryNumber")},
+       {"№ договора электроснабжения:", text(meters, "MeterSupplyContractNameEdit")},
+       {"Изм. хар-ка:", combo(meters, "MeterBehaviorBox", {})},
+       {"Абонент:", text(meters, "MeterConsumerEdit")},
+       {"", combo(meters, "MeterConsumerTypeBox", {"<не задано>", "Юр. лицо", "Физ. лицо"})}});
 
   QWidget* query = page(TInventoryPage::Query, "QuerySheet");
   auto* queryType = combo(query, "QueryTypeEdit", {});
@@ -787,6 +809,7 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
   }
   FCloseButton->setText(QStringLiteral("Отмена"));
   FillComboByDict(findChild<QComboBox*>(QStringLiteral("StationTypeBox")), 74);
+  FillComboByDict(findChild<QComboBox*>(QStringLiteral("MeterUnomBox")), 78, QString(), QStringLiteral("Значение ASC"));
   FUseEmptyButton->show();
   FUseEmptyButton->setEnabled(ObjTypes.contains(-1));
   FUseSelectedButton->show();

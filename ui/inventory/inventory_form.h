@@ -170,6 +170,7 @@ class TInventoryForm : public QDialog {
   void RefreshNets(int32_t TrashCan);
   void RefreshStations(int32_t TrashCan);
   void RefreshEquipment();
+  void RefreshMeters(int32_t TrashCan);
   void RefreshTelemetry();
   void RefreshDefence(int32_t TrashCan);
   void RefreshConsumers(int32_t TrashCan);
@@ -203,6 +204,7 @@ class TInventoryForm : public QDialog {
   QString FOwnerIDs[kInventoryPageCount];
   ComPtr<IBaseAddress> FSubstationAddress;
   ComPtr<IBaseAddress> FConsumerAddress;
+  ComPtr<IBaseAddress> FMeterAddress;
   QList<TComplexEdit*> FSelectors;
   QList<TPropertyDescription> FCatalogue;
   QList<TPropertyDescription> FEqTables;

@@ -520,6 +520,59 @@ TEST_F(InventoryFormTest, TheEquipmentListOfASubtypeWithItsStationAndFilters) {
   EXPECT_TRUE(FAnswers.LastText().contains("не является целым числом")) << FAnswers.LastText().toStdString();
 }
 
+TEST_F(InventoryFormTest, AMeterThroughTwoConsumingObjectsIsListedOnceWithItsLastReading) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+           "(40, 1001, 1, 'ЭПУ Завод'), (43, 90, 40, 'Счётчик 1')",
+           "INSERT INTO Потребитель (Код_потребителя) VALUES (40)",
+           "INSERT INTO Оборудование (Код_оборудования, Заводской_номер) VALUES (43, 'ЗН-7')",
+           "INSERT INTO Измерительный_прибор (Код_прибора) VALUES (43)",
+           "INSERT INTO SupplyContracts (ContractID, ContractNumber, LegalEntityID) VALUES (41, '12''А', 900), "
+           "(42, 'К-2', 900)",
+           "INSERT INTO ConsumingObjects (ID, Name, SupplyContractID) VALUES (41, 'Корпус А', 41), (42, 'Корпус Б', 42)",
+           "INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (40, 41), (40, 42)",
+           "INSERT INTO Архив_показаний_приборов (Код_прибора, Дата, Значение) VALUES (43, '2024-01-01', 100), "
+           "(43, '2024-02-01', 120), (43, '2024-02-01', 125)",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  EXPECT_EQ(Refresh(TInventoryPage::Meters), (QStringList{"Счётчик 1"}));
+  QTreeWidgetItem* item = FForm->View(TInventoryPage::Meters)->topLevelItem(0);
+  EXPECT_EQ(item->text(5), "ЗН-7");
+  EXPECT_EQ(item->text(6), "Корпус А; Корпус Б");
+  EXPECT_EQ(item->text(8), "12'А; К-2");
+  EXPECT_EQ(item->text(9), "Горсеть; Горсеть");
+  EXPECT_EQ(item->text(10), "125");
+  Field<QLineEdit>("MeterSupplyContractNameEdit")->setText(QStringLiteral("12'А"));
+  EXPECT_EQ(Refresh(TInventoryPage::Meters), (QStringList{"Счётчик 1"}));
+  Field<QLineEdit>("MeterSupplyContractNameEdit")->setText(QStringLiteral("13'"));
+  EXPECT_TRUE(Refresh(TInventoryPage::Meters).isEmpty());
+  Field<QLineEdit>("MeterSupplyContractNameEdit")->clear();
+  Field<QComboBox>("MeterConsumerTypeBox")->setCurrentIndex(2);  // individuals: the subscriber is an organisation
+  EXPECT_TRUE(Refresh(TInventoryPage::Meters).isEmpty());
+  Field<QComboBox>("MeterConsumerTypeBox")->setCurrentIndex(1);
+  EXPECT_EQ(Refresh(TInventoryPage::Meters), (QStringList{"Счётчик 1"}));
+  Field<QComboBox>("MeterConsumerTypeBox")->setCurrentIndex(0);
+  Field<QLineEdit>("MeterFactoryNumber")->setText(QStringLiteral("зн-"));
+  EXPECT_EQ(Refresh(TInventoryPage::Meters), (QStringList{"Счётчик 1"}));
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта IN (40, 43)"));
+}
+
+TEST_F(InventoryFormTest, TheBrowserOpensOnTheNetsWithItsListsFilled) {
+  QString page;
+  int stationTypes = -1;
+  FAnswers.AnswerDialog([&](QDialog& Dialog) {
+    auto& form = dynamic_cast<TInventoryForm&>(Dialog);
+    page = form.PageControl()->tabText(form.PageControl()->currentIndex());
+    stationTypes = form.findChild<QComboBox*>("StationTypeBox")->count();
+    return ui::mrCancel;
+  });
+  ShowInventoryBrowser(FInfo.get());
+  EXPECT_EQ(page, "Сети");
+  EXPECT_GE(stationTypes, 1);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {
   Refresh(TInventoryPage::Stations);
   QTreeWidget* view = FForm->View(TInventoryPage::Stations);

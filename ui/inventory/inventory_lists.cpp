@@ -140,6 +140,7 @@ void TInventoryForm::RefreshButtonClick() {
         case TInventoryPage::Nets: RefreshNets(trashCan); break;
         case TInventoryPage::Stations: RefreshStations(trashCan); break;
         case TInventoryPage::Equipment: RefreshEquipment(); break;
+        case TInventoryPage::Meters: RefreshMeters(trashCan); break;
         case TInventoryPage::Telemetry: RefreshTelemetry(); break;
         case TInventoryPage::Defence: RefreshDefence(trashCan); break;
         case TInventoryPage::Consumers: RefreshConsumers(trashCan); break;
@@ -383,6 +384,138 @@ void TInventoryForm::RefreshEquipment() {
     for (int c = 0; c < shown.size(); ++c) item->setText(c + 1, q.FieldByName(QStringLiteral("P%1").arg(shown[c])).AsString());
     StepProgress();
     if (FProgressBar->value() % 20 == 0) ui::ProcessMessages();
+  }
+}
+
+// ---- Meters ----
+
+void TInventoryForm::RefreshMeters(int32_t TrashCan) {
+  QTreeWidget* view = View(TInventoryPage::Meters);
+  view->clear();
+  const QString contract = findChild<QLineEdit*>(QStringLiteral("MeterSupplyContractNameEdit"))->text();
+  const QString subscriber = findChild<QLineEdit*>(QStringLiteral("MeterConsumerEdit"))->text();
+  const int kind = findChild<QComboBox*>(QStringLiteral("MeterConsumerTypeBox"))->currentIndex();
+  const bool address = !FindComplexEdit(*this, QStringLiteral("MeterAddressEdit"))->Text().isEmpty() && FMeterAddress;
+  TStatement s;
+  // The text pieces of the server: "||" joins texts, no FROM inside the list.
+  const bool ms = ServerType() == kMSSQLServer;
+  const QString join = ms ? QStringLiteral("+") : QStringLiteral("||");
+  s.Add(QStringLiteral("SELECT О.Наименование as Наименование, ИП.код_прибора as код_прибора, СИХ.Единица_измерения as "
+                       "Единица_измерения,\rСИХ.Величина as Величина, СИП.Класс_точности as Класс_точности, "
+                       "Обор.Заводской_номер as Заводской_номер,\rСИП.Описание as Модель, ") +
+        F() + QStringLiteral("GetPlacement(ИП.код_прибора) as Размещение,\rCO.Name as Наименование_ОЭ, SC.ContractNumber as "
+                             "Номер_договора, (CASE WHEN LE.IsIndividual THEN Ind.Name ELSE Орг.Наименование END) as "
+                             "Абонент,\r(") +
+        SQLDialect()->SQLIsNull + u'(' + F() + QStringLiteral("GetBaseAddressFullView(B.AddressID), '') ") + join +
+        QStringLiteral(" ' ' ") + join + u' ' + SQLDialect()->SQLIsNull + u'(' + F() +
+        QStringLiteral("GetExtraAddressShortView(CO.AddressID), '')) as Адрес_ОЭ,\rArch.Значение as Последнее_показание, "
+                       "Arch.Дата as Дата_последнего_показания\r"
+                       "FROM Измерительный_прибор ИП INNER JOIN Объект О ON ИП.код_прибора = О.Код_объекта\r"
+                       "INNER JOIN Оборудование Обор ON Обор.Код_оборудования = ИП.код_прибора\r"
+                       "LEFT JOIN Справочник_измерительных_приборов СИП ON СИП.Код_типа_прибора = ИП.Код_типа_прибора\r"
+                       "LEFT JOIN Справочник_измеряемых_характеристик СИХ ON СИХ.Код_измеряемой_характеристики = "
+                       "ИП.Код_измеряемой_характеристики\r"
+                       "LEFT JOIN Объект Parent ON О.код_объекта_владельца = Parent.Код_объекта\r"
+                       "LEFT JOIN ConsumingObjectConsumers COC ON (COC.ConsumerID = Parent.Код_объекта and "
+                       "Parent.Код_типа_объекта = 1001)\r"
+                       "LEFT JOIN ConsumingObjects CO ON CO.ID = COC.ConsumingObjectID\r"
+                       "LEFT JOIN Buildings B ON B.BuildingID = CO.BuildingID\r"
+                       "LEFT JOIN SupplyContracts SC ON SC.ContractID = CO.SupplyContractID\r"
+                       "LEFT JOIN LegalEntities LE ON LE.LegalEntityID = SC.LegalEntityID\r"
+                       "LEFT JOIN Организация Орг ON Орг.Код_организации = SC.LegalEntityID\r"
+                       "LEFT JOIN Individuals Ind ON Ind.IndividualID = SC.LegalEntityID\r"
+                       "LEFT JOIN (SELECT А1.Код_прибора as Код_прибора, Max(А1.Значение) as Значение, MAX(Дата) as Дата "
+                       "from АРХИВ_ПОКАЗАНИЙ_ПРИБОРОВ А1\r"
+                       "Inner join (SELECT КОД_ПРИБОРА Код, MAX(ДАТА) мд FROM АРХИВ_ПОКАЗАНИЙ_ПРИБОРОВ GROUP BY "
+                       "КОД_ПРИБОРА) А2\r"
+                       "ON ((А1.дата = А2.мд) and (А1.код_прибора = А2.Код)) Group by Код_прибора) Arch\r"
+                       "ON Arch.Код_прибора = ИП.Код_прибора\r"
+                       "WHERE О.Код_типа_объекта = 90 AND ") +
+        TrashCondition(QStringLiteral("О.Код_объекта")));
+  s.Bind(QStringLiteral("TrashCan"), TrashCan);
+  const int32_t station = SelectorTag(FindComplexEdit(*this, QStringLiteral("MeterStationBox")));
+  if (station > 0) {
+    s.Add(QStringLiteral(" AND ") + F() + QStringLiteral("GetObjectSubstationID(О.Код_объекта) = :Station"));
+    s.Bind(QStringLiteral("Station"), station);
+  }
+  ContainsCondition(s, QStringLiteral("Обор.Заводской_номер"), QStringLiteral("FactoryNumber"),
+                    findChild<QLineEdit*>(QStringLiteral("MeterFactoryNumber"))->text());
+  if (!contract.isEmpty() || !subscriber.isEmpty() || address || kind > 0) {
+    QString addressJoin, addressWhere;
+    if (address) {
+      FMeterAddress->BuildFilterString(QStringLiteral("B"), QStringLiteral("AddressID"), QStringLiteral("Addr"),
+                                       addressJoin, addressWhere);
+      if (!addressWhere.isEmpty()) addressWhere = QStringLiteral(" AND ") + addressWhere;
+    }
+    s.Add(QStringLiteral(" AND ИП.код_прибора in (SELECT DISTINCT Meter.Код_объекта as MeterId\rfrom SupplyContracts SC\r"
+                         "INNER JOIN ConsumingObjects CO ON CO.SupplyContractID = SC.ContractID\r"
+                         "LEFT JOIN Buildings B ON B.BuildingID = CO.BuildingID\r"
+                         "INNER JOIN ConsumingObjectConsumers COC ON (COC.ConsumingObjectID = CO.ID)\r"
+                         "INNER JOIN Объект EPU ON (COC.ConsumerID = EPU.Код_объекта and EPU.Код_типа_объекта = 1001)\r"
+                         "INNER JOIN Объект Meter ON (Meter.Код_объекта_владельца = EPU.Код_объекта and "
+                         "Meter.Код_типа_объекта = 90)\r"
+                         "LEFT JOIN LegalEntities LE ON LE.LegalEntityID = SC.LegalEntityID\r"
+                         "LEFT JOIN Организация Орг ON Орг.Код_организации = SC.LegalEntityID\r"
+                         "LEFT JOIN Individuals Ind ON Ind.IndividualID = SC.LegalEntityID\r") +
+          addressJoin + QStringLiteral("\rWHERE (1=1)") + addressWhere);
+    ContainsCondition(s, QStringLiteral("SC.ContractNumber"), QStringLiteral("Contract"), contract);
+    if (!subscriber.isEmpty()) {
+      s.Add(QStringLiteral(" AND ((") + SQLContainsCondition(QStringLiteral("Орг.Наименование"), QStringLiteral("Subscriber")) +
+            QStringLiteral(") OR (") + SQLContainsCondition(QStringLiteral("Ind.Name"), QStringLiteral("Subscriber2")) +
+            QStringLiteral("))"));
+      s.Bind(QStringLiteral("Subscriber"), SQLContainsPattern(subscriber));
+      s.Bind(QStringLiteral("Subscriber2"), SQLContainsPattern(subscriber));
+    }
+    if (kind > 0) s.Add(kind == 2 ? QStringLiteral(" AND LE.IsIndividual = ") + SQLDialect()->SQLTrue
+                                  : QStringLiteral(" AND LE.IsIndividual = ") + SQLDialect()->SQLFalse);
+    s.Add(QStringLiteral(")"));
+  }
+  if (const int32_t behavior = GetComboValueID(findChild<QComboBox*>(QStringLiteral("MeterBehaviorBox"))); behavior != 0) {
+    s.Add(QStringLiteral(" AND ИП.Код_измеряемой_характеристики = :Behavior"));
+    s.Bind(QStringLiteral("Behavior"), behavior);
+  }
+  if (const int32_t unom = GetComboValueID(findChild<QComboBox*>(QStringLiteral("MeterUnomBox"))); unom != 0) {
+    s.Add(QStringLiteral(" AND СИП.Номинальное_напряжение = :Unom"));
+    s.Bind(QStringLiteral("Unom"), unom);
+  }
+  s.Add(QStringLiteral(" ORDER BY ИП.код_прибора"));
+  TRowsQuery q;
+  TQueryGuard close{q};
+  Open(q, s);
+  const int total = q.IsEmpty() ? 0 : q.RecordCount();
+  StartCount(total, QStringLiteral("Измерительные приборы, подходящие по критерию, отсутствуют"));
+  int record = 0;
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (++record % 20 == 0) ui::ProcessMessages();
+    if (StopRequested(view, total)) throw TRefreshStopped();
+    try {
+      auto field = [&](const char* Name) { return q.FieldByName(QString::fromUtf8(Name)).AsString(); };
+      const int32_t id = q.FieldByName(QStringLiteral("код_прибора")).AsInteger();
+      QTreeWidgetItem* last = view->topLevelItemCount() ? view->topLevelItem(view->topLevelItemCount() - 1) : nullptr;
+      // One row per meter: the further consuming objects it serves extend it.
+      if (last && last->data(0, kItemIdRole).toInt() == id) {
+        const char* const more[] = {"Наименование_ОЭ", "Адрес_ОЭ", "Номер_договора", "Абонент"};
+        for (int k = 0; k < 4; ++k) last->setText(6 + k, last->text(6 + k) + QStringLiteral("; ") + field(more[k]));
+      } else {
+        QTreeWidgetItem* item = AddItem(view, field("Наименование"), id, 90);
+        const QStringList cells{field("Модель"),
+                                field("Величина") + QStringLiteral(" (") + field("Единица_измерения") + u')',
+                                field("Класс_точности"),
+                                field("Размещение").replace(u'|', u' '),
+                                field("Заводской_номер"),
+                                field("Наименование_ОЭ"),
+                                field("Адрес_ОЭ"),
+                                field("Номер_договора"),
+                                field("Абонент"),
+                                field("Последнее_показание"),
+                                field("Дата_последнего_показания")};
+        for (int c = 0; c < cells.size(); ++c) item->setText(c + 1, cells[c]);
+      }
+      StepProgress();
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("! Необработанное исключение при выводе ведомости измерительных приборов: ") + ErrorText(e),
+                 lpMain);
+    }
   }
 }
 
