@@ -309,10 +309,33 @@ void TInventoryForm::BuildPages() {
   // The lines, equipment, consuming objects and meters pages: their lists
   // and fields come with their own refresh.
   QWidget* lines = page(TInventoryPage::Lines, "LinesSheet");
-  lay(lines, MakeView(TInventoryPage::Lines, {"Наименование"}, {}),
+  auto* linesOnly = check(lines, "ShowLinesOnlyBox", "Только ЛЭП");
+  linesOnly->setChecked(true);
+  auto* lineDesigned = check(lines, "LineIsDesignedCheckBox", "Является проектируемой");
+  lineDesigned->setTristate(true);
+  lineDesigned->setCheckState(Qt::PartiallyChecked);
+  lay(lines,
+      MakeView(TInventoryPage::Lines,
+               {"Наименование", "Unom", "Ввод в эксплуатацию", "Адрес", "Инвентарный номер", "Вид линии", "Фидер",
+                "Подстанция", "РУ", "Секция", "Ячейка", "Группа", "Протяжённость, м", "Кол-во муфт", "Владелец",
+                "В проекте", "Номер документа", "Дата документа", "Imax лето, А", "Imax зима, А"},
+               {0, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 75, 0, 0, 100, 100}),
       {{"Находятся в:", MakeSelector(lines, "LineNetsBox", owner, {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 18, 17},
                                      QString())},
-       {"Unom:", combo(lines, "LinesUnomBox", {})}});
+       {"Unom:", combo(lines, "LinesUnomBox", {})},
+       {"Наименование:", text(lines, "LineNameEdit")},
+       {"Инв.номер:", text(lines, "LineNumberEdit")},
+       {"Владельцы:", MakeOwnersEdit(lines, TInventoryPage::Lines, "LineOwnersEdit")},
+       {QString(), linesOnly},
+       {QString(), check(lines, "LineRetardedBox", "Имеющие просроченные работы")},
+       {QString(), lineDesigned}});
+  // The tree mode takes no name or number and one row at a time.
+  connect(linesOnly, &QCheckBox::toggled, this, [this](bool On) {
+    for (const char* name : {"LineNameEdit", "LineNumberEdit"})
+      if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(On);
+    View(TInventoryPage::Lines)->setSelectionMode(On ? QAbstractItemView::ExtendedSelection
+                                                     : QAbstractItemView::SingleSelection);
+  });
   QWidget* equipment = page(TInventoryPage::Equipment, "EquipmentSheet");
   auto* classes = combo(equipment, "EquipmentTypeBox", {});
   auto* subtypes = combo(equipment, "EqSubtypeEdit", {});

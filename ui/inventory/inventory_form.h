@@ -170,6 +170,7 @@ class TInventoryForm : public QDialog {
   void RefreshNets(int32_t TrashCan);
   void RefreshStations(int32_t TrashCan);
   void RefreshEquipment();
+  void RefreshLines(int32_t TrashCan);
   void RefreshMeters(int32_t TrashCan);
   void RefreshTelemetry();
   void RefreshDefence(int32_t TrashCan);

@@ -22,6 +22,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "host/model/application.h"
+#include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
@@ -571,6 +572,36 @@ TEST_F(InventoryFormTest, TheBrowserOpensOnTheNetsWithItsListsFilled) {
   EXPECT_EQ(page, "Сети");
   EXPECT_GE(stationTypes, 1);
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+TEST_F(InventoryFormTest, TheFlatLinesListWithItsAncestorsAndComputedCells) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+           "(60, 54, 10, 'Секция 1'), (61, 55, 60, 'Ячейка 5'), (62, 7, 61, 'ВЛ 35 Тестовая'), "
+           "(63, 32, 62, 'Муфта 1'), (64, 32, 62, 'Муфта 2'), (65, 32, 62, 'Муфта 3'), (66, 8, 62, 'Отпайка')",
+           "INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (62, 7), (66, NULL)",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  // A branch stored under another line is not in the flat list.
+  QStringList all = Refresh(TInventoryPage::Lines);
+  EXPECT_TRUE(all.contains("ВЛ 35 Тестовая"));
+  EXPECT_FALSE(all.contains("Отпайка"));
+  QTreeWidget* view = FForm->View(TInventoryPage::Lines);
+  QTreeWidgetItem* line = nullptr;
+  for (int i = 0; i < view->topLevelItemCount(); ++i)
+    if (view->topLevelItem(i)->text(0) == "ВЛ 35 Тестовая") line = view->topLevelItem(i);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text(1), QStringLiteral("%1 кВ").arg(QLocale::c().toString(VoltageClassToKV(7))));
+  EXPECT_EQ(line->text(7), "ПС O'Neil");
+  EXPECT_EQ(line->text(9), "Секция 1");
+  EXPECT_EQ(line->text(10), "Ячейка 5");
+  EXPECT_EQ(line->text(13), "3");
+  EXPECT_EQ(line->text(15), "нет");
+  EXPECT_TRUE(FForm->CountLabel()->text().endsWith(" шт. "));
+  Field<QLineEdit>("LineNameEdit")->setText(QStringLiteral("тестовая"));
+  EXPECT_EQ(Refresh(TInventoryPage::Lines), (QStringList{"ВЛ 35 Тестовая"}));
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта BETWEEN 60 AND 66"));
 }
 
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {

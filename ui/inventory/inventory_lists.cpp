@@ -20,11 +20,13 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
+#include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/buildings_interfaces.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "objects/typelib/interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
 #include "objects/typelib/protection_interfaces.h"
 #include "platform/system/datetime.h"
 #include "platform/ui/dialogs.h"
@@ -139,6 +141,7 @@ void TInventoryForm::RefreshButtonClick() {
       switch (ActivePage()) {
         case TInventoryPage::Nets: RefreshNets(trashCan); break;
         case TInventoryPage::Stations: RefreshStations(trashCan); break;
+        case TInventoryPage::Lines: RefreshLines(trashCan); break;
         case TInventoryPage::Equipment: RefreshEquipment(); break;
         case TInventoryPage::Meters: RefreshMeters(trashCan); break;
         case TInventoryPage::Telemetry: RefreshTelemetry(); break;
@@ -309,6 +312,131 @@ void TInventoryForm::RefreshStations(int32_t TrashCan) {
     }
     StepProgress();
     if (FProgressBar->value() % 20 == 0) ui::ProcessMessages();
+  }
+}
+
+// ---- Lines ----
+
+void TInventoryForm::RefreshLines(int32_t TrashCan) {
+  QTreeWidget* view = View(TInventoryPage::Lines);
+  view->clear();
+  // The tree of the lines below one net is not listed yet: only the flat list.
+  if (!findChild<QCheckBox*>(QStringLiteral("ShowLinesOnlyBox"))->isChecked()) {
+    FCountLabel->setText(QStringLiteral("Линии, подходящие по критерию, отсутствуют"));
+    return;
+  }
+  TStatement s;
+  const QString f = F();
+  s.Add(QStringLiteral("SELECT Obj1.Код_объекта as ID, Obj1.Наименование as Name, Obj1.Код_типа_объекта as ObjType, 1 as "
+                       "Lev,\rЛиния.Код_класса_напряжения as UnomID, Obj1.Инвентарный_номер as InvNo, St.Наименование as "
+                       "SubstationName, \rDispDev.Наименование as DispDevName, HangingSection.Наименование as "
+                       "HangingSectionName, Section.Наименование as SectionName, \rCell.Наименование as CellName, "
+                       "CellGroup.Наименование as CellGroupName, Feeder.Наименование as FeederName, \r") +
+        f + QStringLiteral("GetCreationDate(Obj1.Код_объекта) as LineCreationDate, \r") + f +
+        QStringLiteral("GetBaseAddressFullView(Линия.AddressID) as Address\rFROM объект Obj1\r"
+                       "INNER JOIN Линия ON Obj1.Код_объекта = Код_линии  AND ") +
+        TrashCondition(QStringLiteral("Obj1.Код_объекта")) +
+        QStringLiteral("\rINNER JOIN Объект Obj2 ON Obj1.Код_объекта_владельца = Obj2.Код_объекта \r"));
+  s.Bind(QStringLiteral("TrashCan"), TrashCan);
+  const std::pair<const char*, const char*> ancestors[] = {
+      {"St", "GetObjectSubstationID(Obj1.Код_объекта)"},
+      {"Feeder", "GetObjectParentObjectID(St.Код_объекта, 55)"},
+      {"DispDev", "GetObjectParentObjectID(Obj1.Код_объекта, 50)"},
+      {"HangingSection", "GetObjectParentObjectID(Obj1.Код_объекта, 53)"},
+      {"Section", "GetObjectParentObjectID(Obj1.Код_объекта, 54)"},
+      {"Cell", "GetObjectParentObjectID(Obj1.Код_объекта, 55)"},
+      {"CellGroup", "GetObjectParentObjectID(Obj1.Код_объекта, 111)"}};
+  for (const auto& [alias, function] : ancestors)
+    s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
+          QString::fromUtf8(function) + u'\r');
+  s.Add(QStringLiteral("WHERE Obj2.Код_типа_объекта > 10 AND \r(Obj1.Код_типа_объекта <= 10 or Obj1.Код_типа_объекта = "
+                       "16 or Obj1.Код_типа_объекта = 15 or Obj1.Код_типа_объекта = 17 or Obj1.Код_типа_объекта = 18)"));
+  const QString x = QStringLiteral("Obj1.");
+  SelectorCondition(s, x, SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))), QStringLiteral("Owner"));
+  OwnersCondition(s, x, FOwnerIDs[int(TInventoryPage::Lines)]);
+  if (const int32_t unom = GetComboValueID(findChild<QComboBox*>(QStringLiteral("LinesUnomBox"))); unom != 0) {
+    s.Add(QStringLiteral(" AND Код_класса_напряжения = :Unom"));
+    s.Bind(QStringLiteral("Unom"), unom);
+  }
+  OverdueCondition(s, x, findChild<QCheckBox*>(QStringLiteral("LineRetardedBox"))->isChecked());
+  ContainsCondition(s, x + QStringLiteral("Наименование"), QStringLiteral("Name"),
+                    findChild<QLineEdit*>(QStringLiteral("LineNameEdit"))->text());
+  ContainsCondition(s, x + QStringLiteral("Инвентарный_номер"), QStringLiteral("Number"),
+                    findChild<QLineEdit*>(QStringLiteral("LineNumberEdit"))->text());
+  DesignedCondition(s, x, findChild<QCheckBox*>(QStringLiteral("LineIsDesignedCheckBox"))->checkState());
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    Open(q, s);
+    const int total = q.RecordCount();
+    if (total > 0) {
+      FCountLabel->setText(QStringLiteral("%1 шт. ").arg(total));
+      FProgressBar->setRange(0, total);
+      FProgressBar->setValue(0);
+      FProgressBar->show();
+    } else {
+      FCountLabel->setText(QStringLiteral("Линии, подходящие по критерию, отсутствуют"));
+    }
+    for (q.First(); !q.Eof(); q.Next()) {
+      if (StopRequested(view, total)) throw TRefreshStopped();
+      auto field = [&](const char* Name) -> TField& { return q.FieldByName(QString::fromLatin1(Name)); };
+      QTreeWidgetItem* item = AddItem(view, field("Name").AsString(), field("ID").AsInteger(), field("ObjType").AsInteger());
+      const double kv = field("UnomID").IsNull() ? 0 : VoltageClassToKV(field("UnomID").AsInteger());
+      item->setText(1, field("UnomID").IsNull() ? QString() : QLocale::c().toString(kv) + QStringLiteral(" кВ"));
+      const TDateTime created = field("LineCreationDate").IsNull() ? 0 : field("LineCreationDate").AsDateTime();
+      item->setText(2, created == 0 ? QString() : QLocale().toString(DateTimeToQDate(created), QLocale::ShortFormat));
+      item->setText(3, field("Address").AsString());
+      item->setText(4, field("InvNo").AsString());
+      item->setText(6, field("FeederName").AsString());
+      item->setText(7, field("SubstationName").AsString());
+      item->setText(8, field("DispDevName").AsString());
+      const QString hanging = field("HangingSectionName").AsString();
+      item->setText(9, hanging.isEmpty() ? field("SectionName").AsString() : hanging);
+      item->setText(10, field("CellName").AsString());
+      item->setText(11, field("CellGroupName").AsString());
+      ui::ProcessMessages();
+      StepProgress();
+    }
+  }
+  // The second pass: what the object model computes of each line.
+  static const char* const kLineTypes[] = {"Нет данных", "Воздушная", "Кабельная", "Преимущественно воздушная",
+                                           "Преимущественно кабельная"};
+  for (int i = 0; i < view->topLevelItemCount(); ++i) {
+    ui::ProcessMessages();
+    if (FIsClosing) return;
+    QTreeWidgetItem* item = view->topLevelItem(i);
+    const ComPtr<IPowerObject> object = FPIS->ObjectByID(item->data(0, kItemIdRole).toInt());
+    const ComPtr<IPowerLine> line = object ? object.As<IPowerLine>() : ComPtr<IPowerLine>();
+    if (!line) continue;
+    line->RecomputeParams();
+    const int type = int(line->LineType());
+    item->setText(5, QString::fromUtf8(kLineTypes[type >= 1 && type <= 4 ? type : 0]));
+    item->setText(12, QLocale::c().toString(line->Length() * 1000));
+    int muffs = 0;
+    try {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q,
+               QStringLiteral("select count(*) from Объект муфта \r\n  left join Объект линия ON линия.Код_объекта = ") +
+                   F() + QStringLiteral("GetObjectParentObjectID(муфта.Код_объекта, :LineType) \r\nwhere "
+                                        "муфта.Код_типа_объекта = 32 and линия.Код_объекта = :LineID"),
+               {{QStringLiteral("LineType"), int32_t(line->ObjectTypeID())}, {QStringLiteral("LineID"), line->Id()}});
+      muffs = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("Ошибка при определении количества муфт линии %1: %2 (%3)")
+                     .arg(line->Id())
+                     .arg(ErrorClass(e), ErrorText(e)),
+                 lpMain);
+    }
+    item->setText(13, QString::number(muffs));
+    const ComPtr<IPowerObjectOwnerSet> owners = line->Owners();
+    item->setText(14, owners ? owners->StringList() : QString());
+    item->setText(15, line->IsDesigned() ? QStringLiteral("да") : QStringLiteral("нет"));
+    item->setText(16, line->DocumentNo());
+    const double date = line->DocumentDate().Value;
+    item->setText(17, date == 0 ? QString() : QLocale().toString(DateTimeToQDate(date), QLocale::ShortFormat));
+    if (line->Imax() > 0) item->setText(18, QLocale::c().toString(line->Imax()));
+    if (line->ImaxW() > 0) item->setText(19, QLocale::c().toString(line->ImaxW()));
   }
 }
 
