@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "platform/ui/scripted_answers.h"
 #include "ui/inventory/equipment_classes.h"
 #include "ui/inventory/inventory_form.h"
 
@@ -78,8 +79,12 @@ TEST(EquipmentClasses, TheClassFieldRefillsTheTypeField) {
   EXPECT_EQ(codes, (QList<int32_t>{78, 79, 80, 76}));
   EXPECT_EQ(types->currentIndex(), -1);
   EXPECT_FALSE(add->isEnabled());
+  // Without a database the catalogue cannot be read: the error is shown.
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
   types->setCurrentIndex(0);
   EXPECT_TRUE(add->isEnabled());
+  EXPECT_EQ(answers.Questions().size(), 1);
   classes->setCurrentIndex(3);
   EXPECT_EQ(types->count(), 9);
   EXPECT_FALSE(add->isEnabled());

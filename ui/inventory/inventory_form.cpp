@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QAbstractItemView>
 #include <QStyle>
 #include <QProgressBar>
@@ -23,10 +24,12 @@
 
 #include "controls/edits/text_edits.h"
 #include "core/images/tavex_images.h"
+#include "core/log/log.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
 #include "ui/inventory/equipment_classes.h"
+#include "ui/inventory/filter_edit_form.h"
 #include "objects/parties/addresses.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
@@ -306,16 +309,62 @@ void TInventoryForm::BuildPages() {
   // The lines, equipment, consuming objects and meters pages: their lists
   // and fields come with their own refresh.
   QWidget* lines = page(TInventoryPage::Lines, "LinesSheet");
-  lay(lines, MakeView(TInventoryPage::Lines, {"Наименование"}, {}),
+  auto* linesOnly = check(lines, "ShowLinesOnlyBox", "Только ЛЭП");
+  linesOnly->setChecked(true);
+  auto* lineDesigned = check(lines, "LineIsDesignedCheckBox", "Является проектируемой");
+  lineDesigned->setTristate(true);
+  lineDesigned->setCheckState(Qt::PartiallyChecked);
+  lay(lines,
+      MakeView(TInventoryPage::Lines,
+               {"Наименование", "Unom", "Ввод в эксплуатацию", "Адрес", "Инвентарный номер", "Вид линии", "Фидер",
+                "Подстанция", "РУ", "Секция", "Ячейка", "Группа", "Протяжённость, м", "Кол-во муфт", "Владелец",
+                "В проекте", "Номер документа", "Дата документа", "Imax лето, А", "Imax зима, А"},
+               {0, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 75, 0, 0, 100, 100}),
       {{"Находятся в:", MakeSelector(lines, "LineNetsBox", owner, {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 18, 17},
                                      QString())},
-       {"Unom:", combo(lines, "LinesUnomBox", {})}});
+       {"Unom:", combo(lines, "LinesUnomBox", {})},
+       {"Наименование:", text(lines, "LineNameEdit")},
+       {"Инв.номер:", text(lines, "LineNumberEdit")},
+       {"Владельцы:", MakeOwnersEdit(lines, TInventoryPage::Lines, "LineOwnersEdit")},
+       {QString(), linesOnly},
+       {QString(), check(lines, "LineRetardedBox", "Имеющие просроченные работы")},
+       {QString(), lineDesigned}});
+  // The tree mode takes no name or number and one row at a time.
+  connect(linesOnly, &QCheckBox::toggled, this, [this](bool On) {
+    for (const char* name : {"LineNameEdit", "LineNumberEdit"})
+      if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(On);
+    View(TInventoryPage::Lines)->setSelectionMode(On ? QAbstractItemView::ExtendedSelection
+                                                     : QAbstractItemView::SingleSelection);
+  });
   QWidget* equipment = page(TInventoryPage::Equipment, "EquipmentSheet");
   auto* classes = combo(equipment, "EquipmentTypeBox", {});
   auto* subtypes = combo(equipment, "EqSubtypeEdit", {});
-  auto* addFilter = new QPushButton(QStringLiteral("Добавить..."), equipment);
+  auto* filters = new QWidget(equipment);
+  auto* filtersLayout = new QVBoxLayout(filters);
+  filtersLayout->setContentsMargins(0, 0, 0, 0);
+  auto* filtersBox = new QListWidget(filters);
+  filtersBox->setObjectName(QStringLiteral("EqFiltersBox"));
+  filtersBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  filtersLayout->addWidget(filtersBox);
+  auto* addFilter = new QPushButton(QStringLiteral("Добавить..."), filters);
   addFilter->setObjectName(QStringLiteral("EqFilterAddButton"));
   addFilter->setEnabled(false);
+  auto* editFilter = new QPushButton(QStringLiteral("Редактировать..."), filters);
+  editFilter->setObjectName(QStringLiteral("EqFilterEditButton"));
+  editFilter->setEnabled(false);
+  auto* deleteFilter = new QPushButton(QStringLiteral("Удалить"), filters);
+  deleteFilter->setObjectName(QStringLiteral("EqFilterDeleteButton"));
+  deleteFilter->setEnabled(false);
+  for (QPushButton* b : {addFilter, editFilter, deleteFilter}) filtersLayout->addWidget(b);
+  connect(addFilter, &QPushButton::clicked, this, [this] { EqFilterAddButtonClick(); });
+  connect(editFilter, &QPushButton::clicked, this, [this] { EqFilterEditButtonClick(); });
+  connect(deleteFilter, &QPushButton::clicked, this, [this] { EqFilterDeleteButtonClick(); });
+  connect(filtersBox, &QListWidget::itemDoubleClicked, this, [this] { EqFilterEditButtonClick(); });
+  connect(filtersBox, &QListWidget::itemSelectionChanged, this, [this, filtersBox, editFilter, deleteFilter] {
+    const bool selected = !filtersBox->selectedItems().isEmpty();
+    editFilter->setEnabled(selected);
+    deleteFilter->setEnabled(selected);
+  });
   lay(equipment, MakeView(TInventoryPage::Equipment, {"Наименование"}, {}),
       {{station, MakeSelector(equipment, "EqStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит оборудование"), {-1, 11},
@@ -323,7 +372,7 @@ void TInventoryForm::BuildPages() {
        {QString(), check(equipment, "cbRecursiveSearch", "Искать во вложенных подстанциях")},
        {"Класс оборудования:", classes},
        {"Тип оборудования:", subtypes},
-       {"Фильтры:", addFilter}});
+       {"Фильтры:", filters}});
   for (int c = 0; c < kEquipmentClassCount; ++c) {
     const TEquipmentClassInfo info = EquipmentClass(c);
     classes->addItem(InventoryImageIcon(info.ImageIndex), info.Caption, c);
@@ -331,7 +380,16 @@ void TInventoryForm::BuildPages() {
   classes->setCurrentIndex(-1);
   FitDropDownWidth(classes);
   connect(classes, &QComboBox::currentIndexChanged, this, [this] { EquipmentTypeBoxChange(); });
-  connect(subtypes, &QComboBox::currentIndexChanged, this, [this] { EqSubtypeEditChange(); });
+  connect(subtypes, &QComboBox::currentIndexChanged, this, [this] {
+    // The catalogue is read from the database: a failure is shown, not thrown
+    // through the list's signal.
+    try {
+      EqSubtypeEditChange();
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("TInventoryForm.EqSubtypeEditChange: ") + e.Message(), lpMain);
+      ui::ShowError(e.Message());
+    }
+  });
 
   QWidget* telemetry = page(TInventoryPage::Telemetry, "TelemetrySheet");
   lay(telemetry,
@@ -379,10 +437,32 @@ void TInventoryForm::BuildPages() {
                               QStringLiteral("Выбор подстанции, к которой подключен объект электроснабжения"),
                               {-1, 11}, choose)}});
   QWidget* meters = page(TInventoryPage::Meters, "MetersSheet");
-  lay(meters, MakeView(TInventoryPage::Meters, {"Наименование"}, {}),
+  auto* meterAddress = new TComplexEdit(meters);
+  meterAddress->setObjectName(QStringLiteral("MeterAddressEdit"));
+  meterAddress->SetEditorEnabled(false);
+  meterAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
+  meterAddress->installEventFilter(this);
+  meterAddress->OnButtonClick = [this, meterAddress](QObject*) {
+    if (!FMeterAddress) FMeterAddress = MakeNewBaseAddressForFilter();
+    if (RequiredService(PowerServices().EditAddressObject, "EditAddressObject")(FMeterAddress.get(), true))
+      meterAddress->SetText(FMeterAddress->FullView());
+  };
+  lay(meters,
+      MakeView(TInventoryPage::Meters,
+               {"Наименование", "Марка", "Изм. хар-ка", "Класс точн.", "Размещение", "Заводской номер",
+                "Наименование ОЭ", "Адрес", "Номер договора", "Абонент", "Последнее показание",
+                "Дата последнего показания"},
+               {0, 0, 0, 0, 0, 0, 100, 100, 0, 100}),
       {{station, MakeSelector(meters, "MeterStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит измерительный прибор"),
-                              {-1, 11}, choose)}});
+                              {-1, 11}, choose)},
+       {"Unom:", combo(meters, "MeterUnomBox", {})},
+       {"Адрес:", meterAddress},
+       {"Заводской номер:", text(meters, "MeterFactoryNumber")},
+       {"№ договора электроснабжения:", text(meters, "MeterSupplyContractNameEdit")},
+       {"Изм. хар-ка:", combo(meters, "MeterBehaviorBox", {})},
+       {"Абонент:", text(meters, "MeterConsumerEdit")},
+       {"", combo(meters, "MeterConsumerTypeBox", {"<не задано>", "Юр. лицо", "Физ. лицо"})}});
 
   QWidget* query = page(TInventoryPage::Query, "QuerySheet");
   auto* queryType = combo(query, "QueryTypeEdit", {});
@@ -419,6 +499,70 @@ void TInventoryForm::EquipmentTypeBoxChange() {
 void TInventoryForm::EqSubtypeEditChange() {
   const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
   findChild<QPushButton*>(QStringLiteral("EqFilterAddButton"))->setEnabled(subtypes->currentIndex() >= 0);
+  if (subtypes->currentIndex() < 0) return;
+  FFilters.clear();
+  RefreshFilterList();
+  QList<TPropertyDescription> catalogue;
+  QStringList visited;
+  const TEquipmentTables tables = GetEquipmentTables(subtypes->currentData().toInt());
+  if (!tables.Tables.isEmpty()) LoadTableProperties(tables.Tables.first(), visited, catalogue);
+  SetCatalogue(catalogue);
+}
+
+void TInventoryForm::SetCatalogue(const QList<TPropertyDescription>& Value) {
+  FCatalogue = Value;
+  // The query's tables: the first entry's table, then every referenced one.
+  FEqTables.clear();
+  if (!FCatalogue.isEmpty()) FEqTables << FCatalogue.first();
+  for (const TPropertyDescription& d : FCatalogue)
+    if (d.FDataType == PropertyDataTypeIntFK) FEqTables << d;
+  // The leading entries in their fixed order.
+  int position = 0;
+  const std::pair<const char*, const char*> leading[] = {
+      {"Наименование объекта", "Объект"}, {"Марка", "Справочник_"}, {"Марка", "Спр_"},
+      {"Инвентарный номер", "Объект"},     {"Заводской номер", "Оборудование"}, {"Дата изготовления", "Оборудование"}};
+  for (const auto& [name, prefix] : leading)
+    if (MovePropertyDescription(FCatalogue, QString::fromUtf8(name), QString::fromUtf8(prefix), position)) ++position;
+}
+
+// ---- Attribute filters ----
+
+void TInventoryForm::AddFilterEntry(const TFilterEntry& Entry) {
+  FFilters << Entry;
+  RefreshFilterList();
+}
+
+void TInventoryForm::RefreshFilterList() {
+  auto* box = findChild<QListWidget*>(QStringLiteral("EqFiltersBox"));
+  box->clear();
+  for (int i = 0; i < FFilters.size(); ++i) box->addItem(FilterListText(i, FFilters[i], FCatalogue));
+}
+
+void TInventoryForm::EqFilterAddButtonClick() {
+  TInventFilterEditForm dialog(FCatalogue, this);
+  if (ui::ShowModal(dialog) == ui::mrOk && IsFilterComplete(dialog.Filter(), FCatalogue)) AddFilterEntry(dialog.Filter());
+}
+
+void TInventoryForm::EqFilterEditButtonClick() {
+  auto* box = findChild<QListWidget*>(QStringLiteral("EqFiltersBox"));
+  int line = -1;
+  for (int i = 0; i < box->count(); ++i)
+    if (box->item(i)->isSelected()) line = i;
+  if (line < 0 || line >= FFilters.size()) return;
+  TInventFilterEditForm dialog(FCatalogue, this);
+  dialog.SetFilter(FFilters[line]);
+  if (ui::ShowModal(dialog) != ui::mrOk || !IsFilterComplete(dialog.Filter(), FCatalogue)) return;
+  FFilters[line] = dialog.Filter();
+  RefreshFilterList();
+}
+
+void TInventoryForm::EqFilterDeleteButtonClick() {
+  auto* box = findChild<QListWidget*>(QStringLiteral("EqFiltersBox"));
+  if (box->count() != FFilters.size())
+    throw EInventoryFilterError(QStringLiteral("Внутренняя ошибка: FiltersBox.Items.Count <> Length(FFilters)"));
+  for (int i = box->count() - 1; i >= 0; --i)
+    if (box->item(i)->isSelected()) FFilters.removeAt(i);
+  RefreshFilterList();
 }
 
 // ---- Fields ----
@@ -688,6 +832,7 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
   }
   FCloseButton->setText(QStringLiteral("Отмена"));
   FillComboByDict(findChild<QComboBox*>(QStringLiteral("StationTypeBox")), 74);
+  FillComboByDict(findChild<QComboBox*>(QStringLiteral("MeterUnomBox")), 78, QString(), QStringLiteral("Значение ASC"));
   FUseEmptyButton->show();
   FUseEmptyButton->setEnabled(ObjTypes.contains(-1));
   FUseSelectedButton->show();

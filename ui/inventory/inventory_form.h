@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/automation/unknown.h"
+#include "ui/inventory/inventory_filters.h"
 
 class QAction;
 class QIcon;
@@ -126,6 +127,18 @@ class TInventoryForm : public QDialog {
   void EquipmentTypeBoxChange();
   void EqSubtypeEditChange();
 
+  // The attribute filters of the equipment page and the catalogue of the
+  // chosen type they point into.
+  const QList<TPropertyDescription>& Catalogue() const { return FCatalogue; }
+  void SetCatalogue(const QList<TPropertyDescription>& Value);
+  const QList<TFilterEntry>& Filters() const { return FFilters; }
+  const QList<TPropertyDescription>& EqTables() const { return FEqTables; }
+  void AddFilterEntry(const TFilterEntry& Entry);
+  void RefreshFilterList();
+  void EqFilterAddButtonClick();
+  void EqFilterEditButtonClick();
+  void EqFilterDeleteButtonClick();
+
   // The enabled state of the actions and of "Использовать выбранное
   // значение" after a click or a key.
   void UpdateActions();
@@ -156,6 +169,9 @@ class TInventoryForm : public QDialog {
   // The refresh of each page; the frame is RefreshButtonClick.
   void RefreshNets(int32_t TrashCan);
   void RefreshStations(int32_t TrashCan);
+  void RefreshEquipment();
+  void RefreshLines(int32_t TrashCan);
+  void RefreshMeters(int32_t TrashCan);
   void RefreshTelemetry();
   void RefreshDefence(int32_t TrashCan);
   void RefreshConsumers(int32_t TrashCan);
@@ -189,7 +205,11 @@ class TInventoryForm : public QDialog {
   QString FOwnerIDs[kInventoryPageCount];
   ComPtr<IBaseAddress> FSubstationAddress;
   ComPtr<IBaseAddress> FConsumerAddress;
+  ComPtr<IBaseAddress> FMeterAddress;
   QList<TComplexEdit*> FSelectors;
+  QList<TPropertyDescription> FCatalogue;
+  QList<TPropertyDescription> FEqTables;
+  QList<TFilterEntry> FFilters;
 };
 
 // The four roles, as the services table reaches them.

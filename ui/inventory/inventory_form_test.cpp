@@ -22,6 +22,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "host/model/application.h"
+#include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
@@ -33,6 +34,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
 
@@ -171,6 +173,7 @@ TEST_F(InventoryFormTest, EachConditionGivesExactlyItsRows) {
     if (item->text(0) == "ПС 50%") {
       EXPECT_EQ(item->text(2), "ТП");
       EXPECT_EQ(item->text(3), "Горсеть;");  // the server's list: each name ends with ";"
+      EXPECT_EQ(item->text(3), "Горсеть;");
       EXPECT_EQ(item->text(6), "нет");
       EXPECT_EQ(item->text(8), "");
       EXPECT_EQ(item->data(0, kItemIdRole).toInt(), 11);
@@ -410,6 +413,196 @@ TEST_F(InventoryFormTest, QueryResultAndConsumerViews) {
   EXPECT_EQ(consumers.windowTitle(), "Ведомость энергопринимающих устройств");
   EXPECT_EQ(consumers.View(TInventoryPage::Consumers)->topLevelItemCount(), 0);
   EXPECT_FALSE(consumers.Action(QStringLiteral("ActionRefresh"))->isEnabled());
+}
+
+// The attribute catalogue of a table: captions from "Характеристики_полей"
+// (the "<any>" row too), a referenced table right after its column and
+// each table once, keys left out unless they lead on.
+TEST_F(InventoryFormTest, TheAttributeCatalogueFollowsForeignKeysOnce) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "CREATE TABLE Спр_отпаек_тест (id integer PRIMARY KEY)",
+           "CREATE TABLE cat_a (id integer PRIMARY KEY, name varchar(20), b_id integer, spr integer REFERENCES "
+           "Спр_отпаек_тест (id))",
+           "CREATE TABLE cat_b (id integer PRIMARY KEY, a_id integer REFERENCES cat_a (id), made timestamp, val "
+           "double precision, code char(2))",
+           "ALTER TABLE cat_a ADD FOREIGN KEY (b_id) REFERENCES cat_b (id)",
+           "INSERT INTO Характеристики_полей (Имя_таблицы, Имя_поля, Обозначение, Описание) VALUES ('cat_a', 'name', "
+           "'Обозн', 'Имя А')",
+           "INSERT INTO Характеристики_полей (Имя_таблицы, Имя_поля, Обозначение, Единица_измерения) VALUES "
+           "('<any>', 'val', 'Значение', 'кВ')",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  QList<TPropertyDescription> catalogue;
+  QStringList visited;
+  LoadTableProperties(QStringLiteral("cat_a"), visited, catalogue);
+  QStringList seen;
+  for (const TPropertyDescription& d : catalogue)
+    seen << QStringLiteral("%1.%2 %3 %4%5").arg(d.FTableName, d.FColumnName, d.FPropName).arg(int(d.FDataType))
+                .arg(d.FRTableName.isEmpty() ? QString() : QStringLiteral(" -> ") + d.FRTableName);
+  EXPECT_EQ(seen, (QStringList{"cat_a.b_id cat_a.b_id 4 -> cat_b", "cat_b.a_id cat_b.a_id 4 -> cat_a",
+                               "cat_b.code cat_b.code 2", "cat_b.made cat_b.made 3", "cat_b.val Значение, кВ 1",
+                               "cat_a.name Имя А 2"}))
+      << seen.join('\n').toStdString();
+  EXPECT_TRUE(TablePropertiesSQL(kMSSQLServer).contains("cols.DATA_TYPE='nvarchar'"));
+
+  // Choosing an equipment type loads its catalogue and clears the filters.
+  TFilterEntry old;
+  old.FPropIndex = 0;
+  old.FOpName = QStringLiteral("Не задано");
+  FForm->AddFilterEntry(old);
+  auto* classes = Field<QComboBox>("EquipmentTypeBox");
+  auto* types = Field<QComboBox>("EqSubtypeEdit");
+  classes->setCurrentIndex(3);
+  types->setCurrentIndex(types->findData(71));
+  EXPECT_TRUE(FForm->Filters().isEmpty());
+  bool objectColumns = false;
+  for (const TPropertyDescription& d : FForm->Catalogue()) objectColumns |= d.FTableName.toLower() == "объект";
+  EXPECT_TRUE(objectColumns);
+  ASSERT_FALSE(FForm->EqTables().isEmpty());
+  EXPECT_EQ(FForm->EqTables().first().FTableName.toLower(), "масляный_выключатель");
+}
+
+TEST_F(InventoryFormTest, TheEquipmentListOfASubtypeWithItsStationAndFilters) {
+  // Breakers other tests of the suite stored do not count here.
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_типа_объекта = 71"));
+  auto store = [&](const char* Name, int32_t Owner) {
+    ComPtr<IPowerObject> breaker = FInfo->AddObject(71);
+    breaker->SetName(QString::fromUtf8(Name));
+    breaker->SetOwnerID(Owner);
+    breaker->Post();
+    return breaker->Id();
+  };
+  store("Q-O'Brien", 10);
+  store("Q-2", 12);
+  Field<QComboBox>("EquipmentTypeBox")->setCurrentIndex(3);
+  auto* types = Field<QComboBox>("EqSubtypeEdit");
+  types->setCurrentIndex(types->findData(71));
+  ASSERT_FALSE(FForm->Catalogue().isEmpty());
+  QTreeWidget* view = FForm->View(TInventoryPage::Equipment);
+  EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС 500", "ПС O'Neil"}));
+  EXPECT_EQ(view->headerItem()->text(0), "Подстанция");
+  EXPECT_EQ(view->topLevelItem(0)->data(0, kItemTypeRole).toInt(), 71);
+
+  FForm->SetSelector(Selector("EqStationBox"), 10);
+  EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС O'Neil"}));
+  // With nested search a containing object finds all below it.
+  FForm->SetSelector(Selector("EqStationBox"), 1);
+  EXPECT_TRUE(Refresh(TInventoryPage::Equipment).isEmpty());
+  Field<QCheckBox>("cbRecursiveSearch")->setChecked(true);
+  EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС 500", "ПС O'Neil"}));
+  Field<QCheckBox>("cbRecursiveSearch")->setChecked(false);
+  FForm->SetSelector(Selector("EqStationBox"), 0);
+
+  // A filter on the name: quotes match themselves.
+  int name = -1;
+  for (int i = 0; i < FForm->Catalogue().size(); ++i)
+    if (FForm->Catalogue()[i].FColumnName.toLower() == "наименование" &&
+        FForm->Catalogue()[i].FTableName.toLower() == "объект")
+      name = i;
+  ASSERT_GE(name, 0);
+  TFilterEntry byName;
+  byName.FPropIndex = name;
+  byName.FOpName = QStringLiteral("Равно");
+  byName.FValue = QStringLiteral("Q-O'Brien");
+  FForm->AddFilterEntry(byName);
+  EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС O'Neil"}));
+  // A value not of its type is refused before anything runs: the error box.
+  TFilterEntry bad;
+  for (int i = 0; i < FForm->Catalogue().size(); ++i)
+    if (FForm->Catalogue()[i].FDataType == PropertyDataTypeInt) bad.FPropIndex = i;
+  ASSERT_GE(bad.FPropIndex, 0);
+  bad.FOpName = QStringLiteral("Равно");
+  bad.FValue = QStringLiteral("1 OR 1=1");
+  FForm->AddFilterEntry(bad);
+  FAnswers.Answer(ui::mrOk);
+  Refresh(TInventoryPage::Equipment);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_TRUE(FAnswers.LastText().contains("не является целым числом")) << FAnswers.LastText().toStdString();
+}
+
+TEST_F(InventoryFormTest, AMeterThroughTwoConsumingObjectsIsListedOnceWithItsLastReading) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+           "(40, 1001, 1, 'ЭПУ Завод'), (43, 90, 40, 'Счётчик 1')",
+           "INSERT INTO Потребитель (Код_потребителя) VALUES (40)",
+           "INSERT INTO Оборудование (Код_оборудования, Заводской_номер) VALUES (43, 'ЗН-7')",
+           "INSERT INTO Измерительный_прибор (Код_прибора) VALUES (43)",
+           "INSERT INTO SupplyContracts (ContractID, ContractNumber, LegalEntityID) VALUES (41, '12''А', 900), "
+           "(42, 'К-2', 900)",
+           "INSERT INTO ConsumingObjects (ID, Name, SupplyContractID) VALUES (41, 'Корпус А', 41), (42, 'Корпус Б', 42)",
+           "INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (40, 41), (40, 42)",
+           "INSERT INTO Архив_показаний_приборов (Код_прибора, Дата, Значение) VALUES (43, '2024-01-01', 100), "
+           "(43, '2024-02-01', 120), (43, '2024-02-01', 125)",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  EXPECT_EQ(Refresh(TInventoryPage::Meters), (QStringList{"Счётчик 1"}));
+  QTreeWidgetItem* item = FForm->View(TInventoryPage::Meters)->topLevelItem(0);
+  EXPECT_EQ(item->text(5), "ЗН-7");
+  EXPECT_EQ(item->text(6), "Корпус А; Корпус Б");
+  EXPECT_EQ(item->text(8), "12'А; К-2");
+  EXPECT_EQ(item->text(9), "Горсеть; Горсеть");
+  EXPECT_EQ(item->text(10), "125");
+  Field<QLineEdit>("MeterSupplyContractNameEdit")->setText(QStringLiteral("12'А"));
+  EXPECT_EQ(Refresh(TInventoryPage::Meters), (QStringList{"Счётчик 1"}));
+  Field<QLineEdit>("MeterSupplyContractNameEdit")->setText(QStringLiteral("13'"));
+  EXPECT_TRUE(Refresh(TInventoryPage::Meters).isEmpty());
+  Field<QLineEdit>("MeterSupplyContractNameEdit")->clear();
+  Field<QComboBox>("MeterConsumerTypeBox")->setCurrentIndex(2);  // individuals: the subscriber is an organisation
+  EXPECT_TRUE(Refresh(TInventoryPage::Meters).isEmpty());
+  Field<QComboBox>("MeterConsumerTypeBox")->setCurrentIndex(1);
+  EXPECT_EQ(Refresh(TInventoryPage::Meters), (QStringList{"Счётчик 1"}));
+  Field<QComboBox>("MeterConsumerTypeBox")->setCurrentIndex(0);
+  Field<QLineEdit>("MeterFactoryNumber")->setText(QStringLiteral("зн-"));
+  EXPECT_EQ(Refresh(TInventoryPage::Meters), (QStringList{"Счётчик 1"}));
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта IN (40, 43)"));
+}
+
+TEST_F(InventoryFormTest, TheBrowserOpensOnTheNetsWithItsListsFilled) {
+  QString page;
+  int stationTypes = -1;
+  FAnswers.AnswerDialog([&](QDialog& Dialog) {
+    auto& form = dynamic_cast<TInventoryForm&>(Dialog);
+    page = form.PageControl()->tabText(form.PageControl()->currentIndex());
+    stationTypes = form.findChild<QComboBox*>("StationTypeBox")->count();
+    return ui::mrCancel;
+  });
+  ShowInventoryBrowser(FInfo.get());
+  EXPECT_EQ(page, "Сети");
+  EXPECT_GE(stationTypes, 1);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+TEST_F(InventoryFormTest, TheFlatLinesListWithItsAncestorsAndComputedCells) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+           "(60, 54, 10, 'Секция 1'), (61, 55, 60, 'Ячейка 5'), (62, 7, 61, 'ВЛ 35 Тестовая'), "
+           "(63, 32, 62, 'Муфта 1'), (64, 32, 62, 'Муфта 2'), (65, 32, 62, 'Муфта 3'), (66, 8, 62, 'Отпайка')",
+           "INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (62, 7), (66, NULL)",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  // A branch stored under another line is not in the flat list.
+  QStringList all = Refresh(TInventoryPage::Lines);
+  EXPECT_TRUE(all.contains("ВЛ 35 Тестовая"));
+  EXPECT_FALSE(all.contains("Отпайка"));
+  QTreeWidget* view = FForm->View(TInventoryPage::Lines);
+  QTreeWidgetItem* line = nullptr;
+  for (int i = 0; i < view->topLevelItemCount(); ++i)
+    if (view->topLevelItem(i)->text(0) == "ВЛ 35 Тестовая") line = view->topLevelItem(i);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text(1), QStringLiteral("%1 кВ").arg(QLocale::c().toString(VoltageClassToKV(7))));
+  EXPECT_EQ(line->text(7), "ПС O'Neil");
+  EXPECT_EQ(line->text(9), "Секция 1");
+  EXPECT_EQ(line->text(10), "Ячейка 5");
+  EXPECT_EQ(line->text(13), "3");
+  EXPECT_EQ(line->text(15), "нет");
+  EXPECT_TRUE(FForm->CountLabel()->text().endsWith(" шт. "));
+  Field<QLineEdit>("LineNameEdit")->setText(QStringLiteral("тестовая"));
+  EXPECT_EQ(Refresh(TInventoryPage::Lines), (QStringList{"ВЛ 35 Тестовая"}));
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта BETWEEN 60 AND 66"));
 }
 
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {

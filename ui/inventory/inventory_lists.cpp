@@ -20,15 +20,18 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
+#include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/buildings_interfaces.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "objects/typelib/interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
 #include "objects/typelib/protection_interfaces.h"
 #include "platform/system/datetime.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 
 namespace tavex {
@@ -138,6 +141,9 @@ void TInventoryForm::RefreshButtonClick() {
       switch (ActivePage()) {
         case TInventoryPage::Nets: RefreshNets(trashCan); break;
         case TInventoryPage::Stations: RefreshStations(trashCan); break;
+        case TInventoryPage::Lines: RefreshLines(trashCan); break;
+        case TInventoryPage::Equipment: RefreshEquipment(); break;
+        case TInventoryPage::Meters: RefreshMeters(trashCan); break;
         case TInventoryPage::Telemetry: RefreshTelemetry(); break;
         case TInventoryPage::Defence: RefreshDefence(trashCan); break;
         case TInventoryPage::Consumers: RefreshConsumers(trashCan); break;
@@ -306,6 +312,338 @@ void TInventoryForm::RefreshStations(int32_t TrashCan) {
     }
     StepProgress();
     if (FProgressBar->value() % 20 == 0) ui::ProcessMessages();
+  }
+}
+
+// ---- Lines ----
+
+void TInventoryForm::RefreshLines(int32_t TrashCan) {
+  QTreeWidget* view = View(TInventoryPage::Lines);
+  view->clear();
+  // The tree of the lines below one net is not listed yet: only the flat list.
+  if (!findChild<QCheckBox*>(QStringLiteral("ShowLinesOnlyBox"))->isChecked()) {
+    FCountLabel->setText(QStringLiteral("Линии, подходящие по критерию, отсутствуют"));
+    return;
+  }
+  TStatement s;
+  const QString f = F();
+  s.Add(QStringLiteral("SELECT Obj1.Код_объекта as ID, Obj1.Наименование as Name, Obj1.Код_типа_объекта as ObjType, 1 as "
+                       "Lev,\rЛиния.Код_класса_напряжения as UnomID, Obj1.Инвентарный_номер as InvNo, St.Наименование as "
+                       "SubstationName, \rDispDev.Наименование as DispDevName, HangingSection.Наименование as "
+                       "HangingSectionName, Section.Наименование as SectionName, \rCell.Наименование as CellName, "
+                       "CellGroup.Наименование as CellGroupName, Feeder.Наименование as FeederName, \r") +
+        f + QStringLiteral("GetCreationDate(Obj1.Код_объекта) as LineCreationDate, \r") + f +
+        QStringLiteral("GetBaseAddressFullView(Линия.AddressID) as Address\rFROM объект Obj1\r"
+                       "INNER JOIN Линия ON Obj1.Код_объекта = Код_линии  AND ") +
+        TrashCondition(QStringLiteral("Obj1.Код_объекта")) +
+        QStringLiteral("\rINNER JOIN Объект Obj2 ON Obj1.Код_объекта_владельца = Obj2.Код_объекта \r"));
+  s.Bind(QStringLiteral("TrashCan"), TrashCan);
+  const std::pair<const char*, const char*> ancestors[] = {
+      {"St", "GetObjectSubstationID(Obj1.Код_объекта)"},
+      {"Feeder", "GetObjectParentObjectID(St.Код_объекта, 55)"},
+      {"DispDev", "GetObjectParentObjectID(Obj1.Код_объекта, 50)"},
+      {"HangingSection", "GetObjectParentObjectID(Obj1.Код_объекта, 53)"},
+      {"Section", "GetObjectParentObjectID(Obj1.Код_объекта, 54)"},
+      {"Cell", "GetObjectParentObjectID(Obj1.Код_объекта, 55)"},
+      {"CellGroup", "GetObjectParentObjectID(Obj1.Код_объекта, 111)"}};
+  for (const auto& [alias, function] : ancestors)
+    s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
+          QString::fromUtf8(function) + u'\r');
+  s.Add(QStringLiteral("WHERE Obj2.Код_типа_объекта > 10 AND \r(Obj1.Код_типа_объекта <= 10 or Obj1.Код_типа_объекта = "
+                       "16 or Obj1.Код_типа_объекта = 15 or Obj1.Код_типа_объекта = 17 or Obj1.Код_типа_объекта = 18)"));
+  const QString x = QStringLiteral("Obj1.");
+  SelectorCondition(s, x, SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))), QStringLiteral("Owner"));
+  OwnersCondition(s, x, FOwnerIDs[int(TInventoryPage::Lines)]);
+  if (const int32_t unom = GetComboValueID(findChild<QComboBox*>(QStringLiteral("LinesUnomBox"))); unom != 0) {
+    s.Add(QStringLiteral(" AND Код_класса_напряжения = :Unom"));
+    s.Bind(QStringLiteral("Unom"), unom);
+  }
+  OverdueCondition(s, x, findChild<QCheckBox*>(QStringLiteral("LineRetardedBox"))->isChecked());
+  ContainsCondition(s, x + QStringLiteral("Наименование"), QStringLiteral("Name"),
+                    findChild<QLineEdit*>(QStringLiteral("LineNameEdit"))->text());
+  ContainsCondition(s, x + QStringLiteral("Инвентарный_номер"), QStringLiteral("Number"),
+                    findChild<QLineEdit*>(QStringLiteral("LineNumberEdit"))->text());
+  DesignedCondition(s, x, findChild<QCheckBox*>(QStringLiteral("LineIsDesignedCheckBox"))->checkState());
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    Open(q, s);
+    const int total = q.RecordCount();
+    if (total > 0) {
+      FCountLabel->setText(QStringLiteral("%1 шт. ").arg(total));
+      FProgressBar->setRange(0, total);
+      FProgressBar->setValue(0);
+      FProgressBar->show();
+    } else {
+      FCountLabel->setText(QStringLiteral("Линии, подходящие по критерию, отсутствуют"));
+    }
+    for (q.First(); !q.Eof(); q.Next()) {
+      if (StopRequested(view, total)) throw TRefreshStopped();
+      auto field = [&](const char* Name) -> TField& { return q.FieldByName(QString::fromLatin1(Name)); };
+      QTreeWidgetItem* item = AddItem(view, field("Name").AsString(), field("ID").AsInteger(), field("ObjType").AsInteger());
+      const double kv = field("UnomID").IsNull() ? 0 : VoltageClassToKV(field("UnomID").AsInteger());
+      item->setText(1, field("UnomID").IsNull() ? QString() : QLocale::c().toString(kv) + QStringLiteral(" кВ"));
+      const TDateTime created = field("LineCreationDate").IsNull() ? 0 : field("LineCreationDate").AsDateTime();
+      item->setText(2, created == 0 ? QString() : QLocale().toString(DateTimeToQDate(created), QLocale::ShortFormat));
+      item->setText(3, field("Address").AsString());
+      item->setText(4, field("InvNo").AsString());
+      item->setText(6, field("FeederName").AsString());
+      item->setText(7, field("SubstationName").AsString());
+      item->setText(8, field("DispDevName").AsString());
+      const QString hanging = field("HangingSectionName").AsString();
+      item->setText(9, hanging.isEmpty() ? field("SectionName").AsString() : hanging);
+      item->setText(10, field("CellName").AsString());
+      item->setText(11, field("CellGroupName").AsString());
+      ui::ProcessMessages();
+      StepProgress();
+    }
+  }
+  // The second pass: what the object model computes of each line.
+  static const char* const kLineTypes[] = {"Нет данных", "Воздушная", "Кабельная", "Преимущественно воздушная",
+                                           "Преимущественно кабельная"};
+  for (int i = 0; i < view->topLevelItemCount(); ++i) {
+    ui::ProcessMessages();
+    if (FIsClosing) return;
+    QTreeWidgetItem* item = view->topLevelItem(i);
+    const ComPtr<IPowerObject> object = FPIS->ObjectByID(item->data(0, kItemIdRole).toInt());
+    const ComPtr<IPowerLine> line = object ? object.As<IPowerLine>() : ComPtr<IPowerLine>();
+    if (!line) continue;
+    line->RecomputeParams();
+    const int type = int(line->LineType());
+    item->setText(5, QString::fromUtf8(kLineTypes[type >= 1 && type <= 4 ? type : 0]));
+    item->setText(12, QLocale::c().toString(line->Length() * 1000));
+    int muffs = 0;
+    try {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q,
+               QStringLiteral("select count(*) from Объект муфта \r\n  left join Объект линия ON линия.Код_объекта = ") +
+                   F() + QStringLiteral("GetObjectParentObjectID(муфта.Код_объекта, :LineType) \r\nwhere "
+                                        "муфта.Код_типа_объекта = 32 and линия.Код_объекта = :LineID"),
+               {{QStringLiteral("LineType"), int32_t(line->ObjectTypeID())}, {QStringLiteral("LineID"), line->Id()}});
+      muffs = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("Ошибка при определении количества муфт линии %1: %2 (%3)")
+                     .arg(line->Id())
+                     .arg(ErrorClass(e), ErrorText(e)),
+                 lpMain);
+    }
+    item->setText(13, QString::number(muffs));
+    const ComPtr<IPowerObjectOwnerSet> owners = line->Owners();
+    item->setText(14, owners ? owners->StringList() : QString());
+    item->setText(15, line->IsDesigned() ? QStringLiteral("да") : QStringLiteral("нет"));
+    item->setText(16, line->DocumentNo());
+    const double date = line->DocumentDate().Value;
+    item->setText(17, date == 0 ? QString() : QLocale().toString(DateTimeToQDate(date), QLocale::ShortFormat));
+    if (line->Imax() > 0) item->setText(18, QLocale::c().toString(line->Imax()));
+    if (line->ImaxW() > 0) item->setText(19, QLocale::c().toString(line->ImaxW()));
+  }
+}
+
+// ---- Equipment ----
+
+void TInventoryForm::RefreshEquipment() {
+  QTreeWidget* view = View(TInventoryPage::Equipment);
+  view->clear();
+  const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
+  if (subtypes->currentIndex() < 0 || FCatalogue.isEmpty() || FEqTables.isEmpty()) return;
+  const int32_t type = subtypes->currentData().toInt();
+  const bool recursive = findChild<QCheckBox*>(QStringLiteral("cbRecursiveSearch"))->isChecked();
+  TStatement s;
+  s.Add(QStringLiteral("SELECT \r\n  %1.%2 as P0").arg(FCatalogue[0].FTableName, FCatalogue[0].FColumnName));
+  for (int i = 1; i < FCatalogue.size(); ++i)
+    if (FCatalogue[i].FDataType != PropertyDataTypeIntFK)
+      s.Add(QStringLiteral(", %1.%2 as P%3").arg(FCatalogue[i].FTableName, FCatalogue[i].FColumnName).arg(i));
+  if (recursive) s.Add(QStringLiteral(", St.Наименование AS SubstationName"));
+  s.Add(QStringLiteral(", StChild.Наименование AS ChildSubstationName, Объект.Код_объекта as ObjectID FROM ") +
+        FEqTables[0].FTableName);
+  // Each referenced table once, however many keys lead to it.
+  QStringList joined{FEqTables[0].FTableName.toLower()};
+  for (int i = 1; i < FEqTables.size(); ++i) {
+    const TPropertyDescription& e = FEqTables[i];
+    if (joined.contains(e.FRTableName.toLower())) continue;
+    joined << e.FRTableName.toLower();
+    s.Add(QStringLiteral(" LEFT JOIN %1 ON %1.%2 = %3.%4").arg(e.FRTableName, e.FRColumnName, e.FTableName, e.FColumnName));
+  }
+  if (recursive)
+    s.Add(QStringLiteral(" LEFT JOIN Объект St ON ") + F() + QStringLiteral("BelongsToObj(Объект.Код_объекта, St.Код_объекта) = ") +
+          SQLDialect()->SQLTrue);
+  s.Add(QStringLiteral(" LEFT JOIN Объект StChild ON StChild.Код_объекта = ") + F() +
+        QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) "));
+  const TSQLStatement filters = FilterConditions(FFilters, FCatalogue);
+  QString w = filters.Text;
+  s.Parameters += filters.Parameters;
+  const int32_t station = SelectorTag(FindComplexEdit(*this, QStringLiteral("EqStationBox")));
+  if (station != 0) {
+    const QString alias = recursive ? QStringLiteral("St") : QStringLiteral("StChild");
+    if (!w.isEmpty()) w += QStringLiteral(" AND ");
+    if (station == -1) {
+      w += QStringLiteral("( ") + alias + QStringLiteral(".Код_объекта IS NULL)");
+    } else {
+      w += QStringLiteral("( ") + alias + QStringLiteral(".Код_объекта = :Station)");
+      s.Bind(QStringLiteral("Station"), station);
+    }
+  }
+  if (!w.isEmpty()) w += QStringLiteral(" AND ");
+  w += QStringLiteral(" Объект.Код_типа_объекта = :EqType");
+  s.Bind(QStringLiteral("EqType"), type);
+  s.Add(QStringLiteral(" WHERE ") + w);
+  // The columns: the substation, then every attribute but the references.
+  QStringList captions{QStringLiteral("Подстанция")};
+  QList<int> shown;
+  for (int i = 0; i < FCatalogue.size(); ++i)
+    if (FCatalogue[i].FDataType != PropertyDataTypeIntFK) {
+      captions << FCatalogue[i].FPropName;
+      shown << i;
+    }
+  view->setHeaderLabels(captions);
+  for (int c = 0; c < captions.size(); ++c) view->setColumnWidth(c, 100);
+  LogMessage(s.Text, lpMain);
+  TRowsQuery q;
+  TQueryGuard close{q};
+  Open(q, s);
+  const int total = q.Eof() ? 0 : q.RecordCount();
+  StartCount(total, QStringLiteral("Оборудование, подходящее по критерию, отсутствует"));
+  ui::ProcessMessages();
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (StopRequested(view, total)) throw TRefreshStopped();
+    QTreeWidgetItem* item = AddItem(view, q.FieldByName(QStringLiteral("ChildSubstationName")).AsString(),
+                                    q.FieldByName(QStringLiteral("ObjectID")).AsInteger(), type);
+    for (int c = 0; c < shown.size(); ++c) item->setText(c + 1, q.FieldByName(QStringLiteral("P%1").arg(shown[c])).AsString());
+    StepProgress();
+    if (FProgressBar->value() % 20 == 0) ui::ProcessMessages();
+  }
+}
+
+// ---- Meters ----
+
+void TInventoryForm::RefreshMeters(int32_t TrashCan) {
+  QTreeWidget* view = View(TInventoryPage::Meters);
+  view->clear();
+  const QString contract = findChild<QLineEdit*>(QStringLiteral("MeterSupplyContractNameEdit"))->text();
+  const QString subscriber = findChild<QLineEdit*>(QStringLiteral("MeterConsumerEdit"))->text();
+  const int kind = findChild<QComboBox*>(QStringLiteral("MeterConsumerTypeBox"))->currentIndex();
+  const bool address = !FindComplexEdit(*this, QStringLiteral("MeterAddressEdit"))->Text().isEmpty() && FMeterAddress;
+  TStatement s;
+  // The text pieces of the server: "||" joins texts, no FROM inside the list.
+  const bool ms = ServerType() == kMSSQLServer;
+  const QString join = ms ? QStringLiteral("+") : QStringLiteral("||");
+  s.Add(QStringLiteral("SELECT О.Наименование as Наименование, ИП.код_прибора as код_прибора, СИХ.Единица_измерения as "
+                       "Единица_измерения,\rСИХ.Величина as Величина, СИП.Класс_точности as Класс_точности, "
+                       "Обор.Заводской_номер as Заводской_номер,\rСИП.Описание as Модель, ") +
+        F() + QStringLiteral("GetPlacement(ИП.код_прибора) as Размещение,\rCO.Name as Наименование_ОЭ, SC.ContractNumber as "
+                             "Номер_договора, (CASE WHEN LE.IsIndividual THEN Ind.Name ELSE Орг.Наименование END) as "
+                             "Абонент,\r(") +
+        SQLDialect()->SQLIsNull + u'(' + F() + QStringLiteral("GetBaseAddressFullView(B.AddressID), '') ") + join +
+        QStringLiteral(" ' ' ") + join + u' ' + SQLDialect()->SQLIsNull + u'(' + F() +
+        QStringLiteral("GetExtraAddressShortView(CO.AddressID), '')) as Адрес_ОЭ,\rArch.Значение as Последнее_показание, "
+                       "Arch.Дата as Дата_последнего_показания\r"
+                       "FROM Измерительный_прибор ИП INNER JOIN Объект О ON ИП.код_прибора = О.Код_объекта\r"
+                       "INNER JOIN Оборудование Обор ON Обор.Код_оборудования = ИП.код_прибора\r"
+                       "LEFT JOIN Справочник_измерительных_приборов СИП ON СИП.Код_типа_прибора = ИП.Код_типа_прибора\r"
+                       "LEFT JOIN Справочник_измеряемых_характеристик СИХ ON СИХ.Код_измеряемой_характеристики = "
+                       "ИП.Код_измеряемой_характеристики\r"
+                       "LEFT JOIN Объект Parent ON О.код_объекта_владельца = Parent.Код_объекта\r"
+                       "LEFT JOIN ConsumingObjectConsumers COC ON (COC.ConsumerID = Parent.Код_объекта and "
+                       "Parent.Код_типа_объекта = 1001)\r"
+                       "LEFT JOIN ConsumingObjects CO ON CO.ID = COC.ConsumingObjectID\r"
+                       "LEFT JOIN Buildings B ON B.BuildingID = CO.BuildingID\r"
+                       "LEFT JOIN SupplyContracts SC ON SC.ContractID = CO.SupplyContractID\r"
+                       "LEFT JOIN LegalEntities LE ON LE.LegalEntityID = SC.LegalEntityID\r"
+                       "LEFT JOIN Организация Орг ON Орг.Код_организации = SC.LegalEntityID\r"
+                       "LEFT JOIN Individuals Ind ON Ind.IndividualID = SC.LegalEntityID\r"
+                       "LEFT JOIN (SELECT А1.Код_прибора as Код_прибора, Max(А1.Значение) as Значение, MAX(Дата) as Дата "
+                       "from АРХИВ_ПОКАЗАНИЙ_ПРИБОРОВ А1\r"
+                       "Inner join (SELECT КОД_ПРИБОРА Код, MAX(ДАТА) мд FROM АРХИВ_ПОКАЗАНИЙ_ПРИБОРОВ GROUP BY "
+                       "КОД_ПРИБОРА) А2\r"
+                       "ON ((А1.дата = А2.мд) and (А1.код_прибора = А2.Код)) Group by Код_прибора) Arch\r"
+                       "ON Arch.Код_прибора = ИП.Код_прибора\r"
+                       "WHERE О.Код_типа_объекта = 90 AND ") +
+        TrashCondition(QStringLiteral("О.Код_объекта")));
+  s.Bind(QStringLiteral("TrashCan"), TrashCan);
+  const int32_t station = SelectorTag(FindComplexEdit(*this, QStringLiteral("MeterStationBox")));
+  if (station > 0) {
+    s.Add(QStringLiteral(" AND ") + F() + QStringLiteral("GetObjectSubstationID(О.Код_объекта) = :Station"));
+    s.Bind(QStringLiteral("Station"), station);
+  }
+  ContainsCondition(s, QStringLiteral("Обор.Заводской_номер"), QStringLiteral("FactoryNumber"),
+                    findChild<QLineEdit*>(QStringLiteral("MeterFactoryNumber"))->text());
+  if (!contract.isEmpty() || !subscriber.isEmpty() || address || kind > 0) {
+    QString addressJoin, addressWhere;
+    if (address) {
+      FMeterAddress->BuildFilterString(QStringLiteral("B"), QStringLiteral("AddressID"), QStringLiteral("Addr"),
+                                       addressJoin, addressWhere);
+      if (!addressWhere.isEmpty()) addressWhere = QStringLiteral(" AND ") + addressWhere;
+    }
+    s.Add(QStringLiteral(" AND ИП.код_прибора in (SELECT DISTINCT Meter.Код_объекта as MeterId\rfrom SupplyContracts SC\r"
+                         "INNER JOIN ConsumingObjects CO ON CO.SupplyContractID = SC.ContractID\r"
+                         "LEFT JOIN Buildings B ON B.BuildingID = CO.BuildingID\r"
+                         "INNER JOIN ConsumingObjectConsumers COC ON (COC.ConsumingObjectID = CO.ID)\r"
+                         "INNER JOIN Объект EPU ON (COC.ConsumerID = EPU.Код_объекта and EPU.Код_типа_объекта = 1001)\r"
+                         "INNER JOIN Объект Meter ON (Meter.Код_объекта_владельца = EPU.Код_объекта and "
+                         "Meter.Код_типа_объекта = 90)\r"
+                         "LEFT JOIN LegalEntities LE ON LE.LegalEntityID = SC.LegalEntityID\r"
+                         "LEFT JOIN Организация Орг ON Орг.Код_организации = SC.LegalEntityID\r"
+                         "LEFT JOIN Individuals Ind ON Ind.IndividualID = SC.LegalEntityID\r") +
+          addressJoin + QStringLiteral("\rWHERE (1=1)") + addressWhere);
+    ContainsCondition(s, QStringLiteral("SC.ContractNumber"), QStringLiteral("Contract"), contract);
+    if (!subscriber.isEmpty()) {
+      s.Add(QStringLiteral(" AND ((") + SQLContainsCondition(QStringLiteral("Орг.Наименование"), QStringLiteral("Subscriber")) +
+            QStringLiteral(") OR (") + SQLContainsCondition(QStringLiteral("Ind.Name"), QStringLiteral("Subscriber2")) +
+            QStringLiteral("))"));
+      s.Bind(QStringLiteral("Subscriber"), SQLContainsPattern(subscriber));
+      s.Bind(QStringLiteral("Subscriber2"), SQLContainsPattern(subscriber));
+    }
+    if (kind > 0) s.Add(kind == 2 ? QStringLiteral(" AND LE.IsIndividual = ") + SQLDialect()->SQLTrue
+                                  : QStringLiteral(" AND LE.IsIndividual = ") + SQLDialect()->SQLFalse);
+    s.Add(QStringLiteral(")"));
+  }
+  if (const int32_t behavior = GetComboValueID(findChild<QComboBox*>(QStringLiteral("MeterBehaviorBox"))); behavior != 0) {
+    s.Add(QStringLiteral(" AND ИП.Код_измеряемой_характеристики = :Behavior"));
+    s.Bind(QStringLiteral("Behavior"), behavior);
+  }
+  if (const int32_t unom = GetComboValueID(findChild<QComboBox*>(QStringLiteral("MeterUnomBox"))); unom != 0) {
+    s.Add(QStringLiteral(" AND СИП.Номинальное_напряжение = :Unom"));
+    s.Bind(QStringLiteral("Unom"), unom);
+  }
+  s.Add(QStringLiteral(" ORDER BY ИП.код_прибора"));
+  TRowsQuery q;
+  TQueryGuard close{q};
+  Open(q, s);
+  const int total = q.IsEmpty() ? 0 : q.RecordCount();
+  StartCount(total, QStringLiteral("Измерительные приборы, подходящие по критерию, отсутствуют"));
+  int record = 0;
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (++record % 20 == 0) ui::ProcessMessages();
+    if (StopRequested(view, total)) throw TRefreshStopped();
+    try {
+      auto field = [&](const char* Name) { return q.FieldByName(QString::fromUtf8(Name)).AsString(); };
+      const int32_t id = q.FieldByName(QStringLiteral("код_прибора")).AsInteger();
+      QTreeWidgetItem* last = view->topLevelItemCount() ? view->topLevelItem(view->topLevelItemCount() - 1) : nullptr;
+      // One row per meter: the further consuming objects it serves extend it.
+      if (last && last->data(0, kItemIdRole).toInt() == id) {
+        const char* const more[] = {"Наименование_ОЭ", "Адрес_ОЭ", "Номер_договора", "Абонент"};
+        for (int k = 0; k < 4; ++k) last->setText(6 + k, last->text(6 + k) + QStringLiteral("; ") + field(more[k]));
+      } else {
+        QTreeWidgetItem* item = AddItem(view, field("Наименование"), id, 90);
+        const QStringList cells{field("Модель"),
+                                field("Величина") + QStringLiteral(" (") + field("Единица_измерения") + u')',
+                                field("Класс_точности"),
+                                field("Размещение").replace(u'|', u' '),
+                                field("Заводской_номер"),
+                                field("Наименование_ОЭ"),
+                                field("Адрес_ОЭ"),
+                                field("Номер_договора"),
+                                field("Абонент"),
+                                field("Последнее_показание"),
+                                field("Дата_последнего_показания")};
+        for (int c = 0; c < cells.size(); ++c) item->setText(c + 1, cells[c]);
+      }
+      StepProgress();
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("! Необработанное исключение при выводе ведомости измерительных приборов: ") + ErrorText(e),
+                 lpMain);
+    }
   }
 }
 

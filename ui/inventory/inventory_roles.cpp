@@ -31,6 +31,11 @@ void FillBrowserCombos(TInventoryForm& Form) {
   FillComboByDict(combo("LinesUnomBox"), 78, QString(), QStringLiteral("Значение ASC"));
   FillCombo(combo("QueryTypeEdit"), QStringLiteral("Справочник_типов_объектов"), QStringLiteral("Код_типа_объекта"),
             QStringLiteral("Имя_папки"));
+  FillComboByDict(combo("MeterUnomBox"), 78, QString(), QStringLiteral("Значение ASC"));
+  FillCombo(combo("MeterBehaviorBox"), QStringLiteral("Справочник_измеряемых_характеристик"),
+            QStringLiteral("Код_измеряемой_характеристики"), QStringLiteral("Величина;Единица_измерения"),
+            QStringLiteral("Код_измеряемой_характеристики in (SELECT DISTINCT Код_измеряемой_характеристики FROM "
+                           "Измерительный_прибор)"));
 }
 
 IPowerInfoSystem* TheInfoSystem() {

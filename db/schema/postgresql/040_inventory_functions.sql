@@ -1,6 +1,5 @@
--- Functions of the inventory lists: the topmost owner, the owner and user
--- lists of an object, overdue works, address texts and the substation of
--- an object. They walk the owner chain of GetObjectParents, which stops at
+-- Functions of the inventory lists: the topmost owner, the owner list of
+-- an object, overdue works, address texts and the commissioning date. They walk the owner chain of GetObjectParents, which stops at
 -- a cycle.
 
 -- The topmost owner of an object; the object itself when it has no owner,
@@ -124,4 +123,18 @@ BEGIN
   RETURN (SELECT min(w.Дата_окончания_по_факту) FROM Работа w
           JOIN Справочник_видов_работ k ON k.Код_вида_работы = w.Код_вида_работы
           WHERE w.Является_принятой AND k.Класс_работы = 2 AND w.Код_объекта = p_id);
+END $$;
+
+-- The names of the owners of the object, each followed by ";", from the
+-- object or the nearest owner with an owner list, as GetUsersList gives
+-- the users. Empty when there is none.
+CREATE FUNCTION GetOwnersList(p_id integer)
+RETURNS varchar
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN coalesce((SELECT string_agg(coalesce(o.Наименование, i.Name, '') || ';', '' ORDER BY x.OwnerID)
+                   FROM PowerObjectOwners x
+                   LEFT JOIN Организация o ON o.Код_организации = x.LegalEntityID
+                   LEFT JOIN Individuals i ON i.IndividualID = x.LegalEntityID
+                   WHERE x.PowerObjectID = GetOwnersSource(p_id)), '');
 END $$;
