@@ -51,7 +51,13 @@ class TReportQuery {
   TADOQuery* FQuery;
 };
 
-QString General(double Value) { return QLocale::system().toString(Value, 'g', 15); }
+// The general number format of the user's settings: their decimal
+// separator, no thousands grouping.
+QString General(double Value) {
+  QLocale locale = QLocale::system();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(Value, 'g', 15);
+}
 
 // The apparatus kinds of the three equipment passes.
 struct TEquipmentGroup {
