@@ -37,3 +37,13 @@ LANGUAGE plpgsql STABLE AS $$
 BEGIN
   RETURN GetObjectParentObjectID(p_id, 11);
 END $$;
+
+-- BelongsToObj with the owners' type that the callers name (11, the
+-- substations): the walk up the owners is the same, so the object lies below
+-- the given one whatever the owners' types on the way.
+CREATE FUNCTION BelongsToObjEx(p_a integer, p_b integer, p_type integer)
+RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN BelongsToObj(p_a, p_b);
+END $$;

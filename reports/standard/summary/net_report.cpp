@@ -30,34 +30,7 @@ namespace {
 constexpr int32_t kColumns = 7;
 constexpr int32_t kFillCaption = 37, kFillHeader = 36, kFillTitle = 6, kFillGroup = 0xBBFFBB;
 
-// A query of the data module, closed however the report ends.
-class TReportQuery {
- public:
-  explicit TReportQuery(TADOQuery* Query) : FQuery(Query) { FQuery->Close(); }
-  ~TReportQuery() {
-    try {
-      FQuery->Close();
-    } catch (...) {
-    }
-  }
-  TADOQuery& Open(const QString& Sql) {
-    FQuery->Close();
-    FQuery->SetSQL(Sql);
-    FQuery->Open();
-    return *FQuery;
-  }
-
- private:
-  TADOQuery* FQuery;
-};
-
-// The general number format of the user's settings: their decimal
-// separator, no thousands grouping.
-QString General(double Value) {
-  QLocale locale = QLocale::system();
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(Value, 'g', 15);
-}
+QString General(double Value) { return GeneralNumber(Value); }
 
 // The apparatus kinds of the three equipment passes.
 struct TEquipmentGroup {
@@ -191,17 +164,10 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
   Fill(kFillCaption);
   Centre();
   Merge(2);
-  QStringList lineTypes;
-  std::vector<int32_t> types = GetLineObjectTypes();
-  // Before the type list is read, the line types of the type codes.
-  if (types.empty())
-    for (int32_t code = 1; code < potSubStation + 10; ++code)
-      if (IsLineObjectType(code)) types.push_back(code);
-  for (int32_t type : types) lineTypes << QString::number(type);
   TReportQuery lines(DBWorkModule->ReportsQuery2());
   TADOQuery& l = lines.Open(QStringLiteral("SELECT Код_объекта FROM Объект\rWHERE ") + prefix +
                             QStringLiteral("BelongsToObj(Код_объекта, ") + net + QStringLiteral(") = ") + yes +
-                            QStringLiteral(" AND Код_типа_объекта in (") + lineTypes.join(u',') +
+                            QStringLiteral(" AND Код_типа_объекта in (") + LineTypeCodesText() +
                             QStringLiteral(") ORDER BY Код_типа_объекта"));
   std::vector<int32_t> lineIDs;
   for (l.First(); !l.Eof(); l.Next()) lineIDs.push_back(l.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
@@ -232,15 +198,7 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
     }
     ++FLineNumber;
     F.InsertRow();
-    const double metres = line->Length() * 1000;
-    Cell(1)->SetValue(TVariant(FLineNumber));
-    Cell(2)->SetValue(TVariant(line->Name()));
-    Cell(3)->SetValue(TVariant(metres));
-    Cell(4)->SetValue(TVariant(line->R()));
-    Cell(5)->SetValue(TVariant(line->X()));
-    Cell(6)->SetValue(TVariant(line->Imax()));
-    Cell(7)->SetValue(TVariant(line->ChildrenCount(static_cast<PowerObjectTypesConstants>(31))));
-    FKindSum += metres;
+    FKindSum += WriteLineRow(Sheet(), F.Row, FLineNumber, line.get());
   }
   if (FLineNumber > 0) CloseKind();
   F.InsertRow();
@@ -255,19 +213,7 @@ void ReportNets(IApplication* Application, IPowerInfoSystem* InfoSystem) {
   ComPtr<IPowerObject> current = SummaryCurrentObject();
   const QList<int32_t> objects = ParseIdList(SummaryObjectList());
   TReportScope scope;
-  if (!current && objects.isEmpty()) {
-    TReportSettings64 dialog(ui::MainForm(), InfoSystem);
-    if (ui::ShowModal(dialog) != ui::mrOk) return;
-    scope.UseNet = dialog.UseNetFrm;
-    scope.NetID = dialog.NetIDFrm;
-    scope.NetName = dialog.NetNameFrm;
-    scope.UseOwners = dialog.UseOwnerFrm;
-    scope.OwnerIDs = ParseIdList(dialog.OwnerIDsListFrm);
-    scope.OwnersText = dialog.OwnersListFrm;
-    scope.UseUsers = dialog.UseAttendantFrm;
-    scope.UserIDs = ParseIdList(dialog.UserIDsListFrm);
-    scope.UsersText = dialog.UsersListFrm;
-  }
+  if (!current && objects.isEmpty() && !AskSummaryScope(InfoSystem, scope)) return;
 
   ui::THourglass hourglass;
   TSummarySheet frame;

@@ -1,17 +1,90 @@
 #include "reports/standard/summary/summary_reports.h"
 
 #include <QFileInfo>
+#include <QLocale>
+#include <vector>
+
+#include "db/types/object_type_settings.h"
+#include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 
 #include "objects/typelib/interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "reports/standard/scope/report_scope.h"
+#include "reports/standard/settings/report_settings.h"
+#include "platform/data/dataset.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "plugin/spreadsheet/titles.h"
+#include "reports/standard/summary/line_report.h"
 #include "reports/standard/summary/net_report.h"
 
 namespace tavex {
 
 using namespace spreadsheet;
+
+TReportQuery::TReportQuery(TADOQuery* Query) : FQuery(Query) { FQuery->Close(); }
+
+TReportQuery::~TReportQuery() {
+  try {
+    FQuery->Close();
+  } catch (...) {
+    // Closing after a failure: the failure is what the caller reports.
+  }
+}
+
+TADOQuery& TReportQuery::Open(const QString& Sql) {
+  FQuery->Close();
+  FQuery->SetSQL(Sql);
+  FQuery->Open();
+  return *FQuery;
+}
+
+QString LineTypeCodesText() {
+  std::vector<int32_t> types = GetLineObjectTypes();
+  if (types.empty())
+    for (int32_t code = 1; code < potSubStation + 10; ++code)
+      if (IsLineObjectType(code)) types.push_back(code);
+  QStringList codes;
+  for (int32_t type : types) codes << QString::number(type);
+  return codes.join(u',');
+}
+
+QString GeneralNumber(double Value) {
+  QLocale locale = QLocale::system();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(Value, 'g', 15);
+}
+
+bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
+  TReportSettings64 dialog(ui::MainForm(), InfoSystem);
+  if (ui::ShowModal(dialog) != ui::mrOk) return false;
+  Scope.UseNet = dialog.UseNetFrm;
+  Scope.NetID = dialog.NetIDFrm;
+  Scope.NetName = dialog.NetNameFrm;
+  Scope.UseOwners = dialog.UseOwnerFrm;
+  Scope.OwnerIDs = ParseIdList(dialog.OwnerIDsListFrm);
+  Scope.OwnersText = dialog.OwnersListFrm;
+  Scope.UseUsers = dialog.UseAttendantFrm;
+  Scope.UserIDs = ParseIdList(dialog.UserIDsListFrm);
+  Scope.UsersText = dialog.UsersListFrm;
+  return true;
+}
+
+double WriteLineRow(IWorkSheet* Sheet, int32_t Row, int32_t Number, IPowerLine* Line) {
+  const double metres = Line->Length() * 1000;
+  auto cell = [&](int32_t Column) { return SheetCell(Sheet, Row, Column); };
+  cell(1)->SetValue(TVariant(Number));
+  cell(2)->SetValue(TVariant(Line->Name()));
+  cell(3)->SetValue(TVariant(metres));
+  cell(4)->SetValue(TVariant(Line->R()));
+  cell(5)->SetValue(TVariant(Line->X()));
+  cell(6)->SetValue(TVariant(Line->Imax()));
+  cell(7)->SetValue(TVariant(Line->ChildrenCount(static_cast<PowerObjectTypesConstants>(31))));
+  return metres;
+}
 
 ComPtr<IPowerObject>& SummaryCurrentObject() {
   static ComPtr<IPowerObject> object;
@@ -35,6 +108,9 @@ void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, i
   switch (Kind) {
     case 10:
       ReportNets(Application, InfoSystem);
+      break;
+    case 111:
+      ReportLines(Application, InfoSystem);
       break;
     default:
       // Kinds whose generators are not here yet, and the gaps of the tree

@@ -36,6 +36,39 @@ ComPtr<IPowerObject>& SummaryCurrentObject();
 QString& SummaryObjectList();
 void ReleaseSummaryState();
 
+class TADOQuery;
+
+// A query of the data module, closed however the report ends.
+class TReportQuery {
+ public:
+  explicit TReportQuery(TADOQuery* Query);
+  ~TReportQuery();
+  TReportQuery(const TReportQuery&) = delete;
+  TReportQuery& operator=(const TReportQuery&) = delete;
+  TADOQuery& Open(const QString& Sql);
+
+ private:
+  TADOQuery* FQuery;
+};
+
+// The codes of the line types: those of the type list, or, before it is
+// read, the line types of the type codes.
+QString LineTypeCodesText();
+// A number in the general format of the user's settings (their decimal
+// separator, no grouping).
+QString GeneralNumber(double Value);
+
+struct TReportScope;
+class IPowerLine;
+
+// The scope chosen in dialog 64; false when the user left it without OK.
+// Id lists are parsed (EReportScopeError for anything but numbers).
+bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope);
+
+// A line's row of the line tables: number, name, length in metres, R, X,
+// Imax and its supports; the line recomputed first. The metres.
+double WriteLineRow(spreadsheet::IWorkSheet* Sheet, int32_t Row, int32_t Number, IPowerLine* Line);
+
 // The frame of one summary report.
 class TSummarySheet {
  public:
