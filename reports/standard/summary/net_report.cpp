@@ -32,22 +32,6 @@ constexpr int32_t kFillCaption = 37, kFillHeader = 36, kFillTitle = 6, kFillGrou
 
 QString General(double Value) { return GeneralNumber(Value); }
 
-// The apparatus kinds of the three equipment passes.
-struct TEquipmentGroup {
-  const char* Caption;
-  std::vector<std::pair<int32_t, int32_t>> Ranges;
-};
-const TEquipmentGroup kEquipmentGroups[] = {
-    {"Силовые трансформаторы", {{61, 64}, {69, 69}}},
-    {"Выключатели", {{71, 76}, {81, 81}}},
-    {"Прочее", {{65, 68}, {77, 79}, {102, 103}}},
-};
-
-bool InGroup(const TEquipmentGroup& Group, int32_t Type) {
-  return std::any_of(Group.Ranges.begin(), Group.Ranges.end(),
-                     [Type](const auto& r) { return Type >= r.first && Type <= r.second; });
-}
-
 class TNetReport {
  public:
   TNetReport(TSummarySheet& Frame, IPowerInfoSystem* Info) : F(Frame), FInfo(Info) {}
@@ -111,7 +95,6 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
   std::vector<int32_t> stationIDs;
   for (s.First(); !s.Eof(); s.Next()) stationIDs.push_back(s.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
   int32_t stationCount = 0;
-  TReportQuery equipment(DBWorkModule->ReportsQuery3());
   for (int32_t stationID : stationIDs) {
     if (stationCount == 0) {
       F.InsertRow();
@@ -130,20 +113,13 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
     Cell(3)->SetValue(TVariant(station ? station->StationTypeDesc() : QString()));
     Merge(3);
 
-    // The equipment is read once and split into the three groups here.
-    TADOQuery& e = equipment.Open(QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект\rWHERE ") + prefix +
-                                  QStringLiteral("GetObjectSubStationID(Код_объекта) = ") +
-                                  QString::number(stationID) + QStringLiteral(" ORDER BY Код_типа_объекта"));
-    std::vector<std::pair<int32_t, int32_t>> items;
-    for (e.First(); !e.Eof(); e.Next())
-      items.emplace_back(e.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
-                         e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
-    for (const TEquipmentGroup& group : kEquipmentGroups) {
+    const auto items = SubstationEquipment(stationID);
+    for (const TEquipmentGroup& group : EquipmentGroups()) {
       F.InsertRow();
       Cell(2)->SetValue(TVariant(QString::fromUtf8(group.Caption)));
       Fill(kFillGroup);
       for (const auto& [id, type] : items) {
-        if (!InGroup(group, type)) continue;
+        if (!group.Contains(type)) continue;
         ComPtr<IPowerEquipment> item = FInfo->ObjectByID(id).As<IPowerEquipment>();
         if (!item) continue;
         F.InsertRow();

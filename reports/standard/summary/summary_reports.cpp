@@ -14,12 +14,15 @@
 #include "reports/standard/scope/report_scope.h"
 #include "reports/standard/settings/report_settings.h"
 #include "platform/data/dataset.h"
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "plugin/spreadsheet/titles.h"
 #include "reports/standard/summary/line_report.h"
 #include "reports/standard/summary/net_report.h"
+#include "reports/standard/summary/substation_reports.h"
 
 namespace tavex {
 
@@ -56,6 +59,34 @@ QString GeneralNumber(double Value) {
   QLocale locale = QLocale::system();
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   return locale.toString(Value, 'g', 15);
+}
+
+bool TEquipmentGroup::Contains(int32_t Type) const {
+  for (const auto& [low, high] : Ranges)
+    if (Type >= low && Type <= high) return true;
+  return false;
+}
+
+const std::vector<TEquipmentGroup>& EquipmentGroups() {
+  static const std::vector<TEquipmentGroup> groups{
+      {"Силовые трансформаторы", {{61, 64}, {69, 69}}},
+      {"Выключатели", {{71, 76}, {81, 81}}},
+      {"Прочее", {{65, 68}, {77, 79}, {102, 103}}},
+  };
+  return groups;
+}
+
+// Read once and split into the groups by the caller.
+std::vector<std::pair<int32_t, int32_t>> SubstationEquipment(int32_t SubstationID) {
+  TReportQuery query(DBWorkModule->ReportsQuery3());
+  TADOQuery& e = query.Open(QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект\rWHERE ") +
+                            SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectSubStationID(Код_объекта) = ") +
+                            QString::number(SubstationID) + QStringLiteral(" ORDER BY Код_типа_объекта"));
+  std::vector<std::pair<int32_t, int32_t>> items;
+  for (e.First(); !e.Eof(); e.Next())
+    items.emplace_back(e.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
+                       e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
+  return items;
 }
 
 bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
@@ -111,6 +142,12 @@ void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, i
       break;
     case 111:
       ReportLines(Application, InfoSystem);
+      break;
+    case 121:
+      ReportSubstationsByType(Application, InfoSystem);
+      break;
+    case 122:
+      ReportSubstationsAndEquipment(Application, InfoSystem);
       break;
     default:
       // Kinds whose generators are not here yet, and the gaps of the tree

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/automation/unknown.h"
 #include "plugin/spreadsheet/report_workbook.h"
@@ -57,6 +59,18 @@ QString LineTypeCodesText();
 // A number in the general format of the user's settings (their decimal
 // separator, no grouping).
 QString GeneralNumber(double Value);
+
+// The apparatus kinds of a substation's three equipment passes
+// ("Силовые трансформаторы", "Выключатели", "Прочее").
+struct TEquipmentGroup {
+  const char* Caption;
+  std::vector<std::pair<int32_t, int32_t>> Ranges;  // type codes, both ends included
+  bool Contains(int32_t Type) const;
+};
+const std::vector<TEquipmentGroup>& EquipmentGroups();
+
+// The apparatus of a substation (GetObjectSubStationID), id and type, by type.
+std::vector<std::pair<int32_t, int32_t>> SubstationEquipment(int32_t SubstationID);
 
 struct TReportScope;
 class IPowerLine;
