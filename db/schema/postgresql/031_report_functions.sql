@@ -47,3 +47,14 @@ LANGUAGE plpgsql STABLE AS $$
 BEGIN
   RETURN BelongsToObj(p_a, p_b);
 END $$;
+
+-- The line an object belongs to: its nearest owner that is a line of a
+-- voltage class (type codes 1 to 10 and 15 to 18); NULL when none.
+CREATE FUNCTION GetOwnerLine(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT c.id FROM GetOwnerChain(p_id) c
+          WHERE c.objtype BETWEEN 1 AND 10 OR c.objtype BETWEEN 15 AND 18
+          ORDER BY c.lev LIMIT 1);
+END $$;

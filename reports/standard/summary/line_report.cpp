@@ -39,12 +39,8 @@ void ReportLines(IApplication* Application, IPowerInfoSystem* InfoSystem) {
   }
 
   ui::THourglass hourglass;
-  // The application the selector already chose serves; a second choice
-  // would only ask the user again.
-  ComPtr<IApplication> application(Application);
-  if (!application) GetSpreadsheetApplication(InfoSystem, application);
   TSummarySheet frame;
-  if (!frame.Open(application.get(), InfoSystem)) return;
+  if (!frame.Open(SummaryApplication(Application, InfoSystem).get(), InfoSystem)) return;
   IWorkSheet* sheet = frame.Sheet.get();
   const QString title = ScopeTitle(scope, QStringLiteral("Сводный отчет по линиям"),
                                    QStringLiteral("Сводный отчет по линиям в сети "));

@@ -30,12 +30,6 @@ std::vector<int32_t> SubstationIDs(const QString& Sql) {
   return ids;
 }
 
-ComPtr<IApplication> ReportApplication(IApplication* Application, IPowerInfoSystem* InfoSystem) {
-  ComPtr<IApplication> application(Application);
-  if (!application) GetSpreadsheetApplication(InfoSystem, application);
-  return application;
-}
-
 }  // namespace
 
 void ReportSubstationsByType(IApplication* Application, IPowerInfoSystem* InfoSystem) {
@@ -53,7 +47,7 @@ void ReportSubstationsByType(IApplication* Application, IPowerInfoSystem* InfoSy
   }
   ui::THourglass hourglass;
   TSummarySheet frame;
-  if (!frame.Open(ReportApplication(Application, InfoSystem).get(), InfoSystem)) return;
+  if (!frame.Open(SummaryApplication(Application, InfoSystem).get(), InfoSystem)) return;
   IWorkSheet* sheet = frame.Sheet.get();
   const QString title = ScopeTitle(scope, QStringLiteral("Сводный отчет по подстанциям"),
                                    QStringLiteral("Сводный отчет по подстанциям в сети "));
@@ -105,21 +99,12 @@ void ReportSubstationsByType(IApplication* Application, IPowerInfoSystem* InfoSy
 }
 
 void ReportSubstationsAndEquipment(IApplication* Application, IPowerInfoSystem* InfoSystem) {
-  ComPtr<IPowerObject>& current = SummaryCurrentObject();
   TReportScope scope;
-  scope.Objects = ParseIdList(SummaryObjectList());
-  if (current && static_cast<int32_t>(current->ObjectTypeID()) == 1000) {
-    // A net is the scope's net; the unit no longer holds it.
-    scope.UseNet = true;
-    scope.NetID = current->Id();
-    scope.NetName = current->Name();
-    current = nullptr;
-  } else if (!current && scope.Objects.isEmpty() && !AskSummaryScope(InfoSystem, scope)) {
-    return;
-  }
+  if (!SummaryScopeFromNet(InfoSystem, scope)) return;
+  const ComPtr<IPowerObject> current = SummaryCurrentObject();
   ui::THourglass hourglass;
   TSummarySheet frame;
-  if (!frame.Open(ReportApplication(Application, InfoSystem).get(), InfoSystem)) return;
+  if (!frame.Open(SummaryApplication(Application, InfoSystem).get(), InfoSystem)) return;
   IWorkSheet* sheet = frame.Sheet.get();
   const QString title =
       current ? QStringLiteral("Сводный отчет по подстанции \"") + current->Name() +

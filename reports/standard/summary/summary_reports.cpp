@@ -17,9 +17,11 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "platform/spreadsheet/interfaces.h"
+#include "plugin/spreadsheet/application.h"
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "plugin/spreadsheet/titles.h"
+#include "reports/standard/summary/grade_reports.h"
 #include "reports/standard/summary/line_report.h"
 #include "reports/standard/summary/net_report.h"
 #include "reports/standard/summary/substation_reports.h"
@@ -104,6 +106,27 @@ bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
   return true;
 }
 
+bool SummaryScopeFromNet(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
+  ComPtr<IPowerObject>& current = SummaryCurrentObject();
+  Scope.Objects = ParseIdList(SummaryObjectList());
+  if (current && static_cast<int32_t>(current->ObjectTypeID()) == 1000) {
+    Scope.UseNet = true;
+    Scope.NetID = current->Id();
+    Scope.NetName = current->Name();
+    current = nullptr;
+    return true;
+  }
+  return current || !Scope.Objects.isEmpty() || AskSummaryScope(InfoSystem, Scope);
+}
+
+ComPtr<IApplication> SummaryApplication(IApplication* Application, IPowerInfoSystem* InfoSystem) {
+  // The application the selector already chose serves; a second choice
+  // would only ask the user again.
+  ComPtr<IApplication> application(Application);
+  if (!application) GetSpreadsheetApplication(InfoSystem, application);
+  return application;
+}
+
 double WriteLineRow(IWorkSheet* Sheet, int32_t Row, int32_t Number, IPowerLine* Line) {
   const double metres = Line->Length() * 1000;
   auto cell = [&](int32_t Column) { return SheetCell(Sheet, Row, Column); };
@@ -142,6 +165,11 @@ void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, i
       break;
     case 111:
       ReportLines(Application, InfoSystem);
+      break;
+    case 113:
+    case 114:
+    case 115:
+      ReportGrades(Application, InfoSystem, Kind);
       break;
     case 121:
       ReportSubstationsByType(Application, InfoSystem);

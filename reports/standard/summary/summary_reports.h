@@ -79,6 +79,16 @@ class IPowerLine;
 // Id lists are parsed (EReportScopeError for anything but numbers).
 bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope);
 
+// Frame step 1 of the generators that turn a current net into their scope
+// (113 to 115, 122, 131 to 135): the object list, else a current net (taken
+// as the chosen net and released from the unit), else, without a current
+// object, dialog 64. False when the user left the dialog.
+bool SummaryScopeFromNet(IPowerInfoSystem* InfoSystem, TReportScope& Scope);
+
+// The application the dispatcher was given, else the user's choice.
+ComPtr<spreadsheet::IApplication> SummaryApplication(spreadsheet::IApplication* Application,
+                                                     IPowerInfoSystem* InfoSystem);
+
 // A line's row of the line tables: number, name, length in metres, R, X,
 // Imax and its supports; the line recomputed first. The metres.
 double WriteLineRow(spreadsheet::IWorkSheet* Sheet, int32_t Row, int32_t Number, IPowerLine* Line);
