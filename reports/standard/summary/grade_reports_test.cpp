@@ -35,35 +35,25 @@ class GradeReports : public reporttest::TReportTest {
     Exec(QStringLiteral("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Код_опоры_2) VALUES (10, 7, 8), (11, 8, 9)"));
     Exec(QStringLiteral("INSERT INTO Отрезок_кабеля (Код_отрезка_кабеля, Код_типа_кабеля, Длина) VALUES (12, 1, 70)"));
   }
-  void TearDown() override {
-    ReleaseSummaryState();
-    TReportTest::TearDown();
-  }
-  QJsonObject Run(int Kind, int ObjectID) {
-    ComPtr<IPowerObject> object = FInfo->ObjectByID(ObjectID);
-    RunSummaryReport(FApp.get(), FInfo.get(), Kind, object.get(), QString());
-    const QJsonObject s = Saved(FApp->Workbooks()->Count());
-    return s;
-  }
 };
 
 TEST_F(GradeReports, ALineTakesItsOwnSegmentsAndSupports) {
-  QJsonObject s = Run(113, 2);
+  QJsonObject s = RunSummary(113, 2);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по маркам провода ВЛЭП \"ВЛ-10 №1\""));
   EXPECT_EQ(Text(s, "B4"), QStringLiteral("АС-70"));
   EXPECT_EQ(Text(s, "C4"), QStringLiteral("150"));
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("Итого: 150 м"));
-  s = Run(114, 2);
+  s = RunSummary(114, 2);
   EXPECT_EQ(Text(s, "B4"), QStringLiteral("П10-1"));
   EXPECT_EQ(Text(s, "C4"), QStringLiteral("3")) << "a support between two spans counts once";
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("Итого: 3 шт"));
-  s = Run(115, 2);
+  s = RunSummary(115, 2);
   EXPECT_EQ(Text(s, "B4"), QStringLiteral("ААБл-10"));
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("Итого: 70 м"));
 }
 
 TEST_F(GradeReports, ANetTakesAllItsLines) {
-  const QJsonObject s = Run(113, 1);
+  const QJsonObject s = RunSummary(113, 1);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по маркам провода ВЛЭП в сети \"Сеть\""));
   EXPECT_EQ(Text(s, "C4"), QStringLiteral("1149"));
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("Итого: 1149 м"));
@@ -72,7 +62,7 @@ TEST_F(GradeReports, ANetTakesAllItsLines) {
 TEST_F(GradeReports, AnEmptyScopeGivesTheTotalAlone) {
   Object(20, 1000, 0, "Пустая сеть");
   for (const auto& [kind, total] : {std::pair{113, "Итого: 0 м"}, {114, "Итого: 0 шт"}, {115, "Итого: 0 м"}}) {
-    const QJsonObject s = Run(kind, 20);
+    const QJsonObject s = RunSummary(kind, 20);
     EXPECT_EQ(Text(s, "A4"), QString::fromUtf8(total)) << kind;
   }
 }

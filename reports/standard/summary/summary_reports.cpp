@@ -21,6 +21,7 @@
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "plugin/spreadsheet/titles.h"
+#include "reports/standard/summary/equipment_reports.h"
 #include "reports/standard/summary/grade_reports.h"
 #include "reports/standard/summary/line_report.h"
 #include "reports/standard/summary/net_report.h"
@@ -176,6 +177,13 @@ void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, i
       break;
     case 122:
       ReportSubstationsAndEquipment(Application, InfoSystem);
+      break;
+    case 131:
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+      ReportEquipmentModels(Application, InfoSystem, Kind);
       break;
     default:
       // Kinds whose generators are not here yet, and the gaps of the tree
