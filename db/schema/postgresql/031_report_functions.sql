@@ -58,3 +58,13 @@ BEGIN
           WHERE c.objtype BETWEEN 1 AND 10 OR c.objtype BETWEEN 15 AND 18
           ORDER BY c.lev LIMIT 1);
 END $$;
+
+-- The voltage class (its code) of a rated voltage in kV; NULL for a value
+-- no class has.
+CREATE FUNCTION UnomIDByValue(p_value double precision)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT Код_класса_напряжения FROM Справочник_классов_напряжения
+          WHERE abs(Значение - p_value) < 0.0001 ORDER BY Код_класса_напряжения LIMIT 1);
+END $$;

@@ -21,6 +21,7 @@
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "plugin/spreadsheet/titles.h"
+#include "reports/standard/summary/annual_report.h"
 #include "reports/standard/summary/equipment_reports.h"
 #include "reports/standard/summary/grade_reports.h"
 #include "reports/standard/summary/line_report.h"
@@ -163,6 +164,9 @@ void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, i
   switch (Kind) {
     case 10:
       ReportNets(Application, InfoSystem);
+      break;
+    case 14:
+      ReportAnnualNetworks(Application, InfoSystem);
       break;
     case 111:
       ReportLines(Application, InfoSystem);
