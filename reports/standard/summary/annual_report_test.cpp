@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include "platform/registry/registry.h"
+#include "reports/standard/settings/report_settings.h"
 #include "reports/testing/test_support.h"
 
 namespace tavex {
@@ -45,6 +47,34 @@ TEST_F(AnnualReport, FromANetWithARepairedTransformer) {
   EXPECT_TRUE(Text(s, "H142").isEmpty()) << "the 110 kV transformer is not in the 330 kV and above row";
   EXPECT_TRUE(Text(s, "H17").isEmpty()) << "an empty block leaves the template's cells";
   EXPECT_TRUE(Text(s, "K140").isEmpty()) << "no served part from a net";
+}
+
+// The dialog's owners with the served part: both passes run.
+TEST_F(AnnualReport, OwnersWithTheServedPart) {
+  Object(1, 1000, 0, "Сеть");
+  Object(2, 11, 1, "ПС");
+  Exec(QStringLiteral("UPDATE Подстанция SET Код_типа_подстанции = 1 WHERE Код_подстанции = 2"));
+  Exec(QStringLiteral("DELETE FROM PowerObjectOwners"));
+  Exec(QStringLiteral("DELETE FROM PowerObjectUsers"));
+  Exec(QStringLiteral("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (1, 5)"));
+  Exec(QStringLiteral("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (1, 9)"));
+  TRegIniFile ini(ReportSettingsKey());
+  ini.WriteBool(QString(), QStringLiteral("Использовать сеть"), false);
+  ini.WriteString(QString(), QStringLiteral("Коды_владельцев"), QStringLiteral("9"));
+  ini.WriteString(QString(), QStringLiteral("Коды_владельцев2"), QStringLiteral("5"));
+  ini.WriteBool(QString(), QStringLiteral("Включать обслуживаемые"), true);
+  FAnswers.AnswerDialog([](QDialog& d) {
+    d.accept();
+    return int(ui::mrOk);
+  });
+  RunSummaryReport(FApp.get(), FInfo.get(), 14, nullptr, QString());
+  ASSERT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  const QJsonObject s = Saved();
+  EXPECT_EQ(Text(s, "C4"), QStringLiteral("9"));
+  EXPECT_TRUE(Text(s, "K6").startsWith(QStringLiteral("По сетям, состоящим на балансе 5")));
+  // Every statement of both passes ran on the server; the substation has no
+  // voltage class, so no block counts it.
+  EXPECT_TRUE(Text(s, "K17").isEmpty());
 }
 
 TEST_F(AnnualReport, AMissingTemplateIsTold) {
