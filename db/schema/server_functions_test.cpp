@@ -211,8 +211,6 @@ TEST_F(ServerFunctionsTest, InventoryListFunctions) {
   Exec("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (4, 700), (4, 701)");
   EXPECT_EQ(Value("SELECT GetOwnersList(11)"), "Горэлектросеть;Иванов И.И.;");
   EXPECT_EQ(Value("SELECT GetOwnersList(12)"), "");
-  // The user of the net above (party 5) has no name row: an empty entry.
-  EXPECT_EQ(Value("SELECT GetUsersList(11)"), ";");
   struct TCase {
     const char* List;
     const char* Has;

@@ -172,7 +172,6 @@ TEST_F(InventoryFormTest, EachConditionGivesExactlyItsRows) {
     EXPECT_EQ(item->font(0).italic(), item->text(0) == "ПС 500") << item->text(0).toStdString();
     if (item->text(0) == "ПС 50%") {
       EXPECT_EQ(item->text(2), "ТП");
-      EXPECT_EQ(item->text(3), "Горсеть;");  // the server's list: each name ends with ";"
       EXPECT_EQ(item->text(3), "Горсеть;");
       EXPECT_EQ(item->text(6), "нет");
       EXPECT_EQ(item->text(8), "");

@@ -108,7 +108,7 @@ TEST(ReportScopeFunctions, OwnersUsersAndSubstationsOnTheServer) {
   EXPECT_FALSE(value(QStringLiteral("HasInUsers(4, '30')")).toBool());
   EXPECT_EQ(value(QStringLiteral("GetObjectSubstationID(3)")).toInt(), 2);
   EXPECT_TRUE(value(QStringLiteral("GetObjectSubstationID(4)")).isNull());
-  EXPECT_FALSE(value(QStringLiteral("HasInOwners(3, '1) OR (1=1')")).toBool()) << "a list carries numbers only";
+  EXPECT_FALSE(q.exec(QStringLiteral("SELECT HasInOwners(3, '1) OR (1=1')"))) << "a list carries numbers only";
 }
 
 }  // namespace
