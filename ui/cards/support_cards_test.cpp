@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "controls/edits/numeric_edits.h"
+#include "controls/inspector/property_tree.h"
 #include "controls/edits/text_edits.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"

@@ -17,7 +17,6 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/copy_object.h"
 #include "ui/catalogue/test_support.h"
-#include "ui/dictionaries/unbind_form.h"
 
 namespace tavex {
 namespace {
@@ -331,32 +330,20 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")), history + 1);
   EXPECT_EQ(Texts(folder), QStringList{QStringLiteral("ПС-1")});
 
-  // Shift+Del: the information system asks through the deletion window of
-  // the dictionaries' dialogs; Cancel keeps everything.
-  const auto confirm = PowerServices().ConfirmDeletion;
-  PowerServices().ConfirmDeletion = [](IUnknown* Item) { return ConfirmDeletion(Item); };
-  QString asked;
-  Select(folder->child(0));
-  answers.AnswerDialog([&](QDialog& d) {
-    asked = d.windowTitle();
-    return ui::mrCancel;
-  });
-  Window->DeleteSelectedObject();
-  EXPECT_EQ(asked, QStringLiteral("Удалить объект?"));
-  EXPECT_EQ(Owner(Station1), Net);
-  EXPECT_EQ(folder->childCount(), 1);
-  answers.AnswerDialog(ui::mrOk);
-  Window->DeleteSelectedObject();
-  PowerServices().ConfirmDeletion = confirm;
   // Shift+Del: the information system asks (the deletion confirmation); No keeps everything.
+  Select(folder->child(0));
   bool confirm = false;
   int asked = 0;
   PowerServices().ConfirmDeletion = [&](IUnknown*) {
     ++asked;
     return confirm;
   };
+  Window->DeleteSelectedObject();
   EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Owner(Station1), Net);
+  EXPECT_EQ(folder->childCount(), 1);
   confirm = true;
+  Window->DeleteSelectedObject();
   PowerServices().ConfirmDeletion = nullptr;
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(Station1)), 0);
