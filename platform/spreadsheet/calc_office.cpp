@@ -163,9 +163,14 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
   // Never destroyed: at exit the office's bridge is already gone, and
   // releasing its objects then would crash.
   static auto& office = *new std::shared_ptr<ICalcOffice>();
+  // The office this connector started (0: one found listening). A killed
+  // office can still answer the liveness call for a moment, while its
+  // bridge has not yet read the end of the pipe; its process cannot.
+  static pid_t started = 0;
   std::lock_guard guard(lock);
-  if (office && office->Alive()) return office;
+  if (office && (started <= 0 || ProcessAlive(started)) && office->Alive()) return office;
   office.reset();
+  started = 0;
 
   const TOfficeSettings settings = OfficeSettings();
   if (!QFileInfo(settings.Program).isExecutable())
@@ -182,6 +187,7 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
     QDir().mkpath(settings.Profile);
     const pid_t pid = StartDetached(settings.Program, OfficeArguments(settings));
     if (pid <= 0) throw ESpreadsheetError(QStringLiteral("Не удалось запустить %1").arg(settings.Program));
+    started = pid;
     QFile pidFile(OfficePidFile(settings));
     if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) pidFile.write(QByteArray::number(pid) + '\n');
     pidFile.close();
