@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTemporaryDir>
 
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "plugin/grid/rich_grid.h"
+#include "ui/catalogue/defects_form.h"
 #include "ui/catalogue/measures_form.h"
 #include "ui/catalogue/test_support.h"
 
@@ -72,6 +74,27 @@ TEST_F(MeasuresTest, AMonthBackFromTheEndOfMarchIsTheEndOfFebruary) {
   EXPECT_EQ(DateTimeToQDate(TMeasuresForm::PeriodStart(2, march31)), QDate(2025, 2, 28));
   EXPECT_EQ(DateTimeToQDate(TMeasuresForm::PeriodStart(1, march31)), QDate(2025, 3, 24));
   EXPECT_EQ(TMeasuresForm::PeriodStart(4, march31), -657434);
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(MeasuresTest, TheDefectAndMeasurementWindowsAreGrabbed) {
+  QTemporaryDir dir;
+  ComPtr<IPowerObject> station = Info->ObjectByID(Station1);
+  TMeasuresForm measures(station);
+  SelectComboValue(measures.TypeEdit(), 1);
+  TDefectsForm defects(station);
+  TDefectDetailsForm card(station, {});
+  for (QDialog* w : std::initializer_list<QDialog*>{&measures, &defects, &card}) {
+    w->show();
+    const QString file = dir.filePath(w->objectName() + QStringLiteral(".png"));
+    ASSERT_TRUE(w->grab().save(file));
+    EXPECT_EQ(QImage(file).size(), w->size()) << w->objectName().toStdString();
+  }
 }
 
 }  // namespace
