@@ -1,3 +1,4 @@
+#include "ui/catalogue/window_parts.h"
 #include "ui/catalogue/defects_form.h"
 
 #include <QCheckBox>
@@ -130,12 +131,12 @@ TDefectDetailsForm::TDefectDetailsForm(const ComPtr<IPowerObject>& Object, const
   close->setObjectName(QStringLiteral("CloseButton"));
   buttons->addWidget(FPostButton);
   buttons->addWidget(close);
+  connect(close, &QPushButton::clicked, this, [this] { reject(); });
   layout->addLayout(buttons);
   FCausesMenu = new QMenu(this);
   FCausesMenu->setObjectName(QStringLiteral("CausesPopupMenu"));
 
   connect(FPostButton, &QPushButton::clicked, this, [this] { PostButtonClick(); });
-  connect(close, &QPushButton::clicked, this, [this] { reject(); });
   connect(FRefreshCause, &QToolButton::clicked, this, [this] { RefreshCauseButtonClick(); });
   connect(FAddCause, &QToolButton::clicked, this, [this] {
     if (FDefect) FCausesMenu->popup(FAddCause->mapToGlobal(QPoint(0, FAddCause->height())));
@@ -324,14 +325,8 @@ TDefectsForm::TDefectsForm(const ComPtr<IPowerObject>& Object, QWidget* Parent) 
   FView->setHeaderLabels({QStringLiteral("Тип неисправности"), QStringLiteral("Значение"),
                           QStringLiteral("Дата обнаружения"), QStringLiteral("Исправить до"), QStringLiteral("Статус")});
   layout->addWidget(FView, 1);
-  auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
-  close->setObjectName(QStringLiteral("CloseButton"));
+  QPushButton* close = AddCloseRow(*this, *layout);
   close->setToolTip(QStringLiteral("Закрыть форму"));
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(close);
-  layout->addLayout(bottom);
-  connect(close, &QPushButton::clicked, this, [this] { reject(); });
   if (FObj) FObj->RefreshDefects();
 }
 

@@ -1,3 +1,4 @@
+#include "ui/catalogue/window_parts.h"
 #include "ui/catalogue/work_plans_form.h"
 
 #include <QHBoxLayout>
@@ -142,13 +143,7 @@ TWorkPlansForm::TWorkPlansForm(const ComPtr<IPowerObject>& TopObj, const ComPtr<
   v->addWidget(FRetarded, 1);
   FPages->addTab(sheet, QStringLiteral("Просроченные"));
   layout->addWidget(FPages, 1);
-  auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
-  close->setObjectName(QStringLiteral("CloseButton"));
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(close);
-  layout->addLayout(bottom);
-  connect(close, &QPushButton::clicked, this, [this] { reject(); });
+  AddCloseRow(*this, *layout);
   connect(refresh, &QToolButton::clicked, this, [this] { RefreshButtonClick(); });
   connect(FEditRetarded, &QToolButton::clicked, this, [this] { EditRetardedButtonClick(); });
   connect(FRetarded, &QTreeWidget::currentItemChanged, this,
