@@ -757,9 +757,15 @@ TEST_F(LayerDataset, LayerPropertiesDialogEditsRenderersAndCancelChangesNothing)
     Renderers->item(1)->setCheckState(Qt::Unchecked);
     QTest::mouseClick(D.findChild<QPushButton*>("UpButton"), Qt::LeftButton);
     D.findChild<QCheckBox*>("SnapCheck1")->setChecked(true);
+    // The kind's attribute table settings open in the browser items editor.
+    QTest::mouseClick(D.findChild<QPushButton*>("BrowserItemsButton"), Qt::LeftButton);
     return ui::mrOk;
   });
+  Answers.AnswerDialog(ui::mrCancel);
   EditLayerPropertiesHook()(L, 1);
+  ASSERT_GE(Answers.Questions().size(), 3);
+  EXPECT_EQ(Answers.Questions()[2].Kind, ui::TQuestionKind::ModalDialog);
+  EXPECT_TRUE(Answers.Questions()[2].Caption.contains("Опоры")) << Answers.Questions()[2].Caption.toStdString();
   EXPECT_EQ(Selected, 1);
   ASSERT_EQ(List->Count(), 2);
   EXPECT_EQ(List->Items(0)->Caption(), "R1");

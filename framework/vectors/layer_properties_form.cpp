@@ -15,6 +15,10 @@
 
 #include "framework/compositions/composition_page.h"
 #include "framework/compositions/layer_gui.h"
+#include "framework/databrowser/browser_items_form.h"
+#include "framework/linkeddb/browser_items.h"
+#include "framework/vectors/layer_dataset.h"
+#include "framework/vectors/vector_composition.h"
 #include "framework/vectors/hot_links.h"
 #include "framework/vectors/renderers.h"
 #include "framework/vectors/vector_layer.h"
@@ -124,6 +128,18 @@ TLayerPropertiesForm::TLayerPropertiesForm(TVectorLayer* Layer, int32_t ActiveRe
   IL->addWidget(DefaultFormatButton);
   connect(DefaultFormatButton, &QPushButton::clicked, this, [this] {
     InfoFormatEdit->setPlainText(FLayer->GetDefaultInfoFormat(FKind, false));
+  });
+  BrowserItemsButton = Button(QStringLiteral("Атрибуты..."), Info, "BrowserItemsButton");
+  IL->addWidget(BrowserItemsButton);
+  // The attribute table's settings are the layer's own list of the kind,
+  // edited by the browser items editor (on OK there, as it does).
+  connect(BrowserItemsButton, &QPushButton::clicked, this, [this] {
+    TBrowserItems* Items = FLayer->GetDefIDBrowserItems(FKind);
+    if (!Items) return;
+    auto* Vector = dynamic_cast<TVectorComposition*>(FLayer->Composition());
+    if (EditBrowserItems(FLayer->GetDefIDText(FKind), *Items, FLayer->Dataset(FKind, false),
+                         Vector ? Vector->Interfaces() : nullptr, nullptr))
+      FLayer->ReactivateDatasets();
   });
   Pages->addTab(Info, QStringLiteral("Информация"));
 

@@ -44,6 +44,7 @@ class TLayerPropertiesForm : public QDialog {
   QLineEdit* HotLinkCode;
   QLineEdit* HotLinkParameters;
   QLineEdit* HotLinkDefault;
+  QPushButton* BrowserItemsButton;  // the kind's attribute table settings
   QCheckBox* SnapChecks[4];
   QListWidget* SnapLayerList;  // check box: snapped to
 
