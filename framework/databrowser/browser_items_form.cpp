@@ -156,7 +156,7 @@ TBrowserItemsForm::TBrowserItemsForm(QWidget* Parent)
 
 TBrowserItemsForm::~TBrowserItemsForm() = default;
 
-void TBrowserItemsForm::SetEtalonDataset(TCustomADODataSet* Value) {
+void TBrowserItemsForm::SetEtalonDataset(TDataSet* Value) {
   FEtalonDataset = Value;
   FDataSource->SetDataSet(Value);
   UpdateActions();
@@ -327,7 +327,7 @@ void TBrowserItemsForm::done(int r) {
   QDialog::done(r);
 }
 
-bool EditBrowserItems(const QString& DatasetName, TBrowserItems& Items, TCustomADODataSet* EtalonDataset,
+bool EditBrowserItems(const QString& DatasetName, TBrowserItems& Items, TDataSet* EtalonDataset,
                       TDatabaseInterfaces* Interfaces, TLinkedDataset* LinkedDataset) {
   TBrowserItemsForm form;
   if (!DatasetName.isEmpty()) form.setWindowTitle(QStringLiteral("Элементы просмотра \"%1\"").arg(DatasetName));

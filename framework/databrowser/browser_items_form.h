@@ -19,7 +19,7 @@ class QTreeWidget;
 
 namespace tavex {
 
-class TCustomADODataSet;
+class TDataSet;
 class TDatabaseInterfaces;
 class TDataSource;
 class TLinkedDataset;
@@ -32,8 +32,9 @@ class TBrowserItemsForm : public QDialog {
 
   // The working copy the form edits.
   TBrowserItems& BrowserItems() { return *FBrowserItems; }
-  TCustomADODataSet* EtalonDataset() const { return FEtalonDataset; }
-  void SetEtalonDataset(TCustomADODataSet* Value);
+  // Any dataset whose fields give the default items (a table, a layer dataset).
+  TDataSet* EtalonDataset() const { return FEtalonDataset; }
+  void SetEtalonDataset(TDataSet* Value);
   TLinkedDataset* LinkedDataset = nullptr;
   TDatabaseInterfaces* Interfaces = nullptr;
   TDataSource* DataSource() const { return FDataSource.get(); }
@@ -84,7 +85,7 @@ class TBrowserItemsForm : public QDialog {
  private:
   void SelectItem(int32_t Index);
   std::unique_ptr<TBrowserItems> FBrowserItems;
-  TCustomADODataSet* FEtalonDataset = nullptr;
+  TDataSet* FEtalonDataset = nullptr;
   std::unique_ptr<TDataSource> FDataSource;
   TStorage* FStorage = nullptr;
   bool FListChanging = false;
@@ -101,7 +102,7 @@ class TBrowserSeparatorForm : public QDialog {
 
 // Edits a copy of Items; on OK the copy is assigned back. The caption names
 // DatasetName when it is given.
-bool EditBrowserItems(const QString& DatasetName, TBrowserItems& Items, TCustomADODataSet* EtalonDataset,
+bool EditBrowserItems(const QString& DatasetName, TBrowserItems& Items, TDataSet* EtalonDataset,
                       TDatabaseInterfaces* Interfaces, TLinkedDataset* LinkedDataset);
 // On OK the item becomes a separator with the text and the visibility chosen.
 bool EditSeparatorProperties(TBrowserItem& Item);

@@ -17,7 +17,17 @@
 #include "framework/vectors/figure_fields.h"
 #include "framework/vectors/hot_links.h"
 #include "framework/vectors/layer_calculator.h"
+#include "framework/vectors/layer_properties_form.h"
 #include "framework/vectors/renderer_twin.h"
+#include "framework/compositions/layer_gui.h"
+#include "framework/streams/property_stream.h"
+#include "platform/ui/scripted_answers.h"
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include "platform/automation/variant.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
@@ -696,6 +706,92 @@ TEST_F(LayerDataset, RendererTwinByNameAndAfterDelete) {
   EXPECT_EQ(dynamic_cast<TCRenderer*>(Twin.get())->Renderer(), nullptr);
   EXPECT_EQ(Call("Index", DISPATCH_PROPERTYGET, {}).ToInteger(), -1);
   EXPECT_EQ(Twin->Caption(), "");
+}
+
+// A layer that keeps its renderers with its settings.
+class TSavedLayer : public TLinkLayer {
+ public:
+  using TLinkLayer::TLinkLayer;
+  void SaveTo(TPropertyStream* S) override {
+    TLinkLayer::SaveTo(S);
+    GetDefIDRenderers(0)->SaveTo(S, QStringLiteral("Renderers"));
+  }
+  void LoadFrom(TPropertyStream* S, TCompositionErrorMode& M) override {
+    TLinkLayer::LoadFrom(S, M);
+    GetDefIDRenderers(0)->LoadFrom(S, QStringLiteral("Renderers"));
+  }
+};
+
+TEST_F(LayerDataset, LayerPropertiesDialogEditsRenderersAndCancelChangesNothing) {
+  InstallLayerPropertiesDialog();
+  struct TOff {
+    ~TOff() { UninstallLayerPropertiesDialog(); }
+  } Off;
+  auto* L = NewLayer<TSavedLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  auto File = TShapeFile::CreateInMemory(5, false);
+  L->SetShapeFile(std::move(File));
+  L->SetCaption(QStringLiteral("Опоры"));
+  TRenderers* List = L->GetDefIDRenderers(0);
+  List->Items(0)->SetCaption(QStringLiteral("R1"));
+  List->AddDefault()->SetCaption(QStringLiteral("R2"));  // a new renderer comes first: R2, R1
+  L->SetModified(false);
+
+  // Cancel: whatever was changed in the dialog stays out of the layer.
+  ui::ScriptedAnswers Answers;
+  Answers.AnswerDialog([](QDialog& D) {
+    D.findChild<QLineEdit*>("CaptionEdit")->setText(QStringLiteral("Другое"));
+    QTest::mouseClick(D.findChild<QPushButton*>("DeleteButton"), Qt::LeftButton);
+    return ui::mrCancel;
+  });
+  EditLayerPropertiesHook()(L, 1);
+  EXPECT_EQ(L->Caption(), "Опоры");
+  EXPECT_EQ(List->Count(), 2);
+  EXPECT_FALSE(L->GetModified());
+
+  // The renderer asked for comes selected; hidden and moved first it is
+  // stored in the layer.
+  int Selected = -1;
+  Answers.AnswerDialog([&](QDialog& D) {
+    auto* Renderers = D.findChild<QListWidget*>("RendererList");
+    Selected = Renderers->currentRow();
+    Renderers->item(1)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(D.findChild<QPushButton*>("UpButton"), Qt::LeftButton);
+    D.findChild<QCheckBox*>("SnapCheck1")->setChecked(true);
+    // The kind's attribute table settings open in the browser items editor.
+    QTest::mouseClick(D.findChild<QPushButton*>("BrowserItemsButton"), Qt::LeftButton);
+    return ui::mrOk;
+  });
+  Answers.AnswerDialog(ui::mrCancel);
+  EditLayerPropertiesHook()(L, 1);
+  ASSERT_GE(Answers.Questions().size(), 3);
+  EXPECT_EQ(Answers.Questions()[2].Kind, ui::TQuestionKind::ModalDialog);
+  EXPECT_TRUE(Answers.Questions()[2].Caption.contains("Опоры")) << Answers.Questions()[2].Caption.toStdString();
+  EXPECT_EQ(Selected, 1);
+  ASSERT_EQ(List->Count(), 2);
+  EXPECT_EQ(List->Items(0)->Caption(), "R1");
+  EXPECT_FALSE(List->Items(0)->GetVisible());
+  EXPECT_TRUE(List->Items(1)->GetVisible());
+  EXPECT_EQ(L->FigureSnapOptions(), uint8_t(1 << fsoSnapAfterEdit));
+  EXPECT_TRUE(L->GetModified());
+  EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join("; ").toStdString();
+
+  // ... and survives saving and loading.
+  QBuffer Data;
+  Data.open(QIODevice::ReadWrite);
+  {
+    auto Stream = OpenPropertyStreamOnStream(&Data, QString(), false);
+    L->SaveTo(Stream.get());
+  }
+  Data.seek(0);
+  auto* Copy = NewLayer<TSavedLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  Copy->SetShapeFile(TShapeFile::CreateInMemory(5, false));
+  auto Stream = OpenPropertyStreamOnStream(&Data, QString(), false);
+  ASSERT_TRUE(Stream);
+  TCompositionErrorMode Mode = cemIgnoreLayer;
+  Copy->LoadFrom(Stream.get(), Mode);
+  ASSERT_EQ(Copy->GetDefIDRenderers(0)->Count(), 2);
+  EXPECT_EQ(Copy->GetDefIDRenderers(0)->Items(0)->Caption(), "R1");
+  EXPECT_FALSE(Copy->GetDefIDRenderers(0)->Items(0)->GetVisible());
 }
 
 }  // namespace layer_dataset_test

@@ -1,5 +1,7 @@
 #include "framework/vectors/vector_layer_gui.h"
 
+#include "framework/vectors/layer_properties_form.h"
+
 #include "core/startup/startup.h"
 #include "framework/vectors/vector_layer.h"
 
@@ -43,8 +45,14 @@ void TVectorLayerGui::PlaceFigure(IVectorEditWindow* Container, int32_t Group, i
   if (L->VisibilityState() != vsAllVisible) L->SetVisibilityState(vsPartiallyVisible);
 }
 
-void StartVectorLayers() { RegisterLayerGui(&TVectorLayer::StaticClass(), &TVectorLayerGui::ClassInfo); }
-void StopVectorLayers() { UnregisterLayerGui(&TVectorLayer::StaticClass(), &TVectorLayerGui::ClassInfo); }
+void StartVectorLayers() {
+  RegisterLayerGui(&TVectorLayer::StaticClass(), &TVectorLayerGui::ClassInfo);
+  InstallLayerPropertiesDialog();
+}
+void StopVectorLayers() {
+  UninstallLayerPropertiesDialog();
+  UnregisterLayerGui(&TVectorLayer::StaticClass(), &TVectorLayerGui::ClassInfo);
+}
 
 void RegisterVectorLayerProcedures() {
   RegisterInitProcedure(&StartVectorLayers, 0);

@@ -1,0 +1,76 @@
+#pragma once
+// The properties dialog of a vector layer (behind EditLayerPropertiesHook):
+// caption and visibility; the renderers of each figure kind (shown, order,
+// added, deleted), the renderer asked for selected first; the info format
+// with its default; the hot link of the kind; the snap options and the
+// layers of the same page to snap to. Nothing reaches the layer before OK.
+
+#include <QDialog>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tavex {
+
+class TCompositionLayer;
+class TRenderer;
+class TVectorLayer;
+
+class TLayerPropertiesForm : public QDialog {
+ public:
+  TLayerPropertiesForm(TVectorLayer* Layer, int32_t ActiveRenderer, QWidget* Parent = nullptr);
+
+  QTabWidget* Pages;
+  QLineEdit* CaptionEdit;
+  QCheckBox* VisibleCheck;
+  QComboBox* KindCombo;
+  QListWidget* RendererList;  // check box: shown
+  QPushButton* AddButton;
+  QPushButton* DeleteButton;
+  QPushButton* UpButton;
+  QPushButton* DownButton;
+  QPlainTextEdit* InfoFormatEdit;
+  QPushButton* DefaultFormatButton;
+  QCheckBox* HotLinkEnabled;
+  QLineEdit* HotLinkAttr;
+  QLineEdit* HotLinkCode;
+  QLineEdit* HotLinkParameters;
+  QLineEdit* HotLinkDefault;
+  QPushButton* BrowserItemsButton;  // the kind's attribute table settings
+  QCheckBox* SnapChecks[4];
+  QListWidget* SnapLayerList;  // check box: snapped to
+
+  // Writes what the dialog holds into the layer.
+  void accept() override;
+
+ private:
+  // One renderer as the dialog holds it: an existing one or one to add.
+  struct TRendererRow {
+    TRenderer* Renderer = nullptr;  // nil: added in the dialog
+    QString Caption;
+    bool Visible = true;
+  };
+  void ShowKind(int32_t Kind);
+  void StoreList();
+  void Move(int Delta);
+
+  TVectorLayer* FLayer;
+  int32_t FKind = 0;
+  std::map<int32_t, std::vector<TRendererRow>> FRows;
+};
+
+// Shows the dialog for a vector layer; other layers are left to the hook
+// that was there before.
+void EditVectorLayerProperties(TCompositionLayer* Layer, int32_t ActiveRenderer);
+void InstallLayerPropertiesDialog();
+void UninstallLayerPropertiesDialog();
+
+}  // namespace tavex
