@@ -171,6 +171,8 @@ class TInventoryForm : public QDialog {
   void RefreshStations(int32_t TrashCan);
   void RefreshEquipment();
   void RefreshLines(int32_t TrashCan);
+  void RefreshLinesTree(int32_t TrashCan);
+  void LinesSecondPass();
   void RefreshMeters(int32_t TrashCan);
   void RefreshTelemetry();
   void RefreshDefence(int32_t TrashCan);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/edits/text_edits.h"
@@ -574,7 +575,7 @@ TEST_F(InventoryFormTest, TheBrowserOpensOnTheNetsWithItsListsFilled) {
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
 }
 
-TEST_F(InventoryFormTest, TheFlatLinesListWithItsAncestorsAndComputedCells) {
+TEST_F(InventoryFormTest, TheLinesListFlatAndAsATreeWithItsComputedCells) {
   QSqlQuery q(testing::Database());
   for (const char* sql : {
            "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
@@ -601,6 +602,29 @@ TEST_F(InventoryFormTest, TheFlatLinesListWithItsAncestorsAndComputedCells) {
   EXPECT_TRUE(FForm->CountLabel()->text().endsWith(" шт. "));
   Field<QLineEdit>("LineNameEdit")->setText(QStringLiteral("тестовая"));
   EXPECT_EQ(Refresh(TInventoryPage::Lines), (QStringList{"ВЛ 35 Тестовая"}));
+  Field<QLineEdit>("LineNameEdit")->clear();
+
+  // The tree below net A: the lines and every object that leads to them,
+  // nested by their owners; the muffs are no line and lead to none.
+  Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(false);
+  EXPECT_FALSE(Field<QLineEdit>("LineNameEdit")->isEnabled());
+  FForm->SetSelector(Selector("LineNetsBox"), 1);
+  FForm->ShowPage(TInventoryPage::Lines);
+  FForm->RefreshButtonClick();
+  QStringList path;
+  for (QTreeWidgetItem* item = view->topLevelItemCount() ? view->topLevelItem(0) : nullptr; item;
+       item = item->childCount() ? item->child(0) : nullptr)
+    path << item->text(0);
+  EXPECT_EQ(path, (QStringList{"Сеть А", "ПС O'Neil", "Секция 1", "Ячейка 5", "ВЛ 35 Тестовая", "Отпайка"}));
+  EXPECT_EQ(view->topLevelItemCount(), 1);
+
+  // Stop during the closure: an empty list and label.
+  QTimer::singleShot(0, FForm.get(), [this] { FForm->CloseButton()->click(); });
+  FForm->RefreshButtonClick();
+  EXPECT_EQ(view->topLevelItemCount(), 0);
+  EXPECT_EQ(FForm->CountLabel()->text(), "");
+  Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(true);
+  FForm->SetSelector(Selector("LineNetsBox"), 0);
   ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта BETWEEN 60 AND 66"));
 }
 
