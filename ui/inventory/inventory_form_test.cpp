@@ -34,6 +34,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
 #include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
@@ -626,6 +627,44 @@ TEST_F(InventoryFormTest, TheLinesListFlatAndAsATreeWithItsComputedCells) {
   Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(true);
   FForm->SetSelector(Selector("LineNetsBox"), 0);
   ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта BETWEEN 60 AND 66"));
+}
+
+TEST_F(InventoryFormTest, TheXmlButtonsExportTheSelectedObjectAndImportAFile) {
+  InstallInventoryServices();
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("UPDATE Объект SET Наименование = 'Сеть A/B' WHERE Код_объекта = 2"));
+  Refresh(TInventoryPage::Nets);
+  QTreeWidget* view = FForm->View(TInventoryPage::Nets);
+  for (int i = 0; i < view->topLevelItemCount(); ++i)
+    if (view->topLevelItem(i)->text(0) == "Сеть A/B") view->setCurrentItem(view->topLevelItem(i));
+  ASSERT_TRUE(view->currentItem());
+  const QString file = FSettings.Path(QStringLiteral("сеть.xml"));
+  FAnswers.AnswerFile(file);
+  FForm->Action(QStringLiteral("ActionSave2XML"))->trigger();
+  ASSERT_FALSE(FAnswers.Questions().isEmpty());
+  EXPECT_EQ(FAnswers.Questions().last().Text, "Сеть A_B");
+  TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
+  const auto lint = testing::RunPeer(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+  EXPECT_TRUE(lint.Ok()) << lint.Failure();
+
+  // A UTF-8 file without a byte-order mark keeps its Cyrillic names.
+  const QString incoming = FSettings.Path(QStringLiteral("in.xml"));
+  {
+    QFile f(incoming);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"{0F000000-0000-0000-0000-"
+                           "000000000001}\" Name=\"Ёлочная\" TypeID=\"1000\" OwnerGUID=\"{00000000-0000-0000-0000-"
+                           "000000000000}\"><Наименование>Ёлочная</Наименование></PowerObject></OrvistaPowerDocument>")
+                .toUtf8());
+  }
+  FAnswers.AnswerFile(incoming);
+  FForm->Action(QStringLiteral("ActionImportXML"))->trigger();
+  const ComPtr<IPowerObject> imported = FInfo->ObjectByGUID(QStringLiteral("{0F000000-0000-0000-0000-000000000001}"));
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->Name(), "Ёлочная");
+  ASSERT_TRUE(q.exec("UPDATE Объект SET Наименование = 'Сеть Б' WHERE Код_объекта = 2"));
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта = " + QString::number(imported->Id())));
+  UninstallInventoryServices();
 }
 
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {
