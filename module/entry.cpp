@@ -35,6 +35,7 @@
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/switching/graph_queries.h"
 #include "ui/dictionaries/dictionary_services.h"
+#include "ui/dictionaries/pages/dictionary_pages.h"
 #include "ui/inventory/inventory_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
@@ -81,6 +82,7 @@ void InstallServices() {
   tavex::InstallCardServices();
   tavex::InstallCatalogueServices();
   tavex::InstallDictionaryServices();
+  tavex::InstallDictionaryPages();
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
 }

@@ -1,5 +1,7 @@
 #include "controls/drawing/metafile.h"
 
+#include "controls/drawing/emf_state.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -111,41 +113,6 @@ QImage EmfDib(const EmfReader& R, uint32_t OffBmi, uint32_t CbBmi, uint32_t OffB
   }
   return Out;
 }
-
-struct EmfObject {
-  enum Kind { Pen, Brush, Font } What;
-  QPen PenValue;
-  QBrush BrushValue;
-  QFont FontValue;
-  double FontHeight = 0;
-  double Escapement = 0;
-};
-
-struct EmfState {
-  int MapMode = 1;
-  QPointF WinOrg{0, 0}, VpOrg{0, 0};
-  QSizeF WinExt{1, 1}, VpExt{1, 1};
-  QPen Pen{Qt::black, 0};
-  QBrush Brush{Qt::white};
-  QFont Font;
-  double FontHeight = 12;
-  double Escapement = 0;
-  QColor TextColor{Qt::black};
-  QColor BkColor{Qt::white};
-  bool Opaque = true;
-  uint32_t TextAlign = 0;
-  QPointF Position{0, 0};
-
-  QTransform Logical() const {
-    double Sx = 1, Sy = 1;
-    if (MapMode == 7 || MapMode == 8) {  // anisotropic, isotropic
-      Sx = WinExt.width() != 0 ? VpExt.width() / WinExt.width() : 1;
-      Sy = WinExt.height() != 0 ? VpExt.height() / WinExt.height() : 1;
-    }
-    return QTransform::fromTranslate(-WinOrg.x(), -WinOrg.y()) * QTransform::fromScale(Sx, Sy) *
-           QTransform::fromTranslate(VpOrg.x(), VpOrg.y());
-  }
-};
 
 }  // namespace
 
@@ -515,126 +482,28 @@ void TEnhMetafile::Play(QPainter* Canvas, const QRectF& Rect, uint8_t Smoothing)
   Canvas->translate(-FBounds.left(), -FBounds.top());
   const QTransform Base = Canvas->worldTransform();
 
-  EmfState S;
-  std::vector<EmfState> Saved;
-  std::map<uint32_t, EmfObject> Objects;
+  // The state the records set is the one the conversion into drawings
+  // follows too.
+  uint32_t Handles = 0;
+  if (FBytes.size() >= 58) Handles = uint8_t(FBytes[56]) | (uint32_t(uint8_t(FBytes[57])) << 8);
+  TEmfStateMachine Machine(Handles);
   auto Apply = [&] {
-    Canvas->setWorldTransform(S.Logical() * Base);
-    Canvas->setPen(S.Pen);
-    Canvas->setBrush(S.Brush);
+    const TEmfState& S = Machine.State();
+    Canvas->setWorldTransform(S.LogicalToDevice() * Base);
+    QPen Pen(Qt::NoPen);
+    if (S.Pen.Style != 5) {
+      Pen = QPen(EmfColor(S.Pen.Color), std::max(S.Pen.Width, 0));
+      if (S.Pen.Style == 1) Pen.setStyle(Qt::DashLine);
+      if (S.Pen.Style == 2) Pen.setStyle(Qt::DotLine);
+    }
+    Canvas->setPen(Pen);
+    Canvas->setBrush(S.Brush.Style == 1 ? QBrush(Qt::NoBrush) : QBrush(EmfColor(S.Brush.Color)));
   };
   Apply();
   for (const Record& Rc : FRecords) {
     const EmfReader R(FBytes, Rc.Offset, Rc.Size);
+    const TEmfState& S = Machine.State();
     switch (Rc.Type) {
-      case EmfSetMapMode:
-        S.MapMode = R.I32(8);
-        Apply();
-        break;
-      case EmfSetWindowExtEx:
-        S.WinExt = QSizeF(R.I32(8), R.I32(12));
-        Apply();
-        break;
-      case EmfSetWindowOrgEx:
-        S.WinOrg = QPointF(R.I32(8), R.I32(12));
-        Apply();
-        break;
-      case EmfSetViewportExtEx:
-        S.VpExt = QSizeF(R.I32(8), R.I32(12));
-        Apply();
-        break;
-      case EmfSetViewportOrgEx:
-        S.VpOrg = QPointF(R.I32(8), R.I32(12));
-        Apply();
-        break;
-      case EmfSetBkMode:
-        S.Opaque = R.U32(8) == 2;
-        break;
-      case EmfSetTextAlign:
-        S.TextAlign = R.U32(8);
-        break;
-      case EmfSetTextColor:
-        S.TextColor = EmfColor(R.U32(8));
-        break;
-      case EmfSetBkColor:
-        S.BkColor = EmfColor(R.U32(8));
-        break;
-      case EmfSaveDC:
-        if (Saved.size() < 1024) Saved.push_back(S);
-        break;
-      case EmfRestoreDC:
-        if (!Saved.empty()) {
-          S = Saved.back();
-          Saved.pop_back();
-          Apply();
-        }
-        break;
-      case EmfCreatePen: {
-        if (!R.Has(8, 20) || Objects.size() >= EmfMaxHandles) break;
-        EmfObject O{EmfObject::Pen, {}, {}, {}, 0, 0};
-        const uint32_t Style = R.U32(12) & 0x0F;
-        const int32_t Width = R.I32(16);
-        O.PenValue = Style == 5 ? QPen(Qt::NoPen) : QPen(EmfColor(R.U32(24)), std::max(Width, 0));
-        if (Style == 1) O.PenValue.setStyle(Qt::DashLine);
-        if (Style == 2) O.PenValue.setStyle(Qt::DotLine);
-        Objects[R.U32(8)] = O;
-        break;
-      }
-      case EmfCreateBrushIndirect: {
-        if (!R.Has(8, 16) || Objects.size() >= EmfMaxHandles) break;
-        EmfObject O{EmfObject::Brush, {}, {}, {}, 0, 0};
-        O.BrushValue = R.U32(12) == 1 ? QBrush(Qt::NoBrush) : QBrush(EmfColor(R.U32(16)));
-        Objects[R.U32(8)] = O;
-        break;
-      }
-      case EmfExtCreateFontIndirectW: {
-        if (!R.Has(8, 4 + 92) || Objects.size() >= EmfMaxHandles) break;
-        EmfObject O{EmfObject::Font, {}, {}, {}, 0, 0};
-        QString Face;
-        for (int I = 0; I < 32; ++I) {
-          const uint16_t C = R.U16(12 + 28 + I * 2);
-          if (C == 0) break;
-          Face += QChar(C);
-        }
-        O.FontValue = QFont(Face.isEmpty() ? DefaultFontName() : Face);
-        O.FontValue.setPixelSize(1000);  // scaled to the height when drawn
-        O.FontValue.setBold(R.I32(12 + 16) >= 600);
-        O.FontValue.setItalic(R.U8(12 + 20) != 0);
-        O.FontValue.setUnderline(R.U8(12 + 21) != 0);
-        O.FontValue.setStrikeOut(R.U8(12 + 22) != 0);
-        O.FontHeight = std::abs(double(R.I32(12)));
-        O.Escapement = R.I32(12 + 8) / 10.0;
-        Objects[R.U32(8)] = O;
-        break;
-      }
-      case EmfSelectObject: {
-        const uint32_t H = R.U32(8);
-        if (H & 0x80000000u) {  // stock objects
-          const uint32_t Stock = H & 0x7FFFFFFFu;
-          if (Stock == 5) S.Brush = Qt::NoBrush;           // NULL_BRUSH
-          if (Stock == 0) S.Brush = QBrush(Qt::white);     // WHITE_BRUSH
-          if (Stock == 4) S.Brush = QBrush(Qt::black);     // BLACK_BRUSH
-          if (Stock == 8) S.Pen = Qt::NoPen;               // NULL_PEN
-          if (Stock == 7) S.Pen = QPen(Qt::black, 0);      // BLACK_PEN
-          if (Stock == 6) S.Pen = QPen(Qt::white, 0);      // WHITE_PEN
-          Apply();
-          break;
-        }
-        const auto It = Objects.find(H);
-        if (It == Objects.end()) break;
-        if (It->second.What == EmfObject::Pen) S.Pen = It->second.PenValue;
-        if (It->second.What == EmfObject::Brush) S.Brush = It->second.BrushValue;
-        if (It->second.What == EmfObject::Font) {
-          S.Font = It->second.FontValue;
-          S.FontHeight = It->second.FontHeight;
-          S.Escapement = It->second.Escapement;
-        }
-        Apply();
-        break;
-      }
-      case EmfDeleteObject:
-        Objects.erase(R.U32(8));
-        break;
       case EmfRectangle:
       case EmfEllipse: {
         if (!R.Has(8, 16)) break;
@@ -665,15 +534,9 @@ void TEnhMetafile::Play(QPainter* Canvas, const QRectF& Rect, uint8_t Smoothing)
           Canvas->drawPolyline(Poly);
         break;
       }
-      case EmfMoveToEx:
-        S.Position = QPointF(R.I32(8), R.I32(12));
+      case EmfLineTo:
+        if (R.Has(8, 8)) Canvas->drawLine(S.Position, QPointF(R.I32(8), R.I32(12)));
         break;
-      case EmfLineTo: {
-        const QPointF To(R.I32(8), R.I32(12));
-        Canvas->drawLine(S.Position, To);
-        S.Position = To;
-        break;
-      }
       case EmfPolyPolygon16: {
         const uint32_t Polys = R.U32(24), Points = R.U32(28);
         if (Polys == 0 || Polys > 65536 || !R.Has(32, int64_t(Polys) * 4)) break;
@@ -735,10 +598,16 @@ void TEnhMetafile::Play(QPainter* Canvas, const QRectF& Rect, uint8_t Smoothing)
         Text.reserve(int(Chars));
         for (uint32_t I = 0; I < Chars; ++I) Text += QChar(R.U16(int32_t(OffString + I * 2)));
         // Letters as filled outlines: they scale and turn like any shape.
-        const double Height = S.FontHeight > 0 ? S.FontHeight : 12;
+        const double Height = S.Font.Height != 0 ? std::abs(double(S.Font.Height)) : 12;
+        QFont Font(S.Font.Face.isEmpty() ? DefaultFontName() : S.Font.Face);
+        Font.setPixelSize(1000);  // scaled to the height when drawn
+        Font.setBold(S.Font.Weight >= 600);
+        Font.setItalic(S.Font.Italic);
+        Font.setUnderline(S.Font.Underline);
+        Font.setStrikeOut(S.Font.StrikeOut);
         QPainterPath Path;
-        Path.addText(0, 0, S.Font, Text);
-        const QFontMetricsF M(S.Font);
+        Path.addText(0, 0, Font, Text);
+        const QFontMetricsF M(Font);
         const double K = Height / M.height();
         double Dx = 0, Dy = M.ascent();  // TA_TOP
         if ((S.TextAlign & 24) == 24) Dy = 0;                    // TA_BASELINE
@@ -747,21 +616,23 @@ void TEnhMetafile::Play(QPainter* Canvas, const QRectF& Rect, uint8_t Smoothing)
         else if (S.TextAlign & 2) Dx = -M.horizontalAdvance(Text);        // TA_RIGHT
         Canvas->save();
         Canvas->translate(Ref);
-        Canvas->rotate(-S.Escapement);
+        Canvas->rotate(-S.Font.Escapement / 10.0);
         Canvas->scale(K, K);
         Canvas->translate(Dx, Dy);
         if (S.Opaque) {
           const QRectF Box(0, -M.ascent(), M.horizontalAdvance(Text), M.height());
-          Canvas->fillRect(Box, S.BkColor);
+          Canvas->fillRect(Box, EmfColor(S.BkColor));
         }
         Canvas->setRenderHint(QPainter::Antialiasing, true);
-        Canvas->fillPath(Path, S.TextColor);
+        Canvas->fillPath(Path, EmfColor(S.TextColor));
         Canvas->restore();
         break;
       }
       default:
         break;  // records the library's pictures do not use are skipped
     }
+    if (Machine.Advance(Rc.Type, FBytes.constData() + Rc.Offset, uint32_t(Rc.Size)) == TEmfStateMachine::Followed)
+      Apply();
   }
   Canvas->restore();
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QDialog>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -317,18 +319,21 @@ TEST_F(NumericEditsTest, CalculatorDialogSetsTheValueOrChangesNothing) {
   EXPECT_TRUE(Reasons.empty());
 
   // An expression that is no number is refused with the calculator's
-  // message; the dialog is then cancelled.
-  Answers.AnswerDialog([](QDialog& D) {
+  // message in the status bar; OK keeps the dialog open, which is then
+  // cancelled.
+  QString Status;
+  Answers.AnswerDialog([&](QDialog& D) {
     D.findChild<QComboBox*>("ExpressionEdit")->setEditText("2+");
+    QTest::mouseClick(D.findChild<QPushButton*>("ButtonCalc"), Qt::LeftButton);
+    Status = D.findChild<QStatusBar*>("StatusBar")->currentMessage();
+    EXPECT_FALSE(D.findChild<QPushButton*>("ButtonOk")->isEnabled());
     return ui::mrOk;
   });
-  Answers.Answer(ui::mrOk);
   PostKitNotify(F, KitNotify1025);
   QCoreApplication::sendPostedEvents(F, KitNotify1025);
   EXPECT_DOUBLE_EQ(F->Value(), 42);
-  ASSERT_EQ(Answers.Questions().size(), 4);
-  EXPECT_EQ(Answers.Questions()[3].Kind, ui::TQuestionKind::MessageBox);
-  EXPECT_FALSE(Answers.Questions()[3].Text.isEmpty());
+  EXPECT_FALSE(Status.isEmpty());
+  ASSERT_EQ(Answers.Questions().size(), 3);
 
   // The integer field wants a whole number; the history offers the last
   // expression first.
@@ -339,7 +344,6 @@ TEST_F(NumericEditsTest, CalculatorDialogSetsTheValueOrChangesNothing) {
     Expression->setEditText("7/2");
     return ui::mrOk;
   });
-  Answers.Answer(ui::mrOk);
   Answers.AnswerDialog([](QDialog& D) {
     D.findChild<QComboBox*>("ExpressionEdit")->setEditText("10*9");
     return ui::mrOk;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/colours/colours.h"
+#include "controls/drawing/metafile_writer.h"
 #include "core/geometry/numeric.h"
 #include "framework/compositions/composition.h"
 #include "framework/compositions/composition_layer.h"
@@ -148,17 +149,29 @@ TCompositionImage MakeCompositionImage(TCustomContainer* Container, bool Transpa
                                        TFlatRect& Rect, double DPI, bool AllLayers, bool SelectedOnly,
                                        TCompositionImageFormat Format, bool Smooth, uint8_t SmoothFactor,
                                        const QString& Description) {
-  Q_UNUSED(Description);
   if (Format >= kCompositionImageFormatCount)
     throw Exception(QStringLiteral("Неверный формат для формирования изображения композиции"));
-  if (CompositionImageKind(Format) == cikMetafile)
-    throw Exception(QStringLiteral("Формирование метафайла композиции не поддерживается"));
   if (!Container) throw Exception(QStringLiteral("Нет окна карты для формирования изображения композиции"));
 
   int32_t width = 1, height = 1;
   CompositionImageSize(Container->CurrentTransformator(), Scale, Rect, DPI, width, height);
   TCompositionImage result;
   result.Kind = CompositionImageKind(Format);
+  const double extent = Rect.Xmax - Rect.Xmin;
+  TFlatPoint origin{Rect.Xmin, Rect.Ymax};
+  const double scale = extent > 0 ? width / extent : 1;
+  if (result.Kind == cikMetafile) {
+    // The composition drawn anew onto the metafile, not a copy of pixels.
+    TEmfRecorder recorder(QSize(width, height), DPI, Description);
+    {
+      QPainter painter(&recorder);
+      painter.setClipRect(QRect(0, 0, width, height));
+      DrawCompositionImage(&painter, width, height, Container, Transparent, origin, scale, AllLayers, SelectedOnly,
+                           Smooth, SmoothFactor);
+    }
+    result.Metafile = Format == 0 ? recorder.Bytes() : EmfToWmf(recorder.Bytes());
+    return result;
+  }
   // Drawn in 32 bits and then brought to the format: the painter cannot draw
   // on indexed pictures. A transparent picture starts clear in 32 bits and
   // white in the others, which have no alpha.
@@ -166,9 +179,6 @@ TCompositionImage MakeCompositionImage(TCustomContainer* Container, bool Transpa
   QImage drawn(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (drawn.isNull()) throw Exception(QStringLiteral("Недостаточно памяти для изображения композиции"));
   drawn.fill(alpha ? QColor(Qt::transparent) : QColor(Qt::white));
-  const double extent = Rect.Xmax - Rect.Xmin;
-  TFlatPoint origin{Rect.Xmin, Rect.Ymax};
-  const double scale = extent > 0 ? width / extent : 1;
   {
     QPainter painter(&drawn);
     painter.setClipRect(QRect(0, 0, width, height));

@@ -3,6 +3,7 @@
 // flat rectangle, resolution and scale: a bitmap in one of the pixel formats
 // of TCompositionImageFormat, or that bitmap wrapped as a raster.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -42,6 +43,8 @@ struct TCompositionImage {
   ~TCompositionImage();
   TCompositionImageKind Kind = cikBitmap;
   QImage Bitmap;
+  // The enhanced metafile (format 0) or the plain metafile (format 1).
+  QByteArray Metafile;
   std::unique_ptr<TRaster> Raster;
 };
 
@@ -50,8 +53,8 @@ struct TCompositionImage {
 void CompositionImageSize(const TCoordinateTransformator* Transformator, int32_t Scale, const TFlatRect& Rect,
                           double DPI, int32_t& Width, int32_t& Height);
 
-// Raises Exception for a format of 48 or more and for the metafile formats,
-// which this system cannot write.
+// Raises Exception for a format of 48 or more. The metafile formats draw
+// the composition anew onto a metafile of the picture's pixel size.
 TCompositionImage MakeCompositionImage(TCustomContainer* Container, bool Transparent, int32_t Scale,
                                        TFlatRect& Rect, double DPI, bool AllLayers, bool SelectedOnly,
                                        TCompositionImageFormat Format, bool Smooth, uint8_t SmoothFactor,

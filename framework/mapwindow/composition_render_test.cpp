@@ -8,6 +8,7 @@
 
 #include "core/colours/colours.h"
 #include "framework/compositions/composition.h"
+#include "controls/drawing/metafile.h"
 #include "framework/mapwindow/composition_render.h"
 #include "framework/mapwindow/container.h"
 #include "framework/coordinates/model_units.h"
@@ -139,19 +140,49 @@ TEST(CompositionRender, RasterFormatsGiveARasterThatSavesAndReadsBack) {
   }
 }
 
-TEST(CompositionRender, RefusesUnknownFormatsAndMetafiles) {
+TEST(CompositionRender, RefusesUnknownFormats) {
   TSquareScene scene;
   TFlatRect rect = FlatRect(0, -40, 40, 0);
-  for (TCompositionImageFormat format : {0, 1, 48, 255}) {
+  for (TCompositionImageFormat format : {48, 255}) {
     SCOPED_TRACE(int(format));
-    EXPECT_THROW(MakeCompositionImage(&scene.window, false, 1, rect, scene.Dpi(), true, false, format, false, 4, ""),
-                 Exception);
+    try {
+      MakeCompositionImage(&scene.window, false, 1, rect, scene.Dpi(), true, false, format, false, 4, "");
+      FAIL();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Неверный формат для формирования изображения композиции"));
+    }
   }
-  try {
-    MakeCompositionImage(&scene.window, false, 1, rect, scene.Dpi(), true, false, 48, false, 4, "");
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Неверный формат для формирования изображения композиции"));
+}
+
+// The metafile formats draw the composition anew: the enhanced one replays
+// as the bitmap of the same view, the plain one is a placeable WMF.
+TEST(CompositionRender, MetafilesDrawTheCompositionAnew) {
+  TSquareScene scene;
+  TFlatRect rect = FlatRect(0, -40, 40, 0);
+  const TCompositionImage emf =
+      MakeCompositionImage(&scene.window, false, 1, rect, scene.Dpi(), true, false, 0, false, 4, "Композиция");
+  EXPECT_EQ(emf.Kind, cikMetafile);
+  const TEnhMetafile metafile = TEnhMetafile::Read(emf.Metafile);
+  EXPECT_EQ(metafile.Width(), 40);
+  EXPECT_EQ(metafile.Height(), 40);
+  const TCompositionImage bitmap =
+      MakeCompositionImage(&scene.window, false, 1, rect, scene.Dpi(), true, false, 2, false, 4, "");
+  QImage replayed(40, 40, QImage::Format_RGB32);
+  replayed.fill(Qt::white);
+  {
+    QPainter p(&replayed);
+    metafile.Play(&p, QRectF(0, 0, 40, 40), 255);
   }
+  const QImage expected = bitmap.Bitmap.convertToFormat(QImage::Format_RGB32);
+  int differing = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) differing += (replayed.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+  EXPECT_LE(differing, 80) << "within the square's edges";
+  EXPECT_EQ(replayed.pixel(20, 20) & 0xFFFFFF, 0xFF0000u);
+  const TCompositionImage wmf =
+      MakeCompositionImage(&scene.window, false, 1, rect, scene.Dpi(), true, false, 1, false, 4, "");
+  ASSERT_GE(wmf.Metafile.size(), 4);
+  EXPECT_EQ(wmf.Metafile.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
 }
 
 }  // namespace composition_render_test

@@ -1010,8 +1010,12 @@ class TCustomContainer : public QWidget,
   // (an integer here: the raster header's names clash with the window's).
   // An empty file name is refused: there is no save dialog at this level.
   void ScreenshotToFile(const QString& AFileName, int32_t FileFormat, uint8_t SmoothFactor);
-  // Puts a picture of the view on the clipboard that is drawn only when a
-  // reader asks for it, so the view at paste time is what is pasted.
+  // The visible extent drawn anew as an enhanced metafile of the window's
+  // pixel size, described "Screenshot".
+  QByteArray ScreenshotToMetafile();
+  // Puts a picture of the view on the clipboard, as a bitmap and as an
+  // enhanced metafile, each drawn only when a reader asks for it, so the
+  // view at paste time is what is pasted.
   void ScreenshotToClipboard();
   // The composition prints the visible flat extent on its printer.
   void PrintView(const QString& ATitle);

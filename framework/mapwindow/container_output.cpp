@@ -7,6 +7,8 @@
 
 #include "core/colours/colours.h"
 #include "framework/compositions/composition.h"
+#include "framework/coordinates/model_units.h"
+#include "framework/mapwindow/composition_render.h"
 #include "framework/mapwindow/container.h"
 #include "framework/rasters/raster.h"
 #include "framework/undo/undo_manager.h"
@@ -16,20 +18,23 @@ namespace tavex {
 namespace container_output_impl {
 
 const QString kImageMime = QStringLiteral("application/x-qt-image");
+const QString kEmfMime = QStringLiteral("image/emf");
 
 // Clipboard data that draws the window's screenshot when a reader asks for
 // it; a window gone by then gives nothing.
 class TDelayedScreenshot : public QMimeData {
  public:
   explicit TDelayedScreenshot(TCustomContainer* AWindow) : FWindow(AWindow) {}
-  QStringList formats() const override { return {kImageMime}; }
-  bool hasFormat(const QString& MimeType) const override { return MimeType == kImageMime; }
+  QStringList formats() const override { return {kImageMime, kEmfMime}; }
+  bool hasFormat(const QString& MimeType) const override { return MimeType == kImageMime || MimeType == kEmfMime; }
 
  protected:
   QVariant retrieveData(const QString& MimeType, QMetaType Type) const override {
     Q_UNUSED(Type);
-    if (MimeType != kImageMime || !FWindow) return QVariant();
-    return QVariant(FWindow->ScreenshotToBitmap(0));
+    if (!FWindow) return QVariant();
+    if (MimeType == kImageMime) return QVariant(FWindow->ScreenshotToBitmap(0));
+    if (MimeType == kEmfMime) return QVariant(FWindow->ScreenshotToMetafile());
+    return QVariant();
   }
 
  private:
@@ -55,6 +60,15 @@ void TCustomContainer::ScreenshotToFile(const QString& AFileName, int32_t FileFo
   TRaster raster;
   raster.AssignImage(ScreenshotToBitmap(SmoothFactor));
   raster.SaveToFileFormat(AFileName, TFileFormat(FileFormat));
+}
+
+QByteArray TCustomContainer::ScreenshotToMetafile() {
+  TFlatRect extent = VisibleFlatExtent();
+  const double millimetres = ConvertModelUnits(GetFlatUnit(), muMillimeters, extent.Xmax - extent.Xmin);
+  // So the metafile has the window's pixel size.
+  const double dpi = millimetres > 0 ? qMax(1, width()) / millimetres * 25.4 : 96;
+  return MakeCompositionImage(this, true, 1, extent, dpi, true, false, 0, false, 4, QStringLiteral("Screenshot"))
+      .Metafile;
 }
 
 void TCustomContainer::ScreenshotToClipboard() {

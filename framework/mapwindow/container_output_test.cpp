@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/colours/colours.h"
+#include "controls/drawing/metafile.h"
 #include "framework/compositions/composition.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/mapwindow/container.h"
@@ -88,6 +89,27 @@ TEST(ContainerOutput, ScreenshotSavedAsARasterFileReadsBack) {
   EXPECT_THROW(scene.window.ScreenshotToFile(QString(), ffBmp, 0), Exception);
 }
 
+TEST(ContainerOutput, ScreenshotMetafileHasTheWindowsPixelSize) {
+  TScene scene;
+  scene.Redraw();
+  const QByteArray emf = scene.window.ScreenshotToMetafile();
+  const TEnhMetafile metafile = TEnhMetafile::Read(emf);
+  EXPECT_EQ(metafile.Width(), 60);
+  EXPECT_EQ(metafile.Height(), 40);
+  EXPECT_TRUE(emf.contains(QByteArray("S\0c\0r\0e\0e\0n\0s\0h\0o\0t\0", 20)));
+  QImage replayed(60, 40, QImage::Format_RGB32);
+  replayed.fill(Qt::white);
+  {
+    QPainter p(&replayed);
+    metafile.Play(&p, QRectF(0, 0, 60, 40), 255);
+  }
+  const QImage shot = scene.window.ScreenshotToBitmap(0);
+  int differing = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) differing += (replayed.pixel(x, y) & 0xFFFFFF) != (shot.pixel(x, y) & 0xFFFFFF);
+  EXPECT_LE(differing, 80);
+}
+
 TEST(ContainerOutput, ClipboardPictureIsDrawnWhenPasted) {
   TScene scene;
   scene.Redraw();
@@ -101,6 +123,9 @@ TEST(ContainerOutput, ClipboardPictureIsDrawnWhenPasted) {
   const QImage pasted = qvariant_cast<QImage>(data->imageData());
   ASSERT_EQ(pasted.size(), QSize(60, 40));
   EXPECT_EQ(pasted.pixel(20, 20) & 0xFFFFFF, 0x0000FFu);
+  // The metafile is offered beside the bitmap.
+  ASSERT_TRUE(data->hasFormat(QStringLiteral("image/emf")));
+  EXPECT_EQ(TEnhMetafile::Read(data->data(QStringLiteral("image/emf"))).Width(), 60);
 }
 
 TEST(ContainerOutput, PrintViewWritesAPdf) {

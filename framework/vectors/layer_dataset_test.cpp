@@ -12,10 +12,12 @@
 #include <cmath>
 
 #include "framework/compositions/composition_page.h"
+#include "framework/compositions/layer_twins.h"
 #include "framework/mapwindow/container.h"
 #include "framework/vectors/figure_fields.h"
 #include "framework/vectors/hot_links.h"
 #include "framework/vectors/layer_calculator.h"
+#include "framework/vectors/renderer_twin.h"
 #include "platform/automation/variant.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
@@ -664,6 +666,36 @@ TEST_F(LayerDataset, HotLinksRunTheirActions) {
   Owned.reset();
   EXPECT_EQ(Twin->Attr(), "");
   EXPECT_FALSE(Twin->Enabled());
+}
+
+TEST_F(LayerDataset, RendererTwinByNameAndAfterDelete) {
+  FillSquares(3);
+  TRenderers* List = Layer->GetDefIDRenderers(0);
+  ASSERT_NE(List, nullptr);
+  ASSERT_EQ(List->Count(), 1);
+  ComPtr<IRenderer> Twin = RendererCom(List->Items(0));
+  EXPECT_EQ(Twin.get(), RendererCom(List->Items(0)).get());
+  IDispatch* D = static_cast<IDispatch*>(Twin.get());
+  const auto Call = [&](const char* Name, uint16_t Flags, const TVariantArgs& Args) {
+    TDispID Id = DISPID_UNKNOWN;
+    EXPECT_FALSE(Failed(D->GetIDsOfNames(QString::fromLatin1(Name), &Id))) << Name;
+    TVariant R;
+    TExcepInfo Excep;
+    EXPECT_FALSE(Failed(D->Invoke(Id, Flags, Args, &R, &Excep))) << Name;
+    return R;
+  };
+  EXPECT_EQ(Call("SupportedLayers", DISPATCH_PROPERTYGET, {}).ToInteger(), (1 << 1) | (1 << 3) | (1 << 5) | (1 << 8));
+  Call("Caption", DISPATCH_PROPERTYPUT, {TVariant(QStringLiteral("Контуры"))});
+  EXPECT_EQ(List->Items(0)->Caption(), "Контуры");
+  EXPECT_EQ(Call("Index", DISPATCH_PROPERTYGET, {}).ToInteger(), 0);
+  // The layer's own twin, whatever the layer class makes.
+  EXPECT_EQ(static_cast<void*>(Twin->Layer().get()),
+            static_cast<void*>(static_cast<IDispatch*>(Layer->GetCom().get())));
+  Call("Delete", DISPATCH_METHOD, {});
+  EXPECT_EQ(List->Count(), 0);
+  EXPECT_EQ(dynamic_cast<TCRenderer*>(Twin.get())->Renderer(), nullptr);
+  EXPECT_EQ(Call("Index", DISPATCH_PROPERTYGET, {}).ToInteger(), -1);
+  EXPECT_EQ(Twin->Caption(), "");
 }
 
 }  // namespace layer_dataset_test

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/geometry/records.h"
+#include "framework/linkeddb/com_slot.h"
 
 class QIODevice;
 class QPainter;
@@ -259,6 +260,14 @@ class TRenderer {
   TRendererAdjustPointTypes FPossibleAdjustPointKinds = 0;
   // The block handed out for figures without one of their own.
   std::vector<uint8_t> FScratch;
+
+ public:
+  // The automation twin's link (renderer_twin.h); the twin is told when the
+  // renderer goes.
+  TComSlot& ComSlot() const { return FComSlot; }
+
+ private:
+  mutable TComSlot FComSlot;
 };
 
 // The renderers of one figure kind of a layer, drawn in list order.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDialog>
 #include <QFile>
 #include "core/log/log.h"
@@ -35,11 +37,18 @@
 #include "plugin/setup/quick_info_form.h"
 #include "testing/pg_fixture.h"
 #include "host/window/main_window.h"
+#include "host/window/map_view.h"
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
+#include "testing/fdst_server.h"
 #include "ui/switching/colour_paint_form.h"
 #include "ui/switching/graph_queries.h"
 #include "ui/switching/network_graph.h"
+#include "ui/telemetry/protocol/fdst_protocol.h"
+#include "ui/telemetry/telemetry_client.h"
+#include "ui/telemetry/telemetry_features.h"
+#include "host/model/host_object.h"
+#include "plugin/core/ui_call_queue.h"
 
 namespace tavex {
 namespace {
@@ -338,6 +347,73 @@ TEST_F(DemoNetworkTest, FeederColouringThroughTheHostActionShowsInTheWindow) {
 
   host::TMainWindow window(FApp.get());
   EXPECT_GT(ShownPixels(window, qRgb(0, 0xA0, 0)), 100) << "the feeders are not drawn in their colour";
+}
+
+// SW4's test server sends switch states to the host running the demo map:
+// the telemetry thread hands the message over, and the UI thread writes the
+// switch symbols' states; nothing of the host's model is changed from
+// another thread.
+TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUIThread) {
+  auto item = OpenDemoMap();
+  ASSERT_TRUE(item);
+  const struct {
+    const char* Guid;
+    int32_t Code;
+  } switches[] = {{"{D3E40000-0000-4000-8000-000000000006}", 101}, {"{D3E40000-0000-4000-8000-000000000007}", 102}};
+  for (const auto& s : switches) {
+    ComPtr<IPowerObject> object = FInfo->ObjectByGUID(QString::fromLatin1(s.Guid));
+    ASSERT_TRUE(object) << s.Guid;
+    ComPtr<ITelemetryObject> telemetry = object.As<ITelemetryObject>();
+    telemetry->SetTelemetrySettings(QStringLiteral("On=1;Off=0;Unknown=;Error="));
+    telemetry->SetFDSTID(s.Code);
+    object->Post();
+  }
+  // The demo's switch symbols carry empty link objects, which hide their
+  // "_Link" fields: here they name their objects.
+  auto symbols = item->HostMap()->HostLayerBySeqID(2);
+  for (int i = 0; i < 2; ++i) symbols->AllFeatures()[size_t(i)]->SetLinkObject(true, QString::fromLatin1(switches[i].Guid));
+  CurrentMapEditor = item->Editor();
+  FInfo->ActiveMapSettings()->SetAutoResanTelemetryFeatures(true);
+  TelemetryFeatures().RescanFeatures(FInfo.get(), QStringLiteral("0"));
+  ASSERT_EQ(TelemetryFeatures().NLinks(), 2);
+
+  TFDSTMessage message;
+  message.Head().Ident = 2;
+  message.AddParam(101, 1)->SetAsWord(0);  // В-1 goes off
+  message.AddParam(102, 1)->SetAsWord(1);  // Р-2 goes on
+  testing::TFDSTTestServer server(
+      {{testing::SendReceipt(), testing::SendBytes(message.GetSolidBuffer()), testing::HoldOpen(5000)}});
+  UICallQueue().Clear();
+  const uint64_t violations = host::HostThreadViolations();
+  TTelemetryClientOptions options;
+  options.Address = server.Address();
+  options.Port = server.Port();
+  auto thread = std::make_unique<TFDSTTelemetryThread>(options);
+  thread->Resume();
+  auto symbol = [&](int index) { return item->HostMap()->HostLayerBySeqID(2)->AllFeatures()[size_t(index)]->HostDrawingItem(); };
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 5000 && !(symbol(0)->HasState() && symbol(1)->HasState())) {
+    UICallQueue().Run();
+    QThread::msleep(2);
+  }
+  thread.reset();
+  UICallQueue().Clear();
+  ASSERT_TRUE(symbol(0)->HasState() && symbol(1)->HasState()) << "the states did not arrive";
+  EXPECT_EQ(symbol(0)->State(), 0);
+  EXPECT_EQ(symbol(1)->State(), 1);
+  EXPECT_EQ(host::HostThreadViolations(), violations);
+  // The map view grabbed: the switched-off symbol is drawn hollow, the
+  // switched-on one filled.
+  host::TMainWindow window(FApp.get());
+  ShownPixels(window, 0);
+  const QImage view = window.MapView()->grab().toImage();
+  auto container = item->HostMap()->Container();
+  const QPoint off = container->ModelToPixel(QPointF(110, 20)).toPoint();
+  const QPoint on = container->ModelToPixel(QPointF(120, 85)).toPoint();
+  EXPECT_EQ(QColor(view.pixel(off)), QColor(Qt::white));
+  EXPECT_NE(QColor(view.pixel(on)), QColor(Qt::white));
+  TelemetryFeatures().Clear();
 }
 
 }  // namespace

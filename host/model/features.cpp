@@ -50,6 +50,7 @@ bool THostDrawingItem::GetInterface(const TGUID& iid, void** obj) {
 }
 
 void THostDrawingItem::SetColor(int32_t value) {
+  CheckHostThread("DrawingItem");
   FColor = value;
   FHasColor = true;
 }
@@ -60,17 +61,22 @@ int32_t THostDrawingItem::ColorList(int32_t index) {
 }
 
 void THostDrawingItem::SetColorList(int32_t index, int32_t value) {
+  CheckHostThread("DrawingItem");
   CheckIndex(index, 4, "DrawingItem.ColorList");
   FList[index] = value;
   FHasList = true;
 }
 
 void THostDrawingItem::SetState(int32_t value) {
+  CheckHostThread("DrawingItem");
   FState = value;
   FHasState = true;
 }
 
-void THostDrawingItem::SetText(const QString& value) { FText = value; }
+void THostDrawingItem::SetText(const QString& value) {
+  CheckHostThread("DrawingItem");
+  FText = value;
+}
 
 void THostRenderer::SetActive(bool value) { FActive = value; }
 
@@ -143,12 +149,14 @@ ComPtr<IField> THostFeature::FieldByName(const QString& name) {
 }
 
 void THostFeature::Post() {
+  CheckHostThread("Feature.Post");
   FEditing = false;
   if (auto layer = FLayer.Get()) layer->MarkModified();
   HostModelChanged();
 }
 
 void THostFeature::SetSelected(bool value) {
+  CheckHostThread("Feature.Selected");
   if (FSelected == value) return;
   FSelected = value;
   HostModelChanged();
@@ -163,7 +171,15 @@ TVariant THostFeature::FieldValue(int index) const {
   return index >= 0 && index < FValues.size() ? FValues[index] : TVariant();
 }
 
+void THostFeature::SetMarked(bool value) {
+  CheckHostThread("Feature.Marked");
+  if (FMarked == value) return;
+  FMarked = value;
+  HostModelChanged();
+}
+
 void THostFeature::SetFieldValue(int index, const TVariant& value) {
+  CheckHostThread("Feature.Field");
   if (index < 0) return;
   if (index >= FValues.size()) FValues.resize(index + 1);
   FValues[index] = value;

@@ -127,6 +127,9 @@ class THostFeature : public THostObject<IFeature> {
   int32_t VertexCount() override { return static_cast<int32_t>(FPoints.size()); }
   ComPtr<IModelPoint> Vertices(int32_t index) override;
   ComPtr<IDispatch> DrawingItem() override;
+  int32_t RecordState() override { return FEditing ? 2 : 1; }
+  bool Marked() override { return FMarked; }
+  void SetMarked(bool value) override;
   // The item of a figure of a drawing layer (made on first use); null elsewhere.
   ComPtr<THostDrawingItem> HostDrawingItem();
 
@@ -163,6 +166,7 @@ class THostFeature : public THostObject<IFeature> {
   QVector<QPointF> FPoints;
   QVector<TVariant> FValues;
   bool FSelected = false;
+  bool FMarked = false;
   bool FEditing = false;
   bool FHasLink = false;
   QString FLinkText;

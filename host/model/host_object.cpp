@@ -1,5 +1,7 @@
 #include "host/model/host_object.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <cstdio>
 
@@ -8,7 +10,17 @@ namespace tavex::host {
 namespace {
 std::atomic<uint32_t> gCookie{0};
 std::atomic<uint64_t> gRevision{0};
+std::atomic<uint64_t> gThreadViolations{0};
 }  // namespace
+
+void CheckHostThread(const char* what) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) return;
+  ++gThreadViolations;
+  std::fprintf(stderr, "tavexgis: %s changed off the thread that owns the model\n", what);
+}
+
+uint64_t HostThreadViolations() { return gThreadViolations.load(); }
 
 uint32_t NextHostCookie() {
   uint32_t c = ++gCookie;

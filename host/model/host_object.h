@@ -87,6 +87,12 @@ class TSinkList {
   std::vector<TEntry> FSinks;
 };
 
+// The model belongs to the thread that made the application (Qt's main
+// thread): a change from any other thread is counted and logged here, and
+// tests read the count.
+void CheckHostThread(const char* what);
+uint64_t HostThreadViolations();
+
 // Index checks of the collections.
 void CheckIndex(int32_t index, size_t count, const char* what);
 

@@ -149,6 +149,13 @@ void THostMapContainer::ResetSelection() {
     for (const auto& f : layer->AllFeatures()) f->SetSelected(false);
 }
 
+void THostMapContainer::DropMarks() {
+  auto map = FMap.Get();
+  if (!map) return;
+  for (const auto& layer : map->FigureLayers())
+    for (const auto& f : layer->AllFeatures()) f->SetMarked(false);
+}
+
 std::vector<ComPtr<THostFeature>> THostMapContainer::TakeFlashed() { return std::exchange(FFlashed, {}); }
 
 void THostMapContainer::CenterAt(double x, double y) {

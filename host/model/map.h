@@ -99,6 +99,7 @@ class THostMapContainer : public THostObject<IMapContainer> {
   ComPtr<IDispatch> RenderersObject() override;
   void UpdateRenderers(int32_t what, IDispatch* object) override;
   void ResetSelection() override;
+  void DropMarks() override;
   int RendererUpdates() const { return FRendererUpdates; }
   int SelectionResets() const { return FSelectionResets; }
   // The features of the last flash, which the window draws highlighted;

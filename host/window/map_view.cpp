@@ -107,10 +107,22 @@ void TMapView::paintEvent(QPaintEvent*) {
       p.setPen(QPen(color, f->Selected() ? 3 : 2));
       switch (f->Geometry()) {
         case TGeometryType::Point: {
-          const TVariant state = f->ValueOf(QStringLiteral("_State"));
-          const bool off = !state.IsEmpty() && !state.IsNull() && !state.ToBoolean();
-          p.setBrush(off ? QBrush(Qt::white) : QBrush(color));
+          // A switching symbol's state: its display item's, else "_State";
+          // off is hollow, unknown grey, error crossed.
+          int32_t state = -1;
+          ComPtr<THostDrawingItem> item = f->HostDrawingItem();
+          if (item && item->HasState()) {
+            state = item->State();
+          } else {
+            const TVariant v = f->ValueOf(QStringLiteral("_State"));
+            if (!v.IsEmpty() && !v.IsNull()) state = v.ToBoolean() ? 1 : 0;
+          }
+          p.setBrush(state == 0 ? QBrush(Qt::white) : state == 2 ? QBrush(Qt::gray) : QBrush(color));
           p.drawEllipse(poly[0], 5, 5);
+          if (state == 3) {
+            p.drawLine(poly[0] + QPointF(-6, -6), poly[0] + QPointF(6, 6));
+            p.drawLine(poly[0] + QPointF(-6, 6), poly[0] + QPointF(6, -6));
+          }
           break;
         }
         case TGeometryType::Polyline:
@@ -122,10 +134,20 @@ void TMapView::paintEvent(QPaintEvent*) {
           p.drawPolygon(poly);
           break;
       }
-      const TVariant text = f->ValueOf(QStringLiteral("_Text"));
-      if (!text.IsEmpty() && !text.IsNull() && !text.ToString().isEmpty()) {
+      QString text;
+      if (ComPtr<THostDrawingItem> item = f->HostDrawingItem()) text = item->Text();
+      if (text.isEmpty()) {
+        const TVariant v = f->ValueOf(QStringLiteral("_Text"));
+        if (!v.IsEmpty() && !v.IsNull()) text = v.ToString();
+      }
+      if (!text.isEmpty()) {
         p.setPen(Qt::black);
-        p.drawText(poly.boundingRect().topRight() + QPointF(6, -4), text.ToString());
+        p.drawText(poly.boundingRect().topRight() + QPointF(6, -4), text);
+      }
+      if (f->Marked()) {
+        p.setPen(QPen(QColor(220, 0, 0), 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(poly.boundingRect().adjusted(-8, -8, 8, 8));
       }
     }
   }

@@ -148,6 +148,12 @@ class IFeature : public virtual IDispatch {
   // The figure's drawing item in a layer of drawing items (kind 5): it
   // answers some of the item interfaces below; empty in other layers.
   virtual ComPtr<IDispatch> DrawingItem() = 0;
+  // The state of the record's data: 2 while an edit is pending (Edit
+  // called, Post not yet), 1 otherwise.
+  virtual int32_t RecordState() = 0;
+  // The marked flag: the view shows a marked figure until it drops its marks.
+  virtual bool Marked() = 0;
+  virtual void SetMarked(bool value) = 0;
 };
 
 // The interfaces of drawing items. Which of them an item answers depends on
@@ -462,6 +468,8 @@ class IMapContainer : public virtual IDispatch {
   virtual void UpdateRenderers(int32_t what, IDispatch* object) = 0;
   // Clears the selection of every layer's figures.
   virtual void ResetSelection() = 0;
+  // Drops the marks of every figure of the view.
+  virtual void DropMarks() = 0;
 };
 
 // --- The network graph facility ---

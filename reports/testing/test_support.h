@@ -24,6 +24,7 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "reports/standard/summary/summary_reports.h"
 #include "testing/office_fixture.h"
 #include "testing/pg_fixture.h"
 
@@ -53,6 +54,7 @@ class TReportTest : public ::testing::Test {
     FApp = CreateComObject(spreadsheet::CLSID_OOApplication).As<spreadsheet::IApplication>();
   }
   void TearDown() override {
+    ReleaseSummaryState();
     FApp.reset();
     FInfo.reset();
     FHost->DropSubscribers();
@@ -81,6 +83,12 @@ class TReportTest : public ::testing::Test {
     const QString file = FDir.filePath(QStringLiteral("report%1.xlsx").arg(++FSaves));
     FApp->Workbooks()->Item(Index)->SaveCopyAs(file);
     return testing::ReadWorkbook(file)["sheets"].toArray().at(0).toObject();
+  }
+  // A summary report of the kind on the object, and its sheet.
+  QJsonObject RunSummary(int Kind, int ObjectID) {
+    ComPtr<IPowerObject> object = FInfo->ObjectByID(ObjectID);
+    RunSummaryReport(FApp.get(), FInfo.get(), Kind, object.get(), QString());
+    return Saved(FApp->Workbooks()->Count());
   }
   static QString Text(const QJsonObject& Sheet, const QString& Cell) {
     const QJsonValue v = Sheet["cells"][Cell]["value"];

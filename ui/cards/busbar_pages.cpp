@@ -7,6 +7,7 @@
 #include "objects/typelib/interfaces.h"
 #include "ui/cards/base/card_face.h"
 #include "ui/cards/bus_dialog.h"
+#include "ui/cards/fittings_list_page.h"
 #include "ui/cards/insulator_dialog.h"
 
 namespace tavex {
@@ -14,7 +15,6 @@ namespace tavex {
 namespace {
 
 constexpr int32_t kBusImage = 533;
-constexpr int32_t kInsulatorImage = 2402;
 
 QString Number(double Value) {
   return QString::number(Value, 'g', 15).replace(QLatin1Char('.'), LocaleDecimalSeparator());

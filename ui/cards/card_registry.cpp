@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "ui/cards/additional_equipment_frm.h"
+#include "ui/cards/air_line_piece_frm.h"
+#include "ui/cards/air_span_frm.h"
+#include "ui/cards/cable_frm.h"
 #include "ui/cards/capacitor_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
@@ -10,12 +13,14 @@
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
+#include "ui/cards/muff_frm.h"
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
 #include "ui/cards/oil_cooler_frm.h"
 #include "ui/cards/power_station_frm.h"
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
+#include "ui/cards/rope_frm.h"
 #include "ui/cards/section_frm.h"
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/support_frm.h"
@@ -39,11 +44,11 @@ const QList<TCardKind>& CardKinds() {
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
       {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
       {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
-      {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, nullptr},
-      {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, nullptr},
-      {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, nullptr},
-      {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, nullptr},
-      {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, nullptr},
+      {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, &MakeCard<TMuffFrm>},
+      {{42}, QStringLiteral("TAirSpanFrm"), true, true, false, {}, &MakeCard<TAirSpanFrm>},
+      {{43}, QStringLiteral("TCableSegmentFrm"), true, true, false, {}, &MakeCard<TCableSegmentFrm>},
+      {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, &MakeCard<TRopeFrm>},
+      {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, &MakeCard<TAirLinePieceFrm>},
       {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
       {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},
@@ -67,8 +72,8 @@ const QList<TCardKind>& CardKinds() {
       {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, nullptr},
       {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, nullptr},
       {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
-      {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, nullptr},
-      {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, nullptr},
+      {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
+      {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},
       {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
       {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, nullptr},
       {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, nullptr},

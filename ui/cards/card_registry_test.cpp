@@ -47,7 +47,7 @@ TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
 
 TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
   EXPECT_EQ(RegisteredCardTypeCodes(),
-            (QList<int32_t>{11, 21, 22, 23, 26, 27, 31, 50, 53, 54, 55, 56, 59, 60, 65, 66, 67, 68, 104, 105, 106, 107, 110, 111, 113, 1000}));
+            (QList<int32_t>{11, 21, 22, 23, 26, 27, 31, 32, 42, 43, 44, 45, 50, 53, 54, 55, 56, 59, 60, 65, 66, 67, 68, 91, 92, 104, 105, 106, 107, 110, 111, 113, 1000}));
   QWidget owner;
   for (int32_t code : RegisteredCardTypeCodes()) {
     const TCardKind* k = CardKindOf(code);
@@ -56,7 +56,7 @@ TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
     EXPECT_EQ(card->ClassName(), k->ClassName);
     EXPECT_EQ(card->parentWidget(), &owner);
   }
-  EXPECT_EQ(CardKindOf(32)->Create, nullptr);
+  EXPECT_EQ(CardKindOf(52)->Create, nullptr);
 }
 
 }  // namespace

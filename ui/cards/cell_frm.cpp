@@ -1,5 +1,6 @@
 #include "ui/cards/cell_frm.h"
 
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLayout>

@@ -1,5 +1,6 @@
 #include "ui/cards/input_frm.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 
 #include "db/catalogue/catalogue_loaders.h"

@@ -1,5 +1,6 @@
 #include "ui/cards/section_frm.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPushButton>

@@ -1,5 +1,7 @@
 #include "ui/cards/substation_frm.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>

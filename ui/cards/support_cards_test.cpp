@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImageWriter>
 #include <QPushButton>
@@ -13,12 +14,16 @@
 #include <QTreeWidget>
 
 #include "controls/edits/numeric_edits.h"
+#include "controls/inspector/property_tree.h"
 #include "controls/edits/text_edits.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "testing/pg_fixture.h"
+#include "ui/cards/air_span_frm.h"
 #include "ui/cards/armature_dialog.h"
+#include "ui/cards/fittings_list_page.h"
+#include "ui/cards/rope_frm.h"
 #include "ui/cards/support_fittings_page.h"
 #include "ui/cards/support_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
@@ -214,6 +219,133 @@ TEST_F(SupportCardTest, TheFittingDialogNeedsATypeAndKeepsARefusedStoreOpen) {
   // A one-circuit support offers its own line without a suffix.
   EXPECT_EQ(lines, (QStringList{kDictNoneText, "ВЛ-35 Северная"}));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Арматура")), 0);
+}
+
+class SpanCardTest : public cards_test::TCardWindowTest {
+ protected:
+  QString Stored(int32_t Span, const char* Column) { return TCardWindowTest::Column("Пролет", "Код_пролета", Span, Column); }
+};
+
+TEST_F(SpanCardTest, ASpanUnderAPieceShowsThePiecesGradeDisabledAndKeepsItsOwnEmpty) {
+  ui::ScriptedAnswers answers;
+  const int32_t span = Network.value(-potAirSpan);
+  TTableCard* card = Open(Load(span));
+  ASSERT_TRUE(card);
+  auto* model = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")));
+  EXPECT_EQ(model->text(), QStringLiteral("АС 120/19"));
+  EXPECT_FALSE(model->isEnabled());
+  EXPECT_FALSE(card->Modified());
+  auto* length = card->Control(QStringLiteral("LengthEdit"));
+  length->setFocus();
+  TypeText(length, QStringLiteral("95"));
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Stored(span, "Код_типа_провода"), QStringLiteral("<null>"));
+  EXPECT_EQ(model->text(), QStringLiteral("АС 120/19"));
+  // Grades are grouped up to the first blank; one without a blank under "?".
+  EXPECT_TRUE(cards_test::TreeNode(model, QStringLiteral("АС ")));
+  EXPECT_EQ(cards_test::TreeNode(model, QStringLiteral("СИП-3"))->parent()->text(0), QStringLiteral("?"));
+}
+
+TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
+  ui::ScriptedAnswers answers;
+  const int32_t span = Network.value(potAirSpan);
+  TTableCard* card = Open(Load(span));
+  EXPECT_EQ(dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->text(), QStringLiteral("12"));
+  EXPECT_EQ(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")))->text(), QStringLiteral("АС 95/16"));
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
+                                            const QList<int32_t>&, IPowerObject*) {
+    EXPECT_EQ(Types, (QList<int32_t>{-1, potSupport}));
+    EXPECT_EQ(Caption, QStringLiteral("Выбор опоры"));
+    return Network.value(-potSupport);
+  };
+  dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->PressButton();
+  EXPECT_EQ(dynamic_cast<IPowerAirSpan*>(card->DataObj())->Support1ID(), Network.value(-potSupport));
+  EXPECT_TRUE(card->Modified());
+  // A cancelled picker changes nothing.
+  PowerServices().SelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&,
+                                           IPowerObject*) { return -1; };
+  dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support2Edit")))->PressButton();
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Stored(span, "Код_опоры_1"), QString::number(Network.value(-potSupport)));
+  EXPECT_EQ(Stored(span, "Код_опоры_2"), QString::number(Network.value(-potSupport)));
+}
+
+TEST_F(SpanCardTest, ObstacleValuesAreKeptWhenTheCrossingIsUncheckedAndStoredOnlyForACrossing) {
+  ui::ScriptedAnswers answers;
+  const int32_t span = Network.value(potAirSpan);
+  TTableCard* card = Open(Load(span));
+  QCheckBox* crossing = dynamic_cast<QCheckBox*>(card->Control(QStringLiteral("IsTransitionBox")));
+  auto* obstacle = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("ObstacleEdit")));
+  EXPECT_FALSE(obstacle->isEnabled());
+  QTest::mouseClick(crossing, Qt::LeftButton, {}, QPoint(6, crossing->height() / 2));
+  ASSERT_TRUE(obstacle->isEnabled());
+  obstacle->setFocus();
+  TypeText(obstacle, QStringLiteral("Дорога"));
+  QTest::mouseClick(crossing, Qt::LeftButton, {}, QPoint(6, crossing->height() / 2));
+  EXPECT_FALSE(obstacle->isEnabled());
+  EXPECT_EQ(obstacle->text(), QStringLiteral("Дорога"));
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Stored(span, "COALESCE(Препятствие, '')"), QString());
+  QTest::mouseClick(crossing, Qt::LeftButton, {}, QPoint(6, crossing->height() / 2));
+  Save(card);
+  EXPECT_EQ(Stored(span, "Препятствие"), QStringLiteral("Дорога"));
+}
+
+TEST_F(SpanCardTest, ARopesOwnerThatNamesNoObjectShowsNoneAndIsRefused) {
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  TTableCard* card = OpenStored(potRopeSegment);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->PropList()->Properties()->Count(), 5);
+  EXPECT_EQ(card->PropList()->Properties()->GetItem(0)->Name(), QStringLiteral("ТК-50"));
+  auto* parent = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("ParentLineEditBox")));
+  EXPECT_EQ(parent->text(), QStringLiteral("ВЛ-35 Северная"));
+  QList<int32_t> offered;
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
+                                            IPowerObject*) {
+    offered = Types;
+    return 999999;
+  };
+  parent->PressButton();
+  EXPECT_EQ(offered, (QList<int32_t>{-1, potLineSegment, potLine35}));
+  EXPECT_EQ(parent->text(), QStringLiteral("<нет>"));
+  EXPECT_TRUE(card->Modified());
+  Save(card);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать линию, которой принадлежит кабель"));
+  EXPECT_FALSE(Window->Saved());
+  // No grade, no typical data.
+  ASSERT_TRUE(PickByKeys(dynamic_cast<QComboBox*>(card->Control(QStringLiteral("ModelEdit"))), kDictNoneText));
+  EXPECT_EQ(card->PropList()->Properties()->Count(), 0);
+}
+
+TEST_F(SpanCardTest, ARopesPageListsInsulatorsThenFittingsAndDeletesAtOnce) {
+  const int32_t rope = Network.value(potRopeSegment);
+  Exec(QStringLiteral("INSERT INTO Изолятор (Код_объекта, Код_подвесного_изолятора, Количество, Количество_гирлянд, "
+                      "Количество_в_гирлянде, Для_крепления_троса) VALUES (%1, 1, 1, 2, 6, true)")
+           .arg(rope));
+  Exec(QStringLiteral("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество, Код_назначения_арматуры) "
+                      "VALUES (%1, 3, 4, 7)")
+           .arg(rope));
+  auto* card = dynamic_cast<TRopeFrm*>(OpenStored(potRopeSegment));
+  ASSERT_TRUE(card);
+  card->PageControl()->setCurrentIndex(1);
+  QTreeWidget* list = card->ArmaturePage()->List();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(0) + QLatin1Char('|') + list->topLevelItem(0)->text(1),
+            QStringLiteral("ПС-70Е|2x6"));
+  EXPECT_EQ(list->topLevelItem(1)->text(0) + QLatin1Char('|') + list->topLevelItem(1)->text(1),
+            QStringLiteral("СР-7-16|4"));
+  list->setCurrentItem(list->topLevelItem(1));
+  card->ArmaturePage()->DeleteAction()->trigger();
+  EXPECT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Арматура WHERE Код_объекта = %1").arg(rope)), 0);
+  list->setCurrentItem(list->topLevelItem(0));
+  card->ArmaturePage()->DeleteAction()->trigger();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Изолятор WHERE Код_объекта = %1").arg(rope)), 0);
+  EXPECT_FALSE(card->Modified());
 }
 
 }  // namespace

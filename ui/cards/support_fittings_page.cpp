@@ -7,16 +7,12 @@
 #include "objects/typelib/lines_interfaces.h"
 #include "ui/cards/armature_dialog.h"
 #include "ui/cards/base/card_face.h"
+#include "ui/cards/fittings_list_page.h"
 #include "ui/cards/insulator_dialog.h"
 
 namespace tavex {
 
 namespace {
-
-constexpr int32_t kInsulatorImage = 2402;
-constexpr int32_t kArmatureImage = 2403;
-// What a row stands for: 0 a group, 1 an insulator, 2 a fitting.
-constexpr int kItemKindRole = Qt::UserRole + 2;
 
 const char* const kPurposes[] = {"  Натяжная",   "  Поддерживающая", "  Сцепная", "  Соединительная",
                                   "  Контактная", "  Защитная",       "  Другая"};
@@ -24,20 +20,6 @@ const char* const kPurposes[] = {"  Натяжная",   "  Поддержива
 ComPtr<IPowerInsulationPack> PackOf(IPowerObject* Support) {
   auto* s = dynamic_cast<IPowerSupport*>(Support);
   return s ? s->Insulators() : ComPtr<IPowerInsulationPack>();
-}
-
-// The index of the item of the row in the set, -1 when it is gone.
-int32_t IndexOf(IPowerInsulationPack* Pack, QTreeWidgetItem* Row) {
-  const int kind = Row->data(0, kItemKindRole).toInt();
-  const int32_t id = TItemListPage::RowKey(Row);
-  if (kind == 1) {
-    for (int32_t i = 0; i < Pack->InsulatorCount(); ++i)
-      if (ComPtr<IPowerInsulator> ins = Pack->Insulators(i); ins && ins->Id() == id) return i;
-  } else if (kind == 2) {
-    for (int32_t i = 0; i < Pack->ArmatureCount(); ++i)
-      if (ComPtr<IPowerArmature> a = Pack->Armatures(i); a && a->Id() == id) return i;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -104,27 +86,9 @@ TSupportFittingsPage::TSupportFittingsPage(std::function<IPowerObject*()> Suppor
     if (a && EditArmature(a.get(), Support())) Refill();
   });
   // Group rows stand for nothing: edit and delete pass them by.
-  OnEdit = [Support](QTreeWidgetItem* Row) {
-    ComPtr<IPowerInsulationPack> pack = PackOf(Support());
-    const int32_t index = pack ? IndexOf(pack.get(), Row) : -1;
-    if (index < 0) return false;
-    if (Row->data(0, kItemKindRole).toInt() == 1) {
-      ComPtr<IPowerInsulator> ins = pack->Insulators(index);
-      EditInsulator(ins.get());
-    } else {
-      ComPtr<IPowerArmature> a = pack->Armatures(index);
-      EditArmature(a.get(), Support());
-    }
-    return true;
-  };
+  OnEdit = [Support](QTreeWidgetItem* Row) { return EditPackItem(PackOf(Support()).get(), Row, Support()); };
   OnDelete = [this, Support](QTreeWidgetItem* Row) {
-    ComPtr<IPowerInsulationPack> pack = PackOf(Support());
-    const int32_t index = pack ? IndexOf(pack.get(), Row) : -1;
-    if (index < 0) return false;
-    const bool insulator = Row->data(0, kItemKindRole).toInt() == 1;
-    const bool deleted = RunReporting(
-        [&] { insulator ? pack->DeleteInsulator(index) : pack->DeleteArmature(index); }, QStringLiteral("DelInsul"));
-    if (deleted) Refill();
+    if (DeletePackItem(PackOf(Support()).get(), Row)) Refill();
     return false;
   };
 }

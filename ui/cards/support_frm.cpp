@@ -17,6 +17,7 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/typical_data.h"
+#include "ui/cards/line_choosers.h"
 #include "ui/cards/support_fittings_page.h"
 
 namespace tavex {
@@ -128,7 +129,6 @@ const char* const kCircuitBoxes[] = {"LeftCircuitEditBox", "RightCircuitEditBox"
 
 }  // namespace support_rows
 
-using namespace support_rows;  // NOLINT: the card's own table
 
 QImage SupportDrawing(const QByteArray& Bytes, const QString& FileType) {
   if (Bytes.size() <= 12) return {};
@@ -151,7 +151,7 @@ QImage SupportDrawing(const QByteArray& Bytes, const QString& FileType) {
 }
 
 TSupportFrm::TSupportFrm(QWidget* Owner)
-    : TTableCard(QStringLiteral("TSupportFrm"), Owner, kFace, kRows, false) {
+    : TTableCard(QStringLiteral("TSupportFrm"), Owner, support_rows::kFace, support_rows::kRows, false) {
   auto stored = [this]() { return DataObj() && DataObj()->Id() > 0; };
   FFittings = new TSupportFittingsPage([this] { return DataObj(); }, stored);
   FWidgets.CustomPages[0]->layout()->addWidget(FFittings);
@@ -181,15 +181,10 @@ void TSupportFrm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& 
 
 namespace {
 
-ComPtr<IPowerObject> ObjectOf(IPowerObject* Support, int32_t Id) {
-  ComPtr<IPowerInfoSystem> pis = Support && Id > 0 ? Support->InfoSystem() : ComPtr<IPowerInfoSystem>();
-  return pis ? pis->ObjectByID(Id) : ComPtr<IPowerObject>();
-}
-
 // The line that holds the support, null when none.
 ComPtr<IPowerObject> ParentLine(IPowerObject* Support) {
   auto* s = dynamic_cast<IPowerSupport*>(Support);
-  ComPtr<IPowerObject> line = s ? ObjectOf(Support, s->LineID1()) : ComPtr<IPowerObject>();
+  ComPtr<IPowerObject> line = s ? ElementObject(Support, s->LineID1()) : ComPtr<IPowerObject>();
   return dynamic_cast<IPowerLine*>(line.get()) ? line : ComPtr<IPowerObject>();
 }
 
@@ -211,15 +206,10 @@ void TSupportFrm::AfterLoad() {
   UpdateEnabling();
   FFittings->UpdateActions();
   // The dispatch line of a stored support.
-  QString dispatch;
-  if (ComPtr<IPowerObject> line = ParentLine(DataObj()); line && DataObj()->Id() > 0) {
-    try {
-      if (ComPtr<IPowerObject> d = s->GetParentLineObject(line->UnomID())) dispatch = d->Name();
-    } catch (const std::exception& e) {
-      LogMessage(QStringLiteral("TSupportFrm: линия диспетчерского наименования не найдена: ") +
-                 QString::fromUtf8(e.what()));
-    }
-  }
+  ComPtr<IPowerObject> line = ParentLine(DataObj());
+  const QString dispatch =
+      line ? DispatchLineName(DataObj(), [s, line] { return s->GetParentLineObject(line->UnomID()); }, "TSupportFrm")
+           : QString();
   if (auto* edit = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit")))) edit->SetText(dispatch);
 }
 
@@ -233,7 +223,7 @@ int32_t TSupportFrm::ChosenType() const {
 void TSupportFrm::SetExtraLines(int32_t CircuitCount) {
   for (int i = 0; i < 3; ++i) {
     const bool enabled = CircuitCount >= 2 && (i < 2 || CircuitCount >= 3);
-    SetCardRowEnabled(this, QString::fromLatin1(kCircuitBoxes[i]), enabled);
+    SetCardRowEnabled(this, QString::fromLatin1(support_rows::kCircuitBoxes[i]), enabled);
   }
 }
 
@@ -277,19 +267,7 @@ void TSupportFrm::TypeEditChange() {
 
 void TSupportFrm::ParentEditBoxClick(const QString& BoxName) {
   ComPtr<IPowerObject> line = ParentLine(DataObj());
-  auto* box = dynamic_cast<TComplexEdit*>(Control(BoxName));
-  if (!line || !box) return;
-  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-      {-1, potLineSegment, VoltageClassToLineType(line->UnomID())}, QStringLiteral("Выберите объект"), {}, nullptr);
-  if (id < 1 || id == ObjectTag(box)) return;
-  if (ComPtr<IPowerObject> chosen = ObjectOf(DataObj(), id)) {
-    SetObjectTag(box, id);
-    box->SetText(chosen->Name());
-  } else {
-    SetObjectTag(box, -1);
-    box->SetText(QStringLiteral("<нет>"));
-  }
-  SetModified(true);
+  if (line && ChooseLinePlace(Control(BoxName), DataObj(), line->UnomID())) SetModified(true);
 }
 
 void TSupportFrm::ReloadExtraData() {
@@ -312,7 +290,7 @@ bool TSupportFrm::PostFrame() {
   if (!s->HasAnchorPlate()) put(s->AnchorPlateTypeID(), 0, [s](int32_t v) { s->SetAnchorPlateTypeID(v); });
   // The circuits the type has; the others 0.
   const int32_t circuits = s->SupportType().CircuitCount;
-  auto tag = [this](int i) { return std::max(0, ObjectTag(Control(QString::fromLatin1(kCircuitBoxes[i])))); };
+  auto tag = [this](int i) { return std::max(0, ObjectTag(Control(QString::fromLatin1(support_rows::kCircuitBoxes[i])))); };
   put(s->LeftCircuitLineID(), circuits >= 2 ? tag(0) : 0, [s](int32_t v) { s->SetLeftCircuitLineID(v); });
   put(s->RightCircuitLineID(), circuits >= 2 ? tag(1) : 0, [s](int32_t v) { s->SetRightCircuitLineID(v); });
   put(s->MiddleCircuitLineID(), circuits == 3 ? tag(2) : 0, [s](int32_t v) { s->SetMiddleCircuitLineID(v); });

@@ -4,6 +4,7 @@
 #include "plugin/core/power_services.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/select_object_type_form.h"
+#include "ui/catalogue/work_plans_form.h"
 
 namespace tavex {
 
@@ -22,6 +23,7 @@ void InstallCatalogueServices() {
   s.SelectOwnerObjectType = &SelectOwnerObject;
   s.ShowMeterSelectionForm = &ShowMeterSelection;
   s.ShowObjectConsumers = &ShowObjectConsumers;
+  s.ShowWorkPlans = [](int Page) { ShowWorkPlans(ComPtr<IPowerObject>(), Page); };
 }
 
 void UninstallCatalogueServices() {
@@ -34,6 +36,7 @@ void UninstallCatalogueServices() {
   s.SelectOwnerObjectType = nullptr;
   s.ShowMeterSelectionForm = nullptr;
   s.ShowObjectConsumers = nullptr;
+  s.ShowWorkPlans = nullptr;
 }
 
 }  // namespace tavex

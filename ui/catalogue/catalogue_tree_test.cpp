@@ -330,15 +330,22 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")), history + 1);
   EXPECT_EQ(Texts(folder), QStringList{QStringLiteral("ПС-1")});
 
-  // Shift+Del: the information system asks; No keeps everything.
+  // Shift+Del: the information system asks (the deletion confirmation); No keeps everything.
   Select(folder->child(0));
-  answers.Answer(ui::mrNo);
+  bool confirm = false;
+  int asked = 0;
+  PowerServices().ConfirmDeletion = [&](IUnknown*) {
+    ++asked;
+    return confirm;
+  };
   Window->DeleteSelectedObject();
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(Owner(Station1), Net);
   EXPECT_EQ(folder->childCount(), 1);
-  answers.Answer(ui::mrYes);
+  confirm = true;
   Window->DeleteSelectedObject();
-  EXPECT_EQ(answers.LastText(), QStringLiteral("Удалить объект \"ПС-1\" (код %1) со всеми подчинёнными объектами?").arg(Station1));
+  PowerServices().ConfirmDeletion = nullptr;
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(Station1)), 0);
   EXPECT_EQ(folder->childCount(), 0);
   EXPECT_EQ(NodeImage(folder), kImageFolderClosed);

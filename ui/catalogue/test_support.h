@@ -133,4 +133,18 @@ class TCatalogueTest : public ::testing::Test {
   ComPtr<TPowerInfoSystem> Info;
 };
 
+// The catalogue fixture with a work type for substations and lines.
+class TWorksTest : public TCatalogueTest {
+ protected:
+  void SetUp() override {
+    TCatalogueTest::SetUp();
+    if (HasFatalFailure()) return;
+    Exec(QStringLiteral("DELETE FROM Работа"));
+    Exec(QStringLiteral("DELETE FROM Справочник_видов_работ"));
+    Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Код_типа_объекта, Описание, Группа_работ, "
+                        "Класс_работы) VALUES (1, 11, 'Осмотр', 'Осмотры', 3), (2, 8, 'Обход', 'Осмотры', 3)"));
+    BuildNetwork();
+  }
+};
+
 }  // namespace tavex::catalogue_test

@@ -22,7 +22,10 @@
 #include "objects/rows/rows.h"
 #include "platform/ui/dialogs.h"
 #include "ui/dictionaries/dict_items_list.h"
+#include "ui/dictionaries/dict_merge.h"
+#include "ui/dictionaries/items_list_form.h"
 #include "ui/dictionaries/dict_prop_list.h"
+#include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/dict_substitute.h"
 #include "ui/dictionaries/dict_tree.h"
 #include "ui/dictionaries/select_dict_value.h"
@@ -136,6 +139,17 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FUseInsteadOfButton->setObjectName(QStringLiteral("UseInsteadOfButton"));
   FUseInsteadOfButton->setEnabled(false);
   tools->addWidget(FUseInsteadOfButton);
+  FUnionButton = new QPushButton(QStringLiteral("Объединить с..."), this);
+  FUnionButton->setObjectName(QStringLiteral("UnionButton"));
+  FUnionButton->hide();
+  tools->addWidget(FUnionButton);
+  FConvertButton = new QPushButton(QStringLiteral("Преобразовать в ФЛ"), this);
+  FConvertButton->setObjectName(QStringLiteral("ConvertToIndividualButton"));
+  FConvertButton->hide();
+  tools->addWidget(FConvertButton);
+  connect(FConvertButton, &QPushButton::clicked, this, [this] { ConvertToIndividualButtonClick(); });
+  connect(FUseInsteadOfButton, &QPushButton::clicked, this, [this] { UseInsteadOfButtonClick(); });
+  connect(FUnionButton, &QPushButton::clicked, this, [this] { UnionButtonClick(); });
   tools->addStretch();
   tools->addWidget(new QLabel(QStringLiteral("Записей всего:"), this));
   FItemsCount = new QLabel(kNoneText, this);
@@ -303,7 +317,19 @@ bool TDictEditForm::ChooseDictionary(QTreeWidgetItem* Node) {
     }
     ActiveDict.SetCurRecord(-1);
     FCurrentRow = nullptr;
-    FNotebook->setCurrentIndex(ActiveDict.SpecialProcessing ? 1 : 0);
+    if (FSpecialPage) {
+      FNotebook->removeWidget(FSpecialPage->Widget());
+      FSpecialPage.reset();
+    }
+    if (ActiveDict.SpecialProcessing) FSpecialPage = MakeSpecialPage(ActiveDict.pdType, FNotebook);
+    if (FSpecialPage) {
+      FSpecialPage->OnModified = [this] { SetModified(true); };
+      FNotebook->addWidget(FSpecialPage->Widget());
+      FNotebook->setCurrentWidget(FSpecialPage->Widget());
+      FSpecialPage->Fill(ActiveDict, false);
+    } else {
+      FNotebook->setCurrentIndex(ActiveDict.SpecialProcessing ? 1 : 0);
+    }
     if (ActiveDict.SpecialProcessing || ActiveDict.Count() > 0) FNotebook->show();
     if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(false);
   } catch (const Exception& e) {
@@ -368,11 +394,17 @@ void TDictEditForm::UpdateRowButtons() {
   FModifyButton->setEnabled(editable);
   FDeleteButton->setEnabled(editable);
   FUseInsteadOfButton->setEnabled(row && RowKey(row) != -1);
+  FUnionButton->setVisible(row && ActiveDict.pdType == pdOrganization);
+  FUnionButton->setEnabled(row && RowKey(row) > 0);
+  FConvertButton->setVisible(row && ActiveDict.pdType == pdOrganization);
+  FConvertButton->setEnabled(row && RowKey(row) > 0);
   FActiveItem->setText(row ? QString::number(RowKey(row)) : kNoneText);
 }
 
 void TDictEditForm::ShowRecord() {
   if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(DictEditState == 1);
+  else if (FSpecialPage) FSpecialPage->Fill(ActiveDict, DictEditState == 1);
+  SetModified(false);
 }
 
 bool TDictEditForm::ChooseRecord(QTreeWidgetItem* Row) {
@@ -407,6 +439,14 @@ bool TDictEditForm::Post() {
   if (ActiveDict.TableName.isEmpty() || !row) return false;
   const bool adding = DictEditState == 1;
   const bool visible = ActiveDict.HiddenFlagFieldName.isEmpty() || row->checkState(0) == Qt::Checked;
+  if (FSpecialPage) {
+    if (!FSpecialPage->Post(ActiveDict, row->text(0), visible, adding)) return false;
+    if (adding) row->setData(0, kKeyRole, ActiveDict.KeyFieldValue);
+    SetModified(false);
+    DictEditState = 4;
+    UpdateRowButtons();
+    return true;
+  }
   int failed = 0;
   if (!PostDictRecord(ActiveDict, FPropList->RecordEdit(row->text(0), visible, adding), failed)) {
     if (failed >= 0) {
@@ -553,6 +593,158 @@ void TDictEditForm::DeleteButtonClick() {
   ItemsListReady = true;
   ChooseRecord(last);
   FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+}
+
+namespace {
+
+// The other rows of the list (text, key), in list order.
+QList<QPair<QString, int32_t>> OtherRows(const QTreeWidget* List, const QTreeWidgetItem* Selected) {
+  QList<QPair<QString, int32_t>> rows;
+  for (int i = 0; i < List->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = List->topLevelItem(i);
+    if (row != Selected && RowKey(row) > 0) rows.append({row->text(0), RowKey(row)});
+  }
+  return rows;
+}
+
+// The keys the user checks among the candidates and then confirms with the
+// question (its "%1" the number checked); none when either is refused.
+QList<int32_t> CheckedKeys(int32_t DictType, QList<QPair<QString, int32_t>> Candidates, const QString& Caption,
+                           const QString& Prompt, const QString& Question) {
+  if (!SelectCheckedItems(DictType, Candidates, Caption, Prompt) || Candidates.isEmpty()) return {};
+  if (ui::MessageDlg(Question.arg(Candidates.size()), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return {};
+  QList<int32_t> keys;
+  for (const auto& c : Candidates) keys << c.second;
+  return keys;
+}
+
+QStringList SplitSynonyms(const QString& Text) { return Text.split(QLatin1Char(';'), Qt::SkipEmptyParts); }
+
+}  // namespace
+
+void TDictEditForm::UseInsteadOfButtonClick() {
+  QTreeWidgetItem* kept = SelectedRow();
+  if (!kept || RowKey(kept) <= 0) return;
+  const int32_t keptKey = RowKey(kept);
+  QList<QPair<QString, int32_t>> candidates = OtherRows(FItems, kept);
+  if (ActiveDict.pdType == pdStreet) {
+    // Streets show their locality, classifier code and synonyms: one read.
+    QHash<int32_t, QString> details;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT STR.StreetID as ID, LOC.Name as LocName, STR.StreetCode as StreetCode, \r"
+                               "STR.Synonyms as Synonyms \rFROM Streets STR INNER JOIN Localities LOC ON STR.LocalityID = "
+                               "LOC.LocalityID"));
+    for (q.First(); !q.Eof(); q.Next())
+      details.insert(q.Fields(0).AsInteger(), QStringLiteral(",   %1,   Код в КЛАДР: %2,   Синонимы: %3")
+                                                   .arg(q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString()));
+    for (auto& c : candidates) c.first += details.value(c.second);
+  }
+  const QList<int32_t> keys =
+      CheckedKeys(ActiveDict.pdType, candidates, QStringLiteral("Выбор заменяемых записей"),
+                  QStringLiteral("Отметьте записи, которые иследует заменить:"),
+                  QStringLiteral("Выбранные значения (%1 шт.) будут заменены на текущее. Продолжить?"));
+  if (keys.isEmpty()) return;
+  // The replacement and the deletions that follow are one level: when some
+  // column could not be rewritten, nothing stays and nothing is offered.
+  TTransactionLevel level(ObjectsTransactions());
+  if (!SubstituteItem(ActiveDict, keptKey, true, int(keys.size()), keys)) {
+    level.Rollback();
+    FillDictItemsList();
+    return;
+  }
+  if (ActiveDict.pdType == pdStreet) {
+    QString keptName;
+    QStringList merged;
+    {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT Name, Synonyms FROM Streets WHERE StreetID = :Key"), {{QStringLiteral("Key"), keptKey}});
+      if (!q.IsEmpty()) {
+        q.First();
+        keptName = q.Fields(0).AsString();
+        merged = SplitSynonyms(q.Fields(1).AsString());
+      }
+    }
+    QStringList added;
+    {
+      QStringList list;
+      for (int32_t k : keys) list << QString::number(k);
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT Name, Synonyms FROM Streets WHERE StreetID in (%1) ORDER BY StreetID")
+                      .arg(list.join(QStringLiteral(", "))));
+      for (q.First(); !q.Eof(); q.Next()) {
+        QStringList texts = SplitSynonyms(q.Fields(1).AsString());
+        texts << q.Fields(0).AsString();
+        for (const QString& t : texts)
+          if (t != keptName && !merged.contains(t)) {
+            merged << t;
+            added << t;
+          }
+      }
+    }
+    if (!added.isEmpty() &&
+        ui::MessageDlg(QStringLiteral("Создать для улицы %1 следующие синонимы: %2?").arg(keptName, added.join(QLatin1Char(';'))),
+                       ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+      ExecRows(QStringLiteral("UPDATE Streets SET Synonyms = :Synonyms WHERE StreetID = :Key"),
+               {{QStringLiteral("Synonyms"), merged.join(QLatin1Char(';'))}, {QStringLiteral("Key"), keptKey}});
+  }
+  if (ui::MessageDlg(QStringLiteral("Удалить освобождённые записи?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+    int failed = 0;
+    for (int32_t key : keys) {
+      // A record still used elsewhere is counted, the others go.
+      try {
+        TTransactionLevel step(ObjectsTransactions());
+        ExecRows(QStringLiteral("DELETE FROM %1 WHERE %2 = :Key")
+                     .arg(SQLName(ActiveDict.TableName, QStringLiteral("таблицы")),
+                          SQLName(ActiveDict.KeyFieldName, QStringLiteral("поле"))),
+                 {{QStringLiteral("Key"), key}});
+        if (ActiveDict.IsLegalEntityDict())
+          ExecRows(QStringLiteral("DELETE FROM LegalEntities WHERE LegalEntityID = :Key"), {{QStringLiteral("Key"), key}});
+        step.Commit();
+      } catch (const Exception& e) {
+        LogMessage(QStringLiteral("UseInsteadOfButtonClick: ") + e.Message(), lpMain);
+        ++failed;
+      }
+    }
+    if (failed == 0)
+      ui::MessageDlg(QStringLiteral("Все выбранные объекты (%1 шт.) успешно удалены.").arg(keys.size()), ui::mtInformation,
+                     ui::mbOKOnly);
+    else
+      ui::MessageDlg(QStringLiteral("Не удалось удалить %1 из %2 объектов.\nВозможно они используются другими объектами базы.")
+                         .arg(failed)
+                         .arg(keys.size()),
+                     ui::mtWarning, ui::mbOKOnly);
+  }
+  level.Commit();
+  FillDictItemsList();
+  SelectRowByKey(keptKey);
+}
+
+void TDictEditForm::UnionButtonClick() {
+  QTreeWidgetItem* kept = SelectedRow();
+  if (!kept || RowKey(kept) <= 0 || ActiveDict.pdType != pdOrganization) return;
+  const int32_t keptKey = RowKey(kept);
+  QList<QPair<QString, int32_t>> candidates = OtherRows(FItems, kept);
+  const QList<int32_t> keys =
+      CheckedKeys(ActiveDict.pdType, candidates, QStringLiteral("Выбор объединяемых организаций"),
+                  QStringLiteral("Отметьте организации, которые следует объединить с текущей:"),
+                  QStringLiteral("Выбранные организации (%1 шт.) будут объеденены с текущей. Продолжить?"));
+  if (keys.isEmpty()) return;
+  MergeOrganisations(ActiveDict, keptKey, keys);
+  FillDictItemsList();
+  SelectRowByKey(keptKey);
+}
+
+void TDictEditForm::ConvertToIndividualButtonClick() {
+  QTreeWidgetItem* row = SelectedRow();
+  if (!row || RowKey(row) <= 0 || ActiveDict.pdType != pdOrganization) return;
+  const QString caption = row->text(0);
+  if (ui::MessageDlg(QStringLiteral("Преобразовать ") + caption + QStringLiteral(" в физическое лицо?"),
+                     ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+    ConvertToIndividual(RowKey(row), caption);
+  Refresh();
 }
 
 void TDictEditForm::done(int Result) {

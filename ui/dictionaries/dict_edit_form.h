@@ -25,6 +25,7 @@ class QTreeWidgetItem;
 namespace tavex {
 
 class TDictPropList;
+class TDictSpecialPage;
 class TPropertyTree;
 
 class TDictEditForm : public QDialog {
@@ -41,6 +42,8 @@ class TDictEditForm : public QDialog {
   QTreeWidget* DictItemsList() const { return FItems; }
   TPropertyTree* DictPropList() const { return FPropTree; }
   TDictPropList& PropList() const { return *FPropList; }
+  // The page of the open special dictionary; nil for others.
+  TDictSpecialPage* SpecialPage() const { return FSpecialPage.get(); }
   QToolButton* RefreshButton() const { return FRefreshButton; }
   QToolButton* AddButton() const { return FAddButton; }
   QToolButton* ModifyButton() const { return FModifyButton; }
@@ -50,6 +53,9 @@ class TDictEditForm : public QDialog {
   QToolButton* AutoLoadBtn() const { return FAutoLoad; }
   QPushButton* ExitButton() const { return FExitButton; }
   QPushButton* ButtonOk() const { return FButtonOk; }
+  QPushButton* UseInsteadOfButton() const { return FUseInsteadOfButton; }
+  QPushButton* UnionButton() const { return FUnionButton; }
+  QPushButton* ConvertToIndividualButton() const { return FConvertButton; }
   QLabel* ItemsCountLabel() const { return FItemsCount; }
   QLabel* ActiveItemLabel() const { return FActiveItem; }
 
@@ -82,6 +88,13 @@ class TDictEditForm : public QDialog {
   // Deletes the selected record after its confirmation; a record in use may
   // first have its references moved to a record the user picks.
   void DeleteButtonClick();
+  // Moves the references of records the user checks to the selected one
+  // (streets also merge their synonyms), then offers to delete them.
+  void UseInsteadOfButtonClick();
+  // Merges the organisations the user checks into the selected one.
+  void UnionButtonClick();
+  // Turns the selected organisation into an individual after a question.
+  void ConvertToIndividualButtonClick();
   void ColumnClick(int Column);
   void FindEditChange();
   void NextButtonClick();
@@ -120,6 +133,7 @@ class TDictEditForm : public QDialog {
   QStackedWidget* FNotebook;
   TPropertyTree* FPropTree;
   std::unique_ptr<TDictPropList> FPropList;
+  std::unique_ptr<TDictSpecialPage> FSpecialPage;
   QToolButton* FRefreshButton;
   QToolButton* FAddButton;
   QToolButton* FModifyButton;
@@ -130,6 +144,8 @@ class TDictEditForm : public QDialog {
   QPushButton* FExitButton;
   QPushButton* FButtonOk;
   QPushButton* FUseInsteadOfButton;
+  QPushButton* FUnionButton;
+  QPushButton* FConvertButton;
   QLabel* FItemsCount;
   QLabel* FActiveItem;
 };

@@ -15,6 +15,7 @@
 #include "testing/printers.h"
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_edit_form.h"
+#include "ui/dictionaries/items_list_form.h"
 #include "ui/dictionaries/select_dict_value.h"
 
 namespace tavex {
@@ -109,6 +110,44 @@ TEST_F(DictSubstituteTest, AnUnusedRecordIsDeletedAfterItsConfirmationAndCancelK
   form.DeleteButtonClick();
   EXPECT_EQ(Text("SELECT count(*) FROM StreetTypes WHERE TypeID = 7"), "0");
   EXPECT_EQ(form.ItemsCountLabel()->text(), "3");
+}
+
+TEST_F(DictSubstituteTest, UsingAStreetInsteadOfTwoMergesSynonymsAndCountsAStreetThatCannotGo) {
+  Exec("CREATE TABLE IF NOT EXISTS Здания_улиц (Номер serial PRIMARY KEY, Улица integer REFERENCES Streets)");
+  Clear({"Здания_улиц", "Streets", "Localities", "LocalityTypes"});
+  Exec("INSERT INTO LocalityTypes (TypeID, Name, Abbr) VALUES (1, 'поселок', 'пос.')");
+  Exec("INSERT INTO Localities (LocalityID, Name, TypeID) VALUES (1, 'Заречный', 1)");
+  Exec("INSERT INTO Streets (StreetID, LocalityID, Name, TypeID, Synonyms) VALUES (1, 1, 'Лесная', 1, 'Лесн.'), "
+       "(2, 1, 'Лесная ул', 1, 'Лесн.;Лесной'), (3, 1, 'Лесная-2', 1, NULL)");
+  Exec("INSERT INTO Здания_улиц (Улица) VALUES (2), (3), (1)");
+  Exec("CREATE OR REPLACE FUNCTION отказ_улицы() RETURNS trigger LANGUAGE plpgsql AS $$ "
+       "BEGIN RAISE EXCEPTION 'улица нужна'; END $$");
+  Exec("CREATE TRIGGER отказ_улицы BEFORE DELETE ON Streets FOR EACH ROW WHEN (OLD.StreetID = 3) "
+       "EXECUTE FUNCTION отказ_улицы()");
+  TDictEditForm form;
+  ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreet)));
+  ASSERT_TRUE(form.SelectRowByKey(1));
+  ui::ScriptedAnswers answers;
+  QStringList offered;
+  answers.AnswerDialog([&offered](QDialog& d) {
+    auto& list = dynamic_cast<TItemsListFrm&>(d);
+    for (int i = 0; i < list.ItemsList()->count(); ++i) offered << list.ItemsList()->item(i)->text();
+    list.SetAllChecked(true);
+    return ui::mrOk;
+  });
+  answers.Answer(ui::mrYes).Answer(ui::mrOk).Answer(ui::mrYes).Answer(ui::mrYes).Answer(ui::mrOk);
+  form.UseInsteadOfButtonClick();
+  Exec("DROP TRIGGER отказ_улицы ON Streets");
+  ASSERT_EQ(offered.size(), 2);
+  EXPECT_TRUE(offered[0].startsWith("Лесная ул,   Заречный,   Код в КЛАДР: ")) << offered[0].toStdString();
+  const QList<ui::TQuestion>& q = answers.Questions();
+  ASSERT_EQ(q.size(), 6);
+  EXPECT_EQ(q[1].Text, "Выбранные значения (2 шт.) будут заменены на текущее. Продолжить?");
+  EXPECT_EQ(q[3].Text, "Создать для улицы Лесная следующие синонимы: Лесной;Лесная ул;Лесная-2?");
+  EXPECT_TRUE(q[5].Text.startsWith("Не удалось удалить 1 из 2 объектов.")) << q[5].Text.toStdString();
+  EXPECT_EQ(Rows("SELECT Улица FROM Здания_улиц ORDER BY Номер"), "1|1|1");
+  EXPECT_EQ(Text("SELECT Synonyms FROM Streets WHERE StreetID = 1"), "Лесн.;Лесной;Лесная ул;Лесная-2");
+  EXPECT_EQ(Rows("SELECT StreetID FROM Streets ORDER BY 1"), "1|3");
 }
 
 }  // namespace

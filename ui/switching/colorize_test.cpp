@@ -136,6 +136,17 @@ TEST_F(ColorizeTest, TheDialogSavesTheColoursWithTheMapAndCancelPaintsNothing) {
     form.SetCurrentRow(1);
     form.ButtonDownClick();
     EXPECT_EQ(form.RowColor(1), defaults[1]);
+    // A palette from the menu colours the rows along its scale, at once in
+    // the working table; no choice changes nothing.
+    form.ChoosePalette = [](QWidget*) { return -1; };
+    form.ButtonRandomClick();
+    EXPECT_EQ(form.RowColor(0), 0x123456);
+    form.ChoosePalette = [](QWidget*) { return 10; };
+    form.ButtonRandomClick();
+    for (int32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(form.RowColor(i), ScaleOrMixColor(0, 0, i, 10, 2 - i)) << i;
+      EXPECT_EQ(WorkingColorTable()[size_t(i) + 1], form.RowColor(i)) << i;
+    }
     return ui::mrCancel;
   });
   Figure(1, 1).HostDrawingItem()->SetColor(7);

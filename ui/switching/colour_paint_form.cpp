@@ -5,12 +5,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "controls/colors/color_selector.h"
 #include "controls/inspector/property_tree.h"
+#include "controls/panels/menu_button.h"
 #include "controls/properties/number_kinds.h"
 #include "db/types/type_codes.h"
 #include "platform/ui/dialogs.h"
@@ -28,13 +28,9 @@ const QString kUserColorsProperty = QStringLiteral("UserColors");
 const QString kUserNoLinkColorProperty = QStringLiteral("UserNoLinkColor");
 constexpr int32_t kRendererKind = 1;
 
-// The palette menu: the colour scales by name.
+// The controls' palette menu at the button's lower left corner.
 int32_t PaletteMenu(QWidget* button) {
-  QMenu menu(button);
-  for (int32_t scale = 0; scale < ColorScaleCount; ++scale)
-    menu.addAction(GetColorScaleName(scale))->setData(scale);
-  QAction* chosen = menu.exec(button->mapToGlobal(button->rect().bottomLeft()));
-  return chosen ? chosen->data().toInt() : -1;
+  return ShowColorPalettesMenu(button->mapToGlobal(button->rect().bottomLeft()));
 }
 
 }  // namespace

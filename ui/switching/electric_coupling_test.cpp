@@ -4,8 +4,8 @@
 // would never finish.
 #include "ui/switching/electric_coupling.h"
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <ctime>
 #include <map>
 #include <random>
 #include <set>
@@ -120,10 +120,16 @@ TEST_F(ElectricCouplingTest, AMeshOfConnectingLinesConvertsInWellUnderASecond) {
     layer.Figures.push_back({1, "polyline", {{x, y}, {x + dx, y + dy}}, lines.back().get()});
   }
   OpenMap({layer});
-  QElapsedTimer timer;
-  timer.start();
+  // This thread's processor time: a loaded machine (the test run's other
+  // processes, the server's) stretches the wall time, not this.
+  auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  };
+  const qint64 start = cpuMs();
   ConvertElectricCouplings(FInfo.get(), Editor());
-  const qint64 ms = timer.elapsed();
+  const qint64 ms = cpuMs() - start;
   TPairs expected;
   for (size_t i = 0; i < lines.size(); ++i)
     for (size_t j = i + 1; j < lines.size(); ++j) expected.insert(Ordered(lines[i]->Id(), lines[j]->Id()));

@@ -99,7 +99,8 @@ class TSwitchingMapTest : public ::testing::Test {
                             {"seqId", l.Seq},
                             {"fields", QJsonArray{QJsonObject{{"name", "_Link"}, {"type", 14}, {"width", 40}},
                                                   QJsonObject{{"name", "_State"}, {"type", 3}, {"width", 1}},
-                                                  QJsonObject{{"name", "_COLOR"}, {"type", 0}, {"width", 4}}}},
+                                                  QJsonObject{{"name", "_COLOR"}, {"type", 0}, {"width", 4}},
+                                                  QJsonObject{{"name", "_Text"}, {"type", 2}, {"width", 50}}}},
                             {"features", features}});
     }
     for (const QString& s : extraSettings) {

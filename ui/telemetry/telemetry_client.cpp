@@ -26,6 +26,8 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/ui_call_queue.h"
 #include "ui/telemetry/telemetry_failed_form.h"
+#include "ui/telemetry/telemetry_features.h"
+#include "ui/telemetry/tele_journal_form.h"
 
 namespace tavex {
 
@@ -496,6 +498,13 @@ void TFDSTTelemetryThread::ProcessMessage(const TFDSTMessage& Message) {
       lpDetails);
 }
 
+void TFDSTTelemetryThread::ApplyTelemetryStates(const TFDSTMessage& Message) {
+  TTelemetryValues values = DecodeTelemetryValues(Message);
+  UICallQueue().Queue(
+      [values = std::move(values)] { TelemetryFeatures().ApplyTelemetryStates(PowerInfoSystemInstance(), values); },
+      QStringLiteral("ApplyTelemetryStates"));
+}
+
 void TFDSTTelemetryThread::QueueJournalEntries(const TFDSTMessage& Message) {
   if (Message.Head().Ident == kFDSTIdentNotJournaled) return;
   QElapsedTimer timer;
@@ -562,6 +571,10 @@ uint32_t TelemetryFrameTimeoutSetting() {
   return static_cast<uint32_t>(std::clamp(ms, 100, 600000));
 }
 
-void InstallTelemetryServices() { SetTelemetryThreadFactory(&MakeTelemetryClient); }
+void InstallTelemetryServices() {
+  SetTelemetryThreadFactory(&MakeTelemetryClient);
+  InstallTelemetryFeatureServices();
+  InstallTeleJournalServices();
+}
 
 }  // namespace tavex

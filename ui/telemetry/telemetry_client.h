@@ -69,8 +69,9 @@ class TFDSTTelemetryThread : public TTelemetryThread {
 
  protected:
   void Execute() override;
-  // The values of a message written into the map's features.
-  virtual void ApplyTelemetryStates(const TFDSTMessage& Message) { (void)Message; }
+  // The values of a message for the map's features: decoded here, applied
+  // whole on the UI thread, which owns the host's figures.
+  virtual void ApplyTelemetryStates(const TFDSTMessage& Message);
 
  private:
   enum TWaitResult { wrTimeout, wrReady, wrWoken };

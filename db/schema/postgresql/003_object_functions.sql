@@ -249,7 +249,8 @@ END $$;
 
 -- The names of the organisations that serve (use) the object, each
 -- followed by ";", from the object or the nearest owner with a user list;
--- an individual user by name. Empty when there is none.
+-- an individual user by name; a user without a name is left out. Empty
+-- when there is none.
 CREATE FUNCTION GetUsersList(p_id integer)
 RETURNS varchar
 LANGUAGE plpgsql STABLE AS $$
@@ -262,11 +263,13 @@ BEGIN
   ELSE
     v_source := GetUsersSource(p_id);
   END IF;
-  RETURN coalesce((SELECT string_agg(coalesce(o.Наименование, i.Name, '') || ';', '' ORDER BY u.UserID)
-                   FROM PowerObjectUsers u
-                   LEFT JOIN Организация o ON o.Код_организации = u.LegalEntityID
-                   LEFT JOIN Individuals i ON i.IndividualID = u.LegalEntityID
-                   WHERE u.PowerObjectID = v_source), '');
+  RETURN coalesce((SELECT string_agg(n.name || ';', '' ORDER BY n.userid)
+                   FROM (SELECT u.UserID AS userid, coalesce(o.Наименование, i.Name) AS name
+                         FROM PowerObjectUsers u
+                         LEFT JOIN Организация o ON o.Код_организации = u.LegalEntityID
+                         LEFT JOIN Individuals i ON i.IndividualID = u.LegalEntityID
+                         WHERE u.PowerObjectID = v_source) n
+                   WHERE coalesce(n.name, '') <> ''), '');
 END $$;
 
 -- One row per span that ends at the support, with the line of the given

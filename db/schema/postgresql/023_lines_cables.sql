@@ -37,6 +37,8 @@ CREATE TABLE Кабельная_линия (
 
 -- The winter current limit of a wire, beside the summer one.
 ALTER TABLE Спр_парам_проводов ADD COLUMN IF NOT EXISTS ImaxW double precision;
+-- The grade whose execution a row is (the air line piece card lists them).
+ALTER TABLE Спр_парам_проводов ADD COLUMN IF NOT EXISTS Код_типа_провода integer;
 
 -- Permissible current of one cable laid in the ground and in the air, by
 -- voltage class, section (square mm) and conductor material.

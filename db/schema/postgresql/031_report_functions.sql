@@ -37,3 +37,34 @@ LANGUAGE plpgsql STABLE AS $$
 BEGIN
   RETURN GetObjectParentObjectID(p_id, 11);
 END $$;
+
+-- BelongsToObj with the owners' type that the callers name (11, the
+-- substations): the walk up the owners is the same, so the object lies below
+-- the given one whatever the owners' types on the way.
+CREATE FUNCTION BelongsToObjEx(p_a integer, p_b integer, p_type integer)
+RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN BelongsToObj(p_a, p_b);
+END $$;
+
+-- The line an object belongs to: its nearest owner that is a line of a
+-- voltage class (type codes 1 to 10 and 15 to 18); NULL when none.
+CREATE FUNCTION GetOwnerLine(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT c.id FROM GetOwnerChain(p_id) c
+          WHERE c.objtype BETWEEN 1 AND 10 OR c.objtype BETWEEN 15 AND 18
+          ORDER BY c.lev LIMIT 1);
+END $$;
+
+-- The voltage class (its code) of a rated voltage in kV; NULL for a value
+-- no class has.
+CREATE FUNCTION UnomIDByValue(p_value double precision)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT Код_класса_напряжения FROM Справочник_классов_напряжения
+          WHERE abs(Значение - p_value) < 0.0001 ORDER BY Код_класса_напряжения LIMIT 1);
+END $$;

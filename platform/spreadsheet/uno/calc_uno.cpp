@@ -3,6 +3,8 @@
 // calc_engine.h. Its own shared module, so that only it needs LibreOffice's
 // libraries (RUNPATH to the office's program folder).
 
+#include <signal.h>
+
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/FontUnderline.hpp>
 #include <com/sun/star/awt/FontWeight.hpp>
@@ -622,6 +624,13 @@ extern "C" __attribute__((visibility("default"))) tavex::spreadsheet::ICalcOffic
     const QString& pipeName) {
   using namespace tavex::spreadsheet;
   return Guard([&]() -> ICalcOffice* {
+    // The bridge writes to the office's pipe with plain write(): an office
+    // that dies would end the whole program with SIGPIPE instead of failing
+    // the call. Ignored unless the program chose its own handling.
+    {
+      struct sigaction current {};
+      if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
+    }
     const Reference<css::uno::XComponentContext> local = LocalContext();
     Reference<css::connection::XConnection> connection;
     try {

@@ -63,6 +63,28 @@ TEST(ReportScope, ConditionsAndTitles) {
   EXPECT_EQ(ScopeCondition(s, QStringLiteral("Код_объекта")), QStringLiteral("WHERE GetObjectSubstationID(Код_объекта) = 12"));
 }
 
+// The other servers' dialects: the schema prefix and the true literal.
+TEST(ReportScope, ConditionsInEveryDialect) {
+  TReportScope s;
+  s.UseNet = true;
+  s.NetID = 3;
+  s.UseOwners = true;
+  s.OwnerIDs = {7};
+  const struct {
+    const QString& Server;
+    const char* Text;
+  } cases[] = {
+      {kMSSQLServer, "WHERE dbo.BelongsToObj(К, 3) = 1\rAND dbo.HasInOwners(К, '7') = 1\r"},
+      {kOracle, "WHERE BelongsToObj(К, 3) = 1\rAND HasInOwners(К, '7') = 1\r"},
+      {kPostgreSQL, "WHERE BelongsToObj(К, 3) = TRUE\rAND HasInOwners(К, '7') = TRUE\r"},
+  };
+  for (const auto& c : cases) {
+    AssignSQLDialect(c.Server);
+    EXPECT_EQ(ScopeCondition(s, QStringLiteral("К")), QString::fromUtf8(c.Text)) << c.Server.toStdString();
+  }
+  AssignSQLDialect(kPostgreSQL);
+}
+
 // The server functions the scope conditions call.
 TEST(ReportScopeFunctions, OwnersUsersAndSubstationsOnTheServer) {
   QSqlDatabase db = testing::Database();

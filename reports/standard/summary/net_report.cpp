@@ -30,44 +30,7 @@ namespace {
 constexpr int32_t kColumns = 7;
 constexpr int32_t kFillCaption = 37, kFillHeader = 36, kFillTitle = 6, kFillGroup = 0xBBFFBB;
 
-// A query of the data module, closed however the report ends.
-class TReportQuery {
- public:
-  explicit TReportQuery(TADOQuery* Query) : FQuery(Query) { FQuery->Close(); }
-  ~TReportQuery() {
-    try {
-      FQuery->Close();
-    } catch (...) {
-    }
-  }
-  TADOQuery& Open(const QString& Sql) {
-    FQuery->Close();
-    FQuery->SetSQL(Sql);
-    FQuery->Open();
-    return *FQuery;
-  }
-
- private:
-  TADOQuery* FQuery;
-};
-
-QString General(double Value) { return QLocale::system().toString(Value, 'g', 15); }
-
-// The apparatus kinds of the three equipment passes.
-struct TEquipmentGroup {
-  const char* Caption;
-  std::vector<std::pair<int32_t, int32_t>> Ranges;
-};
-const TEquipmentGroup kEquipmentGroups[] = {
-    {"Силовые трансформаторы", {{61, 64}, {69, 69}}},
-    {"Выключатели", {{71, 76}, {81, 81}}},
-    {"Прочее", {{65, 68}, {77, 79}, {102, 103}}},
-};
-
-bool InGroup(const TEquipmentGroup& Group, int32_t Type) {
-  return std::any_of(Group.Ranges.begin(), Group.Ranges.end(),
-                     [Type](const auto& r) { return Type >= r.first && Type <= r.second; });
-}
+QString General(double Value) { return GeneralNumber(Value); }
 
 class TNetReport {
  public:
@@ -132,7 +95,6 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
   std::vector<int32_t> stationIDs;
   for (s.First(); !s.Eof(); s.Next()) stationIDs.push_back(s.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
   int32_t stationCount = 0;
-  TReportQuery equipment(DBWorkModule->ReportsQuery3());
   for (int32_t stationID : stationIDs) {
     if (stationCount == 0) {
       F.InsertRow();
@@ -151,20 +113,13 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
     Cell(3)->SetValue(TVariant(station ? station->StationTypeDesc() : QString()));
     Merge(3);
 
-    // The equipment is read once and split into the three groups here.
-    TADOQuery& e = equipment.Open(QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект\rWHERE ") + prefix +
-                                  QStringLiteral("GetObjectSubStationID(Код_объекта) = ") +
-                                  QString::number(stationID) + QStringLiteral(" ORDER BY Код_типа_объекта"));
-    std::vector<std::pair<int32_t, int32_t>> items;
-    for (e.First(); !e.Eof(); e.Next())
-      items.emplace_back(e.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
-                         e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
-    for (const TEquipmentGroup& group : kEquipmentGroups) {
+    const auto items = SubstationEquipment(stationID);
+    for (const TEquipmentGroup& group : EquipmentGroups()) {
       F.InsertRow();
       Cell(2)->SetValue(TVariant(QString::fromUtf8(group.Caption)));
       Fill(kFillGroup);
       for (const auto& [id, type] : items) {
-        if (!InGroup(group, type)) continue;
+        if (!group.Contains(type)) continue;
         ComPtr<IPowerEquipment> item = FInfo->ObjectByID(id).As<IPowerEquipment>();
         if (!item) continue;
         F.InsertRow();
@@ -185,17 +140,10 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
   Fill(kFillCaption);
   Centre();
   Merge(2);
-  QStringList lineTypes;
-  std::vector<int32_t> types = GetLineObjectTypes();
-  // Before the type list is read, the line types of the type codes.
-  if (types.empty())
-    for (int32_t code = 1; code < potSubStation + 10; ++code)
-      if (IsLineObjectType(code)) types.push_back(code);
-  for (int32_t type : types) lineTypes << QString::number(type);
   TReportQuery lines(DBWorkModule->ReportsQuery2());
   TADOQuery& l = lines.Open(QStringLiteral("SELECT Код_объекта FROM Объект\rWHERE ") + prefix +
                             QStringLiteral("BelongsToObj(Код_объекта, ") + net + QStringLiteral(") = ") + yes +
-                            QStringLiteral(" AND Код_типа_объекта in (") + lineTypes.join(u',') +
+                            QStringLiteral(" AND Код_типа_объекта in (") + LineTypeCodesText() +
                             QStringLiteral(") ORDER BY Код_типа_объекта"));
   std::vector<int32_t> lineIDs;
   for (l.First(); !l.Eof(); l.Next()) lineIDs.push_back(l.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
@@ -226,15 +174,7 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
     }
     ++FLineNumber;
     F.InsertRow();
-    const double metres = line->Length() * 1000;
-    Cell(1)->SetValue(TVariant(FLineNumber));
-    Cell(2)->SetValue(TVariant(line->Name()));
-    Cell(3)->SetValue(TVariant(metres));
-    Cell(4)->SetValue(TVariant(line->R()));
-    Cell(5)->SetValue(TVariant(line->X()));
-    Cell(6)->SetValue(TVariant(line->Imax()));
-    Cell(7)->SetValue(TVariant(line->ChildrenCount(static_cast<PowerObjectTypesConstants>(31))));
-    FKindSum += metres;
+    FKindSum += WriteLineRow(Sheet(), F.Row, FLineNumber, line.get());
   }
   if (FLineNumber > 0) CloseKind();
   F.InsertRow();
@@ -249,19 +189,7 @@ void ReportNets(IApplication* Application, IPowerInfoSystem* InfoSystem) {
   ComPtr<IPowerObject> current = SummaryCurrentObject();
   const QList<int32_t> objects = ParseIdList(SummaryObjectList());
   TReportScope scope;
-  if (!current && objects.isEmpty()) {
-    TReportSettings64 dialog(ui::MainForm(), InfoSystem);
-    if (ui::ShowModal(dialog) != ui::mrOk) return;
-    scope.UseNet = dialog.UseNetFrm;
-    scope.NetID = dialog.NetIDFrm;
-    scope.NetName = dialog.NetNameFrm;
-    scope.UseOwners = dialog.UseOwnerFrm;
-    scope.OwnerIDs = ParseIdList(dialog.OwnerIDsListFrm);
-    scope.OwnersText = dialog.OwnersListFrm;
-    scope.UseUsers = dialog.UseAttendantFrm;
-    scope.UserIDs = ParseIdList(dialog.UserIDsListFrm);
-    scope.UsersText = dialog.UsersListFrm;
-  }
+  if (!current && objects.isEmpty() && !AskSummaryScope(InfoSystem, scope)) return;
 
   ui::THourglass hourglass;
   TSummarySheet frame;

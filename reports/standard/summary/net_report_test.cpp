@@ -107,6 +107,23 @@ TEST_F(SummaryReports, TheTemplateOfTheSystem) {
   EXPECT_EQ(Text(s, "B11"), QStringLiteral("Отчет сформирован системой TavexPower")) << "the footer moved down";
 }
 
+TEST_F(SummaryReports, LengthsAreMetres) {
+  Object(1, 1000, 0, "Сеть");
+  Object(2, 8, 1, "ВЛ-10");
+  Object(3, 45, 2, "Отрезок");
+  Exec(QStringLiteral("DELETE FROM Отрезок_ВЛЭП"));
+  Exec(QStringLiteral("DELETE FROM Справочник_проводов"));
+  Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-70')"));
+  Exec(QStringLiteral("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Длина) VALUES (3, 1, 1500)"));
+  ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
+  RunSummaryReport(FApp.get(), FInfo.get(), 10, net.get(), QString());
+  const QJsonObject s = Saved();
+  EXPECT_EQ(Text(s, "B10"), QStringLiteral("ВЛ-10"));
+  EXPECT_EQ(Text(s, "C10"), QStringLiteral("1500")) << "a line of 1.5 km";
+  EXPECT_EQ(Text(s, "C11"), QStringLiteral("Итого: 1500 м"));
+  EXPECT_EQ(Text(s, "B12"), QStringLiteral("Итого линий: 1500 м."));
+}
+
 TEST_F(SummaryReports, AnOwnersListThatIsNoListStopsTheReport) {
   TRegIniFile ini(ReportSettingsKey());
   ini.WriteBool(QString(), QStringLiteral("Использовать владельца"), true);

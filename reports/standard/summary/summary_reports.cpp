@@ -1,17 +1,146 @@
 #include "reports/standard/summary/summary_reports.h"
 
 #include <QFileInfo>
+#include <QLocale>
+#include <vector>
+
+#include "db/types/object_type_settings.h"
+#include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 
 #include "objects/typelib/interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "reports/standard/scope/report_scope.h"
+#include "reports/standard/settings/report_settings.h"
+#include "platform/data/dataset.h"
+#include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "platform/spreadsheet/interfaces.h"
+#include "plugin/spreadsheet/application.h"
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "plugin/spreadsheet/titles.h"
+#include "reports/standard/summary/annual_report.h"
+#include "reports/standard/summary/equipment_reports.h"
+#include "reports/standard/summary/grade_reports.h"
+#include "reports/standard/summary/line_report.h"
 #include "reports/standard/summary/net_report.h"
+#include "reports/standard/summary/substation_reports.h"
 
 namespace tavex {
 
 using namespace spreadsheet;
+
+TReportQuery::TReportQuery(TADOQuery* Query) : FQuery(Query) { FQuery->Close(); }
+
+TReportQuery::~TReportQuery() {
+  try {
+    FQuery->Close();
+  } catch (...) {
+    // Closing after a failure: the failure is what the caller reports.
+  }
+}
+
+TADOQuery& TReportQuery::Open(const QString& Sql) {
+  FQuery->Close();
+  FQuery->SetSQL(Sql);
+  FQuery->Open();
+  return *FQuery;
+}
+
+QString LineTypeCodesText() {
+  std::vector<int32_t> types = GetLineObjectTypes();
+  if (types.empty())
+    for (int32_t code = 1; code < potSubStation + 10; ++code)
+      if (IsLineObjectType(code)) types.push_back(code);
+  QStringList codes;
+  for (int32_t type : types) codes << QString::number(type);
+  return codes.join(u',');
+}
+
+QString GeneralNumber(double Value) {
+  QLocale locale = QLocale::system();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(Value, 'g', 15);
+}
+
+bool TEquipmentGroup::Contains(int32_t Type) const {
+  for (const auto& [low, high] : Ranges)
+    if (Type >= low && Type <= high) return true;
+  return false;
+}
+
+const std::vector<TEquipmentGroup>& EquipmentGroups() {
+  static const std::vector<TEquipmentGroup> groups{
+      {"Силовые трансформаторы", {{61, 64}, {69, 69}}},
+      {"Выключатели", {{71, 76}, {81, 81}}},
+      {"Прочее", {{65, 68}, {77, 79}, {102, 103}}},
+  };
+  return groups;
+}
+
+// Read once and split into the groups by the caller.
+std::vector<std::pair<int32_t, int32_t>> SubstationEquipment(int32_t SubstationID) {
+  TReportQuery query(DBWorkModule->ReportsQuery3());
+  TADOQuery& e = query.Open(QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект\rWHERE ") +
+                            SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectSubStationID(Код_объекта) = ") +
+                            QString::number(SubstationID) + QStringLiteral(" ORDER BY Код_типа_объекта"));
+  std::vector<std::pair<int32_t, int32_t>> items;
+  for (e.First(); !e.Eof(); e.Next())
+    items.emplace_back(e.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
+                       e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
+  return items;
+}
+
+bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
+  TReportSettings64 dialog(ui::MainForm(), InfoSystem);
+  if (ui::ShowModal(dialog) != ui::mrOk) return false;
+  Scope.UseNet = dialog.UseNetFrm;
+  Scope.NetID = dialog.NetIDFrm;
+  Scope.NetName = dialog.NetNameFrm;
+  Scope.UseOwners = dialog.UseOwnerFrm;
+  Scope.OwnerIDs = ParseIdList(dialog.OwnerIDsListFrm);
+  Scope.OwnersText = dialog.OwnersListFrm;
+  Scope.UseUsers = dialog.UseAttendantFrm;
+  Scope.UserIDs = ParseIdList(dialog.UserIDsListFrm);
+  Scope.UsersText = dialog.UsersListFrm;
+  return true;
+}
+
+bool SummaryScopeFromNet(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
+  ComPtr<IPowerObject>& current = SummaryCurrentObject();
+  Scope.Objects = ParseIdList(SummaryObjectList());
+  if (current && static_cast<int32_t>(current->ObjectTypeID()) == 1000) {
+    Scope.UseNet = true;
+    Scope.NetID = current->Id();
+    Scope.NetName = current->Name();
+    current = nullptr;
+    return true;
+  }
+  return current || !Scope.Objects.isEmpty() || AskSummaryScope(InfoSystem, Scope);
+}
+
+ComPtr<IApplication> SummaryApplication(IApplication* Application, IPowerInfoSystem* InfoSystem) {
+  // The application the selector already chose serves; a second choice
+  // would only ask the user again.
+  ComPtr<IApplication> application(Application);
+  if (!application) GetSpreadsheetApplication(InfoSystem, application);
+  return application;
+}
+
+double WriteLineRow(IWorkSheet* Sheet, int32_t Row, int32_t Number, IPowerLine* Line) {
+  const double metres = Line->Length() * 1000;
+  auto cell = [&](int32_t Column) { return SheetCell(Sheet, Row, Column); };
+  cell(1)->SetValue(TVariant(Number));
+  cell(2)->SetValue(TVariant(Line->Name()));
+  cell(3)->SetValue(TVariant(metres));
+  cell(4)->SetValue(TVariant(Line->R()));
+  cell(5)->SetValue(TVariant(Line->X()));
+  cell(6)->SetValue(TVariant(Line->Imax()));
+  cell(7)->SetValue(TVariant(Line->ChildrenCount(static_cast<PowerObjectTypesConstants>(31))));
+  return metres;
+}
 
 ComPtr<IPowerObject>& SummaryCurrentObject() {
   static ComPtr<IPowerObject> object;
@@ -35,6 +164,30 @@ void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, i
   switch (Kind) {
     case 10:
       ReportNets(Application, InfoSystem);
+      break;
+    case 14:
+      ReportAnnualNetworks(Application, InfoSystem);
+      break;
+    case 111:
+      ReportLines(Application, InfoSystem);
+      break;
+    case 113:
+    case 114:
+    case 115:
+      ReportGrades(Application, InfoSystem, Kind);
+      break;
+    case 121:
+      ReportSubstationsByType(Application, InfoSystem);
+      break;
+    case 122:
+      ReportSubstationsAndEquipment(Application, InfoSystem);
+      break;
+    case 131:
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+      ReportEquipmentModels(Application, InfoSystem, Kind);
       break;
     default:
       // Kinds whose generators are not here yet, and the gaps of the tree

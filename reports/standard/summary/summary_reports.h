@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/automation/unknown.h"
 #include "plugin/spreadsheet/report_workbook.h"
@@ -35,6 +37,61 @@ void RunSummaryReport(spreadsheet::IApplication* Application, IPowerInfoSystem* 
 ComPtr<IPowerObject>& SummaryCurrentObject();
 QString& SummaryObjectList();
 void ReleaseSummaryState();
+
+class TADOQuery;
+
+// A query of the data module, closed however the report ends.
+class TReportQuery {
+ public:
+  explicit TReportQuery(TADOQuery* Query);
+  ~TReportQuery();
+  TReportQuery(const TReportQuery&) = delete;
+  TReportQuery& operator=(const TReportQuery&) = delete;
+  TADOQuery& Open(const QString& Sql);
+
+ private:
+  TADOQuery* FQuery;
+};
+
+// The codes of the line types: those of the type list, or, before it is
+// read, the line types of the type codes.
+QString LineTypeCodesText();
+// A number in the general format of the user's settings (their decimal
+// separator, no grouping).
+QString GeneralNumber(double Value);
+
+// The apparatus kinds of a substation's three equipment passes
+// ("Силовые трансформаторы", "Выключатели", "Прочее").
+struct TEquipmentGroup {
+  const char* Caption;
+  std::vector<std::pair<int32_t, int32_t>> Ranges;  // type codes, both ends included
+  bool Contains(int32_t Type) const;
+};
+const std::vector<TEquipmentGroup>& EquipmentGroups();
+
+// The apparatus of a substation (GetObjectSubStationID), id and type, by type.
+std::vector<std::pair<int32_t, int32_t>> SubstationEquipment(int32_t SubstationID);
+
+struct TReportScope;
+class IPowerLine;
+
+// The scope chosen in dialog 64; false when the user left it without OK.
+// Id lists are parsed (EReportScopeError for anything but numbers).
+bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope);
+
+// Frame step 1 of the generators that turn a current net into their scope
+// (113 to 115, 122, 131 to 135): the object list, else a current net (taken
+// as the chosen net and released from the unit), else, without a current
+// object, dialog 64. False when the user left the dialog.
+bool SummaryScopeFromNet(IPowerInfoSystem* InfoSystem, TReportScope& Scope);
+
+// The application the dispatcher was given, else the user's choice.
+ComPtr<spreadsheet::IApplication> SummaryApplication(spreadsheet::IApplication* Application,
+                                                     IPowerInfoSystem* InfoSystem);
+
+// A line's row of the line tables: number, name, length in metres, R, X,
+// Imax and its supports; the line recomputed first. The metres.
+double WriteLineRow(spreadsheet::IWorkSheet* Sheet, int32_t Row, int32_t Number, IPowerLine* Line);
 
 // The frame of one summary report.
 class TSummarySheet {

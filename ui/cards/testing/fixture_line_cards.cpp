@@ -17,7 +17,19 @@ void AddLineCatalogueRows() {
        "(4, 'Соединительная'), (5, 'Контактная'), (6, 'Защитная'), (7, 'Другая'), (8, 'Распорка'), (9, 'Гаситель'), "
        "(10, 'Прочая')",
        "INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание, Назначение) VALUES "
-       "(1, 'НБ-2-6', 'Натяжная'), (2, 'ПГН-3-5', 'Поддерживающая'), (3, 'СР-7-16', 'Сцепная')"});
+       "(1, 'НБ-2-6', 'Натяжная'), (2, 'ПГН-3-5', 'Поддерживающая'), (3, 'СР-7-16', 'Сцепная')",
+       "INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (2, 'АС 95/16'), (3, 'АС 120/19'), "
+       "(4, 'СИП-3')",
+       "INSERT INTO Справочник_типов_местности (Код_типа_местности, Наименование) VALUES (1, 'Населенная'), "
+       "(2, 'Ненаселенная')",
+       "INSERT INTO Справочник_крепления_тросов VALUES (1, 'Натяжное'), (2, 'Поддерживающее')",
+       "INSERT INTO Спр_парам_проводов (Код_параметра_провода, Код_типа_провода, Количество_проводов, Код_Unom_исп, "
+       "R0, Imax) VALUES (1, 3, 1, NULL, 0.25, 390), (2, 3, 2, 8, 0.12, 780), (3, 2, 1, NULL, 0.3, 330)",
+       "INSERT INTO Справочник_типов_муфт VALUES (1, 'Соединительная'), (2, 'Концевая')",
+       "INSERT INTO Справочник_типоразмеров_муфт VALUES (1, 'СС-10'), (2, 'КВТп-10')",
+       "INSERT INTO Спр_условий_прокладки VALUES (2, 'В земле'), (1, 'В канале')",
+       "INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание, Imax, ImaxW) VALUES (3, 'ААШв-10-3х120', 240, "
+       "270), (4, 'ААШв-10-3х185', 310, 345)"});
 }
 
 void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
@@ -37,6 +49,72 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   s->SetVerticalGabarit(13.2);
   support->Post();
   Network.insert(potSupport, support->Id());
+  ComPtr<IPowerObject> second = Info.AddObject(potSupport);
+  second->SetName(QStringLiteral("13"));
+  second->SetOwnerID(line->Id());
+  dynamic_cast<IPowerSupport*>(second.get())->SetLineID1(line->Id());
+  dynamic_cast<IPowerSupport*>(second.get())->SetSupportTypeID(1);
+  second->Post();
+  Network.insert(-potSupport, second->Id());
+  ComPtr<IPowerObject> span = Info.AddObject(potAirSpan);
+  span->SetName(QStringLiteral("12-13"));
+  span->SetOwnerID(line->Id());
+  auto* a = dynamic_cast<IPowerAirSpan*>(span.get());
+  a->SetSupport1ID(support->Id());
+  a->SetSupport2ID(second->Id());
+  a->SetLength(120);
+  a->SetWireTypeID(2);
+  span->Post();
+  Network.insert(potAirSpan, span->Id());
+  ComPtr<IPowerObject> rope = Info.AddObject(potRopeSegment);
+  rope->SetName(QStringLiteral("Трос 1"));
+  rope->SetOwnerID(line->Id());
+  dynamic_cast<IPowerRope*>(rope.get())->SetRopeTypeID(1);
+  dynamic_cast<IPowerRope*>(rope.get())->SetRopeFasteningID(1);
+  rope->Post();
+  Network.insert(potRopeSegment, rope->Id());
+  // A cable line with a cable of muffs and segments M1, S1, M2, S2, M3.
+  ComPtr<IPowerObject> cableLine = Info.AddObject(potCableLine);
+  cableLine->SetName(QStringLiteral("КЛ-10 1"));
+  cableLine->SetOwnerID(line->Id());
+  cableLine->Post();
+  Network.insert(potCableLine, cableLine->Id());
+  ComPtr<IPowerObject> cable = Info.AddObject(potCable);
+  cable->SetName(QStringLiteral("Кабель 1"));
+  cable->SetOwnerID(cableLine->Id());
+  cable->Post();
+  Network.insert(potCable, cable->Id());
+  for (int k = 0; k < 5; ++k) {
+    const bool muff = k % 2 == 0;
+    ComPtr<IPowerObject> part = Info.AddObject(muff ? potCableMuff : potCableSegment);
+    part->SetName(muff ? QStringLiteral("М%1").arg(k / 2 + 1) : QStringLiteral("С%1").arg(k / 2 + 1));
+    part->SetOwnerID(cable->Id());
+    if (muff) {
+      dynamic_cast<IPowerMuff*>(part.get())->SetMuffTypeID(1);
+      dynamic_cast<IPowerMuff*>(part.get())->SetDimentionTypeID(k == 0 ? 0 : 1);
+    } else {
+      dynamic_cast<IPowerCableSegment*>(part.get())->SetCableTypeID(3);
+      dynamic_cast<IPowerCableSegment*>(part.get())->SetLength(100 + k);
+    }
+    part->Post();
+    Network.insert(muff ? -potCableMuff - 10 * k : -potCableSegment - 10 * k, part->Id());
+  }
+  Network.insert(potCableMuff, Network.value(-potCableMuff - 20));
+  Network.insert(potCableSegment, Network.value(-potCableSegment - 10));
+  // A line piece of its own grade and a span under it without one.
+  ComPtr<IPowerObject> piece = Info.AddObject(potAirLinePiece);
+  piece->SetName(QStringLiteral("Участок 1"));
+  piece->SetOwnerID(line->Id());
+  dynamic_cast<IPowerAirLinePiece*>(piece.get())->SetWireTypeID(3);
+  dynamic_cast<IPowerAirLinePiece*>(piece.get())->SetWireParamID(1);
+  piece->Post();
+  Network.insert(potAirLinePiece, piece->Id());
+  ComPtr<IPowerObject> inner = Info.AddObject(potAirSpan);
+  inner->SetName(QStringLiteral("13-14"));
+  inner->SetOwnerID(piece->Id());
+  dynamic_cast<IPowerAirSpan*>(inner.get())->SetWireTypeID(-1);
+  inner->Post();
+  Network.insert(-potAirSpan, inner->Id());
 }
 
 }  // namespace tavex

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>

@@ -1,0 +1,31 @@
+#pragma once
+// An enhanced metafile turned into drawing entities: fitted into a model
+// parallelogram (C1 the corner between the metafile's X side C1–C2 and its
+// Y side C1–C0, upwards), its records converted one by one into polylines,
+// solid hatches, lines, points and single-character texts. The drawing
+// state (mapping mode, window and viewport, world transform, saved states,
+// the object table, current position, path, text alignment and colour) is
+// kept by the converter as a device context would. Bitmaps leave a black
+// outline. The bytes come from outside: every count, offset and size is
+// checked against its record and every record against the bytes left; a
+// record that does not fit is skipped with a log line.
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/geometry/records.h"
+
+namespace tavex {
+
+class TDwgBlock;
+
+// The pixels per inch of the converter's reference device.
+inline constexpr double MetafileParserDpi = 96;
+
+// Nothing for empty data; EDwgError "Неверный формат метафайла" when the
+// header does not fit. AsBlock: the content goes into a new block
+// (BlockPrefix, or "Metafile", + "_" + n) inserted at the parallelogram.
+void ParseMetafile(TDwgBlock& Entities, const QString& DwgLayer, const QByteArray& Metafile,
+                   const TModelParallelogram& MetafileParallelogram, bool AsBlock, const QString& BlockPrefix);
+
+}  // namespace tavex

@@ -1,0 +1,97 @@
+// Defects of an object on the test database: the unit rule, the save
+// checks, the zero date, causes and the list of unrepaired defects.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include "controls/edits/date_time_edits.h"
+#include "controls/edits/numeric_edits.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/catalogue/defects_form.h"
+#include "ui/catalogue/test_support.h"
+
+namespace tavex {
+namespace {
+
+class DefectsTest : public catalogue_test::TCatalogueTest {
+ protected:
+  void SetUp() override {
+    TCatalogueTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* t : {"Причина_неисправности", "Неисправность", "Справочник_причин_неисправностей",
+                          "Справочник_типов_неисправностей"})
+      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+    Exec(QStringLiteral("INSERT INTO Справочник_типов_неисправностей (Код_типа_неисправности, Описание, "
+                        "Код_типа_объекта, Следствия, Единица_измерения) VALUES (1, 'Трещина', 11, 'Утечка;Пожар', "
+                        "'мм'), (2, 'Шум', 11, '', NULL)"));
+    Exec(QStringLiteral("INSERT INTO Справочник_причин_неисправностей VALUES (1, 1, 'Износ'), (1, 2, 'Удар')"));
+    BuildNetwork();
+    Station = Info->ObjectByID(Station1);
+  }
+  int Defects() { return Scalar(QStringLiteral("SELECT count(*) FROM Неисправность")); }
+  ComPtr<IPowerObject> Station;
+};
+
+TEST_F(DefectsTest, TheUnitDecidesTheValueAndTheChecksComeFirst) {
+  TDefectDetailsForm card(Station, {});
+  SelectComboValue(card.DefectTypeBox(), 2);
+  EXPECT_FALSE(card.DefectValueEdit()->isEnabled());
+  EXPECT_EQ(card.DefectValueEdit()->Value(), 0);
+  EXPECT_TRUE(card.EffectsListView()->topLevelItemCount() == 0);
+  SelectComboValue(card.DefectTypeBox(), 1);
+  EXPECT_TRUE(card.DefectValueEdit()->isEnabled());
+  EXPECT_EQ(card.UnitsLabel()->text(), QStringLiteral("мм"));
+  EXPECT_EQ(card.EffectsListView()->topLevelItemCount(), 2);
+  // A new defect gets causes only after its first save.
+  EXPECT_FALSE(card.AddCauseButton()->isEnabled());
+
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(card.PostButtonClick());
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать реальную дату обнаружения"));
+  EXPECT_EQ(Defects(), 0);
+
+  card.DefectValueEdit()->SetValue(2.5);
+  card.DetectionDateEdit()->SetValue(45000);
+  ASSERT_TRUE(card.PostButtonClick());
+  EXPECT_EQ(objtest::Rows(QStringLiteral("SELECT Код_типа_неисправности, Количественная_оценка, Исправить_до, "
+                                         "Дата_устранения FROM Неисправность")),
+            QStringLiteral("1,2.5,N,N"));
+  EXPECT_TRUE(card.AddCauseButton()->isEnabled());
+  card.AddCause(2);
+  card.AddCause(2);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Причина_неисправности")), 1);
+  EXPECT_EQ(card.CauseListView()->topLevelItemCount(), 1);
+}
+
+TEST_F(DefectsTest, OnlyUnrepairedListsDefectsWithoutRepairDateAfterTheRefill) {
+  for (double repaired : {0.0, 45010.0}) {
+    ComPtr<IPowerDefect> d = Station->AddDefect();
+    d->SetDefectTypeID(2);
+    d->SetDetectionDate(45000);
+    d->SetRepairDate(repaired);
+    d->Post();
+  }
+  TDefectsForm list(Station);
+  list.RefreshButtonClick();
+  EXPECT_EQ(list.DefectsView()->topLevelItemCount(), 2);
+  list.StatusCheckBox()->click();
+  EXPECT_EQ(list.DefectsView()->topLevelItemCount(), 2);
+  list.RefreshButtonClick();
+  ASSERT_EQ(list.DefectsView()->topLevelItemCount(), 1);
+  EXPECT_EQ(list.DefectsView()->topLevelItem(0)->text(4), QStringLiteral("Неисправлена"));
+  // Deleting asks nothing.
+  ui::ScriptedAnswers answers;
+  list.DefectsView()->setCurrentItem(list.DefectsView()->topLevelItem(0));
+  list.DeleteButtonClick();
+  EXPECT_TRUE(answers.Questions().isEmpty());
+  EXPECT_EQ(Defects(), 1);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,198 @@
+// The work card on the test database with scripted answers: the ten save
+// checks in order, the status boxes, saving, closing a new work, deleting
+// the top work and a subwork for another object.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "controls/edits/date_time_edits.h"
+#include "controls/trees/tree_edit.h"
+#include "plugin/dictionaries/combos/dict_combos.h"
+#include "platform/ui/scripted_answers.h"
+#include "ui/catalogue/catalogue_nodes.h"
+#include "ui/catalogue/test_support.h"
+#include "ui/catalogue/work_details_form.h"
+
+namespace tavex {
+namespace {
+
+using namespace catalogue;
+
+class WorkDetailsTest : public catalogue_test::TWorksTest {
+ protected:
+  ComPtr<IPowerWork> NewWork(int ObjectId) { return Info->ObjectByID(ObjectId)->AddWork(); }
+  int Works() { return Scalar(QStringLiteral("SELECT count(*) FROM Работа")); }
+  static void SetDate(TCustomDateTimeEdit* Edit, double Value) { Edit->SetValue(Value); }
+};
+
+TEST_F(WorkDetailsTest, TheTenChecksRunInOrderAndAPassingSaveStoresOneRow) {
+  ComPtr<IPowerWork> work = NewWork(Station1);
+  TWorkDetailsForm form(work);
+  form.RefreshButtonClick();
+  form.show();
+  const double d = 45000;  // a day; later days are larger
+  struct Case {
+    std::function<void(TWorkDetailsForm&)> Set;
+    const char* Message;
+    std::function<QWidget*(TWorkDetailsForm&)> Focus;
+  } cases[] = {
+      {[](TWorkDetailsForm&) {}, "Необходимо указать вид работы", [](TWorkDetailsForm& f) -> QWidget* { return f.WorkTypeEdit(); }},
+      {[](TWorkDetailsForm& f) { SelectTreeComboValue(f.WorkTypeEdit(), 1); },
+       "Данная работа не имеет ни одной даты, и ей не присвоен никакой статус", nullptr},
+      {[d](TWorkDetailsForm& f) {
+         f.IsPlannedBox()->click();
+         f.IsApprovedBox()->click();
+         SetDate(f.PlanDateEdit(), d + 2);
+         SetDate(f.ApprovDateEdit(), d + 1);
+       },
+       "Дата утверждения графика работы не может быть меньше даты планирования ",
+       [](TWorkDetailsForm& f) -> QWidget* { return f.ApprovDateEdit(); }},
+      {[d](TWorkDetailsForm& f) {
+         SetDate(f.ApprovDateEdit(), d + 2);
+         SetDate(f.StartPlanEdit(), 0);
+       },
+       "Необходимо указать дату начала работы по графику или снять галочку \"Работа запланирована\" ",
+       [](TWorkDetailsForm& f) -> QWidget* { return f.StartPlanEdit(); }},
+      {[d](TWorkDetailsForm& f) { SetDate(f.StartPlanEdit(), d + 1); },
+       "Необходимо указать дату окончания работы по графику или снять галочку \"Работа запланирована\" ",
+       [](TWorkDetailsForm& f) -> QWidget* { return f.EndPlanEdit(); }},
+      {[d](TWorkDetailsForm& f) { SetDate(f.EndPlanEdit(), d + 5); },
+       "Дата начала работы по графику не может быть меньше даты планирования ",
+       [](TWorkDetailsForm& f) -> QWidget* { return f.PlanDateEdit(); }},
+      {[d](TWorkDetailsForm& f) {
+         SetDate(f.StartPlanEdit(), d + 6);
+       },
+       "Дата окончания работы по плану не может быть меньше даты начала работы по плану ",
+       [](TWorkDetailsForm& f) -> QWidget* { return f.EndPlanEdit(); }},
+      {[d](TWorkDetailsForm& f) {
+         SetDate(f.StartPlanEdit(), d + 2);
+         f.IsStartedBox()->click();
+         SetDate(f.StartRealEdit(), 0);
+       },
+       "Необходимо указать дату начала работы по факту или снять галочку \"Работа начата\" ",
+       [](TWorkDetailsForm& f) -> QWidget* { return f.StartRealEdit(); }},
+      {[d](TWorkDetailsForm& f) {
+         SetDate(f.StartRealEdit(), d + 4);
+         f.IsEndedBox()->click();
+         SetDate(f.EndRealEdit(), 0);
+       },
+       "Необходимо указать дату окончания работы по факту или снять галочку \"Работа окончена\" ",
+       [](TWorkDetailsForm& f) -> QWidget* { return f.EndRealEdit(); }},
+      {[d](TWorkDetailsForm& f) { SetDate(f.EndRealEdit(), d + 3); },
+       "Дата окончания работы по факту не может быть меньше даты начала работы по факту ",
+       [](TWorkDetailsForm& f) -> QWidget* { return f.EndRealEdit(); }},
+  };
+  ui::ScriptedAnswers answers;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message);
+    c.Set(form);
+    form.PageControl()->setCurrentIndex(1);
+    answers.Answer(ui::mrOk);
+    EXPECT_FALSE(form.SaveButtonClick());
+    EXPECT_EQ(answers.LastText(), QString::fromUtf8(c.Message));
+    EXPECT_EQ(form.PageControl()->currentIndex(), 0);
+    if (c.Focus) EXPECT_EQ(form.focusWidget(), c.Focus(form));
+    EXPECT_EQ(Works(), 0);
+  }
+  SetDate(form.EndRealEdit(), d + 4);
+  const int audit = objtest::AuditCount(QStringLiteral("Работа"));
+  EXPECT_TRUE(form.SaveButtonClick());
+  EXPECT_FALSE(form.IsModified());
+  EXPECT_EQ(Works(), 1);
+  EXPECT_EQ(objtest::AuditCount(QStringLiteral("Работа")), audit + 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_вида_работы FROM Работа")), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта FROM Работа")), Station1);
+}
+
+TEST_F(WorkDetailsTest, AcceptedNeedsEndedAndUncheckingStartedStoresNoRealDates) {
+  ComPtr<IPowerWork> work = NewWork(Station1);
+  TWorkDetailsForm form(work);
+  form.RefreshButtonClick();
+  EXPECT_FALSE(form.IsAcceptedBox()->isEnabled());
+  EXPECT_FALSE(form.IsEndedBox()->isEnabled());
+  form.IsStartedBox()->click();
+  EXPECT_TRUE(form.IsEndedBox()->isEnabled());
+  EXPECT_FALSE(form.IsAcceptedBox()->isEnabled());
+  form.IsEndedBox()->click();
+  EXPECT_TRUE(form.IsAcceptedBox()->isEnabled());
+  form.IsAcceptedBox()->click();
+  SetDate(form.StartRealEdit(), 45000);
+  SetDate(form.EndRealEdit(), 45001);
+  form.IsStartedBox()->click();
+  EXPECT_FALSE(form.IsEndedBox()->isChecked());
+  EXPECT_FALSE(form.IsEndedBox()->isEnabled());
+  EXPECT_FALSE(form.IsAcceptedBox()->isChecked());
+  EXPECT_FALSE(form.IsAcceptedBox()->isEnabled());
+  // Planned only, so the save passes; the real dates go as zero.
+  SelectTreeComboValue(form.WorkTypeEdit(), 1);
+  form.IsPlannedBox()->click();
+  SetDate(form.PlanDateEdit(), 45000);
+  SetDate(form.StartPlanEdit(), 45001);
+  SetDate(form.EndPlanEdit(), 45002);
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(form.SaveButtonClick()) << answers.LastText().toStdString();
+  EXPECT_EQ(Text(QStringLiteral("SELECT coalesce(extract(year from Дата_начала_по_факту), 0) FROM Работа")), "0");
+  EXPECT_EQ(Text(QStringLiteral("SELECT Является_принятой FROM Работа")), "false");
+}
+
+TEST_F(WorkDetailsTest, ANewWorkClosedUnsavedIsFalseAndDeletingTheTopWorkClosesTheCard) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(ui::mrCancel);
+  EXPECT_FALSE(ShowWorkDetails(NewWork(Station1)));
+  EXPECT_EQ(Works(), 0);
+
+  // A stored work, deleted from its own card.
+  ComPtr<IPowerWork> work = NewWork(Station1);
+  work->SetWorkTypeID(1);
+  work->SetIsPlanned(true);
+  work->Post();
+  ASSERT_EQ(Works(), 1);
+  PowerServices().ConfirmDeletion = [](IUnknown*) { return true; };
+  bool closed = false;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TWorkDetailsForm&>(d);
+    form.DeleteButton()->click();
+    closed = !form.isVisible();
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(ShowWorkDetails(work));
+  PowerServices().ConfirmDeletion = nullptr;
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(Works(), 0);
+}
+
+TEST_F(WorkDetailsTest, ASubworkForAnotherObjectIsStoredUnderTheOwnerWork) {
+  ComPtr<IPowerWork> top = NewWork(Station1);
+  top->SetWorkTypeID(1);
+  top->SetIsPlanned(true);
+  top->Post();
+  PowerServices().SelectObjectTypeCode = [] { return 8; };
+  PowerServices().SelectObjectByTypes = [this](const QList<int32_t>&, const QString&, const QList<int32_t>&,
+                                               IPowerObject*) { return Line; };
+  TWorkDetailsForm form(top);
+  form.RefreshButtonClick();
+  form.AddChooseObjectClick();
+  PowerServices().SelectObjectTypeCode = nullptr;
+  PowerServices().SelectObjectByTypes = nullptr;
+  QTreeWidgetItem* item = form.WorksTreeView()->currentItem();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(NodeData(item), -1);
+  EXPECT_TRUE(form.IsModified());
+  EXPECT_TRUE(form.IsPlannedBox()->isChecked());
+  SelectTreeComboValue(form.WorkTypeEdit(), 2);
+  SetDate(form.StartPlanEdit(), form.PlanDateEdit()->Value() + 1);
+  SetDate(form.EndPlanEdit(), form.PlanDateEdit()->Value() + 2);
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(form.SaveButtonClick()) << answers.LastText().toStdString();
+  EXPECT_EQ(objtest::Rows(QStringLiteral("SELECT Код_объекта, Код_работы_владельца FROM Работа WHERE Код_работы <> %1")
+                              .arg(top->WorkID())),
+            QStringLiteral("%1,%2").arg(Line).arg(top->WorkID()));
+  EXPECT_GT(NodeData(item), 0);
+}
+
+}  // namespace
+}  // namespace tavex

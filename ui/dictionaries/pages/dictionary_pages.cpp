@@ -1,0 +1,669 @@
+#include "ui/dictionaries/pages/dictionary_pages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "db/types/type_library.h"
+#include "db/dictionaries/dict_rows.h"
+#include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_special_pages.h"
+#include "ui/dictionaries/pages/defect_types.h"
+#include "ui/dictionaries/pages/defence_service_groups.h"
+#include "ui/dictionaries/pages/measuring_types.h"
+#include "ui/dictionaries/pages/personnel.h"
+#include "ui/dictionaries/pages/tc_work_types.h"
+#include "ui/dictionaries/select_dict_value.h"
+
+namespace tavex {
+
+namespace {
+
+void FillObjectTypes(QComboBox* Combo) {
+  FillCombo(Combo, QStringLiteral("Справочник_типов_объектов"), QStringLiteral("Код_типа_объекта"),
+            QStringLiteral("Описание"));
+}
+
+// "MeasuringTypePage": the object type and the measured values.
+class TMeasuringTypePage : public TDictSpecialPage {
+ public:
+  explicit TMeasuringTypePage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("MeasuringTypePage"));
+    auto* layout = new QGridLayout(FPage);
+    layout->addWidget(new QLabel(QStringLiteral("Тип объекта:"), FPage), 0, 0);
+    ObjectType = new QComboBox(FPage);
+    ObjectType->setObjectName(QStringLiteral("MeasureObjectTypeEdit"));
+    layout->addWidget(ObjectType, 0, 1, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Измеряемые величины:"), FPage), 1, 0, 1, 3);
+    Grid = new QTableWidget(0, 2, FPage);
+    Grid->setObjectName(QStringLiteral("MeasureValuesGrid"));
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Наименование"), QStringLiteral("Единица измерения")});
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(Grid, 2, 0, 1, 3);
+    auto* add = new QPushButton(QStringLiteral("Добавить"), FPage);
+    add->setObjectName(QStringLiteral("AddMeasureValue"));
+    Delete = new QPushButton(QStringLiteral("Удалить"), FPage);
+    Delete->setObjectName(QStringLiteral("DeleteMeasureValue"));
+    layout->addWidget(add, 3, 1);
+    layout->addWidget(Delete, 3, 2);
+    QObject::connect(add, &QPushButton::clicked, FPage, [this] {
+      const int row = Grid->rowCount();
+      Grid->insertRow(row);
+      Grid->setItem(row, 0, new QTableWidgetItem);
+      Grid->setItem(row, 1, new QTableWidgetItem);
+      Delete->setEnabled(true);
+      Grid->setCurrentCell(row, 0);
+      Modified();
+    });
+    QObject::connect(Delete, &QPushButton::clicked, FPage, [this] {
+      if (Grid->rowCount() > 0) Grid->removeRow(Grid->rowCount() - 1);
+      Delete->setEnabled(Grid->rowCount() > 0);
+      Modified();
+    });
+    QObject::connect(Grid, &QTableWidget::itemChanged, FPage, [this] {
+      if (!FFilling) Modified();
+    });
+    QObject::connect(ObjectType, &QComboBox::activated, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    FillObjectTypes(ObjectType);
+    Grid->setRowCount(0);
+    if (!Adding && Dict.KeyFieldValue > 0) {
+      SelectComboValue(ObjectType, Dict.GetDictItemValue(QStringLiteral("Код_типа_объекта")).toInt());
+      for (const TMeasureValueRow& v : ReadMeasureValues(Dict.KeyFieldValue)) {
+        const int row = Grid->rowCount();
+        Grid->insertRow(row);
+        auto* name = new QTableWidgetItem(v.Name);
+        name->setData(Qt::UserRole, v.Key);
+        Grid->setItem(row, 0, name);
+        Grid->setItem(row, 1, new QTableWidgetItem(v.Unit));
+      }
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    Delete->setEnabled(Grid->rowCount() > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    QList<TMeasureValueRow> rows;
+    for (int r = 0; r < Grid->rowCount(); ++r) {
+      const QTableWidgetItem* name = Grid->item(r, 0);
+      const QTableWidgetItem* unit = Grid->item(r, 1);
+      rows.append({name ? name->data(Qt::UserRole).toInt() : 0, name ? name->text() : QString(),
+                   unit ? unit->text() : QString()});
+    }
+    return PostMeasuringType(Dict, Caption, Visible, Adding, GetComboValueID(ObjectType), rows);
+  }
+  QComboBox* ObjectType;
+  QTableWidget* Grid;
+  QPushButton* Delete;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  QWidget* FPage;
+  bool FFilling = false;
+};
+
+// "DefectTypePage": object type and unit, causes and effects.
+class TDefectTypePage : public TDictSpecialPage {
+ public:
+  explicit TDefectTypePage(QWidget* Parent) : FPage(new QTabWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("DefectTypePage"));
+    auto* general = new QWidget(FPage);
+    auto* g = new QGridLayout(general);
+    g->addWidget(new QLabel(QStringLiteral("Объект:"), general), 0, 0);
+    ObjectType = new QComboBox(general);
+    ObjectType->setObjectName(QStringLiteral("ObjectTypeEdit"));
+    g->addWidget(ObjectType, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Единица измерения:"), general), 1, 0);
+    Unit = new QLineEdit(general);
+    Unit->setObjectName(QStringLiteral("UnitEdit"));
+    g->addWidget(Unit, 1, 1);
+    g->setRowStretch(2, 1);
+    FPage->addTab(general, QStringLiteral("Общие сведения"));
+    Causes = MakeList("CausesList", QStringLiteral("Возможные причины данной неисправности:"), QStringLiteral("Новая причина"),
+                      QStringLiteral("Возможные причины"));
+    Effects = MakeList("EffectList", QStringLiteral("Возможные следствия данной неисправности:"),
+                       QStringLiteral("Новое следствие"), QStringLiteral("Возможные следствия"));
+    QObject::connect(ObjectType, &QComboBox::activated, FPage, [this] { Modified(); });
+    QObject::connect(Unit, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    FillObjectTypes(ObjectType);
+    Causes->clear();
+    Effects->clear();
+    Unit->clear();
+    if (!Adding && Dict.KeyFieldValue > 0) {
+      SelectComboValue(ObjectType, Dict.GetDictItemValue(QStringLiteral("Код_типа_объекта")).toInt());
+      for (const TDefectCauseRow& c : ReadDefectCauses(Dict.KeyFieldValue)) AddItem(Causes, c.Description, c.Code);
+      for (const QString& e : SplitEffects(Dict.GetDictItemValue(QStringLiteral("Следствия")).toString()))
+        AddItem(Effects, e, -1);
+      Unit->setText(Dict.GetDictItemValue(QStringLiteral("Единица_измерения")).toString());
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    QList<TDefectCauseRow> causes;
+    for (int i = 0; i < Causes->count(); ++i)
+      causes.append({Causes->item(i)->data(Qt::UserRole).toInt(), Causes->item(i)->text()});
+    QStringList effects;
+    for (int i = 0; i < Effects->count(); ++i) effects << Effects->item(i)->text();
+    return PostDefectType(Dict, Caption, Visible, Adding, GetComboValueID(ObjectType), Unit->text(), effects, causes);
+  }
+  QComboBox* ObjectType;
+  QLineEdit* Unit;
+  QListWidget* Causes;
+  QListWidget* Effects;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  static void AddItem(QListWidget* List, const QString& Text, int32_t Code) {
+    auto* item = new QListWidgetItem(Text, List);
+    item->setData(Qt::UserRole, Code);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+  }
+  QListWidget* MakeList(const char* Name, const QString& Label, const QString& NewText, const QString& Tab) {
+    auto* page = new QWidget(FPage);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(new QLabel(Label, page));
+    auto* list = new QListWidget(page);
+    list->setObjectName(QString::fromLatin1(Name));
+    l->addWidget(list, 1);
+    auto* add = new QPushButton(QStringLiteral("Добавить"), page);
+    auto* del = new QPushButton(QStringLiteral("Удалить"), page);
+    l->addWidget(add);
+    l->addWidget(del);
+    QObject::connect(add, &QPushButton::clicked, page, [this, list, NewText] {
+      AddItem(list, NewText, -1);
+      list->setCurrentRow(list->count() - 1);
+      Modified();
+    });
+    QObject::connect(del, &QPushButton::clicked, page, [this, list] {
+      delete list->currentItem();
+      Modified();
+    });
+    QObject::connect(list, &QListWidget::itemChanged, page, [this] {
+      if (!FFilling) Modified();
+    });
+    FPage->addTab(page, Tab);
+    return list;
+  }
+  QTabWidget* FPage;
+  bool FFilling = false;
+};
+
+// "PersonnelPage": the employee's data, organisation, department, logins.
+class TPersonnelPage : public TDictSpecialPage {
+ public:
+  explicit TPersonnelPage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("PersonnelPage"));
+    auto* layout = new QGridLayout(FPage);
+    static const char* const captions[10] = {"Имя", "Отчество", "Инициалы", "Должность", "Рабочий телефон", "Факс",
+                                             "Мобильный телефон", "Домашний телефон", "Является руководителем",
+                                             "Действует на основании"};
+    Props = new QTableWidget(10, 2, FPage);
+    Props->setObjectName(QStringLiteral("PersonnelPropList"));
+    Props->horizontalHeader()->hide();
+    Props->verticalHeader()->hide();
+    Props->horizontalHeader()->setStretchLastSection(true);
+    for (int i = 0; i < 10; ++i) {
+      auto* caption = new QTableWidgetItem(QString::fromUtf8(captions[i]));
+      caption->setFlags(Qt::ItemIsEnabled);
+      Props->setItem(i, 0, caption);
+      auto* value = new QTableWidgetItem;
+      if (i == 8) value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+      Props->setItem(i, 1, value);
+    }
+    layout->addWidget(Props, 0, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Организация:"), FPage), 1, 0);
+    Organization = new QComboBox(FPage);
+    Organization->setObjectName(QStringLiteral("PersonnelOrganizationEdit"));
+    layout->addWidget(Organization, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Подразделение:"), FPage), 2, 0);
+    OrgUnit = new QComboBox(FPage);
+    OrgUnit->setObjectName(QStringLiteral("OrgUnitEdit"));
+    layout->addWidget(OrgUnit, 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Логины пользователя для подключения к системе:"), FPage), 3, 0, 1, 2);
+    Users = new QTableWidget(0, 2, FPage);
+    Users->setObjectName(QStringLiteral("UsersGrid"));
+    Users->setHorizontalHeaderLabels({QStringLiteral("Логин"), QStringLiteral("Группа")});
+    Users->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(Users, 4, 0, 1, 2);
+    auto* add = new QPushButton(QStringLiteral("Добавить"), FPage);
+    add->setObjectName(QStringLiteral("AddUser"));
+    auto* del = new QPushButton(QStringLiteral("Удалить"), FPage);
+    del->setObjectName(QStringLiteral("DeleteUser"));
+    layout->addWidget(add, 5, 0);
+    layout->addWidget(del, 5, 1);
+    QObject::connect(add, &QPushButton::clicked, FPage, [this] {
+      AddLoginRow({});
+      Modified();
+    });
+    QObject::connect(del, &QPushButton::clicked, FPage, [this] {
+      if (Users->rowCount() > 0) Users->removeRow(Users->rowCount() - 1);
+      Modified();
+    });
+    for (QTableWidget* t : {Props, Users})
+      QObject::connect(t, &QTableWidget::itemChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+    for (QComboBox* c : {Organization, OrgUnit})
+      QObject::connect(c, &QComboBox::activated, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    FillComboByDict(Organization, pdOrganization);
+    FillComboByDict(OrgUnit, pdOrgUnit);
+    Users->setRowCount(0);
+    const bool existing = !Adding && Dict.KeyFieldValue > 0;
+    for (int i = 0; i < 10; ++i) {
+      const QVariant value = existing ? Dict.GetDictItemValue(QString::fromUtf8(kPersonnelColumns[size_t(i)])) : QVariant();
+      if (i == 8) Props->item(i, 1)->setCheckState(value.toBool() ? Qt::Checked : Qt::Unchecked);
+      else Props->item(i, 1)->setText(value.toString());
+    }
+    if (existing) {
+      SelectComboValue(Organization, Dict.GetDictItemValue(QStringLiteral("Код_организации")).toInt());
+      SelectComboValue(OrgUnit, Dict.GetDictItemValue(QStringLiteral("Код_подразделения")).toInt());
+      for (const TPersonnelLogin& l : ReadPersonnelLogins(Dict.KeyFieldValue)) AddLoginRow(l);
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    TPersonnelEdit edit;
+    for (int i = 0; i < 10; ++i)
+      edit.Properties[size_t(i)] = i == 8 ? QVariant(Props->item(i, 1)->checkState() == Qt::Checked)
+                                          : QVariant(Props->item(i, 1)->text());
+    edit.OrganizationID = GetComboValueID(Organization);
+    edit.OrgUnitID = GetComboValueID(OrgUnit);
+    for (int r = 0; r < Users->rowCount(); ++r) {
+      auto* group = qobject_cast<QComboBox*>(Users->cellWidget(r, 1));
+      edit.Logins.append({Users->item(r, 0) ? Users->item(r, 0)->text() : QString(), group ? GetComboValueID(group) : 0});
+    }
+    return PostPersonnel(Dict, Caption, Visible, Adding, edit);
+  }
+  QTableWidget* Props;
+  QComboBox* Organization;
+  QComboBox* OrgUnit;
+  QTableWidget* Users;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  void AddLoginRow(const TPersonnelLogin& Login) {
+    const int row = Users->rowCount();
+    Users->insertRow(row);
+    Users->setItem(row, 0, new QTableWidgetItem(Login.Login));
+    auto* group = new QComboBox(Users);
+    FillComboByDict(group, pdUserGroups);
+    SelectComboValue(group, Login.GroupID);
+    QObject::connect(group, &QComboBox::activated, FPage, [this] { Modified(); });
+    Users->setCellWidget(row, 1, group);
+  }
+  QWidget* FPage;
+  bool FFilling = false;
+};
+
+// "TCWorkTypesPage": general data with the parameters, and the templates.
+class TTCWorkTypesPage : public TDictSpecialPage {
+ public:
+  explicit TTCWorkTypesPage(QWidget* Parent) : FPage(new QTabWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("TCWorkTypesPage"));
+    auto* general = new QWidget(FPage);
+    auto* g = new QGridLayout(general);
+    g->addWidget(new QLabel(QStringLiteral("Детальное описание:"), general), 0, 0);
+    Details = new QPlainTextEdit(general);
+    Details->setObjectName(QStringLiteral("DescriptionMemo"));
+    g->addWidget(Details, 0, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Класс работы:"), general), 1, 0);
+    WorkClass = new QLineEdit(general);
+    WorkClass->setObjectName(QStringLiteral("WorkTypeClassEdit"));
+    g->addWidget(WorkClass, 1, 1, 1, 2);
+    Mandatory = new QCheckBox(QStringLiteral("Является обязательной"), general);
+    Mandatory->setObjectName(QStringLiteral("MandatoryCheckBox"));
+    g->addWidget(Mandatory, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Категория стоимости по-умолчанию:"), general), 3, 0);
+    DefaultCost = new QComboBox(general);
+    DefaultCost->setObjectName(QStringLiteral("DefaultCostCategorySelector"));
+    g->addWidget(DefaultCost, 3, 1, 1, 2);
+    Params = new QTableWidget(0, 4, general);
+    Params->setObjectName(QStringLiteral("TCWorkTypeParamsGrid"));
+    Params->setHorizontalHeaderLabels(
+        {QStringLiteral("Наименование"), QStringLiteral("Описание"), QStringLiteral("Тип"), QStringLiteral("Ссылка")});
+    Params->horizontalHeader()->setStretchLastSection(true);
+    g->addWidget(Params, 4, 0, 1, 3);
+    auto* add = new QPushButton(QStringLiteral("Добавить"), general);
+    add->setObjectName(QStringLiteral("AddTCWorkTypeParam"));
+    auto* del = new QPushButton(QStringLiteral("Удалить последний в списке параметр"), general);
+    del->setObjectName(QStringLiteral("DeleteTCWorkTypeParam"));
+    auto* ref = new QPushButton(QStringLiteral("Ссылка..."), general);
+    ref->setObjectName(QStringLiteral("RefsEdit"));
+    g->addWidget(add, 5, 0);
+    g->addWidget(del, 5, 1);
+    g->addWidget(ref, 5, 2);
+    FPage->addTab(general, QStringLiteral("Общие данные"));
+    auto* templates = new QWidget(FPage);
+    auto* t = new QVBoxLayout(templates);
+    t->addWidget(new QLabel(QStringLiteral("Шаблон для печатной формы ТУ:"), templates));
+    Printing = new QPlainTextEdit(templates);
+    Printing->setObjectName(QStringLiteral("PrintingTemplateMemo"));
+    t->addWidget(Printing);
+    t->addWidget(new QLabel(QStringLiteral("Формула расчета стоимости:"), templates));
+    CostExpr = new QLineEdit(templates);
+    CostExpr->setObjectName(QStringLiteral("TCCostExprEdit"));
+    t->addWidget(CostExpr);
+    t->addWidget(new QLabel(QStringLiteral("Шаблон для Инвестиционной программы:"), templates));
+    Invest = new QTableWidget(0, 3, templates);
+    Invest->setObjectName(QStringLiteral("TCInvestTemplateGrid"));
+    Invest->setHorizontalHeaderLabels({QStringLiteral("Заголовок"), QStringLiteral("Шаблон"), QStringLiteral("Формула")});
+    t->addWidget(Invest);
+    auto* addInvest = new QPushButton(QStringLiteral("Добавить"), templates);
+    addInvest->setObjectName(QStringLiteral("TCInvestTemplateAdd"));
+    t->addWidget(addInvest);
+    FPage->addTab(templates, QStringLiteral("Шаблоны"));
+
+    QObject::connect(add, &QPushButton::clicked, FPage, [this] {
+      AddParamRow({});
+      Modified();
+    });
+    QObject::connect(del, &QPushButton::clicked, FPage, [this] { DeleteLastParam(); });
+    QObject::connect(ref, &QPushButton::clicked, FPage, [this] { ChooseReference(); });
+    QObject::connect(addInvest, &QPushButton::clicked, FPage, [this] {
+      AddInvestRow({});
+      Modified();
+    });
+    for (QTableWidget* w : {Params, Invest})
+      QObject::connect(w, &QTableWidget::itemChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+    QObject::connect(Details, &QPlainTextEdit::textChanged, FPage, [this] {
+      if (!FFilling) Modified();
+    });
+    QObject::connect(Printing, &QPlainTextEdit::textChanged, FPage, [this] {
+      if (!FFilling) Modified();
+    });
+    QObject::connect(WorkClass, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+    QObject::connect(CostExpr, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+    QObject::connect(Mandatory, &QCheckBox::clicked, FPage, [this] { Modified(); });
+    QObject::connect(DefaultCost, &QComboBox::activated, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    FKey = Adding ? 0 : Dict.KeyFieldValue;
+    Params->setRowCount(0);
+    Invest->setRowCount(0);
+    FillCombo(DefaultCost, QStringLiteral("TCWorkTypeCosts"), QStringLiteral("ID"), QStringLiteral("Description"));
+    const bool existing = FKey > 0;
+    Details->setPlainText(existing ? Dict.GetDictItemValue(QStringLiteral("Details")).toString() : QString());
+    WorkClass->setText(existing ? Dict.GetDictItemValue(QStringLiteral("WorkTypeClass")).toString() : QString());
+    Mandatory->setChecked(existing && Dict.GetDictItemValue(QStringLiteral("IsMandatory")).toBool());
+    Printing->setPlainText(existing ? Dict.GetDictItemValue(QStringLiteral("PrintingTemplate")).toString() : QString());
+    CostExpr->setText(existing ? Dict.GetDictItemValue(QStringLiteral("CostExpr")).toString() : QString());
+    if (existing) {
+      SelectComboValue(DefaultCost, Dict.GetDictItemValue(QStringLiteral("DefaultCostID")).toInt());
+      for (const TTCParamRow& p : ReadTCWorkTypeParams(FKey)) AddParamRow(p);
+      for (const TInvestTemplateRow& r :
+           ParseInvestProgramTemplate(Dict.GetDictItemValue(QStringLiteral("InvestProgramTemplate")).toString()))
+        AddInvestRow(r);
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    TTCWorkTypeEdit edit;
+    edit.Details = Details->toPlainText();
+    edit.WorkTypeClass = WorkClass->text();
+    edit.Mandatory = Mandatory->isChecked();
+    edit.PrintingTemplate = Printing->toPlainText();
+    edit.CostExpr = CostExpr->text();
+    edit.DefaultCostID = GetComboValueID(DefaultCost);
+    for (int r = 0; r < Invest->rowCount(); ++r)
+      edit.InvestTemplate.append({Text(Invest, r, 0), Text(Invest, r, 1), Invest->item(r, 2) &&
+                                                                              Invest->item(r, 2)->checkState() == Qt::Checked});
+    for (int r = 0; r < Params->rowCount(); ++r) {
+      auto* cls = qobject_cast<QComboBox*>(Params->cellWidget(r, 2));
+      edit.Params.append({Params->item(r, 0)->data(Qt::UserRole).toInt(), Text(Params, r, 0), Text(Params, r, 1),
+                          cls ? cls->currentText() : QString(), Params->item(r, 3)->data(Qt::UserRole).toInt()});
+    }
+    if (!PostTCWorkType(Dict, Caption, Visible, Adding, edit)) return false;
+    // The parameters now carry their numbers: the page shows the stored record.
+    const int32_t key = Dict.KeyFieldValue;
+    Dict.SetCurRecord(-1);
+    Dict.SetCurRecord(key);
+    Fill(Dict, false);
+    return true;
+  }
+
+ private:
+  static QString Text(const QTableWidget* Grid, int Row, int Column) {
+    const QTableWidgetItem* item = Grid->item(Row, Column);
+    return item ? item->text() : QString();
+  }
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  void AddParamRow(const TTCParamRow& P) {
+    const int row = Params->rowCount();
+    Params->insertRow(row);
+    auto* name = new QTableWidgetItem(P.Name);
+    name->setData(Qt::UserRole, P.Num);
+    Params->setItem(row, 0, name);
+    Params->setItem(row, 1, new QTableWidgetItem(P.Description));
+    auto* cls = new QComboBox(Params);
+    for (const char* c : kTCParamClassNames) cls->addItem(QString::fromUtf8(c));
+    cls->setCurrentText(P.ClassName.isEmpty() ? QString::fromUtf8(kTCParamClassNames[0]) : P.ClassName);
+    QObject::connect(cls, &QComboBox::activated, FPage, [this, row] {
+      // A class chosen again drops the reference.
+      Params->item(row, 3)->setText(QString());
+      Params->item(row, 3)->setData(Qt::UserRole, 0);
+      Modified();
+    });
+    Params->setCellWidget(row, 2, cls);
+    auto* ref = new QTableWidgetItem(P.Ref != 0 ? QString::number(P.Ref) : QString());
+    ref->setData(Qt::UserRole, P.Ref);
+    ref->setFlags(ref->flags() & ~Qt::ItemIsEditable);
+    Params->setItem(row, 3, ref);
+  }
+  void AddInvestRow(const TInvestTemplateRow& R) {
+    const int row = Invest->rowCount();
+    Invest->insertRow(row);
+    Invest->setItem(row, 0, new QTableWidgetItem(R.Title));
+    Invest->setItem(row, 1, new QTableWidgetItem(R.Template));
+    auto* formula = new QTableWidgetItem;
+    formula->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    formula->setCheckState(R.Formula ? Qt::Checked : Qt::Unchecked);
+    Invest->setItem(row, 2, formula);
+  }
+  void DeleteLastParam() {
+    const int row = Params->rowCount() - 1;
+    if (row < 0) return;
+    const int32_t num = Params->item(row, 0)->data(Qt::UserRole).toInt();
+    // A stored parameter goes at once, as the button says.
+    if (num >= 0 && FKey > 0 && !DeleteTCWorkTypeParam(FKey, num)) return;
+    Params->removeRow(row);
+    Modified();
+  }
+  void ChooseReference() {
+    const int row = Params->currentRow();
+    if (row < 0) return;
+    auto* cls = qobject_cast<QComboBox*>(Params->cellWidget(row, 2));
+    const QString name = cls ? cls->currentText() : QString();
+    int32_t dict = 0;
+    QString caption;
+    if (name == QString::fromUtf8(kTCParamClassNames[6])) {
+      dict = pdObjectType;
+      caption = QStringLiteral("Выбор типа объекта");
+    } else if (name == QString::fromUtf8(kTCParamClassNames[5])) {
+      dict = pdDicts;
+      caption = QStringLiteral("Выбор типа справочника");
+    } else {
+      return;
+    }
+    const int32_t key = SelectDictValue(dict, caption);
+    // A cancelled choice keeps the reference the row had.
+    if (key < 0) return;
+    QString text;
+    LookupDictRow(dict, key, text);
+    Params->item(row, 3)->setText(text);
+    Params->item(row, 3)->setData(Qt::UserRole, key);
+    Modified();
+  }
+  QTabWidget* FPage;
+  QPlainTextEdit* Details;
+  QLineEdit* WorkClass;
+  QCheckBox* Mandatory;
+  QComboBox* DefaultCost;
+  QTableWidget* Params;
+  QPlainTextEdit* Printing;
+  QLineEdit* CostExpr;
+  QTableWidget* Invest;
+  int32_t FKey = 0;
+  bool FFilling = false;
+};
+
+// "DefenceServicePage": the cycle length, the group's members and the grid
+// of years.
+class TDefenceServicePage : public TDictSpecialPage {
+ public:
+  explicit TDefenceServicePage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("DefenceServicePage"));
+    auto* layout = new QGridLayout(FPage);
+    layout->addWidget(new QLabel(QStringLiteral("Цикл технического обслуживания, лет:"), FPage), 0, 0);
+    Duration = new QSpinBox(FPage);
+    Duration->setObjectName(QStringLiteral("CycleDurationEdit"));
+    Duration->setRange(1, 30);
+    layout->addWidget(Duration, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Описание состава группы:"), FPage), 1, 0, 1, 2);
+    Description = new QPlainTextEdit(FPage);
+    Description->setObjectName(QStringLiteral("DescriptionEdit"));
+    layout->addWidget(Description, 2, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Виды и периодичность технического обслуживания:"), FPage), 3, 0, 1, 2);
+    Grid = new QTableWidget(1, 3, FPage);
+    Grid->setObjectName(QStringLiteral("CycleGrid"));
+    Grid->verticalHeader()->hide();
+    layout->addWidget(Grid, 4, 0, 1, 2);
+    QObject::connect(Duration, &QSpinBox::valueChanged, FPage, [this](int N) {
+      if (FFilling) return;
+      // Entered years are lost when the length changes.
+      Show(CycleGridCells(N, QString(), QString()));
+      Modified();
+    });
+    QObject::connect(Description, &QPlainTextEdit::textChanged, FPage, [this] {
+      if (!FFilling) Modified();
+    });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    const bool existing = !Adding && Dict.KeyFieldValue > 0;
+    const int n = existing ? std::max(1, Dict.GetDictItemValue(QStringLiteral("Длина_цикла")).toInt()) : 1;
+    Duration->setValue(n);
+    Description->setPlainText(existing ? Dict.GetDictItemValue(QStringLiteral("Описание")).toString() : QString());
+    Show(CycleGridCells(n, existing ? Dict.GetDictItemValue(QStringLiteral("Первый_цикл")).toString() : QString(),
+                        existing ? Dict.GetDictItemValue(QStringLiteral("Обычный_цикл")).toString() : QString()));
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    return PostDefenceServiceGroup(Dict, Caption, Visible, Adding, Duration->value(), Description->toPlainText(), Cells());
+  }
+  QStringList Cells() const {
+    QStringList cells;
+    for (int c = 0; c < Grid->columnCount(); ++c) {
+      auto* combo = qobject_cast<QComboBox*>(Grid->cellWidget(0, c));
+      cells << (combo ? combo->currentText() : (Grid->item(0, c) ? Grid->item(0, c)->text() : QString()));
+    }
+    return cells;
+  }
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  void Show(const QStringList& Cells) {
+    const int n = (int(Cells.size()) - 1) / 2;
+    Grid->clear();
+    Grid->setColumnCount(int(Cells.size()));
+    QStringList captions;
+    for (int c = 0; c < Cells.size(); ++c) captions << QString::number(c);
+    Grid->setHorizontalHeaderLabels(captions);
+    for (int c = 0; c < Cells.size(); ++c) {
+      Grid->setColumnWidth(c, 40);
+      if (c == 0 || c == n || c == 2 * n) {
+        auto* fixed = new QTableWidgetItem(Cells[c]);
+        fixed->setFlags(Qt::ItemIsEnabled);
+        Grid->setItem(0, c, fixed);
+        continue;
+      }
+      // The first cycle may hold "К1"; an ordinary one may not.
+      auto* combo = new QComboBox(Grid);
+      combo->addItem(QString());
+      if (c < n) combo->addItem(QStringLiteral("К1"));
+      combo->addItems({QStringLiteral("К"), QStringLiteral("Т"), QStringLiteral("О"), QStringLiteral("М")});
+      combo->setCurrentText(Cells[c]);
+      QObject::connect(combo, &QComboBox::activated, FPage, [this] { Modified(); });
+      Grid->setCellWidget(0, c, combo);
+    }
+  }
+  QWidget* FPage;
+  QSpinBox* Duration;
+  QPlainTextEdit* Description;
+  QTableWidget* Grid;
+  bool FFilling = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TDictSpecialPage> MakeMeasuringTypePage(QWidget* Parent) {
+  return std::make_unique<TMeasuringTypePage>(Parent);
+}
+
+std::unique_ptr<TDictSpecialPage> MakeDefectTypePage(QWidget* Parent) {
+  return std::make_unique<TDefectTypePage>(Parent);
+}
+
+void InstallDictionaryPages() {
+  RegisterSpecialPage(pdMeasuringType, &MakeMeasuringTypePage);
+  RegisterSpecialPage(pdDefectType, &MakeDefectTypePage);
+  RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TPersonnelPage>(Parent);
+  });
+  RegisterSpecialPage(pdDefenceServiceGroup, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TDefenceServicePage>(Parent);
+  });
+  RegisterSpecialPage(pdTCWorkTypes, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TTCWorkTypesPage>(Parent);
+  });
+}
+
+void UninstallDictionaryPages() {
+  UnregisterSpecialPage(pdMeasuringType);
+  UnregisterSpecialPage(pdDefectType);
+  UnregisterSpecialPage(pdPersonnel);
+  UnregisterSpecialPage(pdTCWorkTypes);
+  UnregisterSpecialPage(pdDefenceServiceGroup);
+}
+
+}  // namespace tavex

@@ -1,0 +1,476 @@
+// The save routines of the measuring and defect types on the test database.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "db/dictionaries/dict_info.h"
+#include "objects/rows/test_support.h"
+#include "platform/ui/scripted_answers.h"
+#include "testing/printers.h"
+#include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_edit_form.h"
+#include "ui/dictionaries/dict_special_pages.h"
+#include "ui/dictionaries/pages/defect_types.h"
+#include "ui/dictionaries/pages/dictionary_pages.h"
+#include "ui/dictionaries/pages/measuring_types.h"
+
+namespace tavex {
+namespace {
+
+class SpecialPagesTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    Clear({"Значения_измерений", "Спр_типов_значений_измерений", "Справочник_типов_измерений", "Причина_неисправности",
+           "Справочник_причин_неисправностей", "Справочник_типов_неисправностей"});
+    Exec("INSERT INTO Справочник_типов_измерений (Код_типа_измерения, Описание, Код_типа_объекта) VALUES (5, "
+         "'Сопротивление изоляции', 31)");
+    Exec("INSERT INTO Спр_типов_значений_измерений (Код_типа_значения, Код_типа_измерения, Наименование, "
+         "Единица_измерения) VALUES (101, 5, 'Фаза A', 'МОм'), (102, 5, 'Фаза B', 'МОм'), (103, 5, 'Фаза C', 'МОм')");
+    Exec("SELECT setval(pg_get_serial_sequence('спр_типов_значений_измерений', 'код_типа_значения'), 200)");
+    Exec("INSERT INTO Значения_измерений (Код_измерения, Код_типа_значения, Значение) VALUES (1, 101, 1.5), (1, 103, 7)");
+    Exec("INSERT INTO Справочник_типов_неисправностей (Код_типа_неисправности, Описание, Код_типа_объекта, Следствия) "
+         "VALUES (1, 'Трещина', 31, 'Течь;Износ;')");
+    Exec("INSERT INTO Справочник_причин_неисправностей (Код_типа_неисправности, Код_типа_причины, Описание) VALUES "
+         "(1, 0, 'Удар'), (1, 1, 'Износ'), (1, 2, 'Мороз')");
+    Exec("INSERT INTO Причина_неисправности (Код_неисправности, Код_типа_причины, Код_типа_неисправности) VALUES "
+         "(40, 1, 1), (41, 2, 1)");
+  }
+};
+
+TEST_F(SpecialPagesTest, MeasuredValuesKeepTheirKeysAndAValueInUseCannotBeRemoved) {
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdMeasuringType));
+  ASSERT_TRUE(dict.SetCurRecord(5));
+  QList<TMeasureValueRow> values = ReadMeasureValues(5);
+  ASSERT_EQ(values.size(), 3);
+  values[0].Name = "Фаза A1";
+  values.removeAt(1);                     // B is unused: it goes
+  values.append({0, "Корпус", "°C"});      // a new value
+  values.append({0, "", "лишняя"});        // no name: dropped
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostMeasuringType(dict, "Сопротивление изоляции", true, false, 31, values)) << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Код_типа_значения, Наименование FROM Спр_типов_значений_измерений ORDER BY 1"),
+            "101,Фаза A1|103,Фаза C|201,Корпус");
+  EXPECT_EQ(Rows("SELECT Код_типа_значения, Значение FROM Значения_измерений ORDER BY 1"), "101,1.5|103,7");
+  EXPECT_EQ(AuditCount("Справочник_типов_измерений", 5), 1);
+
+  // Removing the value that a measurement uses is refused, and nothing changes.
+  QList<TMeasureValueRow> without = ReadMeasureValues(5);
+  without.removeAt(1);
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostMeasuringType(dict, "Переименовано", true, false, 31, without));
+  EXPECT_TRUE(answers.LastText().contains("Фаза C")) << answers.LastText().toStdString();
+  EXPECT_EQ(Text("SELECT Описание FROM Справочник_типов_измерений WHERE Код_типа_измерения = 5"), "Сопротивление изоляции");
+  EXPECT_EQ(Text("SELECT count(*) FROM Спр_типов_значений_измерений"), "3");
+  // No object type: refused before anything is written.
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostMeasuringType(dict, "Сопротивление изоляции", true, false, 0, without));
+  EXPECT_EQ(answers.LastText(), "Следует указать тип объекта");
+}
+
+TEST_F(SpecialPagesTest, CausesKeepTheirCodesAndRecordedDefectsKeepTheirMeaning) {
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdDefectType));
+  ASSERT_TRUE(dict.SetCurRecord(1));
+  QList<TDefectCauseRow> causes = ReadDefectCauses(1);
+  ASSERT_EQ(causes.size(), 3);
+  causes.removeFirst();  // "Удар" is recorded nowhere
+  causes.append({-1, "Перегрев"});
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostDefectType(dict, "Трещина", true, false, 31, "мм", SplitEffects("Течь;Износ;"), causes))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Код_типа_причины, Описание FROM Справочник_причин_неисправностей ORDER BY 1"),
+            "1,Износ|2,Мороз|3,Перегрев");
+  EXPECT_EQ(Rows("SELECT Код_неисправности, Код_типа_причины FROM Причина_неисправности ORDER BY 1"), "40,1|41,2");
+  EXPECT_EQ(Text("SELECT Следствия FROM Справочник_типов_неисправностей"), "Течь;Износ;");
+
+  // A recorded cause cannot go.
+  QList<TDefectCauseRow> fewer = ReadDefectCauses(1);
+  fewer.removeFirst();
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostDefectType(dict, "Трещина", true, false, 31, "мм", {}, fewer));
+  EXPECT_EQ(Text("SELECT count(*) FROM Справочник_причин_неисправностей"), "3");
+  EXPECT_EQ(Text("SELECT Следствия FROM Справочник_типов_неисправностей"), "Течь;Износ;");
+}
+
+TEST_F(SpecialPagesTest, TheEditorShowsTheMeasuringTypePageAndSavesThroughIt) {
+  Exec("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта = 31");
+  Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (31, 'Опора')");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeasuringType)));
+    ASSERT_TRUE(form.SpecialPage());
+    ASSERT_TRUE(form.SelectRowByKey(5));
+    auto* grid = form.SpecialPage()->Widget()->findChild<QTableWidget*>("MeasureValuesGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->item(2, 0)->text(), "Фаза C");
+    EXPECT_EQ(form.SpecialPage()->Widget()->findChild<QComboBox*>("MeasureObjectTypeEdit")->currentText(), "Опора");
+    EXPECT_FALSE(form.Modified());
+    grid->item(0, 0)->setText("Фаза А");
+    EXPECT_TRUE(form.Modified());
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Код_типа_значения, Наименование FROM Спр_типов_значений_измерений ORDER BY 1"),
+            "101,Фаза А|102,Фаза B|103,Фаза C");
+}
+
+TEST(SplitEffectsTest, EffectsEndWithASemicolonOrStandAlone) {
+  EXPECT_EQ(SplitEffects("E1;E2;"), (QStringList{"E1", "E2"}));
+  EXPECT_EQ(SplitEffects("E1;E2"), (QStringList{"E1", "E2"}));
+  EXPECT_EQ(SplitEffects("E1;;E2;"), (QStringList{"E1", "", "E2"}));
+  EXPECT_TRUE(SplitEffects("").isEmpty());
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/tc_templates.h"
+
+namespace tavex {
+namespace {
+
+TEST(InvestTemplateTest, RowsRoundTripWithFormulasAndDollarsInTheirTexts) {
+  const QList<TInvestTemplateRow> rows{{"T1", "X1", true}, {"T2", "X2", false}};
+  EXPECT_EQ(InvestProgramTemplateText(rows), "T1$~X1$T2$X2$");
+  EXPECT_EQ(ParseInvestProgramTemplate("T1$~X1$T2$X2$"), rows);
+  const QList<TInvestTemplateRow> dollars{{"a$b", "{Spec.Cost}$", false}, {"c", "x$$y", true}};
+  EXPECT_EQ(ParseInvestProgramTemplate(InvestProgramTemplateText(dollars)), dollars);
+  // Older texts without "$$" read as before; a last title without its template
+  // makes a row of its own.
+  EXPECT_EQ(ParseInvestProgramTemplate("T$X$U"), (QList<TInvestTemplateRow>{{"T", "X", false}, {"U", "", false}}));
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/personnel.h"
+
+namespace tavex {
+namespace {
+
+class PersonnelTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    Clear({"TCArchiveChanges", "Users", "UserGroups", "Персонал"});
+    Exec("INSERT INTO UserGroups (GroupID, Name) VALUES (1, 'Операторы'), (2, 'Мастера')");
+    Exec("INSERT INTO Персонал (Код_работника, Фамилия, Код_организации) VALUES (7, 'Петров', 1), (8, 'Иванов', 1)");
+    Exec("INSERT INTO Users (Login, EmpID, GroupID) VALUES ('petrov', 7, 1), ('ivanov', 8, 1)");
+    Exec("INSERT INTO TCArchiveChanges (UserID, TableName) SELECT UserID, 'x' FROM Users WHERE Login = 'petrov'");
+    FDict.Fill(&GetDictInfoByID(pdPersonnel));
+    ASSERT_TRUE(FDict.SetCurRecord(7));
+  }
+  TPersonnelEdit Edit(const QList<TPersonnelLogin>& Logins) {
+    TPersonnelEdit e;
+    e.Properties[0] = "Пётр";
+    e.Properties[8] = true;
+    e.OrganizationID = 1;
+    e.Logins = Logins;
+    return e;
+  }
+  QString State() { return Rows("SELECT Login, EmpID, coalesce(GroupID, 0) FROM Users ORDER BY UserID") + "/" +
+                           Rows("SELECT count(*) FROM TCArchiveChanges") + "/" + Rows("SELECT Имя FROM Персонал WHERE Код_работника = 7"); }
+  TActiveDict FDict;
+};
+
+TEST_F(PersonnelTest, LoginsAreUniqueOverEveryEmployeeAndBoundAsText) {
+  const QString before = State();
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostPersonnel(FDict, "Петров", true, false, Edit({{"petrov", 1}, {"dup", 0}, {"dup", 0}})));
+  EXPECT_TRUE(answers.LastText().endsWith("Найдены повторяющиеся логины:\ndup")) << answers.LastText().toStdString();
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostPersonnel(FDict, "Петров", true, false, Edit({{"petrov", 1}, {"IVANOV", 0}})));
+  EXPECT_TRUE(answers.LastText().endsWith("\nivanov")) << answers.LastText().toStdString();
+  EXPECT_EQ(State(), before);
+
+  // A quote in a login is a character like any other; the groups are stored.
+  ASSERT_TRUE(PostPersonnel(FDict, "Петров", true, false, Edit({{"petrov", 2}, {"o'hara", 1}})))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Login, EmpID, coalesce(GroupID, 0) FROM Users ORDER BY UserID"), "petrov,7,2|ivanov,8,1|o'hara,7,1");
+  EXPECT_EQ(Text("SELECT Имя FROM Персонал WHERE Код_работника = 7"), "Пётр");
+  // Another employee cannot take it, in any letter case.
+  ASSERT_TRUE(FDict.SetCurRecord(8));
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostPersonnel(FDict, "Иванов", true, false, Edit({{"ivanov", 1}, {"O'HARA", 0}})));
+  EXPECT_TRUE(answers.LastText().endsWith("\no'hara")) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(PersonnelTest, RemovingALoginAsksAndCancelLeavesEverything) {
+  const QString before = State();
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrCancel);
+  EXPECT_FALSE(PostPersonnel(FDict, "Петров", true, false, Edit({})));
+  EXPECT_TRUE(answers.LastText().contains("petrov\r\n")) << answers.LastText().toStdString();
+  EXPECT_EQ(State(), before);
+  answers.Answer(ui::mrYes);
+  ASSERT_TRUE(PostPersonnel(FDict, "Петров", true, false, Edit({})));
+  EXPECT_EQ(Rows("SELECT Login FROM Users"), "ivanov");
+  EXPECT_EQ(Rows("SELECT count(*) FROM TCArchiveChanges"), "0");
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(PersonnelTest, TheEditorShowsTheLoginsAndSavesANewOne) {
+  Clear({"Организация"});
+  Exec("INSERT INTO Организация (Код_организации, Наименование) VALUES (1, 'Свет')");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdPersonnel)));
+    ASSERT_TRUE(form.SelectRowByKey(7));
+    QWidget* page = form.SpecialPage()->Widget();
+    auto* users = page->findChild<QTableWidget*>("UsersGrid");
+    ASSERT_TRUE(users);
+    ASSERT_EQ(users->rowCount(), 1);
+    EXPECT_EQ(users->item(0, 0)->text(), "petrov");
+    EXPECT_EQ(page->findChild<QComboBox*>("PersonnelOrganizationEdit")->currentText(), "Свет");
+    page->findChild<QPushButton*>("AddUser")->click();
+    users->item(1, 0)->setText("petrov2");
+    EXPECT_TRUE(form.Modified());
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Login FROM Users WHERE EmpID = 7 ORDER BY UserID"), "petrov|petrov2");
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/tc_work_types.h"
+
+namespace tavex {
+namespace {
+
+class TCWorkTypesTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    Exec("DROP TRIGGER IF EXISTS отказ_параметра ON TCWorkTypeParams");
+    Clear({"TCWorkTypeParams", "TCWorkTypes"});
+    FDict.Fill(&GetDictInfoByID(pdTCWorkTypes));
+  }
+  TActiveDict FDict;
+};
+
+TEST_F(TCWorkTypesTest, ParametersAreNamedApartAndAFailedParameterUndoesTheWholeSave) {
+  TTCWorkTypeEdit edit;
+  edit.InvestTemplate = {{"T1", "X1", true}, {"T2", "a$b", false}};
+  edit.Params = {{-1, "N", "", "целочисленный", 0}, {-1, "N", "", "", 0}, {-1, "N", "", "справочный", 0}};
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostTCWorkType(FDict, "Прокладка кабеля", true, true, edit)) << answers.LastText().toStdString();
+  const int key = FDict.KeyFieldValue;
+  EXPECT_EQ(Rows("SELECT ParamNum, ParamName, ParamClass, coalesce(RefTypeID, -1) FROM TCWorkTypeParams ORDER BY 1"),
+            "0,N,2,-1|1,N1,1,-1|2,N2,1,-1");
+  EXPECT_EQ(ParseInvestProgramTemplate(Text("SELECT InvestProgramTemplate FROM TCWorkTypes")), edit.InvestTemplate);
+  EXPECT_EQ(edit.Params[2].Num, 2);
+
+  // A parameter that cannot be written leaves the work type and its
+  // parameters as they were, and the save fails.
+  Exec("CREATE OR REPLACE FUNCTION отказ_параметра() RETURNS trigger LANGUAGE plpgsql AS $$ "
+       "BEGIN RAISE EXCEPTION 'нельзя'; END $$");
+  Exec("CREATE TRIGGER отказ_параметра BEFORE INSERT ON TCWorkTypeParams FOR EACH ROW EXECUTE FUNCTION отказ_параметра()");
+  TTCWorkTypeEdit more = edit;
+  more.Details = "изменено";
+  more.Params[0].Name = "M";
+  more.Params.append({-1, "Z", "", "", 0});
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostTCWorkType(FDict, "Прокладка кабеля 2", true, false, more));
+  EXPECT_EQ(answers.LastText(), "Не удалось сохранить параметры работы для ТУ!");
+  EXPECT_EQ(FDict.KeyFieldValue, key);
+  EXPECT_EQ(Rows("SELECT Description, coalesce(Details, '') FROM TCWorkTypes"), "Прокладка кабеля,");
+  EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams ORDER BY ParamNum"), "N|N1|N2");
+  Exec("DROP TRIGGER отказ_параметра ON TCWorkTypeParams");
+
+  // Deleting the last stored parameter happens at once.
+  EXPECT_TRUE(DeleteTCWorkTypeParam(key, 2));
+  EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams ORDER BY ParamNum"), "N|N1");
+}
+
+TEST_F(TCWorkTypesTest, TheEditorAddsAWorkTypeWithItsParametersOnItsPage) {
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdTCWorkTypes)));
+    ASSERT_TRUE(form.SpecialPage());
+    ui::ScriptedAnswers answers;
+    form.AddButtonClick();
+    form.ItemEdited(form.DictItemsList()->currentItem(), "Монтаж");
+    QWidget* page = form.SpecialPage()->Widget();
+    auto* add = page->findChild<QPushButton*>("AddTCWorkTypeParam");
+    add->click();
+    add->click();
+    auto* grid = page->findChild<QTableWidget*>("TCWorkTypeParamsGrid");
+    grid->item(0, 0)->setText("N");
+    grid->item(1, 0)->setText("N");
+    form.SaveButtonClick();
+    ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_EQ(Rows("SELECT ParamNum, ParamName FROM TCWorkTypeParams ORDER BY 1"), "0,N|1,N1");
+    // The last stored parameter goes at once.
+    page->findChild<QPushButton*>("DeleteTCWorkTypeParam")->click();
+    EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams"), "N");
+  }
+  UninstallDictionaryPages();
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+
+#include "platform/registry/registry.h"
+#include "ui/dictionaries/pages/subwork_selector.h"
+
+namespace tavex {
+namespace {
+
+class SubworkSelectorTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    FOldRegistry = qgetenv("TAVEX_REGISTRY_ROOT");
+    qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FRegistry.path()));
+    TObjectsTest::SetUp();
+    Clear({"Справочник_подработ", "Справочник_видов_работ"});
+    Exec("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта IN (31, 8)");
+    Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (31, 'Опора'), (8, 'Линия')");
+    Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Код_типа_объекта) VALUES "
+         "(1, 'Ремонт', 31), (2, 'Замена', 31), (3, 'Покраска', 31), (5, 'Учет', 31), (6, 'Обход', 8)");
+    Exec("INSERT INTO Справочник_подработ (Код_вида_работы, Код_вида_подработы) VALUES (1, 2), (2, 3), (3, 2)");
+  }
+  void TearDown() override { qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry); }
+  static QTreeWidgetItem* Node(QTreeWidget* Tree, int Key, bool Top) {
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole).isValid() && (*it)->data(0, Qt::UserRole).toInt() == Key &&
+          ((*it)->parent() == nullptr) == Top)
+        return *it;
+    return nullptr;
+  }
+  QTemporaryDir FRegistry;
+  QByteArray FOldRegistry;
+};
+
+TEST_F(SubworkSelectorTest, OnlyUnrelatedWorkTypesCanBeChosenAndThePathIsRemembered) {
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([](QDialog& d) {
+    auto& f = dynamic_cast<TSelectWorkTypeForm&>(d);
+    QTreeWidget* tree = f.TreeView();
+    QTreeWidgetItem* support = Node(tree, 31, true);
+    EXPECT_TRUE(support);
+    if (!support) return ui::mrCancel;
+    tree->setCurrentItem(support);
+    EXPECT_FALSE(f.OkButton()->isEnabled()) << "an object type";
+    f.Expand(support);
+    QStringList tops;
+    for (int i = 0; i < support->childCount(); ++i) tops << support->child(i)->text(0);
+    EXPECT_EQ(tops, (QStringList{"Ремонт", "Учет"})) << "subworks are not top-level";
+    tree->setCurrentItem(Node(tree, 1, false));
+    EXPECT_FALSE(f.OkButton()->isEnabled()) << "2 lies below 1";
+    f.Expand(Node(tree, 1, false));
+    tree->setCurrentItem(Node(tree, 2, false));
+    EXPECT_FALSE(f.OkButton()->isEnabled()) << "the work type itself";
+    f.Expand(Node(tree, 2, false));
+    tree->setCurrentItem(Node(tree, 3, false));
+    EXPECT_FALSE(f.OkButton()->isEnabled()) << "3 lies below 2 (and 2 below 3)";
+    tree->setCurrentItem(Node(tree, 5, false));
+    EXPECT_TRUE(f.OkButton()->isEnabled());
+    f.StoreTreePosBox()->setChecked(true);
+    return ui::mrOk;
+  });
+  EXPECT_EQ(SelectSubworkType(2), 5);
+  TRegIniFile ini("Software\\TavexSoft\\TavexPower\\Settings");
+  EXPECT_EQ(ini.ReadString("Settings", "WorkTypeSelectorTree", QString()), "31,5,");
+
+  // The next opening selects the remembered node.
+  int selected = 0;
+  answers.AnswerDialog([&selected](QDialog& d) {
+    const QTreeWidgetItem* n = dynamic_cast<TSelectWorkTypeForm&>(d).TreeView()->currentItem();
+    selected = n ? n->data(0, Qt::UserRole).toInt() : -1;
+    return ui::mrCancel;
+  });
+  EXPECT_EQ(SelectSubworkType(2), 0);
+  EXPECT_EQ(selected, 5);
+
+  // A stored value that is not a list of integers opens the plain tree.
+  ini.WriteString("Settings", "WorkTypeSelectorTree", "abc");
+  answers.AnswerDialog([&selected](QDialog& d) {
+    selected = dynamic_cast<TSelectWorkTypeForm&>(d).TreeView()->currentItem() ? 1 : 0;
+    return ui::mrCancel;
+  });
+  EXPECT_EQ(SelectSubworkType(2), 0);
+  EXPECT_EQ(selected, 0);
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/defence_service_groups.h"
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, AServiceGroupStoresItsCyclesWithNullForEmptyYears) {
+  Clear({"Спр_групп_ТО_УРЗА"});
+  QStringList cells = CycleGridCells(3, QString(), QString());
+  EXPECT_EQ(cells, (QStringList{"Н", "", "", "В", "", "", "В"}));
+  cells[1] = "К1";
+  cells[4] = "К";
+  cells[5] = "Т";
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdDefenceServiceGroup));
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostDefenceServiceGroup(dict, "Группа 1", true, true, 3, "выключатели", cells))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Длина_цикла, Первый_цикл, Обычный_цикл FROM Спр_групп_ТО_УРЗА"), "3,К1,NULL,В,К,Т,В");
+  EXPECT_EQ(CycleGridCells(3, "К1,NULL,В", "К,Т,В"), cells);
+  // N = 1: "Н", "В", "В", both lists the single "В".
+  const QStringList one = CycleGridCells(1, QString(), QString());
+  EXPECT_EQ(one, (QStringList{"Н", "В", "В"}));
+  EXPECT_EQ(StoredFirstCycle(one, 1), "В");
+  EXPECT_EQ(StoredCommonCycle(one, 1), "В");
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, TheServiceGroupPageShowsTheStoredYearsAndSavesThem) {
+  Clear({"Спр_групп_ТО_УРЗА"});
+  Exec("INSERT INTO Спр_групп_ТО_УРЗА (Код_группы_ТО, Наименование, Длина_цикла, Первый_цикл, Обычный_цикл) VALUES "
+       "(4, 'Группа', 3, 'К1,NULL,В', 'К,Т,В')");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdDefenceServiceGroup)));
+    ASSERT_TRUE(form.SelectRowByKey(4));
+    auto* grid = form.SpecialPage()->Widget()->findChild<QTableWidget*>("CycleGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->columnCount(), 7);
+    EXPECT_EQ(qobject_cast<QComboBox*>(grid->cellWidget(0, 1))->currentText(), "К1");
+    EXPECT_EQ(grid->item(0, 3)->text(), "В");
+    qobject_cast<QComboBox*>(grid->cellWidget(0, 2))->setCurrentText("О");
+    form.SetModified(true);
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Первый_цикл, Обычный_цикл FROM Спр_групп_ТО_УРЗА"), "К1,О,В,К,Т,В");
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,568 @@
+#include "ui/telemetry/tele_journal_form.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "controls/colors/color_selector.h"
+#include "core/log/log.h"
+#include "core/startup/startup.h"
+#include "core/text/versions.h"
+#include "db/dialect/dialect.h"
+#include "objects/rows/rows.h"
+#include "platform/data/dataset.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/ui_service.h"
+#include "plugin/core/module_state.h"
+#include "plugin/core/plugin_module.h"
+#include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/ui_call_queue.h"
+#include "ui/telemetry/telemetry_features.h"
+
+namespace tavex {
+
+namespace {
+
+const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\TeleJournal\\Settings");
+const char* const kColumnNames[5] = {"Имя объекта", "Время", "Значение", "Статус", "Источник"};
+constexpr int32_t kSwitchTypes[] = {71, 72, 73, 74, 75, 76, 3000};
+
+std::unique_ptr<TTeleJournalForm>& FormHolder() {
+  static std::unique_ptr<TTeleJournalForm> form;
+  return form;
+}
+
+// Rows drawn by the window: the row's colour by its bound flag and selection.
+class TJournalDelegate : public QStyledItemDelegate {
+ public:
+  explicit TJournalDelegate(TTeleJournalForm* form) : QStyledItemDelegate(form), FForm(form) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (first.data(TTeleJournalForm::rrKind).toInt() == TTeleJournalForm::rkTimeMark) {
+      if (index.column() == 0) {
+        painter->save();
+        painter->setPen(ToQColor(clHighlight));
+        const QRect r = option.rect;
+        painter->drawLine(r.left() + 5, r.top() + 7, r.right() - 5, r.top() + 7);
+        painter->setPen(Qt::black);
+        painter->drawText(r.adjusted(r.width() / 3, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, first.data().toString());
+        painter->restore();
+      }
+      return;
+    }
+    const bool bound = first.data(TTeleJournalForm::rrBound).toInt() != 0;
+    const bool selected = option.state & QStyle::State_Selected;
+    const TColor colour = bound ? (selected ? FForm->BndSelectColor : FForm->BoundColor)
+                                : (selected ? FForm->SelectColor : FForm->NormalColor);
+    painter->fillRect(option.rect, ToQColor(colour));
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(painter, plain, index);
+  }
+
+ private:
+  TTeleJournalForm* FForm;
+};
+
+QString NowText(TDateTime t) { return DateTimeToQDateTime(t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
+
+// A value text up to its first blank as a number ("." or ","); false when it is none.
+bool ValueNumber(const QString& text, double& number) {
+  QString head = text.trimmed().section(u' ', 0, 0);
+  head.replace(u',', u'.');
+  bool ok = false;
+  number = head.toDouble(&ok);
+  return ok;
+}
+
+}  // namespace
+
+TTeleJournalSettings ReadTeleJournalSettings() {
+  TTeleJournalSettings s;
+  TRegistry reg;
+  if (!reg.OpenKeyReadOnly(kSettingsKey)) return s;
+  auto integer = [&](const QString& name, int32_t fallback) {
+    try {
+      return reg.ValueExists(name) ? reg.ReadInteger(name) : fallback;
+    } catch (const Exception&) {
+      return fallback;  // a value of another kind: the default
+    }
+  };
+  for (int i = 0; i < 5; ++i) s.Columns[i] = integer(QStringLiteral("Column%1").arg(i + 1), s.Columns[i]) != 0;
+  s.TimeMark = std::clamp(integer(QStringLiteral("TimeMark"), s.TimeMark), 5, 86400);
+  s.NormalColor = integer(QStringLiteral("NormalColor"), s.NormalColor);
+  s.SelectColor = integer(QStringLiteral("SelectColor"), s.SelectColor);
+  s.BoundColor = integer(QStringLiteral("BoundColor"), s.BoundColor);
+  s.BndSelectColor = integer(QStringLiteral("BndSelectColor"), s.BndSelectColor);
+  return s;
+}
+
+void WriteTeleJournalSettings(const TTeleJournalSettings& s) {
+  TRegistry reg;
+  reg.OpenKey(kSettingsKey, true);
+  for (int i = 0; i < 5; ++i) reg.WriteBool(QStringLiteral("Column%1").arg(i + 1), s.Columns[i]);
+  reg.WriteInteger(QStringLiteral("TimeMark"), s.TimeMark);
+  reg.WriteInteger(QStringLiteral("NormalColor"), s.NormalColor);
+  reg.WriteInteger(QStringLiteral("SelectColor"), s.SelectColor);
+  reg.WriteInteger(QStringLiteral("BoundColor"), s.BoundColor);
+  reg.WriteInteger(QStringLiteral("BndSelectColor"), s.BndSelectColor);
+}
+
+TTeleJournalForm::TTeleJournalForm(QWidget* Parent) : QDialog(Parent) {
+  setWindowTitle(QStringLiteral("Журнал телеметрии"));
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  setModal(false);
+  setMinimumWidth(525);
+  Clock = [] { return Now(); };
+  auto* main = new QVBoxLayout(this);
+  auto* top = new QGridLayout;
+  top->addWidget(new QLabel(QStringLiteral("Текущее время:"), this), 0, 0);
+  CurrentTimeEdit = new QDateTimeEdit(this);
+  CurrentTimeEdit->setReadOnly(true);
+  CurrentTimeEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+  top->addWidget(CurrentTimeEdit, 0, 1);
+  top->addWidget(new QLabel(QStringLiteral("Текущий пользователь:"), this), 1, 0);
+  UserNameEdit = new QLineEdit(this);
+  UserNameEdit->setReadOnly(true);
+  top->addWidget(UserNameEdit, 1, 1);
+  AlarmPanel = new QLabel(QStringLiteral("Новое событие"), this);
+  QFont bold = AlarmPanel->font();
+  bold.setBold(true);
+  AlarmPanel->setFont(bold);
+  AlarmPanel->setAlignment(Qt::AlignCenter);
+  AlarmPanel->setAutoFillBackground(true);
+  AlarmPanel->installEventFilter(this);
+  top->addWidget(AlarmPanel, 0, 2, 2, 1);
+  main->addLayout(top);
+
+  auto* tools = new QToolBar(this);
+  auto tool = [&](const QString& hint) {
+    auto* b = new QToolButton(tools);
+    b->setToolTip(hint);
+    b->setText(hint);
+    tools->addWidget(b);
+    return b;
+  };
+  CutButton = tool(QStringLiteral("Удалить строку журнала"));
+  FlashButton = tool(QStringLiteral("Подсветить объект на карте"));
+  DataButton = tool(QStringLiteral("Параметры объекта"));
+  SaveButton = tool(QString());
+  SaveButton->setEnabled(false);
+  SetupButton = tool(QStringLiteral("Настройка свойств журнала"));
+  main->addWidget(tools);
+
+  EventsView = new QTreeWidget(this);
+  EventsView->setColumnCount(4);
+  EventsView->setHeaderLabels({QStringLiteral("Объект"), QStringLiteral("Время"), QStringLiteral("Значение"),
+                               QStringLiteral("Статус")});
+  EventsView->setRootIsDecorated(false);
+  EventsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  EventsView->setItemDelegate(new TJournalDelegate(this));
+  const int widths[] = {220, 120, 100, 70};
+  for (int c = 0; c < 4; ++c) EventsView->setColumnWidth(c, widths[c]);
+  EventsView->header()->setMinimumSectionSize(50);
+  EventsView->viewport()->installEventFilter(this);
+  main->addWidget(EventsView, 1);
+  Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(Button1);
+  main->addLayout(bottom);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(250);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(Button1, &QPushButton::clicked, this, &QDialog::close);
+  connect(CutButton, &QToolButton::clicked, this, [this] { CutButtonClick(); });
+  connect(FlashButton, &QToolButton::clicked, this, [this] { FlashButtonClick(); });
+  connect(DataButton, &QToolButton::clicked, this, [this] { DataButtonClick(); });
+  connect(SetupButton, &QToolButton::clicked, this, [this] { SetupButtonClick(); });
+  connect(EventsView, &QTreeWidget::itemDoubleClicked, this, [this] { DataButtonClick(); });
+  resize(560, 420);
+}
+
+TTeleJournalForm::~TTeleJournalForm() = default;
+
+void TTeleJournalForm::LoadSettings() {
+  const TTeleJournalSettings s = ReadTeleJournalSettings();
+  TimeMark = s.TimeMark;
+  NormalColor = s.NormalColor;
+  SelectColor = s.SelectColor;
+  BoundColor = s.BoundColor;
+  BndSelectColor = s.BndSelectColor;
+  EventsView->viewport()->update();
+}
+
+int32_t TTeleJournalForm::RowCount() const { return EventsView->topLevelItemCount(); }
+QTreeWidgetItem* TTeleJournalForm::Row(int32_t Index) const { return EventsView->topLevelItem(Index); }
+
+void TTeleJournalForm::AddTimeMark() {
+  auto* row = new QTreeWidgetItem(EventsView);
+  row->setText(0, QStringLiteral(" Локальное время: ") + NowText(Clock()) + QLatin1Char(' '));
+  row->setData(0, rrKind, rkTimeMark);
+  row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+  EventsView->scrollToBottom();
+}
+
+void TTeleJournalForm::AddTeleEvent(const TTJFPowerObject& AObject, TDateTime ATime, const QString& AValue,
+                                    int32_t Status, bool Finish) {
+  struct TFinish {
+    TTeleJournalForm* Form;
+    bool Finish;
+    ~TFinish() {
+      if (Finish) Form->FinishUpdate();
+    }
+  } finish{this, Finish};
+  if (!Started) {
+    EventsView->setUpdatesEnabled(false);
+    Started = true;
+  }
+  auto* row = new QTreeWidgetItem(EventsView);
+  row->setText(0, AObject.SubstationName.isEmpty() ? AObject.Name
+                                                   : AObject.Name + QStringLiteral("  (") + AObject.SubstationName +
+                                                         QLatin1Char(')'));
+  row->setText(1, DateTimeToQDateTime(ATime).time().toString(QLocale().timeFormat(QLocale::LongFormat)));
+  row->setText(2, AValue);
+  row->setData(0, rrKind, rkEvent);
+  row->setData(0, rrObjectID, AObject.ID);
+  row->setData(0, rrStatus, Status);
+  row->setCheckState(0, Qt::Unchecked);
+  int32_t bound = 0;
+  double number = 0;
+  if (AObject.ObjectTypeID == kTeleMeterType) {
+    if (ValueNumber(AValue, number)) {
+      if (AObject.UseLowBound && AObject.LowControlBound > number) bound = 1;
+      if (AObject.UseHighBound && number > AObject.HighControlBound) bound = 2;
+      if (bound && TeleJournalBeep()) TeleJournalBeep()();
+    }
+  } else if (std::find(std::begin(kSwitchTypes), std::end(kSwitchTypes), AObject.ObjectTypeID) !=
+             std::end(kSwitchTypes)) {
+    if (AValue == QStringLiteral("Включен")) {
+      if (!AObject.NormalState) bound = 1;
+    } else if (AValue == QStringLiteral("Отключен")) {
+      if (AObject.NormalState) bound = 2;
+    } else if (ValueNumber(AValue, number)) {
+      switch (qRound(number)) {
+        case 0: row->setText(2, QStringLiteral("Выведен из работы")); break;
+        case 1:
+          row->setText(2, QStringLiteral("Включен"));
+          if (!AObject.NormalState) bound = 1;
+          break;
+        case 2:
+          row->setText(2, QStringLiteral("Отключен"));
+          if (AObject.NormalState) bound = 2;
+          break;
+        case 3:
+          row->setText(2, QStringLiteral("Ошибка!"));
+          bound = 2;
+          break;
+        default: break;
+      }
+    }
+  }
+  row->setData(0, rrBound, bound);
+  row->setToolTip(0, InfoTip(row));
+  NewEvent = true;
+}
+
+void TTeleJournalForm::FinishUpdate() {
+  if (!Started) return;
+  EventsView->setUpdatesEnabled(true);
+  EventsView->scrollToBottom();
+  Started = false;
+}
+
+QString TTeleJournalForm::InfoTip(QTreeWidgetItem* Row) {
+  if (!Row || Row->data(0, rrKind).toInt() != rkEvent) return QString();
+  const int32_t status = Row->data(0, rrStatus).toInt();
+  QString tip;
+  if (status & 1)
+    tip = QStringLiteral("Телеизмерение: ") + Row->text(2);
+  else if (status & 2)
+    tip = QStringLiteral("Телесигнал: ") + Row->text(2);
+  if (Row->data(0, rrBound).toInt()) tip += QStringLiteral("\nВыход из контрольного диапазона");
+  if (status & 4) tip += QStringLiteral("\n *Недостоверное");
+  if (status & 8) tip += QStringLiteral("\n *Восстановленное");
+  if (status & 16) tip += QStringLiteral("\n *Ручной режим");
+  return tip;
+}
+
+void TTeleJournalForm::Timer1Timer() {
+  const TDateTime now = Clock();
+  CurrentTimeEdit->setDateTime(DateTimeToQDateTime(now));
+  QPalette palette = AlarmPanel->palette();
+  FAlarmLit = NewEvent && !FAlarmLit;
+  palette.setColor(QPalette::Window, FAlarmLit ? QColor(Qt::red) : this->palette().color(QPalette::Window));
+  AlarmPanel->setPalette(palette);
+  // In whole milliseconds: days as doubles would leave a mark a hair short.
+  const qint64 ms = qRound64((now - TimeStamp) * 86400000.0);
+  if (TimeMark > 0 && ms >= qint64(TimeMark) * 1000 && now != TimeStamp) {
+    AddTimeMark();
+    TimeStamp += TimeMark / 86400.0;
+  }
+  UICallQueue().Run();
+}
+
+QTreeWidgetItem* TTeleJournalForm::SelectedEvent() const {
+  for (QTreeWidgetItem* row : EventsView->selectedItems())
+    if (row->data(0, rrKind).toInt() == rkEvent) return row;
+  return nullptr;
+}
+
+void TTeleJournalForm::CutButtonClick() {
+  const QList<QTreeWidgetItem*> selected = EventsView->selectedItems();
+  if (selected.size() == 1) {
+    delete selected.front();
+    return;
+  }
+  for (QTreeWidgetItem* row : selected)
+    if (row->data(0, rrKind).toInt() == rkEvent) delete row;
+}
+
+void TTeleJournalForm::FlashButtonClick() {
+  QTreeWidgetItem* row = SelectedEvent();
+  if (!row || !PIS) return;
+  if (ComPtr<IPowerObject> object = PIS->ObjectByID(row->data(0, rrObjectID).toInt())) object->FlashOnMap(true);
+}
+
+void TTeleJournalForm::DataButtonClick() {
+  QTreeWidgetItem* row = SelectedEvent();
+  if (!row || !PIS) return;
+  if (ComPtr<IPowerObject> object = PIS->ObjectByID(row->data(0, rrObjectID).toInt())) object->ShowForm();
+}
+
+void TTeleJournalForm::SetupButtonClick() {
+  if (ShowJournalSettings()) LoadSettings();
+}
+
+void TTeleJournalForm::ToggleCheck(QTreeWidgetItem* Row) {
+  if (!Row || Row->data(0, rrKind).toInt() != rkEvent) return;
+  Row->setCheckState(0, Row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void TTeleJournalForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  Timer1->start();
+}
+
+void TTeleJournalForm::hideEvent(QHideEvent* Event) {
+  Timer1->stop();
+  QDialog::hideEvent(Event);
+}
+
+bool TTeleJournalForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::MouseButtonPress) {
+    if (Watched == AlarmPanel) {
+      AlarmPanelClick();
+    } else if (Watched == EventsView->viewport()) {
+      auto* mouse = static_cast<QMouseEvent*>(Event);
+      if (mouse->position().x() < 18) {
+        ToggleCheck(EventsView->itemAt(mouse->position().toPoint()));
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
+
+TTeleJournalForm* TeleJournalForm() { return FormHolder().get(); }
+
+void ShowTeleJournal() {
+  auto& form = FormHolder();
+  if (!form) {
+    form = std::make_unique<TTeleJournalForm>(ui::MainForm());
+    form->PIS = PowerInfoSystemInstance();
+    form->UserNameEdit->setText(CurrentUserName);
+    form->LoadSettings();
+  }
+  form->TimeStamp = form->Clock();
+  if (form->isVisible()) return;
+  form->EventsView->clear();
+  form->CurrentTimeEdit->setDateTime(DateTimeToQDateTime(form->TimeStamp));
+  form->AddTimeMark();
+  form->show();
+}
+
+bool ShowJournalSettings() {
+  TTeleJournalSettings s = ReadTeleJournalSettings();
+  QDialog dialog(ui::MainForm());
+  dialog.setWindowTitle(QStringLiteral("Настройки журнала"));
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  auto* main = new QVBoxLayout(&dialog);
+  auto* columnsBox = new QGroupBox(QStringLiteral(" Столбцы "), &dialog);
+  auto* columnsLayout = new QVBoxLayout(columnsBox);
+  auto* columns = new QListWidget(columnsBox);
+  columns->setObjectName(QStringLiteral("ColumnsList"));
+  for (int i = 0; i < 5; ++i) {
+    auto* item = new QListWidgetItem(QString::fromUtf8(kColumnNames[i]), columns);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(s.Columns[i] ? Qt::Checked : Qt::Unchecked);
+  }
+  columnsLayout->addWidget(columns);
+  main->addWidget(columnsBox);
+  auto* rowsBox = new QGroupBox(QStringLiteral(" Строки "), &dialog);
+  auto* rowsLayout = new QHBoxLayout(rowsBox);
+  rowsLayout->addWidget(new QLabel(QStringLiteral("Марки времени, с:"), rowsBox));
+  auto* timeMark = new QComboBox(rowsBox);
+  timeMark->setObjectName(QStringLiteral("TimeMarkEdit"));
+  timeMark->setEditable(true);
+  for (int v : {5, 10, 30, 60, 300, 600, 1800, 3600, 21600, 43200, 86400}) timeMark->addItem(QString::number(v));
+  timeMark->setCurrentText(QString::number(s.TimeMark));
+  rowsLayout->addWidget(timeMark);
+  main->addWidget(rowsBox);
+  auto* coloursBox = new QGroupBox(QStringLiteral(" Цвета "), &dialog);
+  auto* coloursLayout = new QGridLayout(coloursBox);
+  const struct {
+    const char* Name;
+    const char* Label;
+    TColor* Value;
+  } colours[] = {{"BoundColorSelector", "Выход за  предел:", &s.BoundColor},
+                 {"NormalColorSelector", "Обычные строки:", &s.NormalColor},
+                 {"SelectColorSelector", "Выделенные:", &s.SelectColor},
+                 {"BndSelectColorSelector", "Выделение предел:", &s.BndSelectColor}};
+  std::vector<TColorSelector*> selectors;
+  for (int i = 0; i < 4; ++i) {
+    coloursLayout->addWidget(new QLabel(QString::fromUtf8(colours[i].Label), coloursBox), i, 0);
+    auto* selector = new TColorSelector(coloursBox);
+    selector->setObjectName(QString::fromLatin1(colours[i].Name));
+    selector->SetColor(*colours[i].Value);
+    coloursLayout->addWidget(selector, i, 1);
+    selectors.push_back(selector);
+  }
+  main->addWidget(coloursBox);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("ОК"), &dialog);
+  auto* cancel = new QPushButton(QStringLiteral("Отмена"), &dialog);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  main->addLayout(buttons);
+  dialog.setFixedSize(dialog.sizeHint());
+  if (ui::ShowModal(dialog) != ui::mrOk) return false;
+  for (int i = 0; i < 5; ++i) s.Columns[i] = columns->item(i)->checkState() == Qt::Checked;
+  bool number = false;
+  const int mark = timeMark->currentText().trimmed().toInt(&number);
+  if (number) s.TimeMark = std::clamp(mark, 5, 86400);
+  for (int i = 0; i < 4; ++i) *colours[i].Value = selectors[size_t(i)]->Color();
+  WriteTeleJournalSettings(s);
+  return true;
+}
+
+void AddTeleJoirnalEvent(const TTelemetryJournalBatch& Batch) {
+  TTeleJournalForm* form = TeleJournalForm();
+  if (!form || Batch.isEmpty()) return;
+  const auto dialect = SQLDialect();
+  if (!dialect) return;
+  const QString table = dialect->SQLTempPrefix + QStringLiteral("Power_AddTJEvent_Table");
+  auto dropQuietly = [&] {
+    try {
+      ExecRows(QStringLiteral("DROP TABLE ") + table);
+    } catch (...) {
+      // No table to drop.
+    }
+  };
+  // The update of the list closes with the batch, whatever its rows.
+  struct TClose {
+    TTeleJournalForm* Form;
+    ~TClose() { Form->FinishUpdate(); }
+  } close{form};
+  QElapsedTimer timer;
+  timer.start();
+  try {
+    // A table left by a failed batch would pair its stale rows with these.
+    dropQuietly();
+    ExecRows(dialect->SQLCreateTempTable + table + QStringLiteral(" (RowID int PRIMARY KEY, MMOID int)"));
+    for (qsizetype i = 0; i < Batch.size(); ++i)
+      ExecRows(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (:RowID, :MMOID)"),
+               {{QStringLiteral("RowID"), int32_t(i)}, {QStringLiteral("MMOID"), Batch[i].Sync_MMOID}});
+    LogMessageFmt(QStringLiteral("TelemetryThread: AddTeleJournalEvent: Время заполнения таблицы = %.3f"),
+                  {timer.nsecsElapsed() / 1e9});
+    TRowsQuery q;
+    TQueryGuard guard{q};
+    // Rows are paired with their entries by RowID: the query drops ids
+    // without a telemetry row and need not keep the entries' order.
+    OpenRows(q, QStringLiteral("select темп.RowID as RowID, о.Код_объекта as ID, о.Код_типа_объекта as ObjectTypeID, "
+                               "о.Наименование as Name, пс.Наименование as SubstationName, ип.Нижний_порог as "
+                               "LowBound, ип.Верхний_порог as HighBound, Коммутатор.Нормальное_состояние as "
+                               "NormalState from ") +
+                    table +
+                    QStringLiteral(" темп inner join Коды_телеметрии кт on темп.MMOID = кт.Код_ММО "
+                                   "inner join Объект о on кт.Код_телеобъекта = о.Код_объекта "
+                                   "left join Объект пс on пс.Код_объекта = ") +
+                    dialect->SQLFuncSchema +
+                    QStringLiteral("GetObjectSubstationID(о.Код_объекта) "
+                                   "left join Коммутатор on Коммутатор.Код_коммутатора = о.Код_объекта "
+                                   "left join Измерительный_прибор ип on о.Код_объекта = ип.Код_прибора "
+                                   "order by темп.RowID"));
+    int n = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++n) {
+      const int32_t rowID = q.FieldByName(QStringLiteral("RowID")).AsInteger();
+      if (rowID < 0 || rowID >= Batch.size()) continue;
+      TTJFPowerObject object;
+      object.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+      object.ObjectTypeID = q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger();
+      object.Name = q.FieldByName(QStringLiteral("Name")).AsString();
+      const TField& substation = q.FieldByName(QStringLiteral("SubstationName"));
+      object.SubstationName = substation.IsNull() ? QString() : substation.AsString();
+      const TField& low = q.FieldByName(QStringLiteral("LowBound"));
+      const TField& high = q.FieldByName(QStringLiteral("HighBound"));
+      const TField& normal = q.FieldByName(QStringLiteral("NormalState"));
+      object.UseLowBound = !low.IsNull();
+      object.UseHighBound = !high.IsNull();
+      object.LowControlBound = object.UseLowBound ? low.AsFloat() : 0;
+      object.HighControlBound = object.UseHighBound ? high.AsFloat() : 0;
+      object.NormalState = !normal.IsNull() && normal.AsBoolean();
+      if (object.ID >= 1)
+        form->AddTeleEvent(object, Batch[rowID].Sync_Time, Batch[rowID].Sync_DataStr, 0, false);
+      if (n % 4 == 0) ui::ProcessMessages();
+    }
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("TelemetryThread: при добавлении телеинформации в тележурнал выброшено исключение %1(%2)")
+                   .arg(QString::fromLatin1(e.ClassName()), e.Message()));
+  }
+  dropQuietly();
+}
+
+std::function<void()>& TeleJournalBeep() {
+  static std::function<void()> beep = [] { QApplication::beep(); };
+  return beep;
+}
+
+void FreeTeleJournal() { FormHolder().reset(); }
+
+void InstallTeleJournalServices() {
+  // The window goes with the module, before the application it lives in.
+  RegisterDoneProcedure(&FreeTeleJournal, 0);
+  PowerServices().ShowTeleJournal = &ShowTeleJournal;
+  PowerServices().SetupTeleJournal = [] {
+    if (ShowJournalSettings())
+      if (TTeleJournalForm* form = TeleJournalForm()) form->LoadSettings();
+  };
+  SetTelemetryJournalHandler(&AddTeleJoirnalEvent);
+}
+
+}  // namespace tavex
