@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "controls/edits/text_edits.h"
+#include "controls/trees/tree_edit.h"
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
@@ -36,6 +37,7 @@
 #include "plugin/core/test_support.h"
 #include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
+#include "ui/inventory/change_type_form.h"
 #include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
@@ -665,6 +667,30 @@ TEST_F(InventoryFormTest, TheXmlButtonsExportTheSelectedObjectAndImportAFile) {
   ASSERT_TRUE(q.exec("UPDATE Объект SET Наименование = 'Сеть Б' WHERE Код_объекта = 2"));
   ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта = " + QString::number(imported->Id())));
   UninstallInventoryServices();
+}
+
+TEST_F(InventoryFormTest, TheTypeChangeDialogAllowsOKOnlyWithWhatTheTypeNeeds) {
+  TChangeObjectTypeSettings breaker(TChangeObjectTypeSettings::TMode::Switch);
+  QComboBox* types = breaker.ComboEditExObjectType();
+  ASSERT_EQ(types->count(), 9);
+  EXPECT_FALSE(breaker.OKButton()->isEnabled());
+  types->setCurrentIndex(types->findData(3000));
+  EXPECT_TRUE(breaker.OKButton()->isEnabled());  // the generic switch has no model
+  types->setCurrentIndex(types->findData(71));
+  EXPECT_FALSE(breaker.OKButton()->isEnabled());  // a model above 0 is needed
+  EXPECT_TRUE(breaker.TypeEdit()->isEnabled());
+
+  TChangeObjectTypeSettings line(TChangeObjectTypeSettings::TMode::Line);
+  EXPECT_TRUE(line.CheckBoxBoolOption()->isChecked());
+  EXPECT_FALSE(line.OKButton()->isEnabled());
+  if (line.ComboEditExObjectType()->count() > 0) {
+    line.ComboEditExObjectType()->setCurrentIndex(0);
+    EXPECT_TRUE(line.OKButton()->isEnabled());
+  }
+  int32_t type = 0;
+  bool cascade = false;
+  FAnswers.AnswerDialog(ui::mrCancel);
+  EXPECT_FALSE(SelectLineType(nullptr, type, cascade));
 }
 
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {
