@@ -36,6 +36,9 @@ class TPowerModuleHost final : public IDBWorkModuleHost {
   void LoadObjectTypeSettings() override { tavex::LoadObjectTypeSettings(); }
   void ModuleDatabaseVersion(const QString& Version) override { FInfo.Set_ModuleDatabaseVersion(Version); }
   void InitDictInfo() override { tavex::InitDictInfo(); }
+  int ShowConnectionFailed(const TADOError& Error) override {
+    return PowerServices().ShowConnectionFailed ? PowerServices().ShowConnectionFailed(Error) : kDontConnect;
+  }
   // A failed connection may offer the set-up dialog (which refuses to open twice).
   void ShowSetupForm() override {
     if (PowerServices().ShowSetupForm) PowerServices().ShowSetupForm(false);

@@ -28,6 +28,7 @@ class IPowerCommutator;
 class IFeatureSetting;
 class TVariant;
 class TDataSet;
+struct TADOError;
 
 namespace host {
 class IMapEditor;
@@ -45,6 +46,10 @@ struct TConsumerFeeder {
 };
 
 struct TPowerServices {
+  // The connection-failure dialog on the provider's error: retry (4), set
+  // up the connection (6) or do not connect (2). Without it the module does
+  // not connect.
+  std::function<int(const TADOError& Error)> ShowConnectionFailed;
   // The shared progress window, made once by Init.
   std::function<std::unique_ptr<QWidget>()> CreateProgressWindow;
   // Overdue works in the database, and the work plans on a page.

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
 #include <QListWidget>
 #include <QAbstractItemView>
 #include <QStyle>
@@ -30,6 +31,8 @@
 #include "db/types/voltage_classes.h"
 #include "ui/inventory/equipment_classes.h"
 #include "ui/inventory/filter_edit_form.h"
+#include "ui/inventory/exchange/xml_exchange.h"
+#include "objects/model/xml_document_file.h"
 #include "objects/parties/addresses.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
@@ -163,8 +166,8 @@ void TInventoryForm::BuildToolbar() {
   add("ActionFlashVariants", "Найти объект на карте,\r\nуказанной пользователем", 6, {});
   add("ActionPan", "Прокрутка и масштабирование \r\nтекущей карты", 7, {});
   FToolBar->addSeparator();
-  add("ActionImportXML", "Импорт объектов из обменных файлов *.xml", 8, {});
-  add("ActionSave2XML", "Экспорт текущего объекта ", 9, {});
+  add("ActionImportXML", "Импорт объектов из обменных файлов *.xml", 8, [this] { ImportXMLButtonClick(); });
+  add("ActionSave2XML", "Экспорт текущего объекта ", 9, [this] { Save2XMLButtonClick(); });
   FToolBar->addSeparator();
   add("ActionSetAsOwner", "Установить поля \"Находятся в\"", 10, [this] {
     if (QTreeWidgetItem* item = FActiveView ? FActiveView->currentItem() : nullptr)
@@ -771,6 +774,47 @@ void TInventoryForm::Search(const QString& Text) {
     view->scrollToItem(found);
   }
   UpdateActions();
+}
+
+// ---- XML exchange ----
+
+namespace {
+const QString kXmlFilter = QStringLiteral("Файлы XML (*.xml);;Текстовые файлы (*.txt)");
+}
+
+void TInventoryForm::ImportXMLButtonClick() {
+  ui::TFileDialogOptions options;
+  options.Caption = QStringLiteral("Импортировать XML-описание объектов");
+  options.Filter = kXmlFilter;
+  options.DefaultSuffix = QStringLiteral("xml");
+  const QString name = ui::OpenFileName(options);
+  if (name.isEmpty()) return;
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ui::ShowError(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(name, file.errorString()));
+    return;
+  }
+  // The reader decides the encoding from the bytes themselves.
+  ImportObjectsFromXml(FPIS, file.readAll(), nullptr, InfoSystemProgress(FPIS));
+}
+
+void TInventoryForm::Save2XMLButtonClick() {
+  QTreeWidgetItem* item = FActiveView ? FActiveView->currentItem() : nullptr;
+  if (!item || !FPIS) return;
+  const ComPtr<IPowerObject> object = FPIS->ObjectByID(item->data(0, kItemIdRole).toInt());
+  if (!object) return;
+  try {
+    const QString text = ExportObjectsToXml(object.get(), InfoSystemProgress(FPIS));
+    ui::TFileDialogOptions options;
+    options.Caption = QStringLiteral("Сохранить XML-описание объекта ") + object->Name();
+    options.FileName = QString(object->Name()).replace(u'/', u'_');
+    options.Filter = kXmlFilter;
+    options.DefaultSuffix = QStringLiteral("xml");
+    const QString name = ui::SaveFileName(options);
+    if (!name.isEmpty()) WriteXmlDocumentFile(name, text);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
+  }
 }
 
 // ---- Close ----

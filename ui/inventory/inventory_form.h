@@ -139,6 +139,10 @@ class TInventoryForm : public QDialog {
   void EqFilterEditButtonClick();
   void EqFilterDeleteButtonClick();
 
+  // The XML exchange buttons: import a file, export the selected object.
+  void ImportXMLButtonClick();
+  void Save2XMLButtonClick();
+
   // The enabled state of the actions and of "Использовать выбранное
   // значение" after a click or a key.
   void UpdateActions();
@@ -171,6 +175,8 @@ class TInventoryForm : public QDialog {
   void RefreshStations(int32_t TrashCan);
   void RefreshEquipment();
   void RefreshLines(int32_t TrashCan);
+  void RefreshLinesTree(int32_t TrashCan);
+  void LinesSecondPass();
   void RefreshMeters(int32_t TrashCan);
   void RefreshTelemetry();
   void RefreshDefence(int32_t TrashCan);

@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "controls/edits/text_edits.h"
+#include "controls/trees/tree_edit.h"
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
@@ -33,7 +35,9 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
+#include "ui/inventory/change_type_form.h"
 #include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
@@ -574,7 +578,7 @@ TEST_F(InventoryFormTest, TheBrowserOpensOnTheNetsWithItsListsFilled) {
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
 }
 
-TEST_F(InventoryFormTest, TheFlatLinesListWithItsAncestorsAndComputedCells) {
+TEST_F(InventoryFormTest, TheLinesListFlatAndAsATreeWithItsComputedCells) {
   QSqlQuery q(testing::Database());
   for (const char* sql : {
            "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
@@ -601,7 +605,92 @@ TEST_F(InventoryFormTest, TheFlatLinesListWithItsAncestorsAndComputedCells) {
   EXPECT_TRUE(FForm->CountLabel()->text().endsWith(" шт. "));
   Field<QLineEdit>("LineNameEdit")->setText(QStringLiteral("тестовая"));
   EXPECT_EQ(Refresh(TInventoryPage::Lines), (QStringList{"ВЛ 35 Тестовая"}));
+  Field<QLineEdit>("LineNameEdit")->clear();
+
+  // The tree below net A: the lines and every object that leads to them,
+  // nested by their owners; the muffs are no line and lead to none.
+  Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(false);
+  EXPECT_FALSE(Field<QLineEdit>("LineNameEdit")->isEnabled());
+  FForm->SetSelector(Selector("LineNetsBox"), 1);
+  FForm->ShowPage(TInventoryPage::Lines);
+  FForm->RefreshButtonClick();
+  QStringList path;
+  for (QTreeWidgetItem* item = view->topLevelItemCount() ? view->topLevelItem(0) : nullptr; item;
+       item = item->childCount() ? item->child(0) : nullptr)
+    path << item->text(0);
+  EXPECT_EQ(path, (QStringList{"Сеть А", "ПС O'Neil", "Секция 1", "Ячейка 5", "ВЛ 35 Тестовая", "Отпайка"}));
+  EXPECT_EQ(view->topLevelItemCount(), 1);
+
+  // Stop during the closure: an empty list and label.
+  QTimer::singleShot(0, FForm.get(), [this] { FForm->CloseButton()->click(); });
+  FForm->RefreshButtonClick();
+  EXPECT_EQ(view->topLevelItemCount(), 0);
+  EXPECT_EQ(FForm->CountLabel()->text(), "");
+  Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(true);
+  FForm->SetSelector(Selector("LineNetsBox"), 0);
   ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта BETWEEN 60 AND 66"));
+}
+
+TEST_F(InventoryFormTest, TheXmlButtonsExportTheSelectedObjectAndImportAFile) {
+  InstallInventoryServices();
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("UPDATE Объект SET Наименование = 'Сеть A/B' WHERE Код_объекта = 2"));
+  Refresh(TInventoryPage::Nets);
+  QTreeWidget* view = FForm->View(TInventoryPage::Nets);
+  for (int i = 0; i < view->topLevelItemCount(); ++i)
+    if (view->topLevelItem(i)->text(0) == "Сеть A/B") view->setCurrentItem(view->topLevelItem(i));
+  ASSERT_TRUE(view->currentItem());
+  const QString file = FSettings.Path(QStringLiteral("сеть.xml"));
+  FAnswers.AnswerFile(file);
+  FForm->Action(QStringLiteral("ActionSave2XML"))->trigger();
+  ASSERT_FALSE(FAnswers.Questions().isEmpty());
+  EXPECT_EQ(FAnswers.Questions().last().Text, "Сеть A_B");
+  TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
+  const auto lint = testing::RunPeer(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+  EXPECT_TRUE(lint.Ok()) << lint.Failure();
+
+  // A UTF-8 file without a byte-order mark keeps its Cyrillic names.
+  const QString incoming = FSettings.Path(QStringLiteral("in.xml"));
+  {
+    QFile f(incoming);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"{0F000000-0000-0000-0000-"
+                           "000000000001}\" Name=\"Ёлочная\" TypeID=\"1000\" OwnerGUID=\"{00000000-0000-0000-0000-"
+                           "000000000000}\"><Наименование>Ёлочная</Наименование></PowerObject></OrvistaPowerDocument>")
+                .toUtf8());
+  }
+  FAnswers.AnswerFile(incoming);
+  FForm->Action(QStringLiteral("ActionImportXML"))->trigger();
+  const ComPtr<IPowerObject> imported = FInfo->ObjectByGUID(QStringLiteral("{0F000000-0000-0000-0000-000000000001}"));
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->Name(), "Ёлочная");
+  ASSERT_TRUE(q.exec("UPDATE Объект SET Наименование = 'Сеть Б' WHERE Код_объекта = 2"));
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта = " + QString::number(imported->Id())));
+  UninstallInventoryServices();
+}
+
+TEST_F(InventoryFormTest, TheTypeChangeDialogAllowsOKOnlyWithWhatTheTypeNeeds) {
+  TChangeObjectTypeSettings breaker(TChangeObjectTypeSettings::TMode::Switch);
+  QComboBox* types = breaker.ComboEditExObjectType();
+  ASSERT_EQ(types->count(), 9);
+  EXPECT_FALSE(breaker.OKButton()->isEnabled());
+  types->setCurrentIndex(types->findData(3000));
+  EXPECT_TRUE(breaker.OKButton()->isEnabled());  // the generic switch has no model
+  types->setCurrentIndex(types->findData(71));
+  EXPECT_FALSE(breaker.OKButton()->isEnabled());  // a model above 0 is needed
+  EXPECT_TRUE(breaker.TypeEdit()->isEnabled());
+
+  TChangeObjectTypeSettings line(TChangeObjectTypeSettings::TMode::Line);
+  EXPECT_TRUE(line.CheckBoxBoolOption()->isChecked());
+  EXPECT_FALSE(line.OKButton()->isEnabled());
+  if (line.ComboEditExObjectType()->count() > 0) {
+    line.ComboEditExObjectType()->setCurrentIndex(0);
+    EXPECT_TRUE(line.OKButton()->isEnabled());
+  }
+  int32_t type = 0;
+  bool cascade = false;
+  FAnswers.AnswerDialog(ui::mrCancel);
+  EXPECT_FALSE(SelectLineType(nullptr, type, cascade));
 }
 
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {

@@ -12,7 +12,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QSet>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <typeinfo>
 
 #include "controls/edits/text_edits.h"
@@ -320,9 +322,10 @@ void TInventoryForm::RefreshStations(int32_t TrashCan) {
 void TInventoryForm::RefreshLines(int32_t TrashCan) {
   QTreeWidget* view = View(TInventoryPage::Lines);
   view->clear();
-  // The tree of the lines below one net is not listed yet: only the flat list.
-  if (!findChild<QCheckBox*>(QStringLiteral("ShowLinesOnlyBox"))->isChecked()) {
-    FCountLabel->setText(QStringLiteral("Линии, подходящие по критерию, отсутствуют"));
+  const bool flat = findChild<QCheckBox*>(QStringLiteral("ShowLinesOnlyBox"))->isChecked();
+  view->setRootIsDecorated(!flat);
+  if (!flat) {
+    RefreshLinesTree(TrashCan);
     return;
   }
   TStatement s;
@@ -398,13 +401,18 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
       StepProgress();
     }
   }
-  // The second pass: what the object model computes of each line.
+  LinesSecondPass();
+}
+
+// The second pass: what the object model computes of each line.
+void TInventoryForm::LinesSecondPass() {
+  QTreeWidget* view = View(TInventoryPage::Lines);
   static const char* const kLineTypes[] = {"Нет данных", "Воздушная", "Кабельная", "Преимущественно воздушная",
                                            "Преимущественно кабельная"};
-  for (int i = 0; i < view->topLevelItemCount(); ++i) {
+  for (QTreeWidgetItemIterator it(view); *it; ++it) {
     ui::ProcessMessages();
     if (FIsClosing) return;
-    QTreeWidgetItem* item = view->topLevelItem(i);
+    QTreeWidgetItem* item = *it;
     const ComPtr<IPowerObject> object = FPIS->ObjectByID(item->data(0, kItemIdRole).toInt());
     const ComPtr<IPowerLine> line = object ? object.As<IPowerLine>() : ComPtr<IPowerLine>();
     if (!line) continue;
@@ -438,6 +446,116 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
     if (line->Imax() > 0) item->setText(18, QLocale::c().toString(line->Imax()));
     if (line->ImaxW() > 0) item->setText(19, QLocale::c().toString(line->ImaxW()));
   }
+}
+
+// The lines below one net with every object that leads to them, nested by
+// their owners. The statement reads the ancestor columns itself, as the
+// listing needs them.
+void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
+  QTreeWidget* view = View(TInventoryPage::Lines);
+  const QString f = F();
+  TStatement s;
+  s.Add(QStringLiteral("SELECT t.id as ID, t.name as Name, t.objtype as ObjType, t.lev as Lev, t.parentid as ParentID, "
+                       "Линия.Код_класса_напряжения as UnomID, Объект.Инвентарный_номер as InvNo, St.Наименование as "
+                       "SubstationName, \rDispDev.Наименование as DispDevName, HangingSection.Наименование as "
+                       "HangingSectionName, Section.Наименование as SectionName, \rCell.Наименование as CellName, "
+                       "CellGroup.Наименование as CellGroupName, Feeder.Наименование as FeederName, \r") +
+        f + QStringLiteral("GetCreationDate(Объект.Код_объекта) as LineCreationDate, \r") + f +
+        QStringLiteral("GetBaseAddressFullView(Линия.AddressID) as Address\r FROM ") + f +
+        QStringLiteral("Дерево_объекта(:Root, 100) t\rINNER JOIN Объект ON Объект.Код_объекта = t.id\r"
+                       "LEFT JOIN Линия ON t.id = Код_линии\r"));
+  s.Bind(QStringLiteral("Root"), SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))));
+  const std::pair<const char*, const char*> ancestors[] = {
+      {"St", "GetObjectSubstationID(Объект.Код_объекта)"},
+      {"Feeder", "GetObjectParentObjectID(St.Код_объекта, 55)"},
+      {"DispDev", "GetObjectParentObjectID(Объект.Код_объекта, 50)"},
+      {"HangingSection", "GetObjectParentObjectID(Объект.Код_объекта, 53)"},
+      {"Section", "GetObjectParentObjectID(Объект.Код_объекта, 54)"},
+      {"Cell", "GetObjectParentObjectID(Объект.Код_объекта, 55)"},
+      {"CellGroup", "GetObjectParentObjectID(Объект.Код_объекта, 111)"}};
+  for (const auto& [alias, function] : ancestors)
+    s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
+          QString::fromUtf8(function) + u'\r');
+  s.Add(QStringLiteral("WHERE ") + TrashCondition(QStringLiteral("t.id")));
+  s.Bind(QStringLiteral("TrashCan"), TrashCan);
+  const QString x = QStringLiteral("Объект.");
+  OwnersCondition(s, x, FOwnerIDs[int(TInventoryPage::Lines)]);
+  if (const int32_t unom = GetComboValueID(findChild<QComboBox*>(QStringLiteral("LinesUnomBox"))); unom != 0) {
+    s.Add(QStringLiteral(" AND Код_класса_напряжения = :Unom"));
+    s.Bind(QStringLiteral("Unom"), unom);
+  }
+  OverdueCondition(s, x, findChild<QCheckBox*>(QStringLiteral("LineRetardedBox"))->isChecked());
+  s.Add(QStringLiteral("\rORDER BY t.lev, t.name"));
+  struct TRow {
+    int32_t Id, Parent, Type, Level;
+    QStringList Cells;
+    QString Name;
+  };
+  QList<TRow> rows;
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    Open(q, s);
+    for (q.First(); !q.Eof(); q.Next()) {
+      auto field = [&](const char* Name) -> TField& { return q.FieldByName(QString::fromLatin1(Name)); };
+      TRow row{field("ID").AsInteger(), field("ParentID").IsNull() ? 0 : field("ParentID").AsInteger(),
+               field("ObjType").AsInteger(), field("Lev").AsInteger(), {}, field("Name").AsString()};
+      const double kv = field("UnomID").IsNull() ? 0 : VoltageClassToKV(field("UnomID").AsInteger());
+      const TDateTime created = field("LineCreationDate").IsNull() ? 0 : field("LineCreationDate").AsDateTime();
+      const QString hanging = field("HangingSectionName").AsString();
+      row.Cells = {field("UnomID").IsNull() ? QString() : QLocale::c().toString(kv) + QStringLiteral(" кВ"),
+                   created == 0 ? QString() : QLocale().toString(DateTimeToQDate(created), QLocale::ShortFormat),
+                   field("Address").AsString(), field("InvNo").AsString(), QString(), field("FeederName").AsString(),
+                   field("SubstationName").AsString(), field("DispDevName").AsString(),
+                   hanging.isEmpty() ? field("SectionName").AsString() : hanging, field("CellName").AsString(),
+                   field("CellGroupName").AsString()};
+      rows << row;
+    }
+  }
+  // The line-like rows, then every ancestor the result reaches.
+  QSet<int32_t> kept;
+  for (const TRow& r : rows)
+    if (r.Type < 11 || r.Type == 30 || r.Type == 15 || r.Type == 16) kept.insert(r.Id);
+  for (qsizetype before = -1; before != kept.size();) {
+    before = kept.size();
+    for (const TRow& r : rows) {
+      ui::ProcessMessages();
+      if (FIsClosing) {
+        FCountLabel->clear();
+        throw TRefreshStopped();
+      }
+      if (kept.contains(r.Id) && r.Parent > 0 && !kept.contains(r.Parent)) kept.insert(r.Parent);
+    }
+  }
+  const int total = int(kept.size());
+  if (total > 0) {
+    FCountLabel->setText(QStringLiteral("%1 шт. ").arg(total));
+    FProgressBar->setRange(0, int(rows.size()));
+    FProgressBar->setValue(0);
+    FProgressBar->show();
+  } else {
+    FCountLabel->setText(QStringLiteral("Линии, подходящие по критерию, отсутствуют"));
+  }
+  QHash<int32_t, QTreeWidgetItem*> items;
+  for (const TRow& r : rows) {
+    if (StopRequested(view, total)) throw TRefreshStopped();
+    if (kept.contains(r.Id)) {
+      QTreeWidgetItem* parent = items.value(r.Parent);
+      QTreeWidgetItem* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+      item->setText(0, r.Name);
+      item->setData(0, kItemIdRole, r.Id);
+      item->setData(0, kItemTypeRole, r.Type);
+      item->setData(0, kItemImageRole, GetObjectTypeImageIndex(r.Type));
+      item->setIcon(0, InventoryImageIcon(GetObjectTypeImageIndex(r.Type)));
+      for (int c = 0; c < r.Cells.size(); ++c) item->setText(c + 1, r.Cells[c]);
+      items.insert(r.Id, item);
+      emit RowAdded(int(items.size()));
+    }
+    ui::ProcessMessages();
+    StepProgress();
+  }
+  view->expandAll();
+  LinesSecondPass();
 }
 
 // ---- Equipment ----

@@ -2,6 +2,7 @@
 
 #include "plugin/core/power_services.h"
 #include "ui/inventory/exchange/xml_exchange.h"
+#include "ui/inventory/connection_failed_form.h"
 #include "ui/inventory/inventory_form.h"
 
 namespace tavex {
@@ -17,6 +18,7 @@ void InstallInventoryServices() {
   };
   s.ShowQueryResultInInventory = &ShowQueryResultInInventory;
   s.ShowConsumersInInventory = &ShowConsumersInInventory;
+  s.ShowConnectionFailed = &ShowConnectionFailed;
 }
 
 void UninstallInventoryServices() {
@@ -27,6 +29,7 @@ void UninstallInventoryServices() {
   s.SelectObjectFromInventory = nullptr;
   s.ShowQueryResultInInventory = nullptr;
   s.ShowConsumersInInventory = nullptr;
+  s.ShowConnectionFailed = nullptr;
 }
 
 }  // namespace tavex

@@ -1,0 +1,131 @@
+#include "ui/inventory/change_type_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/trees/tree_edit.h"
+#include "db/services/database_services.h"
+#include "db/types/object_type_settings.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/inventory/inventory_form.h"
+
+namespace tavex {
+
+namespace {
+constexpr int32_t kGenericSwitch = 3000;
+}
+
+TChangeObjectTypeSettings::TChangeObjectTypeSettings(TMode Mode, QWidget* Parent) : QDialog(Parent), FMode(Mode) {
+  setObjectName(QStringLiteral("ChangeObjectTypeSettings"));
+  setWindowTitle(QStringLiteral("Смена типа объекта"));
+  setWindowIcon(InventoryImageIcon(223));
+  auto* form = new QFormLayout(this);
+  FCombo = new QComboBox(this);
+  FCombo->setObjectName(QStringLiteral("ComboEditExObjectType"));
+  FCombo->setMaxVisibleItems(13);
+  form->addRow(new QLabel(QStringLiteral("Новый тип объекта:"), this));
+  form->addRow(FCombo);
+  FTypeLabel = new QLabel(QStringLiteral("Новый тип выключателя:"), this);
+  FTypeEdit = new TTreeEdit(this);
+  FTypeEdit->setObjectName(QStringLiteral("TypeEdit"));
+  FTypeButton = new QPushButton(QStringLiteral("..."), this);
+  FTypeButton->setObjectName(QStringLiteral("TypeButton"));
+  auto* typeRow = new QHBoxLayout();
+  typeRow->addWidget(FTypeEdit, 1);
+  typeRow->addWidget(FTypeButton);
+  form->addRow(FTypeLabel);
+  form->addRow(typeRow);
+  for (QWidget* w : {static_cast<QWidget*>(FTypeLabel), static_cast<QWidget*>(FTypeEdit), static_cast<QWidget*>(FTypeButton)})
+    w->setEnabled(false);
+  FOption = new QCheckBox(this);
+  FOption->setObjectName(QStringLiteral("CheckBoxBoolOption"));
+  FOption->hide();
+  form->addRow(FOption);
+  FOKButton = new QPushButton(QStringLiteral("OK"), this);
+  FOKButton->setObjectName(QStringLiteral("OKButton"));
+  FOKButton->setDefault(true);
+  FOKButton->setEnabled(false);
+  auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  buttons->addWidget(FOKButton);
+  buttons->addWidget(cancel);
+  form->addRow(buttons);
+  connect(FOKButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto addType = [this](int32_t Code) {
+    const TObjectTypeSettingPtr setting = GetObjectTypeSetting(Code);
+    FCombo->addItem(InventoryImageIcon(GetObjectTypeImageIndex(Code)),
+                    setting ? setting->ObjectTypeName() : QString::number(Code), Code);
+  };
+  if (Mode == TMode::Switch) {
+    for (int32_t code : {71, 72, 73, 74, 75, 76, 81, 82, 3000}) addType(code);
+    connect(FCombo, &QComboBox::currentIndexChanged, this, [this] { SwitchTypeComboChange(); });
+    FTypeEdit->OnChange = [this](TCustomComplexEdit*) { TypeEditChange(); };
+    connect(FTypeButton, &QPushButton::clicked, this, [this] {
+      EditDictAndRefillTreeCombo(FTypeEdit);
+      TypeEditChange();
+    });
+  } else {
+    for (int32_t code : GetLineObjectTypes()) addType(code);
+    FTypeLabel->hide();
+    FTypeEdit->hide();
+    FTypeButton->hide();
+    FOption->setText(QStringLiteral("Изменить тип Линий и Участков вниз по дереву (рекомендуется)"));
+    FOption->setChecked(true);
+    FOption->show();
+    connect(FCombo, &QComboBox::currentIndexChanged, this,
+            [this] { FOKButton->setEnabled(FCombo->currentIndex() >= 0); });
+  }
+  FCombo->setCurrentIndex(-1);
+  ui::SetFormPosition(this, ui::poOwnerFormCenter);
+}
+
+int32_t TChangeObjectTypeSettings::ChosenType() const {
+  return FCombo->currentIndex() >= 0 ? FCombo->currentData().toInt() : 0;
+}
+
+int32_t TChangeObjectTypeSettings::ChosenModel() const { return GetTreeComboValueID(FTypeEdit); }
+
+void TChangeObjectTypeSettings::SwitchTypeComboChange() {
+  const int32_t type = ChosenType();
+  const bool model = type != 0 && type != kGenericSwitch;
+  for (QWidget* w : {static_cast<QWidget*>(FTypeLabel), static_cast<QWidget*>(FTypeEdit), static_cast<QWidget*>(FTypeButton)})
+    w->setEnabled(model);
+  if (model) {
+    FillTreeComboByDict(FTypeEdit, SwitchTypeDictionary(type));
+  } else {
+    SelectTreeComboValue(FTypeEdit, 0);
+  }
+  TypeEditChange();
+}
+
+void TChangeObjectTypeSettings::TypeEditChange() {
+  const int32_t type = ChosenType();
+  FOKButton->setEnabled(type == kGenericSwitch || (type != 0 && ChosenModel() > 0));
+}
+
+bool SelectSwitchType(QWidget* Owner, int32_t& TypeCode, int32_t& SwitchModelID) {
+  TChangeObjectTypeSettings form(TChangeObjectTypeSettings::TMode::Switch, Owner);
+  if (ui::ShowModal(form) != ui::mrOk) return false;
+  TypeCode = form.ChosenType();
+  SwitchModelID = form.ChosenModel();
+  return true;
+}
+
+bool SelectLineType(QWidget* Owner, int32_t& TypeCode, bool& Cascade) {
+  TChangeObjectTypeSettings form(TChangeObjectTypeSettings::TMode::Line, Owner);
+  if (ui::ShowModal(form) != ui::mrOk) return false;
+  TypeCode = form.ChosenType();
+  Cascade = form.CheckBoxBoolOption()->isChecked();
+  return true;
+}
+
+}  // namespace tavex
