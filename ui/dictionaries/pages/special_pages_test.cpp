@@ -474,3 +474,44 @@ TEST_F(SpecialPagesTest, TheServiceGroupPageShowsTheStoredYearsAndSavesThem) {
 
 }  // namespace
 }  // namespace tavex
+
+#include <QCheckBox>
+#include <QListWidget>
+
+#include "ui/dictionaries/pages/defence_param_desc.h"
+
+namespace tavex {
+namespace {
+
+TEST(DefenceParamDescTest, TheRecordChangesOnlyOnOkAndAnEnumerationNeedsValues) {
+  DefenceParamDescRecord record{5, "Ток", 0, 2, "А,Б"};
+  ui::ScriptedAnswers answers;
+  // Switched to "Числовой": the values go, although the list kept them.
+  answers.AnswerDialog([](QDialog& d) {
+    auto& f = dynamic_cast<TDefenceParamDescForm&>(d);
+    EXPECT_EQ(f.ValueList()->count(), 2);
+    EXPECT_TRUE(f.ValueList()->isEnabled());
+    f.ValueTypeEdit()->setCurrentIndex(0);
+    EXPECT_FALSE(f.ValueList()->isEnabled());
+    f.OnlyValueBox()->setChecked(true);
+    return ui::mrOk;
+  });
+  EXPECT_EQ(EditDefenceParamDesc(record), ui::mrOk);
+  EXPECT_EQ(record, (DefenceParamDescRecord{5, "Ток", -1, 0, ""}));
+  // An enumeration without values is refused; Cancel leaves the record.
+  answers.AnswerDialog([](QDialog& d) {
+    auto& f = dynamic_cast<TDefenceParamDescForm&>(d);
+    f.NameEdit()->setText("Режим");
+    f.ValueTypeEdit()->setCurrentIndex(2);
+    f.accept();
+    EXPECT_FALSE(d.result() == QDialog::Accepted);
+    return ui::mrCancel;
+  });
+  answers.Answer(ui::mrOk);
+  EXPECT_EQ(EditDefenceParamDesc(record), ui::mrCancel);
+  EXPECT_EQ(answers.Questions()[2].Text, "Необходимо указать возможные значения параметра ");
+  EXPECT_EQ(record.ParamName, "Ток");
+}
+
+}  // namespace
+}  // namespace tavex
