@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 
 #include "db/types/type_library.h"
 #include "db/dictionaries/dict_rows.h"
+#include "objects/rows/rows.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_special_pages.h"
@@ -24,6 +26,7 @@
 #include "ui/dictionaries/pages/measuring_types.h"
 #include "ui/dictionaries/pages/personnel.h"
 #include "ui/dictionaries/pages/tc_work_types.h"
+#include "ui/dictionaries/pages/wire_models.h"
 #include "ui/dictionaries/select_dict_value.h"
 
 namespace tavex {
@@ -634,6 +637,92 @@ class TDefenceServicePage : public TDictSpecialPage {
   bool FFilling = false;
 };
 
+// "WireModelPage": material, breaking force, mass and cross-section; the
+// parameters of a stored model below.
+class TWireModelPage : public TDictSpecialPage {
+ public:
+  explicit TWireModelPage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("WireModelPage"));
+    auto* layout = new QGridLayout(FPage);
+    Material = new QLineEdit(FPage);
+    Material->setObjectName(QStringLiteral("WMMaterialEdit"));
+    auto number = [this](const char* Name) {
+      auto* e = new QDoubleSpinBox(FPage);
+      e->setObjectName(QString::fromLatin1(Name));
+      e->setRange(-1e9, 1e9);
+      e->setDecimals(3);
+      QObject::connect(e, &QDoubleSpinBox::valueChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+      return e;
+    };
+    Force = number("WMPEdit");
+    Weight = number("WMWeightEdit");
+    Section = number("WMSectionEdit");
+    layout->addWidget(new QLabel(QStringLiteral("Материал:"), FPage), 0, 0);
+    layout->addWidget(Material, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Pразрыв, Н:"), FPage), 1, 0);
+    layout->addWidget(Force, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Масса, кг:"), FPage), 2, 0);
+    layout->addWidget(Weight, 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Сечение, мм²:"), FPage), 3, 0);
+    layout->addWidget(Section, 3, 1);
+    Params = new QTableWidget(0, 3, FPage);
+    Params->setObjectName(QStringLiteral("WireParamGrid"));
+    Params->setHorizontalHeaderLabels({QStringLiteral("Количество проводов"), QStringLiteral("R0"), QStringLiteral("X0")});
+    Params->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(new QLabel(QStringLiteral("Параметры"), FPage), 4, 0, 1, 2);
+    layout->addWidget(Params, 5, 0, 1, 2);
+    QObject::connect(Material, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    const bool existing = !Adding && Dict.KeyFieldValue > 0;
+    Material->setText(existing ? Dict.GetDictItemValue(QStringLiteral("Материал")).toString() : QString());
+    Section->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Сечение")).toDouble() : 0);
+    Weight->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Масса")).toDouble() : 0);
+    Force->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Pразрыв")).toDouble() : 0);
+    Params->setRowCount(0);
+    if (existing) {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q,
+               QStringLiteral("SELECT Количество_проводов, R0, X0 FROM Спр_парам_проводов WHERE Код_типа_провода = :Key "
+                              "ORDER BY Код_параметра_провода"),
+               {{QStringLiteral("Key"), Dict.KeyFieldValue}});
+      for (q.First(); !q.Eof(); q.Next()) {
+        const int row = Params->rowCount();
+        Params->insertRow(row);
+        for (int c = 0; c < 3; ++c) Params->setItem(row, c, new QTableWidgetItem(q.Fields(c).AsString()));
+      }
+    }
+    // Parameters belong to a stored model only.
+    Params->setEnabled(existing);
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    if (!PostWireModel(Dict, Caption, Visible, Adding,
+                       {Material->text(), Force->value(), Weight->value(), Section->value()}))
+      return false;
+    Params->setEnabled(true);
+    return true;
+  }
+  QTableWidget* Params;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  QWidget* FPage;
+  QLineEdit* Material;
+  QDoubleSpinBox* Force;
+  QDoubleSpinBox* Weight;
+  QDoubleSpinBox* Section;
+  bool FFilling = false;
+};
+
 }  // namespace
 
 std::unique_ptr<TDictSpecialPage> MakeMeasuringTypePage(QWidget* Parent) {
@@ -650,6 +739,9 @@ void InstallDictionaryPages() {
   RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TPersonnelPage>(Parent);
   });
+  RegisterSpecialPage(pdWireModel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TWireModelPage>(Parent);
+  });
   RegisterSpecialPage(pdDefenceServiceGroup, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TDefenceServicePage>(Parent);
   });
@@ -664,6 +756,7 @@ void UninstallDictionaryPages() {
   UnregisterSpecialPage(pdPersonnel);
   UnregisterSpecialPage(pdTCWorkTypes);
   UnregisterSpecialPage(pdDefenceServiceGroup);
+  UnregisterSpecialPage(pdWireModel);
 }
 
 }  // namespace tavex

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -511,6 +513,56 @@ TEST(DefenceParamDescTest, TheRecordChangesOnlyOnOkAndAnEnumerationNeedsValues) 
   EXPECT_EQ(EditDefenceParamDesc(record), ui::mrCancel);
   EXPECT_EQ(answers.Questions()[2].Text, "Необходимо указать возможные значения параметра ");
   EXPECT_EQ(record.ParamName, "Ток");
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/wire_models.h"
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, AWireModelNeedsAMaterialAndACrossSectionOtherThanZero) {
+  Exec("DELETE FROM Справочник_проводов WHERE Описание LIKE 'АС-%'");
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdWireModel));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk).Answer(ui::mrOk);
+  EXPECT_FALSE(PostWireModel(dict, "АС-70", true, true, {"", 1, 1, 70}));
+  EXPECT_EQ(answers.LastText(), "Следует указать материал провода");
+  EXPECT_FALSE(PostWireModel(dict, "АС-70", true, true, {"алюминий", 1, 1, 0}));
+  EXPECT_EQ(answers.LastText(), "Следует указать сечение провода");
+  ASSERT_TRUE(PostWireModel(dict, "АС-минус", true, true, {"сталь", 2, 3, -5}));
+  EXPECT_EQ(Text(QString("SELECT Сечение FROM Справочник_проводов WHERE Код_типа_провода = %1").arg(dict.KeyFieldValue)),
+            "-5");
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, TheWireModelPageEnablesParametersOnlyForAStoredModel) {
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdWireModel)));
+    ui::ScriptedAnswers answers;
+    form.AddButtonClick();
+    auto* params = form.SpecialPage()->Widget()->findChild<QTableWidget*>("WireParamGrid");
+    ASSERT_TRUE(params);
+    EXPECT_FALSE(params->isEnabled());
+    form.ItemEdited(form.DictItemsList()->currentItem(), "АС-95");
+    form.SpecialPage()->Widget()->findChild<QLineEdit*>("WMMaterialEdit")->setText("алюминий");
+    form.SpecialPage()->Widget()->findChild<QDoubleSpinBox*>("WMSectionEdit")->setValue(95);
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_TRUE(params->isEnabled());
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Text("SELECT Материал FROM Справочник_проводов WHERE Описание = 'АС-95'"), "алюминий");
 }
 
 }  // namespace
