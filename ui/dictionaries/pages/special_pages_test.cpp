@@ -567,3 +567,46 @@ TEST_F(SpecialPagesTest, TheWireModelPageEnablesParametersOnlyForAStoredModel) {
 
 }  // namespace
 }  // namespace tavex
+
+#include "ui/dictionaries/pages/defence_types.h"
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, AUsedParameterStaysWhileTheRestOfTheTypeSaves) {
+  Clear({"Параметры_УРЗА", "Уставки_УРЗА", "Спр_параметров_УРЗА", "Спр_уставок_УРЗА", "Тип_УРЗА_тип_реле",
+         "Справочник_типов_УРЗА"});
+  Exec("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание, Подтип) VALUES (3, 'МТЗ', 0)");
+  Exec("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES (11, 3, 'Ток', 0), "
+       "(12, 3, 'Время', 0)");
+  Exec("INSERT INTO Спр_уставок_УРЗА (Код_типа_уставки, Код_типа_УРЗА, Описание) VALUES (21, 3, 'Iср')");
+  const int device = ObjectRow(89, 0, "МТЗ-1");
+  Exec(QString("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float) VALUES (%1, 11, 5)").arg(device));
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdDefenceType));
+  ASSERT_TRUE(dict.SetCurRecord(3));
+  TDefenceTypeEdit edit = ReadDefenceType(dict);
+  ASSERT_EQ(edit.Params.size(), 2);
+  edit.Params.removeFirst();  // "Ток" is used by the device
+  edit.Params[0].ValueType = 1;
+  edit.Params[0].Values = "не хранится";
+  edit.Settings[0].Name = "Iсрабатывания";
+  edit.Relays = {5};
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostDefenceType(dict, "МТЗ", true, false, edit)) << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Код_типа_параметра, Описание, coalesce(Возможные_значения, 'N') FROM Спр_параметров_УРЗА "
+                 "ORDER BY 1"),
+            "11,Ток,N|12,Время,N");
+  EXPECT_EQ(Rows("SELECT Код_типа_уставки, Описание FROM Спр_уставок_УРЗА"), "21,Iсрабатывания");
+  EXPECT_EQ(Rows("SELECT Код_типа_реле FROM Тип_УРЗА_тип_реле"), "5");
+
+  // Two settings differing in letter case only are refused.
+  edit.Settings.append({0, "IСРАБАТЫВАНИЯ"});
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostDefenceType(dict, "МТЗ", true, false, edit));
+  EXPECT_EQ(answers.LastText(), "В списке не должно быть уставок с одинаковым наименованием ");
+  EXPECT_EQ(Rows("SELECT count(*) FROM Спр_уставок_УРЗА"), "1");
+}
+
+}  // namespace
+}  // namespace tavex
