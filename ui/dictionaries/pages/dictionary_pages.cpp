@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/pages/defect_types.h"
+#include "ui/dictionaries/pages/defence_param_desc.h"
+#include "ui/dictionaries/pages/defence_types.h"
 #include "ui/dictionaries/pages/defence_service_groups.h"
 #include "ui/dictionaries/pages/measuring_types.h"
 #include "ui/dictionaries/pages/personnel.h"
@@ -723,6 +726,164 @@ class TWireModelPage : public TDictSpecialPage {
   bool FFilling = false;
 };
 
+// "DefenceTypePage": subtype, note, relays, parameters and settings.
+class TDefenceTypePage : public TDictSpecialPage {
+ public:
+  explicit TDefenceTypePage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("DefenceTypePage"));
+    auto* layout = new QGridLayout(FPage);
+    layout->addWidget(new QLabel(QStringLiteral("Подтип устройства:"), FPage), 0, 0);
+    SubType = new QComboBox(FPage);
+    SubType->setObjectName(QStringLiteral("SubTypeEdit"));
+    SubType->addItems({QStringLiteral("Защита"), QStringLiteral("Автоматика"), QStringLiteral("Прочее")});
+    layout->addWidget(SubType, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Примечание:"), FPage), 1, 0);
+    Comment = new QLineEdit(FPage);
+    Comment->setObjectName(QStringLiteral("CommentEdit"));
+    layout->addWidget(Comment, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Реле для реализации:"), FPage), 2, 0);
+    Relays = new QListWidget(FPage);
+    Relays->setObjectName(QStringLiteral("RelayList"));
+    layout->addWidget(Relays, 3, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Параметры:"), FPage), 4, 0);
+    Params = new QListWidget(FPage);
+    Params->setObjectName(QStringLiteral("ParamList"));
+    layout->addWidget(Params, 5, 0, 1, 2);
+    auto* addParam = new QPushButton(QStringLiteral("Добавить"), FPage);
+    addParam->setObjectName(QStringLiteral("AddParamButton"));
+    auto* editParam = new QPushButton(QStringLiteral("Изменить"), FPage);
+    editParam->setObjectName(QStringLiteral("EditParamButton"));
+    auto* delParam = new QPushButton(QStringLiteral("Удалить"), FPage);
+    delParam->setObjectName(QStringLiteral("DeleteParamButton"));
+    auto* paramButtons = new QHBoxLayout;
+    paramButtons->addWidget(addParam);
+    paramButtons->addWidget(editParam);
+    paramButtons->addWidget(delParam);
+    layout->addLayout(paramButtons, 6, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Уставки:"), FPage), 7, 0);
+    Settings = new QListWidget(FPage);
+    Settings->setObjectName(QStringLiteral("SettingList"));
+    layout->addWidget(Settings, 8, 0, 1, 2);
+    auto* addSetting = new QPushButton(QStringLiteral("Добавить"), FPage);
+    addSetting->setObjectName(QStringLiteral("AddSettingButton"));
+    auto* delSetting = new QPushButton(QStringLiteral("Удалить"), FPage);
+    delSetting->setObjectName(QStringLiteral("DeleteSettingButton"));
+    auto* settingButtons = new QHBoxLayout;
+    settingButtons->addWidget(addSetting);
+    settingButtons->addWidget(delSetting);
+    layout->addLayout(settingButtons, 9, 0, 1, 2);
+    QObject::connect(addParam, &QPushButton::clicked, FPage, [this] {
+      DefenceParamDescRecord record{-1, QString(), 0, 0, QString()};
+      if (EditDefenceParamDesc(record) != 1) return;
+      AddParam(record);
+      Modified();
+    });
+    auto editCurrent = [this] {
+      QListWidgetItem* item = Params->currentItem();
+      if (!item) return;
+      DefenceParamDescRecord record = FParams.value(Params->row(item));
+      if (EditDefenceParamDesc(record) != 1) return;
+      FParams[Params->row(item)] = record;
+      item->setText(record.ParamName);
+      Modified();
+    };
+    QObject::connect(editParam, &QPushButton::clicked, FPage, editCurrent);
+    QObject::connect(Params, &QListWidget::itemDoubleClicked, FPage, editCurrent);
+    QObject::connect(delParam, &QPushButton::clicked, FPage, [this] {
+      const int row = Params->currentRow();
+      if (row < 0) return;
+      delete Params->takeItem(row);
+      FParams.removeAt(row);
+      Modified();
+    });
+    QObject::connect(addSetting, &QPushButton::clicked, FPage, [this] {
+      AddSetting({0, QStringLiteral("Новая уставка")});
+      Modified();
+    });
+    QObject::connect(delSetting, &QPushButton::clicked, FPage, [this] {
+      delete Settings->currentItem();
+      Modified();
+    });
+    for (QListWidget* l : {Relays, Settings})
+      QObject::connect(l, &QListWidget::itemChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+    QObject::connect(SubType, &QComboBox::activated, FPage, [this] { Modified(); });
+    QObject::connect(Comment, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    Relays->clear();
+    {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT Код_типа_реле, Описание FROM Справочник_типов_реле ORDER BY Описание"));
+      for (q.First(); !q.Eof(); q.Next()) {
+        auto* item = new QListWidgetItem(q.Fields(1).AsString(), Relays);
+        item->setData(Qt::UserRole, q.Fields(0).AsInteger());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+      }
+    }
+    Params->clear();
+    FParams.clear();
+    Settings->clear();
+    Comment->clear();
+    SubType->setCurrentIndex(-1);
+    if (!Adding && Dict.KeyFieldValue > 0) {
+      const TDefenceTypeEdit edit = ReadDefenceType(Dict);
+      SubType->setCurrentIndex(edit.SubType);
+      Comment->setText(edit.Comment);
+      for (int i = 0; i < Relays->count(); ++i)
+        if (edit.Relays.contains(Relays->item(i)->data(Qt::UserRole).toInt())) Relays->item(i)->setCheckState(Qt::Checked);
+      for (const DefenceParamDescRecord& p : edit.Params) AddParam(p);
+      for (const TDefenceSettingRow& s : edit.Settings) AddSetting(s);
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    TDefenceTypeEdit edit;
+    edit.SubType = SubType->currentIndex();
+    edit.Comment = Comment->text();
+    for (int i = 0; i < Relays->count(); ++i)
+      if (Relays->item(i)->checkState() == Qt::Checked) edit.Relays << Relays->item(i)->data(Qt::UserRole).toInt();
+    edit.Params = FParams;
+    for (int i = 0; i < Settings->count(); ++i)
+      edit.Settings.append({Settings->item(i)->data(Qt::UserRole).toInt(), Settings->item(i)->text()});
+    if (!PostDefenceType(Dict, Caption, Visible, Adding, edit)) return false;
+    // The page shows the keys the new rows got.
+    const int32_t key = Dict.KeyFieldValue;
+    Dict.SetCurRecord(-1);
+    Dict.SetCurRecord(key);
+    Fill(Dict, false);
+    return true;
+  }
+  QListWidget* Settings;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  void AddParam(const DefenceParamDescRecord& P) {
+    new QListWidgetItem(P.ParamName, Params);
+    FParams.append(P);
+  }
+  void AddSetting(const TDefenceSettingRow& S) {
+    auto* item = new QListWidgetItem(S.Name, Settings);
+    item->setData(Qt::UserRole, S.Key);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+  }
+  QWidget* FPage;
+  QComboBox* SubType;
+  QLineEdit* Comment;
+  QListWidget* Relays;
+  QListWidget* Params;
+  QList<DefenceParamDescRecord> FParams;
+  bool FFilling = false;
+};
+
 }  // namespace
 
 std::unique_ptr<TDictSpecialPage> MakeMeasuringTypePage(QWidget* Parent) {
@@ -738,6 +899,9 @@ void InstallDictionaryPages() {
   RegisterSpecialPage(pdDefectType, &MakeDefectTypePage);
   RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TPersonnelPage>(Parent);
+  });
+  RegisterSpecialPage(pdDefenceType, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TDefenceTypePage>(Parent);
   });
   RegisterSpecialPage(pdWireModel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TWireModelPage>(Parent);
@@ -757,6 +921,7 @@ void UninstallDictionaryPages() {
   UnregisterSpecialPage(pdTCWorkTypes);
   UnregisterSpecialPage(pdDefenceServiceGroup);
   UnregisterSpecialPage(pdWireModel);
+  UnregisterSpecialPage(pdDefenceType);
 }
 
 }  // namespace tavex

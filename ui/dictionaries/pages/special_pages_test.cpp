@@ -610,3 +610,32 @@ TEST_F(SpecialPagesTest, AUsedParameterStaysWhileTheRestOfTheTypeSaves) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, TheRelayProtectionTypePageAddsASettingAndShowsItsKey) {
+  Clear({"Параметры_УРЗА", "Уставки_УРЗА", "Спр_параметров_УРЗА", "Спр_уставок_УРЗА", "Тип_УРЗА_тип_реле",
+         "Справочник_типов_УРЗА"});
+  Exec("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание, Подтип) VALUES (3, 'МТЗ', 0)");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdDefenceType)));
+    ASSERT_TRUE(form.SelectRowByKey(3));
+    QWidget* page = form.SpecialPage()->Widget();
+    page->findChild<QPushButton*>("AddSettingButton")->click();
+    EXPECT_TRUE(form.Modified());
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    auto* settings = page->findChild<QListWidget*>("SettingList");
+    ASSERT_EQ(settings->count(), 1);
+    EXPECT_GT(settings->item(0)->data(Qt::UserRole).toInt(), 0) << "the new setting shows its stored key";
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Описание FROM Спр_уставок_УРЗА"), "Новая уставка");
+}
+
+}  // namespace
+}  // namespace tavex
