@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "db/types/type_library.h"
@@ -30,6 +31,8 @@
 #include "ui/dictionaries/pages/personnel.h"
 #include "ui/dictionaries/pages/tc_work_types.h"
 #include "ui/dictionaries/pages/wire_models.h"
+#include "ui/dictionaries/pages/work_types.h"
+#include "ui/dictionaries/pages/subwork_selector.h"
 #include "ui/dictionaries/select_dict_value.h"
 
 namespace tavex {
@@ -884,6 +887,141 @@ class TDefenceTypePage : public TDictSpecialPage {
   bool FFilling = false;
 };
 
+// "WorkTypePage": object type, class, group, interval, tolerance and the
+// subworks as a tree opened level by level; only its top level is saved.
+class TWorkTypePage : public TDictSpecialPage {
+ public:
+  explicit TWorkTypePage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("WorkTypePage"));
+    auto* layout = new QGridLayout(FPage);
+    ObjectType = new QComboBox(FPage);
+    ObjectType->setObjectName(QStringLiteral("WObjectTypeEdit"));
+    Class = new QComboBox(FPage);
+    Class->setObjectName(QStringLiteral("WClassEdit"));
+    Class->addItems({QStringLiteral("Создание"), QStringLiteral("Ввод в эксплуатацию"), QStringLiteral("Осмотр"),
+                     QStringLiteral("Испытание"), QStringLiteral("Текущий ремонт"), QStringLiteral("Капитальный ремонт"),
+                     QStringLiteral("Реконструкция"), QStringLiteral("Вывод в резерв"), QStringLiteral("Уничтожение")});
+    Group = new QLineEdit(FPage);
+    Group->setObjectName(QStringLiteral("WWorkGroupEdit"));
+    Interval = new QDoubleSpinBox(FPage);
+    Interval->setObjectName(QStringLiteral("WStandartIntervalEdit"));
+    Interval->setRange(0, 1e6);
+    Tolerance = new QDoubleSpinBox(FPage);
+    Tolerance->setObjectName(QStringLiteral("WToleranceEdit"));
+    Tolerance->setRange(0, 1e6);
+    const QStringList labels{QStringLiteral("Тип объекта:"), QStringLiteral("Класс:"), QStringLiteral("Группа работы:"),
+                             QStringLiteral("Норматив. периодичн., мес.:"), QStringLiteral("Допуск по срокам., мес.:")};
+    const QList<QWidget*> fields{ObjectType, Class, Group, Interval, Tolerance};
+    for (int i = 0; i < fields.size(); ++i) {
+      layout->addWidget(new QLabel(labels[i], FPage), i, 0);
+      layout->addWidget(fields[i], i, 1);
+    }
+    layout->addWidget(new QLabel(QStringLiteral("Список подработ:"), FPage), 5, 0, 1, 2);
+    Tree = new QTreeWidget(FPage);
+    Tree->setObjectName(QStringLiteral("WSubworksTree"));
+    Tree->setHeaderHidden(true);
+    layout->addWidget(Tree, 6, 0, 1, 2);
+    auto* add = new QPushButton(QStringLiteral("Добавить"), FPage);
+    add->setObjectName(QStringLiteral("AddSubworkButton"));
+    Delete = new QPushButton(QStringLiteral("Удалить"), FPage);
+    Delete->setObjectName(QStringLiteral("DeleteSubworkButton"));
+    Delete->setEnabled(false);
+    layout->addWidget(add, 7, 0);
+    layout->addWidget(Delete, 7, 1);
+    QObject::connect(Tree, &QTreeWidget::itemExpanded, FPage, [this](QTreeWidgetItem* Node) { Expand(Node); });
+    QObject::connect(Tree, &QTreeWidget::currentItemChanged, FPage, [this](QTreeWidgetItem* Node) {
+      // Only the record's own subworks (the top level) can be removed.
+      Delete->setEnabled(Node && !Node->parent());
+    });
+    QObject::connect(add, &QPushButton::clicked, FPage, [this] {
+      const int32_t chosen = SelectSubworkType(FKey);
+      if (chosen <= 0) return;
+      AddNodes(nullptr, QStringLiteral("СВР.Код_вида_работы = :ID"), false, chosen);
+      Modified();
+    });
+    QObject::connect(Delete, &QPushButton::clicked, FPage, [this] {
+      QTreeWidgetItem* node = Tree->currentItem();
+      if (!node || node->parent()) return;
+      delete node;
+      Modified();
+    });
+    QObject::connect(ObjectType, &QComboBox::activated, FPage, [this] { Modified(); });
+    QObject::connect(Class, &QComboBox::activated, FPage, [this] { Modified(); });
+    QObject::connect(Group, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+    for (QDoubleSpinBox* e : {Interval, Tolerance})
+      QObject::connect(e, &QDoubleSpinBox::valueChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    FKey = Adding ? 0 : Dict.KeyFieldValue;
+    FillObjectTypes(ObjectType);
+    Tree->clear();
+    Class->setCurrentIndex(-1);
+    Group->clear();
+    Interval->setValue(0);
+    Tolerance->setValue(0);
+    if (FKey > 0) {
+      SelectComboValue(ObjectType, Dict.GetDictItemValue(QStringLiteral("Код_типа_объекта")).toInt());
+      Class->setCurrentIndex(Dict.GetDictItemValue(QStringLiteral("Класс_работы")).toInt() - 1);
+      Group->setText(Dict.GetDictItemValue(QStringLiteral("Группа_работ")).toString());
+      Interval->setValue(Dict.GetDictItemValue(QStringLiteral("Нормативный_период")).toDouble());
+      Tolerance->setValue(Dict.GetDictItemValue(QStringLiteral("Допуск_по_срокам")).toDouble());
+      AddNodes(nullptr, QStringLiteral("СП.Код_вида_работы = :ID"), true, FKey);
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    TWorkTypeEdit edit{GetComboValueID(ObjectType), Class->currentIndex(), Group->text(), Interval->value(),
+                       Tolerance->value(), {}};
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i) edit.Subworks << Tree->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+    return PostWorkType(Dict, Caption, Visible, Adding, edit);
+  }
+  QTreeWidget* Tree;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  // Nodes for the work types the condition selects (subworks joined when
+  // Subworks), each with a "-" placeholder when it has subworks of its own.
+  void AddNodes(QTreeWidgetItem* Parent, const QString& Condition, bool Subworks, int32_t ID) {
+    QString sql = QStringLiteral(
+        "SELECT СВР.Код_вида_работы as WorkTypeID, СВР.Описание as WorkType, СТО.Код_типа_объекта as ObjTypeID, "
+        "СТО.Описание as ObjType,\r(SELECT Count(*) FROM Справочник_подработ СП1 WHERE СП1.Код_вида_работы = "
+        "СВР.Код_вида_работы) as SubworkCount\rFROM Справочник_видов_работ СВР\r");
+    if (Subworks) sql += QStringLiteral("INNER JOIN Справочник_подработ СП ON СП.Код_вида_подработы = СВР.Код_вида_работы\r");
+    sql += QStringLiteral("INNER JOIN Справочник_типов_объектов СТО ON СТО.Код_типа_объекта = СВР.Код_типа_объекта\rWHERE ") +
+           Condition;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, sql, {{QStringLiteral("ID"), ID}});
+    for (q.First(); !q.Eof(); q.Next()) {
+      const QString text = q.Fields(3).AsString() + QStringLiteral(" - ") + q.Fields(1).AsString();
+      auto* node = Parent ? new QTreeWidgetItem(Parent, {text}) : new QTreeWidgetItem(Tree, {text});
+      node->setData(0, Qt::UserRole, q.Fields(0).AsInteger());
+      if (q.Fields(4).AsInteger() > 0) new QTreeWidgetItem(node, {QStringLiteral("-")});
+    }
+  }
+  void Expand(QTreeWidgetItem* Node) {
+    if (!Node || Node->childCount() == 0 || Node->child(Node->childCount() - 1)->text(0) != QLatin1String("-")) return;
+    qDeleteAll(Node->takeChildren());
+    AddNodes(Node, QStringLiteral("СП.Код_вида_работы = :ID"), true, Node->data(0, Qt::UserRole).toInt());
+  }
+  QWidget* FPage;
+  QComboBox* ObjectType;
+  QComboBox* Class;
+  QLineEdit* Group;
+  QDoubleSpinBox* Interval;
+  QDoubleSpinBox* Tolerance;
+  QPushButton* Delete;
+  int32_t FKey = 0;
+  bool FFilling = false;
+};
+
 }  // namespace
 
 std::unique_ptr<TDictSpecialPage> MakeMeasuringTypePage(QWidget* Parent) {
@@ -899,6 +1037,9 @@ void InstallDictionaryPages() {
   RegisterSpecialPage(pdDefectType, &MakeDefectTypePage);
   RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TPersonnelPage>(Parent);
+  });
+  RegisterSpecialPage(pdWorkType, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TWorkTypePage>(Parent);
   });
   RegisterSpecialPage(pdDefenceType, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TDefenceTypePage>(Parent);
@@ -922,6 +1063,7 @@ void UninstallDictionaryPages() {
   UnregisterSpecialPage(pdDefenceServiceGroup);
   UnregisterSpecialPage(pdWireModel);
   UnregisterSpecialPage(pdDefenceType);
+  UnregisterSpecialPage(pdWorkType);
 }
 
 }  // namespace tavex

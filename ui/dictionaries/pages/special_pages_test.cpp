@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTreeWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -635,6 +636,70 @@ TEST_F(SpecialPagesTest, TheRelayProtectionTypePageAddsASettingAndShowsItsKey) {
   }
   UninstallDictionaryPages();
   EXPECT_EQ(Rows("SELECT Описание FROM Спр_уставок_УРЗА"), "Новая уставка");
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/work_types.h"
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, AWorkTypeStoresItsTopLevelSubworksInOrderOnce) {
+  Clear({"Справочник_подработ", "Справочник_видов_работ"});
+  Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Код_типа_объекта, Класс_работы) VALUES "
+       "(1, 'Ремонт', 31, 5), (2, 'Замена', 31, 5), (3, 'Покраска', 31, 5), (4, 'Очистка', 31, 5)");
+  Exec("INSERT INTO Справочник_подработ VALUES (2, 4)");  // a subwork of a subwork: not the record's
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdWorkType));
+  ASSERT_TRUE(dict.SetCurRecord(1));
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostWorkType(dict, "Ремонт", true, false, {31, 4, "Группа", 12, 1, {3, 2, 3}}))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(ReadSubworks(1), (QList<int32_t>{3, 2}));
+  EXPECT_EQ(ReadSubworks(2), QList<int32_t>{4});
+  EXPECT_EQ(Text("SELECT Класс_работы FROM Справочник_видов_работ WHERE Код_вида_работы = 1"), "5");
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostWorkType(dict, "Ремонт", true, false, {31, -1, "", 0, 0, {}}));
+  EXPECT_EQ(answers.LastText(), "Следует указать класс работы");
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, TheWorkTypePageShowsNestedSubworksAndSavesOnlyItsOwn) {
+  Clear({"Справочник_подработ", "Справочник_видов_работ"});
+  Exec("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта = 31");
+  Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (31, 'Опора')");
+  Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Код_типа_объекта, Класс_работы) VALUES "
+       "(1, 'Ремонт', 31, 5), (2, 'Замена', 31, 5), (4, 'Очистка', 31, 5)");
+  Exec("INSERT INTO Справочник_подработ VALUES (1, 2), (2, 4)");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdWorkType)));
+    ASSERT_TRUE(form.SelectRowByKey(1));
+    auto* tree = form.SpecialPage()->Widget()->findChild<QTreeWidget*>("WSubworksTree");
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* sub = tree->topLevelItem(0);
+    EXPECT_EQ(sub->text(0), "Опора - Замена");
+    sub->setExpanded(true);
+    ASSERT_EQ(sub->childCount(), 1);
+    EXPECT_EQ(sub->child(0)->text(0), "Опора - Очистка");
+    tree->setCurrentItem(sub->child(0));
+    EXPECT_FALSE(form.SpecialPage()->Widget()->findChild<QPushButton*>("DeleteSubworkButton")->isEnabled());
+    form.SetModified(true);
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Код_вида_работы, Код_вида_подработы FROM Справочник_подработ ORDER BY 1"), "1,2|2,4");
 }
 
 }  // namespace
