@@ -35,3 +35,10 @@ BEGIN
   END IF;
   RETURN 1;
 END $$;
+
+-- A device's parameter and setting rows name their kinds: a kind in use
+-- cannot be removed from its device type.
+ALTER TABLE Параметры_УРЗА ADD CONSTRAINT Параметры_УРЗА_тип
+  FOREIGN KEY (Код_типа_параметра) REFERENCES Спр_параметров_УРЗА;
+ALTER TABLE Уставки_УРЗА ADD CONSTRAINT Уставки_УРЗА_тип
+  FOREIGN KEY (Код_типа_уставки) REFERENCES Спр_уставок_УРЗА;

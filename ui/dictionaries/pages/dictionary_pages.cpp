@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,18 +14,25 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "db/types/type_library.h"
 #include "db/dictionaries/dict_rows.h"
+#include "objects/rows/rows.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/pages/defect_types.h"
+#include "ui/dictionaries/pages/defence_param_desc.h"
+#include "ui/dictionaries/pages/defence_types.h"
 #include "ui/dictionaries/pages/defence_service_groups.h"
 #include "ui/dictionaries/pages/measuring_types.h"
 #include "ui/dictionaries/pages/personnel.h"
 #include "ui/dictionaries/pages/tc_work_types.h"
+#include "ui/dictionaries/pages/wire_models.h"
+#include "ui/dictionaries/pages/work_types.h"
+#include "ui/dictionaries/pages/subwork_selector.h"
 #include "ui/dictionaries/select_dict_value.h"
 
 namespace tavex {
@@ -634,6 +643,385 @@ class TDefenceServicePage : public TDictSpecialPage {
   bool FFilling = false;
 };
 
+// "WireModelPage": material, breaking force, mass and cross-section; the
+// parameters of a stored model below.
+class TWireModelPage : public TDictSpecialPage {
+ public:
+  explicit TWireModelPage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("WireModelPage"));
+    auto* layout = new QGridLayout(FPage);
+    Material = new QLineEdit(FPage);
+    Material->setObjectName(QStringLiteral("WMMaterialEdit"));
+    auto number = [this](const char* Name) {
+      auto* e = new QDoubleSpinBox(FPage);
+      e->setObjectName(QString::fromLatin1(Name));
+      e->setRange(-1e9, 1e9);
+      e->setDecimals(3);
+      QObject::connect(e, &QDoubleSpinBox::valueChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+      return e;
+    };
+    Force = number("WMPEdit");
+    Weight = number("WMWeightEdit");
+    Section = number("WMSectionEdit");
+    layout->addWidget(new QLabel(QStringLiteral("Материал:"), FPage), 0, 0);
+    layout->addWidget(Material, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Pразрыв, Н:"), FPage), 1, 0);
+    layout->addWidget(Force, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Масса, кг:"), FPage), 2, 0);
+    layout->addWidget(Weight, 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Сечение, мм²:"), FPage), 3, 0);
+    layout->addWidget(Section, 3, 1);
+    Params = new QTableWidget(0, 3, FPage);
+    Params->setObjectName(QStringLiteral("WireParamGrid"));
+    Params->setHorizontalHeaderLabels({QStringLiteral("Количество проводов"), QStringLiteral("R0"), QStringLiteral("X0")});
+    Params->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(new QLabel(QStringLiteral("Параметры"), FPage), 4, 0, 1, 2);
+    layout->addWidget(Params, 5, 0, 1, 2);
+    QObject::connect(Material, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    const bool existing = !Adding && Dict.KeyFieldValue > 0;
+    Material->setText(existing ? Dict.GetDictItemValue(QStringLiteral("Материал")).toString() : QString());
+    Section->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Сечение")).toDouble() : 0);
+    Weight->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Масса")).toDouble() : 0);
+    Force->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Pразрыв")).toDouble() : 0);
+    Params->setRowCount(0);
+    if (existing) {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q,
+               QStringLiteral("SELECT Количество_проводов, R0, X0 FROM Спр_парам_проводов WHERE Код_типа_провода = :Key "
+                              "ORDER BY Код_параметра_провода"),
+               {{QStringLiteral("Key"), Dict.KeyFieldValue}});
+      for (q.First(); !q.Eof(); q.Next()) {
+        const int row = Params->rowCount();
+        Params->insertRow(row);
+        for (int c = 0; c < 3; ++c) Params->setItem(row, c, new QTableWidgetItem(q.Fields(c).AsString()));
+      }
+    }
+    // Parameters belong to a stored model only.
+    Params->setEnabled(existing);
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    if (!PostWireModel(Dict, Caption, Visible, Adding,
+                       {Material->text(), Force->value(), Weight->value(), Section->value()}))
+      return false;
+    Params->setEnabled(true);
+    return true;
+  }
+  QTableWidget* Params;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  QWidget* FPage;
+  QLineEdit* Material;
+  QDoubleSpinBox* Force;
+  QDoubleSpinBox* Weight;
+  QDoubleSpinBox* Section;
+  bool FFilling = false;
+};
+
+// "DefenceTypePage": subtype, note, relays, parameters and settings.
+class TDefenceTypePage : public TDictSpecialPage {
+ public:
+  explicit TDefenceTypePage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("DefenceTypePage"));
+    auto* layout = new QGridLayout(FPage);
+    layout->addWidget(new QLabel(QStringLiteral("Подтип устройства:"), FPage), 0, 0);
+    SubType = new QComboBox(FPage);
+    SubType->setObjectName(QStringLiteral("SubTypeEdit"));
+    SubType->addItems({QStringLiteral("Защита"), QStringLiteral("Автоматика"), QStringLiteral("Прочее")});
+    layout->addWidget(SubType, 0, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Примечание:"), FPage), 1, 0);
+    Comment = new QLineEdit(FPage);
+    Comment->setObjectName(QStringLiteral("CommentEdit"));
+    layout->addWidget(Comment, 1, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Реле для реализации:"), FPage), 2, 0);
+    Relays = new QListWidget(FPage);
+    Relays->setObjectName(QStringLiteral("RelayList"));
+    layout->addWidget(Relays, 3, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Параметры:"), FPage), 4, 0);
+    Params = new QListWidget(FPage);
+    Params->setObjectName(QStringLiteral("ParamList"));
+    layout->addWidget(Params, 5, 0, 1, 2);
+    auto* addParam = new QPushButton(QStringLiteral("Добавить"), FPage);
+    addParam->setObjectName(QStringLiteral("AddParamButton"));
+    auto* editParam = new QPushButton(QStringLiteral("Изменить"), FPage);
+    editParam->setObjectName(QStringLiteral("EditParamButton"));
+    auto* delParam = new QPushButton(QStringLiteral("Удалить"), FPage);
+    delParam->setObjectName(QStringLiteral("DeleteParamButton"));
+    auto* paramButtons = new QHBoxLayout;
+    paramButtons->addWidget(addParam);
+    paramButtons->addWidget(editParam);
+    paramButtons->addWidget(delParam);
+    layout->addLayout(paramButtons, 6, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Уставки:"), FPage), 7, 0);
+    Settings = new QListWidget(FPage);
+    Settings->setObjectName(QStringLiteral("SettingList"));
+    layout->addWidget(Settings, 8, 0, 1, 2);
+    auto* addSetting = new QPushButton(QStringLiteral("Добавить"), FPage);
+    addSetting->setObjectName(QStringLiteral("AddSettingButton"));
+    auto* delSetting = new QPushButton(QStringLiteral("Удалить"), FPage);
+    delSetting->setObjectName(QStringLiteral("DeleteSettingButton"));
+    auto* settingButtons = new QHBoxLayout;
+    settingButtons->addWidget(addSetting);
+    settingButtons->addWidget(delSetting);
+    layout->addLayout(settingButtons, 9, 0, 1, 2);
+    QObject::connect(addParam, &QPushButton::clicked, FPage, [this] {
+      DefenceParamDescRecord record{-1, QString(), 0, 0, QString()};
+      if (EditDefenceParamDesc(record) != 1) return;
+      AddParam(record);
+      Modified();
+    });
+    auto editCurrent = [this] {
+      QListWidgetItem* item = Params->currentItem();
+      if (!item) return;
+      DefenceParamDescRecord record = FParams.value(Params->row(item));
+      if (EditDefenceParamDesc(record) != 1) return;
+      FParams[Params->row(item)] = record;
+      item->setText(record.ParamName);
+      Modified();
+    };
+    QObject::connect(editParam, &QPushButton::clicked, FPage, editCurrent);
+    QObject::connect(Params, &QListWidget::itemDoubleClicked, FPage, editCurrent);
+    QObject::connect(delParam, &QPushButton::clicked, FPage, [this] {
+      const int row = Params->currentRow();
+      if (row < 0) return;
+      delete Params->takeItem(row);
+      FParams.removeAt(row);
+      Modified();
+    });
+    QObject::connect(addSetting, &QPushButton::clicked, FPage, [this] {
+      AddSetting({0, QStringLiteral("Новая уставка")});
+      Modified();
+    });
+    QObject::connect(delSetting, &QPushButton::clicked, FPage, [this] {
+      delete Settings->currentItem();
+      Modified();
+    });
+    for (QListWidget* l : {Relays, Settings})
+      QObject::connect(l, &QListWidget::itemChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+    QObject::connect(SubType, &QComboBox::activated, FPage, [this] { Modified(); });
+    QObject::connect(Comment, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    Relays->clear();
+    {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT Код_типа_реле, Описание FROM Справочник_типов_реле ORDER BY Описание"));
+      for (q.First(); !q.Eof(); q.Next()) {
+        auto* item = new QListWidgetItem(q.Fields(1).AsString(), Relays);
+        item->setData(Qt::UserRole, q.Fields(0).AsInteger());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+      }
+    }
+    Params->clear();
+    FParams.clear();
+    Settings->clear();
+    Comment->clear();
+    SubType->setCurrentIndex(-1);
+    if (!Adding && Dict.KeyFieldValue > 0) {
+      const TDefenceTypeEdit edit = ReadDefenceType(Dict);
+      SubType->setCurrentIndex(edit.SubType);
+      Comment->setText(edit.Comment);
+      for (int i = 0; i < Relays->count(); ++i)
+        if (edit.Relays.contains(Relays->item(i)->data(Qt::UserRole).toInt())) Relays->item(i)->setCheckState(Qt::Checked);
+      for (const DefenceParamDescRecord& p : edit.Params) AddParam(p);
+      for (const TDefenceSettingRow& s : edit.Settings) AddSetting(s);
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    TDefenceTypeEdit edit;
+    edit.SubType = SubType->currentIndex();
+    edit.Comment = Comment->text();
+    for (int i = 0; i < Relays->count(); ++i)
+      if (Relays->item(i)->checkState() == Qt::Checked) edit.Relays << Relays->item(i)->data(Qt::UserRole).toInt();
+    edit.Params = FParams;
+    for (int i = 0; i < Settings->count(); ++i)
+      edit.Settings.append({Settings->item(i)->data(Qt::UserRole).toInt(), Settings->item(i)->text()});
+    if (!PostDefenceType(Dict, Caption, Visible, Adding, edit)) return false;
+    // The page shows the keys the new rows got.
+    const int32_t key = Dict.KeyFieldValue;
+    Dict.SetCurRecord(-1);
+    Dict.SetCurRecord(key);
+    Fill(Dict, false);
+    return true;
+  }
+  QListWidget* Settings;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  void AddParam(const DefenceParamDescRecord& P) {
+    new QListWidgetItem(P.ParamName, Params);
+    FParams.append(P);
+  }
+  void AddSetting(const TDefenceSettingRow& S) {
+    auto* item = new QListWidgetItem(S.Name, Settings);
+    item->setData(Qt::UserRole, S.Key);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+  }
+  QWidget* FPage;
+  QComboBox* SubType;
+  QLineEdit* Comment;
+  QListWidget* Relays;
+  QListWidget* Params;
+  QList<DefenceParamDescRecord> FParams;
+  bool FFilling = false;
+};
+
+// "WorkTypePage": object type, class, group, interval, tolerance and the
+// subworks as a tree opened level by level; only its top level is saved.
+class TWorkTypePage : public TDictSpecialPage {
+ public:
+  explicit TWorkTypePage(QWidget* Parent) : FPage(new QWidget(Parent)) {
+    FPage->setObjectName(QStringLiteral("WorkTypePage"));
+    auto* layout = new QGridLayout(FPage);
+    ObjectType = new QComboBox(FPage);
+    ObjectType->setObjectName(QStringLiteral("WObjectTypeEdit"));
+    Class = new QComboBox(FPage);
+    Class->setObjectName(QStringLiteral("WClassEdit"));
+    Class->addItems({QStringLiteral("Создание"), QStringLiteral("Ввод в эксплуатацию"), QStringLiteral("Осмотр"),
+                     QStringLiteral("Испытание"), QStringLiteral("Текущий ремонт"), QStringLiteral("Капитальный ремонт"),
+                     QStringLiteral("Реконструкция"), QStringLiteral("Вывод в резерв"), QStringLiteral("Уничтожение")});
+    Group = new QLineEdit(FPage);
+    Group->setObjectName(QStringLiteral("WWorkGroupEdit"));
+    Interval = new QDoubleSpinBox(FPage);
+    Interval->setObjectName(QStringLiteral("WStandartIntervalEdit"));
+    Interval->setRange(0, 1e6);
+    Tolerance = new QDoubleSpinBox(FPage);
+    Tolerance->setObjectName(QStringLiteral("WToleranceEdit"));
+    Tolerance->setRange(0, 1e6);
+    const QStringList labels{QStringLiteral("Тип объекта:"), QStringLiteral("Класс:"), QStringLiteral("Группа работы:"),
+                             QStringLiteral("Норматив. периодичн., мес.:"), QStringLiteral("Допуск по срокам., мес.:")};
+    const QList<QWidget*> fields{ObjectType, Class, Group, Interval, Tolerance};
+    for (int i = 0; i < fields.size(); ++i) {
+      layout->addWidget(new QLabel(labels[i], FPage), i, 0);
+      layout->addWidget(fields[i], i, 1);
+    }
+    layout->addWidget(new QLabel(QStringLiteral("Список подработ:"), FPage), 5, 0, 1, 2);
+    Tree = new QTreeWidget(FPage);
+    Tree->setObjectName(QStringLiteral("WSubworksTree"));
+    Tree->setHeaderHidden(true);
+    layout->addWidget(Tree, 6, 0, 1, 2);
+    auto* add = new QPushButton(QStringLiteral("Добавить"), FPage);
+    add->setObjectName(QStringLiteral("AddSubworkButton"));
+    Delete = new QPushButton(QStringLiteral("Удалить"), FPage);
+    Delete->setObjectName(QStringLiteral("DeleteSubworkButton"));
+    Delete->setEnabled(false);
+    layout->addWidget(add, 7, 0);
+    layout->addWidget(Delete, 7, 1);
+    QObject::connect(Tree, &QTreeWidget::itemExpanded, FPage, [this](QTreeWidgetItem* Node) { Expand(Node); });
+    QObject::connect(Tree, &QTreeWidget::currentItemChanged, FPage, [this](QTreeWidgetItem* Node) {
+      // Only the record's own subworks (the top level) can be removed.
+      Delete->setEnabled(Node && !Node->parent());
+    });
+    QObject::connect(add, &QPushButton::clicked, FPage, [this] {
+      const int32_t chosen = SelectSubworkType(FKey);
+      if (chosen <= 0) return;
+      AddNodes(nullptr, QStringLiteral("СВР.Код_вида_работы = :ID"), false, chosen);
+      Modified();
+    });
+    QObject::connect(Delete, &QPushButton::clicked, FPage, [this] {
+      QTreeWidgetItem* node = Tree->currentItem();
+      if (!node || node->parent()) return;
+      delete node;
+      Modified();
+    });
+    QObject::connect(ObjectType, &QComboBox::activated, FPage, [this] { Modified(); });
+    QObject::connect(Class, &QComboBox::activated, FPage, [this] { Modified(); });
+    QObject::connect(Group, &QLineEdit::textEdited, FPage, [this] { Modified(); });
+    for (QDoubleSpinBox* e : {Interval, Tolerance})
+      QObject::connect(e, &QDoubleSpinBox::valueChanged, FPage, [this] {
+        if (!FFilling) Modified();
+      });
+  }
+  QWidget* Widget() override { return FPage; }
+  void Fill(TActiveDict& Dict, bool Adding) override {
+    FFilling = true;
+    FKey = Adding ? 0 : Dict.KeyFieldValue;
+    FillObjectTypes(ObjectType);
+    Tree->clear();
+    Class->setCurrentIndex(-1);
+    Group->clear();
+    Interval->setValue(0);
+    Tolerance->setValue(0);
+    if (FKey > 0) {
+      SelectComboValue(ObjectType, Dict.GetDictItemValue(QStringLiteral("Код_типа_объекта")).toInt());
+      Class->setCurrentIndex(Dict.GetDictItemValue(QStringLiteral("Класс_работы")).toInt() - 1);
+      Group->setText(Dict.GetDictItemValue(QStringLiteral("Группа_работ")).toString());
+      Interval->setValue(Dict.GetDictItemValue(QStringLiteral("Нормативный_период")).toDouble());
+      Tolerance->setValue(Dict.GetDictItemValue(QStringLiteral("Допуск_по_срокам")).toDouble());
+      AddNodes(nullptr, QStringLiteral("СП.Код_вида_работы = :ID"), true, FKey);
+    }
+    FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    FFilling = false;
+  }
+  bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
+    TWorkTypeEdit edit{GetComboValueID(ObjectType), Class->currentIndex(), Group->text(), Interval->value(),
+                       Tolerance->value(), {}};
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i) edit.Subworks << Tree->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+    return PostWorkType(Dict, Caption, Visible, Adding, edit);
+  }
+  QTreeWidget* Tree;
+
+ private:
+  void Modified() {
+    if (OnModified) OnModified();
+  }
+  // Nodes for the work types the condition selects (subworks joined when
+  // Subworks), each with a "-" placeholder when it has subworks of its own.
+  void AddNodes(QTreeWidgetItem* Parent, const QString& Condition, bool Subworks, int32_t ID) {
+    QString sql = QStringLiteral(
+        "SELECT СВР.Код_вида_работы as WorkTypeID, СВР.Описание as WorkType, СТО.Код_типа_объекта as ObjTypeID, "
+        "СТО.Описание as ObjType,\r(SELECT Count(*) FROM Справочник_подработ СП1 WHERE СП1.Код_вида_работы = "
+        "СВР.Код_вида_работы) as SubworkCount\rFROM Справочник_видов_работ СВР\r");
+    if (Subworks) sql += QStringLiteral("INNER JOIN Справочник_подработ СП ON СП.Код_вида_подработы = СВР.Код_вида_работы\r");
+    sql += QStringLiteral("INNER JOIN Справочник_типов_объектов СТО ON СТО.Код_типа_объекта = СВР.Код_типа_объекта\rWHERE ") +
+           Condition;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, sql, {{QStringLiteral("ID"), ID}});
+    for (q.First(); !q.Eof(); q.Next()) {
+      const QString text = q.Fields(3).AsString() + QStringLiteral(" - ") + q.Fields(1).AsString();
+      auto* node = Parent ? new QTreeWidgetItem(Parent, {text}) : new QTreeWidgetItem(Tree, {text});
+      node->setData(0, Qt::UserRole, q.Fields(0).AsInteger());
+      if (q.Fields(4).AsInteger() > 0) new QTreeWidgetItem(node, {QStringLiteral("-")});
+    }
+  }
+  void Expand(QTreeWidgetItem* Node) {
+    if (!Node || Node->childCount() == 0 || Node->child(Node->childCount() - 1)->text(0) != QLatin1String("-")) return;
+    qDeleteAll(Node->takeChildren());
+    AddNodes(Node, QStringLiteral("СП.Код_вида_работы = :ID"), true, Node->data(0, Qt::UserRole).toInt());
+  }
+  QWidget* FPage;
+  QComboBox* ObjectType;
+  QComboBox* Class;
+  QLineEdit* Group;
+  QDoubleSpinBox* Interval;
+  QDoubleSpinBox* Tolerance;
+  QPushButton* Delete;
+  int32_t FKey = 0;
+  bool FFilling = false;
+};
+
 }  // namespace
 
 std::unique_ptr<TDictSpecialPage> MakeMeasuringTypePage(QWidget* Parent) {
@@ -650,6 +1038,15 @@ void InstallDictionaryPages() {
   RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TPersonnelPage>(Parent);
   });
+  RegisterSpecialPage(pdWorkType, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TWorkTypePage>(Parent);
+  });
+  RegisterSpecialPage(pdDefenceType, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TDefenceTypePage>(Parent);
+  });
+  RegisterSpecialPage(pdWireModel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
+    return std::make_unique<TWireModelPage>(Parent);
+  });
   RegisterSpecialPage(pdDefenceServiceGroup, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
     return std::make_unique<TDefenceServicePage>(Parent);
   });
@@ -664,6 +1061,9 @@ void UninstallDictionaryPages() {
   UnregisterSpecialPage(pdPersonnel);
   UnregisterSpecialPage(pdTCWorkTypes);
   UnregisterSpecialPage(pdDefenceServiceGroup);
+  UnregisterSpecialPage(pdWireModel);
+  UnregisterSpecialPage(pdDefenceType);
+  UnregisterSpecialPage(pdWorkType);
 }
 
 }  // namespace tavex

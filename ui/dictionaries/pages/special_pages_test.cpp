@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTreeWidget>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -470,6 +473,233 @@ TEST_F(SpecialPagesTest, TheServiceGroupPageShowsTheStoredYearsAndSavesThem) {
   }
   UninstallDictionaryPages();
   EXPECT_EQ(Rows("SELECT Первый_цикл, Обычный_цикл FROM Спр_групп_ТО_УРЗА"), "К1,О,В,К,Т,В");
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include <QCheckBox>
+#include <QListWidget>
+
+#include "ui/dictionaries/pages/defence_param_desc.h"
+
+namespace tavex {
+namespace {
+
+TEST(DefenceParamDescTest, TheRecordChangesOnlyOnOkAndAnEnumerationNeedsValues) {
+  DefenceParamDescRecord record{5, "Ток", 0, 2, "А,Б"};
+  ui::ScriptedAnswers answers;
+  // Switched to "Числовой": the values go, although the list kept them.
+  answers.AnswerDialog([](QDialog& d) {
+    auto& f = dynamic_cast<TDefenceParamDescForm&>(d);
+    EXPECT_EQ(f.ValueList()->count(), 2);
+    EXPECT_TRUE(f.ValueList()->isEnabled());
+    f.ValueTypeEdit()->setCurrentIndex(0);
+    EXPECT_FALSE(f.ValueList()->isEnabled());
+    f.OnlyValueBox()->setChecked(true);
+    return ui::mrOk;
+  });
+  EXPECT_EQ(EditDefenceParamDesc(record), ui::mrOk);
+  EXPECT_EQ(record, (DefenceParamDescRecord{5, "Ток", -1, 0, ""}));
+  // An enumeration without values is refused; Cancel leaves the record.
+  answers.AnswerDialog([](QDialog& d) {
+    auto& f = dynamic_cast<TDefenceParamDescForm&>(d);
+    f.NameEdit()->setText("Режим");
+    f.ValueTypeEdit()->setCurrentIndex(2);
+    f.accept();
+    EXPECT_FALSE(d.result() == QDialog::Accepted);
+    return ui::mrCancel;
+  });
+  answers.Answer(ui::mrOk);
+  EXPECT_EQ(EditDefenceParamDesc(record), ui::mrCancel);
+  EXPECT_EQ(answers.Questions()[2].Text, "Необходимо указать возможные значения параметра ");
+  EXPECT_EQ(record.ParamName, "Ток");
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/wire_models.h"
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, AWireModelNeedsAMaterialAndACrossSectionOtherThanZero) {
+  Exec("DELETE FROM Справочник_проводов WHERE Описание LIKE 'АС-%'");
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdWireModel));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk).Answer(ui::mrOk);
+  EXPECT_FALSE(PostWireModel(dict, "АС-70", true, true, {"", 1, 1, 70}));
+  EXPECT_EQ(answers.LastText(), "Следует указать материал провода");
+  EXPECT_FALSE(PostWireModel(dict, "АС-70", true, true, {"алюминий", 1, 1, 0}));
+  EXPECT_EQ(answers.LastText(), "Следует указать сечение провода");
+  ASSERT_TRUE(PostWireModel(dict, "АС-минус", true, true, {"сталь", 2, 3, -5}));
+  EXPECT_EQ(Text(QString("SELECT Сечение FROM Справочник_проводов WHERE Код_типа_провода = %1").arg(dict.KeyFieldValue)),
+            "-5");
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, TheWireModelPageEnablesParametersOnlyForAStoredModel) {
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdWireModel)));
+    ui::ScriptedAnswers answers;
+    form.AddButtonClick();
+    auto* params = form.SpecialPage()->Widget()->findChild<QTableWidget*>("WireParamGrid");
+    ASSERT_TRUE(params);
+    EXPECT_FALSE(params->isEnabled());
+    form.ItemEdited(form.DictItemsList()->currentItem(), "АС-95");
+    form.SpecialPage()->Widget()->findChild<QLineEdit*>("WMMaterialEdit")->setText("алюминий");
+    form.SpecialPage()->Widget()->findChild<QDoubleSpinBox*>("WMSectionEdit")->setValue(95);
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_TRUE(params->isEnabled());
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Text("SELECT Материал FROM Справочник_проводов WHERE Описание = 'АС-95'"), "алюминий");
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/defence_types.h"
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, AUsedParameterStaysWhileTheRestOfTheTypeSaves) {
+  Clear({"Параметры_УРЗА", "Уставки_УРЗА", "Спр_параметров_УРЗА", "Спр_уставок_УРЗА", "Тип_УРЗА_тип_реле",
+         "Справочник_типов_УРЗА"});
+  Exec("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание, Подтип) VALUES (3, 'МТЗ', 0)");
+  Exec("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES (11, 3, 'Ток', 0), "
+       "(12, 3, 'Время', 0)");
+  Exec("INSERT INTO Спр_уставок_УРЗА (Код_типа_уставки, Код_типа_УРЗА, Описание) VALUES (21, 3, 'Iср')");
+  const int device = ObjectRow(89, 0, "МТЗ-1");
+  Exec(QString("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float) VALUES (%1, 11, 5)").arg(device));
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdDefenceType));
+  ASSERT_TRUE(dict.SetCurRecord(3));
+  TDefenceTypeEdit edit = ReadDefenceType(dict);
+  ASSERT_EQ(edit.Params.size(), 2);
+  edit.Params.removeFirst();  // "Ток" is used by the device
+  edit.Params[0].ValueType = 1;
+  edit.Params[0].Values = "не хранится";
+  edit.Settings[0].Name = "Iсрабатывания";
+  edit.Relays = {5};
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostDefenceType(dict, "МТЗ", true, false, edit)) << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Код_типа_параметра, Описание, coalesce(Возможные_значения, 'N') FROM Спр_параметров_УРЗА "
+                 "ORDER BY 1"),
+            "11,Ток,N|12,Время,N");
+  EXPECT_EQ(Rows("SELECT Код_типа_уставки, Описание FROM Спр_уставок_УРЗА"), "21,Iсрабатывания");
+  EXPECT_EQ(Rows("SELECT Код_типа_реле FROM Тип_УРЗА_тип_реле"), "5");
+
+  // Two settings differing in letter case only are refused.
+  edit.Settings.append({0, "IСРАБАТЫВАНИЯ"});
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostDefenceType(dict, "МТЗ", true, false, edit));
+  EXPECT_EQ(answers.LastText(), "В списке не должно быть уставок с одинаковым наименованием ");
+  EXPECT_EQ(Rows("SELECT count(*) FROM Спр_уставок_УРЗА"), "1");
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, TheRelayProtectionTypePageAddsASettingAndShowsItsKey) {
+  Clear({"Параметры_УРЗА", "Уставки_УРЗА", "Спр_параметров_УРЗА", "Спр_уставок_УРЗА", "Тип_УРЗА_тип_реле",
+         "Справочник_типов_УРЗА"});
+  Exec("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание, Подтип) VALUES (3, 'МТЗ', 0)");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdDefenceType)));
+    ASSERT_TRUE(form.SelectRowByKey(3));
+    QWidget* page = form.SpecialPage()->Widget();
+    page->findChild<QPushButton*>("AddSettingButton")->click();
+    EXPECT_TRUE(form.Modified());
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    auto* settings = page->findChild<QListWidget*>("SettingList");
+    ASSERT_EQ(settings->count(), 1);
+    EXPECT_GT(settings->item(0)->data(Qt::UserRole).toInt(), 0) << "the new setting shows its stored key";
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Описание FROM Спр_уставок_УРЗА"), "Новая уставка");
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include "ui/dictionaries/pages/work_types.h"
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, AWorkTypeStoresItsTopLevelSubworksInOrderOnce) {
+  Clear({"Справочник_подработ", "Справочник_видов_работ"});
+  Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Код_типа_объекта, Класс_работы) VALUES "
+       "(1, 'Ремонт', 31, 5), (2, 'Замена', 31, 5), (3, 'Покраска', 31, 5), (4, 'Очистка', 31, 5)");
+  Exec("INSERT INTO Справочник_подработ VALUES (2, 4)");  // a subwork of a subwork: not the record's
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdWorkType));
+  ASSERT_TRUE(dict.SetCurRecord(1));
+  ui::ScriptedAnswers answers;
+  ASSERT_TRUE(PostWorkType(dict, "Ремонт", true, false, {31, 4, "Группа", 12, 1, {3, 2, 3}}))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(ReadSubworks(1), (QList<int32_t>{3, 2}));
+  EXPECT_EQ(ReadSubworks(2), QList<int32_t>{4});
+  EXPECT_EQ(Text("SELECT Класс_работы FROM Справочник_видов_работ WHERE Код_вида_работы = 1"), "5");
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(PostWorkType(dict, "Ремонт", true, false, {31, -1, "", 0, 0, {}}));
+  EXPECT_EQ(answers.LastText(), "Следует указать класс работы");
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST_F(SpecialPagesTest, TheWorkTypePageShowsNestedSubworksAndSavesOnlyItsOwn) {
+  Clear({"Справочник_подработ", "Справочник_видов_работ"});
+  Exec("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта = 31");
+  Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (31, 'Опора')");
+  Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Код_типа_объекта, Класс_работы) VALUES "
+       "(1, 'Ремонт', 31, 5), (2, 'Замена', 31, 5), (4, 'Очистка', 31, 5)");
+  Exec("INSERT INTO Справочник_подработ VALUES (1, 2), (2, 4)");
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdWorkType)));
+    ASSERT_TRUE(form.SelectRowByKey(1));
+    auto* tree = form.SpecialPage()->Widget()->findChild<QTreeWidget*>("WSubworksTree");
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* sub = tree->topLevelItem(0);
+    EXPECT_EQ(sub->text(0), "Опора - Замена");
+    sub->setExpanded(true);
+    ASSERT_EQ(sub->childCount(), 1);
+    EXPECT_EQ(sub->child(0)->text(0), "Опора - Очистка");
+    tree->setCurrentItem(sub->child(0));
+    EXPECT_FALSE(form.SpecialPage()->Widget()->findChild<QPushButton*>("DeleteSubworkButton")->isEnabled());
+    form.SetModified(true);
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  }
+  UninstallDictionaryPages();
+  EXPECT_EQ(Rows("SELECT Код_вида_работы, Код_вида_подработы FROM Справочник_подработ ORDER BY 1"), "1,2|2,4");
 }
 
 }  // namespace
