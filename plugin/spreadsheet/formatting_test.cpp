@@ -111,8 +111,8 @@ TEST_F(SpreadsheetOutput, NamedPlacesAreNilWhenMissing) {
 }
 
 // The inner lines of tables: one and two columns have no inner vertical
-// line; three columns by five rows with two header rows get the Part's
-// styles, weights and a bold, centred header.
+// line; three columns by five rows with two header rows get the report
+// tables' line styles, weights and a bold, centred header.
 TEST_F(SpreadsheetOutput, BlockBordersOfTables) {
   EXPECT_TRUE(SetBlockBorders(FSheet.get(), 1, 1, 4, 1, 1, false));   // A1:A4
   EXPECT_TRUE(SetBlockBorders(FSheet.get(), 1, 3, 4, 4, 1, false));   // C1:D4
