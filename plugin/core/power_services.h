@@ -171,6 +171,10 @@ struct TPowerServices {
   std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
   // The relay-protection service plan of the object.
   std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
+  // The line card's topology calculation from the map, and the import of the
+  // line's pieces from the calculation scheme.
+  std::function<void(IPowerObject* Line)> CalculateLineTopology;
+  std::function<void(IPowerObject* Line)> ImportLinePieces;
 };
 TPowerServices& PowerServices();
 

@@ -17,6 +17,7 @@
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
 #include "ui/cards/oil_cooler_frm.h"
+#include "ui/cards/power_line_frm.h"
 #include "ui/cards/power_station_frm.h"
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
@@ -38,7 +39,7 @@ std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
 // maker, and the window then shows no card for it.
 const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, nullptr},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, &MakeCard<TPowerLineFrm>},
       {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
       {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},

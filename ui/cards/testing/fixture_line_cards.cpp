@@ -1,4 +1,5 @@
 #include "objects/typelib/lines_interfaces.h"
+#include "db/types/type_library.h"
 #include "ui/cards/testing/fixture_network.h"
 
 namespace tavex {
@@ -40,6 +41,14 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   line->SetUnomID(7);
   line->Post();
   Network.insert(potLine35, line->Id());
+  // One line of every other line type, and a segment of the 35 kV line.
+  for (int32_t type : {1, 2, 3, 4, 5, 6, 8, 9, 10, 15, 16, 17, 18, int32_t(potLineSegment)}) {
+    ComPtr<IPowerObject> other = Info.AddObject(type);
+    other->SetName(QStringLiteral("Линия %1").arg(type));
+    other->SetOwnerID(type == potLineSegment ? line->Id() : Network.value(potPowerNet));
+    other->Post();
+    Network.insert(type, other->Id());
+  }
   ComPtr<IPowerObject> support = Info.AddObject(potSupport);
   support->SetName(QStringLiteral("12"));
   support->SetOwnerID(line->Id());
