@@ -86,5 +86,21 @@ TEST_F(PowerLineCardTest, ASegmentWithoutClassShowsTheVoltageFieldAndNeedsIt) {
   EXPECT_EQ(Column("Объект", "Код_объекта", segment->Id(), "Примечание"), QStringLiteral("ремонт"));
 }
 
+TEST_F(PowerLineCardTest, TheDispatchLinesButtonShowsWhetherTheLineBelongsToIt) {
+  // The segment under the 35 kV line belongs to it; the 110 kV line does not.
+  const int32_t segment = Network.value(potLineSegment), line35 = Network.value(potLine35);
+  EXPECT_TRUE(LineBelongsTo(segment, line35));
+  EXPECT_FALSE(LineBelongsTo(Network.value(potLine110), line35));
+  Exec(QStringLiteral("UPDATE Линия SET Номер_диспетчерской_линии = %1 WHERE Код_линии IN (%2, %3)")
+           .arg(line35)
+           .arg(segment)
+           .arg(Network.value(potLine110)));
+  TPowerLineFrm* card = OpenLine(potLineSegment);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->DispatchImage(), potLine35 + 2369);
+  card = OpenLine(potLine110);
+  EXPECT_EQ(card->DispatchImage(), 198);
+}
+
 }  // namespace
 }  // namespace tavex

@@ -9,6 +9,9 @@
 
 #include "controls/edits/numeric_edits.h"
 #include "controls/edits/text_edits.h"
+#include "core/images/tavex_images.h"
+#include "db/dialect/dialect.h"
+#include "objects/rows/rows.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -100,6 +103,21 @@ const char* const kRecomputed[] = {"AirLinePieceEdit", "CablesCountEdit", "LenEd
 
 }  // namespace power_line_rows
 
+bool LineBelongsTo(int32_t LineID, int32_t DispatchLineID) {
+  std::shared_ptr<const TSQLDialect> d = SQLDialect();
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT ") + d->SQLFuncSchema + QStringLiteral("BelongsToObj(:Line, :Dispatch) AS Res") +
+               d->SQLFromDual,
+           {{QStringLiteral("Line"), LineID}, {QStringLiteral("Dispatch"), DispatchLineID}});
+  return !q.Eof() && q.FieldByName(QStringLiteral("Res")).AsBoolean();
+}
+
+int32_t DispatchLineImage(int32_t LineID, int32_t DispatchLineID, int32_t DispatchLineType) {
+  return LineBelongsTo(LineID, DispatchLineID) ? DispatchLineType + 2369 : 198;
+}
+
 TPowerLineFrm::TPowerLineFrm(QWidget* Owner)
     : TTableCard(QStringLiteral("TPowerLineFrm"), Owner, power_line_rows::kFace, power_line_rows::kRows, true) {
   for (const char* name : power_line_rows::kRecomputed)
@@ -180,6 +198,16 @@ void TPowerLineFrm::AfterLoad() {
   const bool noClass = DataObj() && DataObj()->UnomID() == 0;
   SetCardRowVisible(this, QStringLiteral("UnomEdit"), noClass);
   SetCardRowVisible(this, QStringLiteral("ParentLineEditBox"), false);
+  // The dispatch line's button tells whether the line belongs to it.
+  auto* line = dynamic_cast<IPowerLine*>(DataObj());
+  const int32_t dispatch = line ? line->DispLineID() : 0;
+  if (dispatch >= 1) {
+    ComPtr<IPowerObject> d = ElementObject(DataObj(), dispatch);
+    FDispatchImage = DispatchLineImage(DataObj()->Id(), dispatch, d ? d->ObjectTypeID() : 0);
+    const QImage image = GetTavexSmallImages().Image(FDispatchImage);
+    if (auto* edit = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit"))); edit && !image.isNull())
+      edit->SetButtonBitmap(QPixmap::fromImage(image.scaled(15, 14)));
+  }
   UpdateButtons();
 }
 

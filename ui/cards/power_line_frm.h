@@ -12,6 +12,12 @@ class QPushButton;
 
 namespace tavex {
 
+// Whether the line belongs to the dispatch line (the server's BelongsToObj).
+bool LineBelongsTo(int32_t LineID, int32_t DispatchLineID);
+// The image of the dispatch line's button: its type's image when the line
+// belongs to it, else image 198.
+int32_t DispatchLineImage(int32_t LineID, int32_t DispatchLineID, int32_t DispatchLineType);
+
 class TPowerLineFrm : public TTableCard {
  public:
   explicit TPowerLineFrm(QWidget* Owner);
@@ -24,6 +30,8 @@ class TPowerLineFrm : public TTableCard {
   QPushButton* TopologyBtn() const { return FTopology; }
   QPushButton* DefencesButton() const { return FDefences; }
   QPushButton* GetFromSchemeButton() const { return FFromScheme; }
+  // The image index the dispatch line's button shows (-1 before any).
+  int32_t DispatchImage() const { return FDispatchImage; }
 
  protected:
   void AfterLoad() override;
@@ -34,6 +42,7 @@ class TPowerLineFrm : public TTableCard {
   QPushButton* FTopology;
   QPushButton* FDefences;
   QPushButton* FFromScheme;
+  int32_t FDispatchImage = -1;
 };
 
 }  // namespace tavex
