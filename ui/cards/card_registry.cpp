@@ -17,6 +17,7 @@
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
 #include "ui/cards/oil_cooler_frm.h"
+#include "ui/cards/portal_frm.h"
 #include "ui/cards/power_line_frm.h"
 #include "ui/cards/power_station_frm.h"
 #include "ui/cards/reactor_frm.h"
@@ -52,7 +53,7 @@ const QList<TCardKind>& CardKinds() {
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, &MakeCard<TAirLinePieceFrm>},
       {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
-      {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},
+      {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, &MakeCard<TPortalForm>},
       {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
       {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
       {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, &MakeCard<TRFFilterFrm>},
