@@ -62,6 +62,23 @@ class SubstationCardsTest : public cards_test::TCardWindowTest {
   }
 };
 
+// The insulator dialog answered with a suspended "ПС-70Е" of that many
+// strings and disks.
+void AnswerSuspendedInsulator(ui::ScriptedAnswers& Answers, const QString& Strings, const QString& Disks) {
+  Answers.AnswerDialog([Strings, Disks](QDialog& Dialog) {
+    auto& form = dynamic_cast<TInsulatorFrm&>(Dialog);
+    EXPECT_TRUE(PickByKeys(form.KindEdit(), QStringLiteral("Подвесной изолятор")));
+    EXPECT_TRUE(PickByKeys(form.TypeEdit(), QStringLiteral("ПС-70Е")));
+    for (auto [name, text] : {std::pair{"QuantityEdit", Strings}, std::pair{"QuantityEdit2", Disks}}) {
+      auto* edit = Dialog.findChild<QWidget*>(QString::fromLatin1(name));
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      TypeText(edit, text);
+    }
+    return int(ui::mrOk);
+  });
+}
+
 TEST_F(SubstationCardsTest, ANewSectionTakesItsSwitchgearsClassAndIsStoredWithIt) {
   ui::ScriptedAnswers answers;
   auto* card = dynamic_cast<TSectionFrm*>(OpenNew(potSection, Network.value(potDispatchDevice)));
@@ -139,18 +156,7 @@ TEST_F(SubstationCardsTest, AnInsulatorOfThreeStringsOfTwelveReads3x12) {
   auto* card = dynamic_cast<TSectionFrm*>(Open(Load(Network.value(potSection))));
   card->PageControl()->setCurrentIndex(3);
   ui::ScriptedAnswers answers;
-  answers.AnswerDialog([](QDialog& Dialog) {
-    auto& form = dynamic_cast<TInsulatorFrm&>(Dialog);
-    EXPECT_TRUE(PickByKeys(form.KindEdit(), QStringLiteral("Подвесной изолятор")));
-    EXPECT_TRUE(PickByKeys(form.TypeEdit(), QStringLiteral("ПС-70Е")));
-    for (auto [name, text] : {std::pair{"QuantityEdit", "3"}, std::pair{"QuantityEdit2", "12"}}) {
-      auto* edit = Dialog.findChild<QWidget*>(QString::fromLatin1(name));
-      edit->setFocus();
-      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-      TypeText(edit, QString::fromLatin1(text));
-    }
-    return int(ui::mrOk);
-  });
+  AnswerSuspendedInsulator(answers, QStringLiteral("3"), QStringLiteral("12"));
   card->InsulPage()->AddAction()->trigger();
   ASSERT_EQ(card->InsulPage()->List()->topLevelItemCount(), 1);
   EXPECT_EQ(card->InsulPage()->List()->topLevelItem(0)->text(0), QStringLiteral("ПС-70Е"));
@@ -461,18 +467,7 @@ TEST_F(SubstationCardsTest, APortalNeedsItsPostsAndAPostCountAloneMarksTheCard) 
             QStringLiteral("4"));
   // An insulator of 2 strings of 9.
   card->PageControl()->setCurrentIndex(1);
-  answers.AnswerDialog([](QDialog& Dialog) {
-    auto& form = dynamic_cast<TInsulatorFrm&>(Dialog);
-    EXPECT_TRUE(PickByKeys(form.KindEdit(), QStringLiteral("Подвесной изолятор")));
-    EXPECT_TRUE(PickByKeys(form.TypeEdit(), QStringLiteral("ПС-70Е")));
-    for (auto [name, text] : {std::pair{"QuantityEdit", "2"}, std::pair{"QuantityEdit2", "9"}}) {
-      auto* edit = Dialog.findChild<QWidget*>(QString::fromLatin1(name));
-      edit->setFocus();
-      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-      TypeText(edit, QString::fromLatin1(text));
-    }
-    return int(ui::mrOk);
-  });
+  AnswerSuspendedInsulator(answers, QStringLiteral("2"), QStringLiteral("9"));
   card->InsulPage()->AddAction()->trigger();
   ASSERT_EQ(card->InsulPage()->List()->topLevelItemCount(), 1);
   EXPECT_EQ(card->InsulPage()->List()->topLevelItem(0)->text(1), QStringLiteral("2x9"));
