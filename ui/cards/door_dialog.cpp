@@ -9,6 +9,7 @@
 #include "objects/typelib/buildings_interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "ui/cards/base/card_face.h"
+#include "ui/cards/base/modal_dialog.h"
 
 namespace tavex {
 
@@ -60,8 +61,7 @@ void TDoorFrm::accept() {
 
 bool EditDoor(IPowerDoor* Door) {
   if (!Door) return false;
-  TDoorFrm form(Door);
-  return ui::ShowModal(form) == QDialog::Accepted;
+  return ShowStoringDialog<TDoorFrm>(Door);
 }
 
 }  // namespace tavex
