@@ -107,7 +107,7 @@ TEST_F(BuildingTest, ADoorTheDatabaseRefusesTakesTheWholeSaveBack) {
   EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Дверь_строения WHERE ConstructionID = %1").arg(b->Id())), 2);
 }
 
-TEST_F(BuildingTest, RemoveDoorDeletesAStoredDoorOnly) {
+TEST_F(BuildingTest, RemoveDoorDeletesAStoredDoorAndDropsAnUnstoredOne) {
   ComPtr<TConstruction> c = MakeComObject<TConstruction>();
   AddDoor(*c, "А", 1);
   AddDoor(*c, "Б", 1);
@@ -117,20 +117,22 @@ TEST_F(BuildingTest, RemoveDoorDeletesAStoredDoorOnly) {
 
   c->RemoveDoor(-1);
   c->RemoveDoor(3);
-  c->RemoveDoor(2);  // never stored: stays, to be stored by the next save
   EXPECT_EQ(c->DoorCount(), 3);
+  c->RemoveDoor(2);  // never stored (a cancelled new door): only leaves the list
+  EXPECT_EQ(c->DoorCount(), 2);
   EXPECT_EQ(Count("Дверь_строения"), 2);
 
   const int first = c->Doors(0)->Id();
   c->RemoveDoor(0);
-  EXPECT_EQ(c->DoorCount(), 2);
+  EXPECT_EQ(c->DoorCount(), 1);
   EXPECT_EQ(c->Doors(0)->DoorName(), "Б");
   EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Дверь_строения WHERE Код_двери = %1").arg(first)), 0);
 
+  // The next save stores nothing of the cancelled door.
   c->Post();
   ComPtr<TConstruction> back = MakeConstruction(c->Id());
-  ASSERT_EQ(back->DoorCount(), 2);
-  EXPECT_EQ(back->Doors(1)->DoorName(), "новая");
+  ASSERT_EQ(back->DoorCount(), 1);
+  EXPECT_EQ(back->Doors(0)->DoorName(), "Б");
 }
 
 TEST_F(BuildingTest, AStructureAloneAnswersAsItsPartSays) {

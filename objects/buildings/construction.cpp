@@ -92,10 +92,10 @@ ComPtr<IPowerDoor> TConstruction::AddDoor() {
 void TConstruction::RemoveDoor(int32_t Index) {
   if (Index < 0 || Index >= FDoors.size()) return;
   const int32_t id = FDoors[Index]->Id();
-  // A door never stored stays in the list: the next save stores it.
-  if (id == 0) return;
-  ExecRows(QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"),
-                      {{QStringLiteral("DoorID"), id}});
+  // A door never stored (one whose dialog was cancelled) only leaves the
+  // list, so the next save does not store it.
+  if (id != 0)
+    ExecRows(QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"), {{QStringLiteral("DoorID"), id}});
   FDoors.removeAt(Index);
 }
 

@@ -222,6 +222,10 @@ struct TPowerServices {
   std::function<bool(QString& IDs, QString& Names)> SelectOwners;
   // The picture of a record and its file extension (".bmp"): true on OK.
   std::function<bool(QImage& Picture, QString& Extension)> EditImage;
+  // The line card's topology calculation from the map, and the import of the
+  // line's pieces from the calculation scheme.
+  std::function<void(IPowerObject* Line)> CalculateLineTopology;
+  std::function<void(IPowerObject* Line)> ImportLinePieces;
 };
 TPowerServices& PowerServices();
 

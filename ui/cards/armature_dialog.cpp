@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/card_face.h"
+#include "ui/cards/base/modal_dialog.h"
 
 namespace tavex {
 
@@ -138,8 +139,7 @@ void TArmatureFrm::reject() {
 
 bool EditArmature(IPowerArmature* Armature, IPowerObject* Owner) {
   if (!Armature) return false;
-  TArmatureFrm form(Armature, Owner);
-  return ui::ShowModal(form) == QDialog::Accepted;
+  return ShowStoringDialog<TArmatureFrm>(Armature, Owner);
 }
 
 }  // namespace tavex

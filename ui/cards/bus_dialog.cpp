@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/card_face.h"
+#include "ui/cards/base/modal_dialog.h"
 
 namespace tavex {
 
@@ -135,8 +136,7 @@ void TBusForm::accept() {
 
 bool EditBus(IPowerBus* Bus) {
   if (!Bus) return false;
-  TBusForm form(Bus);
-  return ui::ShowModal(form) == QDialog::Accepted;
+  return ShowStoringDialog<TBusForm>(Bus);
 }
 
 }  // namespace tavex

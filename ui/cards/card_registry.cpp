@@ -17,6 +17,8 @@
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
 #include "ui/cards/oil_cooler_frm.h"
+#include "ui/cards/portal_frm.h"
+#include "ui/cards/power_line_frm.h"
 #include "ui/cards/power_station_frm.h"
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
@@ -38,7 +40,7 @@ std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
 // maker, and the window then shows no card for it.
 const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, nullptr},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, &MakeCard<TPowerLineFrm>},
       {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
       {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
@@ -51,7 +53,7 @@ const QList<TCardKind>& CardKinds() {
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, &MakeCard<TAirLinePieceFrm>},
       {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
       {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
-      {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, nullptr},
+      {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, &MakeCard<TPortalForm>},
       {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
       {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
       {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, &MakeCard<TRFFilterFrm>},

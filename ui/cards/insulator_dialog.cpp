@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/card_face.h"
+#include "ui/cards/base/modal_dialog.h"
 
 namespace tavex {
 
@@ -180,8 +181,7 @@ void TInsulatorFrm::accept() {
 
 bool EditInsulator(IPowerInsulator* Insulator) {
   if (!Insulator) return false;
-  TInsulatorFrm form(Insulator);
-  return ui::ShowModal(form) == QDialog::Accepted;
+  return ShowStoringDialog<TInsulatorFrm>(Insulator);
 }
 
 }  // namespace tavex

@@ -23,6 +23,7 @@
 #include "controls/inspector/property_tree.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "ui/cards/insulator_dialog.h"
+#include "ui/cards/portal_frm.h"
 #include "ui/cards/section_frm.h"
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
@@ -60,6 +61,23 @@ class SubstationCardsTest : public cards_test::TCardWindowTest {
     return texts;
   }
 };
+
+// The insulator dialog answered with a suspended "ПС-70Е" of that many
+// strings and disks.
+void AnswerSuspendedInsulator(ui::ScriptedAnswers& Answers, const QString& Strings, const QString& Disks) {
+  Answers.AnswerDialog([Strings, Disks](QDialog& Dialog) {
+    auto& form = dynamic_cast<TInsulatorFrm&>(Dialog);
+    EXPECT_TRUE(PickByKeys(form.KindEdit(), QStringLiteral("Подвесной изолятор")));
+    EXPECT_TRUE(PickByKeys(form.TypeEdit(), QStringLiteral("ПС-70Е")));
+    for (auto [name, text] : {std::pair{"QuantityEdit", Strings}, std::pair{"QuantityEdit2", Disks}}) {
+      auto* edit = Dialog.findChild<QWidget*>(QString::fromLatin1(name));
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      TypeText(edit, text);
+    }
+    return int(ui::mrOk);
+  });
+}
 
 TEST_F(SubstationCardsTest, ANewSectionTakesItsSwitchgearsClassAndIsStoredWithIt) {
   ui::ScriptedAnswers answers;
@@ -138,18 +156,7 @@ TEST_F(SubstationCardsTest, AnInsulatorOfThreeStringsOfTwelveReads3x12) {
   auto* card = dynamic_cast<TSectionFrm*>(Open(Load(Network.value(potSection))));
   card->PageControl()->setCurrentIndex(3);
   ui::ScriptedAnswers answers;
-  answers.AnswerDialog([](QDialog& Dialog) {
-    auto& form = dynamic_cast<TInsulatorFrm&>(Dialog);
-    EXPECT_TRUE(PickByKeys(form.KindEdit(), QStringLiteral("Подвесной изолятор")));
-    EXPECT_TRUE(PickByKeys(form.TypeEdit(), QStringLiteral("ПС-70Е")));
-    for (auto [name, text] : {std::pair{"QuantityEdit", "3"}, std::pair{"QuantityEdit2", "12"}}) {
-      auto* edit = Dialog.findChild<QWidget*>(QString::fromLatin1(name));
-      edit->setFocus();
-      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-      TypeText(edit, QString::fromLatin1(text));
-    }
-    return int(ui::mrOk);
-  });
+  AnswerSuspendedInsulator(answers, QStringLiteral("3"), QStringLiteral("12"));
   card->InsulPage()->AddAction()->trigger();
   ASSERT_EQ(card->InsulPage()->List()->topLevelItemCount(), 1);
   EXPECT_EQ(card->InsulPage()->List()->topLevelItem(0)->text(0), QStringLiteral("ПС-70Е"));
@@ -435,6 +442,35 @@ TEST_F(SubstationCardsTest, ANewSubstationShowsNoDateNorCurrentAndNeedsAType) {
   ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
   EXPECT_EQ(Rows(QStringLiteral("SELECT Код_типа_подстанции, Inom FROM Подстанция WHERE Код_подстанции = %1").arg(Object->Id())),
             QStringLiteral("2,0"));
+}
+
+TEST_F(SubstationCardsTest, APortalNeedsItsPostsAndAPostCountAloneMarksTheCard) {
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  auto* card = dynamic_cast<TPortalForm*>(OpenStored(potPortal));
+  ASSERT_TRUE(card);
+  auto* count = card->Control(QStringLiteral("BasisCountEdit"));
+  EXPECT_TRUE(card->Control(QStringLiteral("BasisTypeEdit"))->isEnabled());
+  EXPECT_FALSE(card->SaveButton()->isEnabled());
+  count->setFocus();
+  QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+  TypeText(count, QStringLiteral("0"));
+  EXPECT_FALSE(card->Control(QStringLiteral("BasisTypeEdit"))->isEnabled());
+  EXPECT_TRUE(card->SaveButton()->isEnabled());
+  Save(card);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать количество фундаментных стоек "));
+  QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+  TypeText(count, QStringLiteral("4"));
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Column("Портал", "Код_портала", Network.value(potPortal), "Количество_фундаментных_стоек"),
+            QStringLiteral("4"));
+  // An insulator of 2 strings of 9.
+  card->PageControl()->setCurrentIndex(1);
+  AnswerSuspendedInsulator(answers, QStringLiteral("2"), QStringLiteral("9"));
+  card->InsulPage()->AddAction()->trigger();
+  ASSERT_EQ(card->InsulPage()->List()->topLevelItemCount(), 1);
+  EXPECT_EQ(card->InsulPage()->List()->topLevelItem(0)->text(1), QStringLiteral("2x9"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "controls/edits/numeric_edits.h"
 #include "controls/inspector/property_tree.h"
 #include "controls/edits/text_edits.h"
+#include "controls/inspector/property_tree.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"

@@ -238,12 +238,26 @@ bool RunReporting(const std::function<void()>& Action, const QString& Where) {
   }
 }
 
-void SetCardRowEnabled(QWidget* Card, const QString& Name, bool Enabled) {
+namespace {
+
+// The control of the row, its label and its button.
+QList<QWidget*> RowParts(QWidget* Card, const QString& Name) {
   QWidget* control = RowControl(Card, Name);
-  if (!control) return;
-  control->setEnabled(Enabled);
+  if (!control) return {};
+  QList<QWidget*> parts{control};
   for (const char* part : {kRowLabel, kRowButton})
-    if (auto* w = qobject_cast<QWidget*>(control->property(part).value<QObject*>())) w->setEnabled(Enabled);
+    if (auto* w = qobject_cast<QWidget*>(control->property(part).value<QObject*>())) parts << w;
+  return parts;
+}
+
+}  // namespace
+
+void SetCardRowEnabled(QWidget* Card, const QString& Name, bool Enabled) {
+  for (QWidget* w : RowParts(Card, Name)) w->setEnabled(Enabled);
+}
+
+void SetCardRowVisible(QWidget* Card, const QString& Name, bool Visible) {
+  for (QWidget* w : RowParts(Card, Name)) w->setVisible(Visible);
 }
 
 }  // namespace tavex

@@ -117,6 +117,8 @@ bool RunReporting(const std::function<void()>& Action, const QString& Where);
 // The control of that name on the card, its label and its dictionary button
 // enabled or disabled together.
 void SetCardRowEnabled(QWidget* Card, const QString& Name, bool Enabled);
+// The same for showing and hiding the row.
+void SetCardRowVisible(QWidget* Card, const QString& Name, bool Visible);
 
 // --- reading and writing a member of the object's interface
 

@@ -22,13 +22,13 @@ namespace tavex::cards_test {
 
 class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
  public:
-  // The lines area's classes, then the module's factory for every other kind.
+  // The lines area's classes of its stored kinds, then the module's factory
+  // for every other kind (lines and segments included).
   ComPtr<TPowerObject> MakeKind(int32_t Type) override {
     if (Type == potPowerNet || Type == potAirSpan || Type == potAirLinePiece || Type == potCableSegment ||
         Type == potSupport || Type == potRopeSegment || Type == potCableMuff || Type == potPortal)
       return TLinesInfoSystem::MakeKind(Type);
-    if (const TPowerObjectClass* c = FindPowerObjectClass(Type); c && !IsLineObjectType(Type) && Type != potLineSegment)
-      return c->Make();
+    if (const TPowerObjectClass* c = FindPowerObjectClass(Type)) return c->Make();
     return TLinesInfoSystem::MakeKind(Type);
   }
   int32_t SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,

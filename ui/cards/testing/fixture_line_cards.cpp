@@ -1,4 +1,5 @@
 #include "objects/typelib/lines_interfaces.h"
+#include "db/types/type_library.h"
 #include "ui/cards/testing/fixture_network.h"
 
 namespace tavex {
@@ -23,6 +24,7 @@ void AddLineCatalogueRows() {
        "INSERT INTO Справочник_типов_местности (Код_типа_местности, Наименование) VALUES (1, 'Населенная'), "
        "(2, 'Ненаселенная')",
        "INSERT INTO Справочник_крепления_тросов VALUES (1, 'Натяжное'), (2, 'Поддерживающее')",
+       "INSERT INTO Справочник_фундаментов_опор (Код_типа_фундамента, Описание) VALUES (1, 'ФП-1'), (2, 'ФС-2')",
        "INSERT INTO Спр_парам_проводов (Код_параметра_провода, Код_типа_провода, Количество_проводов, Код_Unom_исп, "
        "R0, Imax) VALUES (1, 3, 1, NULL, 0.25, 390), (2, 3, 2, 8, 0.12, 780), (3, 2, 1, NULL, 0.3, 330)",
        "INSERT INTO Справочник_типов_муфт VALUES (1, 'Соединительная'), (2, 'Концевая')",
@@ -40,6 +42,21 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   line->SetUnomID(7);
   line->Post();
   Network.insert(potLine35, line->Id());
+  ComPtr<IPowerObject> portal = Info.AddObject(potPortal);
+  portal->SetName(QStringLiteral("П-1"));
+  portal->SetOwnerID(Network.value(potSubStation));
+  dynamic_cast<IPowerPortal*>(portal.get())->SetBasisesCount(2);
+  dynamic_cast<IPowerPortal*>(portal.get())->SetBasisTypeID(1);
+  portal->Post();
+  Network.insert(potPortal, portal->Id());
+  // One line of every other line type, and a segment of the 35 kV line.
+  for (int32_t type : {1, 2, 3, 4, 5, 6, 8, 9, 10, 15, 16, 17, 18, int32_t(potLineSegment)}) {
+    ComPtr<IPowerObject> other = Info.AddObject(type);
+    other->SetName(QStringLiteral("Линия %1").arg(type));
+    other->SetOwnerID(type == potLineSegment ? line->Id() : Network.value(potPowerNet));
+    other->Post();
+    Network.insert(type, other->Id());
+  }
   ComPtr<IPowerObject> support = Info.AddObject(potSupport);
   support->SetName(QStringLiteral("12"));
   support->SetOwnerID(line->Id());

@@ -1,0 +1,67 @@
+#include "ui/cards/door_dialog.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/edits/numeric_edits.h"
+#include "controls/edits/text_edits.h"
+#include "objects/typelib/buildings_interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "ui/cards/base/card_face.h"
+#include "ui/cards/base/modal_dialog.h"
+
+namespace tavex {
+
+TDoorFrm::TDoorFrm(IPowerDoor* Door) : FDoor(Door) {
+  setObjectName(QStringLiteral("DoorFrm"));
+  setWindowTitle(QStringLiteral("Дверной проём"));
+  auto* outer = new QVBoxLayout(this);
+  auto* anchor = new QWidget(this);
+  outer->addWidget(anchor);
+  auto* grid = new QGridLayout(anchor);
+  FName = MakeCardControl<TComplexEdit>(cckText, "NameEdit", anchor);
+  AddFormRow(grid, QStringLiteral("Дисп. наименование:"), FName);
+  FWidth = MakeCardControl<TCustomFloatEdit>(cckFloat, "WidthEdit", anchor);
+  AddFormRow(grid, QStringLiteral("Ширина, м:"), FWidth);
+  FHeight = MakeCardControl<TCustomFloatEdit>(cckFloat, "HeightEdit", anchor);
+  AddFormRow(grid, QStringLiteral("Высота, м:"), FHeight);
+  AddCardButtons(anchor, outer);
+  auto* ok = findChild<QPushButton*>(QStringLiteral("SaveButton"));
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+  QObject::connect(findChild<QPushButton*>(QStringLiteral("CancelButton")), &QPushButton::clicked, this,
+                   [this] { reject(); });
+  FName->SetText(Door->DoorName());
+  FWidth->SetValue(Door->Width());
+  FHeight->SetValue(Door->Height());
+}
+
+void TDoorFrm::accept() {
+  struct TCheck {
+    bool Failed;
+    const char* Message;
+    QWidget* Control;
+  };
+  const TCheck checks[] = {{FName->text().isEmpty(), "Необходимо указать наименование двери", FName},
+                           {FWidth->Value() <= 0, "Необходимо указать ширину двери", FWidth},
+                           {FHeight->Value() <= 0, "Необходимо указать высоту двери", FHeight}};
+  for (const TCheck& c : checks)
+    if (c.Failed) {
+      ui::MessageDlg(QString::fromUtf8(c.Message), ui::mtError, ui::mbOKOnly);
+      c.Control->setFocus();
+      return;
+    }
+  IPowerDoor* d = FDoor.get();
+  d->SetDoorName(FName->text());
+  d->SetWidth(FWidth->Value());
+  d->SetHeight(FHeight->Value());
+  if (RunReporting([d] { d->Post(); }, QStringLiteral("EditDoor"))) QDialog::accept();
+}
+
+bool EditDoor(IPowerDoor* Door) {
+  if (!Door) return false;
+  return ShowStoringDialog<TDoorFrm>(Door);
+}
+
+}  // namespace tavex
