@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QToolButton>
 #include <QAction>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "controls/edits/numeric_edits.h"
