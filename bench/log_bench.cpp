@@ -149,7 +149,8 @@ int64_t SpdlogAnswer(TKind Kind, const std::string& Name) {
 void AddCase(const std::string& Case, TKind Kind, bool FlushEach) {
   const int threads = Kind == kThreads ? 4 : 1;
   Pair<int64_t>(
-      Case, FlushEach ? "spdlog_flush_each" : "spdlog", [=] { return TavexAnswer(Kind, Case + "_check.log"); },
+      // spdlog has no folding: it writes a repeated message a line each.
+      Case, Kind == kRepeated ? "spdlog_line_each" : FlushEach ? "spdlog_flush_each" : "spdlog", [=] { return TavexAnswer(Kind, Case + "_check.log"); },
       [=] { return SpdlogAnswer(Kind, Case + "_check_spdlog.log"); },
       [=](benchmark::State& State) {
         if (State.thread_index() == 0)
@@ -175,7 +176,7 @@ void AddCase(const std::string& Case, TKind Kind, bool FlushEach) {
 int main(int argc, char** argv) {
   AddCase("log_distinct_main", kDistinctMain, true);
   AddCase("log_distinct_common", kDistinctCommon, false);
-  AddCase("log_repeated", kRepeated, false);
+  AddCase("log_repeated_folded", kRepeated, false);
   AddCase("log_filtered", kFiltered, false);
   AddCase("log_four_threads", kThreads, true);
   benchmark::Initialize(&argc, argv);

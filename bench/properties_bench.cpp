@@ -42,7 +42,8 @@ void AddCases(int Rows) {
   auto list = std::make_shared<tavex::TRootProperties>();
   Fill(*list, names);
   Pair<int64_t>(
-      "refill_" + size, "qstandarditemmodel",
+      // The peer has no refill: it builds a new model, where the list reuses its rows.
+      "refill_" + size, "new_qstandarditemmodel",
       [=] {
         Fill(*list, names);
         return int64_t(list->Count());  // every row reused: the count stays

@@ -73,16 +73,6 @@ void AddPart(std::vector<TSweepSegment>& Out, const TModelPoint* V, int32_t Coun
   if (ring) AddSegment(Out, V[0], V[Count - 1], Set, Count - 1, segments, ring);
 }
 
-void AddParts(std::vector<TSweepSegment>& Out, const TModelPoint* Data, const int32_t* Parts,
-              int32_t PartsCount, int32_t Set, bool Closed) {
-  if (Data == nullptr || Parts == nullptr) return;
-  for (int32_t k = 0; k < PartsCount; ++k) {
-    const int32_t n = Parts[k] > 0 ? Parts[k] : 0;
-    AddPart(Out, Data, n, Set, Closed);
-    Data += n;
-  }
-}
-
 enum class TPairs { Found, None, OverBudget };
 
 // Calls Test for every pair of segments whose boxes meet within Margin;
@@ -92,9 +82,9 @@ enum class TPairs { Found, None, OverBudget };
 // paired, each pair once, in the cell that
 // holds the corner (max Xmin, max Ymin) of the two boxes. Small or
 // unbounded sets are paired plainly.
-template <class PairTest>
-TPairs GridPairs(const std::vector<TSweepSegment>& Segments, double Margin, PairTest Test, size_t Budget) {
-  auto meet = [&](const TSweepSegment& a, const TSweepSegment& b) {
+template <class TItem, class PairTest>
+TPairs GridPairs(const std::vector<TItem>& Segments, double Margin, PairTest Test, size_t Budget) {
+  auto meet = [&](const TItem& a, const TItem& b) {
     return XMeet(a.Box, b.Box, Margin) && YMeet(a.Box, b.Box, Margin) && Test(a, b);
   };
   const size_t n = Segments.size();
@@ -163,7 +153,7 @@ TPairs GridPairs(const std::vector<TSweepSegment>& Segments, double Margin, Pair
     }
     for (size_t i = 0; i < count; ++i) {
       const uint32_t ia = members[i];
-      const TSweepSegment& a = Segments[ia];
+      const TItem& a = Segments[ia];
       for (size_t j = i + 1; j < count; ++j) {
         const uint32_t ib = members[j];
         const int64_t owner = std::max(firstRow[ia], firstRow[ib]) * columns + std::max(firstColumn[ia], firstColumn[ib]);
@@ -301,18 +291,168 @@ TPairs SweepPairs(const std::vector<TSweepSegment>& Segments, PairTest Test, Sto
   return TPairs::None;
 }
 
-// Whether any pair counts: the grid while its pairs stay few (short segments,
-// as in most drawings), the sweep where the boxes overlap heavily (long
-// spikes), the grid to the end where the sweep cannot decide.
+// One row of points as the pairing sees it: its segments are k -> k+1, and
+// for a ring the closing one from the first point to the last.
+struct TRow {
+  const TModelPoint* V;
+  int32_t Count;
+  int32_t Set;
+  int32_t Segments;
+  bool Ring;
+};
+
+TRow MakeRow(const TModelPoint* V, int32_t Count, int32_t Set, bool Closed) {
+  const int32_t n = V != nullptr && Count > 0 ? Count : 0;
+  const bool ring = Closed && n > 2;
+  return {V, n, Set, n < 2 ? 0 : ring ? n : n - 1, ring};
+}
+
+TSweepSegment SegmentOf(const TRow& R, int32_t K) {
+  const bool closing = K == R.Count - 1;
+  const TModelPoint &a = closing ? R.V[0] : R.V[K], &b = closing ? R.V[R.Count - 1] : R.V[K + 1];
+  return {a, b, BoxOf(a, b), R.Set, K, R.Segments, R.Ring};
+}
+
+std::vector<TSweepSegment> SegmentsOf(const std::vector<TRow>& Rows) {
+  std::vector<TSweepSegment> out;
+  size_t n = 0;
+  for (const TRow& r : Rows) n += size_t(r.Segments);
+  out.reserve(n);
+  for (const TRow& r : Rows) AddPart(out, r.V, r.Count, r.Set, r.Ring);
+  return out;
+}
+
+// A run of consecutive segments of one row, monotone (not strictly) in X
+// and in Y, in which every segment moves its end past its start by more than
+// the margin on one axis (the box test's own sum). Two segments of a chain
+// that are not neighbours then have a segment between them that keeps their
+// boxes apart on that axis, so they never meet; and the box of a part of a
+// chain is the box of its two ends.
+struct TChain {
+  TBox Box;
+  uint32_t Row;
+  int32_t First, Last;  // segments, inclusive
+};
+
+// Whether the segment from A to B goes on in the chain's directions (0
+// while a direction is still open) and clears the margin.
+bool Continues(const TModelPoint& A, const TModelPoint& B, int& Dx, int& Dy, double Margin) {
+  const int dx = B.X > A.X ? 1 : B.X < A.X ? -1 : 0;
+  const int dy = B.Y > A.Y ? 1 : B.Y < A.Y ? -1 : 0;
+  if ((dx != 0 && Dx != 0 && dx != Dx) || (dy != 0 && Dy != 0 && dy != Dy)) return false;
+  const bool clears = (dx > 0 && B.X > A.X + Margin) || (dx < 0 && A.X > B.X + Margin) ||
+                      (dy > 0 && B.Y > A.Y + Margin) || (dy < 0 && A.Y > B.Y + Margin);
+  if (!clears) return false;
+  if (dx != 0) Dx = dx;
+  if (dy != 0) Dy = dy;
+  return true;
+}
+
+bool Finite(const TModelPoint& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
+
+// The chains of the rows, with Segments their count of segments; false
+// where a segment has an infinite end (left to the plain pairing), or as soon
+// as the chains come out shorter than two segments on average (zigzags, where
+// they gain nothing). Segments with a NaN end meet nothing and belong to no
+// chain.
+bool MonotoneChains(const std::vector<TRow>& Rows, double Margin, std::vector<TChain>& Chains, size_t& Segments) {
+  Segments = 0;
+  for (uint32_t r = 0; r < Rows.size(); ++r) {
+    const TRow& row = Rows[r];
+    const int32_t open = row.Ring ? row.Segments - 1 : row.Segments;
+    for (int32_t k = 0; k < open;) {
+      const TModelPoint *a = &row.V[k], *b = &row.V[k + 1];
+      if (HasNaN(*a) || HasNaN(*b)) {
+        ++k;
+        continue;
+      }
+      if (!Finite(*a) || !Finite(*b)) return false;
+      int32_t last = k;
+      int dx = 0, dy = 0;
+      if (Continues(*a, *b, dx, dy, Margin)) {
+        while (last + 1 < open) {
+          const TModelPoint &p = row.V[last + 1], &q = row.V[last + 2];
+          if (HasNaN(q) || !Finite(q) || !Continues(p, q, dx, dy, Margin)) break;
+          ++last;
+        }
+      }
+      Chains.push_back({BoxOf(*a, row.V[last + 1]), r, k, last});
+      Segments += size_t(last - k + 1);
+      if (Segments >= 4096 && Chains.size() * 2 > Segments) return false;
+      k = last + 1;
+    }
+    if (row.Ring) {
+      const TModelPoint &a = row.V[0], &b = row.V[row.Count - 1];
+      if (HasNaN(a) || HasNaN(b)) continue;
+      if (!Finite(a) || !Finite(b)) return false;
+      Chains.push_back({BoxOf(a, b), r, row.Count - 1, row.Count - 1});
+      ++Segments;
+    }
+  }
+  return true;
+}
+
+// The pairs of segments whose boxes meet, found between monotone chains:
+// the grid pairs chains by their boxes, and two chains are halved (the
+// longer one first) while the boxes of their parts still meet. OverBudget
+// when the chains are short or the work grows past a few steps a segment
+// (chains that overlap along their length): then the segments are paired.
+template <class PairTest>
+TPairs ChainPairs(const std::vector<TRow>& Rows, double Margin, PairTest Test) {
+  std::vector<TChain> chains;
+  size_t n = 0;
+  size_t total = 0;
+  for (const TRow& r : Rows) total += size_t(r.Segments);
+  if (total < 64) return TPairs::OverBudget;
+  chains.reserve(total / 8);
+  if (!MonotoneChains(Rows, Margin, chains, n) || chains.size() * 2 > n || n < 64) return TPairs::OverBudget;
+  const size_t budget = 16 * n + 4096;
+  size_t work = 0;
+  bool over = false;
+  auto meet = [&](const TBox& a, const TBox& b) { return XMeet(a, b, Margin) && YMeet(a, b, Margin); };
+  // The box of segments K0..K1 of a chain of the row: of its two ends.
+  auto box = [&](const TRow& R, int32_t K0, int32_t K1) {
+    return K0 == R.Count - 1 ? BoxOf(R.V[0], R.V[K0]) : BoxOf(R.V[K0], R.V[K1 + 1]);
+  };
+  auto halves = [&](auto&& self, const TRow& Ra, int32_t a0, int32_t a1, const TRow& Rb, int32_t b0,
+                    int32_t b1) -> bool {
+    if (++work > budget) return over = true;
+    if (!meet(box(Ra, a0, a1), box(Rb, b0, b1))) return false;
+    if (a0 == a1 && b0 == b1) return Test(SegmentOf(Ra, a0), SegmentOf(Rb, b0));
+    if (a1 - a0 >= b1 - b0) {
+      const int32_t mid = a0 + (a1 - a0) / 2;
+      return self(self, Ra, a0, mid, Rb, b0, b1) || self(self, Ra, mid + 1, a1, Rb, b0, b1);
+    }
+    const int32_t mid = b0 + (b1 - b0) / 2;
+    return self(self, Ra, a0, a1, Rb, b0, mid) || self(self, Ra, a0, a1, Rb, mid + 1, b1);
+  };
+  const TPairs r = GridPairs(
+      chains, Margin,
+      [&](const TChain& a, const TChain& b) {
+        return halves(halves, Rows[a.Row], a.First, a.Last, Rows[b.Row], b.First, b.Last);
+      },
+      budget);
+  if (over) return TPairs::OverBudget;
+  return r;
+}
+
+// Whether any pair counts: monotone chains while they pair few segments
+// (digitised lines: the chain's segments never need pairing among
+// themselves), else the grid while its pairs stay few (short segments, as in
+// most drawings), the sweep where the boxes overlap heavily (long spikes),
+// the grid to the end where the sweep cannot decide.
 template <class PairTest, class StopTest>
-bool AnyPair(const std::vector<TSweepSegment>& Segments, double Margin, PairTest Test, StopTest Stop) {
-  const size_t n = Segments.size();
-  if (n >= 64 && AllFinite(Segments)) {
-    TPairs r = GridPairs(Segments, Margin, Test, 16 * n + 4096);
-    if (r == TPairs::OverBudget) r = SweepPairs(Segments, Test, Stop);
+bool AnyPair(const std::vector<TRow>& Rows, double Margin, PairTest Test, StopTest Stop) {
+  const TPairs chained = ChainPairs(Rows, Margin, Test);
+  if (chained != TPairs::OverBudget) return chained == TPairs::Found;
+  const std::vector<TSweepSegment> segments = SegmentsOf(Rows);
+  const size_t n = segments.size();
+  if (n >= 64 && AllFinite(segments)) {
+    TPairs r = GridPairs(segments, Margin, Test, 16 * n + 4096);
+    if (r == TPairs::OverBudget) r = SweepPairs(segments, Test, Stop);
     if (r != TPairs::OverBudget) return r == TPairs::Found;
   }
-  return GridPairs(Segments, Margin, Test, 0) == TPairs::Found;
+  return GridPairs(segments, Margin, Test, 0) == TPairs::Found;
 }
 
 // Neighbouring segments of one row share a point and are never compared.
@@ -465,17 +605,20 @@ bool SegmentCrossesRect(const TModelPoint& A1, const TModelPoint& A2, const TMod
 bool PartsCrossParts(const TModelPoint* Data, const int32_t* Parts, int32_t PartsCount,
                      bool Closed, const TModelPoint* DataB, const int32_t* PartsB,
                      int32_t PartsCountB, bool ClosedB) {
-  std::vector<TSweepSegment> segments;
-  int64_t points = 0;
-  for (int32_t k = 0; Parts != nullptr && k < PartsCount; ++k) points += std::max(Parts[k], 0);
-  for (int32_t k = 0; PartsB != nullptr && k < PartsCountB; ++k) points += std::max(PartsB[k], 0);
-  segments.reserve(size_t(points));
-  AddParts(segments, Data, Parts, PartsCount, 0, Closed);
-  AddParts(segments, DataB, PartsB, PartsCountB, 1, ClosedB);
+  std::vector<TRow> rows;
+  auto addRows = [&rows](const TModelPoint* V, const int32_t* Counts, int32_t Rows, int32_t Set, bool Ring) {
+    if (V == nullptr || Counts == nullptr) return;
+    for (int32_t k = 0; k < Rows; ++k) {
+      rows.push_back(MakeRow(V, Counts[k], Set, Ring));
+      V += rows.back().Count;
+    }
+  };
+  addRows(Data, Parts, PartsCount, 0, Closed);
+  addRows(DataB, PartsB, PartsCountB, 1, ClosedB);
   // Crossings within one set do not count, but they end the sweep (its
   // order no longer holds past them); the grid then decides.
   return AnyPair(
-      segments, 0,
+      rows, 0,
       [](const TSweepSegment& a, const TSweepSegment& b) {
         return a.Set != b.Set && SegmentsCross(a.A, a.B, b.A, b.B);
       },
@@ -483,17 +626,15 @@ bool PartsCrossParts(const TModelPoint* Data, const int32_t* Parts, int32_t Part
 }
 
 bool SelfIntersects(const TModelPointDynMatrix& Matrix, bool Closed, bool Touch) {
-  std::vector<TSweepSegment> segments;
-  size_t points = 0;
-  for (const auto& row : Matrix) points += row.size();
-  segments.reserve(points);
+  std::vector<TRow> rows;
+  rows.reserve(Matrix.size());
   for (size_t r = 0; r < Matrix.size(); ++r) {
-    AddPart(segments, Matrix[r].data(), int32_t(Matrix[r].size()), int32_t(r), Closed);
+    rows.push_back(MakeRow(Matrix[r].data(), int32_t(Matrix[r].size()), int32_t(r), Closed));
   }
   // A crossing that does not count (too small for the touch tolerance's
   // rules) ends the sweep; the grid then decides.
   return AnyPair(
-      segments, Touch ? TouchTolerance : 0,
+      rows, Touch ? TouchTolerance : 0,
       [Touch](const TSweepSegment& a, const TSweepSegment& b) {
         return !Neighbours(a, b) && SegmentsIntersectTol(a.A, a.B, b.A, b.B, Touch);
       },

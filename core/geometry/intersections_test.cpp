@@ -221,6 +221,31 @@ void ToParts(const TModelPointDynMatrix& M, TModelPointDynArray& Data, TIntegerD
   }
 }
 
+// SelfIntersects gives the plain definition's answer, open and closed, with
+// and without touching; each answer is counted in Outcomes (and in More).
+::testing::AssertionResult AgreesInAllModes(const TModelPointDynMatrix& M, int Outcomes[2], int* More = nullptr) {
+  for (int mode = 0; mode < 4; ++mode) {
+    const bool closed = mode & 1, touch = mode & 2;
+    const bool expected = PlainSelfIntersects(M, closed, touch);
+    if (SelfIntersects(M, closed, touch) != expected) {
+      return ::testing::AssertionFailure() << "closed " << closed << " touch " << touch << ": expected " << expected;
+    }
+    ++Outcomes[expected];
+    if (More != nullptr) ++More[expected];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// PartsCrossParts of the two sets of rows gives the plain definition's answer.
+bool PartsCrossAsPlain(const TModelPointDynMatrix& A, bool ClosedA, const TModelPointDynMatrix& B, bool ClosedB) {
+  TModelPointDynArray da, db;
+  TIntegerDynArray pa, pb;
+  ToParts(A, da, pa);
+  ToParts(B, db, pb);
+  return PartsCrossParts(da.data(), pa.data(), int32_t(pa.size()), ClosedA, db.data(), pb.data(),
+                         int32_t(pb.size()), ClosedB) == PlainPartsCrossParts(A, ClosedA, B, ClosedB);
+}
+
 TEST(SelfIntersects, BinningAgreesWithThePlainDefinitionOnRandomInput) {
   std::mt19937 rng(11);
   int hits[2] = {0, 0}, manyHits[2] = {0, 0};
@@ -240,26 +265,11 @@ TEST(SelfIntersects, BinningAgreesWithThePlainDefinitionOnRandomInput) {
                    : TModelPoint{x0 + coord(rng) / 8, y0 + coord(rng) / 8};
       }
     }
-    for (int mode = 0; mode < 4; ++mode) {
-      const bool closed = mode & 1, touch = mode & 2;
-      const bool expected = PlainSelfIntersects(m, closed, touch);
-      ASSERT_EQ(SelfIntersects(m, closed, touch), expected)
-          << "trial " << trial << " closed " << closed << " touch " << touch;
-      ++hits[expected];
-      if (many) ++manyHits[expected];
-    }
+    ASSERT_TRUE(AgreesInAllModes(m, hits, many ? manyHits : nullptr)) << "trial " << trial;
     const size_t half = m.size() / 2;
     const TModelPointDynMatrix a(m.begin(), m.begin() + half), b(m.begin() + half, m.end());
-    TModelPointDynArray da, db;
-    TIntegerDynArray pa, pb;
-    ToParts(a, da, pa);
-    ToParts(b, db, pb);
     for (int mode = 0; mode < 4; ++mode) {
-      const bool ca = mode & 1, cb = mode & 2;
-      ASSERT_EQ(PartsCrossParts(da.data(), pa.data(), int32_t(pa.size()), ca, db.data(), pb.data(),
-                                int32_t(pb.size()), cb),
-                PlainPartsCrossParts(a, ca, b, cb))
-          << "trial " << trial;
+      ASSERT_TRUE(PartsCrossAsPlain(a, mode & 1, b, mode & 2)) << "trial " << trial;
     }
   }
   // Both answers were exercised plentifully, also on the larger sets.
@@ -310,28 +320,96 @@ TEST(SelfIntersects, SpikyStarsAgreeWithThePlainDefinition) {
     if (trial % 4 == 1) std::swap(m[0][size_t(n / 3)], m[0][size_t(n / 3 + 2 + trial % 3)]);
     if (trial % 4 == 2) m.push_back(star(trial % 8 < 4 ? 120 : 250));
     if (trial % 4 == 3) m[0][size_t(n / 2)] = m[0][size_t(n / 4)];  // a spike tip on another's
-    for (int mode = 0; mode < 4; ++mode) {
-      const bool closed = mode & 1, touch = mode & 2;
-      const bool expected = PlainSelfIntersects(m, closed, touch);
-      ASSERT_EQ(SelfIntersects(m, closed, touch), expected)
-          << "trial " << trial << " closed " << closed << " touch " << touch;
-      ++outcomes[expected];
-    }
+    ASSERT_TRUE(AgreesInAllModes(m, outcomes)) << "trial " << trial;
     if (m.size() == 2) {
-      TModelPointDynArray da, db;
-      TIntegerDynArray pa, pb;
-      ToParts({m[0]}, da, pa);
-      ToParts({m[1]}, db, pb);
       for (int mode = 0; mode < 4; ++mode) {
-        const bool ca = mode & 1, cb = mode & 2;
-        ASSERT_EQ(PartsCrossParts(da.data(), pa.data(), 1, ca, db.data(), pb.data(), 1, cb),
-                  PlainPartsCrossParts({m[0]}, ca, {m[1]}, cb))
-            << "trial " << trial;
+        ASSERT_TRUE(PartsCrossAsPlain({m[0]}, mode & 1, {m[1]}, mode & 2)) << "trial " << trial;
       }
     }
   }
   EXPECT_GT(outcomes[0], 20);
   EXPECT_GT(outcomes[1], 20);
+}
+
+// Long rows that run one way for many points at a time, like contour
+// lines: the pairing works on whole runs of them, and the cases below touch
+// or cross inside such runs, within one row and between rows.
+TModelPointDynMatrix WavyRows(int Rows, int Points) {
+  TModelPointDynMatrix m(static_cast<size_t>(Rows));
+  for (int r = 0; r < Rows; ++r) {
+    for (int i = 0; i < Points; ++i) m[size_t(r)].push_back({double(i), r * 10.0 + 3 * std::sin(i * 0.1 + r)});
+  }
+  return m;
+}
+
+TEST(SelfIntersects, TouchesAndCrossingsInsideLongRuns) {
+  const TModelPointDynMatrix base = WavyRows(4, 200);
+  auto with = [&](auto Change) {
+    TModelPointDynMatrix m = base;
+    Change(m);
+    return m;
+  };
+  auto insert = [](TModelPointDynArray& Row, size_t At, TModelPoint P) { Row.insert(Row.begin() + long(At), P); };
+  const struct {
+    const char* name;
+    TModelPointDynMatrix matrix;
+    bool touches, crosses;
+  } cases[] = {
+      {"apart", base, false, false},
+      {"vertex on another row's vertex", with([](auto& m) { m[1][50] = m[0][50]; }), true, false},
+      {"vertex a hair from another row's segment",
+       with([](auto& m) { m[1][50] = {50.5, (m[0][50].Y + m[0][51].Y) / 2 + 5e-8}; }), true, false},
+      {"vertex pushed across another row", with([](auto& m) { m[1][50] = {50, m[0][50].Y - 1}; }), true, true},
+      {"a repeated point", with([&](auto& m) { insert(m[0], 60, m[0][60]); }), true, false},
+      {"a step shorter than the tolerance", with([&](auto& m) { insert(m[0], 61, {m[0][60].X + 5e-8, m[0][60].Y}); }),
+       true, false},
+      {"a step longer than the tolerance", with([&](auto& m) { insert(m[0], 61, {m[0][60].X + 1e-6, m[0][60].Y}); }),
+       false, false},
+      {"turning back along itself",
+       with([&](auto& m) { insert(m[2], 82, {80.5, m[2][80].Y + (m[2][81].Y - m[2][80].Y) / 2}); }), true, false},
+      {"one row ending where another ends", with([](auto& m) { m[3].back() = m[2].back(); }), true, false},
+      {"a row folded over itself", with([](auto& m) {
+         m[3][150] = {120.5, m[3][120].Y + 0.5};
+         m[3][151] = {120.5, m[3][121].Y - 0.5};
+       }),
+       true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SelfIntersects(c.matrix, false, true), c.touches) << c.name;
+    EXPECT_EQ(SelfIntersects(c.matrix, false, false), c.crosses) << c.name;
+    int outcomes[2] = {0, 0};
+    EXPECT_TRUE(AgreesInAllModes(c.matrix, outcomes)) << c.name;
+    const TModelPointDynMatrix a(c.matrix.begin(), c.matrix.begin() + 2), b(c.matrix.begin() + 2, c.matrix.end());
+    EXPECT_TRUE(PartsCrossAsPlain(a, false, b, false)) << c.name;
+  }
+}
+
+TEST(SelfIntersects, LongRunsAgreeWithThePlainDefinition) {
+  // Rows snapped to a coarse grid that climb or fall for many steps before
+  // turning: runs that touch, overlap collinearly and cross each other.
+  std::mt19937 rng(31);
+  int outcomes[2] = {0, 0};
+  for (int trial = 0; trial < 200; ++trial) {
+    std::uniform_int_distribution<int> step(0, 2), turn(0, 9), start(0, 20);
+    TModelPointDynMatrix m(size_t(2 + trial % 5));
+    for (auto& row : m) {
+      const int points = 20 + trial % 60;
+      double x = start(rng), y = start(rng) + 12.0 * double(&row - m.data());
+      int dx = 1, dy = 1;
+      for (int i = 0; i < points; ++i) {
+        row.push_back({x, y});
+        if (turn(rng) == 0) dy = -dy;
+        if (turn(rng) == 0 && trial % 3 == 0) dx = -dx;
+        x += dx * step(rng) * (trial % 2 ? 1.0 : 0.25);
+        y += dy * step(rng);
+      }
+    }
+    ASSERT_TRUE(AgreesInAllModes(m, outcomes)) << "trial " << trial;
+    const TModelPointDynMatrix a(m.begin(), m.begin() + 1), b(m.begin() + 1, m.end());
+    ASSERT_TRUE(PartsCrossAsPlain(a, false, b, false)) << "trial " << trial;
+  }
+  EXPECT_GT(outcomes[0], 60);
+  EXPECT_GT(outcomes[1], 100);
 }
 
 TEST(SelfIntersects, SpikyRingOfAHundredThousandPointsIsQuick) {
