@@ -137,7 +137,7 @@ TEST_F(ShapeVectorWindow, AShapefileMadeByOgr2ogrIsDrawn) {
   Window->RefreshContent(true, false);
   DrawToTheEnd(*Window);
   const QImage Image = Window->Content()->convertToFormat(QImage::Format_RGB32);
-  Image.save(QStringLiteral("vector_shapefile_window.png"));
+  Image.save(Dir.filePath(QStringLiteral("vector_shapefile_window.png")));
   // The base renderer draws lines in blue; the two figures' five segments
   // give a few hundred pixels.
   EXPECT_GT(CountColour(Image, qRgb(0, 0, 255)), 200);
