@@ -179,7 +179,18 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
   const TCalcConnect connect = LoadConnect(&problem);
   if (!connect) throw ESpreadsheetError(MissingOffice(problem));
 
-  ICalcOffice* found = Connect(connect, settings.Pipe);
+  // A connection that breaks while it is being made is no office: the pipe
+  // of one that was just killed can still take a connection for a moment
+  // (a process it left behind holds the socket), and one starting up may
+  // not answer yet.
+  auto tryConnect = [&]() -> ICalcOffice* {
+    try {
+      return Connect(connect, settings.Pipe);
+    } catch (const ESpreadsheetError&) {
+      return nullptr;
+    }
+  };
+  ICalcOffice* found = tryConnect();
   // A new profile makes soffice.bin set it up and exit, asking to be started
   // again (exit code 81, which the soffice wrapper would act on): a start
   // that ends without opening the pipe is tried again, twice.
@@ -194,7 +205,7 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.StartSeconds);
     while (!found) {
       QThread::msleep(50);
-      found = Connect(connect, settings.Pipe);
+      found = tryConnect();
       if (found) break;
       if (!ProcessAlive(pid)) {
         if (attempt < 2) break;
