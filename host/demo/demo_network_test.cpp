@@ -368,10 +368,7 @@ TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUI
     telemetry->SetFDSTID(s.Code);
     object->Post();
   }
-  // The demo's switch symbols carry empty link objects, which hide their
-  // "_Link" fields: here they name their objects.
-  auto symbols = item->HostMap()->HostLayerBySeqID(2);
-  for (int i = 0; i < 2; ++i) symbols->AllFeatures()[size_t(i)]->SetLinkObject(true, QString::fromLatin1(switches[i].Guid));
+  // The switch symbols name their objects by their "_Link" fields.
   CurrentMapEditor = item->Editor();
   FInfo->ActiveMapSettings()->SetAutoResanTelemetryFeatures(true);
   TelemetryFeatures().RescanFeatures(FInfo.get(), QStringLiteral("0"));
