@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "bench_database.h"
 #include "bench_pairs.h"
 #include "controls/trees/ex_tree_view.h"
 #include "db/module/work_module.h"
@@ -25,31 +26,26 @@ namespace {
 
 using tavex::bench::Pair;
 
-void Run(const QString& Sql) {
-  QSqlQuery q(tavex::testing::Database());
-  if (!q.exec(Sql)) throw std::runtime_error((Sql + ": " + q.lastError().text()).toStdString());
-}
+using tavex::bench::RunSql;
 
 int Children() { return tavex::bench::Size(5000, 50); }
 
 // A substation holding its sections directly; every tenth section has a cell.
 void Fill() {
-  QSqlDatabase db = tavex::testing::Database();
-  tavex::CreateDatabaseSchema(db);
-  Run("INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), (11, 'Подстанция', "
+  RunSql("INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), (11, 'Подстанция', "
       "'Подстанции', 'Подстанция'), (13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
       "(55, 'Ячейка', 'Ячейки', 'Ячейка')");
-  Run("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, Представлять_папкой) "
+  RunSql("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, Представлять_папкой) "
       "VALUES (1000, 11, false), (11, 54, false), (54, 55, false)");
-  Run("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 11, 'ПС'), (2, 13, 'Корзина')");
-  Run("INSERT INTO Подстанция (Код_подстанции) VALUES (1)");
-  Run(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, "
+  RunSql("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 11, 'ПС'), (2, 13, 'Корзина')");
+  RunSql("INSERT INTO Подстанция (Код_подстанции) VALUES (1)");
+  RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, "
               "Порядковый_номер) SELECT 10 + k, 54, 1, 'Секция ' || k, k FROM generate_series(1, %1) AS k")
           .arg(Children()));
-  Run(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+  RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
               "SELECT 100000 + k, 55, 10 + k, 'Ячейка' FROM generate_series(1, %1, 10) AS k")
           .arg(Children()));
-  Run("ANALYZE Объект");
+  RunSql("ANALYZE Объект");
 }
 
 struct TWindow {

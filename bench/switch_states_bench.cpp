@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "bench_database.h"
 #include "bench_pairs.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -25,10 +26,7 @@ namespace {
 
 using tavex::bench::Pair;
 
-void Run(const QString& Sql) {
-  QSqlQuery q(tavex::testing::Database());
-  if (!q.exec(Sql)) throw std::runtime_error((Sql + ": " + q.lastError().text()).toStdString());
-}
+using tavex::bench::RunSql;
 
 int Figures() { return tavex::bench::Size(5000, 40); }
 
@@ -36,17 +34,15 @@ QString GuidOf(int Id) { return QString("{00000000-0000-4000-8000-%1}").arg(Id, 
 
 // Switches 1..n, every third one on.
 void Fill() {
-  QSqlDatabase db = tavex::testing::Database();
-  tavex::CreateDatabaseSchema(db);
   const int n = Figures();
-  Run(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) "
+  RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) "
               "SELECT k, 71, 'В-' || k, '{00000000-0000-4000-8000-' || lpad(k::text, 12, '0') || '}' "
               "FROM generate_series(1, %1) AS k")
           .arg(n));
-  Run(QString("INSERT INTO Коммутатор (Код_коммутатора, Состояние) SELECT k, k % 3 = 0 FROM generate_series(1, %1) AS k")
+  RunSql(QString("INSERT INTO Коммутатор (Код_коммутатора, Состояние) SELECT k, k % 3 = 0 FROM generate_series(1, %1) AS k")
           .arg(n));
-  Run("ANALYZE Объект");
-  Run("ANALYZE Коммутатор");
+  RunSql("ANALYZE Объект");
+  RunSql("ANALYZE Коммутатор");
 }
 
 struct TSetup {

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
+#include "bench_database.h"
 #include "bench_pairs.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -32,10 +33,7 @@ using tavex::ComPtr;
 constexpr int kOrganisations = 20;
 constexpr tavex::TColor kUnknown = 0xFFFFFF;
 
-void Run(const QString& Sql) {
-  QSqlQuery q(tavex::testing::Database());
-  if (!q.exec(Sql)) throw std::runtime_error((Sql + ": " + q.lastError().text()).toStdString());
-}
+using tavex::bench::RunSql;
 
 int Figures() { return tavex::bench::Size(20000, 200); }
 
@@ -56,21 +54,19 @@ struct TWorld {
 // organisations, the third by none.
 TWorld& World() {
   static TWorld* world = [] {
-    QSqlDatabase db = tavex::testing::Database();
-    tavex::CreateDatabaseSchema(db);
     const int n = Figures();
-    Run(QString("INSERT INTO Организация (Код_организации, Наименование) SELECT k, 'Организация ' || "
+    RunSql(QString("INSERT INTO Организация (Код_организации, Наименование) SELECT k, 'Организация ' || "
                 "lpad(k::text, 2, '0') FROM generate_series(1, %1) AS k")
             .arg(kOrganisations));
-    Run(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) SELECT k, 8, 'Линия', "
+    RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) SELECT k, 8, 'Линия', "
                 "'{00000000-0000-4000-8000-' || lpad(k::text, 12, '0') || '}' FROM generate_series(1, %1) AS k")
             .arg(n));
-    Run(QString("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) SELECT k, mod(k, %1) + 1 "
+    RunSql(QString("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) SELECT k, mod(k, %1) + 1 "
                 "FROM generate_series(1, %2) AS k WHERE mod(k, 3) <> 0")
             .arg(kOrganisations)
             .arg(n));
-    Run("ANALYZE Объект");
-    Run("ANALYZE PowerObjectUsers");
+    RunSql("ANALYZE Объект");
+    RunSql("ANALYZE PowerObjectUsers");
     auto* w = new TWorld;
     w->App = tavex::MakeComObject<tavex::host::THostApplication>();
     w->Project = tavex::MakeComObject<tavex::host::THostProject>(QStringLiteral("Проект"));

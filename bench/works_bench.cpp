@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "bench_database.h"
 #include "bench_pairs.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -21,35 +22,30 @@ namespace {
 
 using tavex::bench::Pair;
 
-void Run(const QString& Sql) {
-  QSqlQuery q(tavex::testing::Database());
-  if (!q.exec(Sql)) throw std::runtime_error((Sql + ": " + q.lastError().text()).toStdString());
-}
+using tavex::bench::RunSql;
 
 int Works() { return tavex::bench::Size(10000, 60); }
 
 // Two fifths top-level works, two fifths their sub-works, one fifth below
 // those; a trash can and an object for them all.
 void Fill() {
-  QSqlDatabase db = tavex::testing::Database();
-  tavex::CreateDatabaseSchema(db);
   const int n = Works(), top = n * 2 / 5, second = n * 2 / 5;
-  Run("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) VALUES (1, 'Осмотр', 3)");
-  Run("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 1000, 'Сеть'), (2, 13, 'Корзина')");
-  Run(QString("INSERT INTO Работа (Код_работы, Код_объекта, Код_вида_работы, Является_запланированной) "
+  RunSql("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) VALUES (1, 'Осмотр', 3)");
+  RunSql("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 1000, 'Сеть'), (2, 13, 'Корзина')");
+  RunSql(QString("INSERT INTO Работа (Код_работы, Код_объекта, Код_вида_работы, Является_запланированной) "
               "SELECT k, 1, 1, k % 2 = 0 FROM generate_series(1, %1) AS k")
           .arg(top));
-  Run(QString("INSERT INTO Работа (Код_работы, Код_объекта, Код_вида_работы, Код_работы_владельца, "
+  RunSql(QString("INSERT INTO Работа (Код_работы, Код_объекта, Код_вида_работы, Код_работы_владельца, "
               "Является_утвержденной) SELECT k, 1, 1, k - %1, true FROM generate_series(%2, %3) AS k")
           .arg(top)
           .arg(top + 1)
           .arg(top + second));
-  Run(QString("INSERT INTO Работа (Код_работы, Код_объекта, Код_вида_работы, Код_работы_владельца) "
+  RunSql(QString("INSERT INTO Работа (Код_работы, Код_объекта, Код_вида_работы, Код_работы_владельца) "
               "SELECT k, 1, 1, k - %1 FROM generate_series(%2, %3) AS k")
           .arg(second)
           .arg(top + second + 1)
           .arg(n));
-  Run("ANALYZE Работа");
+  RunSql("ANALYZE Работа");
 }
 
 tavex::TPowerInfoSystem& Info() {
