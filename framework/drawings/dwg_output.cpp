@@ -370,6 +370,17 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
           P.translate(pt(p[0]));
           P.rotate(e.Rotation * Degrees);
           P.scale(e.Scales.X, e.Scales.Y);
+          // A block squeezed to nothing, or a million times more on one axis
+          // than the other (a damaged file's scales, or many of them
+          // multiplied through nested inserts), is left out: its pen, one
+          // pixel across one axis, would be a huge stroke across the other.
+          const QTransform& m = P.worldTransform();
+          const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
+          if (!(across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
+                along / across < 1e6)) {
+            P.restore();
+            break;
+          }
           P.translate(-b->Origin.X, -b->Origin.Y);
           RenderBlock(Db, *b, P, Depth + 1, PenWidth / std::max(1e-12, std::abs(e.Scales.X)), Budget);
           P.restore();

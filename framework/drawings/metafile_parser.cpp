@@ -64,8 +64,10 @@ class TConverter {
     const double pxY = mmY > 0 && devY > 0 ? devY / mmY / 100 : MetafileParserDpi / 2540;
     FFrameLeft = header.I32(24) * pxX;
     FFrameTop = header.I32(28) * pxY;
-    FWidth = std::max(1.0, (header.I32(32) - header.I32(24)) * pxX);
-    FHeight = std::max(1.0, (header.I32(36) - header.I32(28)) * pxY);
+    // The frame's sides in doubles: a damaged header's corners can lie
+    // further apart than an int holds.
+    FWidth = std::max(1.0, (double(header.I32(32)) - header.I32(24)) * pxX);
+    FHeight = std::max(1.0, (double(header.I32(36)) - header.I32(28)) * pxY);
     FMachine = TEmfStateMachine(header.U32(56) & 0xFFFF);
     uint64_t pos = header.Size;
     while (pos + 8 <= uint64_t(Data.size())) {
