@@ -45,6 +45,22 @@ T* RowEditor(TProperty* Row) {
   return dynamic_cast<T*>(Row->Editor());
 }
 
+// The row's editor when it is already of this class, its handlers cleared until
+// the caller attaches them again; otherwise a new one, set up once.
+template <class E, class R, class SetUp>
+E* ReuseEditor(R* Row, QWidget* Parent, SetUp Init) {
+  auto* edit = RowEditor<E>(Row);
+  if (edit) {
+    edit->OnChange = nullptr;
+    edit->OnModify = nullptr;
+  } else {
+    edit = new E(Row, Parent);
+    Row->SetEditor(edit);
+    Init(edit);
+  }
+  return edit;
+}
+
 void Place(QWidget* Editor, QWidget* Parent, const QRect& Rect) {
   if (Editor->parentWidget() != Parent) Editor->setParent(Parent);
   Editor->setGeometry(Rect);
@@ -59,13 +75,7 @@ void Finish(QWidget* Editor, bool Focus) {
 // --- text ---------------------------------------------------------------------
 
 void ShowText(TPropertyText* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
-  auto* edit = RowEditor<TComplexEditInProperty>(Row);
-  if (edit) {
-    edit->OnChange = nullptr;
-    edit->OnModify = nullptr;
-  } else {
-    edit = new TComplexEditInProperty(Row, Parent);
-    Row->SetEditor(edit);
+  auto* edit = ReuseEditor<TComplexEditInProperty>(Row, Parent, [](auto* edit) {
     edit->SetAutoSize(false);
     edit->SetArrowsShow(false);
     edit->SetModifyByReturn(mbrEnableDialogEnter);
@@ -79,7 +89,7 @@ void ShowText(TPropertyText* Row, QWidget* Parent, const QRect& Rect, bool Focus
       if (TPropertyText* row = edit->Property())
         row->DrawComboItem(edit->ComboItems(), Index, false, Selected ? odSelected : 0, Rect, &Canvas);
     };
-  }
+  });
   edit->setAlignment(Row->Alignment | Qt::AlignVCenter);
   edit->SetEditMask(Row->EditMask);
   edit->SetText(Row->Text());
@@ -121,15 +131,9 @@ void Attach(Edit* E, bool Interactive, std::function<void()> Take) {
 }
 
 void ShowInteger(TPropertyInteger* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
-  auto* edit = RowEditor<TIntegerEditInProperty>(Row);
-  if (edit) {
-    edit->OnChange = nullptr;
-    edit->OnModify = nullptr;
-  } else {
-    edit = new TIntegerEditInProperty(Row, Parent);
-    Row->SetEditor(edit);
+  auto* edit = ReuseEditor<TIntegerEditInProperty>(Row, Parent, [](auto* edit) {
     SetUpNumberEditor(edit);
-  }
+  });
   edit->SetComboMode(!Row->ComboItems.isEmpty());
   edit->SetButtonShow(!Row->ComboItems.isEmpty());
   edit->SetComboItems(Row->ComboItems);
@@ -258,15 +262,9 @@ void ShowDouble(TPropertyDouble* Row, QWidget* Parent, const QRect& Rect, bool F
 }
 
 void ShowScale(TPropertyScale* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
-  auto* edit = RowEditor<TScaleEditInProperty>(Row);
-  if (edit) {
-    edit->OnChange = nullptr;
-    edit->OnModify = nullptr;
-  } else {
-    edit = new TScaleEditInProperty(Row, Parent);
-    Row->SetEditor(edit);
+  auto* edit = ReuseEditor<TScaleEditInProperty>(Row, Parent, [](auto* edit) {
     SetUpNumberEditor(edit);
-  }
+  });
   edit->SetMinScale(Row->MinScale);
   edit->SetMaxScale(Row->MaxScale);
   try {
@@ -284,16 +282,10 @@ void ShowScale(TPropertyScale* Row, QWidget* Parent, const QRect& Rect, bool Foc
 }
 
 void ShowDateTime(TPropertyDateTime* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
-  auto* edit = RowEditor<TTimeEditInProperty>(Row);
-  if (edit) {
-    edit->OnChange = nullptr;
-    edit->OnModify = nullptr;
-  } else {
-    edit = new TTimeEditInProperty(Row, Parent);
-    Row->SetEditor(edit);
+  auto* edit = ReuseEditor<TTimeEditInProperty>(Row, Parent, [](auto* edit) {
     edit->SetAutoSize(false);
     edit->SetModifyByReturn(mbrEnableDialogEnter);
-  }
+  });
   edit->SetStyle(Row->Style());
   edit->SetTimeView(Row->TimeView);
   edit->SetButtonShow(false);
@@ -612,18 +604,12 @@ void ShowPoint3D(TPropertyPoint3D* Row, QWidget* Parent, const QRect& Rect, bool
 }
 
 void ShowAngle(TPropertyAngle* Row, QWidget* Parent, const QRect& Rect, bool Focus) {
-  auto* edit = RowEditor<TAngleEditInProperty>(Row);
-  if (edit) {
-    edit->OnChange = nullptr;
-    edit->OnModify = nullptr;
-  } else {
-    edit = new TAngleEditInProperty(Row, Parent);
-    Row->SetEditor(edit);
+  auto* edit = ReuseEditor<TAngleEditInProperty>(Row, Parent, [](auto* edit) {
     edit->SetEnterAsTab(true);
     edit->SetRoundUpDown(true);
     SetUpNumberEditor(edit);
     edit->SetButtonShow(true);
-  }
+  });
   edit->SetSecondsDigits(3);
   edit->SetRange(Row->Range);
   edit->SetOrigin(Row->Origin);
