@@ -44,6 +44,7 @@
 #include "ui/switching/colour_paint_form.h"
 #include "ui/switching/graph_queries.h"
 #include "ui/switching/network_graph.h"
+#include "ui/switching/test_support.h"
 #include "ui/telemetry/protocol/fdst_protocol.h"
 #include "ui/telemetry/telemetry_client.h"
 #include "ui/telemetry/telemetry_features.h"
@@ -55,32 +56,10 @@ namespace {
 
 constexpr int kViewHeight = 600;
 
-class DemoNetworkTest : public ::testing::Test {
+// The switching tests' map fixture: a host application, the plug-in's system
+// connected to the test server, the map services installed.
+class DemoNetworkTest : public TSwitchingMapTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-  }
-  void SetUp() override {
-    FSavedServices = PowerServices();
-    InstallMapServices();
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    Connect();
-  }
-  // The test server's database; again after a project is opened, as the
-  // demo project names the local one.
-  void Connect() {
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
-  }
-  void TearDown() override {
-    CurrentMapEditor.reset();
-    FApp->DropSubscribers();
-    FInfo.reset();
-    PowerServices() = FSavedServices;
-  }
   // The demo network and its map, open on the test server with a view of
   // 800 x kViewHeight pixels, a unit each; empty when the map did not open.
   ComPtr<host::THostProjectMap> OpenDemoMap() {
@@ -119,11 +98,6 @@ class DemoNetworkTest : public ::testing::Test {
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
     return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
   }
-
-  testing::TPrivateSettings FSettings;
-  TPowerServices FSavedServices;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNothing) {
