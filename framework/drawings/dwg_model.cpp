@@ -66,10 +66,14 @@ TModelRect TDwgEntity::Bounds(int Depth, int64_t& Budget) const {
       break;
     case TDwgEntityKind::Arc:
       if (!Points.empty()) {
-        double sweep = EndAngle - StartAngle;
-        while (sweep <= 0) sweep += 2 * M_PI;
+        // fmod, not adding turns until positive: a damaged file's angles of
+        // 1e300 would never get there.
+        double sweep = std::fmod(EndAngle - StartAngle, 2 * M_PI);
+        if (!(sweep > 0)) sweep += 2 * M_PI;
+        const double start = std::fmod(StartAngle, 2 * M_PI);
+        Budget -= 64;  // the samples below cost as much as that many entities
         for (int i = 0; i <= 64; ++i) {
-          const double a = StartAngle + sweep * i / 64;
+          const double a = start + sweep * i / 64;
           Extend(r, Points[0].X + Radius * std::cos(a), Points[0].Y + Radius * std::sin(a));
         }
       }

@@ -60,6 +60,9 @@ class TDwgEntity {
   // Blocks inserted into one another count to a depth of 16 (a block that
   // inserts itself, directly or not, ends there).
   TModelRect GetBoundingBox() const;
+  // The same within a count of entities shared by several calls (a whole
+  // drawing measured item by item); what is left of it is given back.
+  TModelRect GetBoundingBox(int64_t& Budget) const { return Bounds(0, Budget); }
 
   // Geometry, as each kind uses it.
   std::vector<TDoublePoint3D> Points;  // vertices, corners, insertion point

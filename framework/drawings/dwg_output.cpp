@@ -26,6 +26,10 @@ namespace {
 constexpr double Degrees = 180.0 / M_PI;
 // Entities one render draws at the most (inserts of inserts included).
 constexpr int64_t RenderBudget = 4000000;
+// What a text counts against it: shaping one costs about as much as that many lines.
+constexpr int64_t TextRenderCost = 64;
+// And a curve, stroked in many short segments.
+constexpr int64_t CurveRenderCost = 16;
 
 // Texts and names of a DXF before 2007 are bytes of the drawing's code page
 // (1251, named in the header); characters it lacks go as \U+XXXX.
@@ -305,20 +309,24 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         break;
       }
       case TDwgEntityKind::Arc: {
+        Budget -= CurveRenderCost;
         QPainterPath path;
         const QRectF r(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius);
-        double sweep = (e.EndAngle - e.StartAngle) * Degrees;
-        while (sweep <= 0) sweep += 360;
+        double sweep = std::fmod((e.EndAngle - e.StartAngle) * Degrees, 360.0);
+        if (!(sweep > 0)) sweep += 360;
         // The painter's Y runs up here, so Qt's angles turn the same way.
-        path.arcMoveTo(r, -e.StartAngle * Degrees);
-        path.arcTo(r, -e.StartAngle * Degrees, -sweep);
+        const double start = -std::fmod(e.StartAngle * Degrees, 360.0);
+        path.arcMoveTo(r, start);
+        path.arcTo(r, start, -sweep);
         P.drawPath(path);
         break;
       }
       case TDwgEntityKind::Circle:
+        Budget -= CurveRenderCost;
         P.drawEllipse(pt(p[0]), e.Radius, e.Radius);
         break;
       case TDwgEntityKind::Ellipse: {
+        Budget -= CurveRenderCost;
         const double a = std::hypot(e.MajorAxis.X, e.MajorAxis.Y);
         P.save();
         P.translate(pt(p[0]));
@@ -342,6 +350,10 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
       case TDwgEntityKind::Text:
       case TDwgEntityKind::MText: {
         if (e.Height <= 0) break;
+        // Shaping a text costs as much as drawing many lines: a drawing whose
+        // nested inserts repeat texts millions of times stops at the budget
+        // in about a second, not minutes.
+        Budget -= TextRenderCost;
         QFont font(QStringLiteral("DejaVu Sans"));
         try {
           const TDwgTextStyle& style = Db.TextStyleItem(e.StyleName);
@@ -426,8 +438,11 @@ TModelRect DrawingExtent(const TDwgDatabase& Drawing) {
   r.Xmin = r.Ymin = 1.7e308;
   r.Xmax = r.Ymax = -1.7e308;
   const TDwgBlock& model = Drawing.ModelSpace();
-  for (int32_t i = 0; i < model.Count(); ++i) {
-    const TModelRect b = model.Item(i).GetBoundingBox();
+  // One count for the whole drawing, as rendering has: many inserts of a
+  // deeply nested block would otherwise each measure millions of entities.
+  int64_t budget = RenderBudget;
+  for (int32_t i = 0; i < model.Count() && budget > 0; ++i) {
+    const TModelRect b = model.Item(i).GetBoundingBox(budget);
     if (b.Xmin > b.Xmax) continue;
     r.Xmin = std::min(r.Xmin, b.Xmin);
     r.Ymin = std::min(r.Ymin, b.Ymin);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,6 +198,41 @@ TEST_F(DwgOutput, SvgAndPdfLookAsOnScreen) {
                                      QStringLiteral("-singlefile"), pdf, Path(QStringLiteral("pdf"))});
   ASSERT_TRUE(ppm.Ok()) << ppm.Failure() << ppm.Err.toStdString();
   EXPECT_LT(Difference(screen, QImage(Path(QStringLiteral("pdf.png")))), 20);
+}
+
+// A damaged file's arc angles (1e300 radians) and a block doubled through
+// sixteen levels of inserts, inserted hundreds of times: the drawing is
+// measured and painted in bounded work, the arc still where it was.
+TEST_F(DwgOutput, DamagedArcsAndDeepInsertsEndPromptly) {
+  TDwgDatabase db;
+  TDwgBlock& m = db.ModelSpace();
+  TDwgEntity* arc = m.AddArc(TDoublePoint3D{0, 0, 0}, 10, 1e300, -1e300);
+  const TModelRect a = arc->GetBoundingBox();
+  EXPECT_GE(a.Xmin, -10.001);
+  EXPECT_LE(a.Xmax, 10.001);
+  EXPECT_GT(a.Xmax, a.Xmin);
+  TDwgBlock* level = &db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("L0"));
+  level->AddArc(TDoublePoint3D{0, 0, 0}, 1, 0, 1);
+  for (int i = 1; i <= 15; ++i) {
+    TDwgBlock& next = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("L%1").arg(i));
+    next.InsertBlock(TDoublePoint3D{0, 0, 0}, level->Name(), 1, 1, 1, 0);
+    next.InsertBlock(TDoublePoint3D{0.5, 0, 0}, level->Name(), 1, 1, 1, 0);
+    level = &next;
+  }
+  for (int i = 0; i < 300; ++i) m.InsertBlock(TDoublePoint3D{100.0 + i, 0, 0}, level->Name(), 1, 1, 1, 0);
+  QElapsedTimer timer;
+  timer.start();
+  const TModelRect r = DrawingExtent(db);
+  EXPECT_LE(r.Xmin, a.Xmin);
+  EXPECT_GE(r.Xmax, 100);
+  QImage image(200, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    RenderDrawing(db, p, QRectF(0, 0, 200, 100), r);
+  }
+  // Unbounded, this took minutes; a loaded test machine still does it in seconds.
+  EXPECT_LT(timer.elapsed(), 60000);
 }
 
 }  // namespace
