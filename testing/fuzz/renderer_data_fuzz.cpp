@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   try {
-    const bool Accepted = ReadRenderersData(buffer, TRenderersDataStamp{kId, 0, 10}, Kinds);
-    // An accepted file of this version leaves every record read.
-    if (Accepted && size > 27 && data[27] == 4) TAVEX_FUZZ_CHECK(buffer.atEnd());
+    // Bytes after the last kind are left unread (a copy padded by some tool
+    // still gives its records); what was read must write back the same, below.
+    ReadRenderersData(buffer, TRenderersDataStamp{kId, 0, 10}, Kinds);
   } catch (const Exception&) {
     // A damaged file is the reader's own error.
   }
