@@ -55,6 +55,9 @@ constexpr TColor kStoredDefaultBackColor = 0xFFFFFF;
 // More entries than a document can sensibly hold: a stored count beyond it
 // is damage, and reading that many default entries would take without bound.
 constexpr int32_t kStoredMaxEntries = 1 << 20;
+// A list of standard scales is a few dozen; a file declaring more holds no
+// entries for them (each read as the default 1:1) and is damaged.
+constexpr int32_t kStoredMaxStandardScales = 4096;
 // Nesting of depot folders deeper than this is damage.
 constexpr int kStoredMaxDepotDepth = 64;
 
@@ -456,6 +459,8 @@ void TComposition::ReadProperties(TPropertyStream* Stream) {
   ClearStandardScales();
   if (Stream->OpenDir(kStoredStandardScales)) {
     const int32_t count = StorageReadEntryCount(Stream, kStoredStandardScales);
+    if (count > kStoredMaxStandardScales)
+      StorageDamaged(QStringLiteral("неверное число элементов в \"%1\" (%2)").arg(kStoredStandardScales).arg(count));
     for (int32_t i = 0; i < count; ++i) {
       const double scale = StorageReadFiniteDouble(Stream, kStoredScale + QString::number(i), 1.0);
       AddStandardScale(scale, Stream->ReadInteger(kStoredKeyIndex + QString::number(i), 0));

@@ -517,6 +517,10 @@ TEST(CompositionStorage, DamagedContentIsRefused) {
          S->CreateDir("StandardScales");
          S->WriteInteger("Count", 2000000000, 0);
        })},
+      {"a million scales with no entries", content([](TPropertyStream* S) {
+         S->CreateDir("StandardScales");
+         S->WriteInteger("Count", 1000000, 0);
+       })},
       {"huge depository count", content([](TPropertyStream* S) {
          S->CreateDir("Depository");
          S->WriteInteger("Count", 2000000000, 0);
