@@ -157,14 +157,14 @@ void TInventoryForm::BuildToolbar() {
   };
   add("ActionRefresh", "Обновить список", 1, [this] { RefreshButtonClick(); });
   FToolBar->addSeparator();
-  // The commands on the listed objects are wired by their own unit.
-  add("ActionEdit", "Редактировать объект", 2, {});
-  add("ActionDelete", "Удалить выделенные объекты", 3, {});
-  add("ActionConvert", "Конвертировать выделенные объекты", 4, {});
+  add("ActionEdit", "Редактировать объект", 2, [this] { EditButtonClick(); });
+  add("ActionDelete", "Удалить выделенные объекты", 3, [this] { DeleteButtonClick(); });
+  add("ActionConvert", "Конвертировать выделенные объекты", 4, [this] { ActionConvertExecute(); });
   FToolBar->addSeparator();
-  add("ActionFeatureFlash", "Подсветить объект на текущей карте", 5, {});
-  add("ActionFlashVariants", "Найти объект на карте,\r\nуказанной пользователем", 6, {});
-  add("ActionPan", "Прокрутка и масштабирование \r\nтекущей карты", 7, {});
+  add("ActionFeatureFlash", "Подсветить объект на текущей карте", 5, [this] { FeatureFlashButtonClick(); });
+  add("ActionFlashVariants", "Найти объект на карте,\r\nуказанной пользователем", 6,
+      [this] { FlashVariantsBtnClick(); });
+  add("ActionPan", "Прокрутка и масштабирование \r\nтекущей карты", 7, [this] { PanButtonClick(); });
   FToolBar->addSeparator();
   add("ActionImportXML", "Импорт объектов из обменных файлов *.xml", 8, [this] { ImportXMLButtonClick(); });
   add("ActionSave2XML", "Экспорт текущего объекта ", 9, [this] { Save2XMLButtonClick(); });
@@ -338,6 +338,7 @@ void TInventoryForm::BuildPages() {
       if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(On);
     View(TInventoryPage::Lines)->setSelectionMode(On ? QAbstractItemView::ExtendedSelection
                                                      : QAbstractItemView::SingleSelection);
+    UpdateActions();
   });
   QWidget* equipment = page(TInventoryPage::Equipment, "EquipmentSheet");
   auto* classes = combo(equipment, "EquipmentTypeBox", {});
@@ -502,6 +503,7 @@ void TInventoryForm::EquipmentTypeBoxChange() {
 void TInventoryForm::EqSubtypeEditChange() {
   const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
   findChild<QPushButton*>(QStringLiteral("EqFilterAddButton"))->setEnabled(subtypes->currentIndex() >= 0);
+  UpdateActions();
   if (subtypes->currentIndex() < 0) return;
   FFilters.clear();
   RefreshFilterList();
@@ -666,7 +668,16 @@ void TInventoryForm::UpdateActions() {
     if (QAction* a = Action(QString::fromLatin1(Name))) a->setEnabled(On);
   };
   for (const char* name : {"ActionEdit", "ActionDelete", "ActionSave2XML", "ActionSetAsOwner"}) enable(name, selected);
-  enable("ActionConvert", selected && FActiveView == FViews[int(TInventoryPage::Equipment)]);
+  // Breakers change kind on the equipment page, lines on the flat lines list.
+  bool convert = false;
+  if (selected && FActiveView == FViews[int(TInventoryPage::Equipment)]) {
+    const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
+    const int32_t type = subtypes && subtypes->currentIndex() >= 0 ? subtypes->currentData().toInt() : 0;
+    convert = (type >= 71 && type <= 76) || type == 81 || type == 82 || type == 3000;
+  } else if (selected && FActiveView == FViews[int(TInventoryPage::Lines)]) {
+    convert = findChild<QCheckBox*>(QStringLiteral("ShowLinesOnlyBox"))->isChecked();
+  }
+  enable("ActionConvert", convert);
   enable("ActionFeatureFlash", selected && gis);
   enable("ActionFlashVariants", selected && gis);
   enable("ActionPan", gis);
@@ -676,7 +687,7 @@ void TInventoryForm::UpdateActions() {
     const int32_t type = FActiveView->currentItem()->data(0, kItemTypeRole).toInt();
     pick = !FObjTypes || FObjTypes->contains(type) || (!FObjTypes->isEmpty() && FObjTypes->first() == 10145);
   }
-  FUseSelectedButton->setEnabled(pick);
+  if (FUseSelectedButton) FUseSelectedButton->setEnabled(pick);
 }
 
 bool TInventoryForm::eventFilter(QObject* Watched, QEvent* Event) {
@@ -799,9 +810,7 @@ void TInventoryForm::ImportXMLButtonClick() {
 }
 
 void TInventoryForm::Save2XMLButtonClick() {
-  QTreeWidgetItem* item = FActiveView ? FActiveView->currentItem() : nullptr;
-  if (!item || !FPIS) return;
-  const ComPtr<IPowerObject> object = FPIS->ObjectByID(item->data(0, kItemIdRole).toInt());
+  const ComPtr<IPowerObject> object = SelectedObject();
   if (!object) return;
   try {
     const QString text = ExportObjectsToXml(object.get(), InfoSystemProgress(FPIS));

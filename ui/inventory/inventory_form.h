@@ -33,6 +33,7 @@ class QTreeWidgetItem;
 namespace tavex {
 
 class IPowerInfoSystem;
+class IPowerObject;
 class IBaseAddress;
 class TComplexEdit;
 class TDataSet;
@@ -143,6 +144,22 @@ class TInventoryForm : public QDialog {
   void ImportXMLButtonClick();
   void Save2XMLButtonClick();
 
+  // The commands on the selected rows. Edit opens the object's card and
+  // rewrites the row when the card changed it.
+  void EditButtonClick();
+  void NetsListViewDblClick();
+  void DeleteButtonClick();
+  // True when the row is to go; Cancelled stops the command.
+  bool DeleteObjectToTrash(int32_t ObjID, bool& YesToAll, bool& Cancelled);
+  void ActionConvertExecute();
+  // True when the object's type was changed.
+  bool ChangeLineTypeOf(int32_t ObjID, int32_t NewType, bool& Cancelled, bool& YesToAll, bool Recursive);
+  bool ChangeSwitchTypeOf(int32_t ObjID, int32_t NewType, bool& Cancelled, bool& YesToAll, int32_t SwitchTypeID);
+  void FeatureFlashButtonClick();
+  void FlashVariantsBtnClick();
+  // Hides the window while the user scrolls and zooms the current map.
+  void PanButtonClick();
+
   // The enabled state of the actions and of "Использовать выбранное
   // значение" after a click or a key.
   void UpdateActions();
@@ -192,6 +209,15 @@ class TInventoryForm : public QDialog {
   void StepProgress();
   QTreeWidgetItem* AddItem(QTreeWidget* View, const QString& Caption, int32_t Id, int32_t ObjectType,
                            int ImageIndex = -2);
+  // The object of the selected row; none for a row without one.
+  ComPtr<IPowerObject> SelectedObject() const;
+  // The page whose list View is.
+  TInventoryPage PageOf(const QTreeWidget* View) const;
+  // The selected rows of the active list in their order.
+  QList<QTreeWidgetItem*> SelectedRows() const;
+  // The cells of a row read again from its object after its card changed it.
+  void RewriteRow(TInventoryPage Page, QTreeWidgetItem* Item, IPowerObject* Object);
+  void SetRowType(QTreeWidgetItem* Item, int32_t ObjectType);
 
   IPowerInfoSystem* FPIS;
   QTabWidget* FPageControl = nullptr;

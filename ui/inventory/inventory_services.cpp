@@ -4,6 +4,8 @@
 #include "ui/inventory/exchange/xml_exchange.h"
 #include "ui/inventory/connection_failed_form.h"
 #include "ui/inventory/inventory_form.h"
+#include "ui/inventory/map_find_form.h"
+#include "platform/host/interfaces.h"
 
 namespace tavex {
 
@@ -19,6 +21,10 @@ void InstallInventoryServices() {
   s.ShowQueryResultInInventory = &ShowQueryResultInInventory;
   s.ShowConsumersInInventory = &ShowConsumersInInventory;
   s.ShowConnectionFailed = &ShowConnectionFailed;
+  s.ShowFindOnMap = [](IPowerInfoSystem* PIS, host::IMapEditor* Editor, int32_t ObjectType) {
+    const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
+    return ShowMapFind(PIS, map.get(), ObjectType, 0, true, true);
+  };
 }
 
 void UninstallInventoryServices() {
@@ -30,6 +36,7 @@ void UninstallInventoryServices() {
   s.ShowQueryResultInInventory = nullptr;
   s.ShowConsumersInInventory = nullptr;
   s.ShowConnectionFailed = nullptr;
+  s.ShowFindOnMap = nullptr;
 }
 
 }  // namespace tavex
