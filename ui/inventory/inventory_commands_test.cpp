@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -302,6 +304,78 @@ TEST_F(InventoryCommandsTest, AStoppedServerAsksThroughTheConnectionFailureDialo
       << memo.toStdString();
   UninstallInventoryServices();
   Connect();
+}
+
+TEST_F(InventoryCommandsTest, TheConsumingObjectsListShowsWhatFeedsEachObject) {
+  // ПС 110 > feeder cell > ТП > cell > 0.4 kV line > support > ЭПУ, and
+  // three consuming objects fed by it, one of them only being connected.
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, Инвентарный_номер) "
+           "VALUES (400, 11, NULL, 'ПС 110', NULL), (401, 55, 400, 'Ф-12', NULL), (402, 11, 401, 'ТП-5', NULL), "
+           "(403, 55, 402, 'Яч. 3', NULL), (404, 10, 403, 'ВЛ-0,4 Л1', 'ИН-404'), (405, 31, 404, 'Оп. 5', NULL), "
+           "(406, 1001, 405, 'ЭПУ дома', NULL)",
+           "INSERT INTO Подстанция (Код_подстанции) VALUES (400), (402)",
+           "INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (404, 10)",
+           "INSERT INTO Потребитель (Код_потребителя) VALUES (406)",
+           "INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (406, 900)",
+           "UPDATE Организация SET Код_юридического_адреса = 70, Контактная_информация = '555-12' WHERE "
+           "Код_организации = 900",
+           "INSERT INTO ConsumingObjectTypes (TypeID, Description) VALUES (1, 'Жилой дом')",
+           "INSERT INTO ConstructionTypes (TypeID, Description) VALUES (1, 'Кирпичное')",
+           "INSERT INTO Constructions (ConstructionID, TypeID) VALUES (80, 1)",
+           "INSERT INTO Buildings (BuildingID, AddressID) VALUES (80, 70)",
+           "INSERT INTO SupplyContracts (ContractID, ContractNumber) VALUES (90, 'Д-1')",
+           "INSERT INTO Delineations (DelineationID, DelineationBorder, IsUseExtraInfo) VALUES (95, 'На опоре', false)",
+           "INSERT INTO ConsumingObjects (ID, Name, TypeID, Category, BuildingID, SupplyContractID, DelineationID, "
+           "IsConnecting) VALUES (700, 'Дом O''Neil', 1, 3, 80, 90, 95, false), (701, 'Гараж', 1, NULL, NULL, NULL, "
+           "NULL, true), (702, 'Сарай', 1, 2, NULL, NULL, NULL, NULL)",
+           "INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (406, 700), (406, 701), (406, 702)",
+           "INSERT INTO TCApplications (TCApplicationID, ConsumingObjectID, Pmax) VALUES (96, 700, 15)",
+           "INSERT INTO TCSpecs (SpecID, SpecNumber) VALUES (96, 'ТУ-7')",
+       })
+    Exec(QString::fromUtf8(sql));
+  FForm->ShowPage(TInventoryPage::ConsumingObjects);
+  QTreeWidget* view = Refresh(TInventoryPage::ConsumingObjects);
+  ASSERT_EQ(view->topLevelItemCount(), 3);
+  QTreeWidgetItem* row = nullptr;
+  for (int i = 0; i < 3; ++i)
+    if (Cell(view->topLevelItem(i), "Объект электроснабжения") == "Дом O'Neil") row = view->topLevelItem(i);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->text(0), "Ф-12");
+  EXPECT_EQ(row->data(0, kItemIdRole).toInt(), 700);
+  const std::pair<const char*, const char*> expected[] = {
+      {"Подстанция", "ТП-5"}, {"Uном, кВ", "0,4"}, {"Ячейка", "Яч. 3"}, {"Наименование ЛЭП", "ВЛ-0,4 Л1"},
+      {"Опора ВЛ", "Оп. 5"}, {"Инв. номер ЛЭП", "ИН-404"}, {"Тип здания", "Кирпичное"},
+      {"Наименование ЭПУ", "ЭПУ дома"}, {"Категория", "3"}, {"Абонент", "Горсеть;"},
+      {"Контактная информация потребителя", "555-12"}, {"Граница раздела", "На опоре"},
+      {"Документ-основание", "Акт разграничения"}, {"№ договора электроснабжения", "Д-1"}, {"№ ТУ", "ТУ-7"},
+      {"Установленная (разрешённая) мощность, кВт", "15"}};
+  for (const auto& [caption, value] : expected)
+    EXPECT_EQ(Cell(row, QString::fromUtf8(caption)), QString::fromUtf8(value)) << caption;
+  EXPECT_TRUE(Cell(row, "Адрес объекта электроснабжения").contains("17"));
+  EXPECT_TRUE(Cell(row, "Юридический адрес потребителя").contains("17"));
+
+  // Without the objects being connected, the positions stay aligned.
+  FForm->findChild<QCheckBox*>(QStringLiteral("cbxDontShowConnecting"))->setChecked(true);
+  FForm->RefreshButtonClick();
+  ASSERT_EQ(view->topLevelItemCount(), 2);
+  ASSERT_EQ(FForm->CalcConsumerEPUs(), (QList<int32_t>{406, 406}));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Cell(view->topLevelItem(i), "ID ЭПУ"), QString::number(i));
+    EXPECT_NE(Cell(view->topLevelItem(i), "Объект электроснабжения"), "Гараж");
+  }
+  // The name with an apostrophe; the category chosen among those stored.
+  FForm->findChild<QLineEdit*>(QStringLiteral("ConsumingObjectNameEdit"))->setText(QStringLiteral("o'neil"));
+  FForm->RefreshButtonClick();
+  ASSERT_EQ(view->topLevelItemCount(), 1);
+  FForm->findChild<QLineEdit*>(QStringLiteral("ConsumingObjectNameEdit"))->clear();
+  auto* category = FForm->findChild<QComboBox*>(QStringLiteral("ConsumingObjectCategoryEdit"));
+  EXPECT_EQ(category->count(), 3);  // 2, 3 and none
+  category->setCurrentIndex(category->findData(2));
+  FForm->RefreshButtonClick();
+  ASSERT_EQ(view->topLevelItemCount(), 1);
+  EXPECT_EQ(Cell(view->topLevelItem(0), "Объект электроснабжения"), "Сарай");
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join("; ").toStdString();
 }
 
 // A project of two maps, the second in a folder; a section has a figure on

@@ -436,10 +436,48 @@ void TInventoryForm::BuildPages() {
        {"Владельцы:", MakeOwnersEdit(consumers, TInventoryPage::Consumers, "ConsumerOwnersEdit")}});
 
   QWidget* consuming = page(TInventoryPage::ConsumingObjects, "ConsumingObjectSheet");
-  lay(consuming, MakeView(TInventoryPage::ConsumingObjects, {"Наименование"}, {}),
-      {{station, MakeSelector(consuming, "COStationEdit",
+  auto* consumingAddress = new TComplexEdit(consuming);
+  consumingAddress->setObjectName(QStringLiteral("ConsumingObjectAddressEdit"));
+  consumingAddress->SetEditorEnabled(false);
+  consumingAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
+  consumingAddress->installEventFilter(this);
+  consumingAddress->OnButtonClick = [this, consumingAddress](QObject*) {
+    if (!FConsumingObjectAddress) FConsumingObjectAddress = MakeNewBaseAddressForFilter();
+    if (RequiredService(PowerServices().EditAddressObject, "EditAddressObject")(FConsumingObjectAddress.get(), true))
+      consumingAddress->SetText(FConsumingObjectAddress->FullView());
+  };
+  // The three drop-down fields start no refresh on Enter: no key filter.
+  auto plainCombo = [](QWidget* Page, const char* Name) {
+    auto* box = new QComboBox(Page);
+    box->setObjectName(QString::fromLatin1(Name));
+    return box;
+  };
+  lay(consuming,
+      MakeView(TInventoryPage::ConsumingObjects,
+               {"№ фидера", "Подстанция", "Uном, кВ", "с.ш.", "Ячейка", "Группа", "Наименование ЛЭП", "Группа ВЛ",
+                "Участок ВЛ", "Опора ВЛ", "Правообладатель ЛЭП", "Инв. номер ЛЭП", "Длина ЛЭП, км",
+                "Кабель/провод ЛЭП", "Питающий ЭПУ кабель/провод ЛЭП", "Адрес объекта электроснабжения", "Тип здания",
+                "Наименование ЭПУ", "Правообладатель ЭПУ", "Объект электроснабжения",
+                "Альтернативное наименование объекта", "Категория", "Абонент", "Организационно-правовая форма",
+                "Юридический адрес потребителя", "Контактная информация потребителя", "Граница раздела",
+                "Документ-основание", "Дата документа", "№ договора электроснабжения", "№ ТУ",
+                "Установленная (разрешённая) мощность, кВт", "ID ЭПУ", "P, кВт*ч", "Завод. № счётчика",
+                "Нач. значения", "Кон. значения"},
+               {75, 90, 60, 75, 0, 75, 200, 75, 100, 100, 150, 100, 0, 100, 0, 100, 100, 100, 100, 100, 100, 70, 100,
+                100, 150, 150, 100, 100, 100, 100, 100, 150, 0, 55, 115, 85, 85}),
+      {{"Наименование:", text(consuming, "ConsumingObjectNameEdit")},
+       {"Адрес:", consumingAddress},
+       {"Категория:", plainCombo(consuming, "ConsumingObjectCategoryEdit")},
+       {"Тип:", plainCombo(consuming, "ConsumingObjectTypeEdit")},
+       {"№ договора электроснабжения:", text(consuming, "COSupplyContractNameEdit")},
+       {station, MakeSelector(consuming, "COStationEdit",
                               QStringLiteral("Выбор подстанции, к которой подключен объект электроснабжения"),
-                              {-1, 11}, choose)}});
+                              {-1, 11}, choose)},
+       {QString(), check(consuming, "cbxRecursiveObjectsSearch", "Искать во вложенных подстанциях")},
+       {"Наличие ЭПУ:", plainCombo(consuming, "ConsumingObjectConsumerEdit")},
+       {QString(), check(consuming, "cbxDontShowConnecting", "Не показывать подключаемые объекты")}});
+  // The hidden position column of the consumption calculation.
+  View(TInventoryPage::ConsumingObjects)->setColumnHidden(32, true);
   QWidget* meters = page(TInventoryPage::Meters, "MetersSheet");
   auto* meterAddress = new TComplexEdit(meters);
   meterAddress->setObjectName(QStringLiteral("MeterAddressEdit"));
@@ -655,6 +693,13 @@ TInventoryPage TInventoryForm::ActivePage() const { return TInventoryPage(FPageC
 void TInventoryForm::PageShown(int Index) {
   if (Index < 0 || Index >= kInventoryPageCount) return;
   FActiveView = FViews[Index];
+  if (TInventoryPage(Index) == TInventoryPage::ConsumingObjects && FPIS) {
+    try {
+      ConsumingObjectSheetShow();
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("TInventoryForm.ConsumingObjectSheetShow: ") + e.Message(), lpMain);
+    }
+  }
   const int count = FActiveView->topLevelItemCount();
   FCountLabel->setText(count ? QStringLiteral("%1 шт.  ").arg(count) : QString());
   UpdateActions();

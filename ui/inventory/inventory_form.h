@@ -160,6 +160,12 @@ class TInventoryForm : public QDialog {
   // Hides the window while the user scrolls and zooms the current map.
   void PanButtonClick();
 
+  // The consuming-objects page: its three drop-down fields refilled on each
+  // show, and the consumer installation of each listed row (the row's hidden
+  // "ID ЭПУ" is its position here).
+  void ConsumingObjectSheetShow();
+  const QList<int32_t>& CalcConsumerEPUs() const { return FCalcConsumerEPUs; }
+
   // The enabled state of the actions and of "Использовать выбранное
   // значение" after a click or a key.
   void UpdateActions();
@@ -199,6 +205,7 @@ class TInventoryForm : public QDialog {
   void RefreshDefence(int32_t TrashCan);
   void RefreshConsumers(int32_t TrashCan);
   void RefreshQuery(int32_t TrashCan);
+  void RefreshConsumingObjects(int32_t TrashCan);
   // True when the loop is to stop before row Index of Total: the count line
   // says how many were shown.
   bool StopRequested(QTreeWidget* View, int Total);
@@ -238,6 +245,8 @@ class TInventoryForm : public QDialog {
   ComPtr<IBaseAddress> FSubstationAddress;
   ComPtr<IBaseAddress> FConsumerAddress;
   ComPtr<IBaseAddress> FMeterAddress;
+  ComPtr<IBaseAddress> FConsumingObjectAddress;
+  QList<int32_t> FCalcConsumerEPUs;
   QList<TComplexEdit*> FSelectors;
   QList<TPropertyDescription> FCatalogue;
   QList<TPropertyDescription> FEqTables;
