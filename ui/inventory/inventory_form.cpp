@@ -31,6 +31,7 @@
 #include "db/types/voltage_classes.h"
 #include "ui/inventory/equipment_classes.h"
 #include "ui/inventory/filter_edit_form.h"
+#include "ui/inventory/list_printing.h"
 #include "ui/inventory/exchange/xml_exchange.h"
 #include "objects/model/xml_document_file.h"
 #include "objects/parties/addresses.h"
@@ -175,7 +176,7 @@ void TInventoryForm::BuildToolbar() {
   });
   add("ActionClearOwners", "Очистить поля \"Находятся в\"", 11, [this] { SetAsOwner(0); });
   FToolBar->addSeparator();
-  add("ActionPrint", "Печать списка", 12, {});
+  add("ActionPrint", "Печать списка", 12, [this] { PrintBtnClick(); });
 }
 
 QTreeWidget* TInventoryForm::MakeView(TInventoryPage Page, const QStringList& Columns, const QList<int>& Widths) {
@@ -852,6 +853,15 @@ void TInventoryForm::ImportXMLButtonClick() {
   }
   // The reader decides the encoding from the bytes themselves.
   ImportObjectsFromXml(FPIS, file.readAll(), nullptr, InfoSystemProgress(FPIS));
+}
+
+void TInventoryForm::PrintBtnClick() {
+  if (!FActiveView) return;
+  try {
+    PrintListToSpreadsheet(FPIS, FActiveView);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
+  }
 }
 
 void TInventoryForm::Save2XMLButtonClick() {

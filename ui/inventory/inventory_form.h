@@ -143,6 +143,8 @@ class TInventoryForm : public QDialog {
   // The XML exchange buttons: import a file, export the selected object.
   void ImportXMLButtonClick();
   void Save2XMLButtonClick();
+  // The list shown into a new spreadsheet workbook.
+  void PrintBtnClick();
 
   // The commands on the selected rows. Edit opens the object's card and
   // rewrites the row when the card changed it.

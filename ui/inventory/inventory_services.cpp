@@ -3,6 +3,7 @@
 #include "plugin/core/power_services.h"
 #include "ui/inventory/exchange/xml_exchange.h"
 #include "ui/inventory/connection_failed_form.h"
+#include "ui/inventory/calc_consumed_form.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/map_find_form.h"
 #include "platform/host/interfaces.h"
@@ -21,6 +22,7 @@ void InstallInventoryServices() {
   s.ShowQueryResultInInventory = &ShowQueryResultInInventory;
   s.ShowConsumersInInventory = &ShowConsumersInInventory;
   s.ShowConnectionFailed = &ShowConnectionFailed;
+  s.CalcConsumedElectricity = &ShowCalcConsumedElectricity;
   s.ShowFindOnMap = [](IPowerInfoSystem* PIS, host::IMapEditor* Editor, int32_t ObjectType) {
     const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
     return ShowMapFind(PIS, map.get(), ObjectType, 0, true, true);
@@ -36,6 +38,7 @@ void UninstallInventoryServices() {
   s.ShowQueryResultInInventory = nullptr;
   s.ShowConsumersInInventory = nullptr;
   s.ShowConnectionFailed = nullptr;
+  s.CalcConsumedElectricity = nullptr;
   s.ShowFindOnMap = nullptr;
 }
 
