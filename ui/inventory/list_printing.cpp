@@ -23,6 +23,41 @@ void FormatHeader(IWorkSheet* Sheet, int Columns) {
 }
 }  // namespace
 
+void WriteListToSheet(IWorkSheet* Sheet, QTreeWidget* List) {
+  const int columns = List->columnCount();
+  const int rows = List->topLevelItemCount();
+  try {
+    const QTreeWidgetItem* header = List->headerItem();
+    for (int i = 0; i < columns; ++i) {
+      const ComPtr<IRange> cell = SheetCell(Sheet, 1, i + 1);
+      cell->SetValue(TVariant(header->text(i)));
+      cell->SetColumnWidth(cell->ColumnWidth() * 2);
+    }
+  } catch (...) {
+    FormatHeader(Sheet, columns);
+    throw;
+  }
+  FormatHeader(Sheet, columns);
+  try {
+    const ComPtr<IRange> all = Sheet->Range()->Item(TVariant::Dispatch(SheetCell(Sheet, 1, 1).get()),
+                                                    TVariant::Dispatch(SheetCell(Sheet, rows + 1, columns).get()));
+    all->SetNumberFormat(QStringLiteral("@"));
+    for (int r = 0; r < rows; ++r) {
+      const QTreeWidgetItem* item = List->topLevelItem(r);
+      // Entered as text, as a typed leading apostrophe does: "007" stays
+      // "007" and "=1" is no formula.
+      SheetCell(Sheet, r + 2, 1)->SetText(u'\'' + item->text(0));
+      for (int j = 1; j < item->columnCount(); ++j)
+        if (!item->text(j).isEmpty()) SheetCell(Sheet, r + 2, j + 1)->SetText(u'\'' + item->text(j));
+      Sheet->Rows()->Item(r + 2)->AutoFit();
+    }
+  } catch (...) {
+    if (rows > 0) FormatTableRange(Sheet, 1, 2, columns, rows);
+    throw;
+  }
+  if (rows > 0) FormatTableRange(Sheet, 1, 2, columns, rows);
+}
+
 void PrintListToSpreadsheet(IPowerInfoSystem* PIS, QTreeWidget* List) {
   if (!List) return;
   ComPtr<spreadsheet::IApplication> app;
@@ -58,37 +93,8 @@ void PrintListToSpreadsheet(IPowerInfoSystem* PIS, QTreeWidget* List) {
     LogMessage(failed + QStringLiteral("Не удалось создать лист электронной таблицы!"), lpMain);
     return;
   }
-  const int columns = List->columnCount();
-  const int rows = List->topLevelItemCount();
   try {
-    try {
-      const QTreeWidgetItem* header = List->headerItem();
-      for (int i = 0; i < columns; ++i) {
-        const ComPtr<IRange> cell = SheetCell(sheet.get(), 1, i + 1);
-        cell->SetValue(TVariant(header->text(i)));
-        cell->SetColumnWidth(cell->ColumnWidth() * 2);
-      }
-    } catch (...) {
-      FormatHeader(sheet.get(), columns);
-      throw;
-    }
-    FormatHeader(sheet.get(), columns);
-    try {
-      const ComPtr<IRange> all = sheet->Range()->Item(TVariant::Dispatch(SheetCell(sheet.get(), 1, 1).get()),
-                                                      TVariant::Dispatch(SheetCell(sheet.get(), rows + 1, columns).get()));
-      all->SetNumberFormat(QStringLiteral("@"));
-      for (int r = 0; r < rows; ++r) {
-        const QTreeWidgetItem* item = List->topLevelItem(r);
-        SheetCell(sheet.get(), r + 2, 1)->SetText(item->text(0));
-        for (int j = 1; j < item->columnCount(); ++j)
-          if (!item->text(j).isEmpty()) SheetCell(sheet.get(), r + 2, j + 1)->SetText(item->text(j));
-        sheet->Rows()->Item(r + 2)->AutoFit();
-      }
-    } catch (...) {
-      if (rows > 0) FormatTableRange(sheet.get(), 1, 2, columns, rows);
-      throw;
-    }
-    if (rows > 0) FormatTableRange(sheet.get(), 1, 2, columns, rows);
+    WriteListToSheet(sheet.get(), List);
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("Ошибка при выводе ведомости: ") + QString::fromUtf8(e.what()), lpMain);
     throw;

@@ -8,6 +8,12 @@ class QTreeWidget;
 namespace tavex {
 
 class IPowerInfoSystem;
+namespace spreadsheet {
+class IWorkSheet;
+}
+
+// The header and the rows of the list into the sheet, with their formats.
+void WriteListToSheet(spreadsheet::IWorkSheet* Sheet, QTreeWidget* List);
 
 // Leaves the spreadsheet application to the user. Without an application,
 // workbook or sheet it only logs; a failure while writing is logged and
