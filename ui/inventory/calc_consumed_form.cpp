@@ -36,7 +36,6 @@ namespace {
 const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\CalcConsumerElectricity");
 constexpr qint64 kProgressPeriodMs = 500;
 
-QString Number(double Value) { return QLocale::c().toString(Value, 'g', 15); }
 QString Positive(int Value) { return Value > 0 ? QString::number(Value) : QString(); }
 QString Clock(qint64 Ms) { return QTime(0, 0).addMSecs(int(Ms)).toString(QStringLiteral("hh:mm:ss")); }
 
@@ -199,6 +198,10 @@ void TCalcConsumedElectricityForm::ObjSelectorButtonClick() {
 // ---- Runs ----
 
 void TCalcConsumedElectricityForm::ButtonCalcClick() {
+  if (CalcHandler) {
+    CalcHandler();
+    return;
+  }
   if (FCalculating) {
     FCalculating = false;
     return;
@@ -209,34 +212,30 @@ void TCalcConsumedElectricityForm::ButtonCalcClick() {
     CalcForAll();
 }
 
-bool TCalcConsumedElectricityForm::Begin() {
-  FCalculating = true;
-  FCalcButton->setText(QStringLiteral("Остановить"));
+void TCalcConsumedElectricityForm::SetRunning(bool Running) {
+  FCalculating = Running;
+  FCalcButton->setText(Running ? QStringLiteral("Остановить") : QStringLiteral("Расчёт"));
   for (QWidget* w : {static_cast<QWidget*>(FTime1), static_cast<QWidget*>(FTime2), static_cast<QWidget*>(FDTmin)})
-    w->setEnabled(false);
-  FStatus[0]->setText(QStringLiteral("Выполняется запрос..."));
+    w->setEnabled(!Running);
+}
+
+void TCalcConsumedElectricityForm::TakePeriod() {
   FListGood->clear();
   FListFail->clear();
   FMemo->clear();
   D1 = QDateTimeToDateTime(FTime1->dateTime());
   D2 = QDateTimeToDateTime(FTime2->dateTime());
+}
+
+bool TCalcConsumedElectricityForm::Begin() {
+  SetRunning(true);
+  FStatus[0]->setText(QStringLiteral("Выполняется запрос..."));
+  TakePeriod();
   ui::ProcessMessages();
   return true;
 }
 
-void TCalcConsumedElectricityForm::Finish(qint64 Started, double Total, const QStringList& Lines) {
-  QStringList memo = Lines;
-  memo << QStringLiteral("Дата выполнения расчёта: ") +
-              QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
-       << QStringLiteral("Время выполнения расчёта: ") + Clock(FClock.elapsed() - Started)
-       << QStringLiteral("Расчётный период: c %1 по %2")
-              .arg(QLocale().toString(DateTimeToQDate(D1), QLocale::ShortFormat),
-                   QLocale().toString(DateTimeToQDate(D2), QLocale::ShortFormat));
-  if (FObjSelector->property("Tag").toInt() <= 0)
-    memo << QStringLiteral("Cчётчиков с показаниями: %1").arg(FListGood->topLevelItemCount())
-         << QStringLiteral("Cчётчиков без показаний: %1").arg(FListFail->topLevelItemCount());
-  memo << QStringLiteral("Cумма потреблённой электроэнергии, кВт*ч: ") + Number(Total);
-  FMemo->setPlainText(memo.join(u'\n'));
+void TCalcConsumedElectricityForm::ShowResults() {
   auto page = [this](QWidget* Page, const QString& Caption, bool Shown) {
     const int index = FPages->indexOf(Page);
     if (Shown && index < 0) FPages->addTab(Page, Caption);
@@ -250,10 +249,28 @@ void TCalcConsumedElectricityForm::Finish(qint64 Started, double Total, const QS
   FPages->setCurrentWidget(FResults);
   FStatus[0]->clear();
   FStatus[1]->clear();
-  FCalculating = false;
-  FCalcButton->setText(QStringLiteral("Расчёт"));
-  for (QWidget* w : {static_cast<QWidget*>(FTime1), static_cast<QWidget*>(FTime2), static_cast<QWidget*>(FDTmin)})
-    w->setEnabled(true);
+}
+
+QStringList TCalcConsumedElectricityForm::SummaryLines(qint64 Started, const int* Good, const int* Fail,
+                                                       double Total) const {
+  QStringList lines{QStringLiteral("Дата выполнения расчёта: ") +
+                        QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
+                    QStringLiteral("Время выполнения расчёта: ") + Clock(Elapsed() - Started),
+                    QStringLiteral("Расчётный период: c %1 по %2")
+                        .arg(QLocale().toString(DateTimeToQDate(D1), QLocale::ShortFormat),
+                             QLocale().toString(DateTimeToQDate(D2), QLocale::ShortFormat))};
+  if (Good) lines << QStringLiteral("Cчётчиков с показаниями: %1").arg(*Good);
+  if (Fail) lines << QStringLiteral("Cчётчиков без показаний: %1").arg(*Fail);
+  lines << QStringLiteral("Cумма потреблённой электроэнергии, кВт*ч: ") + ReadingText(Total);
+  return lines;
+}
+
+void TCalcConsumedElectricityForm::Finish(qint64 Started, double Total, const QStringList& Lines) {
+  const int good = FListGood->topLevelItemCount(), fail = FListFail->topLevelItemCount();
+  const bool all = FObjSelector->property("Tag").toInt() <= 0;
+  FMemo->setPlainText((Lines + SummaryLines(Started, all ? &good : nullptr, all ? &fail : nullptr, Total)).join(u'\n'));
+  ShowResults();
+  SetRunning(false);
 }
 
 void TCalcConsumedElectricityForm::CalcForAll() {
@@ -318,7 +335,7 @@ void TCalcConsumedElectricityForm::CalcForAll() {
     if (read && c.Consumption > 0) {
       lastItem = new QTreeWidgetItem(FListGood);
       const QStringList cells{QString::number(FListGood->topLevelItemCount()), QString::number(meter), QString(),
-                              Number(c.Consumption), Number(c.FirstValue), Number(c.LastValue),
+                              ReadingText(c.Consumption), ReadingText(c.FirstValue), ReadingText(c.LastValue),
                               QString::number(c.ReadingCount), object, address, Positive(c.WrapCount),
                               c.WrapModuli, Positive(c.LongIntervals)};
       for (int i = 0; i < cells.size(); ++i) lastItem->setText(i, cells[i]);
@@ -355,7 +372,7 @@ void TCalcConsumedElectricityForm::AddTree(TObjectGraphNode* Node, int Level, in
   Total += c.Consumption;
   auto* item = new QTreeWidgetItem(FListGood);
   const QStringList cells{QString(Level, u'-') + u' ' + QString::number(++Row), QString::number(Node->ID()), QString(),
-                          Number(c.Consumption), Number(c.FirstValue), Number(c.LastValue),
+                          ReadingText(c.Consumption), ReadingText(c.FirstValue), ReadingText(c.LastValue),
                           QString::number(c.ReadingCount), QString(), QString(), Positive(c.WrapCount), c.WrapModuli,
                           Positive(c.LongIntervals)};
   for (int i = 0; i < cells.size(); ++i) item->setText(i, cells[i]);
@@ -413,7 +430,7 @@ void TCalcConsumedElectricityForm::CalcForObj() {
       }
       double below = 0;
       for (int k = 0; k < node->ChildCount(); ++k) below += node->Childs(k)->Value;
-      item->setText(2, Number(node->Value - below));
+      item->setText(2, ReadingText(node->Value - below));
     }
   }
   // The nodes die with the graph: no row keeps a pointer to them.

@@ -6,7 +6,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QComboBox;
 class QDateTimeEdit;
@@ -64,6 +66,22 @@ class TCalcConsumedElectricityForm : public QDialog {
   void OpenMeterCard(QTreeWidgetItem* Item);
   // Either list into a new workbook.
   void ExportList(QTreeWidget* List);
+
+  // Another window's run in place of the form's own (the inventory's
+  // consumption per row).
+  std::function<void()> CalcHandler;
+  // The state of a run: the button, the locked period and interval; and the
+  // period taken from the fields as a run starts.
+  void SetRunning(bool Running);
+  void TakePeriod();
+  void StopRun() { FCalculating = false; }
+  // The result pages shown, and the lists' export buttons, after a run.
+  void ShowResults();
+  // The summary's closing lines: the run's date, its time, the period, the
+  // counts when given, and the total.
+  QStringList SummaryLines(qint64 Started, const int* Good, const int* Fail, double Total) const;
+  qint64 Elapsed() const { return FClock.isValid() ? FClock.elapsed() : 0; }
+  void StartClock() { FClock.start(); }
 
   TDateTime D1 = 0;
   TDateTime D2 = 0;

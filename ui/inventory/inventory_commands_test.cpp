@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -41,6 +42,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "ui/inventory/calc_consumed_form.h"
 #include "ui/inventory/change_type_form.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
@@ -375,6 +377,51 @@ TEST_F(InventoryCommandsTest, TheConsumingObjectsListShowsWhatFeedsEachObject) {
   FForm->RefreshButtonClick();
   ASSERT_EQ(view->topLevelItemCount(), 1);
   EXPECT_EQ(Cell(view->topLevelItem(0), "Объект электроснабжения"), "Сарай");
+  category->setCurrentIndex(-1);
+
+  // The installation's two meters, the second without readings; a cable
+  // section under the line.
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+           "(410, 90, 406, 'Сч 1'), (411, 90, 406, 'Сч 2'), (412, 43, 404, 'Кабель')",
+           "INSERT INTO Оборудование (Код_оборудования, Заводской_номер) VALUES (410, '001'), (411, '002')",
+           "INSERT INTO Архив_показаний_приборов (Код_прибора, Дата, Значение) VALUES (410, '2024-01-01', 100), "
+           "(410, '2024-01-20', 160)",
+           "UPDATE Потребитель SET Unom = 0.4 WHERE Код_потребителя = 406",
+           "INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание) VALUES (60, 'АВВГ 4х16')",
+           "INSERT INTO Отрезок_кабеля (Код_отрезка_кабеля, Код_типа_кабеля, Длина) VALUES (412, 60, 250)",  // metres
+       })
+    Exec(QString::fromUtf8(sql));
+  FForm->RefreshButtonClick();
+  ASSERT_EQ(view->topLevelItemCount(), 2);
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& f = dynamic_cast<TCalcConsumedElectricityForm&>(d);
+    f.TimeEdit2()->setDateTime(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    f.TimeEdit1()->setDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    EXPECT_FALSE(f.ButtonExcelGood()->isVisible());
+    f.ButtonCalc()->click();
+    EXPECT_FALSE(f.Calculating());
+    const QStringList memo = f.Memo1()->toPlainText().split(u'\n');
+    EXPECT_EQ(memo.first(), "Всего записей: 2");
+    EXPECT_TRUE(memo.contains("Cчётчиков с показаниями: 1"));
+    EXPECT_TRUE(memo.contains("Cчётчиков без показаний: 1"));
+    return ui::mrCancel;
+  });
+  FForm->findChild<QPushButton*>(QStringLiteral("ButtonCalcConsumerElectricity"))->click();
+  QTreeWidgetItem* first = view->topLevelItem(0);
+  QTreeWidgetItem* second = view->topLevelItem(1);
+  EXPECT_EQ(Cell(first, "P, кВт*ч"), "60");
+  EXPECT_EQ(Cell(first, "Завод. № счётчика"), "001; -002");
+  EXPECT_EQ(Cell(first, "Нач. значения"), "100; <н/д>");
+  EXPECT_EQ(Cell(first, "Кон. значения"), "160; <н/д>");
+  EXPECT_EQ(Cell(second, "Завод. № счётчика"), "");  // counted in the installation's first row
+  EXPECT_EQ(Cell(second, "Нач. значения"), "");
+
+  FForm->findChild<QPushButton*>(QStringLiteral("btnCalcLineParams"))->click();
+  for (QTreeWidgetItem* row : {first, second}) {
+    EXPECT_EQ(Cell(row, "Длина ЛЭП, км"), QLocale().toString(0.25, 'g', 15));
+    EXPECT_EQ(Cell(row, "Кабель/провод ЛЭП"), "АВВГ 4х16");
+  }
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join("; ").toStdString();
 }
 

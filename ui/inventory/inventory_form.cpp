@@ -479,6 +479,26 @@ void TInventoryForm::BuildPages() {
        {QString(), check(consuming, "cbxDontShowConnecting", "Не показывать подключаемые объекты")}});
   // The hidden position column of the consumption calculation.
   View(TInventoryPage::ConsumingObjects)->setColumnHidden(32, true);
+  {
+    auto* buttons = new QHBoxLayout();
+    for (const auto& [name, caption] : {std::pair{"ButtonCalcConsumerElectricity", "Расчёт потребления..."},
+                                        std::pair{"btnCalcLineParams", "Расчёт параметров ЛЭП..."}}) {
+      auto* button = new QPushButton(QString::fromUtf8(caption), consuming);
+      button->setObjectName(QString::fromLatin1(name));
+      buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    auto* pageLayout = static_cast<QHBoxLayout*>(consuming->layout());
+    auto* column = new QVBoxLayout();
+    QLayoutItem* list = pageLayout->takeAt(0);
+    column->addItem(list);
+    column->addLayout(buttons);
+    pageLayout->insertLayout(0, column, 1);
+    connect(findChild<QPushButton*>(QStringLiteral("ButtonCalcConsumerElectricity")), &QPushButton::clicked, this,
+            [this] { ButtonCalcConsumerElectricityClick(); });
+    connect(findChild<QPushButton*>(QStringLiteral("btnCalcLineParams")), &QPushButton::clicked, this,
+            [this] { btnCalcLineParamsClick(); });
+  }
   QWidget* meters = page(TInventoryPage::Meters, "MetersSheet");
   auto* meterAddress = new TComplexEdit(meters);
   meterAddress->setObjectName(QStringLiteral("MeterAddressEdit"));

@@ -35,6 +35,7 @@ namespace tavex {
 class IPowerInfoSystem;
 class IPowerObject;
 class IBaseAddress;
+class TCalcConsumedElectricityForm;
 class TComplexEdit;
 class TDataSet;
 
@@ -167,6 +168,13 @@ class TInventoryForm : public QDialog {
   // "ID ЭПУ" is its position here).
   void ConsumingObjectSheetShow();
   const QList<int32_t>& CalcConsumerEPUs() const { return FCalcConsumerEPUs; }
+  // The consumption of each row's installation over a period, in the
+  // consumed-electricity form opened for the list; and the feeding line's
+  // length and cable models of each row.
+  void ButtonCalcConsumerElectricityClick();
+  void CalcConsumerElectricity();
+  void btnCalcLineParamsClick();
+  TCalcConsumedElectricityForm* CalcForm() const { return FCalcForm; }
 
   // The enabled state of the actions and of "Использовать выбранное
   // значение" after a click or a key.
@@ -249,6 +257,7 @@ class TInventoryForm : public QDialog {
   ComPtr<IBaseAddress> FMeterAddress;
   ComPtr<IBaseAddress> FConsumingObjectAddress;
   QList<int32_t> FCalcConsumerEPUs;
+  TCalcConsumedElectricityForm* FCalcForm = nullptr;
   QList<TComplexEdit*> FSelectors;
   QList<TPropertyDescription> FCatalogue;
   QList<TPropertyDescription> FEqTables;

@@ -1,6 +1,7 @@
 #include "ui/inventory/meter_consumption.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +19,8 @@ double MinReadingInterval(int ItemIndex) {
     default: return 386;
   }
 }
+
+QString ReadingText(double Value) { return QLocale::c().toString(Value, 'g', 15); }
 
 bool ReadingValue(const QVariant& Stored, double& Value) {
   if (Stored.isNull() || !Stored.isValid()) return false;

@@ -37,6 +37,9 @@ struct TMeterConsumption {
 // (0 a month of 31 days, 1 a week, 2 a day; none: 386 days), in days.
 double MinReadingInterval(int ItemIndex);
 
+// A reading or a consumption as the lists show it ("1500", "12.5").
+QString ReadingText(double Value);
+
 // A stored reading value: a number, or a text with "," or "." as its
 // decimal separator. False when it is neither.
 bool ReadingValue(const QVariant& Stored, double& Value);
