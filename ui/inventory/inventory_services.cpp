@@ -4,6 +4,7 @@
 #include "ui/inventory/exchange/xml_exchange.h"
 #include "ui/inventory/connection_failed_form.h"
 #include "ui/inventory/calc_consumed_form.h"
+#include "ui/inventory/documents_form.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/map_find_form.h"
 #include "platform/host/interfaces.h"
@@ -23,6 +24,9 @@ void InstallInventoryServices() {
   s.ShowConsumersInInventory = &ShowConsumersInInventory;
   s.ShowConnectionFailed = &ShowConnectionFailed;
   s.CalcConsumedElectricity = &ShowCalcConsumedElectricity;
+  s.ShowDocumentList = &ShowDocumentsForm;
+  s.ShowDocuments = &ShowDocuments;
+  s.SelectObjectDocument = &SelectObjectDocument;
   s.ShowFindOnMap = [](IPowerInfoSystem* PIS, host::IMapEditor* Editor, int32_t ObjectType) {
     const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
     return ShowMapFind(PIS, map.get(), ObjectType, 0, true, true);
@@ -39,6 +43,9 @@ void UninstallInventoryServices() {
   s.ShowConsumersInInventory = nullptr;
   s.ShowConnectionFailed = nullptr;
   s.CalcConsumedElectricity = nullptr;
+  s.ShowDocumentList = nullptr;
+  s.ShowDocuments = nullptr;
+  s.SelectObjectDocument = nullptr;
   s.ShowFindOnMap = nullptr;
 }
 
