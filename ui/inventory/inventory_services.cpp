@@ -4,6 +4,7 @@
 #include "ui/inventory/exchange/xml_exchange.h"
 #include "ui/inventory/connection_failed_form.h"
 #include "ui/inventory/calc_consumed_form.h"
+#include "ui/inventory/daily_graph_form.h"
 #include "ui/inventory/documents_form.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/map_find_form.h"
@@ -27,6 +28,7 @@ void InstallInventoryServices() {
   s.ShowDocumentList = &ShowDocumentsForm;
   s.ShowDocuments = &ShowDocuments;
   s.SelectObjectDocument = &SelectObjectDocument;
+  s.EditDailyGraph = &EditDailyGraph;
   s.ShowFindOnMap = [](IPowerInfoSystem* PIS, host::IMapEditor* Editor, int32_t ObjectType) {
     const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
     return ShowMapFind(PIS, map.get(), ObjectType, 0, true, true);
@@ -46,6 +48,7 @@ void UninstallInventoryServices() {
   s.ShowDocumentList = nullptr;
   s.ShowDocuments = nullptr;
   s.SelectObjectDocument = nullptr;
+  s.EditDailyGraph = nullptr;
   s.ShowFindOnMap = nullptr;
 }
 
