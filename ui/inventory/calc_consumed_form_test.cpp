@@ -16,17 +16,10 @@
 #include <QTreeWidget>
 
 #include "controls/edits/text_edits.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
-#include "host/model/application.h"
 #include "platform/automation/dispatch.h"
-#include "platform/ui/scripted_answers.h"
-#include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
-#include "plugin/core/telemetry_thread.h"
-#include "plugin/core/test_support.h"
-#include "testing/pg_fixture.h"
 #include "ui/inventory/inventory_services.h"
+#include "ui/inventory/test_support.h"
 
 namespace tavex {
 namespace {
@@ -53,14 +46,11 @@ class THookedEvents : public ui::TUiService {
   ui::TUiService* FInner = nullptr;
 };
 
-class CalcConsumedTest : public ::testing::Test {
+class CalcConsumedTest : public inventorytest::TInventoryDBTest {
  protected:
   static void SetUpTestSuite() {
+    TInventoryDBTest::SetUpTestSuite();
     QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-    // A line feeds a consumer with meter 20 (two consuming objects), meter
-    // 21 (one reading), meter 22 (a reading without value), meters 23 to 26
-    // (readings). Station 30 holds meter 31 > cell 32 > meter 33 > meter 34.
     for (const char* sql : {
              "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
              "(1, 10, NULL, 'ВЛ-0,4'), (2, 1001, 1, 'ЭПУ'), (20, 90, 2, 'Сч 20'), (21, 90, 2, 'Сч 21'), "
@@ -84,20 +74,14 @@ class CalcConsumedTest : public ::testing::Test {
     }
   }
   void SetUp() override {
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TInventoryDBTest::SetUp();
     FForm = std::make_unique<TCalcConsumedElectricityForm>(FInfo.get());
     FForm->TimeEdit2()->setDateTime(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
     FForm->TimeEdit1()->setDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
   }
   void TearDown() override {
     FForm.reset();
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
+    TInventoryDBTest::TearDown();
   }
   static QStringList Column(QTreeWidget* List, int Column) {
     QStringList texts;
@@ -105,10 +89,6 @@ class CalcConsumedTest : public ::testing::Test {
     return texts;
   }
 
-  testing::TPrivateSettings FSettings;
-  ui::ScriptedAnswers FAnswers;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   std::unique_ptr<TCalcConsumedElectricityForm> FForm;
 };
 

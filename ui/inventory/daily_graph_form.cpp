@@ -163,23 +163,32 @@ void TDailyGraphForm::PEditChange() {
   Redraw();
 }
 
+// The picture's plot: its bottom, its value height and the quantum at an x.
+struct TDailyGraphForm::TPlot {
+  int Bottom;
+  double Height, BarWidth;
+  int QuantAt(int X) const { return int(std::trunc((X - 30) / BarWidth)); }
+  // The y of the top of a bar of the value (a zero bar keeps a thin top).
+  int TopOf(double Value) const { return Bottom - Round(Height / (kMaxP / (Value == 0 ? 0.00000001 : Value))); }
+};
+
+TDailyGraphForm::TPlot TDailyGraphForm::Plot() const {
+  const int b = FImage->height() - kBottomOffset;
+  return {b, double(b - 5), double(FImage->width() - 30 - kRightOffset) / std::max(1, DailyGraphQuantsCount())};
+}
+
 void TDailyGraphForm::ImageMouseDown(int X, int Y) {
   const int n = DailyGraphQuantsCount();
   if (n < 1) return;
-  const int w = FImage->width(), h = FImage->height();
-  const double pw = w - 30 - kRightOffset;
-  const int b = h - kBottomOffset;
-  const double ph = b - 5;
-  int index = int(std::trunc((X - 30) / (pw / n)));
+  const TPlot plot = Plot();
+  int index = plot.QuantAt(X);
   if (index >= n) index = -1;
   FBarIndex = index;
   FPeriodEdit->setCurrentIndex(index < 0 ? -1 : index);
   Redraw();
   if (FBarIndex < 0) return;
   ShowQuant();
-  const double v = FP[FBarIndex] == 0 ? 0.00000001 : FP[FBarIndex];
-  const int topY = b - Round(ph / (kMaxP / v));
-  if (std::abs(Y - topY) < 2) {
+  if (std::abs(Y - plot.TopOf(FP[FBarIndex])) < 2) {
     FIsDragged = true;
     FImage->setCursor(Qt::SizeVerCursor);
   }
@@ -188,20 +197,13 @@ void TDailyGraphForm::ImageMouseDown(int X, int Y) {
 void TDailyGraphForm::ImageMouseMove(int X, int Y) {
   const int n = DailyGraphQuantsCount();
   if (n < 1) return;
-  const int w = FImage->width(), h = FImage->height();
-  const double pw = w - 30 - kRightOffset;
-  const int b = h - kBottomOffset;
-  const double ph = b - 5;
+  const TPlot plot = Plot();
   if (FIsDragged && FBarIndex >= 0) {
-    FPEdit->setValue((b - Y) * (kMaxP / ph));  // the field keeps it within its range
+    FPEdit->setValue((plot.Bottom - Y) * (kMaxP / plot.Height));  // the field keeps it within its range
     return;
   }
-  const int index = int(std::trunc((X - 30) / (pw / n)));
-  bool near = false;
-  if (X >= 30 && index >= 0 && index < n) {
-    const double v = FP[index] == 0 ? 0.00000001 : FP[index];
-    near = std::abs(Y - (b - Round(ph / (kMaxP / v)))) < 2;
-  }
+  const int index = plot.QuantAt(X);
+  const bool near = X >= 30 && index >= 0 && index < n && std::abs(Y - plot.TopOf(FP[index])) < 2;
   FImage->setCursor(near ? Qt::SizeVerCursor : Qt::ArrowCursor);
 }
 

@@ -69,6 +69,8 @@ class TDailyGraphForm : public QDialog {
   static constexpr double kPStep = 10;
 
  private:
+  struct TPlot;
+  TPlot Plot() const;
   void Redraw();
   void ShowQuant();
 

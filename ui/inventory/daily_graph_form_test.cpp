@@ -11,31 +11,16 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
-#include "host/model/application.h"
 #include "objects/typelib/consumers_interfaces.h"
-#include "platform/ui/scripted_answers.h"
-#include "plugin/core/power_info_system.h"
-#include "plugin/core/telemetry_thread.h"
-#include "plugin/core/test_support.h"
-#include "testing/pg_fixture.h"
+#include "ui/inventory/test_support.h"
 
 namespace tavex {
 namespace {
 
-class DailyGraphTest : public ::testing::Test {
+class DailyGraphTest : public inventorytest::TInventoryDBTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-  }
   void SetUp() override {
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TInventoryDBTest::SetUp();
     FConsumer = FInfo->AddObject(1001).As<IPowerConsumer>();
     ASSERT_TRUE(FConsumer);
     FConsumer->SetPnom(10);
@@ -44,9 +29,7 @@ class DailyGraphTest : public ::testing::Test {
   }
   void TearDown() override {
     FConsumer.reset();
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
+    TInventoryDBTest::TearDown();
   }
   // A form on the consumer as ShowDailyGraph fills it.
   std::unique_ptr<TDailyGraphForm> Form() {
@@ -57,10 +40,6 @@ class DailyGraphTest : public ::testing::Test {
     return form;
   }
 
-  testing::TPrivateSettings FSettings;
-  ui::ScriptedAnswers FAnswers;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<IPowerConsumer> FConsumer;
 };
 

@@ -15,45 +15,29 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
-#include "host/model/application.h"
 #include "objects/typelib/interfaces.h"
-#include "platform/ui/scripted_answers.h"
-#include "plugin/core/power_info_system.h"
-#include "plugin/core/telemetry_thread.h"
-#include "plugin/core/test_support.h"
 #include "testing/peer_tools.h"
-#include "testing/pg_fixture.h"
+#include "ui/inventory/test_support.h"
 
 namespace tavex {
 namespace {
 
-class DocumentsFormTest : public ::testing::Test {
+class DocumentsFormTest : public inventorytest::TInventoryDBTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 1000, 'Сеть')"));
-    ASSERT_TRUE(q.exec("INSERT INTO Сеть (Код_сети) VALUES (1)"));
+    TInventoryDBTest::SetUpTestSuite();
+    Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 1000, 'Сеть')");
+    Exec("INSERT INTO Сеть (Код_сети) VALUES (1)");
   }
   void SetUp() override {
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TInventoryDBTest::SetUp();
     FNet = FInfo->ObjectByID(1);
     ASSERT_TRUE(FNet);
   }
   void TearDown() override {
-    QSqlQuery q(testing::Database());
-    q.exec("DELETE FROM Документы_объекта");
+    Exec("DELETE FROM Документы_объекта");
     FNet.reset();
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
+    TInventoryDBTest::TearDown();
   }
   QString File(const QString& Name, const QByteArray& Content) {
     const QString path = FDir.filePath(Name);
@@ -83,11 +67,7 @@ class DocumentsFormTest : public ::testing::Test {
     return names;
   }
 
-  testing::TPrivateSettings FSettings;
-  ui::ScriptedAnswers FAnswers;
   QTemporaryDir FDir;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<IPowerObject> FNet;
 };
 

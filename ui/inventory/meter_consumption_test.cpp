@@ -8,14 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
-#include "host/model/application.h"
 #include "platform/system/datetime.h"
-#include "plugin/core/power_info_system.h"
-#include "plugin/core/telemetry_thread.h"
-#include "plugin/core/test_support.h"
-#include "testing/pg_fixture.h"
+#include "ui/inventory/test_support.h"
 
 namespace tavex {
 namespace {
@@ -62,32 +56,7 @@ TEST(MeterConsumption, StoredValuesReadWithEitherSeparator) {
     EXPECT_FALSE(ReadingValue(bad, v)) << bad.toString().toStdString();
 }
 
-class MeterReadingsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-  }
-  void SetUp() override {
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
-  }
-  void TearDown() override {
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-  }
-  static void Exec(const QString& Sql) {
-    QSqlQuery q(testing::Database());
-    ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << q.lastError().text().toStdString();
-  }
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
-};
+class MeterReadingsTest : public inventorytest::TInventoryDBTest {};
 
 TEST_F(MeterReadingsTest, TheReadingsAroundAndInsideThePeriod) {
   // Meter 1: before, inside (twice), after, and one far after that is not read.
