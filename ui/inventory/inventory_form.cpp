@@ -315,6 +315,17 @@ void TInventoryForm::BuildPages() {
   QWidget* lines = page(TInventoryPage::Lines, "LinesSheet");
   auto* linesOnly = check(lines, "ShowLinesOnlyBox", "Только ЛЭП");
   linesOnly->setChecked(true);
+  auto* lineAddress = new TComplexEdit(lines);
+  lineAddress->setObjectName(QStringLiteral("LineAddressEdit"));
+  lineAddress->SetEditorEnabled(false);
+  lineAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
+  lineAddress->installEventFilter(this);
+  lineAddress->OnButtonClick = [this, lineAddress](QObject*) {
+    if (!FLineAddress) FLineAddress = ComPtr<IAddress>(MakeAddress(0).get());
+    if (RequiredService(PowerServices().EditAddressObjectWithExtra, "EditAddressObjectWithExtra")(FLineAddress.get(),
+                                                                                                  true))
+      lineAddress->SetText(FLineAddress->FullView());
+  };
   auto* lineDesigned = check(lines, "LineIsDesignedCheckBox", "Является проектируемой");
   lineDesigned->setTristate(true);
   lineDesigned->setCheckState(Qt::PartiallyChecked);
@@ -328,6 +339,7 @@ void TInventoryForm::BuildPages() {
                                      QString())},
        {"Unom:", combo(lines, "LinesUnomBox", {})},
        {"Наименование:", text(lines, "LineNameEdit")},
+       {"Адрес:", lineAddress},
        {"Инв.номер:", text(lines, "LineNumberEdit")},
        {"Владельцы:", MakeOwnersEdit(lines, TInventoryPage::Lines, "LineOwnersEdit")},
        {QString(), linesOnly},
@@ -335,7 +347,7 @@ void TInventoryForm::BuildPages() {
        {QString(), lineDesigned}});
   // The tree mode takes no name or number and one row at a time.
   connect(linesOnly, &QCheckBox::toggled, this, [this](bool On) {
-    for (const char* name : {"LineNameEdit", "LineNumberEdit"})
+    for (const char* name : {"LineNameEdit", "LineNumberEdit", "LineAddressEdit"})
       if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(On);
     View(TInventoryPage::Lines)->setSelectionMode(On ? QAbstractItemView::ExtendedSelection
                                                      : QAbstractItemView::SingleSelection);

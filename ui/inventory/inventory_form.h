@@ -34,6 +34,7 @@ namespace tavex {
 
 class IPowerInfoSystem;
 class IPowerObject;
+class IAddress;
 class IBaseAddress;
 class TCalcConsumedElectricityForm;
 class TComplexEdit;
@@ -216,9 +217,11 @@ class TInventoryForm : public QDialog {
   void RefreshConsumers(int32_t TrashCan);
   void RefreshQuery(int32_t TrashCan);
   void RefreshConsumingObjects(int32_t TrashCan);
-  // True when the loop is to stop before row Index of Total: the count line
-  // says how many were shown.
-  bool StopRequested(QTreeWidget* View, int Total);
+  // True when the loop is to stop: the count line says how many of Total
+  // were shown (the list's top rows unless Shown is given).
+  bool StopRequested(QTreeWidget* View, int Total, int Shown = -1);
+  // The join and the condition of the lines page's address field.
+  void LineAddressFilter(QString& Join, QString& Where) const;
   void StartCount(int Total, const QString& EmptyText);
   // The rows of the pages read through the object model.
   void EachRow(QTreeWidget* View, int Total, const QString& LogText, bool ProcessMessages,
@@ -256,6 +259,7 @@ class TInventoryForm : public QDialog {
   ComPtr<IBaseAddress> FConsumerAddress;
   ComPtr<IBaseAddress> FMeterAddress;
   ComPtr<IBaseAddress> FConsumingObjectAddress;
+  ComPtr<IAddress> FLineAddress;
   QList<int32_t> FCalcConsumerEPUs;
   TCalcConsumedElectricityForm* FCalcForm = nullptr;
   QList<TComplexEdit*> FSelectors;

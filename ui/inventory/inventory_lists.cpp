@@ -192,10 +192,20 @@ void TInventoryForm::StartCount(int Total, const QString& EmptyText) {
   FProgressBar->setProperty("Total", Total);
 }
 
-bool TInventoryForm::StopRequested(QTreeWidget* View, int Total) {
+bool TInventoryForm::StopRequested(QTreeWidget* View, int Total, int Shown) {
   if (!FIsClosing) return false;
-  FCountLabel->setText(QStringLiteral("Показано %1 из %2 шт.  ").arg(View->topLevelItemCount()).arg(Total));
+  FCountLabel->setText(
+      QStringLiteral("Показано %1 из %2 шт.  ").arg(Shown >= 0 ? Shown : View->topLevelItemCount()).arg(Total));
   return true;
+}
+
+void TInventoryForm::LineAddressFilter(QString& Join, QString& Where) const {
+  Join.clear();
+  Where.clear();
+  if (!FLineAddress || FindComplexEdit(*this, QStringLiteral("LineAddressEdit"))->Text().isEmpty()) return;
+  FLineAddress->BuildFilterString(QStringLiteral("Линия"), QStringLiteral("AddressID"), QStringLiteral("Addr"), Join,
+                                  Where);
+  if (!Where.isEmpty()) Where = QStringLiteral(" AND ") + Where;
 }
 
 void TInventoryForm::StepProgress() { FProgressBar->setValue(FProgressBar->value() + 1); }
@@ -332,6 +342,8 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
     RefreshLinesTree(TrashCan);
     return;
   }
+  QString addressJoin, addressWhere;
+  LineAddressFilter(addressJoin, addressWhere);
   TStatement s;
   const QString f = F();
   s.Add(QStringLiteral("SELECT Obj1.Код_объекта as ID, Obj1.Наименование as Name, Obj1.Код_типа_объекта as ObjType, 1 as "
@@ -343,7 +355,8 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
         QStringLiteral("GetBaseAddressFullView(Линия.AddressID) as Address\rFROM объект Obj1\r"
                        "INNER JOIN Линия ON Obj1.Код_объекта = Код_линии  AND ") +
         TrashCondition(QStringLiteral("Obj1.Код_объекта")) +
-        QStringLiteral("\rINNER JOIN Объект Obj2 ON Obj1.Код_объекта_владельца = Obj2.Код_объекта \r"));
+        QStringLiteral("\rINNER JOIN Объект Obj2 ON Obj1.Код_объекта_владельца = Obj2.Код_объекта \r") + addressJoin +
+        QStringLiteral("\r"));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const std::pair<const char*, const char*> ancestors[] = {
       {"St", "GetObjectSubstationID(Obj1.Код_объекта)"},
@@ -357,7 +370,8 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
     s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
           QString::fromUtf8(function) + u'\r');
   s.Add(QStringLiteral("WHERE Obj2.Код_типа_объекта > 10 AND \r(Obj1.Код_типа_объекта <= 10 or Obj1.Код_типа_объекта = "
-                       "16 or Obj1.Код_типа_объекта = 15 or Obj1.Код_типа_объекта = 17 or Obj1.Код_типа_объекта = 18)"));
+                       "16 or Obj1.Код_типа_объекта = 15 or Obj1.Код_типа_объекта = 17 or Obj1.Код_типа_объекта = 18)") +
+        addressWhere);
   const QString x = QStringLiteral("Obj1.");
   SelectorCondition(s, x, SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))), QStringLiteral("Owner"));
   OwnersCondition(s, x, FOwnerIDs[int(TInventoryPage::Lines)]);
@@ -458,6 +472,8 @@ void TInventoryForm::LinesSecondPass() {
 void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   QTreeWidget* view = View(TInventoryPage::Lines);
   const QString f = F();
+  QString addressJoin, addressWhere;
+  LineAddressFilter(addressJoin, addressWhere);
   TStatement s;
   s.Add(QStringLiteral("SELECT t.id as ID, t.name as Name, t.objtype as ObjType, t.lev as Lev, t.parentid as ParentID, "
                        "Линия.Код_класса_напряжения as UnomID, Объект.Инвентарный_номер as InvNo, St.Наименование as "
@@ -467,7 +483,8 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
         f + QStringLiteral("GetCreationDate(Объект.Код_объекта) as LineCreationDate, \r") + f +
         QStringLiteral("GetBaseAddressFullView(Линия.AddressID) as Address\r FROM ") + f +
         QStringLiteral("Дерево_объекта(:Root, 100) t\rINNER JOIN Объект ON Объект.Код_объекта = t.id\r"
-                       "LEFT JOIN Линия ON t.id = Код_линии\r"));
+                       "LEFT JOIN Линия ON t.id = Код_линии\r") +
+        addressJoin + QStringLiteral("\r"));
   s.Bind(QStringLiteral("Root"), SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))));
   const std::pair<const char*, const char*> ancestors[] = {
       {"St", "GetObjectSubstationID(Объект.Код_объекта)"},
@@ -480,7 +497,7 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   for (const auto& [alias, function] : ancestors)
     s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
           QString::fromUtf8(function) + u'\r');
-  s.Add(QStringLiteral("WHERE ") + TrashCondition(QStringLiteral("t.id")));
+  s.Add(QStringLiteral("WHERE ") + TrashCondition(QStringLiteral("t.id")) + addressWhere);
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const QString x = QStringLiteral("Объект.");
   OwnersCondition(s, x, FOwnerIDs[int(TInventoryPage::Lines)]);
@@ -542,7 +559,7 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   }
   QHash<int32_t, QTreeWidgetItem*> items;
   for (const TRow& r : rows) {
-    if (StopRequested(view, total)) throw TRefreshStopped();
+    if (StopRequested(view, total, int(items.size()))) throw TRefreshStopped();
     if (kept.contains(r.Id)) {
       QTreeWidgetItem* parent = items.value(r.Parent);
       QTreeWidgetItem* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
