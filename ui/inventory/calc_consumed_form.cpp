@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -126,8 +127,11 @@ TCalcConsumedElectricityForm::TCalcConsumedElectricityForm(IPowerInfoSystem* PIS
   connect(FCalcButton, &QPushButton::clicked, this, [this] { ButtonCalcClick(); });
   connect(FExcelGood, &QPushButton::clicked, this, [this] { ExportList(FListGood); });
   connect(FExcelFail, &QPushButton::clicked, this, [this] { ExportList(FListFail); });
-  for (QTreeWidget* list : {FListGood, FListFail})
+  for (QTreeWidget* list : {FListGood, FListFail}) {
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* Item) { OpenMeterCard(Item); });
+    list->setMouseTracking(true);
+    list->installEventFilter(this);
+  }
   // The period never runs backwards: the other end follows.
   connect(FTime1, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& Value) {
     if (Value > FTime2->dateTime()) FTime2->setDateTime(Value);
@@ -139,6 +143,20 @@ TCalcConsumedElectricityForm::TCalcConsumedElectricityForm(IPowerInfoSystem* PIS
 }
 
 TCalcConsumedElectricityForm::~TCalcConsumedElectricityForm() = default;
+
+bool TCalcConsumedElectricityForm::eventFilter(QObject* Watched, QEvent* Event) {
+  // Over a list the status bar names the period and how to open a meter.
+  if (Watched == FListGood || Watched == FListFail) {
+    if (Event->type() == QEvent::Enter) {
+      FStatus[0]->setText(QLocale().toString(DateTimeToQDateTime(D1), QLocale::ShortFormat) + QStringLiteral(" - ") +
+                          QLocale().toString(DateTimeToQDateTime(D2), QLocale::ShortFormat));
+      FStatus[1]->setText(QStringLiteral("Двойной щелчок - открыть паспорт счётчика"));
+    } else if (Event->type() == QEvent::Leave) {
+      FStatus[1]->clear();
+    }
+  }
+  return QDialog::eventFilter(Watched, Event);
+}
 
 // ---- Settings ----
 

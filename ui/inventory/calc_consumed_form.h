@@ -86,6 +86,9 @@ class TCalcConsumedElectricityForm : public QDialog {
   TDateTime D1 = 0;
   TDateTime D2 = 0;
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   bool Begin();
   void Finish(qint64 Started, double Total, const QStringList& Lines);

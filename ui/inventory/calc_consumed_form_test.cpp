@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 
 #include "controls/edits/text_edits.h"
 #include "platform/automation/dispatch.h"
+#include "platform/system/datetime.h"
 #include "plugin/core/power_services.h"
 #include "ui/inventory/inventory_services.h"
 #include "ui/inventory/test_support.h"
@@ -113,6 +116,16 @@ TEST_F(CalcConsumedTest, AllMetersWithAndWithoutReadings) {
   EXPECT_TRUE(FForm->ButtonExcelGood()->isEnabled());
   EXPECT_FALSE(FForm->Calculating());
   EXPECT_EQ(FForm->ButtonCalc()->text(), "Расчёт");
+}
+
+TEST_F(CalcConsumedTest, TheListsNameThePeriodAndHowToOpenAMeter) {
+  FForm->D1 = QDateTimeToDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+  QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+  QApplication::sendEvent(FForm->ListViewGood(), &enter);
+  EXPECT_EQ(FForm->StatusPanel(1)->text(), "Двойной щелчок - открыть паспорт счётчика");
+  EXPECT_TRUE(FForm->StatusPanel(0)->text().contains(" - "));
+  QApplication::sendEvent(FForm->ListViewGood(), &leave);
+  EXPECT_TRUE(FForm->StatusPanel(1)->text().isEmpty());
 }
 
 TEST_F(CalcConsumedTest, AStopEndsTheRunWithWhatWasDone) {

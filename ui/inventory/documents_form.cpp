@@ -12,6 +12,7 @@
 
 #include "core/log/log.h"
 #include "core/product/temporal.h"
+#include "core/storage/storage.h"
 #include "objects/model/documents.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
@@ -34,6 +35,22 @@ const QString kFilter = QStringLiteral(
 QString Extension(const QString& Name) {
   const QString suffix = QFileInfo(Name).suffix();
   return suffix.isEmpty() ? QString() : u'.' + suffix;
+}
+
+// The folder both file dialogs start in, kept per user between sessions.
+const QString kStorageSection = QStringLiteral("TDocumentsForm");
+const QString kInitialDir = QStringLiteral("OpenFileDialog.InitialDir");
+
+QString InitialDir() {
+  TStorage storage;
+  storage.SetSection(kStorageSection);
+  return storage.ReadString(kInitialDir, QString());
+}
+
+void SetInitialDir(const QString& File) {
+  TStorage storage;
+  storage.SetSection(kStorageSection);
+  storage.WriteString(kInitialDir, QFileInfo(File).absolutePath());
 }
 
 // Deletes the file; false when it stays.
@@ -184,8 +201,10 @@ void TDocumentsForm::AddButtonClick() {
   ui::TFileDialogOptions options;
   options.Caption = QStringLiteral("Открыть документ из файла");
   options.Filter = kFilter;
+  options.Directory = InitialDir();
   const QString file = ui::OpenFileName(options);
   if (file.isEmpty()) return;
+  SetInitialDir(file);
   const ComPtr<IPowerDocument> document = FDocSet->AddDocument();
   try {
     if (!document->LoadFromFile(file)) return;
@@ -296,9 +315,12 @@ void TDocumentsForm::SaveButtonClick() {
   options.Caption = QStringLiteral("Сохранить документ в файл");
   options.Filter = kFilter;
   options.FileName = FCurDoc->Name();
+  options.Directory = InitialDir();
   options.ConfirmOverwrite = false;  // asked below, in the system's words
   const QString file = ui::SaveFileName(options);
-  if (!file.isEmpty()) SaveCurDoc(file);
+  if (file.isEmpty()) return;
+  SetInitialDir(file);
+  SaveCurDoc(file);
 }
 
 void TDocumentsForm::SaveCurDoc(const QString& FileName) {

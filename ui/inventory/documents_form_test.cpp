@@ -142,6 +142,10 @@ TEST_F(DocumentsFormTest, ExecutablesAreNeverStartedAndAnUnreadableFileIsKept) {
 
 TEST_F(DocumentsFormTest, NamesRenamingAndTheEntriesByName) {
   auto form = FormWith(QStringLiteral("plan.dwg"), "dwg");
+  // The folder of the added file is where the next dialog starts.
+  FAnswers.AnswerFile(QString());
+  form->AddButtonClick();
+  EXPECT_EQ(FAnswers.Questions().last().Directory, FDir.path());
   form->DocsViewEdited(QStringLiteral("plan2"));
   EXPECT_EQ(form->CurDoc()->Name(), "plan2.dwg");
   form->DocsViewEdited(QStringLiteral("plan3.dwg"));
