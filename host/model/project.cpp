@@ -73,7 +73,28 @@ THostProjectMap::THostProjectMap(THostProject* project, const QString& caption)
 ComPtr<IProject> THostProjectMap::Project() { return FProject.Get(); }
 ComPtr<THostProject> THostProjectMap::HostProject() const { return FProject.Get(); }
 
-const TDispatchTable& THostProjectMap::DispatchTable() const { return CaptionTable<THostProjectMap>(); }
+// Late-bound "Open" opens the map window when it is closed, else makes it the
+// host's active window, as a user's double click on the map item does; it
+// gives the window (empty when the map has no application to open it in).
+const TDispatchTable& THostProjectMap::DispatchTable() const {
+  static const auto table =
+      TDispatchTableOf<THostProjectMap>()
+          .Property("Caption", 1, &THostProjectMap::Caption)
+          .Method("Open", 2, 0, 0, [](THostProjectMap& self, const TVariantArgs&) {
+            const ComPtr<THostProject> project = self.HostProject();
+            const ComPtr<IApplication> application = project ? project->Application() : ComPtr<IApplication>();
+            if (auto* host = dynamic_cast<THostApplication*>(application.get())) {
+              const ComPtr<THostProjectMap> item(&self);
+              if (self.IsOpen())
+                host->ActivateMap(item);
+              else
+                host->OpenMap(item);
+            }
+            const ComPtr<IMapEditor> editor = self.Editor();
+            return editor ? TVariant(ComPtr<IDispatch>(static_cast<IMapEditor*>(editor.get()))) : TVariant();
+          });
+  return table;
+}
 
 void THostProjectMap::OpenWindow() {
   if (FEditor) return;

@@ -21,14 +21,6 @@ namespace {
 // programs may write the hex digits in either case.
 QString GUIDKey(const QString& Text) { return Text.trimmed().toUpper(); }
 
-ComPtr<host::IApplication> HostApplication(IPowerInfoSystem& InfoSystem) {
-  const TVariant project = InfoSystem.GisProject();
-  if (project.IsEmpty() || project.IsNull()) return {};
-  ComPtr<IUnknown> unknown = project.ToUnknown();
-  ComPtr<host::IProject> hostProject = unknown ? unknown.As<host::IProject>() : ComPtr<host::IProject>();
-  return hostProject ? hostProject->Application() : ComPtr<host::IApplication>();
-}
-
 using TMarked = std::vector<ComPtr<host::IFeature>>;
 
 void Mark(const ComPtr<host::IFeature>& Feature, TMarked& Marked) {
@@ -88,6 +80,22 @@ bool CentreOf(host::IFeature& Feature, double& X, double& Y) {
 }
 
 }  // namespace
+
+ComPtr<host::IProject> HostProject(IPowerInfoSystem& InfoSystem) {
+  try {
+    const TVariant project = InfoSystem.GisProject();
+    if (project.IsEmpty() || project.IsNull()) return {};
+    const ComPtr<IUnknown> unknown = project.ToUnknown();
+    return unknown ? unknown.As<host::IProject>() : ComPtr<host::IProject>();
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+ComPtr<host::IApplication> HostApplication(IPowerInfoSystem& InfoSystem) {
+  const ComPtr<host::IProject> project = HostProject(InfoSystem);
+  return project ? project->Application() : ComPtr<host::IApplication>();
+}
 
 bool HostMapWindowAvailable(IPowerInfoSystem& InfoSystem) {
   ComPtr<host::IApplication> application = HostApplication(InfoSystem);

@@ -8,9 +8,15 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/automation/unknown.h"
+
 namespace tavex {
 
 class IPowerInfoSystem;
+namespace host {
+class IApplication;
+class IProject;
+}  // namespace host
 
 // The subtree types of a line whose features are flashed with the line.
 inline constexpr int32_t kLineSubtreeFlashTypes[] = {30, 45, 43};
@@ -27,6 +33,11 @@ struct TMapFlashTarget {
 // The GUID texts of the objects in the subtree of the line ObjectID whose
 // type is the line's own type or one of kLineSubtreeFlashTypes.
 QStringList GetLineSubtreeGUIDs(int32_t ObjectID, int32_t ObjectTypeID);
+
+// The host project the information system works in and its application;
+// empty when it knows none (or its project is not a host project).
+ComPtr<host::IProject> HostProject(IPowerInfoSystem& InfoSystem);
+ComPtr<host::IApplication> HostApplication(IPowerInfoSystem& InfoSystem);
 
 // Whether the information system knows a host project whose application
 // has an active map window (nothing else is asked of the host).

@@ -22,6 +22,7 @@ namespace tavex {
 class IUnknown;
 class IPowerInfoSystem;
 class IPowerObject;
+class IPowerDocumentSet;
 class IBaseAddress;
 class IAddress;
 class IPowerCommutator;
@@ -181,6 +182,8 @@ struct TPowerServices {
   // Files chosen by the user attached to the object as documents named Name
   // (plus each file's extension; the file's own name when Name is empty).
   std::function<void(IPowerObject* Object, const QString& Name)> ShowDocuments;
+  // The documents window on a document set, modal.
+  std::function<void(IPowerDocumentSet* Documents)> ShowDocumentList;
   // The daily load graph of a consumer or a meter: true when it was stored.
   std::function<bool(IPowerObject* Object)> EditDailyGraph;
   // The inventory's chooser over the types, shown on the object: the id, -1 when none.

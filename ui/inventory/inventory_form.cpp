@@ -31,6 +31,7 @@
 #include "db/types/voltage_classes.h"
 #include "ui/inventory/equipment_classes.h"
 #include "ui/inventory/filter_edit_form.h"
+#include "ui/inventory/list_printing.h"
 #include "ui/inventory/exchange/xml_exchange.h"
 #include "objects/model/xml_document_file.h"
 #include "objects/parties/addresses.h"
@@ -157,14 +158,14 @@ void TInventoryForm::BuildToolbar() {
   };
   add("ActionRefresh", "Обновить список", 1, [this] { RefreshButtonClick(); });
   FToolBar->addSeparator();
-  // The commands on the listed objects are wired by their own unit.
-  add("ActionEdit", "Редактировать объект", 2, {});
-  add("ActionDelete", "Удалить выделенные объекты", 3, {});
-  add("ActionConvert", "Конвертировать выделенные объекты", 4, {});
+  add("ActionEdit", "Редактировать объект", 2, [this] { EditButtonClick(); });
+  add("ActionDelete", "Удалить выделенные объекты", 3, [this] { DeleteButtonClick(); });
+  add("ActionConvert", "Конвертировать выделенные объекты", 4, [this] { ActionConvertExecute(); });
   FToolBar->addSeparator();
-  add("ActionFeatureFlash", "Подсветить объект на текущей карте", 5, {});
-  add("ActionFlashVariants", "Найти объект на карте,\r\nуказанной пользователем", 6, {});
-  add("ActionPan", "Прокрутка и масштабирование \r\nтекущей карты", 7, {});
+  add("ActionFeatureFlash", "Подсветить объект на текущей карте", 5, [this] { FeatureFlashButtonClick(); });
+  add("ActionFlashVariants", "Найти объект на карте,\r\nуказанной пользователем", 6,
+      [this] { FlashVariantsBtnClick(); });
+  add("ActionPan", "Прокрутка и масштабирование \r\nтекущей карты", 7, [this] { PanButtonClick(); });
   FToolBar->addSeparator();
   add("ActionImportXML", "Импорт объектов из обменных файлов *.xml", 8, [this] { ImportXMLButtonClick(); });
   add("ActionSave2XML", "Экспорт текущего объекта ", 9, [this] { Save2XMLButtonClick(); });
@@ -175,7 +176,7 @@ void TInventoryForm::BuildToolbar() {
   });
   add("ActionClearOwners", "Очистить поля \"Находятся в\"", 11, [this] { SetAsOwner(0); });
   FToolBar->addSeparator();
-  add("ActionPrint", "Печать списка", 12, {});
+  add("ActionPrint", "Печать списка", 12, [this] { PrintBtnClick(); });
 }
 
 QTreeWidget* TInventoryForm::MakeView(TInventoryPage Page, const QStringList& Columns, const QList<int>& Widths) {
@@ -314,6 +315,17 @@ void TInventoryForm::BuildPages() {
   QWidget* lines = page(TInventoryPage::Lines, "LinesSheet");
   auto* linesOnly = check(lines, "ShowLinesOnlyBox", "Только ЛЭП");
   linesOnly->setChecked(true);
+  auto* lineAddress = new TComplexEdit(lines);
+  lineAddress->setObjectName(QStringLiteral("LineAddressEdit"));
+  lineAddress->SetEditorEnabled(false);
+  lineAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
+  lineAddress->installEventFilter(this);
+  lineAddress->OnButtonClick = [this, lineAddress](QObject*) {
+    if (!FLineAddress) FLineAddress = ComPtr<IAddress>(MakeAddress(0).get());
+    if (RequiredService(PowerServices().EditAddressObjectWithExtra, "EditAddressObjectWithExtra")(FLineAddress.get(),
+                                                                                                  true))
+      lineAddress->SetText(FLineAddress->FullView());
+  };
   auto* lineDesigned = check(lines, "LineIsDesignedCheckBox", "Является проектируемой");
   lineDesigned->setTristate(true);
   lineDesigned->setCheckState(Qt::PartiallyChecked);
@@ -327,6 +339,7 @@ void TInventoryForm::BuildPages() {
                                      QString())},
        {"Unom:", combo(lines, "LinesUnomBox", {})},
        {"Наименование:", text(lines, "LineNameEdit")},
+       {"Адрес:", lineAddress},
        {"Инв.номер:", text(lines, "LineNumberEdit")},
        {"Владельцы:", MakeOwnersEdit(lines, TInventoryPage::Lines, "LineOwnersEdit")},
        {QString(), linesOnly},
@@ -334,10 +347,11 @@ void TInventoryForm::BuildPages() {
        {QString(), lineDesigned}});
   // The tree mode takes no name or number and one row at a time.
   connect(linesOnly, &QCheckBox::toggled, this, [this](bool On) {
-    for (const char* name : {"LineNameEdit", "LineNumberEdit"})
+    for (const char* name : {"LineNameEdit", "LineNumberEdit", "LineAddressEdit"})
       if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(On);
     View(TInventoryPage::Lines)->setSelectionMode(On ? QAbstractItemView::ExtendedSelection
                                                      : QAbstractItemView::SingleSelection);
+    UpdateActions();
   });
   QWidget* equipment = page(TInventoryPage::Equipment, "EquipmentSheet");
   auto* classes = combo(equipment, "EquipmentTypeBox", {});
@@ -435,10 +449,68 @@ void TInventoryForm::BuildPages() {
        {"Владельцы:", MakeOwnersEdit(consumers, TInventoryPage::Consumers, "ConsumerOwnersEdit")}});
 
   QWidget* consuming = page(TInventoryPage::ConsumingObjects, "ConsumingObjectSheet");
-  lay(consuming, MakeView(TInventoryPage::ConsumingObjects, {"Наименование"}, {}),
-      {{station, MakeSelector(consuming, "COStationEdit",
+  auto* consumingAddress = new TComplexEdit(consuming);
+  consumingAddress->setObjectName(QStringLiteral("ConsumingObjectAddressEdit"));
+  consumingAddress->SetEditorEnabled(false);
+  consumingAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
+  consumingAddress->installEventFilter(this);
+  consumingAddress->OnButtonClick = [this, consumingAddress](QObject*) {
+    if (!FConsumingObjectAddress) FConsumingObjectAddress = MakeNewBaseAddressForFilter();
+    if (RequiredService(PowerServices().EditAddressObject, "EditAddressObject")(FConsumingObjectAddress.get(), true))
+      consumingAddress->SetText(FConsumingObjectAddress->FullView());
+  };
+  // The three drop-down fields start no refresh on Enter: no key filter.
+  auto plainCombo = [](QWidget* Page, const char* Name) {
+    auto* box = new QComboBox(Page);
+    box->setObjectName(QString::fromLatin1(Name));
+    return box;
+  };
+  lay(consuming,
+      MakeView(TInventoryPage::ConsumingObjects,
+               {"№ фидера", "Подстанция", "Uном, кВ", "с.ш.", "Ячейка", "Группа", "Наименование ЛЭП", "Группа ВЛ",
+                "Участок ВЛ", "Опора ВЛ", "Правообладатель ЛЭП", "Инв. номер ЛЭП", "Длина ЛЭП, км",
+                "Кабель/провод ЛЭП", "Питающий ЭПУ кабель/провод ЛЭП", "Адрес объекта электроснабжения", "Тип здания",
+                "Наименование ЭПУ", "Правообладатель ЭПУ", "Объект электроснабжения",
+                "Альтернативное наименование объекта", "Категория", "Абонент", "Организационно-правовая форма",
+                "Юридический адрес потребителя", "Контактная информация потребителя", "Граница раздела",
+                "Документ-основание", "Дата документа", "№ договора электроснабжения", "№ ТУ",
+                "Установленная (разрешённая) мощность, кВт", "ID ЭПУ", "P, кВт*ч", "Завод. № счётчика",
+                "Нач. значения", "Кон. значения"},
+               {75, 90, 60, 75, 0, 75, 200, 75, 100, 100, 150, 100, 0, 100, 0, 100, 100, 100, 100, 100, 100, 70, 100,
+                100, 150, 150, 100, 100, 100, 100, 100, 150, 0, 55, 115, 85, 85}),
+      {{"Наименование:", text(consuming, "ConsumingObjectNameEdit")},
+       {"Адрес:", consumingAddress},
+       {"Категория:", plainCombo(consuming, "ConsumingObjectCategoryEdit")},
+       {"Тип:", plainCombo(consuming, "ConsumingObjectTypeEdit")},
+       {"№ договора электроснабжения:", text(consuming, "COSupplyContractNameEdit")},
+       {station, MakeSelector(consuming, "COStationEdit",
                               QStringLiteral("Выбор подстанции, к которой подключен объект электроснабжения"),
-                              {-1, 11}, choose)}});
+                              {-1, 11}, choose)},
+       {QString(), check(consuming, "cbxRecursiveObjectsSearch", "Искать во вложенных подстанциях")},
+       {"Наличие ЭПУ:", plainCombo(consuming, "ConsumingObjectConsumerEdit")},
+       {QString(), check(consuming, "cbxDontShowConnecting", "Не показывать подключаемые объекты")}});
+  // The hidden position column of the consumption calculation.
+  View(TInventoryPage::ConsumingObjects)->setColumnHidden(32, true);
+  {
+    auto* buttons = new QHBoxLayout();
+    for (const auto& [name, caption] : {std::pair{"ButtonCalcConsumerElectricity", "Расчёт потребления..."},
+                                        std::pair{"btnCalcLineParams", "Расчёт параметров ЛЭП..."}}) {
+      auto* button = new QPushButton(QString::fromUtf8(caption), consuming);
+      button->setObjectName(QString::fromLatin1(name));
+      buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    auto* pageLayout = static_cast<QHBoxLayout*>(consuming->layout());
+    auto* column = new QVBoxLayout();
+    QLayoutItem* list = pageLayout->takeAt(0);
+    column->addItem(list);
+    column->addLayout(buttons);
+    pageLayout->insertLayout(0, column, 1);
+    connect(findChild<QPushButton*>(QStringLiteral("ButtonCalcConsumerElectricity")), &QPushButton::clicked, this,
+            [this] { ButtonCalcConsumerElectricityClick(); });
+    connect(findChild<QPushButton*>(QStringLiteral("btnCalcLineParams")), &QPushButton::clicked, this,
+            [this] { btnCalcLineParamsClick(); });
+  }
   QWidget* meters = page(TInventoryPage::Meters, "MetersSheet");
   auto* meterAddress = new TComplexEdit(meters);
   meterAddress->setObjectName(QStringLiteral("MeterAddressEdit"));
@@ -502,6 +574,7 @@ void TInventoryForm::EquipmentTypeBoxChange() {
 void TInventoryForm::EqSubtypeEditChange() {
   const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
   findChild<QPushButton*>(QStringLiteral("EqFilterAddButton"))->setEnabled(subtypes->currentIndex() >= 0);
+  UpdateActions();
   if (subtypes->currentIndex() < 0) return;
   FFilters.clear();
   RefreshFilterList();
@@ -653,6 +726,13 @@ TInventoryPage TInventoryForm::ActivePage() const { return TInventoryPage(FPageC
 void TInventoryForm::PageShown(int Index) {
   if (Index < 0 || Index >= kInventoryPageCount) return;
   FActiveView = FViews[Index];
+  if (TInventoryPage(Index) == TInventoryPage::ConsumingObjects && FPIS) {
+    try {
+      ConsumingObjectSheetShow();
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("TInventoryForm.ConsumingObjectSheetShow: ") + e.Message(), lpMain);
+    }
+  }
   const int count = FActiveView->topLevelItemCount();
   FCountLabel->setText(count ? QStringLiteral("%1 шт.  ").arg(count) : QString());
   UpdateActions();
@@ -666,7 +746,16 @@ void TInventoryForm::UpdateActions() {
     if (QAction* a = Action(QString::fromLatin1(Name))) a->setEnabled(On);
   };
   for (const char* name : {"ActionEdit", "ActionDelete", "ActionSave2XML", "ActionSetAsOwner"}) enable(name, selected);
-  enable("ActionConvert", selected && FActiveView == FViews[int(TInventoryPage::Equipment)]);
+  // Breakers change kind on the equipment page, lines on the flat lines list.
+  bool convert = false;
+  if (selected && FActiveView == FViews[int(TInventoryPage::Equipment)]) {
+    const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
+    const int32_t type = subtypes && subtypes->currentIndex() >= 0 ? subtypes->currentData().toInt() : 0;
+    convert = (type >= 71 && type <= 76) || type == 81 || type == 82 || type == 3000;
+  } else if (selected && FActiveView == FViews[int(TInventoryPage::Lines)]) {
+    convert = findChild<QCheckBox*>(QStringLiteral("ShowLinesOnlyBox"))->isChecked();
+  }
+  enable("ActionConvert", convert);
   enable("ActionFeatureFlash", selected && gis);
   enable("ActionFlashVariants", selected && gis);
   enable("ActionPan", gis);
@@ -676,7 +765,7 @@ void TInventoryForm::UpdateActions() {
     const int32_t type = FActiveView->currentItem()->data(0, kItemTypeRole).toInt();
     pick = !FObjTypes || FObjTypes->contains(type) || (!FObjTypes->isEmpty() && FObjTypes->first() == 10145);
   }
-  FUseSelectedButton->setEnabled(pick);
+  if (FUseSelectedButton) FUseSelectedButton->setEnabled(pick);
 }
 
 bool TInventoryForm::eventFilter(QObject* Watched, QEvent* Event) {
@@ -798,10 +887,17 @@ void TInventoryForm::ImportXMLButtonClick() {
   ImportObjectsFromXml(FPIS, file.readAll(), nullptr, InfoSystemProgress(FPIS));
 }
 
+void TInventoryForm::PrintBtnClick() {
+  if (!FActiveView) return;
+  try {
+    PrintListToSpreadsheet(FPIS, FActiveView);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
+  }
+}
+
 void TInventoryForm::Save2XMLButtonClick() {
-  QTreeWidgetItem* item = FActiveView ? FActiveView->currentItem() : nullptr;
-  if (!item || !FPIS) return;
-  const ComPtr<IPowerObject> object = FPIS->ObjectByID(item->data(0, kItemIdRole).toInt());
+  const ComPtr<IPowerObject> object = SelectedObject();
   if (!object) return;
   try {
     const QString text = ExportObjectsToXml(object.get(), InfoSystemProgress(FPIS));

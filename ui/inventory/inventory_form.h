@@ -33,7 +33,10 @@ class QTreeWidgetItem;
 namespace tavex {
 
 class IPowerInfoSystem;
+class IPowerObject;
+class IAddress;
 class IBaseAddress;
+class TCalcConsumedElectricityForm;
 class TComplexEdit;
 class TDataSet;
 
@@ -142,6 +145,37 @@ class TInventoryForm : public QDialog {
   // The XML exchange buttons: import a file, export the selected object.
   void ImportXMLButtonClick();
   void Save2XMLButtonClick();
+  // The list shown into a new spreadsheet workbook.
+  void PrintBtnClick();
+
+  // The commands on the selected rows. Edit opens the object's card and
+  // rewrites the row when the card changed it.
+  void EditButtonClick();
+  void NetsListViewDblClick();
+  void DeleteButtonClick();
+  // True when the row is to go; Cancelled stops the command.
+  bool DeleteObjectToTrash(int32_t ObjID, bool& YesToAll, bool& Cancelled);
+  void ActionConvertExecute();
+  // True when the object's type was changed.
+  bool ChangeLineTypeOf(int32_t ObjID, int32_t NewType, bool& Cancelled, bool& YesToAll, bool Recursive);
+  bool ChangeSwitchTypeOf(int32_t ObjID, int32_t NewType, bool& Cancelled, bool& YesToAll, int32_t SwitchTypeID);
+  void FeatureFlashButtonClick();
+  void FlashVariantsBtnClick();
+  // Hides the window while the user scrolls and zooms the current map.
+  void PanButtonClick();
+
+  // The consuming-objects page: its three drop-down fields refilled on each
+  // show, and the consumer installation of each listed row (the row's hidden
+  // "ID ЭПУ" is its position here).
+  void ConsumingObjectSheetShow();
+  const QList<int32_t>& CalcConsumerEPUs() const { return FCalcConsumerEPUs; }
+  // The consumption of each row's installation over a period, in the
+  // consumed-electricity form opened for the list; and the feeding line's
+  // length and cable models of each row.
+  void ButtonCalcConsumerElectricityClick();
+  void CalcConsumerElectricity();
+  void btnCalcLineParamsClick();
+  TCalcConsumedElectricityForm* CalcForm() const { return FCalcForm; }
 
   // The enabled state of the actions and of "Использовать выбранное
   // значение" after a click or a key.
@@ -182,9 +216,12 @@ class TInventoryForm : public QDialog {
   void RefreshDefence(int32_t TrashCan);
   void RefreshConsumers(int32_t TrashCan);
   void RefreshQuery(int32_t TrashCan);
-  // True when the loop is to stop before row Index of Total: the count line
-  // says how many were shown.
-  bool StopRequested(QTreeWidget* View, int Total);
+  void RefreshConsumingObjects(int32_t TrashCan);
+  // True when the loop is to stop: the count line says how many of Total
+  // were shown (the list's top rows unless Shown is given).
+  bool StopRequested(QTreeWidget* View, int Total, int Shown = -1);
+  // The join and the condition of the lines page's address field.
+  void LineAddressFilter(QString& Join, QString& Where) const;
   void StartCount(int Total, const QString& EmptyText);
   // The rows of the pages read through the object model.
   void EachRow(QTreeWidget* View, int Total, const QString& LogText, bool ProcessMessages,
@@ -192,6 +229,15 @@ class TInventoryForm : public QDialog {
   void StepProgress();
   QTreeWidgetItem* AddItem(QTreeWidget* View, const QString& Caption, int32_t Id, int32_t ObjectType,
                            int ImageIndex = -2);
+  // The object of the selected row; none for a row without one.
+  ComPtr<IPowerObject> SelectedObject() const;
+  // The page whose list View is.
+  TInventoryPage PageOf(const QTreeWidget* View) const;
+  // The selected rows of the active list in their order.
+  QList<QTreeWidgetItem*> SelectedRows() const;
+  // The cells of a row read again from its object after its card changed it.
+  void RewriteRow(TInventoryPage Page, QTreeWidgetItem* Item, IPowerObject* Object);
+  void SetRowType(QTreeWidgetItem* Item, int32_t ObjectType);
 
   IPowerInfoSystem* FPIS;
   QTabWidget* FPageControl = nullptr;
@@ -212,6 +258,10 @@ class TInventoryForm : public QDialog {
   ComPtr<IBaseAddress> FSubstationAddress;
   ComPtr<IBaseAddress> FConsumerAddress;
   ComPtr<IBaseAddress> FMeterAddress;
+  ComPtr<IBaseAddress> FConsumingObjectAddress;
+  ComPtr<IAddress> FLineAddress;
+  QList<int32_t> FCalcConsumerEPUs;
+  TCalcConsumedElectricityForm* FCalcForm = nullptr;
   QList<TComplexEdit*> FSelectors;
   QList<TPropertyDescription> FCatalogue;
   QList<TPropertyDescription> FEqTables;

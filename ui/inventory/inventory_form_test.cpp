@@ -631,6 +631,48 @@ TEST_F(InventoryFormTest, TheLinesListFlatAndAsATreeWithItsComputedCells) {
   ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта BETWEEN 60 AND 66"));
 }
 
+TEST_F(InventoryFormTest, TheLinesAddressFieldAndTheTreeCountOfAllRows) {
+  QSqlQuery q(testing::Database());
+  for (const char* sql : {
+           "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+           "(80, 7, 10, 'ВЛ у реки'), (81, 7, 10, 'ВЛ без адреса')",
+           "INSERT INTO AddressBaseParts (AddressID, Estate) VALUES (90, '17')",
+           "INSERT INTO AddressExtraParts (ExtraPartID, Flat) VALUES (91, '')",
+           "INSERT INTO Addresses (AddressID, ExtraPartID) VALUES (90, 91)",
+           "INSERT INTO Линия (Код_линии, Код_класса_напряжения, AddressID) VALUES (80, 7, 90), (81, 7, NULL)",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  // The address card fills the search pattern.
+  PowerServices().EditAddressObjectWithExtra = [](IAddress* Address, bool) {
+    Address->SetEstate(QStringLiteral("17"));
+    return true;
+  };
+  TComplexEdit* address = Selector("LineAddressEdit");
+  ASSERT_TRUE(address);
+  address->OnButtonClick(address);
+  EXPECT_FALSE(address->Text().isEmpty());
+  EXPECT_EQ(Refresh(TInventoryPage::Lines), (QStringList{"ВЛ у реки"}));
+  address->SetText(QString());
+  const QStringList all = Refresh(TInventoryPage::Lines);
+  EXPECT_TRUE(all.contains("ВЛ у реки") && all.contains("ВЛ без адреса"));
+
+  // A stop in the tree counts every row shown, not only the top ones.
+  Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(false);
+  EXPECT_FALSE(address->isEnabled());
+  FForm->SetSelector(Selector("LineNetsBox"), 1);
+  FForm->ShowPage(TInventoryPage::Lines);
+  const auto stop = QObject::connect(FForm.get(), &TInventoryForm::RowAdded, FForm.get(), [this](int Count) {
+    if (Count == 3) FForm->CloseButton()->click();
+  });
+  FForm->RefreshButtonClick();
+  QObject::disconnect(stop);
+  EXPECT_TRUE(FForm->CountLabel()->text().startsWith("Показано 3 из ")) << FForm->CountLabel()->text().toStdString();
+  Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(true);
+  FForm->SetSelector(Selector("LineNetsBox"), 0);
+  PowerServices().EditAddressObjectWithExtra = nullptr;
+  ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта IN (80, 81)"));
+}
+
 TEST_F(InventoryFormTest, TheXmlButtonsExportTheSelectedObjectAndImportAFile) {
   InstallInventoryServices();
   QSqlQuery q(testing::Database());

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QHash>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -23,6 +25,7 @@
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
 #include "db/types/voltage_classes.h"
+#include "objects/parties/addresses.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/buildings_interfaces.h"
@@ -150,6 +153,7 @@ void TInventoryForm::RefreshButtonClick() {
         case TInventoryPage::Defence: RefreshDefence(trashCan); break;
         case TInventoryPage::Consumers: RefreshConsumers(trashCan); break;
         case TInventoryPage::Query: RefreshQuery(trashCan); break;
+        case TInventoryPage::ConsumingObjects: RefreshConsumingObjects(trashCan); break;
         default: break;
       }
     } catch (const TRefreshStopped&) {
@@ -188,10 +192,20 @@ void TInventoryForm::StartCount(int Total, const QString& EmptyText) {
   FProgressBar->setProperty("Total", Total);
 }
 
-bool TInventoryForm::StopRequested(QTreeWidget* View, int Total) {
+bool TInventoryForm::StopRequested(QTreeWidget* View, int Total, int Shown) {
   if (!FIsClosing) return false;
-  FCountLabel->setText(QStringLiteral("Показано %1 из %2 шт.  ").arg(View->topLevelItemCount()).arg(Total));
+  FCountLabel->setText(
+      QStringLiteral("Показано %1 из %2 шт.  ").arg(Shown >= 0 ? Shown : View->topLevelItemCount()).arg(Total));
   return true;
+}
+
+void TInventoryForm::LineAddressFilter(QString& Join, QString& Where) const {
+  Join.clear();
+  Where.clear();
+  if (!FLineAddress || FindComplexEdit(*this, QStringLiteral("LineAddressEdit"))->Text().isEmpty()) return;
+  FLineAddress->BuildFilterString(QStringLiteral("Линия"), QStringLiteral("AddressID"), QStringLiteral("Addr"), Join,
+                                  Where);
+  if (!Where.isEmpty()) Where = QStringLiteral(" AND ") + Where;
 }
 
 void TInventoryForm::StepProgress() { FProgressBar->setValue(FProgressBar->value() + 1); }
@@ -328,6 +342,8 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
     RefreshLinesTree(TrashCan);
     return;
   }
+  QString addressJoin, addressWhere;
+  LineAddressFilter(addressJoin, addressWhere);
   TStatement s;
   const QString f = F();
   s.Add(QStringLiteral("SELECT Obj1.Код_объекта as ID, Obj1.Наименование as Name, Obj1.Код_типа_объекта as ObjType, 1 as "
@@ -339,7 +355,8 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
         QStringLiteral("GetBaseAddressFullView(Линия.AddressID) as Address\rFROM объект Obj1\r"
                        "INNER JOIN Линия ON Obj1.Код_объекта = Код_линии  AND ") +
         TrashCondition(QStringLiteral("Obj1.Код_объекта")) +
-        QStringLiteral("\rINNER JOIN Объект Obj2 ON Obj1.Код_объекта_владельца = Obj2.Код_объекта \r"));
+        QStringLiteral("\rINNER JOIN Объект Obj2 ON Obj1.Код_объекта_владельца = Obj2.Код_объекта \r") + addressJoin +
+        QStringLiteral("\r"));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const std::pair<const char*, const char*> ancestors[] = {
       {"St", "GetObjectSubstationID(Obj1.Код_объекта)"},
@@ -353,7 +370,8 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
     s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
           QString::fromUtf8(function) + u'\r');
   s.Add(QStringLiteral("WHERE Obj2.Код_типа_объекта > 10 AND \r(Obj1.Код_типа_объекта <= 10 or Obj1.Код_типа_объекта = "
-                       "16 or Obj1.Код_типа_объекта = 15 or Obj1.Код_типа_объекта = 17 or Obj1.Код_типа_объекта = 18)"));
+                       "16 or Obj1.Код_типа_объекта = 15 or Obj1.Код_типа_объекта = 17 or Obj1.Код_типа_объекта = 18)") +
+        addressWhere);
   const QString x = QStringLiteral("Obj1.");
   SelectorCondition(s, x, SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))), QStringLiteral("Owner"));
   OwnersCondition(s, x, FOwnerIDs[int(TInventoryPage::Lines)]);
@@ -454,6 +472,8 @@ void TInventoryForm::LinesSecondPass() {
 void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   QTreeWidget* view = View(TInventoryPage::Lines);
   const QString f = F();
+  QString addressJoin, addressWhere;
+  LineAddressFilter(addressJoin, addressWhere);
   TStatement s;
   s.Add(QStringLiteral("SELECT t.id as ID, t.name as Name, t.objtype as ObjType, t.lev as Lev, t.parentid as ParentID, "
                        "Линия.Код_класса_напряжения as UnomID, Объект.Инвентарный_номер as InvNo, St.Наименование as "
@@ -463,7 +483,8 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
         f + QStringLiteral("GetCreationDate(Объект.Код_объекта) as LineCreationDate, \r") + f +
         QStringLiteral("GetBaseAddressFullView(Линия.AddressID) as Address\r FROM ") + f +
         QStringLiteral("Дерево_объекта(:Root, 100) t\rINNER JOIN Объект ON Объект.Код_объекта = t.id\r"
-                       "LEFT JOIN Линия ON t.id = Код_линии\r"));
+                       "LEFT JOIN Линия ON t.id = Код_линии\r") +
+        addressJoin + QStringLiteral("\r"));
   s.Bind(QStringLiteral("Root"), SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))));
   const std::pair<const char*, const char*> ancestors[] = {
       {"St", "GetObjectSubstationID(Объект.Код_объекта)"},
@@ -476,7 +497,7 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   for (const auto& [alias, function] : ancestors)
     s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
           QString::fromUtf8(function) + u'\r');
-  s.Add(QStringLiteral("WHERE ") + TrashCondition(QStringLiteral("t.id")));
+  s.Add(QStringLiteral("WHERE ") + TrashCondition(QStringLiteral("t.id")) + addressWhere);
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const QString x = QStringLiteral("Объект.");
   OwnersCondition(s, x, FOwnerIDs[int(TInventoryPage::Lines)]);
@@ -538,7 +559,7 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   }
   QHash<int32_t, QTreeWidgetItem*> items;
   for (const TRow& r : rows) {
-    if (StopRequested(view, total)) throw TRefreshStopped();
+    if (StopRequested(view, total, int(items.size()))) throw TRefreshStopped();
     if (kept.contains(r.Id)) {
       QTreeWidgetItem* parent = items.value(r.Parent);
       QTreeWidgetItem* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
@@ -932,6 +953,287 @@ void TInventoryForm::RefreshQuery(int32_t TrashCan) {
     item->setText(2, object->Placement().replace(u'|', u' '));
     item->setText(3, object->IsDesigned() ? QStringLiteral("да") : QStringLiteral("нет"));
   });
+}
+
+}  // namespace tavex
+
+// ---- Consuming objects ----
+
+namespace tavex {
+
+void TInventoryForm::ConsumingObjectSheetShow() {
+  // Each refill keeps the entry chosen before when it is still offered.
+  auto refill = [](QComboBox* Box, const QList<QPair<QString, int32_t>>& Entries) {
+    const QString chosen = Box->currentIndex() >= 0 ? Box->currentText() : QString();
+    const QSignalBlocker block(Box);
+    Box->clear();
+    for (const auto& [text, id] : Entries) Box->addItem(text, id);
+    Box->setCurrentIndex(chosen.isEmpty() ? -1 : Box->findText(chosen));
+  };
+  refill(findChild<QComboBox*>(QStringLiteral("ConsumingObjectConsumerEdit")),
+         {{QStringLiteral("<не задано>"), 0}, {QStringLiteral("Имеющие ЭПУ"), 1},
+          {QStringLiteral("Имеющие импортированное ЭПУ"), 2}});
+  QList<QPair<QString, int32_t>> types{{QStringLiteral("<не задано>"), -1}};
+  QList<QPair<QString, int32_t>> categories;
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT TypeID, Description FROM ConsumingObjectTypes ORDER BY Description"));
+    for (q.First(); !q.Eof(); q.Next()) types << qMakePair(q.Fields(1).AsString(), q.Fields(0).AsInteger());
+  }
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT DISTINCT Category FROM ConsumingObjects ORDER BY Category"));
+    for (q.First(); !q.Eof(); q.Next())
+      categories << (q.Fields(0).IsNull() ? qMakePair(QStringLiteral("<не задано>"), -1)
+                                          : qMakePair(q.Fields(0).AsString(), q.Fields(0).AsInteger()));
+  }
+  refill(findChild<QComboBox*>(QStringLiteral("ConsumingObjectTypeEdit")), types);
+  refill(findChild<QComboBox*>(QStringLiteral("ConsumingObjectCategoryEdit")), categories);
+}
+
+void TInventoryForm::RefreshConsumingObjects(int32_t TrashCan) {
+  QTreeWidget* view = View(TInventoryPage::ConsumingObjects);
+  view->clear();
+  const QString f = F();
+  const bool hideConnecting = findChild<QCheckBox*>(QStringLiteral("cbxDontShowConnecting"))->isChecked();
+  QString join, where;
+  if (!FindComplexEdit(*this, QStringLiteral("ConsumingObjectAddressEdit"))->Text().isEmpty() &&
+      FConsumingObjectAddress) {
+    FConsumingObjectAddress->BuildFilterString(QStringLiteral("B"), QStringLiteral("AddressID"), QStringLiteral("Addr"),
+                                               join, where);
+    if (!where.isEmpty()) where = QStringLiteral(" AND ") + where;
+  }
+  const QString t = SQLDialect()->SQLTrue;
+  TStatement s;
+  s.Add(QStringLiteral("select \r\nco.ID as ID, \r\n"));
+  if (hideConnecting) s.Add(QStringLiteral("co.IsConnecting as Connecting, "));
+  s.Add(QStringLiteral("\r\n"));
+  // The line, its group and what feeds them: the line when the group has one
+  // above it, else the group itself.
+  auto lineCase = [](const QString& Alias, const QString& LineValue, const QString& GroupValue) {
+    return QStringLiteral("case \r\nwhen о_ЛЭП.Код_объекта IS NOT NULL AND о_Группа.Код_объекта IS NOT NULL then %1 \r\n"
+                          "when о_ЛЭП.Код_объекта IS NULL AND о_Группа.Код_объекта IS NOT NULL then %2 \r\n"
+                          "else NULL \r\nEND as %3, \r\n")
+        .arg(LineValue, GroupValue, Alias);
+  };
+  s.Add(QStringLiteral("о_Фидер.Наименование as Feeder, \r\nо_ТП.Наименование as Substation, \r\ncase \r\n"
+                       "when О_СШ.Код_объекта IS NOT NULL then о_СШ.Наименование \r\nelse о_СШ_подв.Наименование \r\n"
+                       "end as Section, \r\nо_Ячейка.Наименование as Cell, \r\nо_ГруппаЯчейки.Наименование as "
+                       "CellGroup, \r\nо_ЛЭП.Код_объекта as LineID, \r\nо_Группа.Код_объекта AS GroupID, \r\n"));
+  s.Add(lineCase(QStringLiteral("PowerLine"), QStringLiteral("о_ЛЭП.Наименование"),
+                 QStringLiteral("о_Группа.Наименование")));
+  s.Add(lineCase(QStringLiteral("LineOwner"), f + QStringLiteral("GetOwnersList(о_ЛЭП.Код_объекта)"),
+                 f + QStringLiteral("GetOwnersList(о_Группа.Код_объекта)")));
+  s.Add(lineCase(QStringLiteral("LineInvNo"), QStringLiteral("о_ЛЭП.Инвентарный_номер"),
+                 QStringLiteral("о_Группа.Инвентарный_номер")));
+  s.Add(QStringLiteral("case \r\nwhen о_ЛЭП.Код_объекта IS NOT NULL AND о_Группа.Код_объекта IS NOT NULL then "
+                       "о_Группа.Наименование \r\nelse NULL \r\nEND as LineGroup, \r\n"));
+  s.Add(QStringLiteral("о_Участок.Наименование as LineSegment, \r\nо_Участок_до_опоры.Наименование as LineSegmentBefore, "
+                       "\r\nо_Участок_после_опоры.Наименование as LineSegmentAfter, \r\nо_Опора.Наименование as "
+                       "LineSupport, \r\nB.AddressID as BuildingAddressID, \r\nCO.AddressID as COExtraAddressID, \r\n"
+                       "ConstrType.Description as BuildingType, \r\nо_п.Наименование as EPUName, \r\nо_п.Код_объекта as "
+                       "EPUid, \r\n") +
+        f + QStringLiteral("GetOwnersList(о_п.Код_объекта) as EPUOwners, \r\nco.Name as COName, \r\nco.AlterName as "
+                           "COAlterName, \r\n") +
+        f + QStringLiteral("GetUsersList(о_п.Код_объекта) as COOwner, \r\nco.Category as COCategory, \r\n"
+                           "del.DelineationBorder as DelineationBorder, \r\ndel.DelineationDate as DelineationDate, \r\n"
+                           "del.IsUseExtraInfo as DelineationUseExtraInfo, \r\ndelinfo.Pmax as DelineationPmax, \r\n"
+                           "delinfo.TCSpecNumber as DelTCSpecNumber, \r\nspec.SpecNumber as SpecNumber, \r\n"
+                           "SContract.ContractNumber as ContractNumber, \r\napp.Pmax as SpecPmax \r\n"));
+  s.Add(QStringLiteral("from \r\n-- Объект электроснабжения \r\nConsumingObjects co \r\ninner join ConsumingObjectTypes ct "
+                       "on ct.TypeID=co.TypeID \r\nleft join ConsumingObjectConsumers co_c on co_c.ConsumingObjectID = "
+                       "co.ID \r\nand ") +
+        f + QStringLiteral("BelongsToObj(co_c.ConsumerID, :TrashCan)=") + SQLDialect()->SQLFalse + QStringLiteral("\r\n"));
+  s.Bind(QStringLiteral("TrashCan"), TrashCan);
+  s.Add(QStringLiteral("-- ЭПУ \r\nleft join (Потребитель п \r\ninner join Объект о_п on о_п.Код_объекта = "
+                       "п.Код_потребителя \r\n) on co_c.ConsumerID = п.Код_потребителя \r\n"
+                       "--Здание \r\nleft join (Buildings B \r\ninner join Constructions constr on constr.ConstructionID = "
+                       "B.BuildingID \r\ninner join ConstructionTypes ConstrType on ConstrType.TypeID = constr.TypeID "
+                       "\r\n") +
+        join + QStringLiteral("\r\n) on B.BuildingID = co.BuildingID \r\n"
+                              "-- Договор э-сн \r\nleft join SupplyContracts SContract on SContract.ContractID = "
+                              "co.SupplyContractID \r\n-- Акт \r\nleft join Delineations del on co.DelineationID = "
+                              "del.DelineationID \r\nleft join DelineationsExtraInfo delinfo on delinfo.DelineationID = "
+                              "del.DelineationID \r\nleft join (TCApplications app \r\ninner join TCSpecs spec on "
+                              "spec.SpecID = app.TCApplicationID \r\n) on app.ConsumingObjectID = co.ID \r\n--ЛЭП \r\n"));
+  struct TAncestor {
+    const char* Alias;
+    const char* Of;
+    int Type;
+    bool InStation;
+  };
+  const TAncestor ancestors[] = {
+      {"о_Опора", "п.Код_потребителя", 31, false},
+      {"о_Участок", "п.Код_потребителя", 30, false},
+      {"о_Участок_до_опоры", "о_Пролет_до_опоры.Код_пролета", 30, false},
+      {"о_Участок_после_опоры", "о_Пролет_после_опоры.Код_пролета", 30, false},
+      {"о_Группа", "п.Код_потребителя", 10, false},
+      {"о_ЛЭП", "о_Группа.Код_объекта", 10, false},
+      {"о_ТП", "о_Группа.Код_объекта", 11, false},
+      {"о_Фидер", "о_ТП.Код_объекта", 55, false},
+      {"о_ГруппаЯчейки", "о_Группа.Код_объекта", 111, true},
+      {"о_Ячейка", "о_Группа.Код_объекта", 55, true},
+      {"о_СШ", "о_Ячейка.Код_объекта", 54, true},
+      {"о_СШ_подв", "о_Ячейка.Код_объекта", 53, true},
+  };
+  for (const TAncestor& a : ancestors) {
+    const QString alias = QString::fromUtf8(a.Alias);
+    if (alias == QStringLiteral("о_ТП")) s.Add(QStringLiteral("--ТП \r\n"));
+    s.Add(QStringLiteral("left join Объект %1 on %1.Код_объекта = ").arg(alias) + f +
+          QStringLiteral("GetObjectParentObjectID(%1, %2)\r\n").arg(QString::fromUtf8(a.Of)).arg(a.Type));
+    if (a.InStation)
+      s.Add(QStringLiteral("and ") + f + QStringLiteral("BelongsToObj(%1.Код_объекта, о_ТП.Код_объекта)=").arg(alias) +
+            t + QStringLiteral("\r\n"));
+    if (alias == QStringLiteral("о_Участок"))
+      s.Add(QStringLiteral("left join Пролет о_Пролет_до_опоры on о_Пролет_до_опоры.Код_опоры_2 = о_Опора.Код_объекта\r\n"
+                           "left join Пролет о_Пролет_после_опоры on о_Пролет_после_опоры.Код_опоры_1 = "
+                           "о_Опора.Код_объекта\r\n"));
+  }
+  s.Add(QStringLiteral("WHERE (co.IsOldVersion IS NULL or co.IsOldVersion = ") + SQLDialect()->SQLFalse +
+        QStringLiteral(")") + where);
+  ContainsCondition(s, QStringLiteral("co.Name"), QStringLiteral("Name"),
+                    findChild<QLineEdit*>(QStringLiteral("ConsumingObjectNameEdit"))->text());
+  if (const auto* category = findChild<QComboBox*>(QStringLiteral("ConsumingObjectCategoryEdit"));
+      category->currentIndex() >= 0) {
+    if (category->currentData().toInt() == -1) {
+      s.Add(QStringLiteral(" AND co.Category IS NULL"));
+    } else {
+      s.Add(QStringLiteral(" AND co.Category = :Category"));
+      s.Bind(QStringLiteral("Category"), category->currentData().toInt());
+    }
+  }
+  if (const auto* type = findChild<QComboBox*>(QStringLiteral("ConsumingObjectTypeEdit"));
+      type->currentIndex() >= 0 && type->currentData().toInt() > 0) {
+    s.Add(QStringLiteral(" AND co.TypeID = :TypeID"));
+    s.Bind(QStringLiteral("TypeID"), type->currentData().toInt());
+  }
+  ContainsCondition(s, QStringLiteral("SContract.ContractNumber"), QStringLiteral("Contract"),
+                    findChild<QLineEdit*>(QStringLiteral("COSupplyContractNameEdit"))->text());
+  if (const int32_t station = SelectorTag(FindComplexEdit(*this, QStringLiteral("COStationEdit"))); station == -1) {
+    s.Add(QStringLiteral(" AND о_п.Код_объекта_владельца IS NULL"));
+  } else if (station != 0) {
+    s.Add(QStringLiteral(" AND (") + f + QStringLiteral("GetObjectSubstationID(о_п.Код_объекта) = :Station"));
+    s.Bind(QStringLiteral("Station"), station);
+    if (findChild<QCheckBox*>(QStringLiteral("cbxRecursiveObjectsSearch"))->isChecked()) {
+      s.Add(QStringLiteral(" OR ") + f + QStringLiteral("BelongsToObj(о_п.Код_объекта, :Station2) = ") + t +
+            QStringLiteral(" )"));
+      s.Bind(QStringLiteral("Station2"), station);
+    } else {
+      s.Add(QStringLiteral(")"));
+    }
+  }
+  if (const int consumer = findChild<QComboBox*>(QStringLiteral("ConsumingObjectConsumerEdit"))->currentIndex();
+      consumer > 0) {
+    s.Add(QStringLiteral(" AND co_c.ConsumerID IS NOT NULL"));
+    if (consumer == 2) {
+      s.Add(QStringLiteral(" AND ") + SQLContainsCondition(QStringLiteral("о_п.Наименование"), QStringLiteral("Imported")));
+      s.Bind(QStringLiteral("Imported"), SQLContainsPattern(QStringLiteral("Импортированное")));
+    }
+  }
+  s.Add(QStringLiteral("\r\nORDER BY EPUid"));
+  LogMessage(s.Text, lpMain);
+
+  TRowsQuery q;
+  TQueryGuard close{q};
+  Open(q, s);
+  const int total = q.IsEmpty() ? 0 : q.RecordCount();
+  StartCount(total, QStringLiteral("Объекты электроснабжения, подходящие по критерию, отсутствуют"));
+  FCalcConsumerEPUs.clear();
+  // Many rows share their subscriber and their address: each is read once.
+  QHash<QString, QPair<QString, QString>> subscribers;
+  QHash<QPair<int32_t, int32_t>, QString> addresses;
+  auto subscriber = [&](const QString& Name) -> QPair<QString, QString> {
+    if (Name.isEmpty()) return {};
+    if (auto it = subscribers.constFind(Name); it != subscribers.constEnd()) return *it;
+    QPair<QString, QString> found;
+    try {
+      for (const char* sql : {"SELECT Код_юридического_адреса as AddressID, Контактная_информация as Contacts \r\n"
+                              "FROM Организация \r\nWHERE Наименование = :Name \r\n OR Полное_наименование = :Name2",
+                              "SELECT RegistrationAddressID as AddressID, ContactInfo as Contacts \r\nFROM Individuals "
+                              "\r\nWHERE Name = :Name"}) {
+        TRowsQuery lookup;
+        TQueryGuard done{lookup};
+        QList<TSQLParameter> parameters{{QStringLiteral("Name"), Name}};
+        if (QString::fromUtf8(sql).contains(QLatin1String(":Name2")))
+          parameters << TSQLParameter{QStringLiteral("Name2"), Name};
+        OpenRows(lookup, QString::fromUtf8(sql), parameters);
+        if (lookup.IsEmpty()) continue;
+        const int32_t address = lookup.Fields(0).IsNull() ? 0 : lookup.Fields(0).AsInteger();
+        found = {address > 0 ? MakeAddress(address)->FullView() : QString(), lookup.Fields(1).AsString()};
+        break;
+      }
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("Ошибка при построении ведомости объектов электроснабжения: %1 (%2)")
+                     .arg(ErrorClass(e), ErrorText(e)),
+                 lpMain);
+    }
+    subscribers.insert(Name, found);
+    return found;
+  };
+  int shown = 0;
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (StopRequested(view, total)) throw TRefreshStopped();
+    auto field = [&](const char* Name) -> TField& { return q.FieldByName(QString::fromLatin1(Name)); };
+    auto text = [&](const char* Name) { return field(Name).IsNull() ? QString() : field(Name).AsString(); };
+    if (hideConnecting && !field("Connecting").IsNull() && field("Connecting").AsBoolean()) continue;
+    FCalcConsumerEPUs << (field("EPUid").IsNull() ? 0 : field("EPUid").AsInteger());
+    QTreeWidgetItem* item = AddItem(view, text("Feeder"), field("ID").AsInteger(), 10145, 2389);
+    QString segment = text("LineSegment");
+    if (field("LineSegment").IsNull()) {
+      const QString before = text("LineSegmentBefore"), after = text("LineSegmentAfter");
+      segment = after == before ? before
+                                : (!before.isEmpty() && !after.isEmpty() ? before + QStringLiteral("; ") + after
+                                                                         : before + after);
+    }
+    const QPair<int32_t, int32_t> addressKey{field("BuildingAddressID").IsNull() ? 0 : field("BuildingAddressID").AsInteger(),
+                                             field("COExtraAddressID").IsNull() ? 0 : field("COExtraAddressID").AsInteger()};
+    if (!addresses.contains(addressKey))
+      addresses.insert(addressKey, addressKey == qMakePair(0, 0)
+                                       ? QString()
+                                       : MakeAddress(addressKey.first, addressKey.second)->FullView());
+    // The users list ends each name with ";": the subscriber is the first.
+    const QPair<QString, QString> owner = subscriber(text("COOwner").section(u';', 0, 0).trimmed());
+    const bool extra = !field("DelineationUseExtraInfo").IsNull() && field("DelineationUseExtraInfo").AsBoolean();
+    const TDateTime date = field("DelineationDate").IsNull() ? 0 : field("DelineationDate").AsDateTime();
+    const QStringList cells{text("Substation"),
+                            QStringLiteral("0,4"),
+                            text("Section"),
+                            text("Cell"),
+                            text("CellGroup"),
+                            text("PowerLine"),
+                            text("LineGroup"),
+                            segment,
+                            text("LineSupport"),
+                            text("LineOwner"),
+                            text("LineInvNo"),
+                            QString(),
+                            QString(),
+                            QString(),
+                            addresses.value(addressKey),
+                            text("BuildingType"),
+                            text("EPUName"),
+                            text("EPUOwners"),
+                            text("COName"),
+                            text("COAlterName"),
+                            text("COCategory"),
+                            text("COOwner"),
+                            QString(),
+                            owner.first,
+                            owner.second,
+                            text("DelineationBorder"),
+                            QStringLiteral("Акт разграничения"),
+                            date == 0 ? QString() : QLocale().toString(DateTimeToQDate(date), QLocale::ShortFormat),
+                            text("ContractNumber"),
+                            extra ? text("DelTCSpecNumber") : text("SpecNumber"),
+                            extra ? text("DelineationPmax") : text("SpecPmax"),
+                            QString::number(FCalcConsumerEPUs.size() - 1)};
+    for (int c = 0; c < cells.size(); ++c) item->setText(c + 1, cells[c]);
+    StepProgress();
+    if (shown % 5 == 0) ui::ProcessMessages();
+    ++shown;
+  }
 }
 
 }  // namespace tavex

@@ -3,7 +3,12 @@
 #include "plugin/core/power_services.h"
 #include "ui/inventory/exchange/xml_exchange.h"
 #include "ui/inventory/connection_failed_form.h"
+#include "ui/inventory/calc_consumed_form.h"
+#include "ui/inventory/daily_graph_form.h"
+#include "ui/inventory/documents_form.h"
 #include "ui/inventory/inventory_form.h"
+#include "ui/inventory/map_find_form.h"
+#include "platform/host/interfaces.h"
 
 namespace tavex {
 
@@ -19,6 +24,15 @@ void InstallInventoryServices() {
   s.ShowQueryResultInInventory = &ShowQueryResultInInventory;
   s.ShowConsumersInInventory = &ShowConsumersInInventory;
   s.ShowConnectionFailed = &ShowConnectionFailed;
+  s.CalcConsumedElectricity = &ShowCalcConsumedElectricity;
+  s.ShowDocumentList = &ShowDocumentsForm;
+  s.ShowDocuments = &ShowDocuments;
+  s.SelectObjectDocument = &SelectObjectDocument;
+  s.EditDailyGraph = &EditDailyGraph;
+  s.ShowFindOnMap = [](IPowerInfoSystem* PIS, host::IMapEditor* Editor, int32_t ObjectType) {
+    const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
+    return ShowMapFind(PIS, map.get(), ObjectType, 0, true, true);
+  };
 }
 
 void UninstallInventoryServices() {
@@ -30,6 +44,12 @@ void UninstallInventoryServices() {
   s.ShowQueryResultInInventory = nullptr;
   s.ShowConsumersInInventory = nullptr;
   s.ShowConnectionFailed = nullptr;
+  s.CalcConsumedElectricity = nullptr;
+  s.ShowDocumentList = nullptr;
+  s.ShowDocuments = nullptr;
+  s.SelectObjectDocument = nullptr;
+  s.EditDailyGraph = nullptr;
+  s.ShowFindOnMap = nullptr;
 }
 
 }  // namespace tavex

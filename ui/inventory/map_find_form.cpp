@@ -1,0 +1,365 @@
+#include "ui/inventory/map_find_form.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/regex/regex.h"
+#include "core/storage/storage.h"
+#include "db/services/database_services.h"
+#include "objects/model/map_flash.h"
+#include "objects/rows/rows.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/automation/dispatch.h"
+#include "platform/host/interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/module_state.h"
+#include "ui/inventory/inventory_form.h"
+
+namespace tavex {
+
+namespace {
+
+// The type entry chosen last since the module was loaded.
+int LastTypeEntry = -1;
+
+const char* const kSeekCaptions[3] = {"Наименование:", "Инвентарный №:", "Примечание:"};
+const char* const kNotFound = "Объект не найден";
+
+template <class I>
+ComPtr<I> As(const ComPtr<IDispatch>& Item) {
+  return Item ? Item.As<I>() : ComPtr<I>();
+}
+
+}  // namespace
+
+const QList<TMapFindType>& MapFindTypes() {
+  static const QList<TMapFindType> types = {
+      {"Линии 500 кВ", {3}, "Код_типа_объекта=3"},
+      {"Линии 220 кВ", {5}, "Код_типа_объекта=5"},
+      {"Линии 150 кВ", {16}, "Код_типа_объекта=16"},
+      {"Линии 110 кВ", {6}, "Код_типа_объекта=6"},
+      {"Линии 35 кВ", {7}, "Код_типа_объекта=7"},
+      {"Линии 10 кВ", {8}, "Код_типа_объекта=8"},
+      {"Линии 6 кВ", {9}, "Код_типа_объекта=9"},
+      {"Линии 3 кВ", {15}, "Код_типа_объекта=15"},
+      {"Линии 1,2 кВ", {18}, "Код_типа_объекта=18"},
+      {"Линии 0,7 кВ", {17}, "Код_типа_объекта=17"},
+      {"Линии 0,4 кВ", {10}, "Код_типа_объекта=10"},
+      {"Опоры ЛЭП", {31}, "Код_типа_объекта=31"},
+      {"Подстанции", {11}, "Код_типа_объекта=11"},
+      {"Секции", {53, 54}, "(Код_типа_объекта=53 OR Код_типа_объекта=54)"},
+      {"Ячейки, присоединения", {55}, "Код_типа_объекта=55"},
+      {"Трансформаторы мощности", {61, 62, 63, 64}, "(Код_типа_объекта>=61 AND Код_типа_объекта<=64)"},
+      {"Выключатели",
+       {71, 72, 73, 74, 75, 81, 3000},
+       "((Код_типа_объекта>=71 AND Код_типа_объекта<=75) OR (Код_типа_объекта = 81) OR (Код_типа_объекта = 3000))"},
+  };
+  return types;
+}
+
+TMapFindForm::TMapFindForm(IPowerInfoSystem* PIS, QWidget* Parent) : QDialog(Parent), FPIS(PIS) {
+  setObjectName(QStringLiteral("MapFindForm"));
+  setWindowTitle(QStringLiteral("Поиск на карте"));
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout();
+  layout->addLayout(form);
+  FMapSelector = new QComboBox(this);
+  FMapSelector->setObjectName(QStringLiteral("MapSelectorEdit"));
+  form->addRow(QStringLiteral("Карта:"), FMapSelector);
+  FTypeSelector = new QComboBox(this);
+  FTypeSelector->setObjectName(QStringLiteral("TypeSelector"));
+  for (const TMapFindType& type : MapFindTypes())
+    FTypeSelector->addItem(InventoryImageIcon(GetObjectTypeImageIndex(type.Codes.first())),
+                           QString::fromUtf8(type.Caption));
+  FTypeSelector->setCurrentIndex(-1);
+  form->addRow(QStringLiteral("Что искать:"), FTypeSelector);
+
+  auto* seek = new QGroupBox(QStringLiteral(" Как искать "), this);
+  seek->setObjectName(QStringLiteral("SeekTypeSelector"));
+  auto* seekLayout = new QVBoxLayout(seek);
+  FSeekTypeSelector = new QButtonGroup(this);
+  const char* const modes[3] = {"По наименованию", "По инвентарному номеру", "По примечанию"};
+  for (int i = 0; i < 3; ++i) {
+    auto* button = new QRadioButton(QString::fromUtf8(modes[i]), seek);
+    seekLayout->addWidget(button);
+    FSeekTypeSelector->addButton(button, i);
+  }
+  layout->addWidget(seek);
+
+  FLabel3 = new QLabel(this);
+  FLabel3->setObjectName(QStringLiteral("Label3"));
+  layout->addWidget(FLabel3);
+  auto* nameRow = new QHBoxLayout();
+  FNameEdit = new QComboBox(this);
+  FNameEdit->setObjectName(QStringLiteral("NameEdit"));
+  FNameEdit->setEditable(true);
+  FNameEdit->setInsertPolicy(QComboBox::NoInsert);
+  nameRow->addWidget(FNameEdit, 1);
+  FPrevButton = new QToolButton(this);
+  FPrevButton->setObjectName(QStringLiteral("PrevButton"));
+  FPrevButton->setToolTip(QStringLiteral("Предыдущий объект"));
+  FPrevButton->setArrowType(Qt::UpArrow);
+  FNextButton = new QToolButton(this);
+  FNextButton->setObjectName(QStringLiteral("NextButton"));
+  FNextButton->setToolTip(QStringLiteral("Следующий объект"));
+  FNextButton->setArrowType(Qt::DownArrow);
+  nameRow->addWidget(FPrevButton);
+  nameRow->addWidget(FNextButton);
+  layout->addLayout(nameRow);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  FFindButton = new QPushButton(QStringLiteral("Найти"), this);
+  FFindButton->setObjectName(QStringLiteral("FindButton"));
+  FFindButton->setDefault(true);
+  auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+  close->setObjectName(QStringLiteral("Button2"));
+  buttons->addWidget(FFindButton);
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+  for (QWidget* w : {static_cast<QWidget*>(FPrevButton), static_cast<QWidget*>(FNextButton),
+                     static_cast<QWidget*>(FFindButton)})
+    w->setEnabled(false);
+
+  // The seek mode is the user's from one use of the dialog to the next.
+  FStorage = new TStorage(this);
+  FStorage->SetSection(QStringLiteral("TMapFindForm"));
+  const int mode = FStorage->ReadInteger(QStringLiteral("SeekTypeSelector.ItemIndex"), 0);
+  FSeekTypeSelector->button(mode >= 0 && mode < 3 ? mode : 0)->setChecked(true);
+  FLabel3->setText(QString::fromUtf8(kSeekCaptions[SeekType()]));
+
+  connect(FMapSelector, &QComboBox::currentIndexChanged, this, [this] { UpdateButtons(); });
+  connect(FTypeSelector, &QComboBox::activated, this, [this] { TypeSelectorChange(); });
+  connect(FSeekTypeSelector, &QButtonGroup::idClicked, this, [this] { SeekTypeSelectorClick(); });
+  connect(FNameEdit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& Text) { NameEditChange(Text); });
+  connect(FNameEdit, &QComboBox::activated, this, [this] { NameEditSelect(); });
+  connect(FPrevButton, &QToolButton::clicked, this, [this] { PrevButtonClick(); });
+  connect(FNextButton, &QToolButton::clicked, this, [this] { NextButtonClick(); });
+  connect(FFindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  FitDropDownWidth(FTypeSelector);
+  ui::SetFormPosition(this, ui::poMainFormCenter);
+}
+
+TMapFindForm::~TMapFindForm() = default;
+
+int TMapFindForm::SeekType() const { return std::max(0, FSeekTypeSelector->checkedId()); }
+
+void TMapFindForm::SetSeekType(int Index) {
+  if (QAbstractButton* b = FSeekTypeSelector->button(Index)) b->setChecked(true);
+  SeekTypeSelectorClick();
+}
+
+void TMapFindForm::done(int Result) {
+  FStorage->WriteInteger(QStringLiteral("SeekTypeSelector.ItemIndex"), SeekType());
+  QDialog::done(Result);
+}
+
+void TMapFindForm::FillMaps(host::IProject* Project, host::IProjectMap* Preselect) {
+  FMapSelector->clear();
+  FMaps.clear();
+  int chosen = -1;
+  // Depth first through the folders, in the project's order.
+  std::function<void(const ComPtr<IDispatch>&)> add = [&](const ComPtr<IDispatch>& Item) {
+    if (const ComPtr<host::IProjectMap> map = As<host::IProjectMap>(Item)) {
+      if (Preselect && map.get() == Preselect) chosen = FMapSelector->count();
+      FMaps.push_back(map);
+      FMapSelector->addItem(map->Caption(), int(FMaps.size() - 1));
+    } else if (const ComPtr<host::IProjectFolder> folder = As<host::IProjectFolder>(Item)) {
+      for (int32_t i = 0, n = folder->Count(); i < n; ++i) add(folder->Items(i));
+    }
+  };
+  if (Project)
+    for (int32_t i = 0, n = Project->Count(); i < n; ++i) add(Project->Items(i));
+  FMapSelector->setCurrentIndex(chosen);
+  UpdateButtons();
+}
+
+host::IProjectMap* TMapFindForm::ChosenMap() const {
+  const int index = FMapSelector->currentIndex();
+  return index >= 0 ? FMaps[size_t(FMapSelector->itemData(index).toInt())].get() : nullptr;
+}
+
+void TMapFindForm::SelectType(int32_t ObjectType) {
+  int entry = LastTypeEntry;
+  const QList<TMapFindType>& types = MapFindTypes();
+  for (int i = 0; i < types.size(); ++i)
+    if (types[i].Codes.contains(ObjectType)) {
+      entry = i;
+      break;
+    }
+  FTypeSelector->setCurrentIndex(entry);
+  TypeSelectorChange();
+}
+
+void TMapFindForm::SelectObject(int32_t ObjectID) {
+  FNameEdit->setCurrentIndex(ObjectID != 0 ? FNameEdit->findData(ObjectID) : -1);
+  NameEditSelect();
+}
+
+void TMapFindForm::TypeSelectorChange() {
+  const int entry = FTypeSelector->currentIndex();
+  if (entry >= 0) {
+    LastTypeEntry = entry;
+    for (QList<TCandidate>& list : FNameEditItems) list.clear();
+    // The candidates come from the whole database, not only the chosen map.
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT Код_объекта, Наименование, Инвентарный_номер, Примечание FROM Объект WHERE ") +
+                    QString::fromUtf8(MapFindTypes()[entry].Filter) + QStringLiteral(" ORDER BY Код_объекта"));
+    for (q.First(); !q.Eof(); q.Next()) {
+      const int32_t id = q.Fields(0).AsInteger();
+      for (int i = 0; i < 3; ++i)
+        if (const QString text = q.Fields(i + 1).AsString(); !text.isEmpty()) FNameEditItems[i] << TCandidate{text, id};
+    }
+  }
+  SeekTypeSelectorClick();
+}
+
+void TMapFindForm::SetEntries(const QList<TCandidate>& Entries) {
+  // Rebuilt under the typed text, which stays as it is.
+  const QString text = FNameEdit->currentText();
+  const int cursor = FNameEdit->lineEdit()->cursorPosition();
+  const QSignalBlocker block(FNameEdit);
+  FNameEdit->clear();
+  for (const TCandidate& c : Entries) FNameEdit->addItem(c.Text, c.ID);
+  FNameEdit->setCurrentIndex(-1);
+  FNameEdit->setEditText(text);
+  FNameEdit->lineEdit()->setCursorPosition(cursor);
+}
+
+void TMapFindForm::SeekTypeSelectorClick() {
+  FLabel3->setText(QString::fromUtf8(kSeekCaptions[SeekType()]));
+  SetEntries(FNameEditItems[SeekType()]);
+  FNameEdit->setEditText(QString());
+  FNextButton->setEnabled(FNameEdit->count() > 0);
+  FPrevButton->setEnabled(false);
+  UpdateButtons();
+}
+
+void TMapFindForm::NameEditChange(const QString& Text) {
+  QList<TCandidate> entries;
+  try {
+    // The typed text is a pattern of its own: its special characters act.
+    const QString pattern = QStringLiteral(".*") + Text.toUpper() + QStringLiteral(".*");
+    for (const TCandidate& c : FNameEditItems[SeekType()])
+      if (RegExIsMatch(pattern, c.Text.toUpper())) entries << c;
+  } catch (const Exception& e) {
+    entries.clear();
+    SetEntries(entries);
+    FNextButton->setEnabled(false);
+    FPrevButton->setEnabled(false);
+    UpdateButtons();
+    ui::ShowError(e.Message());
+    return;
+  }
+  SetEntries(entries);
+  FNextButton->setEnabled(!entries.isEmpty());
+  FPrevButton->setEnabled(false);
+  UpdateButtons();
+}
+
+void TMapFindForm::NameEditSelect() {
+  const int index = FNameEdit->currentIndex();
+  FPrevButton->setEnabled(index > 0);
+  FNextButton->setEnabled(index < FNameEdit->count() - 1);
+  UpdateButtons();
+}
+
+void TMapFindForm::PrevButtonClick() {
+  if (FNameEdit->currentIndex() > 0) FNameEdit->setCurrentIndex(FNameEdit->currentIndex() - 1);
+  NameEditSelect();
+}
+
+void TMapFindForm::NextButtonClick() {
+  if (FNameEdit->currentIndex() < FNameEdit->count() - 1) FNameEdit->setCurrentIndex(FNameEdit->currentIndex() + 1);
+  NameEditSelect();
+}
+
+void TMapFindForm::UpdateButtons() {
+  FFindButton->setEnabled(FMapSelector->currentIndex() >= 0 && FTypeSelector->currentIndex() >= 0 &&
+                          FNameEdit->currentIndex() >= 0);
+}
+
+void TMapFindForm::FindButtonClick() {
+  const int index = FNameEdit->currentIndex();
+  try {
+    Find(index >= 0 ? FNameEdit->itemData(index).toInt() : 0, false);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
+  }
+}
+
+void TMapFindForm::Find(int32_t ObjID, bool SilentMode) {
+  host::IProjectMap* map = ChosenMap();
+  if (!SilentMode && (ObjID == 0 || !map)) {
+    ui::MessageDlg(QString::fromUtf8(kNotFound), ui::mtInformation, ui::mbOKOnly);
+    return;
+  }
+  if (!map) return;
+  // The chosen entry's own map item, so that two maps of one name in
+  // different folders are told apart.
+  ComPtr<host::IMapEditor> editor;
+  try {
+    const TVariant opened = OleCallMethod(map, QStringLiteral("Open"));
+    if (!opened.IsEmpty()) editor = opened.ToUnknown().As<host::IMapEditor>();
+  } catch (const Exception&) {
+    // A host without the member: the window as it stands.
+  }
+  if (!editor) editor = map->Editor();
+  CurrentMapEditor = editor;
+  if (const ComPtr<IMapSettings> settings = FPIS->ActiveMapSettings()) {
+    settings->SetMap(TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(map))));
+    settings->ReadSettingsFromMap();
+  }
+  const ComPtr<IPowerObject> object = ObjID != 0 ? FPIS->ObjectByID(ObjID) : ComPtr<IPowerObject>();
+  if (SilentMode) {
+    if (object && editor) object->FlashOnMap(CheckInView);
+    return;
+  }
+  if (!object || !editor || !object->FlashOnMap(CheckInView))
+    ui::MessageDlg(QString::fromUtf8(kNotFound), ui::mtInformation, ui::mbOKOnly);
+}
+
+void TMapFindForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (FMapSelector->currentIndex() < 0)
+    FMapSelector->setFocus();
+  else if (FTypeSelector->currentIndex() < 0)
+    FTypeSelector->setFocus();
+  else
+    FNameEdit->setFocus();
+}
+
+bool ShowMapFind(IPowerInfoSystem* PIS, host::IProjectMap* Map, int32_t ObjectType, int32_t ObjectID,
+                 bool CheckInView, bool ShowDialog) {
+  // A project that cannot be read counts as none.
+  const ComPtr<host::IProject> project = PIS ? HostProject(*PIS) : ComPtr<host::IProject>();
+  if (!project) return false;
+  ComPtr<host::IProjectMap> preselect(Map);
+  if (!preselect)
+    if (const ComPtr<host::IApplication> application = project->Application())
+      if (const ComPtr<host::IMapEditor> active = application->ActiveMapEditor()) preselect = active->ProjectMap();
+  TMapFindForm form(PIS, ui::MainForm());
+  form.CheckInView = CheckInView;
+  form.FillMaps(project.get(), preselect.get());
+  form.SelectType(ObjectType);
+  form.SelectObject(ObjectID);
+  if (ShowDialog)
+    ui::ShowModal(form);
+  else
+    form.Find(ObjectID, true);
+  return false;
+}
+
+}  // namespace tavex
