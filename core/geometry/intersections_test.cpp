@@ -7,6 +7,8 @@
 #include <ctime>
 #include <random>
 
+#include "testing/cpu_time.h"
+
 namespace tavex {
 namespace {
 
@@ -65,7 +67,7 @@ TEST(SegmentTests, ProperCrossingsAndTouchingByTolerance) {
       {{0, 0}, {2, 2}, {3, 0}, {2.5, 0.5}, false, false}, // would cross beyond the ends
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.a1.X << "," << c.a1.Y << ")-(" << c.a2.X << ","
+    SCOPED_TRACE(::testing::Message() << "(" << c.a1.X << "," << c.a1.Y << ")-(" << c.a2.X << ","
                                     << c.a2.Y << ") and (" << c.b1.X << "," << c.b1.Y << ")-("
                                     << c.b2.X << "," << c.b2.Y << ")");
     EXPECT_EQ(SegmentsCross(c.a1, c.a2, c.b1, c.b2), c.cross);
@@ -421,12 +423,7 @@ TEST(SelfIntersects, SpikyRingOfAHundredThousandPointsIsQuick) {
     const double a = 2 * M_PI * i / n, r = radius(rng);
     ring[size_t(i)] = {r * std::cos(a), r * std::sin(a)};
   }
-  // The processor time of this thread, so a busy machine does not count.
-  const auto cpuSeconds = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-  };
+  const auto cpuSeconds = ThreadCpuSeconds;
   const double start = cpuSeconds();
   EXPECT_FALSE(SelfIntersects({ring}, true, true));
   ring[60000] = {-3 * ring[60000].X, -3 * ring[60000].Y};

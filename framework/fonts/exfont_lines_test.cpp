@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <functional>
+
+#include "testing/cpu_time.h"
 
 using namespace tavex;
 
@@ -228,10 +229,9 @@ TEST(ExFontLines, LongAxisLineOutsideTheViewCostsLittle) {
   for (int i = 0; i < 70000; ++i) Points.push_back({i % 2 ? 400000 : -400000, -1000 - i % 3});
   Points.push_back({20, 150});
   Points.push_back({180, 150});
-  QElapsedTimer Timer;
-  Timer.start();
+  const double Start = ThreadCpuSeconds();
   const QImage Image = XlDraw<TDrawLine6>(*Line, Points);
-  EXPECT_LT(Timer.elapsed(), 5000);
+  EXPECT_LT(ThreadCpuSeconds() - Start, 5.0);
   EXPECT_GT(XlInkCount(Image, QRect(20, 148, 160, 5)), 60);
 }
 
