@@ -1,5 +1,6 @@
 #include "reports/services/report_services.h"
 
+#include "reports/standard/inventory/inventory_report.h"
 #include "reports/standard/summary/summary_reports.h"
 #include "reports/standard/works/works_statement.h"
 
@@ -12,6 +13,7 @@ void InstallReportServices() {}
 void UninstallReportServices() {
   ReleaseSummaryState();
   ReleaseEventReportState();
+  ReleaseInventoryReportRun();
 }
 
 }  // namespace tavex
