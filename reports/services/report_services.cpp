@@ -1,5 +1,6 @@
 #include "reports/services/report_services.h"
 
+#include "reports/standard/defence/defence_scope.h"
 #include "reports/standard/inventory/inventory_report.h"
 #include "reports/standard/summary/summary_reports.h"
 #include "reports/standard/works/works_statement.h"
@@ -14,6 +15,7 @@ void UninstallReportServices() {
   ReleaseSummaryState();
   ReleaseEventReportState();
   ReleaseInventoryReportRun();
+  ReleaseDefenceReportState();
 }
 
 }  // namespace tavex
