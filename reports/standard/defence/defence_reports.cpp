@@ -31,8 +31,17 @@ void RunDefenceReport(spreadsheet::IApplication* App, IPowerInfoSystem* PIS, int
     case 81:
       BuildTechnicalPassportReport(App);
       break;
+    case 82:
+      BuildAnnualReport(App);
+      break;
+    case 83:
+      BuildMaintenancePeriodicityReport(App);
+      break;
+    case 86:
+      BuildCompletedWorksVolumeReport(App);
+      break;
     default:
-      // 82 to 86 come with their generators; other codes only set the state.
+      // Other codes only set the state.
       break;
   }
 }

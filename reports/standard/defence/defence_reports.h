@@ -16,6 +16,7 @@
 namespace tavex {
 
 class IPowerDefence;
+class TVariant;
 namespace spreadsheet {
 class IApplication;
 class IWorkSheet;
@@ -49,6 +50,17 @@ bool PrepareStationReport(const QString& TemplateName, QString& Filter, QString&
 void BuildSettingsMapReport(spreadsheet::IApplication* App);
 // Kind 81: the devices per object, voltage class, class and type.
 void BuildTechnicalPassportReport(spreadsheet::IApplication* App);
+
+// Kind 82: four sheets counting devices per substation, grouped by net.
+void BuildAnnualReport(spreadsheet::IApplication* App);
+// Kind 83: the maintenance groups with the plan of their cycles.
+void BuildMaintenancePeriodicityReport(spreadsheet::IApplication* App);
+// Kind 86: accepted works per work letter and substation in a period.
+void BuildCompletedWorksVolumeReport(spreadsheet::IApplication* App);
+
+// True when some element of the array (of any depth), as text, is Text; a
+// single value is compared itself.
+bool VarArrayContainsText(const QString& Text, const TVariant& Array);
 
 // The nesting depth below Key: 0 without children.
 int32_t TreeDepth(const QList<int32_t>& IDs, const QList<int32_t>& ParentIDs, int32_t Key);
