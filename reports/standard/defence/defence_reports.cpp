@@ -37,6 +37,12 @@ void RunDefenceReport(spreadsheet::IApplication* App, IPowerInfoSystem* PIS, int
     case 83:
       BuildMaintenancePeriodicityReport(App);
       break;
+    case 84:
+      BuildAnnualMaintenanceSchedule(App);
+      break;
+    case 85:
+      BuildMonthlyMaintenanceSchedule(App);
+      break;
     case 86:
       BuildCompletedWorksVolumeReport(App);
       break;

@@ -55,6 +55,12 @@ void BuildTechnicalPassportReport(spreadsheet::IApplication* App);
 void BuildAnnualReport(spreadsheet::IApplication* App);
 // Kind 83: the maintenance groups with the plan of their cycles.
 void BuildMaintenancePeriodicityReport(spreadsheet::IApplication* App);
+// Kinds 84 and 85: the annual and monthly maintenance schedules, and
+// their device statements for a substation.
+void BuildAnnualMaintenanceSchedule(spreadsheet::IApplication* App);
+void BuildMonthlyMaintenanceSchedule(spreadsheet::IApplication* App);
+QString AnnualScheduleSql(int32_t Year, int32_t Station, bool OnlyOutstanding);
+QString MonthlyScheduleSql(int32_t Year, int32_t Month, int32_t Station);
 // Kind 86: accepted works per work letter and substation in a period.
 void BuildCompletedWorksVolumeReport(spreadsheet::IApplication* App);
 
