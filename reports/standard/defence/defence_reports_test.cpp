@@ -2,6 +2,8 @@
 // on the test database, read back through openpyxl.
 #include "reports/standard/defence/defence_reports.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include "objects/typelib/interfaces.h"
@@ -227,6 +229,15 @@ TEST_F(DefenceReports, SettingsMapDeviceBlock) {
   EXPECT_EQ(Text(s, "F7"), QStringLiteral("РТ-40 - 2 шт."));
   EXPECT_EQ(Text(s, "G7"), QStringLiteral("ТТ 300/5"));
   for (const char* range : {"A7:A11", "E7:E11", "F7:F11", "G7:G11"}) EXPECT_TRUE(Merged(s, range)) << range;
+  // The subscript runs, as the office keeps them in its own format.
+  const QString flat = FDir.filePath(QStringLiteral("map.fods"));
+  FApp->Workbooks()->Item(1)->SaveCopyAs(flat);
+  QFile file(flat);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(file.readAll());
+  static const QRegularExpression subscript(QStringLiteral("<text:p>I<text:span text:style-name=\"[^\"]+\">ср</text:span></text:p>"));
+  EXPECT_TRUE(xml.contains(subscript)) << "Iср with ср subscripted";
+  EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral("<text:p>t<text:span text:style-name=\"[^\"]+\">1</text:span>\\(с\\)</text:p>"))));
 }
 
 // Two substations named alike beyond 31 characters get two valid sheets.
