@@ -217,7 +217,7 @@ QString FilterForFile(const QString& fileName) {
   if (ext == u"xls") return QStringLiteral("MS Excel 97");
   if (ext == u"xlsx") return QStringLiteral("Calc MS Excel 2007 XML");
   if (ext == u"ods") return QStringLiteral("calc8");
-  if (ext == u"fods") return QStringLiteral("OpenDocument Spreadsheet Flat");
+  if (ext == u"fods") return QStringLiteral("OpenDocument Spreadsheet Flat XML");
   if (ext == u"pdf") return QStringLiteral("calc_pdf_Export");
   if (ext == u"csv") return QStringLiteral("Text - txt - csv (StarCalc)");
   return {};

@@ -1,5 +1,7 @@
 #include "reports/services/report_services.h"
 
+#include "reports/standard/defence/defence_scope.h"
+#include "reports/standard/inventory/inventory_report.h"
 #include "reports/standard/summary/summary_reports.h"
 #include "reports/standard/works/works_statement.h"
 
@@ -12,6 +14,8 @@ void InstallReportServices() {}
 void UninstallReportServices() {
   ReleaseSummaryState();
   ReleaseEventReportState();
+  ReleaseInventoryReportRun();
+  ReleaseDefenceReportState();
 }
 
 }  // namespace tavex

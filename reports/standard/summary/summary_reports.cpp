@@ -96,16 +96,20 @@ std::vector<std::pair<int32_t, int32_t>> SubstationEquipment(int32_t SubstationI
 bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
   TReportSettings64 dialog(ui::MainForm(), InfoSystem);
   if (ui::ShowModal(dialog) != ui::mrOk) return false;
-  Scope.UseNet = dialog.UseNetFrm;
-  Scope.NetID = dialog.NetIDFrm;
-  Scope.NetName = dialog.NetNameFrm;
-  Scope.UseOwners = dialog.UseOwnerFrm;
-  Scope.OwnerIDs = ParseIdList(dialog.OwnerIDsListFrm);
-  Scope.OwnersText = dialog.OwnersListFrm;
-  Scope.UseUsers = dialog.UseAttendantFrm;
-  Scope.UserIDs = ParseIdList(dialog.UserIDsListFrm);
-  Scope.UsersText = dialog.UsersListFrm;
+  ReadSettingsScope(dialog, Scope);
   return true;
+}
+
+void ReadSettingsScope(const TReportSettings64& Dialog, TReportScope& Scope) {
+  Scope.UseNet = Dialog.UseNetFrm;
+  Scope.NetID = Dialog.NetIDFrm;
+  Scope.NetName = Dialog.NetNameFrm;
+  Scope.UseOwners = Dialog.UseOwnerFrm;
+  Scope.OwnerIDs = ParseIdList(Dialog.OwnerIDsListFrm);
+  Scope.OwnersText = Dialog.OwnersListFrm;
+  Scope.UseUsers = Dialog.UseAttendantFrm;
+  Scope.UserIDs = ParseIdList(Dialog.UserIDsListFrm);
+  Scope.UsersText = Dialog.UsersListFrm;
 }
 
 bool SummaryScopeFromNet(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
@@ -242,6 +246,10 @@ int32_t TSummarySheet::InsertRow() {
 void TSummarySheet::Show(const QString& Title, int32_t LastColumn) {
   Sheet->Columns()->AutoFit();
   WriteTitleRow(Sheet.get(), Title, TitleRow, 1, LastColumn);
+  Reveal();
+}
+
+void TSummarySheet::Reveal() {
   Sheet->Activate();
   Application->SetScreenUpdating(true);
   Application->SetVisible(true);

@@ -78,6 +78,9 @@ class IPowerLine;
 // The scope chosen in dialog 64; false when the user left it without OK.
 // Id lists are parsed (EReportScopeError for anything but numbers).
 bool AskSummaryScope(IPowerInfoSystem* InfoSystem, TReportScope& Scope);
+class TReportSettings64;
+// The net, owners and users a confirmed dialog 64 chose, id lists parsed.
+void ReadSettingsScope(const TReportSettings64& Dialog, TReportScope& Scope);
 
 // Frame step 1 of the generators that turn a current net into their scope
 // (113 to 115, 122, 131 to 135): the object list, else a current net (taken
@@ -111,6 +114,9 @@ class TSummarySheet {
   // Steps 8 and 9: columns fitted, the title over columns 1 .. LastColumn,
   // the sheet activated and shown.
   void Show(const QString& Title, int32_t LastColumn);
+  // Step 9 alone: the sheet activated, screen updating on, the workbook
+  // shown (for reports that write their own title).
+  void Reveal();
 
   ComPtr<spreadsheet::IApplication> Application;
   ComPtr<spreadsheet::IWorkSheet> Sheet;
