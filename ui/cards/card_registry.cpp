@@ -7,6 +7,8 @@
 #include "ui/cards/air_span_frm.h"
 #include "ui/cards/cable_frm.h"
 #include "ui/cards/capacitor_frm.h"
+#include "ui/cards/construction_frm.h"
+#include "ui/cards/consumer_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
@@ -24,6 +26,7 @@
 #include "ui/cards/rf_filter_frm.h"
 #include "ui/cards/rope_frm.h"
 #include "ui/cards/section_frm.h"
+#include "ui/cards/storage_frm.h"
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/support_frm.h"
 
@@ -42,7 +45,7 @@ const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, &MakeCard<TPowerLineFrm>},
       {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
-      {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
+      {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, &MakeCard<TStorageForm>},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
       {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
       {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
@@ -52,7 +55,7 @@ const QList<TCardKind>& CardKinds() {
       {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, &MakeCard<TRopeFrm>},
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, &MakeCard<TAirLinePieceFrm>},
       {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
-      {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
+      {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, &MakeCard<TPowerConstructionFrm>},
       {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, &MakeCard<TPortalForm>},
       {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
       {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
@@ -89,7 +92,7 @@ const QList<TCardKind>& CardKinds() {
       {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, nullptr},
       {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, &MakeCard<TDisconnectorDriveFrm>},
       {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},
-      {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, nullptr},
+      {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, &MakeCard<TConsumerFrm>},
       {{1002}, QStringLiteral("TSyncGeneratorFrm"), true, true, false, {}, nullptr},
       {{1003}, QStringLiteral("TSyncCompensatorFrm"), true, true, false, {}, nullptr},
       {{1004}, QStringLiteral("TSyncMotorFrm"), true, true, false, {}, nullptr},

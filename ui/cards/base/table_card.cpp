@@ -34,6 +34,16 @@ void TTableCard::ReloadFrame() {
   RebuildTypical();
 }
 
+void TTableCard::ReloadExtraData() {
+  if (!FNetEdit.isEmpty()) ShowOwner(FNetEdit);
+  TDataFrameForm::ReloadExtraData();
+}
+
+bool TTableCard::PostFrame() {
+  if (!FNetEdit.isEmpty()) ShowOwner(FNetEdit);
+  return TDataFrameForm::PostFrame();
+}
+
 void TTableCard::HookAddressEdit(const QString& EditName, std::function<ComPtr<IBaseAddress>()> Address) {
   auto* edit = dynamic_cast<TComplexEdit*>(Control(EditName));
   if (!edit) return;
@@ -64,6 +74,7 @@ void TTableCard::AddressEditButtonClick() {
 void TTableCard::HookNetChooser(const QString& EditName, const QString& Hint, bool KeepOnZero) {
   auto* edit = dynamic_cast<TComplexEdit*>(Control(EditName));
   if (!edit) return;
+  FNetEdit = EditName;
   edit->SetButtonHint(Hint);
   edit->SetButtonKeyValue(0x73);  // F4
   edit->OnButtonClick = [this, edit, KeepOnZero](TCustomComplexEdit*) {

@@ -23,6 +23,10 @@ class TTableCard : public TDataFrameForm {
 
   void InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& Obj, bool Enabled) override;
   void ReloadFrame() override;
+  // A card with a network chooser shows the object's owner again first
+  // (the chooser wrote it into the object).
+  void ReloadExtraData() override;
+  bool PostFrame() override;
 
   QTabWidget* PageControl() const { return FWidgets.PageControl; }
   TPropertyTree* PropList() const { return FWidgets.PropList; }
@@ -41,7 +45,8 @@ class TTableCard : public TDataFrameForm {
   virtual void FillTypical(TTypicalData& Data) { (void)Data; }
   // The chosen-object edit of that name as the network chooser (button key
   // F4, the hint given): a chosen net is the object's owner at once and
-  // marks the card (ChooseOwnerNet).
+  // marks the card (ChooseOwnerNet); the edit shows the owner again on
+  // extra data and before each save.
   void HookNetChooser(const QString& EditName, const QString& Hint, bool KeepOnZero);
   // The owner edit shows the object's current owner (after a chooser wrote it).
   void ShowOwner(const QString& EditName);
@@ -56,6 +61,7 @@ class TTableCard : public TDataFrameForm {
   void ShowAddress();
   bool FRefresh;
   QString FAddressEdit;
+  QString FNetEdit;
   std::function<ComPtr<IBaseAddress>()> FAddress;
 };
 

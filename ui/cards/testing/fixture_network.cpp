@@ -8,6 +8,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddEquipmentCardsFixture(Info, network);
   AddSubstationCardsFixture(Info, network);
   AddLineCardsFixture(Info, network);
+  AddBuildingCardsFixture(Info, network);
   return network;
 }
 

@@ -36,6 +36,11 @@ void AddSubstationCatalogueRows();
 // catalogues.
 void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddLineCatalogueRows();
+// A construction of the substation, a consumer fed from it and an empty
+// storage under the net, with their dictionary rows and two consuming
+// objects (needs the equipment fixture).
+void AddBuildingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddBuildingCatalogueRows();
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
