@@ -35,6 +35,7 @@
 namespace tavex {
 namespace {
 
+using cards_test::Retype;
 using cards_test::TypeText;
 
 class BuildingCardsTest : public cards_test::TCardWindowTest {
@@ -46,15 +47,6 @@ class BuildingCardsTest : public cards_test::TCardWindowTest {
     PowerServices().EditDailyGraph = nullptr;
     TCardWindowTest::TearDown();
     ClearObjectTypeSettings();
-  }
-  // Replaces the text of an edit as a user does.
-  static void Retype(QWidget* Edit, const QString& Text) {
-    Edit->setFocus();
-    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
-    if (Text.isEmpty())
-      QTest::keyClick(Edit, Qt::Key_Delete);
-    else
-      TypeText(Edit, Text);
   }
   static double FloatOf(TTableCard* Card, const char* Name) {
     return dynamic_cast<TCustomFloatEdit*>(Card->Control(QString::fromLatin1(Name)))->Value();

@@ -12,6 +12,7 @@
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
+#include "ui/cards/disconnector_frm.h"
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
@@ -28,6 +29,7 @@
 #include "ui/cards/section_frm.h"
 #include "ui/cards/storage_frm.h"
 #include "ui/cards/substation_frm.h"
+#include "ui/cards/switch_frm.h"
 #include "ui/cards/support_frm.h"
 
 namespace tavex {
@@ -71,10 +73,10 @@ const QList<TCardKind>& CardKinds() {
       {{65, 66, 67}, QStringLiteral("TReactorFrm"), true, true, true, {}, &MakeCard<TReactorFrm>},
       {{68}, QStringLiteral("TCapacitorFrm"), true, true, true, {}, &MakeCard<TCapacitorFrm>},
       {{69}, QStringLiteral("TLinearControlFrm"), true, true, true, {}, nullptr},
-      {{71, 72, 73, 74, 76, 81, 82, 3000}, QStringLiteral("TSwitchFrm"), true, true, true, {3000}, nullptr},
-      {{77}, QStringLiteral("TDisconnectorFrm"), true, true, true, {}, nullptr},
-      {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, nullptr},
-      {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, nullptr},
+      {{71, 72, 73, 74, 76, 81, 82, 3000}, QStringLiteral("TSwitchFrm"), true, true, true, {3000}, &MakeCard<TSwitchFrm>},
+      {{77}, QStringLiteral("TDisconnectorFrm"), true, true, true, {}, &MakeCard<TDisconnectorFrm>},
+      {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, &MakeCard<TKnifeSwitchFrm>},
+      {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, &MakeCard<TContactorFrm>},
       {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, nullptr},
       {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
       {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},

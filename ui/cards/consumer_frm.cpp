@@ -164,18 +164,8 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
   }
 
   auto* common = static_cast<QGridLayout*>(pages->widget(kCommon)->layout());
-  FRemarks = new QPlainTextEdit(pages->widget(kCommon));
-  FRemarks->setObjectName(QStringLiteral("RemarksMemo"));
-  FRemarks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  common->setRowStretch(common->rowCount() - 1, 0);
-  AddFormRow(common, QStringLiteral("Примечание:"), FRemarks);
+  FRemarks = AddCommentMemo(kCommon, QStringLiteral("Примечание:"), "RemarksMemo");
   common->setRowStretch(common->rowCount(), 1);
-  // The remarks go into the object at every change.
-  QObject::connect(FRemarks, &QPlainTextEdit::textChanged, this, [this] {
-    if (FLoadingMemo || !Cons()) return;
-    Cons()->SetComment(FRemarks->toPlainText());
-    SetModified(true);
-  });
 
   if (auto* unom = dynamic_cast<TCustomFloatEdit*>(Control(QStringLiteral("UnomEdit")))) {
     unom->SetComboItems({QStringLiteral("0,4"), QStringLiteral("6"), QStringLiteral("10"), QStringLiteral("35"),
@@ -297,19 +287,7 @@ void TConsumerFrm::AfterLoad() {
   if (c->Pmin() != 0) SetValue("TgMinEdit", c->Qmin() / c->Pmin());
   (c->QnomView() != 0 ? FUseTGnom : FUseQnom)->setChecked(true);
   (c->QminView() != 0 ? FUseTGmin : FUseQmin)->setChecked(true);
-  FLoadingMemo = true;
-  FRemarks->setPlainText(c->Comment());
-  FLoadingMemo = false;
   UpdateEnabling();
-}
-
-void TConsumerFrm::ReloadExtraData() {
-  if (IPowerConsumer* c = Cons()) {
-    FLoadingMemo = true;
-    FRemarks->setPlainText(c->Comment());
-    FLoadingMemo = false;
-  }
-  TTableCard::ReloadExtraData();
 }
 
 void TConsumerFrm::ShowPowerSource(int32_t Id) {

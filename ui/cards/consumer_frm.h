@@ -26,7 +26,6 @@ class TConsumerFrm : public TTableCard {
   ~TConsumerFrm() override;
 
   void InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& Obj, bool Enabled) override;
-  void ReloadExtraData() override;
   bool PostFrame() override;
 
   QStackedWidget* Notebook() const { return FNotebook; }
@@ -77,7 +76,6 @@ class TConsumerFrm : public TTableCard {
   TItemListPage* FObjects;
   TLoadFields FMaxLoad{}, FMinLoad{};
   std::unique_ptr<TStaticFactorForm> FStaticForm;
-  bool FLoadingMemo = false;
 };
 
 }  // namespace tavex

@@ -10,6 +10,8 @@
 #include "ui/cards/base/card_face.h"
 #include "ui/cards/base/data_frame_form.h"
 
+class QPlainTextEdit;
+
 namespace tavex {
 
 class IBaseAddress;
@@ -55,6 +57,10 @@ class TTableCard : public TDataFrameForm {
   // the stored address and marks the card when the window was confirmed.
   void HookAddressEdit(const QString& EditName, std::function<ComPtr<IBaseAddress>()> Address);
   void AddressEditButtonClick();
+  // A memo row on a page of fields that writes the object's comment at
+  // every change and marks the card; it shows the comment after each load
+  // and after extra data.
+  QPlainTextEdit* AddCommentMemo(int Page, const QString& Caption, const char* Name);
   TCardFaceWidgets FWidgets;
 
  private:
@@ -62,6 +68,9 @@ class TTableCard : public TDataFrameForm {
   bool FRefresh;
   QString FAddressEdit;
   QString FNetEdit;
+  QPlainTextEdit* FCommentMemo = nullptr;
+  bool FLoadingMemo = false;
+  void ShowComment();
   std::function<ComPtr<IBaseAddress>()> FAddress;
 };
 

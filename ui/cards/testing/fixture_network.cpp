@@ -9,6 +9,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddSubstationCardsFixture(Info, network);
   AddLineCardsFixture(Info, network);
   AddBuildingCardsFixture(Info, network);
+  AddSwitchingCardsFixture(Info, network);
   return network;
 }
 

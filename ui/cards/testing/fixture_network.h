@@ -41,6 +41,11 @@ void AddLineCatalogueRows();
 // objects (needs the equipment fixture).
 void AddBuildingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddBuildingCatalogueRows();
+// One breaker of every kind, a disconnector, a knife switch and a contactor
+// in the 10 kV section, switched on, with their catalogue rows and the
+// switching reasons (needs the substation fixture).
+void AddSwitchingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddSwitchingCatalogueRows();
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
