@@ -30,6 +30,7 @@
 #include "ui/cards/storage_frm.h"
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/switch_frm.h"
+#include "ui/cards/transformer_frm.h"
 #include "ui/cards/support_frm.h"
 
 namespace tavex {
@@ -66,13 +67,13 @@ const QList<TCardKind>& CardKinds() {
       {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, nullptr},
       {{59}, QStringLiteral("TRFFilterGroupFrm"), true, true, false, {}, &MakeCard<TRFFilterGroupFrm>},
       {{60}, QStringLiteral("TAdditionalEquipmentFrm"), true, true, false, {}, &MakeCard<TAdditionalEquipmentFrm>},
-      {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, nullptr},
+      {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, &MakeCard<TTrans2WFrm>},
       {{62}, QStringLiteral("TTrans3WFrm"), true, true, true, {}, nullptr},
       {{63}, QStringLiteral("TTransSWFrm"), true, true, true, {}, nullptr},
       {{64}, QStringLiteral("TAutoTransFrm"), true, true, true, {}, nullptr},
       {{65, 66, 67}, QStringLiteral("TReactorFrm"), true, true, true, {}, &MakeCard<TReactorFrm>},
       {{68}, QStringLiteral("TCapacitorFrm"), true, true, true, {}, &MakeCard<TCapacitorFrm>},
-      {{69}, QStringLiteral("TLinearControlFrm"), true, true, true, {}, nullptr},
+      {{69}, QStringLiteral("TLinearControlFrm"), true, true, true, {}, &MakeCard<TLinearControlFrm>},
       {{71, 72, 73, 74, 76, 81, 82, 3000}, QStringLiteral("TSwitchFrm"), true, true, true, {3000}, &MakeCard<TSwitchFrm>},
       {{77}, QStringLiteral("TDisconnectorFrm"), true, true, true, {}, &MakeCard<TDisconnectorFrm>},
       {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, &MakeCard<TKnifeSwitchFrm>},

@@ -10,6 +10,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddLineCardsFixture(Info, network);
   AddBuildingCardsFixture(Info, network);
   AddSwitchingCardsFixture(Info, network);
+  AddTransformerCardsFixture(Info, network);
   return network;
 }
 

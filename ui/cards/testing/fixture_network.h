@@ -46,6 +46,10 @@ void AddBuildingCatalogueRows();
 // switching reasons (needs the substation fixture).
 void AddSwitchingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddSwitchingCatalogueRows();
+// A 110 kV switchgear of the substation with a two-winding transformer
+// whose values agree with its catalogue row and tap scheme.
+void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddTransformerCatalogueRows();
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
