@@ -40,6 +40,10 @@ template <class TCard>
 std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
   return std::make_unique<TCard>(Owner);
 }
+template <int32_t TypeCode>
+std::unique_ptr<TDataFrameForm> MakeTrans3W(QWidget* Owner) {
+  return std::make_unique<TTrans3WFrm>(Owner, TypeCode);
+}
 }  // namespace
 
 // Every kind of the catalogue; a kind whose card is not written yet has no
@@ -68,9 +72,9 @@ const QList<TCardKind>& CardKinds() {
       {{59}, QStringLiteral("TRFFilterGroupFrm"), true, true, false, {}, &MakeCard<TRFFilterGroupFrm>},
       {{60}, QStringLiteral("TAdditionalEquipmentFrm"), true, true, false, {}, &MakeCard<TAdditionalEquipmentFrm>},
       {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, &MakeCard<TTrans2WFrm>},
-      {{62}, QStringLiteral("TTrans3WFrm"), true, true, true, {}, nullptr},
-      {{63}, QStringLiteral("TTransSWFrm"), true, true, true, {}, nullptr},
-      {{64}, QStringLiteral("TAutoTransFrm"), true, true, true, {}, nullptr},
+      {{62}, QStringLiteral("TTrans3WFrm"), true, true, true, {}, &MakeTrans3W<62>},
+      {{63}, QStringLiteral("TTransSWFrm"), true, true, true, {}, &MakeTrans3W<63>},
+      {{64}, QStringLiteral("TAutoTransFrm"), true, true, true, {}, &MakeTrans3W<64>},
       {{65, 66, 67}, QStringLiteral("TReactorFrm"), true, true, true, {}, &MakeCard<TReactorFrm>},
       {{68}, QStringLiteral("TCapacitorFrm"), true, true, true, {}, &MakeCard<TCapacitorFrm>},
       {{69}, QStringLiteral("TLinearControlFrm"), true, true, true, {}, &MakeCard<TLinearControlFrm>},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -131,6 +132,52 @@ TEST_F(TransformerCardsTest, ALinearRegulatorShowsItsStoredPowerInBothFieldsAndA
   ASSERT_TRUE(Window->Saved());
   EXPECT_EQ(Column("Трансформатор", "Код_трансформатора", Network.value(potLinearControl), "Snom"),
             QStringLiteral("16"));
+}
+
+TEST_F(TransformerCardsTest, SplitWindingSchemesWriteOnlyTheHighVoltageRangesTheOthersTheMediumOnesToo) {
+  struct TCase {
+    int32_t Kind;
+    const char* Scheme;
+    int32_t HV, MV;
+  } cases[] = {{potTransformer3W, "ВН ±9, СН ±2", 9, 2}, {potTransformerSW, "ВН ±9", 9, 0},
+               {potAutoTransformer, "ВН ±6", 6, 0}};
+  for (const TCase& c : cases) {
+    auto* card = dynamic_cast<TTrans3WFrm*>(OpenStored(c.Kind));
+    ASSERT_TRUE(card) << c.Kind;
+    auto* t = dynamic_cast<IPowerTransformer3W*>(card->DataObj());
+    // A medium range the split winding must not touch.
+    t->SetMVPositiveSwCount(7);
+    card->PageControl()->setCurrentIndex(1);
+    ASSERT_TRUE(PickByKeys(Combo(card, "TappingSchemeEdit"), QString::fromUtf8(c.Scheme))) << c.Kind;
+    EXPECT_EQ(t->HVPositiveSwCount(), c.HV) << c.Kind;
+    EXPECT_EQ(t->MVPositiveSwCount(), c.Kind == potTransformerSW ? 7 : c.MV) << c.Kind;
+    // The split winding's captions.
+    const QString caption = card->findChild<QWidget*>(QStringLiteral("FloatEditInomMVLabel"))->property("text").toString();
+    EXPECT_EQ(caption.contains(QStringLiteral("НН1")), c.Kind == potTransformerSW) << caption.toStdString();
+  }
+}
+
+TEST_F(TransformerCardsTest, TheAutotransformersCommentIsInTheObjectAtEachKeyAndCancelRestoresIt) {
+  auto* card = dynamic_cast<TTrans3WFrm*>(OpenStored(potAutoTransformer));
+  ASSERT_TRUE(card);
+  auto* memo = card->findChild<QPlainTextEdit*>(QStringLiteral("CommentEdit"));
+  ASSERT_TRUE(memo);
+  memo->setFocus();
+  cards_test::TypeText(memo, QStringLiteral("ab"));
+  EXPECT_EQ(card->DataObj()->Comment(), QStringLiteral("ab"));
+  EXPECT_TRUE(card->Modified());
+  QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+  EXPECT_EQ(card->DataObj()->Comment(), QString());
+  EXPECT_EQ(memo->toPlainText(), QString());
+  // A picked type copies the catalogue's power; the oil grade only rebuilds the data.
+  ASSERT_TRUE(cards_test::PickNode(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit"))),
+                                   QStringLiteral("АТДЦТН-125000/110")));
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 125);
+  Retype(card->Control(QStringLiteral("SnomEdit")), QStringLiteral("60"));
+  ASSERT_TRUE(PickByKeys(Combo(card, "OilEdit"), QStringLiteral("ГК")));
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 60);
+  // No oil rows on the autotransformer's data.
+  EXPECT_FALSE(Captions(card).contains(QStringLiteral("U$_nom$~ min, кВ")));
 }
 
 }  // namespace

@@ -143,75 +143,74 @@ void TTransformerCard::AddOilRows(TTypicalData& Data) {
 
 using namespace trans2w_rows;
 
-TTrans2WFrm::TTrans2WFrm(QWidget* Owner) : TTransformerCard(QStringLiteral("TTrans2WFrm"), Owner, kFace, kRows) {
+TTreeTransformerCard::TTreeTransformerCard(const QString& ClassName, QWidget* Owner, const TCardFace& Face,
+                                           std::span<const TCardRow> Rows, int32_t TypeCode, bool MediumRanges)
+    : TTransformerCard(ClassName, Owner, Face, Rows), FTypeCode(TypeCode), FMediumRanges(MediumRanges) {
   Field(QStringLiteral("TypeEdit"))->OnChange = [this] { TypePicked(); };
-  Field(QStringLiteral("TappingSchemeEdit"))->OnChange = [this] { WriteSchemeRanges(FieldValue("TappingSchemeEdit").toInt()); };
+  Field(QStringLiteral("TappingSchemeEdit"))->OnChange = [this] {
+    WriteSchemeRanges(FieldValue("TappingSchemeEdit").toInt());
+  };
 }
 
-void TTrans2WFrm::BeforeLoad() {
+QString SchemeFilter(int32_t TypeID) {
+  return QStringLiteral("Код_типа_трансформатора IS NULL OR Код_типа_трансформатора = %1").arg(std::max(TypeID, 0));
+}
+
+void TTreeTransformerCard::BeforeLoad() {
   FOwnerUnomID = OwnerUnomID();
   TCardField* type = Field(QStringLiteral("TypeEdit"));
   type->Source.Texts = TypeLevels();
   type->Source.Filter = TypeFilter(FOwnerUnomID);
   type->Source.Order.clear();
-  auto* t = dynamic_cast<IPowerTransformer2W*>(DataObj());
   Field(QStringLiteral("TappingSchemeEdit"))->Source.Filter =
-      QStringLiteral("Код_типа_трансформатора IS NULL OR Код_типа_трансформатора = %1").arg(t ? t->TransformerTypeID() : 0);
+      SchemeFilter(type->Get && DataObj() ? type->Get(DataObj()).toInt() : 0);
 }
 
 // The stored scheme's ranges hold in the object; a reload shows what is stored.
-void TTrans2WFrm::AfterLoad() {
+void TTreeTransformerCard::AfterLoad() {
   TTransformerCard::AfterLoad();
   WriteSchemeRanges(FieldValue("TappingSchemeEdit").toInt());
 }
 
 // The schemes of the type now chosen and of no type, set to the stored one.
-void TTrans2WFrm::FillSchemes() {
+void TTreeTransformerCard::FillSchemes() {
   TCardField* scheme = Field(QStringLiteral("TappingSchemeEdit"));
-  const int32_t type = TCardFields::ControlValue(*Field(QStringLiteral("TypeEdit"))).toInt();
-  scheme->Source.Filter =
-      QStringLiteral("Код_типа_трансформатора IS NULL OR Код_типа_трансформатора = %1").arg(std::max(type, 0));
-  auto* combo = static_cast<QComboBox*>(scheme->Control);
-  FillCombo(combo, scheme->Source.Table, scheme->Source.Key, scheme->Source.Texts, scheme->Source.Filter, QString());
-  auto* t = dynamic_cast<IPowerTransformer*>(DataObj());
-  const int32_t stored = t ? t->TappingSchemeID() : 0;
+  scheme->Source.Filter = SchemeFilter(FieldValue("TypeEdit").toInt());
+  FillCombo(static_cast<QComboBox*>(scheme->Control), scheme->Source.Table, scheme->Source.Key, scheme->Source.Texts,
+            scheme->Source.Filter, QString());
+  const int32_t stored = scheme->Get && DataObj() ? scheme->Get(DataObj()).toInt() : 0;
   Fields().SetControlValue(*scheme, stored);
   WriteSchemeRanges(stored);
 }
 
 // A type picked by the user brings its rated values and its schemes.
-void TTrans2WFrm::TypePicked() {
+void TTreeTransformerCard::TypePicked() {
   FillSchemes();
-  const int32_t id = TCardFields::ControlValue(*Field(QStringLiteral("TypeEdit"))).toInt();
-  if (id > 0) {
-    Transformer2WTypeRecord r;
-    LoadTransformer2WTypeRecord(id, r);
-    SetFields({{"SnomEdit", r.Snom},
-               {"SnomEdit2", r.Snom},
-               {"IdleLeakEdit", r.IdleLeakage},
-               {"SCLeakEdit", r.ShortCircuitLeakage},
-               {"UkEdit", r.Uk},
-               {"IdleCurrEdit", r.IdleCurrent},
-               {"ClimaticAllocationEdit", r.ClimaticAllocationID}});
-  }
+  if (const int32_t id = FieldValue("TypeEdit").toInt(); id > 0) CopyType(id);
   RebuildTypical();
 }
 
-// The scheme's high-voltage tap ranges go into the object at once (only
-// what differs, so a reload leaves a stored object unmodified).
-void TTrans2WFrm::WriteSchemeRanges(int32_t SchemeID) {
+// The scheme's tap ranges go into the object at once (only what differs,
+// so a reload leaves a stored object unmodified).
+void TTreeTransformerCard::WriteSchemeRanges(int32_t SchemeID) {
   auto* t = dynamic_cast<IPowerTransformer*>(DataObj());
   if (!t || SchemeID <= 0) return;
   TransTappingSchemeRecord r;
-  LoadTransTappingSchemeRecord(potTransformer2W, SchemeID, r);
+  LoadTransTappingSchemeRecord(FTypeCode, SchemeID, r);
   if (t->HVPositiveSwCount() != r.HVPositiveSwCount) t->SetHVPositiveSwCount(r.HVPositiveSwCount);
   if (t->HVPositiveSwScale() != r.HVPositiveSwScale) t->SetHVPositiveSwScale(r.HVPositiveSwScale);
   if (t->HVNegativeSwCount() != r.HVNegativeSwCount) t->SetHVNegativeSwCount(r.HVNegativeSwCount);
   if (t->HVNegativeSwScale() != r.HVNegativeSwScale) t->SetHVNegativeSwScale(r.HVNegativeSwScale);
+  auto* m = dynamic_cast<IPowerTransformer3W*>(DataObj());
+  if (!m || !FMediumRanges) return;
+  if (m->MVPositiveSwCount() != r.MVPositiveSwCount) m->SetMVPositiveSwCount(r.MVPositiveSwCount);
+  if (m->MVPositiveSwScale() != r.MVPositiveSwScale) m->SetMVPositiveSwScale(r.MVPositiveSwScale);
+  if (m->MVNegativeSwCount() != r.MVNegativeSwCount) m->SetMVNegativeSwCount(r.MVNegativeSwCount);
+  if (m->MVNegativeSwScale() != r.MVNegativeSwScale) m->SetMVNegativeSwScale(r.MVNegativeSwScale);
 }
 
 // A changed owner class offers that class's types as a flat list.
-void TTrans2WFrm::ReloadExtraData() {
+void TTreeTransformerCard::ReloadExtraData() {
   const int32_t unom = OwnerUnomID();
   if (unom != FOwnerUnomID) {
     FOwnerUnomID = unom;
@@ -220,12 +219,26 @@ void TTrans2WFrm::ReloadExtraData() {
     type->Source.Texts = QStringLiteral("Описание");
     type->Source.Filter = TypeFilter(unom);
     type->Source.Order = QStringLiteral("Snom, Описание");
-    auto* tree = static_cast<TTreeEdit*>(type->Control);
-    FillTreeCombo(tree, type->Source.Table, type->Source.Key, type->Source.Texts, type->Source.Filter,
-                  type->Source.Order);
+    FillTreeCombo(static_cast<TTreeEdit*>(type->Control), type->Source.Table, type->Source.Key, type->Source.Texts,
+                  type->Source.Filter, type->Source.Order);
     Fields().SetControlValue(*type, chosen);
   }
   TTableCard::ReloadExtraData();
+}
+
+TTrans2WFrm::TTrans2WFrm(QWidget* Owner)
+    : TTreeTransformerCard(QStringLiteral("TTrans2WFrm"), Owner, kFace, kRows, potTransformer2W, false) {}
+
+void TTrans2WFrm::CopyType(int32_t TypeID) {
+  Transformer2WTypeRecord r;
+  LoadTransformer2WTypeRecord(TypeID, r);
+  SetFields({{"SnomEdit", r.Snom},
+             {"SnomEdit2", r.Snom},
+             {"IdleLeakEdit", r.IdleLeakage},
+             {"SCLeakEdit", r.ShortCircuitLeakage},
+             {"UkEdit", r.Uk},
+             {"IdleCurrEdit", r.IdleCurrent},
+             {"ClimaticAllocationEdit", r.ClimaticAllocationID}});
 }
 
 void TTrans2WFrm::FillTypical(TTypicalData& Data) {
@@ -375,6 +388,169 @@ void TLinearControlFrm::FillTypical(TTypicalData& Data) {
     Data.Number(QStringLiteral("Класс напряжения, кВ"), VoltageClassToKV(r.UnomID));
   }
   AddOilRows(Data);
+}
+
+}  // namespace tavex
+
+namespace tavex {
+
+struct TTrans3WKind {
+  int32_t TypeCode;
+  const char* ClassName;
+  const char* FormName;
+  const char* Table;
+  int32_t Dict;
+  const char* Button;
+  const char* Hint;
+  const char* WindingTable;
+  int32_t WindingDict;
+  const char* SchemeTable;
+  int32_t SchemeDict;
+  bool Split;  // two low-voltage windings ("НН1", "НН2") in place of "СН" and "НН"
+  bool Auto;   // the autotransformer: a comment, no oil rows, medium ranges
+};
+
+namespace trans3w_rows {
+
+using T = IPowerTransformer;
+using W = IPowerTransformer3W;
+using trans2w_rows::Number;
+
+const TTrans3WKind kKinds[] = {
+    {62, "TTrans3WFrm", "Trans3WFrm", "Справочник_трехобм_тр", 33, "Trans3WButton",
+     "Редактор справочника\r\nтрехобмоточных трансформаторов", "DictTrans3WWindingGroups", 161, "Спр_отпаек_трехобм_тр",
+     119, false, false},
+    {63, "TTransSWFrm", "TransSWFrm", "Справочник_тр_расщ_обм", 34, "TransSWTypeButton",
+     "Редактор справочника\r\nтрансформаторов с расщепленной обмоткой", "DictTransSWWindingGroups", 162,
+     "Спр_отпаек_тр_расщ_обм", 118, true, false},
+    {64, "TAutoTransFrm", "AutoTransFrm", "Справочник_автотрансформаторов", 31, "AutoTransTypeButton",
+     "Редактор справочника\r\nавтотрансформаторов", "DictTransAutoWindingGroups", 163, "Спр_отпаек_автотранс", 116,
+     false, true},
+};
+
+const TTrans3WKind& KindOf(int32_t TypeCode) {
+  for (const TTrans3WKind& k : kKinds)
+    if (k.TypeCode == TypeCode) return k;
+  return kKinds[0];
+}
+
+// The rows of a kind: the first page as on the two-winding card with the
+// kind's type catalogue, then the power part with three windings.
+const std::vector<TCardRow>& RowsOf(const TTrans3WKind& K) {
+  static std::vector<TCardRow> rows[3];
+  std::vector<TCardRow>& r = rows[&K - kKinds];
+  if (!r.empty()) return r;
+  for (const TCardRow& row : trans2w_rows::kRows)
+    if (row.Page == 0) r.push_back(row);
+  TCardRow& type = r[1];
+  type.Get = MemberGet<&W::TransformerTypeID>;
+  type.Set = MemberSet<&W::SetTransformerTypeID>;
+  type.Dict = K.Dict;
+  type.Table = K.Table;
+  type.Button = K.Button;
+  type.Hint = K.Hint;
+  const bool s = K.Split;
+  r.push_back(Number(1, "S$_nom$~, МВА:", "SnomEdit2", nullptr, nullptr, 1E11));
+  r.push_back({.Page = 1, .Caption = "Группа обмоток:", .Name = "WindingGroupEdit", .Kind = cckCombo,
+               .Get = MemberGet<&T::WindingGroupID>, .Set = MemberSet<&T::SetWindingGroupID>, .Dict = K.WindingDict,
+               .Table = K.WindingTable, .Key = "ID", .Texts = "Description", .Button = "WindingGroupButton",
+               .Hint = "Редактор справочника\r\nгрупп соединения обмоток\r\nдвухобмоточных трансформаторов"});
+  r.push_back(Number(1, K.Auto ? "Потери ХХ, кВА:" : "Потери ХХ, кВт:", "IdleLeakEdit", MemberGet<&W::IdleLeakage>,
+                     MemberSet<&W::SetIdleLeakage>, 1E11));
+  r.push_back(Number(1, "Ток ХХ, %:", "IdleCurrEdit", MemberGet<&W::IdleCurrent>, MemberSet<&W::SetIdleCurrent>, 1E10));
+  r.push_back(Number(1, s ? "Потери КЗ ВН-НН1, кВт:" : "Потери КЗ ВН-СН, кВт:", "SCLeak1Edit",
+                     MemberGet<&W::ShortCircuitLeakage_Hi_Me>, MemberSet<&W::SetShortCircuitLeakage_Hi_Me>, 1E11));
+  r.push_back(Number(1, s ? "Потери КЗ ВН-НН2, кВт:" : "Потери КЗ ВН-НН, кВт:", "SCLeak2Edit",
+                     MemberGet<&W::ShortCircuitLeakage_Hi_Lo>, MemberSet<&W::SetShortCircuitLeakage_Hi_Lo>, 1E11));
+  r.push_back(Number(1, s ? "Потери КЗ НН1-НН2, кВт:" : "Потери КЗ СН-НН, кВт:", "SCLeak3Edit",
+                     MemberGet<&W::ShortCircuitLeakage_Me_Lo>, MemberSet<&W::SetShortCircuitLeakage_Me_Lo>, 1E11));
+  r.push_back(Number(1, s ? "U$_к$~ ВН-НН1, %:" : "U$_к$~ ВН-СН, %:", "Uk1Edit", MemberGet<&W::Uk_Hi_Me>,
+                     MemberSet<&W::SetUk_Hi_Me>, 1E10));
+  r.push_back(Number(1, s ? "U$_к$~ ВН-НН2, %:" : "U$_к$~ ВН-НН, %:", "Uk2Edit", MemberGet<&W::Uk_Hi_Lo>,
+                     MemberSet<&W::SetUk_Hi_Lo>, 1E10));
+  r.push_back(Number(1, s ? "U$_к$~ НН1-НН2, %:" : "U$_к$~ СН-НН, %:", "Uk3Edit", MemberGet<&W::Uk_Me_Lo>,
+                     MemberSet<&W::SetUk_Me_Lo>, 1E10));
+  r.push_back({.Page = 1, .Caption = "Схема отпаек:", .Name = "TappingSchemeEdit", .Kind = cckCombo,
+               .Get = MemberGet<&T::TappingSchemeID>, .Set = MemberSet<&T::SetTappingSchemeID>, .Dict = K.SchemeDict,
+               .Table = K.SchemeTable, .Key = "Код_схемы_отпаек", .Texts = "Описание", .Button = "TappingSchemeButton",
+               .Hint = "Редактор справочника\r\nсхем отпаек"});
+  r.push_back(Number(1, "I$_nom$~ ВН, А:", "FloatEditInomHV", MemberGet<&T::InomHV>, MemberSet<&T::SetInomHV>, 1E11));
+  r.push_back(Number(1, s ? "I$_nom$~ НН1, А:" : "I$_nom$~ СН, А:", "FloatEditInomMV", MemberGet<&W::InomMV>,
+                     MemberSet<&W::SetInomMV>, 1E11));
+  r.push_back(Number(1, s ? "I$_nom$~ НН2, А:" : "I$_nom$~ НН, А:", "FloatEditInomLV", MemberGet<&T::InomLV>,
+                     MemberSet<&T::SetInomLV>, 1E11));
+  return r;
+}
+
+TCardFace FaceOf(const TTrans3WKind& K) {
+  TCardFace face = trans2w_rows::kFace;
+  face.FormName = K.FormName;
+  return face;
+}
+
+}  // namespace trans3w_rows
+
+TTrans3WFrm::TTrans3WFrm(QWidget* Owner, int32_t TypeCode)
+    : TTreeTransformerCard(QString::fromLatin1(trans3w_rows::KindOf(TypeCode).ClassName), Owner,
+                           trans3w_rows::FaceOf(trans3w_rows::KindOf(TypeCode)),
+                           trans3w_rows::RowsOf(trans3w_rows::KindOf(TypeCode)), TypeCode,
+                           !trans3w_rows::KindOf(TypeCode).Split),
+      FKind(trans3w_rows::KindOf(TypeCode)) {
+  if (FKind.Auto) AddCommentMemo(0, QStringLiteral("Примечание:"), "CommentEdit");
+}
+
+void TTrans3WFrm::CopyType(int32_t TypeID) {
+  Transformer3WTypeRecord r;
+  LoadTransformer3WTypeRecord(FKind.TypeCode, TypeID, r);
+  SetFields({{"SnomEdit", r.Snom},
+             {"SnomEdit2", r.Snom},
+             {"IdleLeakEdit", r.IdleLeakage},
+             {"SCLeak1Edit", r.ShortCircuitLeakage_Hi_Me},
+             {"SCLeak2Edit", r.ShortCircuitLeakage_Hi_Lo},
+             {"SCLeak3Edit", r.ShortCircuitLeakage_Me_Lo},
+             {"Uk1Edit", r.Uk_Hi_Me},
+             {"Uk2Edit", r.Uk_Hi_Lo},
+             {"Uk3Edit", r.Uk_Me_Lo},
+             {"IdleCurrEdit", r.IdleCurrent},
+             {"ClimaticAllocationEdit", r.ClimaticAllocationID}});
+}
+
+void TTrans3WFrm::FillTypical(TTypicalData& Data) {
+  const int32_t id = FieldValue("TypeEdit").toInt();
+  if (id > 0) {
+    using R = Transformer3WTypeRecord;
+    R r;
+    LoadTransformer3WTypeRecord(FKind.TypeCode, id, r);
+    const bool s = FKind.Split;
+    Data.Main(static_cast<TTreeEdit*>(Control(QStringLiteral("TypeEdit")))->text());
+    Data.Rows<R>(r, {{"S$_nom$~, МВА", &R::Snom},
+                     {"U$_nom$~ ВН, кВ", &R::Unom_Hi},
+                     {s ? "U$_nom$~ НН1, кВ" : "U$_nom$~ СН, кВ", &R::Unom_Me},
+                     {s ? "U$_nom$~ НН2, кВ" : "U$_nom$~ НН, кВ", &R::Unom_Lo},
+                     {"Потери ХХ, кВт", &R::IdleLeakage}});
+    if (!s)
+      Data.Rows<R>(r, {{"Потери КЗ ВН-СН, кВт", &R::ShortCircuitLeakage_Hi_Me},
+                       {"Потери КЗ ВН-НН, кВт", &R::ShortCircuitLeakage_Hi_Lo},
+                       {"Потери КЗ СН-НН, кВт", &R::ShortCircuitLeakage_Me_Lo},
+                       {"U$_к$~ ВН-СН%", &R::Uk_Hi_Me}});
+    Data.Rows<R>(r, {{s ? "U$_к$~, ВН-НH2%" : "U$_к$~, ВН-НH%", &R::Uk_Hi_Lo},
+                     {s ? "U$_к$~, НH1-НН2%" : "U$_к$~, СН-НН%", &R::Uk_Me_Lo},
+                     {"Ток ХХ, %", &R::IdleCurrent}});
+    Data.Number(QStringLiteral("Класс напряжения, кВ"), VoltageClassToKV(r.UnomID));
+    Data.Rows<R>(r, {{"Длина, мм", &R::Length},
+                     {"Ширина, мм", &R::Width},
+                     {"Высота, мм", &R::Height},
+                     {"Полная масса, т", &R::Weight},
+                     {"Масса выемной части, т", &R::ExtrWeight},
+                     {"Масса масла, т", &R::OilWeight},
+                     {"Транспортная масса, т", &R::TranspWeight}});
+    Data.DictText(FKind.TypeCode == 62 ? QStringLiteral("Климатическое исполнение")
+                                       : QStringLiteral("Климатическое исполнение и категория размещения"),
+                  QStringLiteral("DictClimaticAllocations"), QStringLiteral("ID"), QStringLiteral("Description"),
+                  r.ClimaticAllocationID);
+    Data.Check(QStringLiteral("Является однофазным"), r.IsMonophase != 0);
+  }
+  if (!FKind.Auto) AddOilRows(Data);
 }
 
 }  // namespace tavex

@@ -35,20 +35,52 @@ class TTransformerCard : public TTableCard {
   QPushButton* FDefences;
 };
 
-class TTrans2WFrm : public TTransformerCard {
+// A transformer whose type is a tree by series and power in kVA and which
+// has a tap-changer scheme: a chosen scheme writes its tap ranges (high
+// voltage, and medium voltage when asked) into the object at once.
+class TTreeTransformerCard : public TTransformerCard {
  public:
-  explicit TTrans2WFrm(QWidget* Owner);
   void ReloadExtraData() override;
 
  protected:
+  TTreeTransformerCard(const QString& ClassName, QWidget* Owner, const TCardFace& Face, std::span<const TCardRow> Rows,
+                       int32_t TypeCode, bool MediumRanges);
   void BeforeLoad() override;
   void AfterLoad() override;
-  void FillTypical(TTypicalData& Data) override;
+  // Copies the values of the catalogue row picked into the fields.
+  virtual void CopyType(int32_t TypeID) = 0;
 
  private:
   void TypePicked();
   void FillSchemes();
   void WriteSchemeRanges(int32_t SchemeID);
+  int32_t FTypeCode;
+  bool FMediumRanges;
+};
+
+class TTrans2WFrm : public TTreeTransformerCard {
+ public:
+  explicit TTrans2WFrm(QWidget* Owner);
+
+ protected:
+  void CopyType(int32_t TypeID) override;
+  void FillTypical(TTypicalData& Data) override;
+};
+
+// The three-winding (62), split-winding (63) and autotransformer (64)
+// cards: one card described by its kind.
+struct TTrans3WKind;
+
+class TTrans3WFrm : public TTreeTransformerCard {
+ public:
+  TTrans3WFrm(QWidget* Owner, int32_t TypeCode);
+
+ protected:
+  void CopyType(int32_t TypeID) override;
+  void FillTypical(TTypicalData& Data) override;
+
+ private:
+  const TTrans3WKind& FKind;
 };
 
 class TLinearControlFrm : public TTransformerCard {
