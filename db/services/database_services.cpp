@@ -215,29 +215,37 @@ int32_t QueryParentObjectID(int32_t VoltageClass, int32_t ObjectID) {
   return res.IsNull() ? -1 : res.AsInteger();
 }
 
+int32_t NextTelemetryCode(int32_t TeleObjectID) {
+  TLentQuery q(Module().ObjectsQuery());
+  SetStatement(*q, TSQLStatement{QStringLiteral("SELECT max(Код_ММО) FROM Коды_телеметрии WHERE Код_телеобъекта<>:TeleObjectID"),
+                                 {{QStringLiteral("TeleObjectID"), QVariant(TeleObjectID)}}});
+  q->Open();
+  if (q->IsEmpty() || q->Fields(0).IsNull()) return 1;
+  return q->Fields(0).AsInteger() + 1;
+}
+
+bool TelemetryCodeFree(int32_t TeleObjectID, int32_t Code) {
+  if (Code == 0) return false;
+  TLentQuery q(Module().ObjectsQuery());
+  SetStatement(*q, TSQLStatement{QStringLiteral("SELECT * FROM Коды_телеметрии WHERE Код_ММО = :Code AND "
+                                                "Код_телеобъекта<>:TeleObjectID"),
+                                 {{QStringLiteral("Code"), QVariant(Code)},
+                                  {QStringLiteral("TeleObjectID"), QVariant(TeleObjectID)}}});
+  q->Open();
+  return q->IsEmpty();
+}
+
 int32_t GetNextTelemetryCode(int32_t TeleObjectID) {
   try {
-    TLentQuery q(Module().ObjectsQuery());
-    SetStatement(*q, TSQLStatement{QStringLiteral("SELECT max(Код_ММО) FROM Коды_телеметрии WHERE Код_телеобъекта<>:TeleObjectID"),
-                                   {{QStringLiteral("TeleObjectID"), QVariant(TeleObjectID)}}});
-    q->Open();
-    if (q->IsEmpty() || q->Fields(0).IsNull()) return 1;
-    return q->Fields(0).AsInteger() + 1;
+    return NextTelemetryCode(TeleObjectID);
   } catch (...) {
     return 0;
   }
 }
 
 bool IsTelemetryCodeFree(int32_t TeleObjectID, int32_t Code) {
-  if (Code == 0) return false;
   try {
-    TLentQuery q(Module().ObjectsQuery());
-    SetStatement(*q, TSQLStatement{QStringLiteral("SELECT * FROM Коды_телеметрии WHERE Код_ММО = :Code AND "
-                                                  "Код_телеобъекта<>:TeleObjectID"),
-                                   {{QStringLiteral("Code"), QVariant(Code)},
-                                    {QStringLiteral("TeleObjectID"), QVariant(TeleObjectID)}}});
-    q->Open();
-    return q->IsEmpty();
+    return TelemetryCodeFree(TeleObjectID, Code);
   } catch (...) {
     return false;
   }

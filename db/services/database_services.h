@@ -62,6 +62,10 @@ int32_t QueryParentObjectID(int32_t VoltageClass, int32_t ObjectID);
 // none); 0 on any failure. Only a proposal: the schema keeps the codes above
 // 0 unique, so a second client storing the same code fails.
 int32_t GetNextTelemetryCode(int32_t TeleObjectID);
+// The same two that raise the server's error instead of answering, for
+// callers that must not take a failed query for an answer.
+int32_t NextTelemetryCode(int32_t TeleObjectID);
+bool TelemetryCodeFree(int32_t TeleObjectID, int32_t Code);
 // Whether no other object has Code; code 0 never is, and any failure says no.
 bool IsTelemetryCodeFree(int32_t TeleObjectID, int32_t Code);
 

@@ -7,9 +7,12 @@
 #include "ui/cards/air_span_frm.h"
 #include "ui/cards/cable_frm.h"
 #include "ui/cards/capacitor_frm.h"
+#include "ui/cards/construction_frm.h"
+#include "ui/cards/consumer_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
+#include "ui/cards/disconnector_frm.h"
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
@@ -24,7 +27,10 @@
 #include "ui/cards/rf_filter_frm.h"
 #include "ui/cards/rope_frm.h"
 #include "ui/cards/section_frm.h"
+#include "ui/cards/storage_frm.h"
 #include "ui/cards/substation_frm.h"
+#include "ui/cards/switch_frm.h"
+#include "ui/cards/transformer_frm.h"
 #include "ui/cards/support_frm.h"
 
 namespace tavex {
@@ -34,6 +40,10 @@ template <class TCard>
 std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
   return std::make_unique<TCard>(Owner);
 }
+template <int32_t TypeCode>
+std::unique_ptr<TDataFrameForm> MakeTrans3W(QWidget* Owner) {
+  return std::make_unique<TTrans3WFrm>(Owner, TypeCode);
+}
 }  // namespace
 
 // Every kind of the catalogue; a kind whose card is not written yet has no
@@ -42,7 +52,7 @@ const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, &MakeCard<TPowerLineFrm>},
       {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
-      {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, nullptr},
+      {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, &MakeCard<TStorageForm>},
       {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
       {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
       {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
@@ -52,7 +62,7 @@ const QList<TCardKind>& CardKinds() {
       {{44}, QStringLiteral("TRopeFrm"), true, true, false, {}, &MakeCard<TRopeFrm>},
       {{45}, QStringLiteral("TAirLinePieceFrm"), true, true, false, {}, &MakeCard<TAirLinePieceFrm>},
       {{50}, QStringLiteral("TDispatchDeviceFrm"), true, true, false, {}, &MakeCard<TDispatchDeviceFrm>},
-      {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, nullptr},
+      {{51}, QStringLiteral("TPowerConstructionFrm"), true, true, true, {}, &MakeCard<TPowerConstructionFrm>},
       {{52}, QStringLiteral("TPortalForm"), true, true, false, {}, &MakeCard<TPortalForm>},
       {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
       {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
@@ -61,17 +71,17 @@ const QList<TCardKind>& CardKinds() {
       {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, nullptr},
       {{59}, QStringLiteral("TRFFilterGroupFrm"), true, true, false, {}, &MakeCard<TRFFilterGroupFrm>},
       {{60}, QStringLiteral("TAdditionalEquipmentFrm"), true, true, false, {}, &MakeCard<TAdditionalEquipmentFrm>},
-      {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, nullptr},
-      {{62}, QStringLiteral("TTrans3WFrm"), true, true, true, {}, nullptr},
-      {{63}, QStringLiteral("TTransSWFrm"), true, true, true, {}, nullptr},
-      {{64}, QStringLiteral("TAutoTransFrm"), true, true, true, {}, nullptr},
+      {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, &MakeCard<TTrans2WFrm>},
+      {{62}, QStringLiteral("TTrans3WFrm"), true, true, true, {}, &MakeTrans3W<62>},
+      {{63}, QStringLiteral("TTransSWFrm"), true, true, true, {}, &MakeTrans3W<63>},
+      {{64}, QStringLiteral("TAutoTransFrm"), true, true, true, {}, &MakeTrans3W<64>},
       {{65, 66, 67}, QStringLiteral("TReactorFrm"), true, true, true, {}, &MakeCard<TReactorFrm>},
       {{68}, QStringLiteral("TCapacitorFrm"), true, true, true, {}, &MakeCard<TCapacitorFrm>},
-      {{69}, QStringLiteral("TLinearControlFrm"), true, true, true, {}, nullptr},
-      {{71, 72, 73, 74, 76, 81, 82, 3000}, QStringLiteral("TSwitchFrm"), true, true, true, {3000}, nullptr},
-      {{77}, QStringLiteral("TDisconnectorFrm"), true, true, true, {}, nullptr},
-      {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, nullptr},
-      {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, nullptr},
+      {{69}, QStringLiteral("TLinearControlFrm"), true, true, true, {}, &MakeCard<TLinearControlFrm>},
+      {{71, 72, 73, 74, 76, 81, 82, 3000}, QStringLiteral("TSwitchFrm"), true, true, true, {3000}, &MakeCard<TSwitchFrm>},
+      {{77}, QStringLiteral("TDisconnectorFrm"), true, true, true, {}, &MakeCard<TDisconnectorFrm>},
+      {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, &MakeCard<TKnifeSwitchFrm>},
+      {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, &MakeCard<TContactorFrm>},
       {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, nullptr},
       {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
       {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
@@ -89,7 +99,7 @@ const QList<TCardKind>& CardKinds() {
       {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, nullptr},
       {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, &MakeCard<TDisconnectorDriveFrm>},
       {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},
-      {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, nullptr},
+      {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, &MakeCard<TConsumerFrm>},
       {{1002}, QStringLiteral("TSyncGeneratorFrm"), true, true, false, {}, nullptr},
       {{1003}, QStringLiteral("TSyncCompensatorFrm"), true, true, false, {}, nullptr},
       {{1004}, QStringLiteral("TSyncMotorFrm"), true, true, false, {}, nullptr},

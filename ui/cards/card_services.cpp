@@ -1,12 +1,20 @@
 #include "ui/cards/card_services.h"
 
 #include "objects/model/object_services.h"
+#include "plugin/core/power_services.h"
 #include "ui/cards/card_host_window.h"
+#include "ui/cards/switch_reason_dialog.h"
 
 namespace tavex {
 
-void InstallCardServices() { PowerObjectServices().ShowDataForm = &ShowCardHostWindow; }
+void InstallCardServices() {
+  PowerObjectServices().ShowDataForm = &ShowCardHostWindow;
+  PowerServices().ShowSwitchReasonForm = &ShowSwitchReason;
+}
 
-void UninstallCardServices() { PowerObjectServices().ShowDataForm = nullptr; }
+void UninstallCardServices() {
+  PowerObjectServices().ShowDataForm = nullptr;
+  PowerServices().ShowSwitchReasonForm = nullptr;
+}
 
 }  // namespace tavex

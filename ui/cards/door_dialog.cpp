@@ -1,6 +1,9 @@
 #include "ui/cards/door_dialog.h"
 
+#include <QAction>
 #include <QGridLayout>
+#include <QLocale>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +65,56 @@ void TDoorFrm::accept() {
 bool EditDoor(IPowerDoor* Door) {
   if (!Door) return false;
   return ShowStoringDialog<TDoorFrm>(Door);
+}
+
+}  // namespace tavex
+
+namespace tavex {
+
+namespace {
+// The door of that id among the building's doors, -1 when none.
+int32_t DoorIndex(IConstruction* Building, int32_t Id) {
+  for (int32_t i = 0; Building && i < Building->DoorCount(); ++i)
+    if (ComPtr<IPowerDoor> d = Building->Doors(i); d && d->Id() == Id) return i;
+  return -1;
+}
+}  // namespace
+
+TDoorsPage::TDoorsPage(std::function<ComPtr<IConstruction>()> Building, std::function<bool()> Stored, QWidget* Parent)
+    : TItemListPage({QStringLiteral("Название (тип)"), QStringLiteral("Ширина"), QStringLiteral("Высота")}, Parent) {
+  setObjectName(QStringLiteral("DoorSheet"));
+  List()->setObjectName(QStringLiteral("DoorView"));
+  AddAction()->setToolTip(QStringLiteral("Добавить дверной проём"));
+  EditAction()->setToolTip(QStringLiteral("Редактировать описание"));
+  DeleteAction()->setToolTip(QStringLiteral("Удалить выделенный дверной проём"));
+  CanAdd = Stored;
+  OnFill = [this, Building] {
+    ComPtr<IConstruction> b = Building();
+    const QLocale locale;
+    auto number = [&](double V) { return locale.toString(V, 'g', QLocale::FloatingPointShortest); };
+    for (int32_t i = 0; b && i < b->DoorCount(); ++i)
+      if (ComPtr<IPowerDoor> d = b->Doors(i)) AddRow({d->DoorName(), number(d->Width()), number(d->Height())}, d->Id(), 0);
+  };
+  OnAdd = [Building] {
+    ComPtr<IConstruction> b = Building();
+    ComPtr<IPowerDoor> door = b ? b->AddDoor() : ComPtr<IPowerDoor>();
+    if (!door) return false;
+    if (EditDoor(door.get())) return true;
+    b->RemoveDoor(b->DoorCount() - 1);
+    return false;
+  };
+  OnEdit = [Building](QTreeWidgetItem* Row) {
+    ComPtr<IConstruction> b = Building();
+    const int32_t index = DoorIndex(b.get(), RowKey(Row));
+    if (index < 0) return false;
+    EditDoor(b->Doors(index).get());
+    return true;
+  };
+  OnDelete = [Building](QTreeWidgetItem* Row) {
+    ComPtr<IConstruction> b = Building();
+    const int32_t index = DoorIndex(b.get(), RowKey(Row));
+    return index >= 0 && RunReporting([&] { b->RemoveDoor(index); }, QStringLiteral("RemoveDoor"));
+  };
 }
 
 }  // namespace tavex

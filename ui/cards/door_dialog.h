@@ -6,10 +6,14 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "platform/automation/unknown.h"
+#include "ui/cards/base/item_list_page.h"
 
 namespace tavex {
 
+class IConstruction;
 class IPowerDoor;
 class TComplexEdit;
 class TCustomFloatEdit;
@@ -28,5 +32,16 @@ class TDoorFrm : public QDialog {
 
 // True when the user confirmed and the door was stored.
 bool EditDoor(IPowerDoor* Door);
+
+// The door openings of a building as the building record keeps them in
+// memory (never reread here): a new door goes through the dialog and is
+// taken out of the record again when the dialog is cancelled; a deleted
+// door is deleted at once.
+class TDoorsPage : public TItemListPage {
+ public:
+  // The building record of the card's object now (null without one), and
+  // whether the object is stored.
+  TDoorsPage(std::function<ComPtr<IConstruction>()> Building, std::function<bool()> Stored, QWidget* Parent = nullptr);
+};
 
 }  // namespace tavex

@@ -10,7 +10,7 @@
 #include "db/services/database_services.h"
 #include "objects/typelib/protection_interfaces.h"
 #include "platform/ui/dialogs.h"
-#include "ui/cards/base/item_list_page.h"
+#include "ui/cards/base/card_face.h"
 
 namespace tavex {
 
@@ -22,39 +22,85 @@ QStringList DefenceTexts(IPowerDefence* Defence) {
 
 }  // namespace
 
-TObjectDefencesForm::TObjectDefencesForm(IPowerObject* Obj, IProtectedPowerObject* PObj)
-    : FObj(Obj), FPObj(PObj), FPIS(Obj->InfoSystem()) {
+TDefencesPage::TDefencesPage(std::function<TDefenceLinks()> Links, std::function<ComPtr<IPowerInfoSystem>()> Info,
+                             QWidget* Parent)
+    : TItemListPage({QStringLiteral("Наименование"), QStringLiteral("Тип"), QStringLiteral("Размещение")}, Parent),
+      FLinks(std::move(Links)),
+      FInfo(std::move(Info)) {
+  setObjectName(QStringLiteral("DefenceView"));
+  List()->setColumnWidth(0, 120);
+  List()->setColumnWidth(1, 100);
+  RefreshAction()->setToolTip(QStringLiteral("Обновить список УРЗА"));
+  AddAction()->setToolTip(QStringLiteral("Добавить УРЗА для защиты объекта"));
+  EditAction()->setToolTip(QStringLiteral("Редактировать УРЗА"));
+  DeleteAction()->setToolTip(QStringLiteral("Удалить УРЗА из защищающих объект"));
+  OnFill = [this] {
+    TDefenceLinks l = FLinks();
+    if (!l.Count) return;
+    l.Refresh();
+    const int32_t count = l.Count();
+    for (int32_t i = 0; i < count; ++i)
+      if (ComPtr<IPowerDefence> d = l.Item(i)) AddDefenceItem(d.get());
+  };
+  // The chosen device's row is appended; the list is not refilled.
+  OnAdd = [this] {
+    AddDefence();
+    return false;
+  };
+  OnEdit = [this](QTreeWidgetItem* Row) {
+    ComPtr<IPowerInfoSystem> pis = FInfo();
+    ComPtr<IPowerObject> o = pis ? pis->ObjectByID(RowKey(Row)) : ComPtr<IPowerObject>();
+    auto* d = dynamic_cast<IPowerDefence*>(o.get());
+    if (!d || !d->ShowForm()) return false;
+    const QStringList texts = DefenceTexts(d);
+    for (int i = 0; i < texts.size(); ++i) Row->setText(i, texts[i]);
+    return false;
+  };
+  OnDelete = [this](QTreeWidgetItem* Row) {
+    TDefenceLinks l = FLinks();
+    if (!l.Delete) return false;
+    const int32_t id = RowKey(Row);
+    return RunReporting([&] { l.Delete(id); }, QStringLiteral("DeleteDefence"));
+  };
+}
+
+void TDefencesPage::AddDefenceItem(IPowerDefence* Defence) {
+  AddRow(DefenceTexts(Defence), Defence->Id(), GetObjectTypeImageIndex(potDefence));
+}
+
+bool TDefencesPage::AddDefence() {
+  TDefenceLinks l = FLinks();
+  ComPtr<IPowerInfoSystem> pis = FInfo();
+  if (!l.Choose || !pis) return false;
+  const int32_t id = l.Choose();
+  if (id == -1 || id == 0) return false;
+  ComPtr<IPowerObject> o = pis->ObjectByID(id);
+  auto* defence = dynamic_cast<IPowerDefence*>(o.get());
+  if (!defence) return false;
+  if (!RunReporting([&] { l.Add(id); }, QStringLiteral("AddDefence"))) return false;
+  AddDefenceItem(defence);
+  List()->setCurrentItem(List()->topLevelItem(List()->topLevelItemCount() - 1));
+  UpdateActions();
+  return true;
+}
+
+TObjectDefencesForm::TObjectDefencesForm(IPowerObject* Obj, IProtectedPowerObject* PObj) : FObj(Obj) {
   setObjectName(QStringLiteral("ObjectDefencesForm"));
   setWindowTitle(QStringLiteral("УРЗА объекта ") + Obj->Name());
   setMinimumSize(350, 200);
   auto* layout = new QVBoxLayout(this);
-  FPage = new TItemListPage({QStringLiteral("Наименование"), QStringLiteral("Тип"), QStringLiteral("Размещение")}, this);
-  FPage->setObjectName(QStringLiteral("DefenceView"));
-  FPage->List()->setColumnWidth(0, 120);
-  FPage->List()->setColumnWidth(1, 100);
-  FPage->RefreshAction()->setToolTip(QStringLiteral("Обновить список УРЗА"));
-  FPage->AddAction()->setToolTip(QStringLiteral("Добавить УРЗА для защиты объекта"));
-  FPage->EditAction()->setToolTip(QStringLiteral("Редактировать УРЗА"));
-  FPage->DeleteAction()->setToolTip(QStringLiteral("Удалить УРЗА из защищающих объект"));
-  FPage->OnFill = [this] { ActionRefreshExecute(); };
-  // The chosen device's row is appended; the list is not refilled.
-  FPage->OnAdd = [this] {
-    ActionAddExecute();
-    return false;
-  };
-  FPage->OnEdit = [this](QTreeWidgetItem* Row) {
-    if (!ActionEditExecute(TItemListPage::RowKey(Row))) return false;
-    ComPtr<IPowerObject> o = FPIS->ObjectByID(TItemListPage::RowKey(Row));
-    if (auto* d = dynamic_cast<IPowerDefence*>(o.get())) {
-      const QStringList texts = DefenceTexts(d);
-      for (int i = 0; i < texts.size(); ++i) Row->setText(i, texts[i]);
-    }
-    return false;
-  };
-  FPage->OnDelete = [this](QTreeWidgetItem* Row) {
-    ActionRemoveExecute(TItemListPage::RowKey(Row));
-    return true;
-  };
+  ComPtr<IPowerInfoSystem> pis = Obj->InfoSystem();
+  FPage = new TDefencesPage(
+      [this, PObj] {
+        TDefenceLinks l = DefenceLinksOf(PObj);
+        l.Choose = [this] {
+          ComPtr<IPowerInfoSystem> info = FObj->InfoSystem();
+          return info ? info->SelectObjectIDPos(potDefence, QStringLiteral("Выбор УРЗА"), FObj->OwnerObject().get(), {})
+                      : -1;
+        };
+        return l;
+      },
+      [pis] { return pis; }, this);
   layout->addWidget(FPage, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -65,36 +111,6 @@ TObjectDefencesForm::TObjectDefencesForm(IPowerObject* Obj, IProtectedPowerObjec
   layout->addLayout(buttons);
   FPage->Refill();
 }
-
-void TObjectDefencesForm::AddDefenceItem(IPowerDefence* Defence) {
-  FPage->AddRow(DefenceTexts(Defence), Defence->Id(), GetObjectTypeImageIndex(potDefence));
-}
-
-void TObjectDefencesForm::ActionRefreshExecute() {
-  FPObj->RefreshDefences();
-  for (int32_t i = 0; i < FPObj->DefenceCount(); ++i)
-    if (ComPtr<IPowerDefence> d = FPObj->Defences(i)) AddDefenceItem(d.get());
-}
-
-bool TObjectDefencesForm::ActionAddExecute() {
-  const int32_t id = FPIS->SelectObjectIDPos(potDefence, QStringLiteral("Выбор УРЗА"), FObj->OwnerObject().get(), {});
-  if (id == -1 || id == 0) return false;
-  ComPtr<IPowerObject> o = FPIS->ObjectByID(id);
-  auto* defence = dynamic_cast<IPowerDefence*>(o.get());
-  if (!defence) return false;
-  FPObj->AddDefence(id);
-  AddDefenceItem(defence);
-  FPage->UpdateActions();
-  return true;
-}
-
-bool TObjectDefencesForm::ActionEditExecute(int32_t Id) {
-  ComPtr<IPowerObject> o = FPIS->ObjectByID(Id);
-  auto* defence = dynamic_cast<IPowerDefence*>(o.get());
-  return defence && defence->ShowForm();
-}
-
-bool TObjectDefencesForm::ActionRemoveExecute(int32_t Id) { return FPObj->DeleteDefence(Id); }
 
 void ShowObjectDefences(IPowerObject* Obj) {
   auto* protectedObject = dynamic_cast<IProtectedPowerObject*>(Obj);

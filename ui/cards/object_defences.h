@@ -1,11 +1,14 @@
 #pragma once
-// The relay protection devices guarding one network object (the button
-// "УРЗА..." of the cards of protected objects): bind another device, open
-// one, unbind one. Every change is stored at once by the devices.
+// The relay protection devices acting on one network object: the button
+// "УРЗА..." of the cards of protected objects (a window), and the page
+// "УРЗА" of the switching apparatus cards. Binding, opening and unbinding a
+// device; every change is stored at once by the devices.
 
 #include <QDialog>
+#include <functional>
 
 #include "platform/automation/unknown.h"
+#include "ui/cards/base/item_list_page.h"
 
 namespace tavex {
 
@@ -13,25 +16,53 @@ class IPowerDefence;
 class IPowerInfoSystem;
 class IPowerObject;
 class IProtectedPowerObject;
-class TItemListPage;
+
+// How a page reaches the devices of its object.
+struct TDefenceLinks {
+  std::function<void()> Refresh;
+  std::function<int32_t()> Count;
+  std::function<ComPtr<IPowerDefence>(int32_t Index)> Item;
+  std::function<void(int32_t DefenceID)> Add;
+  std::function<bool(int32_t DefenceID)> Delete;
+  // The device chosen to bind: its id, -1 or 0 when none.
+  std::function<int32_t()> Choose;
+};
+
+// The links of any object that answers RefreshDefences, DefenceCount,
+// Defences, AddDefence and DeleteDefence.
+template <class I>
+TDefenceLinks DefenceLinksOf(I* Object) {
+  TDefenceLinks l;
+  l.Refresh = [Object] { Object->RefreshDefences(); };
+  l.Count = [Object] { return Object->DefenceCount(); };
+  l.Item = [Object](int32_t Index) { return Object->Defences(Index); };
+  l.Add = [Object](int32_t Id) { Object->AddDefence(Id); };
+  l.Delete = [Object](int32_t Id) { return bool(Object->DeleteDefence(Id)); };
+  return l;
+}
+
+class TDefencesPage : public TItemListPage {
+ public:
+  // Links gives the links of the card's object now (no Count: none).
+  TDefencesPage(std::function<TDefenceLinks()> Links, std::function<ComPtr<IPowerInfoSystem>()> Info,
+                QWidget* Parent = nullptr);
+  // Binds a chosen device: a refused link is shown and adds no row.
+  bool AddDefence();
+
+ private:
+  void AddDefenceItem(IPowerDefence* Defence);
+  std::function<TDefenceLinks()> FLinks;
+  std::function<ComPtr<IPowerInfoSystem>()> FInfo;
+};
 
 class TObjectDefencesForm : public QDialog {
  public:
   TObjectDefencesForm(IPowerObject* Obj, IProtectedPowerObject* PObj);
-
-  TItemListPage* DefenceView() const { return FPage; }
-  void ActionRefreshExecute();
-  bool ActionAddExecute();
-  bool ActionEditExecute(int32_t Id);
-  bool ActionRemoveExecute(int32_t Id);
+  TDefencesPage* DefenceView() const { return FPage; }
 
  private:
-  void AddDefenceItem(IPowerDefence* Defence);
-
   ComPtr<IPowerObject> FObj;
-  IProtectedPowerObject* FPObj;
-  ComPtr<IPowerInfoSystem> FPIS;
-  TItemListPage* FPage;
+  TDefencesPage* FPage;
 };
 
 // Shows the list modally; nothing for an object that is not protected.

@@ -24,15 +24,5 @@ TPowerStationFrm::TPowerStationFrm(QWidget* Owner)
   HookNetChooser(QStringLiteral("NetEdit"), QStringLiteral("Выбор сети, в состав которой входит подстанция"), true);
 }
 
-void TPowerStationFrm::ReloadExtraData() {
-  ShowOwner(QStringLiteral("NetEdit"));
-  TTableCard::ReloadExtraData();
-}
-
-// The network chosen with the button is already the object's owner.
-bool TPowerStationFrm::PostFrame() {
-  ShowOwner(QStringLiteral("NetEdit"));
-  return TTableCard::PostFrame();
-}
 
 }  // namespace tavex

@@ -10,8 +10,6 @@ namespace tavex {
 class TPowerStationFrm : public TTableCard {
  public:
   explicit TPowerStationFrm(QWidget* Owner);
-  void ReloadExtraData() override;
-  bool PostFrame() override;
 };
 
 }  // namespace tavex

@@ -71,17 +71,6 @@ void TSubStationFrm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject
   PageControl()->setCurrentIndex(0);
 }
 
-void TSubStationFrm::ReloadExtraData() {
-  ShowOwner(QStringLiteral("NetEdit"));
-  TTableCard::ReloadExtraData();
-}
-
-// The network chosen with the button is already the object's owner.
-bool TSubStationFrm::PostFrame() {
-  ShowOwner(QStringLiteral("NetEdit"));
-  return TTableCard::PostFrame();
-}
-
 // Opens the scheme; without one the user attaches files as the scheme, which
 // is then opened.
 void TSubStationFrm::OpenEquipmentScheme() {

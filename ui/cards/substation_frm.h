@@ -17,8 +17,6 @@ class TSubStationFrm : public TTableCard {
  public:
   explicit TSubStationFrm(QWidget* Owner);
   void InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& Obj, bool Enabled) override;
-  void ReloadExtraData() override;
-  bool PostFrame() override;
 
   void OpenEquipmentScheme();
   void DefenceServicePlanButtonClick();

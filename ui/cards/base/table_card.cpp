@@ -1,5 +1,9 @@
 #include "ui/cards/base/table_card.h"
 
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
 #include "controls/edits/text_edits.h"
 #include "objects/typelib/interfaces.h"
 #include "plugin/core/power_services.h"
@@ -29,9 +33,46 @@ void TTableCard::ReloadFrame() {
     if (IPowerObject* o = DataObj()) o->Refresh();
   BeforeLoad();
   TDataFrameForm::ReloadFrame();
+  ShowComment();
   AfterLoad();
   ShowAddress();
   RebuildTypical();
+}
+
+void TTableCard::ReloadExtraData() {
+  if (!FNetEdit.isEmpty()) ShowOwner(FNetEdit);
+  ShowComment();
+  TDataFrameForm::ReloadExtraData();
+}
+
+bool TTableCard::PostFrame() {
+  if (!FNetEdit.isEmpty()) ShowOwner(FNetEdit);
+  return TDataFrameForm::PostFrame();
+}
+
+QPlainTextEdit* TTableCard::AddCommentMemo(int Page, const QString& Caption, const char* Name) {
+  QWidget* page = FWidgets.PageControl ? FWidgets.PageControl->widget(Page) : this;
+  auto* grid = dynamic_cast<QGridLayout*>(page ? page->layout() : nullptr);
+  if (!grid) return nullptr;
+  FCommentMemo = new QPlainTextEdit(page);
+  FCommentMemo->setObjectName(QString::fromLatin1(Name));
+  FCommentMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The grid's closing stretch moves below the memo.
+  grid->setRowStretch(grid->rowCount() - 1, 0);
+  AddFormRow(grid, Caption, FCommentMemo);
+  QObject::connect(FCommentMemo, &QPlainTextEdit::textChanged, this, [this] {
+    if (FLoadingMemo || !DataObj()) return;
+    DataObj()->SetComment(FCommentMemo->toPlainText());
+    SetModified(true);
+  });
+  return FCommentMemo;
+}
+
+void TTableCard::ShowComment() {
+  if (!FCommentMemo || !DataObj()) return;
+  FLoadingMemo = true;
+  FCommentMemo->setPlainText(DataObj()->Comment());
+  FLoadingMemo = false;
 }
 
 void TTableCard::HookAddressEdit(const QString& EditName, std::function<ComPtr<IBaseAddress>()> Address) {
@@ -64,6 +105,7 @@ void TTableCard::AddressEditButtonClick() {
 void TTableCard::HookNetChooser(const QString& EditName, const QString& Hint, bool KeepOnZero) {
   auto* edit = dynamic_cast<TComplexEdit*>(Control(EditName));
   if (!edit) return;
+  FNetEdit = EditName;
   edit->SetButtonHint(Hint);
   edit->SetButtonKeyValue(0x73);  // F4
   edit->OnButtonClick = [this, edit, KeepOnZero](TCustomComplexEdit*) {

@@ -10,6 +10,8 @@
 #include "ui/cards/base/card_face.h"
 #include "ui/cards/base/data_frame_form.h"
 
+class QPlainTextEdit;
+
 namespace tavex {
 
 class IBaseAddress;
@@ -23,6 +25,10 @@ class TTableCard : public TDataFrameForm {
 
   void InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& Obj, bool Enabled) override;
   void ReloadFrame() override;
+  // A card with a network chooser shows the object's owner again first
+  // (the chooser wrote it into the object).
+  void ReloadExtraData() override;
+  bool PostFrame() override;
 
   QTabWidget* PageControl() const { return FWidgets.PageControl; }
   TPropertyTree* PropList() const { return FWidgets.PropList; }
@@ -41,7 +47,8 @@ class TTableCard : public TDataFrameForm {
   virtual void FillTypical(TTypicalData& Data) { (void)Data; }
   // The chosen-object edit of that name as the network chooser (button key
   // F4, the hint given): a chosen net is the object's owner at once and
-  // marks the card (ChooseOwnerNet).
+  // marks the card (ChooseOwnerNet); the edit shows the owner again on
+  // extra data and before each save.
   void HookNetChooser(const QString& EditName, const QString& Hint, bool KeepOnZero);
   // The owner edit shows the object's current owner (after a chooser wrote it).
   void ShowOwner(const QString& EditName);
@@ -50,12 +57,20 @@ class TTableCard : public TDataFrameForm {
   // the stored address and marks the card when the window was confirmed.
   void HookAddressEdit(const QString& EditName, std::function<ComPtr<IBaseAddress>()> Address);
   void AddressEditButtonClick();
+  // A memo row on a page of fields that writes the object's comment at
+  // every change and marks the card; it shows the comment after each load
+  // and after extra data.
+  QPlainTextEdit* AddCommentMemo(int Page, const QString& Caption, const char* Name);
   TCardFaceWidgets FWidgets;
 
  private:
   void ShowAddress();
   bool FRefresh;
   QString FAddressEdit;
+  QString FNetEdit;
+  QPlainTextEdit* FCommentMemo = nullptr;
+  bool FLoadingMemo = false;
+  void ShowComment();
   std::function<ComPtr<IBaseAddress>()> FAddress;
 };
 

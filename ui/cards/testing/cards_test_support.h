@@ -55,6 +55,16 @@ inline void TypeText(QWidget* W, const QString& Text) {
   }
 }
 
+// Replaces the text of an edit as a user does (select all, then type).
+inline void Retype(QWidget* Edit, const QString& Text) {
+  Edit->setFocus();
+  QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
+  if (Text.isEmpty())
+    QTest::keyClick(Edit, Qt::Key_Delete);
+  else
+    TypeText(Edit, Text);
+}
+
 // Moves a drop-down list to the item of that text with the arrow keys, as a
 // user does on the closed list; false when there is no such item.
 inline bool PickByKeys(QComboBox* Combo, const QString& Text) {

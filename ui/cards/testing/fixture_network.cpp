@@ -8,6 +8,9 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddEquipmentCardsFixture(Info, network);
   AddSubstationCardsFixture(Info, network);
   AddLineCardsFixture(Info, network);
+  AddBuildingCardsFixture(Info, network);
+  AddSwitchingCardsFixture(Info, network);
+  AddTransformerCardsFixture(Info, network);
   return network;
 }
 

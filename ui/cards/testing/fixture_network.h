@@ -36,6 +36,20 @@ void AddSubstationCatalogueRows();
 // catalogues.
 void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddLineCatalogueRows();
+// A construction of the substation, a consumer fed from it and an empty
+// storage under the net, with their dictionary rows and two consuming
+// objects (needs the equipment fixture).
+void AddBuildingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddBuildingCatalogueRows();
+// One breaker of every kind, a disconnector, a knife switch and a contactor
+// in the 10 kV section, switched on, with their catalogue rows and the
+// switching reasons (needs the substation fixture).
+void AddSwitchingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddSwitchingCatalogueRows();
+// A 110 kV switchgear of the substation with a two-winding transformer
+// whose values agree with its catalogue row and tap scheme.
+void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddTransformerCatalogueRows();
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);

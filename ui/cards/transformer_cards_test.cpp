@@ -1,0 +1,184 @@
+// The two-winding transformer card, offscreen, on the test database.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "controls/edits/numeric_edits.h"
+#include "controls/inspector/property_tree.h"
+#include "controls/trees/tree_edit.h"
+#include "objects/typelib/transformers_interfaces.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/cards/testing/cards_test_support.h"
+#include "ui/cards/transformer_frm.h"
+
+namespace tavex {
+namespace {
+
+using cards_test::PickByKeys;
+using cards_test::Retype;
+
+class TransformerCardsTest : public cards_test::TCardWindowTest {
+ protected:
+  double Value(TTableCard* Card, const char* Name) {
+    return dynamic_cast<TCustomFloatEdit*>(Card->Control(QString::fromLatin1(Name)))->Value();
+  }
+  QComboBox* Combo(TTableCard* Card, const char* Name) {
+    return dynamic_cast<QComboBox*>(Card->Control(QString::fromLatin1(Name)));
+  }
+  static QStringList Captions(TTableCard* Card) {
+    QStringList names;
+    TTreeProperties* props = Card->PropList()->Properties();
+    for (int i = 0; i < props->Count(); ++i) names << props->GetItem(i)->Name();
+    return names;
+  }
+  IPowerTransformer2W* Trans(TTableCard* Card) { return dynamic_cast<IPowerTransformer2W*>(Card->DataObj()); }
+};
+
+TEST_F(TransformerCardsTest, APickedTypeBringsItsValuesAndSchemesAndAReloadShowsTheStoredOnes) {
+  auto* card = dynamic_cast<TTrans2WFrm*>(OpenStored(potTransformer2W));
+  ASSERT_TRUE(card);
+  EXPECT_FALSE(card->Modified());
+  auto* type = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit")));
+  // Only the 110 kV types under the 110 kV switchgear, by series and power.
+  EXPECT_TRUE(cards_test::TreeNode(type, QStringLiteral("ТДН-16000/110")));
+  EXPECT_TRUE(cards_test::TreeNode(type, QStringLiteral("ТДН-10000")));
+  EXPECT_FALSE(cards_test::TreeNode(type, QStringLiteral("ТМ-630/10")));
+  ASSERT_TRUE(cards_test::PickNode(type, QStringLiteral("ТДН-16000/110")));
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 16);
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit2"), 16);
+  EXPECT_DOUBLE_EQ(Value(card, "IdleLeakEdit"), 18);
+  EXPECT_DOUBLE_EQ(Value(card, "SCLeakEdit"), 85);
+  // Schemes of that type or of none: the stored one (of type 1) stays shown.
+  QComboBox* schemes = Combo(card, "TappingSchemeEdit");
+  EXPECT_GE(schemes->findText(QStringLiteral("±8x1,5%")), 0);
+  EXPECT_TRUE(card->Modified());
+  // A reload shows what is stored.
+  card->ReloadFrame();
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 10);
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit2"), 10);
+  EXPECT_DOUBLE_EQ(Value(card, "IdleLeakEdit"), 14);
+  EXPECT_EQ(type->text(), QStringLiteral("ТДН-10000/110"));
+}
+
+TEST_F(TransformerCardsTest, AnOilGradeChangeKeepsTypedLossesAndTheChosenSchemeWhoseRangesAreInTheObjectAtOnce) {
+  auto* card = dynamic_cast<TTrans2WFrm*>(OpenStored(potTransformer2W));
+  ASSERT_TRUE(card);
+  card->PageControl()->setCurrentIndex(1);
+  Retype(card->Control(QStringLiteral("IdleLeakEdit")), QStringLiteral("15"));
+  ASSERT_TRUE(PickByKeys(Combo(card, "TappingSchemeEdit"), QStringLiteral("±8x1,5%")));
+  // In the object before saving.
+  EXPECT_EQ(Trans(card)->HVPositiveSwCount(), 8);
+  EXPECT_EQ(Trans(card)->HVNegativeSwCount(), 8);
+  EXPECT_DOUBLE_EQ(Trans(card)->HVPositiveSwScale(), 1.5);
+  card->PageControl()->setCurrentIndex(0);
+  ASSERT_TRUE(PickByKeys(Combo(card, "OilEdit"), QStringLiteral("ГК")));
+  EXPECT_DOUBLE_EQ(Value(card, "IdleLeakEdit"), 15);
+  EXPECT_EQ(Combo(card, "TappingSchemeEdit")->currentText(), QStringLiteral("±8x1,5%"));
+  // Type, oil heading and the oil rows: none merged.
+  const QStringList rows = Captions(card);
+  EXPECT_EQ(rows.size(), 18 + 1 + 35) << rows.join('|').toStdString();
+  Save(card);
+  ASSERT_TRUE(Window->Saved());
+  const int32_t id = Network.value(potTransformer2W);
+  EXPECT_EQ(Column("Трансформатор", "Код_трансформатора", id, "ВН_число_переключ_плюс"), QStringLiteral("8"));
+  EXPECT_EQ(Column("Трансформатор", "Код_трансформатора", id, "ВН_процент_отпайки_минус"), QStringLiteral("1.5"));
+}
+
+TEST_F(TransformerCardsTest, ATypeOfAnotherClassIsShownAsNotInTheListAndKept) {
+  ComPtr<IPowerObject> t = Load(Network.value(potTransformer2W));
+  dynamic_cast<IPowerTransformer2W*>(t.get())->SetTransformerTypeID(3);
+  t->Post();
+  auto* card = dynamic_cast<TTrans2WFrm*>(OpenStored(potTransformer2W));
+  ASSERT_TRUE(card);
+  EXPECT_EQ(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit")))->text(), QStringLiteral("<не из списка>"));
+  Retype(card->NameEdit(), QStringLiteral("Т2"));
+  Save(card);
+  ASSERT_TRUE(Window->Saved());
+  EXPECT_EQ(dynamic_cast<IPowerTransformer2W*>(Load(t->Id()).get())->TransformerTypeID(), 3);
+}
+
+TEST_F(TransformerCardsTest, EitherRatedPowerFieldChangesTheOtherAndANewTransformerNeedsAType) {
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  auto* card = dynamic_cast<TTrans2WFrm*>(OpenNew(potTransformer2W));
+  ASSERT_TRUE(card);
+  EXPECT_FALSE(card->DefencesButton()->isEnabled());
+  card->PageControl()->setCurrentIndex(1);
+  Retype(card->Control(QStringLiteral("SnomEdit2")), QStringLiteral("25"));
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 25);
+  TypeName(card, QStringLiteral("Т3"));
+  Save(card);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать тип трансформатора "));
+  EXPECT_FALSE(Window->Saved());
+}
+
+TEST_F(TransformerCardsTest, ALinearRegulatorShowsItsStoredPowerInBothFieldsAndAPickedTypeKeepsTheTurnRatio) {
+  auto* card = dynamic_cast<TLinearControlFrm*>(OpenStored(potLinearControl));
+  ASSERT_TRUE(card);
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 2);
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit2"), 2);
+  EXPECT_FALSE(card->Modified());
+  ASSERT_TRUE(PickByKeys(Combo(card, "TypeEdit"), QStringLiteral("ЛТМН-16000/10")));
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit2"), 16);
+  EXPECT_DOUBLE_EQ(Value(card, "IdleLeakageMaxEdit"), 16);
+  EXPECT_EQ(dynamic_cast<TCustomIntegerEdit*>(card->Control(QStringLiteral("TurnRatioEdit")))->Value(), 5);
+  EXPECT_EQ(Captions(card).size(), 23);
+  Save(card);
+  ASSERT_TRUE(Window->Saved());
+  EXPECT_EQ(Column("Трансформатор", "Код_трансформатора", Network.value(potLinearControl), "Snom"),
+            QStringLiteral("16"));
+}
+
+TEST_F(TransformerCardsTest, SplitWindingSchemesWriteOnlyTheHighVoltageRangesTheOthersTheMediumOnesToo) {
+  struct TCase {
+    int32_t Kind;
+    const char* Scheme;
+    int32_t HV, MV;
+  } cases[] = {{potTransformer3W, "ВН ±9, СН ±2", 9, 2}, {potTransformerSW, "ВН ±9", 9, 0},
+               {potAutoTransformer, "ВН ±6", 6, 0}};
+  for (const TCase& c : cases) {
+    auto* card = dynamic_cast<TTrans3WFrm*>(OpenStored(c.Kind));
+    ASSERT_TRUE(card) << c.Kind;
+    auto* t = dynamic_cast<IPowerTransformer3W*>(card->DataObj());
+    // A medium range the split winding must not touch.
+    t->SetMVPositiveSwCount(7);
+    card->PageControl()->setCurrentIndex(1);
+    ASSERT_TRUE(PickByKeys(Combo(card, "TappingSchemeEdit"), QString::fromUtf8(c.Scheme))) << c.Kind;
+    EXPECT_EQ(t->HVPositiveSwCount(), c.HV) << c.Kind;
+    EXPECT_EQ(t->MVPositiveSwCount(), c.Kind == potTransformerSW ? 7 : c.MV) << c.Kind;
+    // The split winding's captions.
+    const QString caption = card->findChild<QWidget*>(QStringLiteral("FloatEditInomMVLabel"))->property("text").toString();
+    EXPECT_EQ(caption.contains(QStringLiteral("НН1")), c.Kind == potTransformerSW) << caption.toStdString();
+  }
+}
+
+TEST_F(TransformerCardsTest, TheAutotransformersCommentIsInTheObjectAtEachKeyAndCancelRestoresIt) {
+  auto* card = dynamic_cast<TTrans3WFrm*>(OpenStored(potAutoTransformer));
+  ASSERT_TRUE(card);
+  auto* memo = card->findChild<QPlainTextEdit*>(QStringLiteral("CommentEdit"));
+  ASSERT_TRUE(memo);
+  memo->setFocus();
+  cards_test::TypeText(memo, QStringLiteral("ab"));
+  EXPECT_EQ(card->DataObj()->Comment(), QStringLiteral("ab"));
+  EXPECT_TRUE(card->Modified());
+  QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+  EXPECT_EQ(card->DataObj()->Comment(), QString());
+  EXPECT_EQ(memo->toPlainText(), QString());
+  // A picked type copies the catalogue's power; the oil grade only rebuilds the data.
+  ASSERT_TRUE(cards_test::PickNode(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit"))),
+                                   QStringLiteral("АТДЦТН-125000/110")));
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 125);
+  Retype(card->Control(QStringLiteral("SnomEdit")), QStringLiteral("60"));
+  ASSERT_TRUE(PickByKeys(Combo(card, "OilEdit"), QStringLiteral("ГК")));
+  EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 60);
+  // No oil rows on the autotransformer's data.
+  EXPECT_FALSE(Captions(card).contains(QStringLiteral("U$_nom$~ min, кВ")));
+}
+
+}  // namespace
+}  // namespace tavex
