@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -34,6 +35,33 @@
 namespace tavex {
 
 namespace {
+
+// Whether Node is the group named Group or lies below it.
+bool InGroup(const QTreeWidgetItem* Node, const QString& Group) {
+  for (; Node; Node = Node->parent())
+    if (Node->text(0) == Group) return true;
+  return false;
+}
+
+// Whether the database lists the customer's sales module among its modules.
+bool HasCustomerSalesModule() {
+  try {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("select Module from Настройки"));
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.Fields(0).AsString() == QStringLiteral("ОстрелиСбыт")) return true;
+  } catch (const Exception&) {
+  }
+  return false;
+}
+
+template <typename F>
+const F& RunEditorCommand(const F& Command, const char* Name) {
+  if (!Command) throw Exception(QStringLiteral("Команда редактора справочников %1 не установлена").arg(QLatin1String(Name)));
+  return Command;
+}
+
 
 constexpr int kDictTypeRole = Qt::UserRole;
 constexpr int kKeyRole = Qt::UserRole;
@@ -148,6 +176,36 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FConvertButton->hide();
   tools->addWidget(FConvertButton);
   connect(FConvertButton, &QPushButton::clicked, this, [this] { ConvertToIndividualButtonClick(); });
+  FAddressButton = new QToolButton(this);
+  FAddressButton->setObjectName(QStringLiteral("AddressButton"));
+  FAddressButton->setText(QStringLiteral("Адреса"));
+  FAddressButton->setToolTip(QStringLiteral("Работа с адресным объектами..."));
+  FAddressButton->setPopupMode(QToolButton::MenuButtonPopup);
+  FAddressMenu = new QMenu(FAddressButton);
+  FAddressMenu->setObjectName(QStringLiteral("AddressMenu"));
+  FAddressMenu->addAction(QStringLiteral("Импорт из КЛАДР"), this, [this] { AddKLADRInfoItemClick(); });
+  // Streets are edited through their dictionary; the item stays for its place.
+  FAddressMenu->addAction(QStringLiteral("Добавить/редактировать улицы"));
+  QMenu* convert = FAddressMenu->addMenu(QStringLiteral("Конвертация адресов"));
+  for (int tag = 0; tag < int(AddressConvertTargets().size()); ++tag) {
+    const QString& target = AddressConvertTargets()[tag];
+    const qsizetype open = target.indexOf(QLatin1Char('{'));
+    convert->addAction(target.mid(open + 1, target.size() - open - 2), this, [this, tag] { AddressesConvertMenuClick(tag); });
+  }
+  FAddressButton->setMenu(FAddressMenu);
+  connect(FAddressButton, &QToolButton::clicked, FAddressButton, &QToolButton::showMenu);
+  FAddressButton->hide();
+  tools->addWidget(FAddressButton);
+  FOnlyUnconvertedCheck = new QCheckBox(QStringLiteral("Необработанные"), this);
+  FOnlyUnconvertedCheck->setObjectName(QStringLiteral("OnlyUnconvertedCheck"));
+  FOnlyUnconvertedCheck->setChecked(true);
+  FOnlyUnconvertedCheck->hide();
+  tools->addWidget(FOnlyUnconvertedCheck);
+  FOstreliButton = new QPushButton(QStringLiteral("Импорт из базы \"Сбыт\""), this);
+  FOstreliButton->setObjectName(QStringLiteral("OstreliDistribImportButton"));
+  FOstreliButton->hide();
+  tools->addWidget(FOstreliButton);
+  connect(FOstreliButton, &QPushButton::clicked, this, [this] { OstreliDistribImportButtonClick(); });
   connect(FUseInsteadOfButton, &QPushButton::clicked, this, [this] { UseInsteadOfButtonClick(); });
   connect(FUnionButton, &QPushButton::clicked, this, [this] { UnionButtonClick(); });
   tools->addStretch();
@@ -286,6 +344,9 @@ bool TDictEditForm::ChooseDictionary(QTreeWidgetItem* Node) {
   if (!GuardChanges([this] { SetModified(false); })) return false;
   if (!ActiveDict.TableName.isEmpty()) ActiveDict.SaveDictInfo();
   FCurrentNode = Node;
+  FAddressButton->setVisible(InGroup(Node, QStringLiteral("Адреса")));
+  FOnlyUnconvertedCheck->setVisible(FAddressButton->isVisibleTo(this));
+  FOstreliButton->setVisible(InGroup(Node, QStringLiteral("Потребители")) && HasCustomerSalesModule());
   FNotebook->hide();
   EnableListControls(false);
   const QSignalBlocker block(FDictTree);
@@ -745,6 +806,57 @@ void TDictEditForm::ConvertToIndividualButtonClick() {
                      ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
     ConvertToIndividual(RowKey(row), caption);
   Refresh();
+}
+
+void TDictEditForm::AddKLADRInfoItemClick() {
+  const QString folder = ui::SelectDirectory(QStringLiteral("Выберите папку, содержащую базу КЛАДР"), QString());
+  if (folder.isEmpty()) return;
+  try {
+    RunEditorCommand(DictEditorCommands().ImportKladr, "ImportKladr")(folder, this);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
+  }
+}
+
+void TDictEditForm::AddressesConvertMenuClick(int Tag) {
+  if (Tag < 0 || Tag >= int(AddressConvertTargets().size())) return;
+  TTransactionLevel level(ObjectsTransactions());
+  bool saved = false;
+  try {
+    saved = RunEditorCommand(DictEditorCommands().ConvertAddresses, "ConvertAddresses")(AddressConvertTargets()[Tag],
+                                                                                         FOnlyUnconvertedCheck->isChecked(), this);
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("Конвертация адресов: ") + e.Message(), lpMain);
+  }
+  if (saved) level.Commit();
+  else level.Rollback();
+}
+
+void TDictEditForm::OstreliDistribImportButtonClick() {
+  try {
+    RunEditorCommand(DictEditorCommands().ImportCustomerSales, "ImportCustomerSales")(this);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
+  }
+}
+
+const QStringList& AddressConvertTargets() {
+  static const QStringList targets = {
+      QStringLiteral("Buildings.AddressID(AddressBaseParts){Здания - Адрес}"),
+      QStringLiteral("LegalEntities.AddressID(Addresses){Юр. или физлицо - Адрес}"),
+      QStringLiteral("Организация.Код_юридического_адреса(Addresses){Организация - Юридический адрес}"),
+      QStringLiteral("Individuals.RegistrationAddressID(Addresses){Физическое лицо - Адрес регистрации}"),
+      QStringLiteral("Группа_ячейки.AddressID(AddressBaseParts){Группа ячейки - Адрес}"),
+      QStringLiteral("Линия.AddressID(Addresses){Линия - Адрес}"),
+      QStringLiteral("Подстанция.AddressID(AddressBaseParts){Подстанция - Адрес}"),
+      QStringLiteral("Склад.AddressID(AddressBaseParts){Склад - Адрес}"),
+  };
+  return targets;
+}
+
+TDictEditorCommands& DictEditorCommands() {
+  static TDictEditorCommands commands;
+  return commands;
 }
 
 void TDictEditForm::done(int Result) {

@@ -21,11 +21,6 @@ const QString kPlaceholder = QStringLiteral("-");
 
 bool IsPlaceholder(QTreeWidgetItem* Item) { return Item->childCount() == 1 && Item->child(0)->data(0, kIndexRole).toInt() < 0; }
 
-struct TCursorScope {
-  TCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TCursorScope() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 TAddKLADRInfoFrm::TAddKLADRInfoFrm(const TKladrClassifier& Classifier, QWidget* Parent)
@@ -80,7 +75,7 @@ TAddKLADRInfoFrm::TAddKLADRInfoFrm(const TKladrClassifier& Classifier, QWidget* 
   connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* i, QTreeWidgetItem*) { ShowNode(i); });
   connect(FProcessChildrenButton, &QPushButton::clicked, this, [this] {
     if (QTreeWidgetItem* i = FTree->currentItem()) {
-      TCursorScope cursor;
+      ui::THourglass cursor;
       SetChildrenState(i, i->checkState(0) == Qt::Checked);
     }
   });
@@ -92,7 +87,7 @@ TAddKLADRInfoFrm::~TAddKLADRInfoFrm() = default;
 TKladrNode& TAddKLADRInfoFrm::NodeOf(QTreeWidgetItem* Item) { return FItems.at(size_t(Item->data(0, kIndexRole).toInt())); }
 
 void TAddKLADRInfoFrm::LoadLevel(QTreeWidgetItem* Parent) {
-  TCursorScope cursor;
+  ui::THourglass cursor;
   const bool updating = FUpdating;
   FUpdating = true;
   FTree->setUpdatesEnabled(false);
@@ -152,7 +147,7 @@ void TAddKLADRInfoFrm::NodeChanged(QTreeWidgetItem* Node) {
   ShowNode(Node);
   // A collapsed node passes its new state to the whole branch.
   if (!Node->isExpanded()) {
-    TCursorScope cursor;
+    ui::THourglass cursor;
     SetChildrenState(Node, Node->checkState(0) == Qt::Checked);
   }
 }
@@ -171,7 +166,7 @@ void TAddKLADRInfoFrm::ShowNode(QTreeWidgetItem* Node) {
 }
 
 void TAddKLADRInfoFrm::AddButtonClick() {
-  TCursorScope cursor;
+  ui::THourglass cursor;
   // Every marked node with its real ancestors, ancestors first, each once,
   // in the tree's order.
   std::vector<TKladrImportItem> items;
