@@ -127,6 +127,11 @@ std::vector<TKladrNode> TKladrClassifier::Children(const TKladrNode* Parent) con
   return nodes;
 }
 
+size_t TKladrClassifier::StreetCount(const QString& LocalityCode) const {
+  const auto it = FStreetsOf.constFind(LocalityCode.left(11).toLatin1());
+  return it == FStreetsOf.constEnd() ? 0 : it->size();
+}
+
 std::vector<TKladrStreet> TKladrClassifier::Streets(const QString& LocalityCode) const {
   std::vector<TKladrStreet> streets;
   const auto it = FStreetsOf.constFind(LocalityCode.left(11).toLatin1());

@@ -49,6 +49,8 @@ class TKladrClassifier {
   std::vector<TKladrNode> Children(const TKladrNode* Parent) const;
   // The streets of actuality 00 of a locality, by its 11-digit code.
   std::vector<TKladrStreet> Streets(const QString& LocalityCode) const;
+  // Their number, without reading them.
+  size_t StreetCount(const QString& LocalityCode) const;
 
  private:
   struct TIndexedFile {
