@@ -6,7 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "framework/files/dbase/dbf_test_support.h"
+#include "framework/files/dbase/test_support_dbf.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/system/oem_codec.h"
 

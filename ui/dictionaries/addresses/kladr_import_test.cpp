@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "framework/files/dbase/dbf_test_support.h"
+#include "framework/files/dbase/test_support_dbf.h"
 #include "objects/rows/test_support.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/dictionaries/addresses/add_kladr_info_form.h"
