@@ -37,6 +37,7 @@
 #include "ui/dictionaries/dictionary_services.h"
 #include "ui/dictionaries/pages/dictionary_pages.h"
 #include "ui/dictionaries/addresses/address_services.h"
+#include "ui/dictionaries/customer/customer_services.h"
 #include "ui/inventory/inventory_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
@@ -85,6 +86,7 @@ void InstallServices() {
   tavex::InstallDictionaryServices();
   tavex::InstallDictionaryPages();
   tavex::InstallDictionaryAddressServices();
+  tavex::InstallCustomerSalesServices();
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
 }
