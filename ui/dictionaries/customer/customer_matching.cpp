@@ -11,14 +11,6 @@
 namespace tavex {
 namespace {
 
-// The first column of the first row as text; empty without a row.
-QString FirstValue(const QString& Text, const QList<TSQLParameter>& Parameters) {
-  TRowsQuery q;
-  TQueryGuard close{q};
-  OpenRows(q, Text, Parameters);
-  return q.Eof() || q.Fields(0).IsNull() ? QString() : q.Fields(0).AsString();
-}
-
 // "1-й Проезд" with no type is searched as the street "1й" of type "проезд".
 void NormaliseDriveway(QString& Name, QString& Abbr) {
   if (Abbr.isEmpty() && Name.contains(QStringLiteral("проезд"), Qt::CaseInsensitive)) {
@@ -44,7 +36,7 @@ QString LikeLiteral(const QString& Text) {
 }
 
 QString StreetIn(const QString& Name, const QString& TypeID, const QString& LocalityID) {
-  return FirstValue(QStringLiteral("SELECT StreetID FROM Streets\rWHERE LocalityID = :LocID AND (Name = :StreetName OR "
+  return FirstImportValue(QStringLiteral("SELECT StreetID FROM Streets\rWHERE LocalityID = :LocID AND (Name = :StreetName OR "
                                    "(Synonyms LIKE :SynName ESCAPE '!')) AND TypeID = :TypeID\rORDER BY StreetID"),
                     {{QStringLiteral("LocID"), LocalityID.toInt()},
                      {QStringLiteral("StreetName"), Name},
@@ -58,7 +50,7 @@ QString SearchUp(const QString& Name, const QString& TypeID, const QString& Loca
     Visited.insert(id);
     const QString found = StreetIn(Name, TypeID, id);
     if (!found.isEmpty()) return found;
-    id = FirstValue(QStringLiteral("SELECT ParentLocalityID FROM Localities WHERE LocalityID = :LocID"),
+    id = FirstImportValue(QStringLiteral("SELECT ParentLocalityID FROM Localities WHERE LocalityID = :LocID"),
                     {{QStringLiteral("LocID"), id.toInt()}});
   }
   return QString();
@@ -84,6 +76,13 @@ QString SearchDown(const QString& Name, const QString& TypeID, const QString& Lo
 }
 
 }  // namespace
+
+QString FirstImportValue(const QString& Text, const QList<TSQLParameter>& Parameters) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, Text, Parameters);
+  return q.Eof() || q.Fields(0).IsNull() ? QString() : q.Fields(0).AsString();
+}
 
 const QString kNumberNormalPattern = QStringLiteral("[^A-zА-я0-9]");
 // The legal form comes first: an empty match of the character class at the
@@ -122,7 +121,10 @@ QString IdListAppend(const QString& List, const QString& Id) {
 }
 
 QString IdListCondition(const QString& Column, const QString& Prefix) {
-  return QStringLiteral("((%1 = :%2) OR (%1 LIKE :%21) OR (%1 LIKE :%22) OR (%1 LIKE :%23))").arg(Column, Prefix);
+  const QString p = QLatin1Char(':') + Prefix;
+  return QStringLiteral("((") + Column + QStringLiteral(" = ") + p + QStringLiteral(") OR (") + Column + QStringLiteral(" LIKE ") + p +
+         QStringLiteral("1) OR (") + Column + QStringLiteral(" LIKE ") + p + QStringLiteral("2) OR (") + Column +
+         QStringLiteral(" LIKE ") + p + QStringLiteral("3))");
 }
 
 QList<TSQLParameter> IdListParams(const QString& Prefix, const QString& Id) {
@@ -146,7 +148,7 @@ void SplitEstate(const QString& Text, QString& House, QString& Fraction) {
 }
 
 QString FindLocality(const QString& Name) {
-  return FirstValue(QStringLiteral("SELECT LocalityID FROM Localities WHERE Name = :LocName ORDER BY LocalityID"),
+  return FirstImportValue(QStringLiteral("SELECT LocalityID FROM Localities WHERE Name = :LocName ORDER BY LocalityID"),
                     {{QStringLiteral("LocName"), Name}});
 }
 
@@ -161,7 +163,7 @@ QString FindStreetType(const QString& Abbr) {
   };
   QString abbr = RegExReplaceAll(QStringLiteral("[^А-я/-]*"), Abbr, QString());
   abbr = kTypes.value(abbr, abbr);
-  return FirstValue(QStringLiteral("SELECT TypeID FROM StreetTypes WHERE Abbr = :Abbr ORDER BY TypeID"),
+  return FirstImportValue(QStringLiteral("SELECT TypeID FROM StreetTypes WHERE Abbr = :Abbr ORDER BY TypeID"),
                     {{QStringLiteral("Abbr"), abbr}});
 }
 
@@ -173,7 +175,7 @@ QString FindStreet(const QString& Name, const QString& Abbr, const QString& Loca
   QSet<QString> visited{LocalityID};
   QString found = StreetIn(name, type, LocalityID);
   if (found.isEmpty() && Up) {
-    const QString parent = FirstValue(QStringLiteral("SELECT ParentLocalityID FROM Localities WHERE LocalityID = :LocID"),
+    const QString parent = FirstImportValue(QStringLiteral("SELECT ParentLocalityID FROM Localities WHERE LocalityID = :LocID"),
                                       {{QStringLiteral("LocID"), LocalityID.toInt()}});
     found = SearchUp(name, type, parent, visited);
   }

@@ -46,6 +46,10 @@ QString NormalLikePattern(const QString& Text, const QString& Pattern);
 // House and fraction of "12/3".
 void SplitEstate(const QString& Text, QString& House, QString& Fraction);
 
+// The first column of the statement's first row as text on the main
+// connection; empty without a row or for a null.
+QString FirstImportValue(const QString& Text, const QList<TSQLParameter>& Parameters = {});
+
 // Lookups on the main connection; the empty string when nothing is found.
 QString FindLocality(const QString& Name);
 QString FindStreetType(const QString& Abbr);

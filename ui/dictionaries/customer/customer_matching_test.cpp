@@ -17,6 +17,13 @@ TEST(CustomerMatchingTest, IdListsHoldOnlyWholeIdentifiers) {
   EXPECT_EQ(IdListAppend("12", "7"), "12;7");
   EXPECT_EQ(IdListAppend("12;7", "7"), "12;7");  // a repeated run does not lengthen the list
   EXPECT_EQ(IdListAppend("12", ""), "12");
+  EXPECT_EQ(IdListCondition("OrgID", "OrgId"),
+            "((OrgID = :OrgId) OR (OrgID LIKE :OrgId1) OR (OrgID LIKE :OrgId2) OR (OrgID LIKE :OrgId3))");
+  const QList<TSQLParameter> p = IdListParams("OrgId", "7");
+  ASSERT_EQ(p.size(), 4);
+  EXPECT_EQ(p[1].Value, "7;%");
+  EXPECT_EQ(p[2].Value, "%;7;%");
+  EXPECT_EQ(p[3].Value, "%;7");
 }
 
 TEST(CustomerMatchingTest, NormalFormsAndLikePatterns) {

@@ -21,6 +21,7 @@
 #include "platform/data/dataset.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
+#include "ui/dictionaries/customer/customer_import.h"
 #include "ui/dictionaries/customer/customer_matching.h"
 
 namespace tavex {
@@ -127,11 +128,9 @@ TOstreliOrgObjectConvertFrm::TOstreliOrgObjectConvertFrm(QWidget* Parent) : QDia
       ui::ShowError(e.Message());
     }
   });
-  // The import run needs the system's database side, which is not built
-  // into this window yet; the button loads the source as the run would.
   connect(FSaveButton, &QPushButton::clicked, this, [this] {
     try {
-      UpdateTable();
+      SaveButtonClick();
     } catch (const Exception& e) {
       ui::ShowError(e.Message());
     }
@@ -377,6 +376,28 @@ void TOstreliOrgObjectConvertFrm::UpdateTable() {
   FProgress->setValue(int(FItems.size()));
   Reload();
   FCountLabel->setText(QStringLiteral("%1 шт.").arg(FItems.size()));
+}
+
+bool TOstreliOrgObjectConvertFrm::SaveButtonClick() {
+  if (FBusy) return false;
+  UpdateTable();
+  SetBusy(true);
+  FProgress->setRange(0, int(FTowns.size() + 2 * FItems.size() + FStreets.size()));
+  FProgress->setValue(0);
+  FProgress->show();
+  struct TDone {
+    TOstreliOrgObjectConvertFrm* Form;
+    ~TDone() {
+      Form->FProgress->hide();
+      Form->FProgress->setValue(0);
+      Form->SetBusy(false);
+    }
+  } done{this};
+  QString failure;
+  const bool committed = OstreliImport({FTowns, &FStreets, &FCounterTypes, &FItems}, TReservedCompanies::FromSettings(),
+                                       [this] { FProgress->setValue(FProgress->value() + 1); }, &failure);
+  if (!committed) ui::ShowError(failure);
+  return committed;
 }
 
 void TOstreliOrgObjectConvertFrm::Reload() {

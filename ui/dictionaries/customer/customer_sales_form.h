@@ -84,6 +84,9 @@ class TOstreliOrgObjectConvertFrm : public QDialog {
   void Connect(const QString& FileName);
 
   void UpdateTable();
+  // "Импорт": a fresh load with the current filter, then the import run;
+  // true when it committed.
+  bool SaveButtonClick();
   void FillDistrTowns();
   void FillDistrStreets(int32_t TownID);
   void FillDistrNDoms(int32_t StreetID, int32_t TownID);
