@@ -225,18 +225,20 @@ void TOstreliOrgObjectConvertFrm::SetBusy(bool Busy) {
   for (QPushButton* b : {FRefreshButton, FSaveButton, FCancelButton}) b->setEnabled(!Busy);
 }
 
+TOstreliOrgObjectConvertFrm::TBusyScope::TBusyScope(TOstreliOrgObjectConvertFrm& Form) : FForm(Form) {
+  FForm.SetBusy(true);
+  FForm.FProgress->show();
+}
+
+TOstreliOrgObjectConvertFrm::TBusyScope::~TBusyScope() {
+  FForm.FProgress->hide();
+  FForm.FProgress->setValue(0);
+  FForm.SetBusy(false);
+}
+
 void TOstreliOrgObjectConvertFrm::UpdateTable() {
   if (FBusy) return;
-  SetBusy(true);
-  FProgress->show();
-  struct TDone {
-    TOstreliOrgObjectConvertFrm* Form;
-    ~TDone() {
-      Form->FProgress->hide();
-      Form->FProgress->setValue(0);
-      Form->SetBusy(false);
-    }
-  } done{this};
+  TBusyScope busy(*this);
   TADOConnection* c = FConnection.get();
   {
     TSourceQuery q(c);
@@ -381,18 +383,9 @@ void TOstreliOrgObjectConvertFrm::UpdateTable() {
 bool TOstreliOrgObjectConvertFrm::SaveButtonClick() {
   if (FBusy) return false;
   UpdateTable();
-  SetBusy(true);
+  TBusyScope busy(*this);
   FProgress->setRange(0, int(FTowns.size() + 2 * FItems.size() + FStreets.size()));
   FProgress->setValue(0);
-  FProgress->show();
-  struct TDone {
-    TOstreliOrgObjectConvertFrm* Form;
-    ~TDone() {
-      Form->FProgress->hide();
-      Form->FProgress->setValue(0);
-      Form->SetBusy(false);
-    }
-  } done{this};
   QString failure;
   const bool committed = OstreliImport({FTowns, &FStreets, &FCounterTypes, &FItems}, TReservedCompanies::FromSettings(),
                                        [this] { FProgress->setValue(FProgress->value() + 1); }, &failure);

@@ -105,6 +105,16 @@ class TOstreliOrgObjectConvertFrm : public QDialog {
   const std::vector<TStreetRec>& Streets() const { return FStreets; }
 
  private:
+  // While a load or a run goes on, the buttons are off and the progress
+  // bar shows.
+  class TBusyScope {
+   public:
+    explicit TBusyScope(TOstreliOrgObjectConvertFrm& Form);
+    ~TBusyScope();
+
+   private:
+    TOstreliOrgObjectConvertFrm& FForm;
+  };
   void SetBusy(bool Busy);
   void Reload();
 

@@ -13,25 +13,13 @@
 
 #include "platform/ui/scripted_answers.h"
 #include "testing/firebird_fixture.h"
+#include "ui/dictionaries/customer/test_support_sales.h"
 #include "ui/dictionaries/customer/customer_matching.h"
 
 namespace tavex {
 namespace {
 
 const char* kSalesScript = R"(
-CREATE TABLE TOWN (ID INTEGER, NAME VARCHAR(40), SOCR VARCHAR(10));
-CREATE TABLE STREET (ID INTEGER, ID_TOWN INTEGER, NAME VARCHAR(40), SOCR VARCHAR(10));
-CREATE TABLE ORG (ID INTEGER, NAME VARCHAR(100), ID_ADR INTEGER, NDOM VARCHAR(10), NKVART VARCHAR(10), NDOG VARCHAR(20),
-  DATE_DOG DATE, TELEPH VARCHAR(20), BOSS_NAME VARCHAR(60), CLOSE_ORG DATE);
-CREATE TABLE ORG_OBJECT (ID INTEGER, ID_ORG INTEGER, NAME VARCHAR(100), ID_ADR INTEGER, NDOM VARCHAR(10),
-  NKVART VARCHAR(10), PARENT_ID INTEGER, ID_T_POTREBITEL INTEGER, CLOSE_OBJ DATE);
-CREATE TABLE T_COUNTER (ID INTEGER, NAME VARCHAR(40), PRECIS INTEGER, SCALE INTEGER, MPI DOUBLE PRECISION,
-  KLST DOUBLE PRECISION, TTC VARCHAR(10), IND_EL INTEGER);
-CREATE TABLE COUNTERS (ID INTEGER, ID_OBJECT INTEGER, ID_T_COUNTER INTEGER, NAME VARCHAR(40), NCOUNTER VARCHAR(20),
-  DATE_POVER DATE, DATE_PROVERKA DATE, KCALC DOUBLE PRECISION, DATE_UST DATE, DATE_SNT DATE, POKAZ_UST INTEGER,
-  POKAZ_SNT INTEGER, DIRECT VARCHAR(10), "POWER" INTEGER, "COMMENT" VARCHAR(60), NSEAL VARCHAR(20), ASKUE INTEGER,
-  "ZONE" INTEGER);
-CREATE TABLE POTREB (ID_COUNTER INTEGER, DATE_TEK DATE, POKAZ_TEK INTEGER);
 INSERT INTO TOWN VALUES (1, 'Город', 'г');
 INSERT INTO TOWN VALUES (2, 'Село', 'с');
 INSERT INTO TOWN VALUES (3, 'Пустой', 'г');
@@ -79,7 +67,7 @@ class CustomerSalesFormTest : public ::testing::Test {
 
 TEST_F(CustomerSalesFormTest, TheFiltersSelectTheSourcesObjectsAndTheirMeters) {
   TAVEX_REQUIRE_FIREBIRD();
-  const QString file = testing::MakeFirebirdDatabase(QStringLiteral("sales"), QString::fromUtf8(kSalesScript));
+  const QString file = testing::MakeFirebirdDatabase(QStringLiteral("sales"), QString::fromUtf8(testing::kSalesTables) + QString::fromUtf8(kSalesScript));
   TOstreliOrgObjectConvertFrm form;
   form.Connect(file);
   EXPECT_EQ(Texts(form.DistrTownEdit()), (QStringList{"(Любой)", "Город г", "Село с"}));
