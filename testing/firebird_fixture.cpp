@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -21,6 +22,7 @@ QTemporaryDir& RunFolder() {
     qputenv("FIREBIRD_LOCK", QFile::encodeName(d->filePath(QStringLiteral("lock"))));
     qputenv("FIREBIRD_TMP", QFile::encodeName(d->filePath(QStringLiteral("tmp"))));
     std::atexit([] { delete dir; });
+    std::fprintf(stderr, "firebird fixture: embedded engine in %s (no server process)\n", qPrintable(d->path()));
     return d;
   }();
   return *dir;
