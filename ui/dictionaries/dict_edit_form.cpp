@@ -509,29 +509,38 @@ bool TDictEditForm::Post() {
     return true;
   }
   int failed = 0;
-  if (!PostDictRecord(ActiveDict, FPropList->RecordEdit(row->text(0), visible, adding), failed)) {
+  const TDictRecordEdit edit = FPropList->RecordEdit(row->text(0), visible, adding);
+  if (!PostDictRecord(ActiveDict, edit, failed)) {
     if (failed >= 0) {
       if (TProperty* failedRow = FPropList->Row(failed)) FPropTree->SetCurrent(failedRow);
       FPropTree->setFocus();
     }
     return false;
   }
-  // The written descriptive values go into the row.
-  for (size_t k = 0; k < ActiveDict.Descriptives.size(); ++k) {
-    const int item = ActiveDict.GetDictItemIDByName(ActiveDict.Descriptives[k]->FieldName);
-    const TActiveDictItem& d = *ActiveDict.Descriptives[k];
-    TProperty* prop = FPropList->Row(item);
-    if (!prop) continue;
-    row->setText(int(k) + 1, !d.SourceTable.isEmpty() && d.SourceTable != QLatin1String("Addresses")
-                                 ? FPropList->ComboTextOfKey(item, FPropList->ComboSelectedKey(item))
-                                 : (prop->Id2() == -1 ? QString() : prop->AsString()));
-  }
+  RefreshSelectedRowColumns(row, edit);
   if (adding) row->setData(0, kKeyRole, ActiveDict.KeyFieldValue);
   SetModified(false);
   DictEditState = 4;
   UpdateRowButtons();
   FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
   return true;
+}
+
+void TDictEditForm::RefreshSelectedRowColumns(QTreeWidgetItem* Row, const TDictRecordEdit& Edit) {
+  for (size_t k = 0; k < ActiveDict.Descriptives.size(); ++k) {
+    const TActiveDictItem& d = *ActiveDict.Descriptives[k];
+    const int item = ActiveDict.GetDictItemIDByName(d.FieldName);
+    if (item < 0 || size_t(item) >= Edit.Rows.size()) continue;
+    const TDictRowValue& written = Edit.Rows[size_t(item)];
+    QString text;
+    if (!d.SourceTable.isEmpty() && d.SourceTable != QLatin1String("Addresses")) {
+      // A lookup shows the text of the key written.
+      if (!written.Null && written.ComboKey > 0) text = FPropList->ComboTextOfKey(item, written.ComboKey);
+    } else if (!written.Null) {
+      if (TProperty* prop = FPropList->Row(item)) text = prop->AsString();
+    }
+    Row->setText(int(k) + 1, text);
+  }
 }
 
 void TDictEditForm::Refresh() {

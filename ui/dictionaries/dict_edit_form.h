@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_record_post.h"
 
 class QCheckBox;
 class QComboBox;
@@ -114,6 +115,10 @@ class TDictEditForm : public QDialog {
   QTreeWidgetItem* SelectedRow() const;
   // Selects the row carrying the key; false when none does.
   bool SelectRowByKey(int32_t Key);
+
+  // The descriptive columns of Row from the values just written: a lookup's
+  // text for its key, a null as an empty text.
+  void RefreshSelectedRowColumns(QTreeWidgetItem* Row, const TDictRecordEdit& Edit);
 
   // Closing with any result asks about unsaved changes first.
   void done(int Result) override;

@@ -145,6 +145,27 @@ TEST_F(DictEditFormTest, AnAddedRecordIsSavedWithItsAuditRowAndRenamesThatChange
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
+TEST_F(DictEditFormTest, ASavedRecordShowsItsWrittenDescriptiveValuesInTheList) {
+  Exec("INSERT INTO Характеристики_полей (Имя_таблицы, Имя_поля, Обозначение, Descriptive) VALUES "
+       "('StreetTypes', 'Abbr', 'Сокращение', true)");
+  TDictEditForm form;
+  ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreetType)));
+  Exec("DELETE FROM Характеристики_полей WHERE Имя_таблицы = 'StreetTypes'");
+  ASSERT_EQ(form.ActiveDict.Descriptives.size(), 1u);
+  ASSERT_TRUE(form.SelectRowByKey(3));
+  QTreeWidgetItem* row = form.SelectedRow();
+  EXPECT_EQ(row->text(1), "пр-т");
+  const int item = form.ActiveDict.GetDictItemIDByName("Abbr");
+  auto* abbr = static_cast<TPropertyText*>(form.PropList().Row(item));
+  abbr->SetText("просп.");
+  form.PropList().PropertyChanged(abbr);
+  ui::ScriptedAnswers answers;
+  form.SaveButtonClick();
+  EXPECT_EQ(Text("SELECT Abbr FROM StreetTypes WHERE TypeID = 3"), "просп.");
+  EXPECT_EQ(row->text(1), "просп.");
+  EXPECT_FALSE(form.Modified());
+}
+
 TEST_F(DictEditFormTest, AutoSaveWritesWhenLeavingAndARefusedSaveKeepsTheRecordAndTheWindow) {
   TDictEditForm form;
   ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreetType)));
