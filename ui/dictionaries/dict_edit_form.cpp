@@ -18,6 +18,7 @@
 
 #include "controls/inspector/property_tree.h"
 #include "core/log/log.h"
+#include "core/storage/storage.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/rows/rows.h"
@@ -87,6 +88,7 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   setMinimumSize(420, 390);
   auto* layout = new QVBoxLayout(this);
   auto* split = new QSplitter(this);
+  split->setObjectName(QStringLiteral("DictSplitter"));
   layout->addWidget(split, 1);
 
   auto* left = new QWidget(split);
@@ -125,13 +127,17 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   search->addWidget(FPrevButton);
   search->addWidget(FSearchColumn);
   rightLayout->addLayout(search);
-  FItems = new QTreeWidget(right);
+  // The record list above the record's page, their border movable.
+  auto* rightSplit = new QSplitter(Qt::Vertical, right);
+  rightSplit->setObjectName(QStringLiteral("RecordSplitter"));
+  rightLayout->addWidget(rightSplit, 1);
+  FItems = new QTreeWidget(rightSplit);
   FItems->setObjectName(QStringLiteral("DictItemsList"));
   FItems->setRootIsDecorated(false);
   FItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FItems->hide();
-  rightLayout->addWidget(FItems, 1);
-  FNotebook = new QStackedWidget(right);
+  rightSplit->addWidget(FItems);
+  FNotebook = new QStackedWidget(rightSplit);
   FNotebook->setObjectName(QStringLiteral("Notebook"));
   FPropTree = new TPropertyTree(FNotebook);
   FPropTree->setObjectName(QStringLiteral("DictPropList"));
@@ -140,8 +146,36 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   specialPage->setObjectName(QStringLiteral("SpecialPage"));
   FNotebook->addWidget(specialPage);
   FNotebook->hide();
-  rightLayout->addWidget(FNotebook, 1);
+  rightSplit->addWidget(FNotebook);
   FPropList = std::make_unique<TDictPropList>(ActiveDict, *FPropTree);
+  // The placement and the user's choices of the window, per user.
+  auto* storage = new TStorage(this);
+  storage->SetSection(QStringLiteral("TDictEditForm"));
+  storage->OnSave = [this, split, rightSplit](TStorage* S) {
+    S->WriteInteger(QStringLiteral("DictTree.Width"), split->sizes().value(0));
+    S->WriteInteger(QStringLiteral("DictItemsList.Height"), rightSplit->sizes().value(0));
+    S->WriteBoolean(QStringLiteral("AutoLoadBtn.Down"), FAutoLoad->isChecked());
+    S->WriteBoolean(QStringLiteral("AutoSaveBtn.Down"), FAutoSave->isChecked());
+    S->WriteInteger(QStringLiteral("ViewModeEdit.ItemIndex"), FViewMode->currentIndex());
+    S->WriteBoolean(QStringLiteral("ShowHiddenCheck.Checked"), FShowHidden->isChecked());
+  };
+  storage->OnRestore = [this, split, rightSplit](TStorage* S) {
+    auto resize = [](QSplitter* Splitter, int First) {
+      QList<int> sizes = Splitter->sizes();
+      if (First <= 0 || sizes.size() < 2) return;
+      const int total = sizes[0] + sizes[1];
+      sizes[0] = std::min(First, std::max(total - 20, 20));
+      sizes[1] = std::max(total - sizes[0], 0);
+      Splitter->setSizes(sizes);
+    };
+    resize(split, S->ReadInteger(QStringLiteral("DictTree.Width"), 0));
+    resize(rightSplit, S->ReadInteger(QStringLiteral("DictItemsList.Height"), 0));
+    FAutoLoad->setChecked(S->ReadBoolean(QStringLiteral("AutoLoadBtn.Down"), FAutoLoad->isChecked()));
+    FAutoSave->setChecked(S->ReadBoolean(QStringLiteral("AutoSaveBtn.Down"), FAutoSave->isChecked()));
+    const int mode = S->ReadInteger(QStringLiteral("ViewModeEdit.ItemIndex"), FViewMode->currentIndex());
+    if (mode >= 0 && mode < FViewMode->count()) FViewMode->setCurrentIndex(mode);
+    FShowHidden->setChecked(S->ReadBoolean(QStringLiteral("ShowHiddenCheck.Checked"), FShowHidden->isChecked()));
+  };
   auto propChanged = FPropTree->OnPropertyChange;
   FPropTree->OnPropertyChange = [this, propChanged](QObject* Sender, TProperty* Row, bool Clicked) {
     if (propChanged) propChanged(Sender, Row, Clicked);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSplitter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,6 +166,30 @@ TEST_F(DictEditFormTest, ASavedRecordShowsItsWrittenDescriptiveValuesInTheList) 
   EXPECT_EQ(Text("SELECT Abbr FROM StreetTypes WHERE TypeID = 3"), "просп.");
   EXPECT_EQ(row->text(1), "просп.");
   EXPECT_FALSE(form.Modified());
+}
+
+TEST_F(DictEditFormTest, TheWindowKeepsItsChoicesForTheNextTime) {
+  {
+    TDictEditForm form;
+    form.resize(800, 600);
+    form.show();
+    form.AutoLoadBtn()->setChecked(false);
+    form.AutoSaveBtn()->setChecked(true);
+    form.findChild<QComboBox*>("ViewModeEdit")->setCurrentIndex(2);
+    form.findChild<QCheckBox*>("ShowHiddenCheck")->setChecked(true);
+    auto* split = form.findChild<QSplitter*>("DictSplitter");
+    split->setSizes({260, split->sizes()[0] + split->sizes()[1] - 260});
+    form.hide();
+  }
+  TDictEditForm form;
+  form.resize(800, 600);
+  form.show();
+  EXPECT_FALSE(form.AutoLoadBtn()->isChecked());
+  EXPECT_TRUE(form.AutoSaveBtn()->isChecked());
+  EXPECT_EQ(form.findChild<QComboBox*>("ViewModeEdit")->currentIndex(), 2);
+  EXPECT_TRUE(form.findChild<QCheckBox*>("ShowHiddenCheck")->isChecked());
+  EXPECT_EQ(form.findChild<QSplitter*>("DictSplitter")->sizes()[0], 260);
+  form.hide();
 }
 
 TEST_F(DictEditFormTest, AutoSaveWritesWhenLeavingAndARefusedSaveKeepsTheRecordAndTheWindow) {
