@@ -8,7 +8,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QApplication>
+#include <QPainter>
+#include <QProgressBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -36,6 +40,48 @@
 namespace tavex {
 
 namespace {
+
+// The record list's cells with the search text marked: green on the row of
+// the current hit, pale green on the others.
+class TSearchHitDelegate : public QStyledItemDelegate {
+ public:
+  TSearchHitDelegate(const TDictEditForm& Form, QObject* Parent) : QStyledItemDelegate(Parent), FForm(Form) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QStyleOptionViewItem option(Option);
+    initStyleOption(&option, Index);
+    const QString search = FForm.FindEdit()->text();
+    const int code = FForm.ComboEditSearchColumn()->currentIndex() >= 0 ? FForm.ComboEditSearchColumn()->currentData().toInt() : -2;
+    const qsizetype at = search.isEmpty() || (code != -2 && code != Index.column() - 1)
+                             ? -1
+                             : option.text.indexOf(search, 0, Qt::CaseInsensitive);
+    if (at < 0) {
+      QStyledItemDelegate::paint(Painter, Option, Index);
+      return;
+    }
+    // The cell without its text, then the text in three pieces.
+    const QString text = option.text;
+    option.text.clear();
+    QWidget* widget = const_cast<QWidget*>(option.widget);
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, Painter, widget);
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).adjusted(2, 0, -2, 0);
+    const QFontMetrics metrics(option.font);
+    const QString before = text.left(at), hit = text.mid(at, search.size());
+    const int x0 = area.left() + metrics.horizontalAdvance(before);
+    const QRect hitRect(x0, area.top(), metrics.horizontalAdvance(hit), area.height());
+    Painter->save();
+    const bool current = Index.row() == FForm.SearchHit;
+    Painter->fillRect(hitRect.intersected(area), current ? QColor(0, 128, 0) : QColor(192, 220, 192));
+    Painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color() : option.palette.text().color());
+    Painter->setFont(option.font);
+    Painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, area.width()));
+    Painter->restore();
+  }
+
+ private:
+  const TDictEditForm& FForm;
+};
+
 
 // Whether Node is the group named Group or lies below it.
 bool InGroup(const QTreeWidgetItem* Node, const QString& Group) {
@@ -127,6 +173,18 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   search->addWidget(FPrevButton);
   search->addWidget(FSearchColumn);
   rightLayout->addLayout(search);
+  FProgressPanel = new QWidget(right);
+  FProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+  auto* progress = new QHBoxLayout(FProgressPanel);
+  progress->setContentsMargins(0, 0, 0, 0);
+  FProgressLabel = new QLabel(FProgressPanel);
+  FProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+  FProgressBar = new QProgressBar(FProgressPanel);
+  FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  progress->addWidget(FProgressLabel);
+  progress->addWidget(FProgressBar, 1);
+  FProgressPanel->hide();
+  rightLayout->addWidget(FProgressPanel);
   // The record list above the record's page, their border movable.
   auto* rightSplit = new QSplitter(Qt::Vertical, right);
   rightSplit->setObjectName(QStringLiteral("RecordSplitter"));
@@ -136,6 +194,7 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FItems->setRootIsDecorated(false);
   FItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FItems->hide();
+  FItems->setItemDelegate(new TSearchHitDelegate(*this, FItems));
   rightSplit->addWidget(FItems);
   FNotebook = new QStackedWidget(rightSplit);
   FNotebook->setObjectName(QStringLiteral("Notebook"));
@@ -455,7 +514,13 @@ void TDictEditForm::FillDictItemsList() {
     OpenRows(q, statement.Text, statement.Parameters);
     const bool hidden = !ActiveDict.HiddenFlagFieldName.isEmpty();
     QList<QTreeWidgetItem*> rows;
+    InitProgress(QStringLiteral("Загрузка записей"), q.RecordCount());
+    struct THide {
+      TDictEditForm* Form;
+      ~THide() { Form->HideProgress(); }
+    } hide{this};
     for (q.First(); !q.Eof() && !IsClosing; q.Next()) {
+      StepProgress();
       auto* row = new QTreeWidgetItem;
       row->setData(0, kKeyRole, q.Fields(0).AsInteger());
       row->setText(0, q.Fields(1).AsString().trimmed());
@@ -966,6 +1031,22 @@ bool TDictEditForm::RowMatches(const QTreeWidgetItem* Row, int ColumnCode) const
   }
   return has(ColumnCode + 1);
 }
+
+void TDictEditForm::InitProgress(const QString& Text, int Count) {
+  FProgressLabel->setText(Text + QStringLiteral(": "));
+  FProgressBar->setRange(0, std::max(Count, 0));
+  FProgressBar->setValue(0);
+  FProgressPanel->show();
+  ui::ProcessMessages();
+}
+
+void TDictEditForm::StepProgress() {
+  FProgressBar->setValue(FProgressBar->value() + 1);
+  // Pending messages run now and then, so a long fill can be closed.
+  if (FProgressBar->value() % 64 == 0) ui::ProcessMessages();
+}
+
+void TDictEditForm::HideProgress() { FProgressPanel->hide(); }
 
 void TDictEditForm::FindEditChange() {
   const int count = FItems->topLevelItemCount();

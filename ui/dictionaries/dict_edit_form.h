@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -120,6 +121,13 @@ class TDictEditForm : public QDialog {
   // text for its key, a null as an empty text.
   void RefreshSelectedRowColumns(QTreeWidgetItem* Row, const TDictRecordEdit& Edit);
 
+  // The progress panel of long operations: the label, ": " and a bar of
+  // Count steps; a step lets pending messages run now and then.
+  void InitProgress(const QString& Text, int Count);
+  void StepProgress();
+  void HideProgress();
+  QWidget* ProgressPanel() const { return FProgressPanel; }
+
   // Closing with any result asks about unsaved changes first.
   void done(int Result) override;
 
@@ -163,6 +171,9 @@ class TDictEditForm : public QDialog {
   QPushButton* FUseInsteadOfButton;
   QPushButton* FUnionButton;
   QPushButton* FConvertButton;
+  QWidget* FProgressPanel;
+  QLabel* FProgressLabel;
+  QProgressBar* FProgressBar;
   QToolButton* FAddressButton;
   QMenu* FAddressMenu;
   QCheckBox* FOnlyUnconvertedCheck;

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QSet>
 #include <QSplitter>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +191,36 @@ TEST_F(DictEditFormTest, TheWindowKeepsItsChoicesForTheNextTime) {
   EXPECT_EQ(form.findChild<QComboBox*>("ViewModeEdit")->currentIndex(), 2);
   EXPECT_TRUE(form.findChild<QCheckBox*>("ShowHiddenCheck")->isChecked());
   EXPECT_EQ(form.findChild<QSplitter*>("DictSplitter")->sizes()[0], 260);
+  form.hide();
+}
+
+TEST_F(DictEditFormTest, SearchHitsAreMarkedInTheListAndTheProgressPanelHidesAfterTheFill) {
+  TDictEditForm form;
+  form.resize(800, 600);
+  form.show();
+  ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreetType)));
+  EXPECT_FALSE(form.ProgressPanel()->isVisible());
+  form.InitProgress("Загрузка записей", 3);
+  EXPECT_TRUE(form.ProgressPanel()->isVisible());
+  EXPECT_EQ(form.findChild<QLabel*>("ProgressLabel")->text(), "Загрузка записей: ");
+  form.HideProgress();
+  EXPECT_FALSE(form.ProgressPanel()->isVisible());
+
+  auto colours = [&] {
+    const QImage image = form.DictItemsList()->viewport()->grab().toImage();
+    QSet<QRgb> found;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) found.insert(image.pixel(x, y) & 0xFFFFFF);
+    return found;
+  };
+  const QRgb green = 0x008000, pale = 0xC0DCC0;
+  EXPECT_FALSE(colours().contains(green));
+  form.FindEdit()->setText("o'brien");  // two rows hold it
+  const QSet<QRgb> marked = colours();
+  EXPECT_TRUE(marked.contains(green)) << "the current hit";
+  EXPECT_TRUE(marked.contains(pale)) << "the other hit";
+  form.FindEdit()->setText("");
+  EXPECT_FALSE(colours().contains(pale));
   form.hide();
 }
 
