@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -29,6 +30,9 @@
 #include "ui/dictionaries/pages/defence_service_groups.h"
 #include "ui/dictionaries/pages/measuring_types.h"
 #include "ui/dictionaries/pages/personnel.h"
+#include "plugin/core/plugin_module.h"
+#include "plugin/core/power_info_system.h"
+#include "ui/dictionaries/pages/tc_templates.h"
 #include "ui/dictionaries/pages/tc_work_types.h"
 #include "ui/dictionaries/pages/wire_models.h"
 #include "ui/dictionaries/pages/work_types.h"
@@ -391,6 +395,20 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     addInvest->setObjectName(QStringLiteral("TCInvestTemplateAdd"));
     t->addWidget(addInvest);
     FPage->addTab(templates, QStringLiteral("Шаблоны"));
+    // The variable menus insert at the caret of the edit they open on.
+    TCWorkTypeMenu = new QMenu(FPage);
+    TCWorkTypeMenu->setObjectName(QStringLiteral("TCWorkTypeMenu"));
+    TCCostExprMenu = new QMenu(FPage);
+    TCCostExprMenu->setObjectName(QStringLiteral("TCCostExprMenu"));
+    auto popup = [this](QWidget* Edit, QMenu* Menu, QStringList* Items) {
+      Edit->setContextMenuPolicy(Qt::CustomContextMenu);
+      QObject::connect(Edit, &QWidget::customContextMenuRequested, FPage, [Edit, Menu, Items](const QPoint& At) {
+        if (QAction* a = Menu->exec(Edit->mapToGlobal(At)); a && a->data().isValid())
+          InsertTemplateVariable(Edit, Items->value(a->data().toInt()));
+      });
+    };
+    popup(Printing, TCWorkTypeMenu, &TCWorkTypeMenuItems);
+    popup(CostExpr, TCCostExprMenu, &TCCostExprMenuItems);
 
     QObject::connect(add, &QPushButton::clicked, FPage, [this] {
       AddParamRow({});
@@ -436,6 +454,10 @@ class TTCWorkTypesPage : public TDictSpecialPage {
       for (const TInvestTemplateRow& r :
            ParseInvestProgramTemplate(Dict.GetDictItemValue(QStringLiteral("InvestProgramTemplate")).toString()))
         AddInvestRow(r);
+      // The menus describe the stored work type; a new one keeps the last.
+      IPowerInfoSystem* info = PowerInfoSystemInstance();
+      BuildTemplateMenu(TCWorkTypeMenu, TCWorkTypeMenuItems, false, FKey, info);
+      BuildTemplateMenu(TCCostExprMenu, TCCostExprMenuItems, true, FKey, info);
     }
     FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
     FFilling = false;
@@ -548,6 +570,9 @@ class TTCWorkTypesPage : public TDictSpecialPage {
   QPlainTextEdit* Printing;
   QLineEdit* CostExpr;
   QTableWidget* Invest;
+  QMenu* TCWorkTypeMenu;
+  QMenu* TCCostExprMenu;
+  QStringList TCWorkTypeMenuItems, TCCostExprMenuItems;
   int32_t FKey = 0;
   bool FFilling = false;
 };

@@ -5,11 +5,13 @@
 #include <QTreeWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
 #include "db/dictionaries/dict_info.h"
+#include "objects/model/power_object.h"
 #include "objects/rows/test_support.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/printers.h"
@@ -266,6 +268,52 @@ class TCWorkTypesTest : public objtest::TObjectsTest {
   }
   TActiveDict FDict;
 };
+
+// An information system that makes plain objects of type 700 and nothing
+// of other types.
+class TTemplateInfo : public TInfoSystemStub {
+ public:
+  ComPtr<IPowerObject> AddObject(int32_t Type) override {
+    return Type == 700 ? ComPtr<IPowerObject>(MakeComObject<TPowerObject>().get()) : ComPtr<IPowerObject>();
+  }
+};
+
+TEST_F(TCWorkTypesTest, TheVariableMenusOfferTheParametersAndInsertAtTheCaret) {
+  Exec("INSERT INTO TCWorkTypes (WorkTypeID, Description) VALUES (5, 'Работа')");
+  Exec("INSERT INTO TCWorkTypeParams (WorkTypeID, ParamNum, ParamName, ParamClass, RefTypeID) VALUES "
+       "(5, 1, 'Текст', 1, NULL), (5, 2, 'Мощность', 3, NULL), (5, 3, 'Линия', 7, 700), (5, 4, 'Нет', 7, 701), "
+       "(5, 5, 'Когда', 5, NULL)");
+  QMenu menu, cost;
+  QStringList items, costItems;
+  ComPtr<TTemplateInfo> info(new TTemplateInfo);
+  BuildTemplateMenu(&menu, items, false, 5, info.get());
+  BuildTemplateMenu(&cost, costItems, true, 5, info.get());
+  QStringList top;
+  for (QAction* a : menu.actions()) top << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(top.mid(0, 6), (QStringList{"Детали пункта ТУ {Details}", "Описание работы {WorkType.Description}",
+                                        "Детальное описание работы {WorkType.Details}", "Заявитель {LegalEntity}", "-",
+                                        "Параметры Заявки"}));
+  // The parameters after the fixed items; the object type that yields no
+  // object adds nothing.
+  EXPECT_EQ(top.mid(top.size() - 4), (QStringList{"Текст {1}", "Мощность {2}", "Линия", "Когда {5}"}));
+  QMenu* line = menu.actions()[top.size() - 2]->menu();
+  ASSERT_TRUE(line);
+  ComPtr<TPowerObject> plain = MakeComObject<TPowerObject>();
+  ASSERT_EQ(line->actions().size(), plain->PropertyCount());
+  const QString second = plain->PropertyNames(1);
+  EXPECT_EQ(line->actions()[1]->text(), "Линия." + second + " {3." + second + "}");
+  EXPECT_EQ(items.value(line->actions()[1]->data().toInt()), "{3." + second + "}");
+  // The cost menu offers the numeric and object parameters, no text or date.
+  QStringList costTexts;
+  for (QAction* a : cost.actions()) costTexts << a->text();
+  EXPECT_EQ(costTexts, (QStringList{"Категория по стоимости {CostID}", "Мощность {2}", "Линия"}));
+
+  QLineEdit edit("2*X+1");
+  edit.setSelection(2, 1);
+  InsertTemplateVariable(&edit, "{2}");
+  EXPECT_EQ(edit.text(), "2*{2}+1");
+  EXPECT_EQ(edit.cursorPosition(), 5);
+}
 
 TEST_F(TCWorkTypesTest, ParametersAreNamedApartAndAFailedParameterUndoesTheWholeSave) {
   TTCWorkTypeEdit edit;
