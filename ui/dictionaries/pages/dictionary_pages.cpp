@@ -391,9 +391,27 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     Invest->setObjectName(QStringLiteral("TCInvestTemplateGrid"));
     Invest->setHorizontalHeaderLabels({QStringLiteral("Заголовок"), QStringLiteral("Шаблон"), QStringLiteral("Формула")});
     t->addWidget(Invest);
+    auto* investButtons = new QHBoxLayout;
     auto* addInvest = new QPushButton(QStringLiteral("Добавить"), templates);
     addInvest->setObjectName(QStringLiteral("TCInvestTemplateAdd"));
-    t->addWidget(addInvest);
+    InvestDelete = new QPushButton(QStringLiteral("Удалить"), templates);
+    InvestDelete->setObjectName(QStringLiteral("TCInvestTemplateDelete"));
+    InvestUp = new QPushButton(QStringLiteral("Вверх"), templates);
+    InvestUp->setObjectName(QStringLiteral("TCInvestTemplateUp"));
+    InvestDown = new QPushButton(QStringLiteral("Вниз"), templates);
+    InvestDown->setObjectName(QStringLiteral("TCInvestTemplateDown"));
+    for (QPushButton* b : {addInvest, InvestDelete, InvestUp, InvestDown}) investButtons->addWidget(b);
+    t->addLayout(investButtons);
+    QObject::connect(Invest, &QTableWidget::currentCellChanged, FPage, [this](int Row) { InvestRowChosen(Row); });
+    QObject::connect(InvestDelete, &QPushButton::clicked, FPage, [this] {
+      const int r = Invest->currentRow();
+      if (r < 0) return;
+      Invest->removeRow(r);
+      InvestRowChosen(Invest->currentRow());
+      Modified();
+    });
+    QObject::connect(InvestUp, &QPushButton::clicked, FPage, [this] { SwapInvestRows(Invest->currentRow(), Invest->currentRow() - 1); });
+    QObject::connect(InvestDown, &QPushButton::clicked, FPage, [this] { SwapInvestRows(Invest->currentRow(), Invest->currentRow() + 1); });
     FPage->addTab(templates, QStringLiteral("Шаблоны"));
     // The variable menus insert at the caret of the edit they open on.
     TCWorkTypeMenu = new QMenu(FPage);
@@ -418,6 +436,8 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     QObject::connect(ref, &QPushButton::clicked, FPage, [this] { ChooseReference(); });
     QObject::connect(addInvest, &QPushButton::clicked, FPage, [this] {
       AddInvestRow({});
+      Invest->setCurrentCell(Invest->rowCount() - 1, 0);
+      InvestDelete->setEnabled(true);
       Modified();
     });
     for (QTableWidget* w : {Params, Invest})
@@ -460,6 +480,8 @@ class TTCWorkTypesPage : public TDictSpecialPage {
       BuildTemplateMenu(TCCostExprMenu, TCCostExprMenuItems, true, FKey, info);
     }
     FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    InvestRowChosen(-1);
+    InvestDelete->setEnabled(Invest->rowCount() > 0);
     FFilling = false;
   }
   bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
@@ -517,6 +539,27 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     ref->setFlags(ref->flags() & ~Qt::ItemIsEditable);
     Params->setItem(row, 3, ref);
   }
+  // Up is enabled above the first row, down below the last, delete on any.
+  void InvestRowChosen(int Row) {
+    const int rows = Invest->rowCount();
+    InvestUp->setEnabled(Row > 0 && Row < rows);
+    InvestDown->setEnabled(Row >= 0 && Row < rows - 1);
+    InvestDelete->setEnabled(Row >= 0 && Row < rows);
+  }
+  void SwapInvestRows(int From, int To) {
+    if (From < 0 || To < 0 || From >= Invest->rowCount() || To >= Invest->rowCount()) return;
+    {
+      const QSignalBlocker block(Invest);
+      for (int c = 0; c < Invest->columnCount(); ++c) {
+        QTableWidgetItem* a = Invest->takeItem(From, c);
+        QTableWidgetItem* b = Invest->takeItem(To, c);
+        Invest->setItem(From, c, b);
+        Invest->setItem(To, c, a);
+      }
+    }
+    Invest->setCurrentCell(To, Invest->currentColumn() < 0 ? 0 : Invest->currentColumn());
+    Modified();
+  }
   void AddInvestRow(const TInvestTemplateRow& R) {
     const int row = Invest->rowCount();
     Invest->insertRow(row);
@@ -570,6 +613,9 @@ class TTCWorkTypesPage : public TDictSpecialPage {
   QPlainTextEdit* Printing;
   QLineEdit* CostExpr;
   QTableWidget* Invest;
+  QPushButton* InvestDelete;
+  QPushButton* InvestUp;
+  QPushButton* InvestDown;
   QMenu* TCWorkTypeMenu;
   QMenu* TCCostExprMenu;
   QStringList TCWorkTypeMenuItems, TCCostExprMenuItems;

@@ -371,6 +371,31 @@ TEST_F(TCWorkTypesTest, TheEditorAddsAWorkTypeWithItsParametersOnItsPage) {
     // The last stored parameter goes at once.
     page->findChild<QPushButton*>("DeleteTCWorkTypeParam")->click();
     EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams"), "N");
+
+    // The investment-programme grid: rows added, moved and deleted.
+    auto* invest = page->findChild<QTableWidget*>("TCInvestTemplateGrid");
+    auto* up = page->findChild<QPushButton*>("TCInvestTemplateUp");
+    auto* down = page->findChild<QPushButton*>("TCInvestTemplateDown");
+    auto* del = page->findChild<QPushButton*>("TCInvestTemplateDelete");
+    EXPECT_FALSE(del->isEnabled());
+    for (const char* title : {"A", "B", "C"}) {
+      page->findChild<QPushButton*>("TCInvestTemplateAdd")->click();
+      invest->item(invest->rowCount() - 1, 0)->setText(title);
+      invest->item(invest->rowCount() - 1, 1)->setText(QStringLiteral("{%1}").arg(title));
+    }
+    invest->setCurrentCell(0, 0);
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+    down->click();  // B A C, on A
+    EXPECT_EQ(invest->currentRow(), 1);
+    invest->setCurrentCell(2, 0);
+    EXPECT_FALSE(down->isEnabled());
+    up->click();  // B C A, on C
+    invest->setCurrentCell(0, 0);
+    del->click();  // C A
+    form.SaveButtonClick();
+    ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_EQ(Text("SELECT InvestProgramTemplate FROM TCWorkTypes"), "C${C}$A${A}$");
   }
   UninstallDictionaryPages();
 }
