@@ -32,6 +32,7 @@
 #include "ui/dictionaries/pages/personnel.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/core/power_info_system.h"
+#include "ui/dictionaries/pages/meter_types.h"
 #include "ui/dictionaries/pages/tc_templates.h"
 #include "ui/dictionaries/pages/tc_work_types.h"
 #include "ui/dictionaries/pages/wire_models.h"
@@ -1104,6 +1105,7 @@ std::unique_ptr<TDictSpecialPage> MakeDefectTypePage(QWidget* Parent) {
 }
 
 void InstallDictionaryPages() {
+  RegisterSpecialPage(pdMeterType, &MakeMeterTypePage);
   RegisterSpecialPage(pdMeasuringType, &MakeMeasuringTypePage);
   RegisterSpecialPage(pdDefectType, &MakeDefectTypePage);
   RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
@@ -1127,6 +1129,7 @@ void InstallDictionaryPages() {
 }
 
 void UninstallDictionaryPages() {
+  UnregisterSpecialPage(pdMeterType);
   UnregisterSpecialPage(pdMeasuringType);
   UnregisterSpecialPage(pdDefectType);
   UnregisterSpecialPage(pdPersonnel);

@@ -777,3 +777,78 @@ TEST_F(SpecialPagesTest, TheWorkTypePageShowsNestedSubworksAndSavesOnlyItsOwn) {
 
 }  // namespace
 }  // namespace tavex
+
+#include <QCheckBox>
+#include <QListWidget>
+
+#include "ui/dictionaries/pages/meter_types.h"
+
+namespace tavex {
+namespace {
+
+class MeterTypesTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    Clear({"Тип_прибора_изм_характеристика", "Справочник_измерительных_приборов", "Справочник_измеряемых_характеристик"});
+    Exec("INSERT INTO Справочник_измеряемых_характеристик (Код_измеряемой_характеристики, Величина, Единица_измерения) VALUES "
+         "(1, 'Активная энергия', 'кВт*час'), (2, 'Реактивная энергия', 'кВАр*час'), (3, 'Ток', 'А')");
+  }
+};
+
+TEST_F(MeterTypesTest, TheMeterTypePageSavesItsPropertiesAndMeasurands) {
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeterType)));
+    ASSERT_TRUE(form.SpecialPage());
+    ui::ScriptedAnswers answers;
+    form.AddButtonClick();
+    form.ItemEdited(form.DictItemsList()->currentItem(), "СО-2");
+    QWidget* page = form.SpecialPage()->Widget();
+    auto* props = page->findChild<QTableWidget*>("MeterPropList");
+    ASSERT_EQ(props->rowCount(), 28);
+    EXPECT_EQ(props->item(8, 0)->text(), "Тип");
+    auto* type = static_cast<QComboBox*>(props->cellWidget(8, 1));
+    EXPECT_EQ(type->itemText(1), "Электродинамический");  // while adding
+    static_cast<QLineEdit*>(props->cellWidget(0, 1))->setText("щитовое");
+    static_cast<QDoubleSpinBox*>(props->cellWidget(7, 1))->setValue(2.5);
+    type->setCurrentIndex(2);
+    static_cast<QSpinBox*>(props->cellWidget(13, 1))->setValue(16);
+    static_cast<QCheckBox*>(props->cellWidget(23, 1))->setChecked(true);
+    auto* all = page->findChild<QListWidget*>("AllMeasurandList");
+    ASSERT_EQ(all->count(), 3);
+    all->item(0)->setSelected(true);
+    all->item(2)->setSelected(true);
+    page->findChild<QPushButton*>("AddMeasurandBtn")->click();
+    EXPECT_EQ(page->findChild<QListWidget*>("MeasurandList")->count(), 2);
+    form.SaveButtonClick();
+    ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_EQ(Rows("SELECT Описание, Исполнение, Класс_точности, Тип, Период_поверки, Резервное_питание, Масса "
+                   "FROM Справочник_измерительных_приборов"),
+              "СО-2,щитовое,2.5,2,16,true,0");
+    EXPECT_EQ(Rows("SELECT Код_измеряемой_характеристики FROM Тип_прибора_изм_характеристика ORDER BY 1"), "1|3");
+  }
+  {
+    // Shown again, and one measurand taken away.
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeterType)));
+    ASSERT_TRUE(form.SelectRowByKey(Scalar("SELECT Код_типа_прибора FROM Справочник_измерительных_приборов")));
+    QWidget* page = form.SpecialPage()->Widget();
+    auto* props = page->findChild<QTableWidget*>("MeterPropList");
+    EXPECT_EQ(static_cast<QLineEdit*>(props->cellWidget(0, 1))->text(), "щитовое");
+    EXPECT_EQ(static_cast<QComboBox*>(props->cellWidget(8, 1))->currentText(), "Электронный");
+    auto* own = page->findChild<QListWidget*>("MeasurandList");
+    ASSERT_EQ(own->count(), 2);
+    own->item(1)->setSelected(true);
+    page->findChild<QPushButton*>("DeleteMeasurandBtn")->click();
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_EQ(Rows("SELECT Код_измеряемой_характеристики FROM Тип_прибора_изм_характеристика"), "1");
+  }
+  UninstallDictionaryPages();
+}
+
+}  // namespace
+}  // namespace tavex
