@@ -790,7 +790,8 @@ class MeterTypesTest : public objtest::TObjectsTest {
  protected:
   void SetUp() override {
     TObjectsTest::SetUp();
-    Clear({"Тип_прибора_изм_характеристика", "Справочник_измерительных_приборов", "Справочник_измеряемых_характеристик"});
+    Clear({"Пределы_измеряемых_величин", "Тип_прибора_изм_характеристика", "Справочник_измерительных_приборов",
+           "Справочник_измеряемых_характеристик"});
     Exec("INSERT INTO Справочник_измеряемых_характеристик (Код_измеряемой_характеристики, Величина, Единица_измерения) VALUES "
          "(1, 'Активная энергия', 'кВт*час'), (2, 'Реактивная энергия', 'кВАр*час'), (3, 'Ток', 'А')");
   }
@@ -846,6 +847,32 @@ TEST_F(MeterTypesTest, TheMeterTypePageSavesItsPropertiesAndMeasurands) {
     form.SaveButtonClick();
     ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
     EXPECT_EQ(Rows("SELECT Код_измеряемой_характеристики FROM Тип_прибора_изм_характеристика"), "1");
+
+    // Limits are written as they are edited, for this meter type.
+    auto* limits = page->findChild<QTableWidget*>("LimitGrid");
+    EXPECT_TRUE(limits->isEnabled());
+    page->findChild<QPushButton*>("LimitInsert")->click();
+    page->findChild<QPushButton*>("LimitInsert")->click();
+    limits->item(0, 0)->setText("0,5");
+    limits->item(0, 2)->setText("100");
+    limits->item(0, 6)->setText("ток");
+    answers.Answer(ui::mrOk);
+    limits->item(1, 0)->setText("abc");  // refused, the row stays as stored
+    EXPECT_EQ(answers.LastText(), "\"abc\" не является числом");
+    const int type = Scalar("SELECT Код_типа_прибора FROM Справочник_измерительных_приборов");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Значение_min, Значение_max, Примечание FROM Пределы_измеряемых_величин WHERE "
+                                  "Код_типа_прибора = %1 ORDER BY Код_предела").arg(type)),
+              "0.5,100,ток|N,N,N");
+    limits->setCurrentCell(1, 0);
+    page->findChild<QPushButton*>("LimitDelete")->click();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Пределы_измеряемых_величин"), 1);
+  }
+  {
+    // A type being added has no limits yet.
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeterType)));
+    form.AddButtonClick();
+    EXPECT_FALSE(form.SpecialPage()->Widget()->findChild<QTableWidget*>("LimitGrid")->isEnabled());
   }
   UninstallDictionaryPages();
 }
