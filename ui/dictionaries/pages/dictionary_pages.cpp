@@ -32,6 +32,7 @@
 #include "ui/dictionaries/pages/personnel.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/core/power_info_system.h"
+#include "ui/dictionaries/pages/direct_grid.h"
 #include "ui/dictionaries/pages/meter_types.h"
 #include "ui/dictionaries/pages/tc_templates.h"
 #include "ui/dictionaries/pages/tc_work_types.h"
@@ -745,12 +746,17 @@ class TWireModelPage : public TDictSpecialPage {
     layout->addWidget(Weight, 2, 1);
     layout->addWidget(new QLabel(QStringLiteral("Сечение, мм²:"), FPage), 3, 0);
     layout->addWidget(Section, 3, 1);
-    Params = new QTableWidget(0, 3, FPage);
+    ParamRows = new TDirectRowGrid(QStringLiteral("Спр_парам_проводов"), QStringLiteral("Код_параметра_провода"),
+                                   QStringLiteral("Код_типа_провода"),
+                                   {{QStringLiteral("Количество_проводов"), QStringLiteral("Количество проводов")},
+                                    {QStringLiteral("R0"), QStringLiteral("R0")},
+                                    {QStringLiteral("X0"), QStringLiteral("X0")}},
+                                   FPage);
+    Params = ParamRows->Grid();
     Params->setObjectName(QStringLiteral("WireParamGrid"));
-    Params->setHorizontalHeaderLabels({QStringLiteral("Количество проводов"), QStringLiteral("R0"), QStringLiteral("X0")});
-    Params->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ParamRows->Navigator()->setObjectName(QStringLiteral("WireParamNavigator"));
     layout->addWidget(new QLabel(QStringLiteral("Параметры"), FPage), 4, 0, 1, 2);
-    layout->addWidget(Params, 5, 0, 1, 2);
+    layout->addWidget(ParamRows, 5, 0, 1, 2);
     QObject::connect(Material, &QLineEdit::textEdited, FPage, [this] { Modified(); });
   }
   QWidget* Widget() override { return FPage; }
@@ -761,22 +767,8 @@ class TWireModelPage : public TDictSpecialPage {
     Section->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Сечение")).toDouble() : 0);
     Weight->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Масса")).toDouble() : 0);
     Force->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Pразрыв")).toDouble() : 0);
-    Params->setRowCount(0);
-    if (existing) {
-      TRowsQuery q;
-      TQueryGuard close{q};
-      OpenRows(q,
-               QStringLiteral("SELECT Количество_проводов, R0, X0 FROM Спр_парам_проводов WHERE Код_типа_провода = :Key "
-                              "ORDER BY Код_параметра_провода"),
-               {{QStringLiteral("Key"), Dict.KeyFieldValue}});
-      for (q.First(); !q.Eof(); q.Next()) {
-        const int row = Params->rowCount();
-        Params->insertRow(row);
-        for (int c = 0; c < 3; ++c) Params->setItem(row, c, new QTableWidgetItem(q.Fields(c).AsString()));
-      }
-    }
     // Parameters belong to a stored model only.
-    Params->setEnabled(existing);
+    ParamRows->Load(existing ? Dict.KeyFieldValue : 0);
     FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
     FFilling = false;
   }
@@ -784,9 +776,10 @@ class TWireModelPage : public TDictSpecialPage {
     if (!PostWireModel(Dict, Caption, Visible, Adding,
                        {Material->text(), Force->value(), Weight->value(), Section->value()}))
       return false;
-    Params->setEnabled(true);
+    ParamRows->Load(Dict.KeyFieldValue);
     return true;
   }
+  TDirectRowGrid* ParamRows;
   QTableWidget* Params;
 
  private:

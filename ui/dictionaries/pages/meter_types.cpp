@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,15 +15,13 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <iterator>
 #include <limits>
 
-#include "db/keys/keys.h"
 #include "db/statements/obj_modify_query.h"
-#include "platform/ui/dialogs.h"
 #include "objects/rows/rows.h"
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_special_pages.h"
+#include "ui/dictionaries/pages/direct_grid.h"
 #include "ui/dictionaries/pages/special_save.h"
 
 namespace tavex {
@@ -93,19 +90,6 @@ bool PostMeterType(TActiveDict& Dict, const QString& Caption, bool Visible, bool
 }
 
 namespace {
-
-// The limit table's columns the grid edits.
-struct TLimitColumn {
-  const char* Column;
-  const char* Caption;
-  bool Text;
-};
-const TLimitColumn kLimitColumns[] = {
-    {"Значение_min", "Min", false},           {"Код_величины_min", "Величина min", false},
-    {"Значение_max", "Max", false},           {"Код_величины_max", "Величина max", false},
-    {"Частота_тока_min", "Частота min", false}, {"Частота_тока_max", "Частота max", false},
-    {"Примечание", "Примечание", true},
-};
 
 // "MeterTypePage": the properties as a two-column table of editors, and
 // the measurands in two lists with buttons moving them across.
@@ -186,28 +170,20 @@ class TMeterTypePage : public TDictSpecialPage {
     // "Пределы измерений прибора": rows written as they are edited.
     auto* limits = new QGroupBox(QStringLiteral("Пределы измерений прибора"), FPage);
     auto* l = new QVBoxLayout(limits);
-    FLimitNavigator = new QWidget(limits);
-    FLimitNavigator->setObjectName(QStringLiteral("LimitNavigator"));
-    auto* nav = new QHBoxLayout(FLimitNavigator);
-    nav->setContentsMargins(0, 0, 0, 0);
-    auto* addLimit = new QPushButton(QStringLiteral("+"), FLimitNavigator);
-    addLimit->setObjectName(QStringLiteral("LimitInsert"));
-    auto* delLimit = new QPushButton(QStringLiteral("-"), FLimitNavigator);
-    delLimit->setObjectName(QStringLiteral("LimitDelete"));
-    nav->addWidget(addLimit);
-    nav->addWidget(delLimit);
-    nav->addStretch();
-    l->addWidget(FLimitNavigator);
-    FLimitGrid = new QTableWidget(0, int(std::size(kLimitColumns)), limits);
-    FLimitGrid->setObjectName(QStringLiteral("LimitGrid"));
-    QStringList headers;
-    for (const auto& c : kLimitColumns) headers << QString::fromUtf8(c.Caption);
-    FLimitGrid->setHorizontalHeaderLabels(headers);
-    l->addWidget(FLimitGrid);
+    FLimits = new TDirectRowGrid(QStringLiteral("Пределы_измеряемых_величин"), QStringLiteral("Код_предела"),
+                                 QStringLiteral("Код_типа_прибора"),
+                                 {{QStringLiteral("Значение_min"), QStringLiteral("Min")},
+                                  {QStringLiteral("Код_величины_min"), QStringLiteral("Величина min")},
+                                  {QStringLiteral("Значение_max"), QStringLiteral("Max")},
+                                  {QStringLiteral("Код_величины_max"), QStringLiteral("Величина max")},
+                                  {QStringLiteral("Частота_тока_min"), QStringLiteral("Частота min")},
+                                  {QStringLiteral("Частота_тока_max"), QStringLiteral("Частота max")},
+                                  {QStringLiteral("Примечание"), QStringLiteral("Примечание"), true}},
+                                 limits);
+    FLimits->Grid()->setObjectName(QStringLiteral("LimitGrid"));
+    FLimits->Navigator()->setObjectName(QStringLiteral("LimitNavigator"));
+    l->addWidget(FLimits);
     g->addWidget(limits, 3, 0, 1, 3);
-    QObject::connect(addLimit, &QPushButton::clicked, FPage, [this] { AddLimit(); });
-    QObject::connect(delLimit, &QPushButton::clicked, FPage, [this] { DeleteLimit(); });
-    QObject::connect(FLimitGrid, &QTableWidget::itemChanged, FPage, [this](QTableWidgetItem* Item) { LimitEdited(Item); });
   }
   QWidget* Widget() override { return FPage; }
 
@@ -253,8 +229,7 @@ class TMeterTypePage : public TDictSpecialPage {
       item->setData(Qt::UserRole, q.Fields(0).AsInteger());
       (own.contains(q.Fields(0).AsInteger()) ? FMeasurands : FAll)->addItem(item);
     }
-    FKey = existing ? Dict.KeyFieldValue : 0;
-    LoadLimits();
+    FLimits->Load(existing ? Dict.KeyFieldValue : 0);
     FPage->setEnabled(true);
     FFilling = false;
   }
@@ -278,8 +253,7 @@ class TMeterTypePage : public TDictSpecialPage {
     for (int r = 0; r < FMeasurands->count(); ++r) edit.Measurands << FMeasurands->item(r)->data(Qt::UserRole).toInt();
     if (!PostMeterType(Dict, Caption, Visible, Adding, edit)) return false;
     // A new type can take limits once it is stored.
-    FKey = Dict.KeyFieldValue;
-    LoadLimits();
+    FLimits->Load(Dict.KeyFieldValue);
     return true;
   }
 
@@ -294,76 +268,9 @@ class TMeterTypePage : public TDictSpecialPage {
     Changed();
   }
 
-  void LoadLimits() {
-    const QSignalBlocker block(FLimitGrid);
-    FLimitGrid->setRowCount(0);
-    FLimitGrid->setEnabled(FKey > 0);
-    FLimitNavigator->setEnabled(FKey > 0);
-    if (FKey <= 0) return;
-    QStringList columns{QStringLiteral("Код_предела")};
-    for (const auto& c : kLimitColumns) columns << QString::fromUtf8(c.Column);
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT %1 FROM Пределы_измеряемых_величин WHERE Код_типа_прибора = :K ORDER BY Код_предела")
-                    .arg(columns.join(QStringLiteral(", "))),
-             {{QStringLiteral("K"), FKey}});
-    for (q.First(); !q.Eof(); q.Next()) {
-      const int row = FLimitGrid->rowCount();
-      FLimitGrid->insertRow(row);
-      for (int c = 0; c < int(std::size(kLimitColumns)); ++c) {
-        auto* item = new QTableWidgetItem(q.Fields(c + 1).IsNull() ? QString() : q.Fields(c + 1).AsString());
-        item->setData(Qt::UserRole, q.Fields(0).AsInteger());
-        FLimitGrid->setItem(row, c, item);
-      }
-    }
-  }
-  void AddLimit() {
-    if (FKey <= 0) return;
-    // The row carries the meter type from its first write.
-    const int32_t id = InsertReturningKey(QStringLiteral("Пределы_измеряемых_величин"), QStringLiteral("Код_предела"),
-                                          {QStringLiteral("Код_типа_прибора")}, {FKey});
-    const QSignalBlocker block(FLimitGrid);
-    const int row = FLimitGrid->rowCount();
-    FLimitGrid->insertRow(row);
-    for (int c = 0; c < int(std::size(kLimitColumns)); ++c) {
-      auto* item = new QTableWidgetItem;
-      item->setData(Qt::UserRole, id);
-      FLimitGrid->setItem(row, c, item);
-    }
-    FLimitGrid->setCurrentCell(row, 0);
-  }
-  void DeleteLimit() {
-    const int row = FLimitGrid->currentRow();
-    if (row < 0 || !FLimitGrid->item(row, 0)) return;
-    ExecRows(QStringLiteral("DELETE FROM Пределы_измеряемых_величин WHERE Код_предела = :ID"),
-             {{QStringLiteral("ID"), FLimitGrid->item(row, 0)->data(Qt::UserRole).toInt()}});
-    FLimitGrid->removeRow(row);
-  }
-  void LimitEdited(QTableWidgetItem* Item) {
-    const auto& c = kLimitColumns[Item->column()];
-    const QString text = Item->text().trimmed();
-    QVariant value;
-    if (c.Text) {
-      value = text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-    } else {
-      bool ok = false;
-      const double number = QLocale::c().toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-      if (!text.isEmpty() && !ok) {
-        ui::ShowError(QStringLiteral("\"%1\" не является числом").arg(text));
-        LoadLimits();
-        return;
-      }
-      value = text.isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(number);
-    }
-    ExecRows(QStringLiteral("UPDATE Пределы_измеряемых_величин SET %1 = :V WHERE Код_предела = :ID").arg(QString::fromUtf8(c.Column)),
-             {{QStringLiteral("V"), value}, {QStringLiteral("ID"), Item->data(Qt::UserRole).toInt()}});
-  }
-
   QWidget* FPage;
   QTableWidget* FProps;
-  QTableWidget* FLimitGrid;
-  QWidget* FLimitNavigator;
-  int32_t FKey = 0;
+  TDirectRowGrid* FLimits;
   QListWidget* FMeasurands;
   QListWidget* FAll;
   bool FFilling = false;

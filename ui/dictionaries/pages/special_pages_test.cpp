@@ -634,6 +634,18 @@ TEST_F(SpecialPagesTest, TheWireModelPageEnablesParametersOnlyForAStoredModel) {
     form.SaveButtonClick();
     EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
     EXPECT_TRUE(params->isEnabled());
+    // The parameters are edited in place and written at once for the model.
+    auto* nav = form.SpecialPage()->Widget()->findChild<QWidget*>("WireParamNavigator");
+    nav->findChild<QPushButton*>("Insert")->click();
+    params->item(0, 0)->setText("3");
+    params->item(0, 1)->setText("0.306");
+    EXPECT_EQ(Rows("SELECT P.Количество_проводов, P.R0, P.X0 FROM Спр_парам_проводов P JOIN Справочник_проводов W ON "
+                   "W.Код_типа_провода = P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
+              "3,0.306,N");
+    nav->findChild<QPushButton*>("Delete")->click();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Спр_парам_проводов P JOIN Справочник_проводов W ON W.Код_типа_провода = "
+                     "P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
+              0);
   }
   UninstallDictionaryPages();
   EXPECT_EQ(Text("SELECT Материал FROM Справочник_проводов WHERE Описание = 'АС-95'"), "алюминий");
@@ -851,8 +863,8 @@ TEST_F(MeterTypesTest, TheMeterTypePageSavesItsPropertiesAndMeasurands) {
     // Limits are written as they are edited, for this meter type.
     auto* limits = page->findChild<QTableWidget*>("LimitGrid");
     EXPECT_TRUE(limits->isEnabled());
-    page->findChild<QPushButton*>("LimitInsert")->click();
-    page->findChild<QPushButton*>("LimitInsert")->click();
+    page->findChild<QWidget*>("LimitNavigator")->findChild<QPushButton*>("Insert")->click();
+    page->findChild<QWidget*>("LimitNavigator")->findChild<QPushButton*>("Insert")->click();
     limits->item(0, 0)->setText("0,5");
     limits->item(0, 2)->setText("100");
     limits->item(0, 6)->setText("ток");
@@ -864,7 +876,7 @@ TEST_F(MeterTypesTest, TheMeterTypePageSavesItsPropertiesAndMeasurands) {
                                   "Код_типа_прибора = %1 ORDER BY Код_предела").arg(type)),
               "0.5,100,ток|N,N,N");
     limits->setCurrentCell(1, 0);
-    page->findChild<QPushButton*>("LimitDelete")->click();
+    page->findChild<QWidget*>("LimitNavigator")->findChild<QPushButton*>("Delete")->click();
     EXPECT_EQ(Scalar("SELECT count(*) FROM Пределы_измеряемых_величин"), 1);
   }
   {
