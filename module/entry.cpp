@@ -36,6 +36,8 @@
 #include "ui/switching/graph_queries.h"
 #include "ui/dictionaries/dictionary_services.h"
 #include "ui/dictionaries/pages/dictionary_pages.h"
+#include "ui/dictionaries/addresses/address_services.h"
+#include "ui/dictionaries/customer/customer_services.h"
 #include "ui/inventory/inventory_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
@@ -83,6 +85,8 @@ void InstallServices() {
   tavex::InstallCatalogueServices();
   tavex::InstallDictionaryServices();
   tavex::InstallDictionaryPages();
+  tavex::InstallDictionaryAddressServices();
+  tavex::InstallCustomerSalesServices();
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
 }

@@ -159,6 +159,35 @@ void RegExSplit(const QString& Pattern, const QString& Subject, QStringList& Lis
   List << QString::fromUtf8(subject.constData() + pieceStart, qsizetype(subject.size() - pieceStart));
 }
 
+TRegExPattern::TRegExPattern(const QString& Pattern, TRegExCase Case) : FCode(Cache().Get(Pattern, Case)) {}
+
+TRegExPattern::~TRegExPattern() = default;
+
+bool TRegExPattern::Match(const QString& Subject, TRegExMatch& Match, qsizetype From) const {
+  auto* code = static_cast<pcre2_code*>(FCode.get());
+  TMatchData data(pcre2_match_data_create_from_pattern(code, nullptr));
+  const QByteArray subject = Subject.toUtf8();
+  const PCRE2_SIZE start = PCRE2_SIZE(Subject.left(From).toUtf8().size());
+  Match = TRegExMatch();
+  if (start > PCRE2_SIZE(subject.size()) || !MatchAt(code, subject, start, 0, data.get())) return false;
+  const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
+  const uint32_t count = pcre2_get_ovector_count(data.get());
+  uint32_t groups = 0;
+  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
+  for (uint32_t g = 0; g <= groups && g < count; ++g) {
+    if (ov[2 * g] == PCRE2_UNSET) {
+      Match.Groups << QString();
+      Match.Starts << -1;
+      Match.Ends << -1;
+      continue;
+    }
+    Match.Groups << QString::fromUtf8(subject.constData() + ov[2 * g], qsizetype(ov[2 * g + 1] - ov[2 * g]));
+    Match.Starts << QString::fromUtf8(subject.constData(), qsizetype(ov[2 * g])).size();
+    Match.Ends << Match.Starts.last() + Match.Groups.last().size();
+  }
+  return true;
+}
+
 QString RegExEscape(const QString& Text) {
   QString out;
   out.reserve(Text.size() * 2);

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "platform/system/exception.h"
 
@@ -38,6 +39,28 @@ QString RegExFirstGroup(const QString& Pattern, const QString& Subject, int Grou
 // the whole Subject. List is not emptied first.
 void RegExSplit(const QString& Pattern, const QString& Subject, QStringList& List,
                 TRegExCase Case = TRegExCase::Caseless);
+
+// One match: each group's text (null when it took no part) and its span in
+// the subject, in characters of the QString.
+struct TRegExMatch {
+  QStringList Groups;
+  QList<qsizetype> Starts, Ends;
+  QString Group(int Index) const { return Index < Groups.size() ? Groups[Index] : QString(); }
+};
+
+// A pattern compiled once and matched many times (the process-wide cache
+// serves patterns used now and then; a run that tries thousands of built
+// patterns per text keeps its own).
+class TRegExPattern {
+ public:
+  explicit TRegExPattern(const QString& Pattern, TRegExCase Case = TRegExCase::Caseless);
+  ~TRegExPattern();
+  // The first match at or after From (a character index); false without one.
+  bool Match(const QString& Subject, TRegExMatch& Match, qsizetype From = 0) const;
+
+ private:
+  std::shared_ptr<void> FCode;
+};
 
 // The pattern text that matches Text literally.
 QString RegExEscape(const QString& Text);

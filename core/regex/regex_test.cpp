@@ -63,3 +63,21 @@ TEST(RegExTest, SharedCacheFromManyThreads) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+TEST(RegExTest, APatternObjectGivesGroupsAndTheirSpansInCharacters) {
+  const TRegExPattern p(QStringLiteral("(пос)[.,\\s]+(.*?)(?=[,]|$)(x)?"));
+  TRegExMatch m;
+  ASSERT_TRUE(p.Match(QStringLiteral("Ёж, ПОС. Заречный, ул"), m));
+  EXPECT_EQ(m.Groups, (QStringList{"ПОС. Заречный", "ПОС", "Заречный", QString()}));
+  EXPECT_EQ(m.Starts, (QList<qsizetype>{4, 4, 9, -1}));
+  EXPECT_EQ(m.Ends[0], 17);
+  EXPECT_TRUE(m.Group(3).isNull());
+  EXPECT_FALSE(p.Match(QStringLiteral("Ёж, ПОС. Заречный"), m, 5));
+  EXPECT_THROW(TRegExPattern(QStringLiteral("(")), ERegExError);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -138,8 +138,22 @@ QString SavedPasswordFileName() {
   return QFileInfo(RegistryFileName(HKEY_CURRENT_USER)).absoluteDir().filePath(QStringLiteral("TavexPower.dbpass"));
 }
 
-bool ReadSavedPassword(QString& Password) {
-  const QString path = SavedPasswordFileName();
+bool ReadSavedPassword(QString& Password) { return ReadPasswordFileAt(SavedPasswordFileName(), Password); }
+
+QString PrivatePasswordFileName(const QString& Name) {
+  return QFileInfo(RegistryFileName(HKEY_CURRENT_USER)).absoluteDir().filePath(Name);
+}
+
+bool ReadPrivatePassword(const QString& Name, QString& Password) {
+  return ReadPasswordFileAt(PrivatePasswordFileName(Name), Password);
+}
+
+void StorePrivatePassword(const QString& Name, const QString& Password) {
+  if (Password.isEmpty()) QFile::remove(PrivatePasswordFileName(Name));
+  else WritePasswordFile(PrivatePasswordFileName(Name), Password);
+}
+
+bool ReadPasswordFileAt(const QString& path, QString& Password) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QString stored = QString::fromUtf8(file.readAll());

@@ -68,6 +68,13 @@ void SaveAskForLogin(const TADOConnection& Connection);
 QString SavedPasswordFileName();
 // The saved password; false when none is kept.
 bool ReadSavedPassword(QString& Password);
+// Another password kept the same way, in the private file Name beside the
+// saved one (an outside database's, say); storing an empty one removes it.
+QString PrivatePasswordFileName(const QString& Name);
+bool ReadPrivatePassword(const QString& Name, QString& Password);
+void StorePrivatePassword(const QString& Name, const QString& Password);
+// The password kept in the file at Path; false when none is.
+bool ReadPasswordFileAt(const QString& Path, QString& Password);
 // Keeps the password while SavePassword is on, else removes the kept one.
 void StoreSavedPassword(const TDBConnectionSettings& Settings);
 

@@ -148,6 +148,21 @@ TEST_F(ConnectionSettingsDbTest, ReconnectsOnlyOnARealChangeAndLogsMasked) {
   module.ADOConnection()->BeforeDisconnect = nullptr;  // it counts into a local
 }
 
+TEST_F(ConnectionSettingsDbTest, AnOutsideDatabasesPasswordIsKeptInItsOwnPrivateFile) {
+  QString password;
+  EXPECT_FALSE(ReadPrivatePassword("sales.pass", password));
+  StorePrivatePassword("sales.pass", "plum;tiger");
+  EXPECT_NE(PrivatePasswordFileName("sales.pass"), SavedPasswordFileName());
+  EXPECT_EQ(QFile::permissions(PrivatePasswordFileName("sales.pass")) & 0x0077, 0);
+  QFile f(PrivatePasswordFileName("sales.pass"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(f.readAll().contains("tiger"));
+  ASSERT_TRUE(ReadPrivatePassword("sales.pass", password));
+  EXPECT_EQ(password, "plum;tiger");
+  StorePrivatePassword("sales.pass", "");
+  EXPECT_FALSE(QFile::exists(PrivatePasswordFileName("sales.pass")));
+}
+
 TEST_F(ConnectionSettingsDbTest, RegistryKeepsSettingsAndNotThePassword) {
   TDBConnectionSettings fresh;
   LoadDBConnectionSettings(fresh);

@@ -61,6 +61,23 @@ class ServerFunctionsTest : public ::testing::Test {
   }
 };
 
+TEST_F(ServerFunctionsTest, DeletingALegalEntityRemovesItsPartyRow) {
+  Exec("INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (900, false), (901, true), (902, false)");
+  Exec("INSERT INTO Организация (Код_организации, Наименование) VALUES (900, 'Свет'), (902, 'Тьма')");
+  Exec("INSERT INTO Individuals (IndividualID, Name) VALUES (901, 'Иванов')");
+  Exec("DELETE FROM LegalEntities WHERE LegalEntityID IN (900, 901)");
+  EXPECT_EQ(Rows("SELECT Код_организации FROM Организация WHERE Код_организации >= 900"), QStringList{"902"});
+  EXPECT_EQ(Value("SELECT count(*) FROM Individuals WHERE IndividualID = 901"), "0");
+  // A party row still in use keeps its legal entity: the delete is refused whole.
+  Exec("INSERT INTO SupplyContracts (ContractID, LegalEntityID) VALUES (900, 902)");
+  Exec("ALTER TABLE SupplyContracts ADD CONSTRAINT проверка_902 FOREIGN KEY (LegalEntityID) REFERENCES Организация (Код_организации)");
+  QSqlQuery q(testing::Database());
+  EXPECT_FALSE(q.exec("DELETE FROM LegalEntities WHERE LegalEntityID = 902"));
+  EXPECT_EQ(Value("SELECT count(*) FROM LegalEntities WHERE LegalEntityID = 902"), "1");
+  Exec("ALTER TABLE SupplyContracts DROP CONSTRAINT проверка_902");
+  Exec("DELETE FROM SupplyContracts WHERE ContractID = 900");
+}
+
 TEST_F(ServerFunctionsTest, ObjectTreeDownToADepth) {
   EXPECT_EQ(Rows("SELECT id, ParentID, Lev, Name, ObjType FROM Дерево_объекта(1, 100) ORDER BY Lev, id"),
             (QStringList{"1|-|0|Сеть|1000", "2|1|1|ВЛ 10 кВ Л-1|8", "4|1|1|ПС Южная|11", "12|1|1|ВЛ 0,4 кВ|10",

@@ -15,6 +15,7 @@
 
 #include "core/product/temporal.h"
 #include "core/progress/progress.h"
+#include "framework/files/dbase/dbf_table.h"
 #include "framework/shapefiles/shape_file.h"
 #include "framework/shapes/shape_creation.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -53,10 +54,6 @@ int32_t LittleInt(const char* P) {
   int32_t v;
   std::memcpy(&v, P, 4);
   return v;
-}
-
-uint16_t LittleWord(const char* P) {
-  return uint16_t(uint8_t(P[0]) | (uint16_t(uint8_t(P[1])) << 8));
 }
 
 double LittleDouble(const char* P) {
@@ -409,15 +406,20 @@ void TShapeFile::SetRenameHook(TRenameHook Hook) { RenameHook() = std::move(Hook
 void TShapeFile::ReadTable(const QString& DbfName) {
   QByteArray data = ReadWholeFile(DbfName);
   const int64_t size = data.size();
-  if (size < 32 || uint8_t(data[0]) != 3) Fail(DbfFormatText());
-  const int32_t records = LittleInt(data.constData() + 4);
-  const int32_t headerLength = LittleWord(data.constData() + 8);
-  const int32_t recordLength = LittleWord(data.constData() + 10);
-  if (records < 0 || headerLength < 33 || headerLength > size || recordLength < 1) Fail(DbfFormatText());
-  if (int64_t(records) * recordLength > size - headerLength) Fail(DbfFormatText());
+  TDbfLayout layout;
+  try {
+    // Names are decoded below, once the code page is known.
+    layout = ReadDbfLayout(data, [](QByteArrayView) { return QString(); });
+  } catch (const EDbfError& e) {
+    if (e.Fault() == TDbfFault::dfFieldType) Fail(QStringLiteral("Неподдерживаемый тип атрибута DBF-файла"));
+    if (e.Fault() == TDbfFault::dfTooManyFields) Fail(QStringLiteral("Слишком много атрибутов в DBF-составляющей шейп-файла"));
+    Fail(DbfFormatText());
+  }
+  const int32_t headerLength = layout.HeaderLength;
+  const int32_t recordLength = layout.RecordLength;
   // The code page: the ".cpg" beside the table names it; without one the
   // language driver id alone declares it.
-  FLanguageDriver = uint8_t(data[29]);
+  FLanguageDriver = layout.LanguageDriver;
   FCodePage.clear();
   const QString cpgName = ShapeSiblingFile(DbfName, QStringLiteral(".cpg"));
   if (QFileInfo(cpgName).isFile()) {
@@ -430,30 +432,17 @@ void TShapeFile::ReadTable(const QString& DbfName) {
   }
   if (FLanguageDriver == 0) FLanguageDriver = LanguageDriverOf(FCodePage);
   FFields.clear();
-  int32_t offset = 1;
-  int64_t at = 32;
-  while (at < headerLength && uint8_t(data.at(qsizetype(at))) >= 32) {
-    if (at + 32 > headerLength) Fail(DbfFormatText());
-    const char* d = data.constData() + at;
-    QByteArray nameBytes(d, 11);
-    const int zero = nameBytes.indexOf('\0');
-    if (zero >= 0) nameBytes.truncate(zero);
-    TFieldKind kind;
-    switch (d[11]) {
+  for (const TDbfField& f : layout.Fields) {
+    TFieldKind kind = fkString;
+    switch (f.Type) {
       case 'N': case 'F': kind = fkNumeric; break;
       case 'D': kind = fkDate; break;
-      case 'C': kind = fkString; break;
       case 'L': kind = fkBoolean; break;
-      default: Fail(QStringLiteral("Неподдерживаемый тип атрибута DBF-файла"));
+      default: break;
     }
-    const int32_t fieldSize = uint8_t(d[16]);
-    FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), kind, DecodeText(nameBytes).trimmed(), offset,
-                                                    fieldSize, kind == fkNumeric ? uint8_t(d[17]) : uint8_t(0)));
-    offset += fieldSize;
-    at += 32;
-    if (FFields.size() > 255) Fail(QStringLiteral("Слишком много атрибутов в DBF-составляющей шейп-файла"));
+    FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), kind, DecodeText(f.RawName).trimmed(), f.Offset,
+                                                    f.Length, uint8_t(f.Decimals)));
   }
-  if (offset != recordLength) Fail(DbfFormatText());
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, data.constData(), size);
   FShapes->FDbfStream = std::move(stream);

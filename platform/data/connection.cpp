@@ -40,6 +40,27 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
                                   const QString& Password, int ConnectionTimeout, bool ReadOnly) {
   TDriverSettings s;
   s.Provider = ADOConnectionStringValue(ConnectionString, QStringLiteral("Provider"));
+  const QString odbcDriver = ADOConnectionStringValue(ConnectionString, QStringLiteral("Driver"));
+  if (s.Provider.isEmpty() && odbcDriver.startsWith(QLatin1String("Firebird/InterBase"), Qt::CaseInsensitive)) {
+    // The Firebird ODBC driver's string goes to Qt's own Firebird driver:
+    // "DbName" is a file (the embedded engine) or "host[/port]:file".
+    s.Provider = odbcDriver;
+    s.Driver = QStringLiteral("QIBASE");
+    const QString dbName = ADOConnectionStringValue(ConnectionString, QStringLiteral("DbName"));
+    static const QRegularExpression remote(QStringLiteral("^([^:/\\\\]{2,})(?:/(\\d+))?:(.+)$"));
+    const auto m = remote.match(dbName);
+    if (m.hasMatch()) {
+      s.HostName = m.captured(1);
+      if (!m.captured(2).isEmpty()) s.Port = m.captured(2).toInt();
+      s.DatabaseName = m.captured(3);
+    } else {
+      s.DatabaseName = dbName;
+    }
+    s.UserName = !UserID.isEmpty() ? UserID : ADOConnectionStringValue(ConnectionString, QStringLiteral("Uid"));
+    s.Password = !Password.isEmpty() ? Password : ADOConnectionStringValue(ConnectionString, QStringLiteral("Pwd"));
+    s.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    return s;
+  }
   if (s.Provider.isEmpty()) s.Provider = QStringLiteral("MSDASQL.1");  // the provider's default
   const QString dataSource = ADOConnectionStringValue(ConnectionString, QStringLiteral("Data Source"));
   QString database = ADOConnectionStringValue(ConnectionString, QStringLiteral("Initial Catalog"));

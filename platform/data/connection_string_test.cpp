@@ -93,6 +93,32 @@ TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
   EXPECT_THROW(DriverSettingsFor("Provider=Bogus.1", "", "", 5, false), EOleException);
 }
 
+TEST(DriverSettingsTest, TheFirebirdOdbcStringGoesToQtsFirebirdDriver) {
+  struct TCase {
+    const char* Text;
+    const char* Host;
+    int Port;
+    const char* Database;
+  };
+  for (const TCase& c : {TCase{"Driver=Firebird/InterBase(r) driver;Uid=u;Pwd=p; DbName=/data/sales.fdb", "", -1, "/data/sales.fdb"},
+                         TCase{"Driver=Firebird/InterBase(r) driver;DbName=srv:/data/s.fdb", "srv", -1, "/data/s.fdb"},
+                         TCase{"Driver=Firebird/InterBase(r) driver;DbName=127.0.0.1/3051:/d/s.fdb", "127.0.0.1", 3051, "/d/s.fdb"},
+                         TCase{"Driver=Firebird/InterBase(r) driver;DbName=C:\\d\\s.fdb", "", -1, "C:\\d\\s.fdb"}}) {
+    const TDriverSettings s = DriverSettingsFor(c.Text, "", "", 5, false);
+    EXPECT_EQ(s.Driver, "QIBASE") << c.Text;
+    EXPECT_EQ(s.HostName, c.Host) << c.Text;
+    EXPECT_EQ(s.Port, c.Port) << c.Text;
+    EXPECT_EQ(s.DatabaseName, c.Database) << c.Text;
+  }
+  // The user and password given to the connection win over the string's.
+  const TDriverSettings s = DriverSettingsFor("Driver=Firebird/InterBase(r) driver;Uid=u;Pwd=p;DbName=/x.fdb", "", "", 5, false);
+  EXPECT_EQ(s.UserName, "u");
+  EXPECT_EQ(s.Password, "p");
+  EXPECT_EQ(DriverSettingsFor("Driver=Firebird/InterBase(r) driver;Uid=u;Pwd=p;DbName=/x.fdb", "a", "b", 5, false).Password, "b");
+  // Another ODBC driver stays with ODBC.
+  EXPECT_EQ(DriverSettingsFor("Driver=FreeTDS;Server=s", "", "", 5, false).Driver, "QODBC");
+}
+
 }  // namespace
 }  // namespace tavex
 

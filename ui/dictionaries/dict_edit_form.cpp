@@ -6,8 +6,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QApplication>
+#include <QPainter>
+#include <QProgressBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -17,6 +22,7 @@
 
 #include "controls/inspector/property_tree.h"
 #include "core/log/log.h"
+#include "core/storage/storage.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/rows/rows.h"
@@ -34,6 +40,75 @@
 namespace tavex {
 
 namespace {
+
+// The record list's cells with the search text marked: green on the row of
+// the current hit, pale green on the others.
+class TSearchHitDelegate : public QStyledItemDelegate {
+ public:
+  TSearchHitDelegate(const TDictEditForm& Form, QObject* Parent) : QStyledItemDelegate(Parent), FForm(Form) {}
+  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QStyleOptionViewItem option(Option);
+    initStyleOption(&option, Index);
+    const QString search = FForm.FindEdit()->text();
+    const int code = FForm.ComboEditSearchColumn()->currentIndex() >= 0 ? FForm.ComboEditSearchColumn()->currentData().toInt() : -2;
+    const qsizetype at = search.isEmpty() || (code != -2 && code != Index.column() - 1)
+                             ? -1
+                             : option.text.indexOf(search, 0, Qt::CaseInsensitive);
+    if (at < 0) {
+      QStyledItemDelegate::paint(Painter, Option, Index);
+      return;
+    }
+    // The cell without its text, then the text in three pieces.
+    const QString text = option.text;
+    option.text.clear();
+    QWidget* widget = const_cast<QWidget*>(option.widget);
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, Painter, widget);
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &option, widget).adjusted(2, 0, -2, 0);
+    const QFontMetrics metrics(option.font);
+    const QString before = text.left(at), hit = text.mid(at, search.size());
+    const int x0 = area.left() + metrics.horizontalAdvance(before);
+    const QRect hitRect(x0, area.top(), metrics.horizontalAdvance(hit), area.height());
+    Painter->save();
+    const bool current = Index.row() == FForm.SearchHit;
+    Painter->fillRect(hitRect.intersected(area), current ? QColor(0, 128, 0) : QColor(192, 220, 192));
+    Painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color() : option.palette.text().color());
+    Painter->setFont(option.font);
+    Painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, area.width()));
+    Painter->restore();
+  }
+
+ private:
+  const TDictEditForm& FForm;
+};
+
+
+// Whether Node is the group named Group or lies below it.
+bool InGroup(const QTreeWidgetItem* Node, const QString& Group) {
+  for (; Node; Node = Node->parent())
+    if (Node->text(0) == Group) return true;
+  return false;
+}
+
+// Whether the database lists the customer's sales module among its modules.
+bool HasCustomerSalesModule() {
+  try {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("select Module from Настройки"));
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.Fields(0).AsString() == QStringLiteral("ОстрелиСбыт")) return true;
+  } catch (const Exception&) {
+  }
+  return false;
+}
+
+template <typename F>
+const F& RunEditorCommand(const F& Command, const char* Name) {
+  if (!Command) throw Exception(QStringLiteral("Команда редактора справочников %1 не установлена").arg(QLatin1String(Name)));
+  return Command;
+}
+
 
 constexpr int kDictTypeRole = Qt::UserRole;
 constexpr int kKeyRole = Qt::UserRole;
@@ -59,6 +134,7 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   setMinimumSize(420, 390);
   auto* layout = new QVBoxLayout(this);
   auto* split = new QSplitter(this);
+  split->setObjectName(QStringLiteral("DictSplitter"));
   layout->addWidget(split, 1);
 
   auto* left = new QWidget(split);
@@ -97,13 +173,30 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   search->addWidget(FPrevButton);
   search->addWidget(FSearchColumn);
   rightLayout->addLayout(search);
-  FItems = new QTreeWidget(right);
+  FProgressPanel = new QWidget(right);
+  FProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+  auto* progress = new QHBoxLayout(FProgressPanel);
+  progress->setContentsMargins(0, 0, 0, 0);
+  FProgressLabel = new QLabel(FProgressPanel);
+  FProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+  FProgressBar = new QProgressBar(FProgressPanel);
+  FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  progress->addWidget(FProgressLabel);
+  progress->addWidget(FProgressBar, 1);
+  FProgressPanel->hide();
+  rightLayout->addWidget(FProgressPanel);
+  // The record list above the record's page, their border movable.
+  auto* rightSplit = new QSplitter(Qt::Vertical, right);
+  rightSplit->setObjectName(QStringLiteral("RecordSplitter"));
+  rightLayout->addWidget(rightSplit, 1);
+  FItems = new QTreeWidget(rightSplit);
   FItems->setObjectName(QStringLiteral("DictItemsList"));
   FItems->setRootIsDecorated(false);
   FItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FItems->hide();
-  rightLayout->addWidget(FItems, 1);
-  FNotebook = new QStackedWidget(right);
+  FItems->setItemDelegate(new TSearchHitDelegate(*this, FItems));
+  rightSplit->addWidget(FItems);
+  FNotebook = new QStackedWidget(rightSplit);
   FNotebook->setObjectName(QStringLiteral("Notebook"));
   FPropTree = new TPropertyTree(FNotebook);
   FPropTree->setObjectName(QStringLiteral("DictPropList"));
@@ -112,8 +205,36 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   specialPage->setObjectName(QStringLiteral("SpecialPage"));
   FNotebook->addWidget(specialPage);
   FNotebook->hide();
-  rightLayout->addWidget(FNotebook, 1);
+  rightSplit->addWidget(FNotebook);
   FPropList = std::make_unique<TDictPropList>(ActiveDict, *FPropTree);
+  // The placement and the user's choices of the window, per user.
+  auto* storage = new TStorage(this);
+  storage->SetSection(QStringLiteral("TDictEditForm"));
+  storage->OnSave = [this, split, rightSplit](TStorage* S) {
+    S->WriteInteger(QStringLiteral("DictTree.Width"), split->sizes().value(0));
+    S->WriteInteger(QStringLiteral("DictItemsList.Height"), rightSplit->sizes().value(0));
+    S->WriteBoolean(QStringLiteral("AutoLoadBtn.Down"), FAutoLoad->isChecked());
+    S->WriteBoolean(QStringLiteral("AutoSaveBtn.Down"), FAutoSave->isChecked());
+    S->WriteInteger(QStringLiteral("ViewModeEdit.ItemIndex"), FViewMode->currentIndex());
+    S->WriteBoolean(QStringLiteral("ShowHiddenCheck.Checked"), FShowHidden->isChecked());
+  };
+  storage->OnRestore = [this, split, rightSplit](TStorage* S) {
+    auto resize = [](QSplitter* Splitter, int First) {
+      QList<int> sizes = Splitter->sizes();
+      if (First <= 0 || sizes.size() < 2) return;
+      const int total = sizes[0] + sizes[1];
+      sizes[0] = std::min(First, std::max(total - 20, 20));
+      sizes[1] = std::max(total - sizes[0], 0);
+      Splitter->setSizes(sizes);
+    };
+    resize(split, S->ReadInteger(QStringLiteral("DictTree.Width"), 0));
+    resize(rightSplit, S->ReadInteger(QStringLiteral("DictItemsList.Height"), 0));
+    FAutoLoad->setChecked(S->ReadBoolean(QStringLiteral("AutoLoadBtn.Down"), FAutoLoad->isChecked()));
+    FAutoSave->setChecked(S->ReadBoolean(QStringLiteral("AutoSaveBtn.Down"), FAutoSave->isChecked()));
+    const int mode = S->ReadInteger(QStringLiteral("ViewModeEdit.ItemIndex"), FViewMode->currentIndex());
+    if (mode >= 0 && mode < FViewMode->count()) FViewMode->setCurrentIndex(mode);
+    FShowHidden->setChecked(S->ReadBoolean(QStringLiteral("ShowHiddenCheck.Checked"), FShowHidden->isChecked()));
+  };
   auto propChanged = FPropTree->OnPropertyChange;
   FPropTree->OnPropertyChange = [this, propChanged](QObject* Sender, TProperty* Row, bool Clicked) {
     if (propChanged) propChanged(Sender, Row, Clicked);
@@ -148,6 +269,36 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FConvertButton->hide();
   tools->addWidget(FConvertButton);
   connect(FConvertButton, &QPushButton::clicked, this, [this] { ConvertToIndividualButtonClick(); });
+  FAddressButton = new QToolButton(this);
+  FAddressButton->setObjectName(QStringLiteral("AddressButton"));
+  FAddressButton->setText(QStringLiteral("Адреса"));
+  FAddressButton->setToolTip(QStringLiteral("Работа с адресным объектами..."));
+  FAddressButton->setPopupMode(QToolButton::MenuButtonPopup);
+  FAddressMenu = new QMenu(FAddressButton);
+  FAddressMenu->setObjectName(QStringLiteral("AddressMenu"));
+  FAddressMenu->addAction(QStringLiteral("Импорт из КЛАДР"), this, [this] { AddKLADRInfoItemClick(); });
+  // Streets are edited through their dictionary; the item stays for its place.
+  FAddressMenu->addAction(QStringLiteral("Добавить/редактировать улицы"));
+  QMenu* convert = FAddressMenu->addMenu(QStringLiteral("Конвертация адресов"));
+  for (int tag = 0; tag < int(AddressConvertTargets().size()); ++tag) {
+    const QString& target = AddressConvertTargets()[tag];
+    const qsizetype open = target.indexOf(QLatin1Char('{'));
+    convert->addAction(target.mid(open + 1, target.size() - open - 2), this, [this, tag] { AddressesConvertMenuClick(tag); });
+  }
+  FAddressButton->setMenu(FAddressMenu);
+  connect(FAddressButton, &QToolButton::clicked, FAddressButton, &QToolButton::showMenu);
+  FAddressButton->hide();
+  tools->addWidget(FAddressButton);
+  FOnlyUnconvertedCheck = new QCheckBox(QStringLiteral("Необработанные"), this);
+  FOnlyUnconvertedCheck->setObjectName(QStringLiteral("OnlyUnconvertedCheck"));
+  FOnlyUnconvertedCheck->setChecked(true);
+  FOnlyUnconvertedCheck->hide();
+  tools->addWidget(FOnlyUnconvertedCheck);
+  FOstreliButton = new QPushButton(QStringLiteral("Импорт из базы \"Сбыт\""), this);
+  FOstreliButton->setObjectName(QStringLiteral("OstreliDistribImportButton"));
+  FOstreliButton->hide();
+  tools->addWidget(FOstreliButton);
+  connect(FOstreliButton, &QPushButton::clicked, this, [this] { OstreliDistribImportButtonClick(); });
   connect(FUseInsteadOfButton, &QPushButton::clicked, this, [this] { UseInsteadOfButtonClick(); });
   connect(FUnionButton, &QPushButton::clicked, this, [this] { UnionButtonClick(); });
   tools->addStretch();
@@ -286,6 +437,9 @@ bool TDictEditForm::ChooseDictionary(QTreeWidgetItem* Node) {
   if (!GuardChanges([this] { SetModified(false); })) return false;
   if (!ActiveDict.TableName.isEmpty()) ActiveDict.SaveDictInfo();
   FCurrentNode = Node;
+  FAddressButton->setVisible(InGroup(Node, QStringLiteral("Адреса")));
+  FOnlyUnconvertedCheck->setVisible(FAddressButton->isVisibleTo(this));
+  FOstreliButton->setVisible(InGroup(Node, QStringLiteral("Потребители")) && HasCustomerSalesModule());
   FNotebook->hide();
   EnableListControls(false);
   const QSignalBlocker block(FDictTree);
@@ -360,7 +514,13 @@ void TDictEditForm::FillDictItemsList() {
     OpenRows(q, statement.Text, statement.Parameters);
     const bool hidden = !ActiveDict.HiddenFlagFieldName.isEmpty();
     QList<QTreeWidgetItem*> rows;
+    InitProgress(QStringLiteral("Загрузка записей"), q.RecordCount());
+    struct THide {
+      TDictEditForm* Form;
+      ~THide() { Form->HideProgress(); }
+    } hide{this};
     for (q.First(); !q.Eof() && !IsClosing; q.Next()) {
+      StepProgress();
       auto* row = new QTreeWidgetItem;
       row->setData(0, kKeyRole, q.Fields(0).AsInteger());
       row->setText(0, q.Fields(1).AsString().trimmed());
@@ -448,29 +608,38 @@ bool TDictEditForm::Post() {
     return true;
   }
   int failed = 0;
-  if (!PostDictRecord(ActiveDict, FPropList->RecordEdit(row->text(0), visible, adding), failed)) {
+  const TDictRecordEdit edit = FPropList->RecordEdit(row->text(0), visible, adding);
+  if (!PostDictRecord(ActiveDict, edit, failed)) {
     if (failed >= 0) {
       if (TProperty* failedRow = FPropList->Row(failed)) FPropTree->SetCurrent(failedRow);
       FPropTree->setFocus();
     }
     return false;
   }
-  // The written descriptive values go into the row.
-  for (size_t k = 0; k < ActiveDict.Descriptives.size(); ++k) {
-    const int item = ActiveDict.GetDictItemIDByName(ActiveDict.Descriptives[k]->FieldName);
-    const TActiveDictItem& d = *ActiveDict.Descriptives[k];
-    TProperty* prop = FPropList->Row(item);
-    if (!prop) continue;
-    row->setText(int(k) + 1, !d.SourceTable.isEmpty() && d.SourceTable != QLatin1String("Addresses")
-                                 ? FPropList->ComboTextOfKey(item, FPropList->ComboSelectedKey(item))
-                                 : (prop->Id2() == -1 ? QString() : prop->AsString()));
-  }
+  RefreshSelectedRowColumns(row, edit);
   if (adding) row->setData(0, kKeyRole, ActiveDict.KeyFieldValue);
   SetModified(false);
   DictEditState = 4;
   UpdateRowButtons();
   FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
   return true;
+}
+
+void TDictEditForm::RefreshSelectedRowColumns(QTreeWidgetItem* Row, const TDictRecordEdit& Edit) {
+  for (size_t k = 0; k < ActiveDict.Descriptives.size(); ++k) {
+    const TActiveDictItem& d = *ActiveDict.Descriptives[k];
+    const int item = ActiveDict.GetDictItemIDByName(d.FieldName);
+    if (item < 0 || size_t(item) >= Edit.Rows.size()) continue;
+    const TDictRowValue& written = Edit.Rows[size_t(item)];
+    QString text;
+    if (!d.SourceTable.isEmpty() && d.SourceTable != QLatin1String("Addresses")) {
+      // A lookup shows the text of the key written.
+      if (!written.Null && written.ComboKey > 0) text = FPropList->ComboTextOfKey(item, written.ComboKey);
+    } else if (!written.Null) {
+      if (TProperty* prop = FPropList->Row(item)) text = prop->AsString();
+    }
+    Row->setText(int(k) + 1, text);
+  }
 }
 
 void TDictEditForm::Refresh() {
@@ -747,6 +916,57 @@ void TDictEditForm::ConvertToIndividualButtonClick() {
   Refresh();
 }
 
+void TDictEditForm::AddKLADRInfoItemClick() {
+  const QString folder = ui::SelectDirectory(QStringLiteral("Выберите папку, содержащую базу КЛАДР"), QString());
+  if (folder.isEmpty()) return;
+  try {
+    RunEditorCommand(DictEditorCommands().ImportKladr, "ImportKladr")(folder, this);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
+  }
+}
+
+void TDictEditForm::AddressesConvertMenuClick(int Tag) {
+  if (Tag < 0 || Tag >= int(AddressConvertTargets().size())) return;
+  TTransactionLevel level(ObjectsTransactions());
+  bool saved = false;
+  try {
+    saved = RunEditorCommand(DictEditorCommands().ConvertAddresses, "ConvertAddresses")(AddressConvertTargets()[Tag],
+                                                                                         FOnlyUnconvertedCheck->isChecked(), this);
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("Конвертация адресов: ") + e.Message(), lpMain);
+  }
+  if (saved) level.Commit();
+  else level.Rollback();
+}
+
+void TDictEditForm::OstreliDistribImportButtonClick() {
+  try {
+    RunEditorCommand(DictEditorCommands().ImportCustomerSales, "ImportCustomerSales")(this);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
+  }
+}
+
+const QStringList& AddressConvertTargets() {
+  static const QStringList targets = {
+      QStringLiteral("Buildings.AddressID(AddressBaseParts){Здания - Адрес}"),
+      QStringLiteral("LegalEntities.AddressID(Addresses){Юр. или физлицо - Адрес}"),
+      QStringLiteral("Организация.Код_юридического_адреса(Addresses){Организация - Юридический адрес}"),
+      QStringLiteral("Individuals.RegistrationAddressID(Addresses){Физическое лицо - Адрес регистрации}"),
+      QStringLiteral("Группа_ячейки.AddressID(AddressBaseParts){Группа ячейки - Адрес}"),
+      QStringLiteral("Линия.AddressID(Addresses){Линия - Адрес}"),
+      QStringLiteral("Подстанция.AddressID(AddressBaseParts){Подстанция - Адрес}"),
+      QStringLiteral("Склад.AddressID(AddressBaseParts){Склад - Адрес}"),
+  };
+  return targets;
+}
+
+TDictEditorCommands& DictEditorCommands() {
+  static TDictEditorCommands commands;
+  return commands;
+}
+
 void TDictEditForm::done(int Result) {
   if (FModified) {
     bool refused = false;
@@ -811,6 +1031,22 @@ bool TDictEditForm::RowMatches(const QTreeWidgetItem* Row, int ColumnCode) const
   }
   return has(ColumnCode + 1);
 }
+
+void TDictEditForm::InitProgress(const QString& Text, int Count) {
+  FProgressLabel->setText(Text + QStringLiteral(": "));
+  FProgressBar->setRange(0, std::max(Count, 0));
+  FProgressBar->setValue(0);
+  FProgressPanel->show();
+  ui::ProcessMessages();
+}
+
+void TDictEditForm::StepProgress() {
+  FProgressBar->setValue(FProgressBar->value() + 1);
+  // Pending messages run now and then, so a long fill can be closed.
+  if (FProgressBar->value() % 64 == 0) ui::ProcessMessages();
+}
+
+void TDictEditForm::HideProgress() { FProgressPanel->hide(); }
 
 void TDictEditForm::FindEditChange() {
   const int count = FItems->topLevelItemCount();

@@ -6,16 +6,20 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_record_post.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -56,6 +60,10 @@ class TDictEditForm : public QDialog {
   QPushButton* UseInsteadOfButton() const { return FUseInsteadOfButton; }
   QPushButton* UnionButton() const { return FUnionButton; }
   QPushButton* ConvertToIndividualButton() const { return FConvertButton; }
+  QToolButton* AddressButton() const { return FAddressButton; }
+  QMenu* AddressMenu() const { return FAddressMenu; }
+  QCheckBox* OnlyUnconvertedCheck() const { return FOnlyUnconvertedCheck; }
+  QPushButton* OstreliDistribImportButton() const { return FOstreliButton; }
   QLabel* ItemsCountLabel() const { return FItemsCount; }
   QLabel* ActiveItemLabel() const { return FActiveItem; }
 
@@ -95,6 +103,12 @@ class TDictEditForm : public QDialog {
   void UnionButtonClick();
   // Turns the selected organisation into an individual after a question.
   void ConvertToIndividualButtonClick();
+  // The address menu: the classifier import from a folder the user picks,
+  // and the conversion of one target's text addresses inside a nested level
+  // that lasts only when the user saves.
+  void AddKLADRInfoItemClick();
+  void AddressesConvertMenuClick(int Tag);
+  void OstreliDistribImportButtonClick();
   void ColumnClick(int Column);
   void FindEditChange();
   void NextButtonClick();
@@ -102,6 +116,17 @@ class TDictEditForm : public QDialog {
   QTreeWidgetItem* SelectedRow() const;
   // Selects the row carrying the key; false when none does.
   bool SelectRowByKey(int32_t Key);
+
+  // The descriptive columns of Row from the values just written: a lookup's
+  // text for its key, a null as an empty text.
+  void RefreshSelectedRowColumns(QTreeWidgetItem* Row, const TDictRecordEdit& Edit);
+
+  // The progress panel of long operations: the label, ": " and a bar of
+  // Count steps; a step lets pending messages run now and then.
+  void InitProgress(const QString& Text, int Count);
+  void StepProgress();
+  void HideProgress();
+  QWidget* ProgressPanel() const { return FProgressPanel; }
 
   // Closing with any result asks about unsaved changes first.
   void done(int Result) override;
@@ -146,9 +171,29 @@ class TDictEditForm : public QDialog {
   QPushButton* FUseInsteadOfButton;
   QPushButton* FUnionButton;
   QPushButton* FConvertButton;
+  QWidget* FProgressPanel;
+  QLabel* FProgressLabel;
+  QProgressBar* FProgressBar;
+  QToolButton* FAddressButton;
+  QMenu* FAddressMenu;
+  QCheckBox* FOnlyUnconvertedCheck;
+  QPushButton* FOstreliButton;
   QLabel* FItemsCount;
   QLabel* FActiveItem;
 };
+
+// The windows the editor's bottom panel opens, filled by the areas that
+// build them; an empty one fails naming itself.
+struct TDictEditorCommands {
+  std::function<void(const QString& KLADRPath, QWidget* Owner)> ImportKladr;
+  std::function<bool(const QString& Target, bool OnlyUnconverted, QWidget* Owner)> ConvertAddresses;
+  std::function<void(QWidget* Owner)> ImportCustomerSales;
+};
+TDictEditorCommands& DictEditorCommands();
+
+// The targets of the address conversion menu, in menu order: table "."
+// address column "(" address table ")" "{" caption "}".
+const QStringList& AddressConvertTargets();
 
 // The key of the record chosen with OK on the dictionary asked for; -1
 // otherwise. The filters of every dictionary are written to the registry on

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QSet>
+#include <QSplitter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,6 +147,81 @@ TEST_F(DictEditFormTest, AnAddedRecordIsSavedWithItsAuditRowAndRenamesThatChange
   EXPECT_FALSE(form.Modified());
   EXPECT_EQ(Text("SELECT count(*) FROM StreetTypes"), "7");
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(DictEditFormTest, ASavedRecordShowsItsWrittenDescriptiveValuesInTheList) {
+  Exec("INSERT INTO Характеристики_полей (Имя_таблицы, Имя_поля, Обозначение, Descriptive) VALUES "
+       "('StreetTypes', 'Abbr', 'Сокращение', true)");
+  TDictEditForm form;
+  ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreetType)));
+  Exec("DELETE FROM Характеристики_полей WHERE Имя_таблицы = 'StreetTypes'");
+  ASSERT_EQ(form.ActiveDict.Descriptives.size(), 1u);
+  ASSERT_TRUE(form.SelectRowByKey(3));
+  QTreeWidgetItem* row = form.SelectedRow();
+  EXPECT_EQ(row->text(1), "пр-т");
+  const int item = form.ActiveDict.GetDictItemIDByName("Abbr");
+  auto* abbr = static_cast<TPropertyText*>(form.PropList().Row(item));
+  abbr->SetText("просп.");
+  form.PropList().PropertyChanged(abbr);
+  ui::ScriptedAnswers answers;
+  form.SaveButtonClick();
+  EXPECT_EQ(Text("SELECT Abbr FROM StreetTypes WHERE TypeID = 3"), "просп.");
+  EXPECT_EQ(row->text(1), "просп.");
+  EXPECT_FALSE(form.Modified());
+}
+
+TEST_F(DictEditFormTest, TheWindowKeepsItsChoicesForTheNextTime) {
+  {
+    TDictEditForm form;
+    form.resize(800, 600);
+    form.show();
+    form.AutoLoadBtn()->setChecked(false);
+    form.AutoSaveBtn()->setChecked(true);
+    form.findChild<QComboBox*>("ViewModeEdit")->setCurrentIndex(2);
+    form.findChild<QCheckBox*>("ShowHiddenCheck")->setChecked(true);
+    auto* split = form.findChild<QSplitter*>("DictSplitter");
+    split->setSizes({260, split->sizes()[0] + split->sizes()[1] - 260});
+    form.hide();
+  }
+  TDictEditForm form;
+  form.resize(800, 600);
+  form.show();
+  EXPECT_FALSE(form.AutoLoadBtn()->isChecked());
+  EXPECT_TRUE(form.AutoSaveBtn()->isChecked());
+  EXPECT_EQ(form.findChild<QComboBox*>("ViewModeEdit")->currentIndex(), 2);
+  EXPECT_TRUE(form.findChild<QCheckBox*>("ShowHiddenCheck")->isChecked());
+  EXPECT_EQ(form.findChild<QSplitter*>("DictSplitter")->sizes()[0], 260);
+  form.hide();
+}
+
+TEST_F(DictEditFormTest, SearchHitsAreMarkedInTheListAndTheProgressPanelHidesAfterTheFill) {
+  TDictEditForm form;
+  form.resize(800, 600);
+  form.show();
+  ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreetType)));
+  EXPECT_FALSE(form.ProgressPanel()->isVisible());
+  form.InitProgress("Загрузка записей", 3);
+  EXPECT_TRUE(form.ProgressPanel()->isVisible());
+  EXPECT_EQ(form.findChild<QLabel*>("ProgressLabel")->text(), "Загрузка записей: ");
+  form.HideProgress();
+  EXPECT_FALSE(form.ProgressPanel()->isVisible());
+
+  auto colours = [&] {
+    const QImage image = form.DictItemsList()->viewport()->grab().toImage();
+    QSet<QRgb> found;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) found.insert(image.pixel(x, y) & 0xFFFFFF);
+    return found;
+  };
+  const QRgb green = 0x008000, pale = 0xC0DCC0;
+  EXPECT_FALSE(colours().contains(green));
+  form.FindEdit()->setText("o'brien");  // two rows hold it
+  const QSet<QRgb> marked = colours();
+  EXPECT_TRUE(marked.contains(green)) << "the current hit";
+  EXPECT_TRUE(marked.contains(pale)) << "the other hit";
+  form.FindEdit()->setText("");
+  EXPECT_FALSE(colours().contains(pale));
+  form.hide();
 }
 
 TEST_F(DictEditFormTest, AutoSaveWritesWhenLeavingAndARefusedSaveKeepsTheRecordAndTheWindow) {

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -29,6 +30,11 @@
 #include "ui/dictionaries/pages/defence_service_groups.h"
 #include "ui/dictionaries/pages/measuring_types.h"
 #include "ui/dictionaries/pages/personnel.h"
+#include "plugin/core/plugin_module.h"
+#include "plugin/core/power_info_system.h"
+#include "ui/dictionaries/pages/direct_grid.h"
+#include "ui/dictionaries/pages/meter_types.h"
+#include "ui/dictionaries/pages/tc_templates.h"
 #include "ui/dictionaries/pages/tc_work_types.h"
 #include "ui/dictionaries/pages/wire_models.h"
 #include "ui/dictionaries/pages/work_types.h"
@@ -387,10 +393,42 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     Invest->setObjectName(QStringLiteral("TCInvestTemplateGrid"));
     Invest->setHorizontalHeaderLabels({QStringLiteral("Заголовок"), QStringLiteral("Шаблон"), QStringLiteral("Формула")});
     t->addWidget(Invest);
+    auto* investButtons = new QHBoxLayout;
     auto* addInvest = new QPushButton(QStringLiteral("Добавить"), templates);
     addInvest->setObjectName(QStringLiteral("TCInvestTemplateAdd"));
-    t->addWidget(addInvest);
+    InvestDelete = new QPushButton(QStringLiteral("Удалить"), templates);
+    InvestDelete->setObjectName(QStringLiteral("TCInvestTemplateDelete"));
+    InvestUp = new QPushButton(QStringLiteral("Вверх"), templates);
+    InvestUp->setObjectName(QStringLiteral("TCInvestTemplateUp"));
+    InvestDown = new QPushButton(QStringLiteral("Вниз"), templates);
+    InvestDown->setObjectName(QStringLiteral("TCInvestTemplateDown"));
+    for (QPushButton* b : {addInvest, InvestDelete, InvestUp, InvestDown}) investButtons->addWidget(b);
+    t->addLayout(investButtons);
+    QObject::connect(Invest, &QTableWidget::currentCellChanged, FPage, [this](int Row) { InvestRowChosen(Row); });
+    QObject::connect(InvestDelete, &QPushButton::clicked, FPage, [this] {
+      const int r = Invest->currentRow();
+      if (r < 0) return;
+      Invest->removeRow(r);
+      InvestRowChosen(Invest->currentRow());
+      Modified();
+    });
+    QObject::connect(InvestUp, &QPushButton::clicked, FPage, [this] { SwapInvestRows(Invest->currentRow(), Invest->currentRow() - 1); });
+    QObject::connect(InvestDown, &QPushButton::clicked, FPage, [this] { SwapInvestRows(Invest->currentRow(), Invest->currentRow() + 1); });
     FPage->addTab(templates, QStringLiteral("Шаблоны"));
+    // The variable menus insert at the caret of the edit they open on.
+    TCWorkTypeMenu = new QMenu(FPage);
+    TCWorkTypeMenu->setObjectName(QStringLiteral("TCWorkTypeMenu"));
+    TCCostExprMenu = new QMenu(FPage);
+    TCCostExprMenu->setObjectName(QStringLiteral("TCCostExprMenu"));
+    auto popup = [this](QWidget* Edit, QMenu* Menu, QStringList* Items) {
+      Edit->setContextMenuPolicy(Qt::CustomContextMenu);
+      QObject::connect(Edit, &QWidget::customContextMenuRequested, FPage, [Edit, Menu, Items](const QPoint& At) {
+        if (QAction* a = Menu->exec(Edit->mapToGlobal(At)); a && a->data().isValid())
+          InsertTemplateVariable(Edit, Items->value(a->data().toInt()));
+      });
+    };
+    popup(Printing, TCWorkTypeMenu, &TCWorkTypeMenuItems);
+    popup(CostExpr, TCCostExprMenu, &TCCostExprMenuItems);
 
     QObject::connect(add, &QPushButton::clicked, FPage, [this] {
       AddParamRow({});
@@ -400,6 +438,8 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     QObject::connect(ref, &QPushButton::clicked, FPage, [this] { ChooseReference(); });
     QObject::connect(addInvest, &QPushButton::clicked, FPage, [this] {
       AddInvestRow({});
+      Invest->setCurrentCell(Invest->rowCount() - 1, 0);
+      InvestDelete->setEnabled(true);
       Modified();
     });
     for (QTableWidget* w : {Params, Invest})
@@ -436,8 +476,14 @@ class TTCWorkTypesPage : public TDictSpecialPage {
       for (const TInvestTemplateRow& r :
            ParseInvestProgramTemplate(Dict.GetDictItemValue(QStringLiteral("InvestProgramTemplate")).toString()))
         AddInvestRow(r);
+      // The menus describe the stored work type; a new one keeps the last.
+      IPowerInfoSystem* info = PowerInfoSystemInstance();
+      BuildTemplateMenu(TCWorkTypeMenu, TCWorkTypeMenuItems, false, FKey, info);
+      BuildTemplateMenu(TCCostExprMenu, TCCostExprMenuItems, true, FKey, info);
     }
     FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
+    InvestRowChosen(-1);
+    InvestDelete->setEnabled(Invest->rowCount() > 0);
     FFilling = false;
   }
   bool Post(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding) override {
@@ -495,6 +541,27 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     ref->setFlags(ref->flags() & ~Qt::ItemIsEditable);
     Params->setItem(row, 3, ref);
   }
+  // Up is enabled above the first row, down below the last, delete on any.
+  void InvestRowChosen(int Row) {
+    const int rows = Invest->rowCount();
+    InvestUp->setEnabled(Row > 0 && Row < rows);
+    InvestDown->setEnabled(Row >= 0 && Row < rows - 1);
+    InvestDelete->setEnabled(Row >= 0 && Row < rows);
+  }
+  void SwapInvestRows(int From, int To) {
+    if (From < 0 || To < 0 || From >= Invest->rowCount() || To >= Invest->rowCount()) return;
+    {
+      const QSignalBlocker block(Invest);
+      for (int c = 0; c < Invest->columnCount(); ++c) {
+        QTableWidgetItem* a = Invest->takeItem(From, c);
+        QTableWidgetItem* b = Invest->takeItem(To, c);
+        Invest->setItem(From, c, b);
+        Invest->setItem(To, c, a);
+      }
+    }
+    Invest->setCurrentCell(To, Invest->currentColumn() < 0 ? 0 : Invest->currentColumn());
+    Modified();
+  }
   void AddInvestRow(const TInvestTemplateRow& R) {
     const int row = Invest->rowCount();
     Invest->insertRow(row);
@@ -548,6 +615,12 @@ class TTCWorkTypesPage : public TDictSpecialPage {
   QPlainTextEdit* Printing;
   QLineEdit* CostExpr;
   QTableWidget* Invest;
+  QPushButton* InvestDelete;
+  QPushButton* InvestUp;
+  QPushButton* InvestDown;
+  QMenu* TCWorkTypeMenu;
+  QMenu* TCCostExprMenu;
+  QStringList TCWorkTypeMenuItems, TCCostExprMenuItems;
   int32_t FKey = 0;
   bool FFilling = false;
 };
@@ -673,12 +746,17 @@ class TWireModelPage : public TDictSpecialPage {
     layout->addWidget(Weight, 2, 1);
     layout->addWidget(new QLabel(QStringLiteral("Сечение, мм²:"), FPage), 3, 0);
     layout->addWidget(Section, 3, 1);
-    Params = new QTableWidget(0, 3, FPage);
+    ParamRows = new TDirectRowGrid(QStringLiteral("Спр_парам_проводов"), QStringLiteral("Код_параметра_провода"),
+                                   QStringLiteral("Код_типа_провода"),
+                                   {{QStringLiteral("Количество_проводов"), QStringLiteral("Количество проводов")},
+                                    {QStringLiteral("R0"), QStringLiteral("R0")},
+                                    {QStringLiteral("X0"), QStringLiteral("X0")}},
+                                   FPage);
+    Params = ParamRows->Grid();
     Params->setObjectName(QStringLiteral("WireParamGrid"));
-    Params->setHorizontalHeaderLabels({QStringLiteral("Количество проводов"), QStringLiteral("R0"), QStringLiteral("X0")});
-    Params->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ParamRows->Navigator()->setObjectName(QStringLiteral("WireParamNavigator"));
     layout->addWidget(new QLabel(QStringLiteral("Параметры"), FPage), 4, 0, 1, 2);
-    layout->addWidget(Params, 5, 0, 1, 2);
+    layout->addWidget(ParamRows, 5, 0, 1, 2);
     QObject::connect(Material, &QLineEdit::textEdited, FPage, [this] { Modified(); });
   }
   QWidget* Widget() override { return FPage; }
@@ -689,22 +767,8 @@ class TWireModelPage : public TDictSpecialPage {
     Section->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Сечение")).toDouble() : 0);
     Weight->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Масса")).toDouble() : 0);
     Force->setValue(existing ? Dict.GetDictItemValue(QStringLiteral("Pразрыв")).toDouble() : 0);
-    Params->setRowCount(0);
-    if (existing) {
-      TRowsQuery q;
-      TQueryGuard close{q};
-      OpenRows(q,
-               QStringLiteral("SELECT Количество_проводов, R0, X0 FROM Спр_парам_проводов WHERE Код_типа_провода = :Key "
-                              "ORDER BY Код_параметра_провода"),
-               {{QStringLiteral("Key"), Dict.KeyFieldValue}});
-      for (q.First(); !q.Eof(); q.Next()) {
-        const int row = Params->rowCount();
-        Params->insertRow(row);
-        for (int c = 0; c < 3; ++c) Params->setItem(row, c, new QTableWidgetItem(q.Fields(c).AsString()));
-      }
-    }
     // Parameters belong to a stored model only.
-    Params->setEnabled(existing);
+    ParamRows->Load(existing ? Dict.KeyFieldValue : 0);
     FPage->setEnabled(Adding || Dict.KeyFieldValue > 0);
     FFilling = false;
   }
@@ -712,9 +776,10 @@ class TWireModelPage : public TDictSpecialPage {
     if (!PostWireModel(Dict, Caption, Visible, Adding,
                        {Material->text(), Force->value(), Weight->value(), Section->value()}))
       return false;
-    Params->setEnabled(true);
+    ParamRows->Load(Dict.KeyFieldValue);
     return true;
   }
+  TDirectRowGrid* ParamRows;
   QTableWidget* Params;
 
  private:
@@ -1033,6 +1098,7 @@ std::unique_ptr<TDictSpecialPage> MakeDefectTypePage(QWidget* Parent) {
 }
 
 void InstallDictionaryPages() {
+  RegisterSpecialPage(pdMeterType, &MakeMeterTypePage);
   RegisterSpecialPage(pdMeasuringType, &MakeMeasuringTypePage);
   RegisterSpecialPage(pdDefectType, &MakeDefectTypePage);
   RegisterSpecialPage(pdPersonnel, [](QWidget* Parent) -> std::unique_ptr<TDictSpecialPage> {
@@ -1056,6 +1122,7 @@ void InstallDictionaryPages() {
 }
 
 void UninstallDictionaryPages() {
+  UnregisterSpecialPage(pdMeterType);
   UnregisterSpecialPage(pdMeasuringType);
   UnregisterSpecialPage(pdDefectType);
   UnregisterSpecialPage(pdPersonnel);

@@ -5,11 +5,13 @@
 #include <QTreeWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
 #include "db/dictionaries/dict_info.h"
+#include "objects/model/power_object.h"
 #include "objects/rows/test_support.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/printers.h"
@@ -267,6 +269,52 @@ class TCWorkTypesTest : public objtest::TObjectsTest {
   TActiveDict FDict;
 };
 
+// An information system that makes plain objects of type 700 and nothing
+// of other types.
+class TTemplateInfo : public TInfoSystemStub {
+ public:
+  ComPtr<IPowerObject> AddObject(int32_t Type) override {
+    return Type == 700 ? ComPtr<IPowerObject>(MakeComObject<TPowerObject>().get()) : ComPtr<IPowerObject>();
+  }
+};
+
+TEST_F(TCWorkTypesTest, TheVariableMenusOfferTheParametersAndInsertAtTheCaret) {
+  Exec("INSERT INTO TCWorkTypes (WorkTypeID, Description) VALUES (5, 'Работа')");
+  Exec("INSERT INTO TCWorkTypeParams (WorkTypeID, ParamNum, ParamName, ParamClass, RefTypeID) VALUES "
+       "(5, 1, 'Текст', 1, NULL), (5, 2, 'Мощность', 3, NULL), (5, 3, 'Линия', 7, 700), (5, 4, 'Нет', 7, 701), "
+       "(5, 5, 'Когда', 5, NULL)");
+  QMenu menu, cost;
+  QStringList items, costItems;
+  ComPtr<TTemplateInfo> info(new TTemplateInfo);
+  BuildTemplateMenu(&menu, items, false, 5, info.get());
+  BuildTemplateMenu(&cost, costItems, true, 5, info.get());
+  QStringList top;
+  for (QAction* a : menu.actions()) top << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(top.mid(0, 6), (QStringList{"Детали пункта ТУ {Details}", "Описание работы {WorkType.Description}",
+                                        "Детальное описание работы {WorkType.Details}", "Заявитель {LegalEntity}", "-",
+                                        "Параметры Заявки"}));
+  // The parameters after the fixed items; the object type that yields no
+  // object adds nothing.
+  EXPECT_EQ(top.mid(top.size() - 4), (QStringList{"Текст {1}", "Мощность {2}", "Линия", "Когда {5}"}));
+  QMenu* line = menu.actions()[top.size() - 2]->menu();
+  ASSERT_TRUE(line);
+  ComPtr<TPowerObject> plain = MakeComObject<TPowerObject>();
+  ASSERT_EQ(line->actions().size(), plain->PropertyCount());
+  const QString second = plain->PropertyNames(1);
+  EXPECT_EQ(line->actions()[1]->text(), "Линия." + second + " {3." + second + "}");
+  EXPECT_EQ(items.value(line->actions()[1]->data().toInt()), "{3." + second + "}");
+  // The cost menu offers the numeric and object parameters, no text or date.
+  QStringList costTexts;
+  for (QAction* a : cost.actions()) costTexts << a->text();
+  EXPECT_EQ(costTexts, (QStringList{"Категория по стоимости {CostID}", "Мощность {2}", "Линия"}));
+
+  QLineEdit edit("2*X+1");
+  edit.setSelection(2, 1);
+  InsertTemplateVariable(&edit, "{2}");
+  EXPECT_EQ(edit.text(), "2*{2}+1");
+  EXPECT_EQ(edit.cursorPosition(), 5);
+}
+
 TEST_F(TCWorkTypesTest, ParametersAreNamedApartAndAFailedParameterUndoesTheWholeSave) {
   TTCWorkTypeEdit edit;
   edit.InvestTemplate = {{"T1", "X1", true}, {"T2", "a$b", false}};
@@ -323,6 +371,31 @@ TEST_F(TCWorkTypesTest, TheEditorAddsAWorkTypeWithItsParametersOnItsPage) {
     // The last stored parameter goes at once.
     page->findChild<QPushButton*>("DeleteTCWorkTypeParam")->click();
     EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams"), "N");
+
+    // The investment-programme grid: rows added, moved and deleted.
+    auto* invest = page->findChild<QTableWidget*>("TCInvestTemplateGrid");
+    auto* up = page->findChild<QPushButton*>("TCInvestTemplateUp");
+    auto* down = page->findChild<QPushButton*>("TCInvestTemplateDown");
+    auto* del = page->findChild<QPushButton*>("TCInvestTemplateDelete");
+    EXPECT_FALSE(del->isEnabled());
+    for (const char* title : {"A", "B", "C"}) {
+      page->findChild<QPushButton*>("TCInvestTemplateAdd")->click();
+      invest->item(invest->rowCount() - 1, 0)->setText(title);
+      invest->item(invest->rowCount() - 1, 1)->setText(QStringLiteral("{%1}").arg(title));
+    }
+    invest->setCurrentCell(0, 0);
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_TRUE(down->isEnabled());
+    down->click();  // B A C, on A
+    EXPECT_EQ(invest->currentRow(), 1);
+    invest->setCurrentCell(2, 0);
+    EXPECT_FALSE(down->isEnabled());
+    up->click();  // B C A, on C
+    invest->setCurrentCell(0, 0);
+    del->click();  // C A
+    form.SaveButtonClick();
+    ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_EQ(Text("SELECT InvestProgramTemplate FROM TCWorkTypes"), "C${C}$A${A}$");
   }
   UninstallDictionaryPages();
 }
@@ -561,6 +634,18 @@ TEST_F(SpecialPagesTest, TheWireModelPageEnablesParametersOnlyForAStoredModel) {
     form.SaveButtonClick();
     EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
     EXPECT_TRUE(params->isEnabled());
+    // The parameters are edited in place and written at once for the model.
+    auto* nav = form.SpecialPage()->Widget()->findChild<QWidget*>("WireParamNavigator");
+    nav->findChild<QPushButton*>("Insert")->click();
+    params->item(0, 0)->setText("3");
+    params->item(0, 1)->setText("0.306");
+    EXPECT_EQ(Rows("SELECT P.Количество_проводов, P.R0, P.X0 FROM Спр_парам_проводов P JOIN Справочник_проводов W ON "
+                   "W.Код_типа_провода = P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
+              "3,0.306,N");
+    nav->findChild<QPushButton*>("Delete")->click();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Спр_парам_проводов P JOIN Справочник_проводов W ON W.Код_типа_провода = "
+                     "P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
+              0);
   }
   UninstallDictionaryPages();
   EXPECT_EQ(Text("SELECT Материал FROM Справочник_проводов WHERE Описание = 'АС-95'"), "алюминий");
@@ -700,6 +785,108 @@ TEST_F(SpecialPagesTest, TheWorkTypePageShowsNestedSubworksAndSavesOnlyItsOwn) {
   }
   UninstallDictionaryPages();
   EXPECT_EQ(Rows("SELECT Код_вида_работы, Код_вида_подработы FROM Справочник_подработ ORDER BY 1"), "1,2|2,4");
+}
+
+}  // namespace
+}  // namespace tavex
+
+#include <QCheckBox>
+#include <QListWidget>
+
+#include "ui/dictionaries/pages/meter_types.h"
+
+namespace tavex {
+namespace {
+
+class MeterTypesTest : public objtest::TObjectsTest {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    Clear({"Пределы_измеряемых_величин", "Тип_прибора_изм_характеристика", "Справочник_измерительных_приборов",
+           "Справочник_измеряемых_характеристик"});
+    Exec("INSERT INTO Справочник_измеряемых_характеристик (Код_измеряемой_характеристики, Величина, Единица_измерения) VALUES "
+         "(1, 'Активная энергия', 'кВт*час'), (2, 'Реактивная энергия', 'кВАр*час'), (3, 'Ток', 'А')");
+  }
+};
+
+TEST_F(MeterTypesTest, TheMeterTypePageSavesItsPropertiesAndMeasurands) {
+  InstallDictionaryPages();
+  {
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeterType)));
+    ASSERT_TRUE(form.SpecialPage());
+    ui::ScriptedAnswers answers;
+    form.AddButtonClick();
+    form.ItemEdited(form.DictItemsList()->currentItem(), "СО-2");
+    QWidget* page = form.SpecialPage()->Widget();
+    auto* props = page->findChild<QTableWidget*>("MeterPropList");
+    ASSERT_EQ(props->rowCount(), 28);
+    EXPECT_EQ(props->item(8, 0)->text(), "Тип");
+    auto* type = static_cast<QComboBox*>(props->cellWidget(8, 1));
+    EXPECT_EQ(type->itemText(1), "Электродинамический");  // while adding
+    static_cast<QLineEdit*>(props->cellWidget(0, 1))->setText("щитовое");
+    static_cast<QDoubleSpinBox*>(props->cellWidget(7, 1))->setValue(2.5);
+    type->setCurrentIndex(2);
+    static_cast<QSpinBox*>(props->cellWidget(13, 1))->setValue(16);
+    static_cast<QCheckBox*>(props->cellWidget(23, 1))->setChecked(true);
+    auto* all = page->findChild<QListWidget*>("AllMeasurandList");
+    ASSERT_EQ(all->count(), 3);
+    all->item(0)->setSelected(true);
+    all->item(2)->setSelected(true);
+    page->findChild<QPushButton*>("AddMeasurandBtn")->click();
+    EXPECT_EQ(page->findChild<QListWidget*>("MeasurandList")->count(), 2);
+    form.SaveButtonClick();
+    ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_EQ(Rows("SELECT Описание, Исполнение, Класс_точности, Тип, Период_поверки, Резервное_питание, Масса "
+                   "FROM Справочник_измерительных_приборов"),
+              "СО-2,щитовое,2.5,2,16,true,0");
+    EXPECT_EQ(Rows("SELECT Код_измеряемой_характеристики FROM Тип_прибора_изм_характеристика ORDER BY 1"), "1|3");
+  }
+  {
+    // Shown again, and one measurand taken away.
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeterType)));
+    ASSERT_TRUE(form.SelectRowByKey(Scalar("SELECT Код_типа_прибора FROM Справочник_измерительных_приборов")));
+    QWidget* page = form.SpecialPage()->Widget();
+    auto* props = page->findChild<QTableWidget*>("MeterPropList");
+    EXPECT_EQ(static_cast<QLineEdit*>(props->cellWidget(0, 1))->text(), "щитовое");
+    EXPECT_EQ(static_cast<QComboBox*>(props->cellWidget(8, 1))->currentText(), "Электронный");
+    auto* own = page->findChild<QListWidget*>("MeasurandList");
+    ASSERT_EQ(own->count(), 2);
+    own->item(1)->setSelected(true);
+    page->findChild<QPushButton*>("DeleteMeasurandBtn")->click();
+    ui::ScriptedAnswers answers;
+    form.SaveButtonClick();
+    ASSERT_FALSE(form.Modified()) << answers.LastText().toStdString();
+    EXPECT_EQ(Rows("SELECT Код_измеряемой_характеристики FROM Тип_прибора_изм_характеристика"), "1");
+
+    // Limits are written as they are edited, for this meter type.
+    auto* limits = page->findChild<QTableWidget*>("LimitGrid");
+    EXPECT_TRUE(limits->isEnabled());
+    page->findChild<QWidget*>("LimitNavigator")->findChild<QPushButton*>("Insert")->click();
+    page->findChild<QWidget*>("LimitNavigator")->findChild<QPushButton*>("Insert")->click();
+    limits->item(0, 0)->setText("0,5");
+    limits->item(0, 2)->setText("100");
+    limits->item(0, 6)->setText("ток");
+    answers.Answer(ui::mrOk);
+    limits->item(1, 0)->setText("abc");  // refused, the row stays as stored
+    EXPECT_EQ(answers.LastText(), "\"abc\" не является числом");
+    const int type = Scalar("SELECT Код_типа_прибора FROM Справочник_измерительных_приборов");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Значение_min, Значение_max, Примечание FROM Пределы_измеряемых_величин WHERE "
+                                  "Код_типа_прибора = %1 ORDER BY Код_предела").arg(type)),
+              "0.5,100,ток|N,N,N");
+    limits->setCurrentCell(1, 0);
+    page->findChild<QWidget*>("LimitNavigator")->findChild<QPushButton*>("Delete")->click();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Пределы_измеряемых_величин"), 1);
+  }
+  {
+    // A type being added has no limits yet.
+    TDictEditForm form;
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeterType)));
+    form.AddButtonClick();
+    EXPECT_FALSE(form.SpecialPage()->Widget()->findChild<QTableWidget*>("LimitGrid")->isEnabled());
+  }
+  UninstallDictionaryPages();
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// A grid of the child rows of one dictionary record with a navigator ("+"
+// and "-"): each row is written as it is edited, inserted with the owner's
+// key, deleted at once. The pages of meter types (limits) and wire models
+// (parameters) use it.
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace tavex {
+
+struct TDirectGridColumn {
+  QString Column;
+  QString Caption;
+  bool Text = false;  // otherwise a number; an empty cell writes NULL
+};
+
+class TDirectRowGrid : public QWidget {
+ public:
+  TDirectRowGrid(const QString& Table, const QString& KeyColumn, const QString& OwnerColumn,
+                 std::vector<TDirectGridColumn> Columns, QWidget* Parent = nullptr);
+
+  // Shows the rows of the owner; without one (0) the grid is empty and off.
+  void Load(int32_t Owner);
+  QTableWidget* Grid() const { return FGrid; }
+  QWidget* Navigator() const { return FNavigator; }
+  void AddRow();
+  void DeleteCurrentRow();
+
+ private:
+  void Edited(QTableWidgetItem* Item);
+
+  QString FTable, FKeyColumn, FOwnerColumn;
+  std::vector<TDirectGridColumn> FColumns;
+  int32_t FOwner = 0;
+  QTableWidget* FGrid;
+  QWidget* FNavigator;
+};
+
+}  // namespace tavex
