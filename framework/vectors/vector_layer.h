@@ -25,6 +25,7 @@ namespace tavex {
 
 class ICoordinateConvertor;
 class TBrowserItems;
+class TDatasetLinks;
 class TLayerDataset;
 class THotLink;
 class TCustomContainer;
@@ -104,6 +105,10 @@ class TVectorLayer : public TFeatureLayer {
   virtual int32_t GetRendererCount(int32_t DefID) { return (void)DefID, 0; }
   virtual TRenderer* GetRenderer(int32_t DefID, int32_t Index) { return (void)DefID, (void)Index, nullptr; }
   virtual TRenderers* GetDefIDRenderers(int32_t DefID) { return (void)DefID, nullptr; }
+  // The dataset links of the whole layer and of one kind; none here.
+  TDatasetLinks* DatasetLinks() { return GetDatasetLinks(); }
+  virtual TDatasetLinks* GetDatasetLinks() { return nullptr; }
+  virtual TDatasetLinks* GetDefIDDatasetLinks(int32_t DefID) { return (void)DefID, nullptr; }
   // Item Index of the kind's list; nil without a list or out of range.
   virtual TFigure* GetDefIDFigure(int32_t DefID, int32_t Index);
   virtual bool CanSnapPointFigureToFigure(TFigure* DiscardFigure, TFigure* SnapToFigure) {
