@@ -16,6 +16,9 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/vectors/figure_fields.h"
 #include "framework/vectors/layer_dataset.h"
+#include "framework/vectors/layer_dataset_twin.h"
+#include "framework/figures/figure.h"
+#include "framework/figures/figure_automation.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "platform/data/dataset.h"
@@ -332,6 +335,71 @@ TEST_F(DatasetLinking, TheLinkMenuSetsChangesAndBreaksLinks) {
   U.D.Post();
   EXPECT_EQ(Column("SELECT count(*) FROM lamps"), QVariantList{2});
   EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join('\n').toStdString();
+}
+
+TEST_F(DatasetLinking, TheLayerDatasetTwinByName) {
+  Exec("CREATE TABLE bays (id int PRIMARY KEY, name text)");
+  Exec("INSERT INTO bays VALUES (1, 'b1')");
+  TUser U("bays");
+  U.Layer->Keys = {{0, 1}};
+  U.D.Open();
+  ComPtr<ILayerDataset> Twin = LayerDatasetCom(&U.D);
+  EXPECT_EQ(Twin.get(), LayerDatasetCom(&U.D).get());
+  IDispatch* Disp = static_cast<IDispatch*>(Twin.get());
+  const auto Call = [&](const char* Name, uint16_t Flags, const TVariantArgs& Args, QString* Error = nullptr) {
+    TDispID Id = DISPID_UNKNOWN;
+    EXPECT_FALSE(Failed(Disp->GetIDsOfNames(QString::fromLatin1(Name), &Id))) << Name;
+    TVariant R;
+    TExcepInfo Excep;
+    const HRESULT Hr = Disp->Invoke(Id, Flags, Args, &R, &Excep);
+    if (Error)
+      *Error = Failed(Hr) ? Excep.Description : QString();
+    else
+      EXPECT_FALSE(Failed(Hr)) << Name << ": " << Excep.Description.toStdString();
+    return R;
+  };
+  const int Name = U.D.FieldByName("name").Index();
+  // The dataset members and the layer dataset's own, in one table.
+  EXPECT_EQ(Call("RecordCount", DISPATCH_PROPERTYGET, {}).ToInteger(), 4);
+  EXPECT_EQ(Call("MainFieldCount", DISPATCH_PROPERTYGET, {}).ToInteger(), StandardFigureFieldCount + 1);
+  EXPECT_EQ(Call("FieldLinkStatus", DISPATCH_PROPERTYGET, {TVariant(Name)}).ToInteger(), int(dlsLinked));
+  EXPECT_TRUE(Call("FieldLinked", DISPATCH_PROPERTYGET, {TVariant(Name)}).ToBoolean());
+  U.At(1);
+  EXPECT_EQ(Call("FieldLinkStatus", DISPATCH_PROPERTYGET, {TVariant(Name)}).ToInteger(), int(dlsNoLink));
+  EXPECT_EQ(Twin->Figure().get(), U.Layer->GetDefIDFigure(0, 1)->Com().get());
+  // Mode and DefId change only on a closed dataset.
+  for (const char* Member : {"Mode", "DefId"}) {
+    QString Error;
+    Call(Member, DISPATCH_PROPERTYPUT, {TVariant(1)}, &Error);
+    EXPECT_EQ(Error, "Набор данных слоя должен быть закрыт") << Member;
+  }
+  // The figure alone: one record.
+  Call("AloneFigure", DISPATCH_PROPERTYPUT, {TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(U.Layer->GetDefIDFigure(0, 0)->Com().get())))});
+  EXPECT_EQ(U.D.RecordCount(), 1);
+
+  // A twin a script makes owns a closed dataset of its own.
+  RegisterLayerDatasetClass();
+  ComPtr<TCLayerDataset> Own = MakeComObject<TCLayerDataset>();
+  ASSERT_NE(Own->LayerDataset(), nullptr);
+  EXPECT_TRUE(Own->OwnComponent());
+  EXPECT_FALSE(Own->LayerDataset()->Active());
+  Own->SetMode(ldmStructure);
+  EXPECT_EQ(Own->LayerDataset()->Mode(), ldmStructure);
+  Own->LayerDataset()->SetLayer(U.Layer);
+  Own->Open();
+  EXPECT_EQ(Own->RecordCount(), 0);
+  EXPECT_GT(Own->FieldCount(), StandardFigureFieldCount);
+
+  // Once the dataset is gone the twin answers neutral values.
+  U.D.SetLayer(nullptr);
+  {
+    auto* Gone = new TLayerDataset();
+    ComPtr<ILayerDataset> Short = LayerDatasetCom(Gone);
+    delete Gone;
+    EXPECT_EQ(Short->DefId(), -1);
+    EXPECT_TRUE(Short->NoLinks());
+    EXPECT_EQ(Short->MainFieldCount(), 0);
+  }
 }
 
 }  // namespace dataset_linking_test

@@ -87,6 +87,12 @@ void TLayerDataset::SetMainBrowserItems(const TBrowserItems* Value) {
   FMainBrowserItems->Assign(Value);
 }
 
+void TLayerDataset::AssignBrowserItems(const TBrowserItems* Source) {
+  auto Items = std::make_unique<TBrowserItems>();
+  Items->Assign(Source);
+  SetBrowserItems(std::move(Items));
+}
+
 // ---------------------------------------------------------------- opening
 
 void TLayerDataset::SetFigureList(TFigureArray Figures) {

@@ -63,6 +63,8 @@ class TLayerDataset : public TCustomBrowserDataset {
   // The dataset's own copy of the layer's browser items for its kind.
   TBrowserItems* MainBrowserItems() const { return FMainBrowserItems.get(); }
   void SetMainBrowserItems(const TBrowserItems* Value);
+  // The presentation list becomes a copy of Source (empty for nil).
+  void AssignBrowserItems(const TBrowserItems* Source);
 
   // Opens the dataset with AloneFigure as its only record (none when it is
   // not set).
