@@ -5,6 +5,7 @@
 // dataset only links to it and answers neutral values once it is gone.
 
 #include "framework/scripting/data_wrappers.h"
+#include "framework/linkeddb/browser_items_com.h"
 #include "platform/automation/dispatch.h"
 
 namespace tavex {
@@ -52,12 +53,6 @@ class ILayerDataset : public virtual IDataset {
 };
 inline constexpr TGUID CLASS_LayerDataset = "{60040036-170B-11D7-A13A-0050BF5A903A}"_guid;
 
-#define TAVEX_LAYER_DATASET_TWIN_OVERRIDE_(kind, slot, id, R, Name, Params, ...) \
-  TAVEX_LAYER_DATASET_TWIN_OVERRIDE_##kind(R, Name, Params)
-#define TAVEX_LAYER_DATASET_TWIN_OVERRIDE_METHOD(R, Name, Params) R Name Params override;
-#define TAVEX_LAYER_DATASET_TWIN_OVERRIDE_GET(R, Name, Params) R Name Params override;
-#define TAVEX_LAYER_DATASET_TWIN_OVERRIDE_PUT(R, Name, Params) void Set##Name Params override;
-
 class TCLayerDataset : public TCDataset, public virtual ILayerDataset {
  public:
   // Made by the class factory: Initialize gives it a closed dataset of its own.
@@ -67,7 +62,7 @@ class TCLayerDataset : public TCDataset, public virtual ILayerDataset {
   // Nil once detached.
   TLayerDataset* LayerDataset() const;
 
-  TAVEX_ILAYERDATASET_MEMBERS(TAVEX_LAYER_DATASET_TWIN_OVERRIDE_)
+  TAVEX_ILAYERDATASET_MEMBERS(TAVEX_LINKEDDB_OVERRIDE_)
   const TDispatchTable& DispatchTable() const override;
 
  protected:

@@ -30,6 +30,9 @@ class TLayerDataset;
 class THotLink;
 class TCustomContainer;
 class TShapeFigure;
+class TShapePolygon;
+class TShapePolyline;
+class TProjection;
 class TVectorComposition;
 class TVectorLayerGui;
 
@@ -128,6 +131,48 @@ class TVectorLayer : public TFeatureLayer {
   virtual void GetFiguresAtPoint(TModelPoint& P, double Delta, TFigureArray& Figures, const TFigureFilter& FilterProc,
                                  void* Data);
   virtual void GetFiguresAtRect(const TModelRect& R, TFigureArray& Figures);
+
+  // --- Queries over the figure store (candidates from GetFiguresAtRect)
+  // The figures whose bounds lie inside R (borders count as inside).
+  virtual void GetFiguresInsideRect(const TModelRect& R, TFigureArray& Figures);
+  // The figures inside the polygon (OnlyInside), or inside or touching it.
+  // Figures without a shape, or of another base kind, stay.
+  void GetFiguresInPolygon(TShapePolygon* S, TFigureArray& Figures, bool OnlyInside);
+  // The figures the polyline touches; a point or a multipoint vertex must lie
+  // nearer than the layer's Precision.
+  void GetFiguresAtPolyline(TShapePolyline* S, TFigureArray& Figures);
+
+  // --- Coordinate transforms of figures, with progress
+  // Raises "Редактирование невозможно, т.к. фигура защищена от изменений"
+  // for the first read-only figure, before anything changes.
+  void CheckFiguresNotReadOnly(const TFigureArray& Figures);
+  virtual void TransformFiguresCoordinates(const TFigureArray& Figures, ICoordinateConvertor* Convertor);
+  void TransformCoordinatesAffine(TFigure* Figure, double A, double B, double C, double D, double E, double F);
+  void TransformFiguresCoordinatesAffine(const TFigureArray& Figures, double A, double B, double C, double D,
+                                         double E, double F);
+  void MoveFigureModel(TFigure* Figure, const TModelPoint& Delta);
+  void MoveFiguresModel(const TFigureArray& Figures, const TModelPoint& Delta);
+  // Convertors that work in the flat coordinates of a map window: model to
+  // flat, the convertor, flat to model, with the window's transformator for
+  // this layer.
+  void TransformCoordinatesFlat(TFigure* Figure, ICoordinateConvertor* Convertor, TCustomContainer* Container);
+  void TransformFiguresCoordinatesFlat(const TFigureArray& Figures, ICoordinateConvertor* Convertor,
+                                       TCustomContainer* Container);
+  void TransformCoordinatesAffineFlat(TFigure* Figure, double A, double B, double C, double D, double E, double F,
+                                      TCustomContainer* Container);
+  void TransformFiguresCoordinatesAffineFlat(const TFigureArray& Figures, double A, double B, double C, double D,
+                                             double E, double F, TCustomContainer* Container);
+  void MoveFigureFlat(TFigure* Figure, const TModelPoint& Delta, TCustomContainer* Container);
+  void MoveFiguresFlat(const TFigureArray& Figures, const TModelPoint& Delta, TCustomContainer* Container);
+  // Nothing without a projection.
+  void TransformFiguresCoordinatesProject(const TFigureArray& Figures, TProjection* Projection);
+  void TransformFiguresCoordinatesUnproject(const TFigureArray& Figures, TProjection* Projection);
+
+  // The distinct texts of attribute AttrName over the figures of DefID,
+  // numbers first by value, then texts; false when there were too many
+  // (asking to go on at WarningCount, stopping at ErrorCount).
+  virtual bool FindUniqueValues(int32_t DefID, const QString& AttrName, QStringList& Values, bool ShowWarning,
+                                bool ShowError, int32_t WarningCount, int32_t ErrorCount, bool ShowProgress);
   // GetAdjustPointCount entries of GetAdjustPoint.
   virtual void GetAdjustPoints(TFigure* Figure, std::vector<TAdjustPoint>& Points,
                                TCoordinateTransformator* Transformator);
