@@ -50,7 +50,8 @@ using TFigureSnapOptions = uint8_t;
 
 enum TVisibilityState : uint8_t { vsUnknown, vsAllUnvisible, vsPartiallyVisible, vsAllVisible };
 
-enum TAdjustPointSnapType : uint8_t { asMovePoint, asNoSnap };
+// How an adjust point snaps: alone, by moving its whole figure, or not.
+enum TAdjustPointSnapType : uint8_t { asMovePoint, asMoveFigure, asNoSnap };
 
 // A list of figures handed out by a layer: either a view of the layer's own
 // list or a list made for the caller, which the handle frees.
@@ -141,6 +142,34 @@ class TVectorLayer : public TFeatureLayer {
   // The figures the polyline touches; a point or a multipoint vertex must lie
   // nearer than the layer's Precision.
   void GetFiguresAtPolyline(TShapePolyline* S, TFigureArray& Figures);
+
+  // --- Snapping onto the figures of the snap layers (tolerance: Precision)
+  // Every adjust point alone, or with WholeFigure the figure moved by its
+  // best point; the plain form takes WholeFigure from the Alt key.
+  bool SnapFigure(TFigure* Figure);
+  virtual bool SnapFigure(TFigure* Figure, bool WholeFigure);
+  bool SnapFigures(const TFigureArray& Figures, bool WholeFigure);
+  virtual bool SnapFigureAdjustPoint(TFigure* Figure, int32_t AdjustPointIndex);
+  virtual bool SnapFigureToNearestAdjustPoint(TVectorLayer* FigureLayer, TFigure* Figure);
+  // Pulls the figures of the layers that snap to this one onto Figure.
+  bool SnapToFigure(TFigure* Figure);
+  virtual bool SnapToFigures(const TFigureArray& Figures);
+  // On a target layer: the best place among its figures for one adjust point
+  // of Figure (of FigureLayer); 1.7e308 when there is none. Snap points come
+  // first; segments and circles only when no snap point lies within MaxShift.
+  double CanSnapFigureAdjustPoint(TFigure* Figure, int32_t AdjustPointIndex, double MaxShift,
+                                  TVectorLayer* FigureLayer, TFigure*& SnapToFigure, TModelPoint& SnappedPoint);
+  // Moves this layer's figures onto ToFigure of ToLayer; read-only figures stay.
+  bool CanSnapToFigureAdjustPoint(TFigure* ToFigure, TVectorLayer* ToLayer);
+  // Pulls the adjust points of Figure (of FigureLayer) onto this layer's figures.
+  bool SnapVectorFigure(TVectorLayer* FigureLayer, TFigure* Figure, double MaxShift);
+  // Moves the adjust points onto the grid of the composition's first window,
+  // which works in flat coordinates: points go to flat and back with this
+  // layer's transformator.
+  bool SnapFigureToGrid(TFigure* Figure, bool ForceSnap, bool Interactive);
+  bool SnapFiguresToGrid(const TFigureArray& Figures, bool ForceSnap, bool Interactive);
+  // The composition's first map window; nil without one.
+  TCustomContainer* FirstWindow();
 
   // --- Coordinate transforms of figures, with progress
   // Raises "Редактирование невозможно, т.к. фигура защищена от изменений"
