@@ -65,40 +65,67 @@ bool Movable(TVectorLayer& Layer, TFigure* Figure, int32_t Index, TCoordinateTra
 
 }  // namespace
 
+namespace {
+
+// The best place found so far: a candidate not farther than Best replaces
+// it, so later candidates win ties.
+struct TSnapSearch {
+  double Best;
+  TModelPoint At{0, 0};
+  TFigure* Figure = nullptr;
+  bool Found = false;
+  void Offer(double D, const TModelPoint& Q, TFigure* F) {
+    if (D > Best) return;
+    Best = D, At = Q, Figure = F, Found = true;
+  }
+};
+
+void SearchSnapPoints(TVectorLayer& L, const TFigureArray& Candidates, const TModelPoint& P, TSnapSearch& S) {
+  for (TFigure* C : Candidates)
+    for (int32_t i = 0; i < L.GetSnapPointCount(C); ++i) {
+      const TModelPoint Q = L.GetSnapPoint(C, i);
+      S.Offer(Distance(P, Q), Q, C);
+    }
+}
+
+void SearchSnapSegments(TVectorLayer& L, const TFigureArray& Candidates, const TModelPoint& P, double MaxShift,
+                        TSnapSearch& S) {
+  for (TFigure* C : Candidates)
+    for (int32_t i = 0; i < L.GetSnapSegmentCount(C); ++i) {
+      TModelPoint R;
+      double D = kNoCandidate;
+      if (PointNearSegment(P, L.GetSnapSegment(C, i), &R, MaxShift, &D, true)) S.Offer(D, R, C);
+    }
+}
+
+void SearchSnapCircles(TVectorLayer& L, const TFigureArray& Candidates, const TModelPoint& P, double MaxShift,
+                       TSnapSearch& S) {
+  for (TFigure* C : Candidates)
+    for (int32_t i = 0; i < L.GetSnapCircleCount(C); ++i) {
+      TModelPoint R;
+      double D = kNoCandidate;
+      if (PointNearCircle(P, L.GetSnapCircle(C, i), &R, MaxShift, &D)) S.Offer(std::fabs(D), R, C);
+    }
+}
+
+}  // namespace
+
 double TVectorLayer::CanSnapFigureAdjustPoint(TFigure* Figure, int32_t AdjustPointIndex, double MaxShift,
                                               TVectorLayer* FigureLayer, TFigure*& SnapToFigure,
                                               TModelPoint& SnappedPoint) {
-  double Best = kNoCandidate;
-  if (!Figure || !FigureLayer) return Best;
+  if (!Figure || !FigureLayer) return kNoCandidate;
   TCoordinateTransformator* T = WindowTransformator(*FigureLayer);
   TAdjustPoint Point;
-  if (!Movable(*FigureLayer, Figure, AdjustPointIndex, T, Point)) return Best;
+  if (!Movable(*FigureLayer, Figure, AdjustPointIndex, T, Point)) return kNoCandidate;
   const TModelPoint P = Point.Position;
   const TFigureArray Candidates = CandidatesAround(*this, Figure, Figure->Bounds(), MaxShift);
-  // A later candidate wins a tie.
-  for (TFigure* C : Candidates)
-    for (int32_t i = 0; i < GetSnapPointCount(C); ++i) {
-      const TModelPoint Q = GetSnapPoint(C, i);
-      const double D = Distance(P, Q);
-      if (D <= Best) Best = D, SnappedPoint = Q, SnapToFigure = C;
-    }
-  if (Best >= MaxShift)
-    for (TFigure* C : Candidates)
-      for (int32_t i = 0; i < GetSnapSegmentCount(C); ++i) {
-        TModelPoint R;
-        double D = kNoCandidate;
-        if (PointNearSegment(P, GetSnapSegment(C, i), &R, MaxShift, &D, true) && D <= Best)
-          Best = D, SnappedPoint = R, SnapToFigure = C;
-      }
-  if (Best >= MaxShift)
-    for (TFigure* C : Candidates)
-      for (int32_t i = 0; i < GetSnapCircleCount(C); ++i) {
-        TModelPoint R;
-        double D = kNoCandidate;
-        if (PointNearCircle(P, GetSnapCircle(C, i), &R, MaxShift, &D) && std::fabs(D) <= Best)
-          Best = std::fabs(D), SnappedPoint = R, SnapToFigure = C;
-      }
-  return Best;
+  // Segments and circles count only when no snap point lies within MaxShift.
+  TSnapSearch S{kNoCandidate};
+  SearchSnapPoints(*this, Candidates, P, S);
+  if (S.Best >= MaxShift) SearchSnapSegments(*this, Candidates, P, MaxShift, S);
+  if (S.Best >= MaxShift) SearchSnapCircles(*this, Candidates, P, MaxShift, S);
+  if (S.Found) SnappedPoint = S.At, SnapToFigure = S.Figure;
+  return S.Best;
 }
 
 bool TVectorLayer::SnapFigureAdjustPoint(TFigure* Figure, int32_t AdjustPointIndex) {
@@ -244,32 +271,12 @@ bool TVectorLayer::SnapVectorFigure(TVectorLayer* FigureLayer, TFigure* Figure, 
     TAdjustPoint Point;
     if (!Movable(*FigureLayer, Figure, i, T, Point)) continue;
     const TModelPoint P = Point.Position;
-    double Best = MaxShift;
-    bool Found = false;
-    TModelPoint At{0, 0};
-    for (TFigure* C : Candidates)
-      for (int32_t k = 0; k < GetSnapPointCount(C); ++k) {
-        const TModelPoint Q = GetSnapPoint(C, k);
-        const double D = Distance(P, Q);
-        if (D <= Best) Best = D, At = Q, Found = true;
-      }
-    if (!Found)
-      for (TFigure* C : Candidates)
-        for (int32_t k = 0; k < GetSnapSegmentCount(C); ++k) {
-          TModelPoint R;
-          double D = kNoCandidate;
-          if (PointNearSegment(P, GetSnapSegment(C, k), &R, MaxShift, &D, true) && D <= Best)
-            Best = D, At = R, Found = true;
-        }
-    if (!Found)
-      for (TFigure* C : Candidates)
-        for (int32_t k = 0; k < GetSnapCircleCount(C); ++k) {
-          TModelPoint R;
-          double D = kNoCandidate;
-          if (PointNearCircle(P, GetSnapCircle(C, k), &R, MaxShift, &D) && std::fabs(D) <= Best)
-            Best = std::fabs(D), At = R, Found = true;
-        }
-    if (Found && std::fabs(At.X - P.X) + std::fabs(At.Y - P.Y) > 1e-10 * Extent) {
+    TSnapSearch S{MaxShift};
+    SearchSnapPoints(*this, Candidates, P, S);
+    if (!S.Found) SearchSnapSegments(*this, Candidates, P, MaxShift, S);
+    if (!S.Found) SearchSnapCircles(*this, Candidates, P, MaxShift, S);
+    TModelPoint At = S.At;
+    if (S.Found && std::fabs(At.X - P.X) + std::fabs(At.Y - P.Y) > 1e-10 * Extent) {
       FigureLayer->MoveAdjustPoint(Figure, i, At, T);
       Any = true;
     }
