@@ -404,6 +404,11 @@ class TCustomContainer : public QWidget,
   QMenu* FTrackPointsPopupMenu = nullptr;  // a child of the window
   int32_t FMouseEventsLock = 0;
   TCursor FForceCursor = 0;
+  // The pointer position of the last mouse event the window received, while
+  // the pointer is over it: moves the window makes up start from here, never
+  // from the system pointer, which may rest anywhere.
+  bool FHasPointer = false;
+  QPoint FLastPointer;
   int32_t FDrawCount = 0;
   int32_t FContentCount = 0;
   QString FCurrentHint;

@@ -131,10 +131,10 @@ void TCustomContainer::RefreshContent(const TRect& RefreshRect, bool EraseBackgr
   FFinishedDrawing = false;
   FShiftedPreview = false;
   TRefresher::Instance()->StartRefresh();
-  if (RefreshScrollBars && isVisible() && QApplication::widgetAt(QCursor::pos()) == this) {
+  if (RefreshScrollBars && isVisible() && FHasPointer && rect().contains(FLastPointer)) {
     // Cursor and status follow the new view under a resting pointer.
-    const QPoint pos = mapFromGlobal(QCursor::pos());
-    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(QCursor::pos()), Qt::NoButton,
+    const QPoint pos = FLastPointer;
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(mapToGlobal(pos)), Qt::NoButton,
                      QGuiApplication::mouseButtons(), QGuiApplication::queryKeyboardModifiers());
     QCoreApplication::sendEvent(this, &move);
   }

@@ -498,11 +498,16 @@ TEST(CustomContainer, AViewChangeUnderARestingPointerCountsAsAMove) {
     ~TRestorePointer() { QCursor::setPos(Pos); }
   } restore;
 
+  // The window follows the last position it received, not the system
+  // pointer: after the pointer left, a view change makes up no move.
   QCursor::setPos(window.mapToGlobal(QPoint(500, 500)));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&window, &leave);
+  counter.Moves = 0;
   window.ViewChanged();
   EXPECT_EQ(counter.Moves, 0);
 
-  QCursor::setPos(window.mapToGlobal(QPoint(30, 20)));
+  QTest::mouseMove(&window, QPoint(30, 20));
   QCoreApplication::processEvents();
   counter.Moves = 0;
   window.ViewChanged();

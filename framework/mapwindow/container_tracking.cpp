@@ -204,16 +204,14 @@ void TCustomContainer::TrackPoints(TTrackFigure ATrackFigure, void* ALayer) {
       } else if (command == 2) {
         if (TrackedCount() > 1) {
           FTrackState->DeleteLastPoint();
-          const QPoint pointer = mapFromGlobal(QCursor::pos());
-          SetTrackPrevPos(DeviceToFlat(TPoint{pointer.x(), pointer.y()}));
+          if (FHasPointer) SetTrackPrevPos(DeviceToFlat(TPoint{FLastPointer.x(), FLastPointer.y()}));
           Invalidate();
         }
       } else if (command >= 10 && command <= 21) {
         TFlatPoint current = TrackPrevPos();
         TrackMoving(current, current);
-        if (TrackedCount() > 0) {
-          const QPoint pointer = mapFromGlobal(QCursor::pos());
-          TFlatPoint pos = DeviceToFlat(TPoint{pointer.x(), pointer.y()});
+        if (TrackedCount() > 0 && FHasPointer) {
+          TFlatPoint pos = DeviceToFlat(TPoint{FLastPointer.x(), FLastPointer.y()});
           TrackMoving(TrackPrevPos(), pos);
           SetTrackPrevPos(pos);
         }
@@ -381,8 +379,7 @@ void TCustomContainer::FinishTracking() {
   if (FTrackLoopEnder.Loop && FTrackLoopEnder.Loop->HasLastPos) {
     pointer = FTrackLoopEnder.Loop->LastPos;
   } else {
-    const QPoint p = mapFromGlobal(QCursor::pos());
-    pointer = TPoint{p.x(), p.y()};
+    pointer = TPoint{FLastPointer.x(), FLastPointer.y()};
   }
   DoTrackedObject(DeviceToFlat(pointer));
 }
