@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/geometry/intersections.h"
 #include "core/geometry/rects.h"
 #include "core/progress/progress.h"
 #include "core/text/number_text.h"
@@ -53,6 +54,23 @@ void TVectorLayer::GetFiguresInPolygon(TShapePolygon* S, TFigureArray& Figures, 
   GetFiguresAtRect(ShapeBounds(S), Figures);
   if (Figures.empty()) return;
   const auto Inside = [S](const TModelPoint& P) { return S->IsPointInsidePolygon(P, false); };
+  // Whether the boundaries cross, edge by edge against the query's rings
+  // (no copy of the query polygon per candidate).
+  const TModelPointDynMatrix& QueryRings = S->Points();
+  const auto Crosses = [&](TShapeFigure* Shape) {
+    auto* M = dynamic_cast<TShapeMultipart*>(Shape);
+    if (!M) return Shape->IsIntersectedWith(S, 0);
+    const bool Closed = M->IsPolygon();
+    for (const auto& Part : M->Points()) {
+      const size_t N = Part.size();
+      for (size_t i = 1; i < N; ++i)
+        if (SegmentCrossesMatrix(Part[i - 1], Part[i], QueryRings, true)) return true;
+      if (Closed && N > 2 && !(Part[N - 1].X == Part[0].X && Part[N - 1].Y == Part[0].Y) &&
+          SegmentCrossesMatrix(Part[N - 1], Part[0], QueryRings, true))
+        return true;
+    }
+    return false;
+  };
   const TModelPoint QueryFirst = S->VertexCount() > 0 ? S->Vertex(0) : TModelPoint{0, 0};
   FilterFigures(Figures, [&](TFigure* F) {
     std::unique_ptr<TShapeFigure> Copy;
@@ -63,10 +81,10 @@ void TVectorLayer::GetFiguresInPolygon(TShapePolygon* S, TFigureArray& Figures, 
         return Shape->VertexCount() > 0 && Inside(Shape->Vertex(0));
       case kPolyline:
       case kPolygon: {
-        const bool Crosses = Shape->IsIntersectedWith(S, 0);
+        // The point test is the cheaper one and often decides alone.
         const bool FirstInside = Shape->VertexCount() > 0 && Inside(Shape->Vertex(0));
-        if (OnlyInside) return !Crosses && FirstInside;
-        if (Crosses || FirstInside) return true;
+        if (OnlyInside) return FirstInside && !Crosses(Shape);
+        if (FirstInside || Crosses(Shape)) return true;
         // The query polygon may lie inside a polygon figure.
         auto* Area = dynamic_cast<TShapeMultipart*>(Shape);
         return Shape->BaseShapeType() == kPolygon && Area && S->VertexCount() > 0 &&
