@@ -18,6 +18,7 @@
 
 #include "controls/cursors/cursors.h"
 #include "controls/properties/container.h"
+#include "controls/properties/property_types.h"
 #include "core/containers/object.h"
 #include "core/geometry/records.h"
 #include "framework/compositions/composition.h"
@@ -217,6 +218,12 @@ class TCustomContainer : public QWidget,
   TPoint CurrentPopupPoint() const { return FCurrentPopupPoint; }
   bool InsidePopupMenu() const { return FInsidePopupMenu; }
   TCursor ForceCursor() const { return FForceCursor; }
+  // Edits Text where it stands on the map, rotated by Angle (the in-place
+  // rotated editor over this window); true when the edit was confirmed.
+  // The editor redraws the content, forces its cursor and watches the
+  // visible extent through the window.
+  bool EditRotatedText(TSurfacePoint& Position, QString& Text, double FontSize, double Angle,
+                       TPointTextPlacement TextPlacement, TColor BackgroundColor, TCursor EditCursor);
   TPoint LastMouseDownPos() const { return FLastMouseDownPos; }
   int32_t DrawCount() const { return FDrawCount; }
   int32_t ContentCount() const { return FContentCount; }

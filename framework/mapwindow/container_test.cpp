@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/drawing/rotated_edit.h"
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition.h"
 #include "framework/mapwindow/container_surfaces.h"
@@ -484,6 +487,32 @@ class TMoveCounter : public QObject {
     return false;
   }
 };
+
+TEST(CustomContainer, TextIsEditedInPlaceWithTheWindowsCursorAndItsRedraw) {
+  TCustomContainer window;
+  window.resize(200, 120);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.SetForceCursor(5);
+  for (const bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm);
+    int cursorWhileEditing = 0;
+    QTimer::singleShot(0, [&] {
+      TRotatedEdit* edit = ActiveRotatedEdit();
+      ASSERT_NE(edit, nullptr);
+      cursorWhileEditing = window.ForceCursor();
+      QTest::keyClicks(edit, QStringLiteral("Pole 7"));
+      QTest::keyClick(edit, confirm ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    QString text = QStringLiteral("старый");
+    TSurfacePoint at{40, 60};
+    EXPECT_EQ(window.EditRotatedText(at, text, 10, 0.5, ptpLeftBottom, clWhite, 110), confirm);
+    EXPECT_EQ(text, confirm ? QStringLiteral("Pole 7") : QStringLiteral("старый"));
+    EXPECT_EQ(cursorWhileEditing, 110);
+    EXPECT_EQ(window.ForceCursor(), 5) << "the window's cursor comes back";
+  }
+}
 
 TEST(CustomContainer, AViewChangeUnderARestingPointerCountsAsAMove) {
   TCustomContainer window;
