@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_gui_main.h"
 #include "bench_pairs.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/vectors/figure_fields.h"
@@ -203,13 +204,4 @@ void Register() {
 }  // namespace
 }  // namespace tavex
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication App(argc, argv);
-  tavex::Register();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tavex::bench::RunGuiBenchmarks(argc, argv, tavex::Register); }

@@ -45,10 +45,20 @@ struct TDepthGuard {
 
 void CopyFieldProperties(TField* Dest, const TField* Source) {
   if (!Dest || !Source) return;
+  Dest->SetAlignment(Source->Alignment());
+  Dest->SetDefaultExpression(Source->DefaultExpression());
   Dest->SetDisplayLabel(Source->DisplayLabel());
+  Dest->SetDisplayWidth(Source->DisplayWidth());
+  Dest->SetDisplayFormat(Source->DisplayFormat());
+  Dest->SetEditFormat(Source->EditFormat());
+  Dest->SetEditMask(Source->EditMask());
+  Dest->SetMinValue(Source->MinValue());
+  Dest->SetMaxValue(Source->MaxValue());
   Dest->SetReadOnly(Source->ReadOnly());
   Dest->SetRequired(Source->Required());
   Dest->SetVisible(Source->Visible());
+  Dest->SetSize(Source->Size());
+  if (Source->IsBlob()) Dest->SetBlobType(Source->BlobType());
 }
 
 TLinkedDatasetBase::TLinkedDatasetBase(TLinkedDatabase* ALinkedDatabase, TLinkedDatabaseFolder* AParent,

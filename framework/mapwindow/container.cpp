@@ -392,8 +392,8 @@ void TCustomContainer::ViewChanged() {
   // What lies under a resting pointer has changed: the modes and the cursor
   // position event hear of it as a move, only when the pointer rests on this
   // window (not on another window over it).
-  const QPoint pos = mapFromGlobal(QCursor::pos());
-  if (isVisible() && rect().contains(pos) && QApplication::widgetAt(QCursor::pos()) == this) {
+  const QPoint pos = FLastPointer;
+  if (isVisible() && FHasPointer && rect().contains(pos)) {
     QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(this, &move);

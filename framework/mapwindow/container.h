@@ -18,6 +18,7 @@
 
 #include "controls/cursors/cursors.h"
 #include "controls/properties/container.h"
+#include "controls/properties/property_types.h"
 #include "core/containers/object.h"
 #include "core/geometry/records.h"
 #include "framework/compositions/composition.h"
@@ -217,6 +218,12 @@ class TCustomContainer : public QWidget,
   TPoint CurrentPopupPoint() const { return FCurrentPopupPoint; }
   bool InsidePopupMenu() const { return FInsidePopupMenu; }
   TCursor ForceCursor() const { return FForceCursor; }
+  // Edits Text where it stands on the map, rotated by Angle (the in-place
+  // rotated editor over this window); true when the edit was confirmed.
+  // The editor redraws the content, forces its cursor and watches the
+  // visible extent through the window.
+  bool EditRotatedText(TSurfacePoint& Position, QString& Text, double FontSize, double Angle,
+                       TPointTextPlacement TextPlacement, TColor BackgroundColor, TCursor EditCursor);
   TPoint LastMouseDownPos() const { return FLastMouseDownPos; }
   int32_t DrawCount() const { return FDrawCount; }
   int32_t ContentCount() const { return FContentCount; }
@@ -404,6 +411,11 @@ class TCustomContainer : public QWidget,
   QMenu* FTrackPointsPopupMenu = nullptr;  // a child of the window
   int32_t FMouseEventsLock = 0;
   TCursor FForceCursor = 0;
+  // The pointer position of the last mouse event the window received, while
+  // the pointer is over it: moves the window makes up start from here, never
+  // from the system pointer, which may rest anywhere.
+  bool FHasPointer = false;
+  QPoint FLastPointer;
   int32_t FDrawCount = 0;
   int32_t FContentCount = 0;
   QString FCurrentHint;

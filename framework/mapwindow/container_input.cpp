@@ -414,6 +414,8 @@ bool TCustomContainer::event(QEvent* Event) {
 
 void TCustomContainer::mousePressEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
+  FHasPointer = true;
+  FLastPointer = p;
   container_input_impl::RunInput(
       [&] { MouseDown(Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
   Event->accept();
@@ -421,6 +423,8 @@ void TCustomContainer::mousePressEvent(QMouseEvent* Event) {
 
 void TCustomContainer::mouseDoubleClickEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
+  FHasPointer = true;
+  FLastPointer = p;
   container_input_impl::RunInput(
       [&] { MouseDown(Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons(), true), p.x(), p.y()); });
   Event->accept();
@@ -428,12 +432,16 @@ void TCustomContainer::mouseDoubleClickEvent(QMouseEvent* Event) {
 
 void TCustomContainer::mouseMoveEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
+  FHasPointer = true;
+  FLastPointer = p;
   container_input_impl::RunInput([&] { MouseMove(ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
   Event->accept();
 }
 
 void TCustomContainer::mouseReleaseEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
+  FHasPointer = true;
+  FLastPointer = p;
   container_input_impl::RunInput(
       [&] { MouseUp(Event->button(), ShiftStateOf(Event->modifiers(), Event->buttons()), p.x(), p.y()); });
   Event->accept();
@@ -462,11 +470,14 @@ void TCustomContainer::keyReleaseEvent(QKeyEvent* Event) {
 
 void TCustomContainer::enterEvent(QEnterEvent* Event) {
   QWidget::enterEvent(Event);
+  FHasPointer = true;
+  FLastPointer = Event->position().toPoint();
   container_input_impl::RunInput([&] { MouseEnter(); });
 }
 
 void TCustomContainer::leaveEvent(QEvent* Event) {
   QWidget::leaveEvent(Event);
+  FHasPointer = false;
   container_input_impl::RunInput([&] { MouseLeave(); });
 }
 

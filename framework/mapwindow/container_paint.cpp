@@ -19,6 +19,7 @@
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition.h"
+#include "controls/drawing/rotated_edit.h"
 #include "framework/mapwindow/container.h"
 #include "framework/mapwindow/container_surfaces.h"
 #include "framework/mapwindow/refresher.h"
@@ -131,10 +132,10 @@ void TCustomContainer::RefreshContent(const TRect& RefreshRect, bool EraseBackgr
   FFinishedDrawing = false;
   FShiftedPreview = false;
   TRefresher::Instance()->StartRefresh();
-  if (RefreshScrollBars && isVisible() && QApplication::widgetAt(QCursor::pos()) == this) {
+  if (RefreshScrollBars && isVisible() && FHasPointer && rect().contains(FLastPointer)) {
     // Cursor and status follow the new view under a resting pointer.
-    const QPoint pos = mapFromGlobal(QCursor::pos());
-    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(QCursor::pos()), Qt::NoButton,
+    const QPoint pos = FLastPointer;
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(mapToGlobal(pos)), Qt::NoButton,
                      QGuiApplication::mouseButtons(), QGuiApplication::queryKeyboardModifiers());
     QCoreApplication::sendEvent(this, &move);
   }
@@ -708,6 +709,25 @@ void TCustomContainer::PaintScreenInversions(QPainter* Canvas) {
     }
     Canvas->restore();
   }
+}
+
+// --- Text edited in place
+
+bool TCustomContainer::EditRotatedText(TSurfacePoint& Position, QString& Text, double FontSize, double Angle,
+                                       TPointTextPlacement TextPlacement, TColor BackgroundColor,
+                                       TCursor EditCursor) {
+  return RunRotatedEdit(
+      this, Position, EditCursor, 1, 0, [this](QWidget*) { RefreshContent(true, true); },
+      [this](QWidget*, int Cursor) {
+        const TCursor Previous = ForceCursor();
+        SetForceCursor(TCursor(Cursor));
+        return int(Previous);
+      },
+      [this](QWidget*, double (&Extent)[4]) {
+        const TFlatRect V = VisibleFlatExtent();
+        Extent[0] = V.Xmin, Extent[1] = V.Ymax, Extent[2] = V.Xmax, Extent[3] = V.Ymin;
+      },
+      BackgroundColor, TextPlacement, Angle, FontSize, Text);
 }
 
 // --- Qt's side

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/drawing/rotated_edit.h"
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition.h"
 #include "framework/mapwindow/container_surfaces.h"
@@ -485,6 +488,32 @@ class TMoveCounter : public QObject {
   }
 };
 
+TEST(CustomContainer, TextIsEditedInPlaceWithTheWindowsCursorAndItsRedraw) {
+  TCustomContainer window;
+  window.resize(200, 120);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.SetForceCursor(5);
+  for (const bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm);
+    int cursorWhileEditing = 0;
+    QTimer::singleShot(0, [&] {
+      TRotatedEdit* edit = ActiveRotatedEdit();
+      ASSERT_NE(edit, nullptr);
+      cursorWhileEditing = window.ForceCursor();
+      QTest::keyClicks(edit, QStringLiteral("Pole 7"));
+      QTest::keyClick(edit, confirm ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    QString text = QStringLiteral("старый");
+    TSurfacePoint at{40, 60};
+    EXPECT_EQ(window.EditRotatedText(at, text, 10, 0.5, ptpLeftBottom, clWhite, 110), confirm);
+    EXPECT_EQ(text, confirm ? QStringLiteral("Pole 7") : QStringLiteral("старый"));
+    EXPECT_EQ(cursorWhileEditing, 110);
+    EXPECT_EQ(window.ForceCursor(), 5) << "the window's cursor comes back";
+  }
+}
+
 TEST(CustomContainer, AViewChangeUnderARestingPointerCountsAsAMove) {
   TCustomContainer window;
   window.resize(120, 80);
@@ -498,11 +527,16 @@ TEST(CustomContainer, AViewChangeUnderARestingPointerCountsAsAMove) {
     ~TRestorePointer() { QCursor::setPos(Pos); }
   } restore;
 
+  // The window follows the last position it received, not the system
+  // pointer: after the pointer left, a view change makes up no move.
   QCursor::setPos(window.mapToGlobal(QPoint(500, 500)));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&window, &leave);
+  counter.Moves = 0;
   window.ViewChanged();
   EXPECT_EQ(counter.Moves, 0);
 
-  QCursor::setPos(window.mapToGlobal(QPoint(30, 20)));
+  QTest::mouseMove(&window, QPoint(30, 20));
   QCoreApplication::processEvents();
   counter.Moves = 0;
   window.ViewChanged();

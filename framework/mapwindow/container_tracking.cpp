@@ -18,7 +18,9 @@
 #include <numbers>
 
 #include "core/colours/colours.h"
+#include "core/images/tavex_images.h"
 #include "framework/mapwindow/container.h"
+#include "platform/ui/ui_service.h"
 #include "framework/mapwindow/container_tracking_internal.h"
 #include "framework/mapwindow/event_filter.h"
 #include "framework/coordinates/transformator.h"
@@ -55,29 +57,30 @@ struct TTrackMenuItem {
   const char* Caption;
   const char* ShortCut;
   int32_t Command;
+  int32_t Image;  // in the shared small images; -1: none
 };
 
 // Separators have the caption "-" and command 0.
 constexpr TTrackMenuItem kTrackMenuItems[] = {
-    {"Отменить ввод", "Esc", 0},
-    {"Закончить", "Enter", 1},
-    {"Удалить последнюю точку", "Backspace", 2},
-    {"-", "", 0},
-    {"По координатам...", "Space", 21},
-    {"-", "", 0},
-    {"По промерам...", "Insert", 10},
-    {"Пересечение двух отрезков...", "1", 19},
-    {"По трем точкам...", "2", 11},
-    {"-", "", 0},
-    {"Полярная засечка...", "3", 12},
-    {"Линейная засечка...", "4", 13},
-    {"Прямая угловая засечка...", "5", 14},
-    {"Обратная угловая засечка...", "6", 20},
-    {"-", "", 0},
-    {"Створная засечка...", "7", 15},
-    {"Параллельно створу...", "8", 16},
-    {"Перпендикуляр в створ...", "9", 17},
-    {"Перпендикуляр от створа...", "0", 18},
+    {"Отменить ввод", "Esc", 0, 16},
+    {"Закончить", "Enter", 1, 18},
+    {"Удалить последнюю точку", "Backspace", 2, 8},
+    {"-", "", 0, -1},
+    {"По координатам...", "Space", 21, 1733},
+    {"-", "", 0, -1},
+    {"По промерам...", "Insert", 10, 1571},
+    {"Пересечение двух отрезков...", "1", 19, 1580},
+    {"По трем точкам...", "2", 11, 1572},
+    {"-", "", 0, -1},
+    {"Полярная засечка...", "3", 12, 1573},
+    {"Линейная засечка...", "4", 13, 1574},
+    {"Прямая угловая засечка...", "5", 14, 1575},
+    {"Обратная угловая засечка...", "6", 20, 1637},
+    {"-", "", 0, -1},
+    {"Створная засечка...", "7", 15, 1576},
+    {"Параллельно створу...", "8", 16, 1577},
+    {"Перпендикуляр в створ...", "9", 17, 1578},
+    {"Перпендикуляр от створа...", "0", 18, 1579},
 };
 
 }  // namespace container_tracking_impl
@@ -204,16 +207,14 @@ void TCustomContainer::TrackPoints(TTrackFigure ATrackFigure, void* ALayer) {
       } else if (command == 2) {
         if (TrackedCount() > 1) {
           FTrackState->DeleteLastPoint();
-          const QPoint pointer = mapFromGlobal(QCursor::pos());
-          SetTrackPrevPos(DeviceToFlat(TPoint{pointer.x(), pointer.y()}));
+          if (FHasPointer) SetTrackPrevPos(DeviceToFlat(TPoint{FLastPointer.x(), FLastPointer.y()}));
           Invalidate();
         }
       } else if (command >= 10 && command <= 21) {
         TFlatPoint current = TrackPrevPos();
         TrackMoving(current, current);
-        if (TrackedCount() > 0) {
-          const QPoint pointer = mapFromGlobal(QCursor::pos());
-          TFlatPoint pos = DeviceToFlat(TPoint{pointer.x(), pointer.y()});
+        if (TrackedCount() > 0 && FHasPointer) {
+          TFlatPoint pos = DeviceToFlat(TPoint{FLastPointer.x(), FLastPointer.y()});
           TrackMoving(TrackPrevPos(), pos);
           SetTrackPrevPos(pos);
         }
@@ -381,8 +382,7 @@ void TCustomContainer::FinishTracking() {
   if (FTrackLoopEnder.Loop && FTrackLoopEnder.Loop->HasLastPos) {
     pointer = FTrackLoopEnder.Loop->LastPos;
   } else {
-    const QPoint p = mapFromGlobal(QCursor::pos());
-    pointer = TPoint{p.x(), p.y()};
+    pointer = TPoint{FLastPointer.x(), FLastPointer.y()};
   }
   DoTrackedObject(DeviceToFlat(pointer));
 }
@@ -534,11 +534,16 @@ void TCustomContainer::ShowTrackPointsMenu() {
       QAction* action = FTrackPointsPopupMenu->addAction(QString::fromUtf8(item.Caption) + QLatin1Char('\t') +
                                                          QString::fromUtf8(item.ShortCut));
       action->setData(item.Command);
+      if (item.Image >= 0 && item.Image < GetTavexSmallImages().Count())
+        action->setIcon(GetTavexSmallImages().Icon(item.Image));
     }
   }
   const QList<QAction*> actions = FTrackPointsPopupMenu->actions();
   if (actions.size() > 2) actions[2]->setEnabled(TrackedCount() > 1);
-  QAction* chosen = FTrackPointsPopupMenu->exec(QCursor::pos());
+  // At the pointer as the window last saw it; through the window services,
+  // so a test can answer it.
+  const QPoint at = mapToGlobal(FHasPointer ? FLastPointer : rect().center());
+  QAction* chosen = ui::UiService().PopupMenu(*FTrackPointsPopupMenu, at);
   if (chosen && !chosen->isSeparator()) FTrackPointsPopupMenuVariant = chosen->data().toInt();
 }
 

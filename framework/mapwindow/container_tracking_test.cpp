@@ -21,6 +21,7 @@
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
 #include "framework/shapes/tracking_container.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace tavex {
 namespace container_tracking_test {
@@ -103,6 +104,27 @@ TEST_F(ContainerTracking, PolylineFromClicksEndsOnEnterDoubleClickOrRightButton)
     EXPECT_FALSE(Window->Tracking());
     EXPECT_TRUE(Script.Done());
   }
+}
+
+TEST_F(ContainerTracking, TheTrackingMenuOffersItsCommandsWithPictures) {
+  ui::ScriptedAnswers Answers;
+  Answers.AnswerMenu(QStringLiteral("Закончить\tEnter"));
+  Script.Then([&] { Click(10, 10); }).Then([&] { Click(50, 10); }).Then([&] {
+    RightClick(50, 50, Qt::ShiftModifier);
+  }).Then([&] { Move(60, 60); }).Start();  // the loop takes the command at its next turn
+  std::unique_ptr<TShapeMultipart> line = Window->TrackFlatPolyline(3, nullptr);
+  ASSERT_TRUE(line);
+  ExpectFlatPoints(*line, {{10, 10}, {50, 10}, {50, 50}});
+  ASSERT_EQ(Answers.Questions().size(), 1);
+  const QStringList& Items = Answers.Questions()[0].Items;
+  ASSERT_GE(Items.size(), 4);
+  EXPECT_EQ(Items[0], "Отменить ввод\tEsc");
+  EXPECT_EQ(Items[2], "Удалить последнюю точку\tBackspace");
+  EXPECT_EQ(Items[3], "-");
+  auto* Menu = Window->findChild<QMenu*>();
+  ASSERT_NE(Menu, nullptr);
+  EXPECT_FALSE(Menu->actions().at(1)->icon().isNull()) << "the picture of the shared small images";
+  EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join("; ").toStdString();
 }
 
 TEST_F(ContainerTracking, EscCancelsAndTooFewPointsAbortSilently) {

@@ -91,13 +91,19 @@ void TCCustomComponent::SetComponent(TFreeNotifier* Value) {
   if (Value) owner.Bind(this, Value);
 }
 
+TCCustomComponent* FindComComponent(TFreeNotifier* Component) {
+  if (!Component || OwnerGone) return nullptr;
+  const auto& items = ComponentOwner().Items();
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if ((*it)->Component() == Component) return *it;
+  return nullptr;
+}
+
 template <class W>
 ComPtr<W> GetComComponent(TFreeNotifier* Component, bool OwnComponent) {
   if (!Component || OwnerGone) throw Exception(kNoInterface);
-  const auto& items = ComponentOwner().Items();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if ((*it)->Component() != Component) continue;
-    W* w = dynamic_cast<W*>(*it);
+  if (TCCustomComponent* found = FindComComponent(Component)) {
+    W* w = dynamic_cast<W*>(found);
     if (!w) ThrowInvalidCast();
     return ComPtr<W>(w);
   }
@@ -110,7 +116,7 @@ ComPtr<W> GetComComponent(TFreeNotifier* Component, bool OwnComponent) {
 template ComPtr<TCDataset> GetComComponent<TCDataset>(TFreeNotifier*, bool);
 template ComPtr<TCField> GetComComponent<TCField>(TFreeNotifier*, bool);
 
-ComPtr<IDataset> GetComDataset(TCustomADODataSet* Dataset) {
+ComPtr<IDataset> GetComDataset(TDataSet* Dataset) {
   ComPtr<TCDataset> w = GetComComponent<TCDataset>(Dataset, false);
   return ComPtr<IDataset>(static_cast<IDataset*>(w.get()));
 }
@@ -123,12 +129,12 @@ ComPtr<IDataField> GetComField(TField* Field) {
 // ---------------------------------------------------------------------------
 // Datasets
 
-TCDataset::TCDataset(TCustomADODataSet* ADataset) : TCComponent(ADataset) {}
+TCDataset::TCDataset(TDataSet* ADataset) : TCComponent(ADataset) {}
 
-TCustomADODataSet* TCDataset::Dataset() const { return static_cast<TCustomADODataSet*>(Component()); }
+TDataSet* TCDataset::Dataset() const { return static_cast<TDataSet*>(Component()); }
 
 TCDataset::~TCDataset() {
-  TCustomADODataSet* d = Dataset();
+  TDataSet* d = Dataset();
   if (!OwnComponent() || !d) return;
   SetComponent(nullptr);
   try {
@@ -151,10 +157,10 @@ void TCDataset::Cancel() {
   if (Dataset()) Dataset()->Cancel();
 }
 void TCDataset::CheckBrowseMode() {
-  if (TCustomADODataSet* d = Dataset(); d && (d->State() == dsEdit || d->State() == dsInsert)) d->Post();
+  if (TDataSet* d = Dataset(); d && (d->State() == dsEdit || d->State() == dsInsert)) d->Post();
 }
 void TCDataset::ClearFields() {
-  TCustomADODataSet* d = Dataset();
+  TDataSet* d = Dataset();
   if (!d) return;
   if (d->State() != dsEdit && d->State() != dsInsert)
     throw EDatabaseError(QStringLiteral("%1: набор данных не в режиме редактирования или вставки").arg(d->Name()));
@@ -189,7 +195,7 @@ void TCDataset::Last() {
 }
 
 bool TCDataset::Locate(const QString& KeyFields, const TVariant& KeyValues, bool CaseInsensitive, bool PartialKey) {
-  TCustomADODataSet* d = Dataset();
+  TDataSet* d = Dataset();
   if (!d) return false;
   TLocateOptions options = 0;
   if (CaseInsensitive) options |= loCaseInsensitive;
@@ -229,7 +235,7 @@ void TCDataset::Prior() {
   if (Dataset()) Dataset()->Prior();
 }
 void TCDataset::Refresh() {
-  TCustomADODataSet* d = Dataset();
+  TDataSet* d = Dataset();
   if (!d) return;
   const int recNo = d->RecNo();
   d->Requery();
@@ -261,7 +267,7 @@ void TCDataset::SetActive(bool Value) {
 }
 
 ComPtr<IDataField> TCDataset::FindFieldByDisplayName(const QString& Name) {
-  TCustomADODataSet* d = Dataset();
+  TDataSet* d = Dataset();
   if (!d) return {};
   for (int i = 0; i < d->FieldCount(); ++i)
     if (d->Fields(i).DisplayName().compare(Name, Qt::CaseInsensitive) == 0) return GetComField(&d->Fields(i));
@@ -269,7 +275,7 @@ ComPtr<IDataField> TCDataset::FindFieldByDisplayName(const QString& Name) {
 }
 
 QString TCDataset::IndexNames() {
-  TCustomADODataSet* d = Dataset();
+  TDataSet* d = Dataset();
   if (!d) return QString();
   auto* table = dynamic_cast<TADOTable*>(d);
   if (!table) ThrowInvalidCast();

@@ -166,14 +166,16 @@ class IDataset : public virtual IDispatch {
   TAVEX_DISPATCH_MEMBERS(IDataset, TAVEX_IDATASET_MEMBERS)
 };
 
-class TCDataset : public TCComponent, public IDataset {
+// IDataset is a virtual base so that interfaces extending it (a layer
+// dataset's) share these members.
+class TCDataset : public TCComponent, public virtual IDataset {
  public:
   TCDataset() = default;
-  explicit TCDataset(TCustomADODataSet* ADataset);
+  explicit TCDataset(TDataSet* ADataset);
   // Frees the dataset when it owns it (its errors ignored).
   ~TCDataset() override;
   // Nil once detached.
-  TCustomADODataSet* Dataset() const;
+  TDataSet* Dataset() const;
 
   int32_t FieldCount() override;
   ComPtr<IDataField> Fields(int32_t Index) override;
@@ -293,8 +295,10 @@ class TCField : public TCComponent, public IDataField {
 // может быть получен".
 template <class W>
 ComPtr<W> GetComComponent(TFreeNotifier* Component, bool OwnComponent = false);
+// The last live wrapper of Component; nil when none.
+TCCustomComponent* FindComComponent(TFreeNotifier* Component);
 
-ComPtr<IDataset> GetComDataset(TCustomADODataSet* Dataset);
+ComPtr<IDataset> GetComDataset(TDataSet* Dataset);
 ComPtr<IDataField> GetComField(TField* Field);
 
 }  // namespace tavex

@@ -48,7 +48,9 @@ TLayerDataset::TLayerDataset(const QString& Name) : TCustomBrowserDataset(Name) 
 
 TLayerDataset::~TLayerDataset() {
   FMainBrowserItems.reset();
+  FreeLinkingSources();
   Close();
+  FLinkingDatasets.clear();
   SetLayer(nullptr);
 }
 
@@ -83,6 +85,12 @@ void TLayerDataset::SetMainBrowserItems(const TBrowserItems* Value) {
   if (Value == FMainBrowserItems.get()) return;
   if (!FMainBrowserItems) FMainBrowserItems = std::make_unique<TBrowserItems>();
   FMainBrowserItems->Assign(Value);
+}
+
+void TLayerDataset::AssignBrowserItems(const TBrowserItems* Source) {
+  auto Items = std::make_unique<TBrowserItems>();
+  Items->Assign(Source);
+  SetBrowserItems(std::move(Items));
 }
 
 // ---------------------------------------------------------------- opening
@@ -120,13 +128,20 @@ void TLayerDataset::InternalOpen() {
     SetFigureList({FAloneFigure});
   else
     ReadLayerFigures(false);
+  FreeLinkingSources();
+  FLinkingDatasets.clear();
   BuildFields();
 }
 
 void TLayerDataset::BuildFields() {
   ClearVirtualFields();
+  FLinkings.clear();
+  FLinkingFields.clear();
+  FReadBuffers.clear();
+  FEditBuffers.clear();
+  FReadRecord = FEditRecord = -1;
   FLayer->CreateDatasetFields(*this, FDefId);
-  FVirtualFieldOffset = DataFieldCount();
+  FLayerFieldCount = DataFieldCount();
   TBrowserItems* Items = FLayer->GetDefIDBrowserItems(FDefId);
   if (Items) {
     SetMainBrowserItems(Items);
@@ -145,9 +160,16 @@ void TLayerDataset::BuildFields() {
     MakeDefault(*Default, this);
     SetBrowserItems(std::move(Default));
   }
-  FMainFieldCount = FieldCount();
-  FFieldKinds.assign(size_t(FVirtualFieldOffset), 0);
-  for (int i = 0; i < FVirtualFieldOffset; ++i) {
+  if (!FNoLinks) {
+    if (FDefId >= -1)
+      if (TDatasetLinks* Links = FLayer->GetDatasetLinks()) BuildDatasetLinkings(*Links, nullptr);
+    if (FDefId >= 0)
+      if (TDatasetLinks* Links = FLayer->GetDefIDDatasetLinks(FDefId)) BuildDatasetLinkings(*Links, nullptr);
+  }
+  FVirtualFieldOffset = DataFieldCount();
+  FMainFieldCount = FieldCount() - int(FLinkingFields.size());
+  FFieldKinds.assign(size_t(FLayerFieldCount), 0);
+  for (int i = 0; i < FLayerFieldCount; ++i) {
     if (dynamic_cast<TFigureField*>(&Fields(i))) FFieldKinds[size_t(i)] = 1;
     else if (dynamic_cast<TFigureSnapshotField*>(&Fields(i))) FFieldKinds[size_t(i)] = 2;
   }
@@ -157,7 +179,12 @@ void TLayerDataset::InternalClose() {
   SetFigureList({});
   FFieldKinds.clear();
   FCalculator.reset();
-  FMainFieldCount = FVirtualFieldOffset = 0;
+  FLinkingFields.clear();
+  FReadBuffers.clear();
+  FEditBuffers.clear();
+  FLinkings.clear();
+  FReadRecord = FEditRecord = -1;
+  FMainFieldCount = FVirtualFieldOffset = FLayerFieldCount = 0;
 }
 
 void TLayerDataset::InternalRefresh() {
@@ -234,7 +261,7 @@ QVariant TLayerDataset::InternalGetValue(int Record, int Index) const {
   if (Record < 0 || Record >= int(FFigures.size()) || !FLayer) return QVariant();
   TFigure* Figure = FFigures[size_t(Record)];
   if (!Figure) return QVariant();
-  if (Index < FVirtualFieldOffset) {
+  if (Index < FLayerFieldCount) {
     switch (size_t(Index) < FFieldKinds.size() ? FFieldKinds[size_t(Index)] : 0) {
       case 1: return Figure->Caption();
       case 2:
@@ -247,7 +274,8 @@ QVariant TLayerDataset::InternalGetValue(int Record, int Index) const {
     FLayer->GetStandardFieldValue(Index, Figure, &Value);
     return Value;
   }
-  if (Index < FMainFieldCount) return VirtualValue(Record, Fields(Index));
+  if (IsLinkedIndex(Index)) return LinkedValue(Record, Index);
+  if (Index < FieldCount()) return VirtualValue(Record, Fields(Index));
   return QVariant();
 }
 
@@ -279,7 +307,7 @@ QVariant TLayerDataset::VirtualValue(int Record, TField& Field) const {
     QVariantList Keys;
     for (const QString& K : Field.KeyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
       const TField* Key = FindField(K.trimmed());
-      Keys << (Key && Key->Index() < FMainFieldCount ? Key->Value() : QVariant());
+      Keys << (Key && Key->Index() < DataFieldCount() ? Key->Value() : QVariant());
     }
     if (!Keys.isEmpty()) Value = Field.LookupValue(Keys);
   }
@@ -287,20 +315,54 @@ QVariant TLayerDataset::VirtualValue(int Record, TField& Field) const {
 }
 
 bool TLayerDataset::InternalSetValue(int Record, int Index, const QVariant& Value) {
-  if (Record < 0 || Record >= int(FFigures.size()) || !FLayer || Index >= FVirtualFieldOffset) return false;
+  if (Record < 0 || Record >= int(FFigures.size()) || !FLayer) return false;
+  if (IsLinkedIndex(Index)) return SetLinkedValue(Record, Index, Value);
+  if (Index >= FLayerFieldCount) return false;
   TFigure* Figure = FFigures[size_t(Record)];
-  return Figure && FLayer->SetStandardFieldValue(Index, Figure, Value);
+  if (!Figure || !FLayer->SetStandardFieldValue(Index, Figure, Value)) return false;
+  if (!FLinkings.empty()) InvalidateLinkings(0, Fields(Index));
+  return true;
+}
+
+void TLayerDataset::InternalEditRecord(int Record) {
+  FEditRecord = Record;
+  FEditBuffers.clear();
+  FEditBuffers.reserve(FLinkings.size());
+  for (const auto& L : FLinkings) {
+    FEditBuffers.emplace_back(L.get());
+    FEditBuffers.back().ResetFieldValues(true);
+  }
 }
 
 void TLayerDataset::InternalPostRecord(int Record) {
   if (Record < 0 || Record >= int(FFigures.size()) || !FLayer) return;
+  // Every linking posts; the first failure then reaches the caller and the
+  // record stays in edit with its values for another try.
+  std::exception_ptr Failure;
+  if (Record == FEditRecord) {
+    FPostingLinks = true;
+    for (TDatasetLinkingInBuffer& B : FEditBuffers) {
+      if ((B.Status() != dlsLinked && B.Status() != dlsNew) || !B.Changed()) continue;
+      try {
+        B.PostFieldValues();
+      } catch (...) {
+        if (!Failure) Failure = std::current_exception();
+      }
+    }
+    FPostingLinks = false;
+  }
   if (TFigure* Figure = FFigures[size_t(Record)]) {
     FLayer->RefreshFigureRendering(Figure);
     FLayer->SetModified(true);
   }
+  if (Failure) std::rethrow_exception(Failure);
+  FEditBuffers.clear();
+  FEditRecord = FReadRecord = -1;
 }
 
 void TLayerDataset::InternalCancelRecord(int Record) {
+  FEditBuffers.clear();
+  FEditRecord = -1;
   if (Record >= 0 && Record < int(FFigures.size()) && FLayer) FLayer->RefreshFigureRendering(FFigures[size_t(Record)]);
 }
 

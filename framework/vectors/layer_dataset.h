@@ -14,13 +14,21 @@
 
 #include "framework/figures/figure_base.h"
 #include "framework/linkeddb/browser_items_com.h"
+#include "framework/vectors/dataset_linking.h"
 #include "framework/vectors/renderers.h"
 
 class QIODevice;
+class QRect;
 
 namespace tavex {
 
+class TBrowser;
+class TBrowserItem;
+class TCustomADODataSet;
+class TDataSource;
 class TDatasetCalculator;
+class TDatasetLink;
+class TDatasetLinks;
 class TVectorLayer;
 
 enum TLayerDatasetMode {
@@ -47,12 +55,16 @@ class TLayerDataset : public TCustomBrowserDataset {
   void SetAloneFigure(TFigure* Value) { FAloneFigure = Value; }
   bool NoLinks() const { return FNoLinks; }
   void SetNoLinks(bool Value) { FNoLinks = Value; }
-  // Fields that are not linked fields, and the first virtual field.
+  // Fields that are not linked fields, and the first virtual field. The
+  // layer's fields come first, then the linked fields, then the virtual
+  // (lookup and calculated) fields.
   int MainFieldCount() const { return FMainFieldCount; }
   int VirtualFieldOffset() const { return FVirtualFieldOffset; }
   // The dataset's own copy of the layer's browser items for its kind.
   TBrowserItems* MainBrowserItems() const { return FMainBrowserItems.get(); }
   void SetMainBrowserItems(const TBrowserItems* Value);
+  // The presentation list becomes a copy of Source (empty for nil).
+  void AssignBrowserItems(const TBrowserItems* Source);
 
   // Opens the dataset with AloneFigure as its only record (none when it is
   // not set).
@@ -100,6 +112,29 @@ class TLayerDataset : public TCustomBrowserDataset {
   void ExcludeSelected(bool NonSelected);
   void ExcludeNonSelected() { ExcludeSelected(true); }
 
+  // --- Linked fields: the fields of the detail records that the layer's
+  // dataset links attach to each figure.
+  int LinkingCount() const { return int(FLinkings.size()); }
+  TDatasetLinking* Linkings(int Index) const { return FLinkings.at(size_t(Index)).get(); }
+  // The linking of a linked field; nil for the other fields.
+  TDatasetLinking* FieldLinking(int FieldIndex) const;
+  // dlsLinked for a field that is not linked; for a linked field the status
+  // of its link for the current record (dlsError without one).
+  TDatasetLinkingStatus FieldLinkStatus(int FieldIndex);
+  bool FieldLinked(int FieldIndex) {
+    const TDatasetLinkingStatus S = FieldLinkStatus(FieldIndex);
+    return S == dlsLinked || S == dlsNew;
+  }
+  // The link menu of a link group's button (Data: the linking's number):
+  // "Установить связь..." or "Изменить связь...", then "Разорвать связь".
+  void LinkButtonClick(TBrowser* Sender, const QRect& ButtonScreenRect, TBrowserItem* Item, int32_t Data);
+  // Lets the user pick the detail record; its key goes into the master
+  // fields of the current record.
+  void SetLinkClick(TDatasetLinking* Linking);
+  // Asks, then clears the master key of the current record ("Разорвать"),
+  // also deleting the linked detail record ("Удалить").
+  void BreakLinkClick(TDatasetLinking* Linking);
+
   // For field builders while the dataset opens.
   TField& AddLayerField(std::unique_ptr<TField> Field) { return AddDataField(std::move(Field)); }
 
@@ -118,6 +153,7 @@ class TLayerDataset : public TCustomBrowserDataset {
   void InternalDeleteRecord(int Record) override;
   void InternalRefresh() override;
   void InternalPrefetch(int Record) const override;
+  void InternalEditRecord(int Record) override;
 
  private:
   void BuildFields();
@@ -129,6 +165,22 @@ class TLayerDataset : public TCustomBrowserDataset {
   QVariant VirtualValue(int Record, TField& Field) const;
   template <class F>
   bool WalkSelection(F&& Change);
+  void FreeLinkingSources();
+  void BuildDatasetLinkings(TDatasetLinks& Links, TDatasetLinking* MasterLinking);
+  void BuildDatasetLinking(TDatasetLink* Link, TDatasetLinking* MasterLinking);
+  void LinkedSourceStateChange(TDataSource& Sender);
+  bool IsLinkedIndex(int Index) const {
+    return Index >= FLayerFieldCount && Index < FLayerFieldCount + int(FLinkingFields.size());
+  }
+  // The buffer of a linking for a record: the record being edited keeps its
+  // own until posted or cancelled; any other record shares one set, looked
+  // up again when another record is read.
+  TDatasetLinkingInBuffer& LinkBuffer(int Record, const TDatasetLinking& Linking) const;
+  QVariant LinkedValue(int Record, int Index) const;
+  bool SetLinkedValue(int Record, int Index, const QVariant& Value);
+  // After a write of Written: the first linking from FromBuffer on keyed by
+  // it, and every later one, look their records up again.
+  void InvalidateLinkings(int FromBuffer, const TField& Written);
 
   TVectorLayer* FLayer = nullptr;
   int32_t FDefId = 0;
@@ -144,6 +196,18 @@ class TLayerDataset : public TCustomBrowserDataset {
   std::vector<uint8_t> FFieldKinds;
   int FMainFieldCount = 0;
   int FVirtualFieldOffset = 0;
+  int FLayerFieldCount = 0;
+  // The data sources and datasets stay until the next opening: a detail
+  // closing closes this dataset from within its own notice.
+  std::vector<std::unique_ptr<TDataSource>> FLinkingSources;
+  std::vector<std::unique_ptr<TCustomADODataSet>> FLinkingDatasets;
+  std::vector<std::unique_ptr<TDatasetLinking>> FLinkings;
+  std::vector<TDatasetLinkingField> FLinkingFields;
+  mutable std::vector<TDatasetLinkingInBuffer> FReadBuffers;
+  mutable int FReadRecord = -1;
+  mutable std::vector<TDatasetLinkingInBuffer> FEditBuffers;
+  int FEditRecord = -1;
+  bool FPostingLinks = false;
   std::unique_ptr<TBrowserItems> FMainBrowserItems;
   mutable std::unique_ptr<TDatasetCalculator> FCalculator;
 };

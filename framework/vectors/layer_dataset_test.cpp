@@ -24,6 +24,7 @@
 #include "platform/ui/scripted_answers.h"
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -757,6 +758,9 @@ TEST_F(LayerDataset, LayerPropertiesDialogEditsRenderersAndCancelChangesNothing)
     Renderers->item(1)->setCheckState(Qt::Unchecked);
     QTest::mouseClick(D.findChild<QPushButton*>("UpButton"), Qt::LeftButton);
     D.findChild<QCheckBox*>("SnapCheck1")->setChecked(true);
+    D.findChild<QCheckBox*>("ScaleCheck")->setChecked(true);
+    D.findChild<QDoubleSpinBox*>("MinScaleEdit")->setValue(500);
+    D.findChild<QDoubleSpinBox*>("MaxScaleEdit")->setValue(0.5);
     // The kind's attribute table settings open in the browser items editor.
     QTest::mouseClick(D.findChild<QPushButton*>("BrowserItemsButton"), Qt::LeftButton);
     return ui::mrOk;
@@ -772,6 +776,9 @@ TEST_F(LayerDataset, LayerPropertiesDialogEditsRenderersAndCancelChangesNothing)
   EXPECT_FALSE(List->Items(0)->GetVisible());
   EXPECT_TRUE(List->Items(1)->GetVisible());
   EXPECT_EQ(L->FigureSnapOptions(), uint8_t(1 << fsoSnapAfterEdit));
+  EXPECT_TRUE(L->ScaleCheck());
+  EXPECT_EQ(L->MinDrawScale(), 0.5);
+  EXPECT_EQ(L->MaxDrawScale(), 500);
   EXPECT_TRUE(L->GetModified());
   EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join("; ").toStdString();
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,22 @@ TLayerPropertiesForm::TLayerPropertiesForm(TVectorLayer* Layer, int32_t ActiveRe
   GF->addRow(QStringLiteral("Название:"), CaptionEdit);
   VisibleCheck = Check(QStringLiteral("Видимый"), Layer->Visible(), General, "VisibleCheck");
   GF->addRow(VisibleCheck);
+  ScaleCheck = Check(QStringLiteral("Показывать в диапазоне масштабов"), Layer->ScaleCheck(), General, "ScaleCheck");
+  GF->addRow(ScaleCheck);
+  auto Scale = [&](double Value, const char* Name) {
+    auto* E = new QDoubleSpinBox(General);
+    E->setObjectName(QString::fromLatin1(Name));
+    E->setDecimals(6);
+    E->setRange(1e-6, 1e6);
+    E->setValue(Value);
+    E->setEnabled(ScaleCheck->isChecked());
+    connect(ScaleCheck, &QCheckBox::toggled, E, &QWidget::setEnabled);
+    return E;
+  };
+  MinScaleEdit = Scale(Layer->MinDrawScale(), "MinScaleEdit");
+  GF->addRow(QStringLiteral("Наименьший масштаб:"), MinScaleEdit);
+  MaxScaleEdit = Scale(Layer->MaxDrawScale(), "MaxScaleEdit");
+  GF->addRow(QStringLiteral("Наибольший масштаб:"), MaxScaleEdit);
   Pages->addTab(General, QStringLiteral("Общие"));
 
   // Renderers per kind
@@ -226,6 +243,10 @@ void TLayerPropertiesForm::accept() {
   StoreList();
   FLayer->SetCaption(CaptionEdit->text());
   FLayer->SetVisible(VisibleCheck->isChecked());
+  FLayer->SetScaleCheck(ScaleCheck->isChecked());
+  // A range given the wrong way round is taken as meant.
+  FLayer->SetMinDrawScale(std::min(MinScaleEdit->value(), MaxScaleEdit->value()));
+  FLayer->SetMaxDrawScale(std::max(MinScaleEdit->value(), MaxScaleEdit->value()));
   for (auto& [Kind, Rows] : FRows) {
     TRenderers* List = FLayer->GetDefIDRenderers(Kind);
     if (!List) continue;

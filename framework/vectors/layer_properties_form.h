@@ -1,6 +1,6 @@
 #pragma once
 // The properties dialog of a vector layer (behind EditLayerPropertiesHook):
-// caption and visibility; the renderers of each figure kind (shown, order,
+// caption, visibility and scale range; the renderers of each figure kind (shown, order,
 // added, deleted), the renderer asked for selected first; the info format
 // with its default; the hot link of the kind; the snap options and the
 // layers of the same page to snap to. Nothing reaches the layer before OK.
@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -31,6 +32,9 @@ class TLayerPropertiesForm : public QDialog {
   QTabWidget* Pages;
   QLineEdit* CaptionEdit;
   QCheckBox* VisibleCheck;
+  QCheckBox* ScaleCheck;  // drawn only between the two scales
+  QDoubleSpinBox* MinScaleEdit;
+  QDoubleSpinBox* MaxScaleEdit;
   QComboBox* KindCombo;
   QListWidget* RendererList;  // check box: shown
   QPushButton* AddButton;

@@ -5,6 +5,7 @@
 
 #include "core/comobjects/com_auto_object.h"
 #include "framework/linkeddb/com_slot.h"
+#include "framework/linkeddb/browser_items_com.h"
 #include "platform/automation/dispatch.h"
 
 namespace tavex {
@@ -35,12 +36,6 @@ class IRenderer : public virtual IDispatch {
 };
 inline constexpr TGUID CLASS_Renderer = "{61070011-170B-11D7-A13A-0050BF5A903A}"_guid;
 
-#define TAVEX_RENDERER_TWIN_OVERRIDE_(kind, slot, id, R, Name, Params, ...) \
-  TAVEX_RENDERER_TWIN_OVERRIDE_##kind(R, Name, Params)
-#define TAVEX_RENDERER_TWIN_OVERRIDE_METHOD(R, Name, Params) R Name Params override;
-#define TAVEX_RENDERER_TWIN_OVERRIDE_GET(R, Name, Params) R Name Params override;
-#define TAVEX_RENDERER_TWIN_OVERRIDE_PUT(R, Name, Params) void Set##Name Params override;
-
 class TCRenderer : public TComAutoObject, public IRenderer, public TComLink {
  public:
   TCRenderer() = default;
@@ -49,7 +44,7 @@ class TCRenderer : public TComAutoObject, public IRenderer, public TComLink {
   void Attach(TRenderer* Value);
   void TargetDestroyed() override { FRenderer = nullptr; }
 
-  TAVEX_IRENDERER_MEMBERS(TAVEX_RENDERER_TWIN_OVERRIDE_)
+  TAVEX_IRENDERER_MEMBERS(TAVEX_LINKEDDB_OVERRIDE_)
   const TDispatchTable& DispatchTable() const override;
 
  protected:

@@ -25,10 +25,14 @@ namespace tavex {
 
 class ICoordinateConvertor;
 class TBrowserItems;
+class TDatasetLinks;
 class TLayerDataset;
 class THotLink;
 class TCustomContainer;
 class TShapeFigure;
+class TShapePolygon;
+class TShapePolyline;
+class TProjection;
 class TVectorComposition;
 class TVectorLayerGui;
 
@@ -46,7 +50,8 @@ using TFigureSnapOptions = uint8_t;
 
 enum TVisibilityState : uint8_t { vsUnknown, vsAllUnvisible, vsPartiallyVisible, vsAllVisible };
 
-enum TAdjustPointSnapType : uint8_t { asMovePoint, asNoSnap };
+// How an adjust point snaps: alone, by moving its whole figure, or not.
+enum TAdjustPointSnapType : uint8_t { asMovePoint, asMoveFigure, asNoSnap };
 
 // A list of figures handed out by a layer: either a view of the layer's own
 // list or a list made for the caller, which the handle frees.
@@ -104,6 +109,10 @@ class TVectorLayer : public TFeatureLayer {
   virtual int32_t GetRendererCount(int32_t DefID) { return (void)DefID, 0; }
   virtual TRenderer* GetRenderer(int32_t DefID, int32_t Index) { return (void)DefID, (void)Index, nullptr; }
   virtual TRenderers* GetDefIDRenderers(int32_t DefID) { return (void)DefID, nullptr; }
+  // The dataset links of the whole layer and of one kind; none here.
+  TDatasetLinks* DatasetLinks() { return GetDatasetLinks(); }
+  virtual TDatasetLinks* GetDatasetLinks() { return nullptr; }
+  virtual TDatasetLinks* GetDefIDDatasetLinks(int32_t DefID) { return (void)DefID, nullptr; }
   // Item Index of the kind's list; nil without a list or out of range.
   virtual TFigure* GetDefIDFigure(int32_t DefID, int32_t Index);
   virtual bool CanSnapPointFigureToFigure(TFigure* DiscardFigure, TFigure* SnapToFigure) {
@@ -123,6 +132,76 @@ class TVectorLayer : public TFeatureLayer {
   virtual void GetFiguresAtPoint(TModelPoint& P, double Delta, TFigureArray& Figures, const TFigureFilter& FilterProc,
                                  void* Data);
   virtual void GetFiguresAtRect(const TModelRect& R, TFigureArray& Figures);
+
+  // --- Queries over the figure store (candidates from GetFiguresAtRect)
+  // The figures whose bounds lie inside R (borders count as inside).
+  virtual void GetFiguresInsideRect(const TModelRect& R, TFigureArray& Figures);
+  // The figures inside the polygon (OnlyInside), or inside or touching it.
+  // Figures without a shape, or of another base kind, stay.
+  void GetFiguresInPolygon(TShapePolygon* S, TFigureArray& Figures, bool OnlyInside);
+  // The figures the polyline touches; a point or a multipoint vertex must lie
+  // nearer than the layer's Precision.
+  void GetFiguresAtPolyline(TShapePolyline* S, TFigureArray& Figures);
+
+  // --- Snapping onto the figures of the snap layers (tolerance: Precision)
+  // Every adjust point alone, or with WholeFigure the figure moved by its
+  // best point; the plain form takes WholeFigure from the Alt key.
+  bool SnapFigure(TFigure* Figure);
+  virtual bool SnapFigure(TFigure* Figure, bool WholeFigure);
+  bool SnapFigures(const TFigureArray& Figures, bool WholeFigure);
+  virtual bool SnapFigureAdjustPoint(TFigure* Figure, int32_t AdjustPointIndex);
+  virtual bool SnapFigureToNearestAdjustPoint(TVectorLayer* FigureLayer, TFigure* Figure);
+  // Pulls the figures of the layers that snap to this one onto Figure.
+  bool SnapToFigure(TFigure* Figure);
+  virtual bool SnapToFigures(const TFigureArray& Figures);
+  // On a target layer: the best place among its figures for one adjust point
+  // of Figure (of FigureLayer); 1.7e308 when there is none. Snap points come
+  // first; segments and circles only when no snap point lies within MaxShift.
+  double CanSnapFigureAdjustPoint(TFigure* Figure, int32_t AdjustPointIndex, double MaxShift,
+                                  TVectorLayer* FigureLayer, TFigure*& SnapToFigure, TModelPoint& SnappedPoint);
+  // Moves this layer's figures onto ToFigure of ToLayer; read-only figures stay.
+  bool CanSnapToFigureAdjustPoint(TFigure* ToFigure, TVectorLayer* ToLayer);
+  // Pulls the adjust points of Figure (of FigureLayer) onto this layer's figures.
+  bool SnapVectorFigure(TVectorLayer* FigureLayer, TFigure* Figure, double MaxShift);
+  // Moves the adjust points onto the grid of the composition's first window,
+  // which works in flat coordinates: points go to flat and back with this
+  // layer's transformator.
+  bool SnapFigureToGrid(TFigure* Figure, bool ForceSnap, bool Interactive);
+  bool SnapFiguresToGrid(const TFigureArray& Figures, bool ForceSnap, bool Interactive);
+  // The composition's first map window; nil without one.
+  TCustomContainer* FirstWindow();
+
+  // --- Coordinate transforms of figures, with progress
+  // Raises "Редактирование невозможно, т.к. фигура защищена от изменений"
+  // for the first read-only figure, before anything changes.
+  void CheckFiguresNotReadOnly(const TFigureArray& Figures);
+  virtual void TransformFiguresCoordinates(const TFigureArray& Figures, ICoordinateConvertor* Convertor);
+  void TransformCoordinatesAffine(TFigure* Figure, double A, double B, double C, double D, double E, double F);
+  void TransformFiguresCoordinatesAffine(const TFigureArray& Figures, double A, double B, double C, double D,
+                                         double E, double F);
+  void MoveFigureModel(TFigure* Figure, const TModelPoint& Delta);
+  void MoveFiguresModel(const TFigureArray& Figures, const TModelPoint& Delta);
+  // Convertors that work in the flat coordinates of a map window: model to
+  // flat, the convertor, flat to model, with the window's transformator for
+  // this layer.
+  void TransformCoordinatesFlat(TFigure* Figure, ICoordinateConvertor* Convertor, TCustomContainer* Container);
+  void TransformFiguresCoordinatesFlat(const TFigureArray& Figures, ICoordinateConvertor* Convertor,
+                                       TCustomContainer* Container);
+  void TransformCoordinatesAffineFlat(TFigure* Figure, double A, double B, double C, double D, double E, double F,
+                                      TCustomContainer* Container);
+  void TransformFiguresCoordinatesAffineFlat(const TFigureArray& Figures, double A, double B, double C, double D,
+                                             double E, double F, TCustomContainer* Container);
+  void MoveFigureFlat(TFigure* Figure, const TModelPoint& Delta, TCustomContainer* Container);
+  void MoveFiguresFlat(const TFigureArray& Figures, const TModelPoint& Delta, TCustomContainer* Container);
+  // Nothing without a projection.
+  void TransformFiguresCoordinatesProject(const TFigureArray& Figures, TProjection* Projection);
+  void TransformFiguresCoordinatesUnproject(const TFigureArray& Figures, TProjection* Projection);
+
+  // The distinct texts of attribute AttrName over the figures of DefID,
+  // numbers first by value, then texts; false when there were too many
+  // (asking to go on at WarningCount, stopping at ErrorCount).
+  virtual bool FindUniqueValues(int32_t DefID, const QString& AttrName, QStringList& Values, bool ShowWarning,
+                                bool ShowError, int32_t WarningCount, int32_t ErrorCount, bool ShowProgress);
   // GetAdjustPointCount entries of GetAdjustPoint.
   virtual void GetAdjustPoints(TFigure* Figure, std::vector<TAdjustPoint>& Points,
                                TCoordinateTransformator* Transformator);

@@ -1,5 +1,7 @@
 #include "framework/vectors/vector_layer_gui.h"
 
+#include "framework/vectors/layer_dataset_twin.h"
+
 #include "framework/vectors/layer_properties_form.h"
 
 #include "core/startup/startup.h"
@@ -48,6 +50,7 @@ void TVectorLayerGui::PlaceFigure(IVectorEditWindow* Container, int32_t Group, i
 void StartVectorLayers() {
   RegisterLayerGui(&TVectorLayer::StaticClass(), &TVectorLayerGui::ClassInfo);
   InstallLayerPropertiesDialog();
+  RegisterLayerDatasetClass();
 }
 void StopVectorLayers() {
   UninstallLayerPropertiesDialog();
