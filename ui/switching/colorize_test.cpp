@@ -6,6 +6,7 @@
 #include "ui/switching/colorize.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSqlQuery>
 
 #include "controls/colors/color_selector.h"
