@@ -3,6 +3,8 @@
 // PostgreSQL cluster (the tests' fixture) with the schema, made once, and a
 // statement run on it that throws with the server's error.
 
+#include <benchmark/benchmark.h>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +28,16 @@ inline QSqlDatabase SchemaDatabase() {
 inline void RunSql(const QString& Sql) {
   QSqlQuery q(SchemaDatabase());
   if (!q.exec(Sql)) throw std::runtime_error((Sql + ": " + q.lastError().text()).toStdString());
+}
+
+// Runs the registered benchmarks with the command line; false when it had
+// arguments that are no benchmark's.
+inline bool RunBenchmarks(int& argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return true;
 }
 
 }  // namespace tavex::bench

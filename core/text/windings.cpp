@@ -71,4 +71,10 @@ QString GetServiceWorkTypeAbbr(int32_t WorkTypeID) {
   return QString();
 }
 
+QStringList ServiceWorkLetters() {
+  QStringList letters;
+  for (const TServiceWork& w : kServiceWorks) letters << QString::fromUtf8(w.Letter);
+  return letters;
+}
+
 }  // namespace tavex

@@ -3,6 +3,7 @@
 // maintenance works.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace tavex {
@@ -21,5 +22,7 @@ QString FormatWindingGroup(int32_t ObjectType, bool SinglePhase, int32_t HighSch
 int32_t GetServiceWorkTypeID(int32_t ObjectType, const QString& Letter);
 // The letter of a maintenance work type id of either kind; empty otherwise.
 QString GetServiceWorkTypeAbbr(int32_t WorkTypeID);
+// The maintenance letters in their order: "Н", "К1", "К", "В", "Т", "О", "М".
+QStringList ServiceWorkLetters();
 
 }  // namespace tavex

@@ -28,7 +28,7 @@ ComPtr<THostDrawingItem> THostFeature::HostDrawingItem() {
       mask = THostDrawingItem::kDisplay | THostDrawingItem::kFillColor | THostDrawingItem::kText;
     else if (FType == TGeometryType::Polygon)
       mask = THostDrawingItem::kColorList;
-    FItem = MakeComObject<THostDrawingItem>(mask);
+    FItem = MakeComObject<THostDrawingItem>(mask, this);
   }
   return FItem;
 }
@@ -47,6 +47,11 @@ bool THostDrawingItem::GetInterface(const TGUID& iid, void** obj) {
   for (size_t i = 0; i < std::size(iids); ++i)
     if (iid == *iids[i] && !(FMask & (1u << i))) return false;
   return THostObject::GetInterface(iid, obj);
+}
+
+double THostDrawingItem::Distance(IModelPoint* point) {
+  if (!FFeature || !point) throw EHostError(QStringLiteral("DrawingItem.Distance: фигура или точка не задана"));
+  return FFeature->DistanceTo(QPointF(point->X(), point->Y()));
 }
 
 void THostDrawingItem::SetColor(int32_t value) {
@@ -396,6 +401,13 @@ std::vector<ComPtr<IFeature>> THostLayer::FeaturesNear(IModelPoint* point, doubl
   for (const auto& f : FFeatures)
     if (f->DistanceTo(p) <= tolerance) r.push_back(f);
   return r;
+}
+
+double THostLayer::Distance(IFeature* feature, IModelPoint* point) {
+  if (!feature || !point) throw EHostError(QStringLiteral("Layer.Distance: фигура или точка не задана"));
+  for (const auto& f : FFeatures)
+    if (static_cast<IFeature*>(f.get()) == feature) return f->DistanceTo(QPointF(point->X(), point->Y()));
+  throw EHostError(QStringLiteral("Layer.Distance: фигура не из этого слоя"));
 }
 
 std::vector<ComPtr<IFeature>> THostLayer::FeaturesIn(IModelRect* rect) {

@@ -13,6 +13,7 @@
 namespace tavex::host {
 
 class THostLayer;
+class THostFeature;
 class THostDBInterface;
 
 enum class TGeometryType { Point, Polyline, Polygon };
@@ -36,14 +37,14 @@ struct TDefFieldDef {
 // the colour list); the colours it was given are what the window draws.
 class THostDrawingItem : public THostObject<IItemColor, IItemFillColor, IItemLineColor, IItemSymbolColor,
                                             IItemTextColor, IItemFrameColor, IItemColorList, IItemPartColors,
-                                            IItemDisplay, IItemText> {
+                                            IItemDisplay, IItemText, IItemDistance> {
  public:
   // The bits of the mask, one per interface.
   enum : uint32_t {
     kColor = 1u << 0, kFillColor = 1u << 1, kLineColor = 1u << 2, kSymbolColor = 1u << 3, kTextColor = 1u << 4,
     kFrameColor = 1u << 5, kColorList = 1u << 6, kPartColors = 1u << 7, kDisplay = 1u << 8, kText = 1u << 9
   };
-  explicit THostDrawingItem(uint32_t mask) : FMask(mask) {}
+  explicit THostDrawingItem(uint32_t mask, const THostFeature* feature = nullptr) : FMask(mask), FFeature(feature) {}
   int32_t Color() override { return FColor; }
   void SetColor(int32_t value) override;
   int32_t ColorList(int32_t index) override;
@@ -52,6 +53,8 @@ class THostDrawingItem : public THostObject<IItemColor, IItemFillColor, IItemLin
   void SetState(int32_t value) override;
   QString Text() override { return FText; }
   void SetText(const QString& value) override;
+  // Measured on the figure the item draws (any item answers it).
+  double Distance(IModelPoint* point) override;
 
   uint32_t Mask() const { return FMask; }
   void SetMask(uint32_t mask) { FMask = mask; }
@@ -65,6 +68,7 @@ class THostDrawingItem : public THostObject<IItemColor, IItemFillColor, IItemLin
 
  private:
   uint32_t FMask;
+  const THostFeature* FFeature;  // owns the item
   int32_t FColor = 0, FState = 0;
   int32_t FList[4] = {0, 0, 0, 0};
   bool FHasColor = false, FHasList = false, FHasState = false;
@@ -235,6 +239,7 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   int32_t FeatureCount(int32_t defID) override;
   ComPtr<IFeature> Features(int32_t defID, int32_t index) override;
   std::vector<ComPtr<IFeature>> FeaturesNear(IModelPoint* point, double tolerance) override;
+  double Distance(IFeature* feature, IModelPoint* point) override;
   std::vector<ComPtr<IFeature>> FeaturesIn(IModelRect* rect) override;
   ComPtr<IShapeFile> ShapeFile() override;
   int32_t DefFieldCount() override { return static_cast<int32_t>(FDefFields.size()); }

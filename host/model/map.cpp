@@ -126,6 +126,26 @@ void THostMapContainer::FlashFeature(ILayer*, IFeature* feature) {
   Redraw();
 }
 
+ComPtr<IModelPoint> THostMapContainer::CurrentPoint() {
+  if (!FHasCurrentPoint) return {};
+  return CoModelPoint::Create(FCurrentPoint.x(), FCurrentPoint.y());
+}
+
+void THostMapContainer::PanAndZoom() {
+  ++FPans;
+  if (OnPanAndZoom) OnPanAndZoom();
+}
+
+void THostMapContainer::ShowFeature(ILayer*, IFeature* feature) {
+  if (!feature) return;
+  FShown.push_back(ComPtr<IFeature>(feature));
+  feature->SetSelected(true);
+  if (ComPtr<IModelRect> b = feature->Bounds())
+    CenterAt((b->Left() + b->Right()) / 2, (b->Top() + b->Bottom()) / 2);
+  else
+    Redraw();
+}
+
 ComPtr<IGraph> THostMapContainer::NewGraph() {
   auto map = FMap.Get();
   if (!map) throw EHostError(QStringLiteral("Карта окна закрыта"));

@@ -4,6 +4,7 @@
 // actions, menus and status text.
 
 #include <QRectF>
+#include <functional>
 #include <QStringList>
 
 #include "host/model/commands.h"
@@ -100,6 +101,19 @@ class THostMapContainer : public THostObject<IMapContainer> {
   void UpdateRenderers(int32_t what, IDispatch* object) override;
   void ResetSelection() override;
   void DropMarks() override;
+  ComPtr<IModelPoint> CurrentPoint() override;
+  void PanAndZoom() override;
+  void ShowFeature(ILayer* layer, IFeature* feature) override;
+  // The point of the last click on the map (the window and tests set it).
+  void SetCurrentPoint(const QPointF& point) {
+    FCurrentPoint = point;
+    FHasCurrentPoint = true;
+  }
+  // The window's interactive pan-and-zoom; without one PanAndZoom ends at once.
+  std::function<void()> OnPanAndZoom;
+  int PanCount() const { return FPans; }
+  // The figures shown by ShowFeature, oldest first.
+  const std::vector<ComPtr<IFeature>>& ShownFeatures() const { return FShown; }
   int RendererUpdates() const { return FRendererUpdates; }
   int SelectionResets() const { return FSelectionResets; }
   // The features of the last flash, which the window draws highlighted;
@@ -143,6 +157,10 @@ class THostMapContainer : public THostObject<IMapContainer> {
   std::vector<ComPtr<THostFeature>> FFlashed;
   QStringList FGraphRecord;
   int FRendererUpdates = 0, FSelectionResets = 0;
+  QPointF FCurrentPoint;
+  bool FHasCurrentPoint = false;
+  int FPans = 0;
+  std::vector<ComPtr<IFeature>> FShown;
 };
 
 class THostMap : public THostObject<IMap> {

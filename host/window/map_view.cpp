@@ -162,8 +162,13 @@ void TMapView::paintEvent(QPaintEvent*) {
 
 void TMapView::mousePressEvent(QMouseEvent* event) {
   auto editor = FApp->HostActiveEditor();
-  if (!editor || !editor->HostMap()->Container()->CurrentHostMode()) return;
+  if (!editor) return;
   UpdateView();
+  // Every click is the container's current point, also without a tool.
+  auto container = editor->HostMap()->Container();
+  const QPoint at = event->position().toPoint();
+  container->SetCurrentPoint(container->PixelToModel(at.x(), at.y()));
+  if (!container->CurrentHostMode()) return;
   const int32_t button = event->button() == Qt::LeftButton ? 0 : event->button() == Qt::RightButton ? 1 : 2;
   int32_t shift = 0;
   if (event->modifiers() & Qt::ShiftModifier) shift |= 1;

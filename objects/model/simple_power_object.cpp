@@ -1,5 +1,7 @@
 #include "objects/model/simple_power_object.h"
 
+#include <algorithm>
+
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/transaction_level.h"
@@ -66,29 +68,40 @@ void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeI
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
   if (ChildrenTypeID) params << TSQLParameter{QStringLiteral("ChildType"), ChildrenTypeID};
   OpenRows(*q, Text, params);
+  // The fields are looked up once, not by name on every row.
+  TField& id = q->FieldByName(QStringLiteral("Код_объекта"));
+  TField& type = q->FieldByName(QStringLiteral("Код_типа_объекта"));
+  TField& owner = q->FieldByName(QStringLiteral("Код_объекта_владельца"));
+  TField& number = q->FieldByName(QStringLiteral("Порядковый_номер"));
+  TField& name = q->FieldByName(QStringLiteral("Наименование"));
+  TField& guid = q->FieldByName(QStringLiteral("GUID"));
+  TField& designed = q->FieldByName(QStringLiteral("В_проекте"));
+  FChildrenList.reserve(size_t(std::max(q->RecordCount(), 0)));
   for (q->First(); !q->Eof(); q->Next()) {
-    const QString guidText = q->FieldByName(QStringLiteral("GUID")).AsString();
-    auto child = std::make_unique<TSimplePowerObject>(
-        q->FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
-        q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger(),
-        q->FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger(),
-        q->FieldByName(QStringLiteral("Порядковый_номер")).AsInteger(),
-        q->FieldByName(QStringLiteral("Наименование")).AsString(),
-        guidText.isEmpty() ? TGUID() : StringToGUID(guidText));
-    child->FIsDesigned = q->FieldByName(QStringLiteral("В_проекте")).AsBoolean();
+    const QString guidText = guid.AsString();
+    auto child = std::make_unique<TSimplePowerObject>(id.AsInteger(), type.AsInteger(), owner.AsInteger(),
+                                                      number.AsInteger(), name.AsString(),
+                                                      guidText.isEmpty() ? TGUID() : StringToGUID(guidText));
+    child->FIsDesigned = designed.AsBoolean();
     child->FOldParentObjectID = child->FParentObjectID;
     child->FPIS = FPIS;
     FChildrenList.push_back(std::move(child));
   }
 }
 
+// The columns a light object keeps.
+#define TAVEX_SIMPLE_OBJECT_COLUMNS \
+  "Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, Наименование, GUID, В_проекте"
+
 void TSimplePowerObject::RefreshChildren() {
-  LoadChildren(QStringLiteral("SELECT * FROM Объект WHERE Код_объекта_владельца = :ObjectID"), 0);
+  LoadChildren(QStringLiteral("SELECT " TAVEX_SIMPLE_OBJECT_COLUMNS " FROM Объект WHERE Код_объекта_владельца = :ObjectID"),
+               0);
 }
 
 void TSimplePowerObject::RefreshChildrenByType(int32_t ChildrenTypeID) {
   LoadChildren(
-      QStringLiteral("SELECT * FROM Объект WHERE Код_типа_объекта = :ChildType AND Код_объекта_владельца = :ObjectID"),
+      QStringLiteral("SELECT " TAVEX_SIMPLE_OBJECT_COLUMNS
+                     " FROM Объект WHERE Код_типа_объекта = :ChildType AND Код_объекта_владельца = :ObjectID"),
       ChildrenTypeID);
 }
 

@@ -197,6 +197,13 @@ class IItemDisplay : public virtual IDispatch {
   virtual void SetText(const QString& value) = 0;
 };
 
+// An item that measures its distance from a model point.
+class IItemDistance : public virtual IDispatch {
+ public:
+  static constexpr TGUID IID = "{C5E0B6A1-2F4D-4C7B-9E31-7A5D2B8E4F10}"_guid;
+  virtual double Distance(IModelPoint* point) = 0;
+};
+
 // An item that shows a text.
 class IItemText : public virtual IDispatch {
  public:
@@ -283,6 +290,8 @@ class IFeatureLayer : public virtual ILayer {
   virtual int32_t FeatureCount(int32_t defID) = 0;
   virtual ComPtr<IFeature> Features(int32_t defID, int32_t index) = 0;
   virtual std::vector<ComPtr<IFeature>> FeaturesNear(IModelPoint* point, double tolerance) = 0;
+  // The layer's distance from a model point to one of its figures.
+  virtual double Distance(IFeature* feature, IModelPoint* point) = 0;
   virtual std::vector<ComPtr<IFeature>> FeaturesIn(IModelRect* rect) = 0;
   // The attribute table; empty for layers without one.
   virtual ComPtr<IShapeFile> ShapeFile() = 0;
@@ -468,6 +477,12 @@ class IMapContainer : public virtual IDispatch {
   virtual void UpdateRenderers(int32_t what, IDispatch* object) = 0;
   // Clears the selection of every layer's figures.
   virtual void ResetSelection() = 0;
+  // The model point of the user's last pointing on the map; empty before any.
+  virtual ComPtr<IModelPoint> CurrentPoint() = 0;
+  // Lets the user pan and zoom the map; returns when the user ends it.
+  virtual void PanAndZoom() = 0;
+  // Brings the figure into the view and shows it selected.
+  virtual void ShowFeature(ILayer* layer, IFeature* feature) = 0;
   // Drops the marks of every figure of the view.
   virtual void DropMarks() = 0;
 };

@@ -207,7 +207,7 @@ int32_t TPowerInfoSystem::ShowMeterSelectionForm(int32_t ConsumnigObjectId) {
 void TPowerInfoSystem::ImportXML(const QString& FileName) {
   const auto& import = RequiredService(PowerServices().ImportXML, "ImportXML");
   TFileStream file(FileName, fmOpenRead);
-  import(file.readAll(), this);
+  import(file.readAll(), this, nullptr);
 }
 
 void TPowerInfoSystem::ShowAbout() {

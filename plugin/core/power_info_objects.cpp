@@ -259,7 +259,7 @@ bool TPowerInfoSystem::FindOnMap(const TVariant& MapEditor, PowerObjectTypesCons
   if (!editor)
     if (ComPtr<host::IApplication> application = FGISProject->Application()) editor = application->ActiveMapEditor();
   CurrentMapEditor = editor;
-  return RequiredService(PowerServices().ShowFindOnMap, "ShowFindOnMap")(this, editor.get(), int32_t(ObjectType));
+  return RequiredService(PowerServices().ShowFindOnMap, "ShowFindOnMap")(this, editor.get(), int32_t(ObjectType), 0);
 }
 
 }  // namespace tavex

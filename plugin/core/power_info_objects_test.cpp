@@ -419,7 +419,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
 
 TEST_F(InfoSystemObjectsTest, FindOnMapWithoutEditorOrProjectIsFalse) {
   bool shown = false;
-  PowerServices().ShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, int32_t) { return shown = true; };
+  PowerServices().ShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, int32_t, int32_t) { return shown = true; };
   EXPECT_FALSE(FInfo->FindOnMap(TVariant(), potSupport, QString()));
   EXPECT_FALSE(shown);
   PowerServices().ShowFindOnMap = nullptr;

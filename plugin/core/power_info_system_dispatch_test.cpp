@@ -297,7 +297,7 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   // The XML import gets the file's bytes as they stand: its reader decides
   // their encoding.
   QByteArray imported;
-  PowerServices().ImportXML = [&](const QByteArray& bytes, IPowerInfoSystem*) { imported = bytes; };
+  PowerServices().ImportXML = [&](const QByteArray& bytes, IPowerInfoSystem*, IPowerObject*) { imported = bytes; };
   const QString xml = FSettings.Path(QStringLiteral("objects.xml"));
   {
     QFile file(xml);

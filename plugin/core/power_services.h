@@ -66,13 +66,16 @@ struct TPowerServices {
   std::function<int32_t(int32_t DictionaryType, int32_t RecordID)> EditDictionary;
   // The report selector, and the export to the calculation program.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowReports;
+  // The report kind selector for one object.
+  std::function<void(IPowerInfoSystem* InfoSystem, IPowerObject* Object)> ShowObjectReports;
   std::function<void(IPowerInfoSystem* InfoSystem)> ExportToCircuit;
   // The equipment inventory and the consumers windows.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
   // The XML import of network objects, given the file's bytes (the reader
-  // decides their encoding).
-  std::function<void(const QByteArray& Bytes, IPowerInfoSystem* InfoSystem)> ImportXML;
+  // decides their encoding), the top-level objects under CurrentObject (null
+  // for none).
+  std::function<void(const QByteArray& Bytes, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject)> ImportXML;
   std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
   // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
   std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
@@ -144,9 +147,11 @@ struct TPowerServices {
   std::function<int32_t()> SelectObjectTypeCode;
   // The dictionary value picker with its caption: the picker's result.
   std::function<int32_t(int32_t DictType, const QString& Caption)> SelectDictValue;
-  // The find-on-map window for an editor's map and an object type: true
-  // when it reports success.
-  std::function<bool(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType)> ShowFindOnMap;
+  // The find-on-map window for an editor's map (null: the current one), an
+  // object type and the object shown first (0 for none): true when it
+  // reports success.
+  std::function<bool(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType, int32_t ObjectID)>
+      ShowFindOnMap;
 
   // A click of one of the plug-in's map tools (the member MapMouseDown).
   std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
@@ -184,6 +189,8 @@ struct TPowerServices {
   std::function<void(IPowerObject* Object, const QString& Name)> ShowDocuments;
   // The documents window on a document set, modal.
   std::function<void(IPowerDocumentSet* Documents)> ShowDocumentList;
+  // The documents window over the object's documents.
+  std::function<void(IPowerObject* Object)> ShowDocumentList;
   // The daily load graph of a consumer or a meter: true when it was stored.
   std::function<bool(IPowerObject* Object)> EditDailyGraph;
   // The inventory's chooser over the types, shown on the object: the id, -1 when none.

@@ -2,6 +2,7 @@
 
 #include "objects/model/object_services.h"
 #include "plugin/core/power_services.h"
+#include "ui/catalogue/defence_service_plan_form.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/select_object_type_form.h"
 #include "ui/catalogue/work_plans_form.h"
@@ -24,6 +25,7 @@ void InstallCatalogueServices() {
   s.ShowMeterSelectionForm = &ShowMeterSelection;
   s.ShowObjectConsumers = &ShowObjectConsumers;
   s.ShowWorkPlans = [](int Page) { ShowWorkPlans(ComPtr<IPowerObject>(), Page); };
+  s.ShowDefenceServicePlan = [](IPowerObject* SubStation) { ShowDefenceServicePlan(ComPtr<IPowerObject>(SubStation)); };
 }
 
 void UninstallCatalogueServices() {
@@ -37,6 +39,7 @@ void UninstallCatalogueServices() {
   s.ShowMeterSelectionForm = nullptr;
   s.ShowObjectConsumers = nullptr;
   s.ShowWorkPlans = nullptr;
+  s.ShowDefenceServicePlan = nullptr;
 }
 
 }  // namespace tavex

@@ -1,7 +1,8 @@
 #pragma once
 // The catalogue's entries of the services tables: the network catalogue
 // window as the objects' ShowDataForm, the object selector, the type
-// choosers, the consumers view and the meter selection.
+// choosers, the consumers view, the meter selection, the work plans and
+// the relay-protection service plan.
 
 namespace tavex {
 

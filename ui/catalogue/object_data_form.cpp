@@ -90,6 +90,7 @@ TObjectDataForm::TObjectDataForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("ObjectDataForm"));
   setWindowTitle(QStringLiteral("Общий каталог объектов"));
   BuildControls();
+  ConnectObjectCommands();
 }
 
 TObjectDataForm::~TObjectDataForm() {

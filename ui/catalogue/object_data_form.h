@@ -28,6 +28,13 @@ class QTreeWidgetItem;
 
 namespace tavex {
 
+namespace host {
+class IFeature;
+class IFeatureLayer;
+class IModelPoint;
+}  // namespace host
+
+class IMapSettings;
 class IPowerInfoSystem;
 class IPowerObject;
 class TDataFrameForm;
@@ -150,12 +157,32 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // Makes the card of a type in place of the cards' table when set.
   std::function<std::unique_ptr<TDataFrameForm>(int32_t TypeCode, QWidget* Owner)> MakeCard;
 
+  // The commands on the selected object and the map commands.
+  IPowerObject* CardObject() const;
+  ComPtr<IPowerObject> SelectedPowerObject();
+  void ShowCardWorks(int Page);
+  void ExportSelectedToXml();
+  void ImportXmlUnderSelected();
+  void FlashSelected();
+  void FindSelectedOnMap();
+  void PanMap();
+  void ColorizeMapActionExecute();
+  void LinkSelectedToFigure();
+  // The figure nearest to the point among the layers and figure kinds that
+  // the settings give the type; none when nothing is within the map delta.
+  struct TNearestFigure {
+    ComPtr<host::IFeature> Feature;
+    ComPtr<host::IFeatureLayer> Layer;
+  };
+  TNearestFigure FindNearestFigure(IMapSettings* Settings, host::IModelPoint* Point, int32_t ObjectType);
+
  protected:
   void done(int Result) override;
   void keyPressEvent(QKeyEvent* Event) override;
 
  private:
   void BuildControls();
+  void ConnectObjectCommands();
   void OnCurrentChanged(QTreeWidgetItem* Current, QTreeWidgetItem* Previous);
   bool ObjTreeViewChanging(QTreeWidgetItem* Leaving);
   void ObjTreeViewChange(QTreeWidgetItem* Node);

@@ -591,8 +591,8 @@ TProgress* InfoSystemProgress(IPowerInfoSystem* InfoSystem) {
 
 void InstallExchangeServices() {
   PowerServices().CreateProgressWindow = [] { return std::unique_ptr<QWidget>(new TProgress()); };
-  PowerServices().ImportXML = [](const QByteArray& Bytes, IPowerInfoSystem* InfoSystem) {
-    ImportObjectsFromXml(InfoSystem, Bytes, nullptr, InfoSystemProgress(InfoSystem));
+  PowerServices().ImportXML = [](const QByteArray& Bytes, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) {
+    ImportObjectsFromXml(InfoSystem, Bytes, CurrentObject, InfoSystemProgress(InfoSystem));
   };
   PowerObjectServices().ExportObjectsToXml = [](IPowerObject* Object, bool, bool) {
     return ExportObjectsToXml(Object, Object ? InfoSystemProgress(Object->InfoSystem().get()) : nullptr);
