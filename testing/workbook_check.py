@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads a workbook (.xlsx) with openpyxl and prints what the tests check as
 JSON: per sheet its cells (value, cached value, font, fill, alignment, number
-format, borders), merges, column widths and row heights; and the names."""
+format, borders), merges, column widths, row heights and row outline levels; and the names."""
 import json
 import sys
 
@@ -56,6 +56,7 @@ def main(path):
             "merges": sorted(str(r) for r in ws.merged_cells.ranges),
             "widths": {k: v.width for k, v in ws.column_dimensions.items() if v.width},
             "heights": {str(k): v.height for k, v in ws.row_dimensions.items() if v.height},
+            "outline": {str(k): v.outlineLevel for k, v in ws.row_dimensions.items() if v.outlineLevel},
         })
     print(json.dumps(out, ensure_ascii=False))
 
