@@ -18,14 +18,18 @@ QString ReportTemplateFile(IPowerInfoSystem* InfoSystem, const QString& Template
   return folder + TemplateName + (hasExtension ? QString() : QStringLiteral(".xls"));
 }
 
+bool CheckReportTemplate(IPowerInfoSystem* InfoSystem, const QString& TemplateName) {
+  const QString file = ReportTemplateFile(InfoSystem, TemplateName);
+  if (QFileInfo(file).isFile()) return true;
+  ui::ShowError(
+      QStringLiteral("Не удается найти шаблон \n\"%1\"!\nВозможно указан неверный путь к шаблонам.").arg(file));
+  return false;
+}
+
 ComPtr<IWorkSheet> OpenReportTemplate(IApplication* Application, IPowerInfoSystem* InfoSystem,
                                       const QString& TemplateName, ComPtr<IWorkBook>* Book) {
+  if (!CheckReportTemplate(InfoSystem, TemplateName)) return nullptr;
   const QString file = ReportTemplateFile(InfoSystem, TemplateName);
-  if (!QFileInfo(file).isFile()) {
-    ui::ShowError(QStringLiteral("Не удается найти шаблон \n\"%1\"!\nВозможно указан неверный путь к шаблонам.")
-                      .arg(file));
-    return nullptr;
-  }
   Application->SetScreenUpdating(false);
   ComPtr<IWorkBook> book = Application->Workbooks()->Open(file);
   if (Book) *Book = book;

@@ -22,6 +22,10 @@ class IWorkSheet;
 // ".xls" (added when the name has none).
 QString ReportTemplateFile(IPowerInfoSystem* InfoSystem, const QString& TemplateName);
 
+// True when the template file is there; else the user is told (error box
+// naming the full path) and the result is false.
+bool CheckReportTemplate(IPowerInfoSystem* InfoSystem, const QString& TemplateName);
+
 // The template's first sheet, its workbook in Book when asked. A missing
 // template ends the report: the user is told (error box) and the result is
 // nil, with the application untouched.
