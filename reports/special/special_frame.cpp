@@ -9,7 +9,6 @@
 #include "plugin/spreadsheet/report_workbook.h"
 #include "reports/special/special_reports.h"
 #include "reports/standard/settings/report_settings.h"
-#include "reports/standard/settings/scope_conditions.h"
 #include "reports/standard/summary/summary_reports.h"
 
 namespace tavex {
