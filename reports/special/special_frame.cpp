@@ -25,7 +25,8 @@ const std::vector<TSpecialReportKind>& SpecialReportKinds() {
        {"Трансформаторы с детализацией", "Трансформаторы"}, {"Title_det", "Title"}, D::Settings64, 0, ""},
       {62, "Годовой отчет по силовым трансформаторам", "Подстанции - годовой по силовым трансформаторам.xls",
        L::First, {}, {"Title"}, D::Settings62, 0, ""},
-      {63, "Выключатели", "Подстанции - выключатели.xls", L::ByName, {"Выключатели"}, {"Title"}, D::Settings64, 0, ""},
+      {63, "Выключатели", "Подстанции - выключатели.xls", L::ByName, {"Выключатели"}, {"Title"}, D::Settings64, 6,
+       "Выключатели"},
       {64, "Объем подстанций 35-220 кВ в у.е.", "Подстанции - объем подстанций.xls", L::ByName,
        {"Объем подстанций с детализацией", "Объем подстанций"}, {"Title_det", "Title"}, D::Settings64, 0, ""},
       {65, "Годовой отчет по коммутационным аппаратам", "Подстанции - годовой по коммутационным аппаратам.xls",
@@ -59,8 +60,10 @@ const TSpecialReportKind* SpecialReportKind(int32_t Kind) {
   return nullptr;
 }
 
-QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix) {
-  return ScopeTitle(Scope, Base, Base + QStringLiteral(" в сети "), QString(), SpecialTitleWords()) + Suffix;
+QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix,
+                          const TScopeTitleWords& Words) {
+  if (Scope.SubstationID > 0) return Base + QStringLiteral(" на подстанции \"") + Scope.SubstationName + u'"' + Suffix;
+  return ScopeTitle(Scope, Base, Base + QStringLiteral(" в сети "), QString(), Words) + Suffix;
 }
 
 TSpecialReportFrame::TSpecialReportFrame(IApplication* App, int32_t Kind)
@@ -102,6 +105,20 @@ bool TSpecialReportFrame::ScopeFromContext(TReportScope& Scope, bool Clear) {
 }
 
 bool TSpecialReportFrame::AskScope64(TReportScope& Scope) { return AskSummaryScope(Info(), Scope); }
+
+bool TSpecialReportFrame::TakeScope(TReportScope& Scope, bool ClearNet) {
+  TSpecialReportContext& c = SpecialReportContext();
+  if (c.CurrObj) {
+    const int32_t type = static_cast<int32_t>(c.CurrObj->ObjectTypeID());
+    if (type == 1000) return ScopeFromContext(Scope, ClearNet);
+    if (type == 11) {
+      Scope.SubstationID = c.CurrObj->Id();
+      Scope.SubstationName = c.CurrObj->Name();
+    }
+    return true;
+  }
+  return ScopeFromContext(Scope, ClearNet) || AskScope64(Scope);
+}
 
 void TSpecialReportFrame::Busy() {
   if (!FHourglass) FHourglass = std::make_unique<ui::THourglass>();

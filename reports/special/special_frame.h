@@ -50,9 +50,11 @@ struct TSpecialReportKind {
 const TSpecialReportKind* SpecialReportKind(int32_t Kind);
 const std::vector<TSpecialReportKind>& SpecialReportKinds();
 
-// The title: the kind's base, the scope's pieces in the special reports'
-// wording, then the suffix (" на 2026 г.").
-QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix = QString());
+// The title: the kind's base, the scope's pieces (a substation: " на
+// подстанции" and its name) in the wording given, then the suffix
+// (" на 2026 г.").
+QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix = QString(),
+                          const TScopeTitleWords& Words = SpecialTitleWords());
 
 class TSpecialReportFrame {
  public:
@@ -73,6 +75,10 @@ class TSpecialReportFrame {
   bool ScopeFromContext(TReportScope& Scope, bool Clear);
   // Dialog 64: false when the user left it without OK.
   bool AskScope64(TReportScope& Scope);
+  // The count reports' scope: a current net (cleared from the context when
+  // ClearNet) or substation, no scope for any other current object, else
+  // the object list, else dialog 64. False when the user left the dialog.
+  bool TakeScope(TReportScope& Scope, bool ClearNet);
 
   // Step 3: the hourglass, until the frame ends (Open sets it too).
   void Busy();

@@ -92,6 +92,10 @@ QString ScopeConditionAnd(const TReportScope& Scope, const QString& KeyColumn) {
   return condition;
 }
 
+TScopeTitleWords PluralTitleWords() {
+  return {QStringLiteral(", принадлежащие "), QStringLiteral(", обслуживаемые "), QStringLiteral(" и обслуживаемые ")};
+}
+
 TScopeTitleWords SpecialTitleWords() {
   return {QStringLiteral(", принадлежащиx "), QStringLiteral(", обслуживаемыx "), QStringLiteral(" и обслуживаемыx ")};
 }

@@ -36,6 +36,7 @@ struct TReportScope {
   QList<int32_t> UserIDs;
   QString UsersText;
   int32_t SubstationID = 0;  // a substation left as the current object
+  QString SubstationName;
 };
 
 // The condition (from "WHERE ") limiting KeyColumn to the scope, with the
@@ -58,8 +59,9 @@ struct TScopeTitleWords {
   QString UsersAfterOwners = QStringLiteral(" и обслуживаемым ");
 };
 // The special reports' wording (the last letter is the Latin x, as the
-// users know these titles).
+// users know these titles), and the plural wording of the count reports.
 TScopeTitleWords SpecialTitleWords();
+TScopeTitleWords PluralTitleWords();
 
 // The title by the summary reports' rule: NetVariant (ending in " в сети ")
 // and the net name, owners and users appended, or the base title variants;
