@@ -22,7 +22,8 @@ const std::vector<TSpecialReportKind>& SpecialReportKinds() {
       {60, "Характеристика подстанций", "Подстанции - характеристика подстанций.xls", L::ByName,
        {"Характеристика подстанций"}, {"Title"}, D::Settings64, 9, "Характеристика подстанций"},
       {61, "Трансформаторы", "Подстанции - трансформаторы.xls", L::ByName,
-       {"Трансформаторы с детализацией", "Трансформаторы"}, {"Title_det", "Title"}, D::Settings64, 0, ""},
+       {"Трансформаторы с детализацией", "Трансформаторы"}, {"Title_det", "Title"}, D::Settings64, 7,
+       "Трансформаторы (силовые, ТСН, дугогасящие катушки)"},
       {62, "Годовой отчет по силовым трансформаторам", "Подстанции - годовой по силовым трансформаторам.xls",
        L::First, {}, {"Title"}, D::Settings62, 0, ""},
       {63, "Выключатели", "Подстанции - выключатели.xls", L::ByName, {"Выключатели"}, {"Title"}, D::Settings64, 6,
@@ -136,11 +137,15 @@ bool TSpecialReportFrame::Open() {
     return false;
   }
   if (FKind->Lookup == TSheetLookup::ByName) {
-    const QString name = QString::fromUtf8(FKind->Sheets.front());
-    Sheet = FindSheetByName(Book.get(), name);
-    if (!Sheet) {
-      ui::ShowError(QStringLiteral("В шаблоне \"%1\" нет листа \"%2\"").arg(file, name));
-      return false;
+    // Every sheet the report writes, before anything is written.
+    for (const char* sheetName : FKind->Sheets) {
+      const QString name = QString::fromUtf8(sheetName);
+      ComPtr<IWorkSheet> sheet = FindSheetByName(Book.get(), name);
+      if (!sheet) {
+        ui::ShowError(QStringLiteral("В шаблоне \"%1\" нет листа \"%2\"").arg(file, name));
+        return false;
+      }
+      if (!Sheet) Sheet = sheet;
     }
   } else {
     Sheet = Book->Worksheets()->Item(1);

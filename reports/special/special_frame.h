@@ -83,7 +83,7 @@ class TSpecialReportFrame {
   // Step 3: the hourglass, until the frame ends (Open sets it too).
   void Busy();
   // Steps 3 to 6: hourglass, screen updating off, the template opened, the
-  // kind's (first) sheet, the title row from the kind's first name (1 when
+  // kind's (first) sheet (all its named sheets must be there), the title row from the kind's first name (1 when
   // the template has none), Row = TitleRow. A workbook or sheet that does
   // not come tells the user which and ends the report (false).
   bool Open();

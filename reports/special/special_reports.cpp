@@ -31,6 +31,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
   static const auto table = [] {
     std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1> t{};
     t[60 - kFirstKind] = &GenerateSubstationCharacteristicsReport;
+    t[61 - kFirstKind] = &GenerateSubstationTransformersReport;
     t[63 - kFirstKind] = &GenerateSubstationSwitchesReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
     return t;

@@ -45,6 +45,7 @@ ComPtr<spreadsheet::IWorkSheet> FindSheetByName(spreadsheet::IWorkBook* Book, co
 void FindWorksheet(spreadsheet::IWorkBook* Book, const QString& Name, ComPtr<spreadsheet::IWorkSheet>& Sheet);
 
 void GenerateSubstationCharacteristicsReport(spreadsheet::IApplication* Application);
+void GenerateSubstationTransformersReport(spreadsheet::IApplication* Application);
 void GenerateSubstationSwitchesReport(spreadsheet::IApplication* Application);
 void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
 

@@ -20,13 +20,15 @@ using namespace spreadsheet;
 
 class SpecialReports : public TSpecialReportTest {};
 
-// The dense table: 60, 63 and 90 have their generators now; every other code of
+// The dense table: 60, 61, 63 and 90 have their generators now; every other code of
 // 59 to 103 has none and only replaces the context.
 TEST_F(SpecialReports, DispatchesByKindAndReplacesTheContext) {
   for (int kind = 59; kind <= 103; ++kind) {
     const TSpecialReportGenerator g = SpecialReportGenerator(kind);
     if (kind == 60)
       EXPECT_EQ(g, &GenerateSubstationCharacteristicsReport);
+    else if (kind == 61)
+      EXPECT_EQ(g, &GenerateSubstationTransformersReport);
     else if (kind == 63)
       EXPECT_EQ(g, &GenerateSubstationSwitchesReport);
     else if (kind == 90)
