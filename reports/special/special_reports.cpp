@@ -33,6 +33,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[60 - kFirstKind] = &GenerateSubstationCharacteristicsReport;
     t[61 - kFirstKind] = &GenerateSubstationTransformersReport;
     t[63 - kFirstKind] = &GenerateSubstationSwitchesReport;
+    t[64 - kFirstKind] = &GenerateSubstationVolumeReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
     return t;
   }();

@@ -47,6 +47,7 @@ void FindWorksheet(spreadsheet::IWorkBook* Book, const QString& Name, ComPtr<spr
 void GenerateSubstationCharacteristicsReport(spreadsheet::IApplication* Application);
 void GenerateSubstationTransformersReport(spreadsheet::IApplication* Application);
 void GenerateSubstationSwitchesReport(spreadsheet::IApplication* Application);
+void GenerateSubstationVolumeReport(spreadsheet::IApplication* Application);
 void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
 
 }  // namespace tavex

@@ -20,7 +20,7 @@ using namespace spreadsheet;
 
 class SpecialReports : public TSpecialReportTest {};
 
-// The dense table: 60, 61, 63 and 90 have their generators now; every other code of
+// The dense table: 60, 61, 63, 64 and 90 have their generators now; every other code of
 // 59 to 103 has none and only replaces the context.
 TEST_F(SpecialReports, DispatchesByKindAndReplacesTheContext) {
   for (int kind = 59; kind <= 103; ++kind) {
@@ -31,6 +31,8 @@ TEST_F(SpecialReports, DispatchesByKindAndReplacesTheContext) {
       EXPECT_EQ(g, &GenerateSubstationTransformersReport);
     else if (kind == 63)
       EXPECT_EQ(g, &GenerateSubstationSwitchesReport);
+    else if (kind == 64)
+      EXPECT_EQ(g, &GenerateSubstationVolumeReport);
     else if (kind == 90)
       EXPECT_EQ(g, &GenerateRepairScheduleReport);
     else

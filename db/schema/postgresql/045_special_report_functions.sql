@@ -19,3 +19,32 @@ BEGIN
   END IF;
   RETURN 0;
 END $$;
+
+-- Substation volume report: Type the equipment kind (1 substation, 2 power
+-- transformer, 3 reactor, 4 booster, 5 to 9 circuit breakers, 10
+-- separator, 11 short-circuiter), UnomID its voltage class (5 = 220, 6 =
+-- 110, 7 = 35, 8 = 10 kV). Rows of "Объем подстанций с детализацией" from
+-- the title row as 1.
+CREATE FUNCTION fn_ForReport64(p_type integer, p_unom integer)
+RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF p_unom IS NULL THEN
+    RETURN 0;
+  ELSIF p_type = 1 AND p_unom BETWEEN 5 AND 7 THEN
+    RETURN p_unom + 1;
+  ELSIF p_type = 2 AND p_unom BETWEEN 5 AND 8 THEN
+    RETURN p_unom + 16;
+  ELSIF p_type = 3 AND p_unom BETWEEN 5 AND 8 THEN
+    RETURN p_unom + 25;
+  ELSIF p_type = 4 AND p_unom BETWEEN 6 AND 8 THEN
+    RETURN p_unom + 30;
+  ELSIF p_type BETWEEN 5 AND 9 AND p_unom BETWEEN 5 AND 8 THEN
+    RETURN p_unom + 39;
+  ELSIF p_type = 10 AND p_unom BETWEEN 5 AND 7 THEN
+    RETURN p_unom + 45;
+  ELSIF p_type = 11 AND p_unom BETWEEN 5 AND 7 THEN
+    RETURN p_unom + 49;
+  END IF;
+  RETURN 0;
+END $$;
