@@ -89,7 +89,9 @@ INSERT INTO Работа (Код_работы, Код_объекта, Код_в�
                     Является_принятой) VALUES
   (1, @23, 1, '2020-05-01', '2020-05-10', true),
   (2, @23, 2, '2023-03-01', NULL, true),
-  (3, @25, 2, '2019-06-01', '2019-06-03', true);
+  (3, @25, 2, '2019-06-01', '2019-06-03', true),
+  (4, @25, 3, '1990-02-01', '1990-02-10', true),
+  (5, @42, 3, '2010-05-01', '2010-05-02', true);
 
 INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (@1, 501), (@13, 502);
-INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (@10, 601), (@4, 601);
+INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (@10, 601), (@4, 601), (@13, 501);

@@ -32,8 +32,11 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1> t{};
     t[60 - kFirstKind] = &GenerateSubstationCharacteristicsReport;
     t[61 - kFirstKind] = &GenerateSubstationTransformersReport;
+    t[62 - kFirstKind] = &GenerateAnnualPowerTransformersReport;
     t[63 - kFirstKind] = &GenerateSubstationSwitchesReport;
     t[64 - kFirstKind] = &GenerateSubstationVolumeReport;
+    t[65 - kFirstKind] = &GenerateAnnualSwitchingDevicesReport;
+    t[66 - kFirstKind] = &GenerateAnnualInstrumentTransformersReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
     return t;
   }();

@@ -46,6 +46,9 @@ void FindWorksheet(spreadsheet::IWorkBook* Book, const QString& Name, ComPtr<spr
 
 void GenerateSubstationCharacteristicsReport(spreadsheet::IApplication* Application);
 void GenerateSubstationTransformersReport(spreadsheet::IApplication* Application);
+void GenerateAnnualPowerTransformersReport(spreadsheet::IApplication* Application);
+void GenerateAnnualSwitchingDevicesReport(spreadsheet::IApplication* Application);
+void GenerateAnnualInstrumentTransformersReport(spreadsheet::IApplication* Application);
 void GenerateSubstationSwitchesReport(spreadsheet::IApplication* Application);
 void GenerateSubstationVolumeReport(spreadsheet::IApplication* Application);
 void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <map>
 
 #include "db/module/work_module.h"
 #include "platform/data/dataset.h"
@@ -20,23 +21,17 @@ using namespace spreadsheet;
 
 class SpecialReports : public TSpecialReportTest {};
 
-// The dense table: 60, 61, 63, 64 and 90 have their generators now; every other code of
+// The dense table: 60 to 66 and 90 have their generators now; every other code of
 // 59 to 103 has none and only replaces the context.
 TEST_F(SpecialReports, DispatchesByKindAndReplacesTheContext) {
+  const std::map<int, TSpecialReportGenerator> generators{
+      {60, &GenerateSubstationCharacteristicsReport}, {61, &GenerateSubstationTransformersReport},
+      {62, &GenerateAnnualPowerTransformersReport},   {63, &GenerateSubstationSwitchesReport},
+      {64, &GenerateSubstationVolumeReport},          {65, &GenerateAnnualSwitchingDevicesReport},
+      {66, &GenerateAnnualInstrumentTransformersReport}, {90, &GenerateRepairScheduleReport}};
   for (int kind = 59; kind <= 103; ++kind) {
-    const TSpecialReportGenerator g = SpecialReportGenerator(kind);
-    if (kind == 60)
-      EXPECT_EQ(g, &GenerateSubstationCharacteristicsReport);
-    else if (kind == 61)
-      EXPECT_EQ(g, &GenerateSubstationTransformersReport);
-    else if (kind == 63)
-      EXPECT_EQ(g, &GenerateSubstationSwitchesReport);
-    else if (kind == 64)
-      EXPECT_EQ(g, &GenerateSubstationVolumeReport);
-    else if (kind == 90)
-      EXPECT_EQ(g, &GenerateRepairScheduleReport);
-    else
-      EXPECT_EQ(g, nullptr) << kind;
+    const auto it = generators.find(kind);
+    EXPECT_EQ(SpecialReportGenerator(kind), it == generators.end() ? nullptr : it->second) << kind;
   }
   ComPtr<IPowerObject> net = FInfo->ObjectByID(ID(1));
   for (int kind : {68, 93, 103, 59}) {

@@ -48,3 +48,75 @@ BEGIN
   END IF;
   RETURN 0;
 END $$;
+
+-- 1 when the object lies in a net (an owner above it is a net), else 0:
+-- a factor of the annual reports' sums.
+CREATE FUNCTION IsInNet(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN CASE WHEN GetObjectParentObjectID(p_id, 1000) IS NULL THEN 0 ELSE 1 END;
+END $$;
+
+-- Annual report on power transformers: rows of its template from the row
+-- after the table's head as 1. 1, 2: 330 kV and above, three- and
+-- single-phase; 3, 4: 220 kV, three- and single-phase; 5 to 7: 110 kV up to
+-- 10, up to 40 and above 40 MVA; 8, 9: 35 kV up to 10 and above 10 MVA;
+-- 10, 11: 6 to 20 kV up to 1 and above 1 MVA; 12: 150 kV; 13: below 6 kV.
+CREATE FUNCTION fn_ForReport62(p_s double precision, p_hv double precision, p_mono boolean)
+RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF p_hv IS NULL THEN
+    RETURN 0;
+  ELSIF p_hv >= 330 THEN
+    RETURN CASE WHEN coalesce(p_mono, false) THEN 2 ELSE 1 END;
+  ELSIF p_hv >= 220 THEN
+    RETURN CASE WHEN coalesce(p_mono, false) THEN 4 ELSE 3 END;
+  ELSIF p_hv >= 150 THEN
+    RETURN 12;
+  ELSIF p_hv >= 110 THEN
+    RETURN CASE WHEN p_s <= 10000 THEN 5 WHEN p_s <= 40000 THEN 6 ELSE 7 END;
+  ELSIF p_hv >= 35 THEN
+    RETURN CASE WHEN p_s <= 10000 THEN 8 ELSE 9 END;
+  ELSIF p_hv >= 6 THEN
+    RETURN CASE WHEN p_s <= 1000 THEN 10 ELSE 11 END;
+  END IF;
+  RETURN 13;
+END $$;
+
+-- Annual report on switching apparatus: ObjType the object type, Name the
+-- type's description, UnomID the voltage class (5 = 220 ... 8 = 10, 9 = 6
+-- kV), IsLowOil the oil breaker's flag. Per kind four rows, 220, 110, 35
+-- and 6-10 kV: low-oil breakers 1 to 4, tank breakers 5 to 8, air 9 to 12,
+-- vacuum 13 to 16, SF6 17 to 20, disconnectors 21 to 24; then separators
+-- ("ОД") 25 and short-circuiters ("КЗ") 26 of any class.
+CREATE FUNCTION fn_ForReport65(p_type integer, p_name varchar, p_unom integer, p_lowoil boolean)
+RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  v_band integer;
+  v_class integer;
+BEGIN
+  IF p_type = 77 AND p_name ILIKE 'ОД%' THEN
+    RETURN 25;
+  ELSIF p_type = 77 AND p_name ILIKE 'КЗ%' THEN
+    RETURN 26;
+  END IF;
+  v_class := CASE WHEN p_unom BETWEEN 5 AND 7 THEN p_unom - 4 WHEN p_unom IN (8, 9) THEN 4 ELSE 0 END;
+  IF v_class = 0 THEN
+    RETURN 0;
+  END IF;
+  v_band := CASE
+    WHEN p_type = 71 AND coalesce(p_lowoil, false) THEN 0
+    WHEN p_type = 71 THEN 1
+    WHEN p_type = 73 THEN 2
+    WHEN p_type = 72 THEN 3
+    WHEN p_type = 74 THEN 4
+    WHEN p_type = 77 THEN 5
+    ELSE -1 END;
+  IF v_band < 0 THEN
+    RETURN 0;
+  END IF;
+  RETURN v_band * 4 + v_class;
+END $$;
