@@ -3,8 +3,6 @@
 // current repairs, the manufacturing and commissioning dates, the model and
 // the factory number.
 
-#include <QSpinBox>
-
 #include "db/module/work_module.h"
 #include "db/types/catalogue_records.h"
 #include "objects/typelib/apparatus_interfaces.h"
@@ -20,8 +18,6 @@
 #include "reports/special/net_tree.h"
 #include "reports/special/special_frame.h"
 #include "reports/special/special_reports.h"
-#include "reports/standard/settings/report_settings_401.h"
-#include "reports/standard/settings/scope_conditions.h"
 #include "reports/standard/summary/summary_reports.h"
 
 namespace tavex {
@@ -176,12 +172,7 @@ void GenerateRepairScheduleReport(IApplication* Application) {
 
   TReportScope scope;
   int32_t year = 0;
-  {
-    TReportSettings401Form dialog(ui::MainForm(), frame.Info(), 90, context.CurrObj.get(), context.ObjIDList);
-    if (ui::ShowModal(dialog) != ui::mrOk) return;
-    ReadScopeConditions(dialog.Conditions(), scope);
-    year = dialog.IntegerEdit->value();
-  }
+  if (!frame.Ask401(scope, year)) return;
   if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == 1000) {
     scope = TReportScope();
     frame.ScopeFromContext(scope, true);

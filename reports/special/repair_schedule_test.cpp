@@ -16,26 +16,13 @@ using namespace spreadsheet;
 
 class RepairSchedule : public TSpecialReportTest {
  protected:
-  // Dialog 401 answered with OK for the year, no conditions.
-  void AnswerYear(int Year) {
-    FAnswers.AnswerDialog([=](QDialog& d) {
-      auto& dialog = dynamic_cast<TReportSettings401Form&>(d);
-      TReportConditions& c = dialog.Conditions();
-      c.NeedNetBox->setChecked(false);
-      c.NeedOwnerBox->setChecked(false);
-      c.NeedAttendantBox->setChecked(false);
-      dialog.IntegerEdit->setValue(Year);
-      d.accept();
-      return d.result() == QDialog::Accepted ? int(ui::mrOk) : int(ui::mrCancel);
-    });
-  }
   static QString Fill(int Index) { return QStringLiteral("%1").arg(PaletteRgb(Index), 6, 16, QChar(u'0')).toUpper(); }
 };
 
 // The whole network: nets, substations, connections and their equipment
 // with the dates of their last repairs; numbers restart per substation.
 TEST_F(RepairSchedule, ListsEquipmentByNetSubstationAndConnection) {
-  AnswerYear(2026);
+  Answer401(2026);
   const QJsonObject s = Run(90);
   ASSERT_FALSE(s.isEmpty());
   ASSERT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
@@ -72,14 +59,14 @@ TEST_F(RepairSchedule, ListsEquipmentByNetSubstationAndConnection) {
   EXPECT_TRUE(s["merges"].toArray().contains(QStringLiteral("A6:N6")));
 
   Reverse();
-  AnswerYear(2026);
+  Answer401(2026);
   const QJsonObject r = Run(90);
   EXPECT_EQ(Cells(r), Cells(s));
   EXPECT_EQ(r["outline"], s["outline"]);
 }
 
 TEST_F(RepairSchedule, ANetOrASubstationAsTheCurrentObject) {
-  AnswerYear(2025);
+  Answer401(2025);
   QJsonObject s = Run(90, 2);
   EXPECT_EQ(FAnswers.Questions().size(), 1) << "the dialog is asked also for a current object";
   EXPECT_EQ(SpecialReportContext().CurrObj, nullptr);
@@ -89,7 +76,7 @@ TEST_F(RepairSchedule, ANetOrASubstationAsTheCurrentObject) {
   EXPECT_EQ(Value(s, "A7"), QStringLiteral("ПС Северная"));
   EXPECT_FALSE(Cells(s).contains(QStringLiteral("A11")));
 
-  AnswerYear(2025);
+  Answer401(2025);
   s = Run(90, 11);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("График ремонта оборудования ПС \"ПС Северная\" на 2025 г."));
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("ПС Северная"));

@@ -1,6 +1,7 @@
 #include "reports/special/special_frame.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 
 #include "objects/typelib/interfaces.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -9,6 +10,8 @@
 #include "plugin/spreadsheet/report_workbook.h"
 #include "reports/special/special_reports.h"
 #include "reports/standard/settings/report_settings.h"
+#include "reports/standard/settings/report_settings_401.h"
+#include "reports/standard/settings/scope_conditions.h"
 #include "reports/standard/summary/summary_reports.h"
 
 namespace tavex {
@@ -107,6 +110,15 @@ bool TSpecialReportFrame::ScopeFromContext(TReportScope& Scope, bool Clear) {
 }
 
 bool TSpecialReportFrame::AskScope64(TReportScope& Scope) { return AskSummaryScope(Info(), Scope); }
+
+bool TSpecialReportFrame::Ask401(TReportScope& Scope, int32_t& Value) {
+  TSpecialReportContext& c = SpecialReportContext();
+  TReportSettings401Form dialog(ui::MainForm(), Info(), FKind->Kind, c.CurrObj.get(), c.ObjIDList);
+  if (ui::ShowModal(dialog) != ui::mrOk) return false;
+  ReadScopeConditions(dialog.Conditions(), Scope);
+  Value = dialog.IntegerEdit->value();
+  return true;
+}
 
 bool TSpecialReportFrame::TakeScope(TReportScope& Scope, bool ClearNet) {
   TSpecialReportContext& c = SpecialReportContext();

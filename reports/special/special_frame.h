@@ -75,6 +75,9 @@ class TSpecialReportFrame {
   bool ScopeFromContext(TReportScope& Scope, bool Clear);
   // Dialog 64: false when the user left it without OK.
   bool AskScope64(TReportScope& Scope);
+  // Dialog 401 for the kind (the context's object and list given to it):
+  // its conditions and its value field; false when left without OK.
+  bool Ask401(TReportScope& Scope, int32_t& Value);
   // The count reports' scope: a current net (cleared from the context when
   // ClearNet) or substation, no scope for any other current object, else
   // the object list, else dialog 64. False when the user left the dialog.

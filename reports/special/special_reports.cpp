@@ -37,6 +37,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[64 - kFirstKind] = &GenerateSubstationVolumeReport;
     t[65 - kFirstKind] = &GenerateAnnualSwitchingDevicesReport;
     t[66 - kFirstKind] = &GenerateAnnualInstrumentTransformersReport;
+    t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
     return t;
   }();

@@ -51,6 +51,9 @@ void GenerateAnnualSwitchingDevicesReport(spreadsheet::IApplication* Application
 void GenerateAnnualInstrumentTransformersReport(spreadsheet::IApplication* Application);
 void GenerateSubstationSwitchesReport(spreadsheet::IApplication* Application);
 void GenerateSubstationVolumeReport(spreadsheet::IApplication* Application);
+void GenerateEquipmentConditionReport(spreadsheet::IApplication* Application);
+// "год", "года" or "лет" after a number of years.
+QString AgeWord(int32_t Years);
 void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
 
 }  // namespace tavex

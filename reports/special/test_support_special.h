@@ -3,7 +3,12 @@
 // into the suite's database, the report templates folder, a run of a kind
 // and the sheet it left, read back through openpyxl.
 
+#include <QCheckBox>
+#include <QSpinBox>
+
 #include "reports/special/special_reports.h"
+#include "reports/standard/settings/report_settings.h"
+#include "reports/standard/settings/report_settings_401.h"
 #include "reports/testing/test_support.h"
 #include "testing/report_network.h"
 
@@ -36,6 +41,19 @@ class TSpecialReportTest : public TReportTest {
     const QString file = FDir.filePath(QStringLiteral("special%1.xlsx").arg(++FSaves));
     FApp->Workbooks()->Item(FApp->Workbooks()->Count())->SaveCopyAs(file);
     return testing::ReadWorkbook(file)["sheets"].toArray().at(Sheet).toObject();
+  }
+  // Dialog 401 answered with OK for the value, no conditions.
+  void Answer401(int Value) {
+    FAnswers.AnswerDialog([=](QDialog& d) {
+      auto& dialog = dynamic_cast<TReportSettings401Form&>(d);
+      TReportConditions& c = dialog.Conditions();
+      c.NeedNetBox->setChecked(false);
+      c.NeedOwnerBox->setChecked(false);
+      c.NeedAttendantBox->setChecked(false);
+      dialog.IntegerEdit->setValue(Value);
+      d.accept();
+      return d.result() == QDialog::Accepted ? int(ui::mrOk) : int(ui::mrCancel);
+    });
   }
   static QJsonObject Cells(const QJsonObject& Sheet) { return Sheet["cells"].toObject(); }
   static QJsonValue Value(const QJsonObject& Sheet, const char* Cell) { return Sheet["cells"][Cell]["value"]; }

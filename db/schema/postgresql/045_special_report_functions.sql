@@ -120,3 +120,39 @@ BEGIN
   END IF;
   RETURN v_band * 4 + v_class;
 END $$;
+
+-- DateDiff as MS SQL Server counts it: the number of boundaries of the part
+-- ('year', 'month', 'day') crossed from the start to the end, so 31.12 to
+-- 01.01 is one year and one day. NULL when a date is NULL.
+CREATE FUNCTION DateDiff(p_part varchar, p_start timestamp, p_end timestamp)
+RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF p_start IS NULL OR p_end IS NULL THEN
+    RETURN NULL;
+  END IF;
+  CASE lower(p_part)
+    WHEN 'year', 'yy', 'yyyy' THEN
+      RETURN extract(year FROM p_end)::integer - extract(year FROM p_start)::integer;
+    WHEN 'month', 'mm', 'm' THEN
+      RETURN (extract(year FROM p_end)::integer - extract(year FROM p_start)::integer) * 12 +
+             extract(month FROM p_end)::integer - extract(month FROM p_start)::integer;
+    WHEN 'day', 'dd', 'd' THEN
+      RETURN p_end::date - p_start::date;
+    ELSE
+      RAISE EXCEPTION 'DateDiff: unknown date part %', p_part;
+  END CASE;
+END $$;
+
+-- The object's latest recorded value of the measurement kind (its first
+-- value kind); NULL when none was recorded.
+CREATE FUNCTION GetLastMeasure(p_id integer, p_kind integer)
+RETURNS double precision
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT v.Значение FROM Измерение m
+          JOIN Значения_измерений v ON v.Код_измерения = m.Код_измерения
+          WHERE m.Код_объекта = p_id AND m.Код_типа_измерения = p_kind
+          ORDER BY m.Дата_измерения DESC NULLS LAST, m.Код_измерения DESC, v.Код_типа_значения
+          LIMIT 1);
+END $$;
