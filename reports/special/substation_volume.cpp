@@ -3,6 +3,7 @@
 // fn_ForReport64 names them), with the conventional units of one piece
 // taken from unstored reference objects of the object model.
 
+#include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "objects/typelib/interfaces.h"
@@ -21,6 +22,9 @@ namespace tavex {
 using namespace spreadsheet;
 
 namespace volume {
+
+// The rows of the template's table, from its title row as 1.
+constexpr int32_t kFirstRow = 6, kLastRow = 56;
 
 struct TMember {
   const char* Head;  // "(select 2 as Type, " or a two-way case on Flag
@@ -146,9 +150,15 @@ void GenerateSubstationVolumeReport(IApplication* Application) {
     TReportQuery query(DBWorkModule->ReportsQuery());
     TADOQuery& q = query.Open(QStringLiteral("select ") + code + QStringLiteral(" as NUM, Count(*) as C from ") +
                               table.Name() + QStringLiteral(" where ") + code + QStringLiteral("<>0 GROUP BY ") + code);
-    for (q.First(); !q.Eof(); q.Next())
-      SheetCell(detail, B + q.FieldByName(QStringLiteral("NUM")).AsInteger(), 6)
-          ->SetValue(TVariant(q.FieldByName(QStringLiteral("C")).AsInteger()));
+    for (q.First(); !q.Eof(); q.Next()) {
+      const int32_t num = q.FieldByName(QStringLiteral("NUM")).AsInteger();
+      // Only codes that name a row of the template's table are written.
+      if (num < volume::kFirstRow || num > volume::kLastRow) {
+        LogMessage(QStringLiteral("Отчет %1: строка %2 не из таблицы шаблона").arg(frame.Kind().Kind).arg(num));
+        continue;
+      }
+      SheetCell(detail, B + num, 6)->SetValue(TVariant(q.FieldByName(QStringLiteral("C")).AsInteger()));
+    }
     q.Close();
     table.Drop();
   }
