@@ -59,7 +59,13 @@ INSERT INTO Оборудование (Код_оборудования, Заво�
   (@28, NULL, NULL), (@29, NULL, NULL), (@30, NULL, NULL), (@42, NULL, NULL), (@43, NULL, NULL),
   (@50, NULL, NULL), (@60, NULL, NULL);
 INSERT INTO Коммутатор (Код_коммутатора) VALUES (@23), (@24), (@27), (@39), (@31), (@32), (@33), (@34), (@35), (@36), (@37), (@38);
-INSERT INTO Выключатель (Код_коммутатора) VALUES (@23), (@31), (@32), (@33), (@34), (@35), (@36), (@37), (@38);
+INSERT INTO Выключатель (Код_коммутатора, Количество_допустимых_КЗ) VALUES
+  (@23, 8), (@31, 8), (@32, NULL), (@33, 10), (@34, 20), (@35, 20), (@36, 20), (@37, NULL), (@38, NULL);
+-- Short-circuit switchings (kind 1): one of @23's on the day its capital
+-- repair started, three after it, one of another kind; one of @31's.
+INSERT INTO Архив_коммутаций (Код_коммутатора, Код_типа_коммутации, Дата) VALUES
+  (@23, 1, '2020-05-01 10:00'), (@23, 1, '2021-01-01'), (@23, 1, '2022-02-02'), (@23, 1, '2023-03-03'),
+  (@23, 2, '2023-04-04'), (@31, 1, '2024-01-01');
 -- Switches by kind: models differing only in letter case, classes outside
 -- the reports' table (220 kV vacuum, 0.4 kV).
 INSERT INTO Справочник_масляных_выключателей (Код_типа_выключателя, Описание, Unom, Является_маломасляным) VALUES

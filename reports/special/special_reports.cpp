@@ -39,6 +39,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[66 - kFirstKind] = &GenerateAnnualInstrumentTransformersReport;
     t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
+    t[91 - kFirstKind] = &GenerateSwitchWearReport;
     return t;
   }();
   return table;

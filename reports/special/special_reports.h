@@ -55,5 +55,11 @@ void GenerateEquipmentConditionReport(spreadsheet::IApplication* Application);
 // "год", "года" or "лет" after a number of years.
 QString AgeWord(int32_t Years);
 void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
+void GenerateSwitchWearReport(spreadsheet::IApplication* Application);
+// The wear of a breaker in percent: switchings of the permitted, rounded
+// half to even; 100 without a permitted count.
+int32_t SwitchWear(int32_t Switchings, int32_t Permitted);
+// The wear statement over the condition (its date literal from the dialect).
+QString SwitchWearStatement(const QString& Condition);
 
 }  // namespace tavex

@@ -29,7 +29,7 @@ TEST_F(SpecialReports, DispatchesByKindAndReplacesTheContext) {
       {62, &GenerateAnnualPowerTransformersReport},   {63, &GenerateSubstationSwitchesReport},
       {64, &GenerateSubstationVolumeReport},          {65, &GenerateAnnualSwitchingDevicesReport},
       {66, &GenerateAnnualInstrumentTransformersReport}, {67, &GenerateEquipmentConditionReport},
-      {90, &GenerateRepairScheduleReport}};
+      {90, &GenerateRepairScheduleReport}, {91, &GenerateSwitchWearReport}};
   for (int kind = 59; kind <= 103; ++kind) {
     const auto it = generators.find(kind);
     EXPECT_EQ(SpecialReportGenerator(kind), it == generators.end() ? nullptr : it->second) << kind;

@@ -124,7 +124,7 @@ END $$;
 -- DateDiff as MS SQL Server counts it: the number of boundaries of the part
 -- ('year', 'month', 'day') crossed from the start to the end, so 31.12 to
 -- 01.01 is one year and one day. NULL when a date is NULL.
-CREATE FUNCTION DateDiff(p_part varchar, p_start timestamp, p_end timestamp)
+CREATE FUNCTION DateDiff(p_part varchar, p_start timestamptz, p_end timestamptz)
 RETURNS integer
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
