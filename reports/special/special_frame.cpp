@@ -52,7 +52,7 @@ const std::vector<TSpecialReportKind>& SpecialReportKinds() {
       {91, "Степень износа выключателей", "Подстанции - степень износа выключателей.xls", L::ByName,
        {"Степень износа выключателей"}, {"Title"}, D::Settings401, 8, "Степень износа выключателей"},
       {92, "Опорно-стержневая и подставная изоляция", "Подстанции - изоляция.xls", L::ByName, {"Изоляция"},
-       {"Title"}, D::Settings64, 0, ""},
+       {"Title"}, D::Settings64, 5, "Изоляция на подстанциях"},
       {100, "Паспорт подстанции", "Подстанции - паспорт.xls", L::First, {}, {"Title"}, D::None, 0, ""},
       {101, "Паспорт трансформатора", "Трансформатор - паспорт.xls", L::First, {}, {"Title"}, D::None, 0, ""},
   };
@@ -174,6 +174,17 @@ bool TSpecialReportFrame::Open() {
 
 ComPtr<IWorkSheet> TSpecialReportFrame::SheetNamed(const QString& Name) const {
   return Book ? FindSheetByName(Book.get(), Name) : nullptr;
+}
+
+void TSpecialReportFrame::FormatListTable(int32_t LastColumn, const std::vector<int32_t>& FitColumns, bool FitRows) {
+  if (Row - TitleRow <= 2) return;
+  Sheet->Range()
+      ->Item(TVariant::Dispatch(SheetCell(Sheet.get(), TitleRow, 1).get()),
+             TVariant::Dispatch(SheetCell(Sheet.get(), Row, LastColumn).get()))
+      ->SetVerticalAlignment(xlCenter);
+  for (int32_t c : FitColumns) Sheet->Columns()->Item(c)->AutoFit();
+  if (FitRows) Sheet->Rows()->AutoFit();
+  SetBlockBorders(Sheet.get(), TitleRow + 2, 1, Row, LastColumn, 1, false);
 }
 
 void TSpecialReportFrame::Finish() {

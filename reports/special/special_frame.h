@@ -92,6 +92,10 @@ class TSpecialReportFrame {
   bool Open();
   // Another sheet of the kind's workbook by name (nil when missing).
   ComPtr<spreadsheet::IWorkSheet> SheetNamed(const QString& Name) const;
+  // The end of a list table whose rows were written below the title
+  // (nothing when none was): the block centred vertically, the columns
+  // fitted (and the rows when asked), the table's lines with one header row.
+  void FormatListTable(int32_t LastColumn, const std::vector<int32_t>& FitColumns, bool FitRows);
   // Rows First..Last of the sheet become one outline group when the sheet
   // is finished: the office widens a group over rows inserted right below
   // it, so groups are made once no row is inserted any more.

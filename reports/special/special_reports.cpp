@@ -40,6 +40,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
     t[91 - kFirstKind] = &GenerateSwitchWearReport;
+    t[92 - kFirstKind] = &GenerateInsulationReport;
     return t;
   }();
   return table;

@@ -56,6 +56,7 @@ void GenerateEquipmentConditionReport(spreadsheet::IApplication* Application);
 QString AgeWord(int32_t Years);
 void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
 void GenerateSwitchWearReport(spreadsheet::IApplication* Application);
+void GenerateInsulationReport(spreadsheet::IApplication* Application);
 // The wear of a breaker in percent: switchings of the permitted, rounded
 // half to even; 100 without a permitted count.
 int32_t SwitchWear(int32_t Switchings, int32_t Permitted);

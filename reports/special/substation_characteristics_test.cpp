@@ -4,6 +4,7 @@
 
 #include "platform/spreadsheet/office_units.h"
 #include "reports/special/test_support_special.h"
+#include "reports/standard/scope/report_scope.h"
 #include "reports/standard/settings/report_settings.h"
 
 namespace tavex::reporttest {

@@ -134,13 +134,7 @@ void GenerateSwitchWearReport(IApplication* Application) {
     cell(8)->SetValue(TVariant(q.FieldByName(QStringLiteral("Placement")).AsString()));
   }
   q.Close();
-  if (frame.Row - frame.TitleRow > 2) {
-    ComPtr<IRange> block = sheet->Range()->Item(TVariant::Dispatch(SheetCell(sheet, frame.TitleRow, 1).get()),
-                                                TVariant::Dispatch(SheetCell(sheet, frame.Row, 8).get()));
-    block->SetVerticalAlignment(xlCenter);
-    for (int32_t c : {1, 2, 3, 8}) sheet->Columns()->Item(c)->AutoFit();
-    SetBlockBorders(sheet, frame.TitleRow + 2, 1, frame.Row, 8, 1, false);
-  }
+  frame.FormatListTable(8, {1, 2, 3, 8}, false);
   WriteTitleRow(sheet, title, frame.TitleRow, 1, 7);
   frame.Finish();
 }
