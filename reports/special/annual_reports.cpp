@@ -7,7 +7,6 @@
 
 #include <QDate>
 
-#include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "objects/typelib/interfaces.h"
@@ -162,17 +161,14 @@ struct TAnnualKind {
   const char* Aggregates;  // statement 2 before its code; %1 the code expression
   const char* Code;        // the row code over the table's columns
   std::vector<TColumn> Pass1, Pass2;
-  int32_t (*Row)(int32_t Code);  // from the title row; 0: not a row of the template
+  int32_t (*Row)(int32_t Code);  // from the title row
+  int32_t LastCode;              // codes 1 .. LastCode name rows of the template
 };
 
-int32_t Row62(int32_t Code) {
-  if (Code >= 1 && Code <= 2) return 13 + Code;
-  if (Code >= 3 && Code <= 4) return 14 + Code;
-  if (Code >= 5 && Code <= 13) return 15 + Code;
-  return 0;
-}
-int32_t Row65(int32_t Code) { return Code >= 1 && Code <= 26 ? 12 + Code : 0; }
-int32_t Row66(int32_t Code) { return Code >= 1 && Code <= 29 ? 12 + Code : 0; }
+// Kind 62's three bands keep rows T+16 and T+19 to the template.
+int32_t Row62(int32_t Code) { return Code <= 2 ? 13 + Code : Code <= 4 ? 14 + Code : 15 + Code; }
+int32_t Row65(int32_t Code) { return 12 + Code; }
+int32_t Row66(int32_t Code) { return 12 + Code; }
 
 const char* const kCountAggregates =
     "SELECT COUNT(*) as TotalCount,\rSUM(1*InNet) as InNetTotalCount,\rSUM(1*InNet*MoreThan25) as OldInNetTotalCount,\r"
@@ -209,11 +205,11 @@ const TAnnualKind& AnnualKind(int32_t Kind) {
         {"OldInNetTotalPower", 24, true},
         {"DamagedTotalCount", 25, false},
         {"DamagedTotalPower", 26, true}},
-       &Row62},
+       &Row62, 13},
       {65, "коммутационных аппаратов", 14, 13, 93, false, &Statement65, kCountAggregates,
-       "fn_ForReport65(ObjType, Name, UnomID, IsLowOil)", kCountPass1, kCountPass2, &Row65},
+       "fn_ForReport65(ObjType, Name, UnomID, IsLowOil)", kCountPass1, kCountPass2, &Row65, 26},
       {66, "измерительных трансформаторов", 14, 13, 44, false, &Statement66, kCountAggregates, nullptr, kCountPass1,
-       kCountPass2, &Row66},
+       kCountPass2, &Row66, 29},
   };
   for (const TAnnualKind& k : kinds)
     if (k.Kind == Kind) return k;
@@ -310,11 +306,9 @@ void RunAnnualReport(IApplication* Application, int32_t Kind) {
     TADOQuery& q = query.Open(QString::fromUtf8(kind.Aggregates) + code + QStringLiteral(" as Num\rFrom ") +
                               table.Name() + QStringLiteral(" where ") + code + QStringLiteral("<>0\rGroup by ") + code);
     for (q.First(); !q.Eof(); q.Next()) {
-      const int32_t num = q.FieldByName(QStringLiteral("Num")).AsInteger(), row = kind.Row(num);
-      if (!row) {
-        LogMessage(QStringLiteral("Отчет %1: строка %2 не из таблицы шаблона").arg(Kind).arg(num));
-        continue;
-      }
+      const int32_t num = q.FieldByName(QStringLiteral("Num")).AsInteger();
+      if (!frame.RowCodeInTable(num, 1, kind.LastCode)) continue;
+      const int32_t row = kind.Row(num);
       for (const TColumn& c : pass == 1 ? kind.Pass1 : kind.Pass2) {
         TField& f = q.FieldByName(QString::fromUtf8(c.Alias));
         SheetCell(sheet, T + row, c.Column)->SetValue(c.Real ? TVariant(f.AsFloat()) : TVariant(f.AsInteger()));

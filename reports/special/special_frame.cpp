@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QSpinBox>
 
+#include "core/log/log.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -174,6 +175,12 @@ bool TSpecialReportFrame::Open() {
 
 ComPtr<IWorkSheet> TSpecialReportFrame::SheetNamed(const QString& Name) const {
   return Book ? FindSheetByName(Book.get(), Name) : nullptr;
+}
+
+bool TSpecialReportFrame::RowCodeInTable(int32_t Code, int32_t First, int32_t Last) const {
+  if (Code >= First && Code <= Last) return true;
+  LogMessage(QStringLiteral("Отчет %1: строка %2 не из таблицы шаблона").arg(FKind->Kind).arg(Code));
+  return false;
 }
 
 void TSpecialReportFrame::FormatListTable(int32_t LastColumn, const std::vector<int32_t>& FitColumns, bool FitRows) {

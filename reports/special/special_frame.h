@@ -92,6 +92,10 @@ class TSpecialReportFrame {
   bool Open();
   // Another sheet of the kind's workbook by name (nil when missing).
   ComPtr<spreadsheet::IWorkSheet> SheetNamed(const QString& Name) const;
+  // Whether a row code from the server names a row First..Last of the
+  // template's table; any other code is logged with the report kind, and
+  // nothing is written for it.
+  bool RowCodeInTable(int32_t Code, int32_t First, int32_t Last) const;
   // The end of a list table whose rows were written below the title
   // (nothing when none was): the block centred vertically, the columns
   // fitted (and the rows when asked), the table's lines with one header row.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/log/log.h"
+
 #include <QFile>
 #include <map>
 
@@ -226,6 +228,25 @@ TEST_F(SpecialReports, NetTreeLinksRowsByIdInAnyOrder) {
   EXPECT_EQ(tree->Items(1)->Name, QStringLiteral("Узел"));
   EXPECT_EQ(tree->Items(2)->ID, -1);
   EXPECT_TRUE(tree->CheckInvariants().isEmpty());
+}
+
+}  // namespace
+}  // namespace tavex::reporttest
+
+namespace tavex::reporttest {
+namespace {
+
+// A row code outside the template's table is not written but logged with
+// the report kind.
+TEST_F(SpecialReports, RowCodesOutsideTheTableAreLogged) {
+  SetLogPrecision(lpMain);
+  TSpecialReportFrame frame(FApp.get(), 61);
+  EXPECT_TRUE(frame.RowCodeInTable(5, 5, 10));
+  EXPECT_TRUE(frame.RowCodeInTable(10, 5, 10));
+  EXPECT_FALSE(frame.RowCodeInTable(11, 5, 10));
+  EXPECT_FALSE(frame.RowCodeInTable(0, 5, 10));
+  const QStringList log = testing::LogLines(FSettings.Path(QStringLiteral("test.log")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Отчет 61: строка 11 не из таблицы шаблона"))) << log.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // arc-suppression reactors of the scope, summed by the template's category
 // rows (the server's fn_ForReport61 names the row of each unit).
 
-#include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "platform/data/dataset.h"
@@ -85,11 +84,7 @@ void GenerateSubstationTransformersReport(IApplication* Application) {
                               table.Name() + QStringLiteral(" where ") + code + QStringLiteral("<>0 Group by ") + code);
     for (q.First(); !q.Eof(); q.Next()) {
       const int32_t num = q.FieldByName(QStringLiteral("NUM")).AsInteger();
-      // Only codes that name a row of the template's table are written.
-      if (num < transformers::kFirstCategory || num > transformers::kLastCategory) {
-        LogMessage(QStringLiteral("Отчет %1: строка %2 не из таблицы шаблона").arg(frame.Kind().Kind).arg(num));
-        continue;
-      }
+      if (!frame.RowCodeInTable(num, transformers::kFirstCategory, transformers::kLastCategory)) continue;
       const int32_t row = num + frame.TitleRow - 1;
       SheetCell(detail, row, 4)->SetValue(TVariant(q.FieldByName(QStringLiteral("SS")).AsFloat()));
       SheetCell(detail, row, 5)->SetValue(TVariant(q.FieldByName(QStringLiteral("C")).AsInteger()));

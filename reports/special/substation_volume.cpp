@@ -3,7 +3,6 @@
 // fn_ForReport64 names them), with the conventional units of one piece
 // taken from unstored reference objects of the object model.
 
-#include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "objects/typelib/interfaces.h"
@@ -152,11 +151,7 @@ void GenerateSubstationVolumeReport(IApplication* Application) {
                               table.Name() + QStringLiteral(" where ") + code + QStringLiteral("<>0 GROUP BY ") + code);
     for (q.First(); !q.Eof(); q.Next()) {
       const int32_t num = q.FieldByName(QStringLiteral("NUM")).AsInteger();
-      // Only codes that name a row of the template's table are written.
-      if (num < volume::kFirstRow || num > volume::kLastRow) {
-        LogMessage(QStringLiteral("Отчет %1: строка %2 не из таблицы шаблона").arg(frame.Kind().Kind).arg(num));
-        continue;
-      }
+      if (!frame.RowCodeInTable(num, volume::kFirstRow, volume::kLastRow)) continue;
       SheetCell(detail, B + num, 6)->SetValue(TVariant(q.FieldByName(QStringLiteral("C")).AsInteger()));
     }
     q.Close();
