@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/titles.h"
+#include "reports/special/keyed_tally.h"
 #include "reports/special/special_frame.h"
 #include "reports/special/special_reports.h"
 #include "reports/standard/summary/summary_reports.h"
@@ -99,22 +100,17 @@ QString StateStatement(int32_t MinAge, const QString& TransformerCondition, cons
 // Units, old units and the tally of states of one group or sub-group.
 struct TTally {
   int32_t Count = 0, Old = 0;
-  std::vector<std::pair<QString, int32_t>> States;
+  TKeyedTally<> States;
   void Add(bool IsOld, const QString& State) {
     ++Count;
     if (IsOld) ++Old;
-    for (auto& [text, n] : States)
-      if (text.compare(State, Qt::CaseInsensitive) == 0) {
-        ++n;
-        return;
-      }
-    States.emplace_back(State, 1);
+    States.Add(State);
   }
   void Write(IWorkSheet* Sheet, int32_t Row) {
     SheetCell(Sheet, Row, 3)->SetValue(TVariant(Count));
     SheetCell(Sheet, Row, 4)->SetValue(TVariant(Old));
     QStringList lines;
-    for (const auto& [text, n] : States) lines << text + QStringLiteral(": %1 шт.").arg(n);
+    for (const auto& [text, n] : States.Items()) lines << text + QStringLiteral(": %1 шт.").arg(n);
     SheetCell(Sheet, Row, 6)->SetValue(TVariant(lines.join(u'\n')));
     *this = TTally();
   }

@@ -11,6 +11,7 @@
 #include "platform/data/dataset.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "plugin/tree/power_tree.h"
+#include "reports/special/keyed_tally.h"
 #include "reports/special/net_tree.h"
 #include "reports/special/special_frame.h"
 #include "reports/special/test_support_special.h"
@@ -247,6 +248,26 @@ TEST_F(SpecialReports, RowCodesOutsideTheTableAreLogged) {
   EXPECT_FALSE(frame.RowCodeInTable(0, 5, 10));
   const QStringList log = testing::LogLines(FSettings.Path(QStringLiteral("test.log")));
   EXPECT_TRUE(log.contains(QStringLiteral("Отчет 61: строка 11 не из таблицы шаблона"))) << log.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tavex::reporttest
+
+namespace tavex::reporttest {
+namespace {
+
+TEST(KeyedTally, KeepsFirstSeenKeysAndTheirForm) {
+  TKeyedTally<> counts;
+  for (const char* key : {"A", "b", "a", "B", "c"}) counts.Add(QString::fromUtf8(key));
+  ASSERT_EQ(counts.Items().size(), 3u);
+  EXPECT_EQ(counts.Items()[0], std::make_pair(QStringLiteral("A"), 2));
+  EXPECT_EQ(counts.Items()[1], std::make_pair(QStringLiteral("b"), 2));
+  TKeyedTally<double> lengths(Qt::CaseSensitive);
+  lengths.Add(QStringLiteral("АС-70"), 100);
+  lengths.Add(QStringLiteral("ас-70"), 20);
+  lengths.Add(QStringLiteral("АС-70"), 50);
+  ASSERT_EQ(lengths.Items().size(), 2u);
+  EXPECT_DOUBLE_EQ(lengths.Items()[0].second, 150);
 }
 
 }  // namespace

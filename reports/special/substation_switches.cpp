@@ -11,6 +11,7 @@
 #include "platform/spreadsheet/interfaces.h"
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/titles.h"
+#include "reports/special/keyed_tally.h"
 #include "reports/special/special_frame.h"
 #include "reports/special/special_reports.h"
 #include "reports/standard/summary/summary_reports.h"
@@ -73,14 +74,7 @@ class TSwitchesReport {
  public:
   explicit TSwitchesReport(TSpecialReportFrame& Frame)
       : F(Frame), FGroupStart(Frame.TitleRow + 4), FKindStart(Frame.TitleRow + 4) {}
-  void Count(const QString& Model) {
-    for (auto& [model, count] : FModels)
-      if (model.compare(Model, Qt::CaseInsensitive) == 0) {
-        ++count;
-        return;
-      }
-    FModels.emplace_back(Model, 1);
-  }
+  void Count(const QString& Model) { FModels.Add(Model); }
   void CloseGroup(int32_t Type);
   void CloseKind(int32_t Kind);
   void WriteTotal();
@@ -102,15 +96,16 @@ class TSwitchesReport {
 
   TSpecialReportFrame& F;
   int32_t FGroupStart, FKindStart;
-  std::vector<std::pair<QString, int32_t>> FModels;
+  TKeyedTally<> FModels;
 };
 
 void TSwitchesReport::CloseGroup(int32_t Type) {
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(FModels.begin(), FModels.end(),
+  auto& models = FModels.Items();
+  std::stable_sort(models.begin(), models.end(),
                    [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
-  for (const auto& [model, count] : FModels) {
+  for (const auto& [model, count] : models) {
     InsertSheetRows(Sheet(), F.Row, 1);
     ComPtr<IRange> name = Cell(F.Row, 3);
     name->SetValue(TVariant(model));
@@ -121,7 +116,7 @@ void TSwitchesReport::CloseGroup(int32_t Type) {
     number->SetHorizontalAlignment(xlCenter);
     number->SetVerticalAlignment(xlCenter);
   }
-  FModels.clear();
+  FModels.Clear();
   MergeColumn(FGroupStart, 2)->SetText(VoltageLabel(Type));
   Subtotal(FGroupStart, 5);
   FGroupStart = F.Row + 1;
