@@ -38,6 +38,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[65 - kFirstKind] = &GenerateAnnualSwitchingDevicesReport;
     t[66 - kFirstKind] = &GenerateAnnualInstrumentTransformersReport;
     t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
+    t[70 - kFirstKind] = &GenerateLineCharacteristicsReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
     t[91 - kFirstKind] = &GenerateSwitchWearReport;
     t[92 - kFirstKind] = &GenerateInsulationReport;

@@ -156,3 +156,24 @@ BEGIN
           ORDER BY m.Дата_измерения DESC NULLS LAST, m.Код_измерения DESC, v.Код_типа_значения
           LIMIT 1);
 END $$;
+
+-- The support type of the line reports from the support kind's purpose
+-- ("Назначение": a text; one naming an angle "угл...", a special one
+-- "спец...") and the support's anchor and transposition flags: 1
+-- intermediate, 2 intermediate angle, 3 anchor, 4 anchor angle, 5
+-- transposition, 6 special.
+CREATE FUNCTION GetSupportType(p_purpose varchar, p_anchor boolean, p_transposition boolean)
+RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  v_angle boolean := coalesce(p_purpose, '') ILIKE '%угл%';
+BEGIN
+  IF coalesce(p_transposition, false) THEN
+    RETURN 5;
+  ELSIF coalesce(p_purpose, '') ILIKE 'спец%' THEN
+    RETURN 6;
+  ELSIF coalesce(p_anchor, false) THEN
+    RETURN CASE WHEN v_angle THEN 4 ELSE 3 END;
+  END IF;
+  RETURN CASE WHEN v_angle THEN 2 ELSE 1 END;
+END $$;
