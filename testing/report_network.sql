@@ -51,13 +51,15 @@ INSERT INTO Объект (Код_объекта, Код_типа_объекта,
   (@85, 42, @80, 5, 'Пролет 2-3', NULL),
   (@86, 30, @84, 1, 'Отрезок 1', NULL),
   (@87, 30, @85, 1, 'Отрезок 2', NULL),
-  (@88, 44, @80, 6, 'Трос', NULL);
+  (@88, 44, @80, 6, 'Трос', NULL),
+  (@89, 6, @4, 2, 'ВЛ-110 №2', NULL),
+  (@90, 6, @4, 3, 'ВЛ-110 №3', NULL);
 
 -- Сеть Центральная carries 110 and 150 kV (bits 6 and 12).
 INSERT INTO Сеть (Код_сети, Классы_напряжения) VALUES (@1, 4160), (@2, 0), (@3, 0), (@4, 0), (@5, 0);
 -- An overhead 110 kV line: three supports (two intermediate, one anchor angle),
 -- two spans with wire of one grade (100 and 50 m), a rope, insulators.
-INSERT INTO Линия (Код_линии) VALUES (@80);
+INSERT INTO Линия (Код_линии) VALUES (@80), (@89), (@90);
 UPDATE Объект SET Инвентарный_номер = '007' WHERE Код_объекта = @80;
 INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание, Назначение) VALUES
   (1, 'П10-1', 'промежуточная'), (2, 'УА10-1', 'анкерная угловая');
@@ -126,7 +128,9 @@ INSERT INTO Работа (Код_работы, Код_объекта, Код_в�
   (6, @22, 617, '2021-07-01', NULL, true),
   (7, @22, 1, '2000-01-01', NULL, true),
   (8, @21, 1, '2005-05-05', NULL, true),
-  (9, @80, 3, '1995-06-01', '1995-06-30', true);
+  (9, @80, 3, '1995-06-01', '1995-06-30', true),
+  (10, @89, 3, '1996-01-01', '1996-01-10', true),
+  (11, @90, 3, '2030-01-01', '2030-01-10', true);
 
 INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (@1, 501), (@13, 502);
 INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (@10, 601), (@4, 601), (@13, 501);

@@ -19,6 +19,7 @@
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/titles.h"
 #include "reports/special/keyed_tally.h"
+#include "reports/special/line_reports.h"
 #include "reports/special/special_frame.h"
 #include "reports/special/special_reports.h"
 #include "reports/standard/settings/report_settings.h"
@@ -53,12 +54,31 @@ void WriteLineReportCell(IWorkSheet* Sheet, int32_t Row, int32_t Column, const T
   if (Fill == 2) cell->Interior()->SetColorIndex(34);
 }
 
-namespace lines {
-
-QString OwnerLine(const QString& Column, int32_t Line) {
+QString LineOwnerCondition(const QString& Column, int32_t Line) {
   return SQLDialect()->SQLFuncSchema + QStringLiteral("GetOwnerLine(") + Column + QStringLiteral(") = ") +
          QString::number(Line);
 }
+
+QString LineGradeStatement(const QString& Table, const QString& Type, const QString& Dictionary, const QString& Key,
+                           int32_t Line) {
+  return QStringLiteral("SELECT SUM(Длина) as Length, %1.%2, Описание as D\rFROM %1\rINNER JOIN %3 Справочник ON %1.%2 = "
+                        "Справочник.%2\rWHERE ")
+             .arg(Table, Type, Dictionary) +
+         LineOwnerCondition(Key, Line) + QStringLiteral("\rGROUP BY %1.%2, Описание").arg(Table, Type);
+}
+
+std::optional<int32_t> LineServiceYear(int32_t Line) {
+  TReportQuery query(DBWorkModule->ReportsQuery());
+  TADOQuery& q = query.Open(QStringLiteral("SELECT MAX(Дата_окончания_по_факту) AS Дата_окончания FROM Работа S, "
+                                           "Справочник_видов_работ Dict\rWHERE S.Код_вида_работы = Dict.Код_вида_работы "
+                                           "AND Класс_работы = 2\rAND Код_объекта = ") +
+                            QString::number(Line));
+  TField& date = q.FieldByName(QStringLiteral("Дата_окончания"));
+  if (q.Eof() || date.IsNull()) return std::nullopt;
+  return DateTimeToQDate(date.AsDateTime()).year();
+}
+
+namespace lines {
 
 // "D (100 м); E (50 м)" of a grade statement.
 QString GradeList(const QString& Sql) {
@@ -71,15 +91,9 @@ QString GradeList(const QString& Sql) {
   return items.join(QStringLiteral("; "));
 }
 
-QString GradeStatement(const QString& Table, const QString& Type, const QString& Dictionary, const QString& Key,
-                       int32_t Line) {
-  return QStringLiteral("SELECT SUM(Длина) as Length, %1.%2, Описание as D\rFROM %1\rINNER JOIN %3 Справочник ON %1.%2 = "
-                        "Справочник.%2\rWHERE ")
-             .arg(Table, Type, Dictionary) +
-         OwnerLine(Key, Line) + QStringLiteral("\rGROUP BY %1.%2, Описание").arg(Table, Type);
-}
+}  // namespace lines
 
-QString InsulatorStatement(int32_t Line) {
+QString LineInsulatorStatement(int32_t Line) {
   QString sql = QStringLiteral("SELECT Distinct Изолятор.Код_изолятора as ID,\r(case\r");
   for (const auto& [one, many] : std::vector<std::pair<QString, QString>>{
            {"подвесного", "подвесных"}, {"опорного", "опорных"}, {"проходного", "проходных"}})
@@ -90,9 +104,11 @@ QString InsulatorStatement(int32_t Line) {
                               "INNER JOIN Справочник_крепления_проводов Справочник ON Справочник.Код_крепления_провода = "
                               "Изолятор.Код_крепления_провода\rLEFT JOIN Пролет ON Код_опоры_1 = Код_опоры OR Код_опоры_2 = "
                               "Код_опоры\rWHERE ") +
-         OwnerLine(QStringLiteral("Код_опоры"), Line) + QStringLiteral(" OR ") +
-         OwnerLine(QStringLiteral("Код_пролета"), Line) + QStringLiteral("\rORDER BY D");
+         LineOwnerCondition(QStringLiteral("Код_опоры"), Line) + QStringLiteral(" OR ") +
+         LineOwnerCondition(QStringLiteral("Код_пролета"), Line) + QStringLiteral("\rORDER BY D");
 }
+
+namespace lines {
 
 class TLineReport {
  public:
@@ -131,15 +147,7 @@ void TLineReport::WriteLine(int32_t LineID) {
   }
   Row();
   Label(QStringLiteral("Год ввода в эксплуатацию:"), 4);
-  {
-    TReportQuery query(DBWorkModule->ReportsQuery());
-    TADOQuery& q = query.Open(QStringLiteral("SELECT MAX(Дата_окончания_по_факту) AS Дата_окончания FROM Работа S, "
-                                             "Справочник_видов_работ Dict\rWHERE S.Код_вида_работы = Dict.Код_вида_работы "
-                                             "AND Класс_работы = 2\rAND Код_объекта = ") +
-                              QString::number(id));
-    TField& date = q.FieldByName(QStringLiteral("Дата_окончания"));
-    if (!q.Eof() && !date.IsNull()) Cell(5, TVariant(DateTimeToQDate(date.AsDateTime()).year()));
-  }
+  if (const auto year = LineServiceYear(id)) Cell(5, TVariant(*year));
   Row();
   Label(QStringLiteral("Протяженность по трассе:"), 4);
   Cell(5, TVariant(GeneralNumber(line->Length()) + QStringLiteral(" км")));
@@ -149,23 +157,23 @@ void TLineReport::WriteLine(int32_t LineID) {
   Label(overhead ? QStringLiteral("Марки провода:") : QStringLiteral("Марки кабеля:"), 3);
   // Cables: the grades of the line's cable segments (this schema keeps the
   // type and the length there).
-  Cell(4, TVariant(overhead ? GradeList(GradeStatement(QStringLiteral("Отрезок_ВЛЭП"), QStringLiteral("Код_типа_провода"),
+  Cell(4, TVariant(overhead ? GradeList(LineGradeStatement(QStringLiteral("Отрезок_ВЛЭП"), QStringLiteral("Код_типа_провода"),
                                                        QStringLiteral("Справочник_проводов"),
                                                        QStringLiteral("Код_отрезка"), id))
-                            : GradeList(GradeStatement(QStringLiteral("Отрезок_кабеля"), QStringLiteral("Код_типа_кабеля"),
+                            : GradeList(LineGradeStatement(QStringLiteral("Отрезок_кабеля"), QStringLiteral("Код_типа_кабеля"),
                                                        QStringLiteral("Справочник_кабелей"),
                                                        QStringLiteral("Код_отрезка_кабеля"), id))));
   if (!overhead) return;
   Row();
   Label(QStringLiteral("Марки троса:"), 3);
-  Cell(4, TVariant(GradeList(GradeStatement(QStringLiteral("Трос"), QStringLiteral("Код_марки_троса"),
+  Cell(4, TVariant(GradeList(LineGradeStatement(QStringLiteral("Трос"), QStringLiteral("Код_марки_троса"),
                                             QStringLiteral("Справочник_марок_тросов"), QStringLiteral("Код_троса"), id))));
   Row();
   Label(QStringLiteral("Изоляторы:"), 3);
   {
     TKeyedTally<> runs(Qt::CaseSensitive);
     TReportQuery query(DBWorkModule->ReportsQuery());
-    TADOQuery& q = query.Open(InsulatorStatement(id));
+    TADOQuery& q = query.Open(LineInsulatorStatement(id));
     for (q.First(); !q.Eof(); q.Next()) runs.Add(q.FieldByName(QStringLiteral("D")).AsString());
     QStringList items;
     for (const auto& [d, n] : runs.Items()) items << d + QStringLiteral(" (%1 шт.)").arg(n);
@@ -179,7 +187,7 @@ void TLineReport::WriteLine(int32_t LineID) {
         QStringLiteral("GetSupportType(Назначение, Является_анкерной, Является_транспозиционной) as Type\rFROM Опора\r"
                        "INNER JOIN Справочник_видов_опор Справочник ON Справочник.Код_вида_опоры = Опора.Код_вида_опоры\r"
                        "LEFT JOIN Пролет ON Код_опоры_1 = Код_опоры OR Код_опоры_2 = Код_опоры\rWHERE ") +
-        OwnerLine(QStringLiteral("Код_опоры"), id) + QStringLiteral(" OR ") + OwnerLine(QStringLiteral("Код_пролета"), id));
+        LineOwnerCondition(QStringLiteral("Код_опоры"), id) + QStringLiteral(" OR ") + LineOwnerCondition(QStringLiteral("Код_пролета"), id));
     for (q.First(); !q.Eof(); q.Next()) {
       ++supports;
       const int32_t t = q.FieldByName(QStringLiteral("Type")).AsInteger();
@@ -202,12 +210,8 @@ void TLineReport::WriteLine(int32_t LineID) {
 
 }  // namespace lines
 
-void GenerateLineCharacteristicsReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 70);
+bool TakeLineScope(TSpecialReportFrame& Frame, bool ClearNet, bool SingleLine, TLineScope& L) {
   TSpecialReportContext& context = SpecialReportContext();
-  TReportScope scope;
-  QList<int32_t> classes;
-  int32_t single = 0;
   const QList<int32_t> list = ParseIdList(context.ObjIDList);
   if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == 1000) {
     // The net's voltage classes as line types, each once; classes without
@@ -216,21 +220,48 @@ void GenerateLineCharacteristicsReport(IApplication* Application) {
     for (int32_t cls = 1; cls <= 15; ++cls)
       if (net && net->Unoms(cls)) {
         const int32_t type = VoltageClassToLineType(cls);
-        if (IsLineObjectType(type) && !classes.contains(type)) classes << type;
+        if (IsLineObjectType(type) && !L.Classes.contains(type)) L.Classes << type;
       }
-    frame.ScopeFromContext(scope, true);
+    Frame.ScopeFromContext(L.Scope, ClearNet);
   } else if (context.CurrObj) {
-    classes << static_cast<int32_t>(context.CurrObj->ObjectTypeID());
-    single = context.CurrObj->Id();
+    L.Classes << static_cast<int32_t>(context.CurrObj->ObjectTypeID());
+    if (SingleLine) L.Single = context.CurrObj->Id();
   } else if (!list.isEmpty()) {
-    for (int32_t c = 1; c <= 10; ++c) classes << c;
-    scope.Objects = list;
+    for (int32_t c = 1; c <= 10; ++c) L.Classes << c;
+    L.Scope.Objects = list;
   } else {
-    TReportSettings70Frm dialog(ui::MainForm(), frame.Info());
-    if (ui::ShowModal(dialog) != ui::mrOk) return;
-    classes = dialog.LineCheckList;
-    ReadScopeConditions(dialog.Conditions(), scope);
+    TReportSettings70Frm dialog(ui::MainForm(), Frame.Info());
+    if (ui::ShowModal(dialog) != ui::mrOk) return false;
+    L.Classes = dialog.LineCheckList;
+    ReadScopeConditions(dialog.Conditions(), L.Scope);
   }
+  return true;
+}
+
+QList<int32_t> LineIDsOfClass(const TLineScope& L, int32_t Class) {
+  if (L.Single) return {L.Single};
+  TReportQuery query(DBWorkModule->ReportsQuery());
+  TADOQuery& q = query.Open(QStringLiteral("SELECT Код_объекта FROM Объект \rWHERE Код_типа_объекта = ") +
+                            QString::number(Class) + u'\r' +
+                            ScopeConditionAnd(L.Scope, L.Scope.Objects.isEmpty() ? QStringLiteral("Код_объекта")
+                                                                                 : QStringLiteral("Объект.Код_объекта")) +
+                            QStringLiteral("\rORDER BY Порядковый_номер, Наименование"));
+  QList<int32_t> ids;
+  for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
+  return ids;
+}
+
+QString LineReportTitle(const TLineScope& L, const QString& Base, const QString& LineName) {
+  if (L.Single) return Base + QStringLiteral(" \"") + LineName + u'"';
+  if (!L.Scope.Objects.isEmpty()) return Base;
+  return SpecialScopeTitle(L.Scope, Base);
+}
+
+void GenerateLineCharacteristicsReport(IApplication* Application) {
+  TSpecialReportFrame frame(Application, 70);
+  TLineScope scope;
+  if (!TakeLineScope(frame, true, true, scope)) return;
+  const QString lineName = scope.Single ? SpecialReportContext().CurrObj->Name() : QString();
   if (!frame.CheckTemplate()) return;
   if (!frame.Open()) return;
   IWorkSheet* sheet = frame.Sheet.get();
@@ -238,31 +269,17 @@ void GenerateLineCharacteristicsReport(IApplication* Application) {
   lines::TLineReport report(frame);
   const QString base = QString::fromUtf8(frame.Kind().TitleBase);
   QString title;
-  for (int32_t cls : classes) {
+  for (int32_t cls : scope.Classes) {
     InsertSheetRows(sheet, frame.Row, 1);
     WriteLineReportCell(sheet, frame.Row, 1, TVariant(LineClassText(cls)), 2, 0, 14);
     SheetCell(sheet, frame.Row, 1)->SetHorizontalAlignment(xlCenter);
     const int32_t classRow = frame.Row;
-    QList<int32_t> ids;
-    if (single) {
-      ids << single;
-    } else {
-      TReportQuery query(DBWorkModule->ReportsQuery());
-      TADOQuery& q = query.Open(QStringLiteral("SELECT Код_объекта FROM Объект \rWHERE Код_типа_объекта = ") +
-                                QString::number(cls) + u'\r' +
-                                ScopeConditionAnd(scope, scope.Objects.isEmpty() ? QStringLiteral("Код_объекта")
-                                                                                 : QStringLiteral("Объект.Код_объекта")) +
-                                QStringLiteral("\rORDER BY Порядковый_номер, Наименование"));
-      for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
-    }
-    for (int32_t id : ids) report.WriteLine(id);
+    for (int32_t id : LineIDsOfClass(scope, cls)) report.WriteLine(id);
     if (frame.Row == classRow) {
       sheet->Rows()->Item(classRow)->Delete();
       --frame.Row;
     }
-    title = single ? base + QStringLiteral(" \"") + context.CurrObj->Name() + u'"'
-            : !scope.Objects.isEmpty() ? base
-                                       : SpecialScopeTitle(scope, base);
+    title = LineReportTitle(scope, base, lineName);
   }
   WriteTitleRow(sheet, title, frame.TitleRow, 1, 14);
   frame.Finish();

@@ -39,6 +39,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[66 - kFirstKind] = &GenerateAnnualInstrumentTransformersReport;
     t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
     t[70 - kFirstKind] = &GenerateLineCharacteristicsReport;
+    t[71 - kFirstKind] = &GenerateAgedOverheadLinesReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
     t[91 - kFirstKind] = &GenerateSwitchWearReport;
     t[92 - kFirstKind] = &GenerateInsulationReport;

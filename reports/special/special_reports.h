@@ -55,6 +55,7 @@ void GenerateEquipmentConditionReport(spreadsheet::IApplication* Application);
 // "год", "года" or "лет" after a number of years.
 QString AgeWord(int32_t Years);
 void GenerateLineCharacteristicsReport(spreadsheet::IApplication* Application);
+void GenerateAgedOverheadLinesReport(spreadsheet::IApplication* Application);
 void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
 void GenerateSwitchWearReport(spreadsheet::IApplication* Application);
 void GenerateInsulationReport(spreadsheet::IApplication* Application);
