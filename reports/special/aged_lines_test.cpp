@@ -34,6 +34,8 @@ TEST_F(AgedLines, ListsLinesOfTwentyFiveYearsAndMore) {
   for (const QJsonValue& cell : Cells(s)) {
     EXPECT_NE(cell["value"].toString(), QStringLiteral("ВЛ-110 №2"));
     EXPECT_NE(cell["value"].toString(), QStringLiteral("ВЛ-110 №3"));
+    EXPECT_NE(cell["value"].toString(), QStringLiteral("КЛ-10 №1")) << "an old cable line is not listed";
+    EXPECT_NE(cell["value"].toString(), QStringLiteral("10 кВ")) << "its class row goes again";
   }
 }
 

@@ -31,6 +31,15 @@ TEST_F(LineCharacteristics, TheBlockOfOneOverheadLine) {
   EXPECT_EQ(Value(s, "F19").toInt(), 0);
 }
 
+// A cable line stops at its cable grades.
+TEST_F(LineCharacteristics, ACableLineStopsAtItsCableGrades) {
+  const QJsonObject s = Run(70, 91);
+  EXPECT_EQ(Value(s, "A3"), QStringLiteral("10 кВ"));
+  EXPECT_EQ(Value(s, "B13"), QStringLiteral("Марки кабеля:"));
+  EXPECT_EQ(Value(s, "D13"), QStringLiteral("ААБ-10 3х95 (300 м)"));
+  EXPECT_FALSE(Cells(s).contains(QStringLiteral("B14")));
+}
+
 // A current net: its voltage classes as line types; the 150 kV class has no
 // line and leaves no row.
 TEST_F(LineCharacteristics, ANetsClassesWithoutEmptyOnes) {
