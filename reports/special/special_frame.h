@@ -20,6 +20,7 @@
 namespace tavex {
 
 class IPowerInfoSystem;
+class IPowerObject;
 class TReportWorkbookGuard;
 namespace ui {
 class THourglass;
@@ -55,6 +56,15 @@ const std::vector<TSpecialReportKind>& SpecialReportKinds();
 // (" на 2026 г.").
 QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix = QString(),
                           const TScopeTitleWords& Words = SpecialTitleWords());
+
+// How a passport finds its object: the chooser's group code and caption,
+// the kind the object must be (for the user's message) and its test.
+struct TPassportChoice {
+  int32_t GroupCode;
+  const char* Caption;
+  const char* KindName;
+  bool (*Fits)(IPowerObject* Object);
+};
 
 class TSpecialReportFrame {
  public:
@@ -122,5 +132,11 @@ class TSpecialReportFrame {
   std::unique_ptr<TReportWorkbookGuard> FGuard;
   std::vector<std::pair<int32_t, int32_t>> FGroups;
 };
+
+// The passport's object: the current one (an error box naming the kind
+// when it is of another kind), none for an object list, else the chooser's
+// choice, kept as the context's current object. Nil: the report ends
+// before any workbook opens.
+ComPtr<IPowerObject> TakePassportObject(TSpecialReportFrame& Frame, const TPassportChoice& Choice);
 
 }  // namespace tavex

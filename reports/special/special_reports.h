@@ -59,6 +59,7 @@ void GenerateAgedOverheadLinesReport(spreadsheet::IApplication* Application);
 void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
 void GenerateSwitchWearReport(spreadsheet::IApplication* Application);
 void GenerateInsulationReport(spreadsheet::IApplication* Application);
+void GenerateTransformerPassport(spreadsheet::IApplication* Application);
 // The wear of a breaker in percent: switchings of the permitted, rounded
 // half to even; 100 without a permitted count.
 int32_t SwitchWear(int32_t Switchings, int32_t Permitted);
