@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include "reports/special/test_support_special.h"
 #include "testing/printers.h"
 
@@ -45,6 +47,22 @@ TEST_F(TransformerPassport, AnObjectOfAnotherKindOrAListOpensNoWorkbook) {
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("силовой трансформатор")));
   EXPECT_TRUE(Run(101, 0, QStringLiteral("(%1)").arg(ID(25))).isEmpty());
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
+}
+
+}  // namespace
+}  // namespace tavex::reporttest
+
+namespace tavex::reporttest {
+namespace {
+
+// The owning organisation of an object: its own owners' or the nearest
+// owner's with a list; none without.
+TEST_F(TransformerPassport, OwnerOrganisationOnTheServer) {
+  for (const auto& [object, owner] : std::vector<std::pair<int, int>>{{25, 501}, {1, 501}, {60, 502}, {93, 0}, {12, 0}}) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT GetOwnerOrgID(%1)").arg(ID(object))) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), owner) << object;
+  }
 }
 
 }  // namespace

@@ -177,3 +177,15 @@ BEGIN
   END IF;
   RETURN CASE WHEN v_angle THEN 2 ELSE 1 END;
 END $$;
+
+-- The organisation that owns the object: the first owner (lowest owner
+-- row) of its own owner list or of the nearest owner that has one; NULL
+-- when there is none.
+CREATE FUNCTION GetOwnerOrgID(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT o.LegalEntityID FROM PowerObjectOwners o
+          WHERE o.PowerObjectID = GetOwnersSource(p_id) AND o.LegalEntityID IS NOT NULL
+          ORDER BY o.OwnerID LIMIT 1);
+END $$;
