@@ -29,6 +29,7 @@
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
 #include "reports/services/report_services.h"
+#include "reports/special/special_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
@@ -89,6 +90,7 @@ void InstallServices() {
   tavex::InstallCustomerSalesServices();
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
+  tavex::InstallSpecialReportServices();
 }
 
 void EnsureLoaded() {
@@ -166,6 +168,7 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::UninstallInventoryServices();
   tavex::PluginUnload();
   tavex::UninstallReportServices();
+  tavex::UninstallSpecialReportServices();
   tavex::spreadsheet::UnregisterConnectorClasses();
 }
 

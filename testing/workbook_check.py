@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a workbook (.xlsx) with openpyxl and prints what the tests check as
-JSON: per sheet its cells (value, cached value, font, fill, alignment, number
-format, borders), merges, column widths and row heights; and the names."""
+JSON: per sheet its cells (value, cached value (dates as ISO texts), font, fill, alignment, number
+format, borders), merges, column widths, row heights and row outline levels; and the names."""
+import datetime
 import json
 import sys
 
@@ -12,6 +13,13 @@ def colour(c):
     if c is None or c.type != "rgb" or not isinstance(c.rgb, str):
         return None
     return c.rgb[-6:].upper()
+
+
+def plain(v):
+    """Numbers and texts as they are, dates as ISO texts, anything else None."""
+    if isinstance(v, (datetime.date, datetime.datetime)):
+        return v.isoformat()
+    return v if isinstance(v, (int, float, str)) else None
 
 
 def side(s):
@@ -34,8 +42,8 @@ def main(path):
                 if c.value is None and fill is None and not c.font.b and not any(border.values()):
                     continue
                 cells[c.coordinate] = {
-                    "value": c.value if isinstance(c.value, (int, float, str)) else None,
-                    "cached": wc[c.coordinate].value if isinstance(wc[c.coordinate].value, (int, float, str)) else None,
+                    "value": plain(c.value),
+                    "cached": plain(wc[c.coordinate].value),
                     "type": c.data_type,
                     "bold": bool(c.font.b),
                     "italic": bool(c.font.i),
@@ -56,6 +64,7 @@ def main(path):
             "merges": sorted(str(r) for r in ws.merged_cells.ranges),
             "widths": {k: v.width for k, v in ws.column_dimensions.items() if v.width},
             "heights": {str(k): v.height for k, v in ws.row_dimensions.items() if v.height},
+            "outline": {str(k): v.outlineLevel for k, v in ws.row_dimensions.items() if v.outlineLevel},
         })
     print(json.dumps(out, ensure_ascii=False))
 

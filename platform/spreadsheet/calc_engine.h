@@ -120,6 +120,10 @@ class ICalcSheet {
   virtual void InsertRows(int32_t at, int32_t count) = 0;
   virtual void DeleteRows(int32_t at, int32_t count) = 0;
   virtual void Activate() = 0;
+  // Contents and formats of the block to the cell (row, col) of this sheet.
+  virtual void CopyBlock(const TCellBlock& block, int32_t row, int32_t col) = 0;
+  // Rows row1..row2 become one outline group.
+  virtual void GroupRows(int32_t row1, int32_t row2) = 0;
 };
 
 class ICalcDocument {

@@ -450,6 +450,17 @@ class TCalcRange : public TDual<TCalcRange, IRange> {
     Office([&] { sheet.SetRotation(FBlock, angle); });
   }
   ComPtr<IRange> Cells() override { return MakeComObject<TCalcRange>(FBook, FSheet, FBlock, TRangeKind::Cells); }
+  void Copy(const TVariant& Destination) override;
+  void SetLineStyle(int32_t Value) override { Borders()->SetLineStyle(Value); }
+  ComPtr<IRange> Rows() override {
+    return MakeComObject<TCalcRange>(FBook, FSheet, TCellBlock{FBlock.Row1, 1, FBlock.Row2, kMaxColumn},
+                                     TRangeKind::Rows);
+  }
+  void Group() override {
+    if (FKind != TRangeKind::Rows) throw ESpreadsheetError(QStringLiteral("Группировать можно только строки"));
+    ICalcSheet& sheet = Flushed();
+    Office([&] { sheet.GroupRows(FBlock.Row1, FBlock.Row2); });
+  }
 
 
  private:
@@ -471,6 +482,14 @@ TCalcRange* RangeOf(const TVariant& v) {
   auto* r = dynamic_cast<TCalcRange*>(range.get());
   if (!r) throw ESpreadsheetError(QStringLiteral("Диапазон другой программы не подходит"));
   return r;
+}
+
+void TCalcRange::Copy(const TVariant& Destination) {
+  TCalcRange* target = RangeOf(Destination);
+  if (target->Book() != FBook || target->Sheet() != FSheet)
+    throw ESpreadsheetError(QStringLiteral("Копировать можно только в пределах листа"));
+  ICalcSheet& sheet = Flushed();
+  Office([&] { sheet.CopyBlock(FBlock, target->Block().Row1, target->Block().Col1); });
 }
 
 ComPtr<IRange> TCalcRange::Item(const TVariant& Index1, const TVariant& Index2) {

@@ -196,6 +196,47 @@ TEST_F(SpreadsheetConnector, BlocksSheetNamesAndCopies) {
   book->Close();
 }
 
+// What the special reports add: a block copied with its formats to another
+// place, rows grouped into an outline, all borders of a block removed, a
+// row deleted with the rows below moving up.
+TEST_F(SpreadsheetConnector, CopiesBlocksGroupsAndDeletesRows) {
+  ComPtr<IApplication> app = NewApplication();
+  ComPtr<IWorkBook> book = app->Workbooks()->Add();
+  ComPtr<IWorkSheet> sheet = book->Worksheets()->Item(1);
+  Cell(sheet, 1, 1)->SetValue(TVariant(QStringLiteral("Шапка")));
+  Cell(sheet, 1, 1)->Font()->SetBold(true);
+  Cell(sheet, 1, 2)->SetValue(TVariant(7));
+  Cell(sheet, 1, 2)->Interior()->SetColorIndex(6);
+  ComPtr<IRange> block = sheet->Range()->Item(TVariant::Dispatch(Cell(sheet, 1, 1).get()),
+                                              TVariant::Dispatch(Cell(sheet, 1, 2).get()));
+  block->Borders()->SetLineStyle(xlContinuous);
+  block->Copy(TVariant::Dispatch(Cell(sheet, 5, 3).get()));
+  block->SetLineStyle(xlLineStyleNone);
+  for (int r = 10; r <= 13; ++r) Cell(sheet, r, 1)->SetValue(TVariant(r));
+  sheet->Range()->Item(TVariant::Dispatch(Cell(sheet, 11, 1).get()), TVariant::Dispatch(Cell(sheet, 12, 3).get()))
+      ->Rows()
+      ->Group();
+  sheet->Rows()->Item(10)->Delete();
+  EXPECT_THROW(Cell(sheet, 1, 1)->Group(), ESpreadsheetError);
+
+  const QString copy = FDir.filePath(QStringLiteral("copied.xlsx"));
+  book->SaveCopyAs(copy);
+  const QJsonObject ws = testing::ReadWorkbook(copy)["sheets"].toArray().at(0).toObject();
+  const QJsonObject cells = ws["cells"].toObject();
+  EXPECT_EQ(cells["C5"]["value"].toString(), QStringLiteral("Шапка"));
+  EXPECT_TRUE(cells["C5"]["bold"].toBool());
+  EXPECT_EQ(cells["D5"]["value"].toDouble(), 7);
+  EXPECT_EQ(cells["D5"]["fill"].toString(), QStringLiteral("FFFF00"));
+  EXPECT_EQ(cells["C5"]["border"]["left"].toString(), QStringLiteral("thin"));
+  EXPECT_TRUE(cells["A1"]["border"]["left"].isNull());
+  // Row 10 deleted: 11 and 12 (grouped) are now 10 and 11.
+  EXPECT_EQ(cells["A10"]["value"].toDouble(), 11);
+  EXPECT_EQ(ws["outline"]["10"].toInt(), 1);
+  EXPECT_EQ(ws["outline"]["11"].toInt(), 1);
+  EXPECT_FALSE(ws["outline"].toObject().contains(QStringLiteral("12")));
+  book->Close();
+}
+
 TEST_F(SpreadsheetConnector, ExcelClassIsRegisteredButNeverCreated) {
   ASSERT_TRUE(ComClassManager().GetFactoryFromClassName(QString::fromLatin1(kMSOApplicationClass)));
   try {

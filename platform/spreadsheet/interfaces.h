@@ -153,6 +153,9 @@ class IWorkSheet : public virtual IDispatch {
 // (row, column) relative to the block's top-left cell, two ranges (the block
 // they span), or a name (a named range, else an A1 address); a missing name
 // fails. A block's Value is an array of rows, each an array of cells.
+// Copy puts the block's contents and formats at a destination cell; Rows
+// are the whole sheet rows of the block, which Group makes one outline
+// group; LineStyle sets the style of all the block's borders.
 #define TAVEX_SPREADSHEET_IRANGE_MEMBERS(M)                                                          \
   M(METHOD, 1, 1, void, Merge, ())                                                                   \
   M(GET, 2, 2, ComPtr<IColumns>, Columns, ())                                                        \
@@ -174,15 +177,19 @@ class IWorkSheet : public virtual IDispatch {
   M(GET, 20, 14, QString, Text, ())                                                                  \
   M(PUT, 21, 14, void, Text, (const QString& Value))                                                 \
   M(GET, 22, 15, ComPtr<IBorders>, Borders, ())                                                      \
+  M(METHOD, 23, 24, void, Copy, (const TVariant& Destination))                                       \
   M(GET, 24, 16, ComPtr<IRange>, Item, (const TVariant& Index1, const TVariant& Index2),             \
     TVariant::ParamNotFound())                                                                       \
   M(METHOD, 26, 17, ComPtr<ICharacters>, Characters, (int32_t Start, int32_t Length))                \
   M(METHOD, 27, 18, void, Clear, ())                                                                 \
+  M(PUT, 28, 25, void, LineStyle, (int32_t Value))                                                   \
   M(METHOD, 29, 19, void, AutoFit, ())                                                               \
   M(METHOD, 30, 20, void, Insert, ())                                                                \
   M(METHOD, 31, 21, void, Delete, ())                                                                \
   M(PUT, 41, 22, void, Orientation, (int32_t Value))                                                 \
-  M(GET, 45, 23, ComPtr<IRange>, Cells, ())
+  M(GET, 45, 23, ComPtr<IRange>, Cells, ())                                                          \
+  M(GET, 46, 26, ComPtr<IRange>, Rows, ())                                                           \
+  M(METHOD, 47, 27, void, Group, ())
 
 class IRange : public virtual IDispatch {
  public:

@@ -26,6 +26,11 @@ bool CheckReportTemplate(IPowerInfoSystem* InfoSystem, const QString& TemplateNa
   return false;
 }
 
+bool CheckReportTemplate(IPowerInfoSystem* InfoSystem, const QString& TemplateName) {
+  QString file;
+  return CheckReportTemplate(InfoSystem, TemplateName, file);
+}
+
 ComPtr<IWorkSheet> OpenReportTemplate(IApplication* Application, IPowerInfoSystem* InfoSystem,
                                       const QString& TemplateName, ComPtr<IWorkBook>* Book) {
   QString file;

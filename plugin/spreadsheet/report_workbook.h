@@ -25,6 +25,9 @@ QString ReportTemplateFile(IPowerInfoSystem* InfoSystem, const QString& Template
 // The template's full path in FullPath; false, after telling the user (error
 // box), when the file is missing.
 bool CheckReportTemplate(IPowerInfoSystem* InfoSystem, const QString& TemplateName, QString& FullPath);
+// True when the template file is there; else the user is told (error box
+// naming the full path) and the result is false.
+bool CheckReportTemplate(IPowerInfoSystem* InfoSystem, const QString& TemplateName);
 
 // The template's first sheet, its workbook in Book when asked. A missing
 // template ends the report: the user is told (error box) and the result is

@@ -28,6 +28,11 @@
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XSheetOutline.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/TableOrientation.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
@@ -448,6 +453,18 @@ class TUnoSheet : public ICalcSheet {
   void DeleteRows(int32_t at, int32_t count) override {
     Guard([&] { SheetRows()->removeByIndex(at - 1, count); });
   }
+  void CopyBlock(const TCellBlock& b, int32_t row, int32_t col) override {
+    Guard([&] {
+      Reference<css::sheet::XCellRangeMovement> move(FSheet, UNO_QUERY_THROW);
+      move->copyRange(css::table::CellAddress(SheetIndex(), col - 1, row - 1), Address(b));
+    });
+  }
+  void GroupRows(int32_t row1, int32_t row2) override {
+    Guard([&] {
+      Reference<css::sheet::XSheetOutline> outline(FSheet, UNO_QUERY_THROW);
+      outline->group(Address({row1, 1, row2, 1}), css::table::TableOrientation_ROWS);
+    });
+  }
   void Activate() override {
     Guard([&] {
       Reference<css::sheet::XSpreadsheetView> view(FDocument->Model()->getCurrentController(), UNO_QUERY);
@@ -456,6 +473,12 @@ class TUnoSheet : public ICalcSheet {
   }
 
  private:
+  css::table::CellRangeAddress Address(const TCellBlock& b) const {
+    return css::table::CellRangeAddress(SheetIndex(), b.Col1 - 1, b.Row1 - 1, b.Col2 - 1, b.Row2 - 1);
+  }
+  sal_Int16 SheetIndex() const {
+    return Reference<css::sheet::XCellRangeAddressable>(FSheet, UNO_QUERY_THROW)->getRangeAddress().Sheet;
+  }
   Reference<css::table::XCellRange> Range(const TCellBlock& b) const {
     return FSheet->getCellRangeByPosition(b.Col1 - 1, b.Row1 - 1, b.Col2 - 1, b.Row2 - 1);
   }

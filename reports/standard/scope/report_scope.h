@@ -36,6 +36,7 @@ struct TReportScope {
   QList<int32_t> UserIDs;
   QString UsersText;
   int32_t SubstationID = 0;  // a substation left as the current object
+  QString SubstationName;
 };
 
 // The condition (from "WHERE ") limiting KeyColumn to the scope, with the
@@ -44,10 +45,28 @@ struct TReportScope {
 // false drops the "KeyColumn in (...)" alternative of the object list.
 QString ScopeCondition(const TReportScope& Scope, const QString& KeyColumn, bool KeyAlternative = true);
 
+// The form the special reports join into a WHERE clause of their own: each
+// piece begins with "AND ". The object list gives one piece: KeyColumn in
+// the list, or inside a listed object (the list's rows aliased Объект2, so
+// that KeyColumn may itself be a column of Объект); else the net, owners,
+// users and substation pieces, each ending in "\r". Empty without a scope.
+QString ScopeConditionAnd(const TReportScope& Scope, const QString& KeyColumn);
+
+// The participles of a title's owners and users pieces.
+struct TScopeTitleWords {
+  QString Owners = QStringLiteral(", принадлежащим ");
+  QString Users = QStringLiteral(", обслуживаемым ");
+  QString UsersAfterOwners = QStringLiteral(" и обслуживаемым ");
+};
+// The special reports' wording (the last letter is the Latin x, as the
+// users know these titles), and the plural wording of the count reports.
+TScopeTitleWords SpecialTitleWords();
+TScopeTitleWords PluralTitleWords();
+
 // The title by the summary reports' rule: NetVariant (ending in " в сети ")
 // and the net name, owners and users appended, or the base title variants;
 // NetSuffix follows the net's name (" и ее подсетям" in the nets report).
 QString ScopeTitle(const TReportScope& Scope, const QString& BaseTitle, const QString& NetVariant,
-                   const QString& NetSuffix = QString());
+                   const QString& NetSuffix = QString(), const TScopeTitleWords& Words = TScopeTitleWords());
 
 }  // namespace tavex

@@ -17,6 +17,7 @@
 #include "reports/standard/scope/report_scope.h"
 #include "reports/standard/settings/report_settings.h"
 #include "reports/standard/settings/report_settings_401.h"
+#include "reports/standard/settings/scope_conditions.h"
 
 namespace tavex {
 
@@ -74,16 +75,7 @@ void RunWorksStatement(IApplication* Application, IPowerInfoSystem* InfoSystem, 
   {
     TReportSettings401Form dialog(ui::MainForm(), InfoSystem, 401, CurrentObject, ObjIDList);
     if (ui::ShowModal(dialog) != ui::mrOk) return;
-    TReportConditions& c = dialog.Conditions();
-    scope.UseNet = c.NeedNetBox->isChecked();
-    scope.NetID = c.NetEdit->Tag;
-    scope.NetName = c.NetEdit->text();
-    scope.UseOwners = c.NeedOwnerBox->isChecked();
-    scope.OwnerIDs = ParseIdList(c.OwnerIDsList);
-    scope.OwnersText = c.OwnersEdit->text();
-    scope.UseUsers = c.NeedAttendantBox->isChecked();
-    scope.UserIDs = ParseIdList(c.UserIDsList);
-    scope.UsersText = c.UsersEdit->text();
+    ReadScopeConditions(dialog.Conditions(), scope);
     first = dialog.StartDateEdit->date();
     last = dialog.EndDateEdit->date();
   }

@@ -1,0 +1,209 @@
+#include "reports/special/special_frame.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+
+#include "core/log/log.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/spreadsheet/formatting.h"
+#include "plugin/spreadsheet/report_workbook.h"
+#include "reports/special/special_reports.h"
+#include "reports/standard/settings/report_settings.h"
+#include "reports/standard/settings/report_settings_401.h"
+#include "reports/standard/settings/scope_conditions.h"
+#include "reports/standard/summary/summary_reports.h"
+
+namespace tavex {
+
+using namespace spreadsheet;
+
+const std::vector<TSpecialReportKind>& SpecialReportKinds() {
+  using L = TSheetLookup;
+  using D = TSpecialDialog;
+  static const std::vector<TSpecialReportKind> kinds{
+      {60, "Характеристика подстанций", "Подстанции - характеристика подстанций.xls", L::ByName,
+       {"Характеристика подстанций"}, {"Title"}, D::Settings64, 9, "Характеристика подстанций"},
+      {61, "Трансформаторы", "Подстанции - трансформаторы.xls", L::ByName,
+       {"Трансформаторы с детализацией", "Трансформаторы"}, {"Title_det", "Title"}, D::Settings64, 7,
+       "Трансформаторы (силовые, ТСН, дугогасящие катушки)"},
+      {62, "Годовой отчет по силовым трансформаторам", "Подстанции - годовой по силовым трансформаторам.xls",
+       L::First, {}, {"Title"}, D::Settings62, 0, ""},
+      {63, "Выключатели", "Подстанции - выключатели.xls", L::ByName, {"Выключатели"}, {"Title"}, D::Settings64, 6,
+       "Выключатели"},
+      {64, "Объем подстанций 35-220 кВ в у.е.", "Подстанции - объем подстанций.xls", L::ByName,
+       {"Объем подстанций с детализацией", "Объем подстанций"}, {"Title_det", "Title"}, D::Settings64, 9,
+       "Объем подстанций 35-220 кВ"},
+      {65, "Годовой отчет по коммутационным аппаратам", "Подстанции - годовой по коммутационным аппаратам.xls",
+       L::First, {}, {"Title"}, D::Settings62, 0, ""},
+      {66, "Годовой отчет по измерительным трансформаторам", "Подстанции - годовой по измерит. трансформаторам.xls",
+       L::First, {}, {"Title"}, D::Settings62, 0, ""},
+      {67, "Техническое состояние оборудования подстанций", "Подстанции - ТС оборудования подстанций.xls", L::ByName,
+       {"ТС оборудования подстанций"}, {"Table"}, D::Settings401, 0, ""},
+      {70, "Технические характеристики линии", "Линии - сводные характеристики.xls", L::First, {}, {"Title"},
+       D::Settings70, 14, "Сводная таблица технических характеристик ВЛ"},
+      {71, "ВЛ со сроком службы 25 лет и более", "Линии - ВЛ 25 лет и более.xls", L::First, {}, {"Title"},
+       D::Settings70, 5, "ВЛ со сроком службы 25 лет и более"},
+      {72, "Паспорт воздушной линии", "Линии - паспорт воздушной линии.xls", L::ByPosition, {"1", "2", "3"}, {},
+       D::None, 0, ""},
+      {73, "Паспорт линии 0,4 кВ", "Линии - паспорт ЛЭП 0,4.xls", L::First, {}, {"Title"}, D::None, 0, ""},
+      {90, "Годовой график ремонта оборудования", "Подстанции - график ремонта оборудования.xls", L::ByName,
+       {"График ремонта оборудования"}, {"Title"}, D::Settings401, 14, "График ремонта оборудования ПС"},
+      {91, "Степень износа выключателей", "Подстанции - степень износа выключателей.xls", L::ByName,
+       {"Степень износа выключателей"}, {"Title"}, D::Settings401, 8, "Степень износа выключателей"},
+      {92, "Опорно-стержневая и подставная изоляция", "Подстанции - изоляция.xls", L::ByName, {"Изоляция"},
+       {"Title"}, D::Settings64, 5, "Изоляция на подстанциях"},
+      {100, "Паспорт подстанции", "Подстанции - паспорт.xls", L::First, {}, {"Title"}, D::None, 0, ""},
+      {101, "Паспорт трансформатора", "Трансформатор - паспорт.xls", L::First, {}, {"Title"}, D::None, 0, ""},
+  };
+  return kinds;
+}
+
+const TSpecialReportKind* SpecialReportKind(int32_t Kind) {
+  for (const TSpecialReportKind& k : SpecialReportKinds())
+    if (k.Kind == Kind) return &k;
+  return nullptr;
+}
+
+QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix,
+                          const TScopeTitleWords& Words) {
+  if (Scope.SubstationID > 0) return Base + QStringLiteral(" на подстанции \"") + Scope.SubstationName + u'"' + Suffix;
+  return ScopeTitle(Scope, Base, Base + QStringLiteral(" в сети "), QString(), Words) + Suffix;
+}
+
+TSpecialReportFrame::TSpecialReportFrame(IApplication* App, int32_t Kind)
+    : Application(App), FKind(SpecialReportKind(Kind)) {
+  if (!FKind) throw Exception(QStringLiteral("Нет специального отчета %1").arg(Kind));
+}
+
+TSpecialReportFrame::~TSpecialReportFrame() {
+  if (CleanUp && FHourglass) {
+    try {
+      CleanUp();
+    } catch (...) {
+      // Clean-up after a failure: the failure is what the caller reports.
+    }
+  }
+  FGuard.reset();
+  FHourglass.reset();
+}
+
+IPowerInfoSystem* TSpecialReportFrame::Info() const { return SpecialReportContext().PIS.get(); }
+
+QString TSpecialReportFrame::TemplateFile() const {
+  return ReportTemplateFile(Info(), QString::fromUtf8(FKind->Template));
+}
+
+bool TSpecialReportFrame::CheckTemplate() { return CheckReportTemplate(Info(), QString::fromUtf8(FKind->Template)); }
+
+bool TSpecialReportFrame::ScopeFromContext(TReportScope& Scope, bool Clear) {
+  TSpecialReportContext& c = SpecialReportContext();
+  if (c.CurrObj && static_cast<int32_t>(c.CurrObj->ObjectTypeID()) == 1000) {
+    Scope.UseNet = true;
+    Scope.NetID = c.CurrObj->Id();
+    Scope.NetName = c.CurrObj->Name();
+    if (Clear) c.CurrObj = nullptr;
+    return true;
+  }
+  Scope.Objects = ParseIdList(c.ObjIDList);
+  return !Scope.Objects.isEmpty();
+}
+
+bool TSpecialReportFrame::AskScope64(TReportScope& Scope) { return AskSummaryScope(Info(), Scope); }
+
+bool TSpecialReportFrame::Ask401(TReportScope& Scope, int32_t& Value) {
+  TSpecialReportContext& c = SpecialReportContext();
+  TReportSettings401Form dialog(ui::MainForm(), Info(), FKind->Kind, c.CurrObj.get(), c.ObjIDList);
+  if (ui::ShowModal(dialog) != ui::mrOk) return false;
+  ReadScopeConditions(dialog.Conditions(), Scope);
+  Value = dialog.IntegerEdit->value();
+  return true;
+}
+
+bool TSpecialReportFrame::TakeScope(TReportScope& Scope, bool ClearNet) {
+  TSpecialReportContext& c = SpecialReportContext();
+  if (c.CurrObj) {
+    const int32_t type = static_cast<int32_t>(c.CurrObj->ObjectTypeID());
+    if (type == 1000) return ScopeFromContext(Scope, ClearNet);
+    if (type == 11) {
+      Scope.SubstationID = c.CurrObj->Id();
+      Scope.SubstationName = c.CurrObj->Name();
+    }
+    return true;
+  }
+  return ScopeFromContext(Scope, ClearNet) || AskScope64(Scope);
+}
+
+void TSpecialReportFrame::Busy() {
+  if (!FHourglass) FHourglass = std::make_unique<ui::THourglass>();
+}
+
+bool TSpecialReportFrame::Open() {
+  Busy();
+  // From here every way out shows the application with screen updating on.
+  FGuard = std::make_unique<TReportWorkbookGuard>(Application.get());
+  Application->SetScreenUpdating(false);
+  const QString file = TemplateFile();
+  Book = Application->Workbooks()->Open(file);
+  if (!Book) {
+    ui::ShowError(QStringLiteral("Не удалось открыть шаблон \"%1\"").arg(file));
+    return false;
+  }
+  if (FKind->Lookup == TSheetLookup::ByName) {
+    // Every sheet the report writes, before anything is written.
+    for (const char* sheetName : FKind->Sheets) {
+      const QString name = QString::fromUtf8(sheetName);
+      ComPtr<IWorkSheet> sheet = FindSheetByName(Book.get(), name);
+      if (!sheet) {
+        ui::ShowError(QStringLiteral("В шаблоне \"%1\" нет листа \"%2\"").arg(file, name));
+        return false;
+      }
+      if (!Sheet) Sheet = sheet;
+    }
+  } else {
+    Sheet = Book->Worksheets()->Item(1);
+  }
+  TitleRow = 1;
+  if (!FKind->Names.empty()) {
+    GetRangeRow(FindNamedRange(Sheet.get(), QString::fromUtf8(FKind->Names.front())).get(), TitleRow);
+    if (TitleRow < 1) TitleRow = 1;
+  }
+  Row = TitleRow;
+  return true;
+}
+
+ComPtr<IWorkSheet> TSpecialReportFrame::SheetNamed(const QString& Name) const {
+  return Book ? FindSheetByName(Book.get(), Name) : nullptr;
+}
+
+bool TSpecialReportFrame::RowCodeInTable(int32_t Code, int32_t First, int32_t Last) const {
+  if (Code >= First && Code <= Last) return true;
+  LogMessage(QStringLiteral("Отчет %1: строка %2 не из таблицы шаблона").arg(FKind->Kind).arg(Code));
+  return false;
+}
+
+void TSpecialReportFrame::FormatListTable(int32_t LastColumn, const std::vector<int32_t>& FitColumns, bool FitRows) {
+  if (Row - TitleRow <= 2) return;
+  Sheet->Range()
+      ->Item(TVariant::Dispatch(SheetCell(Sheet.get(), TitleRow, 1).get()),
+             TVariant::Dispatch(SheetCell(Sheet.get(), Row, LastColumn).get()))
+      ->SetVerticalAlignment(xlCenter);
+  for (int32_t c : FitColumns) Sheet->Columns()->Item(c)->AutoFit();
+  if (FitRows) Sheet->Rows()->AutoFit();
+  SetBlockBorders(Sheet.get(), TitleRow + 2, 1, Row, LastColumn, 1, false);
+}
+
+void TSpecialReportFrame::Finish() {
+  for (const auto& [first, last] : FGroups)
+    Sheet->Range()
+        ->Item(TVariant::Dispatch(SheetCell(Sheet.get(), first, 1).get()),
+               TVariant::Dispatch(SheetCell(Sheet.get(), last, 1).get()))
+        ->Rows()
+        ->Group();
+  Sheet->Activate();
+  Application->SetScreenUpdating(true);
+  Application->SetVisible(true);
+}
+
+}  // namespace tavex

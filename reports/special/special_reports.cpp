@@ -1,0 +1,86 @@
+#include "reports/special/special_reports.h"
+#include "reports/special/special_services.h"
+
+#include <array>
+
+#include "objects/typelib/interfaces.h"
+#include "platform/spreadsheet/interfaces.h"
+
+namespace tavex {
+
+using namespace spreadsheet;
+
+TSpecialReportContext& SpecialReportContext() {
+  static TSpecialReportContext context;
+  return context;
+}
+
+void ReleaseSpecialReportContext() {
+  TSpecialReportContext& c = SpecialReportContext();
+  c.CurrObj = nullptr;
+  c.PIS = nullptr;
+  c.ObjIDList.clear();
+}
+
+namespace {
+
+constexpr int32_t kFirstKind = 60, kLastKind = 102;
+
+// Dense over 60..102; the kinds of later reports are filled as they come.
+const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generators() {
+  static const auto table = [] {
+    std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1> t{};
+    t[60 - kFirstKind] = &GenerateSubstationCharacteristicsReport;
+    t[61 - kFirstKind] = &GenerateSubstationTransformersReport;
+    t[62 - kFirstKind] = &GenerateAnnualPowerTransformersReport;
+    t[63 - kFirstKind] = &GenerateSubstationSwitchesReport;
+    t[64 - kFirstKind] = &GenerateSubstationVolumeReport;
+    t[65 - kFirstKind] = &GenerateAnnualSwitchingDevicesReport;
+    t[66 - kFirstKind] = &GenerateAnnualInstrumentTransformersReport;
+    t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
+    t[70 - kFirstKind] = &GenerateLineCharacteristicsReport;
+    t[71 - kFirstKind] = &GenerateAgedOverheadLinesReport;
+    t[90 - kFirstKind] = &GenerateRepairScheduleReport;
+    t[101 - kFirstKind] = &GenerateTransformerPassport;
+    t[91 - kFirstKind] = &GenerateSwitchWearReport;
+    t[92 - kFirstKind] = &GenerateInsulationReport;
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+TSpecialReportGenerator SpecialReportGenerator(int32_t Kind) {
+  if (Kind < kFirstKind || Kind > kLastKind) return nullptr;
+  return Generators()[size_t(Kind - kFirstKind)];
+}
+
+void RunSpecialReport(IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+                      IPowerObject* CurrentObject, const QString& ObjectIDs) {
+  TSpecialReportContext& c = SpecialReportContext();
+  c.CurrObj = ComPtr<IPowerObject>(CurrentObject);
+  c.ObjIDList = ObjectIDs;
+  c.PIS = ComPtr<IPowerInfoSystem>(InfoSystem);
+  if (TSpecialReportGenerator generator = SpecialReportGenerator(Kind)) generator(Application);
+}
+
+ComPtr<IWorkSheet> FindSheetByName(IWorkBook* Book, const QString& Name) {
+  ComPtr<IWorkSheets> sheets = Book->Worksheets();
+  const int32_t count = sheets->Count();
+  for (int32_t i = 1; i <= count; ++i) {
+    ComPtr<IWorkSheet> sheet = sheets->Item(i);
+    if (sheet->Name() == Name) return sheet;
+  }
+  return nullptr;
+}
+
+void FindWorksheet(IWorkBook* Book, const QString& Name, ComPtr<IWorkSheet>& Sheet) {
+  Sheet = FindSheetByName(Book, Name);
+}
+
+void InstallSpecialReportServices() {}
+
+void UninstallSpecialReportServices() { ReleaseSpecialReportContext(); }
+
+}  // namespace tavex

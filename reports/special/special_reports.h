@@ -1,0 +1,69 @@
+#pragma once
+// The special reports: the dispatch by kind code (60 to 102), the request
+// context every generator reads, and the sheet finder. The context is
+// replaced at every dispatch and released when the module unloads; a
+// generator may clear the current object when it turns it into its scope.
+
+#include <QString>
+#include <cstdint>
+
+#include "platform/automation/unknown.h"
+
+namespace tavex {
+
+class IPowerInfoSystem;
+class IPowerObject;
+namespace spreadsheet {
+class IApplication;
+class IWorkBook;
+class IWorkSheet;
+}  // namespace spreadsheet
+
+struct TSpecialReportContext {
+  ComPtr<IPowerObject> CurrObj;
+  QString ObjIDList;
+  ComPtr<IPowerInfoSystem> PIS;
+};
+TSpecialReportContext& SpecialReportContext();
+void ReleaseSpecialReportContext();
+
+// A generator: the spreadsheet application its only argument.
+using TSpecialReportGenerator = void (*)(spreadsheet::IApplication* Application);
+
+// The generator of a kind; nullptr for a kind without one (93, 68 ...) and
+// for anything outside 60 to 102.
+TSpecialReportGenerator SpecialReportGenerator(int32_t Kind);
+
+// Stores the context, then runs the kind's generator (none: nothing more).
+// A generator's failure reaches the caller unchanged.
+void RunSpecialReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+                      IPowerObject* CurrentObject, const QString& ObjectIDs);
+
+// The workbook's sheet of exactly that name (case included), the first of
+// several; nil when there is none.
+ComPtr<spreadsheet::IWorkSheet> FindSheetByName(spreadsheet::IWorkBook* Book, const QString& Name);
+void FindWorksheet(spreadsheet::IWorkBook* Book, const QString& Name, ComPtr<spreadsheet::IWorkSheet>& Sheet);
+
+void GenerateSubstationCharacteristicsReport(spreadsheet::IApplication* Application);
+void GenerateSubstationTransformersReport(spreadsheet::IApplication* Application);
+void GenerateAnnualPowerTransformersReport(spreadsheet::IApplication* Application);
+void GenerateAnnualSwitchingDevicesReport(spreadsheet::IApplication* Application);
+void GenerateAnnualInstrumentTransformersReport(spreadsheet::IApplication* Application);
+void GenerateSubstationSwitchesReport(spreadsheet::IApplication* Application);
+void GenerateSubstationVolumeReport(spreadsheet::IApplication* Application);
+void GenerateEquipmentConditionReport(spreadsheet::IApplication* Application);
+// "год", "года" or "лет" after a number of years.
+QString AgeWord(int32_t Years);
+void GenerateLineCharacteristicsReport(spreadsheet::IApplication* Application);
+void GenerateAgedOverheadLinesReport(spreadsheet::IApplication* Application);
+void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
+void GenerateSwitchWearReport(spreadsheet::IApplication* Application);
+void GenerateInsulationReport(spreadsheet::IApplication* Application);
+void GenerateTransformerPassport(spreadsheet::IApplication* Application);
+// The wear of a breaker in percent: switchings of the permitted, rounded
+// half to even; 100 without a permitted count.
+int32_t SwitchWear(int32_t Switchings, int32_t Permitted);
+// The wear statement over the condition (its date literal from the dialect).
+QString SwitchWearStatement(const QString& Condition);
+
+}  // namespace tavex

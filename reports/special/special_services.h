@@ -1,0 +1,10 @@
+#pragma once
+// The special reports' part of the module's start-up: the report context
+// released when the module unloads.
+
+namespace tavex {
+
+void InstallSpecialReportServices();
+void UninstallSpecialReportServices();
+
+}  // namespace tavex
