@@ -189,8 +189,6 @@ struct TPowerServices {
   std::function<void(IPowerObject* Object, const QString& Name)> ShowDocuments;
   // The documents window on a document set, modal.
   std::function<void(IPowerDocumentSet* Documents)> ShowDocumentList;
-  // The documents window over the object's documents.
-  std::function<void(IPowerObject* Object)> ShowDocumentList;
   // The daily load graph of a consumer or a meter: true when it was stored.
   std::function<bool(IPowerObject* Object)> EditDailyGraph;
   // The inventory's chooser over the types, shown on the object: the id, -1 when none.

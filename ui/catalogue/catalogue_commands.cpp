@@ -102,7 +102,7 @@ void TObjectDataForm::ConnectObjectCommands() {
        }},
       {"ObjectDocumentsAction", "Общий список...", QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
          IPowerObject* o = CardObject();
-         if (o && o->Id() > 0) RequiredService(PowerServices().ShowDocumentList, "ShowDocumentList")(o);
+         if (o && o->Id() > 0) RequiredService(PowerServices().ShowDocumentList, "ShowDocumentList")(o->Documents().get());
        }},
       {"AddDocumentAction", "Добавить...", {}, [this] {
          IPowerObject* o = CardObject();

@@ -233,7 +233,10 @@ TEST_F(ObjectWindowsTest, TheSideCommandsOpenTheirWindowsForTheSelectedObject) {
   window.Action(QStringLiteral("ObjectDocumentsAction"))->trigger();
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("ShowDocumentList"))) << answers.LastText().toStdString();
   int listed = 0, reported = 0;
-  PowerServices().ShowDocumentList = [&](IPowerObject* o) { listed = o->Id(); };
+  PowerServices().ShowDocumentList = [&](IPowerDocumentSet* d) {
+    auto* owner = d ? dynamic_cast<IPowerObject*>(d->Owner().get()) : nullptr;
+    listed = owner ? owner->Id() : -1;
+  };
   PowerServices().ShowObjectReports = [&](IPowerInfoSystem*, IPowerObject* o) { reported = o->Id(); };
   window.Action(QStringLiteral("ObjectDocumentsAction"))->trigger();
   window.Action(QStringLiteral("ObjectReportsAction"))->trigger();
