@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/transformer_frm.h"
+#include "ui/cards/transformer_place.h"
 
 namespace tavex {
 namespace {
@@ -178,6 +180,96 @@ TEST_F(TransformerCardsTest, TheAutotransformersCommentIsInTheObjectAtEachKeyAnd
   EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 60);
   // No oil rows on the autotransformer's data.
   EXPECT_FALSE(Captions(card).contains(QStringLiteral("U$_nom$~ min, кВ")));
+}
+
+// --- installation place and move
+
+class TransformerMoveTest : public TransformerCardsTest {
+ protected:
+  ComPtr<IPowerObject> Stored(int32_t Type, const QString& Name, int32_t Owner, int32_t Unom = 0) {
+    ComPtr<IPowerObject> o = Cards->AddObject(Type);
+    o->SetName(Name);
+    o->SetOwnerID(Owner);
+    if (Unom) o->SetUnomID(Unom);
+    o->Post();
+    return o;
+  }
+  // Types the place and saves, the move dialog answered with a comment (or cancelled).
+  void MoveTo(TTrans2WFrm* Card, const QString& Place, int Answer, ui::ScriptedAnswers& Answers,
+              bool Refused = false) {
+    Card->PageControl()->setCurrentIndex(2);
+    Retype(Card->PlacementEdit()->lineEdit(), Place);
+    Answers.AnswerDialog([Answer](QDialog& Dialog) {
+      auto& form = dynamic_cast<TMoveCommentFrm&>(Dialog);
+      EXPECT_FALSE(form.ResponsibleComboEdit()->isEnabled());
+      Retype(form.CommentEdit(), QStringLiteral("на ремонт"));
+      return Answer;
+    });
+    if (Refused) Answers.Answer(ui::mrOk);
+    Save(Card);
+  }
+  int32_t OwnerOf(int32_t Id) {
+    return Column("Объект", "Код_объекта", Id, "Код_объекта_владельца").toInt();
+  }
+};
+
+TEST_F(TransformerMoveTest, AStorageOrASubstationsImportCellAnywhereBelowItBecomesTheOwner) {
+  const int32_t id = Network.value(potTransformer2W);
+  auto* card = dynamic_cast<TTrans2WFrm*>(OpenStored(potTransformer2W));
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->PlacementEdit()->currentText(), Load(Network.value(potSubStation))->Name());
+  EXPECT_GE(card->PlacementEdit()->findText(QStringLiteral("Склад 1")), 0);
+  ui::ScriptedAnswers answers;
+  MoveTo(card, QStringLiteral("Склад 1"), ui::mrOk, answers);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(OwnerOf(id), Network.value(potStorage));
+  EXPECT_EQ(Text(QStringLiteral("SELECT Комментарий FROM История_изменения_владельца WHERE Код_объекта = %1").arg(id)),
+            QStringLiteral("на ремонт"));
+  // A substation whose import cell lies three levels down.
+  ComPtr<IPowerObject> station = Stored(potSubStation, QStringLiteral("ПС Южная"), Network.value(potPowerNet));
+  ComPtr<IPowerObject> gear = Stored(potDispatchDevice, QStringLiteral("ЗРУ-6"), station->Id(), 9);
+  ComPtr<IPowerObject> section = Stored(potSection, QStringLiteral("1 СШ"), gear->Id(), 9);
+  ComPtr<IPowerObject> cell = Stored(potCell, QStringLiteral("импортированные трансформаторы"), section->Id());
+  card->ReloadFrame();
+  EXPECT_EQ(card->PlacementEdit()->currentText(), QStringLiteral("Склад 1"));
+  MoveTo(card, QStringLiteral("ПС Южная"), ui::mrOk, answers);
+  EXPECT_EQ(OwnerOf(id), cell->Id());
+}
+
+TEST_F(TransformerMoveTest, AMoveToASubstationWithoutTheCellMakesOneInASwitchgearOfTheClass) {
+  const int32_t id = Network.value(potTransformer2W);
+  ComPtr<IPowerObject> t = Load(id);
+  const int32_t unom = t->UnomID();
+  ComPtr<IPowerObject> station = Stored(potSubStation, QStringLiteral("O'Brien"), Network.value(potPowerNet));
+  ComPtr<IPowerObject> gear = Stored(potDispatchDevice, QStringLiteral("РУ"), station->Id(), unom);
+  auto* card = dynamic_cast<TTrans2WFrm*>(OpenStored(potTransformer2W));
+  ASSERT_TRUE(card);
+  ui::ScriptedAnswers answers;
+  MoveTo(card, QStringLiteral("O'Brien"), ui::mrOk, answers);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  const int32_t owner = OwnerOf(id);
+  EXPECT_EQ(OwnerOf(owner), gear->Id());
+  EXPECT_EQ(Column("Объект", "Код_объекта", owner, "Наименование"), QStringLiteral("импортированные трансформаторы"));
+  const int expected = unom == 7 ? 1506 : unom == 8 ? 1510 : unom == 9 ? 1511 : 1528;
+  EXPECT_EQ(Column("Ячейка", "Код_ячейки", owner, "Код_типа_ячейки"), QString::number(expected));
+}
+
+TEST_F(TransformerMoveTest, AnUnknownPlaceOrACancelledDialogStoresNothingAndKeepsTheCardModified) {
+  const int32_t id = Network.value(potTransformer2W);
+  const int32_t before = OwnerOf(id);
+  auto* card = dynamic_cast<TTrans2WFrm*>(OpenStored(potTransformer2W));
+  ASSERT_TRUE(card);
+  ui::ScriptedAnswers answers;
+  MoveTo(card, QStringLiteral("Нигде"), ui::mrOk, answers, true);
+  EXPECT_FALSE(Window->Saved());
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Нигде"))) << answers.LastText().toStdString();
+  EXPECT_TRUE(card->Modified());
+  EXPECT_EQ(card->DataObj()->MoveComment(), QString());
+  MoveTo(card, QStringLiteral("Склад 1"), ui::mrCancel, answers);
+  EXPECT_FALSE(Window->Saved());
+  EXPECT_TRUE(card->Modified());
+  EXPECT_EQ(OwnerOf(id), before);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1").arg(id)), 0);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "ui/cards/transformer_frm.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "core/log/log.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -15,6 +20,7 @@
 #include "ui/cards/base/typical_data.h"
 #include "ui/cards/object_defences.h"
 #include "ui/cards/switching_pages.h"
+#include "ui/cards/transformer_place.h"
 
 namespace tavex {
 
@@ -227,7 +233,49 @@ void TTreeTransformerCard::ReloadExtraData() {
 }
 
 TTrans2WFrm::TTrans2WFrm(QWidget* Owner)
-    : TTreeTransformerCard(QStringLiteral("TTrans2WFrm"), Owner, kFace, kRows, potTransformer2W, false) {}
+    : TTreeTransformerCard(QStringLiteral("TTrans2WFrm"), Owner, kFace, kRows, potTransformer2W, false) {
+  QWidget* cadastre = PageControl()->widget(2);
+  auto* row = new QHBoxLayout;
+  FPlacement = new QComboBox(cadastre);
+  FPlacement->setObjectName(QStringLiteral("PlacementEdit"));
+  FPlacement->setEditable(true);
+  auto* label = new QLabel(QStringLiteral("Размещение:"), cadastre);
+  label->setObjectName(QStringLiteral("PlacementEditLabel"));
+  row->addWidget(label);
+  row->addWidget(FPlacement, 1);
+  static_cast<QBoxLayout*>(cadastre->layout())->addLayout(row);
+  QObject::connect(FPlacement, &QComboBox::editTextChanged, this, [this] {
+    if (!FLoadingPlacement) SetModified(true);
+  });
+}
+
+// The place is shown from the network above the transformer; a failure is
+// logged and leaves the former place.
+void TTrans2WFrm::AfterLoad() {
+  TTreeTransformerCard::AfterLoad();
+  FLoadingPlacement = true;
+  try {
+    FPlacement->clear();
+    FPlacement->addItems(PlacementNames());
+    FPlacement->setEditText(QString());
+    FPlacement->setEditText(TransformerPlacement(DataObj()));
+    FFormerPlacement = FPlacement->currentText();
+  } catch (const std::exception& e) {
+    LogMessage(QStringLiteral("TTrans2WFrm.ReloadFrame: Не удалось определить размещение трансформатора: ") +
+               QString::fromUtf8(e.what()));
+  }
+  FLoadingPlacement = false;
+}
+
+// The refusals of the name and the type come before the move dialog; a
+// cancelled or refused move writes nothing.
+bool TTrans2WFrm::PostFrame() {
+  auto* name = dynamic_cast<QLineEdit*>(NameEdit());
+  const bool named = name && !name->text().isEmpty() && FieldValue("TypeEdit").toInt() > 0;
+  if (named && FPlacement->currentText() != FFormerPlacement && !MoveTransformer(DataObj(), FPlacement->currentText()))
+    return false;
+  return TTreeTransformerCard::PostFrame();
+}
 
 void TTrans2WFrm::CopyType(int32_t TypeID) {
   Transformer2WTypeRecord r;

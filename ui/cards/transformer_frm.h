@@ -9,6 +9,7 @@
 
 #include "ui/cards/base/table_card.h"
 
+class QComboBox;
 class QPushButton;
 
 namespace tavex {
@@ -61,10 +62,20 @@ class TTreeTransformerCard : public TTransformerCard {
 class TTrans2WFrm : public TTreeTransformerCard {
  public:
   explicit TTrans2WFrm(QWidget* Owner);
+  // A changed installation place moves the transformer first.
+  bool PostFrame() override;
+  QComboBox* PlacementEdit() const { return FPlacement; }
 
  protected:
+  void AfterLoad() override;
   void CopyType(int32_t TypeID) override;
   void FillTypical(TTypicalData& Data) override;
+
+ private:
+  // The installation place as the last reload showed it.
+  QString FFormerPlacement;
+  QComboBox* FPlacement;
+  bool FLoadingPlacement = false;
 };
 
 // The three-winding (62), split-winding (63) and autotransformer (64)
