@@ -237,21 +237,27 @@ TEST_F(TransformerMoveTest, AStorageOrASubstationsImportCellAnywhereBelowItBecom
 }
 
 TEST_F(TransformerMoveTest, AMoveToASubstationWithoutTheCellMakesOneInASwitchgearOfTheClass) {
-  const int32_t id = Network.value(potTransformer2W);
-  ComPtr<IPowerObject> t = Load(id);
-  const int32_t unom = t->UnomID();
+  // A 10 kV transformer of the 10 kV switchgear.
+  ComPtr<IPowerObject> t = Cards->AddObject(potTransformer2W);
+  t->SetName(QStringLiteral("Т10"));
+  t->SetOwnerID(Network.value(potDispatchDevice));
+  dynamic_cast<IPowerTransformer2W*>(t.get())->SetTransformerTypeID(3);
+  t->SetUnomID(8);
+  t->Post();
+  const int32_t unom = Load(t->Id())->UnomID();
   ComPtr<IPowerObject> station = Stored(potSubStation, QStringLiteral("O'Brien"), Network.value(potPowerNet));
+  Stored(potDispatchDevice, QStringLiteral("РУ-35"), station->Id(), 7);
   ComPtr<IPowerObject> gear = Stored(potDispatchDevice, QStringLiteral("РУ"), station->Id(), unom);
-  auto* card = dynamic_cast<TTrans2WFrm*>(OpenStored(potTransformer2W));
+  auto* card = dynamic_cast<TTrans2WFrm*>(Open(Load(t->Id())));
   ASSERT_TRUE(card);
   ui::ScriptedAnswers answers;
   MoveTo(card, QStringLiteral("O'Brien"), ui::mrOk, answers);
   ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
-  const int32_t owner = OwnerOf(id);
+  const int32_t owner = OwnerOf(t->Id());
   EXPECT_EQ(OwnerOf(owner), gear->Id());
   EXPECT_EQ(Column("Объект", "Код_объекта", owner, "Наименование"), QStringLiteral("импортированные трансформаторы"));
-  const int expected = unom == 7 ? 1506 : unom == 8 ? 1510 : unom == 9 ? 1511 : 1528;
-  EXPECT_EQ(Column("Ячейка", "Код_ячейки", owner, "Код_типа_ячейки"), QString::number(expected));
+  EXPECT_EQ(unom, 8);
+  EXPECT_EQ(Column("Ячейка", "Код_ячейки", owner, "Код_типа_ячейки"), QStringLiteral("1510"));
 }
 
 TEST_F(TransformerMoveTest, AnUnknownPlaceOrACancelledDialogStoresNothingAndKeepsTheCardModified) {
