@@ -8,6 +8,7 @@
 #include "ui/cards/cable_frm.h"
 #include "ui/cards/capacitor_frm.h"
 #include "ui/cards/construction_frm.h"
+#include "ui/cards/current_trans_frm.h"
 #include "ui/cards/consumer_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
@@ -87,7 +88,7 @@ const QList<TCardKind>& CardKinds() {
       {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
       {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},
       {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
-      {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, nullptr},
+      {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, &MakeCard<TCurrTransFrm>},
       {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, nullptr},
       {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, &MakeCard<TOilCoolerFrm>},
       {{105}, QStringLiteral("TOilCleanerFrm"), true, true, false, {}, &MakeCard<TOilCleanerFrm>},

@@ -15,6 +15,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/testing/cards_test_support.h"
+#include "ui/cards/current_trans_frm.h"
 #include "ui/cards/transformer_frm.h"
 #include "ui/cards/transformer_place.h"
 
@@ -180,6 +181,55 @@ TEST_F(TransformerCardsTest, TheAutotransformersCommentIsInTheObjectAtEachKeyAnd
   EXPECT_DOUBLE_EQ(Value(card, "SnomEdit"), 60);
   // No oil rows on the autotransformer's data.
   EXPECT_FALSE(Captions(card).contains(QStringLiteral("U$_nom$~ min, кВ")));
+}
+
+// --- current transformer
+
+TEST_F(TransformerCardsTest, ACurrentTransformersTypeEnablesItsWindingsAndAPickOverwritesWhatALoadKeeps) {
+  auto* card = dynamic_cast<TCurrTransFrm*>(OpenStored(potCurrentTransformer));
+  ASSERT_TRUE(card);
+  // Two windings: two lists enabled, the stored third class still shown.
+  EXPECT_TRUE(card->Control(QStringLiteral("ComboEditAccur2"))->isEnabled());
+  EXPECT_FALSE(card->Control(QStringLiteral("ComboEditAccur3"))->isEnabled());
+  EXPECT_EQ(GetComboValueID(Combo(card, "ComboEditAccur3")), 3);
+  // Outside a group the phase is hidden.
+  EXPECT_TRUE(card->Control(QStringLiteral("PhaseEdit"))->isHidden());
+  // One accuracy group per distinct class.
+  EXPECT_EQ(Captions(card).filter(QStringLiteral("Класс точности ")).filter(QStringLiteral("втор.")).size(), 2);
+  EXPECT_TRUE(Captions(card).contains(QStringLiteral("Класс точности 0,5")));
+  EXPECT_TRUE(Captions(card).contains(QStringLiteral("Класс точности 10Р")));
+  // The register number marks the card.
+  Retype(card->Control(QStringLiteral("RegisterNumEdit")), QStringLiteral("12345"));
+  EXPECT_TRUE(card->Modified());
+  ASSERT_TRUE(cards_test::PickNode(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit"))),
+                                   QStringLiteral("ТОЛ-10-1")));
+  EXPECT_DOUBLE_EQ(Value(card, "FloatEditInomPrim"), 600);
+  EXPECT_EQ(GetComboValueID(Combo(card, "ComboEditAccur1")), 2);
+  EXPECT_EQ(GetComboValueID(Combo(card, "ComboEditAccur3")), 1);
+  EXPECT_TRUE(card->Control(QStringLiteral("ComboEditAccur3"))->isEnabled());
+  // The two windings of class 10Р make one group.
+  EXPECT_EQ(Captions(card).filter(QStringLiteral("Класс точности 10Р")).size(), 1);
+  Save(card);
+  ASSERT_TRUE(Window->Saved());
+  ComPtr<IPowerObject> stored = Load(Network.value(potCurrentTransformer));
+  EXPECT_EQ(dynamic_cast<IPowerCurrentTransformer*>(stored.get())->RegisterNum(), QStringLiteral("12345"));
+  EXPECT_EQ(dynamic_cast<IPowerCurrentTransformer*>(stored.get())->InomPrim(), 600);
+  EXPECT_EQ(dynamic_cast<IPowerCurrentTransformer*>(stored.get())->Phase(), QString());
+}
+
+TEST_F(TransformerCardsTest, InsideAGroupTheCurrentTransformerShowsItsPhase) {
+  ComPtr<IPowerObject> group = Cards->AddObject(potCurrentTransGroup);
+  group->SetName(QStringLiteral("ТТ группа"));
+  group->SetOwnerID(Network.value(potCell));
+  group->Post();
+  ComPtr<IPowerObject> ct = Load(Network.value(potCurrentTransformer));
+  ct->SetOwnerID(group->Id());
+  dynamic_cast<IPowerCurrentTransformer*>(ct.get())->SetPhase(QStringLiteral("B"));
+  ct->Post();
+  auto* card = dynamic_cast<TCurrTransFrm*>(OpenStored(potCurrentTransformer));
+  ASSERT_TRUE(card);
+  EXPECT_FALSE(card->Control(QStringLiteral("PhaseEdit"))->isHidden());
+  EXPECT_EQ(Combo(card, "PhaseEdit")->currentText(), QStringLiteral("B"));
 }
 
 // --- installation place and move

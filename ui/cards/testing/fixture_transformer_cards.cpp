@@ -30,7 +30,13 @@ void AddTransformerCatalogueRows() {
                "VALUES (1, 'ВН ±9', NULL, 9, 9, 1.78, 1.78)",
                "INSERT INTO Спр_отпаек_автотранс (Код_схемы_отпаек, Описание, Код_типа_трансформатора, "
                "ВН_число_переключ_плюс, ВН_число_переключ_минус, ВН_процент_отпайки_плюс, ВН_процент_отпайки_минус) "
-               "VALUES (1, 'ВН ±6', NULL, 6, 6, 2, 2)"});
+               "VALUES (1, 'ВН ±6', NULL, 6, 6, 2, 2)",
+               "INSERT INTO Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока, Описание) VALUES "
+               "(1, '0,5'), (2, '10Р'), (3, '0,2S')",
+               "INSERT INTO Справочник_трансформаторов_тока (Код_типа_трансформатора, Описание, Unom, Inom_первич, "
+               "Inom_вторич, Колич_втор_обм, Код_класса_точности_1_обм, Код_класса_точности_2_обм, "
+               "Код_класса_точности_3_обм) VALUES (1, 'ТЛК-10-5', 10, 300, 5, 2, 1, 2, 3), "
+               "(2, 'ТОЛ-10-1', 10, 600, 1, 3, 2, 2, 1)"});
 }
 
 void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
@@ -68,6 +74,19 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
     t3->Post();
     Network.insert(kind, t3->Id());
   }
+  // A current transformer in the 10 kV cell with a third class stored.
+  ComPtr<IPowerObject> ct = Info.AddObject(potCurrentTransformer);
+  ct->SetName(QStringLiteral("ТТ1"));
+  ct->SetOwnerID(Network.value(potCell));
+  auto* c = dynamic_cast<IPowerCurrentTransformer*>(ct.get());
+  c->SetCurrentTransTypeID(1);
+  c->SetInomPrim(300);
+  c->SetInomSec(5);
+  c->SetAccurID1(1);
+  c->SetAccurID2(2);
+  c->SetAccurID3(3);
+  ct->Post();
+  Network.insert(potCurrentTransformer, ct->Id());
   // A linear regulator of the 10 kV switchgear.
   ComPtr<IPowerObject> regulator = Info.AddObject(potLinearControl);
   regulator->SetName(QStringLiteral("ЛР1"));
