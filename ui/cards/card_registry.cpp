@@ -32,6 +32,7 @@
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/switch_frm.h"
 #include "ui/cards/transformer_frm.h"
+#include "ui/cards/voltage_trans_frm.h"
 #include "ui/cards/support_frm.h"
 
 namespace tavex {
@@ -89,7 +90,7 @@ const QList<TCardKind>& CardKinds() {
       {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},
       {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
       {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, &MakeCard<TCurrTransFrm>},
-      {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, nullptr},
+      {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, &MakeCard<TVoltageTransFrm>},
       {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, &MakeCard<TOilCoolerFrm>},
       {{105}, QStringLiteral("TOilCleanerFrm"), true, true, false, {}, &MakeCard<TOilCleanerFrm>},
       {{106, 107}, QStringLiteral("TInputFrm"), true, true, true, {}, &MakeCard<TInputFrm>},

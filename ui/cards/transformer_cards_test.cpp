@@ -18,6 +18,8 @@
 #include "ui/cards/current_trans_frm.h"
 #include "ui/cards/transformer_frm.h"
 #include "ui/cards/transformer_place.h"
+#include "ui/cards/voltage_trans_frm.h"
+#include "core/text/windings.h"
 
 namespace tavex {
 namespace {
@@ -230,6 +232,63 @@ TEST_F(TransformerCardsTest, InsideAGroupTheCurrentTransformerShowsItsPhase) {
   ASSERT_TRUE(card);
   EXPECT_FALSE(card->Control(QStringLiteral("PhaseEdit"))->isHidden());
   EXPECT_EQ(Combo(card, "PhaseEdit")->currentText(), QStringLiteral("B"));
+}
+
+// --- voltage transformer
+
+TEST_F(TransformerCardsTest, AVoltageTransformerOffersTypesByClassAndDesignAndReadsItsConnectionGroup) {
+  auto* card = dynamic_cast<TVoltageTransFrm*>(OpenStored(potVoltageTransformer));
+  ASSERT_TRUE(card);
+  QComboBox* type = Combo(card, "TypeEdit");
+  // Outside a group: types of 10 kV whose flag is false or empty.
+  EXPECT_GE(type->findText(QStringLiteral("НАМИ-10")), 0);
+  EXPECT_GE(type->findText(QStringLiteral("ЗНОЛ-10")), 0);
+  EXPECT_LT(type->findText(QStringLiteral("НОЛ-10")), 0);
+  EXPECT_LT(type->findText(QStringLiteral("НКФ-110")), 0);
+  EXPECT_TRUE(card->Control(QStringLiteral("PhaseEdit"))->isHidden());
+  // No class-10 work: no verification date.
+  EXPECT_EQ(dynamic_cast<QLineEdit*>(card->Control(QStringLiteral("CheckDateEdit")))->text(), QString());
+  EXPECT_FALSE(card->Modified());
+  card->PageControl()->setCurrentIndex(1);
+  ASSERT_TRUE(PickByKeys(Combo(card, "WindTypeEdit1"), QStringLiteral("звезда с нейтралью")));
+  ASSERT_TRUE(PickByKeys(Combo(card, "WindTypeEdit2"), QStringLiteral("треугольник")));
+  ASSERT_TRUE(PickByKeys(Combo(card, "WindTypeEdit3"), QStringLiteral("треугольник")));
+  Retype(card->Control(QStringLiteral("LaggingEdit2")), QStringLiteral("11"));
+  const QString group = dynamic_cast<QLineEdit*>(card->Control(QStringLiteral("WindingGroupEdit")))->text();
+  EXPECT_EQ(group, FormatWindingGroup(62, false, GetComboValueID(Combo(card, "WindTypeEdit1")),
+                                      GetComboValueID(Combo(card, "WindTypeEdit2")),
+                                      GetComboValueID(Combo(card, "WindTypeEdit3")), 0, 11));
+  EXPECT_TRUE(group.endsWith(QStringLiteral("-0-11"))) << group.toStdString();
+  Save(card);
+  ASSERT_TRUE(Window->Saved());
+}
+
+TEST_F(TransformerCardsTest, InAGroupOnlySinglePhaseTypesAreOfferedAndAPhaseIsRequired) {
+  ComPtr<IPowerObject> group = Cards->AddObject(potVoltageTransGroup);
+  group->SetName(QStringLiteral("ТН группа"));
+  group->SetOwnerID(Network.value(potSection));
+  group->Post();
+  ComPtr<IPowerObject> vt = Cards->AddObject(potVoltageTransformer);
+  vt->SetOwnerID(group->Id());
+  auto* card = dynamic_cast<TVoltageTransFrm*>(Open(vt));
+  ASSERT_TRUE(card);
+  QComboBox* type = Combo(card, "TypeEdit");
+  EXPECT_GE(type->findText(QStringLiteral("НОЛ-10")), 0);
+  EXPECT_LT(type->findText(QStringLiteral("НАМИ-10")), 0);
+  EXPECT_FALSE(card->Control(QStringLiteral("PhaseEdit"))->isHidden());
+  EXPECT_FALSE(card->DefencesButton()->isEnabled());
+  TypeName(card, QStringLiteral("ТН2"));
+  ASSERT_TRUE(PickByKeys(type, QStringLiteral("НОЛ-10")));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  Save(card);
+  EXPECT_FALSE(Window->Saved());
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать фазу установки"));
+  // A single-phase type reads 1/1/1.
+  card->PageControl()->setCurrentIndex(1);
+  Retype(card->Control(QStringLiteral("LaggingEdit2")), QStringLiteral("11"));
+  EXPECT_TRUE(dynamic_cast<QLineEdit*>(card->Control(QStringLiteral("WindingGroupEdit")))->text().startsWith(
+      QStringLiteral("1/1/1-")));
 }
 
 // --- installation place and move

@@ -108,9 +108,11 @@ TTransformerCard::TTransformerCard(const QString& ClassName, QWidget* Owner, con
   QObject::connect(FDefences, &QPushButton::clicked, this, [this] {
     if (DataObj() && DataObj()->Id() > 0) ShowObjectDefences(DataObj());
   });
-  // The two rated-power fields follow each other.
-  Field(QStringLiteral("SnomEdit"))->OnChange = [this] { SetFields({{"SnomEdit2", FieldValue("SnomEdit")}}); };
-  Field(QStringLiteral("SnomEdit2"))->OnChange = [this] { SetFields({{"SnomEdit", FieldValue("SnomEdit2")}}); };
+  // The two rated-power fields follow each other (on the cards that have them).
+  if (TCardField* snom = Field(QStringLiteral("SnomEdit")))
+    snom->OnChange = [this] { SetFields({{"SnomEdit2", FieldValue("SnomEdit")}}); };
+  if (TCardField* snom2 = Field(QStringLiteral("SnomEdit2")))
+    snom2->OnChange = [this] { SetFields({{"SnomEdit", FieldValue("SnomEdit2")}}); };
 }
 
 int32_t TTransformerCard::OwnerUnomID() const { return OwnerUnomIDOf(DataObj()); }
@@ -130,7 +132,7 @@ void TTransformerCard::SetFields(std::initializer_list<std::pair<const char*, QV
 }
 
 void TTransformerCard::AfterLoad() {
-  SetFields({{"SnomEdit2", FieldValue("SnomEdit")}});
+  if (Field(QStringLiteral("SnomEdit"))) SetFields({{"SnomEdit2", FieldValue("SnomEdit")}});
   FDefences->setEnabled(DataObj() && DataObj()->Id() > 0);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The power transformer cards. TTransformerCard holds what they share: the
-// type list limited to the owner's voltage class, the two rated-power
-// fields that follow each other, the oil grade rows of the type data and
-// the button "УРЗА...". TTrans2WFrm: the two-winding transformer (type code
+// The transformer cards. TTransformerCard holds what they share: the type
+// list limited to the owner's voltage class, the two rated-power fields
+// that follow each other (where a card has them), the oil grade rows of the
+// type data and the button "УРЗА..." (the voltage transformer card too). TTrans2WFrm: the two-winding transformer (type code
 // 61: a type tree, the tap-changer scheme whose high-voltage tap ranges go
 // into the object at once). TLinearControlFrm: the linear regulator (69: a
 // flat type list, turn ratio, minimum and maximum idle values).

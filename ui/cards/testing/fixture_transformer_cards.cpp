@@ -36,7 +36,10 @@ void AddTransformerCatalogueRows() {
                "INSERT INTO Справочник_трансформаторов_тока (Код_типа_трансформатора, Описание, Unom, Inom_первич, "
                "Inom_вторич, Колич_втор_обм, Код_класса_точности_1_обм, Код_класса_точности_2_обм, "
                "Код_класса_точности_3_обм) VALUES (1, 'ТЛК-10-5', 10, 300, 5, 2, 1, 2, 3), "
-               "(2, 'ТОЛ-10-1', 10, 600, 1, 3, 2, 2, 1)"});
+               "(2, 'ТОЛ-10-1', 10, 600, 1, 3, 2, 2, 1)",
+               "INSERT INTO Справочник_трансформаторов_напряжения (Код_типа_трансформатора, Описание, Unom, "
+               "Является_однофазным) VALUES (1, 'НАМИ-10', 10, false), (2, 'НОЛ-10', 10, true), (3, 'НКФ-110', 110, "
+               "NULL), (4, 'ЗНОЛ-10', 10, NULL)"});
 }
 
 void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
@@ -87,6 +90,13 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
   c->SetAccurID3(3);
   ct->Post();
   Network.insert(potCurrentTransformer, ct->Id());
+  // A three-phase voltage transformer of the 10 kV section.
+  ComPtr<IPowerObject> vt = Info.AddObject(potVoltageTransformer);
+  vt->SetName(QStringLiteral("ТН1"));
+  vt->SetOwnerID(Network.value(potSection));
+  dynamic_cast<IPowerVoltageTransformer*>(vt.get())->SetVoltageTransTypeID(1);
+  vt->Post();
+  Network.insert(potVoltageTransformer, vt->Id());
   // A linear regulator of the 10 kV switchgear.
   ComPtr<IPowerObject> regulator = Info.AddObject(potLinearControl);
   regulator->SetName(QStringLiteral("ЛР1"));
