@@ -32,6 +32,7 @@
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/switch_frm.h"
 #include "ui/cards/transformer_frm.h"
+#include "ui/cards/transformer_group_frm.h"
 #include "ui/cards/voltage_trans_frm.h"
 #include "ui/cards/support_frm.h"
 
@@ -69,8 +70,8 @@ const QList<TCardKind>& CardKinds() {
       {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
       {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
       {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, &MakeCard<TRFFilterFrm>},
-      {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, nullptr},
-      {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, nullptr},
+      {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, &MakeCard<TCurrentTransGroupFrm>},
+      {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, &MakeCard<TVoltageTransGroupFrm>},
       {{59}, QStringLiteral("TRFFilterGroupFrm"), true, true, false, {}, &MakeCard<TRFFilterGroupFrm>},
       {{60}, QStringLiteral("TAdditionalEquipmentFrm"), true, true, false, {}, &MakeCard<TAdditionalEquipmentFrm>},
       {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, &MakeCard<TTrans2WFrm>},

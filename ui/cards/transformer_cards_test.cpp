@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 
 #include "controls/edits/numeric_edits.h"
@@ -18,6 +19,7 @@
 #include "ui/cards/current_trans_frm.h"
 #include "ui/cards/transformer_frm.h"
 #include "ui/cards/transformer_place.h"
+#include "ui/cards/transformer_group_frm.h"
 #include "ui/cards/voltage_trans_frm.h"
 #include "core/text/windings.h"
 
@@ -289,6 +291,30 @@ TEST_F(TransformerCardsTest, InAGroupOnlySinglePhaseTypesAreOfferedAndAPhaseIsRe
   Retype(card->Control(QStringLiteral("LaggingEdit2")), QStringLiteral("11"));
   EXPECT_TRUE(dynamic_cast<QLineEdit*>(card->Control(QStringLiteral("WindingGroupEdit")))->text().startsWith(
       QStringLiteral("1/1/1-")));
+}
+
+// --- instrument transformer groups
+
+TEST_F(TransformerCardsTest, GroupsListTheirMembersWithoutDatesAndTheCheckPeriodOrDate) {
+  auto* current = dynamic_cast<TCurrentTransGroupFrm*>(OpenStored(potCurrentTransGroup));
+  ASSERT_TRUE(current);
+  ASSERT_EQ(current->PhaseList()->topLevelItemCount(), 1);
+  QTreeWidgetItem* row = current->PhaseList()->topLevelItem(0);
+  EXPECT_EQ(row->text(0), QStringLiteral("Фаза A"));
+  EXPECT_EQ(row->text(1), QStringLiteral("777"));
+  EXPECT_EQ(row->text(3), QString());
+  EXPECT_EQ(row->text(5), QStringLiteral("4"));
+  EXPECT_TRUE(current->Control(QStringLiteral("SchEdit5"))->isEnabled());
+  auto* voltage = dynamic_cast<TVoltageTransGroupFrm*>(OpenStored(potVoltageTransGroup));
+  ASSERT_TRUE(voltage);
+  ASSERT_EQ(voltage->PhaseList()->topLevelItemCount(), 1);
+  // No accepted verification work: an empty cell.
+  EXPECT_EQ(voltage->PhaseList()->topLevelItem(0)->text(5), QString());
+  EXPECT_TRUE(voltage->DefencesButton()->isEnabled());
+  auto* fresh = dynamic_cast<TVoltageTransGroupFrm*>(OpenNew(potVoltageTransGroup, Network.value(potSection)));
+  EXPECT_FALSE(fresh->DefencesButton()->isEnabled());
+  EXPECT_EQ(fresh->PhaseList()->topLevelItemCount(), 0);
+  EXPECT_EQ(GroupDateText(0), QString());
 }
 
 // --- installation place and move

@@ -35,8 +35,8 @@ void AddTransformerCatalogueRows() {
                "(1, '0,5'), (2, '10Р'), (3, '0,2S')",
                "INSERT INTO Справочник_трансформаторов_тока (Код_типа_трансформатора, Описание, Unom, Inom_первич, "
                "Inom_вторич, Колич_втор_обм, Код_класса_точности_1_обм, Код_класса_точности_2_обм, "
-               "Код_класса_точности_3_обм) VALUES (1, 'ТЛК-10-5', 10, 300, 5, 2, 1, 2, 3), "
-               "(2, 'ТОЛ-10-1', 10, 600, 1, 3, 2, 2, 1)",
+               "Код_класса_точности_3_обм, Период_поверки) VALUES (1, 'ТЛК-10-5', 10, 300, 5, 2, 1, 2, 3, 4), "
+               "(2, 'ТОЛ-10-1', 10, 600, 1, 3, 2, 2, 1, 8)",
                "INSERT INTO Справочник_трансформаторов_напряжения (Код_типа_трансформатора, Описание, Unom, "
                "Является_однофазным) VALUES (1, 'НАМИ-10', 10, false), (2, 'НОЛ-10', 10, true), (3, 'НКФ-110', 110, "
                "NULL), (4, 'ЗНОЛ-10', 10, NULL)"});
@@ -97,6 +97,28 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
   dynamic_cast<IPowerVoltageTransformer*>(vt.get())->SetVoltageTransTypeID(1);
   vt->Post();
   Network.insert(potVoltageTransformer, vt->Id());
+  // Groups of the cell and the section, one member each, without dates.
+  for (auto [groupType, memberType] : {std::pair{potCurrentTransGroup, potCurrentTransformer},
+                                       std::pair{potVoltageTransGroup, potVoltageTransformer}}) {
+    ComPtr<IPowerObject> group = Info.AddObject(groupType);
+    group->SetName(QStringLiteral("Группа %1").arg(groupType));
+    group->SetOwnerID(Network.value(groupType == potCurrentTransGroup ? potCell : potSection));
+    group->Post();
+    Network.insert(groupType, group->Id());
+    ComPtr<IPowerObject> member = Info.AddObject(memberType);
+    member->SetName(QStringLiteral("Фаза A"));
+    member->SetOwnerID(group->Id());
+    if (auto* c = dynamic_cast<IPowerCurrentTransformer*>(member.get())) {
+      c->SetCurrentTransTypeID(1);
+      c->SetPhase(QStringLiteral("A"));
+    }
+    if (auto* v = dynamic_cast<IPowerVoltageTransformer*>(member.get())) {
+      v->SetVoltageTransTypeID(2);
+      v->SetPhase(QStringLiteral("A"));
+    }
+    dynamic_cast<IPowerEquipment*>(member.get())->SetFactoryNumber(QStringLiteral("777"));
+    member->Post();
+  }
   // A linear regulator of the 10 kV switchgear.
   ComPtr<IPowerObject> regulator = Info.AddObject(potLinearControl);
   regulator->SetName(QStringLiteral("ЛР1"));
