@@ -8,6 +8,7 @@
 #include "ui/cards/cable_frm.h"
 #include "ui/cards/capacitor_frm.h"
 #include "ui/cards/construction_frm.h"
+#include "ui/cards/current_trans_frm.h"
 #include "ui/cards/consumer_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
@@ -31,6 +32,8 @@
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/switch_frm.h"
 #include "ui/cards/transformer_frm.h"
+#include "ui/cards/transformer_group_frm.h"
+#include "ui/cards/voltage_trans_frm.h"
 #include "ui/cards/support_frm.h"
 
 namespace tavex {
@@ -67,8 +70,8 @@ const QList<TCardKind>& CardKinds() {
       {{53, 54}, QStringLiteral("TSectionFrm"), true, true, true, {}, &MakeCard<TSectionFrm>},
       {{55}, QStringLiteral("TCellFrm"), true, true, true, {}, &MakeCard<TCellFrm>},
       {{56}, QStringLiteral("TRFFilterFrm"), true, true, false, {}, &MakeCard<TRFFilterFrm>},
-      {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, nullptr},
-      {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, nullptr},
+      {{57}, QStringLiteral("TCurrentTransGroupFrm"), true, true, false, {}, &MakeCard<TCurrentTransGroupFrm>},
+      {{58}, QStringLiteral("TVoltageTransGroupFrm"), true, true, false, {}, &MakeCard<TVoltageTransGroupFrm>},
       {{59}, QStringLiteral("TRFFilterGroupFrm"), true, true, false, {}, &MakeCard<TRFFilterGroupFrm>},
       {{60}, QStringLiteral("TAdditionalEquipmentFrm"), true, true, false, {}, &MakeCard<TAdditionalEquipmentFrm>},
       {{61}, QStringLiteral("TTrans2WFrm"), true, true, true, {}, &MakeCard<TTrans2WFrm>},
@@ -87,8 +90,8 @@ const QList<TCardKind>& CardKinds() {
       {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
       {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},
       {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
-      {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, nullptr},
-      {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, nullptr},
+      {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, &MakeCard<TCurrTransFrm>},
+      {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, &MakeCard<TVoltageTransFrm>},
       {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, &MakeCard<TOilCoolerFrm>},
       {{105}, QStringLiteral("TOilCleanerFrm"), true, true, false, {}, &MakeCard<TOilCleanerFrm>},
       {{106, 107}, QStringLiteral("TInputFrm"), true, true, true, {}, &MakeCard<TInputFrm>},

@@ -55,18 +55,7 @@ TSwitchReasonForm::TSwitchReasonForm(IPowerCommutator* Commutator) {
   AddFormRow(grid, QStringLiteral("Состояние:"), FNewState);
   layout->addWidget(switching);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* ok = new QPushButton(QStringLiteral("ОК"), this);
-  ok->setObjectName(QStringLiteral("OKButton"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-  cancel->setObjectName(QStringLiteral("CancelButton"));
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, this, [this] { accept(); });
-  QObject::connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  AddDialogButtons(this, layout, QStringLiteral("ОК"));
 
   Timer1Timer();
   // A device that is on is switched off: only the reasons for switching off.

@@ -1,6 +1,11 @@
 #include "ui/cards/transformer_frm.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "core/log/log.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -15,6 +20,7 @@
 #include "ui/cards/base/typical_data.h"
 #include "ui/cards/object_defences.h"
 #include "ui/cards/switching_pages.h"
+#include "ui/cards/transformer_place.h"
 
 namespace tavex {
 
@@ -102,9 +108,11 @@ TTransformerCard::TTransformerCard(const QString& ClassName, QWidget* Owner, con
   QObject::connect(FDefences, &QPushButton::clicked, this, [this] {
     if (DataObj() && DataObj()->Id() > 0) ShowObjectDefences(DataObj());
   });
-  // The two rated-power fields follow each other.
-  Field(QStringLiteral("SnomEdit"))->OnChange = [this] { SetFields({{"SnomEdit2", FieldValue("SnomEdit")}}); };
-  Field(QStringLiteral("SnomEdit2"))->OnChange = [this] { SetFields({{"SnomEdit", FieldValue("SnomEdit2")}}); };
+  // The two rated-power fields follow each other (on the cards that have them).
+  if (TCardField* snom = Field(QStringLiteral("SnomEdit")))
+    snom->OnChange = [this] { SetFields({{"SnomEdit2", FieldValue("SnomEdit")}}); };
+  if (TCardField* snom2 = Field(QStringLiteral("SnomEdit2")))
+    snom2->OnChange = [this] { SetFields({{"SnomEdit", FieldValue("SnomEdit2")}}); };
 }
 
 int32_t TTransformerCard::OwnerUnomID() const { return OwnerUnomIDOf(DataObj()); }
@@ -124,7 +132,7 @@ void TTransformerCard::SetFields(std::initializer_list<std::pair<const char*, QV
 }
 
 void TTransformerCard::AfterLoad() {
-  SetFields({{"SnomEdit2", FieldValue("SnomEdit")}});
+  if (Field(QStringLiteral("SnomEdit"))) SetFields({{"SnomEdit2", FieldValue("SnomEdit")}});
   FDefences->setEnabled(DataObj() && DataObj()->Id() > 0);
 }
 
@@ -227,7 +235,49 @@ void TTreeTransformerCard::ReloadExtraData() {
 }
 
 TTrans2WFrm::TTrans2WFrm(QWidget* Owner)
-    : TTreeTransformerCard(QStringLiteral("TTrans2WFrm"), Owner, kFace, kRows, potTransformer2W, false) {}
+    : TTreeTransformerCard(QStringLiteral("TTrans2WFrm"), Owner, kFace, kRows, potTransformer2W, false) {
+  QWidget* cadastre = PageControl()->widget(2);
+  auto* row = new QHBoxLayout;
+  FPlacement = new QComboBox(cadastre);
+  FPlacement->setObjectName(QStringLiteral("PlacementEdit"));
+  FPlacement->setEditable(true);
+  auto* label = new QLabel(QStringLiteral("Размещение:"), cadastre);
+  label->setObjectName(QStringLiteral("PlacementEditLabel"));
+  row->addWidget(label);
+  row->addWidget(FPlacement, 1);
+  static_cast<QBoxLayout*>(cadastre->layout())->addLayout(row);
+  QObject::connect(FPlacement, &QComboBox::editTextChanged, this, [this] {
+    if (!FLoadingPlacement) SetModified(true);
+  });
+}
+
+// The place is shown from the network above the transformer; a failure is
+// logged and leaves the former place.
+void TTrans2WFrm::AfterLoad() {
+  TTreeTransformerCard::AfterLoad();
+  FLoadingPlacement = true;
+  try {
+    FPlacement->clear();
+    FPlacement->addItems(PlacementNames());
+    FPlacement->setEditText(QString());
+    FPlacement->setEditText(TransformerPlacement(DataObj()));
+    FFormerPlacement = FPlacement->currentText();
+  } catch (const std::exception& e) {
+    LogMessage(QStringLiteral("TTrans2WFrm.ReloadFrame: Не удалось определить размещение трансформатора: ") +
+               QString::fromUtf8(e.what()));
+  }
+  FLoadingPlacement = false;
+}
+
+// The refusals of the name and the type come before the move dialog; a
+// cancelled or refused move writes nothing.
+bool TTrans2WFrm::PostFrame() {
+  auto* name = dynamic_cast<QLineEdit*>(NameEdit());
+  const bool named = name && !name->text().isEmpty() && FieldValue("TypeEdit").toInt() > 0;
+  if (named && FPlacement->currentText() != FFormerPlacement && !MoveTransformer(DataObj(), FPlacement->currentText()))
+    return false;
+  return TTreeTransformerCard::PostFrame();
+}
 
 void TTrans2WFrm::CopyType(int32_t TypeID) {
   Transformer2WTypeRecord r;

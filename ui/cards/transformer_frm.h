@@ -1,14 +1,15 @@
 #pragma once
-// The power transformer cards. TTransformerCard holds what they share: the
-// type list limited to the owner's voltage class, the two rated-power
-// fields that follow each other, the oil grade rows of the type data and
-// the button "УРЗА...". TTrans2WFrm: the two-winding transformer (type code
+// The transformer cards. TTransformerCard holds what they share: the type
+// list limited to the owner's voltage class, the two rated-power fields
+// that follow each other (where a card has them), the oil grade rows of the
+// type data and the button "УРЗА..." (the voltage transformer card too). TTrans2WFrm: the two-winding transformer (type code
 // 61: a type tree, the tap-changer scheme whose high-voltage tap ranges go
 // into the object at once). TLinearControlFrm: the linear regulator (69: a
 // flat type list, turn ratio, minimum and maximum idle values).
 
 #include "ui/cards/base/table_card.h"
 
+class QComboBox;
 class QPushButton;
 
 namespace tavex {
@@ -61,10 +62,20 @@ class TTreeTransformerCard : public TTransformerCard {
 class TTrans2WFrm : public TTreeTransformerCard {
  public:
   explicit TTrans2WFrm(QWidget* Owner);
+  // A changed installation place moves the transformer first.
+  bool PostFrame() override;
+  QComboBox* PlacementEdit() const { return FPlacement; }
 
  protected:
+  void AfterLoad() override;
   void CopyType(int32_t TypeID) override;
   void FillTypical(TTypicalData& Data) override;
+
+ private:
+  // The installation place as the last reload showed it.
+  QString FFormerPlacement;
+  QComboBox* FPlacement;
+  bool FLoadingPlacement = false;
 };
 
 // The three-winding (62), split-winding (63) and autotransformer (64)

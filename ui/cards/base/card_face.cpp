@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -225,6 +226,21 @@ QHBoxLayout* AddCardButtons(QWidget* Anchor, QBoxLayout* Layout) {
   buttons->addWidget(cancel);
   Layout->addLayout(buttons);
   return buttons;
+}
+
+void AddDialogButtons(QDialog* Dialog, QBoxLayout* Layout, const QString& OkText) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* ok = new QPushButton(OkText, Dialog);
+  ok->setObjectName(QStringLiteral("OKButton"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Отмена"), Dialog);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  Layout->addLayout(buttons);
+  QObject::connect(ok, &QPushButton::clicked, Dialog, [Dialog] { Dialog->accept(); });
+  QObject::connect(cancel, &QPushButton::clicked, Dialog, [Dialog] { Dialog->reject(); });
 }
 
 bool RunReporting(const std::function<void()>& Action, const QString& Where) {

@@ -14,6 +14,7 @@
 #include "ui/cards/base/card_fields.h"
 
 class QBoxLayout;
+class QDialog;
 class QGridLayout;
 class QHBoxLayout;
 class QToolButton;
@@ -94,6 +95,10 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
 // The buttons "Записать" (SaveButton) and "Отмена" (CancelButton) at the
 // right of a row added to Layout; the row.
 QHBoxLayout* AddCardButtons(QWidget* Anchor, QBoxLayout* Layout);
+
+// The buttons OKButton (OkText, the default, accepts) and CancelButton
+// ("Отмена", rejects) of a dialog at the right of a row added to Layout.
+void AddDialogButtons(QDialog* Dialog, QBoxLayout* Layout, const QString& OkText);
 
 // The control of a row's kind, named as the row says (also for dialogs).
 QWidget* MakeCardControl(const TCardRow& Row, QWidget* Parent);

@@ -30,7 +30,16 @@ void AddTransformerCatalogueRows() {
                "VALUES (1, 'ВН ±9', NULL, 9, 9, 1.78, 1.78)",
                "INSERT INTO Спр_отпаек_автотранс (Код_схемы_отпаек, Описание, Код_типа_трансформатора, "
                "ВН_число_переключ_плюс, ВН_число_переключ_минус, ВН_процент_отпайки_плюс, ВН_процент_отпайки_минус) "
-               "VALUES (1, 'ВН ±6', NULL, 6, 6, 2, 2)"});
+               "VALUES (1, 'ВН ±6', NULL, 6, 6, 2, 2)",
+               "INSERT INTO Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока, Описание) VALUES "
+               "(1, '0,5'), (2, '10Р'), (3, '0,2S')",
+               "INSERT INTO Справочник_трансформаторов_тока (Код_типа_трансформатора, Описание, Unom, Inom_первич, "
+               "Inom_вторич, Колич_втор_обм, Код_класса_точности_1_обм, Код_класса_точности_2_обм, "
+               "Код_класса_точности_3_обм, Период_поверки) VALUES (1, 'ТЛК-10-5', 10, 300, 5, 2, 1, 2, 3, 4), "
+               "(2, 'ТОЛ-10-1', 10, 600, 1, 3, 2, 2, 1, 8)",
+               "INSERT INTO Справочник_трансформаторов_напряжения (Код_типа_трансформатора, Описание, Unom, "
+               "Является_однофазным) VALUES (1, 'НАМИ-10', 10, false), (2, 'НОЛ-10', 10, true), (3, 'НКФ-110', 110, "
+               "NULL), (4, 'ЗНОЛ-10', 10, NULL)"});
 }
 
 void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
@@ -67,6 +76,48 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
     dynamic_cast<IPowerTransformer*>(t3.get())->SetSnom(25);
     t3->Post();
     Network.insert(kind, t3->Id());
+  }
+  // A current transformer in the 10 kV cell with a third class stored.
+  ComPtr<IPowerObject> ct = Info.AddObject(potCurrentTransformer);
+  ct->SetName(QStringLiteral("ТТ1"));
+  ct->SetOwnerID(Network.value(potCell));
+  auto* c = dynamic_cast<IPowerCurrentTransformer*>(ct.get());
+  c->SetCurrentTransTypeID(1);
+  c->SetInomPrim(300);
+  c->SetInomSec(5);
+  c->SetAccurID1(1);
+  c->SetAccurID2(2);
+  c->SetAccurID3(3);
+  ct->Post();
+  Network.insert(potCurrentTransformer, ct->Id());
+  // A three-phase voltage transformer of the 10 kV section.
+  ComPtr<IPowerObject> vt = Info.AddObject(potVoltageTransformer);
+  vt->SetName(QStringLiteral("ТН1"));
+  vt->SetOwnerID(Network.value(potSection));
+  dynamic_cast<IPowerVoltageTransformer*>(vt.get())->SetVoltageTransTypeID(1);
+  vt->Post();
+  Network.insert(potVoltageTransformer, vt->Id());
+  // Groups of the cell and the section, one member each, without dates.
+  for (auto [groupType, memberType] : {std::pair{potCurrentTransGroup, potCurrentTransformer},
+                                       std::pair{potVoltageTransGroup, potVoltageTransformer}}) {
+    ComPtr<IPowerObject> group = Info.AddObject(groupType);
+    group->SetName(QStringLiteral("Группа %1").arg(groupType));
+    group->SetOwnerID(Network.value(groupType == potCurrentTransGroup ? potCell : potSection));
+    group->Post();
+    Network.insert(groupType, group->Id());
+    ComPtr<IPowerObject> member = Info.AddObject(memberType);
+    member->SetName(QStringLiteral("Фаза A"));
+    member->SetOwnerID(group->Id());
+    if (auto* c = dynamic_cast<IPowerCurrentTransformer*>(member.get())) {
+      c->SetCurrentTransTypeID(1);
+      c->SetPhase(QStringLiteral("A"));
+    }
+    if (auto* v = dynamic_cast<IPowerVoltageTransformer*>(member.get())) {
+      v->SetVoltageTransTypeID(2);
+      v->SetPhase(QStringLiteral("A"));
+    }
+    dynamic_cast<IPowerEquipment*>(member.get())->SetFactoryNumber(QStringLiteral("777"));
+    member->Post();
   }
   // A linear regulator of the 10 kV switchgear.
   ComPtr<IPowerObject> regulator = Info.AddObject(potLinearControl);
