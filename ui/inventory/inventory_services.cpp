@@ -29,9 +29,9 @@ void InstallInventoryServices() {
   s.ShowDocuments = &ShowDocuments;
   s.SelectObjectDocument = &SelectObjectDocument;
   s.EditDailyGraph = &EditDailyGraph;
-  s.ShowFindOnMap = [](IPowerInfoSystem* PIS, host::IMapEditor* Editor, int32_t ObjectType) {
+  s.ShowFindOnMap = [](IPowerInfoSystem* PIS, host::IMapEditor* Editor, int32_t ObjectType, int32_t ObjectID) {
     const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
-    return ShowMapFind(PIS, map.get(), ObjectType, 0, true, true);
+    return ShowMapFind(PIS, map.get(), ObjectType, ObjectID, true, true);
   };
 }
 
