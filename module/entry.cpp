@@ -28,6 +28,7 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "reports/consumers/consumers_form.h"
 #include "reports/services/report_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
@@ -89,6 +90,7 @@ void InstallServices() {
   tavex::InstallCustomerSalesServices();
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
+  tavex::InstallConsumerServices();
 }
 
 void EnsureLoaded() {

@@ -1,5 +1,6 @@
 #include "reports/consumers/consumer_costs.h"
 
+#include <QSet>
 #include <QStringList>
 #include <map>
 #include <set>
@@ -11,6 +12,8 @@
 namespace tavex {
 
 namespace {
+
+QString IDList(const QList<int32_t>& IDs);
 
 struct TTariffOfMeter {
   QString Name;
@@ -34,8 +37,6 @@ struct TConsumerData {
 // One query for every consumer: consumer, meter and tariff in the order the
 // calculation reads them.
 std::map<int32_t, TConsumerData> LoadTariffs(const QList<int32_t>& ConsumerIDs, TDateTime Begin, TDateTime End) {
-  QStringList ids;
-  for (int32_t id : ConsumerIDs) ids << QString::number(id);
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
@@ -54,7 +55,7 @@ std::map<int32_t, TConsumerData> LoadTariffs(const QList<int32_t>& ConsumerIDs, 
                "AND (tp.Начало_расчета IS NULL OR tp.Начало_расчета <= :End)\r\n"
                "AND (tp.Окончание_расчета IS NULL OR tp.Окончание_расчета >= :Begin)\r\n"
                "ORDER BY cc.ConsumerID, tpu.Код_прибора, tp.Приоритет, tp.Код_тарифа_потребителя")
-               .arg(ids.join(u',')),
+               .arg(IDList(ConsumerIDs)),
            {{QStringLiteral("End"), DateTimeToQDateTime(End)}, {QStringLiteral("Begin"), DateTimeToQDateTime(Begin)}});
   std::map<int32_t, TConsumerData> result;
   for (q.First(); !q.Eof(); q.Next()) {
@@ -76,7 +77,27 @@ std::map<int32_t, TConsumerData> LoadTariffs(const QList<int32_t>& ConsumerIDs, 
   return result;
 }
 
+QString IDList(const QList<int32_t>& IDs) {
+  QStringList ids;
+  for (int32_t id : IDs) ids << QString::number(id);
+  return ids.join(u',');
+}
+
 }  // namespace
+
+QList<int32_t> ConsumersAmong(const QList<int32_t>& IDs) {
+  if (IDs.isEmpty()) return {};
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = 1001 AND Код_объекта IN (%1)")
+                  .arg(IDList(IDs)));
+  QSet<int32_t> found;
+  for (q.First(); !q.Eof(); q.Next()) found.insert(q.Fields(0).AsInteger());
+  QList<int32_t> result;
+  for (int32_t id : IDs)
+    if (found.contains(id)) result << id;
+  return result;
+}
 
 TConsumerCosts CalculateConsumerCosts(const QList<int32_t>& ConsumerIDs, TDateTime Begin, TDateTime End,
                                       const std::function<void()>& Step) {

@@ -35,6 +35,9 @@ struct TConsumerCosts {
   int MeterCount = 0;                   // distinct meters read
 };
 
+// The consumers (type 1001) among the ids, in their order; one query.
+QList<int32_t> ConsumersAmong(const QList<int32_t>& IDs);
+
 // Step is called once per consumer, after its rows are made. A database
 // failure raises.
 TConsumerCosts CalculateConsumerCosts(const QList<int32_t>& ConsumerIDs, TDateTime Begin, TDateTime End,
