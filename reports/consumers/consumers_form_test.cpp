@@ -1,6 +1,8 @@
 #include "reports/consumers/consumers_form.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -44,7 +46,7 @@ class ConsumersFormTest : public reporttest::TReportTest {
       ran = true;
       return ui::mrCancel;
     });
-    PowerServices().ShowConsumerForm(FInfo.get());
+    FInfo->ShowConsumerForm();  // the information system's member reaches the window
     EXPECT_TRUE(ran);
   }
 
@@ -128,14 +130,46 @@ TEST_F(ConsumersFormTest, TickingNetsAndConsumersAndTheirPropagation) {
   });
 }
 
-TEST_F(ConsumersFormTest, DatesInTheWrongOrderAreRefused) {
+TEST_F(ConsumersFormTest, CalculationOfTheTickedConsumersAndTheDateCheck) {
+  for (const char* t : {"Архив_показаний_приборов", "Тариф_Прибор_учета", "Тарифы_потребителей", "Справочник_тарифов",
+                        "ConsumingObjects", "SupplyContracts"})
+    Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+  Object(901, 90, 0, "ПУ-1");
+  Exec("INSERT INTO SupplyContracts (ContractID) VALUES (1)");
+  Exec("INSERT INTO ConsumingObjects (ID, Name, SupplyContractID) VALUES (1, 'Цех', 1)");
+  Exec("INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (111, 1)");
+  Exec("INSERT INTO Справочник_тарифов (Код_тарифа, Наименование, Стоимость) VALUES (1, 'Базовый', 2.5)");
+  Exec("INSERT INTO Тарифы_потребителей (Код_тарифа_потребителя, Код_тарифа, SupplyContractID) VALUES (11, 1, 1)");
+  Exec("INSERT INTO Тариф_Прибор_учета (Код_тарифа_потребителя, Код_прибора, SupplyContractID, Коэффициент_учета) "
+       "VALUES (11, 901, 1, 1)");
+  // 100 a day over 01-01..01-11: 500 kWh over 01-03..01-08, 1250 at 2.5.
+  Exec("INSERT INTO Архив_показаний_приборов (Код_прибора, Дата, Значение) VALUES "
+       "(901, '2024-01-01', 1000), (901, '2024-01-11', 2000)");
+
   WithForm([&](TConsumersForm& f) {
-    FAnswers.Answer(ui::mrOk);
-    f.BegDateEdit->SetValue(45000);
-    f.EndDateEdit->SetValue(44999.5);
+    f.resize(900, 600);
+    QTreeWidgetItem* a = f.ObjTreeView->topLevelItem(0);
+    a->setExpanded(true);
+    QTreeWidgetItem* sub = Node(a, "Подсеть");
+    sub->setExpanded(true);
+    Press(f, Node(sub, "Потребитель 1"));  // the nets above it join the selection too
+    f.BegDateEdit->SetValue(QDateToDateTime(QDate(2024, 1, 3)));
+    f.EndDateEdit->SetValue(QDateToDateTime(QDate(2024, 1, 8)));
     f.CalcBtnClick();
-    EXPECT_EQ(f.ReportView->topLevelItemCount(), 0);
-    EXPECT_FALSE(f.ToExcelBtn->isEnabled());
+    ASSERT_EQ(f.ReportView->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = f.ReportView->topLevelItem(0);
+    const QStringList expected{"Потребитель 1", "Базовый", "03.01.2024 00:00", "08.01.2024 00:00", "ПУ-1", "500",
+                               "1250.00"};
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(row->text(c), expected[c]) << c;
+    EXPECT_EQ(f.CountLabel->text(), "ПУ: 1");
+    EXPECT_TRUE(f.ToExcelBtn->isEnabled());
+    EXPECT_TRUE(f.ProgressBar->isHidden());
+
+    // The end before the start: refused, the rows stay.
+    FAnswers.Answer(ui::mrOk);
+    f.EndDateEdit->SetValue(QDateToDateTime(QDate(2024, 1, 2)));
+    f.CalcBtnClick();
+    EXPECT_EQ(f.ReportView->topLevelItemCount(), 1);
   });
   QStringList asked;
   for (const auto& q : FAnswers.Questions()) asked << q.Text;
