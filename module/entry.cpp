@@ -28,6 +28,7 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
+#include "reports/consumers/consumers_form.h"
 #include "reports/services/report_services.h"
 #include "reports/special/special_services.h"
 #include "objects/model/object_services.h"
@@ -91,6 +92,7 @@ void InstallServices() {
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
   tavex::InstallSpecialReportServices();
+  tavex::InstallConsumerServices();
 }
 
 void EnsureLoaded() {
