@@ -29,6 +29,7 @@
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
 #include "reports/services/report_services.h"
+#include "reports/selector/selector_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
@@ -85,6 +86,7 @@ void InstallServices() {
   tavex::InstallDictionaryPages();
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
+  tavex::InstallReportSelectorServices();
 }
 
 void EnsureLoaded() {
@@ -162,6 +164,7 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::UninstallInventoryServices();
   tavex::PluginUnload();
   tavex::UninstallReportServices();
+  tavex::UninstallReportSelectorServices();
   tavex::spreadsheet::UnregisterConnectorClasses();
 }
 

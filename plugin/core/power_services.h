@@ -66,6 +66,9 @@ struct TPowerServices {
   // The report selector, and the export to the calculation program.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowReports;
   std::function<void(IPowerInfoSystem* InfoSystem)> ExportToCircuit;
+  // A range picked in the spreadsheet (ExcelRangeCallbak): filled by the
+  // range picker while it is open; empty, the pick is ignored.
+  std::function<void(const TVariant& Range)> ExcelRangePicked;
   // The equipment inventory and the consumers windows.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
