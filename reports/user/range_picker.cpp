@@ -15,6 +15,7 @@
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/variant.h"
 #include "platform/data/dataset.h"
+#include "platform/spreadsheet/connector.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_services.h"
@@ -237,15 +238,22 @@ bool ShowSpreadsheetRangePicker(IPowerInfoSystem* InfoSystem, TDataSet* Query) {
   // however it ends. They are minimised, not hidden: hiding a modal form
   // (the editor, the selector) would end its modal run.
   QList<QPair<QPointer<QWidget>, Qt::WindowStates>> aside;
+  ComPtr<spreadsheet::IWorkBook> workbook;
   struct TEnd {
     QList<QPair<QPointer<QWidget>, Qt::WindowStates>>& Aside;
+    ComPtr<spreadsheet::IWorkBook>& Book;
     ~TEnd() {
       gPicker = nullptr;
       PowerServices().ExcelRangePicked = nullptr;
+      try {
+        if (Book) spreadsheet::ListenToSelection(Book.get(), nullptr);
+      } catch (const Exception&) {
+        // The office is gone, and its listener with it.
+      }
       for (const auto& [w, state] : Aside)
         if (w) w->setWindowState(state);
     }
-  } end{aside};
+  } end{aside, workbook};
   gPicker = &form;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != &form && w->isVisible() && !w->isMinimized()) {
@@ -256,12 +264,23 @@ bool ShowSpreadsheetRangePicker(IPowerInfoSystem* InfoSystem, TDataSet* Query) {
   ComPtr<spreadsheet::IApplication> application;
   GetSpreadsheetApplication(InfoSystem, application);
   if (!application) return false;
-  ComPtr<spreadsheet::IWorkBook> workbook = application->Workbooks()->Add();
+  workbook = application->Workbooks()->Add();
   application->SetVisible(true);
   form.SetSource(Query, workbook.get());
   PowerServices().ExcelRangePicked = [](const TVariant& Range) {
     if (gPicker) gPicker->RangePicked(Range);
   };
+  // The user's selections in the workbook's window are the picks; they come
+  // on the office's thread and go on to the information system on this one.
+  ComPtr<IPowerInfoSystem> info(InfoSystem);
+  try {
+    spreadsheet::ListenToSelection(workbook.get(), [info](const ComPtr<spreadsheet::IRange>& Range) {
+      QMetaObject::invokeMethod(
+          qApp, [info, Range] { info->ExcelRangeCallbak(TVariant::Dispatch(Range.get())); }, Qt::QueuedConnection);
+    });
+  } catch (const Exception&) {
+    // A workbook without a window: the cell is typed in the dialog.
+  }
   form.raise();
   ui::ShowModal(form);
   return true;

@@ -14,6 +14,7 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/spreadsheet/connector.h"
 #include "reports/testing/test_support.h"
 #include "reports/user/range_picker.h"
 
@@ -177,8 +178,8 @@ TEST_F(UserReport, ThePickedCellBringsThePickerBackAndOkWritesTheCheckedFieldsAc
   host.setObjectName(QStringLiteral("HostWindow"));
   host.show();
   ComPtr<spreadsheet::IWorkBook> book;
-  bool hostAside = false, minimised = false, back = false;
-  QString title, label, cell;
+  bool hostAside = false, minimised = false, back = false, backAgain = false;
+  QString title, label, cell, selected;
   int offered = 0;
   FAnswers.AnswerDialog([&](QDialog& d) {
     auto& picker = static_cast<TExcelTuningForm&>(d);
@@ -199,6 +200,15 @@ TEST_F(UserReport, ThePickedCellBringsThePickerBackAndOkWritesTheCheckedFieldsAc
     back = !picker.isMinimized();
     label = picker.Label1->text();
     cell = picker.CellEdit->text();
+    // A selection made in the office's window comes the same way.
+    picker.Button1->click();
+    spreadsheet::SelectRange(sheet->Range()->Item(TVariant(QStringLiteral("E5")), TVariant::ParamNotFound()).get());
+    wait.start();
+    while (picker.CellEdit->text() != QStringLiteral("E5") && wait.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    selected = picker.CellEdit->text();
+    backAgain = !picker.isMinimized();
+    picker.CellEdit->setText(QStringLiteral("C3"));
     picker.FieldsView->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
     picker.HorizontalButton->setChecked(true);
     picker.Button2->click();
@@ -213,6 +223,8 @@ TEST_F(UserReport, ThePickedCellBringsThePickerBackAndOkWritesTheCheckedFieldsAc
   EXPECT_TRUE(back);
   EXPECT_EQ(label, QStringLiteral("сюда"));
   EXPECT_EQ(cell, QStringLiteral("C3"));
+  EXPECT_EQ(selected, QStringLiteral("E5"));
+  EXPECT_TRUE(backAgain);
   EXPECT_EQ(OpenRangePicker(), nullptr);
   ASSERT_TRUE(book);
   const QJsonObject sheet = SavedBook(book.get());
