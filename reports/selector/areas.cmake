@@ -1,4 +1,5 @@
-# The report selector and the user SQL reports (included by reports/CMakeLists.txt).
+# The report selector, the user SQL reports and the report wizard (included by
+# reports/CMakeLists.txt).
 tavex_area(user DEPENDS tavex_ui_inventory tavex_plugin_spreadsheet tavex_plugin_core tavex_db_module
   tavex_platform_data tavex_platform_ui tavex_core_images tavex_core_storage tavex_core_log Qt6::Widgets
   TEST_DEPENDS tavex_db_schema tavex_host_model)
@@ -8,3 +9,6 @@ tavex_area(selector DEPENDS tavex_reports_user tavex_reports_standard_summary ta
   TEST_DEPENDS tavex_db_schema tavex_host_model)
 # The plug-in reaches the selector through the reports' services.
 target_link_libraries(tavex_reports_services PUBLIC tavex_reports_selector)
+# The report wizard.
+tavex_area(wizard DEPENDS tavex_objects_typelib tavex_db_types tavex_platform_automation
+  TEST_DEPENDS tavex_db_schema tavex_host_model)
