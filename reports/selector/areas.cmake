@@ -10,5 +10,5 @@ tavex_area(selector DEPENDS tavex_reports_user tavex_reports_standard_summary ta
 # The plug-in reaches the selector through the reports' services.
 target_link_libraries(tavex_reports_services PUBLIC tavex_reports_selector)
 # The report wizard.
-tavex_area(wizard DEPENDS tavex_objects_typelib tavex_db_types tavex_platform_automation
+tavex_area(wizard DEPENDS tavex_objects_typelib tavex_db_types tavex_platform_automation tavex_platform_system tavex_core_log
   TEST_DEPENDS tavex_db_schema tavex_host_model)
