@@ -30,6 +30,7 @@
 #include "plugin/setup/setup_system_form.h"
 #include "reports/services/report_services.h"
 #include "reports/selector/selector_services.h"
+#include "reports/wizard/wizard_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
@@ -87,6 +88,7 @@ void InstallServices() {
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
   tavex::InstallReportSelectorServices();
+  tavex::InstallReportWizardServices();
 }
 
 void EnsureLoaded() {
@@ -165,6 +167,7 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::PluginUnload();
   tavex::UninstallReportServices();
   tavex::UninstallReportSelectorServices();
+  tavex::UninstallReportWizardServices();
   tavex::spreadsheet::UnregisterConnectorClasses();
 }
 
