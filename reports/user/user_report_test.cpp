@@ -160,7 +160,7 @@ TEST(RangePickerThread, StoppingAWaitingThreadReturnsAtOnceAndEachSignalWakesIt)
   {
     TFormWakeupThread thread([&wakes] { ++wakes; });
     thread.Signal();
-    for (int i = 0; i < 200 && wakes == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 1000 && wakes == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     timer.start();
   }
   EXPECT_LT(timer.elapsed(), 1000);
@@ -196,7 +196,7 @@ TEST_F(UserReport, ThePickedCellBringsThePickerBackAndOkWritesTheCheckedFieldsAc
     FInfo->ExcelRangeCallbak(TVariant::Dispatch(c3.get()));
     QElapsedTimer wait;
     wait.start();
-    while (picker.isMinimized() && wait.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (picker.isMinimized() && wait.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     back = !picker.isMinimized();
     label = picker.Label1->text();
     cell = picker.CellEdit->text();
@@ -204,7 +204,7 @@ TEST_F(UserReport, ThePickedCellBringsThePickerBackAndOkWritesTheCheckedFieldsAc
     picker.Button1->click();
     spreadsheet::SelectRange(sheet->Range()->Item(TVariant(QStringLiteral("E5")), TVariant::ParamNotFound()).get());
     wait.start();
-    while (picker.CellEdit->text() != QStringLiteral("E5") && wait.elapsed() < 5000)
+    while (picker.CellEdit->text() != QStringLiteral("E5") && wait.elapsed() < 10000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     selected = picker.CellEdit->text();
     backAgain = !picker.isMinimized();

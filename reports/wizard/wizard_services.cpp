@@ -2,11 +2,18 @@
 
 #include "reports/selector/report_families.h"
 #include "reports/wizard/wizard_form.h"
+#include "reports/wizard/wizard_query.h"
 
 namespace tavex {
 
-void InstallReportWizardServices() { ReportFamilies().ShowReportWizard = &wizard::ShowReportWizard; }
+void InstallReportWizardServices() {
+  ReportFamilies().ShowReportWizard = &wizard::ShowReportWizard;
+  wizard::BuildWizardQueryEntry() = &wizard::BuildWizardQuery;
+}
 
-void UninstallReportWizardServices() { ReportFamilies().ShowReportWizard = nullptr; }
+void UninstallReportWizardServices() {
+  ReportFamilies().ShowReportWizard = nullptr;
+  wizard::BuildWizardQueryEntry() = nullptr;
+}
 
 }  // namespace tavex

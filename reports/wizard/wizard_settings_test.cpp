@@ -1,5 +1,7 @@
 #include "reports/wizard/wizard_settings.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
