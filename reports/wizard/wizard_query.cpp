@@ -14,6 +14,8 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_services.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "plugin/map/feature_links.h"
+#include "platform/host/interfaces.h"
 #include "reports/selector/report_selector.h"
 #include "reports/wizard/param_list.h"
 #include "reports/wizard/wizard_form.h"
@@ -110,9 +112,14 @@ QList<int32_t> RunWizardStatement(const TWizardStatement& Statement) {
   return ids;
 }
 
-bool AcceptWizardObject(IPowerInfoSystem* PIS, TParamList& List, int32_t ID) {
+bool AcceptWizardObject(IPowerInfoSystem* PIS, TParamList& List, int32_t ID, bool NeedFeature) {
   ComPtr<IPowerObject> object = PIS->ObjectByID(ID);
   if (!object) return false;
+  if (NeedFeature) {
+    ComPtr<host::IFeature> feature;
+    GetObjectFeature(PIS, object.get(), feature);
+    if (!feature) return false;
+  }
   const int32_t type = object->ObjectTypeID();
   if (type >= 1 && type <= 10)
     if (ComPtr<IPowerLine> line = object.As<IPowerLine>()) line->RecomputeParams();
@@ -152,7 +159,7 @@ void BuildWizardQuery(TReportWizardForm& W) {
     if (W.ParamList.Items(i).ParamType != ptObjectType) continue;
     const int32_t type = W.ParamList.Items(i).ObjType;
     for (int32_t id : RunWizardStatement(WizardTypeStatement(conditions, W.ParamList, type, true, *dialect))) {
-      if (found.contains(id) || !AcceptWizardObject(W.PIS, W.ParamList, id)) continue;
+      if (found.contains(id) || !AcceptWizardObject(W.PIS, W.ParamList, id, W.NeedSelectedBox->isChecked())) continue;
       found.append(id);
     }
   }

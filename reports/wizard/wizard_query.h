@@ -53,9 +53,10 @@ TWizardStatement WizardTypeStatement(const TWizardConditions& Conditions, const 
                                      bool StandardPath, const TSQLDialect& Dialect);
 // The ids the statement finds, in order.
 QList<int32_t> RunWizardStatement(const TWizardStatement& Statement);
-// Whether the object of the id passes: it exists, (lines recomputed) and the
-// parameter filter accepts it.
-bool AcceptWizardObject(IPowerInfoSystem* PIS, TParamList& List, int32_t ID);
+// Whether the object of the id passes: it exists, it has a figure on the
+// current map when NeedFeature, (lines recomputed) and the parameter filter
+// accepts it.
+bool AcceptWizardObject(IPowerInfoSystem* PIS, TParamList& List, int32_t ID, bool NeedFeature = false);
 
 TWizardConditions WizardConditions(const TReportWizardForm& Wizard);
 // "Готово": the standard-report path when its box is checked, else the

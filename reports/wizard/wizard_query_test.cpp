@@ -142,6 +142,14 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   QStringList ids = calls[0].mid(5, calls[0].size() - 6).split(u',');
   ids.sort();
   EXPECT_EQ(ids, (QStringList{"2", "3", "4"}));
+  // Objects to be selected on the map, and no map window: none passes.
+  w.NeedSelectedBox->setEnabled(true);
+  w.NeedSelectedBox->setChecked(true);
+  FAnswers.Answer(ui::mrOk);
+  BuildWizardQuery(w);
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Объектов, удовлетворяющих критерию запроса, не найдено! "));
+  EXPECT_EQ(calls.size(), 1);
+  w.NeedSelectedBox->setChecked(false);
   // Nothing found: the message.
   const int32_t name = w.ParamList.IndexByNameAndType(QStringLiteral("Наименование"), 11);
   w.ParamList.Filtered = true;
@@ -150,7 +158,7 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   w.ParamList.Items(name).FilterValue = TVariant(QStringLiteral("нет такой"));
   FAnswers.Answer(ui::mrOk);
   BuildWizardQuery(w);
-  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Объектов, удовлетворяющих критерию запроса, не найдено! "));
+  EXPECT_EQ(FAnswers.Questions().size(), 2);
   EXPECT_EQ(calls.size(), 1);
   ReportFamilies() = TReportFamilies();
 }
