@@ -31,6 +31,8 @@
 #include "reports/consumers/consumers_form.h"
 #include "reports/services/report_services.h"
 #include "reports/special/special_services.h"
+#include "reports/selector/selector_services.h"
+#include "reports/wizard/wizard_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/card_services.h"
@@ -93,6 +95,8 @@ void InstallServices() {
   tavex::InstallReportServices();
   tavex::InstallSpecialReportServices();
   tavex::InstallConsumerServices();
+  tavex::InstallReportSelectorServices();
+  tavex::InstallReportWizardServices();
 }
 
 void EnsureLoaded() {
@@ -171,6 +175,8 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::PluginUnload();
   tavex::UninstallReportServices();
   tavex::UninstallSpecialReportServices();
+  tavex::UninstallReportSelectorServices();
+  tavex::UninstallReportWizardServices();
   tavex::spreadsheet::UnregisterConnectorClasses();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -139,6 +140,12 @@ class ICalcDocument {
   // Screen updating off locks the document's views.
   virtual void LockControllers(bool lock) = 0;
   virtual void SetVisible(bool visible) = 0;
+  // Calls the handler with the sheet (from 1) and block of each selection
+  // made in the document's window, on a thread of the office's bridge; an
+  // empty handler stops listening. A document without a window has none.
+  virtual void OnSelection(std::function<void(int32_t sheet, const TCellBlock& block)> handler) = 0;
+  // Selects the block in the document's window, as the user would.
+  virtual void Select(int32_t sheet, const TCellBlock& block) = 0;
   // Writes a copy with the office's filter of that name.
   virtual void StoreCopy(const QString& fileName, const QString& filter) = 0;
   virtual void Close() = 0;

@@ -628,6 +628,7 @@ class TCalcWorkSheets : public TDual<TCalcWorkSheets, IWorkSheets> {
 class TCalcWorkBook : public TDual<TCalcWorkBook, IWorkBook, TAutoObject> {
  public:
   TCalcWorkBook(TAppPtr app, TBookPtr book) : FApp(std::move(app)), FBook(std::move(book)) {}
+  const TBookPtr& BookState() const { return FBook; }
   ComPtr<IWorkSheets> Worksheets() override {
     FBook->Doc();
     return MakeComObject<TCalcWorkSheets>(FBook);
@@ -751,6 +752,34 @@ void UnregisterConnectorClasses() {
   std::lock_guard guard(gFactoriesLock);
   for (TComObjectFactory* f : gFactories) ComClassManager().RemoveObjectFactory(f);
   gFactories.clear();
+}
+
+void ListenToSelection(IWorkBook* Book, std::function<void(const ComPtr<IRange>& Range)> Handler) {
+  auto* workbook = dynamic_cast<TCalcWorkBook*>(Book);
+  if (!workbook) throw ESpreadsheetError(QStringLiteral("Книга не открыта в LibreOffice Calc"));
+  const TBookPtr& book = workbook->BookState();
+  if (!Handler) {
+    Office([&] { book->Doc().OnSelection(nullptr); });
+    return;
+  }
+  // The office keeps the listener: it holds the book weakly.
+  std::weak_ptr<TBook> weak = book;
+  Office([&] {
+    book->Doc().OnSelection([weak, Handler](int32_t sheetIndex, const TCellBlock& block) {
+      const TBookPtr owner = weak.lock();
+      if (!owner || owner->Closed) return;
+      std::shared_ptr<ICalcSheet> sheet = owner->Document->Sheet(sheetIndex);
+      Handler(MakeComObject<TCalcRange>(owner, sheet, block, TRangeKind::Cells));
+    });
+  });
+}
+
+void SelectRange(IRange* Range) {
+  auto* range = dynamic_cast<TCalcRange*>(Range);
+  if (!range) throw ESpreadsheetError(QStringLiteral("Диапазон не принадлежит LibreOffice Calc"));
+  range->Book()->Doc();
+  range->Book()->Flush();
+  Office([&] { range->Book()->Doc().Select(range->Sheet()->Index(), range->Block()); });
 }
 
 }  // namespace tavex::spreadsheet

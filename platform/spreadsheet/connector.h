@@ -5,10 +5,25 @@
 // cannot), "Tavex_ExcelConnector_MSO_Application" is registered too, and its
 // creation fails: Microsoft Excel does not exist on this system.
 
+#include <functional>
+
+#include "platform/automation/unknown.h"
+
 namespace tavex::spreadsheet {
+
+class IRange;
+class IWorkBook;
 
 void RegisterConnectorClasses();
 // Removes both factories (at the module's unload).
 void UnregisterConnectorClasses();
+
+// Calls the handler with the range of each selection the user makes in the
+// workbook's window, on a thread of the office's bridge (so the handler
+// hands it on to its own thread); an empty handler stops listening.
+// Raises for a workbook that is not Calc's or has no window.
+void ListenToSelection(IWorkBook* Book, std::function<void(const ComPtr<IRange>& Range)> Handler);
+// Selects the range in its workbook's window, as the user would.
+void SelectRange(IRange* Range);
 
 }  // namespace tavex::spreadsheet

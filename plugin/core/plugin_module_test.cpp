@@ -5,7 +5,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
 #include "host/model/application.h"
+#include "platform/automation/dispatch.h"
 #include "platform/automation/rot.h"
 #include "platform/host/plugin_entry.h"
 #include "plugin/core/interfaces.h"
@@ -177,6 +184,38 @@ TEST_F(LoadedModuleTest, HostStartAndEndInOrder) {
   }
   EXPECT_EQ(log.last(), expected.last());
   EXPECT_EQ(log.count(expected[21]), 1) << "shutdown ran once";
+}
+
+TEST_F(LoadedModuleTest, ReportsByNameOpensTheReportSelectorWithTheWholeTree) {
+  ComPtr<IDispatch> info = CreatePowerInfoSystem().As<IDispatch>();
+  ASSERT_TRUE(info);
+  // The module asks its own window services: the selector really runs
+  // modally, and is looked at and closed from the event loop.
+  QString title, first;
+  int nodes = 0;
+  bool firstSelected = false;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    title = dialog->windowTitle();
+    if (auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("ReportsTree"))) {
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) ++nodes;
+      first = tree->topLevelItem(0)->text(0);
+      firstSelected = tree->currentItem() == tree->topLevelItem(0);
+    }
+    dialog->reject();
+  });
+  look.start();
+  OleCallMethod(info.get(), QStringLiteral("Reports"));
+  look.stop();
+  EXPECT_EQ(title, QStringLiteral("Выберите вид отчета"));
+  EXPECT_EQ(nodes, 62);
+  EXPECT_EQ(first, QStringLiteral("Мастер отчетов"));
+  EXPECT_TRUE(firstSelected);
+  info.reset();
+  Unload();
 }
 
 TEST_F(LoadedModuleTest, TheModuleCanBeLoadedAgain) {

@@ -185,6 +185,10 @@ void TPowerInfoSystem::Reports() {
   RefreshStatusText(this);
 }
 
+void TPowerInfoSystem::ExcelRangeCallbak(const TVariant& Range) {
+  if (const auto& picked = PowerServices().ExcelRangePicked) picked(Range);
+}
+
 void TPowerInfoSystem::Export2Circuit() {
   RequiredService(PowerServices().ExportToCircuit, "ExportToCircuit")(this);
   RefreshStatusText(this);

@@ -163,7 +163,7 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   int32_t GetTrashCanID() override;
   void SetHostApplicationHandle(TAutomationHandle Handle) override;
   QString ServerType() override;
-  void ExcelRangeCallbak(const TVariant& /*Range*/) override {}
+  void ExcelRangeCallbak(const TVariant& Range) override;
   ComPtr<IPowerWork> WorkByID(int32_t WorkID) override;
   ComPtr<IPowerWork> WorkByGUID(const QString& WorkGUID) override;
   int32_t TopLevelWorkCount(WorkStatusConstants Status) override;

@@ -69,6 +69,9 @@ struct TPowerServices {
   // The report kind selector for one object.
   std::function<void(IPowerInfoSystem* InfoSystem, IPowerObject* Object)> ShowObjectReports;
   std::function<void(IPowerInfoSystem* InfoSystem)> ExportToCircuit;
+  // A range picked in the spreadsheet (ExcelRangeCallbak): filled by the
+  // range picker while it is open; empty, the pick is ignored.
+  std::function<void(const TVariant& Range)> ExcelRangePicked;
   // The equipment inventory and the consumers windows.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;

@@ -57,8 +57,12 @@
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/view/XSelectionChangeListener.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
+#include <rtl/ref.hxx>
 
 #include <QDir>
 #include <QUrl>
@@ -134,13 +138,45 @@ Reference<css::uno::XComponentContext> LocalContext() {
 
 class TUnoSheet;
 
+// Hands the selections of a document's window to the connector. Runs on a
+// thread of the bridge; nothing may reach the office's side from here.
+class TSelectionListener : public cppu::WeakImplHelper1<css::view::XSelectionChangeListener> {
+ public:
+  using THandler = std::function<void(int32_t, const TCellBlock&)>;
+  explicit TSelectionListener(THandler handler) : FHandler(std::move(handler)) {}
+  void SAL_CALL selectionChanged(const css::lang::EventObject& event) override {
+    try {
+      Reference<css::view::XSelectionSupplier> supplier(event.Source, UNO_QUERY);
+      if (!supplier.is()) return;
+      Reference<css::sheet::XCellRangeAddressable> range(supplier->getSelection(), UNO_QUERY);
+      if (!range.is()) return;  // a shape, a text, several ranges
+      const css::table::CellRangeAddress a = range->getRangeAddress();
+      std::lock_guard<std::mutex> lock(FLock);
+      if (FHandler) FHandler(a.Sheet + 1, {a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1});
+    } catch (...) {
+      // A selection that cannot be read is no pick.
+    }
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override { Stop(); }
+  void Stop() {
+    std::lock_guard<std::mutex> lock(FLock);
+    FHandler = nullptr;
+  }
+
+ private:
+  std::mutex FLock;
+  THandler FHandler;
+};
+
 class TUnoDocument : public ICalcDocument, public std::enable_shared_from_this<TUnoDocument> {
  public:
   explicit TUnoDocument(const Reference<css::lang::XComponent>& component) : FComponent(component) {
     FDocument.set(component, UNO_QUERY_THROW);
     FModel.set(component, UNO_QUERY_THROW);
   }
-  ~TUnoDocument() override = default;
+  ~TUnoDocument() override {
+    if (FListener.is()) FListener->Stop();
+  }
 
   Reference<css::sheet::XSpreadsheets> Sheets() { return FDocument->getSheets(); }
 
@@ -194,6 +230,24 @@ class TUnoDocument : public ICalcDocument, public std::enable_shared_from_this<T
     });
   }
 
+  void OnSelection(std::function<void(int32_t, const TCellBlock&)> handler) override {
+    Guard([&] {
+      Reference<css::frame::XController> controller = FModel->getCurrentController();
+      Reference<css::view::XSelectionSupplier> supplier(controller, UNO_QUERY);
+      if (FListener.is()) {
+        FListener->Stop();
+        if (supplier.is()) supplier->removeSelectionChangeListener(FListener.get());
+        FListener.clear();
+      }
+      if (!handler) return;
+      if (!supplier.is()) throw std::runtime_error("У книги нет окна, в котором можно выбрать ячейки");
+      FListener = new TSelectionListener(std::move(handler));
+      supplier->addSelectionChangeListener(FListener.get());
+    });
+  }
+
+  void Select(int32_t sheet, const TCellBlock& block) override;
+
   void StoreCopy(const QString& fileName, const QString& filter) override {
     Guard([&] {
       Reference<css::frame::XStorable> storable(FDocument, UNO_QUERY_THROW);
@@ -203,6 +257,7 @@ class TUnoDocument : public ICalcDocument, public std::enable_shared_from_this<T
   }
 
   void Close() override {
+    if (FListener.is()) FListener->Stop();
     Guard([&] {
       Reference<css::util::XCloseable> closeable(FDocument, UNO_QUERY);
       if (closeable.is())
@@ -228,6 +283,7 @@ class TUnoDocument : public ICalcDocument, public std::enable_shared_from_this<T
   Reference<css::lang::XComponent> FComponent;
   Reference<css::sheet::XSpreadsheetDocument> FDocument;
   Reference<css::frame::XModel> FModel;
+  rtl::Reference<TSelectionListener> FListener;
 };
 
 class TUnoSheet : public ICalcSheet {
@@ -559,6 +615,19 @@ std::shared_ptr<ICalcSheet> TUnoDocument::CopySheet(ICalcSheet& sheet, const QSt
     sheets->copyByName(U(sheet.Name()), U(newName), static_cast<sal_Int16>(index - 1));
     Reference<css::sheet::XSpreadsheet> copy(sheets->getByName(U(newName)), UNO_QUERY_THROW);
     return std::make_shared<TUnoSheet>(shared_from_this(), copy);
+  });
+}
+
+void TUnoDocument::Select(int32_t sheet, const TCellBlock& b) {
+  Guard([&] {
+    Reference<css::container::XIndexAccess> sheets(Sheets(), UNO_QUERY_THROW);
+    if (sheet < 1 || sheet > sheets->getCount())
+      throw std::runtime_error(QStringLiteral("В книге нет листа %1").arg(sheet).toStdString());
+    Reference<css::table::XCellRange> cells(sheets->getByIndex(sheet - 1), UNO_QUERY_THROW);
+    const Any range(cells->getCellRangeByPosition(b.Col1 - 1, b.Row1 - 1, b.Col2 - 1, b.Row2 - 1));
+    Reference<css::view::XSelectionSupplier> supplier(FModel->getCurrentController(), UNO_QUERY);
+    if (!supplier.is()) throw std::runtime_error("У книги нет окна, в котором можно выбрать ячейки");
+    supplier->select(range);
   });
 }
 

@@ -1,0 +1,371 @@
+#include "reports/selector/report_selector.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/images/tavex_images.h"
+#include "core/storage/storage.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/registry/registry.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "platform/ui/dialogs.h"
+#include "plugin/core/power_services.h"
+#include "plugin/helptopics/help_routing.h"
+#include "plugin/spreadsheet/application.h"
+#include "reports/selector/report_families.h"
+#include "reports/selector/report_kinds.h"
+
+namespace tavex {
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Reports");
+
+QIcon ReportIcon(int32_t Image) { return QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(Image))); }
+
+void SetNodeImage(QTreeWidgetItem* Node, int32_t Image) {
+  Node->setData(0, kReportImageRole, Image);
+  Node->setIcon(0, ReportIcon(Image));
+}
+
+int32_t NodeImage(const QTreeWidgetItem* Node) { return Node->data(0, kReportImageRole).toInt(); }
+int32_t NodeCode(const QTreeWidgetItem* Node) { return Node->data(0, kReportCodeRole).toInt(); }
+
+bool IsGroupNode(const QTreeWidgetItem* Node) {
+  const int32_t image = NodeImage(Node);
+  return image == kReportClosedFolderImage || image == kReportOpenFolderImage;
+}
+
+// The nodes in tree order (depth first).
+void Walk(QTreeWidgetItem* Node, QList<QTreeWidgetItem*>& Out) {
+  Out.append(Node);
+  for (int i = 0; i < Node->childCount(); ++i) Walk(Node->child(i), Out);
+}
+
+QList<QTreeWidgetItem*> TreeOrder(const QTreeWidget* Tree) {
+  QList<QTreeWidgetItem*> nodes;
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i) Walk(Tree->topLevelItem(i), nodes);
+  return nodes;
+}
+
+}  // namespace
+
+bool& ReportUseTuning() {
+  static bool flag = false;
+  return flag;
+}
+
+bool& ReportFromFile() {
+  static bool flag = false;
+  return flag;
+}
+
+TReportSelectorForm::TReportSelectorForm(QWidget* Owner, IPowerInfoSystem* InfoSystem)
+    : QDialog(Owner), PIS(InfoSystem) {
+  setObjectName(QStringLiteral("ReportSelectorForm"));
+  setWindowTitle(QStringLiteral("Выберите вид отчета"));
+  resize(560, 400);
+
+  AnchorPanel = new QWidget(this);
+  AnchorPanel->setObjectName(QStringLiteral("AnchorPanel"));
+  Panel1 = new QWidget(AnchorPanel);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Splitter1 = new QSplitter(Qt::Horizontal, Panel1);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  ReportsTree = new QTreeWidget(Splitter1);
+  ReportsTree->setObjectName(QStringLiteral("ReportsTree"));
+  ReportsTree->setHeaderHidden(true);
+  RightPanel = new QWidget(Splitter1);
+  RightPanel->setObjectName(QStringLiteral("RightPanel"));
+  DescMemo = new QPlainTextEdit(RightPanel);
+  DescMemo->setObjectName(QStringLiteral("DescMemo"));
+  DescMemo->setReadOnly(true);
+  TemplateLabel = new QLabel(QStringLiteral("Шаблон в файле:"), RightPanel);
+  TemplateLabel->setObjectName(QStringLiteral("TemplateLabel"));
+  TemplateEdit = new QLineEdit(RightPanel);
+  TemplateEdit->setObjectName(QStringLiteral("TemplateEdit"));
+  TemplateEdit->setReadOnly(true);
+  auto* right = new QVBoxLayout(RightPanel);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->addWidget(DescMemo, 1);
+  right->addWidget(TemplateLabel);
+  right->addWidget(TemplateEdit);
+  Splitter1->setStretchFactor(1, 1);
+  auto* panel = new QVBoxLayout(Panel1);
+  panel->setContentsMargins(0, 0, 0, 0);
+  panel->addWidget(Splitter1);
+
+  InventoryTuningCheck = new QCheckBox(QStringLiteral("Настройка"), AnchorPanel);
+  InventoryTuningCheck->setObjectName(QStringLiteral("InventoryTuningCheck"));
+  InventoryTuningCheck->setVisible(false);
+  auto* anchor = new QVBoxLayout(AnchorPanel);
+  anchor->setContentsMargins(0, 0, 0, 0);
+  anchor->addWidget(Panel1, 1);
+  anchor->addWidget(InventoryTuningCheck);
+
+  NewReportButton = new QPushButton(QStringLiteral("Новый..."), this);
+  NewReportButton->setObjectName(QStringLiteral("NewReportButton"));
+  RunButton = new QPushButton(QStringLiteral("Выполнить"), this);
+  RunButton->setObjectName(QStringLiteral("RunButton"));
+  RunButton->setEnabled(false);
+  CancelButton = new QPushButton(QStringLiteral("Закрыть"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(NewReportButton);
+  buttons->addStretch(1);
+  buttons->addWidget(RunButton);
+  buttons->addWidget(CancelButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(AnchorPanel, 1);
+  layout->addLayout(buttons);
+
+  Storage = new TStorage(this);
+  Storage->SetSection(QStringLiteral("TReportSelectorForm"));
+
+  FillTree();
+  connect(ReportsTree, &QTreeWidget::currentItemChanged, this, [this] { ReportsTreeChange(); });
+  connect(ReportsTree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
+    if (ReportsTreeReady && NodeImage(node) == kReportClosedFolderImage) SetNodeImage(node, kReportOpenFolderImage);
+  });
+  connect(ReportsTree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
+    if (ReportsTreeReady && NodeImage(node) == kReportOpenFolderImage) SetNodeImage(node, kReportClosedFolderImage);
+  });
+  connect(ReportsTree, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (ReportsTree->currentItem()) RunButtonClick();
+  });
+  connect(InventoryTuningCheck, &QCheckBox::clicked, this, [this](bool checked) {
+    (SelectedCode() == 1 ? ReportFromFile() : ReportUseTuning()) = checked;
+  });
+  connect(TemplateEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (SelectedCode() == 1) WizardTemplateName = text;
+  });
+  connect(RunButton, &QPushButton::clicked, this, [this] { RunButtonClick(); });
+  connect(NewReportButton, &QPushButton::clicked, this, [this] { NewReportButtonClick(); });
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TReportSelectorForm::~TReportSelectorForm() = default;
+
+void TReportSelectorForm::FillTree() {
+  QHash<int32_t, QTreeWidgetItem*> byCode;
+  for (const TReportNode& n : ReportNodes()) {
+    QTreeWidgetItem* parent = n.Parent ? byCode.value(n.Parent) : nullptr;
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ReportsTree);
+    node->setText(0, QString::fromUtf8(n.Caption));
+    node->setData(0, kReportCodeRole, n.Code);
+    SetNodeImage(node, n.Image);
+    byCode.insert(n.Code, node);
+  }
+}
+
+int32_t TReportSelectorForm::SelectedCode() const {
+  const QTreeWidgetItem* node = ReportsTree->currentItem();
+  return node ? NodeCode(node) : -1;
+}
+
+QTreeWidgetItem* TReportSelectorForm::FindNode(int32_t Code) const {
+  for (QTreeWidgetItem* node : TreeOrder(ReportsTree))
+    if (NodeCode(node) == Code) return node;
+  return nullptr;
+}
+
+int32_t TReportSelectorForm::NodeCount() const { return int32_t(TreeOrder(ReportsTree).size()); }
+
+void TReportSelectorForm::FilterReports() {
+  QList<QList<int32_t>> lists;
+  for (int32_t type : CurrObjTypes) lists.append(AllowedReportKinds(type, CurrObj.get()));
+  QList<int32_t> allowed = IntersectReportKinds(lists);
+  for (int32_t code : QList<int32_t>(allowed))
+    if (QTreeWidgetItem* node = FindNode(code))
+      for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) allowed.append(NodeCode(p));
+  QList<int32_t> doomed;
+  for (QTreeWidgetItem* node : TreeOrder(ReportsTree))
+    if (!allowed.contains(NodeCode(node))) doomed.append(NodeCode(node));
+  ReportsTreeReady = false;
+  ReportsTree->setUpdatesEnabled(false);
+  struct TReady {
+    TReportSelectorForm* Form;
+    ~TReady() {
+      Form->ReportsTree->setUpdatesEnabled(true);
+      Form->ReportsTreeReady = true;
+    }
+  } ready{this};
+  for (int32_t code : doomed) delete FindNode(code);
+}
+
+void TReportSelectorForm::ReportsTreeChange() {
+  QTreeWidgetItem* node = ReportsTree->currentItem();
+  if (!node) return;
+  const int32_t code = NodeCode(node);
+  const bool runnable = !IsGroupNode(node) && code != 40;
+  RunButton->setEnabled(runnable);
+  TemplateLabel->setVisible(runnable);
+  TemplateEdit->setVisible(runnable);
+  InventoryTuningCheck->setVisible(code >= 30 && code <= 35);
+  if (code >= 30 && code <= 35) InventoryTuningCheck->setChecked(ReportUseTuning());
+  TemplateEdit->setText(QStringLiteral("Отчет.xls"));
+  TemplateEdit->setReadOnly(true);
+  InventoryTuningCheck->setText(QStringLiteral("Настройки"));
+  const QString description = ReportDescription(code);
+  if (!description.isEmpty()) DescMemo->setPlainText(description);
+  if (code == 1) {
+    TemplateEdit->setText(WizardTemplateName);
+    TemplateEdit->setReadOnly(false);
+    InventoryTuningCheck->setText(QStringLiteral("Из файла"));
+    InventoryTuningCheck->setVisible(true);
+    InventoryTuningCheck->setChecked(ReportFromFile());
+  } else if (const TReportNode* n = FindReportNode(code); n && n->Template) {
+    TemplateEdit->setText(QString::fromUtf8(n->Template));
+  }
+}
+
+void TReportSelectorForm::RunButtonClick() {
+  if (!ReportsTree->currentItem()) return;
+  ui::THourglass wait;
+  const int32_t code = SelectedCode();
+  ComPtr<spreadsheet::IApplication> application;
+  // A failed report leaves the spreadsheet shown and working, the host in
+  // front, and the user told why.
+  auto recover = [&application] {
+    try {
+      if (application) {
+        application->SetScreenUpdating(true);
+        application->SetVisible(true);
+      }
+      if (QWidget* main = ui::MainForm()) {
+        main->raise();
+        main->activateWindow();
+      }
+    } catch (...) {
+    }
+  };
+  try {
+    GetSpreadsheetApplication(PIS, application);
+    if (!application) return;
+    RunKind(application.get(), code);
+  } catch (const EAbort&) {
+    recover();
+  } catch (const Exception& e) {
+    recover();
+    ui::ShowError(e.Message());
+  } catch (...) {
+    recover();
+    ui::ShowError(QStringLiteral("Неизвестное исключение при генерации отчета!"));
+  }
+}
+
+void TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_t Code) {
+  const TReportNode* node = FindReportNode(Code);
+  if (!node) return;
+  TReportFamilies& f = ReportFamilies();
+  IPowerObject* object = CurrObj.get();
+  switch (node->Family) {
+    case TReportFamily::Wizard: {
+      const bool fromFile = InventoryTuningCheck->isChecked();
+      if (fromFile) {
+        ui::TFileDialogOptions options;
+        options.Caption = QStringLiteral("Использовать файл с настройками Мастера");
+        options.FileName = WizardSettingsFileName;
+        const bool text = QFileInfo(WizardSettingsFileName).suffix().toUpper() == QLatin1String("TXT");
+        // The filter shown first is the one the dialog starts with.
+        options.Filter = text ? ui::VclFilter(QStringLiteral("Текстовые файлы|*.txt|Файлы XML|*.xml"))
+                              : ui::VclFilter(QStringLiteral("Файлы XML|*.xml|Текстовые файлы|*.txt"));
+        const QString chosen = ui::OpenFileName(options);
+        if (chosen.isEmpty()) return;
+        WizardSettingsFileName = chosen;
+      }
+      RequiredService(f.ShowReportWizard, "ShowReportWizard")(PIS, WizardTemplateName, fromFile,
+                                                             WizardSettingsFileName);
+      return;
+    }
+    case TReportFamily::Summary:
+      RequiredService(f.RunSummaryReport, "RunSummaryReport")(Application, PIS, Code, object, ObjIDList);
+      return;
+    case TReportFamily::Inventory:
+      RequiredService(f.RunInventoryReport, "RunInventoryReport")(
+          Application, PIS, Code, InventoryTuningCheck->isChecked(), object, ObjIDList, CurrObjTypes);
+      return;
+    case TReportFamily::Works:
+      RequiredService(f.RunLineWorksReport, "RunLineWorksReport")(Application, PIS, object, ObjIDList);
+      return;
+    case TReportFamily::Special:
+      RequiredService(f.RunSpecialReport, "RunSpecialReport")(Application, PIS, Code, object, ObjIDList);
+      return;
+    case TReportFamily::RelayProtection:
+      RequiredService(f.RunRelayProtectionReport, "RunRelayProtectionReport")(Application, PIS, Code, object,
+                                                                             ObjIDList);
+      return;
+    case TReportFamily::Group:
+    case TReportFamily::None:
+      return;
+  }
+}
+
+void TReportSelectorForm::NewReportButtonClick() {
+  RequiredService(ReportFamilies().ShowNewUserReport, "ShowNewUserReport")(PIS);
+}
+
+void TReportSelectorForm::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_F1) {
+    bool callHelp = true;
+    HandleFormHelp(HELP_CONTEXT, QVariant(0), callHelp, QStringLiteral("TReportSelectorForm"));
+    Event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(Event);
+}
+
+void LoadReportSelectorSettings(TReportSelectorForm& Form) {
+  const TRegIniFile ini(kKey);
+  ReportUseTuning() = ini.ReadBool(QStringLiteral("Inventory"), QStringLiteral("UseTuning"), false);
+  ReportFromFile() = ini.ReadBool(QStringLiteral("Wizard"), QStringLiteral("FromFile"), false);
+  Form.WizardTemplateName =
+      ini.ReadString(QStringLiteral("Wizard"), QStringLiteral("TemlateName"), QStringLiteral("Отчет.xls"));
+  Form.WizardSettingsFileName = ini.ReadString(QStringLiteral("Wizard"), QStringLiteral("SettingsFileName"), QString());
+}
+
+void SaveReportSelectorSettings(const TReportSelectorForm& Form) {
+  TRegIniFile ini(kKey);
+  ini.WriteBool(QStringLiteral("Inventory"), QStringLiteral("UseTuning"), ReportUseTuning());
+  ini.WriteBool(QStringLiteral("Wizard"), QStringLiteral("FromFile"), ReportFromFile());
+  ini.WriteString(QStringLiteral("Wizard"), QStringLiteral("TemlateName"), Form.WizardTemplateName);
+  ini.WriteString(QStringLiteral("Wizard"), QStringLiteral("SettingsFileName"), Form.WizardSettingsFileName);
+}
+
+void ShowReportSelector(IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) {
+  TReportSelectorForm form(ui::MainForm(), InfoSystem);
+  form.CurrObj = ComPtr<IPowerObject>(CurrentObject);
+  if (CurrentObject) {
+    const int32_t type = CurrentObject->ObjectTypeID();
+    form.CurrObjTypes = {type};
+    form.FilterReports();
+    const QString typeText = CurrentObject->ObjectTypeString();
+    form.setWindowTitle(form.windowTitle() + QStringLiteral(" для объекта ") +
+                        (type <= 10 ? typeText : typeText.toLower()) + u' ' + u'"' + CurrentObject->Name() + u'"');
+  }
+  LoadReportSelectorSettings(form);
+  form.ReportsTree->setCurrentItem(nullptr);
+  if (QTreeWidgetItem* top = form.ReportsTree->topLevelItem(0)) form.ReportsTree->setCurrentItem(top);
+  struct TSave {
+    TReportSelectorForm& Form;
+    ~TSave() {
+      try {
+        SaveReportSelectorSettings(Form);
+      } catch (...) {
+      }
+    }
+  } save{form};
+  ui::ShowModal(form);
+}
+
+}  // namespace tavex

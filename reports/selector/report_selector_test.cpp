@@ -1,0 +1,310 @@
+#include "reports/selector/report_selector.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "platform/registry/registry.h"
+#include "reports/selector/report_families.h"
+#include "reports/selector/report_kinds.h"
+#include "reports/selector/selector_services.h"
+#include "reports/testing/test_support.h"
+
+namespace tavex {
+namespace {
+
+using reporttest::TReportTest;
+
+QList<int32_t> Codes(const QTreeWidget* Tree) {
+  QList<int32_t> codes;
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(Tree)); *it; ++it)
+    codes << (*it)->data(0, kReportCodeRole).toInt();
+  return codes;
+}
+
+QList<int32_t> TopCodes(const QTreeWidget* Tree) {
+  QList<int32_t> codes;
+  for (int i = 0; i < Tree->topLevelItemCount(); ++i) codes << Tree->topLevelItem(i)->data(0, kReportCodeRole).toInt();
+  return codes;
+}
+
+TEST(ReportKinds, TheTreeTableHoldsEveryKindOnceUnderAParentBeforeIt) {
+  QList<int32_t> seen;
+  for (const TReportNode& n : ReportNodes()) {
+    EXPECT_FALSE(seen.contains(n.Code)) << n.Code;
+    if (n.Parent) EXPECT_TRUE(seen.contains(n.Parent)) << n.Code;
+    seen << n.Code;
+  }
+  EXPECT_EQ(seen.size(), 62);
+  EXPECT_EQ(ReportDescription(8), QString()) << "the relay protection group keeps the memo's text";
+  EXPECT_EQ(ReportDescription(72), ReportDescription(77));
+}
+
+TEST(ReportKinds, TheIntersectionKeepsTheOrderOfFirstAppearance) {
+  struct {
+    QList<QList<int32_t>> Lists;
+    QList<int32_t> Expected;
+  } cases[] = {
+      {{{30, 101}}, {30, 101}},
+      {{{3, 1, 2}, {2, 3}}, {3, 2}},
+      {{{1, 2}, {}}, {}},
+      {{{1, 1, 2}, {2, 1}}, {1, 2}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IntersectReportKinds(c.Lists), c.Expected);
+  EXPECT_EQ(AllowedReportKinds(8, nullptr), QList<int32_t>{35}) << "a line type without an object";
+  EXPECT_EQ(AllowedReportKinds(81, nullptr), (QList<int32_t>{31, 91}));
+  EXPECT_TRUE(AllowedReportKinds(1001, nullptr).isEmpty());
+}
+
+class ReportSelector : public TReportTest {
+ protected:
+  void SetUp() override {
+    TReportTest::SetUp();
+    ReportFamilies() = TReportFamilies();
+    ReportUseTuning() = false;
+    ReportFromFile() = false;
+  }
+  void TearDown() override {
+    ReportFamilies() = TReportFamilies();
+    TReportTest::TearDown();
+  }
+  // The selector shown for the object; Inspect runs while it is open.
+  void Show(IPowerObject* Object, const std::function<void(TReportSelectorForm&)>& Inspect) {
+    FAnswers.AnswerDialog([&](QDialog& d) {
+      Inspect(static_cast<TReportSelectorForm&>(d));
+      return ui::mrCancel;
+    });
+    ShowReportSelector(FInfo.get(), Object);
+  }
+};
+
+TEST_F(ReportSelector, WithoutAnObjectEveryNodeIsShownWithTheWizardSelectedAndFoldersStayClosed) {
+  Show(nullptr, [](TReportSelectorForm& f) {
+    EXPECT_EQ(f.NodeCount(), 62);
+    EXPECT_EQ(f.SelectedCode(), 1);
+    EXPECT_TRUE(f.RunButton->isEnabled());
+    EXPECT_EQ(f.TemplateEdit->text(), QStringLiteral("Отчет.xls"));
+    EXPECT_FALSE(f.TemplateEdit->isReadOnly());
+    EXPECT_EQ(f.InventoryTuningCheck->text(), QStringLiteral("Из файла"));
+    QTreeWidgetItem* group = f.FindNode(2);
+    group->setExpanded(true);
+    EXPECT_EQ(group->data(0, kReportImageRole).toInt(), kReportClosedFolderImage);
+    // A group disables "Выполнить" and hides the template; kind 36 hides the box.
+    f.ReportsTree->setCurrentItem(group);
+    EXPECT_FALSE(f.RunButton->isEnabled());
+    EXPECT_TRUE(f.TemplateEdit->isHidden());
+    EXPECT_EQ(f.DescMemo->toPlainText(), ReportDescription(2));
+    f.ReportsTree->setCurrentItem(f.FindNode(36));
+    EXPECT_TRUE(f.InventoryTuningCheck->isHidden());
+    f.ReportsTree->setCurrentItem(f.FindNode(63));
+    EXPECT_EQ(f.TemplateEdit->text(), QStringLiteral("Подстанции - выключатели.xls"));
+    f.ReportsTree->setCurrentItem(f.FindNode(8));
+    EXPECT_EQ(f.DescMemo->toPlainText(), ReportDescription(63)) << "no description: the memo keeps its text";
+  });
+}
+
+TEST_F(ReportSelector, ForANetTheAllowedGroupsRemainAndTheFoldersOpen) {
+  Object(1, 1000, 0, "Сеть 1");
+  ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
+  Show(net.get(), [](TReportSelectorForm& f) {
+    EXPECT_EQ(TopCodes(f.ReportsTree), (QList<int32_t>{2, 3, 4, 6, 7, 8}));
+    const QList<int32_t> codes = Codes(f.ReportsTree);
+    for (int32_t gone : {1, 5, 40, 72, 73, 74, 75, 76, 77, 83, 100, 101}) EXPECT_FALSE(codes.contains(gone)) << gone;
+    for (int32_t kept : {10, 14, 111, 401, 60, 70, 71, 80, 86, 102}) EXPECT_TRUE(codes.contains(kept)) << kept;
+    EXPECT_EQ(f.SelectedCode(), 2);
+    EXPECT_FALSE(f.RunButton->isEnabled());
+    EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("Выберите вид отчета для объекта ")));
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" \"Сеть 1\""))) << f.windowTitle().toStdString();
+    QTreeWidgetItem* group = f.FindNode(2);
+    group->setExpanded(true);
+    EXPECT_EQ(group->data(0, kReportImageRole).toInt(), kReportOpenFolderImage);
+    group->setExpanded(false);
+    EXPECT_EQ(group->data(0, kReportImageRole).toInt(), kReportClosedFolderImage);
+  });
+}
+
+TEST_F(ReportSelector, ACableLineKeepsItsFiveKindsAndAConsumerNone) {
+  Exec(QStringLiteral("DELETE FROM Отрезок_кабеля"));
+  Exec(QStringLiteral("DELETE FROM Справочник_кабелей"));
+  Exec(QStringLiteral("INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание) VALUES (1, 'ААБл-10')"));
+  Object(20, 8, 0, "КЛ-10 №1");
+  Object(21, 43, 20, "Кабель");
+  Exec(QStringLiteral("INSERT INTO Отрезок_кабеля (Код_отрезка_кабеля, Код_типа_кабеля, Длина) VALUES (21, 1, 70)"));
+  ComPtr<IPowerObject> line = FInfo->ObjectByID(20);
+  Show(line.get(), [](TReportSelectorForm& f) {
+    EXPECT_EQ(Codes(f.ReportsTree), (QList<int32_t>{2, 11, 115, 3, 35, 7, 74, 75, 76}));
+  });
+
+  TReportSelectorForm form(nullptr, FInfo.get());
+  form.CurrObjTypes = {1001};
+  form.FilterReports();
+  EXPECT_EQ(form.NodeCount(), 0);
+  EXPECT_FALSE(form.RunButton->isEnabled());
+  // Two types: only what both allow, with its groups.
+  TReportSelectorForm both(nullptr, FInfo.get());
+  both.CurrObjTypes = {71, 76};
+  both.FilterReports();
+  EXPECT_EQ(Codes(both.ReportsTree), (QList<int32_t>{3, 31}));
+}
+
+TEST_F(ReportSelector, TheFourChoicesSurviveACloseAndReopen) {
+  Show(nullptr, [](TReportSelectorForm& f) {
+    f.ReportsTree->setCurrentItem(f.FindNode(31));
+    EXPECT_FALSE(f.InventoryTuningCheck->isHidden());
+    EXPECT_FALSE(f.InventoryTuningCheck->isChecked());
+    f.InventoryTuningCheck->click();
+    f.ReportsTree->setCurrentItem(f.FindNode(1));
+    f.InventoryTuningCheck->click();
+    f.TemplateEdit->setText(QStringLiteral("Мой.xls"));
+    emit f.TemplateEdit->textEdited(QStringLiteral("Мой.xls"));
+    f.WizardSettingsFileName = QStringLiteral("/tmp/мастер.xml");
+  });
+  const TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Reports"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Inventory"), QStringLiteral("UseTuning"), QString()), QStringLiteral("1"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Wizard"), QStringLiteral("FromFile"), QString()), QStringLiteral("1"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Wizard"), QStringLiteral("TemlateName"), QString()), QStringLiteral("Мой.xls"));
+  ReportUseTuning() = ReportFromFile() = false;  // a new run of the program
+  Show(nullptr, [](TReportSelectorForm& f) {
+    EXPECT_EQ(f.TemplateEdit->text(), QStringLiteral("Мой.xls"));
+    EXPECT_TRUE(f.InventoryTuningCheck->isChecked());
+    EXPECT_EQ(f.WizardSettingsFileName, QStringLiteral("/tmp/мастер.xml"));
+    f.ReportsTree->setCurrentItem(f.FindNode(30));
+    EXPECT_TRUE(f.InventoryTuningCheck->isChecked());
+  });
+}
+
+// Every runnable kind reaches its family with the arguments of the table.
+TEST_F(ReportSelector, RunHandsEveryKindToItsFamily) {
+  Object(1, 1000, 0, "Сеть 1");
+  QStringList calls;
+  TReportFamilies& f = ReportFamilies();
+  auto kind = [&calls](const char* family) {
+    return [&calls, family](spreadsheet::IApplication* app, IPowerInfoSystem*, int32_t code, IPowerObject* object,
+                            const QString& list) {
+      EXPECT_NE(app, nullptr);
+      calls << QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(family)).arg(code).arg(object ? object->Id() : 0).arg(list);
+    };
+  };
+  f.RunSummaryReport = kind("summary");
+  f.RunSpecialReport = kind("special");
+  f.RunRelayProtectionReport = kind("relay");
+  f.RunInventoryReport = [&calls](spreadsheet::IApplication*, IPowerInfoSystem*, int32_t code, bool tuning,
+                                  IPowerObject* object, const QString& list, const QList<int32_t>& types) {
+    calls << QStringLiteral("inventory %1 %2 %3 %4 %5").arg(code).arg(tuning).arg(object ? object->Id() : 0).arg(list).arg(types.value(0));
+  };
+  f.RunLineWorksReport = [&calls](spreadsheet::IApplication*, IPowerInfoSystem*, IPowerObject* object,
+                                  const QString& list) {
+    calls << QStringLiteral("works %1 %2").arg(object ? object->Id() : 0).arg(list);
+  };
+  TReportSelectorForm form(nullptr, FInfo.get());
+  form.CurrObj = FInfo->ObjectByID(1);
+  form.CurrObjTypes = {1000};
+  form.ObjIDList = QStringLiteral("(1,2)");
+  for (const TReportNode& n : ReportNodes()) {
+    if (n.Code == 1) continue;
+    calls.clear();
+    form.ReportsTree->setCurrentItem(form.FindNode(n.Code));
+    if (n.Code == 31) form.InventoryTuningCheck->setChecked(true);
+    form.RunButtonClick();
+    QString expected;
+    switch (n.Family) {
+      case TReportFamily::Summary: expected = QStringLiteral("summary %1 1 (1,2)").arg(n.Code); break;
+      case TReportFamily::Special: expected = QStringLiteral("special %1 1 (1,2)").arg(n.Code); break;
+      case TReportFamily::RelayProtection: expected = QStringLiteral("relay %1 1 (1,2)").arg(n.Code); break;
+      case TReportFamily::Inventory:
+        expected = QStringLiteral("inventory %1 %2 1 (1,2) 1000").arg(n.Code).arg(n.Code == 31 ? 1 : 0);
+        break;
+      case TReportFamily::Works: expected = QStringLiteral("works 1 (1,2)"); break;
+      default: break;
+    }
+    EXPECT_EQ(calls.join(u'|'), expected) << n.Code;
+  }
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(ReportSelector, TheWizardStartsAtOnceOrFromAChosenSettingsFile) {
+  QStringList calls;
+  ReportFamilies().ShowReportWizard = [&calls](IPowerInfoSystem*, const QString& name, bool fromFile, QString& file) {
+    calls << QStringLiteral("%1 %2 %3").arg(name).arg(fromFile).arg(file);
+    file = QStringLiteral("used.xml");
+  };
+  TReportSelectorForm form(nullptr, FInfo.get());
+  form.WizardTemplateName = QStringLiteral("Отчет.xls");
+  form.WizardSettingsFileName = QStringLiteral("old.txt");
+  form.ReportsTree->setCurrentItem(form.FindNode(1));
+  form.RunButtonClick();
+  form.InventoryTuningCheck->setChecked(true);
+  FAnswers.AnswerFile(QString());  // cancelled: nothing starts
+  form.RunButtonClick();
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions()[0].Caption, QStringLiteral("Использовать файл с настройками Мастера"));
+  FAnswers.AnswerFile(QStringLiteral("/tmp/new.xml"));
+  form.RunButtonClick();
+  EXPECT_EQ(calls, (QStringList{"Отчет.xls 0 old.txt", "Отчет.xls 1 /tmp/new.xml"}));
+  EXPECT_EQ(form.WizardSettingsFileName, QStringLiteral("used.xml"));
+}
+
+TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
+  TReportSelectorForm form(nullptr, FInfo.get());
+  struct {
+    int32_t Code;
+    std::function<void()> Fail;
+    QString Message;
+  } cases[] = {
+      {10, [] { throw Exception(QStringLiteral("Сбой отчета")); }, QStringLiteral("Сбой отчета")},
+      {1, [] { throw Exception(QStringLiteral("Сбой мастера")); }, QStringLiteral("Сбой мастера")},
+      {61, [] { throw 42; }, QStringLiteral("Неизвестное исключение при генерации отчета!")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    ComPtr<spreadsheet::IApplication> used;
+    ReportFamilies().RunSummaryReport = [&](spreadsheet::IApplication* app, IPowerInfoSystem*, int32_t, IPowerObject*,
+                                            const QString&) {
+      used = ComPtr<spreadsheet::IApplication>(app);
+      app->SetScreenUpdating(false);
+      app->SetVisible(false);
+      c.Fail();
+    };
+    ReportFamilies().ShowReportWizard = [&](IPowerInfoSystem*, const QString&, bool, QString&) { c.Fail(); };
+    ReportFamilies().RunSpecialReport = ReportFamilies().RunSummaryReport;
+    form.ReportsTree->setCurrentItem(form.FindNode(c.Code));
+    FAnswers.Answer(ui::mrOk);
+    form.RunButtonClick();
+    EXPECT_EQ(FAnswers.LastText(), c.Message);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    if (c.Code != 1) {
+      ASSERT_TRUE(used);
+      EXPECT_TRUE(used->Visible());
+      EXPECT_TRUE(used->ScreenUpdating());
+    }
+  }
+  // A family nobody filled names itself.
+  ReportFamilies().RunRelayProtectionReport = nullptr;
+  form.ReportsTree->setCurrentItem(form.FindNode(80));
+  FAnswers.Answer(ui::mrOk);
+  form.RunButtonClick();
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("RunRelayProtectionReport"))) << FAnswers.LastText().toStdString();
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {
+  InstallReportSelectorServices();
+  QString title;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    title = d.windowTitle();
+    return ui::mrCancel;
+  });
+  FInfo->Reports();
+  EXPECT_EQ(title, QStringLiteral("Выберите вид отчета"));
+  EXPECT_TRUE(ReportFamilies().RunSummaryReport && ReportFamilies().RunLineWorksReport &&
+              ReportFamilies().ShowNewUserReport);
+  UninstallReportSelectorServices();
+}
+
+}  // namespace
+}  // namespace tavex

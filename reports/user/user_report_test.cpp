@@ -1,0 +1,268 @@
+#include "reports/user/user_report.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/spreadsheet/connector.h"
+#include "reports/testing/test_support.h"
+#include "reports/user/range_picker.h"
+
+namespace tavex {
+namespace {
+
+class UserReport : public reporttest::TReportTest {
+ protected:
+  void SetUp() override {
+    TReportTest::SetUp();
+    SetLogPrecision(lpMain);
+    Object(1, 1000, 0, "Сеть");
+    Object(2, 11, 1, "ПС Северная");
+    Object(3, 11, 1, "ПС Южная");
+  }
+  static int Count(const char* Sql) {
+    QSqlQuery q(testing::Database());
+    EXPECT_TRUE(q.exec(QString::fromUtf8(Sql))) << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toInt() : -1;
+  }
+  // The first sheet of a workbook, as openpyxl reads it.
+  QJsonObject SavedBook(spreadsheet::IWorkBook* Book) {
+    const QString file = FDir.filePath(QStringLiteral("picked%1.xlsx").arg(++FSaves));
+    Book->SaveCopyAs(file);
+    return testing::ReadWorkbook(file)["sheets"].toArray().at(0).toObject();
+  }
+  QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
+};
+
+TEST_F(UserReport, TheDefaultQueryListsTheSubstationsInAGridTitledWithTheQueryName) {
+  TUserReportForm form(nullptr, FInfo.get());
+  int rows = 0;
+  QString title;
+  QStringList names;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    title = d.windowTitle();
+    auto* grid = d.findChild<QTableWidget*>(QStringLiteral("ResultsGrid"));
+    rows = grid->rowCount();
+    int nameColumn = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (grid->item(0, c)->text().compare(QStringLiteral("Наименование"), Qt::CaseInsensitive) == 0) nameColumn = c;
+    for (int r = 1; nameColumn >= 0 && r < rows - 1; ++r) names << grid->item(r, nameColumn)->text();
+    return ui::mrCancel;
+  });
+  form.RunButton->click();
+  EXPECT_EQ(title, QStringLiteral("Новый запрос"));
+  EXPECT_EQ(rows, 4) << "header, two substations, an empty row";
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"ПС Северная", "ПС Южная"}));
+  EXPECT_FALSE(form.Session().ReportsQuery().Active()) << "closed after the action";
+  EXPECT_FALSE(form.Session().Connection().InTransaction());
+}
+
+TEST_F(UserReport, CheckingFillsTheFieldListAndAnUncheckedFieldsColumnIsHidden) {
+  TUserReportForm form(nullptr, FInfo.get());
+  form.SQLMemo->setPlainText(QStringLiteral("SELECT Код_объекта, Наименование FROM Объект WHERE Код_объекта = 99"));
+  EXPECT_FALSE(form.FieldsView->isEnabled());
+  form.TestButton->click();
+  ASSERT_EQ(form.FieldsView->topLevelItemCount(), 2);
+  EXPECT_TRUE(form.FieldsView->isEnabled());
+  EXPECT_EQ(form.FieldsView->topLevelItem(0)->checkState(0), Qt::Checked);
+  form.FieldsView->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+  form.FieldsView->topLevelItem(1)->setText(1, QStringLiteral("Имя"));
+  int width0 = 0, width1 = 0, rows = 0;
+  QString header0, header1;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& results = static_cast<TUserResultsForm&>(d);
+    width0 = results.ColWidths(0);
+    width1 = results.ColWidths(1);
+    header0 = results.ResultsGrid->item(0, 0)->text();
+    header1 = results.ResultsGrid->item(0, 1)->text();
+    rows = results.ResultsGrid->rowCount();
+    return ui::mrCancel;
+  });
+  form.RunButton->click();
+  EXPECT_EQ(width0, -1);
+  EXPECT_EQ(header0.toLower(), QStringLiteral("код_объекта")) << "the server's name of the field";
+  EXPECT_EQ(header1, QStringLiteral("Имя"));
+  EXPECT_GT(width1, 10);
+  EXPECT_EQ(rows, 2) << "no rows: the header and one empty row";
+
+  // Reading objects lists the field names once per check.
+  for (int i = 0; i < 3; ++i) form.GetObjects->click();
+  EXPECT_EQ(form.FieldIdEdit->count(), 4);
+  EXPECT_TRUE(form.FieldIdEdit->isEnabled());
+  EXPECT_TRUE(form.ShowObjList->isEnabled());
+  form.ShowObjList->click();
+  EXPECT_FALSE(form.ShowInWindow->isChecked()) << "the two outputs exclude each other";
+  form.SQLMemo->insertPlainText(QStringLiteral(" "));
+  EXPECT_FALSE(form.FieldsView->isEnabled());
+}
+
+TEST_F(UserReport, ABadQueryIsLoggedAndShownAndKeepsTheFieldList) {
+  TUserReportForm form(nullptr, FInfo.get());
+  form.TestButton->click();
+  const int fields = form.FieldsView->topLevelItemCount();
+  ASSERT_GT(fields, 2);
+  form.SQLMemo->setPlainText(QStringLiteral("SELEC * FROM Объект"));
+  FAnswers.Answer(ui::mrOk);
+  form.TestButton->click();
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  const QString message = FAnswers.LastText();
+  EXPECT_FALSE(message.isEmpty());
+  EXPECT_TRUE(Log().contains(QStringLiteral("Ошибка в запросе: ") + message)) << Log().join(u'\n').toStdString();
+  EXPECT_EQ(form.FieldsView->topLevelItemCount(), fields);
+}
+
+// The user's text can read the network and never change it.
+TEST_F(UserReport, WritingStatementsFailAsQueryErrorsAndChangeNothing) {
+  const int before = Count("SELECT COUNT(*) FROM Объект");
+  const char* writers[] = {
+      "DELETE FROM Объект",
+      "UPDATE Объект SET Наименование = 'x'",
+      "WITH d AS (DELETE FROM Объект RETURNING Код_объекта) SELECT * FROM d",
+      "SELECT 1; DELETE FROM Объект",
+      "SET TRANSACTION READ WRITE; DELETE FROM Объект; COMMIT",
+      "INSERT INTO Объект (Код_объекта, Код_типа_объекта) VALUES (50, 11) RETURNING Код_объекта",
+  };
+  int asked = 0;
+  for (const char* sql : writers) {
+    SCOPED_TRACE(sql);
+    TUserReportForm form(nullptr, FInfo.get());
+    form.SQLMemo->setPlainText(QString::fromUtf8(sql));
+    FAnswers.Answer(ui::mrOk);
+    form.RunButton->click();
+    EXPECT_EQ(FAnswers.Questions().size(), ++asked);
+    EXPECT_TRUE(Log().value(Log().size() - 1).startsWith(QStringLiteral("Ошибка в запросе: ")))
+        << Log().join(u'\n').toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Объект"), before);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Объект WHERE Наименование = 'x'"), 0);
+  }
+  TUserReportSession session;
+  session.Open(QStringLiteral("SHOW transaction_read_only"));
+  EXPECT_EQ(session.ReportsQuery().Fields(0).AsString(), QStringLiteral("on"));
+  EXPECT_TRUE(session.Connection().InTransaction());
+  session.Close();
+  EXPECT_FALSE(session.Connection().InTransaction());
+}
+
+TEST(RangePickerThread, StoppingAWaitingThreadReturnsAtOnceAndEachSignalWakesIt) {
+  std::atomic<int> wakes{0};
+  QElapsedTimer timer;
+  {
+    TFormWakeupThread thread([&wakes] { ++wakes; });
+    thread.Signal();
+    for (int i = 0; i < 1000 && wakes == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    timer.start();
+  }
+  EXPECT_LT(timer.elapsed(), 1000);
+  EXPECT_EQ(wakes, 1);
+  timer.start();
+  { TExcelTuningForm form; }
+  EXPECT_LT(timer.elapsed(), 1000) << "closing the picker while its thread waits";
+}
+
+TEST_F(UserReport, ThePickedCellBringsThePickerBackAndOkWritesTheCheckedFieldsAcross) {
+  TUserReportSession session;
+  session.Open(QStringLiteral(
+      "SELECT Код_объекта, Наименование, Код_типа_объекта FROM Объект WHERE Код_типа_объекта = 11 ORDER BY 1"));
+  QWidget host;
+  host.setObjectName(QStringLiteral("HostWindow"));
+  host.show();
+  ComPtr<spreadsheet::IWorkBook> book;
+  bool hostAside = false, minimised = false, back = false, backAgain = false;
+  QString title, label, cell, selected;
+  int offered = 0;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& picker = static_cast<TExcelTuningForm&>(d);
+    title = picker.windowTitle();
+    hostAside = host.isMinimized();
+    offered = picker.FieldsView->topLevelItemCount();
+    picker.Button1->click();
+    minimised = picker.isMinimized();
+    // The office reports the user's pick through the information system.
+    book = ComPtr<spreadsheet::IWorkBook>(picker.WorkBook());
+    ComPtr<spreadsheet::IWorkSheet> sheet = book->Worksheets()->Item(1);
+    ComPtr<spreadsheet::IRange> c3 = sheet->Range()->Item(TVariant(QStringLiteral("C3")), TVariant::ParamNotFound());
+    c3->SetValue(TVariant(QStringLiteral("сюда")));
+    FInfo->ExcelRangeCallbak(TVariant::Dispatch(c3.get()));
+    QElapsedTimer wait;
+    wait.start();
+    while (picker.isMinimized() && wait.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    back = !picker.isMinimized();
+    label = picker.Label1->text();
+    cell = picker.CellEdit->text();
+    // A selection made in the office's window comes the same way.
+    picker.Button1->click();
+    spreadsheet::SelectRange(sheet->Range()->Item(TVariant(QStringLiteral("E5")), TVariant::ParamNotFound()).get());
+    wait.start();
+    while (picker.CellEdit->text() != QStringLiteral("E5") && wait.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    selected = picker.CellEdit->text();
+    backAgain = !picker.isMinimized();
+    picker.CellEdit->setText(QStringLiteral("C3"));
+    picker.FieldsView->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    picker.HorizontalButton->setChecked(true);
+    picker.Button2->click();
+    return ui::mrOk;
+  });
+  EXPECT_TRUE(ShowSpreadsheetRangePicker(FInfo.get(), &session.ReportsQuery()));
+  EXPECT_EQ(title, QStringLiteral("Настройка "));
+  EXPECT_TRUE(hostAside);
+  EXPECT_FALSE(host.isMinimized()) << "the forms set aside come back";
+  EXPECT_EQ(offered, 3);
+  EXPECT_TRUE(minimised);
+  EXPECT_TRUE(back);
+  EXPECT_EQ(label, QStringLiteral("сюда"));
+  EXPECT_EQ(cell, QStringLiteral("C3"));
+  EXPECT_EQ(selected, QStringLiteral("E5"));
+  EXPECT_TRUE(backAgain);
+  EXPECT_EQ(OpenRangePicker(), nullptr);
+  ASSERT_TRUE(book);
+  const QJsonObject sheet = SavedBook(book.get());
+  EXPECT_EQ(Text(sheet, "C3").toLower(), QStringLiteral("код_объекта"));
+  EXPECT_EQ(Text(sheet, "D3").toLower(), QStringLiteral("наименование"));
+  EXPECT_EQ(Text(sheet, "C4"), QStringLiteral("2"));
+  EXPECT_EQ(Text(sheet, "D4"), QStringLiteral("ПС Северная"));
+  EXPECT_EQ(Text(sheet, "C5"), QStringLiteral("3"));
+  EXPECT_EQ(Text(sheet, "D5"), QStringLiteral("ПС Южная"));
+  EXPECT_EQ(Text(sheet, "E3"), QString()) << "the unchecked field stays out";
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  // Without a pick nobody listens: the member still succeeds.
+  FInfo->ExcelRangeCallbak(TVariant());
+}
+
+TEST_F(UserReport, ThePickerWritesDownATypedCellAndRefusesWithoutADirection) {
+  TUserReportSession session;
+  session.Open(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = 2"));
+  ComPtr<spreadsheet::IWorkBook> book;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& picker = static_cast<TExcelTuningForm&>(d);
+    book = ComPtr<spreadsheet::IWorkBook>(picker.WorkBook());
+    picker.CellEdit->setText(QStringLiteral("B2"));
+    FAnswers.Answer(ui::mrOk);
+    picker.Button2->click();  // no direction yet
+    EXPECT_TRUE(picker.isVisible());
+    picker.VerticalButton->setChecked(true);
+    picker.Button2->click();
+    return ui::mrOk;
+  });
+  EXPECT_TRUE(ShowSpreadsheetRangePicker(FInfo.get(), &session.ReportsQuery()));
+  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_EQ(FAnswers.Questions()[1].Text, QStringLiteral("Укажите направление выдачи"));
+  ASSERT_TRUE(book);
+  const QJsonObject sheet = SavedBook(book.get());
+  EXPECT_EQ(Text(sheet, "B2").toLower(), QStringLiteral("наименование"));
+  EXPECT_EQ(Text(sheet, "C2"), QStringLiteral("ПС Северная"));
+}
+
+}  // namespace
+}  // namespace tavex

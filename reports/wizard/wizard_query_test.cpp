@@ -1,0 +1,167 @@
+#include "reports/wizard/wizard_query.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "db/dialect/dialect.h"
+#include "reports/selector/report_families.h"
+#include "reports/selector/report_selector.h"
+#include "reports/testing/test_support.h"
+#include "reports/wizard/param_list.h"
+#include "reports/wizard/wizard_form.h"
+
+namespace tavex::wizard {
+namespace {
+
+TParamList NamedList(int32_t Type, TFilterType Filter, const QString& Text) {
+  TParamList list;
+  auto p = std::make_unique<TParam>();
+  p->ParamType = ptString;
+  p->ParamName = QStringLiteral("Наименование");
+  p->ObjType = Type;
+  p->Filtered = Filter != ftNone;
+  p->FilterType = Filter;
+  p->FilterValue = TVariant(Text);
+  list.Add(std::move(p));
+  list.Filtered = Filter != ftNone;
+  return list;
+}
+
+TEST(WizardStatement, TheConditionsMakeTheTextOfEachDialect) {
+  const TSQLDialect ms = DialectFor(kMSSQLServer), pg = DialectFor(kPostgreSQL), ora = DialectFor(kOracle);
+  const TParamList none;
+  TWizardConditions c;
+  EXPECT_EQ(WizardTypeStatement(c, none, 11, true, pg).Sql,
+            QStringLiteral("SELECT Таб1.Код_объекта FROM Объект Таб1 WHERE Код_типа_объекта=11"));
+  c.Owner = true;
+  c.OwnerID = 12;
+  EXPECT_EQ(WizardTypeStatement(c, none, 11, false, ms).Sql,
+            QStringLiteral("SELECT Tab1.Код_объекта FROM Объект Tab1 WHERE Код_типа_объекта=11 AND "
+                           "dbo.GetOwnerOrgID(Код_объекта) = 12"));
+  c = {};
+  c.Attendant = true;
+  c.AttendantID = 5;
+  EXPECT_TRUE(WizardTypeStatement(c, none, 11, false, ora).Sql.endsWith(QStringLiteral(" AND GetAttendantOrgID(Код_объекта) = 5")));
+  c = {};
+  // The user's name text is bound, never spliced.
+  const TWizardStatement eq = WizardTypeStatement(c, NamedList(11, ftEqual, QStringLiteral("ПС 'A'")), 11, true, ms);
+  EXPECT_TRUE(eq.Sql.endsWith(QStringLiteral(" AND Наименование = :WizardName")));
+  EXPECT_EQ(eq.Params.value(0).second.toString(), QStringLiteral("ПС 'A'"));
+  const TWizardStatement like = WizardTypeStatement(c, NamedList(11, ftContain, QStringLiteral("5%_!")), 11, true, pg);
+  EXPECT_TRUE(like.Sql.endsWith(QStringLiteral(" AND Наименование ILIKE :WizardName ESCAPE '!'"))) << like.Sql.toStdString();
+  EXPECT_EQ(like.Params.value(0).second.toString(), QStringLiteral("%5!%!_!!%"));
+  EXPECT_FALSE(WizardTypeStatement(c, NamedList(61, ftEqual, QStringLiteral("x")), 11, true, pg).Sql.contains(
+      QStringLiteral("Наименование"))) << "another type's name filter";
+  // Two work kinds of the type, one of another.
+  c.Events = true;
+  c.Works = {{11, 3, 45000, 45100}, {61, 4, 45000, 45100}, {11, 5, 45000, 45100}};
+  const TWizardStatement works = WizardTypeStatement(c, none, 11, false, pg);
+  EXPECT_TRUE(works.Sql.endsWith(QStringLiteral(
+      " AND Код_объекта IN (SELECT Код_объекта FROM Работа WHERE (Код_вида_работы = 3 AND Дата_начала_по_факту >= "
+      ":WizardBegin0 AND Дата_окончания_по_факту <= :WizardEnd0) OR (Код_вида_работы = 5 AND Дата_начала_по_факту >= "
+      ":WizardBegin1 AND Дата_окончания_по_факту <= :WizardEnd1))")))
+      << works.Sql.toStdString();
+  EXPECT_EQ(works.Params.size(), 4);
+  c = {};
+  c.Parent = true;
+  c.ParentObjects = {0, 7};
+  for (const auto& [dialect, truth, prefix] : {std::tuple{&pg, "TRUE", ""}, std::tuple{&ms, "1", "dbo."},
+                                                std::tuple{&ora, "1", ""}})
+    EXPECT_TRUE(WizardTypeStatement(c, none, 11, true, *dialect)
+                    .Sql.endsWith(QStringLiteral(" AND  EXISTS\r   (  SELECT 1\r      FROM Объект Владельцы\r      WHERE "
+                                                 "Владельцы.Код_объекта in (0,7)\r      AND %1BelongsToObj(Таб1.Код_"
+                                                 "объекта, Владельцы.Код_объекта) = %2\r   )")
+                                      .arg(QString::fromLatin1(prefix), QString::fromLatin1(truth))));
+}
+
+class WizardQuery : public reporttest::TReportTest {
+ protected:
+  void SetUp() override {
+    TReportTest::SetUp();
+    Object(1, 1000, 0, "Сеть 1");
+    Object(2, 11, 1, "ПС ''A'' 50%_1");  // the helper splices the name
+    Object(3, 11, 1, "ПС ''A'' 50%x1");
+    Object(4, 11, 0, "ПС Б");
+    Exec(QStringLiteral("INSERT INTO Работа (Код_объекта, Код_вида_работы, Дата_начала_по_факту, Дата_окончания_по_факту) "
+                        "VALUES (2, 3, '2023-03-07', '2023-03-09'), (3, 3, '2023-07-03', '2023-07-05'), "
+                        "(4, 5, '2023-03-07', '2023-03-08')"));
+  }
+  QList<int32_t> Ids(const TWizardConditions& C, const TParamList& L) {
+    return RunWizardStatement(WizardTypeStatement(C, L, 11, false, DialectFor(kPostgreSQL)));
+  }
+};
+
+TEST_F(WizardQuery, StatementsFindTheObjectsOnPostgreSQL) {
+  const TParamList none;
+  TWizardConditions c;
+  auto sorted = [](QList<int32_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 3, 4}));
+  EXPECT_EQ(Ids(c, NamedList(11, ftContain, QStringLiteral("'a' 50%_"))), QList<int32_t>{2}) << "wildcards literal";
+  EXPECT_EQ(Ids(c, NamedList(11, ftEqual, QStringLiteral("ПС 'A' 50%x1"))), QList<int32_t>{3});
+  // 7 March 2023 to 10 March 2023: the first work only (not 3 July).
+  c.Events = true;
+  c.Works = {{11, 3, 44992, 44995}};
+  EXPECT_EQ(Ids(c, none), QList<int32_t>{2});
+  c.Works.push_back({11, 5, 44992, 44995});
+  EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 4}));
+  c = {};
+  c.Parent = true;
+  c.ParentObjects = {1};
+  EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 3}));
+}
+
+TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта IN (11, 1000)"));
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки) VALUES "
+                      "(11, 'Подстанция', 'Подстанции'), (1000, 'Сеть', 'Сети')"));
+  QStringList calls;
+  ReportFamilies().RunSummaryReport = [&calls](spreadsheet::IApplication*, IPowerInfoSystem*, int32_t kind,
+                                               IPowerObject*, const QString& list) {
+    calls << QStringLiteral("%1 %2").arg(kind).arg(list);
+  };
+  TReportWizardForm w(nullptr, FInfo.get());
+  w.FillObjectTypes();
+  for (int i = 0; i < w.ObjectTypeList->topLevelItemCount(); ++i)
+    if (w.ObjectTypeList->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 11)
+      w.ObjectTypeList->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  for (int i = 0; i < 4; ++i) w.ForwardButton->click();
+  ASSERT_EQ(w.CurrentPage(), 4);
+  w.StandartReportCheckBox->setChecked(true);
+  // No report chosen: nothing happens.
+  w.RepSelFrm->ReportsTree->setCurrentItem(w.RepSelFrm->FindNode(2));
+  BuildWizardQuery(w);
+  EXPECT_TRUE(calls.isEmpty());
+  w.RepSelFrm->ReportsTree->setCurrentItem(w.RepSelFrm->FindNode(122));
+  BuildWizardQuery(w);
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_TRUE(calls[0] == QStringLiteral("122 (2,3,4)") || calls[0].startsWith(QStringLiteral("122 ("))) << calls[0].toStdString();
+  QStringList ids = calls[0].mid(5, calls[0].size() - 6).split(u',');
+  ids.sort();
+  EXPECT_EQ(ids, (QStringList{"2", "3", "4"}));
+  // Objects to be selected on the map, and no map window: none passes.
+  w.NeedSelectedBox->setEnabled(true);
+  w.NeedSelectedBox->setChecked(true);
+  FAnswers.Answer(ui::mrOk);
+  BuildWizardQuery(w);
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Объектов, удовлетворяющих критерию запроса, не найдено! "));
+  EXPECT_EQ(calls.size(), 1);
+  w.NeedSelectedBox->setChecked(false);
+  // Nothing found: the message.
+  const int32_t name = w.ParamList.IndexByNameAndType(QStringLiteral("Наименование"), 11);
+  w.ParamList.Filtered = true;
+  w.ParamList.Items(name).Filtered = true;
+  w.ParamList.Items(name).FilterType = ftEqual;
+  w.ParamList.Items(name).FilterValue = TVariant(QStringLiteral("нет такой"));
+  FAnswers.Answer(ui::mrOk);
+  BuildWizardQuery(w);
+  EXPECT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_EQ(calls.size(), 1);
+  ReportFamilies() = TReportFamilies();
+}
+
+}  // namespace
+}  // namespace tavex::wizard
