@@ -4,6 +4,7 @@ tavex_area(user DEPENDS tavex_ui_inventory tavex_plugin_spreadsheet tavex_plugin
   tavex_platform_data tavex_platform_ui tavex_core_images tavex_core_storage tavex_core_log Qt6::Widgets
   TEST_DEPENDS tavex_db_schema tavex_host_model)
 tavex_area(selector DEPENDS tavex_reports_user tavex_reports_standard_summary tavex_reports_standard_works
+  tavex_reports_standard_inventory tavex_reports_standard_defence tavex_reports_special
   tavex_plugin_spreadsheet tavex_plugin_core tavex_plugin_helptopics tavex_platform_registry tavex_platform_ui
   tavex_core_images tavex_core_storage Qt6::Widgets
   TEST_DEPENDS tavex_db_schema tavex_host_model)

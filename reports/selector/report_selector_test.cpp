@@ -303,6 +303,9 @@ TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {
   EXPECT_EQ(title, QStringLiteral("Выберите вид отчета"));
   EXPECT_TRUE(ReportFamilies().RunSummaryReport && ReportFamilies().RunLineWorksReport &&
               ReportFamilies().ShowNewUserReport);
+  // Every family of the standard, inventory, relay-protection and special reports.
+  EXPECT_TRUE(ReportFamilies().RunSpecialReport && ReportFamilies().RunRelayProtectionReport &&
+              ReportFamilies().RunInventoryReport);
   UninstallReportSelectorServices();
 }
 

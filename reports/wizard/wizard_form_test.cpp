@@ -1,5 +1,6 @@
 #include "reports/wizard/wizard_form.h"
 
+#include <QGroupBox>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
