@@ -61,7 +61,8 @@ const calc_detail::TProgram& TParsedExpression::Program(int set) const {
 }
 
 void TParsedExpression::Evaluate(TCalculator& calculator, TExpResult& result) const {
-  const calc_detail::TProgram& first = Program(0);
+  // Evaluated once per record: the parsed first form is taken without a call.
+  const calc_detail::TProgram& first = FPrograms[0] ? *FPrograms[0] : Program(0);
   calc_detail::TEvaluator::Run(first, calculator, result);
   if (result.Kind != rkError) return;
   const calc_detail::TProgram& second = Program(1);

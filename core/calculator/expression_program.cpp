@@ -499,6 +499,10 @@ void BuildFastCode(TProgram& program) {
                   FlattenReal(program, program.Root, code, code.Result, real, depth) && real &&
                   depth <= TFastCode::kMaxDepth;
     if (!code.Usable) code = TRealCode();
+    code.Single = code.Usable && code.Ops.size() <= 1 &&
+                  std::none_of(code.Ops.begin(), code.Ops.end(), [](const TRealOp& op) {
+                    return op.Left.Source == TFastOperand::Stack || op.Right.Source == TFastOperand::Stack;
+                  });
   }
   TFastCode& code = program.Fast;
   code = TFastCode();
@@ -640,23 +644,9 @@ bool TEvaluator::RunReal(const TProgram& program, TCalculator& calculator, TExpR
   };
   try {
     for (const TRealOp& op : code.Ops) {
+      const double r = op.Op == 'n' ? 0 : fetch(op.Right), l = fetch(op.Left);
       double x;
-      if (op.Op == 'n') {
-        x = -fetch(op.Left);
-      } else {
-        const double r = fetch(op.Right), l = fetch(op.Left);
-        switch (op.Op) {
-          case '+': x = l + r; break;
-          case '-': x = l - r; break;
-          case '*': x = l * r; break;
-          default:
-            if (r == 0) return false;
-            x = l / r;
-            break;
-        }
-        if (!std::isfinite(x)) return false;
-      }
-      if (!ok) return false;
+      if (!RealStep(op.Op, l, r, x) || !ok) return false;
       stack[sp++] = x;
     }
     const double v = fetch(code.Result);
@@ -684,8 +674,7 @@ void TEvaluator::Function(TCalculator& calculator, const QString& name, const TA
   calculator.GetFunctionValue(name, arguments, result);
 }
 
-void TEvaluator::Run(const TProgram& program, TCalculator& calculator, TExpResult& result) {
-  calculator.FDelimiters = program.Delimiters;
+void TEvaluator::RunRest(const TProgram& program, TCalculator& calculator, TExpResult& result, bool realReady) {
   auto fail = [&result](const QString& message, int32_t pos) {
     result = TExpResult();
     result.Kind = rkError;
@@ -696,9 +685,7 @@ void TEvaluator::Run(const TProgram& program, TCalculator& calculator, TExpResul
     fail(program.ErrorMsg, program.ErrorPos);
     return;
   }
-  // The common per-record case first: real arithmetic over placed names.
-  if (program.Running == 0 && program.FastBound && program.BoundEpoch == calculator.FSlotsEpoch &&
-      !program.Scratch.empty() && program.Real.Usable) {
+  if (realReady && !program.Real.Single) {
     ++program.Running;
     bool done;
     try {
@@ -734,6 +721,9 @@ void TEvaluator::Run(const TProgram& program, TCalculator& calculator, TExpResul
   if (outermost) {
     if (program.Scratch.size() != program.Nodes.size()) program.Scratch.resize(program.Nodes.size());
     scratch = program.Scratch.data();
+    program.RealEpoch = useSlots && program.FastBound && program.Real.Usable && !program.Scratch.empty()
+                            ? program.BoundEpoch
+                            : 0;
   }
   struct TRunning {
     const TProgram& P;
@@ -741,8 +731,9 @@ void TEvaluator::Run(const TProgram& program, TCalculator& calculator, TExpResul
     ~TRunning() { --P.Running; }
   } running(program);
   if (outermost && useSlots && program.FastBound && !program.Scratch.empty() &&
-      ((program.Real.Usable && RunReal(program, calculator, result)) || RunFast(program, calculator, result)))
-    return;  // (the real code is tried here too when the names were placed just now)
+      ((program.Real.Usable && !realReady && RunReal(program, calculator, result)) ||
+       RunFast(program, calculator, result)))
+    return;  // (the real code is tried here when the names were placed just now)
   try {
     TEvalContext(program, calculator, scratch, useSlots).Eval(program.Root, result);
   } catch (const TEvalError& e) {

@@ -3,10 +3,12 @@
 // under one separator set, and its evaluation. Not for use outside the area.
 
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "core/calculator/calculator.h"
+#include "platform/system/exception.h"
 
 namespace tavex::calc_detail {
 
@@ -118,6 +120,9 @@ struct TRealOp {
 };
 struct TRealCode {
   bool Usable = false;
+  // At most one operation, on variables and numbers only ("A + 1", "-A",
+  // "A"): the shape most texts evaluated per record have, run without a loop.
+  bool Single = false;
   std::vector<TRealOp> Ops;
   std::vector<double> Literals;
   TFastOperand Result;
@@ -143,6 +148,9 @@ struct TProgram {
   TFastCode Fast;
   TRealCode Real;
   mutable bool FastBound = false;  // Fast is usable and every variable has a slot
+  // BoundEpoch while the real code can run on the placed names (else 0): one
+  // comparison per record instead of five.
+  mutable uint64_t RealEpoch = 0;
 
   static void Parse(TProgram& program, const QString& text, bool emptyAsTrue);
 };
@@ -150,13 +158,81 @@ struct TProgram {
 // Evaluates a program with a calculator's names and functions.
 struct TEvaluator {
   static void Run(const TProgram& program, TCalculator& calculator, TExpResult& result);
+  // Run past its first case; RealReady: the real code could run (and has run
+  // already when the text is Single).
+  [[gnu::noinline]] static void RunRest(const TProgram& program, TCalculator& calculator, TExpResult& result,
+                                        bool realReady);
   static bool RunFast(const TProgram& program, TCalculator& calculator, TExpResult& result);
   static bool RunReal(const TProgram& program, TCalculator& calculator, TExpResult& result);
+  static bool RunSingle(const TProgram& program, TCalculator& calculator, TExpResult& result);
   static void Variable(TCalculator& calculator, const QString& name, TExpResult& result);
   static void SlotValue(TCalculator& calculator, int32_t slot, TExpResult& result);
   static void Function(TCalculator& calculator, const QString& name, const TArgumentDynArray& arguments,
                        TExpResult& result);
 };
+
+// One operation of the real code ('n' negates L); false where the tree
+// reports an error: a zero divisor, a result out of range.
+inline bool RealStep(uint8_t op, double l, double r, double& x) {
+  switch (op) {
+    case 'n': x = -l; return true;
+    case '+': x = l + r; break;
+    case '-': x = l - r; break;
+    case '*': x = l * r; break;
+    default:
+      if (r == 0) return false;
+      x = l / r;
+      break;
+  }
+  return std::isfinite(x);
+}
+
+// The real code of a Single text, as RunReal runs it (the same fetch order,
+// the same results, false in the same cases) without its loop and stack.
+inline bool TEvaluator::RunSingle(const TProgram& program, TCalculator& calculator, TExpResult& result) {
+  const TRealCode& code = program.Real;
+  TExpResult& slotValue = program.Scratch[0];
+  bool ok = true;
+  auto fetch = [&](const TFastOperand& o) -> double {
+    if (o.Source == TFastOperand::Literal) return code.Literals[size_t(o.Index)];
+    slotValue.Kind = rkError;
+    calculator.GetSlotValue(program.Bound[size_t(o.Index)], slotValue);
+    ok = ok && slotValue.Kind == rkReal;
+    return slotValue.ValueReal;
+  };
+  struct TRunning {
+    const TProgram& P;
+    explicit TRunning(const TProgram& p) : P(p) { ++P.Running; }
+    ~TRunning() { --P.Running; }
+  } running(program);
+  try {
+    double x;
+    if (code.Ops.empty()) {
+      x = fetch(code.Result);
+    } else {
+      const TRealOp& op = code.Ops[0];
+      const double r = op.Op == 'n' ? 0 : fetch(op.Right), l = fetch(op.Left);
+      if (!RealStep(op.Op, l, r, x)) return false;
+    }
+    if (!ok) return false;
+    result.Kind = rkReal;
+    result.ValueReal = x;
+    return true;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+inline void TEvaluator::Run(const TProgram& program, TCalculator& calculator, TExpResult& result) {
+  calculator.FDelimiters = program.Delimiters;
+  // The common per-record case first: real arithmetic over placed names. The
+  // shortest texts are done here, inline where they are evaluated.
+  const bool realReady = program.RealEpoch == calculator.FSlotsEpoch && program.Running == 0;
+  if (realReady && program.Real.Single && RunSingle(program, calculator, result)) return;
+  RunRest(program, calculator, result, realReady);
+}
 
 // Upper-cases ASCII letters only, as names are compared.
 QString UpperAscii(const QString& text);

@@ -84,6 +84,7 @@ void TCustomPack::CheckNotEnumerating() const {
 
 void TCustomPack::ReleaseArena() {
   FRoot = &FNil;
+  FLast = nullptr;
   FCount = 0;
   FHeap.Clear();
   ++FGeneration;
@@ -328,6 +329,16 @@ TPackNode TCustomPack::InsertKey(const void* Key, TObject* AObject, bool AllowDu
   TPackNode parent = &FNil;
   TPackNode x = FRoot;
   bool left = false;
+  // Keys that come in order (a pack filled from a sorted source): a key not
+  // below the greatest lands right of it, where the descent would end too.
+  if (FLast) {
+    const int c = Compare(Key, KeyOf(FLast));
+    if (c == 0 && !AllowDuplicates) return nullptr;
+    if (c >= 0) {
+      parent = FLast;
+      x = &FNil;
+    }
+  }
   while (x != &FNil) {
     parent = x;
     const int c = Compare(Key, KeyOf(x));
@@ -346,6 +357,7 @@ TPackNode TCustomPack::InsertKey(const void* Key, TObject* AObject, bool AllowDu
   ++FCount;
   for (TPackNode p = parent; p != &FNil; p = p->Parent) ++p->Count;
   z->Parent = parent;
+  if (parent == &FNil || (parent == FLast && !left)) FLast = z;
   if (parent == &FNil)
     FRoot = z;
   else if (left)
@@ -380,8 +392,12 @@ void TCustomPack::DeleteNode(TPackNode Node) {
     Node->Object = y->Object;
     FinalizeMovedKey(KeyOf(y));
   }
+  // The greatest entry: its node when Y's entry moved into Node, found again
+  // when it was the one deleted.
+  if (FLast == y) FLast = y == Node ? nullptr : Node;
   if (y->Color == kBlack) DeleteFixup(x);
   FNil.Parent = &FNil;
+  if (!FLast && FRoot != &FNil) FLast = Maximum(FRoot);
 
   if (--FCount == 0) ReleaseArena();
   Changed();
@@ -540,6 +556,7 @@ QString TCustomPack::CheckTree() const {
     if (prev && CompareKeys(KeyOf(n), KeyOf(prev)) < 0) return QStringLiteral("key order broken");
     prev = n;
   }
+  if (FLast != (FRoot == &FNil ? nullptr : Maximum(FRoot))) return QStringLiteral("greatest node not kept");
   return QString();
 }
 

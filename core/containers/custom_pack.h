@@ -155,6 +155,8 @@ class TCustomPack {
   // Bumped whenever the arena is released, so enumerators notice stale nodes.
   uint32_t FGeneration = 0;
   TCompareFunction FDirectCompare = nullptr;
+  // The node of the greatest entry (the last in order); nil when empty.
+  TPackNode FLast = nullptr;
 };
 
 // The base of the value packs: publishes OwnsObjects and the object operations.

@@ -25,8 +25,8 @@ struct TEntry {
 
 class TDifferential {
  public:
-  TDifferential(bool AllowDuplicates, int32_t KeyRange, uint32_t Seed)
-      : FAllow(AllowDuplicates), FRange(KeyRange), FRandom(Seed) {}
+  TDifferential(bool AllowDuplicates, int32_t KeyRange, uint32_t Seed, int RisingPercent = 0)
+      : FAllow(AllowDuplicates), FRange(KeyRange), FRising(RisingPercent), FRandom(Seed) {}
 
   // Runs Steps random operations; the full tree check runs every CheckEvery steps.
   void Run(int Steps, int CheckEvery) {
@@ -71,7 +71,8 @@ class TDifferential {
   }
 
   void Insert() {
-    const int32_t k = RandomKey();
+    // Rising: some keys at or just past the greatest, as a sorted source gives them.
+    const int32_t k = !FRef.empty() && Pick(100) < FRising ? FRef.back().Key + Pick(2) : RandomKey();
     TObject* tag = &FTags[FStep];
     const bool present = Lower(k) != Upper(k);
     TPackNode node = FPack.AddObject(k, tag, FAllow);
@@ -181,6 +182,7 @@ class TDifferential {
   std::vector<TObject> FTags;  // distinct addresses that stand for objects
   bool FAllow;
   int32_t FRange;
+  int FRising;
   std::mt19937 FRandom;
   int FStep = 0;
 };
@@ -189,6 +191,16 @@ class TDifferential {
 TEST(PackDifferential, EveryStepCheckedOnSmallPacks) {
   for (bool allow : {true, false}) {
     TDifferential run(allow, allow ? 60 : 200, allow ? 11 : 12);
+    run.Run(12000, 1);
+    EXPECT_GT(run.TimesEmptied, 0);
+  }
+}
+
+// Keys that keep arriving at the top end (insertion after the greatest
+// entry), mixed with deletions of it, the full check after every step.
+TEST(PackDifferential, RisingKeysCheckedEveryStep) {
+  for (bool allow : {true, false}) {
+    TDifferential run(allow, 200, allow ? 31 : 32, 40);
     run.Run(12000, 1);
     EXPECT_GT(run.TimesEmptied, 0);
   }
