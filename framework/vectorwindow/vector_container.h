@@ -1,0 +1,117 @@
+#pragma once
+// The map window made for editing vector figures: the current layer is the
+// edited one when it is a vector layer. The window keeps the edited figures
+// (not owned: the layer tells it before freeing one), the edit phase and the
+// selection frame, and changes the geometry of the edited figures by drags
+// and by commands that apply one flat affine transformation per figure.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "framework/mapwindow/layered_container.h"
+#include "framework/vectors/figure_holders.h"
+
+namespace tavex {
+
+enum TEditPhase : uint8_t { epSelect, epGroup };
+enum TFiguresAlignMode : uint8_t { famLeft, famCenter, famRight, famTop, famMiddle, famBottom };
+enum TFiguresDistributeMode : uint8_t {
+  fdmSpaceVertical,
+  fdmSpaceHorizontal,
+  fdmCenterVertical,
+  fdmCenterHorizontal
+};
+enum TFiguresFlipMode : uint8_t { ffmFlipVertical, ffmFlipHorizontal, ffmRotateLeft, ffmRotateRight, ffmRotateBack };
+enum TFiguresShiftDirection : uint8_t { fsdUp, fsdDown, fsdLeft, fsdRight };
+
+// The message of the read-only guard.
+const QString& FigureReadOnlyMessage();
+
+class TVectorContainer : public TLayeredContainer, public IFigureHolder {
+ public:
+  explicit TVectorContainer(QWidget* AParent = nullptr);
+  ~TVectorContainer() override;
+
+  // --- State
+  TEditPhase EditPhase() const { return FEditPhase; }
+  void SetEditPhase(TEditPhase Value);
+  TEditPhase DefaultEditPhase() const { return FDefaultEditPhase; }
+  void SetDefaultEditPhase(TEditPhase Value) { FDefaultEditPhase = Value; }
+  const TFigureArray& EditedFigures() const { return FEditedFigures; }
+  const std::vector<int32_t>& EditedPoints() const { return FEditedPoints; }
+  // The current layer when it is a vector layer, else nil.
+  TVectorLayer* EditedLayer() const;
+  // The only edited figure; nil with none or several.
+  TFigure* EditedFigure() const { return FEditedFigures.size() == 1 ? FEditedFigures[0] : nullptr; }
+  TFigure* CurrentPopupFigure() const { return FCurrentPopupFigure; }
+  TVectorLayer* CurrentPopupFigureLayer() const { return FCurrentPopupFigureLayer; }
+  void SetCurrentPopupFigure(TVectorLayer* Layer, TFigure* Figure) {
+    FCurrentPopupFigureLayer = Layer;
+    FCurrentPopupFigure = Figure;
+  }
+  TFigure* DrawedFigure() const { return FDrawedFigure; }
+  void SetDrawedFigure(TFigure* Figure) { FDrawedFigure = Figure; }
+  const TFlatRect& LastBlockExtent() const { return FLastBlockExtent; }
+  std::function<void(TVectorContainer*)> OnSelectionChanged;
+
+  // --- Virtual slots
+  virtual void AfterEditFigures();
+  virtual void EditedFiguresChanged();
+  virtual void UpdateBlockExtent();
+  // Removes the edited figures from their layer (DeleteSelection); empty here.
+  virtual void DeleteEditedFigures() {}
+  void CurrentLayerDataChanged() override;
+  // IFigureHolder: the figure leaves the edited figures and the popup and
+  // placed figure before the layer frees it.
+  void FigureFreeing(TVectorLayer* Layer, TFigure* Figure) override;
+
+  // --- Selection
+  bool IsLayerEditable(TCompositionLayer* Layer) const;
+  void EditSelected();
+  void SelectAll();
+  void UnselectAll();
+  void InvertSelected();
+  // Sets the edited figures (all of EditedLayer) and tells the layer.
+  void SetEditedFigures(const TFigureArray& Figures);
+  TFlatRect GetSelectionExtent();
+
+  // --- Read-only guard: the read-only figure becomes the only edited one,
+  // then the exception.
+  void CheckFigureReadOnly(TVectorLayer* Layer, TFigure* Figure);
+  void CheckFiguresReadOnly(TVectorLayer* Layer, const TFigureArray& Figures);
+
+  // --- Deletion
+  bool DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure);
+  void DeleteSelection(bool DeletePoints);
+
+  // --- Moves: drag of the edited figures from the last press, run in a
+  // local event loop until the left button is released; Esc raises the
+  // silent abort and changes nothing. True when something moved.
+  virtual bool MoveEditedFigures(bool EditPointsMode, bool ImmediatelyStart);
+
+  // --- Commands on the edited figures in flat coordinates
+  void AlignFigures(TFiguresAlignMode Mode);
+  void DistributeFigures(TFiguresDistributeMode Mode);
+  void FlipFigures(TFiguresFlipMode Mode);
+  // Clockwise in flat coordinates for a positive angle (radians).
+  void RotateFigures(double Angle);
+  void ShiftFigures(TFiguresShiftDirection Direction);
+  virtual void EditedFiguresTransformed();
+
+ private:
+  bool CanTransform(size_t MinCount) const;
+  TFlatRect FlatBounds(TFigure* Figure);
+  void TransformAboutCentre(const TFlatPoint& Centre, double A, double B, double D, double E);
+
+  TEditPhase FEditPhase = epSelect;
+  TEditPhase FDefaultEditPhase = epSelect;
+  TFigureArray FEditedFigures;
+  std::vector<int32_t> FEditedPoints;
+  TFlatRect FLastBlockExtent = EmptyFlatRect;
+  TFigure* FCurrentPopupFigure = nullptr;
+  TVectorLayer* FCurrentPopupFigureLayer = nullptr;
+  TFigure* FDrawedFigure = nullptr;
+};
+
+}  // namespace tavex
