@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "core/geometry/points.h"
 #include "core/geometry/rects.h"
@@ -26,9 +27,7 @@ TVectorContainer::TVectorContainer(QWidget* AParent) : TLayeredContainer(AParent
 
 TVectorContainer::~TVectorContainer() = default;
 
-TVectorLayer* TVectorContainer::EditedLayer() const {
-  return dynamic_cast<TVectorLayer*>(CurrentLayer());
-}
+TVectorLayer* TVectorContainer::EditedLayer() const { return dynamic_cast<TVectorLayer*>(CurrentLayer()); }
 
 void TVectorContainer::SetEditPhase(TEditPhase Value) {
   if (Value == FEditPhase) return;
@@ -90,6 +89,17 @@ void TVectorContainer::FigureFreeing(TVectorLayer* Layer, TFigure* Figure) {
     EditedFiguresChanged();
   else
     UpdateBlockExtent();
+}
+
+void TVectorContainer::Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body) {
+  BeginUpdate(Caption, Layer);
+  try {
+    Body();
+  } catch (...) {
+    EndUpdate(Layer);
+    throw;
+  }
+  EndUpdate(Layer);
 }
 
 bool TVectorContainer::IsLayerEditable(TCompositionLayer* Layer) const {
@@ -219,8 +229,7 @@ void TVectorContainer::DeleteSelection(bool DeletePoints) {
   TVectorLayer* L = EditedLayer();
   if (!L) return;
   if (DeletePoints) {
-    BeginUpdate(QStringLiteral("Удаление точек фигуры"), L);
-    try {
+    Updating(QStringLiteral("Удаление точек фигуры"), L, [&] {
       if (TFigure* F = EditedFigure()) {
         CheckFigureReadOnly(L, F);
         L->DeleteAdjustPoints(F, FEditedPoints);
@@ -228,25 +237,16 @@ void TVectorContainer::DeleteSelection(bool DeletePoints) {
       FEditedPoints.clear();
       UpdateBlockExtent();
       RefreshContent(true, true);
-    } catch (...) {
-      EndUpdate(L);
-      throw;
-    }
-    EndUpdate(L);
+    });
     return;
   }
-  BeginUpdate(FEditedFigures.size() == 1 ? QStringLiteral("Удаление фигуры") : QStringLiteral("Удаление фигур"), L);
-  try {
+  Updating(FEditedFigures.size() == 1 ? QStringLiteral("Удаление фигуры") : QStringLiteral("Удаление фигур"), L, [&] {
     CheckFiguresReadOnly(L, FEditedFigures);
     DeleteEditedFigures();
     EditedFiguresChanged();
     SetEditPhase(FEditedFigures.empty() ? FDefaultEditPhase : epGroup);
     RefreshContent(true, true);
-  } catch (...) {
-    EndUpdate(L);
-    throw;
-  }
-  EndUpdate(L);
+  });
 }
 
 namespace {
@@ -259,7 +259,17 @@ class TDragFilter : public QObject {
   TPoint Current{0, 0};
   bool Moved = false;
   bool Escaped = false;
+  std::exception_ptr Failure;
   std::function<void()> OnMove;
+  // Runs the loop with the window's input taken by this filter.
+  void Run() {
+    const bool Grab = FWindow->isVisible() && !QWidget::mouseGrabber();
+    if (Grab) FWindow->grabMouse();
+    qApp->installEventFilter(this);
+    FLoop.exec();
+    qApp->removeEventFilter(this);
+    if (Grab) FWindow->releaseMouse();
+  }
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* E) override {
@@ -268,7 +278,14 @@ class TDragFilter : public QObject {
         auto* M = static_cast<QMouseEvent*>(E);
         const QPoint P = FWindow->mapFromGlobal(M->globalPosition().toPoint());
         Current = TPoint{P.x(), P.y()};
-        if (OnMove) OnMove();
+        // An exception must not cross Qt's event loop: it ends the drag and
+        // is raised again when the loop has returned.
+        if (OnMove && !Failure) try {
+            OnMove();
+          } catch (...) {
+            Failure = std::current_exception();
+            FLoop.quit();
+          }
         return true;
       }
       case QEvent::MouseButtonRelease:
@@ -320,12 +337,9 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
     update();
   };
   if (ImmediatelyStart) Filter.OnMove();
-  grabMouse();
-  qApp->installEventFilter(&Filter);
   // The loop waits for events; it ends on the release or Esc.
-  Loop.exec();
-  qApp->removeEventFilter(&Filter);
-  releaseMouse();
+  Filter.Run();
+  if (Filter.Failure) std::rethrow_exception(Filter.Failure);
   if (Filter.Escaped) {
     RefreshContent(true, true);
     throw EAbort();
@@ -342,8 +356,7 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
   CheckFiguresReadOnly(L, FEditedFigures);
   const TModelPoint Delta{EndModel.X - StartModel.X, EndModel.Y - StartModel.Y};
   const bool Points = EditPointsMode && EditedFigure();
-  BeginUpdate(Points ? QStringLiteral("Перемещение точек фигур") : QStringLiteral("Перемещение фигур"), nullptr);
-  try {
+  Updating(Points ? QStringLiteral("Перемещение точек фигур") : QStringLiteral("Перемещение фигур"), nullptr, [&] {
     if (Points) {
       TFigure* F = EditedFigure();
       for (int32_t Index : FEditedPoints) {
@@ -355,14 +368,143 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
       L->TransformFiguresCoordinatesAffine(FEditedFigures, 1, 0, Delta.X, 0, 1, Delta.Y);
     }
     AfterEditFigures();
-  } catch (...) {
-    EndUpdate(nullptr);
-    throw;
-  }
-  EndUpdate(nullptr);
+  });
   RefreshContent(true, true);
   L->RefreshDatasets(false);
   return true;
+}
+
+int32_t TVectorContainer::FindHotAdjustPoint(TVectorLayer* Layer, TFigure* Figure, const TModelPoint& Pos,
+                                             bool SelectableOnly) {
+  if (!Layer || !Figure) return -1;
+  TCoordinateTransformator* T = CurrentTransformator(Layer);
+  if (!T) return -1;
+  std::vector<TAdjustPoint> Points;
+  Layer->GetAdjustPoints(Figure, Points, T);
+  int32_t Best = -1;
+  double BestDistance = 0;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    // A copy: the record is packed.
+    const TAdjustPoint P = Points[i];
+    const TModelPoint Q = P.Position;
+    if (P.PointType == atHidden || (SelectableOnly && !P.Selectable) || IsUndefinedPoint(Q)) continue;
+    const double D = std::hypot(Q.X - Pos.X, Q.Y - Pos.Y);
+    if (Best < 0 || D < BestDistance) {
+      Best = int32_t(i);
+      BestDistance = D;
+    }
+  }
+  return Best >= 0 && BestDistance < T->DeltaModelPixels(T->PointModelToDevice(Pos)) ? Best : -1;
+}
+
+void TVectorContainer::AdjustPointMoved(TVectorLayer* Layer, TFigure* Figure, int32_t AdjustPointIndex) {
+  if (Layer && Figure) {
+    if (Layer->FigureSnapOptions() & (1u << fsoSnapAfterEdit)) Layer->SnapFigureAdjustPoint(Figure, AdjustPointIndex);
+    if (Layer->FigureSnapOptions() & (1u << fsoSnapToSelfAfterEdit)) Layer->SnapToFigure(Figure);
+  }
+  if (Layer) Layer->SetModified(true);
+}
+
+void TVectorContainer::MoveAdjustPoint(int32_t X, int32_t Y) {
+  TVectorLayer* L = EditedLayer();
+  TFigure* Figure = EditedFigure();
+  if (!L || !Figure || FEditPhase != epSelect) return;
+  TCoordinateTransformator* T = CurrentTransformator(nullptr);
+  const int32_t Index = T ? FindHotAdjustPoint(L, Figure, T->PointDeviceToModel(TPoint{X, Y}), false) : -1;
+  if (Index >= 0) {
+    TModelPoint Orig = L->GetAdjustPoint(Figure, Index, T).Position;
+    TModelPoint Last = Orig;
+    {
+      TModelPoint Cur = Orig;
+      L->MoveAdjustPoint(Figure, Index, Last, Cur, mppStart, nullptr, T);
+    }
+    const TPoint Press{X, Y};
+    QEventLoop Loop;
+    TDragFilter Filter(Loop, this);
+    Filter.Current = Press;
+    TPoint LastShown = Press;
+    Filter.OnMove = [&] {
+      if (Filter.Current.X == LastShown.X && Filter.Current.Y == LastShown.Y) return;
+      CheckFigureReadOnly(L, Figure);
+      MouseMove(TShiftState{}, Filter.Current.X, Filter.Current.Y);
+      TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
+      if (SnapToGrid()) F = PointSnapToGrid(F, false);
+      TModelPoint M = T->PointFlatToModel(F);
+      if (M.X != Last.X || M.Y != Last.Y) {
+        L->MoveAdjustPoint(Figure, Index, Last, M, mppMoving, nullptr, T);
+        Last = M;
+      }
+      LastShown = T->PointFlatToDevice(T->PointModelToFlat(M));
+    };
+    SetForceCursor(L->GetAdjustPointCursor(Figure, Index, true));
+    try {
+      Filter.Run();
+    } catch (...) {
+      SetForceCursor(0);
+      throw;
+    }
+    SetForceCursor(0);
+    if (Filter.Failure) std::rethrow_exception(Filter.Failure);
+    if (Filter.Escaped) {
+      L->MoveAdjustPoint(Figure, Index, Last, Orig, mppCancel, nullptr, T);
+      RefreshContent(true, true);
+      throw EAbort();
+    }
+    if (Filter.Current.X == Press.X && Filter.Current.Y == Press.Y) {
+      Invalidate();
+    } else {
+      Updating(QStringLiteral("Перемещение точки настройки"), nullptr, [&] {
+        TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
+        if (SnapToGrid()) F = PointSnapToGrid(F, false);
+        TModelPoint M = T->PointFlatToModel(F);
+        L->MoveAdjustPoint(Figure, Index, Last, M, mppMoved, nullptr, T);
+        AdjustPointMoved(L, Figure, Index);
+      });
+      RefreshContent(true, true);
+    }
+  }
+  L->RefreshDatasets(false);
+}
+
+void TVectorContainer::MoveBlockPoint(int32_t X, int32_t Y, bool EditPointsMode) {
+  TVectorLayer* L = EditedLayer();
+  if (!L || FEditedFigures.empty()) return;
+  if ((FEditPhase != epGroup && !EditPointsMode) || IsEmptyModelRect(FLastBlockExtent)) return;
+  CheckFiguresReadOnly(L, FEditedFigures);
+  TFlatRect Rect = FLastBlockExtent;
+  uint8_t Kind = 0;
+  TFrameTransform M;
+  if (TrackBlockTransform(X, Y, Rect, false, nullptr, nullptr, Kind, M)) {
+    QString Caption;
+    TFigure* Figure = EditedFigure();
+    if (EditPointsMode && Figure)
+      Caption = Kind == 1   ? QStringLiteral("Растяжение точек фигуры")
+                : Kind == 2 ? QStringLiteral("Вращение точек фигуры")
+                            : QStringLiteral("Наклон блока точек фигуры");
+    else if (FEditedFigures.size() == 1)
+      Caption = Kind == 1   ? QStringLiteral("Растяжение фигуры")
+                : Kind == 2 ? QStringLiteral("Вращение фигуры")
+                            : QStringLiteral("Наклон фигуры");
+    else
+      Caption = Kind == 1   ? QStringLiteral("Растяжение фигур")
+                : Kind == 2 ? QStringLiteral("Вращение фигур")
+                            : QStringLiteral("Наклон фигур");
+    Updating(Caption, nullptr, [&] {
+      if (EditPointsMode && Figure) {
+        TCoordinateTransformator* T = CurrentTransformator(nullptr);
+        for (auto It = FEditedPoints.rbegin(); It != FEditedPoints.rend(); ++It) {
+          TModelPoint Prev = L->GetAdjustPoint(Figure, *It, T).Position;
+          TModelPoint Cur = T->PointFlatToModel(M.Apply(T->PointModelToFlat(Prev)));
+          L->MoveAdjustPoint(Figure, *It, Prev, Cur, mppSimple, nullptr, T);
+        }
+      } else {
+        L->TransformFiguresCoordinatesAffineFlat(FEditedFigures, M.A, M.B, M.C, M.D, M.E, M.F, this);
+      }
+    });
+    AfterEditFigures();
+    RefreshContent(true, true);
+  }
+  L->RefreshDatasets(false);
 }
 
 bool TVectorContainer::CanTransform(size_t MinCount) const {
@@ -383,12 +525,24 @@ void TVectorContainer::AlignFigures(TFiguresAlignMode Mode) {
     const TFlatRect R = FlatBounds(F);
     TModelPoint D{0, 0};
     switch (Mode) {
-      case famLeft: D.X = Ext.Xmin - R.Xmin; break;
-      case famCenter: D.X = (Ext.Xmin + Ext.Xmax - R.Xmin - R.Xmax) / 2; break;
-      case famRight: D.X = Ext.Xmax - R.Xmax; break;
-      case famTop: D.Y = Ext.Ymax - R.Ymax; break;
-      case famMiddle: D.Y = (Ext.Ymin + Ext.Ymax - R.Ymax - R.Ymin) / 2; break;
-      case famBottom: D.Y = Ext.Ymin - R.Ymin; break;
+      case famLeft:
+        D.X = Ext.Xmin - R.Xmin;
+        break;
+      case famCenter:
+        D.X = (Ext.Xmin + Ext.Xmax - R.Xmin - R.Xmax) / 2;
+        break;
+      case famRight:
+        D.X = Ext.Xmax - R.Xmax;
+        break;
+      case famTop:
+        D.Y = Ext.Ymax - R.Ymax;
+        break;
+      case famMiddle:
+        D.Y = (Ext.Ymin + Ext.Ymax - R.Ymax - R.Ymin) / 2;
+        break;
+      case famBottom:
+        D.Y = Ext.Ymin - R.Ymin;
+        break;
     }
     L->MoveFigureFlat(F, D, this);
   }
@@ -468,11 +622,21 @@ void TVectorContainer::FlipFigures(TFiguresFlipMode Mode) {
   const TFlatRect Ext = GetSelectionExtent();
   const TFlatPoint Mid{(Ext.Xmin + Ext.Xmax) / 2, (Ext.Ymin + Ext.Ymax) / 2};
   switch (Mode) {
-    case ffmFlipVertical: TransformAboutCentre(TFlatPoint{0, Mid.Y}, 1, 0, 0, -1); break;
-    case ffmFlipHorizontal: TransformAboutCentre(TFlatPoint{Mid.X, 0}, -1, 0, 0, 1); break;
-    case ffmRotateLeft: TransformAboutCentre(Mid, 0, -1, 1, 0); break;
-    case ffmRotateRight: TransformAboutCentre(Mid, 0, 1, -1, 0); break;
-    case ffmRotateBack: TransformAboutCentre(Mid, -1, 0, 0, -1); break;
+    case ffmFlipVertical:
+      TransformAboutCentre(TFlatPoint{0, Mid.Y}, 1, 0, 0, -1);
+      break;
+    case ffmFlipHorizontal:
+      TransformAboutCentre(TFlatPoint{Mid.X, 0}, -1, 0, 0, 1);
+      break;
+    case ffmRotateLeft:
+      TransformAboutCentre(Mid, 0, -1, 1, 0);
+      break;
+    case ffmRotateRight:
+      TransformAboutCentre(Mid, 0, 1, -1, 0);
+      break;
+    case ffmRotateBack:
+      TransformAboutCentre(Mid, -1, 0, 0, -1);
+      break;
   }
   EditedFiguresTransformed();
 }
@@ -490,10 +654,18 @@ void TVectorContainer::ShiftFigures(TFiguresShiftDirection Direction) {
   const TFlatRect V = VisibleFlatExtent();
   TModelPoint D{0, 0};
   switch (Direction) {
-    case fsdUp: D.Y = (V.Ymax - V.Ymin) / 10; break;
-    case fsdDown: D.Y = (V.Ymin - V.Ymax) / 10; break;
-    case fsdLeft: D.X = (V.Xmin - V.Xmax) / 10; break;
-    case fsdRight: D.X = (V.Xmax - V.Xmin) / 10; break;
+    case fsdUp:
+      D.Y = (V.Ymax - V.Ymin) / 10;
+      break;
+    case fsdDown:
+      D.Y = (V.Ymin - V.Ymax) / 10;
+      break;
+    case fsdLeft:
+      D.X = (V.Xmin - V.Xmax) / 10;
+      break;
+    case fsdRight:
+      D.X = (V.Xmax - V.Xmin) / 10;
+      break;
   }
   EditedLayer()->MoveFiguresFlat(FEditedFigures, D, this);
   EditedFiguresTransformed();

@@ -16,12 +16,7 @@ namespace tavex {
 
 enum TEditPhase : uint8_t { epSelect, epGroup };
 enum TFiguresAlignMode : uint8_t { famLeft, famCenter, famRight, famTop, famMiddle, famBottom };
-enum TFiguresDistributeMode : uint8_t {
-  fdmSpaceVertical,
-  fdmSpaceHorizontal,
-  fdmCenterVertical,
-  fdmCenterHorizontal
-};
+enum TFiguresDistributeMode : uint8_t { fdmSpaceVertical, fdmSpaceHorizontal, fdmCenterVertical, fdmCenterHorizontal };
 enum TFiguresFlipMode : uint8_t { ffmFlipVertical, ffmFlipHorizontal, ffmRotateLeft, ffmRotateRight, ffmRotateBack };
 enum TFiguresShiftDirection : uint8_t { fsdUp, fsdDown, fsdLeft, fsdRight };
 
@@ -89,6 +84,18 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   // local event loop until the left button is released; Esc raises the
   // silent abort and changes nothing. True when something moved.
   virtual bool MoveEditedFigures(bool EditPointsMode, bool ImmediatelyStart);
+  // Drags the adjust point of the single edited figure found at the device
+  // point (phase epSelect); the layer sees mppStart, mppMoving, then
+  // mppMoved or mppCancel (none when released where it was pressed).
+  virtual void MoveAdjustPoint(int32_t X, int32_t Y);
+  // Stretches or rotates the edited figures (or points) by a grip of the
+  // block frame at the device point.
+  virtual void MoveBlockPoint(int32_t X, int32_t Y, bool EditPointsMode);
+  // After an adjust point was moved: snapping after edit, layer modified.
+  virtual void AdjustPointMoved(TVectorLayer* Layer, TFigure* Figure, int32_t AdjustPointIndex);
+  // The nearest adjust point of Figure to Pos (not hidden; with
+  // SelectableOnly only selectable ones) within the pick tolerance; -1 none.
+  int32_t FindHotAdjustPoint(TVectorLayer* Layer, TFigure* Figure, const TModelPoint& Pos, bool SelectableOnly);
 
   // --- Commands on the edited figures in flat coordinates
   void AlignFigures(TFiguresAlignMode Mode);
@@ -101,6 +108,8 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
 
  private:
   bool CanTransform(size_t MinCount) const;
+  // Body between BeginUpdate and EndUpdate, the latter also on an exception.
+  void Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body);
   TFlatRect FlatBounds(TFigure* Figure);
   void TransformAboutCentre(const TFlatPoint& Centre, double A, double B, double D, double E);
 

@@ -1,3 +1,5 @@
+#include "framework/vectorwindow/vector_container.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,10 +11,10 @@
 #include <vector>
 
 #include "framework/compositions/composition_page.h"
+#include "framework/mapwindow/container_test_support.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/vectors/figure_holders.h"
 #include "framework/vectors/vector_composition.h"
-#include "framework/vectorwindow/vector_container.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -40,6 +42,21 @@ class TPolyLayer : public TVectorLayer {
     std::erase_if(Owned, [F](const auto& P) { return P.get() == F; });
   }
   void DeleteFigure(TFigure* F, bool) override { FreeFigure(F); }
+  std::vector<int> Phases;
+  int32_t GetAdjustPointCount(TFigure* F) override { return F->GetAdjustPointCount(); }
+  TAdjustPoint GetAdjustPoint(TFigure* F, int32_t Number, TCoordinateTransformator* T) override {
+    return F->GetAdjustPoint(Number, T);
+  }
+  void GetAdjustPoints(TFigure* F, std::vector<TAdjustPoint>& Points, TCoordinateTransformator* T) override {
+    Points.clear();
+    for (int32_t i = 0; i < F->GetAdjustPointCount(); ++i) Points.push_back(F->GetAdjustPoint(i, T));
+  }
+  // The point follows the cursor; a cancel puts it back.
+  void MoveAdjustPoint(TFigure* F, int32_t Index, TModelPoint& Prev, TModelPoint& Cur, uint8_t Phase, QPainter*,
+                       TCoordinateTransformator* T) override {
+    Phases.push_back(Phase);
+    if (Phase != mppStart) F->MoveAdjustPoint(Index, Prev, Cur, mppSimple, nullptr, T);
+  }
   TFigureListRef GetAllFigures() override { return TFigureListRef::View(&All); }
   void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override { F->TransformCoordinates(C); }
   void SelectFigures(const TFigureArray& Figures, bool* Need) override {
@@ -96,6 +113,7 @@ class VectorContainer : public ::testing::Test {
     Composition->ActivePage()->SetActiveLayer(Layer);
   }
   void TearDown() override {
+    Script.reset();
     Window.reset();
     Composition.reset();
     StopRenderers();
@@ -107,23 +125,32 @@ class VectorContainer : public ::testing::Test {
     QMouseEvent E(QEvent::MouseMove, P, Window->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, {});
     qApp->notify(Window.get(), &E);
   }
-  // A press at From, then the moves and the release (or Esc) delivered
-  // while the window's drag loop runs.
-  bool Drag(QPoint From, QPoint To, bool Escape = false) {
+  // A press at From, then, one event-loop turn apart, the moves and the
+  // release (or Esc), delivered while R runs the window's drag.
+  template <typename Run>
+  void Around(QPoint From, QPoint To, bool Escape, Run R) {
     QTest::mousePress(Window.get(), Qt::LeftButton, {}, From);
-    QTimer::singleShot(0, [&] {
-      Move((From.x() + To.x()) / 2, (From.y() + To.y()) / 2);
-      Move(To.x(), To.y());
+    const QPoint Mid = (From + To) / 2;
+    Script = std::make_unique<container_test::TUserScript>();
+    Script->Then([this, Mid] { Move(Mid.x(), Mid.y()); }).Then([this, To] { Move(To.x(), To.y()); });
+    Script->Then([this, To, Escape] {
       if (Escape)
         QTest::keyClick(Window.get(), Qt::Key_Escape);
       else
         QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, To);
     });
-    return Window->MoveEditedFigures(false, false);
+    Script->Start();
+    R();
+  }
+  bool Drag(QPoint From, QPoint To, bool Escape = false) {
+    bool Result = false;
+    Around(From, To, Escape, [&] { Result = Window->MoveEditedFigures(false, false); });
+    return Result;
   }
   std::unique_ptr<TVectorComposition> Composition;
   TPolyLayer* Layer = nullptr;
   std::unique_ptr<TRecordingContainer> Window;
+  std::unique_ptr<container_test::TUserScript> Script;
 };
 
 TEST_F(VectorContainer, SelectionCommandsAndPhases) {
@@ -279,6 +306,50 @@ TEST_F(VectorContainer, FlipsTurnsAlignmentDistributionAndShifts) {
   Window->SetViewScale(2);
   Window->ShiftFigures(fsdLeft);
   ExpectRect(BoundsOf(C), 110, 50, 120, 60);
+}
+
+TEST_F(VectorContainer, TheFrameGripsStretchTheEditedFigures) {
+  TFigure* A = Layer->AddBox(50, 50, 150, 150);
+  Window->SetEditedFigures({A});
+  Window->SetEditPhase(epGroup);
+  ExpectRect(Window->LastBlockExtent(), 50, 50, 150, 150);
+  // A press inside the frame is no grip: nothing.
+  Around(QPoint(100, 100), QPoint(120, 100), false, [&] { Window->MoveBlockPoint(100, 100, false); });
+  EXPECT_TRUE(Window->Blocks.isEmpty());
+  // The right side grip 7 pixels outside, dragged 20 pixels right.
+  Around(QPoint(157, 100), QPoint(177, 100), false, [&] { Window->MoveBlockPoint(157, 100, false); });
+  EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Растяжение фигуры")});
+  ExpectRect(BoundsOf(A), 50, 50, 170, 150);
+  EXPECT_TRUE(Layer->Modified());
+}
+
+TEST_F(VectorContainer, AnAdjustPointFollowsTheDragOrComesBackOnEsc) {
+  TFigure* A = Layer->AddBox(50, 50, 150, 150);
+  Window->SetEditedFigures({A});
+  const int32_t Corner = Window->FindHotAdjustPoint(Layer, A, TModelPoint{51, 51}, false);
+  ASSERT_GE(Corner, 0);
+  EXPECT_EQ(Window->FindHotAdjustPoint(Layer, A, TModelPoint{56, 50}, false), -1) << "beyond 5 pixels";
+
+  Around(QPoint(50, 150), QPoint(30, 170), true, [&] { EXPECT_THROW(Window->MoveAdjustPoint(50, 150), EAbort); });
+  ExpectRect(BoundsOf(A), 50, 50, 150, 150);
+  EXPECT_EQ(Layer->Phases.front(), mppStart);
+  EXPECT_EQ(Layer->Phases.back(), mppCancel);
+  EXPECT_TRUE(Window->Blocks.isEmpty());
+
+  Layer->Phases.clear();
+  Around(QPoint(50, 150), QPoint(30, 170), false, [&] { Window->MoveAdjustPoint(50, 150); });
+  ExpectRect(BoundsOf(A), 30, 30, 150, 150);
+  EXPECT_EQ(Layer->Phases.front(), mppStart);
+  EXPECT_EQ(Layer->Phases.back(), mppMoved);
+  EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Перемещение точки настройки")});
+
+  // A read-only figure shows no handles to drag, and a drag of the figure
+  // stops at its end, before any undo block.
+  A->SetReadOnly(true);
+  Around(QPoint(30, 170), QPoint(20, 180), false, [&] { Window->MoveAdjustPoint(30, 170); });
+  EXPECT_THROW(Drag(QPoint(100, 100), QPoint(120, 120)), Exception);
+  ExpectRect(BoundsOf(A), 30, 30, 150, 150);
+  EXPECT_EQ(Window->Blocks.size(), 1);
 }
 
 TEST_F(VectorContainer, SpaceDistributionLeavesEqualGaps) {
