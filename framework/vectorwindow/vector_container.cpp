@@ -14,6 +14,7 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure.h"
+#include "framework/shapes/shape_multiparts.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -180,6 +181,40 @@ TFlatRect TVectorContainer::GetSelectionExtent() {
   } catch (const std::exception&) {
   }
   return R;
+}
+
+void TVectorContainer::SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Figures) {
+  if (!Figures) return;
+  Figures->clear();
+  TVectorLayer* L = EditedLayer();
+  if (!L) return;
+  constexpr uint8_t PolygonShape = 5;
+  bool Inverted = false;
+  std::unique_ptr<TShapeMultipart> Region;
+  try {
+    switch (Mode) {
+      case smRectangle:
+        Region = TrackModelSelectRectangle(PolygonShape, L, &Inverted);
+        break;
+      case smInsidePolygon:
+      case smByPolygon:
+        Region = TrackModelPolygon(PolygonShape, L);
+        break;
+      case smInsideCircle:
+      case smByCircle:
+        Region = TrackModelSelectCircle(PolygonShape, L, &Inverted);
+        break;
+    }
+  } catch (...) {
+    Invalidate();
+    throw;
+  }
+  Invalidate();
+  auto* Polygon = dynamic_cast<TShapePolygon*>(Region.get());
+  if (!Polygon) return;
+  const bool Inside = Mode == smRectangle || Mode == smInsidePolygon || Mode == smInsideCircle;
+  L->GetFiguresInPolygon(Polygon, *Figures, Inside != Inverted);
+  std::erase_if(*Figures, [](TFigure* F) { return !F->Visible(); });
 }
 
 TFlatRect TVectorContainer::FlatBounds(TFigure* Figure) {

@@ -18,6 +18,8 @@ enum TEditPhase : uint8_t { epSelect, epGroup };
 enum TFiguresAlignMode : uint8_t { famLeft, famCenter, famRight, famTop, famMiddle, famBottom };
 enum TFiguresDistributeMode : uint8_t { fdmSpaceVertical, fdmSpaceHorizontal, fdmCenterVertical, fdmCenterHorizontal };
 enum TFiguresFlipMode : uint8_t { ffmFlipVertical, ffmFlipHorizontal, ffmRotateLeft, ffmRotateRight, ffmRotateBack };
+// How a drawn region selects: wholly inside, or inside and crossing.
+enum TSelectMode : uint8_t { smRectangle, smInsidePolygon, smByPolygon, smInsideCircle, smByCircle };
 enum TFiguresShiftDirection : uint8_t { fsdUp, fsdDown, fsdLeft, fsdRight };
 
 // The message of the read-only guard.
@@ -70,6 +72,11 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   // Sets the edited figures (all of EditedLayer) and tells the layer.
   void SetEditedFigures(const TFigureArray& Figures);
   TFlatRect GetSelectionExtent();
+  // The user draws a region; Figures receives the visible figures of the
+  // edited layer it selects. A rectangle or circle drawn leftwards turns an
+  // inside selection into a crossing one and back. Tracking exceptions (a
+  // plain click, Esc) reach the caller.
+  void SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Figures);
 
   // --- Read-only guard: the read-only figure becomes the only edited one,
   // then the exception.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/geometry/rects.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/mapwindow/container_test_support.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -58,6 +59,14 @@ class TPolyLayer : public TVectorLayer {
     if (Phase != mppStart) F->MoveAdjustPoint(Index, Prev, Cur, mppSimple, nullptr, T);
   }
   TFigureListRef GetAllFigures() override { return TFigureListRef::View(&All); }
+  TShapeFigure* GetFigureShape(TFigure* F, std::unique_ptr<TShapeFigure>&) override {
+    return static_cast<TShapeFigure*>(F);
+  }
+  void GetFiguresAtRect(const TModelRect& R, TFigureArray& Figures) override {
+    Figures.clear();
+    for (TFigure* F : All)
+      if (ModelRectsIntersect(F->GetBounds(), R, true)) Figures.push_back(F);
+  }
   void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override { F->TransformCoordinates(C); }
   void SelectFigures(const TFigureArray& Figures, bool* Need) override {
     for (TFigure* F : All) F->SetSelected(std::find(Figures.begin(), Figures.end(), F) != Figures.end());
@@ -350,6 +359,38 @@ TEST_F(VectorContainer, AnAdjustPointFollowsTheDragOrComesBackOnEsc) {
   EXPECT_THROW(Drag(QPoint(100, 100), QPoint(120, 120)), Exception);
   ExpectRect(BoundsOf(A), 30, 30, 150, 150);
   EXPECT_EQ(Window->Blocks.size(), 1);
+}
+
+TEST_F(VectorContainer, ARegionLeftToRightSelectsInsideRightToLeftCrossing) {
+  TFigure* Inside = Layer->AddBox(20, 20, 40, 40);
+  TFigure* Crossing = Layer->AddBox(50, 50, 80, 80);
+  Layer->AddBox(100, 100, 120, 120);
+  TFigure* Hidden = Layer->AddBox(25, 25, 30, 30);
+  Hidden->SetVisible(false);
+  struct TCase {
+    const char* Name;
+    QPoint From, To;
+    TFigureArray Expected;
+  };
+  const TCase Cases[] = {
+      {"left to right", {10, 190}, {60, 140}, {Inside}},
+      {"right to left", {60, 140}, {10, 190}, {Inside, Crossing}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFigureArray Found;
+    // The tracking takes the press itself.
+    Script = std::make_unique<container_test::TUserScript>();
+    Script->Then([&] { QTest::mousePress(Window.get(), Qt::LeftButton, {}, C.From); });
+    Script->Then([&] { Move((C.From.x() + C.To.x()) / 2, (C.From.y() + C.To.y()) / 2); });
+    Script->Then([&] { Move(C.To.x(), C.To.y()); });
+    Script->Then([&] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, C.To); }).Start();
+    Window->SelectFiguresByRegion(smRectangle, &Found);
+    std::sort(Found.begin(), Found.end(), [&](TFigure* A, TFigure* B) {
+      return std::find(Layer->All.begin(), Layer->All.end(), A) < std::find(Layer->All.begin(), Layer->All.end(), B);
+    });
+    EXPECT_EQ(Found, C.Expected);
+  }
 }
 
 TEST_F(VectorContainer, SpaceDistributionLeavesEqualGaps) {
