@@ -24,6 +24,21 @@ const QString& FigureReadOnlyMessage() {
   return M;
 }
 
+TContainerModeClassRef& VectorDrawModeClass() {
+  static TContainerModeClassRef Class = nullptr;
+  return Class;
+}
+
+TContainerModeClassRef& VectorEditModeClass() {
+  static TContainerModeClassRef Class = nullptr;
+  return Class;
+}
+
+TContainerModeClassRef& VectorEditPointsModeClass() {
+  static TContainerModeClassRef Class = nullptr;
+  return Class;
+}
+
 TVectorContainer::TVectorContainer(QWidget* AParent) : TLayeredContainer(AParent) {}
 
 TVectorContainer::~TVectorContainer() = default;
@@ -101,6 +116,36 @@ void TVectorContainer::Updating(const QString& Caption, TCompositionLayer* Layer
     throw;
   }
   EndUpdate(Layer);
+}
+
+bool TVectorContainer::IsEditableCurrentLayer(bool CheckLayerOnly) {
+  TVectorLayer* L = EditedLayer();
+  return L && L->CanShow(CurrentTransformator(nullptr), CheckLayerOnly);
+}
+
+bool TVectorContainer::IsActiveMode(TContainerModeClassRef Class) {
+  return Class && IsEditableCurrentLayer(false) && ActiveMode() && ActiveModeClass() == Class;
+}
+
+void TVectorContainer::MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Tracking() || Button != Qt::LeftButton || !Shift.Contains(ssCtrl) || !Shift.Contains(ssAlt)) {
+    TLayeredContainer::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  TVectorLayer* L = EditedLayer();
+  TCoordinateTransformator* T = CurrentTransformator(L ? static_cast<TCompositionLayer*>(L) : CurrentLayer());
+  if (!T) return;
+  TModelPoint Pos = T->PointDeviceToModel(TPoint{X, Y});
+  if (!SelectFigureAtPoint(Pos, Shift.Contains(ssShift))) {
+    if (!FEditedFigures.empty()) {
+      FEditedFigures.clear();
+      FEditedPoints.clear();
+      EditedFiguresChanged();
+    }
+  } else if (L) {
+    if (VectorEditModeClass()) SelectMode(VectorEditModeClass(), nullptr, -1, -1);
+    SetEditPhase(FDefaultEditPhase);
+  }
 }
 
 bool TVectorContainer::IsLayerEditable(TCompositionLayer* Layer) const {

@@ -22,6 +22,12 @@ enum TFiguresFlipMode : uint8_t { ffmFlipVertical, ffmFlipHorizontal, ffmRotateL
 enum TSelectMode : uint8_t { smRectangle, smInsidePolygon, smByPolygon, smInsideCircle, smByCircle };
 enum TFiguresShiftDirection : uint8_t { fsdUp, fsdDown, fsdLeft, fsdRight };
 
+// The classes of the three editing modes; nil until the modes' unit starts
+// and sets them, so the window does not depend on the modes.
+TContainerModeClassRef& VectorDrawModeClass();
+TContainerModeClassRef& VectorEditModeClass();
+TContainerModeClassRef& VectorEditPointsModeClass();
+
 // The message of the read-only guard.
 const QString& FigureReadOnlyMessage();
 
@@ -62,6 +68,21 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   // IFigureHolder: the figure leaves the edited figures and the popup and
   // placed figure before the layer frees it.
   void FigureFreeing(TVectorLayer* Layer, TFigure* Figure) override;
+
+  // --- Modes
+  // EditedLayer is set and shown with the current transformator.
+  bool IsEditableCurrentLayer(bool CheckLayerOnly);
+  bool IsEditMode() { return IsActiveMode(VectorEditModeClass()); }
+  bool IsEditPointsMode() { return IsActiveMode(VectorEditPointsModeClass()); }
+  bool IsDrawMode() { return IsActiveMode(VectorDrawModeClass()); }
+  // Asked on a Ctrl+Alt+left click; false here.
+  virtual bool SelectFigureAtPoint(TModelPoint& Pos, bool AddToSelection) {
+    (void)Pos, (void)AddToSelection;
+    return false;
+  }
+  // Ctrl+Alt+left click selects through SelectFigureAtPoint; anything else
+  // goes to the map window.
+  void MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
 
   // --- Selection
   bool IsLayerEditable(TCompositionLayer* Layer) const;
@@ -115,6 +136,7 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
 
  private:
   bool CanTransform(size_t MinCount) const;
+  bool IsActiveMode(TContainerModeClassRef Class);
   // Body between BeginUpdate and EndUpdate, the latter also on an exception.
   void Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body);
   TFlatRect FlatBounds(TFigure* Figure);

@@ -393,6 +393,15 @@ TEST_F(VectorContainer, ARegionLeftToRightSelectsInsideRightToLeftCrossing) {
   }
 }
 
+TEST_F(VectorContainer, CtrlAltClickWithoutAnAnswerClearsTheEditedFigures) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  Window->SetEditedFigures({A});
+  EXPECT_FALSE(Window->IsEditMode());
+  QTest::mouseClick(Window.get(), Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, QPoint(15, 185));
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  EXPECT_FALSE(A->Selected());
+}
+
 TEST_F(VectorContainer, SpaceDistributionLeavesEqualGaps) {
   TFigure* Low = Layer->AddBox(0, 0, 10, 10);
   TFigure* Mid = Layer->AddBox(0, 15, 10, 25);
