@@ -230,6 +230,17 @@ std::vector<TPoint> FeedbackCorners(const TCoordinateTransformator& View, const 
 
 }  // namespace layered_container_impl
 
+bool TLayeredContainer::TrackBlockTransform(int32_t X, int32_t Y, TFlatRect& Rect, bool ProportionalFlag,
+                                            const TSelectionFrameTrackEvent& OnTrack, void* TrackData,
+                                            uint8_t& Kind, TFrameTransform& Transform) {
+  Kind = 0;
+  Transform = TFrameTransform();
+  if (IsEmptyModelRect(Rect)) return false;
+  const TPaintFlatTransformator view(ViewOrigin(), ViewScale(), UsedScaleXY(), SizeFactor(), muUnknown);
+  if (SelectionFrameGripAt(view.RectFlatToDevice(Rect), TPoint{X, Y}) < 0) return false;
+  return TrackSelectionFrame(X, Y, Rect, ProportionalFlag, false, Transform, OnTrack, TrackData, Kind);
+}
+
 bool TLayeredContainer::TrackSelectionFrame(int32_t X, int32_t Y, TFlatRect& Rect, bool ProportionalFlag,
                                             bool AllowMove, TFrameTransform& Transform,
                                             const TSelectionFrameTrackEvent& OnTrack, void* TrackData,

@@ -102,6 +102,12 @@ class TLayeredContainer : public TCustomContainer {
   bool TrackSelectionFrame(int32_t X, int32_t Y, TFlatRect& Rect, bool ProportionalFlag, bool AllowMove,
                            TFrameTransform& Transform, const TSelectionFrameTrackEvent& OnTrack, void* TrackData,
                            uint8_t& Kind);
+  // The same drag started only on a grip of the frame (a press inside does
+  // not move the block): false when (X, Y) is on no grip or the drag ended
+  // where it began; else Kind 1 (stretch) or 2 (rotation) and Transform.
+  bool TrackBlockTransform(int32_t X, int32_t Y, TFlatRect& Rect, bool ProportionalFlag,
+                           const TSelectionFrameTrackEvent& OnTrack, void* TrackData, uint8_t& Kind,
+                           TFrameTransform& Transform);
   // Whether a selection-frame drag is running.
   bool TrackingSelectionFrame() const { return FFrameLoop != nullptr; }
   // The device corners of the feedback frame now shown; empty when none.

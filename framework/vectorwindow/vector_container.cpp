@@ -1,0 +1,754 @@
+#include "framework/vectorwindow/vector_container.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/geometry/points.h"
+#include "core/geometry/rects.h"
+#include "framework/compositions/composition_page.h"
+#include "framework/coordinates/transformator.h"
+#include "framework/figures/figure.h"
+#include "framework/shapes/shape_multiparts.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+
+const QString& FigureReadOnlyMessage() {
+  static const QString M = QStringLiteral("Редактирование невозможно, т.к. фигура защищена от изменений");
+  return M;
+}
+
+TContainerModeClassRef& VectorDrawModeClass() {
+  static TContainerModeClassRef Class = nullptr;
+  return Class;
+}
+
+TContainerModeClassRef& VectorEditModeClass() {
+  static TContainerModeClassRef Class = nullptr;
+  return Class;
+}
+
+TContainerModeClassRef& VectorEditPointsModeClass() {
+  static TContainerModeClassRef Class = nullptr;
+  return Class;
+}
+
+TVectorContainer::TVectorContainer(QWidget* AParent) : TLayeredContainer(AParent) {}
+
+TVectorContainer::~TVectorContainer() = default;
+
+TVectorLayer* TVectorContainer::EditedLayer() const { return dynamic_cast<TVectorLayer*>(CurrentLayer()); }
+
+void TVectorContainer::SetEditPhase(TEditPhase Value) {
+  if (Value == FEditPhase) return;
+  FEditPhase = Value;
+  UpdateBlockExtent();
+}
+
+void TVectorContainer::UpdateBlockExtent() {
+  FLastBlockExtent = GetSelectionExtent();
+  if (IsEmptyModelRect(FLastBlockExtent)) SetEditPhase(epSelect);
+}
+
+void TVectorContainer::AfterEditFigures() {
+  TVectorLayer* L = EditedLayer();
+  if (!L) return;
+  if (L->FigureSnapOptions() & (1u << fsoSnapAfterEdit)) L->SnapFigures(FEditedFigures, false);
+  if (L->FigureSnapOptions() & (1u << fsoSnapToSelfAfterEdit)) L->SnapToFigures(FEditedFigures);
+  L->SetModified(true);
+}
+
+void TVectorContainer::EditedFiguresChanged() {
+  bool Need = false;
+  if (TVectorLayer* L = EditedLayer(); L && L->Visible()) {
+    // A layer that fails to mark its selection is drawn as if nothing
+    // were selected there.
+    try {
+      L->SelectFigures(FEditedFigures, &Need);
+    } catch (const std::exception&) {
+    }
+  }
+  if (Need)
+    RefreshContent(true, true);
+  else
+    Invalidate();
+  UpdateBlockExtent();
+  if (OnSelectionChanged) OnSelectionChanged(this);
+}
+
+void TVectorContainer::CurrentLayerDataChanged() {
+  TLayeredContainer::CurrentLayerDataChanged();
+  FEditedFigures.clear();
+  FEditedPoints.clear();
+  EditedFiguresChanged();
+}
+
+void TVectorContainer::FigureFreeing(TVectorLayer* Layer, TFigure* Figure) {
+  if (FCurrentPopupFigure == Figure) {
+    FCurrentPopupFigure = nullptr;
+    FCurrentPopupFigureLayer = nullptr;
+  }
+  if (FDrawedFigure == Figure) FDrawedFigure = nullptr;
+  auto It = std::find(FEditedFigures.begin(), FEditedFigures.end(), Figure);
+  if (It == FEditedFigures.end()) return;
+  // The edited points belong to the single edited figure.
+  if (FEditedFigures.size() == 1) FEditedPoints.clear();
+  FEditedFigures.erase(It);
+  // The layer is told the new selection only when it is the edited one.
+  if (Layer == EditedLayer())
+    EditedFiguresChanged();
+  else
+    UpdateBlockExtent();
+}
+
+void TVectorContainer::Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body) {
+  BeginUpdate(Caption, Layer);
+  try {
+    Body();
+  } catch (...) {
+    EndUpdate(Layer);
+    throw;
+  }
+  EndUpdate(Layer);
+}
+
+bool TVectorContainer::IsEditableCurrentLayer(bool CheckLayerOnly) {
+  TVectorLayer* L = EditedLayer();
+  return L && L->CanShow(CurrentTransformator(nullptr), CheckLayerOnly);
+}
+
+bool TVectorContainer::IsActiveMode(TContainerModeClassRef Class) {
+  return Class && IsEditableCurrentLayer(false) && ActiveMode() && ActiveModeClass() == Class;
+}
+
+void TVectorContainer::MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (Tracking() || Button != Qt::LeftButton || !Shift.Contains(ssCtrl) || !Shift.Contains(ssAlt)) {
+    TLayeredContainer::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  TVectorLayer* L = EditedLayer();
+  TCoordinateTransformator* T = CurrentTransformator(L ? static_cast<TCompositionLayer*>(L) : CurrentLayer());
+  if (!T) return;
+  TModelPoint Pos = T->PointDeviceToModel(TPoint{X, Y});
+  if (!SelectFigureAtPoint(Pos, Shift.Contains(ssShift))) {
+    if (!FEditedFigures.empty()) {
+      FEditedFigures.clear();
+      FEditedPoints.clear();
+      EditedFiguresChanged();
+    }
+  } else if (L) {
+    if (VectorEditModeClass()) SelectMode(VectorEditModeClass(), nullptr, -1, -1);
+    SetEditPhase(FDefaultEditPhase);
+  }
+}
+
+bool TVectorContainer::IsLayerEditable(TCompositionLayer* Layer) const {
+  auto* L = dynamic_cast<TVectorLayer*>(Layer);
+  return L && L->Visible();
+}
+
+void TVectorContainer::SetEditedFigures(const TFigureArray& Figures) {
+  FEditedFigures = Figures;
+  FEditedPoints.clear();
+  EditedFiguresChanged();
+}
+
+void TVectorContainer::EditSelected() {
+  TVectorLayer* L = EditedLayer();
+  if (!L) return;
+  const size_t Old = FEditedFigures.size();
+  FEditedFigures.clear();
+  FEditedPoints.clear();
+  L->GetSelectedFigures(FEditedFigures);
+  if (Old > 0 || !FEditedFigures.empty()) EditedFiguresChanged();
+}
+
+void TVectorContainer::SelectAll() {
+  TVectorLayer* L = EditedLayer();
+  if (!L) return;
+  TFigureListRef All = L->GetAllFigures();
+  FEditedFigures = All ? *All.get() : TFigureArray{};
+  FEditedPoints.clear();
+  EditedFiguresChanged();
+  SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
+}
+
+void TVectorContainer::UnselectAll() {
+  if (!EditedLayer()) return;
+  FEditedFigures.clear();
+  FEditedPoints.clear();
+  EditedFiguresChanged();
+  SetEditPhase(epSelect);
+  RefreshContent(true, true);
+}
+
+void TVectorContainer::InvertSelected() {
+  TVectorLayer* L = EditedLayer();
+  if (!L) return;
+  TFigureListRef All = L->GetAllFigures();
+  TFigureArray Edited = FEditedFigures;
+  std::sort(Edited.begin(), Edited.end());
+  TFigureArray Result;
+  if (All)
+    for (TFigure* F : *All.get())
+      if (!std::binary_search(Edited.begin(), Edited.end(), F)) Result.push_back(F);
+  FEditedFigures = std::move(Result);
+  FEditedPoints.clear();
+  EditedFiguresChanged();
+  SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
+}
+
+TFlatRect TVectorContainer::GetSelectionExtent() {
+  TFlatRect R = EmptyFlatRect;
+  TVectorLayer* L = EditedLayer();
+  if (!L || FEditedFigures.empty()) return R;
+  try {
+    TCoordinateTransformator* T = CurrentTransformator(L);
+    if (!T) return R;
+    if (!FEditedPoints.empty() && EditedFigure()) {
+      TFigure* F = EditedFigure();
+      const int32_t N = L->GetAdjustPointCount(F);
+      for (int32_t i = 0; i < N; ++i) {
+        if (std::find(FEditedPoints.begin(), FEditedPoints.end(), i) == FEditedPoints.end()) continue;
+        const TAdjustPoint P = L->GetAdjustPoint(F, i, T);
+        if (IsUndefinedPoint(P.Position)) continue;
+        R = IncludePointInFlatRect(R, T->PointModelToFlat(P.Position));
+      }
+      return R;
+    }
+    for (TFigure* F : FEditedFigures) R = UnionFlatRects(R, FlatBounds(F));
+  } catch (const std::exception&) {
+  }
+  return R;
+}
+
+void TVectorContainer::SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Figures) {
+  if (!Figures) return;
+  Figures->clear();
+  TVectorLayer* L = EditedLayer();
+  if (!L) return;
+  constexpr uint8_t PolygonShape = 5;
+  bool Inverted = false;
+  std::unique_ptr<TShapeMultipart> Region;
+  try {
+    switch (Mode) {
+      case smRectangle:
+        Region = TrackModelSelectRectangle(PolygonShape, L, &Inverted);
+        break;
+      case smInsidePolygon:
+      case smByPolygon:
+        Region = TrackModelPolygon(PolygonShape, L);
+        break;
+      case smInsideCircle:
+      case smByCircle:
+        Region = TrackModelSelectCircle(PolygonShape, L, &Inverted);
+        break;
+    }
+  } catch (...) {
+    Invalidate();
+    throw;
+  }
+  Invalidate();
+  auto* Polygon = dynamic_cast<TShapePolygon*>(Region.get());
+  if (!Polygon) return;
+  const bool Inside = Mode == smRectangle || Mode == smInsidePolygon || Mode == smInsideCircle;
+  L->GetFiguresInPolygon(Polygon, *Figures, Inside != Inverted);
+  std::erase_if(*Figures, [](TFigure* F) { return !F->Visible(); });
+}
+
+TFlatRect TVectorContainer::FlatBounds(TFigure* Figure) {
+  const TModelRect B = Figure->GetBounds();
+  const TModelPoint Corners[4] = {{B.Xmin, B.Ymin}, {B.Xmin, B.Ymax}, {B.Xmax, B.Ymin}, {B.Xmax, B.Ymax}};
+  TFlatRect R = EmptyFlatRect;
+  TCoordinateTransformator* T = CurrentTransformator(EditedLayer());
+  if (!T) return R;
+  for (const TModelPoint& C : Corners)
+    if (IsUndefinedPoint(C)) return EmptyFlatRect;
+  for (const TModelPoint& C : Corners) R = IncludePointInFlatRect(R, T->PointModelToFlat(C));
+  return R;
+}
+
+void TVectorContainer::CheckFigureReadOnly(TVectorLayer* Layer, TFigure* Figure) {
+  if (!Figure || !Figure->ReadOnly()) return;
+  if (Layer && Layer != CurrentLayer()) SetCurrentLayer(Layer);
+  FEditedFigures = {Figure};
+  FEditedPoints.clear();
+  Figure->SetSelected(true);
+  EditedFiguresChanged();
+  Invalidate();
+  throw Exception(FigureReadOnlyMessage());
+}
+
+void TVectorContainer::CheckFiguresReadOnly(TVectorLayer* Layer, const TFigureArray& Figures) {
+  // A copy: the guard replaces the edited figures, which may be the list.
+  const TFigureArray List = Figures;
+  for (TFigure* F : List) CheckFigureReadOnly(Layer, F);
+}
+
+bool TVectorContainer::DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure) {
+  if (!Layer || !Figure) return false;
+  CheckFigureReadOnly(Layer, Figure);
+  // Forgotten first: the layer may free it.
+  FigureFreeing(Layer, Figure);
+  Layer->RemoveFigureFromDatasets(Figure);
+  Layer->DeleteFigure(Figure, true);
+  Layer->RemoveFigureFinished();
+  Layer->SetModified(true);
+  EditedFiguresChanged();
+  RefreshContent(true, true);
+  return true;
+}
+
+void TVectorContainer::DeleteSelection(bool DeletePoints) {
+  TVectorLayer* L = EditedLayer();
+  if (!L) return;
+  if (DeletePoints) {
+    Updating(QStringLiteral("Удаление точек фигуры"), L, [&] {
+      if (TFigure* F = EditedFigure()) {
+        CheckFigureReadOnly(L, F);
+        L->DeleteAdjustPoints(F, FEditedPoints);
+      }
+      FEditedPoints.clear();
+      UpdateBlockExtent();
+      RefreshContent(true, true);
+    });
+    return;
+  }
+  Updating(FEditedFigures.size() == 1 ? QStringLiteral("Удаление фигуры") : QStringLiteral("Удаление фигур"), L, [&] {
+    CheckFiguresReadOnly(L, FEditedFigures);
+    DeleteEditedFigures();
+    EditedFiguresChanged();
+    SetEditPhase(FEditedFigures.empty() ? FDefaultEditPhase : epGroup);
+    RefreshContent(true, true);
+  });
+}
+
+namespace {
+
+// Collects the drag's input while the local loop runs; the window's own
+// handling does not see it.
+class TDragFilter : public QObject {
+ public:
+  TDragFilter(QEventLoop& Loop, QWidget* Window) : FLoop(Loop), FWindow(Window) {}
+  TPoint Current{0, 0};
+  bool Moved = false;
+  bool Escaped = false;
+  std::exception_ptr Failure;
+  std::function<void()> OnMove;
+  // Runs the loop with the window's input taken by this filter.
+  void Run() {
+    const bool Grab = FWindow->isVisible() && !QWidget::mouseGrabber();
+    if (Grab) FWindow->grabMouse();
+    qApp->installEventFilter(this);
+    FLoop.exec();
+    qApp->removeEventFilter(this);
+    if (Grab) FWindow->releaseMouse();
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    switch (E->type()) {
+      case QEvent::MouseMove: {
+        auto* M = static_cast<QMouseEvent*>(E);
+        const QPoint P = FWindow->mapFromGlobal(M->globalPosition().toPoint());
+        Current = TPoint{P.x(), P.y()};
+        // An exception must not cross Qt's event loop: it ends the drag and
+        // is raised again when the loop has returned.
+        if (OnMove && !Failure) try {
+            OnMove();
+          } catch (...) {
+            Failure = std::current_exception();
+            FLoop.quit();
+          }
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(E)->button() == Qt::LeftButton) {
+          auto* M = static_cast<QMouseEvent*>(E);
+          const QPoint P = FWindow->mapFromGlobal(M->globalPosition().toPoint());
+          Current = TPoint{P.x(), P.y()};
+          FLoop.quit();
+        }
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        return true;
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(E)->key() == Qt::Key_Escape) {
+          Escaped = true;
+          FLoop.quit();
+        }
+        return true;
+      default:
+        (void)Watched;
+        return false;
+    }
+  }
+
+ private:
+  QEventLoop& FLoop;
+  QWidget* FWindow;
+};
+
+}  // namespace
+
+bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelyStart) {
+  TVectorLayer* L = EditedLayer();
+  if (!L || FEditedFigures.empty()) return false;
+  if (EditPointsMode && (!EditedFigure() || FEditedPoints.empty())) return false;
+  const TPoint Start = LastMouseDownPos();
+  QEventLoop Loop;
+  TDragFilter Filter(Loop, this);
+  Filter.Current = Start;
+  TPoint LastShown = ImmediatelyStart ? TPoint{2147483647, 2147483647} : Start;
+  bool Moved = false;
+  Filter.OnMove = [&] {
+    if (Filter.Current.X == LastShown.X && Filter.Current.Y == LastShown.Y) return;
+    MouseMove(TShiftState{}, Filter.Current.X, Filter.Current.Y);
+    LastShown = Filter.Current;
+    if (std::abs(Filter.Current.X - Start.X) + std::abs(Filter.Current.Y - Start.Y) > 2) Moved = true;
+    update();
+  };
+  if (ImmediatelyStart) Filter.OnMove();
+  // The loop waits for events; it ends on the release or Esc.
+  Filter.Run();
+  if (Filter.Failure) std::rethrow_exception(Filter.Failure);
+  if (Filter.Escaped) {
+    RefreshContent(true, true);
+    throw EAbort();
+  }
+  const TPoint End = Filter.Current;
+  if (std::abs(End.X - Start.X) + std::abs(End.Y - Start.Y) > 2) Moved = true;
+  if (!Moved || (End.X == Start.X && End.Y == Start.Y)) {
+    Invalidate();
+    return false;
+  }
+  TCoordinateTransformator* T = CurrentTransformator(nullptr);
+  const TModelPoint StartModel = T->PointDeviceToModel(Start);
+  const TModelPoint EndModel = T->PointDeviceToModel(End);
+  CheckFiguresReadOnly(L, FEditedFigures);
+  const TModelPoint Delta{EndModel.X - StartModel.X, EndModel.Y - StartModel.Y};
+  const bool Points = EditPointsMode && EditedFigure();
+  Updating(Points ? QStringLiteral("Перемещение точек фигур") : QStringLiteral("Перемещение фигур"), nullptr, [&] {
+    if (Points) {
+      TFigure* F = EditedFigure();
+      for (int32_t Index : FEditedPoints) {
+        TModelPoint Prev = L->GetAdjustPoint(F, Index, T).Position;
+        TModelPoint Cur{Prev.X + Delta.X, Prev.Y + Delta.Y};
+        L->MoveAdjustPoint(F, Index, Prev, Cur, mppSimple, nullptr, T);
+      }
+    } else {
+      L->TransformFiguresCoordinatesAffine(FEditedFigures, 1, 0, Delta.X, 0, 1, Delta.Y);
+    }
+    AfterEditFigures();
+  });
+  RefreshContent(true, true);
+  L->RefreshDatasets(false);
+  return true;
+}
+
+int32_t TVectorContainer::FindHotAdjustPoint(TVectorLayer* Layer, TFigure* Figure, const TModelPoint& Pos,
+                                             bool SelectableOnly) {
+  if (!Layer || !Figure) return -1;
+  TCoordinateTransformator* T = CurrentTransformator(Layer);
+  if (!T) return -1;
+  std::vector<TAdjustPoint> Points;
+  Layer->GetAdjustPoints(Figure, Points, T);
+  int32_t Best = -1;
+  double BestDistance = 0;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    // A copy: the record is packed.
+    const TAdjustPoint P = Points[i];
+    const TModelPoint Q = P.Position;
+    if (P.PointType == atHidden || (SelectableOnly && !P.Selectable) || IsUndefinedPoint(Q)) continue;
+    const double D = std::hypot(Q.X - Pos.X, Q.Y - Pos.Y);
+    if (Best < 0 || D < BestDistance) {
+      Best = int32_t(i);
+      BestDistance = D;
+    }
+  }
+  return Best >= 0 && BestDistance < T->DeltaModelPixels(T->PointModelToDevice(Pos)) ? Best : -1;
+}
+
+void TVectorContainer::AdjustPointMoved(TVectorLayer* Layer, TFigure* Figure, int32_t AdjustPointIndex) {
+  if (Layer && Figure) {
+    if (Layer->FigureSnapOptions() & (1u << fsoSnapAfterEdit)) Layer->SnapFigureAdjustPoint(Figure, AdjustPointIndex);
+    if (Layer->FigureSnapOptions() & (1u << fsoSnapToSelfAfterEdit)) Layer->SnapToFigure(Figure);
+  }
+  if (Layer) Layer->SetModified(true);
+}
+
+void TVectorContainer::MoveAdjustPoint(int32_t X, int32_t Y) {
+  TVectorLayer* L = EditedLayer();
+  TFigure* Figure = EditedFigure();
+  if (!L || !Figure || FEditPhase != epSelect) return;
+  TCoordinateTransformator* T = CurrentTransformator(nullptr);
+  const int32_t Index = T ? FindHotAdjustPoint(L, Figure, T->PointDeviceToModel(TPoint{X, Y}), false) : -1;
+  if (Index >= 0) {
+    TModelPoint Orig = L->GetAdjustPoint(Figure, Index, T).Position;
+    TModelPoint Last = Orig;
+    {
+      TModelPoint Cur = Orig;
+      L->MoveAdjustPoint(Figure, Index, Last, Cur, mppStart, nullptr, T);
+    }
+    const TPoint Press{X, Y};
+    QEventLoop Loop;
+    TDragFilter Filter(Loop, this);
+    Filter.Current = Press;
+    TPoint LastShown = Press;
+    Filter.OnMove = [&] {
+      if (Filter.Current.X == LastShown.X && Filter.Current.Y == LastShown.Y) return;
+      CheckFigureReadOnly(L, Figure);
+      MouseMove(TShiftState{}, Filter.Current.X, Filter.Current.Y);
+      TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
+      if (SnapToGrid()) F = PointSnapToGrid(F, false);
+      TModelPoint M = T->PointFlatToModel(F);
+      if (M.X != Last.X || M.Y != Last.Y) {
+        L->MoveAdjustPoint(Figure, Index, Last, M, mppMoving, nullptr, T);
+        Last = M;
+      }
+      LastShown = T->PointFlatToDevice(T->PointModelToFlat(M));
+    };
+    SetForceCursor(L->GetAdjustPointCursor(Figure, Index, true));
+    try {
+      Filter.Run();
+    } catch (...) {
+      SetForceCursor(0);
+      throw;
+    }
+    SetForceCursor(0);
+    if (Filter.Failure) std::rethrow_exception(Filter.Failure);
+    if (Filter.Escaped) {
+      L->MoveAdjustPoint(Figure, Index, Last, Orig, mppCancel, nullptr, T);
+      RefreshContent(true, true);
+      throw EAbort();
+    }
+    if (Filter.Current.X == Press.X && Filter.Current.Y == Press.Y) {
+      Invalidate();
+    } else {
+      Updating(QStringLiteral("Перемещение точки настройки"), nullptr, [&] {
+        TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
+        if (SnapToGrid()) F = PointSnapToGrid(F, false);
+        TModelPoint M = T->PointFlatToModel(F);
+        L->MoveAdjustPoint(Figure, Index, Last, M, mppMoved, nullptr, T);
+        AdjustPointMoved(L, Figure, Index);
+      });
+      RefreshContent(true, true);
+    }
+  }
+  L->RefreshDatasets(false);
+}
+
+void TVectorContainer::MoveBlockPoint(int32_t X, int32_t Y, bool EditPointsMode) {
+  TVectorLayer* L = EditedLayer();
+  if (!L || FEditedFigures.empty()) return;
+  if ((FEditPhase != epGroup && !EditPointsMode) || IsEmptyModelRect(FLastBlockExtent)) return;
+  CheckFiguresReadOnly(L, FEditedFigures);
+  TFlatRect Rect = FLastBlockExtent;
+  uint8_t Kind = 0;
+  TFrameTransform M;
+  if (TrackBlockTransform(X, Y, Rect, false, nullptr, nullptr, Kind, M)) {
+    QString Caption;
+    TFigure* Figure = EditedFigure();
+    if (EditPointsMode && Figure)
+      Caption = Kind == 1   ? QStringLiteral("Растяжение точек фигуры")
+                : Kind == 2 ? QStringLiteral("Вращение точек фигуры")
+                            : QStringLiteral("Наклон блока точек фигуры");
+    else if (FEditedFigures.size() == 1)
+      Caption = Kind == 1   ? QStringLiteral("Растяжение фигуры")
+                : Kind == 2 ? QStringLiteral("Вращение фигуры")
+                            : QStringLiteral("Наклон фигуры");
+    else
+      Caption = Kind == 1   ? QStringLiteral("Растяжение фигур")
+                : Kind == 2 ? QStringLiteral("Вращение фигур")
+                            : QStringLiteral("Наклон фигур");
+    Updating(Caption, nullptr, [&] {
+      if (EditPointsMode && Figure) {
+        TCoordinateTransformator* T = CurrentTransformator(nullptr);
+        for (auto It = FEditedPoints.rbegin(); It != FEditedPoints.rend(); ++It) {
+          TModelPoint Prev = L->GetAdjustPoint(Figure, *It, T).Position;
+          TModelPoint Cur = T->PointFlatToModel(M.Apply(T->PointModelToFlat(Prev)));
+          L->MoveAdjustPoint(Figure, *It, Prev, Cur, mppSimple, nullptr, T);
+        }
+      } else {
+        L->TransformFiguresCoordinatesAffineFlat(FEditedFigures, M.A, M.B, M.C, M.D, M.E, M.F, this);
+      }
+    });
+    AfterEditFigures();
+    RefreshContent(true, true);
+  }
+  L->RefreshDatasets(false);
+}
+
+bool TVectorContainer::CanTransform(size_t MinCount) const {
+  return EditedLayer() && FEditedFigures.size() >= MinCount;
+}
+
+void TVectorContainer::EditedFiguresTransformed() {
+  RefreshContent(true, true);
+  UpdateBlockExtent();
+}
+
+void TVectorContainer::AlignFigures(TFiguresAlignMode Mode) {
+  if (!CanTransform(2)) return;
+  TVectorLayer* L = EditedLayer();
+  const TFlatRect Ext = GetSelectionExtent();
+  const TFigureArray List = FEditedFigures;
+  for (TFigure* F : List) {
+    const TFlatRect R = FlatBounds(F);
+    TModelPoint D{0, 0};
+    switch (Mode) {
+      case famLeft:
+        D.X = Ext.Xmin - R.Xmin;
+        break;
+      case famCenter:
+        D.X = (Ext.Xmin + Ext.Xmax - R.Xmin - R.Xmax) / 2;
+        break;
+      case famRight:
+        D.X = Ext.Xmax - R.Xmax;
+        break;
+      case famTop:
+        D.Y = Ext.Ymax - R.Ymax;
+        break;
+      case famMiddle:
+        D.Y = (Ext.Ymin + Ext.Ymax - R.Ymax - R.Ymin) / 2;
+        break;
+      case famBottom:
+        D.Y = Ext.Ymin - R.Ymin;
+        break;
+    }
+    L->MoveFigureFlat(F, D, this);
+  }
+  EditedFiguresTransformed();
+}
+
+void TVectorContainer::DistributeFigures(TFiguresDistributeMode Mode) {
+  if (!CanTransform(3)) return;
+  TVectorLayer* L = EditedLayer();
+  const TFlatRect Ext = GetSelectionExtent();
+  const bool Vertical = Mode == fdmSpaceVertical || Mode == fdmCenterVertical;
+  TFigureArray List = FEditedFigures;
+  auto Key = [Vertical](TFigure* F) {
+    const TModelRect B = F->GetBounds();
+    return Vertical ? B.Ymin + B.Ymax : B.Xmin + B.Xmax;
+  };
+  // Greatest first: from the top figure down, from the right one leftwards.
+  std::stable_sort(List.begin(), List.end(), [&](TFigure* A, TFigure* B) { return Key(A) > Key(B); });
+  const size_t N = List.size();
+  const TFlatRect First = FlatBounds(List.front());
+  const TFlatRect Last = FlatBounds(List.back());
+  // The free room along the axis, shared by the n - 1 gaps.
+  auto Gap = [&]() {
+    double Sum = 0;
+    for (TFigure* F : List) {
+      const TFlatRect R = FlatBounds(F);
+      Sum += Vertical ? R.Ymax - R.Ymin : R.Xmax - R.Xmin;
+    }
+    return ((Vertical ? Ext.Ymax - Ext.Ymin : Ext.Xmax - Ext.Xmin) - Sum) / double(N - 1);
+  };
+  switch (Mode) {
+    case fdmSpaceVertical: {
+      const double G = Gap();
+      double Y = Ext.Ymax;
+      for (TFigure* F : List) {
+        const TFlatRect R = FlatBounds(F);
+        L->MoveFigureFlat(F, TModelPoint{0, Y - R.Ymax}, this);
+        Y -= (R.Ymax - R.Ymin) + G;
+      }
+      break;
+    }
+    case fdmSpaceHorizontal: {
+      const double G = Gap();
+      double X = Ext.Xmin;
+      for (auto It = List.rbegin(); It != List.rend(); ++It) {
+        const TFlatRect R = FlatBounds(*It);
+        L->MoveFigureFlat(*It, TModelPoint{X - R.Xmin, 0}, this);
+        X += (R.Xmax - R.Xmin) + G;
+      }
+      break;
+    }
+    case fdmCenterVertical:
+    case fdmCenterHorizontal: {
+      const double C0 = Vertical ? (First.Ymin + First.Ymax) / 2 : (First.Xmin + First.Xmax) / 2;
+      const double C1 = Vertical ? (Last.Ymin + Last.Ymax) / 2 : (Last.Xmin + Last.Xmax) / 2;
+      for (size_t i = 1; i + 1 < N; ++i) {
+        const TFlatRect R = FlatBounds(List[i]);
+        const double Target = C0 + (C1 - C0) * double(i) / double(N - 1);
+        const double D = Target - (Vertical ? (R.Ymin + R.Ymax) / 2 : (R.Xmin + R.Xmax) / 2);
+        L->MoveFigureFlat(List[i], Vertical ? TModelPoint{0, D} : TModelPoint{D, 0}, this);
+      }
+      break;
+    }
+  }
+  EditedFiguresTransformed();
+}
+
+void TVectorContainer::TransformAboutCentre(const TFlatPoint& Ct, double A, double B, double D, double E) {
+  // Moved by minus the centre, transformed, moved back: one affine map.
+  const double C = Ct.X - A * Ct.X - B * Ct.Y;
+  const double F = Ct.Y - D * Ct.X - E * Ct.Y;
+  EditedLayer()->TransformFiguresCoordinatesAffineFlat(FEditedFigures, A, B, C, D, E, F, this);
+}
+
+void TVectorContainer::FlipFigures(TFiguresFlipMode Mode) {
+  if (!CanTransform(1)) return;
+  const TFlatRect Ext = GetSelectionExtent();
+  const TFlatPoint Mid{(Ext.Xmin + Ext.Xmax) / 2, (Ext.Ymin + Ext.Ymax) / 2};
+  switch (Mode) {
+    case ffmFlipVertical:
+      TransformAboutCentre(TFlatPoint{0, Mid.Y}, 1, 0, 0, -1);
+      break;
+    case ffmFlipHorizontal:
+      TransformAboutCentre(TFlatPoint{Mid.X, 0}, -1, 0, 0, 1);
+      break;
+    case ffmRotateLeft:
+      TransformAboutCentre(Mid, 0, -1, 1, 0);
+      break;
+    case ffmRotateRight:
+      TransformAboutCentre(Mid, 0, 1, -1, 0);
+      break;
+    case ffmRotateBack:
+      TransformAboutCentre(Mid, -1, 0, 0, -1);
+      break;
+  }
+  EditedFiguresTransformed();
+}
+
+void TVectorContainer::RotateFigures(double Angle) {
+  if (!CanTransform(1)) return;
+  const TFlatRect Ext = GetSelectionExtent();
+  const TFlatPoint Mid{(Ext.Xmin + Ext.Xmax) / 2, (Ext.Ymin + Ext.Ymax) / 2};
+  TransformAboutCentre(Mid, std::cos(Angle), std::sin(Angle), -std::sin(Angle), std::cos(Angle));
+  EditedFiguresTransformed();
+}
+
+void TVectorContainer::ShiftFigures(TFiguresShiftDirection Direction) {
+  if (!CanTransform(1)) return;
+  const TFlatRect V = VisibleFlatExtent();
+  TModelPoint D{0, 0};
+  switch (Direction) {
+    case fsdUp:
+      D.Y = (V.Ymax - V.Ymin) / 10;
+      break;
+    case fsdDown:
+      D.Y = (V.Ymin - V.Ymax) / 10;
+      break;
+    case fsdLeft:
+      D.X = (V.Xmin - V.Xmax) / 10;
+      break;
+    case fsdRight:
+      D.X = (V.Xmax - V.Xmin) / 10;
+      break;
+  }
+  EditedLayer()->MoveFiguresFlat(FEditedFigures, D, this);
+  EditedFiguresTransformed();
+}
+
+}  // namespace tavex

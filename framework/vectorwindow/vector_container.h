@@ -1,0 +1,155 @@
+#pragma once
+// The map window made for editing vector figures: the current layer is the
+// edited one when it is a vector layer. The window keeps the edited figures
+// (not owned: the layer tells it before freeing one), the edit phase and the
+// selection frame, and changes the geometry of the edited figures by drags
+// and by commands that apply one flat affine transformation per figure.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "framework/mapwindow/layered_container.h"
+#include "framework/vectors/figure_holders.h"
+
+namespace tavex {
+
+enum TEditPhase : uint8_t { epSelect, epGroup };
+enum TFiguresAlignMode : uint8_t { famLeft, famCenter, famRight, famTop, famMiddle, famBottom };
+enum TFiguresDistributeMode : uint8_t { fdmSpaceVertical, fdmSpaceHorizontal, fdmCenterVertical, fdmCenterHorizontal };
+enum TFiguresFlipMode : uint8_t { ffmFlipVertical, ffmFlipHorizontal, ffmRotateLeft, ffmRotateRight, ffmRotateBack };
+// How a drawn region selects: wholly inside, or inside and crossing.
+enum TSelectMode : uint8_t { smRectangle, smInsidePolygon, smByPolygon, smInsideCircle, smByCircle };
+enum TFiguresShiftDirection : uint8_t { fsdUp, fsdDown, fsdLeft, fsdRight };
+
+// The classes of the three editing modes; nil until the modes' unit starts
+// and sets them, so the window does not depend on the modes.
+TContainerModeClassRef& VectorDrawModeClass();
+TContainerModeClassRef& VectorEditModeClass();
+TContainerModeClassRef& VectorEditPointsModeClass();
+
+// The message of the read-only guard.
+const QString& FigureReadOnlyMessage();
+
+class TVectorContainer : public TLayeredContainer, public IFigureHolder {
+ public:
+  explicit TVectorContainer(QWidget* AParent = nullptr);
+  ~TVectorContainer() override;
+
+  // --- State
+  TEditPhase EditPhase() const { return FEditPhase; }
+  void SetEditPhase(TEditPhase Value);
+  TEditPhase DefaultEditPhase() const { return FDefaultEditPhase; }
+  void SetDefaultEditPhase(TEditPhase Value) { FDefaultEditPhase = Value; }
+  const TFigureArray& EditedFigures() const { return FEditedFigures; }
+  const std::vector<int32_t>& EditedPoints() const { return FEditedPoints; }
+  // The current layer when it is a vector layer, else nil.
+  TVectorLayer* EditedLayer() const;
+  // The only edited figure; nil with none or several.
+  TFigure* EditedFigure() const { return FEditedFigures.size() == 1 ? FEditedFigures[0] : nullptr; }
+  TFigure* CurrentPopupFigure() const { return FCurrentPopupFigure; }
+  TVectorLayer* CurrentPopupFigureLayer() const { return FCurrentPopupFigureLayer; }
+  void SetCurrentPopupFigure(TVectorLayer* Layer, TFigure* Figure) {
+    FCurrentPopupFigureLayer = Layer;
+    FCurrentPopupFigure = Figure;
+  }
+  TFigure* DrawedFigure() const { return FDrawedFigure; }
+  void SetDrawedFigure(TFigure* Figure) { FDrawedFigure = Figure; }
+  const TFlatRect& LastBlockExtent() const { return FLastBlockExtent; }
+  std::function<void(TVectorContainer*)> OnSelectionChanged;
+
+  // --- Virtual slots
+  virtual void AfterEditFigures();
+  virtual void EditedFiguresChanged();
+  virtual void UpdateBlockExtent();
+  // Removes the edited figures from their layer (DeleteSelection); empty here.
+  virtual void DeleteEditedFigures() {}
+  void CurrentLayerDataChanged() override;
+  // IFigureHolder: the figure leaves the edited figures and the popup and
+  // placed figure before the layer frees it.
+  void FigureFreeing(TVectorLayer* Layer, TFigure* Figure) override;
+
+  // --- Modes
+  // EditedLayer is set and shown with the current transformator.
+  bool IsEditableCurrentLayer(bool CheckLayerOnly);
+  bool IsEditMode() { return IsActiveMode(VectorEditModeClass()); }
+  bool IsEditPointsMode() { return IsActiveMode(VectorEditPointsModeClass()); }
+  bool IsDrawMode() { return IsActiveMode(VectorDrawModeClass()); }
+  // Asked on a Ctrl+Alt+left click; false here.
+  virtual bool SelectFigureAtPoint(TModelPoint& Pos, bool AddToSelection) {
+    (void)Pos, (void)AddToSelection;
+    return false;
+  }
+  // Ctrl+Alt+left click selects through SelectFigureAtPoint; anything else
+  // goes to the map window.
+  void MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+  // --- Selection
+  bool IsLayerEditable(TCompositionLayer* Layer) const;
+  void EditSelected();
+  void SelectAll();
+  void UnselectAll();
+  void InvertSelected();
+  // Sets the edited figures (all of EditedLayer) and tells the layer.
+  void SetEditedFigures(const TFigureArray& Figures);
+  TFlatRect GetSelectionExtent();
+  // The user draws a region; Figures receives the visible figures of the
+  // edited layer it selects. A rectangle or circle drawn leftwards turns an
+  // inside selection into a crossing one and back. Tracking exceptions (a
+  // plain click, Esc) reach the caller.
+  void SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Figures);
+
+  // --- Read-only guard: the read-only figure becomes the only edited one,
+  // then the exception.
+  void CheckFigureReadOnly(TVectorLayer* Layer, TFigure* Figure);
+  void CheckFiguresReadOnly(TVectorLayer* Layer, const TFigureArray& Figures);
+
+  // --- Deletion
+  bool DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure);
+  void DeleteSelection(bool DeletePoints);
+
+  // --- Moves: drag of the edited figures from the last press, run in a
+  // local event loop until the left button is released; Esc raises the
+  // silent abort and changes nothing. True when something moved.
+  virtual bool MoveEditedFigures(bool EditPointsMode, bool ImmediatelyStart);
+  // Drags the adjust point of the single edited figure found at the device
+  // point (phase epSelect); the layer sees mppStart, mppMoving, then
+  // mppMoved or mppCancel (none when released where it was pressed).
+  virtual void MoveAdjustPoint(int32_t X, int32_t Y);
+  // Stretches or rotates the edited figures (or points) by a grip of the
+  // block frame at the device point.
+  virtual void MoveBlockPoint(int32_t X, int32_t Y, bool EditPointsMode);
+  // After an adjust point was moved: snapping after edit, layer modified.
+  virtual void AdjustPointMoved(TVectorLayer* Layer, TFigure* Figure, int32_t AdjustPointIndex);
+  // The nearest adjust point of Figure to Pos (not hidden; with
+  // SelectableOnly only selectable ones) within the pick tolerance; -1 none.
+  int32_t FindHotAdjustPoint(TVectorLayer* Layer, TFigure* Figure, const TModelPoint& Pos, bool SelectableOnly);
+
+  // --- Commands on the edited figures in flat coordinates
+  void AlignFigures(TFiguresAlignMode Mode);
+  void DistributeFigures(TFiguresDistributeMode Mode);
+  void FlipFigures(TFiguresFlipMode Mode);
+  // Clockwise in flat coordinates for a positive angle (radians).
+  void RotateFigures(double Angle);
+  void ShiftFigures(TFiguresShiftDirection Direction);
+  virtual void EditedFiguresTransformed();
+
+ private:
+  bool CanTransform(size_t MinCount) const;
+  bool IsActiveMode(TContainerModeClassRef Class);
+  // Body between BeginUpdate and EndUpdate, the latter also on an exception.
+  void Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body);
+  TFlatRect FlatBounds(TFigure* Figure);
+  void TransformAboutCentre(const TFlatPoint& Centre, double A, double B, double D, double E);
+
+  TEditPhase FEditPhase = epSelect;
+  TEditPhase FDefaultEditPhase = epSelect;
+  TFigureArray FEditedFigures;
+  std::vector<int32_t> FEditedPoints;
+  TFlatRect FLastBlockExtent = EmptyFlatRect;
+  TFigure* FCurrentPopupFigure = nullptr;
+  TVectorLayer* FCurrentPopupFigureLayer = nullptr;
+  TFigure* FDrawedFigure = nullptr;
+};
+
+}  // namespace tavex

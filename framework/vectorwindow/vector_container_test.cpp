@@ -1,0 +1,417 @@
+#include "framework/vectorwindow/vector_container.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/geometry/rects.h"
+#include "framework/compositions/composition_page.h"
+#include "framework/mapwindow/container_test_support.h"
+#include "framework/shapes/shape_multiparts.h"
+#include "framework/vectors/figure_holders.h"
+#include "framework/vectors/vector_composition.h"
+#include "platform/system/exception.h"
+
+namespace tavex {
+namespace vector_container_test {
+
+// A layer owning polygons: its figures move through their own transform,
+// selection is the figures' flag, and freeing a figure tells the windows.
+class TPolyLayer : public TVectorLayer {
+ public:
+  TPolyLayer(TCompositionPage* APage, TFolderLayer* AParent) : TVectorLayer(APage, AParent) {}
+  std::vector<std::unique_ptr<TShapePolygon>> Owned;
+  TFigureArray All;
+
+  TShapePolygon* AddBox(double X0, double Y0, double X1, double Y1) {
+    auto P = std::make_unique<TShapePolygon>(nullptr);
+    P->SetAllPoints(TModelPointDynArray{{X0, Y0}, {X0, Y1}, {X1, Y1}, {X1, Y0}, {X0, Y0}});
+    All.push_back(P.get());
+    Owned.push_back(std::move(P));
+    return Owned.back().get();
+  }
+  // As a script or the undo journal would: the figure goes at once.
+  void FreeFigure(TFigure* F) {
+    TellWindowsFigureFreeing(this, F);
+    std::erase(All, F);
+    std::erase_if(Owned, [F](const auto& P) { return P.get() == F; });
+  }
+  void DeleteFigure(TFigure* F, bool) override { FreeFigure(F); }
+  std::vector<int> Phases;
+  int32_t GetAdjustPointCount(TFigure* F) override { return F->GetAdjustPointCount(); }
+  TAdjustPoint GetAdjustPoint(TFigure* F, int32_t Number, TCoordinateTransformator* T) override {
+    return F->GetAdjustPoint(Number, T);
+  }
+  void GetAdjustPoints(TFigure* F, std::vector<TAdjustPoint>& Points, TCoordinateTransformator* T) override {
+    Points.clear();
+    for (int32_t i = 0; i < F->GetAdjustPointCount(); ++i) Points.push_back(F->GetAdjustPoint(i, T));
+  }
+  // The point follows the cursor; a cancel puts it back.
+  void MoveAdjustPoint(TFigure* F, int32_t Index, TModelPoint& Prev, TModelPoint& Cur, uint8_t Phase, QPainter*,
+                       TCoordinateTransformator* T) override {
+    Phases.push_back(Phase);
+    if (Phase != mppStart) F->MoveAdjustPoint(Index, Prev, Cur, mppSimple, nullptr, T);
+  }
+  TFigureListRef GetAllFigures() override { return TFigureListRef::View(&All); }
+  TShapeFigure* GetFigureShape(TFigure* F, std::unique_ptr<TShapeFigure>&) override {
+    return static_cast<TShapeFigure*>(F);
+  }
+  void GetFiguresAtRect(const TModelRect& R, TFigureArray& Figures) override {
+    Figures.clear();
+    for (TFigure* F : All)
+      if (ModelRectsIntersect(F->GetBounds(), R, true)) Figures.push_back(F);
+  }
+  void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override { F->TransformCoordinates(C); }
+  void SelectFigures(const TFigureArray& Figures, bool* Need) override {
+    for (TFigure* F : All) F->SetSelected(std::find(Figures.begin(), Figures.end(), F) != Figures.end());
+    if (Need) *Need = false;
+  }
+  void GetSelectedFigures(TFigureArray& Figures) override {
+    Figures.clear();
+    for (TFigure* F : All)
+      if (F->Selected()) Figures.push_back(F);
+  }
+};
+
+// The undo blocks the window opens, by caption.
+class TRecordingContainer : public TVectorContainer {
+ public:
+  QStringList Blocks;
+  int Open = 0;
+  void BeginUpdate(const QString& Caption, TCompositionLayer*) override {
+    Blocks << Caption;
+    ++Open;
+  }
+  void EndUpdate(TCompositionLayer*) override { --Open; }
+  // The descendant that really removes the edited figures.
+  void DeleteEditedFigures() override {
+    const TFigureArray List = EditedFigures();
+    for (TFigure* F : List) static_cast<TPolyLayer*>(EditedLayer())->FreeFigure(F);
+  }
+};
+
+TModelRect BoundsOf(TFigure* F) { return F->GetBounds(); }
+
+void ExpectRect(const TModelRect& R, double X0, double Y0, double X1, double Y1) {
+  EXPECT_NEAR(R.Xmin, X0, 1e-9);
+  EXPECT_NEAR(R.Ymin, Y0, 1e-9);
+  EXPECT_NEAR(R.Xmax, X1, 1e-9);
+  EXPECT_NEAR(R.Ymax, Y1, 1e-9);
+}
+
+// A window of 200 × 200 pixels whose device pixel (x, y) is the flat point
+// (x, 200 − y) at scale 1; the layer's model is the flat plane.
+class VectorContainer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartRenderers();
+    Composition = std::make_unique<TVectorComposition>();
+    Layer = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Window = std::make_unique<TRecordingContainer>();
+    Window->resize(200, 200);
+    Window->SetComposition(Composition.get());
+    Window->show();
+    Window->SetViewOrigin(TFlatPoint{0, 200});
+    Window->SetViewScale(1);
+    Composition->ActivePage()->SetActiveLayer(Layer);
+  }
+  void TearDown() override {
+    Script.reset();
+    Window.reset();
+    Composition.reset();
+    StopRenderers();
+    QWidget Other;
+    QTest::mouseRelease(&Other, Qt::LeftButton);
+  }
+  void Move(int X, int Y) {
+    const QPoint P(X, Y);
+    QMouseEvent E(QEvent::MouseMove, P, Window->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, {});
+    qApp->notify(Window.get(), &E);
+  }
+  // A press at From, then, one event-loop turn apart, the moves and the
+  // release (or Esc), delivered while R runs the window's drag.
+  template <typename Run>
+  void Around(QPoint From, QPoint To, bool Escape, Run R) {
+    QTest::mousePress(Window.get(), Qt::LeftButton, {}, From);
+    const QPoint Mid = (From + To) / 2;
+    Script = std::make_unique<container_test::TUserScript>();
+    Script->Then([this, Mid] { Move(Mid.x(), Mid.y()); }).Then([this, To] { Move(To.x(), To.y()); });
+    Script->Then([this, To, Escape] {
+      if (Escape)
+        QTest::keyClick(Window.get(), Qt::Key_Escape);
+      else
+        QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, To);
+    });
+    Script->Start();
+    R();
+  }
+  bool Drag(QPoint From, QPoint To, bool Escape = false) {
+    bool Result = false;
+    Around(From, To, Escape, [&] { Result = Window->MoveEditedFigures(false, false); });
+    return Result;
+  }
+  std::unique_ptr<TVectorComposition> Composition;
+  TPolyLayer* Layer = nullptr;
+  std::unique_ptr<TRecordingContainer> Window;
+  std::unique_ptr<container_test::TUserScript> Script;
+};
+
+TEST_F(VectorContainer, SelectionCommandsAndPhases) {
+  ASSERT_EQ(Window->EditedLayer(), Layer);
+  Window->SelectAll();
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  EXPECT_EQ(Window->EditPhase(), epSelect);
+
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 50, 40);
+  int Changes = 0;
+  Window->OnSelectionChanged = [&](TVectorContainer*) { ++Changes; };
+  Window->SelectAll();
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{A, B}));
+  EXPECT_EQ(Window->EditedFigure(), nullptr);
+  EXPECT_EQ(Window->EditPhase(), epGroup);
+  EXPECT_TRUE(A->Selected() && B->Selected());
+  ExpectRect(Window->LastBlockExtent(), 10, 10, 50, 40);
+  EXPECT_GE(Changes, 1);
+
+  Window->SetEditedFigures({A});
+  Window->InvertSelected();
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{B}));
+  EXPECT_EQ(Window->EditedFigure(), B);
+  EXPECT_FALSE(A->Selected());
+
+  Window->UnselectAll();
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  EXPECT_EQ(Window->EditPhase(), epSelect);
+  A->SetSelected(true);
+  Window->EditSelected();
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{A}));
+}
+
+TEST_F(VectorContainer, WithoutAVectorLayerNothingIsEdited) {
+  Layer->AddBox(0, 0, 1, 1);
+  Composition->ActivePage()->SetActiveLayer(nullptr);
+  EXPECT_EQ(Window->EditedLayer(), nullptr);
+  Window->SelectAll();
+  Window->DeleteSelection(false);
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  EXPECT_TRUE(Window->Blocks.isEmpty());
+}
+
+TEST_F(VectorContainer, DeletionUndoCaptionsAndTheReadOnlyGuard) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 50, 40);
+  TFigure* C = Layer->AddBox(60, 60, 70, 70);
+  Window->SetEditedFigures({A, B});
+  Window->DeleteSelection(false);
+  EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Удаление фигур")});
+  EXPECT_EQ(Layer->All, (TFigureArray{C}));
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  EXPECT_EQ(Window->Open, 0);
+
+  C->SetReadOnly(true);
+  Window->SetEditedFigures({C});
+  try {
+    Window->DeleteSelection(false);
+    FAIL() << "a read-only figure was deleted";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Редактирование невозможно, т.к. фигура защищена от изменений"));
+  }
+  EXPECT_EQ(Window->Blocks.last(), QStringLiteral("Удаление фигуры"));
+  EXPECT_EQ(Window->Open, 0) << "the undo block is closed also on the exception";
+  EXPECT_EQ(Layer->All, (TFigureArray{C}));
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{C}));
+}
+
+// The layer frees an edited figure (script, undo, another window): the window
+// forgets it before it goes; under AddressSanitizer a kept pointer shows as
+// a use after free in the extent below.
+TEST_F(VectorContainer, AFigureFreedByTheLayerLeavesTheWindow) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 50, 40);
+  Window->SetEditedFigures({A, B});
+  Window->SetCurrentPopupFigure(Layer, A);
+  Layer->FreeFigure(A);
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{B}));
+  EXPECT_EQ(Window->CurrentPopupFigure(), nullptr);
+  ExpectRect(Window->GetSelectionExtent(), 30, 30, 50, 40);
+  Window->RotateFigures(M_PI);
+  ExpectRect(BoundsOf(B), 30, 30, 50, 40);
+}
+
+TEST_F(VectorContainer, DragMovesTheEditedFiguresInOneUndoBlock) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  Window->SetEditedFigures({A});
+  Window->SetViewScale(2);
+  Window->SetViewOrigin(TFlatPoint{0, 100});
+  Layer->SetModified(false);
+  EXPECT_TRUE(Drag(QPoint(20, 180), QPoint(70, 180)));
+  EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Перемещение фигур")});
+  // 50 pixels at scale 2 are 25 model units.
+  ExpectRect(BoundsOf(A), 35, 10, 45, 20);
+  EXPECT_TRUE(Layer->Modified());
+
+  // Esc records nothing and moves nothing.
+  EXPECT_THROW(Drag(QPoint(20, 180), QPoint(90, 120), true), EAbort);
+  EXPECT_EQ(Window->Blocks.size(), 1);
+  ExpectRect(BoundsOf(A), 35, 10, 45, 20);
+
+  // Two pixels are a click, not a drag.
+  EXPECT_FALSE(Drag(QPoint(20, 180), QPoint(21, 181)));
+  EXPECT_EQ(Window->Blocks.size(), 1);
+  ExpectRect(BoundsOf(A), 35, 10, 45, 20);
+}
+
+TEST_F(VectorContainer, FlipsTurnsAlignmentDistributionAndShifts) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 30);
+  Window->SetEditedFigures({A});
+  Window->FlipFigures(ffmRotateRight);
+  const TModelRect Right = BoundsOf(A);
+  Window->FlipFigures(ffmRotateLeft);
+  ExpectRect(BoundsOf(A), 10, 10, 20, 30);
+  Window->RotateFigures(M_PI / 2);
+  ExpectRect(BoundsOf(A), Right.Xmin, Right.Ymin, Right.Xmax, Right.Ymax);
+  ExpectRect(Right, 5, 15, 25, 25);
+  // A clockwise quarter turn sends the top vertex (10, 30) to the right.
+  TModelPointDynArray P;
+  static_cast<TShapeMultipart*>(A)->GetAllPoints(P);
+  EXPECT_NEAR(P[1].X, 25, 1e-9);
+  EXPECT_NEAR(P[1].Y, 25, 1e-9);
+
+  Window->FlipFigures(ffmFlipVertical);
+  Window->FlipFigures(ffmFlipVertical);
+  ExpectRect(BoundsOf(A), 5, 15, 25, 25);
+
+  TFigure* B = Layer->AddBox(40, 0, 50, 5);
+  TFigure* C = Layer->AddBox(100, 50, 110, 60);
+  Window->SetEditedFigures({A, B});
+  Window->AlignFigures(famLeft);
+  ExpectRect(BoundsOf(B), 5, 0, 15, 5);
+  Window->SetEditedFigures({A});
+  Window->AlignFigures(famLeft);  // one figure: nothing
+  ExpectRect(BoundsOf(A), 5, 15, 25, 25);
+
+  // Centre distribution of three moves only the middle one: by their
+  // centres C (105), A (15), B (10), A goes halfway between C and B.
+  Window->SetEditedFigures({A, B, C});
+  Window->DistributeFigures(fdmCenterHorizontal);
+  ExpectRect(BoundsOf(B), 5, 0, 15, 5);
+  ExpectRect(BoundsOf(C), 100, 50, 110, 60);
+  ExpectRect(BoundsOf(A), 57.5 - 10, 15, 57.5 + 10, 25);
+  Window->SetEditedFigures({A, B});
+  Window->DistributeFigures(fdmCenterHorizontal);  // two: nothing
+  ExpectRect(BoundsOf(A), 47.5, 15, 67.5, 25);
+
+  // A shift is a tenth of the visible width: at twice the zoom, half as long.
+  Window->SetEditedFigures({C});
+  Window->ShiftFigures(fsdRight);
+  ExpectRect(BoundsOf(C), 120, 50, 130, 60);
+  Window->SetViewScale(2);
+  Window->ShiftFigures(fsdLeft);
+  ExpectRect(BoundsOf(C), 110, 50, 120, 60);
+}
+
+TEST_F(VectorContainer, TheFrameGripsStretchTheEditedFigures) {
+  TFigure* A = Layer->AddBox(50, 50, 150, 150);
+  Window->SetEditedFigures({A});
+  Window->SetEditPhase(epGroup);
+  ExpectRect(Window->LastBlockExtent(), 50, 50, 150, 150);
+  // A press inside the frame is no grip: nothing.
+  Around(QPoint(100, 100), QPoint(120, 100), false, [&] { Window->MoveBlockPoint(100, 100, false); });
+  EXPECT_TRUE(Window->Blocks.isEmpty());
+  // The right side grip 7 pixels outside, dragged 20 pixels right.
+  Around(QPoint(157, 100), QPoint(177, 100), false, [&] { Window->MoveBlockPoint(157, 100, false); });
+  EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Растяжение фигуры")});
+  ExpectRect(BoundsOf(A), 50, 50, 170, 150);
+  EXPECT_TRUE(Layer->Modified());
+}
+
+TEST_F(VectorContainer, AnAdjustPointFollowsTheDragOrComesBackOnEsc) {
+  TFigure* A = Layer->AddBox(50, 50, 150, 150);
+  Window->SetEditedFigures({A});
+  const int32_t Corner = Window->FindHotAdjustPoint(Layer, A, TModelPoint{51, 51}, false);
+  ASSERT_GE(Corner, 0);
+  EXPECT_EQ(Window->FindHotAdjustPoint(Layer, A, TModelPoint{56, 50}, false), -1) << "beyond 5 pixels";
+
+  Around(QPoint(50, 150), QPoint(30, 170), true, [&] { EXPECT_THROW(Window->MoveAdjustPoint(50, 150), EAbort); });
+  ExpectRect(BoundsOf(A), 50, 50, 150, 150);
+  EXPECT_EQ(Layer->Phases.front(), mppStart);
+  EXPECT_EQ(Layer->Phases.back(), mppCancel);
+  EXPECT_TRUE(Window->Blocks.isEmpty());
+
+  Layer->Phases.clear();
+  Around(QPoint(50, 150), QPoint(30, 170), false, [&] { Window->MoveAdjustPoint(50, 150); });
+  ExpectRect(BoundsOf(A), 30, 30, 150, 150);
+  EXPECT_EQ(Layer->Phases.front(), mppStart);
+  EXPECT_EQ(Layer->Phases.back(), mppMoved);
+  EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Перемещение точки настройки")});
+
+  // A read-only figure shows no handles to drag, and a drag of the figure
+  // stops at its end, before any undo block.
+  A->SetReadOnly(true);
+  Around(QPoint(30, 170), QPoint(20, 180), false, [&] { Window->MoveAdjustPoint(30, 170); });
+  EXPECT_THROW(Drag(QPoint(100, 100), QPoint(120, 120)), Exception);
+  ExpectRect(BoundsOf(A), 30, 30, 150, 150);
+  EXPECT_EQ(Window->Blocks.size(), 1);
+}
+
+TEST_F(VectorContainer, ARegionLeftToRightSelectsInsideRightToLeftCrossing) {
+  TFigure* Inside = Layer->AddBox(20, 20, 40, 40);
+  TFigure* Crossing = Layer->AddBox(50, 50, 80, 80);
+  Layer->AddBox(100, 100, 120, 120);
+  TFigure* Hidden = Layer->AddBox(25, 25, 30, 30);
+  Hidden->SetVisible(false);
+  struct TCase {
+    const char* Name;
+    QPoint From, To;
+    TFigureArray Expected;
+  };
+  const TCase Cases[] = {
+      {"left to right", {10, 190}, {60, 140}, {Inside}},
+      {"right to left", {60, 140}, {10, 190}, {Inside, Crossing}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TFigureArray Found;
+    // The tracking takes the press itself.
+    Script = std::make_unique<container_test::TUserScript>();
+    Script->Then([&] { QTest::mousePress(Window.get(), Qt::LeftButton, {}, C.From); });
+    Script->Then([&] { Move((C.From.x() + C.To.x()) / 2, (C.From.y() + C.To.y()) / 2); });
+    Script->Then([&] { Move(C.To.x(), C.To.y()); });
+    Script->Then([&] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, C.To); }).Start();
+    Window->SelectFiguresByRegion(smRectangle, &Found);
+    std::sort(Found.begin(), Found.end(), [&](TFigure* A, TFigure* B) {
+      return std::find(Layer->All.begin(), Layer->All.end(), A) < std::find(Layer->All.begin(), Layer->All.end(), B);
+    });
+    EXPECT_EQ(Found, C.Expected);
+  }
+}
+
+TEST_F(VectorContainer, CtrlAltClickWithoutAnAnswerClearsTheEditedFigures) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  Window->SetEditedFigures({A});
+  EXPECT_FALSE(Window->IsEditMode());
+  QTest::mouseClick(Window.get(), Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, QPoint(15, 185));
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  EXPECT_FALSE(A->Selected());
+}
+
+TEST_F(VectorContainer, SpaceDistributionLeavesEqualGaps) {
+  TFigure* Low = Layer->AddBox(0, 0, 10, 10);
+  TFigure* Mid = Layer->AddBox(0, 15, 10, 25);
+  TFigure* Top = Layer->AddBox(0, 80, 10, 90);
+  Window->SetEditedFigures({Mid, Low, Top});
+  Window->DistributeFigures(fdmSpaceVertical);
+  ExpectRect(BoundsOf(Top), 0, 80, 10, 90);
+  ExpectRect(BoundsOf(Mid), 0, 40, 10, 50);
+  ExpectRect(BoundsOf(Low), 0, 0, 10, 10);
+}
+
+}  // namespace vector_container_test
+}  // namespace tavex
