@@ -306,6 +306,8 @@ TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {
   // Every family of the standard, inventory, relay-protection and special reports.
   EXPECT_TRUE(ReportFamilies().RunSpecialReport && ReportFamilies().RunRelayProtectionReport &&
               ReportFamilies().RunInventoryReport);
+  // The catalogue's "reports of the object" opens the same selector.
+  EXPECT_TRUE(PowerServices().ShowObjectReports);
   UninstallReportSelectorServices();
 }
 
