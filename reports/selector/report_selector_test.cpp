@@ -9,6 +9,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "platform/registry/registry.h"
+#include "plugin/core/power_services.h"
 #include "reports/selector/report_families.h"
 #include "reports/selector/report_kinds.h"
 #include "reports/selector/selector_services.h"
