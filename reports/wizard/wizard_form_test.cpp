@@ -168,6 +168,31 @@ TEST_F(ReportWizard, ASavedConfigurationComesBackInAFreshWizard) {
   EXPECT_TRUE(fresh->ForwardButton->isEnabled());
 }
 
+// "Список полей..." opens the inventory reports' field chooser; its marks come
+// back as positions among the chosen fields.
+TEST_F(ReportWizard, TheFieldListIsTheInventoryReportsChooser) {
+  InstallReportWizardServices();
+  ASSERT_TRUE(SelectReportFieldsEntry());
+  QStringList tabs{QStringLiteral("Опора"), QStringLiteral("Пролет")};
+  QList<bool> include{true, false};
+  QList<QList<QPair<QString, int>>> fields{
+      {qMakePair(QStringLiteral("Название"), 0), qMakePair(QStringLiteral("Высота"), 1)},
+      {qMakePair(QStringLiteral("Длина"), 0)}};
+  QString title;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    title = d.windowTitle();
+    return ui::mrOk;
+  });
+  EXPECT_EQ(SelectReportFieldsEntry()(tabs, include, fields), ui::mrOk);
+  EXPECT_FALSE(title.isEmpty());
+  EXPECT_EQ(include, (QList<bool>{true, false}));
+  EXPECT_EQ(fields[0][0].second, -1);
+  EXPECT_EQ(fields[0][1].second, 0);
+  EXPECT_EQ(fields[1][0].second, -1);
+  UninstallReportWizardServices();
+  EXPECT_FALSE(SelectReportFieldsEntry());
+}
+
 TEST_F(ReportWizard, TheSelectorStartsTheWizardAndABadFileKeepsItClosed) {
   InstallReportWizardServices();
   const QString other = FDir.filePath(QStringLiteral("other.xml"));
