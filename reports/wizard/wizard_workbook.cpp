@@ -232,6 +232,7 @@ void WriteWizardWorkbook(TReportWizardForm& W, spreadsheet::IApplication* Applic
   const bool table = W.StyleSelectGroup->isEnabled() && W.StyleButtons->checkedId() == 1;
   const TWizardConditions conditions = WizardConditions(W);
   const auto dialect = SQLDialect();
+  const QList<int32_t> selected = W.NeedSelectedBox->isChecked() ? SelectedMapObjectIDs(W.PIS) : QList<int32_t>();
   int32_t s = 1;
   for (int32_t index : types) {
     const TParam& entry = W.ParamList.Items(index);
@@ -266,7 +267,9 @@ void WriteWizardWorkbook(TReportWizardForm& W, spreadsheet::IApplication* Applic
     if (run.TitleRow < 1) run.TitleRow = 1;
     SheetCell(sheet.get(), run.TitleRow, 1)->Clear();
     run.Row = run.TitleRow;
-    for (int32_t id : RunWizardStatement(WizardTypeStatement(conditions, W.ParamList, type, false, *dialect))) {
+    QList<int32_t> ids = RunWizardStatement(WizardTypeStatement(conditions, W.ParamList, type, false, *dialect));
+    if (W.NeedSelectedBox->isChecked()) ids = KeepSelected(ids, selected);
+    for (int32_t id : ids) {
       if (!AcceptWizardObject(W.PIS, W.ParamList, id)) continue;
       run.WriteObject(W.PIS->ObjectByID(id).get(), 1);
     }

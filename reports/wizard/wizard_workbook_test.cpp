@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include "host/model/features.h"
+#include "host/model/map.h"
+#include "host/model/project.h"
+#include "plugin/core/module_state.h"
 #include "reports/testing/test_support.h"
 #include "reports/wizard/param_list.h"
 #include "reports/wizard/wizard_form.h"
@@ -155,6 +159,49 @@ TEST_F(WizardWorkbook, ListStyleWritesWorksDefectsMeasuresAndPartsRecursively) {
   EXPECT_GT(row(inner), r + 11);
   // The second substation follows its predecessor's last part.
   EXPECT_GT(row(Find(sheet, QStringLiteral("\"ПС 2\""), true)), row(inner));
+}
+
+TEST_F(WizardWorkbook, MapSelectionKeepsTheSelectedFiguresObjectsInTheQueryOrder) {
+  Object(4, 11, 1, "ПС 3");
+  for (int id : {2, 3, 4})
+    Exec(QStringLiteral("UPDATE Объект SET GUID = '{00000000-0000-0000-0000-00000000000%1}' WHERE Код_объекта = %1").arg(id));
+  auto project = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
+  auto map = project->NewMap(QStringLiteral("Карта"));
+  auto layer = MakeComObject<host::THostLayer>(QStringLiteral("Подстанции"), 5, 1);
+  layer->AddFieldDef({QStringLiteral("_Link"), 2, 38, 0});
+  map->HostMap()->AddLayer(layer);
+  FHost->AddProject(project, false);
+  FHost->OpenMap(map);
+  FInfo->ActiveMapSettings()->AddLayerSetting(1)->AddFeatureSetting(1)->AddObjectType(11);
+  CurrentMapEditor = map->Editor();
+  // Connected again after the project opened: its settings name another server.
+  FInfo->SetDBConnectionString(testing::AdoConnectionString());
+  ASSERT_TRUE(TryConnectDatabase());
+  struct TResetEditor {
+    ~TResetEditor() { CurrentMapEditor.reset(); }
+  } reset;
+  // Selected in another order than the query's; ПС 2 not selected; a selected figure of no object.
+  for (auto [link, selected] : {std::pair{"{00000000-0000-0000-0000-000000000004}", true},
+                                std::pair{"{00000000-0000-0000-0000-000000000003}", false},
+                                std::pair{"{00000000-0000-0000-0000-000000000002}", true},
+                                std::pair{"{00000000-0000-0000-0000-000000000009}", true}}) {
+    ComPtr<host::THostFeature> figure = layer->AddFeature(1, host::TGeometryType::Point, {QPointF(1, 2)});
+    figure->SetValueOf(QStringLiteral("_Link"), TVariant(QString::fromLatin1(link)));
+    figure->SetSelected(selected);
+  }
+
+  auto w = OnOutputPage({11});
+  w->NeedSelectedBox->setChecked(true);
+  WriteWizardWorkbook(*w, FApp.get());
+  const QJsonObject sheet = Sheets()[0].toObject();
+  EXPECT_TRUE(Text(sheet, "A2").endsWith(QStringLiteral("\"ПС 1\""))) << Text(sheet, "A2").toStdString();
+  EXPECT_TRUE(Text(sheet, "A7").endsWith(QStringLiteral("\"ПС 3\""))) << Text(sheet, "A7").toStdString();
+  EXPECT_EQ(Find(sheet, QStringLiteral("\"ПС 2\""), true), QString());
+
+  // Nothing selected: the sheet tells so.
+  for (int32_t k = 0; k < layer->FeatureCount(1); ++k) layer->Features(1, k)->SetSelected(false);
+  WriteWizardWorkbook(*w, FApp.get());
+  EXPECT_EQ(Text(Sheets()[0].toObject(), "A1"), QStringLiteral("Не существует элементов, удовлетворяющих запросу"));
 }
 
 }  // namespace
