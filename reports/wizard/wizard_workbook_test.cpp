@@ -161,6 +161,21 @@ TEST_F(WizardWorkbook, ListStyleWritesWorksDefectsMeasuresAndPartsRecursively) {
   EXPECT_GT(row(Find(sheet, QStringLiteral("\"ПС 2\""), true)), row(inner));
 }
 
+TEST_F(WizardWorkbook, ADatabaseErrorLeavesTheApplicationShownAndTheQueryClosed) {
+  // The owner condition's server function is missing for the run.
+  Exec(QStringLiteral("ALTER FUNCTION GetOwnerOrgID(integer) RENAME TO GetOwnerOrgID_away"));
+  struct TRestore {
+    ~TRestore() { Exec(QStringLiteral("ALTER FUNCTION GetOwnerOrgID_away(integer) RENAME TO GetOwnerOrgID")); }
+  } restore;
+  auto w = OnOutputPage({11});
+  w->NeedOwnerBox->setChecked(true);
+  EXPECT_THROW(WriteWizardWorkbook(*w, FApp.get()), Exception);
+  EXPECT_TRUE(FApp->ScreenUpdating());
+  EXPECT_TRUE(FApp->DisplayAlerts());
+  EXPECT_TRUE(FApp->Visible());
+  EXPECT_FALSE(DBWorkModule->ReportsQuery()->Active());
+}
+
 TEST_F(WizardWorkbook, MapSelectionKeepsTheSelectedFiguresObjectsInTheQueryOrder) {
   Object(4, 11, 1, "ПС 3");
   for (int id : {2, 3, 4})
