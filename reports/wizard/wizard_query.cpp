@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QPushButton>
+#include <QSet>
 
 #include "controls/edits/date_time_edits.h"
 #include "db/dialect/dialect.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_services.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "plugin/core/module_state.h"
 #include "plugin/map/feature_links.h"
 #include "platform/host/interfaces.h"
 #include "reports/selector/report_selector.h"
@@ -125,6 +127,43 @@ bool AcceptWizardObject(IPowerInfoSystem* PIS, TParamList& List, int32_t ID, boo
     if (ComPtr<IPowerLine> line = object.As<IPowerLine>()) line->RecomputeParams();
   List.FillValues(object.get());
   return !List.Filtered || List.Accepted;
+}
+
+QList<int32_t> SelectedMapObjectIDs(IPowerInfoSystem* PIS) {
+  QList<int32_t> ids;
+  ComPtr<host::IMap> map = CurrentMapEditor ? CurrentMapEditor->Map() : nullptr;
+  ComPtr<IMapSettings> settings = map ? PIS->ActiveMapSettings() : nullptr;
+  if (!settings) return ids;
+  for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
+    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+    ComPtr<host::ILayer> found = setting ? map->LayerBySeqID(setting->SeqID()) : nullptr;
+    ComPtr<host::IFeatureLayer> layer = found ? found.As<host::IFeatureLayer>() : nullptr;
+    if (!layer) continue;
+    for (int32_t f = 0, m = setting->FeaturesCount(); f < m; ++f) {
+      ComPtr<IFeatureSetting> kind = setting->FeatureSettings(f);
+      if (!kind) continue;
+      for (int32_t k = 0, count = layer->FeatureCount(kind->DefID()); k < count; ++k) {
+        ComPtr<host::IFeature> figure = layer->Features(kind->DefID(), k);
+        if (!figure || !figure->Selected()) continue;
+        ComPtr<IPowerObject> object;
+        try {
+          GetFeatureObject(PIS, figure.get(), object);
+        } catch (const std::exception&) {
+          continue;  // logged by GetFeatureObject
+        }
+        if (object) ids.append(object->Id());
+      }
+    }
+  }
+  return ids;
+}
+
+QList<int32_t> KeepSelected(const QList<int32_t>& IDs, const QList<int32_t>& Selected) {
+  const QSet<int32_t> set(Selected.begin(), Selected.end());
+  QList<int32_t> kept;
+  for (int32_t id : IDs)
+    if (set.contains(id)) kept.append(id);
+  return kept;
 }
 
 TWizardConditions WizardConditions(const TReportWizardForm& W) {

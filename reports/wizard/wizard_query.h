@@ -58,6 +58,13 @@ QList<int32_t> RunWizardStatement(const TWizardStatement& Statement);
 // accepts it.
 bool AcceptWizardObject(IPowerInfoSystem* PIS, TParamList& List, int32_t ID, bool NeedFeature = false);
 
+// The ids of the objects linked to the features selected on the active map
+// (the layers and figure kinds its settings describe); a figure without an
+// object, or one whose link cannot be read, is passed over.
+QList<int32_t> SelectedMapObjectIDs(IPowerInfoSystem* PIS);
+// Ids kept only when in Selected, in their own order.
+QList<int32_t> KeepSelected(const QList<int32_t>& IDs, const QList<int32_t>& Selected);
+
 TWizardConditions WizardConditions(const TReportWizardForm& Wizard);
 // "Готово": the standard-report path when its box is checked, else the
 // wizard's own workbook.

@@ -114,6 +114,35 @@ TEST_F(WizardQuery, StatementsFindTheObjectsOnPostgreSQL) {
   EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 3}));
 }
 
+TEST_F(WizardQuery, OwnerAndAttendantConditionsFollowTheNearestListOnPostgreSQL) {
+  Exec(QStringLiteral("DELETE FROM PowerObjectOwners"));
+  Exec(QStringLiteral("DELETE FROM PowerObjectUsers"));
+  // The net's lists apply to its substations without their own; ПС Б has its own owner and no attendant.
+  Exec(QStringLiteral("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (1, 12), (4, 13)"));
+  Exec(QStringLiteral("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (1, 21), (2, NULL), (2, 20)"));
+  const TParamList none;
+  auto sorted = [](QList<int32_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  struct {
+    bool Owner;
+    int32_t OwnerID;
+    bool Attendant;
+    int32_t AttendantID;
+    QList<int32_t> Found;
+  } cases[] = {{true, 12, false, 0, {2, 3}}, {true, 13, false, 0, {4}},   {false, 0, true, 20, {2}},
+               {false, 0, true, 21, {3}},    {true, 12, true, 21, {3}},   {true, 13, true, 21, {}}};
+  for (const auto& k : cases) {
+    TWizardConditions c;
+    c.Owner = k.Owner;
+    c.OwnerID = k.OwnerID;
+    c.Attendant = k.Attendant;
+    c.AttendantID = k.AttendantID;
+    EXPECT_EQ(sorted(Ids(c, none)), k.Found) << k.OwnerID << ' ' << k.AttendantID;
+  }
+}
+
 TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   Exec(QStringLiteral("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта IN (11, 1000)"));
   Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки) VALUES "

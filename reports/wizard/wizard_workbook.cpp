@@ -25,6 +25,9 @@ struct TTitle {
   int32_t Row, Depth;
   QString Text;
 };
+struct TWorkRow {
+  int32_t Row, Column;
+};
 
 // One sheet being written.
 struct TSheetRun {
@@ -35,7 +38,7 @@ struct TSheetRun {
   int32_t TitleRow = 1;
   int32_t Row = 1;
   int32_t Widest = 0;
-  std::vector<TTitle> Titles;
+  std::vector<TTitle> Titles{};
 
   void Put(int32_t Row_, int32_t Column, const TVariant& Value, int32_t Colour = 0) {
     ComPtr<spreadsheet::IRange> cell = SheetCell(Sheet, Row_, Column);
@@ -57,7 +60,7 @@ struct TSheetRun {
     return p.ParamValue;
   }
   // The checked entries of a section of the type, in list order.
-  std::vector<const TParam*> Checked(const QString& Title, int32_t Type) const {
+  static std::vector<const TParam*> Checked(const TParamList& List, const QString& Title, int32_t Type) {
     std::vector<const TParam*> out;
     const int32_t at = List.IndexByNameAndType(Title, Type);
     if (at < 0) return out;
@@ -66,7 +69,16 @@ struct TSheetRun {
       if (List.Items(i).Checked) out.push_back(&List.Items(i));
     return out;
   }
-  void WriteObject(IPowerObject* PO, int32_t Depth) {
+  void WriteObject(IPowerObject* PO, int32_t Depth) { WriteObject(PO, List, Top, Depth); }
+
+  // Which blocks an object gets: the top-level objects' boxes, or the parts'.
+  struct TBlocks {
+    bool Common, Technical, Works, Defects, Measures, Parts;
+  };
+  TBlocks Top{}, Part{};
+  std::vector<TWorkRow> WorkRows{};
+
+  void WriteObject(IPowerObject* PO, TParamList& L, const TBlocks& B, int32_t Depth) {
     const int32_t type = PO->ObjectTypeID();
     if (Table) {
       if (Row == TitleRow) {
@@ -75,7 +87,7 @@ struct TSheetRun {
         for (auto [on, title] : {std::pair{Common, kCommonTitle}, std::pair{Technical, kTechnicalTitle}}) {
           if (!on) continue;
           int32_t n = 0;
-          for (const TParam* p : Checked(title, type)) Put(Row, Position(*p, n++) + f, TVariant(p->ParamName));
+          for (const TParam* p : Checked(L, title, type)) Put(Row, Position(*p, n++) + f, TVariant(p->ParamName));
           f += n;
           cells += n;
         }
@@ -86,7 +98,7 @@ struct TSheetRun {
       for (auto [on, title] : {std::pair{Common, kCommonTitle}, std::pair{Technical, kTechnicalTitle}}) {
         if (!on) continue;
         int32_t n = 0;
-        for (const TParam* p : Checked(title, type)) Put(Row, Position(*p, n++) + f, Text(*p));
+        for (const TParam* p : Checked(L, title, type)) Put(Row, Position(*p, n++) + f, Text(*p));
         f += n;
       }
       return;
@@ -95,19 +107,90 @@ struct TSheetRun {
     Titles.push_back({Row, Depth, PO->ObjectTypeString() + QStringLiteral(" \"") + PO->Name() + u'"'});
     Widest = std::max(Widest, Depth);
     for (auto [on, title, caption] :
-         {std::tuple{Common, kCommonTitle, QStringLiteral("Общая информация:")},
-          std::tuple{Technical, kTechnicalTitle, QStringLiteral("Технические параметры:")}}) {
+         {std::tuple{B.Common, kCommonTitle, QStringLiteral("Общая информация:")},
+          std::tuple{B.Technical, kTechnicalTitle, QStringLiteral("Технические параметры:")}}) {
       if (!on) continue;
       Widest = std::max(Widest, Depth + 2);
       InsertSheetRows(Sheet, Row, 1);
       Put(Row, Depth, TVariant(caption), 40);
       const int32_t h = Row;
       int32_t n = 0;
-      for (const TParam* p : Checked(title, type)) {
+      for (const TParam* p : Checked(L, title, type)) {
         InsertSheetRows(Sheet, Row, 1);
         const int32_t at = h + Position(*p, n++) + 1;
         Put(at, Depth + 1, TVariant(p->ParamName), 36);
         Put(at, Depth + 2, Text(*p));
+      }
+    }
+    if (B.Works) {
+      PO->RefreshWorks();
+      const int32_t n = PO->WorkCount(wsAccepted);
+      if (n > 0) {
+        InsertSheetRows(Sheet, Row, 1);
+        Put(Row, Depth, TVariant(QStringLiteral("Выполненные работы:")), 40);
+        Put(Row, Depth + 1, TVariant(QString::number(n) + QStringLiteral(" шт.")));
+        for (int32_t i = 0; i < n; ++i) {
+          ComPtr<IPowerWork> work = PO->Works(wsAccepted, i);
+          InsertSheetRows(Sheet, Row, 1);
+          Put(Row, Depth + 1, TVariant(work->WorkType().Description));
+          WorkRows.push_back({Row, Depth + 1});
+          Widest = std::max(Widest, Depth + 2);
+          InsertSheetRows(Sheet, Row, 1);
+          Put(Row, Depth + 1, TVariant(QStringLiteral("Дата начала")), 36);
+          Put(Row, Depth + 2, TVariant(DateToText(false, work->StartDateReal())));
+          InsertSheetRows(Sheet, Row, 1);
+          Put(Row, Depth + 1, TVariant(QStringLiteral("Дата окончания")), 36);
+          Put(Row, Depth + 2, TVariant(DateToText(false, work->EndDateReal())));
+          InsertSheetRows(Sheet, Row, 1);
+          Put(Row, Depth + 1, TVariant(QStringLiteral("Исполнитель")), 36);
+        }
+      }
+    }
+    if (B.Defects) {
+      PO->RefreshDefects();
+      const int32_t n = PO->DefectCount(false);
+      if (n > 0) {
+        InsertSheetRows(Sheet, Row, 1);
+        Put(Row, Depth + 2, TVariant(QStringLiteral("Неисправности:")), 40);
+        Widest = std::max(Widest, Depth + 3);
+        for (int32_t i = 0; i < n; ++i) {
+          ComPtr<IPowerDefect> defect = PO->Defects(i, false);
+          InsertSheetRows(Sheet, Row, 1);
+          Put(Row, Depth + 2, TVariant(defect->DefectTypeString()));
+          Put(Row, Depth + 3, TVariant(QString::number(defect->Value()) + u' ' + defect->MeasureUnit()));
+        }
+      }
+    }
+    if (B.Measures) {
+      PO->RefreshMeasures();
+      const int32_t n = PO->MeasureCount();
+      if (n > 0) {
+        InsertSheetRows(Sheet, Row, 1);
+        Put(Row, Depth + 2, TVariant(QStringLiteral("Измерения и оценки:")), 40);
+        Widest = std::max(Widest, Depth + 3);
+        for (int32_t i = 0; i < n; ++i) {
+          InsertSheetRows(Sheet, Row, 1);
+          Put(Row, Depth + 2, TVariant(PO->Measures(i)->MeasureTypeString()));
+        }
+      }
+    }
+    if (B.Parts) {
+      PO->RefreshChildren();
+      const int32_t n = PO->ChildrenCount(PowerObjectTypesConstants(0));
+      if (n > 0) {
+        InsertSheetRows(Sheet, Row, 1);
+        Put(Row, Depth, TVariant(QStringLiteral("Состав:")), 40);
+        Put(Row, Depth + 1, TVariant(QString::number(n) + QStringLiteral(" шт.")));
+        for (int32_t i = 0; i < n; ++i) {
+          ComPtr<IPowerObject> child = PO->Children(PowerObjectTypesConstants(0), i);
+          if (!child) continue;
+          // A part's own list: its type's entries checked by default, read without a filter.
+          TParamList parts;
+          parts.FillNames({child->ObjectTypeID()});
+          parts.SetDefaultCheck();
+          parts.FillValues(child.get());
+          WriteObject(child.get(), parts, Part, Depth + 1);
+        }
       }
     }
   }
@@ -149,6 +232,7 @@ void WriteWizardWorkbook(TReportWizardForm& W, spreadsheet::IApplication* Applic
   const bool table = W.StyleSelectGroup->isEnabled() && W.StyleButtons->checkedId() == 1;
   const TWizardConditions conditions = WizardConditions(W);
   const auto dialect = SQLDialect();
+  const QList<int32_t> selected = W.NeedSelectedBox->isChecked() ? SelectedMapObjectIDs(W.PIS) : QList<int32_t>();
   int32_t s = 1;
   for (int32_t index : types) {
     const TParam& entry = W.ParamList.Items(index);
@@ -170,15 +254,34 @@ void WriteWizardWorkbook(TReportWizardForm& W, spreadsheet::IApplication* Applic
              W.ParamList.Items(at).FilterValue.ToInteger() > 0;
     };
     TSheetRun run{sheet.get(), W.ParamList, table, flag(W.CommonInfoBox, kCommonTitle), flag(W.TechInfoBox, kTechnicalTitle)};
+    run.Top = {run.Common,
+               run.Technical,
+               W.WorksInfoBox->isChecked(),
+               W.DefectInfoBox->isChecked(),
+               W.MeasureInfoBox->isChecked(),
+               W.PartsInfoBox->isChecked()};
+    run.Part = {W.PartsCommonInfoBox->isChecked(), W.PartsTechInfoBox->isChecked(),
+                W.PartsWorksInfoBox->isChecked(),  W.PartsDefectInfoBox->isChecked(),
+                W.PartsMeasureInfoBox->isChecked(), W.RecursiveBox->isChecked()};
     GetRangeRow(FindNamedRange(sheet.get(), QStringLiteral("Title")).get(), run.TitleRow);
     if (run.TitleRow < 1) run.TitleRow = 1;
     SheetCell(sheet.get(), run.TitleRow, 1)->Clear();
     run.Row = run.TitleRow;
-    for (int32_t id : RunWizardStatement(WizardTypeStatement(conditions, W.ParamList, type, false, *dialect))) {
+    QList<int32_t> ids = RunWizardStatement(WizardTypeStatement(conditions, W.ParamList, type, false, *dialect));
+    if (W.NeedSelectedBox->isChecked()) ids = KeepSelected(ids, selected);
+    for (int32_t id : ids) {
       if (!AcceptWizardObject(W.PIS, W.ParamList, id)) continue;
       run.WriteObject(W.PIS->ObjectByID(id).get(), 1);
     }
     if (run.Row > run.TitleRow) {
+      if (run.Widest > 0)
+        sheet->Range()
+            ->Item(TVariant::Dispatch(SheetCell(sheet.get(), run.TitleRow, 1).get()),
+                   TVariant::Dispatch(SheetCell(sheet.get(), run.Row, run.Widest).get()))
+            ->Columns()
+            ->AutoFit();
+      for (const TWorkRow& r : run.WorkRows)
+        for (int32_t c = r.Column; c <= run.Widest; ++c) SheetCell(sheet.get(), r.Row, c)->Interior()->SetColorIndex(34);
       if (table && (run.Common || run.Technical) && run.Widest > 0)
         for (int32_t c = 1; c <= run.Widest; ++c) SheetCell(sheet.get(), run.TitleRow + 1, c)->Interior()->SetColorIndex(36);
       for (const TTitle& t : run.Titles)

@@ -189,3 +189,14 @@ BEGIN
           WHERE o.PowerObjectID = GetOwnersSource(p_id) AND o.LegalEntityID IS NOT NULL
           ORDER BY o.OwnerID LIMIT 1);
 END $$;
+
+-- The organisation that serves the object: the first organisation of its
+-- own user list or of the nearest owner that has one; NULL when there is none.
+CREATE FUNCTION GetAttendantOrgID(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT u.LegalEntityID FROM PowerObjectUsers u
+          WHERE u.PowerObjectID = GetUsersSource(p_id) AND u.LegalEntityID IS NOT NULL
+          ORDER BY u.UserID LIMIT 1);
+END $$;
