@@ -1,5 +1,7 @@
 #include "reports/export/circuit_layers.h"
 
+#include "reports/export/line_export.h"
+
 namespace tavex {
 
 namespace {
@@ -59,6 +61,63 @@ bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
     default:
       return false;
   }
+}
+
+}  // namespace tavex
+
+
+namespace tavex {
+
+namespace {
+
+const char* const kCaptionWords[ekKindCount] = {"линии",      "трансформаторы", "компенсирующие устройства",
+                                                "нагрузки",   "двигатели",      "подстанции",
+                                                "секции и системы шин", "выключатели"};
+
+// The writer of a kind; empty for the kinds that have none yet.
+TExportWriter KindWriter(TExportKind Kind, IPowerInfoSystem* Info) {
+  if (Kind != ekLines) return {};
+  return [Info](host::IFeature* Feature, const QString& Link) {
+    ComPtr<IPowerObject> object = Info->ObjectByGUID(Link);
+    if (!object) return TExportStep::Skipped;
+    return WriteLineObject(Feature, object.get());
+  };
+}
+
+}  // namespace
+
+TExportTotals RunCircuitExport(IPowerInfoSystem* Info, IMapSettings* Settings, host::IMap* Map,
+                               const std::vector<int32_t>& SeqIDs, const std::array<bool, ekKindCount>& Ticked,
+                               const std::function<bool()>& Connected, const TExportProgress& Progress) {
+  static constexpr TExportKind passes[] = {ekLines,  ekTransformers, ekCompensators, ekLoads,
+                                           ekMotors, ekSwitches,     ekSubstations,  ekSections};
+  TExportTotals totals;
+  totals.Ticked = Ticked;
+  for (int32_t seqID : SeqIDs) {
+    ComPtr<host::ILayer> item = Map->LayerBySeqID(seqID);
+    ComPtr<host::IFeatureLayer> layer = item ? item.As<host::IFeatureLayer>() : nullptr;
+    ComPtr<ILayerSetting> setting = layer ? Settings->SettingBySeqID(seqID) : nullptr;
+    if (!setting) continue;
+    for (int32_t j = 0, n = setting->FeaturesCount(); j < n; ++j) {
+      ComPtr<IFeatureSetting> features = setting->FeatureSettings(j);
+      if (!features) continue;
+      for (TExportKind kind : passes) {
+        if (!Ticked[kind] || !ExportKindServes(kind, features.get())) continue;
+        const TExportWriter writer = KindWriter(kind, Info);
+        if (!writer) continue;
+        const QString caption = QStringLiteral("Экспорт параметров в TavexKorvel: %1 слоя \"%2\"")
+                                    .arg(QString::fromUtf8(kCaptionWords[kind]), layer->Name());
+        const TExportPassResult pass = RunExportPass(layer.get(), features->DefID(), caption, writer, Connected, Progress);
+        totals.Counts[kind] += pass.Count;
+        totals.Failed += pass.Failed;
+        if (pass.Stopped) {
+          totals.Stopped = true;
+          return totals;
+        }
+      }
+    }
+  }
+  return totals;
 }
 
 }  // namespace tavex

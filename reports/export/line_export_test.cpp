@@ -5,7 +5,10 @@
 #include "core/text/number_text.h"
 #include "db/types/voltage_classes.h"
 #include "host/model/features.h"
+#include "host/model/map.h"
 #include "objects/lines/power_line_test_support.h"
+#include "plugin/core/map_settings.h"
+#include "reports/export/circuit_layers.h"
 
 namespace tavex {
 namespace {
@@ -129,6 +132,51 @@ TEST_F(LineExport, OtherObjectsAreCountedWithoutFields) {
   auto f = Export(layer.get(), Support(0, QStringLiteral("1")), TExportStep::Counted);
   EXPECT_TRUE(f->ValueOf(QStringLiteral("R")).IsEmpty());
   EXPECT_FALSE(layer->Modified());
+}
+
+QString GuidOf(int ObjectID) {
+  QSqlQuery q(testing::Database());
+  q.exec(QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
+  return q.next() ? q.value(0).toString() : QString();
+}
+
+TEST_F(LineExport, RunOverTheChosenLayersOfAMap) {
+  const int line = Line(potLine10, 0, QStringLiteral("Л-5"));
+  const int piece = Piece(line, 1, 10, 1000);
+  const int support = Support(line, QStringLiteral("1"));
+  auto map = MakeComObject<host::THostMap>();
+  auto chosen = AllFieldsLayer();
+  auto other = MakeComObject<THostLayer>(QStringLiteral("Другой"), 1, 4);
+  other->AddFieldDef(TFieldDef{QStringLiteral("R"), 2});
+  map->AddLayer(chosen);
+  map->AddLayer(other);
+  auto link = [](THostLayer* L, const QString& Link) {
+    auto f = L->AddFeature(1, TGeometryType::Polyline, {QPointF(0, 0), QPointF(1, 0)});
+    f->SetLinkObject(true, Link);
+    return f;
+  };
+  auto written = link(chosen.get(), GuidOf(piece));
+  link(chosen.get(), GuidOf(support));  // counted, nothing to write
+  link(chosen.get(), QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
+  chosen->AddFeature(1, TGeometryType::Polyline, {QPointF(0, 0), QPointF(1, 0)});  // unlinked
+  auto untouched = link(other.get(), GuidOf(piece));
+  auto settings = MakeComObject<TMapSettings>();
+  for (int32_t seq : {3, 4}) settings->AddLayerSetting(seq)->AddFeatureSetting(1)->AddObjectType(potAirLinePiece);
+
+  std::array<bool, ekKindCount> ticked{};
+  ticked[ekLines] = ticked[ekTransformers] = true;
+  const TExportTotals totals =
+      RunCircuitExport(Lines.get(), settings.get(), map.get(), {3}, ticked, [] { return true; });
+  EXPECT_EQ(totals.Counts[ekLines], 2);
+  EXPECT_EQ(totals.Failed, 0);
+  EXPECT_DOUBLE_EQ(Number(written.get(), "R"), 0.2);
+  EXPECT_TRUE(untouched->ValueOf(QStringLiteral("R")).IsEmpty());
+  EXPECT_EQ(ExportResultText(totals), QStringLiteral("Результаты экспорта:\r\nЛиний = 2\r\nТрансформаторов = 0"));
+
+  ticked[ekLines] = false;
+  EXPECT_EQ(ExportResultText(RunCircuitExport(Lines.get(), settings.get(), map.get(), {3, 4}, ticked,
+                                              [] { return true; })),
+            QStringLiteral("Данные ни одного объекта не были экспортированы!"));
 }
 
 TEST(CableLaying, Codes) {
