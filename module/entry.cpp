@@ -29,6 +29,7 @@
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
 #include "reports/consumers/consumers_form.h"
+#include "reports/export/circuit_export_form.h"
 #include "reports/services/report_services.h"
 #include "reports/special/special_services.h"
 #include "reports/selector/selector_services.h"
@@ -97,6 +98,7 @@ void InstallServices() {
   tavex::InstallConsumerServices();
   tavex::InstallReportSelectorServices();
   tavex::InstallReportWizardServices();
+  tavex::InstallCircuitExportServices();
 }
 
 void EnsureLoaded() {
@@ -177,6 +179,7 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::UninstallSpecialReportServices();
   tavex::UninstallReportSelectorServices();
   tavex::UninstallReportWizardServices();
+  tavex::UninstallCircuitExportServices();
   tavex::spreadsheet::UnregisterConnectorClasses();
 }
 

@@ -1,0 +1,123 @@
+#include "reports/export/circuit_layers.h"
+
+#include "reports/export/line_export.h"
+
+namespace tavex {
+
+namespace {
+
+void AddLayers(const std::function<ComPtr<host::ILayer>(int32_t)>& Item, int32_t Count, bool GroupsVisible,
+               const std::function<bool(int32_t)>& Configured, std::vector<TCalculationLayer>& Layers) {
+  for (int32_t i = 0; i < Count; ++i) {
+    ComPtr<host::ILayer> item = Item(i);
+    if (!item) continue;
+    if (auto layer = item.As<host::IFeatureLayer>(); layer && Configured(layer->SeqID())) {
+      Layers.push_back({layer->Name(), layer->SeqID(), GroupsVisible && layer->Visible()});
+      continue;
+    }
+    if (auto group = item.As<host::ILayerGroup>())
+      AddLayers([&](int32_t j) { return group->Layers(j); }, group->LayerCount(), GroupsVisible && group->Visible(),
+                Configured, Layers);
+  }
+}
+
+bool AnyType(IFeatureSetting* Setting, const std::function<bool(int32_t)>& Wanted) {
+  for (int32_t i = 0, n = Setting->ObjectTypeCount(); i < n; ++i)
+    if (Wanted(Setting->ObjectTypeIDs(i))) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<TCalculationLayer> CalculationLayers(host::IMap* Map, const std::function<bool(int32_t)>& Configured) {
+  std::vector<TCalculationLayer> layers;
+  AddLayers([&](int32_t i) { return Map->Layers(i); }, Map->LayerCount(), true, Configured, layers);
+  return layers;
+}
+
+bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
+  switch (Kind) {
+    case ekLines:
+      // Every type the line writer handles, the group code of any line too.
+      return AnyType(Setting, [](int32_t t) {
+        return (t >= 1 && t <= 10) || (t >= 15 && t <= 18) || t == 30 || t == 45 || t == 43 || t == 2000;
+      });
+    case ekTransformers:
+      return AnyType(Setting, [](int32_t t) { return t >= 61 && t <= 64; });
+    case ekCompensators:
+      return AnyType(Setting, [](int32_t t) { return t >= 65 && t <= 68; });
+    case ekLoads:
+      return Setting->SupportsObjectType(1001);
+    case ekMotors:
+      return Setting->SupportsObjectType(1005);
+    case ekSwitches:
+      for (int32_t t : {71, 72, 73, 74, 75, 76, 81, 82})
+        if (Setting->SupportsObjectType(t)) return true;
+      return false;
+    case ekSubstations:
+      return Setting->SupportsObjectType(11);
+    case ekSections:
+      return Setting->SupportsObjectType(54) || Setting->SupportsObjectType(53);
+    default:
+      return false;
+  }
+}
+
+}  // namespace tavex
+
+
+namespace tavex {
+
+namespace {
+
+const char* const kCaptionWords[ekKindCount] = {"линии",      "трансформаторы", "компенсирующие устройства",
+                                                "нагрузки",   "двигатели",      "подстанции",
+                                                "секции и системы шин", "выключатели"};
+
+// The writer of a kind; empty for the kinds that have none yet.
+TExportWriter KindWriter(TExportKind Kind, IPowerInfoSystem* Info) {
+  if (Kind != ekLines) return {};
+  return [Info](host::IFeature* Feature, const QString& Link) {
+    ComPtr<IPowerObject> object = Info->ObjectByGUID(Link);
+    if (!object) return TExportStep::Skipped;
+    return WriteLineObject(Feature, object.get());
+  };
+}
+
+}  // namespace
+
+TExportTotals RunCircuitExport(IPowerInfoSystem* Info, IMapSettings* Settings, host::IMap* Map,
+                               const std::vector<int32_t>& SeqIDs, const std::array<bool, ekKindCount>& Ticked,
+                               const std::function<bool()>& Connected, const TExportProgress& Progress) {
+  static constexpr TExportKind passes[] = {ekLines,  ekTransformers, ekCompensators, ekLoads,
+                                           ekMotors, ekSwitches,     ekSubstations,  ekSections};
+  TExportTotals totals;
+  totals.Ticked = Ticked;
+  for (int32_t seqID : SeqIDs) {
+    ComPtr<host::ILayer> item = Map->LayerBySeqID(seqID);
+    ComPtr<host::IFeatureLayer> layer = item ? item.As<host::IFeatureLayer>() : nullptr;
+    ComPtr<ILayerSetting> setting = layer ? Settings->SettingBySeqID(seqID) : nullptr;
+    if (!setting) continue;
+    for (int32_t j = 0, n = setting->FeaturesCount(); j < n; ++j) {
+      ComPtr<IFeatureSetting> features = setting->FeatureSettings(j);
+      if (!features) continue;
+      for (TExportKind kind : passes) {
+        if (!Ticked[kind] || !ExportKindServes(kind, features.get())) continue;
+        const TExportWriter writer = KindWriter(kind, Info);
+        if (!writer) continue;
+        const QString caption = QStringLiteral("Экспорт параметров в TavexKorvel: %1 слоя \"%2\"")
+                                    .arg(QString::fromUtf8(kCaptionWords[kind]), layer->Name());
+        const TExportPassResult pass = RunExportPass(layer.get(), features->DefID(), caption, writer, Connected, Progress);
+        totals.Counts[kind] += pass.Count;
+        totals.Failed += pass.Failed;
+        if (pass.Stopped) {
+          totals.Stopped = true;
+          return totals;
+        }
+      }
+    }
+  }
+  return totals;
+}
+
+}  // namespace tavex
