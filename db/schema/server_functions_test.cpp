@@ -146,6 +146,35 @@ TEST_F(ServerFunctionsTest, OwnerChainsAndBelonging) {
   }
 }
 
+// The owning line is the nearest one (a branch's own); belonging with a type
+// code walks up the owners whatever their types, and stops on cycles.
+TEST_F(ServerFunctionsTest, OwnerLineAndBelongingAcrossOwnerTypes) {
+  struct TLine {
+    const char* Object;
+    const char* Line;
+  };
+  const TLine lines[] = {{"9", "2"}, {"3", "2"}, {"16", "15"}, {"13", "12"}, {"2", "-"},
+                         {"11", "-"}, {"100", "-"}, {"104", "-"}, {"NULL", "-"}};
+  for (const TLine& l : lines) {
+    SCOPED_TRACE(l.Object);
+    EXPECT_EQ(Value(QString("SELECT GetOwnerLine(%1)").arg(l.Object)), l.Line);
+  }
+  struct TCase {
+    const char *A, *B;
+    int Type;
+    bool Belongs;
+  };
+  const TCase cases[] = {{"9", "2", 11, true},     {"16", "2", 11, true},    {"16", "2", 10, true},
+                         {"11", "1", 11, true},   {"11", "4", 11, true},    {"4", "1", 11, true},
+                         {"9", "9", 11, false},    {"2", "9", 11, false},    {"103", "100", 11, true},
+                         {"103", "102", 30, true}, {"NULL", "1", 11, false}, {"9", "NULL", 11, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString("%1 in %2 across %3").arg(c.A, c.B).arg(c.Type).toStdString());
+    EXPECT_EQ(Value(QString("SELECT BelongsToObjEx(%1,%2,%3) = TRUE").arg(c.A, c.B).arg(c.Type)),
+              c.Belongs ? "true" : "false");
+  }
+}
+
 TEST_F(ServerFunctionsTest, DesignedFlagStatementsOfTheSaveRun) {
   Exec("BEGIN");
   Exec("UPDATE Объект SET В_проекте = TRUE\rFROM Дерево_объекта(3,100)\rWHERE id = Код_объекта");

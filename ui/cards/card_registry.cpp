@@ -35,6 +35,7 @@
 #include "ui/cards/transformer_group_frm.h"
 #include "ui/cards/voltage_trans_frm.h"
 #include "ui/cards/support_frm.h"
+#include "ui/cards/trash_can_frm.h"
 
 namespace tavex {
 
@@ -56,7 +57,7 @@ const QList<TCardKind>& CardKinds() {
       {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}, QStringLiteral("TPowerLineFrm"), true, false, true, {30}, &MakeCard<TPowerLineFrm>},
       {{11}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
       {{12}, QStringLiteral("TStorageForm"), true, true, false, {}, &MakeCard<TStorageForm>},
-      {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, nullptr},
+      {{13}, QStringLiteral("TTrashCanForm"), false, false, false, {}, &MakeCard<TTrashCanForm>},
       {{21, 22, 23, 26, 27}, QStringLiteral("TPowerStationFrm"), true, true, false, {}, &MakeCard<TPowerStationFrm>},
       {{31}, QStringLiteral("TSupportFrm"), true, true, false, {}, &MakeCard<TSupportFrm>},
       {{32}, QStringLiteral("TMuffFrm"), true, true, false, {}, &MakeCard<TMuffFrm>},

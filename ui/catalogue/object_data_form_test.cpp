@@ -165,10 +165,11 @@ TEST_F(ObjectDataFormTest, TheFirstNodeGetsItsCardAndFoldersTheirTexts) {
   form.ObjTreeView()->setCurrentItem(outside);
   EXPECT_EQ(Memo(form), QStringLiteral("Здесь находятся объекты, не попадающие по каким-либо причинам в существующую "
                                        "структуру дерева."));
-  // The trash can's card is not written: no card.
+  // The trash can shows its own card.
   form.MakeCard = nullptr;
   form.ObjTreeView()->setCurrentItem(form.TrashCanNode());
-  EXPECT_FALSE(form.DataFrame());
+  ASSERT_TRUE(form.DataFrame());
+  EXPECT_EQ(form.DataFrame()->ClassName(), QStringLiteral("TTrashCanForm"));
 }
 
 TEST_F(ObjectDataFormTest, TheCardsTableIsTheCataloguesTable) {

@@ -13,6 +13,7 @@
 
 #include <QAction>
 
+#include "controls/trees/ex_tree_view.h"
 #include "controls/edits/numeric_edits.h"
 #include "objects/model/simple_power_object.h"
 #include "ui/cards/base/data_frame_form.h"

@@ -53,5 +53,6 @@ void AddTransformerCatalogueRows();
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
+void AddTrashCanFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);  // an empty trash can under the net
 
 }  // namespace tavex
