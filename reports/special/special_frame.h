@@ -139,4 +139,8 @@ class TSpecialReportFrame {
 // before any workbook opens.
 ComPtr<IPowerObject> TakePassportObject(TSpecialReportFrame& Frame, const TPassportChoice& Choice);
 
+// Repeats template rows First..Last (values of columns 1..LastColumn, centred)
+// in rows inserted below Row; Row ends where it began, above the new rows.
+void CopyRowBlock(spreadsheet::IWorkSheet* Sheet, int32_t First, int32_t Last, int32_t LastColumn, int32_t& Row);
+
 }  // namespace tavex

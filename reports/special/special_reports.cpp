@@ -41,6 +41,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[70 - kFirstKind] = &GenerateLineCharacteristicsReport;
     t[71 - kFirstKind] = &GenerateAgedOverheadLinesReport;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
+    t[100 - kFirstKind] = &GenerateSubstationPassport;
     t[101 - kFirstKind] = &GenerateTransformerPassport;
     t[91 - kFirstKind] = &GenerateSwitchWearReport;
     t[92 - kFirstKind] = &GenerateInsulationReport;

@@ -5,6 +5,7 @@
 // generator may clear the current object when it turns it into its scope.
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/automation/unknown.h"
@@ -13,6 +14,7 @@ namespace tavex {
 
 class IPowerInfoSystem;
 class IPowerObject;
+class TVariant;
 namespace spreadsheet {
 class IApplication;
 class IWorkBook;
@@ -60,6 +62,17 @@ void GenerateRepairScheduleReport(spreadsheet::IApplication* Application);
 void GenerateSwitchWearReport(spreadsheet::IApplication* Application);
 void GenerateInsulationReport(spreadsheet::IApplication* Application);
 void GenerateTransformerPassport(spreadsheet::IApplication* Application);
+void GenerateSubstationPassport(spreadsheet::IApplication* Application);
+namespace passport {
+// The substation's type word (up to its first blank) and the phrase for the
+// number of its power transformers.
+QString SubstationTypeText(const QString& Description, size_t Transformers);
+// The kV of a voltage class (empty without a dictionary row).
+TVariant VoltageOfClass(int32_t Class);
+// "Наименование" of the row of Table whose Key is the server function's
+// value for the object; empty without one.
+QString NameByFunction(const QString& Table, const QString& Key, const char* Function, int32_t ObjectID);
+}  // namespace passport
 // The wear of a breaker in percent: switchings of the permitted, rounded
 // half to even; 100 without a permitted count.
 int32_t SwitchWear(int32_t Switchings, int32_t Permitted);

@@ -53,12 +53,16 @@ TVariant VoltageOfClass(int32_t Class) {
   return q.Eof() || q.Fields(0).IsNull() ? TVariant() : TVariant(q.Fields(0).AsFloat());
 }
 
-QString SubstationName(int32_t ObjectID) {
+QString NameByFunction(const QString& Table, const QString& Key, const char* Function, int32_t ObjectID) {
   TReportQuery query(DBWorkModule->ReportsQuery());
-  TADOQuery& q = query.Open(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = ") +
-                            SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectSubstationID(") +
+  TADOQuery& q = query.Open(QStringLiteral("SELECT Наименование FROM %1 WHERE %2 = ").arg(Table, Key) +
+                            SQLDialect()->SQLFuncSchema + QString::fromUtf8(Function) + u'(' +
                             QString::number(ObjectID) + u')');
   return q.Eof() ? QString() : q.Fields(0).AsString();
+}
+
+QString SubstationName(int32_t ObjectID) {
+  return NameByFunction(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), "GetObjectSubstationID", ObjectID);
 }
 
 }  // namespace passport
