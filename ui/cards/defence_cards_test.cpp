@@ -6,11 +6,13 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include "controls/edits/text_edits.h"
 #include "objects/typelib/protection_interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/cards/base/item_list_page.h"
 #include "ui/cards/defence_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 
@@ -161,6 +163,56 @@ TEST_F(DefenceCardTest, AVoltageTransformerDeviceKeepsItsStoredKindAndBothKindsC
     ASSERT_TRUE(Window->Saved());
     EXPECT_EQ(Row(device->Id(), "Код_класса_УРЗА"), QString::number(c.Class == 4 ? 4 : 5));
   }
+}
+
+TEST_F(DefenceCardTest, TransformersAreListedOnceStoredOnSaveAndCancelShowsTheDevicesAgain) {
+  auto* card = dynamic_cast<TDefenceForm*>(OpenStored(potDefence));
+  ASSERT_TRUE(card);
+  card->PageControl()->setCurrentIndex(2);
+  const int32_t ct = Network.value(potCurrentTransformer);
+  const int32_t vt = Network.value(potVoltageTransformer);
+  QList<int32_t> excluded;
+  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
+                                            const QList<int32_t>& Exclude, IPowerObject*) {
+    offered = Types;
+    title = Caption;
+    excluded = Exclude;
+    return Types.contains(2005) ? ct : vt;
+  };
+  card->CurrentTransPage()->AddClick();
+  EXPECT_EQ(offered, (QList<int32_t>{-1, 2005}));
+  EXPECT_EQ(title, QStringLiteral("Выбор ТТ"));
+  EXPECT_TRUE(excluded.isEmpty());
+  card->CurrentTransPage()->AddClick();
+  // The chooser is told what is listed already.
+  EXPECT_EQ(excluded, QList<int32_t>{ct});
+  card->VoltageTransPage()->AddClick();
+  EXPECT_EQ(title, QStringLiteral("Выбор ТН"));
+  ASSERT_EQ(card->CurrentTransPage()->List()->topLevelItemCount(), 2);
+  ComPtr<IPowerObject> stored = Load(ct);
+  const QString top = stored->GetTopOwnerName();
+  EXPECT_EQ(card->CurrentTransPage()->List()->topLevelItem(0)->text(0),
+            top.isEmpty() ? stored->Name() : top + QStringLiteral(" - ") + stored->Name());
+  EXPECT_TRUE(card->Modified());
+
+  QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+  EXPECT_EQ(card->CurrentTransPage()->List()->topLevelItemCount(), 0);
+  EXPECT_EQ(card->VoltageTransPage()->List()->topLevelItemCount(), 0);
+
+  card->CurrentTransPage()->AddClick();
+  card->VoltageTransPage()->AddClick();
+  Save(card);
+  ASSERT_TRUE(Window->Saved());
+  const int32_t device = Network.value(potDefence);
+  EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Код_ТТ::text, ',') FROM УРЗА_ТТ WHERE Код_УРЗА = %1").arg(device)),
+            QString::number(ct));
+  EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Код_ТН::text, ',') FROM УРЗА_ТН WHERE Код_УРЗА = %1").arg(device)),
+            QString::number(vt));
+
+  card->CurrentTransPage()->List()->setCurrentItem(card->CurrentTransPage()->List()->topLevelItem(0));
+  card->CurrentTransPage()->DeleteClick();
+  Save(card);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА_ТТ WHERE Код_УРЗА = %1").arg(device)), 0);
 }
 
 }  // namespace

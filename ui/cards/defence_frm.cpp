@@ -1,11 +1,16 @@
 #include "ui/cards/defence_frm.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLayout>
+#include <QTreeWidget>
 
 #include "controls/edits/text_edits.h"
 
 #include "objects/typelib/protection_interfaces.h"
+#include "plugin/core/power_services.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/cards/base/item_list_page.h"
 #include "ui/cards/base/equipment_rows.h"
 
 namespace tavex {
@@ -139,16 +144,78 @@ TDefenceForm::TDefenceForm(QWidget* Owner)
     edit->SetButtonKeyValue(0x73);  // F4
     edit->OnButtonClick = [this](TCustomComplexEdit*) { ChooseProtectedObject(); };
   }
+  FVoltagePage = AddTransList(QStringLiteral("Трансформатор напряжения (объекты)"), 2004, QStringLiteral("Выбор ТН"),
+                              FVoltageIds);
+  FCurrentPage = AddTransList(QStringLiteral("Трансформаторы тока (объекты)"), 2005, QStringLiteral("Выбор ТТ"),
+                              FCurrentIds);
   Field(QStringLiteral("ObjectTypeEdit"))->OnChange = [this] { ObjectKindChanged(); };
   Field(QStringLiteral("SubTypeEdit"))->OnChange = [this] { SubTypeChanged(); };
   Field(QStringLiteral("TypeEdit"))->OnChange = [this] { TypeChanged(); };
   Field(QStringLiteral("MainRelayEdit"))->OnChange = [this] { MainRelayChanged(); };
 }
 
+// The row of an object: its top owner's name, " - ", its name.
+static QString TransRowText(IPowerObject* Object) {
+  if (!Object) return QString();
+  const QString top = Object->GetTopOwnerName();
+  return top.isEmpty() ? Object->Name() : top + QStringLiteral(" - ") + Object->Name();
+}
+
+// A list of the card's ids: adding asks the chooser for an object not yet
+// listed; nothing reaches the device before the card is saved.
+TItemListPage* TDefenceForm::AddTransList(const QString& Column, int32_t Group, const QString& Title,
+                                          QList<int32_t>& Ids) {
+  QWidget* page = FWidgets.PageControl ? FWidgets.PageControl->widget(2) : this;
+  auto* list = new TItemListPage({Column}, page);
+  list->EditAction()->setVisible(false);
+  if (auto* grid = dynamic_cast<QGridLayout*>(page->layout())) grid->addWidget(list, grid->rowCount(), 0, 1, -1);
+  list->OnFill = [this, list, &Ids] {
+    ComPtr<IPowerInfoSystem> pis = DataObj() ? DataObj()->InfoSystem() : ComPtr<IPowerInfoSystem>();
+    for (int32_t id : Ids) {
+      ComPtr<IPowerObject> o = pis ? pis->ObjectByID(id) : ComPtr<IPowerObject>();
+      list->AddRow({TransRowText(o.get())}, id);
+    }
+  };
+  list->OnAdd = [this, Group, Title, &Ids] {
+    IPowerObject* o = DataObj();
+    ComPtr<IPowerInfoSystem> pis = o ? o->InfoSystem() : ComPtr<IPowerInfoSystem>();
+    if (!pis) return false;
+    const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
+        {-1, Group}, Title, Ids, o->OwnerObject().get());
+    if (id == -1 || id == 0 || !pis->ObjectByID(id)) return false;
+    Ids.append(id);
+    SetModified(true);
+    return true;
+  };
+  list->OnDelete = [this, &Ids](QTreeWidgetItem* Row) {
+    const int index = Row && Row->treeWidget() ? Row->treeWidget()->indexOfTopLevelItem(Row) : -1;
+    if (index < 0 || index >= Ids.size()) return false;
+    Ids.removeAt(index);
+    SetModified(true);
+    return true;
+  };
+  return list;
+}
+
 bool TDefenceForm::PostFrame() {
   if (!TTableCard::PostFrame()) return false;
-  if (auto* kind = dynamic_cast<QComboBox*>(Control(QStringLiteral("ObjectTypeEdit"))); kind && Defence())
-    Defence()->SetDefenceClassID(kind->currentIndex() + 1);
+  IPowerDefence* d = Defence();
+  if (!d) return true;
+  if (auto* kind = dynamic_cast<QComboBox*>(Control(QStringLiteral("ObjectTypeEdit")))) d->SetDefenceClassID(kind->currentIndex() + 1);
+  // Rewritten only when changed, so an unchanged save stays a read.
+  QList<int32_t> current, voltage;
+  for (int i = 0; i < d->CurrentTransCount(); ++i) current << d->CurrentTransIDs(i);
+  for (int i = 0; i < d->VoltageTransCount(); ++i) voltage << d->VoltageTransIDs(i);
+  if (current != FCurrentIds) {
+    d->DeleteAllCurrentTranses();
+    for (int32_t id : FCurrentIds)
+      if (id > 0) d->AddCurrentTrans(id);
+  }
+  if (voltage != FVoltageIds) {
+    d->DeleteAllVoltageTranses();
+    for (int32_t id : FVoltageIds)
+      if (id > 0) d->AddVoltageTrans(id);
+  }
   return true;
 }
 
@@ -168,6 +235,14 @@ void TDefenceForm::BeforeLoad() {
 }
 
 void TDefenceForm::AfterLoad() {
+  FCurrentIds.clear();
+  FVoltageIds.clear();
+  if (IPowerDefence* d = Defence()) {
+    for (int i = 0; i < d->CurrentTransCount(); ++i) FCurrentIds << d->CurrentTransIDs(i);
+    for (int i = 0; i < d->VoltageTransCount(); ++i) FVoltageIds << d->VoltageTransIDs(i);
+  }
+  FCurrentPage->Refill();
+  FVoltagePage->Refill();
   auto* kind = dynamic_cast<QComboBox*>(Control(QStringLiteral("ObjectTypeEdit")));
   const bool chosen = kind && kind->currentIndex() >= 0;
   QWidget* object = Control(QStringLiteral("ObjectEdit"));
