@@ -9,6 +9,7 @@
 #include "ui/cards/capacitor_frm.h"
 #include "ui/cards/construction_frm.h"
 #include "ui/cards/current_trans_frm.h"
+#include "ui/cards/defence_frm.h"
 #include "ui/cards/consumer_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
@@ -86,7 +87,7 @@ const QList<TCardKind>& CardKinds() {
       {{77}, QStringLiteral("TDisconnectorFrm"), true, true, true, {}, &MakeCard<TDisconnectorFrm>},
       {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, &MakeCard<TKnifeSwitchFrm>},
       {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, &MakeCard<TContactorFrm>},
-      {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, nullptr},
+      {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, &MakeCard<TDefenceForm>},
       {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
       {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
       {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},

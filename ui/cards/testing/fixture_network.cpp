@@ -12,6 +12,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddSwitchingCardsFixture(Info, network);
   AddTransformerCardsFixture(Info, network);
   AddTrashCanFixture(Info, network);
+  AddDefenceCardsFixture(Info, network);
   return network;
 }
 

@@ -1,0 +1,34 @@
+#include "objects/typelib/protection_interfaces.h"
+#include "ui/cards/testing/fixture_network.h"
+
+namespace tavex {
+
+void AddDefenceCatalogueRows() {
+  FixtureExec({"INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание, Подтип) VALUES (1, 'МТЗ', 0), "
+               "(2, 'ДЗЛ', 0), (3, 'АПВ', 1)",
+               "INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (1, 'РТ-40'), (2, 'РП-23'), "
+               "(3, 'РТ-80')",
+               "INSERT INTO Тип_УРЗА_тип_реле (Код_типа_УРЗА, Код_типа_реле) VALUES (1, 1), (1, 2), (2, 2), (3, 3)",
+               "INSERT INTO Спр_групп_ТО_УРЗА (Код_группы_ТО, Наименование) VALUES (1, 'Группа 1')"});
+}
+
+void AddDefenceCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
+  AddDefenceCatalogueRows();
+  // A current protection of the substation on the 110 kV line.
+  ComPtr<IPowerObject> device = Info.AddObject(potDefence);
+  device->SetName(QStringLiteral("МТЗ ВЛ-110"));
+  device->SetOwnerID(Network.value(potSubStation));
+  auto* d = dynamic_cast<IPowerDefence*>(device.get());
+  d->SetDefenceTypeID(1);
+  d->SetProtectedObjectID(Network.value(potLine110));
+  d->SetDefenceClassID(1);
+  d->SetMainRelayTypeID(1);
+  d->SetMainRelayCount(2);
+  d->SetStepNumber(1);
+  d->SetIsEnabled(true);
+  d->SetIsSwitchOff(true);
+  device->Post();
+  Network.insert(potDefence, device->Id());
+}
+
+}  // namespace tavex
