@@ -14,6 +14,7 @@
 #include <QAction>
 
 #include "controls/edits/numeric_edits.h"
+#include "controls/trees/ex_tree_view.h"
 #include "objects/model/simple_power_object.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "platform/ui/scripted_answers.h"
