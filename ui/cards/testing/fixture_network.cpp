@@ -11,6 +11,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddBuildingCardsFixture(Info, network);
   AddSwitchingCardsFixture(Info, network);
   AddTransformerCardsFixture(Info, network);
+  AddDischargerCardsFixture(Info, network);
   return network;
 }
 

@@ -50,6 +50,7 @@ void AddSwitchingCatalogueRows();
 // whose values agree with its catalogue row and tap scheme.
 void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddTransformerCatalogueRows();
+void AddDischargerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
