@@ -25,6 +25,7 @@
 #include "ui/cards/portal_frm.h"
 #include "ui/cards/power_line_frm.h"
 #include "ui/cards/power_station_frm.h"
+#include "ui/cards/preventer_frm.h"
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
 #include "ui/cards/rope_frm.h"
@@ -97,7 +98,7 @@ const QList<TCardKind>& CardKinds() {
       {{105}, QStringLiteral("TOilCleanerFrm"), true, true, false, {}, &MakeCard<TOilCleanerFrm>},
       {{106, 107}, QStringLiteral("TInputFrm"), true, true, true, {}, &MakeCard<TInputFrm>},
       {{108}, QStringLiteral("TDischargerFrm"), true, true, true, {}, &MakeCard<TDischargerFrm>},
-      {{109}, QStringLiteral("TPreventerFrm"), true, true, false, {}, nullptr},
+      {{109}, QStringLiteral("TPreventerFrm"), true, true, false, {}, &MakeCard<TPreventerFrm>},
       {{110}, QStringLiteral("TGroundingMatFrm"), true, true, false, {}, &MakeCard<TGroundingMatFrm>},
       {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, &MakeCard<TCellGroupFrm>},
       {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, &MakeCard<TDischargerGroupFrm>},

@@ -12,6 +12,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddSwitchingCardsFixture(Info, network);
   AddTransformerCardsFixture(Info, network);
   AddDischargerCardsFixture(Info, network);
+  AddPreventerCardsFixture(Info, network);
   return network;
 }
 

@@ -51,6 +51,7 @@ void AddSwitchingCatalogueRows();
 void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddTransformerCatalogueRows();
 void AddDischargerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddPreventerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
