@@ -13,6 +13,7 @@
 #include "ui/cards/consumer_frm.h"
 #include "ui/cards/cell_frm.h"
 #include "ui/cards/cell_group_frm.h"
+#include "ui/cards/discharger_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
 #include "ui/cards/disconnector_frm.h"
 #include "ui/cards/dispatch_device_frm.h"
@@ -25,6 +26,7 @@
 #include "ui/cards/portal_frm.h"
 #include "ui/cards/power_line_frm.h"
 #include "ui/cards/power_station_frm.h"
+#include "ui/cards/preventer_frm.h"
 #include "ui/cards/reactor_frm.h"
 #include "ui/cards/rf_filter_frm.h"
 #include "ui/cards/rope_frm.h"
@@ -97,11 +99,11 @@ const QList<TCardKind>& CardKinds() {
       {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, &MakeCard<TOilCoolerFrm>},
       {{105}, QStringLiteral("TOilCleanerFrm"), true, true, false, {}, &MakeCard<TOilCleanerFrm>},
       {{106, 107}, QStringLiteral("TInputFrm"), true, true, true, {}, &MakeCard<TInputFrm>},
-      {{108}, QStringLiteral("TDischargerFrm"), true, true, true, {}, nullptr},
-      {{109}, QStringLiteral("TPreventerFrm"), true, true, false, {}, nullptr},
+      {{108}, QStringLiteral("TDischargerFrm"), true, true, true, {}, &MakeCard<TDischargerFrm>},
+      {{109}, QStringLiteral("TPreventerFrm"), true, true, false, {}, &MakeCard<TPreventerFrm>},
       {{110}, QStringLiteral("TGroundingMatFrm"), true, true, false, {}, &MakeCard<TGroundingMatFrm>},
       {{111}, QStringLiteral("TCellGroupFrm"), true, true, true, {}, &MakeCard<TCellGroupFrm>},
-      {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, nullptr},
+      {{112}, QStringLiteral("TDischargerGroupFrm"), true, true, false, {}, &MakeCard<TDischargerGroupFrm>},
       {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, &MakeCard<TDisconnectorDriveFrm>},
       {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},
       {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, &MakeCard<TConsumerFrm>},

@@ -13,6 +13,8 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddTransformerCardsFixture(Info, network);
   AddTrashCanFixture(Info, network);
   AddDefenceCardsFixture(Info, network);
+  AddDischargerCardsFixture(Info, network);
+  AddPreventerCardsFixture(Info, network);
   return network;
 }
 

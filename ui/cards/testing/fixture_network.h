@@ -52,6 +52,8 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
 void AddTransformerCatalogueRows();
 // A protection device on the 110 kV line with its type and relay catalogues (needs the line fixture).
 void AddDefenceCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddDischargerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+void AddPreventerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
