@@ -31,6 +31,9 @@ struct TData {
   std::vector<GEOSGeometry*> Lines;
   GEOSSTRtree* Tree = nullptr;
   GEOSGeometry* QueryGeos = nullptr;
+  // Frees the GEOS side once, whichever copy of the data goes last (the
+  // sanitized smoke run reports what is left at exit).
+  std::shared_ptr<void> GeosCleanup;
 };
 
 TData& Data() {
@@ -69,6 +72,13 @@ TData& Data() {
     GEOSCoordSequence* Seq = GEOSCoordSeq_create_r(D.Geos, unsigned(Ring.size()), 2);
     for (unsigned k = 0; k < Ring.size(); ++k) GEOSCoordSeq_setXY_r(D.Geos, Seq, k, Ring[k].X, Ring[k].Y);
     D.QueryGeos = GEOSGeom_createPolygon_r(D.Geos, GEOSGeom_createLinearRing_r(D.Geos, Seq), nullptr, 0);
+    D.GeosCleanup = std::shared_ptr<void>(nullptr, [Geos = D.Geos, Tree = D.Tree, Lines = D.Lines,
+                                                     Query = D.QueryGeos](void*) {
+      GEOSSTRtree_destroy_r(Geos, Tree);
+      for (GEOSGeometry* Line : Lines) GEOSGeom_destroy_r(Geos, Line);
+      GEOSGeom_destroy_r(Geos, Query);
+      GEOS_finish_r(Geos);
+    });
     return D;
   }();
   return D;

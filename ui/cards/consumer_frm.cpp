@@ -1,5 +1,6 @@
 #include "ui/cards/consumer_frm.h"
 
+#include <QComboBox>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #include "ui/cards/switch_frm.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLayout>
