@@ -82,7 +82,9 @@ TWizardStatement WizardTypeStatement(const TWizardConditions& C, const TParamLis
     }
     if (n > 0) s.Sql += QStringLiteral(" AND Код_объекта IN (SELECT Код_объекта FROM Работа WHERE ") + terms + u')';
   }
-  if (C.Parent) {
+  // The root "Все объекты" (0) holds every object: no condition then, as the
+  // membership function answers false for 0.
+  if (C.Parent && !C.ParentObjects.contains(0)) {
     QStringList ids;
     for (int32_t id : C.ParentObjects) ids << QString::number(id);
     s.Sql += QStringLiteral(" AND  EXISTS\r   (  SELECT 1\r      FROM Объект Владельцы\r      WHERE Владельцы.Код_объекта in (") +

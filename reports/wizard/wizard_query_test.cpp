@@ -65,14 +65,17 @@ TEST(WizardStatement, TheConditionsMakeTheTextOfEachDialect) {
   EXPECT_EQ(works.Params.size(), 4);
   c = {};
   c.Parent = true;
-  c.ParentObjects = {0, 7};
+  c.ParentObjects = {5, 7};
   for (const auto& [dialect, truth, prefix] : {std::tuple{&pg, "TRUE", ""}, std::tuple{&ms, "1", "dbo."},
                                                 std::tuple{&ora, "1", ""}})
     EXPECT_TRUE(WizardTypeStatement(c, none, 11, true, *dialect)
                     .Sql.endsWith(QStringLiteral(" AND  EXISTS\r   (  SELECT 1\r      FROM Объект Владельцы\r      WHERE "
-                                                 "Владельцы.Код_объекта in (0,7)\r      AND %1BelongsToObj(Таб1.Код_"
+                                                 "Владельцы.Код_объекта in (5,7)\r      AND %1BelongsToObj(Таб1.Код_"
                                                  "объекта, Владельцы.Код_объекта) = %2\r   )")
                                       .arg(QString::fromLatin1(prefix), QString::fromLatin1(truth))));
+  // The root "Все объекты" among the marks: every object qualifies.
+  c.ParentObjects = {0, 7};
+  EXPECT_FALSE(WizardTypeStatement(c, none, 11, true, pg).Sql.contains(QStringLiteral("EXISTS")));
 }
 
 class WizardQuery : public reporttest::TReportTest {
@@ -112,6 +115,8 @@ TEST_F(WizardQuery, StatementsFindTheObjectsOnPostgreSQL) {
   c.Parent = true;
   c.ParentObjects = {1};
   EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 3}));
+  c.ParentObjects = {0};
+  EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 3, 4})) << "the root holds every object";
 }
 
 TEST_F(WizardQuery, OwnerAndAttendantConditionsFollowTheNearestListOnPostgreSQL) {
