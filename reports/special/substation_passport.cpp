@@ -1,5 +1,5 @@
 // The substation passport: general data, one block per building and per
-// grounding loop, an equipment specification per switchgear voltage and one
+// grounding loop, an equipment list per switchgear voltage and one
 // block per power transformer, on the template's first sheet.
 
 #include <algorithm>
@@ -113,7 +113,7 @@ void GenerateSubstationPassport(IApplication* Application) {
   for (auto& s : ChildrenOf(object.get(), 53)) sections.push_back(s);
   std::vector<ComPtr<IPowerObject>> gears = ChildrenOf(object.get(), 50);
   std::vector<double> voltages;
-  // A holder without a recorded voltage adds no "0 кВ" specification.
+  // A holder without a recorded voltage adds no "0 кВ" equipment list.
   auto addVoltage = [&](double v) {
     if (v > 0 && std::find(voltages.begin(), voltages.end(), v) == voltages.end()) voltages.push_back(v);
   };
@@ -215,7 +215,7 @@ void GenerateSubstationPassport(IApplication* Application) {
   if (loops.empty()) row += 5;
   row += 7;
 
-  // One specification per voltage, the highest first; a cell is listed
+  // One equipment list per voltage, the highest first; a cell is listed
   // under the voltage of the section or switchgear that holds it.
   for (double v : voltages) {
     InsertSheetRows(sheet, row, 1);

@@ -68,7 +68,7 @@ class SubstationPassport : public TSpecialReportTest {
 };
 
 // The whole sheet: general rows, two buildings (the second with its own
-// header and a copy of the block), the loop, a specification per voltage
+// header and a copy of the block), the loop, an equipment list per voltage
 // (10 kV first, a cell under its holder's voltage), five transformer blocks
 // without the auxiliary and the regulating one.
 TEST_F(SubstationPassport, TheWholeSheet) {
@@ -120,7 +120,7 @@ TEST_F(SubstationPassport, TheWholeSheet) {
 }
 
 // Neither switchgears nor sections, buildings or loops: no voltage text, no
-// specification, no transformer.
+// equipment list, no transformer.
 TEST_F(SubstationPassport, AnEmptySubstation) {
   const QJsonObject s = Run(100, 14);
   EXPECT_EQ(Value(s, "A1").toString(), QStringLiteral("Паспорт подстанции: ПС Вторая"));

@@ -18,9 +18,9 @@ inline bool HavePythonDbf() {
   return RunPeer(DebianPython(), {QStringLiteral("-c"), QStringLiteral("import dbf")}).Ok();
 }
 
-// Writes a dBase III table: Spec as python3-dbf takes it ("CODE C(13); NAME
+// Writes a dBase III table: Fields as python3-dbf takes them ("CODE C(13); NAME
 // C(40)"), Rows of texts in field order, CodePage such as "cp866".
-inline TPeerResult WriteDbfWithPython(const QString& Path, const QString& Spec, const QList<QStringList>& Rows,
+inline TPeerResult WriteDbfWithPython(const QString& Path, const QString& Fields, const QList<QStringList>& Rows,
                                       const QString& CodePage = QStringLiteral("cp866")) {
   QJsonArray rows;
   for (const QStringList& r : Rows) rows.append(QJsonArray::fromStringList(r));
@@ -28,13 +28,13 @@ inline TPeerResult WriteDbfWithPython(const QString& Path, const QString& Spec, 
       "import sys, json, warnings\n"
       "warnings.simplefilter('ignore')\n"
       "import dbf\n"
-      "path, spec, cp = sys.argv[1], sys.argv[2], sys.argv[3]\n"
-      "t = dbf.Table(path, spec, dbf_type='db3', codepage=cp)\n"
+      "path, fields, cp = sys.argv[1], sys.argv[2], sys.argv[3]\n"
+      "t = dbf.Table(path, fields, dbf_type='db3', codepage=cp)\n"
       "t.open(dbf.READ_WRITE)\n"
       "for r in json.load(sys.stdin):\n"
       "    t.append(tuple(r))\n"
       "t.close()\n");
-  return RunPeer(DebianPython(), {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"), script, Path, Spec, CodePage},
+  return RunPeer(DebianPython(), {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"), script, Path, Fields, CodePage},
                  QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 

@@ -40,8 +40,8 @@ class KladrImportTest : public objtest::TObjectsTest {
     WriteStreets({{"Лесная", "ул", "50010001002000100"}, {"Садовый", "пер", "50010001002000200"},
                   {"Старая", "ул", "50010001002000351"}, {"Истринская", "ул", "50010001000000100"}});
   }
-  void Write(const QString& Name, const QString& Spec, const Rows3& Rows) {
-    const auto r = testing::WriteDbfWithPython(FDir.filePath(Name), Spec, Rows);
+  void Write(const QString& Name, const QString& Fields, const Rows3& Rows) {
+    const auto r = testing::WriteDbfWithPython(FDir.filePath(Name), Fields, Rows);
     ASSERT_TRUE(r.Ok()) << r.Failure();
   }
   void WriteStreets(const Rows3& Rows) {
