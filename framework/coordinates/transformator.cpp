@@ -264,18 +264,27 @@ void TCoordinateTransformator::PointsFlatToModel(int32_t PointNumber, const TFla
   RunFlatToModel(PointNumber, Source, Dest);
 }
 
+// Long arrays go through the chain in pieces that stay in the processor's
+// cache: the steps work point by point, and a buffer of a million points
+// written and read again cost more than the arithmetic.
+constexpr int32_t TrfChunk = 1024;
+
 void TCoordinateTransformator::ModelToDevice(int32_t PointNumber, const TModelPoint* Source, TPoint* Dest) const {
-  if (PointNumber <= 0) return;
-  FlatToDevice(PointNumber, RunModelToFlat(PointNumber, Source, nullptr), Dest);
+  for (int32_t at = 0; at < PointNumber; at += TrfChunk) {
+    const int32_t n = std::min(TrfChunk, PointNumber - at);
+    FlatToDevice(n, RunModelToFlat(n, Source + at, nullptr), Dest + at);
+  }
 }
 
 void TCoordinateTransformator::ModelToSurface(int32_t PointNumber, const TModelPoint* Source,
                                               TSurfacePoint* Dest) const {
-  if (PointNumber <= 0) return;
-  const TDoublePoint* flat = RunModelToFlat(PointNumber, Source, nullptr);
-  // Without steps flat is the caller's source, which may be Dest itself:
-  // the mapping reads each point before writing it.
-  FlatToSurface(PointNumber, flat, Dest);
+  for (int32_t at = 0; at < PointNumber; at += TrfChunk) {
+    const int32_t n = std::min(TrfChunk, PointNumber - at);
+    const TDoublePoint* flat = RunModelToFlat(n, Source + at, nullptr);
+    // Without steps flat is the caller's source, which may be Dest itself:
+    // the mapping reads each point before writing it.
+    FlatToSurface(n, flat, Dest + at);
+  }
 }
 
 void TCoordinateTransformator::DeviceToModel(int32_t PointNumber, const TPoint* Source, TModelPoint* Dest) const {

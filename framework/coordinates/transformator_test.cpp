@@ -255,7 +255,9 @@ TEST(CoordinateTransformator, ChainInPlaceAndThroughBuffersMatchesPointByPoint) 
     SCOPED_TRACE(chain.size());
     t.Steps = chain;
     EXPECT_FALSE(t.IsAffine());
-    TModelPointDynArray model(300);  // beyond one buffer step of 128
+    // Beyond one buffer step of 128, and over two of the pieces long arrays
+    // are converted in, the last one partial.
+    TModelPointDynArray model(2600);
     for (size_t i = 0; i < model.size(); ++i) model[i] = {i * 0.37 - 20, 5 - i * 0.11};
 
     TFlatPointDynArray expected(model.size());
@@ -287,8 +289,8 @@ TEST(CoordinateTransformator, ChainInPlaceAndThroughBuffersMatchesPointByPoint) 
     // Flat → model in place runs the chain backwards.
     TFlatPointDynArray flat = expected;
     t.PointsFlatToModel(n, flat.data(), flat.data());
-    EXPECT_NEAR(flat[299].X, model[299].X, 1e-9);
-    EXPECT_NEAR(flat[299].Y, model[299].Y, 1e-9);
+    EXPECT_NEAR(flat.back().X, model.back().X, 1e-9);
+    EXPECT_NEAR(flat.back().Y, model.back().Y, 1e-9);
   }
 }
 

@@ -169,7 +169,14 @@ bool TShapeSet::LoadCurrentRecord() {
   return true;
 }
 
-bool TShapeSet::SaveCurrentRecord() { return WriteRecord(FShapeFile->FCurrent, FDbfRecord); }
+bool TShapeSet::SaveCurrentRecord() {
+  const int32_t index = FShapeFile->FCurrent;
+  if (!WriteRecord(index, FDbfRecord)) return false;
+  // The buffer now is what the table holds: the record's next field is set
+  // without reading it back (five fields cost ten seeks and reads a record).
+  FLoadedRecord = RecordIndexOf(index);
+  return true;
+}
 
 std::unique_ptr<TEditableFigureSet::TFigureUndoData> TShapeSet::CreateUndoData(TFigure* Figure) {
   QByteArray bytes;
