@@ -1,8 +1,9 @@
 // An ex-font fill item (a cell of 16 x 16 px holding a diagonal stroke and a
 // dot) inside a wavy polygon of 10,000 vertices spanning 2,000 x 2,000 px.
 // The peer is QPainter::fillPath with a texture brush of the same tile,
-// aligned to the same origin. Both answers are the inked share of the canvas
-// in whole percent.
+// aligned to the same origin. Each side's drawing is compared pixel by pixel
+// with the peer's (drawn once beforehand); only the polygon's edge may cut
+// the pattern differently.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench_images.h"
 #include "bench_pairs.h"
 #include "framework/fonts/exfont_fill_drawing.h"
 #include "framework/fonts/exfont_manager.h"
@@ -63,14 +65,8 @@ QImage EfbTile() {
   return Tile;
 }
 
-int EfbShare(const QImage& Canvas) {
-  long N = 0;
-  for (int y = 0; y < Canvas.height(); ++y) {
-    const QRgb* Row = reinterpret_cast<const QRgb*>(Canvas.constScanLine(y));
-    for (int x = 0; x < Canvas.width(); ++x) N += (Row[x] & 0xFFFFFF) != 0xFFFFFF;
-  }
-  return int(std::lround(100.0 * double(N) / (double(Canvas.width()) * Canvas.height())));
-}
+// The share of inked pixels the two drawings may differ in.
+constexpr double EfbMismatch = 0.01;
 
 void EfbTavex(QImage& Canvas, const std::vector<QPoint>& Points, tavex::HExFont Font) {
   Canvas.fill(Qt::white);
@@ -96,15 +92,17 @@ void AddCases() {
   const tavex::HExFont Font = EfbFont();
   const int Side = tavex::bench::Size(EfbSide, EfbSide);
   auto Canvas = std::make_shared<QImage>(Side, Side, QImage::Format_RGB32);
-  Pair<int>(
+  auto Reference = std::make_shared<QImage>(Side, Side, QImage::Format_RGB32);
+  EfbPeer(*Reference, *Path, *Tile);
+  Pair<bool>(
       "pattern_fill_" + std::to_string(Vertices), "qpainter_fillpath",
       [=] {
         EfbTavex(*Canvas, *Points, Font);
-        return EfbShare(*Canvas);
+        return tavex::bench::PixelMismatch(*Canvas, *Reference) <= EfbMismatch;
       },
       [=] {
         EfbPeer(*Canvas, *Path, *Tile);
-        return EfbShare(*Canvas);
+        return tavex::bench::PixelMismatch(*Canvas, *Reference) <= EfbMismatch;
       },
       [=](benchmark::State& State) {
         for (auto _ : State) EfbTavex(*Canvas, *Points, Font);

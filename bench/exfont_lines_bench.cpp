@@ -1,8 +1,11 @@
 // A lines-only ex-font pattern (a dash of 10 in a period of 20 px) along a
 // zigzag polyline of 10,000 segments (9 to 10 px each) on a 1,000 x 1,000 canvas. The peer is
 // QPainter stroking the same polyline with a QPen dash pattern of the same
-// lengths. Both answers are whether the line is dashed: between a third and
-// two thirds of the solid line's pixels inked.
+// lengths. The two dash the line differently (an ex-font's dash is a figure
+// laid straight from where its period starts, QPainter's bends with the
+// line), so each drawing is checked pixel by pixel against the line itself:
+// every inked pixel within 2 px of it, and between a third and two thirds
+// of the solid line's pixels inked.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -58,24 +61,31 @@ void ElbPeer(QImage& Canvas, const std::vector<QPoint>& Points) {
   P.drawPolyline(Points.data(), int(Points.size()));
 }
 
-// Whether the canvas holds a dashed form of the polyline.
-bool ElbShare(const QImage& Canvas, const std::vector<QPoint>& Points) {
-  QImage Solid(Canvas.size(), QImage::Format_RGB32);
-  Solid.fill(Qt::white);
-  {
-    QPainter P(&Solid);
-    P.setPen(QPen(Qt::black, 1));
+// Whether the canvas holds a dashed form of the polyline and nothing else.
+bool ElbDashed(const QImage& Canvas, const std::vector<QPoint>& Points) {
+  auto solid = [&](int Width) {
+    QImage I(Canvas.size(), QImage::Format_RGB32);
+    I.fill(Qt::white);
+    QPainter P(&I);
+    P.setPen(QPen(Qt::black, Width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     P.drawPolyline(Points.data(), int(Points.size()));
-  }
-  auto Ink = [](const QImage& I) {
-    long N = 0;
-    for (int y = 0; y < I.height(); ++y)
-      for (int x = 0; x < I.width(); ++x) N += (I.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-    return N;
+    return I;
   };
-  const long All = Ink(Solid);
-  const double Share = All ? double(Ink(Canvas)) / double(All) : 0;
-  return Share > 1.0 / 3 && Share < 2.0 / 3;
+  const QImage Thin = solid(1), Near = solid(5);
+  long Line = 0, Inked = 0, Astray = 0;
+  for (int y = 0; y < Canvas.height(); ++y) {
+    const QRgb* C = reinterpret_cast<const QRgb*>(Canvas.constScanLine(y));
+    const QRgb* T = reinterpret_cast<const QRgb*>(Thin.constScanLine(y));
+    const QRgb* N = reinterpret_cast<const QRgb*>(Near.constScanLine(y));
+    for (int x = 0; x < Canvas.width(); ++x) {
+      Line += (T[x] & 0xFFFFFF) != 0xFFFFFF;
+      if ((C[x] & 0xFFFFFF) == 0xFFFFFF) continue;
+      ++Inked;
+      Astray += (N[x] & 0xFFFFFF) == 0xFFFFFF;
+    }
+  }
+  const double Share = Line ? double(Inked) / double(Line) : 0;
+  return Astray == 0 && Share > 1.0 / 3 && Share < 2.0 / 3;
 }
 
 void AddCases() {
@@ -87,11 +97,11 @@ void AddCases() {
       "lines_only_pattern_" + std::to_string(Segments), "qpainter_dash",
       [=] {
         ElbTavex(*Canvas, *Points, *Line);
-        return ElbShare(*Canvas, *Points);
+        return ElbDashed(*Canvas, *Points);
       },
       [=] {
         ElbPeer(*Canvas, *Points);
-        return ElbShare(*Canvas, *Points);
+        return ElbDashed(*Canvas, *Points);
       },
       [=](benchmark::State& State) {
         for (auto _ : State) ElbTavex(*Canvas, *Points, *Line);

@@ -1,8 +1,8 @@
 // Reading every cell of a 20000 x 20000 colour raster stored as an RST file
 // of JPEG cells, against GDAL reading the same picture from a tiled JPEG
 // GeoTIFF (1024 x 1024 tiles, YCbCr, quality 75): both decode the whole
-// picture once into pixel-interleaved rows. Both sides must agree on the
-// mean of every byte of the picture.
+// picture once into pixel-interleaved rows. Each side's picture is compared
+// byte by byte with the one written, and both must be within one bound of it.
 //
 // Drawing a 1920 x 1080 view of the same raster at 1/8 (cells warm, nearest
 // sampling), against QPainter::drawImage of the same pixels from one image
@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "bench_pairs.h"
@@ -99,14 +101,17 @@ struct TInput {
     GDALClose(ds);
   }
 
-  // The sum of every byte of the picture, or of the first byte of each row
-  // when Whole is false (the timed runs: decoding is what they measure).
+  // Whole: the squared differences of every byte from the picture that was
+  // written (the check); otherwise the sum of the first byte of each row (the
+  // timed runs: decoding is what they measure).
   int64_t Tavex(bool Whole) const {
     // A budget of about 256 MiB: the picture passes through it.
     TRasterManager manager(int64_t(640) << 20);
     TRaster raster(&manager);
     raster.LoadFromFile(Rst);
     const TRasterLayer& layer = raster.MainLayer();
+    const TPicture picture(Whole ? Size : 1);
+    std::vector<uint8_t> source(size_t(layer.CellRowMemory()));
     int64_t sum = 0;
     for (int32_t cy = 0; cy < layer.CellCountY(); ++cy)
       for (int32_t cx = 0; cx < layer.CellCountX(); ++cx) {
@@ -119,7 +124,9 @@ struct TInput {
             sum += row[0];
             continue;
           }
-          for (int32_t i = 0; i < 3 * w; ++i) sum += row[i];
+          const int32_t x0 = cx * layer.CellWidth(), y0 = cy * layer.CellHeight();
+          picture.Row(x0, y0 + y, w, source.data());
+          sum += SquaredDifference(row, source.data(), 3 * w);
         }
       }
     return sum;
@@ -128,27 +135,45 @@ struct TInput {
   int64_t Gdal(bool Whole) const {
     GDALDatasetH ds = GDALOpen(Tiff.toLocal8Bit().constData(), GA_ReadOnly);
     std::vector<uint8_t> rgb(size_t(TileSize) * TileSize * 3);
+    const TPicture picture(Whole ? Size : 1);
+    std::vector<uint8_t> source(size_t(TileSize) * 3);
+    int bands[] = {3, 2, 1};  // as blue, green, red, the picture's order
     int64_t sum = 0;
     for (int32_t y0 = 0; y0 < Size; y0 += TileSize)
       for (int32_t x0 = 0; x0 < Size; x0 += TileSize) {
         const int32_t w = std::min(TileSize, Size - x0), h = std::min(TileSize, Size - y0);
-        (void)GDALDatasetRasterIO(ds, GF_Read, x0, y0, w, h, rgb.data(), w, h, GDT_Byte, 3, nullptr, 3, 3 * w, 1);
+        (void)GDALDatasetRasterIO(ds, GF_Read, x0, y0, w, h, rgb.data(), w, h, GDT_Byte, 3, bands, 3, 3 * w, 1);
         for (int32_t y = 0; y < h; ++y) {
           const uint8_t* row = rgb.data() + size_t(y) * w * 3;
           if (!Whole) {
             sum += row[0];
             continue;
           }
-          for (int32_t i = 0; i < 3 * w; ++i) sum += row[i];
+          picture.Row(x0, y0 + y, w, source.data());
+          sum += SquaredDifference(row, source.data(), 3 * w);
         }
       }
     GDALClose(ds);
     return sum;
   }
 
-  // The mean byte, rounded: the two files tile the picture differently, so
-  // JPEG's small errors differ, but not the mean.
-  int64_t Mean(int64_t Sum) const { return std::llround(double(Sum) / (3.0 * double(Size) * double(Size))); }
+  static int64_t SquaredDifference(const uint8_t* A, const uint8_t* B, int32_t N) {
+    int64_t s = 0;
+    for (int32_t i = 0; i < N; ++i) s += (int32_t(A[i]) - B[i]) * (int32_t(A[i]) - B[i]);
+    return s;
+  }
+
+  // Each side's decoded picture is compared byte by byte with what was
+  // written: both JPEG codings lose a little, and both must stay within the
+  // same bound of peak signal to noise (a swapped channel, a misplaced or
+  // undecoded cell falls far below it).
+  bool Faithful(int64_t SquaredSum) const {
+    const double mse = double(SquaredSum) / (3.0 * double(Size) * double(Size));
+    const double psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+    if (std::getenv("TAVEX_BENCH_PSNR")) std::fprintf(stderr, "psnr %.2f dB\n", psnr);
+    return psnr >= MinPsnr;
+  }
+  static constexpr double MinPsnr = 30;
 };
 
 // The view drawn by the raster and by Qt from one prepared image of the
@@ -263,8 +288,9 @@ int main(int argc, char** argv) {
     return **input;
   };
   const std::string name = "raster_read_jpeg_" + std::to_string(n);
-  tavex::bench::Pair<int64_t>(
-      name, "gdal", [get] { return get().Mean(get().Tavex(true)); }, [get] { return get().Mean(get().Gdal(true)); },
+  tavex::bench::Pair<bool>(
+      name, "gdal", [get] { return get().Faithful(get().Tavex(true)); },
+      [get] { return get().Faithful(get().Gdal(true)); },
       [get](benchmark::State& State) {
         for (auto _ : State) benchmark::DoNotOptimize(get().Tavex(false));
       },
