@@ -6,6 +6,7 @@
 #include "host/model/features.h"
 #include "host/model/map.h"
 #include "host/model/project.h"
+#include "platform/automation/dispatch.h"
 #include "reports/testing/test_support.h"
 
 namespace tavex {
@@ -59,7 +60,8 @@ TEST_F(CircuitExportForm, OpensFromTheInformationSystemWithTheMapsCalculationLay
     EXPECT_FALSE(d.findChild<QCheckBox*>(QStringLiteral("TransBox"))->isChecked());
     return ui::mrCancel;
   });
-  FInfo->Export2Circuit();
+  // The member answers by name too, as scripts and the host's action call it.
+  OleCallMethod(static_cast<IPowerInfoSystem*>(FInfo.get()), QStringLiteral("Export2Circuit"));
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 

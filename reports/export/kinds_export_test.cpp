@@ -326,5 +326,167 @@ TEST_F(KindsExport, LoadsAndMotorsOfOneDefinitionCountApart) {
   EXPECT_EQ(KindText(fo.get(), "Name"), QStringLiteral("Д-2"));
 }
 
+// A substation with a switchgear, a section, a numbered cell with a group,
+// a cell without a number and a hanging section.
+class PlaceExport : public KindsExport {
+ protected:
+  void SetUp() override {
+    KindsExport::SetUp();
+    auto station = New<IPowerObject>(potSubStation, 0, "ПС-1");
+    station->SetUnomID(8);
+    Station = Posted(station.get());
+    auto gear = New<IPowerObject>(potDispatchDevice, Station, "РУ-10");
+    Gear = Posted(gear.get());
+    auto section = New<IPowerObject>(potSection, Gear, "Секция 1");
+    section->SetUnomID(8);
+    Section = Posted(section.get());
+    auto cell = New<IPowerCell>(potCell, Section, "Ячейка 5");
+    cell->SetCellNumber(5);
+    Cell = Posted(cell.get());
+    auto group = New<IPowerCellGroup>(potCellGroup, Cell, "Группа");
+    group->SetGroupNumber(3);
+    Group = Posted(group.get());
+    Bare = Plain(potCell, Section, "Ввод");
+    Exec(QStringLiteral("UPDATE Ячейка SET Номер_ячейки = NULL WHERE Код_ячейки = %1").arg(Bare));
+    Hanging = Plain(potHangingSection, Station, "Секция 2П");
+  }
+  // A relay protection of its own type acting on the apparatus through
+  // the time stage Stage.
+  void Protection(int32_t Apparatus, const char* Type, double Current, std::initializer_list<double> Times, int Stage) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Описание, Подтип) VALUES ('%1', 0) "
+                                      "RETURNING Код_типа_УРЗА")
+                           .arg(QString::fromUtf8(Type))) &&
+                q.next());
+    const int type = q.value(0).toInt();
+    Exec(QStringLiteral("INSERT INTO Спр_уставок_УРЗА (Код_типа_УРЗА, Описание) VALUES (%1, 'I, А')").arg(type));
+    auto d = New<IPowerDefence>(potDefence, Apparatus, Type);
+    d->SetDefenceTypeID(type);
+    const TVariant current(QStringLiteral("I, А"));
+    d->SetSettingUses(current, true);
+    d->SetPrimSettingDisables(current, false);
+    d->SetSettingPrimValues(current, Current);
+    d->SetSettingTimeCount(static_cast<int32_t>(Times.size()));
+    int i = 0;
+    for (double t : Times) d->SetSettingTimes(i++, t);
+    const int32_t id = Posted(d.get());
+    Exec(QStringLiteral("INSERT INTO УРЗА_Коммутаторы VALUES (%1, %2, %3)").arg(id).arg(Apparatus).arg(Stage));
+  }
+  int32_t Station = 0, Gear = 0, Section = 0, Cell = 0, Group = 0, Bare = 0, Hanging = 0;
+};
+
+TEST_F(PlaceExport, SwitchesNamedAfterTheirPlaceWithTheirProtections) {
+  const int32_t numbered = Plain(potOilSwitch, Group, "В-1");
+  Protection(numbered, "МТЗ", 400, {0.5, 1.5}, 1);
+  Protection(numbered, "ТО", 1200, {0.1}, 0);
+  const int32_t unnumbered = Plain(potVacuumSwitch, Bare, "В-2");
+  const int32_t outside = Plain(potOilSwitch, 0, "В-3");
+  const int32_t transformer = Plain(potTransformer2W, Section, "Т-1");
+  auto layer = AddLayer("Выключатели",
+                        {"Name", "U", "SubstationName", "CellNumber", "GroupNumber", "ProtectCount", "ProtectParams"},
+                        {potOilSwitch, potVacuumSwitch});
+  auto f1 = Link(layer.get(), Guid(numbered));
+  auto f2 = Link(layer.get(), Guid(unnumbered));
+  auto f3 = Link(layer.get(), Guid(outside));
+  auto f4 = Link(layer.get(), Guid(transformer));
+
+  const TExportTotals totals = Run({ekSwitches});
+  EXPECT_EQ(totals.Counts[ekSwitches], 4);
+  EXPECT_EQ(totals.Failed, 0);
+  EXPECT_EQ(KindText(f1.get(), "Name"), QStringLiteral("ПС-1 Секция 1 яч. №5 (В-1)"));
+  EXPECT_DOUBLE_EQ(KindNumber(f1.get(), "U"), VoltageClassToKV(8));
+  EXPECT_EQ(KindText(f1.get(), "SubstationName"), QStringLiteral("ПС-1"));
+  EXPECT_EQ(f1->ValueOf(QStringLiteral("CellNumber")).ToInteger(), 5);
+  EXPECT_EQ(f1->ValueOf(QStringLiteral("GroupNumber")).ToInteger(), 3);
+  EXPECT_EQ(f1->ValueOf(QStringLiteral("ProtectCount")).ToInteger(), 2);
+  EXPECT_EQ(KindText(f1.get(), "ProtectParams"),
+            QStringLiteral("МТЗ;ТО;400;1200;1.5;0.1").replace(u'.', LocaleDecimalSeparator()));
+
+  EXPECT_EQ(KindText(f2.get(), "Name"), QStringLiteral("ПС-1 Секция 1 яч. \"Ввод\" (В-2)"));
+  EXPECT_TRUE(KindAbsent(f2.get(), "GroupNumber"));
+  EXPECT_EQ(f2->ValueOf(QStringLiteral("ProtectCount")).ToInteger(), 0);
+  EXPECT_EQ(KindText(f2.get(), "ProtectParams"), QStringLiteral(";;"));
+
+  EXPECT_EQ(KindText(f3.get(), "Name"), QStringLiteral("  яч. \"\" (В-3)"));
+  EXPECT_TRUE(KindAbsent(f3.get(), "SubstationName"));
+  EXPECT_TRUE(KindAbsent(f3.get(), "U"));
+
+  // No switching apparatus: name, place and voltage only.
+  EXPECT_EQ(KindText(f4.get(), "Name"), QStringLiteral("ПС-1 Секция 1 яч. \"\" (Т-1)"));
+  EXPECT_DOUBLE_EQ(KindNumber(f4.get(), "U"), VoltageClassToKV(8));
+  EXPECT_TRUE(KindAbsent(f4.get(), "ProtectCount"));
+}
+
+TEST_F(PlaceExport, SubstationsAndSectionsFoundByTheirLinks) {
+  const int32_t other = Plain(potSection, Gear, "Секция 3");
+  Exec(QStringLiteral("UPDATE Объект SET GUID = '{Секция''3}' WHERE Код_объекта = %1").arg(other));
+  const int32_t loose = Plain(potSection, 0, "Секция без ПС");
+  auto stations = AddLayer("Подстанции", {"Name", "U"}, {potSubStation});
+  auto s = Link(stations.get(), Guid(Station));
+  auto sections = AddLayer("Секции", {"Name"}, {potSection, potHangingSection});
+  auto f1 = Link(sections.get(), Guid(Section));
+  auto f2 = Link(sections.get(), Guid(Hanging));
+  auto f3 = Link(sections.get(), QStringLiteral("{Секция'3}"));
+  auto f4 = Link(sections.get(), Guid(loose));
+  auto f5 = Link(sections.get(), QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
+  // Only hanging sections: the same statement.
+  auto hanging = AddLayer("Секции висячие", {"Name"}, {potHangingSection});
+  auto h = Link(hanging.get(), Guid(Hanging));
+  // Without "Name" the pass ends after its first linked feature.
+  auto nameless = AddLayer("Секции без имени", {"U"}, {potSection});
+  Link(nameless.get(), Guid(Section));
+  Link(nameless.get(), Guid(other));
+
+  const TExportTotals totals = Run({ekSubstations, ekSections});
+  EXPECT_EQ(totals.Counts[ekSubstations], 1);
+  EXPECT_EQ(totals.Counts[ekSections], 5 + 1 + 1);
+  EXPECT_EQ(KindText(s.get(), "Name"), QStringLiteral("ПС-1"));
+  EXPECT_DOUBLE_EQ(KindNumber(s.get(), "U"), VoltageClassToKV(8));
+  EXPECT_EQ(KindText(f1.get(), "Name"), QStringLiteral("ПС-1 Секция 1"));
+  EXPECT_EQ(KindText(f2.get(), "Name"), QStringLiteral("ПС-1 Секция 2П"));
+  EXPECT_EQ(KindText(f3.get(), "Name"), QStringLiteral("ПС-1 Секция 3"));
+  EXPECT_TRUE(KindAbsent(f4.get(), "Name"));
+  EXPECT_TRUE(KindAbsent(f5.get(), "Name"));
+  EXPECT_EQ(KindText(h.get(), "Name"), QStringLiteral("ПС-1 Секция 2П"));
+  EXPECT_EQ(ExportResultText(totals), QStringLiteral("Результаты экспорта:\r\nПодстанций = 1\r\nСекций = 7"));
+}
+
+TEST_F(KindsExport, AFailingObjectIsCountedAndALostConnectionStopsTheRun) {
+  auto c = New<IPowerConsumer>(potConsumer, 0, "Нагрузка");
+  c->SetPnom(1000);
+  const int32_t load = Posted(c.get());
+  auto m = New<IPowerAsyncMotor>(potAsyncMotor, 0, "Д-1");
+  m->SetMotorTypeID(1);
+  const int32_t motor = Posted(m.get());
+  auto layer = AddLayer("Нагрузки", {"P", "Pnom"}, {potConsumer, potAsyncMotor});
+  Link(layer.get(), Guid(motor));
+  auto fl = Link(layer.get(), Guid(load));
+  auto later = AddLayer("Ещё нагрузки", {"P"}, {potConsumer});
+  auto fn = Link(later.get(), Guid(load));
+
+  // The motor dictionary cannot be read: the motor fails every time it is
+  // loaded (in the load pass and in the motor pass), the run goes on past it.
+  Exec("ALTER TABLE Спр_асинхронных_двигателей RENAME TO Спр_двигателей_нет");
+  TExportTotals totals = Run({ekLoads, ekMotors});
+  EXPECT_EQ(totals.Counts[ekLoads], 2);
+  EXPECT_EQ(totals.Counts[ekMotors], 0);
+  EXPECT_EQ(totals.Failed, 2);
+  EXPECT_FALSE(totals.Stopped);
+  EXPECT_DOUBLE_EQ(KindNumber(fl.get(), "P"), 1);
+  EXPECT_EQ(ExportResultText(totals), QStringLiteral("Результаты экспорта:\r\nНагрузок = 2\r\nДвигателей = 0\r\n"
+                                                     "Не экспортировано из-за ошибок = 2"));
+
+  // With the connection gone the first failure ends the whole run.
+  fn->SetValueOf(QStringLiteral("P"), 7.0);
+  std::array<bool, ekKindCount> ticked{};
+  ticked[ekLoads] = ticked[ekMotors] = true;
+  totals = RunCircuitExport(FInfo.get(), FSettings.get(), FMap.get(), FSeqs, ticked, [] { return false; });
+  Exec("ALTER TABLE Спр_двигателей_нет RENAME TO Спр_асинхронных_двигателей");
+  EXPECT_TRUE(totals.Stopped);
+  EXPECT_EQ(totals.Failed, 0);
+  EXPECT_DOUBLE_EQ(KindNumber(fn.get(), "P"), 7);  // the later layer was not reached
+  EXPECT_TRUE(ExportResultText(totals).endsWith(QStringLiteral("Экспорт остановлен: потеряно соединение с базой данных.")));
+}
+
 }  // namespace
 }  // namespace tavex

@@ -208,6 +208,13 @@ TEST_F(LineExport, OnlyLeafLinesAndLineSegmentsAreWritten) {
   EXPECT_TRUE(rejected->ValueOf(QStringLiteral("InsCount")).IsEmpty());
   EXPECT_FALSE(layer->Modified());
 
+  // So is a line with a sub-line of its own type; the sub-line is written.
+  const int upper = Line(potLine10, 0, QStringLiteral("Л-10"));
+  const int lower = Line(potLine10, upper, QStringLiteral("Л-10/1"));
+  Export(layer.get(), upper, TExportStep::Rejected);
+  EXPECT_FALSE(layer->Modified());
+  EXPECT_EQ(FieldText(Export(layer.get(), lower).get(), "LineName"), QStringLiteral("Л-10/1"));
+
   auto s = Export(layer.get(), segment);
   EXPECT_EQ(FieldText(s.get(), "Name"), QStringLiteral("Уч.2"));
   EXPECT_EQ(FieldText(s.get(), "LineName"), QStringLiteral("Л-8"));
