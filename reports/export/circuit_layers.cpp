@@ -97,10 +97,13 @@ TExportWriter KindWriter(TExportKind Kind, IPowerInfoSystem* Info) {
   };
   switch (Kind) {
     case ekLines: {
-      auto imax = std::make_shared<TCableImaxCalculator>();
+      // Made at the first line, so that its failure is that feature's.
+      auto imax = std::make_shared<std::unique_ptr<TCableImaxCalculator>>();
       return [linked, imax](host::IFeature* Feature, const QString& Link) {
         ComPtr<IPowerObject> object = linked(Link, nullptr);
-        return object ? WriteLineObject(Feature, object.get(), imax.get()) : TExportStep::Skipped;
+        if (!object) return TExportStep::Skipped;
+        if (!*imax) *imax = std::make_unique<TCableImaxCalculator>();
+        return WriteLineObject(Feature, object.get(), imax->get());
       };
     }
     case ekTransformers:
