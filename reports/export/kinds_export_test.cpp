@@ -209,6 +209,49 @@ TEST_F(KindsExport, TransformersOfEachWindingKindWithTheirTapChangers) {
   EXPECT_TRUE(layer->Modified());
 }
 
+TEST_F(KindsExport, AnAutotransformerWithBothTapChangersAndOnePairLoss) {
+  Exec("INSERT INTO Справочник_автотрансформаторов (Код_типа_трансформатора, Описание, Snom, Unom_ВН, Unom_СН, "
+       "Unom_НН, Uк_ВН_СН, Uк_ВН_НН, Uк_СН_НН, Потери_КЗ_ВН_СН) VALUES (1, 'АТДЦТН-63000/220', 63, 230, 121, 11, 11, "
+       "35, 22, 200)");
+  Exec("INSERT INTO Спр_отпаек_автотранс (Код_схемы_отпаек, Описание, Код_типа_трансформатора, "
+       "ВН_число_переключ_плюс, ВН_число_переключ_минус, ВН_процент_отпайки_плюс, ВН_процент_отпайки_минус, "
+       "СН_число_переключ_плюс, СН_число_переключ_минус, СН_процент_отпайки_плюс, СН_процент_отпайки_минус) VALUES "
+       "(5, 'РПН ВН и СН', 1, 2, 2, 1.5, 1.5, 3, 3, 2, 2)");
+  auto t = New<IPowerTransformer3W>(potAutoTransformer, 0, "АТ-1");
+  t->SetTransformerTypeID(1);
+  t->SetTappingSchemeID(5);
+  const int32_t id = Posted(t.get());
+  for (auto [wind, position] : {std::pair{1, 1}, {2, -1}}) {
+    auto r = New<IPowerFactorRegulator>(potPowerFactorRegulator, id, "РПН");
+    r->SetWindID(wind);
+    r->SetRunPosition(position);
+    Posted(r.get());
+  }
+  auto layer = AddLayer("Автотрансформаторы", {"RP", "RPv", "RPs", "NplusV", "NminS", "RegulationType", "Rv", "Rs",
+                                                "Rn", "Xv", "Ktvn", "Ktvs"},
+                        {potAutoTransformer});
+  auto f = Link(layer.get(), Guid(id));
+  const TExportTotals totals = Run({ekTransformers});
+  EXPECT_EQ(totals.Counts[ekTransformers], 1);
+  EXPECT_EQ(f->ValueOf(QStringLiteral("RegulationType")).ToInteger(), 3);
+  // One "RP", ending with the medium side's tap.
+  EXPECT_EQ(f->ValueOf(QStringLiteral("RP")).ToInteger(), -1 + 3);
+  EXPECT_TRUE(KindAbsent(f.get(), "RPv"));
+  EXPECT_TRUE(KindAbsent(f.get(), "RPs"));
+  EXPECT_EQ(f->ValueOf(QStringLiteral("NplusV")).ToInteger(), 2);
+  EXPECT_EQ(f->ValueOf(QStringLiteral("NminS")).ToInteger(), 3);
+  // Only the high-high pair has a loss: half of it for the high winding,
+  // nothing for the others.
+  EXPECT_DOUBLE_EQ(KindNumber(f.get(), "Rv"), (230 / 63.0) * (230 / 63.0) * 100 / 1000);
+  EXPECT_TRUE(KindAbsent(f.get(), "Rs"));
+  EXPECT_TRUE(KindAbsent(f.get(), "Rn"));
+  EXPECT_DOUBLE_EQ(KindNumber(f.get(), "Xv"), (35 + 11 - 22) / 2.0 * 230 * 230 / 63 / 100);
+  const double dUv = 1 * 230 * 1.5 / 100, us = 121 - 121 * 2 / 100.0;
+  EXPECT_DOUBLE_EQ(KindNumber(f.get(), "Ktvn"), (230 + dUv) / 11);
+  EXPECT_DOUBLE_EQ(KindNumber(f.get(), "Ktvs"), (230 + dUv) / (us + dUv));
+  ExpectFiniteFields(layer.get());
+}
+
 TEST_F(KindsExport, CapacitorBanksAndReactors) {
   Exec("INSERT INTO Справочник_конденсаторов (Код_конденсатора, Описание, Unom, Емкость) VALUES (1, 'КС-10', 10.5, "
        "2), (2, 'КС-0', 6.3, 0)");
