@@ -7,6 +7,7 @@
 #include "core/log/log.h"
 #include "core/text/number_text.h"
 #include "platform/system/exception.h"
+#include "objects/typelib/interfaces.h"
 #include "plugin/map/feature_links.h"
 
 namespace tavex {
@@ -45,6 +46,15 @@ int WriteExportFields(host::IFeature* Feature, const TExportFields& Fields) {
   return undefined;
 }
 
+TExportStep WriteObjectFields(host::IFeature* Feature, IPowerObject* Object, const TExportFields& Fields) {
+  if (WriteExportFields(Feature, Fields) == 0) return TExportStep::Written;
+  LogMessage(QStringLiteral("Экспорт: у объекта \"%1\" (%2) есть неопределённые значения (деление на ноль), они не "
+                            "записаны")
+                 .arg(Object->Name())
+                 .arg(Object->Id()));
+  return TExportStep::Incomplete;
+}
+
 namespace {
 
 QString ErrorText(const std::exception& e) {
@@ -62,12 +72,15 @@ TExportPassResult RunExportPass(host::IFeatureLayer* Layer, int32_t DefID, const
   if (Progress.Start) Progress.Start(Caption, Layer->FeatureCount(DefID));
   for (int32_t k = 0; k < Layer->FeatureCount(DefID); ++k) {
     QString link;
+    TExportStep step = TExportStep::Skipped;
     try {
       ComPtr<host::IFeature> feature = Layer->Features(DefID, k);
       link = feature ? GetFeatureLink(feature.get()) : QString();
       if (link.isEmpty()) continue;
-      if (Writer(feature.get(), link) == TExportStep::Skipped) continue;
+      step = Writer(feature.get(), link);
+      if (step == TExportStep::Skipped) continue;
       ++result.Count;
+      if (step == TExportStep::Incomplete) ++result.Incomplete;
     } catch (const std::exception& e) {
       if (Connected && !Connected()) {
         LogMessage(QStringLiteral("Экспорт остановлен: потеряно соединение с базой данных (слой \"%1\", объект %2): %3")
@@ -80,6 +93,8 @@ TExportPassResult RunExportPass(host::IFeatureLayer* Layer, int32_t DefID, const
       LogMessage(QStringLiteral("Ошибка экспорта: слой \"%1\", объект %2: %3").arg(layerName, link, ErrorText(e)));
       continue;
     }
+    if (step == TExportStep::Last) break;
+    if (step == TExportStep::Rejected) continue;
     if (Progress.Step) Progress.Step();
     // Only painting gets through: input could start a second export or
     // close the map under the loop.
@@ -107,6 +122,8 @@ QString ExportResultText(const TExportTotals& Totals) {
   }
   if (Totals.Failed > 0)
     text += QStringLiteral("\r\nНе экспортировано из-за ошибок = %1").arg(Totals.Failed);
+  if (Totals.Incomplete > 0)
+    text += QStringLiteral("\r\nОбъектов с неопределёнными значениями = %1").arg(Totals.Incomplete);
   if (Totals.Stopped)
     text += QStringLiteral("\r\nЭкспорт остановлен: потеряно соединение с базой данных.");
   return text;

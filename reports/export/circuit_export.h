@@ -31,18 +31,28 @@ QString ExportNumberText(double Value);
 // counts (the record then keeps its old value).
 int WriteExportFields(host::IFeature* Feature, const TExportFields& Fields);
 
+class IPowerObject;
+
 // What a writer did with one feature.
 enum class TExportStep {
-  Skipped,  // unlinked, no such object, or outside the kind: not counted
-  Counted,  // counted, nothing written
-  Written,  // counted and written
+  Skipped,     // unlinked, no such object, or outside the kind: not counted
+  Counted,     // counted, nothing written
+  Written,     // counted and written
+  Incomplete,  // counted and written, but some values were undefined and left out
+  Rejected,    // counted, nothing written, no progress step
+  Last,        // counted, nothing written, and the pass ends here
 };
+
+// Writes the object's fields into the feature; a value that is infinite or
+// NaN (a zero divisor) is left out and the object logged: Incomplete then.
+TExportStep WriteObjectFields(host::IFeature* Feature, IPowerObject* Object, const TExportFields& Fields);
 // The writer of one kind: given the feature and its link text.
 using TExportWriter = std::function<TExportStep(host::IFeature* Feature, const QString& Link)>;
 
 struct TExportPassResult {
   int Count = 0;    // objects handed to the writer
   int Failed = 0;   // features whose round raised
+  int Incomplete = 0;  // objects with values left undefined
   bool Stopped = false;  // the database connection was lost: the run ends
 };
 
@@ -78,6 +88,7 @@ struct TExportTotals {
   std::array<int, ekKindCount> Counts{};
   std::array<bool, ekKindCount> Ticked{};
   int Failed = 0;
+  int Incomplete = 0;
   bool Stopped = false;
 };
 

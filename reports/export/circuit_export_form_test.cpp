@@ -6,6 +6,8 @@
 #include "host/model/features.h"
 #include "host/model/map.h"
 #include "host/model/project.h"
+#include "objects/typelib/consumers_interfaces.h"
+#include "platform/automation/dispatch.h"
 #include "reports/testing/test_support.h"
 
 namespace tavex {
@@ -59,7 +61,71 @@ TEST_F(CircuitExportForm, OpensFromTheInformationSystemWithTheMapsCalculationLay
     EXPECT_FALSE(d.findChild<QCheckBox*>(QStringLiteral("TransBox"))->isChecked());
     return ui::mrCancel;
   });
-  FInfo->Export2Circuit();
+  // The member answers by name too, as scripts and the host's action call it.
+  OleCallMethod(static_cast<IPowerInfoSystem*>(FInfo.get()), QStringLiteral("Export2Circuit"));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(CircuitExportForm, EveryTickedKindIsExportedIntoTheCheckedLayersAndCounted) {
+  auto object = [&](int32_t Type, int32_t Owner, const char* Name) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(Type);
+    if (Owner) o->SetOwnerID(Owner);
+    o->SetName(QString::fromUtf8(Name));
+    o->Post();
+    return o;
+  };
+  ComPtr<IPowerObject> station = object(potSubStation, 0, "ПС-5");
+  ComPtr<IPowerObject> section = object(potSection, station->Id(), "Секция 1");
+  ComPtr<IPowerConsumer> load = FInfo->AddObject(potConsumer).As<IPowerConsumer>();
+  load->SetName(QStringLiteral("Нагрузка"));
+  load->SetPnom(2500);
+  load->Post();
+
+  auto project = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
+  auto map = project->NewMap(QStringLiteral("Карта"));
+  auto layer = [&](const char* Name, int32_t Seq) {
+    auto l = MakeComObject<host::THostLayer>(QString::fromUtf8(Name), 5, Seq);
+    for (const char* f : {"Name", "P", "U"}) l->AddFieldDef(host::TFieldDef{QString::fromUtf8(f), 2});
+    map->HostMap()->AddLayer(l);
+    return l;
+  };
+  auto linked = [](host::THostLayer* L, IPowerObject* O) {
+    auto f = L->AddFeature(1, host::TGeometryType::Point, {QPointF(0, 0)});
+    f->SetLinkObject(true, O->GUID());
+    return f;
+  };
+  auto stations = layer("Подстанции", 4);
+  auto sections = layer("Секции", 6);
+  auto loads = layer("Нагрузки", 8);
+  auto s = linked(stations.get(), station.get());
+  auto c = linked(sections.get(), section.get());
+  auto l = linked(loads.get(), load.get());
+  FHost->AddProject(project, false);
+  FHost->OpenMap(map);
+  // The project brought its own connection: back to the test database.
+  FInfo->SetDBConnectionString(testing::AdoConnectionString());
+  ASSERT_TRUE(TryConnectDatabase());
+  // The settings of the map that is open.
+  for (auto [seq, type] : {std::pair{4, potSubStation}, {6, potSection}, {8, potConsumer}})
+    FInfo->ActiveMapSettings()->AddLayerSetting(seq)->AddFeatureSetting(1)->AddObjectType(type);
+
+  FAnswers.AnswerDialog([](QDialog& d) {
+    for (QCheckBox* box : d.findChildren<QCheckBox*>())
+      if (box->objectName() != QStringLiteral("AutoCalcBox")) box->setChecked(true);
+    return ui::mrOk;
+  });
+  FAnswers.Answer(ui::mrOk);
+  OleCallMethod(static_cast<IPowerInfoSystem*>(FInfo.get()), QStringLiteral("Export2Circuit"));
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Результаты экспорта:\r\nЛиний = 0\r\nТрансформаторов = 0\r\n"
+                                                "Компенсирующих устройств = 0\r\nНагрузок = 1\r\nДвигателей = 0\r\n"
+                                                "Подстанций = 1\r\nСекций = 1\r\nВыключателей = 0"));
+  EXPECT_EQ(s->ValueOf(QStringLiteral("Name")).ToString(), QStringLiteral("ПС-5"));
+  EXPECT_EQ(c->ValueOf(QStringLiteral("Name")).ToString(), QStringLiteral("ПС-5 Секция 1"));
+  EXPECT_DOUBLE_EQ(l->ValueOf(QStringLiteral("P")).ToDouble(), 2.5);
+  EXPECT_TRUE(loads->Modified());
+  // One progress run per pass, each ended.
+  EXPECT_EQ(FHost->ProgressStarts(), 3);
+  EXPECT_EQ(FHost->ProgressEnds(), FHost->ProgressStarts());
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 

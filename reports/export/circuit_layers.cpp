@@ -1,6 +1,11 @@
 #include "reports/export/circuit_layers.h"
 
+#include <memory>
+
+#include "db/services/cable_imax.h"
+#include "reports/export/equipment_export.h"
 #include "reports/export/line_export.h"
+#include "reports/export/place_export.h"
 
 namespace tavex {
 
@@ -74,14 +79,60 @@ const char* const kCaptionWords[ekKindCount] = {"линии",      "трансф
                                                 "нагрузки",   "двигатели",      "подстанции",
                                                 "секции и системы шин", "выключатели"};
 
-// The writer of a kind; empty for the kinds that have none yet.
+// The writer of a kind for one pass; what it keeps (the cable currents,
+// the dictionaries) lives as long as the pass.
 TExportWriter KindWriter(TExportKind Kind, IPowerInfoSystem* Info) {
-  if (Kind != ekLines) return {};
-  return [Info](host::IFeature* Feature, const QString& Link) {
+  // The object of a link, when it is of a type the kind takes.
+  auto linked = [Info](const QString& Link, bool (*Takes)(int32_t)) {
     ComPtr<IPowerObject> object = Info->ObjectByGUID(Link);
-    if (!object) return TExportStep::Skipped;
-    return WriteLineObject(Feature, object.get());
+    if (object && Takes && !Takes(object->ObjectTypeID())) object.reset();
+    return object;
   };
+  using TObjectWriter = TExportStep (*)(host::IFeature*, IPowerObject*);
+  auto simple = [linked](bool (*Takes)(int32_t), TObjectWriter Write) -> TExportWriter {
+    return [linked, Takes, Write](host::IFeature* Feature, const QString& Link) {
+      ComPtr<IPowerObject> object = linked(Link, Takes);
+      return object ? Write(Feature, object.get()) : TExportStep::Skipped;
+    };
+  };
+  switch (Kind) {
+    case ekLines: {
+      // Made at the first line, so that its failure is that feature's.
+      auto imax = std::make_shared<std::unique_ptr<TCableImaxCalculator>>();
+      return [linked, imax](host::IFeature* Feature, const QString& Link) {
+        ComPtr<IPowerObject> object = linked(Link, nullptr);
+        if (!object) return TExportStep::Skipped;
+        if (!*imax) *imax = std::make_unique<TCableImaxCalculator>();
+        return WriteLineObject(Feature, object.get(), imax->get());
+      };
+    }
+    case ekTransformers:
+      return simple(IsTransformerType, WriteTransformer);
+    case ekCompensators: {
+      auto reactors = std::make_shared<TDictionaryRows>(ReactorDictionary());
+      return [linked, reactors](host::IFeature* Feature, const QString& Link) {
+        ComPtr<IPowerObject> object = linked(Link, IsCompensatorType);
+        return object ? WriteCompensator(Feature, object.get(), *reactors) : TExportStep::Skipped;
+      };
+    }
+    case ekLoads:
+      return simple([](int32_t t) { return t == potConsumer; }, WriteLoad);
+    case ekMotors: {
+      auto motors = std::make_shared<TDictionaryRows>(MotorDictionary());
+      return [linked, motors](host::IFeature* Feature, const QString& Link) {
+        ComPtr<IPowerObject> object = linked(Link, [](int32_t t) { return t == potAsyncMotor; });
+        return object ? WriteMotor(Feature, object.get(), *motors) : TExportStep::Skipped;
+      };
+    }
+    case ekSwitches:
+      return simple(nullptr, WriteSwitch);
+    case ekSubstations:
+      return simple([](int32_t t) { return t == potSubStation; }, WriteSubstation);
+    case ekSections:
+      return [](host::IFeature* Feature, const QString& Link) { return WriteSection(Feature, Link); };
+    default:
+      return {};
+  }
 }
 
 }  // namespace
@@ -110,6 +161,7 @@ TExportTotals RunCircuitExport(IPowerInfoSystem* Info, IMapSettings* Settings, h
         const TExportPassResult pass = RunExportPass(layer.get(), features->DefID(), caption, writer, Connected, Progress);
         totals.Counts[kind] += pass.Count;
         totals.Failed += pass.Failed;
+        totals.Incomplete += pass.Incomplete;
         if (pass.Stopped) {
           totals.Stopped = true;
           return totals;

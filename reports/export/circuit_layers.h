@@ -32,7 +32,7 @@ namespace tavex {
 
 // Exports the ticked kinds into the layers of the map with the given
 // sequence ids, each feature definition of the layer's settings in the
-// order of the passes. Kinds without a writer yet run no pass.
+// order of the passes.
 TExportTotals RunCircuitExport(IPowerInfoSystem* Info, IMapSettings* Settings, host::IMap* Map,
                                const std::vector<int32_t>& SeqIDs, const std::array<bool, ekKindCount>& Ticked,
                                const std::function<bool()>& Connected, const TExportProgress& Progress = {});

@@ -1,7 +1,9 @@
 #include "reports/export/line_export.h"
 
+#include "db/services/cable_imax.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/lines_interfaces.h"
+#include "reports/export/line_insertions.h"
 
 namespace tavex {
 
@@ -94,19 +96,50 @@ TExportFields SegmentFields(host::IFeature* Feature, IPowerCableSegment* Segment
   return fields;
 }
 
+bool IsWholeLineType(int32_t Type) { return (Type >= 1 && Type <= 10) || (Type >= 15 && Type <= 18) || Type == 30; }
+
+TExportStep WriteWholeLine(host::IFeature* Feature, IPowerLine* Line, TCableImaxCalculator& Imax) {
+  Line->RecomputeParams();
+  const int32_t type = Line->ObjectTypeID();
+  if (Line->ChildrenCount(static_cast<PowerObjectTypesConstants>(type)) > 0 || Line->ChildrenCount(potLineSegment) > 0)
+    return TExportStep::Rejected;
+  TExportFields fields{{QStringLiteral("U"), TVariant(Line->UnomValue())}, {QStringLiteral("R"), TVariant(Line->R())},
+                       {QStringLiteral("X"), TVariant(Line->X())},         {QStringLiteral("G"), TVariant(Line->g())},
+                       {QStringLiteral("B"), TVariant(Line->b())},         {QStringLiteral("Imax"), TVariant(Line->Imax())}};
+  if (type == potLineSegment) {
+    fields.push_back({QStringLiteral("Name"), TVariant(Line->Name())});
+    ComPtr<IPowerObject> owner = Line->OwnerObject();
+    if (ComPtr<IPowerLine> ownerLine = owner ? owner.As<IPowerLine>() : nullptr) {
+      fields.push_back({QStringLiteral("LineName"), TVariant(ownerLine->Name())});
+      fields.push_back({QStringLiteral("ShortName"), TVariant(ownerLine->AlternativeName())});
+    }
+  } else {
+    fields.push_back({QStringLiteral("LineName"), TVariant(Line->Name())});
+    fields.push_back({QStringLiteral("ShortName"), TVariant(Line->AlternativeName())});
+    fields.push_back({QStringLiteral("Name"), TVariant(QString())});
+  }
+  fields.push_back({QStringLiteral("WithParams"), TVariant(true)});
+  AddLineInsertions(Feature, Line, Imax, fields);
+  return WriteObjectFields(Feature, Line, fields);
+}
+
 }  // namespace
 
-TExportStep WriteLineObject(host::IFeature* Feature, IPowerObject* Object) {
+TExportStep WriteLineObject(host::IFeature* Feature, IPowerObject* Object, TCableImaxCalculator* Imax) {
   const ComPtr<IPowerObject> object(Object);
+  if (IsWholeLineType(Object->ObjectTypeID()))
+    if (auto line = object.As<IPowerLine>()) {
+      if (Imax) return WriteWholeLine(Feature, line.get(), *Imax);
+      TCableImaxCalculator own;
+      return WriteWholeLine(Feature, line.get(), own);
+    }
   if (Object->ObjectTypeID() == potAirLinePiece)
     if (auto piece = object.As<IPowerAirLinePiece>()) {
-      WriteExportFields(Feature, PieceFields(Feature, piece.get()));
-      return TExportStep::Written;
+      return WriteObjectFields(Feature, Object, PieceFields(Feature, piece.get()));
     }
   if (Object->ObjectTypeID() == potCableSegment)
     if (auto segment = object.As<IPowerCableSegment>()) {
-      WriteExportFields(Feature, SegmentFields(Feature, segment.get()));
-      return TExportStep::Written;
+      return WriteObjectFields(Feature, Object, SegmentFields(Feature, segment.get()));
     }
   return TExportStep::Counted;
 }

@@ -134,6 +134,105 @@ TEST_F(LineExport, OtherObjectsAreCountedWithoutFields) {
   EXPECT_FALSE(layer->Modified());
 }
 
+// A layer of whole lines, with every field the line writer knows.
+ComPtr<THostLayer> WholeLineLayer() {
+  auto layer = AllFieldsLayer();
+  for (const char* f : {"LineName", "GroupedModels"}) layer->AddFieldDef(TFieldDef{QString::fromUtf8(f), 1});
+  return layer;
+}
+
+QStringList TextLines(const QString& Text) { return Text.split(QStringLiteral("\r\n")); }
+
+TEST_F(LineExport, WholeLineWithItsPiecesAndCables) {
+  const int line = Line(potLine10, 0, QStringLiteral("Л-7"));
+  Exec(QStringLiteral("UPDATE Объект SET Альтернативное_наименование = 'Ф7' WHERE Код_объекта = %1").arg(line));
+  const int piece = Piece(line, 1, 10, 1500);
+  const int ground = CableSegment(line, 2000, 2, 1, 180, 210);  // "В земле", limits of its own
+  const int pipe = CableSegment(line, 500, 1, 3);                // "В трубе": the computed limits
+  const int water = CableSegment(line, 250, 1, 4);               // "Под водой": the cable type's
+  auto layer = WholeLineLayer();
+  auto f = Export(layer.get(), line);
+  ComPtr<IPowerLine> l = LineOf(line);
+  l->RecomputeParams();
+  EXPECT_DOUBLE_EQ(Number(f.get(), "U"), l->UnomValue());
+  EXPECT_DOUBLE_EQ(Number(f.get(), "R"), l->R());
+  EXPECT_DOUBLE_EQ(Number(f.get(), "X"), l->X());
+  EXPECT_DOUBLE_EQ(Number(f.get(), "Imax"), l->Imax());
+  EXPECT_EQ(FieldText(f.get(), "LineName"), QStringLiteral("Л-7"));
+  EXPECT_EQ(FieldText(f.get(), "ShortName"), QStringLiteral("Ф7"));
+  EXPECT_EQ(FieldText(f.get(), "Name"), QString());
+  EXPECT_EQ(f->ValueOf(QStringLiteral("WithParams")).ToWordBool(), -1);
+  EXPECT_EQ(f->ValueOf(QStringLiteral("InsCount")).ToInteger(), 4);
+  // Column by column: ids, models, km, Imax, R0, X0, B0, G0, laying, wire,
+  // winter Imax, parallel cables; the pieces first, then the cables in the
+  // server's order. The pipe cable's limits come from the current catalogue
+  // (205 A in the ground, 0.8 in a pipe, 1.1 in winter).
+  const QChar d = LocaleDecimalSeparator();
+  const QMap<int, QString> expected{
+      {piece, QStringLiteral("АС-70/11;1.5;300;0.2;0.4;2.8;0.01;1;1;0;0")},
+      {ground, QStringLiteral("ААБл 3x95;2;180;0.5;0.1;50;0.02;0;0;210;2")},
+      {pipe, QStringLiteral("ААБл 3x95;0.5;164;0.5;0.1;50;0.02;2;0;180.4;1")},
+      {water, QStringLiteral("ААБл 3x95;0.25;999;0.5;0.1;50;0.02;-1;0;0;1")},
+  };
+  const QStringList values = FieldText(f.get(), "InsParameters").split(u';');
+  ASSERT_EQ(values.size(), 12 * 4 + 1);
+  EXPECT_EQ(values[0], QString::number(piece));
+  QStringList listing;
+  for (int i = 0; i < 4; ++i) {
+    QStringList row;
+    for (int c = 1; c < 12; ++c) row << values[c * 4 + i];
+    EXPECT_EQ(row.join(u';'), QString(expected.value(values[i].toInt())).replace(u'.', d)) << i;
+    listing << row[0] + QStringLiteral(" - ") + QString::number(row[1].replace(d, u'.').toDouble() * 1000) +
+                   QStringLiteral(" м");
+  }
+  EXPECT_EQ(FieldText(f.get(), "Type"), listing.join(QStringLiteral("\r\n")));
+  // Cables of one model are summed into one line.
+  QStringList grouped = TextLines(FieldText(f.get(), "GroupedModels"));
+  grouped.sort();
+  EXPECT_EQ(grouped, QStringList({QStringLiteral("ААБл 3x95 - 2750 м"), QStringLiteral("АС-70/11 - 1500 м")}));
+  EXPECT_DOUBLE_EQ(Number(f.get(), "Kept"), 5);
+  EXPECT_TRUE(layer->Modified());
+}
+
+TEST_F(LineExport, OnlyLeafLinesAndLineSegmentsAreWritten) {
+  const int parent = Line(potLine10, 0, QStringLiteral("Л-8"));
+  Exec(QStringLiteral("UPDATE Объект SET Альтернативное_наименование = 'Ф8' WHERE Код_объекта = %1").arg(parent));
+  const int segment = Line(potLineSegment, parent, QStringLiteral("Уч.2"));
+  const int empty = Line(potLine10, 0, QStringLiteral("Л-9"));
+  const int lone = Line(potLineSegment, 0, QStringLiteral("Уч.3"));
+  auto layer = WholeLineLayer();
+
+  // A line made of line segments is rejected: nothing written.
+  auto rejected = Export(layer.get(), parent, TExportStep::Rejected);
+  EXPECT_TRUE(rejected->ValueOf(QStringLiteral("LineName")).IsEmpty());
+  EXPECT_TRUE(rejected->ValueOf(QStringLiteral("InsCount")).IsEmpty());
+  EXPECT_FALSE(layer->Modified());
+
+  // So is a line with a sub-line of its own type; the sub-line is written.
+  const int upper = Line(potLine10, 0, QStringLiteral("Л-10"));
+  const int lower = Line(potLine10, upper, QStringLiteral("Л-10/1"));
+  Export(layer.get(), upper, TExportStep::Rejected);
+  EXPECT_FALSE(layer->Modified());
+  EXPECT_EQ(FieldText(Export(layer.get(), lower).get(), "LineName"), QStringLiteral("Л-10/1"));
+
+  auto s = Export(layer.get(), segment);
+  EXPECT_EQ(FieldText(s.get(), "Name"), QStringLiteral("Уч.2"));
+  EXPECT_EQ(FieldText(s.get(), "LineName"), QStringLiteral("Л-8"));
+  EXPECT_EQ(FieldText(s.get(), "ShortName"), QStringLiteral("Ф8"));
+
+  auto e = Export(layer.get(), empty);
+  EXPECT_EQ(e->ValueOf(QStringLiteral("InsCount")).ToInteger(), 0);
+  EXPECT_EQ(FieldText(e.get(), "InsParameters"), QString());
+  EXPECT_EQ(FieldText(e.get(), "Type"), QString());
+  EXPECT_EQ(FieldText(e.get(), "GroupedModels"), QString());
+
+  // A segment without a line above it: its name only.
+  auto o = Export(layer.get(), lone);
+  EXPECT_EQ(FieldText(o.get(), "Name"), QStringLiteral("Уч.3"));
+  EXPECT_TRUE(o->ValueOf(QStringLiteral("LineName")).IsEmpty());
+  EXPECT_TRUE(o->ValueOf(QStringLiteral("ShortName")).IsEmpty());
+}
+
 QString GuidOf(int ObjectID) {
   QSqlQuery q(testing::Database());
   q.exec(QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
