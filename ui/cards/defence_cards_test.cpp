@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QToolButton>
 
 #include "controls/edits/numeric_edits.h"
 #include "controls/edits/text_edits.h"
@@ -18,7 +18,6 @@
 #include "objects/typelib/protection_interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
-#include "ui/cards/base/item_list_page.h"
 #include "ui/cards/card_grid_page.h"
 #include "ui/cards/defence_frm.h"
 #include "ui/cards/defence_param_choice.h"
@@ -231,25 +230,25 @@ TEST_F(DefenceCardTest, TransformersAreListedOnceStoredOnSaveAndCancelShowsTheDe
     excluded = Exclude;
     return Types.contains(2005) ? ct : vt;
   };
-  card->CurrentTransPage()->AddClick();
+  card->CurrentTransGrid()->AddClick();
   EXPECT_EQ(offered, (QList<int32_t>{-1, 2005}));
   EXPECT_EQ(title, QStringLiteral("Выбор ТТ"));
   EXPECT_TRUE(excluded.isEmpty());
-  card->CurrentTransPage()->AddClick();
+  card->CurrentTransGrid()->AddClick();
   // The chooser is told what is listed already.
   EXPECT_EQ(excluded, QList<int32_t>{ct});
-  card->VoltageTransPage()->AddClick();
+  card->VoltageTransGrid()->AddClick();
   EXPECT_EQ(title, QStringLiteral("Выбор ТН"));
-  ASSERT_EQ(card->CurrentTransPage()->List()->topLevelItemCount(), 2);
-  EXPECT_EQ(card->CurrentTransPage()->List()->topLevelItem(0)->text(0), RowText(ct));
+  ASSERT_EQ(card->CurrentTransGrid()->Count(), 2);
+  EXPECT_EQ(card->CurrentTransGrid()->Value(0, 0), RowText(ct));
   EXPECT_TRUE(card->Modified());
 
   QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
-  EXPECT_EQ(card->CurrentTransPage()->List()->topLevelItemCount(), 0);
-  EXPECT_EQ(card->VoltageTransPage()->List()->topLevelItemCount(), 0);
+  EXPECT_EQ(card->CurrentTransGrid()->Count(), 0);
+  EXPECT_EQ(card->VoltageTransGrid()->Count(), 0);
 
-  card->CurrentTransPage()->AddClick();
-  card->VoltageTransPage()->AddClick();
+  card->CurrentTransGrid()->AddClick();
+  card->VoltageTransGrid()->AddClick();
   Save(card);
   ASSERT_TRUE(Window->Saved());
   const int32_t device = Network.value(potDefence);
@@ -258,8 +257,8 @@ TEST_F(DefenceCardTest, TransformersAreListedOnceStoredOnSaveAndCancelShowsTheDe
   EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Код_ТН::text, ',') FROM УРЗА_ТН WHERE Код_УРЗА = %1").arg(device)),
             QString::number(vt));
 
-  card->CurrentTransPage()->List()->setCurrentItem(card->CurrentTransPage()->List()->topLevelItem(0));
-  card->CurrentTransPage()->DeleteClick();
+  card->CurrentTransGrid()->Grid()->SetRow(0);
+  card->CurrentTransGrid()->DeleteClick();
   Save(card);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА_ТТ WHERE Код_УРЗА = %1").arg(device)), 0);
 }
@@ -481,6 +480,46 @@ TEST_F(DefenceCardTest, ATypeWithoutParametersOrSettingsDisablesBothButtons) {
   ASSERT_TRUE(PickByKeys(Combo(card, "TypeEdit"), QStringLiteral("ДЗЛ")));
   EXPECT_TRUE(card->MakeParamList()->isEnabled());
   EXPECT_TRUE(card->MakeSettingList()->isEnabled());
+}
+
+TEST_F(DefenceCardTest, BothTypeButtonsWriteTheTypedValuesBeforeTheDictionaryOpens) {
+  const int32_t device = Network.value(potDefence);
+  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) "
+                      "VALUES (%1, 2, 0.9, false)")
+           .arg(device));
+  auto* card = dynamic_cast<TDefenceForm*>(Open(Load(device)));
+  ASSERT_TRUE(card);
+  card->PageControl()->setCurrentIndex(3);
+  ASSERT_EQ(Column(card->ParamGrid(), 0), QStringList{QStringLiteral("Коэффициент возврата")});
+  const QString value =
+      QStringLiteral("SELECT Значение_float FROM Параметры_УРЗА WHERE Код_УРЗА = %1 AND Код_типа_параметра = 2");
+  struct TCase {
+    const char* Button;
+    int Page;
+    const char* Typed;
+    const char* Stored;
+  };
+  for (const TCase& c : {TCase{"DefenceTypeButton", 0, "0,85", "0.85"}, TCase{"RelayTypeButton", 1, "0,75", "0.75"}}) {
+    SCOPED_TRACE(c.Button);
+    TypeCell(card->ParamGrid(), 0, 1, QString::fromLatin1(c.Typed));
+    QString seen;
+    int32_t asked = 0, current = 0;
+    PowerServices().EditDictionary = [&](int32_t Dict, int32_t Current) {
+      asked = Dict;
+      current = Current;
+      seen = Text(value.arg(device));
+      return -1;
+    };
+    card->PageControl()->setCurrentIndex(c.Page);
+    QTest::mouseClick(card->findChild<QToolButton*>(QString::fromLatin1(c.Button)), Qt::LeftButton);
+    EXPECT_EQ(asked, 110);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(seen, QString::fromLatin1(c.Stored));
+    // Nothing chosen in the editor: the type stays, the grid shows the value.
+    EXPECT_EQ(GetComboValueID(Combo(card, "TypeEdit")), 1);
+    EXPECT_EQ(Column(card->ParamGrid(), 1), QStringList{Number(QString::fromLatin1(c.Stored).toDouble())});
+    card->PageControl()->setCurrentIndex(3);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/cards/defence_frm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLayout>
@@ -18,7 +19,6 @@
 #include "plugin/core/power_services.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "plugin/grid/rich_grid.h"
-#include "ui/cards/base/item_list_page.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/card_grid_page.h"
 #include "ui/cards/defence_param_choice.h"
@@ -155,10 +155,10 @@ TDefenceForm::TDefenceForm(QWidget* Owner)
     edit->SetButtonKeyValue(0x73);  // F4
     edit->OnButtonClick = [this](TCustomComplexEdit*) { ChooseProtectedObject(); };
   }
-  FVoltagePage = AddTransList(QStringLiteral("Трансформатор напряжения (объекты)"), 2004, QStringLiteral("Выбор ТН"),
-                              FVoltageIds);
-  FCurrentPage = AddTransList(QStringLiteral("Трансформаторы тока (объекты)"), 2005, QStringLiteral("Выбор ТТ"),
-                              FCurrentIds);
+  FVoltageTrans = AddTransList(QStringLiteral("VoltageTransGrid"), QStringLiteral("Трансформатор напряжения (объекты)"),
+                               2004, QStringLiteral("Выбор ТН"), QStringLiteral("трансформатор напряжения"));
+  FCurrentTrans = AddTransList(QStringLiteral("CurrentTransGrid"), QStringLiteral("Трансформаторы тока (объекты)"), 2005,
+                               QStringLiteral("Выбор ТТ"), QStringLiteral("трансформатор тока"));
   CreateEditors();
   CreateRelayGrid();
   CreateSettingSheet();
@@ -166,6 +166,41 @@ TDefenceForm::TDefenceForm(QWidget* Owner)
   Field(QStringLiteral("SubTypeEdit"))->OnChange = [this] { SubTypeChanged(); };
   Field(QStringLiteral("TypeEdit"))->OnChange = [this] { TypeChanged(); };
   Field(QStringLiteral("MainRelayEdit"))->OnChange = [this] { MainRelayChanged(); };
+  // Both buttons edit the device types, the grids stored around it.
+  for (const char* name : {"DefenceTypeButton", "RelayTypeButton"})
+    if (auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+      QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+      QObject::connect(button, &QAbstractButton::clicked, this, [this] { DefenceTypeButtonClick(); });
+    }
+}
+
+// The grids into the device, which writes them to the database at once
+// (when it is stored and they changed).
+void TDefenceForm::WriteParamsAndSettings() {
+  PostAdditionalParams();
+  PostSettings();
+  if (IPowerDefence* d = Defence()) {
+    d->PostAdditionalParams();
+    d->PostSettings();
+  }
+}
+
+// The values typed so far are written before the editor may change the
+// type's parameters; the grids show the type's lists again afterwards.
+void TDefenceForm::DefenceTypeButtonClick() {
+  IPowerDefence* d = Defence();
+  auto* type = dynamic_cast<QComboBox*>(Control(QStringLiteral("TypeEdit")));
+  if (!d || !type) return;
+  WriteParamsAndSettings();
+  const int32_t before = GetComboValueID(type);
+  const TCardSource& src = Field(QStringLiteral("TypeEdit"))->Source;
+  EditTableAndRefillCombo(type, src.Dictionary, src.Table, src.Key, src.Texts, src.Filter, src.Order);
+  if (GetComboValueID(type) != before) {
+    TypeChanged();
+    SetModified(true);
+  }
+  RefreshAdditionalParams();
+  RefreshSettings();
 }
 
 // The row of an object: its top owner's name, " - ", its name.
@@ -175,36 +210,38 @@ static QString TransRowText(IPowerObject* Object) {
   return top.isEmpty() ? Object->Name() : top + QStringLiteral(" - ") + Object->Name();
 }
 
-// A list of the card's ids: adding asks the chooser for an object not yet
-// listed; nothing reaches the device before the card is saved.
-TItemListPage* TDefenceForm::AddTransList(const QString& Column, int32_t Group, const QString& Title,
-                                          QList<int32_t>& Ids) {
+// A list of transformers: adding asks the chooser for an object not yet
+// listed, a cell's button replaces its object; nothing reaches the device
+// before the card is saved.
+TCardGridPage* TDefenceForm::AddTransList(const QString& Name, const QString& Column, int32_t Group,
+                                          const QString& Title, const QString& What) {
   QWidget* page = FWidgets.PageControl ? FWidgets.PageControl->widget(2) : this;
-  auto* list = new TItemListPage({Column}, page);
-  list->EditAction()->setVisible(false);
+  auto* list = new TCardGridPage(Name, {{Column}}, false, page);
+  list->AddToolBar(QStringLiteral("Добавить ") + What, QStringLiteral("Удалить выделенный ") + What,
+                   [this, list, Group, Title] {
+                     ComPtr<IPowerObject> chosen = ChooseObject(Group, Title, list->Ids());
+                     if (chosen) list->AddRow({TransRowText(chosen.get())}, chosen->Id());
+                     return bool(chosen);
+                   });
+  list->OnChanged = [this] { GridEdited(); };
   if (auto* grid = dynamic_cast<QGridLayout*>(page->layout())) grid->addWidget(list, grid->rowCount(), 0, 1, -1);
-  list->OnFill = [this, list, &Ids] {
-    ComPtr<IPowerInfoSystem> pis = DataObj() ? DataObj()->InfoSystem() : ComPtr<IPowerInfoSystem>();
-    for (int32_t id : Ids) {
-      ComPtr<IPowerObject> o = pis ? pis->ObjectByID(id) : ComPtr<IPowerObject>();
-      list->AddRow({TransRowText(o.get())}, id);
-    }
+  list->Grid()->OnStartEdit = [this, list, Group, Title](TRichGrid*, int Row, int, const QString& Text, const QRect&,
+                                                         QWidget*& Editor, bool& Allow) {
+    Allow = Row < list->Count();
+    if (Allow) Editor = LendChooser(Text, list->Id(Row), Group, Title, list->Ids());
   };
-  list->OnAdd = [this, Group, Title, &Ids] {
-    ComPtr<IPowerObject> chosen = ChooseObject(Group, Title, Ids);
-    if (!chosen) return false;
-    Ids.append(chosen->Id());
-    SetModified(true);
-    return true;
-  };
-  list->OnDelete = [this, &Ids](QTreeWidgetItem* Row) {
-    const int index = Row && Row->treeWidget() ? Row->treeWidget()->indexOfTopLevelItem(Row) : -1;
-    if (index < 0 || index >= Ids.size()) return false;
-    Ids.removeAt(index);
-    SetModified(true);
-    return true;
+  list->Grid()->OnStopEdit = [this, list](TRichGrid*, int Row, int Column, QString& Text, bool Accept) {
+    if (Accept) StopChooserCell(list, Row, Column, Text);
   };
   return list;
+}
+
+// The chosen object's text and id go into the row.
+void TDefenceForm::StopChooserCell(TCardGridPage* Page, int Row, int Column, QString& Text) {
+  Text = FComplexEdit->Text();
+  Page->SetValue(Row, Column, Text);
+  Page->SetId(Row, FEditId);
+  GridEdited();
 }
 
 // The chooser of objects of a group, positioned on the device's owner,
@@ -223,20 +260,6 @@ bool TDefenceForm::PostFrame() {
   IPowerDefence* d = Defence();
   if (!d) return true;
   if (auto* kind = dynamic_cast<QComboBox*>(Control(QStringLiteral("ObjectTypeEdit")))) d->SetDefenceClassID(kind->currentIndex() + 1);
-  // Rewritten only when changed, so an unchanged save stays a read.
-  QList<int32_t> current, voltage;
-  for (int i = 0; i < d->CurrentTransCount(); ++i) current << d->CurrentTransIDs(i);
-  for (int i = 0; i < d->VoltageTransCount(); ++i) voltage << d->VoltageTransIDs(i);
-  if (current != FCurrentIds) {
-    d->DeleteAllCurrentTranses();
-    for (int32_t id : FCurrentIds)
-      if (id > 0) d->AddCurrentTrans(id);
-  }
-  if (voltage != FVoltageIds) {
-    d->DeleteAllVoltageTranses();
-    for (int32_t id : FVoltageIds)
-      if (id > 0) d->AddVoltageTrans(id);
-  }
   PostGrids();
   return true;
 }
@@ -257,14 +280,6 @@ void TDefenceForm::BeforeLoad() {
 }
 
 void TDefenceForm::AfterLoad() {
-  FCurrentIds.clear();
-  FVoltageIds.clear();
-  if (IPowerDefence* d = Defence()) {
-    for (int i = 0; i < d->CurrentTransCount(); ++i) FCurrentIds << d->CurrentTransIDs(i);
-    for (int i = 0; i < d->VoltageTransCount(); ++i) FVoltageIds << d->VoltageTransIDs(i);
-  }
-  FCurrentPage->Refill();
-  FVoltagePage->Refill();
   LoadGrids();
   auto* kind = dynamic_cast<QComboBox*>(Control(QStringLiteral("ObjectTypeEdit")));
   const bool chosen = kind && kind->currentIndex() >= 0;
@@ -321,10 +336,7 @@ void TDefenceForm::TypeChanged() {
   IPowerDefence* d = Defence();
   auto* type = dynamic_cast<QComboBox*>(Control(QStringLiteral("TypeEdit")));
   if (!d || !type) return;
-  PostAdditionalParams();
-  PostSettings();
-  d->PostAdditionalParams();
-  d->PostSettings();
+  WriteParamsAndSettings();
   const int32_t id = GetComboValueID(type);
   TCardField* name = Field(QStringLiteral("NameEdit"));
   if (id > 0 && name && TCardFields::ControlValue(*name).toString().isEmpty())
@@ -521,10 +533,7 @@ void TDefenceForm::CreateSettingSheet() {
   FCommutators->Grid()->OnStopEdit = [this](TRichGrid*, int Row, int Column, QString& Text, bool Accept) {
     if (!Accept) return;
     if (Column == 1 && !FloatEditorText(Text)) return;
-    if (Column == 2) {
-      Text = FComplexEdit->Text();
-      FCommutators->SetId(Row, FEditId);
-    }
+    if (Column == 2) return StopChooserCell(FCommutators, Row, Column, Text);
     FCommutators->SetValue(Row, Column, Text);
     GridEdited();
   };
@@ -574,7 +583,13 @@ void TDefenceForm::LoadGrids() {
   IPowerDefence* d = Defence();
   FCommutators->Clear();
   FRelays->Clear();
+  FCurrentTrans->Clear();
+  FVoltageTrans->Clear();
   if (d) {
+    for (int i = 0; i < d->CurrentTransCount(); ++i)
+      FCurrentTrans->AddRow({TransRowText(d->CurrentTrans(i).get())}, d->CurrentTransIDs(i));
+    for (int i = 0; i < d->VoltageTransCount(); ++i)
+      FVoltageTrans->AddRow({TransRowText(d->VoltageTrans(i).get())}, d->VoltageTransIDs(i));
     for (int i = 0; i < d->SettingTimeCount(); ++i) {
       const QString time = d->SettingTimeDisables(i) ? QString() : FloatToStrInf(15, d->SettingTimes(i));
       const int32_t id = d->CommutatorIDs(i);
@@ -584,8 +599,7 @@ void TDefenceForm::LoadGrids() {
     for (int i = 0; i < d->AdditionalRelayCount(); ++i)
       FRelays->AddRow({d->AdditionalRelayTypeStrings(i)}, d->AdditionalRelayTypeIDs(i));
   }
-  FCommutators->Show();
-  FRelays->Show();
+  for (TCardGridPage* page : {FCommutators, FRelays, FCurrentTrans, FVoltageTrans}) page->Show();
   RefreshAdditionalParams();
   RefreshSettings();
 }
@@ -627,13 +641,29 @@ void TDefenceForm::PostGrids() {
       d->SetCommutatorIDs(i, actuators[i]);
     }
   }
-  QList<int32_t> relays, stored;
-  for (int32_t id : FRelays->Ids())
-    if (id > 0) relays << id;
-  for (int i = 0; i < d->AdditionalRelayCount(); ++i) stored << d->AdditionalRelayTypeIDs(i);
-  if (relays != stored) {
+  // Rows without an object are left out; the lists are rewritten only
+  // when changed.
+  auto listed = [](const QList<int32_t>& Ids) {
+    QList<int32_t> ids;
+    for (int32_t id : Ids)
+      if (id > 0) ids << id;
+    return ids;
+  };
+  QList<int32_t> relays, current, voltage;
+  for (int i = 0; i < d->AdditionalRelayCount(); ++i) relays << d->AdditionalRelayTypeIDs(i);
+  for (int i = 0; i < d->CurrentTransCount(); ++i) current << d->CurrentTransIDs(i);
+  for (int i = 0; i < d->VoltageTransCount(); ++i) voltage << d->VoltageTransIDs(i);
+  if (listed(FRelays->Ids()) != relays) {
     d->DeleteAllAdditionalRelays();
-    for (int32_t id : relays) d->AddAdditionalRelay(id);
+    for (int32_t id : listed(FRelays->Ids())) d->AddAdditionalRelay(id);
+  }
+  if (listed(FCurrentTrans->Ids()) != current) {
+    d->DeleteAllCurrentTranses();
+    for (int32_t id : listed(FCurrentTrans->Ids())) d->AddCurrentTrans(id);
+  }
+  if (listed(FVoltageTrans->Ids()) != voltage) {
+    d->DeleteAllVoltageTranses();
+    for (int32_t id : listed(FVoltageTrans->Ids())) d->AddVoltageTrans(id);
   }
   PostAdditionalParams();
   PostSettings();

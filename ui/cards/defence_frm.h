@@ -19,7 +19,6 @@ class IPowerDefence;
 class TCardGridPage;
 class TComplexEdit;
 class TFloatEdit;
-class TItemListPage;
 class TRichGrid;
 class TTextEdit;
 
@@ -30,8 +29,8 @@ class TDefenceForm : public TTableCard {
   bool PostFrame() override;
 
   // The transformers that feed the device, written on save.
-  TItemListPage* VoltageTransPage() const { return FVoltagePage; }
-  TItemListPage* CurrentTransPage() const { return FCurrentPage; }
+  TCardGridPage* VoltageTransGrid() const { return FVoltageTrans; }
+  TCardGridPage* CurrentTransGrid() const { return FCurrentTrans; }
   // Trip times with their actuators, and the auxiliary relays.
   TCardGridPage* CommutatorGrid() const { return FCommutators; }
   TCardGridPage* AdditionalRelayGrid() const { return FRelays; }
@@ -52,6 +51,8 @@ class TDefenceForm : public TTableCard {
   void PostSettings();
   void MakeParamListClick();
   void MakeSettingListClick();
+  void DefenceTypeButtonClick();
+  void WriteParamsAndSettings();
 
  protected:
   void BeforeLoad() override;
@@ -65,7 +66,9 @@ class TDefenceForm : public TTableCard {
   void TypeChanged();
   void MainRelayChanged();
   void FillTypes(int Subtype);
-  TItemListPage* AddTransList(const QString& Column, int32_t Group, const QString& Title, QList<int32_t>& Ids);
+  TCardGridPage* AddTransList(const QString& Name, const QString& Column, int32_t Group, const QString& Title,
+                              const QString& What);
+  void StopChooserCell(TCardGridPage* Page, int Row, int Column, QString& Text);
   ComPtr<IPowerObject> ChooseObject(int32_t Group, const QString& Title, const QList<int32_t>& Exclude);
   void CreateEditors();
   void CreateRelayGrid();
@@ -82,9 +85,8 @@ class TDefenceForm : public TTableCard {
   // false for a text that is no number.
   bool FloatEditorText(QString& Text) const;
   void GridEdited();
-  QList<int32_t> FVoltageIds, FCurrentIds;
-  TItemListPage* FVoltagePage = nullptr;
-  TItemListPage* FCurrentPage = nullptr;
+  TCardGridPage* FVoltageTrans = nullptr;
+  TCardGridPage* FCurrentTrans = nullptr;
   TCardGridPage* FCommutators = nullptr;
   TCardGridPage* FRelays = nullptr;
   TCardGridPage* FSettings = nullptr;
