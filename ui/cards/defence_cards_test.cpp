@@ -101,8 +101,10 @@ class DefenceCardTest : public cards_test::TCardWindowTest {
     const QList<QListWidgetItem*> found = list->findItems(Item, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     list->setCurrentItem(found.first());
-    edit->PressReturn();
-    Page->Grid()->StopEdit(true);
+    // Enter on the open list both takes the item and ends the edit.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(Page->Grid()->IsEditing());
+    EXPECT_FALSE(edit->DroppedDown());
   }
   QStringList Column(TCardGridPage* Page, int Column) {
     QStringList texts;

@@ -425,6 +425,16 @@ QWidget* TDefenceForm::LendList(const QString& Text, int32_t Id, const QStringLi
   return FComplexEdit;
 }
 
+// Enter on the open list reaches the grid first, which ends the edit: the
+// item under the list's cursor is taken then (Esc closes it untaken).
+void TDefenceForm::CloseEditorList(bool Accept) {
+  if (!FComplexEdit->DroppedDown()) return;
+  if (Accept)
+    FComplexEdit->PressReturn();
+  else
+    FComplexEdit->CloseUp(false);
+}
+
 bool TDefenceForm::FloatEditorText(QString& Text) const {
   const QString typed = FFloatEdit->Text().trimmed();
   if (typed.isEmpty()) {
@@ -468,6 +478,7 @@ void TDefenceForm::CreateRelayGrid() {
     Editor = LendList(Text, FRelays->Id(Row), items, ids);
   };
   g->OnStopEdit = [this](TRichGrid*, int Row, int Column, QString& Text, bool Accept) {
+    CloseEditorList(Accept);
     if (!Accept || Column != 1) return;
     Text = FEditId > 0 ? FComplexEdit->Text() : QString();
     FRelays->SetValue(Row, Column, Text);
@@ -565,6 +576,7 @@ void TDefenceForm::CreateSettingSheet() {
     }
   };
   FParams->Grid()->OnStopEdit = [this](TRichGrid*, int Row, int Column, QString& Text, bool Accept) {
+    CloseEditorList(Accept);
     if (!Accept) return;
     QWidget* editor = FParams->Grid()->Editor();
     if (editor == FFloatEdit) {

@@ -85,6 +85,7 @@ class TDefenceForm : public TTableCard {
   // false for a text that is no number.
   bool FloatEditorText(QString& Text) const;
   void GridEdited();
+  void CloseEditorList(bool Accept);
   TCardGridPage* FVoltageTrans = nullptr;
   TCardGridPage* FCurrentTrans = nullptr;
   TCardGridPage* FCommutators = nullptr;
