@@ -16,6 +16,7 @@
 #include "ui/cards/discharger_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
 #include "ui/cards/disconnector_frm.h"
+#include "ui/cards/electric_machine_frm.h"
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
@@ -107,10 +108,10 @@ const QList<TCardKind>& CardKinds() {
       {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, &MakeCard<TDisconnectorDriveFrm>},
       {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},
       {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, &MakeCard<TConsumerFrm>},
-      {{1002}, QStringLiteral("TSyncGeneratorFrm"), true, true, false, {}, nullptr},
-      {{1003}, QStringLiteral("TSyncCompensatorFrm"), true, true, false, {}, nullptr},
-      {{1004}, QStringLiteral("TSyncMotorFrm"), true, true, false, {}, nullptr},
-      {{1005}, QStringLiteral("TAsyncMotorFrm"), true, true, false, {}, nullptr},
+      {{1002}, QStringLiteral("TSyncGeneratorFrm"), true, true, false, {}, &MakeCard<TSyncGeneratorFrm>},
+      {{1003}, QStringLiteral("TSyncCompensatorFrm"), true, true, false, {}, &MakeCard<TSyncCompensatorFrm>},
+      {{1004}, QStringLiteral("TSyncMotorFrm"), true, true, false, {}, &MakeCard<TSyncMotorFrm>},
+      {{1005}, QStringLiteral("TAsyncMotorFrm"), true, true, false, {}, &MakeCard<TAsyncMotorFrm>},
   };
   return kinds;
 }

@@ -15,6 +15,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddDefenceCardsFixture(Info, network);
   AddDischargerCardsFixture(Info, network);
   AddPreventerCardsFixture(Info, network);
+  AddMachineCardsFixture(Info, network);
   return network;
 }
 

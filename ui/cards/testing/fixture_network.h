@@ -54,6 +54,9 @@ void AddTransformerCatalogueRows();
 void AddDefenceCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddDischargerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddPreventerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+// A generator, a compensator and two motors in the substation, each with two
+// types to choose from (needs the equipment fixture).
+void AddMachineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
