@@ -17,6 +17,7 @@
 #include "ui/cards/disconnector_drive_frm.h"
 #include "ui/cards/disconnector_frm.h"
 #include "ui/cards/electric_machine_frm.h"
+#include "ui/cards/factor_regulator_frm.h"
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
@@ -94,7 +95,7 @@ const QList<TCardKind>& CardKinds() {
       {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
       {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
       {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},
-      {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
+      {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, &MakeCard<TFactorRegulatorFrm>},
       {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, &MakeCard<TCurrTransFrm>},
       {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, &MakeCard<TVoltageTransFrm>},
       {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, &MakeCard<TOilCoolerFrm>},

@@ -16,6 +16,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddDischargerCardsFixture(Info, network);
   AddPreventerCardsFixture(Info, network);
   AddMachineCardsFixture(Info, network);
+  AddRegulatorCardsFixture(Info, network);
   return network;
 }
 
