@@ -21,6 +21,7 @@
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
+#include "ui/cards/meter_frm.h"
 #include "ui/cards/muff_frm.h"
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
@@ -92,7 +93,7 @@ const QList<TCardKind>& CardKinds() {
       {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, &MakeCard<TKnifeSwitchFrm>},
       {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, &MakeCard<TContactorFrm>},
       {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, &MakeCard<TDefenceForm>},
-      {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
+      {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, &MakeCard<TMeterFrm>},
       {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
       {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},
       {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, &MakeCard<TFactorRegulatorFrm>},

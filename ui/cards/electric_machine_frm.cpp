@@ -44,8 +44,17 @@ constexpr const char* kNoType = "Необходимо указать тип ";
 
 TCardRow TypeRow(const char* Caption, TCardGet Get, TCardSet Set, int32_t Dict, const char* Table, const char* Key,
                  const char* Button, const char* Hint) {
-  return {.Caption = Caption, .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = Get, .Set = Set, .Required = kNoType,
-          .Dict = Dict, .Table = Table, .Key = Key, .Button = Button, .Hint = Hint};
+  return {.Caption = Caption,
+          .Name = "TypeEdit",
+          .Kind = cckTreeCombo,
+          .Get = Get,
+          .Set = Set,
+          .Required = kNoType,
+          .Dict = Dict,
+          .Table = Table,
+          .Key = Key,
+          .Button = Button,
+          .Hint = Hint};
 }
 TCardRow Number(const char* Caption, const char* Name, TCardGet Get, TCardSet Set, double Max = 100000) {
   return {.Caption = Caption, .Name = Name, .Kind = cckFloat, .Get = Get, .Set = Set, .Max = Max};
@@ -113,13 +122,14 @@ void SyncRows(TTypicalData* Data, const R& r) {
   Data->Rows<R>(r, {{"S$_nom$~, МВА", &R::Snom}, {"P$_nom$~, МВт", &R::Pnom}});
   Data->Integer(QStringLiteral("Частота вращения, об/мин"), r.Nnom, 0, 100000);
   if constexpr (requires { r.Efficiency; }) Data->Number(QStringLiteral("КПД, %"), r.Efficiency);
-  Data->Rows<R>(r, {{"Номинальный ток статора, А", &R::StatorInom},
-                    {"Номинальное напряжение статора, кВ", &R::StatorUnom}});
+  Data->Rows<R>(
+      r, {{"Номинальный ток статора, А", &R::StatorInom}, {"Номинальное напряжение статора, кВ", &R::StatorUnom}});
   if constexpr (requires { r.RotorInom; })
     Data->Rows<R>(r, {{"Номинальный ток ротора, А", &R::RotorInom},
                       {"Номинальное напряжение ротора, кВ", &R::RotorUnom},
                       {"Ток холостого хода ротора, А", &R::RotorIdleCurrent}});
-  Data->Rows<R>(r, {{"Коэффициент мощности", &R::PowerFactor}, {"ОКЗ", &R::ShortCircuitRation}, {"Масса, кг", &R::Weigh}});
+  Data->Rows<R>(r,
+                {{"Коэффициент мощности", &R::PowerFactor}, {"ОКЗ", &R::ShortCircuitRation}, {"Масса, кг", &R::Weigh}});
 }
 
 template <class R, void (*Load)(int32_t, R&)>
@@ -159,12 +169,12 @@ void LoadAsyncType(int32_t TypeID, TTypicalData* Data, TMachineProposal* Values)
                {"PowerFactorEdit", r.PowerFactor}};
 }
 
-const TMachineCardKind kGenerator{kGeneratorFace, kGeneratorRows, ttsHyphen, "Генератор: ",
-                                  &LoadSyncType<SyncGeneratorTypeRecord, &LoadSyncGeneratorTypeRecord>};
+const TMachineCardKind kGenerator{kGeneratorFace, kGeneratorRows, ttsHyphen,
+                                  "Генератор: ", &LoadSyncType<SyncGeneratorTypeRecord, &LoadSyncGeneratorTypeRecord>};
 const TMachineCardKind kCompensator{kCompensatorFace, kCompensatorRows, ttsBlank, "Компенсатор: ",
                                     &LoadSyncType<SyncCompensatorTypeRecord, &LoadSyncCompensatorTypeRecord>};
-const TMachineCardKind kSyncMotor{kSyncMotorFace, kSyncMotorRows, ttsHyphen, "Двигатель: ",
-                                  &LoadSyncType<SyncMotorTypeRecord, &LoadSyncMotorTypeRecord>};
+const TMachineCardKind kSyncMotor{kSyncMotorFace, kSyncMotorRows, ttsHyphen,
+                                  "Двигатель: ", &LoadSyncType<SyncMotorTypeRecord, &LoadSyncMotorTypeRecord>};
 const TMachineCardKind kAsyncMotor{kAsyncMotorFace, kAsyncMotorRows, ttsHyphen, "Двигатель: ", &LoadAsyncType};
 
 }  // namespace machine_rows
@@ -180,9 +190,7 @@ TElectricMachineFrm::TElectricMachineFrm(const QString& ClassName, QWidget* Owne
     }
 }
 
-int32_t TElectricMachineFrm::TypeID() {
-  return TCardFields::ControlValue(*Field(QStringLiteral("TypeEdit"))).toInt();
-}
+int32_t TElectricMachineFrm::TypeID() { return TCardFields::ControlValue(*Field(QStringLiteral("TypeEdit"))).toInt(); }
 
 void TElectricMachineFrm::BeforeLoad() {
   Field(QStringLiteral("TypeEdit"))->Source.Texts = TypeTreeColumns(FKind.Separator);

@@ -26,7 +26,9 @@ using I = IPowerFactorRegulator;
 
 constexpr int kRunPage = 2;
 
-const TCardFace kFace{"FactorRegulatorFrm", 380, 300,
+const TCardFace kFace{"FactorRegulatorFrm",
+                      380,
+                      300,
                       {{"Общие данные", "CommonSheet"},
                        {"Характеристики", "DescriptionSheet"},
                        {"Раб. положение", "RunPosition"},
@@ -37,39 +39,102 @@ const TCardFace kFace{"FactorRegulatorFrm", 380, 300,
 // refusals come in the card's order; on its page it stands first.
 const TCardRow kRows[] = {
     NameRow(0),
-    {.Caption = "Тип переключателя:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&I::SwitchTypeID>,
-     .Set = MemberSet<&I::SetSwitchTypeID>, .Required = "Необходимо указать код типа переключателя ", .Dict = 41,
-     .Table = "Справочник_типов_переключателей", .Key = "Код_типа_переключателя", .Texts = "Описание", .Button = "SwitchTypeButton",
-     .Hint = "Редактор справочника\r\nтипов переключателей", .Flags = crTypical},
-    {.Caption = "Метод регулирования:", .Name = "MethodTypeEdit", .Kind = cckCombo, .Get = MemberGet<&I::MethodTypeID>,
-     .Set = MemberSet<&I::SetMethodTypeID>, .Required = "Необходимо указать метод регулирования ", .Dict = 44,
-     .Table = "Справочник_методов_регулирования", .Key = "Код_метода_регулирования", .Texts = "Описание", .Button = "MethodTypeButton",
+    {.Caption = "Тип переключателя:",
+     .Name = "TypeEdit",
+     .Kind = cckCombo,
+     .Get = MemberGet<&I::SwitchTypeID>,
+     .Set = MemberSet<&I::SetSwitchTypeID>,
+     .Required = "Необходимо указать код типа переключателя ",
+     .Dict = 41,
+     .Table = "Справочник_типов_переключателей",
+     .Key = "Код_типа_переключателя",
+     .Texts = "Описание",
+     .Button = "SwitchTypeButton",
+     .Hint = "Редактор справочника\r\nтипов переключателей",
+     .Flags = crTypical},
+    {.Caption = "Метод регулирования:",
+     .Name = "MethodTypeEdit",
+     .Kind = cckCombo,
+     .Get = MemberGet<&I::MethodTypeID>,
+     .Set = MemberSet<&I::SetMethodTypeID>,
+     .Required = "Необходимо указать метод регулирования ",
+     .Dict = 44,
+     .Table = "Справочник_методов_регулирования",
+     .Key = "Код_метода_регулирования",
+     .Texts = "Описание",
+     .Button = "MethodTypeButton",
      .Hint = "Редактор справочника\r\nметодов регулирования"},
-    {.Page = 1, .Caption = "Регулируемая обмотка:", .Name = "WindEdit", .Kind = cckCombo, .Get = MemberGet<&I::WindID>,
-     .Set = MemberSet<&I::SetWindID>, .Required = "Необходимо указать регулируемую обмотку ", .Dict = 39,
-     .Table = "Справочник_типов_регулируемых_обмоток", .Key = "Код_типа_регулируемой_обмотки", .Texts = "Описание", .Button = "WindButton",
+    {.Page = 1,
+     .Caption = "Регулируемая обмотка:",
+     .Name = "WindEdit",
+     .Kind = cckCombo,
+     .Get = MemberGet<&I::WindID>,
+     .Set = MemberSet<&I::SetWindID>,
+     .Required = "Необходимо указать регулируемую обмотку ",
+     .Dict = 39,
+     .Table = "Справочник_типов_регулируемых_обмоток",
+     .Key = "Код_типа_регулируемой_обмотки",
+     .Texts = "Описание",
+     .Button = "WindButton",
      .Hint = "Редактор справочника\r\nтипов регулируемых обмоток"},
-    {.Caption = "Тип регулирования:", .Name = "RegulationTypeEdit", .Kind = cckCombo,
-     .Get = MemberGet<&I::RegulationTypeID>, .Set = MemberSet<&I::SetRegulationTypeID>,
-     .Required = "Необходимо указать тип регулирования ", .Dict = 42, .Table = "Справочник_типов_регулирования",
-     .Key = "Код_типа_регулирования", .Texts = "Описание", .Button = "RegulationTypeButton",
+    {.Caption = "Тип регулирования:",
+     .Name = "RegulationTypeEdit",
+     .Kind = cckCombo,
+     .Get = MemberGet<&I::RegulationTypeID>,
+     .Set = MemberSet<&I::SetRegulationTypeID>,
+     .Required = "Необходимо указать тип регулирования ",
+     .Dict = 42,
+     .Table = "Справочник_типов_регулирования",
+     .Key = "Код_типа_регулирования",
+     .Texts = "Описание",
+     .Button = "RegulationTypeButton",
      .Hint = "Редактор справочника\r\nтипов регулирования"},
-    {.Caption = "Исполнение регулятора:", .Name = "PerformanceEdit", .Kind = cckCombo,
-     .Get = MemberGet<&I::PerformanceID>, .Set = MemberSet<&I::SetPerformanceID>, .Dict = 43,
-     .Table = "Справочник_исполнений_регуляторов", .Key = "Код_исполнения_регулятора", .Texts = "Описание", .Button = "PerformanceButton",
+    {.Caption = "Исполнение регулятора:",
+     .Name = "PerformanceEdit",
+     .Kind = cckCombo,
+     .Get = MemberGet<&I::PerformanceID>,
+     .Set = MemberSet<&I::SetPerformanceID>,
+     .Dict = 43,
+     .Table = "Справочник_исполнений_регуляторов",
+     .Key = "Код_исполнения_регулятора",
+     .Texts = "Описание",
+     .Button = "PerformanceButton",
      .Hint = "Редактор справочника\r\nисполнений регулятора"},
-    {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&I::OilModelID>,
-     .Set = MemberSet<&I::SetOilModelID>, .Dict = 75, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла", .Texts = "Описание",
-     .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла", .Flags = crTypical},
+    {.Caption = "Марка масла:",
+     .Name = "OilEdit",
+     .Kind = cckCombo,
+     .Get = MemberGet<&I::OilModelID>,
+     .Set = MemberSet<&I::SetOilModelID>,
+     .Dict = 75,
+     .Table = "Справочник_марок_масла",
+     .Key = "Код_марки_масла",
+     .Texts = "Описание",
+     .Button = "OilTypeButton",
+     .Hint = "Редактор справочника\r\nмарок масла",
+     .Flags = crTypical},
     ClimaticAllocationRow(0),
     ActualAllocationRow(0),
-    {.Page = 1, .Caption = "Зона нечувствительности, % U$_nom$~:", .Name = "InertZoneEdit", .Kind = cckFloat,
-     .Get = MemberGet<&I::InertZone>, .Set = MemberSet<&I::SetInertZone>, .Max = 100},
-    {.Page = 1, .Caption = "Выдержка времени:", .Name = "DwellEdit", .Kind = cckFloat, .Get = MemberGet<&I::Dwell>,
-     .Set = MemberSet<&I::SetDwell>, .Max = 100000},
+    {.Page = 1,
+     .Caption = "Зона нечувствительности, % U$_nom$~:",
+     .Name = "InertZoneEdit",
+     .Kind = cckFloat,
+     .Get = MemberGet<&I::InertZone>,
+     .Set = MemberSet<&I::SetInertZone>,
+     .Max = 100},
+    {.Page = 1,
+     .Caption = "Выдержка времени:",
+     .Name = "DwellEdit",
+     .Kind = cckFloat,
+     .Get = MemberGet<&I::Dwell>,
+     .Set = MemberSet<&I::SetDwell>,
+     .Max = 100000},
     // Its maximum, the tap count, is set before each load.
-    {.Page = kRunPage, .Caption = "Число рабочих положений:", .Name = "RunPositionCountEdit", .Kind = cckInteger,
-     .Get = MemberGet<&I::RunPositionCount>, .Set = MemberSet<&I::SetRunPositionCount>},
+    {.Page = kRunPage,
+     .Caption = "Число рабочих положений:",
+     .Name = "RunPositionCountEdit",
+     .Kind = cckInteger,
+     .Get = MemberGet<&I::RunPositionCount>,
+     .Set = MemberSet<&I::SetRunPositionCount>},
 };
 
 QString WindFilter(const QList<int>& Codes, const QString& Equals) {
@@ -83,19 +148,26 @@ QString WindFilter(const QList<int>& Codes, const QString& Equals) {
 QString ReloadWindFilter(int32_t OwnerType) {
   switch (OwnerType) {
     case potTransformer2W:
-    case potTransformerSW: return WindFilter({1}, QStringLiteral(" = "));
+    case potTransformerSW:
+      return WindFilter({1}, QStringLiteral(" = "));
     case potTransformer3W:
-    case potAutoTransformer: return WindFilter({1, 2}, QStringLiteral(" = "));
-    default: return QString();
+    case potAutoTransformer:
+      return WindFilter({1, 2}, QStringLiteral(" = "));
+    default:
+      return QString();
   }
 }
 QString ButtonWindFilter(int32_t OwnerType) {
   switch (OwnerType) {
-    case potTransformer2W: return WindFilter({1, 3}, QStringLiteral("="));
-    case potTransformerSW: return WindFilter({1, 4}, QStringLiteral("="));
+    case potTransformer2W:
+      return WindFilter({1, 3}, QStringLiteral("="));
+    case potTransformerSW:
+      return WindFilter({1, 4}, QStringLiteral("="));
     case potTransformer3W:
-    case potAutoTransformer: return WindFilter({1, 2}, QStringLiteral("="));
-    default: return QString();
+    case potAutoTransformer:
+      return WindFilter({1, 2}, QStringLiteral("="));
+    default:
+      return QString();
   }
 }
 
@@ -107,12 +179,10 @@ QString TapText(int32_t Tap) { return Tap > 0 ? QStringLiteral("+%1").arg(Tap) :
 
 }  // namespace regulator_rows
 
-using namespace regulator_rows;
-
 TFactorRegulatorFrm::TFactorRegulatorFrm(QWidget* Owner)
-    : TTableCard(QStringLiteral("TFactorRegulatorFrm"), Owner, kFace, kRows, true) {
+    : TTableCard(QStringLiteral("TFactorRegulatorFrm"), Owner, regulator_rows::kFace, regulator_rows::kRows, true) {
   AddCommentMemo(0, QStringLiteral("Примечание:"), "CommentEdit");
-  QWidget* page = PageControl()->widget(kRunPage);
+  QWidget* page = PageControl()->widget(regulator_rows::kRunPage);
   auto* grid = static_cast<QGridLayout*>(page->layout());
   grid->setRowStretch(grid->rowCount() - 1, 0);
 
@@ -156,8 +226,9 @@ TFactorRegulatorFrm::TFactorRegulatorFrm(QWidget* Owner)
   // The dictionary button offers the windings of its own filter; the list
   // keeps it until the next load.
   if (auto* button = findChild<QAbstractButton*>(QStringLiteral("WindButton")))
-    connect(button, &QAbstractButton::pressed, this,
-            [this] { Field(QStringLiteral("WindEdit"))->Source.Filter = ButtonWindFilter(OwnerType()); });
+    connect(button, &QAbstractButton::pressed, this, [this] {
+      Field(QStringLiteral("WindEdit"))->Source.Filter = regulator_rows::ButtonWindFilter(OwnerType());
+    });
 }
 
 int32_t TFactorRegulatorFrm::OwnerType() const {
@@ -177,7 +248,7 @@ void TFactorRegulatorFrm::ComputeTaps(int32_t Wind, bool OnChange) {
       FPositive = t->HVPositiveSwCount();
       FNegative = t->HVNegativeSwCount();
     }
-  } else if (ThreeWinding(type) && (Wind == 2 || OnChange)) {
+  } else if (regulator_rows::ThreeWinding(type) && (Wind == 2 || OnChange)) {
     if (auto* t = dynamic_cast<IPowerTransformer3W*>(owner.get())) {
       FPositive = t->MVPositiveSwCount();
       FNegative = t->MVNegativeSwCount();
@@ -195,7 +266,7 @@ int32_t TFactorRegulatorFrm::PositionCount() const {
 void TFactorRegulatorFrm::BeforeLoad() {
   const int32_t owner = OwnerType();
   TCardField* wind = Field(QStringLiteral("WindEdit"));
-  wind->Source.Filter = ReloadWindFilter(owner);
+  wind->Source.Filter = regulator_rows::ReloadWindFilter(owner);
   auto* regulator = dynamic_cast<IPowerFactorRegulator*>(DataObj());
   ComputeTaps(regulator ? regulator->WindID() : 0, false);
   SetCountMaximum();
@@ -278,7 +349,7 @@ void TFactorRegulatorFrm::LayoutGrid() {
   FGrid->setRowCount(count);
   FGrid->setColumnCount(TapCount());
   QStringList taps, positions;
-  for (int c = 0; c < TapCount(); ++c) taps << TapText(c - FNegative);
+  for (int c = 0; c < TapCount(); ++c) taps << regulator_rows::TapText(c - FNegative);
   for (int r = 1; r <= count; ++r) positions << QString::number(r);
   FGrid->setHorizontalHeaderLabels(taps);
   FGrid->setVerticalHeaderLabels(positions);
@@ -303,7 +374,8 @@ void TFactorRegulatorFrm::PaintGrid() {
         FGrid->setItem(r, c, item);
       }
       QBrush brush;
-      if (FMatrix[r][c]) brush = !enabled ? kSilver : c == current ? kRed : kNavy;
+      if (FMatrix[r][c])
+        brush = !enabled ? regulator_rows::kSilver : c == current ? regulator_rows::kRed : regulator_rows::kNavy;
       item->setBackground(brush);
     }
 }
@@ -324,7 +396,7 @@ void TFactorRegulatorFrm::WindChanged() {
   CountChanged();
 }
 
-void TFactorRegulatorFrm::ShowTrackLabel(int Position) { FTrackLabel->setText(TapText(Position)); }
+void TFactorRegulatorFrm::ShowTrackLabel(int Position) { FTrackLabel->setText(regulator_rows::TapText(Position)); }
 
 void TFactorRegulatorFrm::TrackMoved(int Position) {
   ShowTrackLabel(Position);
@@ -350,7 +422,7 @@ void TFactorRegulatorFrm::CellClicked(int Row, int Column) {
 
 void TFactorRegulatorFrm::Refuse(const QString& Message) {
   ui::MessageDlg(Message, ui::mtError, ui::mbOKOnly);
-  PageControl()->setCurrentIndex(kRunPage);
+  PageControl()->setCurrentIndex(regulator_rows::kRunPage);
   FGrid->setFocus();
 }
 

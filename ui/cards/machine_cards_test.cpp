@@ -51,7 +51,8 @@ TEST_F(MachineCardsTest, APickedGeneratorTypeProposesItsValuesAndTheSaveStoresTh
   const QStringList typical = Typical(card);
   ASSERT_FALSE(typical.isEmpty());
   EXPECT_TRUE(typical.first().startsWith(QStringLiteral("Генератор: ТВФ-120-2"))) << typical.first().toStdString();
-  EXPECT_TRUE(typical.contains(QStringLiteral("Номинальный ток статора, А=6875.00"))) << typical.join('\n').toStdString();
+  EXPECT_TRUE(typical.contains(QStringLiteral("Номинальный ток статора, А=6875.00")))
+      << typical.join('\n').toStdString();
 
   Retype(card->Control(QStringLiteral("PnomEdit")), QStringLiteral("95"));
   Save(card);

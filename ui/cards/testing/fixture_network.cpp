@@ -17,6 +17,7 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddPreventerCardsFixture(Info, network);
   AddMachineCardsFixture(Info, network);
   AddRegulatorCardsFixture(Info, network);
+  AddMeterCardsFixture(Info, network);
   return network;
 }
 
