@@ -3,6 +3,7 @@
 #include "objects/model/object_services.h"
 #include "plugin/core/power_services.h"
 #include "ui/cards/card_host_window.h"
+#include "ui/cards/line_pieces_import.h"
 #include "ui/cards/line_topology.h"
 #include "ui/cards/switch_reason_dialog.h"
 
@@ -12,12 +13,14 @@ void InstallCardServices() {
   PowerObjectServices().ShowDataForm = &ShowCardHostWindow;
   PowerServices().ShowSwitchReasonForm = &ShowSwitchReason;
   PowerServices().CalculateLineTopology = &CalculateLineTopology;
+  PowerServices().ImportLinePieces = &ImportLinePieces;
 }
 
 void UninstallCardServices() {
   PowerObjectServices().ShowDataForm = nullptr;
   PowerServices().ShowSwitchReasonForm = nullptr;
   PowerServices().CalculateLineTopology = nullptr;
+  PowerServices().ImportLinePieces = nullptr;
 }
 
 }  // namespace tavex

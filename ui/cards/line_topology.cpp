@@ -313,6 +313,9 @@ void CalculateLineTopology(IPowerObject* Line) {
 
   // The walk, with an explicit stack (a line may have thousands of spans),
   // all in one transaction level: a failure leaves every span as stored.
+  // The spans loaded for the list are the ones stored (no second load each).
+  QHash<int32_t, ComPtr<IPowerObject>> byId;
+  for (const ComPtr<IPowerObject>& span : spans) byId.insert(span->Id(), span);
   QList<ComPtr<IPowerObject>> posted;
   auto store = [&](IPowerObject* Span, int32_t Support1, int32_t Support2) {
     auto* s = dynamic_cast<IPowerAirSpan*>(Span);
@@ -341,7 +344,7 @@ void CalculateLineTopology(IPowerObject* Line) {
       const int32_t n = frame.Node;
       const int32_t r = graph->NodeRib(n, frame.Next++);
       if (ribSpan[r] == 0) continue;
-      ComPtr<IPowerObject> span = info->ObjectByID(ribSpan[r]);
+      ComPtr<IPowerObject> span = byId.value(ribSpan[r]);
       ribSpan[r] = 0;
       int32_t m = -1;
       for (int end = 0; end < 2 && m < 0; ++end)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <iostream>
 
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"
@@ -141,6 +143,72 @@ TEST_F(LineTopologyTest, AFailureWhileStoringLeavesEverySpanAsStored) {
   q.exec(QStringLiteral("DROP FUNCTION topology_refuse()"));
   EXPECT_EQ(Stored(), kNone);
   EXPECT_EQ(dynamic_cast<IPowerAirSpan*>(FSpans[0].get())->Support2ID(), 0) << "the posted spans show the stored state";
+}
+
+// A long line is walked without deep recursion (the objects are written
+// directly, the figures carry their links).
+TEST_F(LineTopologyTest, ALongLineIsWalkedToItsEnd) {
+  const int kSpans = qEnvironmentVariableIntValue("TAVEX_TOPOLOGY_SPANS") > 0
+                         ? qEnvironmentVariableIntValue("TAVEX_TOPOLOGY_SPANS")
+                         : 1000;
+  FLine = Object(potLine10, QStringLiteral("ВЛ-10 длинная"));
+  QSqlQuery q(testing::Database());
+  auto insert = [&](int Type, int Count) {
+    EXPECT_TRUE(
+        q.exec(QStringLiteral("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование, GUID) "
+                              "SELECT %1, %2, 'Объект ' || g, '{' || upper(gen_random_uuid()::text) || '}' "
+                              "FROM generate_series(1, %3) g")
+                   .arg(Type)
+                   .arg(FLine->Id())
+                   .arg(Count)));
+  };
+  insert(potSupport, kSpans + 1);
+  insert(potAirSpan, kSpans);
+  EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO Пролет (Код_пролета) SELECT Код_объекта FROM Объект WHERE "
+                                    "Код_объекта_владельца = %1 AND Код_типа_объекта = 42")
+                         .arg(FLine->Id())));
+  auto ids = [&](int Type) {
+    std::vector<std::pair<int, QString>> rows;
+    q.exec(QStringLiteral("SELECT Код_объекта, GUID FROM Объект WHERE Код_объекта_владельца = %1 AND "
+                          "Код_типа_объекта = %2 ORDER BY Код_объекта")
+               .arg(FLine->Id())
+               .arg(Type));
+    while (q.next()) rows.push_back({q.value(0).toInt(), q.value(1).toString()});
+    return rows;
+  };
+  const auto supports = ids(potSupport), spans = ids(potAirSpan);
+  ASSERT_EQ(int(spans.size()), kSpans);
+  QJsonArray features;
+  auto figure = [&](int Def, TXY Points, const QString& Link) {
+    QJsonArray pts;
+    for (auto [x, y] : Points) pts.append(QJsonArray{x, y});
+    features.append(QJsonObject{{"defId", Def},
+                                {"geometry", Def == 1 ? "polyline" : "point"},
+                                {"points", pts},
+                                {"values", QJsonObject{{"_Link", Link}}}});
+  };
+  for (int i = 0; i <= kSpans; ++i) figure(2, {{i * 10.0, 0}}, supports[i].second);
+  for (int i = 0; i < kSpans; ++i) figure(1, {{i * 10.0, 0}, {i * 10.0 + 10, 0}}, spans[i].second);
+  QJsonArray props{QJsonObject{{"name", "UseOrvistaPower"}, {"value", true}},
+                   QJsonObject{{"name", "OVPower_Layers_1"}, {"value", "1[42,];2[31,];"}}};
+  QJsonArray layers{QJsonObject{{"name", "Слой 1"},
+                                {"kind", 5},
+                                {"seqId", 1},
+                                {"fields", QJsonArray{QJsonObject{{"name", "_Link"}, {"type", 14}, {"width", 40}}}},
+                                {"features", features}}};
+  OpenMapDocument(props, layers);
+
+  ui::ScriptedAnswers answers;
+  Choose(answers, 0);
+  QElapsedTimer timer;
+  timer.start();
+  CalculateLineTopology(FLine.get());
+  std::cout << kSpans << " spans: " << timer.elapsed() << " ms" << std::endl;
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Топология линии успешно просчитана."));
+  q.exec(QStringLiteral("SELECT Код_опоры_1, Код_опоры_2 FROM Пролет WHERE Код_пролета = %1").arg(spans.back().first));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), supports[kSpans - 1].first);
+  EXPECT_EQ(q.value(1).toInt(), supports[kSpans].first);
 }
 
 TEST(LineTopologyRulesTest, ToleranceByLineTypeAndMapUnits) {
