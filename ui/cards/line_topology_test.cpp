@@ -23,7 +23,8 @@ class LineTopologyTest : public TSwitchingMapTest {
   // A 10 kV line of eight spans along y = 0 with supports at x = 0, 10 ...
   // 80, and a branch of two spans up from x = 50 (supports at y = 10, 20).
   // Without Linked the span of that index is drawn but not linked.
-  void Draw(int Unlinked = -1) {
+  // With Gap the branch's second span starts 5 units above the first's end.
+  void Draw(int Unlinked = -1, bool Gap = false) {
     FLine = Object(potLine10, QStringLiteral("ВЛ-10 Ф-1"));
     std::vector<TFig> figures;
     auto support = [&](double X, double Y) {
@@ -40,7 +41,7 @@ class LineTopologyTest : public TSwitchingMapTest {
     support(50, 10);
     support(50, 20);
     span({{50, 0}, {50, 10}});
-    span({{50, 10}, {50, 20}});
+    span({{50, Gap ? 15.0 : 10.0}, {50, 20}});
     OpenMap({{1, 5, "1[42,];2[31,];", figures}});
   }
   // Answers the span dialog with the span of that index.
@@ -107,6 +108,24 @@ TEST_F(LineTopologyTest, AnUnlinkedSpanIsListedWithNothingStored) {
   EXPECT_EQ(Stored(), kNone);
 }
 
+TEST_F(LineTopologyTest, ALineWithoutSpansAndABrokenDrawingAreRefused) {
+  {
+    ComPtr<IPowerObject> empty = Object(potLine10, QStringLiteral("ВЛ-10 пустая"));
+    OpenMap({{1, 5, "1[42,];2[31,];", {}}});
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    CalculateLineTopology(empty.get());
+    EXPECT_EQ(answers.LastText(), QStringLiteral("В линии отсутствуют пролеты!\n\nНевозможно просчитать топологию. "));
+  }
+  Draw(-1, true);
+  ui::ScriptedAnswers answers;
+  Choose(answers, 0);
+  CalculateLineTopology(FLine.get());
+  EXPECT_EQ(answers.LastText(),
+            QStringLiteral("Нарушена связность элементов линии! \nНевозможно просчитать топологию. "));
+  EXPECT_EQ(Stored(), kNone);
+}
+
 TEST_F(LineTopologyTest, AMiddleSpanCannotStartTheLineAndTheDialogWantsASpan) {
   Draw();
   ui::ScriptedAnswers answers;
@@ -138,7 +157,13 @@ TEST_F(LineTopologyTest, AFailureWhileStoringLeavesEverySpanAsStored) {
                             "EXECUTE FUNCTION topology_refuse()")));
   ui::ScriptedAnswers answers;
   Choose(answers, 0);
-  EXPECT_ANY_THROW(CalculateLineTopology(FLine.get()));
+  QString failure;
+  try {
+    CalculateLineTopology(FLine.get());
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  EXPECT_TRUE(failure.contains(QStringLiteral("отказ"))) << failure.toStdString();
   q.exec(QStringLiteral("DROP TRIGGER topology_refuse ON Пролет"));
   q.exec(QStringLiteral("DROP FUNCTION topology_refuse()"));
   EXPECT_EQ(Stored(), kNone);
