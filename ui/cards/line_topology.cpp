@@ -10,6 +10,7 @@
 
 #include "controls/edits/numeric_edits.h"
 #include "core/log/log.h"
+#include "core/storage/storage.h"
 #include "db/dialect/dialect.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/rows/rows.h"
@@ -154,6 +155,9 @@ TSpanChoiceForm::TSpanChoiceForm(const QList<ComPtr<IPowerObject>>& Spans, doubl
   FSublines->setObjectName(QStringLiteral("IncludeSublinesCheck"));
   layout->addWidget(FSublines);
   AddDialogButtons(this, layout, QStringLiteral("ОК"));
+  // The window's state and position are kept between showings.
+  auto* storage = new TStorage(this);
+  storage->SetSection(QStringLiteral("TSpanChoiceForm"));
 }
 
 ComPtr<IPowerObject> TSpanChoiceForm::Span() const {
