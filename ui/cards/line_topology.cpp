@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHash>
+#include <QIcon>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
 #include "controls/edits/numeric_edits.h"
+#include "core/images/tavex_images.h"
 #include "core/log/log.h"
 #include "core/storage/storage.h"
 #include "db/dialect/dialect.h"
@@ -155,6 +158,10 @@ TSpanChoiceForm::TSpanChoiceForm(const QList<ComPtr<IPowerObject>>& Spans, doubl
   FSublines->setObjectName(QStringLiteral("IncludeSublinesCheck"));
   layout->addWidget(FSublines);
   AddDialogButtons(this, layout, QStringLiteral("ОК"));
+  // The icon of the first span's owner's type.
+  if (!Spans.isEmpty())
+    if (ComPtr<IPowerObject> owner = Spans.first()->OwnerObject())
+      setWindowIcon(QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(owner->ObjectTypeID() + 2369))));
   // The window's state and position are kept between showings.
   auto* storage = new TStorage(this);
   storage->SetSection(QStringLiteral("TSpanChoiceForm"));

@@ -131,6 +131,8 @@ TEST_F(LineTopologyTest, AMiddleSpanCannotStartTheLineAndTheDialogWantsASpan) {
   ui::ScriptedAnswers answers;
   // OK without a span is refused; the dialog then leaves by its cancel.
   answers.AnswerDialog([](QDialog& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Параметры расчета топологии ВЛ"));
+    EXPECT_FALSE(d.windowIcon().isNull()) << "the icon of the line's type";
     d.accept();
     EXPECT_TRUE(d.isVisible());
     return ui::mrCancel;
