@@ -382,7 +382,8 @@ void TPowerAsyncMotor::SetMotorTypeID(int32_t Value) {
   FMotorTypeID = Value;
   FMotorType = record;
   FEfficiency = record.Efficiency;
-  FPnom = record.Pnom;
+  // The catalogue gives kW; the motor holds MW, as the synchronous machines do.
+  FPnom = record.Pnom / 1000;
   FModified = true;
 }
 

@@ -382,7 +382,7 @@ TEST_F(ReactorsAndMachinesTest, ACompensatorTakesOverThePowersOnlyAndMotorsTheir
   Exec("INSERT INTO Спр_синхронных_двигателей (Код_типа_двигателя, Описание, Snom, Pnom, КПД, Коэффициент_мощности) "
        "VALUES (3, 'СДН-2', 2.5, 2, 96, 0.9)");
   Exec("INSERT INTO Спр_асинхронных_двигателей (Код_типа_двигателя, Описание, Pnom, КПД, Скольжение, "
-       "Частота_вращения, Коэффициент_мощности) VALUES (4, 'АИР-315', 0.2, 94.5, 1.8, 1485, 0.87)");
+       "Частота_вращения, Коэффициент_мощности) VALUES (4, 'АИР-315', 200, 94.5, 1.8, 1485, 0.87)");
 
   ComPtr<IPowerSyncCompensator> c = New<IPowerSyncCompensator>(potSyncCompensator);
   c->SetCompensatorTypeID(2);
@@ -406,6 +406,7 @@ TEST_F(ReactorsAndMachinesTest, ACompensatorTakesOverThePowersOnlyAndMotorsTheir
 
   ComPtr<IPowerAsyncMotor> a = New<IPowerAsyncMotor>(potAsyncMotor);
   a->SetMotorTypeID(4);
+  // 200 kW in the catalogue.
   EXPECT_DOUBLE_EQ(a->Pnom(), 0.2);
   EXPECT_DOUBLE_EQ(a->Efficiency(), 94.5);
   a->SetPnom(0.25);

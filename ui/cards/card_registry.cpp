@@ -16,9 +16,12 @@
 #include "ui/cards/discharger_frm.h"
 #include "ui/cards/disconnector_drive_frm.h"
 #include "ui/cards/disconnector_frm.h"
+#include "ui/cards/electric_machine_frm.h"
+#include "ui/cards/factor_regulator_frm.h"
 #include "ui/cards/dispatch_device_frm.h"
 #include "ui/cards/grounding_mat_frm.h"
 #include "ui/cards/input_frm.h"
+#include "ui/cards/meter_frm.h"
 #include "ui/cards/muff_frm.h"
 #include "ui/cards/net_frm.h"
 #include "ui/cards/oil_cleaner_frm.h"
@@ -90,10 +93,10 @@ const QList<TCardKind>& CardKinds() {
       {{78}, QStringLiteral("TKnifeSwitchFrm"), true, true, true, {}, &MakeCard<TKnifeSwitchFrm>},
       {{79}, QStringLiteral("TContactorFrm"), true, true, true, {}, &MakeCard<TContactorFrm>},
       {{89}, QStringLiteral("TDefenceForm"), true, true, false, {}, &MakeCard<TDefenceForm>},
-      {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, nullptr},
+      {{90}, QStringLiteral("TMeterFrm"), true, true, true, {}, &MakeCard<TMeterFrm>},
       {{91}, QStringLiteral("TCableFrm"), true, true, false, {}, &MakeCard<TCableFrm>},
       {{92}, QStringLiteral("TCableLineFrm"), true, true, false, {}, &MakeCard<TCableLineFrm>},
-      {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, nullptr},
+      {{101}, QStringLiteral("TFactorRegulatorFrm"), true, true, false, {}, &MakeCard<TFactorRegulatorFrm>},
       {{102}, QStringLiteral("TCurrTransFrm"), true, true, true, {}, &MakeCard<TCurrTransFrm>},
       {{103}, QStringLiteral("TVoltageTransFrm"), true, true, true, {}, &MakeCard<TVoltageTransFrm>},
       {{104}, QStringLiteral("TOilCoolerFrm"), true, true, false, {}, &MakeCard<TOilCoolerFrm>},
@@ -107,10 +110,10 @@ const QList<TCardKind>& CardKinds() {
       {{113}, QStringLiteral("TDisconnectorDriveFrm"), true, true, false, {}, &MakeCard<TDisconnectorDriveFrm>},
       {{1000}, QStringLiteral("TNetFrm"), true, true, true, {}, &MakeCard<TNetFrm>},
       {{1001}, QStringLiteral("TConsumerFrm"), true, true, false, {}, &MakeCard<TConsumerFrm>},
-      {{1002}, QStringLiteral("TSyncGeneratorFrm"), true, true, false, {}, nullptr},
-      {{1003}, QStringLiteral("TSyncCompensatorFrm"), true, true, false, {}, nullptr},
-      {{1004}, QStringLiteral("TSyncMotorFrm"), true, true, false, {}, nullptr},
-      {{1005}, QStringLiteral("TAsyncMotorFrm"), true, true, false, {}, nullptr},
+      {{1002}, QStringLiteral("TSyncGeneratorFrm"), true, true, false, {}, &MakeCard<TSyncGeneratorFrm>},
+      {{1003}, QStringLiteral("TSyncCompensatorFrm"), true, true, false, {}, &MakeCard<TSyncCompensatorFrm>},
+      {{1004}, QStringLiteral("TSyncMotorFrm"), true, true, false, {}, &MakeCard<TSyncMotorFrm>},
+      {{1005}, QStringLiteral("TAsyncMotorFrm"), true, true, false, {}, &MakeCard<TAsyncMotorFrm>},
   };
   return kinds;
 }

@@ -47,7 +47,7 @@ TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
 
 TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
   EXPECT_EQ(RegisteredCardTypeCodes(),
-            (QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 21, 22, 23, 26, 27, 30, 31, 32, 42, 43, 44, 45, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74, 76, 77, 78, 79, 81, 82, 89, 91, 92, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 1000, 1001, 3000}));
+            (QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 21, 22, 23, 26, 27, 30, 31, 32, 42, 43, 44, 45, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74, 76, 77, 78, 79, 81, 82, 89, 90, 91, 92, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 1000, 1001, 1002, 1003, 1004, 1005, 3000}));
   QWidget owner;
   for (int32_t code : RegisteredCardTypeCodes()) {
     const TCardKind* k = CardKindOf(code);
@@ -56,7 +56,8 @@ TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
     EXPECT_EQ(card->ClassName(), k->ClassName);
     EXPECT_EQ(card->parentWidget(), &owner);
   }
-  EXPECT_EQ(CardKindOf(90)->Create, nullptr);  // the meter card is not written yet
+  // Every kind of the catalogue has its card.
+  for (const TCardKind& k : CardKinds()) EXPECT_TRUE(k.Create) << k.ClassName.toStdString();
 }
 
 }  // namespace

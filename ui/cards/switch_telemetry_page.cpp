@@ -45,8 +45,8 @@ QString TelemetrySettingValue(const QString& Settings, const QString& Key) {
 }
 
 TSwitchTelemetryPage::TSwitchTelemetryPage(std::function<void()> Marked, std::function<void()> ShowPage,
-                                           QWidget* Parent)
-    : QWidget(Parent), FMarked(std::move(Marked)), FShowPage(std::move(ShowPage)) {
+                                           QWidget* Parent, bool Signals)
+    : QWidget(Parent), FMarked(std::move(Marked)), FShowPage(std::move(ShowPage)), FSignals(Signals) {
   setObjectName(QStringLiteral("TeleSheet"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QGridLayout;
@@ -93,6 +93,7 @@ TSwitchTelemetryPage::TSwitchTelemetryPage(std::function<void()> Marked, std::fu
     QObject::connect(FValues[p], &QLineEdit::textEdited, this, [this] { FMarked(); });
   }
   layout->addWidget(signal);
+  signal->setVisible(FSignals);
 
   auto* om = new QGroupBox(QStringLiteral(" Параметры в системе телеметрии Омь"), this);
   om->setObjectName(QStringLiteral("OMGroupBox"));
@@ -157,7 +158,7 @@ void TSwitchTelemetryPage::KindClick(int Kind) {
 // A ticked box proposes a new code when another object uses the one shown;
 // a failed query is shown and leaves the code as it is.
 void TSwitchTelemetryPage::UseClick() {
-  if (FUse->isChecked()) {
+  if (FUse->isChecked() && FSignals) {
     try {
       if (!TelemetryCodeFree(FObjectId, FCode->Value())) {
         FLoading = true;
@@ -214,6 +215,7 @@ void TSwitchTelemetryPage::Write(IPowerObject* Object) {
   if (tele->OMShemaId() != FOMShema->Value()) tele->SetOMShemaId(FOMShema->Value());
   if (tele->OMObjectId() != FOMObject->Value()) tele->SetOMObjectId(FOMObject->Value());
   if (tele->OMVarName() != FOMVar->text()) tele->SetOMVarName(FOMVar->text());
+  if (!FSignals) return;
   // An unset text stays unset until the user picks a kind.
   const QString settings = SettingsText();
   if (settings != tele->TelemetrySettings() && !(FStored.isEmpty() && settings == QStringLiteral("On=;Off=;Unknown=;Error=")))

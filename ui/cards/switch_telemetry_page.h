@@ -28,7 +28,10 @@ int TelemetrySignalKind(const QString& Settings);
 class TSwitchTelemetryPage : public QWidget {
  public:
   // Marks the card on a user's edit; ShowPage brings the page to the front.
-  TSwitchTelemetryPage(std::function<void()> Marked, std::function<void()> ShowPage, QWidget* Parent = nullptr);
+  // Without Signals (an object that is no switch) the page has no signal
+  // kinds, writes no settings text, and a ticked box proposes no code.
+  TSwitchTelemetryPage(std::function<void()> Marked, std::function<void()> ShowPage, QWidget* Parent = nullptr,
+                       bool Signals = true);
 
   QCheckBox* UseTelemetryBox() const { return FUse; }
   TIntegerEdit* FDSTEdit() const { return FCode; }
@@ -63,6 +66,7 @@ class TSwitchTelemetryPage : public QWidget {
   QString FStored;
   int32_t FObjectId = 0;
   bool FLoading = false;
+  bool FSignals = true;
 };
 
 }  // namespace tavex

@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
+#include "controls/trees/ex_tree_view.h"
 #include "objects/model/simple_power_object.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/ui/scripted_answers.h"

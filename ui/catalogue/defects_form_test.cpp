@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "controls/edits/date_time_edits.h"

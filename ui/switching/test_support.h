@@ -107,7 +107,11 @@ class TSwitchingMapTest : public ::testing::Test {
       const QStringList kv = s.split(u'=');
       props.append(QJsonObject{{"name", kv[0]}, {"value", kv[1]}});
     }
-    QJsonObject map{{"type", "map"}, {"caption", "Схема"}, {"open", false}, {"properties", props}, {"layers", jl}};
+    return OpenMapDocument(props, jl);
+  }
+  // Opens a map of the layers and properties written as in a project file.
+  host::IMapEditor* OpenMapDocument(const QJsonArray& props, const QJsonArray& layers) {
+    QJsonObject map{{"type", "map"}, {"caption", "Схема"}, {"open", false}, {"properties", props}, {"layers", layers}};
     QJsonObject doc{{"format", "TavexGIS project"}, {"version", 1}, {"items", QJsonArray{map}}};
     auto project = host::ParseProject(QJsonDocument(doc).toJson());
     auto item = project->MapItems().front();

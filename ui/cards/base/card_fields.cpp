@@ -292,6 +292,19 @@ void TCardFields::Reload(IPowerObject* Object) {
 }
 
 bool TCardFields::Post(IPowerObject* Object) {
+  if (!Check()) return false;
+  for (int i = 0; i < FFields.size(); ++i) {
+    const TCardField& f = FFields[i];
+    if (!f.Set) continue;
+    const QVariant v = ControlValue(f);
+    if (v == FLoaded[i]) continue;
+    f.Set(Object, v);
+    FLoaded[i] = v;
+  }
+  return true;
+}
+
+bool TCardFields::Check() {
   for (const TCardField& f : FFields) {
     if (f.RequiredMessage.isEmpty()) continue;
     const QVariant v = ControlValue(f);
@@ -310,14 +323,6 @@ bool TCardFields::Post(IPowerObject* Object) {
     if (f.Page >= 0 && ShowPage) ShowPage(f.Page);
     if (f.Control) f.Control->setFocus();
     return false;
-  }
-  for (int i = 0; i < FFields.size(); ++i) {
-    const TCardField& f = FFields[i];
-    if (!f.Set) continue;
-    const QVariant v = ControlValue(f);
-    if (v == FLoaded[i]) continue;
-    f.Set(Object, v);
-    FLoaded[i] = v;
   }
   return true;
 }

@@ -116,6 +116,8 @@ class TCardFields {
   // to the front, focuses the control and returns false with nothing
   // written), then writes the changed fields in order.
   bool Post(IPowerObject* Object);
+  // The checks of Post alone (a card runs its own checks after them).
+  bool Check();
   // The control's value as the object takes it.
   static QVariant ControlValue(const TCardField& Field);
   void SetControlValue(const TCardField& Field, const QVariant& Value);

@@ -15,6 +15,9 @@ TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info) {
   AddDefenceCardsFixture(Info, network);
   AddDischargerCardsFixture(Info, network);
   AddPreventerCardsFixture(Info, network);
+  AddMachineCardsFixture(Info, network);
+  AddRegulatorCardsFixture(Info, network);
+  AddMeterCardsFixture(Info, network);
   return network;
 }
 

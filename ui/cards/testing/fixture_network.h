@@ -54,6 +54,15 @@ void AddTransformerCatalogueRows();
 void AddDefenceCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddDischargerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 void AddPreventerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+// A generator, a compensator and two motors in the substation, each with two
+// types to choose from (needs the equipment fixture).
+void AddMachineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+// A two-winding transformer with 8 taps below and 8 above nominal and its tap
+// changer on the high voltage winding, 17 positions on 17 taps.
+void AddRegulatorCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
+// A meter whose type has two quantities and two limits, with correction 1.5,
+// and a meter type without quantities (needs the equipment fixture).
+void AddMeterCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network);
 // Runs each statement on the objects' connection, adding nothing a second
 // time (rows with fixed keys).
 void FixtureExec(std::initializer_list<const char*> Statements);
