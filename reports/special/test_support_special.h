@@ -4,7 +4,10 @@
 // and the sheet it left, read back through openpyxl.
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "reports/special/special_reports.h"
 #include "reports/standard/settings/report_settings.h"
@@ -41,6 +44,20 @@ class TSpecialReportTest : public TReportTest {
     const QString file = FDir.filePath(QStringLiteral("special%1.xlsx").arg(++FSaves));
     FApp->Workbooks()->Item(FApp->Workbooks()->Count())->SaveCopyAs(file);
     return testing::ReadWorkbook(file)["sheets"].toArray().at(Sheet).toObject();
+  }
+  // A script beside the network, its @N ids mapped as the network's;
+  // each statement must run.
+  void ExecScript(const QString& Script) {
+    static const QRegularExpression id(QStringLiteral("@(\\d+)"));
+    QString sql = Script;
+    for (auto m = id.globalMatch(Script); m.hasNext();) {
+      const auto match = m.next();
+      sql.replace(match.captured(0), QString::number(ID(match.captured(1).toInt())));
+    }
+    QSqlQuery q(testing::Database());
+    for (const QString& statement : sql.split(u';'))
+      if (!statement.trimmed().isEmpty())
+        ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
   }
   // Dialog 401 answered with OK for the value, no conditions.
   void Answer401(int Value) {
