@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -285,22 +284,7 @@ TEST_F(LinePassports, TimeGrowsWithTheSupportsLinearly) {
   };
   ASSERT_NO_FATAL_FAILURE(generate(700, 100));
   ASSERT_NO_FATAL_FAILURE(generate(710, 1000));
-  auto timed = [&](int Line) {
-    QElapsedTimer timer;
-    timer.start();
-    const QJsonObject s = Run(74, Line);
-    const qint64 ms = timer.elapsed();
-    EXPECT_FALSE(s.isEmpty());
-    return std::make_pair(ms, Value(s, "C14").toString());
-  };
-  timed(700);  // warm-up: the first run opens the office
-  const auto [small, smallCount] = timed(700);
-  const auto [large, largeCount] = timed(710);
-  EXPECT_EQ(smallCount, QStringLiteral("100 шт"));
-  EXPECT_EQ(largeCount, QStringLiteral("1000 шт"));
-  std::printf("line passport: 100 supports %lld ms, 1000 supports %lld ms\n", static_cast<long long>(small),
-              static_cast<long long>(large));
-  EXPECT_LE(large, std::max<qint64>(small, 50) * 12);
+  ExpectLinearTime(74, 700, 710, "C14", QStringLiteral("100 шт"), QStringLiteral("1000 шт"), "line passport, supports");
 }
 
 }  // namespace

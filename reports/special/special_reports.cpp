@@ -40,6 +40,7 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
     t[70 - kFirstKind] = &GenerateLineCharacteristicsReport;
     t[71 - kFirstKind] = &GenerateAgedOverheadLinesReport;
+    t[72 - kFirstKind] = &OverheadLinePassportReport;
     t[73 - kFirstKind] = &Line04PassportReport;
     t[74 - kFirstKind] = &GenerateLine610Passport;
     t[75 - kFirstKind] = &GenerateCableLinePassport;

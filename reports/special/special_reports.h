@@ -64,6 +64,7 @@ void GenerateSwitchWearReport(spreadsheet::IApplication* Application);
 void GenerateInsulationReport(spreadsheet::IApplication* Application);
 void GenerateTransformerPassport(spreadsheet::IApplication* Application);
 void GenerateSubstationPassport(spreadsheet::IApplication* Application);
+void OverheadLinePassportReport(spreadsheet::IApplication* Application);
 void Line04PassportReport(spreadsheet::IApplication* Application);
 void GenerateLine610Passport(spreadsheet::IApplication* Application);
 void GenerateCableLinePassport(spreadsheet::IApplication* Application);

@@ -4,6 +4,7 @@
 // and the sheet it left, read back through openpyxl.
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlError>
@@ -58,6 +59,28 @@ class TSpecialReportTest : public TReportTest {
     for (const QString& statement : sql.split(u';'))
       if (!statement.trimmed().isEmpty())
         ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+  }
+  // Runs of the kind on a small and a ten times larger object (after a
+  // warm-up run that opens the office): the larger may take at most about
+  // twelve times as long. Each run's Cell is checked against its count.
+  void ExpectLinearTime(int Kind, int SmallN, int LargeN, const char* Cell, const QString& SmallCount,
+                        const QString& LargeCount, const char* What) {
+    auto timed = [&](int N) {
+      QElapsedTimer timer;
+      timer.start();
+      const QJsonObject s = Run(Kind, N);
+      const qint64 ms = timer.elapsed();
+      EXPECT_FALSE(s.isEmpty());
+      return std::make_pair(ms, Value(s, Cell).toVariant().toString());
+    };
+    timed(SmallN);
+    const auto [small, smallCount] = timed(SmallN);
+    const auto [large, largeCount] = timed(LargeN);
+    EXPECT_EQ(smallCount, SmallCount);
+    EXPECT_EQ(largeCount, LargeCount);
+    std::printf("%s: %s %lld ms, %s %lld ms\n", What, SmallCount.toStdString().c_str(), static_cast<long long>(small),
+                LargeCount.toStdString().c_str(), static_cast<long long>(large));
+    EXPECT_LE(large, std::max<qint64>(small, 50) * 12);
   }
   // Dialog 401 answered with OK for the value, no conditions.
   void Answer401(int Value) {
