@@ -1385,18 +1385,17 @@ void TOverheadLinePassport::Run() {
 
 }  // namespace olp
 
-void OverheadLinePassportReport(IApplication* Application) {
+ComPtr<IPowerLine> TakeOverheadLine(TSpecialReportFrame& Frame, const QString& Caption) {
   using namespace olp;
-  TSpecialReportFrame frame(Application, 72);
   TSpecialReportContext& context = SpecialReportContext();
   if (!context.CurrObj) {
-    const int32_t id = frame.Info()->SelectObjectID(PowerObjectTypesConstants(2000), QStringLiteral("Выбор линии"));
-    if (id == -1) return;
-    context.CurrObj = frame.Info()->ObjectByID(id);
+    const int32_t id = Frame.Info()->SelectObjectID(PowerObjectTypesConstants(2000), Caption);
+    if (id == -1) return nullptr;
+    context.CurrObj = Frame.Info()->ObjectByID(id);
   }
-  if (!context.CurrObj) return;
+  if (!context.CurrObj) return nullptr;
   ComPtr<IPowerLine> line = context.CurrObj.As<IPowerLine>();
-  if (!line) return;
+  if (!line) return nullptr;
   line->Refresh();
   line->RefreshChildren();
   line->RecomputeParams();
@@ -1404,21 +1403,28 @@ void OverheadLinePassportReport(IApplication* Application) {
   if (type == 2 || type == 4) {
     ui::ShowError(QStringLiteral("Выбранная линия не является воздушной или преимущественно воздушной.\r"
                                  "невозможно сгенерировать отчет!"));
-    return;
+    return nullptr;
   }
   QStringList names;
   ForEachRow(TopologyStatement(line->Id()), [&](TADOQuery& q) {
-    ComPtr<IPowerObject> owner = frame.Info()->ObjectByID(q.FieldByName(QStringLiteral("LineID")).AsInteger());
+    ComPtr<IPowerObject> owner = Frame.Info()->ObjectByID(q.FieldByName(QStringLiteral("LineID")).AsInteger());
     if (owner && owner.As<IPowerLine>()) names << owner->Name();
   });
   if (!names.isEmpty()) {
     ui::ShowError(QStringLiteral("Не просчитана топология для следующих линий:\n") + names.join(u'\n') +
                   QStringLiteral(".\nНевозможно сгенерировать отчет!"));
-    return;
+    return nullptr;
   }
+  return line;
+}
+
+void OverheadLinePassportReport(IApplication* Application) {
+  TSpecialReportFrame frame(Application, 72);
+  ComPtr<IPowerLine> line = TakeOverheadLine(frame, QStringLiteral("Выбор линии"));
+  if (!line) return;
   if (!frame.CheckTemplate()) return;
   if (!frame.Open()) return;
-  TOverheadLinePassport passport(frame, line.get());
+  olp::TOverheadLinePassport passport(frame, line.get());
   passport.Run();
   frame.Sheet = frame.Book->Worksheets()->Item(1);
   frame.Finish();

@@ -8,6 +8,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/automation/unknown.h"
+
+namespace tavex {
+
+class IPowerLine;
+class TSpecialReportFrame;
+
+// The overhead line of the line passport and card: the current object, or
+// the chooser's choice (kept as the current object); nil, after telling the
+// user, for a cable or mostly cable line and for a line whose spans lack
+// their end supports; nil without a word when nothing was chosen or the
+// object is no line.
+ComPtr<IPowerLine> TakeOverheadLine(TSpecialReportFrame& Frame, const QString& Caption);
+
+}  // namespace tavex
+
 namespace tavex::olp {
 
 // The lines that own spans of the line without both end supports.
@@ -40,6 +56,17 @@ QString WorksStatement(int32_t Group, int32_t Line);
 // chain them, from the last support no span leads to; a ring ends at the
 // first support met again.
 std::vector<int32_t> SupportChain(const std::vector<std::array<int32_t, 2>>& Spans);
+
+// The card's statements: the segments of the line and its branch lines,
+// the supports of a segment by material for a purpose condition, the
+// discharger types of a support, the owners of the type 3 lines through a
+// support, their cables and wires.
+QString CardSegmentsStatement(int32_t Line, int32_t LineType);
+QString CardSupportCountStatement(int32_t Segment, const QString& Purpose);
+QString CardDischargerStatement(int32_t Support);
+QString CardOwnerStatement(int32_t Support);
+QString CardCableStatement(int32_t Support);
+QString CardWireStatement(int32_t Support);
 
 // "одинарных - 2 шт.; двойных - 1 шт.; " (counts below 1 left out).
 QString CarrierText(int32_t Singles, int32_t Doubles, int32_t Triples);

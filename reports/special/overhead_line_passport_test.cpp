@@ -365,3 +365,91 @@ TEST_F(OverheadLinePassport, TimeGrowsWithTheSupportsLinearly) {
 
 }  // namespace
 }  // namespace tavex::reporttest
+
+namespace tavex::reporttest {
+namespace {
+
+// The card's additions to the line: section А is a segment of type 1 with
+// fourteen wire pieces; its supports carry type 3 lines (one of them two),
+// with a cable and a wire; a branch line with a work of its own.
+constexpr const char* kCard = R"(
+UPDATE Справочник_видов_опор SET Материал = 'железобетон' WHERE Код_вида_опоры = 801;
+UPDATE Справочник_видов_опор SET Материал = 'металл' WHERE Код_вида_опоры = 802;
+INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (9501, false), (9502, false) ON CONFLICT DO NOTHING;
+INSERT INTO Организация (Код_организации, Наименование) VALUES (9501, 'ООО Владелец'), (9502, 'АО Связь')
+  ON CONFLICT DO NOTHING;
+INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, Наименование) VALUES
+  (@874, 10, NULL, 1, 'ВЛ-0,4 Соседняя'), (@875, 30, @874, 1, 'Подвес 1'), (@878, 30, @874, 2, 'Подвес 2'),
+  (@876, 45, @875, 1, 'Провод'), (@877, 43, @875, 2, 'Кабель');
+INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, Наименование)
+  SELECT 7700 + g, 45, @801, 10 + g, 'Кусок ' || g FROM generate_series(1, 14) g;
+INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Длина) SELECT 7700 + g, 802, g FROM generate_series(1, 14) g;
+UPDATE Объект SET Инвентарный_номер = '0875' WHERE Код_объекта = @875;
+UPDATE Объект SET Инвентарный_номер = '0878' WHERE Код_объекта = @878;
+INSERT INTO Линия (Код_линии, Код_типа_участка) VALUES (@874, NULL), (@875, 3), (@878, 3);
+UPDATE Линия SET Код_типа_участка = 1 WHERE Код_линии = @801;
+UPDATE Опора SET Код_линии_1 = @878, Код_линии_2 = @875 WHERE Код_опоры = @810;
+UPDATE Опора SET Код_линии_1 = @801, Код_линии_2 = @875 WHERE Код_опоры = @811;
+INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Длина) VALUES (@876, 801, 40);
+INSERT INTO Отрезок_кабеля (Код_отрезка_кабеля, Код_типа_кабеля, Длина) VALUES (@877, 1, 25);
+INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (@875, 9501), (@878, 9502);
+INSERT INTO Работа (Код_работы, Код_объекта, Код_вида_работы, Дата_начала_по_факту, Является_принятой) VALUES
+  (805, @803, 2, '2022-09-01', true);
+)";
+
+// The card: the segments table, a block per segment (the fourteen pieces
+// of the first push the second block down instead of overwriting it), the
+// supports of the type 1 segment each on its own rows with their lines'
+// owners joined, the dischargers, and a works table without empty rows
+// (the branch line's work written too).
+TEST_F(OverheadLinePassport, TheCard) {
+  ASSERT_NO_FATAL_FAILURE(ExecScript(QString::fromUtf8(kCard)));
+  const std::vector<std::vector<std::pair<const char*, QString>>> expected{
+      {{"A1", QStringLiteral("Паспортная карта ВЛ ВЛ-110 Паспортная")}},
+      {},
+      {{"A3", QStringLiteral("ВЛ-110 Паспортная")}, {"C3", QStringLiteral("00800")}, {"A4", QStringLiteral("Участок А")},
+       {"A5", QStringLiteral("Участок Б длинный")}, {"A6", QStringLiteral("Отпайка")}, {"A7", QString()}},
+      {{"B6", QStringLiteral("Участок А")}, {"C6", QStringLiteral("АС-95")}, {"D6", QStringLiteral("1")},
+       {"G8", QStringLiteral("1")},  // an intermediate concrete support
+       {"D19", QStringLiteral("14")},  // the fourteenth piece in a row of its own
+       {"B20", QStringLiteral("Участок Б длинный")}, {"F20", QStringLiteral("дерево")}, {"J20", QStringLiteral("1")},
+       {"C20", QString()}},
+      {{"B6", QStringLiteral("Участок А")}, {"C6", QStringLiteral("Оп 1")}, {"D6", QStringLiteral("ААБ-10 3х95")},
+       {"F6", QStringLiteral("25")}, {"G6", QStringLiteral("0875; 0878")}, {"H6", QStringLiteral("ООО Владелец; АО Связь")},
+       {"D7", QStringLiteral("АС-120")}, {"F7", QStringLiteral("40")}, {"I6", QString()},
+       {"C8", QStringLiteral("Оп 2")}, {"G8", QStringLiteral("0875")}, {"H8", QStringLiteral("ООО Владелец")}},
+      {{"B6", QStringLiteral("Участок А")}, {"B8", QStringLiteral("Участок Б длинный")}, {"H8", QStringLiteral("Оп 3")},
+       {"I8", QStringLiteral("РДИП-110")}, {"J8", QStringLiteral("1")}},
+      {{"B4", QStringLiteral("ВЛ-110 Паспортная")}, {"C4", QStringLiteral("Ввод в эксплуатацию")},
+       {"B5", QStringLiteral("Оп 2")}, {"B6", QStringLiteral("Участок Б длинный")}, {"B7", QStringLiteral("Отпайка")},
+       {"C7", QStringLiteral("Текущий ремонт")}, {"B8", QString()}},
+  };
+  for (int sheet = 0; sheet < 7; ++sheet) {
+    const QJsonObject s = Run(77, 800, QString(), sheet);
+    ASSERT_FALSE(s.isEmpty());
+    for (const auto& [cell, value] : expected[size_t(sheet)]) EXPECT_EQ(At(s, cell), value) << sheet + 1 << " " << cell;
+  }
+}
+
+// The card's statements name the dialect's schema prefix, not "dbo.", and
+// run on the server; a cable line is refused with the passport's message.
+TEST_F(OverheadLinePassport, TheCardsStatementsAndRefusal) {
+  const int32_t line = ID(800), segment = ID(801), support = ID(811);
+  QSqlQuery q(testing::Database());
+  for (const QString& sql :
+       {olp::CardSegmentsStatement(line, 6), olp::CardSupportCountStatement(segment, QStringLiteral("назначение = 'угловая'")),
+        olp::CardDischargerStatement(support), olp::CardOwnerStatement(support), olp::CardCableStatement(support),
+        olp::CardWireStatement(support)}) {
+    EXPECT_FALSE(sql.contains(QStringLiteral("dbo."))) << sql.toStdString();
+    EXPECT_TRUE(q.exec(QString(sql).replace(u'\r', u'\n'))) << sql.toStdString() << q.lastError().text().toStdString();
+  }
+  AssignSQLDialect(kMSSQLServer);
+  EXPECT_TRUE(olp::CardSegmentsStatement(line, 6).contains(QStringLiteral("dbo.GetOwnersList(")));
+  AssignSQLDialect(kPostgreSQL);
+  FAnswers.Answer(ui::mrOk);
+  EXPECT_TRUE(Run(77, 91).isEmpty());
+  EXPECT_TRUE(FAnswers.LastText().startsWith(QStringLiteral("Выбранная линия не является воздушной")));
+}
+
+}  // namespace
+}  // namespace tavex::reporttest

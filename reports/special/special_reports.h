@@ -65,6 +65,7 @@ void GenerateInsulationReport(spreadsheet::IApplication* Application);
 void GenerateTransformerPassport(spreadsheet::IApplication* Application);
 void GenerateSubstationPassport(spreadsheet::IApplication* Application);
 void OverheadLinePassportReport(spreadsheet::IApplication* Application);
+void GenerateOverheadLinePassportCard(spreadsheet::IApplication* Application);
 void Line04PassportReport(spreadsheet::IApplication* Application);
 void GenerateLine610Passport(spreadsheet::IApplication* Application);
 void GenerateCableLinePassport(spreadsheet::IApplication* Application);
