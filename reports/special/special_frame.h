@@ -46,7 +46,7 @@ struct TSpecialReportKind {
   const char* TitleBase = "";  // the title before the scope's pieces
 };
 
-// The kinds with a frame of their own (60 to 67, 70 to 73, 90 to 92, 100,
+// The kinds with a frame of their own (60 to 67, 70 to 75, 77, 90 to 92, 100,
 // 101); nullptr for any other code.
 const TSpecialReportKind* SpecialReportKind(int32_t Kind);
 const std::vector<TSpecialReportKind>& SpecialReportKinds();

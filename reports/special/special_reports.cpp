@@ -40,6 +40,11 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
     t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
     t[70 - kFirstKind] = &GenerateLineCharacteristicsReport;
     t[71 - kFirstKind] = &GenerateAgedOverheadLinesReport;
+    t[72 - kFirstKind] = &OverheadLinePassportReport;
+    t[73 - kFirstKind] = &Line04PassportReport;
+    t[74 - kFirstKind] = &GenerateLine610Passport;
+    t[75 - kFirstKind] = &GenerateCableLinePassport;
+    t[77 - kFirstKind] = &GenerateOverheadLinePassportCard;
     t[90 - kFirstKind] = &GenerateRepairScheduleReport;
     t[100 - kFirstKind] = &GenerateSubstationPassport;
     t[101 - kFirstKind] = &GenerateTransformerPassport;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/automation/unknown.h"
 
@@ -63,6 +64,11 @@ void GenerateSwitchWearReport(spreadsheet::IApplication* Application);
 void GenerateInsulationReport(spreadsheet::IApplication* Application);
 void GenerateTransformerPassport(spreadsheet::IApplication* Application);
 void GenerateSubstationPassport(spreadsheet::IApplication* Application);
+void OverheadLinePassportReport(spreadsheet::IApplication* Application);
+void GenerateOverheadLinePassportCard(spreadsheet::IApplication* Application);
+void Line04PassportReport(spreadsheet::IApplication* Application);
+void GenerateLine610Passport(spreadsheet::IApplication* Application);
+void GenerateCableLinePassport(spreadsheet::IApplication* Application);
 namespace passport {
 // The substation's type word (up to its first blank) and the phrase for the
 // number of its power transformers.
@@ -72,6 +78,15 @@ TVariant VoltageOfClass(int32_t Class);
 // "Наименование" of the row of Table whose Key is the server function's
 // value for the object; empty without one.
 QString NameByFunction(const QString& Table, const QString& Key, const char* Function, int32_t ObjectID);
+// One dictionary text by key; empty without a row.
+QString Lookup(const char* Table, const char* Key, const char* Column, int32_t ID);
+// The name of the organisation that owns the object (not of the owning
+// object); empty without one.
+QString OwnerOrganisation(int32_t ObjectID);
+// The object's children of a type as its last RefreshChildren listed them,
+// in their stored order, each reloaded (and its own children listed when
+// Deep).
+std::vector<ComPtr<IPowerObject>> Children(IPowerObject* Object, int32_t Type, bool Deep = true);
 }  // namespace passport
 // The wear of a breaker in percent: switchings of the permitted, rounded
 // half to even; 100 without a permitted count.

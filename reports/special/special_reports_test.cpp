@@ -32,7 +32,8 @@ TEST_F(SpecialReports, DispatchesByKindAndReplacesTheContext) {
       {62, &GenerateAnnualPowerTransformersReport},   {63, &GenerateSubstationSwitchesReport},
       {64, &GenerateSubstationVolumeReport},          {65, &GenerateAnnualSwitchingDevicesReport},
       {66, &GenerateAnnualInstrumentTransformersReport}, {67, &GenerateEquipmentConditionReport},
-      {70, &GenerateLineCharacteristicsReport}, {71, &GenerateAgedOverheadLinesReport}, {90, &GenerateRepairScheduleReport}, {91, &GenerateSwitchWearReport},
+      {70, &GenerateLineCharacteristicsReport}, {71, &GenerateAgedOverheadLinesReport},
+      {72, &OverheadLinePassportReport}, {73, &Line04PassportReport}, {74, &GenerateLine610Passport}, {75, &GenerateCableLinePassport}, {77, &GenerateOverheadLinePassportCard}, {90, &GenerateRepairScheduleReport}, {91, &GenerateSwitchWearReport},
       {92, &GenerateInsulationReport}, {100, &GenerateSubstationPassport}, {101, &GenerateTransformerPassport}};
   for (int kind = 59; kind <= 103; ++kind) {
     const auto it = generators.find(kind);

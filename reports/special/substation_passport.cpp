@@ -35,41 +35,43 @@ void CopyRowBlock(IWorkSheet* Sheet, int32_t First, int32_t Last, int32_t LastCo
   Row -= Last - First + 1;
 }
 
-namespace {
+namespace passport {
 
-
-
-bool IsSubstation(IPowerObject* Object) { return ComPtr<IPowerObject>(Object).As<IPowerSubStation>() != nullptr; }
-
-// One dictionary text by key; empty without a row.
 QString Lookup(const char* Table, const char* Key, const char* Column, int32_t ID) {
   TVariant v;
   GetFieldValueByID(QString::fromUtf8(Table), QString::fromUtf8(Key), QString::fromUtf8(Column), ID, v);
   return v.IsNull() || v.IsEmpty() ? QString() : v.ToString();
 }
 
-double VoltageOf(int32_t Class) {
-  const TVariant v = passport::VoltageOfClass(Class);
-  return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble();
-}
-
-// The organisation that owns the object, not the owning object's id.
 QString OwnerOrganisation(int32_t ObjectID) {
-  return passport::NameByFunction(QStringLiteral("Организация"), QStringLiteral("Код_организации"), "GetOwnerOrgID",
-                                  ObjectID);
+  return NameByFunction(QStringLiteral("Организация"), QStringLiteral("Код_организации"), "GetOwnerOrgID", ObjectID);
 }
 
-std::vector<ComPtr<IPowerObject>> ChildrenOf(IPowerObject* Object, int32_t Type) {
+std::vector<ComPtr<IPowerObject>> Children(IPowerObject* Object, int32_t Type, bool Deep) {
   std::vector<ComPtr<IPowerObject>> list;
   const auto type = static_cast<PowerObjectTypesConstants>(Type);
   const int32_t n = Object->ChildrenCount(type);
   for (int32_t i = 0; i < n; ++i)
     if (ComPtr<IPowerObject> child = Object->Children(type, i)) {
       child->Refresh();
-      child->RefreshChildren();
+      if (Deep) child->RefreshChildren();
       list.push_back(child);
     }
   return list;
+}
+
+}  // namespace passport
+
+namespace {
+
+using passport::Lookup;
+using passport::OwnerOrganisation;
+
+bool IsSubstation(IPowerObject* Object) { return ComPtr<IPowerObject>(Object).As<IPowerSubStation>() != nullptr; }
+
+double VoltageOf(int32_t Class) {
+  const TVariant v = passport::VoltageOfClass(Class);
+  return v.IsNull() || v.IsEmpty() ? 0.0 : v.ToDouble();
 }
 
 QString TransformerPhrase(size_t N) {
@@ -109,9 +111,9 @@ void GenerateSubstationPassport(IApplication* Application) {
   ComPtr<IPowerSubStation> station = object.As<IPowerSubStation>();
 
   // Gathering: sections, switchgears, their voltages, cells, transformers.
-  std::vector<ComPtr<IPowerObject>> sections = ChildrenOf(object.get(), 54), cells, transformers;
-  for (auto& s : ChildrenOf(object.get(), 53)) sections.push_back(s);
-  std::vector<ComPtr<IPowerObject>> gears = ChildrenOf(object.get(), 50);
+  std::vector<ComPtr<IPowerObject>> sections = passport::Children(object.get(), 54), cells, transformers;
+  for (auto& s : passport::Children(object.get(), 53)) sections.push_back(s);
+  std::vector<ComPtr<IPowerObject>> gears = passport::Children(object.get(), 50);
   std::vector<double> voltages;
   // A holder without a recorded voltage adds no "0 кВ" equipment list.
   auto addVoltage = [&](double v) {
@@ -119,7 +121,7 @@ void GenerateSubstationPassport(IApplication* Application) {
   };
   for (const auto& d : gears) {
     for (int32_t type : {54, 53})
-      for (auto& s : ChildrenOf(d.get(), type)) sections.push_back(s);
+      for (auto& s : passport::Children(d.get(), type)) sections.push_back(s);
     addVoltage(VoltageOf(d->UnomID()));
   }
   for (const auto& s : sections)
@@ -129,14 +131,14 @@ void GenerateSubstationPassport(IApplication* Application) {
   for (const std::vector<ComPtr<IPowerObject>>* holders : {&sections, &gears})
     for (const auto& h : *holders) {
       const double v = VoltageOf(h->UnomID());
-      for (auto& c : ChildrenOf(h.get(), 55)) {
+      for (auto& c : passport::Children(h.get(), 55)) {
         cells.push_back(c);
         cellVoltage.push_back(v);
       }
     }
   for (const auto& c : cells)
     for (int32_t type : {61, 62, 63, 64})
-      for (auto& t : ChildrenOf(c.get(), type))
+      for (auto& t : passport::Children(c.get(), type))
         if (ComPtr<IPowerTransformer> tr = t.As<IPowerTransformer>(); tr && !tr->IsAuxilary()) transformers.push_back(t);
 
   if (!frame.Open()) return;
@@ -169,7 +171,7 @@ void GenerateSubstationPassport(IApplication* Application) {
   // Buildings.
   int32_t& row = frame.Row;
   row = R + 12;
-  const std::vector<ComPtr<IPowerObject>> buildings = ChildrenOf(object.get(), 51);
+  const std::vector<ComPtr<IPowerObject>> buildings = passport::Children(object.get(), 51);
   for (size_t i = 0; i < buildings.size(); ++i) {
     ComPtr<IPowerConstruction> b = buildings[i].As<IPowerConstruction>();
     InsertSheetRows(sheet, row, 1);
@@ -197,7 +199,7 @@ void GenerateSubstationPassport(IApplication* Application) {
 
   // Grounding loops.
   row += 3;
-  const std::vector<ComPtr<IPowerObject>> loops = ChildrenOf(object.get(), 110);
+  const std::vector<ComPtr<IPowerObject>> loops = passport::Children(object.get(), 110);
   for (size_t i = 0; i < loops.size(); ++i) {
     ComPtr<IPowerGroundingMat> mat = loops[i].As<IPowerGroundingMat>();
     const int32_t n = ++row;

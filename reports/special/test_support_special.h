@@ -4,7 +4,11 @@
 // and the sheet it left, read back through openpyxl.
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "reports/special/special_reports.h"
 #include "reports/standard/settings/report_settings.h"
@@ -41,6 +45,42 @@ class TSpecialReportTest : public TReportTest {
     const QString file = FDir.filePath(QStringLiteral("special%1.xlsx").arg(++FSaves));
     FApp->Workbooks()->Item(FApp->Workbooks()->Count())->SaveCopyAs(file);
     return testing::ReadWorkbook(file)["sheets"].toArray().at(Sheet).toObject();
+  }
+  // A script beside the network, its @N ids mapped as the network's;
+  // each statement must run.
+  void ExecScript(const QString& Script) {
+    static const QRegularExpression id(QStringLiteral("@(\\d+)"));
+    QString sql = Script;
+    for (auto m = id.globalMatch(Script); m.hasNext();) {
+      const auto match = m.next();
+      sql.replace(match.captured(0), QString::number(ID(match.captured(1).toInt())));
+    }
+    QSqlQuery q(testing::Database());
+    for (const QString& statement : sql.split(u';'))
+      if (!statement.trimmed().isEmpty())
+        ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+  }
+  // Runs of the kind on a small and a ten times larger object (after a
+  // warm-up run that opens the office): the larger may take at most about
+  // twelve times as long. Each run's Cell is checked against its count.
+  void ExpectLinearTime(int Kind, int SmallN, int LargeN, const char* Cell, const QString& SmallCount,
+                        const QString& LargeCount, const char* What) {
+    auto timed = [&](int N) {
+      QElapsedTimer timer;
+      timer.start();
+      const QJsonObject s = Run(Kind, N);
+      const qint64 ms = timer.elapsed();
+      EXPECT_FALSE(s.isEmpty());
+      return std::make_pair(ms, Value(s, Cell).toVariant().toString());
+    };
+    timed(SmallN);
+    const auto [small, smallCount] = timed(SmallN);
+    const auto [large, largeCount] = timed(LargeN);
+    EXPECT_EQ(smallCount, SmallCount);
+    EXPECT_EQ(largeCount, LargeCount);
+    std::printf("%s: %s %lld ms, %s %lld ms\n", What, SmallCount.toStdString().c_str(), static_cast<long long>(small),
+                LargeCount.toStdString().c_str(), static_cast<long long>(large));
+    EXPECT_LE(large, std::max<qint64>(small, 50) * 12);
   }
   // Dialog 401 answered with OK for the value, no conditions.
   void Answer401(int Value) {
