@@ -54,16 +54,7 @@ class SubstationPassport : public TSpecialReportTest {
  protected:
   void SetUp() override {
     TSpecialReportTest::SetUp();
-    QString sql = QString::fromUtf8(kStation);
-    static const QRegularExpression id(QStringLiteral("@(\\d+)"));
-    for (auto m = id.globalMatch(QString::fromUtf8(kStation)); m.hasNext();) {
-      const auto match = m.next();
-      sql.replace(match.captured(0), QString::number(ID(match.captured(1).toInt())));
-    }
-    QSqlQuery q(testing::Database());
-    for (const QString& statement : sql.split(u';'))
-      if (!statement.trimmed().isEmpty())
-        ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExecWithIds(QString::fromUtf8(kStation)));
   }
 };
 

@@ -4,6 +4,9 @@
 // and the sheet it left, read back through openpyxl.
 
 #include <QCheckBox>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSpinBox>
 
 #include "reports/special/special_reports.h"
@@ -54,6 +57,20 @@ class TSpecialReportTest : public TReportTest {
       d.accept();
       return d.result() == QDialog::Accepted ? int(ui::mrOk) : int(ui::mrCancel);
     });
+  }
+  // Runs the statements (separated by ";") with each @N replaced by the id
+  // of object N of the loaded network's numbering.
+  void ExecWithIds(const QString& Sql) {
+    static const QRegularExpression id(QStringLiteral("@(\\d+)"));
+    QString sql = Sql;
+    for (auto m = id.globalMatch(Sql); m.hasNext();) {
+      const auto match = m.next();
+      sql.replace(match.captured(0), QString::number(ID(match.captured(1).toInt())));
+    }
+    QSqlQuery q(testing::Database());
+    for (const QString& statement : sql.split(u';'))
+      if (!statement.trimmed().isEmpty())
+        ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
   }
   static QJsonObject Cells(const QJsonObject& Sheet) { return Sheet["cells"].toObject(); }
   static QJsonValue Value(const QJsonObject& Sheet, const char* Cell) { return Sheet["cells"][Cell]["value"]; }
