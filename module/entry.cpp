@@ -32,6 +32,7 @@
 #include "reports/export/circuit_export_form.h"
 #include "reports/services/report_services.h"
 #include "reports/special/special_services.h"
+#include "reports/special/passports/passport_cards.h"
 #include "reports/selector/selector_services.h"
 #include "reports/wizard/wizard_services.h"
 #include "objects/model/object_services.h"
@@ -95,6 +96,7 @@ void InstallServices() {
   tavex::InstallInventoryServices();
   tavex::InstallReportServices();
   tavex::InstallSpecialReportServices();
+  tavex::InstallPassportCardServices();
   tavex::InstallConsumerServices();
   tavex::InstallReportSelectorServices();
   tavex::InstallReportWizardServices();
@@ -176,6 +178,7 @@ __attribute__((destructor)) void UnloadModule() {
   tavex::UninstallInventoryServices();
   tavex::PluginUnload();
   tavex::UninstallReportServices();
+  tavex::UninstallPassportCardServices();
   tavex::UninstallSpecialReportServices();
   tavex::UninstallReportSelectorServices();
   tavex::UninstallReportWizardServices();

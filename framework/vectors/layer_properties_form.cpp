@@ -23,6 +23,12 @@
 #include "framework/vectors/hot_links.h"
 #include "framework/vectors/renderers.h"
 #include "framework/vectors/vector_layer.h"
+#include "controls/inspector/property_tree.h"
+#include "controls/properties/flag_kinds.h"
+#include "controls/properties/number_kinds.h"
+#include "controls/properties/properties.h"
+#include "controls/properties/property_ids.h"
+#include "controls/properties/text_kinds.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -89,7 +95,9 @@ TLayerPropertiesForm::TLayerPropertiesForm(TVectorLayer* Layer, int32_t ActiveRe
     auto& Rows = FRows[Kind];
     if (TRenderers* List = Layer->GetDefIDRenderers(Kind))
       for (int32_t i = 0; i < List->Count(); ++i)
-        Rows.push_back({List->Items(i), List->Items(i)->Caption(), List->Items(i)->GetVisible()});
+        if (TRenderer* R = List->Items(i))
+          Rows.push_back({R, R->Caption(), R->GetVisible(), R->WithLegend(), R->ScaleCheck(), R->MinDrawScale(),
+                          R->MaxDrawScale(), R->ScaleFactor()});
   }
   auto* Renderers = new QWidget(Pages);
   auto* RL = new QVBoxLayout(Renderers);
@@ -107,7 +115,15 @@ TLayerPropertiesForm::TLayerPropertiesForm(TVectorLayer* Layer, int32_t ActiveRe
   DownButton = Button(QStringLiteral("Ниже"), Renderers, "DownButton");
   for (QPushButton* B : {AddButton, DeleteButton, UpButton, DownButton}) RB->addWidget(B);
   RL->addLayout(RB);
+  RendererProps = new TPropertyTree(Renderers);
+  RendererProps->setObjectName(QStringLiteral("RendererProps"));
+  RendererProps->SetReadOnly(false);
+  RL->addWidget(RendererProps);
   Pages->addTab(Renderers, QStringLiteral("Отображение"));
+  connect(RendererList, &QListWidget::currentRowChanged, this, [this](int Row) {
+    StoreProps();
+    ShowProps(Row);
+  });
   connect(KindCombo, &QComboBox::currentIndexChanged, this, [this] {
     StoreList();
     ShowKind(KindCombo->currentData().toInt());
@@ -125,7 +141,7 @@ TLayerPropertiesForm::TLayerPropertiesForm(TVectorLayer* Layer, int32_t ActiveRe
   });
   connect(AddButton, &QPushButton::clicked, this, [this] {
     StoreList();
-    FRows[FKind].push_back({nullptr, TRenderer::Description(), true});
+    FRows[FKind].push_back({nullptr, TRenderer::Description()});
     ShowKind(FKind);
     RendererList->setCurrentRow(RendererList->count() - 1);
   });
@@ -214,6 +230,7 @@ TLayerPropertiesForm::TLayerPropertiesForm(TVectorLayer* Layer, int32_t ActiveRe
 
 void TLayerPropertiesForm::ShowKind(int32_t Kind) {
   FKind = Kind;
+  ShowProps(-1);
   RendererList->clear();
   for (const TRendererRow& Row : FRows[Kind]) {
     auto* Item = new QListWidgetItem(Row.Caption, RendererList);
@@ -226,6 +243,42 @@ void TLayerPropertiesForm::StoreList() {
   auto& Rows = FRows[FKind];
   for (int i = 0; i < RendererList->count() && i < int(Rows.size()); ++i)
     Rows[size_t(i)].Visible = RendererList->item(i)->checkState() == Qt::Checked;
+  StoreProps();
+  FPropsRow = -1;
+}
+
+void TLayerPropertiesForm::ShowProps(int Row) {
+  TTreeProperties* Props = RendererProps->Properties();
+  Props->BeginUpdate();
+  Props->Clear();
+  FProps = {};
+  auto& Rows = FRows[FKind];
+  FPropsRow = Row >= 0 && Row < int(Rows.size()) ? Row : -1;
+  if (FPropsRow >= 0) {
+    static const int32_t Ids[6] = {NewPropertyId(), NewPropertyId(), NewPropertyId(),
+                                   NewPropertyId(), NewPropertyId(), NewPropertyId()};
+    const TRendererRow& R = Rows[size_t(FPropsRow)];
+    FProps.Caption = Props->AddText(QStringLiteral("Название"), R.Caption, {Ids[0]});
+    FProps.WithLegend = Props->AddBoolean(QStringLiteral("Показывать в легенде"), R.WithLegend, {Ids[1]});
+    FProps.ScaleCheck = Props->AddBoolean(QStringLiteral("Показывать в диапазоне масштабов"), R.ScaleCheck, {Ids[2]});
+    FProps.MinScale = Props->AddDouble(QStringLiteral("Наименьший масштаб"), R.MinScale, {Ids[3]});
+    FProps.MaxScale = Props->AddDouble(QStringLiteral("Наибольший масштаб"), R.MaxScale, {Ids[4]});
+    FProps.ScaleFactor = Props->AddDouble(QStringLiteral("Масштабный множитель"), R.ScaleFactor, {Ids[5]});
+  }
+  Props->EndUpdate(false);
+}
+
+void TLayerPropertiesForm::StoreProps() {
+  auto& Rows = FRows[FKind];
+  if (FPropsRow < 0 || FPropsRow >= int(Rows.size()) || !FProps.Caption) return;
+  TRendererRow& R = Rows[size_t(FPropsRow)];
+  R.Caption = FProps.Caption->Text();
+  R.WithLegend = FProps.WithLegend->Value();
+  R.ScaleCheck = FProps.ScaleCheck->Value();
+  R.MinScale = FProps.MinScale->Value();
+  R.MaxScale = FProps.MaxScale->Value();
+  R.ScaleFactor = FProps.ScaleFactor->Value();
+  if (QListWidgetItem* Item = RendererList->item(FPropsRow)) Item->setText(R.Caption);
 }
 
 void TLayerPropertiesForm::Move(int Delta) {
@@ -262,6 +315,13 @@ void TLayerPropertiesForm::accept() {
       const int32_t At = List->IndexOf(Row.Renderer);
       if (At != int32_t(i)) List->Move(At, int32_t(i));
       Row.Renderer->SetVisible(Row.Visible);
+      Row.Renderer->SetCaption(Row.Caption);
+      Row.Renderer->SetWithLegend(Row.WithLegend);
+      Row.Renderer->SetScaleCheck(Row.ScaleCheck);
+      // A range given the wrong way round is taken as meant.
+      Row.Renderer->SetMinDrawScale(std::min(Row.MinScale, Row.MaxScale));
+      Row.Renderer->SetMaxDrawScale(std::max(Row.MinScale, Row.MaxScale));
+      Row.Renderer->SetScaleFactor(Row.ScaleFactor);
     }
   }
   FLayer->SetInfoFormat(FKind, InfoFormatEdit->toPlainText());

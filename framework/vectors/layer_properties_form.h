@@ -1,7 +1,8 @@
 #pragma once
 // The properties dialog of a vector layer (behind EditLayerPropertiesHook):
 // caption, visibility and scale range; the renderers of each figure kind (shown, order,
-// added, deleted), the renderer asked for selected first; the info format
+// added, deleted, each one's settings in a property tree), the renderer
+// asked for selected first; the info format
 // with its default; the hot link of the kind; the snap options and the
 // layers of the same page to snap to. Nothing reaches the layer before OK.
 
@@ -22,6 +23,10 @@ class QTabWidget;
 namespace tavex {
 
 class TCompositionLayer;
+class TPropertyBoolean;
+class TPropertyDouble;
+class TPropertyText;
+class TPropertyTree;
 class TRenderer;
 class TVectorLayer;
 
@@ -41,6 +46,7 @@ class TLayerPropertiesForm : public QDialog {
   QPushButton* DeleteButton;
   QPushButton* UpButton;
   QPushButton* DownButton;
+  TPropertyTree* RendererProps;  // the selected renderer's settings
   QPlainTextEdit* InfoFormatEdit;
   QPushButton* DefaultFormatButton;
   QCheckBox* HotLinkEnabled;
@@ -61,13 +67,32 @@ class TLayerPropertiesForm : public QDialog {
     TRenderer* Renderer = nullptr;  // nil: added in the dialog
     QString Caption;
     bool Visible = true;
+    // The settings a renderer stores, as a new renderer has them.
+    bool WithLegend = true;
+    bool ScaleCheck = false;
+    double MinScale = 1e-6;
+    double MaxScale = 1e6;
+    double ScaleFactor = 1.0;
   };
   void ShowKind(int32_t Kind);
+  // The check boxes and the settings shown into the rows; the settings
+  // tree then belongs to no row until one is shown.
   void StoreList();
   void Move(int Delta);
+  void ShowProps(int Row);
+  void StoreProps();
 
   TVectorLayer* FLayer;
   int32_t FKind = 0;
+  int FPropsRow = -1;  // the row whose settings the tree shows
+  struct {
+    TPropertyText* Caption = nullptr;
+    TPropertyBoolean* WithLegend = nullptr;
+    TPropertyBoolean* ScaleCheck = nullptr;
+    TPropertyDouble* MinScale = nullptr;
+    TPropertyDouble* MaxScale = nullptr;
+    TPropertyDouble* ScaleFactor = nullptr;
+  } FProps;
   std::map<int32_t, std::vector<TRendererRow>> FRows;
 };
 

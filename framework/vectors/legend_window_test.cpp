@@ -3,12 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
+#include "controls/inspector/property_tree.h"
 #include "controls/properties/actions.h"
+#include "controls/properties/flag_kinds.h"
+#include "controls/properties/number_kinds.h"
 #include "controls/properties/properties.h"
+#include "controls/properties/text_kinds.h"
 #include "framework/compositions/composition_page.h"
+#include "framework/compositions/folder_layers.h"
 #include "framework/compositions/layer_gui.h"
+#include "framework/compositions/layer_registry.h"
+#include "framework/undo/undo_manager.h"
+#include "framework/vectors/layer_properties_form.h"
+#include "platform/ui/scripted_answers.h"
 #include "framework/vectors/vector_layer_gui.h"
 #include "framework/vectors/vectors_test_support.h"
 
@@ -110,6 +123,115 @@ TEST_F(LegendWindow, DoubleClicksActivateALayerAndEditARenderer) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_FALSE(Layer->GetRenderer(0, 0)->Visible());
   EXPECT_TRUE(Layer->Visible());
+}
+
+// A vector layer that keeps the renderers of its kind 0 with its settings,
+// as concrete layers do; registered, so a stored composition loads it.
+class TStoredVectorLayer : public TTestVectorLayer {
+  TAVEX_COMPOSITION_LAYER_CLASS()
+
+ public:
+  TStoredVectorLayer(TCompositionPage* APage, TFolderLayer* AParent) : TTestVectorLayer(APage, AParent) {
+    KindRenderers(0);
+  }
+  void SaveTo(TPropertyStream* S) override {
+    TTestVectorLayer::SaveTo(S);
+    KindRenderers(0).SaveTo(S, QStringLiteral("Renderers"));
+  }
+  void LoadFrom(TPropertyStream* S, TCompositionErrorMode& M) override {
+    TTestVectorLayer::LoadFrom(S, M);
+    KindRenderers(0).LoadFrom(S, QStringLiteral("Renderers"));
+  }
+};
+TAVEX_DEFINE_COMPOSITION_LAYER_CLASS(TStoredVectorLayer, TTestVectorLayer, "{5C2E8A14-6B3F-4D97-A0E1-3F8B2C6D9A47}")
+
+// The real dialog from the legend's layer button: Cancel leaves the layer
+// and the undo list as they were; a renderer hidden, moved first and given
+// settings in its property tree is kept by the whole composition through
+// saving and loading.
+TEST_F(LegendWindow, TheLayerDialogsRendererSettingsSurviveTheComposition) {
+  static const bool Registered = [] {
+    // The fixture's own layers are stored with the composition too.
+    RegisterLayerClass(&TTestVectorLayer::StaticClass(), QString(), QString(), 0);
+    RegisterLayerClass(&TStoredVectorLayer::StaticClass(), QString(), QString(), 0);
+    return true;
+  }();
+  (void)Registered;
+  auto* Stored = NewLayer<TStoredVectorLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  Stored->SetCaption(QStringLiteral("Кабели"));
+  TRenderers& List = Stored->KindRenderers(0);
+  List.AddDefault()->SetCaption(QStringLiteral("R1"));
+  List.AddDefault()->SetCaption(QStringLiteral("R2"));  // a new renderer comes first: R2, R1
+  Stored->SetModified(false);
+  Legend->SetComposition(nullptr);
+  Legend->SetComposition(Composition.get());
+  QApplication::processEvents();
+  ASSERT_EQ(Legend->Properties()->Count(), 3);
+  auto ClickLayerButton = [&] {
+    TProperty* Row = LayerRow(2);
+    Legend->viewport()->repaint();
+    ASSERT_GE(Row->ActionCount(), 1);
+    TPropertyAction* Button = Row->GetAction(0);
+    QTest::mouseClick(Legend->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((Button->LastDrawLeft() + Button->LastDrawRight()) / 2, RowRect(Row).center().y()));
+    QApplication::processEvents();
+  };
+  const int32_t Steps = TUndoManager::UndoCount(Composition->UndoManager());
+
+  ui::ScriptedAnswers Answers;
+  Answers.AnswerDialog([](QDialog& D) {
+    D.findChild<QLineEdit*>("CaptionEdit")->setText(QStringLiteral("Другое"));
+    auto* Renderers = D.findChild<QListWidget*>("RendererList");
+    Renderers->setCurrentRow(0);
+    QTest::mouseClick(D.findChild<QPushButton*>("DeleteButton"), Qt::LeftButton);
+    return ui::mrCancel;
+  });
+  ASSERT_NO_FATAL_FAILURE(ClickLayerButton());
+  ASSERT_EQ(Answers.Questions().size(), 1);
+  EXPECT_EQ(Stored->Caption(), "Кабели");
+  EXPECT_EQ(List.Count(), 2);
+  EXPECT_FALSE(Stored->GetModified());
+  EXPECT_EQ(TUndoManager::UndoCount(Composition->UndoManager()), Steps);
+
+  QStringList Shown;
+  Answers.AnswerDialog([&](QDialog& D) {
+    auto* Renderers = D.findChild<QListWidget*>("RendererList");
+    auto* Props = D.findChild<TPropertyTree*>("RendererProps");
+    Renderers->setCurrentRow(0);
+    Shown << Props->Properties()->GetItem(0)->AsString();
+    Renderers->setCurrentRow(1);
+    Shown << Props->Properties()->GetItem(0)->AsString();
+    // R1: hidden, renamed, with a scale factor, moved first.
+    Renderers->item(1)->setCheckState(Qt::Unchecked);
+    static_cast<TPropertyText*>(Props->Properties()->GetItem(0))->SetText(QStringLiteral("Главный"));
+    static_cast<TPropertyBoolean*>(Props->Properties()->GetItem(1))->SetValue(false);
+    static_cast<TPropertyDouble*>(Props->Properties()->GetItem(5))->SetValue(2.5);
+    QTest::mouseClick(D.findChild<QPushButton*>("UpButton"), Qt::LeftButton);
+    Shown << Renderers->item(0)->text() << Props->Properties()->GetItem(0)->AsString();
+    return ui::mrOk;
+  });
+  ASSERT_NO_FATAL_FAILURE(ClickLayerButton());
+  EXPECT_EQ(Shown, (QStringList{"R2", "R1", "Главный", "Главный"}));
+  EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join("; ").toStdString();
+
+  QBuffer Data;
+  Data.open(QIODevice::ReadWrite);
+  Composition->SaveToStream(Data);
+  Data.seek(0);
+  TVectorComposition Loaded;
+  Loaded.LoadFromStream(Data);
+  auto* Copy = dynamic_cast<TStoredVectorLayer*>(
+      Loaded.ActivePage()->Layers()->FindLayerByCaption(QStringLiteral("Кабели"), true));
+  ASSERT_NE(Copy, nullptr);
+  TRenderers& Kept = Copy->KindRenderers(0);
+  ASSERT_EQ(Kept.Count(), 2);
+  EXPECT_EQ(Kept.Items(0)->Caption(), "Главный");
+  EXPECT_FALSE(Kept.Items(0)->GetVisible());
+  EXPECT_FALSE(Kept.Items(0)->WithLegend());
+  EXPECT_EQ(Kept.Items(0)->ScaleFactor(), 2.5);
+  EXPECT_EQ(Kept.Items(1)->Caption(), "R2");
+  EXPECT_TRUE(Kept.Items(1)->GetVisible());
+  EXPECT_EQ(Kept.Items(1)->ScaleFactor(), 1.0);
 }
 
 }  // namespace legend_window_test

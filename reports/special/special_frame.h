@@ -46,8 +46,8 @@ struct TSpecialReportKind {
   const char* TitleBase = "";  // the title before the scope's pieces
 };
 
-// The kinds with a frame of their own (60 to 67, 70 to 75, 77, 90 to 92, 100,
-// 101); nullptr for any other code.
+// The kinds with a frame of their own (60 to 67, 70 to 77, 90 to 92, 100 to
+// 102); nullptr for any other code.
 const TSpecialReportKind* SpecialReportKind(int32_t Kind);
 const std::vector<TSpecialReportKind>& SpecialReportKinds();
 

@@ -5,6 +5,7 @@
 
 #include "objects/typelib/interfaces.h"
 #include "platform/spreadsheet/interfaces.h"
+#include "platform/system/exception.h"
 
 namespace tavex {
 
@@ -26,9 +27,10 @@ namespace {
 
 constexpr int32_t kFirstKind = 60, kLastKind = 102;
 
-// Dense over 60..102; the kinds of later reports are filled as they come.
-const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generators() {
-  static const auto table = [] {
+// Dense over 60..102; the kinds of later reports are filled as they come,
+// those of areas above this one when they install themselves.
+std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generators() {
+  static auto table = [] {
     std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1> t{};
     t[60 - kFirstKind] = &GenerateSubstationCharacteristicsReport;
     t[61 - kFirstKind] = &GenerateSubstationTransformersReport;
@@ -60,6 +62,11 @@ const std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generator
 TSpecialReportGenerator SpecialReportGenerator(int32_t Kind) {
   if (Kind < kFirstKind || Kind > kLastKind) return nullptr;
   return Generators()[size_t(Kind - kFirstKind)];
+}
+
+void SetSpecialReportGenerator(int32_t Kind, TSpecialReportGenerator Generator) {
+  if (Kind < kFirstKind || Kind > kLastKind) throw Exception(QStringLiteral("Нет специального отчета %1").arg(Kind));
+  Generators()[size_t(Kind - kFirstKind)] = Generator;
 }
 
 void RunSpecialReport(IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,

@@ -36,6 +36,9 @@ using TSpecialReportGenerator = void (*)(spreadsheet::IApplication* Application)
 // The generator of a kind; nullptr for a kind without one (93, 68 ...) and
 // for anything outside 60 to 102.
 TSpecialReportGenerator SpecialReportGenerator(int32_t Kind);
+// Puts a generator of an area above this one into the dispatch (nullptr
+// takes it out); a kind outside 60 to 102 raises.
+void SetSpecialReportGenerator(int32_t Kind, TSpecialReportGenerator Generator);
 
 // Stores the context, then runs the kind's generator (none: nothing more).
 // A generator's failure reaches the caller unchanged.

@@ -54,7 +54,7 @@ class SubstationPassport : public TSpecialReportTest {
  protected:
   void SetUp() override {
     TSpecialReportTest::SetUp();
-    ExecScript(QString::fromUtf8(kStation));
+    ASSERT_NO_FATAL_FAILURE(ExecScript(QString::fromUtf8(kStation)));
   }
 };
 
