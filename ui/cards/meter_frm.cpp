@@ -19,6 +19,7 @@
 #include "objects/typelib/consumers_interfaces.h"
 #include "platform/system/datetime.h"
 #include "platform/ui/dialogs.h"
+#include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/typical_data.h"
 #include "ui/cards/switch_telemetry_page.h"

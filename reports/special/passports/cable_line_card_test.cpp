@@ -43,7 +43,7 @@ class CableLineCard : public TSpecialReportTest {
   void SetUp() override {
     TSpecialReportTest::SetUp();
     InstallPassportCardServices();
-    ASSERT_NO_FATAL_FAILURE(ExecWithIds(QString::fromUtf8(kLine)));
+    ASSERT_NO_FATAL_FAILURE(ExecScript(QString::fromUtf8(kLine)));
   }
   void TearDown() override {
     UninstallPassportCardServices();
@@ -106,10 +106,10 @@ TEST_F(CableLineCard, TheCardAndItsTables) {
 // None, one and two types of the consuming objects of the line's consumers.
 TEST_F(CableLineCard, ConsumerTypes) {
   EXPECT_EQ(Text(Card()[1].toObject(), "C6"), QString());
-  ExecWithIds(QStringLiteral("INSERT INTO ConsumingObjects (ID, Name, TypeID) VALUES (9701, 'Дом 1', 9701);"
+  ExecScript(QStringLiteral("INSERT INTO ConsumingObjects (ID, Name, TypeID) VALUES (9701, 'Дом 1', 9701);"
                       "INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (@505, 9701)"));
   EXPECT_EQ(Text(Card()[1].toObject(), "C6"), QStringLiteral("Жилой дом"));
-  ExecWithIds(QStringLiteral("INSERT INTO ConsumingObjects (ID, Name, TypeID) VALUES (9702, 'Магазин 1', 9702);"
+  ExecScript(QStringLiteral("INSERT INTO ConsumingObjects (ID, Name, TypeID) VALUES (9702, 'Магазин 1', 9702);"
                       "INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (@506, 9702)"));
   EXPECT_EQ(Text(Card()[1].toObject(), "C6"), QStringLiteral("Разные типы потребителей"));
 }
@@ -117,7 +117,7 @@ TEST_F(CableLineCard, ConsumerTypes) {
 // Without owners the line is "бесхозная"; past eleven rows only ten
 // insertions are balanced, so the rows below move down by the rest.
 TEST_F(CableLineCard, NoOwnersAndALongTable) {
-  ExecWithIds(QStringLiteral("DELETE FROM PowerObjectOwners WHERE PowerObjectID = @500;"
+  ExecScript(QStringLiteral("DELETE FROM PowerObjectOwners WHERE PowerObjectID = @500;"
                       "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, "
                       "Наименование) SELECT 990000 + n, 43, @500, 10 + n, 'К-' || (3 + n) FROM generate_series(1, 9) n;"
                       "INSERT INTO Отрезок_кабеля (Код_отрезка_кабеля, Длина) SELECT 990000 + n, 10 FROM "

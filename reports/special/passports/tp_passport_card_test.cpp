@@ -93,7 +93,7 @@ class TPPassportCard : public TSpecialReportTest {
   void SetUp() override {
     TSpecialReportTest::SetUp();
     InstallPassportCardServices();
-    ASSERT_NO_FATAL_FAILURE(ExecWithIds(QString::fromUtf8(kNet)));
+    ASSERT_NO_FATAL_FAILURE(ExecScript(QString::fromUtf8(kNet)));
   }
   void TearDown() override {
     UninstallPassportCardServices();
