@@ -24,8 +24,7 @@ namespace tavex {
 namespace {
 
 constexpr double Degrees = 180.0 / M_PI;
-// Entities one render draws at the most (inserts of inserts included).
-constexpr int64_t RenderBudget = 4000000;
+constexpr int64_t RenderBudget = DrawingRenderBudget;
 // What a text counts against it: shaping one costs about as much as that many lines.
 constexpr int64_t TextRenderCost = 64;
 // And a curve, stroked in many short segments.
@@ -433,14 +432,14 @@ void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVe
   writer->close();
 }
 
-TModelRect DrawingExtent(const TDwgDatabase& Drawing) {
+TModelRect DrawingExtent(const TDwgDatabase& Drawing, int64_t Budget) {
   TModelRect r;
   r.Xmin = r.Ymin = 1.7e308;
   r.Xmax = r.Ymax = -1.7e308;
   const TDwgBlock& model = Drawing.ModelSpace();
   // One count for the whole drawing, as rendering has: many inserts of a
   // deeply nested block would otherwise each measure millions of entities.
-  int64_t budget = RenderBudget;
+  int64_t budget = Budget;
   for (int32_t i = 0; i < model.Count() && budget > 0; ++i) {
     const TModelRect b = model.Item(i).GetBoundingBox(budget);
     if (b.Xmin > b.Xmax) continue;
@@ -452,7 +451,8 @@ TModelRect DrawingExtent(const TDwgDatabase& Drawing) {
   return r;
 }
 
-void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const TModelRect& Extent) {
+void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const TModelRect& Extent,
+                   int64_t Budget) {
   const double w = Extent.Xmax - Extent.Xmin, h = Extent.Ymax - Extent.Ymin;
   if (!(w > 0) || !(h > 0) || Target.isEmpty()) return;
   const double scale = std::min(Target.width() / w, Target.height() / h);
@@ -461,7 +461,7 @@ void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF&
   Painter.translate(Target.center());
   Painter.scale(scale, -scale);
   Painter.translate(-(Extent.Xmin + Extent.Xmax) / 2, -(Extent.Ymin + Extent.Ymax) / 2);
-  int64_t budget = RenderBudget;
+  int64_t budget = Budget;
   RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, budget);
   Painter.restore();
 }

@@ -20,11 +20,16 @@ enum class TDxfVersion { R12, R2000 };
 
 // EDwgError when the file cannot be written.
 void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version);
+// Entities one measure or render takes at the most (inserts of inserts
+// counted, texts and curves counting for more): what keeps a drawing whose
+// inserts multiply from freezing the window.
+constexpr int64_t DrawingRenderBudget = 4000000;
 // The extent of model space (drawing coordinates, Y up); an empty rectangle
 // for an empty drawing.
-TModelRect DrawingExtent(const TDwgDatabase& Drawing);
+TModelRect DrawingExtent(const TDwgDatabase& Drawing, int64_t Budget = DrawingRenderBudget);
 // Draws model space so that Extent fills Target (aspect kept, centred).
-void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const TModelRect& Extent);
+void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const TModelRect& Extent,
+                   int64_t Budget = DrawingRenderBudget);
 // Maps ModelWindow exactly onto DeviceRect (Y up), the affine
 // transformation (when given) applied to the drawing first; layers switched
 // off are left out.
