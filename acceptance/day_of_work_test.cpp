@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "acceptance/tour.h"
 #include "host/model/application.h"
@@ -16,6 +21,60 @@
 
 namespace tavex::tour {
 namespace {
+
+// The demo network's first support of feeder 1, and feeder 2's line, and
+// where the map shows them.
+const QString kSupport = QStringLiteral("{D3E40000-0000-4000-8000-00000000000F}");
+const QPointF kSupportAt(200, 20);
+const QString kLine = QStringLiteral("{D3E40000-0000-4000-8000-000000000012}");
+const QPointF kLineAt(240, 170);
+
+host::THostMapContainer* Container() { return Tour().App->HostActiveEditor()->HostMap()->Container().get(); }
+
+// A click on the map where the model point is shown.
+void ClickMap(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
+  const QPointF pixel = Container()->ModelToPixel(at);
+  QTest::mouseClick(view, button, Qt::NoModifier, pixel.toPoint());
+}
+
+// A click on the button of a map tool in the modes toolbar.
+void ChooseTool(const QString& caption) {
+  QToolBar* bar = Tour().Window->findChild<QToolBar*>(QStringLiteral("HostModes"));
+  ASSERT_TRUE(bar);
+  for (QAction* a : bar->actions())
+    if (a->text() == caption) {
+      QWidget* button = bar->widgetForAction(a);
+      ASSERT_TRUE(button && button->isEnabled()) << caption.toStdString();
+      QTest::mouseClick(button, Qt::LeftButton);
+      ASSERT_TRUE(a->isChecked()) << caption.toStdString();
+      return;
+    }
+  FAIL() << "no map tool " << caption.toStdString();
+}
+
+// A click on the named button of a window.
+void Press(QWidget& window, const QString& name) {
+  auto* button = window.findChild<QPushButton*>(name);
+  ASSERT_TRUE(button) << "no button " << name.toStdString() << " in " << window.objectName().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Typing, a key a character (any alphabet: QTest's own typing knows ASCII only).
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+QStringList Texts(QWidget& window) {
+  QStringList texts;
+  for (const QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
 
 // The status line says the database is connected; the plug-in's menu and
 // toolbars are on the map window.
@@ -43,6 +102,60 @@ TEST(DayOfWork, Step1TheDatabaseIsConnectedAndThePluginIsOnTheMap) {
   for (const QAction* menu : window->menuBar()->actions()) menus << menu->text();
   EXPECT_TRUE(menus.contains(QStringLiteral("Orvista/Power"))) << menus.join(u',').toStdString();
   Screenshot(QStringLiteral("connected"));
+}
+
+// Quick information on a figure shows its object; the data tool on the
+// same figure opens its card, where a new name is typed and saved: the row
+// and its audit row are stored, and the card opened again shows the name.
+TEST(DayOfWork, Step2QuickInformationAndTheCardOfAFigure) {
+  ChooseTool(QStringLiteral("Краткая информация"));
+  QStringList shown;
+  WhenModal([&](QWidget& form) {
+    shown = Texts(form);
+    Screenshot(QStringLiteral("quick-info"), &form);
+    Press(form, QStringLiteral("CancelButton"));
+  });
+  ClickMap(kLineAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no quick information shown";
+  EXPECT_TRUE(shown.filter(QStringLiteral("ВЛ-10 кВ Ф-2")).size() > 0) << shown.join(u'|').toStdString();
+
+  const int id = Value(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = '%1'").arg(kLine)).toInt();
+  ASSERT_GT(id, 0);
+  const int audits = Value(QStringLiteral("SELECT count(*) FROM Архив_изменений")).toInt();
+  const QString renamed = QStringLiteral("ВЛ-10 кВ Ф-2 Заречная");
+  ChooseTool(QStringLiteral("Ввод данных"));
+  QString card;
+  WhenModal([&](QWidget& window) {
+    card = window.objectName();
+    QWidget* name = window.findChild<QWidget*>(QStringLiteral("NameEdit"));
+    QLineEdit* edit = name ? (qobject_cast<QLineEdit*>(name) ? qobject_cast<QLineEdit*>(name) : name->findChild<QLineEdit*>()) : nullptr;
+    if (edit) {
+      edit->setFocus();
+      edit->selectAll();
+      Type(edit, renamed);
+    }
+    Screenshot(QStringLiteral("card"), &window);
+    Press(window, QStringLiteral("SaveButton"));
+    Press(window, QStringLiteral("CancelButton"));
+  });
+  ClickMap(kLineAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no card shown";
+  EXPECT_EQ(card, QStringLiteral("ObjectDataForm"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)).toString(), renamed);
+  EXPECT_GT(Value(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Код_записи = %1").arg(id)).toInt(), 0);
+  EXPECT_GT(Value(QStringLiteral("SELECT count(*) FROM Архив_изменений")).toInt(), audits);
+
+  // Opened again, the card shows the stored name.
+  QString again;
+  WhenModal([&](QWidget& window) {
+    if (QWidget* name = window.findChild<QWidget*>(QStringLiteral("NameEdit")))
+      if (QLineEdit* edit = qobject_cast<QLineEdit*>(name) ? qobject_cast<QLineEdit*>(name) : name->findChild<QLineEdit*>())
+        again = edit->text();
+    Press(window, QStringLiteral("CancelButton"));
+  });
+  ClickMap(kLineAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no card shown again";
+  EXPECT_EQ(again, renamed);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "acceptance/tour.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <cstdio>
+#include <cstdlib>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -78,6 +82,45 @@ void WhenModal(std::function<void(QWidget& modal)> Answer, int ms) {
   if (gPending.size() == 1) QTimer::singleShot(50, PollModal);
 }
 
+// A modal window nobody answers would hold the tour for ever: after a few
+// seconds it is pictured, its texts are told, and it is closed as Escape
+// closes it; the tour then fails.
+void Watch() {
+  static QWidget* seen = nullptr;
+  static QElapsedTimer since;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !gPending.empty()) {
+    seen = nullptr;
+  } else if (modal != seen) {
+    seen = modal;
+    since.start();
+  } else if (since.elapsed() > 4000) {
+    QStringList texts;
+    for (const QLabel* label : modal->findChildren<QLabel*>())
+      if (!label->text().isEmpty()) texts << label->text();
+    std::fprintf(stderr, "tour: an unexpected window %s (%s) closed: %s\n", modal->metaObject()->className(),
+                 qUtf8Printable(modal->objectName()), qUtf8Printable(texts.join(QStringLiteral(" | "))));
+    Screenshot(QStringLiteral("unexpected"), modal);
+    Tour().Unexpected++;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+    seen = nullptr;
+    // A window that keeps coming back: the tour cannot go on.
+    if (Tour().Unexpected > 5) {
+      std::fprintf(stderr, "tour: too many unexpected windows; stopping\n");
+      std::_Exit(1);
+    }
+  }
+}
+
+void StartWatchdog() {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, Watch);
+  timer->start(250);
+}
+
 bool ModalAnswersDone() {
   const bool ok = gPending.empty() && !gMissed;
   gPending.clear();
@@ -85,10 +128,12 @@ bool ModalAnswersDone() {
   return ok;
 }
 
-QImage Screenshot(const QString& name) {
+QImage Screenshot(const QString& name, QWidget* window) {
   static int number = 0;
-  host::TMainWindow* window = Tour().Window;
-  window->IdleTick();
+  if (!window) {
+    Tour().Window->IdleTick();
+    window = Tour().Window;
+  }
   QCoreApplication::processEvents();
   const QImage image = window->grab().toImage();
   image.save(QDir(Tour().Out).filePath(QStringLiteral("%1-%2.png").arg(++number, 2, 10, QLatin1Char('0')).arg(name)));

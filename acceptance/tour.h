@@ -26,6 +26,7 @@ struct TTour {
   int Port = 5432;
   QString DatabaseName;
   QString FdstServer;      // the telemetry test server program
+  int Unexpected = 0;      // modal windows nobody answered
 };
 
 TTour& Tour();
@@ -43,7 +44,9 @@ bool WaitFor(const std::function<bool()>& Done, int ms = 5000);
 void WhenModal(std::function<void(QWidget& modal)> Answer, int ms = 10000);
 // Whether every queued answer found its window.
 bool ModalAnswersDone();
-// The main window as it looks now, written as Out/NN-name.png.
-QImage Screenshot(const QString& name);
+// Closes a modal window no answer waits for, after a few seconds.
+void StartWatchdog();
+// The main window (or the given one) as it looks now, written as Out/NN-name.png.
+QImage Screenshot(const QString& name, QWidget* window = nullptr);
 
 }  // namespace tavex::tour

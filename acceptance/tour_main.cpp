@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
   hooks.OnProjectOpened = [&](host::THostApplication& app, host::TMainWindow* window) {
     t.App = &app;
     t.Window = window;
+    tour::StartWatchdog();
     steps = RUN_ALL_TESTS();
     // The user closes the main window.
     if (window) window->close();
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
   // nothing left running, no exception in the plug-in's log.
   int failures = steps == 0 ? 0 : 1;
   if (steps != 0) failures += Fail(steps < 0 ? QStringLiteral("the tour never started") : QStringLiteral("a step failed"));
+  if (t.Unexpected) failures += Fail(QStringLiteral("%1 unexpected windows").arg(t.Unexpected));
   if (rc != 0) failures += Fail(QStringLiteral("tavexgis ended with %1").arg(rc));
   const QJsonObject map =
       QJsonDocument::fromJson(ReadAll(saved)).object().value(QStringLiteral("items")).toArray().at(0).toObject();
