@@ -3,7 +3,10 @@
 // other's results.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -13,8 +16,13 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "acceptance/tour.h"
+#include "host/model/features.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/automation/dispatch.h"
+#include "platform/automation/factory.h"
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/window/main_window.h"
@@ -29,7 +37,45 @@ const QPointF kSupportAt(200, 20);
 const QString kLine = QStringLiteral("{D3E40000-0000-4000-8000-000000000012}");
 const QPointF kLineAt(240, 170);
 
+const QString kNetwork = QStringLiteral("{D3E40000-0000-4000-8000-000000000001}");
+const QString kRenamedLine = QStringLiteral("ВЛ-10 кВ Ф-2 Заречная");
+
+// The plug-in's information system as a script reaches it: the module's
+// class factory, whose single instance is the running one; driven by
+// member names.
+ComPtr<IDispatch> InfoSystem() {
+  void* module = dlopen(QFile::encodeName(Tour().Plugin).constData(), RTLD_NOW | RTLD_NOLOAD);
+  if (!module) return {};
+  using TGetClassObject = HRESULT (*)(const TGUID&, const TGUID&, void**);
+  auto get = reinterpret_cast<TGetClassObject>(dlsym(module, "DllGetClassObject"));
+  ComPtr<IDispatch> result;
+  void* factory = nullptr;
+  if (get && get(CLASS_PowerInfoSystem, IClassFactory::IID, &factory) == S_OK && factory) {
+    auto owned = ComPtr<IClassFactory>::Attach(static_cast<IClassFactory*>(factory));
+    void* object = nullptr;
+    if (owned->CreateInstance(nullptr, IDispatch::IID, &object) == S_OK && object)
+      result = ComPtr<IDispatch>::Attach(static_cast<IDispatch*>(object));
+  }
+  dlclose(module);
+  return result;
+}
+
 host::THostMapContainer* Container() { return Tour().App->HostActiveEditor()->HostMap()->Container().get(); }
+
+// The figure of the map that links the object.
+ComPtr<host::THostFeature> Figure(const QString& guid) {
+  for (const auto& layer : Tour().App->HostActiveEditor()->HostMap()->FigureLayers())
+    for (const auto& f : layer->AllFeatures())
+      if (f->ValueOf(QStringLiteral("_Link")).ToString().compare(guid, Qt::CaseInsensitive) == 0) return f;
+  return {};
+}
+
+int Pixels(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+  return count;
+}
 
 // A click on the map where the model point is shown.
 void ClickMap(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
@@ -122,7 +168,7 @@ TEST(DayOfWork, Step2QuickInformationAndTheCardOfAFigure) {
   const int id = Value(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = '%1'").arg(kLine)).toInt();
   ASSERT_GT(id, 0);
   const int audits = Value(QStringLiteral("SELECT count(*) FROM Архив_изменений")).toInt();
-  const QString renamed = QStringLiteral("ВЛ-10 кВ Ф-2 Заречная");
+  const QString renamed = kRenamedLine;
   ChooseTool(QStringLiteral("Ввод данных"));
   QString card;
   WhenModal([&](QWidget& window) {
@@ -156,6 +202,46 @@ TEST(DayOfWork, Step2QuickInformationAndTheCardOfAFigure) {
   ClickMap(kLineAt);
   ASSERT_TRUE(ModalAnswersDone()) << "no card shown again";
   EXPECT_EQ(again, renamed);
+}
+
+// The network's catalogue, opened by a script through the information
+// system, finds the renamed line by its name and shows it on the map.
+TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info) << "the module gives no information system";
+  const TVariant net = OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(kNetwork)});
+  ComPtr<IDispatch> network = net.ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(network);
+  for (const auto& layer : Tour().App->HostActiveEditor()->HostMap()->FigureLayers())
+    for (const auto& f : layer->AllFeatures()) f->SetSelected(false);
+  QString found;
+  WhenModal([&](QWidget& form) {
+    // The search goes through the shown branches: the user opens the
+    // network's branches first (the asterisk opens all below the current one).
+    if (auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ObjTreeView")))
+      for (int i = 0; i < 4; ++i) QTest::keyClick(tree, Qt::Key_Asterisk);
+    auto* search = form.findChild<QLineEdit*>(QStringLiteral("SearchEdit"));
+    if (search) {
+      search->setFocus();
+      Type(search, QStringLiteral("Заречная"));
+    }
+    if (auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ObjTreeView")))
+      if (tree->currentItem()) found = tree->currentItem()->text(0);
+    if (auto* bar = form.findChild<QToolBar*>(QStringLiteral("TreeBar")))
+      if (auto* show = form.findChild<QAction*>(QStringLiteral("ObjectFlashAction")))
+        if (QWidget* button = bar->widgetForAction(show)) QTest::mouseClick(button, Qt::LeftButton);
+    Screenshot(QStringLiteral("catalogue"), &form);
+    Press(form, QStringLiteral("CancelButton"));
+  });
+  OleCallMethod(network.get(), QStringLiteral("ShowForm"));
+  ASSERT_TRUE(ModalAnswersDone()) << "no catalogue shown";
+  EXPECT_TRUE(found.contains(kRenamedLine)) << found.toStdString();
+  // Shown: the line's figure is selected, drawn in the selection's red.
+  ComPtr<host::THostFeature> figure = Figure(kLine);
+  ASSERT_TRUE(figure);
+  EXPECT_TRUE(figure->Selected());
+  const QImage shot = Screenshot(QStringLiteral("shown-on-map"));
+  EXPECT_GT(Pixels(shot, qRgb(230, 0, 0)), 50);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace tavex::tour {
 struct TTour {
   host::THostApplication* App = nullptr;
   host::TMainWindow* Window = nullptr;
+  QString Plugin;          // the plug-in module
   QString Out;             // the output folder: screenshots, exported files
   QString DatabaseDir;     // the cluster's socket folder
   int Port = 5432;

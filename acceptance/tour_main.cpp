@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const QByteArray name(argv[i]);
     const QString value = QString::fromLocal8Bit(argv[i + 1]);
-    if (name == "--plugin") plugin = value;
+    if (name == "--plugin") plugin = t.Plugin = value;
     else if (name == "--demo-project") demo = value;
     else if (name == "--database") database = value;
     else if (name == "--out") t.Out = value;
