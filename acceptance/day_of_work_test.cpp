@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -20,6 +22,8 @@
 
 #include "acceptance/tour.h"
 #include "host/model/features.h"
+#include "host/model/project.h"
+#include "host/model/properties.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
@@ -97,6 +101,26 @@ void ChooseTool(const QString& caption) {
       return;
     }
   FAIL() << "no map tool " << caption.toStdString();
+}
+
+// A click on the button of a toolbar's command, whichever toolbar holds it.
+void PressToolbarButton(const QString& caption) {
+  for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->text() == caption && bar->isVisible()) {
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_TRUE(button && button->isEnabled()) << caption.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+  FAIL() << "no toolbar button " << caption.toStdString();
+}
+
+// The colour the map view shows at a model point.
+QColor ShownAt(const QImage& window, QPointF at) {
+  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
+  const QPoint pixel = view->mapTo(Tour().Window, Container()->ModelToPixel(at).toPoint());
+  return QColor(window.pixel(pixel));
 }
 
 // A click on the named button of a window.
@@ -242,6 +266,66 @@ TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
   EXPECT_TRUE(figure->Selected());
   const QImage shot = Screenshot(QStringLiteral("shown-on-map"));
   EXPECT_GT(Pixels(shot, qRgb(230, 0, 0)), 50);
+  figure->SetSelected(false);
+}
+
+// Feeder colouring from a power station at the substation's bus; then the
+// feeder's switch is switched off through the switching tool, its reason
+// chosen in the switching dialog: the switching is archived and the map
+// shows the switch off.
+TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
+  // В-1 on Ф-1, and a point of Ф-1 behind it.
+  const QPointF switchAt(110, 20), feederAt(260, 55);
+  // The user draws the substation's power station on the map and tells the
+  // map which figures are stations.
+  auto item = Tour().App->HostActiveEditor()->HostProjectMap();
+  auto properties = item->HostProperties();
+  properties->SetValue(QStringLiteral("OVPower_Layers_5"),
+                       TVariant(properties->Value(QStringLiteral("OVPower_Layers_5")).ToString() + QStringLiteral("3[21,];")));
+  item->HostMap()->HostLayerBySeqID(5)->AddFeature(3, host::TGeometryType::Point, {QPointF(60, 25)});
+  // A script sets the colouring to run after each switching, without asking.
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info);
+  OleSetProperty(info.get(), QStringLiteral("ShowClrFeederDialog"), TVariant(false));
+  OleSetProperty(info.get(), QStringLiteral("UpdateFeedersAfterCommutation"), TVariant(true));
+
+  // The colouring shows: the feeder fed from the station changes colour.
+  const QColor plain = ShownAt(Screenshot(QStringLiteral("before-colouring")), feederAt);
+  PressToolbarButton(QStringLiteral("Раскрасить по источникам"));
+  const QImage before = Screenshot(QStringLiteral("coloured"));
+  EXPECT_NE(ShownAt(before, feederAt), plain);
+
+  const int switchedOff =
+      Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt();
+  ChooseTool(QStringLiteral("Коммутация"));
+  QString device, chosen;
+  WhenModal([&](QWidget& form) {
+    if (auto* name = form.findChild<QLabel*>(QStringLiteral("NameLabel"))) device = name->text();
+    // The reason from the list, by keys.
+    auto* reason = form.findChild<QComboBox*>(QStringLiteral("ReasonEdit"));
+    if (reason) {
+      reason->showPopup();
+      QTest::keyClick(reason->view(), Qt::Key_Down);
+      QTest::keyClick(reason->view(), Qt::Key_Return);
+      chosen = reason->currentText();
+    }
+    Screenshot(QStringLiteral("switching-reason"), &form);
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("ОК")) QTest::mouseClick(b, Qt::LeftButton);
+  });
+  ClickMap(switchAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no switching dialog";
+  EXPECT_TRUE(device.contains(QStringLiteral("В-1"))) << device.toStdString();
+  EXPECT_EQ(chosen, QStringLiteral("Телеизмерение: отключение"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt(),
+            switchedOff + 1);
+
+  // The two pictures differ where the switch is: drawn filled while on,
+  // hollow once off. (The demo map draws each feeder as one figure through
+  // its switch, so the colouring cannot part a feeder there.)
+  const QImage after = Screenshot(QStringLiteral("switched-off"));
+  EXPECT_NE(ShownAt(before, switchAt), QColor(Qt::white));
+  EXPECT_EQ(ShownAt(after, switchAt), QColor(Qt::white));
 }
 
 }  // namespace
