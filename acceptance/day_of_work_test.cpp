@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -113,7 +115,10 @@ void PressToolbarButton(const QString& caption) {
         QTest::mouseClick(button, Qt::LeftButton);
         return;
       }
-  FAIL() << "no toolbar button " << caption.toStdString();
+  QStringList all;
+  for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions()) all << a->text() + (bar->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+  FAIL() << "no toolbar button " << caption.toStdString() << " among " << all.join(u'|').toStdString();
 }
 
 // The colour the map view shows at a model point.
@@ -326,6 +331,80 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   const QImage after = Screenshot(QStringLiteral("switched-off"));
   EXPECT_NE(ShownAt(before, switchAt), QColor(Qt::white));
   EXPECT_EQ(ShownAt(after, switchAt), QColor(Qt::white));
+}
+
+// The telemetry test server turns В-1 on and off every half second: the
+// switch's symbol on the map follows each message within a second, and the
+// telemetry journal lists the events.
+TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
+  const QString vacuumSwitch = QStringLiteral("{D3E40000-0000-4000-8000-000000000006}");
+  constexpr int kFdstId = 101;
+  // A script gives the switch its telemetry point.
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info);
+  ComPtr<IDispatch> device =
+      OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(vacuumSwitch)}).ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(device);
+  OleSetProperty(device.get(), QStringLiteral("FDSTID"), TVariant(kFdstId));
+  OleSetProperty(device.get(), QStringLiteral("TelemetrySettings"), TVariant(QStringLiteral("On=1;Off=0;Unknown=;Error=")));
+  OleCallMethod(device.get(), QStringLiteral("Post"));
+  // The map's settings ask for the telemetry figures to be found (the setup
+  // dialog's choice, kept with the map).
+  Tour().App->HostActiveEditor()->HostProjectMap()->HostProperties()->SetValue(
+      QStringLiteral("OVPower_AutoUpdateFeatures"), TVariant(true));
+  ComPtr<IDispatch> settings =
+      OleGetProperty(info.get(), QStringLiteral("ActiveMapSettings")).ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(settings);
+  OleSetProperty(settings.get(), QStringLiteral("AutoResanTelemetryFeatures"), TVariant(true));
+
+  PressToolbarButton(QStringLiteral("Журнал телеметрии..."));
+  QProcess server;
+  server.start(Tour().FdstServer, {QStringLiteral("--port"), QString::number(Tour().FdstPort), QStringLiteral("--ids"),
+                                   QString::number(kFdstId), QStringLiteral("--period"), QStringLiteral("500"),
+                                   QStringLiteral("--seconds"), QStringLiteral("30")});
+  ASSERT_TRUE(server.waitForStarted(5000));
+  ASSERT_TRUE(WaitFor([&] { return server.canReadLine(); }, 5000)) << "the telemetry server did not start";
+  OleCallMethod(info.get(), QStringLiteral("StartFDST"));
+
+  ComPtr<host::THostFeature> symbol = Figure(vacuumSwitch);
+  ASSERT_TRUE(symbol);
+  auto state = [&] {
+    ComPtr<host::THostDrawingItem> item = symbol->HostDrawingItem();
+    return item && item->HasState() ? item->State() : -1;
+  };
+  // The first state that arrives, then each change within a second.
+  int last = state();
+  QElapsedTimer clock;
+  int changes = 0;
+  EXPECT_TRUE(WaitFor([&] { return state() != last; }, 8000)) << "no state came from the telemetry server";
+  last = state();
+  for (int i = 0; i < 3; ++i) {
+    clock.start();
+    const bool moved = WaitFor([&] { return state() != last; }, 1000);
+    EXPECT_TRUE(moved) << "the switch did not follow within a second (change " << i << ")";
+    if (!moved) break;
+    last = state();
+    ++changes;
+    if (i == 0) Screenshot(QStringLiteral("telemetry"));
+  }
+  OleCallMethod(info.get(), QStringLiteral("StopFDST"));
+  server.kill();
+  server.waitForFinished(5000);
+  EXPECT_EQ(changes, 3);
+
+  // The journal window lists the switch's events.
+  QStringList events;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible())
+      for (const QTreeWidget* view : window->findChildren<QTreeWidget*>())
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+          for (int c = 0; c < view->columnCount(); ++c) events << view->topLevelItem(i)->text(c);
+  EXPECT_GE(events.filter(QStringLiteral("В-1")).size(), 2) << events.join(u'|').toStdString();
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window != Tour().Window && !window->findChildren<QTreeWidget*>().isEmpty()) {
+      Screenshot(QStringLiteral("telemetry-journal"), window);
+      window->close();
+    }
 }
 
 }  // namespace

@@ -18,12 +18,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
 
 #include "acceptance/tour.h"
 #include "host/tavexgis/tavexgis.h"
+#include "platform/registry/registry.h"
 #include "host/window/main_window.h"
 
 using namespace tavex;
@@ -90,6 +92,19 @@ int main(int argc, char** argv) {
   qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(out.filePath(QStringLiteral("registry"))));
   qputenv("XDG_DATA_HOME", QFile::encodeName(out.filePath(QStringLiteral("data"))));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(out.filePath(QStringLiteral("config"))));
+
+  // The telemetry server the user's settings name: a free port of the
+  // loopback address, where the tour starts its test server later.
+  {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) return Fail(QStringLiteral("no free port for the telemetry server"));
+    t.FdstPort = probe.serverPort();
+  }
+  {
+    TRegIniFile settings(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+    settings.WriteString(QStringLiteral("Telemetry"), QStringLiteral("FDSTSourceAddress"), QStringLiteral("127.0.0.1"));
+    settings.WriteInteger(QStringLiteral("Telemetry"), QStringLiteral("FDSTSourcePort"), t.FdstPort);
+  }
 
   // The demo project with the tour's database filled in, as scripts/run fills it.
   QString text = QString::fromUtf8(ReadAll(demo));
