@@ -16,6 +16,9 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -143,6 +146,32 @@ void Type(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
   }
+}
+
+// Chooses the item of a popup menu (or of one of its sub-menus) by keys.
+bool ChooseInMenu(QMenu* menu, const QString& text) {
+  if (!menu) return false;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == text) {
+      menu->setActiveAction(a);
+      QTest::keyClick(menu, Qt::Key_Return);
+      return true;
+    }
+    if (QMenu* sub = a->menu()) {
+      bool inside = false;
+      std::function<bool(QMenu*)> holds = [&](QMenu* m) {
+        for (QAction* b : m->actions())
+          if (b->text() == text || (b->menu() && holds(b->menu()))) return true;
+        return false;
+      };
+      inside = holds(sub);
+      if (!inside) continue;
+      menu->setActiveAction(a);
+      QTest::keyClick(menu, Qt::Key_Right);
+      return ChooseInMenu(sub, text);
+    }
+  }
+  return false;
 }
 
 QStringList Texts(QWidget& window) {
@@ -405,6 +434,68 @@ TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
       Screenshot(QStringLiteral("telemetry-journal"), window);
       window->close();
     }
+}
+
+// A script adds a support kind to its dictionary; the support's card offers
+// it in its list of kinds; the inventory lists the network.
+TEST(DayOfWork, Step6ADictionaryValueInACardAndTheInventory) {
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info);
+  const QString kind = QStringLiteral("СВ-105 (промежуточная)");
+  // Of the voltage class of the support's line, as the card lists the kinds.
+  ComPtr<IDispatch> line = OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"),
+                                          {TVariant(QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}"))})
+                               .ToUnknown()
+                               .As<IDispatch>();
+  ASSERT_TRUE(line);
+  const int unom = OleGetProperty(line.get(), QStringLiteral("UnomID")).ToInteger();
+  constexpr int kSupportKinds = 13, kAdd = 1, kDone = 0;
+  EXPECT_EQ(OleCallMethod(info.get(), QStringLiteral("SetDictValues"),
+                          {TVariant(kSupportKinds), TVariant(kAdd), TVariant(),
+                           TVariant(QStringLiteral("\"Description\":\"%1\",\"CircuitCount\":\"1\",\"PostTypeID\":\"1\","
+                                                   "\"BasePostCount\":\"1\",\"WireLocationID\":\"1\",\"StayCount\":\"0\","
+                                                   "\"UnomID\":\"%2\"")
+                                        .arg(kind)
+                                        .arg(unom))})
+                .ToInteger(),
+            kDone);
+  const int kindId =
+      Value(QStringLiteral("SELECT Код_вида_опоры FROM Справочник_видов_опор WHERE Описание = '%1'").arg(kind)).toInt();
+  ASSERT_GT(kindId, 0);
+
+  ChooseTool(QStringLiteral("Ввод данных"));
+  bool listed = false;
+  WhenModal([&](QWidget& card) {
+    QWidget* type = card.findChild<QWidget*>(QStringLiteral("SupportTypeEdit"));
+    if (!type) return Press(card, QStringLiteral("CancelButton"));
+    // The card's list of kinds holds the new one.
+    auto* list = type->findChild<QTreeWidget*>();
+    listed = list && !list->findItems(kind, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    Screenshot(QStringLiteral("support-card"), &card);
+    Press(card, QStringLiteral("CancelButton"));
+  });
+  ClickMap(kSupportAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no support card or no list of its kinds";
+  EXPECT_TRUE(listed) << "the new kind is not in the card's list";
+
+  // The inventory, from its toolbar button, lists the network.
+  QStringList nets;
+  WhenModal([&](QWidget& form) {
+    // The list fills on the refresh button.
+    if (auto* bar = form.findChild<QToolBar*>(QStringLiteral("ToolBar")))
+      if (auto* refresh = form.findChild<QAction*>(QStringLiteral("ActionRefresh")))
+        if (QWidget* button = bar->widgetForAction(refresh)) QTest::mouseClick(button, Qt::LeftButton);
+    auto* view = form.findChild<QTreeWidget*>(QStringLiteral("NetsListView"));
+    WaitFor([&] { return view && view->topLevelItemCount() > 0; }, 3000);
+    if (view)
+      for (int i = 0; i < view->topLevelItemCount(); ++i)
+        for (int c = 0; c < view->columnCount(); ++c) nets << view->topLevelItem(i)->text(c);
+    Screenshot(QStringLiteral("inventory"), &form);
+    Press(form, QStringLiteral("CloseButton"));
+  });
+  PressToolbarButton(QStringLiteral("Ведомости..."));
+  ASSERT_TRUE(ModalAnswersDone()) << "no inventory window";
+  EXPECT_TRUE(nets.contains(QStringLiteral("Районные электрические сети"))) << nets.join(u'|').toStdString();
 }
 
 }  // namespace

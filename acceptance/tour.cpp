@@ -61,7 +61,8 @@ bool gMissed = false;
 
 void PollModal() {
   if (gPending.empty()) return;
-  QWidget* modal = QApplication::activeModalWidget();
+  // A popup menu (a list opened in a dialog) runs its own loop like a dialog.
+  QWidget* modal = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
   TPending& p = gPending.front();
   if (modal && modal != p.Seen && modal->isVisible()) {
     auto answer = std::move(p.Answer);
