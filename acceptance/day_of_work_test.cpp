@@ -6,7 +6,10 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 #include <QStatusBar>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QPushButton>
@@ -496,6 +500,82 @@ TEST(DayOfWork, Step6ADictionaryValueInACardAndTheInventory) {
   PressToolbarButton(QStringLiteral("Ведомости..."));
   ASSERT_TRUE(ModalAnswersDone()) << "no inventory window";
   EXPECT_TRUE(nets.contains(QStringLiteral("Районные электрические сети"))) << nets.join(u'|').toStdString();
+}
+
+// The rows of a line's subtree, one text per object (type, name, GUID, the
+// owner's GUID), in a database of the cluster.
+QStringList SubtreeRows(const QString& database, const QString& lineGUID) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rows-") + database);
+  db.setHostName(Tour().DatabaseDir);
+  db.setPort(Tour().Port);
+  db.setDatabaseName(database);
+  db.setUserName(QStringLiteral("postgres"));
+  QStringList rows;
+  if (db.open()) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("WITH RECURSIVE t AS (SELECT Код_объекта FROM Объект WHERE GUID = '%1' UNION ALL "
+                          "SELECT o.Код_объекта FROM Объект o JOIN t ON o.Код_объекта_владельца = t.Код_объекта) "
+                          "SELECT o.Код_типа_объекта, o.Наименование, o.GUID, w.GUID FROM Объект o JOIN t USING "
+                          "(Код_объекта) LEFT JOIN Объект w ON w.Код_объекта = o.Код_объекта_владельца ORDER BY o.GUID")
+               .arg(lineGUID));
+    while (q.next())
+      rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                q.value(3).toString());
+  }
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("rows-") + database);
+  return rows;
+}
+
+// The feeder exported to XML by a script, imported into an empty database
+// of the same cluster: every object of its subtree comes back with its
+// type, name and GUID under the same owners.
+TEST(DayOfWork, Step7TheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info);
+  ComPtr<IDispatch> line =
+      OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(kLine)}).ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(line);
+  const QString file = QDir(Tour().Out).filePath(QStringLiteral("feeder.xml"));
+  OleCallMethod(line.get(), QStringLiteral("ExportXML"), {TVariant(file)});
+  ASSERT_TRUE(QFileInfo(file).size() > 0) << "no XML written";
+  const QStringList exported = SubtreeRows(Tour().DatabaseName, kLine);
+  ASSERT_GE(exported.size(), 3) << exported.join(u'\n').toStdString();
+
+  const QString copy = Tour().DatabaseName + QStringLiteral("_copy");
+  QProcess make;
+  make.start(Tour().CreateDatabase, {Tour().DatabaseDir, QString::number(Tour().Port), copy});
+  ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0) << make.readAllStandardError().toStdString();
+  // The script points the information system at the empty database, imports,
+  // and points it back.
+  OleSetProperty(info.get(), QStringLiteral("DBName"), TVariant(copy));
+  // The line's owner is not there: "Да" makes it without one.
+  QString asked;
+  WhenModal([&](QWidget& box) {
+    auto* message = qobject_cast<QMessageBox*>(&box);
+    asked = message ? message->text() : QString();
+    QAbstractButton* yes = nullptr;
+    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+      if (QString(b->text()).remove(u'&') == QStringLiteral("Да") || QString(b->text()).remove(u'&') == QStringLiteral("Yes"))
+        yes = b;
+    if (yes)
+      QTest::mouseClick(yes, Qt::LeftButton);
+    else
+      box.close();
+  });
+  OleCallMethod(info.get(), QStringLiteral("ImportXML"), {TVariant(file)});
+  EXPECT_TRUE(ModalAnswersDone());
+  EXPECT_TRUE(asked.contains(QStringLiteral("без владельца"))) << asked.toStdString();
+  OleSetProperty(info.get(), QStringLiteral("DBName"), TVariant(Tour().DatabaseName));
+  const QStringList imported = SubtreeRows(copy, kLine);
+  // The line's own owner is not in the file: only the rows below it compare with owners.
+  auto withoutTop = [](QStringList rows) {
+    for (QString& r : rows)
+      if (r.contains(kLine + QLatin1Char('|'))) r = r.section(u'|', 0, 2);
+    return rows;
+  };
+  EXPECT_EQ(withoutTop(imported), withoutTop(exported));
+  EXPECT_EQ(Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'").arg(kLine)).toString(), kRenamedLine);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct TTour {
   int Port = 5432;
   QString DatabaseName;
   QString FdstServer;      // the telemetry test server program
+  QString CreateDatabase;  // the tool that makes an empty database from the schema
   int FdstPort = 0;        // where the plug-in's settings look for it
   int Unexpected = 0;      // modal windows nobody answered
 };

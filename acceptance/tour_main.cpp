@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     else if (name == "--database") database = value;
     else if (name == "--out") t.Out = value;
     else if (name == "--fdst-server") t.FdstServer = value;
+    else if (name == "--create-database") t.CreateDatabase = value;
     else return Fail(QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(name)));
   }
   const QRegularExpressionMatch db = QRegularExpression(QStringLiteral("^(.+):(\\d+)/(\\w+)$")).match(database);
