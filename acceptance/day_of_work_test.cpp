@@ -28,6 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "acceptance/tour.h"
 #include "host/model/features.h"
@@ -442,7 +443,7 @@ TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
 
 // A script adds a support kind to its dictionary; the support's card offers
 // it in its list of kinds; the inventory lists the network.
-TEST(DayOfWork, Step6ADictionaryValueInACardAndTheInventory) {
+TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
   ComPtr<IDispatch> info = InfoSystem();
   ASSERT_TRUE(info);
   const QString kind = QStringLiteral("СВ-105 (промежуточная)");
@@ -530,7 +531,7 @@ QStringList SubtreeRows(const QString& database, const QString& lineGUID) {
 // The feeder exported to XML by a script, imported into an empty database
 // of the same cluster: every object of its subtree comes back with its
 // type, name and GUID under the same owners.
-TEST(DayOfWork, Step7TheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
+TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   ComPtr<IDispatch> info = InfoSystem();
   ASSERT_TRUE(info);
   ComPtr<IDispatch> line =
@@ -576,6 +577,23 @@ TEST(DayOfWork, Step7TheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   };
   EXPECT_EQ(withoutTop(imported), withoutTop(exported));
   EXPECT_EQ(Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'").arg(kLine)).toString(), kRenamedLine);
+}
+
+// The reports' window opens from its toolbar button with the report kinds
+// to choose from. (Running one needs LibreOffice behind the spreadsheet
+// connector; the tour stops at the choice.)
+TEST(DayOfWork, Step7TheReportsWindowOffersTheReports) {
+  int kinds = 0;
+  WhenModal([&](QWidget& form) {
+    if (auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ReportsTree"))) {
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) ++kinds;
+    }
+    Screenshot(QStringLiteral("reports"), &form);
+    Press(form, QStringLiteral("CancelButton"));
+  });
+  PressToolbarButton(QStringLiteral("Отчеты..."));
+  ASSERT_TRUE(ModalAnswersDone()) << "no reports window";
+  EXPECT_GT(kinds, 10);
 }
 
 }  // namespace
