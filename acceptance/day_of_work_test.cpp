@@ -442,7 +442,8 @@ TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
 }
 
 // A script adds a support kind to its dictionary; the support's card offers
-// it in its list of kinds; the inventory lists the network.
+// it in its list of kinds, where the user picks and saves it; the inventory
+// lists the network.
 TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
   ComPtr<IDispatch> info = InfoSystem();
   ASSERT_TRUE(info);
@@ -469,19 +470,36 @@ TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
   ASSERT_GT(kindId, 0);
 
   ChooseTool(QStringLiteral("Ввод данных"));
-  bool listed = false;
+  bool listed = false, chosen = false;
   WhenModal([&](QWidget& card) {
     QWidget* type = card.findChild<QWidget*>(QStringLiteral("SupportTypeEdit"));
     if (!type) return Press(card, QStringLiteral("CancelButton"));
-    // The card's list of kinds holds the new one.
+    // The card's list of kinds holds the new one: Alt+Down drops the list,
+    // the arrow keys walk it (opening its groups), Return takes the kind.
     auto* list = type->findChild<QTreeWidget*>();
     listed = list && !list->findItems(kind, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
+    for (int i = 0; list && i < 30; ++i) {
+      QTreeWidgetItem* at = list->currentItem();
+      if (at && at->text(0) == kind) break;
+      QTest::keyClick(type, at && at->childCount() && !at->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+    }
+    if (list && list->currentItem() && list->currentItem()->text(0) == kind) {
+      Screenshot(QStringLiteral("support-kinds"), list->window());
+      QTest::keyClick(type, Qt::Key_Return);
+    }
+    chosen = qobject_cast<QLineEdit*>(type) && qobject_cast<QLineEdit*>(type)->text() == kind;
+    if (chosen) Press(card, QStringLiteral("SaveButton"));
     Screenshot(QStringLiteral("support-card"), &card);
     Press(card, QStringLiteral("CancelButton"));
   });
   ClickMap(kSupportAt);
   ASSERT_TRUE(ModalAnswersDone()) << "no support card or no list of its kinds";
   EXPECT_TRUE(listed) << "the new kind is not in the card's list";
+  EXPECT_TRUE(chosen) << "the new kind was not chosen in the card";
+  const int support = Value(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = '%1'").arg(kSupport)).toInt();
+  EXPECT_EQ(Value(QStringLiteral("SELECT Код_вида_опоры FROM Опора WHERE Код_опоры = %1").arg(support)).toInt(), kindId);
 
   // The inventory, from its toolbar button, lists the network.
   QStringList nets;
