@@ -597,21 +597,47 @@ TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   EXPECT_EQ(Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'").arg(kLine)).toString(), kRenamedLine);
 }
 
-// The reports' window opens from its toolbar button with the report kinds
-// to choose from. (Running one needs LibreOffice behind the spreadsheet
-// connector; the tour stops at the choice.)
-TEST(DayOfWork, Step7TheReportsWindowOffersTheReports) {
+// The reports' window opens from its toolbar button; "Все линии" runs into
+// LibreOffice Calc, its conditions dialog answered, without an error.
+TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
   int kinds = 0;
+  bool ran = false;
   WhenModal([&](QWidget& form) {
-    if (auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ReportsTree"))) {
-      for (QTreeWidgetItemIterator it(tree); *it; ++it) ++kinds;
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ReportsTree"));
+    QTreeWidgetItem* all = nullptr;
+    if (tree)
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        ++kinds;
+        if ((*it)->text(0) == QStringLiteral("Все линии")) all = *it;
+      }
+    if (all) {
+      for (QTreeWidgetItem* up = all->parent(); up; up = up->parent()) up->setExpanded(true);
+      tree->scrollToItem(all);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(all).center());
     }
     Screenshot(QStringLiteral("reports"), &form);
+    if (all && tree->currentItem() == all) {
+      // The report's conditions: none, every line.
+      WhenModal([&](QWidget& settings) {
+        for (QPushButton* b : settings.findChildren<QPushButton*>())
+          if (b->text() == QStringLiteral("OK") || b->text() == QStringLiteral("ОК")) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+          }
+        settings.close();
+      });
+      Press(form, QStringLiteral("RunButton"));
+      ran = ModalAnswersDone();
+    }
     Press(form, QStringLiteral("CancelButton"));
   });
   PressToolbarButton(QStringLiteral("Отчеты..."));
   ASSERT_TRUE(ModalAnswersDone()) << "no reports window";
   EXPECT_GT(kinds, 10);
+  ASSERT_TRUE(ran) << "the report asked nothing or was not run";
+
+  // The office the plug-in started for it (on the tour's pipe) is up.
+  EXPECT_TRUE(QFileInfo::exists(QDir(Tour().Out).filePath(QStringLiteral("office/tavex-office.pid"))));
 }
 
 }  // namespace

@@ -19,13 +19,16 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <csignal>
 #include <unistd.h>
 
 #include "acceptance/tour.h"
 #include "host/tavexgis/tavexgis.h"
 #include "platform/registry/registry.h"
+#include "platform/spreadsheet/calc_office.h"
 #include "host/window/main_window.h"
 
 using namespace tavex;
@@ -61,6 +64,12 @@ QStringList Children() {
 }
 
 }  // namespace
+
+// LibreOffice's UNO runtime, which the reports reach the office through,
+// keeps its type descriptions for the process's life: not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n";
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -107,6 +116,10 @@ int main(int argc, char** argv) {
     settings.WriteInteger(QStringLiteral("Telemetry"), QStringLiteral("FDSTSourcePort"), t.FdstPort);
   }
 
+  // The office the reports run into: a pipe and a profile of the tour's own.
+  qputenv("TAVEX_OFFICE_PIPE", QStringLiteral("tavex_tour_%1").arg(::getpid()).toLatin1());
+  qputenv("TAVEX_OFFICE_PROFILE", QFile::encodeName(out.filePath(QStringLiteral("office"))));
+
   // The demo project with the tour's database filled in, as scripts/run fills it.
   QString text = QString::fromUtf8(ReadAll(demo));
   text.replace(QStringLiteral("@REPO@/var/pg:5432"), QStringLiteral("%1:%2").arg(t.DatabaseDir).arg(t.Port));
@@ -135,6 +148,18 @@ int main(int argc, char** argv) {
       a4 = QFile::encodeName(project), a5("--save-project"), a6 = QFile::encodeName(saved);
   char* args[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(), nullptr};
   const int rc = host::RunTavexgis(7, args, hooks);
+
+  // The office outlives the host by design (the user's workbooks stay
+  // open); the tour ends the one it made.
+  {
+    bool ok = false;
+    const pid_t office = ReadAll(spreadsheet::OfficePidFile(spreadsheet::OfficeSettings())).trimmed().toInt(&ok);
+    if (ok && office > 0) {
+      ::kill(office, SIGTERM);
+      for (int i = 0; i < 50 && ::kill(office, 0) == 0; ++i) QThread::msleep(100);
+      if (::kill(office, 0) == 0) ::kill(office, SIGKILL);
+    }
+  }
 
   // The host's end: exit 0, the project saved with the plug-in's toolbars,
   // nothing left running, no exception in the plug-in's log.
