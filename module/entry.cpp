@@ -3,6 +3,7 @@
 // raised inside leaves them: the host is not ours to unwind. Loading runs the
 // start-up list of every layer, lower layers first.
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -172,6 +173,11 @@ QByteArray gReport;
 
 __attribute__((destructor)) void UnloadModule() {
   if (!gLoaded) return;
+  // A thread-local object of the module that the main thread used keeps the
+  // module loaded past the host's unload, until the process exits; by then
+  // the host's application and Qt's globals are gone, and closing the
+  // database would touch them. The process ends anyway: nothing is closed.
+  if (!QCoreApplication::instance()) return;
   // The objects' services may outlive the module: nothing of it stays there.
   tavex::UninstallCardServices();
   tavex::UninstallCatalogueServices();

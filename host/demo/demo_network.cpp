@@ -9,6 +9,7 @@
 
 #include "db/module/work_module.h"
 #include "db/types/type_library.h"
+#include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/system/exception.h"
 #include "platform/data/connection.h"
@@ -59,6 +60,10 @@ const std::vector<TDemoObject>& DemoNetworkObjects() {
   return objects;
 }
 
+namespace {
+const char kDemoSwitchOn[] = "{D3E40000-0000-4000-8000-000000000006}";
+}  // namespace
+
 int CreateDemoNetwork(IPowerInfoSystem* Info) {
   auto* info = dynamic_cast<TPowerInfoSystem*>(Info);
   if (!info || !info->DBWorkModule() || !info->DBWorkModule()->ADOConnection()->Connected())
@@ -81,6 +86,12 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
     ComPtr<IPowerObject> object = Info->AddObject(o.Type);
     object->SetName(QString::fromUtf8(o.Name));
     if (o.Owner) object->SetOwnerID(ids.value(QString::fromLatin1(o.Owner)));
+    // The switches stand as the demo map draws them: В-1 on, the others off.
+    if (key == QLatin1String(kDemoSwitchOn))
+      if (ComPtr<IPowerCommutator> commutator = object.As<IPowerCommutator>()) {
+        commutator->SetState(true);
+        commutator->SetNormalState(true);
+      }
     object->Post();
     // The map links a fixed GUID; the object got a new one when it was saved.
     connection->Execute(QStringLiteral("UPDATE Объект SET GUID = '%1' WHERE Код_объекта = %2").arg(key).arg(object->Id()));

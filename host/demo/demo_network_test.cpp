@@ -117,6 +117,14 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
     if (o.Owner) EXPECT_EQ(object->OwnerObject()->GUID(), QString::fromLatin1(o.Owner));
     types.insert(o.Type);
   }
+  // The switches stand as the map draws them.
+  EXPECT_EQ(Value(QStringLiteral("SELECT k.Состояние::text || k.Нормальное_состояние::text FROM Коммутатор k "
+                                 "JOIN Объект o ON o.Код_объекта = k.Код_коммутатора WHERE o.GUID = "
+                                 "'{D3E40000-0000-4000-8000-000000000006}'")),
+            QStringLiteral("truetrue"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT k.Состояние::text FROM Коммутатор k JOIN Объект o ON o.Код_объекта = "
+                                 "k.Код_коммутатора WHERE o.GUID = '{D3E40000-0000-4000-8000-000000000007}'")),
+            QStringLiteral("false"));
   // Two substations with sections, cells, switches and transformers; lines
   // with supports and spans; a cable line; consumers with meters.
   for (int type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,

@@ -43,7 +43,7 @@ void MarkFigures(host::IFeatureLayer& Layer, ILayerSetting& Setting, const TMapF
     const int32_t defID = feature->DefID();
     for (int32_t k = 0, count = Layer.FeatureCount(defID); k < count; ++k) {
       ComPtr<host::IFeature> figure = Layer.Features(defID, k);
-      if (figure && figure->HasLink() && Wanted.contains(GUIDKey(figure->Link()))) Mark(figure, Marked);
+      if (figure && Wanted.contains(GUIDKey(FigureLinkText(*figure)))) Mark(figure, Marked);
     }
   }
 }
@@ -95,6 +95,12 @@ ComPtr<host::IProject> HostProject(IPowerInfoSystem& InfoSystem) {
 ComPtr<host::IApplication> HostApplication(IPowerInfoSystem& InfoSystem) {
   const ComPtr<host::IProject> project = HostProject(InfoSystem);
   return project ? project->Application() : ComPtr<host::IApplication>();
+}
+
+QString FigureLinkText(host::IFeature& Figure) {
+  if (Figure.HasLink()) return Figure.Link();
+  ComPtr<host::IField> field = Figure.FieldByName(QStringLiteral("_Link"));
+  return field ? field->Text() : QString();
 }
 
 bool HostMapWindowAvailable(IPowerInfoSystem& InfoSystem) {

@@ -15,6 +15,7 @@ namespace tavex {
 class IPowerInfoSystem;
 namespace host {
 class IApplication;
+class IFeature;
 class IProject;
 }  // namespace host
 
@@ -38,6 +39,9 @@ QStringList GetLineSubtreeGUIDs(int32_t ObjectID, int32_t ObjectTypeID);
 // empty when it knows none (or its project is not a host project).
 ComPtr<host::IProject> HostProject(IPowerInfoSystem& InfoSystem);
 ComPtr<host::IApplication> HostApplication(IPowerInfoSystem& InfoSystem);
+
+// The link text of a figure: its own link object, else its "_Link" field.
+QString FigureLinkText(host::IFeature& Figure);
 
 // Whether the information system knows a host project whose application
 // has an active map window (nothing else is asked of the host).

@@ -220,6 +220,17 @@ TEST_F(PowerMapFlashTest, AnObjectsFiguresAreMarkedOnTheFirstVisibleLayerThatSho
   EXPECT_GT(Redraws(), before);
 }
 
+// A figure without a link object is linked by its "_Link" field, as the
+// map tools read it (the figures of the demo map are).
+TEST_F(PowerMapFlashTest, AFigureWithoutALinkObjectIsFoundByItsLinkField) {
+  Figures->AddFieldDef({QStringLiteral("_Link"), 2, 38, 0});
+  auto byField = Figures->AddFeature(kSupportDef, host::TGeometryType::Point, {QPointF(9, 9)});
+  byField->SetValueOf(QStringLiteral("_Link"), TVariant(Guid(Support)));
+  EXPECT_TRUE(Load(Support)->FlashOnMap(true));
+  EXPECT_TRUE(byField->Selected());
+  EXPECT_EQ(Selection(), Only({"support"}));
+}
+
 TEST_F(PowerMapFlashTest, ATableLayersRowIsFoundByItsLinkField) {
   EXPECT_TRUE(Load(Device)->FlashOnMap(false));
   EXPECT_EQ(Selection(), Only({"table device"}));

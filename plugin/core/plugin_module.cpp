@@ -6,6 +6,8 @@
 #include "core/help/html_help.h"
 #include "core/log/log.h"
 #include "core/startup/startup.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "platform/automation/rot.h"
 #include "platform/host/interfaces.h"
 #include "platform/system/ansi_codec.h"
@@ -195,6 +197,11 @@ void PluginDone() {
   if (gSingleInstance) {
     if (ComPtr<IGisAdapter> adapter = static_cast<IPowerInfoSystem*>(gSingleInstance.get())->GisAdapter())
       adapter->Done();
+    // The database is closed while the host's application still lives: the
+    // information system itself may outlive it (until the process exits,
+    // when Qt's own globals are gone).
+    if (TDBWorkModule* module = gSingleInstance->DBWorkModule())
+      if (TADOConnection* connection = module->ADOConnection()) connection->Close();
   }
   CallDoneProcedures();
 }

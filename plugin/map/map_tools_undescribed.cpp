@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "objects/model/map_flash.h"
 #include "objects/model/object_rows.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/dialogs.h"
@@ -28,12 +29,6 @@ QString CompareKey(const QString& Text, bool LooseCompare) {
   return Text.left(end).toUpper();
 }
 
-// The link text of a figure: its own link object, else its "_Link" field.
-QString LinkOf(host::IFeature& Feature) {
-  if (Feature.HasLink()) return Feature.Link();
-  ComPtr<host::IField> field = Feature.FieldByName(QStringLiteral("_Link"));
-  return field ? field->Text() : QString();
-}
 
 bool IsEmptyLink(const QString& Link) {
   return Link.isEmpty() || Link == QStringLiteral("0") || Link == QStringLiteral("-1");
@@ -195,7 +190,7 @@ void SelectAmong(TLinkLookup& Lookup, ILayerSetting* Setting, host::ILayer* Laye
       Progress.Step();
       continue;
     }
-    const QString link = LinkOf(*figure);
+    const QString link = FigureLinkText(*figure);
     if (IsEmptyLink(link)) {
       figure->SetSelected(true);
       Progress.Step();

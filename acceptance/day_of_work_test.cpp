@@ -1,0 +1,644 @@
+// A day's work through the running program, step by step in the order a
+// user meets it; the steps share the one running host and build on each
+// other's results.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "acceptance/tour.h"
+#include "host/model/features.h"
+#include "host/model/project.h"
+#include "host/model/properties.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/automation/dispatch.h"
+#include "platform/automation/factory.h"
+#include "host/model/application.h"
+#include "host/model/map.h"
+#include "host/window/main_window.h"
+
+namespace tavex::tour {
+namespace {
+
+// The demo network's first support of feeder 1, and feeder 2's line, and
+// where the map shows them.
+const QString kSupport = QStringLiteral("{D3E40000-0000-4000-8000-00000000000F}");
+const QPointF kSupportAt(200, 20);
+const QString kLine = QStringLiteral("{D3E40000-0000-4000-8000-000000000012}");
+const QPointF kLineAt(240, 170);
+
+const QString kNetwork = QStringLiteral("{D3E40000-0000-4000-8000-000000000001}");
+const QString kRenamedLine = QStringLiteral("ВЛ-10 кВ Ф-2 Заречная");
+
+// The plug-in's information system as a script reaches it: the module's
+// class factory, whose single instance is the running one; driven by
+// member names.
+ComPtr<IDispatch> InfoSystem() {
+  void* module = dlopen(QFile::encodeName(Tour().Plugin).constData(), RTLD_NOW | RTLD_NOLOAD);
+  if (!module) return {};
+  using TGetClassObject = HRESULT (*)(const TGUID&, const TGUID&, void**);
+  auto get = reinterpret_cast<TGetClassObject>(dlsym(module, "DllGetClassObject"));
+  ComPtr<IDispatch> result;
+  void* factory = nullptr;
+  if (get && get(CLASS_PowerInfoSystem, IClassFactory::IID, &factory) == S_OK && factory) {
+    auto owned = ComPtr<IClassFactory>::Attach(static_cast<IClassFactory*>(factory));
+    void* object = nullptr;
+    if (owned->CreateInstance(nullptr, IDispatch::IID, &object) == S_OK && object)
+      result = ComPtr<IDispatch>::Attach(static_cast<IDispatch*>(object));
+  }
+  dlclose(module);
+  return result;
+}
+
+host::THostMapContainer* Container() { return Tour().App->HostActiveEditor()->HostMap()->Container().get(); }
+
+// The figure of the map that links the object.
+ComPtr<host::THostFeature> Figure(const QString& guid) {
+  for (const auto& layer : Tour().App->HostActiveEditor()->HostMap()->FigureLayers())
+    for (const auto& f : layer->AllFeatures())
+      if (f->ValueOf(QStringLiteral("_Link")).ToString().compare(guid, Qt::CaseInsensitive) == 0) return f;
+  return {};
+}
+
+int Pixels(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
+  return count;
+}
+
+// A click on the map where the model point is shown.
+void ClickMap(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
+  const QPointF pixel = Container()->ModelToPixel(at);
+  QTest::mouseClick(view, button, Qt::NoModifier, pixel.toPoint());
+}
+
+// A click on the button of a map tool in the modes toolbar.
+void ChooseTool(const QString& caption) {
+  QToolBar* bar = Tour().Window->findChild<QToolBar*>(QStringLiteral("HostModes"));
+  ASSERT_TRUE(bar);
+  for (QAction* a : bar->actions())
+    if (a->text() == caption) {
+      QWidget* button = bar->widgetForAction(a);
+      ASSERT_TRUE(button && button->isEnabled()) << caption.toStdString();
+      QTest::mouseClick(button, Qt::LeftButton);
+      ASSERT_TRUE(a->isChecked()) << caption.toStdString();
+      return;
+    }
+  FAIL() << "no map tool " << caption.toStdString();
+}
+
+// A click on the button of a toolbar's command, whichever toolbar holds it.
+void PressToolbarButton(const QString& caption) {
+  for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->text() == caption && bar->isVisible()) {
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_TRUE(button && button->isEnabled()) << caption.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+  QStringList all;
+  for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions()) all << a->text() + (bar->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+  FAIL() << "no toolbar button " << caption.toStdString() << " among " << all.join(u'|').toStdString();
+}
+
+// The colour the map view shows at a model point.
+QColor ShownAt(const QImage& window, QPointF at) {
+  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
+  const QPoint pixel = view->mapTo(Tour().Window, Container()->ModelToPixel(at).toPoint());
+  return QColor(window.pixel(pixel));
+}
+
+// A click on the named button of a window.
+void Press(QWidget& window, const QString& name) {
+  auto* button = window.findChild<QPushButton*>(name);
+  ASSERT_TRUE(button) << "no button " << name.toStdString() << " in " << window.objectName().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Typing, a key a character (any alphabet: QTest's own typing knows ASCII only).
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+// Chooses the item of a popup menu (or of one of its sub-menus) by keys.
+bool ChooseInMenu(QMenu* menu, const QString& text) {
+  if (!menu) return false;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == text) {
+      menu->setActiveAction(a);
+      QTest::keyClick(menu, Qt::Key_Return);
+      return true;
+    }
+    if (QMenu* sub = a->menu()) {
+      bool inside = false;
+      std::function<bool(QMenu*)> holds = [&](QMenu* m) {
+        for (QAction* b : m->actions())
+          if (b->text() == text || (b->menu() && holds(b->menu()))) return true;
+        return false;
+      };
+      inside = holds(sub);
+      if (!inside) continue;
+      menu->setActiveAction(a);
+      QTest::keyClick(menu, Qt::Key_Right);
+      return ChooseInMenu(sub, text);
+    }
+  }
+  return false;
+}
+
+QStringList Texts(QWidget& window) {
+  QStringList texts;
+  for (const QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+// The status line says the database is connected; the plug-in's menu and
+// toolbars are on the map window.
+TEST(DayOfWork, Step1TheDatabaseIsConnectedAndThePluginIsOnTheMap) {
+  host::TMainWindow* window = Tour().Window;
+  ASSERT_TRUE(window);
+  const QString connected = QStringLiteral("База: %1 на %2:%3, подключена")
+                                .arg(Tour().DatabaseName, Tour().DatabaseDir)
+                                .arg(Tour().Port);
+  EXPECT_TRUE(WaitFor([&] {
+    for (const QLabel* label : window->statusBar()->findChildren<QLabel*>())
+      if (label->text() == connected) return true;
+    return false;
+  })) << "the status line does not say " << connected.toStdString();
+
+  ASSERT_TRUE(WaitFor([&] { return window->findChild<QToolBar*>(QStringLiteral("Orvista/Power")) != nullptr; }));
+  EXPECT_GE(window->findChild<QToolBar*>(QStringLiteral("Orvista/Power"))->actions().size(), 20);
+  // The plug-in's map modes are among the map window's tools.
+  QStringList modes;
+  if (const QToolBar* bar = window->findChild<QToolBar*>(QStringLiteral("HostModes")))
+    for (const QAction* a : bar->actions()) modes << a->text();
+  for (const char* mode : {"Краткая информация", "Ввод данных", "Коммутация"})
+    EXPECT_TRUE(modes.contains(QString::fromUtf8(mode))) << modes.join(u',').toStdString();
+  QStringList menus;
+  for (const QAction* menu : window->menuBar()->actions()) menus << menu->text();
+  EXPECT_TRUE(menus.contains(QStringLiteral("Orvista/Power"))) << menus.join(u',').toStdString();
+  Screenshot(QStringLiteral("connected"));
+}
+
+// Quick information on a figure shows its object; the data tool on the
+// same figure opens its card, where a new name is typed and saved: the row
+// and its audit row are stored, and the card opened again shows the name.
+TEST(DayOfWork, Step2QuickInformationAndTheCardOfAFigure) {
+  ChooseTool(QStringLiteral("Краткая информация"));
+  QStringList shown;
+  WhenModal([&](QWidget& form) {
+    shown = Texts(form);
+    Screenshot(QStringLiteral("quick-info"), &form);
+    Press(form, QStringLiteral("CancelButton"));
+  });
+  ClickMap(kLineAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no quick information shown";
+  EXPECT_TRUE(shown.filter(QStringLiteral("ВЛ-10 кВ Ф-2")).size() > 0) << shown.join(u'|').toStdString();
+
+  const int id = Value(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = '%1'").arg(kLine)).toInt();
+  ASSERT_GT(id, 0);
+  const int audits = Value(QStringLiteral("SELECT count(*) FROM Архив_изменений")).toInt();
+  const QString renamed = kRenamedLine;
+  ChooseTool(QStringLiteral("Ввод данных"));
+  QString card;
+  WhenModal([&](QWidget& window) {
+    card = window.objectName();
+    QWidget* name = window.findChild<QWidget*>(QStringLiteral("NameEdit"));
+    QLineEdit* edit = name ? (qobject_cast<QLineEdit*>(name) ? qobject_cast<QLineEdit*>(name) : name->findChild<QLineEdit*>()) : nullptr;
+    if (edit) {
+      edit->setFocus();
+      edit->selectAll();
+      Type(edit, renamed);
+    }
+    Screenshot(QStringLiteral("card"), &window);
+    Press(window, QStringLiteral("SaveButton"));
+    Press(window, QStringLiteral("CancelButton"));
+  });
+  ClickMap(kLineAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no card shown";
+  EXPECT_EQ(card, QStringLiteral("ObjectDataForm"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)).toString(), renamed);
+  EXPECT_GT(Value(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Код_записи = %1").arg(id)).toInt(), 0);
+  EXPECT_GT(Value(QStringLiteral("SELECT count(*) FROM Архив_изменений")).toInt(), audits);
+
+  // Opened again, the card shows the stored name.
+  QString again;
+  WhenModal([&](QWidget& window) {
+    if (QWidget* name = window.findChild<QWidget*>(QStringLiteral("NameEdit")))
+      if (QLineEdit* edit = qobject_cast<QLineEdit*>(name) ? qobject_cast<QLineEdit*>(name) : name->findChild<QLineEdit*>())
+        again = edit->text();
+    Press(window, QStringLiteral("CancelButton"));
+  });
+  ClickMap(kLineAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no card shown again";
+  EXPECT_EQ(again, renamed);
+}
+
+// The network's catalogue, opened by a script through the information
+// system, finds the renamed line by its name and shows it on the map.
+TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info) << "the module gives no information system";
+  const TVariant net = OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(kNetwork)});
+  ComPtr<IDispatch> network = net.ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(network);
+  for (const auto& layer : Tour().App->HostActiveEditor()->HostMap()->FigureLayers())
+    for (const auto& f : layer->AllFeatures()) f->SetSelected(false);
+  QString found;
+  WhenModal([&](QWidget& form) {
+    // The search goes through the shown branches: the user opens the
+    // network's branches first (the asterisk opens all below the current one).
+    if (auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ObjTreeView")))
+      for (int i = 0; i < 4; ++i) QTest::keyClick(tree, Qt::Key_Asterisk);
+    auto* search = form.findChild<QLineEdit*>(QStringLiteral("SearchEdit"));
+    if (search) {
+      search->setFocus();
+      Type(search, QStringLiteral("Заречная"));
+    }
+    if (auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ObjTreeView")))
+      if (tree->currentItem()) found = tree->currentItem()->text(0);
+    if (auto* bar = form.findChild<QToolBar*>(QStringLiteral("TreeBar")))
+      if (auto* show = form.findChild<QAction*>(QStringLiteral("ObjectFlashAction")))
+        if (QWidget* button = bar->widgetForAction(show)) QTest::mouseClick(button, Qt::LeftButton);
+    Screenshot(QStringLiteral("catalogue"), &form);
+    Press(form, QStringLiteral("CancelButton"));
+  });
+  OleCallMethod(network.get(), QStringLiteral("ShowForm"));
+  ASSERT_TRUE(ModalAnswersDone()) << "no catalogue shown";
+  EXPECT_TRUE(found.contains(kRenamedLine)) << found.toStdString();
+  // Shown: the line's figure is selected, drawn in the selection's red.
+  ComPtr<host::THostFeature> figure = Figure(kLine);
+  ASSERT_TRUE(figure);
+  EXPECT_TRUE(figure->Selected());
+  const QImage shot = Screenshot(QStringLiteral("shown-on-map"));
+  EXPECT_GT(Pixels(shot, qRgb(230, 0, 0)), 50);
+  figure->SetSelected(false);
+}
+
+// Feeder colouring from a power station at the substation's bus; then the
+// feeder's switch is switched off through the switching tool, its reason
+// chosen in the switching dialog: the switching is archived and the map
+// shows the switch off.
+TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
+  // В-1 on Ф-1, and a point of Ф-1 behind it.
+  const QPointF switchAt(110, 20), feederAt(260, 55);
+  // The user draws the substation's power station on the map and tells the
+  // map which figures are stations.
+  auto item = Tour().App->HostActiveEditor()->HostProjectMap();
+  auto properties = item->HostProperties();
+  properties->SetValue(QStringLiteral("OVPower_Layers_5"),
+                       TVariant(properties->Value(QStringLiteral("OVPower_Layers_5")).ToString() + QStringLiteral("3[21,];")));
+  item->HostMap()->HostLayerBySeqID(5)->AddFeature(3, host::TGeometryType::Point, {QPointF(60, 25)});
+  // A script sets the colouring to run after each switching, without asking.
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info);
+  OleSetProperty(info.get(), QStringLiteral("ShowClrFeederDialog"), TVariant(false));
+  OleSetProperty(info.get(), QStringLiteral("UpdateFeedersAfterCommutation"), TVariant(true));
+
+  // The colouring shows: the feeder fed from the station changes colour.
+  const QColor plain = ShownAt(Screenshot(QStringLiteral("before-colouring")), feederAt);
+  PressToolbarButton(QStringLiteral("Раскрасить по источникам"));
+  const QImage before = Screenshot(QStringLiteral("coloured"));
+  EXPECT_NE(ShownAt(before, feederAt), plain);
+
+  const int switchedOff =
+      Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt();
+  ChooseTool(QStringLiteral("Коммутация"));
+  QString device, chosen;
+  WhenModal([&](QWidget& form) {
+    if (auto* name = form.findChild<QLabel*>(QStringLiteral("NameLabel"))) device = name->text();
+    // The reason from the list, by keys.
+    auto* reason = form.findChild<QComboBox*>(QStringLiteral("ReasonEdit"));
+    if (reason) {
+      reason->showPopup();
+      QTest::keyClick(reason->view(), Qt::Key_Down);
+      QTest::keyClick(reason->view(), Qt::Key_Return);
+      chosen = reason->currentText();
+    }
+    Screenshot(QStringLiteral("switching-reason"), &form);
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("ОК")) QTest::mouseClick(b, Qt::LeftButton);
+  });
+  ClickMap(switchAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no switching dialog";
+  EXPECT_TRUE(device.contains(QStringLiteral("В-1"))) << device.toStdString();
+  EXPECT_EQ(chosen, QStringLiteral("Телеизмерение: отключение"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt(),
+            switchedOff + 1);
+
+  // The two pictures differ where the switch is: drawn filled while on,
+  // hollow once off. (The demo map draws each feeder as one figure through
+  // its switch, so the colouring cannot part a feeder there.)
+  const QImage after = Screenshot(QStringLiteral("switched-off"));
+  EXPECT_NE(ShownAt(before, switchAt), QColor(Qt::white));
+  EXPECT_EQ(ShownAt(after, switchAt), QColor(Qt::white));
+}
+
+// The telemetry test server turns В-1 on and off every half second: the
+// switch's symbol on the map follows each message within a second, and the
+// telemetry journal lists the events.
+TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
+  const QString vacuumSwitch = QStringLiteral("{D3E40000-0000-4000-8000-000000000006}");
+  constexpr int kFdstId = 101;
+  // A script gives the switch its telemetry point.
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info);
+  ComPtr<IDispatch> device =
+      OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(vacuumSwitch)}).ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(device);
+  OleSetProperty(device.get(), QStringLiteral("FDSTID"), TVariant(kFdstId));
+  OleSetProperty(device.get(), QStringLiteral("TelemetrySettings"), TVariant(QStringLiteral("On=1;Off=0;Unknown=;Error=")));
+  OleCallMethod(device.get(), QStringLiteral("Post"));
+  // The map's settings ask for the telemetry figures to be found (the setup
+  // dialog's choice, kept with the map).
+  Tour().App->HostActiveEditor()->HostProjectMap()->HostProperties()->SetValue(
+      QStringLiteral("OVPower_AutoUpdateFeatures"), TVariant(true));
+  ComPtr<IDispatch> settings =
+      OleGetProperty(info.get(), QStringLiteral("ActiveMapSettings")).ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(settings);
+  OleSetProperty(settings.get(), QStringLiteral("AutoResanTelemetryFeatures"), TVariant(true));
+
+  PressToolbarButton(QStringLiteral("Журнал телеметрии..."));
+  QProcess server;
+  server.start(Tour().FdstServer, {QStringLiteral("--port"), QString::number(Tour().FdstPort), QStringLiteral("--ids"),
+                                   QString::number(kFdstId), QStringLiteral("--period"), QStringLiteral("500"),
+                                   QStringLiteral("--seconds"), QStringLiteral("30")});
+  ASSERT_TRUE(server.waitForStarted(5000));
+  ASSERT_TRUE(WaitFor([&] { return server.canReadLine(); }, 5000)) << "the telemetry server did not start";
+  OleCallMethod(info.get(), QStringLiteral("StartFDST"));
+
+  ComPtr<host::THostFeature> symbol = Figure(vacuumSwitch);
+  ASSERT_TRUE(symbol);
+  auto state = [&] {
+    ComPtr<host::THostDrawingItem> item = symbol->HostDrawingItem();
+    return item && item->HasState() ? item->State() : -1;
+  };
+  // The first state that arrives, then each change within a second.
+  int last = state();
+  QElapsedTimer clock;
+  int changes = 0;
+  EXPECT_TRUE(WaitFor([&] { return state() != last; }, 8000)) << "no state came from the telemetry server";
+  last = state();
+  for (int i = 0; i < 3; ++i) {
+    clock.start();
+    const bool moved = WaitFor([&] { return state() != last; }, 1000);
+    EXPECT_TRUE(moved) << "the switch did not follow within a second (change " << i << ")";
+    if (!moved) break;
+    last = state();
+    ++changes;
+    if (i == 0) Screenshot(QStringLiteral("telemetry"));
+  }
+  OleCallMethod(info.get(), QStringLiteral("StopFDST"));
+  server.kill();
+  server.waitForFinished(5000);
+  EXPECT_EQ(changes, 3);
+
+  // The journal window lists the switch's events.
+  QStringList events;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible())
+      for (const QTreeWidget* view : window->findChildren<QTreeWidget*>())
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+          for (int c = 0; c < view->columnCount(); ++c) events << view->topLevelItem(i)->text(c);
+  EXPECT_GE(events.filter(QStringLiteral("В-1")).size(), 2) << events.join(u'|').toStdString();
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window != Tour().Window && !window->findChildren<QTreeWidget*>().isEmpty()) {
+      Screenshot(QStringLiteral("telemetry-journal"), window);
+      window->close();
+    }
+}
+
+// A script adds a support kind to its dictionary; the support's card offers
+// it in its list of kinds, where the user picks and saves it; the inventory
+// lists the network.
+TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info);
+  const QString kind = QStringLiteral("СВ-105 (промежуточная)");
+  // Of the voltage class of the support's line, as the card lists the kinds.
+  ComPtr<IDispatch> line = OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"),
+                                          {TVariant(QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}"))})
+                               .ToUnknown()
+                               .As<IDispatch>();
+  ASSERT_TRUE(line);
+  const int unom = OleGetProperty(line.get(), QStringLiteral("UnomID")).ToInteger();
+  constexpr int kSupportKinds = 13, kAdd = 1, kDone = 0;
+  EXPECT_EQ(OleCallMethod(info.get(), QStringLiteral("SetDictValues"),
+                          {TVariant(kSupportKinds), TVariant(kAdd), TVariant(),
+                           TVariant(QStringLiteral("\"Description\":\"%1\",\"CircuitCount\":\"1\",\"PostTypeID\":\"1\","
+                                                   "\"BasePostCount\":\"1\",\"WireLocationID\":\"1\",\"StayCount\":\"0\","
+                                                   "\"UnomID\":\"%2\"")
+                                        .arg(kind)
+                                        .arg(unom))})
+                .ToInteger(),
+            kDone);
+  const int kindId =
+      Value(QStringLiteral("SELECT Код_вида_опоры FROM Справочник_видов_опор WHERE Описание = '%1'").arg(kind)).toInt();
+  ASSERT_GT(kindId, 0);
+
+  ChooseTool(QStringLiteral("Ввод данных"));
+  bool listed = false, chosen = false;
+  WhenModal([&](QWidget& card) {
+    QWidget* type = card.findChild<QWidget*>(QStringLiteral("SupportTypeEdit"));
+    if (!type) return Press(card, QStringLiteral("CancelButton"));
+    // The card's list of kinds holds the new one: Alt+Down drops the list,
+    // the arrow keys walk it (opening its groups), Return takes the kind.
+    auto* list = type->findChild<QTreeWidget*>();
+    listed = list && !list->findItems(kind, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
+    for (int i = 0; list && i < 30; ++i) {
+      QTreeWidgetItem* at = list->currentItem();
+      if (at && at->text(0) == kind) break;
+      QTest::keyClick(type, at && at->childCount() && !at->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+    }
+    if (list && list->currentItem() && list->currentItem()->text(0) == kind) {
+      Screenshot(QStringLiteral("support-kinds"), list->window());
+      QTest::keyClick(type, Qt::Key_Return);
+    }
+    chosen = qobject_cast<QLineEdit*>(type) && qobject_cast<QLineEdit*>(type)->text() == kind;
+    if (chosen) Press(card, QStringLiteral("SaveButton"));
+    Screenshot(QStringLiteral("support-card"), &card);
+    Press(card, QStringLiteral("CancelButton"));
+  });
+  ClickMap(kSupportAt);
+  ASSERT_TRUE(ModalAnswersDone()) << "no support card or no list of its kinds";
+  EXPECT_TRUE(listed) << "the new kind is not in the card's list";
+  EXPECT_TRUE(chosen) << "the new kind was not chosen in the card";
+  const int support = Value(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = '%1'").arg(kSupport)).toInt();
+  EXPECT_EQ(Value(QStringLiteral("SELECT Код_вида_опоры FROM Опора WHERE Код_опоры = %1").arg(support)).toInt(), kindId);
+
+  // The inventory, from its toolbar button, lists the network.
+  QStringList nets;
+  WhenModal([&](QWidget& form) {
+    // The list fills on the refresh button.
+    if (auto* bar = form.findChild<QToolBar*>(QStringLiteral("ToolBar")))
+      if (auto* refresh = form.findChild<QAction*>(QStringLiteral("ActionRefresh")))
+        if (QWidget* button = bar->widgetForAction(refresh)) QTest::mouseClick(button, Qt::LeftButton);
+    auto* view = form.findChild<QTreeWidget*>(QStringLiteral("NetsListView"));
+    WaitFor([&] { return view && view->topLevelItemCount() > 0; }, 3000);
+    if (view)
+      for (int i = 0; i < view->topLevelItemCount(); ++i)
+        for (int c = 0; c < view->columnCount(); ++c) nets << view->topLevelItem(i)->text(c);
+    Screenshot(QStringLiteral("inventory"), &form);
+    Press(form, QStringLiteral("CloseButton"));
+  });
+  PressToolbarButton(QStringLiteral("Ведомости..."));
+  ASSERT_TRUE(ModalAnswersDone()) << "no inventory window";
+  EXPECT_TRUE(nets.contains(QStringLiteral("Районные электрические сети"))) << nets.join(u'|').toStdString();
+}
+
+// The rows of a line's subtree, one text per object (type, name, GUID, the
+// owner's GUID), in a database of the cluster.
+QStringList SubtreeRows(const QString& database, const QString& lineGUID) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rows-") + database);
+  db.setHostName(Tour().DatabaseDir);
+  db.setPort(Tour().Port);
+  db.setDatabaseName(database);
+  db.setUserName(QStringLiteral("postgres"));
+  QStringList rows;
+  if (db.open()) {
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("WITH RECURSIVE t AS (SELECT Код_объекта FROM Объект WHERE GUID = '%1' UNION ALL "
+                          "SELECT o.Код_объекта FROM Объект o JOIN t ON o.Код_объекта_владельца = t.Код_объекта) "
+                          "SELECT o.Код_типа_объекта, o.Наименование, o.GUID, w.GUID FROM Объект o JOIN t USING "
+                          "(Код_объекта) LEFT JOIN Объект w ON w.Код_объекта = o.Код_объекта_владельца ORDER BY o.GUID")
+               .arg(lineGUID));
+    while (q.next())
+      rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                q.value(3).toString());
+  }
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("rows-") + database);
+  return rows;
+}
+
+// The feeder exported to XML by a script, imported into an empty database
+// of the same cluster: every object of its subtree comes back with its
+// type, name and GUID under the same owners.
+TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
+  ComPtr<IDispatch> info = InfoSystem();
+  ASSERT_TRUE(info);
+  ComPtr<IDispatch> line =
+      OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(kLine)}).ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(line);
+  const QString file = QDir(Tour().Out).filePath(QStringLiteral("feeder.xml"));
+  OleCallMethod(line.get(), QStringLiteral("ExportXML"), {TVariant(file)});
+  ASSERT_TRUE(QFileInfo(file).size() > 0) << "no XML written";
+  const QStringList exported = SubtreeRows(Tour().DatabaseName, kLine);
+  ASSERT_GE(exported.size(), 3) << exported.join(u'\n').toStdString();
+
+  const QString copy = Tour().DatabaseName + QStringLiteral("_copy");
+  QProcess make;
+  make.start(Tour().CreateDatabase, {Tour().DatabaseDir, QString::number(Tour().Port), copy});
+  ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0) << make.readAllStandardError().toStdString();
+  // The script points the information system at the empty database, imports,
+  // and points it back.
+  OleSetProperty(info.get(), QStringLiteral("DBName"), TVariant(copy));
+  // The line's owner is not there: "Да" makes it without one.
+  QString asked;
+  WhenModal([&](QWidget& box) {
+    auto* message = qobject_cast<QMessageBox*>(&box);
+    asked = message ? message->text() : QString();
+    QAbstractButton* yes = nullptr;
+    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+      if (QString(b->text()).remove(u'&') == QStringLiteral("Да") || QString(b->text()).remove(u'&') == QStringLiteral("Yes"))
+        yes = b;
+    if (yes)
+      QTest::mouseClick(yes, Qt::LeftButton);
+    else
+      box.close();
+  });
+  OleCallMethod(info.get(), QStringLiteral("ImportXML"), {TVariant(file)});
+  EXPECT_TRUE(ModalAnswersDone());
+  EXPECT_TRUE(asked.contains(QStringLiteral("без владельца"))) << asked.toStdString();
+  OleSetProperty(info.get(), QStringLiteral("DBName"), TVariant(Tour().DatabaseName));
+  const QStringList imported = SubtreeRows(copy, kLine);
+  // The line's own owner is not in the file: only the rows below it compare with owners.
+  auto withoutTop = [](QStringList rows) {
+    for (QString& r : rows)
+      if (r.contains(kLine + QLatin1Char('|'))) r = r.section(u'|', 0, 2);
+    return rows;
+  };
+  EXPECT_EQ(withoutTop(imported), withoutTop(exported));
+  EXPECT_EQ(Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'").arg(kLine)).toString(), kRenamedLine);
+}
+
+// The reports' window opens from its toolbar button; "Все линии" runs into
+// LibreOffice Calc, its conditions dialog answered, without an error.
+TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
+  int kinds = 0;
+  bool ran = false;
+  WhenModal([&](QWidget& form) {
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ReportsTree"));
+    QTreeWidgetItem* all = nullptr;
+    if (tree)
+      for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        ++kinds;
+        if ((*it)->text(0) == QStringLiteral("Все линии")) all = *it;
+      }
+    if (all) {
+      for (QTreeWidgetItem* up = all->parent(); up; up = up->parent()) up->setExpanded(true);
+      tree->scrollToItem(all);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(all).center());
+    }
+    Screenshot(QStringLiteral("reports"), &form);
+    if (all && tree->currentItem() == all) {
+      // The report's conditions: none, every line.
+      WhenModal([&](QWidget& settings) {
+        for (QPushButton* b : settings.findChildren<QPushButton*>())
+          if (b->text() == QStringLiteral("OK") || b->text() == QStringLiteral("ОК")) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+          }
+        settings.close();
+      });
+      Press(form, QStringLiteral("RunButton"));
+      ran = ModalAnswersDone();
+    }
+    Press(form, QStringLiteral("CancelButton"));
+  });
+  PressToolbarButton(QStringLiteral("Отчеты..."));
+  ASSERT_TRUE(ModalAnswersDone()) << "no reports window";
+  EXPECT_GT(kinds, 10);
+  ASSERT_TRUE(ran) << "the report asked nothing or was not run";
+
+  // The office the plug-in started for it (on the tour's pipe) is up.
+  EXPECT_TRUE(QFileInfo::exists(QDir(Tour().Out).filePath(QStringLiteral("office/tavex-office.pid"))));
+}
+
+}  // namespace
+}  // namespace tavex::tour
