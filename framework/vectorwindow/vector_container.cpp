@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -15,13 +17,20 @@
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure.h"
 #include "framework/shapes/shape_multiparts.h"
+#include "framework/vectors/vector_layer_gui.h"
 #include "platform/system/exception.h"
+#include "platform/ui/dialogs.h"
 
 namespace tavex {
 
 const QString& FigureReadOnlyMessage() {
   static const QString M = QStringLiteral("Редактирование невозможно, т.к. фигура защищена от изменений");
   return M;
+}
+
+bool& ConfirmFigureDeletion() {
+  static bool Confirm = false;
+  return Confirm;
 }
 
 TContainerModeClassRef& VectorDrawModeClass() {
@@ -70,7 +79,8 @@ void TVectorContainer::EditedFiguresChanged() {
     // A layer that fails to mark its selection is drawn as if nothing
     // were selected there.
     try {
-      L->SelectFigures(FEditedFigures, &Need);
+      // The drawing mode shows no selection.
+      L->SelectFigures(IsDrawMode() ? TFigureArray{} : FEditedFigures, &Need);
     } catch (const std::exception&) {
     }
   }
@@ -78,6 +88,7 @@ void TVectorContainer::EditedFiguresChanged() {
     RefreshContent(true, true);
   else
     Invalidate();
+  if (FEditedFigures.size() == 1 && IsDrawMode()) SetEditPhase(FDefaultEditPhase);
   UpdateBlockExtent();
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
@@ -148,6 +159,56 @@ void TVectorContainer::MouseDown(Qt::MouseButton Button, TShiftState Shift, int3
   }
 }
 
+void TVectorContainer::DoPopupMenu() {
+  FCurrentPopupFigure = nullptr;
+  FCurrentPopupFigureLayer = nullptr;
+  if (TCoordinateTransformator* T = CurrentTransformator(nullptr))
+    FCurrentPopupModelPoint = T->PointDeviceToModel(CurrentPopupPoint());
+  TLayeredContainer::DoPopupMenu();
+}
+
+void TVectorContainer::FigureAdded(TVectorLayer* Layer, TFigure* Figure) {
+  if (!Layer) return;
+  Layer->AddFigureToDatasets(Figure);
+  Layer->SetModified(true);
+}
+
+bool TVectorContainer::IsFigureVerbMenuOnBlock(TFigure* Figure) const {
+  return FEditedFigures.size() >= 2 && std::find(FEditedFigures.begin(), FEditedFigures.end(), Figure) != FEditedFigures.end();
+}
+
+void TVectorContainer::StopEdit() {
+  SetLastSnapped(false, TPoint{0, 0}, TPoint{0, 0}, TPoint{0, 0}, 0);
+  // Ending a placing runs from mode changes and teardown: nothing may stop it.
+  try {
+    TVectorLayer* L = EditedLayer();
+    const bool Frame = L && !FEditedFigures.empty() && FEditPhase == epGroup;
+    TVectorLayerGui* Gui = L ? L->VectorGui() : nullptr;
+    if (FDrawedFigure && Gui) {
+      TFigure* F = FDrawedFigure;
+      std::erase(FEditedFigures, F);
+      // Forgotten before the companion disposes of it.
+      FDrawedFigure = nullptr;
+      Gui->AbortPlacing(this, F);
+      StatusMessageClear();
+      EditedFiguresChanged();
+      SetEditPhase(epSelect);
+    }
+    if (Frame) UpdateBlockExtent();
+  } catch (...) {
+  }
+  FDrawedFigure = nullptr;
+}
+
+void TVectorContainer::SwitchToDraw(TVectorLayer* Layer, int32_t GroupIndex, int32_t ItemIndex) {
+  if (!IsEditableCurrentLayer(false)) throw EAbort();
+  StopEdit();
+  SetCurrentLayer(Layer);
+  SetDrawIndexes(GroupIndex, ItemIndex);
+  SelectMode(VectorDrawModeClass(), nullptr, GroupIndex, ItemIndex);
+  if (OnSwitchToDraw) OnSwitchToDraw(this);
+}
+
 bool TVectorContainer::IsLayerEditable(TCompositionLayer* Layer) const {
   auto* L = dynamic_cast<TVectorLayer*>(Layer);
   return L && L->Visible();
@@ -185,6 +246,17 @@ void TVectorContainer::UnselectAll() {
   FEditedPoints.clear();
   EditedFiguresChanged();
   SetEditPhase(epSelect);
+  RefreshContent(true, true);
+}
+
+void TVectorContainer::UnselectAllLayers() {
+  TLayeredComposition* C = LayeredComposition();
+  TCompositionPage* Page = C ? C->ActivePage() : nullptr;
+  if (!Page) return;
+  UnselectAll();
+  Page->ForEachLayer([](TCompositionLayer* Layer) {
+    if (auto* V = dynamic_cast<TVectorLayer*>(Layer)) V->UnselectAll();
+  });
   RefreshContent(true, true);
 }
 
@@ -228,28 +300,59 @@ TFlatRect TVectorContainer::GetSelectionExtent() {
   return R;
 }
 
+namespace {
+
+// While a region is drawn, a click without dragging ends a rectangle or a
+// circle at once (as a point), instead of waiting for a second click.
+class TClickEndsRegion {
+ public:
+  TClickEndsRegion() {
+    auto& F = container_settings::FinishOnReleaseFigures();
+    for (TTrackFigure Figure : {tfRectangle, tfCircle})
+      if (std::find(F.begin(), F.end(), Figure) == F.end()) {
+        F.push_back(Figure);
+        FAdded.push_back(Figure);
+      }
+  }
+  ~TClickEndsRegion() {
+    auto& F = container_settings::FinishOnReleaseFigures();
+    for (TTrackFigure Figure : FAdded) F.erase(std::find(F.begin(), F.end(), Figure));
+  }
+  TClickEndsRegion(const TClickEndsRegion&) = delete;
+  TClickEndsRegion& operator=(const TClickEndsRegion&) = delete;
+
+ private:
+  std::vector<TTrackFigure> FAdded;
+};
+
+}  // namespace
+
+std::unique_ptr<TShapeMultipart> TVectorContainer::TrackRegion(TSelectMode Mode, TVectorLayer* Layer, bool* Inverted) {
+  constexpr uint8_t PolygonShape = 5;
+  switch (Mode) {
+    case smRectangle:
+      return Inverted ? TrackModelSelectRectangle(PolygonShape, Layer, Inverted)
+                      : TrackModelRectangle(PolygonShape, 0, 0, Layer);
+    case smInsidePolygon:
+    case smByPolygon:
+      return TrackModelPolygon(PolygonShape, Layer);
+    case smInsideCircle:
+    case smByCircle:
+      return Inverted ? TrackModelSelectCircle(PolygonShape, Layer, Inverted) : TrackModelCircle(PolygonShape, Layer);
+  }
+  return nullptr;
+}
+
 void TVectorContainer::SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Figures) {
   if (!Figures) return;
   Figures->clear();
   TVectorLayer* L = EditedLayer();
   if (!L) return;
-  constexpr uint8_t PolygonShape = 5;
   bool Inverted = false;
   std::unique_ptr<TShapeMultipart> Region;
+  const TClickEndsRegion ClickEnds;
   try {
-    switch (Mode) {
-      case smRectangle:
-        Region = TrackModelSelectRectangle(PolygonShape, L, &Inverted);
-        break;
-      case smInsidePolygon:
-      case smByPolygon:
-        Region = TrackModelPolygon(PolygonShape, L);
-        break;
-      case smInsideCircle:
-      case smByCircle:
-        Region = TrackModelSelectCircle(PolygonShape, L, &Inverted);
-        break;
-    }
+    Region = TrackRegion(Mode, L, &Inverted);
   } catch (...) {
     Invalidate();
     throw;
@@ -260,6 +363,42 @@ void TVectorContainer::SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Fig
   const bool Inside = Mode == smRectangle || Mode == smInsidePolygon || Mode == smInsideCircle;
   L->GetFiguresInPolygon(Polygon, *Figures, Inside != Inverted);
   std::erase_if(*Figures, [](TFigure* F) { return !F->Visible(); });
+}
+
+void TVectorContainer::SelectPointsByRegion(TSelectMode Mode, std::vector<int32_t>* Points) {
+  if (!Points) return;
+  Points->clear();
+  TVectorLayer* L = EditedLayer();
+  TFigure* F = EditedFigure();
+  TCoordinateTransformator* T = L ? CurrentTransformator(L) : nullptr;
+  if (!F || !T) return;
+  std::unique_ptr<TShapeMultipart> Region;
+  const TClickEndsRegion ClickEnds;
+  try {
+    Region = TrackRegion(Mode, L, nullptr);
+  } catch (const std::exception&) {
+    // A click or Esc picks the point under the pointer, where the window
+    // last saw it.
+    Invalidate();
+    TPoint P;
+    if (LastPointerPos(P)) {
+      const int32_t Index = FindHotAdjustPoint(L, F, T->PointDeviceToModel(P), true);
+      if (Index >= 0) Points->push_back(Index);
+    }
+    return;
+  }
+  Invalidate();
+  auto* Polygon = dynamic_cast<TShapePolygon*>(Region.get());
+  if (!Polygon) return;
+  std::vector<TAdjustPoint> All;
+  L->GetAdjustPoints(F, All, T);
+  for (size_t i = 0; i < All.size(); ++i) {
+    // A copy: the record is packed.
+    const TAdjustPoint P = All[i];
+    const TModelPoint Q = P.Position;
+    if (P.PointType == atHidden || !P.Selectable || IsUndefinedPoint(Q)) continue;
+    if (Polygon->IsPointInsidePolygon(Q, false)) Points->push_back(int32_t(i));
+  }
 }
 
 TFlatRect TVectorContainer::FlatBounds(TFigure* Figure) {
@@ -291,8 +430,18 @@ void TVectorContainer::CheckFiguresReadOnly(TVectorLayer* Layer, const TFigureAr
   for (TFigure* F : List) CheckFigureReadOnly(Layer, F);
 }
 
-bool TVectorContainer::DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure) {
+namespace {
+
+bool ConfirmDeletion(bool WithConfirmation, const QString& Question) {
+  if (!WithConfirmation || !ConfirmFigureDeletion()) return true;
+  return ui::MessageDlg(Question, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+}
+
+}  // namespace
+
+bool TVectorContainer::DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure, bool WithConfirmation) {
   if (!Layer || !Figure) return false;
+  if (!ConfirmDeletion(WithConfirmation, QStringLiteral("Удалить фигуру?"))) return false;
   CheckFigureReadOnly(Layer, Figure);
   // Forgotten first: the layer may free it.
   FigureFreeing(Layer, Figure);
@@ -305,9 +454,10 @@ bool TVectorContainer::DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure) {
   return true;
 }
 
-void TVectorContainer::DeleteSelection(bool DeletePoints) {
+void TVectorContainer::DeleteSelection(bool WithConfirmation, bool DeletePoints) {
   TVectorLayer* L = EditedLayer();
   if (!L) return;
+  if (!ConfirmDeletion(WithConfirmation, QStringLiteral("Удалить фигуры?"))) return;
   if (DeletePoints) {
     Updating(QStringLiteral("Удаление точек фигуры"), L, [&] {
       if (TFigure* F = EditedFigure()) {
@@ -337,6 +487,8 @@ class TDragFilter : public QObject {
  public:
   TDragFilter(QEventLoop& Loop, QWidget* Window) : FLoop(Loop), FWindow(Window) {}
   TPoint Current{0, 0};
+  // Shift was held at the last pointer event.
+  bool ShiftDown = false;
   bool Moved = false;
   bool Escaped = false;
   std::exception_ptr Failure;
@@ -358,6 +510,7 @@ class TDragFilter : public QObject {
         auto* M = static_cast<QMouseEvent*>(E);
         const QPoint P = FWindow->mapFromGlobal(M->globalPosition().toPoint());
         Current = TPoint{P.x(), P.y()};
+        ShiftDown = M->modifiers().testFlag(Qt::ShiftModifier);
         // An exception must not cross Qt's event loop: it ends the drag and
         // is raised again when the loop has returned.
         if (OnMove && !Failure) try {
@@ -373,6 +526,7 @@ class TDragFilter : public QObject {
           auto* M = static_cast<QMouseEvent*>(E);
           const QPoint P = FWindow->mapFromGlobal(M->globalPosition().toPoint());
           Current = TPoint{P.x(), P.y()};
+          ShiftDown = M->modifiers().testFlag(Qt::ShiftModifier);
           FLoop.quit();
         }
         return true;
@@ -397,25 +551,132 @@ class TDragFilter : public QObject {
   QWidget* FWindow;
 };
 
+// Shift held inverts the window's grid snapping for one step of a drag.
+class TShiftSnap {
+ public:
+  TShiftSnap(TCustomContainer* Window, bool ShiftDown) : FWindow(Window), FOn(ShiftDown) {
+    if (FOn) FWindow->SetSnapToGrid(!FWindow->SnapToGrid());
+  }
+  ~TShiftSnap() {
+    if (FOn) FWindow->SetSnapToGrid(!FWindow->SnapToGrid());
+  }
+  TShiftSnap(const TShiftSnap&) = delete;
+  TShiftSnap& operator=(const TShiftSnap&) = delete;
+
+ private:
+  TCustomContainer* FWindow;
+  bool FOn;
+};
+
 }  // namespace
+
+bool TVectorContainer::DragImageOffset(TPoint& Offset) const {
+  Offset = FDragOffset;
+  return FDragImage != nullptr;
+}
+
+void TVectorContainer::PaintOverlay() {
+  TLayeredContainer::PaintOverlay();
+  if (!FDragImage) return;
+  QPainter Canvas(Memory());
+  Canvas.drawImage(QPoint(FDragOffset.X, FDragOffset.Y), *FDragImage);
+}
+
+std::unique_ptr<QImage> TVectorContainer::MakeDragImage(bool EditPointsMode) {
+  const QImage* Content = GetContent();
+  const QSize Size = Content && !Content->isNull() ? Content->size() : size();
+  auto Image = std::make_unique<QImage>(Size, QImage::Format_ARGB32_Premultiplied);
+  Image->fill(Qt::transparent);
+  TVectorLayer* L = EditedLayer();
+  TCoordinateTransformator* T = L ? CurrentTransformator(L) : nullptr;
+  if (!T) return Image;
+  QPainter Canvas(Image.get());
+  // The picture is only feedback: a layer that cannot draw leaves it empty.
+  try {
+    if (EditPointsMode) {
+      TFigure* F = EditedFigure();
+      TAdjustPointDynArray Points;
+      std::vector<bool> Selected;
+      if (F) {
+        L->GetAdjustPoints(F, Points, T);
+        Selected.resize(Points.size());
+        for (int32_t Index : FEditedPoints)
+          if (Index >= 0 && size_t(Index) < Selected.size()) Selected[size_t(Index)] = true;
+      }
+      DrawSelectionFrame(&Canvas, true, &FLastBlockExtent, &Selected, &Points);
+    } else {
+      L->DrawContent(&Canvas, DrawCache(), T, true, false);
+      DrawSelectionFrame(&Canvas, true, &FLastBlockExtent, nullptr, nullptr);
+    }
+  } catch (const std::exception&) {
+  }
+  return Image;
+}
 
 bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelyStart) {
   TVectorLayer* L = EditedLayer();
   if (!L || FEditedFigures.empty()) return false;
   if (EditPointsMode && (!EditedFigure() || FEditedPoints.empty())) return false;
+  TCoordinateTransformator* T = CurrentTransformator(nullptr);
+  if (!T) return false;
   const TPoint Start = LastMouseDownPos();
+  const TFlatPoint StartFlat = T->PointDeviceToFlat(Start);
+  // The press keeps its place against the grid: the figures move by whole
+  // grid steps, wherever on them they were picked up.
+  TFlatPoint Offset{0, 0};
+  {
+    const bool Was = SnapToGrid();
+    SetSnapToGrid(true);
+    TFlatPoint P = StartFlat;
+    const TFlatPoint Snapped = PointSnapToGrid(P, true);
+    SetSnapToGrid(Was);
+    Offset = TFlatPoint{StartFlat.X - Snapped.X, StartFlat.Y - Snapped.Y};
+  }
   QEventLoop Loop;
   TDragFilter Filter(Loop, this);
   Filter.Current = Start;
+  TFlatPoint EndFlat = StartFlat;
   TPoint LastShown = ImmediatelyStart ? TPoint{2147483647, 2147483647} : Start;
   bool Moved = false;
+  auto Follow = [&] {
+    const TShiftSnap Shift(this, Filter.ShiftDown);
+    EndFlat = T->PointDeviceToFlat(Filter.Current);
+    if (SnapToGrid()) {
+      TFlatPoint P{EndFlat.X - Offset.X, EndFlat.Y - Offset.Y};
+      P = PointSnapToGrid(P, false);
+      EndFlat = TFlatPoint{P.X + Offset.X, P.Y + Offset.Y};
+      Filter.Current = T->PointFlatToDevice(EndFlat);
+    }
+  };
   Filter.OnMove = [&] {
+    Follow();
     if (Filter.Current.X == LastShown.X && Filter.Current.Y == LastShown.Y) return;
     MouseMove(TShiftState{}, Filter.Current.X, Filter.Current.Y);
+    FDragOffset = TPoint{Filter.Current.X - Start.X, Filter.Current.Y - Start.Y};
     LastShown = Filter.Current;
     if (std::abs(Filter.Current.X - Start.X) + std::abs(Filter.Current.Y - Start.Y) > 2) Moved = true;
     update();
   };
+  FDragImage = MakeDragImage(EditPointsMode);
+  FDragOffset = TPoint{0, 0};
+  const TCursor OldCursor = ForceCursor();
+  SetForceCursor(101);
+  if (!Composition())
+    StatusMessageClear();
+  else
+    StatusMessage(SnapToGrid() ? QStringLiteral("Используйте клавишу $i1Shift$iw для отключения привязки к сетке")
+                               : QStringLiteral("Используйте клавишу $i1Shift$iw для включения привязки к сетке"));
+  // The picture, the cursor and the status text go whichever way the drag ends.
+  struct TRestore {
+    TVectorContainer* W;
+    TCursor Cursor;
+    ~TRestore() {
+      W->FDragImage.reset();
+      W->SetForceCursor(Cursor);
+      W->StatusMessageClear();
+      W->update();
+    }
+  } Restore{this, OldCursor};
   if (ImmediatelyStart) Filter.OnMove();
   // The loop waits for events; it ends on the release or Esc.
   Filter.Run();
@@ -424,15 +685,17 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
     RefreshContent(true, true);
     throw EAbort();
   }
+  Follow();
   const TPoint End = Filter.Current;
   if (std::abs(End.X - Start.X) + std::abs(End.Y - Start.Y) > 2) Moved = true;
   if (!Moved || (End.X == Start.X && End.Y == Start.Y)) {
     Invalidate();
     return false;
   }
-  TCoordinateTransformator* T = CurrentTransformator(nullptr);
-  const TModelPoint StartModel = T->PointDeviceToModel(Start);
-  const TModelPoint EndModel = T->PointDeviceToModel(End);
+  // Model points of the exact flat ends, so a snapped drag moves by whole
+  // grid steps and not by rounded pixels.
+  const TModelPoint StartModel = T->PointFlatToModel(StartFlat);
+  const TModelPoint EndModel = T->PointFlatToModel(EndFlat);
   CheckFiguresReadOnly(L, FEditedFigures);
   const TModelPoint Delta{EndModel.X - StartModel.X, EndModel.Y - StartModel.Y};
   const bool Points = EditPointsMode && EditedFigure();
@@ -503,12 +766,24 @@ void TVectorContainer::MoveAdjustPoint(int32_t X, int32_t Y) {
     TDragFilter Filter(Loop, this);
     Filter.Current = Press;
     TPoint LastShown = Press;
+    // The pointer's flat point through the grid (Shift inverts it), the
+    // nearest point of other figures and the track handler.
+    auto Snapped = [&] {
+      const TShiftSnap Shift(this, Filter.ShiftDown);
+      TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
+      if (SnapToGrid()) F = PointSnapToGrid(F, false);
+      F = SnapToNearestPoint(F, Figure);
+      if (ITrackHandler* H = TrackHandler()) {
+        TFlatPoint Previous = F;
+        H->AdjustPointMoving(this, Previous, F);
+      }
+      return F;
+    };
     Filter.OnMove = [&] {
       if (Filter.Current.X == LastShown.X && Filter.Current.Y == LastShown.Y) return;
       CheckFigureReadOnly(L, Figure);
       MouseMove(TShiftState{}, Filter.Current.X, Filter.Current.Y);
-      TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
-      if (SnapToGrid()) F = PointSnapToGrid(F, false);
+      TFlatPoint F = Snapped();
       TModelPoint M = T->PointFlatToModel(F);
       if (M.X != Last.X || M.Y != Last.Y) {
         L->MoveAdjustPoint(Figure, Index, Last, M, mppMoving, nullptr, T);
@@ -517,13 +792,20 @@ void TVectorContainer::MoveAdjustPoint(int32_t X, int32_t Y) {
       LastShown = T->PointFlatToDevice(T->PointModelToFlat(M));
     };
     SetForceCursor(L->GetAdjustPointCursor(Figure, Index, true));
+    if (Composition())
+      StatusMessage(QStringLiteral("Используйте клавиши: $i1Alt$iw - для привязки к узлам, $i1Ctrl$iw - для "
+                                   "выравнивания углов, $i1Shift$iw - для смены привязки к сетке"));
+    else
+      StatusMessageClear();
     try {
       Filter.Run();
     } catch (...) {
       SetForceCursor(0);
+      StatusMessageClear();
       throw;
     }
     SetForceCursor(0);
+    StatusMessageClear();
     if (Filter.Failure) std::rethrow_exception(Filter.Failure);
     if (Filter.Escaped) {
       L->MoveAdjustPoint(Figure, Index, Last, Orig, mppCancel, nullptr, T);
@@ -534,8 +816,8 @@ void TVectorContainer::MoveAdjustPoint(int32_t X, int32_t Y) {
       Invalidate();
     } else {
       Updating(QStringLiteral("Перемещение точки настройки"), nullptr, [&] {
-        TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
-        if (SnapToGrid()) F = PointSnapToGrid(F, false);
+        TFlatPoint F = Snapped();
+        if (ITrackHandler* H = TrackHandler()) H->AdjustPointMoved(this, F, false);
         TModelPoint M = T->PointFlatToModel(F);
         L->MoveAdjustPoint(Figure, Index, Last, M, mppMoved, nullptr, T);
         AdjustPointMoved(L, Figure, Index);

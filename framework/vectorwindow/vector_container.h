@@ -8,9 +8,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "framework/mapwindow/layered_container.h"
 #include "framework/vectors/figure_holders.h"
+#include "framework/vectors/vector_edit_window.h"
 
 namespace tavex {
 
@@ -31,7 +33,12 @@ TContainerModeClassRef& VectorEditPointsModeClass();
 // The message of the read-only guard.
 const QString& FigureReadOnlyMessage();
 
-class TVectorContainer : public TLayeredContainer, public IFigureHolder {
+// When on, deleting figures asks first; off at start.
+bool& ConfirmFigureDeletion();
+
+class TRenderer;
+
+class TVectorContainer : public TLayeredContainer, public IFigureHolder, public IVectorEditWindow {
  public:
   explicit TVectorContainer(QWidget* AParent = nullptr);
   ~TVectorContainer() override;
@@ -44,7 +51,7 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   const TFigureArray& EditedFigures() const { return FEditedFigures; }
   const std::vector<int32_t>& EditedPoints() const { return FEditedPoints; }
   // The current layer when it is a vector layer, else nil.
-  TVectorLayer* EditedLayer() const;
+  TVectorLayer* EditedLayer() const override;
   // The only edited figure; nil with none or several.
   TFigure* EditedFigure() const { return FEditedFigures.size() == 1 ? FEditedFigures[0] : nullptr; }
   TFigure* CurrentPopupFigure() const { return FCurrentPopupFigure; }
@@ -53,10 +60,26 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
     FCurrentPopupFigureLayer = Layer;
     FCurrentPopupFigure = Figure;
   }
+  // The model point of the last popup menu.
+  const TModelPoint& CurrentPopupModelPoint() const { return FCurrentPopupModelPoint; }
   TFigure* DrawedFigure() const { return FDrawedFigure; }
   void SetDrawedFigure(TFigure* Figure) { FDrawedFigure = Figure; }
+  // The figure group and type the drawing mode places.
+  int32_t DrawGroupIndex() const { return FDrawGroupIndex; }
+  int32_t DrawItemIndex() const { return FDrawItemIndex; }
+  void SetDrawIndexes(int32_t GroupIndex, int32_t ItemIndex) {
+    FDrawGroupIndex = GroupIndex;
+    FDrawItemIndex = ItemIndex;
+  }
+  // Set while the drawing mode places a figure.
+  bool PlacingFigure() const { return FPlacingFigure; }
+  void SetPlacingFigure(bool Value) { FPlacingFigure = Value; }
+  // Kept for the window's users; the window does not read it.
+  TRenderer* EditedRenderer() const { return FEditedRenderer; }
+  void SetEditedRenderer(TRenderer* Value) { FEditedRenderer = Value; }
   const TFlatRect& LastBlockExtent() const { return FLastBlockExtent; }
   std::function<void(TVectorContainer*)> OnSelectionChanged;
+  std::function<void(TVectorContainer*)> OnSwitchToDraw;
 
   // --- Virtual slots
   virtual void AfterEditFigures();
@@ -64,6 +87,10 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   virtual void UpdateBlockExtent();
   // Removes the edited figures from their layer (DeleteSelection); empty here.
   virtual void DeleteEditedFigures() {}
+  // After the drawing mode placed a new figure; empty here.
+  virtual void FigurePlaced(TFigure* Figure) { (void)Figure; }
+  // The popup figure and point are forgotten, the point taken anew.
+  void DoPopupMenu() override;
   void CurrentLayerDataChanged() override;
   // IFigureHolder: the figure leaves the edited figures and the popup and
   // placed figure before the layer frees it.
@@ -75,6 +102,17 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   bool IsEditMode() { return IsActiveMode(VectorEditModeClass()); }
   bool IsEditPointsMode() { return IsActiveMode(VectorEditPointsModeClass()); }
   bool IsDrawMode() { return IsActiveMode(VectorDrawModeClass()); }
+  // A new figure was placed on Layer: it joins the datasets, the layer is
+  // modified.
+  void FigureAdded(TVectorLayer* Layer, TFigure* Figure);
+  // Whether the figure's verbs act on the block: two or more figures are
+  // edited and Figure is one of them.
+  bool IsFigureVerbMenuOnBlock(TFigure* Figure) const;
+  // Ends the placing of a figure in the drawing mode; never raises.
+  void StopEdit();
+  // The drawing mode on Layer with the figure group and type; the silent
+  // abort when the current layer is no editable vector layer.
+  void SwitchToDraw(TVectorLayer* Layer, int32_t GroupIndex, int32_t ItemIndex);
   // Asked on a Ctrl+Alt+left click; false here.
   virtual bool SelectFigureAtPoint(TModelPoint& Pos, bool AddToSelection) {
     (void)Pos, (void)AddToSelection;
@@ -89,6 +127,8 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   void EditSelected();
   void SelectAll();
   void UnselectAll();
+  // The window's selection and that of every vector layer of the active page.
+  void UnselectAllLayers();
   void InvertSelected();
   // Sets the edited figures (all of EditedLayer) and tells the layer.
   void SetEditedFigures(const TFigureArray& Figures);
@@ -98,15 +138,20 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   // inside selection into a crossing one and back. Tracking exceptions (a
   // plain click, Esc) reach the caller.
   void SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Figures);
+  // The same for the adjust points of the edited figure: Points receives the
+  // indexes of the selectable, shown points inside the region. A plain click
+  // or Esc instead takes the selectable point under the pointer, if any.
+  void SelectPointsByRegion(TSelectMode Mode, std::vector<int32_t>* Points);
 
   // --- Read-only guard: the read-only figure becomes the only edited one,
   // then the exception.
   void CheckFigureReadOnly(TVectorLayer* Layer, TFigure* Figure);
   void CheckFiguresReadOnly(TVectorLayer* Layer, const TFigureArray& Figures);
 
-  // --- Deletion
-  bool DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure);
-  void DeleteSelection(bool DeletePoints);
+  // --- Deletion; WithConfirmation asks first when ConfirmFigureDeletion is
+  // on, and any answer but Yes deletes nothing.
+  bool DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure, bool WithConfirmation = false);
+  void DeleteSelection(bool WithConfirmation, bool DeletePoints);
 
   // --- Moves: drag of the edited figures from the last press, run in a
   // local event loop until the left button is released; Esc raises the
@@ -133,6 +178,13 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   void RotateFigures(double Angle);
   void ShiftFigures(TFiguresShiftDirection Direction);
   virtual void EditedFiguresTransformed();
+  // While a drag of the figures runs: the offset of the dragged picture
+  // from where it was picked up; false when no drag runs.
+  bool DragImageOffset(TPoint& Offset) const;
+
+ protected:
+  // The dragged picture over the content.
+  void PaintOverlay() override;
 
  private:
   bool CanTransform(size_t MinCount) const;
@@ -140,6 +192,11 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   // Body between BeginUpdate and EndUpdate, the latter also on an exception.
   void Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body);
   TFlatRect FlatBounds(TFigure* Figure);
+  // The user draws the region of Mode on Layer; with Inverted the select
+  // forms of the rectangle and circle, which tell a leftward drag.
+  std::unique_ptr<TShapeMultipart> TrackRegion(TSelectMode Mode, TVectorLayer* Layer, bool* Inverted);
+  // The edited figures (or points) with their frame on a transparent image.
+  std::unique_ptr<QImage> MakeDragImage(bool EditPointsMode);
   void TransformAboutCentre(const TFlatPoint& Centre, double A, double B, double D, double E);
 
   TEditPhase FEditPhase = epSelect;
@@ -150,6 +207,13 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   TFigure* FCurrentPopupFigure = nullptr;
   TVectorLayer* FCurrentPopupFigureLayer = nullptr;
   TFigure* FDrawedFigure = nullptr;
+  TModelPoint FCurrentPopupModelPoint{0, 0};
+  int32_t FDrawGroupIndex = 0;
+  int32_t FDrawItemIndex = 0;
+  bool FPlacingFigure = false;
+  TRenderer* FEditedRenderer = nullptr;
+  std::unique_ptr<QImage> FDragImage;
+  TPoint FDragOffset{0, 0};
 };
 
 }  // namespace tavex

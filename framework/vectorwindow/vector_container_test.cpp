@@ -16,7 +16,9 @@
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/vectors/figure_holders.h"
 #include "framework/vectors/vector_composition.h"
+#include "framework/vectors/vector_layer_gui.h"
 #include "platform/system/exception.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace tavex {
 namespace vector_container_test {
@@ -79,6 +81,22 @@ class TPolyLayer : public TVectorLayer {
   }
 };
 
+// A placing companion: the aborted figure goes back to the layer, which
+// frees it.
+class TPlacingGui : public TVectorLayerGui {
+  TAVEX_COMPOSITION_LAYER_GUI_CLASS()
+
+ public:
+  using TVectorLayerGui::TVectorLayerGui;
+  static inline int Aborted = 0;
+  void AbortPlacing(IVectorEditWindow* Container, TFigure* Figure) override {
+    ++Aborted;
+    EXPECT_EQ(Container->EditedLayer(), Layer());
+    static_cast<TPolyLayer*>(Layer())->FreeFigure(Figure);
+  }
+};
+TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TPlacingGui, TVectorLayerGui)
+
 // The undo blocks the window opens, by caption.
 class TRecordingContainer : public TVectorContainer {
  public:
@@ -89,6 +107,14 @@ class TRecordingContainer : public TVectorContainer {
     ++Open;
   }
   void EndUpdate(TCompositionLayer*) override { --Open; }
+  // A grid of 10 flat units, on when Snap is set.
+  bool Snap = false;
+  bool GetSnapToGrid() override { return Snap; }
+  void SetSnapToGrid(bool Value) override { Snap = Value; }
+  TFlatPoint PointSnapToGrid(TFlatPoint& P, bool Force) override {
+    if (!Snap && !Force) return P;
+    return TFlatPoint{std::round(P.X / 10) * 10, std::round(P.Y / 10) * 10};
+  }
   // The descendant that really removes the edited figures.
   void DeleteEditedFigures() override {
     const TFigureArray List = EditedFigures();
@@ -199,7 +225,7 @@ TEST_F(VectorContainer, WithoutAVectorLayerNothingIsEdited) {
   Composition->ActivePage()->SetActiveLayer(nullptr);
   EXPECT_EQ(Window->EditedLayer(), nullptr);
   Window->SelectAll();
-  Window->DeleteSelection(false);
+  Window->DeleteSelection(false, false);
   EXPECT_TRUE(Window->EditedFigures().empty());
   EXPECT_TRUE(Window->Blocks.isEmpty());
 }
@@ -209,7 +235,7 @@ TEST_F(VectorContainer, DeletionUndoCaptionsAndTheReadOnlyGuard) {
   TFigure* B = Layer->AddBox(30, 30, 50, 40);
   TFigure* C = Layer->AddBox(60, 60, 70, 70);
   Window->SetEditedFigures({A, B});
-  Window->DeleteSelection(false);
+  Window->DeleteSelection(false, false);
   EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Удаление фигур")});
   EXPECT_EQ(Layer->All, (TFigureArray{C}));
   EXPECT_TRUE(Window->EditedFigures().empty());
@@ -218,7 +244,7 @@ TEST_F(VectorContainer, DeletionUndoCaptionsAndTheReadOnlyGuard) {
   C->SetReadOnly(true);
   Window->SetEditedFigures({C});
   try {
-    Window->DeleteSelection(false);
+    Window->DeleteSelection(false, false);
     FAIL() << "a read-only figure was deleted";
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), QStringLiteral("Редактирование невозможно, т.к. фигура защищена от изменений"));
@@ -411,6 +437,173 @@ TEST_F(VectorContainer, SpaceDistributionLeavesEqualGaps) {
   ExpectRect(BoundsOf(Top), 0, 80, 10, 90);
   ExpectRect(BoundsOf(Mid), 0, 40, 10, 50);
   ExpectRect(BoundsOf(Low), 0, 0, 10, 10);
+}
+
+TEST_F(VectorContainer, GridSnappedDragsMoveByWholeStepsAndShiftTurnsItOff) {
+  TFigure* A = Layer->AddBox(13, 13, 23, 23);
+  Window->SetEditedFigures({A});
+  Window->Snap = true;
+  // 38 pixels right, 4 up: two whole steps of 10 one way, none the other,
+  // wherever on the figure it was picked up.
+  EXPECT_TRUE(Drag(QPoint(17, 183), QPoint(55, 179)));
+  ExpectRect(BoundsOf(A), 53, 13, 63, 23);
+  EXPECT_TRUE(Window->Snap) << "the grid setting is back after the drag";
+
+  // With Shift held the drag follows the pointer.
+  QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(60, 180));
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] {
+    const QPoint P(97, 176);
+    QMouseEvent E(QEvent::MouseMove, P, Window->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    qApp->notify(Window.get(), &E);
+  });
+  Script->Then([this] { QTest::mouseRelease(Window.get(), Qt::LeftButton, Qt::ShiftModifier, QPoint(97, 176)); });
+  Script->Start();
+  EXPECT_TRUE(Window->MoveEditedFigures(false, false));
+  ExpectRect(BoundsOf(A), 90, 17, 100, 27);
+  EXPECT_TRUE(Window->Snap);
+}
+
+TEST_F(VectorContainer, TheDraggedPictureFollowsThePointerAndGoesAfterwards) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  Window->SetEditedFigures({A});
+  TPoint Offset{0, 0};
+  bool Shown = false;
+  QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(15, 185));
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(45, 175); });
+  Script->Then([&] {
+    Shown = Window->DragImageOffset(Offset);
+    // The picture is painted over the content while the drag runs.
+    Window->grab();
+    QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(45, 175));
+  });
+  Script->Start();
+  EXPECT_TRUE(Window->MoveEditedFigures(false, false));
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Offset.X, 30);
+  EXPECT_EQ(Offset.Y, -10);
+  EXPECT_FALSE(Window->DragImageOffset(Offset));
+}
+
+TEST_F(VectorContainer, PointsByRegionTakeTheSelectableHandlesInside) {
+  TFigure* A = Layer->AddBox(50, 50, 150, 150);
+  Window->SetEditedFigures({A});
+  auto Track = [&](QPoint From, QPoint To) {
+    std::vector<int32_t> Points;
+    Script = std::make_unique<container_test::TUserScript>();
+    Script->Then([&] { QTest::mousePress(Window.get(), Qt::LeftButton, {}, From); });
+    Script->Then([&] { Move((From.x() + To.x()) / 2, (From.y() + To.y()) / 2); });
+    Script->Then([&] { Move(To.x(), To.y()); });
+    Script->Then([&] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, To); }).Start();
+    Window->SelectPointsByRegion(smRectangle, &Points);
+    return Points;
+  };
+  // A region around the left side holds its two corners (the closing vertex
+  // repeats the first).
+  std::vector<int32_t> Left = Track(QPoint(40, 40), QPoint(60, 160));
+  ASSERT_EQ(Left.size(), 3u);
+  for (int32_t Index : Left) EXPECT_NEAR(A->GetAdjustPoint(Index, nullptr).Position.X, 50, 1e-9);
+  EXPECT_TRUE(std::is_sorted(Left.begin(), Left.end()));
+  // A plain click on a corner takes that one; on empty space none.
+  const std::vector<int32_t> Corner = Track(QPoint(150, 50), QPoint(150, 50));
+  ASSERT_EQ(Corner.size(), 1u);
+  EXPECT_NEAR(A->GetAdjustPoint(Corner[0], nullptr).Position.X, 150, 1e-9);
+  EXPECT_NEAR(A->GetAdjustPoint(Corner[0], nullptr).Position.Y, 150, 1e-9);
+  EXPECT_TRUE(Track(QPoint(100, 100), QPoint(100, 100)).empty());
+}
+
+TEST_F(VectorContainer, DeletionAsksOnlyWhenConfirmationIsOn) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 40, 40);
+  ui::ScriptedAnswers Answers;
+  Window->SetEditedFigures({A});
+  // Off (as at start): no question even when asked for.
+  Window->DeleteSelection(true, false);
+  EXPECT_TRUE(Answers.Questions().isEmpty());
+  EXPECT_EQ(Layer->All, (TFigureArray{B}));
+
+  ConfirmFigureDeletion() = true;
+  Window->SetEditedFigures({B});
+  Answers.Answer(ui::mrNo);
+  Window->DeleteSelection(true, false);
+  EXPECT_FALSE(Window->DeleteLayerFigure(Layer, B, true));  // cancelled: no answer queued
+  EXPECT_EQ(Layer->All, (TFigureArray{B}));
+  ASSERT_EQ(Answers.Questions().size(), 2);
+  EXPECT_EQ(Answers.Questions()[0].Text, QStringLiteral("Удалить фигуры?"));
+  EXPECT_EQ(Answers.Questions()[1].Text, QStringLiteral("Удалить фигуру?"));
+  Answers.Answer(ui::mrYes);
+  EXPECT_TRUE(Window->DeleteLayerFigure(Layer, B, true));
+  ConfirmFigureDeletion() = false;
+  EXPECT_TRUE(Layer->All.empty());
+  EXPECT_TRUE(Window->EditedFigures().empty());
+}
+
+TEST_F(VectorContainer, PlacingPopupAndBlockState) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 40, 40);
+  // Verbs act on the block only for one of two or more edited figures.
+  Window->SetEditedFigures({A});
+  EXPECT_FALSE(Window->IsFigureVerbMenuOnBlock(A));
+  Window->SetEditedFigures({A, B});
+  EXPECT_TRUE(Window->IsFigureVerbMenuOnBlock(B));
+  TFigure* Other = Layer->AddBox(0, 0, 1, 1);
+  EXPECT_FALSE(Window->IsFigureVerbMenuOnBlock(Other));
+
+  // A placed figure joins the layer's data: the layer is modified.
+  Layer->SetModified(false);
+  Window->FigureAdded(Layer, Other);
+  EXPECT_TRUE(Layer->Modified());
+
+  // Unselecting every layer reaches vector layers that are not edited.
+  auto* Second = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  TFigure* C = Second->AddBox(5, 5, 6, 6);
+  C->SetSelected(true);
+  Window->UnselectAllLayers();
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  EXPECT_FALSE(A->Selected() || C->Selected());
+  EXPECT_EQ(Window->EditPhase(), epSelect);
+
+  // The popup forgets the figure under the last popup and takes its point.
+  Window->SetCurrentPopupFigure(Layer, A);
+  Window->DoPopupMenu();
+  EXPECT_EQ(Window->CurrentPopupFigure(), nullptr);
+  EXPECT_EQ(Window->CurrentPopupFigureLayer(), nullptr);
+
+  // Drawing needs an editable vector layer; switching tells the owner.
+  int Switched = 0;
+  Window->OnSwitchToDraw = [&](TVectorContainer*) { ++Switched; };
+  Composition->ActivePage()->SetActiveLayer(nullptr);
+  EXPECT_THROW(Window->SwitchToDraw(Layer, 1, 2), EAbort);
+  EXPECT_EQ(Switched, 0);
+  Composition->ActivePage()->SetActiveLayer(Layer);
+  Window->SwitchToDraw(Second, 1, 2);
+  EXPECT_EQ(Switched, 1);
+  EXPECT_EQ(Window->EditedLayer(), Second);
+  EXPECT_EQ(Window->DrawGroupIndex(), 1);
+  EXPECT_EQ(Window->DrawItemIndex(), 2);
+}
+
+TEST_F(VectorContainer, StoppingAPlacingHandsTheDrawnFigureBack) {
+  RegisterLayerGui(&TVectorLayer::StaticClass(), &TPlacingGui::ClassInfo);
+  auto* Drawing = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  Composition->ActivePage()->SetActiveLayer(Drawing);
+  TFigure* Kept = Drawing->AddBox(0, 0, 10, 10);
+  TFigure* Drawn = Drawing->AddBox(20, 20, 30, 30);
+  Window->SetEditedFigures({Kept, Drawn});
+  Window->SetEditPhase(epGroup);
+  Window->SetDrawedFigure(Drawn);
+  TPlacingGui::Aborted = 0;
+  Window->StopEdit();
+  UnregisterLayerGui(&TVectorLayer::StaticClass(), &TPlacingGui::ClassInfo);
+  EXPECT_EQ(TPlacingGui::Aborted, 1);
+  EXPECT_EQ(Window->DrawedFigure(), nullptr);
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{Kept}));
+  EXPECT_EQ(Drawing->All, (TFigureArray{Kept}));
+  EXPECT_EQ(Window->EditPhase(), epSelect);
+  // Nothing is placed: a second stop does nothing.
+  Window->StopEdit();
+  EXPECT_EQ(TPlacingGui::Aborted, 1);
 }
 
 }  // namespace vector_container_test
