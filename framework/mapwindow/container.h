@@ -193,6 +193,7 @@ class TCustomContainer : public QWidget,
   void SetCrossCursorAngle(double Value) { FCrossCursorAngle = Value; }
   bool SnapToGrid() { return GetSnapToGrid(); }
   bool SnapToPoints() const { return FSnapToPoints; }
+  void SetSnapToPoints(bool Value) { FSnapToPoints = Value; }
   bool SnapTracking() const { return FSnapTracking; }
   double TrackAspectWidth() const { return FTrackAspectWidth; }
   void SetTrackAspectWidth(double Value) { FTrackAspectWidth = Value; }

@@ -19,6 +19,7 @@
 #include "framework/vectors/renderers.h"
 #include "framework/vectors/hot_links.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/vector_modes.h"
 
 namespace tavex {
 
@@ -43,6 +44,7 @@ void RegisterFrameworkUnits() {
   RegisterRendererProcedures();
   RegisterVectorLayerProcedures();
   RegisterHotLinkProcedures();
+  RegisterVectorModeProcedures();
   RegisterContainerUnitProcedures();
   RegisterTimingUnitProcedures();
   RegisterShapePropertyIdProcedures();

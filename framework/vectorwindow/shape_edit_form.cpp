@@ -89,7 +89,9 @@ class TShapeEditContainer : public TVectorContainer {
   }
   void MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override {
     TVectorContainer::MouseDown(Button, Shift, X, Y);
-    if (Button != Qt::LeftButton || Tracking() || EditedFigures().empty() || Shift.Contains(ssCtrl)) return;
+    // Without the editing modes a press on the selection still drags it.
+    if (ActiveMode() || Button != Qt::LeftButton || Tracking() || EditedFigures().empty() || Shift.Contains(ssCtrl))
+      return;
     TCoordinateTransformator* T = CurrentTransformator(nullptr);
     if (!T) return;
     const TFlatPoint P = T->PointDeviceToFlat(TPoint{X, Y});
@@ -139,6 +141,12 @@ TShapeEditForm::TShapeEditForm(const QString& FileName, QWidget* AParent)
       }
     });
   };
+  Command(QStringLiteral("EditMode"), QStringLiteral("Редактирование"), [this] {
+    if (VectorEditModeClass()) FContainer->SelectMode(VectorEditModeClass(), nullptr, -1, -1);
+  });
+  Command(QStringLiteral("EditPointsMode"), QStringLiteral("Редактирование частей"), [this] {
+    if (VectorEditPointsModeClass()) FContainer->SelectMode(VectorEditPointsModeClass(), nullptr, -1, -1);
+  });
   Command(QStringLiteral("SelectRegion"), QStringLiteral("Выбрать рамкой"), [this] {
     TFigureArray Found;
     FContainer->SelectFiguresByRegion(smRectangle, &Found);
@@ -157,6 +165,8 @@ TShapeEditForm::TShapeEditForm(const QString& FileName, QWidget* AParent)
   Bar->addSeparator();
   Command(QStringLiteral("ZoomAll"), QStringLiteral("Показать все"), [this] { FContainer->ZoomToAll(asNone); });
   Command(QStringLiteral("Save"), QStringLiteral("Сохранить"), [this] { Save(); });
+  // The edit mode takes the presses when the modes are there.
+  if (VectorEditModeClass()) Window->SelectMode(VectorEditModeClass(), nullptr, -1, -1);
 }
 
 TShapeEditForm::~TShapeEditForm() {

@@ -1,8 +1,8 @@
 #pragma once
 // A window in which the user edits the figures of one shapefile: the vector
-// editing window over a composition of that one layer, with the selection,
-// deletion and turning commands on a toolbar. A press on the selection drags
-// it. Changes are written back only by the save command.
+// editing window over a composition of that one layer, in the edit mode, with
+// the modes and the selection, deletion and turning commands on a toolbar.
+// Changes are written back only by the save command.
 
 #include <QMainWindow>
 #include <QString>

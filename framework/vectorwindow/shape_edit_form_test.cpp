@@ -15,6 +15,7 @@
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/vectors/renderers.h"
 #include "framework/vectorwindow/vector_container.h"
+#include "framework/vectorwindow/vector_modes.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace tavex {
@@ -65,10 +66,12 @@ class ShapeEditForm : public ::testing::Test {
 
 TEST_F(ShapeEditForm, CommandsEditTheFiguresAndSaveWritesThemBack) {
   ASSERT_EQ(Dump(), (QStringList{"0 0 10 10", "100 50 110 60"}));
+  StartVectorModes();
   {
     TShapeEditForm Form(Path);
     Form.show();
     TVectorContainer* W = Form.Container();
+    EXPECT_TRUE(W->IsEditMode());
     W->ZoomToAll(asNone);
     ASSERT_EQ(W->EditedLayer(), Form.Layer());
     Trigger(Form, "SelectAll");
@@ -94,6 +97,7 @@ TEST_F(ShapeEditForm, APressOnTheSelectionDragsIt) {
   W->SetViewScale(1);
   Trigger(Form, "SelectAll");
   W->SetEditedFigures({W->EditedFigures()[0]});
+  W->SetEditPhase(epGroup);
   // The square (0, 0)..(10, 10) lies at device (10, 80)..(20, 90).
   container_test::TUserScript Script;
   Script.Then([&] {

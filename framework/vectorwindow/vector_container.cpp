@@ -50,7 +50,14 @@ TContainerModeClassRef& VectorEditPointsModeClass() {
 
 TVectorContainer::TVectorContainer(QWidget* AParent) : TLayeredContainer(AParent) {}
 
-TVectorContainer::~TVectorContainer() = default;
+TVectorContainer::~TVectorContainer() {
+  // The editing modes leave while the window is still whole: their
+  // deactivation ends a placing through it.
+  try {
+    SelectMode(nullptr, nullptr, -1, -1);
+  } catch (...) {
+  }
+}
 
 TVectorLayer* TVectorContainer::EditedLayer() const { return dynamic_cast<TVectorLayer*>(CurrentLayer()); }
 

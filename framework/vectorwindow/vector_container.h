@@ -50,6 +50,8 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   void SetDefaultEditPhase(TEditPhase Value) { FDefaultEditPhase = Value; }
   const TFigureArray& EditedFigures() const { return FEditedFigures; }
   const std::vector<int32_t>& EditedPoints() const { return FEditedPoints; }
+  // The chosen adjust points of the edited figure (the points mode).
+  void SetEditedPoints(const std::vector<int32_t>& Points) { FEditedPoints = Points; }
   // The current layer when it is a vector layer, else nil.
   TVectorLayer* EditedLayer() const override;
   // The only edited figure; nil with none or several.
@@ -62,6 +64,7 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   }
   // The model point of the last popup menu.
   const TModelPoint& CurrentPopupModelPoint() const { return FCurrentPopupModelPoint; }
+  void SetCurrentPopupModelPoint(const TModelPoint& Value) { FCurrentPopupModelPoint = Value; }
   TFigure* DrawedFigure() const { return FDrawedFigure; }
   void SetDrawedFigure(TFigure* Figure) { FDrawedFigure = Figure; }
   // The figure group and type the drawing mode places.

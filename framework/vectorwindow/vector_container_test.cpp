@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include "framework/vectors/figure_holders.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/vector_modes.h"
 #include "platform/system/exception.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -61,6 +64,12 @@ class TPolyLayer : public TVectorLayer {
     if (Phase != mppStart) F->MoveAdjustPoint(Index, Prev, Cur, mppSimple, nullptr, T);
   }
   TFigureListRef GetAllFigures() override { return TFigureListRef::View(&All); }
+  // The topmost figure within Delta that the filter lets through.
+  TFigure* GetFigureAtPoint(TModelPoint& P, double Delta, const TFigureFilter& Filter, void* Data) override {
+    for (auto It = All.rbegin(); It != All.rend(); ++It)
+      if ((!Filter || Filter(*It, Data)) && DistanceToFigure(*It, P) <= Delta) return *It;
+    return nullptr;
+  }
   TShapeFigure* GetFigureShape(TFigure* F, std::unique_ptr<TShapeFigure>&) override {
     return static_cast<TShapeFigure*>(F);
   }
@@ -604,6 +613,139 @@ TEST_F(VectorContainer, StoppingAPlacingHandsTheDrawnFigureBack) {
   // Nothing is placed: a second stop does nothing.
   Window->StopEdit();
   EXPECT_EQ(TPlacingGui::Aborted, 1);
+}
+
+// A companion with the verbs A, _B, _C, a separator and D; the verb run last
+// is kept.
+class TVerbGui : public TVectorLayerGui {
+  TAVEX_COMPOSITION_LAYER_GUI_CLASS()
+
+ public:
+  using TVectorLayerGui::TVectorLayerGui;
+  static inline int Executed = -1;
+  static inline QStringList Captions{"A", "_B", "_C", "-", "D"};
+  int32_t GetFigureVerbCount(TFigure*) override { return int32_t(Captions.size()); }
+  TMenuVerb GetFigureVerb(IVectorEditWindow*, TFigure*, int32_t Index, TModelPoint&) override {
+    TMenuVerb V;
+    V.Caption = Captions[Index];
+    return V;
+  }
+  void ExecuteFigureVerb(IVectorEditWindow*, TFigure*, int32_t Index, TModelPoint&) override { Executed = Index; }
+};
+TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TVerbGui, TVectorLayerGui)
+
+class VectorModes : public VectorContainer {
+ protected:
+  void SetUp() override {
+    VectorContainer::SetUp();
+    StartVectorModes();
+  }
+  void EditMode() { ASSERT_TRUE(Window->SelectMode(VectorEditModeClass(), nullptr, -1, -1)); }
+  // A press and its release at the same point, the release delivered while
+  // the press's own loop (a drag or a region) runs.
+  void Click(QPoint At, Qt::KeyboardModifiers Keys = {}) {
+    Script = std::make_unique<container_test::TUserScript>();
+    Script->Then([this, At, Keys] { QTest::mouseRelease(Window.get(), Qt::LeftButton, Keys, At); }).Start();
+    QTest::mousePress(Window.get(), Qt::LeftButton, Keys, At);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(VectorModes, ModesAreOnlyForTheVectorWindowAndSayWhenTheyApply) {
+  TCustomContainer Plain;
+  try {
+    TContainerModeEdit Mode(&Plain, nullptr);
+    FAIL() << "made for a plain window";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(),
+              QStringLiteral("Режим TContainerModeEdit может быть применен только для TVectorContainer и его потомков"));
+  }
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 40, 40);
+  EditMode();
+  EXPECT_TRUE(Window->IsEditMode());
+  auto Enabled = [&](TContainerModeClassRef Class) {
+    TModeDefinition D;
+    static_cast<TContainerModeHandler*>(Window->GetRegisteredMode(Class, nullptr, true))->GetModeDefinition(D);
+    return D.Enabled;
+  };
+  // The points mode needs exactly one edited figure, outside the drawing mode.
+  Window->SetEditedFigures({A, B});
+  EXPECT_FALSE(Enabled(VectorEditPointsModeClass()));
+  Window->SetEditedFigures({A});
+  EXPECT_TRUE(Enabled(VectorEditPointsModeClass()));
+  ASSERT_TRUE(Window->SelectMode(VectorDrawModeClass(), nullptr, 0, 0));
+  EXPECT_TRUE(Window->EditedFigures().empty()) << "drawing starts without a selection";
+  Window->SetEditedFigures({A});
+  EXPECT_FALSE(Enabled(VectorEditPointsModeClass()));
+  // Without a companion the drawing mode offers one item "Рисование".
+  auto* Draw = static_cast<TContainerModeDraw*>(Window->ActiveMode());
+  TSubModeDefinition Item;
+  Draw->GetSubModeDefinition(0, 0, Item);
+  EXPECT_EQ(Draw->GetSubModeGroupNumber(), 1);
+  EXPECT_EQ(Item.Caption, QStringLiteral("Рисование"));
+  (void)B;
+}
+
+TEST_F(VectorModes, FigureVerbsMakeSubMenusAndRunByTheirIndex) {
+  RegisterLayerGui(&TVectorLayer::StaticClass(), &TVerbGui::ClassInfo);
+  auto* Verbs = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  Composition->ActivePage()->SetActiveLayer(Verbs);
+  Verbs->AddBox(10, 10, 50, 50);
+  EditMode();
+  auto* Mode = static_cast<TContainerModeEdit*>(Window->ActiveMode());
+  QMenu Menu;
+  QList<QAction*> Local;
+  bool Handled = false;
+  // On the box's left side (10, 30): device (10, 170).
+  Mode->BeforeMenuPopup(10, 170, &Menu, Local, Handled);
+  UnregisterLayerGui(&TVectorLayer::StaticClass(), &TVerbGui::ClassInfo);
+  EXPECT_FALSE(Handled);
+  ASSERT_EQ(Local.size(), 3);
+  EXPECT_EQ(Local[0]->text(), QStringLiteral("A"));
+  ASSERT_TRUE(Local[0]->menu());
+  QStringList Sub;
+  for (QAction* A : Local[0]->menu()->actions()) Sub << A->text();
+  EXPECT_EQ(Sub, (QStringList{"B", "C"}));
+  EXPECT_TRUE(Local[1]->isSeparator()) << "the group line before D";
+  EXPECT_EQ(Local[2]->text(), QStringLiteral("D"));
+  TVerbGui::Executed = -1;
+  Local[0]->menu()->actions()[1]->trigger();
+  EXPECT_EQ(TVerbGui::Executed, 2);
+  EXPECT_EQ(Window->CurrentPopupFigure(), nullptr);
+  qDeleteAll(Local);
+}
+
+TEST_F(VectorModes, PressesSwitchPhasesDragAndKeepTheSelectionWithCtrl) {
+  TFigure* A = Layer->AddBox(50, 50, 150, 150);
+  Window->SetEditedFigures({A});
+  EditMode();
+  Window->SetEditPhase(epGroup);
+  // A press on the only edited figure that does not move it shows its points.
+  Click(QPoint(100, 100));
+  EXPECT_EQ(Window->EditPhase(), epSelect);
+  // A click on it without keys shows its frame again.
+  Click(QPoint(100, 100));
+  EXPECT_EQ(Window->EditPhase(), epGroup);
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{A}));
+  // Ctrl on empty space keeps the selection; no key clears it.
+  Click(QPoint(190, 10), Qt::ControlModifier);
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{A}));
+  Click(QPoint(190, 10));
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  // A click on the figure selects it again.
+  Click(QPoint(100, 100));
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{A}));
+  EXPECT_TRUE(Window->Blocks.isEmpty());
+
+  // A press on the framed figure and a drag move it in one undo step.
+  Window->SetEditPhase(epGroup);
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(120, 100); }).Then([this] { Move(140, 100); });
+  Script->Then([this] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(140, 100)); }).Start();
+  QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Перемещение фигур")});
+  ExpectRect(BoundsOf(A), 90, 50, 190, 150);
 }
 
 }  // namespace vector_container_test
