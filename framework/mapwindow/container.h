@@ -227,6 +227,8 @@ class TCustomContainer : public QWidget,
   bool EditRotatedText(TSurfacePoint& Position, QString& Text, double FontSize, double Angle,
                        TPointTextPlacement TextPlacement, TColor BackgroundColor, TCursor EditCursor);
   TPoint LastMouseDownPos() const { return FLastMouseDownPos; }
+  // A press the window did not receive (a drag started by a command).
+  void SetLastMouseDownPos(const TPoint& Pos) { FLastMouseDownPos = Pos; }
   // The pointer position of the last mouse event the window received;
   // false before any.
   bool LastPointerPos(TPoint& Pos) const {

@@ -19,6 +19,7 @@
 #include "framework/vectors/renderers.h"
 #include "framework/vectors/hot_links.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/shape_edit_form.h"
 #include "framework/vectorwindow/vector_modes.h"
 
 namespace tavex {
@@ -45,6 +46,7 @@ void RegisterFrameworkUnits() {
   RegisterVectorLayerProcedures();
   RegisterHotLinkProcedures();
   RegisterVectorModeProcedures();
+  RegisterShapeEditProcedures();
   RegisterContainerUnitProcedures();
   RegisterTimingUnitProcedures();
   RegisterShapePropertyIdProcedures();

@@ -1,6 +1,8 @@
 #include "framework/vectorwindow/shape_edit_form.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QToolBar>
 #include <algorithm>
@@ -9,7 +11,11 @@
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/coordinates/transformator.h"
+#include "core/startup/startup.h"
+#include "framework/figures/clipboard_streams.h"
 #include "framework/vectors/figure_holders.h"
+#include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/paste_repeated_form.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectorwindow/vector_container.h"
@@ -26,6 +32,14 @@ namespace {
 class TShapeEditLayer : public vectortest::TShapeVectorLayer {
  public:
   using TShapeVectorLayer::TShapeVectorLayer;
+  static const TCompositionLayerClassDesc& StaticClass() {
+    static const TCompositionLayerClassDesc Desc = MakeLayerClassDesc<TShapeEditLayer>(
+        "TShapeEditLayer", &TShapeVectorLayer::StaticClass(), "{8E4B1D27-6C3A-4F59-B0D2-91A7E5C3F468}"_guid);
+    return Desc;
+  }
+  TCompositionLayerClass ClassType() const override { return &StaticClass(); }
+  // Shapes were added to the file behind the layer's back.
+  void ShapesAdded() { FStale = true; }
 
   void SelectFigures(const TFigureArray& Figures, bool* Need) override {
     TFigureArray Sorted = Figures;
@@ -75,6 +89,116 @@ class TShapeEditLayer : public vectortest::TShapeVectorLayer {
   }
   bool FStale = false;
 };
+
+const QString& ShapeEditClipboardFormat() {
+  static const QString Format = QStringLiteral("application/x-tavex-shape-edit-figures");
+  return Format;
+}
+
+// The clipboard of the form's layer: the selected shapes' parts and points
+// as one block (counts, then X and Y as doubles, little-endian).
+class TShapeEditLayerGui : public TVectorLayerGui, public IVectorLayerClipboard {
+  TAVEX_COMPOSITION_LAYER_GUI_CLASS()
+
+ public:
+  using TVectorLayerGui::TVectorLayerGui;
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TVectorLayerGui::QueryInterface(iid, obj); }
+  uint32_t AddRef() override { return uint32_t(-1); }
+  uint32_t Release() override { return uint32_t(-1); }
+
+  bool CanPaste() override {
+    QBuffer Block;
+    Block.open(QIODevice::WriteOnly);
+    return PasteStreamFromClipboard(ShapeEditClipboardFormat(), Block);
+  }
+  bool CopyToClipboard() override {
+    TFigureArray Selected;
+    Edited()->GetSelectedFigures(Selected);
+    QByteArray Bytes;
+    QDataStream S(&Bytes, QIODevice::WriteOnly);
+    Prepare(S);
+    std::vector<const TModelPointDynMatrix*> Parts;
+    for (TFigure* F : Selected)
+      if (auto* M = dynamic_cast<TShapeMultipart*>(F)) Parts.push_back(&M->Points());
+    if (Parts.empty()) return false;
+    S << quint32(Parts.size());
+    for (const TModelPointDynMatrix* Shape : Parts) {
+      S << quint32(Shape->size());
+      for (const TModelPointDynArray& Part : *Shape) {
+        S << quint32(Part.size());
+        for (const TModelPoint& P : Part) S << P.X << P.Y;
+      }
+    }
+    PutClipboardBlock(ShapeEditClipboardFormat(), Bytes.constData(), int32_t(Bytes.size()));
+    return true;
+  }
+  bool PasteFromClipboard(IVectorEditWindow*) override {
+    QBuffer Block;
+    Block.open(QIODevice::ReadWrite);
+    if (!PasteStreamFromClipboard(ShapeEditClipboardFormat(), Block)) return false;
+    const std::vector<TModelPointDynMatrix> Shapes = Read(Block.data());
+    TShapeEditLayer* L = Edited();
+    TShapeFile* File = L->ShapeFile();
+    if (Shapes.empty() || !File) return false;
+    L->SelectFigures({}, nullptr);
+    for (const TModelPointDynMatrix& Shape : Shapes) {
+      auto* M = dynamic_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr));
+      if (!M) {
+        // A file of points takes no parts.
+        L->ShapesAdded();
+        return false;
+      }
+      M->SetAllPoints(Shape);
+      M->SetSelected(true);
+    }
+    L->ShapesAdded();
+    L->SetModified(true);
+    return true;
+  }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (iid == IVectorLayerClipboard::IID) {
+      *obj = static_cast<IVectorLayerClipboard*>(this);
+      return true;
+    }
+    return TVectorLayerGui::GetInterface(iid, obj);
+  }
+
+ private:
+  TShapeEditLayer* Edited() const { return static_cast<TShapeEditLayer*>(Layer()); }
+  static void Prepare(QDataStream& S) {
+    S.setByteOrder(QDataStream::LittleEndian);
+    S.setFloatingPointPrecision(QDataStream::DoublePrecision);
+  }
+  // The block may come from anywhere: every count is checked against the
+  // bytes left before anything is taken; a damaged block gives nothing.
+  static std::vector<TModelPointDynMatrix> Read(const QByteArray& Bytes) {
+    QDataStream S(Bytes);
+    Prepare(S);
+    auto Left = [&] { return Bytes.size() - S.device()->pos(); };
+    quint32 Count = 0;
+    S >> Count;
+    if (S.status() != QDataStream::Ok || Count > quint64(Left()) / 4) return {};
+    std::vector<TModelPointDynMatrix> Shapes(Count);
+    for (TModelPointDynMatrix& Shape : Shapes) {
+      quint32 Parts = 0;
+      S >> Parts;
+      if (S.status() != QDataStream::Ok || Parts > quint64(Left()) / 4) return {};
+      Shape.resize(Parts);
+      for (TModelPointDynArray& Part : Shape) {
+        quint32 Points = 0;
+        S >> Points;
+        if (S.status() != QDataStream::Ok || Points > quint64(Left()) / 16) return {};
+        Part.resize(Points);
+        for (TModelPoint& P : Part) S >> P.X >> P.Y;
+      }
+    }
+    if (S.status() != QDataStream::Ok) return {};
+    return Shapes;
+  }
+};
+TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TShapeEditLayerGui, TVectorLayerGui)
 
 // The window of the form: deletion removes the figures from the file, and a
 // press on the selection drags it.
@@ -163,6 +287,12 @@ TShapeEditForm::TShapeEditForm(const QString& FileName, QWidget* AParent)
   Command(QStringLiteral("FlipVertical"), QStringLiteral("Отразить"), [this] { FContainer->FlipFigures(ffmFlipVertical); });
   Command(QStringLiteral("Delete"), QStringLiteral("Удалить"), [this] { FContainer->DeleteSelection(true, false); });
   Bar->addSeparator();
+  Command(QStringLiteral("Copy"), QStringLiteral("Копировать"), [this] { FContainer->CopyToClipboard(); });
+  Command(QStringLiteral("Cut"), QStringLiteral("Вырезать"), [this] { FContainer->CutToClipboard(); });
+  Command(QStringLiteral("Paste"), QStringLiteral("Вставить"), [this] { FContainer->PasteFromClipboard(pcmUserMoving); });
+  Command(QStringLiteral("PasteSpecial"), QStringLiteral("Специальная вставка..."),
+          [this] { FContainer->PasteFromClipboardWithMove(); });
+  Bar->addSeparator();
   Command(QStringLiteral("ZoomAll"), QStringLiteral("Показать все"), [this] { FContainer->ZoomToAll(asNone); });
   Command(QStringLiteral("Save"), QStringLiteral("Сохранить"), [this] { Save(); });
   // The edit mode takes the presses when the modes are there.
@@ -180,6 +310,15 @@ void TShapeEditForm::Save() {
   if (!L->ShapeFile()) return;
   L->ShapeFile()->Save();
   L->SetModified(false);
+}
+
+void StartShapeEditForms() { RegisterLayerGui(&TShapeEditLayer::StaticClass(), &TShapeEditLayerGui::ClassInfo); }
+
+void StopShapeEditForms() { UnregisterLayerGui(&TShapeEditLayer::StaticClass(), &TShapeEditLayerGui::ClassInfo); }
+
+void RegisterShapeEditProcedures() {
+  RegisterInitProcedure(&StartShapeEditForms, 0);
+  RegisterDoneProcedure(&StopShapeEditForms, 0);
 }
 
 TShapeEditForm* ChooseAndOpenShapeEditForm() {

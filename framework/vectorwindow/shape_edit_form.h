@@ -38,4 +38,10 @@ class TShapeEditForm : public QMainWindow {
 // reported in an error box.
 TShapeEditForm* ChooseAndOpenShapeEditForm();
 
+// The form's layer gets its clipboard companion at start-up; the shutdown
+// takes it back.
+void StartShapeEditForms();
+void StopShapeEditForms();
+void RegisterShapeEditProcedures();
+
 }  // namespace tavex

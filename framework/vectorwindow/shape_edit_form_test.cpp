@@ -11,6 +11,7 @@
 
 #include "core/geometry/rects.h"
 #include "framework/mapwindow/container_test_support.h"
+#include "framework/figures/clipboard_streams.h"
 #include "framework/shapefiles/shape_file.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/vectors/renderers.h"
@@ -26,6 +27,7 @@ class ShapeEditForm : public ::testing::Test {
  protected:
   void SetUp() override {
     StartRenderers();
+    StartShapeEditForms();
     ASSERT_TRUE(Dir.isValid());
     Path = Dir.filePath(QStringLiteral("squares.shp"));
     auto File = TShapeFile::CreateNewFile(Path, 5, false);
@@ -35,7 +37,10 @@ class ShapeEditForm : public ::testing::Test {
               {P.X, P.Y}, {P.X, P.Y + 10}, {P.X + 10, P.Y + 10}, {P.X + 10, P.Y}, {P.X, P.Y}});
     File->Save();
   }
-  void TearDown() override { StopRenderers(); }
+  void TearDown() override {
+    StopShapeEditForms();
+    StopRenderers();
+  }
   void Trigger(TShapeEditForm& Form, const char* Name) {
     QAction* A = Form.findChild<QAction*>(QString::fromLatin1(Name));
     ASSERT_TRUE(A) << Name;
@@ -111,6 +116,37 @@ TEST_F(ShapeEditForm, APressOnTheSelectionDragsIt) {
   EXPECT_NEAR(B.Xmin, 30, 1e-9);
   EXPECT_NEAR(B.Ymin, 20, 1e-9);
   EXPECT_TRUE(Form.Layer()->Modified());
+}
+
+TEST_F(ShapeEditForm, CopiedFiguresPasteBackIntoTheFile) {
+  StartVectorModes();
+  {
+    TShapeEditForm Form(Path);
+    Form.show();
+    TVectorContainer* W = Form.Container();
+    W->ZoomToAll(asNone);
+    Trigger(Form, "SelectAll");
+    W->SetEditedFigures({W->EditedFigures()[1]});
+    Trigger(Form, "Copy");
+    ASSERT_TRUE(W->CanPaste());
+    W->PasteFromClipboard(pcmCoordinates);
+    ASSERT_EQ(W->EditedFigures().size(), 1u);
+    const TModelRect B = W->EditedFigures()[0]->GetBounds();
+    EXPECT_NEAR(B.Xmin, 100, 1e-9);
+    EXPECT_NEAR(B.Ymax, 60, 1e-9);
+    EXPECT_TRUE(Form.Layer()->Modified());
+    Trigger(Form, "Save");
+  }
+  EXPECT_EQ(Dump(), (QStringList{"0 0 10 10", "100 50 110 60", "100 50 110 60"}));
+  // A damaged block pastes nothing.
+  const char Damaged[] = {'\x05', 0, 0, 0, '\x7f', '\x7f', '\x7f', '\x7f'};
+  PutClipboardBlock(QStringLiteral("application/x-tavex-shape-edit-figures"), Damaged, int32_t(sizeof Damaged));
+  TShapeEditForm Form(Path);
+  Trigger(Form, "SelectAll");
+  Form.Container()->PasteFromClipboard(pcmCoordinates);
+  EXPECT_TRUE(Form.Container()->EditedFigures().empty());
+  Trigger(Form, "SelectAll");
+  EXPECT_EQ(Form.Container()->EditedFigures().size(), 3u);
 }
 
 TEST_F(ShapeEditForm, TheUserChoosesTheFileOrCancels) {

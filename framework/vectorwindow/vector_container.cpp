@@ -17,7 +17,9 @@
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure.h"
 #include "framework/shapes/shape_multiparts.h"
+#include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/paste_repeated_form.h"
 #include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
 
@@ -883,6 +885,135 @@ bool TVectorContainer::CanTransform(size_t MinCount) const {
 void TVectorContainer::EditedFiguresTransformed() {
   RefreshContent(true, true);
   UpdateBlockExtent();
+}
+
+// --- Clipboard
+
+IVectorLayerClipboard* TVectorContainer::ClipboardOf(TVectorLayer* Layer) {
+  TVectorLayerGui* Gui = Layer ? Layer->VectorGui() : nullptr;
+  void* Obj = nullptr;
+  if (!Gui || Gui->QueryInterface(IVectorLayerClipboard::IID, &Obj) != S_OK) return nullptr;
+  return static_cast<IVectorLayerClipboard*>(Obj);
+}
+
+bool TVectorContainer::CanPaste() {
+  IVectorLayerClipboard* C = ClipboardOf(EditedLayer());
+  return C && IsEditMode() && C->CanPaste();
+}
+
+void TVectorContainer::CopyToClipboard() {
+  if (IVectorLayerClipboard* C = ClipboardOf(EditedLayer())) C->CopyToClipboard();
+}
+
+void TVectorContainer::CutToClipboard() {
+  IVectorLayerClipboard* C = ClipboardOf(EditedLayer());
+  if (C && C->CopyToClipboard()) DeleteSelection(false, false);
+}
+
+void TVectorContainer::PasteFromClipboard(TPasteFromClipboardMode Mode) {
+  TVectorLayer* L = EditedLayer();
+  IVectorLayerClipboard* C = ClipboardOf(L);
+  if (!C || !C->CanPaste()) return;
+  UnselectAll();
+  FEditedFigures.clear();
+  // The composition's grid snap is off while the figures arrive and back
+  // on however the paste ends.
+  auto* Vector = dynamic_cast<TVectorComposition*>(Composition());
+  const bool Grid = Vector && Vector->SnapToGrid();
+  struct TGridBack {
+    TVectorComposition* C;
+    bool On;
+    ~TGridBack() {
+      if (C) C->SetSnapToGrid(On);
+    }
+  } GridBack{Vector, Grid};
+  if (Vector) Vector->SetSnapToGrid(false);
+  L->BeginUpdate(QStringLiteral("Вставка из буфера обмена"));
+  try {
+    C->PasteFromClipboard(this);
+    L->GetSelectedFigures(FEditedFigures);
+    L->AddFiguresToDatasets(FEditedFigures);
+    if (Mode != pcmCoordinates) {
+      const TFlatRect V = VisibleFlatExtent();
+      const TFlatRect S = GetSelectionExtent();
+      if (!IsEmptyModelRect(S)) {
+        TModelPoint Delta{(V.Xmin + V.Xmax - S.Xmin - S.Xmax) / 2, (V.Ymin + V.Ymax - S.Ymin - S.Ymax) / 2};
+        if (Grid) {
+          const double GX = UsedGridSizeX(), GY = UsedGridSizeY();
+          if (GX > 0) Delta.X = std::round(Delta.X / GX) * GX;
+          if (GY > 0) Delta.Y = std::round(Delta.Y / GY) * GY;
+        }
+        L->MoveFiguresFlat(FEditedFigures, Delta, this);
+      }
+    }
+    if (Mode == pcmUserMoving) {
+      CheckInView(L, FEditedFigures, asNormal);
+      // The drag starts from the middle of the window as if pressed there.
+      SetLastMouseDownPos(TPoint{width() / 2, height() / 2});
+      UpdateBlockExtent();
+      SetEditPhase(epGroup);
+      RefreshContent(true, true);
+      if (Vector) Vector->SetSnapToGrid(Grid);
+      try {
+        MoveEditedFigures(false, true);
+      } catch (const EAbort&) {
+        if (Vector) Vector->SetSnapToGrid(false);
+        DeleteSelection(false, false);
+        FEditedFigures.clear();
+      } catch (...) {
+        // What was pasted goes; the failure is the caller's to show.
+        if (Vector) Vector->SetSnapToGrid(false);
+        DeleteSelection(false, false);
+        FEditedFigures.clear();
+        throw;
+      }
+      if (Vector) Vector->SetSnapToGrid(false);
+    }
+    // The grid snap is off for the moment; it was on before the paste.
+    if (Mode != pcmCoordinates && Grid && !FEditedFigures.empty()) L->SnapFiguresToGrid(FEditedFigures, true, true);
+  } catch (...) {
+    L->EndUpdate();
+    EditedFiguresChanged();
+    throw;
+  }
+  L->EndUpdate();
+  EditedFiguresChanged();
+  SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
+  RefreshContent(true, true);
+}
+
+void TVectorContainer::PasteFromClipboardWithMove() {
+  TVectorLayer* L = EditedLayer();
+  IVectorLayerClipboard* C = ClipboardOf(L);
+  if (!C || !C->CanPaste()) return;
+  PasteFromClipboardRepeated(this, L);
+  FEditedFigures.clear();
+  L->GetSelectedFigures(FEditedFigures);
+  L->AddFiguresToDatasets(FEditedFigures);
+  EditedFiguresChanged();
+  SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
+  RefreshContent(true, true);
+}
+
+void TVectorContainer::ZoomToSelection() {
+  TFlatRect R = GetSelectionExtent();
+  if (IsEmptyModelRect(R)) return;
+  const double DX = (R.Xmax - R.Xmin) * 0.05, DY = (R.Ymax - R.Ymin) * 0.05;
+  R = FlatRect(R.Xmin - DX, R.Ymin - DY, R.Xmax + DX, R.Ymax + DY);
+  ZoomToRect(R, ScaleXY(), asNormal);
+}
+
+void TVectorContainer::CheckInView(TVectorLayer* Layer, const TFigureArray& Figures, TAnimationSpeed Animate) {
+  if (!Layer || Figures.empty()) return;
+  TCoordinateTransformator* T = CurrentTransformator(nullptr);
+  if (!T) return;
+  TFlatRect R = EmptyFlatRect;
+  for (TFigure* F : Figures) {
+    const TModelRect B = F->GetBounds();
+    if (IsEmptyModelRect(B)) continue;
+    R = UnionFlatRects(R, T->SimpleRectModelToFlat(B));
+  }
+  if (!IsEmptyModelRect(R)) CheckBoundsInView(R, Animate);
 }
 
 void TVectorContainer::AlignFigures(TFiguresAlignMode Mode) {

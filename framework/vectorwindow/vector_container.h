@@ -37,6 +37,7 @@ const QString& FigureReadOnlyMessage();
 bool& ConfirmFigureDeletion();
 
 class TRenderer;
+class IVectorLayerClipboard;
 
 class TVectorContainer : public TLayeredContainer, public IFigureHolder, public IVectorEditWindow {
  public:
@@ -181,6 +182,26 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   void RotateFigures(double Angle);
   void ShiftFigures(TFiguresShiftDirection Direction);
   virtual void EditedFiguresTransformed();
+  // --- Clipboard, through the edited layer's companion; nothing without one
+  // that answers IVectorLayerClipboard.
+  bool CanPaste();
+  void CopyToClipboard();
+  // Copies, then deletes the edited figures when the copy succeeded.
+  void CutToClipboard();
+  // Pastes and places the figures in one update of the layer ("Вставка из
+  // буфера обмена"). With the composition's grid snap on, a move to the
+  // view's middle goes by whole grid steps and the figures are snapped after.
+  // Dragging them: Esc removes them quietly; any other failure removes them
+  // and reaches the caller.
+  void PasteFromClipboard(TPasteFromClipboardMode Mode);
+  // The special paste (copies on a grid) into the edited layer; its
+  // figures become the edited ones.
+  void PasteFromClipboardWithMove();
+  // Shows the selection with a margin of 5 % on each side.
+  void ZoomToSelection();
+  // Brings the figures of Layer into view together.
+  void CheckInView(TVectorLayer* Layer, const TFigureArray& Figures, TAnimationSpeed Animate);
+
   // While a drag of the figures runs: the offset of the dragged picture
   // from where it was picked up; false when no drag runs.
   bool DragImageOffset(TPoint& Offset) const;
@@ -195,6 +216,7 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   // Body between BeginUpdate and EndUpdate, the latter also on an exception.
   void Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body);
   TFlatRect FlatBounds(TFigure* Figure);
+  IVectorLayerClipboard* ClipboardOf(TVectorLayer* Layer);
   // The user draws the region of Mode on Layer; with Inverted the select
   // forms of the rectangle and circle, which tell a leftward drag.
   std::unique_ptr<TShapeMultipart> TrackRegion(TSelectMode Mode, TVectorLayer* Layer, bool* Inverted);

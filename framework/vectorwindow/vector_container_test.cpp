@@ -19,7 +19,10 @@
 #include "framework/vectors/figure_holders.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/paste_repeated_form.h"
 #include "framework/vectorwindow/vector_modes.h"
+#include "controls/edits/numeric_edits.h"
+#include <QCheckBox>
 #include "platform/system/exception.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -78,7 +81,11 @@ class TPolyLayer : public TVectorLayer {
     for (TFigure* F : All)
       if (ModelRectsIntersect(F->GetBounds(), R, true)) Figures.push_back(F);
   }
-  void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override { F->TransformCoordinates(C); }
+  bool FailTransform = false;
+  void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override {
+    if (FailTransform) throw Exception(QStringLiteral("Сбой преобразования"));
+    F->TransformCoordinates(C);
+  }
   void SelectFigures(const TFigureArray& Figures, bool* Need) override {
     for (TFigure* F : All) F->SetSelected(std::find(Figures.begin(), Figures.end(), F) != Figures.end());
     if (Need) *Need = false;
@@ -746,6 +753,160 @@ TEST_F(VectorModes, PressesSwitchPhasesDragAndKeepTheSelectionWithCtrl) {
   QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(100, 100));
   EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Перемещение фигур")});
   ExpectRect(BoundsOf(A), 90, 50, 190, 150);
+}
+
+// A companion with a clipboard: a paste adds two boxes, (0, 0)..(10, 10) and
+// (20, 0)..(30, 10), and leaves exactly them selected.
+class TClipboardGui : public TVectorLayerGui, public IVectorLayerClipboard {
+  TAVEX_COMPOSITION_LAYER_GUI_CLASS()
+
+ public:
+  using TVectorLayerGui::TVectorLayerGui;
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TVectorLayerGui::QueryInterface(iid, obj); }
+  uint32_t AddRef() override { return uint32_t(-1); }
+  uint32_t Release() override { return uint32_t(-1); }
+  bool CanPaste() override { return true; }
+  bool CopyToClipboard() override { return true; }
+  bool PasteFromClipboard(IVectorEditWindow*) override {
+    auto* L = static_cast<TPolyLayer*>(Layer());
+    for (TFigure* F : L->All) F->SetSelected(false);
+    L->AddBox(0, 0, 10, 10)->SetSelected(true);
+    L->AddBox(20, 0, 30, 10)->SetSelected(true);
+    return true;
+  }
+
+ protected:
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (iid == IVectorLayerClipboard::IID) {
+      *obj = static_cast<IVectorLayerClipboard*>(this);
+      return true;
+    }
+    return TVectorLayerGui::GetInterface(iid, obj);
+  }
+};
+TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TClipboardGui, TVectorLayerGui)
+
+class VectorClipboard : public VectorContainer {
+ protected:
+  void SetUp() override {
+    VectorContainer::SetUp();
+    RegisterLayerGui(&TVectorLayer::StaticClass(), &TClipboardGui::ClassInfo);
+    Pasting = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Composition->ActivePage()->SetActiveLayer(Pasting);
+    Kept = Pasting->AddBox(150, 150, 160, 160);
+  }
+  void TearDown() override {
+    UnregisterLayerGui(&TVectorLayer::StaticClass(), &TClipboardGui::ClassInfo);
+    VectorContainer::TearDown();
+  }
+  TPolyLayer* Pasting = nullptr;
+  TFigure* Kept = nullptr;
+};
+
+TEST_F(VectorClipboard, PastedFiguresGoWhereTheModeSays) {
+  struct TCase {
+    const char* Name;
+    TPasteFromClipboardMode Mode;
+    bool Grid;
+    TModelRect First;
+  };
+  // The pair's centre (15, 5) goes to the view's centre (100, 100): by
+  // (85, 95), or by whole steps of 10 with the grid on.
+  const TCase Cases[] = {
+      {"coordinates", pcmCoordinates, true, ModelRect(0, 0, 10, 10)},
+      {"centre", pcmCenterView, false, ModelRect(85, 95, 95, 105)},
+      {"centre on the grid", pcmCenterView, true, ModelRect(90, 100, 100, 110)},
+  };
+  Window->SetGridSizeX(10);
+  Window->SetGridSizeY(10);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Composition->SetSnapToGrid(C.Grid);
+    Window->PasteFromClipboard(C.Mode);
+    EXPECT_EQ(Composition->SnapToGrid(), C.Grid) << "the setting is back";
+    ASSERT_EQ(Window->EditedFigures().size(), 2u);
+    const TModelRect B = BoundsOf(Window->EditedFigures()[0]);
+    ExpectRect(B, C.First.Xmin, C.First.Ymin, C.First.Xmax, C.First.Ymax);
+    EXPECT_EQ(Window->EditPhase(), epGroup);
+    EXPECT_FALSE(Kept->Selected());
+  }
+}
+
+TEST_F(VectorClipboard, APlacingThatEndsBadlyLeavesNothingPasted) {
+  // The pasted pair follows the pointer from the window's middle.
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(110, 100); }).Then([this] { Move(120, 100); });
+  Script->Then([this] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(120, 100)); }).Start();
+  Window->PasteFromClipboard(pcmUserMoving);
+  ASSERT_EQ(Pasting->All.size(), 3u);
+  ExpectRect(BoundsOf(Pasting->All[1]), 105, 95, 115, 105);
+
+  // Esc: the pasted figures go, quietly.
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(110, 100); }).Then([this] { QTest::keyClick(Window.get(), Qt::Key_Escape); }).Start();
+  EXPECT_NO_THROW(Window->PasteFromClipboard(pcmUserMoving));
+  EXPECT_EQ(Pasting->All.size(), 3u);
+  EXPECT_TRUE(Window->EditedFigures().empty());
+
+  // A failure while placing: they go too, and the caller hears of it.
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(110, 100); }).Then([this] {
+    Pasting->FailTransform = true;
+    QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(130, 100));
+  });
+  Script->Start();
+  EXPECT_THROW(Window->PasteFromClipboard(pcmUserMoving), Exception);
+  Pasting->FailTransform = false;
+  EXPECT_EQ(Pasting->All.size(), 3u);
+  EXPECT_TRUE(Window->EditedFigures().empty());
+}
+
+TEST_F(VectorClipboard, RepeatedPasteLaysCopiesOnAGridInOneUpdate) {
+  ui::ScriptedAnswers Answers;
+  auto Fill = [](int MX, int MY, bool Skip) {
+    return [=](QDialog& D) {
+      auto& F = static_cast<TPasteFromClipbrdForm&>(D);
+      F.DXEdit->SetValue(0);
+      F.DYEdit->SetValue(0);
+      F.MXEdit->SetValue(MX);
+      F.MYEdit->SetValue(MY);
+      F.MXEditChange();
+      F.StepXEdit->SetValue(10);
+      F.StepYEdit->SetValue(5);
+      F.CheckBox->setChecked(Skip);
+      return ui::mrOk;
+    };
+  };
+  // The first box of each copy, (0, 0)..(10, 10) shifted by its offset.
+  auto FirstCorners = [&](size_t From) {
+    QStringList Corners;
+    for (size_t i = From; i < Pasting->All.size(); i += 2) {
+      const TModelRect B = BoundsOf(Pasting->All[i]);
+      Corners << QStringLiteral("%1 %2").arg(B.Xmin).arg(B.Ymin);
+    }
+    return Corners;
+  };
+  Answers.AnswerDialog(Fill(3, 2, false));
+  EXPECT_TRUE(PasteFromClipboardRepeated(Window.get(), Pasting));
+  EXPECT_EQ(FirstCorners(1), (QStringList{"0 0", "0 5", "10 0", "10 5", "20 0", "20 5"}));
+  EXPECT_FALSE(Kept->Selected());
+  for (size_t i = 1; i < Pasting->All.size(); ++i) EXPECT_TRUE(Pasting->All[i]->Selected());
+
+  // With the check box the copy in place is left out.
+  const size_t Before = Pasting->All.size();
+  Answers.AnswerDialog(Fill(3, 2, true));
+  EXPECT_TRUE(PasteFromClipboardRepeated(Window.get(), Pasting));
+  EXPECT_EQ(FirstCorners(Before), (QStringList{"0 5", "10 0", "10 5", "20 0", "20 5"}));
+
+  // Cancel pastes nothing; 200 x 200 copies are refused with a message.
+  const size_t After = Pasting->All.size();
+  Answers.AnswerDialog(ui::mrCancel);
+  EXPECT_FALSE(PasteFromClipboardRepeated(Window.get(), Pasting));
+  Answers.AnswerDialog(Fill(200, 200, false)).Answer(ui::mrOk);
+  EXPECT_FALSE(PasteFromClipboardRepeated(Window.get(), Pasting));
+  EXPECT_EQ(Pasting->All.size(), After);
+  EXPECT_TRUE(Answers.LastText().contains(QStringLiteral("10000")));
+  EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join(u'\n').toStdString();
 }
 
 }  // namespace vector_container_test
