@@ -15,6 +15,7 @@
 #include "framework/figures/clipboard_streams.h"
 #include "framework/vectors/figure_holders.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/clipboard_layer_gui.h"
 #include "framework/vectorwindow/paste_repeated_form.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
@@ -97,14 +98,11 @@ const QString& ShapeEditClipboardFormat() {
 
 // The clipboard of the form's layer: the selected shapes' parts and points
 // as one block (counts, then X and Y as doubles, little-endian).
-class TShapeEditLayerGui : public TVectorLayerGui, public IVectorLayerClipboard {
+class TShapeEditLayerGui : public TClipboardLayerGui {
   TAVEX_COMPOSITION_LAYER_GUI_CLASS()
 
  public:
-  using TVectorLayerGui::TVectorLayerGui;
-  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TVectorLayerGui::QueryInterface(iid, obj); }
-  uint32_t AddRef() override { return uint32_t(-1); }
-  uint32_t Release() override { return uint32_t(-1); }
+  using TClipboardLayerGui::TClipboardLayerGui;
 
   bool CanPaste() override {
     QBuffer Block;
@@ -154,15 +152,6 @@ class TShapeEditLayerGui : public TVectorLayerGui, public IVectorLayerClipboard 
     L->ShapesAdded();
     L->SetModified(true);
     return true;
-  }
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IVectorLayerClipboard::IID) {
-      *obj = static_cast<IVectorLayerClipboard*>(this);
-      return true;
-    }
-    return TVectorLayerGui::GetInterface(iid, obj);
   }
 
  private:

@@ -19,6 +19,7 @@
 #include "framework/vectors/figure_holders.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/clipboard_layer_gui.h"
 #include "framework/vectorwindow/paste_repeated_form.h"
 #include "framework/vectorwindow/vector_modes.h"
 #include "controls/edits/numeric_edits.h"
@@ -757,14 +758,11 @@ TEST_F(VectorModes, PressesSwitchPhasesDragAndKeepTheSelectionWithCtrl) {
 
 // A companion with a clipboard: a paste adds two boxes, (0, 0)..(10, 10) and
 // (20, 0)..(30, 10), and leaves exactly them selected.
-class TClipboardGui : public TVectorLayerGui, public IVectorLayerClipboard {
+class TClipboardGui : public TClipboardLayerGui {
   TAVEX_COMPOSITION_LAYER_GUI_CLASS()
 
  public:
-  using TVectorLayerGui::TVectorLayerGui;
-  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TVectorLayerGui::QueryInterface(iid, obj); }
-  uint32_t AddRef() override { return uint32_t(-1); }
-  uint32_t Release() override { return uint32_t(-1); }
+  using TClipboardLayerGui::TClipboardLayerGui;
   bool CanPaste() override { return true; }
   bool CopyToClipboard() override { return true; }
   bool PasteFromClipboard(IVectorEditWindow*) override {
@@ -773,15 +771,6 @@ class TClipboardGui : public TVectorLayerGui, public IVectorLayerClipboard {
     L->AddBox(0, 0, 10, 10)->SetSelected(true);
     L->AddBox(20, 0, 30, 10)->SetSelected(true);
     return true;
-  }
-
- protected:
-  bool GetInterface(const TGUID& iid, void** obj) override {
-    if (iid == IVectorLayerClipboard::IID) {
-      *obj = static_cast<IVectorLayerClipboard*>(this);
-      return true;
-    }
-    return TVectorLayerGui::GetInterface(iid, obj);
   }
 };
 TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TClipboardGui, TVectorLayerGui)
