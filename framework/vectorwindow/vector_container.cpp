@@ -19,6 +19,7 @@
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/clipboard_layer_gui.h"
 #include "framework/vectorwindow/paste_repeated_form.h"
 #include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
@@ -977,6 +978,42 @@ void TVectorContainer::PasteFromClipboard(TPasteFromClipboardMode Mode) {
     throw;
   }
   L->EndUpdate();
+  EditedFiguresChanged();
+  SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
+  RefreshContent(true, true);
+}
+
+void* TVectorContainer::CompanionInterface(const TGUID& Iid) {
+  TVectorLayer* L = EditedLayer();
+  TVectorLayerGui* Gui = L ? L->VectorGui() : nullptr;
+  void* Obj = nullptr;
+  if (!Gui || Gui->QueryInterface(Iid, &Obj) != S_OK) return nullptr;
+  return Obj;
+}
+
+bool TVectorContainer::CanSaveBlockToFile() {
+  return IsEditMode() && !FEditedFigures.empty() && CompanionInterface(IVectorLayerBlockSave::IID);
+}
+
+bool TVectorContainer::CanLoadBlockFromFile() {
+  return IsEditMode() && !FEditedFigures.empty() && CompanionInterface(IVectorLayerBlockLoad::IID);
+}
+
+void TVectorContainer::SaveBlockToFile() {
+  if (void* Obj = CompanionInterface(IVectorLayerBlockSave::IID)) static_cast<IVectorLayerBlockSave*>(Obj)->SaveBlock();
+}
+
+void TVectorContainer::LoadBlockFromFile() {
+  void* Obj = CompanionInterface(IVectorLayerBlockLoad::IID);
+  TVectorLayer* L = EditedLayer();
+  if (!Obj || !L) return;
+  FEditedFigures.clear();
+  FEditedPoints.clear();
+  try {
+    static_cast<IVectorLayerBlockLoad*>(Obj)->LoadBlock();
+  } catch (...) {
+  }
+  L->GetSelectedFigures(FEditedFigures);
   EditedFiguresChanged();
   SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
   RefreshContent(true, true);

@@ -197,6 +197,13 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   // The special paste (copies on a grid) into the edited layer; its
   // figures become the edited ones.
   void PasteFromClipboardWithMove();
+  // --- Blocks of figures in files, through the companion's block interfaces.
+  bool CanSaveBlockToFile();
+  bool CanLoadBlockFromFile();
+  void SaveBlockToFile();
+  // A failure of the load is dropped: the layer's selection becomes the
+  // edited figures whatever was loaded.
+  void LoadBlockFromFile();
   // Shows the selection with a margin of 5 % on each side.
   void ZoomToSelection();
   // Brings the figures of Layer into view together.
@@ -217,6 +224,8 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   void Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body);
   TFlatRect FlatBounds(TFigure* Figure);
   IVectorLayerClipboard* ClipboardOf(TVectorLayer* Layer);
+  // The companion's interface Iid of the edited layer; nil when none.
+  void* CompanionInterface(const TGUID& Iid);
   // The user draws the region of Mode on Layer; with Inverted the select
   // forms of the rectangle and circle, which tell a leftward drag.
   std::unique_ptr<TShapeMultipart> TrackRegion(TSelectMode Mode, TVectorLayer* Layer, bool* Inverted);

@@ -758,11 +758,34 @@ TEST_F(VectorModes, PressesSwitchPhasesDragAndKeepTheSelectionWithCtrl) {
 
 // A companion with a clipboard: a paste adds two boxes, (0, 0)..(10, 10) and
 // (20, 0)..(30, 10), and leaves exactly them selected.
-class TClipboardGui : public TClipboardLayerGui {
+class TClipboardGui : public TClipboardLayerGui, public IVectorLayerBlockSave, public IVectorLayerBlockLoad {
   TAVEX_COMPOSITION_LAYER_GUI_CLASS()
 
  public:
   using TClipboardLayerGui::TClipboardLayerGui;
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TClipboardLayerGui::QueryInterface(iid, obj); }
+  uint32_t AddRef() override { return uint32_t(-1); }
+  uint32_t Release() override { return uint32_t(-1); }
+  static inline int Saved = 0;
+  void SaveBlock() override { ++Saved; }
+  // Loads one box, then fails.
+  void LoadBlock() override {
+    auto* L = static_cast<TPolyLayer*>(Layer());
+    for (TFigure* F : L->All) F->SetSelected(false);
+    L->AddBox(60, 60, 70, 70)->SetSelected(true);
+    throw Exception(QStringLiteral("Файл блока повреждён"));
+  }
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (iid == IVectorLayerBlockSave::IID) {
+      *obj = static_cast<IVectorLayerBlockSave*>(this);
+      return true;
+    }
+    if (iid == IVectorLayerBlockLoad::IID) {
+      *obj = static_cast<IVectorLayerBlockLoad*>(this);
+      return true;
+    }
+    return TClipboardLayerGui::GetInterface(iid, obj);
+  }
   bool CanPaste() override { return true; }
   bool CopyToClipboard() override { return true; }
   bool PasteFromClipboard(IVectorEditWindow*) override {
@@ -896,6 +919,24 @@ TEST_F(VectorClipboard, RepeatedPasteLaysCopiesOnAGridInOneUpdate) {
   EXPECT_EQ(Pasting->All.size(), After);
   EXPECT_TRUE(Answers.LastText().contains(QStringLiteral("10000")));
   EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(VectorClipboard, BlocksGoThroughTheCompanionAndALoadAlwaysTakesTheSelection) {
+  StartVectorModes();
+  // Blocks are offered in the edit mode with figures edited.
+  Window->SetEditedFigures({Kept});
+  EXPECT_FALSE(Window->CanSaveBlockToFile());
+  ASSERT_TRUE(Window->SelectMode(VectorEditModeClass(), nullptr, -1, -1));
+  EXPECT_TRUE(Window->CanSaveBlockToFile());
+  EXPECT_TRUE(Window->CanLoadBlockFromFile());
+  TClipboardGui::Saved = 0;
+  Window->SaveBlockToFile();
+  EXPECT_EQ(TClipboardGui::Saved, 1);
+  // The load fails after one box: that box is what is edited now.
+  Window->LoadBlockFromFile();
+  ASSERT_EQ(Window->EditedFigures().size(), 1u);
+  ExpectRect(BoundsOf(Window->EditedFigures()[0]), 60, 60, 70, 70);
+  EXPECT_EQ(Window->EditPhase(), epGroup);
 }
 
 }  // namespace vector_container_test
