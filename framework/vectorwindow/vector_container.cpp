@@ -1032,6 +1032,38 @@ void TVectorContainer::PasteFromClipboardWithMove() {
   RefreshContent(true, true);
 }
 
+bool TVectorContainer::SwitchItem(int32_t X, int32_t Y, int32_t State, TSwitchItemMode Mode, TCompositionLayer* G,
+                                  const std::vector<int32_t>* DefIds) {
+  (void)Mode;
+  TLayeredComposition* C = LayeredComposition();
+  TCompositionPage* Page = C ? C->ActivePage() : nullptr;
+  if (!Page) return false;
+  struct TTry {
+    TVectorContainer* Window;
+    TPoint At;
+    int32_t State;
+    const std::vector<int32_t>* Kinds;
+    bool operator()(TCompositionLayer* Layer) const {
+      auto* V = dynamic_cast<TVectorLayer*>(Layer);
+      TCoordinateTransformator* T = V ? Window->CurrentTransformator(V) : nullptr;
+      if (!T) return false;
+      TModelPoint M = T->PointDeviceToModel(At);
+      TFigure* F = V->GetFigureAtPoint(M, T->DeltaModelPixels(At), nullptr, nullptr);
+      if (!F) return false;
+      if (Kinds && !Kinds->empty() && std::find(Kinds->begin(), Kinds->end(), V->GetFigureDefId(F)) == Kinds->end())
+        return false;
+      if (!V->SwitchItemState(F, State)) return false;
+      V->RefreshImageForFigure(F);
+      V->SetModified(true);
+      return true;
+    }
+  };
+  if (G) return TTry{this, TPoint{X, Y}, State, DefIds}(G);
+  TTry Try{this, TPoint{X, Y}, State, nullptr};
+  return Page->FirstLayerThat([](TCompositionLayer* Layer, void* Data) { return (*static_cast<TTry*>(Data))(Layer); },
+                              &Try) != nullptr;
+}
+
 void TVectorContainer::ZoomToSelection() {
   TFlatRect R = GetSelectionExtent();
   if (IsEmptyModelRect(R)) return;

@@ -23,6 +23,8 @@ enum TFiguresFlipMode : uint8_t { ffmFlipVertical, ffmFlipHorizontal, ffmRotateL
 // How a drawn region selects: wholly inside, or inside and crossing.
 enum TSelectMode : uint8_t { smRectangle, smInsidePolygon, smByPolygon, smInsideCircle, smByCircle };
 enum TFiguresShiftDirection : uint8_t { fsdUp, fsdDown, fsdLeft, fsdRight };
+// What a caller of SwitchItem means; the switch itself does not depend on it.
+enum TSwitchItemMode : uint8_t { simAll, simExSymbol, simExPolyline, simExPolygon };
 
 // The classes of the three editing modes; nil until the modes' unit starts
 // and sets them, so the window does not depend on the modes.
@@ -204,6 +206,11 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   // A failure of the load is dropped: the layer's selection becomes the
   // edited figures whatever was loaded.
   void LoadBlockFromFile();
+  // Switches the state of the figure at the device point: of layer G alone
+  // (of a kind in DefIds when that is not empty), else of the first layer of
+  // the active page whose figure there takes the state. True when one did.
+  bool SwitchItem(int32_t X, int32_t Y, int32_t State, TSwitchItemMode Mode, TCompositionLayer* G,
+                  const std::vector<int32_t>* DefIds);
   // Shows the selection with a margin of 5 % on each side.
   void ZoomToSelection();
   // Brings the figures of Layer into view together.

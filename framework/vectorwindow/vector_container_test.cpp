@@ -82,6 +82,12 @@ class TPolyLayer : public TVectorLayer {
     for (TFigure* F : All)
       if (ModelRectsIntersect(F->GetBounds(), R, true)) Figures.push_back(F);
   }
+  // The states SwitchItemState was asked for; a figure takes a state above 0.
+  std::vector<int32_t> Switched;
+  bool SwitchItemState(TFigure*, int32_t State) override {
+    Switched.push_back(State);
+    return State > 0;
+  }
   bool FailTransform = false;
   void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override {
     if (FailTransform) throw Exception(QStringLiteral("Сбой преобразования"));
@@ -937,6 +943,34 @@ TEST_F(VectorClipboard, BlocksGoThroughTheCompanionAndALoadAlwaysTakesTheSelecti
   ASSERT_EQ(Window->EditedFigures().size(), 1u);
   ExpectRect(BoundsOf(Window->EditedFigures()[0]), 60, 60, 70, 70);
   EXPECT_EQ(Window->EditPhase(), epGroup);
+}
+
+TEST_F(VectorContainer, SwitchItemTriesTheLayersOfThePageUntilOneSwitches) {
+  Layer->AddBox(10, 10, 20, 20);
+  auto* Upper = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  Upper->AddBox(10, 10, 20, 20);
+  Layer->SetModified(false);
+  Upper->SetModified(false);
+  // Device (15, 185) is the model point (15, 15) on both boxes.
+  EXPECT_TRUE(Window->SwitchItem(15, 185, 1, simAll, nullptr, nullptr));
+  EXPECT_EQ(Layer->Switched.size() + Upper->Switched.size(), 1u) << "the first layer that switches ends it";
+  EXPECT_TRUE(Layer->Modified() || Upper->Modified());
+  // A state no figure takes: every layer is asked, none switches.
+  Layer->Switched.clear();
+  Upper->Switched.clear();
+  EXPECT_FALSE(Window->SwitchItem(15, 185, 0, simAll, nullptr, nullptr));
+  EXPECT_EQ(Layer->Switched, std::vector<int32_t>{0});
+  EXPECT_EQ(Upper->Switched, std::vector<int32_t>{0});
+  // Nothing under the point.
+  EXPECT_FALSE(Window->SwitchItem(150, 50, 1, simAll, nullptr, nullptr));
+  // One layer only, and only figures of the listed kinds; an empty list takes any.
+  const int32_t Kind = Upper->GetFigureDefId(Upper->All[0]);
+  const std::vector<int32_t> Other{Kind + 1}, None;
+  Upper->Switched.clear();
+  EXPECT_FALSE(Window->SwitchItem(15, 185, 1, simAll, Upper, &Other));
+  EXPECT_TRUE(Upper->Switched.empty());
+  EXPECT_TRUE(Window->SwitchItem(15, 185, 1, simAll, Upper, &None));
+  EXPECT_EQ(Upper->Switched, std::vector<int32_t>{1});
 }
 
 }  // namespace vector_container_test
