@@ -17,7 +17,11 @@
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure.h"
 #include "framework/shapes/shape_multiparts.h"
+#include "framework/vectors/layer_dataset.h"
 #include "framework/vectors/vector_composition.h"
+#include "core/product/keyboard.h"
+#include "framework/mapwindow/track_state.h"
+#include "platform/data/dataset.h"
 #include "framework/vectors/vector_layer_gui.h"
 #include "framework/vectorwindow/clipboard_layer_gui.h"
 #include "framework/vectorwindow/paste_repeated_form.h"
@@ -34,6 +38,13 @@ const QString& FigureReadOnlyMessage() {
 bool& ConfirmFigureDeletion() {
   static bool Confirm = false;
   return Confirm;
+}
+
+const QStringList& FormatSkippedFields() {
+  static const QStringList Fields{QStringLiteral("_SELECTED"), QStringLiteral("_VISIBLE"), QStringLiteral("_POSX"),
+                                  QStringLiteral("_POSY"),     QStringLiteral("_ARROWX"),  QStringLiteral("_ARROWY"),
+                                  QStringLiteral("_ROTATION")};
+  return Fields;
 }
 
 TContainerModeClassRef& VectorDrawModeClass() {
@@ -1062,6 +1073,94 @@ bool TVectorContainer::SwitchItem(int32_t X, int32_t Y, int32_t State, TSwitchIt
   TTry Try{this, TPoint{X, Y}, State, nullptr};
   return Page->FirstLayerThat([](TCompositionLayer* Layer, void* Data) { return (*static_cast<TTry*>(Data))(Layer); },
                               &Try) != nullptr;
+}
+
+void TVectorContainer::FormatFigures(TVectorLayer* Layer, TFigure* Example, TFigureArray Targets) {
+  std::erase(Targets, Example);
+  if (!Layer || !Example || Targets.empty()) return;
+  auto OpenOn = [Layer](TLayerDataset& D, TFigure* Figure) {
+    D.SetLayer(Layer);
+    D.SetDefId(Layer->GetFigureDefId(Figure));
+    D.SetMode(ldmAloneFigure);
+    D.SetNoLinks(true);
+    D.SetAloneFigure(Figure);
+    D.ActivateAloneFigure();
+  };
+  // Read-only fields cannot be written into the targets: they are not read.
+  std::vector<std::pair<QString, QVariant>> Values;
+  {
+    TLayerDataset D;
+    OpenOn(D, Example);
+    for (int i = 0; i < D.FieldCount(); ++i) {
+      TField& F = D.Fields(i);
+      if (F.ReadOnly() || FormatSkippedFields().contains(F.FieldName().toUpper())) continue;
+      try {
+        Values.emplace_back(F.FieldName(), F.Value());
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  int Failed = 0;
+  for (TFigure* Target : Targets) {
+    try {
+      TLayerDataset D;
+      OpenOn(D, Target);
+      D.Edit();
+      for (const auto& [Name, Value] : Values) {
+        TField* F = D.FindField(Name);
+        if (!F || F->ReadOnly()) continue;
+        F->SetValue(Value);
+      }
+      D.Post();
+    } catch (const std::exception&) {
+      ++Failed;
+    }
+  }
+  Layer->RefreshDatasets(true);
+  try {
+    Layer->RefreshRenderers(true, true, true);
+  } catch (const std::exception&) {
+  }
+  RefreshContent(true, true);
+  if (Failed > 0)
+    ui::ShowError(QStringLiteral("Не удалось сформатировать объектов: %1 из %2").arg(Failed).arg(Targets.size()));
+}
+
+void TVectorContainer::FormatByExample() {
+  TVectorLayer* L = EditedLayer();
+  TFigure* Example = EditedFigure();
+  if (!IsEditMode() || !L || !Example) return;
+  SetForceCursor(119);
+  StatusMessage(QStringLiteral("Укажите объекты, которые надо сформатировать также, как выделенный объект. "
+                               "$i1Shift$iw - многократное форматирование"));
+  struct TEnd {
+    TVectorContainer* W;
+    ~TEnd() {
+      W->SetForceCursor(0);
+      W->StatusMessageClear();
+    }
+  } End{this};
+  do {
+    TFigureArray Targets;
+    try {
+      SelectFiguresByRegion(smRectangle, &Targets);
+    } catch (const EEscapeAbort&) {
+      return;
+    } catch (const EPointTracked&) {
+      // A plain click: the figure under the pointer below.
+    }
+    if (Targets.empty()) {
+      TPoint P;
+      TCoordinateTransformator* T = CurrentTransformator(L);
+      if (T && LastPointerPos(P)) {
+        TModelPoint M = T->PointDeviceToModel(P);
+        if (TFigure* F = L->GetFigureAtPoint(M, T->DeltaModelPixels(P),
+                                             [](TFigure* Figure, void*) { return Figure->Visible(); }, nullptr))
+          Targets.push_back(F);
+      }
+    }
+    FormatFigures(L, Example, Targets);
+  } while (IsShiftDown(true) || IsCtrlDown(true));
 }
 
 void TVectorContainer::ZoomToSelection() {

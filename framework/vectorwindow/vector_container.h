@@ -6,6 +6,7 @@
 // and by commands that apply one flat affine transformation per figure.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ const QString& FigureReadOnlyMessage();
 
 // When on, deleting figures asks first; off at start.
 bool& ConfirmFigureDeletion();
+// The dataset fields format by example never copies (upper case).
+const QStringList& FormatSkippedFields();
 
 class TRenderer;
 class IVectorLayerClipboard;
@@ -211,6 +214,14 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   // the active page whose figure there takes the state. True when one did.
   bool SwitchItem(int32_t X, int32_t Y, int32_t State, TSwitchItemMode Mode, TCompositionLayer* G,
                   const std::vector<int32_t>* DefIds);
+  // --- Format by example: the user picks targets (a rectangle or a click;
+  // again while Shift or Ctrl is held), which take the attribute values of
+  // the one edited figure.
+  void FormatByExample();
+  // Writes the example's field values (but the skipped ones) into each
+  // target of Layer; the example itself is left out. A target that cannot be
+  // written does not stop the others; those are named once at the end.
+  void FormatFigures(TVectorLayer* Layer, TFigure* Example, TFigureArray Targets);
   // Shows the selection with a margin of 5 % on each side.
   void ZoomToSelection();
   // Brings the figures of Layer into view together.

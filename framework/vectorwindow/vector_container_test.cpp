@@ -89,6 +89,7 @@ class TPolyLayer : public TVectorLayer {
     return State > 0;
   }
   bool FailTransform = false;
+  bool FigureReadOnlySupport() override { return true; }
   void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override {
     if (FailTransform) throw Exception(QStringLiteral("Сбой преобразования"));
     F->TransformCoordinates(C);
@@ -971,6 +972,23 @@ TEST_F(VectorContainer, SwitchItemTriesTheLayersOfThePageUntilOneSwitches) {
   EXPECT_TRUE(Upper->Switched.empty());
   EXPECT_TRUE(Window->SwitchItem(15, 185, 1, simAll, Upper, &None));
   EXPECT_EQ(Upper->Switched, std::vector<int32_t>{1});
+}
+
+TEST_F(VectorContainer, FormatByExampleCopiesAllButTheSkippedFieldsAndNotIntoTheExample) {
+  EXPECT_TRUE(FormatSkippedFields().contains(QStringLiteral("_VISIBLE")));
+  TFigure* Example = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 40, 40);
+  TFigure* C = Layer->AddBox(50, 50, 60, 60);
+  // The example is read-only (copied) and hidden (a skipped field, "_Visible"
+  // in the dataset).
+  Example->SetReadOnly(true);
+  Example->SetVisible(false);
+  ui::ScriptedAnswers Answers;
+  Window->FormatFigures(Layer, Example, {B, Example, C});
+  EXPECT_TRUE(B->ReadOnly() && C->ReadOnly());
+  EXPECT_TRUE(B->Visible() && C->Visible());
+  EXPECT_FALSE(Example->Visible()) << "the example is left as it was";
+  EXPECT_TRUE(Answers.Questions().isEmpty());
 }
 
 }  // namespace vector_container_test
