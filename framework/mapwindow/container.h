@@ -32,6 +32,7 @@
 #include "platform/automation/unknown.h"
 
 class QMenu;
+class QScrollBar;
 class QAction;
 class QTimer;
 class QPainter;
@@ -192,6 +193,7 @@ class TCustomContainer : public QWidget,
   void SetCrossCursorAngle(double Value) { FCrossCursorAngle = Value; }
   bool SnapToGrid() { return GetSnapToGrid(); }
   bool SnapToPoints() const { return FSnapToPoints; }
+  void SetSnapToPoints(bool Value) { FSnapToPoints = Value; }
   bool SnapTracking() const { return FSnapTracking; }
   double TrackAspectWidth() const { return FTrackAspectWidth; }
   void SetTrackAspectWidth(double Value) { FTrackAspectWidth = Value; }
@@ -225,6 +227,14 @@ class TCustomContainer : public QWidget,
   bool EditRotatedText(TSurfacePoint& Position, QString& Text, double FontSize, double Angle,
                        TPointTextPlacement TextPlacement, TColor BackgroundColor, TCursor EditCursor);
   TPoint LastMouseDownPos() const { return FLastMouseDownPos; }
+  // A press the window did not receive (a drag started by a command).
+  void SetLastMouseDownPos(const TPoint& Pos) { FLastMouseDownPos = Pos; }
+  // The pointer position of the last mouse event the window received;
+  // false before any.
+  bool LastPointerPos(TPoint& Pos) const {
+    Pos = TPoint{FLastPointer.x(), FLastPointer.y()};
+    return FHasPointer;
+  }
   int32_t DrawCount() const { return FDrawCount; }
   int32_t ContentCount() const { return FContentCount; }
 
@@ -646,6 +656,10 @@ class TCustomContainer : public QWidget,
   TScrollBarInfo ScrollBarInfo(bool Horizontal) const { return Horizontal ? FHorzScrollBar : FVertScrollBar; }
   TPoint ScrollPage() const { return FScrollPage; }
   TPoint ScrollPos() const { return FScrollPos; }
+  // The scroll bar the user sees for the axis; nil until first needed.
+  QScrollBar* ScrollBarWidget(bool Horizontal) const {
+    return Horizontal ? FHorzScrollBarWidget : FVertScrollBarWidget;
+  }
   void UpdateScrollBars();
   // The scroll bar codes: 0/1 line, 2/3 page, 4 thumb position, 5 thumb
   // track, 6 top, 7 bottom, 126/127 fine steps; others are ignored.
@@ -692,8 +706,16 @@ class TCustomContainer : public QWidget,
   // went (the window must not be touched then when Destroyed is set).
   bool RunDragLoop(Qt::MouseButton DragButton, const std::function<void(const TPoint&)>& OnMove, bool& Destroyed);
 
+  // The bars the user sees, children of the window laid over its right and
+  // bottom edges; shown while their axis has something to scroll.
+  void SyncScrollBarWidgets();
+  void PlaceScrollBarWidgets();
+  void ScrollBarAction(bool Horizontal, int Action);
+
   TScrollBarInfo FHorzScrollBar;
   TScrollBarInfo FVertScrollBar;
+  QScrollBar* FHorzScrollBarWidget = nullptr;
+  QScrollBar* FVertScrollBarWidget = nullptr;
   int32_t FZoomAnimationCount = 0;
   TDragLoopEnder FDragLoopEnder;
   // Input and modes

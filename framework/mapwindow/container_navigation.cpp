@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRubberBand>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -488,6 +490,72 @@ void TCustomContainer::UpdateScrollBars() {
   };
   FHorzScrollBar = fill(FScrollBars == ssHorizontal || FScrollBars == ssBoth, scrollsX, FScrollPage.X, FScrollPos.X);
   FVertScrollBar = fill(FScrollBars == ssVertical || FScrollBars == ssBoth, scrollsY, FScrollPage.Y, FScrollPos.Y);
+  SyncScrollBarWidgets();
+}
+
+void TCustomContainer::SyncScrollBarWidgets() {
+  auto sync = [this](bool Horizontal, const TScrollBarInfo& Info, QScrollBar*& Bar) {
+    // A bar whose thumb fills it has nothing to offer: it stays hidden.
+    const bool shown = Info.Visible && Info.Max > 0 && Info.Page > 0 && Info.Page < Info.Max;
+    if (!shown) {
+      if (Bar) Bar->hide();
+      return;
+    }
+    if (!Bar) {
+      Bar = new QScrollBar(Horizontal ? Qt::Horizontal : Qt::Vertical, this);
+      Bar->setObjectName(Horizontal ? QStringLiteral("HorzScrollBar") : QStringLiteral("VertScrollBar"));
+      Bar->setCursor(Qt::ArrowCursor);
+      connect(Bar, &QAbstractSlider::actionTriggered, this, [this, Horizontal](int Action) {
+        ScrollBarAction(Horizontal, Action);
+      });
+      connect(Bar, &QAbstractSlider::sliderReleased, this, [this, Horizontal] {
+        QScrollBar* b = Horizontal ? FHorzScrollBarWidget : FVertScrollBarWidget;
+        ScrollMessage(4, Horizontal, int16_t(b->sliderPosition()));
+      });
+    }
+    const QSignalBlocker block(Bar);
+    // Qt's range ends where the thumb's start can go.
+    Bar->setRange(Info.Min, Info.Max - Info.Page);
+    Bar->setPageStep(Info.Page);
+    Bar->setSingleStep(std::max(1, Info.Page / 5));
+    Bar->setValue(Info.Pos);
+    Bar->show();
+  };
+  sync(true, FHorzScrollBar, FHorzScrollBarWidget);
+  sync(false, FVertScrollBar, FVertScrollBarWidget);
+  PlaceScrollBarWidgets();
+}
+
+void TCustomContainer::PlaceScrollBarWidgets() {
+  const bool h = FHorzScrollBarWidget && !FHorzScrollBarWidget->isHidden();
+  const bool v = FVertScrollBarWidget && !FVertScrollBarWidget->isHidden();
+  const int hh = h ? FHorzScrollBarWidget->sizeHint().height() : 0;
+  const int vw = v ? FVertScrollBarWidget->sizeHint().width() : 0;
+  if (h) FHorzScrollBarWidget->setGeometry(0, height() - hh, std::max(0, width() - vw), hh);
+  if (v) FVertScrollBarWidget->setGeometry(width() - vw, 0, vw, std::max(0, height() - hh));
+}
+
+void TCustomContainer::ScrollBarAction(bool Horizontal, int Action) {
+  QScrollBar* bar = Horizontal ? FHorzScrollBarWidget : FVertScrollBarWidget;
+  if (!bar) return;
+  switch (Action) {
+    case QAbstractSlider::SliderSingleStepSub: ScrollMessage(0, Horizontal, 0); break;
+    case QAbstractSlider::SliderSingleStepAdd: ScrollMessage(1, Horizontal, 0); break;
+    case QAbstractSlider::SliderPageStepSub: ScrollMessage(2, Horizontal, 0); break;
+    case QAbstractSlider::SliderPageStepAdd: ScrollMessage(3, Horizontal, 0); break;
+    case QAbstractSlider::SliderToMinimum: ScrollMessage(6, Horizontal, 0); break;
+    case QAbstractSlider::SliderToMaximum: ScrollMessage(7, Horizontal, 0); break;
+    case QAbstractSlider::SliderMove:
+      // Dragging the thumb previews; the release moves the view.
+      if (bar->isSliderDown())
+        ScrollMessage(5, Horizontal, int16_t(bar->sliderPosition()));
+      else
+        ScrollMessage(4, Horizontal, int16_t(bar->sliderPosition()));
+      break;
+    default: break;
+  }
+  // The view moved: the bars show where it is now (not under a held thumb).
+  if (!bar->isSliderDown()) UpdateScrollBars();
 }
 
 void TCustomContainer::ApplyScrollPosition(bool Horizontal, int32_t Position, bool Animated) {

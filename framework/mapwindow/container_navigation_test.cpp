@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QScrollBar>
 #include <QDataStream>
 #include <QMouseEvent>
 #include <QPointer>
@@ -456,6 +457,34 @@ TEST_F(ContainerNavigation, ScrollBarsMeasureTheViewInTheFullExtent) {
   EXPECT_TRUE(Window->ScrollBarInfo(false).Visible);
 }
 
+TEST_F(ContainerNavigation, TheScrollBarsTheUserSeesMoveTheView) {
+  Window->UpdateScrollBars();
+  QScrollBar* H = Window->ScrollBarWidget(true);
+  QScrollBar* V = Window->ScrollBarWidget(false);
+  ASSERT_TRUE(H && V);
+  EXPECT_FALSE(H->isHidden());
+  EXPECT_EQ(H->value(), 0);
+  EXPECT_EQ(H->pageStep(), 3200);
+  EXPECT_EQ(V->value(), 12800);
+  EXPECT_EQ(H->geometry().bottom(), Window->height() - 1);
+  EXPECT_EQ(V->geometry().right(), Window->width() - 1);
+
+  // A page right moves the view by its width; the bar follows.
+  H->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_NEAR(Window->VisibleFlatExtent().Xmin, 200, 1e-9);
+  EXPECT_EQ(H->value(), 3200);
+  // To the top of the full extent.
+  V->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_NEAR(Window->VisibleFlatExtent().Ymax, 500, 1e-9);
+  EXPECT_EQ(V->value(), 0);
+
+  // All of the extent in view: nothing to scroll, no bars.
+  Window->ZoomToRect(Full, 1, asNone);
+  Window->UpdateScrollBars();
+  EXPECT_TRUE(H->isHidden());
+  EXPECT_TRUE(V->isHidden());
+}
+
 TEST_F(ContainerNavigation, TheWheelZoomsAtThePointerAndPansWithShift) {
   const TFlatPoint under = Window->DeviceToFlat(TPoint{150, 20});
   Wheel(150, 20, 120, Qt::NoModifier);  // up: in
@@ -708,8 +737,9 @@ TEST_F(ContainerNavigation, DraggingTheMastersFrameMovesTheMaster) {
     EXPECT_NEAR(master.ViewOrigin().X, c.WantOrigin.X, 1e-9);
     EXPECT_NEAR(master.ViewOrigin().Y, c.WantOrigin.Y, 1e-9);
     EXPECT_NEAR(master.ViewScale(), 2, 1e-12);
-    // The frame is gone with the drag.
-    EXPECT_TRUE(Window->findChildren<QWidget*>().isEmpty());
+    // The frame is gone with the drag (the scroll bars stay).
+    for (QWidget* child : Window->findChildren<QWidget*>())
+      EXPECT_TRUE(qobject_cast<QScrollBar*>(child)) << child->metaObject()->className();
   }
   Window->SetMasterContainer(nullptr);
 }

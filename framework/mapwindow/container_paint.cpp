@@ -735,6 +735,7 @@ bool TCustomContainer::EditRotatedText(TSurfacePoint& Position, QString& Text, d
 void TCustomContainer::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   UpdateContentSize();
+  PlaceScrollBarWidgets();
 }
 
 }  // namespace tavex

@@ -260,6 +260,9 @@ bool TCustomContainer::TrackEvent(QObject* Receiver, QEvent* Event) {
       if (mouse->button() == Qt::MiddleButton || (mouse->buttons() & Qt::MiddleButton)) return false;
       const QPoint pos = mouse->position().toPoint();
       FTrackModifiers = mouse->modifiers();
+      // The window received it, though its own handlers do not see it.
+      FHasPointer = true;
+      FLastPointer = pos;
       if (FTrackLoopEnder.Loop) {
         FTrackLoopEnder.Loop->HasLastPos = true;
         FTrackLoopEnder.Loop->LastPos = TPoint{pos.x(), pos.y()};

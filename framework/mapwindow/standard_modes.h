@@ -14,6 +14,13 @@ class QWidget;
 
 namespace tavex {
 
+namespace standard_modes_impl {
+// A mode's definition from its texts, picture and state; the shortcut as
+// menus write it ("Alt+I").
+void FillDefinition(TModeDefinition& Definition, const QString& Caption, const QString& Hint,
+                    const QString& Description, int ImageIndex, bool Enabled, const char* ShortCut);
+}  // namespace standard_modes_impl
+
 // --- The navigation modes. GetCursorStatic is the cursor of the mode's
 // tool for a shift state, asked also by the window's own zoom and pan
 // tools while no mode is active.

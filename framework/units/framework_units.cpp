@@ -19,6 +19,8 @@
 #include "framework/vectors/renderers.h"
 #include "framework/vectors/hot_links.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/shape_edit_form.h"
+#include "framework/vectorwindow/vector_modes.h"
 
 namespace tavex {
 
@@ -43,6 +45,8 @@ void RegisterFrameworkUnits() {
   RegisterRendererProcedures();
   RegisterVectorLayerProcedures();
   RegisterHotLinkProcedures();
+  RegisterVectorModeProcedures();
+  RegisterShapeEditProcedures();
   RegisterContainerUnitProcedures();
   RegisterTimingUnitProcedures();
   RegisterShapePropertyIdProcedures();

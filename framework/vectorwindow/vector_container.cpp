@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -15,13 +17,34 @@
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure.h"
 #include "framework/shapes/shape_multiparts.h"
+#include "framework/vectors/layer_dataset.h"
+#include "framework/vectors/vector_composition.h"
+#include "core/product/keyboard.h"
+#include "framework/mapwindow/track_state.h"
+#include "platform/data/dataset.h"
+#include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/clipboard_layer_gui.h"
+#include "framework/vectorwindow/paste_repeated_form.h"
 #include "platform/system/exception.h"
+#include "platform/ui/dialogs.h"
 
 namespace tavex {
 
 const QString& FigureReadOnlyMessage() {
   static const QString M = QStringLiteral("Редактирование невозможно, т.к. фигура защищена от изменений");
   return M;
+}
+
+bool& ConfirmFigureDeletion() {
+  static bool Confirm = false;
+  return Confirm;
+}
+
+const QStringList& FormatSkippedFields() {
+  static const QStringList Fields{QStringLiteral("_SELECTED"), QStringLiteral("_VISIBLE"), QStringLiteral("_POSX"),
+                                  QStringLiteral("_POSY"),     QStringLiteral("_ARROWX"),  QStringLiteral("_ARROWY"),
+                                  QStringLiteral("_ROTATION")};
+  return Fields;
 }
 
 TContainerModeClassRef& VectorDrawModeClass() {
@@ -41,7 +64,14 @@ TContainerModeClassRef& VectorEditPointsModeClass() {
 
 TVectorContainer::TVectorContainer(QWidget* AParent) : TLayeredContainer(AParent) {}
 
-TVectorContainer::~TVectorContainer() = default;
+TVectorContainer::~TVectorContainer() {
+  // The editing modes leave while the window is still whole: their
+  // deactivation ends a placing through it.
+  try {
+    SelectMode(nullptr, nullptr, -1, -1);
+  } catch (...) {
+  }
+}
 
 TVectorLayer* TVectorContainer::EditedLayer() const { return dynamic_cast<TVectorLayer*>(CurrentLayer()); }
 
@@ -70,7 +100,8 @@ void TVectorContainer::EditedFiguresChanged() {
     // A layer that fails to mark its selection is drawn as if nothing
     // were selected there.
     try {
-      L->SelectFigures(FEditedFigures, &Need);
+      // The drawing mode shows no selection.
+      L->SelectFigures(IsDrawMode() ? TFigureArray{} : FEditedFigures, &Need);
     } catch (const std::exception&) {
     }
   }
@@ -78,6 +109,7 @@ void TVectorContainer::EditedFiguresChanged() {
     RefreshContent(true, true);
   else
     Invalidate();
+  if (FEditedFigures.size() == 1 && IsDrawMode()) SetEditPhase(FDefaultEditPhase);
   UpdateBlockExtent();
   if (OnSelectionChanged) OnSelectionChanged(this);
 }
@@ -148,6 +180,56 @@ void TVectorContainer::MouseDown(Qt::MouseButton Button, TShiftState Shift, int3
   }
 }
 
+void TVectorContainer::DoPopupMenu() {
+  FCurrentPopupFigure = nullptr;
+  FCurrentPopupFigureLayer = nullptr;
+  if (TCoordinateTransformator* T = CurrentTransformator(nullptr))
+    FCurrentPopupModelPoint = T->PointDeviceToModel(CurrentPopupPoint());
+  TLayeredContainer::DoPopupMenu();
+}
+
+void TVectorContainer::FigureAdded(TVectorLayer* Layer, TFigure* Figure) {
+  if (!Layer) return;
+  Layer->AddFigureToDatasets(Figure);
+  Layer->SetModified(true);
+}
+
+bool TVectorContainer::IsFigureVerbMenuOnBlock(TFigure* Figure) const {
+  return FEditedFigures.size() >= 2 && std::find(FEditedFigures.begin(), FEditedFigures.end(), Figure) != FEditedFigures.end();
+}
+
+void TVectorContainer::StopEdit() {
+  SetLastSnapped(false, TPoint{0, 0}, TPoint{0, 0}, TPoint{0, 0}, 0);
+  // Ending a placing runs from mode changes and teardown: nothing may stop it.
+  try {
+    TVectorLayer* L = EditedLayer();
+    const bool Frame = L && !FEditedFigures.empty() && FEditPhase == epGroup;
+    TVectorLayerGui* Gui = L ? L->VectorGui() : nullptr;
+    if (FDrawedFigure && Gui) {
+      TFigure* F = FDrawedFigure;
+      std::erase(FEditedFigures, F);
+      // Forgotten before the companion disposes of it.
+      FDrawedFigure = nullptr;
+      Gui->AbortPlacing(this, F);
+      StatusMessageClear();
+      EditedFiguresChanged();
+      SetEditPhase(epSelect);
+    }
+    if (Frame) UpdateBlockExtent();
+  } catch (...) {
+  }
+  FDrawedFigure = nullptr;
+}
+
+void TVectorContainer::SwitchToDraw(TVectorLayer* Layer, int32_t GroupIndex, int32_t ItemIndex) {
+  if (!IsEditableCurrentLayer(false)) throw EAbort();
+  StopEdit();
+  SetCurrentLayer(Layer);
+  SetDrawIndexes(GroupIndex, ItemIndex);
+  SelectMode(VectorDrawModeClass(), nullptr, GroupIndex, ItemIndex);
+  if (OnSwitchToDraw) OnSwitchToDraw(this);
+}
+
 bool TVectorContainer::IsLayerEditable(TCompositionLayer* Layer) const {
   auto* L = dynamic_cast<TVectorLayer*>(Layer);
   return L && L->Visible();
@@ -185,6 +267,17 @@ void TVectorContainer::UnselectAll() {
   FEditedPoints.clear();
   EditedFiguresChanged();
   SetEditPhase(epSelect);
+  RefreshContent(true, true);
+}
+
+void TVectorContainer::UnselectAllLayers() {
+  TLayeredComposition* C = LayeredComposition();
+  TCompositionPage* Page = C ? C->ActivePage() : nullptr;
+  if (!Page) return;
+  UnselectAll();
+  Page->ForEachLayer([](TCompositionLayer* Layer) {
+    if (auto* V = dynamic_cast<TVectorLayer*>(Layer)) V->UnselectAll();
+  });
   RefreshContent(true, true);
 }
 
@@ -228,28 +321,59 @@ TFlatRect TVectorContainer::GetSelectionExtent() {
   return R;
 }
 
+namespace {
+
+// While a region is drawn, a click without dragging ends a rectangle or a
+// circle at once (as a point), instead of waiting for a second click.
+class TClickEndsRegion {
+ public:
+  TClickEndsRegion() {
+    auto& F = container_settings::FinishOnReleaseFigures();
+    for (TTrackFigure Figure : {tfRectangle, tfCircle})
+      if (std::find(F.begin(), F.end(), Figure) == F.end()) {
+        F.push_back(Figure);
+        FAdded.push_back(Figure);
+      }
+  }
+  ~TClickEndsRegion() {
+    auto& F = container_settings::FinishOnReleaseFigures();
+    for (TTrackFigure Figure : FAdded) F.erase(std::find(F.begin(), F.end(), Figure));
+  }
+  TClickEndsRegion(const TClickEndsRegion&) = delete;
+  TClickEndsRegion& operator=(const TClickEndsRegion&) = delete;
+
+ private:
+  std::vector<TTrackFigure> FAdded;
+};
+
+}  // namespace
+
+std::unique_ptr<TShapeMultipart> TVectorContainer::TrackRegion(TSelectMode Mode, TVectorLayer* Layer, bool* Inverted) {
+  constexpr uint8_t PolygonShape = 5;
+  switch (Mode) {
+    case smRectangle:
+      return Inverted ? TrackModelSelectRectangle(PolygonShape, Layer, Inverted)
+                      : TrackModelRectangle(PolygonShape, 0, 0, Layer);
+    case smInsidePolygon:
+    case smByPolygon:
+      return TrackModelPolygon(PolygonShape, Layer);
+    case smInsideCircle:
+    case smByCircle:
+      return Inverted ? TrackModelSelectCircle(PolygonShape, Layer, Inverted) : TrackModelCircle(PolygonShape, Layer);
+  }
+  return nullptr;
+}
+
 void TVectorContainer::SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Figures) {
   if (!Figures) return;
   Figures->clear();
   TVectorLayer* L = EditedLayer();
   if (!L) return;
-  constexpr uint8_t PolygonShape = 5;
   bool Inverted = false;
   std::unique_ptr<TShapeMultipart> Region;
+  const TClickEndsRegion ClickEnds;
   try {
-    switch (Mode) {
-      case smRectangle:
-        Region = TrackModelSelectRectangle(PolygonShape, L, &Inverted);
-        break;
-      case smInsidePolygon:
-      case smByPolygon:
-        Region = TrackModelPolygon(PolygonShape, L);
-        break;
-      case smInsideCircle:
-      case smByCircle:
-        Region = TrackModelSelectCircle(PolygonShape, L, &Inverted);
-        break;
-    }
+    Region = TrackRegion(Mode, L, &Inverted);
   } catch (...) {
     Invalidate();
     throw;
@@ -260,6 +384,42 @@ void TVectorContainer::SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Fig
   const bool Inside = Mode == smRectangle || Mode == smInsidePolygon || Mode == smInsideCircle;
   L->GetFiguresInPolygon(Polygon, *Figures, Inside != Inverted);
   std::erase_if(*Figures, [](TFigure* F) { return !F->Visible(); });
+}
+
+void TVectorContainer::SelectPointsByRegion(TSelectMode Mode, std::vector<int32_t>* Points) {
+  if (!Points) return;
+  Points->clear();
+  TVectorLayer* L = EditedLayer();
+  TFigure* F = EditedFigure();
+  TCoordinateTransformator* T = L ? CurrentTransformator(L) : nullptr;
+  if (!F || !T) return;
+  std::unique_ptr<TShapeMultipart> Region;
+  const TClickEndsRegion ClickEnds;
+  try {
+    Region = TrackRegion(Mode, L, nullptr);
+  } catch (const std::exception&) {
+    // A click or Esc picks the point under the pointer, where the window
+    // last saw it.
+    Invalidate();
+    TPoint P;
+    if (LastPointerPos(P)) {
+      const int32_t Index = FindHotAdjustPoint(L, F, T->PointDeviceToModel(P), true);
+      if (Index >= 0) Points->push_back(Index);
+    }
+    return;
+  }
+  Invalidate();
+  auto* Polygon = dynamic_cast<TShapePolygon*>(Region.get());
+  if (!Polygon) return;
+  std::vector<TAdjustPoint> All;
+  L->GetAdjustPoints(F, All, T);
+  for (size_t i = 0; i < All.size(); ++i) {
+    // A copy: the record is packed.
+    const TAdjustPoint P = All[i];
+    const TModelPoint Q = P.Position;
+    if (P.PointType == atHidden || !P.Selectable || IsUndefinedPoint(Q)) continue;
+    if (Polygon->IsPointInsidePolygon(Q, false)) Points->push_back(int32_t(i));
+  }
 }
 
 TFlatRect TVectorContainer::FlatBounds(TFigure* Figure) {
@@ -291,8 +451,18 @@ void TVectorContainer::CheckFiguresReadOnly(TVectorLayer* Layer, const TFigureAr
   for (TFigure* F : List) CheckFigureReadOnly(Layer, F);
 }
 
-bool TVectorContainer::DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure) {
+namespace {
+
+bool ConfirmDeletion(bool WithConfirmation, const QString& Question) {
+  if (!WithConfirmation || !ConfirmFigureDeletion()) return true;
+  return ui::MessageDlg(Question, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+}
+
+}  // namespace
+
+bool TVectorContainer::DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure, bool WithConfirmation) {
   if (!Layer || !Figure) return false;
+  if (!ConfirmDeletion(WithConfirmation, QStringLiteral("Удалить фигуру?"))) return false;
   CheckFigureReadOnly(Layer, Figure);
   // Forgotten first: the layer may free it.
   FigureFreeing(Layer, Figure);
@@ -305,9 +475,10 @@ bool TVectorContainer::DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure) {
   return true;
 }
 
-void TVectorContainer::DeleteSelection(bool DeletePoints) {
+void TVectorContainer::DeleteSelection(bool WithConfirmation, bool DeletePoints) {
   TVectorLayer* L = EditedLayer();
   if (!L) return;
+  if (!ConfirmDeletion(WithConfirmation, QStringLiteral("Удалить фигуры?"))) return;
   if (DeletePoints) {
     Updating(QStringLiteral("Удаление точек фигуры"), L, [&] {
       if (TFigure* F = EditedFigure()) {
@@ -337,6 +508,8 @@ class TDragFilter : public QObject {
  public:
   TDragFilter(QEventLoop& Loop, QWidget* Window) : FLoop(Loop), FWindow(Window) {}
   TPoint Current{0, 0};
+  // Shift was held at the last pointer event.
+  bool ShiftDown = false;
   bool Moved = false;
   bool Escaped = false;
   std::exception_ptr Failure;
@@ -358,6 +531,7 @@ class TDragFilter : public QObject {
         auto* M = static_cast<QMouseEvent*>(E);
         const QPoint P = FWindow->mapFromGlobal(M->globalPosition().toPoint());
         Current = TPoint{P.x(), P.y()};
+        ShiftDown = M->modifiers().testFlag(Qt::ShiftModifier);
         // An exception must not cross Qt's event loop: it ends the drag and
         // is raised again when the loop has returned.
         if (OnMove && !Failure) try {
@@ -373,6 +547,7 @@ class TDragFilter : public QObject {
           auto* M = static_cast<QMouseEvent*>(E);
           const QPoint P = FWindow->mapFromGlobal(M->globalPosition().toPoint());
           Current = TPoint{P.x(), P.y()};
+          ShiftDown = M->modifiers().testFlag(Qt::ShiftModifier);
           FLoop.quit();
         }
         return true;
@@ -397,25 +572,132 @@ class TDragFilter : public QObject {
   QWidget* FWindow;
 };
 
+// Shift held inverts the window's grid snapping for one step of a drag.
+class TShiftSnap {
+ public:
+  TShiftSnap(TCustomContainer* Window, bool ShiftDown) : FWindow(Window), FOn(ShiftDown) {
+    if (FOn) FWindow->SetSnapToGrid(!FWindow->SnapToGrid());
+  }
+  ~TShiftSnap() {
+    if (FOn) FWindow->SetSnapToGrid(!FWindow->SnapToGrid());
+  }
+  TShiftSnap(const TShiftSnap&) = delete;
+  TShiftSnap& operator=(const TShiftSnap&) = delete;
+
+ private:
+  TCustomContainer* FWindow;
+  bool FOn;
+};
+
 }  // namespace
+
+bool TVectorContainer::DragImageOffset(TPoint& Offset) const {
+  Offset = FDragOffset;
+  return FDragImage != nullptr;
+}
+
+void TVectorContainer::PaintOverlay() {
+  TLayeredContainer::PaintOverlay();
+  if (!FDragImage) return;
+  QPainter Canvas(Memory());
+  Canvas.drawImage(QPoint(FDragOffset.X, FDragOffset.Y), *FDragImage);
+}
+
+std::unique_ptr<QImage> TVectorContainer::MakeDragImage(bool EditPointsMode) {
+  const QImage* Content = GetContent();
+  const QSize Size = Content && !Content->isNull() ? Content->size() : size();
+  auto Image = std::make_unique<QImage>(Size, QImage::Format_ARGB32_Premultiplied);
+  Image->fill(Qt::transparent);
+  TVectorLayer* L = EditedLayer();
+  TCoordinateTransformator* T = L ? CurrentTransformator(L) : nullptr;
+  if (!T) return Image;
+  QPainter Canvas(Image.get());
+  // The picture is only feedback: a layer that cannot draw leaves it empty.
+  try {
+    if (EditPointsMode) {
+      TFigure* F = EditedFigure();
+      TAdjustPointDynArray Points;
+      std::vector<bool> Selected;
+      if (F) {
+        L->GetAdjustPoints(F, Points, T);
+        Selected.resize(Points.size());
+        for (int32_t Index : FEditedPoints)
+          if (Index >= 0 && size_t(Index) < Selected.size()) Selected[size_t(Index)] = true;
+      }
+      DrawSelectionFrame(&Canvas, true, &FLastBlockExtent, &Selected, &Points);
+    } else {
+      L->DrawContent(&Canvas, DrawCache(), T, true, false);
+      DrawSelectionFrame(&Canvas, true, &FLastBlockExtent, nullptr, nullptr);
+    }
+  } catch (const std::exception&) {
+  }
+  return Image;
+}
 
 bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelyStart) {
   TVectorLayer* L = EditedLayer();
   if (!L || FEditedFigures.empty()) return false;
   if (EditPointsMode && (!EditedFigure() || FEditedPoints.empty())) return false;
+  TCoordinateTransformator* T = CurrentTransformator(nullptr);
+  if (!T) return false;
   const TPoint Start = LastMouseDownPos();
+  const TFlatPoint StartFlat = T->PointDeviceToFlat(Start);
+  // The press keeps its place against the grid: the figures move by whole
+  // grid steps, wherever on them they were picked up.
+  TFlatPoint Offset{0, 0};
+  {
+    const bool Was = SnapToGrid();
+    SetSnapToGrid(true);
+    TFlatPoint P = StartFlat;
+    const TFlatPoint Snapped = PointSnapToGrid(P, true);
+    SetSnapToGrid(Was);
+    Offset = TFlatPoint{StartFlat.X - Snapped.X, StartFlat.Y - Snapped.Y};
+  }
   QEventLoop Loop;
   TDragFilter Filter(Loop, this);
   Filter.Current = Start;
+  TFlatPoint EndFlat = StartFlat;
   TPoint LastShown = ImmediatelyStart ? TPoint{2147483647, 2147483647} : Start;
   bool Moved = false;
+  auto Follow = [&] {
+    const TShiftSnap Shift(this, Filter.ShiftDown);
+    EndFlat = T->PointDeviceToFlat(Filter.Current);
+    if (SnapToGrid()) {
+      TFlatPoint P{EndFlat.X - Offset.X, EndFlat.Y - Offset.Y};
+      P = PointSnapToGrid(P, false);
+      EndFlat = TFlatPoint{P.X + Offset.X, P.Y + Offset.Y};
+      Filter.Current = T->PointFlatToDevice(EndFlat);
+    }
+  };
   Filter.OnMove = [&] {
+    Follow();
     if (Filter.Current.X == LastShown.X && Filter.Current.Y == LastShown.Y) return;
     MouseMove(TShiftState{}, Filter.Current.X, Filter.Current.Y);
+    FDragOffset = TPoint{Filter.Current.X - Start.X, Filter.Current.Y - Start.Y};
     LastShown = Filter.Current;
     if (std::abs(Filter.Current.X - Start.X) + std::abs(Filter.Current.Y - Start.Y) > 2) Moved = true;
     update();
   };
+  FDragImage = MakeDragImage(EditPointsMode);
+  FDragOffset = TPoint{0, 0};
+  const TCursor OldCursor = ForceCursor();
+  SetForceCursor(101);
+  if (!Composition())
+    StatusMessageClear();
+  else
+    StatusMessage(SnapToGrid() ? QStringLiteral("Используйте клавишу $i1Shift$iw для отключения привязки к сетке")
+                               : QStringLiteral("Используйте клавишу $i1Shift$iw для включения привязки к сетке"));
+  // The picture, the cursor and the status text go whichever way the drag ends.
+  struct TRestore {
+    TVectorContainer* W;
+    TCursor Cursor;
+    ~TRestore() {
+      W->FDragImage.reset();
+      W->SetForceCursor(Cursor);
+      W->StatusMessageClear();
+      W->update();
+    }
+  } Restore{this, OldCursor};
   if (ImmediatelyStart) Filter.OnMove();
   // The loop waits for events; it ends on the release or Esc.
   Filter.Run();
@@ -424,15 +706,17 @@ bool TVectorContainer::MoveEditedFigures(bool EditPointsMode, bool ImmediatelySt
     RefreshContent(true, true);
     throw EAbort();
   }
+  Follow();
   const TPoint End = Filter.Current;
   if (std::abs(End.X - Start.X) + std::abs(End.Y - Start.Y) > 2) Moved = true;
   if (!Moved || (End.X == Start.X && End.Y == Start.Y)) {
     Invalidate();
     return false;
   }
-  TCoordinateTransformator* T = CurrentTransformator(nullptr);
-  const TModelPoint StartModel = T->PointDeviceToModel(Start);
-  const TModelPoint EndModel = T->PointDeviceToModel(End);
+  // Model points of the exact flat ends, so a snapped drag moves by whole
+  // grid steps and not by rounded pixels.
+  const TModelPoint StartModel = T->PointFlatToModel(StartFlat);
+  const TModelPoint EndModel = T->PointFlatToModel(EndFlat);
   CheckFiguresReadOnly(L, FEditedFigures);
   const TModelPoint Delta{EndModel.X - StartModel.X, EndModel.Y - StartModel.Y};
   const bool Points = EditPointsMode && EditedFigure();
@@ -503,12 +787,24 @@ void TVectorContainer::MoveAdjustPoint(int32_t X, int32_t Y) {
     TDragFilter Filter(Loop, this);
     Filter.Current = Press;
     TPoint LastShown = Press;
+    // The pointer's flat point through the grid (Shift inverts it), the
+    // nearest point of other figures and the track handler.
+    auto Snapped = [&] {
+      const TShiftSnap Shift(this, Filter.ShiftDown);
+      TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
+      if (SnapToGrid()) F = PointSnapToGrid(F, false);
+      F = SnapToNearestPoint(F, Figure);
+      if (ITrackHandler* H = TrackHandler()) {
+        TFlatPoint Previous = F;
+        H->AdjustPointMoving(this, Previous, F);
+      }
+      return F;
+    };
     Filter.OnMove = [&] {
       if (Filter.Current.X == LastShown.X && Filter.Current.Y == LastShown.Y) return;
       CheckFigureReadOnly(L, Figure);
       MouseMove(TShiftState{}, Filter.Current.X, Filter.Current.Y);
-      TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
-      if (SnapToGrid()) F = PointSnapToGrid(F, false);
+      TFlatPoint F = Snapped();
       TModelPoint M = T->PointFlatToModel(F);
       if (M.X != Last.X || M.Y != Last.Y) {
         L->MoveAdjustPoint(Figure, Index, Last, M, mppMoving, nullptr, T);
@@ -517,13 +813,20 @@ void TVectorContainer::MoveAdjustPoint(int32_t X, int32_t Y) {
       LastShown = T->PointFlatToDevice(T->PointModelToFlat(M));
     };
     SetForceCursor(L->GetAdjustPointCursor(Figure, Index, true));
+    if (Composition())
+      StatusMessage(QStringLiteral("Используйте клавиши: $i1Alt$iw - для привязки к узлам, $i1Ctrl$iw - для "
+                                   "выравнивания углов, $i1Shift$iw - для смены привязки к сетке"));
+    else
+      StatusMessageClear();
     try {
       Filter.Run();
     } catch (...) {
       SetForceCursor(0);
+      StatusMessageClear();
       throw;
     }
     SetForceCursor(0);
+    StatusMessageClear();
     if (Filter.Failure) std::rethrow_exception(Filter.Failure);
     if (Filter.Escaped) {
       L->MoveAdjustPoint(Figure, Index, Last, Orig, mppCancel, nullptr, T);
@@ -534,8 +837,8 @@ void TVectorContainer::MoveAdjustPoint(int32_t X, int32_t Y) {
       Invalidate();
     } else {
       Updating(QStringLiteral("Перемещение точки настройки"), nullptr, [&] {
-        TFlatPoint F = T->PointDeviceToFlat(Filter.Current);
-        if (SnapToGrid()) F = PointSnapToGrid(F, false);
+        TFlatPoint F = Snapped();
+        if (ITrackHandler* H = TrackHandler()) H->AdjustPointMoved(this, F, false);
         TModelPoint M = T->PointFlatToModel(F);
         L->MoveAdjustPoint(Figure, Index, Last, M, mppMoved, nullptr, T);
         AdjustPointMoved(L, Figure, Index);
@@ -594,6 +897,291 @@ bool TVectorContainer::CanTransform(size_t MinCount) const {
 void TVectorContainer::EditedFiguresTransformed() {
   RefreshContent(true, true);
   UpdateBlockExtent();
+}
+
+// --- Clipboard
+
+IVectorLayerClipboard* TVectorContainer::ClipboardOf(TVectorLayer* Layer) {
+  TVectorLayerGui* Gui = Layer ? Layer->VectorGui() : nullptr;
+  void* Obj = nullptr;
+  if (!Gui || Gui->QueryInterface(IVectorLayerClipboard::IID, &Obj) != S_OK) return nullptr;
+  return static_cast<IVectorLayerClipboard*>(Obj);
+}
+
+bool TVectorContainer::CanPaste() {
+  IVectorLayerClipboard* C = ClipboardOf(EditedLayer());
+  return C && IsEditMode() && C->CanPaste();
+}
+
+void TVectorContainer::CopyToClipboard() {
+  if (IVectorLayerClipboard* C = ClipboardOf(EditedLayer())) C->CopyToClipboard();
+}
+
+void TVectorContainer::CutToClipboard() {
+  IVectorLayerClipboard* C = ClipboardOf(EditedLayer());
+  if (C && C->CopyToClipboard()) DeleteSelection(false, false);
+}
+
+void TVectorContainer::PasteFromClipboard(TPasteFromClipboardMode Mode) {
+  TVectorLayer* L = EditedLayer();
+  IVectorLayerClipboard* C = ClipboardOf(L);
+  if (!C || !C->CanPaste()) return;
+  UnselectAll();
+  FEditedFigures.clear();
+  // The composition's grid snap is off while the figures arrive and back
+  // on however the paste ends.
+  auto* Vector = dynamic_cast<TVectorComposition*>(Composition());
+  const bool Grid = Vector && Vector->SnapToGrid();
+  struct TGridBack {
+    TVectorComposition* C;
+    bool On;
+    ~TGridBack() {
+      if (C) C->SetSnapToGrid(On);
+    }
+  } GridBack{Vector, Grid};
+  if (Vector) Vector->SetSnapToGrid(false);
+  L->BeginUpdate(QStringLiteral("Вставка из буфера обмена"));
+  try {
+    C->PasteFromClipboard(this);
+    L->GetSelectedFigures(FEditedFigures);
+    L->AddFiguresToDatasets(FEditedFigures);
+    if (Mode != pcmCoordinates) {
+      const TFlatRect V = VisibleFlatExtent();
+      const TFlatRect S = GetSelectionExtent();
+      if (!IsEmptyModelRect(S)) {
+        TModelPoint Delta{(V.Xmin + V.Xmax - S.Xmin - S.Xmax) / 2, (V.Ymin + V.Ymax - S.Ymin - S.Ymax) / 2};
+        if (Grid) {
+          const double GX = UsedGridSizeX(), GY = UsedGridSizeY();
+          if (GX > 0) Delta.X = std::round(Delta.X / GX) * GX;
+          if (GY > 0) Delta.Y = std::round(Delta.Y / GY) * GY;
+        }
+        L->MoveFiguresFlat(FEditedFigures, Delta, this);
+      }
+    }
+    if (Mode == pcmUserMoving) {
+      CheckInView(L, FEditedFigures, asNormal);
+      // The drag starts from the middle of the window as if pressed there.
+      SetLastMouseDownPos(TPoint{width() / 2, height() / 2});
+      UpdateBlockExtent();
+      SetEditPhase(epGroup);
+      RefreshContent(true, true);
+      if (Vector) Vector->SetSnapToGrid(Grid);
+      try {
+        MoveEditedFigures(false, true);
+      } catch (const EAbort&) {
+        if (Vector) Vector->SetSnapToGrid(false);
+        DeleteSelection(false, false);
+        FEditedFigures.clear();
+      } catch (...) {
+        // What was pasted goes; the failure is the caller's to show.
+        if (Vector) Vector->SetSnapToGrid(false);
+        DeleteSelection(false, false);
+        FEditedFigures.clear();
+        throw;
+      }
+      if (Vector) Vector->SetSnapToGrid(false);
+    }
+    // The grid snap is off for the moment; it was on before the paste.
+    if (Mode != pcmCoordinates && Grid && !FEditedFigures.empty()) L->SnapFiguresToGrid(FEditedFigures, true, true);
+  } catch (...) {
+    L->EndUpdate();
+    EditedFiguresChanged();
+    throw;
+  }
+  L->EndUpdate();
+  EditedFiguresChanged();
+  SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
+  RefreshContent(true, true);
+}
+
+void* TVectorContainer::CompanionInterface(const TGUID& Iid) {
+  TVectorLayer* L = EditedLayer();
+  TVectorLayerGui* Gui = L ? L->VectorGui() : nullptr;
+  void* Obj = nullptr;
+  if (!Gui || Gui->QueryInterface(Iid, &Obj) != S_OK) return nullptr;
+  return Obj;
+}
+
+bool TVectorContainer::CanSaveBlockToFile() {
+  return IsEditMode() && !FEditedFigures.empty() && CompanionInterface(IVectorLayerBlockSave::IID);
+}
+
+bool TVectorContainer::CanLoadBlockFromFile() {
+  return IsEditMode() && !FEditedFigures.empty() && CompanionInterface(IVectorLayerBlockLoad::IID);
+}
+
+void TVectorContainer::SaveBlockToFile() {
+  if (void* Obj = CompanionInterface(IVectorLayerBlockSave::IID)) static_cast<IVectorLayerBlockSave*>(Obj)->SaveBlock();
+}
+
+void TVectorContainer::LoadBlockFromFile() {
+  void* Obj = CompanionInterface(IVectorLayerBlockLoad::IID);
+  TVectorLayer* L = EditedLayer();
+  if (!Obj || !L) return;
+  FEditedFigures.clear();
+  FEditedPoints.clear();
+  try {
+    static_cast<IVectorLayerBlockLoad*>(Obj)->LoadBlock();
+  } catch (...) {
+  }
+  L->GetSelectedFigures(FEditedFigures);
+  EditedFiguresChanged();
+  SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
+  RefreshContent(true, true);
+}
+
+void TVectorContainer::PasteFromClipboardWithMove() {
+  TVectorLayer* L = EditedLayer();
+  IVectorLayerClipboard* C = ClipboardOf(L);
+  if (!C || !C->CanPaste()) return;
+  PasteFromClipboardRepeated(this, L);
+  FEditedFigures.clear();
+  L->GetSelectedFigures(FEditedFigures);
+  L->AddFiguresToDatasets(FEditedFigures);
+  EditedFiguresChanged();
+  SetEditPhase(FEditedFigures.empty() ? epSelect : epGroup);
+  RefreshContent(true, true);
+}
+
+bool TVectorContainer::SwitchItem(int32_t X, int32_t Y, int32_t State, TSwitchItemMode Mode, TCompositionLayer* G,
+                                  const std::vector<int32_t>* DefIds) {
+  (void)Mode;
+  TLayeredComposition* C = LayeredComposition();
+  TCompositionPage* Page = C ? C->ActivePage() : nullptr;
+  if (!Page) return false;
+  struct TTry {
+    TVectorContainer* Window;
+    TPoint At;
+    int32_t State;
+    const std::vector<int32_t>* Kinds;
+    bool operator()(TCompositionLayer* Layer) const {
+      auto* V = dynamic_cast<TVectorLayer*>(Layer);
+      TCoordinateTransformator* T = V ? Window->CurrentTransformator(V) : nullptr;
+      if (!T) return false;
+      TModelPoint M = T->PointDeviceToModel(At);
+      TFigure* F = V->GetFigureAtPoint(M, T->DeltaModelPixels(At), nullptr, nullptr);
+      if (!F) return false;
+      if (Kinds && !Kinds->empty() && std::find(Kinds->begin(), Kinds->end(), V->GetFigureDefId(F)) == Kinds->end())
+        return false;
+      if (!V->SwitchItemState(F, State)) return false;
+      V->RefreshImageForFigure(F);
+      V->SetModified(true);
+      return true;
+    }
+  };
+  if (G) return TTry{this, TPoint{X, Y}, State, DefIds}(G);
+  TTry Try{this, TPoint{X, Y}, State, nullptr};
+  return Page->FirstLayerThat([](TCompositionLayer* Layer, void* Data) { return (*static_cast<TTry*>(Data))(Layer); },
+                              &Try) != nullptr;
+}
+
+void TVectorContainer::FormatFigures(TVectorLayer* Layer, TFigure* Example, TFigureArray Targets) {
+  std::erase(Targets, Example);
+  if (!Layer || !Example || Targets.empty()) return;
+  auto OpenOn = [Layer](TLayerDataset& D, TFigure* Figure) {
+    D.SetLayer(Layer);
+    D.SetDefId(Layer->GetFigureDefId(Figure));
+    D.SetMode(ldmAloneFigure);
+    D.SetNoLinks(true);
+    D.SetAloneFigure(Figure);
+    D.ActivateAloneFigure();
+  };
+  // Read-only fields cannot be written into the targets: they are not read.
+  std::vector<std::pair<QString, QVariant>> Values;
+  {
+    TLayerDataset D;
+    OpenOn(D, Example);
+    for (int i = 0; i < D.FieldCount(); ++i) {
+      TField& F = D.Fields(i);
+      if (F.ReadOnly() || FormatSkippedFields().contains(F.FieldName().toUpper())) continue;
+      try {
+        Values.emplace_back(F.FieldName(), F.Value());
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  int Failed = 0;
+  for (TFigure* Target : Targets) {
+    try {
+      TLayerDataset D;
+      OpenOn(D, Target);
+      D.Edit();
+      for (const auto& [Name, Value] : Values) {
+        TField* F = D.FindField(Name);
+        if (!F || F->ReadOnly()) continue;
+        F->SetValue(Value);
+      }
+      D.Post();
+    } catch (const std::exception&) {
+      ++Failed;
+    }
+  }
+  Layer->RefreshDatasets(true);
+  try {
+    Layer->RefreshRenderers(true, true, true);
+  } catch (const std::exception&) {
+  }
+  RefreshContent(true, true);
+  if (Failed > 0)
+    ui::ShowError(QStringLiteral("Не удалось сформатировать объектов: %1 из %2").arg(Failed).arg(Targets.size()));
+}
+
+void TVectorContainer::FormatByExample() {
+  TVectorLayer* L = EditedLayer();
+  TFigure* Example = EditedFigure();
+  if (!IsEditMode() || !L || !Example) return;
+  SetForceCursor(119);
+  StatusMessage(QStringLiteral("Укажите объекты, которые надо сформатировать также, как выделенный объект. "
+                               "$i1Shift$iw - многократное форматирование"));
+  struct TEnd {
+    TVectorContainer* W;
+    ~TEnd() {
+      W->SetForceCursor(0);
+      W->StatusMessageClear();
+    }
+  } End{this};
+  do {
+    TFigureArray Targets;
+    try {
+      SelectFiguresByRegion(smRectangle, &Targets);
+    } catch (const EEscapeAbort&) {
+      return;
+    } catch (const EPointTracked&) {
+      // A plain click: the figure under the pointer below.
+    }
+    if (Targets.empty()) {
+      TPoint P;
+      TCoordinateTransformator* T = CurrentTransformator(L);
+      if (T && LastPointerPos(P)) {
+        TModelPoint M = T->PointDeviceToModel(P);
+        if (TFigure* F = L->GetFigureAtPoint(M, T->DeltaModelPixels(P),
+                                             [](TFigure* Figure, void*) { return Figure->Visible(); }, nullptr))
+          Targets.push_back(F);
+      }
+    }
+    FormatFigures(L, Example, Targets);
+  } while (IsShiftDown(true) || IsCtrlDown(true));
+}
+
+void TVectorContainer::ZoomToSelection() {
+  TFlatRect R = GetSelectionExtent();
+  if (IsEmptyModelRect(R)) return;
+  const double DX = (R.Xmax - R.Xmin) * 0.05, DY = (R.Ymax - R.Ymin) * 0.05;
+  R = FlatRect(R.Xmin - DX, R.Ymin - DY, R.Xmax + DX, R.Ymax + DY);
+  ZoomToRect(R, ScaleXY(), asNormal);
+}
+
+void TVectorContainer::CheckInView(TVectorLayer* Layer, const TFigureArray& Figures, TAnimationSpeed Animate) {
+  if (!Layer || Figures.empty()) return;
+  TCoordinateTransformator* T = CurrentTransformator(nullptr);
+  if (!T) return;
+  TFlatRect R = EmptyFlatRect;
+  for (TFigure* F : Figures) {
+    const TModelRect B = F->GetBounds();
+    if (IsEmptyModelRect(B)) continue;
+    R = UnionFlatRects(R, T->SimpleRectModelToFlat(B));
+  }
+  if (!IsEmptyModelRect(R)) CheckBoundsInView(R, Animate);
 }
 
 void TVectorContainer::AlignFigures(TFiguresAlignMode Mode) {

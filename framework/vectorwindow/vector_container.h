@@ -6,11 +6,14 @@
 // and by commands that apply one flat affine transformation per figure.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "framework/mapwindow/layered_container.h"
 #include "framework/vectors/figure_holders.h"
+#include "framework/vectors/vector_edit_window.h"
 
 namespace tavex {
 
@@ -21,6 +24,8 @@ enum TFiguresFlipMode : uint8_t { ffmFlipVertical, ffmFlipHorizontal, ffmRotateL
 // How a drawn region selects: wholly inside, or inside and crossing.
 enum TSelectMode : uint8_t { smRectangle, smInsidePolygon, smByPolygon, smInsideCircle, smByCircle };
 enum TFiguresShiftDirection : uint8_t { fsdUp, fsdDown, fsdLeft, fsdRight };
+// What a caller of SwitchItem means; the switch itself does not depend on it.
+enum TSwitchItemMode : uint8_t { simAll, simExSymbol, simExPolyline, simExPolygon };
 
 // The classes of the three editing modes; nil until the modes' unit starts
 // and sets them, so the window does not depend on the modes.
@@ -31,7 +36,15 @@ TContainerModeClassRef& VectorEditPointsModeClass();
 // The message of the read-only guard.
 const QString& FigureReadOnlyMessage();
 
-class TVectorContainer : public TLayeredContainer, public IFigureHolder {
+// When on, deleting figures asks first; off at start.
+bool& ConfirmFigureDeletion();
+// The dataset fields format by example never copies (upper case).
+const QStringList& FormatSkippedFields();
+
+class TRenderer;
+class IVectorLayerClipboard;
+
+class TVectorContainer : public TLayeredContainer, public IFigureHolder, public IVectorEditWindow {
  public:
   explicit TVectorContainer(QWidget* AParent = nullptr);
   ~TVectorContainer() override;
@@ -43,8 +56,10 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   void SetDefaultEditPhase(TEditPhase Value) { FDefaultEditPhase = Value; }
   const TFigureArray& EditedFigures() const { return FEditedFigures; }
   const std::vector<int32_t>& EditedPoints() const { return FEditedPoints; }
+  // The chosen adjust points of the edited figure (the points mode).
+  void SetEditedPoints(const std::vector<int32_t>& Points) { FEditedPoints = Points; }
   // The current layer when it is a vector layer, else nil.
-  TVectorLayer* EditedLayer() const;
+  TVectorLayer* EditedLayer() const override;
   // The only edited figure; nil with none or several.
   TFigure* EditedFigure() const { return FEditedFigures.size() == 1 ? FEditedFigures[0] : nullptr; }
   TFigure* CurrentPopupFigure() const { return FCurrentPopupFigure; }
@@ -53,10 +68,27 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
     FCurrentPopupFigureLayer = Layer;
     FCurrentPopupFigure = Figure;
   }
+  // The model point of the last popup menu.
+  const TModelPoint& CurrentPopupModelPoint() const { return FCurrentPopupModelPoint; }
+  void SetCurrentPopupModelPoint(const TModelPoint& Value) { FCurrentPopupModelPoint = Value; }
   TFigure* DrawedFigure() const { return FDrawedFigure; }
   void SetDrawedFigure(TFigure* Figure) { FDrawedFigure = Figure; }
+  // The figure group and type the drawing mode places.
+  int32_t DrawGroupIndex() const { return FDrawGroupIndex; }
+  int32_t DrawItemIndex() const { return FDrawItemIndex; }
+  void SetDrawIndexes(int32_t GroupIndex, int32_t ItemIndex) {
+    FDrawGroupIndex = GroupIndex;
+    FDrawItemIndex = ItemIndex;
+  }
+  // Set while the drawing mode places a figure.
+  bool PlacingFigure() const { return FPlacingFigure; }
+  void SetPlacingFigure(bool Value) { FPlacingFigure = Value; }
+  // Kept for the window's users; the window does not read it.
+  TRenderer* EditedRenderer() const { return FEditedRenderer; }
+  void SetEditedRenderer(TRenderer* Value) { FEditedRenderer = Value; }
   const TFlatRect& LastBlockExtent() const { return FLastBlockExtent; }
   std::function<void(TVectorContainer*)> OnSelectionChanged;
+  std::function<void(TVectorContainer*)> OnSwitchToDraw;
 
   // --- Virtual slots
   virtual void AfterEditFigures();
@@ -64,6 +96,10 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   virtual void UpdateBlockExtent();
   // Removes the edited figures from their layer (DeleteSelection); empty here.
   virtual void DeleteEditedFigures() {}
+  // After the drawing mode placed a new figure; empty here.
+  virtual void FigurePlaced(TFigure* Figure) { (void)Figure; }
+  // The popup figure and point are forgotten, the point taken anew.
+  void DoPopupMenu() override;
   void CurrentLayerDataChanged() override;
   // IFigureHolder: the figure leaves the edited figures and the popup and
   // placed figure before the layer frees it.
@@ -75,6 +111,17 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   bool IsEditMode() { return IsActiveMode(VectorEditModeClass()); }
   bool IsEditPointsMode() { return IsActiveMode(VectorEditPointsModeClass()); }
   bool IsDrawMode() { return IsActiveMode(VectorDrawModeClass()); }
+  // A new figure was placed on Layer: it joins the datasets, the layer is
+  // modified.
+  void FigureAdded(TVectorLayer* Layer, TFigure* Figure);
+  // Whether the figure's verbs act on the block: two or more figures are
+  // edited and Figure is one of them.
+  bool IsFigureVerbMenuOnBlock(TFigure* Figure) const;
+  // Ends the placing of a figure in the drawing mode; never raises.
+  void StopEdit();
+  // The drawing mode on Layer with the figure group and type; the silent
+  // abort when the current layer is no editable vector layer.
+  void SwitchToDraw(TVectorLayer* Layer, int32_t GroupIndex, int32_t ItemIndex);
   // Asked on a Ctrl+Alt+left click; false here.
   virtual bool SelectFigureAtPoint(TModelPoint& Pos, bool AddToSelection) {
     (void)Pos, (void)AddToSelection;
@@ -89,6 +136,8 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   void EditSelected();
   void SelectAll();
   void UnselectAll();
+  // The window's selection and that of every vector layer of the active page.
+  void UnselectAllLayers();
   void InvertSelected();
   // Sets the edited figures (all of EditedLayer) and tells the layer.
   void SetEditedFigures(const TFigureArray& Figures);
@@ -98,15 +147,20 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   // inside selection into a crossing one and back. Tracking exceptions (a
   // plain click, Esc) reach the caller.
   void SelectFiguresByRegion(TSelectMode Mode, TFigureArray* Figures);
+  // The same for the adjust points of the edited figure: Points receives the
+  // indexes of the selectable, shown points inside the region. A plain click
+  // or Esc instead takes the selectable point under the pointer, if any.
+  void SelectPointsByRegion(TSelectMode Mode, std::vector<int32_t>* Points);
 
   // --- Read-only guard: the read-only figure becomes the only edited one,
   // then the exception.
   void CheckFigureReadOnly(TVectorLayer* Layer, TFigure* Figure);
   void CheckFiguresReadOnly(TVectorLayer* Layer, const TFigureArray& Figures);
 
-  // --- Deletion
-  bool DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure);
-  void DeleteSelection(bool DeletePoints);
+  // --- Deletion; WithConfirmation asks first when ConfirmFigureDeletion is
+  // on, and any answer but Yes deletes nothing.
+  bool DeleteLayerFigure(TVectorLayer* Layer, TFigure* Figure, bool WithConfirmation = false);
+  void DeleteSelection(bool WithConfirmation, bool DeletePoints);
 
   // --- Moves: drag of the edited figures from the last press, run in a
   // local event loop until the left button is released; Esc raises the
@@ -133,6 +187,53 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   void RotateFigures(double Angle);
   void ShiftFigures(TFiguresShiftDirection Direction);
   virtual void EditedFiguresTransformed();
+  // --- Clipboard, through the edited layer's companion; nothing without one
+  // that answers IVectorLayerClipboard.
+  bool CanPaste();
+  void CopyToClipboard();
+  // Copies, then deletes the edited figures when the copy succeeded.
+  void CutToClipboard();
+  // Pastes and places the figures in one update of the layer ("Вставка из
+  // буфера обмена"). With the composition's grid snap on, a move to the
+  // view's middle goes by whole grid steps and the figures are snapped after.
+  // Dragging them: Esc removes them quietly; any other failure removes them
+  // and reaches the caller.
+  void PasteFromClipboard(TPasteFromClipboardMode Mode);
+  // The special paste (copies on a grid) into the edited layer; its
+  // figures become the edited ones.
+  void PasteFromClipboardWithMove();
+  // --- Blocks of figures in files, through the companion's block interfaces.
+  bool CanSaveBlockToFile();
+  bool CanLoadBlockFromFile();
+  void SaveBlockToFile();
+  // A failure of the load is dropped: the layer's selection becomes the
+  // edited figures whatever was loaded.
+  void LoadBlockFromFile();
+  // Switches the state of the figure at the device point: of layer G alone
+  // (of a kind in DefIds when that is not empty), else of the first layer of
+  // the active page whose figure there takes the state. True when one did.
+  bool SwitchItem(int32_t X, int32_t Y, int32_t State, TSwitchItemMode Mode, TCompositionLayer* G,
+                  const std::vector<int32_t>* DefIds);
+  // --- Format by example: the user picks targets (a rectangle or a click;
+  // again while Shift or Ctrl is held), which take the attribute values of
+  // the one edited figure.
+  void FormatByExample();
+  // Writes the example's field values (but the skipped ones) into each
+  // target of Layer; the example itself is left out. A target that cannot be
+  // written does not stop the others; those are named once at the end.
+  void FormatFigures(TVectorLayer* Layer, TFigure* Example, TFigureArray Targets);
+  // Shows the selection with a margin of 5 % on each side.
+  void ZoomToSelection();
+  // Brings the figures of Layer into view together.
+  void CheckInView(TVectorLayer* Layer, const TFigureArray& Figures, TAnimationSpeed Animate);
+
+  // While a drag of the figures runs: the offset of the dragged picture
+  // from where it was picked up; false when no drag runs.
+  bool DragImageOffset(TPoint& Offset) const;
+
+ protected:
+  // The dragged picture over the content.
+  void PaintOverlay() override;
 
  private:
   bool CanTransform(size_t MinCount) const;
@@ -140,6 +241,14 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   // Body between BeginUpdate and EndUpdate, the latter also on an exception.
   void Updating(const QString& Caption, TCompositionLayer* Layer, const std::function<void()>& Body);
   TFlatRect FlatBounds(TFigure* Figure);
+  IVectorLayerClipboard* ClipboardOf(TVectorLayer* Layer);
+  // The companion's interface Iid of the edited layer; nil when none.
+  void* CompanionInterface(const TGUID& Iid);
+  // The user draws the region of Mode on Layer; with Inverted the select
+  // forms of the rectangle and circle, which tell a leftward drag.
+  std::unique_ptr<TShapeMultipart> TrackRegion(TSelectMode Mode, TVectorLayer* Layer, bool* Inverted);
+  // The edited figures (or points) with their frame on a transparent image.
+  std::unique_ptr<QImage> MakeDragImage(bool EditPointsMode);
   void TransformAboutCentre(const TFlatPoint& Centre, double A, double B, double D, double E);
 
   TEditPhase FEditPhase = epSelect;
@@ -150,6 +259,13 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder {
   TFigure* FCurrentPopupFigure = nullptr;
   TVectorLayer* FCurrentPopupFigureLayer = nullptr;
   TFigure* FDrawedFigure = nullptr;
+  TModelPoint FCurrentPopupModelPoint{0, 0};
+  int32_t FDrawGroupIndex = 0;
+  int32_t FDrawItemIndex = 0;
+  bool FPlacingFigure = false;
+  TRenderer* FEditedRenderer = nullptr;
+  std::unique_ptr<QImage> FDragImage;
+  TPoint FDragOffset{0, 0};
 };
 
 }  // namespace tavex

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -16,7 +18,14 @@
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/vectors/figure_holders.h"
 #include "framework/vectors/vector_composition.h"
+#include "framework/vectors/vector_layer_gui.h"
+#include "framework/vectorwindow/clipboard_layer_gui.h"
+#include "framework/vectorwindow/paste_repeated_form.h"
+#include "framework/vectorwindow/vector_modes.h"
+#include "controls/edits/numeric_edits.h"
+#include <QCheckBox>
 #include "platform/system/exception.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace tavex {
 namespace vector_container_test {
@@ -59,6 +68,12 @@ class TPolyLayer : public TVectorLayer {
     if (Phase != mppStart) F->MoveAdjustPoint(Index, Prev, Cur, mppSimple, nullptr, T);
   }
   TFigureListRef GetAllFigures() override { return TFigureListRef::View(&All); }
+  // The topmost figure within Delta that the filter lets through.
+  TFigure* GetFigureAtPoint(TModelPoint& P, double Delta, const TFigureFilter& Filter, void* Data) override {
+    for (auto It = All.rbegin(); It != All.rend(); ++It)
+      if ((!Filter || Filter(*It, Data)) && DistanceToFigure(*It, P) <= Delta) return *It;
+    return nullptr;
+  }
   TShapeFigure* GetFigureShape(TFigure* F, std::unique_ptr<TShapeFigure>&) override {
     return static_cast<TShapeFigure*>(F);
   }
@@ -67,7 +82,18 @@ class TPolyLayer : public TVectorLayer {
     for (TFigure* F : All)
       if (ModelRectsIntersect(F->GetBounds(), R, true)) Figures.push_back(F);
   }
-  void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override { F->TransformCoordinates(C); }
+  // The states SwitchItemState was asked for; a figure takes a state above 0.
+  std::vector<int32_t> Switched;
+  bool SwitchItemState(TFigure*, int32_t State) override {
+    Switched.push_back(State);
+    return State > 0;
+  }
+  bool FailTransform = false;
+  bool FigureReadOnlySupport() override { return true; }
+  void TransformCoordinates(TFigure* F, ICoordinateConvertor* C) override {
+    if (FailTransform) throw Exception(QStringLiteral("Сбой преобразования"));
+    F->TransformCoordinates(C);
+  }
   void SelectFigures(const TFigureArray& Figures, bool* Need) override {
     for (TFigure* F : All) F->SetSelected(std::find(Figures.begin(), Figures.end(), F) != Figures.end());
     if (Need) *Need = false;
@@ -79,6 +105,22 @@ class TPolyLayer : public TVectorLayer {
   }
 };
 
+// A placing companion: the aborted figure goes back to the layer, which
+// frees it.
+class TPlacingGui : public TVectorLayerGui {
+  TAVEX_COMPOSITION_LAYER_GUI_CLASS()
+
+ public:
+  using TVectorLayerGui::TVectorLayerGui;
+  static inline int Aborted = 0;
+  void AbortPlacing(IVectorEditWindow* Container, TFigure* Figure) override {
+    ++Aborted;
+    EXPECT_EQ(Container->EditedLayer(), Layer());
+    static_cast<TPolyLayer*>(Layer())->FreeFigure(Figure);
+  }
+};
+TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TPlacingGui, TVectorLayerGui)
+
 // The undo blocks the window opens, by caption.
 class TRecordingContainer : public TVectorContainer {
  public:
@@ -89,6 +131,14 @@ class TRecordingContainer : public TVectorContainer {
     ++Open;
   }
   void EndUpdate(TCompositionLayer*) override { --Open; }
+  // A grid of 10 flat units, on when Snap is set.
+  bool Snap = false;
+  bool GetSnapToGrid() override { return Snap; }
+  void SetSnapToGrid(bool Value) override { Snap = Value; }
+  TFlatPoint PointSnapToGrid(TFlatPoint& P, bool Force) override {
+    if (!Snap && !Force) return P;
+    return TFlatPoint{std::round(P.X / 10) * 10, std::round(P.Y / 10) * 10};
+  }
   // The descendant that really removes the edited figures.
   void DeleteEditedFigures() override {
     const TFigureArray List = EditedFigures();
@@ -199,7 +249,7 @@ TEST_F(VectorContainer, WithoutAVectorLayerNothingIsEdited) {
   Composition->ActivePage()->SetActiveLayer(nullptr);
   EXPECT_EQ(Window->EditedLayer(), nullptr);
   Window->SelectAll();
-  Window->DeleteSelection(false);
+  Window->DeleteSelection(false, false);
   EXPECT_TRUE(Window->EditedFigures().empty());
   EXPECT_TRUE(Window->Blocks.isEmpty());
 }
@@ -209,7 +259,7 @@ TEST_F(VectorContainer, DeletionUndoCaptionsAndTheReadOnlyGuard) {
   TFigure* B = Layer->AddBox(30, 30, 50, 40);
   TFigure* C = Layer->AddBox(60, 60, 70, 70);
   Window->SetEditedFigures({A, B});
-  Window->DeleteSelection(false);
+  Window->DeleteSelection(false, false);
   EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Удаление фигур")});
   EXPECT_EQ(Layer->All, (TFigureArray{C}));
   EXPECT_TRUE(Window->EditedFigures().empty());
@@ -218,7 +268,7 @@ TEST_F(VectorContainer, DeletionUndoCaptionsAndTheReadOnlyGuard) {
   C->SetReadOnly(true);
   Window->SetEditedFigures({C});
   try {
-    Window->DeleteSelection(false);
+    Window->DeleteSelection(false, false);
     FAIL() << "a read-only figure was deleted";
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), QStringLiteral("Редактирование невозможно, т.к. фигура защищена от изменений"));
@@ -411,6 +461,534 @@ TEST_F(VectorContainer, SpaceDistributionLeavesEqualGaps) {
   ExpectRect(BoundsOf(Top), 0, 80, 10, 90);
   ExpectRect(BoundsOf(Mid), 0, 40, 10, 50);
   ExpectRect(BoundsOf(Low), 0, 0, 10, 10);
+}
+
+TEST_F(VectorContainer, GridSnappedDragsMoveByWholeStepsAndShiftTurnsItOff) {
+  TFigure* A = Layer->AddBox(13, 13, 23, 23);
+  Window->SetEditedFigures({A});
+  Window->Snap = true;
+  // 38 pixels right, 4 up: two whole steps of 10 one way, none the other,
+  // wherever on the figure it was picked up.
+  EXPECT_TRUE(Drag(QPoint(17, 183), QPoint(55, 179)));
+  ExpectRect(BoundsOf(A), 53, 13, 63, 23);
+  EXPECT_TRUE(Window->Snap) << "the grid setting is back after the drag";
+
+  // With Shift held the drag follows the pointer.
+  QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(60, 180));
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] {
+    const QPoint P(97, 176);
+    QMouseEvent E(QEvent::MouseMove, P, Window->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    qApp->notify(Window.get(), &E);
+  });
+  Script->Then([this] { QTest::mouseRelease(Window.get(), Qt::LeftButton, Qt::ShiftModifier, QPoint(97, 176)); });
+  Script->Start();
+  EXPECT_TRUE(Window->MoveEditedFigures(false, false));
+  ExpectRect(BoundsOf(A), 90, 17, 100, 27);
+  EXPECT_TRUE(Window->Snap);
+}
+
+TEST_F(VectorContainer, TheDraggedPictureFollowsThePointerAndGoesAfterwards) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  Window->SetEditedFigures({A});
+  TPoint Offset{0, 0};
+  bool Shown = false;
+  QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(15, 185));
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(45, 175); });
+  Script->Then([&] {
+    Shown = Window->DragImageOffset(Offset);
+    // The picture is painted over the content while the drag runs.
+    Window->grab();
+    QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(45, 175));
+  });
+  Script->Start();
+  EXPECT_TRUE(Window->MoveEditedFigures(false, false));
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Offset.X, 30);
+  EXPECT_EQ(Offset.Y, -10);
+  EXPECT_FALSE(Window->DragImageOffset(Offset));
+}
+
+TEST_F(VectorContainer, PointsByRegionTakeTheSelectableHandlesInside) {
+  TFigure* A = Layer->AddBox(50, 50, 150, 150);
+  Window->SetEditedFigures({A});
+  auto Track = [&](QPoint From, QPoint To) {
+    std::vector<int32_t> Points;
+    Script = std::make_unique<container_test::TUserScript>();
+    Script->Then([&] { QTest::mousePress(Window.get(), Qt::LeftButton, {}, From); });
+    Script->Then([&] { Move((From.x() + To.x()) / 2, (From.y() + To.y()) / 2); });
+    Script->Then([&] { Move(To.x(), To.y()); });
+    Script->Then([&] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, To); }).Start();
+    Window->SelectPointsByRegion(smRectangle, &Points);
+    return Points;
+  };
+  // A region around the left side holds its two corners (the closing vertex
+  // repeats the first).
+  std::vector<int32_t> Left = Track(QPoint(40, 40), QPoint(60, 160));
+  ASSERT_EQ(Left.size(), 3u);
+  for (int32_t Index : Left) EXPECT_NEAR(A->GetAdjustPoint(Index, nullptr).Position.X, 50, 1e-9);
+  EXPECT_TRUE(std::is_sorted(Left.begin(), Left.end()));
+  // A plain click on a corner takes that one; on empty space none.
+  const std::vector<int32_t> Corner = Track(QPoint(150, 50), QPoint(150, 50));
+  ASSERT_EQ(Corner.size(), 1u);
+  EXPECT_NEAR(A->GetAdjustPoint(Corner[0], nullptr).Position.X, 150, 1e-9);
+  EXPECT_NEAR(A->GetAdjustPoint(Corner[0], nullptr).Position.Y, 150, 1e-9);
+  EXPECT_TRUE(Track(QPoint(100, 100), QPoint(100, 100)).empty());
+}
+
+TEST_F(VectorContainer, DeletionAsksOnlyWhenConfirmationIsOn) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 40, 40);
+  ui::ScriptedAnswers Answers;
+  Window->SetEditedFigures({A});
+  // Off (as at start): no question even when asked for.
+  Window->DeleteSelection(true, false);
+  EXPECT_TRUE(Answers.Questions().isEmpty());
+  EXPECT_EQ(Layer->All, (TFigureArray{B}));
+
+  ConfirmFigureDeletion() = true;
+  Window->SetEditedFigures({B});
+  Answers.Answer(ui::mrNo);
+  Window->DeleteSelection(true, false);
+  EXPECT_FALSE(Window->DeleteLayerFigure(Layer, B, true));  // cancelled: no answer queued
+  EXPECT_EQ(Layer->All, (TFigureArray{B}));
+  ASSERT_EQ(Answers.Questions().size(), 2);
+  EXPECT_EQ(Answers.Questions()[0].Text, QStringLiteral("Удалить фигуры?"));
+  EXPECT_EQ(Answers.Questions()[1].Text, QStringLiteral("Удалить фигуру?"));
+  Answers.Answer(ui::mrYes);
+  EXPECT_TRUE(Window->DeleteLayerFigure(Layer, B, true));
+  ConfirmFigureDeletion() = false;
+  EXPECT_TRUE(Layer->All.empty());
+  EXPECT_TRUE(Window->EditedFigures().empty());
+}
+
+TEST_F(VectorContainer, PlacingPopupAndBlockState) {
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 40, 40);
+  // Verbs act on the block only for one of two or more edited figures.
+  Window->SetEditedFigures({A});
+  EXPECT_FALSE(Window->IsFigureVerbMenuOnBlock(A));
+  Window->SetEditedFigures({A, B});
+  EXPECT_TRUE(Window->IsFigureVerbMenuOnBlock(B));
+  TFigure* Other = Layer->AddBox(0, 0, 1, 1);
+  EXPECT_FALSE(Window->IsFigureVerbMenuOnBlock(Other));
+
+  // A placed figure joins the layer's data: the layer is modified.
+  Layer->SetModified(false);
+  Window->FigureAdded(Layer, Other);
+  EXPECT_TRUE(Layer->Modified());
+
+  // Unselecting every layer reaches vector layers that are not edited.
+  auto* Second = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  TFigure* C = Second->AddBox(5, 5, 6, 6);
+  C->SetSelected(true);
+  Window->UnselectAllLayers();
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  EXPECT_FALSE(A->Selected() || C->Selected());
+  EXPECT_EQ(Window->EditPhase(), epSelect);
+
+  // The popup forgets the figure under the last popup and takes its point.
+  Window->SetCurrentPopupFigure(Layer, A);
+  Window->DoPopupMenu();
+  EXPECT_EQ(Window->CurrentPopupFigure(), nullptr);
+  EXPECT_EQ(Window->CurrentPopupFigureLayer(), nullptr);
+
+  // Drawing needs an editable vector layer; switching tells the owner.
+  int Switched = 0;
+  Window->OnSwitchToDraw = [&](TVectorContainer*) { ++Switched; };
+  Composition->ActivePage()->SetActiveLayer(nullptr);
+  EXPECT_THROW(Window->SwitchToDraw(Layer, 1, 2), EAbort);
+  EXPECT_EQ(Switched, 0);
+  Composition->ActivePage()->SetActiveLayer(Layer);
+  Window->SwitchToDraw(Second, 1, 2);
+  EXPECT_EQ(Switched, 1);
+  EXPECT_EQ(Window->EditedLayer(), Second);
+  EXPECT_EQ(Window->DrawGroupIndex(), 1);
+  EXPECT_EQ(Window->DrawItemIndex(), 2);
+}
+
+TEST_F(VectorContainer, StoppingAPlacingHandsTheDrawnFigureBack) {
+  RegisterLayerGui(&TVectorLayer::StaticClass(), &TPlacingGui::ClassInfo);
+  auto* Drawing = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  Composition->ActivePage()->SetActiveLayer(Drawing);
+  TFigure* Kept = Drawing->AddBox(0, 0, 10, 10);
+  TFigure* Drawn = Drawing->AddBox(20, 20, 30, 30);
+  Window->SetEditedFigures({Kept, Drawn});
+  Window->SetEditPhase(epGroup);
+  Window->SetDrawedFigure(Drawn);
+  TPlacingGui::Aborted = 0;
+  Window->StopEdit();
+  UnregisterLayerGui(&TVectorLayer::StaticClass(), &TPlacingGui::ClassInfo);
+  EXPECT_EQ(TPlacingGui::Aborted, 1);
+  EXPECT_EQ(Window->DrawedFigure(), nullptr);
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{Kept}));
+  EXPECT_EQ(Drawing->All, (TFigureArray{Kept}));
+  EXPECT_EQ(Window->EditPhase(), epSelect);
+  // Nothing is placed: a second stop does nothing.
+  Window->StopEdit();
+  EXPECT_EQ(TPlacingGui::Aborted, 1);
+}
+
+// A companion with the verbs A, _B, _C, a separator and D; the verb run last
+// is kept.
+class TVerbGui : public TVectorLayerGui {
+  TAVEX_COMPOSITION_LAYER_GUI_CLASS()
+
+ public:
+  using TVectorLayerGui::TVectorLayerGui;
+  static inline int Executed = -1;
+  static inline QStringList Captions{"A", "_B", "_C", "-", "D"};
+  int32_t GetFigureVerbCount(TFigure*) override { return int32_t(Captions.size()); }
+  TMenuVerb GetFigureVerb(IVectorEditWindow*, TFigure*, int32_t Index, TModelPoint&) override {
+    TMenuVerb V;
+    V.Caption = Captions[Index];
+    return V;
+  }
+  void ExecuteFigureVerb(IVectorEditWindow*, TFigure*, int32_t Index, TModelPoint&) override { Executed = Index; }
+};
+TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TVerbGui, TVectorLayerGui)
+
+class VectorModes : public VectorContainer {
+ protected:
+  void SetUp() override {
+    VectorContainer::SetUp();
+    StartVectorModes();
+  }
+  void EditMode() { ASSERT_TRUE(Window->SelectMode(VectorEditModeClass(), nullptr, -1, -1)); }
+  // A press and its release at the same point, the release delivered while
+  // the press's own loop (a drag or a region) runs.
+  void Click(QPoint At, Qt::KeyboardModifiers Keys = {}) {
+    Script = std::make_unique<container_test::TUserScript>();
+    Script->Then([this, At, Keys] { QTest::mouseRelease(Window.get(), Qt::LeftButton, Keys, At); }).Start();
+    QTest::mousePress(Window.get(), Qt::LeftButton, Keys, At);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(VectorModes, ModesAreOnlyForTheVectorWindowAndSayWhenTheyApply) {
+  TCustomContainer Plain;
+  try {
+    TContainerModeEdit Mode(&Plain, nullptr);
+    FAIL() << "made for a plain window";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(),
+              QStringLiteral("Режим TContainerModeEdit может быть применен только для TVectorContainer и его потомков"));
+  }
+  TFigure* A = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 40, 40);
+  EditMode();
+  EXPECT_TRUE(Window->IsEditMode());
+  auto Enabled = [&](TContainerModeClassRef Class) {
+    TModeDefinition D;
+    static_cast<TContainerModeHandler*>(Window->GetRegisteredMode(Class, nullptr, true))->GetModeDefinition(D);
+    return D.Enabled;
+  };
+  // The points mode needs exactly one edited figure, outside the drawing mode.
+  Window->SetEditedFigures({A, B});
+  EXPECT_FALSE(Enabled(VectorEditPointsModeClass()));
+  Window->SetEditedFigures({A});
+  EXPECT_TRUE(Enabled(VectorEditPointsModeClass()));
+  ASSERT_TRUE(Window->SelectMode(VectorDrawModeClass(), nullptr, 0, 0));
+  EXPECT_TRUE(Window->EditedFigures().empty()) << "drawing starts without a selection";
+  Window->SetEditedFigures({A});
+  EXPECT_FALSE(Enabled(VectorEditPointsModeClass()));
+  // Without a companion the drawing mode offers one item "Рисование".
+  auto* Draw = static_cast<TContainerModeDraw*>(Window->ActiveMode());
+  TSubModeDefinition Item;
+  Draw->GetSubModeDefinition(0, 0, Item);
+  EXPECT_EQ(Draw->GetSubModeGroupNumber(), 1);
+  EXPECT_EQ(Item.Caption, QStringLiteral("Рисование"));
+  (void)B;
+}
+
+TEST_F(VectorModes, FigureVerbsMakeSubMenusAndRunByTheirIndex) {
+  RegisterLayerGui(&TVectorLayer::StaticClass(), &TVerbGui::ClassInfo);
+  auto* Verbs = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  Composition->ActivePage()->SetActiveLayer(Verbs);
+  Verbs->AddBox(10, 10, 50, 50);
+  EditMode();
+  auto* Mode = static_cast<TContainerModeEdit*>(Window->ActiveMode());
+  QMenu Menu;
+  QList<QAction*> Local;
+  bool Handled = false;
+  // On the box's left side (10, 30): device (10, 170).
+  Mode->BeforeMenuPopup(10, 170, &Menu, Local, Handled);
+  UnregisterLayerGui(&TVectorLayer::StaticClass(), &TVerbGui::ClassInfo);
+  EXPECT_FALSE(Handled);
+  ASSERT_EQ(Local.size(), 3);
+  EXPECT_EQ(Local[0]->text(), QStringLiteral("A"));
+  ASSERT_TRUE(Local[0]->menu());
+  QStringList Sub;
+  for (QAction* A : Local[0]->menu()->actions()) Sub << A->text();
+  EXPECT_EQ(Sub, (QStringList{"B", "C"}));
+  EXPECT_TRUE(Local[1]->isSeparator()) << "the group line before D";
+  EXPECT_EQ(Local[2]->text(), QStringLiteral("D"));
+  TVerbGui::Executed = -1;
+  Local[0]->menu()->actions()[1]->trigger();
+  EXPECT_EQ(TVerbGui::Executed, 2);
+  EXPECT_EQ(Window->CurrentPopupFigure(), nullptr);
+  qDeleteAll(Local);
+}
+
+TEST_F(VectorModes, PressesSwitchPhasesDragAndKeepTheSelectionWithCtrl) {
+  TFigure* A = Layer->AddBox(50, 50, 150, 150);
+  Window->SetEditedFigures({A});
+  EditMode();
+  Window->SetEditPhase(epGroup);
+  // A press on the only edited figure that does not move it shows its points.
+  Click(QPoint(100, 100));
+  EXPECT_EQ(Window->EditPhase(), epSelect);
+  // A click on it without keys shows its frame again.
+  Click(QPoint(100, 100));
+  EXPECT_EQ(Window->EditPhase(), epGroup);
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{A}));
+  // Ctrl on empty space keeps the selection; no key clears it.
+  Click(QPoint(190, 10), Qt::ControlModifier);
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{A}));
+  Click(QPoint(190, 10));
+  EXPECT_TRUE(Window->EditedFigures().empty());
+  // A click on the figure selects it again.
+  Click(QPoint(100, 100));
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{A}));
+  EXPECT_TRUE(Window->Blocks.isEmpty());
+
+  // A press on the framed figure and a drag move it in one undo step.
+  Window->SetEditPhase(epGroup);
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(120, 100); }).Then([this] { Move(140, 100); });
+  Script->Then([this] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(140, 100)); }).Start();
+  QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(Window->Blocks, QStringList{QStringLiteral("Перемещение фигур")});
+  ExpectRect(BoundsOf(A), 90, 50, 190, 150);
+}
+
+// A companion with a clipboard: a paste adds two boxes, (0, 0)..(10, 10) and
+// (20, 0)..(30, 10), and leaves exactly them selected.
+class TClipboardGui : public TClipboardLayerGui, public IVectorLayerBlockSave, public IVectorLayerBlockLoad {
+  TAVEX_COMPOSITION_LAYER_GUI_CLASS()
+
+ public:
+  using TClipboardLayerGui::TClipboardLayerGui;
+  HRESULT QueryInterface(const TGUID& iid, void** obj) override { return TClipboardLayerGui::QueryInterface(iid, obj); }
+  uint32_t AddRef() override { return uint32_t(-1); }
+  uint32_t Release() override { return uint32_t(-1); }
+  static inline int Saved = 0;
+  void SaveBlock() override { ++Saved; }
+  // Loads one box, then fails.
+  void LoadBlock() override {
+    auto* L = static_cast<TPolyLayer*>(Layer());
+    for (TFigure* F : L->All) F->SetSelected(false);
+    L->AddBox(60, 60, 70, 70)->SetSelected(true);
+    throw Exception(QStringLiteral("Файл блока повреждён"));
+  }
+  bool GetInterface(const TGUID& iid, void** obj) override {
+    if (iid == IVectorLayerBlockSave::IID) {
+      *obj = static_cast<IVectorLayerBlockSave*>(this);
+      return true;
+    }
+    if (iid == IVectorLayerBlockLoad::IID) {
+      *obj = static_cast<IVectorLayerBlockLoad*>(this);
+      return true;
+    }
+    return TClipboardLayerGui::GetInterface(iid, obj);
+  }
+  bool CanPaste() override { return true; }
+  bool CopyToClipboard() override { return true; }
+  bool PasteFromClipboard(IVectorEditWindow*) override {
+    auto* L = static_cast<TPolyLayer*>(Layer());
+    for (TFigure* F : L->All) F->SetSelected(false);
+    L->AddBox(0, 0, 10, 10)->SetSelected(true);
+    L->AddBox(20, 0, 30, 10)->SetSelected(true);
+    return true;
+  }
+};
+TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TClipboardGui, TVectorLayerGui)
+
+class VectorClipboard : public VectorContainer {
+ protected:
+  void SetUp() override {
+    VectorContainer::SetUp();
+    RegisterLayerGui(&TVectorLayer::StaticClass(), &TClipboardGui::ClassInfo);
+    Pasting = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Composition->ActivePage()->SetActiveLayer(Pasting);
+    Kept = Pasting->AddBox(150, 150, 160, 160);
+  }
+  void TearDown() override {
+    UnregisterLayerGui(&TVectorLayer::StaticClass(), &TClipboardGui::ClassInfo);
+    VectorContainer::TearDown();
+  }
+  TPolyLayer* Pasting = nullptr;
+  TFigure* Kept = nullptr;
+};
+
+TEST_F(VectorClipboard, PastedFiguresGoWhereTheModeSays) {
+  struct TCase {
+    const char* Name;
+    TPasteFromClipboardMode Mode;
+    bool Grid;
+    TModelRect First;
+  };
+  // The pair's centre (15, 5) goes to the view's centre (100, 100): by
+  // (85, 95), or by whole steps of 10 with the grid on.
+  const TCase Cases[] = {
+      {"coordinates", pcmCoordinates, true, ModelRect(0, 0, 10, 10)},
+      {"centre", pcmCenterView, false, ModelRect(85, 95, 95, 105)},
+      {"centre on the grid", pcmCenterView, true, ModelRect(90, 100, 100, 110)},
+  };
+  Window->SetGridSizeX(10);
+  Window->SetGridSizeY(10);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Composition->SetSnapToGrid(C.Grid);
+    Window->PasteFromClipboard(C.Mode);
+    EXPECT_EQ(Composition->SnapToGrid(), C.Grid) << "the setting is back";
+    ASSERT_EQ(Window->EditedFigures().size(), 2u);
+    const TModelRect B = BoundsOf(Window->EditedFigures()[0]);
+    ExpectRect(B, C.First.Xmin, C.First.Ymin, C.First.Xmax, C.First.Ymax);
+    EXPECT_EQ(Window->EditPhase(), epGroup);
+    EXPECT_FALSE(Kept->Selected());
+  }
+}
+
+TEST_F(VectorClipboard, APlacingThatEndsBadlyLeavesNothingPasted) {
+  // The pasted pair follows the pointer from the window's middle.
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(110, 100); }).Then([this] { Move(120, 100); });
+  Script->Then([this] { QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(120, 100)); }).Start();
+  Window->PasteFromClipboard(pcmUserMoving);
+  ASSERT_EQ(Pasting->All.size(), 3u);
+  ExpectRect(BoundsOf(Pasting->All[1]), 105, 95, 115, 105);
+
+  // Esc: the pasted figures go, quietly.
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(110, 100); }).Then([this] { QTest::keyClick(Window.get(), Qt::Key_Escape); }).Start();
+  EXPECT_NO_THROW(Window->PasteFromClipboard(pcmUserMoving));
+  EXPECT_EQ(Pasting->All.size(), 3u);
+  EXPECT_TRUE(Window->EditedFigures().empty());
+
+  // A failure while placing: they go too, and the caller hears of it.
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { Move(110, 100); }).Then([this] {
+    Pasting->FailTransform = true;
+    QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(130, 100));
+  });
+  Script->Start();
+  EXPECT_THROW(Window->PasteFromClipboard(pcmUserMoving), Exception);
+  Pasting->FailTransform = false;
+  EXPECT_EQ(Pasting->All.size(), 3u);
+  EXPECT_TRUE(Window->EditedFigures().empty());
+}
+
+TEST_F(VectorClipboard, RepeatedPasteLaysCopiesOnAGridInOneUpdate) {
+  ui::ScriptedAnswers Answers;
+  auto Fill = [](int MX, int MY, bool Skip) {
+    return [=](QDialog& D) {
+      auto& F = static_cast<TPasteFromClipbrdForm&>(D);
+      F.DXEdit->SetValue(0);
+      F.DYEdit->SetValue(0);
+      F.MXEdit->SetValue(MX);
+      F.MYEdit->SetValue(MY);
+      F.MXEditChange();
+      F.StepXEdit->SetValue(10);
+      F.StepYEdit->SetValue(5);
+      F.CheckBox->setChecked(Skip);
+      return ui::mrOk;
+    };
+  };
+  // The first box of each copy, (0, 0)..(10, 10) shifted by its offset.
+  auto FirstCorners = [&](size_t From) {
+    QStringList Corners;
+    for (size_t i = From; i < Pasting->All.size(); i += 2) {
+      const TModelRect B = BoundsOf(Pasting->All[i]);
+      Corners << QStringLiteral("%1 %2").arg(B.Xmin).arg(B.Ymin);
+    }
+    return Corners;
+  };
+  Answers.AnswerDialog(Fill(3, 2, false));
+  EXPECT_TRUE(PasteFromClipboardRepeated(Window.get(), Pasting));
+  EXPECT_EQ(FirstCorners(1), (QStringList{"0 0", "0 5", "10 0", "10 5", "20 0", "20 5"}));
+  EXPECT_FALSE(Kept->Selected());
+  for (size_t i = 1; i < Pasting->All.size(); ++i) EXPECT_TRUE(Pasting->All[i]->Selected());
+
+  // With the check box the copy in place is left out.
+  const size_t Before = Pasting->All.size();
+  Answers.AnswerDialog(Fill(3, 2, true));
+  EXPECT_TRUE(PasteFromClipboardRepeated(Window.get(), Pasting));
+  EXPECT_EQ(FirstCorners(Before), (QStringList{"0 5", "10 0", "10 5", "20 0", "20 5"}));
+
+  // Cancel pastes nothing; 200 x 200 copies are refused with a message.
+  const size_t After = Pasting->All.size();
+  Answers.AnswerDialog(ui::mrCancel);
+  EXPECT_FALSE(PasteFromClipboardRepeated(Window.get(), Pasting));
+  Answers.AnswerDialog(Fill(200, 200, false)).Answer(ui::mrOk);
+  EXPECT_FALSE(PasteFromClipboardRepeated(Window.get(), Pasting));
+  EXPECT_EQ(Pasting->All.size(), After);
+  EXPECT_TRUE(Answers.LastText().contains(QStringLiteral("10000")));
+  EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(VectorClipboard, BlocksGoThroughTheCompanionAndALoadAlwaysTakesTheSelection) {
+  StartVectorModes();
+  // Blocks are offered in the edit mode with figures edited.
+  Window->SetEditedFigures({Kept});
+  EXPECT_FALSE(Window->CanSaveBlockToFile());
+  ASSERT_TRUE(Window->SelectMode(VectorEditModeClass(), nullptr, -1, -1));
+  EXPECT_TRUE(Window->CanSaveBlockToFile());
+  EXPECT_TRUE(Window->CanLoadBlockFromFile());
+  TClipboardGui::Saved = 0;
+  Window->SaveBlockToFile();
+  EXPECT_EQ(TClipboardGui::Saved, 1);
+  // The load fails after one box: that box is what is edited now.
+  Window->LoadBlockFromFile();
+  ASSERT_EQ(Window->EditedFigures().size(), 1u);
+  ExpectRect(BoundsOf(Window->EditedFigures()[0]), 60, 60, 70, 70);
+  EXPECT_EQ(Window->EditPhase(), epGroup);
+}
+
+TEST_F(VectorContainer, SwitchItemTriesTheLayersOfThePageUntilOneSwitches) {
+  Layer->AddBox(10, 10, 20, 20);
+  auto* Upper = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  Upper->AddBox(10, 10, 20, 20);
+  Layer->SetModified(false);
+  Upper->SetModified(false);
+  // Device (15, 185) is the model point (15, 15) on both boxes.
+  EXPECT_TRUE(Window->SwitchItem(15, 185, 1, simAll, nullptr, nullptr));
+  EXPECT_EQ(Layer->Switched.size() + Upper->Switched.size(), 1u) << "the first layer that switches ends it";
+  EXPECT_TRUE(Layer->Modified() || Upper->Modified());
+  // A state no figure takes: every layer is asked, none switches.
+  Layer->Switched.clear();
+  Upper->Switched.clear();
+  EXPECT_FALSE(Window->SwitchItem(15, 185, 0, simAll, nullptr, nullptr));
+  EXPECT_EQ(Layer->Switched, std::vector<int32_t>{0});
+  EXPECT_EQ(Upper->Switched, std::vector<int32_t>{0});
+  // Nothing under the point.
+  EXPECT_FALSE(Window->SwitchItem(150, 50, 1, simAll, nullptr, nullptr));
+  // One layer only, and only figures of the listed kinds; an empty list takes any.
+  const int32_t Kind = Upper->GetFigureDefId(Upper->All[0]);
+  const std::vector<int32_t> Other{Kind + 1}, None;
+  Upper->Switched.clear();
+  EXPECT_FALSE(Window->SwitchItem(15, 185, 1, simAll, Upper, &Other));
+  EXPECT_TRUE(Upper->Switched.empty());
+  EXPECT_TRUE(Window->SwitchItem(15, 185, 1, simAll, Upper, &None));
+  EXPECT_EQ(Upper->Switched, std::vector<int32_t>{1});
+}
+
+TEST_F(VectorContainer, FormatByExampleCopiesAllButTheSkippedFieldsAndNotIntoTheExample) {
+  EXPECT_TRUE(FormatSkippedFields().contains(QStringLiteral("_VISIBLE")));
+  TFigure* Example = Layer->AddBox(10, 10, 20, 20);
+  TFigure* B = Layer->AddBox(30, 30, 40, 40);
+  TFigure* C = Layer->AddBox(50, 50, 60, 60);
+  // The example is read-only (copied) and hidden (a skipped field, "_Visible"
+  // in the dataset).
+  Example->SetReadOnly(true);
+  Example->SetVisible(false);
+  ui::ScriptedAnswers Answers;
+  Window->FormatFigures(Layer, Example, {B, Example, C});
+  EXPECT_TRUE(B->ReadOnly() && C->ReadOnly());
+  EXPECT_TRUE(B->Visible() && C->Visible());
+  EXPECT_FALSE(Example->Visible()) << "the example is left as it was";
+  EXPECT_TRUE(Answers.Questions().isEmpty());
 }
 
 }  // namespace vector_container_test

@@ -782,6 +782,8 @@ void TGisAdapter::Execute(host::IAction* action) {
         RequiredService(services.ColorizeSubstationFeeders, "ColorizeSubstationFeeders")(info.get(), editor, true);
       } else if (name == QStringLiteral("ColorizeUndescribed")) {
         RequiredService(services.ColorizeUndescribed, "ColorizeUndescribed")(info.get(), editor);
+      } else if (name == QStringLiteral("EditShapeFigures")) {
+        RequiredService(services.EditShapeFigures, "EditShapeFigures")();
       } else if (name == QStringLiteral("Inventory")) {
         info->ShowInventoryForm();
       } else if (name == QStringLiteral("WorkList")) {

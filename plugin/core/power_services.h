@@ -58,6 +58,8 @@ struct TPowerServices {
   std::function<void(int Page)> ShowWorkPlans;
   // Compares the module and database versions (messages when asked).
   std::function<void(bool ShowMessages)> CheckModuleVersions;
+  // The vector editing window on a shapefile the user chooses.
+  std::function<void()> EditShapeFigures;
 
   // The system set-up dialog; true when it was confirmed.
   std::function<bool(bool IsNewMap)> ShowSetupForm;

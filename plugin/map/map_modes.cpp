@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/log/log.h"
+#include "framework/vectorwindow/shape_edit_form.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/module_state.h"
@@ -83,6 +84,8 @@ static_assert(std::size(kToolbarNames) == 22);
 const QString kOrvistaToolbar = QStringLiteral("Orvista/Power");
 const QString kModesToolbar = QStringLiteral("Power Режимы");
 const QString kPowerMenu = QStringLiteral("MenuOrvistaPower");
+// The vector editing commands, beside the system's own menu.
+const QString kVectorMenu = QStringLiteral("MenuTavexVectors");
 const QString kModePrefix = QStringLiteral("OVPower_");
 
 QString Text(const char* s) { return QString::fromUtf8(s); }
@@ -198,6 +201,19 @@ MapModesTypeConstants ViewModeOf(const char* name) {
   if (n == QLatin1String("MapMode_Operative")) return mmOperative;
   if (n == QLatin1String("MapMode_Normal")) return mmNormal;
   return mmUser;
+}
+
+void FillVectorMenu(IPowerInfoSystem* info, host::IMapEditor& editor) {
+  ComPtr<host::IMenus> menus = editor.Menus();
+  ComPtr<host::IMenuItem> menu = menus->FindOrAdd(kVectorMenu, -1);
+  menu->SetCaption(QStringLiteral("Векторы"));
+  ClearMenu(*menu);
+  const QString name = QString::fromLatin1(kPowerActionPrefix) + QStringLiteral("EditShapeFigures");
+  const QString caption = QStringLiteral("Редактирование фигур shape-файла...");
+  CreateHostAction(info, *editor.Actions(), name, caption, caption, -1);
+  ComPtr<host::IMenuItem> item = menu->Add(QStringLiteral("EditShapeFigures"), -1);
+  item->SetActionName(name);
+  item->SetCaption(caption);
 }
 
 void FillOrvistaToolbarAndMenu(IPowerInfoSystem* info, host::IMapEditor& editor, host::IUserToolbar& toolbar,
@@ -336,6 +352,7 @@ void SetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) {
           orvista->SetVisible(true);
         }
         FillOrvistaToolbarAndMenu(InfoSystem, *editor, *orvista, fillButtons, switching);
+        FillVectorMenu(InfoSystem, *editor);
         if (!modesBar) modesBar = toolbars->Add();
         ClearButtons(*modesBar);
         CreateContainerModes(InfoSystem, modesBar.get());
@@ -381,10 +398,11 @@ void UnSetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) {
       projectMap->Properties()->Delete(QString::fromLatin1(kPowerToolbarsVersionProperty));
     }
     if (ComPtr<host::IMenus> menus = editor ? editor->Menus() : nullptr)
-      if (ComPtr<host::IMenuItem> menu = FindMenu(*menus, kPowerMenu)) {
-        ClearMenu(*menu);
-        menu->Delete();
-      }
+      for (const QString& name : {kPowerMenu, kVectorMenu})
+        if (ComPtr<host::IMenuItem> menu = FindMenu(*menus, name)) {
+          ClearMenu(*menu);
+          menu->Delete();
+        }
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("Исключение %1 (%2) в процедуре UnSetupMapModes)")
                    .arg(QString::fromLatin1(e.ClassName()), e.Message()));
@@ -465,6 +483,7 @@ void InstallMapServices() {
     EnsureLinkFields(InfoSystem, CurrentMapEditor ? CurrentMapEditor->Map().get() : nullptr);
   };
   services.UpdateStatusText = &UpdateStatusText;
+  services.EditShapeFigures = [] { ChooseAndOpenShapeEditForm(); };
   InstallHintServices();
   InstallMapToolServices();
 }

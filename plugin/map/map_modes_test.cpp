@@ -146,7 +146,8 @@ TEST_F(MapModesTest, OpeningAUsedMapCreatesTheModesActionsToolbarsAndMenuInOrder
   // Every action answers to the adapter, and the view modes form one group
   // with the current mode checked.
   auto actions = FMap->HostEditor()->HostActions();
-  EXPECT_EQ(actions->All().size(), size_t(20));  // 19 of the table and the use-map action
+  // 19 of the table, the use-map action and the vector editing one.
+  EXPECT_EQ(actions->All().size(), size_t(21));
   for (const auto& a : actions->All()) EXPECT_EQ(a->HandlerCount(), 1) << a->Name().toStdString();
   auto user = actions->FindAction(QStringLiteral("TavexSoft_OrvistaPower_MapMode_User"));
   ASSERT_TRUE(user);
@@ -242,7 +243,26 @@ TEST_F(MapModesTest, UnSetupRemovesModesToolbarsAndMenu) {
   EXPECT_FALSE(Toolbar(QStringLiteral("Power Режимы")));
   EXPECT_EQ(Version(), 0);
   EXPECT_FALSE(Menu(QStringLiteral("MenuOrvistaPower")));
+  EXPECT_FALSE(Menu(QStringLiteral("MenuTavexVectors")));
   EXPECT_TRUE(Menu(QStringLiteral("MenuMap")));  // the use-map item stays
+}
+
+TEST_F(MapModesTest, TheVectorMenuOpensTheShapeEditingWindow) {
+  Use(kAllModes);
+  Open();
+  auto menu = Menu(QStringLiteral("MenuTavexVectors"));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->Caption(), QStringLiteral("Векторы"));
+  ASSERT_EQ(menu->Children().size(), size_t(1));
+  const auto& item = menu->Children().front();
+  EXPECT_EQ(item->Caption(), QStringLiteral("Редактирование фигур shape-файла..."));
+  auto action = FMap->HostEditor()->HostActions()->FindAction(item->ActionName());
+  ASSERT_TRUE(action);
+  // The menu command reaches the window through the services table.
+  int opened = 0;
+  PowerServices().EditShapeFigures = [&] { ++opened; };
+  action->Execute();
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(MapModesTest, CreateContainerModesMakesSeparatorsOnlyBetweenButtons) {

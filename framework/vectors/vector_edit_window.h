@@ -1,0 +1,16 @@
+#pragma once
+// The vector editing window as the layers and their companions see it: the
+// window edits the figures of one vector layer, its current one.
+
+namespace tavex {
+
+class TVectorLayer;
+
+class IVectorEditWindow {
+ public:
+  virtual ~IVectorEditWindow() = default;
+  // The layer whose figures the window edits; nil when none.
+  virtual TVectorLayer* EditedLayer() const = 0;
+};
+
+}  // namespace tavex
