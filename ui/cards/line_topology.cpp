@@ -17,6 +17,7 @@
 #include "db/dialect/dialect.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/rows/rows.h"
+#include "platform/data/errors.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
@@ -30,6 +31,39 @@ namespace {
 const QString kCannot = QStringLiteral("\nНевозможно просчитать топологию. ");
 
 void Refuse(const QString& Text) { ui::MessageDlg(Text, ui::mtError, ui::mbOKOnly); }
+
+struct TSpanEnds {
+  int32_t Id;
+  int32_t Support1;
+  int32_t Support2;
+};
+
+// What a span's save writes when only its supports changed, for a batch of
+// spans at a time: the supports in its row and the audit row of its object.
+// A span gone meanwhile fails the batch, as its save would.
+void WriteSpanEnds(const std::vector<TSpanEnds>& Spans, size_t BatchSize = 500) {
+  auto key = [](int32_t Id) { return Id > 0 ? QString::number(Id) : QStringLiteral("CAST(NULL AS INTEGER)"); };
+  for (size_t from = 0; from < Spans.size(); from += BatchSize) {
+    const size_t to = std::min(Spans.size(), from + BatchSize);
+    QStringList ids;
+    QString first, second;
+    for (size_t i = from; i < to; ++i) {
+      const QString id = QString::number(Spans[i].Id);
+      ids << id;
+      first += QStringLiteral(" WHEN ") + id + QStringLiteral(" THEN ") + key(Spans[i].Support1);
+      second += QStringLiteral(" WHEN ") + id + QStringLiteral(" THEN ") + key(Spans[i].Support2);
+    }
+    const QString list = ids.join(QLatin1Char(','));
+    const int written = ExecRows(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = CASE Код_пролета") + first +
+                                 QStringLiteral(" END,\rКод_опоры_2 = CASE Код_пролета") + second +
+                                 QStringLiteral(" END\rWHERE Код_пролета IN (") + list + QLatin1Char(')'));
+    if (written != int(to - from))
+      throw EDatabaseError(QStringLiteral("Пролеты линии не найдены: их удалили, пока топология сохранялась"));
+    WriteAuditRows(QStringLiteral("Объект"),
+                   QStringLiteral("SELECT Код_объекта AS id FROM Objects WHERE Код_объекта IN (") + list +
+                       QLatin1Char(')'));
+  }
+}
 
 QList<int32_t> ObjectIds(const QString& Sql) {
   QList<int32_t> ids;
@@ -322,22 +356,19 @@ void CalculateLineTopology(IPowerObject* Line) {
                                ui::mtWarning, ui::mbYesNo) != ui::mrYes)
     return;
 
-  // The walk, with an explicit stack (a line may have thousands of spans),
-  // all in one transaction level: a failure leaves every span as stored.
+  // The walk, with an explicit stack (a line may have thousands of spans).
   // The spans loaded for the list are the ones stored (no second load each).
   QHash<int32_t, ComPtr<IPowerObject>> byId;
   for (const ComPtr<IPowerObject>& span : spans) byId.insert(span->Id(), span);
-  QList<ComPtr<IPowerObject>> posted;
+  // The walk decides every span's supports first; the spans whose supports
+  // change are then written a batch at a time.
+  std::vector<TSpanEnds> changed;
   auto store = [&](IPowerObject* Span, int32_t Support1, int32_t Support2) {
     auto* s = dynamic_cast<IPowerAirSpan*>(Span);
-    if (!s) return;
-    s->SetSupport1ID(Support1);
-    s->SetSupport2ID(Support2);
-    Span->Post();
+    if (s && (s->Support1ID() != Support1 || s->Support2ID() != Support2))
+      changed.push_back({Span->Id(), Support1, Support2});
   };
-  try {
-    TTransactionLevel level(ObjectsTransactions());
-    posted << first;
+  {
     store(first.get(), free >= 0 ? nodeSupport[free] : dynamic_cast<IPowerAirSpan*>(first.get())->Support1ID(),
           onward >= 0 ? nodeSupport[onward] : 0);
     struct TFrame {
@@ -361,20 +392,16 @@ void CalculateLineTopology(IPowerObject* Line) {
       for (int end = 0; end < 2 && m < 0; ++end)
         if (const int32_t e = graph->RibNode(r, end); e >= 0 && e != n) m = e;
       if (!span) continue;
-      posted << span;
       store(span.get(), nodeSupport[n],
             m >= 0 ? nodeSupport[m] : dynamic_cast<IPowerAirSpan*>(span.get())->Support2ID());
       if (m >= 0) stack.push_back({m, 0});
     }
+  }
+  // One transaction level: a failure leaves every span as stored.
+  {
+    TTransactionLevel level(ObjectsTransactions());
+    WriteSpanEnds(changed);
     level.Commit();
-  } catch (...) {
-    // The rolled back spans show what is stored again.
-    for (const ComPtr<IPowerObject>& span : posted) try {
-        span->Refresh();
-      } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("Топология линии: ") + QString::fromUtf8(e.what()));
-      }
-    throw;
   }
   ui::MessageDlg(QStringLiteral("Топология линии успешно просчитана."), ui::mtInformation, ui::mbOKOnly);
 }
