@@ -136,6 +136,18 @@ void THostMapContainer::PanAndZoom() {
   if (OnPanAndZoom) OnPanAndZoom();
 }
 
+void THostMapContainer::StatusMessage(const QString& text) {
+  FStatusMessage = text;
+  if (OnStatusMessage) OnStatusMessage(text);
+}
+
+ComPtr<IModelPoint> THostMapContainer::PickPoint() {
+  QPointF point;
+  if (!OnPickPoint || !OnPickPoint(point)) return {};
+  SetCurrentPoint(point);
+  return CoModelPoint::Create(point.x(), point.y());
+}
+
 void THostMapContainer::ShowFeature(ILayer*, IFeature* feature) {
   if (!feature) return;
   FShown.push_back(ComPtr<IFeature>(feature));

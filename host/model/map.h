@@ -104,6 +104,14 @@ class THostMapContainer : public THostObject<IMapContainer> {
   ComPtr<IModelPoint> CurrentPoint() override;
   void PanAndZoom() override;
   void ShowFeature(ILayer* layer, IFeature* feature) override;
+  void StatusMessage(const QString& text) override;
+  void StatusMessageClear() override { StatusMessage(QString()); }
+  ComPtr<IModelPoint> PickPoint() override;
+  QString StatusMessageText() const { return FStatusMessage; }
+  // The window that shows the map: its status prompt, and its pick of one
+  // point (false when cancelled); without a window a pick is cancelled.
+  std::function<void(const QString&)> OnStatusMessage;
+  std::function<bool(QPointF&)> OnPickPoint;
   // The point of the last click on the map (the window and tests set it).
   void SetCurrentPoint(const QPointF& point) {
     FCurrentPoint = point;
@@ -160,6 +168,7 @@ class THostMapContainer : public THostObject<IMapContainer> {
   QPointF FCurrentPoint;
   bool FHasCurrentPoint = false;
   int FPans = 0;
+  QString FStatusMessage;
   std::vector<ComPtr<IFeature>> FShown;
 };
 

@@ -1,6 +1,10 @@
 #include "host/window/map_view.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -47,6 +51,57 @@ const QColor kLayerColors[] = {QColor(30, 90, 200), QColor(200, 60, 40), QColor(
 TMapView::TMapView(THostApplication* app, QWidget* parent) : QWidget(parent), FApp(app) {
   setAutoFillBackground(false);
   setMinimumSize(200, 150);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+// A pick in progress ends cancelled.
+TMapView::~TMapView() { EndPick(false); }
+
+bool TMapView::PickPoint(QPointF& Point) {
+  if (FPickLoop || !isVisible()) return false;
+  // A modal window of the plug-in (its catalogue) would keep the clicks
+  // from the map: the main window is modal itself while the user picks.
+  QWidget* top = window();
+  QWidget* modal = QApplication::activeModalWidget();
+  const bool lift = modal && modal != top && top->windowModality() == Qt::NonModal;
+  if (lift) {
+    top->hide();
+    top->setWindowModality(Qt::ApplicationModal);
+    top->show();
+  }
+  setCursor(Qt::CrossCursor);
+  setFocus();
+  QEventLoop loop;
+  FPickLoop = &loop;
+  FPicked = false;
+  QPointer<TMapView> alive(this);
+  loop.exec();
+  if (!alive) return false;
+  FPickLoop = nullptr;
+  unsetCursor();
+  if (lift) {
+    top->hide();
+    top->setWindowModality(Qt::NonModal);
+    top->show();
+    if (modal) modal->activateWindow();
+  }
+  if (FPicked) Point = FPickedPoint;
+  return FPicked;
+}
+
+void TMapView::EndPick(bool Picked, const QPointF& Point) {
+  if (!FPickLoop) return;
+  FPicked = Picked;
+  FPickedPoint = Point;
+  FPickLoop->quit();
+}
+
+void TMapView::keyPressEvent(QKeyEvent* event) {
+  if (FPickLoop && event->key() == Qt::Key_Escape) {
+    EndPick(false);
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TMapView::UpdateView() {
@@ -61,7 +116,13 @@ void TMapView::UpdateView() {
   // Once something centred the view, it stays on that point.
   const QPointF c = container->HasCentre() ? container->Centre() : extent.center();
   const QRectF view(c.x() - upp * width() / 2, c.y() - upp * height() / 2, upp * width(), upp * height());
-  editor->HostMap()->Container()->SetView(view, width(), height());
+  container->SetView(view, width(), height());
+  // The map shown here takes its prompts and picks from this view.
+  QPointer<TMapView> self(this);
+  container->OnPickPoint = [self](QPointF& Point) { return self && self->PickPoint(Point); };
+  container->OnStatusMessage = [self](const QString& Text) {
+    if (self && self->FApp->OnStatus) self->FApp->OnStatus(Text);
+  };
 }
 
 void TMapView::resizeEvent(QResizeEvent* event) {
@@ -167,6 +228,10 @@ void TMapView::mousePressEvent(QMouseEvent* event) {
   // Every click is the container's current point, also without a tool.
   auto container = editor->HostMap()->Container();
   const QPoint at = event->position().toPoint();
+  if (FPickLoop) {
+    EndPick(event->button() == Qt::LeftButton, container->PixelToModel(at.x(), at.y()));
+    return;
+  }
   container->SetCurrentPoint(container->PixelToModel(at.x(), at.y()));
   if (!container->CurrentHostMode()) return;
   const int32_t button = event->button() == Qt::LeftButton ? 0 : event->button() == Qt::RightButton ? 1 : 2;

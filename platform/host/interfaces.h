@@ -485,6 +485,12 @@ class IMapContainer : public virtual IDispatch {
   virtual void ShowFeature(ILayer* layer, IFeature* feature) = 0;
   // Drops the marks of every figure of the view.
   virtual void DropMarks() = 0;
+  // A prompt in the map window's status bar, and its removal.
+  virtual void StatusMessage(const QString& text) = 0;
+  virtual void StatusMessageClear() = 0;
+  // Lets the user pick one point on the map with a click; empty when the
+  // user cancels (Esc) or no window shows the map.
+  virtual ComPtr<IModelPoint> PickPoint() = 0;
 };
 
 // --- The network graph facility ---

@@ -146,4 +146,30 @@ ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, int32
   return {};
 }
 
+ComPtr<host::IFeature> NearestFeatureOfType(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
+                                            int32_t ObjectType, host::IModelPoint* Point) {
+  ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
+  ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
+  if (!settings || !map || !Point) return {};
+  const double delta = settings->MapDelta();
+  double best = 1e14;
+  ComPtr<host::IFeature> nearest;
+  for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
+    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
+    if (!setting || !setting->SupportsObjectType(ObjectType)) continue;
+    ComPtr<host::IFeatureLayer> layer = FeatureLayer(map->LayerBySeqID(setting->SeqID()));
+    if (!layer || IsLayerEditLocked(layer.get())) continue;
+    for (const ComPtr<host::IFeature>& figure : layer->FeaturesNear(Point, delta)) {
+      ComPtr<IFeatureSetting> kind = figure ? setting->SettingByDefID(figure->DefID()) : nullptr;
+      if (!kind || !kind->SupportsObjectType(ObjectType)) continue;
+      const double distance = layer->Distance(figure.get(), Point);
+      if (distance < best) {
+        best = distance;
+        nearest = figure;
+      }
+    }
+  }
+  return nearest;
+}
+
 }  // namespace tavex

@@ -1,6 +1,7 @@
 #include "ui/cards/card_grid_page.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,6 +24,14 @@ TCardGridPage::TCardGridPage(const QString& Name, const QList<TCardGridColumn>& 
   }
   FGrid->OnGetCellText = [this](TRichGrid*, int Row, int Column, QString& Text) { Text = Value(Row, Column); };
   layout->addWidget(FGrid, 1);
+  FGrid->installEventFilter(this);
+}
+
+// A grid that gets the focus paints its cells again: the table may have
+// changed while another control had it.
+bool TCardGridPage::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FGrid && Event->type() == QEvent::FocusIn) FGrid->viewport()->update();
+  return QWidget::eventFilter(Watched, Event);
 }
 
 void TCardGridPage::AddToolBar(const QString& AddHint, const QString& DeleteHint, std::function<bool()> Add) {

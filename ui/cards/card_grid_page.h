@@ -53,6 +53,9 @@ class TCardGridPage : public QWidget {
   // Removes the current row, accepting an edit in progress.
   void DeleteClick();
 
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   TRichGrid* FGrid;
   QToolBar* FToolBar = nullptr;

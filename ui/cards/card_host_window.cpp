@@ -12,6 +12,7 @@
 #include "objects/model/simple_power_object.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
+#include "plugin/helptopics/help_routing.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/card_hosting.h"
 #include "ui/cards/card_registry.h"
@@ -49,6 +50,12 @@ TCardHostWindow::TCardHostWindow(const ComPtr<IPowerObject>& Object, QWidget* Pa
   QObject::connect(saveClose, &QShortcut::activated, this, [this] {
     if (FCard) FCard->SaveButtonClick(nullptr);
     if (!FCard || !FCard->Modified()) accept();
+  });
+  // F1 opens the card's help page, as the catalogue's window does.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  QObject::connect(help, &QShortcut::activated, this, [this] {
+    bool callHelp = false;
+    if (FCard) HandleFormHelp(HELP_CONTEXT, QVariant(0), callHelp, FCard->ClassName());
   });
   if (FObject)
     setWindowTitle(FObject->ObjectTypeString() + QStringLiteral(" \"") + FObject->Name() + QStringLiteral("\""));

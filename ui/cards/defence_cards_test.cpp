@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -13,6 +18,7 @@
 #include "controls/edits/text_edits.h"
 #include "controls/inspector/property_tree.h"
 #include "controls/properties/flag_kinds.h"
+#include "core/help/html_help.h"
 #include "core/text/number_text.h"
 #include "plugin/grid/rich_grid.h"
 #include "objects/typelib/protection_interfaces.h"
@@ -522,6 +528,69 @@ TEST_F(DefenceCardTest, BothTypeButtonsWriteTheTypedValuesBeforeTheDictionaryOpe
     EXPECT_EQ(Column(card->ParamGrid(), 1), QStringList{Number(QString::fromLatin1(c.Stored).toDouble())});
     card->PageControl()->setCurrentIndex(3);
   }
+}
+
+TEST_F(DefenceCardTest, TheTransformersPageIsSplitAndItsGridsPaintTheTableAgainOnFocus) {
+  auto* card = dynamic_cast<TDefenceForm*>(OpenStored(potDefence));
+  ASSERT_TRUE(card);
+  card->PageControl()->setCurrentIndex(2);
+  auto* splitter = card->PageControl()->widget(2)->findChild<QSplitter*>(QStringLiteral("TransSplitter"));
+  ASSERT_TRUE(splitter);
+  ASSERT_EQ(splitter->count(), 2);
+  // The description and voltage transformers above, the flag and current
+  // transformers below.
+  QWidget* upper = splitter->widget(0);
+  QWidget* lower = splitter->widget(1);
+  EXPECT_TRUE(upper->isAncestorOf(card->Control(QStringLiteral("CurrentTransEdit"))));
+  EXPECT_TRUE(upper->isAncestorOf(card->VoltageTransGrid()));
+  EXPECT_TRUE(lower->isAncestorOf(card->Control(QStringLiteral("UseCommonTransBox"))));
+  EXPECT_TRUE(lower->isAncestorOf(card->CurrentTransGrid()));
+  // Neither part shrinks below 100 pixels, nor vanishes.
+  Window->resize(500, 600);
+  QCoreApplication::processEvents();
+  const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+  ASSERT_GT(total, 200);
+  splitter->setSizes({0, total});
+  EXPECT_GE(splitter->sizes().value(0), 100);
+  splitter->setSizes({total, 0});
+  EXPECT_GE(splitter->sizes().value(1), 100);
+
+  // A table changed behind the grid's back is painted again when the grid
+  // gets the focus.
+  card->CurrentTransGrid()->AddRow({QStringLiteral("ТТ-1")}, 0);
+  card->CurrentTransGrid()->Show();
+  TRichGrid* grid = card->CurrentTransGrid()->Grid();
+  card->NameEdit()->setFocus();
+  QCoreApplication::processEvents();
+  card->CurrentTransGrid()->SetValue(0, 0, QStringLiteral("ТТ-2"));
+  QStringList painted;
+  auto texts = grid->OnGetCellText;
+  grid->OnGetCellText = [&](TRichGrid* Grid, int Row, int Column, QString& Text) {
+    texts(Grid, Row, Column, Text);
+    painted << Text;
+  };
+  grid->setFocus();
+  QTest::qWait(50);
+  EXPECT_TRUE(painted.contains(QStringLiteral("ТТ-2"))) << painted.join(',').toStdString();
+}
+
+TEST_F(DefenceCardTest, F1InTheCardWindowOpensTheHelp) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("TavexPower")));
+  QFile index(dir.filePath("TavexPower/index.htm"));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.close();
+  SetApplicationHelpFile(dir.filePath("TavexPower.chm"));
+  ui::ScriptedAnswers answers;
+  auto* card = dynamic_cast<TDefenceForm*>(OpenStored(potDefence));
+  ASSERT_TRUE(card);
+  card->NameEdit()->setFocus();
+  QTest::keyClick(card->NameEdit(), Qt::Key_F1);
+  SetApplicationHelpFile(QString());
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  ASSERT_EQ(answers.Launches().size(), 1);
+  EXPECT_TRUE(answers.Launches().first().Arguments.value(0).contains(QStringLiteral("index.htm")))
+      << answers.Launches().first().Arguments.join(' ').toStdString();
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLayout>
 #include <QtNumeric>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "controls/edits/numeric_edits.h"
 #include "controls/edits/text_edits.h"
@@ -155,10 +157,7 @@ TDefenceForm::TDefenceForm(QWidget* Owner)
     edit->SetButtonKeyValue(0x73);  // F4
     edit->OnButtonClick = [this](TCustomComplexEdit*) { ChooseProtectedObject(); };
   }
-  FVoltageTrans = AddTransList(QStringLiteral("VoltageTransGrid"), QStringLiteral("Трансформатор напряжения (объекты)"),
-                               2004, QStringLiteral("Выбор ТН"), QStringLiteral("трансформатор напряжения"));
-  FCurrentTrans = AddTransList(QStringLiteral("CurrentTransGrid"), QStringLiteral("Трансформаторы тока (объекты)"), 2005,
-                               QStringLiteral("Выбор ТТ"), QStringLiteral("трансформатор тока"));
+  CreateTransSheet();
   CreateEditors();
   CreateRelayGrid();
   CreateSettingSheet();
@@ -210,13 +209,50 @@ static QString TransRowText(IPowerObject* Object) {
   return top.isEmpty() ? Object->Name() : top + QStringLiteral(" - ") + Object->Name();
 }
 
+// The transformers page: the description and the voltage transformers
+// above a splitter, the common-transformers flag and the current
+// transformers below it.
+void TDefenceForm::CreateTransSheet() {
+  QWidget* page = FWidgets.PageControl ? FWidgets.PageControl->widget(2) : nullptr;
+  auto* grid = dynamic_cast<QGridLayout*>(page ? page->layout() : nullptr);
+  if (!grid) return;
+  auto* splitter = new QSplitter(Qt::Vertical, page);
+  splitter->setObjectName(QStringLiteral("TransSplitter"));
+  splitter->setChildrenCollapsible(false);
+  QWidget* parts[2];
+  for (QWidget*& part : parts) {
+    part = new QWidget(splitter);
+    part->setMinimumHeight(100);
+    auto* layout = new QVBoxLayout(part);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  // The rows the face put on the page move into the parts.
+  QWidget* desc = Control(QStringLiteral("CurrentTransEdit"));
+  QWidget* descLabel = page->findChild<QWidget*>(QStringLiteral("CurrentTransEditLabel"));
+  QWidget* common = Control(QStringLiteral("UseCommonTransBox"));
+  for (QWidget* w : {descLabel, desc, common})
+    if (w) grid->removeWidget(w);
+  for (QWidget* w : {descLabel, desc})
+    if (w) parts[0]->layout()->addWidget(w);
+  FVoltageTrans = AddTransList(parts[0], QStringLiteral("VoltageTransGrid"),
+                               QStringLiteral("Трансформатор напряжения (объекты)"), 2004, QStringLiteral("Выбор ТН"),
+                               QStringLiteral("трансформатор напряжения"));
+  if (common) parts[1]->layout()->addWidget(common);
+  FCurrentTrans = AddTransList(parts[1], QStringLiteral("CurrentTransGrid"), QStringLiteral("Трансформаторы тока (объекты)"),
+                               2005, QStringLiteral("Выбор ТТ"), QStringLiteral("трансформатор тока"));
+  // The splitter takes the page's height in place of the closing stretch.
+  for (int r = 0; r < grid->rowCount(); ++r) grid->setRowStretch(r, 0);
+  const int row = grid->rowCount();
+  grid->addWidget(splitter, row, 0, 1, -1);
+  grid->setRowStretch(row, 1);
+}
+
 // A list of transformers: adding asks the chooser for an object not yet
 // listed, a cell's button replaces its object; nothing reaches the device
 // before the card is saved.
-TCardGridPage* TDefenceForm::AddTransList(const QString& Name, const QString& Column, int32_t Group,
+TCardGridPage* TDefenceForm::AddTransList(QWidget* Part, const QString& Name, const QString& Column, int32_t Group,
                                           const QString& Title, const QString& What) {
-  QWidget* page = FWidgets.PageControl ? FWidgets.PageControl->widget(2) : this;
-  auto* list = new TCardGridPage(Name, {{Column}}, false, page);
+  auto* list = new TCardGridPage(Name, {{Column}}, false, Part);
   list->AddToolBar(QStringLiteral("Добавить ") + What, QStringLiteral("Удалить выделенный ") + What,
                    [this, list, Group, Title] {
                      ComPtr<IPowerObject> chosen = ChooseObject(Group, Title, list->Ids());
@@ -224,7 +260,7 @@ TCardGridPage* TDefenceForm::AddTransList(const QString& Name, const QString& Co
                      return bool(chosen);
                    });
   list->OnChanged = [this] { GridEdited(); };
-  if (auto* grid = dynamic_cast<QGridLayout*>(page->layout())) grid->addWidget(list, grid->rowCount(), 0, 1, -1);
+  Part->layout()->addWidget(list);
   list->Grid()->OnStartEdit = [this, list, Group, Title](TRichGrid*, int Row, int, const QString& Text, const QRect&,
                                                          QWidget*& Editor, bool& Allow) {
     Allow = Row < list->Count();

@@ -66,8 +66,9 @@ class TDefenceForm : public TTableCard {
   void TypeChanged();
   void MainRelayChanged();
   void FillTypes(int Subtype);
-  TCardGridPage* AddTransList(const QString& Name, const QString& Column, int32_t Group, const QString& Title,
-                              const QString& What);
+  void CreateTransSheet();
+  TCardGridPage* AddTransList(QWidget* Part, const QString& Name, const QString& Column, int32_t Group,
+                              const QString& Title, const QString& What);
   void StopChooserCell(TCardGridPage* Page, int Row, int Column, QString& Text);
   ComPtr<IPowerObject> ChooseObject(int32_t Group, const QString& Title, const QList<int32_t>& Exclude);
   void CreateEditors();

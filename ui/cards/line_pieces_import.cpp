@@ -1,7 +1,12 @@
 #include "ui/cards/line_pieces_import.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QWidget>
+#include <optional>
 
+#include "core/log/log.h"
 #include "core/text/versions.h"
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
@@ -12,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
 #include "plugin/map/feature_links.h"
+#include "plugin/map/map_tools.h"
 
 namespace tavex {
 
@@ -105,10 +111,41 @@ QString CableSection(const QString& Mark) {
 
 QString WirePrefix(const QString& Mark) { return Replaced(Mark, QStringLiteral("^(\\w*[^\\d]*\\d*).*")); }
 
+// The user points at the line on the map: the window in front is clear
+// glass meanwhile, the status bar asks for the line; the nearest figure of
+// the line's type. The prompt goes and the window returns also after a
+// cancel or a failure.
+static ComPtr<host::IFeature> PickLineFeature(IPowerInfoSystem* Info, IPowerObject* Line) {
+  ComPtr<host::IMapEditor> editor = CurrentMapEditor;
+  ComPtr<host::IMapContainer> container = editor ? editor->MapContainer() : nullptr;
+  if (!container) return {};
+  struct TRestore {
+    ComPtr<host::IMapContainer> Container;
+    QPointer<QWidget> Window;
+    ~TRestore() {
+      try {
+        Container->StatusMessageClear();
+        Container->Redraw();
+      } catch (const Exception& e) {
+        LogMessage(QStringLiteral("ImportLinePieces: ") + e.Message());
+      }
+      if (Window) Window->setWindowOpacity(1);
+    }
+  } restore{container, QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                           : QApplication::activeWindow()};
+  if (restore.Window) restore.Window->setWindowOpacity(0);
+  container->StatusMessage(QStringLiteral("Выберите линию"));
+  ComPtr<host::IModelPoint> point = container->PickPoint();
+  if (!point) return {};
+  return NearestFeatureOfType(Info, editor.get(), Line->ObjectTypeID(), point.get());
+}
+
 void ImportLinePieces(IPowerObject* Line) {
   ComPtr<IPowerInfoSystem> info = Line ? Line->InfoSystem() : ComPtr<IPowerInfoSystem>();
   if (!info || !CurrentMapEditor) return;
-  ui::THourglass wait;
+  // No hourglass over the map while the user picks the line.
+  std::optional<ui::THourglass> wait;
+  wait.emplace();
   Line->RefreshChildren();
   const bool hasPieces = Line->ChildrenCount(potCableSegment) > 0 || Line->ChildrenCount(potAirLinePiece) > 0;
   if (hasPieces &&
@@ -119,7 +156,12 @@ void ImportLinePieces(IPowerObject* Line) {
 
   ComPtr<host::IFeature> feature;
   GetObjectFeature(info.get(), Line, feature);
-  if (!feature) return;
+  if (!feature) {
+    wait.reset();
+    feature = PickLineFeature(info.get(), Line);
+    if (!feature) return;
+    wait.emplace();
+  }
   auto attribute = [&](const char* Name) {
     ComPtr<host::IField> field = feature->FieldByName(QString::fromLatin1(Name));
     return field ? field->Value() : TVariant();

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
 
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"
+#include "host/window/main_window.h"
+#include "host/window/map_view.h"
 #include "plugin/map/feature_links.h"
 #include "ui/switching/test_support.h"
 
@@ -31,12 +36,22 @@ class LinePiecesImportTest : public TSwitchingMapTest {
     FLine = Object(potLine10, QStringLiteral("КЛ-10 Ф-2"));
   }
   // The line's scheme figure with its three attributes.
-  void Scheme(int Count, const QString& Parameters) {
-    QJsonObject values{{"_Link", FLine->GUID()}, {"InsCount", Count}, {"U", 10}, {"InsParameters", Parameters}};
+  // Unlinked, the line's figure is only found by pointing at it; a figure
+  // of a type not set up for lines lies nearer to its middle then.
+  void Scheme(int Count, const QString& Parameters, bool Linked = true) {
+    QJsonObject values{{"InsCount", Count}, {"U", 10}, {"InsParameters", Parameters}};
+    if (Linked) values["_Link"] = FLine->GUID();
     QJsonArray features{QJsonObject{{"defId", 1},
                                     {"geometry", "polyline"},
                                     {"points", QJsonArray{QJsonArray{0, 0}, QJsonArray{10, 0}}},
                                     {"values", values}}};
+    if (!Linked)
+      features.append(QJsonObject{{"defId", 2},
+                                  {"geometry", "polyline"},
+                                  {"points", QJsonArray{QJsonArray{0, 0.1}, QJsonArray{10, 0.1}}},
+                                  {"values", QJsonObject{{"InsCount", 1},
+                                                         {"U", 10},
+                                                         {"InsParameters", LinePiecesImportTest::Parameters({"AC-50/8"}, "1;")}}}});
     QJsonArray fields{QJsonObject{{"name", "_Link"}, {"type", 14}, {"width", 40}},
                       QJsonObject{{"name", "InsCount"}, {"type", 3}, {"width", 4}},
                       QJsonObject{{"name", "U"}, {"type", 3}, {"width", 4}},
@@ -189,6 +204,53 @@ TEST_F(LinePiecesImportTest, NoAndABadNumberKeepTheOldPieces) {
   EXPECT_EQ(answers.LastText(),
             QStringLiteral("Значение \"x\" параметров отрезков не является числом. Импорт не выполнен. "));
   EXPECT_EQ(Pieces(), QStringLiteral("Отрезок 1,43"));
+}
+
+// Without a linked figure the user points at the line in the map window of
+// the host, the catalogue's modal window as clear glass in front; a click
+// near the line takes the nearest figure set up for lines, Esc imports
+// nothing; either way the prompt goes and the window returns.
+TEST_F(LinePiecesImportTest, WithoutALinkedFigureTheLineIsPickedOnTheMap) {
+  Scheme(1, Parameters({"AAB-3x95"}, QStringLiteral("0;")), false);
+  host::TMainWindow window(FApp.get());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* view = window.findChild<host::TMapView*>();
+  ASSERT_TRUE(view);
+  auto container = FItem->HostMap()->Container();
+  for (const bool pick : {false, true}) {
+    SCOPED_TRACE(pick ? "click" : "Esc");
+    QDialog catalogue(&window);
+    QString prompt;
+    double opacity = -1;
+    QTimer::singleShot(0, &catalogue, [&] {
+      // The user acts once the map waits for the click.
+      QTimer::singleShot(100, view, [&] {
+        prompt = container->StatusMessageText();
+        opacity = catalogue.windowOpacity();
+        // Six pixels above the line, nearer to the other figure.
+        const QPointF at = container->ModelToPixel(QPointF(5, 6 * container->ScreenToMapDistance(1)));
+        // Through the window system, which holds back clicks on windows
+        // a modal window blocks.
+        if (pick)
+          QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, view->mapTo(&window, at.toPoint()));
+        else
+          QTest::keyClick(view, Qt::Key_Escape);
+      });
+      // A click held back would wait for ever: give up after a while.
+      QTimer::singleShot(3000, &catalogue, [&] { QTest::keyClick(view, Qt::Key_Escape); });
+      ui::ScriptedAnswers answers;
+      ImportLinePieces(FLine.get());
+      EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+      catalogue.accept();
+    });
+    catalogue.exec();
+    EXPECT_EQ(prompt, QStringLiteral("Выберите линию"));
+    EXPECT_EQ(opacity, 0);
+    EXPECT_EQ(catalogue.windowOpacity(), 1);
+    EXPECT_EQ(container->StatusMessageText(), QString());
+    EXPECT_EQ(Pieces(), pick ? QStringLiteral("Отрезок 1,43") : QString());
+  }
 }
 
 }  // namespace

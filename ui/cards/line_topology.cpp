@@ -17,6 +17,8 @@
 #include "db/dialect/dialect.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/rows/rows.h"
+#include "platform/automation/guid.h"
+#include "platform/data/errors.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
@@ -31,13 +33,64 @@ const QString kCannot = QStringLiteral("\nНевозможно просчита�
 
 void Refuse(const QString& Text) { ui::MessageDlg(Text, ui::mtError, ui::mbOKOnly); }
 
-QList<int32_t> ObjectIds(const QString& Sql) {
-  QList<int32_t> ids;
+struct TSpanEnds {
+  int32_t Id;
+  int32_t Support1;
+  int32_t Support2;
+};
+
+// What a span's save writes when only its supports changed, for a batch of
+// spans at a time: the supports in its row and the audit row of its object.
+// A span gone meanwhile fails the batch, as its save would.
+void WriteSpanEnds(const std::vector<TSpanEnds>& Spans, size_t BatchSize = 500) {
+  auto key = [](int32_t Id) { return Id > 0 ? QString::number(Id) : QStringLiteral("CAST(NULL AS INTEGER)"); };
+  for (size_t from = 0; from < Spans.size(); from += BatchSize) {
+    const size_t to = std::min(Spans.size(), from + BatchSize);
+    QStringList ids;
+    QString first, second;
+    for (size_t i = from; i < to; ++i) {
+      const QString id = QString::number(Spans[i].Id);
+      ids << id;
+      first += QStringLiteral(" WHEN ") + id + QStringLiteral(" THEN ") + key(Spans[i].Support1);
+      second += QStringLiteral(" WHEN ") + id + QStringLiteral(" THEN ") + key(Spans[i].Support2);
+    }
+    const QString list = ids.join(QLatin1Char(','));
+    const int written = ExecRows(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = CASE Код_пролета") + first +
+                                 QStringLiteral(" END,\rКод_опоры_2 = CASE Код_пролета") + second +
+                                 QStringLiteral(" END\rWHERE Код_пролета IN (") + list + QLatin1Char(')'));
+    if (written != int(to - from))
+      throw EDatabaseError(QStringLiteral("Пролеты линии не найдены: их удалили, пока топология сохранялась"));
+    WriteAuditRows(QStringLiteral("Объект"),
+                   QStringLiteral("SELECT Код_объекта AS id FROM Objects WHERE Код_объекта IN (") + list +
+                       QLatin1Char(')'));
+  }
+}
+
+// The spans the statement's condition selects, read in one statement: what
+// the calculation needs of each (name, GUID, supports, owner's type). A span
+// without its row counts as absent, as its load would make it.
+QList<TLineSpan> LoadSpans(const QString& Condition) {
+  QList<TLineSpan> spans;
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, Sql);
-  for (; !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
-  return ids;
+  OpenRows(q, QStringLiteral("SELECT o.Код_объекта, o.Наименование, o.GUID, p.Код_опоры_1, p.Код_опоры_2, "
+                             "w.Код_типа_объекта\rFROM Объект o\rJOIN Пролет p ON p.Код_пролета = o.Код_объекта\r"
+                             "LEFT JOIN Объект w ON w.Код_объекта = o.Код_объекта_владельца\rWHERE ") +
+                  Condition + QStringLiteral("\rAND o.Код_типа_объекта = 42\rORDER BY o.Код_объекта"));
+  for (; !q.Eof(); q.Next()) {
+    TLineSpan span;
+    span.Id = q.Fields(0).AsInteger();
+    span.Name = q.Fields(1).AsString();
+    // The GUID as the object model gives it.
+    const QString guid = q.Fields(2).AsString();
+    TGUID parsed;
+    span.GUID = guid.isEmpty() ? GUIDToString(TGUID()) : TryStringToGUID(guid, parsed) ? GUIDToString(parsed) : guid;
+    span.Support1 = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsInteger();
+    span.Support2 = q.Fields(4).IsNull() ? 0 : q.Fields(4).AsInteger();
+    span.OwnerType = q.Fields(5).IsNull() ? 0 : q.Fields(5).AsInteger();
+    spans << span;
+  }
+  return spans;
 }
 
 // The supports among the figures' links, by link text: one query per
@@ -136,7 +189,7 @@ double MapUnitsPerMetre(int32_t UnitCode) {
   }
 }
 
-TSpanChoiceForm::TSpanChoiceForm(const QList<ComPtr<IPowerObject>>& Spans, double Tolerance, QWidget* Parent)
+TSpanChoiceForm::TSpanChoiceForm(const QList<TLineSpan>& Spans, double Tolerance, QWidget* Parent)
     : QDialog(Parent), FSpans(Spans) {
   setObjectName(QStringLiteral("SpanChoiceForm"));
   setWindowTitle(QStringLiteral("Параметры расчета топологии ВЛ"));
@@ -147,7 +200,7 @@ TSpanChoiceForm::TSpanChoiceForm(const QList<ComPtr<IPowerObject>>& Spans, doubl
   FSpanEdit = new QComboBox(this);
   FSpanEdit->setObjectName(QStringLiteral("SpanEdit"));
   FSpanEdit->addItem(QStringLiteral("<не задано>"));
-  for (const ComPtr<IPowerObject>& span : Spans) FSpanEdit->addItem(span->Name());
+  for (const TLineSpan& span : Spans) FSpanEdit->addItem(span.Name);
   AddFormRow(grid, QStringLiteral("Выберите первый пролет ВЛ:"), FSpanEdit);
   FDelta = new TFloatEdit(this);
   FDelta->setObjectName(QStringLiteral("GraphDeltaEdit"));
@@ -159,21 +212,20 @@ TSpanChoiceForm::TSpanChoiceForm(const QList<ComPtr<IPowerObject>>& Spans, doubl
   layout->addWidget(FSublines);
   AddDialogButtons(this, layout, QStringLiteral("ОК"));
   // The icon of the first span's owner's type.
-  if (!Spans.isEmpty())
-    if (ComPtr<IPowerObject> owner = Spans.first()->OwnerObject())
-      setWindowIcon(QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(owner->ObjectTypeID() + 2369))));
+  if (!Spans.isEmpty() && Spans.first().OwnerType > 0)
+    setWindowIcon(QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(Spans.first().OwnerType + 2369))));
   // The window's state and position are kept between showings.
   auto* storage = new TStorage(this);
   storage->SetSection(QStringLiteral("TSpanChoiceForm"));
 }
 
-ComPtr<IPowerObject> TSpanChoiceForm::Span() const {
-  const int index = FSpanEdit->currentIndex();
-  return index > 0 ? FSpans.value(index - 1) : ComPtr<IPowerObject>();
+int TSpanChoiceForm::SpanIndex() const {
+  const int index = FSpanEdit->currentIndex() - 1;
+  return index >= 0 && index < FSpans.size() ? index : -1;
 }
 
 void TSpanChoiceForm::accept() {
-  if (!Span()) {
+  if (SpanIndex() < 0) {
     Refuse(QStringLiteral("Необходимо указать пролет, являющийся первым в линии!"));
     return;
   }
@@ -192,33 +244,23 @@ void CalculateLineTopology(IPowerObject* Line) {
   const auto dialect = SQLDialect();
   const TSQLDialect d = dialect ? *dialect : DialectFor(kPostgreSQL);
   const QString lineId = QString::number(Line->Id());
-  QList<int32_t> ids = ObjectIds(QStringLiteral("SELECT Код_объекта as ID FROM Объект WHERE ") + d.SQLFuncSchema +
-                                 QStringLiteral("GetOwnerLine(Код_объекта) = ") + lineId +
-                                 QStringLiteral("\rAND Код_типа_объекта = 42"));
-  if (ids.isEmpty()) return Refuse(QStringLiteral("В линии отсутствуют пролеты!\n") + kCannot);
-  auto load = [&](const QList<int32_t>& From, QList<ComPtr<IPowerObject>>& To) {
-    for (int32_t id : From)
-      if (ComPtr<IPowerObject> span = info->ObjectByID(id)) To << span;
-  };
-  QList<ComPtr<IPowerObject>> spans;
-  load(ids, spans);
+  QList<TLineSpan> spans = LoadSpans(d.SQLFuncSchema + QStringLiteral("GetOwnerLine(o.Код_объекта) = ") + lineId);
+  if (spans.isEmpty()) return Refuse(QStringLiteral("В линии отсутствуют пролеты!\n") + kCannot);
 
-  ComPtr<IPowerObject> first;
+  TLineSpan first;
   double tolerance = 0;
   bool sublines = false;
   {
     TSpanChoiceForm form(spans, DefaultTopologyTolerance(Line->ObjectTypeID()));
     if (ui::ShowModal(form) != QDialog::Accepted) return;
-    first = form.Span();
+    if (form.SpanIndex() < 0) return;
+    first = spans[form.SpanIndex()];
     tolerance = form.GraphDeltaEdit()->Value();
     sublines = form.IncludeSublinesCheck()->isChecked();
   }
-  if (!first) return;
   if (sublines)
-    load(ObjectIds(QStringLiteral("SELECT Код_объекта as ID FROM Объект WHERE ") + d.SQLFuncSchema +
-                   QStringLiteral("BelongsToObjEx(Код_объекта, ") + lineId + QStringLiteral(", 11) = ") + d.SQLTrue +
-                   QStringLiteral("\rAND Код_типа_объекта = 42")),
-         spans);
+    spans += LoadSpans(d.SQLFuncSchema + QStringLiteral("BelongsToObjEx(o.Код_объекта, ") + lineId +
+                       QStringLiteral(", 11) = ") + d.SQLTrue);
 
   ComPtr<host::IProjectMap> projectMap = CurrentMapEditor->ProjectMap();
   ComPtr<host::IPropertyCollection> props = projectMap ? projectMap->Properties() : nullptr;
@@ -257,8 +299,8 @@ void CalculateLineTopology(IPowerObject* Line) {
     if (!link.isEmpty() && !ribOfLink.contains(link)) ribOfLink.insert(link, r);
   }
   QStringList undrawn;
-  for (const ComPtr<IPowerObject>& span : spans)
-    if (!ribOfLink.contains(span->GUID())) undrawn << span->Name();
+  for (const TLineSpan& span : spans)
+    if (!ribOfLink.contains(span.GUID)) undrawn << span.Name;
   if (!undrawn.isEmpty())
     return Refuse(QStringLiteral("Выявлено отсутствие связи с изображением для следующих пролетов:\n") +
                   undrawn.join(QLatin1Char('\n')) + kCannot);
@@ -267,7 +309,7 @@ void CalculateLineTopology(IPowerObject* Line) {
   const QString kBroken = QStringLiteral("Нарушена связность элементов линии! ") + kCannot;
   std::vector<char> reached(ribs, 0);
   {
-    std::vector<int32_t> stack{ribOfLink.value(spans.first()->GUID())};
+    std::vector<int32_t> stack{ribOfLink.value(spans.first().GUID)};
     reached[stack.back()] = 1;
     while (!stack.empty()) {
       const int32_t r = stack.back();
@@ -286,14 +328,14 @@ void CalculateLineTopology(IPowerObject* Line) {
     }
   }
   std::vector<int32_t> ribSpan(ribs, 0);
-  for (const ComPtr<IPowerObject>& span : spans) {
-    const int32_t r = ribOfLink.value(span->GUID());
+  for (const TLineSpan& span : spans) {
+    const int32_t r = ribOfLink.value(span.GUID);
     if (!reached[r]) return Refuse(kBroken);
-    ribSpan[r] = span->Id();
+    ribSpan[r] = span.Id;
   }
 
   // The first span: one end must lead on, the other be free.
-  const int32_t start = ribOfLink.value(first->GUID());
+  const int32_t start = ribOfLink.value(first.GUID);
   ribSpan[start] = 0;
   auto liveRibs = [&](int32_t Node) {
     int count = 0;
@@ -315,31 +357,23 @@ void CalculateLineTopology(IPowerObject* Line) {
   }
 
   bool stored = false;
-  for (const ComPtr<IPowerObject>& span : spans)
-    if (auto* s = dynamic_cast<IPowerAirSpan*>(span.get()); s && (s->Support1ID() != 0 || s->Support2ID() != 0))
-      stored = true;
+  for (const TLineSpan& span : spans)
+    if (span.Support1 != 0 || span.Support2 != 0) stored = true;
   if (stored && ui::MessageDlg(QStringLiteral("Топология для выбранной линии будет пересчитана.\nПродолжить?"),
                                ui::mtWarning, ui::mbYesNo) != ui::mrYes)
     return;
 
   // The walk, with an explicit stack (a line may have thousands of spans),
-  // all in one transaction level: a failure leaves every span as stored.
-  // The spans loaded for the list are the ones stored (no second load each).
-  QHash<int32_t, ComPtr<IPowerObject>> byId;
-  for (const ComPtr<IPowerObject>& span : spans) byId.insert(span->Id(), span);
-  QList<ComPtr<IPowerObject>> posted;
-  auto store = [&](IPowerObject* Span, int32_t Support1, int32_t Support2) {
-    auto* s = dynamic_cast<IPowerAirSpan*>(Span);
-    if (!s) return;
-    s->SetSupport1ID(Support1);
-    s->SetSupport2ID(Support2);
-    Span->Post();
+  // decides every span's supports first; the spans whose supports change
+  // are then written a batch at a time.
+  QHash<int32_t, const TLineSpan*> byId;
+  for (const TLineSpan& span : spans) byId.insert(span.Id, &span);
+  std::vector<TSpanEnds> changed;
+  auto store = [&](const TLineSpan& Span, int32_t Support1, int32_t Support2) {
+    if (Span.Support1 != Support1 || Span.Support2 != Support2) changed.push_back({Span.Id, Support1, Support2});
   };
-  try {
-    TTransactionLevel level(ObjectsTransactions());
-    posted << first;
-    store(first.get(), free >= 0 ? nodeSupport[free] : dynamic_cast<IPowerAirSpan*>(first.get())->Support1ID(),
-          onward >= 0 ? nodeSupport[onward] : 0);
+  {
+    store(first, free >= 0 ? nodeSupport[free] : first.Support1, onward >= 0 ? nodeSupport[onward] : 0);
     struct TFrame {
       int32_t Node;
       int32_t Next;
@@ -355,26 +389,21 @@ void CalculateLineTopology(IPowerObject* Line) {
       const int32_t n = frame.Node;
       const int32_t r = graph->NodeRib(n, frame.Next++);
       if (ribSpan[r] == 0) continue;
-      ComPtr<IPowerObject> span = byId.value(ribSpan[r]);
+      const TLineSpan* span = byId.value(ribSpan[r]);
       ribSpan[r] = 0;
       int32_t m = -1;
       for (int end = 0; end < 2 && m < 0; ++end)
         if (const int32_t e = graph->RibNode(r, end); e >= 0 && e != n) m = e;
       if (!span) continue;
-      posted << span;
-      store(span.get(), nodeSupport[n],
-            m >= 0 ? nodeSupport[m] : dynamic_cast<IPowerAirSpan*>(span.get())->Support2ID());
+      store(*span, nodeSupport[n], m >= 0 ? nodeSupport[m] : span->Support2);
       if (m >= 0) stack.push_back({m, 0});
     }
+  }
+  // One transaction level: a failure leaves every span as stored.
+  {
+    TTransactionLevel level(ObjectsTransactions());
+    WriteSpanEnds(changed);
     level.Commit();
-  } catch (...) {
-    // The rolled back spans show what is stored again.
-    for (const ComPtr<IPowerObject>& span : posted) try {
-        span->Refresh();
-      } catch (const std::exception& e) {
-        LogMessage(QStringLiteral("Топология линии: ") + QString::fromUtf8(e.what()));
-      }
-    throw;
   }
   ui::MessageDlg(QStringLiteral("Топология линии успешно просчитана."), ui::mtInformation, ui::mbOKOnly);
 }

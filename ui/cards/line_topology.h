@@ -23,20 +23,30 @@ double DefaultTopologyTolerance(int32_t LineType);
 // Metres to map units by the map's coordinate unit code (2: mm, 3: cm, 5: km).
 double MapUnitsPerMetre(int32_t UnitCode);
 
+// A span of the line as the calculation reads it.
+struct TLineSpan {
+  int32_t Id = 0;
+  QString Name;
+  QString GUID;
+  int32_t Support1 = 0;
+  int32_t Support2 = 0;
+  int32_t OwnerType = 0;
+};
+
 class TSpanChoiceForm : public QDialog {
  public:
-  TSpanChoiceForm(const QList<ComPtr<IPowerObject>>& Spans, double Tolerance, QWidget* Parent = nullptr);
+  TSpanChoiceForm(const QList<TLineSpan>& Spans, double Tolerance, QWidget* Parent = nullptr);
   QComboBox* SpanEdit() const { return FSpanEdit; }
   TFloatEdit* GraphDeltaEdit() const { return FDelta; }
   QCheckBox* IncludeSublinesCheck() const { return FSublines; }
-  // The span chosen; none while "<не задано>" is chosen.
-  ComPtr<IPowerObject> Span() const;
+  // The index of the span chosen; -1 while "<не задано>" is chosen.
+  int SpanIndex() const;
 
   // OK is refused while no span is chosen.
   void accept() override;
 
  private:
-  QList<ComPtr<IPowerObject>> FSpans;
+  QList<TLineSpan> FSpans;
   QComboBox* FSpanEdit;
   TFloatEdit* FDelta;
   QCheckBox* FSublines;

@@ -82,12 +82,25 @@ class LineTopologyTest : public TSwitchingMapTest {
 
 TEST_F(LineTopologyTest, AnEndSpanWalksTheLineAndItsBranch) {
   Draw();
+  // The audit rows of the spans' objects: one for each span whose supports
+  // changed, as its own save writes.
+  auto audited = [&] {
+    QStringList ids;
+    for (const auto& span : FSpans) ids << QString::number(span->Id());
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи IN (%1)")
+               .arg(ids.join(',')));
+    q.next();
+    return q.value(0).toInt();
+  };
+  const int before = audited();
   ui::ScriptedAnswers answers;
   Choose(answers, 0);
   CalculateLineTopology(FLine.get());
   EXPECT_EQ(answers.LastText(), QStringLiteral("Топология линии успешно просчитана."))
       << answers.Problems().join('\n').toStdString();
   EXPECT_EQ(Stored(), (QStringList{"1-2", "2-3", "3-4", "4-5", "5-6", "6-7", "7-8", "8-9", "6-10", "10-11"}));
+  EXPECT_EQ(audited(), before + 10);
 
   // The other end the second time, after the question.
   ui::ScriptedAnswers again;
@@ -96,6 +109,8 @@ TEST_F(LineTopologyTest, AnEndSpanWalksTheLineAndItsBranch) {
   CalculateLineTopology(FLine.get());
   EXPECT_TRUE(Texts(again).contains(QStringLiteral("Топология для выбранной линии будет пересчитана.\nПродолжить?")));
   EXPECT_EQ(Stored(), (QStringList{"2-1", "3-2", "4-3", "5-4", "6-5", "7-6", "8-7", "9-8", "6-10", "10-11"}));
+  // The branch kept its supports: no audit row for its two spans.
+  EXPECT_EQ(audited(), before + 18);
 }
 
 TEST_F(LineTopologyTest, AnUnlinkedSpanIsListedWithNothingStored) {
@@ -236,6 +251,17 @@ TEST_F(LineTopologyTest, ALongLineIsWalkedToItsEnd) {
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), supports[kSpans - 1].first);
   EXPECT_EQ(q.value(1).toInt(), supports[kSpans].first);
+  // Every span of every batch, each with its audit row.
+  q.exec(QStringLiteral("SELECT count(*) FROM Пролет p JOIN Объект o ON o.Код_объекта = p.Код_пролета WHERE "
+                        "o.Код_объекта_владельца = %1 AND p.Код_опоры_1 IS NOT NULL AND p.Код_опоры_2 IS NOT NULL")
+             .arg(FLine->Id()));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), kSpans);
+  q.exec(QStringLiteral("SELECT count(*) FROM Архив_изменений a JOIN Объект o ON o.Код_объекта = a.Код_записи WHERE "
+                        "a.Таблица = 'Объект' AND o.Код_объекта_владельца = %1 AND o.Код_типа_объекта = 42")
+             .arg(FLine->Id()));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), kSpans);
 }
 
 TEST(LineTopologyRulesTest, ToleranceByLineTypeAndMapUnits) {
