@@ -503,7 +503,7 @@ class TDataSetFilterProgram {
 
  private:
   enum TKind : uint8_t { All, Any, Not, FieldCompare, Tree };
-  enum TType : uint8_t { Other, Whole, Real };
+  enum TType : uint8_t { Other, Whole, Real, Text };
   struct TStep {
     TKind Kind = Tree;
     TType Type = Other;
@@ -513,6 +513,7 @@ class TDataSetFilterProgram {
     const N* Node = nullptr;
     qlonglong WholeValue = 0;
     double RealValue = 0;
+    QString TextValue;
   };
 
   // Parsing bounds the nesting of brackets and NOT, so the recursion here is
@@ -543,10 +544,13 @@ class TDataSetFilterProgram {
       } else if (want.typeId() == QMetaType::Double) {
         step.Type = Real;
         step.RealValue = want.toDouble();
+      } else if (want.typeId() == QMetaType::QString) {
+        step.Type = Text;
+        step.TextValue = want.toString();
       }
     }
     step.End = int(FSteps.size());
-    FSteps[at] = step;
+    FSteps[at] = std::move(step);
   }
 
   // The field of "field op constant" when the comparison is a plain order of
@@ -594,17 +598,26 @@ class TDataSetFilterProgram {
   }
 
   int Compare(const TStep& s, const QVariant& have) const {
-    if (have.isNull()) return 0;
-    const int type = have.typeId();
+    // The value's type and null mark are read in place: these run once per
+    // value, and QVariant's own accessors are calls into the library.
+    const QVariant::Private& d = have.data_ptr();
+    if (d.is_null) return 0;
+    const int type = d.typeId();
     int c;
-    if (s.Type == Whole && type == QMetaType::LongLong)
-      c = Order(*static_cast<const qlonglong*>(have.constData()), s.WholeValue);
-    else if (s.Type == Whole && type == QMetaType::Int)
-      c = Order(qlonglong(*static_cast<const int*>(have.constData())), s.WholeValue);
-    else if (s.Type == Real && type == QMetaType::Double)
-      c = Order(*static_cast<const double*>(have.constData()), s.RealValue);
-    else
+    if (s.Type == Whole && type == QMetaType::LongLong) {
+      c = Order(d.get<qlonglong>(), s.WholeValue);
+    } else if (s.Type == Whole && type == QMetaType::Int) {
+      c = Order(qlonglong(d.get<int>()), s.WholeValue);
+    } else if (s.Type == Real && type == QMetaType::Double) {
+      c = Order(d.get<double>(), s.RealValue);
+    } else if (s.Type == Text && type == QMetaType::QString) {
+      c = Order(QString::compare(d.get<QString>(), s.TextValue,
+                                 FOptions & foCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive),
+                0);
+    } else {
+      if (have.isNull()) return 0;
       c = dataset_internal::CompareValues(have, s.Node->Right->Value, FOptions & foCaseInsensitive);
+    }
     switch (s.Op) {
       case N::Equal: return c == 0 ? 1 : -1;
       case N::NotEqual: return c != 0 ? 1 : -1;
