@@ -191,9 +191,14 @@ void TLayerDataset::InternalRefresh() {
   if (FMode == ldmLayerFigures) ReadLayerFigures(true);
 }
 
-// Values are read from the figures, each an object of its own.
+// Values are read from the figures, each an object of its own whose own
+// fields span two cache lines.
 void TLayerDataset::InternalPrefetch(int Record) const {
-  if (Record >= 0 && Record < int(FFigures.size())) __builtin_prefetch(FFigures[size_t(Record)]);
+  if (Record >= 0 && Record < int(FFigures.size())) {
+    const char* F = reinterpret_cast<const char*>(FFigures[size_t(Record)]);
+    __builtin_prefetch(F);
+    __builtin_prefetch(F + 64);
+  }
 }
 
 void TLayerDataset::ActivateAloneFigure() {
@@ -258,25 +263,30 @@ int TLayerDataset::Translate(const QString& Src, QString& Dest, bool ToOem) cons
 }
 
 QVariant TLayerDataset::InternalGetValue(int Record, int Index) const {
-  if (Record < 0 || Record >= int(FFigures.size()) || !FLayer) return QVariant();
+  // One result object on every path, so that it is built in the caller's
+  // place: this runs once per value a filter, sort or grid reads.
+  QVariant Value;
+  if (Record < 0 || Record >= int(FFigures.size()) || !FLayer) return Value;
   TFigure* Figure = FFigures[size_t(Record)];
-  if (!Figure) return QVariant();
+  if (!Figure) return Value;
   if (Index < FLayerFieldCount) {
     switch (size_t(Index) < FFieldKinds.size() ? FFieldKinds[size_t(Index)] : 0) {
-      case 1: return Figure->Caption();
+      case 1: Value = Figure->Caption(); break;
       case 2:
-        return FigureSnapshot(const_cast<TLayerDataset&>(*this), Figure,
-                              static_cast<const TFigureSnapshotField&>(Fields(Index)));
-      default: break;
+        Value = FigureSnapshot(const_cast<TLayerDataset&>(*this), Figure,
+                               static_cast<const TFigureSnapshotField&>(Fields(Index)));
+        break;
+      default:
+        // Left null when the layer serves no such field.
+        FLayer->GetStandardFieldValue(Index, Figure, &Value);
+        break;
     }
-    // Left null when the layer serves no such field.
-    QVariant Value;
-    FLayer->GetStandardFieldValue(Index, Figure, &Value);
-    return Value;
+  } else if (IsLinkedIndex(Index)) {
+    Value = LinkedValue(Record, Index);
+  } else if (Index < FieldCount()) {
+    Value = VirtualValue(Record, Fields(Index));
   }
-  if (IsLinkedIndex(Index)) return LinkedValue(Record, Index);
-  if (Index < FieldCount()) return VirtualValue(Record, Fields(Index));
-  return QVariant();
+  return Value;
 }
 
 QVariant TLayerDataset::VirtualValue(int Record, TField& Field) const {

@@ -398,6 +398,12 @@ TEST_F(LayerDataset, FilterRowsAgreeWithSQLite) {
       "Big = 9007199254740993",
       "Big > 9007199254741000 AND Big < 9007199254741010",
       "Name LIKE 'ф1%' AND N <= 0",
+      // Chains of one operator over unknowns (V is NULL in every fifth row).
+      "V > 20 AND N > 0 AND Name <> 'ф3'",
+      "V < 5 OR N = 4 OR Name = 'ф7'",
+      "NOT (V > 20 AND N > 2)",
+      "NOT (V > 20 OR N > 2)",
+      "N > 0.5 AND N < 3 OR V = 10",
       "(N = 1 OR N = 2) AND NOT (Name = 'ф2' OR Name = 'ф5')",
   };
   TLayerDataset D;

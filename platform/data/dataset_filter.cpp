@@ -34,6 +34,8 @@ QRegularExpression LikePattern(const QString& pattern) {
 
 // ---------------------------------------------------------------- filter
 
+class TDataSetFilterProgram;
+
 struct TDataSetFilterNode {
   enum TKind { Constant, Field, Unary, Binary, Compare } Kind = Constant;
   enum TOp { None, Not, Negate, IsNull, IsNotNull, And, Or, Add, Subtract, Multiply, Divide, Modulus,
@@ -47,6 +49,8 @@ struct TDataSetFilterNode {
   // A LIKE pattern, compiled on first use.
   mutable std::shared_ptr<QRegularExpression> Pattern;
   mutable bool PatternNoCase = false;
+  // The root's compiled form for the view being built.
+  mutable std::shared_ptr<TDataSetFilterProgram> Program;
 };
 
 namespace {
@@ -477,6 +481,165 @@ class TFilterEvaluator {
   const TValue& FValue;
 };
 
+}  // namespace
+
+// The filter compiled once per view. AND and OR chains become steps over
+// all their operands that stop at the first deciding one; a comparison of a
+// field with a constant reads the field's value once and compares it in
+// place when the value has the constant's type. Everything else a filter
+// may hold is evaluated on its tree, so the answers stay the tree's.
+class TDataSetFilterProgram {
+ public:
+  TDataSetFilterProgram(const TDataSet& DataSet, const N& Root, TFilterOptions Options)
+      : FDataSet(DataSet), FOptions(Options) {
+    Compile(Root);
+  }
+
+  // Value gives a field's value (by index) in the record under test.
+  template <class TValue>
+  bool Passes(const TValue& Value) const {
+    return Truth(0, Value) > 0;
+  }
+
+ private:
+  enum TKind : uint8_t { All, Any, Not, FieldCompare, Tree };
+  enum TType : uint8_t { Other, Whole, Real, Text };
+  struct TStep {
+    TKind Kind = Tree;
+    TType Type = Other;
+    N::TOp Op = N::None;
+    int Field = -1;
+    int End = 0;  // the step after this one and its operands
+    const N* Node = nullptr;
+    qlonglong WholeValue = 0;
+    double RealValue = 0;
+    QString TextValue;
+  };
+
+  // Parsing bounds the nesting of brackets and NOT, so the recursion here is
+  // bounded too; chains of one operator are walked without it.
+  void Compile(const N& n) {
+    const size_t at = FSteps.size();
+    FSteps.emplace_back();
+    TStep step;
+    step.Node = &n;
+    if (n.Kind == N::Binary && (n.Op == N::And || n.Op == N::Or)) {
+      step.Kind = n.Op == N::And ? All : Any;
+      std::vector<const N*> operands;
+      const N* p = &n;
+      for (; p->Kind == N::Binary && p->Op == n.Op; p = p->Left.get()) operands.push_back(p->Right.get());
+      operands.push_back(p);
+      for (auto it = operands.rbegin(); it != operands.rend(); ++it) Compile(**it);
+    } else if (n.Kind == N::Unary && n.Op == N::Not) {
+      step.Kind = Not;
+      Compile(*n.Left);
+    } else if (const TField* field = ComparedField(n)) {
+      step.Kind = FieldCompare;
+      step.Op = n.Op;
+      step.Field = field->Index();
+      const QVariant& want = n.Right->Value;
+      if (want.typeId() == QMetaType::LongLong) {
+        step.Type = Whole;
+        step.WholeValue = want.toLongLong();
+      } else if (want.typeId() == QMetaType::Double) {
+        step.Type = Real;
+        step.RealValue = want.toDouble();
+      } else if (want.typeId() == QMetaType::QString) {
+        step.Type = Text;
+        step.TextValue = want.toString();
+      }
+    }
+    step.End = int(FSteps.size());
+    FSteps[at] = std::move(step);
+  }
+
+  // The field of "field op constant" when the comparison is a plain order of
+  // two values (no NULL constant, LIKE or prefix text); else null.
+  const TField* ComparedField(const N& n) const {
+    if (n.Kind != N::Compare || n.Op == N::Like || n.Left->Kind != N::Field || n.Right->Kind != N::Constant ||
+        n.Right->ConstantNull)
+      return nullptr;
+    if (n.Right->ConstantPrefix && !(FOptions & foNoPartialCompare) && (n.Op == N::Equal || n.Op == N::NotEqual))
+      return nullptr;
+    // An unknown name raises when the tree reaches it, as it always did.
+    return FDataSet.FindField(n.Left->FieldName);
+  }
+
+  template <class TValue>
+  int Truth(int At, const TValue& Value) const {
+    const TStep& s = FSteps[size_t(At)];
+    switch (s.Kind) {
+      case All: {
+        int r = 1;
+        for (int c = At + 1; c < s.End; c = FSteps[size_t(c)].End) {
+          const int t = Truth(c, Value);
+          if (t < 0) return -1;
+          r = std::min(r, t);
+        }
+        return r;
+      }
+      case Any: {
+        int r = -1;
+        for (int c = At + 1; c < s.End; c = FSteps[size_t(c)].End) {
+          const int t = Truth(c, Value);
+          if (t > 0) return 1;
+          r = std::max(r, t);
+        }
+        return r;
+      }
+      case Not:
+        return -Truth(At + 1, Value);
+      case FieldCompare:
+        return Compare(s, Value(s.Field));
+      case Tree:
+        break;
+    }
+    return TFilterEvaluator<TValue>(FDataSet, FOptions, Value).Truth(*s.Node);
+  }
+
+  int Compare(const TStep& s, const QVariant& have) const {
+    // The value's type and null mark are read in place: these run once per
+    // value, and QVariant's own accessors are calls into the library.
+    const QVariant::Private& d = have.data_ptr();
+    if (d.is_null) return 0;
+    const int type = d.typeId();
+    int c;
+    if (s.Type == Whole && type == QMetaType::LongLong) {
+      c = Order(d.get<qlonglong>(), s.WholeValue);
+    } else if (s.Type == Whole && type == QMetaType::Int) {
+      c = Order(qlonglong(d.get<int>()), s.WholeValue);
+    } else if (s.Type == Real && type == QMetaType::Double) {
+      c = Order(d.get<double>(), s.RealValue);
+    } else if (s.Type == Text && type == QMetaType::QString) {
+      c = Order(QString::compare(d.get<QString>(), s.TextValue,
+                                 FOptions & foCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive),
+                0);
+    } else {
+      if (have.isNull()) return 0;
+      c = dataset_internal::CompareValues(have, s.Node->Right->Value, FOptions & foCaseInsensitive);
+    }
+    switch (s.Op) {
+      case N::Equal: return c == 0 ? 1 : -1;
+      case N::NotEqual: return c != 0 ? 1 : -1;
+      case N::Less: return c < 0 ? 1 : -1;
+      case N::Greater: return c > 0 ? 1 : -1;
+      case N::LessEqual: return c <= 0 ? 1 : -1;
+      default: return c >= 0 ? 1 : -1;
+    }
+  }
+
+  template <class T>
+  static int Order(T x, T y) {
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+
+  const TDataSet& FDataSet;
+  TFilterOptions FOptions;
+  std::vector<TStep> FSteps;
+};
+
+namespace {
+
 void ResetFieldIndexes(const N& n) {
   n.FieldIndex = -1;
   if (n.Left) ResetFieldIndexes(*n.Left);
@@ -534,16 +697,21 @@ void TDataSet::SetSort(const QString& Value) {
 
 bool TDataSet::RecordPasses(int Record) const {
   if (!FFiltered || !FFilterTree) return true;
-  const auto value = [&](int Index) { return StoredValue(Record, Index); };
-  return TFilterEvaluator<decltype(value)>(*this, FFilterOptions, value).Truth(*FFilterTree) > 0;
+  // Compiled once per view, with the fields and options it has.
+  if (!FFilterTree->Program)
+    FFilterTree->Program = std::make_shared<TDataSetFilterProgram>(*this, *FFilterTree, FFilterOptions);
+  return FFilterTree->Program->Passes([&](int Index) { return StoredValue(Record, Index); });
 }
 
 // How far ahead of the record under test the next is prefetched.
 constexpr int kPrefetchDistance = 32;
 
 void TDataSet::RebuildView() {
-  // Field positions may differ from the last open.
-  if (FFilterTree) ResetFieldIndexes(*FFilterTree);
+  // Field positions and the options may differ from the last view.
+  if (FFilterTree) {
+    ResetFieldIndexes(*FFilterTree);
+    FFilterTree->Program.reset();
+  }
   FView.clear();
   const int count = StoredCount();
   FView.reserve(count);
