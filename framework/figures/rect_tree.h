@@ -27,7 +27,13 @@ class TRectTree {
     TRectNode* Parent;
     TModelRect BoundsRect;
     int32_t ItemCount;
+    bool HasBoxes;  // false for a leaf allocated without Boxes
     void* Items[MaxEntries + 1];  // shapes at level 1, child nodes above
+    // Above level 1: Boxes[i] is always equal to the BoundsRect of child i,
+    // so a search or an insertion tests the children without touching them.
+    // Leaves are allocated without this array (shape rectangles are always
+    // asked of the shape, since a shape may move in place).
+    TModelRect Boxes[MaxEntries + 1];
   };
   using PRectNode = TRectNode*;
 
@@ -93,8 +99,9 @@ class TRectTree {
     int32_t Level;
   };
 
-  TRectNode* AllocNode();
+  TRectNode* AllocNode(bool WithBoxes);
   void ReleaseNode(TRectNode* Node);
+  void AddEntry(TRectNode* Node, void* Entry, const TModelRect& Box);
   void FlushPending();
   void InsertPending(void* Shape);
   TModelRect EntryRect(const TRectNode* Node, int32_t Index, int32_t Level);
@@ -113,7 +120,8 @@ class TRectTree {
             const TModelRect& Loose, TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData, F&& Hit);
 
   TLocalHeap FHeap;
-  std::vector<TRectNode*> FFreeNodes;
+  std::vector<TRectNode*> FFreeNodes;  // with Boxes
+  std::vector<TRectNode*> FFreeLeaves;
   TRectNode* FRoot = nullptr;
   bool FOwnsShapes = false;
   int32_t FLevelNumber = 1;
