@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "core/containers/object.h"
 #include "core/geometry/rects.h"
@@ -148,7 +149,10 @@ void TRectTree::Clear() {
   if (FOwnsShapes) {
     owned.reserve(static_cast<size_t>(Count()));
     for (void* s : FNonInsertedShapes) owned.push_back(s);
-    for (void* s : FInsertedShapes) owned.push_back(s);
+    const auto placed = static_cast<std::ptrdiff_t>(owned.size());
+    FInsertedShapes.ForEach([&](void* s) { owned.push_back(s); });
+    // Placed shapes are freed in address order, as the pending ones are.
+    std::sort(owned.begin() + placed, owned.end(), std::less<void*>());
   }
   FNonInsertedShapes.Clear();
   FInsertedShapes.Clear();
@@ -180,6 +184,7 @@ void TRectTree::FlushPending() {
   pending.reserve(static_cast<size_t>(FNonInsertedShapes.Count()));
   for (void* s : FNonInsertedShapes) pending.push_back(s);
   FNonInsertedShapes.Clear();
+  FInsertedShapes.Reserve(FInsertedShapes.Count() + static_cast<int32_t>(pending.size()));
   size_t i = 0;
   try {
     for (; i < pending.size(); ++i) InsertPending(pending[i]);
@@ -197,7 +202,7 @@ void TRectTree::InsertPending(void* Shape) {
   TRectNode* node = ChooseNode(r, 1);
   AddEntry(node, Shape, r);
   AdjustTree(node, node->ItemCount - 1);
-  FInsertedShapes.Add(Shape, false);
+  FInsertedShapes.Add(Shape);
 }
 
 TModelRect TRectTree::EntryRect(const TRectNode* Node, int32_t Index, int32_t Level) {
@@ -391,7 +396,7 @@ TRectTree::TRectNode* TRectTree::FindLeaf(TRectNode* Node, int32_t Level, void* 
 
 bool TRectTree::Delete(void* Shape) {
   if (!Shape) throw Exception(QStringLiteral("Нельзя удалить пустую фигуру"));
-  if (!FInsertedShapes.Remove(Shape, false)) return FNonInsertedShapes.Remove(Shape, false);
+  if (!FInsertedShapes.Remove(Shape)) return FNonInsertedShapes.Remove(Shape, false);
   TModelRect r;
   GetShapeRect(Shape, r);
   TRectNode* leaf = nullptr;
@@ -437,7 +442,7 @@ void TRectTree::CondenseTree(TRectNode* Leaf) {
       RemoveEntryAt(parent, index);
       for (int32_t i = 0; i < node->ItemCount; ++i) {
         if (level == 1) {
-          FInsertedShapes.Remove(node->Items[i], false);
+          FInsertedShapes.Remove(node->Items[i]);
           FNonInsertedShapes.Add(node->Items[i], false);
         } else {
           orphans.push_back({node->Items[i], level});

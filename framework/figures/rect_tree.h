@@ -11,6 +11,7 @@
 
 #include "core/containers/local_heap.h"
 #include "core/containers/packs.h"
+#include "core/containers/pointer_set.h"
 #include "core/geometry/records.h"
 
 namespace tavex {
@@ -126,7 +127,7 @@ class TRectTree {
   bool FOwnsShapes = false;
   int32_t FLevelNumber = 1;
   bool FFullDelete = false;
-  TPointerPack FInsertedShapes;
+  TPointerSet FInsertedShapes;
   TPointerPack FNonInsertedShapes;
   std::minstd_rand FRandom;
 };
