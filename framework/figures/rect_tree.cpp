@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "core/containers/object.h"
 #include "core/geometry/rects.h"
@@ -94,8 +96,11 @@ inline bool TreeRectInRect(const TModelRect& A, const TModelRect& B, TRectInRect
 }
 
 void RemoveEntryAt(TRectTree::TRectNode* Node, int32_t Index) {
-  std::memmove(&Node->Items[Index], &Node->Items[Index + 1],
-               sizeof(void*) * static_cast<size_t>(Node->ItemCount - Index - 1));
+  const auto after = static_cast<size_t>(Node->ItemCount - Index - 1);
+  std::memmove(&Node->Items[Index], &Node->Items[Index + 1], sizeof(void*) * after);
+  if (Node->HasBoxes) {
+    std::memmove(&Node->Boxes[Index], &Node->Boxes[Index + 1], sizeof(TModelRect) * after);
+  }
   --Node->ItemCount;
   Node->Items[Node->ItemCount] = nullptr;
 }
@@ -111,35 +116,51 @@ TRectTree::~TRectTree() = default;
 
 void TRectTree::FreeShape(void* Shape) { delete static_cast<TObject*>(Shape); }
 
-TRectTree::TRectNode* TRectTree::AllocNode() {
+TRectTree::TRectNode* TRectTree::AllocNode(bool WithBoxes) {
+  std::vector<TRectNode*>& free = WithBoxes ? FFreeNodes : FFreeLeaves;
   TRectNode* Node;
-  if (!FFreeNodes.empty()) {
-    Node = FFreeNodes.back();
-    FFreeNodes.pop_back();
+  if (!free.empty()) {
+    Node = free.back();
+    free.pop_back();
   } else {
-    Node = static_cast<TRectNode*>(FHeap.GetMem(static_cast<int32_t>(sizeof(TRectNode))));
+    // Leaves, nine in ten nodes, leave out the child boxes they never use.
+    const size_t size = WithBoxes ? sizeof(TRectNode) : offsetof(TRectNode, Boxes);
+    Node = static_cast<TRectNode*>(FHeap.GetMem(static_cast<int32_t>(size)));
   }
   Node->Parent = nullptr;
   Node->BoundsRect = EmptyModelRect;
   Node->ItemCount = 0;
+  Node->HasBoxes = WithBoxes;
   std::memset(Node->Items, 0, sizeof(Node->Items));
   return Node;
 }
 
-void TRectTree::ReleaseNode(TRectNode* Node) { FFreeNodes.push_back(Node); }
+void TRectTree::ReleaseNode(TRectNode* Node) {
+  (Node->HasBoxes ? FFreeNodes : FFreeLeaves).push_back(Node);
+}
+
+void TRectTree::AddEntry(TRectNode* Node, void* Entry, const TModelRect& Box) {
+  if (Node->HasBoxes) Node->Boxes[Node->ItemCount] = Box;
+  Node->Items[Node->ItemCount++] = Entry;
+}
 
 void TRectTree::Clear() {
   std::vector<void*> owned;
   if (FOwnsShapes) {
     owned.reserve(static_cast<size_t>(Count()));
     for (void* s : FNonInsertedShapes) owned.push_back(s);
-    for (void* s : FInsertedShapes) owned.push_back(s);
+    const auto placed = static_cast<std::ptrdiff_t>(owned.size());
+    FInsertedShapes.ForEach([&](void* s) { owned.push_back(s); });
+    // Placed shapes are freed in address order, as the pending ones are.
+    std::sort(owned.begin() + placed, owned.end(), std::less<void*>());
   }
   FNonInsertedShapes.Clear();
   FInsertedShapes.Clear();
   FFreeNodes.clear();
+  FFreeLeaves.clear();
   FHeap.Clear();
-  FRoot = AllocNode();
+  // The root always has the boxes: it turns from a leaf into an inner node.
+  FRoot = AllocNode(true);
   FLevelNumber = 1;
   // The structure is sound before any shape is freed, so a failing
   // destructor leaves an empty, usable tree.
@@ -163,6 +184,7 @@ void TRectTree::FlushPending() {
   pending.reserve(static_cast<size_t>(FNonInsertedShapes.Count()));
   for (void* s : FNonInsertedShapes) pending.push_back(s);
   FNonInsertedShapes.Clear();
+  FInsertedShapes.Reserve(FInsertedShapes.Count() + static_cast<int32_t>(pending.size()));
   size_t i = 0;
   try {
     for (; i < pending.size(); ++i) InsertPending(pending[i]);
@@ -178,9 +200,9 @@ void TRectTree::InsertPending(void* Shape) {
   TModelRect r;
   GetShapeRect(Shape, r);
   TRectNode* node = ChooseNode(r, 1);
-  node->Items[node->ItemCount++] = Shape;
+  AddEntry(node, Shape, r);
   AdjustTree(node, node->ItemCount - 1);
-  FInsertedShapes.Add(Shape, false);
+  FInsertedShapes.Add(Shape);
 }
 
 TModelRect TRectTree::EntryRect(const TRectNode* Node, int32_t Index, int32_t Level) {
@@ -189,7 +211,7 @@ TModelRect TRectTree::EntryRect(const TRectNode* Node, int32_t Index, int32_t Le
     GetShapeRect(Node->Items[Index], r);
     return r;
   }
-  return static_cast<const TRectNode*>(Node->Items[Index])->BoundsRect;
+  return Node->Boxes[Index];
 }
 
 void TRectTree::RecalcBounds(TRectNode* Node, int32_t Level) {
@@ -211,14 +233,15 @@ TRectTree::TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int32_t Leve
     double bestEnlargement = UndefinedValue;
     double bestArea = UndefinedValue;
     for (int32_t i = 0; i < node->ItemCount; ++i) {
-      auto* child = static_cast<TRectNode*>(node->Items[i]);
-      const double e = TreeEnlargement(child->BoundsRect, Rect);
+      const TModelRect& box = node->Boxes[i];
+      const double e = TreeEnlargement(box, Rect);
       // The tolerance only breaks ties: clearly larger enlargements are
       // passed over without it (this loop is the hot path of every insert).
       if (e > bestEnlargement && e - bestEnlargement > (std::fabs(e) + 1) * DefaultTolerance) {
         continue;
       }
-      const double a = TreeRectArea(child->BoundsRect);
+      const double a = TreeRectArea(box);
+      auto* child = static_cast<TRectNode*>(node->Items[i]);
       if (e < bestEnlargement) {
         best = child;
         bestEnlargement = e;
@@ -253,6 +276,7 @@ void TRectTree::AdjustTree(TRectNode* Node, int32_t Index) {
       TRectNode* parent = Node->Parent;
       if (!parent) return;
       Index = IndexOfEntry(parent, Node);
+      parent->Boxes[Index] = Node->BoundsRect;
       Node = parent;
       ++level;
     } else {
@@ -301,10 +325,10 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
     if (seedA == seedB) seedB = (seedA + 1) % n;
   }
 
-  TRectNode* a = AllocNode();
-  TRectNode* b = AllocNode();
-  a->Items[a->ItemCount++] = entries[seedA];
-  b->Items[b->ItemCount++] = entries[seedB];
+  TRectNode* a = AllocNode(Level > 1);
+  TRectNode* b = AllocNode(Level > 1);
+  AddEntry(a, entries[seedA], rects[seedA]);
+  AddEntry(b, entries[seedB], rects[seedB]);
   const TModelRect seedRectA = rects[seedA], seedRectB = rects[seedB];
   int32_t rest[n];
   int32_t restCount = 0;
@@ -319,11 +343,11 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
                                 TreeEnlargement(seedRectB, rects[e])
                             ? a
                             : b;
-    target->Items[target->ItemCount++] = entries[e];
+    AddEntry(target, entries[e], rects[e]);
   }
   if (k >= 0) {
     TRectNode* target = a->ItemCount < b->ItemCount ? a : b;
-    for (; k >= 0; --k) target->Items[target->ItemCount++] = entries[rest[k]];
+    for (; k >= 0; --k) AddEntry(target, entries[rest[k]], rects[rest[k]]);
   }
   const bool isRoot = Node->Parent == nullptr;
   if (Level > 1) {
@@ -342,16 +366,18 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
     Node->BoundsRect = b->BoundsRect;
     Node->ItemCount = b->ItemCount;
     std::memcpy(Node->Items, b->Items, sizeof(Node->Items));
+    if (Level > 1) std::memcpy(Node->Boxes, b->Boxes, sizeof(Node->Boxes));
     ReleaseNode(b);
-    parent->Items[parent->ItemCount++] = a;
+    parent->Boxes[IndexOfEntry(parent, Node)] = Node->BoundsRect;
+    AddEntry(parent, a, a->BoundsRect);
     return false;
   }
   a->Parent = Node;
   b->Parent = Node;
   std::memset(Node->Items, 0, sizeof(Node->Items));
-  Node->Items[0] = a;
-  Node->Items[1] = b;
-  Node->ItemCount = 2;
+  Node->ItemCount = 0;
+  AddEntry(Node, a, a->BoundsRect);
+  AddEntry(Node, b, b->BoundsRect);
   Node->BoundsRect = TreeRectUnion(a->BoundsRect, b->BoundsRect);
   ++FLevelNumber;
   return true;
@@ -361,8 +387,8 @@ TRectTree::TRectNode* TRectTree::FindLeaf(TRectNode* Node, int32_t Level, void* 
                                           const TModelRect& Rect, bool Prune) {
   if (Level == 1) return IndexOfEntry(Node, Shape) >= 0 ? Node : nullptr;
   for (int32_t i = 0; i < Node->ItemCount; ++i) {
+    if (Prune && !TreeRectsMeet(Rect, Node->Boxes[i])) continue;
     auto* child = static_cast<TRectNode*>(Node->Items[i]);
-    if (Prune && !TreeRectsMeet(Rect, child->BoundsRect)) continue;
     if (TRectNode* leaf = FindLeaf(child, Level - 1, Shape, Rect, Prune)) return leaf;
   }
   return nullptr;
@@ -370,7 +396,7 @@ TRectTree::TRectNode* TRectTree::FindLeaf(TRectNode* Node, int32_t Level, void* 
 
 bool TRectTree::Delete(void* Shape) {
   if (!Shape) throw Exception(QStringLiteral("Нельзя удалить пустую фигуру"));
-  if (!FInsertedShapes.Remove(Shape, false)) return FNonInsertedShapes.Remove(Shape, false);
+  if (!FInsertedShapes.Remove(Shape)) return FNonInsertedShapes.Remove(Shape, false);
   TModelRect r;
   GetShapeRect(Shape, r);
   TRectNode* leaf = nullptr;
@@ -390,7 +416,10 @@ void TRectTree::Reinsert(void* Shape) {
 void TRectTree::CondenseTree(TRectNode* Leaf) {
   if (!FFullDelete) {
     int32_t level = 1;
-    for (TRectNode* n = Leaf; n; n = n->Parent) RecalcBounds(n, level++);
+    for (TRectNode* n = Leaf; n; n = n->Parent) {
+      RecalcBounds(n, level++);
+      if (n->Parent) n->Parent->Boxes[IndexOfEntry(n->Parent, n)] = n->BoundsRect;
+    }
     return;
   }
   std::vector<TOrphan> orphans;
@@ -400,6 +429,9 @@ void TRectTree::CondenseTree(TRectNode* Leaf) {
     if (node->ItemCount >= MinEntries) {
       const TModelRect old = node->BoundsRect;
       RecalcBounds(node, level);
+      // The parent's copy is kept exact even when the change is within the
+      // tolerance and the walk up ends here.
+      if (TRectNode* parent = node->Parent) parent->Boxes[IndexOfEntry(parent, node)] = node->BoundsRect;
       if (SameModelRects(old, node->BoundsRect)) break;
       node = node->Parent;
       ++level;
@@ -410,7 +442,7 @@ void TRectTree::CondenseTree(TRectNode* Leaf) {
       RemoveEntryAt(parent, index);
       for (int32_t i = 0; i < node->ItemCount; ++i) {
         if (level == 1) {
-          FInsertedShapes.Remove(node->Items[i], false);
+          FInsertedShapes.Remove(node->Items[i]);
           FNonInsertedShapes.Add(node->Items[i], false);
         } else {
           orphans.push_back({node->Items[i], level});
@@ -422,9 +454,18 @@ void TRectTree::CondenseTree(TRectNode* Leaf) {
     } else {
       if (node->ItemCount == 1 && FLevelNumber > 1) {
         auto* child = static_cast<TRectNode*>(node->Items[0]);
-        ReleaseNode(node);
-        FRoot = child;
-        child->Parent = nullptr;
+        if (child->HasBoxes) {
+          ReleaseNode(node);
+          FRoot = child;
+          child->Parent = nullptr;
+        } else {
+          // A leaf has no room for the boxes a root needs once it splits:
+          // the root node stays and takes the leaf's entries.
+          std::memcpy(node->Items, child->Items, sizeof(node->Items));
+          node->ItemCount = child->ItemCount;
+          node->BoundsRect = child->BoundsRect;
+          ReleaseNode(child);
+        }
         --FLevelNumber;
       } else {
         RecalcBounds(node, level);
@@ -444,7 +485,7 @@ void TRectTree::PlaceOrphan(void* Entry, int32_t Level) {
         TModelRect r;
         GetShapeRect(child->Items[i], r);
         TRectNode* leaf = ChooseNode(r, 1);
-        leaf->Items[leaf->ItemCount++] = child->Items[i];
+        AddEntry(leaf, child->Items[i], r);
         AdjustTree(leaf, leaf->ItemCount - 1);
       } else {
         PlaceOrphan(child->Items[i], Level - 1);
@@ -454,7 +495,7 @@ void TRectTree::PlaceOrphan(void* Entry, int32_t Level) {
     return;
   }
   TRectNode* node = ChooseNode(child->BoundsRect, Level);
-  node->Items[node->ItemCount++] = child;
+  AddEntry(node, child, child->BoundsRect);
   child->Parent = node;
   AdjustTree(node, node->ItemCount - 1);
 }
@@ -475,8 +516,8 @@ bool TRectTree::Walk(const TRectNode* Node, int32_t Level, const TModelRect& Reg
     return false;
   }
   for (int32_t i = 0; i < Node->ItemCount; ++i) {
+    if (!TreeRectMeetsRegion(Node->Boxes[i], Region, Loose)) continue;
     const auto* child = static_cast<const TRectNode*>(Node->Items[i]);
-    if (!TreeRectMeetsRegion(child->BoundsRect, Region, Loose)) continue;
     if (Walk(child, Level - 1, Region, Loose, Mode, ConditionFunc, ConditionData, Hit)) return true;
   }
   return false;

@@ -11,6 +11,7 @@
 
 #include "core/containers/local_heap.h"
 #include "core/containers/packs.h"
+#include "core/containers/pointer_set.h"
 #include "core/geometry/records.h"
 
 namespace tavex {
@@ -27,7 +28,13 @@ class TRectTree {
     TRectNode* Parent;
     TModelRect BoundsRect;
     int32_t ItemCount;
+    bool HasBoxes;  // false for a leaf allocated without Boxes
     void* Items[MaxEntries + 1];  // shapes at level 1, child nodes above
+    // Above level 1: Boxes[i] is always equal to the BoundsRect of child i,
+    // so a search or an insertion tests the children without touching them.
+    // Leaves are allocated without this array (shape rectangles are always
+    // asked of the shape, since a shape may move in place).
+    TModelRect Boxes[MaxEntries + 1];
   };
   using PRectNode = TRectNode*;
 
@@ -93,8 +100,9 @@ class TRectTree {
     int32_t Level;
   };
 
-  TRectNode* AllocNode();
+  TRectNode* AllocNode(bool WithBoxes);
   void ReleaseNode(TRectNode* Node);
+  void AddEntry(TRectNode* Node, void* Entry, const TModelRect& Box);
   void FlushPending();
   void InsertPending(void* Shape);
   TModelRect EntryRect(const TRectNode* Node, int32_t Index, int32_t Level);
@@ -113,12 +121,13 @@ class TRectTree {
             const TModelRect& Loose, TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData, F&& Hit);
 
   TLocalHeap FHeap;
-  std::vector<TRectNode*> FFreeNodes;
+  std::vector<TRectNode*> FFreeNodes;  // with Boxes
+  std::vector<TRectNode*> FFreeLeaves;
   TRectNode* FRoot = nullptr;
   bool FOwnsShapes = false;
   int32_t FLevelNumber = 1;
   bool FFullDelete = false;
-  TPointerPack FInsertedShapes;
+  TPointerSet FInsertedShapes;
   TPointerPack FNonInsertedShapes;
   std::minstd_rand FRandom;
 };

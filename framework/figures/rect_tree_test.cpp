@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <cstring>
 
 #include "core/containers/object.h"
 #include "core/geometry/rects.h"
@@ -52,6 +53,10 @@ int32_t CheckRectTreeNode(TRectTreeOfRects& Tree, const TRectTree::TRectNode* No
     } else {
       const auto* child = static_cast<const TRectTree::TRectNode*>(Node->Items[i]);
       EXPECT_EQ(child->Parent, Node);
+      // The parent's copy of the child's bounds is exact, not merely close.
+      EXPECT_TRUE(Node->HasBoxes);
+      EXPECT_EQ(std::memcmp(&Node->Boxes[i], &child->BoundsRect, sizeof(TModelRect)), 0)
+          << "level " << Level << " entry " << i;
       bounds = UnionModelRects(bounds, child->BoundsRect);
       shapes += CheckRectTreeNode(Tree, child, Level - 1, FullDelete);
     }
@@ -209,6 +214,12 @@ TEST(RectTree, FullDeleteRependsTheEntriesOfAnUnderfullLeaf) {
   EXPECT_EQ(static_cast<int32_t>(all.size()), 16 - deleted);
   for (size_t i = static_cast<size_t>(deleted); i < entries.size(); ++i) EXPECT_TRUE(all.count(entries[i]));
   EXPECT_EQ(tree.PendingCount(), 0);
+  // The root that took the last leaf's entries splits again when it fills.
+  for (int i = 0; i < 40; ++i) tree.Insert(&rects.emplace_back(RectTreeRandomRect(random)));
+  EXPECT_EQ(RectTreeSearch(tree, ModelRect(-1, -1, 2000, 2000), rrmInside).size(),
+            static_cast<size_t>(56 - deleted));
+  EXPECT_GE(tree.LevelNumber(), 2);
+  EXPECT_EQ(CheckRectTreeNode(tree, tree.Root(), tree.LevelNumber(), true), 56 - deleted);
 }
 
 int RectTreeFreedShapes = 0;
