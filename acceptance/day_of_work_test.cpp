@@ -51,7 +51,6 @@ const QPointF kSupportAt(200, 20);
 const QString kLine = QStringLiteral("{D3E40000-0000-4000-8000-000000000012}");
 const QPointF kLineAt(240, 170);
 
-const QString kNetwork = QStringLiteral("{D3E40000-0000-4000-8000-000000000001}");
 const QString kRenamedLine = QStringLiteral("ВЛ-10 кВ Ф-2 Заречная");
 
 // The plug-in's information system as a script reaches it: the module's
@@ -267,16 +266,23 @@ TEST(DayOfWork, Step2QuickInformationAndTheCardOfAFigure) {
   EXPECT_EQ(again, renamed);
 }
 
-// The network's catalogue, opened by a script through the information
-// system, finds the renamed line by its name and shows it on the map.
+// The network catalogue's toolbar button asks which network to open; the
+// catalogue finds the renamed line by its name and shows it on the map.
 TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
-  ComPtr<IDispatch> info = InfoSystem();
-  ASSERT_TRUE(info) << "the module gives no information system";
-  const TVariant net = OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(kNetwork)});
-  ComPtr<IDispatch> network = net.ToUnknown().As<IDispatch>();
-  ASSERT_TRUE(network);
   for (const auto& layer : Tour().App->HostActiveEditor()->HostMap()->FigureLayers())
     for (const auto& f : layer->AllFeatures()) f->SetSelected(false);
+  QString chosen;
+  WhenModal([&](QWidget& form) {
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+    if (tree)
+      for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = tree->topLevelItem(i); item->text(0) == QStringLiteral("Районные электрические сети")) {
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+          if (tree->currentItem()) chosen = tree->currentItem()->text(0);
+        }
+    Screenshot(QStringLiteral("network-chosen"), &form);
+    Press(form, QStringLiteral("OkButton"));
+  });
   QString found;
   WhenModal([&](QWidget& form) {
     // The search goes through the shown branches: the user opens the
@@ -296,8 +302,9 @@ TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
     Screenshot(QStringLiteral("catalogue"), &form);
     Press(form, QStringLiteral("CancelButton"));
   });
-  OleCallMethod(network.get(), QStringLiteral("ShowForm"));
-  ASSERT_TRUE(ModalAnswersDone()) << "no catalogue shown";
+  PressToolbarButton(QStringLiteral("Каталог сетей..."));
+  ASSERT_TRUE(ModalAnswersDone()) << "no network chooser or no catalogue shown";
+  EXPECT_EQ(chosen, QStringLiteral("Районные электрические сети"));
   EXPECT_TRUE(found.contains(kRenamedLine)) << found.toStdString();
   // Shown: the line's figure is selected, drawn in the selection's red.
   ComPtr<host::THostFeature> figure = Figure(kLine);
