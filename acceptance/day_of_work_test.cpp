@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -37,6 +40,9 @@
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
+#include "platform/automation/rot.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "testing/workbook_check.h"
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/window/main_window.h"
@@ -114,6 +120,14 @@ void ChooseTool(const QString& caption) {
 
 // A click on the button of a toolbar's command, whichever toolbar holds it.
 void PressToolbarButton(const QString& caption) {
+  // The host rebuilds its toolbars when the map's modes change and shows
+  // the new ones on its next layout pass; the user sees them first.
+  WaitFor([&] {
+    for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+      for (QAction* a : bar->actions())
+        if (a->text() == caption && bar->isVisible()) return true;
+    return false;
+  });
   for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
     for (QAction* a : bar->actions())
       if (a->text() == caption && bar->isVisible()) {
@@ -645,6 +659,41 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
 
   // The office the plug-in started for it (on the tour's pipe) is up.
   EXPECT_TRUE(QFileInfo::exists(QDir(Tour().Out).filePath(QStringLiteral("office/tavex-office.pid"))));
+
+  // A script takes the running spreadsheet program (the plug-in's
+  // connector on that office), finds the report's workbook among those open
+  // in it, and saves a copy; the copy, read by openpyxl, holds the renamed
+  // line's row.
+  ComPtr<IUnknown> running;
+  ASSERT_EQ(GetActiveObject(spreadsheet::CLSID_OOApplication, &running), S_OK) << "no running spreadsheet program";
+  ComPtr<IDispatch> calc = running.As<IDispatch>();
+  ASSERT_TRUE(calc);
+  ComPtr<IDispatch> books = OleGetProperty(calc.get(), QStringLiteral("Workbooks")).ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(books);
+  const int count = OleGetProperty(books.get(), QStringLiteral("Count")).ToInteger();
+  ASSERT_GE(count, 1) << "the report's workbook is not open in the office";
+  QStringList row;
+  for (int i = 1; i <= count && row.isEmpty(); ++i) {
+    ComPtr<IDispatch> book =
+        OleGetProperty(books.get(), QStringLiteral("Item"), {TVariant(i)}).ToUnknown().As<IDispatch>();
+    ASSERT_TRUE(book);
+    const QString file = QDir(Tour().Out).filePath(QStringLiteral("report-%1.xlsx").arg(i));
+    OleCallMethod(book.get(), QStringLiteral("SaveCopyAs"), {TVariant(file)});
+    const QJsonArray sheets = testing::ReadWorkbook(file)[QStringLiteral("sheets")].toArray();
+    for (const QJsonValue& sheet : sheets) {
+      // The cells by row: the row that names the line.
+      QMap<int, QStringList> rows;
+      const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
+      for (auto c = cells.begin(); c != cells.end(); ++c) {
+        const QString ref = c.key();
+        const int digits = static_cast<int>(ref.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
+        rows[ref.mid(digits).toInt()] << c.value()[QStringLiteral("value")].toVariant().toString();
+      }
+      for (const QStringList& r : rows)
+        if (r.contains(kRenamedLine)) row = r;
+    }
+  }
+  EXPECT_FALSE(row.isEmpty()) << "no row of " << kRenamedLine.toStdString() << " in the report's workbook";
 }
 
 }  // namespace
