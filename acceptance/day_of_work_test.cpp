@@ -149,6 +149,20 @@ QColor ShownAt(const QImage& window, QPointF at) {
   return QColor(window.pixel(pixel));
 }
 
+// The colour of a thin line drawn through a model point: the most saturated
+// pixel around it (its edges are blended into the background).
+QColor LineColourAt(const QImage& window, QPointF at) {
+  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
+  const QPoint centre = view->mapTo(Tour().Window, Container()->ModelToPixel(at).toPoint());
+  QColor best = QColor(window.pixel(centre));
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const QColor c(window.pixel(centre + QPoint(dx, dy)));
+      if (c.hsvSaturation() > best.hsvSaturation()) best = c;
+    }
+  return best;
+}
+
 // A click on the named button of a window.
 void Press(QWidget& window, const QString& name) {
   auto* button = window.findChild<QPushButton*>(name);
@@ -334,8 +348,9 @@ TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
 // chosen in the switching dialog: the switching is archived and the map
 // shows the switch off.
 TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
-  // В-1 on Ф-1, and a point of Ф-1 behind it.
-  const QPointF switchAt(110, 20), feederAt(260, 55);
+  // В-1 on Ф-1, a point of Ф-1's main figure, and a point of the branch
+  // the map draws beyond the switch.
+  const QPointF switchAt(110, 20), feederAt(260, 55), branchAt(135, 40);
   // The user draws the substation's power station on the map and tells the
   // map which figures are stations.
   auto item = Tour().App->HostActiveEditor()->HostProjectMap();
@@ -354,6 +369,7 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   PressToolbarButton(QStringLiteral("Раскрасить по источникам"));
   const QImage before = Screenshot(QStringLiteral("coloured"));
   EXPECT_NE(ShownAt(before, feederAt), plain);
+  EXPECT_EQ(LineColourAt(before, branchAt), LineColourAt(before, feederAt)) << "the branch is fed through the closed switch";
 
   const int switchedOff =
       Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt();
@@ -380,10 +396,12 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt(),
             switchedOff + 1);
 
-  // The two pictures differ where the switch is: drawn filled while on,
-  // hollow once off. (The demo map draws each feeder as one figure through
-  // its switch, so the colouring cannot part a feeder there.)
+  // The colouring runs again after the switching: the branch behind the
+  // opened switch loses the feeder's colour, the rest of the feeder keeps
+  // it; the switch is drawn filled while on, hollow once off.
   const QImage after = Screenshot(QStringLiteral("switched-off"));
+  EXPECT_NE(LineColourAt(after, branchAt), LineColourAt(before, branchAt));
+  EXPECT_EQ(LineColourAt(after, feederAt), LineColourAt(before, feederAt));
   EXPECT_NE(ShownAt(before, switchAt), QColor(Qt::white));
   EXPECT_EQ(ShownAt(after, switchAt), QColor(Qt::white));
 }
