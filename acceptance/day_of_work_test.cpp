@@ -42,6 +42,7 @@
 #include "platform/automation/factory.h"
 #include "platform/automation/rot.h"
 #include "platform/spreadsheet/interfaces.h"
+#include "testing/peer_tools.h"
 #include "testing/workbook_check.h"
 #include "host/model/application.h"
 #include "host/model/map.h"
@@ -712,6 +713,45 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
     }
   }
   EXPECT_FALSE(row.isEmpty()) << "no row of " << kRenamedLine.toStdString() << " in the report's workbook";
+}
+
+// The switches' layer, made the map's active layer, saved as a shape file
+// from the host's menu with its name typed in the file dialog; ogrinfo
+// reads its figures and their records.
+TEST(DayOfWork, Step8TheSwitchesLayerIsSavedAsAShapeFile) {
+  TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+  // The stand-in host has no layer panel: the tour marks the layer active
+  // as the project file would.
+  auto map = Tour().App->HostActiveEditor()->HostMap();
+  map->Container()->SetActiveLayer(map->HostLayerBySeqID(2));
+  const QString file = QDir(Tour().Out).filePath(QStringLiteral("switches.shp"));
+  WhenModal([&](QWidget& dialog) {
+    Screenshot(QStringLiteral("save-layer"), &dialog);
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      name->setFocus();
+      name->selectAll();
+      Type(name, file);
+      QTest::keyClick(name, Qt::Key_Return);
+    }
+    if (dialog.isVisible()) dialog.close();
+  });
+  QMenu* maps = nullptr;
+  for (QAction* menu : Tour().Window->menuBar()->actions())
+    if (menu->text() == QStringLiteral("Карты")) maps = menu->menu();
+  ASSERT_TRUE(maps);
+  maps->popup(Tour().Window->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(ChooseInMenu(maps, QStringLiteral("Сохранить активный слой как shape-файл...")));
+  ASSERT_TRUE(ModalAnswersDone()) << "no file dialog";
+  ASSERT_TRUE(QFileInfo::exists(file));
+
+  const auto info = testing::RunPeer(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), file});
+  ASSERT_TRUE(info.Ok()) << info.Failure();
+  const QString out = QString::fromUtf8(info.Out);
+  EXPECT_TRUE(out.contains(QStringLiteral("Geometry: Point"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("Feature Count: 3"))) << out.toStdString();
+  for (const char* expected : {"_Link (String) = {D3E40000-0000-4000-8000-000000000006}", "_Text (String) = В-1",
+                               "_Text (String) = Р-2", "POINT (110 20)"})
+    EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
 }
 
 }  // namespace
