@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -37,6 +40,10 @@
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
+#include "platform/automation/rot.h"
+#include "platform/spreadsheet/interfaces.h"
+#include "testing/peer_tools.h"
+#include "testing/workbook_check.h"
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/window/main_window.h"
@@ -51,7 +58,6 @@ const QPointF kSupportAt(200, 20);
 const QString kLine = QStringLiteral("{D3E40000-0000-4000-8000-000000000012}");
 const QPointF kLineAt(240, 170);
 
-const QString kNetwork = QStringLiteral("{D3E40000-0000-4000-8000-000000000001}");
 const QString kRenamedLine = QStringLiteral("ВЛ-10 кВ Ф-2 Заречная");
 
 // The plug-in's information system as a script reaches it: the module's
@@ -115,6 +121,14 @@ void ChooseTool(const QString& caption) {
 
 // A click on the button of a toolbar's command, whichever toolbar holds it.
 void PressToolbarButton(const QString& caption) {
+  // The host rebuilds its toolbars when the map's modes change and shows
+  // the new ones on its next layout pass; the user sees them first.
+  WaitFor([&] {
+    for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+      for (QAction* a : bar->actions())
+        if (a->text() == caption && bar->isVisible()) return true;
+    return false;
+  });
   for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
     for (QAction* a : bar->actions())
       if (a->text() == caption && bar->isVisible()) {
@@ -134,6 +148,20 @@ QColor ShownAt(const QImage& window, QPointF at) {
   QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
   const QPoint pixel = view->mapTo(Tour().Window, Container()->ModelToPixel(at).toPoint());
   return QColor(window.pixel(pixel));
+}
+
+// The colour of a thin line drawn through a model point: the most saturated
+// pixel around it (its edges are blended into the background).
+QColor LineColourAt(const QImage& window, QPointF at) {
+  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
+  const QPoint centre = view->mapTo(Tour().Window, Container()->ModelToPixel(at).toPoint());
+  QColor best = QColor(window.pixel(centre));
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      const QColor c(window.pixel(centre + QPoint(dx, dy)));
+      if (c.hsvSaturation() > best.hsvSaturation()) best = c;
+    }
+  return best;
 }
 
 // A click on the named button of a window.
@@ -267,16 +295,23 @@ TEST(DayOfWork, Step2QuickInformationAndTheCardOfAFigure) {
   EXPECT_EQ(again, renamed);
 }
 
-// The network's catalogue, opened by a script through the information
-// system, finds the renamed line by its name and shows it on the map.
+// The network catalogue's toolbar button asks which network to open; the
+// catalogue finds the renamed line by its name and shows it on the map.
 TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
-  ComPtr<IDispatch> info = InfoSystem();
-  ASSERT_TRUE(info) << "the module gives no information system";
-  const TVariant net = OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(kNetwork)});
-  ComPtr<IDispatch> network = net.ToUnknown().As<IDispatch>();
-  ASSERT_TRUE(network);
   for (const auto& layer : Tour().App->HostActiveEditor()->HostMap()->FigureLayers())
     for (const auto& f : layer->AllFeatures()) f->SetSelected(false);
+  QString chosen;
+  WhenModal([&](QWidget& form) {
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("TreeView"));
+    if (tree)
+      for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = tree->topLevelItem(i); item->text(0) == QStringLiteral("Районные электрические сети")) {
+          QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+          if (tree->currentItem()) chosen = tree->currentItem()->text(0);
+        }
+    Screenshot(QStringLiteral("network-chosen"), &form);
+    Press(form, QStringLiteral("OkButton"));
+  });
   QString found;
   WhenModal([&](QWidget& form) {
     // The search goes through the shown branches: the user opens the
@@ -296,8 +331,9 @@ TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
     Screenshot(QStringLiteral("catalogue"), &form);
     Press(form, QStringLiteral("CancelButton"));
   });
-  OleCallMethod(network.get(), QStringLiteral("ShowForm"));
-  ASSERT_TRUE(ModalAnswersDone()) << "no catalogue shown";
+  PressToolbarButton(QStringLiteral("Каталог сетей..."));
+  ASSERT_TRUE(ModalAnswersDone()) << "no network chooser or no catalogue shown";
+  EXPECT_EQ(chosen, QStringLiteral("Районные электрические сети"));
   EXPECT_TRUE(found.contains(kRenamedLine)) << found.toStdString();
   // Shown: the line's figure is selected, drawn in the selection's red.
   ComPtr<host::THostFeature> figure = Figure(kLine);
@@ -313,8 +349,9 @@ TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
 // chosen in the switching dialog: the switching is archived and the map
 // shows the switch off.
 TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
-  // В-1 on Ф-1, and a point of Ф-1 behind it.
-  const QPointF switchAt(110, 20), feederAt(260, 55);
+  // В-1 on Ф-1, a point of Ф-1's main figure, and a point of the branch
+  // the map draws beyond the switch.
+  const QPointF switchAt(110, 20), feederAt(260, 55), branchAt(135, 40);
   // The user draws the substation's power station on the map and tells the
   // map which figures are stations.
   auto item = Tour().App->HostActiveEditor()->HostProjectMap();
@@ -333,6 +370,7 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   PressToolbarButton(QStringLiteral("Раскрасить по источникам"));
   const QImage before = Screenshot(QStringLiteral("coloured"));
   EXPECT_NE(ShownAt(before, feederAt), plain);
+  EXPECT_EQ(LineColourAt(before, branchAt), LineColourAt(before, feederAt)) << "the branch is fed through the closed switch";
 
   const int switchedOff =
       Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt();
@@ -359,10 +397,12 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt(),
             switchedOff + 1);
 
-  // The two pictures differ where the switch is: drawn filled while on,
-  // hollow once off. (The demo map draws each feeder as one figure through
-  // its switch, so the colouring cannot part a feeder there.)
+  // The colouring runs again after the switching: the branch behind the
+  // opened switch loses the feeder's colour, the rest of the feeder keeps
+  // it; the switch is drawn filled while on, hollow once off.
   const QImage after = Screenshot(QStringLiteral("switched-off"));
+  EXPECT_NE(LineColourAt(after, branchAt), LineColourAt(before, branchAt));
+  EXPECT_EQ(LineColourAt(after, feederAt), LineColourAt(before, feederAt));
   EXPECT_NE(ShownAt(before, switchAt), QColor(Qt::white));
   EXPECT_EQ(ShownAt(after, switchAt), QColor(Qt::white));
 }
@@ -638,6 +678,80 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
 
   // The office the plug-in started for it (on the tour's pipe) is up.
   EXPECT_TRUE(QFileInfo::exists(QDir(Tour().Out).filePath(QStringLiteral("office/tavex-office.pid"))));
+
+  // A script takes the running spreadsheet program (the plug-in's
+  // connector on that office), finds the report's workbook among those open
+  // in it, and saves a copy; the copy, read by openpyxl, holds the renamed
+  // line's row.
+  ComPtr<IUnknown> running;
+  ASSERT_EQ(GetActiveObject(spreadsheet::CLSID_OOApplication, &running), S_OK) << "no running spreadsheet program";
+  ComPtr<IDispatch> calc = running.As<IDispatch>();
+  ASSERT_TRUE(calc);
+  ComPtr<IDispatch> books = OleGetProperty(calc.get(), QStringLiteral("Workbooks")).ToUnknown().As<IDispatch>();
+  ASSERT_TRUE(books);
+  const int count = OleGetProperty(books.get(), QStringLiteral("Count")).ToInteger();
+  ASSERT_GE(count, 1) << "the report's workbook is not open in the office";
+  QStringList row;
+  for (int i = 1; i <= count && row.isEmpty(); ++i) {
+    ComPtr<IDispatch> book =
+        OleGetProperty(books.get(), QStringLiteral("Item"), {TVariant(i)}).ToUnknown().As<IDispatch>();
+    ASSERT_TRUE(book);
+    const QString file = QDir(Tour().Out).filePath(QStringLiteral("report-%1.xlsx").arg(i));
+    OleCallMethod(book.get(), QStringLiteral("SaveCopyAs"), {TVariant(file)});
+    const QJsonArray sheets = testing::ReadWorkbook(file)[QStringLiteral("sheets")].toArray();
+    for (const QJsonValue& sheet : sheets) {
+      // The cells by row: the row that names the line.
+      QMap<int, QStringList> rows;
+      const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
+      for (auto c = cells.begin(); c != cells.end(); ++c) {
+        const QString ref = c.key();
+        const int digits = static_cast<int>(ref.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
+        rows[ref.mid(digits).toInt()] << c.value()[QStringLiteral("value")].toVariant().toString();
+      }
+      for (const QStringList& r : rows)
+        if (r.contains(kRenamedLine)) row = r;
+    }
+  }
+  EXPECT_FALSE(row.isEmpty()) << "no row of " << kRenamedLine.toStdString() << " in the report's workbook";
+}
+
+// The switches' layer, made the map's active layer, saved as a shape file
+// from the host's menu with its name typed in the file dialog; ogrinfo
+// reads its figures and their records.
+TEST(DayOfWork, Step8TheSwitchesLayerIsSavedAsAShapeFile) {
+  TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+  // The stand-in host has no layer panel: the tour marks the layer active
+  // as the project file would.
+  auto map = Tour().App->HostActiveEditor()->HostMap();
+  map->Container()->SetActiveLayer(map->HostLayerBySeqID(2));
+  const QString file = QDir(Tour().Out).filePath(QStringLiteral("switches.shp"));
+  WhenModal([&](QWidget& dialog) {
+    Screenshot(QStringLiteral("save-layer"), &dialog);
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      name->setFocus();
+      name->selectAll();
+      Type(name, file);
+      QTest::keyClick(name, Qt::Key_Return);
+    }
+    if (dialog.isVisible()) dialog.close();
+  });
+  QMenu* maps = nullptr;
+  for (QAction* menu : Tour().Window->menuBar()->actions())
+    if (menu->text() == QStringLiteral("Карты")) maps = menu->menu();
+  ASSERT_TRUE(maps);
+  maps->popup(Tour().Window->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(ChooseInMenu(maps, QStringLiteral("Сохранить активный слой как shape-файл...")));
+  ASSERT_TRUE(ModalAnswersDone()) << "no file dialog";
+  ASSERT_TRUE(QFileInfo::exists(file));
+
+  const auto info = testing::RunPeer(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), file});
+  ASSERT_TRUE(info.Ok()) << info.Failure();
+  const QString out = QString::fromUtf8(info.Out);
+  EXPECT_TRUE(out.contains(QStringLiteral("Geometry: Point"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("Feature Count: 3"))) << out.toStdString();
+  for (const char* expected : {"_Link (String) = {D3E40000-0000-4000-8000-000000000006}", "_Text (String) = В-1",
+                               "_Text (String) = Р-2", "POINT (110 20)"})
+    EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
 }
 
 }  // namespace

@@ -10,14 +10,13 @@
 //   tavex::testing::Office();
 //   ComPtr<IUnknown> app = CreateComObject(CLSID_OOApplication);
 //
-// And the workbook checker: a workbook saved as .xlsx, read by openpyxl
-// (python3-openpyxl): sheets with their cells (value, cached value, font,
-// fill, alignment, number format), merges, column widths and row heights,
-// and the workbook's names, as JSON.
+// And the workbook checker (testing/workbook_check.h).
 
 #include <QJsonObject>
 #include <QString>
 #include <sys/types.h>
+
+#include "testing/workbook_check.h"
 
 namespace tavex::testing {
 
@@ -38,9 +37,5 @@ pid_t OfficePid();
 // Stops the office (TERM, KILL after a limit), waits for it and removes its
 // profile; the next Office() prepares a new one.
 void ShutdownOffice();
-
-// The workbook checker; throws std::runtime_error with the script's words
-// when it fails.
-QJsonObject ReadWorkbook(const QString& xlsxFile);
 
 }  // namespace tavex::testing

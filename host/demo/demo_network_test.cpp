@@ -206,7 +206,9 @@ TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDataba
 
 // The demo map's network: the two 10 kV feeders leave the bus section of
 // the substation through their cells, so both lines meet at the bus node
-// (the section and its two cells) in one component of class 10 kV.
+// (the section and its two cells) in one component of class 10 kV. Ф-1's
+// way to its switch and the branch beyond the switch are figures of their
+// own, joined at the switch.
 TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   CreateDemoNetwork(FInfo.get());
   auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
@@ -217,12 +219,17 @@ TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   ComPtr<host::IGraph> graph;
   BuildNetworkGraph(FInfo.get(), item->Editor().get(), false, false, graph);
   ASSERT_TRUE(graph);
-  ASSERT_EQ(graph->RibCount(), 2);
+  ASSERT_EQ(graph->RibCount(), 4);
   const int32_t bus = graph->RibNode(0, 0);
   EXPECT_EQ(graph->RibNode(1, 0), bus);
+  EXPECT_EQ(graph->RibNode(2, 0), bus);
   EXPECT_EQ(graph->Nodes(bus)->ItemCount(), 3);
+  const int32_t atSwitch = graph->RibNode(2, 1);
+  EXPECT_EQ(graph->RibNode(3, 0), atSwitch);
+  EXPECT_EQ(graph->Nodes(atSwitch)->ItemCount(), 1);
   LabelComponents(graph.get());
   EXPECT_EQ(graph->RibMark(0), graph->RibMark(1));
+  EXPECT_EQ(graph->RibMark(3), graph->RibMark(0));
   std::vector<int32_t> unoms;
   GetComponentUnoms(FInfo.get(), graph.get(), unoms);
   EXPECT_EQ(unoms.at(graph->RibMark(0)), uClass10);

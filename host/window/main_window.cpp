@@ -14,6 +14,7 @@
 #include <limits>
 #include <cstdio>
 
+#include "host/export/layer_shape_file.h"
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "host/window/map_view.h"
@@ -123,6 +124,9 @@ void TMainWindow::BuildMenus() {
   maps->addSeparator();
   QAction* newMap = maps->addAction(QStringLiteral("Новая карта"), this, &TMainWindow::AddNewMap);
   newMap->setEnabled(static_cast<bool>(FApp->ActiveProject()));
+  QAction* saveLayer =
+      maps->addAction(QStringLiteral("Сохранить активный слой как shape-файл..."), this, &TMainWindow::SaveLayerFile);
+  saveLayer->setEnabled(static_cast<bool>(FApp->HostActiveEditor()));
 
   if (auto editor = FApp->HostActiveEditor())
     for (const auto& top : editor->HostMenus()->Menus()) FillMenu(bar->addMenu(top->Caption().isEmpty() ? top->Name() : top->Caption()), top.get());
@@ -277,6 +281,26 @@ void TMainWindow::SaveProjectFile() {
       if (static_cast<IProject*>(p.get()) == project.get()) tavex::host::SaveProjectFile(p.get(), file);
   } catch (const Exception& e) {
     QMessageBox::warning(this, QStringLiteral("Сохранить проект"), e.Message());
+  }
+}
+
+void TMainWindow::SaveLayerFile() {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) return;
+  ComPtr<ILayer> active = editor->HostMap()->Container()->ActiveLayer();
+  auto* layer = dynamic_cast<THostLayer*>(active.get());
+  const QString caption = QStringLiteral("Сохранить слой как shape-файл");
+  if (!layer) {
+    QMessageBox::warning(this, caption, QStringLiteral("На карте нет активного слоя"));
+    return;
+  }
+  const QString file =
+      QFileDialog::getSaveFileName(this, caption, layer->Name() + QStringLiteral(".shp"), QStringLiteral("Shape-файлы (*.shp)"));
+  if (file.isEmpty()) return;
+  try {
+    SaveLayerAsShapeFile(*layer, file);
+  } catch (const Exception& e) {
+    QMessageBox::warning(this, caption, e.Message());
   }
 }
 

@@ -47,6 +47,8 @@ class TMainWindow : public QMainWindow {
   void OpenProjectFile();
   void AddNewMap();
   void SaveProjectFile();
+  // The active layer of the active map as a shape file, its name asked.
+  void SaveLayerFile();
 
   THostApplication* FApp;
   TMapView* FView;

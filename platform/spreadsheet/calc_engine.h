@@ -149,6 +149,8 @@ class ICalcDocument {
   // Writes a copy with the office's filter of that name.
   virtual void StoreCopy(const QString& fileName, const QString& filter) = 0;
   virtual void Close() = 0;
+  // Whether both stand for the one document of the office.
+  virtual bool Same(ICalcDocument& other) = 0;
 };
 
 class ICalcOffice {
@@ -158,6 +160,8 @@ class ICalcOffice {
   // saving asks for a new name), or a plain copy when asTemplate is false.
   virtual std::shared_ptr<ICalcDocument> Open(const QString& fileName, bool asTemplate) = 0;
   virtual std::shared_ptr<ICalcDocument> Create() = 0;
+  // The spreadsheet documents open in the office, whoever opened them.
+  virtual std::vector<std::shared_ptr<ICalcDocument>> Documents() = 0;
   // Whether the office still answers.
   virtual bool Alive() = 0;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/automation/factory.h"
+#include "platform/automation/rot.h"
 #include "platform/spreadsheet/calc_engine.h"
 #include "platform/spreadsheet/calc_office.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -59,6 +60,8 @@ struct TAppState {
   bool Visible = false;
   bool ScreenUpdating = true;
   bool DisplayAlerts = true;
+  // The running office's application: its workbooks are all the office has open.
+  bool Running = false;
 
   void FlushAll() {
     for (const TBookPtr& b : Books) b->Flush();
@@ -662,7 +665,10 @@ class TCalcWorkBooks : public TDual<TCalcWorkBooks, IWorkBooks, TAutoObject> {
     return Adopt(Office([&] { return FApp->Calc->Open(FileName, true); }));
   }
   ComPtr<IWorkBook> Add() override { return Adopt(Office([&] { return FApp->Calc->Create(); })); }
-  int32_t Count() override { return static_cast<int32_t>(FApp->Books.size()); }
+  int32_t Count() override {
+    if (FApp->Running) TakeOfficeDocuments();
+    return static_cast<int32_t>(FApp->Books.size());
+  }
   ComPtr<IWorkBook> Item(int32_t Index) override {
     if (Index < 1 || Index > Count()) throw ESpreadsheetError(QStringLiteral("Нет книги %1").arg(Index));
     return MakeComObject<TCalcWorkBook>(FApp, FApp->Books[Index - 1]);
@@ -680,15 +686,42 @@ class TCalcWorkBooks : public TDual<TCalcWorkBooks, IWorkBooks, TAutoObject> {
     FApp->Books.push_back(book);
     return MakeComObject<TCalcWorkBook>(FApp, book);
   }
+  // The books still open in the office keep their places; the documents
+  // opened since (by any application, or by the user) follow.
+  void TakeOfficeDocuments() {
+    FApp->Calc = CalcOffice();
+    const std::vector<std::shared_ptr<ICalcDocument>> open = Office([&] { return FApp->Calc->Documents(); });
+    auto same = [](ICalcDocument& a, ICalcDocument& b) {
+      try {
+        return a.Same(b);
+      } catch (const std::exception&) {
+        return false;  // of an office that is gone
+      }
+    };
+    std::vector<TBookPtr> books;
+    for (const TBookPtr& b : FApp->Books)
+      if (!b->Closed && std::any_of(open.begin(), open.end(), [&](const auto& d) { return same(*b->Document, *d); }))
+        books.push_back(b);
+    for (const std::shared_ptr<ICalcDocument>& d : open)
+      if (std::none_of(books.begin(), books.end(), [&](const TBookPtr& b) { return same(*b->Document, *d); })) {
+        auto book = std::make_shared<TBook>();
+        book->Document = d;
+        books.push_back(std::move(book));
+      }
+    FApp->Books = std::move(books);
+  }
   TAppPtr FApp;
 };
 
+void RegisterRunningApplication();
+
 class TCalcApplication : public TDual<TCalcApplication, IApplication, TAutoObject> {
  public:
-  TCalcApplication() : FApp(std::make_shared<TAppState>()) {}
+  explicit TCalcApplication(bool Running = false) : FApp(std::make_shared<TAppState>()) { FApp->Running = Running; }
   void Initialize() override {
     TAutoObject::Initialize();
     FApp->Calc = CalcOffice();
+    if (!FApp->Running) RegisterRunningApplication();
   }
   ComPtr<IWorkBooks> Workbooks() override { return MakeComObject<TCalcWorkBooks>(FApp); }
   void SetVisible(bool Value) override {
@@ -734,6 +767,17 @@ class TExcelApplication : public TAutoObject {
 
 std::mutex gFactoriesLock;
 std::vector<TComObjectFactory*> gFactories;
+uint32_t gRunningCookie = 0;
+
+// Once the office runs, a script finds it as the running spreadsheet
+// program (GetActiveObject), with every workbook open in it: those a
+// report left to the user too. A created application lists its own alone.
+void RegisterRunningApplication() {
+  std::lock_guard guard(gFactoriesLock);
+  if (gRunningCookie || gFactories.empty()) return;
+  ComPtr<IApplication> running = MakeComObject<TCalcApplication>(true);
+  RegisterActiveObject(running.get(), CLSID_OOApplication, ACTIVEOBJECT_STRONG, &gRunningCookie);
+}
 
 }  // namespace
 
@@ -750,6 +794,8 @@ void RegisterConnectorClasses() {
 
 void UnregisterConnectorClasses() {
   std::lock_guard guard(gFactoriesLock);
+  if (gRunningCookie) RevokeActiveObject(gRunningCookie);
+  gRunningCookie = 0;
   for (TComObjectFactory* f : gFactories) ComClassManager().RemoveObjectFactory(f);
   gFactories.clear();
 }

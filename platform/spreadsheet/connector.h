@@ -3,7 +3,9 @@
 // "Tavex_ExcelConnector_OO_Application" drives LibreOffice Calc (the office
 // starts on the first creation; creation fails with a clear error when it
 // cannot), "Tavex_ExcelConnector_MSO_Application" is registered too, and its
-// creation fails: Microsoft Excel does not exist on this system.
+// creation fails: Microsoft Excel does not exist on this system. Once the
+// office runs, the running-object table holds its application under the
+// Calc class: its workbooks are all the office has open.
 
 #include <functional>
 

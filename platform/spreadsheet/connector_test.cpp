@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include "platform/automation/factory.h"
+#include "platform/automation/rot.h"
 #include "platform/spreadsheet/calc_office.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "testing/office_fixture.h"
@@ -235,6 +236,35 @@ TEST_F(SpreadsheetConnector, CopiesBlocksGroupsAndDeletesRows) {
   EXPECT_EQ(ws["outline"]["11"].toInt(), 1);
   EXPECT_FALSE(ws["outline"].toObject().contains(QStringLiteral("12")));
   book->Close();
+}
+
+// A report leaves its workbook shown and lets its application go; a new
+// application lists its own workbooks alone, while the running office's
+// application (as a script gets it) lists the report's too and saves a copy.
+TEST_F(SpreadsheetConnector, TheRunningOfficeListsTheWorkbooksLeftInIt) {
+  ComPtr<IApplication> report = NewApplication();
+  ComPtr<IWorkSheet> sheet = report->Workbooks()->Add()->Worksheets()->Item(1);
+  Cell(sheet, 2, 1)->SetValue(TVariant(QStringLiteral("оставлена")));
+  report->SetVisible(true);
+  report.reset();
+  sheet.reset();
+  EXPECT_EQ(NewApplication()->Workbooks()->Count(), 0);
+
+  ComPtr<IUnknown> active;
+  ASSERT_EQ(GetActiveObject(CLSID_OOApplication, &active), S_OK);
+  ComPtr<IWorkBooks> books = active.As<IApplication>()->Workbooks();
+  const int32_t count = books->Count();
+  ComPtr<IWorkBook> left;
+  for (int32_t i = 1; i <= count && !left; ++i)
+    if (Cell(books->Item(i)->Worksheets()->Item(1), 2, 1)->Value() == TVariant(QStringLiteral("оставлена")))
+      left = books->Item(i);
+  ASSERT_TRUE(left) << "the workbook left in the office is not listed";
+  const QString copy = FDir.filePath(QStringLiteral("left.xlsx"));
+  left->SaveCopyAs(copy);
+  EXPECT_EQ(testing::ReadWorkbook(copy)["sheets"].toArray().at(0)["cells"]["A2"]["value"].toString(),
+            QStringLiteral("оставлена"));
+  left->Close();
+  EXPECT_EQ(books->Count(), count - 1) << "a closed workbook leaves the list";
 }
 
 TEST_F(SpreadsheetConnector, ExcelClassIsRegisteredButNeverCreated) {

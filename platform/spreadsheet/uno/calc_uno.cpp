@@ -15,6 +15,7 @@
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -247,6 +248,13 @@ class TUnoDocument : public ICalcDocument, public std::enable_shared_from_this<T
   }
 
   void Select(int32_t sheet, const TCellBlock& block) override;
+
+  bool Same(ICalcDocument& other) override {
+    auto* uno = dynamic_cast<TUnoDocument*>(&other);
+    // The bridge gives one proxy per remote object, and Reference's
+    // comparison asks for its XInterface besides.
+    return uno && Guard([&] { return FComponent == uno->FComponent; });
+  }
 
   void StoreCopy(const QString& fileName, const QString& filter) override {
     Guard([&] {
@@ -677,6 +685,19 @@ class TUnoOffice : public ICalcOffice {
     return Load(FileUrl(fileName), asTemplate);
   }
   std::shared_ptr<ICalcDocument> Create() override { return Load(QStringLiteral("private:factory/scalc"), false); }
+
+  std::vector<std::shared_ptr<ICalcDocument>> Documents() override {
+    return Guard([&] {
+      std::vector<std::shared_ptr<ICalcDocument>> found;
+      Reference<css::container::XEnumeration> all = FDesktop->getComponents()->createEnumeration();
+      while (all->hasMoreElements()) {
+        Reference<css::lang::XComponent> component(all->nextElement(), UNO_QUERY);
+        if (Reference<css::sheet::XSpreadsheetDocument>(component, UNO_QUERY).is())
+          found.push_back(std::make_shared<TUnoDocument>(component));
+      }
+      return found;
+    });
+  }
 
   bool Alive() override {
     try {
