@@ -1,6 +1,9 @@
 // The save routines of the measuring and defect types on the test database.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QComboBox>
 #include <QTreeWidget>
 #include <QDoubleSpinBox>
@@ -383,6 +386,22 @@ TEST_F(TCWorkTypesTest, TheEditorAddsAWorkTypeWithItsParametersOnItsPage) {
       invest->item(invest->rowCount() - 1, 0)->setText(title);
       invest->item(invest->rowCount() - 1, 1)->setText(QStringLiteral("{%1}").arg(title));
     }
+    // A title or template cell is edited with the variable menu at its caret.
+    invest->setCurrentCell(0, 1);
+    invest->editItem(invest->item(0, 1));
+    auto* cellEdit = invest->findChild<QLineEdit*>("TCInvestProgramTextEdit");
+    ASSERT_TRUE(cellEdit);
+    cellEdit->setText("x");
+    QTimer::singleShot(0, [] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        menu->setActiveAction(menu->actions().value(0));
+        QTest::keyClick(menu, Qt::Key_Return);
+      }
+    });
+    emit cellEdit->customContextMenuRequested(QPoint(1, 1));
+    EXPECT_EQ(cellEdit->text(), "x{Details}");
+    QTest::keyClick(cellEdit, Qt::Key_Escape);  // the cell keeps its text
+    EXPECT_EQ(invest->item(0, 1)->text(), "{A}");
     invest->setCurrentCell(0, 0);
     EXPECT_FALSE(up->isEnabled());
     EXPECT_TRUE(down->isEnabled());
