@@ -773,8 +773,14 @@ class TWireModelPage : public TDictSpecialPage {
     ParamRows = new TDirectRowGrid(QStringLiteral("Спр_парам_проводов"), QStringLiteral("Код_параметра_провода"),
                                    QStringLiteral("Код_типа_провода"),
                                    {{QStringLiteral("Количество_проводов"), QStringLiteral("Количество проводов")},
-                                    {QStringLiteral("R0"), QStringLiteral("R0")},
-                                    {QStringLiteral("X0"), QStringLiteral("X0")}},
+                                    {QStringLiteral("Код_Unom_исп"), QStringLiteral("Исполнение"), false,
+                                     QStringLiteral("Справочник_классов_напряжения"),
+                                     QStringLiteral("Код_класса_напряжения"), QStringLiteral("Значение")},
+                                    {QStringLiteral("R0"), QStringLiteral("R0, Ом/км")},
+                                    {QStringLiteral("X0"), QStringLiteral("X0, Ом/км")},
+                                    {QStringLiteral("b0"), QStringLiteral("b0, мкСм/км")},
+                                    {QStringLiteral("g0"), QStringLiteral("g0, мкСм/км")},
+                                    {QStringLiteral("Imax"), QStringLiteral("Imax")}},
                                    FPage);
     Params = ParamRows->Grid();
     Params->setObjectName(QStringLiteral("WireParamGrid"));

@@ -657,10 +657,18 @@ TEST_F(SpecialPagesTest, TheWireModelPageEnablesParametersOnlyForAStoredModel) {
     auto* nav = form.SpecialPage()->Widget()->findChild<QWidget*>("WireParamNavigator");
     nav->findChild<QPushButton*>("Insert")->click();
     params->item(0, 0)->setText("3");
-    params->item(0, 1)->setText("0.306");
-    EXPECT_EQ(Rows("SELECT P.Количество_проводов, P.R0, P.X0 FROM Спр_парам_проводов P JOIN Справочник_проводов W ON "
-                   "W.Код_типа_провода = P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
-              "3,0.306,N");
+    params->item(0, 2)->setText("0.306");
+    // The voltage class is chosen from its dictionary and shows its value.
+    params->setCurrentCell(0, 1);
+    params->editItem(params->item(0, 1));
+    auto* lookup = params->findChild<QComboBox*>("LookupEdit");
+    ASSERT_TRUE(lookup);
+    lookup->setCurrentIndex(lookup->findData(8));
+    params->setCurrentCell(0, 2);
+    EXPECT_EQ(params->item(0, 1)->text(), "10");
+    EXPECT_EQ(Rows("SELECT P.Количество_проводов, P.Код_Unom_исп, P.R0, P.X0 FROM Спр_парам_проводов P JOIN "
+                   "Справочник_проводов W ON W.Код_типа_провода = P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
+              "3,8,0.306,N");
     nav->findChild<QPushButton*>("Delete")->click();
     EXPECT_EQ(Scalar("SELECT count(*) FROM Спр_парам_проводов P JOIN Справочник_проводов W ON W.Код_типа_провода = "
                      "P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
