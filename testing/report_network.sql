@@ -94,6 +94,9 @@ INSERT INTO Выключатель (Код_коммутатора, Количе�
   (@23, 8), (@31, 8), (@32, NULL), (@33, 10), (@34, 20), (@35, 20), (@36, 20), (@37, NULL), (@38, NULL);
 -- Short-circuit switchings (kind 1): one of @23's on the day its capital
 -- repair started, three after it, one of another kind; one of @31's.
+INSERT INTO Справочник_типов_коммутаций (Код_типа_коммутации, Описание, Для_включения) VALUES
+  (1, 'Отключение КЗ', false), (2, 'Оперативное отключение', false)
+  ON CONFLICT DO NOTHING;
 INSERT INTO Архив_коммутаций (Код_коммутатора, Код_типа_коммутации, Дата) VALUES
   (@23, 1, '2020-05-01 10:00'), (@23, 1, '2021-01-01'), (@23, 1, '2022-02-02'), (@23, 1, '2023-03-03'),
   (@23, 2, '2023-04-04'), (@31, 1, '2024-01-01');
@@ -144,6 +147,11 @@ INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (@10, 601), (
 
 -- Latest states (measurement kinds 704 two-winding transformers, 708 oil
 -- circuit breakers): the older measurement of @42 is superseded.
+INSERT INTO Справочник_типов_измерений (Код_типа_измерения, Описание, Код_типа_объекта) VALUES
+  (704, 'Состояние двухобмоточного трансформатора', 61), (708, 'Состояние масляного выключателя', 71)
+  ON CONFLICT DO NOTHING;
+INSERT INTO Спр_типов_значений_измерений (Код_типа_значения, Наименование) VALUES (1, 'Оценка состояния')
+  ON CONFLICT DO NOTHING;
 INSERT INTO Измерение (Код_измерения, Код_объекта, Код_типа_измерения, Дата_измерения) VALUES
   (1, @42, 704, '2020-01-01'), (2, @42, 704, '2023-01-01'), (3, @23, 708, '2022-01-01');
 INSERT INTO Значения_измерений (Код_измерения, Код_типа_значения, Значение) VALUES (1, 1, 2), (2, 1, 4), (3, 1, 2);

@@ -30,7 +30,7 @@ class PartyLookupsTest : public ::testing::Test {
     Exec("INSERT INTO StreetTypes (TypeID, Name, Abbr) VALUES (1, 'улица', 'ул.'), (2, 'проспект', 'пр-т')");
     Exec(
         "INSERT INTO Localities (LocalityID, SubjectCode, RegionCode, TownCode, SettlementCode, Name, TypeID, "
-        "ParentLocalityID) VALUES (10, 77, 0, 1, 0, 'Северный', 2, 5), (11, 77, 0, 2, 0, 'Без типа', 99, NULL)");
+        "ParentLocalityID) VALUES (10, 77, 0, 1, 0, 'Северный', 2, 5), (11, 77, 0, 2, 0, 'Без типа', NULL, NULL)");
     Exec(
         "INSERT INTO Streets (StreetID, LocalityID, StreetCode, Name, TypeID) VALUES (20, 10, 301, 'Садовая', 1), "
         "(21, 10, 302, 'Садовое кольцо', 1), (22, 10, 303, 'O''Neil', 1), (23, 10, 304, 'Садовая', 2), "
@@ -47,6 +47,7 @@ class PartyLookupsTest : public ::testing::Test {
 };
 
 TEST_F(PartyLookupsTest, OrganisationsWithTheirAddresses) {
+  dbtest::AddDictionaryRows("Справочник_организационно_правовых_форм", {3});
   const int id =
       Exec("INSERT INTO LegalEntities (IsIndividual, AddressID) VALUES (false, 30) RETURNING LegalEntityID").toInt();
   Exec(QString("INSERT INTO Организация (Код_организации, Наименование, Полное_наименование, Код_юридического_адреса, "

@@ -3,9 +3,12 @@
 // server, and reading what the execution log got. (Header only; used by tests.)
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
+#include <stdexcept>
 
 #include "core/log/log.h"
 #include "testing/pg_fixture.h"
@@ -13,6 +16,28 @@
 namespace tavex::dbtest {
 
 inline QString ConnectionString(const QString& database) { return testing::AdoConnectionString(database); }
+
+// Object, party and address rows may hold only keys their dictionaries have:
+// a fixture gives each key it stores a row of that key alone (a record of
+// which nothing else is known) unless the dictionary has it already. The
+// key's serial then hands out keys above the largest one.
+inline void AddDictionaryRows(const QString& Table, std::initializer_list<int> Keys,
+                              QSqlDatabase Db = testing::Database()) {
+  QSqlQuery q(Db);
+  auto run = [&](const QString& sql) {
+    if (!q.exec(sql)) throw std::runtime_error((sql + ": " + q.lastError().text()).toStdString());
+  };
+  run(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
+                     "a.attnum = i.indkey[0] WHERE i.indrelid = to_regclass('%1') AND i.indisprimary")
+          .arg(Table));
+  if (!q.next()) throw std::runtime_error(("no keyed table " + Table).toStdString());
+  const QString key = q.value(0).toString();
+  for (int k : Keys)
+    run(QStringLiteral("INSERT INTO %1 (\"%2\") VALUES (%3) ON CONFLICT DO NOTHING").arg(Table, key).arg(k));
+  run(QStringLiteral("SELECT setval(s, GREATEST((SELECT max(\"%2\") FROM %1), 1)) FROM "
+                     "pg_get_serial_sequence('%1', '%2') s WHERE s IS NOT NULL")
+          .arg(Table, key));
+}
 
 // Points the execution log into a fresh file for the lifetime of the object.
 class TLogCapture {

@@ -294,5 +294,59 @@ TEST_F(DatabaseServicesTest, RowReferencesOnPostgreSQL) {
   EXPECT_TRUE(list.isEmpty());
 }
 
+// Object, party and address rows hold only keys their dictionaries have, a
+// record in use cannot be deleted, and the usage list names the referring
+// object table.
+TEST_F(DatabaseServicesTest, ObjectRowsReferToTheirDictionaries) {
+  const int object = NewObject(potOilSwitch, 0, "В-1");
+  QSqlQuery q(testing::Database());
+  EXPECT_FALSE(q.exec(QString("INSERT INTO Масляный_выключатель (Код_коммутатора, Код_типа_выключателя) VALUES (%1, 7)")
+                          .arg(object)));
+  Exec("INSERT INTO Справочник_масляных_выключателей (Код_типа_выключателя, Описание) VALUES (7, 'ВМП-10')");
+  Exec(QString("INSERT INTO Масляный_выключатель (Код_коммутатора, Код_типа_выключателя) VALUES (%1, 7)").arg(object));
+  EXPECT_FALSE(q.exec("DELETE FROM Справочник_масляных_выключателей WHERE Код_типа_выключателя = 7"));
+  QStringList list;
+  GetRowReferences("Справочник_масляных_выключателей", 7, list);
+  EXPECT_EQ(list, QStringList{"масляный_выключатель.код_типа_выключателя (1 шт.)"});
+  // No key is no reference.
+  Exec(QString("UPDATE Масляный_выключатель SET Код_типа_выключателя = NULL WHERE Код_коммутатора = %1").arg(object));
+  Exec("DELETE FROM Справочник_масляных_выключателей WHERE Код_типа_выключателя = 7");
+  Exec(QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(object));
+}
+
+// Every column of a table outside the dictionaries that carries a
+// dictionary's key name refers to a dictionary of that key (the object type
+// code excepted: the types are the program's own list).
+TEST_F(DatabaseServicesTest, EveryDictionaryKeyColumnOfAnObjectTableHasItsReference) {
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("CREATE TEMP TABLE svc_dict_keys (t text, k text)"));
+  QStringList dictTables;
+  for (const TDictInfo& info : DictInfoList()) {
+    if (info.DSName.isEmpty() || info.KeyField.contains(',') || info.KeyField.contains(';')) continue;
+    dictTables << info.DSName.toLower();
+    // Names shared by many tables say nothing of what they refer to.
+    if (info.KeyField == "ID" || info.KeyField == "TypeID") continue;
+    q.prepare("INSERT INTO svc_dict_keys VALUES (lower(?), lower(?))");
+    q.addBindValue(info.DSName);
+    q.addBindValue(info.KeyField);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  }
+  ASSERT_GT(dictTables.size(), 100);
+  ASSERT_TRUE(q.exec(
+      "SELECT c.relname || '.' || a.attname FROM pg_class c "
+      "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+      "WHERE c.relkind = 'r' AND c.relnamespace = to_regnamespace(current_schema()) "
+      "AND c.relname !~ '^(справочник|спр_|dict|svc_)' AND c.relname <> 'объект' "
+      "AND EXISTS (SELECT 1 FROM svc_dict_keys d WHERE d.k = a.attname AND d.t <> c.relname) "
+      "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND a.attnum = ANY (k.conkey) "
+      "AND (k.contype = 'p' OR k.contype = 'f' AND EXISTS (SELECT 1 FROM svc_dict_keys d "
+      "WHERE d.t = (SELECT r.relname FROM pg_class r WHERE r.oid = k.confrelid) AND d.k = a.attname))) "
+      "ORDER BY 1"));
+  QStringList missing;
+  while (q.next())
+    if (!dictTables.contains(q.value(0).toString().section('.', 0, 0))) missing << q.value(0).toString();
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
 }  // namespace database_services_test
 }  // namespace tavex

@@ -52,7 +52,7 @@ void TPowerAdditionalEquipment::PostRows(bool IsNew) {
   TPowerEquipment::PostRows(IsNew);
   TClassRow(kAddEqTable, kAddEqKey, FID)
       .Int(kAddEqKey, FID)
-      .Int(QStringLiteral("Код_типа_допоборудования"), FEqTypeID)
+      .FK(QStringLiteral("Код_типа_допоборудования"), FEqTypeID)
       .FK(QStringLiteral("Код_группы_ТО"), FServiceGroupID)
       .Post();
   FServiceGroup = LoadedRecord(&LoadDefenceServiceGroupRecord, FServiceGroupID);

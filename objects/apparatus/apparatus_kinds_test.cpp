@@ -1,4 +1,5 @@
 #include "objects/apparatus/apparatus_test_support.h"
+#include "db/module/test_support.h"
 #include "platform/automation/variant.h"
 
 namespace tavex::apparatustest {
@@ -17,14 +18,14 @@ class ApparatusKindsTest : public ApparatusTest {
   }
 };
 
-TEST_F(ApparatusKindsTest, ACoolerStoresZeroPartTypesAsNullItsOwnTypeAsZeroAndLoadsItsRecords) {
+TEST_F(ApparatusKindsTest, ACoolerStoresZeroTypesAsNullAndLoadsItsRecords) {
   ComPtr<IPowerOilCooler> cooler = Add<IPowerOilCooler>(potOilCooler);
   cooler->SetAirFanCount(3);  // a count without a type is kept as such
   cooler->Post();
   const int id = cooler->Id();
   const char* t = "Устройство_охлаждения_масла";
   const char* k = "Код_устройства";
-  EXPECT_EQ(Column(t, k, id, "Код_типа_устройства_охлаждения"), "0");
+  EXPECT_EQ(Column(t, k, id, "Код_типа_устройства_охлаждения"), "<null>");
   EXPECT_EQ(Column(t, k, id, "Код_типа_маслонасосов"), "<null>");
   EXPECT_EQ(Column(t, k, id, "Код_типа_вентиляторов"), "<null>");
   EXPECT_EQ(Column(t, k, id, "Код_типа_радиатора"), "<null>");
@@ -134,6 +135,7 @@ TEST_F(ApparatusKindsTest, ABushingTakesItsModelAndVoltageClassFromTheTypeOfItsK
 }
 
 TEST_F(ApparatusKindsTest, ABushingPhaseIsOneCapitalLetterWrittenOnlyWhenItChanges) {
+  dbtest::AddDictionaryRows("Справочник_типов_контактов", {4});
   ComPtr<IPowerInput> input = Add<IPowerInput>(potOilInput);
   EXPECT_EQ(input->Phase(), "");
   input->Post();
@@ -191,7 +193,7 @@ TEST_F(ApparatusKindsTest, AdditionalEquipmentReadsItsTypeAndClassAtEveryCall) {
   ComPtr<IPowerAdditionalEquipment> eq = Add<IPowerAdditionalEquipment>(potAdditionalEquipment);
   eq->Post();
   const int id = eq->Id();
-  EXPECT_EQ(Column("Доп_оборудование", "Код_допоборудования", id, "Код_типа_допоборудования"), "0");
+  EXPECT_EQ(Column("Доп_оборудование", "Код_допоборудования", id, "Код_типа_допоборудования"), "<null>");
   EXPECT_EQ(Column("Доп_оборудование", "Код_допоборудования", id, "Код_группы_ТО"), "<null>");
   EXPECT_EQ(eq->ServiceGroup().GroupName, "");
 

@@ -59,7 +59,7 @@ void TPowerDischarger::PostRows(bool IsNew) {
   TClassRow(kDischargerTable, kDischargerKey, FID)
       .Int(kDischargerKey, FID)
       .Int(QStringLiteral("Число_срабат"), FOperationCount)
-      .Int(QStringLiteral("Код_типа_разрядника"), FDischargerTypeID)
+      .FK(QStringLiteral("Код_типа_разрядника"), FDischargerTypeID)
       .Float(QStringLiteral("Uпробоя"), FDischargeVoltage)
       .Float(QStringLiteral("Iутечки_Uном"), FLeakCurrent)
       .FK(QStringLiteral("Код_типа_регистратора"), FRegistratorTypeID)

@@ -43,7 +43,7 @@ TEST_F(ArrestersAndFusesTest, AnArresterKeepsOneUpperCasePhaseAndTakesItsClassFr
   a->SetDischargerTypeID(0);
   a->Post();
   EXPECT_EQ(Column(t, k, id, "Фаза"), "<null>");
-  EXPECT_EQ(Column(t, k, id, "Код_типа_разрядника"), "0");
+  EXPECT_EQ(Column(t, k, id, "Код_типа_разрядника"), "<null>");
 
   Exec(QString("UPDATE Разрядник SET Фаза = 'abc', Код_типа_разрядника = 1 WHERE Код_разрядника = %1").arg(id));
   ComPtr<IPowerDischarger> loaded = Load<IPowerDischarger>(id);
@@ -137,7 +137,7 @@ TEST_F(ArrestersAndFusesTest, AFuseReadsItsHolderAtEachCallAndStoresNoHolderAsNu
   fuse->SetPreventerTypeID(0);
   fuse->Post();
   EXPECT_EQ(Column(t, k, fuse->Id(), "Код_типа_патрона"), "<null>");
-  EXPECT_EQ(Column(t, k, fuse->Id(), "Код_типа_предохранителя"), "0");
+  EXPECT_EQ(Column(t, k, fuse->Id(), "Код_типа_предохранителя"), "<null>");
   // The type's description is read-only: writing it changes nothing.
   fuse->SetProperties(TVariant(QStringLiteral("Тип_предохранителя")), TVariant(QStringLiteral("иной")));
   EXPECT_FALSE(fuse->Modified());

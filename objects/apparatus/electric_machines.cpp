@@ -53,7 +53,7 @@ void PostKindRow(const TKindTable& Kind, int32_t ID, int32_t TypeID,
                  std::initializer_list<std::pair<QString, double>> Floats = {}) {
   const QString key = QString::fromUtf8(Kind.Key);
   TClassRow row(QString::fromUtf8(Kind.Table), key, ID);
-  row.Int(key, ID).Int(QString::fromUtf8(Kind.TypeColumn), TypeID);
+  row.Int(key, ID).FK(QString::fromUtf8(Kind.TypeColumn), TypeID);
   for (const auto& f : Floats) row.Float(f.first, f.second);
   row.Post();
 }

@@ -92,7 +92,7 @@ void TPowerOilCooler::PostRows(bool IsNew) {
   TPowerEquipment::PostRows(IsNew);
   TClassRow(kCoolerTable, kCoolerKey, FID)
       .Int(kCoolerKey, FID)
-      .Int(QStringLiteral("Код_типа_устройства_охлаждения"), FCoolerTypeID)
+      .FK(QStringLiteral("Код_типа_устройства_охлаждения"), FCoolerTypeID)
       .FK(QStringLiteral("Код_типа_маслонасосов"), FOilPumpTypeID)
       .FK(QStringLiteral("Код_типа_вентиляторов"), FAirFanTypeID)
       .Int(QStringLiteral("Количество_маслонасосов"), FOilPumpCount)
@@ -182,7 +182,7 @@ void TPowerOilCleaner::PostRows(bool IsNew) {
   TPowerEquipment::PostRows(IsNew);
   TClassRow(kCleanerTable, kCleanerKey, FID)
       .Int(kCleanerKey, FID)
-      .Int(QStringLiteral("Код_типа_маслоочистителя"), FCleanerTypeID)
+      .FK(QStringLiteral("Код_типа_маслоочистителя"), FCleanerTypeID)
       .Post();
   LoadRecord();
 }

@@ -1,4 +1,5 @@
 #include "objects/apparatus/power_equipment.h"
+#include "db/module/test_support.h"
 
 #include "controls/properties/combo_kinds.h"
 #include "controls/properties/number_kinds.h"
@@ -124,6 +125,7 @@ TEST_F(EquipmentTest, ZeroIdsAndNoDateAreStoredAsNullAndGivenValuesReadBack) {
 }
 
 TEST_F(EquipmentTest, GenericPropertiesOfTheBaseFollowTheCommonOnesInEveryKind) {
+  dbtest::AddDictionaryRows("Справочник_заводов_изготовителей", {12});
   ComPtr<IPowerObject> bare = Info->AddObject(kBareEquipmentType);
   EXPECT_EQ(bare->PropertyCount(), 22);
   EXPECT_EQ(bare->PropertyNames(16), "Альтернативное имя");

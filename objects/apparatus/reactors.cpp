@@ -110,7 +110,7 @@ double TPowerReactor::CalculateUnits() {
 void TPowerReactor::PostRows(bool IsNew) {
   TPowerEquipment::PostRows(IsNew);
   const QString table = QString::fromUtf8(ReactorKind(FObjectTypeID).Table);
-  TClassRow(table, kReactorKey, FID).Int(kReactorKey, FID).Int(kReactorTypeColumn, FReactorTypeID).Post();
+  TClassRow(table, kReactorKey, FID).Int(kReactorKey, FID).FK(kReactorTypeColumn, FReactorTypeID).Post();
 }
 
 void TPowerReactor::Refresh() {
@@ -175,7 +175,7 @@ void TPowerCapacitorBank::PostRows(bool IsNew) {
   TPowerEquipment::PostRows(IsNew);
   TClassRow(kBankTable, kBankKey, FID)
       .Int(kBankKey, FID)
-      .Int(QStringLiteral("Код_конденсатора"), FCapacitorTypeID)
+      .FK(QStringLiteral("Код_конденсатора"), FCapacitorTypeID)
       .Int(QStringLiteral("Количество"), FCount)
       .Bool(QStringLiteral("Продольной_компенсации"), FIsLinear)
       .Post();

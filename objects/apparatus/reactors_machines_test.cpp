@@ -119,7 +119,7 @@ TEST_F(ReactorsAndMachinesTest, EachReactorKindKeepsItsRowInItsOwnTableWithTheTy
   }
 }
 
-TEST_F(ReactorsAndMachinesTest, AShuntReactorWithoutATypeStoresZeroAndAnUnknownTypeHasNoDescription) {
+TEST_F(ReactorsAndMachinesTest, AShuntReactorWithoutATypeStoresNullAndAnUnknownTypeHasNoDescription) {
   Exec("INSERT INTO Справочник_шунтирующих_реакторов (Код_типа_реактора, Описание) VALUES (4, 'РОДЦ-60000/500')");
   ComPtr<IPowerReactor> r = New<IPowerReactor>(potShuntReactor);
   r->SetProperties(TVariant(QStringLiteral("Код_типа_реактора")), TVariant(int32_t(4)));
@@ -129,7 +129,7 @@ TEST_F(ReactorsAndMachinesTest, AShuntReactorWithoutATypeStoresZeroAndAnUnknownT
   r->SetReactorTypeID(0);
   r->Post();
   EXPECT_FALSE(r->Modified());
-  EXPECT_EQ(Column("Реактор_шунтирующий", "Код_реактора", r->Id(), "Код_типа_реактора"), "0");
+  EXPECT_EQ(Column("Реактор_шунтирующий", "Код_реактора", r->Id(), "Код_типа_реактора"), "<null>");
   // Writing the model through the base does nothing.
   r->SetModelID(4);
   EXPECT_EQ(r->ReactorTypeID(), 0);
@@ -198,7 +198,7 @@ TEST_F(ReactorsAndMachinesTest, ACapacitorBankStoresItsRowAndChangesOnlyOnARealC
   EXPECT_EQ(b->CapacitorType().Description, "");
   b->Post();
   EXPECT_EQ(Column(t, k, id, "Продольной_компенсации"), "false");
-  EXPECT_EQ(Column(t, k, id, "Код_конденсатора"), "0");
+  EXPECT_EQ(Column(t, k, id, "Код_конденсатора"), "<null>");
 
   EXPECT_EQ(b->PropertyCount(), 25);
   EXPECT_EQ(b->PropertyNames(22), "Код_типа_конденсаторной_батареи");
@@ -312,7 +312,7 @@ TEST_F(ReactorsAndMachinesTest, ANewGeneratorWritesItsFourRowsInOrderWithOneID) 
   EXPECT_EQ(order,
             QStringList({"объект", "оборудование", "синхронная_машина", "синхронный_генератор"}));
   EXPECT_EQ(Column("Синхронная_машина", "Код_машины", g->Id(), "Snom"), "63");
-  EXPECT_EQ(Column("Синхронный_генератор", "Код_генератора", g->Id(), "Код_типа_генератора"), "0");
+  EXPECT_EQ(Column("Синхронный_генератор", "Код_генератора", g->Id(), "Код_типа_генератора"), "<null>");
 }
 
 TEST_F(ReactorsAndMachinesTest, AGeneratorWhoseKindRowFailsKeepsNoneOfItsRowsAndSavesOnRetry) {

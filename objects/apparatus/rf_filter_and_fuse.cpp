@@ -54,7 +54,7 @@ void TPowerRFFilter::PostRows(bool IsNew) {
   TPowerEquipment::PostRows(IsNew);
   TClassRow(kRFTable, kRFKey, FID)
       .Int(kRFKey, FID)
-      .Int(QStringLiteral("Код_типа_заградителя"), FRFTypeID)
+      .FK(QStringLiteral("Код_типа_заградителя"), FRFTypeID)
       .StrIfChanged(QStringLiteral("Фаза"), FPhase)
       .Post();
   FRFType = LoadedRecord(&LoadRFFilterTypeRecord, FRFTypeID);
@@ -133,7 +133,7 @@ void TPowerPreventer::PostRows(bool IsNew) {
   TPowerEquipment::PostRows(IsNew);
   TClassRow(kFuseTable, kFuseKey, FID)
       .Int(kFuseKey, FID)
-      .Int(QStringLiteral("Код_типа_предохранителя"), FPreventerTypeID)
+      .FK(QStringLiteral("Код_типа_предохранителя"), FPreventerTypeID)
       .Float(QStringLiteral("Inom"), FInom)
       .FK(QStringLiteral("Код_типа_патрона"), FFuseHolderTypeID)
       .Post();

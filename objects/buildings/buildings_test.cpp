@@ -1,6 +1,7 @@
 // Building structures, buildings, doors and substation constructions
 // against the test database.
 #include "objects/buildings/construction.h"
+#include "db/module/test_support.h"
 #include "objects/buildings/power_construction.h"
 #include "objects/buildings/registration.h"
 #include "objects/substations/substations_test_support.h"
@@ -228,6 +229,8 @@ TEST_F(BuildingTest, APowerConstructionStoresItsStructureWhenItWasAskedFor) {
 }
 
 TEST_F(BuildingTest, APowerConstructionHasNoVoltageClassAndItsInsulatorsNameIt) {
+  dbtest::AddDictionaryRows("Справочник_узлов_крепления_изоляторов", {3});
+  dbtest::AddDictionaryRows("Справочник_подвесных_изоляторов", {5});
   ComPtr<IPowerSubStation> station = Add<IPowerSubStation>(potSubStation);
   station->SetUnomID(6);
   station->Post();
@@ -284,6 +287,7 @@ TEST_F(BuildingTest, APowerConstructionWhoseRowIsGoneLoadsAbsent) {
 }
 
 TEST_F(BuildingTest, AFailedPowerConstructionSaveLeavesItsStructureToBeWrittenAgain) {
+  dbtest::AddDictionaryRows("Справочник_типов_сооружений", {1});
   Exec("ALTER TABLE Строительное_сооружение ADD CONSTRAINT Проба_типа CHECK (Код_типа_сооружения <> 9)");
   ComPtr<IPowerConstruction> pc = Add<IPowerConstruction>(potPowerConstruction);
   pc->Construction()->AddDoor();

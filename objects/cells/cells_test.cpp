@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "objects/apparatus/reactors.h"
+#include "db/module/test_support.h"
 #include "objects/apparatus/transformers/power_transformer.h"
 #include "objects/cells/power_cell.h"
 #include "objects/cells/power_section.h"
@@ -125,6 +126,8 @@ TEST_F(CellsTest, ASectionOrCellWithoutItsRowKeepsItsIdAndFieldsAndTheNextSaveWr
 }
 
 TEST_F(CellsTest, SectionBusbarsAndInsulatorsFollowItsIdAndNeverMarkItModified) {
+  dbtest::AddDictionaryRows("Справочник_узлов_крепления_изоляторов", {3});
+  dbtest::AddDictionaryRows("Справочник_подвесных_изоляторов", {5});
   ComPtr<IPowerSection> s = Add<IPowerSection>(potSection);
   EXPECT_LT(s->Buses()->OwnerID(), 1);
   EXPECT_LT(s->Insulators()->OwnerID(), 1);

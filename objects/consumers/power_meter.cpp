@@ -128,8 +128,8 @@ void TPowerMeter::PostRows(bool IsNew) {
   OrderBounds();
   TClassRow(kMeterTable, kMeterKey, FID)
       .Int(kMeterKey, FID)
-      .Int(QStringLiteral("Код_типа_прибора"), FMeterTypeID)
-      .Int(QStringLiteral("Код_измеряемой_характеристики"), FMeasurandTypeID)
+      .FK(QStringLiteral("Код_типа_прибора"), FMeterTypeID)
+      .FK(QStringLiteral("Код_измеряемой_характеристики"), FMeasurandTypeID)
       .Value(QStringLiteral("Нижний_порог"), FUseLowBound ? QVariant(FLowBound) : QVariant(QMetaType::fromType<double>()))
       .Value(QStringLiteral("Верхний_порог"), FUseHiBound ? QVariant(FHiBound) : QVariant(QMetaType::fromType<double>()))
       .Value(QStringLiteral("Коэффициент_поправки"),
@@ -236,9 +236,9 @@ void TPowerMeter::WriteReading(double Value, TDateTime DateTime, int32_t Measura
     TObjModifyQuery row(kReadingsTable, QStringLiteral("Код_показания_прибора"), 0);
     row.AddIntAttribute(kMeterKey, FID);
     row.AddAttribute(QStringLiteral("Дата"), DateTime > 0 ? ReadingDateText(DateTime) : QVariant(QMetaType::fromType<QString>()));
-    row.AddIntAttribute(QStringLiteral("Код_измеряемой_характеристики"), MeasurandTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_измеряемой_характеристики"), MeasurandTypeID);
     row.AddFloatAttribute(QStringLiteral("Значение"), Value);
-    row.AddIntAttribute(QStringLiteral("Код_типа_прибора"), MeterTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_типа_прибора"), MeterTypeID);
     reading = row.Exec(false, true);
     WriteAuditRow(kReadingsTable, reading, AuditDate);
   } catch (const std::exception& e) {

@@ -87,7 +87,7 @@ void TPowerTariff::Post() {
           row.AddFKAttribute(QStringLiteral("Код_тарифа"), FTariffID);
           row.AddIntAttribute(QStringLiteral("SupplyContractID"), contract);
         } else if (FTariffID != 0) {
-          row.AddIntAttribute(QStringLiteral("Код_тарифа"), FTariffID);
+          row.AddFKAttribute(QStringLiteral("Код_тарифа"), FTariffID);
         }
         row.AddAttribute(QStringLiteral("Начало_расчета"), ConsumerDateValue(FBeginDate != 0 ? FBeginDate : Now()));
         row.AddAttribute(QStringLiteral("Окончание_расчета"), ConsumerDateValue(FEndDate));

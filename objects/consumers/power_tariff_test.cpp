@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "objects/consumers/consumers_test_support.h"
+#include "db/module/test_support.h"
 #include "testing/printers.h"
 
 namespace tavex::consumerstest {
@@ -23,6 +24,7 @@ class PowerTariffTest : public ConsumersTest {
 };
 
 TEST_F(PowerTariffTest, MissingDatesAndPriorityAreStoredAsNowAndNull) {
+  dbtest::AddDictionaryRows("Справочник_тарифов", {3});
   ComPtr<IPowerTariff> t = Contract->AddTariff();
   EXPECT_EQ(Contract->TariffCount(), 1);
   EXPECT_EQ(Contract->TariffIDs(0), 0);  // listed as 0 until the contract refreshes
@@ -53,6 +55,7 @@ TEST_F(PowerTariffTest, MissingDatesAndPriorityAreStoredAsNowAndNull) {
 }
 
 TEST_F(PowerTariffTest, DevicesCarryTheirCoefficientsAndADeviceAddedTwiceHasOneRow) {
+  dbtest::AddDictionaryRows("Справочник_тарифов", {1});
   ComPtr<IPowerTariff> t = Contract->AddTariff();
   t->SetConsumerTariffID(1);
   EXPECT_TRUE(t->AddAccountDevice(12, 1.0));

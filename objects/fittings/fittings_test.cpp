@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/fittings/power_fittings.h"
+#include "db/module/test_support.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/test_support.h"
 #include "platform/automation/factory.h"
@@ -40,6 +41,8 @@ const QString InsulatorExample = QStringLiteral("2;[1;5;3;A;1;4;0;0;0;0;0][2;7;0
 const QString ArmatureExample = QStringLiteral("2;[12;4;1][15;2;3];");
 
 TEST_F(FittingsAreaTest, TextFormsRoundTripAndEmptyTextDeletesAll) {
+  dbtest::AddDictionaryRows("Справочник_опорных_изоляторов", {7});
+  dbtest::AddDictionaryRows("Справочник_узлов_крепления_изоляторов", {3});
   Pack->SetInsulatorsString(InsulatorExample);
   EXPECT_EQ(Pack->InsulatorsString(), InsulatorExample);
   // The type sits in the kind's column only; no damper gives NULL count.
@@ -67,6 +70,8 @@ TEST_F(FittingsAreaTest, TextFormsRoundTripAndEmptyTextDeletesAll) {
 }
 
 TEST_F(FittingsAreaTest, MalformedTextFailsAndKeepsTheStoredRows) {
+  dbtest::AddDictionaryRows("Справочник_опорных_изоляторов", {7});
+  dbtest::AddDictionaryRows("Справочник_узлов_крепления_изоляторов", {3});
   Pack->SetInsulatorsString(InsulatorExample);
   Pack->SetArmatureString(ArmatureExample);
   for (const char* bad : {"3;[1;5;3;A;1;4;0;0;0;0;0][2;7;0;;1;1;2;0;0;0;-1];", "1;[1;x;3;A;1;4;0;0;0;0;0];",
@@ -94,6 +99,7 @@ TEST_F(FittingsAreaTest, RefusedSaveFailsTheCallAndLeavesNoRow) {
 }
 
 TEST_F(FittingsAreaTest, ItemsLoadEditAndDelete) {
+  dbtest::AddDictionaryRows("Справочник_проходных_изоляторов", {9});
   // All four type columns NULL: a support insulator without type.
   Exec("INSERT INTO Изолятор (Код_объекта, Количество, Колич_демпферов) VALUES (40, 3, 2)");
   Pack->RefreshInsulators();
@@ -131,8 +137,7 @@ TEST_F(FittingsAreaTest, ItemsLoadEditAndDelete) {
 }
 
 TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {
-  Pack->SetArmatureString("8;[11;1;0][12;1;0][13;1;0][14;1;0][15;1;0][16;1;0][17;1;0][99;1;0];");
-  // Type 99 has no catalogue row: never listed.
+  Pack->SetArmatureString("7;[11;1;0][12;1;0][13;1;0][14;1;0][15;1;0][16;1;0][17;1;0];");
   Pack->RefreshArmature(0);
   EXPECT_EQ(Pack->ArmatureCount(), 7);
   for (int purpose = 1; purpose <= 7; ++purpose) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "objects/lines/lines_test_support.h"
+#include "db/module/test_support.h"
 #include "objects/lines/registration.h"
 #include "platform/automation/factory.h"
 
@@ -207,6 +208,7 @@ TEST_F(LinesTest, SpanWireTypeNullReadsMinusOneAndIsWrittenBackAsNull) {
 }
 
 TEST_F(LinesTest, SpanFittingsWrittenOnANewSpanHangOnItsNewID) {
+  dbtest::AddDictionaryRows("Справочник_назначений_арматуры", {1});
   const int net = NetRow(1 << uClass10);
   ComPtr<IPowerObject> span = New(potAirSpan, net);
   span->SetProperties(TVariant(QStringLiteral("Арматура")), TVariant(QStringLiteral("1;[12;4;1];")));

@@ -36,7 +36,6 @@ class LineParamsTest : public TLineDatabaseTest {
     Span(f.Piece2, 600);
     Span(f.Piece2, 400);
     Piece(f.Line, 2, 0, 500);                 // no wire parameters: only its length
-    Piece(f.Line, 99, 10, 800);               // no such wire type: not counted
     f.Support1 = Support(f.Line, "Опора 1");
     Piece(f.Support1, 1, 10, 700);            // hung on a support: not counted
     f.Support2 = Support(f.Line, "Опора 2");

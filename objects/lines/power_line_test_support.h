@@ -4,6 +4,7 @@
 // fixture over the test database with the catalogue rows the computations
 // read.
 
+#include "db/module/test_support.h"
 #include "objects/lines/lines_test_support.h"
 #include "objects/lines/power_cable.h"
 #include "objects/lines/power_line.h"
@@ -48,6 +49,7 @@ class TLineDatabaseTest : public TLinesDatabaseTest {
              "('Зима, прокладка по воздуху', 1.2), ('Зима, прокладка не по воздуху', 1.1)",
          })
       Exec(QString::fromUtf8(sql));
+    dbtest::AddDictionaryRows("Спр_типов_участков", {1, 2, 3});
   }
   void SetUp() override {
     TLinesDatabaseTest::SetUp();
@@ -61,7 +63,7 @@ class TLineDatabaseTest : public TLinesDatabaseTest {
     Exec(QString("INSERT INTO Линия (Код_линии, Код_класса_напряжения, Код_типа_участка, Номер_отпаечной_опоры) "
                  "VALUES (%1, %2, %3, %4)")
              .arg(id)
-             .arg(unom)
+             .arg(unom ? QString::number(unom) : QString("NULL"))
              .arg(segmentType ? QString::number(segmentType) : QString("NULL"))
              .arg(branchSupport ? QString::number(branchSupport) : QString("NULL")));
   }
@@ -96,7 +98,7 @@ class TLineDatabaseTest : public TLinesDatabaseTest {
              .arg(id)
              .arg(length)
              .arg(parallel < 0 ? QString("NULL") : QString::number(parallel))
-             .arg(layout)
+             .arg(layout ? QString::number(layout) : QString("NULL"))
              .arg(imax)
              .arg(imaxW));
     return id;

@@ -61,7 +61,7 @@ void TPowerPortal::PostRows(bool IsNew) {
   row.AddFloatAttribute(QStringLiteral("Габариты_по_высоте"), FVertGabarit);
   row.AddFloatAttribute(QStringLiteral("Габариты_в_плане"), FHorGabarit);
   row.AddIntAttribute(QStringLiteral("Количество_фундаментных_стоек"), FBasisesCount);
-  row.AddIntAttribute(QStringLiteral("Код_класса_напряжения"), unom);
+  row.AddFKAttribute(QStringLiteral("Код_класса_напряжения"), unom);
   if (FBasisTypeID > 0) row.AddIntAttribute(QStringLiteral("Код_типа_фундамента"), FBasisTypeID);
   row.Exec(IsNew, true);
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "objects/lines/lines_test_support.h"
+#include "db/module/test_support.h"
 
 namespace tavex {
 namespace {
@@ -195,6 +196,8 @@ TEST_F(SupportsTest, SupportDrawingIsWrittenAsStoredOrNotAtAll) {
 }
 
 TEST_F(SupportsTest, SupportGenericPropertiesAndItsPack) {
+  dbtest::AddDictionaryRows("Справочник_типов_арматуры", {12});
+  dbtest::AddDictionaryRows("Справочник_назначений_арматуры", {1});
   ComPtr<IPowerObject> o = New(potSupport);
   EXPECT_EQ(o->PropertyCount(), 49);
   EXPECT_EQ(o->PropertyNames(17 + 31), "Код_вида_стойки");
@@ -249,6 +252,8 @@ TEST_F(SupportsTest, SupportWithoutItsRowLoadsAsAbsent) {
 // ---- Rope segments ----
 
 TEST_F(SupportsTest, RopeGradeByPropertyFollowsOnTheNextSave) {
+  dbtest::AddDictionaryRows("Справочник_типов_арматуры", {12});
+  dbtest::AddDictionaryRows("Справочник_назначений_арматуры", {3});
   ComPtr<IPowerObject> o = New(potRopeSegment);
   ComPtr<IPowerRope> r = o.As<IPowerRope>();
   r->SetRopeTypeID(4);
@@ -287,6 +292,7 @@ TEST_F(SupportsTest, RopeGradeByPropertyFollowsOnTheNextSave) {
 // ---- Muffs ----
 
 TEST_F(SupportsTest, MuffPutsAlwaysMarkAndDescriptionsComeFromTheCatalogues) {
+  dbtest::AddDictionaryRows("Справочник_типов_муфт", {77});
   ComPtr<IPowerObject> o = New(potCableMuff);
   ComPtr<IPowerMuff> m = o.As<IPowerMuff>();
   m->SetMuffTypeID(2);
@@ -312,6 +318,9 @@ TEST_F(SupportsTest, MuffPutsAlwaysMarkAndDescriptionsComeFromTheCatalogues) {
 // ---- Portals ----
 
 TEST_F(SupportsTest, PortalStoresTheClassOfTheMomentAndKeepsAStoredFoundation) {
+  dbtest::AddDictionaryRows("Справочник_узлов_крепления_изоляторов", {3});
+  dbtest::AddDictionaryRows("Справочник_подвесных_изоляторов", {5});
+  dbtest::AddDictionaryRows("Справочник_фундаментов_опор", {4});
   const int owner = NetRow(1 << uClass110);
   ComPtr<IPowerObject> o = New(potPortal, owner);
   ComPtr<IPowerPortal> p = o.As<IPowerPortal>();

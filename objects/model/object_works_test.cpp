@@ -6,6 +6,7 @@
 #include <map>
 
 #include "objects/model/power_object.h"
+#include "db/module/test_support.h"
 #include "objects/model/test_support.h"
 #include "objects/model/works_tree.h"
 #include "objects/works/power_work.h"
@@ -385,6 +386,7 @@ TEST_F(ObjectWorksTest, DefectsAreListedAllOrUnrepairedAndDeletedWithTheirAuditR
 // ---- Measures ----
 
 TEST_F(ObjectWorksTest, DeletingTheMiddleMeasureKeepsTheParallelListsInStep) {
+  dbtest::AddDictionaryRows("Спр_типов_значений_измерений", {1});
   int m[3];
   const char* dates[3] = {"2020-01-01", "2021-02-02", "2022-03-03"};
   const int types[3] = {5, 6, 5};

@@ -50,7 +50,7 @@ void TPowerDefence::PostRows(bool IsNew) {
   TPowerObject::PostRows(IsNew);
   if (FMainRelayTypeID == 0) FMainRelayCount = 0;
   TClassRow row(kDefenceTable, kDefenceKey, FID);
-  row.Int(kDefenceKey, FID).Int(QStringLiteral("Код_типа_УРЗА"), FDefenceTypeID);
+  row.Int(kDefenceKey, FID).FK(QStringLiteral("Код_типа_УРЗА"), FDefenceTypeID);
   if (FProtectedObjectID2 != FProtectedObjectID) row.FK(QStringLiteral("Код_защищаемого_объекта"), FProtectedObjectID2);
   if (FDefenceClassID2 != FDefenceClassID) row.FK(QStringLiteral("Код_класса_УРЗА"), FDefenceClassID2);
   if (FDefenceUnomID2 != FDefenceUnomID) row.FK(QStringLiteral("Код_класса_напряжения"), FDefenceUnomID2);

@@ -1,4 +1,5 @@
 #include "objects/protection/power_defence.h"
+#include "db/module/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,7 @@ TEST_F(DefenceTest, TimeStagesLinksAndRelaysAreStoredAndComeBackInOrder) {
 }
 
 TEST_F(DefenceTest, EveryColumnOfTheRowGoesRound) {
+  dbtest::AddDictionaryRows("Справочник_классов_УРЗА", {3});
   Exec("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (4, 'РТ-80')");
   const int group = Scalar("INSERT INTO Спр_групп_ТО_УРЗА (Наименование) VALUES ('II') RETURNING Код_группы_ТО");
   const int type = Scalar("INSERT INTO Справочник_типов_УРЗА (Описание, Подтип) VALUES ('АПВ', 1) RETURNING Код_типа_УРЗА");

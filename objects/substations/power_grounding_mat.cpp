@@ -110,9 +110,9 @@ void TPowerGroundingMat::PostRows(bool IsNew) {
   // updated, never taken as absent and inserted twice.
   TClassRow(QStringLiteral("Контур_заземления"), QStringLiteral("Код_контура"), FID)
       .Int(QStringLiteral("Код_контура"), FID)
-      .Int(QStringLiteral("Код_способа_заземления"), FGroundMethodID)
-      .Int(QStringLiteral("Код_типа_заземлителя"), FGroundTypeID)
-      .Int(QStringLiteral("Код_типа_присоединения"), FJoiningTypeID)
+      .FK(QStringLiteral("Код_способа_заземления"), FGroundMethodID)
+      .FK(QStringLiteral("Код_типа_заземлителя"), FGroundTypeID)
+      .FK(QStringLiteral("Код_типа_присоединения"), FJoiningTypeID)
       .Float(QStringLiteral("Расчетное_сопротивление"), FDesignResist)
       .Float(QStringLiteral("Сечение_полос"), FStripSection)
       .Float(QStringLiteral("Глубина_прокладки"), FGrounderDepth)

@@ -183,9 +183,6 @@ TEST_F(SubStationTest, TheVoltageClassComesFromTheServerOverTheSwitchgearBelow) 
   section->Post();
   Exec(QString("INSERT INTO Секция (Код_секции, Код_класса_напряжения) VALUES (%1, 5)").arg(section->Id()));
   EXPECT_EQ(fresh->UnomID(), 5);
-  // A code outside the dictionary of classes is not a class.
-  Exec(QString("UPDATE Секция SET Код_класса_напряжения = 99 WHERE Код_секции = %1").arg(section->Id()));
-  EXPECT_EQ(fresh->UnomID(), 6);
 }
 
 TEST_F(SubStationTest, GenericPropertiesFollowTheBaseList) {

@@ -90,7 +90,7 @@ TEST_F(GroundingMatTest, AMatStoresItsRowWithMaterialsOfZeroAsNull) {
                          "Длина_заземлителя, Сечение_заземлителя, Сечение_проводника, Длина_проводника) "
                          "FROM Контур_заземления WHERE Код_контура = %1")
                      .arg(mat->Id())),
-            "0,2,1,NULL,2,4,160,0.7,2.5,50,25,12");
+            "NULL,2,1,NULL,2,4,160,0.7,2.5,50,25,12");
 
   ComPtr<IPowerGroundingMat> back = Load<IPowerGroundingMat>(mat->Id());
   EXPECT_EQ(back->GroundMethodID(), 0);

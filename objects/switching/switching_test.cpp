@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "db/module/work_module.h"
+#include "db/module/test_support.h"
 #include "objects/model/test_support.h"
 #include "objects/protection/power_defence.h"
 #include "objects/rows/rows.h"
@@ -76,6 +77,7 @@ class SwitchingTest : public objtest::TKindsTest<TSwitchingInfoSystem> {
 // ---- Switching device base ----
 
 TEST_F(SwitchingTest, SwitchWritesOneArchiveRowAndChangesTheStateInMemoryOnly) {
+  dbtest::AddDictionaryRows("Справочник_типов_коммутаций", {3});
   ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
   const int id = d->Id();
   EXPECT_FALSE(d->Switch(3));
@@ -383,6 +385,7 @@ TEST_F(SwitchingTest, TheBreakerKindsAreThoseOfTheirTables) {
 }
 
 TEST_F(SwitchingTest, AnOilBreakerStoresTheClassOfItsModelAndLoadsWithOneJoinedStatement) {
+  dbtest::AddDictionaryRows("Справочник_марок_масла", {3});
   Exec("INSERT INTO Справочник_масляных_выключателей (Код_типа_выключателя, Описание, Unom, Время_вкл, Время_откл) "
        "VALUES (5, 'ВМТ-110Б', 110, 0.08, 0.05)");
   const int owner = Scalar("INSERT INTO Объект (Код_типа_объекта, Наименование) VALUES (61, 'ПС Северная') "
@@ -544,6 +547,8 @@ TEST_F(SwitchingTest, ABreakerWithoutAKindSavesItsRowsAndCountsItsProperties) {
 }
 
 TEST_F(SwitchingTest, ChangeSwitchTypeMovesTheKindRowAndTheTypeInOneTransaction) {
+  dbtest::AddDictionaryRows("Справочник_вакуумных_выключателей", {1});
+  dbtest::AddDictionaryRows("Справочник_марок_масла", {2});
   Exec("INSERT INTO Справочник_воздушных_выключателей (Код_типа_выключателя, Описание, Unom, Время_вкл, Время_откл) "
        "VALUES (12, 'ВВБ-220', 220, 0.1, 0.04)");
   ComPtr<IPowerSwitch> b = Add<IPowerSwitch>(potOilSwitch);
@@ -736,6 +741,8 @@ TEST_F(SwitchingTest, InPlaceKindsWithoutTheirRowLoadAsAbsentAndDeleteNothing) {
 }
 
 TEST_F(SwitchingTest, PropertyCountsAndTheDisconnectorsInsulators) {
+  dbtest::AddDictionaryRows("Справочник_узлов_крепления_изоляторов", {3});
+  dbtest::AddDictionaryRows("Справочник_подвесных_изоляторов", {5});
   EXPECT_EQ(Add<IPowerDisconnector>(potDisconnector)->PropertyCount(), 30);
   EXPECT_EQ(Add<IPowerKnifeSwitch>(potKnifeSwitch)->PropertyCount(), 28);
   EXPECT_EQ(Add<IPowerContactor>(potContactor)->PropertyCount(), 28);

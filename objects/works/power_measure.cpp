@@ -97,7 +97,7 @@ void TPowerMeasure::Post() {
   try {
     TObjModifyQuery row(QStringLiteral("Измерение"), QStringLiteral("Код_измерения"), FMeasureID);
     row.AddIntAttribute(QStringLiteral("Код_объекта"), FPowerObject ? FPowerObject->Id() : 0);
-    row.AddIntAttribute(QStringLiteral("Код_типа_измерения"), FMeasureTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_типа_измерения"), FMeasureTypeID);
     row.AddDateTimeAttribute(QStringLiteral("Дата_измерения"), FMeasureDate);
     key = row.Exec(false, true);
     TRowsQuery q;

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "db/module/test_support.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -396,6 +397,8 @@ class MapSwitchingTest : public MapToolsTest {
  protected:
   void SetUp() override {
     MapToolsTest::SetUp();
+    // The reasons of a direct switching and of the dialog's.
+    dbtest::AddDictionaryRows("Справочник_типов_коммутаций", {1, 5});
     ComPtr<IPowerObject> vacuum = FInfo->AddObject(potVacuumSwitch);
     vacuum->SetName(QStringLiteral("В-1"));
     vacuum.As<IPowerCommutator>()->SetState(true);

@@ -1,4 +1,5 @@
 #include "reports/wizard/param_list.h"
+#include "db/module/test_support.h"
 
 #include <set>
 
@@ -253,6 +254,7 @@ TEST_F(ParamListOnObjects, FillValuesReadsEveryCataloguedTypeFromItsMembers) {
 }
 
 TEST_F(ParamListOnObjects, ATwoWindingTransformerFillsWithoutTheLowWindingAndFilters) {
+  dbtest::AddDictionaryRows("DictTrans2WWindingGroups", {3});
   ComPtr<IPowerTransformer> t = FInfo->AddObject(61).As<IPowerTransformer>();
   ASSERT_TRUE(t);
   t->SetName(QStringLiteral("Т-1"));

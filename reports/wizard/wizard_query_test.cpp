@@ -1,4 +1,5 @@
 #include "reports/wizard/wizard_query.h"
+#include "db/module/test_support.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -86,6 +87,7 @@ class WizardQuery : public reporttest::TReportTest {
     Object(2, 11, 1, "ПС ''A'' 50%_1");  // the helper splices the name
     Object(3, 11, 1, "ПС ''A'' 50%x1");
     Object(4, 11, 0, "ПС Б");
+    dbtest::AddDictionaryRows("Справочник_видов_работ", {3, 5});
     Exec(QStringLiteral("INSERT INTO Работа (Код_объекта, Код_вида_работы, Дата_начала_по_факту, Дата_окончания_по_факту) "
                         "VALUES (2, 3, '2023-03-07', '2023-03-09'), (3, 3, '2023-07-03', '2023-07-05'), "
                         "(4, 5, '2023-03-07', '2023-03-08')"));

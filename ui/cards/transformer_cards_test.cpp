@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "controls/edits/numeric_edits.h"
+#include "db/module/test_support.h"
 #include "controls/inspector/property_tree.h"
 #include "controls/trees/tree_edit.h"
 #include "objects/typelib/transformers_interfaces.h"
@@ -372,6 +373,7 @@ TEST_F(TransformerMoveTest, AStorageOrASubstationsImportCellAnywhereBelowItBecom
 }
 
 TEST_F(TransformerMoveTest, AMoveToASubstationWithoutTheCellMakesOneInASwitchgearOfTheClass) {
+  dbtest::AddDictionaryRows("Справочник_типов_ячеек", {1510});
   // A 10 kV transformer of the 10 kV switchgear.
   ComPtr<IPowerObject> t = Cards->AddObject(potTransformer2W);
   t->SetName(QStringLiteral("Т10"));

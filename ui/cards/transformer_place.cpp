@@ -112,7 +112,12 @@ int32_t MoveTargetOwner(IPowerObject* Transformer, const QString& Place) {
   if (!c) return 0;
   cell->SetName(kImportedCell);
   cell->SetOwnerID(gear);
-  c->SetCellTypeID(ImportedCellType(Transformer->UnomID()));
+  // The cell type is kept only where the dictionary of cell types has it:
+  // a cell may store no key its dictionary lacks.
+  const int32_t cellType = ImportedCellType(Transformer->UnomID());
+  if (FirstId(QStringLiteral("SELECT Код_типа_ячейки FROM Справочник_типов_ячеек WHERE Код_типа_ячейки = :ID"),
+              {{QStringLiteral("ID"), cellType}}) == cellType)
+    c->SetCellTypeID(cellType);
   cell->Post();
   return cell->Id() > 0 ? cell->Id() : 0;
 }

@@ -36,8 +36,9 @@ class AddressFormTest : public objtest::TObjectsTest {
  protected:
   void SetUp() override {
     TObjectsTest::SetUp();
-    Clear({"Localities", "LocalityTypes", "Streets", "StreetTypes", "Addresses", "AddressBaseParts",
-           "AddressExtraParts"});
+    // Referring tables first.
+    Clear({"Addresses", "AddressBaseParts", "AddressExtraParts", "Streets", "StreetTypes", "Localities",
+           "LocalityTypes"});
     Exec("INSERT INTO LocalityTypes (TypeID, Name, Abbr) VALUES (1, 'город', 'г.'), (2, 'поселок', 'пос.')");
     Exec("INSERT INTO Localities (LocalityID, Name, TypeID, ParentLocalityID) VALUES (7, 'Заречный', 2, null), "
          "(8, 'Луговой', 2, null)");

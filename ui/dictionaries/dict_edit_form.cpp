@@ -34,6 +34,7 @@
 #include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/dict_substitute.h"
 #include "ui/dictionaries/dict_tree.h"
+#include "ui/dictionaries/record_panel.h"
 #include "ui/dictionaries/select_dict_value.h"
 #include "ui/dictionaries/unbind_form.h"
 
@@ -480,8 +481,9 @@ bool TDictEditForm::ChooseDictionary(QTreeWidgetItem* Node) {
       FSpecialPage->OnModified = [this] { SetModified(true); };
       FNotebook->addWidget(FSpecialPage->Widget());
       FNotebook->setCurrentWidget(FSpecialPage->Widget());
-      FSpecialPage->Fill(ActiveDict, false);
+      FillPanel();
     } else {
+      FNotebook->setEnabled(true);
       FNotebook->setCurrentIndex(ActiveDict.SpecialProcessing ? 1 : 0);
     }
     if (ActiveDict.SpecialProcessing || ActiveDict.Count() > 0) FNotebook->show();
@@ -563,7 +565,19 @@ void TDictEditForm::UpdateRowButtons() {
 
 void TDictEditForm::ShowRecord() {
   if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(DictEditState == 1);
-  else if (FSpecialPage) FSpecialPage->Fill(ActiveDict, DictEditState == 1);
+  else FillPanel();
+  SetModified(false);
+}
+
+void TDictEditForm::FillPanel() {
+  if (!FSpecialPage) return;
+  ClearControls(FSpecialPage->Widget());
+  FNotebook->setEnabled(false);
+  if (DictEditState == 1 || ActiveDict.KeyFieldValue > 0) {
+    FNotebook->setEnabled(true);
+    EnableControls(FSpecialPage->Widget());
+    FSpecialPage->Fill(ActiveDict, DictEditState == 1);
+  }
   SetModified(false);
 }
 

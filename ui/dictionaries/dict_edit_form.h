@@ -136,6 +136,9 @@ class TDictEditForm : public QDialog {
   // save); Drop runs on No.
   bool GuardChanges(const std::function<void()>& Drop);
   void ShowRecord();
+  // The special page of the current record: emptied and disabled, then
+  // enabled and filled while a record is added or a stored one is current.
+  void FillPanel();
   void EnableListControls(bool Value);
   void RefreshDictFilters();
   void UpdateRowButtons();

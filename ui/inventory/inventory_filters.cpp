@@ -272,7 +272,8 @@ void LoadTableProperties(const QString& TableName, QStringList& Visited, QList<T
 bool MovePropertyDescription(QList<TPropertyDescription>& Catalogue, const QString& PropName,
                              const QString& TablePrefix, int Position) {
   for (int i = 0; i < Catalogue.size(); ++i) {
-    if (Catalogue[i].FPropName != PropName || Catalogue[i].FTableName.compare(TablePrefix) < 0) continue;
+    if (Catalogue[i].FPropName != PropName || !Catalogue[i].FTableName.startsWith(TablePrefix, Qt::CaseInsensitive))
+      continue;
     if (Position < 0 || Position >= Catalogue.size()) return false;
     Catalogue.swapItemsAt(i, Position);
     return true;

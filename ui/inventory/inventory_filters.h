@@ -75,8 +75,10 @@ QString TablePropertiesSQL(const QString& ServerType);
 // once (Visited). Key columns count only when they refer to another table.
 void LoadTableProperties(const QString& TableName, QStringList& Visited, QList<TPropertyDescription>& Catalogue);
 
-// Swaps the first entry of PropName whose table is not below TablePrefix
-// (ordinal comparison) with the entry at Position; false when none.
+// Swaps the first entry of PropName whose table starts with TablePrefix (in
+// any letter case: the server's catalogue names tables in lower case) with
+// the entry at Position; false when none. An ordinal "not below" test would
+// take a "Справочник_" model again for the prefix "Спр_" and push it down.
 bool MovePropertyDescription(QList<TPropertyDescription>& Catalogue, const QString& PropName,
                              const QString& TablePrefix, int Position);
 

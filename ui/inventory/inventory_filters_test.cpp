@@ -106,6 +106,8 @@ TEST_F(InventoryFiltersTest, ListTextsAndTheCatalogueOrder) {
   EXPECT_TRUE(MovePropertyDescription(catalogue, "Наименование объекта", "Объект", 0));
   EXPECT_TRUE(MovePropertyDescription(catalogue, "Марка", "Справочник_", 1));
   EXPECT_FALSE(MovePropertyDescription(catalogue, "Нет такого", "Объект", 2));
+  // A "Справочник_" model is no "Спр_" one: it stays where it was put.
+  EXPECT_FALSE(MovePropertyDescription(catalogue, "Марка", "Спр_", 2));
   EXPECT_EQ(catalogue[0].FColumnName, "d");
   EXPECT_EQ(catalogue[1].FColumnName, "c");
 }

@@ -55,6 +55,7 @@ class InventoryFormTest : public ::testing::Test {
     for (const char* sql : {
              "INSERT INTO Справочник_типов_подстанций (Код_типа_подстанции, Описание) VALUES (1, 'ТП')",
              "INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')",
+             "INSERT INTO Справочник_классов_УРЗА (Код_класса_УРЗА, Описание) VALUES (1, 'Класс 1'), (3, 'Класс 3')",
              "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, В_проекте) "
              "VALUES (1, 1000, NULL, 'Сеть А', false), (2, 1000, NULL, 'Сеть Б', false), (3, 13, NULL, 'Корзина', "
              "false), (10, 11, 1, 'ПС O''Neil', false), (11, 11, 2, 'ПС 50%', false), (12, 11, 1, 'ПС 500', true), "
@@ -464,6 +465,25 @@ TEST_F(InventoryFormTest, TheAttributeCatalogueFollowsForeignKeysOnce) {
   EXPECT_TRUE(objectColumns);
   ASSERT_FALSE(FForm->EqTables().isEmpty());
   EXPECT_EQ(FForm->EqTables().first().FTableName.toLower(), "масляный_выключатель");
+
+  // The oil switch reaches its model's dictionary through its key: the
+  // name, the model and the inventory number lead, named by their captions
+  // (the table's own row or the "<any>" one), and each table is joined once.
+  for (const char* sql : {
+           "INSERT INTO Характеристики_полей (Имя_таблицы, Имя_поля, Обозначение) VALUES ('Объект', 'Наименование', "
+           "'Наименование объекта'), ('Справочник_масляных_выключателей', 'Описание', 'Марка'), ('<any>', "
+           "'Инвентарный_номер', 'Инвентарный номер')",
+       })
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
+  types->setCurrentIndex(-1);
+  types->setCurrentIndex(types->findData(71));
+  QStringList leading;
+  for (const TPropertyDescription& d : FForm->Catalogue().mid(0, 3)) leading << d.FPropName;
+  EXPECT_EQ(leading, (QStringList{"Наименование объекта", "Марка", "Инвентарный номер"}));
+  QStringList referenced;
+  for (const TPropertyDescription& d : FForm->EqTables().mid(1)) referenced << d.FRTableName.toLower();
+  EXPECT_EQ(referenced.count("справочник_масляных_выключателей"), 1) << referenced.join(',').toStdString();
+  EXPECT_EQ(referenced.count("справочник_марок_масла"), 1) << referenced.join(',').toStdString();
 }
 
 TEST_F(InventoryFormTest, TheEquipmentListOfASubtypeWithItsStationAndFilters) {

@@ -3,6 +3,7 @@
 // members' models of a group and the relay protection bound to them.
 
 #include "objects/apparatus/instrument/current_transformer.h"
+#include "db/module/test_support.h"
 #include "objects/apparatus/instrument/voltage_transformer.h"
 #include "objects/apparatus/transformers/transformers_test_support.h"
 #include "objects/protection/power_defence.h"
@@ -45,6 +46,7 @@ class InstrumentTest : public KindsTest {
 };
 
 TEST_F(InstrumentTest, ACurrentTransformerRoundTripsEveryColumnAndStoresNoIdAsNull) {
+  dbtest::AddDictionaryRows("DictClimaticAllocations", {5});
   Exec("INSERT INTO Справочник_трансформаторов_тока (Код_типа_трансформатора, Описание, Unom, ClimaticAllocationID) "
        "VALUES (1, 'ТФЗМ-110', 110, 5)");
   Exec("INSERT INTO Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока, Описание, "
@@ -113,6 +115,7 @@ TEST_F(InstrumentTest, ACurrentTransformerRoundTripsEveryColumnAndStoresNoIdAsNu
 }
 
 TEST_F(InstrumentTest, ACurrentTransformerMarksEqualTextsAndLoadsModifiedButNotEqualIds) {
+  dbtest::AddDictionaryRows("DictClimaticAllocations", {2, 5});
   Exec("INSERT INTO Справочник_трансформаторов_тока (Код_типа_трансформатора, Описание, ClimaticAllocationID) "
        "VALUES (1, 'ТОЛ-10', 5)");
   ComPtr<IPowerCurrentTransformer> t = Add<IPowerCurrentTransformer>(potCurrentTransformer);
@@ -215,6 +218,7 @@ TEST_F(InstrumentTest, AGroupJoinsItsMembersModelsAndStoresAGenericWrite) {
 }
 
 TEST_F(InstrumentTest, AVoltageTransformerShowsItsWindingGroupAndForgetsItsShifts) {
+  dbtest::AddDictionaryRows("DictClimaticAllocations", {3});
   Exec("INSERT INTO Справочник_трансформаторов_напряжения (Код_типа_трансформатора, Описание, Код_класса_напряжения, "
        "Является_однофазным, ClimaticAllocationID) VALUES (1, 'НАМИ-10', 8, false, 3), (2, 'ЗНОЛ-10', 8, true, 0)");
   Exec("INSERT INTO Справочник_схем_обмоток (Код_схемы_обмотки, Описание) VALUES (2, 'Звезда'), (5, 'Треугольник')");

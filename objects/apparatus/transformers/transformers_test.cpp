@@ -3,6 +3,7 @@
 // groups, voltage classes, units and the regulators their transformers find.
 
 #include "objects/apparatus/transformers/factor_regulator.h"
+#include "db/module/test_support.h"
 #include "objects/apparatus/transformers/power_transformer.h"
 #include "objects/apparatus/transformers/transformer_3w.h"
 #include "objects/apparatus/transformers/transformers_test_support.h"
@@ -173,6 +174,7 @@ TEST_F(TransformersTest, ATwoWindingTransformerFallsBackToItsTypeBelowTheThresho
 }
 
 TEST_F(TransformersTest, ATypeChoiceCopiesItsValuesAndResetsTheSchemeWhichAppliesItsHighSideTaps) {
+  dbtest::AddDictionaryRows("DictClimaticAllocations", {1, 3});
   Exec("INSERT INTO Справочник_двухобм_тр (Код_типа_трансформатора, Описание, Snom, Unom_ВН, Uk, Iхх, Потери_ХХ, "
        "Потери_КЗ, ClimaticAllocationID) VALUES (1, 'ТМ-630', 0.63, 10, 5.5, 2, 1.3, 7.6, 3)");
   Exec("INSERT INTO Спр_отпаек_двухобм_тр (Код_схемы_отпаек, Описание, Код_типа_трансформатора, "
@@ -312,6 +314,7 @@ TEST_F(TransformersTest, AnAutoTransformerWritesTheThreeWindingColumnsIntoItsOwn
 }
 
 TEST_F(TransformersTest, TransformersFindTheirRegulatorsByWinding) {
+  dbtest::AddDictionaryRows("Справочник_типов_регулируемых_обмоток", {1, 3, 4});
   ComPtr<IPowerTransformer3W> t = Add<IPowerTransformer3W>(potTransformer3W);
   t->Post();
   EXPECT_FALSE(t->GetHVFactorRegulator());
@@ -338,6 +341,7 @@ TEST_F(TransformersTest, TransformersFindTheirRegulatorsByWinding) {
 }
 
 TEST_F(TransformersTest, ARegulatorStoresNoOilAndNoVariantAsNullAndItsCorrespondenceAsGiven) {
+  dbtest::AddDictionaryRows("Справочник_типов_регулируемых_обмоток", {1});
   Exec("INSERT INTO Справочник_типов_переключателей (Код_типа_переключателя, Описание, Inom) VALUES (1, 'РНТ-13', "
        "200), (2, 'РС-3', 100)");
   Exec("INSERT INTO Справочник_схем_обмоток (Код_схемы_обмотки, Описание) VALUES (1, 'ВН')");
@@ -352,7 +356,7 @@ TEST_F(TransformersTest, ARegulatorStoresNoOilAndNoVariantAsNullAndItsCorrespond
   const char* key = "Код_регулятора";
   EXPECT_EQ(Column(table, key, id, "Код_марки_масла"), "<null>");
   EXPECT_EQ(Column(table, key, id, "Код_исполнения_регулятора"), "<null>");
-  EXPECT_EQ(Column(table, key, id, "Код_типа_переключателя"), "0");
+  EXPECT_EQ(Column(table, key, id, "Код_типа_переключателя"), "<null>");
   EXPECT_EQ(Column(table, key, id, "Соответствие_отпаек"), "-1,0;1;");
   ComPtr<IPowerFactorRegulator> loaded = Load<IPowerFactorRegulator>(id);
   EXPECT_EQ(loaded->Correspondence(), "-1,0;1;");
@@ -405,6 +409,7 @@ TEST_F(TransformersTest, KindsWithoutTheirRowLoadAsAbsentAndDeleteNothing) {
 }
 
 TEST_F(TransformersTest, TheTransformerLayerStoresItsRowAndLosesTheCoolingType) {
+  dbtest::AddDictionaryRows("DictTransHeatResistanceClasses", {2});
   Exec("INSERT INTO Справочник_марок_масла (Код_марки_масла, Описание) VALUES (3, 'ГК')");
   ComPtr<IPowerTransformer2W> t = Add<IPowerTransformer2W>(potTransformer2W);
   t->SetCoolingTypeID(4);
@@ -471,6 +476,7 @@ TEST_F(TransformersTest, TheKindsAnswerLateBoundByName) {
 }
 
 TEST_F(TransformersTest, AThreeWindingSchemeAppliesBothSidesAndATypeChoiceResetsIt) {
+  dbtest::AddDictionaryRows("DictClimaticAllocations", {2});
   Exec("INSERT INTO Справочник_трехобм_тр (Код_типа_трансформатора, Описание, Snom, Uк_ВН_СН, Потери_КЗ_СН_НН, "
        "ClimaticAllocationID, Код_класса_напряжения) VALUES (1, 'ТДТН-25000/110', 25, 10.5, 150, 2, 6)");
   Exec("INSERT INTO Спр_отпаек_трехобм_тр (Код_схемы_отпаек, Описание, ВН_число_переключ_плюс, "

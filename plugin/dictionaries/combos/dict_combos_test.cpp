@@ -43,7 +43,7 @@ class DictCombosTest : public ::testing::Test {
     ASSERT_TRUE(TryConnectDatabase());
     ASSERT_EQ(DictInfoList().size(), 166u);
     for (const char* t : {"Справочник_типов_кровель", "Справочник_видов_работ", "Справочник_типов_окон",
-                          "Справочник_типов_реле", "Тип_УРЗА_тип_реле", "Localities", "LocalityTypes", "Streets",
+                          "Тип_УРЗА_тип_реле", "Справочник_типов_реле", "Streets", "Localities", "LocalityTypes",
                           "StreetTypes"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
     Exec("INSERT INTO Справочник_типов_кровель (Код_типа_кровли, Описание) VALUES "
@@ -310,6 +310,7 @@ TEST_F(DictCombosTest, FixedListsAndSmallQueries) {
   }
 
   Exec("INSERT INTO StreetTypes (TypeID, Name, Abbr) VALUES (1, 'улица', 'ул.'), (2, 'проспект', 'пр-т')");
+  dbtest::AddDictionaryRows("Localities", {7, 8});
   Exec("INSERT INTO Streets (StreetID, LocalityID, Name, TypeID) VALUES (1, 7, 'Мира', 2), (2, 7, 'Ленина', 1), "
        "(3, 8, 'Садовая', 1)");
   FillStreetsCombo(&combo, 7);

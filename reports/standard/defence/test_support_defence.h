@@ -3,6 +3,7 @@
 // types and devices with their "УРЗА" rows, and all sheets of the workbook
 // a report left. (Header only; used by tests.)
 
+#include "db/module/test_support.h"
 #include "reports/standard/defence/defence_reports.h"
 #include "reports/testing/test_support.h"
 
@@ -17,6 +18,9 @@ class TDefenceTest : public reporttest::TReportTest {
                           "Справочник_типов_реле", "Справочник_трансформаторов_тока", "Ячейка", "Спр_групп_ТО_УРЗА",
                           "Трансформатор"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+    // The relay-protection works ("Н", "К1", "К", "В") and a device class.
+    dbtest::AddDictionaryRows("Справочник_видов_работ", {1000, 1001, 1002, 1003});
+    dbtest::AddDictionaryRows("Справочник_классов_УРЗА", {1});
     Object(1, 1000, 0, "Сеть");
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 // The annual network report (kind 14) on the test database and the
 // system's template.
 #include "reports/standard/summary/annual_report.h"
+#include "db/module/test_support.h"
 
 #include <QDate>
 
@@ -51,6 +52,7 @@ TEST_F(AnnualReport, FromANetWithARepairedTransformer) {
 
 // The dialog's owners with the served part: both passes run.
 TEST_F(AnnualReport, OwnersWithTheServedPart) {
+  dbtest::AddDictionaryRows("Справочник_типов_подстанций", {1});
   Object(1, 1000, 0, "Сеть");
   Object(2, 11, 1, "ПС");
   Exec(QStringLiteral("UPDATE Подстанция SET Код_типа_подстанции = 1 WHERE Код_подстанции = 2"));

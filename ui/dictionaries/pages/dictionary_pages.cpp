@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "db/types/type_library.h"
 #include "db/dictionaries/dict_rows.h"
@@ -44,6 +46,26 @@
 namespace tavex {
 
 namespace {
+
+// The title and template cells of the investment grid are edited in a line
+// edit ("TCInvestProgramTextEdit") that offers the variable menu, as the
+// printing template does.
+class TInvestTextDelegate : public QStyledItemDelegate {
+ public:
+  TInvestTextDelegate(QObject* Parent, std::function<void(QWidget*)> AttachMenu)
+      : QStyledItemDelegate(Parent), FAttachMenu(std::move(AttachMenu)) {}
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && Index.column() < 2) {
+      line->setObjectName(QStringLiteral("TCInvestProgramTextEdit"));
+      FAttachMenu(line);
+    }
+    return editor;
+  }
+
+ private:
+  std::function<void(QWidget*)> FAttachMenu;
+};
 
 void FillObjectTypes(QComboBox* Combo) {
   FillCombo(Combo, QStringLiteral("Справочник_типов_объектов"), QStringLiteral("Код_типа_объекта"),
@@ -429,6 +451,8 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     };
     popup(Printing, TCWorkTypeMenu, &TCWorkTypeMenuItems);
     popup(CostExpr, TCCostExprMenu, &TCCostExprMenuItems);
+    Invest->setItemDelegate(
+        new TInvestTextDelegate(Invest, [this, popup](QWidget* Edit) { popup(Edit, TCWorkTypeMenu, &TCWorkTypeMenuItems); }));
 
     QObject::connect(add, &QPushButton::clicked, FPage, [this] {
       AddParamRow({});
@@ -749,8 +773,14 @@ class TWireModelPage : public TDictSpecialPage {
     ParamRows = new TDirectRowGrid(QStringLiteral("Спр_парам_проводов"), QStringLiteral("Код_параметра_провода"),
                                    QStringLiteral("Код_типа_провода"),
                                    {{QStringLiteral("Количество_проводов"), QStringLiteral("Количество проводов")},
-                                    {QStringLiteral("R0"), QStringLiteral("R0")},
-                                    {QStringLiteral("X0"), QStringLiteral("X0")}},
+                                    {QStringLiteral("Код_Unom_исп"), QStringLiteral("Исполнение"), false,
+                                     QStringLiteral("Справочник_классов_напряжения"),
+                                     QStringLiteral("Код_класса_напряжения"), QStringLiteral("Значение")},
+                                    {QStringLiteral("R0"), QStringLiteral("R0, Ом/км")},
+                                    {QStringLiteral("X0"), QStringLiteral("X0, Ом/км")},
+                                    {QStringLiteral("b0"), QStringLiteral("b0, мкСм/км")},
+                                    {QStringLiteral("g0"), QStringLiteral("g0, мкСм/км")},
+                                    {QStringLiteral("Imax"), QStringLiteral("Imax")}},
                                    FPage);
     Params = ParamRows->Grid();
     Params->setObjectName(QStringLiteral("WireParamGrid"));

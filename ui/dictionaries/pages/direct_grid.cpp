@@ -1,11 +1,15 @@
 #include "ui/dictionaries/pages/direct_grid.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "db/dialect/dialect.h"
 #include "db/keys/keys.h"
@@ -13,6 +17,46 @@
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
+
+namespace {
+
+// The stored key of a lookup cell (its text is the looked-up one).
+constexpr int kLookupKeyRole = Qt::UserRole + 1;
+
+// Lookup cells are chosen from the rows of their table; other cells are
+// edited as text.
+class TLookupDelegate : public QStyledItemDelegate {
+ public:
+  explicit TLookupDelegate(TDirectRowGrid* Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    if (!IsLookup(Index.column())) return QStyledItemDelegate::createEditor(Parent, Option, Index);
+    auto* combo = new QComboBox(Parent);
+    combo->setObjectName(QStringLiteral("LookupEdit"));
+    combo->addItem(QString(), 0);
+    for (const auto& [key, text] : FGrid->LookupRows(Index.column())) combo->addItem(text, key);
+    return combo;
+  }
+  void setEditorData(QWidget* Editor, const QModelIndex& Index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(Editor); combo && IsLookup(Index.column()))
+      combo->setCurrentIndex(std::max(0, combo->findData(Index.data(kLookupKeyRole).toInt())));
+    else
+      QStyledItemDelegate::setEditorData(Editor, Index);
+  }
+  void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(Editor); combo && IsLookup(Index.column())) {
+      Model->setData(Index, combo->currentData(), kLookupKeyRole);
+      Model->setData(Index, combo->currentText(), Qt::DisplayRole);
+    } else {
+      QStyledItemDelegate::setModelData(Editor, Model, Index);
+    }
+  }
+
+ private:
+  bool IsLookup(int Column) const { return Column >= 0 && !FGrid->LookupRows(Column).isEmpty(); }
+  TDirectRowGrid* FGrid;
+};
+
+}  // namespace
 
 TDirectRowGrid::TDirectRowGrid(const QString& Table, const QString& KeyColumn, const QString& OwnerColumn,
                                std::vector<TDirectGridColumn> Columns, QWidget* Parent)
@@ -38,8 +82,15 @@ TDirectRowGrid::TDirectRowGrid(const QString& Table, const QString& KeyColumn, c
   QStringList headers;
   for (const TDirectGridColumn& c : FColumns) {
     SQLName(c.Column, QStringLiteral("поле"));
+    if (!c.LookupTable.isEmpty()) {
+      SQLName(c.LookupTable, QStringLiteral("таблицы"));
+      SQLName(c.LookupKey, QStringLiteral("поле"));
+      SQLName(c.LookupText, QStringLiteral("поле"));
+    }
     headers << c.Caption;
   }
+  FLookups.resize(FColumns.size());
+  FGrid->setItemDelegate(new TLookupDelegate(this));
   FGrid->setHorizontalHeaderLabels(headers);
   layout->addWidget(FGrid);
   connect(add, &QPushButton::clicked, this, [this] { AddRow(); });
@@ -54,6 +105,20 @@ void TDirectRowGrid::Load(int32_t Owner) {
   FGrid->setEnabled(Owner > 0);
   FNavigator->setEnabled(Owner > 0);
   if (Owner <= 0) return;
+  // Each lookup table is read once, not once per row.
+  std::vector<QHash<int32_t, QString>> texts(FColumns.size());
+  for (size_t c = 0; c < FColumns.size(); ++c) {
+    FLookups[c].clear();
+    const TDirectGridColumn& col = FColumns[c];
+    if (col.LookupTable.isEmpty()) continue;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1").arg(col.LookupKey, col.LookupText, col.LookupTable));
+    for (q.First(); !q.Eof(); q.Next()) {
+      FLookups[c].append({q.Fields(0).AsInteger(), q.Fields(1).AsString()});
+      texts[c].insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
+    }
+  }
   QStringList columns{FKeyColumn};
   for (const TDirectGridColumn& c : FColumns) columns << c.Column;
   TRowsQuery q;
@@ -66,6 +131,11 @@ void TDirectRowGrid::Load(int32_t Owner) {
     for (int c = 0; c < int(FColumns.size()); ++c) {
       auto* item = new QTableWidgetItem(q.Fields(c + 1).IsNull() ? QString() : q.Fields(c + 1).AsString());
       item->setData(Qt::UserRole, q.Fields(0).AsInteger());
+      if (!FColumns[size_t(c)].LookupTable.isEmpty()) {
+        const int32_t key = q.Fields(c + 1).IsNull() ? 0 : q.Fields(c + 1).AsInteger();
+        item->setData(kLookupKeyRole, key);
+        item->setText(texts[size_t(c)].value(key));
+      }
       FGrid->setItem(row, c, item);
     }
   }
@@ -98,7 +168,10 @@ void TDirectRowGrid::Edited(QTableWidgetItem* Item) {
   const TDirectGridColumn& c = FColumns.at(size_t(Item->column()));
   const QString text = Item->text().trimmed();
   QVariant value;
-  if (c.Text) {
+  if (!c.LookupTable.isEmpty()) {
+    const int32_t key = Item->data(kLookupKeyRole).toInt();
+    value = key > 0 ? QVariant(key) : QVariant(QMetaType::fromType<int>());
+  } else if (c.Text) {
     value = text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
   } else {
     bool ok = false;

@@ -4,8 +4,10 @@
 // key, deleted at once. The pages of meter types (limits) and wire models
 // (parameters) use it.
 
+#include <QList>
 #include <QString>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class QTableWidget;
@@ -17,6 +19,9 @@ struct TDirectGridColumn {
   QString Column;
   QString Caption;
   bool Text = false;  // otherwise a number; an empty cell writes NULL
+  // A key looked up in another table: the cell shows that row's text and is
+  // chosen from a list of them (an empty choice writes NULL).
+  QString LookupTable, LookupKey, LookupText;
 };
 
 class TDirectRowGrid : public QWidget {
@@ -30,12 +35,15 @@ class TDirectRowGrid : public QWidget {
   QWidget* Navigator() const { return FNavigator; }
   void AddRow();
   void DeleteCurrentRow();
+  // The keys and texts a lookup column offers (read on each Load).
+  const QList<std::pair<int32_t, QString>>& LookupRows(int Column) const { return FLookups.at(size_t(Column)); }
 
  private:
   void Edited(QTableWidgetItem* Item);
 
   QString FTable, FKeyColumn, FOwnerColumn;
   std::vector<TDirectGridColumn> FColumns;
+  std::vector<QList<std::pair<int32_t, QString>>> FLookups;
   int32_t FOwner = 0;
   QTableWidget* FGrid;
   QWidget* FNavigator;

@@ -1,6 +1,9 @@
 // The save routines of the measuring and defect types on the test database.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QComboBox>
 #include <QTreeWidget>
 #include <QDoubleSpinBox>
@@ -383,6 +386,22 @@ TEST_F(TCWorkTypesTest, TheEditorAddsAWorkTypeWithItsParametersOnItsPage) {
       invest->item(invest->rowCount() - 1, 0)->setText(title);
       invest->item(invest->rowCount() - 1, 1)->setText(QStringLiteral("{%1}").arg(title));
     }
+    // A title or template cell is edited with the variable menu at its caret.
+    invest->setCurrentCell(0, 1);
+    invest->editItem(invest->item(0, 1));
+    auto* cellEdit = invest->findChild<QLineEdit*>("TCInvestProgramTextEdit");
+    ASSERT_TRUE(cellEdit);
+    cellEdit->setText("x");
+    QTimer::singleShot(0, [] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        menu->setActiveAction(menu->actions().value(0));
+        QTest::keyClick(menu, Qt::Key_Return);
+      }
+    });
+    emit cellEdit->customContextMenuRequested(QPoint(1, 1));
+    EXPECT_EQ(cellEdit->text(), "x{Details}");
+    QTest::keyClick(cellEdit, Qt::Key_Escape);  // the cell keeps its text
+    EXPECT_EQ(invest->item(0, 1)->text(), "{A}");
     invest->setCurrentCell(0, 0);
     EXPECT_FALSE(up->isEnabled());
     EXPECT_TRUE(down->isEnabled());
@@ -638,10 +657,18 @@ TEST_F(SpecialPagesTest, TheWireModelPageEnablesParametersOnlyForAStoredModel) {
     auto* nav = form.SpecialPage()->Widget()->findChild<QWidget*>("WireParamNavigator");
     nav->findChild<QPushButton*>("Insert")->click();
     params->item(0, 0)->setText("3");
-    params->item(0, 1)->setText("0.306");
-    EXPECT_EQ(Rows("SELECT P.Количество_проводов, P.R0, P.X0 FROM Спр_парам_проводов P JOIN Справочник_проводов W ON "
-                   "W.Код_типа_провода = P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
-              "3,0.306,N");
+    params->item(0, 2)->setText("0.306");
+    // The voltage class is chosen from its dictionary and shows its value.
+    params->setCurrentCell(0, 1);
+    params->editItem(params->item(0, 1));
+    auto* lookup = params->findChild<QComboBox*>("LookupEdit");
+    ASSERT_TRUE(lookup);
+    lookup->setCurrentIndex(lookup->findData(8));
+    params->setCurrentCell(0, 2);
+    EXPECT_EQ(params->item(0, 1)->text(), "10");
+    EXPECT_EQ(Rows("SELECT P.Количество_проводов, P.Код_Unom_исп, P.R0, P.X0 FROM Спр_парам_проводов P JOIN "
+                   "Справочник_проводов W ON W.Код_типа_провода = P.Код_типа_провода WHERE W.Описание = 'АС-95'"),
+              "3,8,0.306,N");
     nav->findChild<QPushButton*>("Delete")->click();
     EXPECT_EQ(Scalar("SELECT count(*) FROM Спр_парам_проводов P JOIN Справочник_проводов W ON W.Код_типа_провода = "
                      "P.Код_типа_провода WHERE W.Описание = 'АС-95'"),

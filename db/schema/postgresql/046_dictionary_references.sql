@@ -1,0 +1,177 @@
+-- The keys that object, party and address rows keep of dictionary records
+-- refer to those records: a row can hold only a key its dictionary has, and
+-- a dictionary record in use cannot be deleted (the editor then offers a
+-- replacement). The dictionary editor's usage and unused-record checks and
+-- the inventory's attribute catalogue read these constraints.
+--
+-- "Объект"."Код_типа_объекта" has none: the object types are the program's
+-- own fixed list, not rows a user keeps.
+
+-- Object tables: the column carries the dictionary key's name.
+ALTER TABLE Constructions ADD FOREIGN KEY (Код_типа_кровли) REFERENCES Справочник_типов_кровель (Код_типа_кровли);
+ALTER TABLE Constructions ADD FOREIGN KEY (Код_типа_окон) REFERENCES Справочник_типов_окон (Код_типа_окон);
+ALTER TABLE Constructions ADD FOREIGN KEY (Код_типа_перекрытия) REFERENCES Справочник_типов_перекрытий (Код_типа_перекрытия);
+ALTER TABLE Constructions ADD FOREIGN KEY (Код_типа_фундамента) REFERENCES Справочник_типов_фундаментов (Код_типа_фундамента);
+ALTER TABLE Автоматический_выключатель ADD FOREIGN KEY (Код_типа_выключателя) REFERENCES Спр_автоматических_выкл (Код_типа_выключателя);
+ALTER TABLE Автотрансформатор ADD FOREIGN KEY (Код_схемы_отпаек) REFERENCES Спр_отпаек_автотранс (Код_схемы_отпаек);
+ALTER TABLE Автотрансформатор ADD FOREIGN KEY (Код_типа_трансформатора) REFERENCES Справочник_автотрансформаторов (Код_типа_трансформатора);
+ALTER TABLE Арматура ADD FOREIGN KEY (Код_назначения_арматуры) REFERENCES Справочник_назначений_арматуры (Код_назначения_арматуры);
+ALTER TABLE Арматура ADD FOREIGN KEY (Код_типа_арматуры) REFERENCES Справочник_типов_арматуры (Код_типа_арматуры);
+ALTER TABLE Архив_коммутаций ADD FOREIGN KEY (Код_типа_коммутации) REFERENCES Справочник_типов_коммутаций (Код_типа_коммутации);
+ALTER TABLE Архив_показаний_приборов ADD FOREIGN KEY (Код_измеряемой_характеристики) REFERENCES Справочник_измеряемых_характеристик (Код_измеряемой_характеристики);
+ALTER TABLE Архив_показаний_приборов ADD FOREIGN KEY (Код_типа_прибора) REFERENCES Справочник_измерительных_приборов (Код_типа_прибора);
+ALTER TABLE Асинхронный_двигатель ADD FOREIGN KEY (Код_типа_двигателя) REFERENCES Спр_асинхронных_двигателей (Код_типа_двигателя);
+ALTER TABLE Батарея_конденсаторов ADD FOREIGN KEY (Код_конденсатора) REFERENCES Справочник_конденсаторов (Код_конденсатора);
+ALTER TABLE Вакуумный_выключатель ADD FOREIGN KEY (Код_типа_выключателя) REFERENCES Справочник_вакуумных_выключателей (Код_типа_выключателя);
+ALTER TABLE Ввод ADD FOREIGN KEY (Код_марки_масла) REFERENCES Справочник_марок_масла (Код_марки_масла);
+ALTER TABLE Ввод ADD FOREIGN KEY (Код_маслонаполненного_ввода) REFERENCES Справочник_маслонаполненных_вводов (Код_маслонаполненного_ввода);
+ALTER TABLE Ввод ADD FOREIGN KEY (Код_монолитного_ввода) REFERENCES Справочник_монолитных_вводов (Код_монолитного_ввода);
+ALTER TABLE Ввод ADD FOREIGN KEY (Код_типа_контакта) REFERENCES Справочник_типов_контактов (Код_типа_контакта);
+ALTER TABLE Воздушный_выключатель ADD FOREIGN KEY (Код_типа_выключателя) REFERENCES Справочник_воздушных_выключателей (Код_типа_выключателя);
+ALTER TABLE Выключатель ADD FOREIGN KEY (Код_типа_привода) REFERENCES Справочник_типов_приводов (Код_типа_привода);
+ALTER TABLE Выключатель_нагрузки ADD FOREIGN KEY (Код_типа_выключателя) REFERENCES Справочник_выключателей_нагрузки (Код_типа_выключателя);
+ALTER TABLE Высокочастотный_заградитель ADD FOREIGN KEY (Код_типа_заградителя) REFERENCES Справочник_высокочастотных_заградителей (Код_типа_заградителя);
+ALTER TABLE Двухобмоточный_трансформатор ADD FOREIGN KEY (Код_схемы_отпаек) REFERENCES Спр_отпаек_двухобм_тр (Код_схемы_отпаек);
+ALTER TABLE Двухобмоточный_трансформатор ADD FOREIGN KEY (Код_типа_трансформатора) REFERENCES Справочник_двухобм_тр (Код_типа_трансформатора);
+ALTER TABLE Доп_оборудование ADD FOREIGN KEY (Код_группы_ТО) REFERENCES Спр_групп_ТО_УРЗА (Код_группы_ТО);
+ALTER TABLE Доп_оборудование ADD FOREIGN KEY (Код_типа_допоборудования) REFERENCES Спр_допоборудования (Код_типа_допоборудования);
+ALTER TABLE Измерение ADD FOREIGN KEY (Код_типа_измерения) REFERENCES Справочник_типов_измерений (Код_типа_измерения);
+ALTER TABLE Измерительный_прибор ADD FOREIGN KEY (Код_измеряемой_характеристики) REFERENCES Справочник_измеряемых_характеристик (Код_измеряемой_характеристики);
+ALTER TABLE Измерительный_прибор ADD FOREIGN KEY (Код_типа_прибора) REFERENCES Справочник_измерительных_приборов (Код_типа_прибора);
+ALTER TABLE Изолятор ADD FOREIGN KEY (Код_защитного_кольца) REFERENCES Справочник_защитных_колец (Код_защитного_кольца);
+ALTER TABLE Изолятор ADD FOREIGN KEY (Код_крепления_провода) REFERENCES Справочник_крепления_проводов (Код_крепления_провода);
+ALTER TABLE Изолятор ADD FOREIGN KEY (Код_опорного_изолятора) REFERENCES Справочник_опорных_изоляторов (Код_опорного_изолятора);
+ALTER TABLE Изолятор ADD FOREIGN KEY (Код_подвесного_изолятора) REFERENCES Справочник_подвесных_изоляторов (Код_подвесного_изолятора);
+ALTER TABLE Изолятор ADD FOREIGN KEY (Код_подставного_изолятора) REFERENCES Справочник_подставных_изоляторов (Код_подставного_изолятора);
+ALTER TABLE Изолятор ADD FOREIGN KEY (Код_проходного_изолятора) REFERENCES Справочник_проходных_изоляторов (Код_проходного_изолятора);
+ALTER TABLE Изолятор ADD FOREIGN KEY (Код_типа_демпфера) REFERENCES Справочник_демпферов (Код_типа_демпфера);
+ALTER TABLE Изолятор ADD FOREIGN KEY (Код_узла_крепления) REFERENCES Справочник_узлов_крепления_изоляторов (Код_узла_крепления);
+ALTER TABLE Кабельная_линия ADD FOREIGN KEY (Код_условий_прокладки) REFERENCES Спр_условий_прокладки (Код_условий_прокладки);
+ALTER TABLE Коммутатор ADD FOREIGN KEY (Код_класса_напряжения) REFERENCES Справочник_классов_напряжения (Код_класса_напряжения);
+ALTER TABLE Контактор ADD FOREIGN KEY (Код_контактора) REFERENCES Справочник_контакторов (Код_контактора);
+ALTER TABLE Контур_заземления ADD FOREIGN KEY (Код_материала_заземлителя) REFERENCES Спр_материалов_заземлителей (Код_материала_заземлителя);
+ALTER TABLE Контур_заземления ADD FOREIGN KEY (Код_способа_заземления) REFERENCES Справочник_способов_заземления (Код_способа_заземления);
+ALTER TABLE Контур_заземления ADD FOREIGN KEY (Код_типа_заземлителя) REFERENCES Справочник_типов_заземлителей (Код_типа_заземлителя);
+ALTER TABLE Контур_заземления ADD FOREIGN KEY (Код_типа_присоединения) REFERENCES Справочник_типов_присоединений (Код_типа_присоединения);
+ALTER TABLE Линейный_регулятор ADD FOREIGN KEY (Код_типа_трансформатора) REFERENCES Справочник_линейных_регуляторов (Код_типа_трансформатора);
+ALTER TABLE Линия ADD FOREIGN KEY (Код_класса_напряжения) REFERENCES Справочник_классов_напряжения (Код_класса_напряжения);
+ALTER TABLE Линия ADD FOREIGN KEY (Код_типа_участка) REFERENCES Спр_типов_участков (Код_типа_участка);
+ALTER TABLE Магнитный_пускатель ADD FOREIGN KEY (Код_магнитного_пускателя) REFERENCES Справочник_магнитных_пускателей (Код_магнитного_пускателя);
+ALTER TABLE Маслоочистительная_установка ADD FOREIGN KEY (Код_типа_маслоочистителя) REFERENCES Справочник_типов_маслоочистителей (Код_типа_маслоочистителя);
+ALTER TABLE Масляный_выключатель ADD FOREIGN KEY (Код_марки_масла) REFERENCES Справочник_марок_масла (Код_марки_масла);
+ALTER TABLE Масляный_выключатель ADD FOREIGN KEY (Код_типа_выключателя) REFERENCES Справочник_масляных_выключателей (Код_типа_выключателя);
+ALTER TABLE Муфта ADD FOREIGN KEY (Код_типа_массы) REFERENCES Справочник_кабельных_масс (Код_типа_массы);
+ALTER TABLE Муфта ADD FOREIGN KEY (Код_типа_муфты) REFERENCES Справочник_типов_муфт (Код_типа_муфты);
+ALTER TABLE Муфта ADD FOREIGN KEY (Код_типа_оболочки) REFERENCES Справочник_оболочек_муфт (Код_типа_оболочки);
+ALTER TABLE Муфта ADD FOREIGN KEY (Код_типа_соединения) REFERENCES Справочник_типов_кабельных_соединений (Код_типа_соединения);
+ALTER TABLE Муфта ADD FOREIGN KEY (Код_типоразмера_муфты) REFERENCES Справочник_типоразмеров_муфт (Код_типоразмера_муфты);
+ALTER TABLE Неисправность ADD FOREIGN KEY (Код_типа_неисправности) REFERENCES Справочник_типов_неисправностей (Код_типа_неисправности);
+ALTER TABLE Оборудование ADD FOREIGN KEY (Код_завода) REFERENCES Справочник_заводов_изготовителей (Код_завода);
+ALTER TABLE Опора ADD FOREIGN KEY (Код_вида_опоры) REFERENCES Справочник_видов_опор (Код_вида_опоры);
+ALTER TABLE Отрезок_ВЛЭП ADD FOREIGN KEY (Код_параметра_провода) REFERENCES Спр_парам_проводов (Код_параметра_провода);
+ALTER TABLE Отрезок_ВЛЭП ADD FOREIGN KEY (Код_типа_провода) REFERENCES Справочник_проводов (Код_типа_провода);
+ALTER TABLE Отрезок_кабеля ADD FOREIGN KEY (Код_типа_кабеля) REFERENCES Справочник_кабелей (Код_типа_кабеля);
+ALTER TABLE Отрезок_кабеля ADD FOREIGN KEY (Код_условий_прокладки) REFERENCES Спр_условий_прокладки (Код_условий_прокладки);
+ALTER TABLE Подстанция ADD FOREIGN KEY (Код_типа_подстанции) REFERENCES Справочник_типов_подстанций (Код_типа_подстанции);
+ALTER TABLE Портал ADD FOREIGN KEY (Код_класса_напряжения) REFERENCES Справочник_классов_напряжения (Код_класса_напряжения);
+ALTER TABLE Портал ADD FOREIGN KEY (Код_типа_фундамента) REFERENCES Справочник_фундаментов_опор (Код_типа_фундамента);
+ALTER TABLE Предохранитель ADD FOREIGN KEY (Код_типа_патрона) REFERENCES Спр_патронов_предохранителей (Код_типа_патрона);
+ALTER TABLE Предохранитель ADD FOREIGN KEY (Код_типа_предохранителя) REFERENCES Справочник_типов_предохранителей (Код_типа_предохранителя);
+ALTER TABLE Причина_неисправности ADD FOREIGN KEY (Код_типа_неисправности) REFERENCES Справочник_типов_неисправностей (Код_типа_неисправности);
+ALTER TABLE Пролет ADD FOREIGN KEY (Код_типа_провода) REFERENCES Справочник_проводов (Код_типа_провода);
+ALTER TABLE РУ ADD FOREIGN KEY (Код_класса_напряжения) REFERENCES Справочник_классов_напряжения (Код_класса_напряжения);
+ALTER TABLE РУ ADD FOREIGN KEY (Код_типа_РУ) REFERENCES Справочник_типов_РУ (Код_типа_РУ);
+ALTER TABLE Работа ADD FOREIGN KEY (Код_вида_работы) REFERENCES Справочник_видов_работ (Код_вида_работы);
+ALTER TABLE Разрядник ADD FOREIGN KEY (Код_типа_разрядника) REFERENCES Справочник_типов_разрядников (Код_типа_разрядника);
+ALTER TABLE Разъединитель ADD FOREIGN KEY (Код_типа_разъединителя) REFERENCES Справочник_разъединителей (Код_типа_разъединителя);
+ALTER TABLE Реактор_заземляющий_дугогосящий ADD FOREIGN KEY (Код_типа_реактора) REFERENCES Справочник_заземляющих_дугогосящих_реакторов (Код_типа_реактора);
+ALTER TABLE Реактор_токоограничивающий ADD FOREIGN KEY (Код_типа_реактора) REFERENCES Справочник_токоограничивающих_реакторов (Код_типа_реактора);
+ALTER TABLE Реактор_шунтирующий ADD FOREIGN KEY (Код_типа_реактора) REFERENCES Справочник_шунтирующих_реакторов (Код_типа_реактора);
+ALTER TABLE Регулятор_Кт ADD FOREIGN KEY (Код_исполнения_регулятора) REFERENCES Справочник_исполнений_регуляторов (Код_исполнения_регулятора);
+ALTER TABLE Регулятор_Кт ADD FOREIGN KEY (Код_марки_масла) REFERENCES Справочник_марок_масла (Код_марки_масла);
+ALTER TABLE Регулятор_Кт ADD FOREIGN KEY (Код_метода_регулирования) REFERENCES Справочник_методов_регулирования (Код_метода_регулирования);
+ALTER TABLE Регулятор_Кт ADD FOREIGN KEY (Код_типа_переключателя) REFERENCES Справочник_типов_переключателей (Код_типа_переключателя);
+ALTER TABLE Регулятор_Кт ADD FOREIGN KEY (Код_типа_регулирования) REFERENCES Справочник_типов_регулирования (Код_типа_регулирования);
+ALTER TABLE Регулятор_Кт ADD FOREIGN KEY (Код_типа_регулируемой_обмотки) REFERENCES Справочник_типов_регулируемых_обмоток (Код_типа_регулируемой_обмотки);
+ALTER TABLE Рубильник ADD FOREIGN KEY (Код_рубильника) REFERENCES Справочник_рубильников (Код_рубильника);
+ALTER TABLE Секция ADD FOREIGN KEY (Код_класса_напряжения) REFERENCES Справочник_классов_напряжения (Код_класса_напряжения);
+ALTER TABLE Синхронный_генератор ADD FOREIGN KEY (Код_типа_генератора) REFERENCES Спр_синхронных_генераторов (Код_типа_генератора);
+ALTER TABLE Синхронный_двигатель ADD FOREIGN KEY (Код_типа_двигателя) REFERENCES Спр_синхронных_двигателей (Код_типа_двигателя);
+ALTER TABLE Синхронный_компенсатор ADD FOREIGN KEY (Код_типа_компенсатора) REFERENCES Спр_синхронных_компенсаторов (Код_типа_компенсатора);
+ALTER TABLE Строительное_сооружение ADD FOREIGN KEY (Код_типа_сооружения) REFERENCES Справочник_типов_сооружений (Код_типа_сооружения);
+ALTER TABLE Трансформатор ADD FOREIGN KEY (Код_марки_масла) REFERENCES Справочник_марок_масла (Код_марки_масла);
+ALTER TABLE Трансформатор ADD FOREIGN KEY (Код_типа_газозащиты) REFERENCES Справочник_типов_газозащиты (Код_типа_газозащиты);
+ALTER TABLE Трансформатор ADD FOREIGN KEY (Код_типа_фундамента) REFERENCES Справочник_типов_фундаментов (Код_типа_фундамента);
+ALTER TABLE Трансформатор_напряжения ADD FOREIGN KEY (Код_марки_масла) REFERENCES Справочник_марок_масла (Код_марки_масла);
+ALTER TABLE Трансформатор_напряжения ADD FOREIGN KEY (Код_типа_трансформатора) REFERENCES Справочник_трансформаторов_напряжения (Код_типа_трансформатора);
+ALTER TABLE Трансформатор_расщ_обм ADD FOREIGN KEY (Код_схемы_отпаек) REFERENCES Спр_отпаек_тр_расщ_обм (Код_схемы_отпаек);
+ALTER TABLE Трансформатор_расщ_обм ADD FOREIGN KEY (Код_типа_трансформатора) REFERENCES Справочник_тр_расщ_обм (Код_типа_трансформатора);
+ALTER TABLE Трансформатор_тока ADD FOREIGN KEY (Код_схемы_соединения_нагрузки) REFERENCES Справочник_схем_соединения_нагрузки_ТТ (Код_схемы_соединения_нагрузки);
+ALTER TABLE Трансформатор_тока ADD FOREIGN KEY (Код_типа_трансформатора) REFERENCES Справочник_трансформаторов_тока (Код_типа_трансформатора);
+ALTER TABLE Трехобмоточный_трансформатор ADD FOREIGN KEY (Код_схемы_отпаек) REFERENCES Спр_отпаек_трехобм_тр (Код_схемы_отпаек);
+ALTER TABLE Трехобмоточный_трансформатор ADD FOREIGN KEY (Код_типа_трансформатора) REFERENCES Справочник_трехобм_тр (Код_типа_трансформатора);
+ALTER TABLE Трос ADD FOREIGN KEY (Код_крепления_троса) REFERENCES Справочник_крепления_тросов (Код_крепления_троса);
+ALTER TABLE Трос ADD FOREIGN KEY (Код_марки_троса) REFERENCES Справочник_марок_тросов (Код_марки_троса);
+ALTER TABLE УРЗА ADD FOREIGN KEY (Код_группы_ТО) REFERENCES Спр_групп_ТО_УРЗА (Код_группы_ТО);
+ALTER TABLE УРЗА ADD FOREIGN KEY (Код_класса_УРЗА) REFERENCES Справочник_классов_УРЗА (Код_класса_УРЗА);
+ALTER TABLE УРЗА ADD FOREIGN KEY (Код_класса_напряжения) REFERENCES Справочник_классов_напряжения (Код_класса_напряжения);
+ALTER TABLE УРЗА ADD FOREIGN KEY (Код_типа_УРЗА) REFERENCES Справочник_типов_УРЗА (Код_типа_УРЗА);
+ALTER TABLE Устройство_охлаждения_масла ADD FOREIGN KEY (Код_типа_радиатора) REFERENCES Справочник_типов_радиаторов (Код_типа_радиатора);
+ALTER TABLE Устройство_охлаждения_масла ADD FOREIGN KEY (Код_типа_устройства_охлаждения) REFERENCES Справочник_типов_устройств_охлаждения (Код_типа_устройства_охлаждения);
+ALTER TABLE Шина ADD FOREIGN KEY (Код_материала_шин) REFERENCES Справочник_материалов_шин (Код_материала_шин);
+ALTER TABLE Шина ADD FOREIGN KEY (Код_сечения_шин) REFERENCES Справочник_сечений_шин (Код_сечения_шин);
+ALTER TABLE Шина ADD FOREIGN KEY (Код_типа_кабеля) REFERENCES Справочник_кабелей (Код_типа_кабеля);
+ALTER TABLE Шина ADD FOREIGN KEY (Код_типа_провода) REFERENCES Справочник_проводов (Код_типа_провода);
+ALTER TABLE Шина ADD FOREIGN KEY (Код_типа_шины) REFERENCES Справочник_типов_шин (Код_типа_шины);
+ALTER TABLE Элегазовый_выключатель ADD FOREIGN KEY (Код_типа_выключателя) REFERENCES Справочник_элегазовых_выключателей (Код_типа_выключателя);
+ALTER TABLE Электромагнитный_выключатель ADD FOREIGN KEY (Код_типа_выключателя) REFERENCES Справочник_электромагнитных_выключателей (Код_типа_выключателя);
+ALTER TABLE Ячейка ADD FOREIGN KEY (Код_завода) REFERENCES Справочник_заводов_изготовителей (Код_завода);
+ALTER TABLE Ячейка ADD FOREIGN KEY (Код_назначения_ячейки) REFERENCES Справочник_назначений_ячеек (Код_назначения_ячейки);
+ALTER TABLE Ячейка ADD FOREIGN KEY (Код_типа_ячейки) REFERENCES Справочник_типов_ячеек (Код_типа_ячейки);
+
+-- Object tables: columns named for what they hold.
+ALTER TABLE Оборудование ADD FOREIGN KEY (ClimaticAllocationID) REFERENCES DictClimaticAllocations (ID);
+ALTER TABLE Трансформатор ADD FOREIGN KEY (HeatResistanceClassID) REFERENCES DictTransHeatResistanceClasses (ID);
+ALTER TABLE Двухобмоточный_трансформатор ADD FOREIGN KEY (WindingGroupID) REFERENCES DictTrans2WWindingGroups (ID);
+ALTER TABLE Трехобмоточный_трансформатор ADD FOREIGN KEY (WindingGroupID) REFERENCES DictTrans3WWindingGroups (ID);
+ALTER TABLE Трансформатор_расщ_обм ADD FOREIGN KEY (WindingGroupID) REFERENCES DictTransSWWindingGroups (ID);
+ALTER TABLE Автотрансформатор ADD FOREIGN KEY (WindingGroupID) REFERENCES DictTransAutoWindingGroups (ID);
+ALTER TABLE Трансформатор_тока ADD FOREIGN KEY (Код_класса_точности_1_обм) REFERENCES Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока);
+ALTER TABLE Трансформатор_тока ADD FOREIGN KEY (Код_класса_точности_2_обм) REFERENCES Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока);
+ALTER TABLE Трансформатор_тока ADD FOREIGN KEY (Код_класса_точности_3_обм) REFERENCES Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока);
+ALTER TABLE Трансформатор_тока ADD FOREIGN KEY (Код_класса_точности_4_обм) REFERENCES Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока);
+ALTER TABLE Трансформатор_тока ADD FOREIGN KEY (Код_класса_точности_5_обм) REFERENCES Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока);
+ALTER TABLE Отрезок_ВЛЭП ADD FOREIGN KEY (Код_параметра_провода_A) REFERENCES Спр_парам_проводов (Код_параметра_провода);
+ALTER TABLE Отрезок_ВЛЭП ADD FOREIGN KEY (Код_параметра_провода_B) REFERENCES Спр_парам_проводов (Код_параметра_провода);
+ALTER TABLE Отрезок_ВЛЭП ADD FOREIGN KEY (Код_параметра_провода_C) REFERENCES Спр_парам_проводов (Код_параметра_провода);
+ALTER TABLE Отрезок_ВЛЭП ADD FOREIGN KEY (Код_параметра_провода_N) REFERENCES Спр_парам_проводов (Код_параметра_провода);
+ALTER TABLE Опора ADD FOREIGN KEY (Код_марки_троса_оттяжек) REFERENCES Справочник_марок_тросов (Код_марки_троса);
+ALTER TABLE Опора ADD FOREIGN KEY (Код_типа_анкерной_плиты) REFERENCES Справочник_анкерных_плит (Код_вида_плиты);
+ALTER TABLE Опора ADD FOREIGN KEY (Код_типа_ригеля) REFERENCES Справочник_ригелей (Код_вида_ригеля);
+ALTER TABLE Опора ADD FOREIGN KEY (Код_типа_стойки) REFERENCES Справочник_видов_стоек (Код_вида_стойки);
+ALTER TABLE Устройство_охлаждения_масла ADD FOREIGN KEY (Код_типа_вентиляторов) REFERENCES Справочник_типов_вентиляторов (Код_типа_вентилятора);
+ALTER TABLE Устройство_охлаждения_масла ADD FOREIGN KEY (Код_типа_маслонасосов) REFERENCES Справочник_типов_маслонасосов (Код_типа_маслонасоса);
+ALTER TABLE УРЗА ADD FOREIGN KEY (Код_типа_основного_реле) REFERENCES Справочник_типов_реле (Код_типа_реле);
+ALTER TABLE Разрядник ADD FOREIGN KEY (Код_типа_регистратора) REFERENCES DictRegistrators (ID);
+ALTER TABLE Constructions ADD FOREIGN KEY (TypeID) REFERENCES ConstructionTypes (TypeID);
+ALTER TABLE Constructions ADD FOREIGN KEY (Код_материала_стен) REFERENCES Справочник_стройматериалов (Код_стройматериала);
+ALTER TABLE Контур_заземления ADD FOREIGN KEY (Код_материала_проводника) REFERENCES Спр_материалов_проводов (Код_материала_провода);
+ALTER TABLE ConsumingObjects ADD FOREIGN KEY (TypeID) REFERENCES ConsumingObjectTypes (TypeID);
+ALTER TABLE Тарифы_потребителей ADD FOREIGN KEY (Код_тарифа) REFERENCES Справочник_тарифов (Код_тарифа);
+
+-- Measurement values and defect causes keep their kinds' keys.
+ALTER TABLE Значения_измерений ADD FOREIGN KEY (Код_типа_значения) REFERENCES Спр_типов_значений_измерений (Код_типа_значения);
+ALTER TABLE Причина_неисправности ADD FOREIGN KEY (Код_типа_неисправности, Код_типа_причины)
+  REFERENCES Справочник_причин_неисправностей (Код_типа_неисправности, Код_типа_причины);
+
+-- Parties: legal form, ownership and usage forms.
+ALTER TABLE Организация ADD FOREIGN KEY (Код_организационно_правовой_формы) REFERENCES Справочник_организационно_правовых_форм (Код_организационно_правовой_формы);
+ALTER TABLE PowerObjectOwners ADD FOREIGN KEY (OwnershipFormID) REFERENCES OwnershipForms (ID);
+ALTER TABLE PowerObjectUsers ADD FOREIGN KEY (UsageFormID) REFERENCES UsageForms (ID);
+
+-- Addresses: the classifier's localities, streets and their kinds.
+ALTER TABLE AddressBaseParts ADD FOREIGN KEY (LocalityID) REFERENCES Localities (LocalityID);
+ALTER TABLE AddressBaseParts ADD FOREIGN KEY (StreetID) REFERENCES Streets (StreetID);
+ALTER TABLE Streets ADD FOREIGN KEY (LocalityID) REFERENCES Localities (LocalityID);
+ALTER TABLE Streets ADD FOREIGN KEY (TypeID) REFERENCES StreetTypes (TypeID);
+ALTER TABLE Localities ADD FOREIGN KEY (TypeID) REFERENCES LocalityTypes (TypeID);
