@@ -96,6 +96,10 @@ class TVectorLayer : public TFeatureLayer {
   TVectorLayer(TCompositionPage* APage, TFolderLayer* AParent);
   ~TVectorLayer() override;
 
+  // The layer's twin, TCVectorLayer (vector_layer_twin.h), made on the first
+  // request and kept while a client holds it.
+  ComPtr<ICompositionLayer> GetCom() override;
+
   // --- Figure kinds and figures
   const std::vector<int32_t>& DefIDList() { return GetDefIDList(); }
   virtual const std::vector<int32_t>& GetDefIDList();
