@@ -81,6 +81,9 @@ class TFigureListRef {
 
 // Which figures a point search accepts.
 using TFigureFilter = std::function<bool(TFigure* Figure, void* Data)>;
+// The point-search filters of the editing modes; Data is ignored.
+bool IsVisibleFigure(TFigure* Figure, void* Data);
+bool IsSelectedVisibleFigure(TFigure* Figure, void* Data);
 
 // How a marked name of an info format that is not a figure field is turned
 // into text (the layer calculator plugs in here): true with Result when the

@@ -65,10 +65,6 @@ ComPtr<ICollection> FigurePackCom(const TFigurePack& Pack) {
   return ComPtr<ICollection>(static_cast<ICollection*>(c.get()));
 }
 
-bool IsVisibleFigure(TFigure* Figure, void*) { return Figure && Figure->Visible(); }
-
-bool IsSelectedVisibleFigure(TFigure* Figure, void*) { return Figure && Figure->Selected() && Figure->Visible(); }
-
 // ---------------------------------------------------------------------------
 // The layer's side
 

@@ -45,10 +45,6 @@ class TCFigureCollection : public TCCollection {
 ComPtr<ICollection> FigureListCom(const TFigureArray& List);
 ComPtr<ICollection> FigurePackCom(const TFigurePack& Pack);
 
-// Point-search filters of the editing modes; Data is ignored.
-bool IsVisibleFigure(TFigure* Figure, void* Data);
-bool IsSelectedVisibleFigure(TFigure* Figure, void* Data);
-
 // Own members after the 49 of ICompositionLayer. Slots of members not yet
 // offered are left empty.
 #define TAVEX_IVECTORLAYER_MEMBERS(M)                                                                  \
