@@ -1036,7 +1036,7 @@ class TCustomContainer : public QWidget,
  protected:
   // Makes the automation object; a window with more automation members
   // makes a descendant of TCCustomContainer.
-  virtual ComPtr<TCCustomContainer> CreateComObject();
+  virtual ComPtr<TCCustomContainer> NewComObject();
 
  private:
   friend class TCCustomContainer;

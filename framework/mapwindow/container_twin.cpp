@@ -64,12 +64,12 @@ using namespace container_twin_impl;
 
 ComPtr<TCCustomContainer> TCustomContainer::ComObject() {
   if (FCom) return ComPtr<TCCustomContainer>(FCom);
-  ComPtr<TCCustomContainer> object = CreateComObject();
+  ComPtr<TCCustomContainer> object = NewComObject();
   FCom = object.get();
   return object;
 }
 
-ComPtr<TCCustomContainer> TCustomContainer::CreateComObject() { return MakeComObject<TCCustomContainer>(this); }
+ComPtr<TCCustomContainer> TCustomContainer::NewComObject() { return MakeComObject<TCCustomContainer>(this); }
 
 ComPtr<IDispatch> TCustomContainer::GetCom() {
   ComPtr<TCCustomContainer> object = ComObject();

@@ -269,7 +269,7 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
 
  protected:
   // The automation object offers IVectorEditContainer (vector_container_twin.h).
-  ComPtr<TCCustomContainer> CreateComObject() override;
+  ComPtr<TCCustomContainer> NewComObject() override;
 };
 
 }  // namespace tavex

@@ -29,7 +29,7 @@ ComPtr<IVectorLayer> VectorLayerTwin(TVectorLayer* Layer) {
 
 }  // namespace
 
-ComPtr<TCCustomContainer> TVectorContainer::CreateComObject() {
+ComPtr<TCCustomContainer> TVectorContainer::NewComObject() {
   return ComPtr<TCCustomContainer>(MakeComObject<TCVectorContainer>(this).get());
 }
 
