@@ -12,34 +12,18 @@
 #include "framework/compositions/bookmarks.h"
 #include "framework/compositions/composition.h"
 #include "framework/compositions/composition_test_window.h"
+#include "testing/dispatch_calls.h"
 
 namespace tavex {
 namespace composition_twins_test {
 
+using testing::Call;
+using testing::TCallResult;
 using testing::TTestCompositionWindow;
 
 QString Ru(const char* Text) { return QString::fromUtf8(Text); }
 
 IDispatch* Disp(const ComPtr<IComposition>& Twin) { return static_cast<IDispatch*>(Twin.get()); }
-
-// Invoke by name as a script does: the result code and, for a failure, the
-// message the client sees.
-struct TCallResult {
-  HRESULT Code = S_OK;
-  TVariant Value;
-  QString Message;
-};
-
-TCallResult Call(IDispatch* Object, const QString& Name, uint16_t Flags, const TVariantArgs& Args = {}) {
-  TCallResult r;
-  TDispID id = DISPID_UNKNOWN;
-  r.Code = Object->GetIDsOfNames(Name, &id);
-  if (Failed(r.Code)) return r;
-  TExcepInfo excep;
-  r.Code = Object->Invoke(id, Flags, Args, &r.Value, &excep);
-  r.Message = excep.Description;
-  return r;
-}
 
 TEST(CompositionTwin, ScriptsReadAndWriteThroughTheDispatchNames) {
   TComposition doc;

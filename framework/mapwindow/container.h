@@ -1033,6 +1033,11 @@ class TCustomContainer : public QWidget,
   ComPtr<IDispatch> GetCom() override;
   ComPtr<TCCustomContainer> ComObject();
 
+ protected:
+  // Makes the automation object; a window with more automation members
+  // makes a descendant of TCCustomContainer.
+  virtual ComPtr<TCCustomContainer> NewComObject();
+
  private:
   friend class TCCustomContainer;
   // Screenshots and printing

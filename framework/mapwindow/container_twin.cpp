@@ -64,10 +64,12 @@ using namespace container_twin_impl;
 
 ComPtr<TCCustomContainer> TCustomContainer::ComObject() {
   if (FCom) return ComPtr<TCCustomContainer>(FCom);
-  ComPtr<TCCustomContainer> object = MakeComObject<TCCustomContainer>(this);
+  ComPtr<TCCustomContainer> object = NewComObject();
   FCom = object.get();
   return object;
 }
+
+ComPtr<TCCustomContainer> TCustomContainer::NewComObject() { return MakeComObject<TCCustomContainer>(this); }
 
 ComPtr<IDispatch> TCustomContainer::GetCom() {
   ComPtr<TCCustomContainer> object = ComObject();

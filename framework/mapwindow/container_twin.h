@@ -215,10 +215,10 @@ class TCCustomContainer : public TComAutoObject,
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
-
- private:
   // The window; raises nothing, answers nil once it is gone.
   TCustomContainer* Window() const;
+
+ private:
   QPointer<QWidget> FCustomContainer;
   TCustomContainer* FWindow = nullptr;
   IExecutable* FSynchronizedExecutable = nullptr;

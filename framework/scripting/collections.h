@@ -126,6 +126,7 @@ class TCCollection : public TComAutoObject, public ICollection {
  protected:
   // The item as a script receives it; descendants may make it on demand.
   virtual void GetItem(int32_t Index, ComPtr<IDispatch>& Item);
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
   bool GetInterface(const TGUID& iid, void** obj) override;
 
  private:

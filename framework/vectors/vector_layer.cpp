@@ -116,6 +116,10 @@ void TVectorLayer::MoveAdjustPoint(TFigure* Figure, int32_t AdjustPointIndex, TM
   (void)Figure, (void)AdjustPointIndex, (void)PrevPos, (void)CurPos, (void)Phase, (void)Canvas, (void)Transformator;
 }
 
+bool IsVisibleFigure(TFigure* Figure, void*) { return Figure && Figure->Visible(); }
+
+bool IsSelectedVisibleFigure(TFigure* Figure, void*) { return Figure && Figure->Selected() && Figure->Visible(); }
+
 int32_t TVectorLayer::FindFigure(TFigure* Figure, int32_t DefID) {
   const TFigureListRef List = GetDefIDFigures(DefID);
   if (!List) return -1;

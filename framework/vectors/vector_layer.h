@@ -81,6 +81,9 @@ class TFigureListRef {
 
 // Which figures a point search accepts.
 using TFigureFilter = std::function<bool(TFigure* Figure, void* Data)>;
+// The point-search filters of the editing modes; Data is ignored.
+bool IsVisibleFigure(TFigure* Figure, void* Data);
+bool IsSelectedVisibleFigure(TFigure* Figure, void* Data);
 
 // How a marked name of an info format that is not a figure field is turned
 // into text (the layer calculator plugs in here): true with Result when the
@@ -95,6 +98,10 @@ class TVectorLayer : public TFeatureLayer {
  public:
   TVectorLayer(TCompositionPage* APage, TFolderLayer* AParent);
   ~TVectorLayer() override;
+
+  // The layer's twin, TCVectorLayer (vector_layer_twin.h), made on the first
+  // request and kept while a client holds it.
+  ComPtr<ICompositionLayer> GetCom() override;
 
   // --- Figure kinds and figures
   const std::vector<int32_t>& DefIDList() { return GetDefIDList(); }

@@ -1155,7 +1155,7 @@ void TVectorContainer::FormatByExample() {
       if (T && LastPointerPos(P)) {
         TModelPoint M = T->PointDeviceToModel(P);
         if (TFigure* F = L->GetFigureAtPoint(M, T->DeltaModelPixels(P),
-                                             [](TFigure* Figure, void*) { return Figure->Visible(); }, nullptr))
+                                             &IsVisibleFigure, nullptr))
           Targets.push_back(F);
       }
     }

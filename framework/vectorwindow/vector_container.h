@@ -266,6 +266,10 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   TRenderer* FEditedRenderer = nullptr;
   std::unique_ptr<QImage> FDragImage;
   TPoint FDragOffset{0, 0};
+
+ protected:
+  // The automation object offers IVectorEditContainer (vector_container_twin.h).
+  ComPtr<TCCustomContainer> NewComObject() override;
 };
 
 }  // namespace tavex

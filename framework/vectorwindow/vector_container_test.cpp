@@ -21,11 +21,14 @@
 #include "framework/vectors/vector_layer_gui.h"
 #include "framework/vectorwindow/clipboard_layer_gui.h"
 #include "framework/vectorwindow/paste_repeated_form.h"
+#include "framework/vectorwindow/vector_container_twin.h"
 #include "framework/vectorwindow/vector_modes.h"
+#include "framework/figures/figure_automation.h"
 #include "controls/edits/numeric_edits.h"
 #include <QCheckBox>
 #include "platform/system/exception.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/dispatch_calls.h"
 
 namespace tavex {
 namespace vector_container_test {
@@ -68,6 +71,10 @@ class TPolyLayer : public TVectorLayer {
     if (Phase != mppStart) F->MoveAdjustPoint(Index, Prev, Cur, mppSimple, nullptr, T);
   }
   TFigureListRef GetAllFigures() override { return TFigureListRef::View(&All); }
+  int32_t FindFigure(TFigure* F, int32_t) override {
+    const auto It = std::find(All.begin(), All.end(), F);
+    return It == All.end() ? -1 : int32_t(It - All.begin());
+  }
   // The topmost figure within Delta that the filter lets through.
   TFigure* GetFigureAtPoint(TModelPoint& P, double Delta, const TFigureFilter& Filter, void* Data) override {
     for (auto It = All.rbegin(); It != All.rend(); ++It)
@@ -989,6 +996,94 @@ TEST_F(VectorContainer, FormatByExampleCopiesAllButTheSkippedFieldsAndNotIntoThe
   EXPECT_TRUE(B->Visible() && C->Visible());
   EXPECT_FALSE(Example->Visible()) << "the example is left as it was";
   EXPECT_TRUE(Answers.Questions().isEmpty());
+}
+
+using testing::Call;
+using testing::CallById;
+using testing::TCallResult;
+
+TVariant FigureArg(TFigure* F) { return TVariant::Dispatch(static_cast<IDispatch*>(F->Com().get())); }
+
+TEST_F(VectorContainer, TheAutomationObjectEditsOnlyFiguresOfTheEditedLayer) {
+  TFigure* A = Layer->AddBox(10, 10, 30, 30);
+  TFigure* B = Layer->AddBox(40, 10, 50, 40);
+  auto* Other = NewLayer<TPolyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  TFigure* Foreign = Other->AddBox(100, 100, 110, 110);
+  ComPtr<IDispatch> Com = Window->GetCom();
+  ASSERT_TRUE(Com.As<IVectorEditContainer>());
+  EXPECT_EQ(VectorContainerOfCom(Com.get()), Window.get());
+  IDispatch* D = Com.get();
+
+  // Nothing edited: the empty rectangle, its numbers as they stand.
+  ComPtr<IDispatch> Extent = OleGetProperty(D, QStringLiteral("SelectionExtent")).ToDispatch();
+  EXPECT_EQ(OleGetProperty(Extent.get(), QStringLiteral("Xmin")).ToDouble(), EmptyModelRect.Xmin);
+
+  OleCallMethod(D, QStringLiteral("SelectAll"));
+  const TCallResult Count = CallById(D, 219, DISPATCH_PROPERTYGET);  // EditedFigureCount
+  ASSERT_EQ(Count.Code, S_OK);
+  EXPECT_EQ(Count.Value.ToInteger(), 2);
+  EXPECT_EQ(Call(D, QStringLiteral("EditedFigures"), DISPATCH_PROPERTYGET, {TVariant(2)}).Code, DISP_E_EXCEPTION);
+  EXPECT_EQ(OleGetProperty(D, QStringLiteral("EditPhase")).ToInteger(), int32_t(epGroup));
+
+  OleSetProperty(D, QStringLiteral("EditedFigure"), FigureArg(B));
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{B}));
+  EXPECT_EQ(FigureOfIntf(OleGetProperty(D, QStringLiteral("EditedFigure")).ToDispatch().get()), B);
+  // A figure of another layer is refused, and the edited figures stay.
+  TCallResult Refused = Call(D, QStringLiteral("EditedFigure"), DISPATCH_PROPERTYPUT, {FigureArg(Foreign)});
+  EXPECT_EQ(Refused.Code, DISP_E_EXCEPTION);
+  EXPECT_FALSE(Refused.Message.isEmpty());
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{B}));
+  // Nil clears them.
+  OleCallMethod(D, QStringLiteral("_Set_EditedFigure"), {TVariant::Dispatch(nullptr)});
+  EXPECT_TRUE(Window->EditedFigures().empty());
+
+  ComPtr<IDispatch> Edited = OleGetProperty(D, QStringLiteral("EditedLayer")).ToDispatch();
+  EXPECT_EQ(VectorLayerOfIntf(Edited.get()), Layer);
+  // Another current layer through the automation object; then the foreign
+  // figure is the one that may be edited.
+  OleSetProperty(D, QStringLiteral("CurrentLayer"), TVariant::Dispatch(static_cast<IDispatch*>(Other->GetCom().get())));
+  EXPECT_EQ(Window->EditedLayer(), Other);
+  OleSetProperty(D, QStringLiteral("EditedFigure"), FigureArg(Foreign));
+  EXPECT_EQ(Window->EditedFigures(), (TFigureArray{Foreign}));
+  (void)A;
+}
+
+TEST_F(VectorContainer, TheAutomationSwitchCountsStatesFromOne) {
+  Layer->AddBox(10, 10, 20, 20);
+  ComPtr<IDispatch> Com = Window->GetCom();
+  // Device (15, 185) is the model point (15, 15).
+  TCallResult R = Call(Com.get(), QStringLiteral("SwitchItem"), DISPATCH_METHOD,
+                         {TVariant(15), TVariant(185), TVariant(1), TVariant(0)});
+  ASSERT_EQ(R.Code, S_OK);
+  EXPECT_FALSE(R.Value.ToBoolean());
+  EXPECT_EQ(Layer->Switched, std::vector<int32_t>{0});
+  Layer->Switched.clear();
+  R = Call(Com.get(), QStringLiteral("SwitchLayerItem"), DISPATCH_METHOD,
+               {TVariant::Dispatch(static_cast<IDispatch*>(Layer->GetCom().get())), TVariant(15), TVariant(185),
+                TVariant(2), TVariant(0), TVariant()});
+  ASSERT_EQ(R.Code, S_OK);
+  EXPECT_TRUE(R.Value.ToBoolean());
+  EXPECT_EQ(Layer->Switched, std::vector<int32_t>{1});
+}
+
+TEST_F(VectorContainer, TheAutomationObjectOutlivesItsWindowQuietly) {
+  Layer->AddBox(10, 10, 20, 20);
+  ComPtr<IDispatch> Com = Window->GetCom();
+  OleCallMethod(Com.get(), QStringLiteral("SelectAll"));
+  Window.reset();
+  EXPECT_EQ(VectorContainerOfCom(Com.get()), nullptr);
+  EXPECT_EQ(OleGetProperty(Com.get(), QStringLiteral("EditedFigureCount")).ToInteger(), 0);
+  EXPECT_FALSE(OleGetProperty(Com.get(), QStringLiteral("CanPaste")).ToBoolean());
+  EXPECT_FALSE(OleGetProperty(Com.get(), QStringLiteral("EditedLayer")).ToDispatch());
+  OleCallMethod(Com.get(), QStringLiteral("DeleteSelection"));
+  EXPECT_EQ(Layer->All.size(), 1u);
+}
+
+TEST(VectorContainerTwin, APlainMapWindowIsNoVectorWindow) {
+  TCustomContainer Plain;
+  ComPtr<IDispatch> Com = Plain.GetCom();
+  EXPECT_FALSE(Com.As<IVectorEditContainer>());
+  EXPECT_EQ(VectorContainerOfCom(Com.get()), nullptr);
 }
 
 }  // namespace vector_container_test

@@ -35,9 +35,6 @@ constexpr int32_t kGripTolerance = 5;
 
 bool NoKeys(TShiftState Shift) { return !Shift.Contains(ssShift) && !Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl); }
 
-bool IsVisible(TFigure* Figure, void*) { return Figure->Visible(); }
-bool IsSelectedVisible(TFigure* Figure, void*) { return Figure->Visible() && Figure->Selected(); }
-
 // The window's class name, checked before the mode is made for it.
 TCustomContainer* CheckedWindow(TCustomContainer* Window, const char* ModeClass) {
   if (Window && !dynamic_cast<TVectorContainer*>(Window))
@@ -283,8 +280,8 @@ TFigure* TContainerModeEdit::FigureAt(const TModelPoint& Pos) {
   if (!T) return nullptr;
   TModelPoint P = Pos;
   const double Delta = T->DeltaModelPixels(Pos);
-  if (TFigure* F = L->GetFigureAtPoint(P, Delta, &IsSelectedVisible, nullptr)) return F;
-  return L->GetFigureAtPoint(P, Delta, &IsVisible, nullptr);
+  if (TFigure* F = L->GetFigureAtPoint(P, Delta, &IsSelectedVisibleFigure, nullptr)) return F;
+  return L->GetFigureAtPoint(P, Delta, &IsVisibleFigure, nullptr);
 }
 
 void TContainerModeEdit::MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y, bool& Handled) {
@@ -295,7 +292,7 @@ void TContainerModeEdit::MouseDown(Qt::MouseButton Button, TShiftState Shift, in
   if (!T) return;
   TModelPoint M = T->PointDeviceToModel(TPoint{X, Y});
   if (Shift.Contains(ssDouble)) {
-    TFigure* F = L->GetFigureAtPoint(M, T->DeltaModelPixels(TPoint{X, Y}), &IsVisible, nullptr);
+    TFigure* F = L->GetFigureAtPoint(M, T->DeltaModelPixels(TPoint{X, Y}), &IsVisibleFigure, nullptr);
     if (F && F->Visible())
       if (TVectorLayerGui* Gui = L->VectorGui()) Gui->DblClickAction(W, F, M);
     Handled = true;
