@@ -134,7 +134,9 @@ void TShapeSet::CreateRecordIndexes() {
 int32_t TShapeSet::TableRecordCount() const {
   if (!FDbfStream || FDbfRecord.isEmpty()) return 0;
   const int64_t body = FDbfStream->size() - FDbfFirstRecord;
-  return body > 0 ? int32_t(body / FDbfRecord.size()) : 0;
+  const int32_t held = body > 0 ? int32_t(body / FDbfRecord.size()) : 0;
+  // A record added and held but not written yet counts as the table's.
+  return FRecordDirty ? std::max(held, FLoadedRecord + 1) : held;
 }
 
 void TShapeSet::FlushRecord() const {
@@ -221,8 +223,13 @@ void TShapeSet::DoAdd(TFigure* Figure) {
   }
   TFigureList::DoAdd(Figure);
   const int32_t index = GetCount() - 1;
-  if (FDbfStream && FState == fssNormal && !FDbfRecord.isEmpty())
-    WriteRecord(index, QByteArray(FDbfRecord.size(), ' '));
+  if (FDbfStream && FState == fssNormal && !FDbfRecord.isEmpty()) {
+    // The blank record is held, not written: its fields are usually set next.
+    FlushRecord();
+    FDbfRecord.fill(' ');
+    FLoadedRecord = RecordIndexOf(index);
+    FRecordDirty = true;
+  }
   FShapeFile->FCurrent = index;
 }
 
