@@ -134,10 +134,21 @@ void TShapeSet::CreateRecordIndexes() {
 int32_t TShapeSet::TableRecordCount() const {
   if (!FDbfStream || FDbfRecord.isEmpty()) return 0;
   const int64_t body = FDbfStream->size() - FDbfFirstRecord;
-  return body > 0 ? int32_t(body / FDbfRecord.size()) : 0;
+  const int32_t held = body > 0 ? int32_t(body / FDbfRecord.size()) : 0;
+  // A record added and held but not written yet counts as the table's.
+  return FRecordDirty ? std::max(held, FLoadedRecord + 1) : held;
+}
+
+void TShapeSet::FlushRecord() const {
+  if (!FRecordDirty) return;
+  FRecordDirty = false;
+  if (FLoadedRecord < 0 || !FDbfStream || FDbfRecord.isEmpty()) return;
+  FDbfStream->seek(FDbfFirstRecord + int64_t(FLoadedRecord) * FDbfRecord.size());
+  WriteBuffer(*FDbfStream, FDbfRecord.constData(), FDbfRecord.size());
 }
 
 bool TShapeSet::ReadRecord(int32_t Index, QByteArray& Buffer) const {
+  FlushRecord();
   Buffer = QByteArray(FDbfRecord.size(), ' ');
   if (Index < 0 || Index >= GetCount() || FDbfRecord.isEmpty() || !FDbfStream) return false;
   const int64_t pos = FDbfFirstRecord + int64_t(RecordIndexOf(Index)) * FDbfRecord.size();
@@ -150,6 +161,7 @@ bool TShapeSet::ReadRecord(int32_t Index, QByteArray& Buffer) const {
 }
 
 bool TShapeSet::WriteRecord(int32_t Index, const QByteArray& Data) {
+  FlushRecord();
   FLoadedRecord = -1;
   if (Index < 0 || Index >= GetCount() || FDbfRecord.isEmpty() || !FDbfStream) return false;
   const int64_t pos = FDbfFirstRecord + int64_t(RecordIndexOf(Index)) * FDbfRecord.size();
@@ -163,6 +175,7 @@ bool TShapeSet::WriteRecord(int32_t Index, const QByteArray& Data) {
 bool TShapeSet::LoadCurrentRecord() {
   const int32_t index = FShapeFile->FCurrent;
   if (FLoadedRecord >= 0 && index >= 0 && index < GetCount() && RecordIndexOf(index) == FLoadedRecord) return true;
+  FlushRecord();
   FLoadedRecord = -1;
   if (!ReadRecord(index, FDbfRecord)) return false;
   FLoadedRecord = RecordIndexOf(index);
@@ -171,10 +184,11 @@ bool TShapeSet::LoadCurrentRecord() {
 
 bool TShapeSet::SaveCurrentRecord() {
   const int32_t index = FShapeFile->FCurrent;
-  if (!WriteRecord(index, FDbfRecord)) return false;
-  // The buffer now is what the table holds: the record's next field is set
-  // without reading it back (five fields cost ten seeks and reads a record).
+  if (index < 0 || index >= GetCount() || FDbfRecord.isEmpty() || !FDbfStream) return false;
+  // Written later, once for all of its fields (a seek and a write per field
+  // doubled the time of writing a table).
   FLoadedRecord = RecordIndexOf(index);
+  FRecordDirty = true;
   return true;
 }
 
@@ -209,8 +223,13 @@ void TShapeSet::DoAdd(TFigure* Figure) {
   }
   TFigureList::DoAdd(Figure);
   const int32_t index = GetCount() - 1;
-  if (FDbfStream && FState == fssNormal && !FDbfRecord.isEmpty())
-    WriteRecord(index, QByteArray(FDbfRecord.size(), ' '));
+  if (FDbfStream && FState == fssNormal && !FDbfRecord.isEmpty()) {
+    // The blank record is held, not written: its fields are usually set next.
+    FlushRecord();
+    FDbfRecord.fill(' ');
+    FLoadedRecord = RecordIndexOf(index);
+    FRecordDirty = true;
+  }
   FShapeFile->FCurrent = index;
 }
 
@@ -343,7 +362,7 @@ void TShapeFile::Close() {
   FShapes->Clear();
   FFields.clear();
   FShapes->FDbfStream.reset();
-  FShapes->FLoadedRecord = -1;
+  FShapes->ForgetRecord();
   FShapes->FDbfRecord.clear();
   FShapes->FDbfFirstRecord = 0;
   if (FTemporal && !FFileName.isEmpty()) {
@@ -386,7 +405,7 @@ void TShapeFile::NewTable(bool WithIdField) {
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, header.constData(), header.size());
   FShapes->FDbfStream = std::move(stream);
-  FShapes->FLoadedRecord = -1;
+  FShapes->ForgetRecord();
   FShapes->FDbfFirstRecord = WithIdField ? 65 : 33;
   FShapes->FDbfRecord = QByteArray(WithIdField ? 9 : 1, ' ');
   if (WithIdField) FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), fkNumeric, QStringLiteral("ID"), 1, 8, 0));
@@ -601,6 +620,7 @@ TShapeField* TShapeFile::AddField(const QString& Name, TFieldKind Kind, bool Aut
 
   // The old table: header and descriptors, then the terminator byte.
   QByteArray head(first, '\0');
+  s->FlushRecord();
   s->FDbfStream->seek(0);
   ReadBuffer(*s->FDbfStream, head.data(), first);
   const int32_t descEnd = 32 + 32 * int32_t(FFields.size());
@@ -623,7 +643,7 @@ TShapeField* TShapeFile::AddField(const QString& Name, TFieldKind Kind, bool Aut
     }
   }
   s->FDbfStream = std::move(stream);
-  s->FLoadedRecord = -1;
+  s->ForgetRecord();
   s->FDbfRecord = QByteArray(recordSize + size, ' ');
   s->FDbfFirstRecord = first + 32;
   FFields.push_back(std::move(field));
@@ -634,6 +654,7 @@ void TShapeFile::DeleteAllFields() {
   CheckOpen();
   TShapeSet* s = FShapes.get();
   QByteArray head(s->FDbfFirstRecord, '\0');
+  s->FlushRecord();
   s->FDbfStream->seek(0);
   ReadBuffer(*s->FDbfStream, head.data(), head.size());
   const int32_t descEnd = 32 + 32 * int32_t(FFields.size());
@@ -646,7 +667,7 @@ void TShapeFile::DeleteAllFields() {
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, out.constData(), out.size());
   s->FDbfStream = std::move(stream);
-  s->FLoadedRecord = -1;
+  s->ForgetRecord();
   s->FDbfFirstRecord = 33;
   s->FDbfRecord = QByteArray(1, ' ');
   s->FDbfIndexes.reset();
@@ -679,7 +700,7 @@ bool TShapeFile::SetupFields(const std::vector<TShapeFileFieldDef>& Fields) {
     {
       // The copies take fresh records from 0 in order.
       FShapes->FDbfStream->resize(FShapes->FDbfFirstRecord);
-      FShapes->FLoadedRecord = -1;
+      FShapes->ForgetRecord();
     }
     const int32_t count = temp->Shapes()->GetCount();
     TProgressScope progress(count, CopyAttrProgressText(), 150);

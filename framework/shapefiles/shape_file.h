@@ -86,8 +86,20 @@ class TShapeSet : public TFigureList {
   QByteArray FDbfRecord;
   int32_t FDbfFirstRecord = 0;
   std::optional<std::vector<int32_t>> FDbfIndexes;
-  // The table record that FDbfRecord holds unchanged from the table; -1 none.
+  // Writes the held record when it has changes the table has not had yet.
+  void FlushRecord() const;
+  // The table was replaced or cut: the held record belongs to no table.
+  void ForgetRecord() {
+    FLoadedRecord = -1;
+    FRecordDirty = false;
+  }
+
+  // The table record that FDbfRecord holds; -1 none. When FRecordDirty is
+  // set the buffer is newer than the table: a record's fields set one after
+  // another reach the table in one write, when another record is wanted or
+  // the table is read.
   int32_t FLoadedRecord = -1;
+  mutable bool FRecordDirty = false;
 };
 
 // Serves the file manager as a layer's data: saving, the embedded form, the

@@ -446,7 +446,7 @@ void TShapeFile::ReadTable(const QString& DbfName) {
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, data.constData(), size);
   FShapes->FDbfStream = std::move(stream);
-  FShapes->FLoadedRecord = -1;
+  FShapes->ForgetRecord();
   FShapes->FDbfRecord = QByteArray(recordLength, ' ');
   FShapes->FDbfFirstRecord = headerLength;
 }

@@ -473,8 +473,18 @@ bool TObjectDataForm::ObjectHasSubnodes(TSimplePowerObject& Object) {
   if (folders.value()) return true;
   if (Object.ID() < 1) return false;
   if (FKnownParents) return FKnownParents->contains(Object.ID());
-  Object.RefreshChildren();
-  return Object.ChildrenCount() > 0;
+  // Whether one child exists, not the children: a net's root node has
+  // hundreds of thousands of them.
+  TRowsQuery q;
+  TQueryGuard close{q};
+  const auto dialect = SQLDialect();
+  const TSQLDialect d = dialect ? *dialect : DialectFor(kPostgreSQL);
+  OpenRows(q,
+           QStringLiteral("SELECT ") + d.SQLTop1 +
+               QStringLiteral(" 1 FROM Объект WHERE Код_объекта_владельца = :OwnerID") + d.SQLAndFirstRow +
+               QLatin1Char(' ') + d.SQLLimit1,
+           {{QStringLiteral("OwnerID"), Object.ID()}});
+  return !q.Eof();
 }
 
 void TObjectDataForm::MarkDesigned(int32_t Id, bool Designed) {
