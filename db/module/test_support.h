@@ -39,6 +39,30 @@ inline void AddDictionaryRows(const QString& Table, std::initializer_list<int> K
           .arg(Table, key));
 }
 
+// Fixture scripts written before the dictionaries' foreign keys name
+// dictionary keys freely: run such a script with the keys unchecked, then
+// this adds a bare row (key only) for every key a column refers to that its
+// dictionary lacks, so the data ends as the schema requires. Only tables a
+// key alone can make a row of are filled; objects are never made up.
+inline void AddMissingDictionaryRows(QSqlDatabase Db = testing::Database()) {
+  QSqlQuery q(Db);
+  const QString sql = QStringLiteral(R"(DO $$ DECLARE r record; BEGIN
+  FOR r IN SELECT c.conrelid::regclass AS t, a.attname AS col, c.confrelid::regclass AS rt, af.attname AS rcol
+    FROM pg_constraint c
+    JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]
+    JOIN pg_attribute af ON af.attrelid = c.confrelid AND af.attnum = c.confkey[1]
+    WHERE c.contype = 'f' AND cardinality(c.conkey) = 1 AND c.confrelid <> c.conrelid
+      AND NOT EXISTS (SELECT 1 FROM pg_attribute x WHERE x.attrelid = c.confrelid AND x.attnum > 0
+                      AND NOT x.attisdropped AND x.attnotnull AND NOT x.atthasdef AND x.attnum <> c.confkey[1])
+  LOOP
+    EXECUTE format('INSERT INTO %s (%I) SELECT DISTINCT s.%I FROM %s s WHERE s.%I IS NOT NULL AND NOT EXISTS '
+                   '(SELECT 1 FROM %s d WHERE d.%I = s.%I) ON CONFLICT DO NOTHING',
+                   r.rt, r.rcol, r.col, r.t, r.col, r.rt, r.rcol, r.col);
+  END LOOP;
+END $$)");
+  if (!q.exec(sql)) throw std::runtime_error(("dictionary rows: " + q.lastError().text()).toStdString());
+}
+
 // Points the execution log into a fresh file for the lifetime of the object.
 class TLogCapture {
  public:

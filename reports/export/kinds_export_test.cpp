@@ -7,6 +7,7 @@
 
 #include "core/log/log.h"
 #include "core/text/number_text.h"
+#include "db/module/test_support.h"
 #include "db/types/voltage_classes.h"
 #include "host/model/features.h"
 #include "host/model/map.h"
@@ -35,6 +36,7 @@ class KindsExport : public reporttest::TReportTest {
     TReportTest::SetUp();
     FMap = MakeComObject<host::THostMap>();
     FSettings = MakeComObject<TMapSettings>();
+    dbtest::AddDictionaryRows(QStringLiteral("Справочник_типов_регулируемых_обмоток"), {1, 2, 3});
   }
 
   // A new object of the type under Owner, to be given its values and posted.
@@ -266,20 +268,16 @@ TEST_F(KindsExport, CapacitorBanksAndReactors) {
   auto reactor = New<IPowerReactor>(potCurrentLimitReactor, 0, "Р-1");
   reactor->SetReactorTypeID(1);
   const int32_t reactorID = Posted(reactor.get());
-  auto unknown = New<IPowerReactor>(potCurrentLimitReactor, 0, "Р-2");
-  unknown->SetReactorTypeID(99);
-  const int32_t unknownID = Posted(unknown.get());
   const int32_t shunt = Plain(66, 0, "ШР-1");
 
   auto layer = AddLayer("Компенсация", {"U", "R", "X"}, {potCapacitorBank, potCurrentLimitReactor, 66});
   auto fb = Link(layer.get(), Guid(bankID));
   auto fe = Link(layer.get(), Guid(emptyID));
   auto fr = Link(layer.get(), Guid(reactorID));
-  auto fu = Link(layer.get(), Guid(unknownID));
   auto fs = Link(layer.get(), Guid(shunt));
 
   const TExportTotals totals = Run({ekCompensators});
-  EXPECT_EQ(totals.Counts[ekCompensators], 5);
+  EXPECT_EQ(totals.Counts[ekCompensators], 4);
   EXPECT_EQ(totals.Incomplete, 1);
   EXPECT_DOUBLE_EQ(KindNumber(fb.get(), "U"), 10.5);
   EXPECT_DOUBLE_EQ(KindNumber(fb.get(), "X"), 1 / 2.0 / 50);
@@ -288,9 +286,9 @@ TEST_F(KindsExport, CapacitorBanksAndReactors) {
   EXPECT_DOUBLE_EQ(KindNumber(fr.get(), "U"), 10);
   EXPECT_DOUBLE_EQ(KindNumber(fr.get(), "R"), 10.0 / 630);
   EXPECT_DOUBLE_EQ(KindNumber(fr.get(), "X"), 0.35);
-  // A reactor type the dictionary lacks, and a shunt reactor: nothing.
-  for (auto* f : {fu.get(), fs.get()})
-    for (const char* field : {"U", "R", "X"}) EXPECT_TRUE(KindAbsent(f, field)) << field;
+  // A shunt reactor: nothing. (A reactor type the dictionary lacks cannot be
+  // stored: the type is a foreign key of the dictionary.)
+  for (const char* field : {"U", "R", "X"}) EXPECT_TRUE(KindAbsent(fs.get(), field)) << field;
   ExpectFiniteFields(layer.get());
 }
 
@@ -321,10 +319,6 @@ TEST_F(KindsExport, LoadsAndMotorsOfOneDefinitionCountApart) {
   m->SetMotorTypeID(1);
   m->SetPnom(200);
   const int32_t mID = Posted(m.get());
-  auto odd = New<IPowerAsyncMotor>(potAsyncMotor, 0, "Д-2");
-  odd->SetMotorTypeID(42);
-  odd->SetPnom(55);
-  const int32_t oddID = Posted(odd.get());
 
   auto layer = AddLayer("Нагрузки",
                         {"U", "P", "Q", "Pmin", "Qmin", "ViewStyle", "PersonalStaticCharacteristic", "DayLoad", "IB",
@@ -333,12 +327,11 @@ TEST_F(KindsExport, LoadsAndMotorsOfOneDefinitionCountApart) {
   auto fa = Link(layer.get(), Guid(aID));
   auto fb = Link(layer.get(), Guid(bID));
   auto fm = Link(layer.get(), Guid(mID));
-  auto fo = Link(layer.get(), Guid(oddID));
 
   const TExportTotals totals = Run({ekLoads, ekMotors});
   EXPECT_EQ(totals.Counts[ekLoads], 2);
-  EXPECT_EQ(totals.Counts[ekMotors], 2);
-  EXPECT_EQ(ExportResultText(totals), QStringLiteral("Результаты экспорта:\r\nНагрузок = 2\r\nДвигателей = 2"));
+  EXPECT_EQ(totals.Counts[ekMotors], 1);
+  EXPECT_EQ(ExportResultText(totals), QStringLiteral("Результаты экспорта:\r\nНагрузок = 2\r\nДвигателей = 1"));
 
   EXPECT_DOUBLE_EQ(KindNumber(fa.get(), "U"), 10);
   EXPECT_DOUBLE_EQ(KindNumber(fa.get(), "P"), 1);
@@ -362,11 +355,6 @@ TEST_F(KindsExport, LoadsAndMotorsOfOneDefinitionCountApart) {
   EXPECT_DOUBLE_EQ(KindNumber(fm.get(), "Pnom"), 200);
   EXPECT_DOUBLE_EQ(KindNumber(fm.get(), "Cos"), 0.87);
   EXPECT_EQ(KindText(fm.get(), "Name"), QStringLiteral("Д-1"));
-  // A motor type the dictionary lacks: its own values only.
-  EXPECT_TRUE(KindAbsent(fo.get(), "Unom"));
-  EXPECT_TRUE(KindAbsent(fo.get(), "Type"));
-  EXPECT_DOUBLE_EQ(KindNumber(fo.get(), "Pnom"), 55);
-  EXPECT_EQ(KindText(fo.get(), "Name"), QStringLiteral("Д-2"));
 }
 
 // A substation with a switchgear, a section, a numbered cell with a group,
