@@ -662,9 +662,13 @@ class TCalcWorkBooks : public TDual<TCalcWorkBooks, IWorkBooks, TAutoObject> {
   explicit TCalcWorkBooks(TAppPtr app) : FApp(std::move(app)) {}
   ComPtr<IWorkBook> Open(const QString& FileName) override {
     if (!QFileInfo(FileName).isFile()) throw ESpreadsheetError(QStringLiteral("Файл \"%1\" не найден").arg(FileName));
+    if (!FApp->Calc) FApp->Calc = CalcOffice();
     return Adopt(Office([&] { return FApp->Calc->Open(FileName, true); }));
   }
-  ComPtr<IWorkBook> Add() override { return Adopt(Office([&] { return FApp->Calc->Create(); })); }
+  ComPtr<IWorkBook> Add() override {
+    if (!FApp->Calc) FApp->Calc = CalcOffice();
+    return Adopt(Office([&] { return FApp->Calc->Create(); }));
+  }
   int32_t Count() override {
     if (FApp->Running) TakeOfficeDocuments();
     return static_cast<int32_t>(FApp->Books.size());
@@ -720,8 +724,9 @@ class TCalcApplication : public TDual<TCalcApplication, IApplication, TAutoObjec
   explicit TCalcApplication(bool Running = false) : FApp(std::make_shared<TAppState>()) { FApp->Running = Running; }
   void Initialize() override {
     TAutoObject::Initialize();
+    if (FApp->Running) return;  // it reaches the office when first asked
     FApp->Calc = CalcOffice();
-    if (!FApp->Running) RegisterRunningApplication();
+    RegisterRunningApplication();
   }
   ComPtr<IWorkBooks> Workbooks() override { return MakeComObject<TCalcWorkBooks>(FApp); }
   void SetVisible(bool Value) override {
