@@ -42,8 +42,9 @@ inline void AddDictionaryRows(const QString& Table, std::initializer_list<int> K
 // Fixture scripts written before the dictionaries' foreign keys name
 // dictionary keys freely: run such a script with the keys unchecked, then
 // this adds a bare row (key only) for every key a column refers to that its
-// dictionary lacks, so the data ends as the schema requires. Only tables a
-// key alone can make a row of are filled; objects are never made up.
+// dictionary lacks, so the data ends as the schema requires. Only
+// dictionaries a key alone can make a row of are filled; objects, buildings
+// and the other data tables are never made up.
 inline void AddMissingDictionaryRows(QSqlDatabase Db = testing::Database()) {
   QSqlQuery q(Db);
   const QString sql = QStringLiteral(R"(DO $$ DECLARE r record; BEGIN
@@ -52,6 +53,9 @@ inline void AddMissingDictionaryRows(QSqlDatabase Db = testing::Database()) {
     JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]
     JOIN pg_attribute af ON af.attrelid = c.confrelid AND af.attnum = c.confkey[1]
     WHERE c.contype = 'f' AND cardinality(c.conkey) = 1 AND c.confrelid <> c.conrelid
+      AND (c.confrelid::regclass::text ~ '^(справочник|спр_|dict)' OR c.confrelid::regclass::text IN
+           ('constructiontypes', 'consumingobjecttypes', 'localities', 'localitytypes', 'ownershipforms', 'streets',
+            'streettypes', 'usageforms'))
       AND NOT EXISTS (SELECT 1 FROM pg_attribute x WHERE x.attrelid = c.confrelid AND x.attnum > 0
                       AND NOT x.attisdropped AND x.attnotnull AND NOT x.atthasdef AND x.attnum <> c.confkey[1])
   LOOP

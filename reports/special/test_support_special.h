@@ -57,15 +57,22 @@ class TSpecialReportTest : public TReportTest {
       sql.replace(match.captured(0), QString::number(ID(match.captured(1).toInt())));
     }
     QSqlQuery q(testing::Database());
-    // The scripts name dictionary keys freely; their rows are added after,
-    // and the keys are checked again on every way out.
-    ASSERT_TRUE(q.exec(QStringLiteral("SET session_replication_role = replica"))) << q.lastError().text().toStdString();
+    // The scripts name dictionary keys freely: what they write goes in with
+    // the keys unchecked and the dictionaries' rows are added after; what
+    // they delete goes with the keys' cascades. Keys are checked again on
+    // every way out.
     struct TChecked {
       ~TChecked() { QSqlQuery(testing::Database()).exec(QStringLiteral("SET session_replication_role = DEFAULT")); }
     } checked;
-    for (const QString& statement : sql.split(u';'))
-      if (!statement.trimmed().isEmpty())
-        ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+    for (const QString& statement : sql.split(u';')) {
+      if (statement.trimmed().isEmpty()) continue;
+      const bool deletes = statement.trimmed().startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive);
+      ASSERT_TRUE(q.exec(deletes ? QStringLiteral("SET session_replication_role = DEFAULT")
+                                 : QStringLiteral("SET session_replication_role = replica")))
+          << q.lastError().text().toStdString();
+      ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << q.lastError().text().toStdString();
+    }
+    ASSERT_TRUE(q.exec(QStringLiteral("SET session_replication_role = DEFAULT")));
     dbtest::AddMissingDictionaryRows();
   }
   // Runs of the kind on a small and a ten times larger object (after a
