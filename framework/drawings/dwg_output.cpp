@@ -27,6 +27,8 @@ constexpr double Degrees = 180.0 / M_PI;
 constexpr int64_t RenderBudget = DrawingRenderBudget;
 // What a text counts against it: shaping one costs about as much as that many lines.
 constexpr int64_t TextRenderCost = 64;
+// Device pixels above which a text is drawn as an outline.
+constexpr double TextOutlineHeight = 512;
 // And a curve, stroked in many short segments.
 constexpr int64_t CurveRenderCost = 16;
 
@@ -371,7 +373,19 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         P.setFont(font);
         QString text = e.Text;
         text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
-        P.drawText(QPointF(0, e.Kind() == TDwgEntityKind::MText ? 100 : 0), text);
+        const QPointF origin(0, e.Kind() == TDwgEntityKind::MText ? 100 : 0);
+        // Glyphs are cached as pictures of their size on the device: a text
+        // a thousand pixels high or more would take gigabytes and minutes,
+        // so it is filled as an outline, clipped to what shows.
+        const QTransform& device = P.worldTransform();
+        const double stretch = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+        if (!(100 * stretch <= TextOutlineHeight)) {
+          QPainterPath outline;
+          outline.addText(origin, font, text);
+          P.fillPath(outline, P.pen().color());
+        } else {
+          P.drawText(origin, text);
+        }
         P.restore();
         break;
       }
