@@ -91,5 +91,9 @@ int main(int argc, char** argv) {
       [get](benchmark::State& State) {
         for (auto _ : State) benchmark::DoNotOptimize(get().Run(false));
       });
-  return tavex::bench::RunBenchmarks(argc, argv) ? 0 : 1;
+  const bool ran = tavex::bench::RunBenchmarks(argc, argv);
+  // The cluster and the folder go while the application still exists.
+  startup->reset();
+  tavex::testing::ShutdownPostgres();
+  return ran ? 0 : 1;
 }
