@@ -520,6 +520,8 @@ TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
     listed = list && !list->findItems(kind, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
     type->setFocus();
     QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
+    // The list drops on the event loop's next turn, later on a busy machine.
+    if (list) WaitFor([&] { return list->isVisible(); }, 3000);
     for (int i = 0; list && i < 30; ++i) {
       QTreeWidgetItem* at = list->currentItem();
       if (at && at->text(0) == kind) break;

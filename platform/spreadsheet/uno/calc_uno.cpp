@@ -3,6 +3,8 @@
 // calc_engine.h. Its own shared module, so that only it needs LibreOffice's
 // libraries (RUNPATH to the office's program folder).
 
+#include <thread>
+#include <chrono>
 #include <signal.h>
 
 #include <com/sun/star/awt/FontSlant.hpp>
@@ -663,6 +665,20 @@ void DisposeBridgesAtExit() {
     bridges.swap(gBridges);
   }
   for (const auto& b : bridges) DisposeBridge(b);
+  if (bridges.empty()) return;
+  // The bridges' threads end on their own after the disposal: let them go
+  // before the process ends (at most a second), since a thread still ending
+  // then can crash the leak checker's look at every thread.
+  auto threads = [] {
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    return int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+  };
+  for (int i = 0, same = 0, last = threads(); i < 50 && same < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int now = threads();
+    same = now == last ? same + 1 : 0;
+    last = now;
+  }
 }
 
 class TUnoOffice : public ICalcOffice {
