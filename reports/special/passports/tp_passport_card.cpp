@@ -88,14 +88,14 @@ QString LoadsSql(const TSQLDialect& D, int32_t SubstationID) {
          f + QStringLiteral("GetObjectParentObjectID(д.id, 55)) as CellNo,\r"
                             "(SELECT Номер FROM Группа_ячейки WHERE Код_группы = ") +
          f + QStringLiteral("GetObjectParentObjectID(д.id, 111)) as GroupNo,\r"
-                            "app.TCApplicationID as TCApplicationID, app.Pmax as Pmax, spec.SpecNumber as SpecNumber\r"
+                            "app.TCApplicationID as TCApplicationID, app.Pmax as Pmax, tcs.SpecNumber as SpecNumber\r"
                             "FROM ") +
          f + QStringLiteral("Дерево_объекта(") + QString::number(SubstationID) +
          QStringLiteral(", 14) д\r"
                         "LEFT JOIN ConsumingObjectConsumers coc on coc.ConsumerID = д.id\r"
                         "LEFT JOIN ConsumingObjects co on co.ID = coc.ConsumingObjectID\r"
                         "LEFT JOIN Buildings B on B.BuildingID = co.BuildingID\r"
-                        "LEFT JOIN (TCApplications app INNER JOIN TCSpecs spec on spec.SpecID = app.TCApplicationID)\r"
+                        "LEFT JOIN (TCApplications app INNER JOIN TCSpecs tcs on tcs.SpecID = app.TCApplicationID)\r"
                         "  on app.TCApplicationID = (SELECT min(a.TCApplicationID) FROM TCApplications a\r"
                         "    INNER JOIN TCSpecs s on s.SpecID = a.TCApplicationID WHERE a.ConsumingObjectID = "
                         "coc.ConsumingObjectID)\r"
@@ -489,7 +489,7 @@ class TTPCard {
           load.ID = q.FieldByName(QStringLiteral("LoadID")).AsInteger();
           load.Name = q.FieldByName(QStringLiteral("LoadName")).AsString();
           // The consuming object counts only with its building, the
-          // technical conditions only with their issued specification.
+          // technical conditions only once they were issued.
           load.HasObject = !q.FieldByName(QStringLiteral("BuildingID")).IsNull();
           load.COName = q.FieldByName(QStringLiteral("COName")).AsString();
           load.Category = q.FieldByName(QStringLiteral("Category")).AsString();
