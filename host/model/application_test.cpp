@@ -56,7 +56,7 @@ class TRecorder : public TComObject,
 
   void MapEvents_Open() override { Calls << "MapOpen"; }
   void MapClose() override { Calls << "MapClose"; }
-  void MapModified() override {}
+  void MapModified() override { Calls << "MapModified"; }
   void MapKeyDown(const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
   void MapKeyUp(const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
   void MapKeyPress(const TVariant&, const TVariant&, const TVariant&, const TVariant&) override {}
@@ -340,6 +340,58 @@ TEST(HostApplication, ANewMapIsAnnouncedThenOpenedWithTheWindowsOwnToolbarAndMen
   EXPECT_EQ(map->HostToolbars()->All().front()->Pos(), QPoint(7, 8));
   ASSERT_EQ(map->HostEditor()->HostMenus()->Menus().size(), 1u);
   EXPECT_EQ(map->HostEditor()->HostMenus()->Menus().front()->Name(), "MenuMap");
+}
+
+// The user's figure edits: each moves a figure's vertices and is undone
+// last first, bringing back the vertices and the layer's saved state; the
+// map item's subscribers hear of each edit and each undo. Edits the map
+// cannot take leave nothing to undo.
+TEST(HostModel, FigureEditsAreUndoneLastFirstAndEachIsAnnounced) {
+  auto project = SmallProject();
+  auto item = project->MapItems().front();
+  auto map = item->HostMap();
+  auto layer = map->AllLayers().front();
+  auto point = layer->AllFeatures().front();
+  auto line = layer->AddFeature(5, TGeometryType::Polyline, {QPointF(0, 0), QPointF(50, 0), QPointF(50, 40)});
+  layer->Save();
+  auto rec = MakeComObject<TRecorder>();
+  item->Advise(rec.get());
+  EXPECT_FALSE(map->CanUndo());
+  map->Undo();  // nothing to undo: no event
+  EXPECT_TRUE(rec->Calls.isEmpty());
+
+  map->MoveFeature(line, {QPointF(0, 0), QPointF(60, 10), QPointF(50, 40)});
+  map->MoveFeature(point, {QPointF(15, 12)});
+  map->MoveFeature(line, {QPointF(0, 0), QPointF(70, 20), QPointF(50, 40)});
+  EXPECT_EQ(rec->Calls, QStringList({"MapModified", "MapModified", "MapModified"}));
+  EXPECT_TRUE(layer->Modified());
+
+  map->Undo();
+  EXPECT_EQ(line->Points(), QVector<QPointF>({QPointF(0, 0), QPointF(60, 10), QPointF(50, 40)}));
+  EXPECT_EQ(point->Points(), QVector<QPointF>({QPointF(15, 12)}));
+  map->Undo();
+  EXPECT_EQ(point->Points(), QVector<QPointF>({QPointF(10, 10)}));
+  EXPECT_TRUE(layer->Modified());
+  map->Undo();
+  EXPECT_EQ(line->Points(), QVector<QPointF>({QPointF(0, 0), QPointF(50, 0), QPointF(50, 40)}));
+  EXPECT_FALSE(layer->Modified()) << "all edits undone: the layer is as saved";
+  EXPECT_FALSE(map->CanUndo());
+  EXPECT_EQ(rec->Calls.count("MapModified"), 6);
+
+  // A vertex count the figure has not, a locked layer, a figure of another
+  // map: refused, no undo step, no event.
+  rec->Calls.clear();
+  EXPECT_THROW(map->MoveFeature(line, {QPointF(1, 1)}), EHostError);
+  layer->SetLocked(true);
+  EXPECT_THROW(map->MoveFeature(point, {QPointF(5, 5)}), EHostError);
+  layer->SetLocked(false);
+  auto other = MakeComObject<THostLayer>("Другой", 5, 7);
+  auto stranger = other->AddFeature(1, TGeometryType::Point, {QPointF(1, 1)});
+  EXPECT_THROW(map->MoveFeature(stranger, {QPointF(2, 2)}), EHostError);
+  EXPECT_EQ(line->Points().size(), 3);
+  EXPECT_EQ(point->Points(), QVector<QPointF>({QPointF(10, 10)}));
+  EXPECT_FALSE(map->CanUndo());
+  EXPECT_TRUE(rec->Calls.isEmpty()) << rec->Calls.join(u',').toStdString();
 }
 
 TEST(HostModel, CheckingAGroupedActionUnchecksTheOthersOfItsGroup) {

@@ -142,6 +142,14 @@ double THostFeature::DistanceTo(const QPointF& p) const {
   return best;
 }
 
+void THostFeature::SetPoints(const QVector<QPointF>& points) {
+  CheckHostThread("Feature.Points");
+  if (points.size() != FPoints.size())
+    throw EHostError(QStringLiteral("Фигура имеет %1 вершин, а задано %2").arg(FPoints.size()).arg(points.size()));
+  FPoints = points;
+  HostModelChanged();
+}
+
 ComPtr<IModelPoint> THostFeature::Vertices(int32_t index) {
   CheckIndex(index, static_cast<size_t>(FPoints.size()), "Feature.Vertices");
   return CoModelPoint::Create(FPoints[index].x(), FPoints[index].y());

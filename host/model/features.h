@@ -139,6 +139,8 @@ class THostFeature : public THostObject<IFeature> {
 
   TGeometryType Geometry() const { return FType; }
   const QVector<QPointF>& Points() const { return FPoints; }
+  // New vertices of the same count (a map edit goes through THostMap::MoveFeature).
+  void SetPoints(const QVector<QPointF>& points);
   QRectF BoundsRect() const;
   // Distance from a model point to the figure (0 inside a polygon).
   double DistanceTo(const QPointF& p) const;
@@ -273,6 +275,7 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   ComPtr<THostFeature> AddFeature(int32_t defID, TGeometryType type, const QVector<QPointF>& points);
   const std::vector<ComPtr<THostFeature>>& AllFeatures() const { return FFeatures; }
   void MarkModified() { FModified = true; }
+  void SetModified(bool value) { FModified = value; }
   // Groups: a group holds child layers and no figures of its own.
   void SetGroup(bool value) { FGroup = value; }
   bool IsGroup() const { return FGroup; }

@@ -80,6 +80,13 @@ void THostMapContainer::SetCurrentMode(ICustomMapMode* mode) {
         if (static_cast<ICustomMapMode*>(m.get()) == mode) found = m;
   if (mode && !found) throw EHostError(QStringLiteral("Режим не принадлежит этой карте"));
   FCurrentMode = found;
+  FEditTool = false;
+  HostModelChanged();
+}
+
+void THostMapContainer::SetEditTool(bool value) {
+  if (value) FCurrentMode = nullptr;
+  FEditTool = value;
   HostModelChanged();
 }
 
@@ -320,6 +327,37 @@ QRectF THostMap::Extent() const {
     }
   if (r.width() <= 0 && r.height() <= 0) return QRectF(r.topLeft() - QPointF(0.5, 0.5), QSizeF(1, 1));
   return r;
+}
+
+void THostMap::MoveFeature(const ComPtr<THostFeature>& feature, const QVector<QPointF>& points) {
+  CheckHostThread("Map.MoveFeature");
+  THostLayer* owner = feature ? feature->OwnerLayer() : nullptr;
+  if (!feature || !feature->Valid() || !owner || HostLayerBySeqID(owner->SeqID()).get() != owner)
+    throw EHostError(QStringLiteral("Фигура не принадлежит этой карте"));
+  if (owner->Locked())
+    throw EHostError(QStringLiteral("Слой \"%1\" редактируется другим пользователем").arg(owner->Name()));
+  TEdit edit{feature, feature->Points(), owner->Modified()};
+  feature->SetPoints(points);
+  owner->MarkModified();
+  FEdits.push_back(std::move(edit));
+  TellModified();
+}
+
+void THostMap::Undo() {
+  CheckHostThread("Map.Undo");
+  // An edit of a figure whose layer is gone has nothing left to undo.
+  while (!FEdits.empty() && !FEdits.back().Feature->Valid()) FEdits.pop_back();
+  if (FEdits.empty()) return;
+  TEdit edit = std::move(FEdits.back());
+  FEdits.pop_back();
+  edit.Feature->SetPoints(edit.Points);
+  edit.Feature->OwnerLayer()->SetModified(edit.LayerModified);
+  TellModified();
+}
+
+void THostMap::TellModified() {
+  HostModelChanged();
+  if (auto item = HostProjectMap()) item->Sinks().Fire("MapModified", [](IProjectMapEvents* s) { s->MapModified(); });
 }
 
 // --- editor ---

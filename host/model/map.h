@@ -138,6 +138,10 @@ class THostMapContainer : public THostObject<IMapContainer> {
 
   void SetPainter(QPainter* painter) { FPainter = painter; }
   ComPtr<THostMapMode> CurrentHostMode() const { return FCurrentMode; }
+  // The host's own figure editing tool: on, no container mode is current;
+  // choosing a mode (none included) turns it off.
+  bool EditTool() const { return FEditTool; }
+  void SetEditTool(bool value);
   void SetActiveLayer(const ComPtr<THostLayer>& layer) { FActiveLayer = layer; }
   // The model area shown and the widget size in pixels (model y grows up).
   void SetView(const QRectF& modelArea, int widthPx, int heightPx);
@@ -155,6 +159,7 @@ class THostMapContainer : public THostObject<IMapContainer> {
   bool FHasCentre = false;
   QPainter* FPainter = nullptr;
   ComPtr<THostMapMode> FCurrentMode;
+  bool FEditTool = false;
   ComPtr<THostLayer> FActiveLayer;
   int32_t FOptions[3] = {0, 0, 0};
   QRectF FView;
@@ -205,7 +210,21 @@ class THostMap : public THostObject<IMap> {
   // The host application of the map item's project; empty when none.
   ComPtr<IApplication> Application() const;
 
+  // The user's edits of the map's figures: each replaces a figure's
+  // vertices and can be undone, the last first. Both tell the map item's
+  // subscribers that the map changed. A locked layer refuses the edit.
+  void MoveFeature(const ComPtr<THostFeature>& feature, const QVector<QPointF>& points);
+  bool CanUndo() const { return !FEdits.empty(); }
+  void Undo();
+
  private:
+  struct TEdit {
+    ComPtr<THostFeature> Feature;
+    QVector<QPointF> Points;  // before the edit
+    bool LayerModified;       // the layer's flag before the edit
+  };
+  void TellModified();
+  std::vector<TEdit> FEdits;
   std::vector<ComPtr<THostLayer>> FLayers;
   std::vector<ComPtr<THostMapMode>> FModes;
   ComPtr<THostMapContainer> FContainer;

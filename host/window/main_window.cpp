@@ -22,13 +22,23 @@
 namespace tavex::host {
 
 TMainWindow::TMainWindow(THostApplication* app, QWidget* parent)
-    : QMainWindow(parent), FApp(app), FView(new TMapView(app, this)), FStatus(new QLabel(this)), FIdle(new QTimer(this)) {
+    : QMainWindow(parent),
+      FApp(app),
+      FView(new TMapView(app, this)),
+      FStatus(new QLabel(this)),
+      FIdle(new QTimer(this)),
+      FUndo(new QAction(QStringLiteral("Отменить"), this)) {
   setWindowTitle(QStringLiteral("TavexGIS"));
   setCentralWidget(FView);
   statusBar()->addWidget(FStatus, 1);
   FApp->SetMainWindow(this);
   FApp->OnStatus = [this](const QString& text) { statusBar()->showMessage(text); };
   connect(FIdle, &QTimer::timeout, this, &TMainWindow::IdleTick);
+  FUndo->setObjectName(QStringLiteral("UndoAction"));
+  FUndo->setShortcut(QKeySequence::Undo);
+  addAction(FUndo);
+  connect(FUndo, &QAction::triggered, this, &TMainWindow::UndoMapEdit);
+  connect(FView, &TMapView::MapEdited, this, &TMainWindow::UpdateUndo);
   FIdle->start(250);
   resize(1000, 700);
   Rebuild();
@@ -106,6 +116,12 @@ void TMainWindow::BuildMenus() {
   file->addSeparator();
   file->addAction(QStringLiteral("Выход"), this, &QWidget::close);
 
+  // The undo action is moved into the new menu, out of the one cleared above.
+  for (QObject* holder : FUndo->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(holder)) menu->removeAction(FUndo);
+  bar->addMenu(QStringLiteral("Правка"))->addAction(FUndo);
+  UpdateUndo();
+
   QMenu* maps = bar->addMenu(QStringLiteral("Карты"));
   for (const auto& project : FApp->AllProjects())
     for (const auto& map : project->MapItems()) {
@@ -160,9 +176,15 @@ void TMainWindow::BuildToolbars() {
   auto* group = new QActionGroup(modes);
   QAction* none = modes->addAction(QStringLiteral("Без режима"));
   none->setCheckable(true);
-  none->setChecked(!container->CurrentHostMode());
   group->addAction(none);
   connect(none, &QAction::triggered, this, [container] { container->SetCurrentMode(nullptr); });
+  none->setChecked(!container->CurrentHostMode() && !container->EditTool());
+  QAction* edit = modes->addAction(QStringLiteral("Редактирование фигур"));
+  edit->setToolTip(QStringLiteral("Перемещение фигуры или её вершины мышью"));
+  edit->setCheckable(true);
+  edit->setChecked(container->EditTool());
+  group->addAction(edit);
+  connect(edit, &QAction::triggered, this, [container] { container->SetEditTool(true); });
   for (const auto& mode : map->AllModes()) {
     QAction* a = modes->addAction(mode->Caption());
     a->setToolTip(mode->Hint());
@@ -214,7 +236,7 @@ void TMainWindow::BuildToolbars() {
             QAction* qa = qt->addAction(b->Caption().isEmpty() ? QStringLiteral("Выбор") : b->Caption());
             qa->setToolTip(b->HintText());
             qa->setCheckable(true);
-            qa->setChecked(!container->CurrentHostMode());
+            qa->setChecked(!container->CurrentHostMode() && !container->EditTool());
             connect(qa, &QAction::triggered, this, [container] { container->SetCurrentMode(nullptr); });
             break;
           }
@@ -242,6 +264,19 @@ void TMainWindow::BuildToolbars() {
     addToolBar(Qt::TopToolBarArea, qt);
     FToolbars.push_back(qt);
   }
+}
+
+void TMainWindow::UpdateUndo() {
+  auto editor = FApp->HostActiveEditor();
+  FUndo->setEnabled(editor && editor->HostMap()->CanUndo());
+}
+
+void TMainWindow::UndoMapEdit() {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor || !editor->HostMap()->CanUndo()) return;
+  editor->HostMap()->Undo();
+  UpdateUndo();
+  FView->update();
 }
 
 void TMainWindow::AddNewMap() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class QAction;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -49,11 +50,15 @@ class TMainWindow : public QMainWindow {
   void SaveProjectFile();
   // The active layer of the active map as a shape file, its name asked.
   void SaveLayerFile();
+  // Undoes the last figure edit of the active map.
+  void UndoMapEdit();
+  void UpdateUndo();
 
   THostApplication* FApp;
   TMapView* FView;
   QLabel* FStatus;
   QTimer* FIdle;
+  QAction* FUndo;  // lives with the window: its shortcut works whatever menus are rebuilt
   uint64_t FShownRevision = ~0ull;
   std::vector<QToolBar*> FToolbars;
 };

@@ -9,10 +9,12 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include "host/model/application.h"
 #include "host/model/project_file.h"
+#include "host/window/map_view.h"
 
 namespace tavex::host {
 namespace {
@@ -29,14 +31,33 @@ QStringList MenuTitles(QMenuBar* bar) {
   return titles;
 }
 
+// An item of a menu of the window's menu bar; null when there is none.
+QAction* MenuItem(TMainWindow& window, const QString& menu, const QString& item) {
+  for (QAction* top : window.menuBar()->actions())
+    if (top->text() == menu && top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == item) return a;
+  return nullptr;
+}
+
+// The small project's map open in a main window that ticks only when told.
+struct TOpenMap {
+  ComPtr<THostApplication> App = MakeComObject<THostApplication>();
+  TMainWindow Window{App.get()};
+  ComPtr<THostProject> Project = ParseProject(kWindowProject);
+  ComPtr<THostProjectMap> Map = Project->MapItems().front();
+  TOpenMap() {
+    Window.SetIdleInterval(0);
+    App->AddProject(Project, false);
+    App->OpenMap(Map);
+  }
+};
+
 TEST(MainWindow, ShowsWhatThePluginRegistersAndGrabsANonBlankPicture) {
-  auto app = MakeComObject<THostApplication>();
-  TMainWindow window(app.get());
-  window.SetIdleInterval(0);
-  auto project = ParseProject(kWindowProject);
-  app->AddProject(project, false);
-  auto map = project->MapItems().front();
-  app->OpenMap(map);
+  TOpenMap open;
+  auto& app = open.App;
+  auto& window = open.Window;
+  auto& map = open.Map;
 
   // What a plug-in does on OpenItem: an action, a menu bound to it, a toolbar, a mode.
   auto editor = app->ActiveMapEditor();
@@ -81,13 +102,11 @@ TEST(MainWindow, ShowsWhatThePluginRegistersAndGrabsANonBlankPicture) {
 }
 
 TEST(MainWindow, ToolbarRowsFollowTheirPlacesAndTheStatusLineTheMapWindow) {
-  auto app = MakeComObject<THostApplication>();
-  TMainWindow window(app.get());
-  window.SetIdleInterval(0);
-  auto project = ParseProject(kWindowProject);
-  app->AddProject(project, false);
-  auto map = project->MapItems().front();
-  app->OpenMap(map);
+  TOpenMap open;
+  auto& app = open.App;
+  auto& window = open.Window;
+  auto& project = open.Project;
+  auto& map = open.Map;
   auto add = [&](const char* caption, int x, int y) {
     ComPtr<IUserToolbar> bar = map->Toolbars()->Add();
     bar->SetCaption(caption);
@@ -115,15 +134,107 @@ TEST(MainWindow, ToolbarRowsFollowTheirPlacesAndTheStatusLineTheMapWindow) {
   EXPECT_TRUE(shown);
 
   // A new map of the active project comes from the map menu.
-  QAction* newMap = nullptr;
-  for (QAction* menu : window.menuBar()->actions())
-    if (menu->text() == "Карты")
-      for (QAction* a : menu->menu()->actions())
-        if (a->text() == "Новая карта") newMap = a;
+  QAction* newMap = MenuItem(window, "Карты", "Новая карта");
   ASSERT_TRUE(newMap);
   newMap->trigger();
   EXPECT_EQ(project->MapItems().size(), 2u);
   EXPECT_EQ(app->HostActiveEditor(), project->MapItems().back()->HostEditor());
+}
+
+// A drag with the mouse's left button from one model point by a pixel offset.
+void Drag(TMainWindow& window, THostMapContainer& container, QPointF from, QPoint by) {
+  QWidget* view = window.MapView();
+  view->repaint();  // the view fitted to the map as it is now
+  const QPoint start = container.ModelToPixel(from).toPoint();
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(view, start + by * step / 4);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, start + by);
+}
+
+// The host's edit tool, chosen on the modes toolbar: a drag from a vertex
+// moves that vertex, a drag from elsewhere on a figure moves the figure (of
+// figures under the cursor, the one drawn on top), a drag from an empty
+// place moves nothing. Ctrl+Z, the "Правка" menu's "Отменить", undoes the
+// drags last first and is disabled when nothing is left to undo.
+TEST(MainWindow, TheEditToolDragsFiguresAndCtrlZUndoesTheDrags) {
+  TOpenMap open;
+  auto& window = open.Window;
+  auto& item = open.Map;
+  window.IdleTick();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.IdleTick();
+
+  QAction* tool = nullptr;
+  for (QAction* a : window.findChild<QToolBar*>("HostModes")->actions())
+    if (a->text() == "Редактирование фигур") tool = a;
+  ASSERT_TRUE(tool);
+  QTest::mouseClick(window.findChild<QToolBar*>("HostModes")->widgetForAction(tool), Qt::LeftButton);
+  auto container = item->HostMap()->Container();
+  ASSERT_TRUE(container->EditTool());
+  window.IdleTick();
+  QAction* undo = MenuItem(window, "Правка", "Отменить");
+  ASSERT_TRUE(undo);
+  EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_FALSE(undo->isEnabled());
+
+  auto layer = item->HostMap()->AllLayers().front();
+  layer->Save();
+  auto line = layer->AllFeatures()[0], point = layer->AllFeatures()[1];
+  const QVector<QPointF> line0 = line->Points(), point0 = point->Points();
+  const double unit = container->ScreenToMapDistance(1);
+  // The point lies on the line and is drawn after it: the point moves.
+  Drag(window, *container, QPointF(50, 25), QPoint(-15, 0));
+  EXPECT_NEAR(point->Points()[0].x(), 50 - 15 * unit, unit);
+  EXPECT_EQ(point->Points()[0].y(), point0[0].y());
+  EXPECT_EQ(line->Points(), line0);
+  EXPECT_TRUE(point->Selected());
+  EXPECT_TRUE(undo->isEnabled());
+  // The line's end vertex, 20 pixels right and 10 down.
+  Drag(window, *container, QPointF(100, 50), QPoint(20, 10));
+  ASSERT_EQ(line->Points().size(), 2);
+  EXPECT_EQ(line->Points()[0], line0[0]);
+  EXPECT_NEAR(line->Points()[1].x(), 100 + 20 * unit, unit);
+  EXPECT_NEAR(line->Points()[1].y(), 50 - 10 * unit, unit);
+  EXPECT_TRUE(line->Selected());
+  EXPECT_FALSE(point->Selected());
+  // Nothing under the press: nothing moves, no step to undo.
+  const QVector<QPointF> lineMoved = line->Points(), pointMoved = point->Points();
+  Drag(window, *container, QPointF(90, 0), QPoint(10, 10));
+  EXPECT_EQ(line->Points(), lineMoved);
+  EXPECT_EQ(point->Points(), pointMoved);
+  // The whole line, grabbed between its vertices, 30 pixels down.
+  window.MapView()->repaint();
+  const double shown = container->ScreenToMapDistance(1);
+  Drag(window, *container, lineMoved[0] * 0.7 + lineMoved[1] * 0.3, QPoint(0, 30));
+  ASSERT_EQ(line->Points().size(), 2);
+  EXPECT_NEAR(line->Points()[0].y(), lineMoved[0].y() - 30 * shown, shown);
+  EXPECT_NEAR(line->Points()[1].y(), lineMoved[1].y() - 30 * shown, shown);
+  EXPECT_EQ(line->Points()[1].x(), lineMoved[1].x());
+  const QImage moved = window.MapView()->grab().toImage();
+
+  // Ctrl+Z on the map: the last drag first.
+  QTest::keyClick(window.MapView(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(line->Points(), lineMoved);
+  QTest::keyClick(window.MapView(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(line->Points(), line0);
+  EXPECT_EQ(point->Points(), pointMoved);
+  QTest::keyClick(window.MapView(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(point->Points(), point0);
+  EXPECT_FALSE(layer->Modified());
+  EXPECT_FALSE(undo->isEnabled());
+  QTest::keyClick(window.MapView(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(line->Points(), line0);
+  EXPECT_NE(window.MapView()->grab().toImage(), moved) << "the view does not show the undone drags";
+
+  // Another tool turns the edit tool off: a drag is the mode's click then.
+  window.IdleTick();
+  for (QAction* a : window.findChild<QToolBar*>("HostModes")->actions())
+    if (a->text() == "Без режима") a->trigger();
+  EXPECT_FALSE(container->EditTool());
+  Drag(window, *container, QPointF(100, 50), QPoint(20, 10));
+  EXPECT_EQ(line->Points(), line0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 #include "host/model/application.h"
 
@@ -43,6 +44,21 @@ QColor FigureColor(THostLayer& layer, THostFeature* f, const QColor& base) {
     if (!v.IsEmpty() && !v.IsNull() && renderer->ColorOf(v.ToString(), c)) return FromTColor(c);
   }
   return FeatureColor(f, base);
+}
+
+// A figure's outline in the painter's pen, unfilled; a point as a circle.
+void DrawOutline(QPainter& p, const THostMapContainer& container, TGeometryType type, const QVector<QPointF>& points,
+                 double pointRadius) {
+  QPolygonF poly;
+  for (const QPointF& pt : points) poly << container.ModelToPixel(pt);
+  if (poly.isEmpty()) return;
+  p.setBrush(Qt::NoBrush);
+  if (type == TGeometryType::Point)
+    p.drawEllipse(poly[0], pointRadius, pointRadius);
+  else if (type == TGeometryType::Polygon)
+    p.drawPolygon(poly);
+  else
+    p.drawPolyline(poly);
 }
 
 const QColor kLayerColors[] = {QColor(30, 90, 200), QColor(200, 60, 40), QColor(20, 140, 60), QColor(140, 60, 160)};
@@ -101,6 +117,10 @@ void TMapView::keyPressEvent(QKeyEvent* event) {
     EndPick(false);
     return;
   }
+  if (FDragged && event->key() == Qt::Key_Escape) {
+    EndDrag(false);
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 
@@ -145,17 +165,8 @@ void TMapView::paintEvent(QPaintEvent*) {
   // The figures of the last flash: a wide halo under their own drawing.
   for (const auto& f : container->Flashed()) {
     if (!f->Valid()) continue;
-    QPolygonF poly;
-    for (const QPointF& pt : f->Points()) poly << container->ModelToPixel(pt);
-    if (poly.isEmpty()) continue;
     p.setPen(QPen(QColor(255, 170, 0), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    if (f->Geometry() == TGeometryType::Point)
-      p.drawEllipse(poly[0], 9, 9);
-    else if (f->Geometry() == TGeometryType::Polygon)
-      p.drawPolygon(poly);
-    else
-      p.drawPolyline(poly);
+    DrawOutline(p, *container, f->Geometry(), f->Points(), 9);
   }
   int layerIndex = 0;
   for (const auto& layer : editor->HostMap()->FigureLayers()) {
@@ -217,6 +228,11 @@ void TMapView::paintEvent(QPaintEvent*) {
     p.setPen(Qt::darkGray);
     p.drawText(rect().adjusted(6, 0, -6, -4), Qt::AlignLeft | Qt::AlignBottom, container->GraphRecord().last());
   }
+  // The figure being dragged, where it would go.
+  if (FDragged) {
+    p.setPen(QPen(QColor(230, 0, 0), 2, Qt::DashLine));
+    DrawOutline(p, *container, FDragged->Geometry(), DraggedPoints(), 7);
+  }
   // The plug-in paints its hints over the map.
   FApp->Paint(&p);
 }
@@ -233,6 +249,10 @@ void TMapView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   container->SetCurrentPoint(container->PixelToModel(at.x(), at.y()));
+  if (container->EditTool()) {
+    if (event->button() == Qt::LeftButton && StartDrag(container->PixelToModel(at.x(), at.y()))) update();
+    return;
+  }
   if (!container->CurrentHostMode()) return;
   const int32_t button = event->button() == Qt::LeftButton ? 0 : event->button() == Qt::RightButton ? 1 : 2;
   int32_t shift = 0;
@@ -242,6 +262,79 @@ void TMapView::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   FApp->MouseDown(button, shift, pos.x(), pos.y());
   update();
+}
+
+bool TMapView::StartDrag(const QPointF& At) {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) return false;
+  auto container = editor->HostMap()->Container();
+  // Of the figures within a few pixels of the press, the one drawn last:
+  // the one on top, as the user sees it.
+  const double tolerance = container->ScreenToMapDistance(5);
+  ComPtr<THostFeature> best;
+  for (const auto& layer : editor->HostMap()->FigureLayers()) {
+    if (!layer->Visible() || layer->Locked()) continue;
+    for (const auto& f : layer->AllFeatures())
+      if (f->DistanceTo(At) <= tolerance) best = f;
+  }
+  container->ResetSelection();
+  if (!best) return false;
+  best->SetSelected(true);
+  FDragged = best;
+  FDragVertex = -1;
+  double nearest = tolerance;
+  for (int i = 0; i < best->Points().size(); ++i)
+    if (const double d = QLineF(best->Points()[i], At).length(); d <= nearest) {
+      nearest = d;
+      FDragVertex = i;
+    }
+  FDragFrom = FDragTo = At;
+  return true;
+}
+
+QVector<QPointF> TMapView::DraggedPoints() const {
+  QVector<QPointF> points = FDragged ? FDragged->Points() : QVector<QPointF>();
+  const QPointF shift = FDragTo - FDragFrom;
+  if (FDragVertex >= 0 && FDragVertex < points.size())
+    points[FDragVertex] += shift;
+  else
+    for (QPointF& p : points) p += shift;
+  return points;
+}
+
+void TMapView::EndDrag(bool Apply) {
+  if (!FDragged) return;
+  const QVector<QPointF> points = DraggedPoints();
+  ComPtr<THostFeature> dragged = std::exchange(FDragged, nullptr);
+  auto editor = FApp->HostActiveEditor();
+  // A click without a move selects only.
+  if (Apply && editor && FDragTo != FDragFrom) {
+    try {
+      editor->HostMap()->MoveFeature(dragged, points);
+      emit MapEdited();
+    } catch (const Exception& e) {
+      if (FApp->OnStatus) FApp->OnStatus(e.Message());
+    }
+  }
+  update();
+}
+
+void TMapView::mouseMoveEvent(QMouseEvent* event) {
+  auto editor = FApp->HostActiveEditor();
+  if (!FDragged || !editor) return QWidget::mouseMoveEvent(event);
+  const QPoint at = event->position().toPoint();
+  FDragTo = editor->HostMap()->Container()->PixelToModel(at.x(), at.y());
+  update();
+}
+
+void TMapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!FDragged || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  auto editor = FApp->HostActiveEditor();
+  if (editor) {
+    const QPoint at = event->position().toPoint();
+    FDragTo = editor->HostMap()->Container()->PixelToModel(at.x(), at.y());
+  }
+  EndDrag(true);
 }
 
 }  // namespace tavex::host
