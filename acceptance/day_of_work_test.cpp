@@ -349,9 +349,9 @@ TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
 // chosen in the switching dialog: the switching is archived and the map
 // shows the switch off.
 TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
-  // В-1 on Ф-1, a point of Ф-1's main figure, and a point of the branch
-  // the map draws beyond the switch.
-  const QPointF switchAt(110, 20), feederAt(260, 55), branchAt(135, 40);
+  // В-1 on Ф-1; a point of Ф-1's way from its cell to the switch; points
+  // of the feeder's main figure and of its branch, both beyond the switch.
+  const QPointF switchAt(110, 20), wayAt(85, 20), feederAt(260, 55), branchAt(135, 40);
   // The user draws the substation's power station on the map and tells the
   // map which figures are stations.
   auto item = Tour().App->HostActiveEditor()->HostProjectMap();
@@ -371,6 +371,7 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   const QImage before = Screenshot(QStringLiteral("coloured"));
   EXPECT_NE(ShownAt(before, feederAt), plain);
   EXPECT_EQ(LineColourAt(before, branchAt), LineColourAt(before, feederAt)) << "the branch is fed through the closed switch";
+  EXPECT_EQ(LineColourAt(before, wayAt), LineColourAt(before, feederAt));
 
   const int switchedOff =
       Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt();
@@ -397,12 +398,16 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt(),
             switchedOff + 1);
 
-  // The colouring runs again after the switching: the branch behind the
-  // opened switch loses the feeder's colour, the rest of the feeder keeps
-  // it; the switch is drawn filled while on, hollow once off.
+  // The colouring runs again after the switching: the main figure and the
+  // branch behind the opened switch lose the feeder's colour, its way from
+  // the bus to the switch and the other feeder keep theirs; the switch is
+  // drawn filled while on, hollow once off.
   const QImage after = Screenshot(QStringLiteral("switched-off"));
   EXPECT_NE(LineColourAt(after, branchAt), LineColourAt(before, branchAt));
-  EXPECT_EQ(LineColourAt(after, feederAt), LineColourAt(before, feederAt));
+  EXPECT_NE(LineColourAt(after, feederAt), LineColourAt(before, feederAt));
+  EXPECT_EQ(LineColourAt(after, feederAt), LineColourAt(after, branchAt));
+  EXPECT_EQ(LineColourAt(after, wayAt), LineColourAt(before, wayAt));
+  EXPECT_EQ(LineColourAt(after, kLineAt), LineColourAt(before, kLineAt));
   EXPECT_NE(ShownAt(before, switchAt), QColor(Qt::white));
   EXPECT_EQ(ShownAt(after, switchAt), QColor(Qt::white));
 }

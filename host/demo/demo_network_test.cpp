@@ -207,8 +207,8 @@ TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDataba
 // The demo map's network: the two 10 kV feeders leave the bus section of
 // the substation through their cells, so both lines meet at the bus node
 // (the section and its two cells) in one component of class 10 kV. Ф-1's
-// way to its switch and the branch beyond the switch are figures of their
-// own, joined at the switch.
+// way to its switch is a figure of its own; the feeder's main figure and a
+// branch go on from the switch's node.
 TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   CreateDemoNetwork(FInfo.get());
   auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
@@ -219,12 +219,15 @@ TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   ComPtr<host::IGraph> graph;
   BuildNetworkGraph(FInfo.get(), item->Editor().get(), false, false, graph);
   ASSERT_TRUE(graph);
+  // The ribs in the order of the figures: Ф-1 from its switch, Ф-2, Ф-1's
+  // way to its switch, the branch.
   ASSERT_EQ(graph->RibCount(), 4);
-  const int32_t bus = graph->RibNode(0, 0);
-  EXPECT_EQ(graph->RibNode(1, 0), bus);
+  const int32_t bus = graph->RibNode(1, 0);
   EXPECT_EQ(graph->RibNode(2, 0), bus);
   EXPECT_EQ(graph->Nodes(bus)->ItemCount(), 3);
   const int32_t atSwitch = graph->RibNode(2, 1);
+  EXPECT_NE(atSwitch, bus);
+  EXPECT_EQ(graph->RibNode(0, 0), atSwitch);
   EXPECT_EQ(graph->RibNode(3, 0), atSwitch);
   EXPECT_EQ(graph->Nodes(atSwitch)->ItemCount(), 1);
   LabelComponents(graph.get());
