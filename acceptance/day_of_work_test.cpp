@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -293,6 +294,53 @@ TEST(DayOfWork, Step2QuickInformationAndTheCardOfAFigure) {
   ClickMap(kLineAt);
   ASSERT_TRUE(ModalAnswersDone()) << "no card shown again";
   EXPECT_EQ(again, renamed);
+}
+
+// Every table of the database as a count and a digest of its rows, in one
+// statement: two readings are equal when no row was added, removed or changed.
+QStringList TableDigests() {
+  QSqlQuery tables(Db());
+  tables.exec(QStringLiteral("SELECT quote_ident(table_schema) || '.' || quote_ident(table_name) FROM "
+                             "information_schema.tables WHERE table_type = 'BASE TABLE' AND table_schema NOT IN "
+                             "('pg_catalog', 'information_schema') ORDER BY 1"));
+  QStringList parts;
+  while (tables.next())
+    parts << QStringLiteral("SELECT '%1', count(*), md5(coalesce(string_agg(t::text, '|' ORDER BY t::text), '')) "
+                            "FROM %1 t")
+                 .arg(tables.value(0).toString());
+  QStringList digests;
+  QSqlQuery q(Db());
+  if (parts.isEmpty() || !q.exec(parts.join(QStringLiteral(" UNION ALL ")))) return {q.lastError().text()};
+  while (q.next()) digests << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+  return digests;
+}
+
+// The host's edit tool drags the line's figure with the mouse; Ctrl+Z
+// puts it back, and the database holds what it held before the drag.
+TEST(DayOfWork, Step2bUndoOfAMapEditLeavesTheDatabaseAsItWas) {
+  const QStringList before = TableDigests();
+  ASSERT_GT(before.size(), 20) << before.join(u'\n').toStdString();
+  ComPtr<host::THostFeature> figure = Figure(kLine);
+  ASSERT_TRUE(figure);
+  const QVector<QPointF> placed = figure->Points();
+
+  ChooseTool(QStringLiteral("Редактирование фигур"));
+  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
+  view->repaint();
+  const QPoint from = Container()->ModelToPixel(kLineAt).toPoint(), by(40, 30);
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+  for (int step = 1; step <= 5; ++step) QTest::mouseMove(view, from + by * step / 5);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, from + by);
+  ASSERT_NE(figure->Points(), placed) << "the drag did not move the line";
+  EXPECT_GT(figure->Points()[0].x(), placed[0].x());
+  Screenshot(QStringLiteral("line-dragged"));
+
+  Tour().Window->activateWindow();
+  QTest::qWaitForWindowActive(Tour().Window, 2000);
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(figure->Points(), placed) << "Ctrl+Z did not put the line back";
+  Screenshot(QStringLiteral("drag-undone"));
+  EXPECT_EQ(TableDigests(), before);
 }
 
 // The network catalogue's toolbar button asks which network to open; the
