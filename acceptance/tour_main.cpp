@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
@@ -92,7 +93,23 @@ int main(int argc, char** argv) {
                                "--out FOLDER [--fdst-server PROGRAM]"));
   t.DatabaseDir = db.captured(1);
   t.Port = db.captured(2).toInt();
-  t.DatabaseName = db.captured(3);
+  // The tour works on a fresh copy of the database scripts/local-db made, so
+  // a second run starts from the same rows as the first (the copy of an
+  // earlier run, and the empty database its XML went into, are dropped).
+  t.DatabaseName = db.captured(3) + QStringLiteral("_run");
+  {
+    QProcess psql;
+    psql.start(QStringLiteral("psql"),
+               {QStringLiteral("-h"), t.DatabaseDir, QStringLiteral("-p"), QString::number(t.Port), QStringLiteral("-U"),
+                QStringLiteral("postgres"), QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-qX"),
+                QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                QStringLiteral("DROP DATABASE IF EXISTS %1").arg(t.DatabaseName), QStringLiteral("-c"),
+                QStringLiteral("DROP DATABASE IF EXISTS %1_copy").arg(t.DatabaseName), QStringLiteral("-c"),
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(t.DatabaseName, db.captured(3))});
+    if (!psql.waitForFinished(60000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
+      return Fail(QStringLiteral("the tour's copy of the database was not made: ") +
+                  QString::fromLocal8Bit(psql.readAllStandardError()));
+  }
 
   // A fresh output folder; the host's registry, settings and log in it.
   QDir(t.Out).removeRecursively();
