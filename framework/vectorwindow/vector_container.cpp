@@ -1171,19 +1171,6 @@ void TVectorContainer::ZoomToSelection() {
   ZoomToRect(R, ScaleXY(), asNormal);
 }
 
-void TVectorContainer::CheckInView(TVectorLayer* Layer, const TFigureArray& Figures, TAnimationSpeed Animate) {
-  if (!Layer || Figures.empty()) return;
-  TCoordinateTransformator* T = CurrentTransformator(nullptr);
-  if (!T) return;
-  TFlatRect R = EmptyFlatRect;
-  for (TFigure* F : Figures) {
-    const TModelRect B = F->GetBounds();
-    if (IsEmptyModelRect(B)) continue;
-    R = UnionFlatRects(R, T->SimpleRectModelToFlat(B));
-  }
-  if (!IsEmptyModelRect(R)) CheckBoundsInView(R, Animate);
-}
-
 void TVectorContainer::AlignFigures(TFiguresAlignMode Mode) {
   if (!CanTransform(2)) return;
   TVectorLayer* L = EditedLayer();

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/mapwindow/layered_container.h"
 #include "framework/vectors/figure_holders.h"
@@ -42,6 +44,7 @@ bool& ConfirmFigureDeletion();
 const QStringList& FormatSkippedFields();
 
 class TRenderer;
+class TCoordinateTransformator;
 class IVectorLayerClipboard;
 
 class TVectorContainer : public TLayeredContainer, public IFigureHolder, public IVectorEditWindow {
@@ -226,6 +229,37 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   void ZoomToSelection();
   // Brings the figures of Layer into view together.
   void CheckInView(TVectorLayer* Layer, const TFigureArray& Figures, TAnimationSpeed Animate);
+  // The same for figures of several layers: each figure with its layer.
+  using TLayerFigures = std::vector<std::pair<TVectorLayer*, TFigure*>>;
+  void CheckFiguresInView(const TLayerFigures& LayersAndFigures, TAnimationSpeed Animate);
+
+  // --- Flashing. Draws extra marks on a figure flash's image, through the
+  // window's transformator; the image is combined with the flash colour.
+  using TFiguresFlashCallback = std::function<void(TCoordinateTransformator* Transformator, QPainter* Canvas)>;
+  // Inverts the figures on the screen FlashNumber times (100 ms shown, 200
+  // ms between), Layers[i] with the figures Figures[i]; with CheckInView
+  // they are brought into view first. The user's input ends it early; the
+  // screen and the layers' selections are always left as they were.
+  void FlashFiguresCustom(const std::vector<TVectorLayer*>& Layers, const std::vector<TFigureArray>& Figures,
+                          bool CheckInView, int32_t FlashNumber, const TFiguresFlashCallback& FlashCallback = nullptr);
+  void FlashFigures(TVectorLayer* Layer, const TFigureArray& Figures, bool CheckInView, int32_t FlashNumber,
+                    const TFiguresFlashCallback& FlashCallback = nullptr);
+  void FlashFigure(TVectorLayer* Layer, TFigure* Figure, bool CheckInView, int32_t FlashNumber,
+                   const TFiguresFlashCallback& FlashCallback = nullptr);
+  // The layer's selected figures, when it has any.
+  void FlashLayerSelected(TVectorLayer* Layer, bool CheckInView, int32_t FlashNumber,
+                          const TFiguresFlashCallback& FlashCallback = nullptr);
+  // The selected figures of every vector layer the active page draws.
+  void FlashSelected(bool CheckInView, int32_t FlashNumber, const TFiguresFlashCallback& FlashCallback = nullptr);
+  // Figure i lies in layer i; lists of different length flash nothing.
+  void FlashLayersFigures(const std::vector<TVectorLayer*>& Layers, const TFigureArray& Figures, bool CheckInView,
+                          int32_t FlashNumber, const TFiguresFlashCallback& FlashCallback = nullptr);
+  // Shows which handles of Figure are meant: the listed adjust points
+  // (hidden ones only with ShowHidden) flash twice as squares in the colour
+  // of their type, 200 ms in all, whatever the user does meanwhile.
+  void FlashAdjustPoints(TFigure* Figure, const std::vector<int32_t>& Points, bool ShowHidden);
+  void FlashAdjustPointsLayer(TVectorLayer* Layer, TFigure* Figure, const std::vector<int32_t>& Points,
+                              bool ShowHidden);
 
   // While a drag of the figures runs: the offset of the dragged picture
   // from where it was picked up; false when no drag runs.
@@ -250,6 +284,9 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   // The edited figures (or points) with their frame on a transparent image.
   std::unique_ptr<QImage> MakeDragImage(bool EditPointsMode);
   void TransformAboutCentre(const TFlatPoint& Centre, double A, double B, double D, double E);
+  // The layer's selected figures on Canvas as the content draws them,
+  // between the composition's notifications around a layer.
+  void DrawLayerSelection(QPainter* Canvas, TVectorLayer* Layer);
 
   TEditPhase FEditPhase = epSelect;
   TEditPhase FDefaultEditPhase = epSelect;

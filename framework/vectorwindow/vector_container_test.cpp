@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPainter>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "core/colours/colours.h"
 #include "core/geometry/rects.h"
+#include "framework/figures/adjust_points_draw.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/mapwindow/container_test_support.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -996,6 +1002,179 @@ TEST_F(VectorContainer, FormatByExampleCopiesAllButTheSkippedFieldsAndNotIntoThe
   EXPECT_TRUE(B->Visible() && C->Visible());
   EXPECT_FALSE(Example->Visible()) << "the example is left as it was";
   EXPECT_TRUE(Answers.Questions().isEmpty());
+}
+
+// --- What the window shows besides the content
+
+const QRgb kWhite = 0xFFFFFF;
+QRgb PixelAt(const QImage& Image, int X, int Y) { return Image.pixel(X, Y) & 0xFFFFFF; }
+QImage GrabOf(QWidget& Window) { return Window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QRgb Rgb(TColor Colour) { return ToQColor(Colour).rgb() & 0xFFFFFF; }
+
+// Boxes drawn filled in their fill colour, selected ones in the selected
+// figures' colour. Every figure has the same four handles, in device terms:
+// main (20, 20), hidden (60, 20), new (100, 20) and a main one at (140, 20)
+// that cannot be selected.
+class TPaintedLayer : public TPolyLayer {
+ public:
+  using TPolyLayer::TPolyLayer;
+  struct TLooks {
+    TColor Fill = clBlack;
+  };
+  std::map<TFigure*, TLooks> Looks;
+
+  void UpdateContent(QPainter* Canvas, TCompositionCache*, TCoordinateTransformator* T, TDrawPhase Phase, uint32_t,
+                     bool SelectedOnly, bool, std::unique_ptr<TObject>&, bool& Finished) override {
+    Finished = true;
+    if (Phase != dpDrawing) return;
+    for (TFigure* F : All) {
+      if (SelectedOnly && !F->Selected()) continue;
+      const TRect R = T->SimpleRectModelToDevice(F->GetBounds());
+      const QColor Colour = ToQColor(F->Selected() ? SelectedFiguresColor() : Looks[F].Fill);
+      Canvas->fillRect(QRect(QPoint(R.Left, R.Top), QPoint(R.Right, R.Bottom)).normalized(), Colour);
+    }
+  }
+  void GetAdjustPoints(TFigure*, std::vector<TAdjustPoint>& Points, TCoordinateTransformator*) override {
+    Points = {{{20, 180}, atMain, true}, {{60, 180}, atHidden, true}, {{100, 180}, atNew, true},
+              {{140, 180}, atMain, false}};
+  }
+};
+
+class VectorDisplay : public VectorModes {
+ protected:
+  void SetUp() override {
+    VectorModes::SetUp();
+    Painted = NewLayer<TPaintedLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Composition->ActivePage()->SetActiveLayer(Painted);
+    Window->SetColor(clWhite);
+    // Device x 20..40 and 60..80, y 160..180.
+    A = Painted->AddBox(20, 20, 40, 40);
+    B = Painted->AddBox(60, 20, 80, 40);
+    CompleteContent();
+  }
+  void CompleteContent() {
+    Window->RefreshContent(true, true);
+    bool Finished = false;
+    while (!Finished) Window->UpdateContent(kDrawNoTimeLimit, Finished);
+    Window->repaint();
+  }
+  // Grabs the window once, After ms from now (inside a flash).
+  void GrabIn(int After) {
+    QTimer::singleShot(After, Window.get(), [this] { During = GrabOf(*Window); });
+  }
+  TPaintedLayer* Painted = nullptr;
+  TFigure* A = nullptr;
+  TFigure* B = nullptr;
+  QImage During;
+};
+
+TEST_F(VectorDisplay, FiguresFlashInvertedWithTheCallersMarksAndAllComesBack) {
+  Painted->SelectFigures({A}, nullptr);
+  CompleteContent();
+  const QImage Before = GrabOf(*Window);
+  ASSERT_EQ(PixelAt(Before, 70, 170), 0x000000u);
+  ASSERT_EQ(PixelAt(Before, 30, 170), Rgb(SelectedFiguresColor()));
+  GrabIn(50);
+  QElapsedTimer Clock;
+  Clock.start();
+  TCoordinateTransformator* Seen = nullptr;
+  Window->FlashFigures(Painted, {B}, false, 2, [&](TCoordinateTransformator* T, QPainter* Canvas) {
+    Seen = T;
+    Canvas->drawRect(QRect(150, 20, 10, 10));
+  });
+  // 100 ms shown, 200 between, 100 shown.
+  EXPECT_GE(Clock.elapsed(), 380);
+  EXPECT_NE(Seen, nullptr);
+  ASSERT_FALSE(During.isNull());
+  // The flashed figure is inverted, its neighbour and the background not;
+  // the caller's black mark comes out in the inverse of the flash colour.
+  EXPECT_EQ(PixelAt(During, 70, 170), kWhite);
+  EXPECT_EQ(PixelAt(During, 30, 170), Rgb(SelectedFiguresColor()));
+  EXPECT_EQ(PixelAt(During, 110, 170), kWhite);
+  EXPECT_EQ(PixelAt(During, 155, 25), 0xFFFF00u);
+  EXPECT_EQ(GrabOf(*Window), Before);
+  TFigureArray Selected;
+  Painted->GetSelectedFigures(Selected);
+  EXPECT_EQ(Selected, TFigureArray{A}) << "the layer's selection comes back";
+}
+
+TEST_F(VectorDisplay, AFigureFlashGivesWayToTheUserAndOddListsFlashNothing) {
+  const QImage Before = GrabOf(*Window);
+  QElapsedTimer Clock;
+  Clock.start();
+  QTimer::singleShot(30, Window.get(), [this] { QTest::keyClick(Window.get(), Qt::Key_A); });
+  Window->FlashFigure(Painted, B, false, 3);
+  EXPECT_LT(Clock.elapsed(), 300) << "the key ends the flash";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(GrabOf(*Window), Before);
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Flash;
+  } Cases[] = {
+      {"lists of different length", [&] { Window->FlashLayersFigures({Painted, Painted}, {B}, false, 2); }},
+      {"no flashes", [&] { Window->FlashFigures(Painted, {B}, false, 0); }},
+      {"no figures", [&] { Window->FlashFigures(Painted, {}, false, 2); }},
+  };
+  for (const TCase& C : Cases) {
+    During = QImage();
+    GrabIn(20);
+    Clock.restart();
+    C.Flash();
+    EXPECT_LT(Clock.elapsed(), 90) << C.Name;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GrabOf(*Window), Before) << C.Name;
+  }
+}
+
+TEST_F(VectorDisplay, SelectedFiguresOfEveryLayerFlashTogether) {
+  Painted->SelectFigures({B}, nullptr);
+  auto* Other = NewLayer<TPaintedLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  TFigure* C = Other->AddBox(120, 20, 140, 40);
+  Other->SelectFigures({C}, nullptr);
+  CompleteContent();
+  const QImage Before = GrabOf(*Window);
+  GrabIn(50);
+  Window->FlashSelected(false, 1);
+  ASSERT_FALSE(During.isNull());
+  // Selected figures are drawn yellow; inverted by the flash they are blue.
+  EXPECT_EQ(PixelAt(During, 70, 170), 0x0000FFu);
+  EXPECT_EQ(PixelAt(During, 130, 170), 0x0000FFu);
+  EXPECT_EQ(PixelAt(During, 30, 170), 0x000000u);
+  EXPECT_EQ(GrabOf(*Window), Before);
+}
+
+TEST_F(VectorDisplay, AdjustPointsFlashAsSquaresInTheirTypesColoursToTheEnd) {
+  // The handles lie above the boxes, over white.
+  struct TCase {
+    const char* Name;
+    bool ShowHidden;
+    QRgb HiddenBorder;
+  } Cases[] = {{"hidden ones left out", false, kWhite}, {"hidden ones too", true, 0x000000}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    During = QImage();
+    GrabIn(25);
+    // A key pressed meanwhile does not cut this flash short.
+    QTimer::singleShot(10, Window.get(), [this] { QTest::keyClick(Window.get(), Qt::Key_A); });
+    QElapsedTimer Clock;
+    Clock.start();
+    // 7 is no point of the figure.
+    Window->FlashAdjustPointsLayer(Painted, A, {0, 1, 2, 7}, C.ShowHidden);
+    EXPECT_GE(Clock.elapsed(), 190);
+    ASSERT_FALSE(During.isNull());
+    EXPECT_EQ(PixelAt(During, 20, 20), 0x80FF80u) << "a main point's colour";
+    EXPECT_EQ(PixelAt(During, 23, 20), 0x000000u) << "the border";
+    EXPECT_EQ(PixelAt(During, 24, 20), kWhite);
+    EXPECT_EQ(PixelAt(During, 63, 20), C.HiddenBorder);
+    // A new point's white square carries a black plus.
+    EXPECT_EQ(PixelAt(During, 101, 20), 0x000000u);
+    EXPECT_EQ(PixelAt(During, 102, 20), kWhite);
+    EXPECT_EQ(PixelAt(During, 140, 20), kWhite) << "not listed";
+    const QImage After = GrabOf(*Window);
+    EXPECT_EQ(PixelAt(After, 20, 20), kWhite);
+    EXPECT_EQ(PixelAt(After, 101, 20), kWhite);
+  }
 }
 
 using testing::Call;
