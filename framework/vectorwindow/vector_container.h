@@ -261,6 +261,18 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   void FlashAdjustPointsLayer(TVectorLayer* Layer, TFigure* Figure, const std::vector<int32_t>& Points,
                               bool ShowHidden);
 
+  // --- Handles and highlights, drawn on Canvas (the overlay while painting).
+  // With DrawBounds the block frame with its grips (nothing when the block
+  // is empty); else the handles of the only edited figure.
+  void DrawAdjustPoints(QPainter* Canvas, bool DrawBounds);
+  // The selectable handles of the only edited figure, the edited points
+  // marked (OnlySelected: those alone); with DrawBounds and more than one
+  // edited point, the block frame too.
+  void DrawSelectedAdjustPoints(QPainter* Canvas, bool OnlySelected, bool DrawBounds);
+  // The figure under the popup menu drawn apart on the overlay, and the
+  // menu's mark at (AX, AY); nothing for a figure of an edited block.
+  void DrawCurrentFigure(int32_t AX, int32_t AY, TVectorLayer* Layer, TFigure* Figure);
+
   // While a drag of the figures runs: the offset of the dragged picture
   // from where it was picked up; false when no drag runs.
   bool DragImageOffset(TPoint& Offset) const;

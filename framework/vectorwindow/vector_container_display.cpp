@@ -1,5 +1,6 @@
 // What the vector editing window shows besides the content: figures and
-// adjust points flashed to show the user where they are.
+// adjust points flashed to show the user where they are, the handles of the
+// edited figures and the highlight of the figure under the popup menu.
 // Flashes draw inverted on the screen (the window's screen inversions), so
 // drawing the same again restores the picture.
 
@@ -15,6 +16,7 @@
 
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
+#include "core/images/tavex_images.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/adjust_points_draw.h"
@@ -33,6 +35,9 @@ void SleepPastInput(uint32_t Milliseconds) {
   QTimer::singleShot(int(Milliseconds), &Loop, &QEventLoop::quit);
   Loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+
+// The mark of the menu that shows a figure's verbs, beside the figure.
+constexpr int kPopupFigureImage = 1316;
 
 }  // namespace vector_container_display_impl
 
@@ -271,6 +276,78 @@ void TVectorContainer::FlashAdjustPointsLayer(TVectorLayer* Layer, TFigure* Figu
     display_impl::SleepPastInput(container_settings::kFlashPauses[Pass]);
     if (!Self) return;
   }
+}
+
+// --- Handles and highlights
+
+void TVectorContainer::DrawAdjustPoints(QPainter* Canvas, bool DrawBounds) {
+  if (!Canvas) return;
+  if (DrawBounds) {
+    if (!IsEmptyModelRect(FLastBlockExtent)) DrawSelectionFrame(Canvas, true, &FLastBlockExtent, nullptr, nullptr);
+    return;
+  }
+  TVectorLayer* L = EditedLayer();
+  TFigure* F = EditedFigure();
+  if (!L || !F) return;
+  TAdjustPointDynArray Points;
+  L->GetAdjustPoints(F, Points, CurrentTransformator(L));
+  DrawSelectionFrame(Canvas, false, nullptr, nullptr, &Points);
+}
+
+void TVectorContainer::DrawSelectedAdjustPoints(QPainter* Canvas, bool OnlySelected, bool DrawBounds) {
+  TVectorLayer* L = EditedLayer();
+  TFigure* F = EditedFigure();
+  if (!Canvas || !L || !F) return;
+  TAdjustPointDynArray Points;
+  L->GetAdjustPoints(F, Points, CurrentTransformator(nullptr));
+  std::vector<bool> Marked(Points.size());
+  size_t MarkedCount = 0;
+  for (const int32_t i : FEditedPoints)
+    if (i >= 0 && size_t(i) < Marked.size() && !Marked[size_t(i)]) {
+      Marked[size_t(i)] = true;
+      ++MarkedCount;
+    }
+  // The handles not to draw go as hidden ones, which the drawing skips.
+  for (size_t i = 0; i < Points.size(); ++i)
+    if (!Points[i].Selectable || (OnlySelected && !Marked[i])) Points[i].PointType = atHidden;
+  DrawSelectionFrame(Canvas, false, nullptr, &Marked, &Points);
+  if (DrawBounds && MarkedCount > 1 && !IsEmptyModelRect(FLastBlockExtent))
+    DrawSelectionFrame(Canvas, true, &FLastBlockExtent, nullptr, nullptr);
+}
+
+void TVectorContainer::DrawCurrentFigure(int32_t AX, int32_t AY, TVectorLayer* Layer, TFigure* Figure) {
+  if (!Layer || !Figure) return;
+  // A figure of the edited block is shown by the block's frame.
+  if (FEditedFigures.size() >= 2 && std::find(FEditedFigures.begin(), FEditedFigures.end(), Figure) != FEditedFigures.end())
+    return;
+  QImage* Image = Memory();
+  if (!Image || Image->isNull()) return;
+  QPainter Canvas(Image);
+  {
+    // The figure alone is the layer's selection, drawn in its own colour;
+    // the selection and the colour come back also when drawing fails.
+    struct TRestore {
+      TVectorLayer* Layer;
+      TFigureArray Selection;
+      TColor Colour;
+      ~TRestore() {
+        SelectedFiguresColor() = Colour;
+        try {
+          Layer->SelectFigures(Selection, nullptr);
+        } catch (const std::exception&) {
+        }
+      }
+    } Restore{Layer, {}, SelectedFiguresColor()};
+    Layer->GetSelectedFigures(Restore.Selection);
+    SelectedFiguresColor() = 0x00FF00FF;
+    try {
+      Layer->SelectFigures(TFigureArray{Figure}, nullptr);
+    } catch (const std::exception&) {
+      Layer->SelectFigures(TFigureArray{}, nullptr);
+    }
+    DrawLayerSelection(&Canvas, Layer);
+  }
+  GetTavexSmallImages().Draw(Canvas, AX - 8, AY - 8, display_impl::kPopupFigureImage);
 }
 
 }  // namespace tavex

@@ -1177,6 +1177,106 @@ TEST_F(VectorDisplay, AdjustPointsFlashAsSquaresInTheirTypesColoursToTheEnd) {
   }
 }
 
+class VectorHandles : public VectorDisplay {
+ protected:
+  // The window painted with Draw run on its overlay.
+  QImage PaintedWith(const std::function<void()>& Draw) {
+    Window->OnBeforePaint = [Draw](TCustomContainer*) { Draw(); };
+    const QImage Image = GrabOf(*Window);
+    Window->OnBeforePaint = nullptr;
+    return Image;
+  }
+  QImage HandlesOf(const std::function<void(QPainter*)>& Draw) {
+    return PaintedWith([this, Draw] {
+      QPainter Canvas(Window->Memory());
+      Draw(&Canvas);
+    });
+  }
+  // The sizing grips of a block frame are green.
+  static int GreenPixels(const QImage& Image) {
+    int Count = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x) Count += PixelAt(Image, x, y) == 0x00FF00u;
+    return Count;
+  }
+};
+
+TEST_F(VectorHandles, TheEditedFigureShowsItsHandlesABlockItsFrame) {
+  Window->SetEditedFigures({A});
+  const QImage One = HandlesOf([this](QPainter* C) { Window->DrawAdjustPoints(C, false); });
+  EXPECT_EQ(PixelAt(One, 20, 20), 0x80FF80u);
+  EXPECT_EQ(PixelAt(One, 60, 20), kWhite) << "hidden";
+  EXPECT_NE(PixelAt(One, 140, 20), kWhite) << "shown, though not selectable";
+  EXPECT_EQ(GreenPixels(One), 0);
+
+  Window->SetEditedFigures({A, B});
+  const QImage Two = HandlesOf([this](QPainter* C) { Window->DrawAdjustPoints(C, false); });
+  EXPECT_EQ(PixelAt(Two, 20, 20), kWhite) << "no handles for a block";
+  const QImage Frame = HandlesOf([this](QPainter* C) { Window->DrawAdjustPoints(C, true); });
+  EXPECT_GT(GreenPixels(Frame), 0);
+  EXPECT_EQ(PixelAt(Frame, 20, 20), kWhite);
+
+  Window->SetEditedFigures({A});
+  EditMode();
+  EXPECT_EQ(PixelAt(GrabOf(*Window), 20, 20), 0x80FF80u) << "the edit mode paints them";
+}
+
+TEST_F(VectorHandles, EditedPointsAreMarkedAndOnlySelectableOnesShown) {
+  Window->SetEditedFigures({A});
+  Window->SetEditedPoints({0});
+  const QRgb Marked = SelectedAdjustPointColor().rgb() & 0xFFFFFF;
+  struct TCase {
+    const char* Name;
+    bool OnlySelected, DrawBounds;
+    std::vector<int32_t> Points;
+    bool NewShown;
+    bool Frame;
+  } Cases[] = {
+      {"all selectable", false, true, {0}, true, false},
+      {"the marked only", true, true, {0}, false, false},
+      {"two marked with the frame", false, true, {0, 2}, true, true},
+      {"two marked without", false, false, {0, 2}, true, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Window->SetEditedPoints(C.Points);
+    const QImage Image =
+        HandlesOf([&](QPainter* Canvas) { Window->DrawSelectedAdjustPoints(Canvas, C.OnlySelected, C.DrawBounds); });
+    EXPECT_EQ(PixelAt(Image, 23, 20), Marked) << "the marked point's ring";
+    EXPECT_EQ(PixelAt(Image, 60, 20), kWhite) << "hidden";
+    EXPECT_EQ(PixelAt(Image, 140, 20), kWhite) << "not selectable";
+    EXPECT_EQ(PixelAt(Image, 103, 20) != kWhite, C.NewShown);
+    EXPECT_EQ(GreenPixels(Image) > 0, C.Frame);
+  }
+
+  ASSERT_TRUE(Window->SelectMode(VectorEditPointsModeClass(), nullptr, -1, -1));
+  Window->SetEditedPoints({0});
+  const QImage Mode = GrabOf(*Window);
+  EXPECT_EQ(PixelAt(Mode, 23, 20), Marked) << "the points mode paints them";
+  EXPECT_EQ(PixelAt(Mode, 140, 20), kWhite);
+}
+
+TEST_F(VectorHandles, TheFigureUnderThePopupMenuIsDrawnApartUnlessItIsInTheBlock) {
+  Painted->SelectFigures({A}, nullptr);
+  const TColor Colour = SelectedFiguresColor();
+  const QImage Shown = PaintedWith([this] { Window->DrawCurrentFigure(150, 100, Painted, B); });
+  EXPECT_EQ(PixelAt(Shown, 70, 170), 0xFF00FFu);
+  EXPECT_EQ(PixelAt(Shown, 30, 170), 0x000000u) << "only the popup figure";
+  EXPECT_EQ(SelectedFiguresColor(), Colour);
+  TFigureArray Selected;
+  Painted->GetSelectedFigures(Selected);
+  EXPECT_EQ(Selected, TFigureArray{A});
+  // The menu's mark beside the pointer.
+  int Marked = 0;
+  for (int y = 92; y < 108; ++y)
+    for (int x = 142; x < 158; ++x) Marked += PixelAt(Shown, x, y) != kWhite;
+  EXPECT_GT(Marked, 0);
+
+  Window->SetEditedFigures({A, B});
+  const QImage InBlock = PaintedWith([this] { Window->DrawCurrentFigure(150, 100, Painted, B); });
+  EXPECT_EQ(PixelAt(InBlock, 70, 170), 0x000000u);
+}
+
 using testing::Call;
 using testing::CallById;
 using testing::TCallResult;
