@@ -218,12 +218,14 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   bool SwitchItem(int32_t X, int32_t Y, int32_t State, TSwitchItemMode Mode, TCompositionLayer* G,
                   const std::vector<int32_t>* DefIds);
   // --- Format by example: the user picks targets (a rectangle or a click;
-  // again while Shift or Ctrl is held), which take the attribute values of
-  // the one edited figure.
+  // again while Shift or Ctrl is held), which flash and take the attribute
+  // values and the looks of the one edited figure.
   void FormatByExample();
-  // Writes the example's field values (but the skipped ones) into each
-  // target of Layer; the example itself is left out. A target that cannot be
-  // written does not stop the others; those are named once at the end.
+  // Writes the example's field values (but the skipped ones) and its
+  // property rows that the target has too (pen, brush, symbol ...) into
+  // each target of Layer; the example itself is left out. A target that
+  // cannot be written does not stop the others; those are named once at
+  // the end.
   void FormatFigures(TVectorLayer* Layer, TFigure* Example, TFigureArray Targets);
   // Shows the selection with a margin of 5 % on each side.
   void ZoomToSelection();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/properties/properties.h"
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
 #include "framework/figures/adjust_points_draw.h"
@@ -1012,14 +1013,20 @@ QImage GrabOf(QWidget& Window) { return Window.grab().toImage().convertToFormat(
 QRgb Rgb(TColor Colour) { return ToQColor(Colour).rgb() & 0xFFFFFF; }
 
 // Boxes drawn filled in their fill colour, selected ones in the selected
-// figures' colour. Every figure has the same four handles, in device terms:
-// main (20, 20), hidden (60, 20), new (100, 20) and a main one at (140, 20)
-// that cannot be selected.
+// figures' colour. Their looks are property rows: the fill (id 1), a symbol
+// (id 2; an integer row, a text row for TextSymbol, none below 0) and a
+// note whose first id is 0. Every figure has the same four handles, in
+// device terms: main (20, 20), hidden (60, 20), new (100, 20) and a main one
+// at (140, 20) that cannot be selected.
 class TPaintedLayer : public TPolyLayer {
  public:
   using TPolyLayer::TPolyLayer;
   struct TLooks {
     TColor Fill = clBlack;
+    int32_t Symbol = -1;
+    bool TextSymbol = false;
+    int32_t Note = 0;
+    bool Fails = false;
   };
   std::map<TFigure*, TLooks> Looks;
 
@@ -1037,6 +1044,23 @@ class TPaintedLayer : public TPolyLayer {
   void GetAdjustPoints(TFigure*, std::vector<TAdjustPoint>& Points, TCoordinateTransformator*) override {
     Points = {{{20, 180}, atMain, true}, {{60, 180}, atHidden, true}, {{100, 180}, atNew, true},
               {{140, 180}, atMain, false}};
+  }
+  void GetProperties(TFigure* F, TProperties* P, bool) override {
+    const TLooks& L = Looks[F];
+    P->AddInteger(QStringLiteral("Заливка"), L.Fill, {1});
+    if (L.TextSymbol)
+      P->AddText(QStringLiteral("Знак"), QString::number(L.Symbol), {2});
+    else if (L.Symbol >= 0)
+      P->AddInteger(QStringLiteral("Знак"), L.Symbol, {2});
+    P->AddInteger(QStringLiteral("Примечание"), L.Note, {0, 3});
+  }
+  void SetProperty(TFigure* F, TProperty* P, bool& NeedRefresh, bool) override {
+    TLooks& L = Looks[F];
+    if (L.Fails) throw Exception(QStringLiteral("Фигура заблокирована"));
+    if (P->Id() == 1) L.Fill = P->AsInteger();
+    if (P->Id() == 2) L.Symbol = P->AsInteger();
+    if (P->Id() == 0) L.Note = P->AsInteger();
+    NeedRefresh = true;
   }
 };
 
@@ -1275,6 +1299,66 @@ TEST_F(VectorHandles, TheFigureUnderThePopupMenuIsDrawnApartUnlessItIsInTheBlock
   Window->SetEditedFigures({A, B});
   const QImage InBlock = PaintedWith([this] { Window->DrawCurrentFigure(150, 100, Painted, B); });
   EXPECT_EQ(PixelAt(InBlock, 70, 170), 0x000000u);
+}
+
+TEST_F(VectorDisplay, FormatByExampleFlashesTheTargetsItFormats) {
+  Painted->Looks[A].Fill = RGB(255, 0, 0);
+  TFigure* Far = Painted->AddBox(150, 100, 170, 120);
+  EditMode();
+  Window->SetEditedFigures({A});
+  Window->repaint();
+  const QImage Before = GrabOf(*Window);
+  // A rectangle around the example and B.
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(10, 150)); });
+  Script->Then([this] { Move(50, 170); });
+  Script->Then([this] { Move(90, 190); });
+  Script->Then([this] {
+    QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(90, 190));
+    GrabIn(50);
+  });
+  Script->Start();
+  Window->FormatByExample();
+  ASSERT_FALSE(During.isNull());
+  EXPECT_EQ(PixelAt(During, 70, 170), kWhite) << "the target flashes";
+  EXPECT_EQ(PixelAt(During, 30, 170), PixelAt(Before, 30, 170)) << "the example does not";
+  EXPECT_EQ(Painted->Looks[B].Fill, RGB(255, 0, 0));
+  EXPECT_EQ(Painted->Looks[Far].Fill, clBlack);
+  EXPECT_EQ(Painted->Looks[A].Fill, RGB(255, 0, 0));
+}
+
+TEST_F(VectorDisplay, FormattingGivesEachTargetTheExamplesRowsItHasToo) {
+  TFigure* C = Painted->AddBox(100, 20, 120, 40);
+  TFigure* D = Painted->AddBox(140, 20, 160, 40);
+  TFigure* E = Painted->AddBox(100, 60, 120, 80);
+  const TColor Red = RGB(255, 0, 0);
+  Painted->Looks[A] = {Red, 7, false, 5, false};
+  Painted->Looks[B] = {clBlack, 1};
+  Painted->Looks[C] = {clBlack, -1};
+  Painted->Looks[D] = {clBlack, 1, false, 0, true};
+  Painted->Looks[E] = {clBlack, 1, true};
+  ui::ScriptedAnswers Answers;
+  Answers.Answer(ui::mrOk);
+  Window->FormatFigures(Painted, A, {B, C, D, E});
+  struct TCase {
+    const char* Name;
+    TFigure* Target;
+    TColor Fill;
+    int32_t Symbol;
+  } Cases[] = {
+      {"every row", B, Red, 7},
+      {"no symbol row to take it", C, Red, -1},
+      {"a target that refuses", D, clBlack, 1},
+      {"a symbol row of another kind", E, Red, 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Painted->Looks[Case.Target].Fill, Case.Fill);
+    EXPECT_EQ(Painted->Looks[Case.Target].Symbol, Case.Symbol);
+    EXPECT_EQ(Painted->Looks[Case.Target].Note, 0) << "a row without its first id stays";
+  }
+  ASSERT_EQ(Answers.Questions().size(), 1);
+  EXPECT_TRUE(Answers.LastText().contains(QStringLiteral("1 из 4"))) << Answers.LastText().toStdString();
 }
 
 using testing::Call;
