@@ -1005,6 +1005,18 @@ TEST_F(VectorContainer, FormatByExampleCopiesAllButTheSkippedFieldsAndNotIntoThe
   EXPECT_TRUE(Answers.Questions().isEmpty());
 }
 
+TEST_F(VectorContainer, CheckInViewBringsEveryFigureIntoView) {
+  TFigure* A = Layer->AddBox(300, 300, 310, 310);
+  TFigure* B = Layer->AddBox(400, 400, 410, 410);
+  Window->CheckInView(Layer, {A, B}, asNone);
+  TCoordinateTransformator* T = Window->CurrentTransformator(Layer);
+  for (TFigure* F : {A, B}) {
+    const TRect R = T->SimpleRectModelToDevice(F->GetBounds());
+    EXPECT_TRUE(Window->rect().contains(QRect(QPoint(R.Left, R.Top), QPoint(R.Right, R.Bottom)).normalized()))
+        << R.Left << " " << R.Top;
+  }
+}
+
 // --- What the window shows besides the content
 
 const QRgb kWhite = 0xFFFFFF;
