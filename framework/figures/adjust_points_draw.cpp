@@ -38,6 +38,10 @@ void SetAdjustPointColor(TAdjustPointType Type, const QColor& Color) {
 }
 QColor SelectedAdjustPointColor() { return SelectedColor(); }
 void SetSelectedAdjustPointColor(const QColor& Color) { SelectedColor() = Color; }
+TColor& SelectedFiguresColor() {
+  static TColor Color = 0x0000FFFF;
+  return Color;
+}
 
 void DrawAdjustPoints(QPainter& Canvas, const TCoordinateTransformator& Transformator, bool ShowFrame, bool ThinOut,
                       bool NoGrips, const TFlatRect* FlatRect, const std::vector<bool>* Selected,

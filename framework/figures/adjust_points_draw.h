@@ -20,6 +20,9 @@ QColor AdjustPointColor(TAdjustPointType Type);
 void SetAdjustPointColor(TAdjustPointType Type, const QColor& Color);
 QColor SelectedAdjustPointColor();
 void SetSelectedAdjustPointColor(const QColor& Color);
+// The colour layers draw their selected figures in (a TColor, yellow at
+// start); windows change it for a moment to draw a figure apart.
+TColor& SelectedFiguresColor();
 
 // Frame mode when ShowFrame and FlatRect is given and not empty; point mode
 // otherwise, when Points is given (Selected is ignored unless it has one

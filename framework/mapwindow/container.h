@@ -1021,9 +1021,13 @@ class TCustomContainer : public QWidget,
   // handled afterwards, in order, as if it had waited in the queue.
   static bool SleepWhileFlash(uint32_t SleepTime);
 
- private:
+ protected:
   // One inverting drawing on the screen, toggled: drawn again, it is gone.
   void ToggleScreenInversion(uint64_t Id, const std::function<void(QPainter* Canvas)>& Drawing);
+  // A fresh id for ToggleScreenInversion.
+  uint64_t NewScreenInversionId() { return FNextInversionId++; }
+
+ private:
   uint64_t FNextInversionId = 1;
 
   // Automation face

@@ -332,6 +332,15 @@ class TVectorLayer : public TFeatureLayer {
   // The description of the first visible figure within Delta of Pos.
   QString GetDescriptionAtPos(TModelPoint& Pos, double Delta) override;
   virtual void UpdateVisibilityState() {}
+  // A figure's own rows for the property inspector (its pen, brush, symbol
+  // ...), and applying one such row to a figure; NeedRefresh asks for a
+  // redraw. None here: the concrete layers know their figures' looks.
+  virtual void GetProperties(TFigure* Figure, TProperties* Properties, bool NewFigure) {
+    (void)Figure, (void)Properties, (void)NewFigure;
+  }
+  virtual void SetProperty(TFigure* Figure, TProperty* Prop, bool& NeedRefresh, bool IsBeforeInput) {
+    (void)Figure, (void)Prop, (void)NeedRefresh, (void)IsBeforeInput;
+  }
   // The renderers of every kind under the layer's legend node (a node per
   // kind when the layer has more than one).
   void GetLegendProperties(TProperties* Properties, bool LayerHidden) override;

@@ -13,6 +13,7 @@
 
 #include "core/geometry/points.h"
 #include "core/geometry/rects.h"
+#include "controls/properties/properties.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/figures/figure.h"
@@ -1100,8 +1101,22 @@ void TVectorContainer::FormatFigures(TVectorLayer* Layer, TFigure* Example, TFig
       }
     }
   }
+  // The example's looks (pen, brush, symbol ...): the rows of its property
+  // list that carry an id, applied to each target that has the same row.
+  TRootProperties Looks;
+  std::vector<TProperty*> LookRows;
+  try {
+    Layer->GetProperties(Example, &Looks, true);
+    Looks.ForEach([&LookRows](TProperty* P, void*) {
+      if (P->Id() != 0) LookRows.push_back(P);
+    }, nullptr, true);
+  } catch (const std::exception&) {
+    LookRows.clear();
+  }
+  bool NeedRefresh = false;
   int Failed = 0;
   for (TFigure* Target : Targets) {
+    bool TargetFailed = false;
     try {
       TLayerDataset D;
       OpenOn(D, Target);
@@ -1113,8 +1128,18 @@ void TVectorContainer::FormatFigures(TVectorLayer* Layer, TFigure* Example, TFig
       }
       D.Post();
     } catch (const std::exception&) {
-      ++Failed;
+      TargetFailed = true;
     }
+    if (!LookRows.empty()) try {
+        TRootProperties Own;
+        Layer->GetProperties(Target, &Own, true);
+        for (TProperty* P : LookRows)
+          if (Own.Find(P->Id(), P->Id2(), P->Id3(), P->Id4(), P->ClassType(), false, true))
+            Layer->SetProperty(Target, P, NeedRefresh, false);
+      } catch (const std::exception&) {
+        TargetFailed = true;
+      }
+    if (TargetFailed) ++Failed;
   }
   Layer->RefreshDatasets(true);
   try {
@@ -1159,7 +1184,11 @@ void TVectorContainer::FormatByExample() {
           Targets.push_back(F);
       }
     }
-    FormatFigures(L, Example, Targets);
+    std::erase(Targets, Example);
+    if (!Targets.empty()) {
+      FlashFigures(L, Targets, true, 2);
+      FormatFigures(L, Example, Targets);
+    }
   } while (IsShiftDown(true) || IsCtrlDown(true));
 }
 
@@ -1169,19 +1198,6 @@ void TVectorContainer::ZoomToSelection() {
   const double DX = (R.Xmax - R.Xmin) * 0.05, DY = (R.Ymax - R.Ymin) * 0.05;
   R = FlatRect(R.Xmin - DX, R.Ymin - DY, R.Xmax + DX, R.Ymax + DY);
   ZoomToRect(R, ScaleXY(), asNormal);
-}
-
-void TVectorContainer::CheckInView(TVectorLayer* Layer, const TFigureArray& Figures, TAnimationSpeed Animate) {
-  if (!Layer || Figures.empty()) return;
-  TCoordinateTransformator* T = CurrentTransformator(nullptr);
-  if (!T) return;
-  TFlatRect R = EmptyFlatRect;
-  for (TFigure* F : Figures) {
-    const TModelRect B = F->GetBounds();
-    if (IsEmptyModelRect(B)) continue;
-    R = UnionFlatRects(R, T->SimpleRectModelToFlat(B));
-  }
-  if (!IsEmptyModelRect(R)) CheckBoundsInView(R, Animate);
 }
 
 void TVectorContainer::AlignFigures(TFiguresAlignMode Mode) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "framework/mapwindow/layered_container.h"
 #include "framework/vectors/figure_holders.h"
@@ -42,6 +44,7 @@ bool& ConfirmFigureDeletion();
 const QStringList& FormatSkippedFields();
 
 class TRenderer;
+class TCoordinateTransformator;
 class IVectorLayerClipboard;
 
 class TVectorContainer : public TLayeredContainer, public IFigureHolder, public IVectorEditWindow {
@@ -215,17 +218,62 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   bool SwitchItem(int32_t X, int32_t Y, int32_t State, TSwitchItemMode Mode, TCompositionLayer* G,
                   const std::vector<int32_t>* DefIds);
   // --- Format by example: the user picks targets (a rectangle or a click;
-  // again while Shift or Ctrl is held), which take the attribute values of
-  // the one edited figure.
+  // again while Shift or Ctrl is held), which flash and take the attribute
+  // values and the looks of the one edited figure.
   void FormatByExample();
-  // Writes the example's field values (but the skipped ones) into each
-  // target of Layer; the example itself is left out. A target that cannot be
-  // written does not stop the others; those are named once at the end.
+  // Writes the example's field values (but the skipped ones) and its
+  // property rows that the target has too (pen, brush, symbol ...) into
+  // each target of Layer; the example itself is left out. A target that
+  // cannot be written does not stop the others; those are named once at
+  // the end.
   void FormatFigures(TVectorLayer* Layer, TFigure* Example, TFigureArray Targets);
   // Shows the selection with a margin of 5 % on each side.
   void ZoomToSelection();
   // Brings the figures of Layer into view together.
   void CheckInView(TVectorLayer* Layer, const TFigureArray& Figures, TAnimationSpeed Animate);
+  // The same for figures of several layers: each figure with its layer.
+  using TLayerFigures = std::vector<std::pair<TVectorLayer*, TFigure*>>;
+  void CheckFiguresInView(const TLayerFigures& LayersAndFigures, TAnimationSpeed Animate);
+
+  // --- Flashing. Draws extra marks on a figure flash's image, through the
+  // window's transformator; the image is combined with the flash colour.
+  using TFiguresFlashCallback = std::function<void(TCoordinateTransformator* Transformator, QPainter* Canvas)>;
+  // Inverts the figures on the screen FlashNumber times (100 ms shown, 200
+  // ms between), Layers[i] with the figures Figures[i]; with CheckInView
+  // they are brought into view first. The user's input ends it early; the
+  // screen and the layers' selections are always left as they were.
+  void FlashFiguresCustom(const std::vector<TVectorLayer*>& Layers, const std::vector<TFigureArray>& Figures,
+                          bool CheckInView, int32_t FlashNumber, const TFiguresFlashCallback& FlashCallback = nullptr);
+  void FlashFigures(TVectorLayer* Layer, const TFigureArray& Figures, bool CheckInView, int32_t FlashNumber,
+                    const TFiguresFlashCallback& FlashCallback = nullptr);
+  void FlashFigure(TVectorLayer* Layer, TFigure* Figure, bool CheckInView, int32_t FlashNumber,
+                   const TFiguresFlashCallback& FlashCallback = nullptr);
+  // The layer's selected figures, when it has any.
+  void FlashLayerSelected(TVectorLayer* Layer, bool CheckInView, int32_t FlashNumber,
+                          const TFiguresFlashCallback& FlashCallback = nullptr);
+  // The selected figures of every vector layer the active page draws.
+  void FlashSelected(bool CheckInView, int32_t FlashNumber, const TFiguresFlashCallback& FlashCallback = nullptr);
+  // Figure i lies in layer i; lists of different length flash nothing.
+  void FlashLayersFigures(const std::vector<TVectorLayer*>& Layers, const TFigureArray& Figures, bool CheckInView,
+                          int32_t FlashNumber, const TFiguresFlashCallback& FlashCallback = nullptr);
+  // Shows which handles of Figure are meant: the listed adjust points
+  // (hidden ones only with ShowHidden) flash twice as squares in the colour
+  // of their type, 200 ms in all, whatever the user does meanwhile.
+  void FlashAdjustPoints(TFigure* Figure, const std::vector<int32_t>& Points, bool ShowHidden);
+  void FlashAdjustPointsLayer(TVectorLayer* Layer, TFigure* Figure, const std::vector<int32_t>& Points,
+                              bool ShowHidden);
+
+  // --- Handles and highlights, drawn on Canvas (the overlay while painting).
+  // With DrawBounds the block frame with its grips (nothing when the block
+  // is empty); else the handles of the only edited figure.
+  void DrawAdjustPoints(QPainter* Canvas, bool DrawBounds);
+  // The selectable handles of the only edited figure, the edited points
+  // marked (OnlySelected: those alone); with DrawBounds and more than one
+  // edited point, the block frame too.
+  void DrawSelectedAdjustPoints(QPainter* Canvas, bool OnlySelected, bool DrawBounds);
+  // The figure under the popup menu drawn apart on the overlay, and the
+  // menu's mark at (AX, AY); nothing for a figure of an edited block.
+  void DrawCurrentFigure(int32_t AX, int32_t AY, TVectorLayer* Layer, TFigure* Figure);
 
   // While a drag of the figures runs: the offset of the dragged picture
   // from where it was picked up; false when no drag runs.
@@ -250,6 +298,9 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   // The edited figures (or points) with their frame on a transparent image.
   std::unique_ptr<QImage> MakeDragImage(bool EditPointsMode);
   void TransformAboutCentre(const TFlatPoint& Centre, double A, double B, double D, double E);
+  // The layer's selected figures on Canvas as the content draws them,
+  // between the composition's notifications around a layer.
+  void DrawLayerSelection(QPainter* Canvas, TVectorLayer* Layer);
 
   TEditPhase FEditPhase = epSelect;
   TEditPhase FDefaultEditPhase = epSelect;

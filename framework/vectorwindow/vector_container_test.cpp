@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPainter>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "controls/properties/properties.h"
+#include "core/colours/colours.h"
 #include "core/geometry/rects.h"
+#include "framework/figures/adjust_points_draw.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/mapwindow/container_test_support.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -996,6 +1003,374 @@ TEST_F(VectorContainer, FormatByExampleCopiesAllButTheSkippedFieldsAndNotIntoThe
   EXPECT_TRUE(B->Visible() && C->Visible());
   EXPECT_FALSE(Example->Visible()) << "the example is left as it was";
   EXPECT_TRUE(Answers.Questions().isEmpty());
+}
+
+TEST_F(VectorContainer, CheckInViewBringsEveryFigureIntoView) {
+  TFigure* A = Layer->AddBox(300, 300, 310, 310);
+  TFigure* B = Layer->AddBox(400, 400, 410, 410);
+  Window->CheckInView(Layer, {A, B}, asNone);
+  TCoordinateTransformator* T = Window->CurrentTransformator(Layer);
+  for (TFigure* F : {A, B}) {
+    const TRect R = T->SimpleRectModelToDevice(F->GetBounds());
+    EXPECT_TRUE(Window->rect().contains(QRect(QPoint(R.Left, R.Top), QPoint(R.Right, R.Bottom)).normalized()))
+        << R.Left << " " << R.Top;
+  }
+}
+
+// --- What the window shows besides the content
+
+const QRgb kWhite = 0xFFFFFF;
+QRgb PixelAt(const QImage& Image, int X, int Y) { return Image.pixel(X, Y) & 0xFFFFFF; }
+QImage GrabOf(QWidget& Window) { return Window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QRgb Rgb(TColor Colour) { return ToQColor(Colour).rgb() & 0xFFFFFF; }
+
+// Boxes drawn filled in their fill colour, selected ones in the selected
+// figures' colour. Their looks are property rows: the fill (id 1), a symbol
+// (id 2; an integer row, a text row for TextSymbol, none below 0) and a
+// note whose first id is 0. Every figure has the same four handles, in
+// device terms: main (20, 20), hidden (60, 20), new (100, 20) and a main one
+// at (140, 20) that cannot be selected.
+class TPaintedLayer : public TPolyLayer {
+ public:
+  using TPolyLayer::TPolyLayer;
+  struct TLooks {
+    TColor Fill = clBlack;
+    int32_t Symbol = -1;
+    bool TextSymbol = false;
+    int32_t Note = 0;
+    bool Fails = false;
+  };
+  std::map<TFigure*, TLooks> Looks;
+
+  void UpdateContent(QPainter* Canvas, TCompositionCache*, TCoordinateTransformator* T, TDrawPhase Phase, uint32_t,
+                     bool SelectedOnly, bool, std::unique_ptr<TObject>&, bool& Finished) override {
+    Finished = true;
+    if (Phase != dpDrawing) return;
+    for (TFigure* F : All) {
+      if (SelectedOnly && !F->Selected()) continue;
+      const TRect R = T->SimpleRectModelToDevice(F->GetBounds());
+      const QColor Colour = ToQColor(F->Selected() ? SelectedFiguresColor() : Looks[F].Fill);
+      Canvas->fillRect(QRect(QPoint(R.Left, R.Top), QPoint(R.Right, R.Bottom)).normalized(), Colour);
+    }
+  }
+  void GetAdjustPoints(TFigure*, std::vector<TAdjustPoint>& Points, TCoordinateTransformator*) override {
+    Points = {{{20, 180}, atMain, true}, {{60, 180}, atHidden, true}, {{100, 180}, atNew, true},
+              {{140, 180}, atMain, false}};
+  }
+  void GetProperties(TFigure* F, TProperties* P, bool) override {
+    const TLooks& L = Looks[F];
+    P->AddInteger(QStringLiteral("Заливка"), L.Fill, {1});
+    if (L.TextSymbol)
+      P->AddText(QStringLiteral("Знак"), QString::number(L.Symbol), {2});
+    else if (L.Symbol >= 0)
+      P->AddInteger(QStringLiteral("Знак"), L.Symbol, {2});
+    P->AddInteger(QStringLiteral("Примечание"), L.Note, {0, 3});
+  }
+  void SetProperty(TFigure* F, TProperty* P, bool& NeedRefresh, bool) override {
+    TLooks& L = Looks[F];
+    if (L.Fails) throw Exception(QStringLiteral("Фигура заблокирована"));
+    if (P->Id() == 1) L.Fill = P->AsInteger();
+    if (P->Id() == 2) L.Symbol = P->AsInteger();
+    if (P->Id() == 0) L.Note = P->AsInteger();
+    NeedRefresh = true;
+  }
+};
+
+class VectorDisplay : public VectorModes {
+ protected:
+  void SetUp() override {
+    VectorModes::SetUp();
+    Painted = NewLayer<TPaintedLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Composition->ActivePage()->SetActiveLayer(Painted);
+    Window->SetColor(clWhite);
+    // Device x 20..40 and 60..80, y 160..180.
+    A = Painted->AddBox(20, 20, 40, 40);
+    B = Painted->AddBox(60, 20, 80, 40);
+    CompleteContent();
+  }
+  void CompleteContent() {
+    Window->RefreshContent(true, true);
+    bool Finished = false;
+    while (!Finished) Window->UpdateContent(kDrawNoTimeLimit, Finished);
+    Window->repaint();
+  }
+  // Grabs the window once, After ms from now (inside a flash).
+  void GrabIn(int After) {
+    QTimer::singleShot(After, Window.get(), [this] { During = GrabOf(*Window); });
+  }
+  TPaintedLayer* Painted = nullptr;
+  TFigure* A = nullptr;
+  TFigure* B = nullptr;
+  QImage During;
+};
+
+TEST_F(VectorDisplay, FiguresFlashInvertedWithTheCallersMarksAndAllComesBack) {
+  Painted->SelectFigures({A}, nullptr);
+  CompleteContent();
+  const QImage Before = GrabOf(*Window);
+  ASSERT_EQ(PixelAt(Before, 70, 170), 0x000000u);
+  ASSERT_EQ(PixelAt(Before, 30, 170), Rgb(SelectedFiguresColor()));
+  GrabIn(50);
+  QElapsedTimer Clock;
+  Clock.start();
+  TCoordinateTransformator* Seen = nullptr;
+  Window->FlashFigures(Painted, {B}, false, 2, [&](TCoordinateTransformator* T, QPainter* Canvas) {
+    Seen = T;
+    Canvas->drawRect(QRect(150, 20, 10, 10));
+  });
+  // 100 ms shown, 200 between, 100 shown.
+  EXPECT_GE(Clock.elapsed(), 380);
+  EXPECT_NE(Seen, nullptr);
+  ASSERT_FALSE(During.isNull());
+  // The flashed figure is inverted, its neighbour and the background not;
+  // the caller's black mark comes out in the inverse of the flash colour.
+  EXPECT_EQ(PixelAt(During, 70, 170), kWhite);
+  EXPECT_EQ(PixelAt(During, 30, 170), Rgb(SelectedFiguresColor()));
+  EXPECT_EQ(PixelAt(During, 110, 170), kWhite);
+  EXPECT_EQ(PixelAt(During, 155, 25), 0xFFFF00u);
+  EXPECT_EQ(GrabOf(*Window), Before);
+  TFigureArray Selected;
+  Painted->GetSelectedFigures(Selected);
+  EXPECT_EQ(Selected, TFigureArray{A}) << "the layer's selection comes back";
+}
+
+TEST_F(VectorDisplay, AFigureFlashGivesWayToTheUserAndOddListsFlashNothing) {
+  const QImage Before = GrabOf(*Window);
+  QElapsedTimer Clock;
+  Clock.start();
+  QTimer::singleShot(30, Window.get(), [this] { QTest::keyClick(Window.get(), Qt::Key_A); });
+  Window->FlashFigure(Painted, B, false, 3);
+  EXPECT_LT(Clock.elapsed(), 300) << "the key ends the flash";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(GrabOf(*Window), Before);
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Flash;
+  } Cases[] = {
+      {"lists of different length", [&] { Window->FlashLayersFigures({Painted, Painted}, {B}, false, 2); }},
+      {"no flashes", [&] { Window->FlashFigures(Painted, {B}, false, 0); }},
+      {"no figures", [&] { Window->FlashFigures(Painted, {}, false, 2); }},
+  };
+  for (const TCase& C : Cases) {
+    During = QImage();
+    GrabIn(20);
+    Clock.restart();
+    C.Flash();
+    EXPECT_LT(Clock.elapsed(), 90) << C.Name;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GrabOf(*Window), Before) << C.Name;
+  }
+}
+
+TEST_F(VectorDisplay, SelectedFiguresOfEveryLayerFlashTogether) {
+  Painted->SelectFigures({B}, nullptr);
+  auto* Other = NewLayer<TPaintedLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+  TFigure* C = Other->AddBox(120, 20, 140, 40);
+  Other->SelectFigures({C}, nullptr);
+  CompleteContent();
+  const QImage Before = GrabOf(*Window);
+  GrabIn(50);
+  Window->FlashSelected(false, 1);
+  ASSERT_FALSE(During.isNull());
+  // Selected figures are drawn yellow; inverted by the flash they are blue.
+  EXPECT_EQ(PixelAt(During, 70, 170), 0x0000FFu);
+  EXPECT_EQ(PixelAt(During, 130, 170), 0x0000FFu);
+  EXPECT_EQ(PixelAt(During, 30, 170), 0x000000u);
+  EXPECT_EQ(GrabOf(*Window), Before);
+}
+
+TEST_F(VectorDisplay, AdjustPointsFlashAsSquaresInTheirTypesColoursToTheEnd) {
+  // The handles lie above the boxes, over white.
+  struct TCase {
+    const char* Name;
+    bool ShowHidden;
+    QRgb HiddenBorder;
+  } Cases[] = {{"hidden ones left out", false, kWhite}, {"hidden ones too", true, 0x000000}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    During = QImage();
+    GrabIn(25);
+    // A key pressed meanwhile does not cut this flash short.
+    QTimer::singleShot(10, Window.get(), [this] { QTest::keyClick(Window.get(), Qt::Key_A); });
+    QElapsedTimer Clock;
+    Clock.start();
+    // 7 is no point of the figure.
+    Window->FlashAdjustPointsLayer(Painted, A, {0, 1, 2, 7}, C.ShowHidden);
+    EXPECT_GE(Clock.elapsed(), 190);
+    ASSERT_FALSE(During.isNull());
+    EXPECT_EQ(PixelAt(During, 20, 20), 0x80FF80u) << "a main point's colour";
+    EXPECT_EQ(PixelAt(During, 23, 20), 0x000000u) << "the border";
+    EXPECT_EQ(PixelAt(During, 24, 20), kWhite);
+    EXPECT_EQ(PixelAt(During, 63, 20), C.HiddenBorder);
+    // A new point's white square carries a black plus.
+    EXPECT_EQ(PixelAt(During, 101, 20), 0x000000u);
+    EXPECT_EQ(PixelAt(During, 102, 20), kWhite);
+    EXPECT_EQ(PixelAt(During, 140, 20), kWhite) << "not listed";
+    const QImage After = GrabOf(*Window);
+    EXPECT_EQ(PixelAt(After, 20, 20), kWhite);
+    EXPECT_EQ(PixelAt(After, 101, 20), kWhite);
+  }
+}
+
+class VectorHandles : public VectorDisplay {
+ protected:
+  // The window painted with Draw run on its overlay.
+  QImage PaintedWith(const std::function<void()>& Draw) {
+    Window->OnBeforePaint = [Draw](TCustomContainer*) { Draw(); };
+    const QImage Image = GrabOf(*Window);
+    Window->OnBeforePaint = nullptr;
+    return Image;
+  }
+  QImage HandlesOf(const std::function<void(QPainter*)>& Draw) {
+    return PaintedWith([this, Draw] {
+      QPainter Canvas(Window->Memory());
+      Draw(&Canvas);
+    });
+  }
+  // The sizing grips of a block frame are green.
+  static int GreenPixels(const QImage& Image) {
+    int Count = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x) Count += PixelAt(Image, x, y) == 0x00FF00u;
+    return Count;
+  }
+};
+
+TEST_F(VectorHandles, TheEditedFigureShowsItsHandlesABlockItsFrame) {
+  Window->SetEditedFigures({A});
+  const QImage One = HandlesOf([this](QPainter* C) { Window->DrawAdjustPoints(C, false); });
+  EXPECT_EQ(PixelAt(One, 20, 20), 0x80FF80u);
+  EXPECT_EQ(PixelAt(One, 60, 20), kWhite) << "hidden";
+  EXPECT_NE(PixelAt(One, 140, 20), kWhite) << "shown, though not selectable";
+  EXPECT_EQ(GreenPixels(One), 0);
+
+  Window->SetEditedFigures({A, B});
+  const QImage Two = HandlesOf([this](QPainter* C) { Window->DrawAdjustPoints(C, false); });
+  EXPECT_EQ(PixelAt(Two, 20, 20), kWhite) << "no handles for a block";
+  const QImage Frame = HandlesOf([this](QPainter* C) { Window->DrawAdjustPoints(C, true); });
+  EXPECT_GT(GreenPixels(Frame), 0);
+  EXPECT_EQ(PixelAt(Frame, 20, 20), kWhite);
+
+  Window->SetEditedFigures({A});
+  EditMode();
+  EXPECT_EQ(PixelAt(GrabOf(*Window), 20, 20), 0x80FF80u) << "the edit mode paints them";
+}
+
+TEST_F(VectorHandles, EditedPointsAreMarkedAndOnlySelectableOnesShown) {
+  Window->SetEditedFigures({A});
+  Window->SetEditedPoints({0});
+  const QRgb Marked = SelectedAdjustPointColor().rgb() & 0xFFFFFF;
+  struct TCase {
+    const char* Name;
+    bool OnlySelected, DrawBounds;
+    std::vector<int32_t> Points;
+    bool NewShown;
+    bool Frame;
+  } Cases[] = {
+      {"all selectable", false, true, {0}, true, false},
+      {"the marked only", true, true, {0}, false, false},
+      {"two marked with the frame", false, true, {0, 2}, true, true},
+      {"two marked without", false, false, {0, 2}, true, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Window->SetEditedPoints(C.Points);
+    const QImage Image =
+        HandlesOf([&](QPainter* Canvas) { Window->DrawSelectedAdjustPoints(Canvas, C.OnlySelected, C.DrawBounds); });
+    EXPECT_EQ(PixelAt(Image, 23, 20), Marked) << "the marked point's ring";
+    EXPECT_EQ(PixelAt(Image, 60, 20), kWhite) << "hidden";
+    EXPECT_EQ(PixelAt(Image, 140, 20), kWhite) << "not selectable";
+    EXPECT_EQ(PixelAt(Image, 103, 20) != kWhite, C.NewShown);
+    EXPECT_EQ(GreenPixels(Image) > 0, C.Frame);
+  }
+
+  ASSERT_TRUE(Window->SelectMode(VectorEditPointsModeClass(), nullptr, -1, -1));
+  Window->SetEditedPoints({0});
+  const QImage Mode = GrabOf(*Window);
+  EXPECT_EQ(PixelAt(Mode, 23, 20), Marked) << "the points mode paints them";
+  EXPECT_EQ(PixelAt(Mode, 140, 20), kWhite);
+}
+
+TEST_F(VectorHandles, TheFigureUnderThePopupMenuIsDrawnApartUnlessItIsInTheBlock) {
+  Painted->SelectFigures({A}, nullptr);
+  const TColor Colour = SelectedFiguresColor();
+  const QImage Shown = PaintedWith([this] { Window->DrawCurrentFigure(150, 100, Painted, B); });
+  EXPECT_EQ(PixelAt(Shown, 70, 170), 0xFF00FFu);
+  EXPECT_EQ(PixelAt(Shown, 30, 170), 0x000000u) << "only the popup figure";
+  EXPECT_EQ(SelectedFiguresColor(), Colour);
+  TFigureArray Selected;
+  Painted->GetSelectedFigures(Selected);
+  EXPECT_EQ(Selected, TFigureArray{A});
+  // The menu's mark beside the pointer.
+  int Marked = 0;
+  for (int y = 92; y < 108; ++y)
+    for (int x = 142; x < 158; ++x) Marked += PixelAt(Shown, x, y) != kWhite;
+  EXPECT_GT(Marked, 0);
+
+  Window->SetEditedFigures({A, B});
+  const QImage InBlock = PaintedWith([this] { Window->DrawCurrentFigure(150, 100, Painted, B); });
+  EXPECT_EQ(PixelAt(InBlock, 70, 170), 0x000000u);
+}
+
+TEST_F(VectorDisplay, FormatByExampleFlashesTheTargetsItFormats) {
+  Painted->Looks[A].Fill = RGB(255, 0, 0);
+  TFigure* Far = Painted->AddBox(150, 100, 170, 120);
+  EditMode();
+  Window->SetEditedFigures({A});
+  Window->repaint();
+  const QImage Before = GrabOf(*Window);
+  // A rectangle around the example and B.
+  Script = std::make_unique<container_test::TUserScript>();
+  Script->Then([this] { QTest::mousePress(Window.get(), Qt::LeftButton, {}, QPoint(10, 150)); });
+  Script->Then([this] { Move(50, 170); });
+  Script->Then([this] { Move(90, 190); });
+  Script->Then([this] {
+    QTest::mouseRelease(Window.get(), Qt::LeftButton, {}, QPoint(90, 190));
+    GrabIn(50);
+  });
+  Script->Start();
+  Window->FormatByExample();
+  ASSERT_FALSE(During.isNull());
+  EXPECT_EQ(PixelAt(During, 70, 170), kWhite) << "the target flashes";
+  EXPECT_EQ(PixelAt(During, 30, 170), PixelAt(Before, 30, 170)) << "the example does not";
+  EXPECT_EQ(Painted->Looks[B].Fill, RGB(255, 0, 0));
+  EXPECT_EQ(Painted->Looks[Far].Fill, clBlack);
+  EXPECT_EQ(Painted->Looks[A].Fill, RGB(255, 0, 0));
+}
+
+TEST_F(VectorDisplay, FormattingGivesEachTargetTheExamplesRowsItHasToo) {
+  TFigure* C = Painted->AddBox(100, 20, 120, 40);
+  TFigure* D = Painted->AddBox(140, 20, 160, 40);
+  TFigure* E = Painted->AddBox(100, 60, 120, 80);
+  const TColor Red = RGB(255, 0, 0);
+  Painted->Looks[A] = {Red, 7, false, 5, false};
+  Painted->Looks[B] = {clBlack, 1};
+  Painted->Looks[C] = {clBlack, -1};
+  Painted->Looks[D] = {clBlack, 1, false, 0, true};
+  Painted->Looks[E] = {clBlack, 1, true};
+  ui::ScriptedAnswers Answers;
+  Answers.Answer(ui::mrOk);
+  Window->FormatFigures(Painted, A, {B, C, D, E});
+  struct TCase {
+    const char* Name;
+    TFigure* Target;
+    TColor Fill;
+    int32_t Symbol;
+  } Cases[] = {
+      {"every row", B, Red, 7},
+      {"no symbol row to take it", C, Red, -1},
+      {"a target that refuses", D, clBlack, 1},
+      {"a symbol row of another kind", E, Red, 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Painted->Looks[Case.Target].Fill, Case.Fill);
+    EXPECT_EQ(Painted->Looks[Case.Target].Symbol, Case.Symbol);
+    EXPECT_EQ(Painted->Looks[Case.Target].Note, 0) << "a row without its first id stays";
+  }
+  ASSERT_EQ(Answers.Questions().size(), 1);
+  EXPECT_TRUE(Answers.LastText().contains(QStringLiteral("1 из 4"))) << Answers.LastText().toStdString();
 }
 
 using testing::Call;

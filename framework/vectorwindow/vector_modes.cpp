@@ -202,13 +202,10 @@ void TContainerModeWithItemPopupMenu::AfterMenuPopup() {
 void TContainerModeWithItemPopupMenu::BeforePaint() {
   TVectorContainer* W = Container();
   // The figure whose verbs the menu shows stands out meanwhile.
-  if (W && W->InsidePopupMenu() && W->CurrentPopupFigure() && W->CurrentPopupFigureLayer()) {
+  if (W && W->InsidePopupMenu()) {
     try {
-      TCoordinateTransformator* T = W->CurrentTransformator(W->CurrentPopupFigureLayer());
-      QPainter Canvas(W->Memory());
-      TAdjustPointDynArray Points;
-      W->CurrentPopupFigureLayer()->GetAdjustPoints(W->CurrentPopupFigure(), Points, T);
-      W->DrawSelectionFrame(&Canvas, false, nullptr, nullptr, &Points);
+      const TPoint At = W->CurrentPopupPoint();
+      W->DrawCurrentFigure(At.X, At.Y, W->CurrentPopupFigureLayer(), W->CurrentPopupFigure());
     } catch (const std::exception&) {
     }
   }
@@ -393,14 +390,8 @@ void TContainerModeEdit::BeforePaint() {
   TVectorContainer* W = Container();
   if (!W || W->EditedFigures().empty() || !W->EditedLayer()) return;
   try {
-    TCoordinateTransformator* T = W->CurrentTransformator(nullptr);
     QPainter Canvas(W->Memory());
-    TAdjustPointDynArray Points;
-    if (W->EditedFigure() && W->EditPhase() == epSelect)
-      W->EditedLayer()->GetAdjustPoints(W->EditedFigure(), Points, T);
-    const bool Frame = W->EditPhase() == epGroup;
-    W->DrawSelectionFrame(&Canvas, Frame, Frame ? &W->LastBlockExtent() : nullptr, nullptr,
-                          Points.empty() ? nullptr : &Points);
+    W->DrawAdjustPoints(&Canvas, W->EditPhase() == epGroup);
   } catch (const std::exception& E) {
     // Cleared, so the failure does not come back with every paint.
     W->SetEditedFigures({});
@@ -516,14 +507,8 @@ void TContainerModeEditPoints::BeforePaint() {
   TVectorContainer* W = Container();
   if (!W || !W->EditedLayer() || !W->EditedFigure()) return;
   try {
-    TCoordinateTransformator* T = W->CurrentTransformator(nullptr);
     QPainter Canvas(W->Memory());
-    TAdjustPointDynArray Points;
-    W->EditedLayer()->GetAdjustPoints(W->EditedFigure(), Points, T);
-    std::vector<bool> Selected(Points.size());
-    for (int32_t i : W->EditedPoints())
-      if (i >= 0 && size_t(i) < Selected.size()) Selected[size_t(i)] = true;
-    W->DrawSelectionFrame(&Canvas, W->EditedPoints().size() > 1, &W->LastBlockExtent(), &Selected, &Points);
+    W->DrawSelectedAdjustPoints(&Canvas, false, true);
   } catch (const std::exception& E) {
     W->SetEditedFigures({});
     ShowFailure(E);
