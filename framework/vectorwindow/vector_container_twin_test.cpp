@@ -7,6 +7,7 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/coordinates/geometry_values.h"
 #include "framework/figures/figure_automation.h"
+#include "framework/vectors/hot_links.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_gui_test_support.h"
@@ -22,8 +23,17 @@ using tavex::testing::TCallResult;
 
 QString U(const char* Text) { return QString::fromUtf8(Text); }
 
-// A vector window over a layer of three polylines, whose companion keeps
-// what it was asked.
+// Three polylines at y = 0, 10 and 20 with a hot link on their "_Figure"
+// text, switched off until a test turns it on.
+class TLinkedLayer : public TShapeVectorLayer {
+ public:
+  using TShapeVectorLayer::TShapeVectorLayer;
+  THotLink Link;
+  THotLink* GetHotLink(int32_t DefID) override { return DefID == 0 ? &Link : nullptr; }
+};
+
+// A vector window over the linked layer, whose companion keeps what it was
+// asked.
 class VectorWindowTwin : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,7 +41,7 @@ class VectorWindowTwin : public ::testing::Test {
     RegisterLayerGui(&TShapeVectorLayer::StaticClass(), &TAskedGui::ClassInfo);
     TAskedGui::Window.reset();
     Composition = std::make_unique<TVectorComposition>();
-    Layer = NewLayer<TShapeVectorLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Layer = NewLayer<TLinkedLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
     auto File = TShapeFile::CreateInMemory(3, false);
     for (int i = 0; i < 3; ++i)
       static_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr))->SetAllPoints({{0, 10.0 * i}, {100, 10.0 * i}});
@@ -57,7 +67,7 @@ class VectorWindowTwin : public ::testing::Test {
   }
 
   std::unique_ptr<TVectorComposition> Composition;
-  TShapeVectorLayer* Layer = nullptr;
+  TLinkedLayer* Layer = nullptr;
   std::unique_ptr<TVectorContainer> Window;
   ComPtr<IDispatch> Com;
   ComPtr<ICompositionLayer> LayerCom;
@@ -77,6 +87,28 @@ TEST_F(VectorWindowTwin, TheLayerTwinHandsItsCompanionTheVectorWindow) {
   OleCallMethod(LayerDisp, U("PasteFromClipboard"));
   ASSERT_TRUE(TAskedGui::Window.has_value());
   EXPECT_EQ(*TAskedGui::Window, static_cast<IVectorEditWindow*>(Window.get()));
+}
+
+TEST_F(VectorWindowTwin, AHotLinkIsLookedForOnlyThroughAVectorWindow) {
+  Layer->Link.SetEnabled(true);
+  Layer->Link.SetAttr(QStringLiteral("_Figure"));
+  Layer->Link.SetDefID(0);
+  Window->ZoomToAll(asNone);
+  TCustomContainer Plain;
+  Plain.resize(200, 200);
+  Plain.SetComposition(Composition.get());
+  Plain.ZoomToAll(asNone);
+  ComPtr<IDispatch> PlainCom = Plain.GetCom();
+  auto Exists = [&](IDispatch* Container, TModelPoint At) {
+    ComPtr<IModelPoint> Pos = ModelPointToIntf(At);
+    TCallResult R = CallById(static_cast<IDispatch*>(LayerCom.get()), 103, DISPATCH_METHOD,  // HotLinkExists
+                             {TVariant::Dispatch(Container), TVariant::Dispatch(Pos.get())});
+    EXPECT_EQ(R.Code, S_OK);
+    return R.Value.ToBoolean();
+  };
+  EXPECT_TRUE(Exists(Com.get(), TModelPoint{50, 10}));
+  EXPECT_FALSE(Exists(Com.get(), TModelPoint{50, 5})) << "between the lines";
+  EXPECT_FALSE(Exists(PlainCom.get(), TModelPoint{50, 10})) << "a plain map window is no vector window";
 }
 
 TEST_F(VectorWindowTwin, FlashesNeedAVectorLayerTwinAndFigureTwins) {
