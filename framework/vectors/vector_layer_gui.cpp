@@ -34,9 +34,10 @@ void TVectorLayerGui::ExecuteFigureVerb(IVectorEditWindow* Container, TFigure* F
   (void)Container, (void)Figure, (void)VerbIndex, (void)Pos;
 }
 
-bool TVectorLayerGui::SupportsClipboard() {
+IVectorLayerClipboard* TVectorLayerGui::Clipboard() {
   void* Obj = nullptr;
-  return QueryInterface(IVectorLayerClipboard::IID, &Obj) == S_OK && Obj;
+  if (QueryInterface(IVectorLayerClipboard::IID, &Obj) != S_OK) return nullptr;
+  return static_cast<IVectorLayerClipboard*>(Obj);
 }
 
 void TVectorLayerGui::PlaceFigure(IVectorEditWindow* Container, int32_t Group, int32_t Index, TFigure*& Figure) {

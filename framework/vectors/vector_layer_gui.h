@@ -44,7 +44,9 @@ class TVectorLayerGui : public TCompositionLayerGui {
   virtual TMenuVerb GetFigureVerb(IVectorEditWindow* Container, TFigure* Figure, int32_t VerbIndex, TModelPoint& Pos);
   virtual void ExecuteFigureVerb(IVectorEditWindow* Container, TFigure* Figure, int32_t VerbIndex, TModelPoint& Pos);
   // Whether the companion answers IVectorLayerClipboard.
-  bool SupportsClipboard();
+  bool SupportsClipboard() { return Clipboard() != nullptr; }
+  // The companion's IVectorLayerClipboard; nil when it has none.
+  IVectorLayerClipboard* Clipboard();
   virtual int32_t GetFigureGroupCount() { return 0; }
   virtual int32_t GetFigureTypeCount(int32_t Group) { return (void)Group, 0; }
   virtual QString GetFigureGroupName(int32_t Group) { return (void)Group, QString(); }

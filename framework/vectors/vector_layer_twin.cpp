@@ -4,12 +4,19 @@
 #include "framework/coordinates/geometry_values.h"
 #include "framework/figures/figure_automation.h"
 #include "framework/figures/figure_sets.h"
+#include "framework/linkeddb/browser_items_com.h"
+#include "framework/linkeddb/linkeddb_com.h"
+#include "framework/mapwindow/container.h"
 #include "framework/projections/projection_automation.h"
 #include "framework/shapes/clip_region_automation.h"
 #include "framework/shapes/shape_automation.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/vectors/hot_links.h"
+#include "framework/vectors/layer_dataset.h"
+#include "framework/vectors/layer_dataset_twin.h"
+#include "framework/vectors/vector_edit_window.h"
 #include "framework/vectors/vector_layer.h"
+#include "framework/vectors/vector_layer_gui.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -23,7 +30,21 @@ void CheckListIndex(int32_t Index, size_t Count) {
 
 ComPtr<IFigure> FigureTwin(TFigure* Figure) { return Figure ? Figure->Com() : ComPtr<IFigure>(); }
 
+// The window behind a vector window's automation object; a plain map
+// window's, or anything else, is no window.
+TCustomContainer* VectorWindowOfIntf(IUnknown* Intf) {
+  auto* twin = dynamic_cast<ICompositionContainerTwin*>(Intf);
+  ICompositionContainer* window = twin ? twin->CompositionContainer() : nullptr;
+  return dynamic_cast<IVectorEditWindow*>(window) ? dynamic_cast<TCustomContainer*>(window) : nullptr;
+}
+
+IVectorEditWindow* EditWindowOf(TCustomContainer* Window) { return dynamic_cast<IVectorEditWindow*>(Window); }
+
 }  // namespace
+
+void VectorWindowOperationMissing(const char* Name) {
+  throw Exception(QStringLiteral("Окно редактирования не поддерживает операцию %1").arg(QLatin1String(Name)));
+}
 
 // ---------------------------------------------------------------------------
 // Figure collections
@@ -88,6 +109,17 @@ TVectorLayer* TCVectorLayer::Layer() const { return static_cast<TVectorLayer*>(C
 
 bool TCVectorLayer::HotLinkSupported() { return Layer() && Layer()->HotLinkSupported(); }
 
+void TCVectorLayer::HotLinkAction(IUnknown* Container, IUnknown* Figure, const QString& AttrValue) {
+  TFigure* figure = FigureOfIntf(Figure);
+  if (Layer() && figure) Layer()->HotLinkAction(VectorWindowOfIntf(Container), figure, AttrValue);
+}
+
+bool TCVectorLayer::HotLinkExists(IUnknown* Container, IModelPoint* Pos) {
+  if (!Layer()) return false;
+  TModelPoint p = IntfToModelPoint(Pos);
+  return Layer()->HotLinkExists(VectorWindowOfIntf(Container), p);
+}
+
 ComPtr<IHotLink> TCVectorLayer::HotLink(int32_t DefID) {
   THotLink* link = Layer() ? Layer()->GetHotLink(DefID) : nullptr;
   return link ? link->Com() : ComPtr<IHotLink>();
@@ -134,6 +166,29 @@ ComPtr<ICollection> TCVectorLayer::FiguresAtPolyline(IUnknown* Polyline) {
   return FigureListCom(figures);
 }
 
+int32_t TCVectorLayer::FigureVerbCount(IUnknown* Figure) {
+  TFigure* figure = FigureOfIntf(Figure);
+  TVectorLayerGui* gui = Layer() && figure ? Layer()->VectorGui() : nullptr;
+  return gui ? gui->GetFigureVerbCount(figure) : 0;
+}
+
+ComPtr<IMenuVerb> TCVectorLayer::FigureVerb(IUnknown* Figure, IUnknown* Container, int32_t VerbIndex,
+                                            IModelPoint* Pos) {
+  TFigure* figure = FigureOfIntf(Figure);
+  TVectorLayerGui* gui = Layer() && figure ? Layer()->VectorGui() : nullptr;
+  if (!gui) return {};
+  TModelPoint p = IntfToModelPoint(Pos);
+  return CreateMenuVerbIntf(gui->GetFigureVerb(EditWindowOf(VectorWindowOfIntf(Container)), figure, VerbIndex, p));
+}
+
+void TCVectorLayer::ExecuteFigureVerb(IUnknown* Figure, IUnknown* Container, int32_t VerbIndex, IModelPoint* Pos) {
+  TFigure* figure = FigureOfIntf(Figure);
+  TVectorLayerGui* gui = Layer() && figure ? Layer()->VectorGui() : nullptr;
+  if (!gui) return;
+  TModelPoint p = IntfToModelPoint(Pos);
+  gui->ExecuteFigureVerb(EditWindowOf(VectorWindowOfIntf(Container)), figure, VerbIndex, p);
+}
+
 QString TCVectorLayer::FigureDescription(IUnknown* Figure) {
   TFigure* figure = FigureOfIntf(Figure);
   return Layer() && figure ? Layer()->GetFigureDescription(figure) : QString();
@@ -142,6 +197,29 @@ QString TCVectorLayer::FigureDescription(IUnknown* Figure) {
 QString TCVectorLayer::FigureName(IUnknown* Figure) {
   TFigure* figure = FigureOfIntf(Figure);
   return Layer() && figure ? Layer()->GetFigureName(figure) : QString();
+}
+
+namespace {
+
+IVectorLayerClipboard* ClipboardOf(TVectorLayer* Layer) {
+  TVectorLayerGui* gui = Layer ? Layer->VectorGui() : nullptr;
+  return gui ? gui->Clipboard() : nullptr;
+}
+
+}  // namespace
+
+bool TCVectorLayer::CanPaste() {
+  IVectorLayerClipboard* clipboard = ClipboardOf(Layer());
+  return clipboard && clipboard->CanPaste();
+}
+
+void TCVectorLayer::CopyToClipboard() {
+  if (IVectorLayerClipboard* clipboard = ClipboardOf(Layer())) clipboard->CopyToClipboard();
+}
+
+bool TCVectorLayer::PasteFromClipboard() {
+  IVectorLayerClipboard* clipboard = ClipboardOf(Layer());
+  return clipboard && clipboard->PasteFromClipboard(EditWindowOf(Layer()->FirstWindow()));
 }
 
 bool TCVectorLayer::SnapAllFigures() { return Layer() && Layer()->SnapAllFigures(); }
@@ -218,6 +296,36 @@ void TCVectorLayer::DeleteSnapLayer(int32_t Index) {
   ids.erase(ids.begin() + Index);
 }
 
+ComPtr<IDatasetLinks> TCVectorLayer::DatasetLinks() {
+  return Layer() ? ::tavex::Com(Layer()->DatasetLinks()) : nullptr;
+}
+
+ComPtr<IDatasetLinks> TCVectorLayer::DefIDDatasetLinks(int32_t DefID) {
+  return Layer() ? ::tavex::Com(Layer()->GetDefIDDatasetLinks(DefID)) : nullptr;
+}
+
+ComPtr<IBrowserItems> TCVectorLayer::BrowserItems(int32_t DefID) {
+  return Layer() ? ::tavex::Com(Layer()->GetDefIDBrowserItems(DefID)) : nullptr;
+}
+
+ComPtr<ILayerDataset> TCVectorLayer::CreateDataset(int32_t Mode, int32_t DefID, bool NoLinks) {
+  if (!Layer()) return {};
+  auto* dataset = new TLayerDataset();
+  ComPtr<ILayerDataset> twin = LayerDatasetCom(dataset, true);
+  // The twin's own setters check the mode.
+  twin->SetMode(Mode);
+  twin->SetDefId(DefID);
+  twin->SetNoLinks(NoLinks);
+  dataset->SetLayer(Layer());
+  try {
+    dataset->Open();
+  } catch (const Exception&) {
+    // The twin, and with it the dataset, goes here.
+    return {};
+  }
+  return twin;
+}
+
 ComPtr<IFigure> TCVectorLayer::DefIDFigure(int32_t Index, int32_t DefID) {
   return Layer() ? FigureTwin(Layer()->GetDefIDFigure(DefID, Index)) : ComPtr<IFigure>();
 }
@@ -233,15 +341,21 @@ int32_t TCVectorLayer::DefIDItem(int32_t Index) {
   return ids[size_t(Index)];
 }
 
-bool TCVectorLayer::SelectFigures(IUnknown* Figures) {
+bool FiguresOfCollection(IUnknown* Figures, TFigureArray& List) {
+  List.clear();
   auto* collection = dynamic_cast<ICollection*>(Figures);
-  if (!Layer() || !collection) return false;
-  TFigureArray figures;
+  if (!collection) return false;
   const int32_t count = collection->Count();
   for (int32_t i = 0; i < count; ++i) {
     ComPtr<IDispatch> item = collection->Items(i);
-    if (TFigure* figure = FigureOfIntf(item.get())) figures.push_back(figure);
+    if (TFigure* figure = FigureOfIntf(item.get())) List.push_back(figure);
   }
+  return true;
+}
+
+bool TCVectorLayer::SelectFigures(IUnknown* Figures) {
+  TFigureArray figures;
+  if (!Layer() || !FiguresOfCollection(Figures, figures)) return false;
   bool need = false;
   Layer()->SelectFigures(figures, &need);
   return need;
@@ -264,6 +378,11 @@ ComPtr<ICollection> TCVectorLayer::DefIDFigures(int32_t DefID) {
   if (!Layer()) return {};
   TFigureListRef list = Layer()->GetDefIDFigures(DefID);
   return list ? FigureListCom(*list.get()) : FigureListCom({});
+}
+
+void TCVectorLayer::FlashSelected(bool CheckInView, int32_t FlashNumber) {
+  (void)CheckInView, (void)FlashNumber;
+  if (Layer() && EditWindowOf(Layer()->FirstWindow())) VectorWindowOperationMissing("FlashLayerSelected");
 }
 
 void TCVectorLayer::UnselectAll() {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+
 #include "framework/compositions/composition_page.h"
 #include "framework/coordinates/geometry_values.h"
 #include "framework/figures/figure_automation.h"
+#include "framework/mapwindow/container.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
+#include "framework/vectors/vector_gui_test_support.h"
 #include "testing/dispatch_calls.h"
 
 namespace tavex::vectortest {
@@ -18,10 +21,15 @@ using tavex::testing::Call;
 using tavex::testing::CallById;
 using tavex::testing::TCallResult;
 
+// A layer of three polylines at y = 0, 10 and 20, whose companion answers
+// figure verbs and a clipboard.
 class VectorLayerTwin : public ::testing::Test {
  protected:
   void SetUp() override {
     StartRenderers();
+    RegisterLayerGui(&TShapeVectorLayer::StaticClass(), &TAskedGui::ClassInfo);
+    TAskedGui::Window.reset();
+    TAskedGui::Full = false;
     Composition = std::make_unique<TVectorComposition>();
     Layer = NewLayer<TShapeVectorLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
     // Three horizontal polylines at y = 0, 10 and 20.
@@ -36,9 +44,11 @@ class VectorLayerTwin : public ::testing::Test {
   void TearDown() override {
     Twin.reset();
     Composition.reset();
+    UnregisterLayerGui(&TShapeVectorLayer::StaticClass(), &TAskedGui::ClassInfo);
     StopRenderers();
   }
   IDispatch* Disp() { return static_cast<IDispatch*>(Twin.get()); }
+  TVariant FigureArg(int Index) { return TVariant::Dispatch(static_cast<IDispatch*>(Figure(Index)->Com().get())); }
   TFigure* Figure(int Index) { return (*Layer->GetAllFigures().get())[size_t(Index)]; }
 
   std::unique_ptr<TVectorComposition> Composition;
@@ -110,6 +120,67 @@ TEST_F(VectorLayerTwin, SpatialQueriesAcceptOnlyTheirOwnShapeKind) {
   EXPECT_TRUE(along.Value.ToDispatch());
 }
 
+TEST_F(VectorLayerTwin, VerbsAndTheClipboardAreTheCompanionsAndAPlainWindowIsNone) {
+  TCustomContainer Plain;
+  ComPtr<IDispatch> PlainCom = Plain.GetCom();
+  const TVariant PlainArg = TVariant::Dispatch(PlainCom.get());
+  ComPtr<IModelPoint> Pos = ModelPointToIntf(TModelPoint{5, 7});
+  const TVariant PosArg = TVariant::Dispatch(Pos.get());
+
+  EXPECT_EQ(CallById(Disp(), 110, DISPATCH_METHOD, {FigureArg(0)}).Value.ToInteger(), 2);  // FigureVerbCount
+  // Anything but a figure twin is no figure.
+  EXPECT_EQ(OleCallMethod(Disp(), U("FigureVerbCount"), {TVariant::Dispatch(Disp())}).ToInteger(), 0);
+  TCallResult Verb = Call(Disp(), U("FigureVerb"), DISPATCH_METHOD, {FigureArg(0), PlainArg, TVariant(1), PosArg});
+  ASSERT_EQ(Verb.Code, S_OK);
+  EXPECT_EQ(OleGetProperty(Verb.Value.ToDispatch().get(), U("Caption")).ToString(), U("Удалить"));
+  ASSERT_TRUE(TAskedGui::Window.has_value());
+  EXPECT_EQ(*TAskedGui::Window, nullptr) << "a plain map window is no vector window";
+  ASSERT_EQ(CallById(Disp(), 112, DISPATCH_METHOD, {FigureArg(2), PlainArg, TVariant(1), PosArg}).Code, S_OK);
+  EXPECT_EQ(TAskedGui::Executed, 1);
+  EXPECT_EQ(TAskedGui::At.X, 5);
+  EXPECT_EQ(TAskedGui::At.Y, 7);
+
+  EXPECT_FALSE(CallById(Disp(), 115, DISPATCH_PROPERTYGET).Value.ToBoolean());  // CanPaste
+  ASSERT_EQ(CallById(Disp(), 116, DISPATCH_METHOD).Code, S_OK);                  // CopyToClipboard
+  EXPECT_TRUE(OleGetProperty(Disp(), U("CanPaste")).ToBoolean());
+  TAskedGui::Window.reset();
+  EXPECT_TRUE(CallById(Disp(), 117, DISPATCH_METHOD).Value.ToBoolean());  // PasteFromClipboard
+  ASSERT_TRUE(TAskedGui::Window.has_value());
+  EXPECT_EQ(*TAskedGui::Window, nullptr) << "no window shows the composition";
+}
+
+TEST_F(VectorLayerTwin, ADatasetMadeByTheTwinIsOpenAndGoesWithTheLastReference) {
+  TCallResult Made = CallById(Disp(), 133, DISPATCH_METHOD, {TVariant(0), TVariant(0), TVariant(true)});
+  ASSERT_EQ(Made.Code, S_OK);
+  ComPtr<IDispatch> Dataset = Made.Value.ToDispatch();
+  ASSERT_TRUE(Dataset);
+  EXPECT_TRUE(OleGetProperty(Dataset.get(), U("Active")).ToBoolean());
+  EXPECT_EQ(OleGetProperty(Dataset.get(), U("RecordCount")).ToInteger(), 3);
+  EXPECT_TRUE(OleGetProperty(Dataset.get(), U("NoLinks")).ToBoolean());
+  EXPECT_EQ(Layer->UserDatasetCount(), 1);
+  Made = {};
+  Dataset.reset();
+  EXPECT_EQ(Layer->UserDatasetCount(), 0) << "the script's last reference frees the dataset";
+
+  // A kind the layer cannot list gives nil; a mode out of range fails.
+  TCallResult Unlisted = Call(Disp(), U("CreateDataset"), DISPATCH_METHOD, {TVariant(0), TVariant(99), TVariant(false)});
+  ASSERT_EQ(Unlisted.Code, S_OK);
+  EXPECT_FALSE(Unlisted.Value.ToDispatch());
+  TCallResult BadMode = Call(Disp(), U("CreateDataset"), DISPATCH_METHOD, {TVariant(9), TVariant(0), TVariant(false)});
+  EXPECT_EQ(BadMode.Code, DISP_E_EXCEPTION);
+  EXPECT_EQ(BadMode.Message, U("Недопустимый режим набора данных слоя: 9"));
+  EXPECT_EQ(Layer->UserDatasetCount(), 0);
+
+  // Browser items of a kind the layer has; none for another kind, and the
+  // test layer links no datasets.
+  ComPtr<IDispatch> Items = CallById(Disp(), 132, DISPATCH_METHOD, {TVariant(0)}).Value.ToDispatch();
+  ASSERT_TRUE(Items);
+  EXPECT_GT(OleGetProperty(Items.get(), U("Count")).ToInteger(), 0);
+  EXPECT_FALSE(OleCallMethod(Disp(), U("BrowserItems"), {TVariant(99)}).ToDispatch());
+  EXPECT_FALSE(OleGetProperty(Disp(), U("DatasetLinks")).ToDispatch());
+  EXPECT_FALSE(OleCallMethod(Disp(), U("DefIDDatasetLinks"), {TVariant(0)}).ToDispatch());
+}
+
 TEST_F(VectorLayerTwin, SnapSwitchesTouchTheirOwnBitOnly) {
   Layer->SetFigureSnapOptions(TFigureSnapOptions(1u << fsoSnapToSelfAfterEdit));
   OleSetProperty(Disp(), U("SnapAfterDraw"), TVariant(true));
@@ -124,6 +195,10 @@ TEST_F(VectorLayerTwin, ATwinThatLostItsLayerAnswersNeutralValues) {
   EXPECT_EQ(OleCallMethod(Disp(), U("DefIDItem"), {TVariant(0)}).ToInteger(), -1);
   EXPECT_EQ(OleGetProperty(Disp(), U("DefIDCount")).ToInteger(), 0);
   EXPECT_FALSE(OleGetProperty(Disp(), U("AllFigures")).ToDispatch());
+  EXPECT_FALSE(OleGetProperty(Disp(), U("CanPaste")).ToBoolean());
+  EXPECT_FALSE(OleCallMethod(Disp(), U("CreateDataset"), {TVariant(0), TVariant(0), TVariant(false)}).ToDispatch());
+  EXPECT_FALSE(OleCallMethod(Disp(), U("BrowserItems"), {TVariant(0)}).ToDispatch());
+  EXPECT_EQ(Call(Disp(), U("FlashSelected"), DISPATCH_METHOD, {TVariant(true), TVariant(2)}).Code, S_OK);
 }
 
 TEST(VectorLayerTwinBase, ABaseVectorLayerHasTheWholeLayerAsItsOnlyKind) {
@@ -135,6 +210,9 @@ TEST(VectorLayerTwinBase, ABaseVectorLayerHasTheWholeLayerAsItsOnlyKind) {
     auto* disp = static_cast<IDispatch*>(twin.get());
     EXPECT_EQ(OleGetProperty(disp, U("DefIDCount")).ToInteger(), 1);
     EXPECT_EQ(OleCallMethod(disp, U("DefIDItem"), {TVariant(0)}).ToInteger(), -1);
+    // Its companion has no clipboard and no verbs.
+    EXPECT_FALSE(OleGetProperty(disp, U("CanPaste")).ToBoolean());
+    EXPECT_FALSE(OleCallMethod(disp, U("PasteFromClipboard")).ToBoolean());
   }
   StopRenderers();
 }

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QDataStream>
 #include <QFileInfo>
 #include <QToolBar>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include "framework/vectors/vector_layer_gui.h"
 #include "framework/vectorwindow/clipboard_layer_gui.h"
 #include "framework/vectorwindow/paste_repeated_form.h"
+#include "framework/vectorwindow/shape_edit_block.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectorwindow/vector_container.h"
@@ -97,7 +97,7 @@ const QString& ShapeEditClipboardFormat() {
 }
 
 // The clipboard of the form's layer: the selected shapes' parts and points
-// as one block (counts, then X and Y as doubles, little-endian).
+// as one block (shape_edit_block.h).
 class TShapeEditLayerGui : public TClipboardLayerGui {
   TAVEX_COMPOSITION_LAYER_GUI_CLASS()
 
@@ -112,21 +112,11 @@ class TShapeEditLayerGui : public TClipboardLayerGui {
   bool CopyToClipboard() override {
     TFigureArray Selected;
     Edited()->GetSelectedFigures(Selected);
-    QByteArray Bytes;
-    QDataStream S(&Bytes, QIODevice::WriteOnly);
-    Prepare(S);
     std::vector<const TModelPointDynMatrix*> Parts;
     for (TFigure* F : Selected)
       if (auto* M = dynamic_cast<TShapeMultipart*>(F)) Parts.push_back(&M->Points());
     if (Parts.empty()) return false;
-    S << quint32(Parts.size());
-    for (const TModelPointDynMatrix* Shape : Parts) {
-      S << quint32(Shape->size());
-      for (const TModelPointDynArray& Part : *Shape) {
-        S << quint32(Part.size());
-        for (const TModelPoint& P : Part) S << P.X << P.Y;
-      }
-    }
+    const QByteArray Bytes = WriteShapeEditBlock(Parts);
     PutClipboardBlock(ShapeEditClipboardFormat(), Bytes.constData(), int32_t(Bytes.size()));
     return true;
   }
@@ -134,7 +124,7 @@ class TShapeEditLayerGui : public TClipboardLayerGui {
     QBuffer Block;
     Block.open(QIODevice::ReadWrite);
     if (!PasteStreamFromClipboard(ShapeEditClipboardFormat(), Block)) return false;
-    const std::vector<TModelPointDynMatrix> Shapes = Read(Block.data());
+    const std::vector<TModelPointDynMatrix> Shapes = ReadShapeEditBlock(Block.data());
     TShapeEditLayer* L = Edited();
     TShapeFile* File = L->ShapeFile();
     if (Shapes.empty() || !File) return false;
@@ -156,36 +146,6 @@ class TShapeEditLayerGui : public TClipboardLayerGui {
 
  private:
   TShapeEditLayer* Edited() const { return static_cast<TShapeEditLayer*>(Layer()); }
-  static void Prepare(QDataStream& S) {
-    S.setByteOrder(QDataStream::LittleEndian);
-    S.setFloatingPointPrecision(QDataStream::DoublePrecision);
-  }
-  // The block may come from anywhere: every count is checked against the
-  // bytes left before anything is taken; a damaged block gives nothing.
-  static std::vector<TModelPointDynMatrix> Read(const QByteArray& Bytes) {
-    QDataStream S(Bytes);
-    Prepare(S);
-    auto Left = [&] { return Bytes.size() - S.device()->pos(); };
-    quint32 Count = 0;
-    S >> Count;
-    if (S.status() != QDataStream::Ok || Count > quint64(Left()) / 4) return {};
-    std::vector<TModelPointDynMatrix> Shapes(Count);
-    for (TModelPointDynMatrix& Shape : Shapes) {
-      quint32 Parts = 0;
-      S >> Parts;
-      if (S.status() != QDataStream::Ok || Parts > quint64(Left()) / 4) return {};
-      Shape.resize(Parts);
-      for (TModelPointDynArray& Part : Shape) {
-        quint32 Points = 0;
-        S >> Points;
-        if (S.status() != QDataStream::Ok || Points > quint64(Left()) / 16) return {};
-        Part.resize(Points);
-        for (TModelPoint& P : Part) S >> P.X >> P.Y;
-      }
-    }
-    if (S.status() != QDataStream::Ok) return {};
-    return Shapes;
-  }
 };
 TAVEX_DEFINE_COMPOSITION_LAYER_GUI_CLASS(TShapeEditLayerGui, TVectorLayerGui)
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include "framework/shapefiles/shape_file.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/vectors/renderers.h"
+#include "framework/vectorwindow/shape_edit_block.h"
 #include "framework/vectorwindow/vector_container.h"
 #include "framework/vectorwindow/vector_modes.h"
 #include "platform/ui/scripted_answers.h"
@@ -164,6 +166,28 @@ TEST_F(ShapeEditForm, TheUserChoosesTheFileOrCancels) {
   EXPECT_EQ(Form->FileName(), Path);
   Form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Writes the fuzz corpus of the clipboard block reader into
+// $TAVEX_SHAPE_BLOCK_CORPUS; nothing without it.
+TEST(ShapeEditBlock, WriteFuzzCorpus) {
+  const QString Dir = qEnvironmentVariable("TAVEX_SHAPE_BLOCK_CORPUS");
+  if (Dir.isEmpty()) GTEST_SKIP();
+  auto Put = [&](const char* Name, std::vector<TModelPointDynMatrix> Shapes) {
+    std::vector<const TModelPointDynMatrix*> Refs;
+    for (const TModelPointDynMatrix& Shape : Shapes) Refs.push_back(&Shape);
+    QFile F(Dir + QLatin1Char('/') + QLatin1String(Name));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(WriteShapeEditBlock(Refs));
+  };
+  using M = TModelPointDynMatrix;
+  const TModelPointDynArray Square{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  Put("square", {M{Square}});
+  Put("two_shapes", {M{Square}, M{TModelPointDynArray{{100, 50}, {110, 60}}}});
+  Put("two_parts", {M{Square, TModelPointDynArray{{2, 2}, {2, 8}, {8, 8}, {2, 2}}}});
+  Put("empty_part", {M{TModelPointDynArray{}}});
+  Put("no_parts", {M{}});
+  Put("no_shapes", {});
 }
 
 }  // namespace shape_edit_form_test

@@ -2,6 +2,7 @@
 
 #include "framework/coordinates/geometry_values.h"
 #include "framework/figures/figure_automation.h"
+#include "framework/figures/figure_sets.h"
 #include "framework/mapwindow/client_mode.h"
 #include "framework/projections/projection_automation.h"
 #include "framework/shapes/clip_region_automation.h"
@@ -92,6 +93,11 @@ ComPtr<IModelRect> TCVectorContainer::SelectionExtent() {
   TVectorContainer* w = VectorContainer();
   if (!w) return {};
   return ModelRectToIntf(w->GetSelectionExtent());
+}
+
+void TCVectorContainer::FlashSelected(bool CheckInView, int32_t FlashNumber) {
+  (void)CheckInView, (void)FlashNumber;
+  if (VectorContainer()) VectorWindowOperationMissing("FlashSelected");
 }
 
 void TCVectorContainer::EditSelected() {
@@ -197,6 +203,22 @@ bool TCVectorContainer::SwitchLayerItem(IUnknown* Layer, int32_t X, int32_t Y, i
 
 void TCVectorContainer::FormatByExample() {
   if (TVectorContainer* w = VectorContainer()) w->FormatByExample();
+}
+
+void TCVectorContainer::FlashFigures(IUnknown* Layer, IUnknown* Figures, bool CheckInView, int32_t FlashNumber) {
+  (void)CheckInView, (void)FlashNumber;
+  TVectorLayer* layer = VectorLayerOfIntf(Layer);
+  TFigureArray figures;
+  if (!VectorContainer() || !layer || !FiguresOfCollection(Figures, figures)) return;
+  TFigurePack pack;
+  for (TFigure* figure : figures) pack.Add(figure);
+  VectorWindowOperationMissing("FlashFigures");
+}
+
+void TCVectorContainer::FlashFigure(IUnknown* Layer, IUnknown* Figure, bool CheckInView, int32_t FlashNumber) {
+  (void)CheckInView, (void)FlashNumber;
+  if (!VectorContainer() || !VectorLayerOfIntf(Layer) || !FigureOfIntf(Figure)) return;
+  VectorWindowOperationMissing("FlashFigure");
 }
 
 const TDispatchTable& TCVectorContainer::DispatchTable() const {

@@ -13,8 +13,7 @@ namespace tavex {
 
 class TVectorContainer;
 
-// Own members after the 131 of ICustomContainer. Slots of members not yet
-// offered are left empty.
+// Own members after the 131 of ICustomContainer.
 #define TAVEX_IVECTOREDITCONTAINER_MEMBERS(M)                                                         \
   M(GET, 131, 201, bool, CanPaste, ())                                                                \
   M(METHOD, 132, 202, void, SelectAll, ())                                                            \
@@ -29,6 +28,7 @@ class TVectorContainer;
   M(METHOD, 141, 211, void, SaveBlockToFile, ())                                                      \
   M(METHOD, 142, 212, void, LoadBlockFromFile, ())                                                    \
   M(GET, 143, 213, ComPtr<IModelRect>, SelectionExtent, ())                                           \
+  M(METHOD, 144, 214, void, FlashSelected, (bool CheckInView, int32_t FlashNumber))                   \
   M(METHOD, 145, 215, void, EditSelected, ())                                                         \
   M(METHOD, 146, 216, void, StopEdit, ())                                                             \
   M(GET, 147, 217, int32_t, EditPhase, ())                                                            \
@@ -52,7 +52,10 @@ class TVectorContainer;
   M(METHOD, 165, 231, bool, SwitchItem, (int32_t X, int32_t Y, int32_t State, int32_t Mode))          \
   M(METHOD, 166, 232, bool, SwitchLayerItem,                                                          \
     (IUnknown * Layer, int32_t X, int32_t Y, int32_t State, int32_t Mode, const TVariant& DefIds))    \
-  M(METHOD, 167, 233, void, FormatByExample, ())
+  M(METHOD, 167, 233, void, FormatByExample, ())                                                      \
+  M(METHOD, 168, 234, void, FlashFigures,                                                             \
+    (IUnknown * Layer, IUnknown * Figures, bool CheckInView, int32_t FlashNumber))                    \
+  M(METHOD, 169, 235, void, FlashFigure, (IUnknown * Layer, IUnknown * Figure, bool CheckInView, int32_t FlashNumber))
 
 class IVectorEditContainer : public virtual ICustomContainer {
  public:
@@ -83,6 +86,7 @@ class TCVectorContainer : public TCCustomContainer, public virtual IVectorEditCo
   void LoadBlockFromFile() override;
   // The flat extent, its four numbers as they stand.
   ComPtr<IModelRect> SelectionExtent() override;
+  void FlashSelected(bool CheckInView, int32_t FlashNumber) override;
   void EditSelected() override;
   void StopEdit() override;
   int32_t EditPhase() override;
@@ -115,6 +119,11 @@ class TCVectorContainer : public TCCustomContainer, public virtual IVectorEditCo
   bool SwitchLayerItem(IUnknown* Layer, int32_t X, int32_t Y, int32_t State, int32_t Mode,
                        const TVariant& DefIds) override;
   void FormatByExample() override;
+  // Only with a vector layer twin and a collection: its items that are
+  // figure twins with a figure, in order; other items are skipped.
+  void FlashFigures(IUnknown* Layer, IUnknown* Figures, bool CheckInView, int32_t FlashNumber) override;
+  // Only with a vector layer twin and a figure twin.
+  void FlashFigure(IUnknown* Layer, IUnknown* Figure, bool CheckInView, int32_t FlashNumber) override;
 
   const TDispatchTable& DispatchTable() const override;
 
