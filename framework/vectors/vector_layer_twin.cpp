@@ -42,10 +42,6 @@ IVectorEditWindow* EditWindowOf(TCustomContainer* Window) { return dynamic_cast<
 
 }  // namespace
 
-void VectorWindowOperationMissing(const char* Name) {
-  throw Exception(QStringLiteral("Окно редактирования не поддерживает операцию %1").arg(QLatin1String(Name)));
-}
-
 // ---------------------------------------------------------------------------
 // Figure collections
 
@@ -381,8 +377,8 @@ ComPtr<ICollection> TCVectorLayer::DefIDFigures(int32_t DefID) {
 }
 
 void TCVectorLayer::FlashSelected(bool CheckInView, int32_t FlashNumber) {
-  (void)CheckInView, (void)FlashNumber;
-  if (Layer() && EditWindowOf(Layer()->FirstWindow())) VectorWindowOperationMissing("FlashLayerSelected");
+  if (!Layer()) return;
+  if (IVectorEditWindow* w = EditWindowOf(Layer()->FirstWindow())) w->FlashSelectedOf(Layer(), CheckInView, FlashNumber);
 }
 
 void TCVectorLayer::UnselectAll() {

@@ -191,8 +191,4 @@ TVectorLayer* VectorLayerOfIntf(IUnknown* Intf);
 // false when Figures is no collection.
 bool FiguresOfCollection(IUnknown* Figures, TFigureArray& List);
 
-// The vector windows do not flash figures yet: the members that would ask
-// them fail naming the window's operation instead of answering as if done.
-[[noreturn]] void VectorWindowOperationMissing(const char* Name);
-
 }  // namespace tavex

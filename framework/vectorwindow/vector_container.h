@@ -251,6 +251,9 @@ class TVectorContainer : public TLayeredContainer, public IFigureHolder, public 
   // The layer's selected figures, when it has any.
   void FlashLayerSelected(TVectorLayer* Layer, bool CheckInView, int32_t FlashNumber,
                           const TFiguresFlashCallback& FlashCallback = nullptr);
+  void FlashSelectedOf(TVectorLayer* Layer, bool CheckInView, int32_t FlashNumber) override {
+    FlashLayerSelected(Layer, CheckInView, FlashNumber);
+  }
   // The selected figures of every vector layer the active page draws.
   void FlashSelected(bool CheckInView, int32_t FlashNumber, const TFiguresFlashCallback& FlashCallback = nullptr);
   // Figure i lies in layer i; lists of different length flash nothing.

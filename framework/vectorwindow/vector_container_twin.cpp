@@ -96,8 +96,7 @@ ComPtr<IModelRect> TCVectorContainer::SelectionExtent() {
 }
 
 void TCVectorContainer::FlashSelected(bool CheckInView, int32_t FlashNumber) {
-  (void)CheckInView, (void)FlashNumber;
-  if (VectorContainer()) VectorWindowOperationMissing("FlashSelected");
+  if (TVectorContainer* w = VectorContainer()) w->FlashSelected(CheckInView, FlashNumber);
 }
 
 void TCVectorContainer::EditSelected() {
@@ -206,19 +205,19 @@ void TCVectorContainer::FormatByExample() {
 }
 
 void TCVectorContainer::FlashFigures(IUnknown* Layer, IUnknown* Figures, bool CheckInView, int32_t FlashNumber) {
-  (void)CheckInView, (void)FlashNumber;
   TVectorLayer* layer = VectorLayerOfIntf(Layer);
   TFigureArray figures;
-  if (!VectorContainer() || !layer || !FiguresOfCollection(Figures, figures)) return;
-  TFigurePack pack;
-  for (TFigure* figure : figures) pack.Add(figure);
-  VectorWindowOperationMissing("FlashFigures");
+  TVectorContainer* w = VectorContainer();
+  if (!w || !layer || !FiguresOfCollection(Figures, figures)) return;
+  w->FlashFigures(layer, figures, CheckInView, FlashNumber);
 }
 
 void TCVectorContainer::FlashFigure(IUnknown* Layer, IUnknown* Figure, bool CheckInView, int32_t FlashNumber) {
-  (void)CheckInView, (void)FlashNumber;
-  if (!VectorContainer() || !VectorLayerOfIntf(Layer) || !FigureOfIntf(Figure)) return;
-  VectorWindowOperationMissing("FlashFigure");
+  TVectorContainer* w = VectorContainer();
+  TVectorLayer* layer = VectorLayerOfIntf(Layer);
+  TFigure* figure = FigureOfIntf(Figure);
+  if (!w || !layer || !figure) return;
+  w->FlashFigure(layer, figure, CheckInView, FlashNumber);
 }
 
 const TDispatchTable& TCVectorContainer::DispatchTable() const {

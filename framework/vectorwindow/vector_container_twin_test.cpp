@@ -133,22 +133,21 @@ TEST_F(VectorWindowTwin, FlashesNeedAVectorLayerTwinAndFigureTwins) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(CallById(Com.get(), C.Id, DISPATCH_METHOD, C.Args).Code, S_OK);
   }
-  // The window does not flash figures yet: the calls that would reach it
-  // fail naming its operation.
+  // The calls that reach the window flash and leave the layer's selection
+  // as it was.
   const std::pair<TCase, const char*> Reaching[] = {
       {{"selected", 214, {Flash[0], Flash[1]}}, "FlashSelected"},
       {{"figures", 234, {LayerArg(), AllArg, Flash[0], Flash[1]}}, "FlashFigures"},
       {{"figure", 235, {LayerArg(), FigureArg(1), Flash[0], Flash[1]}}, "FlashFigure"},
   };
   for (const auto& [C, Operation] : Reaching) {
-    SCOPED_TRACE(C.Name);
+    SCOPED_TRACE(Operation);
     TCallResult R = CallById(Com.get(), C.Id, DISPATCH_METHOD, C.Args);
-    EXPECT_EQ(R.Code, DISP_E_EXCEPTION);
-    EXPECT_TRUE(R.Message.endsWith(QLatin1String(Operation))) << R.Message.toStdString();
+    EXPECT_EQ(R.Code, S_OK) << R.Message.toStdString();
   }
   TCallResult Layered = Call(static_cast<IDispatch*>(LayerCom.get()), U("FlashSelected"), DISPATCH_METHOD,
                              {Flash[0], Flash[1]});
-  EXPECT_TRUE(Layered.Message.endsWith(QLatin1String("FlashLayerSelected")));
+  EXPECT_EQ(Layered.Code, S_OK) << Layered.Message.toStdString();
 
   // Once the window is gone every flash is quiet.
   Window.reset();
