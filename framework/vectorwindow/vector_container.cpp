@@ -904,9 +904,7 @@ void TVectorContainer::EditedFiguresTransformed() {
 
 IVectorLayerClipboard* TVectorContainer::ClipboardOf(TVectorLayer* Layer) {
   TVectorLayerGui* Gui = Layer ? Layer->VectorGui() : nullptr;
-  void* Obj = nullptr;
-  if (!Gui || Gui->QueryInterface(IVectorLayerClipboard::IID, &Obj) != S_OK) return nullptr;
-  return static_cast<IVectorLayerClipboard*>(Obj);
+  return Gui ? Gui->Clipboard() : nullptr;
 }
 
 bool TVectorContainer::CanPaste() {
