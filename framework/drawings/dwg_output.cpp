@@ -275,8 +275,9 @@ class TDxfOut {
 
 QColor Colour(const TAcadColor& C) { return QColor(C.Red(), C.Green(), C.Blue()); }
 
-// PenWidth: one device pixel in drawing units. (Cosmetic pens are not kept
-// by every SVG reader, so the width is given in the drawing's own units.)
+// PenWidth: at most one device pixel in the block's units, on either axis.
+// (Cosmetic pens are not kept by every SVG reader, so the width is given in
+// the drawing's own units.)
 // Budget: entities still to draw; blocks inserted into one another many
 // times over (or into themselves) stop there.
 void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
@@ -407,7 +408,10 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
             break;
           }
           P.translate(-b->Origin.X, -b->Origin.Y);
-          RenderBlock(Db, *b, P, Depth + 1, PenWidth / std::max(1e-12, std::abs(e.Scales.X)), Budget);
+          // A block scaled more on one axis than the other would stretch a
+          // pen sized from its X scale into a stroke thousands of pixels
+          // wide across the other, so the larger stretch sizes it.
+          RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Budget);
           P.restore();
         }
         break;

@@ -235,5 +235,29 @@ TEST_F(DwgOutput, DamagedArcsAndDeepInsertsEndPromptly) {
   EXPECT_LT(timer.elapsed(), 60000);
 }
 
+// A block stretched a thousand times more along Y than along X: a line
+// along X inside it is still drawn one pixel thin, not as a wide band.
+TEST_F(DwgOutput, AStretchedBlocksLinesStayThin) {
+  TDwgDatabase db;
+  TDwgBlock& block = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("B"));
+  block.AddLine(TDoublePoint3D{0, 0.05, 0}, TDoublePoint3D{100, 0.05, 0});
+  TDwgBlock& m = db.ModelSpace();
+  m.InsertBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("B"), 1, 1000, 1, 0);
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    TModelRect extent;
+    extent.Xmin = extent.Ymin = 0;
+    extent.Xmax = extent.Ymax = 100;
+    RenderDrawing(db, p, QRectF(0, 0, 200, 200), extent);
+  }
+  // The rows the stretched line inks, at the middle column.
+  int inked = 0;
+  for (int y = 0; y < image.height(); ++y) inked += qGray(image.pixel(150, y)) < 200;
+  EXPECT_GE(inked, 1) << "the line shows";
+  EXPECT_LE(inked, 4) << "and is no band";
+}
+
 }  // namespace
 }  // namespace tavex
