@@ -39,6 +39,7 @@ void Fill() {
               "SELECT k, 71, 'В-' || k, '{00000000-0000-4000-8000-' || lpad(k::text, 12, '0') || '}' "
               "FROM generate_series(1, %1) AS k")
           .arg(n));
+  RunSql(QString("INSERT INTO Оборудование (Код_оборудования) SELECT k FROM generate_series(1, %1) AS k").arg(n));
   RunSql(QString("INSERT INTO Коммутатор (Код_коммутатора, Состояние) SELECT k, k % 3 = 0 FROM generate_series(1, %1) AS k")
           .arg(n));
   RunSql("ANALYZE Объект");

@@ -299,6 +299,8 @@ TEST_F(DatabaseServicesTest, RowReferencesOnPostgreSQL) {
 // object table.
 TEST_F(DatabaseServicesTest, ObjectRowsReferToTheirDictionaries) {
   const int object = NewObject(potOilSwitch, 0, "В-1");
+  Exec(QString("INSERT INTO Оборудование (Код_оборудования) VALUES (%1)").arg(object));
+  Exec(QString("INSERT INTO Коммутатор (Код_коммутатора) VALUES (%1)").arg(object));
   QSqlQuery q(testing::Database());
   EXPECT_FALSE(q.exec(QString("INSERT INTO Масляный_выключатель (Код_коммутатора, Код_типа_выключателя) VALUES (%1, 7)")
                           .arg(object)));

@@ -605,8 +605,9 @@ TEST_F(SwitchingTest, ABreakerThatLostALayerRowStillLoadsAndKeepsItsCommonRow) {
   b->SetCycleCount(9);
   b->Post();
   const int id = b->Id();
+  // The breaker row is a layer the kind's key does not pass through, so it
+  // can go alone; losing "Коммутатор" would take the kind row with it.
   Exec(QString("DELETE FROM Выключатель WHERE Код_коммутатора = %1").arg(id));
-  Exec(QString("DELETE FROM Коммутатор WHERE Код_коммутатора = %1").arg(id));
   ComPtr<IPowerSwitch> loaded = Load<IPowerSwitch>(id);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->Id(), id);

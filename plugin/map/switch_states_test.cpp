@@ -53,6 +53,7 @@ class SwitchStatesTest : public ::testing::Test {
         "(1001, 71, 'В-1', '{6A1F0E1C-0000-4000-8000-000000001001}'), (1002, 72, 'Р-2', '%1'), "
         "(1003, 90, 'Счётчик', '{6A1F0E1C-0000-4000-8000-000000001003}')")
              .arg(kBreakerGUID));
+    Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (1001), (1002), (1003)"));
     Exec(QStringLiteral("INSERT INTO Коммутатор (Код_коммутатора, Состояние) VALUES (1001, true), (1002, false)"));
     Exec(QStringLiteral(
         "INSERT INTO Справочник_измеряемых_характеристик (Код_измеряемой_характеристики, Единица_измерения) "
@@ -218,6 +219,7 @@ TEST_F(SwitchStatesTest, AGUIDHoldingAQuoteIsLookedUpAsData) {
   // A GUID holding the array's own quoting characters is found as it stands.
   Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) VALUES "
                       "(1004, 71, 'В-4', E'{a''b\"c\\\\d,e}')"));
+  Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (1004)"));
   Exec(QStringLiteral("INSERT INTO Коммутатор (Код_коммутатора, Состояние) VALUES (1004, true)"));
   FOff->SetLinkObject(true, QStringLiteral("{a'b\"c\\d,e}"));
   FillCommutatorList(FInfo.get());

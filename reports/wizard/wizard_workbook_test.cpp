@@ -116,6 +116,7 @@ TEST_F(WizardWorkbook, ListStyleWritesWorksDefectsMeasuresAndPartsRecursively) {
   Exec(QStringLiteral("INSERT INTO Измерение (Код_объекта, Код_типа_измерения, Дата_измерения) VALUES (2, 5, '2021-01-01')"));
   Object(20, 61, 2, "Т1");
   Object(21, 61, 20, "Т1-1");
+  Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (20), (21)"));
   for (const char* t : {"Трансформатор", "Двухобмоточный_трансформатор"})
     Exec(QStringLiteral("INSERT INTO %1 (Код_трансформатора) VALUES (20), (21)").arg(QString::fromUtf8(t)));
 

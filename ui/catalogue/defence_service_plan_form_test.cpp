@@ -52,6 +52,7 @@ class DefenceServicePlanTest : public catalogue_test::TCatalogueTest {
     Fresh = Device89(Cell, "ТО", 7);
     Short = Device89(Cell, "ЗЗ", 8);
     Equipment = Row(60, Cell, QStringLiteral("Блок питания"));
+    Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (%1)").arg(Equipment));
     Exec(QStringLiteral("INSERT INTO Доп_оборудование (Код_допоборудования, Код_группы_ТО) VALUES (%1, 7)").arg(Equipment));
     Device89(OtherCell, "Чужая", 7);
   }

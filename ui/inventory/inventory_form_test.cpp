@@ -466,24 +466,37 @@ TEST_F(InventoryFormTest, TheAttributeCatalogueFollowsForeignKeysOnce) {
   ASSERT_FALSE(FForm->EqTables().isEmpty());
   EXPECT_EQ(FForm->EqTables().first().FTableName.toLower(), "масляный_выключатель");
 
-  // The oil switch reaches its model's dictionary through its key: the
-  // name, the model and the inventory number lead, named by their captions
-  // (the table's own row or the "<any>" one), and each table is joined once.
+  // The oil switch reaches its model's dictionary through its key and the
+  // general rows through the chain of its tables ("Коммутатор",
+  // "Оборудование", "Объект"): the name, the model, the inventory number,
+  // the serial number and the date of manufacture lead, named by their
+  // captions (the table's own row or the "<any>" one), and each table is
+  // joined once, after the one whose key leads to it.
   for (const char* sql : {
            "INSERT INTO Характеристики_полей (Имя_таблицы, Имя_поля, Обозначение) VALUES ('Объект', 'Наименование', "
            "'Наименование объекта'), ('Справочник_масляных_выключателей', 'Описание', 'Марка'), ('<any>', "
-           "'Инвентарный_номер', 'Инвентарный номер')",
+           "'Инвентарный_номер', 'Инвентарный номер'), ('Оборудование', 'Заводской_номер', 'Заводской номер'), "
+           "('<any>', 'Дата_изготовления', 'Дата изготовления')",
        })
     ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
   types->setCurrentIndex(-1);
   types->setCurrentIndex(types->findData(71));
   QStringList leading;
-  for (const TPropertyDescription& d : FForm->Catalogue().mid(0, 3)) leading << d.FPropName;
-  EXPECT_EQ(leading, (QStringList{"Наименование объекта", "Марка", "Инвентарный номер"}));
+  for (const TPropertyDescription& d : FForm->Catalogue().mid(0, 5)) leading << d.FPropName;
+  EXPECT_EQ(leading, (QStringList{"Наименование объекта", "Марка", "Инвентарный номер", "Заводской номер",
+                                  "Дата изготовления"}));
   QStringList referenced;
-  for (const TPropertyDescription& d : FForm->EqTables().mid(1)) referenced << d.FRTableName.toLower();
-  EXPECT_EQ(referenced.count("справочник_масляных_выключателей"), 1) << referenced.join(',').toStdString();
-  EXPECT_EQ(referenced.count("справочник_марок_масла"), 1) << referenced.join(',').toStdString();
+  QStringList joined{FForm->EqTables().first().FTableName.toLower()};
+  for (const TPropertyDescription& d : FForm->EqTables().mid(1)) {
+    referenced << d.FRTableName.toLower();
+    EXPECT_TRUE(joined.contains(d.FTableName.toLower())) << d.FTableName.toStdString();
+    joined << d.FRTableName.toLower();
+  }
+  for (const char* table : {"коммутатор", "оборудование", "объект", "справочник_масляных_выключателей",
+                            "справочник_марок_масла"})
+    EXPECT_EQ(referenced.count(table), 1) << table << ": " << referenced.join(',').toStdString();
+  EXPECT_LT(referenced.indexOf("коммутатор"), referenced.indexOf("оборудование"));
+  EXPECT_LT(referenced.indexOf("оборудование"), referenced.indexOf("объект"));
 }
 
 TEST_F(InventoryFormTest, TheEquipmentListOfASubtypeWithItsStationAndFilters) {

@@ -189,6 +189,7 @@ TEST_F(DefenceReports, SettingsMapOfNestedDevices) {
 TEST_F(DefenceReports, SettingsMapDeviceBlock) {
   Object(3, 72, 2, "В-10");
   Object(4, 72, 2, "В-11");
+  Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (3), (4)"));
   Exec(QStringLiteral("INSERT INTO Коммутатор (Код_коммутатора) VALUES (3), (4)"));
   DeviceType(1, "МТЗ", 0);
   Exec(QStringLiteral("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (1, 'РТ-40')"));

@@ -29,6 +29,7 @@ TEST_F(AnnualReport, FromANetWithARepairedTransformer) {
   Object(3, 61, 2, "Т-1");
   Exec(QStringLiteral("INSERT INTO Справочник_двухобм_тр (Код_типа_трансформатора, Описание, Unom_ВН) "
                       "VALUES (1, 'ТДН-16000/110', 110)"));
+  Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (3)"));
   Exec(QStringLiteral("INSERT INTO Трансформатор (Код_трансформатора, Snom, Собственных_нужд) VALUES (3, 16000, false)"));
   Exec(QStringLiteral("INSERT INTO Двухобмоточный_трансформатор (Код_трансформатора, Код_типа_трансформатора) VALUES (3, 1)"));
   Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) VALUES (5, 'Ремонт', 6)"));

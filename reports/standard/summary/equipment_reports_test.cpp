@@ -35,6 +35,8 @@ TEST_F(EquipmentReports, NumberingRunsOnAcrossKinds) {
   Object(5, 62, 2, "Т3");
   Exec(QStringLiteral("INSERT INTO Справочник_двухобм_тр (Код_типа_трансформатора, Описание) VALUES (1, 'ТМ-400')"));
   Exec(QStringLiteral("INSERT INTO Справочник_трехобм_тр (Код_типа_трансформатора, Описание) VALUES (1, 'ТДТН-16000')"));
+  Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (3), (4), (5)"));
+  Exec(QStringLiteral("INSERT INTO Трансформатор (Код_трансформатора) VALUES (3), (4), (5)"));
   Exec(QStringLiteral("INSERT INTO Двухобмоточный_трансформатор (Код_трансформатора, Код_типа_трансформатора) "
                       "VALUES (3, 1), (4, 1)"));
   Exec(QStringLiteral("INSERT INTO Трехобмоточный_трансформатор (Код_трансформатора, Код_типа_трансформатора) "
