@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -31,6 +32,10 @@ constexpr int64_t TextRenderCost = 64;
 constexpr double TextOutlineHeight = 512;
 // And a curve, stroked in many short segments.
 constexpr int64_t CurveRenderCost = 16;
+// Device pixels across above which a curve is drawn as chords: Qt flattens
+// a curve into segments by its length on the device, which takes minutes
+// for a circle millions of pixels round.
+constexpr double LargeCurvePixels = 65536;
 
 // Texts and names of a DXF before 2007 are bytes of the drawing's code page
 // (1251, named in the header); characters it lacks go as \U+XXXX.
@@ -273,6 +278,42 @@ class TDxfOut {
 
 // --- Rendering
 
+// The larger stretch of the painter's transform: device pixels per unit.
+double DeviceStretch(const QPainter& P) {
+  const QTransform& m = P.combinedTransform();
+  return std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
+}
+
+// An ellipse arc (radii Rx, Ry about Centre, from Start through Sweep
+// radians, counter-clockwise with Y up) as chords close enough to the curve
+// on the device: a quarter pixel off, or as near as 65,536 chords come.
+// Returns the number of chords, which the caller counts against its budget.
+int64_t DrawLargeArc(QPainter& P, QPointF Centre, double Rx, double Ry, double Start, double Sweep) {
+  const double radius = DeviceStretch(P) * std::max(std::abs(Rx), std::abs(Ry));
+  const double full = std::ceil(M_PI * std::sqrt(2 * radius));
+  const int n = int(std::clamp(full * std::abs(Sweep) / (2 * M_PI), 8.0, 65536.0));
+  QPolygonF chords;
+  chords.reserve(n + 1);
+  for (int i = 0; i <= n; ++i) {
+    const double t = Start + Sweep * i / n;
+    chords << QPointF(Centre.x() + Rx * std::cos(t), Centre.y() + Ry * std::sin(t));
+  }
+  P.drawPolyline(chords);
+  return n;
+}
+
+// Whether a curve of these local bounds is too large to stroke as a curve;
+// Skip tells that it lies wholly off the device, where nothing would show.
+bool LargeCurve(const QPainter& P, const QRectF& Bounds, bool& Skip) {
+  Skip = false;
+  const QRectF device = P.combinedTransform().mapRect(Bounds);
+  if (!(std::max(device.width(), device.height()) > LargeCurvePixels)) return false;
+  const QPaintDevice* d = P.device();
+  Skip = d && !device.intersects(QRectF(0, 0, d->width(), d->height()));
+  return true;
+}
+
+
 QColor Colour(const TAcadColor& C) { return QColor(C.Red(), C.Green(), C.Blue()); }
 
 // PenWidth: at most one device pixel in the block's units, on either axis.
@@ -316,6 +357,11 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         const QRectF r(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius);
         double sweep = std::fmod((e.EndAngle - e.StartAngle) * Degrees, 360.0);
         if (!(sweep > 0)) sweep += 360;
+        if (bool skip; LargeCurve(P, r, skip)) {
+          if (!skip)
+            Budget -= DrawLargeArc(P, pt(p[0]), e.Radius, e.Radius, std::fmod(e.StartAngle, 2 * M_PI), sweep / Degrees);
+          break;
+        }
         // The painter's Y runs up here, so Qt's angles turn the same way.
         const double start = -std::fmod(e.StartAngle * Degrees, 360.0);
         path.arcMoveTo(r, start);
@@ -325,6 +371,10 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
       }
       case TDwgEntityKind::Circle:
         Budget -= CurveRenderCost;
+        if (bool skip; LargeCurve(P, QRectF(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius), skip)) {
+          if (!skip) Budget -= DrawLargeArc(P, pt(p[0]), e.Radius, e.Radius, 0, 2 * M_PI);
+          break;
+        }
         P.drawEllipse(pt(p[0]), e.Radius, e.Radius);
         break;
       case TDwgEntityKind::Ellipse: {
@@ -333,7 +383,12 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         P.save();
         P.translate(pt(p[0]));
         P.rotate(std::atan2(e.MajorAxis.Y, e.MajorAxis.X) * Degrees);
-        P.drawEllipse(QPointF(0, 0), a, a * e.RadiusRatio);
+        const double b = a * e.RadiusRatio;
+        if (bool skip; LargeCurve(P, QRectF(-a, -b, 2 * a, 2 * b), skip)) {
+          if (!skip) Budget -= DrawLargeArc(P, QPointF(0, 0), a, b, 0, 2 * M_PI);
+        } else {
+          P.drawEllipse(QPointF(0, 0), a, b);
+        }
         P.restore();
         break;
       }

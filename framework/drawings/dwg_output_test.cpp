@@ -259,5 +259,46 @@ TEST_F(DwgOutput, AStretchedBlocksLinesStayThin) {
   EXPECT_LE(inked, 4) << "and is no band";
 }
 
+// Circles and arcs millions of pixels round, as a damaged or far zoomed
+// drawing has them: the part that shows is drawn where the curve runs, and
+// promptly (Qt alone took seconds to minutes flattening each of them).
+TEST_F(DwgOutput, HugeCurvesDrawTheirVisiblePartPromptly) {
+  TDwgDatabase db;
+  TDwgBlock& m = db.ModelSpace();
+  const double r = 1e7;
+  for (int i = 0; i < 20; ++i) m.AddCircle(TDoublePoint3D{50, 50 - r, 0}, r);
+  m.AddArc(TDoublePoint3D{50 - r, 20, 0}, r, -0.1, 0.1);        // through (50, 20), upwards
+  m.AddCircle(TDoublePoint3D{1e9, 1e9, 0}, r);                    // wholly off the picture
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QElapsedTimer timer;
+  timer.start();
+  {
+    QPainter p(&image);
+    TModelRect extent;
+    extent.Xmin = extent.Ymin = 0;
+    extent.Xmax = extent.Ymax = 100;
+    RenderDrawing(db, p, QRectF(0, 0, 200, 200), extent);
+  }
+  EXPECT_LT(timer.elapsed(), 10000);
+  auto inkedRows = [&](int x) {
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 200) rows << y;
+    return rows;
+  };
+  // The circles' top runs along model y = 50, device row 100; the arc's
+  // side along model x = 50, device column 100.
+  for (int x : {20, 180}) {
+    const QList<int> rows = inkedRows(x);
+    ASSERT_FALSE(rows.isEmpty()) << x;
+    EXPECT_GE(rows.front(), 98);
+    EXPECT_LE(rows.back(), 102);
+  }
+  int arcInk = 0;
+  for (int x = 97; x <= 103; ++x) arcInk += qGray(image.pixel(x, 170)) < 200;
+  EXPECT_GE(arcInk, 1);
+}
+
 }  // namespace
 }  // namespace tavex
