@@ -237,14 +237,16 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   // triangle whose height range holds no level is passed over at once.
   ribs.reserve(size_t(triangleCount) / 2);
   cross.reserve(size_t(triangleCount) / 2);
-  // The triangles and nodes of a big network lie all over memory: those a
-  // few steps ahead are fetched while the current one is worked on.
-  // The triangles a few steps ahead are fetched first, their neighbours
-  // and nodes when they come nearer.
+  // The triangles and nodes of a big network lie all over memory: the
+  // triangles a few steps ahead are fetched first (the fields read here lie
+  // in their first 128 bytes, on any alignment), their neighbours and nodes
+  // when they come nearer.
   constexpr int32_t kAhead = 16;
   auto fetch = [](const void* P) {
-    __builtin_prefetch(P);
-    __builtin_prefetch(static_cast<const char*>(P) + 64);
+    const char* p = static_cast<const char*>(P);
+    __builtin_prefetch(p + 32);
+    __builtin_prefetch(p + 80);
+    __builtin_prefetch(p + 127);
   };
   for (int32_t i = 0; i < std::min(kAhead, triangleCount); ++i) fetch(triangleAt(i));
   for (int32_t ti = 0; ti < triangleCount; ++ti) {
