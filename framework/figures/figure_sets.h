@@ -275,6 +275,8 @@ class TFigureList : public TEditableFigureSet {
   // Stable; the indexes and the views' per-index data follow the figures.
   void Sort(const TFigureSortCompare& Compare);
   void ReserveCapacity(int32_t Capacity) { FFigures.reserve(size_t(std::max(Capacity, 0))); }
+  // The figures in order, unchecked: for loops over sets of millions.
+  std::span<TFigure* const> Figures() const { return FFigures; }
 
  private:
   std::vector<TFigure*> FFigures;

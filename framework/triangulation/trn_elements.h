@@ -569,9 +569,10 @@ class TTrnNode : public TTrnFigure {
   TModelRect GetBounds() override;
   double DistanceTo(TModelPoint& Point, double InsideDistance) override;
 
+  // In this order no padding is left between the fields.
   int32_t FX = 0, FY = 0, FZ = 0;
-  TTrnNode* FDuplicate = nullptr;
   int32_t FId = 0;
+  TTrnNode* FDuplicate = nullptr;
   int32_t FZError = 0;
   TTrnNodeKind FKind = tpkNormal;
 

@@ -48,13 +48,14 @@ struct TCrossLink {
 // A rib with crossings or on the border of the eligible triangles; its
 // crossings are the consecutive levels FirstLevel .. FirstLevel + Count − 1.
 struct TRibRec {
-  TTrnNode* Lower = nullptr;
-  TTrnNode* Upper = nullptr;
   int32_t First = 0;
   int32_t Count = 0;
   int32_t FirstLevel = 0;
-  // For border ribs: the eligible triangle and the rib's index there.
+  // The eligible triangles on its two sides (the one that made it first,
+  // kNone for none), so a trace crosses it without reading the network.
   int32_t Triangle = kNone;
+  int32_t Other = kNone;
+  // The rib's index in Triangle.
   int32_t Index = 0;
 };
 
@@ -98,25 +99,6 @@ void AppendStraightBeziers(const TModelPointDynArray& Points, TModelPointDynArra
   }
 }
 
-// The triangles' tags as they were, put back however the call ends. The
-// caller saves each tag as it visits the triangle.
-class TTagKeeper {
- public:
-  explicit TTagKeeper(TTriangleSet* Set) : FSet(Set) { FTags.reserve(size_t(Set->Count())); }
-  ~TTagKeeper() {
-    for (int32_t i = 0; i < FSet->Count() && size_t(i) < FTags.size(); ++i)
-      FSet->GetItem(i)->SetTag(FTags[size_t(i)]);
-  }
-  int32_t Save(const TTrnTriangle* T) {
-    FTags.push_back(T->Tag());
-    return FTags.back();
-  }
-
- private:
-  TTriangleSet* FSet;
-  std::vector<int32_t> FTags;
-};
-
 // Progress advanced in batches, so a million triangles do not cost a million
 // calls.
 class TBatchProgress {
@@ -153,9 +135,8 @@ bool TTriangulation::ValidateLevels(TDoubleDynArray& ALevels, bool MinMaxCheck) 
   }
   bool any = false;
   int32_t lo = 0, hi = 0;
-  TTrnNodeSet* nodes = Nodes();
-  for (int32_t i = 0; i < nodes->Count(); ++i) {
-    const TTrnNode* n = nodes->GetItem(i);
+  for (const TFigure* f : Nodes()->Figures()) {
+    const TTrnNode* n = static_cast<const TTrnNode*>(f);
     if (n->FKind == tpkExternal || n->FKind == tpkDuplicate) continue;
     lo = any ? std::min(lo, n->FZ) : n->FZ;
     hi = any ? std::max(hi, n->FZ) : n->FZ;
@@ -222,26 +203,27 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   Isolines.resize(size_t(BuildBands ? levelCount + 1 : levelCount));
 
   TTriangleSet* triangles = Triangles();
-  TTagKeeper keeper(triangles);
-  const int32_t triangleCount = triangles->Count();
+  const std::span<TFigure* const> figures = triangles->Figures();
+  const int32_t triangleCount = int32_t(figures.size());
+  auto triangleAt = [&](int32_t I) { return static_cast<TTrnTriangle*>(figures[size_t(I)]); };
 
-  // Eligible triangles get a record, numbered in set order; their tag holds
-  // the number while the call runs, every other triangle's tag −1.
-  std::vector<TTrnTriangle*> tris;
-  tris.reserve(size_t(triangleCount));
-  for (int32_t i = 0; i < triangleCount; ++i) {
-    TTrnTriangle* t = triangles->GetItem(i);
-    const int32_t tag = keeper.Save(t);
-    const bool eligible = !t->Deleted() && t->Kind() == trkNormal && t->Visible() && !t->NoIsolines() &&
-                          (IsolineTrianglesTag == -1 || tag == IsolineTrianglesTag);
-    if (eligible) {
-      t->SetTag(int32_t(tris.size()));
-      tris.push_back(t);
-    } else {
-      t->SetTag(kNone);
-    }
-  }
-  std::vector<TTriRec> recs(tris.size());
+  // Every triangle has its record at its place in the set; whether it is
+  // eligible is found on first sight, so one pass reads each triangle and
+  // no tag is written.
+  enum : uint8_t { kUnseen, kEligible, kPassed };
+  std::vector<uint8_t> state(size_t(triangleCount), kUnseen);
+  auto recordOf = [&](const TTrnTriangle* T) -> int32_t {
+    const int32_t i = T ? T->Index() : kNone;
+    if (i < 0 || i >= triangleCount) return kNone;
+    uint8_t& s = state[size_t(i)];
+    if (s == kUnseen)
+      s = !T->Deleted() && T->Kind() == trkNormal && T->Visible() && !T->NoIsolines() &&
+                  (IsolineTrianglesTag == -1 || T->Tag() == IsolineTrianglesTag)
+              ? kEligible
+              : kPassed;
+    return s == kEligible ? i : kNone;
+  };
+  std::vector<TTriRec> recs(static_cast<size_t>(triangleCount));
   std::vector<TRibRec> ribs;
   std::vector<TCross> cross;
   std::vector<int32_t> borderRibs;
@@ -250,16 +232,35 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   if (FUseProgress) progressScope.emplace(2 * triangleCount, QStringLiteral("Построение изолиний..."), 150);
   TBatchProgress progress(FUseProgress);
 
-  auto recordOf = [](const TTrnTriangle* T) { return T ? T->Tag() : kNone; };
-
   // Crossings. Each rib is made by the first of its two triangles in set
   // order. Without bands only ribs with crossings need a record, so a
   // triangle whose height range holds no level is passed over at once.
-  ribs.reserve(tris.size() / 2);
-  cross.reserve(tris.size() / 2);
-  for (size_t ti = 0; ti < tris.size(); ++ti) {
-    TTrnTriangle* t = tris[ti];
+  ribs.reserve(size_t(triangleCount) / 2);
+  cross.reserve(size_t(triangleCount) / 2);
+  // The triangles and nodes of a big network lie all over memory: the
+  // triangles a few steps ahead are fetched first (the fields read here lie
+  // in their first 128 bytes, on any alignment), their neighbours and nodes
+  // when they come nearer.
+  constexpr int32_t kAhead = 16;
+  auto fetch = [](const void* P) {
+    const char* p = static_cast<const char*>(P);
+    __builtin_prefetch(p + 32);
+    __builtin_prefetch(p + 80);
+    __builtin_prefetch(p + 127);
+  };
+  for (int32_t i = 0; i < std::min(kAhead, triangleCount); ++i) fetch(triangleAt(i));
+  for (int32_t ti = 0; ti < triangleCount; ++ti) {
+    TTrnTriangle* t = triangleAt(ti);
+    if (ti + kAhead < triangleCount) fetch(triangleAt(ti + kAhead));
+    if (ti + kAhead / 2 < triangleCount) {
+      const TTrnTriangle* u = triangleAt(ti + kAhead / 2);
+      for (int32_t j = 0; j < 3; ++j) {
+        if (u->T[size_t(j)]) fetch(u->T[size_t(j)]);
+        __builtin_prefetch(u->P[size_t(j)]);
+      }
+    }
     progress.Step();
+    if (recordOf(t) != ti) continue;
     if (!BuildBands) {
       const int32_t z0 = t->P[0]->FZ, z1 = t->P[1]->FZ, z2 = t->P[2]->FZ;
       const int32_t lo = std::min({z0, z1, z2}), hi = std::max({z0, z1, z2});
@@ -269,7 +270,7 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
     for (int32_t j = 0; j < 3; ++j) {
       TTrnTriangle* n = t->T[size_t(j)];
       const int32_t ni = recordOf(n);
-      if (ni != kNone && size_t(ni) < ti) continue;
+      if (ni != kNone && ni < ti) continue;
       TTrnNode* a = t->P[size_t(IsoMod3(j + 1))];
       TTrnNode* b = t->P[size_t(IsoMod3(j + 2))];
       const int32_t lo = std::min(a->FZ, b->FZ), hi = std::max(a->FZ, b->FZ);
@@ -284,8 +285,6 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
         if (k == kNone) InternalError();
       }
       TRibRec rib;
-      rib.Lower = a->FZ <= b->FZ ? a : b;
-      rib.Upper = a->FZ <= b->FZ ? b : a;
       rib.First = int32_t(cross.size());
       rib.Count = count;
       rib.FirstLevel = int32_t(first - F.begin());
@@ -302,13 +301,12 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
         }
       }
       const int32_t id = int32_t(ribs.size());
-      if (ni == kNone) {
-        rib.Triangle = int32_t(ti);
-        rib.Index = j;
-        borderRibs.push_back(id);
-      }
+      rib.Triangle = ti;
+      rib.Other = ni;
+      rib.Index = j;
+      if (ni == kNone) borderRibs.push_back(id);
       ribs.push_back(rib);
-      recs[ti].Rib[j] = id;
+      recs[size_t(ti)].Rib[j] = id;
       if (ni != kNone) recs[size_t(ni)].Rib[k] = id;
     }
   }
@@ -326,23 +324,24 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   auto trace = [&](int32_t Ti, int32_t Rib, int32_t Level, int32_t Start, std::vector<int32_t>& Out) {
     Out.clear();
     for (;;) {
-      const int32_t c = crossOf(recs[size_t(Ti)].Rib[Rib], Level);
+      const int32_t id = recs[size_t(Ti)].Rib[Rib];
+      const int32_t c = crossOf(id, Level);
       if (c == kNone) InternalError();
       cross[size_t(c)].Visited = true;
       Out.push_back(c);
-      TTrnTriangle* t = tris[size_t(Ti)];
-      TTrnTriangle* n = t->T[size_t(Rib)];
-      const int32_t ni = recordOf(n);
+      const TRibRec& r = ribs[size_t(id)];
+      const int32_t ni = r.Triangle == Ti ? r.Other : r.Triangle;
       if (ni == kNone) return false;
       if (ni == Start) {
         Out.push_back(Out.front());
         return true;
       }
-      const int32_t a = IsoIndexOfNeighbour(n, t);
+      const TTriRec& n = recs[size_t(ni)];
+      const int32_t a = n.Rib[0] == id ? 0 : n.Rib[1] == id ? 1 : n.Rib[2] == id ? 2 : kNone;
       if (a == kNone) InternalError();
       int32_t next = IsoMod3(a + 1);
-      if (crossOf(recs[size_t(ni)].Rib[next], Level) == kNone) next = IsoMod3(a + 2);
-      const int32_t cn = crossOf(recs[size_t(ni)].Rib[next], Level);
+      if (crossOf(n.Rib[next], Level) == kNone) next = IsoMod3(a + 2);
+      const int32_t cn = crossOf(n.Rib[next], Level);
       // A crossing met twice means the network is not what the tracing
       // assumes; the line ends there rather than running in a circle.
       if (cn == kNone || cross[size_t(cn)].Visited) return false;
@@ -355,8 +354,12 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   auto toModel = [&](int32_t C) {
     return TModelPoint{IntToModelXD(cross[size_t(C)].X), IntToModelYD(cross[size_t(C)].Y)};
   };
-  for (size_t ti = 0; ti < tris.size(); ++ti) {
-    const TTriRec& rec = recs[ti];
+  for (int32_t ti = 0; ti < triangleCount; ++ti) {
+    if (state[size_t(ti)] != kEligible) {
+      progress.Step();
+      continue;
+    }
+    const TTriRec& rec = recs[size_t(ti)];
     int32_t lo = std::numeric_limits<int32_t>::max(), hi = kNone;
     for (int32_t j = 0; j < 3; ++j)
       if (rec.Rib[j] != kNone && ribs[size_t(rec.Rib[j])].Count > 0) {
@@ -374,12 +377,12 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
       if (count != 2) continue;
       const int32_t s0 = has[0] ? 0 : 1;
       const int32_t s1 = has[0] ? (has[1] ? 1 : 2) : 2;
-      TTrnTriangle* t = tris[ti];
+      TTrnTriangle* t = triangleAt(ti);
       TTraced line;
       line.Level = r;
       line.Reverse = t->P[size_t(IsoMod3(s0 + 2))]->FZ < t->P[size_t(IsoMod3(s0 + 1))]->FZ;
-      line.Closed = trace(int32_t(ti), s0, r, int32_t(ti), trace1);
-      if (!line.Closed) trace(int32_t(ti), s1, r, kNone, trace2);
+      line.Closed = trace(ti, s0, r, ti, trace1);
+      if (!line.Closed) trace(ti, s1, r, kNone, trace2);
       line.Points.reserve(trace1.size() + (line.Closed ? 0 : trace2.size()));
       for (size_t k = trace1.size(); k-- > 0;) line.Points.push_back(toModel(trace1[k]));
       if (!line.Closed) {
@@ -501,7 +504,7 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
   std::vector<TTrnNode*> from(static_cast<size_t>(borderCount)), to(static_cast<size_t>(borderCount));
   for (int32_t e = 0; e < borderCount; ++e) {
     const TRibRec& r = ribs[size_t(borderRibs[size_t(e)])];
-    TTrnTriangle* t = tris[size_t(r.Triangle)];
+    TTrnTriangle* t = triangleAt(r.Triangle);
     from[size_t(e)] = t->P[size_t(IsoMod3(r.Index + 1))];
     to[size_t(e)] = t->P[size_t(IsoMod3(r.Index + 2))];
   }
@@ -528,7 +531,8 @@ void TTriangulation::BuildIsolines(TDoubleDynArray& ALevels, TIsolineList& Isoli
       const TRibRec& r = ribs[size_t(borderRibs[size_t(e)])];
       if (r.Count > 0) {
         crossings += r.Count;
-        if (from[size_t(e)] == r.Lower)
+        // Walked from its lower end: the crossings in ascending order.
+        if (from[size_t(e)]->FZ <= to[size_t(e)]->FZ)
           for (int32_t k = 0; k < r.Count; ++k) walk.push_back(r.First + k);
         else
           for (int32_t k = r.Count; k-- > 0;) walk.push_back(r.First + k);

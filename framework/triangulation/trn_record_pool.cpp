@@ -149,16 +149,17 @@ std::mutex& PoolLock() {
 
 TTrnRecordPool* NodePool() {
   static TTrnRecordPool* pool = [] {
-    gPoolsOwner.Nodes = std::make_unique<TTrnRecordPool>(sizeof(TTrnNode), 64);
+    gPoolsOwner.Nodes = std::make_unique<TTrnRecordPool>(sizeof(TTrnNode), alignof(TTrnNode));
     return gPoolsOwner.Nodes.get();
   }();
   return pool;
 }
 
 TTrnRecordPool* TrianglePool() {
-  // On a cache line each: the hot fields of a triangle then never straddle two.
+  // Packed at their own size: a million triangles are 2 million records,
+  // and rounding each up to whole cache lines took 16 bytes of every 192.
   static TTrnRecordPool* pool = [] {
-    gPoolsOwner.Triangles = std::make_unique<TTrnRecordPool>(sizeof(TTrnTriangle), 64);
+    gPoolsOwner.Triangles = std::make_unique<TTrnRecordPool>(sizeof(TTrnTriangle), alignof(TTrnTriangle));
     return gPoolsOwner.Triangles.get();
   }();
   return pool;

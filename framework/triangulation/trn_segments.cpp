@@ -88,13 +88,15 @@ namespace {
 // the count is the one over all ribs.
 class TRibBands {
  public:
-  explicit TRibBands(TTrnArea* Area) : FArea(Area) {
+  // Single: one band of all ribs, for a region tested at a few points only
+  // (long ribs would each go into hundreds of bands).
+  TRibBands(TTrnArea* Area, bool Single) : FArea(Area) {
     const std::vector<TTrnRib*>* ribs = Area->Ribs();
     if (!ribs || ribs->empty()) return;
     const TRect& b = Area->RibBounds();
     FTop = b.Top;
     const int64_t height = int64_t(b.Bottom) - b.Top + 1;
-    const int64_t count = std::clamp<int64_t>(int64_t(ribs->size()) / 4, 1, 4096);
+    const int64_t count = Single ? 1 : std::clamp<int64_t>(int64_t(ribs->size()) / 4, 1, 4096);
     FStep = std::max<int64_t>((height + count - 1) / count, 1);
     FBands.resize(size_t((height + FStep - 1) / FStep));
     for (TTrnRib* r : *ribs) {
@@ -521,45 +523,81 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
       if (taken.count(f)) static_cast<TTrnArea*>(f)->EnsureRibs().push_back(r);
   }
   std::unordered_map<TTrnArea*, TRibBands> bands;
+  auto filledOver = [](const TTrnArea* A) { return A->Ribs() && A->Ribs()->size() > 256; };
   for (TTrnArea* a : *Areas)
     if (taken.count(a)) {
       a->UpdateRibBounds();
-      bands.emplace(a, TRibBands(a));
+      bands.emplace(a, TRibBands(a, filledOver(a)));
     }
   // A region of many ribs is filled over the network instead: from one
   // triangle tested by its band, the answer flips across each rib that lists
   // the region. Its closed outline makes that the even-odd answer of every
   // centroid, in one pass over the triangles.
-  for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(i);
+  // The fill runs over a compact copy of the links (neighbour places, and
+  // which edges carry a rib listing regions), made in one prefetched pass:
+  // a walk over the triangles themselves misses the cache at every step.
+  const std::span<TFigure* const> figures = FTriangles->Figures();
+  const int32_t triangleCount = int32_t(figures.size());
+  auto triangleAt = [&](int32_t I) { return static_cast<TTrnTriangle*>(figures[size_t(I)]); };
+  std::vector<int32_t> links;
+  std::vector<uint8_t> marks;  // bit k: edge k has a rib with regions; 8: deleted
+  auto makeLinks = [&] {
+    links.assign(size_t(triangleCount) * 3, -1);
+    marks.assign(size_t(triangleCount), 0);
+    constexpr int32_t kAhead = 16;
+    for (int32_t i = 0; i < triangleCount; ++i) {
+      if (i + kAhead < triangleCount) __builtin_prefetch(&triangleAt(i + kAhead)->FOptions);
+      if (i + kAhead / 2 < triangleCount)
+        for (const TTrnTriangle* n : triangleAt(i + kAhead / 2)->T)
+          if (n) {
+            __builtin_prefetch(n);
+            __builtin_prefetch(&n->FOptions);
+          }
+      const TTrnTriangle* t = triangleAt(i);
+      uint8_t m = t->Deleted() ? 8 : 0;
+      for (int32_t k = 0; k < 3; ++k) {
+        const TTrnTriangle* n = t->T[size_t(k)];
+        if (n && !n->Deleted()) links[size_t(i) * 3 + size_t(k)] = n->Index();
+        const TTrnRib* r = t->R[size_t(k)];
+        if (r && r->FStructs) m = uint8_t(m | (1 << k));
+      }
+      marks[size_t(i)] = m;
+    }
+  };
   std::unordered_map<TTrnArea*, std::vector<int8_t>> filled;
-  std::vector<TTrnTriangle*> stack;
+  std::vector<int32_t> stack;
   for (TTrnArea* a : *Areas) {
-    if (!taken.count(a) || !a->Ribs() || a->Ribs()->size() <= 256 || filled.count(a)) continue;
+    if (!taken.count(a) || !filledOver(a) || filled.count(a)) continue;
+    if (links.empty()) makeLinks();
     std::vector<int8_t>& state = filled[a];
-    state.assign(size_t(FTriangles->Count()), -1);
+    state.assign(size_t(triangleCount), -1);
     const TRibBands& band = bands.at(a);
-    for (int32_t i = 0; i < FTriangles->Count(); ++i) {
-      TTrnTriangle* seed = FTriangles->GetItem(i);
-      if (state[size_t(i)] >= 0 || seed->Deleted()) continue;
+    for (int32_t i = 0; i < triangleCount; ++i) {
+      if (state[size_t(i)] >= 0 || (marks[size_t(i)] & 8)) continue;
+      const TTrnTriangle* seed = triangleAt(i);
       state[size_t(i)] = band.IsPointInside(int64_t(seed->P[0]->FX) + seed->P[1]->FX + seed->P[2]->FX,
                                             int64_t(seed->P[0]->FY) + seed->P[1]->FY + seed->P[2]->FY);
-      stack.push_back(seed);
+      stack.push_back(i);
       while (!stack.empty()) {
-        TTrnTriangle* t = stack.back();
+        const int32_t t = stack.back();
         stack.pop_back();
         for (int32_t k = 0; k < 3; ++k) {
-          TTrnTriangle* n = t->T[size_t(k)];
-          if (!n || n->Deleted() || state[size_t(n->Tag())] >= 0) continue;
-          const TTrnRib* r = t->R[size_t(k)];
-          const bool flip = r && r->FStructs && std::find(r->FStructs->begin(), r->FStructs->end(), a) != r->FStructs->end();
-          state[size_t(n->Tag())] = int8_t(state[size_t(t->Tag())] ^ int8_t(flip));
+          const int32_t n = links[size_t(t) * 3 + size_t(k)];
+          if (n < 0 || state[size_t(n)] >= 0) continue;
+          bool flip = false;
+          if (marks[size_t(t)] & (1 << k)) {
+            const std::vector<TTrnFigure*>& structs = *triangleAt(t)->R[size_t(k)]->FStructs;
+            flip = std::find(structs.begin(), structs.end(), a) != structs.end();
+          }
+          state[size_t(n)] = int8_t(state[size_t(t)] ^ int8_t(flip));
           stack.push_back(n);
         }
       }
     }
   }
-  if (!filled.empty())
-    for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(0);
+  // The tags as callers have always found them after a build: the places,
+  // or zero where a region was filled.
+  for (int32_t i = 0; i < triangleCount; ++i) triangleAt(i)->SetTag(filled.empty() ? i : 0);
   int32_t current = 0;
   auto inside = [&](TTrnArea* A, int64_t X3, int64_t Y3) {
     auto f = filled.find(A);
@@ -567,9 +605,12 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
     return bands.at(A).IsPointInside(X3, Y3);
   };
 
-  for (int32_t i = 0; i < FTriangles->Count(); ++i) {
-    TTrnTriangle* t = FTriangles->GetItem(i);
+  for (int32_t i = 0; i < triangleCount; ++i) {
+    TTrnTriangle* t = triangleAt(i);
     current = i;
+    // The nodes of the triangles a few places on are fetched meanwhile.
+    if (i + 8 < triangleCount)
+      for (const TTrnNode* n : triangleAt(i + 8)->P) __builtin_prefetch(n);
     if (Progress) IncProgress(1);
     if (t->Deleted() || (t->Kind() != trkNormal && t->Kind() != trkEqualZ)) continue;
     const int64_t x3 = int64_t(t->P[0]->FX) + t->P[1]->FX + t->P[2]->FX;
