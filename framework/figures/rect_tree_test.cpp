@@ -48,13 +48,14 @@ int32_t CheckRectTreeNode(TRectTreeOfRects& Tree, const TRectTree::TRectNode* No
     if (Level == 1) {
       TModelRect r;
       Tree.GetShapeRect(Node->Items[i], r);
+      // The leaf's copy of the shape's rectangle is its current one.
+      EXPECT_EQ(std::memcmp(&Node->Boxes[i], &r, sizeof(TModelRect)), 0) << "leaf entry " << i;
       bounds = UnionModelRects(bounds, r);
       ++shapes;
     } else {
       const auto* child = static_cast<const TRectTree::TRectNode*>(Node->Items[i]);
       EXPECT_EQ(child->Parent, Node);
       // The parent's copy of the child's bounds is exact, not merely close.
-      EXPECT_TRUE(Node->HasBoxes);
       EXPECT_EQ(std::memcmp(&Node->Boxes[i], &child->BoundsRect, sizeof(TModelRect)), 0)
           << "level " << Level << " entry " << i;
       bounds = UnionModelRects(bounds, child->BoundsRect);
