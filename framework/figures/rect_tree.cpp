@@ -238,14 +238,103 @@ void TRectTree::FlushPending() {
   for (void* s : FNonInsertedShapes) pending.push_back(s);
   FNonInsertedShapes.Clear();
   FInsertedShapes.Reserve(FInsertedShapes.Count() + static_cast<int32_t>(pending.size()));
+  // Many shapes into an empty tree (the first query after filling an index):
+  // packed, which builds faster and gives a tree searched faster than one
+  // grown an insertion at a time. The answers are the same.
+  if (FInsertedShapes.Count() == 0 && pending.size() >= static_cast<size_t>(MaxEntries * MaxEntries)) {
+    BulkLoad(pending);
+    return;
+  }
   size_t i = 0;
   try {
-    for (; i < pending.size(); ++i) InsertPending(pending[i]);
+    for (; i < pending.size(); ++i) {
+      if (i + 8 < pending.size()) FInsertedShapes.Prefetch(pending[i + 8]);
+      InsertPending(pending[i]);
+    }
   } catch (...) {
     // The shape that failed is dropped; the ones not reached stay pending
     // rather than vanish from the index.
     for (size_t j = i + 1; j < pending.size(); ++j) FNonInsertedShapes.Add(pending[j], false);
     throw;
+  }
+}
+
+void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
+  std::vector<TPackEntry> entries;
+  entries.reserve(Shapes.size());
+  size_t i = 0;
+  try {
+    for (; i < Shapes.size(); ++i) {
+      TModelRect r;
+      GetShapeRect(Shapes[i], r);
+      entries.push_back({r, Shapes[i], 0});
+    }
+  } catch (...) {
+    // As a flush one at a time: the shapes before the failing one are
+    // placed, it is dropped, the ones after it stay pending.
+    for (size_t j = i + 1; j < Shapes.size(); ++j) FNonInsertedShapes.Add(Shapes[j], false);
+    Pack(entries);
+    throw;
+  }
+  Pack(entries);
+}
+
+void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
+  if (Entries.empty()) return;
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    if (i + 8 < Entries.size()) FInsertedShapes.Prefetch(Entries[i + 8].Item);
+    FInsertedShapes.Add(Entries[i].Item);
+  }
+  // The tree holds no shape: its nodes (empty ones left by plain deletes) go.
+  FFreeNodes.clear();
+  FHeap.Clear();
+  constexpr size_t fill = MaxEntries - 1;
+  // A key that orders: a centre that is not a number sorts last.
+  auto key = [](double A, double B) {
+    const double k = A + B;
+    return std::isnan(k) ? UndefinedValue : k;
+  };
+  auto byKey = [](const TPackEntry& A, const TPackEntry& B) { return A.Key < B.Key; };
+  int32_t level = 1;
+  std::vector<TPackEntry> next;
+  for (;;) {
+    const size_t n = Entries.size();
+    if (n <= fill) {
+      TRectNode* root = AllocNode();
+      for (const TPackEntry& e : Entries) {
+        AddEntry(root, e.Item, e.Rect);
+        if (level > 1) static_cast<TRectNode*>(e.Item)->Parent = root;
+      }
+      RecalcBounds(root);
+      FRoot = root;
+      FLevelNumber = level;
+      return;
+    }
+    // m nodes of n / m entries (7 to 15), in s slices of X, each sorted by Y.
+    const size_t m = (n + fill - 1) / fill;
+    const auto s = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(m))));
+    for (TPackEntry& e : Entries) e.Key = key(e.Rect.Xmin, e.Rect.Xmax);
+    std::sort(Entries.begin(), Entries.end(), byKey);
+    next.clear();
+    next.reserve(m);
+    for (size_t slice = 0; slice < s; ++slice) {
+      const size_t firstNode = slice * m / s, endNode = (slice + 1) * m / s;
+      const auto from = Entries.begin() + static_cast<std::ptrdiff_t>(firstNode * n / m);
+      const auto to = Entries.begin() + static_cast<std::ptrdiff_t>(endNode * n / m);
+      for (auto e = from; e != to; ++e) e->Key = key(e->Rect.Ymin, e->Rect.Ymax);
+      std::sort(from, to, byKey);
+      for (size_t k = firstNode; k < endNode; ++k) {
+        TRectNode* node = AllocNode();
+        for (size_t e = k * n / m; e < (k + 1) * n / m; ++e) {
+          AddEntry(node, Entries[e].Item, Entries[e].Rect);
+          if (level > 1) static_cast<TRectNode*>(Entries[e].Item)->Parent = node;
+        }
+        RecalcBounds(node);
+        next.push_back({node->BoundsRect, node, 0});
+      }
+    }
+    Entries.swap(next);
+    ++level;
   }
 }
 

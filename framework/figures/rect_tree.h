@@ -104,8 +104,17 @@ class TRectTree {
   TRectNode* AllocNode();
   void ReleaseNode(TRectNode* Node);
   void AddEntry(TRectNode* Node, void* Entry, const TModelRect& Box);
+  struct TPackEntry {
+    TModelRect Rect;
+    void* Item;
+    double Key;
+  };
   void FlushPending();
   void InsertPending(void* Shape);
+  // Places many shapes at once into a tree that holds none: sorted into
+  // tiles by their centres, full nodes built bottom-up.
+  void BulkLoad(const std::vector<void*>& Shapes);
+  void Pack(std::vector<TPackEntry>& Entries);
   void RecalcBounds(TRectNode* Node);
   TRectNode* ChooseNode(const TModelRect& Rect, int32_t Level);
   // Node is the level-Level node the last ChooseNode returned; Index its new
