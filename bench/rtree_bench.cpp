@@ -1,9 +1,11 @@
 // The R-tree of the figure sets against Boost.Geometry's rtree with the
 // linear split at 16 entries, filled one rectangle at a time (the same
 // algorithm family), and GEOS's STRtree (bulk loaded at its first query):
-// building (insertion plus the first flush) of 1e5 and 1e6 random
-// rectangles, and 10,000 window queries on the built 1e5 tree. Every side
-// answers the number of hits, so the trees are checked to agree.
+// building (insertion plus the first flush, which packs the shapes into the
+// empty tree) of 1e5 and 1e6 random rectangles, the same rectangles inserted
+// one at a time into a tree in use, and 10,000 window queries on the built
+// 1e5 tree. Every side answers the number of hits, so the trees are checked
+// to agree.
 #include <geos_c.h>
 
 #include <boost/geometry.hpp>
@@ -82,6 +84,18 @@ int64_t BuildTavex(const std::vector<TModelRect>& Rects) {
   return hits;
 }
 
+// The tree holds a shape already, so the flush inserts each of the others
+// by the split rule instead of packing them.
+int64_t InsertTavexOneByOne(const std::vector<TModelRect>& Rects) {
+  TBenchRectTree tree;
+  tree.Insert(const_cast<TModelRect*>(&Rects[0]));
+  tree.BoundsRect();
+  for (size_t i = 1; i < Rects.size(); ++i) tree.Insert(const_cast<TModelRect*>(&Rects[i]));
+  int64_t hits = 0;
+  tree.RegionSearchCustom(ModelRect(-1, -1, 1e6, 1e6), &CountHit, &hits, rrmTouch);
+  return hits;
+}
+
 int64_t BuildBoost(const std::vector<TModelRect>& Rects) {
   BoostTree tree;
   for (const auto& r : Rects) tree.insert({ToBox(r), &r});
@@ -102,8 +116,18 @@ int64_t BuildGeos(const TGeosInput& Input) {
   return hits;
 }
 
-void RegisterBuild(const std::string& Name, int N) {
+void RegisterBuild(const std::string& Name, const std::string& OneByOneName, int N) {
   auto rects = std::make_shared<std::vector<TModelRect>>(RandomRects(N, 1));
+  auto boostRun = [rects](benchmark::State& State) {
+    for (auto _ : State) benchmark::DoNotOptimize(BuildBoost(*rects));
+  };
+  Pair<int64_t>(
+      OneByOneName, "boost_linear16", [rects] { return InsertTavexOneByOne(*rects); },
+      [rects] { return BuildBoost(*rects); },
+      [rects](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(InsertTavexOneByOne(*rects));
+      },
+      boostRun);
   auto geos = std::make_shared<std::shared_ptr<TGeosInput>>();
   auto geosInput = [rects, geos]() -> const TGeosInput& {
     if (!*geos) *geos = GeosInput(*rects);
@@ -114,10 +138,7 @@ void RegisterBuild(const std::string& Name, int N) {
   };
   Pair<int64_t>(
       Name, "boost_linear16", [rects] { return BuildTavex(*rects); }, [rects] { return BuildBoost(*rects); },
-      tavexRun,
-      [rects](benchmark::State& State) {
-        for (auto _ : State) benchmark::DoNotOptimize(BuildBoost(*rects));
-      });
+      tavexRun, boostRun);
   Pair<int64_t>(
       Name, "geos_strtree", [rects] { return BuildTavex(*rects); }, [geosInput] { return BuildGeos(geosInput()); },
       tavexRun,
@@ -141,6 +162,7 @@ struct TQueryFixture {
     return w;
   }();
   TBenchRectTree Tavex;
+  TBenchRectTree TavexOneByOne;  // grown by the split rule, not packed
   BoostTree Boost;
   GEOSSTRtree* Geos = nullptr;
   std::shared_ptr<TGeosInput> GeosRects, GeosWindows;
@@ -151,17 +173,23 @@ struct TQueryFixture {
       Boost.insert({ToBox(r), &r});
     }
     Tavex.BoundsRect();
+    TavexOneByOne.Insert(&Rects[0]);
+    TavexOneByOne.BoundsRect();
+    for (auto& r : Rects) TavexOneByOne.Insert(&r);
+    TavexOneByOne.BoundsRect();
     GeosRects = GeosInput(Rects);
     GeosWindows = GeosInput(Windows);
     Geos = GEOSSTRtree_create_r(RTreeGeos(), 16);
     for (GEOSGeometry* g : GeosRects->Geometries) GEOSSTRtree_insert_r(RTreeGeos(), Geos, g, g);
   }
 
-  int64_t QueryTavex() {
+  static int64_t QueryTree(TRectTree& Tree, const std::vector<TModelRect>& Windows) {
     int64_t hits = 0;
-    for (const auto& w : Windows) Tavex.RegionSearchCustom(w, &CountHit, &hits, rrmTouch);
+    for (const auto& w : Windows) Tree.RegionSearchCustom(w, &CountHit, &hits, rrmTouch);
     return hits;
   }
+  int64_t QueryTavex() { return QueryTree(Tavex, Windows); }
+  int64_t QueryTavexOneByOne() { return QueryTree(TavexOneByOne, Windows); }
   int64_t QueryBoost() {
     int64_t hits = 0;
     for (const auto& w : Windows) {
@@ -192,6 +220,15 @@ void RegisterQueries() {
         for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryBoost());
       });
   Pair<int64_t>(
+      "rtree_10000_window_queries_1e5_one_by_one", "boost_linear16", [] { return Queries().QueryTavexOneByOne(); },
+      [] { return Queries().QueryBoost(); },
+      [](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryTavexOneByOne());
+      },
+      [](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryBoost());
+      });
+  Pair<int64_t>(
       "rtree_10000_window_queries_1e5", "geos_strtree", [] { return Queries().QueryTavex(); },
       [] { return Queries().QueryGeos(); }, tavexRun, [](benchmark::State& State) {
         for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryGeos());
@@ -202,8 +239,8 @@ void RegisterQueries() {
 }  // namespace tavex
 
 int main(int argc, char** argv) {
-  tavex::RegisterBuild("rtree_build_1e5", tavex::bench::Size(100000, 2000));
-  tavex::RegisterBuild("rtree_build_1e6", tavex::bench::Size(1000000, 5000));
+  tavex::RegisterBuild("rtree_build_1e5", "rtree_insert_one_by_one_1e5", tavex::bench::Size(100000, 2000));
+  tavex::RegisterBuild("rtree_build_1e6", "rtree_insert_one_by_one_1e6", tavex::bench::Size(1000000, 5000));
   tavex::RegisterQueries();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

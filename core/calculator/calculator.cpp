@@ -60,10 +60,16 @@ const calc_detail::TProgram& TParsedExpression::Program(int set) const {
   return *program;
 }
 
-void TParsedExpression::Evaluate(TCalculator& calculator, TExpResult& result) const {
+void TParsedExpression::EvaluateRest(TCalculator& calculator, TExpResult& result, bool singleTried) const {
   // Evaluated once per record: the parsed first form is taken without a call.
   const calc_detail::TProgram& first = FPrograms[0] ? *FPrograms[0] : Program(0);
-  calc_detail::TEvaluator::Run(first, calculator, result);
+  if (singleTried) {
+    // What the inline form did is the program's own first case: not again.
+    calc_detail::TEvaluator::RunAfterSingle(first, calculator, result);
+  } else {
+    calc_detail::TEvaluator::Run(first, calculator, result);
+    if (first.Real.Single) SetUpSingle(first, calculator);
+  }
   if (result.Kind != rkError) return;
   const calc_detail::TProgram& second = Program(1);
   if (!first.Failed && second.Failed) {
@@ -72,6 +78,38 @@ void TParsedExpression::Evaluate(TCalculator& calculator, TExpResult& result) co
     return;
   }
   calc_detail::TEvaluator::Run(second, calculator, result);
+}
+
+void TParsedExpression::SetUpSingle(const calc_detail::TProgram& program, const TCalculator& calculator) const {
+  const calc_detail::TRealCode& code = program.Real;
+  if (!code.Single || program.RealEpoch == 0 || program.RealEpoch != calculator.FSlotsEpoch) {
+    FSingle.Epoch = 0;
+    return;
+  }
+  FSingle = TSingleForm();
+  auto operand = [&](const calc_detail::TFastOperand& o, int32_t& slot, double& value) {
+    if (o.Source == calc_detail::TFastOperand::Literal) value = code.Literals[size_t(o.Index)];
+    else slot = program.Bound[size_t(o.Index)];
+  };
+  if (code.Ops.empty()) {
+    operand(code.Result, FSingle.LeftSlot, FSingle.Left);
+  } else {
+    const calc_detail::TRealOp& op = code.Ops[0];
+    FSingle.Op = char(op.Op);
+    operand(op.Left, FSingle.LeftSlot, FSingle.Left);
+    if (op.Op != 'n') operand(op.Right, FSingle.RightSlot, FSingle.Right);
+  }
+  FSingle.Epoch = program.RealEpoch;
+}
+
+bool TParsedExpression::SlotReadFailed() {
+  try {
+    throw;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 void TParsedExpression::EvaluateWith(int set, TCalculator& calculator, TExpResult& result) const {

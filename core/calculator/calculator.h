@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,22 @@ class TCalculator;
 namespace calc_detail {
 struct TProgram;
 struct TEvaluator;
+
+// One operation of the real code ('n' negates L); false where the tree
+// reports an error: a zero divisor, a result out of range.
+inline bool RealStep(uint8_t op, double l, double r, double& x) {
+  switch (op) {
+    case 'n': x = -l; return true;
+    case '+': x = l + r; break;
+    case '-': x = l - r; break;
+    case '*': x = l * r; break;
+    default:
+      if (r == 0) return false;
+      x = l / r;
+      break;
+  }
+  return std::isfinite(x);
+}
 }  // namespace calc_detail
 
 // A text parsed under both separator sets (the second only when needed),
@@ -70,16 +87,35 @@ class TParsedExpression {
 
   // Evaluates with the first separator set and, when that gives an error,
   // with the second; the second result is final.
-  void Evaluate(TCalculator& calculator, TExpResult& result) const;
+  inline void Evaluate(TCalculator& calculator, TExpResult& result) const;
   // Evaluates with one set only (0: "." ":" ",", 1: "," "%" ";").
   void EvaluateWith(int set, TCalculator& calculator, TExpResult& result) const;
 
  private:
+  // One real operation on placed names and numbers ("A + 1", "-A", "A * B"),
+  // the shape most texts evaluated per record have: set up from the first
+  // form by an evaluation with a calculator, then run by Evaluate where it
+  // is called, with the same results and the same fallbacks as the program.
+  struct TSingleForm {
+    uint64_t Epoch = 0;  // the slots epoch of the calculator it was set up for
+    char Op = 0;         // 0: Left alone; else a RealStep operation
+    int32_t LeftSlot = -1, RightSlot = -1;  // -1: the operand is the number below
+    double Left = 0, Right = 0;
+  };
+
   const calc_detail::TProgram& Program(int set) const;
+  // True with the result set; false where the program has to evaluate.
+  inline bool RunSingle(TCalculator& calculator, TExpResult& result) const;
+  void EvaluateRest(TCalculator& calculator, TExpResult& result, bool singleTried) const;
+  void SetUpSingle(const calc_detail::TProgram& program, const TCalculator& calculator) const;
+  // In a handler for an exception a slot read raised: rethrows an abort or a
+  // foreign exception, and gives false for an error the program reports.
+  static bool SlotReadFailed();
 
   QString FText;
   bool FEmptyAsTrue;
   mutable std::unique_ptr<calc_detail::TProgram> FPrograms[2];
+  mutable TSingleForm FSingle;
 };
 
 class TCalculator {
@@ -164,7 +200,51 @@ class TCalculator {
   std::shared_ptr<const TParsedExpression> FParsed;
   // Tells parsed texts whether their slots came from this calculator as it is.
   uint64_t FSlotsEpoch;
+  // The value a slot read of an inline evaluation receives; busy while a
+  // handler runs, so that an evaluation nested in it takes the program's way.
+  TExpResult FSlotValue;
+  bool FSlotBusy = false;
 };
+
+inline bool TParsedExpression::RunSingle(TCalculator& calculator, TExpResult& result) const {
+  const TSingleForm& s = FSingle;
+  calculator.FDelimiters = kCalcDelimiters1;
+  double l = s.Left, r = s.Right;
+  bool real = true;
+  // The right operand is read first, as the program reads it.
+  TExpResult& value = calculator.FSlotValue;
+  calculator.FSlotBusy = true;
+  try {
+    if (s.RightSlot >= 0) {
+      value.Kind = rkError;
+      calculator.GetSlotValue(s.RightSlot, value);
+      real = value.Kind == rkReal;
+      r = value.ValueReal;
+    }
+    if (s.LeftSlot >= 0) {
+      value.Kind = rkError;
+      calculator.GetSlotValue(s.LeftSlot, value);
+      real = real && value.Kind == rkReal;
+      l = value.ValueReal;
+    }
+  } catch (...) {
+    calculator.FSlotBusy = false;
+    return SlotReadFailed();
+  }
+  calculator.FSlotBusy = false;
+  if (!real) return false;
+  double x = l;  // a lone value as it was read, not checked
+  if (s.Op != 0 && !calc_detail::RealStep(uint8_t(s.Op), l, r, x)) return false;
+  result.Kind = rkReal;
+  result.ValueReal = x;
+  return true;
+}
+
+inline void TParsedExpression::Evaluate(TCalculator& calculator, TExpResult& result) const {
+  const bool single = FSingle.Epoch == calculator.FSlotsEpoch && !calculator.FSlotBusy;
+  if (single && RunSingle(calculator, result)) return;
+  EvaluateRest(calculator, result, single);
+}
 
 // The text of a result as ResultAsString writes it (without the "not
 // calculated" and error cases' dependence on a calculator).

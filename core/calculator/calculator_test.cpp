@@ -473,5 +473,73 @@ TEST(CalculatorTest, SlotsGiveWhatNamesGive) {
   EXPECT_EQ(placed, 2);
 }
 
+// A text of one operation on a slot, evaluated by two calculators that
+// number their slots differently, through a reset, with a handler that
+// fails, aborts or evaluates the same text again inside the read.
+TEST(CalculatorTest, OneOperationOnASlotFollowsEachCalculator) {
+  class TColumnCalculator : public TCalculator {
+   public:
+    int32_t First = 0;  // the slot of X
+    double Value = 0;
+    int Mode = 0;  // 1: raises an error, 2: aborts, 3: evaluates Nested first
+    const TParsedExpression* Nested = nullptr;
+    TExpResult NestedResult;
+    void Reset() { ResetVariableSlots(); }
+
+   protected:
+    int32_t VariableSlot(const QString& Name) override { return Name == "X" ? First : -1; }
+    void GetSlotValue(int32_t Slot, TExpResult& Result) override {
+      ASSERT_EQ(Slot, First);
+      if (Mode == 1) throw Exception(QString::fromUtf8("Нет значения"));
+      if (Mode == 2) throw EAbort();
+      if (Mode == 3) {
+        Mode = 0;
+        Nested->Evaluate(*this, NestedResult);
+        Mode = 3;
+      }
+      Result.Kind = rkReal;
+      Result.ValueReal = Value;
+    }
+  } one, two;
+  one.First = 0;
+  two.First = 5;
+  const TParsedExpression parsed("X + 1", false);
+  TExpResult r;
+  for (int i = 0; i < 4; ++i) {
+    TColumnCalculator& calc = i % 2 ? two : one;
+    calc.Value = 10 * i;
+    if (i == 2) calc.Reset();
+    parsed.Evaluate(calc, r);
+    ASSERT_EQ(r.Kind, rkReal) << i;
+    EXPECT_EQ(r.ValueReal, 10 * i + 1) << i;
+  }
+  // The failing read is reported as the same failure of a name is.
+  TCalculator byName;
+  byName.OnGetVariableValue = [](TCalculator*, const QString&, TExpResult&) {
+    throw Exception(QString::fromUtf8("Нет значения"));
+  };
+  TExpResult expected;
+  parsed.Evaluate(byName, expected);
+  EXPECT_EQ(expected.Kind, rkError);
+  one.Mode = 1;
+  parsed.Evaluate(one, r);
+  EXPECT_EQ(ExpResultToString(r), ExpResultToString(expected));
+  one.Mode = 2;
+  EXPECT_THROW(parsed.Evaluate(one, r), EAbort);
+  one.Mode = 3;
+  one.Value = 4;
+  one.Nested = &parsed;
+  parsed.Evaluate(one, r);
+  EXPECT_EQ(r.Kind, rkReal);
+  EXPECT_EQ(r.ValueReal, 5);
+  EXPECT_EQ(one.NestedResult.Kind, rkReal);
+  EXPECT_EQ(one.NestedResult.ValueReal, 5);
+  // After all that the inline way is taken again.
+  one.Mode = 0;
+  one.Value = -1;
+  parsed.Evaluate(one, r);
+  EXPECT_EQ(r.ValueReal, 0);
+}
+
 }  // namespace
 }  // namespace tavex

@@ -158,6 +158,8 @@ struct TProgram {
 // Evaluates a program with a calculator's names and functions.
 struct TEvaluator {
   static void Run(const TProgram& program, TCalculator& calculator, TExpResult& result);
+  // Run for a text whose single operation the caller has tried already.
+  static void RunAfterSingle(const TProgram& program, TCalculator& calculator, TExpResult& result);
   // Run past its first case; RealReady: the real code could run (and has run
   // already when the text is Single).
   [[gnu::noinline]] static void RunRest(const TProgram& program, TCalculator& calculator, TExpResult& result,
@@ -170,22 +172,6 @@ struct TEvaluator {
   static void Function(TCalculator& calculator, const QString& name, const TArgumentDynArray& arguments,
                        TExpResult& result);
 };
-
-// One operation of the real code ('n' negates L); false where the tree
-// reports an error: a zero divisor, a result out of range.
-inline bool RealStep(uint8_t op, double l, double r, double& x) {
-  switch (op) {
-    case 'n': x = -l; return true;
-    case '+': x = l + r; break;
-    case '-': x = l - r; break;
-    case '*': x = l * r; break;
-    default:
-      if (r == 0) return false;
-      x = l / r;
-      break;
-  }
-  return std::isfinite(x);
-}
 
 // The real code of a Single text, as RunReal runs it (the same fetch order,
 // the same results, false in the same cases) without its loop and stack.
@@ -232,6 +218,11 @@ inline void TEvaluator::Run(const TProgram& program, TCalculator& calculator, TE
   const bool realReady = program.RealEpoch == calculator.FSlotsEpoch && program.Running == 0;
   if (realReady && program.Real.Single && RunSingle(program, calculator, result)) return;
   RunRest(program, calculator, result, realReady);
+}
+
+inline void TEvaluator::RunAfterSingle(const TProgram& program, TCalculator& calculator, TExpResult& result) {
+  calculator.FDelimiters = program.Delimiters;
+  RunRest(program, calculator, result, program.RealEpoch == calculator.FSlotsEpoch && program.Running == 0);
 }
 
 // Upper-cases ASCII letters only, as names are compared.

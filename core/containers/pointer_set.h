@@ -19,6 +19,11 @@ class TPointerSet {
   void Clear();
   // Room for Count entries without growing.
   void Reserve(int32_t Count);
+  // Starts loading the slot where P is looked for, for a caller that knows
+  // its next keys ahead: the misses of a large table then overlap.
+  void Prefetch(const void* P) const {
+    if (!FSlots.empty()) __builtin_prefetch(&FSlots[Home(P)]);
+  }
 
   template <class F>
   void ForEach(F&& Visit) const {

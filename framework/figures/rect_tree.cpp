@@ -81,28 +81,89 @@ inline bool TreeRectMeetsRegion(const TModelRect& A, const TModelRect& Region,
   return TreeRectsMeet(A, Region);
 }
 
-// ModelRectInRect.
-inline bool TreeRectInRect(const TModelRect& A, const TModelRect& B, TRectInRectMode Mode) {
-  switch (Mode) {
-    case rrmInside:
-      return A.Xmin >= B.Xmin && A.Xmax <= B.Xmax && A.Ymin >= B.Ymin && A.Ymax <= B.Ymax;
-    case rrmInsideStrong:
-      return A.Xmin > B.Xmin && A.Xmax < B.Xmax && A.Ymin > B.Ymin && A.Ymax < B.Ymax;
-    case rrmIntersect:
-      return A.Xmin < B.Xmax && B.Xmin < A.Xmax && B.Ymin < A.Ymax && A.Ymin < B.Ymax;
-    default:
-      return A.Xmin <= B.Xmax && B.Xmin <= A.Xmax && B.Ymin <= A.Ymax && A.Ymin <= B.Ymax;
+// ModelRectInRect, with the mode fixed at compile time so that a leaf's
+// loop holds no switch.
+template <TRectInRectMode Mode>
+inline bool TreeRectInRect(const TModelRect& A, const TModelRect& B) {
+  if constexpr (Mode == rrmInside) {
+    return A.Xmin >= B.Xmin && A.Xmax <= B.Xmax && A.Ymin >= B.Ymin && A.Ymax <= B.Ymax;
+  } else if constexpr (Mode == rrmInsideStrong) {
+    return A.Xmin > B.Xmin && A.Xmax < B.Xmax && A.Ymin > B.Ymin && A.Ymax < B.Ymax;
+  } else if constexpr (Mode == rrmIntersect) {
+    return A.Xmin < B.Xmax && B.Xmin < A.Xmax && B.Ymin < A.Ymax && A.Ymin < B.Ymax;
+  } else {
+    return A.Xmin <= B.Xmax && B.Xmin <= A.Xmax && B.Ymin <= A.Ymax && A.Ymin <= B.Ymax;
   }
 }
 
 void RemoveEntryAt(TRectTree::TRectNode* Node, int32_t Index) {
   const auto after = static_cast<size_t>(Node->ItemCount - Index - 1);
   std::memmove(&Node->Items[Index], &Node->Items[Index + 1], sizeof(void*) * after);
-  if (Node->HasBoxes) {
-    std::memmove(&Node->Boxes[Index], &Node->Boxes[Index + 1], sizeof(TModelRect) * after);
-  }
+  std::memmove(&Node->Boxes[Index], &Node->Boxes[Index + 1], sizeof(TModelRect) * after);
   --Node->ItemCount;
   Node->Items[Node->ItemCount] = nullptr;
+}
+
+struct TWalkQuery {
+  TModelRect Region;
+  TModelRect Loose;
+  TRectTree::TConditionFunc ConditionFunc;
+  void* ConditionData;
+};
+
+template <TRectInRectMode Mode, class F>
+bool WalkLeaf(const TRectTree::TRectNode* Leaf, const TWalkQuery& Query, F& Hit) {
+  for (int32_t i = 0; i < Leaf->ItemCount; ++i) {
+    if (!TreeRectInRect<Mode>(Leaf->Boxes[i], Query.Region)) continue;
+    void* shape = Leaf->Items[i];
+    if (Query.ConditionFunc && !Query.ConditionFunc(shape, Query.ConditionData)) continue;
+    if (Hit(shape)) return true;
+  }
+  return false;
+}
+
+// Depth first, children in entry order; the leaves under a level-2 node are
+// scanned in its own loop, which saves a call per leaf visited.
+// The children to visit are gathered first and their first lines fetched
+// together, so that the cache misses of a node's children overlap.
+inline void PrefetchNode(const TRectTree::TRectNode* Node) {
+  const char* p = reinterpret_cast<const char*>(Node);
+  for (size_t offset = 0; offset < offsetof(TRectTree::TRectNode, Items); offset += 64) {
+    __builtin_prefetch(p + offset);
+  }
+}
+
+template <TRectInRectMode Mode, class F>
+bool WalkNode(const TRectTree::TRectNode* Node, int32_t Level, const TWalkQuery& Query, F& Hit) {
+  if (Level == 1) return WalkLeaf<Mode>(Node, Query, Hit);
+  const TRectTree::TRectNode* visit[TRectTree::MaxEntries + 1];
+  int32_t count = 0;
+  for (int32_t i = 0; i < Node->ItemCount; ++i) {
+    if (!TreeRectMeetsRegion(Node->Boxes[i], Query.Region, Query.Loose)) continue;
+    visit[count] = static_cast<const TRectTree::TRectNode*>(Node->Items[i]);
+    PrefetchNode(visit[count++]);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    if (Level == 2 ? WalkLeaf<Mode>(visit[i], Query, Hit) : WalkNode<Mode>(visit[i], Level - 1, Query, Hit)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class F>
+bool WalkTree(const TRectTree::TRectNode* Root, int32_t Level, const TWalkQuery& Query, TRectInRectMode Mode,
+              F Hit) {
+  switch (Mode) {
+    case rrmInside:
+      return WalkNode<rrmInside>(Root, Level, Query, Hit);
+    case rrmInsideStrong:
+      return WalkNode<rrmInsideStrong>(Root, Level, Query, Hit);
+    case rrmIntersect:
+      return WalkNode<rrmIntersect>(Root, Level, Query, Hit);
+    default:
+      return WalkNode<rrmTouch>(Root, Level, Query, Hit);
+  }
 }
 
 }  // namespace
@@ -116,31 +177,25 @@ TRectTree::~TRectTree() = default;
 
 void TRectTree::FreeShape(void* Shape) { delete static_cast<TObject*>(Shape); }
 
-TRectTree::TRectNode* TRectTree::AllocNode(bool WithBoxes) {
-  std::vector<TRectNode*>& free = WithBoxes ? FFreeNodes : FFreeLeaves;
+TRectTree::TRectNode* TRectTree::AllocNode() {
   TRectNode* Node;
-  if (!free.empty()) {
-    Node = free.back();
-    free.pop_back();
+  if (!FFreeNodes.empty()) {
+    Node = FFreeNodes.back();
+    FFreeNodes.pop_back();
   } else {
-    // Leaves, nine in ten nodes, leave out the child boxes they never use.
-    const size_t size = WithBoxes ? sizeof(TRectNode) : offsetof(TRectNode, Boxes);
-    Node = static_cast<TRectNode*>(FHeap.GetMem(static_cast<int32_t>(size)));
+    Node = static_cast<TRectNode*>(FHeap.GetMem(static_cast<int32_t>(sizeof(TRectNode))));
   }
   Node->Parent = nullptr;
   Node->BoundsRect = EmptyModelRect;
   Node->ItemCount = 0;
-  Node->HasBoxes = WithBoxes;
   std::memset(Node->Items, 0, sizeof(Node->Items));
   return Node;
 }
 
-void TRectTree::ReleaseNode(TRectNode* Node) {
-  (Node->HasBoxes ? FFreeNodes : FFreeLeaves).push_back(Node);
-}
+void TRectTree::ReleaseNode(TRectNode* Node) { FFreeNodes.push_back(Node); }
 
 void TRectTree::AddEntry(TRectNode* Node, void* Entry, const TModelRect& Box) {
-  if (Node->HasBoxes) Node->Boxes[Node->ItemCount] = Box;
+  Node->Boxes[Node->ItemCount] = Box;
   Node->Items[Node->ItemCount++] = Entry;
 }
 
@@ -157,10 +212,8 @@ void TRectTree::Clear() {
   FNonInsertedShapes.Clear();
   FInsertedShapes.Clear();
   FFreeNodes.clear();
-  FFreeLeaves.clear();
   FHeap.Clear();
-  // The root always has the boxes: it turns from a leaf into an inner node.
-  FRoot = AllocNode(true);
+  FRoot = AllocNode();
   FLevelNumber = 1;
   // The structure is sound before any shape is freed, so a failing
   // destructor leaves an empty, usable tree.
@@ -185,9 +238,19 @@ void TRectTree::FlushPending() {
   for (void* s : FNonInsertedShapes) pending.push_back(s);
   FNonInsertedShapes.Clear();
   FInsertedShapes.Reserve(FInsertedShapes.Count() + static_cast<int32_t>(pending.size()));
+  // Many shapes into an empty tree (the first query after filling an index):
+  // packed, which builds faster and gives a tree searched faster than one
+  // grown an insertion at a time. The answers are the same.
+  if (FInsertedShapes.Count() == 0 && pending.size() >= static_cast<size_t>(MaxEntries * MaxEntries)) {
+    BulkLoad(pending);
+    return;
+  }
   size_t i = 0;
   try {
-    for (; i < pending.size(); ++i) InsertPending(pending[i]);
+    for (; i < pending.size(); ++i) {
+      if (i + 8 < pending.size()) FInsertedShapes.Prefetch(pending[i + 8]);
+      InsertPending(pending[i]);
+    }
   } catch (...) {
     // The shape that failed is dropped; the ones not reached stay pending
     // rather than vanish from the index.
@@ -196,27 +259,97 @@ void TRectTree::FlushPending() {
   }
 }
 
+void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
+  std::vector<TPackEntry> entries;
+  entries.reserve(Shapes.size());
+  size_t i = 0;
+  try {
+    for (; i < Shapes.size(); ++i) {
+      TModelRect r;
+      GetShapeRect(Shapes[i], r);
+      entries.push_back({r, Shapes[i], 0});
+    }
+  } catch (...) {
+    // As a flush one at a time: the shapes before the failing one are
+    // placed, it is dropped, the ones after it stay pending.
+    for (size_t j = i + 1; j < Shapes.size(); ++j) FNonInsertedShapes.Add(Shapes[j], false);
+    Pack(entries);
+    throw;
+  }
+  Pack(entries);
+}
+
+void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
+  if (Entries.empty()) return;
+  for (size_t i = 0; i < Entries.size(); ++i) {
+    if (i + 8 < Entries.size()) FInsertedShapes.Prefetch(Entries[i + 8].Item);
+    FInsertedShapes.Add(Entries[i].Item);
+  }
+  // The tree holds no shape: its nodes (empty ones left by plain deletes) go.
+  FFreeNodes.clear();
+  FHeap.Clear();
+  constexpr size_t fill = MaxEntries - 1;
+  // A key that orders: a centre that is not a number sorts last.
+  auto key = [](double A, double B) {
+    const double k = A + B;
+    return std::isnan(k) ? UndefinedValue : k;
+  };
+  auto byKey = [](const TPackEntry& A, const TPackEntry& B) { return A.Key < B.Key; };
+  int32_t level = 1;
+  std::vector<TPackEntry> next;
+  for (;;) {
+    const size_t n = Entries.size();
+    if (n <= fill) {
+      TRectNode* root = AllocNode();
+      for (const TPackEntry& e : Entries) {
+        AddEntry(root, e.Item, e.Rect);
+        if (level > 1) static_cast<TRectNode*>(e.Item)->Parent = root;
+      }
+      RecalcBounds(root);
+      FRoot = root;
+      FLevelNumber = level;
+      return;
+    }
+    // m nodes of n / m entries (7 to 15), in s slices of X, each sorted by Y.
+    const size_t m = (n + fill - 1) / fill;
+    const auto s = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(m))));
+    for (TPackEntry& e : Entries) e.Key = key(e.Rect.Xmin, e.Rect.Xmax);
+    std::sort(Entries.begin(), Entries.end(), byKey);
+    next.clear();
+    next.reserve(m);
+    for (size_t slice = 0; slice < s; ++slice) {
+      const size_t firstNode = slice * m / s, endNode = (slice + 1) * m / s;
+      const auto from = Entries.begin() + static_cast<std::ptrdiff_t>(firstNode * n / m);
+      const auto to = Entries.begin() + static_cast<std::ptrdiff_t>(endNode * n / m);
+      for (auto e = from; e != to; ++e) e->Key = key(e->Rect.Ymin, e->Rect.Ymax);
+      std::sort(from, to, byKey);
+      for (size_t k = firstNode; k < endNode; ++k) {
+        TRectNode* node = AllocNode();
+        for (size_t e = k * n / m; e < (k + 1) * n / m; ++e) {
+          AddEntry(node, Entries[e].Item, Entries[e].Rect);
+          if (level > 1) static_cast<TRectNode*>(Entries[e].Item)->Parent = node;
+        }
+        RecalcBounds(node);
+        next.push_back({node->BoundsRect, node, 0});
+      }
+    }
+    Entries.swap(next);
+    ++level;
+  }
+}
+
 void TRectTree::InsertPending(void* Shape) {
   TModelRect r;
   GetShapeRect(Shape, r);
   TRectNode* node = ChooseNode(r, 1);
   AddEntry(node, Shape, r);
-  AdjustTree(node, node->ItemCount - 1);
+  AdjustTree(node, 1, node->ItemCount - 1);
   FInsertedShapes.Add(Shape);
 }
 
-TModelRect TRectTree::EntryRect(const TRectNode* Node, int32_t Index, int32_t Level) {
-  if (Level == 1) {
-    TModelRect r;
-    GetShapeRect(Node->Items[Index], r);
-    return r;
-  }
-  return Node->Boxes[Index];
-}
-
-void TRectTree::RecalcBounds(TRectNode* Node, int32_t Level) {
+void TRectTree::RecalcBounds(TRectNode* Node) {
   TModelRect r = EmptyModelRect;
-  for (int32_t i = 0; i < Node->ItemCount; ++i) r = TreeRectUnion(r, EntryRect(Node, i, Level));
+  for (int32_t i = 0; i < Node->ItemCount; ++i) r = TreeRectUnion(r, Node->Boxes[i]);
   Node->BoundsRect = r;
 }
 
@@ -227,55 +360,62 @@ TRectTree::TRectNode* TRectTree::ChooseNode(const TModelRect& Rect, int32_t Leve
     if (level == Level) return node;
     throw Exception(RectTreeInternalError());
   }
+  const bool rectEmpty = TreeRectEmpty(Rect);
+  const double rectArea = TreeRectArea(Rect);
   while (level > Level) {
     if (node->ItemCount == 0) throw Exception(RectTreeInternalError());
-    TRectNode* best = nullptr;
+    int32_t best = 0;
     double bestEnlargement = UndefinedValue;
     double bestArea = UndefinedValue;
     for (int32_t i = 0; i < node->ItemCount; ++i) {
       const TModelRect& box = node->Boxes[i];
-      const double e = TreeEnlargement(box, Rect);
+      // TreeEnlargement(box, Rect) and TreeRectArea(box), each product made once.
+      double e, a;
+      if (TreeRectEmpty(box)) {
+        e = rectArea;
+        a = 0;
+      } else {
+        a = (box.Xmax - box.Xmin) * (box.Ymax - box.Ymin);
+        e = rectEmpty ? 0
+                      : (std::max(box.Xmax, Rect.Xmax) - std::min(box.Xmin, Rect.Xmin)) *
+                                (std::max(box.Ymax, Rect.Ymax) - std::min(box.Ymin, Rect.Ymin)) -
+                            a;
+      }
       // The tolerance only breaks ties: clearly larger enlargements are
       // passed over without it (this loop is the hot path of every insert).
       if (e > bestEnlargement && e - bestEnlargement > (std::fabs(e) + 1) * DefaultTolerance) {
         continue;
       }
-      const double a = TreeRectArea(box);
-      auto* child = static_cast<TRectNode*>(node->Items[i]);
       if (e < bestEnlargement) {
-        best = child;
+        best = i;
         bestEnlargement = e;
         bestArea = a;
-      } else if (SameValue(e, bestEnlargement) && a < bestArea) {
-        best = child;
+      } else if (a < bestArea && SameValue(e, bestEnlargement)) {
+        best = i;
         bestArea = a;
       }
     }
-    if (!best) best = static_cast<TRectNode*>(node->Items[0]);
-    node = best;
+    FChosen[level] = best;
+    node = static_cast<TRectNode*>(node->Items[best]);
     --level;
   }
   return node;
 }
 
-int32_t TRectTree::LevelOf(const TRectNode* Node) const {
-  int32_t depth = 0;
-  for (const TRectNode* n = Node; n->Parent; n = n->Parent) ++depth;
-  return FLevelNumber - depth;
-}
-
-void TRectTree::AdjustTree(TRectNode* Node, int32_t Index) {
-  int32_t level = LevelOf(Node);
+void TRectTree::AdjustTree(TRectNode* Node, int32_t Level, int32_t Index) {
+  int32_t level = Level;
   while (Node) {
     if (Node->ItemCount < MaxEntries) {
       if (Index < 0 || Node->ItemCount <= 1) {
-        RecalcBounds(Node, level);
+        RecalcBounds(Node);
       } else {
-        Node->BoundsRect = TreeRectUnion(Node->BoundsRect, EntryRect(Node, Index, level));
+        Node->BoundsRect = TreeRectUnion(Node->BoundsRect, Node->Boxes[Index]);
       }
       TRectNode* parent = Node->Parent;
       if (!parent) return;
-      Index = IndexOfEntry(parent, Node);
+      // A split keeps the split node at its place in the parent, so the
+      // path ChooseNode took still names every node's entry.
+      Index = FChosen[level + 1];
       parent->Boxes[Index] = Node->BoundsRect;
       Node = parent;
       ++level;
@@ -292,10 +432,8 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
   constexpr int32_t n = MaxEntries;
   void* entries[n];
   TModelRect rects[n];
-  for (int32_t i = 0; i < n; ++i) {
-    entries[i] = Node->Items[i];
-    rects[i] = EntryRect(Node, i, Level);
-  }
+  std::memcpy(entries, Node->Items, sizeof(entries));
+  std::memcpy(rects, Node->Boxes, sizeof(rects));
   int32_t iGXmin = 0, iLXmax = 0, iGYmin = 0, iLYmax = 0;
   double gXmax = rects[0].Xmax, lXmin = rects[0].Xmin, gYmax = rects[0].Ymax, lYmin = rects[0].Ymin;
   for (int32_t i = 1; i < n; ++i) {
@@ -325,8 +463,8 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
     if (seedA == seedB) seedB = (seedA + 1) % n;
   }
 
-  TRectNode* a = AllocNode(Level > 1);
-  TRectNode* b = AllocNode(Level > 1);
+  TRectNode* a = AllocNode();
+  TRectNode* b = AllocNode();
   AddEntry(a, entries[seedA], rects[seedA]);
   AddEntry(b, entries[seedB], rects[seedB]);
   const TModelRect seedRectA = rects[seedA], seedRectB = rects[seedB];
@@ -356,8 +494,8 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
       for (int32_t i = 0; i < b->ItemCount; ++i) static_cast<TRectNode*>(b->Items[i])->Parent = b;
     }
   }
-  RecalcBounds(a, Level);
-  RecalcBounds(b, Level);
+  RecalcBounds(a);
+  RecalcBounds(b);
   if (!isRoot) {
     TRectNode* parent = Node->Parent;
     a->Parent = parent;
@@ -366,9 +504,9 @@ bool TRectTree::Split(TRectNode* Node, int32_t Level) {
     Node->BoundsRect = b->BoundsRect;
     Node->ItemCount = b->ItemCount;
     std::memcpy(Node->Items, b->Items, sizeof(Node->Items));
-    if (Level > 1) std::memcpy(Node->Boxes, b->Boxes, sizeof(Node->Boxes));
+    std::memcpy(Node->Boxes, b->Boxes, sizeof(Node->Boxes));
     ReleaseNode(b);
-    parent->Boxes[IndexOfEntry(parent, Node)] = Node->BoundsRect;
+    parent->Boxes[FChosen[Level + 1]] = Node->BoundsRect;
     AddEntry(parent, a, a->BoundsRect);
     return false;
   }
@@ -415,9 +553,8 @@ void TRectTree::Reinsert(void* Shape) {
 
 void TRectTree::CondenseTree(TRectNode* Leaf) {
   if (!FFullDelete) {
-    int32_t level = 1;
     for (TRectNode* n = Leaf; n; n = n->Parent) {
-      RecalcBounds(n, level++);
+      RecalcBounds(n);
       if (n->Parent) n->Parent->Boxes[IndexOfEntry(n->Parent, n)] = n->BoundsRect;
     }
     return;
@@ -428,7 +565,7 @@ void TRectTree::CondenseTree(TRectNode* Leaf) {
   while (node) {
     if (node->ItemCount >= MinEntries) {
       const TModelRect old = node->BoundsRect;
-      RecalcBounds(node, level);
+      RecalcBounds(node);
       // The parent's copy is kept exact even when the change is within the
       // tolerance and the walk up ends here.
       if (TRectNode* parent = node->Parent) parent->Boxes[IndexOfEntry(parent, node)] = node->BoundsRect;
@@ -454,21 +591,12 @@ void TRectTree::CondenseTree(TRectNode* Leaf) {
     } else {
       if (node->ItemCount == 1 && FLevelNumber > 1) {
         auto* child = static_cast<TRectNode*>(node->Items[0]);
-        if (child->HasBoxes) {
-          ReleaseNode(node);
-          FRoot = child;
-          child->Parent = nullptr;
-        } else {
-          // A leaf has no room for the boxes a root needs once it splits:
-          // the root node stays and takes the leaf's entries.
-          std::memcpy(node->Items, child->Items, sizeof(node->Items));
-          node->ItemCount = child->ItemCount;
-          node->BoundsRect = child->BoundsRect;
-          ReleaseNode(child);
-        }
+        ReleaseNode(node);
+        FRoot = child;
+        child->Parent = nullptr;
         --FLevelNumber;
       } else {
-        RecalcBounds(node, level);
+        RecalcBounds(node);
       }
       break;
     }
@@ -482,11 +610,10 @@ void TRectTree::PlaceOrphan(void* Entry, int32_t Level) {
     // The tree has shrunk below the orphan: place its entries one level lower.
     for (int32_t i = 0; i < child->ItemCount; ++i) {
       if (Level - 1 == 1) {
-        TModelRect r;
-        GetShapeRect(child->Items[i], r);
+        const TModelRect r = child->Boxes[i];
         TRectNode* leaf = ChooseNode(r, 1);
         AddEntry(leaf, child->Items[i], r);
-        AdjustTree(leaf, leaf->ItemCount - 1);
+        AdjustTree(leaf, 1, leaf->ItemCount - 1);
       } else {
         PlaceOrphan(child->Items[i], Level - 1);
       }
@@ -497,30 +624,7 @@ void TRectTree::PlaceOrphan(void* Entry, int32_t Level) {
   TRectNode* node = ChooseNode(child->BoundsRect, Level);
   AddEntry(node, child, child->BoundsRect);
   child->Parent = node;
-  AdjustTree(node, node->ItemCount - 1);
-}
-
-template <class F>
-bool TRectTree::Walk(const TRectNode* Node, int32_t Level, const TModelRect& Region,
-                     const TModelRect& Loose, TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData,
-                     F&& Hit) {
-  if (Level == 1) {
-    for (int32_t i = 0; i < Node->ItemCount; ++i) {
-      void* shape = Node->Items[i];
-      TModelRect r;
-      GetShapeRect(shape, r);
-      if (!TreeRectInRect(r, Region, Mode)) continue;
-      if (ConditionFunc && !ConditionFunc(shape, ConditionData)) continue;
-      if (Hit(shape)) return true;
-    }
-    return false;
-  }
-  for (int32_t i = 0; i < Node->ItemCount; ++i) {
-    if (!TreeRectMeetsRegion(Node->Boxes[i], Region, Loose)) continue;
-    const auto* child = static_cast<const TRectNode*>(Node->Items[i]);
-    if (Walk(child, Level - 1, Region, Loose, Mode, ConditionFunc, ConditionData, Hit)) return true;
-  }
-  return false;
+  AdjustTree(node, Level, node->ItemCount - 1);
 }
 
 void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundProc, void* FoundData,
@@ -529,19 +633,19 @@ void TRectTree::RegionSearchCustom(const TModelRect& Region, TFoundProc FoundPro
   if (!FoundProc) return;
   FlushPending();
   if (FRoot->ItemCount == 0 || !TreeRectsMeet(FRoot->BoundsRect, Region)) return;
-  Walk(FRoot, FLevelNumber, Region, TreeLooseRegion(Region), RectInRectMode, ConditionFunc,
-       ConditionData, [&](void* Shape) {
-         FoundProc(Shape, FoundData);
-         return false;
-       });
+  WalkTree(FRoot, FLevelNumber, {Region, TreeLooseRegion(Region), ConditionFunc, ConditionData}, RectInRectMode,
+           [&](void* Shape) {
+             FoundProc(Shape, FoundData);
+             return false;
+           });
 }
 
 bool TRectTree::ExistsInRegion(const TModelRect& Region, TRectInRectMode RectInRectMode,
                                TConditionFunc ConditionFunc, void* ConditionData) {
   FlushPending();
   if (FRoot->ItemCount == 0 || !TreeRectsMeet(FRoot->BoundsRect, Region)) return false;
-  return Walk(FRoot, FLevelNumber, Region, TreeLooseRegion(Region), RectInRectMode, ConditionFunc,
-              ConditionData, [](void*) { return true; });
+  return WalkTree(FRoot, FLevelNumber, {Region, TreeLooseRegion(Region), ConditionFunc, ConditionData},
+                  RectInRectMode, [](void*) { return true; });
 }
 
 void TRectTree::RegionSearch(const TModelRect& Region, QList<void*>& Result,

@@ -2,7 +2,10 @@
 // The rectangle index of the framework: an R-tree over opaque shape
 // references. The tree never looks into a shape; a descendant tells it the
 // shape's current rectangle. Insertion is lazy: shapes wait in a pending set
-// and are placed by one flush before the next search.
+// and are placed by one flush before the next search. A placed shape is
+// judged by the rectangle it had when placed: a shape that changes its
+// rectangle is reinserted (Reinsert, or Delete before the change and Insert
+// after it), as the figure sets and the geometric net do on every change.
 
 #include <QList>
 #include <cstdint>
@@ -26,15 +29,13 @@ class TRectTree {
 
   struct TRectNode {
     TRectNode* Parent;
-    TModelRect BoundsRect;
     int32_t ItemCount;
-    bool HasBoxes;  // false for a leaf allocated without Boxes
-    void* Items[MaxEntries + 1];  // shapes at level 1, child nodes above
-    // Above level 1: Boxes[i] is always equal to the BoundsRect of child i,
-    // so a search or an insertion tests the children without touching them.
-    // Leaves are allocated without this array (shape rectangles are always
-    // asked of the shape, since a shape may move in place).
+    TModelRect BoundsRect;
+    // Above level 1 Boxes[i] is always equal to the BoundsRect of child i; at
+    // level 1 it is shape i's rectangle as placed. A search or an insertion
+    // tests the entries without touching a child or asking a shape.
     TModelRect Boxes[MaxEntries + 1];
+    void* Items[MaxEntries + 1];  // shapes at level 1, child nodes above
   };
   using PRectNode = TRectNode*;
 
@@ -100,29 +101,37 @@ class TRectTree {
     int32_t Level;
   };
 
-  TRectNode* AllocNode(bool WithBoxes);
+  TRectNode* AllocNode();
   void ReleaseNode(TRectNode* Node);
   void AddEntry(TRectNode* Node, void* Entry, const TModelRect& Box);
+  struct TPackEntry {
+    TModelRect Rect;
+    void* Item;
+    double Key;
+  };
   void FlushPending();
   void InsertPending(void* Shape);
-  TModelRect EntryRect(const TRectNode* Node, int32_t Index, int32_t Level);
-  void RecalcBounds(TRectNode* Node, int32_t Level);
+  // Places many shapes at once into a tree that holds none: sorted into
+  // tiles by their centres, full nodes built bottom-up.
+  void BulkLoad(const std::vector<void*>& Shapes);
+  void Pack(std::vector<TPackEntry>& Entries);
+  void RecalcBounds(TRectNode* Node);
   TRectNode* ChooseNode(const TModelRect& Rect, int32_t Level);
-  int32_t LevelOf(const TRectNode* Node) const;
-  void AdjustTree(TRectNode* Node, int32_t Index);
+  // Node is the level-Level node the last ChooseNode returned; Index its new
+  // entry, or -1 to recompute its bounds.
+  void AdjustTree(TRectNode* Node, int32_t Level, int32_t Index);
   // True when the split node was the root (the adjustment then ends).
   bool Split(TRectNode* Node, int32_t Level);
   TRectNode* FindLeaf(TRectNode* Node, int32_t Level, void* Shape, const TModelRect& Rect,
                       bool Prune);
   void CondenseTree(TRectNode* Leaf);
   void PlaceOrphan(void* Entry, int32_t Level);
-  template <class F>
-  bool Walk(const TRectNode* Node, int32_t Level, const TModelRect& Region,
-            const TModelRect& Loose, TRectInRectMode Mode, TConditionFunc ConditionFunc, void* ConditionData, F&& Hit);
 
   TLocalHeap FHeap;
-  std::vector<TRectNode*> FFreeNodes;  // with Boxes
-  std::vector<TRectNode*> FFreeLeaves;
+  std::vector<TRectNode*> FFreeNodes;
+  // FChosen[L]: the entry of the level-L node that the last ChooseNode went
+  // down through, so that the adjustment after it climbs without searching.
+  int32_t FChosen[64] = {};
   TRectNode* FRoot = nullptr;
   bool FOwnsShapes = false;
   int32_t FLevelNumber = 1;

@@ -48,13 +48,14 @@ int32_t CheckRectTreeNode(TRectTreeOfRects& Tree, const TRectTree::TRectNode* No
     if (Level == 1) {
       TModelRect r;
       Tree.GetShapeRect(Node->Items[i], r);
+      // The leaf's copy of the shape's rectangle is its current one.
+      EXPECT_EQ(std::memcmp(&Node->Boxes[i], &r, sizeof(TModelRect)), 0) << "leaf entry " << i;
       bounds = UnionModelRects(bounds, r);
       ++shapes;
     } else {
       const auto* child = static_cast<const TRectTree::TRectNode*>(Node->Items[i]);
       EXPECT_EQ(child->Parent, Node);
       // The parent's copy of the child's bounds is exact, not merely close.
-      EXPECT_TRUE(Node->HasBoxes);
       EXPECT_EQ(std::memcmp(&Node->Boxes[i], &child->BoundsRect, sizeof(TModelRect)), 0)
           << "level " << Level << " entry " << i;
       bounds = UnionModelRects(bounds, child->BoundsRect);
@@ -282,6 +283,46 @@ TEST(RectTree, FailedFlushKeepsTheShapesNotYetPlaced) {
   EXPECT_EQ(tree.PendingCount(), 1);
   EXPECT_EQ(RectTreeSearch(tree, ModelRect(-1, -1, 10, 10), rrmInside),
             (std::set<void*>{&rects[0], &rects[2]}));
+}
+
+// Many shapes flushed into an empty tree are packed at once: a failing
+// shape is handled as a flush one at a time handles it, and a tree emptied
+// by plain deletes is packed anew.
+TEST(RectTree, PackedFlushKeepsTheShapesNotYetPlacedAndRefillsAnEmptiedTree) {
+  std::mt19937 random(17);
+  std::vector<TModelRect> rects;
+  for (int i = 0; i < 300; ++i) rects.push_back(RectTreeRandomRect(random));
+  TRectTreeWithFailingShape tree;
+  tree.Failing = &rects[100];
+  for (auto& r : rects) tree.Insert(&r);
+  EXPECT_THROW(tree.BoundsRect(), Exception);
+  EXPECT_EQ(tree.Count(), 299);
+  EXPECT_EQ(tree.PendingCount(), 199);
+  std::set<void*> expected;
+  for (auto& r : rects) {
+    if (&r != tree.Failing) expected.insert(&r);
+  }
+  EXPECT_EQ(RectTreeSearch(tree, ModelRect(-1, -1, 2000, 2000), rrmInside), expected);
+  EXPECT_EQ(CheckRectTreeNode(tree, tree.Root(), tree.LevelNumber(), false), 299);
+
+  tree.Failing = nullptr;
+  for (void* shape : expected) ASSERT_TRUE(tree.Delete(shape));
+  EXPECT_EQ(tree.Count(), 0);
+  for (auto& r : rects) {
+    r = RectTreeRandomRect(random);
+    ASSERT_TRUE(tree.Insert(&r));
+  }
+  tree.BoundsRect();
+  EXPECT_EQ(tree.PendingCount(), 0);
+  EXPECT_EQ(CheckRectTreeNode(tree, tree.Root(), tree.LevelNumber(), true), 300);
+  const TModelRect region = ModelRect(200, 300, 500, 450);
+  for (TRectInRectMode mode : {rrmInside, rrmInsideStrong, rrmIntersect, rrmTouch}) {
+    std::set<void*> inRegion;
+    for (auto& r : rects) {
+      if (ModelRectInRect(r, region, mode)) inRegion.insert(&r);
+    }
+    EXPECT_EQ(RectTreeSearch(tree, region, mode), inRegion) << int(mode);
+  }
 }
 
 TEST(RectTree, PointTreeFindsPointsOnTheRegionEdge) {
