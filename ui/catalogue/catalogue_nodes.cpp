@@ -23,11 +23,27 @@ int32_t IntData(const QTreeWidgetItem* Node, int Role) {
 
 bool IsFolderOrNet(int32_t Image) { return IsFolderImage(Image) || Image == kImageNet; }
 
-void ExpandedBelow(QTreeWidgetItem* Node, QList<QTreeWidgetItem*>& Expanded) {
+// The model index of a node (invalid for the invisible root).
+QModelIndex NodeIndex(QTreeWidget* Tree, QTreeWidgetItem* Node) {
+  QTreeWidgetItem* parent = Node->parent();
+  if (!parent) {
+    const int row = Tree->indexOfTopLevelItem(Node);
+    return row < 0 ? QModelIndex() : Tree->model()->index(row, 0);
+  }
+  return Tree->model()->index(parent->indexOfChild(Node), 0, NodeIndex(Tree, parent));
+}
+
+// The children's indexes are made from their rows: an item's own
+// isExpanded looks its row up among its siblings, quadratic on a level of
+// 10^5 nodes.
+void ExpandedBelow(QTreeWidget* Tree, QTreeWidgetItem* Node, const QModelIndex& Index,
+                   QList<QTreeWidgetItem*>& Expanded) {
+  const QAbstractItemModel* model = Tree->model();
   for (int i = 0; i < Node->childCount(); ++i) {
     QTreeWidgetItem* c = Node->child(i);
-    if (c->isExpanded()) Expanded << c;
-    ExpandedBelow(c, Expanded);
+    const QModelIndex index = model->index(i, 0, Index);
+    if (Tree->isExpanded(index)) Expanded << c;
+    if (c->childCount() > 0) ExpandedBelow(Tree, c, index, Expanded);
   }
 }
 
@@ -83,7 +99,8 @@ void SortChildren(QTreeWidget* Tree, QTreeWidgetItem* Parent, bool InvertedSort)
     const QSignalBlocker block(Tree);
     QTreeWidgetItem* current = Tree->currentItem();
     QList<QTreeWidgetItem*> expanded;
-    ExpandedBelow(Parent, expanded);
+    ExpandedBelow(Tree, Parent, Parent == Tree->invisibleRootItem() ? QModelIndex() : NodeIndex(Tree, Parent),
+                  expanded);
     Parent->takeChildren();
     Parent->addChildren(sorted);
     for (QTreeWidgetItem* n : expanded) n->setExpanded(true);
