@@ -3,6 +3,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "controls/trees/ex_tree_view.h"
 #include "core/log/log.h"
@@ -109,18 +111,6 @@ void SortChildren(QTreeWidget* Tree, QTreeWidgetItem* Parent, bool InvertedSort)
   for (const TSortKey& k : keys) SortChildren(Tree, k.Node, InvertedSort);
 }
 
-// The next node in the tree's order (a node, then its children, then its
-// following siblings).
-QTreeWidgetItem* NextNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
-  if (Node->childCount() > 0) return Node->child(0);
-  for (QTreeWidgetItem* n = Node; n; n = n->parent()) {
-    QTreeWidgetItem* parent = n->parent();
-    const int index = parent ? parent->indexOfChild(n) : Tree->indexOfTopLevelItem(n);
-    const int count = parent ? parent->childCount() : Tree->topLevelItemCount();
-    if (index + 1 < count) return parent ? parent->child(index + 1) : Tree->topLevelItem(index + 1);
-  }
-  return nullptr;
-}
 }  // namespace
 
 bool IsFolderImage(int32_t Image) {
@@ -173,15 +163,28 @@ QTreeWidgetItem* RestoreNodePath(QTreeWidget* Tree, const QList<int32_t>& Path,
                                  const std::function<void(QTreeWidgetItem*)>& Expand) {
   if (Path.isEmpty()) return nullptr;
   int p = 0;
-  for (QTreeWidgetItem* n = Tree->topLevelItemCount() ? Tree->topLevelItem(0) : nullptr; n; n = NextNode(Tree, n)) {
-    // A placeholder stands for children not read yet: never a step of a path.
-    if (IsPlaceholder(n) || NodeData(n) != Path[p]) continue;
-    if (p == Path.size() - 1) {
-      Tree->setCurrentItem(n);
-      return n;
+  // The nodes in the tree's order (a node, then its children, then its
+  // following siblings), walked by position: looking each node up among its
+  // siblings was quadratic on a level of 10^5 nodes.
+  std::vector<std::pair<QTreeWidgetItem*, int>> levels{{Tree->invisibleRootItem(), 0}};
+  while (!levels.empty()) {
+    QTreeWidgetItem* parent = levels.back().first;
+    const int index = levels.back().second++;
+    if (index >= parent->childCount()) {
+      levels.pop_back();
+      continue;
     }
-    Expand(n);
-    ++p;
+    QTreeWidgetItem* n = parent->child(index);
+    // A placeholder stands for children not read yet: never a step of a path.
+    if (!IsPlaceholder(n) && NodeData(n) == Path[p]) {
+      if (p == Path.size() - 1) {
+        Tree->setCurrentItem(n);
+        return n;
+      }
+      Expand(n);
+      ++p;
+    }
+    if (n->childCount() > 0) levels.push_back({n, 0});
   }
   return nullptr;
 }

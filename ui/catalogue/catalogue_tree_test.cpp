@@ -153,6 +153,49 @@ TEST_F(CatalogueTreeTest, ChildrenOfSeveralTypesGoByNumberThenTypeAndAnOpenNodeS
   EXPECT_TRUE(section->isExpanded());
 }
 
+// A kept position is found through nodes that the walk expands on its way;
+// a placeholder is never a step, and a path that leads nowhere selects nothing.
+TEST(CatalogueNodePaths, APathIsWalkedThroughTheNodesItExpands) {
+  QTreeWidget tree;
+  auto node = [](QTreeWidgetItem* Parent, int Data) {
+    auto* n = new QTreeWidgetItem(Parent);
+    SetNodeData(n, Data);
+    SetNodeImage(n, 1);
+    return n;
+  };
+  QTreeWidgetItem* top = node(tree.invisibleRootItem(), 1);
+  for (int i = 0; i < 1000; ++i) node(top, 100 + i);
+  AddPlaceholder(top->child(999));
+  QTreeWidgetItem* other = node(tree.invisibleRootItem(), 2);
+  node(other, 7);
+  QList<int> expanded;
+  const auto expand = [&](QTreeWidgetItem* Node) {
+    expanded << NodeData(Node);
+    // Built when expanded: the placeholder goes, the children come.
+    if (NodeData(Node) == 1099) {
+      delete Node->takeChild(0);
+      node(Node, 0);
+      node(Node, 7);
+    }
+  };
+  QTreeWidgetItem* found = RestoreNodePath(&tree, {1, 1099, 7}, expand);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->parent(), top->child(999));
+  EXPECT_EQ(tree.currentItem(), found);
+  EXPECT_EQ(expanded, (QList<int>{1, 1099}));
+  expanded.clear();
+  EXPECT_EQ(RestoreNodePath(&tree, {2, 8}, expand), nullptr);
+  EXPECT_EQ(expanded, QList<int>{2});
+
+  // The placeholder's data is 0, yet it is no step of a path.
+  QTreeWidget fresh;
+  QTreeWidgetItem* root = node(fresh.invisibleRootItem(), 1);
+  AddPlaceholder(node(root, 5));
+  expanded.clear();
+  EXPECT_EQ(RestoreNodePath(&fresh, {1, 0}, expand), nullptr);
+  EXPECT_EQ(expanded, QList<int>{1});
+}
+
 TEST_F(CatalogueTreeTest, TheAddMenuFollowsTheNodeAndAddsANewObject) {
   BuildNetwork();
   Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов VALUES (56, 'ВЧ-заградитель', 'ВЧ-заградители', 'Ячейка')"));
