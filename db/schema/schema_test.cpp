@@ -27,6 +27,28 @@ TEST(SchemaTest, CreatesTheSettingsTable) {
   EXPECT_EQ(q.value(0).toString(), "3.5.65.6142");
 }
 
+// Deleting objects runs, per object row, a look-up in every table that
+// refers to "Объект": a referring column without an index is a scan of its
+// table per deleted object (a trash-can subtree of 10^4 objects).
+TEST(SchemaTest, EveryColumnReferringToObjectsLeadsAnIndex) {
+  QSqlDatabase db = testing::Database();
+  QSqlQuery q(db);
+  // The suite's database may hold the schema already.
+  ASSERT_TRUE(q.exec("SELECT to_regclass('объект') IS NULL") && q.next());
+  if (q.value(0).toBool()) CreateDatabaseSchema(db);
+  ASSERT_TRUE(q.exec("SELECT c.conrelid::regclass::text || '.' || a.attname FROM pg_constraint c "
+                     "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
+                     "WHERE c.contype = 'f' AND c.confrelid = 'объект'::regclass AND NOT EXISTS ("
+                     "SELECT 1 FROM pg_index i WHERE i.indrelid = c.conrelid AND i.indkey[0] = c.conkey[1]) "
+                     "ORDER BY 1"));
+  QStringList unindexed;
+  while (q.next()) unindexed << q.value(0).toString();
+  EXPECT_TRUE(unindexed.isEmpty()) << unindexed.join(", ").toStdString();
+  ASSERT_TRUE(q.exec("SELECT count(*) FROM pg_constraint WHERE contype = 'f' AND confrelid = 'объект'::regclass"));
+  ASSERT_TRUE(q.next());
+  EXPECT_GT(q.value(0).toInt(), 50);  // the check above saw the constraints
+}
+
 TEST(SchemaTest, AFailingFileKeepsNothing) {
   QTemporaryDir dir;
   QFile a(dir.filePath("001_a.sql")), b(dir.filePath("002_b.sql"));

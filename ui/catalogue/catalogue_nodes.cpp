@@ -3,6 +3,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "controls/trees/ex_tree_view.h"
 #include "core/log/log.h"
@@ -23,11 +25,27 @@ int32_t IntData(const QTreeWidgetItem* Node, int Role) {
 
 bool IsFolderOrNet(int32_t Image) { return IsFolderImage(Image) || Image == kImageNet; }
 
-void ExpandedBelow(QTreeWidgetItem* Node, QList<QTreeWidgetItem*>& Expanded) {
+// The model index of a node (invalid for the invisible root).
+QModelIndex NodeIndex(QTreeWidget* Tree, QTreeWidgetItem* Node) {
+  QTreeWidgetItem* parent = Node->parent();
+  if (!parent) {
+    const int row = Tree->indexOfTopLevelItem(Node);
+    return row < 0 ? QModelIndex() : Tree->model()->index(row, 0);
+  }
+  return Tree->model()->index(parent->indexOfChild(Node), 0, NodeIndex(Tree, parent));
+}
+
+// The children's indexes are made from their rows: an item's own
+// isExpanded looks its row up among its siblings, quadratic on a level of
+// 10^5 nodes.
+void ExpandedBelow(QTreeWidget* Tree, QTreeWidgetItem* Node, const QModelIndex& Index,
+                   QList<QTreeWidgetItem*>& Expanded) {
+  const QAbstractItemModel* model = Tree->model();
   for (int i = 0; i < Node->childCount(); ++i) {
     QTreeWidgetItem* c = Node->child(i);
-    if (c->isExpanded()) Expanded << c;
-    ExpandedBelow(c, Expanded);
+    const QModelIndex index = model->index(i, 0, Index);
+    if (Tree->isExpanded(index)) Expanded << c;
+    if (c->childCount() > 0) ExpandedBelow(Tree, c, index, Expanded);
   }
 }
 
@@ -83,7 +101,8 @@ void SortChildren(QTreeWidget* Tree, QTreeWidgetItem* Parent, bool InvertedSort)
     const QSignalBlocker block(Tree);
     QTreeWidgetItem* current = Tree->currentItem();
     QList<QTreeWidgetItem*> expanded;
-    ExpandedBelow(Parent, expanded);
+    ExpandedBelow(Tree, Parent, Parent == Tree->invisibleRootItem() ? QModelIndex() : NodeIndex(Tree, Parent),
+                  expanded);
     Parent->takeChildren();
     Parent->addChildren(sorted);
     for (QTreeWidgetItem* n : expanded) n->setExpanded(true);
@@ -92,18 +111,6 @@ void SortChildren(QTreeWidget* Tree, QTreeWidgetItem* Parent, bool InvertedSort)
   for (const TSortKey& k : keys) SortChildren(Tree, k.Node, InvertedSort);
 }
 
-// The next node in the tree's order (a node, then its children, then its
-// following siblings).
-QTreeWidgetItem* NextNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
-  if (Node->childCount() > 0) return Node->child(0);
-  for (QTreeWidgetItem* n = Node; n; n = n->parent()) {
-    QTreeWidgetItem* parent = n->parent();
-    const int index = parent ? parent->indexOfChild(n) : Tree->indexOfTopLevelItem(n);
-    const int count = parent ? parent->childCount() : Tree->topLevelItemCount();
-    if (index + 1 < count) return parent ? parent->child(index + 1) : Tree->topLevelItem(index + 1);
-  }
-  return nullptr;
-}
 }  // namespace
 
 bool IsFolderImage(int32_t Image) {
@@ -156,15 +163,28 @@ QTreeWidgetItem* RestoreNodePath(QTreeWidget* Tree, const QList<int32_t>& Path,
                                  const std::function<void(QTreeWidgetItem*)>& Expand) {
   if (Path.isEmpty()) return nullptr;
   int p = 0;
-  for (QTreeWidgetItem* n = Tree->topLevelItemCount() ? Tree->topLevelItem(0) : nullptr; n; n = NextNode(Tree, n)) {
-    // A placeholder stands for children not read yet: never a step of a path.
-    if (IsPlaceholder(n) || NodeData(n) != Path[p]) continue;
-    if (p == Path.size() - 1) {
-      Tree->setCurrentItem(n);
-      return n;
+  // The nodes in the tree's order (a node, then its children, then its
+  // following siblings), walked by position: looking each node up among its
+  // siblings was quadratic on a level of 10^5 nodes.
+  std::vector<std::pair<QTreeWidgetItem*, int>> levels{{Tree->invisibleRootItem(), 0}};
+  while (!levels.empty()) {
+    QTreeWidgetItem* parent = levels.back().first;
+    const int index = levels.back().second++;
+    if (index >= parent->childCount()) {
+      levels.pop_back();
+      continue;
     }
-    Expand(n);
-    ++p;
+    QTreeWidgetItem* n = parent->child(index);
+    // A placeholder stands for children not read yet: never a step of a path.
+    if (!IsPlaceholder(n) && NodeData(n) == Path[p]) {
+      if (p == Path.size() - 1) {
+        Tree->setCurrentItem(n);
+        return n;
+      }
+      Expand(n);
+      ++p;
+    }
+    if (n->childCount() > 0) levels.push_back({n, 0});
   }
   return nullptr;
 }

@@ -63,11 +63,15 @@ TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
   TChildren children;
   TRowsQuery q;
   TQueryGuard close{q};
-  // One read: the children with whether each has children of its own.
+  // One read: the children with whether each has children of its own. The
+  // latter is a join to the set of the children's owners of children: a
+  // correlated EXISTS let the server pick a scan per child on fresh tables.
   OpenRows(q,
            QStringLiteral("SELECT o.Код_объекта, o.Код_типа_объекта, o.Порядковый_номер, o.Наименование, o.GUID, "
-                          "o.В_проекте, CASE WHEN EXISTS (SELECT 1 FROM Объект c WHERE c.Код_объекта_владельца = "
-                          "o.Код_объекта) THEN 1 ELSE 0 END AS HasChildren FROM Объект o "
+                          "o.В_проекте, CASE WHEN p.Код_объекта_владельца IS NULL THEN 0 ELSE 1 END AS HasChildren "
+                          "FROM Объект o LEFT JOIN (SELECT c.Код_объекта_владельца FROM Объект c JOIN Объект k "
+                          "ON k.Код_объекта = c.Код_объекта_владельца WHERE k.Код_объекта_владельца = :OwnerID "
+                          "GROUP BY c.Код_объекта_владельца) p ON p.Код_объекта_владельца = o.Код_объекта "
                           "WHERE o.Код_объекта_владельца = :OwnerID"),
            {{QStringLiteral("OwnerID"), OwnerID}});
   children.Items.reserve(size_t(q.RecordCount()));
@@ -96,16 +100,33 @@ void TObjectDataForm::AddTypeFolder(const TChildren& Children, QTreeWidgetItem* 
     }
 }
 
-void TObjectDataForm::AddChildrenOfType(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type) {
-  QList<QTreeWidgetItem*> nodes;
+void TObjectDataForm::AddChildrenOfTypes(const TChildren& Children, QTreeWidgetItem* Parent,
+                                          const QList<int32_t>& Types) {
+  // The order the sort gives: by order number, then by the position of the
+  // type among Types, then as read.
+  struct TEntry {
+    int32_t Number;
+    int TypeIndex;
+    TSimplePowerObject* Object;
+  };
+  std::vector<TEntry> entries;
   for (const auto& child : Children.Items) {
-    if (Type != 0 && child->ObjectTypeID() != Type) continue;
+    const int typeIndex = Types.isEmpty() ? 0 : int(Types.indexOf(child->ObjectTypeID()));
+    if (typeIndex >= 0) entries.push_back({child->Number(), typeIndex, child.get()});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+    return a.Number != b.Number ? a.Number < b.Number : a.TypeIndex < b.TypeIndex;
+  });
+  QList<QTreeWidgetItem*> nodes;
+  nodes.reserve(qsizetype(entries.size()));
+  for (const TEntry& e : entries) {
     auto* node = new QTreeWidgetItem;
     PresetNodeHeight(node);
-    FillNodeFromSimpleObject(node, *child);
+    FillNodeFromSimpleObject(node, *e.Object);
     nodes << node;
   }
-  Parent->addChildren(nodes);
+  // Objects go before the folders.
+  Parent->insertChildren(0, nodes);
 }
 
 void TObjectDataForm::ExpandQuietly(QTreeWidgetItem* Node) {
@@ -144,7 +165,7 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
   } else if (IsTypeFolderImage(image)) {
     if (data > 0) {
       if (object) {
-        AddChildrenOfType(children, Node, data);
+        AddChildrenOfTypes(children, Node, {data});
       } else {
         for (TSimplePowerObject* root : FRootObjects)
           if (root->ObjectTypeID() == data) FillNodeFromSimpleObject(new QTreeWidgetItem(Node), *root);
@@ -168,23 +189,23 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
       auto* lines = new QTreeWidgetItem(Node, QStringList(LinesFolderText()));
       SetNodeImage(lines, kImageFolderClosed);
       SetNodeData(lines, 0);
+      QList<int32_t> objectTypes, lineTypes;
       if (setting)
         for (int i = 0; i < setting->ChildTypeCount(); ++i) {
           const int32_t type = setting->GetChildType(i)->ObjectType();
-          QTreeWidgetItem* parent = Node;
-          if (IsLineObjectType(type)) {
-            if (!NetHasLineVoltage(object->ID(), type)) continue;
-            parent = lines;
-          }
+          const bool line = IsLineObjectType(type);
+          if (line && !NetHasLineVoltage(object->ID(), type)) continue;
           if (setting->GetChildAsFolder(i))
-            AddTypeFolder(children, parent, type);
+            AddTypeFolder(children, line ? lines : Node, type);
           else
-            AddChildrenOfType(children, parent, type);
+            (line ? lineTypes : objectTypes) << type;
         }
+      if (!objectTypes.isEmpty()) AddChildrenOfTypes(children, Node, objectTypes);
+      if (!lineTypes.isEmpty()) AddChildrenOfTypes(children, lines, lineTypes);
     } else if (image == kImageStorage) {
-      AddChildrenOfType(children, Node, kConstructionType);
+      AddChildrenOfTypes(children, Node, {kConstructionType});
     } else if (image == kImageTrashCan) {
-      AddChildrenOfType(children, Node, 0);
+      AddChildrenOfTypes(children, Node, {});
     } else if (setting && (image == kImageLineSegment || image == kImageCell)) {
       bool feeder = false;
       if (image == kImageCell) {
@@ -194,14 +215,16 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
         if (feeder)
           for (int32_t voltage : {9, 8}) AddTypeFolder(children, Node, VoltageClassToLineType(voltage));
       }
+      QList<int32_t> objectTypes;
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
         const int32_t type = setting->GetChildType(i)->ObjectType();
         if (feeder && QList<int32_t>{8, 9, 10, 15, 17, 18}.contains(type)) continue;
         if (setting->GetChildAsFolder(i))
           AddTypeFolder(children, Node, type);
         else
-          AddChildrenOfType(children, Node, type);
+          objectTypes << type;
       }
+      if (!objectTypes.isEmpty()) AddChildrenOfTypes(children, Node, objectTypes);
     } else if (setting) {
       int lineTypes = 0;
       for (int i = 0; i < setting->ChildTypeCount(); ++i)
@@ -212,15 +235,17 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
         SetNodeImage(lines, kImageFolderClosed);
         SetNodeData(lines, 0);
       }
+      QList<int32_t> objectTypes;
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
         const int32_t type = setting->GetChildType(i)->ObjectType();
         if (!setting->GetChildAsFolder(i))
-          AddChildrenOfType(children, Node, type);
+          objectTypes << type;
         else if (IsLineObjectType(type) && lines)
           AddTypeFolder(children, lines, type);
         else
           AddTypeFolder(children, Node, type);
       }
+      if (!objectTypes.isEmpty()) AddChildrenOfTypes(children, Node, objectTypes);
     }
   }
   if (image == kImageFolderClosed) SetNodeImage(Node, kImageFolderOpen);

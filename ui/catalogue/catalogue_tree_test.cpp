@@ -123,6 +123,79 @@ TEST_F(CatalogueTreeTest, ExpandingReadsAFixedNumberOfStatements) {
   EXPECT_LT(statements, 20);
 }
 
+TEST_F(CatalogueTreeTest, ChildrenOfSeveralTypesGoByNumberThenTypeAndAnOpenNodeStaysOpenWhenItsLevelIsReordered) {
+  BuildNetwork();
+  Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, "
+                      "Представлять_папкой) VALUES (54, 31, false)"));
+  LoadObjectTypeSettings();
+  // Read in this order; shown by number, a tie by the types' order (supports before cells).
+  const int c3 = Row(55, Section, QStringLiteral("Я3"), 3);
+  const int c1 = Row(55, Section, QStringLiteral("Я1"), 1);
+  const int s2 = Row(31, Section, QStringLiteral("О2"), 2);
+  const int c2 = Row(55, Section, QStringLiteral("Я2"), 2);
+  const int s0 = Row(31, Section, QStringLiteral("О0"), 0);
+  Row(1001, c1, QStringLiteral("Потребитель"), 1);
+  Open({Station1});
+  QTreeWidgetItem* section = Open(Child(Open(Top(0)), QStringLiteral("Секции")))->child(0);
+  Open(section);
+  QList<int> ids;
+  for (int i = 0; i < section->childCount(); ++i) ids << NodeData(section->child(i));
+  EXPECT_EQ(ids, (QList<int>{s0, c1, s2, c2, c3}));
+
+  // The open cell keeps its children shown when a move reorders its level.
+  QTreeWidgetItem* cell = Open(section->child(1));
+  ASSERT_EQ(cell->childCount(), 1);
+  Select(section->child(2));
+  Window->MoveSelected(true);
+  EXPECT_EQ(NodeData(section->child(1)), s2);
+  EXPECT_EQ(NodeData(section->child(2)), c1);
+  EXPECT_TRUE(section->child(2)->isExpanded());
+  EXPECT_TRUE(section->isExpanded());
+}
+
+// A kept position is found through nodes that the walk expands on its way;
+// a placeholder is never a step, and a path that leads nowhere selects nothing.
+TEST(CatalogueNodePaths, APathIsWalkedThroughTheNodesItExpands) {
+  QTreeWidget tree;
+  auto node = [](QTreeWidgetItem* Parent, int Data) {
+    auto* n = new QTreeWidgetItem(Parent);
+    SetNodeData(n, Data);
+    SetNodeImage(n, 1);
+    return n;
+  };
+  QTreeWidgetItem* top = node(tree.invisibleRootItem(), 1);
+  for (int i = 0; i < 1000; ++i) node(top, 100 + i);
+  AddPlaceholder(top->child(999));
+  QTreeWidgetItem* other = node(tree.invisibleRootItem(), 2);
+  node(other, 7);
+  QList<int> expanded;
+  const auto expand = [&](QTreeWidgetItem* Node) {
+    expanded << NodeData(Node);
+    // Built when expanded: the placeholder goes, the children come.
+    if (NodeData(Node) == 1099) {
+      delete Node->takeChild(0);
+      node(Node, 0);
+      node(Node, 7);
+    }
+  };
+  QTreeWidgetItem* found = RestoreNodePath(&tree, {1, 1099, 7}, expand);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->parent(), top->child(999));
+  EXPECT_EQ(tree.currentItem(), found);
+  EXPECT_EQ(expanded, (QList<int>{1, 1099}));
+  expanded.clear();
+  EXPECT_EQ(RestoreNodePath(&tree, {2, 8}, expand), nullptr);
+  EXPECT_EQ(expanded, QList<int>{2});
+
+  // The placeholder's data is 0, yet it is no step of a path.
+  QTreeWidget fresh;
+  QTreeWidgetItem* root = node(fresh.invisibleRootItem(), 1);
+  AddPlaceholder(node(root, 5));
+  expanded.clear();
+  EXPECT_EQ(RestoreNodePath(&fresh, {1, 0}, expand), nullptr);
+  EXPECT_EQ(expanded, QList<int>{1});
+}
+
 TEST_F(CatalogueTreeTest, TheAddMenuFollowsTheNodeAndAddsANewObject) {
   BuildNetwork();
   Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов VALUES (56, 'ВЧ-заградитель', 'ВЧ-заградители', 'Ячейка')"));

@@ -93,7 +93,10 @@ class TObjectDataForm : public QDialog, public ICardHost {
   };
   TChildren ReadChildren(int32_t OwnerID);
   void AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type);
-  void AddChildrenOfType(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type);
+  // The children of the types (all when empty) as nodes at the front of
+  // Parent, already in the tree's order: the sort after them then has
+  // nothing to move on a level of 10^5 nodes.
+  void AddChildrenOfTypes(const TChildren& Children, QTreeWidgetItem* Parent, const QList<int32_t>& Types);
   // The actions and the Add menu for the node.
   void UpdateNodeActions(QTreeWidgetItem* Node);
   // A new object of the type under the selected node, with its card.
