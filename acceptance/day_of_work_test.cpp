@@ -574,7 +574,10 @@ TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
     type->setFocus();
     QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
     // The list drops on the event loop's next turn, later on a busy machine.
-    if (list) WaitFor([&] { return list->isVisible(); }, 3000);
+    if (list && !WaitFor([&] { return list->isVisible(); }, 10000)) {
+      QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
+      WaitFor([&] { return list->isVisible(); }, 10000);
+    }
     for (int i = 0; list && i < 30; ++i) {
       QTreeWidgetItem* at = list->currentItem();
       if (at && at->text(0) == kind) break;

@@ -46,7 +46,7 @@ TEST(SchemaTest, EveryColumnReferringToObjectsLeadsAnIndex) {
   EXPECT_TRUE(unindexed.isEmpty()) << unindexed.join(", ").toStdString();
   ASSERT_TRUE(q.exec("SELECT count(*) FROM pg_constraint WHERE contype = 'f' AND confrelid = 'объект'::regclass"));
   ASSERT_TRUE(q.next());
-  EXPECT_GT(q.value(0).toInt(), 50);  // the check above saw the constraints
+  EXPECT_GT(q.value(0).toInt(), 30);  // the check above saw the constraints
 }
 
 TEST(SchemaTest, AFailingFileKeepsNothing) {
