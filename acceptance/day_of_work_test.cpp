@@ -574,10 +574,7 @@ TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
     type->setFocus();
     QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
     // The list drops on the event loop's next turn, later on a busy machine.
-    if (list && !WaitFor([&] { return list->isVisible(); }, 10000)) {
-      QTest::keyClick(type, Qt::Key_Down, Qt::AltModifier);
-      WaitFor([&] { return list->isVisible(); }, 10000);
-    }
+    if (list) WaitFor([&] { return list->isVisible(); }, 3000);
     for (int i = 0; list && i < 30; ++i) {
       QTreeWidgetItem* at = list->currentItem();
       if (at && at->text(0) == kind) break;
@@ -587,7 +584,8 @@ TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
       Screenshot(QStringLiteral("support-kinds"), list->window());
       QTest::keyClick(type, Qt::Key_Return);
     }
-    chosen = qobject_cast<QLineEdit*>(type) && qobject_cast<QLineEdit*>(type)->text() == kind;
+    chosen = WaitFor([&] { return qobject_cast<QLineEdit*>(type) && qobject_cast<QLineEdit*>(type)->text() == kind; },
+                     3000);
     if (chosen) Press(card, QStringLiteral("SaveButton"));
     Screenshot(QStringLiteral("support-card"), &card);
     Press(card, QStringLiteral("CancelButton"));

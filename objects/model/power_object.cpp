@@ -10,7 +10,6 @@
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "db/types/object_type_settings.h"
-#include "objects/model/class_rows.h"
 #include "objects/model/documents.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/works_tree.h"
@@ -278,8 +277,7 @@ void TPowerObject::SetOwnerID(int32_t Value) {
   TRowsQuery objects;
   TQueryGuard closeObjects{objects};
   bool refused = Value == FID;
-  // An object not stored yet has no descendants to refuse.
-  if (!refused && FID > 0) {
+  if (!refused) {
     OpenRows(objects,
                     QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
                         QStringLiteral("BelongsToObj(:NewOwner, :ObjectID) as Res") + SQLDialect()->SQLFromDual,
@@ -456,7 +454,6 @@ void TPowerObject::RunSave() {
     CancelChangesTable();
   };
   TTransactionLevel level(ObjectsTransactions());
-  const TNewObjectSave fresh(id < 1 ? &FID : nullptr);
   try {
     PostRows(id < 1);
     // The sets know the object's id now; a set that fails raises.
@@ -483,12 +480,8 @@ void TPowerObject::RunSave() {
 
 void TPowerObject::RefreshSets() {
   if (FID < 1) return;
-  for (IPowerObjectEntitySet* set : {static_cast<IPowerObjectEntitySet*>(FOwners.get()),
-                                     static_cast<IPowerObjectEntitySet*>(FUsers.get())})
-    if (auto* own = dynamic_cast<TPowerObjectEntitySet*>(set))
-      own->Invalidate();
-    else if (set)
-      set->Refresh();
+  if (FOwners) FOwners->Refresh();
+  if (FUsers) FUsers->Refresh();
 }
 
 void TPowerObject::PostRows(bool) { PostCommonRow(); }
