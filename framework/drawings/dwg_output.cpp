@@ -302,6 +302,82 @@ int64_t DrawLargeArc(QPainter& P, QPointF Centre, double Rx, double Ry, double S
   return n;
 }
 
+// One side of a convex clip: the part of a closed ring inside it.
+QPolygonF ClipRingToHalfPlane(const QPolygonF& Ring, const std::function<double(QPointF)>& Inside) {
+  QPolygonF out;
+  for (qsizetype i = 0; i < Ring.size(); ++i) {
+    const QPointF a = Ring[i], b = Ring[(i + 1) % Ring.size()];
+    const double da = Inside(a), db = Inside(b);
+    if (da >= 0) out << a;
+    if ((da >= 0) != (db >= 0)) out << a + (b - a) * (da / (da - db));
+  }
+  return out;
+}
+
+// The part of a closed ring inside a rectangle (the ring's edges along the
+// rectangle's sides are new).
+QPolygonF ClipRing(QPolygonF Ring, const QRectF& R) {
+  Ring = ClipRingToHalfPlane(Ring, [&](QPointF p) { return p.x() - R.left(); });
+  Ring = ClipRingToHalfPlane(Ring, [&](QPointF p) { return R.right() - p.x(); });
+  Ring = ClipRingToHalfPlane(Ring, [&](QPointF p) { return p.y() - R.top(); });
+  return ClipRingToHalfPlane(Ring, [&](QPointF p) { return R.bottom() - p.y(); });
+}
+
+// The part of segment A-B inside a rectangle; false when none.
+bool ClipSegment(QPointF& A, QPointF& B, const QRectF& R) {
+  double t0 = 0, t1 = 1;
+  const QPointF d = B - A;
+  const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
+  const double q[] = {A.x() - R.left(), R.right() - A.x(), A.y() - R.top(), R.bottom() - A.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (!(t0 <= t1)) return false;
+  const QPointF a = A;
+  A = a + d * t0;
+  B = a + d * t1;
+  return true;
+}
+
+// Lines and polygons reaching far beyond the view: Qt strokes and fills
+// them at their full size, which took tens of seconds for the solids of a
+// damaged drawing. They are clipped to the view (a few pixels beyond it, so
+// the edges the clip adds are not seen) and drawn there, the pen one pixel
+// at most. False when the shape stays near enough the view for Qt.
+bool DrawLargePolygon(QPainter& P, const QPolygonF& Local, bool Closed, const QBrush& Fill) {
+  const QTransform world = P.worldTransform();
+  const QPolygonF view = world.map(Local);
+  const QRectF clip = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  const QRectF bounds = view.boundingRect();
+  if (clip.adjusted(-1024, -1024, 1024, 1024).contains(bounds)) return false;
+  QPen pen = P.pen();
+  pen.setWidthF(std::min(1.0, pen.widthF() * std::max(std::hypot(world.m11(), world.m12()),
+                                                      std::hypot(world.m21(), world.m22()))));
+  P.save();
+  P.setWorldTransform(QTransform());
+  P.setPen(pen);
+  if (Closed) {
+    const QPolygonF ring = ClipRing(view, clip);
+    if (ring.size() >= 3) {
+      P.setBrush(Fill);
+      P.drawPolygon(ring);
+    }
+  } else {
+    for (qsizetype i = 0; i + 1 < view.size(); ++i) {
+      QPointF a = view[i], b = view[i + 1];
+      if (ClipSegment(a, b, clip)) P.drawLine(a, b);
+    }
+  }
+  P.restore();
+  return true;
+}
+
 // Whether a curve of these local bounds is too large to stroke as a curve;
 // Skip tells that it lies wholly off the device, where nothing would show.
 bool LargeCurve(const QPainter& P, const QRectF& Bounds, bool& Skip) {
@@ -339,12 +415,14 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         P.drawPoint(pt(p[0]));
         break;
       case TDwgEntityKind::Line:
-        P.drawLine(pt(p[0]), pt(p[1]));
+        if (!DrawLargePolygon(P, QPolygonF{pt(p[0]), pt(p[1])}, false, Qt::NoBrush)) P.drawLine(pt(p[0]), pt(p[1]));
         break;
       case TDwgEntityKind::LWPolyline:
       case TDwgEntityKind::Polyline3D: {
         QPolygonF poly;
         for (const auto& v : p) poly << pt(v);
+        if (DrawLargePolygon(P, poly, e.Closed, Qt::NoBrush))
+          break;
         if (e.Closed)
           P.drawPolygon(poly);
         else
@@ -401,7 +479,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         else
           poly << pt(p[0]) << pt(p[1]) << pt(p[2]) << pt(p[3]);
         if (e.Kind() == TDwgEntityKind::Solid) P.setBrush(Colour(e.TrueColor()));
-        P.drawPolygon(poly);
+        if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
         break;
       }
       case TDwgEntityKind::Text:
@@ -479,6 +557,22 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
           path.addPolygon(poly);
           path.closeSubpath();
         }
+        const QRectF view = P.worldTransform().mapRect(path.boundingRect());
+        if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(view)) {
+          // Clipping each loop keeps the even-odd fill: the clip distributes over it.
+          QPainterPath clipped;
+          clipped.setFillRule(Qt::OddEvenFill);
+          const QRectF clip = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+          for (const QPolygonF& loop : path.toSubpathPolygons(P.worldTransform())) {
+            const QPolygonF ring = ClipRing(loop, clip);
+            if (ring.size() >= 3) clipped.addPolygon(ring);
+          }
+          P.save();
+          P.setWorldTransform(QTransform());
+          P.fillPath(clipped, Colour(e.TrueColor()));
+          P.restore();
+          break;
+        }
         P.fillPath(path, Colour(e.TrueColor()));
         break;
       }
@@ -486,7 +580,8 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         P.save();
         P.translate(pt(p[0]));
         P.rotate(e.Rotation * Degrees);
-        P.drawRect(QRectF(0, 0, e.ImageWidth, e.ImageHeight));
+        const QRectF outline(0, 0, e.ImageWidth, e.ImageHeight);
+        if (!DrawLargePolygon(P, QPolygonF(outline), true, Qt::NoBrush)) P.drawRect(outline);
         P.restore();
         break;
       }

@@ -300,5 +300,40 @@ TEST_F(DwgOutput, HugeCurvesDrawTheirVisiblePartPromptly) {
   EXPECT_GE(arcInk, 1);
 }
 
+// A solid and lines reaching millions of pixels beyond the view are clipped
+// to it before drawing: what shows is where they run.
+TEST_F(DwgOutput, FarReachingSolidsAndLinesAreDrawnClippedToTheView) {
+  TDwgDatabase db;
+  TDwgBlock& m = db.ModelSpace();
+  const double far = 1e8;
+  // The lower half of the picture and far beyond, in red (a solid's corners
+  // run zigzag: the third and fourth swap).
+  TDwgEntity* solid = m.AddSolid(TDoublePoint3D{-far, -far, 0}, TDoublePoint3D{far, -far, 0},
+                                 TDoublePoint3D{-far, 50, 0}, TDoublePoint3D{far, 50, 0});
+  solid->TrueColor().SetRGB(255, 0, 0);
+  for (int i = 0; i < 50; ++i) m.AddLine(TDoublePoint3D{-far, 75, 0}, TDoublePoint3D{far, 75, 0});
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QElapsedTimer timer;
+  timer.start();
+  {
+    QPainter p(&image);
+    TModelRect extent;
+    extent.Xmin = extent.Ymin = 0;
+    extent.Xmax = extent.Ymax = 100;
+    RenderDrawing(db, p, QRectF(0, 0, 200, 200), extent);
+  }
+  EXPECT_LT(timer.elapsed(), 10000);
+  for (int x : {5, 100, 195}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(image.pixel(x, 150), qRgb(255, 0, 0)) << "the solid fills the lower half";
+    EXPECT_EQ(image.pixel(x, 20), qRgb(255, 255, 255)) << "and nothing above";
+    int inked = 0;
+    for (int y = 40; y <= 60; ++y) inked += qGray(image.pixel(x, y)) < 200;
+    EXPECT_GE(inked, 1) << "the line runs across at model y 75";
+    EXPECT_LE(inked, 3);
+  }
+}
+
 }  // namespace
 }  // namespace tavex
