@@ -594,6 +594,15 @@ void TCustomComplexEdit::focusInEvent(QFocusEvent* E) {
 }
 
 void TCustomComplexEdit::focusOutEvent(QFocusEvent* E) {
+  // A platform that activates every window it shows (offscreen does) takes the
+  // activation to the list's own window: the field is not left, the list stays
+  // open, and the field's window takes the activation back for the keys.
+  if (E->reason() == Qt::ActiveWindowFocusReason && DroppedDown() &&
+      QGuiApplication::focusWindow() == FPopupWindow->windowHandle()) {
+    QLineEdit::focusOutEvent(E);
+    window()->activateWindow();
+    return;
+  }
   if (E->reason() != Qt::PopupFocusReason) {
     CheckValue();
     if (DroppedDown() && !ContainsWidget(QApplication::focusWidget())) CloseUp(false);

@@ -195,46 +195,33 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
     TADOQuery& Q;
     ~TClose() { Q.Close(); }
   } closer{q};
-  // The keys and type codes go as parameters, never into the text.
-  auto open = [&q](const QString& sql, const QList<TSQLParameter>& parameters) {
-    SetStatement(q, TSQLStatement{sql, parameters});
-    q.Open();  // the module's BeforeOpen rewrites the table names
-  };
-  const TSQLParameter owner{QStringLiteral("OwnerID"), OwnerID};
-  const TSQLParameter child{QStringLiteral("ChildType"), ChildType};
-  open(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = :OwnerID"), {owner});
-  if (q.IsEmpty()) return 0;
-  const TSQLParameter ownerType{QStringLiteral("OwnerType"), q.Fields(0).AsInteger()};
-
-  open(QStringLiteral("SELECT Представлять_папкой FROM Характеристики_типов_объектов\rWHERE Код_типа_объекта = :OwnerType\r"
-                      "AND Код_типа_подобъекта = :ChildType"),
-       {ownerType, child});
-  const bool folder = q.IsEmpty() || q.Fields(0).AsBoolean();
-  if (folder) {
-    // Numbers start at 0: the first child of a type gets 0, the next 1.
-    open(QStringLiteral("SELECT MAX(Порядковый_номер)+1 FROM Objects WHERE Код_типа_объекта = :ChildType\r"
-                        "AND Код_объекта_владельца = :OwnerID"),
-         {child, owner});
-    return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
-  }
+  // One statement, as every save of a new object asks it. A type the owner
+  // shows as a folder (or does not list) is numbered among its own type from
+  // 0; the others go on after the owner's objects of such types, or after
+  // its folders when it has none. The keys and type codes go as parameters.
   const auto d = SQLDialect();
-  const QString nonFolderTypes = QStringLiteral("\rAND Код_типа_объекта in\r  ( SELECT Код_типа_подобъекта\r"
-                                                "    FROM Характеристики_типов_объектов\r"
-                                                "    WHERE Код_типа_объекта = :OwnerType\r"
-                                                "    AND Представлять_папкой = %1))")
-                                     .arg(d->SQLFalse);
-  open(QStringLiteral("SELECT\r(SELECT COUNT(*) FROM Характеристики_типов_объектов\rWHERE Код_типа_объекта = :OwnerType\r"
-                      "AND Представлять_папкой = %1 AND Код_типа_подобъекта >= 10) as FC,\r")
-               .arg(d->SQLTrue) +
-           QStringLiteral("(SELECT MAX(Порядковый_номер)+1 FROM Objects\rwhere Код_объекта_владельца = :OwnerID") +
-           nonFolderTypes + QStringLiteral(" as N,\r") +
-           QStringLiteral("(SELECT Count(*) FROM Objects\rwhere Код_объекта_владельца = :OwnerID") + nonFolderTypes +
-           QStringLiteral(" as C") + d->SQLFromDual,
-       {ownerType, owner});
-  const int32_t fc = q.FieldByName(QStringLiteral("FC")).AsInteger();
-  const int32_t n = q.FieldByName(QStringLiteral("N")).AsInteger();
-  const int32_t c = q.FieldByName(QStringLiteral("C")).AsInteger();
-  return c <= 0 ? fc : n;
+  // The siblings are read once, grouped by type in the order of the index of
+  // owner, type and number: the test of a type against the owner's list then
+  // runs per type, not per sibling.
+  const QString text =
+      QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM Характеристики_типов_объектов f "
+                     "WHERE f.Код_типа_объекта = o.Код_типа_объекта AND f.Код_типа_подобъекта = :ChildType "
+                     "AND (f.Представлять_папкой IS NULL OR f.Представлять_папкой = %1)) THEN "
+                     "(SELECT CASE WHEN SUM(g.n) > 0 THEN COALESCE(MAX(g.m) + 1, 0) "
+                     "ELSE (SELECT COUNT(*) FROM Характеристики_типов_объектов f WHERE f.Код_типа_объекта = "
+                     "o.Код_типа_объекта AND f.Представлять_папкой = %2 AND f.Код_типа_подобъекта >= 10) END "
+                     "FROM (SELECT c.Код_типа_объекта AS t, MAX(c.Порядковый_номер) AS m, COUNT(*) AS n "
+                     "FROM Objects c WHERE c.Код_объекта_владельца = :OwnerID GROUP BY c.Код_типа_объекта) g "
+                     "WHERE g.t IN (SELECT h.Код_типа_подобъекта FROM Характеристики_типов_объектов h "
+                     "WHERE h.Код_типа_объекта = o.Код_типа_объекта "
+                     "AND (h.Представлять_папкой IS NULL OR h.Представлять_папкой = %1))) "
+                     "ELSE (SELECT COALESCE(MAX(c.Порядковый_номер) + 1, 0) FROM Objects c "
+                     "WHERE c.Код_типа_объекта = :ChildType AND c.Код_объекта_владельца = :OwnerID) END AS N "
+                     "FROM Объект o WHERE o.Код_объекта = :OwnerID")
+          .arg(d->SQLFalse, d->SQLTrue);
+  SetStatement(q, TSQLStatement{text, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
+  q.Open();  // the module's BeforeOpen rewrites the table names
+  return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
 }  // namespace tavex

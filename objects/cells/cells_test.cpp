@@ -3,6 +3,7 @@
 // the mounted apparatus, and loads that find a class row missing.
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "objects/apparatus/reactors.h"
@@ -97,6 +98,34 @@ TEST_F(CellsTest, ASectionStoresItsClassAndPowersAndKnowsItsRatedVoltage) {
   EXPECT_FALSE(loaded->Modified());
   // A hanging section is the same class.
   EXPECT_TRUE(Info->AddObject(potHangingSection).As<IPowerSection>());
+}
+
+// A save is what the user waits for: a new section sends its writes, one
+// read for its order number and no look-up of rows it has only just made.
+TEST_F(CellsTest, ANewSectionsSaveWritesItsRowsWithOneRead) {
+  const int owner = ObjectRow(11, 0, QStringLiteral("ПС"));
+  ComPtr<IPowerSection> s = Add<IPowerSection>(potSection);
+  s->SetName(QStringLiteral("Секция"));
+  QStringList statements;
+  Module.ADOConnection()->OnStatement = [&](const QString& Sql) { statements << Sql.simplified(); };
+  s->SetOwnerID(owner);
+  s->SetInom(400);
+  s->Post();
+  Module.ADOConnection()->OnStatement = nullptr;
+  const int id = s->Id();
+  ASSERT_GT(id, 0);
+  QStringList kinds;
+  for (const QString& sql : statements) kinds << sql.section(QLatin1Char(' '), 0, 2);
+  EXPECT_EQ(statements.size(), 7) << statements.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(kinds.filter(QRegularExpression(QStringLiteral("^SELECT"))).size(), 2)
+      << statements.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Column("Секция", "Код_секции", id, "Inom"), "400");
+  EXPECT_EQ(Text(QString("SELECT count(*) FROM Архив_изменений WHERE Код_записи = %1").arg(id)), "1");
+  // The stored section's next save updates its row.
+  s->SetInom(500);
+  s->Post();
+  EXPECT_EQ(Column("Секция", "Код_секции", id, "Inom"), "500");
+  EXPECT_EQ(Text(QString("SELECT count(*) FROM Секция WHERE Код_секции = %1").arg(id)), "1");
 }
 
 TEST_F(CellsTest, ASectionOrCellWithoutItsRowKeepsItsIdAndFieldsAndTheNextSaveWritesTheRow) {

@@ -10,6 +10,8 @@ namespace tavex {
 
 namespace {
 
+thread_local TNewObjectSave* NewObjectSave = nullptr;
+
 QString ClassRowSelect(const QString& Table, const QString& KeyColumn) {
   return QStringLiteral("SELECT * FROM %1 WHERE %2 = :ID")
       .arg(SQLName(Table, QStringLiteral("таблицы")), SQLName(KeyColumn, QStringLiteral("поля")));
@@ -64,6 +66,11 @@ TClassRow& TClassRow::StrIfChanged(const QString& Column, const QString& Value) 
 void TClassRow::Post() {
   if (FObjectID < 1)
     throw EDatabaseError(QStringLiteral("Строка таблицы %1 не записана: у объекта нет кода").arg(FRow.TableName()));
+  if (TNewObjectSave::FirstRowOf(FObjectID, FRow.TableName())) {
+    if (!FRow.HasAttribute(FRow.IDFieldName())) FRow.AddIntAttribute(FRow.IDFieldName(), FObjectID);
+    FRow.Exec(true, false);
+    return;
+  }
   if (!FIfChanged.isEmpty()) {
     TADOQuery current;
     current.SetConnection(ObjectsModule().ADOConnection());
@@ -82,6 +89,20 @@ void TClassRow::Post() {
   // Not forced and without identity: Exec looks the key up now and inserts
   // the row under the object's id only when there is none.
   FRow.Exec(false, false);
+}
+
+TNewObjectSave::TNewObjectSave(const int32_t* ObjectID) : FObjectID(ObjectID), FOuter(NewObjectSave) {
+  NewObjectSave = this;
+}
+
+TNewObjectSave::~TNewObjectSave() { NewObjectSave = FOuter; }
+
+bool TNewObjectSave::FirstRowOf(int32_t ObjectID, const QString& Table) {
+  TNewObjectSave* save = NewObjectSave;
+  if (!save || !save->FObjectID || *save->FObjectID != ObjectID || ObjectID < 1 || save->FTables.contains(Table))
+    return false;
+  save->FTables << Table;
+  return true;
 }
 
 bool OpenClassRow(TADOQuery& Query, const QString& Table, const QString& KeyColumn, int32_t ObjectID) {

@@ -61,6 +61,26 @@ class TClassRow {
   QStringList FIfChanged;
 };
 
+// The save of an object not stored before, for its length: its class rows
+// cannot exist yet (its id is the one the save's own insert gave), so the
+// first post of each table inserts without looking the row up. ObjectID
+// points at the object's id, which the save sets as it inserts; null for a
+// stored object. Saves nest (an object saving another) on one thread.
+class TNewObjectSave {
+ public:
+  explicit TNewObjectSave(const int32_t* ObjectID);
+  ~TNewObjectSave();
+  TNewObjectSave(const TNewObjectSave&) = delete;
+  TNewObjectSave& operator=(const TNewObjectSave&) = delete;
+  // True, once per table, when ObjectID is the id of the innermost such save.
+  static bool FirstRowOf(int32_t ObjectID, const QString& Table);
+
+ private:
+  const int32_t* FObjectID;
+  QStringList FTables;
+  TNewObjectSave* FOuter;
+};
+
 // Opens Query on the class row of ObjectID ("SELECT * FROM Table WHERE
 // KeyColumn = :ID"); true when there is one. The query stays open for the
 // caller to read; the caller closes it.

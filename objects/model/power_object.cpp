@@ -10,6 +10,7 @@
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "db/types/object_type_settings.h"
+#include "objects/model/class_rows.h"
 #include "objects/model/documents.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/works_tree.h"
@@ -277,7 +278,8 @@ void TPowerObject::SetOwnerID(int32_t Value) {
   TRowsQuery objects;
   TQueryGuard closeObjects{objects};
   bool refused = Value == FID;
-  if (!refused) {
+  // An object not stored yet has no descendants to refuse.
+  if (!refused && FID > 0) {
     OpenRows(objects,
                     QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
                         QStringLiteral("BelongsToObj(:NewOwner, :ObjectID) as Res") + SQLDialect()->SQLFromDual,
@@ -454,6 +456,7 @@ void TPowerObject::RunSave() {
     CancelChangesTable();
   };
   TTransactionLevel level(ObjectsTransactions());
+  const TNewObjectSave fresh(id < 1 ? &FID : nullptr);
   try {
     PostRows(id < 1);
     // The sets know the object's id now; a set that fails raises.
@@ -480,8 +483,12 @@ void TPowerObject::RunSave() {
 
 void TPowerObject::RefreshSets() {
   if (FID < 1) return;
-  if (FOwners) FOwners->Refresh();
-  if (FUsers) FUsers->Refresh();
+  for (IPowerObjectEntitySet* set : {static_cast<IPowerObjectEntitySet*>(FOwners.get()),
+                                     static_cast<IPowerObjectEntitySet*>(FUsers.get())})
+    if (auto* own = dynamic_cast<TPowerObjectEntitySet*>(set))
+      own->Invalidate();
+    else if (set)
+      set->Refresh();
 }
 
 void TPowerObject::PostRows(bool) { PostCommonRow(); }

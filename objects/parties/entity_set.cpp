@@ -61,12 +61,14 @@ bool TPowerObjectUserSet::GetInterface(const TGUID& iid, void** obj) {
 }
 
 TPowerObjectEntitySet::TEntityRec& TPowerObjectEntitySet::Entity(int32_t Index) {
+  Fresh();
   if (Index < 0 || Index >= FEntities.size())
     throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
   return *FEntities[Index];
 }
 
 const TPowerObjectEntitySet::TEntityRec& TPowerObjectEntitySet::Row(int32_t Index) const {
+  Fresh();
   if (Index < 0 || Index >= int32_t(FEntityRecs.size()))
     throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
   return *FEntityRecs[Index];
@@ -93,6 +95,10 @@ void TPowerObjectEntitySet::ExecStatement(const QString& Text, const QList<TSQLP
 }
 
 void TPowerObjectEntitySet::Refresh() { Load(ObjectID()); }
+
+void TPowerObjectEntitySet::Fresh() const {
+  if (FStale) const_cast<TPowerObjectEntitySet*>(this)->Load(ObjectID());
+}
 
 void TPowerObjectEntitySet::Load(int32_t ID) {
   ClearLists();
@@ -166,9 +172,11 @@ void TPowerObjectEntitySet::Load(int32_t ID) {
     FEntityRecs.push_back(std::move(rec));
   }
   FModified = false;
+  FStale = false;
 }
 
 int32_t TPowerObjectEntitySet::TypeRowCount(int32_t TypeID) const {
+  Fresh();
   int32_t n = 0;
   for (const auto& rec : FEntityRecs) {
     if (rec->EntityTypeID > TypeID) break;
@@ -178,6 +186,7 @@ int32_t TPowerObjectEntitySet::TypeRowCount(int32_t TypeID) const {
 }
 
 int32_t TPowerObjectEntitySet::TypeInsertIndex(int32_t TypeID) const {
+  Fresh();
   for (size_t i = 0; i < FEntityRecs.size(); ++i)
     if (FEntityRecs[i]->EntityTypeID > TypeID) return int32_t(i) - 1;
   if (!FEntityRecs.empty() && FEntityRecs.back()->EntityTypeID == TypeID) return int32_t(FEntityRecs.size()) - 1;
@@ -185,12 +194,14 @@ int32_t TPowerObjectEntitySet::TypeInsertIndex(int32_t TypeID) const {
 }
 
 TPowerObjectEntitySet::TEntityRec* TPowerObjectEntitySet::FindEmptyRow(int32_t TypeID) const {
+  Fresh();
   for (const auto& rec : FEntityRecs)
     if (rec->EntityTypeID == TypeID && rec->EntityID == 0) return rec.get();
   return nullptr;
 }
 
 void TPowerObjectEntitySet::AddEntity(int32_t LegalEntityID, int32_t EntityTypeID) {
+  Fresh();
   if (FReadOnly) return;
   auto rec = std::make_unique<TEntityRec>();
   rec->EntityID = LegalEntityID;
@@ -214,6 +225,7 @@ void TPowerObjectEntitySet::AddEntity(int32_t LegalEntityID, int32_t EntityTypeI
 }
 
 void TPowerObjectEntitySet::DeleteEntity(int32_t Index) {
+  Fresh();
   TEntityRec* rec = const_cast<TEntityRec*>(&Row(Index));
   FEntities.removeAll(rec);
   if (TypeRowCount(rec->EntityTypeID) == 1) {
@@ -227,6 +239,7 @@ void TPowerObjectEntitySet::DeleteEntity(int32_t Index) {
 }
 
 void TPowerObjectEntitySet::SetEntityID(int32_t Index, int32_t EntityID) {
+  Fresh();
   TEntityRec& rec = Entity(Index);
   rec.EntityID = EntityID;
   rec.EntityName = EntityID > 0 ? LoadLegalEntity(EntityID)->Name() : QString();
@@ -243,6 +256,7 @@ TPowerObjectEntitySet::TSavedState TPowerObjectEntitySet::SaveState() const {
   state.ReadOnly = FReadOnly;
   state.DoInherit = FDoInherit;
   state.ActualObjectID = FActualObjectID;
+  state.Stale = FStale;
   return state;
 }
 
@@ -254,9 +268,11 @@ void TPowerObjectEntitySet::RestoreState(const TSavedState& State) {
   FReadOnly = State.ReadOnly;
   FDoInherit = State.DoInherit;
   FActualObjectID = State.ActualObjectID;
+  FStale = State.Stale;
 }
 
 QString TPowerObjectEntitySet::StringList() {
+  Fresh();
   QString r;
   for (const TEntityRec* rec : FEntities) {
     if (!r.isEmpty()) r += QStringLiteral("; ");
@@ -266,12 +282,14 @@ QString TPowerObjectEntitySet::StringList() {
 }
 
 QString TPowerObjectEntitySet::IDsToString() {
+  Fresh();
   QStringList ids;
   for (const TEntityRec* rec : FEntities) ids << QString::number(rec->EntityID);
   return ids.join(QStringLiteral(", "));
 }
 
 void TPowerObjectEntitySet::CopyParentList() {
+  Fresh();
   if (!FReadOnly) return;
   for (auto& rec : FEntityRecs) {
     rec->ID = 0;
@@ -282,6 +300,7 @@ void TPowerObjectEntitySet::CopyParentList() {
 }
 
 void TPowerObjectEntitySet::InheritParentList() {
+  Fresh();
   if (FReadOnly) {
     if (!FDoInherit) {
       FDoInherit = true;
@@ -298,6 +317,7 @@ void TPowerObjectEntitySet::InheritParentList() {
 }
 
 void TPowerObjectEntitySet::InheritParentListInChildren() {
+  Fresh();
   const int32_t id = ObjectID();
   if (id < 1) return;
   TTransactionLevel level(ObjectsTransactions());

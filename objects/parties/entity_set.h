@@ -35,7 +35,10 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
 
   // IPowerObjectEntitySet
   ComPtr<IPowerObject> PowerObject() override { return ComPtr<IPowerObject>(FPowerObject); }
-  int32_t Count() override { return int32_t(FEntities.size()); }
+  int32_t Count() override {
+    Fresh();
+    return int32_t(FEntities.size());
+  }
   int32_t EntityIDs(int32_t Index) override { return Entity(Index).EntityID; }
   ComPtr<ILegalEntity> Entities(int32_t Index) override;
   void AddEntity(int32_t LegalEntityID, int32_t EntityTypeID) override;
@@ -45,7 +48,10 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
   QString EntityTypeStrings(int32_t Index) override { return Entity(Index).EntityTypeString; }
   QString StringList() override;
   QString IDsToString() override;
-  bool ReadOnly() override { return FReadOnly; }
+  bool ReadOnly() override {
+    Fresh();
+    return FReadOnly;
+  }
   void CopyParentList() override;
   void GetPropertiesCOM(TAutomationHandle Properties) override;
   bool SetPropertyCOM(TAutomationHandle Prop, bool StateClicked) override;
@@ -53,6 +59,10 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
   bool Modified() override { return FModified; }
   void InheritParentList() override;
   void InheritParentListInChildren() override;
+  // The lists are out of date (the object was saved or loaded): they are
+  // read when next used, so a save or load that nobody asks the parties of
+  // costs no read.
+  void Invalidate() { FStale = true; }
 
   // The property tree: Properties is the sub-list of the label the object
   // made for the set ("Принадлежит", "Обслуживается"); the label's ids
@@ -78,11 +88,15 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
     std::vector<int> EntityRows;  // row-list index of each entity-list row
     bool Modified = false, ReadOnly = false, DoInherit = false;
     int32_t ActualObjectID = 0;
+    bool Stale = false;
   };
   TSavedState SaveState() const;
   void RestoreState(const TSavedState& State);
   // The row list, in form order.
-  int32_t RowCount() const { return int32_t(FEntityRecs.size()); }
+  int32_t RowCount() const {
+    Fresh();
+    return int32_t(FEntityRecs.size());
+  }
   const TEntityRec& Row(int32_t Index) const;
 
  protected:
@@ -111,6 +125,8 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
   int32_t ObjectID() const;
   void ClearLists();
   void Load(int32_t ObjectID);
+  // Reads the lists when they are out of date.
+  void Fresh() const;
   void ExecStatement(const QString& Text, const QList<TSQLParameter>& Parameters);
 
   std::vector<std::unique_ptr<TEntityRec>> FEntityRecs;
@@ -120,6 +136,7 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
   QList<TEntityRec*> FEntities;
   bool FReadOnly = false;
   bool FDoInherit = false;
+  bool FStale = false;
 };
 
 class TPowerObjectOwnerSet : public TPowerObjectEntitySet, public virtual IPowerObjectOwnerSet {

@@ -50,6 +50,7 @@ bool TPowerObjectEntitySet::SetProperty(TProperty*, bool) { return FModified; }
 void TPowerObjectEntitySet::GetProperties(TProperties*, bool) {}
 
 void TPowerObjectEntitySet::GetProperties(TProperties* Properties) {
+  Fresh();
   TProperty* label = Properties ? Properties->Owner() : nullptr;
   if (!label) throw Exception(QStringLiteral("Список лиц заполняет только подсвойства своей метки"));
   // The buttons keep the set and its object alive as long as the rows live.
@@ -127,6 +128,7 @@ void TPowerObjectEntitySet::AddRowProperties(TProperty* Label, TProperties* Prop
 }
 
 void TPowerObjectEntitySet::CopyClick(bool& ForcePropertyChanged) {
+  Fresh();
   if (!FReadOnly) return;
   if (!Confirmed(QStringLiteral("Собственный список пуст. Скопировать родительский список?"))) return;
   CopyParentList();
@@ -134,18 +136,21 @@ void TPowerObjectEntitySet::CopyClick(bool& ForcePropertyChanged) {
 }
 
 void TPowerObjectEntitySet::ReplaceClick(bool& ForcePropertyChanged) {
+  Fresh();
   if (!Confirmed(QStringLiteral("Заменить собственный список и списки вниз по иерархии родительским списком?"))) return;
   InheritParentList();
   ForcePropertyChanged = true;
 }
 
 void TPowerObjectEntitySet::InheritClick(bool& ForcePropertyChanged) {
+  Fresh();
   if (!Confirmed(QStringLiteral("Заменить списки вниз по иерархии текущим списком?"))) return;
   InheritParentListInChildren();
   ForcePropertyChanged = false;
 }
 
 void TPowerObjectEntitySet::AddClick(TProperty* FormLabel, bool& ForcePropertyChanged) {
+  Fresh();
   if (!FormLabel) return;
   const int32_t form = FormLabel->Id4();
   if (const TEntityRec* empty = FindEmptyRow(form)) {
@@ -161,6 +166,7 @@ void TPowerObjectEntitySet::AddClick(TProperty* FormLabel, bool& ForcePropertyCh
 }
 
 void TPowerObjectEntitySet::DeleteAllClick(TProperty* FormLabel, bool& ForcePropertyChanged) {
+  Fresh();
   if (!FormLabel) return;
   const int32_t form = FormLabel->Id4();
   for (int32_t i = int32_t(FEntityRecs.size()) - 1; i >= 0; --i)
@@ -169,6 +175,7 @@ void TPowerObjectEntitySet::DeleteAllClick(TProperty* FormLabel, bool& ForceProp
 }
 
 void TPowerObjectEntitySet::DeleteClick(TProperty* Row, bool& ForcePropertyChanged) {
+  Fresh();
   const int32_t index = RowIndexOfProperty(Row);
   if (index < 0 || index >= int32_t(FEntityRecs.size())) return;
   DeleteEntity(index);
@@ -176,6 +183,7 @@ void TPowerObjectEntitySet::DeleteClick(TProperty* Row, bool& ForcePropertyChang
 }
 
 void TPowerObjectEntitySet::AddFormVerb(TProperty* Label, int32_t Form) {
+  Fresh();
   if (!Label) return;
   if (const TEntityRec* empty = FindEmptyRow(Form)) {
     for (int32_t i = 0; i < int32_t(FEntityRecs.size()); ++i)
@@ -190,6 +198,7 @@ void TPowerObjectEntitySet::AddFormVerb(TProperty* Label, int32_t Form) {
 }
 
 void TPowerObjectEntitySet::SelectVerb(TProperty* Row, int32_t DictType) {
+  Fresh();
   const int32_t index = RowIndexOfProperty(Row);
   if (index < 0 || index >= int32_t(FEntityRecs.size())) return;
   if (!FPowerObject) throw Exception(QStringLiteral("Список не связан с объектом"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,6 +108,35 @@ TEST_F(SupportCardTest, ReloadKeepsTheStoredClearanceAndAPickedTypePresetsIt) {
   EXPECT_EQ(Stored("Габарит_по_высоте"), QStringLiteral("15"));
   EXPECT_EQ(Stored("Код_вида_опоры"), QStringLiteral("2"));
   EXPECT_EQ(Stored("COALESCE(Код_линии_средней_цепи, 0)"), QStringLiteral("0"));
+}
+
+// The user's way to a kind: Alt+Down drops the list in the active card, the
+// event loop turns (where a platform may hand the activation to the list's
+// own window), the arrows walk the list and Return takes the kind.
+TEST_F(SupportCardTest, AKindChosenWithTheKeysInTheDroppedListIsTakenAndSaved) {
+  ui::ScriptedAnswers answers;
+  TSupportFrm* card = OpenSupport();
+  ASSERT_TRUE(card);
+  auto* tree = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("SupportTypeEdit")));
+  ASSERT_TRUE(tree);
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(tree->DroppedDown());
+  QTest::qWait(50);
+  ASSERT_TRUE(tree->DroppedDown()) << "the list closed by itself";
+  EXPECT_EQ(QApplication::focusWidget(), tree);
+  for (int i = 0; i < 10 && !(tree->TreeView()->currentItem() && tree->TreeView()->currentItem()->text(0) == "П35-2");
+       ++i)
+    QTest::keyClick(tree, Qt::Key_Down);
+  ASSERT_TRUE(tree->TreeView()->currentItem());
+  ASSERT_EQ(tree->TreeView()->currentItem()->text(0), QStringLiteral("П35-2"));
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_FALSE(tree->DroppedDown());
+  EXPECT_EQ(tree->text(), QStringLiteral("П35-2"));
+  EXPECT_DOUBLE_EQ(Gabarit(card), 15);
+  Save(card);
+  ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(Stored("Код_вида_опоры"), QStringLiteral("2"));
 }
 
 TEST_F(SupportCardTest, AOneCircuitTypeStoresNoCircuitLines) {
