@@ -235,6 +235,19 @@ TEST_F(DwgOutput, DamagedArcsAndDeepInsertsEndPromptly) {
   EXPECT_LT(timer.elapsed(), 60000);
 }
 
+// The model square 0..100 drawn on 200 x 200 white pixels (Y up).
+QImage RenderSquare(const TDwgDatabase& Db) {
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TModelRect extent;
+  extent.Xmin = extent.Ymin = 0;
+  extent.Xmax = extent.Ymax = 100;
+  QPainter p(&image);
+  RenderDrawing(Db, p, QRectF(0, 0, 200, 200), extent);
+  p.end();
+  return image;
+}
+
 // A block stretched a thousand times more along Y than along X: a line
 // along X inside it is still drawn one pixel thin, not as a wide band.
 TEST_F(DwgOutput, AStretchedBlocksLinesStayThin) {
@@ -243,15 +256,7 @@ TEST_F(DwgOutput, AStretchedBlocksLinesStayThin) {
   block.AddLine(TDoublePoint3D{0, 0.05, 0}, TDoublePoint3D{100, 0.05, 0});
   TDwgBlock& m = db.ModelSpace();
   m.InsertBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("B"), 1, 1000, 1, 0);
-  QImage image(200, 200, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter p(&image);
-    TModelRect extent;
-    extent.Xmin = extent.Ymin = 0;
-    extent.Xmax = extent.Ymax = 100;
-    RenderDrawing(db, p, QRectF(0, 0, 200, 200), extent);
-  }
+  const QImage image = RenderSquare(db);
   // The rows the stretched line inks, at the middle column.
   int inked = 0;
   for (int y = 0; y < image.height(); ++y) inked += qGray(image.pixel(150, y)) < 200;
@@ -269,17 +274,9 @@ TEST_F(DwgOutput, HugeCurvesDrawTheirVisiblePartPromptly) {
   for (int i = 0; i < 20; ++i) m.AddCircle(TDoublePoint3D{50, 50 - r, 0}, r);
   m.AddArc(TDoublePoint3D{50 - r, 20, 0}, r, -0.1, 0.1);        // through (50, 20), upwards
   m.AddCircle(TDoublePoint3D{1e9, 1e9, 0}, r);                    // wholly off the picture
-  QImage image(200, 200, QImage::Format_RGB32);
-  image.fill(Qt::white);
   QElapsedTimer timer;
   timer.start();
-  {
-    QPainter p(&image);
-    TModelRect extent;
-    extent.Xmin = extent.Ymin = 0;
-    extent.Xmax = extent.Ymax = 100;
-    RenderDrawing(db, p, QRectF(0, 0, 200, 200), extent);
-  }
+  const QImage image = RenderSquare(db);
   EXPECT_LT(timer.elapsed(), 10000);
   auto inkedRows = [&](int x) {
     QList<int> rows;
@@ -312,17 +309,9 @@ TEST_F(DwgOutput, FarReachingSolidsAndLinesAreDrawnClippedToTheView) {
                                  TDoublePoint3D{-far, 50, 0}, TDoublePoint3D{far, 50, 0});
   solid->TrueColor().SetRGB(255, 0, 0);
   for (int i = 0; i < 50; ++i) m.AddLine(TDoublePoint3D{-far, 75, 0}, TDoublePoint3D{far, 75, 0});
-  QImage image(200, 200, QImage::Format_RGB32);
-  image.fill(Qt::white);
   QElapsedTimer timer;
   timer.start();
-  {
-    QPainter p(&image);
-    TModelRect extent;
-    extent.Xmin = extent.Ymin = 0;
-    extent.Xmax = extent.Ymax = 100;
-    RenderDrawing(db, p, QRectF(0, 0, 200, 200), extent);
-  }
+  const QImage image = RenderSquare(db);
   EXPECT_LT(timer.elapsed(), 10000);
   for (int x : {5, 100, 195}) {
     SCOPED_TRACE(x);
