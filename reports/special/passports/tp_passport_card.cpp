@@ -88,7 +88,7 @@ QString LoadsSql(const TSQLDialect& D, int32_t SubstationID) {
          f + QStringLiteral("GetObjectParentObjectID(д.id, 55)) as CellNo,\r"
                             "(SELECT Номер FROM Группа_ячейки WHERE Код_группы = ") +
          f + QStringLiteral("GetObjectParentObjectID(д.id, 111)) as GroupNo,\r"
-                            "app.TCApplicationID as TCApplicationID, app.Pmax as Pmax, tcs.SpecNumber as SpecNumber\r"
+                            "app.TCApplicationID as TCApplicationID, app.Pmax as Pmax, tcs.SpecNumber as ConditionsNumber\r"
                             "FROM ") +
          f + QStringLiteral("Дерево_объекта(") + QString::number(SubstationID) +
          QStringLiteral(", 14) д\r"
@@ -475,8 +475,8 @@ class TTPCard {
     try {
       struct TLoad {
         int32_t ID = 0;
-        QString Name, CellNo, GroupNo, COName, Category, SpecNumber;
-        bool HasObject = false, HasSpec = false;
+        QString Name, CellNo, GroupNo, COName, Category, ConditionsNumber;
+        bool HasObject = false, HasConditions = false;
         int32_t Base = 0, Extra = 0;
         TVariant Pmax;
       };
@@ -499,8 +499,8 @@ class TTPCard {
           if (const TField& group = q.FieldByName(QStringLiteral("GroupNo")); !group.IsNull())
             load.GroupNo = group.AsString();
           if (!q.FieldByName(QStringLiteral("TCApplicationID")).IsNull()) {
-            load.HasSpec = true;
-            load.SpecNumber = q.FieldByName(QStringLiteral("SpecNumber")).AsString();
+            load.HasConditions = true;
+            load.ConditionsNumber = q.FieldByName(QStringLiteral("ConditionsNumber")).AsString();
             load.Pmax = VariantFromQVariant(q.FieldByName(QStringLiteral("Pmax")).Value());
           }
           loads.push_back(std::move(load));
@@ -540,8 +540,8 @@ class TTPCard {
         }
         if (!load.CellNo.isEmpty()) PutText(sheet, l, 2, u'\'' + load.CellNo);
         if (!load.GroupNo.isEmpty()) PutText(sheet, l, 3, u'\'' + load.GroupNo);
-        if (load.HasSpec) {
-          PutValue(sheet, l, 8, TVariant(load.SpecNumber));
+        if (load.HasConditions) {
+          PutValue(sheet, l, 8, TVariant(load.ConditionsNumber));
           PutValue(sheet, l, 9, load.Pmax);
         }
         if (const auto m = measured.find(load.ID); m != measured.end()) {
