@@ -28,6 +28,10 @@ void TDwgEntity::Delete() {
 namespace {
 
 void Extend(TModelRect& R, double X, double Y) {
+  // Inserts of inserts multiply their scales: a point past the range of a
+  // double can be shown nowhere, and one such corner must not turn the
+  // whole drawing's extent infinite.
+  if (!std::isfinite(X) || !std::isfinite(Y)) return;
   if (R.Xmin > R.Xmax) {
     R.Xmin = R.Xmax = X;
     R.Ymin = R.Ymax = Y;

@@ -235,6 +235,32 @@ TEST_F(DwgOutput, DamagedArcsAndDeepInsertsEndPromptly) {
   EXPECT_LT(timer.elapsed(), 60000);
 }
 
+// Inserts scaled 1e20 at each of many levels pass the range of a double: the
+// corners that overflow are left out, the extent stays finite and still holds
+// the plain line beside them, and painting ends.
+TEST_F(DwgOutput, OverflowingInsertScalesLeaveTheExtentFinite) {
+  TDwgDatabase db;
+  TDwgBlock& m = db.ModelSpace();
+  TDwgBlock* level = &db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("S0"));
+  level->AddCircle(TDoublePoint3D{1, 1, 0}, 1);
+  for (int i = 1; i <= 15; ++i) {
+    TDwgBlock& next = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("S%1").arg(i));
+    next.InsertBlock(TDoublePoint3D{0, 0, 0}, level->Name(), 1e20, -1e20, 1, 0.3);
+    level = &next;
+  }
+  m.InsertBlock(TDoublePoint3D{0, 0, 0}, level->Name(), 1e20, 1, 1, 0);
+  m.AddLine(TDoublePoint3D{-5, -5, 0}, TDoublePoint3D{5, 5, 0});
+  const TModelRect r = DrawingExtent(db);
+  ASSERT_LE(r.Xmin, r.Xmax);
+  for (const double v : {r.Xmin, r.Xmax, r.Ymin, r.Ymax}) EXPECT_TRUE(std::isfinite(v)) << v;
+  EXPECT_LE(r.Xmin, -5);
+  EXPECT_GE(r.Xmax, 5);
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  RenderDrawing(db, p, QRectF(0, 0, 64, 64), r);
+}
+
 // The model square 0..100 drawn on 200 x 200 white pixels (Y up).
 QImage RenderSquare(const TDwgDatabase& Db) {
   QImage image(200, 200, QImage::Format_RGB32);
