@@ -44,7 +44,7 @@
 #include "ui/switching/colour_paint_form.h"
 #include "ui/switching/graph_queries.h"
 #include "ui/switching/network_graph.h"
-#include "ui/switching/test_support.h"
+#include "testing/switching_map_fixture.h"
 #include "ui/telemetry/protocol/fdst_protocol.h"
 #include "ui/telemetry/telemetry_client.h"
 #include "ui/telemetry/telemetry_features.h"

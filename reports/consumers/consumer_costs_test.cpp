@@ -1,6 +1,6 @@
 #include "reports/consumers/consumer_costs.h"
 
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "controls/edits/date_time_edits.h"
 #include "plugin/core/power_services.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

@@ -8,7 +8,7 @@
 #include "host/model/project.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "platform/automation/dispatch.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

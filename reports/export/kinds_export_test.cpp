@@ -18,7 +18,7 @@
 #include "objects/typelib/transformers_interfaces.h"
 #include "plugin/core/map_settings.h"
 #include "reports/export/circuit_layers.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

@@ -13,7 +13,7 @@
 #include "reports/selector/report_families.h"
 #include "reports/selector/report_kinds.h"
 #include "reports/selector/selector_services.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

@@ -14,7 +14,7 @@
 #include "reports/special/special_reports.h"
 #include "reports/standard/settings/report_settings.h"
 #include "reports/standard/settings/report_settings_401.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 #include "testing/report_network.h"
 
 namespace tavex::reporttest {

@@ -15,8 +15,8 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/spreadsheet/connector.h"
-#include "reports/testing/test_support.h"
 #include "reports/user/range_picker.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

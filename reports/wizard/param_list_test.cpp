@@ -8,8 +8,8 @@
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "platform/automation/dispatch.h"
-#include "reports/testing/test_support.h"
 #include "reports/wizard/param_catalogue.h"
+#include "testing/report_fixture.h"
 
 namespace tavex::wizard {
 namespace {

@@ -11,9 +11,9 @@
 #include <QTreeWidget>
 
 #include "reports/selector/report_families.h"
-#include "reports/testing/test_support.h"
 #include "reports/wizard/wizard_services.h"
 #include "reports/wizard/wizard_settings.h"
+#include "testing/report_fixture.h"
 
 namespace tavex::wizard {
 namespace {

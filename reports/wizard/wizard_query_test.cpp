@@ -8,9 +8,9 @@
 #include "db/dialect/dialect.h"
 #include "reports/selector/report_families.h"
 #include "reports/selector/report_selector.h"
-#include "reports/testing/test_support.h"
 #include "reports/wizard/param_list.h"
 #include "reports/wizard/wizard_form.h"
+#include "testing/report_fixture.h"
 
 namespace tavex::wizard {
 namespace {

@@ -12,9 +12,9 @@
 #include "host/model/map.h"
 #include "host/model/project.h"
 #include "plugin/core/module_state.h"
-#include "reports/testing/test_support.h"
 #include "reports/wizard/param_list.h"
 #include "reports/wizard/wizard_form.h"
+#include "testing/report_fixture.h"
 
 namespace tavex::wizard {
 namespace {

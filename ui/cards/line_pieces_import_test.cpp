@@ -15,7 +15,7 @@
 #include "host/window/main_window.h"
 #include "host/window/map_view.h"
 #include "plugin/map/feature_links.h"
-#include "ui/switching/test_support.h"
+#include "testing/switching_map_fixture.h"
 
 namespace tavex {
 namespace {

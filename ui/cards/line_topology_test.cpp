@@ -13,7 +13,7 @@
 
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"
-#include "ui/switching/test_support.h"
+#include "testing/switching_map_fixture.h"
 
 namespace tavex {
 namespace {

@@ -8,9 +8,9 @@
 #include "controls/trees/ex_tree_view.h"
 #include "platform/system/clock.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/add_subworks_form.h"
 #include "ui/catalogue/catalogue_nodes.h"
-#include "ui/catalogue/test_support.h"
 
 namespace tavex {
 namespace {

@@ -16,11 +16,11 @@
 #include "objects/model/simple_power_object.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/switching_map_fixture.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/test_support.h"
 #include "ui/inventory/exchange/xml_exchange.h"
-#include "ui/switching/test_support.h"
 
 namespace tavex {
 namespace {

@@ -14,6 +14,7 @@
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/copy_object.h"
 #include "ui/catalogue/test_support.h"

@@ -13,8 +13,8 @@
 #include "controls/edits/numeric_edits.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/defects_form.h"
-#include "ui/catalogue/test_support.h"
 
 namespace tavex {
 namespace {

@@ -15,9 +15,9 @@
 #include "platform/system/clock.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/grid/rich_grid.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/defence_service_plan_form.h"
-#include "ui/catalogue/test_support.h"
 
 namespace tavex {
 namespace {

@@ -10,9 +10,9 @@
 #include "platform/ui/scripted_answers.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "plugin/grid/rich_grid.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/defects_form.h"
 #include "ui/catalogue/measures_form.h"
-#include "ui/catalogue/test_support.h"
 
 namespace tavex {
 namespace {

@@ -20,6 +20,7 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/test_support.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/select_object_type_form.h"
 
 namespace tavex {

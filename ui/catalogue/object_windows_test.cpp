@@ -25,6 +25,7 @@
 #include "ui/catalogue/rebind_confirmation_form.h"
 #include "ui/catalogue/select_object_type_form.h"
 #include "ui/catalogue/test_support.h"
+#include "testing/catalogue_fixture.h"
 
 namespace tavex {
 namespace {

@@ -11,8 +11,8 @@
 #include "controls/trees/ex_tree_view.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/catalogue_nodes.h"
-#include "ui/catalogue/test_support.h"
 #include "ui/catalogue/select_object_type_form.h"
 
 namespace tavex {

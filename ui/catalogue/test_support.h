@@ -1,29 +1,14 @@
 #pragma once
-// Test support of the catalogue: the plug-in's information system connected
-// to the suite's database, a small network with its object types, and a
-// plain card with a name field for the kinds whose card is not written yet.
-// (Header only; tests.)
-
-#include <gtest/gtest.h>
+// Test support of the catalogue: a plain card with a name field for the kinds
+// whose card is not written yet. (Header only; tests.) The catalogue's
+// fixture, which opens the stand-in host, is testing/catalogue_fixture.h.
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "controls/edits/text_edits.h"
-#include "db/dialect/dialect.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
-#include "db/types/object_type_settings.h"
-#include "host/model/application.h"
 #include "objects/typelib/interfaces.h"
-#include "plugin/core/power_info_system.h"
-#include "plugin/core/power_services.h"
-#include "plugin/core/telemetry_thread.h"
-#include "plugin/core/test_support.h"
-#include "objects/rows/test_support.h"
-#include "testing/pg_fixture.h"
 #include "ui/cards/base/data_frame_form.h"
-#include "ui/catalogue/object_data_form.h"
 
 namespace tavex::catalogue_test {
 
@@ -60,91 +45,6 @@ class TNameCard : public TDataFrameForm {
     SetModified(was);
   }
   TComplexEdit* FName;
-};
-
-class TCatalogueTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
-  }
-  void SetUp() override {
-    FApp = MakeComObject<host::THostApplication>();
-    Info = MakeComObject<TPowerInfoSystem>();
-    Info->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    Info->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
-    for (const char* t : {"ConsumingObjectConsumers", "ConsumingObjects", "Потребитель", "Связи", "Архив_изменений",
-                          "История_изменения_владельца", "Объект", "Характеристики_типов_объектов",
-                          "Справочник_типов_объектов"})
-      Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    Exec(QStringLiteral(
-        "INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), "
-        "(8, 'ВЛ 10 кВ', 'Линии 10 кВ', 'Линия'), (11, 'Подстанция', 'Подстанции', 'Подстанция'), "
-        "(13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
-        "(55, 'Ячейка', 'Ячейки', 'Ячейка'), (31, 'Опора', 'Опоры', 'Опора'), "
-        "(1001, 'Потребитель', 'Потребители', 'Потребитель')"));
-    Exec(QStringLiteral(
-        "INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, Представлять_папкой) "
-        "VALUES (1000, 1000, false), (1000, 8, true), (1000, 11, true), (1000, 13, false), (11, 54, true), "
-        "(54, 55, false), (8, 31, false), (11, 1001, false), (55, 1001, false)"));
-    LoadObjectTypeSettings();
-    SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
-  }
-  void TearDown() override {
-    SetCatalogueInfoSystem({});
-    Info.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
-  }
-
-  static void Exec(const QString& Sql) { objtest::Exec(Sql); }
-  static int Scalar(const QString& Sql) { return objtest::Scalar(Sql); }
-  static QString Text(const QString& Sql) { return objtest::Text(Sql); }
-  // A row of "Объект" with the kind row its class reads: its id.
-  static int Row(int Type, int Owner, const QString& Name, int Number = 0, bool Designed = false) {
-    const int id = objtest::ObjectRow(Type, Owner, Name, Number);
-    if (Designed) Exec(QStringLiteral("UPDATE Объект SET В_проекте = true WHERE Код_объекта = %1").arg(id));
-    if (Type == 1000) Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, 0)").arg(id));
-    if (Type == 31) Exec(QStringLiteral("INSERT INTO Опора (Код_опоры) VALUES (%1)").arg(id));
-    if (Type == 50) Exec(QStringLiteral("INSERT INTO РУ (Код_РУ) VALUES (%1)").arg(id));
-    if (Type == 53 || Type == 54) Exec(QStringLiteral("INSERT INTO Секция (Код_секции) VALUES (%1)").arg(id));
-    if (Type == 55) Exec(QStringLiteral("INSERT INTO Ячейка (Код_ячейки) VALUES (%1)").arg(id));
-    if (Type == 11) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
-    if (Type == 8) Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(id));
-    return id;
-  }
-  // The fixture network: a net with two substations (one with a section),
-  // a line, and the trash can holding a third substation.
-  void BuildNetwork() {
-    Net = Row(1000, 0, QStringLiteral("Сеть"), 1);
-    Station1 = Row(11, Net, QStringLiteral("ПС-1"), 1);
-    Station2 = Row(11, Net, QStringLiteral("ПС-2"), 2, true);
-    Section = Row(54, Station1, QStringLiteral("Секция 1"), 1);
-    Line = Row(8, Net, QStringLiteral("ВЛ-1"), 3);
-    TrashCan = Row(13, 0, QStringLiteral("Корзина"), 9);
-    Trashed = Row(11, TrashCan, QStringLiteral("ПС-удалённая"), 1);
-  }
-
-  int Net = 0, Station1 = 0, Station2 = 0, Section = 0, Line = 0, TrashCan = 0, Trashed = 0;
-  testing::TPrivateSettings Settings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> Info;
-};
-
-// The catalogue fixture with a work type for substations and lines.
-class TWorksTest : public TCatalogueTest {
- protected:
-  void SetUp() override {
-    TCatalogueTest::SetUp();
-    if (HasFatalFailure()) return;
-    Exec(QStringLiteral("DELETE FROM Работа"));
-    Exec(QStringLiteral("DELETE FROM Справочник_видов_работ"));
-    Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Код_типа_объекта, Описание, Группа_работ, "
-                        "Класс_работы) VALUES (1, 11, 'Осмотр', 'Осмотры', 3), (2, 8, 'Обход', 'Осмотры', 3)"));
-    BuildNetwork();
-  }
 };
 
 }  // namespace tavex::catalogue_test

@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 
 #include "platform/ui/scripted_answers.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/catalogue_nodes.h"
-#include "ui/catalogue/test_support.h"
 #include "ui/catalogue/transfer_form.h"
 
 namespace tavex {

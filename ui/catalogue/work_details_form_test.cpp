@@ -14,7 +14,7 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/catalogue/catalogue_nodes.h"
-#include "ui/catalogue/test_support.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/work_details_form.h"
 
 namespace tavex {

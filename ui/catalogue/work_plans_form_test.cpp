@@ -14,7 +14,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/catalogue_services.h"
-#include "ui/catalogue/test_support.h"
+#include "testing/catalogue_fixture.h"
 #include "ui/catalogue/work_details_form.h"
 #include "ui/catalogue/work_plans_form.h"
 

@@ -21,8 +21,8 @@
 #include "platform/automation/dispatch.h"
 #include "platform/system/datetime.h"
 #include "plugin/core/power_services.h"
+#include "testing/inventory_fixture.h"
 #include "ui/inventory/inventory_services.h"
-#include "ui/inventory/test_support.h"
 
 namespace tavex {
 namespace {

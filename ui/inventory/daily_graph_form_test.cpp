@@ -12,7 +12,7 @@
 #include <QSpinBox>
 
 #include "objects/typelib/consumers_interfaces.h"
-#include "ui/inventory/test_support.h"
+#include "testing/inventory_fixture.h"
 
 namespace tavex {
 namespace {

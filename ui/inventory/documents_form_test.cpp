@@ -16,8 +16,8 @@
 #include <QTreeWidget>
 
 #include "objects/typelib/interfaces.h"
+#include "testing/inventory_fixture.h"
 #include "testing/peer_tools.h"
-#include "ui/inventory/test_support.h"
 
 namespace tavex {
 namespace {

@@ -9,7 +9,7 @@
 #include <QSqlQuery>
 
 #include "platform/system/datetime.h"
-#include "ui/inventory/test_support.h"
+#include "testing/inventory_fixture.h"
 
 namespace tavex {
 namespace {

@@ -14,10 +14,10 @@
 #include "db/types/type_codes.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/switching_map_fixture.h"
 #include "ui/switching/colour_paint_form.h"
 #include "ui/switching/colour_tables.h"
 #include "ui/switching/graph_queries.h"
-#include "ui/switching/test_support.h"
 
 namespace tavex {
 namespace {

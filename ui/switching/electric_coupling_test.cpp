@@ -12,8 +12,8 @@
 
 #include "db/module/test_support.h"
 #include "db/types/type_codes.h"
+#include "testing/switching_map_fixture.h"
 #include "ui/switching/graph_queries.h"
-#include "ui/switching/test_support.h"
 
 namespace tavex {
 namespace {

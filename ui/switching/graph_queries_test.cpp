@@ -7,7 +7,7 @@
 
 #include "db/types/type_codes.h"
 #include "platform/host/model_point.h"
-#include "ui/switching/test_support.h"
+#include "testing/switching_map_fixture.h"
 
 namespace tavex {
 namespace {

@@ -17,7 +17,7 @@
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "platform/ui/scripted_answers.h"
-#include "ui/switching/test_support.h"
+#include "testing/switching_map_fixture.h"
 
 namespace tavex {
 namespace {

@@ -11,7 +11,7 @@
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "plugin/core/ui_call_queue.h"
-#include "ui/switching/test_support.h"
+#include "testing/switching_map_fixture.h"
 #include "ui/telemetry/protocol/fdst_protocol.h"
 #include "ui/telemetry/telemetry_client.h"
 

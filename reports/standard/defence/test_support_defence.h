@@ -5,7 +5,7 @@
 
 #include "db/module/test_support.h"
 #include "reports/standard/defence/defence_reports.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex::defencetest {
 

@@ -9,7 +9,7 @@
 #include "objects/typelib/lines_interfaces.h"
 #include "reports/standard/inventory/inventory_columns.h"
 #include "reports/standard/inventory/inventory_report.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex::inventorytest {
 

@@ -7,7 +7,7 @@
 
 #include "platform/registry/registry.h"
 #include "reports/standard/settings/report_settings.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

@@ -3,7 +3,7 @@
 #include "reports/standard/summary/grade_reports.h"
 
 #include "reports/standard/summary/summary_reports.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

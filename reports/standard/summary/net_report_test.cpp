@@ -6,7 +6,7 @@
 #include "reports/standard/scope/report_scope.h"
 #include "reports/standard/settings/report_settings.h"
 #include "reports/standard/summary/summary_reports.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

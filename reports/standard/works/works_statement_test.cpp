@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "reports/standard/settings/report_settings_401.h"
-#include "reports/testing/test_support.h"
+#include "testing/report_fixture.h"
 
 namespace tavex {
 namespace {

@@ -2,7 +2,8 @@
 // Test support of the reports: the information system on the test
 // database, a templates folder of the test's own, the test office's
 // application, and the workbook a report left open, read back through
-// openpyxl. (Header only; used by tests.)
+// openpyxl. (Header only; used by tests.) It lives here, above the layers,
+// because it opens the stand-in host's model.
 
 #include <gtest/gtest.h>
 

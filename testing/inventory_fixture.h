@@ -1,7 +1,8 @@
 #pragma once
 // Test support of the inventory's windows: the plug-in's information system
 // in a stand-in host, connected to the test PostgreSQL whose schema each
-// suite makes once. (Header only; used by tests.)
+// suite makes once. (Header only; used by tests.) It lives here, above the
+// layers, because it opens the stand-in host's model.
 
 #include <gtest/gtest.h>
 
