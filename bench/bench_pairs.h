@@ -98,4 +98,13 @@ void Pair(const std::string& Case, const std::string& Peer, std::function<TAnswe
   Register(Case + "/" + Peer, [check] { return check(); }, PeerRun, Unit, Threads);
 }
 
+// Shows the time per item of a row ("per_item", in seconds with their SI
+// prefix, by the clock of Google Benchmark's rates) beside its time, so the
+// rows of one case at growing sizes show a cliff as a jump. Items are those
+// of one iteration.
+inline void CountItems(benchmark::State& State, int64_t Items) {
+  State.counters["per_item"] =
+      benchmark::Counter(double(Items), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace tavex::bench

@@ -3,11 +3,14 @@
 // insertion, deletion, search, the key at a position (k-th), the position of
 // a key (rank) and the walk in key order. std::multimap has no order
 // statistics, so k-th and rank have the pbds tree alone as their peer.
+// Sorted insertion also runs on 10^4 and 10^5 keys; every row shows its time
+// per key.
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -31,12 +34,11 @@ struct TInput {
   std::vector<int32_t> Positions;
 };
 
-const TInput& Input(bool Sorted) {
-  static TInput inputs[2];
-  TInput& in = inputs[Sorted ? 1 : 0];
+const TInput& Input(bool Sorted, int n) {
+  static std::map<std::pair<bool, int>, TInput> inputs;
+  TInput& in = inputs[{Sorted, n}];
   if (in.Insert.empty()) {
     std::mt19937 rng(7);
-    const int n = Keys();
     in.Insert.resize(size_t(n));
     for (int i = 0; i < n; ++i) in.Insert[size_t(i)] = i * 3 + 1;
     if (!Sorted) std::shuffle(in.Insert.begin(), in.Insert.end(), rng);
@@ -142,8 +144,7 @@ int64_t Once(const TInput& In, TOperation Op) {
 }
 
 template <class TContainer>
-void Timed(benchmark::State& State, bool Sorted, TOperation Op) {
-  const TInput& in = Input(Sorted);
+void Timed(benchmark::State& State, const TInput& in, TOperation Op) {
   if (Op == opInsert || Op == opDelete) {
     for (auto _ : State) {
       State.PauseTiming();
@@ -161,15 +162,16 @@ void Timed(benchmark::State& State, bool Sorted, TOperation Op) {
     for (auto _ : State) benchmark::DoNotOptimize(Run(c, in, Op));
   }
   State.SetItemsProcessed(State.iterations() * int64_t(in.Insert.size()));
+  tavex::bench::CountItems(State, int64_t(in.Insert.size()));
 }
 
 template <class TPeer>
-void AddCase(const std::string& Case, const std::string& Peer, bool Sorted, TOperation Op) {
+void AddCase(const std::string& Case, const std::string& Peer, bool Sorted, TOperation Op, int Count = Keys()) {
   Pair<int64_t>(
-      Case, Peer, [=] { return Once<TIntegerPack>(Input(Sorted), Op); },
-      [=] { return Once<TPeer>(Input(Sorted), Op); },
-      [=](benchmark::State& State) { Timed<TIntegerPack>(State, Sorted, Op); },
-      [=](benchmark::State& State) { Timed<TPeer>(State, Sorted, Op); });
+      Case, Peer, [=] { return Once<TIntegerPack>(Input(Sorted, Count), Op); },
+      [=] { return Once<TPeer>(Input(Sorted, Count), Op); },
+      [=](benchmark::State& State) { Timed<TIntegerPack>(State, Input(Sorted, Count), Op); },
+      [=](benchmark::State& State) { Timed<TPeer>(State, Input(Sorted, Count), Op); });
 }
 
 }  // namespace
@@ -187,6 +189,10 @@ int main(int argc, char** argv) {
       AddCase<TPbds>(name, "pbds", sorted, o.Op);
       if (o.Multimap) AddCase<TMultimap>(name, "multimap", sorted, o.Op);
     }
+  }
+  for (const auto& [suffix, count] : {std::pair{"_1e4", Keys() / 100}, std::pair{"_1e5", Keys() / 10}}) {
+    AddCase<TPbds>(std::string("pack_insert_sorted") + suffix, "pbds", true, opInsert, count);
+    AddCase<TMultimap>(std::string("pack_insert_sorted") + suffix, "multimap", true, opInsert, count);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

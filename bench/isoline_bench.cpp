@@ -5,7 +5,8 @@
 // (GDAL writing its lines into an in-memory layer, ours filling polylines).
 // Both sides answer the number of grid edges that carry a vertex, over all
 // levels: marching squares and the triangles' ribs along the grid cross the
-// same edges (each once per level).
+// same edges (each once per level). Grids of 100 × 100, 316 × 316 and
+// 1000 × 1000 cells too; every row shows its time per grid cell.
 
 #include <gdal.h>
 #include <gdal_alg.h>
@@ -164,7 +165,7 @@ void Register(const std::string& Name, int N) {
         OGR_DS_Destroy(ds);
         return Answer(set);
       },
-      [get](benchmark::State& State) {
+      [get, N](benchmark::State& State) {
         TInput& in = get();
         for (auto _ : State) {
           TTriangulation::TIsolineList lines = in.Ours();
@@ -172,8 +173,9 @@ void Register(const std::string& Name, int N) {
           lines.clear();
           State.ResumeTiming();
         }
+        bench::CountItems(State, int64_t(N) * N);
       },
-      [get](benchmark::State& State) {
+      [get, N](benchmark::State& State) {
         TInput& in = get();
         for (auto _ : State) {
           OGRDataSourceH ds = in.Theirs();
@@ -181,6 +183,7 @@ void Register(const std::string& Name, int N) {
           OGR_DS_Destroy(ds);
           State.ResumeTiming();
         }
+        bench::CountItems(State, int64_t(N) * N);
       });
 }
 
@@ -188,7 +191,10 @@ void Register(const std::string& Name, int N) {
 }  // namespace tavex
 
 int main(int argc, char** argv) {
+  tavex::Register("isolines_100x100_100", tavex::bench::Size(100, 30));
+  tavex::Register("isolines_316x316_100", tavex::bench::Size(316, 45));
   tavex::Register("isolines_700x700_100", tavex::bench::Size(700, 60));
+  tavex::Register("isolines_1000x1000_100", tavex::bench::Size(1000, 80));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -5,11 +5,15 @@
 // forms) and Gauss-Krüger (a series start, checked) against PROJ's own. Each side answers
 // how many of its points agree with the other side within 1 mm (flat) or
 // 1e-8° (geographic), so the two are checked to agree point by point.
+// Gauss-Krüger and Mollweide also run on 10^4 and 10^5 points: every row
+// shows its time per point, so a cliff between the sizes shows.
 #include <proj.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_pairs.h"
@@ -83,6 +87,7 @@ void RegisterProjection(const std::string& Name, std::shared_ptr<TProjection> Ou
           Ours->Project(Count, Input->data(), Out.data());
           benchmark::DoNotOptimize(Out.data());
         }
+        bench::CountItems(State, Count);
       },
       [=](benchmark::State& State) {
         std::vector<TDoublePoint> Buffer;
@@ -91,6 +96,7 @@ void RegisterProjection(const std::string& Name, std::shared_ptr<TProjection> Ou
           ProjForward(Peer, Buffer);
           benchmark::DoNotOptimize(Buffer.data());
         }
+        bench::CountItems(State, Count);
       });
   if (!WithInverse) return;
   Pair<int>(
@@ -109,6 +115,7 @@ void RegisterProjection(const std::string& Name, std::shared_ptr<TProjection> Ou
           Ours->Unproject(Count, Flat->data(), Out.data());
           benchmark::DoNotOptimize(Out.data());
         }
+        bench::CountItems(State, Count);
       },
       [=](benchmark::State& State) {
         std::vector<TDoublePoint> Buffer;
@@ -117,7 +124,13 @@ void RegisterProjection(const std::string& Name, std::shared_ptr<TProjection> Ou
           ProjInverse(Peer, Buffer);
           benchmark::DoNotOptimize(Buffer.data());
         }
+        bench::CountItems(State, Count);
       });
+}
+
+// The sizes below the full one a row also runs at, named by their suffix.
+std::vector<std::pair<std::string, int>> SmallerSizes(int Full) {
+  return {{"_1e4", std::max(Full / 100, 10)}, {"_1e5", std::max(Full / 10, 100)}};
 }
 
 const bool Registered = [] {
@@ -129,6 +142,9 @@ const bool Registered = [] {
     P->SetCentralMeridian(27);
     RegisterProjection("tmerc", P, "+proj=tmerc +lon_0=27 +k_0=1 +ellps=WGS84", RandomGeographic(N, 24, 30, -80, 80),
                        true);
+    for (const auto& [Suffix, Smaller] : SmallerSizes(N))
+      RegisterProjection("tmerc" + Suffix, P, "+proj=tmerc +lon_0=27 +k_0=1 +ellps=WGS84",
+                         RandomGeographic(Smaller, 24, 30, -80, 80), true);
   }
   {
     auto P = std::make_shared<TConformalCylinderProjection>();
@@ -141,6 +157,9 @@ const bool Registered = [] {
     auto P = std::make_shared<TPointEllipticIsometricPseudocylinderProjection>();
     P->SetSphere(6370997);
     RegisterProjection("moll", P, "+proj=moll +R=6370997", RandomGeographic(N, -180, 180, -89, 89), true);
+    for (const auto& [Suffix, Smaller] : SmallerSizes(N))
+      RegisterProjection("moll" + Suffix, P, "+proj=moll +R=6370997", RandomGeographic(Smaller, -180, 180, -89, 89),
+                         true);
   }
   {
     auto P = std::make_shared<TLambertConformalConicProjection>();

@@ -2,15 +2,17 @@
 // linear split at 16 entries, filled one rectangle at a time (the same
 // algorithm family), and GEOS's STRtree (bulk loaded at its first query):
 // building (insertion plus the first flush, which packs the shapes into the
-// empty tree) of 1e5 and 1e6 random rectangles, the same rectangles inserted
-// one at a time into a tree in use, and 10,000 window queries on the built
-// 1e5 tree. Every side answers the number of hits, so the trees are checked
-// to agree.
+// empty tree) of 1e4, 1e5 and 1e6 random rectangles, the same rectangles
+// inserted one at a time into a tree in use, and 10,000 window queries on the
+// built trees of 1e4, 1e5 and 1e6 (the windows stay, so the hits grow with
+// the tree). Every side answers the number of hits, so the trees are checked
+// to agree; every row shows its time per rectangle or per query.
 #include <geos_c.h>
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <boost/iterator/function_output_iterator.hpp>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -120,12 +122,14 @@ void RegisterBuild(const std::string& Name, const std::string& OneByOneName, int
   auto rects = std::make_shared<std::vector<TModelRect>>(RandomRects(N, 1));
   auto boostRun = [rects](benchmark::State& State) {
     for (auto _ : State) benchmark::DoNotOptimize(BuildBoost(*rects));
+    bench::CountItems(State, int64_t(rects->size()));
   };
   Pair<int64_t>(
       OneByOneName, "boost_linear16", [rects] { return InsertTavexOneByOne(*rects); },
       [rects] { return BuildBoost(*rects); },
       [rects](benchmark::State& State) {
         for (auto _ : State) benchmark::DoNotOptimize(InsertTavexOneByOne(*rects));
+        bench::CountItems(State, int64_t(rects->size()));
       },
       boostRun);
   auto geos = std::make_shared<std::shared_ptr<TGeosInput>>();
@@ -135,6 +139,7 @@ void RegisterBuild(const std::string& Name, const std::string& OneByOneName, int
   };
   auto tavexRun = [rects](benchmark::State& State) {
     for (auto _ : State) benchmark::DoNotOptimize(BuildTavex(*rects));
+    bench::CountItems(State, int64_t(rects->size()));
   };
   Pair<int64_t>(
       Name, "boost_linear16", [rects] { return BuildTavex(*rects); }, [rects] { return BuildBoost(*rects); },
@@ -142,15 +147,17 @@ void RegisterBuild(const std::string& Name, const std::string& OneByOneName, int
   Pair<int64_t>(
       Name, "geos_strtree", [rects] { return BuildTavex(*rects); }, [geosInput] { return BuildGeos(geosInput()); },
       tavexRun,
-      [geosInput](benchmark::State& State) {
+      [geosInput, rects](benchmark::State& State) {
         const TGeosInput& input = geosInput();
         for (auto _ : State) benchmark::DoNotOptimize(BuildGeos(input));
+        bench::CountItems(State, int64_t(rects->size()));
       });
 }
 
-// The built trees and the query windows, made once outside the timing.
+// The built trees of N rectangles and the query windows, made once outside
+// the timing; the tree grown one at a time only where its row asks.
 struct TQueryFixture {
-  std::vector<TModelRect> Rects = RandomRects(bench::Size(100000, 2000), 1);
+  std::vector<TModelRect> Rects;
   std::vector<TModelRect> Windows = [] {
     std::mt19937 rng(2);
     std::uniform_real_distribution<double> pos(0, 100000), size(0, 1000);
@@ -167,16 +174,18 @@ struct TQueryFixture {
   GEOSSTRtree* Geos = nullptr;
   std::shared_ptr<TGeosInput> GeosRects, GeosWindows;
 
-  TQueryFixture() {
+  TQueryFixture(int N, bool OneByOne) : Rects(RandomRects(N, 1)) {
     for (auto& r : Rects) {
       Tavex.Insert(&r);
       Boost.insert({ToBox(r), &r});
     }
     Tavex.BoundsRect();
-    TavexOneByOne.Insert(&Rects[0]);
-    TavexOneByOne.BoundsRect();
-    for (auto& r : Rects) TavexOneByOne.Insert(&r);
-    TavexOneByOne.BoundsRect();
+    if (OneByOne) {
+      TavexOneByOne.Insert(&Rects[0]);
+      TavexOneByOne.BoundsRect();
+      for (auto& r : Rects) TavexOneByOne.Insert(&r);
+      TavexOneByOne.BoundsRect();
+    }
     GeosRects = GeosInput(Rects);
     GeosWindows = GeosInput(Windows);
     Geos = GEOSSTRtree_create_r(RTreeGeos(), 16);
@@ -205,43 +214,47 @@ struct TQueryFixture {
   }
 };
 
-TQueryFixture& Queries() {
-  static TQueryFixture fixture;
-  return fixture;
+// The fixture of a tree size, made at its rows' first check.
+std::function<TQueryFixture&()> Queries(int N, bool OneByOne) {
+  auto fixture = std::make_shared<std::unique_ptr<TQueryFixture>>();
+  return [fixture, N, OneByOne]() -> TQueryFixture& {
+    if (!*fixture) *fixture = std::make_unique<TQueryFixture>(N, OneByOne);
+    return **fixture;
+  };
 }
 
-void RegisterQueries() {
-  auto tavexRun = [](benchmark::State& State) {
-    for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryTavex());
+void RegisterQueries(const std::string& Name, int N, bool OneByOne) {
+  const auto queries = Queries(N, OneByOne);
+  auto timed = [queries](int64_t (TQueryFixture::*Query)()) {
+    return [queries, Query](benchmark::State& State) {
+      TQueryFixture& fixture = queries();
+      for (auto _ : State) benchmark::DoNotOptimize((fixture.*Query)());
+      bench::CountItems(State, int64_t(fixture.Windows.size()));
+    };
   };
   Pair<int64_t>(
-      "rtree_10000_window_queries_1e5", "boost_linear16", [] { return Queries().QueryTavex(); },
-      [] { return Queries().QueryBoost(); }, tavexRun, [](benchmark::State& State) {
-        for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryBoost());
-      });
+      Name, "boost_linear16", [queries] { return queries().QueryTavex(); }, [queries] { return queries().QueryBoost(); },
+      timed(&TQueryFixture::QueryTavex), timed(&TQueryFixture::QueryBoost));
+  if (OneByOne)
+    Pair<int64_t>(
+        Name + "_one_by_one", "boost_linear16", [queries] { return queries().QueryTavexOneByOne(); },
+        [queries] { return queries().QueryBoost(); }, timed(&TQueryFixture::QueryTavexOneByOne),
+        timed(&TQueryFixture::QueryBoost));
   Pair<int64_t>(
-      "rtree_10000_window_queries_1e5_one_by_one", "boost_linear16", [] { return Queries().QueryTavexOneByOne(); },
-      [] { return Queries().QueryBoost(); },
-      [](benchmark::State& State) {
-        for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryTavexOneByOne());
-      },
-      [](benchmark::State& State) {
-        for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryBoost());
-      });
-  Pair<int64_t>(
-      "rtree_10000_window_queries_1e5", "geos_strtree", [] { return Queries().QueryTavex(); },
-      [] { return Queries().QueryGeos(); }, tavexRun, [](benchmark::State& State) {
-        for (auto _ : State) benchmark::DoNotOptimize(Queries().QueryGeos());
-      });
+      Name, "geos_strtree", [queries] { return queries().QueryTavex(); }, [queries] { return queries().QueryGeos(); },
+      timed(&TQueryFixture::QueryTavex), timed(&TQueryFixture::QueryGeos));
 }
 
 }  // namespace
 }  // namespace tavex
 
 int main(int argc, char** argv) {
+  tavex::RegisterBuild("rtree_build_1e4", "rtree_insert_one_by_one_1e4", tavex::bench::Size(10000, 1000));
   tavex::RegisterBuild("rtree_build_1e5", "rtree_insert_one_by_one_1e5", tavex::bench::Size(100000, 2000));
   tavex::RegisterBuild("rtree_build_1e6", "rtree_insert_one_by_one_1e6", tavex::bench::Size(1000000, 5000));
-  tavex::RegisterQueries();
+  tavex::RegisterQueries("rtree_10000_window_queries_1e4", tavex::bench::Size(10000, 1000), false);
+  tavex::RegisterQueries("rtree_10000_window_queries_1e5", tavex::bench::Size(100000, 2000), true);
+  tavex::RegisterQueries("rtree_10000_window_queries_1e6", tavex::bench::Size(1000000, 5000), false);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -366,6 +366,7 @@ void RegisterConstrained(const std::string& Name, int N, int LineCount, int Outl
 }  // namespace tavex
 
 int main(int argc, char** argv) {
+  tavex::RegisterBuild("delaunay_1e4", tavex::bench::Size(10000, 1000));
   tavex::RegisterBuild("delaunay_1e5", tavex::bench::Size(100000, 2000));
   tavex::RegisterBuild("delaunay_1e6", tavex::bench::Size(1000000, 5000));
   tavex::RegisterConstrained("constrained_1e5", tavex::bench::Size(100000, 2000), tavex::bench::Size(1000, 50),

@@ -20,12 +20,12 @@ constexpr double kCylPi = 3.14159265358979323846;
 double CylClampLongitude(double Degrees) { return std::clamp(Degrees, -180.0, 180.0); }
 double CylClampLatitude(double Degrees) { return std::clamp(Degrees, -90.0, 90.0); }
 
-// The longitude difference from the central meridian in radians, clamped to
-// ±Limit, and the latitude in radians, clamped to ±π/2.
 // What the inverse asks of its answer: its image within a micrometre of the
 // given point, as the numeric inverse does.
 constexpr double kGaussKrugerInverseDistance = 1e-6;
 
+// The longitude difference from the central meridian in radians, clamped to
+// ±Limit, and the latitude in radians, clamped to ±π/2.
 void TransverseInputs(const TModelPoint& P, double CentralMeridian, double Limit, double& DLambda, double& Phi) {
   DLambda = std::clamp((P.X - CentralMeridian) * kRadiansPerDegree, -Limit, Limit);
   Phi = std::clamp(P.Y * kRadiansPerDegree, -kCylPi / 2, kCylPi / 2);
@@ -128,108 +128,66 @@ void TTransverseCylinderProjection::Project(int32_t PointNumber, const TModelPoi
 
 TGaussKrugerProjection::TGaussKrugerProjection() { FCentralMeridianUse = true; }
 
-void TGaussKrugerProjection::Project(int32_t PointNumber, const TModelPoint* ModelPoints, TFlatPoint* FlatPoints) {
-  const double K0 = GetCentralScale();
-  CheckEllipsoid();
-  const double A = FEllipsoidA, B = FEllipsoidB;
-  const double E2 = EccentricitySquared(A, B);
-  for (int32_t I = 0; I < PointNumber; ++I) {
+namespace {
+
+// The forward series of Gauss-Krüger with the constants of one call worked
+// out once. Written in sin φ and cos φ alone (tan φ and the multiple angles
+// of the meridian arc come from them): one sine-cosine pair per point.
+struct TGaussKrugerSeries {
+  TGaussKrugerSeries(const TGaussKrugerProjection& P, double K0)
+      : K0(K0), A(P.EllipsoidA()), E2(EccentricitySquared(P.EllipsoidA(), P.EllipsoidB())), Ep2(E2 / (1 - E2)),
+        CentralMeridian(P.CentralMeridian()), OriginX(P.OriginX()), OriginY(P.OriginY()),
+        Arc(P.EllipsoidA(), P.EllipsoidB()) {}
+
+  TFlatPoint operator()(const TModelPoint& Point) const {
     double L, Phi;
-    TransverseInputs(ModelPoints[I], FCentralMeridian, kCylPi / 4, L, Phi);
-    const double S = std::sin(Phi), C = std::cos(Phi), T = std::tan(Phi);
-    const double W2 = 1 - E2 * S * S;
-    const double N = A / std::sqrt(W2);
-    const double M = A * (1 - E2) / (W2 * std::sqrt(W2));
-    const double Eta2 = N / M - 1;
-    const double T2 = T * T;
-    const double Arc = MeridianArc(A, B, Phi / kRadiansPerDegree);
-    const double L2 = L * L, C2 = C * C;
+    TransverseInputs(Point, CentralMeridian, kCylPi / 4, L, Phi);
+    return At(L, Phi, std::sin(Phi), std::cos(Phi));
+  }
+
+  // The image of (L, Phi) in radians for a Newton step of the inverse, with
+  // S and C, the sine and cosine of Phi, at hand.
+  TFlatPoint Near(double L, double Phi, double S, double C) const {
+    if (std::fabs(L) <= kCylPi / 4 && std::fabs(Phi) <= kCylPi / 2) return At(L, Phi, S, C);
+    return (*this)({CentralMeridian + L / kRadiansPerDegree, Phi / kRadiansPerDegree});
+  }
+
+  // L and Phi within the clamps, S and C the sine and cosine of Phi.
+  TFlatPoint At(double L, double Phi, double S, double C) const {
+    const double S2 = S * S, C2 = C * C, SC2 = S2 * C2;
+    const double N = A / std::sqrt(1 - E2 * S2);
+    const double Eta2 = Ep2 * C2, Eta2C2 = Eta2 * C2;
+    const double L2 = L * L, L4 = L2 * L2;
     const double X = L * N * C *
-                     (1 + L2 * C2 * (1 - T2 + Eta2) / 6 +
-                      L2 * L2 * C2 * C2 * (5 - 18 * T2 + T2 * T2 + 14 * Eta2 - 58 * T2 * Eta2) / 120);
+                     (1 + L2 * (C2 - S2 + Eta2C2) / 6 +
+                      L4 * (5 * C2 * C2 - 18 * SC2 + S2 * S2 + 14 * Eta2C2 * C2 - 58 * SC2 * Eta2) / 120);
     // The northing carries its sixth-order term as well: without it the
     // series is 2.5 mm off 3° from the central meridian.
-    const double Y = Arc + L2 * N * S * C / 2 + L2 * L2 * N * S * C * C2 * (5 - T2 + 9 * Eta2 + 4 * Eta2 * Eta2) / 24 +
-                     L2 * L2 * L2 * N * S * C * C2 * C2 * (61 - 58 * T2 + T2 * T2 + 270 * Eta2 - 330 * T2 * Eta2) / 720;
-    FlatPoints[I] = {K0 * X + OriginX(), K0 * Y + OriginY()};
+    const double NSC = N * S * C;
+    const double Y = Arc.At(Phi, S, C) + L2 * NSC / 2 +
+                     L4 * NSC * (5 * C2 - S2 + 9 * Eta2C2 + 4 * Eta2 * Eta2C2) / 24 +
+                     L4 * L2 * NSC * (61 * C2 * C2 - 58 * SC2 + S2 * S2 + 270 * Eta2C2 * C2 - 330 * SC2 * Eta2) / 720;
+    return {K0 * X + OriginX, K0 * Y + OriginY};
   }
-}
 
-void TGaussKrugerProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) {
-  const double K0 = GetCentralScale();
-  CheckEllipsoid();
-  const double A = FEllipsoidA, B = FEllipsoidB;
-  const double E2 = EccentricitySquared(A, B), Ep2 = E2 / (1 - E2);
-  const double N = (A - B) / (A + B), N2 = N * N, N3 = N2 * N, N4 = N2 * N2;
-  const double Rectifying = A * (1 + N2 / 4 + N4 / 64) / (1 + N);
-  const double D1 = 3 * N / 2 - 27 * N3 / 32, D2 = 21 * N2 / 16 - 55 * N4 / 32, D3 = 151 * N3 / 96,
-               D4 = 1097 * N4 / 512;
-  for (int32_t I = 0; I < PointNumber; ++I) {
-    const TFlatPoint F = FlatPoints[I];
-    const double X = (F.X - OriginX()) / K0, Mu = (F.Y - OriginY()) / K0 / Rectifying;
-    TModelPoint Start{NAN, NAN};
-    if (std::fabs(Mu) < kCylPi / 2) {
-      // The footpoint latitude, then the series in x / N back to the point.
-      // sin 2kμ by the multiple-angle recurrence: one sine and one cosine.
-      const double S2 = std::sin(2 * Mu), C2 = std::cos(2 * Mu);
-      const double S4 = 2 * S2 * C2, C4 = C2 * C2 - S2 * S2;
-      const double S6 = S4 * C2 + C4 * S2, S8 = 2 * S4 * C4;
-      const double Phi1 = Mu + D1 * S2 + D2 * S4 + D3 * S6 + D4 * S8;
-      const double S = std::sin(Phi1), C = std::cos(Phi1), T = std::tan(Phi1), T2 = T * T;
-      const double W = 1 - E2 * S * S;
-      const double N1 = A / std::sqrt(W), R1 = A * (1 - E2) / (W * std::sqrt(W));
-      const double Cc = Ep2 * C * C, D = X / N1, Dd = D * D;
-      const double Phi = Phi1 - N1 * T / R1 *
-                                    (Dd / 2 - (5 + 3 * T2 + 10 * Cc - 4 * Cc * Cc - 9 * Ep2) * Dd * Dd / 24 +
-                                     (61 + 90 * T2 + 298 * Cc + 45 * T2 * T2 - 252 * Ep2 - 3 * Cc * Cc) * Dd * Dd * Dd / 720);
-      const double Lambda =
-          (D - (1 + 2 * T2 + Cc) * Dd * D / 6 + (5 - 2 * Cc + 28 * T2 - 3 * Cc * Cc + 8 * Ep2 + 24 * T2 * T2) * Dd * Dd * D / 120) /
-          C;
-      Start = {FCentralMeridian + Lambda / kRadiansPerDegree, Phi / kRadiansPerDegree};
-      // Checked against this class's forward series, and where the two
-      // series differ by more than a micrometre, one Newton step with the
-      // conformal map's Jacobian (scale k, grid convergence γ).
-      TFlatPoint Image;
-      Project(1, &Start, &Image);
-      if (std::hypot(Image.X - F.X, Image.Y - F.Y) <= kGaussKrugerInverseDistance) {
-        ModelPoints[I] = Start;
-        continue;
-      }
-      const double L = (Start.X - FCentralMeridian) * kRadiansPerDegree, P = Start.Y * kRadiansPerDegree;
-      const double SP = std::sin(P), CP = std::cos(P), WP = 1 - E2 * SP * SP;
-      const double Eta2 = Ep2 * CP * CP, LC2 = L * L * CP * CP;
-      const double Gamma = L * SP * (1 + LC2 * (1 + 3 * Eta2 + 2 * Eta2 * Eta2) / 3);
-      const double K = K0 * (1 + LC2 * (1 + Eta2) / 2);
-      const double East = A / std::sqrt(WP) * CP * kRadiansPerDegree;                // per degree of longitude
-      const double North = A * (1 - E2) / (WP * std::sqrt(WP)) * kRadiansPerDegree;  // per degree of latitude
-      const double CG = K * std::cos(Gamma), SG = K * std::sin(Gamma);
-      const double J11 = CG * East, J12 = -SG * North, J21 = SG * East, J22 = CG * North;
-      const double Det = J11 * J22 - J12 * J21, RX = F.X - Image.X, RY = F.Y - Image.Y;
-      const TModelPoint Next{Start.X + (J22 * RX - J12 * RY) / Det, Start.Y + (J11 * RY - J21 * RX) / Det};
-      if (std::fabs(Next.X) <= 180 && std::fabs(Next.Y) <= 90) {
-        Project(1, &Next, &Image);
-        if (std::hypot(Image.X - F.X, Image.Y - F.Y) <= kGaussKrugerInverseDistance) {
-          ModelPoints[I] = Next;
-          continue;
-        }
-        Start = Next;
-      }
-    }
-    ModelPoints[I] = UnprojectFrom(F, Start);
+  double K0, A, E2, Ep2, CentralMeridian, OriginX, OriginY;
+  TMeridianArcSeries Arc;
+};
+
+// Krüger's series in the third flattening with the constants of one call.
+struct TWideGaussKrugerSeries {
+  explicit TWideGaussKrugerSeries(const TGaussKrugerProjection& P)
+      : CentralMeridian(P.CentralMeridian()), OriginX(P.OriginX()), OriginY(P.OriginY()) {
+    const double A = P.EllipsoidA(), B = P.EllipsoidB();
+    const double N = (A - B) / (A + B), N2 = N * N, N3 = N2 * N;
+    Beta1 = 2 * N - 2 * N2 / 3 - 4 * N3 / 3, Beta2 = 5 * N2 / 3 - 16 * N3 / 15, Beta3 = 26 * N3 / 15;
+    Alpha1 = N / 2 - 2 * N2 / 3 + 5 * N3 / 16, Alpha2 = 13 * N2 / 48 - 3 * N3 / 5, Alpha3 = 61 * N3 / 240;
+    Scale = A * (1 + N2 / 4 + N2 * N2 / 64) / (1 + N);
   }
-}
 
-void TWideGaussKrugerProjection::Project(int32_t PointNumber, const TModelPoint* ModelPoints,
-                                         TFlatPoint* FlatPoints) {
-  CheckEllipsoid();
-  const double A = FEllipsoidA, B = FEllipsoidB;
-  const double N = (A - B) / (A + B), N2 = N * N, N3 = N2 * N;
-  const double Beta1 = 2 * N - 2 * N2 / 3 - 4 * N3 / 3, Beta2 = 5 * N2 / 3 - 16 * N3 / 15, Beta3 = 26 * N3 / 15;
-  const double Alpha1 = N / 2 - 2 * N2 / 3 + 5 * N3 / 16, Alpha2 = 13 * N2 / 48 - 3 * N3 / 5, Alpha3 = 61 * N3 / 240;
-  const double Scale = A * (1 + N2 / 4 + N2 * N2 / 64) / (1 + N);
-  for (int32_t I = 0; I < PointNumber; ++I) {
+  TFlatPoint operator()(const TModelPoint& Point) const {
     double L, Phi;
-    TransverseInputs(ModelPoints[I], FCentralMeridian, kCylPi / 3, L, Phi);
+    TransverseInputs(Point, CentralMeridian, kCylPi / 3, L, Phi);
     const double Chi = Phi - Beta1 * std::sin(2 * Phi) + Beta2 * std::sin(4 * Phi) - Beta3 * std::sin(6 * Phi);
     const double Xi = std::atan(std::tan(Chi) / std::cos(L));
     const double U = std::sin(L) * std::cos(Chi);
@@ -237,13 +195,142 @@ void TWideGaussKrugerProjection::Project(int32_t PointNumber, const TModelPoint*
     const double Sh2 = 2 * U / (1 - U * U), Ch2 = (1 + U * U) / (1 - U * U);
     const double Sh4 = 2 * Sh2 * Ch2, Ch4 = Ch2 * Ch2 + Sh2 * Sh2;
     const double Sh6 = Sh4 * Ch2 + Ch4 * Sh2, Ch6 = Ch4 * Ch2 + Sh4 * Sh2;
-    FlatPoints[I] = {Scale * (Eta + Alpha1 * std::cos(2 * Xi) * Sh2 + Alpha2 * std::cos(4 * Xi) * Sh4 +
-                              Alpha3 * std::cos(6 * Xi) * Sh6) +
-                         OriginX(),
-                     Scale * (Xi + Alpha1 * std::sin(2 * Xi) * Ch2 + Alpha2 * std::sin(4 * Xi) * Ch4 +
-                              Alpha3 * std::sin(6 * Xi) * Ch6) +
-                         OriginY()};
+    return {Scale * (Eta + Alpha1 * std::cos(2 * Xi) * Sh2 + Alpha2 * std::cos(4 * Xi) * Sh4 +
+                     Alpha3 * std::cos(6 * Xi) * Sh6) +
+                OriginX,
+            Scale * (Xi + Alpha1 * std::sin(2 * Xi) * Ch2 + Alpha2 * std::sin(4 * Xi) * Ch4 +
+                     Alpha3 * std::sin(6 * Xi) * Ch6) +
+                OriginY};
   }
+
+  TFlatPoint Near(double L, double Phi, double, double) const {
+    return (*this)({CentralMeridian + L / kRadiansPerDegree, Phi / kRadiansPerDegree});
+  }
+
+  double CentralMeridian, OriginX, OriginY;
+  double Beta1, Beta2, Beta3, Alpha1, Alpha2, Alpha3, Scale;
+};
+
+bool WithinInverseDistance(const TFlatPoint& Image, const TFlatPoint& F) {
+  const double DX = Image.X - F.X, DY = Image.Y - F.Y;
+  return DX * DX + DY * DY <= kGaussKrugerInverseDistance * kGaussKrugerInverseDistance;
+}
+
+// The sine and cosine of an angle moved by D from their values S and C, by
+// the series of sin D and cos D (exact to the last place for |D| < 0.05).
+void TurnSmall(double& S, double& C, double D) {
+  const double D2 = D * D;
+  const double SinD = D * (1 - D2 / 6 * (1 - D2 / 20 * (1 - D2 / 42 * (1 - D2 / 72))));
+  const double CosD = 1 - D2 / 2 * (1 - D2 / 12 * (1 - D2 / 30 * (1 - D2 / 56)));
+  const double S0 = S;
+  S = S0 * CosD + C * SinD;
+  C = C * CosD - S0 * SinD;
+}
+
+// The inverse of a Gauss-Krüger forward series. The footpoint-latitude
+// series gives the first guess, one Newton step with the conformal map's
+// Jacobian (scale k, grid convergence γ) moves it onto the forward series,
+// and the answer stands only when Forward takes it within a micrometre of
+// the given point; the numeric inverse goes on from there when it does not.
+// The guess and its step take one sine-cosine pair: those of the footpoint
+// and of the guess follow from sin μ and cos μ by small turns.
+template <class TForward>
+void GaussKrugerInverse(TGaussKrugerProjection& P, const TForward& Forward, double K0, int32_t PointNumber,
+                        const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) {
+  constexpr double kDegreesPerRadian = 1 / kRadiansPerDegree;
+  const double A = P.EllipsoidA(), B = P.EllipsoidB();
+  const double E2 = EccentricitySquared(A, B), Ep2 = E2 / (1 - E2), OneMinusE2 = 1 - E2;
+  const double N = (A - B) / (A + B), N2 = N * N, N3 = N2 * N, N4 = N2 * N2;
+  const double Rectifying = A * (1 + N2 / 4 + N4 / 64) / (1 + N);
+  const double D1 = 3 * N / 2 - 27 * N3 / 32, D2 = 21 * N2 / 16 - 55 * N4 / 32, D3 = 151 * N3 / 96,
+               D4 = 1097 * N4 / 512;
+  const double InvK0 = 1 / K0, MuPerMetre = 1 / (K0 * Rectifying), InvA = 1 / A, InvOneMinusE2 = 1 / OneMinusE2;
+  const double CentralMeridian = P.CentralMeridian(), OriginX = P.OriginX(), OriginY = P.OriginY();
+  for (int32_t I = 0; I < PointNumber; ++I) {
+    const TFlatPoint F = FlatPoints[I];
+    const double X = (F.X - OriginX) * InvK0, Mu = (F.Y - OriginY) * MuPerMetre;
+    TModelPoint Start{NAN, NAN};
+    if (std::fabs(Mu) < kCylPi / 2) {
+      // The footpoint latitude by sin 2kμ (multiple-angle recurrence), then
+      // the series in x / N back to the point.
+      double S = std::sin(Mu), C = std::cos(Mu);
+      const double S2 = 2 * S * C, C2 = (C - S) * (C + S);
+      const double S4 = 2 * S2 * C2, C4 = (C2 - S2) * (C2 + S2);
+      const double S6 = S4 * C2 + C4 * S2, S8 = 2 * S4 * C4;
+      const double Footpoint = D1 * S2 + D2 * S4 + D3 * S6 + D4 * S8, Phi1 = Mu + Footpoint;
+      TurnSmall(S, C, Footpoint);
+      const double InvC = 1 / C, T = S * InvC, T2 = T * T;
+      const double W = 1 - E2 * S * S;
+      const double Cc = Ep2 * C * C, D = X * std::sqrt(W) * InvA, Dd = D * D;
+      // N / R at the footpoint is W / (1 - e²).
+      const double Phi = Phi1 - T * W * InvOneMinusE2 *
+                                    (Dd / 2 - (5 + 3 * T2 + 10 * Cc - 4 * Cc * Cc - 9 * Ep2) * Dd * Dd / 24 +
+                                     (61 + 90 * T2 + 298 * Cc + 45 * T2 * T2 - 252 * Ep2 - 3 * Cc * Cc) * Dd * Dd * Dd / 720);
+      const double L =
+          (D - (1 + 2 * T2 + Cc) * Dd * D / 6 + (5 - 2 * Cc + 28 * T2 - 3 * Cc * Cc + 8 * Ep2 + 24 * T2 * T2) * Dd * Dd * D / 120) *
+          InvC;
+      Start = {CentralMeridian + L * kDegreesPerRadian, Phi * kDegreesPerRadian};
+      // The guess's latitude lies within a small turn of the footpoint's
+      // inside the zone; far beyond it the library's sine and cosine.
+      const double Turn = Phi - Phi1;
+      if (std::fabs(Turn) < 0.05) {
+        TurnSmall(S, C, Turn);
+      } else {
+        S = std::sin(Phi);
+        C = std::cos(Phi);
+      }
+      const TFlatPoint Image = Forward.Near(L, Phi, S, C);
+      const double WQ = 1 - E2 * S * S, RootWQ = std::sqrt(WQ);
+      const double Eta2 = Ep2 * C * C, LC2 = L * L * C * C;
+      const double Gamma = L * S * (1 + LC2 * (1 + 3 * Eta2 + 2 * Eta2 * Eta2) / 3), G2 = Gamma * Gamma;
+      const double SinG = Gamma * (1 - G2 / 6 * (1 - G2 / 20 * (1 - G2 / 42 * (1 - G2 / 72))));
+      const double CosG = 1 - G2 / 2 * (1 - G2 / 12 * (1 - G2 / 30 * (1 - G2 / 56)));
+      const double K = K0 * (1 + LC2 * (1 + Eta2) / 2);
+      // The Jacobian is k turned by γ times the lengths of a degree east
+      // (N cos φ) and north (M): its inverse turns back and divides.
+      const double PerEast = RootWQ / (K * A * C * kRadiansPerDegree);
+      const double PerNorth = WQ * RootWQ * InvOneMinusE2 / (K * A * kRadiansPerDegree);
+      const double RX = F.X - Image.X, RY = F.Y - Image.Y;
+      const TModelPoint Next{Start.X + (CosG * RX + SinG * RY) * PerEast,
+                             Start.Y + (CosG * RY - SinG * RX) * PerNorth};
+      if (std::fabs(Next.X) <= 180 && std::fabs(Next.Y) <= 90) {
+        if (WithinInverseDistance(Forward(Next), F)) {
+          ModelPoints[I] = Next;
+          continue;
+        }
+        Start = Next;
+      }
+    }
+    ModelPoints[I] = P.UnprojectFrom(F, Start);
+  }
+}
+
+}  // namespace
+
+void TGaussKrugerProjection::Project(int32_t PointNumber, const TModelPoint* ModelPoints, TFlatPoint* FlatPoints) {
+  const double K0 = GetCentralScale();
+  CheckEllipsoid();
+  const TGaussKrugerSeries Forward(*this, K0);
+  for (int32_t I = 0; I < PointNumber; ++I) FlatPoints[I] = Forward(ModelPoints[I]);
+}
+
+void TGaussKrugerProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) {
+  const double K0 = GetCentralScale();
+  CheckEllipsoid();
+  GaussKrugerInverse(*this, TGaussKrugerSeries(*this, K0), K0, PointNumber, FlatPoints, ModelPoints);
+}
+
+void TWideGaussKrugerProjection::Project(int32_t PointNumber, const TModelPoint* ModelPoints,
+                                         TFlatPoint* FlatPoints) {
+  CheckEllipsoid();
+  const TWideGaussKrugerSeries Forward(*this);
+  for (int32_t I = 0; I < PointNumber; ++I) FlatPoints[I] = Forward(ModelPoints[I]);
+}
+
+void TWideGaussKrugerProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints,
+                                           TModelPoint* ModelPoints) {
+  CheckEllipsoid();
+  GaussKrugerInverse(*this, TWideGaussKrugerSeries(*this), GetCentralScale(), PointNumber, FlatPoints, ModelPoints);
 }
 
 // ---------------------------------------------------------------------------

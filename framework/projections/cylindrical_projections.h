@@ -49,6 +49,7 @@ class TWideGaussKrugerProjection : public TGaussKrugerProjection {
 
  public:
   void Project(int32_t PointNumber, const TModelPoint* ModelPoints, TFlatPoint* FlatPoints) override;
+  void Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) override;
 };
 
 class TUTMProjection : public TGaussKrugerProjection {

@@ -53,14 +53,18 @@ double AuthalicFunction(double A, double B, double Lat) {
   return B * B / 2 * (S / (1 - E * E * S * S) + std::atanh(E * S) / E);
 }
 
+TMeridianArcSeries::TMeridianArcSeries(double A, double B) {
+  const double N = CheckedRatio(A - B, A + B);
+  const double N2 = N * N, N3 = N2 * N, N4 = N2 * N2, R = A / (1 + N);
+  K0 = R * (1 + N2 / 4 + N4 / 64);
+  K2 = R * (1.5 * N - 3.0 / 16 * N3);
+  K4 = R * (15.0 / 16 * N2 - 15.0 / 64 * N4);
+  K6 = R * 35.0 / 48 * N3;
+}
+
 double MeridianArc(double A, double B, double Lat) {
   const double Phi = Lat * kGeodesyDegree;
-  const double N = CheckedRatio(A - B, A + B);
-  const double N2 = N * N, N3 = N2 * N, N4 = N2 * N2;
-  return A / (1 + N) *
-         ((1 + N2 / 4 + N4 / 64) * Phi - (1.5 * N - 3.0 / 16 * N3) * std::sin(2 * Phi) +
-          (15.0 / 16 * N2 - 15.0 / 64 * N4) * std::sin(4 * Phi) -
-          35.0 / 48 * N3 * std::sin(6 * Phi));
+  return TMeridianArcSeries(A, B).At(Phi, std::sin(Phi), std::cos(Phi));
 }
 
 void PoleTransform(double& Z, double& Azimuth, double Lon, double Lat, double PoleLon,

@@ -20,6 +20,18 @@ double AuthalicFunction(double A, double B, double Lat);
 // Length of the meridian from the equator to Lat (Helmert's series in the
 // third flattening).
 double MeridianArc(double A, double B, double Lat);
+// The same series with its coefficients worked out once, for a loop over
+// many points that has the sine and cosine of each latitude at hand.
+struct TMeridianArcSeries {
+  TMeridianArcSeries(double A, double B);
+  // Phi in radians, S and C its sine and cosine.
+  double At(double Phi, double S, double C) const {
+    const double S2 = 2 * S * C, C2 = (C - S) * (C + S);
+    const double S4 = 2 * S2 * C2, C4 = (C2 - S2) * (C2 + S2), S6 = S4 * C2 + C4 * S2;
+    return K0 * Phi - K2 * S2 + K4 * S4 - K6 * S6;
+  }
+  double K0, K2, K4, K6;
+};
 
 // Angular distance Z (radians) of (Lon, Lat) from the pole point and its
 // azimuth (radians, clockwise from north, in (−π, π]). K is the ellipsoid
