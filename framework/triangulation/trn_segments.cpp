@@ -150,8 +150,23 @@ struct TTriangulation::TSegmentWork {
   };
   std::vector<TCrossing> Crossings;
   std::vector<TTrnTriangle*> Crossed;
-  std::vector<std::pair<TTrnNode*, TTrnNode*>> Edges;
-  std::vector<TTrnNode*> Left, Right;
+  // A node of a chain bounding the crossed triangles, with the outside
+  // neighbour and rib of its edge from the node before it (OuterIndex: that
+  // edge's place in Outer when known); paired entries share a Link instead.
+  struct TChainEntry {
+    TTrnNode* Node;
+    TTrnTriangle* Outer;
+    TTrnRib* Rib;
+    int32_t OuterIndex;
+    int32_t Link;
+  };
+  std::vector<TChainEntry> Left, Right;
+  struct TPendingLink {
+    int32_t Link;
+    TTrnTriangle* Triangle;
+    int32_t Index;
+  };
+  std::vector<TPendingLink> Pending;
 };
 
 void TTriangulation::QueueSegment(const std::vector<TTrnFigure*>& Figures, TTrnNode* A, TTrnNode* B, bool WithoutZ,
@@ -206,6 +221,8 @@ void TTriangulation::MakeHardEdge(TTrnTriangle* T, int32_t I, bool Smooth, const
 void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool Hard,
                                    const std::vector<TTrnFigure*>& Figures) {
   TSegmentWork& w = *FSegmentWork;
+  using TChainEntry = TSegmentWork::TChainEntry;
+  using TPendingLink = TSegmentWork::TPendingLink;
   const int64_t guard = int64_t(FTriangles->Count()) * 3 + 16;
   TTrnTriangle* T = nullptr;
   auto left = [&](TTrnNode* V) { return IsClockwise(Q, P, V); };
@@ -252,42 +269,72 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
     // 4.
     if (!AreOnOppositeSides(v1, v2, P, Q)) SRaiseInternal();
     // 5. The walk across the crossed triangles up to the first node F on
-    // the line.
+    // the line, gathering the chains of nodes that bound them on either
+    // side, each node with the outside neighbour and rib of its edge from
+    // the node before it. The crossed triangles carry a stamp meanwhile: an
+    // outside neighbour that was crossed itself means the edge lies inside
+    // the cavity, and its two chain entries are paired instead.
     w.Crossings.clear();
     w.Crossed.clear();
-    w.Edges.clear();
     w.Left.clear();
     w.Right.clear();
-    w.Crossed.push_back(T);
+    FSearchCounter += 2;
+    const int32_t stamp = int32_t(FSearchCounter & 0x7FFFFFFF) | 1;
+    int32_t pairs = 0;
+    auto cross = [&](TTrnTriangle* C) {
+      C->SetTag(stamp);
+      w.Crossed.push_back(C);
+    };
+    auto enter = [&](std::vector<TChainEntry>& Chain, TTrnNode* V, TTrnTriangle* Owner, size_t K) {
+      TTrnTriangle* o = Owner->T[K];
+      TChainEntry& e = Chain.emplace_back(TChainEntry{V, o, Owner->R[K], -1, -1});
+      if (!o || o->Tag() != stamp) return;
+      auto it = std::find_if(Chain.rbegin() + 1, Chain.rend(), [&](const TChainEntry& X) { return X.Outer == Owner; });
+      if (it == Chain.rend()) SRaiseInternal();
+      it->Outer = e.Outer = nullptr;
+      it->Link = e.Link = pairs++;
+    };
+    cross(T);
+    w.Left.push_back({P, nullptr, nullptr, -1, -1});
+    w.Right.push_back({P, nullptr, nullptr, -1, -1});
+    enter(w.Left, v1, T, SMod3(E + 2));
+    enter(w.Right, v2, T, SMod3(E + 1));
     TTrnTriangle* cur = T;
     int32_t e = E;
     TTrnNode* F = nullptr;
+    // The ends of the crossed edge on the left and on the right.
+    TTrnNode* l = v1;
+    TTrnNode* r = v2;
     for (int64_t s = 0;; ++s) {
       if (s > guard) SRaiseInternal();
-      TTrnNode* a = cur->P[SMod3(e + 1)];
-      TTrnNode* b = cur->P[SMod3(e + 2)];
       TTrnTriangle* n = cur->T[SMod3(e)];
       if (!n) SRaiseInternal();
-      if (Hard || cur->R[SMod3(e)]) w.Crossings.push_back({cur->R[SMod3(e)], a, b, w.Edges.size()});
-      w.Edges.push_back({a, b});
-      TTrnNode* l = left(a) ? a : b;
-      TTrnNode* r = l == a ? b : a;
-      if (w.Left.empty() || w.Left.back() != l) w.Left.push_back(l);
-      if (w.Right.empty() || w.Right.back() != r) w.Right.push_back(r);
+      if (Hard || cur->R[SMod3(e)]) w.Crossings.push_back({cur->R[SMod3(e)], cur->P[SMod3(e + 1)], cur->P[SMod3(e + 2)], w.Crossed.size() - 1});
       const int32_t j = SIndexOfNeighbour(n, cur);
       if (j < 0) SRaiseInternal();
       TTrnNode* x = n->P[size_t(j)];
-      w.Crossed.push_back(n);
+      cross(n);
+      // The crossed edge runs the other way round in N.
+      const size_t il = n->P[SMod3(j + 1)] == l ? SMod3(j + 1) : SMod3(j + 2);
+      const size_t ir = il == SMod3(j + 1) ? SMod3(j + 2) : SMod3(j + 1);
       if (IsCollinear(P, Q, x)) {
         F = x;
+        enter(w.Left, F, n, ir);
+        enter(w.Right, F, n, il);
         break;
       }
-      // The next crossed edge joins X with the end of the crossed edge on
-      // the other side of the line.
-      TTrnNode* w1 = n->P[SMod3(j + 1)];
-      e = left(x) == left(w1) ? j + 1 : j + 2;
+      if (left(x)) {
+        enter(w.Left, x, n, ir);
+        e = int32_t(il);
+        l = x;
+      } else {
+        enter(w.Right, x, n, il);
+        e = int32_t(ir);
+        r = x;
+      }
       cur = n;
     }
+    for (TTrnTriangle* c : w.Crossed) c->SetTag(0);
     if (!F || F == P) SRaiseInternal();
     // 6. Routing through a node close beside the line.
     if (FLinePrecision > 0) {
@@ -309,8 +356,8 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
             best = V;
           }
         };
-        for (TTrnNode* v : w.Left) consider(v);
-        for (TTrnNode* v : w.Right) consider(v);
+        for (size_t k = 1; k + 1 < w.Left.size(); ++k) consider(w.Left[k].Node);
+        for (size_t k = 1; k + 1 < w.Right.size(); ++k) consider(w.Right[k].Node);
         if (best) {
           QueueSegment(Figures, P, best, false, Smooth, false);
           QueueSegment(Figures, best, F, false, Smooth, false);
@@ -321,56 +368,90 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
       }
     }
     if (w.Crossings.empty()) {
-      // 7. The crossed edges turned away by flips until P–F is an edge
-      // (each convex quadrangle's diagonal flipped, a new diagonal still
-      // crossing the line going back into the queue).
-      auto findEdge = [&](TTrnNode* A, TTrnNode* B, int32_t& I) -> TTrnTriangle* {
-        for (TTrnTriangle* t : w.Crossed) {
-          int32_t ia = -1, ib = -1;
-          for (int32_t k = 0; k < 3; ++k) {
-            if (t->P[size_t(k)] == A) ia = k;
-            if (t->P[size_t(k)] == B) ib = k;
+      // 7. Each side's cavity re-triangulated by cutting ears off its chain
+      // from the P end, in the records of the crossed triangles.
+      size_t spare = w.Crossed.size();
+      w.Pending.clear();
+      // Edge K of the new triangle C is the chain edge A–B of entry X.
+      auto take = [&](TTrnTriangle* C, size_t K, const TChainEntry& X, TTrnNode* A, TTrnNode* B) {
+        C->T[K] = X.Outer;
+        C->R[K] = X.Rib;
+        if (X.Outer) {
+          size_t back = size_t(X.OuterIndex);
+          if (X.OuterIndex < 0) {
+            back = 0;
+            while (back < 3 && (X.Outer->P[back] == A || X.Outer->P[back] == B)) ++back;
+            if (back == 3) SRaiseInternal();
           }
-          if (ia >= 0 && ib >= 0) {
-            I = 3 - ia - ib;
-            return t;
-          }
+          X.Outer->T[back] = C;
+        } else if (X.Link >= 0) {
+          w.Pending.push_back({X.Link, C, int32_t(K)});
         }
-        return nullptr;
       };
-      std::deque<std::pair<TTrnNode*, TTrnNode*>> queue(w.Edges.begin(), w.Edges.end());
-      size_t stall = 0;
-      while (!queue.empty()) {
-        auto [a, b] = queue.front();
-        queue.pop_front();
-        int32_t i = 0;
-        TTrnTriangle* t1 = findEdge(a, b, i);
-        if (!t1) SRaiseInternal();
-        TTrnTriangle* t2 = t1->T[size_t(i)];
-        const int32_t j = t2 ? SIndexOfNeighbour(t2, t1) : -1;
-        if (j < 0) SRaiseInternal();
-        TTrnNode* c = t1->P[size_t(i)];
-        TTrnNode* d = t2->P[size_t(j)];
-        if (!FlipEdge(t1, t2, false)) {
-          queue.push_back({a, b});
-          if (++stall > queue.size() + 1) SRaiseInternal();
-          continue;
+      auto reduce = [&](std::vector<TChainEntry>& Chain, bool LeftSide) {
+        size_t top = 1;
+        for (size_t k = 2; k < Chain.size(); ++k) {
+          TChainEntry c = Chain[k];
+          while (top >= 1 && (LeftSide ? IsClockwise(Chain[top - 1].Node, Chain[top].Node, c.Node)
+                                       : IsClockwise(Chain[top - 1].Node, c.Node, Chain[top].Node))) {
+            if (spare == 0) SRaiseInternal();
+            TTrnTriangle* t = w.Crossed[--spare];
+            const TChainEntry& a = Chain[top - 1];
+            const TChainEntry& b = Chain[top];
+            // Left: (a, b, c); right: (a, c, b); the edge a–c is new and
+            // stands as c's outside edge from now on.
+            const size_t ab = LeftSide ? 2 : 1, ac = LeftSide ? 1 : 2;
+            t->P = LeftSide ? TTrnNodeTriple{a.Node, b.Node, c.Node} : TTrnNodeTriple{a.Node, c.Node, b.Node};
+            take(t, 0, c, b.Node, c.Node);
+            take(t, ab, b, a.Node, b.Node);
+            t->T[ac] = nullptr;
+            t->R[ac] = nullptr;
+            c = {c.Node, t, nullptr, int32_t(ac), -1};
+            --top;
+          }
+          Chain[++top] = c;
         }
-        stall = 0;
-        if (c != P && c != F && d != P && d != F && AreOnOppositeSides(P, F, c, d)) queue.push_back({c, d});
+        Chain.resize(top + 1);
+        if (Chain.size() != 2 || Chain[1].OuterIndex < 0 || !Chain[1].Outer) SRaiseInternal();
+      };
+      reduce(w.Left, true);
+      reduce(w.Right, false);
+      if (spare != 0) SRaiseInternal();
+      const TChainEntry& lf = w.Left[1];
+      const TChainEntry& rf = w.Right[1];
+      lf.Outer->T[size_t(lf.OuterIndex)] = rf.Outer;
+      rf.Outer->T[size_t(rf.OuterIndex)] = lf.Outer;
+      std::sort(w.Pending.begin(), w.Pending.end(),
+                [](const TPendingLink& A, const TPendingLink& B) { return A.Link < B.Link; });
+      if (w.Pending.size() % 2) SRaiseInternal();
+      for (size_t k = 0; k < w.Pending.size(); k += 2) {
+        const TPendingLink& a = w.Pending[k];
+        const TPendingLink& b = w.Pending[k + 1];
+        if (a.Link != b.Link) SRaiseInternal();
+        a.Triangle->T[size_t(a.Index)] = b.Triangle;
+        b.Triangle->T[size_t(b.Index)] = a.Triangle;
       }
-      int32_t i = 0;
-      TTrnTriangle* t = findEdge(P, F, i);
-      if (!t) SRaiseInternal();
-      MakeHardEdge(t, i, Smooth, Figures);
+      TTrnTriangle* last = lf.Outer;
+      MakeHardEdge(last, lf.OuterIndex, Smooth, Figures);
+      bool flipped = false;
       if (!w.NoDelone)
-        for (size_t k = 0; k < w.Crossed.size(); ++k) {
-          TTrnTriangle* c = w.Crossed[k];
-          for (int32_t m = 0; m < 3; ++m)
-            if (c->T[size_t(m)] && LegalizeEdge(c, c->T[size_t(m)])) break;
-        }
+        for (TTrnTriangle* c : w.Crossed)
+          for (size_t m = 0; m < 3; ++m)
+            if (c->T[m] && LegalizeEdge(c, c->T[m])) {
+              flipped = true;
+              break;
+            }
       P = F;
-      T = nullptr;
+      T = last;
+      // Flips leave F in some triangle near by, most likely a re-created one.
+      if (flipped) {
+        T = nullptr;
+        for (TTrnTriangle* c : w.Crossed)
+          if (c->P[0] == F || c->P[1] == F || c->P[2] == F) {
+            T = c;
+            break;
+          }
+      }
       continue;
     }
     // 8. Crossing nodes on the crossed edges.
