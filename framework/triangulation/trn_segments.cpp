@@ -1,7 +1,8 @@
 // Structure lines and region outlines in the build: every segment forced
 // into the network as a chain of hard ribs (following existing edges,
-// re-triangulating the triangles it crosses by flips, or cutting crossed
-// ribs with crossing nodes), then the triangles classified by the regions.
+// re-triangulating the triangles it crosses on either side of it, or
+// cutting crossed ribs with crossing nodes), then the triangles classified
+// by the regions.
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,13 @@ bool SIsHole(TTrnAreaKind Kind) { return Kind == takHole || Kind == takHoleZ || 
 bool SIsPlain(TTrnAreaKind Kind) { return Kind == takRegion || Kind == takRegionZ || Kind == takRegionComZ; }
 
 int64_t Cross64(int64_t AX, int64_t AY, int64_t BX, int64_t BY) { return AX * BY - AY * BX; }
+
+// The sign of (B − A)×(C − A), exactly and inline: the segment walk asks it
+// for every node it passes.
+inline int SCrossSign(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) {
+  return CrossSignXY(A->FX, A->FY, B->FX, B->FY, C->FX, C->FY);
+}
+inline bool SIsClockwise(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) { return SCrossSign(A, B, C) < 0; }
 
 }  // namespace
 
@@ -149,7 +157,7 @@ struct TTriangulation::TSegmentWork {
     size_t Step;
   };
   std::vector<TCrossing> Crossings;
-  std::vector<TTrnTriangle*> Crossed;
+  std::vector<TTrnTriangle*> Crossed, Sorted;
   // A node of a chain bounding the crossed triangles, with the outside
   // neighbour and rib of its edge from the node before it (OuterIndex: that
   // edge's place in Outer when known); paired entries share a Link instead.
@@ -159,6 +167,7 @@ struct TTriangulation::TSegmentWork {
     TTrnRib* Rib;
     int32_t OuterIndex;
     int32_t Link;
+    TTrnTriangle* Owner;  // the crossed triangle on the inner side
   };
   std::vector<TChainEntry> Left, Right;
   struct TPendingLink {
@@ -225,7 +234,6 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
   using TPendingLink = TSegmentWork::TPendingLink;
   const int64_t guard = int64_t(FTriangles->Count()) * 3 + 16;
   TTrnTriangle* T = nullptr;
-  auto left = [&](TTrnNode* V) { return IsClockwise(Q, P, V); };
   for (int64_t round = 0; !SameNodePosition(P, Q); ++round) {
     if (round > guard) SRaiseInternal();
     // 1. The triangle at P.
@@ -235,14 +243,14 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
     if (E < 0) SRaiseInternal();
     P = T->P[size_t(E)];
     // 2. The wedge around P holding the direction to Q.
-    for (int64_t s = 0; IsClockwise(P, Q, T->P[SMod3(E + 1)]); ++s) {
+    for (int64_t s = 0; SIsClockwise(P, Q, T->P[SMod3(E + 1)]); ++s) {
       TTrnTriangle* n = T->T[SMod3(E + 2)];
       if (!n || s > guard) break;
       T = n;
       E = SIndexAtPosition(T, P);
       if (E < 0) SRaiseInternal();
     }
-    for (int64_t s = 0; IsClockwise(Q, P, T->P[SMod3(E + 2)]); ++s) {
+    for (int64_t s = 0; SIsClockwise(Q, P, T->P[SMod3(E + 2)]); ++s) {
       TTrnTriangle* n = T->T[SMod3(E + 1)];
       if (!n || s > guard) break;
       T = n;
@@ -271,32 +279,18 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
     // 5. The walk across the crossed triangles up to the first node F on
     // the line, gathering the chains of nodes that bound them on either
     // side, each node with the outside neighbour and rib of its edge from
-    // the node before it. The crossed triangles carry a stamp meanwhile: an
-    // outside neighbour that was crossed itself means the edge lies inside
-    // the cavity, and its two chain entries are paired instead.
+    // the node before it.
     w.Crossings.clear();
     w.Crossed.clear();
     w.Left.clear();
     w.Right.clear();
-    FSearchCounter += 2;
-    const int32_t stamp = int32_t(FSearchCounter & 0x7FFFFFFF) | 1;
-    int32_t pairs = 0;
-    auto cross = [&](TTrnTriangle* C) {
-      C->SetTag(stamp);
-      w.Crossed.push_back(C);
-    };
+    auto cross = [&](TTrnTriangle* C) { w.Crossed.push_back(C); };
     auto enter = [&](std::vector<TChainEntry>& Chain, TTrnNode* V, TTrnTriangle* Owner, size_t K) {
-      TTrnTriangle* o = Owner->T[K];
-      TChainEntry& e = Chain.emplace_back(TChainEntry{V, o, Owner->R[K], -1, -1});
-      if (!o || o->Tag() != stamp) return;
-      auto it = std::find_if(Chain.rbegin() + 1, Chain.rend(), [&](const TChainEntry& X) { return X.Outer == Owner; });
-      if (it == Chain.rend()) SRaiseInternal();
-      it->Outer = e.Outer = nullptr;
-      it->Link = e.Link = pairs++;
+      Chain.push_back(TChainEntry{V, Owner->T[K], Owner->R[K], -1, -1, Owner});
     };
     cross(T);
-    w.Left.push_back({P, nullptr, nullptr, -1, -1});
-    w.Right.push_back({P, nullptr, nullptr, -1, -1});
+    w.Left.push_back({P, nullptr, nullptr, -1, -1, nullptr});
+    w.Right.push_back({P, nullptr, nullptr, -1, -1, nullptr});
     enter(w.Left, v1, T, SMod3(E + 2));
     enter(w.Right, v2, T, SMod3(E + 1));
     TTrnTriangle* cur = T;
@@ -317,13 +311,18 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
       // The crossed edge runs the other way round in N.
       const size_t il = n->P[SMod3(j + 1)] == l ? SMod3(j + 1) : SMod3(j + 2);
       const size_t ir = il == SMod3(j + 1) ? SMod3(j + 2) : SMod3(j + 1);
-      if (IsCollinear(P, Q, x)) {
+      // Either of the two next triangles is fetched while X's side is found.
+      for (size_t k : {il, ir})
+        if (const TTrnTriangle* c = n->T[k]) __builtin_prefetch(&c->P);
+      // One sign says both whether X is on the line and on which side.
+      const int side = SCrossSign(P, Q, x);
+      if (side == 0) {
         F = x;
         enter(w.Left, F, n, ir);
         enter(w.Right, F, n, il);
         break;
       }
-      if (left(x)) {
+      if (side > 0) {
         enter(w.Left, x, n, ir);
         e = int32_t(il);
         l = x;
@@ -334,8 +333,24 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
       }
       cur = n;
     }
-    for (TTrnTriangle* c : w.Crossed) c->SetTag(0);
     if (!F || F == P) SRaiseInternal();
+    // An outside neighbour that was crossed itself means the edge lies
+    // inside the cavity: its two chain entries (on the same side, each the
+    // other's outside) are paired instead.
+    w.Sorted.assign(w.Crossed.begin(), w.Crossed.end());
+    std::sort(w.Sorted.begin(), w.Sorted.end());
+    int32_t pairs = 0;
+    for (std::vector<TChainEntry>* chain : {&w.Left, &w.Right})
+      for (size_t k = 1; k < chain->size(); ++k) {
+        TChainEntry& a = (*chain)[k];
+        if (!a.Outer || a.Link >= 0 || !std::binary_search(w.Sorted.begin(), w.Sorted.end(), a.Outer)) continue;
+        auto b = std::find_if(chain->begin() + 1, chain->end(), [&](const TChainEntry& X) {
+          return X.Link < 0 && X.Owner == a.Outer && X.Outer == a.Owner;
+        });
+        if (b == chain->end()) SRaiseInternal();
+        a.Outer = b->Outer = nullptr;
+        a.Link = b->Link = pairs++;
+      }
     // 6. Routing through a node close beside the line.
     if (FLinePrecision > 0) {
       const int64_t lp2 = Sqr64(FLinePrecision);
@@ -392,8 +407,8 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
         size_t top = 1;
         for (size_t k = 2; k < Chain.size(); ++k) {
           TChainEntry c = Chain[k];
-          while (top >= 1 && (LeftSide ? IsClockwise(Chain[top - 1].Node, Chain[top].Node, c.Node)
-                                       : IsClockwise(Chain[top - 1].Node, c.Node, Chain[top].Node))) {
+          while (top >= 1 && (LeftSide ? SIsClockwise(Chain[top - 1].Node, Chain[top].Node, c.Node)
+                                       : SIsClockwise(Chain[top - 1].Node, c.Node, Chain[top].Node))) {
             if (spare == 0) SRaiseInternal();
             TTrnTriangle* t = w.Crossed[--spare];
             const TChainEntry& a = Chain[top - 1];
@@ -406,7 +421,7 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
             take(t, ab, b, a.Node, b.Node);
             t->T[ac] = nullptr;
             t->R[ac] = nullptr;
-            c = {c.Node, t, nullptr, int32_t(ac), -1};
+            c = {c.Node, t, nullptr, int32_t(ac), -1, nullptr};
             --top;
           }
           Chain[++top] = c;
@@ -434,10 +449,21 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
       TTrnTriangle* last = lf.Outer;
       MakeHardEdge(last, lf.OuterIndex, Smooth, Figures);
       bool flipped = false;
+      // An edge found locally Delaunay here is one LegalizeEdge would leave
+      // as it is: only the others are handed to it.
+      auto legal = [](const TTrnTriangle* C, size_t M) {
+        const TTrnTriangle* n = C->T[M];
+        if (C->R[M]) return true;
+        const int32_t j = SIndexOfNeighbour(n, C);
+        if (j < 0) return false;
+        const TTrnNode *a = C->P[M], *b = C->P[SMod3(int32_t(M) + 1)], *c = C->P[SMod3(int32_t(M) + 2)];
+        const TTrnNode* d = n->P[size_t(j)];
+        return IsLocallyDelaunayXY(a->FX, a->FY, b->FX, b->FY, c->FX, c->FY, d->FX, d->FY);
+      };
       if (!w.NoDelone)
         for (TTrnTriangle* c : w.Crossed)
           for (size_t m = 0; m < 3; ++m)
-            if (c->T[m] && LegalizeEdge(c, c->T[m])) {
+            if (c->T[m] && !legal(c, m) && LegalizeEdge(c, c->T[m])) {
               flipped = true;
               break;
             }
@@ -520,7 +546,7 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
 void TTriangulation::InsertStructures(const TTrnBreakList* Lines, const TTrnAreaList* Areas, bool HeightsOnly,
                                       bool AllRibHard, bool NoDelone, bool Progress) {
   if ((!Lines || Lines->empty()) && (!Areas || Areas->empty())) return;
-  for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(0);
+  for (TFigure* t : FTriangles->Figures()) t->SetTag(0);
   if (Progress) SetProgressText(QStringLiteral("Триангулирование (включение структурных линий)..."));
   TSegmentWork work;
   work.NoDelone = NoDelone;
@@ -676,9 +702,6 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
       }
     }
   }
-  // The tags as callers have always found them after a build: the places,
-  // or zero where a region was filled.
-  for (int32_t i = 0; i < triangleCount; ++i) triangleAt(i)->SetTag(filled.empty() ? i : 0);
   int32_t current = 0;
   auto inside = [&](TTrnArea* A, int64_t X3, int64_t Y3) {
     auto f = filled.find(A);
@@ -686,6 +709,20 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
     return bands.at(A).IsPointInside(X3, Y3);
   };
 
+  // Nodes and ribs of the triangles left inside are tagged in the same
+  // pass, so that those outside every boundary or hole can be told after.
+  const bool cutting = !boundaries.empty() || !holes.empty();
+  if (cutting) {
+    for (int32_t i = 0; i < FNodes->Count(); ++i) FNodes->GetItem(i)->SetTag(0);
+    for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->SetTag(0);
+  }
+  auto keep = [&](TTrnTriangle* T) {
+    if (!cutting || (T->Kind() != trkNormal && T->Kind() != trkEqualZ)) return;
+    for (int32_t k = 0; k < 3; ++k) {
+      T->P[size_t(k)]->SetTag(1);
+      if (T->R[size_t(k)]) T->R[size_t(k)]->SetTag(1);
+    }
+  };
   for (int32_t i = 0; i < triangleCount; ++i) {
     TTrnTriangle* t = triangleAt(i);
     current = i;
@@ -693,6 +730,9 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
     if (i + 8 < triangleCount)
       for (const TTrnNode* n : triangleAt(i + 8)->P) __builtin_prefetch(n);
     if (Progress) IncProgress(1);
+    // The tags as callers have always found them after a build: the places,
+    // or zero where a region was filled.
+    t->SetTag(filled.empty() ? i : 0);
     if (t->Deleted() || (t->Kind() != trkNormal && t->Kind() != trkEqualZ)) continue;
     const int64_t x3 = int64_t(t->P[0]->FX) + t->P[1]->FX + t->P[2]->FX;
     const int64_t y3 = int64_t(t->P[0]->FY) + t->P[1]->FY + t->P[2]->FY;
@@ -732,19 +772,10 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
           t->AddArea(a);
           take(a);
         }
+    keep(t);
   }
 
-  if (boundaries.empty() && holes.empty()) return;
-  for (int32_t i = 0; i < FNodes->Count(); ++i) FNodes->GetItem(i)->SetTag(0);
-  for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->SetTag(0);
-  for (int32_t i = 0; i < FTriangles->Count(); ++i) {
-    TTrnTriangle* t = FTriangles->GetItem(i);
-    if (t->Deleted() || (t->Kind() != trkNormal && t->Kind() != trkEqualZ)) continue;
-    for (int32_t k = 0; k < 3; ++k) {
-      t->P[size_t(k)]->SetTag(1);
-      if (t->R[size_t(k)]) t->R[size_t(k)]->SetTag(1);
-    }
-  }
+  if (!cutting) return;
   for (int32_t i = 0; i < FNodes->Count(); ++i)
     if (FNodes->GetItem(i)->Tag() == 0) FNodes->GetItem(i)->FKind = tpkExternal;
   for (int32_t i = 0; i < FRibs->Count(); ++i)
