@@ -313,7 +313,10 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
       const size_t ir = il == SMod3(j + 1) ? SMod3(j + 2) : SMod3(j + 1);
       // Either of the two next triangles is fetched while X's side is found.
       for (size_t k : {il, ir})
-        if (const TTrnTriangle* c = n->T[k]) __builtin_prefetch(&c->P);
+        if (const TTrnTriangle* c = n->T[k]) {
+          __builtin_prefetch(&c->P);
+          __builtin_prefetch(&c->T[2]);
+        }
       // One sign says both whether X is on the line and on which side.
       const int side = SCrossSign(P, Q, x);
       if (side == 0) {
