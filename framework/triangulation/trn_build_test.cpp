@@ -381,6 +381,35 @@ TEST(TrnBuild, DuplicatesAndSnapping) {
   EXPECT_EQ(t.Nodes()->Count(), 6);
 }
 
+// A node within the precision is found across an edge even when the search
+// before it went over the same triangles: the point above the long edge
+// A–B lies within 350 of D only, the far vertex of the triangle below.
+TEST(TrnBuild, NearNodeSearchesInARowEachSeeTheWholeSquare) {
+  TTriangulation t;
+  t.SetDataFormat(tfInteger);
+  t.SetUseProgress(false);
+  for (TModelPoint p : {TModelPoint{0, 0}, {1000, 0}, {500, 1000}, {500, -300}}) t.AddSource(p, 0, 0, false);
+  t.Build(false);
+  ASSERT_EQ(t.Triangles()->Count(), 2);
+  TTrnNode* d = t.FindNode(500, -300, false);
+  ASSERT_NE(d, nullptr);
+  auto insert = [&](int32_t X, int32_t Y) {
+    auto* n = new TTrnNode(t.Nodes());
+    n->FX = X;
+    n->FY = Y;
+    TTrnNode* met = t.InsertNode(n, false, false, true, 350);
+    if (met == n)
+      t.Nodes()->Append(n);
+    else
+      delete n;
+    return met;
+  };
+  EXPECT_EQ(insert(505, -295), d);
+  EXPECT_EQ(insert(500, -290), d);
+  EXPECT_EQ(insert(500, 10), d);
+  EXPECT_EQ(t.Nodes()->Count(), 4);
+}
+
 TEST(TrnBuild, Failures) {
   TTriangulation t;
   t.SetDataFormat(tfInteger);

@@ -159,19 +159,21 @@ void TTriangulation::MakeBorderConvex() {
   };
   for (;;) {
     QHash<TTrnNode*, TOpen> from, to;  // the open rib starting, ending at a node
+    // The border nodes in the triangles' order: the hash's own order follows
+    // the addresses, and the fillers chosen would differ from run to run.
+    std::vector<TTrnNode*> border;
     for (int32_t i = 0; i < FTriangles->Count(); ++i) {
       TTrnTriangle* t = FTriangles->GetItem(i);
       if (t->Deleted()) continue;
       for (int32_t k = 0; k < 3; ++k)
         if (!t->T[size_t(k)]) {
-          from.insert(t->P[size_t((k + 1) % 3)], {t, k});
+          TTrnNode* start = t->P[size_t((k + 1) % 3)];
+          if (!from.contains(start)) border.push_back(start);
+          from.insert(start, {t, k});
           to.insert(t->P[size_t((k + 2) % 3)], {t, k});
         }
     }
     if (from.isEmpty()) return;
-    std::vector<TTrnNode*> border;
-    border.reserve(size_t(from.size()));
-    for (auto it = from.begin(); it != from.end(); ++it) border.push_back(it.key());
     bool added = false;
     QSet<TTrnNode*> changed;
     for (TTrnNode* b : border) {

@@ -136,7 +136,9 @@ int32_t TTriangulation::InterpolatedNodeZ(TTrnTriangle* T, const TTrnNode* N) co
 }
 
 TTrnNode* TTriangulation::NearNode(TTrnTriangle* T, const TTrnNode* N, int32_t Precision) {
-  ++FSearchCounter;
+  // By two: the low bit is forced on, so a step of one would give the
+  // previous search's stamp every other time.
+  FSearchCounter += 2;
   const int32_t stamp = int32_t(FSearchCounter & 0x7FFFFFFF) | 1;
   const int64_t x0 = int64_t(N->FX) - Precision, x1 = int64_t(N->FX) + Precision;
   const int64_t y0 = int64_t(N->FY) - Precision, y1 = int64_t(N->FY) + Precision;

@@ -1,7 +1,8 @@
 // Structure lines and region outlines in the build: every segment forced
 // into the network as a chain of hard ribs (following existing edges,
-// re-triangulating the triangles it crosses by flips, or cutting crossed
-// ribs with crossing nodes), then the triangles classified by the regions.
+// re-triangulating the triangles it crosses on either side of it, or
+// cutting crossed ribs with crossing nodes), then the triangles classified
+// by the regions.
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,13 @@ bool SIsHole(TTrnAreaKind Kind) { return Kind == takHole || Kind == takHoleZ || 
 bool SIsPlain(TTrnAreaKind Kind) { return Kind == takRegion || Kind == takRegionZ || Kind == takRegionComZ; }
 
 int64_t Cross64(int64_t AX, int64_t AY, int64_t BX, int64_t BY) { return AX * BY - AY * BX; }
+
+// The sign of (B − A)×(C − A), exactly and inline: the segment walk asks it
+// for every node it passes.
+inline int SCrossSign(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) {
+  return CrossSignXY(A->FX, A->FY, B->FX, B->FY, C->FX, C->FY);
+}
+inline bool SIsClockwise(const TTrnNode* A, const TTrnNode* B, const TTrnNode* C) { return SCrossSign(A, B, C) < 0; }
 
 }  // namespace
 
@@ -149,9 +157,25 @@ struct TTriangulation::TSegmentWork {
     size_t Step;
   };
   std::vector<TCrossing> Crossings;
-  std::vector<TTrnTriangle*> Crossed;
-  std::vector<std::pair<TTrnNode*, TTrnNode*>> Edges;
-  std::vector<TTrnNode*> Left, Right;
+  std::vector<TTrnTriangle*> Crossed, Sorted;
+  // A node of a chain bounding the crossed triangles, with the outside
+  // neighbour and rib of its edge from the node before it (OuterIndex: that
+  // edge's place in Outer when known); paired entries share a Link instead.
+  struct TChainEntry {
+    TTrnNode* Node;
+    TTrnTriangle* Outer;
+    TTrnRib* Rib;
+    int32_t OuterIndex;
+    int32_t Link;
+    TTrnTriangle* Owner;  // the crossed triangle on the inner side
+  };
+  std::vector<TChainEntry> Left, Right;
+  struct TPendingLink {
+    int32_t Link;
+    TTrnTriangle* Triangle;
+    int32_t Index;
+  };
+  std::vector<TPendingLink> Pending;
 };
 
 void TTriangulation::QueueSegment(const std::vector<TTrnFigure*>& Figures, TTrnNode* A, TTrnNode* B, bool WithoutZ,
@@ -206,9 +230,10 @@ void TTriangulation::MakeHardEdge(TTrnTriangle* T, int32_t I, bool Smooth, const
 void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool Hard,
                                    const std::vector<TTrnFigure*>& Figures) {
   TSegmentWork& w = *FSegmentWork;
+  using TChainEntry = TSegmentWork::TChainEntry;
+  using TPendingLink = TSegmentWork::TPendingLink;
   const int64_t guard = int64_t(FTriangles->Count()) * 3 + 16;
   TTrnTriangle* T = nullptr;
-  auto left = [&](TTrnNode* V) { return IsClockwise(Q, P, V); };
   for (int64_t round = 0; !SameNodePosition(P, Q); ++round) {
     if (round > guard) SRaiseInternal();
     // 1. The triangle at P.
@@ -218,14 +243,14 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
     if (E < 0) SRaiseInternal();
     P = T->P[size_t(E)];
     // 2. The wedge around P holding the direction to Q.
-    for (int64_t s = 0; IsClockwise(P, Q, T->P[SMod3(E + 1)]); ++s) {
+    for (int64_t s = 0; SIsClockwise(P, Q, T->P[SMod3(E + 1)]); ++s) {
       TTrnTriangle* n = T->T[SMod3(E + 2)];
       if (!n || s > guard) break;
       T = n;
       E = SIndexAtPosition(T, P);
       if (E < 0) SRaiseInternal();
     }
-    for (int64_t s = 0; IsClockwise(Q, P, T->P[SMod3(E + 2)]); ++s) {
+    for (int64_t s = 0; SIsClockwise(Q, P, T->P[SMod3(E + 2)]); ++s) {
       TTrnTriangle* n = T->T[SMod3(E + 1)];
       if (!n || s > guard) break;
       T = n;
@@ -252,43 +277,83 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
     // 4.
     if (!AreOnOppositeSides(v1, v2, P, Q)) SRaiseInternal();
     // 5. The walk across the crossed triangles up to the first node F on
-    // the line.
+    // the line, gathering the chains of nodes that bound them on either
+    // side, each node with the outside neighbour and rib of its edge from
+    // the node before it.
     w.Crossings.clear();
     w.Crossed.clear();
-    w.Edges.clear();
     w.Left.clear();
     w.Right.clear();
-    w.Crossed.push_back(T);
+    auto cross = [&](TTrnTriangle* C) { w.Crossed.push_back(C); };
+    auto enter = [&](std::vector<TChainEntry>& Chain, TTrnNode* V, TTrnTriangle* Owner, size_t K) {
+      Chain.push_back(TChainEntry{V, Owner->T[K], Owner->R[K], -1, -1, Owner});
+    };
+    cross(T);
+    w.Left.push_back({P, nullptr, nullptr, -1, -1, nullptr});
+    w.Right.push_back({P, nullptr, nullptr, -1, -1, nullptr});
+    enter(w.Left, v1, T, SMod3(E + 2));
+    enter(w.Right, v2, T, SMod3(E + 1));
     TTrnTriangle* cur = T;
     int32_t e = E;
     TTrnNode* F = nullptr;
+    // The ends of the crossed edge on the left and on the right.
+    TTrnNode* l = v1;
+    TTrnNode* r = v2;
     for (int64_t s = 0;; ++s) {
       if (s > guard) SRaiseInternal();
-      TTrnNode* a = cur->P[SMod3(e + 1)];
-      TTrnNode* b = cur->P[SMod3(e + 2)];
       TTrnTriangle* n = cur->T[SMod3(e)];
       if (!n) SRaiseInternal();
-      if (Hard || cur->R[SMod3(e)]) w.Crossings.push_back({cur->R[SMod3(e)], a, b, w.Edges.size()});
-      w.Edges.push_back({a, b});
-      TTrnNode* l = left(a) ? a : b;
-      TTrnNode* r = l == a ? b : a;
-      if (w.Left.empty() || w.Left.back() != l) w.Left.push_back(l);
-      if (w.Right.empty() || w.Right.back() != r) w.Right.push_back(r);
+      if (Hard || cur->R[SMod3(e)]) w.Crossings.push_back({cur->R[SMod3(e)], cur->P[SMod3(e + 1)], cur->P[SMod3(e + 2)], w.Crossed.size() - 1});
       const int32_t j = SIndexOfNeighbour(n, cur);
       if (j < 0) SRaiseInternal();
       TTrnNode* x = n->P[size_t(j)];
-      w.Crossed.push_back(n);
-      if (IsCollinear(P, Q, x)) {
+      cross(n);
+      // The crossed edge runs the other way round in N.
+      const size_t il = n->P[SMod3(j + 1)] == l ? SMod3(j + 1) : SMod3(j + 2);
+      const size_t ir = il == SMod3(j + 1) ? SMod3(j + 2) : SMod3(j + 1);
+      // Either of the two next triangles is fetched while X's side is found.
+      for (size_t k : {il, ir})
+        if (const TTrnTriangle* c = n->T[k]) {
+          __builtin_prefetch(&c->P);
+          __builtin_prefetch(&c->T[2]);
+        }
+      // One sign says both whether X is on the line and on which side.
+      const int side = SCrossSign(P, Q, x);
+      if (side == 0) {
         F = x;
+        enter(w.Left, F, n, ir);
+        enter(w.Right, F, n, il);
         break;
       }
-      // The next crossed edge joins X with the end of the crossed edge on
-      // the other side of the line.
-      TTrnNode* w1 = n->P[SMod3(j + 1)];
-      e = left(x) == left(w1) ? j + 1 : j + 2;
+      if (side > 0) {
+        enter(w.Left, x, n, ir);
+        e = int32_t(il);
+        l = x;
+      } else {
+        enter(w.Right, x, n, il);
+        e = int32_t(ir);
+        r = x;
+      }
       cur = n;
     }
     if (!F || F == P) SRaiseInternal();
+    // An outside neighbour that was crossed itself means the edge lies
+    // inside the cavity: its two chain entries (on the same side, each the
+    // other's outside) are paired instead.
+    w.Sorted.assign(w.Crossed.begin(), w.Crossed.end());
+    std::sort(w.Sorted.begin(), w.Sorted.end());
+    int32_t pairs = 0;
+    for (std::vector<TChainEntry>* chain : {&w.Left, &w.Right})
+      for (size_t k = 1; k < chain->size(); ++k) {
+        TChainEntry& a = (*chain)[k];
+        if (!a.Outer || a.Link >= 0 || !std::binary_search(w.Sorted.begin(), w.Sorted.end(), a.Outer)) continue;
+        auto b = std::find_if(chain->begin() + 1, chain->end(), [&](const TChainEntry& X) {
+          return X.Link < 0 && X.Owner == a.Outer && X.Outer == a.Owner;
+        });
+        if (b == chain->end()) SRaiseInternal();
+        a.Outer = b->Outer = nullptr;
+        a.Link = b->Link = pairs++;
+      }
     // 6. Routing through a node close beside the line.
     if (FLinePrecision > 0) {
       const int64_t lp2 = Sqr64(FLinePrecision);
@@ -309,8 +374,8 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
             best = V;
           }
         };
-        for (TTrnNode* v : w.Left) consider(v);
-        for (TTrnNode* v : w.Right) consider(v);
+        for (size_t k = 1; k + 1 < w.Left.size(); ++k) consider(w.Left[k].Node);
+        for (size_t k = 1; k + 1 < w.Right.size(); ++k) consider(w.Right[k].Node);
         if (best) {
           QueueSegment(Figures, P, best, false, Smooth, false);
           QueueSegment(Figures, best, F, false, Smooth, false);
@@ -321,56 +386,101 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
       }
     }
     if (w.Crossings.empty()) {
-      // 7. The crossed edges turned away by flips until P–F is an edge
-      // (each convex quadrangle's diagonal flipped, a new diagonal still
-      // crossing the line going back into the queue).
-      auto findEdge = [&](TTrnNode* A, TTrnNode* B, int32_t& I) -> TTrnTriangle* {
-        for (TTrnTriangle* t : w.Crossed) {
-          int32_t ia = -1, ib = -1;
-          for (int32_t k = 0; k < 3; ++k) {
-            if (t->P[size_t(k)] == A) ia = k;
-            if (t->P[size_t(k)] == B) ib = k;
+      // 7. Each side's cavity re-triangulated by cutting ears off its chain
+      // from the P end, in the records of the crossed triangles.
+      size_t spare = w.Crossed.size();
+      w.Pending.clear();
+      // Edge K of the new triangle C is the chain edge A–B of entry X.
+      auto take = [&](TTrnTriangle* C, size_t K, const TChainEntry& X, TTrnNode* A, TTrnNode* B) {
+        C->T[K] = X.Outer;
+        C->R[K] = X.Rib;
+        if (X.Outer) {
+          size_t back = size_t(X.OuterIndex);
+          if (X.OuterIndex < 0) {
+            back = 0;
+            while (back < 3 && (X.Outer->P[back] == A || X.Outer->P[back] == B)) ++back;
+            if (back == 3) SRaiseInternal();
           }
-          if (ia >= 0 && ib >= 0) {
-            I = 3 - ia - ib;
-            return t;
-          }
+          X.Outer->T[back] = C;
+        } else if (X.Link >= 0) {
+          w.Pending.push_back({X.Link, C, int32_t(K)});
         }
-        return nullptr;
       };
-      std::deque<std::pair<TTrnNode*, TTrnNode*>> queue(w.Edges.begin(), w.Edges.end());
-      size_t stall = 0;
-      while (!queue.empty()) {
-        auto [a, b] = queue.front();
-        queue.pop_front();
-        int32_t i = 0;
-        TTrnTriangle* t1 = findEdge(a, b, i);
-        if (!t1) SRaiseInternal();
-        TTrnTriangle* t2 = t1->T[size_t(i)];
-        const int32_t j = t2 ? SIndexOfNeighbour(t2, t1) : -1;
-        if (j < 0) SRaiseInternal();
-        TTrnNode* c = t1->P[size_t(i)];
-        TTrnNode* d = t2->P[size_t(j)];
-        if (!FlipEdge(t1, t2, false)) {
-          queue.push_back({a, b});
-          if (++stall > queue.size() + 1) SRaiseInternal();
-          continue;
+      auto reduce = [&](std::vector<TChainEntry>& Chain, bool LeftSide) {
+        size_t top = 1;
+        for (size_t k = 2; k < Chain.size(); ++k) {
+          TChainEntry c = Chain[k];
+          while (top >= 1 && (LeftSide ? SIsClockwise(Chain[top - 1].Node, Chain[top].Node, c.Node)
+                                       : SIsClockwise(Chain[top - 1].Node, c.Node, Chain[top].Node))) {
+            if (spare == 0) SRaiseInternal();
+            TTrnTriangle* t = w.Crossed[--spare];
+            const TChainEntry& a = Chain[top - 1];
+            const TChainEntry& b = Chain[top];
+            // Left: (a, b, c); right: (a, c, b); the edge a–c is new and
+            // stands as c's outside edge from now on.
+            const size_t ab = LeftSide ? 2 : 1, ac = LeftSide ? 1 : 2;
+            t->P = LeftSide ? TTrnNodeTriple{a.Node, b.Node, c.Node} : TTrnNodeTriple{a.Node, c.Node, b.Node};
+            take(t, 0, c, b.Node, c.Node);
+            take(t, ab, b, a.Node, b.Node);
+            t->T[ac] = nullptr;
+            t->R[ac] = nullptr;
+            c = {c.Node, t, nullptr, int32_t(ac), -1, nullptr};
+            --top;
+          }
+          Chain[++top] = c;
         }
-        stall = 0;
-        if (c != P && c != F && d != P && d != F && AreOnOppositeSides(P, F, c, d)) queue.push_back({c, d});
+        Chain.resize(top + 1);
+        if (Chain.size() != 2 || Chain[1].OuterIndex < 0 || !Chain[1].Outer) SRaiseInternal();
+      };
+      reduce(w.Left, true);
+      reduce(w.Right, false);
+      if (spare != 0) SRaiseInternal();
+      const TChainEntry& lf = w.Left[1];
+      const TChainEntry& rf = w.Right[1];
+      lf.Outer->T[size_t(lf.OuterIndex)] = rf.Outer;
+      rf.Outer->T[size_t(rf.OuterIndex)] = lf.Outer;
+      std::sort(w.Pending.begin(), w.Pending.end(),
+                [](const TPendingLink& A, const TPendingLink& B) { return A.Link < B.Link; });
+      if (w.Pending.size() % 2) SRaiseInternal();
+      for (size_t k = 0; k < w.Pending.size(); k += 2) {
+        const TPendingLink& a = w.Pending[k];
+        const TPendingLink& b = w.Pending[k + 1];
+        if (a.Link != b.Link) SRaiseInternal();
+        a.Triangle->T[size_t(a.Index)] = b.Triangle;
+        b.Triangle->T[size_t(b.Index)] = a.Triangle;
       }
-      int32_t i = 0;
-      TTrnTriangle* t = findEdge(P, F, i);
-      if (!t) SRaiseInternal();
-      MakeHardEdge(t, i, Smooth, Figures);
+      TTrnTriangle* last = lf.Outer;
+      MakeHardEdge(last, lf.OuterIndex, Smooth, Figures);
+      bool flipped = false;
+      // An edge found locally Delaunay here is one LegalizeEdge would leave
+      // as it is: only the others are handed to it.
+      auto legal = [](const TTrnTriangle* C, size_t M) {
+        const TTrnTriangle* n = C->T[M];
+        if (C->R[M]) return true;
+        const int32_t j = SIndexOfNeighbour(n, C);
+        if (j < 0) return false;
+        const TTrnNode *a = C->P[M], *b = C->P[SMod3(int32_t(M) + 1)], *c = C->P[SMod3(int32_t(M) + 2)];
+        const TTrnNode* d = n->P[size_t(j)];
+        return IsLocallyDelaunayXY(a->FX, a->FY, b->FX, b->FY, c->FX, c->FY, d->FX, d->FY);
+      };
       if (!w.NoDelone)
-        for (size_t k = 0; k < w.Crossed.size(); ++k) {
-          TTrnTriangle* c = w.Crossed[k];
-          for (int32_t m = 0; m < 3; ++m)
-            if (c->T[size_t(m)] && LegalizeEdge(c, c->T[size_t(m)])) break;
-        }
+        for (TTrnTriangle* c : w.Crossed)
+          for (size_t m = 0; m < 3; ++m)
+            if (c->T[m] && !legal(c, m) && LegalizeEdge(c, c->T[m])) {
+              flipped = true;
+              break;
+            }
       P = F;
-      T = nullptr;
+      T = last;
+      // Flips leave F in some triangle near by, most likely a re-created one.
+      if (flipped) {
+        T = nullptr;
+        for (TTrnTriangle* c : w.Crossed)
+          if (c->P[0] == F || c->P[1] == F || c->P[2] == F) {
+            T = c;
+            break;
+          }
+      }
       continue;
     }
     // 8. Crossing nodes on the crossed edges.
@@ -439,7 +549,7 @@ void TTriangulation::InsertSegment(TTrnNode* P, TTrnNode* Q, bool Smooth, bool H
 void TTriangulation::InsertStructures(const TTrnBreakList* Lines, const TTrnAreaList* Areas, bool HeightsOnly,
                                       bool AllRibHard, bool NoDelone, bool Progress) {
   if ((!Lines || Lines->empty()) && (!Areas || Areas->empty())) return;
-  for (int32_t i = 0; i < FTriangles->Count(); ++i) FTriangles->GetItem(i)->SetTag(0);
+  for (TFigure* t : FTriangles->Figures()) t->SetTag(0);
   if (Progress) SetProgressText(QStringLiteral("Триангулирование (включение структурных линий)..."));
   TSegmentWork work;
   work.NoDelone = NoDelone;
@@ -595,9 +705,6 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
       }
     }
   }
-  // The tags as callers have always found them after a build: the places,
-  // or zero where a region was filled.
-  for (int32_t i = 0; i < triangleCount; ++i) triangleAt(i)->SetTag(filled.empty() ? i : 0);
   int32_t current = 0;
   auto inside = [&](TTrnArea* A, int64_t X3, int64_t Y3) {
     auto f = filled.find(A);
@@ -605,6 +712,20 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
     return bands.at(A).IsPointInside(X3, Y3);
   };
 
+  // Nodes and ribs of the triangles left inside are tagged in the same
+  // pass, so that those outside every boundary or hole can be told after.
+  const bool cutting = !boundaries.empty() || !holes.empty();
+  if (cutting) {
+    for (int32_t i = 0; i < FNodes->Count(); ++i) FNodes->GetItem(i)->SetTag(0);
+    for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->SetTag(0);
+  }
+  auto keep = [&](TTrnTriangle* T) {
+    if (!cutting || (T->Kind() != trkNormal && T->Kind() != trkEqualZ)) return;
+    for (int32_t k = 0; k < 3; ++k) {
+      T->P[size_t(k)]->SetTag(1);
+      if (T->R[size_t(k)]) T->R[size_t(k)]->SetTag(1);
+    }
+  };
   for (int32_t i = 0; i < triangleCount; ++i) {
     TTrnTriangle* t = triangleAt(i);
     current = i;
@@ -612,6 +733,9 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
     if (i + 8 < triangleCount)
       for (const TTrnNode* n : triangleAt(i + 8)->P) __builtin_prefetch(n);
     if (Progress) IncProgress(1);
+    // The tags as callers have always found them after a build: the places,
+    // or zero where a region was filled.
+    t->SetTag(filled.empty() ? i : 0);
     if (t->Deleted() || (t->Kind() != trkNormal && t->Kind() != trkEqualZ)) continue;
     const int64_t x3 = int64_t(t->P[0]->FX) + t->P[1]->FX + t->P[2]->FX;
     const int64_t y3 = int64_t(t->P[0]->FY) + t->P[1]->FY + t->P[2]->FY;
@@ -651,19 +775,10 @@ void TTriangulation::ClassifyByAreas(const TTrnAreaList* Areas, bool HeightsOnly
           t->AddArea(a);
           take(a);
         }
+    keep(t);
   }
 
-  if (boundaries.empty() && holes.empty()) return;
-  for (int32_t i = 0; i < FNodes->Count(); ++i) FNodes->GetItem(i)->SetTag(0);
-  for (int32_t i = 0; i < FRibs->Count(); ++i) FRibs->GetItem(i)->SetTag(0);
-  for (int32_t i = 0; i < FTriangles->Count(); ++i) {
-    TTrnTriangle* t = FTriangles->GetItem(i);
-    if (t->Deleted() || (t->Kind() != trkNormal && t->Kind() != trkEqualZ)) continue;
-    for (int32_t k = 0; k < 3; ++k) {
-      t->P[size_t(k)]->SetTag(1);
-      if (t->R[size_t(k)]) t->R[size_t(k)]->SetTag(1);
-    }
-  }
+  if (!cutting) return;
   for (int32_t i = 0; i < FNodes->Count(); ++i)
     if (FNodes->GetItem(i)->Tag() == 0) FNodes->GetItem(i)->FKind = tpkExternal;
   for (int32_t i = 0; i < FRibs->Count(); ++i)
