@@ -115,6 +115,17 @@ long long TavexChildren() {
   return sum + net.ChildrenCount();
 }
 
+// The children's read in a fixed number of statements, whatever their
+// number: a statement per child makes the answer the negated count of them.
+long long TavexChildrenInFewStatements() {
+  Info();
+  int statements = 0;
+  tavex::DBWorkModule->ADOConnection()->OnStatement = [&statements](const QString&) { ++statements; };
+  const long long answer = TavexChildren();
+  tavex::DBWorkModule->ADOConnection()->OnStatement = nullptr;
+  return statements > 10 ? -statements : answer;
+}
+
 long long PeerChildren() {
   Info();
   QSqlQuery q(tavex::testing::Database());
@@ -257,7 +268,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Pair<long long>(
-      "children_" + std::to_string(Children()), "qsql", [] { return TavexChildren(); }, [] { return PeerChildren(); },
+      "children_" + std::to_string(Children()), "qsql", [] { return TavexChildrenInFewStatements(); }, [] { return PeerChildren(); },
       [](benchmark::State& State) { Timed(State, TavexChildren); },
       [](benchmark::State& State) { Timed(State, PeerChildren); });
   Pair<int>(
