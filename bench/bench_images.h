@@ -8,25 +8,30 @@
 
 namespace tavex::bench {
 
-// The share of pixels whose colours differ, among the pixels inked (not
-// white) in either image; images of different sizes differ wholly.
-inline double PixelMismatch(const QImage& A, const QImage& B) {
-  if (A.size() != B.size()) return 1;
+// The pixels whose colours differ in A and B outside the pixels Allowed
+// inks (not white): where two right drawings may legitimately part (an
+// outline cut differently), and nowhere else. Images of different sizes
+// differ in every pixel.
+inline long PixelsDifferingOutside(const QImage& A, const QImage& B, const QImage& Allowed) {
+  if (A.size() != B.size() || A.size() != Allowed.size()) return long(A.width()) * A.height() + 1;
   const QImage a = A.convertToFormat(QImage::Format_RGB32), b = B.convertToFormat(QImage::Format_RGB32);
-  long inked = 0, differing = 0;
+  const QImage m = Allowed.convertToFormat(QImage::Format_RGB32);
+  long outside = 0, inside = 0;
   for (int y = 0; y < a.height(); ++y) {
     const QRgb* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const QRgb* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    const QRgb* rm = reinterpret_cast<const QRgb*>(m.constScanLine(y));
     for (int x = 0; x < a.width(); ++x) {
-      const QRgb pa = ra[x] & 0xFFFFFF, pb = rb[x] & 0xFFFFFF;
-      if (pa == 0xFFFFFF && pb == 0xFFFFFF) continue;
-      ++inked;
-      differing += pa != pb;
+      if ((ra[x] & 0xFFFFFF) == (rb[x] & 0xFFFFFF)) continue;
+      if ((rm[x] & 0xFFFFFF) == 0xFFFFFF)
+        ++outside;
+      else
+        ++inside;
     }
   }
-  const double share = inked ? double(differing) / double(inked) : 0;
-  if (std::getenv("TAVEX_BENCH_MISMATCH")) std::fprintf(stderr, "pixel mismatch %.4f of %ld\n", share, inked);
-  return share;
+  if (std::getenv("TAVEX_BENCH_MISMATCH"))
+    std::fprintf(stderr, "pixels differing: %ld where allowed, %ld elsewhere\n", inside, outside);
+  return outside;
 }
 
 }  // namespace tavex::bench

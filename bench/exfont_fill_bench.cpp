@@ -2,8 +2,8 @@
 // dot) inside a wavy polygon of 10,000 vertices spanning 2,000 x 2,000 px.
 // The peer is QPainter::fillPath with a texture brush of the same tile,
 // aligned to the same origin. Each side's drawing is compared pixel by pixel
-// with the peer's (drawn once beforehand); only the polygon's edge may cut
-// the pattern differently.
+// with the peer's (drawn once beforehand): pixels may differ only within 2 px
+// of the polygon's outline, where the two may cut the pattern differently.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -65,8 +65,15 @@ QImage EfbTile() {
   return Tile;
 }
 
-// The share of inked pixels the two drawings may differ in.
-constexpr double EfbMismatch = 0.01;
+// The band where the drawings may differ: the outline stroked 5 px wide.
+QImage EfbEdge(int Side, const QPainterPath& Path) {
+  QImage Edge(Side, Side, QImage::Format_RGB32);
+  Edge.fill(Qt::white);
+  QPainter P(&Edge);
+  P.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  P.drawPath(Path);
+  return Edge;
+}
 
 void EfbTavex(QImage& Canvas, const std::vector<QPoint>& Points, tavex::HExFont Font) {
   Canvas.fill(Qt::white);
@@ -94,15 +101,16 @@ void AddCases() {
   auto Canvas = std::make_shared<QImage>(Side, Side, QImage::Format_RGB32);
   auto Reference = std::make_shared<QImage>(Side, Side, QImage::Format_RGB32);
   EfbPeer(*Reference, *Path, *Tile);
+  auto Edge = std::make_shared<QImage>(EfbEdge(Side, *Path));
   Pair<bool>(
       "pattern_fill_" + std::to_string(Vertices), "qpainter_fillpath",
       [=] {
         EfbTavex(*Canvas, *Points, Font);
-        return tavex::bench::PixelMismatch(*Canvas, *Reference) <= EfbMismatch;
+        return tavex::bench::PixelsDifferingOutside(*Canvas, *Reference, *Edge) == 0;
       },
       [=] {
         EfbPeer(*Canvas, *Path, *Tile);
-        return tavex::bench::PixelMismatch(*Canvas, *Reference) <= EfbMismatch;
+        return tavex::bench::PixelsDifferingOutside(*Canvas, *Reference, *Edge) == 0;
       },
       [=](benchmark::State& State) {
         for (auto _ : State) EfbTavex(*Canvas, *Points, Font);

@@ -6,7 +6,12 @@
 // image bytes, so the pictures are checked to be the same. Last, the layer's
 // rectangle query against the R-tree's own search on the same figures
 // (10,000 windows; both answer the number of hits).
-#include <QGuiApplication>
+//
+// The map window at 1920 x 1080 showing the same composition: a full
+// redraw (the content dropped, drawn to the end, the window painted)
+// against the layer's own drawing into an image, so the row shows what the
+// window adds; both answer the hash of the drawn picture.
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +23,8 @@
 #include "bench_pairs.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/compositions/composition_page.h"
+#include "framework/mapwindow/layered_container.h"
+#include "core/colours/colours.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
 
@@ -204,20 +211,62 @@ void RegisterQueries() {
       });
 }
 
+// The window over the whole extent, its view as TBenchTransformator's; it
+// goes before the application does.
+std::unique_ptr<TLayeredContainer> TheWindow;
+
+TLayeredContainer& Window() {
+  if (!TheWindow) {
+    auto W = std::make_unique<TLayeredContainer>();
+    W->SetColor(clWhite);
+    W->resize(Map().W, Map().H);
+    W->SetComposition(Map().Composition.get());
+    W->show();
+    const TBenchTransformator T(Map().Extent, Map().W, Map().H);
+    W->SetViewScale(T.ViewScale());
+    W->SetViewOrigin(T.ViewOrigin());
+    TheWindow = std::move(W);
+  }
+  return *TheWindow;
+}
+
+size_t RedrawWindow(bool Answer = true) {
+  TLayeredContainer& W = Window();
+  W.RefreshContent(true, false);
+  W.UpdateContentAll();
+  W.repaint();
+  // The content image may be larger than the window: the part shown.
+  return Answer ? Hash(W.Content()->copy(0, 0, Map().W, Map().H).convertToFormat(QImage::Format_RGB32)) : 0;
+}
+
+void RegisterWindow() {
+  Pair<size_t>(
+      "map_window_full_redraw", "layer_into_image", [] { return RedrawWindow(); },
+      [] { return DrawLayer(FullView(), kDrawNoTimeLimit); },
+      [](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(RedrawWindow(false));
+      },
+      [](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(DrawLayer(FullView(), kDrawNoTimeLimit, false));
+      });
+}
+
 }  // namespace
 }  // namespace tavex
 
 int main(int argc, char** argv) {
-  // Images and painters only: the offscreen platform serves them.
+  // Images, painters and the map window: the offscreen platform serves them.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication App(argc, argv);
+  QApplication App(argc, argv);
   tavex::RegisterPaint("full_extent_paint", &tavex::FullView, tavex::kDrawNoTimeLimit);
   tavex::RegisterPaint("one_percent_view_paint", &tavex::OnePercentView, tavex::kDrawNoTimeLimit);
   tavex::RegisterPaint("sliced_full_extent_paint", &tavex::FullView, 0);
   tavex::RegisterQueries();
+  tavex::RegisterWindow();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  tavex::TheWindow.reset();
   return 0;
 }

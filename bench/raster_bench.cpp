@@ -2,7 +2,8 @@
 // of JPEG cells, against GDAL reading the same picture from a tiled JPEG
 // GeoTIFF (1024 x 1024 tiles, YCbCr, quality 75): both decode the whole
 // picture once into pixel-interleaved rows. Each side's picture is compared
-// byte by byte with the one written, and both must be within one bound of it.
+// byte by byte with the one written: no byte may stray from it by more than
+// one bound, the same for both sides.
 //
 // Drawing a 1920 x 1080 view of the same raster at 1/8 (cells warm, nearest
 // sampling), against QPainter::drawImage of the same pixels from one image
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +53,47 @@ class TPicture {
  private:
   int32_t FSize;
   std::vector<double> FSinX, FCosY;
+};
+
+// How far a decoded picture strays from the one written: the largest luma
+// difference of any pixel, and the largest difference of any 16 x 16
+// block's mean chroma. JPEG keeps chroma at half the resolution and
+// quantises it coarsely, so a one-pixel colour texture cannot come back
+// pixel for pixel in colour; its luma does, and the colour of each block
+// does (a swapped channel shifts it far). Rows come cell by cell (or tile by
+// tile) from the cell's top, Last on its last row.
+class TStray {
+ public:
+  void Row(const uint8_t* Decoded, const uint8_t* Written, int32_t Width, int32_t Y, bool Last) {
+    if (Y % kBlock == 0) FBlocks.assign(size_t(Width + kBlock - 1) / kBlock, TBlock());
+    for (int32_t x = 0; x < Width; ++x) {
+      const uint8_t* a = Decoded + 3 * x;
+      const uint8_t* b = Written + 3 * x;
+      // Luma and the two chroma differences, in 1/256 of a level.
+      const int32_t ya = 29 * a[0] + 150 * a[1] + 77 * a[2], yb = 29 * b[0] + 150 * b[1] + 77 * b[2];
+      FLuma = std::max<int64_t>(FLuma, (std::abs(ya - yb) + 128) >> 8);
+      TBlock& block = FBlocks[size_t(x / kBlock)];
+      block.Blue += (256 * a[0] - ya) - (256 * b[0] - yb);
+      block.Red += (256 * a[2] - ya) - (256 * b[2] - yb);
+      ++block.Pixels;
+    }
+    if (Y % kBlock == kBlock - 1 || Last)
+      for (const TBlock& block : FBlocks)
+        FChroma = std::max<int64_t>({FChroma, std::llabs(block.Blue) / (256 * block.Pixels),
+                                     std::llabs(block.Red) / (256 * block.Pixels)});
+  }
+  // Luma in the low 16 bits, chroma above.
+  int64_t Packed() const { return FLuma | FChroma << 16; }
+  static int64_t Luma(int64_t Packed) { return Packed & 0xFFFF; }
+  static int64_t Chroma(int64_t Packed) { return Packed >> 16; }
+
+ private:
+  static constexpr int32_t kBlock = 16;
+  struct TBlock {
+    long long Blue = 0, Red = 0, Pixels = 0;
+  };
+  int64_t FLuma = 0, FChroma = 0;
+  std::vector<TBlock> FBlocks;
 };
 
 struct TInput {
@@ -101,8 +144,8 @@ struct TInput {
     GDALClose(ds);
   }
 
-  // Whole: the squared differences of every byte from the picture that was
-  // written (the check); otherwise the sum of the first byte of each row (the
+  // Whole: how far the picture strays from the one written (the check,
+  // TStray::Packed); otherwise the sum of the first byte of each row (the
   // timed runs: decoding is what they measure).
   int64_t Tavex(bool Whole) const {
     // A budget of about 256 MiB: the picture passes through it.
@@ -113,6 +156,7 @@ struct TInput {
     const TPicture picture(Whole ? Size : 1);
     std::vector<uint8_t> source(size_t(layer.CellRowMemory()));
     int64_t sum = 0;
+    TStray stray;
     for (int32_t cy = 0; cy < layer.CellCountY(); ++cy)
       for (int32_t cx = 0; cx < layer.CellCountX(); ++cx) {
         TRasterCell& cell = layer.Cells(cx, cy);
@@ -126,10 +170,10 @@ struct TInput {
           }
           const int32_t x0 = cx * layer.CellWidth(), y0 = cy * layer.CellHeight();
           picture.Row(x0, y0 + y, w, source.data());
-          sum += SquaredDifference(row, source.data(), 3 * w);
+          stray.Row(row, source.data(), w, y, y == h - 1);
         }
       }
-    return sum;
+    return Whole ? stray.Packed() : sum;
   }
 
   int64_t Gdal(bool Whole) const {
@@ -139,6 +183,7 @@ struct TInput {
     std::vector<uint8_t> source(size_t(TileSize) * 3);
     int bands[] = {3, 2, 1};  // as blue, green, red, the picture's order
     int64_t sum = 0;
+    TStray stray;
     for (int32_t y0 = 0; y0 < Size; y0 += TileSize)
       for (int32_t x0 = 0; x0 < Size; x0 += TileSize) {
         const int32_t w = std::min(TileSize, Size - x0), h = std::min(TileSize, Size - y0);
@@ -150,30 +195,25 @@ struct TInput {
             continue;
           }
           picture.Row(x0, y0 + y, w, source.data());
-          sum += SquaredDifference(row, source.data(), 3 * w);
+          stray.Row(row, source.data(), w, y, y == h - 1);
         }
       }
     GDALClose(ds);
-    return sum;
+    return Whole ? stray.Packed() : sum;
   }
 
-  static int64_t SquaredDifference(const uint8_t* A, const uint8_t* B, int32_t N) {
-    int64_t s = 0;
-    for (int32_t i = 0; i < N; ++i) s += (int32_t(A[i]) - B[i]) * (int32_t(A[i]) - B[i]);
-    return s;
+  // Each side's decoded picture is compared pixel by pixel with what was
+  // written: both JPEG codings lose a little, and no pixel of either may
+  // stray further than the bounds. A mean (PSNR) would let one wrong cell
+  // pass among hundreds of right ones; a swapped channel, a misplaced or an
+  // undecoded cell strays far beyond them somewhere.
+  static bool Faithful(int64_t Stray) {
+    if (std::getenv("TAVEX_BENCH_MISMATCH"))
+      std::fprintf(stderr, "largest luma difference %lld, block chroma %lld\n",
+                   static_cast<long long>(TStray::Luma(Stray)), static_cast<long long>(TStray::Chroma(Stray)));
+    return TStray::Luma(Stray) <= MaxLuma && TStray::Chroma(Stray) <= MaxChroma;
   }
-
-  // Each side's decoded picture is compared byte by byte with what was
-  // written: both JPEG codings lose a little, and both must stay within the
-  // same bound of peak signal to noise (a swapped channel, a misplaced or
-  // undecoded cell falls far below it).
-  bool Faithful(int64_t SquaredSum) const {
-    const double mse = double(SquaredSum) / (3.0 * double(Size) * double(Size));
-    const double psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
-    if (std::getenv("TAVEX_BENCH_PSNR")) std::fprintf(stderr, "psnr %.2f dB\n", psnr);
-    return psnr >= MinPsnr;
-  }
-  static constexpr double MinPsnr = 30;
+  static constexpr int64_t MaxLuma = 48, MaxChroma = 10;
 };
 
 // The view drawn by the raster and by Qt from one prepared image of the
