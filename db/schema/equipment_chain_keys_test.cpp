@@ -135,19 +135,23 @@ TEST(EquipmentChainKeysTest, TheChainIsCheckedAtCommitAndDeletedWithTheObject) {
 
 // A relay protection device, machines and a drive whose general rows were
 // never written: the rows are added as their keys, rows already there keep
-// their values, the device's links to other objects stay on "Объект", and
-// running the change again alters nothing.
+// their values, a link to an object that is no apparatus goes, and running
+// the change again alters nothing.
 TEST(ProtectionMachineChainMigrationTest, ADatabaseWithDataTakesTheChainKeys) {
   TSplitSchema schema("protection_machine_chain_keys");
   QSqlDatabase db = testing::Database();
   ASSERT_NO_THROW(CreateDatabaseSchema(db, schema.Before.path()));
   Exec(db,
        "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 89, 'МТЗ'), (2, 102, 'ТТ'), "
-       "(3, 91, 'Генератор'), (4, 94, 'АД'), (5, 99, 'Привод'), (6, 89, 'ДЗЛ')");
+       "(3, 91, 'Генератор'), (4, 94, 'АД'), (5, 99, 'Привод'), (6, 89, 'ДЗЛ'), (7, 31, 'Опора'), (8, 71, 'В-8')");
+  Exec(db, "INSERT INTO Оборудование (Код_оборудования) VALUES (2), (8)");
+  Exec(db, "INSERT INTO Коммутатор (Код_коммутатора) VALUES (8)");
   Exec(db, "INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание, Подтип) VALUES (1, 'МТЗ', 0)");
   Exec(db, "INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES (7, 1, 'Ток', 0)");
   Exec(db, "INSERT INTO Спр_уставок_УРЗА (Код_типа_уставки, Код_типа_УРЗА, Описание) VALUES (8, 1, 'Iср')");
   Exec(db, "INSERT INTO УРЗА_ТТ (Код_УРЗА, Код_ТТ) VALUES (1, 2)");
+  Exec(db, "INSERT INTO УРЗА_ТН (Код_УРЗА, Код_ТН) VALUES (1, 7)");
+  Exec(db, "INSERT INTO УРЗА_Коммутаторы (Код_УРЗА, Код_коммутатора, Номер_значения_времени) VALUES (6, 8, 0)");
   Exec(db, "INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float) VALUES (1, 7, 2.5)");
   Exec(db, "INSERT INTO УРЗА (Код_УРЗА, Время) VALUES (6, '0.5')");
   Exec(db, "INSERT INTO Уставки_УРЗА (Код_УРЗА, Код_типа_уставки) VALUES (6, 8)");
@@ -165,16 +169,20 @@ TEST(ProtectionMachineChainMigrationTest, ADatabaseWithDataTakesTheChainKeys) {
     EXPECT_EQ(Scalar(db, "SELECT string_agg(Код_машины::text, ',') FROM Синхронная_машина"), "3");
     EXPECT_EQ(Scalar(db, "SELECT string_agg(Код_оборудования || ':' || coalesce(Заводской_номер, '-'), ',' "
                          "ORDER BY Код_оборудования) FROM Оборудование"),
-              "3:-,4:АД-4,5:-");
+              "2:-,3:-,4:АД-4,5:-,8:-");
+    EXPECT_EQ(Scalar(db, "SELECT (SELECT string_agg(Код_УРЗА || ':' || Код_ТТ, ',') FROM УРЗА_ТТ) || '|' || "
+                         "(SELECT count(*) FROM УРЗА_ТН) || '|' || "
+                         "(SELECT string_agg(Код_УРЗА || ':' || Код_коммутатора, ',') FROM УРЗА_Коммутаторы)"),
+              "1:2|0|6:8");
     EXPECT_EQ(Scalar(db, "SELECT Значение_float FROM Параметры_УРЗА WHERE Код_УРЗА = 1"), "2.5");
     for (const auto& [table, column, reference] :
          {std::tuple{"УРЗА_ТТ", "Код_УРЗА", "урза deferred"},
-          {"УРЗА_ТТ", "Код_ТТ", "объект"},
+          {"УРЗА_ТТ", "Код_ТТ", "оборудование"},
           {"УРЗА_ТН", "Код_УРЗА", "урза deferred"},
-          {"УРЗА_ТН", "Код_ТН", "объект"},
+          {"УРЗА_ТН", "Код_ТН", "оборудование"},
           {"УРЗА_Типы_допреле", "Код_УРЗА", "урза deferred"},
           {"УРЗА_Коммутаторы", "Код_УРЗА", "урза deferred"},
-          {"УРЗА_Коммутаторы", "Код_коммутатора", "объект"},
+          {"УРЗА_Коммутаторы", "Код_коммутатора", "коммутатор"},
           {"Параметры_УРЗА", "Код_УРЗА", "урза deferred"},
           {"Уставки_УРЗА", "Код_УРЗА", "урза deferred"},
           {"УРЗА", "Код_УРЗА", "объект"},
@@ -188,15 +196,17 @@ TEST(ProtectionMachineChainMigrationTest, ADatabaseWithDataTakesTheChainKeys) {
   }
 }
 
-// A device's link without the device's row is refused at commit; the
-// device and a generator go whole with their objects, and a transformer the
-// device names takes only its own link with it.
+// A device's link without the device's row is refused at commit, a link to
+// an object that is no apparatus at once; the device and a generator go
+// whole with their objects, and a transformer the device names takes only
+// its own link with it.
 TEST(ProtectionMachineChainKeysTest, TheChainIsCheckedAtCommitAndDeletedWithTheObject) {
   QSqlDatabase db = testing::Database();
   ASSERT_NO_THROW(CreateDatabaseSchema(db));
   Exec(db,
        "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (10, 89, 'МТЗ'), (11, 89, 'ДЗЛ'), "
-       "(12, 102, 'ТТ'), (13, 91, 'Генератор'), (14, 103, 'ТН')");
+       "(12, 102, 'ТТ'), (13, 91, 'Генератор'), (14, 103, 'ТН'), (15, 31, 'Опора')");
+  Exec(db, "INSERT INTO Оборудование (Код_оборудования) VALUES (12), (14)");
   ASSERT_TRUE(db.transaction());
   Exec(db, "INSERT INTO УРЗА_ТТ (Код_УРЗА, Код_ТТ) VALUES (10, 12)");
   Exec(db, "INSERT INTO УРЗА (Код_УРЗА) VALUES (10)");
@@ -208,6 +218,8 @@ TEST(ProtectionMachineChainKeysTest, TheChainIsCheckedAtCommitAndDeletedWithTheO
   EXPECT_FALSE(db.commit());
   db.rollback();
   EXPECT_EQ(Scalar(db, "SELECT count(*) FROM УРЗА_ТТ WHERE Код_УРЗА = 11"), "0");
+  QSqlQuery support(db);
+  EXPECT_FALSE(support.exec("INSERT INTO УРЗА_ТН (Код_УРЗА, Код_ТН) VALUES (10, 15)"));
 
   ASSERT_TRUE(db.transaction());
   Exec(db, "INSERT INTO Синхронный_генератор (Код_генератора) VALUES (13)");
@@ -222,7 +234,7 @@ TEST(ProtectionMachineChainKeysTest, TheChainIsCheckedAtCommitAndDeletedWithTheO
   Exec(db, "DELETE FROM Объект WHERE Код_объекта IN (10, 13)");
   EXPECT_EQ(Scalar(db, "SELECT (SELECT count(*) FROM УРЗА) + (SELECT count(*) FROM УРЗА_ТН) + "
                        "(SELECT count(*) FROM Синхронный_генератор) + (SELECT count(*) FROM Синхронная_машина) + "
-                       "(SELECT count(*) FROM Оборудование)"),
+                       "(SELECT count(*) FROM Оборудование WHERE Код_оборудования <> 14)"),
             "0");
 }
 
