@@ -43,23 +43,29 @@ void Exec(QSqlDatabase& Db, const char* Sql) {
   EXPECT_TRUE(q.exec(QString::fromUtf8(Sql))) << Sql << ": " << q.lastError().text().toStdString();
 }
 
-// The table the key of Table refers to, "deferred" added when the reference
-// is checked at commit; every such reference, comma-separated.
-QString KeyReference(QSqlDatabase& Db, const char* Table) {
-  return Scalar(Db, QStringLiteral("SELECT string_agg(r.relname || CASE WHEN c.condeferred THEN ' deferred' ELSE '' "
-                                   "END, ',') FROM pg_constraint c JOIN pg_constraint pk ON pk.conrelid = c.conrelid "
-                                   "AND pk.contype = 'p' JOIN pg_class r ON r.oid = c.confrelid WHERE c.contype = 'f' "
-                                   "AND c.conkey = pk.conkey AND c.conrelid = '%1'::regclass")
-                        .arg(QString::fromUtf8(Table)));
-}
-
-// The table the key on Column of Table refers to, as KeyReference gives it.
-QString ColumnReference(QSqlDatabase& Db, const char* Table, const char* Column) {
+// The tables the keys of Table on the columns Columns selects (an SQL
+// condition on "c", the constraint) refer to, " deferred" added when the
+// reference is checked at commit; comma-separated.
+QString References(QSqlDatabase& Db, const char* Table, const QString& Columns) {
   return Scalar(Db, QStringLiteral("SELECT string_agg(r.relname || CASE WHEN c.condeferred THEN ' deferred' ELSE '' "
                                    "END, ',') FROM pg_constraint c JOIN pg_class r ON r.oid = c.confrelid "
-                                   "JOIN pg_attribute a ON a.attrelid = c.conrelid AND c.conkey = ARRAY[a.attnum] "
-                                   "WHERE c.contype = 'f' AND c.conrelid = '%1'::regclass AND a.attname = '%2'")
-                        .arg(QString::fromUtf8(Table), QString::fromUtf8(Column).toLower()));
+                                   "WHERE c.contype = 'f' AND c.conrelid = '%1'::regclass AND %2")
+                        .arg(QString::fromUtf8(Table), Columns));
+}
+
+// Those of Table's own key, its primary key's columns.
+QString KeyReference(QSqlDatabase& Db, const char* Table) {
+  return References(Db, Table,
+                    QStringLiteral("c.conkey = (SELECT pk.conkey FROM pg_constraint pk WHERE pk.conrelid = c.conrelid "
+                                   "AND pk.contype = 'p')"));
+}
+
+// Those of the key on Column of Table.
+QString ColumnReference(QSqlDatabase& Db, const char* Table, const char* Column) {
+  return References(Db, Table,
+                    QStringLiteral("c.conkey = (SELECT ARRAY[a.attnum] FROM pg_attribute a WHERE a.attrelid = "
+                                   "c.conrelid AND a.attname = '%1')")
+                        .arg(QString::fromUtf8(Column).toLower()));
 }
 
 // A database with apparatus whose general rows were never written takes the
