@@ -28,8 +28,9 @@ TEST(SchemaTest, CreatesTheSettingsTable) {
 }
 
 // Deleting objects runs, per object row, a look-up in every table that
-// refers to "Объект": a referring column without an index is a scan of its
-// table per deleted object (a trash-can subtree of 10^4 objects).
+// refers to "Объект", and down the chains of general rows the same per row
+// of each: a cascading column without an index is a scan of its table per
+// deleted row (a trash-can subtree of 10^4 objects).
 TEST(SchemaTest, EveryColumnReferringToObjectsLeadsAnIndex) {
   QSqlDatabase db = testing::Database();
   QSqlQuery q(db);
@@ -38,15 +39,16 @@ TEST(SchemaTest, EveryColumnReferringToObjectsLeadsAnIndex) {
   if (q.value(0).toBool()) CreateDatabaseSchema(db);
   ASSERT_TRUE(q.exec("SELECT c.conrelid::regclass::text || '.' || a.attname FROM pg_constraint c "
                      "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
-                     "WHERE c.contype = 'f' AND c.confrelid = 'объект'::regclass AND NOT EXISTS ("
+                     "WHERE c.contype = 'f' AND c.confdeltype = 'c' AND NOT EXISTS ("
                      "SELECT 1 FROM pg_index i WHERE i.indrelid = c.conrelid AND i.indkey[0] = c.conkey[1]) "
                      "ORDER BY 1"));
   QStringList unindexed;
   while (q.next()) unindexed << q.value(0).toString();
   EXPECT_TRUE(unindexed.isEmpty()) << unindexed.join(", ").toStdString();
-  ASSERT_TRUE(q.exec("SELECT count(*) FROM pg_constraint WHERE contype = 'f' AND confrelid = 'объект'::regclass"));
+  ASSERT_TRUE(q.exec("SELECT count(*) FROM pg_constraint WHERE contype = 'f' AND confdeltype = 'c' AND "
+                     "confrelid = 'объект'::regclass"));
   ASSERT_TRUE(q.next());
-  EXPECT_GT(q.value(0).toInt(), 30);  // the check above saw the constraints
+  EXPECT_GT(q.value(0).toInt(), 20);  // the check above saw the constraints
 }
 
 TEST(SchemaTest, AFailingFileKeepsNothing) {
