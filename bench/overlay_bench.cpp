@@ -1,6 +1,8 @@
 // Polygon overlay against GEOS: intersection and union of two star-shaped
-// polygons of 1e3 and 1e4 vertices whose outlines cross many times. Both
-// sides must agree on the area of the result (six significant digits).
+// polygons of 1e3 to 1e6 vertices each whose outlines cross many times. Both
+// sides must agree on the area of the result (six significant digits). The
+// time is given per input vertex (of both polygons), so that a size where
+// the work stops growing linearly shows as a step between the rows.
 
 #include <geos_c.h>
 
@@ -77,14 +79,15 @@ void RegisterOverlay(const std::string& Name, int N, TOverlayOperation Op) {
   };
   bench::Pair<std::string>(
       Name, "geos", [get, Op] { return get().Tavex(Op); }, [get, Op] { return get().Geos(Op); },
-      [get, Op](benchmark::State& State) {
+      [get, Op, N](benchmark::State& State) {
         for (auto _ : State) {
           const TOverlayInput& in = get();
           auto r = Op == oopAnd ? PolygonAnd(in.A.get(), in.B.get()) : PolygonOr(in.A.get(), in.B.get());
           benchmark::DoNotOptimize(r.get());
         }
+        State.SetItemsProcessed(State.iterations() * 2 * int64_t(N));
       },
-      [get, Op](benchmark::State& State) {
+      [get, Op, N](benchmark::State& State) {
         for (auto _ : State) {
           const TOverlayInput& in = get();
           GEOSGeometry* r = Op == oopAnd ? GEOSIntersection_r(OverlayGeos(), in.GA, in.GB)
@@ -92,6 +95,7 @@ void RegisterOverlay(const std::string& Name, int N, TOverlayOperation Op) {
           benchmark::DoNotOptimize(r);
           GEOSGeom_destroy_r(OverlayGeos(), r);
         }
+        State.SetItemsProcessed(State.iterations() * 2 * int64_t(N));
       });
 }
 
@@ -99,11 +103,15 @@ void RegisterOverlay(const std::string& Name, int N, TOverlayOperation Op) {
 }  // namespace tavex
 
 int main(int argc, char** argv) {
-  const int small = tavex::bench::Size(1000, 100), large = tavex::bench::Size(10000, 200);
-  tavex::RegisterOverlay("overlay_and_1e3", small, tavex::oopAnd);
-  tavex::RegisterOverlay("overlay_or_1e3", small, tavex::oopOr);
-  tavex::RegisterOverlay("overlay_and_1e4", large, tavex::oopAnd);
-  tavex::RegisterOverlay("overlay_or_1e4", large, tavex::oopOr);
+  const struct {
+    const char* Name;
+    int Full, Smoke;
+  } sizes[] = {{"1e3", 1000, 100}, {"1e4", 10000, 200}, {"1e5", 100000, 300}, {"1e6", 1000000, 400}};
+  for (const auto& size : sizes) {
+    const int n = tavex::bench::Size(size.Full, size.Smoke);
+    tavex::RegisterOverlay(std::string("overlay_and_") + size.Name, n, tavex::oopAnd);
+    tavex::RegisterOverlay(std::string("overlay_or_") + size.Name, n, tavex::oopOr);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
