@@ -68,15 +68,7 @@ class TNetRings {
     }
     FBoxes.push_back(box);
     FActive.push_back(FRings.size());
-    // A large ring (the outline of a union, say) holds the points of most
-    // later tests: its edges are banded once instead of walked each time.
     FBands.emplace_back();
-    if (Ring.size() > 64) {
-      FBands.back() = std::make_unique<TEdgeBands>();
-      for (size_t j = 0; j < Ring.size(); ++j)
-        FBands.back()->Add(Ring[j]->P(), Ring[j + 1 == Ring.size() ? 0 : j + 1]->P());
-      FBands.back()->Build();
-    }
     FRings.push_back(std::move(Ring));
   }
 
@@ -86,7 +78,7 @@ class TNetRings {
   }
 
   // Whether P lies inside an odd number of the rings (crossings to the left).
-  bool Inside(const TModelPoint& P) const {
+  bool Inside(const TModelPoint& P) {
     bool inside = false;
     for (size_t i : FActive) {
       const TBox& box = FBoxes[i];
@@ -97,6 +89,15 @@ class TNetRings {
         const double x = a.X + (P.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
         if (std::isfinite(x) && x < P.X) ++crossings;
       };
+      // A large ring (the outline of a union, say) holds the points of most
+      // later tests: its edges are banded at its first test instead of
+      // walked at each.
+      if (!FBands[i] && FRings[i].size() > 64) {
+        const std::vector<TGeomNetNode*>& ring = FRings[i];
+        FBands[i] = std::make_unique<TEdgeBands>();
+        for (size_t j = 0; j < ring.size(); ++j) FBands[i]->Add(ring[j]->P(), ring[j + 1 == ring.size() ? 0 : j + 1]->P());
+        FBands[i]->Build();
+      }
       if (FBands[i]) {
         FBands[i]->ForEachAt(P.Y, [&](const TEdgeBands::TEdge& e) { cross(e.A, e.B); });
       } else {
@@ -598,12 +599,21 @@ void TGeometricNet::TraceRings(int32_t NormalizePolygonIndex,
       EraseRib(rib->FToNode->Ribs, rib.get());
     }
   }
+  // Nodes from the left, then from below, equal ones in list order: the
+  // keys are sorted beside the nodes so that comparing reads no node.
+  struct TKey {
+    double X, Y;
+    size_t Index;
+  };
+  std::vector<TKey> keys;
+  keys.reserve(FNodes.size());
+  for (size_t i = 0; i < FNodes.size(); ++i) keys.push_back({FNodes[i]->P().X, FNodes[i]->P().Y, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+    return a.X < b.X || (a.X == b.X && (a.Y < b.Y || (a.Y == b.Y && a.Index < b.Index)));
+  });
   std::vector<TGeomNetNode*> order;
   order.reserve(FNodes.size());
-  for (auto& node : FNodes) order.push_back(node.get());
-  std::stable_sort(order.begin(), order.end(), [](TGeomNetNode* a, TGeomNetNode* b) {
-    return a->P().X < b->P().X || (a->P().X == b->P().X && a->P().Y < b->P().Y);
-  });
+  for (const TKey& k : keys) order.push_back(FNodes[k.Index].get());
   std::vector<std::vector<TGeomNetNode*>> rings;
   TNetRings traced(rings);
   for (TGeomNetNode* start : order) {

@@ -124,6 +124,7 @@ std::unique_ptr<TShapeMultipart> OverlayRun(const TShapeMultipart* A, const TSha
   net.NodeStackCrossings();
   net.ProceedStack();
 
+  bool topology = false;  // the nodes' rib lists are up to date
   if (Operation == oopAnd || Operation == oopOr || Operation == oopDif) {
     bool shared = false;
     for (int32_t i = 0; i < net.RibCount() && !shared; ++i)
@@ -139,6 +140,7 @@ std::unique_ptr<TShapeMultipart> OverlayRun(const TShapeMultipart* A, const TSha
     const TBandedPolygon insideA(A->Points());
     const TBandedPolygon insideB(B->Points());
     net.BuildTopology();
+    topology = true;  // deciding which ribs stay changes only their counts
     std::vector<int8_t> inOther(size_t(net.RibCount()), -1);
     OverlaySides(net, 0, insideB, inOther);
     OverlaySides(net, 1, insideA, inOther);
@@ -160,7 +162,7 @@ std::unique_ptr<TShapeMultipart> OverlayRun(const TShapeMultipart* A, const TSha
       }
     }
   }
-  net.BuildTopology();
+  if (!topology) net.BuildTopology();
   net.RemoveSuperfluousNodes();
 
   const uint8_t codeA = A->GetShapeType();
