@@ -68,6 +68,7 @@ class TNetRings {
     }
     FBoxes.push_back(box);
     FActive.push_back(FRings.size());
+    FBands.emplace_back();
     FRings.push_back(std::move(Ring));
   }
 
@@ -77,20 +78,32 @@ class TNetRings {
   }
 
   // Whether P lies inside an odd number of the rings (crossings to the left).
-  bool Inside(const TModelPoint& P) const {
+  bool Inside(const TModelPoint& P) {
     bool inside = false;
     for (size_t i : FActive) {
       const TBox& box = FBoxes[i];
       if (P.Y < box.Bottom || P.Y > box.Top || P.X < box.Left || P.X > box.Right) continue;
-      const std::vector<TGeomNetNode*>& ring = FRings[i];
-      const size_t n = ring.size();
       int32_t crossings = 0;
-      for (size_t j = 0; j < n; ++j) {
-        const TModelPoint& a = ring[j]->P();
-        const TModelPoint& b = ring[j + 1 == n ? 0 : j + 1]->P();
-        if ((a.Y >= P.Y) == (b.Y >= P.Y)) continue;
+      const auto cross = [&](const TModelPoint& a, const TModelPoint& b) {
+        if ((a.Y >= P.Y) == (b.Y >= P.Y)) return;
         const double x = a.X + (P.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
         if (std::isfinite(x) && x < P.X) ++crossings;
+      };
+      // A large ring (the outline of a union, say) holds the points of most
+      // later tests: its edges are banded at its first test instead of
+      // walked at each.
+      if (!FBands[i] && FRings[i].size() > 64) {
+        const std::vector<TGeomNetNode*>& ring = FRings[i];
+        FBands[i] = std::make_unique<TEdgeBands>();
+        for (size_t j = 0; j < ring.size(); ++j) FBands[i]->Add(ring[j]->P(), ring[j + 1 == ring.size() ? 0 : j + 1]->P());
+        FBands[i]->Build();
+      }
+      if (FBands[i]) {
+        FBands[i]->ForEachAt(P.Y, [&](const TEdgeBands::TEdge& e) { cross(e.A, e.B); });
+      } else {
+        const std::vector<TGeomNetNode*>& ring = FRings[i];
+        const size_t n = ring.size();
+        for (size_t j = 0; j < n; ++j) cross(ring[j]->P(), ring[j + 1 == n ? 0 : j + 1]->P());
       }
       if (crossings % 2 == 1) inside = !inside;
     }
@@ -103,6 +116,7 @@ class TNetRings {
   };
   std::vector<std::vector<TGeomNetNode*>>& FRings;
   std::vector<TBox> FBoxes;
+  std::vector<std::unique_ptr<TEdgeBands>> FBands;
   std::vector<size_t> FActive;
 };
 
@@ -117,6 +131,30 @@ double ValueAt(double V1, double V2, double t) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Edge bands
+
+void TEdgeBands::Build() {
+  FBands.clear();
+  if (FEdges.empty()) return;
+  for (const TEdge& e : FEdges) FYmin = std::min({FYmin, e.A.Y, e.B.Y}), FYmax = std::max({FYmax, e.A.Y, e.B.Y});
+  FBandCount = std::max<size_t>(1, std::min<size_t>(FEdges.size() / 2 + 1, 1 << 16));
+  FBandHeight = (FYmax - FYmin) / double(FBandCount);
+  if (!(FBandHeight > 0)) FBandCount = 1;
+  FBands.resize(FBandCount);
+  for (size_t e = 0; e < FEdges.size(); ++e) {
+    const double lo = std::min(FEdges[e].A.Y, FEdges[e].B.Y);
+    const double hi = std::max(FEdges[e].A.Y, FEdges[e].B.Y);
+    for (size_t k = Band(lo); k <= Band(hi); ++k) FBands[k].push_back(uint32_t(e));
+  }
+}
+
+size_t TEdgeBands::Band(double Y) const {
+  if (FBandCount <= 1) return 0;
+  const double k = std::floor((Y - FYmin) / FBandHeight);
+  return size_t(std::clamp(k, 0.0, double(FBandCount - 1)));
+}
 
 // ---------------------------------------------------------------------------
 // Ribs
@@ -307,6 +345,50 @@ void TGeometricNet::ProceedStack() {
   }
 }
 
+void TGeometricNet::NodeStackCrossings() {
+  struct TWaiting {
+    TModelRect Box;
+    const TStackEntry* Entry;
+  };
+  std::vector<TWaiting> waiting;
+  waiting.reserve(FStack.size());
+  for (const TStackEntry& e : FStack) waiting.push_back({ModelRectOfCorners(e.A->P(), e.B->P()), &e});
+  std::sort(waiting.begin(), waiting.end(),
+            [](const TWaiting& a, const TWaiting& b) { return a.Box.Xmin < b.Box.Xmin; });
+  // The crossings are gathered first: inserting a node may not disturb the sweep.
+  struct TCrossing {
+    const TStackEntry* S;
+    const TStackEntry* T;
+  };
+  std::vector<TCrossing> crossings;
+  std::vector<const TWaiting*> active;
+  for (const TWaiting& w : waiting) {
+    std::erase_if(active, [&](const TWaiting* a) { return a->Box.Xmax < w.Box.Xmin; });
+    for (const TWaiting* a : active) {
+      if (a->Box.Ymax < w.Box.Ymin || w.Box.Ymax < a->Box.Ymin) continue;
+      const TStackEntry& s = *a->Entry;
+      const TStackEntry& t = *w.Entry;
+      if (SegmentsCross(s.A->P(), s.B->P(), t.A->P(), t.B->P())) crossings.push_back({&s, &t});
+    }
+    active.push_back(&w);
+  }
+  if (crossings.empty()) return;
+  if (FForbidSegmentCross) throw EForbidSegmentCross(QStringLiteral("Пересечение отрезков запрещено"));
+  FComplex = true;
+  // The node is placed as ProceedStack would place it, the first segment
+  // standing for the rib already in the net.
+  for (const TCrossing& c : crossings) {
+    const TModelPoint &from = c.S->A->P(), &to = c.S->B->P(), &a = c.T->A->P(), &b = c.T->B->P();
+    TModelPoint x;
+    if (!TryLinesIntersection(from, to, a, b, x)) {
+      x = {(from.X + to.X + a.X + b.X) / 4, (from.Y + to.Y + a.Y + b.Y) / 4};
+    }
+    const double m = CrossingValue(x, from, to, a, b, c.S->A->M(), c.S->B->M(), c.T->A->M(), c.T->B->M());
+    const double z = CrossingValue(x, from, to, a, b, c.S->A->Z(), c.S->B->Z(), c.T->A->Z(), c.T->B->Z());
+    InsertNode(x, m, z);
+  }
+}
+
 TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* N1, TGeomNetNode* N2, std::vector<void*>& Found) {
   for (void* f : Found) {
     auto* rib = static_cast<TGeomNetRib*>(f);
@@ -342,6 +424,7 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
   }
   FNodeList.push_back(A);
   FNodeList.push_back(B);
+  bool crossed = false;
   if (FNodeList.size() == 2) {
     FFound2.clear();
     FRibTree.RegionSearch(region, FFound2, rrmTouch);
@@ -357,6 +440,7 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
       if (FForbidSegmentCross) throw EForbidSegmentCross(QStringLiteral("Пересечение отрезков запрещено"));
       FRibTree.Delete(rib);
       FComplex = true;
+      crossed = true;
       TModelPoint x;
       if (!TryLinesIntersection(from->P(), to->P(), A->P(), B->P(), x)) {
         x = {(from->P().X + to->P().X + A->P().X + B->P().X) / 4,
@@ -382,7 +466,10 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
     return byY ? a->P().Y < b->P().Y : a->P().X < b->P().X;
   });
   if (FNodeList.size() == 2) {
-    if (TGeomNetRib* rib = RibBetween(FNodeList[0], FNodeList[1])) {
+    // Without a crossing the search above already showed no rib between
+    // the two over the same region: the rib is new.
+    if (TGeomNetRib* rib = crossed ? RibBetween(FNodeList[0], FNodeList[1])
+                                   : AddRib(FNodeList[0], FNodeList[1])) {
       ++rib->FUsages[static_cast<size_t>(PolygonIndex)];
     }
     return;
@@ -512,12 +599,21 @@ void TGeometricNet::TraceRings(int32_t NormalizePolygonIndex,
       EraseRib(rib->FToNode->Ribs, rib.get());
     }
   }
+  // Nodes from the left, then from below, equal ones in list order: the
+  // keys are sorted beside the nodes so that comparing reads no node.
+  struct TKey {
+    double X, Y;
+    size_t Index;
+  };
+  std::vector<TKey> keys;
+  keys.reserve(FNodes.size());
+  for (size_t i = 0; i < FNodes.size(); ++i) keys.push_back({FNodes[i]->P().X, FNodes[i]->P().Y, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+    return a.X < b.X || (a.X == b.X && (a.Y < b.Y || (a.Y == b.Y && a.Index < b.Index)));
+  });
   std::vector<TGeomNetNode*> order;
   order.reserve(FNodes.size());
-  for (auto& node : FNodes) order.push_back(node.get());
-  std::stable_sort(order.begin(), order.end(), [](TGeomNetNode* a, TGeomNetNode* b) {
-    return a->P().X < b->P().X || (a->P().X == b->P().X && a->P().Y < b->P().Y);
-  });
+  for (const TKey& k : keys) order.push_back(FNodes[k.Index].get());
   std::vector<std::vector<TGeomNetNode*>> rings;
   TNetRings traced(rings);
   for (TGeomNetNode* start : order) {

@@ -22,6 +22,38 @@ TAVEX_EXCEPTION(EForbidSegmentCross, Exception);
 
 class TGeomNetRib;
 
+// Edges sorted into horizontal bands of about two edges' share of the
+// height, so that a horizontal ray through a point meets only the edges of
+// its own band: even-odd tests against rings of many edges. Each edge is
+// listed in every band its height range touches, horizontal ones in none.
+class TEdgeBands {
+ public:
+  struct TEdge {
+    TModelPoint A, B;
+  };
+  void Add(const TModelPoint& A, const TModelPoint& B) {
+    if (A.Y != B.Y) FEdges.push_back({A, B});
+  }
+  void Build();
+  bool Empty() const { return FEdges.empty(); }
+  // Calls F(Edge) for the edges whose height range holds Y, and perhaps a
+  // few more of the same band.
+  template <class F>
+  void ForEachAt(double Y, F&& Visit) const {
+    if (FBands.empty() || Y < FYmin || Y > FYmax) return;
+    const std::vector<uint32_t>& band = FBands[Band(Y)];
+    for (uint32_t e : band) Visit(FEdges[e]);
+  }
+
+ private:
+  size_t Band(double Y) const;
+  std::vector<TEdge> FEdges;
+  std::vector<std::vector<uint32_t>> FBands;
+  size_t FBandCount = 0;
+  double FBandHeight = 0;
+  double FYmin = 1.7e308, FYmax = -1.7e308;
+};
+
 class TGeomNetNode : public TObject {
  public:
   TGeomNetNode(const TModelPoint& AP, double AZ, double AM) : FP(AP), FZ(AZ), FM(AM) {}
@@ -57,6 +89,8 @@ class TGeomNetRib : public TObject {
   TGeomNetNode* OtherNode(const TGeomNetNode* Node) const {
     return Node == FFromNode ? FToNode : FFromNode;
   }
+  // The rib's place in the net's list, valid while the list is unchanged.
+  int32_t ListIndex() const { return FListIndex; }
 
  private:
   friend class TGeometricNet;
@@ -109,6 +143,12 @@ class TGeometricNet : public TObject {
   TGeomNetNode* InsertNode(const TModelPoint& P, double AM, double AZ);
   void PushSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex);
   void ProceedStack();
+  // Puts a node at every crossing of two waiting segments, all found in one
+  // sweep, so that ProceedStack meets each segment already split there
+  // instead of splitting ribs one crossing at a time. Meant for a net whose
+  // boundaries all still wait on the stack (ribs already placed are not
+  // paired here; ProceedStack still splits them).
+  void NodeStackCrossings();
   int32_t StackCount() const { return static_cast<int32_t>(FStack.size()); }
 
   // Heights are taken whenever Zs is given (with or without measures).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "core/geometry/polylines.h"
 #include "core/geometry/rects.h"
@@ -31,60 +33,87 @@ std::unique_ptr<TShapeMultipart> OverlayClone(const TShapeMultipart* S) {
 class TBandedPolygon {
  public:
   explicit TBandedPolygon(const TModelPointDynMatrix& Rings) {
-    size_t edges = 0;
     for (const auto& ring : Rings)
-      for (size_t i = 0; i < ring.size(); ++i) {
-        const TModelPoint& a = ring[i];
-        const TModelPoint& b = ring[(i + 1) % ring.size()];
-        if (a.Y == b.Y) continue;
-        FEdges.push_back({a, b});
-        FYmin = std::min({FYmin, a.Y, b.Y});
-        FYmax = std::max({FYmax, a.Y, b.Y});
-        ++edges;
-      }
-    if (edges == 0) return;
-    FBandCount = std::max<size_t>(1, std::min<size_t>(edges / 2 + 1, 1 << 16));
-    FBandHeight = (FYmax - FYmin) / double(FBandCount);
-    if (!(FBandHeight > 0)) FBandCount = 1;
-    FBands.resize(FBandCount);
-    for (size_t e = 0; e < FEdges.size(); ++e) {
-      const double lo = std::min(FEdges[e].A.Y, FEdges[e].B.Y);
-      const double hi = std::max(FEdges[e].A.Y, FEdges[e].B.Y);
-      for (size_t k = Band(lo); k <= Band(hi); ++k) FBands[k].push_back(uint32_t(e));
-    }
+      for (size_t i = 0; i < ring.size(); ++i) FBands.Add(ring[i], ring[(i + 1) % ring.size()]);
+    FBands.Build();
   }
 
   bool Contains(const TModelPoint& P) const {
-    if (FBands.empty() || P.Y < FYmin || P.Y > FYmax) return false;
     bool inside = false;
-    for (uint32_t e : FBands[Band(P.Y)]) {
-      const TModelPoint& a = FEdges[e].A;
-      const TModelPoint& b = FEdges[e].B;
+    FBands.ForEachAt(P.Y, [&](const TEdgeBands::TEdge& e) {
+      const TModelPoint& a = e.A;
+      const TModelPoint& b = e.B;
       if ((a.Y > P.Y) != (b.Y > P.Y)) {
         const double x = a.X + (P.Y - a.Y) / (b.Y - a.Y) * (b.X - a.X);
         if (P.X < x) inside = !inside;
       }
-    }
+    });
     return inside;
   }
 
  private:
-  struct TEdge {
-    TModelPoint A, B;
-  };
-  size_t Band(double Y) const {
-    if (FBandCount <= 1) return 0;
-    const double k = std::floor((Y - FYmin) / FBandHeight);
-    return size_t(std::clamp(k, 0.0, double(FBandCount - 1)));
-  }
-  std::vector<TEdge> FEdges;
-  std::vector<std::vector<uint32_t>> FBands;
-  size_t FBandCount = 0;
-  double FBandHeight = 0;
-  double FYmin = 1.7e308, FYmax = -1.7e308;
+  TEdgeBands FBands;
 };
 
 bool OverlayOdd(int32_t Count) { return Count % 2 != 0; }
+
+// Which side of the other polygon each rib of one polygon's boundary lies
+// on (Inside: 1 in, 0 out, -1 not decided here). Along a run of such ribs
+// the side changes only where the other boundary crosses the run, so one
+// containment test serves the whole run: a node passed with none of the
+// other boundary keeps the side, one where the other boundary passes
+// across flips it, and any other meeting (shared pieces, more branches,
+// directions too close to order) ends the run and a new test starts.
+// Needs the net's topology.
+void OverlaySides(TGeometricNet& Net, int32_t Own, const TBandedPolygon& Other, std::vector<int8_t>& Inside) {
+  const int32_t other = 1 - Own;
+  const auto member = [&](const TGeomNetRib* r) { return OverlayOdd(r->Usages(Own)) && !OverlayOdd(r->Usages(other)); };
+  const auto direction = [](const TGeomNetRib* r, const TGeomNetNode* n) {
+    const TModelPoint& p = r->OtherNode(n)->P();
+    return std::atan2(p.Y - n->P().Y, p.X - n->P().X);
+  };
+  // The rib that continues Rib's run at N and whether the side flips there;
+  // nil where the run ends.
+  const auto next = [&](const TGeomNetRib* Rib, const TGeomNetNode* N, bool& Flip) -> TGeomNetRib* {
+    TGeomNetRib* onward = nullptr;
+    const TGeomNetRib* across[2] = {};
+    int32_t own = 0, crossing = 0;
+    for (TGeomNetRib* r : N->Ribs) {
+      if (OverlayOdd(r->Usages(Own)) && ++own <= 2 && r != Rib) onward = r;
+      if (OverlayOdd(r->Usages(other)) && crossing < 2) across[crossing] = r;
+      if (OverlayOdd(r->Usages(other))) ++crossing;
+    }
+    if (own != 2 || !onward || !member(onward) || (crossing != 0 && crossing != 2)) return nullptr;
+    Flip = false;
+    if (crossing == 0) return onward;
+    constexpr double TwoPi = 2 * std::numbers::pi, Close = 1e-12;
+    const double from = direction(Rib, N);
+    const auto turn = [&](const TGeomNetRib* r) { return std::fmod(direction(r, N) - from + 2 * TwoPi, TwoPi); };
+    const double to = turn(onward), u1 = turn(across[0]), u2 = turn(across[1]);
+    for (double u : {to, u1, u2})
+      if (u < Close || u > TwoPi - Close) return nullptr;
+    if (std::fabs(u1 - to) < Close || std::fabs(u2 - to) < Close) return nullptr;
+    Flip = (u1 < to) != (u2 < to);
+    return onward;
+  };
+  for (int32_t i = 0; i < Net.RibCount(); ++i) {
+    TGeomNetRib* start = Net.Ribs(i);
+    if (Inside[size_t(i)] >= 0 || !member(start)) continue;
+    Inside[size_t(i)] = Other.Contains(start->Center()) ? 1 : 0;
+    for (TGeomNetNode* end : {start->FromNode(), start->ToNode()}) {
+      const TGeomNetRib* rib = start;
+      const TGeomNetNode* n = end;
+      bool flip = false;
+      while (TGeomNetRib* onward = next(rib, n, flip)) {
+        int8_t& side = Inside[size_t(onward->ListIndex())];
+        if (side >= 0) break;
+        side = int8_t(Inside[size_t(rib->ListIndex())] ^ (flip ? 1 : 0));
+        n = onward->OtherNode(n);
+        rib = onward;
+      }
+    }
+  }
+}
 
 std::unique_ptr<TShapeMultipart> OverlayRun(const TShapeMultipart* A, const TShapeMultipart* B,
                                             TOverlayOperation Operation, bool RemoveDoubleRibs) {
@@ -92,8 +121,10 @@ std::unique_ptr<TShapeMultipart> OverlayRun(const TShapeMultipart* A, const TSha
   net.SetPrecisionByBounds(UnionModelRects(PolylinesBounds(A->Points()), PolylinesBounds(B->Points())));
   net.InsertContours(A->Points(), A->PMs(), A->PZs(), 0, true);
   net.InsertContours(B->Points(), B->PMs(), B->PZs(), 1, true);
+  net.NodeStackCrossings();
   net.ProceedStack();
 
+  bool topology = false;  // the nodes' rib lists are up to date
   if (Operation == oopAnd || Operation == oopOr || Operation == oopDif) {
     bool shared = false;
     for (int32_t i = 0; i < net.RibCount() && !shared; ++i)
@@ -108,24 +139,30 @@ std::unique_ptr<TShapeMultipart> OverlayRun(const TShapeMultipart* A, const TSha
     }
     const TBandedPolygon insideA(A->Points());
     const TBandedPolygon insideB(B->Points());
+    net.BuildTopology();
+    topology = true;  // deciding which ribs stay changes only their counts
+    std::vector<int8_t> inOther(size_t(net.RibCount()), -1);
+    OverlaySides(net, 0, insideB, inOther);
+    OverlaySides(net, 1, insideA, inOther);
     for (int32_t i = 0; i < net.RibCount(); ++i) {
       TGeomNetRib* rib = net.Ribs(i);
       const int32_t a = rib->Usages(0);
       const int32_t b = rib->Usages(1);
+      const int8_t side = inOther[size_t(i)];
       if (OverlayOdd(a) && OverlayOdd(b)) {
         const bool keep = Operation == oopDif ? a * b < 0 : a * b > 0;
         rib->SetUsages(0, keep ? 1 : 0);
         rib->SetUsages(1, 0);
       } else if (OverlayOdd(a)) {
-        const bool inB = insideB.Contains(rib->Center());
+        const bool inB = side >= 0 ? side == 1 : insideB.Contains(rib->Center());
         if (Operation == oopAnd ? !inB : inB) rib->SetUsages(0, 0);
       } else if (b != 0) {
-        const bool inA = insideA.Contains(rib->Center());
+        const bool inA = side >= 0 ? side == 1 : insideA.Contains(rib->Center());
         if (Operation == oopOr ? inA : !inA) rib->SetUsages(1, 0);
       }
     }
   }
-  net.BuildTopology();
+  if (!topology) net.BuildTopology();
   net.RemoveSuperfluousNodes();
 
   const uint8_t codeA = A->GetShapeType();

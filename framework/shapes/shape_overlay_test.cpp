@@ -97,6 +97,40 @@ TEST(PolygonOverlay, AreasAndProbePointsAgreeWithGeos) {
   }
 }
 
+// Two rings about one centre, the second turned by half a step, whose radii
+// wander a step either way: the outlines cross about once a vertex, so the
+// side of each run of ribs flips at thousands of crossing nodes, and a
+// large result ring holds most points the tracing tests.
+TEST(PolygonOverlay, OutlinesCrossingAtEveryFewVerticesAgreeWithGeos) {
+  TOverlayGeos geos;
+  std::mt19937 random(7);
+  const int n = 3000;
+  const double step = 2 * std::numbers::pi * 80 / n;
+  const TPts ra = RandomStar(random, 0, 0, n, 80 - step, 80 + step);
+  TPts rb;
+  std::uniform_real_distribution<double> radius(80 - step, 80 + step);
+  for (int i = 0; i < n; ++i) {
+    const double a = -2 * std::numbers::pi * (i + 0.5) / n, r = radius(random);
+    rb.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  auto a = TShapePolygon::CreateNew(TRings{ra});
+  auto b = TShapePolygon::CreateNew(TRings{rb});
+  GEOSGeometry* ga = geos.Polygon(TRings{ra});
+  GEOSGeometry* gb = geos.Polygon(TRings{rb});
+  for (TOverlayOperation op : {oopAnd, oopOr, oopDif, oopXor}) {
+    SCOPED_TRACE(OperationName(op));
+    std::unique_ptr<TShapeMultipart> ours = PolygonOverlay(a.get(), b.get(), op);
+    ASSERT_TRUE(ours);
+    GEOSGeometry* expected = GeosOperation(geos, ga, gb, op);
+    const double area = geos.Area(expected);
+    EXPECT_NEAR(ours->PolygonSquare(false), area, 1e-9 * 160 * 160);
+    EXPECT_NEAR(TracedArea(*ours), area, 1e-9 * 160 * 160) << "rings in the net's turn";
+    GEOSGeom_destroy_r(geos.H, expected);
+  }
+  GEOSGeom_destroy_r(geos.H, ga);
+  GEOSGeom_destroy_r(geos.H, gb);
+}
+
 TEST(PolygonOverlay, ShortcutsWithoutANet) {
   auto a = TShapePolygon::CreateNew(TRings{Rect(0, 0, 10, 10)});
   auto far = TShapePolygon::CreateNew(TRings{Rect(20, 0, 30, 10)});
