@@ -39,11 +39,14 @@ QByteArray FormatDouble(double Value, int32_t Scale) {
 
 QByteArray FormatDate(const QDate& Value) {
   if (!Value.isValid()) return QByteArray(8, ' ');
-  return QStringLiteral("%1%2%3")
-      .arg(((Value.year() % 10000) + 10000) % 10000, 4, 10, QLatin1Char('0'))
-      .arg(Value.month(), 2, 10, QLatin1Char('0'))
-      .arg(Value.day(), 2, 10, QLatin1Char('0'))
-      .toLatin1();
+  // Digits put in place: formatting through QString took a field's worth of time.
+  int year = 0, month = 0, day = 0;
+  Value.getDate(&year, &month, &day);
+  year = ((year % 10000) + 10000) % 10000;
+  const char text[8] = {char('0' + year / 1000),      char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                        char('0' + year % 10),        char('0' + month / 10),      char('0' + month % 10),
+                        char('0' + day / 10),         char('0' + day % 10)};
+  return QByteArray(text, 8);
 }
 
 QDate ParseDate(const QString& Text) {
@@ -86,8 +89,10 @@ void TShapeField::WriteColumn(const QByteArray& Bytes) {
   TShapeFigure* shape = file->CurrentShape();
   if (shape) shape->CheckNotReadOnly();
   if (FOffset < 1 || FOffset + FSize > FShapes->AttrRecordLength()) return;
-  TUpdateBracket bracket(FShapes, QStringLiteral("Изменение атрибута \"%1\"").arg(FName));
-  if (TUndoManager* manager = FShapes->UndoManager()) {
+  // The step's caption only matters where steps are recorded.
+  TUndoManager* manager = FShapes->UndoManager();
+  TUpdateBracket bracket(FShapes, manager ? QStringLiteral("Изменение атрибута \"%1\"").arg(FName) : QString());
+  if (manager) {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     StreamWriteInteger(stream, file->Current());

@@ -143,8 +143,16 @@ void TShapeSet::FlushRecord() const {
   if (!FRecordDirty) return;
   FRecordDirty = false;
   if (FLoadedRecord < 0 || !FDbfStream || FDbfRecord.isEmpty()) return;
-  FDbfStream->seek(FDbfFirstRecord + int64_t(FLoadedRecord) * FDbfRecord.size());
+  // Records appended in order follow one another and go into the file's own
+  // buffer; a seek would write that buffer out for every record.
+  const int64_t at = FDbfFirstRecord + int64_t(FLoadedRecord) * FDbfRecord.size();
+  if (FDbfStream->pos() != at) FDbfStream->seek(at);
   WriteBuffer(*FDbfStream, FDbfRecord.constData(), FDbfRecord.size());
+}
+
+void TShapeSet::FlushTable() const {
+  FlushRecord();
+  if (FDbfStream && !FDbfStream->flush()) throw EWriteError(QStringLiteral("Ошибка записи в поток"));
 }
 
 bool TShapeSet::ReadRecord(int32_t Index, QByteArray& Buffer) const {

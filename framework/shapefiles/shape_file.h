@@ -88,6 +88,9 @@ class TShapeSet : public TFigureList {
   std::optional<std::vector<int32_t>> FDbfIndexes;
   // Writes the held record when it has changes the table has not had yet.
   void FlushRecord() const;
+  // FlushRecord, then the file's buffer written out; EWriteError when the
+  // table could not take it.
+  void FlushTable() const;
   // The table was replaced or cut: the held record belongs to no table.
   void ForgetRecord() {
     FLoadedRecord = -1;

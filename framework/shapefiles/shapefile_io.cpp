@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,14 +63,46 @@ double LittleDouble(const char* P) {
   return v;
 }
 
-void AppendBig(QByteArray& B, int32_t V) {
-  const char b[4] = {char(uint32_t(V) >> 24), char(uint32_t(V) >> 16), char(uint32_t(V) >> 8), char(V)};
-  B.append(b, 4);
-}
-
 void AppendInt(QByteArray& B, int32_t V) { B.append(reinterpret_cast<const char*>(&V), 4); }
 
 void AppendDouble(QByteArray& B, double V) { B.append(reinterpret_cast<const char*>(&V), 8); }
+
+// Bytes added at a cursor into a buffer grown by doubling: QByteArray::append
+// goes through its general insert for every value, a tenth of the time of
+// writing a main file of small shapes.
+class TByteSink {
+ public:
+  explicit TByteSink(qsizetype Capacity) { FBytes.resize(std::max<qsizetype>(Capacity, 256)); }
+  qsizetype size() const { return FSize; }
+  char* Grow(qsizetype N) {
+    if (FSize + N > FBytes.size()) FBytes.resize(std::max(FSize + N, 2 * FBytes.size()));
+    char* p = FBytes.data() + FSize;
+    FSize += N;
+    return p;
+  }
+  char* At(qsizetype Pos) { return FBytes.data() + Pos; }
+  QByteArray Take() {
+    FBytes.resize(FSize);
+    return std::move(FBytes);
+  }
+
+ private:
+  QByteArray FBytes;
+  qsizetype FSize = 0;
+};
+
+void AppendInt(TByteSink& B, int32_t V) { std::memcpy(B.Grow(4), &V, 4); }
+
+void AppendDouble(TByteSink& B, double V) { std::memcpy(B.Grow(8), &V, 8); }
+
+void PutBig(char* P, int32_t V) {
+  P[0] = char(uint32_t(V) >> 24);
+  P[1] = char(uint32_t(V) >> 16);
+  P[2] = char(uint32_t(V) >> 8);
+  P[3] = char(V);
+}
+
+void AppendBig(TByteSink& B, int32_t V) { PutBig(B.Grow(4), V); }
 
 void PatchBig(QByteArray& B, int At, int32_t V) {
   B[At] = char(uint32_t(V) >> 24);
@@ -259,7 +292,8 @@ struct TBox {
     Add(TModelPoint{B.Xmin, B.Ymin});
     Add(TModelPoint{B.Xmax, B.Ymax});
   }
-  void Write(QByteArray& Out) const {
+  template <class TOut>
+  void Write(TOut& Out) const {
     AppendDouble(Out, Xmin);
     AppendDouble(Out, Ymin);
     AppendDouble(Out, Xmax);
@@ -288,7 +322,7 @@ struct TFileRanges {
   TRange Z, M;
 };
 
-void AppendRange(QByteArray& Out, const TDoubleDynArray& V, TRange& FileRange) {
+void AppendRange(TByteSink& Out, const TDoubleDynArray& V, TRange& FileRange) {
   TRange r;
   for (double v : V) r.Add(v);
   for (double v : V) FileRange.Add(v);
@@ -307,7 +341,7 @@ bool CarriesMeasures(TShapeFigure* Shape) {
 
 // The record content of Shape (already of Type) and its box; the measures
 // of a type with heights only when WithM.
-void WriteShape(uint8_t Type, TShapeFigure* Shape, bool WithM, QByteArray& Out, TBox& Box, TFileRanges& File) {
+void WriteShape(uint8_t Type, TShapeFigure* Shape, bool WithM, TByteSink& Out, TBox& Box, TFileRanges& File) {
   const bool hasZ = ShapeTypeHasZ(Type), hasM = ShapeTypeHasM(Type) && (WithM || !hasZ);
   AppendInt(Out, Type);
   switch (ShapeBaseType(Type)) {
@@ -553,7 +587,10 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   header[28] = char(1000 & 0xFF);
   header[29] = char(1000 >> 8);
   header[32] = char(AShapeType);
-  QByteArray shp = header, shx = header, content;
+  // About a small polyline per shape to start with; the buffers double as needed.
+  TByteSink shp(100 + int64_t(count) * 128), shx(100 + int64_t(count) * 8);
+  std::memcpy(shp.Grow(100), header.constData(), 100);
+  std::memcpy(shx.Grow(100), header.constData(), 100);
   TFileRanges ranges;
   TBox& fileBox = ranges.Box;
   // Heights go without measures unless the shapes carry some.
@@ -568,19 +605,22 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
       if (!converted) Fail(UnsupportedShapeText());
       shape = converted.get();
     }
-    content.clear();
+    // The record goes straight into the main file, its header filled in after.
+    const qsizetype start = shp.size();
+    shp.Grow(8);
     TBox box;
-    WriteShape(AShapeType, shape, withM, content, box, ranges);
+    WriteShape(AShapeType, shape, withM, shp, box, ranges);
     fileBox.Add(box);
-    if (shp.size() / 2 > std::numeric_limits<int32_t>::max() - 4 - content.size() / 2)
+    const qsizetype content = shp.size() - start - 8;
+    if (start / 2 > std::numeric_limits<int32_t>::max() - 4 - content / 2)
       Fail(QStringLiteral("Шейп-файл слишком велик"));
-    AppendBig(shx, int32_t(shp.size() / 2));
-    AppendBig(shx, int32_t(content.size() / 2));
-    AppendBig(shp, i + 1);
-    AppendBig(shp, int32_t(content.size() / 2));
-    shp += content;
+    AppendBig(shx, int32_t(start / 2));
+    AppendBig(shx, int32_t(content / 2));
+    PutBig(shp.At(start), i + 1);
+    PutBig(shp.At(start + 4), int32_t(content / 2));
   }
-  for (QByteArray* b : {&shp, &shx}) {
+  QByteArray shpBytes = shp.Take(), shxBytes = shx.Take();
+  for (QByteArray* b : {&shpBytes, &shxBytes}) {
     PatchBig(*b, 24, int32_t(b->size() / 2));
     QByteArray box;
     fileBox.Write(box);
@@ -592,6 +632,8 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   }
 
   // Attribute table: header and descriptors as held, then the records in set order.
+  // A table that could not take a record fails the save here, not as blanks.
+  FShapes->FlushTable();
   QByteArray dbf(FShapes->FDbfFirstRecord, '\0');
   FShapes->FDbfStream->seek(0);
   ReadBuffer(*FShapes->FDbfStream, dbf.data(), dbf.size());
@@ -601,12 +643,25 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   dbf[7] = char((count >> 24) & 0xFF);
   dbf[29] = char(FLanguageDriver);
   dbf.reserve(dbf.size() + int64_t(count) * FShapes->AttrRecordLength());
-  QByteArray record;
-  for (int32_t i = 0; i < count; ++i) {
-    SetProgressPosition(count + i);
-    FShapes->ReadRecord(i, record);
-    record[0] = ' ';
-    dbf += record;
+  const int32_t length = FShapes->AttrRecordLength();
+  if (!FShapes->HasRecordIndexes() && length > 0) {
+    // Records in set order are the table's own first ones: read in one go.
+    // Those the table lacks are blank, as ReadRecord gives them.
+    const qsizetype at = dbf.size(), body = qsizetype(count) * length;
+    dbf.resize(at + body);
+    int64_t got = body > 0 ? FShapes->FDbfStream->read(dbf.data() + at, body) : 0;
+    got = got > 0 ? got / length * length : 0;
+    std::memset(dbf.data() + at + got, ' ', size_t(body - got));
+    for (int32_t i = 0; i < count; ++i) dbf[at + qsizetype(i) * length] = ' ';
+    SetProgressPosition(2 * count);
+  } else {
+    QByteArray record;
+    for (int32_t i = 0; i < count; ++i) {
+      SetProgressPosition(count + i);
+      FShapes->ReadRecord(i, record);
+      record[0] = ' ';
+      dbf += record;
+    }
   }
 
   // The code page file goes with the triple; a table that declares its code
@@ -624,8 +679,8 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     for (const QString& t : temps) QFile::remove(t);
   };
   try {
-    WriteFile(temps[0], shp);
-    WriteFile(temps[1], shx);
+    WriteFile(temps[0], shpBytes);
+    WriteFile(temps[1], shxBytes);
     WriteFile(temps[2], dbf);
     if (withCpg) WriteFile(temps[3], FCodePage.toLatin1());
   } catch (...) {

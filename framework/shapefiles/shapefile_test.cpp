@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
@@ -701,6 +702,102 @@ TEST(ShapeFileSaving, ARenameFailureAtAnyStepLeavesOneCompleteTriple) {
   QStringList want{"d.cpg", "d.cp~", "d.dbf", "d.db~", "d.shp", "d.sh~", "d.shx", "d.sx~"};
   want.sort();
   EXPECT_EQ(want, files);
+}
+
+// The table is written record after record while shapes are appended and
+// in place when an earlier record changes; either way, and through the
+// record map that moved shapes leave, the saved files hold the same bytes.
+TEST(ShapeFileSaving, AppendedRewrittenAndMappedRecordsSaveTheSameBytes) {
+  // Enough records for the table to pass its file buffer several times.
+  const int n = 1500;
+  auto name = [](int I) { return QStringLiteral("Опора %1").arg(I); };
+  auto make = [&](TShapeFile& File, const QString& Name) {
+    File.CreateNew(Name, 3, true);
+    File.CreateNewField(QStringLiteral("NAME"), fkString, 20, 0);
+    File.CreateNewField(QStringLiteral("DAY"), fkDate, 8, 0);
+  };
+  auto add = [](TShapeFile& File, int I) {
+    auto* s = static_cast<TShapeMultipart*>(File.Shapes()->Append(nullptr));
+    s->SetAllPoints({{double(I), 0}, {double(I), 1}}, TIntegerDynArray{2});
+  };
+  auto fill = [&](TShapeFile& File, int I) {
+    File.SetCurrent(I);
+    File.GetField(0)->SetAsInteger(I);
+    File.GetField(1)->SetAsString(I == 7 || I == 1200 ? QStringLiteral("заменено") : name(I));
+    File.GetField(2)->SetAsDate(QDate(1999 + I % 30, 1 + I % 12, 1 + I % 28));
+  };
+  QTemporaryDir dir;
+  const QString inOrder = dir.filePath(QStringLiteral("a.shp")), rewritten = dir.filePath(QStringLiteral("b.shp")),
+                mapped = dir.filePath(QStringLiteral("c.shp"));
+  {
+    // Values set as each shape is appended; two early ones changed later.
+    TShapeFile file;
+    make(file, inOrder);
+    for (int i = 0; i < n; ++i) {
+      add(file, i);
+      file.GetField(0)->SetAsInteger(i);
+      file.GetField(1)->SetAsString(name(i));
+      file.GetField(2)->SetAsDate(QDate(1999 + i % 30, 1 + i % 12, 1 + i % 28));
+      if (i == 1300) fill(file, 7);
+    }
+    fill(file, 1200);
+    file.Save();
+  }
+  {
+    // Blank records first, then every value written in place, last first.
+    TShapeFile file;
+    make(file, rewritten);
+    for (int i = 0; i < n; ++i) add(file, i);
+    for (int i = n - 1; i >= 0; --i) fill(file, i);
+    file.Save();
+  }
+  {
+    // Shapes exchanged there and back: the order is the same, read through the map.
+    TShapeFile file;
+    make(file, mapped);
+    for (int i = 0; i < n; ++i) {
+      add(file, i);
+      fill(file, i);
+    }
+    file.Shapes()->Exchange(3, 1000);
+    file.Shapes()->Exchange(3, 1000);
+    ASSERT_TRUE(file.Shapes()->HasRecordIndexes());
+    file.Save();
+  }
+  auto bytes = [](const QString& Name) {
+    QFile f(Name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name.toStdString();
+    QByteArray b = f.readAll();
+    if (Name.endsWith(QLatin1String(".dbf")) && b.size() > 4) b[1] = b[2] = b[3] = 0;  // the day it was made
+    return b;
+  };
+  for (const char* ext : {".shp", ".shx", ".dbf"}) {
+    const QByteArray want = bytes(dir.filePath(QStringLiteral("a") + QLatin1String(ext)));
+    EXPECT_EQ(want, bytes(dir.filePath(QStringLiteral("b") + QLatin1String(ext)))) << ext;
+    EXPECT_EQ(want, bytes(dir.filePath(QStringLiteral("c") + QLatin1String(ext)))) << ext;
+  }
+  TAVEX_REQUIRE_PEER("dbfdump", "shapelib");
+  // "Record: N" blocks of "NAME: value" lines, as shapelib reads the table.
+  QStringList records =
+      AnsiToString(RunTool(QStringLiteral("dbfdump"), {QStringLiteral("-m"), dir.filePath(QStringLiteral("a.dbf"))}))
+          .split(QStringLiteral("Record: "), Qt::SkipEmptyParts);
+  const QByteArray table = bytes(dir.filePath(QStringLiteral("a.dbf")));
+  records.removeIf([](const QString& R) { return R.trimmed().isEmpty(); });
+  ASSERT_EQ(n, records.size());
+  for (int i : {0, 7, 8, 1200, n - 1}) {
+    QMap<QString, QString> values;
+    for (const QString& line : records[i].split(QLatin1Char('\n')).mid(1)) {
+      const int colon = line.indexOf(QLatin1Char(':'));
+      if (colon > 0) values[line.left(colon)] = line.mid(colon + 1).trimmed();
+    }
+    EXPECT_EQ(QString::number(i), values.value(QStringLiteral("ID"))) << i;
+    EXPECT_EQ(i == 7 || i == 1200 ? QStringLiteral("заменено") : name(i), values.value(QStringLiteral("NAME"))) << i;
+    // dbfdump leaves date columns out: the last 8 bytes of the record.
+    const int at = quint8(table[8]) | quint8(table[9]) << 8, length = quint8(table[10]) | quint8(table[11]) << 8;
+    EXPECT_EQ(QDate(1999 + i % 30, 1 + i % 12, 1 + i % 28).toString(QStringLiteral("yyyyMMdd")).toLatin1(),
+              table.mid(at + i * length + length - 8, 8))
+        << i;
+  }
 }
 
 TEST(ShapeFileSaving, ConversionOnSaveAndCopies) {
