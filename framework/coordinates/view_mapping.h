@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/coordinates/transformator.h"
 
@@ -14,12 +17,25 @@ constexpr int32_t TrfMaxDevice = 2147483647;
 
 // Rounds halves to even and saturates: a double outside the 32-bit range
 // must not reach the integer conversion.
-inline int32_t TrfRound(double V) {
+inline int32_t TrfRoundSlow(double V) {
   if (std::isnan(V)) return TrfMaxDevice;
   const double r = std::nearbyint(V);
   if (r >= TrfMaxDevice) return TrfMaxDevice;
   if (r <= -TrfMaxDevice) return -TrfMaxDevice;
   return static_cast<int32_t>(r);
+}
+
+// The same answer without a library call per coordinate: the processor's
+// conversion rounds in the current mode as nearbyint does, and answers the
+// integer minimum for NaN and for anything out of range, which is the one
+// value left to the full form.
+inline int32_t TrfRound(double V) {
+#if defined(__SSE2__)
+  const int32_t r = _mm_cvtsd_si32(_mm_set_sd(V));
+  return r != INT32_MIN ? r : TrfRoundSlow(V);
+#else
+  return TrfRoundSlow(V);
+#endif
 }
 
 [[noreturn]] void TrfZeroDivide();
