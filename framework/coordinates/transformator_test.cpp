@@ -155,7 +155,7 @@ TEST(CoordinateTransformator, RoundingHalvesToEvenAndSaturation) {
 
 // Device rounding follows the current rounding mode as nearbyint does, at
 // the edges of the 32-bit range too, where the processor's own conversion
-// gives up and the full form has to answer.
+// would give up, and raises no invalid-operation flag on the way.
 TEST(CoordinateTransformator, DeviceRoundingMatchesNearbyintInEveryMode) {
   const auto expected = [](double v) {
     if (std::isnan(v)) return 2147483647;
@@ -175,7 +175,10 @@ TEST(CoordinateTransformator, DeviceRoundingMatchesNearbyintInEveryMode) {
     ASSERT_EQ(std::fesetround(mode), 0);
     for (const double v : values) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " value " << v);
+      std::feclearexcept(FE_INVALID);
       const TPoint d = t.PointFlatToDevice({v, v});
+      // A projection's float guard would take a raised flag for its own failure.
+      EXPECT_FALSE(std::fetestexcept(FE_INVALID));
       EXPECT_EQ(d.X, expected(v));
       EXPECT_EQ(d.Y, -expected(v));
     }

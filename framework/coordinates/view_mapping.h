@@ -25,14 +25,15 @@ inline int32_t TrfRoundSlow(double V) {
   return static_cast<int32_t>(r);
 }
 
-// The same answer without a library call per coordinate: the processor's
-// conversion rounds in the current mode as nearbyint does, and answers the
-// integer minimum for NaN and for anything out of range, which is the one
-// value left to the full form.
+// The same answer without a library call per coordinate: inside the range
+// the processor's conversion rounds in the current mode as nearbyint does.
+// NaN and the values at or past the bounds take the full form, so the
+// conversion never raises the invalid-operation flag that the projections'
+// float guards look at (the quiet comparison raises none either).
 inline int32_t TrfRound(double V) {
 #if defined(__SSE2__)
-  const int32_t r = _mm_cvtsd_si32(_mm_set_sd(V));
-  return r != INT32_MIN ? r : TrfRoundSlow(V);
+  if (std::isless(std::fabs(V), double(TrfMaxDevice))) return _mm_cvtsd_si32(_mm_set_sd(V));
+  return TrfRoundSlow(V);
 #else
   return TrfRoundSlow(V);
 #endif
