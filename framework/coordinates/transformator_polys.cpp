@@ -81,7 +81,11 @@ bool TCoordinateTransformator::PolyFlat(const TModelPoint* Points, const int32_t
                                         bool IsPolygon, double Precision, int32_t& OutPointNumber) const {
   if (PartNumber <= 0) return false;
   PlyGrow(FFlatPartCounts, static_cast<size_t>(PartNumber), 4);
-  if (IsAffine()) {
+  // The chain is read into the kept list: IsAffine's own list would cost an
+  // allocation for every polyline drawn.
+  FSteps.clear();
+  GetModelFlatSteps(FSteps);
+  if (std::all_of(FSteps.begin(), FSteps.end(), [](TTransformationStep* s) { return s->IsAffine(); })) {
     int32_t n = 0;
     for (int32_t i = 0; i < PartNumber; ++i) n += PartCounts[i];
     OutPointNumber = n;

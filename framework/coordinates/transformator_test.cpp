@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 
@@ -150,6 +151,39 @@ TEST(CoordinateTransformator, RoundingHalvesToEvenAndSaturation) {
   const TFlatRect w = t.ViewRect();
   EXPECT_EQ(w.Xmax, 57);
   EXPECT_EQ(w.Ymin, -42);
+}
+
+// Device rounding follows the current rounding mode as nearbyint does, at
+// the edges of the 32-bit range too, where the processor's own conversion
+// would give up, and raises no invalid-operation flag on the way.
+TEST(CoordinateTransformator, DeviceRoundingMatchesNearbyintInEveryMode) {
+  const auto expected = [](double v) {
+    if (std::isnan(v)) return 2147483647;
+    const volatile double in = v;
+    const double r = std::nearbyint(in);
+    return r >= 2147483647.0 ? 2147483647 : r <= -2147483647.0 ? -2147483647 : static_cast<int32_t>(r);
+  };
+  const double values[] = {0.5,           -0.5,          2.5,           -2.5,         -0.4,
+                           0.49999999999999994,          4503599627370497.0,           2147483646.5,
+                           2147483646.6,  2147483647.0,  2147483647.4,  2147483647.5, 2147483648.0,
+                           -2147483646.5, -2147483647.0, -2147483647.5, -2147483648.0,
+                           -2147483648.4, -2147483648.6, -2147483649.0, 1e300,        -1e300,
+                           INFINITY,      -INFINITY,     NAN,           -NAN,         UndefinedValue};
+  TTrfFixture t;
+  const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  for (const int mode : modes) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (const double v : values) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " value " << v);
+      std::feclearexcept(FE_INVALID);
+      const TPoint d = t.PointFlatToDevice({v, v});
+      // A projection's float guard would take a raised flag for its own failure.
+      EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+      EXPECT_EQ(d.X, expected(v));
+      EXPECT_EQ(d.Y, -expected(v));
+    }
+  }
+  std::fesetround(FE_TONEAREST);
 }
 
 TEST(CoordinateTransformator, RectanglesAndUntouchedDestinations) {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/coordinates/transformator.h"
 
@@ -14,12 +17,26 @@ constexpr int32_t TrfMaxDevice = 2147483647;
 
 // Rounds halves to even and saturates: a double outside the 32-bit range
 // must not reach the integer conversion.
-inline int32_t TrfRound(double V) {
+inline int32_t TrfRoundSlow(double V) {
   if (std::isnan(V)) return TrfMaxDevice;
   const double r = std::nearbyint(V);
   if (r >= TrfMaxDevice) return TrfMaxDevice;
   if (r <= -TrfMaxDevice) return -TrfMaxDevice;
   return static_cast<int32_t>(r);
+}
+
+// The same answer without a library call per coordinate: inside the range
+// the processor's conversion rounds in the current mode as nearbyint does.
+// NaN and the values at or past the bounds take the full form, so the
+// conversion never raises the invalid-operation flag that the projections'
+// float guards look at (the quiet comparison raises none either).
+inline int32_t TrfRound(double V) {
+#if defined(__SSE2__)
+  if (std::isless(std::fabs(V), double(TrfMaxDevice))) return _mm_cvtsd_si32(_mm_set_sd(V));
+  return TrfRoundSlow(V);
+#else
+  return TrfRoundSlow(V);
+#endif
 }
 
 [[noreturn]] void TrfZeroDivide();
