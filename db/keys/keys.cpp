@@ -189,6 +189,12 @@ int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, co
 }
 
 int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
+  TNewChildOwner owner;
+  return GetNewChildOrderNumber(OwnerID, ChildType, owner);
+}
+
+int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwner& Owner) {
+  Owner = TNewChildOwner();
   if (!DBWorkModule) return 0;
   TADOQuery& q = *DBWorkModule->ObjectsQuery();
   struct TClose {
@@ -223,7 +229,8 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
                      "(SELECT MIN(s.e) FROM (SELECT %5 AS e %4) s), "
                      "(SELECT COUNT(*) FROM Характеристики_типов_объектов f WHERE f.Код_типа_объекта = "
                      "o.Код_типа_объекта AND f.Представлять_папкой = %2 AND f.Код_типа_подобъекта >= 10)) "
-                     "ELSE COALESCE(%6 + 1, 0) END AS N FROM Объект o WHERE o.Код_объекта = :OwnerID")
+                     "ELSE COALESCE(%6 + 1, 0) END AS N, o.Наименование, o.Код_типа_объекта "
+                     "FROM Объект o WHERE o.Код_объекта = :OwnerID")
           .arg(d->SQLFalse, d->SQLTrue,
                firstSibling(QStringLiteral("c.Порядковый_номер"), QStringLiteral("h.Код_типа_подобъекта"), numbered,
                             QStringLiteral("DESC")),
@@ -233,7 +240,12 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
                             QStringLiteral("DESC")));
   SetStatement(q, TSQLStatement{text, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
   q.Open();  // the module's BeforeOpen rewrites the table names
-  return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+  Owner.Read = true;
+  if (q.IsEmpty()) return 0;
+  Owner.Found = true;
+  Owner.Name = q.Fields(1).AsString();
+  Owner.TypeID = q.Fields(2).AsInteger();
+  return q.Fields(0).AsInteger();
 }
 
 }  // namespace tavex

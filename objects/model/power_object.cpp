@@ -224,7 +224,7 @@ TVariant TPowerObject::Properties(const TVariant& IndexOrName) {
     case 3: return TVariant(ObjectTypeString());
     case 4: return TVariant(FName);
     case 5: return TVariant(FOwnerID);
-    case 6: return TVariant(FOwnerName);
+    case 6: return TVariant(OwnerName());
     case 7: return TVariant(FDispatcherID);
     case 8: return TVariant(DispatcherString());
     case 9: return TVariant(UnomID());
@@ -287,6 +287,13 @@ void TPowerObject::SetOwnerID(int32_t Value) {
     refused = !objects.IsEmpty() && !objects.FieldByName(QStringLiteral("Res")).IsNull() &&
               objects.FieldByName(QStringLiteral("Res")).AsBoolean();
   }
+  if (!refused && FID < 1) {
+    // The save reads the owner's row anyway (for the order number).
+    FOwnerID = Value;
+    FOwnerUnread = true;
+    FModified = true;
+    return;
+  }
   TRowsQuery select;
   TQueryGuard closeSelect{select};
   OpenRows(select,
@@ -301,14 +308,25 @@ void TPowerObject::SetOwnerID(int32_t Value) {
     return;
   }
   FOwnerID = Value;
-  if (found) {
-    FOwnerName = ownerName;
-    FDeleted = select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() == potTrashCan;
-  } else {
-    FOwnerName = QStringLiteral("<не найден>");
-    FDeleted = false;
-  }
+  TakeOwnerRow(found, ownerName, found ? select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() : 0);
   FModified = true;
+}
+
+void TPowerObject::ReadOwner() {
+  if (!FOwnerUnread) return;
+  TRowsQuery select;
+  TQueryGuard closeSelect{select};
+  OpenRows(select, QStringLiteral("SELECT Наименование, Код_типа_объекта FROM Объект WHERE Код_объекта = :OwnerID"),
+           {{QStringLiteral("OwnerID"), FOwnerID}});
+  const bool found = !select.IsEmpty();
+  TakeOwnerRow(found, found ? select.FieldByName(QStringLiteral("Наименование")).AsString() : QString(),
+               found ? select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() : 0);
+}
+
+void TPowerObject::TakeOwnerRow(bool Found, const QString& Name, int32_t TypeID) {
+  FOwnerName = Found ? Name : QStringLiteral("<не найден>");
+  FDeleted = Found && TypeID == potTrashCan;
+  FOwnerUnread = false;
 }
 
 ComPtr<IPowerObject> TPowerObject::OwnerObject() { return ObjectByID(FOwnerID); }
@@ -500,7 +518,9 @@ void TPowerObject::PostCommonRow() {
     return;
   }
   TDBWorkModule& module = ObjectsModule();
-  const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID);
+  TNewChildOwner owner;
+  const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
+  if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
   const bool isNew = FID < 1;
   if (!isNew) RequireObjectRow(FID);
   {
@@ -592,6 +612,7 @@ void TPowerObject::Refresh() {
   const bool hasOwner = !field("Владелец_Тип").IsNull() || !field("Владелец_Наименование").IsNull();
   FOwnerName = hasOwner ? field("Владелец_Наименование").AsString() : QString();
   FDeleted = hasOwner && field("Владелец_Тип").AsInteger() == potTrashCan;
+  FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
   FModified = false;
   RefreshSets();
