@@ -522,6 +522,7 @@ void TPowerObject::PostCommonRow() {
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
   if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
   const bool isNew = FID < 1;
+  bool audited = false;
   if (!isNew) RequireObjectRow(FID);
   {
     TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
@@ -541,8 +542,17 @@ void TPowerObject::PostCommonRow() {
     row.AddStrAttribute(QStringLiteral("Номер_документа"), FDocumentNo);
     row.AddDateTimeAttribute(QStringLiteral("Дата_документа"), FDocumentDate);
     row.AddStrAttribute(QStringLiteral("Альтернативное_наименование"), FAlternativeName);
-    // The key comes back from the insert itself.
-    const int32_t key = row.Exec(false, true);
+    // The key comes back from the insert itself; a new row's audit row goes
+    // with it where the server allows, in one statement.
+    const int32_t key = isNew ? row.Exec(false, true,
+                                         [&](const TSQLStatement& Insert) {
+                                           TSQLStatement both = InsertWithAuditRow(
+                                               Insert, QStringLiteral("Объект"), QStringLiteral("Код_объекта"));
+                                           if (both.Text.isEmpty()) return Insert;
+                                           audited = true;
+                                           return both;
+                                         })
+                              : row.Exec(false, true);
     if (isNew) FID = key;
   }
   if (FIsDesigned != FOldIsDesigned) {
@@ -569,7 +579,7 @@ void TPowerObject::PostCommonRow() {
     }
   }
   FOldOwnerID = FOwnerID;
-  WriteAuditRow(QStringLiteral("Объект"), FID);
+  if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
   LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
 }
 
