@@ -1,5 +1,7 @@
 #include "db/module/identifiers.h"
 
+#include <QHash>
+
 #include "db/module/work_module.h"
 #include "platform/data/sql_scan.h"
 
@@ -11,9 +13,7 @@ bool IsIdentChar(QChar c) {
          c == QLatin1Char('@');
 }
 
-}  // namespace
-
-QString RewriteObjectTableIdents(const QString& Text, bool ExistingObjectsOnly) {
+QString RewriteObjectTableIdentsOnce(const QString& Text, bool ExistingObjectsOnly) {
   static const QString kObjects = QStringLiteral("Objects");
   static const QString kObject = QStringLiteral("Объект");
   static const QString kExisting = QStringLiteral("ExistingObjects");
@@ -42,6 +42,21 @@ QString RewriteObjectTableIdents(const QString& Text, bool ExistingObjectsOnly) 
     return j - i;
   });
   out += QStringView(Text).mid(copied);
+  return out;
+}
+
+}  // namespace
+
+QString RewriteObjectTableIdents(const QString& Text, bool ExistingObjectsOnly) {
+  // The same statements pass here on every open: each thread keeps the
+  // rewrites of the texts it has seen lately, one table per mode.
+  constexpr qsizetype kKept = 256;
+  thread_local QHash<QString, QString> kept[2];
+  QHash<QString, QString>& mode = kept[ExistingObjectsOnly ? 1 : 0];
+  if (auto it = mode.constFind(Text); it != mode.constEnd()) return it.value();
+  QString out = RewriteObjectTableIdentsOnce(Text, ExistingObjectsOnly);
+  if (mode.size() >= kKept) mode.clear();
+  mode.insert(Text, out);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/data/dataset.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <algorithm>
 
@@ -216,6 +217,32 @@ void TParameters::Rebuild(const QStringList& Names) {
   }
   FItems = std::move(items);
 }
+
+namespace dataset_internal {
+
+std::shared_ptr<const QList<TParameterPlace>> ParameterPlaces(const QString& Sql) {
+  // Bounded: a thread that builds texts with values in them (a rare, older
+  // form) only refills it.
+  constexpr qsizetype kKept = 256;
+  thread_local QHash<QString, std::shared_ptr<const QList<TParameterPlace>>> kept;
+  if (auto it = kept.constFind(Sql); it != kept.constEnd()) return it.value();
+  auto places = std::make_shared<QList<TParameterPlace>>();
+  ScanSQLCode(Sql, [&](qsizetype i) -> qsizetype {
+    if (Sql[i] != QLatin1Char(':')) return 0;
+    if (i + 1 < Sql.size() && (Sql[i + 1] == QLatin1Char(':') || Sql[i + 1] == QLatin1Char('='))) return 2;
+    if (i > 0 && Sql[i - 1] == QLatin1Char(':')) return 0;
+    if (i + 1 >= Sql.size() || !IsIdentStart(Sql[i + 1])) return 0;
+    qsizetype j = i + 1;
+    while (j < Sql.size() && IsIdentChar(Sql[j])) ++j;
+    places->append(TParameterPlace{i, j, Sql.mid(i + 1, j - i - 1)});
+    return j - i;
+  });
+  if (kept.size() >= kKept) kept.clear();
+  kept.insert(Sql, places);
+  return places;
+}
+
+}  // namespace dataset_internal
 
 QStringList ParseSQLParameterNames(const QString& SQL) {
   QStringList order;
