@@ -1,6 +1,7 @@
 #include "db/module/identifiers.h"
 
 #include <QHash>
+#include <mutex>
 
 #include "db/module/work_module.h"
 #include "platform/data/sql_scan.h"
@@ -48,13 +49,19 @@ QString RewriteObjectTableIdentsOnce(const QString& Text, bool ExistingObjectsOn
 }  // namespace
 
 QString RewriteObjectTableIdents(const QString& Text, bool ExistingObjectsOnly) {
-  // The same statements pass here on every open: each thread keeps the
-  // rewrites of the texts it has seen lately, one table per mode.
+  // The same statements pass here on every open: the rewrites of the texts
+  // seen lately are kept, one table per mode, shared by the threads under a
+  // lock (a thread's own copy would keep a loaded module from unloading).
   constexpr qsizetype kKept = 256;
-  thread_local QHash<QString, QString> kept[2];
+  static std::mutex lock;
+  static QHash<QString, QString> kept[2];
   QHash<QString, QString>& mode = kept[ExistingObjectsOnly ? 1 : 0];
-  if (auto it = mode.constFind(Text); it != mode.constEnd()) return it.value();
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = mode.constFind(Text); it != mode.constEnd()) return it.value();
+  }
   QString out = RewriteObjectTableIdentsOnce(Text, ExistingObjectsOnly);
+  std::lock_guard<std::mutex> guard(lock);
   if (mode.size() >= kKept) mode.clear();
   mode.insert(Text, out);
   return out;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <algorithm>
+#include <mutex>
 
 #include "platform/automation/variant.h"
 #include "platform/data/connection.h"
@@ -221,11 +222,16 @@ void TParameters::Rebuild(const QStringList& Names) {
 namespace dataset_internal {
 
 std::shared_ptr<const QList<TParameterPlace>> ParameterPlaces(const QString& Sql) {
-  // Bounded: a thread that builds texts with values in them (a rare, older
-  // form) only refills it.
+  // Bounded: texts built with values in them (a rare, older form) only
+  // refill it. Shared by the threads under a lock (a thread's own copy would
+  // keep a loaded module from unloading).
   constexpr qsizetype kKept = 256;
-  thread_local QHash<QString, std::shared_ptr<const QList<TParameterPlace>>> kept;
-  if (auto it = kept.constFind(Sql); it != kept.constEnd()) return it.value();
+  static std::mutex lock;
+  static QHash<QString, std::shared_ptr<const QList<TParameterPlace>>> kept;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = kept.constFind(Sql); it != kept.constEnd()) return it.value();
+  }
   auto places = std::make_shared<QList<TParameterPlace>>();
   ScanSQLCode(Sql, [&](qsizetype i) -> qsizetype {
     if (Sql[i] != QLatin1Char(':')) return 0;
@@ -237,6 +243,7 @@ std::shared_ptr<const QList<TParameterPlace>> ParameterPlaces(const QString& Sql
     places->append(TParameterPlace{i, j, Sql.mid(i + 1, j - i - 1)});
     return j - i;
   });
+  std::lock_guard<std::mutex> guard(lock);
   if (kept.size() >= kKept) kept.clear();
   kept.insert(Sql, places);
   return places;

@@ -121,8 +121,8 @@ struct TParameterPlace {
   QString Name;
 };
 // The parameters of Sql in the order of their places. A statement is sent
-// again and again with the same text: each thread keeps the places of the
-// texts it has scanned lately.
+// again and again with the same text: the places of the texts scanned
+// lately are kept.
 std::shared_ptr<const QList<TParameterPlace>> ParameterPlaces(const QString& Sql);
 
 // Replaces each ":Name" whose name Wanted accepts by "?" and lists the names
