@@ -189,6 +189,12 @@ int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, co
 }
 
 int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
+  TNewChildOwner owner;
+  return GetNewChildOrderNumber(OwnerID, ChildType, owner);
+}
+
+int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwner& Owner) {
+  Owner = TNewChildOwner();
   if (!DBWorkModule) return 0;
   TADOQuery& q = *DBWorkModule->ObjectsQuery();
   struct TClose {
@@ -200,28 +206,46 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
   // 0; the others go on after the owner's objects of such types, or after
   // its folders when it has none. The keys and type codes go as parameters.
   const auto d = SQLDialect();
-  // The siblings are read once, grouped by type in the order of the index of
-  // owner, type and number: the test of a type against the owner's list then
-  // runs per type, not per sibling.
+  // Each sibling type is read at the end of the index of owner, type and
+  // number: one row per type, however many siblings the owner has. Whether
+  // an unnumbered sibling exists is asked only when no sibling has a number.
+  const QString nonFolder =
+      QStringLiteral("FROM Характеристики_типов_объектов h WHERE h.Код_типа_объекта = o.Код_типа_объекта "
+                     "AND (h.Представлять_папкой IS NULL OR h.Представлять_папкой = %1)")
+          .arg(d->SQLFalse);
+  auto firstSibling = [&](const QString& Column, const QString& Type, const QString& Condition,
+                          const QString& Order) {
+    return QStringLiteral("(") + d->SQLFirstRowHead + QStringLiteral("SELECT ") + d->SQLTop1 + QLatin1Char(' ') +
+           Column + QStringLiteral(" FROM Objects c WHERE c.Код_объекта_владельца = :OwnerID AND c.Код_типа_объекта = ") +
+           Type + Condition + d->SQLAndFirstRow + QStringLiteral(" ORDER BY c.Порядковый_номер ") + Order +
+           d->SQLFirstRowTail + QLatin1Char(' ') + d->SQLLimit1 + QLatin1Char(')');
+  };
+  const QString numbered = QStringLiteral(" AND c.Порядковый_номер IS NOT NULL");
   const QString text =
       QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM Характеристики_типов_объектов f "
                      "WHERE f.Код_типа_объекта = o.Код_типа_объекта AND f.Код_типа_подобъекта = :ChildType "
-                     "AND (f.Представлять_папкой IS NULL OR f.Представлять_папкой = %1)) THEN "
-                     "(SELECT CASE WHEN SUM(g.n) > 0 THEN COALESCE(MAX(g.m) + 1, 0) "
-                     "ELSE (SELECT COUNT(*) FROM Характеристики_типов_объектов f WHERE f.Код_типа_объекта = "
-                     "o.Код_типа_объекта AND f.Представлять_папкой = %2 AND f.Код_типа_подобъекта >= 10) END "
-                     "FROM (SELECT c.Код_типа_объекта AS t, MAX(c.Порядковый_номер) AS m, COUNT(*) AS n "
-                     "FROM Objects c WHERE c.Код_объекта_владельца = :OwnerID GROUP BY c.Код_типа_объекта) g "
-                     "WHERE g.t IN (SELECT h.Код_типа_подобъекта FROM Характеристики_типов_объектов h "
-                     "WHERE h.Код_типа_объекта = o.Код_типа_объекта "
-                     "AND (h.Представлять_папкой IS NULL OR h.Представлять_папкой = %1))) "
-                     "ELSE (SELECT COALESCE(MAX(c.Порядковый_номер) + 1, 0) FROM Objects c "
-                     "WHERE c.Код_типа_объекта = :ChildType AND c.Код_объекта_владельца = :OwnerID) END AS N "
+                     "AND (f.Представлять_папкой IS NULL OR f.Представлять_папкой = %1)) THEN COALESCE("
+                     "(SELECT MAX(s.m) + 1 FROM (SELECT %3 AS m %4) s), "
+                     "(SELECT MIN(s.e) FROM (SELECT %5 AS e %4) s), "
+                     "(SELECT COUNT(*) FROM Характеристики_типов_объектов f WHERE f.Код_типа_объекта = "
+                     "o.Код_типа_объекта AND f.Представлять_папкой = %2 AND f.Код_типа_подобъекта >= 10)) "
+                     "ELSE COALESCE(%6 + 1, 0) END AS N, o.Наименование, o.Код_типа_объекта "
                      "FROM Объект o WHERE o.Код_объекта = :OwnerID")
-          .arg(d->SQLFalse, d->SQLTrue);
+          .arg(d->SQLFalse, d->SQLTrue,
+               firstSibling(QStringLiteral("c.Порядковый_номер"), QStringLiteral("h.Код_типа_подобъекта"), numbered,
+                            QStringLiteral("DESC")),
+               nonFolder,
+               firstSibling(QStringLiteral("0"), QStringLiteral("h.Код_типа_подобъекта"), QString(), QStringLiteral("ASC")),
+               firstSibling(QStringLiteral("c.Порядковый_номер"), QStringLiteral(":ChildType"), numbered,
+                            QStringLiteral("DESC")));
   SetStatement(q, TSQLStatement{text, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
   q.Open();  // the module's BeforeOpen rewrites the table names
-  return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
+  Owner.Read = true;
+  if (q.IsEmpty()) return 0;
+  Owner.Found = true;
+  Owner.Name = q.Fields(1).AsString();
+  Owner.TypeID = q.Fields(2).AsInteger();
+  return q.Fields(0).AsInteger();
 }
 
 }  // namespace tavex

@@ -61,4 +61,15 @@ int32_t CheckedKey(int64_t Value, const QString& TableName);
 // owner does not exist.
 int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType);
 
+// The owner's row as the order-number read finds it on the way: a save that
+// needs the owner's name and type takes them from there, not from a read of
+// its own.
+struct TNewChildOwner {
+  bool Read = false;   // the statement ran
+  bool Found = false;  // the owner's row exists
+  QString Name;
+  int32_t TypeID = 0;
+};
+int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwner& Owner);
+
 }  // namespace tavex

@@ -227,5 +227,33 @@ TEST_F(KeysTest, OrderNumbersOfNewChildren) {
   EXPECT_FALSE(Module.ObjectsQuery()->Active());
 }
 
+// The objects of all the owner's non-folder types share one sequence; a
+// folder type's objects and unnumbered siblings do not move it.
+TEST_F(KeysTest, OrderNumbersAmongTheOwnersObjectsOfSeveralTypes) {
+  Exec("CREATE TABLE IF NOT EXISTS Объект (Код_объекта serial PRIMARY KEY, Код_типа_объекта int, "
+       "Код_объекта_владельца int, Порядковый_номер int)");
+  Exec("CREATE TABLE IF NOT EXISTS Характеристики_типов_объектов (Код_типа_объекта int, Код_типа_подобъекта int, "
+       "Представлять_папкой boolean)");
+  // Type 12 shows 20 as a folder and 40 and 41 among its objects; 5, a
+  // folder with a code below 10, is not counted.
+  Exec("INSERT INTO Характеристики_типов_объектов VALUES (12, 20, true), (12, 5, true), (12, 40, false), "
+       "(12, 41, false)");
+  Exec("INSERT INTO Объект VALUES (10, 12, NULL, NULL), (11, 12, NULL, NULL)");
+  EXPECT_EQ(GetNewChildOrderNumber(10, 41), 1);  // after the one folder counted
+  // An unnumbered object of the owner's: the objects start again from 0.
+  Exec("INSERT INTO Объект VALUES (12, 41, 10, NULL)");
+  EXPECT_EQ(GetNewChildOrderNumber(10, 40), 0);
+  // A folder type's numbers do not count for the objects, and the objects'
+  // do not count for it.
+  Exec("INSERT INTO Объект VALUES (13, 20, 10, 30), (14, 40, 10, 6), (15, 41, 10, 3)");
+  EXPECT_EQ(GetNewChildOrderNumber(10, 41), 7);
+  EXPECT_EQ(GetNewChildOrderNumber(10, 40), 7);
+  EXPECT_EQ(GetNewChildOrderNumber(10, 20), 31);
+  // Another owner's objects are not siblings.
+  Exec("INSERT INTO Объект VALUES (16, 40, 11, 50)");
+  EXPECT_EQ(GetNewChildOrderNumber(10, 40), 7);
+  EXPECT_EQ(GetNewChildOrderNumber(11, 41), 51);
+}
+
 }  // namespace
 }  // namespace tavex

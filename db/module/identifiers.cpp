@@ -1,5 +1,8 @@
 #include "db/module/identifiers.h"
 
+#include <QHash>
+#include <mutex>
+
 #include "db/module/work_module.h"
 #include "platform/data/sql_scan.h"
 
@@ -11,9 +14,7 @@ bool IsIdentChar(QChar c) {
          c == QLatin1Char('@');
 }
 
-}  // namespace
-
-QString RewriteObjectTableIdents(const QString& Text, bool ExistingObjectsOnly) {
+QString RewriteObjectTableIdentsOnce(const QString& Text, bool ExistingObjectsOnly) {
   static const QString kObjects = QStringLiteral("Objects");
   static const QString kObject = QStringLiteral("Объект");
   static const QString kExisting = QStringLiteral("ExistingObjects");
@@ -42,6 +43,27 @@ QString RewriteObjectTableIdents(const QString& Text, bool ExistingObjectsOnly) 
     return j - i;
   });
   out += QStringView(Text).mid(copied);
+  return out;
+}
+
+}  // namespace
+
+QString RewriteObjectTableIdents(const QString& Text, bool ExistingObjectsOnly) {
+  // The same statements pass here on every open: the rewrites of the texts
+  // seen lately are kept, one table per mode, shared by the threads under a
+  // lock (a thread's own copy would keep a loaded module from unloading).
+  constexpr qsizetype kKept = 256;
+  static std::mutex lock;
+  static QHash<QString, QString> kept[2];
+  QHash<QString, QString>& mode = kept[ExistingObjectsOnly ? 1 : 0];
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = mode.constFind(Text); it != mode.constEnd()) return it.value();
+  }
+  QString out = RewriteObjectTableIdentsOnce(Text, ExistingObjectsOnly);
+  std::lock_guard<std::mutex> guard(lock);
+  if (mode.size() >= kKept) mode.clear();
+  mode.insert(Text, out);
   return out;
 }
 

@@ -217,7 +217,10 @@ bool TObjModifyQuery::RowExists() const {
   return !check.IsEmpty();
 }
 
-int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity) {
+int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity) { return Exec(ForcedNewObj, UseIdentity, {}); }
+
+int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity,
+                              const std::function<TSQLStatement(const TSQLStatement&)>& WrapKeyInsert) {
   for (const TAttribute& a : FAttributes)
     if (!a.Blob && !a.Value.isValid())
       throw EDatabaseError(QStringLiteral("Нет значения поля %1 таблицы %2").arg(a.Name, FTableName));
@@ -231,7 +234,7 @@ int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity) {
     // written, whatever else inserts at the same time.
     if (ServerType() == kOracle)
       throw Exception(QStringLiteral("Внутренняя ошибка: TObjModifyQuery.Exec: сервер Oracle недоступен этому клиенту"));
-    SetStatement(q, InsertStatement(true));
+    SetStatement(q, WrapKeyInsert ? WrapKeyInsert(InsertStatement(true)) : InsertStatement(true));
     OpenUnrewritten(q);
     if (q.IsEmpty())
       throw Exception(QStringLiteral("Внутренняя ошибка: TObjModifyQuery.Exec(%1): ключ не получен").arg(FTableName));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,6 +77,11 @@ class TObjModifyQuery {
   // An UPDATE that finds no row (deleted since it was looked for) raises
   // EDatabaseError.
   int32_t Exec(bool ForcedNewObj, bool UseIdentity);
+  // The same; a new row's INSERT that gives back the key is passed through
+  // WrapKeyInsert and the statement it returns (whose first column is still
+  // the key) is sent in its place.
+  int32_t Exec(bool ForcedNewObj, bool UseIdentity,
+               const std::function<TSQLStatement(const TSQLStatement&)>& WrapKeyInsert);
 
   // The statements Exec sends, in the current server type's dialect, with
   // the values as parameters :Attrib0, :Attrib1, ... (by attribute index).

@@ -100,8 +100,9 @@ TEST_F(CellsTest, ASectionStoresItsClassAndPowersAndKnowsItsRatedVoltage) {
   EXPECT_TRUE(Info->AddObject(potHangingSection).As<IPowerSection>());
 }
 
-// A save is what the user waits for: a new section sends its writes, one
-// read for its order number and no look-up of rows it has only just made.
+// A save is what the user waits for: a new section sends one read, for its
+// order number, which brings the owner's name as well; its object row with
+// the audit row, then its own row; no look-up of rows it has only just made.
 TEST_F(CellsTest, ANewSectionsSaveWritesItsRowsWithOneRead) {
   const int owner = ObjectRow(11, 0, QStringLiteral("ПС"));
   ComPtr<IPowerSection> s = Add<IPowerSection>(potSection);
@@ -116,11 +117,15 @@ TEST_F(CellsTest, ANewSectionsSaveWritesItsRowsWithOneRead) {
   ASSERT_GT(id, 0);
   QStringList kinds;
   for (const QString& sql : statements) kinds << sql.section(QLatin1Char(' '), 0, 2);
-  EXPECT_EQ(statements.size(), 7) << statements.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(kinds.filter(QRegularExpression(QStringLiteral("^SELECT"))).size(), 2)
+  EXPECT_EQ(statements.size(), 5) << statements.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(kinds.filter(QRegularExpression(QStringLiteral("^SELECT"))).size(), 1)
       << statements.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(s->OwnerName(), "ПС");
   EXPECT_EQ(Column("Секция", "Код_секции", id, "Inom"), "400");
-  EXPECT_EQ(Text(QString("SELECT count(*) FROM Архив_изменений WHERE Код_записи = %1").arg(id)), "1");
+  EXPECT_EQ(Text(QString("SELECT count(*) || ' ' || min(Таблица) || ' ' || min(Пользователь) || ' ' || "
+                         "bool_and(Дата BETWEEN localtimestamp - interval '1 hour' AND localtimestamp) FROM Архив_изменений WHERE Код_записи = %1")
+                     .arg(id)),
+            "1 Объект " + AuditUserName() + " true");
   // The stored section's next save updates its row.
   s->SetInom(500);
   s->Post();

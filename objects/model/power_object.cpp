@@ -224,7 +224,7 @@ TVariant TPowerObject::Properties(const TVariant& IndexOrName) {
     case 3: return TVariant(ObjectTypeString());
     case 4: return TVariant(FName);
     case 5: return TVariant(FOwnerID);
-    case 6: return TVariant(FOwnerName);
+    case 6: return TVariant(OwnerName());
     case 7: return TVariant(FDispatcherID);
     case 8: return TVariant(DispatcherString());
     case 9: return TVariant(UnomID());
@@ -287,6 +287,13 @@ void TPowerObject::SetOwnerID(int32_t Value) {
     refused = !objects.IsEmpty() && !objects.FieldByName(QStringLiteral("Res")).IsNull() &&
               objects.FieldByName(QStringLiteral("Res")).AsBoolean();
   }
+  if (!refused && FID < 1) {
+    // The save reads the owner's row anyway (for the order number).
+    FOwnerID = Value;
+    FOwnerUnread = true;
+    FModified = true;
+    return;
+  }
   TRowsQuery select;
   TQueryGuard closeSelect{select};
   OpenRows(select,
@@ -301,14 +308,25 @@ void TPowerObject::SetOwnerID(int32_t Value) {
     return;
   }
   FOwnerID = Value;
-  if (found) {
-    FOwnerName = ownerName;
-    FDeleted = select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() == potTrashCan;
-  } else {
-    FOwnerName = QStringLiteral("<не найден>");
-    FDeleted = false;
-  }
+  TakeOwnerRow(found, ownerName, found ? select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() : 0);
   FModified = true;
+}
+
+void TPowerObject::ReadOwner() {
+  if (!FOwnerUnread) return;
+  TRowsQuery select;
+  TQueryGuard closeSelect{select};
+  OpenRows(select, QStringLiteral("SELECT Наименование, Код_типа_объекта FROM Объект WHERE Код_объекта = :OwnerID"),
+           {{QStringLiteral("OwnerID"), FOwnerID}});
+  const bool found = !select.IsEmpty();
+  TakeOwnerRow(found, found ? select.FieldByName(QStringLiteral("Наименование")).AsString() : QString(),
+               found ? select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() : 0);
+}
+
+void TPowerObject::TakeOwnerRow(bool Found, const QString& Name, int32_t TypeID) {
+  FOwnerName = Found ? Name : QStringLiteral("<не найден>");
+  FDeleted = Found && TypeID == potTrashCan;
+  FOwnerUnread = false;
 }
 
 ComPtr<IPowerObject> TPowerObject::OwnerObject() { return ObjectByID(FOwnerID); }
@@ -500,8 +518,11 @@ void TPowerObject::PostCommonRow() {
     return;
   }
   TDBWorkModule& module = ObjectsModule();
-  const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID);
+  TNewChildOwner owner;
+  const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
+  if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
   const bool isNew = FID < 1;
+  bool audited = false;
   if (!isNew) RequireObjectRow(FID);
   {
     TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
@@ -521,8 +542,17 @@ void TPowerObject::PostCommonRow() {
     row.AddStrAttribute(QStringLiteral("Номер_документа"), FDocumentNo);
     row.AddDateTimeAttribute(QStringLiteral("Дата_документа"), FDocumentDate);
     row.AddStrAttribute(QStringLiteral("Альтернативное_наименование"), FAlternativeName);
-    // The key comes back from the insert itself.
-    const int32_t key = row.Exec(false, true);
+    // The key comes back from the insert itself; a new row's audit row goes
+    // with it where the server allows, in one statement.
+    const int32_t key = isNew ? row.Exec(false, true,
+                                         [&](const TSQLStatement& Insert) {
+                                           TSQLStatement both = InsertWithAuditRow(
+                                               Insert, QStringLiteral("Объект"), QStringLiteral("Код_объекта"));
+                                           if (both.Text.isEmpty()) return Insert;
+                                           audited = true;
+                                           return both;
+                                         })
+                              : row.Exec(false, true);
     if (isNew) FID = key;
   }
   if (FIsDesigned != FOldIsDesigned) {
@@ -549,7 +579,7 @@ void TPowerObject::PostCommonRow() {
     }
   }
   FOldOwnerID = FOwnerID;
-  WriteAuditRow(QStringLiteral("Объект"), FID);
+  if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
   LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
 }
 
@@ -592,6 +622,7 @@ void TPowerObject::Refresh() {
   const bool hasOwner = !field("Владелец_Тип").IsNull() || !field("Владелец_Наименование").IsNull();
   FOwnerName = hasOwner ? field("Владелец_Наименование").AsString() : QString();
   FDeleted = hasOwner && field("Владелец_Тип").AsInteger() == potTrashCan;
+  FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
   FModified = false;
   RefreshSets();

@@ -78,7 +78,10 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void SetDispatcherID(int32_t Value) override;
   QString DispatcherString() override;
   bool FlashOnMap(bool CheckInView) override;
-  QString OwnerName() override { return FOwnerName; }
+  QString OwnerName() override {
+    ReadOwner();
+    return FOwnerName;
+  }
   TOleDate GetCreationDate() override;
   int32_t UnomID() override;
   void SetUnomID(int32_t Value) override;
@@ -145,7 +148,10 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void AddElectricCoupl(int32_t ObjectID) override;
   void DeleteElectricCoupl(int32_t ObjectID) override;
   void ExportXML(const QString& FileName) override;
-  bool Deleted() override { return FDeleted; }
+  bool Deleted() override {
+    ReadOwner();
+    return FDeleted;
+  }
   bool IsDesigned() override { return FIsDesigned; }
   void SetIsDesigned(bool Value) override;
   QString DocumentNo() override { return FDocumentNo; }
@@ -185,6 +191,10 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void PostCommonRow();
   // Loads the owner and user sets of a stored object.
   void RefreshSets();
+  // The owner's name and trash-can flag from the owner's row (found or not),
+  // when they are not read yet.
+  void ReadOwner();
+  void TakeOwnerRow(bool Found, const QString& Name, int32_t TypeID);
   // A load that finds no row of the class table: nothing is deleted, the
   // object ends with id 0 and counts as absent, and a later save stores it as
   // a new object with a fresh GUID (never a second row with the orphan's).
@@ -209,6 +219,9 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   int32_t FOwnerID = -1;
   int32_t FOldOwnerID = -1;
   QString FOwnerName;
+  // A new object's owner name and trash-can flag are not read when the owner
+  // is set: its save's order-number read brings them, or the first use.
+  bool FOwnerUnread = false;
   QList<int32_t> FChildrenList;
   QList<int32_t> FChildrenTypes;
   ComPtr<IPowerObjectOwnerSet> FOwners;

@@ -331,6 +331,34 @@ TEST_F(PowerObjectTest, OwnerChangesRefusedFoundAndIntoTheTrashCan) {
   EXPECT_TRUE(Load(top)->Deleted());
 }
 
+// A new object's owner row is read by its save, or by the first ask before
+// it: the same name and trash-can flag as the read when the owner is set.
+TEST_F(PowerObjectTest, ANewObjectsOwnerNameAndTrashCanFlag) {
+  const int can = Row(potTrashCan, 0, 1, "Корзина");
+  const int net = Row(kPoFolderType, 0, 2, "Сеть");
+  struct {
+    int Owner;
+    bool AskFirst;
+    QString Name;
+    bool Deleted;
+  } cases[] = {{net, false, "Сеть", false}, {net, true, "Сеть", false}, {can, false, "Корзина", true},
+               {can, true, "Корзина", true}, {123456, true, "<не найден>", false}};
+  for (const auto& c : cases) {
+    ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
+    o->SetOwnerID(c.Owner);
+    if (c.AskFirst) {
+      EXPECT_EQ(o->OwnerName(), c.Name) << c.Owner;
+      EXPECT_EQ(o->Deleted(), c.Deleted) << c.Owner;
+    }
+    if (c.Owner == 123456) continue;
+    o->Post();
+    ASSERT_GT(o->Id(), 0);
+    EXPECT_EQ(o->OwnerName(), c.Name) << c.Owner;
+    EXPECT_EQ(o->Deleted(), c.Deleted) << c.Owner;
+    EXPECT_EQ(o->Properties(TVariant(6)).ToString(), c.Name) << c.Owner;
+  }
+}
+
 TEST_F(PowerObjectTest, ChildrenAndUnits) {
   const int owner = Row(kPoFolderType, 0, 1);
   const int c2 = Row(kPoChildType, owner, 2);

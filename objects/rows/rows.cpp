@@ -91,11 +91,15 @@ QString& UserNameSetting() {
 
 // The one statement that writes audit rows; Rows is "VALUES (...)" or a
 // SELECT giving the four columns.
-int ExecAudit(const QString& Rows, QList<TSQLParameter> Parameters, const QString& Table) {
+TSQLStatement AuditStatement(const QString& Rows, QList<TSQLParameter> Parameters, const QString& Table) {
   Parameters << TSQLParameter{QStringLiteral("AuditUser"), AuditUserName()}
              << TSQLParameter{QStringLiteral("AuditTable"), Table};
-  return ExecRows(QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) ") + Rows,
-                  Parameters);
+  return {QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) ") + Rows, Parameters};
+}
+
+int ExecAudit(const QString& Rows, const QList<TSQLParameter>& Parameters, const QString& Table) {
+  const TSQLStatement audit = AuditStatement(Rows, Parameters, Table);
+  return ExecRows(audit.Text, audit.Parameters);
 }
 }  // namespace
 
@@ -121,6 +125,17 @@ void WriteAuditRow(const QString& Table, int32_t RowID, TDateTime Date) {
                             DateTimeToQDateTime(Date).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))};
   }
   ExecAudit(QStringLiteral("VALUES (") + date + QStringLiteral(", :AuditUser, :AuditTable, :AuditRow)"), params, Table);
+}
+
+TSQLStatement InsertWithAuditRow(const TSQLStatement& Insert, const QString& Table, const QString& KeyColumn) {
+  if (ServerType() != kPostgreSQL) return {};
+  TSQLStatement audit = AuditStatement(QStringLiteral("SELECT ") + SQLDialect()->SQLNow +
+                                           QStringLiteral(", :AuditUser, :AuditTable, r.") +
+                                           SQLName(KeyColumn, QStringLiteral("поля")) + QStringLiteral(" FROM r"),
+                                       Insert.Parameters, Table);
+  audit.Text = QStringLiteral("WITH r AS (") + Insert.Text + QStringLiteral(") ") + audit.Text +
+               QStringLiteral(" RETURNING Код_записи");
+  return audit;
 }
 
 void WriteAuditRows(const QString& Table, const QString& KeysSelect, const QList<TSQLParameter>& Parameters) {

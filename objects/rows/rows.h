@@ -74,5 +74,10 @@ void WriteAuditRow(const QString& Table, int32_t RowID, TDateTime Date = 0);
 // The same for every key KeysSelect reads (a SELECT of one column named
 // id, its parameters in Parameters), dated the server's now: one statement.
 void WriteAuditRows(const QString& Table, const QString& KeysSelect, const QList<TSQLParameter>& Parameters = {});
+// Insert (a new row's INSERT giving back its key, KeyColumn) and the audit
+// row of that row, dated the server's now, as one statement giving back the
+// key: one round trip for both. Empty where the server has no such
+// statement; the caller then writes the audit row with WriteAuditRow.
+TSQLStatement InsertWithAuditRow(const TSQLStatement& Insert, const QString& Table, const QString& KeyColumn);
 
 }  // namespace tavex

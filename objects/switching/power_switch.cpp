@@ -349,6 +349,7 @@ void TPowerSwitch::Refresh() {
     const bool hasOwner = !IsNull(q, QStringLiteral("о2_Код_типа_объекта")) || !IsNull(q, QStringLiteral("о2_Наименование"));
     FOwnerName = hasOwner ? Text(q, QStringLiteral("о2_Наименование")) : QString();
     FDeleted = hasOwner && Int(q, QStringLiteral("о2_Код_типа_объекта")) == potTrashCan;
+    FOwnerUnread = false;
     FOldOwnerID = FOwnerID;
 
     FFactoryID = Int(q, QStringLiteral("Оборудование_Код_завода"));

@@ -1,7 +1,9 @@
 #include "platform/data/dataset.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <algorithm>
+#include <mutex>
 
 #include "platform/automation/variant.h"
 #include "platform/data/connection.h"
@@ -216,6 +218,38 @@ void TParameters::Rebuild(const QStringList& Names) {
   }
   FItems = std::move(items);
 }
+
+namespace dataset_internal {
+
+std::shared_ptr<const QList<TParameterPlace>> ParameterPlaces(const QString& Sql) {
+  // Bounded: texts built with values in them (a rare, older form) only
+  // refill it. Shared by the threads under a lock (a thread's own copy would
+  // keep a loaded module from unloading).
+  constexpr qsizetype kKept = 256;
+  static std::mutex lock;
+  static QHash<QString, std::shared_ptr<const QList<TParameterPlace>>> kept;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = kept.constFind(Sql); it != kept.constEnd()) return it.value();
+  }
+  auto places = std::make_shared<QList<TParameterPlace>>();
+  ScanSQLCode(Sql, [&](qsizetype i) -> qsizetype {
+    if (Sql[i] != QLatin1Char(':')) return 0;
+    if (i + 1 < Sql.size() && (Sql[i + 1] == QLatin1Char(':') || Sql[i + 1] == QLatin1Char('='))) return 2;
+    if (i > 0 && Sql[i - 1] == QLatin1Char(':')) return 0;
+    if (i + 1 >= Sql.size() || !IsIdentStart(Sql[i + 1])) return 0;
+    qsizetype j = i + 1;
+    while (j < Sql.size() && IsIdentChar(Sql[j])) ++j;
+    places->append(TParameterPlace{i, j, Sql.mid(i + 1, j - i - 1)});
+    return j - i;
+  });
+  std::lock_guard<std::mutex> guard(lock);
+  if (kept.size() >= kKept) kept.clear();
+  kept.insert(Sql, places);
+  return places;
+}
+
+}  // namespace dataset_internal
 
 QStringList ParseSQLParameterNames(const QString& SQL) {
   QStringList order;

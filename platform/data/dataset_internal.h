@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "platform/data/dataset.h"
 #include "platform/data/sql_scan.h"
@@ -112,29 +113,33 @@ inline int CompareValues(const QVariant& a, const QVariant& b, bool caseInsensit
                           caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
+// A ":Name" parameter of a statement's text: the name and where ":Name"
+// stands (from Start up to End).
+struct TParameterPlace {
+  qsizetype Start;
+  qsizetype End;
+  QString Name;
+};
+// The parameters of Sql in the order of their places. A statement is sent
+// again and again with the same text: the places of the texts scanned
+// lately are kept.
+std::shared_ptr<const QList<TParameterPlace>> ParameterPlaces(const QString& Sql);
+
 // Replaces each ":Name" whose name Wanted accepts by "?" and lists the names
 // in the order of their places.
 inline QString PositionalParameters(const QString& sql, const std::function<bool(const QString&)>& wanted,
                              QStringList& order) {
+  const std::shared_ptr<const QList<TParameterPlace>> places = ParameterPlaces(sql);
   QString out;
   out.reserve(sql.size());
   qsizetype copied = 0;
-  ScanSQLCode(sql, [&](qsizetype i) -> qsizetype {
-    if (sql[i] != QLatin1Char(':')) return 0;
-    if (i + 1 < sql.size() && (sql[i + 1] == QLatin1Char(':') || sql[i + 1] == QLatin1Char('='))) return 2;
-    if (i > 0 && sql[i - 1] == QLatin1Char(':')) return 0;
-    if (i + 1 >= sql.size() || !IsIdentStart(sql[i + 1])) return 0;
-    qsizetype j = i + 1;
-    while (j < sql.size() && IsIdentChar(sql[j])) ++j;
-    const QString name = sql.mid(i + 1, j - i - 1);
-    if (wanted(name)) {
-      out += QStringView(sql).mid(copied, i - copied);
-      out += QLatin1Char('?');
-      copied = j;
-      order << name;
-    }
-    return j - i;
-  });
+  for (const TParameterPlace& p : *places) {
+    if (!wanted(p.Name)) continue;
+    out += QStringView(sql).mid(copied, p.Start - copied);
+    out += QLatin1Char('?');
+    copied = p.End;
+    order << p.Name;
+  }
   out += QStringView(sql).mid(copied);
   return out;
 }

@@ -16,8 +16,8 @@ CREATE TABLE Объект (
   Дата_документа              timestamp,
   Альтернативное_наименование varchar(255)
 );
--- Every tree function walks the owner column downwards.
-CREATE INDEX Объект_владелец ON Объект (Код_объекта_владельца);
+-- Every tree function walks the owner column downwards: the index of owner,
+-- type and order number (051_object_sibling_numbers.sql) leads with it.
 CREATE INDEX Объект_тип ON Объект (Код_типа_объекта);
 CREATE INDEX Объект_guid ON Объект (GUID);
 
