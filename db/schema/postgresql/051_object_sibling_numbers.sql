@@ -6,3 +6,5 @@
 -- children, lead the planner to read all of an owner's children for one
 -- type's largest number.
 CREATE INDEX IF NOT EXISTS Объект_владелец_тип_номер ON Объект (Код_объекта_владельца, Код_типа_объекта, Порядковый_номер);
+-- A database made before the owner-only index was given up still has it.
+DROP INDEX IF EXISTS Объект_владелец;
