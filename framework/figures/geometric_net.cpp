@@ -462,9 +462,22 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
     }
   }
   const bool byY = (region.Ymax - region.Ymin) > (region.Xmax - region.Xmin);
-  std::stable_sort(FNodeList.begin(), FNodeList.end(), [byY](TGeomNetNode* a, TGeomNetNode* b) {
+  const auto before = [byY](TGeomNetNode* a, TGeomNetNode* b) {
     return byY ? a->P().Y < b->P().Y : a->P().X < b->P().X;
-  });
+  };
+  std::stable_sort(FNodeList.begin(), FNodeList.end(), before);
+  // A crossing node merged into a nearby node may lie beside the segment,
+  // short of one end along the axis. The ends stay the ends: a piece equal
+  // to the segment would cross the same rib again, and the stack would grow
+  // by a piece at every turn without end.
+  const bool endsOutside = !((FNodeList.front() == A && FNodeList.back() == B) ||
+                             (FNodeList.front() == B && FNodeList.back() == A));
+  if (endsOutside) {
+    std::erase_if(FNodeList, [A, B](TGeomNetNode* n) { return n == A || n == B; });
+    const bool reversed = before(B, A);
+    FNodeList.insert(FNodeList.begin(), reversed ? B : A);
+    FNodeList.push_back(reversed ? A : B);
+  }
   if (FNodeList.size() == 2) {
     // Without a crossing the search above already showed no rib between
     // the two over the same region: the rib is new.

@@ -4,7 +4,10 @@
 
 #include <geos_c.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include "core/geometry/rects.h"
@@ -201,6 +204,45 @@ TEST(GeometricNet, ContoursTooShortAndNodesTooClose) {
   net.SetForbidNodeDuplicates(true);
   EXPECT_THROW(net.InsertNode(ModelPoint(100.00005, 100), 0, 0), EForbidNodeDuplicates);
   EXPECT_THROW(net.InsertContour({{0, 0}, {1, 1}}, 1, false), Exception);
+}
+
+// Segment A-B crosses rib F-T so near F that the crossing merges into F,
+// and F lies beside the segment, left of A though ahead of it along A-B.
+// Split by X the pieces were F-A and A-B again, without end. The net is
+// first built in a child under an alarm, so that such a loop fails the
+// test instead of hanging the run.
+TEST(GeometricNet, CrossingMergedIntoANodeBesideTheSegmentBendsItOnce) {
+  const auto build = [](TGeometricNet& Net) {
+    Net.SetPrecisionByBounds(ModelRect(0, 0, 160000, 160000));  // merging within 0.016
+    TGeomNetNode* a = Net.InsertNode({0, 0}, 0, 0);
+    TGeomNetNode* b = Net.InsertNode({0.38, 0.344}, 0, 0);
+    TGeomNetNode* f = Net.InsertNode({-0.0017, 0.0164}, 0, 0);
+    TGeomNetNode* t = Net.InsertNode({3.02, -1.55}, 0, 0);
+    Net.PushSegment(a, b, 0);
+    Net.PushSegment(f, t, 1);  // placed first
+    Net.ProceedStack();
+  };
+  ASSERT_EXIT(
+      {
+        alarm(10);
+        TGeometricNet net(2);
+        build(net);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  TGeometricNet net(2);
+  build(net);
+  net.BuildTopology();
+  EXPECT_EQ(net.NodeCount(), 4);
+  ASSERT_EQ(net.RibCount(), 3);
+  TGeomNetNode* f = net.GetNodeAt({-0.0017, 0.0164});
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->RibCount(), 3);
+  for (TGeomNetRib* rib : f->Ribs) {
+    const bool rest = rib->OtherNode(f)->P().X > 3;  // the rest of F-T
+    EXPECT_EQ(rib->Usages(0), rest ? 0 : 1);
+    EXPECT_EQ(rib->Usages(1), rest ? 1 : 0);
+  }
 }
 
 TEST(GeometricNet, ForbiddenCrossingRaises) {
