@@ -78,8 +78,8 @@ void ListUndoRestoreReCleared(TUndoManager* M, void* Buffer, int32_t Size);
 // AutoFree the journal frees it, unless it is in the list after all.
 void ListUndoFreeDeleted(void* Buffer, int32_t Size) {
   const auto rec = ListUndoRecord<TRememberListItemUndoRec>(Buffer, Size);
-  if (rec.AutoFreeObject && rec.Item && rec.List && !rec.List->contains(rec.Item))
-    delete static_cast<TObject*>(rec.Item);
+  void* const item = rec.Item;  // the packed record's field is not aligned for a reference
+  if (rec.AutoFreeObject && item && rec.List && !rec.List->contains(item)) delete static_cast<TObject*>(item);
 }
 
 void ListUndoFreeCleared(void* Buffer, int32_t Size) {

@@ -1,5 +1,6 @@
 #include "framework/undo/undo_manager.h"
 
+#include <QAnyStringView>
 #include <QBuffer>
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,9 @@ PUndoItem TUndoBlock::AddItem() {
   if (!FSpareItems.empty()) {
     item = FSpareItems.back();
     FSpareItems.pop_back();
+  } else if (!FFirstItemUsed) {
+    FFirstItemUsed = true;
+    item = new (FFirstItem) TUndoItem();
   } else {
     const auto& chunks = FItemsHeap.Blocks();
     if (!chunks.empty() && chunks.back()->Capacity() - chunks.back()->Used < int32_t(sizeof(TUndoItem)))
@@ -86,7 +90,11 @@ void TUndoBlock::TruncateItems(int32_t Pos) {
 
 int32_t TUndoBlock::CalcMemoryUsage() const {
   const int64_t captionLength = Caption().size();
-  int64_t usage = InstanceSize() + int64_t(sizeof(FItems)) + (captionLength + 11) / 4 * 4;
+  // The block is counted as a header with a plain item vector; the record it
+  // keeps inline for its first step is counted with the items, as any record.
+  constexpr int64_t kListSize = int64_t(sizeof(std::vector<PUndoItem>));
+  const int64_t header = InstanceSize() - int64_t(sizeof(FFirstItem)) - int64_t(sizeof(FItems)) + kListSize;
+  int64_t usage = header + kListSize + (captionLength + 11) / 4 * 4;
   for (PUndoItem item : FItems) {
     usage += 9;
     const int64_t n = item->Buffer.size();
@@ -250,8 +258,12 @@ std::unique_ptr<TUndoBlock> TUndoManager::CreateBlock(const TUndoCaption& Captio
   std::unique_ptr<TUndoBlock> block;
   if (Caption.Resource())
     block = std::make_unique<TUndoBlockRes>(this, Caption.Resource());
-  else
-    block = std::make_unique<TUndoBlockStr>(this, Caption.Text());
+  else {
+    const char* utf8 = Caption.FUtf8;
+    if (!utf8 || !*utf8 || !QAnyStringView::equal(FLastCaption, QUtf8StringView(utf8)))
+      FLastCaption = Caption.Text();
+    block = std::make_unique<TUndoBlockStr>(this, FLastCaption);
+  }
   if (FViewManager) {
     QByteArray state;
     QBuffer stream(&state);
@@ -403,6 +415,14 @@ PUndoItem TUndoManager::RememberItem(TUndoManager* M, TUndoDataType DataType, co
   if (!M || !M->IsEnabled()) return nullptr;
   if (Size < 0)
     throw EUndoException(QStringLiteral("Размер Size буфера с данными не должен быть отрицательным"));
+  return RememberBytes(M, DataType, Size > 0 ? QByteArray(static_cast<const char*>(Data), Size) : QByteArray(),
+                       Cookie, std::move(UndoHandler), Caption, std::move(FreeMethod), std::move(UndoMethod),
+                       InstanceSize);
+}
+
+PUndoItem TUndoManager::RememberBytes(TUndoManager* M, TUndoDataType DataType, QByteArray Bytes, int32_t Cookie,
+                                      ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption,
+                                      TFreeMethod FreeMethod, TUndoCallback UndoMethod, int32_t InstanceSize) {
   if (!UndoHandler && !UndoMethod)
     throw EUndoException(QStringLiteral("Метод UndoMethod для отката действий не задана"));
   const bool ownBlock = M->FStartLevel == 0;
@@ -411,7 +431,7 @@ PUndoItem TUndoManager::RememberItem(TUndoManager* M, TUndoDataType DataType, co
   try {
     item = M->FNewBlock->AddItem();
     item->DataType = DataType;
-    if (Size > 0) item->Buffer = QByteArray(static_cast<const char*>(Data), Size);
+    item->Buffer = std::move(Bytes);
     item->UndoMethod = std::move(UndoMethod);
     item->UndoHandler = std::move(UndoHandler);
     item->FreeMethod = std::move(FreeMethod);

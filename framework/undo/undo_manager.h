@@ -15,13 +15,16 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <any>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/containers/local_heap.h"
@@ -144,18 +147,68 @@ TAVEX_UNDO_VALUE_TYPES(TAVEX_UNDO_METHOD_TYPES)
 #undef TAVEX_UNDO_METHOD_TYPES
 
 // A callback of any of the types above, remembering whether it is assigned.
+// Every std::function has the same size, so the callback is kept in place:
+// a journal of 10^5 steps makes no allocation of its own per callback.
 class TUndoCallback {
  public:
   TUndoCallback() = default;
   template <class Sig>
-  TUndoCallback(std::function<Sig> F) : FAssigned(bool(F)), FValue(std::move(F)) {}
+  TUndoCallback(std::function<Sig> F) : FAssigned(bool(F)), FOps(&OpsOf<std::function<Sig>>) {
+    static_assert(sizeof(std::function<Sig>) <= sizeof(FStorage) && alignof(std::function<Sig>) <= alignof(void*));
+    new (FStorage) std::function<Sig>(std::move(F));
+  }
+  TUndoCallback(const TUndoCallback& Other) : FAssigned(Other.FAssigned), FOps(Other.FOps) {
+    if (FOps) FOps->Copy(FStorage, Other.FStorage);
+  }
+  TUndoCallback(TUndoCallback&& Other) noexcept : FAssigned(Other.FAssigned), FOps(Other.FOps) {
+    if (FOps) FOps->Move(FStorage, Other.FStorage);
+  }
+  TUndoCallback& operator=(const TUndoCallback& Other) {
+    if (this != &Other) {
+      TUndoCallback copy(Other);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  TUndoCallback& operator=(TUndoCallback&& Other) noexcept {
+    if (this != &Other) {
+      Reset();
+      FAssigned = Other.FAssigned;
+      FOps = Other.FOps;
+      if (FOps) FOps->Move(FStorage, Other.FStorage);
+    }
+    return *this;
+  }
+  ~TUndoCallback() { Reset(); }
   explicit operator bool() const { return FAssigned; }
+  // The callback as the type it was made with; another type throws
+  // std::bad_any_cast.
   template <class F>
-  const F& As() const { return std::any_cast<const F&>(FValue); }
+  const F& As() const {
+    if (FOps != &OpsOf<F>) throw std::bad_any_cast();
+    return *std::launder(reinterpret_cast<const F*>(FStorage));
+  }
 
  private:
+  struct TOps {
+    void (*Copy)(void* To, const void* From);
+    void (*Move)(void* To, void* From);
+    void (*Destroy)(void* Value);
+  };
+  template <class F>
+  static constexpr TOps OpsOf{
+      [](void* To, const void* From) { new (To) F(*static_cast<const F*>(From)); },
+      [](void* To, void* From) { new (To) F(std::move(*static_cast<F*>(From))); },
+      [](void* Value) { static_cast<F*>(Value)->~F(); }};
+  void Reset() {
+    if (FOps) FOps->Destroy(FStorage);
+    FOps = nullptr;
+    FAssigned = false;
+  }
+
   bool FAssigned = false;
-  std::any FValue;
+  const TOps* FOps = nullptr;
+  alignas(void*) unsigned char FStorage[sizeof(std::function<void()>)];
 };
 
 // A block caption: a text, or a string of the module's table read each time.
@@ -163,14 +216,21 @@ class TUndoCaption {
  public:
   TUndoCaption() = default;
   TUndoCaption(const QString& Text) : FText(Text) {}
-  TUndoCaption(const char* Text) : FText(QString::fromUtf8(Text)) {}
+  // The text is decoded when first asked for: the caption handed with each
+  // remembered value is read only when the value opens a block of its own.
+  TUndoCaption(const char* Text) : FUtf8(Text) {}
   TUndoCaption(PResStringRec Resource) : FResource(Resource) {}
-  const QString& Text() const { return FText; }
+  const QString& Text() const {
+    if (FUtf8) FText = QString::fromUtf8(std::exchange(FUtf8, nullptr));
+    return FText;
+  }
   PResStringRec Resource() const { return FResource; }
-  bool IsEmpty() const { return !FResource && FText.isEmpty(); }
+  bool IsEmpty() const { return !FResource && (FUtf8 ? *FUtf8 == 0 : FText.isEmpty()); }
 
  private:
-  QString FText;
+  friend class TUndoManager;
+  mutable QString FText;
+  mutable const char* FUtf8 = nullptr;
   PResStringRec FResource = nullptr;
 };
 
@@ -339,10 +399,14 @@ class TUndoBlock {
   friend class TUndoManager;
   QByteArray FStoredViewInfo;
   TUndoManager* FUndoManager;
-  std::vector<PUndoItem> FItems;
+  // Most blocks hold one step: its record and its place in the list are kept
+  // in the block itself, so such a block costs one allocation.
+  QVarLengthArray<PUndoItem, 1> FItems;
   int32_t FMemoryUsage = 0;
-  // The item records live in an arena of the block's own, so they go with the
-  // block; records of truncated items are used again.
+  bool FFirstItemUsed = false;
+  alignas(TUndoItem) unsigned char FFirstItem[sizeof(TUndoItem)];
+  // Further item records live in an arena of the block's own, so they go with
+  // the block; records of truncated items are used again.
   TLocalHeap FItemsHeap;
   std::vector<PUndoItem> FSpareItems;
 };
@@ -589,11 +653,13 @@ class TUndoManager : public TObject {
     QByteArray bytes;
     if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QChar>) {
       const QString text = QString(Value);
+      bytes.reserve(qsizetype(sizeof...(TIndex) * sizeof(int32_t) + sizeof(int32_t)) + text.size() * 2);
       (AppendBytes(bytes, Index), ...);
       AppendBytes(bytes, int32_t(text.size() * 2));
       bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     } else {
       static_assert(std::is_trivially_copyable_v<T>);
+      bytes.reserve(qsizetype(sizeof(T) + sizeof...(TIndex) * sizeof(int32_t)));
       AppendBytes(bytes, Value);
       (AppendBytes(bytes, Index), ...);
     }
@@ -607,10 +673,12 @@ class TUndoManager : public TObject {
   static void RememberValue(TUndoManager* M, TUndoDataType Kind, const T& Value, TUndoCallback UndoMethod,
                             const TUndoCaption& UndoCaption, TIndex... Index) {
     if (!Enabled(M)) return;  // nothing to encode
-    const QByteArray bytes = ValueBytes(Value, Index...);
-    RememberItem(M, Kind, bytes.constData(), int32_t(bytes.size()), 0, nullptr, UndoCaption, nullptr,
-                 std::move(UndoMethod));
+    RememberBytes(M, Kind, ValueBytes(Value, Index...), 0, nullptr, UndoCaption, nullptr, std::move(UndoMethod), 0);
   }
+  // RememberItem after its checks: the new item takes Bytes over.
+  static PUndoItem RememberBytes(TUndoManager* M, TUndoDataType DataType, QByteArray Bytes, int32_t Cookie,
+                                 ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption, TFreeMethod FreeMethod,
+                                 TUndoCallback UndoMethod, int32_t InstanceSize);
   static void RememberObjectItem(TUndoManager* M, TUndoDataType Kind, int32_t Index1, int32_t Index2,
                                  TObject* Value, size_t Size, TUndoCallback UndoMethod, bool AutoFree,
                                  const TUndoCaption& UndoCaption);
@@ -647,6 +715,9 @@ class TUndoManager : public TObject {
   int32_t FLockCount = 0;
   QString FMark;
   int64_t FMarkTimeOut = 0;
+  // The caption text of the last block made: the blocks of an action done
+  // again and again share one copy.
+  QString FLastCaption;
   int32_t FMemoryLimit = 0xA00000;
   int64_t FMemoryUsage = 0;
   std::function<int64_t()> FClock;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <any>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/streams/property_stream_old.h"
@@ -531,6 +534,68 @@ TEST_F(UndoManagerJournal, ViewStateAndResourceCaptions) {
   EXPECT_EQ(TUndoManager::GetRedoCaption(M, 0), QStringLiteral("Значение 1"));
   EXPECT_EQ(TUndoManager::GetRedoCaption(M, 1), QStringLiteral("Перемещение"));
   TUndoManager::SetViewManager(M, nullptr);
+}
+
+// Blocks of one repeated action share their caption's text, so each caption
+// must follow the text given, not the buffer it came in: one buffer is
+// rewritten between the edits.
+TEST_F(UndoManagerJournal, CaptionsFollowTheTextNotItsBuffer) {
+  char caption[32];
+  int32_t value = 0;
+  std::function<void(int32_t)> set = [&](int32_t v) {
+    TUndoManager::RememberInteger(M, value, set, caption);
+    value = v;
+  };
+  const std::vector<std::pair<const char*, int32_t>> edits = {
+      {"Первая", 1}, {"Первая", 2}, {"Вторая", 3}, {"Первая", 4}, {"Третья", 5}};
+  for (const auto& [text, v] : edits) {
+    std::strcpy(caption, text);
+    set(v);
+  }
+  std::strcpy(caption, "Чужая");  // no caption is read from the buffer afterwards
+  const QStringList expected = {"Первая", "Первая", "Вторая", "Первая", "Третья"};
+  QStringList captions;
+  for (int32_t i = 0; i < TUndoManager::UndoCount(M); ++i) captions << TUndoManager::GetUndoCaption(M, i);
+  EXPECT_EQ(captions, expected);
+
+  TUndoManager::Undo(M, 3);
+  EXPECT_EQ(value, 2);
+  // The inverse blocks carry the captions they mirror, newest undone first.
+  EXPECT_EQ(TUndoManager::GetRedoCaption(M, 0), "Третья");
+  EXPECT_EQ(TUndoManager::GetRedoCaption(M, 1), "Первая");
+  EXPECT_EQ(TUndoManager::GetRedoCaption(M, 2), "Вторая");
+  TUndoManager::Redo(M, 3);
+  EXPECT_EQ(value, 5);
+  captions.clear();
+  for (int32_t i = 0; i < TUndoManager::UndoCount(M); ++i) captions << TUndoManager::GetUndoCaption(M, i);
+  EXPECT_EQ(captions, expected);
+}
+
+// A step's callback lives inside its record: copies and moves keep the
+// callable and release what it holds, and a read as another type fails.
+TEST(UndoCallback, KeepsItsFunctionThroughCopiesAndMoves) {
+  int calls = 0;
+  auto held = std::make_shared<int>(0);
+  {
+    TUndoCallback a(TUndoMethod([&calls, held] { ++calls; }));
+    TUndoCallback b = a;
+    TUndoCallback c = std::move(a);
+    b.As<TUndoMethod>()();
+    c.As<TUndoMethod>()();
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(b);
+    EXPECT_THROW(c.As<TUndoMethodInteger>(), std::bad_any_cast);
+    TUndoCallback& alias = b;
+    b = alias;
+    a = c;
+    c = TUndoCallback();
+    a.As<TUndoMethod>()();
+    EXPECT_EQ(calls, 3);
+    EXPECT_THROW(c.As<TUndoMethod>(), std::bad_any_cast);
+  }
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_FALSE(TUndoCallback());
+  EXPECT_FALSE(TUndoCallback(TUndoMethod()));
 }
 
 }  // namespace
