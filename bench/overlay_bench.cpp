@@ -71,6 +71,12 @@ struct TOverlayInput {
     GA = OverlayToGeos(a);
     GB = OverlayToGeos(b);
   }
+  ~TOverlayInput() {
+    GEOSGeom_destroy_r(OverlayGeos(), GA);
+    GEOSGeom_destroy_r(OverlayGeos(), GB);
+  }
+  TOverlayInput(const TOverlayInput&) = delete;
+  TOverlayInput& operator=(const TOverlayInput&) = delete;
   std::string Tavex(TOverlayOperation Op) const {
     std::unique_ptr<TShapeMultipart> r = Op == oopAnd ? PolygonAnd(A.get(), B.get()) : PolygonOr(A.get(), B.get());
     return OverlayAreaText(r->PolygonSquare(false));

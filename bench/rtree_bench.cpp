@@ -191,6 +191,9 @@ struct TQueryFixture {
     Geos = GEOSSTRtree_create_r(RTreeGeos(), 16);
     for (GEOSGeometry* g : GeosRects->Geometries) GEOSSTRtree_insert_r(RTreeGeos(), Geos, g, g);
   }
+  ~TQueryFixture() { GEOSSTRtree_destroy_r(RTreeGeos(), Geos); }
+  TQueryFixture(const TQueryFixture&) = delete;
+  TQueryFixture& operator=(const TQueryFixture&) = delete;
 
   static int64_t QueryTree(TRectTree& Tree, const std::vector<TModelRect>& Windows) {
     int64_t hits = 0;
