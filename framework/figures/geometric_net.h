@@ -188,6 +188,13 @@ class TGeometricNet : public TObject {
   bool NodeOnSegment(const TModelPoint& P, const TModelPoint& A, const TModelPoint& B) const;
   bool NodeBetween(const TModelPoint& P, const TModelPoint& N1, const TModelPoint& N2) const;
   void TraceRings(int32_t NormalizePolygonIndex, std::vector<std::vector<TGeomNetNode*>>* Rings);
+  // Until the first rib, nodes are found in a hash of square cells and kept
+  // out of the node tree; they are packed into it at once when it is first
+  // needed, instead of grown into it one insertion and search at a time.
+  bool GridCell(double X, double Y, int64_t& Cx, int64_t& Cy) const;
+  TGeomNetNode* GridNodeAt(const TModelPoint& P);
+  void GridAdd(size_t NodeIndex);
+  void StopNodeGrid();
 
   double FPrecision = 0;
   std::vector<std::unique_ptr<TGeomNetRib>> FRibs;  // may hold holes until compacted
@@ -204,6 +211,18 @@ class TGeometricNet : public TObject {
   std::vector<void*> FFound;
   std::vector<void*> FFound2;
   std::vector<TGeomNetNode*> FNodeList;
+  bool FNodeGridOn = true;
+  double FGridCell = 0;
+  // Open addressing, no allocation per cell: the nodes' own blocks stay
+  // close together in memory.
+  struct TGridSlot {
+    uint64_t Key;
+    uint32_t Head;  // last node index of the cell + 1; 0 for a free slot
+  };
+  std::vector<TGridSlot> FGridSlots;
+  size_t FGridUsed = 0;
+  std::vector<uint32_t> FGridNext;  // node index -> previous node of its cell + 1
+  uint32_t* GridHead(uint64_t Key, bool Add);
 };
 
 // The point of segment P1-P2 at height Y, heights and measures interpolated;
