@@ -160,7 +160,7 @@ size_t TEdgeBands::Band(double Y) const {
 // Ribs
 
 TGeomNetRib::TGeomNetRib(int32_t APolygonCount, TGeomNetNode* AFromNode, TGeomNetNode* AToNode)
-    : FFromNode(AFromNode), FToNode(AToNode), FUsages(static_cast<size_t>(APolygonCount), 0) {
+    : FFromNode(AFromNode), FToNode(AToNode), FUsages(static_cast<size_t>(APolygonCount)) {
   UpdateBounds();
 }
 

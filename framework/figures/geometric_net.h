@@ -6,6 +6,7 @@
 // are built on it.
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,6 +76,30 @@ class TGeomNetNode : public TObject {
   double FM;
 };
 
+// A rib's counts per polygon: kept in the rib itself for the one or two
+// polygons of a repair or an overlay, so that a rib costs one allocation.
+class TRibUsages {
+ public:
+  explicit TRibUsages(size_t Count) : FSize(Count) {
+    if (Count > 2) FMore.assign(Count, 0);
+  }
+  size_t size() const { return FSize; }
+  int32_t* begin() { return FSize > 2 ? FMore.data() : FInline; }
+  int32_t* end() { return begin() + FSize; }
+  const int32_t* begin() const { return FSize > 2 ? FMore.data() : FInline; }
+  const int32_t* end() const { return begin() + FSize; }
+  int32_t& operator[](size_t Index) { return begin()[Index]; }
+  int32_t operator[](size_t Index) const { return begin()[Index]; }
+  bool operator==(const TRibUsages& Other) const {
+    return std::equal(begin(), end(), Other.begin(), Other.end());
+  }
+
+ private:
+  size_t FSize;
+  int32_t FInline[2] = {0, 0};
+  std::vector<int32_t> FMore;
+};
+
 class TGeomNetRib : public TObject {
  public:
   TGeomNetRib(int32_t APolygonCount, TGeomNetNode* AFromNode, TGeomNetNode* AToNode);
@@ -97,7 +122,7 @@ class TGeomNetRib : public TObject {
   void CheckIndex(int32_t Index) const;
   TGeomNetNode* FFromNode;
   TGeomNetNode* FToNode;
-  std::vector<int32_t> FUsages;
+  TRibUsages FUsages;
   TModelRect FBoundsRect;
   int32_t FListIndex = -1;  // place in the net's rib list
 };
