@@ -160,7 +160,7 @@ size_t TEdgeBands::Band(double Y) const {
 // Ribs
 
 TGeomNetRib::TGeomNetRib(int32_t APolygonCount, TGeomNetNode* AFromNode, TGeomNetNode* AToNode)
-    : FFromNode(AFromNode), FToNode(AToNode), FUsages(static_cast<size_t>(APolygonCount), 0) {
+    : FFromNode(AFromNode), FToNode(AToNode), FUsages(static_cast<size_t>(APolygonCount)) {
   UpdateBounds();
 }
 
@@ -250,7 +250,110 @@ TModelPoint TGeometricNet::RoundPoint(const TModelPoint& P) const {
   return r;
 }
 
+bool TGeometricNet::GridCell(double X, double Y, int64_t& Cx, int64_t& Cy) const {
+  const double x = std::floor(X / FGridCell), y = std::floor(Y / FGridCell);
+  constexpr double limit = 2147483647.0;
+  if (!(std::fabs(x) < limit && std::fabs(y) < limit)) return false;
+  Cx = static_cast<int64_t>(x);
+  Cy = static_cast<int64_t>(y);
+  return true;
+}
+
+namespace {
+uint64_t GridKey(int64_t Cx, int64_t Cy) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(Cx)) << 32) | static_cast<uint32_t>(Cy);
+}
+}  // namespace
+
+void TGeometricNet::GridAdd(size_t NodeIndex) {
+  const TModelPoint& p = FNodes[NodeIndex]->P();
+  int64_t cx, cy;
+  if (!GridCell(p.X, p.Y, cx, cy)) {
+    StopNodeGrid();
+    return;
+  }
+  FGridNext.resize(FNodes.size(), 0);
+  uint32_t* head = GridHead(GridKey(cx, cy), true);
+  FGridNext[NodeIndex] = *head;
+  *head = static_cast<uint32_t>(NodeIndex + 1);
+}
+
+uint32_t* TGeometricNet::GridHead(uint64_t Key, bool Add) {
+  if (Add && 2 * (FGridUsed + 1) > FGridSlots.size()) {
+    std::vector<TGridSlot> old(std::max<size_t>(1024, 2 * FGridSlots.size()), TGridSlot{0, 0});
+    old.swap(FGridSlots);
+    FGridUsed = 0;
+    for (const TGridSlot& slot : old) {
+      if (slot.Head) *GridHead(slot.Key, true) = slot.Head;
+    }
+  }
+  if (FGridSlots.empty()) return nullptr;
+  const size_t mask = FGridSlots.size() - 1;
+  for (size_t i = (Key * 0x9E3779B97F4A7C15ull) >> 20 & mask;; i = (i + 1) & mask) {
+    TGridSlot& slot = FGridSlots[i];
+    if (slot.Head && slot.Key == Key) return &slot.Head;
+    if (!slot.Head) {
+      if (!Add) return nullptr;
+      slot.Key = Key;
+      ++FGridUsed;
+      return &slot.Head;
+    }
+  }
+}
+
+void TGeometricNet::StopNodeGrid() {
+  if (!FNodeGridOn) return;
+  FNodeGridOn = false;
+  std::vector<TGridSlot>().swap(FGridSlots);
+  FGridUsed = 0;
+  std::vector<uint32_t>().swap(FGridNext);
+  std::vector<void*> nodes;
+  nodes.reserve(FNodes.size());
+  for (const auto& node : FNodes) nodes.push_back(node.get());
+  FNodeTree.InsertMany(nodes);
+}
+
+// The node the tree search below would give: the nearest one whose point
+// lies in the same square, the earliest of equally near ones.
+TGeomNetNode* TGeometricNet::GridNodeAt(const TModelPoint& P) {
+  const TModelRect r = ModelRectAround(P, 100 * FPrecision);
+  int64_t x0, y0, x1, y1;
+  if (!GridCell(r.Xmin, r.Ymin, x0, y0) || !GridCell(r.Xmax, r.Ymax, x1, y1)) {
+    StopNodeGrid();
+    return GetNodeAt(P);
+  }
+  TGeomNetNode* best = nullptr;
+  size_t bestIndex = 0;
+  double bestDistance = 0;
+  for (int64_t cx = x0; cx <= x1; ++cx) {
+    for (int64_t cy = y0; cy <= y1; ++cy) {
+      const uint32_t* head = GridHead(GridKey(cx, cy), false);
+      if (!head) continue;
+      for (uint32_t i = *head; i != 0; i = FGridNext[i - 1]) {
+        TGeomNetNode* node = FNodes[i - 1].get();
+        const TModelPoint& q = node->P();
+        if (!(q.X >= r.Xmin && q.X <= r.Xmax && q.Y >= r.Ymin && q.Y <= r.Ymax)) continue;
+        const TModelPoint d = Minus(q, P);
+        const double distance = Dot(d, d);
+        if (!best || distance < bestDistance || (distance == bestDistance && i - 1 < bestIndex)) {
+          best = node;
+          bestIndex = i - 1;
+          bestDistance = distance;
+        }
+      }
+    }
+  }
+  return best;
+}
+
 TGeomNetNode* TGeometricNet::GetNodeAt(const TModelPoint& P) {
+  if (FNodeGridOn) {
+    if (FNodes.empty()) FGridCell = 800 * FPrecision;
+    if (FRibs.empty() && FGridCell == 800 * FPrecision && FGridCell > 0 && std::isfinite(FGridCell)) {
+      return GridNodeAt(P);
+    }
+    StopNodeGrid();
+  }
   FFound.clear();
   FNodeTree.RegionSearch(ModelRectAround(P, 100 * FPrecision), FFound, rrmTouch);
   if (FFound.empty()) return nullptr;
@@ -315,7 +418,11 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
   }
   FNodes.push_back(std::make_unique<TGeomNetNode>(p, AZ, AM));
   TGeomNetNode* node = FNodes.back().get();
-  FNodeTree.Insert(node, tomAllowOverlay);
+  if (FNodeGridOn) {
+    GridAdd(FNodes.size() - 1);
+  } else {
+    FNodeTree.Insert(node, tomAllowOverlay);
+  }
   FFound.clear();
   FRibTree.RegionSearch(ModelRectAround(p, FPrecision), FFound, rrmTouch);
   for (void* found : FFound) {
@@ -414,6 +521,7 @@ TGeomNetRib* TGeometricNet::RibBetween(TGeomNetNode* N1, TGeomNetNode* N2) {
 
 void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex) {
   if (A == B) return;
+  StopNodeGrid();
   const TModelRect region = InflateModelRect(ModelRectOfCorners(A->P(), B->P()), FPrecision);
   FNodeList.clear();
   FFound.clear();
@@ -568,6 +676,7 @@ void TGeometricNet::BuildTopology() {
 
 void TGeometricNet::RemoveSuperfluousNodes() {
   if (FPolygonCount > 2) return;
+  StopNodeGrid();
   bool removed = false;
   for (size_t i = FNodes.size(); i-- > 0;) {
     TGeomNetNode* node = FNodes[i].get();

@@ -6,6 +6,7 @@
 // are built on it.
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -75,6 +76,30 @@ class TGeomNetNode : public TObject {
   double FM;
 };
 
+// A rib's counts per polygon: kept in the rib itself for the one or two
+// polygons of a repair or an overlay, so that a rib costs one allocation.
+class TRibUsages {
+ public:
+  explicit TRibUsages(size_t Count) : FSize(Count) {
+    if (Count > 2) FMore.assign(Count, 0);
+  }
+  size_t size() const { return FSize; }
+  int32_t* begin() { return FSize > 2 ? FMore.data() : FInline; }
+  int32_t* end() { return begin() + FSize; }
+  const int32_t* begin() const { return FSize > 2 ? FMore.data() : FInline; }
+  const int32_t* end() const { return begin() + FSize; }
+  int32_t& operator[](size_t Index) { return begin()[Index]; }
+  int32_t operator[](size_t Index) const { return begin()[Index]; }
+  bool operator==(const TRibUsages& Other) const {
+    return std::equal(begin(), end(), Other.begin(), Other.end());
+  }
+
+ private:
+  size_t FSize;
+  int32_t FInline[2] = {0, 0};
+  std::vector<int32_t> FMore;
+};
+
 class TGeomNetRib : public TObject {
  public:
   TGeomNetRib(int32_t APolygonCount, TGeomNetNode* AFromNode, TGeomNetNode* AToNode);
@@ -97,7 +122,7 @@ class TGeomNetRib : public TObject {
   void CheckIndex(int32_t Index) const;
   TGeomNetNode* FFromNode;
   TGeomNetNode* FToNode;
-  std::vector<int32_t> FUsages;
+  TRibUsages FUsages;
   TModelRect FBoundsRect;
   int32_t FListIndex = -1;  // place in the net's rib list
 };
@@ -188,6 +213,13 @@ class TGeometricNet : public TObject {
   bool NodeOnSegment(const TModelPoint& P, const TModelPoint& A, const TModelPoint& B) const;
   bool NodeBetween(const TModelPoint& P, const TModelPoint& N1, const TModelPoint& N2) const;
   void TraceRings(int32_t NormalizePolygonIndex, std::vector<std::vector<TGeomNetNode*>>* Rings);
+  // Until the first rib, nodes are found in a hash of square cells and kept
+  // out of the node tree; they are packed into it at once when it is first
+  // needed, instead of grown into it one insertion and search at a time.
+  bool GridCell(double X, double Y, int64_t& Cx, int64_t& Cy) const;
+  TGeomNetNode* GridNodeAt(const TModelPoint& P);
+  void GridAdd(size_t NodeIndex);
+  void StopNodeGrid();
 
   double FPrecision = 0;
   std::vector<std::unique_ptr<TGeomNetRib>> FRibs;  // may hold holes until compacted
@@ -204,6 +236,18 @@ class TGeometricNet : public TObject {
   std::vector<void*> FFound;
   std::vector<void*> FFound2;
   std::vector<TGeomNetNode*> FNodeList;
+  bool FNodeGridOn = true;
+  double FGridCell = 0;
+  // Open addressing, no allocation per cell: the nodes' own blocks stay
+  // close together in memory.
+  struct TGridSlot {
+    uint64_t Key;
+    uint32_t Head;  // last node index of the cell + 1; 0 for a free slot
+  };
+  std::vector<TGridSlot> FGridSlots;
+  size_t FGridUsed = 0;
+  std::vector<uint32_t> FGridNext;  // node index -> previous node of its cell + 1
+  uint32_t* GridHead(uint64_t Key, bool Add);
 };
 
 // The point of segment P1-P2 at height Y, heights and measures interpolated;

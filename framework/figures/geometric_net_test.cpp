@@ -206,6 +206,52 @@ TEST(GeometricNet, ContoursTooShortAndNodesTooClose) {
   EXPECT_THROW(net.InsertContour({{0, 0}, {1, 1}}, 1, false), Exception);
 }
 
+// A new point joins the nearest node within 100 precisions on either axis,
+// whether the net still finds its nodes without the node tree (no rib yet)
+// or through the tree packed from them at the first rib. Points come in
+// clusters finer than that distance, checked against a plain scan.
+TEST(GeometricNet, PointsJoinTheNearestNodeBeforeAndAfterTheFirstRib) {
+  TGeometricNet net(1);
+  net.SetPrecisionByBounds(ModelRect(0, 0, 1000, 1000));  // 1e-6, merging within 1e-4
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> base(0, 1000), jitter(-3e-4, 3e-4);
+  std::vector<TModelPoint> centres;
+  for (int i = 0; i < 300; ++i) centres.push_back(ModelPoint(base(random), base(random)));
+  std::vector<TGeomNetNode*> model;
+  const auto check = [&](int Count) {
+    for (int i = 0; i < Count; ++i) {
+      const TModelPoint& c = centres[size_t(random() % centres.size())];
+      const TModelPoint p = net.RoundPoint(ModelPoint(c.X + jitter(random), c.Y + jitter(random)));
+      TGeomNetNode* expected = nullptr;
+      double nearest = 0;
+      for (TGeomNetNode* n : model) {
+        const double dx = n->P().X - p.X, dy = n->P().Y - p.Y;
+        if (std::fabs(dx) > 1e-4 || std::fabs(dy) > 1e-4) continue;
+        if (!expected || dx * dx + dy * dy < nearest) expected = n, nearest = dx * dx + dy * dy;
+      }
+      TGeomNetNode* node = net.InsertNode(p, 0, 0);
+      if (expected) {
+        ASSERT_EQ(node, expected) << i;
+      } else {
+        ASSERT_TRUE(node->P().X == p.X && node->P().Y == p.Y) << i;
+        model.push_back(node);
+      }
+    }
+  };
+  check(3000);
+  EXPECT_GT(model.size(), 600u);
+  const size_t before = model.size();
+  // The first rib, far from the clusters, hands the nodes to the tree.
+  net.PushSegment(net.InsertNode(ModelPoint(-50, -50), 0, 0), net.InsertNode(ModelPoint(-40, -50), 0, 0), 0);
+  net.ProceedStack();
+  ASSERT_EQ(net.RibCount(), 1);
+  model.push_back(net.Nodes(net.NodeCount() - 2));
+  model.push_back(net.Nodes(net.NodeCount() - 1));
+  check(3000);
+  EXPECT_GT(model.size(), before + 2);
+  EXPECT_EQ(net.NodeCount(), int32_t(model.size()));
+}
+
 // Segment A-B crosses rib F-T so near F that the crossing merges into F,
 // and F lies beside the segment, left of A though ahead of it along A-B.
 // Split by X the pieces were F-A and A-B again, without end. The net is

@@ -231,6 +231,15 @@ bool TRectTree::Insert(void* Shape, TTreeOverlayMode OverlayMode) {
   return true;
 }
 
+void TRectTree::InsertMany(const std::vector<void*>& Shapes) {
+  if (Count() == 0 && Shapes.size() >= static_cast<size_t>(MaxEntries * MaxEntries)) {
+    FInsertedShapes.Reserve(static_cast<int32_t>(Shapes.size()));
+    BulkLoad(Shapes);
+    return;
+  }
+  for (void* shape : Shapes) Insert(shape, tomAllowOverlay);
+}
+
 void TRectTree::FlushPending() {
   if (FNonInsertedShapes.Count() == 0) return;
   std::vector<void*> pending;

@@ -60,6 +60,9 @@ class TRectTree {
   void Clear();
   // True when the shape was accepted; it is then pending until the next search.
   bool Insert(void* Shape, TTreeOverlayMode OverlayMode = tomAllowOverlay);
+  // Inserts distinct shapes the tree does not hold; into an empty tree many
+  // are packed at once, with no pending set in between.
+  void InsertMany(const std::vector<void*>& Shapes);
   // Removes the shape (not freeing it); false when the tree did not hold it.
   bool Delete(void* Shape);
   // For a shape whose rectangle changed: deleted and, when found, inserted again.
