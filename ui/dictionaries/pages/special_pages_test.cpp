@@ -150,7 +150,7 @@ TEST(InvestTemplateTest, RowsRoundTripWithFormulasAndDollarsInTheirTexts) {
   const QList<TInvestTemplateRow> rows{{"T1", "X1", true}, {"T2", "X2", false}};
   EXPECT_EQ(InvestProgramTemplateText(rows), "T1$~X1$T2$X2$");
   EXPECT_EQ(ParseInvestProgramTemplate("T1$~X1$T2$X2$"), rows);
-  const QList<TInvestTemplateRow> dollars{{"a$b", "{Spec.Cost}$", false}, {"c", "x$$y", true}};
+  const QList<TInvestTemplateRow> dollars{{"a$b", "{Work.Cost}$", false}, {"c", "x$$y", true}};
   EXPECT_EQ(ParseInvestProgramTemplate(InvestProgramTemplateText(dollars)), dollars);
   // Older texts without "$$" read as before; a last title without its template
   // makes a row of its own.
