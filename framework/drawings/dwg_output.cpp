@@ -345,6 +345,30 @@ bool ClipSegment(QPointF& A, QPointF& B, const QRectF& R) {
   return true;
 }
 
+// A filled path reaching far beyond the view (a hatch, or a text's outline
+// stretched a million pixels by nested inserts): Qt's rasteriser spends time
+// on the whole of it, so each ring is clipped to the view first. Clipping
+// each ring to a rectangle keeps either fill rule inside the rectangle.
+// False when the path stays near enough the view for Qt.
+bool FillLargePath(QPainter& P, const QPainterPath& Local, const QColor& Colour) {
+  const QTransform world = P.worldTransform();
+  const QRectF clip = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  if (clip.adjusted(-1024, -1024, 1024, 1024).contains(world.mapRect(Local.boundingRect()))) return false;
+  QPainterPath clipped;
+  clipped.setFillRule(Local.fillRule());
+  if (clip.intersects(world.mapRect(Local.controlPointRect()))) {
+    for (const QPolygonF& loop : Local.toSubpathPolygons(world)) {
+      const QPolygonF ring = ClipRing(loop, clip);
+      if (ring.size() >= 3) clipped.addPolygon(ring);
+    }
+  }
+  P.save();
+  P.setWorldTransform(QTransform());
+  P.fillPath(clipped, Colour);
+  P.restore();
+  return true;
+}
+
 // Lines and polygons reaching far beyond the view: Qt strokes and fills
 // them at their full size, which took tens of seconds for the solids of a
 // damaged drawing. They are clipped to the view (a few pixels beyond it, so
@@ -516,7 +540,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         if (!(100 * stretch <= TextOutlineHeight)) {
           QPainterPath outline;
           outline.addText(origin, font, text);
-          P.fillPath(outline, P.pen().color());
+          if (!FillLargePath(P, outline, P.pen().color())) P.fillPath(outline, P.pen().color());
         } else {
           P.drawText(origin, text);
         }
@@ -557,22 +581,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
           path.addPolygon(poly);
           path.closeSubpath();
         }
-        const QRectF view = P.worldTransform().mapRect(path.boundingRect());
-        if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(view)) {
-          // Clipping each loop keeps the even-odd fill: the clip distributes over it.
-          QPainterPath clipped;
-          clipped.setFillRule(Qt::OddEvenFill);
-          const QRectF clip = QRectF(P.window()).adjusted(-4, -4, 4, 4);
-          for (const QPolygonF& loop : path.toSubpathPolygons(P.worldTransform())) {
-            const QPolygonF ring = ClipRing(loop, clip);
-            if (ring.size() >= 3) clipped.addPolygon(ring);
-          }
-          P.save();
-          P.setWorldTransform(QTransform());
-          P.fillPath(clipped, Colour(e.TrueColor()));
-          P.restore();
-          break;
-        }
+        if (FillLargePath(P, path, Colour(e.TrueColor()))) break;
         P.fillPath(path, Colour(e.TrueColor()));
         break;
       }

@@ -350,5 +350,33 @@ TEST_F(DwgOutput, FarReachingSolidsAndLinesAreDrawnClippedToTheView) {
   }
 }
 
+// Texts whose outlines reach a million pixels beyond the view (huge, or
+// stretched by an insert) are clipped to it before filling: what shows is
+// inked where the glyphs run, and many of them still draw in a moment.
+TEST_F(DwgOutput, HugeTextsFillTheirVisiblePartPromptly) {
+  TDwgDatabase db;
+  TDwgBlock& m = db.ModelSpace();
+  // A full block glyph, its lower left corner far below and left of the view.
+  TDwgEntity* block = m.AddText(QStringLiteral("\u2588"), TDoublePoint3D{-1e5, -1e5, 0}, 1e6);
+  block->TrueColor().SetRGB(0, 0, 255);
+  // Texts stretched half a million times upwards: columns of glyphs a few
+  // pixels wide and millions of pixels high, across the upper right.
+  TDwgBlock& label = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("Надпись"));
+  label.AddText(QStringLiteral("Опора №12 кВ"), TDoublePoint3D{0, 0, 0}, 1);
+  for (int i = 0; i < 100; ++i) m.InsertBlock(TDoublePoint3D{60, -2e5, 0}, label.Name(), 1, 5e5, 1, 0);
+  QElapsedTimer timer;
+  timer.start();
+  const QImage image = RenderSquare(db);
+  EXPECT_LT(timer.elapsed(), 10000);
+  for (const QPoint at : {QPoint(5, 5), QPoint(20, 100), QPoint(195, 195)})
+    EXPECT_EQ(image.pixel(at), qRgb(0, 0, 255)) << at.x() << "," << at.y();
+  // The stretched glyphs' strokes run up the picture from model x 60 (device 120).
+  for (const int y : {10, 100, 190}) {
+    int black = 0;
+    for (int x = 118; x < 170; ++x) black += image.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_GE(black, 1) << y;
+  }
+}
+
 }  // namespace
 }  // namespace tavex
