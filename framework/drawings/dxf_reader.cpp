@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -147,11 +148,16 @@ class TReader : public DL_CreationAdapter {
       if (Finite(d.x1) && Finite(d.y1)) loop.push_back(P(d.x1, d.y1, 0));
     } else if (d.type == 2 && Finite(d.cx) && Finite(d.cy) && Finite(d.radius) && Finite(d.angle1) &&
                Finite(d.angle2)) {
-      // The angles of an arc edge are radians here.
+      // The angles of an arc edge are radians here. A damaged file can leave
+      // dxflib's direction flag never set, so its byte is read as it lies:
+      // any value but 0 turns counter-clockwise.
+      unsigned char flag = 0;
+      std::memcpy(&flag, &d.ccw, 1);
+      const bool ccw = flag != 0;
       double sweep = d.angle2 - d.angle1;
-      if (!d.ccw) sweep = -sweep;
+      if (!ccw) sweep = -sweep;
       for (int i = 0; i <= ArcSteps; ++i) {
-        const double a = d.angle1 + (d.ccw ? 1 : -1) * std::abs(sweep) * i / ArcSteps;
+        const double a = d.angle1 + (ccw ? 1 : -1) * std::abs(sweep) * i / ArcSteps;
         loop.push_back(P(d.cx + d.radius * std::cos(a), d.cy + d.radius * std::sin(a), 0));
       }
     }
