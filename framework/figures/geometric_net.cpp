@@ -1,6 +1,7 @@
 #include "framework/figures/geometric_net.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/angles/directions.h"
@@ -120,6 +121,30 @@ class TNetRings {
   std::vector<size_t> FActive;
 };
 
+// Segments by their boxes for a sweep from the left: Visit(S, T) is called
+// for every pair whose boxes overlap, S the one that starts further left,
+// until it returns true (then so does the sweep).
+struct TSweptSegment {
+  TModelRect Box;
+  size_t Index;
+};
+
+template <class F>
+bool SweepOverlappingBoxes(std::vector<TSweptSegment>& Segments, F&& Visit) {
+  std::sort(Segments.begin(), Segments.end(),
+            [](const TSweptSegment& a, const TSweptSegment& b) { return a.Box.Xmin < b.Box.Xmin; });
+  std::vector<const TSweptSegment*> active;
+  for (const TSweptSegment& w : Segments) {
+    std::erase_if(active, [&](const TSweptSegment* a) { return a->Box.Xmax < w.Box.Xmin; });
+    for (const TSweptSegment* a : active) {
+      if (a->Box.Ymax < w.Box.Ymin || w.Box.Ymax < a->Box.Ymin) continue;
+      if (Visit(a->Index, w.Index)) return true;
+    }
+    active.push_back(&w);
+  }
+  return false;
+}
+
 TModelPointMZ PointAtY(const TModelPoint& P1, const TModelPoint& P2, double Y, double& t) {
   t = (Y - P1.Y) / (P2.Y - P1.Y);
   if (!std::isfinite(t)) return {(P1.X + P2.X) / 2, Y, 0, 0};
@@ -222,14 +247,14 @@ TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* From, TGeomNetNode* To) {
   rib->FListIndex = static_cast<int32_t>(FRibs.size());
   TGeomNetRib* result = rib.get();
   FRibs.push_back(std::move(rib));
-  FRibTree.Insert(result, tomAllowOverlay);
+  if (!FRibTreeStale) FRibTree.Insert(result, tomAllowOverlay);
   return result;
 }
 
 // Removal leaves a hole that the next compaction closes, so that removing
 // many ribs costs no shifting of the list each time.
 void TGeometricNet::RemoveRib(TGeomNetRib* Rib) {
-  FRibTree.Delete(Rib);
+  if (!FRibTreeStale) FRibTree.Delete(Rib);
   FRibs[static_cast<size_t>(Rib->FListIndex)].reset();
   ++FRibHoles;
 }
@@ -423,6 +448,7 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
   } else {
     FNodeTree.Insert(node, tomAllowOverlay);
   }
+  RibTreeNeeded();
   FFound.clear();
   FRibTree.RegionSearch(ModelRectAround(p, FPrecision), FFound, rrmTouch);
   for (void* found : FFound) {
@@ -445,6 +471,8 @@ void TGeometricNet::PushSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Polygo
 }
 
 void TGeometricNet::ProceedStack() {
+  if (FStack.empty()) return;
+  if (RibCount() == 0 && FRibTree.Count() == 0) ProceedStackAtOnce();
   while (!FStack.empty()) {
     const TStackEntry entry = FStack.back();
     FStack.pop_back();
@@ -453,32 +481,23 @@ void TGeometricNet::ProceedStack() {
 }
 
 void TGeometricNet::NodeStackCrossings() {
-  struct TWaiting {
-    TModelRect Box;
-    const TStackEntry* Entry;
-  };
-  std::vector<TWaiting> waiting;
+  std::vector<TSweptSegment> waiting;
   waiting.reserve(FStack.size());
-  for (const TStackEntry& e : FStack) waiting.push_back({ModelRectOfCorners(e.A->P(), e.B->P()), &e});
-  std::sort(waiting.begin(), waiting.end(),
-            [](const TWaiting& a, const TWaiting& b) { return a.Box.Xmin < b.Box.Xmin; });
+  for (size_t i = 0; i < FStack.size(); ++i) {
+    waiting.push_back({ModelRectOfCorners(FStack[i].A->P(), FStack[i].B->P()), i});
+  }
   // The crossings are gathered first: inserting a node may not disturb the sweep.
   struct TCrossing {
     const TStackEntry* S;
     const TStackEntry* T;
   };
   std::vector<TCrossing> crossings;
-  std::vector<const TWaiting*> active;
-  for (const TWaiting& w : waiting) {
-    std::erase_if(active, [&](const TWaiting* a) { return a->Box.Xmax < w.Box.Xmin; });
-    for (const TWaiting* a : active) {
-      if (a->Box.Ymax < w.Box.Ymin || w.Box.Ymax < a->Box.Ymin) continue;
-      const TStackEntry& s = *a->Entry;
-      const TStackEntry& t = *w.Entry;
-      if (SegmentsCross(s.A->P(), s.B->P(), t.A->P(), t.B->P())) crossings.push_back({&s, &t});
-    }
-    active.push_back(&w);
-  }
+  SweepOverlappingBoxes(waiting, [&](size_t S, size_t T) {
+    const TStackEntry& s = FStack[S];
+    const TStackEntry& t = FStack[T];
+    if (SegmentsCross(s.A->P(), s.B->P(), t.A->P(), t.B->P())) crossings.push_back({&s, &t});
+    return false;
+  });
   if (crossings.empty()) return;
   if (FForbidSegmentCross) throw EForbidSegmentCross(QStringLiteral("Пересечение отрезков запрещено"));
   FComplex = true;
@@ -509,6 +528,7 @@ TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* N1, TGeomNetNode* N2, std::vec
 
 TGeomNetRib* TGeometricNet::RibBetween(TGeomNetNode* N1, TGeomNetNode* N2) {
   if (N1 == N2) return nullptr;
+  RibTreeNeeded();
   FFound.clear();
   FRibTree.RegionSearch(InflateModelRect(ModelRectOfCorners(N1->P(), N2->P()), FPrecision), FFound,
                         rrmTouch);
@@ -519,9 +539,7 @@ TGeomNetRib* TGeometricNet::RibBetween(TGeomNetNode* N1, TGeomNetNode* N2) {
   return AddRib(N1, N2);
 }
 
-void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex) {
-  if (A == B) return;
-  StopNodeGrid();
+TModelRect TGeometricNet::CollectSegmentNodes(TGeomNetNode* A, TGeomNetNode* B) {
   const TModelRect region = InflateModelRect(ModelRectOfCorners(A->P(), B->P()), FPrecision);
   FNodeList.clear();
   FFound.clear();
@@ -532,6 +550,45 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
   }
   FNodeList.push_back(A);
   FNodeList.push_back(B);
+  return region;
+}
+
+void TGeometricNet::OrderSegmentNodes(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region) {
+  const bool byY = (Region.Ymax - Region.Ymin) > (Region.Xmax - Region.Xmin);
+  const auto before = [byY](TGeomNetNode* a, TGeomNetNode* b) {
+    return byY ? a->P().Y < b->P().Y : a->P().X < b->P().X;
+  };
+  // Most segments hold a node or two: sorted by insertion (stable, as the
+  // sort of longer lists), which needs no buffer.
+  if (FNodeList.size() <= 16) {
+    for (size_t i = 1; i < FNodeList.size(); ++i) {
+      TGeomNetNode* node = FNodeList[i];
+      size_t j = i;
+      for (; j > 0 && before(node, FNodeList[j - 1]); --j) FNodeList[j] = FNodeList[j - 1];
+      FNodeList[j] = node;
+    }
+  } else {
+    std::stable_sort(FNodeList.begin(), FNodeList.end(), before);
+  }
+  // A crossing node merged into a nearby node may lie beside the segment,
+  // short of one end along the axis. The ends stay the ends: a piece equal
+  // to the segment would cross the same rib again, and the stack would grow
+  // by a piece at every turn without end.
+  const bool endsOutside = !((FNodeList.front() == A && FNodeList.back() == B) ||
+                             (FNodeList.front() == B && FNodeList.back() == A));
+  if (endsOutside) {
+    std::erase_if(FNodeList, [A, B](TGeomNetNode* n) { return n == A || n == B; });
+    const bool reversed = before(B, A);
+    FNodeList.insert(FNodeList.begin(), reversed ? B : A);
+    FNodeList.push_back(reversed ? A : B);
+  }
+}
+
+void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex) {
+  if (A == B) return;
+  StopNodeGrid();
+  RibTreeNeeded();
+  const TModelRect region = CollectSegmentNodes(A, B);
   bool crossed = false;
   if (FNodeList.size() == 2) {
     FFound2.clear();
@@ -569,23 +626,7 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
       RemoveRib(rib);
     }
   }
-  const bool byY = (region.Ymax - region.Ymin) > (region.Xmax - region.Xmin);
-  const auto before = [byY](TGeomNetNode* a, TGeomNetNode* b) {
-    return byY ? a->P().Y < b->P().Y : a->P().X < b->P().X;
-  };
-  std::stable_sort(FNodeList.begin(), FNodeList.end(), before);
-  // A crossing node merged into a nearby node may lie beside the segment,
-  // short of one end along the axis. The ends stay the ends: a piece equal
-  // to the segment would cross the same rib again, and the stack would grow
-  // by a piece at every turn without end.
-  const bool endsOutside = !((FNodeList.front() == A && FNodeList.back() == B) ||
-                             (FNodeList.front() == B && FNodeList.back() == A));
-  if (endsOutside) {
-    std::erase_if(FNodeList, [A, B](TGeomNetNode* n) { return n == A || n == B; });
-    const bool reversed = before(B, A);
-    FNodeList.insert(FNodeList.begin(), reversed ? B : A);
-    FNodeList.push_back(reversed ? A : B);
-  }
+  OrderSegmentNodes(A, B, region);
   if (FNodeList.size() == 2) {
     // Without a crossing the search above already showed no rib between
     // the two over the same region: the rib is new.
@@ -598,6 +639,113 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
   for (size_t i = 0; i + 1 < FNodeList.size(); ++i) {
     PushSegment(FNodeList[i], FNodeList[i + 1], PolygonIndex);
   }
+}
+
+void TGeometricNet::ProceedStackAtOnce() {
+  StopNodeGrid();
+  std::vector<std::unique_ptr<TGeomNetRib>> ribs;
+  // The planned ribs by their two nodes: open addressing, each cell holding
+  // the high half of the pair's hash beside the rib (index + 1), so that a
+  // probe reads a rib only when the halves agree.
+  struct TRibCell {
+    uint32_t Tag;
+    uint32_t Rib;
+  };
+  std::vector<TRibCell> cells(std::bit_ceil(std::max<size_t>(1024, 2 * FNodes.size())), TRibCell{0, 0});
+  const auto find = [&](const TGeomNetNode* N1, const TGeomNetNode* N2, bool& Found) -> TRibCell& {
+    const auto a = reinterpret_cast<uintptr_t>(std::min(N1, N2));
+    const auto b = reinterpret_cast<uintptr_t>(std::max(N1, N2));
+    const uint64_t hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+    const auto tag = static_cast<uint32_t>(hash >> 32);
+    const size_t mask = cells.size() - 1;
+    for (size_t i = static_cast<size_t>(hash >> 12) & mask;; i = (i + 1) & mask) {
+      TRibCell& cell = cells[i];
+      if (cell.Rib == 0) {
+        Found = false;
+        cell.Tag = tag;
+        return cell;
+      }
+      if (cell.Tag != tag) continue;
+      const TGeomNetRib& rib = *ribs[cell.Rib - 1];
+      if ((rib.FFromNode == N1 && rib.FToNode == N2) || (rib.FFromNode == N2 && rib.FToNode == N1)) {
+        Found = true;
+        return cell;
+      }
+    }
+  };
+  std::vector<TStackEntry> stack = FStack;
+  while (!stack.empty()) {
+    const TStackEntry entry = stack.back();
+    stack.pop_back();
+    TGeomNetNode* A = entry.A;
+    TGeomNetNode* B = entry.B;
+    if (A == B) continue;
+    const TModelRect region = CollectSegmentNodes(A, B);
+    bool found = false;
+    if (FNodeList.size() == 2) {
+      if (const TRibCell& same = find(A, B, found); found) {
+        ++ribs[same.Rib - 1]->FUsages[static_cast<size_t>(entry.PolygonIndex)];
+        continue;
+      }
+    }
+    OrderSegmentNodes(A, B, region);
+    if (FNodeList.size() == 2) {
+      ribs.push_back(std::make_unique<TGeomNetRib>(FPolygonCount, FNodeList[0], FNodeList[1]));
+      ++ribs.back()->FUsages[static_cast<size_t>(entry.PolygonIndex)];
+      if (2 * ribs.size() > cells.size()) {
+        cells.assign(2 * cells.size(), TRibCell{0, 0});
+        for (size_t i = 0; i + 1 < ribs.size(); ++i) find(ribs[i]->FFromNode, ribs[i]->FToNode, found).Rib = uint32_t(i + 1);
+      }
+      find(FNodeList[0], FNodeList[1], found).Rib = static_cast<uint32_t>(ribs.size());
+      continue;
+    }
+    for (size_t i = 0; i + 1 < FNodeList.size(); ++i) {
+      if (FNodeList[i] != FNodeList[i + 1]) stack.push_back({FNodeList[i], FNodeList[i + 1], entry.PolygonIndex});
+    }
+  }
+  // A rib that crosses another (a crossing node merged into a nearby node
+  // bent a piece) goes back on the stack, to be split one at a time.
+  std::vector<TSweptSegment> boxes;
+  boxes.reserve(ribs.size());
+  for (size_t i = 0; i < ribs.size(); ++i) boxes.push_back({ribs[i]->BoundsRect(), i});
+  std::vector<bool> crossing(ribs.size(), false);
+  SweepOverlappingBoxes(boxes, [&ribs, &crossing](size_t S, size_t T) {
+    const TGeomNetRib& s = *ribs[S];
+    const TGeomNetRib& t = *ribs[T];
+    if (SegmentsCross(s.FFromNode->P(), s.FToNode->P(), t.FFromNode->P(), t.FToNode->P())) {
+      crossing[S] = true;
+      crossing[T] = true;
+    }
+    return false;
+  });
+  FStack.clear();
+  FRibs.reserve(ribs.size());
+  for (size_t i = 0; i < ribs.size(); ++i) {
+    if (crossing[i]) continue;
+    ribs[i]->FListIndex = static_cast<int32_t>(FRibs.size());
+    FRibs.push_back(std::move(ribs[i]));
+  }
+  FRibTreeStale = !FRibs.empty();
+  // Popped in the order they were planned.
+  for (size_t i = ribs.size(); i-- > 0;) {
+    if (!crossing[i]) continue;
+    for (int32_t k = 0; k < FPolygonCount; ++k) {
+      for (int32_t n = 0; n < ribs[i]->FUsages[static_cast<size_t>(k)]; ++n) {
+        FStack.push_back({ribs[i]->FFromNode, ribs[i]->FToNode, k});
+      }
+    }
+  }
+}
+
+void TGeometricNet::RibTreeNeeded() {
+  if (!FRibTreeStale) return;
+  FRibTreeStale = false;
+  std::vector<void*> ribs;
+  ribs.reserve(FRibs.size());
+  for (const auto& rib : FRibs) {
+    if (rib) ribs.push_back(rib.get());
+  }
+  FRibTree.InsertMany(ribs);
 }
 
 void TGeometricNet::InsertContour(int32_t PointNumber, const TModelPoint* Points, const double* Ms,
@@ -691,11 +839,11 @@ void TGeometricNet::RemoveSuperfluousNodes() {
     if (r1->FUsages != r2->FUsages) continue;
     if (!NodeBetween(node->P(), n1->P(), n2->P())) continue;
     FNodeTree.Delete(node);
-    FRibTree.Delete(r1);
+    if (!FRibTreeStale) FRibTree.Delete(r1);
     r1->FFromNode = n1;
     r1->FToNode = n2;
     r1->UpdateBounds();
-    FRibTree.Insert(r1, tomAllowOverlay);
+    if (!FRibTreeStale) FRibTree.Insert(r1, tomAllowOverlay);
     std::replace(n2->Ribs.begin(), n2->Ribs.end(), r2, r1);
     RemoveRib(r2);
     FNodes[i].reset();

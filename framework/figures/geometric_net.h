@@ -204,6 +204,18 @@ class TGeometricNet : public TObject {
 
   void CheckPolygonIndex(int32_t Index) const;
   void InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex);
+  // FNodeList := A, B and the nodes lying on segment A-B; gives the region
+  // searched.
+  TModelRect CollectSegmentNodes(TGeomNetNode* A, TGeomNetNode* B);
+  // Sorts FNodeList along the segment, A and B kept at the ends.
+  void OrderSegmentNodes(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region);
+  // ProceedStack for a net without ribs: the ribs are planned without the
+  // rib tree, in the order one insertion at a time would give them, and
+  // those that cross no other are kept; the rest go back on the stack.
+  void ProceedStackAtOnce();
+  // The rib tree is a cache of the rib list: after ProceedStackAtOnce it is
+  // filled at its first search, packed at once.
+  void RibTreeNeeded();
   TGeomNetRib* AddRib(TGeomNetNode* From, TGeomNetNode* To);
   void RemoveRib(TGeomNetRib* Rib);
   void CompactRibs();
@@ -229,6 +241,7 @@ class TGeometricNet : public TObject {
   bool FComplex = false;
   TNetPointTree FNodeTree;
   TNetRectTree FRibTree;
+  bool FRibTreeStale = false;  // the tree holds none of the ribs yet
   std::vector<TStackEntry> FStack;
   bool FForbidNodeDuplicates = false;
   bool FForbidSegmentCross = false;
