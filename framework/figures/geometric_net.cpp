@@ -217,7 +217,10 @@ TModelPoint TGeomNetRib::Center() const {
 // The extended-precision switch of the floating-point unit has no
 // counterpart on x86-64: SSE arithmetic is always double.
 TGeometricNet::TGeometricNet(int32_t APolygonCount)
-    : FPolygonCount(APolygonCount > 0 ? APolygonCount : 1) {}
+    : FPolygonCount(APolygonCount > 0 ? APolygonCount : 1) {
+  FNodeHeap.SetBlockSize(1 << 16);
+  FRibHeap.SetBlockSize(1 << 16);
+}
 
 TGeometricNet::~TGeometricNet() = default;
 
@@ -243,7 +246,7 @@ TGeomNetRib* TGeometricNet::Ribs(int32_t Index) {
 }
 
 TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* From, TGeomNetNode* To) {
-  auto rib = std::make_unique<TGeomNetRib>(FPolygonCount, From, To);
+  TRibPtr rib = NewIn<TGeomNetRib>(FRibHeap, FPolygonCount, From, To);
   rib->FListIndex = static_cast<int32_t>(FRibs.size());
   TGeomNetRib* result = rib.get();
   FRibs.push_back(std::move(rib));
@@ -441,7 +444,7 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
     }
     return existing;
   }
-  FNodes.push_back(std::make_unique<TGeomNetNode>(p, AZ, AM));
+  FNodes.push_back(NewIn<TGeomNetNode>(FNodeHeap, p, AZ, AM));
   TGeomNetNode* node = FNodes.back().get();
   if (FNodeGridOn) {
     GridAdd(FNodes.size() - 1);
@@ -643,35 +646,24 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
 
 void TGeometricNet::ProceedStackAtOnce() {
   StopNodeGrid();
-  std::vector<std::unique_ptr<TGeomNetRib>> ribs;
-  // The planned ribs by their two nodes: open addressing, each cell holding
-  // the high half of the pair's hash beside the rib (index + 1), so that a
-  // probe reads a rib only when the halves agree.
-  struct TRibCell {
-    uint32_t Tag;
-    uint32_t Rib;
-  };
-  std::vector<TRibCell> cells(std::bit_ceil(std::max<size_t>(1024, 2 * FNodes.size())), TRibCell{0, 0});
-  const auto find = [&](const TGeomNetNode* N1, const TGeomNetNode* N2, bool& Found) -> TRibCell& {
-    const auto a = reinterpret_cast<uintptr_t>(std::min(N1, N2));
-    const auto b = reinterpret_cast<uintptr_t>(std::max(N1, N2));
-    const uint64_t hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
-    const auto tag = static_cast<uint32_t>(hash >> 32);
-    const size_t mask = cells.size() - 1;
-    for (size_t i = static_cast<size_t>(hash >> 12) & mask;; i = (i + 1) & mask) {
-      TRibCell& cell = cells[i];
-      if (cell.Rib == 0) {
-        Found = false;
-        cell.Tag = tag;
-        return cell;
-      }
-      if (cell.Tag != tag) continue;
-      const TGeomNetRib& rib = *ribs[cell.Rib - 1];
-      if ((rib.FFromNode == N1 && rib.FToNode == N2) || (rib.FFromNode == N2 && rib.FToNode == N1)) {
-        Found = true;
-        return cell;
-      }
+  std::vector<TRibPtr> ribs;
+  // The planned ribs of a node, a list through the node (its last one) and
+  // previous[2 * rib + end] (the one before it at the rib's From or To end).
+  std::vector<uint32_t> previous;
+  struct TClearPlanned {
+    std::vector<TNodePtr>& Nodes;
+    ~TClearPlanned() {
+      for (const auto& node : Nodes) node->FPlanned = 0;
     }
+  } clearPlanned{FNodes};
+  const auto find = [&](const TGeomNetNode* N1, const TGeomNetNode* N2) -> TGeomNetRib* {
+    for (uint32_t r = N1->FPlanned; r != 0;) {
+      TGeomNetRib* rib = ribs[r - 1].get();
+      const bool from = rib->FFromNode == N1;
+      if ((from ? rib->FToNode : rib->FFromNode) == N2) return rib;
+      r = previous[2 * (r - 1) + (from ? 0 : 1)];
+    }
+    return nullptr;
   };
   std::vector<TStackEntry> stack = FStack;
   while (!stack.empty()) {
@@ -681,22 +673,21 @@ void TGeometricNet::ProceedStackAtOnce() {
     TGeomNetNode* B = entry.B;
     if (A == B) continue;
     const TModelRect region = CollectSegmentNodes(A, B);
-    bool found = false;
     if (FNodeList.size() == 2) {
-      if (const TRibCell& same = find(A, B, found); found) {
-        ++ribs[same.Rib - 1]->FUsages[static_cast<size_t>(entry.PolygonIndex)];
+      if (TGeomNetRib* same = find(A, B)) {
+        ++same->FUsages[static_cast<size_t>(entry.PolygonIndex)];
         continue;
       }
     }
     OrderSegmentNodes(A, B, region);
     if (FNodeList.size() == 2) {
-      ribs.push_back(std::make_unique<TGeomNetRib>(FPolygonCount, FNodeList[0], FNodeList[1]));
+      TGeomNetNode* from = FNodeList[0];
+      TGeomNetNode* to = FNodeList[1];
+      ribs.push_back(NewIn<TGeomNetRib>(FRibHeap, FPolygonCount, from, to));
       ++ribs.back()->FUsages[static_cast<size_t>(entry.PolygonIndex)];
-      if (2 * ribs.size() > cells.size()) {
-        cells.assign(2 * cells.size(), TRibCell{0, 0});
-        for (size_t i = 0; i + 1 < ribs.size(); ++i) find(ribs[i]->FFromNode, ribs[i]->FToNode, found).Rib = uint32_t(i + 1);
-      }
-      find(FNodeList[0], FNodeList[1], found).Rib = static_cast<uint32_t>(ribs.size());
+      previous.push_back(from->FPlanned);
+      previous.push_back(to->FPlanned);
+      from->FPlanned = to->FPlanned = static_cast<uint32_t>(ribs.size());
       continue;
     }
     for (size_t i = 0; i + 1 < FNodeList.size(); ++i) {
@@ -878,9 +869,20 @@ void TGeometricNet::TraceRings(int32_t NormalizePolygonIndex,
   std::vector<TKey> keys;
   keys.reserve(FNodes.size());
   for (size_t i = 0; i < FNodes.size(); ++i) keys.push_back({FNodes[i]->P().X, FNodes[i]->P().Y, i});
-  std::stable_sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+  const auto before = [](const TKey& a, const TKey& b) {
     return a.X < b.X || (a.X == b.X && (a.Y < b.Y || (a.Y == b.Y && a.Index < b.Index)));
+  };
+  // With the index the order is total, so a plain sort gives what a stable
+  // one would; a coordinate that is not a number breaks that, and there the
+  // stable sort stays.
+  const bool numbers = std::all_of(keys.begin(), keys.end(), [](const TKey& k) {
+    return !std::isnan(k.X) && !std::isnan(k.Y);
   });
+  if (numbers) {
+    std::sort(keys.begin(), keys.end(), before);
+  } else {
+    std::stable_sort(keys.begin(), keys.end(), before);
+  }
   std::vector<TGeomNetNode*> order;
   order.reserve(FNodes.size());
   for (const TKey& k : keys) order.push_back(FNodes[k.Index].get());

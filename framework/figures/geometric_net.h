@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "core/containers/local_heap.h"
 #include "core/containers/object.h"
 #include "core/geometry/records.h"
 #include "framework/figures/rect_tree.h"
@@ -74,6 +77,7 @@ class TGeomNetNode : public TObject {
   TModelPoint FP;
   double FZ;
   double FM;
+  uint32_t FPlanned = 0;  // while ProceedStack plans ribs: the node's last one + 1
 };
 
 // A rib's counts per polygon: kept in the rib itself for the one or two
@@ -233,10 +237,29 @@ class TGeometricNet : public TObject {
   void GridAdd(size_t NodeIndex);
   void StopNodeGrid();
 
+  // Nodes and ribs live in blocks of the net, one block of each kind for
+  // many of them instead of an allocation apiece; a removed one is only
+  // destroyed, its memory goes with the net.
+  struct TDestroyOnly {
+    template <class T>
+    void operator()(T* Object) const {
+      Object->~T();
+    }
+  };
+  using TNodePtr = std::unique_ptr<TGeomNetNode, TDestroyOnly>;
+  using TRibPtr = std::unique_ptr<TGeomNetRib, TDestroyOnly>;
+  template <class T, class... TArgs>
+  static std::unique_ptr<T, TDestroyOnly> NewIn(TLocalHeap& Heap, TArgs&&... Args) {
+    return std::unique_ptr<T, TDestroyOnly>(new (Heap.GetMem(static_cast<int32_t>(sizeof(T))))
+                                                T(std::forward<TArgs>(Args)...));
+  }
+  TLocalHeap FNodeHeap;
+  TLocalHeap FRibHeap;
+
   double FPrecision = 0;
-  std::vector<std::unique_ptr<TGeomNetRib>> FRibs;  // may hold holes until compacted
+  std::vector<TRibPtr> FRibs;  // may hold holes until compacted
   int32_t FRibHoles = 0;
-  std::vector<std::unique_ptr<TGeomNetNode>> FNodes;
+  std::vector<TNodePtr> FNodes;
   int32_t FPolygonCount;
   bool FComplex = false;
   TNetPointTree FNodeTree;
