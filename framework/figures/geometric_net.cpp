@@ -122,15 +122,14 @@ class TNetRings {
 };
 
 // Segments by their boxes for a sweep from the left: Visit(S, T) is called
-// for every pair whose boxes overlap, S the one that starts further left,
-// until it returns true (then so does the sweep).
+// for every pair whose boxes overlap, S the one that starts further left.
 struct TSweptSegment {
   TModelRect Box;
   size_t Index;
 };
 
 template <class F>
-bool SweepOverlappingBoxes(std::vector<TSweptSegment>& Segments, F&& Visit) {
+void SweepOverlappingBoxes(std::vector<TSweptSegment>& Segments, F&& Visit) {
   std::sort(Segments.begin(), Segments.end(),
             [](const TSweptSegment& a, const TSweptSegment& b) { return a.Box.Xmin < b.Box.Xmin; });
   std::vector<const TSweptSegment*> active;
@@ -138,11 +137,49 @@ bool SweepOverlappingBoxes(std::vector<TSweptSegment>& Segments, F&& Visit) {
     std::erase_if(active, [&](const TSweptSegment* a) { return a->Box.Xmax < w.Box.Xmin; });
     for (const TSweptSegment* a : active) {
       if (a->Box.Ymax < w.Box.Ymin || w.Box.Ymax < a->Box.Ymin) continue;
-      if (Visit(a->Index, w.Index)) return true;
+      Visit(a->Index, w.Index);
     }
     active.push_back(&w);
   }
-  return false;
+}
+
+// The same pairs, in no particular order, with the segments still open
+// kept in horizontal bands of about twice their mean height: where many
+// segments overlap in X (long spikes side by side) each one meets only
+// those of its own bands. A pair is visited in the band of the higher of
+// the two bottoms, which both boxes reach.
+template <class F>
+void SweepOverlappingBoxesBanded(std::vector<TSweptSegment>& Segments, F&& Visit) {
+  double bottom = 1.7e308, top = -1.7e308, heights = 0;
+  for (const TSweptSegment& s : Segments) {
+    bottom = std::min(bottom, s.Box.Ymin);
+    top = std::max(top, s.Box.Ymax);
+    heights += s.Box.Ymax - s.Box.Ymin;
+  }
+  const double band = 2 * heights / double(std::max<size_t>(Segments.size(), 1));
+  const double count = std::floor((top - bottom) / band) + 1;
+  if (!(count > 1 && count <= 65536)) {
+    SweepOverlappingBoxes(Segments, Visit);
+    return;
+  }
+  const auto bandOf = [&](double Y) {
+    return static_cast<size_t>(std::clamp(std::floor((Y - bottom) / band), 0.0, count - 1));
+  };
+  std::sort(Segments.begin(), Segments.end(),
+            [](const TSweptSegment& a, const TSweptSegment& b) { return a.Box.Xmin < b.Box.Xmin; });
+  std::vector<std::vector<const TSweptSegment*>> active(static_cast<size_t>(count));
+  for (const TSweptSegment& w : Segments) {
+    const size_t first = bandOf(w.Box.Ymin), last = bandOf(w.Box.Ymax);
+    for (size_t k = first; k <= last; ++k) {
+      std::vector<const TSweptSegment*>& open = active[k];
+      std::erase_if(open, [&](const TSweptSegment* a) { return a->Box.Xmax < w.Box.Xmin; });
+      for (const TSweptSegment* a : open) {
+        if (a->Box.Ymax < w.Box.Ymin || w.Box.Ymax < a->Box.Ymin) continue;
+        if (bandOf(std::max(a->Box.Ymin, w.Box.Ymin)) == k) Visit(a->Index, w.Index);
+      }
+      open.push_back(&w);
+    }
+  }
 }
 
 TModelPointMZ PointAtY(const TModelPoint& P1, const TModelPoint& P2, double Y, double& t) {
@@ -499,7 +536,6 @@ void TGeometricNet::NodeStackCrossings() {
     const TStackEntry& s = FStack[S];
     const TStackEntry& t = FStack[T];
     if (SegmentsCross(s.A->P(), s.B->P(), t.A->P(), t.B->P())) crossings.push_back({&s, &t});
-    return false;
   });
   if (crossings.empty()) return;
   if (FForbidSegmentCross) throw EForbidSegmentCross(QStringLiteral("Пересечение отрезков запрещено"));
@@ -696,18 +732,21 @@ void TGeometricNet::ProceedStackAtOnce() {
   }
   // A rib that crosses another (a crossing node merged into a nearby node
   // bent a piece) goes back on the stack, to be split one at a time.
+  // A box that is not a number crosses nothing (nor does its segment).
   std::vector<TSweptSegment> boxes;
   boxes.reserve(ribs.size());
-  for (size_t i = 0; i < ribs.size(); ++i) boxes.push_back({ribs[i]->BoundsRect(), i});
+  for (size_t i = 0; i < ribs.size(); ++i) {
+    const TModelRect& box = ribs[i]->BoundsRect();
+    if (!std::isnan(box.Xmin + box.Xmax + box.Ymin + box.Ymax)) boxes.push_back({box, i});
+  }
   std::vector<bool> crossing(ribs.size(), false);
-  SweepOverlappingBoxes(boxes, [&ribs, &crossing](size_t S, size_t T) {
+  SweepOverlappingBoxesBanded(boxes, [&ribs, &crossing](size_t S, size_t T) {
     const TGeomNetRib& s = *ribs[S];
     const TGeomNetRib& t = *ribs[T];
     if (SegmentsCross(s.FFromNode->P(), s.FToNode->P(), t.FFromNode->P(), t.FToNode->P())) {
       crossing[S] = true;
       crossing[T] = true;
     }
-    return false;
   });
   FStack.clear();
   FRibs.reserve(ribs.size());
