@@ -110,7 +110,6 @@ class TRectTree {
   struct TPackEntry {
     TModelRect Rect;
     void* Item;
-    double Key;
   };
   void FlushPending();
   void InsertPending(void* Shape);
