@@ -226,21 +226,7 @@ TGeomNetRib::TGeomNetRib(int32_t APolygonCount, TGeomNetNode* AFromNode, TGeomNe
   UpdateBounds();
 }
 
-void TGeomNetRib::CheckIndex(int32_t Index) const {
-  if (Index < 0 || Index >= static_cast<int32_t>(FUsages.size())) {
-    throw Exception(BadPolygonIndexText(Index));
-  }
-}
-
-int32_t TGeomNetRib::Usages(int32_t Index) const {
-  CheckIndex(Index);
-  return FUsages[static_cast<size_t>(Index)];
-}
-
-void TGeomNetRib::SetUsages(int32_t Index, int32_t Value) {
-  CheckIndex(Index);
-  FUsages[static_cast<size_t>(Index)] = Value;
-}
+void TGeomNetRib::BadIndex(int32_t Index) { throw Exception(BadPolygonIndexText(Index)); }
 
 void TGeomNetRib::UpdateBounds() { FBoundsRect = ModelRectOfCorners(FFromNode->P(), FToNode->P()); }
 

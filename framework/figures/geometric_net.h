@@ -110,8 +110,15 @@ class TGeomNetRib : public TObject {
   TGeomNetNode* FromNode() const { return FFromNode; }
   TGeomNetNode* ToNode() const { return FToNode; }
   // Raises "Недопустимый номер полигона (%d)" for an index outside the polygons.
-  int32_t Usages(int32_t Index) const;
-  void SetUsages(int32_t Index, int32_t Value);
+  // Inline: the overlay asks for the counts of every rib several times.
+  int32_t Usages(int32_t Index) const {
+    CheckIndex(Index);
+    return FUsages[static_cast<size_t>(Index)];
+  }
+  void SetUsages(int32_t Index, int32_t Value) {
+    CheckIndex(Index);
+    FUsages[static_cast<size_t>(Index)] = Value;
+  }
   const TModelRect& BoundsRect() const { return FBoundsRect; }
   void UpdateBounds();
   TModelPoint Center() const;
@@ -123,7 +130,10 @@ class TGeomNetRib : public TObject {
 
  private:
   friend class TGeometricNet;
-  void CheckIndex(int32_t Index) const;
+  void CheckIndex(int32_t Index) const {
+    if (Index < 0 || static_cast<size_t>(Index) >= FUsages.size()) BadIndex(Index);
+  }
+  [[noreturn]] static void BadIndex(int32_t Index);
   TGeomNetNode* FFromNode;
   TGeomNetNode* FToNode;
   TRibUsages FUsages;
