@@ -276,7 +276,7 @@ void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
     for (; i < Shapes.size(); ++i) {
       TModelRect r;
       GetShapeRect(Shapes[i], r);
-      entries.push_back({r, Shapes[i]});
+      entries.push_back({r, Shapes[i], 0});
     }
   } catch (...) {
     // As a flush one at a time: the shapes before the failing one are
@@ -303,16 +303,9 @@ void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
     const double k = A + B;
     return std::isnan(k) ? UndefinedValue : k;
   };
-  // The sorts move the keys with the entries' places, not the entries.
-  struct TKeyed {
-    double Key;
-    double YKey;
-    size_t Index;
-  };
-  auto byKey = [](const TKeyed& A, const TKeyed& B) { return A.Key < B.Key; };
+  auto byKey = [](const TPackEntry& A, const TPackEntry& B) { return A.Key < B.Key; };
   int32_t level = 1;
   std::vector<TPackEntry> next;
-  std::vector<TKeyed> order;
   for (;;) {
     const size_t n = Entries.size();
     if (n <= fill) {
@@ -329,29 +322,24 @@ void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
     // m nodes of n / m entries (7 to 15), in s slices of X, each sorted by Y.
     const size_t m = (n + fill - 1) / fill;
     const auto s = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(m))));
-    order.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      const TModelRect& r = Entries[i].Rect;
-      order[i] = {key(r.Xmin, r.Xmax), key(r.Ymin, r.Ymax), i};
-    }
-    std::sort(order.begin(), order.end(), byKey);
+    for (TPackEntry& e : Entries) e.Key = key(e.Rect.Xmin, e.Rect.Xmax);
+    std::sort(Entries.begin(), Entries.end(), byKey);
     next.clear();
     next.reserve(m);
     for (size_t slice = 0; slice < s; ++slice) {
       const size_t firstNode = slice * m / s, endNode = (slice + 1) * m / s;
-      const auto from = order.begin() + static_cast<std::ptrdiff_t>(firstNode * n / m);
-      const auto to = order.begin() + static_cast<std::ptrdiff_t>(endNode * n / m);
-      for (auto e = from; e != to; ++e) e->Key = e->YKey;
+      const auto from = Entries.begin() + static_cast<std::ptrdiff_t>(firstNode * n / m);
+      const auto to = Entries.begin() + static_cast<std::ptrdiff_t>(endNode * n / m);
+      for (auto e = from; e != to; ++e) e->Key = key(e->Rect.Ymin, e->Rect.Ymax);
       std::sort(from, to, byKey);
       for (size_t k = firstNode; k < endNode; ++k) {
         TRectNode* node = AllocNode();
         for (size_t e = k * n / m; e < (k + 1) * n / m; ++e) {
-          const TPackEntry& entry = Entries[order[e].Index];
-          AddEntry(node, entry.Item, entry.Rect);
-          if (level > 1) static_cast<TRectNode*>(entry.Item)->Parent = node;
+          AddEntry(node, Entries[e].Item, Entries[e].Rect);
+          if (level > 1) static_cast<TRectNode*>(Entries[e].Item)->Parent = node;
         }
         RecalcBounds(node);
-        next.push_back({node->BoundsRect, node});
+        next.push_back({node->BoundsRect, node, 0});
       }
     }
     Entries.swap(next);

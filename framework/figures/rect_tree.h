@@ -110,6 +110,7 @@ class TRectTree {
   struct TPackEntry {
     TModelRect Rect;
     void* Item;
+    double Key;
   };
   void FlushPending();
   void InsertPending(void* Shape);
