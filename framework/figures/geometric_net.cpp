@@ -1,6 +1,7 @@
 #include "framework/figures/geometric_net.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/angles/directions.h"
@@ -120,6 +121,67 @@ class TNetRings {
   std::vector<size_t> FActive;
 };
 
+// Segments by their boxes for a sweep from the left: Visit(S, T) is called
+// for every pair whose boxes overlap, S the one that starts further left.
+struct TSweptSegment {
+  TModelRect Box;
+  size_t Index;
+};
+
+template <class F>
+void SweepOverlappingBoxes(std::vector<TSweptSegment>& Segments, F&& Visit) {
+  std::sort(Segments.begin(), Segments.end(),
+            [](const TSweptSegment& a, const TSweptSegment& b) { return a.Box.Xmin < b.Box.Xmin; });
+  std::vector<const TSweptSegment*> active;
+  for (const TSweptSegment& w : Segments) {
+    std::erase_if(active, [&](const TSweptSegment* a) { return a->Box.Xmax < w.Box.Xmin; });
+    for (const TSweptSegment* a : active) {
+      if (a->Box.Ymax < w.Box.Ymin || w.Box.Ymax < a->Box.Ymin) continue;
+      Visit(a->Index, w.Index);
+    }
+    active.push_back(&w);
+  }
+}
+
+// The same pairs, in no particular order, with the segments still open
+// kept in horizontal bands of about twice their mean height: where many
+// segments overlap in X (long spikes side by side) each one meets only
+// those of its own bands. A pair is visited in the band of the higher of
+// the two bottoms, which both boxes reach.
+template <class F>
+void SweepOverlappingBoxesBanded(std::vector<TSweptSegment>& Segments, F&& Visit) {
+  double bottom = 1.7e308, top = -1.7e308, heights = 0;
+  for (const TSweptSegment& s : Segments) {
+    bottom = std::min(bottom, s.Box.Ymin);
+    top = std::max(top, s.Box.Ymax);
+    heights += s.Box.Ymax - s.Box.Ymin;
+  }
+  const double band = 2 * heights / double(std::max<size_t>(Segments.size(), 1));
+  const double count = std::floor((top - bottom) / band) + 1;
+  if (!(count > 1 && count <= 65536)) {
+    SweepOverlappingBoxes(Segments, Visit);
+    return;
+  }
+  const auto bandOf = [&](double Y) {
+    return static_cast<size_t>(std::clamp(std::floor((Y - bottom) / band), 0.0, count - 1));
+  };
+  std::sort(Segments.begin(), Segments.end(),
+            [](const TSweptSegment& a, const TSweptSegment& b) { return a.Box.Xmin < b.Box.Xmin; });
+  std::vector<std::vector<const TSweptSegment*>> active(static_cast<size_t>(count));
+  for (const TSweptSegment& w : Segments) {
+    const size_t first = bandOf(w.Box.Ymin), last = bandOf(w.Box.Ymax);
+    for (size_t k = first; k <= last; ++k) {
+      std::vector<const TSweptSegment*>& open = active[k];
+      std::erase_if(open, [&](const TSweptSegment* a) { return a->Box.Xmax < w.Box.Xmin; });
+      for (const TSweptSegment* a : open) {
+        if (a->Box.Ymax < w.Box.Ymin || w.Box.Ymax < a->Box.Ymin) continue;
+        if (bandOf(std::max(a->Box.Ymin, w.Box.Ymin)) == k) Visit(a->Index, w.Index);
+      }
+      open.push_back(&w);
+    }
+  }
+}
+
 TModelPointMZ PointAtY(const TModelPoint& P1, const TModelPoint& P2, double Y, double& t) {
   t = (Y - P1.Y) / (P2.Y - P1.Y);
   if (!std::isfinite(t)) return {(P1.X + P2.X) / 2, Y, 0, 0};
@@ -164,21 +226,7 @@ TGeomNetRib::TGeomNetRib(int32_t APolygonCount, TGeomNetNode* AFromNode, TGeomNe
   UpdateBounds();
 }
 
-void TGeomNetRib::CheckIndex(int32_t Index) const {
-  if (Index < 0 || Index >= static_cast<int32_t>(FUsages.size())) {
-    throw Exception(BadPolygonIndexText(Index));
-  }
-}
-
-int32_t TGeomNetRib::Usages(int32_t Index) const {
-  CheckIndex(Index);
-  return FUsages[static_cast<size_t>(Index)];
-}
-
-void TGeomNetRib::SetUsages(int32_t Index, int32_t Value) {
-  CheckIndex(Index);
-  FUsages[static_cast<size_t>(Index)] = Value;
-}
+void TGeomNetRib::BadIndex(int32_t Index) { throw Exception(BadPolygonIndexText(Index)); }
 
 void TGeomNetRib::UpdateBounds() { FBoundsRect = ModelRectOfCorners(FFromNode->P(), FToNode->P()); }
 
@@ -192,7 +240,10 @@ TModelPoint TGeomNetRib::Center() const {
 // The extended-precision switch of the floating-point unit has no
 // counterpart on x86-64: SSE arithmetic is always double.
 TGeometricNet::TGeometricNet(int32_t APolygonCount)
-    : FPolygonCount(APolygonCount > 0 ? APolygonCount : 1) {}
+    : FPolygonCount(APolygonCount > 0 ? APolygonCount : 1) {
+  FNodeHeap.SetBlockSize(1 << 16);
+  FRibHeap.SetBlockSize(1 << 16);
+}
 
 TGeometricNet::~TGeometricNet() = default;
 
@@ -218,18 +269,18 @@ TGeomNetRib* TGeometricNet::Ribs(int32_t Index) {
 }
 
 TGeomNetRib* TGeometricNet::AddRib(TGeomNetNode* From, TGeomNetNode* To) {
-  auto rib = std::make_unique<TGeomNetRib>(FPolygonCount, From, To);
+  TRibPtr rib = NewIn<TGeomNetRib>(FRibHeap, FPolygonCount, From, To);
   rib->FListIndex = static_cast<int32_t>(FRibs.size());
   TGeomNetRib* result = rib.get();
   FRibs.push_back(std::move(rib));
-  FRibTree.Insert(result, tomAllowOverlay);
+  if (!FRibTreeStale) FRibTree.Insert(result, tomAllowOverlay);
   return result;
 }
 
 // Removal leaves a hole that the next compaction closes, so that removing
 // many ribs costs no shifting of the list each time.
 void TGeometricNet::RemoveRib(TGeomNetRib* Rib) {
-  FRibTree.Delete(Rib);
+  if (!FRibTreeStale) FRibTree.Delete(Rib);
   FRibs[static_cast<size_t>(Rib->FListIndex)].reset();
   ++FRibHoles;
 }
@@ -416,13 +467,14 @@ TGeomNetNode* TGeometricNet::InsertNode(const TModelPoint& P, double AM, double 
     }
     return existing;
   }
-  FNodes.push_back(std::make_unique<TGeomNetNode>(p, AZ, AM));
+  FNodes.push_back(NewIn<TGeomNetNode>(FNodeHeap, p, AZ, AM));
   TGeomNetNode* node = FNodes.back().get();
   if (FNodeGridOn) {
     GridAdd(FNodes.size() - 1);
   } else {
     FNodeTree.Insert(node, tomAllowOverlay);
   }
+  RibTreeNeeded();
   FFound.clear();
   FRibTree.RegionSearch(ModelRectAround(p, FPrecision), FFound, rrmTouch);
   for (void* found : FFound) {
@@ -445,6 +497,8 @@ void TGeometricNet::PushSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Polygo
 }
 
 void TGeometricNet::ProceedStack() {
+  if (FStack.empty()) return;
+  if (RibCount() == 0 && FRibTree.Count() == 0) ProceedStackAtOnce();
   while (!FStack.empty()) {
     const TStackEntry entry = FStack.back();
     FStack.pop_back();
@@ -453,32 +507,22 @@ void TGeometricNet::ProceedStack() {
 }
 
 void TGeometricNet::NodeStackCrossings() {
-  struct TWaiting {
-    TModelRect Box;
-    const TStackEntry* Entry;
-  };
-  std::vector<TWaiting> waiting;
+  std::vector<TSweptSegment> waiting;
   waiting.reserve(FStack.size());
-  for (const TStackEntry& e : FStack) waiting.push_back({ModelRectOfCorners(e.A->P(), e.B->P()), &e});
-  std::sort(waiting.begin(), waiting.end(),
-            [](const TWaiting& a, const TWaiting& b) { return a.Box.Xmin < b.Box.Xmin; });
+  for (size_t i = 0; i < FStack.size(); ++i) {
+    waiting.push_back({ModelRectOfCorners(FStack[i].A->P(), FStack[i].B->P()), i});
+  }
   // The crossings are gathered first: inserting a node may not disturb the sweep.
   struct TCrossing {
     const TStackEntry* S;
     const TStackEntry* T;
   };
   std::vector<TCrossing> crossings;
-  std::vector<const TWaiting*> active;
-  for (const TWaiting& w : waiting) {
-    std::erase_if(active, [&](const TWaiting* a) { return a->Box.Xmax < w.Box.Xmin; });
-    for (const TWaiting* a : active) {
-      if (a->Box.Ymax < w.Box.Ymin || w.Box.Ymax < a->Box.Ymin) continue;
-      const TStackEntry& s = *a->Entry;
-      const TStackEntry& t = *w.Entry;
-      if (SegmentsCross(s.A->P(), s.B->P(), t.A->P(), t.B->P())) crossings.push_back({&s, &t});
-    }
-    active.push_back(&w);
-  }
+  SweepOverlappingBoxes(waiting, [&](size_t S, size_t T) {
+    const TStackEntry& s = FStack[S];
+    const TStackEntry& t = FStack[T];
+    if (SegmentsCross(s.A->P(), s.B->P(), t.A->P(), t.B->P())) crossings.push_back({&s, &t});
+  });
   if (crossings.empty()) return;
   if (FForbidSegmentCross) throw EForbidSegmentCross(QStringLiteral("Пересечение отрезков запрещено"));
   FComplex = true;
@@ -509,6 +553,7 @@ TGeomNetRib* TGeometricNet::FindRib(TGeomNetNode* N1, TGeomNetNode* N2, std::vec
 
 TGeomNetRib* TGeometricNet::RibBetween(TGeomNetNode* N1, TGeomNetNode* N2) {
   if (N1 == N2) return nullptr;
+  RibTreeNeeded();
   FFound.clear();
   FRibTree.RegionSearch(InflateModelRect(ModelRectOfCorners(N1->P(), N2->P()), FPrecision), FFound,
                         rrmTouch);
@@ -519,9 +564,7 @@ TGeomNetRib* TGeometricNet::RibBetween(TGeomNetNode* N1, TGeomNetNode* N2) {
   return AddRib(N1, N2);
 }
 
-void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex) {
-  if (A == B) return;
-  StopNodeGrid();
+TModelRect TGeometricNet::CollectSegmentNodes(TGeomNetNode* A, TGeomNetNode* B) {
   const TModelRect region = InflateModelRect(ModelRectOfCorners(A->P(), B->P()), FPrecision);
   FNodeList.clear();
   FFound.clear();
@@ -532,6 +575,45 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
   }
   FNodeList.push_back(A);
   FNodeList.push_back(B);
+  return region;
+}
+
+void TGeometricNet::OrderSegmentNodes(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region) {
+  const bool byY = (Region.Ymax - Region.Ymin) > (Region.Xmax - Region.Xmin);
+  const auto before = [byY](TGeomNetNode* a, TGeomNetNode* b) {
+    return byY ? a->P().Y < b->P().Y : a->P().X < b->P().X;
+  };
+  // Most segments hold a node or two: sorted by insertion (stable, as the
+  // sort of longer lists), which needs no buffer.
+  if (FNodeList.size() <= 16) {
+    for (size_t i = 1; i < FNodeList.size(); ++i) {
+      TGeomNetNode* node = FNodeList[i];
+      size_t j = i;
+      for (; j > 0 && before(node, FNodeList[j - 1]); --j) FNodeList[j] = FNodeList[j - 1];
+      FNodeList[j] = node;
+    }
+  } else {
+    std::stable_sort(FNodeList.begin(), FNodeList.end(), before);
+  }
+  // A crossing node merged into a nearby node may lie beside the segment,
+  // short of one end along the axis. The ends stay the ends: a piece equal
+  // to the segment would cross the same rib again, and the stack would grow
+  // by a piece at every turn without end.
+  const bool endsOutside = !((FNodeList.front() == A && FNodeList.back() == B) ||
+                             (FNodeList.front() == B && FNodeList.back() == A));
+  if (endsOutside) {
+    std::erase_if(FNodeList, [A, B](TGeomNetNode* n) { return n == A || n == B; });
+    const bool reversed = before(B, A);
+    FNodeList.insert(FNodeList.begin(), reversed ? B : A);
+    FNodeList.push_back(reversed ? A : B);
+  }
+}
+
+void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex) {
+  if (A == B) return;
+  StopNodeGrid();
+  RibTreeNeeded();
+  const TModelRect region = CollectSegmentNodes(A, B);
   bool crossed = false;
   if (FNodeList.size() == 2) {
     FFound2.clear();
@@ -569,23 +651,7 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
       RemoveRib(rib);
     }
   }
-  const bool byY = (region.Ymax - region.Ymin) > (region.Xmax - region.Xmin);
-  const auto before = [byY](TGeomNetNode* a, TGeomNetNode* b) {
-    return byY ? a->P().Y < b->P().Y : a->P().X < b->P().X;
-  };
-  std::stable_sort(FNodeList.begin(), FNodeList.end(), before);
-  // A crossing node merged into a nearby node may lie beside the segment,
-  // short of one end along the axis. The ends stay the ends: a piece equal
-  // to the segment would cross the same rib again, and the stack would grow
-  // by a piece at every turn without end.
-  const bool endsOutside = !((FNodeList.front() == A && FNodeList.back() == B) ||
-                             (FNodeList.front() == B && FNodeList.back() == A));
-  if (endsOutside) {
-    std::erase_if(FNodeList, [A, B](TGeomNetNode* n) { return n == A || n == B; });
-    const bool reversed = before(B, A);
-    FNodeList.insert(FNodeList.begin(), reversed ? B : A);
-    FNodeList.push_back(reversed ? A : B);
-  }
+  OrderSegmentNodes(A, B, region);
   if (FNodeList.size() == 2) {
     // Without a crossing the search above already showed no rib between
     // the two over the same region: the rib is new.
@@ -598,6 +664,104 @@ void TGeometricNet::InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t Poly
   for (size_t i = 0; i + 1 < FNodeList.size(); ++i) {
     PushSegment(FNodeList[i], FNodeList[i + 1], PolygonIndex);
   }
+}
+
+void TGeometricNet::ProceedStackAtOnce() {
+  StopNodeGrid();
+  std::vector<TRibPtr> ribs;
+  // The planned ribs of a node, a list through the node (its last one) and
+  // previous[2 * rib + end] (the one before it at the rib's From or To end).
+  std::vector<uint32_t> previous;
+  struct TClearPlanned {
+    std::vector<TNodePtr>& Nodes;
+    ~TClearPlanned() {
+      for (const auto& node : Nodes) node->FPlanned = 0;
+    }
+  } clearPlanned{FNodes};
+  const auto find = [&](const TGeomNetNode* N1, const TGeomNetNode* N2) -> TGeomNetRib* {
+    for (uint32_t r = N1->FPlanned; r != 0;) {
+      TGeomNetRib* rib = ribs[r - 1].get();
+      const bool from = rib->FFromNode == N1;
+      if ((from ? rib->FToNode : rib->FFromNode) == N2) return rib;
+      r = previous[2 * (r - 1) + (from ? 0 : 1)];
+    }
+    return nullptr;
+  };
+  std::vector<TStackEntry> stack = FStack;
+  while (!stack.empty()) {
+    const TStackEntry entry = stack.back();
+    stack.pop_back();
+    TGeomNetNode* A = entry.A;
+    TGeomNetNode* B = entry.B;
+    if (A == B) continue;
+    const TModelRect region = CollectSegmentNodes(A, B);
+    if (FNodeList.size() == 2) {
+      if (TGeomNetRib* same = find(A, B)) {
+        ++same->FUsages[static_cast<size_t>(entry.PolygonIndex)];
+        continue;
+      }
+    }
+    OrderSegmentNodes(A, B, region);
+    if (FNodeList.size() == 2) {
+      TGeomNetNode* from = FNodeList[0];
+      TGeomNetNode* to = FNodeList[1];
+      ribs.push_back(NewIn<TGeomNetRib>(FRibHeap, FPolygonCount, from, to));
+      ++ribs.back()->FUsages[static_cast<size_t>(entry.PolygonIndex)];
+      previous.push_back(from->FPlanned);
+      previous.push_back(to->FPlanned);
+      from->FPlanned = to->FPlanned = static_cast<uint32_t>(ribs.size());
+      continue;
+    }
+    for (size_t i = 0; i + 1 < FNodeList.size(); ++i) {
+      if (FNodeList[i] != FNodeList[i + 1]) stack.push_back({FNodeList[i], FNodeList[i + 1], entry.PolygonIndex});
+    }
+  }
+  // A rib that crosses another (a crossing node merged into a nearby node
+  // bent a piece) goes back on the stack, to be split one at a time.
+  // A box that is not a number crosses nothing (nor does its segment).
+  std::vector<TSweptSegment> boxes;
+  boxes.reserve(ribs.size());
+  for (size_t i = 0; i < ribs.size(); ++i) {
+    const TModelRect& box = ribs[i]->BoundsRect();
+    if (!std::isnan(box.Xmin + box.Xmax + box.Ymin + box.Ymax)) boxes.push_back({box, i});
+  }
+  std::vector<bool> crossing(ribs.size(), false);
+  SweepOverlappingBoxesBanded(boxes, [&ribs, &crossing](size_t S, size_t T) {
+    const TGeomNetRib& s = *ribs[S];
+    const TGeomNetRib& t = *ribs[T];
+    if (SegmentsCross(s.FFromNode->P(), s.FToNode->P(), t.FFromNode->P(), t.FToNode->P())) {
+      crossing[S] = true;
+      crossing[T] = true;
+    }
+  });
+  FStack.clear();
+  FRibs.reserve(ribs.size());
+  for (size_t i = 0; i < ribs.size(); ++i) {
+    if (crossing[i]) continue;
+    ribs[i]->FListIndex = static_cast<int32_t>(FRibs.size());
+    FRibs.push_back(std::move(ribs[i]));
+  }
+  FRibTreeStale = !FRibs.empty();
+  // Popped in the order they were planned.
+  for (size_t i = ribs.size(); i-- > 0;) {
+    if (!crossing[i]) continue;
+    for (int32_t k = 0; k < FPolygonCount; ++k) {
+      for (int32_t n = 0; n < ribs[i]->FUsages[static_cast<size_t>(k)]; ++n) {
+        FStack.push_back({ribs[i]->FFromNode, ribs[i]->FToNode, k});
+      }
+    }
+  }
+}
+
+void TGeometricNet::RibTreeNeeded() {
+  if (!FRibTreeStale) return;
+  FRibTreeStale = false;
+  std::vector<void*> ribs;
+  ribs.reserve(FRibs.size());
+  for (const auto& rib : FRibs) {
+    if (rib) ribs.push_back(rib.get());
+  }
+  FRibTree.InsertMany(ribs);
 }
 
 void TGeometricNet::InsertContour(int32_t PointNumber, const TModelPoint* Points, const double* Ms,
@@ -691,11 +855,11 @@ void TGeometricNet::RemoveSuperfluousNodes() {
     if (r1->FUsages != r2->FUsages) continue;
     if (!NodeBetween(node->P(), n1->P(), n2->P())) continue;
     FNodeTree.Delete(node);
-    FRibTree.Delete(r1);
+    if (!FRibTreeStale) FRibTree.Delete(r1);
     r1->FFromNode = n1;
     r1->FToNode = n2;
     r1->UpdateBounds();
-    FRibTree.Insert(r1, tomAllowOverlay);
+    if (!FRibTreeStale) FRibTree.Insert(r1, tomAllowOverlay);
     std::replace(n2->Ribs.begin(), n2->Ribs.end(), r2, r1);
     RemoveRib(r2);
     FNodes[i].reset();
@@ -730,9 +894,20 @@ void TGeometricNet::TraceRings(int32_t NormalizePolygonIndex,
   std::vector<TKey> keys;
   keys.reserve(FNodes.size());
   for (size_t i = 0; i < FNodes.size(); ++i) keys.push_back({FNodes[i]->P().X, FNodes[i]->P().Y, i});
-  std::stable_sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+  const auto before = [](const TKey& a, const TKey& b) {
     return a.X < b.X || (a.X == b.X && (a.Y < b.Y || (a.Y == b.Y && a.Index < b.Index)));
+  };
+  // With the index the order is total, so a plain sort gives what a stable
+  // one would; a coordinate that is not a number breaks that, and there the
+  // stable sort stays.
+  const bool numbers = std::all_of(keys.begin(), keys.end(), [](const TKey& k) {
+    return !std::isnan(k.X) && !std::isnan(k.Y);
   });
+  if (numbers) {
+    std::sort(keys.begin(), keys.end(), before);
+  } else {
+    std::stable_sort(keys.begin(), keys.end(), before);
+  }
   std::vector<TGeomNetNode*> order;
   order.reserve(FNodes.size());
   for (const TKey& k : keys) order.push_back(FNodes[k.Index].get());

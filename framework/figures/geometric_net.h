@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "core/containers/local_heap.h"
 #include "core/containers/object.h"
 #include "core/geometry/records.h"
 #include "framework/figures/rect_tree.h"
@@ -74,6 +77,7 @@ class TGeomNetNode : public TObject {
   TModelPoint FP;
   double FZ;
   double FM;
+  uint32_t FPlanned = 0;  // while ProceedStack plans ribs: the node's last one + 1
 };
 
 // A rib's counts per polygon: kept in the rib itself for the one or two
@@ -106,8 +110,15 @@ class TGeomNetRib : public TObject {
   TGeomNetNode* FromNode() const { return FFromNode; }
   TGeomNetNode* ToNode() const { return FToNode; }
   // Raises "Недопустимый номер полигона (%d)" for an index outside the polygons.
-  int32_t Usages(int32_t Index) const;
-  void SetUsages(int32_t Index, int32_t Value);
+  // Inline: the overlay asks for the counts of every rib several times.
+  int32_t Usages(int32_t Index) const {
+    CheckIndex(Index);
+    return FUsages[static_cast<size_t>(Index)];
+  }
+  void SetUsages(int32_t Index, int32_t Value) {
+    CheckIndex(Index);
+    FUsages[static_cast<size_t>(Index)] = Value;
+  }
   const TModelRect& BoundsRect() const { return FBoundsRect; }
   void UpdateBounds();
   TModelPoint Center() const;
@@ -119,7 +130,10 @@ class TGeomNetRib : public TObject {
 
  private:
   friend class TGeometricNet;
-  void CheckIndex(int32_t Index) const;
+  void CheckIndex(int32_t Index) const {
+    if (Index < 0 || static_cast<size_t>(Index) >= FUsages.size()) BadIndex(Index);
+  }
+  [[noreturn]] static void BadIndex(int32_t Index);
   TGeomNetNode* FFromNode;
   TGeomNetNode* FToNode;
   TRibUsages FUsages;
@@ -204,6 +218,18 @@ class TGeometricNet : public TObject {
 
   void CheckPolygonIndex(int32_t Index) const;
   void InsertSegment(TGeomNetNode* A, TGeomNetNode* B, int32_t PolygonIndex);
+  // FNodeList := A, B and the nodes lying on segment A-B; gives the region
+  // searched.
+  TModelRect CollectSegmentNodes(TGeomNetNode* A, TGeomNetNode* B);
+  // Sorts FNodeList along the segment, A and B kept at the ends.
+  void OrderSegmentNodes(TGeomNetNode* A, TGeomNetNode* B, const TModelRect& Region);
+  // ProceedStack for a net without ribs: the ribs are planned without the
+  // rib tree, in the order one insertion at a time would give them, and
+  // those that cross no other are kept; the rest go back on the stack.
+  void ProceedStackAtOnce();
+  // The rib tree is a cache of the rib list: after ProceedStackAtOnce it is
+  // filled at its first search, packed at once.
+  void RibTreeNeeded();
   TGeomNetRib* AddRib(TGeomNetNode* From, TGeomNetNode* To);
   void RemoveRib(TGeomNetRib* Rib);
   void CompactRibs();
@@ -221,14 +247,34 @@ class TGeometricNet : public TObject {
   void GridAdd(size_t NodeIndex);
   void StopNodeGrid();
 
+  // Nodes and ribs live in blocks of the net, one block of each kind for
+  // many of them instead of an allocation apiece; a removed one is only
+  // destroyed, its memory goes with the net.
+  struct TDestroyOnly {
+    template <class T>
+    void operator()(T* Object) const {
+      Object->~T();
+    }
+  };
+  using TNodePtr = std::unique_ptr<TGeomNetNode, TDestroyOnly>;
+  using TRibPtr = std::unique_ptr<TGeomNetRib, TDestroyOnly>;
+  template <class T, class... TArgs>
+  static std::unique_ptr<T, TDestroyOnly> NewIn(TLocalHeap& Heap, TArgs&&... Args) {
+    return std::unique_ptr<T, TDestroyOnly>(new (Heap.GetMem(static_cast<int32_t>(sizeof(T))))
+                                                T(std::forward<TArgs>(Args)...));
+  }
+  TLocalHeap FNodeHeap;
+  TLocalHeap FRibHeap;
+
   double FPrecision = 0;
-  std::vector<std::unique_ptr<TGeomNetRib>> FRibs;  // may hold holes until compacted
+  std::vector<TRibPtr> FRibs;  // may hold holes until compacted
   int32_t FRibHoles = 0;
-  std::vector<std::unique_ptr<TGeomNetNode>> FNodes;
+  std::vector<TNodePtr> FNodes;
   int32_t FPolygonCount;
   bool FComplex = false;
   TNetPointTree FNodeTree;
   TNetRectTree FRibTree;
+  bool FRibTreeStale = false;  // the tree holds none of the ribs yet
   std::vector<TStackEntry> FStack;
   bool FForbidNodeDuplicates = false;
   bool FForbidSegmentCross = false;

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <random>
+#include <utility>
 
 #include "core/geometry/rects.h"
 
@@ -250,6 +252,54 @@ TEST(GeometricNet, PointsJoinTheNearestNodeBeforeAndAfterTheFirstRib) {
   check(3000);
   EXPECT_GT(model.size(), before + 2);
   EXPECT_EQ(net.NodeCount(), int32_t(model.size()));
+}
+
+// Two rings about one centre crossing every few vertices, as the overlay
+// nets them: crossings found by the sweep first, then the stack. Some
+// crossings merge into a vertex nearby and bend their pieces across other
+// ribs. A net without ribs places the stack all at once; one that already
+// holds a rib (a triangle far to the right, traced last) places it one
+// segment at a time. Both must trace the same rings, point for point.
+TEST(GeometricNet, StackPlacedAtOnceTracesAsPlacedOneAtATime) {
+  const int n = 10000;
+  const double step = 2 * std::numbers::pi * 80 / n;
+  std::mt19937 random(10000);
+  std::uniform_real_distribution<double> radius(80 - step, 80 + step);
+  TModelPointDynMatrix polygons[2];
+  for (int k = 0; k < 2; ++k) {
+    TModelPointDynArray ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = -2 * std::numbers::pi * (i + 0.5 * k) / n, r = radius(random);
+      ring.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    polygons[k].push_back(ring);
+  }
+  const TModelPointDynArray far{{1000, 0}, {1001, 0}, {1000, 1}};
+  const auto trace = [&](bool PlacedFirst) {
+    TGeometricNet net(2);
+    net.SetPrecisionByBounds(ModelRect(-1001, -1001, 1001, 1001));
+    if (PlacedFirst) {
+      net.InsertContour(far, 0, true);
+      net.ProceedStack();
+    }
+    for (int32_t k = 0; k < 2; ++k) net.InsertContours(polygons[k], nullptr, nullptr, k, true);
+    net.NodeStackCrossings();
+    net.ProceedStack();
+    net.BuildTopology();
+    TModelPointDynMatrix rings;
+    net.ExtractPolygon(rings, nullptr, nullptr, -1, true);
+    return std::pair(rings, net.RibCount());
+  };
+  const auto [atOnce, ribsAtOnce] = trace(false);
+  auto [oneByOne, ribsOneByOne] = trace(true);
+  ASSERT_FALSE(oneByOne.empty());
+  EXPECT_EQ(oneByOne.back().size(), 3u);
+  EXPECT_NEAR(oneByOne.back().front().X, 1000, 1e-9);
+  oneByOne.pop_back();
+  EXPECT_EQ(ribsAtOnce + 3, ribsOneByOne);
+  ASSERT_EQ(atOnce.size(), oneByOne.size());
+  EXPECT_GT(atOnce.size(), 1000u);
+  for (size_t i = 0; i < atOnce.size(); ++i) ASSERT_TRUE(NetSamePoints(atOnce[i], oneByOne[i])) << "ring " << i;
 }
 
 // Segment A-B crosses rib F-T so near F that the crossing merges into F,
