@@ -26,6 +26,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/map/map_tools.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ struct TWorld {
 // linking to them, to GUIDs of no object, and with empty links.
 TWorld& World() {
   static TWorld* world = [] {
-    QSqlDatabase db = tavex::testing::Database();
-    tavex::CreateDatabaseSchema(db);
+    QSqlDatabase db = tavex::testing::SchemaDatabase();
     const int n = Figures();
     Run("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 13, 'Корзина')");
     Run(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, GUID) "

@@ -18,6 +18,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 #include "ui/catalogue/object_data_form.h"
 
 namespace tavex::catalogue_test {
@@ -25,8 +26,7 @@ namespace tavex::catalogue_test {
 class TCatalogueTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     FApp = MakeComObject<host::THostApplication>();

@@ -28,6 +28,8 @@ struct Cluster {
   int GuardFd = -1;     // write end of the guard's pipe; closing it removes the cluster
   pid_t GuardPid = -1;
   QMap<QString, QString> SuiteDatabases;  // suite name -> database name
+  QStringList Templates;                   // template databases made by this run
+  QMap<QString, QString> Filled;           // database name -> template whose content it holds
   QStringList Connections;
 
   ~Cluster() { Shutdown(); }
@@ -45,6 +47,9 @@ struct Cluster {
       waitpid(GuardPid, &status, 0);
       GuardPid = -1;
     }
+    SuiteDatabases.clear();
+    Templates.clear();
+    Filled.clear();
     Started = false;
   }
 };
@@ -58,7 +63,8 @@ void RunScript(const QStringList& args) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start("bash", QStringList{TAVEX_PG_CLUSTER_SCRIPT} + args);
-  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+  // The script bounds its own waits (pg_ctl -t); this one only has to outlast them.
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
     throw std::runtime_error("pg-cluster " + args.join(' ').toStdString() + " failed: " +
                              p.readAll().toStdString());
   }
@@ -139,7 +145,16 @@ const PgServer& Postgres() {
   return c.Server;
 }
 
-QString SuiteDatabaseName() {
+namespace {
+
+void AdminExec(const QString& sql) {
+  QSqlQuery q(QSqlDatabase::database(kAdminConnection));
+  if (!q.exec(sql)) throw std::runtime_error("test cluster: " + sql.toStdString() + ": " + q.lastError().text().toStdString());
+}
+
+// The running suite's database, created (empty, or as a copy of Template)
+// on first request.
+QString SuiteDatabase(const QString& Template) {
   Postgres();
   Cluster& c = TheCluster();
   const QString suite = CurrentSuiteName();
@@ -149,18 +164,15 @@ QString SuiteDatabaseName() {
   QString name = "t_";
   for (QChar ch : suite.toLower()) name += (ch.isLetterOrNumber() && ch.unicode() < 128) ? ch : QChar('_');
   name = name.left(50) + "_" + QString::number(c.SuiteDatabases.size() + 1);
-  QSqlQuery q(QSqlDatabase::database(kAdminConnection));
-  if (!q.exec(QString("CREATE DATABASE %1").arg(name)))
-    throw std::runtime_error("cannot create the test database: " +
-                             q.lastError().text().toStdString());
+  AdminExec(Template.isEmpty() ? QString("CREATE DATABASE %1").arg(name)
+                               : QString("CREATE DATABASE %1 TEMPLATE %2").arg(name, Template));
+  if (!Template.isEmpty()) c.Filled.insert(name, Template);
   c.SuiteDatabases.insert(suite, name);
   return name;
 }
 
-QSqlDatabase Database() {
-  const QString dbName = SuiteDatabaseName();
+QSqlDatabase Connect(const QString& connection, const QString& dbName) {
   Cluster& c = TheCluster();
-  const QString connection = "tavex_test_" + dbName;
   if (QSqlDatabase::contains(connection)) return QSqlDatabase::database(connection);
   QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
   c.Connections << connection;
@@ -171,6 +183,44 @@ QSqlDatabase Database() {
   if (!db.open())
     throw std::runtime_error("cannot open the test database: " + db.lastError().text().toStdString());
   return db;
+}
+
+}  // namespace
+
+QString SuiteDatabaseName() { return SuiteDatabase(QString()); }
+
+QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<void(QSqlDatabase&)>& Load) {
+  Postgres();
+  Cluster& c = TheCluster();
+  const QString tmpl = "tpl_" + TemplateName;
+  const bool exists = c.SuiteDatabases.contains(CurrentSuiteName());
+  if (!exists && !c.Templates.contains(tmpl)) {
+    AdminExec(QString("CREATE DATABASE %1").arg(tmpl));
+    {
+      // A template may have no session open while it is copied.
+      const QString connection = "tavex_template_" + tmpl;
+      {
+        QSqlDatabase db = Connect(connection, tmpl);
+        Load(db);
+        db.close();
+      }
+      QSqlDatabase::removeDatabase(connection);
+      c.Connections.removeAll(connection);
+    }
+    c.Templates << tmpl;
+  }
+  const QString name = SuiteDatabase(exists ? QString() : tmpl);
+  QSqlDatabase db = Database();
+  if (c.Filled.value(name) != tmpl) {
+    Load(db);
+    c.Filled.insert(name, tmpl);
+  }
+  return db;
+}
+
+QSqlDatabase Database() {
+  const QString dbName = SuiteDatabaseName();
+  return Connect("tavex_test_" + dbName, dbName);
 }
 
 QString AdoConnectionString(const QString& database) {

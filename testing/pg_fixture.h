@@ -11,6 +11,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace tavex::testing {
 
 struct PgServer {
@@ -29,6 +31,12 @@ QString SuiteDatabaseName();
 
 // An open connection to the running test suite's database.
 QSqlDatabase Database();
+
+// An open connection to the running test suite's database, made as a copy
+// of a template database of this run that Load filled once (the first suite
+// that asks for TemplateName pays for Load; later suites get a file copy).
+// When the suite's database exists already, Load runs on it instead, once.
+QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<void(QSqlDatabase&)>& Load);
 
 // The ADO connection string of provider "PostgreSQL.1" that reaches a
 // database of the test cluster (by default the running test suite's).

@@ -28,14 +28,14 @@
 #include "reports/standard/summary/summary_reports.h"
 #include "testing/office_fixture.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex::reporttest {
 
 class TReportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     testing::Office();
     spreadsheet::RegisterConnectorClasses();
   }

@@ -23,6 +23,7 @@
 #include "plugin/core/test_support.h"
 #include "plugin/map/map_modes.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 #include "ui/switching/network_graph.h"
 #include "ui/switching/test_support.h"
 
@@ -31,8 +32,7 @@ namespace tavex {
 class TSwitchingMapTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     FSavedServices = PowerServices();

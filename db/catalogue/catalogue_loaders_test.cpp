@@ -21,6 +21,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace catalogue_loaders_test {
@@ -202,8 +203,7 @@ QHash<QString, TLoaderCheck> LoaderChecks() {
 class CatalogueLoadersTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));

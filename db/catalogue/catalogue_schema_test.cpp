@@ -16,6 +16,7 @@
 #include "db/catalogue/column_maps.h"
 #include "db/schema/schema.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace catalogue_schema_test {
@@ -84,8 +85,7 @@ TFieldKind KindOfRow(const TCatalogue& Catalogue, const TColumnMapRow& Row) {
 class CatalogueSchemaTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   // Column name (as the server folds it) to data type, per table.
   static QHash<QString, QString> Columns(const QString& Table) {

@@ -10,6 +10,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace history_records_test {
@@ -23,8 +24,7 @@ QVariant Exec(const QString& sql) {
 class HistoryRecordsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));

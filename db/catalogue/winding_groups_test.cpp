@@ -9,6 +9,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace winding_groups_test {
@@ -52,8 +53,7 @@ TEST(WindingGroupsEmptyTest, NoIdGivesTheEmptyGroupWithoutAQuery) {
 class WindingGroupsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     Exec(
         "INSERT INTO Справочник_схем_обмоток (Код_схемы_обмотки, Описание) VALUES (1, 'звезда с нулём'), (2, "
         "'звезда'), (3, 'треугольник')");

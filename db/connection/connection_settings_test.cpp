@@ -8,6 +8,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "testing/schema_database.h"
 #include "platform/data/connection.h"
 #include "platform/registry/registry.h"
 
@@ -91,8 +92,7 @@ TEST(ConnectionSettingsTest, ParsingAndComparing) {
 class ConnectionSettingsDbTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     FOldRoot = qgetenv("TAVEX_REGISTRY_ROOT");

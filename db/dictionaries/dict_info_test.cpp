@@ -18,6 +18,7 @@
 #include "platform/data/errors.h"
 #include "platform/registry/registry.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace dict_info_test {
@@ -222,8 +223,7 @@ TEST(DictParamValueTest, ConvertsToTheColumnsType) {
 class DictInfoSchemaTest : public DictInfoTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     DictInfoTest::SetUp();

@@ -15,6 +15,7 @@
 #include "db/schema/schema.h"
 #include "platform/data/dataset.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -22,8 +23,7 @@ namespace {
 class DictRowsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     Exec("ALTER TABLE Справочник_кабелей ADD COLUMN Скрытое boolean");
     Exec("INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание, Скрытое) VALUES "
          "(1, 'ААБл-10 3x95', false), (2, 'АСБ-10 3x120', true), (3, 'ААШв-1 4x50', NULL), (4, 'АВВГ 4x16', false)");

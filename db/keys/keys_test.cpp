@@ -10,6 +10,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "testing/schema_database.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
@@ -19,8 +20,7 @@ namespace {
 class KeysTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     QSqlQuery q(db);
     // The schema's works table with a short text column of the tests' own.
     ASSERT_TRUE(q.exec("ALTER TABLE Работа ADD COLUMN Описание varchar(50)"));

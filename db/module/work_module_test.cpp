@@ -9,6 +9,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module_host.h"
 #include "db/schema/schema.h"
+#include "testing/schema_database.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "platform/ui/scripted_answers.h"
@@ -44,8 +45,7 @@ struct TModuleCalls : IDBWorkModuleHost {
 class WorkModuleTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     SetServerType(kMSSQLServer);

@@ -6,6 +6,7 @@
 
 #include "db/schema/schema.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -13,8 +14,7 @@ namespace {
 class WorkTypeFunctionsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     // 1 -> 2 -> 3, 3 -> 2 (a cycle), 4 its own subwork, 5 apart; 6 of another
     // object type holds 1 as a subwork.
     Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Код_типа_объекта) VALUES "

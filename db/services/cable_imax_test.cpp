@@ -13,6 +13,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -20,8 +21,7 @@ namespace {
 class CableImaxTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     Exec("DELETE FROM DictCableImaxes");
     Exec("DELETE FROM DictCableImaxesAdvanced");
     Exec("INSERT INTO DictCableImaxes (VoltageLevelID, Square, Material, GroundImax, AirImax) VALUES "

@@ -17,6 +17,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace database_services_test {
@@ -24,8 +25,7 @@ namespace database_services_test {
 class DatabaseServicesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("CREATE TABLE svc_blobs (id serial PRIMARY KEY, picture bytea)"));
   }

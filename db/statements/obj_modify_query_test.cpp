@@ -13,6 +13,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "testing/schema_database.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/system/datetime.h"
@@ -35,8 +36,7 @@ struct TDialectScope {
 class ObjModifyQueryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("CREATE TABLE T (K serial PRIMARY KEY, A integer, B varchar(50), C boolean, D timestamp, "
                        "E double precision, Blob1 bytea, Blob2 bytea, N integer)"));

@@ -9,6 +9,7 @@
 #include "db/module/work_module.h"
 #include "db/module/work_module_host.h"
 #include "db/schema/schema.h"
+#include "testing/schema_database.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -47,8 +48,7 @@ std::vector<bool> Flags(const TInternalObjectTypeSetting& s, bool (TInternalObje
 class ObjectTypeSettingsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     Exec(
         "INSERT INTO Справочник_типов_объектов VALUES "
         "(1000, 'Сеть', 'Сети', 'Сеть'), (8, 'ВЛ 10 кВ', 'Линии 10 кВ', 'Линия'),"
@@ -195,8 +195,7 @@ TEST_F(ObjectTypeSettingsTest, WithoutADataModuleNothingIsRead) {
 class ObjectTypeSettingsEmptyTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));

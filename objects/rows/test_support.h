@@ -20,6 +20,7 @@
 #include "db/schema/schema.h"
 #include "objects/typelib/info_system_stub.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex::objtest {
 
@@ -105,8 +106,7 @@ class TTestInfoSystem : public TInfoSystemStub {
 class TObjectsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     Module.SetHost(&DictInfoHost());

@@ -23,6 +23,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "testing/child_process.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -74,8 +75,7 @@ TAVEX_TEST_CHILD(SavingLoop) {
 class CrashSaveTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) "
                         "VALUES (1, 'Осмотр', 3)"));
   }

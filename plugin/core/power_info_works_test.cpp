@@ -18,6 +18,7 @@
 #include "platform/data/dataset.h"
 #include "plugin/tree/power_tree.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -25,8 +26,7 @@ namespace {
 class InfoSystemDataTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) "
                         "VALUES (1, 'Осмотр', 3), (2, 'Ремонт', 1)"));
     Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('Справочник_видов_работ', lower('Код_вида_работы')), 10)"));

@@ -36,6 +36,7 @@
 #include "plugin/map/map_tools.h"
 #include "plugin/setup/quick_info_form.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -79,8 +80,7 @@ constexpr int kViewHeight = 400;
 class MapToolsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
 
   void SetUp() override {

@@ -31,6 +31,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -45,8 +46,7 @@ void Exec(const QString& sql) {
 class SwitchStatesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     // Two switches (one reached by its key, one by its GUID) and a meter.
     Exec(QStringLiteral(
         "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) VALUES "

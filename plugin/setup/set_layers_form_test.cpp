@@ -28,6 +28,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -35,8 +36,7 @@ namespace {
 class SetLayersFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral(
         "INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES "

@@ -35,6 +35,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -78,8 +79,7 @@ class TSteppedTelemetryThread : public TTelemetryThread {
 class SetupSystemFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
 
   void SetUp() override {

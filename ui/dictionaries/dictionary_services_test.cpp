@@ -29,6 +29,7 @@
 #include "plugin/core/test_support.h"
 #include "plugin/map/map_modes.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 #include "testing/printers.h"
 #include "ui/dictionaries/dict_edit_form.h"
 #include "ui/dictionaries/select_dict_value.h"
@@ -42,8 +43,7 @@ constexpr int kDictViewHeight = 400;
 class DictionaryServicesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     FSavedServices = PowerServices();

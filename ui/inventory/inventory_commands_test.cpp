@@ -42,6 +42,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 #include "ui/inventory/calc_consumed_form.h"
 #include "ui/inventory/change_type_form.h"
 #include "ui/inventory/inventory_form.h"
@@ -54,8 +55,7 @@ namespace {
 class InventoryCommandsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     for (const char* sql : {
              "INSERT INTO Справочник_типов_подстанций (Код_типа_подстанции, Описание) VALUES (1, 'ТП'), (2, 'КТП')",
              "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, В_проекте, "

@@ -37,6 +37,7 @@
 #include "plugin/core/test_support.h"
 #include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 #include "ui/inventory/change_type_form.h"
 #include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
@@ -48,8 +49,7 @@ namespace {
 class InventoryFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     // Two nets, a trash can, substations in and outside it, an owner, an
     // overdue work, a relay-protection device.
     for (const char* sql : {

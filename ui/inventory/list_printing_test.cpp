@@ -23,6 +23,7 @@
 #include "plugin/core/test_support.h"
 #include "testing/office_fixture.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -30,8 +31,7 @@ namespace {
 class ListPrintingTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
     testing::Office();
     spreadsheet::RegisterConnectorClasses();
   }

@@ -8,6 +8,7 @@
 #include "db/dialect/dialect.h"
 #include "db/schema/schema.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -87,8 +88,7 @@ TEST(ReportScope, ConditionsInEveryDialect) {
 
 // The server functions the scope conditions call.
 TEST(ReportScopeFunctions, OwnersUsersAndSubstationsOnTheServer) {
-  QSqlDatabase db = testing::Database();
-  CreateDatabaseSchema(db);
+  QSqlDatabase db = testing::SchemaDatabase();
   QSqlQuery q(db);
   auto exec = [&](const QString& sql) { ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString(); };
   exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "

@@ -26,6 +26,7 @@
 #include "plugin/core/test_support.h"
 #include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 #include "ui/inventory/exchange/document/exchange_document.h"
 #include "ui/inventory/exchange/progress_form.h"
 #include "ui/inventory/exchange/xml_exchange.h"
@@ -94,8 +95,7 @@ std::string Differences(const TFlatDocument& A, const TFlatDocument& B) {
 class XmlExchangeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::Database();
-    CreateDatabaseSchema(db);
+    QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
