@@ -1,13 +1,16 @@
 # Helpers that keep every top folder's CMakeLists.txt to one line per area.
 #
-#   tavex_area(<folder> [SANITIZE] [DEPENDS <targets>...] [TEST_DEPENDS <targets>...])
+#   tavex_area(<folder> [SANITIZE] [SHARDS <n>] [DEPENDS <targets>...] [TEST_DEPENDS <targets>...])
 #     Builds <top>/<folder>/*.cpp (without *_test.cpp) into the static
 #     library tavex_<top>_<folder>, and collects <folder>/*_test.cpp for the
 #     top folder's test executable. TEST_DEPENDS are linked into the test
 #     executables only (peers the tests compare against). SANITIZE compiles
 #     the library with AddressSanitizer and UndefinedBehaviorSanitizer in the
 #     Check build, so its tests run under them in every test run without a
-#     second, instrumented copy of the area's sources.
+#     second, instrumented copy of the area's sources. SHARDS splits the
+#     area's CTest entry into n entries (<top>.<folder>.<i>), each running
+#     every n-th test (GoogleTest's sharding), so a long area spreads over
+#     the cores instead of finishing last.
 #
 #   tavex_top_tests()
 #     At the end of a top folder's CMakeLists.txt: the GoogleTest executable
@@ -57,7 +60,7 @@ function(tavex_suite_filter OUT)
 endfunction()
 
 function(tavex_area AREA)
-  cmake_parse_arguments(A "SANITIZE" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "SANITIZE" "SHARDS" "DEPENDS;TEST_DEPENDS" ${ARGN})
   get_filename_component(top ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   string(REPLACE "/" "_" id "${AREA}")
   set(lib tavex_${top}_${id})
@@ -93,6 +96,7 @@ function(tavex_area AREA)
     tavex_test_suites(suites ${tests})
     set_property(GLOBAL APPEND PROPERTY TAVEX_AREAS_${top} ${id})
     set_property(GLOBAL PROPERTY TAVEX_SUITES_${top}_${id} ${suites})
+    set_property(GLOBAL PROPERTY TAVEX_SHARDS_${top}_${id} "${A_SHARDS}")
   endif()
 
   if(TAVEX_AREA_TESTS AND tests)
@@ -142,8 +146,20 @@ function(tavex_top_tests)
     if(suites)
       list(APPEND taken ${suites})
       tavex_suite_filter(filter ${suites})
-      add_test(NAME ${top}.${area} COMMAND ${top}_tests --gtest_brief=1 "--gtest_filter=${filter}")
-      tavex_test_environment(${top}.${area})
+      get_property(shards GLOBAL PROPERTY TAVEX_SHARDS_${top}_${area})
+      if(shards GREATER 1)
+        math(EXPR last "${shards} - 1")
+        foreach(i RANGE ${last})
+          math(EXPR n "${i} + 1")
+          add_test(NAME ${top}.${area}.${n} COMMAND ${top}_tests --gtest_brief=1 "--gtest_filter=${filter}")
+          set_property(TEST ${top}.${area}.${n} PROPERTY ENVIRONMENT
+            "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${i}")
+          tavex_test_environment(${top}.${area}.${n})
+        endforeach()
+      else()
+        add_test(NAME ${top}.${area} COMMAND ${top}_tests --gtest_brief=1 "--gtest_filter=${filter}")
+        tavex_test_environment(${top}.${area})
+      endif()
     endif()
   endforeach()
   # Whatever no area's filter selects (a suite the scan missed) still runs.

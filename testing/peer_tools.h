@@ -42,9 +42,11 @@ struct TPeerResult {
   }
 };
 
-// Runs a peer tool with Input on its standard input and waits for it.
+// Runs a peer tool with Input on its standard input and waits for it. By
+// default without a deadline: a loaded machine can make a peer take minutes,
+// and a hang is caught by the test run's per-entry timeout.
 inline TPeerResult RunPeer(const QString& Tool, const QStringList& Args, const QByteArray& Input = {},
-                           int TimeoutMs = 60000) {
+                           int TimeoutMs = -1) {
   TPeerResult r;
   r.Tool = Tool;
   QProcess p;
