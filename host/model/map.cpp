@@ -224,7 +224,9 @@ bool THostMapContainer::SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int
   const bool on = state == 2;
   if (!old.IsEmpty() && !old.IsNull() && old.ToBoolean() == on) return false;
   best->SetValueOf(QStringLiteral("_State"), TVariant(on));
-  hostLayer->MarkModified();
+  // The state shown comes from the database (switching, telemetry), which
+  // keeps it: no edit of the project file for the user to save.
+  hostLayer->SetModified(true);
   Redraw();
   return true;
 }
