@@ -405,5 +405,30 @@ TEST(MainWindowClose, ASaveThatFailsOrIsCancelledKeepsTheWindowAndTheEdits) {
             (QVector<QPointF>{QPointF(1, 1), QPointF(2, 2)}));
 }
 
+// Switching and telemetry draw a switch's state from the database, which
+// keeps it: the plug-in sees the layer modified, the user is asked nothing.
+TEST(MainWindowClose, ASwitchStateDrawnFromTheDatabaseIsNoEditToSave) {
+  ComPtr<THostApplication> app = MakeComObject<THostApplication>();
+  TMainWindow window(app.get());
+  window.SetIdleInterval(0);
+  ComPtr<THostProject> project = ParseProject(R"({"format": "TavexGIS project", "version": 1, "caption": "S",
+    "items": [{"type": "map", "caption": "M", "open": true, "layers": [
+      {"name": "Switches", "kind": 5, "seqId": 1, "fields": [{"name": "_State", "type": 2}], "features": [
+        {"defId": 1, "geometry": "point", "points": [[50, 50]], "values": {"_State": false}}]}]}]})");
+  app->AddProject(project, false);
+  app->OpenMap(project->MapItems().front());
+  window.show();
+  auto map = project->MapItems().front()->HostMap();
+  auto container = map->Container();
+  container->SetView(QRectF(0, 0, 100, 100), 100, 100);
+  const QPoint at = container->ModelToPixel(QPointF(50, 50)).toPoint();
+  ASSERT_TRUE(container->SwitchFeatureAt(map->AllLayers().front().get(), at.x(), at.y(), 2, 0));
+  EXPECT_TRUE(map->AllLayers().front()->Modified());
+  EXPECT_FALSE(project->HasUnsavedEdits());
+  ui::ScriptedAnswers answers;
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+}
+
 }  // namespace
 }  // namespace tavex::host
