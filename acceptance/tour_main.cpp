@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -27,6 +29,8 @@
 #include <unistd.h>
 
 #include "acceptance/tour.h"
+#include "host/model/application.h"
+#include "host/model/project_file.h"
 #include "host/tavexgis/tavexgis.h"
 #include "platform/registry/registry.h"
 #include "platform/spreadsheet/calc_office.h"
@@ -152,13 +156,28 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   int steps = -1;
+  QString saveQuestion;
   host::TTavexgisHooks hooks;
   hooks.OnProjectOpened = [&](host::THostApplication& app, host::TMainWindow* window) {
     t.App = &app;
     t.Window = window;
     tour::StartWatchdog();
     steps = RUN_ALL_TESTS();
-    // The user closes the main window.
+    // The user closes the main window. Where the steps left map edits (a
+    // switch drawn off), the host asks whether to save them: "Да", and they
+    // go into the project file.
+    bool edited = false;
+    for (const auto& p : app.AllProjects()) edited = edited || p->HasUnsavedEdits();
+    if (window && edited)
+      tour::WhenModal([&](QWidget& box) {
+        if (auto* message = qobject_cast<QMessageBox*>(&box)) saveQuestion = message->text();
+        for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+          if (QString(b->text()).remove(u'&') == QStringLiteral("Да")) {
+            b->click();
+            return;
+          }
+        box.close();
+      });
     if (window) window->close();
   };
   QByteArray a0("tavexgis"), a1("--plugin"), a2 = QFile::encodeName(plugin), a3("--project"),
@@ -190,6 +209,16 @@ int main(int argc, char** argv) {
   for (const QJsonValue& tb : map.value(QStringLiteral("toolbars")).toArray())
     toolbars |= tb.toObject().value(QStringLiteral("caption")).toString() == QStringLiteral("Orvista/Power");
   if (!toolbars) failures += Fail(QStringLiteral("the saved project %1 has not the plug-in's toolbars").arg(saved));
+  // Asked on closing, the edits were saved into the project it was opened
+  // from, a whole project file again.
+  if (!saveQuestion.isEmpty()) {
+    try {
+      if (host::LoadProjectFile(project)->MapItems().empty())
+        failures += Fail(QStringLiteral("the project saved on closing has no map"));
+    } catch (const Exception& e) {
+      failures += Fail(QStringLiteral("the project saved on closing cannot be read: ") + e.Message());
+    }
+  }
   if (const QStringList left = Children(); !left.isEmpty())
     failures += Fail(QStringLiteral("still running: ") + left.join(QStringLiteral(", ")));
   const QString log = QString::fromUtf8(

@@ -274,8 +274,13 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   const std::vector<TDefFieldDef>& DefFields() const { return FDefFields; }
   ComPtr<THostFeature> AddFeature(int32_t defID, TGeometryType type, const QVector<QPointF>& points);
   const std::vector<ComPtr<THostFeature>>& AllFeatures() const { return FFeatures; }
-  void MarkModified() { FModified = true; }
+  // An edit of the layer's figures: modified for the plug-in (until it
+  // saves the layer) and unsaved for the project file (until that is read
+  // or written).
+  void MarkModified() { FModified = FUnsaved = true; }
   void SetModified(bool value) { FModified = value; }
+  bool Unsaved() const { return FUnsaved; }
+  void SetUnsaved(bool value) { FUnsaved = value; }
   // Groups: a group holds child layers and no figures of its own.
   void SetGroup(bool value) { FGroup = value; }
   bool IsGroup() const { return FGroup; }
@@ -295,6 +300,7 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   QString FName;
   int32_t FKind, FSeqID;
   bool FVisible = true, FEditing = false, FModified = false, FLocked = false;
+  bool FUnsaved = false;
   bool FGroup = false, FThreeGeometry = false;
   bool FState = true;
   int FRefreshes = 0;

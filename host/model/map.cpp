@@ -224,7 +224,9 @@ bool THostMapContainer::SwitchFeatureAt(ILayer* layer, int32_t x, int32_t y, int
   const bool on = state == 2;
   if (!old.IsEmpty() && !old.IsNull() && old.ToBoolean() == on) return false;
   best->SetValueOf(QStringLiteral("_State"), TVariant(on));
-  hostLayer->MarkModified();
+  // The state shown comes from the database (switching, telemetry), which
+  // keeps it: no edit of the project file for the user to save.
+  hostLayer->SetModified(true);
   Redraw();
   return true;
 }
@@ -336,7 +338,7 @@ void THostMap::MoveFeature(const ComPtr<THostFeature>& feature, const QVector<QP
     throw EHostError(QStringLiteral("Фигура не принадлежит этой карте"));
   if (owner->Locked())
     throw EHostError(QStringLiteral("Слой \"%1\" редактируется другим пользователем").arg(owner->Name()));
-  TEdit edit{feature, feature->Points(), owner->Modified()};
+  TEdit edit{feature, feature->Points(), owner->Modified(), owner->Unsaved()};
   feature->SetPoints(points);
   owner->MarkModified();
   FEdits.push_back(std::move(edit));
@@ -352,7 +354,20 @@ void THostMap::Undo() {
   FEdits.pop_back();
   edit.Feature->SetPoints(edit.Points);
   edit.Feature->OwnerLayer()->SetModified(edit.LayerModified);
+  edit.Feature->OwnerLayer()->SetUnsaved(edit.LayerUnsaved);
   TellModified();
+}
+
+bool THostMap::HasUnsavedEdits() const {
+  for (const auto& layer : FigureLayers())
+    if (layer->Unsaved()) return true;
+  return false;
+}
+
+void THostMap::MarkSaved() {
+  for (const auto& layer : FigureLayers()) layer->SetUnsaved(false);
+  // What the undo steps would restore is no longer what the file holds.
+  for (TEdit& edit : FEdits) edit.LayerUnsaved = true;
 }
 
 void THostMap::TellModified() {

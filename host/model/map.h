@@ -216,12 +216,17 @@ class THostMap : public THostObject<IMap> {
   void MoveFeature(const ComPtr<THostFeature>& feature, const QVector<QPointF>& points);
   bool CanUndo() const { return !FEdits.empty(); }
   void Undo();
+  // Figures edited since the project file was read or written; MarkSaved
+  // is told when it was.
+  bool HasUnsavedEdits() const;
+  void MarkSaved();
 
  private:
   struct TEdit {
     ComPtr<THostFeature> Feature;
     QVector<QPointF> Points;  // before the edit
     bool LayerModified;       // the layer's flag before the edit
+    bool LayerUnsaved;        // and its project file's
   };
   void TellModified();
   std::vector<TEdit> FEdits;

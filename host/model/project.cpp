@@ -168,7 +168,20 @@ std::vector<ComPtr<THostProjectMap>> THostProject::MapItems() const {
 ComPtr<THostProjectMap> THostProject::NewMap(const QString& caption) {
   auto map = MakeComObject<THostProjectMap>(this, caption);
   FItems.push_back(ComPtr<IDispatch>(static_cast<IProjectMap*>(map.get())));
+  FMapsAdded = true;
   return map;
+}
+
+bool THostProject::HasUnsavedEdits() const {
+  if (FMapsAdded) return true;
+  for (const auto& item : MapItems())
+    if (item->HostMap()->HasUnsavedEdits()) return true;
+  return false;
+}
+
+void THostProject::MarkSaved() {
+  FMapsAdded = false;
+  for (const auto& item : MapItems()) item->HostMap()->MarkSaved();
 }
 
 }  // namespace tavex::host

@@ -179,9 +179,14 @@ class THostProject : public THostObject<IProject> {
   TSinkList<IProjectEvents>& Sinks() { return FSinks; }
   const QString& FileName() const { return FFileName; }
   void SetFileName(const QString& value) { FFileName = value; }
+  // Edits the project file does not hold yet: figures of its maps, or a map
+  // added. MarkSaved is told when the file was read or written.
+  bool HasUnsavedEdits() const;
+  void MarkSaved();
 
  private:
   QString FCaption, FFileName;
+  bool FMapsAdded = false;
   std::vector<ComPtr<IDispatch>> FItems;
   ComPtr<THostProperties> FProperties;
   ComPtr<THostDBInterfaces> FDBInterfaces;

@@ -412,6 +412,7 @@ ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source)
   }
   ReadItems(root.value("items"), project.get(), source,
             [&](const ComPtr<IDispatch>& i) { project->AddItem(i); });
+  project->MarkSaved();
   return project;
 }
 
@@ -468,6 +469,7 @@ void SaveProjectFile(THostProject* project, const QString& fileName) {
                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
   if ((QFile::permissions(target) & others) && !QFile::setPermissions(target, ownerOnly))
     Fail(fileName, QStringLiteral("не удалось закрыть файл проекта для других пользователей"));
+  project->MarkSaved();
 }
 
 }  // namespace tavex::host

@@ -368,6 +368,12 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
   // database state), and the project as it stands before it closes.
   if (const auto& editor = app->HostActiveEditor(); editor && !editor->StatusText().isEmpty())
     Log(QStringLiteral("status: %1").arg(editor->StatusText()));
+  // Only closing the window asks about unsaved map edits; a quit by
+  // --quit-after or a signal says which projects end without them.
+  for (const auto& project : app->AllProjects())
+    if (project->HasUnsavedEdits())
+      Log(QStringLiteral("the map edits of project %1 are not saved in its file")
+              .arg(project->FileName().isEmpty() ? project->Caption() : project->FileName()));
   if (!opt.SaveProject.isEmpty()) {
     try {
       for (const auto& project : app->AllProjects())

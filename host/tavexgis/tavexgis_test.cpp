@@ -135,6 +135,57 @@ TEST_F(TavexgisTest, TheRunScriptsHelpNeedsNoBuild) {
   EXPECT_GE(count, 6);
 }
 
+// scripts/run's copy of the demo project (scripts/demo-project): made once
+// with the database filled in; a copy nobody changed follows other database
+// settings (or a newer shipped project); one the user saved edits into is
+// kept byte for byte, and only a change it does not get is told.
+TEST_F(TavexgisTest, TheRunScriptsDemoProjectIsMadeOnceAndKeepsTheUsersEdits) {
+  const QString root = QFileInfo(QStringLiteral(TAVEX_DEMO_PROJECT)).absoluteDir().filePath(QStringLiteral("../.."));
+  const QString target = FDir.filePath(QStringLiteral("var/demo/demo.json"));
+  auto make = [&](const QString& port, QString* told = nullptr) {
+    QProcess script;
+    script.start(QStringLiteral("bash"), {QDir(root).filePath(QStringLiteral("scripts/demo-project")), target,
+                                         QStringLiteral("/srv/pg"), port, QStringLiteral("tavex")});
+    EXPECT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    if (told) *told = QString::fromUtf8(script.readAllStandardError());
+  };
+  auto read = [&] {
+    QFile f(target);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  make(QStringLiteral("5432"));
+  const QByteArray made = read();
+  EXPECT_TRUE(made.contains("/srv/pg:5432"));
+  EXPECT_FALSE(made.contains("@REPO@"));
+  // Readable by its owner only, as the host writes project files.
+  EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+  make(QStringLiteral("5433"));
+  EXPECT_TRUE(read().contains("/srv/pg:5433")) << "an untouched copy follows the settings";
+
+  // The user's edits, saved by the host.
+  QByteArray edited = read();
+  edited.replace("\"caption\": ", "\"caption\":  ");
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(edited);
+  }
+  QString told;
+  make(QStringLiteral("5433"), &told);
+  EXPECT_EQ(read(), edited);
+  EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+  make(QStringLiteral("5434"), &told);
+  EXPECT_EQ(read(), edited);
+  EXPECT_TRUE(told.contains(QStringLiteral("is kept"))) << told.toStdString();
+
+  // Removed, it is made afresh.
+  ASSERT_TRUE(QFile::remove(target));
+  make(QStringLiteral("5434"));
+  EXPECT_TRUE(read().contains("/srv/pg:5434"));
+}
+
 TEST_F(TavexgisTest, APluginThatIsNamedButCannotBeUsedEndsWithOne) {
   const QString broken = Write(QStringLiteral("Broken.plg"), "not a shared object");
   const struct {

@@ -18,6 +18,7 @@
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "host/window/map_view.h"
+#include "platform/ui/dialogs.h"
 
 namespace tavex::host {
 
@@ -57,8 +58,59 @@ void TMainWindow::SetIdleInterval(int ms) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
+  if (!ConfirmClose()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   QApplication::quit();
+}
+
+bool TMainWindow::ConfirmClose() {
+  std::vector<ComPtr<THostProject>> edited;
+  QStringList captions;
+  for (const auto& project : FApp->AllProjects())
+    if (project->HasUnsavedEdits()) {
+      edited.push_back(project);
+      captions << QStringLiteral("\"%1\"").arg(project->Caption());
+    }
+  if (edited.empty()) return true;
+  const QString text = edited.size() == 1
+                           ? QStringLiteral("Карты проекта %1 изменены. Сохранить изменения?").arg(captions.front())
+                           : QStringLiteral("Карты проектов %1 изменены. Сохранить изменения?").arg(captions.join(QStringLiteral(", ")));
+  const int answer = ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNoCancel, QStringLiteral("TavexGIS"));
+  if (answer == ui::mrNo) return true;
+  if (answer != ui::mrYes) return false;
+  // A project that could not be written keeps the window open: its edits
+  // are still there to save elsewhere.
+  for (const auto& project : edited)
+    if (!SaveProject(project.get())) return false;
+  return true;
+}
+
+bool TMainWindow::SaveProject(THostProject* project, bool askName) {
+  if (!project) return false;
+  const QString caption = QStringLiteral("Сохранить проект");
+  QString file = project->FileName();
+  if (askName || file.isEmpty()) {
+    ui::TFileDialogOptions options;
+    options.Caption = caption;
+    options.FileName = file.isEmpty() ? project->Caption() + QStringLiteral(".json") : file;
+    options.Filter = QStringLiteral("Проекты TavexGIS (*.json)");
+    options.DefaultSuffix = QStringLiteral("json");
+    file = ui::SaveFileName(options);
+    if (file.isEmpty()) return false;
+  }
+  try {
+    // Written beside the file and renamed over it: a failed save leaves the
+    // file as it was.
+    tavex::host::SaveProjectFile(project, file);
+  } catch (const Exception& e) {
+    ui::MessageDlg(e.Message(), ui::mtWarning, ui::mbOKOnly, caption);
+    return false;
+  }
+  project->SetFileName(file);
+  return true;
 }
 
 void TMainWindow::IdleTick() {
@@ -111,8 +163,11 @@ void TMainWindow::BuildMenus() {
 
   QMenu* file = bar->addMenu(QStringLiteral("Файл"));
   file->addAction(QStringLiteral("Открыть проект..."), this, &TMainWindow::OpenProjectFile);
-  QAction* save = file->addAction(QStringLiteral("Сохранить проект как..."), this, &TMainWindow::SaveProjectFile);
+  QAction* save = file->addAction(QStringLiteral("Сохранить проект"), this, [this] { SaveActiveProject(false); });
+  save->setShortcut(QKeySequence::Save);
   save->setEnabled(static_cast<bool>(FApp->ActiveProject()));
+  QAction* saveAs = file->addAction(QStringLiteral("Сохранить проект как..."), this, [this] { SaveActiveProject(true); });
+  saveAs->setEnabled(static_cast<bool>(FApp->ActiveProject()));
   file->addSeparator();
   file->addAction(QStringLiteral("Выход"), this, &QWidget::close);
 
@@ -291,8 +346,10 @@ void TMainWindow::AddNewMap() {
 }
 
 void TMainWindow::OpenProjectFile() {
-  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть проект"), QString(),
-                                                    QStringLiteral("Проекты TavexGIS (*.json)"));
+  ui::TFileDialogOptions options;
+  options.Caption = QStringLiteral("Открыть проект");
+  options.Filter = QStringLiteral("Проекты TavexGIS (*.json)");
+  const QString file = ui::OpenFileName(options);
   if (file.isEmpty()) return;
   try {
     auto project = LoadProjectFile(file);
@@ -300,23 +357,15 @@ void TMainWindow::OpenProjectFile() {
     for (const auto& map : project->MapItems())
       if (map->OpenOnLoad()) FApp->OpenMap(map);
   } catch (const Exception& e) {
-    QMessageBox::warning(this, QStringLiteral("Открыть проект"), e.Message());
+    ui::MessageDlg(e.Message(), ui::mtWarning, ui::mbOKOnly, options.Caption);
   }
   Rebuild();
 }
 
-void TMainWindow::SaveProjectFile() {
-  auto project = FApp->ActiveProject();
-  if (!project) return;
-  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить проект"), QString(),
-                                                    QStringLiteral("Проекты TavexGIS (*.json)"));
-  if (file.isEmpty()) return;
-  try {
-    for (const auto& p : FApp->AllProjects())
-      if (static_cast<IProject*>(p.get()) == project.get()) tavex::host::SaveProjectFile(p.get(), file);
-  } catch (const Exception& e) {
-    QMessageBox::warning(this, QStringLiteral("Сохранить проект"), e.Message());
-  }
+void TMainWindow::SaveActiveProject(bool askName) {
+  auto active = FApp->ActiveProject();
+  for (const auto& project : FApp->AllProjects())
+    if (static_cast<IProject*>(project.get()) == active.get()) SaveProject(project.get(), askName);
 }
 
 void TMainWindow::SaveLayerFile() {

@@ -17,6 +17,7 @@ namespace tavex::host {
 
 class THostApplication;
 class THostMenuItem;
+class THostProject;
 class TMapView;
 
 class TMainWindow : public QMainWindow {
@@ -37,6 +38,9 @@ class TMainWindow : public QMainWindow {
   TMapView* MapView() const { return FView; }
   // Idle ticks every `ms` milliseconds (0 stops them).
   void SetIdleInterval(int ms);
+  // Writes the project to its file (a name is asked when it has none, or
+  // always with askName); false when cancelled or failed, the user told why.
+  bool SaveProject(THostProject* project, bool askName = false);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -47,7 +51,11 @@ class TMainWindow : public QMainWindow {
   void FillMenu(QMenu* menu, THostMenuItem* item);
   void OpenProjectFile();
   void AddNewMap();
-  void SaveProjectFile();
+  // The active project: to its own file, or to one the user names.
+  void SaveActiveProject(bool askName);
+  // Closing with map edits the project files do not hold asks whether to
+  // save them; false when the user keeps the window open.
+  bool ConfirmClose();
   // The active layer of the active map as a shape file, its name asked.
   void SaveLayerFile();
   // Undoes the last figure edit of the active map.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "host/window/map_view.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace tavex::host {
 namespace {
@@ -235,6 +238,196 @@ TEST(MainWindow, TheEditToolDragsFiguresAndCtrlZUndoesTheDrags) {
   EXPECT_FALSE(container->EditTool());
   Drag(window, *container, QPointF(100, 50), QPoint(20, 10));
   EXPECT_EQ(line->Points(), line0);
+}
+
+// The small project as a file in a folder of its own, opened from there in
+// a main window as tavexgis opens it.
+struct TProjectOnDisk {
+  QTemporaryDir Dir;
+  QString File = Dir.filePath("projects/p.json");
+  ComPtr<THostApplication> App = MakeComObject<THostApplication>();
+  std::unique_ptr<TMainWindow> Window;
+  ComPtr<THostProject> Project;
+  TProjectOnDisk() {
+    QDir().mkpath(QFileInfo(File).path());
+    QFile f(File);
+    if (!f.open(QIODevice::WriteOnly) || f.write(kWindowProject) < 0) ADD_FAILURE() << "cannot write " << File.toStdString();
+    f.close();
+    Window = std::make_unique<TMainWindow>(App.get());
+    Window->SetIdleInterval(0);
+    Project = LoadProjectFile(File);
+    App->AddProject(Project, false);
+    App->OpenMap(Project->MapItems().front());
+    Window->IdleTick();
+    Window->show();
+  }
+  ComPtr<THostMap> Map() const { return Project->MapItems().front()->HostMap(); }
+  ComPtr<THostFeature> Point() const { return Map()->AllLayers().front()->AllFeatures()[1]; }
+  // The user's drag of the point, as the edit tool makes it.
+  void MovePoint(double x, double y) { Map()->MoveFeature(Point(), {QPointF(x, y)}); }
+  QByteArray OnDisk() const {
+    QFile f(File);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // The point as the file holds it now.
+  QPointF PointOnDisk() const {
+    auto project = LoadProjectFile(File);
+    return project->MapItems().front()->HostMap()->AllLayers().front()->AllFeatures()[1]->Points()[0];
+  }
+};
+
+// Closing with a dragged figure asks once, with Yes, No and Cancel: Yes
+// writes the project file it was opened from and closes, No closes and
+// leaves the file alone, Cancel (or Escape) keeps the window and the edit.
+TEST(MainWindowClose, MapEditsAreSavedDroppedOrKeptAsTheUserAnswers) {
+  const struct {
+    int Answer;
+    bool Closes, Saved;
+  } cases[] = {{ui::mrYes, true, true}, {ui::mrNo, true, false}, {ui::mrCancel, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    TProjectOnDisk open;
+    const QByteArray before = open.OnDisk();
+    open.MovePoint(70, 80);
+    ui::ScriptedAnswers answers;
+    answers.Answer(c.Answer);
+    EXPECT_EQ(open.Window->close(), c.Closes);
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(answers.Questions()[0].Buttons, ui::mbYesNoCancel);
+    EXPECT_TRUE(answers.Questions()[0].Text.contains("\"P\"")) << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+    EXPECT_EQ(open.Window->isVisible(), !c.Closes);
+    if (c.Saved) {
+      EXPECT_EQ(open.PointOnDisk(), QPointF(70, 80));
+      EXPECT_FALSE(open.Project->HasUnsavedEdits());
+      // Nothing beside it: the file was written aside and renamed over it.
+      EXPECT_EQ(QDir(QFileInfo(open.File).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.json"});
+    } else {
+      EXPECT_EQ(open.OnDisk(), before);
+      EXPECT_EQ(open.Point()->Points()[0], QPointF(70, 80)) << "the edit is still on the map";
+    }
+  }
+}
+
+// Nothing to lose, nothing asked: no edit, an edit undone, an edit saved
+// with "Сохранить проект" (which writes the file it was opened from).
+TEST(MainWindowClose, WithoutUnsavedEditsTheWindowClosesWithoutAsking) {
+  enum { kNone, kUndone, kSaved };
+  for (int how : {kNone, kUndone, kSaved}) {
+    SCOPED_TRACE(how);
+    TProjectOnDisk open;
+    ui::ScriptedAnswers answers;
+    if (how != kNone) open.MovePoint(5, 6);
+    if (how == kUndone) open.Map()->Undo();
+    if (how == kSaved) {
+      QAction* save = MenuItem(*open.Window, "Файл", "Сохранить проект");
+      ASSERT_TRUE(save);
+      EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+      save->trigger();
+      EXPECT_EQ(open.PointOnDisk(), QPointF(5, 6));
+    }
+    EXPECT_TRUE(open.Window->close());
+    EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  }
+}
+
+// An undo after a save takes the map away from the file again: asked.
+TEST(MainWindowClose, AnUndoAfterASaveIsAnEditToSave) {
+  TProjectOnDisk open;
+  open.MovePoint(5, 6);
+  ASSERT_TRUE(open.Window->SaveProject(open.Project.get()));
+  open.Map()->Undo();
+  EXPECT_TRUE(open.Project->HasUnsavedEdits());
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  EXPECT_TRUE(open.Window->close());
+  EXPECT_EQ(answers.Questions().size(), 1);
+  EXPECT_EQ(open.PointOnDisk(), QPointF(50, 25));
+}
+
+// A save that fails says why and keeps the window open with the edits; the
+// user can then save them elsewhere and close. A project made in memory has
+// no file yet: its name is asked, and cancelling that keeps the window.
+TEST(MainWindowClose, ASaveThatFailsOrIsCancelledKeepsTheWindowAndTheEdits) {
+  TProjectOnDisk open;
+  open.MovePoint(1, 2);
+  ASSERT_TRUE(QDir(QFileInfo(open.File).path()).removeRecursively());
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes).Answer(ui::mrOk);
+    EXPECT_FALSE(open.Window->close());
+    ASSERT_EQ(answers.Questions().size(), 2);
+    EXPECT_EQ(answers.Questions()[1].Type, ui::mtWarning);
+    EXPECT_TRUE(answers.Questions()[1].Text.contains(open.File)) << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+  }
+  EXPECT_TRUE(open.Window->isVisible());
+  EXPECT_TRUE(open.Project->HasUnsavedEdits());
+
+  const QString elsewhere = open.Dir.filePath("elsewhere.json");
+  {
+    ui::ScriptedAnswers answers;
+    answers.AnswerFile(elsewhere);
+    QAction* saveAs = MenuItem(*open.Window, "Файл", "Сохранить проект как...");
+    ASSERT_TRUE(saveAs);
+    saveAs->trigger();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+  }
+  EXPECT_EQ(open.Project->FileName(), elsewhere);
+  EXPECT_EQ(LoadProjectFile(elsewhere)->MapItems().front()->HostMap()->AllLayers().front()->AllFeatures()[1]->Points()[0],
+            QPointF(1, 2));
+  {
+    ui::ScriptedAnswers answers;
+    EXPECT_TRUE(open.Window->close());
+    EXPECT_TRUE(answers.Questions().isEmpty());
+  }
+
+  TOpenMap memory;
+  memory.Window.show();
+  ASSERT_TRUE(memory.Project->FileName().isEmpty());
+  memory.Map->HostMap()->MoveFeature(memory.Map->HostMap()->AllLayers().front()->AllFeatures()[0],
+                                     {QPointF(1, 1), QPointF(2, 2)});
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes).AnswerFile(QString());
+    EXPECT_FALSE(memory.Window.close());
+    ASSERT_EQ(answers.Questions().size(), 2);
+    EXPECT_EQ(answers.Questions()[1].Kind, ui::TQuestionKind::SaveFile);
+  }
+  const QString named = open.Dir.filePath("named.json");
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes).AnswerFile(named);
+    EXPECT_TRUE(memory.Window.close());
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+  }
+  EXPECT_EQ(LoadProjectFile(named)->MapItems().front()->HostMap()->AllLayers().front()->AllFeatures()[0]->Points(),
+            (QVector<QPointF>{QPointF(1, 1), QPointF(2, 2)}));
+}
+
+// Switching and telemetry draw a switch's state from the database, which
+// keeps it: the plug-in sees the layer modified, the user is asked nothing.
+TEST(MainWindowClose, ASwitchStateDrawnFromTheDatabaseIsNoEditToSave) {
+  ComPtr<THostApplication> app = MakeComObject<THostApplication>();
+  TMainWindow window(app.get());
+  window.SetIdleInterval(0);
+  ComPtr<THostProject> project = ParseProject(R"({"format": "TavexGIS project", "version": 1, "caption": "S",
+    "items": [{"type": "map", "caption": "M", "open": true, "layers": [
+      {"name": "Switches", "kind": 5, "seqId": 1, "fields": [{"name": "_State", "type": 2}], "features": [
+        {"defId": 1, "geometry": "point", "points": [[50, 50]], "values": {"_State": false}}]}]}]})");
+  app->AddProject(project, false);
+  app->OpenMap(project->MapItems().front());
+  window.show();
+  auto map = project->MapItems().front()->HostMap();
+  auto container = map->Container();
+  container->SetView(QRectF(0, 0, 100, 100), 100, 100);
+  const QPoint at = container->ModelToPixel(QPointF(50, 50)).toPoint();
+  ASSERT_TRUE(container->SwitchFeatureAt(map->AllLayers().front().get(), at.x(), at.y(), 2, 0));
+  EXPECT_TRUE(map->AllLayers().front()->Modified());
+  EXPECT_FALSE(project->HasUnsavedEdits());
+  ui::ScriptedAnswers answers;
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ void TGisAdapter::Initialize() {
 TGisAdapter::~TGisAdapter() {
   LogMessage(QStringLiteral(">>>Завершение: GisAdapter"));
   if (RefreshThread && gRefreshThreadOwner == this) {
-    if (RefreshThread->StopThreadSync(10000) != WAIT_OBJECT_0) RefreshThread->Terminate();
+    // Freeing it stops and joins it: it reads through this adapter.
     RefreshThread.reset();
     gRefreshThreadOwner = nullptr;
   }
@@ -127,6 +127,9 @@ void TGisAdapter::Init(const TVariant& InfoSystem, const TVariant& GisApplicatio
   auto* object = dynamic_cast<TComObject*>(info.get());
   if (!object) throw EIntfCastError(QStringLiteral("Interface not supported"));
   FPowerInfo = TWeakComRef(object);
+  // The refresh thread reads through the information system on loan; the
+  // system takes it back before it ends (StopWorkerThreads).
+  if (RefreshThread && gRefreshThreadOwner == this) RefreshThread->LendInfoSystem(info.get());
 
   // A repeated Init subscribes afresh: the earlier subscriptions end first,
   // so no host event reaches the adapter twice.

@@ -215,8 +215,14 @@ void TPowerInfoSystem::StopWorkerThreads() {
     TelemetryThread->Terminate();
     TelemetryThread.reset();  // waits for the thread
   }
-  if (RefreshThread && !RefreshThread->Finished()) {
-    if (RefreshThread->StopThreadSync(10000) != WAIT_OBJECT_0) RefreshThread->Terminate();
+  if (RefreshThread) {
+    // The loan first: a refresh reading this object ends before this returns.
+    RefreshThread->ReturnInfoSystem(this);
+    // Stopped for good: a thread left running would outlive what it uses.
+    if (!RefreshThread->IsCurrentThread() && RefreshThread->StopThreadSync(10000) != WAIT_OBJECT_0) {
+      LogMessage(QStringLiteral("PowerInfoSystem: поток обновления не завершился за 10 с, ожидание завершения"));
+      RefreshThread->Finish();
+    }
   }
 }
 

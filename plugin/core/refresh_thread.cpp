@@ -27,13 +27,9 @@ TRefreshThread::TRefreshThread(uint32_t aWaitTimeOut, TGisAdapter* aGisAdapter)
 
 TRefreshThread::~TRefreshThread() {
   LogMessage(QStringLiteral(">>>TRefreshThread.Destroy"));
-  {
-    // Ending here when nobody stopped the thread before freeing it. The
-    // thread closes its own connection once its refresh is over.
-    std::lock_guard<std::mutex> lock(FEventLock);
-    FStopEvent = true;
-    FEvent.notify_all();
-  }
+  // Ending here when nobody stopped the thread before freeing it: the stop
+  // event, then the join. The thread closes its own connection once its
+  // refresh is over.
   Finish();
   LogMessage(QStringLiteral("<<<TRefreshThread.Destroy"));
 }
@@ -64,13 +60,30 @@ void TRefreshThread::Resume() {
 }
 
 uint32_t TRefreshThread::StopThreadSync(uint32_t aWaitTimeOut) {
-  {
-    std::lock_guard<std::mutex> lock(FEventLock);
-    FStopEvent = true;
-    FEvent.notify_all();
-  }
-  Resume();
+  Terminate();
+  FinishIfSuspended();
   return WaitFor(aWaitTimeOut) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+void TRefreshThread::Terminate() {
+  TWorkerThread::Terminate();
+  std::lock_guard<std::mutex> lock(FEventLock);
+  FStopEvent = true;
+  FEvent.notify_all();
+}
+
+void TRefreshThread::LendInfoSystem(IPowerInfoSystem* Info) {
+  std::lock_guard<std::mutex> lock(FEventLock);
+  FInfo = Info;
+}
+
+void TRefreshThread::ReturnInfoSystem(IPowerInfoSystem* Info) {
+  // On the refresh thread itself its own refresh is the reader: not waited for.
+  const bool self = IsCurrentThread();
+  std::unique_lock<std::mutex> lock(FEventLock);
+  if (!Info || FInfo != Info) return;
+  FInfo = nullptr;
+  if (!self) FEvent.wait(lock, [this] { return FInfoReaders == 0; });
 }
 
 void TRefreshThread::ForceRefresh() {
@@ -136,8 +149,21 @@ void TRefreshThread::Connect(TADOConnection& Connection) {
 }
 
 void TRefreshThread::DoRefresh() {
-  ComPtr<IPowerInfoSystem> info = FGisAdapter ? FGisAdapter->PowerInfo() : ComPtr<IPowerInfoSystem>();
-  if (!info) return;
+  IPowerInfoSystem* info = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(FEventLock);
+    if (!FInfo) return;
+    info = FInfo;
+    ++FInfoReaders;
+  }
+  struct TRelease {
+    TRefreshThread& Thread;
+    ~TRelease() {
+      std::lock_guard<std::mutex> lock(Thread.FEventLock);
+      --Thread.FInfoReaders;
+      Thread.FEvent.notify_all();
+    }
+  } release{*this};
   const bool commutators = info->AutoRefreshCommutators();
   const bool measurers = info->AutoRefreshMeasurers();
   // The connection is made when there is something to read, and again

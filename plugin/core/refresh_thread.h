@@ -9,6 +9,11 @@
 // thread is resumed. The connection is made, used and closed on the refresh
 // thread, since a database connection belongs to the thread that opened it;
 // RefreshThreadConnection() hands it to the reading members.
+//
+// The thread reads through the information system its owner lends it, never
+// holding a reference of its own: the last reference, and with it the
+// system's end, stays with the owner's thread. Taking the loan back waits
+// for a refresh that uses it.
 
 #include <QString>
 #include <condition_variable>
@@ -22,6 +27,7 @@
 namespace tavex {
 
 class TGisAdapter;
+class IPowerInfoSystem;
 
 // The wait results StopThreadSync reports.
 inline constexpr uint32_t WAIT_OBJECT_0 = 0;
@@ -52,15 +58,23 @@ class TRefreshThread : public TWorkerThread {
   // Copies the main connection's settings for the next connection the
   // thread makes; a connection already open is closed first by the thread.
   void UpdateConnectionSettings();
-  // Sets the stop event, resumes a suspended thread so that it sees it, and
-  // waits up to aWaitTimeOut ms: WAIT_OBJECT_0 when it ended, WAIT_TIMEOUT
-  // when the time ran out.
+  // Sets the stop event (a suspended thread ends without running) and waits
+  // up to aWaitTimeOut ms: WAIT_OBJECT_0 when it ended, WAIT_TIMEOUT when
+  // the time ran out.
   uint32_t StopThreadSync(uint32_t aWaitTimeOut);
+  // The terminate request sets the stop event too.
+  void Terminate() override;
+  // The information system the refreshes read through (borrowed).
+  void LendInfoSystem(IPowerInfoSystem* Info);
+  // Takes the loan of Info back, if it is lent, once a refresh using it has
+  // ended; from then on refreshes read nothing.
+  void ReturnInfoSystem(IPowerInfoSystem* Info);
   // One refresh at once.
   void ForceRefresh();
   uint32_t WaitTimeOut() const;
   void SetWaitTimeOut(uint32_t Value);
-  // One refresh step; a failing member raises.
+  // One refresh step through the lent information system; a failing
+  // member raises.
   void DoRefresh();
   void LogError();
   // The pause after a failure (tests shorten it).
@@ -84,6 +98,8 @@ class TRefreshThread : public TWorkerThread {
   uint32_t FWaitTimeOut;
   uint32_t FFailurePause = kRefreshFailurePause;
   TGisAdapter* FGisAdapter;
+  IPowerInfoSystem* FInfo = nullptr;  // lent; guarded by FEventLock
+  int FInfoReaders = 0;               // refreshes using FInfo now
   TRefreshConnectionSettings FConnectionSettings;
   uint64_t FSettingsGeneration = 0;
 };

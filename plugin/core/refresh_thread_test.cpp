@@ -19,6 +19,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "testing/liveness.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex {
@@ -169,6 +170,68 @@ TEST_F(RefreshThreadTest, AnUnreachableDatabaseIsLoggedAndTriedAgainAfterThePaus
   EXPECT_EQ(RefreshThread->StopThreadSync(10000), WAIT_OBJECT_0);
   EXPECT_GE(LogCount(QStringLiteral("Не удалось установить подключение к БД: ")), 2) << "the thread keeps trying rather than ending";
   EXPECT_EQ(reads, 0);
+}
+
+// The information system freed by its owner while its refresh thread is in
+// every phase: never resumed, waiting between refreshes, inside a refresh
+// (let go once the owner has begun to free it), refreshing back to back. The
+// system always ends on the owner's thread when the owner lets it go (the
+// thread holds no reference of its own), the thread is stopped and joined,
+// and nothing waits for ever.
+TEST_F(RefreshThreadTest, TheInformationSystemEndsOnItsOwnersThreadWhateverItsRefreshThreadDoes) {
+  testing::TLivenessWatchdog watchdog("freeing the information system with its refresh thread running");
+  std::mutex lock;
+  std::condition_variable changed;
+  bool holdRefresh = false, inRefresh = false, letGo = false;
+  PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) {
+    std::unique_lock<std::mutex> l(lock);
+    inRefresh = true;
+    changed.notify_all();
+    changed.wait(l, [&] { return !holdRefresh || letGo; });
+  };
+  enum { kNeverResumed, kWaiting, kInRefresh, kBackToBack, kPhases };
+  for (int i = 0; i < 40; ++i) {
+    const int phase = i % kPhases;
+    SCOPED_TRACE(i);
+    if (i > 0) {
+      FApp = MakeComObject<host::THostApplication>();
+      FInfo = MakeComObject<TPowerInfoSystem>();
+      FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+      FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    }
+    ASSERT_TRUE(RefreshThread);
+    {
+      std::lock_guard<std::mutex> l(lock);
+      holdRefresh = phase == kInRefresh;
+      inRefresh = letGo = false;
+    }
+    FInfo->Set_MapViewMode(mmOperative, false);
+    RefreshThread->SetWaitTimeOut(phase == kBackToBack ? 0 : 600000);
+    if (phase != kNeverResumed) RefreshThread->Resume();
+    if (phase == kInRefresh) {
+      RefreshThread->ForceRefresh();
+      std::unique_lock<std::mutex> l(lock);
+      changed.wait(l, [&] { return inRefresh; });
+    }
+    // The refresh held inside is let go once the owner is freeing the system.
+    std::thread releaser;
+    std::atomic<bool> freeing{false};
+    if (phase == kInRefresh)
+      releaser = std::thread([&] {
+        while (!freeing) std::this_thread::yield();
+        std::lock_guard<std::mutex> l(lock);
+        letGo = true;
+        changed.notify_all();
+      });
+    TWeakComRef weak(FInfo.get());
+    freeing = true;
+    FInfo.reset();
+    EXPECT_TRUE(weak.Expired()) << "the information system outlived its owner's last reference";
+    if (releaser.joinable()) releaser.join();
+    EXPECT_TRUE(!RefreshThread || RefreshThread->Finished());
+    FApp->DropSubscribers();
+    EXPECT_FALSE(RefreshThread) << "the adapter's end frees its refresh thread";
+  }
 }
 
 TEST(RefreshThreadAlone, StoppingBeforeItRanNeverConnects) {
