@@ -90,8 +90,9 @@ class ICalcSheet {
   // Position among the workbook's sheets, from 1.
   virtual int32_t Index() = 0;
 
-  // Values of a block, row by row: doubles and strings (strings as text,
-  // never interpreted); an invalid QVariant empties the cell.
+  // Values of a block, row by row: doubles, strings (as text, never
+  // interpreted) and QDateTime (the date's serial number; a cell of the
+  // general format gets a date format); an invalid QVariant empties the cell.
   virtual void SetData(const TCellBlock& block, const std::vector<std::vector<QVariant>>& rows) = 0;
   // Values as shown by cells: doubles, strings, invalid for empty cells.
   virtual std::vector<std::vector<QVariant>> Data(const TCellBlock& block) = 0;

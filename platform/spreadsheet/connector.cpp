@@ -17,6 +17,7 @@
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/spreadsheet/office_units.h"
 #include "platform/spreadsheet/write_buffer.h"
+#include "platform/system/datetime.h"
 #include "platform/system/environment.h"
 
 namespace tavex::spreadsheet {
@@ -139,6 +140,8 @@ QVariant CellValue(const TVariant& v) {
   if (v.IsEmpty() || v.IsNull() || v.IsParamNotFound()) return {};
   if (v.IsString()) return v.ToString();
   if (v.VarType() == varBoolean) return v.ToBoolean() ? 1.0 : 0.0;
+  // A date goes as one, so that a cell of the general format shows it so.
+  if (v.VarType() == varDate) return DateTimeToQDateTime(v.ToDate());
   if (v.IsNumeric() || v.VarType() == varDate || v.VarType() == varCurrency) return v.ToDouble();
   return v.ToString();
 }

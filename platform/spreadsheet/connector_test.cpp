@@ -15,6 +15,7 @@
 #include "platform/automation/rot.h"
 #include "platform/spreadsheet/calc_office.h"
 #include "platform/spreadsheet/interfaces.h"
+#include "platform/system/datetime.h"
 #include "testing/office_fixture.h"
 #include "testing/peer_tools.h"
 
@@ -333,6 +334,10 @@ TEST_F(SpreadsheetConnector, ShowingWithoutWindowsSavesTheWorkbookForTheUser) {
   Cell(sheet, 5, 2)->SetValue(TVariant(0));
   Cell(sheet, 6, 2)->SetValue(TVariant(1));
   Cell(sheet, 7, 2)->SetValue(TVariant(2.5));
+  // Dates: shown as dates in a general cell, in the cell's own format else.
+  Cell(sheet, 5, 3)->SetValue(TVariant::Date(QDateToDateTime(QDate(2026, 3, 8))));
+  Cell(sheet, 6, 3)->SetNumberFormat(QStringLiteral("0.00"));
+  Cell(sheet, 6, 3)->SetValue(TVariant::Date(QDateToDateTime(QDate(2026, 3, 8))));
   app->SetVisible(true);
   ASSERT_EQ(told.size(), 1);
   const QString file = told[0];
@@ -350,6 +355,9 @@ TEST_F(SpreadsheetConnector, ShowingWithoutWindowsSavesTheWorkbookForTheUser) {
     EXPECT_TRUE(cells[QLatin1String(ref)]["value"].isDouble()) << ref;
     EXPECT_EQ(cells[QLatin1String(ref)]["value"].toDouble(), value) << ref;
   }
+  EXPECT_EQ(cells["C5"]["value"].toString(), QStringLiteral("2026-03-08T00:00:00"));
+  EXPECT_EQ(cells["C5"]["format"].toString().toLower().remove(u'\\'), QStringLiteral("dd.mm.yyyy"));
+  EXPECT_EQ(cells["C6"]["value"].toDouble(), QDateToDateTime(QDate(2026, 3, 8)));
 
   // Shown again after more was written: the same file, told once.
   Cell(sheet, 8, 2)->SetValue(TVariant(42));
