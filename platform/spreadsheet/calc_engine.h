@@ -12,9 +12,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace tavex::spreadsheet {
+
+// The office is gone (it died, or its bridge did): raised by the module in
+// place of a plain std::runtime_error, so that the connector starts a new
+// office at once.
+class EOfficeLost : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Rows Row1..Row2, columns Col1..Col2, both ends included.
 struct TCellBlock {
@@ -81,8 +90,9 @@ class ICalcSheet {
   // Position among the workbook's sheets, from 1.
   virtual int32_t Index() = 0;
 
-  // Values of a block, row by row: doubles and strings (strings as text,
-  // never interpreted); an invalid QVariant empties the cell.
+  // Values of a block, row by row: doubles, strings (as text, never
+  // interpreted) and QDateTime (the date's serial number; a cell of the
+  // general format gets a date format); an invalid QVariant empties the cell.
   virtual void SetData(const TCellBlock& block, const std::vector<std::vector<QVariant>>& rows) = 0;
   // Values as shown by cells: doubles, strings, invalid for empty cells.
   virtual std::vector<std::vector<QVariant>> Data(const TCellBlock& block) = 0;

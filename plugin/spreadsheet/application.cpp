@@ -3,9 +3,13 @@
 #include "core/log/log.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/factory.h"
+#include "platform/registry/registry.h"
 #include "platform/spreadsheet/calc_office.h"
+#include "platform/spreadsheet/connector.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/launcher.h"
+#include "plugin/core/module_state.h"
 
 namespace tavex {
 
@@ -21,7 +25,25 @@ ComPtr<spreadsheet::IApplication> Create(const TGUID& classID) {
   return app;
 }
 
+// A workbook the office could not show, saved for the user: logged, and
+// with a display opened with the desktop's program and its file named.
+void TellWorkbookSaved(const QString& file) {
+  LogMessage(QStringLiteral("Книга отчета сохранена в файл ") + file, lpMain);
+  qInfo("%s", qUtf8Printable(QStringLiteral("Книга отчета сохранена в файл ") + file));
+  if (!spreadsheet::HaveDisplay()) return;
+  ui::OpenDocument(file);
+  ui::ShowMessage(QStringLiteral("Книга отчета сохранена в файл\n%1").arg(file));
+}
+
 }  // namespace
+
+void PrepareWorkbookDelivery() {
+  // Settings\ReportFolder: where workbooks go that the office cannot show;
+  // empty keeps the connector's default.
+  const TRegIniFile ini(PowerSettingsKey());
+  spreadsheet::SetWorkbookFolder(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("ReportFolder"), QString()));
+  spreadsheet::SetWorkbookSavedHandler(&TellWorkbookSaved);
+}
 
 bool IsConnectorRegistered() {
   return Registered(spreadsheet::kMSOApplicationClass) || Registered(spreadsheet::kOOApplicationClass);
@@ -45,6 +67,7 @@ void GetSpreadsheetApplication(IPowerInfoSystem* InfoSystem, ComPtr<spreadsheet:
   try {
     const bool useCalc = InfoSystem && InfoSystem->UseOpenOffice();
     const bool chosenThere = useCalc ? CanUseCalc() : CanUseExcel();
+    PrepareWorkbookDelivery();
     if (chosenThere) {
       Application = useCalc ? CreateCalcConnector() : CreateExcelConnector();
       return;

@@ -28,6 +28,12 @@ bool CanUseCalc();
 ComPtr<spreadsheet::IApplication> CreateExcelConnector();
 ComPtr<spreadsheet::IApplication> CreateCalcConnector();
 
+// Reads where a report's workbook is saved when the office cannot show it
+// (the setting Settings\ReportFolder) and has each such file logged and,
+// with a display, opened and named to the user. Done by
+// GetSpreadsheetApplication.
+void PrepareWorkbookDelivery();
+
 // The application for a report; nil when the user declines or neither
 // program is there (the user has then been told). Raises
 // EExportExcelException when no connector is registered; other failures of

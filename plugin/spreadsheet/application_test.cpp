@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/registry/registry.h"
+#include "platform/spreadsheet/calc_office.h"
+#include "plugin/core/module_state.h"
+
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/test_support.h"
 #include "platform/spreadsheet/connector.h"
@@ -100,6 +107,47 @@ TEST_F(SpreadsheetApplication, TheExcelConnectorSaysWhy) {
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("Microsoft Excel недоступен в этой системе"))) << e.what();
   }
+}
+
+// With a display and an office that cannot show windows, the report's
+// workbook is saved in the folder of the setting, opened with the
+// desktop's program, and its file named to the user.
+TEST_F(SpreadsheetApplication, WithADisplayASavedWorkbookIsOpenedAndNamed) {
+  struct TEnvironment {
+    QByteArray Display = qgetenv("DISPLAY"), Platform = qgetenv("QT_QPA_PLATFORM");
+    ~TEnvironment() {
+      if (Display.isNull()) qunsetenv("DISPLAY"); else qputenv("DISPLAY", Display);
+      if (Platform.isNull()) qunsetenv("QT_QPA_PLATFORM"); else qputenv("QT_QPA_PLATFORM", Platform);
+      spreadsheet::SetWorkbookFolder(QString());
+    }
+  } environment;
+  // Nothing connects to it: the office cannot show windows, and Qt's
+  // platform was chosen at start.
+  qputenv("DISPLAY", ":99");
+  qunsetenv("QT_QPA_PLATFORM");
+  ASSERT_TRUE(spreadsheet::HaveDisplay());
+  if (spreadsheet::OfficeShowsWindows()) GTEST_SKIP() << "this office shows workbooks in its own windows";
+  const QString folder = FSettings.Path(QStringLiteral("Отчеты"));
+  TRegIniFile(PowerSettingsKey()).WriteString(QStringLiteral("Settings"), QStringLiteral("ReportFolder"), folder);
+
+  ComPtr<spreadsheet::IApplication> app = Choose(true);
+  ASSERT_TRUE(app);
+  ComPtr<spreadsheet::IWorkBook> book = app->Workbooks()->Add();
+  book->Worksheets()->Item(1)->Cells()->Item(TVariant(1), TVariant(1))->SetValue(TVariant(5));
+  FAnswers.Answer(ui::mrOk);
+  app->SetVisible(true);
+
+  const QString file = spreadsheet::SavedWorkbookFile(book.get());
+  ASSERT_FALSE(file.isEmpty());
+  EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
+  ASSERT_EQ(FAnswers.Launches().size(), 1);
+  EXPECT_TRUE(FAnswers.Launches()[0].Program.endsWith(QStringLiteral("/xdg-open")));
+  EXPECT_EQ(FAnswers.Launches()[0].Arguments, QStringList{QFileInfo(file).absoluteFilePath()});
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_TRUE(FAnswers.LastText().contains(file)) << FAnswers.LastText().toStdString();
+  EXPECT_TRUE(Log().join(u'\n').contains(file));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  book->Close();
 }
 
 }  // namespace

@@ -67,6 +67,7 @@
 #include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
 
+#include <QDateTime>
 #include <QDir>
 #include <QUrl>
 #include <cstdlib>
@@ -97,9 +98,10 @@ auto Guard(F&& f) -> decltype(f()) {
   try {
     return f();
   } catch (const css::lang::DisposedException& e) {
-    throw std::runtime_error(QStringLiteral("LibreOffice больше не отвечает: связь с офисом потеряна (%1)")
-                                 .arg(Q(e.Message))
-                                 .toStdString());
+    throw EOfficeLost(QStringLiteral("LibreOffice больше не отвечает: связь с офисом потеряна (%1). "
+                                     "Следующий отчет запустит его заново")
+                          .arg(Q(e.Message))
+                          .toStdString());
   } catch (const css::uno::Exception& e) {
     throw std::runtime_error(QStringLiteral("Ошибка LibreOffice: %1").arg(Q(e.Message)).toStdString());
   }
@@ -222,9 +224,8 @@ class TUnoDocument : public ICalcDocument, public std::enable_shared_from_this<T
   }
 
   void SetVisible(bool visible) override {
-    // A headless office has no windows to show: asking its frame to show
-    // itself brings the office down.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return;
+    // Only for an office that can show windows (the connector asks no
+    // other): a GUI-less one aborts when its frame is asked to show itself.
     Guard([&] {
       Reference<css::frame::XController> controller = FModel->getCurrentController();
       if (!controller.is()) return;
@@ -319,22 +320,32 @@ class TUnoSheet : public ICalcSheet {
     Guard([&] {
       Sequence<Sequence<Any>> data(static_cast<sal_Int32>(rows.size()));
       Sequence<Any>* out = data.getArray();
+      struct TDateCell {
+        int32_t Row, Col;
+        bool Time;
+      };
+      std::vector<TDateCell> dates;
       for (size_t r = 0; r < rows.size(); ++r) {
         Sequence<Any> line(static_cast<sal_Int32>(rows[r].size()));
         Any* cells = line.getArray();
         for (size_t c = 0; c < rows[r].size(); ++c) {
           const QVariant& v = rows[r][c];
           // An empty text leaves the cell empty.
-          if (!v.isValid() || v.isNull())
+          if (!v.isValid() || v.isNull()) {
             cells[c] <<= OUString();
-          else if (v.typeId() == QMetaType::QString)
+          } else if (v.typeId() == QMetaType::QString) {
             cells[c] <<= U(v.toString());
-          else
+          } else if (v.typeId() == QMetaType::QDateTime) {
+            cells[c] <<= DateSerial(v.toDateTime());
+            dates.push_back({block.Row1 + int32_t(r), block.Col1 + int32_t(c), v.toDateTime().time().msecsSinceStartOfDay() != 0});
+          } else {
             cells[c] <<= v.toDouble();
+          }
         }
         out[r] = line;
       }
       Reference<css::sheet::XCellRangeData>(Range(block), UNO_QUERY_THROW)->setDataArray(data);
+      for (const TDateCell& d : dates) ShowAsDate(d.Row, d.Col, d.Time);
     });
   }
 
@@ -603,6 +614,28 @@ class TUnoSheet : public ICalcSheet {
       line.OuterLineWidth = 26;
     }
     return line;
+  }
+
+  // Days since 30.12.1899, the office's (and the automation's) date serial.
+  static double DateSerial(const QDateTime& value) {
+    return double(QDate(1899, 12, 30).daysTo(value.date())) + value.time().msecsSinceStartOfDay() / 86400000.0;
+  }
+
+  // A date written to a cell of the general format is shown as a date, as
+  // the spreadsheet does when a date is assigned; a cell the template gave
+  // a format of its own keeps it.
+  void ShowAsDate(int32_t row, int32_t col, bool time) {
+    Reference<css::beans::XPropertySet> cell(Cell(row, col), UNO_QUERY_THROW);
+    sal_Int32 key = 0;
+    cell->getPropertyValue(OUString("NumberFormat")) >>= key;
+    Reference<css::util::XNumberFormatsSupplier> supplier(FDocument->Document(), UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> format = supplier->getNumberFormats()->getByKey(key);
+    OUString code;
+    if (format.is()) format->getPropertyValue(OUString("FormatString")) >>= code;
+    if (!code.equalsIgnoreAsciiCase("General") && !code.equalsIgnoreAsciiCase("Standard")) return;
+    cell->setPropertyValue(OUString("NumberFormat"),
+                           Any(static_cast<sal_Int32>(FDocument->NumberFormatKey(
+                               time ? QStringLiteral("DD.MM.YYYY HH:MM:SS") : QStringLiteral("DD.MM.YYYY")))));
   }
 
   std::shared_ptr<TUnoDocument> FDocument;
