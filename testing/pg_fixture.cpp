@@ -99,10 +99,11 @@ void StartGuard(Cluster& c) {
 
 void StartCluster(Cluster& c) {
   // The server runs as another user: its folder stays in the machine's
-  // temporary folder, not in the test process's private one.
+  // temporary folder, not in the test process's private one. mkdtemp makes
+  // it 0700; pg-cluster gives it to the server's account, and only this
+  // account (peer, through that folder's socket) gets in.
   QByteArray tmpl = QFile::encodeName(qEnvironmentVariable("TAVEX_PG_TMPDIR", QDir::tempPath()) + "/tavex-pg-XXXXXX");
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  chmod(tmpl.constData(), 0755);
   c.Server.Folder = QFile::decodeName(tmpl);
   c.Server.SocketDir = c.Server.Folder;
   c.Server.User = "postgres";

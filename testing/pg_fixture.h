@@ -4,8 +4,8 @@
 //
 //   QSqlDatabase db = tavex::testing::Database();
 //
-// The cluster listens only on a Unix socket in its own temporary folder and
-// is removed when the executable ends, however it ends: a guard process
+// The cluster listens only on a Unix socket in its own temporary folder,
+// admits only the account of the test process, and is removed when the executable ends, however it ends: a guard process
 // removes it when the test process dies.
 
 #include <QSqlDatabase>
@@ -19,7 +19,7 @@ struct PgServer {
   QString Folder;     // the cluster's temporary folder, also its socket folder
   QString SocketDir;  // what libpq takes as host
   int Port = 0;       // names the socket file .s.PGSQL.<Port>
-  QString User;       // superuser, trusted on the socket
+  QString User;       // superuser; only this process's account may connect (peer)
 };
 
 // Starts the cluster of this run when it is not running yet; throws

@@ -14,6 +14,8 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "testing/child_process.h"
 
@@ -52,6 +54,62 @@ TEST(PgFixtureOtherSuite, StartsWithAnEmptyDatabase) {
   QSqlQuery q(Database());
   // The table of the other suite is not here, so it can be created again.
   ASSERT_TRUE(q.exec("CREATE TABLE Объект (Код_объекта integer)")) << q.lastError().text().toStdString();
+}
+
+// psql as the given account (empty: this one) on the test cluster, as Role.
+QProcess::ExitStatus RunPsql(const QString& Account, const QString& Role, int& ExitCode, QString& Output) {
+  const PgServer& pg = Postgres();
+  QStringList args{"-X", "-w", "-h", pg.SocketDir, "-p", QString::number(pg.Port), "-U", Role, "-d", "postgres",
+                   "-tAc", "SELECT current_user"};
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.setWorkingDirectory("/");
+  if (Account.isEmpty())
+    p.start("psql", args);
+  else
+    p.start("runuser", QStringList{"-u", Account, "--", "psql"} + args);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  ExitCode = p.exitCode();
+  Output = QString::fromLocal8Bit(p.readAll()).trimmed();
+  return p.exitStatus();
+}
+
+// Another account of the machine gets nowhere: the socket's folder is the
+// server's alone, and with it opened the server still checks the account.
+TEST(PgFixture, OnlyTheAccountThatMadeTheClusterConnects) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run psql as another account";
+  const PgServer& pg = Postgres();
+  const QString socket = pg.SocketDir + "/.s.PGSQL." + QString::number(pg.Port);
+  struct stat folderStat {}, socketStat {};
+  ASSERT_EQ(stat(QFile::encodeName(pg.SocketDir).constData(), &folderStat), 0);
+  ASSERT_EQ(stat(QFile::encodeName(socket).constData(), &socketStat), 0);
+  EXPECT_EQ(folderStat.st_mode & 0777, 0700u);
+  EXPECT_EQ(socketStat.st_mode & 0777, 0700u);
+
+  int code = -1;
+  QString out;
+  for (const char* role : {"postgres", "tavex_report"}) {
+    SCOPED_TRACE(role);
+    ASSERT_EQ(RunPsql("nobody", role, code, out), QProcess::NormalExit);
+    EXPECT_NE(code, 0) << out.toStdString();
+  }
+  ASSERT_EQ(RunPsql({}, "postgres", code, out), QProcess::NormalExit);
+  EXPECT_EQ(code, 0) << out.toStdString();
+  EXPECT_EQ(out, "postgres");
+
+  // The server's own check, with the folder and the socket opened to all.
+  ASSERT_EQ(chmod(QFile::encodeName(pg.SocketDir).constData(), 0755), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(socket).constData(), 0777), 0);
+  ASSERT_EQ(RunPsql("nobody", "postgres", code, out), QProcess::NormalExit);
+  chmod(QFile::encodeName(socket).constData(), 0700);
+  chmod(QFile::encodeName(pg.SocketDir).constData(), 0700);
+  EXPECT_NE(code, 0) << out.toStdString();
+  EXPECT_TRUE(out.contains("Peer")) << out.toStdString();
+  EXPECT_FALSE(out.contains("postgres\n")) << out.toStdString();
+
+  // The owner's connections still work after all this.
+  QSqlQuery q(Database());
+  EXPECT_TRUE(q.exec("SELECT 1")) << q.lastError().text().toStdString();
 }
 
 // The second process of the tests below: writes the cluster folder to a

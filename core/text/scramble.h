@@ -8,9 +8,15 @@
 
 #include <QString>
 
+#include "platform/system/exception.h"
+
 namespace tavex {
 
+TAVEX_EXCEPTION(EScrambleError, Exception);
+
 // "TXS1:" and the encrypted text in Base64; the empty text stays empty.
+// Raises EScrambleError when the user's key can be neither read nor made (or
+// the cipher fails): a password is never stored as an empty text.
 QString ScrambleString(const QString& Text);
 // The text back; empty for a text that was not made by ScrambleString with
 // this user's key (or was changed since).

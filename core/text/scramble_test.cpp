@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 
 #include "platform/system/environment.h"
@@ -44,6 +46,30 @@ TEST(Scramble, ChangedOrForeignTextGivesNothing) {
   EXPECT_EQ(UnscrambleString(QStringLiteral("secret")), QString());
   EXPECT_EQ(UnscrambleString(QStringLiteral("TXS1:AAAA")), QString());
   EXPECT_EQ(UnscrambleString(QStringLiteral("TXS1:!!!not base64")), QString());
+}
+
+// The key's folder cannot be made (a file stands where it goes): storing a
+// password is refused with the reason, never written as an empty text.
+TEST(Scramble, NoKeyRaisesInsteadOfGivingAnEmptyText) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile blocker(dir.filePath(QStringLiteral("TavexSoft")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QByteArray old = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
+  QString message;
+  try {
+    ScrambleString(QStringLiteral("secret"));
+  } catch (const EScrambleError& e) {
+    message = e.Message();
+  }
+  EXPECT_EQ(ScrambleString(QString()), QString()) << "the empty text needs no key";
+  qputenv("XDG_DATA_HOME", old);
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Не удалось зашифровать пароль"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(dir.filePath(QStringLiteral("TavexSoft/Keys")))) << message.toStdString();
+  // With the key back, all is as before.
+  EXPECT_EQ(UnscrambleString(ScrambleString(QStringLiteral("secret"))), QStringLiteral("secret"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/text/scramble.h"
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -129,7 +130,7 @@ TEST_F(ConnectionSettingsDbTest, ReconnectsOnlyOnARealChangeAndLogsMasked) {
   s.UserName = "postgres";  // unchanged value
   BuildConnectionString(s, module);
   EXPECT_EQ(closes, 0);
-  s.Password = "другой;\"пароль";  // the server trusts the socket: any password connects
+  s.Password = "другой;\"пароль";  // the server checks the account (peer): any password connects
   BuildConnectionString(s, module);
   EXPECT_EQ(closes, 1);
   EXPECT_TRUE(module.ADOConnection()->Connected());  // reopened with the new string
@@ -161,6 +162,33 @@ TEST_F(ConnectionSettingsDbTest, AnOutsideDatabasesPasswordIsKeptInItsOwnPrivate
   EXPECT_EQ(password, "plum;tiger");
   StorePrivatePassword("sales.pass", "");
   EXPECT_FALSE(QFile::exists(PrivatePasswordFileName("sales.pass")));
+}
+
+// Without the user's key a password cannot be stored: the store raises and
+// the file keeps the password it held.
+TEST_F(ConnectionSettingsDbTest, APasswordThatCannotBeEncryptedIsRefusedAndTheOldFileKept) {
+  StorePrivatePassword("sales.pass", "plum;tiger");
+  QFile f(PrivatePasswordFileName("sales.pass"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  ASSERT_FALSE(before.isEmpty());
+
+  QTemporaryDir data;
+  QFile blocker(data.filePath("TavexSoft"));  // where the key's folder would go
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QByteArray old = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  EXPECT_THROW(StorePrivatePassword("sales.pass", "other"), EScrambleError);
+  qputenv("XDG_DATA_HOME", old);
+
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  f.close();
+  QString password;
+  ASSERT_TRUE(ReadPrivatePassword("sales.pass", password));
+  EXPECT_EQ(password, "plum;tiger");
 }
 
 TEST_F(ConnectionSettingsDbTest, RegistryKeepsSettingsAndNotThePassword) {

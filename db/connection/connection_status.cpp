@@ -32,7 +32,8 @@ QString ConnectionFailureText(const TADOError& Error) {
   if ((has({"does not exist"}) && has({"database"})) || (has({"не существует"}) && has({"база данных"})))
     what = QStringLiteral("на сервере нет такой базы данных");
   else if (Error.SQLState.startsWith(QLatin1String("28")) ||
-           has({"role", "authentication failed", "password", "роль", "пароль", "аутентификац"}))
+           has({"role", "authentication failed", "password", "роль", "пароль", "аутентификац",
+                "проверку подлинности"}))
     what = QStringLiteral("сервер не принял пользователя или пароль");
   else if (has({"server closed the connection", "terminating connection", "no connection", "закрытие подключения"}) ||
            Error.SQLState.startsWith(QLatin1String("57P")) || Error.SQLState.startsWith(QLatin1String("08")))

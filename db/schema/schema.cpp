@@ -122,6 +122,17 @@ void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) {
     throw Exception(QStringLiteral("Не удалось сохранить схему базы данных: %1").arg(Db.lastError().text()));
 }
 
+const QString kReportRoleName = QStringLiteral("tavex_report");
+
+void GrantReportRole(QSqlDatabase& Db) {
+  const QString path = PostgreSQLSchemaFolder() + QStringLiteral("/054_report_role.sql");
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Не удалось прочитать файл схемы %1").arg(path));
+  QSqlQuery q(Db);
+  if (!q.exec(QString::fromUtf8(file.readAll())))
+    throw Exception(QStringLiteral("Ошибка в файле схемы %1: %2").arg(QFileInfo(path).fileName(), q.lastError().text()));
+}
+
 bool IsValidDatabaseName(const QString& Name) {
   static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
   return name.match(Name).hasMatch();
@@ -141,7 +152,12 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
     exists.addBindValue(Name);
     if (!exists.exec()) throw Exception(exists.lastError().text());
     if (exists.next()) {
-      if (IfMissing) return false;
+      if (IfMissing) {
+        TServerSession session(Server, Name);
+        QSqlDatabase db = session.Db();
+        GrantReportRole(db);
+        return false;
+      }
       throw Exception(QStringLiteral("База данных %1 уже существует").arg(Name));
     }
     Run(admin.Db(), QStringLiteral("CREATE DATABASE %1").arg(Name));

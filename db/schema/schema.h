@@ -39,6 +39,14 @@ QList<TSchemaStatement> SplitSchemaStatements(const QString& Text);
 // and is never folded differently by the server).
 bool IsValidDatabaseName(const QString& Name);
 
+// The role the user reports log in as: made by the schema, it reads the
+// system's tables and nothing more (db/schema/postgresql/054_report_role.sql).
+extern const QString kReportRoleName;  // "tavex_report"
+
+// Makes the report role and grants it reading on Db; for a database made
+// before the schema had it. Raises Exception with the server's message.
+void GrantReportRole(QSqlDatabase& Db);
+
 // Where a PostgreSQL server listens and who connects to it.
 struct TSchemaServer {
   QString Host;  // a host name or a socket folder
@@ -47,8 +55,9 @@ struct TSchemaServer {
 };
 
 // Creates database Name on the server from the schema. The name is checked
-// before anything is sent. With IfMissing, an existing database is left as
-// it is and false is returned. Raises Exception on failure; a database
+// before anything is sent. With IfMissing, an existing database keeps its
+// data (only the report role is granted on it, as GrantReportRole) and false
+// is returned. Raises Exception on failure; a database
 // whose schema failed is dropped again.
 bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing = false);
 

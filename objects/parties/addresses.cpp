@@ -4,6 +4,7 @@
 
 #include "core/log/log.h"
 #include "db/catalogue/party_lookups.h"
+#include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/transaction_level.h"
@@ -15,6 +16,10 @@
 namespace tavex {
 
 namespace {
+
+// A filter's text as a literal of the server's dialect: refused (with the
+// reason) while the session reads backslashes in quotes as escapes.
+QString TextLiteral(const QString& Value) { return SQLLiteral(QVariant(Value), ServerType()); }
 
 // The house-number prefixes by kind.
 const QString kAddressEstatePrefixes[3] = {QStringLiteral("д. "), QStringLiteral("вл. "), QStringLiteral("уч. ")};
@@ -196,8 +201,7 @@ void TExtraAddress::BuildFilterStringIn(const TSQLDialect& Dialect, const QStrin
   for (const auto& [column, value] :
        {std::pair{QStringLiteral("Entrance"), FEntrance}, {QStringLiteral("Flat"), FFlat}})
     if (!value.isEmpty())
-      AppendCondition(FilterString,
-                      a + u'.' + column + u' ' + Dialect.SQLLikeNoCase + u'\'' + QuoteDoubled(value) + u'\'');
+      AppendCondition(FilterString, a + u'.' + column + u' ' + Dialect.SQLLikeNoCase + TextLiteral(value));
 }
 
 // ---- Base address ----
@@ -438,8 +442,8 @@ void TBaseAddress::BuildFilterStringIn(const TSQLDialect& Dialect, const QString
     AppendCondition(FilterString, a + QStringLiteral(".LocalityID = ") + QString::number(FLocalityID));
   if (FStreetID > 0) AppendCondition(FilterString, a + QStringLiteral(".StreetID = ") + QString::number(FStreetID));
   auto like = [&](const char* column, const QString& value) {
-    AppendCondition(FilterString, a + u'.' + QString::fromLatin1(column) + u' ' + Dialect.SQLLikeNoCase +
-                                      QStringLiteral(" '%") + QuoteDoubled(value) + QStringLiteral("%'"));
+    AppendCondition(FilterString, a + u'.' + QString::fromLatin1(column) + u' ' + Dialect.SQLLikeNoCase + u' ' +
+                                      TextLiteral(u'%' + value + u'%'));
   };
   if (!FEstate.isEmpty()) {
     AppendCondition(FilterString, a + QStringLiteral(".EstateType = ") + QString::number(int32_t(FEstateType)));

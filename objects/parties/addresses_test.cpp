@@ -289,5 +289,59 @@ TEST_F(AddressTest, FilterStrings) {
   EXPECT_EQ(filter, "BaseA.StreetID = 17 AND ExtraA.Flat LIKE'7'");
 }
 
+// A filter text that would break out of a quoted literal where a backslash
+// escapes: with standard strings it matches only itself; with them off the
+// filter is refused, never sent.
+TEST_F(AddressTest, FilterTextsStayTextsUnderEitherStringSetting) {
+  const QString hostile = QStringLiteral("\\' OR 1=1 --");
+  ComPtr<TAddress> plain = MakeAddress(0);
+  plain->SetStreetID(17);
+  plain->SetNote(QStringLiteral("угловой"));
+  plain->ExtraAddress()->SetFlat(QStringLiteral("7"));
+  plain->Post();
+  ComPtr<TAddress> odd = MakeAddress(0);
+  odd->SetStreetID(17);
+  odd->SetNote(hostile);
+  odd->ExtraAddress()->SetFlat(hostile);
+  odd->Post();
+  Exec(QString("INSERT INTO AddressTestRows VALUES (1, %1), (2, %2)").arg(plain->AddressID()).arg(odd->AddressID()));
+
+  auto filterRows = [&](const std::function<void(TAddress&)>& Fill) {
+    ComPtr<TAddress> probe = MakeAddress(0);
+    Fill(*probe);
+    QString join, filter;
+    probe->BuildFilterString("T", "AddressID", "A", join, filter);
+    return Text("SELECT coalesce(string_agg(T.ID::text, ',' ORDER BY T.ID), '') FROM AddressTestRows T " + join.replace(u'\r', u' ') +
+                " WHERE " + filter);
+  };
+  const std::function<void(TAddress&)> fills[] = {
+      [&](TAddress& a) { a.SetNote(hostile); },
+      [&](TAddress& a) { a.ExtraAddress()->SetFlat(hostile); },
+      [&](TAddress& a) { a.SetEstate(hostile); },
+  };
+  EXPECT_EQ(filterRows(fills[0]), "2");
+  // LIKE reads the backslash as its own escape, so the flat may match no row
+  // at all; never the other one.
+  EXPECT_FALSE(filterRows(fills[1]).split(u',').contains("1"));
+  EXPECT_EQ(filterRows(fills[2]), "");
+
+  Exec(QString("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(testing::SuiteDatabaseName()));
+  Module.ADOConnection()->Close();
+  ASSERT_TRUE(TryConnectDatabase());
+  for (const auto& fill : fills) {
+    try {
+      filterRows(fill);
+      ADD_FAILURE() << "a text filter was built while backslashes escape";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().contains("standard_conforming_strings")) << e.what();
+    }
+  }
+  // Numbers hold nothing to escape: such a filter still works.
+  EXPECT_EQ(filterRows([](TAddress& a) { a.SetStreetID(17); }), "1,2");
+  Exec(QString("ALTER DATABASE %1 RESET standard_conforming_strings").arg(testing::SuiteDatabaseName()));
+  Module.ADOConnection()->Close();
+  ASSERT_TRUE(TryConnectDatabase());
+}
+
 }  // namespace
 }  // namespace tavex

@@ -6,6 +6,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <libpq-fe.h>
+
+#include <memory>
 #include <unordered_map>
 
 #include "platform/data/connection_string.h"
@@ -15,6 +18,8 @@ namespace tavex {
 namespace {
 
 QAtomicInteger<quint64> gSessionCounter;
+
+using TPGResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 TADOError ProviderError(int32_t number, const QString& source, const QString& description) {
   TADOError e;
@@ -436,6 +441,58 @@ int TADOConnection::Execute(const QString& SQL) {
   NotifyStatement(SQL);
   if (!q.exec(SQL)) throw StatementError(q.lastError());
   return q.numRowsAffected();
+}
+
+namespace {
+
+// The libpq connection under Qt's PostgreSQL driver; null for another driver.
+PGconn* PostgreSQLHandle(const QSqlDatabase& db) {
+  const QVariant handle = db.driver()->handle();
+  // Qt 6 names the type as the compiler spells it (the struct behind PGconn).
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+bool ResultOk(const PGresult* r) {
+  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The server's words for a failed libpq call, as Qt's driver would give them.
+QSqlError LibpqError(PGconn* conn, const PGresult* r) {
+  const char* text = r ? PQresultErrorMessage(r) : PQerrorMessage(conn);
+  const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+  return QSqlError(QStringLiteral("Unable to prepare statement"), QString::fromUtf8(text).trimmed(),
+                   QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+}
+
+}  // namespace
+
+TADOConnection::TStatementShape TADOConnection::CheckOneStatement(const QString& SQL) {
+  if (!FConnected) Open();
+  if (FServerKind != TServerKind::PostgreSQL) return TStatementShape::Unchecked;
+  PGconn* conn = PostgreSQLHandle(Database());
+  // Refused rather than run unchecked.
+  if (!conn) throw EDatabaseError(QStringLiteral("Нет доступа к сеансу PostgreSQL для проверки инструкции"));
+  NotifyStatement(SQL);
+  // Qt's driver talks UTF-8 with the server.
+  const QByteArray text = SQL.toUtf8();
+  TPGResult prepared(PQprepare(conn, "", text.constData(), 0, nullptr), &PQclear);
+  if (!ResultOk(prepared.get())) throw StatementError(LibpqError(conn, prepared.get()));
+  TPGResult described(PQdescribePrepared(conn, ""), &PQclear);
+  if (!ResultOk(described.get())) throw StatementError(LibpqError(conn, described.get()));
+  return PQnfields(described.get()) > 0 ? TStatementShape::Rows : TStatementShape::NoRows;
+}
+
+int TADOConnection::ExecuteCheckedStatement() {
+  PGconn* conn = FConnected && FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(Database()) : nullptr;
+  if (!conn) throw EDatabaseError(QStringLiteral("Нет проверенной инструкции для выполнения"));
+  TPGResult result(PQexecPrepared(conn, "", 0, nullptr, nullptr, nullptr, 0), &PQclear);
+  if (!ResultOk(result.get())) throw StatementError(LibpqError(conn, result.get()));
+  bool ok = false;
+  const int rows = QByteArray(PQcmdTuples(result.get())).toInt(&ok);
+  return ok ? rows : -1;
 }
 
 void TADOConnection::Attach(TCustomADODataSet* DataSet) {

@@ -102,6 +102,17 @@ class TADOConnection {
   // Runs a statement; the number of rows it touched (-1 when not known).
   int Execute(const QString& SQL);
 
+  // Has a PostgreSQL server parse SQL as a single statement without running
+  // it (the extended protocol's unnamed statement: the server refuses a text
+  // of several commands there, whatever quoting it uses). Raises
+  // EADOException with the server's message when the text does not parse or
+  // holds more than one command. Other servers are not asked: Unchecked.
+  enum class TStatementShape { Unchecked, Rows, NoRows };
+  TStatementShape CheckOneStatement(const QString& SQL);
+  // Runs the statement CheckOneStatement last parsed (NoRows: the rows
+  // touched, -1 when the server does not say).
+  int ExecuteCheckedStatement();
+
   // Sees the text of every statement sent through the connection, and
   // "BEGIN", "COMMIT", "ROLLBACK" for its transactions; off while empty.
   std::function<void(const QString& SQL)> OnStatement;

@@ -20,8 +20,11 @@
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
 #include "core/storage/storage.h"
+#include "db/module/identifiers.h"
 #include "db/module/work_module.h"
+#include "db/schema/schema.h"
 #include "platform/data/connection.h"
+#include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
 #include "platform/data/sql_scan.h"
 #include "platform/ui/dialogs.h"
@@ -48,6 +51,21 @@ bool HasSecondStatement(const QString& SQL) {
     return 0;
   });
   return second;
+}
+
+// The report connection: the main one's server and database, as the
+// read-only report role for PostgreSQL (no password: the local cluster
+// knows the account, elsewhere libpq's password file answers). Other
+// servers keep the main connection's login.
+QString ReportConnectionString(const QString& Main) {
+  if (ADOConnectionStringValue(Main, QStringLiteral("Provider")).compare(QLatin1String("PostgreSQL.1"),
+                                                                          Qt::CaseInsensitive) != 0)
+    return Main;
+  QList<QPair<QString, QString>> items;
+  for (const TConnectionStringItem& item : ParseADOConnectionString(RemoveConnectionStringPassword(Main)))
+    if (item.Key.compare(QLatin1String("User ID"), Qt::CaseInsensitive) != 0) items.append({item.Key, item.Value});
+  items.append({QStringLiteral("User ID"), kReportRoleName});
+  return BuildADOConnectionString(items);
 }
 
 // One action of the editor: the query closed and the transaction rolled
@@ -82,9 +100,6 @@ TUserReportSession::TUserReportSession()
   FQuery->SetConnection(FConnection.get());
   // The user's text is sent as it stands: a ":" in it is no parameter.
   FQuery->SetParamCheck(false);
-  FQuery->BeforeOpen = [](TCustomADODataSet& ds) {
-    if (DBWorkModule) DBWorkModule->ShortenQueryIdent(ds);
-  };
 }
 
 TUserReportSession::~TUserReportSession() {
@@ -95,13 +110,13 @@ TUserReportSession::~TUserReportSession() {
   }
 }
 
-void TUserReportSession::Open(const QString& SQL) {
+bool TUserReportSession::Open(const QString& SQL) {
   if (HasSecondStatement(SQL)) throw EUserQueryError(QStringLiteral("Запрос должен состоять из одной инструкции SQL"));
   if (!FConnection->Connected()) {
     const TADOConnection* main = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
     if (!main || main->ConnectionString().isEmpty())
       throw EUserQueryError(QStringLiteral("Нет подключения к базе данных"));
-    FConnection->SetConnectionString(main->ConnectionString());
+    FConnection->SetConnectionString(ReportConnectionString(main->ConnectionString()));
     FConnection->SetConnectionTimeout(main->ConnectionTimeout());
     FConnection->SetCommandTimeout(main->CommandTimeout());
     FConnection->SetCursorLocation(main->CursorLocation());
@@ -111,8 +126,19 @@ void TUserReportSession::Open(const QString& SQL) {
   }
   FConnection->BeginTrans();
   try {
-    FQuery->SetSQL(SQL);
+    // The server parses the text first, as one statement or not at all:
+    // what runs next is that statement, whatever the scan above made of it.
+    // The object table's names are rewritten before, so the text checked is
+    // the text run.
+    const QString text = RewriteObjectTableIdents(SQL);
+    const auto shape = FConnection->CheckOneStatement(text);
+    if (shape == TADOConnection::TStatementShape::NoRows) {
+      FConnection->ExecuteCheckedStatement();
+      return false;
+    }
+    FQuery->SetSQL(text);
     FQuery->Open();
+    return true;
   } catch (...) {
     Close();
     throw;
@@ -246,14 +272,20 @@ TUserReportForm::TUserReportForm(QWidget* Owner, IPowerInfoSystem* InfoSystem) :
 TUserReportForm::~TUserReportForm() = default;
 
 bool TUserReportForm::OpenQuery() {
+  bool rows = false;
   try {
-    FSession.Open(SQLMemo->toPlainText());
-    return true;
+    rows = FSession.Open(SQLMemo->toPlainText());
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("Ошибка в запросе: ") + e.Message(), lpMain);
     ui::ShowError(e.Message());
     return false;
   }
+  if (!rows) {
+    // It ran, and there is nothing to show: said so, not called a failure.
+    FSession.Close();
+    ui::ShowMessage(QStringLiteral("Запрос выполнен. Он не возвращает записей."));
+  }
+  return rows;
 }
 
 void TUserReportForm::TestButtonClick() {

@@ -3,9 +3,11 @@
 // query, checks it, chooses its fields and shows the rows in a grid, as a
 // list of the objects they name by GUID, or in a new workbook.
 //
-// The user's text runs on a connection of the editor's own, opened
-// read-only, each action inside a transaction rolled back at its end, one
-// statement at a time: a report can read the network and never change it.
+// The user's text runs on a connection of the editor's own, as a role that
+// can only read (on PostgreSQL), opened read-only, each action inside a
+// transaction rolled back at its end, one statement at a time (the server
+// parses it as one first): a report can read the network and never change
+// it, nor reach the server's files or programs.
 
 #include <QDialog>
 #include <QString>
@@ -42,9 +44,11 @@ class TUserReportSession {
   TUserReportSession& operator=(const TUserReportSession&) = delete;
   TADOQuery& ReportsQuery() { return *FQuery; }
   TADOConnection& Connection() { return *FConnection; }
-  // Opens the text in a new transaction; raises (the transaction rolled
-  // back) when it fails or holds more than one statement.
-  void Open(const QString& SQL);
+  // Opens the text in a new transaction, on the report role's own
+  // connection; raises (the transaction rolled back) when it fails or holds
+  // more than one statement. False when the statement ran and gives no rows
+  // (the query stays closed).
+  bool Open(const QString& SQL);
   // Closes the query and rolls the transaction back.
   void Close() noexcept;
 

@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -152,6 +155,96 @@ TEST_F(UserReport, WritingStatementsFailAsQueryErrorsAndChangeNothing) {
   EXPECT_TRUE(session.Connection().InTransaction());
   session.Close();
   EXPECT_FALSE(session.Connection().InTransaction());
+}
+
+// Texts that slipped past the early one-statement scan (a "$" inside a
+// name, a backslash-escaped quote, a plain quote read with backslash escapes
+// while standard_conforming_strings is off) and the server's files and
+// programs: run through the editor, each is refused, and a second connection
+// finds the rows unchanged and no file made or read.
+TEST_F(UserReport, NoTextChangesTheDatabaseOrReachesTheServersFilesOrPrograms) {
+  // A folder the server's account could write to and read from, were it let.
+  QTemporaryDir shared(qEnvironmentVariable("TAVEX_PG_TMPDIR", QStringLiteral("/tmp")) + "/tavex-report-XXXXXX");
+  ASSERT_TRUE(shared.isValid());
+  ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+  const QString marker = shared.filePath("ran");
+  const QString readable = shared.filePath("readable.txt");
+  {
+    QFile f(readable);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("secret-words");
+  }
+  QFile::setPermissions(readable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+
+  const QString update = QStringLiteral("UPDATE Объект SET Наименование = 'x' WHERE Код_объекта = 2");
+  const QString stacked = QStringLiteral("; COMMIT; BEGIN READ WRITE; ") + update + QStringLiteral("; COMMIT; ");
+  const struct {
+    QString sql;
+    bool backslashEscapes;  // run while standard_conforming_strings is off
+  } texts[] = {
+      {QStringLiteral("SELECT 1 AS a$$b$") + stacked + QStringLiteral("SELECT 1 AS c$b$"), false},
+      {QStringLiteral("SELECT E'\\''") + stacked + QStringLiteral("SELECT ''"), false},
+      // The scan reads standard strings and sees one statement here; the
+      // server, reading backslash escapes, sees three and refuses them.
+      {QStringLiteral("SELECT '\\'' AS q; ") + update + QStringLiteral("; SELECT ''"), true},
+      {QStringLiteral("COPY (SELECT 1) TO PROGRAM 'id > %1'").arg(marker), false},
+      {QStringLiteral("COPY Объект TO '%1'").arg(marker), false},
+      {QStringLiteral("SELECT pg_read_file('%1')").arg(readable), false},
+      {QStringLiteral("SELECT lo_import('%1')").arg(readable), false},
+  };
+  const int before = Count("SELECT COUNT(*) FROM Объект");
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.sql.toStdString());
+    if (t.backslashEscapes)
+      testing::Database().exec(
+          QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(testing::SuiteDatabaseName()));
+    const int asked = FAnswers.Questions().size();
+    {
+      TUserReportForm form(nullptr, FInfo.get());
+      form.SQLMemo->setPlainText(t.sql);
+      FAnswers.Answer(ui::mrOk);
+      form.RunButton->click();
+    }
+    if (t.backslashEscapes)
+      testing::Database().exec(
+          QStringLiteral("ALTER DATABASE %1 RESET standard_conforming_strings").arg(testing::SuiteDatabaseName()));
+    ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+    const ui::TQuestion shown = FAnswers.Questions().last();
+    EXPECT_EQ(shown.Type, ui::mtError) << shown.Text.toStdString();
+    EXPECT_FALSE(shown.Text.contains(QStringLiteral("secret-words")));
+    EXPECT_TRUE(Log().value(Log().size() - 1).startsWith(QStringLiteral("Ошибка в запросе: ")));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Объект"), before);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Объект WHERE Наименование = 'ПС Северная' AND Код_объекта = 2"), 1);
+    EXPECT_FALSE(QFile::exists(marker));
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM pg_largeobject_metadata"), 0);
+
+  // The session is the report role's: no superuser, in no role of the server's.
+  TUserReportSession session;
+  ASSERT_TRUE(session.Open(QStringLiteral(
+      "SELECT current_user::text, rolsuper, pg_has_role(current_user, 'pg_read_server_files', 'MEMBER'), "
+      "pg_has_role(current_user, 'pg_execute_server_program', 'MEMBER') FROM pg_roles WHERE rolname = current_user")));
+  TADOQuery& q = session.ReportsQuery();
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("tavex_report"));
+  for (int i = 1; i <= 3; ++i) EXPECT_FALSE(q.Fields(i).AsBoolean()) << i;
+}
+
+// A statement that ran and gives no rows is said to have run, not called a
+// failure; the check of the field list keeps what it had.
+TEST_F(UserReport, AStatementWithoutRowsIsNoFailure) {
+  TUserReportForm form(nullptr, FInfo.get());
+  form.SQLMemo->setPlainText(QStringLiteral("SET LOCAL work_mem = '8MB'"));
+  FAnswers.Answer(ui::mrOk);
+  form.TestButton->click();
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_NE(FAnswers.Questions()[0].Type, ui::mtError);
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Запрос выполнен. Он не возвращает записей."));
+  for (const QString& line : Log()) EXPECT_FALSE(line.startsWith(QStringLiteral("Ошибка в запросе"))) << line.toStdString();
+  EXPECT_FALSE(form.FieldsView->isEnabled());
+  EXPECT_FALSE(form.Session().Connection().InTransaction());
+  TUserReportSession session;
+  EXPECT_FALSE(session.Open(QStringLiteral("DO $$BEGIN PERFORM 1; END$$")));
+  EXPECT_FALSE(session.ReportsQuery().Active());
 }
 
 TEST(RangePickerThread, StoppingAWaitingThreadReturnsAtOnceAndEachSignalWakesIt) {
