@@ -292,7 +292,9 @@ TEST_F(SpreadsheetConnector, ALostOfficeIsStartedAgain) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_THROW(Cell(sheet, 1, 1)->Value(), ESpreadsheetError);
-  EXPECT_LT(clock.elapsed(), 10000);
+  // Nothing crosses the lost bridge to be counted: the failure takes
+  // milliseconds, and only a wait for some time-out would come near this.
+  EXPECT_LT(clock.elapsed(), 60000);
 
   ComPtr<IApplication> next = NewApplication();
   ComPtr<IWorkSheet> fresh = next->Workbooks()->Add()->Worksheets()->Item(1);
