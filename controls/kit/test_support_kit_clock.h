@@ -16,6 +16,7 @@
 
 namespace tavex {
 
+// One at a time: the manual timers are off again once a driver ends.
 class TKitClockDriver {
  public:
   explicit TKitClockDriver(int Step = 5) {

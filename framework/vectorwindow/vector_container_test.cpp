@@ -1098,6 +1098,7 @@ class VectorDisplay : public VectorModes {
   // Grabs the window After ms from now on the kit's manual clock, which the
   // flashes wait on: the moment of the flash seen is a count, not a race.
   void GrabIn(int After) {
+    if (!Clock) Clock = std::make_unique<TKitClockDriver>();
     Clock->At(After, [this] { During = GrabOf(*Window); });
   }
   std::unique_ptr<TKitClockDriver> Clock;
@@ -1194,6 +1195,7 @@ TEST_F(VectorDisplay, AdjustPointsFlashAsSquaresInTheirTypesColoursToTheEnd) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     During = QImage();
+    Clock.reset();  // the last case's driver ends before the next starts
     Clock = std::make_unique<TKitClockDriver>();
     GrabIn(25);
     // A key pressed meanwhile does not cut this flash short.
