@@ -175,7 +175,9 @@ TEST(PgFixtureCleanup, NoClusterLeftAfterPassingFailingOrCrashingRuns) {
   const QString folder = ClusterFolderOf(crash);
   ASSERT_FALSE(folder.isEmpty());
   EXPECT_EQ(crash.Process.exitStatus(), QProcess::CrashExit);
-  EXPECT_TRUE(GoneWithin(folder, 15000)) << "cluster left behind by a crashed run: " << folder.toStdString();
+  // The watcher removes the cluster on its own time and tells no one: polled,
+  // the deadline only guards against a hang.
+  EXPECT_TRUE(GoneWithin(folder, 120000)) << "cluster left behind by a crashed run: " << folder.toStdString();
 }
 
 TEST(PgFixtureCleanup, TwoRunsAtOnceDoNotCollide) {

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QTest>
 #include <QTimer>
-#include <ctime>
 #include <functional>
 
 namespace tavex {
@@ -130,16 +129,26 @@ TEST_F(RotatedEditTest, ClosingAWindowCancels) {
 
 TEST_F(RotatedEditTest, WaitsWithoutSpinning) {
   QString Text = QStringLiteral("label");
-  std::clock_t CpuStart = 0;
-  QElapsedTimer Wall;
+  // The event loop's passes while the edit waits 300 ms for its key: a loop
+  // that blocks wakes a few times, one that spins thousands of times, on any
+  // machine. The passes are counted, not the time.
+  int Passes = 0;
+  QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance();
+  ASSERT_NE(Dispatcher, nullptr);
+  QMetaObject::Connection Blocking, Waking;
+  bool Escaped = false;
   EXPECT_FALSE(Run(Text, [&](TRotatedEdit* E) {
-    CpuStart = std::clock();
-    Wall.start();
-    QTimer::singleShot(300, E, [E] { QTest::keyClick(E, Qt::Key_Escape); });
+    Blocking = QObject::connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&Passes] { ++Passes; });
+    Waking = QObject::connect(Dispatcher, &QAbstractEventDispatcher::awake, [&Passes] { ++Passes; });
+    QTimer::singleShot(300, E, [E, &Escaped] {
+      Escaped = true;
+      QTest::keyClick(E, Qt::Key_Escape);
+    });
   }));
-  const double Cpu = double(std::clock() - CpuStart) / CLOCKS_PER_SEC;
-  EXPECT_GE(Wall.elapsed(), 290);
-  EXPECT_LT(Cpu, 0.1);
+  QObject::disconnect(Blocking);
+  QObject::disconnect(Waking);
+  EXPECT_TRUE(Escaped) << "the edit waited for its key";
+  EXPECT_LT(Passes, 100);
 }
 
 TEST_F(RotatedEditTest, LabelIsPaintedOnTheMap) {

@@ -1,6 +1,7 @@
 #include "controls/kit/kit.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -80,6 +81,16 @@ void AdvanceKitTimers(int64_t Milliseconds) {
     if (Next->OnTimer) Next->OnTimer();
   }
   gKitClock = End;
+}
+
+int64_t KitClockMs() {
+  if (gKitManualTimers) return gKitClock;
+  static const QElapsedTimer Since = [] {
+    QElapsedTimer T;
+    T.start();
+    return T;
+  }();
+  return Since.elapsed();
 }
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,10 @@ void SetManualKitTimers(bool Value);
 bool ManualKitTimers();
 // Moves the manual clock on, firing every due timer in time order.
 void AdvanceKitTimers(int64_t Milliseconds);
+// Milliseconds on the timers' clock: the manual clock while manual timers
+// are on, else a monotonic clock. What paces itself by the kit's timers
+// (animations, flashes) reads the time here, so a test drives both.
+int64_t KitClockMs();
 
 // --- Pop-up menus ----------------------------------------------------------
 

@@ -1,12 +1,12 @@
 #include "controls/panels/animated_zoom.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 #include <cmath>
 #include <numbers>
+
+#include "controls/kit/kit.h"
 
 namespace tavex {
 
@@ -127,23 +127,23 @@ bool AnimateZoom(QWidget* Dest, const QRect& StartRect, const QRect& EndRect, co
     auto* Overlay = new TZoomOverlay(Dest, Canvas);
     Overlay->show();
     Overlay->raise();
-    QElapsedTimer Clock;
-    Clock.start();
+    // Paced by a kit timer and the kit's clock, so tests drive the frames.
+    const int64_t Start = KitClockMs();
     QEventLoop Loop;
-    QTimer Tick;
-    Tick.setTimerType(Qt::PreciseTimer);
-    Tick.setInterval(10);
-    QObject::connect(&Tick, &QTimer::timeout, &Loop, [&] {
-      const qint64 Elapsed = Clock.elapsed();
+    TKitTimer Tick;
+    Tick.SetInterval(10);
+    Tick.OnTimer = [&] {
+      const int64_t Elapsed = KitClockMs() - Start;
       if (Elapsed >= Duration) {
+        Tick.SetEnabled(false);
         Loop.quit();
         return;
       }
       if (Zoom.DrawFrame(Zoom.RectAt(ZoomEase(double(Elapsed) / Duration)))) Overlay->repaint();
-    });
-    Tick.start();
+    };
+    Tick.SetEnabled(true);
     Loop.exec();
-    Tick.stop();
+    Tick.SetEnabled(false);
     Zoom.DrawFrame(Zoom.EndRect());
     Overlay->repaint();
     if (Frames) *Frames = Zoom.FramesDrawn();

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include "controls/kit/test_support_kit_clock.h"
 
 namespace tavex {
 namespace {
@@ -77,44 +78,45 @@ class AnimatedZoomWindow : public ::testing::Test {
   QWidget Window;
 };
 
+// The animation runs on the kit's manual clock, moved 5 ms per pass of the
+// event loop: its time and its frames are counts, not the machine's speed.
 TEST_F(AnimatedZoomWindow, LastsItsTimeAndKeepsHandlingEvents) {
+  TKitClockDriver Clock;
   const QImage Source = Quadrants();
-  bool TimerRan = false;
-  bool RanDuring = false;
-  QElapsedTimer Clock;
-  QTimer::singleShot(0, [&] {
-    TimerRan = true;
-    RanDuring = Clock.isValid() && Clock.elapsed() < 350;
-  });
+  int64_t RanAt = -1;
+  QTimer::singleShot(0, [&] { RanAt = Clock.Now(); });
   int Frames = 0;
-  Clock.start();
+  const int64_t Start = Clock.Now();
   EXPECT_TRUE(AnimateZoom(&Window, QRect(0, 0, 200, 100), QRect(50, 25, 100, 50), Source, QRect(0, 0, 200, 100),
                           clWhite, false, &Frames));
-  const qint64 Took = Clock.elapsed();
-  // 400 ms; the upper bound leaves room for a busy machine's late timer.
-  EXPECT_GE(Took, 400 - 5);
-  EXPECT_LE(Took, 600);
-  EXPECT_GT(Frames, 2);
-  EXPECT_TRUE(TimerRan);
-  EXPECT_TRUE(RanDuring) << "the queued timer ran during the animation";
+  const int64_t Took = Clock.Now() - Start;
+  // 400 ms, ended by the first 10 ms tick at or past it.
+  EXPECT_GE(Took, 400);
+  EXPECT_LE(Took, 420);
+  // A frame for most of the 39 ticks within the time (the ends move slowly).
+  EXPECT_GT(Frames, 20);
+  EXPECT_LE(Frames, 40);
+  EXPECT_GE(RanAt, Start);
+  EXPECT_LT(RanAt, Start + 400) << "the queued timer ran during the animation";
   // The overlay is gone; the window is itself again.
   EXPECT_TRUE(Window.findChildren<QWidget*>().isEmpty());
 }
 
 TEST_F(AnimatedZoomWindow, QuickEmptyAndNestedZoomsDrawNothing) {
+  TKitClockDriver Clock;
   const QImage Source = Quadrants();
   int Frames = -1;
-  QElapsedTimer Clock;
-  Clock.start();
+  const int64_t Before = Clock.Now();
   EXPECT_FALSE(AnimateZoom(&Window, QRect(0, 0, 200, 100), QRect(50, 25, 100, 50), Source, QRect(0, 0, 200, 100),
                            clWhite, true, &Frames));
   EXPECT_EQ(Frames, 0);
-  EXPECT_LT(Clock.elapsed(), 50);
+  EXPECT_EQ(Clock.Now(), Before) << "a quick zoom does not wait";
   EXPECT_FALSE(AnimateZoom(&Window, QRect(0, 0, 200, 100), QRect(50, 25, 100, 50), Source, QRect(0, 0, 0, 100),
                            clWhite, false, &Frames));
+  EXPECT_EQ(Clock.Now(), Before) << "an empty zoom does not wait";
   // A zoom asked for while one runs does not start.
   bool Nested = true;
-  QTimer::singleShot(50, [&] {
+  Clock.At(50, [&] {
     Nested = AnimateZoom(&Window, QRect(0, 0, 200, 100), QRect(0, 0, 100, 50), Source, QRect(0, 0, 200, 100),
                          clWhite, false);
   });

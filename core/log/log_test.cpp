@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,12 +12,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <numeric>
 #include <thread>
 #include <vector>
 
 #include "platform/automation/guid.h"
 #include "platform/registry/registry.h"
 #include "testing/child_process.h"
+#include "testing/cpu_time.h"
 
 namespace tavex {
 namespace {
@@ -266,17 +267,20 @@ TEST_F(LogTest, RegistryProblemsAreReportedInTheLog) {
 
 TEST_F(LogTest, FourThreadsWriteWholeLinesQuickly) {
   constexpr int kThreads = 4, kEach = 2500;
-  QElapsedTimer timer;
-  timer.start();
+  std::vector<double> cpu(kThreads, 0.0);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([t] {
+    threads.emplace_back([t, &cpu] {
+      const double start = ThreadCpuSeconds();
       for (int i = 0; i < kEach; ++i) LogMessage(QStringLiteral("поток %1 сообщение %2").arg(t).arg(i));
+      cpu[t] = ThreadCpuSeconds() - start;
     });
   for (auto& th : threads) th.join();
-  const qint64 elapsed = timer.elapsed();
-  // Well under a second on an ordinary machine; the bound leaves room for slow CI.
-  EXPECT_LT(elapsed, 5000);
+  // Nothing to count from outside the log: the writers' processor time (well
+  // under a second in all, however busy the machine) catches a cost that
+  // grows with the file or with the lines already written.
+  const double total = std::accumulate(cpu.begin(), cpu.end(), 0.0);
+  EXPECT_LT(total, 20.0);
 
   const QStringList texts = Texts();
   ASSERT_EQ(texts.size(), kThreads * kEach);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,12 +119,12 @@ TEST(QueryPassword, CancelThenWrongThenRight) {
     d.findChild<QLineEdit*>("EditPassword1")->setText("Секрет-42");
     return ui::mrOk;
   });
-  QElapsedTimer clock;
-  clock.start();
+  std::vector<int> waits;
+  SetPasswordWaitHook([&](int ms) { waits.push_back(ms); });
   EXPECT_TRUE(QueryPassword("Проверка", "Секрет-42", 3, false));
-  const qint64 elapsed = clock.elapsed();
-  EXPECT_GE(elapsed, 333);
-  EXPECT_LT(elapsed, 2000);
+  SetPasswordWaitHook(nullptr);
+  // The wrong password costs the first back-off before the next try.
+  EXPECT_EQ(waits, std::vector<int>({333}));
   EXPECT_EQ(answers.Questions().size(), 3);
   EXPECT_TRUE(answers.Problems().isEmpty());
 }

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <iostream>
+#include <unistd.h>
 
 #include "db/schema/schema.h"
 #include "testing/pg_fixture.h"
@@ -58,6 +59,19 @@ class ServerFunctionsTest : public ::testing::Test {
   static QString Value(const QString& sql) {
     const QStringList rows = Rows(sql);
     return rows.size() == 1 ? rows.first() : "rows: " + QString::number(rows.size());
+  }
+  // The processor time the server process of this session has used
+  // (user and system, from /proc: the server runs on this machine).
+  static double ServerCpuSeconds() {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(Value("SELECT pg_backend_pid()")));
+    EXPECT_TRUE(stat.open(QIODevice::ReadOnly)) << stat.fileName().toStdString();
+    // The fields after the command's closing parenthesis, from the state on:
+    // utime and stime are the 12th and 13th of them.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    EXPECT_GT(fields.size(), 12) << text.toStdString();
+    if (fields.size() <= 12) return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
   }
 };
 
@@ -305,15 +319,17 @@ TEST_F(ServerFunctionsTest, TreeOfAHundredThousandObjects) {
        "SELECT g, 30, CASE WHEN g = 1000000 THEN NULL ELSE 1000000 + (g - 1000001) / 4 END, 'Объект ' || g "
        "FROM generate_series(1000000, 1099999) g");
   Exec("ANALYZE Объект");
-  QElapsedTimer timer;
-  timer.start();
+  // The walk runs inside the server, where no statement or row can be
+  // counted from here: the processor time of the session's server process
+  // (about 0.3 s here, however busy the machine) catches a walk gone
+  // quadratic, which would take hours.
+  const double cpuStart = ServerCpuSeconds();
   const QString count = Value("SELECT count(*), max(Lev) FROM Дерево_объекта(1000000, 100)");
-  const qint64 ms = timer.elapsed();
+  const double cpu = ServerCpuSeconds() - cpuStart;
   EXPECT_EQ(count, "100000|9");
-  std::cout << "[ timing ] Дерево_объекта of the root of 100,000 objects: " << ms << " ms" << std::endl;
-  RecordProperty("tree_ms", int(ms));
-  // About 0.3 s here; the bound catches a walk gone badly wrong, not noise.
-  EXPECT_LT(ms, 5000);
+  std::cout << "[ cpu ] Дерево_объекта of the root of 100,000 objects: " << int(cpu * 1000) << " ms" << std::endl;
+  RecordProperty("tree_cpu_ms", int(cpu * 1000));
+  EXPECT_LT(cpu, 10.0);
   // Closed into a circle through the deepest object: each object still once.
   Exec("UPDATE Объект SET Код_объекта_владельца = 1099999 WHERE Код_объекта = 1000000");
   EXPECT_EQ(Value("SELECT count(*) FROM Дерево_объекта(1000000, 100)"), "100000");

@@ -21,6 +21,7 @@
 #include "framework/streams/property_stream.h"
 #include "framework/streams/property_stream_old.h"
 #include "framework/streams/property_stream_xml.h"
+#include "testing/cpu_time.h"
 
 namespace tavex {
 namespace {
@@ -532,7 +533,7 @@ TEST(CompositionStorage, DamagedContentIsRefused) {
   QTemporaryDir dir;
   for (const TCase& t : cases) {
     SCOPED_TRACE(t.What);
-    const auto started = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     {
       TComposition c;
       QByteArray bytes = t.Bytes;
@@ -553,7 +554,10 @@ TEST(CompositionStorage, DamagedContentIsRefused) {
     }
     EXPECT_EQ(c.FileName(), dir.filePath(QStringLiteral("good.tmap")));
     EXPECT_TRUE(c.RootPath().isEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // A count is refused before anything loops over it: the reader's
+    // processor time (a few milliseconds, however busy the machine) stays far
+    // below what a loop of millions of items would cost.
+    EXPECT_LT(ThreadCpuSeconds() - cpuStart, 5.0);
   }
 
   // A file that is not there, and no file at all.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +12,7 @@
 
 #include "core/colours/colours.h"
 #include "framework/drawings/dwg_utils.h"
+#include "testing/cpu_time.h"
 #include "testing/peer_tools.h"
 
 namespace tavex {
@@ -220,8 +220,7 @@ TEST_F(DwgOutput, DamagedArcsAndDeepInsertsEndPromptly) {
     level = &next;
   }
   for (int i = 0; i < 300; ++i) m.InsertBlock(TDoublePoint3D{100.0 + i, 0, 0}, level->Name(), 1, 1, 1, 0);
-  QElapsedTimer timer;
-  timer.start();
+  const double cpuStart = ThreadCpuSeconds();
   const TModelRect r = DrawingExtent(db);
   EXPECT_LE(r.Xmin, a.Xmin);
   EXPECT_GE(r.Xmax, 100);
@@ -231,8 +230,10 @@ TEST_F(DwgOutput, DamagedArcsAndDeepInsertsEndPromptly) {
     QPainter p(&image);
     RenderDrawing(db, p, QRectF(0, 0, 200, 100), r);
   }
-  // Unbounded, this took minutes; a loaded test machine still does it in seconds.
-  EXPECT_LT(timer.elapsed(), 60000);
+  // Unbounded, this took minutes. The work is inside the walk and Qt's
+  // painting, where nothing can be counted: this thread's processor time
+  // (a fraction of a second here, however busy the machine) is the guard.
+  EXPECT_LT(ThreadCpuSeconds() - cpuStart, 60.0);
 }
 
 // Inserts scaled 1e20 at each of many levels pass the range of a double: the
@@ -300,10 +301,11 @@ TEST_F(DwgOutput, HugeCurvesDrawTheirVisiblePartPromptly) {
   for (int i = 0; i < 20; ++i) m.AddCircle(TDoublePoint3D{50, 50 - r, 0}, r);
   m.AddArc(TDoublePoint3D{50 - r, 20, 0}, r, -0.1, 0.1);        // through (50, 20), upwards
   m.AddCircle(TDoublePoint3D{1e9, 1e9, 0}, r);                    // wholly off the picture
-  QElapsedTimer timer;
-  timer.start();
+  const double cpuStart = ThreadCpuSeconds();
   const QImage image = RenderSquare(db);
-  EXPECT_LT(timer.elapsed(), 10000);
+  // Qt's flattening has nothing to count; this thread's processor time does
+  // not grow with the machine's load.
+  EXPECT_LT(ThreadCpuSeconds() - cpuStart, 10.0);
   auto inkedRows = [&](int x) {
     QList<int> rows;
     for (int y = 0; y < image.height(); ++y)
@@ -335,10 +337,11 @@ TEST_F(DwgOutput, FarReachingSolidsAndLinesAreDrawnClippedToTheView) {
                                  TDoublePoint3D{-far, 50, 0}, TDoublePoint3D{far, 50, 0});
   solid->TrueColor().SetRGB(255, 0, 0);
   for (int i = 0; i < 50; ++i) m.AddLine(TDoublePoint3D{-far, 75, 0}, TDoublePoint3D{far, 75, 0});
-  QElapsedTimer timer;
-  timer.start();
+  const double cpuStart = ThreadCpuSeconds();
   const QImage image = RenderSquare(db);
-  EXPECT_LT(timer.elapsed(), 10000);
+  // Qt's flattening has nothing to count; this thread's processor time does
+  // not grow with the machine's load.
+  EXPECT_LT(ThreadCpuSeconds() - cpuStart, 10.0);
   for (int x : {5, 100, 195}) {
     SCOPED_TRACE(x);
     EXPECT_EQ(image.pixel(x, 150), qRgb(255, 0, 0)) << "the solid fills the lower half";
@@ -364,10 +367,11 @@ TEST_F(DwgOutput, HugeTextsFillTheirVisiblePartPromptly) {
   TDwgBlock& label = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("Надпись"));
   label.AddText(QStringLiteral("Опора №12 кВ"), TDoublePoint3D{0, 0, 0}, 1);
   for (int i = 0; i < 100; ++i) m.InsertBlock(TDoublePoint3D{60, -2e5, 0}, label.Name(), 1, 5e5, 1, 0);
-  QElapsedTimer timer;
-  timer.start();
+  const double cpuStart = ThreadCpuSeconds();
   const QImage image = RenderSquare(db);
-  EXPECT_LT(timer.elapsed(), 10000);
+  // Qt's flattening has nothing to count; this thread's processor time does
+  // not grow with the machine's load.
+  EXPECT_LT(ThreadCpuSeconds() - cpuStart, 10.0);
   for (const QPoint at : {QPoint(5, 5), QPoint(20, 100), QPoint(195, 195)})
     EXPECT_EQ(image.pixel(at), qRgb(0, 0, 255)) << at.x() << "," << at.y();
   // The stretched glyphs' strokes run up the picture from model x 60 (device 120).

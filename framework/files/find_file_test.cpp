@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -20,11 +20,11 @@ using testing::WriteFile;
 
 int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
-// Lets the search run until the form has shown every report.
+// Lets the search run until the form has shown every report. The search
+// thread's reports arrive as events; the deadline only guards against a hang.
 bool WaitForSearch(TFindFileForm& form) {
-  QElapsedTimer t;
-  t.start();
-  while (!form.SearchDone() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const QDeadlineTimer deadline(120000);
+  while (!form.SearchDone() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return form.SearchDone();
 }
 

@@ -7,19 +7,18 @@
 // paint inverts it over the picture again.
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
 
+#include "controls/kit/kit.h"
 #include "core/colours/colours.h"
 #include "framework/compositions/composition_layer.h"
 #include "framework/mapwindow/container.h"
@@ -90,21 +89,25 @@ class TInputCatcher : public QObject {
 
 // Waits Milliseconds with the application running. True when the user's
 // input ended the wait early. Watched (when given) going away ends the
-// wait too and sets WatchedGone.
+// wait too and sets WatchedGone. The wait is a kit timer, so tests drive
+// the flashes on the kit's manual clock.
 bool WaitForInput(uint32_t Milliseconds, QObject* Watched, bool* WatchedGone) {
   if (WatchedGone) *WatchedGone = false;
   if (!qApp) return false;
   QEventLoop loop;
   QPointer<QObject> watched(Watched);
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  TKitTimer timer;
+  timer.OnTimer = [&timer, &loop] {
+    timer.SetEnabled(false);
+    loop.quit();
+  };
   QMetaObject::Connection gone;
   if (Watched) gone = QObject::connect(Watched, &QObject::destroyed, &loop, &QEventLoop::quit);
   bool interrupted = false;
   {
     TInputCatcher catcher(&loop);
-    timer.start(int(std::min<uint32_t>(Milliseconds, 0x7FFFFFFF)));
+    timer.SetInterval(int32_t(std::min<uint32_t>(Milliseconds, 0x7FFFFFFF)));
+    timer.SetEnabled(Milliseconds > 0);
     if (Milliseconds > 0) loop.exec();
     interrupted = catcher.Caught();
   }
@@ -269,11 +272,10 @@ void TCustomContainer::HighlightDevicePoint(TPoint& Point) {
   };
   const uint64_t id = FNextInversionId++;
   int32_t drawn = 0;  // radius of the circle on the screen, 0 for none
-  QElapsedTimer clock;
-  clock.start();
+  const int64_t start = KitClockMs();
   bool interrupted = false;
   for (;;) {
-    const qint64 elapsed = clock.elapsed();
+    const int64_t elapsed = KitClockMs() - start;
     if (elapsed >= qint64(container_settings::kHighlightTime)) break;
     const double remaining = double(container_settings::kHighlightTime - elapsed) / container_settings::kHighlightTime;
     const int32_t r = int32_t(std::lround(radius * remaining * remaining * remaining));

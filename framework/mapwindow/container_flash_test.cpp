@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/kit/test_support_kit_clock.h"
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
 #include "framework/mapwindow/container.h"
@@ -55,27 +55,33 @@ class TKeyCounter : public QObject {
   }
 };
 
+// The flashes wait on the kit's timers: every test drives them on the
+// manual clock (5 ms per pass of the event loop), and places its key
+// presses and snapshots on the same clock, so what a test sees at a moment
+// of the flash does not depend on the machine's speed.
+
 // Grabs the window once, After ms from now (inside the flash's first pause).
 struct TSnapshot {
   QImage Image;
-  void Take(QWidget* Window, int After = 40) {
-    QTimer::singleShot(After, Window, [this, Window] { Image = Grab(*Window); });
+  void Take(TKitClockDriver& Clock, QWidget* Window, int After = 40) {
+    Clock.At(After, [this, Window] { Image = Grab(*Window); });
   }
 };
 
 TEST(ContainerFlash, SleepWaitsOrGivesWayToInputThatIsHandledAfterwards) {
-  QElapsedTimer clock;
-  clock.start();
+  TKitClockDriver clock;
+  int64_t start = clock.Now();
   EXPECT_TRUE(TCustomContainer::SleepWhileFlash(60));
-  EXPECT_GE(clock.elapsed(), 55);
+  EXPECT_GE(clock.Now() - start, 60);
+  EXPECT_LE(clock.Now() - start, 70);
 
   TFlashWindow window;
   TKeyCounter keys;
   window.installEventFilter(&keys);
-  QTimer::singleShot(20, &window, [&window] { QTest::keyClick(&window, Qt::Key_A); });
-  clock.restart();
+  clock.At(20, [&window] { QTest::keyClick(&window, Qt::Key_A); });
+  start = clock.Now();
   EXPECT_FALSE(TCustomContainer::SleepWhileFlash(5000));
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_LE(clock.Now() - start, 30) << "the key ends the wait";
   // The key was held back, not lost.
   EXPECT_EQ(keys.Keys, 0);
   QCoreApplication::processEvents();
@@ -83,14 +89,15 @@ TEST(ContainerFlash, SleepWaitsOrGivesWayToInputThatIsHandledAfterwards) {
 }
 
 TEST(ContainerFlash, PointsFlashAsRingsAndThePictureComesBack) {
+  TKitClockDriver clock;
   TFlashWindow window;
   TSnapshot during;
-  during.Take(&window);
-  QElapsedTimer clock;
-  clock.start();
+  during.Take(clock, &window);
+  const int64_t start = clock.Now();
   window.FlashDevicePoints({TPoint{50, 50}}, 0, nullptr, nullptr, false);
   // Pauses of 100, 200 and 100 ms between the four passes.
-  EXPECT_GE(clock.elapsed(), 380);
+  EXPECT_GE(clock.Now() - start, 400);
+  EXPECT_LE(clock.Now() - start, 420);
   ASSERT_FALSE(during.Image.isNull());
   // Five nested discs inverted in turn: the centre and the outer ring are
   // blue, the ring between them is not.
@@ -107,9 +114,10 @@ TEST(ContainerFlash, RepeatedPointsShowOnceOnlyWhenSkipped) {
     QRgb Centre;
   } cases[] = {{true, kBlue}, {false, kWhite}};
   for (const TCase& c : cases) {
+    TKitClockDriver clock;
     TFlashWindow window;
     TSnapshot during;
-    during.Take(&window);
+    during.Take(clock, &window);
     window.FlashDevicePoints({TPoint{50, 50}, TPoint{20, 20}, TPoint{50, 50}}, 0, nullptr, nullptr, c.Skip);
     ASSERT_FALSE(during.Image.isNull());
     EXPECT_EQ(Pixel(during.Image, 50, 50), c.Centre) << c.Skip;
@@ -126,9 +134,10 @@ TEST(ContainerFlash, ConnectModesJoinThePoints) {
     bool Closing;  // (50, 70) on the line from (90, 90) back to (10, 50)
   } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, true, true, false}, {3, true, true, true}};
   for (const TCase& c : cases) {
+    TKitClockDriver clock;
     TFlashWindow window;
     TSnapshot during;
-    during.Take(&window);
+    during.Take(clock, &window);
     window.FlashDevicePoints({TPoint{10, 50}, TPoint{90, 50}, TPoint{90, 90}}, c.Mode, nullptr, nullptr, false);
     ASSERT_FALSE(during.Image.isNull());
     EXPECT_EQ(Pixel(during.Image, 50, 50) == kBlue, c.FirstSegment) << int(c.Mode);
@@ -139,16 +148,16 @@ TEST(ContainerFlash, ConnectModesJoinThePoints) {
 }
 
 TEST(ContainerFlash, AKeyInTheFirstPauseEndsTheFlashAfterTwoPasses) {
+  TKitClockDriver clock;
   TFlashWindow window;
   TKeyCounter keys;
   window.installEventFilter(&keys);
   int callbacks = 0;
-  QTimer::singleShot(30, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
-  QElapsedTimer clock;
-  clock.start();
+  clock.At(30, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
+  const int64_t start = clock.Now();
   window.FlashDevicePoints({TPoint{50, 50}}, 0, &callbacks, [](QPainter*, void* Data) { ++*static_cast<int*>(Data); },
                            false);
-  EXPECT_LT(clock.elapsed(), 300);
+  EXPECT_LE(clock.Now() - start, 40) << "no pause after the key";
   // The picture is as it was and the key still reaches the window.
   EXPECT_EQ(CountNotWhite(Grab(window)), 0);
   QCoreApplication::processEvents();
@@ -170,34 +179,35 @@ class TButtonLog : public QObject {
 };
 
 TEST(ContainerFlash, AClickDuringAFlashArrivesAfterItInItsOrder) {
+  TKitClockDriver clock;
   TFlashWindow window;
   TButtonLog log;
   window.installEventFilter(&log);
-  QTimer::singleShot(30, &window, [&window] { QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(10, 10)); });
-  QElapsedTimer clock;
-  clock.start();
+  clock.At(30, [&window] { QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(10, 10)); });
+  const int64_t start = clock.Now();
   window.FlashDevicePoints({TPoint{50, 50}}, 0, nullptr, nullptr, false);
-  EXPECT_LT(clock.elapsed(), 300);
+  EXPECT_LE(clock.Now() - start, 40) << "no pause after the click";
   EXPECT_TRUE(log.Events.empty());
   QCoreApplication::processEvents();
   EXPECT_EQ(log.Events, (std::vector<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
 }
 
 TEST(ContainerFlash, TheWindowsDestructionEndsAFlash) {
+  TKitClockDriver clock;
   auto* window = new TFlashWindow();
-  QTimer::singleShot(30, [window] { delete window; });
-  QElapsedTimer clock;
-  clock.start();
+  clock.At(30, [window] { delete window; });
+  const int64_t start = clock.Now();
   window->FlashDevicePoints({TPoint{50, 50}}, 2, nullptr, nullptr, false);
-  EXPECT_LT(clock.elapsed(), 300);
+  EXPECT_LE(clock.Now() - start, 40) << "no pause after the window went";
   EXPECT_TRUE(ContainerList().empty());
 }
 
 TEST(ContainerFlash, ThePropertyModelsFlashDrawsItsProcedureAndItsPolyline) {
+  TKitClockDriver clock;
   TFlashWindow window;
   IContainer* container = &window;
   TSnapshot during;
-  during.Take(&window);
+  during.Take(clock, &window);
   container->FlashModelPoints({TModelPoint{10, -20}, TModelPoint{90, -20}}, fpmPolyline, nullptr,
                               [](IFlashSurface& Surface, void*) {
                                 Surface.Polyline({TPoint{50, 30}, TPoint{50, 90}});
@@ -211,15 +221,16 @@ TEST(ContainerFlash, ThePropertyModelsFlashDrawsItsProcedureAndItsPolyline) {
 }
 
 TEST(ContainerFlash, HighlightShrinksACircleOntoThePointThenFlashes) {
+  TKitClockDriver clock;
   TFlashWindow window;
   TSnapshot early;
-  early.Take(&window, 60);
+  early.Take(clock, &window, 60);
   TPoint point{50, 50};
-  QElapsedTimer clock;
-  clock.start();
+  const int64_t start = clock.Now();
   window.HighlightDevicePoint(point);
-  // The circle's half second, then the flash.
-  EXPECT_GE(clock.elapsed(), 850);
+  // The circle's half second, then the flash's 400 ms.
+  EXPECT_GE(clock.Now() - start, 900);
+  EXPECT_LE(clock.Now() - start, 940);
   ASSERT_FALSE(early.Image.isNull());
   // Early on the circle is wide: inverted pixels far from the point, none
   // at the point itself.
@@ -229,11 +240,12 @@ TEST(ContainerFlash, HighlightShrinksACircleOntoThePointThenFlashes) {
 }
 
 TEST(ContainerFlash, HighlightBringsAFarPointIntoViewAndATinyWindowDoesNothing) {
+  TKitClockDriver clock;
   {
     TFlashWindow window;
     TModelPoint far{500, -300};
     // A key cuts the animation short; the view has moved before it.
-    QTimer::singleShot(30, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
+    clock.At(30, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
     window.HighlightModelPoint(far, nullptr);
     const TFlatPoint centre = window.VisibleFlatCenter();
     EXPECT_NEAR(centre.X, 500, 1);
@@ -244,10 +256,9 @@ TEST(ContainerFlash, HighlightBringsAFarPointIntoViewAndATinyWindowDoesNothing) 
     TFlashWindow window;
     window.resize(1, 1);
     TPoint point{0, 0};
-    QElapsedTimer clock;
-    clock.start();
+    const int64_t start = clock.Now();
     window.HighlightDevicePoint(point);
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_LT(clock.Now() - start, 50) << "no circle, no flash";
   }
 }
 

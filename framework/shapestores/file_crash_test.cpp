@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "framework/shapes/shape_points.h"
 #include "framework/shapestores/shape_file_xml.h"
 #include "testing/child_process.h"
+#include "testing/test_seed.h"
 
 namespace tavex {
 namespace {
@@ -120,7 +122,8 @@ TEST_P(FileCrashTest, AKillMidWriteLeavesTheOldOrTheNewFileWhole) {
 
   const int kills = qEnvironmentVariableIsSet("TAVEX_CRASH_KILLS") ? qEnvironmentVariableIntValue("TAVEX_CRASH_KILLS")
                                                                    : 15;
-  std::mt19937 random(std::random_device{}());
+  testing::TTestSeed seed;
+  std::mt19937 random(seed.Value());
   std::uniform_int_distribution<int> delayUs(0, 150000);
   for (int k = 0; k < kills && !HasFailure(); ++k) {
     QProcess child;
@@ -128,16 +131,17 @@ TEST_P(FileCrashTest, AKillMidWriteLeavesTheOldOrTheNewFileWhole) {
     env.insert("TAVEX_FILE_SAVER", writer);
     env.insert("TAVEX_FILE_SAVER_PATH", target);
     testing::StartChild(child, "FileSaver", env);
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QElapsedTimer ready;
-    ready.start();
-    while (!child.canReadLine() && ready.elapsed() < 30000 && child.state() == QProcess::Running)
-      child.waitForReadyRead(100);
+    ASSERT_TRUE(child.waitForStarted(60000));
+    // The deadline only guards against a hung child: its "ready" line is the
+    // event waited for.
+    const QDeadlineTimer ready(120000);
+    while (!child.canReadLine() && !ready.hasExpired() && child.state() == QProcess::Running)
+      child.waitForReadyRead(int(std::min<qint64>(ready.remainingTime(), 1000)));
     ASSERT_TRUE(child.canReadLine()) << child.readAll().toStdString();
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().toStdString();
     ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(child.waitForFinished(60000));
     checkWhole(k);
   }
   // A save after the kills replaces the file as usual.

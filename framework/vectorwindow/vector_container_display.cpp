@@ -8,12 +8,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <memory>
 #include <unordered_map>
 
+#include "controls/kit/kit.h"
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
 #include "core/images/tavex_images.h"
@@ -29,10 +29,16 @@ namespace vector_container_display_impl {
 
 // Waits with the application running (paints and timers go on) but holds
 // the user's input back until after: an adjust-point flash is short and
-// always runs to its end.
+// always runs to its end. A kit timer, so tests drive it on the manual clock.
 void SleepPastInput(uint32_t Milliseconds) {
   QEventLoop Loop;
-  QTimer::singleShot(int(Milliseconds), &Loop, &QEventLoop::quit);
+  TKitTimer Timer;
+  Timer.OnTimer = [&Timer, &Loop] {
+    Timer.SetEnabled(false);
+    Loop.quit();
+  };
+  Timer.SetInterval(int32_t(Milliseconds));
+  Timer.SetEnabled(true);
   Loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 

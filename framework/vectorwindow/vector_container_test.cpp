@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QApplication>
 #include <QMenu>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/kit/test_support_kit_clock.h"
 #include "controls/properties/properties.h"
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
@@ -1095,9 +1095,13 @@ class VectorDisplay : public VectorModes {
     Window->repaint();
   }
   // Grabs the window once, After ms from now (inside a flash).
+  // Grabs the window After ms from now on the kit's manual clock, which the
+  // flashes wait on: the moment of the flash seen is a count, not a race.
   void GrabIn(int After) {
-    QTimer::singleShot(After, Window.get(), [this] { During = GrabOf(*Window); });
+    if (!Clock) Clock = std::make_unique<TKitClockDriver>();
+    Clock->At(After, [this] { During = GrabOf(*Window); });
   }
+  std::unique_ptr<TKitClockDriver> Clock;
   TPaintedLayer* Painted = nullptr;
   TFigure* A = nullptr;
   TFigure* B = nullptr;
@@ -1110,16 +1114,17 @@ TEST_F(VectorDisplay, FiguresFlashInvertedWithTheCallersMarksAndAllComesBack) {
   const QImage Before = GrabOf(*Window);
   ASSERT_EQ(PixelAt(Before, 70, 170), 0x000000u);
   ASSERT_EQ(PixelAt(Before, 30, 170), Rgb(SelectedFiguresColor()));
+  Clock = std::make_unique<TKitClockDriver>();
   GrabIn(50);
-  QElapsedTimer Clock;
-  Clock.start();
+  const int64_t Start = Clock->Now();
   TCoordinateTransformator* Seen = nullptr;
   Window->FlashFigures(Painted, {B}, false, 2, [&](TCoordinateTransformator* T, QPainter* Canvas) {
     Seen = T;
     Canvas->drawRect(QRect(150, 20, 10, 10));
   });
   // 100 ms shown, 200 between, 100 shown.
-  EXPECT_GE(Clock.elapsed(), 380);
+  EXPECT_GE(Clock->Now() - Start, 400);
+  EXPECT_LE(Clock->Now() - Start, 420);
   EXPECT_NE(Seen, nullptr);
   ASSERT_FALSE(During.isNull());
   // The flashed figure is inverted, its neighbour and the background not;
@@ -1136,11 +1141,11 @@ TEST_F(VectorDisplay, FiguresFlashInvertedWithTheCallersMarksAndAllComesBack) {
 
 TEST_F(VectorDisplay, AFigureFlashGivesWayToTheUserAndOddListsFlashNothing) {
   const QImage Before = GrabOf(*Window);
-  QElapsedTimer Clock;
-  Clock.start();
-  QTimer::singleShot(30, Window.get(), [this] { QTest::keyClick(Window.get(), Qt::Key_A); });
+  Clock = std::make_unique<TKitClockDriver>();
+  int64_t Start = Clock->Now();
+  Clock->At(30, [this] { QTest::keyClick(Window.get(), Qt::Key_A); });
   Window->FlashFigure(Painted, B, false, 3);
-  EXPECT_LT(Clock.elapsed(), 300) << "the key ends the flash";
+  EXPECT_LE(Clock->Now() - Start, 40) << "the key ends the flash";
   QCoreApplication::processEvents();
   EXPECT_EQ(GrabOf(*Window), Before);
 
@@ -1154,10 +1159,9 @@ TEST_F(VectorDisplay, AFigureFlashGivesWayToTheUserAndOddListsFlashNothing) {
   };
   for (const TCase& C : Cases) {
     During = QImage();
-    GrabIn(20);
-    Clock.restart();
+    Start = Clock->Now();
     C.Flash();
-    EXPECT_LT(Clock.elapsed(), 90) << C.Name;
+    EXPECT_EQ(Clock->Now(), Start) << C.Name << ": no wait";
     QCoreApplication::processEvents();
     EXPECT_EQ(GrabOf(*Window), Before) << C.Name;
   }
@@ -1170,6 +1174,7 @@ TEST_F(VectorDisplay, SelectedFiguresOfEveryLayerFlashTogether) {
   Other->SelectFigures({C}, nullptr);
   CompleteContent();
   const QImage Before = GrabOf(*Window);
+  Clock = std::make_unique<TKitClockDriver>();
   GrabIn(50);
   Window->FlashSelected(false, 1);
   ASSERT_FALSE(During.isNull());
@@ -1190,14 +1195,15 @@ TEST_F(VectorDisplay, AdjustPointsFlashAsSquaresInTheirTypesColoursToTheEnd) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     During = QImage();
+    Clock.reset();  // the last case's driver ends before the next starts
+    Clock = std::make_unique<TKitClockDriver>();
     GrabIn(25);
     // A key pressed meanwhile does not cut this flash short.
-    QTimer::singleShot(10, Window.get(), [this] { QTest::keyClick(Window.get(), Qt::Key_A); });
-    QElapsedTimer Clock;
-    Clock.start();
+    Clock->At(10, [this] { QTest::keyClick(Window.get(), Qt::Key_A); });
+    const int64_t Start = Clock->Now();
     // 7 is no point of the figure.
     Window->FlashAdjustPointsLayer(Painted, A, {0, 1, 2, 7}, C.ShowHidden);
-    EXPECT_GE(Clock.elapsed(), 190);
+    EXPECT_GE(Clock->Now() - Start, 200);
     ASSERT_FALSE(During.isNull());
     EXPECT_EQ(PixelAt(During, 20, 20), 0x80FF80u) << "a main point's colour";
     EXPECT_EQ(PixelAt(During, 23, 20), 0x000000u) << "the border";

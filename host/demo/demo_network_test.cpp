@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QDialog>
 #include <QFile>
@@ -380,9 +380,10 @@ TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUI
   auto thread = std::make_unique<TFDSTTelemetryThread>(options);
   thread->Resume();
   auto symbol = [&](int index) { return item->HostMap()->HostLayerBySeqID(2)->AllFeatures()[size_t(index)]->HostDrawingItem(); };
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 5000 && !(symbol(0)->HasState() && symbol(1)->HasState())) {
+  // The states come over a socket and a thread into the call queue, which is
+  // run here as the host's idle would; the deadline only guards against a hang.
+  const QDeadlineTimer deadline(120000);
+  while (!deadline.hasExpired() && !(symbol(0)->HasState() && symbol(1)->HasState())) {
     UICallQueue().Run();
     QThread::msleep(2);
   }

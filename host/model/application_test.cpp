@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include <QStringList>
 
 #include "platform/host/events.h"
 #include "platform/host/model_point.h"
+#include "testing/cpu_time.h"
 
 namespace tavex::host {
 namespace {
@@ -286,8 +286,7 @@ TEST(HostModel, TheShapeFileWalksTheRecordsOfAKindInOnePass) {
   auto layer = MakeComObject<THostLayer>("L", 5, 1);
   for (int i = 0; i < 20000; ++i) layer->AddFeature(i % 2 ? 7 : 5, TGeometryType::Point, {QPointF(i, 0)});
   ComPtr<IShapeFile> shp = layer->ShapeFile();
-  QElapsedTimer clock;
-  clock.start();
+  const double cpuStart = ThreadCpuSeconds();
   shp->Open(7);
   int seen = 0;
   for (shp->First(); !shp->Eof(); shp->Next()) {
@@ -295,7 +294,11 @@ TEST(HostModel, TheShapeFileWalksTheRecordsOfAKindInOnePass) {
     ++seen;
   }
   EXPECT_EQ(seen, 10001);
-  EXPECT_LT(clock.elapsed(), 2000);
+  // The walk is internal to the model and has nothing to count: this
+  // thread's processor time (a few hundredths of a second in a sanitizer
+  // build, however busy the machine) catches a rescan per step, which is
+  // some 10^8 feature visits.
+  EXPECT_LT(ThreadCpuSeconds() - cpuStart, 1.0);
   shp->Open(5);
   seen = 0;
   for (shp->First(); !shp->Eof(); shp->Next()) ++seen;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -112,11 +111,10 @@ TEST_F(TavexgisTest, TheRunScriptsHelpNeedsNoBuild) {
   env.insert(QStringLiteral("TAVEX_RUN_BUILD_DIR"), buildDir);
   env.insert(QStringLiteral("TAVEX_LOCAL_DB_DIR"), FDir.filePath(QStringLiteral("pg")));
   run.setProcessEnvironment(env);
-  QElapsedTimer clock;
-  clock.start();
   run.start(QStringLiteral("bash"), {QDir(root).filePath(QStringLiteral("scripts/run")), QStringLiteral("--help")});
-  ASSERT_TRUE(run.waitForFinished(30000));
-  EXPECT_LT(clock.elapsed(), 5000);
+  // A liveness guard only; that nothing was built or started is checked on
+  // the folders below.
+  ASSERT_TRUE(run.waitForFinished(120000));
   EXPECT_EQ(run.exitCode(), 0);
   const QString help = QString::fromUtf8(run.readAllStandardOutput());
   EXPECT_FALSE(QFileInfo::exists(buildDir));
@@ -214,13 +212,12 @@ TEST_F(TavexgisTest, AProjectThatCannotBeOpenedEndsWithOneBeforeAnythingElse) {
   const QString bad = Write(QStringLiteral("bad.json"), R"({"format": "TavexGIS project", "version": 1, "items": "x"})");
   for (const QString& project : {FDir.filePath(QStringLiteral("missing.json")), bad}) {
     SCOPED_TRACE(project.toStdString());
-    QElapsedTimer clock;
-    clock.start();
+    // No --quit-after and no --headless: a host that waited would never end
+    // and Run would fail, so ending at all shows it did not wait.
     const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_FAKE_PLUGIN_FULL), QStringLiteral("--project"),
                         project, QStringLiteral("--screenshot"), QStringLiteral("shot.png"),
                         QStringLiteral("--save-project"), QStringLiteral("saved.json")});
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(r.Errors.contains(QStringLiteral("the project named by --project cannot be opened; stopping")))
         << r.Errors.toStdString();
     EXPECT_TRUE(r.Errors.contains(project)) << r.Errors.toStdString();

@@ -1,7 +1,6 @@
 // Lines against the test database: their row and address, the integral
 // parameters their pieces give, the kind of line, the supports bound as a
 // second line, and changes of a line's kind.
-#include <QElapsedTimer>
 
 #include "db/dialect/dialect.h"
 #include "db/transactions/nested_transaction_manager.h"
@@ -10,6 +9,7 @@
 #include "objects/lines/registration.h"
 #include "objects/parties/addresses.h"
 #include "platform/automation/factory.h"
+#include "platform/data/connection.h"
 
 namespace tavex {
 namespace {
@@ -182,7 +182,7 @@ TEST_F(LineParamsTest, KindOfLineAndTheLinesOf110kVAndAbove) {
   EXPECT_EQ(fresh->Length(), 0);
 }
 
-TEST_F(LineParamsTest, ALargeLineIsComputedWellUnderASecond) {
+TEST_F(LineParamsTest, ALargeLineIsComputedInAFewStatements) {
   const int line = Line(potLine10, 0, "ВЛ большая");
   Exec(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование) "
                "SELECT 45, %1, 'Отрезок ' || n FROM generate_series(1, 1000) n")
@@ -198,12 +198,12 @@ TEST_F(LineParamsTest, ALargeLineIsComputedWellUnderASecond) {
                "FROM Объект WHERE Код_объекта_владельца = %1 AND Код_типа_объекта = 43")
            .arg(line));
   ComPtr<IPowerLine> l = LineOf(line);
-  QElapsedTimer timer;
-  timer.start();
+  int statements = 0;
+  DBWorkModule->ADOConnection()->OnStatement = [&](const QString&) { ++statements; };
   l->RecomputeParams();
-  const qint64 ms = timer.elapsed();
-  std::printf("RecomputeParams of 1000 air pieces and 300 cable segments: %lld ms\n", static_cast<long long>(ms));
-  EXPECT_LT(ms, 1000);
+  DBWorkModule->ADOConnection()->OnStatement = nullptr;
+  // A few set-based reads (8 today), not one per piece or segment (1,300).
+  EXPECT_LE(statements, 12);
   EXPECT_EQ(l->AirLinePieceCount(), 1000);
   EXPECT_EQ(l->CableCount(), 300);
   EXPECT_NEAR(l->LengthAirLinePiece(), 100.0, 1e-6);

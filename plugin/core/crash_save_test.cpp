@@ -1,15 +1,21 @@
 // Saves killed with SIGKILL at random moments: a child process saves objects
 // of several kinds, a work and deletes subtrees in a loop until it is killed;
 // the database must hold every object whole with its audit row or not at
-// all, and the next process must save as usual.
+// all, and the next process must save as usual. The child reports each step
+// on its output, so the kills are aimed at the saves, the deletes and the
+// moments after a delete by construction; only the moment within a step is
+// random (the seed is printed and TAVEX_TEST_SEED replays it).
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <thread>
@@ -24,13 +30,25 @@
 #include "testing/child_process.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
+#include "testing/test_seed.h"
 
 namespace tavex {
 namespace {
 
+// The child's report of a step, one line each: "object" after an object is
+// stored, "work" after the work, "deleting" before a subtree's delete and
+// "deleted" once it is committed.
+void Report(const char* Step) {
+  std::fputs(Step, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
 // One round of the saving child: a net with a line and a substation, a
-// support on the line, a work on the line; every third round deletes the
-// net with its subtree. Rounds go on until Rounds (0: until killed).
+// support on the line, a work on the line; every third round (round % 3 ==
+// 2) deletes the net with its subtree. Rounds are counted from
+// TAVEX_SAVING_FIRST_ROUND and go on for TAVEX_SAVING_ROUNDS (0: until
+// killed).
 TAVEX_TEST_CHILD(SavingLoop) {
   ComPtr<host::THostApplication> app = MakeComObject<host::THostApplication>();
   ComPtr<TPowerInfoSystem> info = MakeComObject<TPowerInfoSystem>();
@@ -38,9 +56,9 @@ TAVEX_TEST_CHILD(SavingLoop) {
   info->SetDBConnectionString(qEnvironmentVariable("TAVEX_SAVING_DB"));
   if (!testing::ChildCheck(TryConnectDatabase(), "connect")) return testing::ChildResult();
   const int rounds = qEnvironmentVariableIntValue("TAVEX_SAVING_ROUNDS");
-  std::fputs("ready\n", stdout);
-  std::fflush(stdout);
-  for (int round = 0; rounds == 0 || round < rounds; ++round) {
+  const int first = qEnvironmentVariableIntValue("TAVEX_SAVING_FIRST_ROUND");
+  Report("ready");
+  for (int round = first; rounds == 0 || round < first + rounds; ++round) {
     try {
       auto object = [&](int32_t type, int32_t owner, const QString& name) {
         ComPtr<IPowerObject> o = info->AddObject(type);
@@ -48,6 +66,7 @@ TAVEX_TEST_CHILD(SavingLoop) {
         o->SetName(name);
         o->Post();
         testing::ChildCheck(o->Id() > 0, "object stored");
+        Report("object");
         return o;
       };
       ComPtr<IPowerObject> net = object(1000, 0, QStringLiteral("Сеть %1").arg(round));
@@ -59,7 +78,12 @@ TAVEX_TEST_CHILD(SavingLoop) {
       work->SetIsPlanned(true);
       work->Post();
       testing::ChildCheck(work->WorkID() > 0, "work stored");
-      if (round % 3 == 2) testing::ChildCheck(info->DeleteObject(net->Id(), true), "subtree deleted");
+      Report("work");
+      if (round % 3 == 2) {
+        Report("deleting");
+        testing::ChildCheck(info->DeleteObject(net->Id(), true), "subtree deleted");
+        Report("deleted");
+      }
     } catch (const Exception& e) {
       std::fprintf(stderr, "round %d: %s\n", round, e.what());
       testing::ChildCheck(false, "save raised");
@@ -88,17 +112,36 @@ class CrashSaveTest : public ::testing::Test {
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
     return q.next() ? q.value(0).toInt() : -1;
   }
-  static void StartSaving(QProcess& p, int rounds) {
+  static void StartSaving(QProcess& p, int rounds, int firstRound = 0) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TAVEX_SAVING_DB", testing::AdoConnectionString());
     env.insert("TAVEX_SAVING_ROUNDS", QString::number(rounds));
+    env.insert("TAVEX_SAVING_FIRST_ROUND", QString::number(firstRound));
     testing::StartChild(p, "SavingLoop", env);
+  }
+  // Reads the child's report until its Count-th line Step; false when the
+  // child ended first. Output is collected in Seen for failure messages.
+  static bool WaitForStep(QProcess& Child, const char* Step, int Count, QByteArray& Seen) {
+    // A liveness guard only: the line itself is waited for, and no count of
+    // work can tell a hung child from a slow one.
+    QDeadlineTimer deadline(120000);
+    int found = 0;
+    for (;;) {
+      while (Child.canReadLine()) {
+        const QByteArray line = Child.readLine();
+        Seen += line;
+        if (line.trimmed() == Step && ++found == Count) return true;
+      }
+      if (Child.state() != QProcess::Running || deadline.hasExpired()) return false;
+      Child.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+    }
   }
   // Waits until the server has ended the killed child's sessions.
   static bool SessionsGone() {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
+    // The server ends a killed client's session on its own time and tells no
+    // one: polled, with a deadline that only guards against a hang.
+    QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired()) {
       if (Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                                 "AND pid <> pg_backend_pid()")) == 0)
         return true;
@@ -163,35 +206,56 @@ class CrashSaveTest : public ::testing::Test {
 TEST_F(CrashSaveTest, SavesKilledAtRandomMomentsLeaveWholeRowsAndTheNextProcessSaves) {
   const int kills = qEnvironmentVariableIsSet("TAVEX_CRASH_KILLS") ? qEnvironmentVariableIntValue("TAVEX_CRASH_KILLS")
                                                                    : 60;
-  std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> delayUs(0, 250000);
+  testing::TTestSeed seed;
+  std::mt19937 random(seed.Value());
+  // Where each kill is aimed, in turn: just after a committed delete (the
+  // next round's saves), into a delete, and into the saves of a round.
+  struct TAim {
+    const char* Name;
+    int FirstRound;  // 2: the child's first round ends with a delete
+    const char* Step;
+    int MaxCount;  // the step's n-th report, n drawn from 1..MaxCount
+  };
+  static const TAim kAims[] = {
+      {"after a delete", 2, "deleted", 1},
+      {"in a delete", 2, "deleting", 1},
+      {"in the saves", 0, "object", 8},
+  };
+  // Within the step, the kill comes up to 20 ms later.
+  std::uniform_int_distribution<int> delayUs(0, 20000);
   int objectsBefore = 0;
   for (int k = 0; k < kills; ++k) {
+    const TAim& aim = kAims[k % std::size(kAims)];
+    const int count = std::uniform_int_distribution<int>(1, aim.MaxCount)(random);
+    const int delay = delayUs(random);
+    SCOPED_TRACE(::testing::Message() << "kill " << k << " " << aim.Name << " (" << aim.Step << " #" << count << " + "
+                                    << delay << " us)");
     QProcess child;
-    StartSaving(child, 0);
-    ASSERT_TRUE(child.waitForStarted(10000));
+    StartSaving(child, 0, aim.FirstRound);
+    ASSERT_TRUE(child.waitForStarted(60000));
     // Killed only once it saves: the connecting is no part of what is tested.
-    QElapsedTimer ready;
-    ready.start();
-    while (!child.canReadLine() && ready.elapsed() < 30000 && child.state() == QProcess::Running)
-      child.waitForReadyRead(100);
-    ASSERT_TRUE(child.canReadLine()) << child.readAll().toStdString();
-    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().toStdString();
+    QByteArray seen;
+    ASSERT_TRUE(WaitForStep(child, "ready", 1, seen)) << (seen + child.readAll()).toStdString();
+    ASSERT_TRUE(WaitForStep(child, aim.Step, count, seen)) << (seen + child.readAll()).toStdString();
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    ASSERT_EQ(child.state(), QProcess::Running) << (seen + child.readAll()).toStdString();
     ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
-    ASSERT_TRUE(SessionsGone()) << "kill " << k;
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(SessionsGone());
     const QStringList broken = BrokenInvariants();
-    ASSERT_TRUE(broken.isEmpty()) << "kill " << k << ": " << broken.join(QStringLiteral("; ")).toStdString();
+    ASSERT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral("; ")).toStdString();
     const int objects = Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений"));
     EXPECT_GE(objects, objectsBefore);
     objectsBefore = objects;
   }
-  // The kills came while saving and deleting, not before the first save.
+  // The kills came while saving and deleting, not before the first save:
+  // the first kill comes only after a committed delete.
   const int works = Scalar(QStringLiteral("SELECT count(*) FROM Работа"));
   const int deleted = Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект - удаление!'"));
-  EXPECT_GT(works, 0);
-  EXPECT_GT(deleted, 0);
+  if (kills > 0) {
+    EXPECT_GT(works, 0);
+    EXPECT_GT(deleted, 0);
+  }
   std::printf("%d kills: %d objects stored, %d works, %d objects deleted\n", kills,
               Scalar(QStringLiteral("SELECT count(*) FROM Объект")), works, deleted);
 
@@ -199,7 +263,7 @@ TEST_F(CrashSaveTest, SavesKilledAtRandomMomentsLeaveWholeRowsAndTheNextProcessS
   const int worksBefore = Scalar(QStringLiteral("SELECT count(*) FROM Работа"));
   QProcess next;
   StartSaving(next, 3);
-  ASSERT_TRUE(next.waitForFinished(60000));
+  ASSERT_TRUE(next.waitForFinished(300000));
   EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(next.exitCode(), 0) << next.readAll().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Работа")), worksBefore + 3);

@@ -2,7 +2,6 @@
 // test database: creating, loading, counting and deleting objects.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +12,7 @@
 #include "db/schema/schema.h"
 #include "db/types/object_type_settings.h"
 #include "platform/automation/handles.h"
+#include "platform/data/connection.h"
 #include "host/model/application.h"
 #include "objects/apparatus/transformers/transformer_3w.h"
 #include "objects/model/power_object.h"
@@ -347,7 +347,7 @@ TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")), 6);
 }
 
-TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInSeconds) {
+TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInAFewStatements) {
   Object(1, 1000, 0, 1);
   // 100 lines of 99 supports each under the net.
   Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер) "
@@ -356,10 +356,12 @@ TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInSeconds) {
                       "SELECT 1000 + l * 100 + s, 31, 100 + l, s FROM generate_series(1, 100) l, "
                       "generate_series(1, 99) s"));
   ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 10001);
-  QElapsedTimer timer;
-  timer.start();
+  QStringList statements;
+  DBWorkModule->ADOConnection()->OnStatement = [&](const QString& sql) { statements << sql; };
   EXPECT_TRUE(FInfo->DeleteObject(1, true));
-  EXPECT_LT(timer.elapsed(), 20000);
+  DBWorkModule->ADOConnection()->OnStatement = nullptr;
+  // Set-based: the same few statements for any size of subtree, none per object.
+  EXPECT_LE(statements.size(), 20) << statements.join(u'\n').toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")), 10001);
 }

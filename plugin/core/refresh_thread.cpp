@@ -69,6 +69,7 @@ void TRefreshThread::Terminate() {
   TWorkerThread::Terminate();
   std::lock_guard<std::mutex> lock(FEventLock);
   FStopEvent = true;
+  FWaiting = false;
   FEvent.notify_all();
 }
 
@@ -89,6 +90,7 @@ void TRefreshThread::ReturnInfoSystem(IPowerInfoSystem* Info) {
 void TRefreshThread::ForceRefresh() {
   std::lock_guard<std::mutex> lock(FEventLock);
   FForceRefreshEvent = true;
+  if (FWaitEndsOnForce) FWaiting = false;
   FEvent.notify_all();
 }
 
@@ -107,9 +109,44 @@ void TRefreshThread::SetFailurePause(uint32_t Milliseconds) {
   FFailurePause = Milliseconds;
 }
 
+bool TRefreshThread::WaitLocked(std::unique_lock<std::mutex>& Lock, uint32_t Milliseconds, bool ForceEnds) {
+  const auto woken = [this, ForceEnds] { return FStopEvent || (ForceEnds && FForceRefreshEvent); };
+  if (!FManualClock) return FEvent.wait_for(Lock, std::chrono::milliseconds(Milliseconds), woken);
+  FWaitEnd = FClock + Milliseconds;
+  FWaitEndsOnForce = ForceEnds;
+  while (!woken() && FManualClock && FClock < FWaitEnd) {
+    FWaiting = true;
+    FEvent.notify_all();
+    FEvent.wait(Lock);
+  }
+  FWaiting = false;
+  return woken();
+}
+
+void TRefreshThread::SetManualClock(bool Value) {
+  std::lock_guard<std::mutex> lock(FEventLock);
+  FManualClock = Value;
+  if (!Value) FWaiting = false;
+  FEvent.notify_all();
+}
+
+void TRefreshThread::AdvanceClock(uint32_t Milliseconds) {
+  std::lock_guard<std::mutex> lock(FEventLock);
+  FClock += Milliseconds;
+  // Marked at once, so a test that waits for the next wait does not see
+  // this one still "waiting" before the thread has woken.
+  if (FWaiting && FClock >= FWaitEnd) FWaiting = false;
+  FEvent.notify_all();
+}
+
+bool TRefreshThread::WaitUntilWaiting(uint32_t Milliseconds) {
+  std::unique_lock<std::mutex> lock(FEventLock);
+  return FEvent.wait_for(lock, std::chrono::milliseconds(Milliseconds), [this] { return FWaiting; });
+}
+
 TRefreshThread::TWake TRefreshThread::WaitForEvents(uint32_t Milliseconds) {
   std::unique_lock<std::mutex> lock(FEventLock);
-  FEvent.wait_for(lock, std::chrono::milliseconds(Milliseconds), [this] { return FStopEvent || FForceRefreshEvent; });
+  WaitLocked(lock, Milliseconds, true);
   if (FStopEvent) return TWake::Stop;
   if (FForceRefreshEvent) {
     FForceRefreshEvent = false;
@@ -199,7 +236,7 @@ void TRefreshThread::Execute() {
       ErrMessage = e.Message();
       LogError();
       std::unique_lock<std::mutex> lock(FEventLock);
-      if (FEvent.wait_for(lock, std::chrono::milliseconds(FFailurePause), [this] { return FStopEvent; })) break;
+      if (WaitLocked(lock, FFailurePause, false)) break;
     }
   }
 }

@@ -80,6 +80,16 @@ class TRefreshThread : public TWorkerThread {
   // The pause after a failure (tests shorten it).
   void SetFailurePause(uint32_t Milliseconds);
 
+  // Tests drive the thread's waits (the period and the pause after a
+  // failure) on a manual clock: while it is on, a wait ends on a stop, a
+  // force or the manual clock passing its end, never by itself.
+  void SetManualClock(bool Value);
+  // Moves the manual clock on, ending the wait it passes the end of.
+  void AdvanceClock(uint32_t Milliseconds);
+  // Blocks until the thread sits in a wait that nothing has ended yet;
+  // false when Milliseconds pass first (a guard against a hang only).
+  bool WaitUntilWaiting(uint32_t Milliseconds);
+
   QString ErrMessage;
 
  protected:
@@ -88,6 +98,9 @@ class TRefreshThread : public TWorkerThread {
  private:
   enum class TWake { Stop, Force, TimeOut };
   TWake WaitForEvents(uint32_t Milliseconds);
+  // Waits Milliseconds (on the manual clock while it is on) or until a stop,
+  // or a force when ForceEnds; true when a stop or force ended it.
+  bool WaitLocked(std::unique_lock<std::mutex>& Lock, uint32_t Milliseconds, bool ForceEnds);
   // Opens the thread's connection with the latest copied settings.
   void Connect(TADOConnection& Connection);
 
@@ -102,6 +115,11 @@ class TRefreshThread : public TWorkerThread {
   int FInfoReaders = 0;               // refreshes using FInfo now
   TRefreshConnectionSettings FConnectionSettings;
   uint64_t FSettingsGeneration = 0;
+  bool FManualClock = false;
+  uint64_t FClock = 0;          // the manual clock, ms
+  uint64_t FWaitEnd = 0;        // the end of the current wait on it
+  bool FWaiting = false;        // in a wait that nothing has ended yet
+  bool FWaitEndsOnForce = false;
 };
 
 // The read-only connection of the refresh thread when called on that

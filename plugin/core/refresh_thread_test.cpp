@@ -1,10 +1,12 @@
 // The refresh thread of a running information system: its own read-only
 // connection, the force request, the pause after failures and the stop.
+// The thread's waits run on its manual clock, which the tests move on only
+// while the thread sits in a wait: the number of periods and pauses that
+// pass is the same on any machine.
 #include "plugin/core/refresh_thread.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <atomic>
@@ -39,7 +41,7 @@ class RefreshThreadTest : public ::testing::Test {
     ASSERT_TRUE(RefreshThread);
   }
   void TearDown() override {
-    if (RefreshThread) RefreshThread->StopThreadSync(10000);
+    if (RefreshThread) RefreshThread->StopThreadSync(kHang);
     FInfo.reset();
     FApp->DropSubscribers();
     TelemetryThread.reset();
@@ -59,6 +61,18 @@ class RefreshThreadTest : public ::testing::Test {
     }
     return n;
   }
+
+  // Moves the thread's manual clock on by Total ms in steps of Step, each
+  // once the thread sits in its wait again. The deadline of each wait for
+  // the thread only guards against a hang.
+  static void RunClock(TRefreshThread& Thread, uint32_t Total, uint32_t Step) {
+    for (uint32_t t = 0; t < Total; t += Step) {
+      ASSERT_TRUE(Thread.WaitUntilWaiting(kHang)) << "at " << t << " ms";
+      Thread.AdvanceClock(Step);
+    }
+    ASSERT_TRUE(Thread.WaitUntilWaiting(kHang)) << "at " << Total << " ms";
+  }
+  static constexpr uint32_t kHang = 120000;
 
   testing::TPrivateSettings FSettings;
   TPowerServices FSavedServices;
@@ -87,21 +101,22 @@ TEST_F(RefreshThreadTest, ReadsOverItsOwnReadOnlyConnectionOnlyWhenAnOptionIsOn)
     ++reads;
   };
   EXPECT_EQ(RefreshThreadConnection(), nullptr) << "the user-interface thread has none";
+  RefreshThread->SetManualClock(true);
   RefreshThread->SetWaitTimeOut(50);
   RefreshThread->Resume();
-  // The user mode with its options off: the thread wakes and reads nothing.
-  QThread::msleep(300);
+  // The user mode with its options off: the thread wakes six times and
+  // reads nothing.
+  ASSERT_NO_FATAL_FAILURE(RunClock(*RefreshThread, 300, 50));
   EXPECT_EQ(reads, 0);
 
+  // One period more with an option on: that wake reads.
   FInfo->Set_MapViewMode(mmOperative, false);
-  QElapsedTimer timer;
-  timer.start();
-  while (reads == 0 && timer.elapsed() < 5000) QThread::msleep(10);
-  ASSERT_GT(reads, 0);
+  ASSERT_NO_FATAL_FAILURE(RunClock(*RefreshThread, 50, 50));
+  ASSERT_EQ(reads, 1);
   EXPECT_TRUE(ownConnection);
   EXPECT_TRUE(writeRefused);
   EXPECT_TRUE(readWorked);
-  EXPECT_EQ(RefreshThread->StopThreadSync(10000), WAIT_OBJECT_0);
+  EXPECT_EQ(RefreshThread->StopThreadSync(kHang), WAIT_OBJECT_0);
   EXPECT_TRUE(RefreshThread->Finished());
 }
 
@@ -117,12 +132,15 @@ TEST_F(RefreshThreadTest, AForceDuringARefreshCausesExactlyOneMore) {
     changed.wait(l, [&] { return release; });
   };
   FInfo->Set_MapViewMode(mmOperative, false);
+  // The period never passes: only the forces wake the thread.
+  RefreshThread->SetManualClock(true);
   RefreshThread->SetWaitTimeOut(600000);
   RefreshThread->Resume();
   RefreshThread->ForceRefresh();
+  // The waits on the refreshes' reports are liveness guards only.
   {
     std::unique_lock<std::mutex> l(lock);
-    ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(5), [&] { return reads == 1; }));
+    ASSERT_TRUE(changed.wait_for(l, std::chrono::milliseconds(kHang), [&] { return reads == 1; }));
   }
   // Two requests while the first refresh runs make one more refresh.
   RefreshThread->ForceRefresh();
@@ -134,9 +152,11 @@ TEST_F(RefreshThreadTest, AForceDuringARefreshCausesExactlyOneMore) {
   }
   {
     std::unique_lock<std::mutex> l(lock);
-    ASSERT_TRUE(changed.wait_for(l, std::chrono::seconds(5), [&] { return reads == 2; }));
+    ASSERT_TRUE(changed.wait_for(l, std::chrono::milliseconds(kHang), [&] { return reads == 2; }));
   }
-  QThread::msleep(300);
+  // Back in its wait with nothing pending: a third refresh would have come
+  // before it.
+  ASSERT_TRUE(RefreshThread->WaitUntilWaiting(kHang));
   std::lock_guard<std::mutex> l(lock);
   EXPECT_EQ(reads, 2);
 }
@@ -144,18 +164,17 @@ TEST_F(RefreshThreadTest, AForceDuringARefreshCausesExactlyOneMore) {
 TEST_F(RefreshThreadTest, ARefreshFailingEveryTimeLogsOncePerPause) {
   PowerServices().ReadCommutatorStates = [](IPowerInfoSystem*) { throw Exception(QStringLiteral("чтение не удалось")); };
   FInfo->Set_MapViewMode(mmOperative, false);
+  RefreshThread->SetManualClock(true);
   RefreshThread->SetWaitTimeOut(20);
   RefreshThread->SetFailurePause(400);
   RefreshThread->Resume();
-  QThread::msleep(1000);
-  // The stop ends the pause at once.
-  QElapsedTimer timer;
-  timer.start();
-  EXPECT_EQ(RefreshThread->StopThreadSync(10000), WAIT_OBJECT_0);
-  EXPECT_LT(timer.elapsed(), 300);
-  const int lines = LogCount(QStringLiteral("чтение не удалось"));
-  EXPECT_GE(lines, 2);
-  EXPECT_LE(lines, 3);
+  // A second in all: failures at 20, 440 and 860 ms, each followed by its
+  // pause, which the third is in when the stop comes.
+  ASSERT_NO_FATAL_FAILURE(RunClock(*RefreshThread, 1000, 10));
+  // The pause never ends by itself on the manual clock: only the stop can
+  // end the thread.
+  EXPECT_EQ(RefreshThread->StopThreadSync(kHang), WAIT_OBJECT_0);
+  EXPECT_EQ(LogCount(QStringLiteral("чтение не удалось")), 3);
 }
 
 TEST_F(RefreshThreadTest, AnUnreachableDatabaseIsLoggedAndTriedAgainAfterThePause) {
@@ -163,11 +182,13 @@ TEST_F(RefreshThreadTest, AnUnreachableDatabaseIsLoggedAndTriedAgainAfterThePaus
   PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) { ++reads; };
   FInfo->SetServerName(QStringLiteral("/nonexistent/socket/folder:5432"));
   FInfo->Set_MapViewMode(mmOperative, false);
+  RefreshThread->SetManualClock(true);
   RefreshThread->SetWaitTimeOut(20);
   RefreshThread->SetFailurePause(200);
   RefreshThread->Resume();
-  QThread::msleep(700);
-  EXPECT_EQ(RefreshThread->StopThreadSync(10000), WAIT_OBJECT_0);
+  // Tries at 20, 240, 460 and 680 ms.
+  ASSERT_NO_FATAL_FAILURE(RunClock(*RefreshThread, 700, 10));
+  EXPECT_EQ(RefreshThread->StopThreadSync(kHang), WAIT_OBJECT_0);
   EXPECT_GE(LogCount(QStringLiteral("Не удалось установить подключение к БД: ")), 2) << "the thread keeps trying rather than ending";
   EXPECT_EQ(reads, 0);
 }
@@ -236,10 +257,10 @@ TEST_F(RefreshThreadTest, TheInformationSystemEndsOnItsOwnersThreadWhateverItsRe
 
 TEST(RefreshThreadAlone, StoppingBeforeItRanNeverConnects) {
   TRefreshThread thread(1000, nullptr);
-  QElapsedTimer timer;
-  timer.start();
-  EXPECT_EQ(thread.StopThreadSync(10000), WAIT_OBJECT_0);
-  EXPECT_LT(timer.elapsed(), 1000);
+  // The period never passes on the manual clock: ending shows the stop
+  // ended it. The deadline only guards against a hang.
+  thread.SetManualClock(true);
+  EXPECT_EQ(thread.StopThreadSync(120000), WAIT_OBJECT_0);
   EXPECT_TRUE(thread.Finished());
 }
 

@@ -284,7 +284,7 @@ TEST_F(LinePassports, TimeGrowsWithTheSupportsLinearly) {
   };
   ASSERT_NO_FATAL_FAILURE(generate(700, 100));
   ASSERT_NO_FATAL_FAILURE(generate(710, 1000));
-  ExpectLinearTime(74, 700, 710, "C14", QStringLiteral("100 шт"), QStringLiteral("1000 шт"), "line passport, supports");
+  ExpectLinearWork(74, 700, 710, "C14", QStringLiteral("100 шт"), QStringLiteral("1000 шт"), "line passport, supports");
 }
 
 }  // namespace

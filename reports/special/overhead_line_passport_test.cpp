@@ -359,7 +359,7 @@ TEST_F(OverheadLinePassport, TimeGrowsWithTheSupportsLinearly) {
   };
   ASSERT_NO_FATAL_FAILURE(generate(880, 100));
   ASSERT_NO_FATAL_FAILURE(generate(890, 1000));
-  ExpectLinearTime(72, 880, 890, "C13", QStringLiteral("100"), QStringLiteral("1000"),
+  ExpectLinearWork(72, 880, 890, "C13", QStringLiteral("100"), QStringLiteral("1000"),
                    "overhead line passport, supports");
 }
 

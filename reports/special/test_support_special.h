@@ -4,16 +4,18 @@
 // and the sheet it left, read back through openpyxl.
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "db/module/test_support.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "reports/special/special_reports.h"
 #include "reports/standard/settings/report_settings.h"
 #include "reports/standard/settings/report_settings_401.h"
+#include "testing/cpu_time.h"
 #include "testing/report_fixture.h"
 #include "testing/report_network.h"
 
@@ -76,26 +78,40 @@ class TSpecialReportTest : public TReportTest {
     dbtest::AddMissingDictionaryRows();
   }
   // Runs of the kind on a small and a ten times larger object (after a
-  // warm-up run that opens the office): the larger may take at most about
-  // twelve times as long. Each run's Cell is checked against its count.
-  void ExpectLinearTime(int Kind, int SmallN, int LargeN, const char* Cell, const QString& SmallCount,
+  // warm-up run that opens the office): the larger may cost at most about
+  // twelve times the statements and twenty times the processor time of this
+  // thread (the report's own work, which a busy machine does not inflate as
+  // it does the clock; the room above ten is for the noise of the measure).
+  // Each run's Cell is checked against its count.
+  void ExpectLinearWork(int Kind, int SmallN, int LargeN, const char* Cell, const QString& SmallCount,
                         const QString& LargeCount, const char* What) {
-    auto timed = [&](int N) {
-      QElapsedTimer timer;
-      timer.start();
-      const QJsonObject s = Run(Kind, N);
-      const qint64 ms = timer.elapsed();
-      EXPECT_FALSE(s.isEmpty());
-      return std::make_pair(ms, Value(s, Cell).toVariant().toString());
+    struct TWork {
+      int Statements = 0;
+      double Cpu = 0;
+      QString Count;
     };
-    timed(SmallN);
-    const auto [small, smallCount] = timed(SmallN);
-    const auto [large, largeCount] = timed(LargeN);
-    EXPECT_EQ(smallCount, SmallCount);
-    EXPECT_EQ(largeCount, LargeCount);
-    std::printf("%s: %s %lld ms, %s %lld ms\n", What, SmallCount.toStdString().c_str(), static_cast<long long>(small),
-                LargeCount.toStdString().c_str(), static_cast<long long>(large));
-    EXPECT_LE(large, std::max<qint64>(small, 50) * 12);
+    auto measured = [&](int N) {
+      TWork work;
+      TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+      EXPECT_NE(connection, nullptr);
+      if (connection) connection->OnStatement = [&work](const QString&) { ++work.Statements; };
+      const double cpuStart = ThreadCpuSeconds();
+      const QJsonObject s = Run(Kind, N);
+      work.Cpu = ThreadCpuSeconds() - cpuStart;
+      if (connection) connection->OnStatement = nullptr;
+      EXPECT_FALSE(s.isEmpty());
+      work.Count = Value(s, Cell).toVariant().toString();
+      return work;
+    };
+    measured(SmallN);
+    const TWork small = measured(SmallN);
+    const TWork large = measured(LargeN);
+    EXPECT_EQ(small.Count, SmallCount);
+    EXPECT_EQ(large.Count, LargeCount);
+    std::printf("%s: %s %d statements %.3f s, %s %d statements %.3f s\n", What, SmallCount.toStdString().c_str(),
+                small.Statements, small.Cpu, LargeCount.toStdString().c_str(), large.Statements, large.Cpu);
+    EXPECT_LE(large.Statements, std::max(small.Statements, 10) * 12);
+    EXPECT_LE(large.Cpu, std::max(small.Cpu, 0.05) * 20);
   }
   // Dialog 401 answered with OK for the value, no conditions.
   void Answer401(int Value) {

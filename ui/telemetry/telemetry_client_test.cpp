@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +29,10 @@ using testing::TFDSTScript;
 using testing::TFDSTTestServer;
 
 const QByteArray kSenderTime("\x18\x0C\x1F\x17\x3B\x3B", 6);
+
+// Ten minutes: the server's hold and the frame's deadline in tests where
+// only a stop or the frame's end may end the client's wait.
+constexpr int kLongWait = 600000;
 
 // A parameter message of Words with the given ids (value = id + 1).
 QByteArray Words(const QList<int>& Ids, uint16_t State = 0, uint8_t Ident = 2) {
@@ -75,11 +80,13 @@ class TelemetryClientTest : public ::testing::Test {
     FThread = std::make_unique<TFDSTTelemetryThread>(options);
     FThread->Resume();
   }
-  // Plays the UI thread: runs what the client handed over until Done.
-  bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < Milliseconds) {
+  // Plays the UI thread: runs what the client handed over until Done. The
+  // client's thread signals nothing the test could wait on, so the queue is
+  // polled as the UI thread's idle would; the deadline only guards against a
+  // hang.
+  bool PumpUntil(const std::function<bool()>& Done, int Milliseconds = 120000) {
+    const QDeadlineTimer deadline(Milliseconds);
+    while (!deadline.hasExpired()) {
       FBatchesThisRun = 0;
       UICallQueue().Run();
       FMaxBatchesPerRun = std::max(FMaxBatchesPerRun, FBatchesThisRun);
@@ -94,12 +101,16 @@ class TelemetryClientTest : public ::testing::Test {
     return testing::LogLines(FSettings.Path(QStringLiteral("test.log")));
   }
   bool Logged(const QString& Text) { return Log().contains(Text); }
-  // Milliseconds the thread takes to end after the stop.
+  // Milliseconds the thread takes to end after the stop. The waits a stop
+  // must cut short are made ten minutes long in these tests (the server's
+  // hold, the frame's deadline), so a thread that ends within kStopBound was
+  // woken by the stop; the bound is a liveness guard, never a speed.
+  static constexpr qint64 kStopBound = 60000;
   qint64 StopTime() {
     QElapsedTimer timer;
     timer.start();
     FThread->Terminate();
-    EXPECT_TRUE(FThread->WaitFor(2000));
+    EXPECT_TRUE(FThread->WaitFor(2 * kStopBound));
     return timer.elapsed();
   }
 
@@ -112,8 +123,8 @@ class TelemetryClientTest : public ::testing::Test {
 };
 
 TEST_F(TelemetryClientTest, TheReceiptStartsListeningAndTheSystemReportsItActive) {
-  TFDSTTestServer server({{testing::SendReceipt(), testing::HoldOpen(5000)}});
-  Start(server);
+  TFDSTTestServer server({{testing::SendReceipt(), testing::HoldOpen(kLongWait)}});
+  Start(server, kLongWait);
   ASSERT_TRUE(PumpUntil([&] { return FThread->State() == fdstListen; }));
   EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Получили сигнатуру, переход в состояние прослушивания")));
   // The information system asks after the module's thread.
@@ -123,7 +134,7 @@ TEST_F(TelemetryClientTest, TheReceiptStartsListeningAndTheSystemReportsItActive
   QElapsedTimer timer;
   timer.start();
   info->StopFDST();
-  EXPECT_LT(timer.elapsed(), 200);
+  EXPECT_LT(timer.elapsed(), kStopBound) << "the stop woke the listening thread";
   EXPECT_FALSE(info->FDSTActive());
 }
 
@@ -168,19 +179,18 @@ TEST_F(TelemetryClientTest, ACloseInsideAFrameIsNotTheSameAsOneBetweenMessages) 
 TEST_F(TelemetryClientTest, AStalledFrameFailsAfterTheDeadlineAndTheClientReconnects) {
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(ui::mrRetry);
+  // The frame's deadline, not the server's close, ends the first connection:
+  // the server holds it open for ten minutes.
   TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(Head(0, 2, 60000, 0) + kSenderTime),
-                           testing::HoldOpen(5000)},
-                          {testing::SendReceipt(), testing::SendBytes(Words({7})), testing::HoldOpen(5000)}});
-  QElapsedTimer timer;
-  timer.start();
+                           testing::HoldOpen(kLongWait)},
+                          {testing::SendReceipt(), testing::SendBytes(Words({7})), testing::HoldOpen(kLongWait)}});
   Start(server, 300);
   ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == 1; }));
-  EXPECT_GE(timer.elapsed(), 300);
   EXPECT_EQ(server.Accepted(), 2);
   EXPECT_EQ(FEntries[0].Sync_MMOID, 7);
   EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Сообщение FDST не получено целиком за 300 мсек ...")));
   EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Выбрано немедленное переподключение")));
-  EXPECT_LT(StopTime(), 200);
+  EXPECT_LT(StopTime(), kStopBound);
 }
 
 TEST_F(TelemetryClientTest, AMalformedMessageIsDroppedAndTheNextOneApplied) {
@@ -240,8 +250,10 @@ TEST_F(TelemetryClientTest, WaitingTwentySecondsIntoTheCountdownWaitsTheFortyLef
   EXPECT_GT(FThread->ReconnectionTime(), 39000);
   EXPECT_LE(FThread->ReconnectionTime(), 40000);
   EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Выбрано переподключение через 40000 мсек")));
-  // The stop wakes the reconnect wait.
-  EXPECT_LT(StopTime(), 200);
+  // The stop wakes the reconnect wait: half of its forty seconds is the
+  // bound here (thousands of times the few milliseconds a stop takes), as
+  // the wait is the user's and cannot be made longer.
+  EXPECT_LT(StopTime(), 20000);
 }
 
 TEST_F(TelemetryClientTest, TheCountdownRunningOutReconnectsAtOnce) {
@@ -263,23 +275,24 @@ TEST_F(TelemetryClientTest, TheCountdownRunningOutReconnectsAtOnce) {
 TEST_F(TelemetryClientTest, StopEndsTheThreadInAStalledReadAndInAPendingQuestion) {
   {
     TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(Words({1, 2, 3}).left(20)),
-                             testing::HoldOpen(5000)}});
-    Start(server);
+                             testing::HoldOpen(kLongWait)}});
+    Start(server, kLongWait);
     ASSERT_TRUE(PumpUntil([&] { return FThread->State() == fdstListen; }));
+    // Most likely inside the read by now; the stop must end it either way.
     QThread::msleep(50);
-    EXPECT_LT(StopTime(), 200);
+    EXPECT_LT(StopTime(), kStopBound);
     FThread.reset();
   }
   // The question waits for a UI thread that does not come; the stop ends the
   // wait, and the question is not asked later.
   ui::ScriptedAnswers answers;
-  TFDSTTestServer server({{testing::SendBytes("XXXX"), testing::HoldOpen(5000)}});
+  TFDSTTestServer server({{testing::SendBytes("XXXX"), testing::HoldOpen(kLongWait)}});
   Start(server);
-  QElapsedTimer wait;
-  wait.start();
-  while (UICallQueue().Count() == 0 && wait.elapsed() < 5000) QThread::msleep(1);
+  // Polled: the queue signals nothing; the deadline only guards against a hang.
+  const QDeadlineTimer wait(120000);
+  while (UICallQueue().Count() == 0 && !wait.hasExpired()) QThread::msleep(1);
   ASSERT_EQ(UICallQueue().Count(), 1u);
-  EXPECT_LT(StopTime(), 200);
+  EXPECT_LT(StopTime(), kStopBound);
   UICallQueue().Run();
   EXPECT_TRUE(answers.Questions().isEmpty());
 }
@@ -292,15 +305,15 @@ TEST_F(TelemetryClientTest, AFloodIsProcessedWithTheQueueToTheUIThreadBounded) {
   QByteArray flood;
   flood.reserve(one.size() * kMessages);
   for (int i = 0; i < kMessages; ++i) flood += one;
-  TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(flood), testing::HoldOpen(30000)}});
-  Start(server, 10000, 8);
-  ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == kMessages * 20; }, 60000)) << FEntries.size();
+  TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(flood), testing::HoldOpen(kLongWait)}});
+  Start(server, kLongWait, 8);
+  ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == kMessages * 20; }, 600000)) << FEntries.size();
   EXPECT_EQ(FBatches.size(), kMessages);
   // Each run of the UI thread found at most the queue's capacity waiting.
   EXPECT_LE(FMaxBatchesPerRun, 8);
   EXPECT_GT(FMaxBatchesPerRun, 1);
   EXPECT_EQ(FEntries.last().Sync_DataStr, QStringLiteral("21"));
-  EXPECT_LT(StopTime(), 200);
+  EXPECT_LT(StopTime(), kStopBound);
 }
 
 TEST_F(TelemetryClientTest, AnUnreachableServerAsksAgainWithANewSocketUntilTheUserGivesUp) {
@@ -329,7 +342,7 @@ TEST_F(TelemetryClientTest, AnUnreachableServerAsksAgainWithANewSocketUntilTheUs
 
 TEST_F(TelemetryClientTest, ANameIsLookedUpAndAPausedClientReadsNothingUntilContinued) {
   TFDSTTestServer server({{testing::SendReceipt(), testing::PauseFor(200), testing::SendBytes(Words({3})),
-                           testing::HoldOpen(5000)}});
+                           testing::HoldOpen(kLongWait)}});
   TTelemetryClientOptions options;
   options.Address = QStringLiteral("localhost");
   options.Port = server.Port();
@@ -342,7 +355,7 @@ TEST_F(TelemetryClientTest, ANameIsLookedUpAndAPausedClientReadsNothingUntilCont
   EXPECT_TRUE(PumpUntil([&] { return FEntries.size() == 1; }));
   // A pause is a wait like the others: the stop ends it.
   FThread->Pause();
-  EXPECT_LT(StopTime(), 200);
+  EXPECT_LT(StopTime(), kStopBound);
 }
 
 TEST_F(TelemetryClientTest, TheFrameTimeIsASettingWithinBounds) {

@@ -453,11 +453,15 @@ void InitLocalitiesTreeEdit(TTreeEdit* Edit) {
     tree->clear();
     // The classifier in one statement, read forward only; each parent's
     // children keep the order of the names.
-    QSqlQuery query(MainConnection()->Database());
+    TADOConnection* connection = MainConnection();
+    QSqlQuery query(connection->Database());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT L.LocalityID, L.Name as Name, LT.Abbr as Type, L.ParentLocalityID\rFROM "
-                                   "Localities L\rinner join LocalityTypes LT on LT.TypeID = L.TypeID\r"
-                                   "ORDER BY Name, L.LocalityID")))
+    const QString sql = QStringLiteral("SELECT L.LocalityID, L.Name as Name, LT.Abbr as Type, L.ParentLocalityID\rFROM "
+                                       "Localities L\rinner join LocalityTypes LT on LT.TypeID = L.TypeID\r"
+                                       "ORDER BY Name, L.LocalityID");
+    // Read past the datasets for speed, but still seen by the connection's hook.
+    connection->NotifyStatement(sql);
+    if (!query.exec(sql))
       throw EDatabaseError(query.lastError().text());
     struct TRow {
       int32_t ID;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,6 +23,8 @@
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 #include "plugin/core/power_services.h"
+#include "platform/data/connection.h"
+#include "testing/cpu_time.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -423,7 +424,7 @@ TEST_F(DictCombosTest, LocalityTreeEqualsThePerNodeForm) {
   EXPECT_TRUE(allow) << "groups are localities too";
 }
 
-TEST_F(DictCombosTest, LocalityTreeOfAHundredThousandLoadsInAboutASecond) {
+TEST_F(DictCombosTest, LocalityTreeOfAHundredThousandLoadsInOneStatement) {
   Exec("INSERT INTO LocalityTypes (TypeID, Name, Abbr) VALUES (1, 'район', 'р-н'), (2, 'село', 'с.')");
   // 100 districts of 999 villages each, 100,000 localities in all.
   Exec("INSERT INTO Localities (LocalityID, Name, TypeID, ParentLocalityID) "
@@ -431,17 +432,23 @@ TEST_F(DictCombosTest, LocalityTreeOfAHundredThousandLoadsInAboutASecond) {
   Exec("INSERT INTO Localities (LocalityID, Name, TypeID, ParentLocalityID) "
        "SELECT g, 'Село ' || g, 2, 1 + g % 100 FROM generate_series(101, 100000) g");
   TTreeEdit edit;
-  QElapsedTimer timer;
-  timer.start();
+  int statements = 0;
+  DBWorkModule->ADOConnection()->OnStatement = [&](const QString&) { ++statements; };
+  const double cpuStart = ThreadCpuSeconds();
   InitLocalitiesTreeEdit(&edit);
-  const qint64 ms = timer.elapsed();
-  RecordProperty("locality_tree_ms", int(ms));
+  const double cpu = ThreadCpuSeconds() - cpuStart;
+  DBWorkModule->ADOConnection()->OnStatement = nullptr;
+  RecordProperty("locality_tree_cpu_ms", int(cpu * 1000));
   int nodes = 0;
   for (QTreeWidgetItemIterator it(edit.TreeView()); *it; ++it) ++nodes;
   EXPECT_EQ(nodes, 100001);
   EXPECT_EQ(edit.TreeView()->topLevelItemCount(), 101);
-  // About a second on an idle machine; the bound leaves room for a busy one.
-  EXPECT_LT(ms, 6000);
+  // The whole classifier in one statement, not one per node.
+  EXPECT_EQ(statements, 1);
+  // Building the tree has no statement to count: the processor time of this
+  // thread (about a second here, however busy the machine) catches a
+  // quadratic build, which would take hours.
+  EXPECT_LT(cpu, 30.0);
 }
 
 }  // namespace
