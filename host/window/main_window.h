@@ -49,6 +49,9 @@ class TMainWindow : public QMainWindow {
   void BuildMenus();
   void BuildToolbars();
   void FillMenu(QMenu* menu, THostMenuItem* item);
+  // "Слои": the active map's layers, the active one checked; choosing one
+  // makes it active.
+  void BuildLayersMenu(QMenu* menu);
   void OpenProjectFile();
   void AddNewMap();
   // The active project: to its own file, or to one the user names.
