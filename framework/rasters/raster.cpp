@@ -8,7 +8,6 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "framework/rasters/raster_gif.h"
 #include "framework/rasters/raster_jpeg.h"
 #include "framework/rasters/rst_blobs.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 namespace {
@@ -629,16 +629,9 @@ void TRaster::SaveToFileCommon(const QString& FileName, TFileFormat FileFormat, 
   const TFileFormat format = FileFormatByExt(target);
   // The file is written aside and renamed over the target when complete, so
   // the raster may keep reading its own source while it is replaced.
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly))
-    throw ERasterError(QStringLiteral("Не удается создать файл \"%1\"").arg(target));
-  try {
-    SaveToStreamFormat(out, format, true);
-  } catch (...) {
-    out.cancelWriting();
-    throw;
-  }
-  if (!out.commit()) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
+  TSaveFile out(target);
+  SaveToStreamFormat(out, format, true);
+  out.Commit();
   if (!SaveCopy) FFileName = FileName;
 }
 
