@@ -552,10 +552,10 @@ void TFDSTTelemetryThread::SendExact(const uint8_t* Data, size_t Count) {
 
 namespace {
 
-std::unique_ptr<TTelemetryThread> MakeTelemetryClient() {
+std::unique_ptr<TTelemetryThread> MakeTelemetryClient(TPowerInfoSystem* InfoSystem) {
   TTelemetryClientOptions options;
   // Read here, on the UI thread that creates the thread.
-  if (TPowerInfoSystem* info = PowerInfoSystemInstance()) {
+  if (TPowerInfoSystem* info = InfoSystem ? InfoSystem : PowerInfoSystemInstance()) {
     options.Address = info->FDSTSourceAddress();
     options.Port = info->FDSTSourcePort();
   }

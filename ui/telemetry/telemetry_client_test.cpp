@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 
 #include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "plugin/core/ui_call_queue.h"
 #include "testing/fdst_server.h"
@@ -125,6 +128,27 @@ TEST_F(TelemetryClientTest, TheReceiptStartsListeningAndTheSystemReportsItActive
   info->StopFDST();
   EXPECT_LT(timer.elapsed(), 200);
   EXPECT_FALSE(info->FDSTActive());
+}
+
+// The module's client is made at Init, before the user types the address:
+// the first "Старт" connects to the address typed since.
+TEST_F(TelemetryClientTest, TheFirstStartConnectsToTheAddressTypedAfterTheClientWasMade) {
+  TFDSTTestServer server({{testing::SendReceipt(), testing::HoldOpen(5000)}});
+  const TPowerServices saved = PowerServices();
+  InstallTelemetryServices();
+  ComPtr<TPowerInfoSystem> info = MakeComObject<TPowerInfoSystem>();
+  info->SetFDSTSourceAddress(QStringLiteral("no-such-host.invalid"));
+  TelemetryThread = CreateTelemetryThread(true, info.get());
+  info->SetFDSTSourceAddress(server.Address());
+  info->SetFDSTSourcePort(server.Port());
+  ui::ScriptedAnswers answers;
+  info->StartFDST();
+  EXPECT_TRUE(PumpUntil([&] { return info->FDSTActive(); }));
+  EXPECT_EQ(server.Accepted(), 1);
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  info->StopFDST();
+  SetTelemetryThreadFactory(nullptr);
+  PowerServices() = saved;
 }
 
 TEST_F(TelemetryClientTest, AWrongReceiptAsksAndNotReconnectingEndsTheThread) {
