@@ -205,6 +205,8 @@ TExchangeDocument ReadExchangeDocument(QIODevice& Device) {
       if (decoder.FallBackToAnsi()) continue;
       Refuse(QStringLiteral("Кодировка документа не распознана"));
     }
+    // An empty file is read too: it ends before its root, not well formed.
+    if (total == decoder.MarkSize()) reader.Feed(QString());
     if (!document.RootName.isEmpty() && document.RootName != QStringView(kExchangeRootName)) return document;
     reader.Finish();
     if (document.RootName.isEmpty()) Refuse(QStringLiteral("Документ не содержит элементов"));
