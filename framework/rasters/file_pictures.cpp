@@ -147,9 +147,12 @@ void WriteGraphicToFile(const TGraphic& G, const QString& FileName) {
     r->Raster().SaveToFile(FileName);
     return;
   }
-  TSaveFile file(FileName);
-  G.SaveToStream(file);
-  file.Commit();
+  // Made in memory, where a writer may seek, then written aside.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  G.SaveToStream(buffer);
+  SaveFileContents(FileName, bytes);
 }
 
 std::unique_ptr<TGraphic> MakeGraphic(TGraphicClass Class) {

@@ -629,9 +629,13 @@ void TRaster::SaveToFileCommon(const QString& FileName, TFileFormat FileFormat, 
   const TFileFormat format = FileFormatByExt(target);
   // The file is written aside and renamed over the target when complete, so
   // the raster may keep reading its own source while it is replaced.
-  TSaveFile out(target);
-  SaveToStreamFormat(out, format, true);
-  out.Commit();
+  // The writers seek back to fill in sizes: the file is made in memory,
+  // then written aside.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  SaveToStreamFormat(buffer, format, true);
+  SaveFileContents(target, bytes);
   if (!SaveCopy) FFileName = FileName;
 }
 
