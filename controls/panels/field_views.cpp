@@ -22,6 +22,7 @@
 #include "core/images/tavex_images.h"
 #include "core/storage/storage.h"
 #include "platform/data/dataset.h"
+#include "platform/system/save_file.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -274,7 +275,13 @@ TImageFieldViewForm::TImageFieldViewForm() : TFieldViewForm(QStringLiteral("Imag
     O.Filter = ui::VclFilter(QStringLiteral("Рисунки Windows (*.BMP)|*.BMP"));
     O.DefaultSuffix = QStringLiteral("bmp");
     const QString Name = ui::SaveFileName(O);
-    if (!Name.isEmpty()) SaveToFile(Name);
+    if (Name.isEmpty()) return;
+    // A failed write kept the old file; the user learns why.
+    try {
+      SaveToFile(Name);
+    } catch (const Exception& E) {
+      ui::ShowError(E.Message());
+    }
   });
   QObject::connect(Print, &QAction::triggered, this, [this] {
     if (!FField || FField->IsNull()) {
@@ -396,9 +403,12 @@ void TImageFieldViewForm::LoadFromFile(const QString& FileName) {
 }
 
 void TImageFieldViewForm::SaveToFile(const QString& FileName) {
-  QFile F(FileName);
-  if (!F.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Не удается создать файл \"%1\"").arg(FileName));
-  FField->SaveToStream(F);
+  // The field's bytes first, so a failed write reports the file's reason.
+  QByteArray Bytes;
+  QBuffer B(&Bytes);
+  B.open(QIODevice::WriteOnly);
+  FField->SaveToStream(B);
+  SaveFileContents(FileName, Bytes);
 }
 
 bool TImageFieldViewForm::PrintTo(QPrinter& Printer) {
@@ -442,7 +452,13 @@ TMemoFieldViewForm::TMemoFieldViewForm() : TFieldViewForm(QStringLiteral("MemoFi
     O.Filter = ui::VclFilter(QStringLiteral("Текстовые файлы (*.txt)|*.TXT|Все файлы (*.*)|*.*"));
     O.DefaultSuffix = QStringLiteral("txt");
     const QString Name = ui::SaveFileName(O);
-    if (!Name.isEmpty()) SaveToFile(Name);
+    if (Name.isEmpty()) return;
+    // A failed write kept the old file; the user learns why.
+    try {
+      SaveToFile(Name);
+    } catch (const Exception& E) {
+      ui::ShowError(E.Message());
+    }
   });
   QObject::connect(Print, &QAction::triggered, this, [this] {
     if (!FField || FField->IsNull() || FMemo->toPlainText().isEmpty()) {
@@ -536,9 +552,7 @@ void TMemoFieldViewForm::LoadFromFile(const QString& FileName) {
 }
 
 void TMemoFieldViewForm::SaveToFile(const QString& FileName) {
-  QFile F(FileName);
-  if (!F.open(QIODevice::WriteOnly)) throw Exception(QStringLiteral("Не удается создать файл \"%1\"").arg(FileName));
-  F.write(FMemo->toPlainText().toUtf8());
+  SaveFileContents(FileName, FMemo->toPlainText().toUtf8());
 }
 
 bool TMemoFieldViewForm::PrintTo(QPrinter& Printer) {

@@ -13,10 +13,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/full_disk.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex {
@@ -192,6 +195,58 @@ TEST_F(FieldViewsTest, PictureLoadsScalesAndReadOnlyOffersLess) {
   W->Action(QStringLiteral("Post"))->trigger();
   EXPECT_TRUE(Stored(1, "Рисунок").isNull());
   ReadOnly.Close();
+}
+
+// "Сохранить в файл" of both windows on a real full file system: the old
+// file stays whole and the user is told why; with room the file is written.
+TEST_F(FieldViewsTest, SavingToAFullDiskKeepsTheOldFileAndShowsTheReason) {
+  QImage Picture(200, 200, QImage::Format_RGB32);
+  Picture.fill(Qt::red);
+  QByteArray Bmp;
+  {
+    QBuffer B(&Bmp);
+    B.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Picture.save(&B, "BMP"));
+  }
+  {
+    QSqlQuery q(testing::Database());
+    q.prepare(QStringLiteral("UPDATE Карточка SET Текст = ?, Рисунок = ? WHERE Код = 3"));
+    q.addBindValue(QString(20000, QChar(u'ж')));
+    q.addBindValue(Bmp);
+    ASSERT_TRUE(q.exec());
+  }
+  Table.Close();
+  Table.Open();
+  Table.Last();
+  TMemoFieldViewForm* Memo = ShowMemoFieldView(&Table, &Table.FieldByName(QStringLiteral("Текст")), true);
+  TImageFieldViewForm* Image = ShowImageFieldView(&Table, &Table.FieldByName(QStringLiteral("Рисунок")), true);
+  ASSERT_TRUE(Memo && Image);
+  const QString NoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+  const struct {
+    const char* Name;
+    TFieldViewForm* Window;
+    QByteArray Expected;
+  } Cases[] = {{"memo.txt", Memo, QString(20000, QChar(u'ж')).toUtf8()}, {"picture.bmp", Image, Bmp}};
+  for (const auto& C : Cases) {
+    const QString Name = QString::fromLatin1(C.Name);
+    testing::TFullDisk Disk(512);
+    TAVEX_REQUIRE_FULL_DISK(Disk);
+    Disk.Put(Name, "old");
+    Disk.Fill(4096);
+    ui::ScriptedAnswers Answers;
+    Answers.AnswerFile(Disk.Path(Name)).Answer(ui::mrOk);
+    C.Window->Action(QStringLiteral("EditSave"))->trigger();
+    EXPECT_EQ(Disk.Read(Name), QByteArray("old")) << C.Name;
+    EXPECT_TRUE(Answers.LastText().contains(NoSpace)) << Answers.LastText().toStdString();
+    EXPECT_TRUE(Answers.LastText().contains(Disk.Path(Name))) << Answers.LastText().toStdString();
+    EXPECT_EQ(Disk.Files(), (QStringList{QStringLiteral("filler"), Name})) << C.Name;
+    // Room again: the same command writes the whole of it.
+    QFile::remove(Disk.Path(QStringLiteral("filler")));
+    Answers.AnswerFile(Disk.Path(Name));
+    C.Window->Action(QStringLiteral("EditSave"))->trigger();
+    EXPECT_EQ(Disk.Read(Name), C.Expected) << C.Name;
+    EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join("; ").toStdString();
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/containers/string_pack.h"
+#include "platform/system/save_file.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -182,10 +183,9 @@ void TStringPack::SaveToStream(QIODevice* Stream) const {
 }
 
 void TStringPack::SaveToFile(const QString& FileName) const {
-  QFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw Exception(QStringLiteral("Не удается создать файл \"%1\". %2").arg(FileName, file.errorString()));
+  TSaveFile file(FileName);
   SaveToStream(&file);
+  file.Commit();
 }
 
 void TStringPack::LoadFromStream(QIODevice* Stream) {

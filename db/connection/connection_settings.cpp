@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/log/log.h"
 #include "core/text/scramble.h"
@@ -11,6 +10,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/registry/registry.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 namespace {
@@ -31,10 +31,11 @@ const QString kEncryptedPrefix = QStringLiteral("TXS1:");
 // the rename (a file left by another program keeps its own mode).
 void WritePasswordFile(const QString& path, const QString& password) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) ||
-      file.write(ScrambleString(password).toUtf8()) < 0 || !file.commit())
+  try {
+    SaveFileContents(path, ScrambleString(password).toUtf8(), 0600);
+  } catch (const ESaveFileError&) {
     PasswordFileError(path);
+  }
   if ((QFile::permissions(path) & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) PasswordFileError(path);
 }
 

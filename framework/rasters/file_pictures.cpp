@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -13,6 +12,7 @@
 #include "framework/rasters/raster.h"
 #include "framework/rasters/rst_headers.h"
 #include "framework/streams/stream_primitives.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -147,11 +147,12 @@ void WriteGraphicToFile(const TGraphic& G, const QString& FileName) {
     r->Raster().SaveToFile(FileName);
     return;
   }
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EInvalidGraphic(QStringLiteral("Невозможно создать файл %1").arg(FileName));
-  G.SaveToStream(file);
-  if (!file.commit()) throw EInvalidGraphic(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  // Made in memory, where a writer may seek, then written aside.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  G.SaveToStream(buffer);
+  SaveFileContents(FileName, bytes);
 }
 
 std::unique_ptr<TGraphic> MakeGraphic(TGraphicClass Class) {

@@ -8,7 +8,6 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "framework/rasters/raster_gif.h"
 #include "framework/rasters/raster_jpeg.h"
 #include "framework/rasters/rst_blobs.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 namespace {
@@ -629,16 +629,13 @@ void TRaster::SaveToFileCommon(const QString& FileName, TFileFormat FileFormat, 
   const TFileFormat format = FileFormatByExt(target);
   // The file is written aside and renamed over the target when complete, so
   // the raster may keep reading its own source while it is replaced.
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly))
-    throw ERasterError(QStringLiteral("Не удается создать файл \"%1\"").arg(target));
-  try {
-    SaveToStreamFormat(out, format, true);
-  } catch (...) {
-    out.cancelWriting();
-    throw;
-  }
-  if (!out.commit()) throw ERasterError(QStringLiteral("Ошибка сохранения растра"));
+  // The writers seek back to fill in sizes: the file is made in memory,
+  // then written aside.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  SaveToStreamFormat(buffer, format, true);
+  SaveFileContents(target, bytes);
   if (!SaveCopy) FFileName = FileName;
 }
 

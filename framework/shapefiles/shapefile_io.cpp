@@ -421,6 +421,9 @@ void WriteShape(uint8_t Type, TShapeFigure* Shape, bool WithM, TByteSink& Out, T
 void WriteFile(const QString& Name, const QByteArray& Bytes) {
   auto f = CreateFileStreamEx(Name, fmCreate | fmShareDenyWrite);
   WriteBuffer(*f, Bytes.constData(), Bytes.size());
+  // A tail left in the stream's buffer fails only when flushed: closing
+  // would drop that failure unseen.
+  if (!f->flush()) throw EWriteError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(Name, f->errorString()));
 }
 
 // The sibling of A with extension Ext, in the letter case of A's own

@@ -15,6 +15,7 @@
 #include "framework/streams/graphics.h"
 #include "platform/automation/safecall.h"
 #include "platform/system/ansi_codec.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 namespace {
@@ -138,12 +139,11 @@ QDomDocument NewXmlDocument(bool) {
 }
 
 void SaveTextToFile(const QString& Text, const QString& FileName) {
-  QFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\": %2").arg(FileName, file.errorString()));
-  const QByteArray bytes = Text.toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.flush())
-    throw EWriteError(QStringLiteral("Ошибка записи в файл \"%1\": %2").arg(FileName, file.errorString()));
+  try {
+    SaveFileContents(FileName, Text.toUtf8());
+  } catch (const ESaveFileError& e) {
+    throw EWriteError(e.Message());
+  }
 }
 
 void SaveXmlDocumentToFile(const QDomDocument& Doc, const QString& FileName) {

@@ -91,19 +91,24 @@ std::optional<QString> DecodeStrictly(QStringDecoder Decoder, QByteArrayView Byt
 
 }  // namespace
 
+namespace {
+
+struct TMark {
+  const char* Bytes;
+  qsizetype Size;
+  QStringConverter::Encoding Encoding;
+};
+// The four-byte marks before the two-byte ones they begin with.
+const TMark kMarks[] = {
+    {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},   {"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
+    {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE}, {"\xFF\xFE", 2, QStringConverter::Utf16LE},
+    {"\xFE\xFF", 2, QStringConverter::Utf16BE},
+};
+
+}  // namespace
+
 std::optional<QString> DecodeXmlBytes(const QByteArray& Bytes) {
   const QByteArrayView bytes(Bytes);
-  struct TMark {
-    const char* Bytes;
-    qsizetype Size;
-    QStringConverter::Encoding Encoding;
-  };
-  // The four-byte marks before the two-byte ones they begin with.
-  static const TMark kMarks[] = {
-      {"\xEF\xBB\xBF", 3, QStringConverter::Utf8},   {"\xFF\xFE\x00\x00", 4, QStringConverter::Utf32LE},
-      {"\x00\x00\xFE\xFF", 4, QStringConverter::Utf32BE}, {"\xFF\xFE", 2, QStringConverter::Utf16LE},
-      {"\xFE\xFF", 2, QStringConverter::Utf16BE},
-  };
   for (const TMark& mark : kMarks)
     if (bytes.startsWith(QByteArrayView(mark.Bytes, mark.Size)))
       return DecodeStrictly(QStringDecoder(mark.Encoding, QStringDecoder::Flag::Stateless), bytes.sliced(mark.Size));
@@ -117,6 +122,39 @@ std::optional<QString> DecodeXmlBytes(const QByteArray& Bytes) {
           DecodeStrictly(QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless), bytes))
     return utf8;
   return AnsiToString(bytes);
+}
+
+TXmlBytesDecoder::TXmlBytesDecoder(QByteArrayView Head) {
+  for (const TMark& mark : kMarks)
+    if (Head.startsWith(QByteArrayView(mark.Bytes, mark.Size))) {
+      FDecoder = QStringDecoder(mark.Encoding);
+      FMarkSize = mark.Size;
+      return;
+    }
+  const QByteArray declared = DeclaredEncoding(Head.toByteArray());
+  if (declared.isEmpty()) {
+    FDecoder = QStringDecoder(QStringDecoder::Utf8);
+    FUndeclared = true;
+  } else if (IsAnsiEncodingName(declared)) {
+    FAnsi = true;
+  } else {
+    FDecoder = QStringDecoder(declared.constData());
+  }
+}
+
+std::optional<QString> TXmlBytesDecoder::Decode(QByteArrayView Piece) {
+  // The system's own code page table: one byte a character.
+  if (FAnsi) return AnsiToString(Piece);
+  if (!FDecoder.isValid()) return std::nullopt;
+  QString text = FDecoder.decode(Piece);
+  if (FDecoder.hasError()) return std::nullopt;
+  return text;
+}
+
+bool TXmlBytesDecoder::FallBackToAnsi() {
+  if (!FUndeclared || FAnsi) return false;
+  FAnsi = true;
+  return true;
 }
 
 std::unique_ptr<TXmlNode> ParseXmlTree(const QByteArray& Bytes) {

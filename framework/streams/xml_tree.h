@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 #include <memory>
 #include <optional>
@@ -54,6 +55,31 @@ class TXmlNode {
 // else windows-1251, the code page older writers used. Empty when the bytes
 // are not valid in the encoding that decides, or it is unknown.
 std::optional<QString> DecodeXmlBytes(const QByteArray& Bytes);
+
+// The same choice of encoding for a document read piece by piece: decided
+// from its first bytes (the mark, the declaration), so a large file need not
+// be held whole.
+class TXmlBytesDecoder {
+ public:
+  // Head: the document's first bytes, the declaration included (1 KiB).
+  explicit TXmlBytesDecoder(QByteArrayView Head);
+  // False when the declared encoding is unknown.
+  bool Valid() const { return FAnsi || FDecoder.isValid(); }
+  // Bytes at the start that are the byte-order mark, not text.
+  qsizetype MarkSize() const { return FMarkSize; }
+  // The text of the next piece; empty when its bytes are not valid in the
+  // encoding (a character may run on into the next piece).
+  std::optional<QString> Decode(QByteArrayView Piece);
+  // Undeclared bytes that are not UTF-8 are windows-1251: true when this
+  // switches to it, and the caller decodes again from the first byte.
+  bool FallBackToAnsi();
+
+ private:
+  QStringDecoder FDecoder;
+  qsizetype FMarkSize = 0;
+  bool FAnsi = false;
+  bool FUndeclared = false;
+};
 
 // The root element of the bytes, nullptr when they are no acceptable document.
 std::unique_ptr<TXmlNode> ParseXmlTree(const QByteArray& Bytes);

@@ -11,6 +11,7 @@
 #include "framework/fonts/exfont_manager.h"
 #include "platform/registry/registry.h"
 #include "platform/system/ansi_codec.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -215,10 +216,7 @@ void TTopographicSignCatalogue::ExportToTextFile(const QString& FileName) {
     for (int i = 0; i < Signs.size(); ++i)
       Text += QStringLiteral("  %1 %2\r\n").arg(QString::number(uint32_t(Codes[i]), 16), Signs[i]);
   }
-  const QByteArray Bytes = StringToAnsi(Text);
-  QFile F(FileName);
-  if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Bytes) != Bytes.size())
-    throw Exception(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, F.errorString()));
+  SaveFileContents(FileName, StringToAnsi(Text));
 }
 
 void TTopographicSignCatalogue::PrepareTree(TProperties* Properties, const QString& NameSubstring,

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "core/text/number_text.h"
 #include "framework/undo/undo_manager.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -184,16 +184,18 @@ class TXml {
 
 void TTriangulation::ExportToXmlFile(const QString& AFileName, TTriangulationSaveMode SaveMode, bool AFormat,
                                      const TXmlExportCallback& Callback) {
-  QSaveFile f(AFileName);
-  if (!f.open(QIODevice::WriteOnly))
-    throw ETrnException(QStringLiteral("Не удалось создать файл \"%1\": %2").arg(AFileName, f.errorString()));
+  TSaveFile f(AFileName);
   QXmlStreamWriter w(&f);
   w.setAutoFormatting(AFormat);
   w.writeStartDocument(QStringLiteral("1.0"));
   ExportToXml(w, SaveMode, Callback);
   w.writeEndDocument();
-  if (w.hasError() || !f.commit())
-    throw ETrnException(QStringLiteral("Ошибка сохранения триангуляции в файл \"%1\"").arg(AFileName));
+  try {
+    if (w.hasError()) throw ESaveFileError(f.errorString());
+    f.Commit();
+  } catch (const ESaveFileError& e) {
+    throw ETrnException(QStringLiteral("Ошибка сохранения триангуляции в файл \"%1\": %2").arg(AFileName, e.Message()));
+  }
 }
 
 void TTriangulation::ExportToXml(QXmlStreamWriter& Writer, TTriangulationSaveMode SaveMode,

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
-#include <QSaveFile>
 
 #include "controls/properties/flag_kinds.h"
 #include "controls/properties/properties.h"
@@ -24,6 +23,7 @@
 #include "framework/vectors/renderer_data_file.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_layer_gui.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -699,14 +699,12 @@ bool TVectorLayer::SaveRenderersDataToFile(const QString& LayerFileName, QString
     }
     // Written beside the target and renamed over it: a failure leaves the
     // older file whole.
-    QSaveFile File(Target);
-    if (!File.open(QIODevice::WriteOnly))
-      throw EFCreateError(QStringLiteral("Невозможно создать файл %1").arg(Target));
+    TSaveFile File(Target);
     {
       TProgressScope Progress(int(std::min<int64_t>(Work, INT32_MAX)), QStringLiteral("Сохранение данных визуализаторов..."), 50);
       WriteRenderersData(File, TRenderersDataStamp{ID, State.Time, State.Size}, Kinds);
     }
-    if (!File.commit()) throw EWriteError(QStringLiteral("Ошибка записи файла %1").arg(Target));
+    File.Commit();
     const QString Written = QFileInfo(Target).fileName();
     const bool Changed = Written != DataFileName;
     DataFileName = Written;

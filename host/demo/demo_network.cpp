@@ -72,6 +72,13 @@ namespace {
 const char kDemoSwitchOn[] = "{D3E40000-0000-4000-8000-000000000006}";
 }  // namespace
 
+const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes() {
+  static const std::vector<TDemoTelemetryCode> codes = {{"{D3E40000-0000-4000-8000-000000000006}", 1},
+                                                        {"{D3E40000-0000-4000-8000-000000000007}", 2},
+                                                        {"{D3E40000-0000-4000-8000-00000000000C}", 3}};
+  return codes;
+}
+
 int CreateDemoNetwork(IPowerInfoSystem* Info) {
   auto* info = dynamic_cast<TPowerInfoSystem*>(Info);
   if (!info || !info->DBWorkModule() || !info->DBWorkModule()->ADOConnection()->Connected())
@@ -103,9 +110,16 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
         commutator->SetState(true);
         commutator->SetNormalState(true);
       }
+    // The switches' telemetry codes, which fdst-demo-server --ids 1,2,3 turns.
+    for (const TDemoTelemetryCode& code : DemoTelemetryCodes())
+      if (key == QLatin1String(code.Key))
+        if (ComPtr<ITelemetryObject> telemetry = object.As<ITelemetryObject>()) telemetry->SetFDSTID(code.Code);
     object->Post();
-    // The map links a fixed GUID; the object got a new one when it was saved.
+    // The map links a fixed GUID; the object got a new one when it was saved
+    // (and its telemetry code row a copy of it).
     connection->Execute(QStringLiteral("UPDATE Объект SET GUID = '%1' WHERE Код_объекта = %2").arg(key).arg(object->Id()));
+    connection->Execute(
+        QStringLiteral("UPDATE Коды_телеметрии SET GUID = '%1' WHERE Код_телеобъекта = %2").arg(key).arg(object->Id()));
     ids.insert(key, object->Id());
     ++made;
   }

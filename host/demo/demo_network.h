@@ -23,6 +23,14 @@ struct TDemoObject {
 // Every object of the demo network, owners before what they own.
 const std::vector<TDemoObject>& DemoNetworkObjects();
 
+// The telemetry codes of the demo's switches (the demo telemetry server's
+// default ids).
+struct TDemoTelemetryCode {
+  const char* Key;
+  int32_t Code;
+};
+const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes();
+
 // Saves the objects through the connected information system, each with its
 // GUID; objects whose GUID is already stored are left as they are, so a
 // second run adds nothing. Answers how many were made. Raises on failure.

@@ -123,6 +123,15 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
     if (o.Owner) EXPECT_EQ(object->OwnerObject()->GUID(), QString::fromLatin1(o.Owner));
     types.insert(o.Type);
   }
+  // The switches carry the codes the demo telemetry server turns by default,
+  // their rows the GUIDs the map links.
+  for (const TDemoTelemetryCode& code : DemoTelemetryCodes()) {
+    SCOPED_TRACE(code.Code);
+    ComPtr<ITelemetryObject> telemetry = FInfo->TelemetryObjectByFDSTID(code.Code);
+    ASSERT_TRUE(telemetry);
+    EXPECT_EQ(telemetry.As<IPowerObject>()->GUID(), QString::fromLatin1(code.Key));
+    EXPECT_EQ(FInfo->GuidByFDSTID(code.Code), QString::fromLatin1(code.Key));
+  }
   // The switches stand as the map draws them.
   EXPECT_EQ(Value(QStringLiteral("SELECT k.Состояние::text || k.Нормальное_состояние::text FROM Коммутатор k "
                                  "JOIN Объект o ON o.Код_объекта = k.Код_коммутатора WHERE o.GUID = "
@@ -430,31 +439,23 @@ TEST_F(DemoNetworkTest, FeederColouringThroughTheHostActionShowsInTheWindow) {
 // the telemetry thread hands the message over, and the UI thread writes the
 // switch symbols' states; nothing of the host's model is changed from
 // another thread.
+// The demo's own telemetry codes and the demo project's rescan setting are
+// all it takes: nothing is set by hand.
 TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUIThread) {
   auto item = OpenDemoMap();
   ASSERT_TRUE(item);
-  const struct {
-    const char* Guid;
-    int32_t Code;
-  } switches[] = {{"{D3E40000-0000-4000-8000-000000000006}", 101}, {"{D3E40000-0000-4000-8000-000000000007}", 102}};
-  for (const auto& s : switches) {
-    ComPtr<IPowerObject> object = FInfo->ObjectByGUID(QString::fromLatin1(s.Guid));
-    ASSERT_TRUE(object) << s.Guid;
-    ComPtr<ITelemetryObject> telemetry = object.As<ITelemetryObject>();
-    telemetry->SetTelemetrySettings(QStringLiteral("On=1;Off=0;Unknown=;Error="));
-    telemetry->SetFDSTID(s.Code);
-    object->Post();
-  }
   // The switch symbols name their objects by their "_Link" fields.
   CurrentMapEditor = item->Editor();
-  FInfo->ActiveMapSettings()->SetAutoResanTelemetryFeatures(true);
+  ASSERT_TRUE(FInfo->ActiveMapSettings()->AutoResanTelemetryFeatures()) << "the demo project ticks the rescan";
   TelemetryFeatures().RescanFeatures(FInfo.get(), QStringLiteral("0"));
-  ASSERT_EQ(TelemetryFeatures().NLinks(), 2);
+  ASSERT_EQ(TelemetryFeatures().NLinks(), 2) << "В-1 and Р-2 are on the map";
 
+  // As fdst-demo-server --ids 1,2,3 sends it: Booleans, Рубильник QS-1 has no symbol.
   TFDSTMessage message;
   message.Head().Ident = 2;
-  message.AddParam(101, 1)->SetAsWord(0);  // В-1 goes off
-  message.AddParam(102, 1)->SetAsWord(1);  // Р-2 goes on
+  message.AddParam(1, 6)->SetAsBoolean(false);  // В-1 goes off
+  message.AddParam(2, 6)->SetAsBoolean(true);   // Р-2 goes on
+  message.AddParam(3, 6)->SetAsBoolean(true);
   testing::TFDSTTestServer server(
       {{testing::SendReceipt(), testing::SendBytes(message.GetSolidBuffer()), testing::HoldOpen(5000)}});
   UICallQueue().Clear();

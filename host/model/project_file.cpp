@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "platform/data/connection_string.h"
+#include "platform/system/save_file.h"
 
 namespace tavex::host {
 namespace {
@@ -458,13 +458,14 @@ void SaveProjectFile(THostProject* project, const QString& fileName) {
   // only a missing target or a regular file (also behind a symlink, whose
   // target is written) is taken.
   const QString target = RegularTarget(fileName);
-  QSaveFile file(target);
   // Readable by its owner only, from the first byte: the file names the
   // databases and users of the system.
   const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) ||
-      file.write(SerializeProject(project)) < 0 || !file.commit())
-    Fail(fileName, QStringLiteral("не удалось записать файл проекта: %1").arg(file.errorString()));
+  try {
+    SaveFileContents(target, SerializeProject(project), 0600);
+  } catch (const ESaveFileError& e) {
+    Fail(fileName, QStringLiteral("не удалось записать файл проекта: %1").arg(e.Message()));
+  }
   const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
   if ((QFile::permissions(target) & others) && !QFile::setPermissions(target, ownerOnly))

@@ -10,11 +10,11 @@
 // wrong command line.
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -30,6 +30,7 @@
 #include "host/window/main_window.h"
 #include "platform/automation/rot.h"
 #include "platform/automation/safecall.h"
+#include "platform/system/save_file.h"
 
 using namespace tavex;
 using namespace tavex::host;
@@ -111,19 +112,19 @@ bool WriteShot(const QImage& image, const QString& path, QString& error) {
     }
     return true;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  QImageWriter writer(&file, format);
+  // Some image writers seek: the picture is made in memory, then written aside.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
   if (!writer.write(image)) {
-    error = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    file.cancelWriting();
+    error = writer.errorString();
     return false;
   }
-  if (!file.commit()) {
-    error = file.errorString();
+  try {
+    SaveFileContents(path, bytes);
+  } catch (const ESaveFileError& e) {
+    error = e.Message();
     return false;
   }
   return true;

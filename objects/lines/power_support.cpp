@@ -1,6 +1,5 @@
 #include "objects/lines/power_support.h"
 
-#include <QSaveFile>
 
 #include "core/log/log.h"
 #include "core/text/lists.h"
@@ -16,6 +15,7 @@
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -263,9 +263,7 @@ bool TPowerSupport::SaveDrawing(const QString& FileName) {
       if (!row.Found() || row.IsNull("Чертеж_опоры")) return false;
       drawing = row.Field("Чертеж_опоры").AsBytes();
     }
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(drawing) != drawing.size() || !file.commit())
-      throw Exception(QStringLiteral("не удалось записать файл %1: %2").arg(FileName, file.errorString()));
+    SaveFileContents(FileName, drawing);
     return true;
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("TPowerSupport.SaveDrawing: исключение - ") + QString::fromUtf8(e.what()), lpMain);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStyle>
 
 #include "core/log/log.h"
@@ -21,6 +20,7 @@
 #include "platform/automation/handles.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -353,9 +353,7 @@ bool TPowerDocument::LoadFromFile(const QString& FileName) {
 
 void TPowerDocument::SaveToFile(const QString& FileName) {
   if (FDocumentStream.isEmpty()) Refresh();
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(FDocumentStream) != FDocumentStream.size() || !file.commit())
-    throw Exception(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, file.errorString()));
+  SaveFileContents(FileName, FDocumentStream);
 }
 
 }  // namespace tavex

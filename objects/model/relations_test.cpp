@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <QFile>
 #include <QProcess>
@@ -17,6 +19,7 @@
 #include "objects/model/xml_document_file.h"
 #include "platform/automation/factory.h"
 #include "platform/system/ansi_codec.h"
+#include "testing/full_disk.h"
 
 namespace tavex {
 namespace {
@@ -405,6 +408,35 @@ TEST_F(PowerRelationsTest, ExportXMLWritesTheBytesItsDeclarationNames) {
   const QString other = dir.filePath("пусто.xml");
   obj->ExportXML(other);
   EXPECT_FALSE(QFile::exists(other));
+}
+
+// Exported over an older file on a full disk: the call fails naming the
+// reason, and the older file is still there, whole.
+TEST_F(PowerRelationsTest, ExportXMLOnAFullDiskFailsAndKeepsTheOlderFile) {
+  testing::TFullDisk disk;
+  TAVEX_REQUIRE_FULL_DISK(disk);
+  ComPtr<IPowerObject> obj = Load(Row(kRelSupportType, 0, "Опора"));
+  QString objects;
+  for (int i = 0; i < 400; ++i) objects += QStringLiteral("<PowerObject Name=\"Опора №%1\"/>").arg(i);
+  const QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<OrvistaPowerDocument>") + objects +
+                       QStringLiteral("</OrvistaPowerDocument>\n");
+  PowerObjectServices().ExportObjectsToXml = [&](IPowerObject*, bool, bool) { return text; };
+  const QByteArray older("<?xml version=\"1.0\"?>\n<OrvistaPowerDocument/>\n");
+  disk.Put(QStringLiteral("feeder.xml"), older);
+  disk.Fill(4096);
+  try {
+    obj->ExportXML(disk.Path(QStringLiteral("feeder.xml")));
+    ADD_FAILURE() << "no error on a full disk";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(disk.Read(QStringLiteral("feeder.xml")), older);
+  EXPECT_EQ(disk.Files(), (QStringList{QStringLiteral("feeder.xml"), QStringLiteral("filler")}));
+  // With room the same export writes the document whole.
+  QFile::remove(disk.Path(QStringLiteral("filler")));
+  obj->ExportXML(disk.Path(QStringLiteral("feeder.xml")));
+  EXPECT_EQ(disk.Read(QStringLiteral("feeder.xml")), text.toUtf8());
+  EXPECT_EQ(XmlLintErrors(disk.Path(QStringLiteral("feeder.xml"))), "");
 }
 
 TEST(XmlDocumentFile, TheDeclaredEncodingIsReadFromTheDeclarationOnly) {

@@ -1,11 +1,11 @@
 #include "objects/model/xml_document_file.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "platform/system/ansi_codec.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -61,10 +61,7 @@ QByteArray EncodeXmlDocument(const QString& Text) {
 }
 
 void WriteXmlDocumentFile(const QString& FileName, const QString& Text) {
-  const QByteArray bytes = EncodeXmlDocument(Text);
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw Exception(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, file.errorString()));
+  SaveFileContents(FileName, EncodeXmlDocument(Text));
 }
 
 }  // namespace tavex

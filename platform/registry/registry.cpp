@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "platform/system/save_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <atomic>
 #include <functional>
@@ -200,12 +200,15 @@ class TRegistryFile {
         QFile::remove(FPath + QStringLiteral(".corrupt"));
         QFile::copy(FPath, FPath + QStringLiteral(".corrupt"));
       }
-      QSaveFile out(FPath);
-      out.setDirectWriteFallback(false);
       const QJsonObject doc{{"format", "TavexSoft registry 1"}, {"root", NodeToJson(*tree)}};
-      if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(doc).toJson(QJsonDocument::Indented)) < 0 ||
-          !out.commit()) {
-        ok = Fail(error, QStringLiteral("cannot write %1: %2").arg(FPath, out.errorString()));
+      QString failure;
+      try {
+        SaveFileContents(FPath, QJsonDocument(doc).toJson(QJsonDocument::Indented));
+      } catch (const ESaveFileError& e) {
+        failure = e.Message();
+      }
+      if (!failure.isEmpty()) {
+        ok = Fail(error, QStringLiteral("cannot write %1: %2").arg(FPath, failure));
       } else {
         FTree = tree;
         FStamp = StampOf(FPath);

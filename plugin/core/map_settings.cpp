@@ -1,12 +1,12 @@
 #include "plugin/core/map_settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
 
 #include "core/log/log.h"
+#include "platform/system/save_file.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
 #include "platform/automation/guid.h"
@@ -194,14 +194,12 @@ QString TLayerSetting::LayerText() const {
 }
 
 void TLayerSetting::SaveToFile(const QString& FileName) {
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-    throw ELayerSettingFileError(
-        QStringLiteral("Не удалось записать файл настройки слоя %1: %2").arg(FileName, file.errorString()));
   const QByteArray line = (QString::number(FLayerSeqID) + QStringLiteral(":(") + LayerText() + QStringLiteral(")\n")).toUtf8();
-  if (file.write(line) != line.size() || !file.commit())
-    throw ELayerSettingFileError(
-        QStringLiteral("Не удалось записать файл настройки слоя %1: %2").arg(FileName, file.errorString()));
+  try {
+    SaveFileContents(FileName, line);
+  } catch (const ESaveFileError& e) {
+    throw ELayerSettingFileError(QStringLiteral("Не удалось записать файл настройки слоя %1: %2").arg(FileName, e.Message()));
+  }
 }
 
 void TLayerSetting::LoadFromFile(const QString& FileName) {

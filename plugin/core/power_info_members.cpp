@@ -9,6 +9,7 @@
 #include "core/text/versions.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "platform/automation/regular_file.h"
 #include "platform/automation/stream.h"
 #include "platform/system/environment.h"
 #include "platform/ui/dialogs.h"
@@ -210,8 +211,8 @@ int32_t TPowerInfoSystem::ShowMeterSelectionForm(int32_t ConsumnigObjectId) {
 
 void TPowerInfoSystem::ImportXML(const QString& FileName) {
   const auto& import = RequiredService(PowerServices().ImportXML, "ImportXML");
-  TFileStream file(FileName, fmOpenRead);
-  import(file.readAll(), this, nullptr);
+  std::unique_ptr<TFileStream> file = OpenRegularFileForReading(FileName);
+  import(*file, this, nullptr);
 }
 
 void TPowerInfoSystem::ShowAbout() {

@@ -171,7 +171,7 @@ void TPowerInfoSystem::Init(const TVariant& Application, bool ShowWarnMessagesAr
   LoadSettings();
   SetApplicationHelpFile(PowerHelpFileName(FModuleFileName));
   FWasInited = true;
-  if (!TelemetryThread) TelemetryThread = CreateTelemetryThread(!FAutoStartFDST);
+  if (!TelemetryThread) TelemetryThread = CreateTelemetryThread(!FAutoStartFDST, this);
   if (!HostAttached) {
     TryConnectDatabase();
     if (FDBWorkModule->ADOConnection()->Connected()) {

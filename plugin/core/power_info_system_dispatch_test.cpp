@@ -294,10 +294,10 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   EXPECT_EQ(calls, (QStringList{"reports", "status", "dict 20 -1", "status", "dict 5 41", "status", "setup 0",
                                 "status"}));
 
-  // The XML import gets the file's bytes as they stand: its reader decides
-  // their encoding.
+  // The XML import gets the file as it stands: its reader decides the
+  // encoding.
   QByteArray imported;
-  PowerServices().ImportXML = [&](const QByteArray& bytes, IPowerInfoSystem*, IPowerObject*) { imported = bytes; };
+  PowerServices().ImportXML = [&](QIODevice& file, IPowerInfoSystem*, IPowerObject*) { imported = file.readAll(); };
   const QString xml = FSettings.Path(QStringLiteral("objects.xml"));
   {
     QFile file(xml);

@@ -34,11 +34,11 @@ QString ScadaColumn() { return QStringLiteral("Код_MicroSCADA"); }
 }  // namespace
 
 void TPowerInfoSystem::StartFDST() {
-  if (!TelemetryThread) {
-    TelemetryThread = CreateTelemetryThread(false);
-  } else if (TelemetryThread->Suspended()) {
-    TelemetryThread->Resume();
-  }
+  // A client that never ran (made suspended at Init) or has ended holds the
+  // address and port of its making: the one started now takes them as they
+  // are set now.
+  if (TelemetryThread && (TelemetryThread->Suspended() || TelemetryThread->Finished())) TelemetryThread.reset();
+  if (!TelemetryThread) TelemetryThread = CreateTelemetryThread(false, this);
 }
 
 void TPowerInfoSystem::StopFDST() {

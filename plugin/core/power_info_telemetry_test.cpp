@@ -45,7 +45,13 @@ class TScriptedTelemetryThread : public TTelemetryThread {
   }
 };
 
-std::unique_ptr<TTelemetryThread> MakeScriptedThread() { return std::make_unique<TScriptedTelemetryThread>(); }
+// The addresses the clients were made for, in order.
+QStringList gMadeFor;
+
+std::unique_ptr<TTelemetryThread> MakeScriptedThread(TPowerInfoSystem* InfoSystem) {
+  gMadeFor << (InfoSystem ? InfoSystem->FDSTSourceAddress() : QStringLiteral("<none>"));
+  return std::make_unique<TScriptedTelemetryThread>();
+}
 
 class TelemetryMembersTest : public ::testing::Test {
  protected:
@@ -55,6 +61,7 @@ class TelemetryMembersTest : public ::testing::Test {
   void SetUp() override {
     gServerAnswers = false;
     gEndAtOnce = false;
+    gMadeFor.clear();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
     FApp = MakeComObject<host::THostApplication>();
@@ -130,6 +137,30 @@ TEST_F(TelemetryMembersTest, StopWithoutAThreadIsSilentAndAnEndedThreadIsForgott
   for (int i = 0; i < 500 && !TelemetryThread->Finished(); ++i) QThread::msleep(10);
   EXPECT_FALSE(FInfo->FDSTActive());
   EXPECT_FALSE(TelemetryThread) << "the ended client was freed";
+}
+
+// Init makes a suspended client when telemetry does not start by itself;
+// the address typed afterwards is the one the start connects to, at once.
+TEST_F(TelemetryMembersTest, StartTakesTheAddressSetSinceTheClientWasMade) {
+  FInfo->SetFDSTSourceAddress(QStringLiteral("scada.old"));
+  TelemetryThread = CreateTelemetryThread(true, FInfo.get());
+  FInfo->SetFDSTSourceAddress(QStringLiteral("127.0.0.1"));
+  FInfo->StartFDST();
+  ASSERT_TRUE(TelemetryThread);
+  EXPECT_FALSE(TelemetryThread->Suspended());
+  EXPECT_EQ(gMadeFor, (QStringList{QStringLiteral("scada.old"), QStringLiteral("127.0.0.1")}));
+  // A running client is kept; one that has ended is made anew.
+  FInfo->StartFDST();
+  EXPECT_EQ(gMadeFor.size(), 2);
+  gEndAtOnce = true;
+  FInfo->StopFDST();
+  FInfo->StartFDST();
+  for (int i = 0; i < 500 && !TelemetryThread->Finished(); ++i) QThread::msleep(10);
+  FInfo->SetFDSTSourceAddress(QStringLiteral("scada.new"));
+  gEndAtOnce = false;
+  FInfo->StartFDST();
+  EXPECT_EQ(gMadeFor.last(), QStringLiteral("scada.new"));
+  EXPECT_FALSE(TelemetryThread->Finished());
 }
 
 TEST_F(TelemetryMembersTest, TelemetryCodesLeadToGUIDsAndObjects) {

@@ -14,6 +14,7 @@
 
 #include "platform/system/exception.h"
 
+class QIODevice;
 class QImage;
 class QWidget;
 
@@ -77,10 +78,10 @@ struct TPowerServices {
   // The equipment inventory and the consumers windows.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
-  // The XML import of network objects, given the file's bytes (the reader
-  // decides their encoding), the top-level objects under CurrentObject (null
-  // for none).
-  std::function<void(const QByteArray& Bytes, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject)> ImportXML;
+  // The XML import of network objects, given the open file (read as a
+  // stream; the reader decides the encoding from its bytes), the top-level
+  // objects under CurrentObject (null for none).
+  std::function<void(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject)> ImportXML;
   std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
   // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
   std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;

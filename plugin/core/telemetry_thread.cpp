@@ -48,8 +48,8 @@ void TTelemetryThread::Execute() {
 
 void SetTelemetryThreadFactory(TTelemetryThreadFactory Factory) { gFactory = Factory; }
 
-std::unique_ptr<TTelemetryThread> CreateTelemetryThread(bool CreateSuspended) {
-  std::unique_ptr<TTelemetryThread> thread = gFactory ? gFactory() : std::make_unique<TTelemetryThread>();
+std::unique_ptr<TTelemetryThread> CreateTelemetryThread(bool CreateSuspended, TPowerInfoSystem* InfoSystem) {
+  std::unique_ptr<TTelemetryThread> thread = gFactory ? gFactory(InfoSystem) : std::make_unique<TTelemetryThread>();
   if (!CreateSuspended) thread->Resume();
   return thread;
 }

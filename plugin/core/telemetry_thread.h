@@ -51,12 +51,15 @@ class TTelemetryThread : public TWorkerThread {
   std::atomic<int64_t> FReconnectionDeadline{0};
 };
 
-// Makes a suspended thread.
-using TTelemetryThreadFactory = std::unique_ptr<TTelemetryThread> (*)();
+class TPowerInfoSystem;
+
+// Makes a suspended thread, with the telemetry settings InfoSystem holds now
+// (the module's information system when null).
+using TTelemetryThreadFactory = std::unique_ptr<TTelemetryThread> (*)(TPowerInfoSystem* InfoSystem);
 // Installs the maker of the module's telemetry thread (nullptr: the base thread).
 void SetTelemetryThreadFactory(TTelemetryThreadFactory Factory);
 // The module's kind of telemetry thread, resumed unless CreateSuspended.
-std::unique_ptr<TTelemetryThread> CreateTelemetryThread(bool CreateSuspended);
+std::unique_ptr<TTelemetryThread> CreateTelemetryThread(bool CreateSuspended, TPowerInfoSystem* InfoSystem = nullptr);
 
 // The module's telemetry thread; empty when none.
 extern std::unique_ptr<TTelemetryThread> TelemetryThread;

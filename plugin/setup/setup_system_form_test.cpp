@@ -391,7 +391,7 @@ TEST_F(SetupSystemFormTest, SwitchingBetweenProjectAndRegistrySettingsAsksAndLoa
 }
 
 TEST_F(SetupSystemFormTest, TheTelemetryPanelFollowsTheClient) {
-  SetTelemetryThreadFactory([]() -> std::unique_ptr<TTelemetryThread> {
+  SetTelemetryThreadFactory([](TPowerInfoSystem*) -> std::unique_ptr<TTelemetryThread> {
     return std::make_unique<TSteppedTelemetryThread>();
   });
   ui::ScriptedAnswers answers;

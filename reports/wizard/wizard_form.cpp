@@ -29,6 +29,7 @@
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
 #include "platform/host/interfaces.h"
+#include "platform/system/save_file.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_services.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
@@ -789,9 +790,7 @@ void TReportWizardForm::SaveButtonClick() {
   const QString name = ui::SaveFileName(options);
   if (name.isEmpty()) return;
   SettingsFileName = name;
-  QFile f(name);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    throw Exception(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(name, f.errorString()));
+  SaveFileContents(name, bytes);
 }
 
 void TReportWizardForm::LoadSettings() {

@@ -14,6 +14,7 @@
 #include "objects/rows/rows.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/typelib/interfaces.h"
+#include "platform/automation/regular_file.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_services.h"
@@ -164,14 +165,11 @@ void TObjectDataForm::ImportXmlUnderSelected() {
   options.Filter = ui::VclFilter(kXmlFilter);
   const QString file = ui::OpenFileName(options);
   if (file.isEmpty()) return;
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(file, in.errorString()));
-  // The bytes go as they are: the reader decides their encoding (byte-order
+  // The file goes as it is: the reader decides its encoding (byte-order
   // mark, declaration, UTF-8, else the Cyrillic code page of older files).
-  const QByteArray bytes = in.readAll();
+  std::unique_ptr<TFileStream> in = OpenRegularFileForReading(file);
   ComPtr<IPowerObject> selected = SelectedPowerObject();
-  RequiredService(PowerServices().ImportXML, "ImportXML")(bytes, FPIS.get(), selected.get());
+  RequiredService(PowerServices().ImportXML, "ImportXML")(*in, FPIS.get(), selected.get());
 }
 
 // ---- Map commands ----

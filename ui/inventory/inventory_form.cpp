@@ -36,6 +36,7 @@
 #include "objects/model/xml_document_file.h"
 #include "objects/parties/addresses.h"
 #include "objects/typelib/interfaces.h"
+#include "platform/automation/regular_file.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
@@ -878,13 +879,15 @@ void TInventoryForm::ImportXMLButtonClick() {
   options.DefaultSuffix = QStringLiteral("xml");
   const QString name = ui::OpenFileName(options);
   if (name.isEmpty()) return;
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) {
-    ui::ShowError(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(name, file.errorString()));
+  std::unique_ptr<TFileStream> file;
+  try {
+    file = OpenRegularFileForReading(name);
+  } catch (const Exception& e) {
+    ui::ShowError(e.Message());
     return;
   }
   // The reader decides the encoding from the bytes themselves.
-  ImportObjectsFromXml(FPIS, file.readAll(), nullptr, InfoSystemProgress(FPIS));
+  ImportObjectsFromXml(FPIS, *file, nullptr, InfoSystemProgress(FPIS));
 }
 
 void TInventoryForm::PrintBtnClick() {

@@ -18,6 +18,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <vector>
+
+#include <QHash>
 
 #include "core/log/log.h"
 #include "platform/registry/registry.h"
@@ -109,6 +112,10 @@ class TTelemetryJournalChannel : public std::enable_shared_from_this<TTelemetryJ
     FClosed = true;
     FSpace.notify_all();
   }
+  size_t Pending() const {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FBatches.size();
+  }
   // The UI thread: every waiting batch to the journal.
   void Drain() {
     std::deque<TTelemetryJournalBatch> batches;
@@ -128,10 +135,71 @@ class TTelemetryJournalChannel : public std::enable_shared_from_this<TTelemetryJ
   }
 
  private:
-  std::mutex FLock;
+  mutable std::mutex FLock;
   std::condition_variable FSpace;
   std::deque<TTelemetryJournalBatch> FBatches;
   const size_t FCapacity;
+  bool FDrainQueued = false;
+  bool FClosed = false;
+};
+
+// The map's states on their way to the UI thread: the latest value of each
+// code, whatever number of messages brought it, and one apply call queued at
+// a time. So a server faster than the UI thread changes what is waiting, not
+// how much.
+class TTelemetryStateChannel : public std::enable_shared_from_this<TTelemetryStateChannel> {
+ public:
+  void Push(TTelemetryValues Message) {
+    bool queueDrain = false;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      if (FClosed) return;
+      FIdent = Message.Ident;
+      for (TTelemetryValue& v : Message.Values) {
+        // Code 0 names no feature.
+        if (v.Id == 0) continue;
+        const auto at = FIndex.constFind(v.Id);
+        if (at != FIndex.constEnd()) {
+          FValues[*at] = std::move(v);
+        } else {
+          FIndex.insert(v.Id, FValues.size());
+          FValues.push_back(std::move(v));
+        }
+      }
+      if (FValues.empty() || FDrainQueued) return;
+      queueDrain = FDrainQueued = true;
+    }
+    if (queueDrain) {
+      std::shared_ptr<TTelemetryStateChannel> self = shared_from_this();
+      UICallQueue().Queue([self] { self->Drain(); }, QStringLiteral("ApplyTelemetryStates"));
+    }
+  }
+  void Close() {
+    std::lock_guard<std::mutex> lock(FLock);
+    FClosed = true;
+  }
+  size_t Pending() const {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FValues.size();
+  }
+  // The UI thread: the waiting states applied in one go.
+  void Drain() {
+    TTelemetryValues values;
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      values.Ident = FIdent;
+      values.Values.swap(FValues);
+      FIndex.clear();
+      FDrainQueued = false;
+    }
+    if (!values.Values.empty()) TelemetryFeatures().ApplyTelemetryStates(PowerInfoSystemInstance(), values);
+  }
+
+ private:
+  mutable std::mutex FLock;
+  std::vector<TTelemetryValue> FValues;
+  QHash<uint16_t, size_t> FIndex;
+  uint8_t FIdent = 0;
   bool FDrainQueued = false;
   bool FClosed = false;
 };
@@ -167,7 +235,9 @@ QString TelemetryValueText(const TFDSTParam& Param) {
 // ---- the thread ----
 
 TFDSTTelemetryThread::TFDSTTelemetryThread(TTelemetryClientOptions Options)
-    : FOptions(std::move(Options)), FJournal(std::make_shared<TTelemetryJournalChannel>(FOptions.JournalCapacity)) {
+    : FOptions(std::move(Options)),
+      FJournal(std::make_shared<TTelemetryJournalChannel>(FOptions.JournalCapacity)),
+      FStates(std::make_shared<TTelemetryStateChannel>()) {
   Log(QStringLiteral(">>>TTelemetryThread.Create"));
   // The control events belong to this process only.
   FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -187,6 +257,7 @@ TFDSTTelemetryThread::~TFDSTTelemetryThread() {
 void TFDSTTelemetryThread::Terminate() {
   TTelemetryThread::Terminate();
   FJournal->Close();
+  FStates->Close();
   {
     std::lock_guard<std::mutex> lock(FSyncLock);
     if (FSyncCall) {
@@ -490,6 +561,20 @@ void TFDSTTelemetryThread::ReceiveAvailable() {
 void TFDSTTelemetryThread::ProcessMessage(const TFDSTMessage& Message) {
   Log(QStringLiteral("TelemetryThread: Пришли новые данные ..."), lpDetails);
   if (Message.Head().Ident != kFDSTIdentNotJournaled) {
+    // A message that names no code carries nothing for the map or the
+    // journal; a run of them is a server flooding the client.
+    bool named = false;
+    for (int i = 0; i < Message.ParamCount() && !named; ++i) named = Message.Params(i)->ParamID() != 0;
+    if (named) {
+      FEmptyRun = 0;
+    } else if (++FEmptyRun >= FOptions.EmptyMessageLimit) {
+      const QString text = QStringLiteral("Сервер телеметрии прислал %1 сообщений подряд без кодов телеметрии: "
+                                          "соединение разорвано")
+                               .arg(FEmptyRun);
+      Log(QStringLiteral("TelemetryThread: ") + text);
+      FEmptyRun = 0;
+      throw Exception(text);
+    }
     ApplyTelemetryStates(Message);
     QueueJournalEntries(Message);
   }
@@ -499,10 +584,11 @@ void TFDSTTelemetryThread::ProcessMessage(const TFDSTMessage& Message) {
 }
 
 void TFDSTTelemetryThread::ApplyTelemetryStates(const TFDSTMessage& Message) {
-  TTelemetryValues values = DecodeTelemetryValues(Message);
-  UICallQueue().Queue(
-      [values = std::move(values)] { TelemetryFeatures().ApplyTelemetryStates(PowerInfoSystemInstance(), values); },
-      QStringLiteral("ApplyTelemetryStates"));
+  FStates->Push(DecodeTelemetryValues(Message));
+}
+
+TTelemetryQueuedWork TFDSTTelemetryThread::QueuedWork() const {
+  return {FStates->Pending(), FJournal->Pending()};
 }
 
 void TFDSTTelemetryThread::QueueJournalEntries(const TFDSTMessage& Message) {
@@ -552,10 +638,10 @@ void TFDSTTelemetryThread::SendExact(const uint8_t* Data, size_t Count) {
 
 namespace {
 
-std::unique_ptr<TTelemetryThread> MakeTelemetryClient() {
+std::unique_ptr<TTelemetryThread> MakeTelemetryClient(TPowerInfoSystem* InfoSystem) {
   TTelemetryClientOptions options;
   // Read here, on the UI thread that creates the thread.
-  if (TPowerInfoSystem* info = PowerInfoSystemInstance()) {
+  if (TPowerInfoSystem* info = InfoSystem ? InfoSystem : PowerInfoSystemInstance()) {
     options.Address = info->FDSTSourceAddress();
     options.Port = info->FDSTSourcePort();
   }

@@ -48,9 +48,21 @@ struct TTelemetryClientOptions {
   uint32_t ConnectTimeout = 10000;
   // Journal batches that may wait for the UI thread; then the thread waits.
   size_t JournalCapacity = 64;
+  // Messages in a row that name no telemetry code (every parameter's id 0,
+  // or none) after which the server is taken for a flood and dropped.
+  int EmptyMessageLimit = 10000;
+};
+
+// What waits for the UI thread: codes whose latest state is still to be
+// drawn (one entry a code however many messages brought it), and journal
+// batches (at most the journal's capacity).
+struct TTelemetryQueuedWork {
+  size_t States = 0;
+  size_t JournalBatches = 0;
 };
 
 class TTelemetryJournalChannel;
+class TTelemetryStateChannel;
 struct TTelemetrySyncCall;
 
 class TFDSTTelemetryThread : public TTelemetryThread {
@@ -66,11 +78,14 @@ class TFDSTTelemetryThread : public TTelemetryThread {
 
   // Entries of a batch handed to the journal at most.
   static constexpr int kJournalBatch = 50;
+  // Any thread.
+  TTelemetryQueuedWork QueuedWork() const;
 
  protected:
   void Execute() override;
-  // The values of a message for the map's features: decoded here, applied
-  // whole on the UI thread, which owns the host's figures.
+  // The values of a message for the map's features: decoded here, merged
+  // with those still waiting (the latest value of each code), applied on the
+  // UI thread, which owns the host's figures.
   virtual void ApplyTelemetryStates(const TFDSTMessage& Message);
 
  private:
@@ -101,6 +116,9 @@ class TFDSTTelemetryThread : public TTelemetryThread {
   bool FFrameStarted = false;
   int64_t FFrameStart = 0;
   std::shared_ptr<TTelemetryJournalChannel> FJournal;
+  std::shared_ptr<TTelemetryStateChannel> FStates;
+  // Messages in a row that named no code.
+  int FEmptyRun = 0;
   std::mutex FSyncLock;
   std::shared_ptr<TTelemetrySyncCall> FSyncCall;
 };

@@ -10,12 +10,15 @@
 #include <QPushButton>
 #include <QThread>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 
 #include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "plugin/core/ui_call_queue.h"
 #include "testing/fdst_server.h"
@@ -88,6 +91,7 @@ class TelemetryClientTest : public ::testing::Test {
     const QDeadlineTimer deadline(Milliseconds);
     while (!deadline.hasExpired()) {
       FBatchesThisRun = 0;
+      Sample();
       UICallQueue().Run();
       FMaxBatchesPerRun = std::max(FMaxBatchesPerRun, FBatchesThisRun);
       if (Done()) return true;
@@ -96,6 +100,18 @@ class TelemetryClientTest : public ::testing::Test {
     return Done();
   }
   bool Ended() { return PumpUntil([this] { return FThread->Finished(); }); }
+  // The most work seen waiting for the UI thread.
+  void Sample() {
+    FPeakUICalls = std::max(FPeakUICalls, UICallQueue().Count());
+    if (!FThread) return;
+    const TTelemetryQueuedWork work = FThread->QueuedWork();
+    FPeakStates = std::max(FPeakStates, work.States);
+    FPeakBatches = std::max(FPeakBatches, work.JournalBatches);
+  }
+  void PrintPeaks(const char* What) {
+    std::printf("%s: peak UI calls %zu, states %zu, journal batches %zu\n", What, FPeakUICalls, FPeakStates,
+                FPeakBatches);
+  }
   QStringList Log() {
     FlushLog();
     return testing::LogLines(FSettings.Path(QStringLiteral("test.log")));
@@ -120,6 +136,7 @@ class TelemetryClientTest : public ::testing::Test {
   TTelemetryJournalBatch FEntries;
   int FBatchesThisRun = 0;
   int FMaxBatchesPerRun = 0;
+  size_t FPeakUICalls = 0, FPeakStates = 0, FPeakBatches = 0;
 };
 
 TEST_F(TelemetryClientTest, TheReceiptStartsListeningAndTheSystemReportsItActive) {
@@ -136,6 +153,27 @@ TEST_F(TelemetryClientTest, TheReceiptStartsListeningAndTheSystemReportsItActive
   info->StopFDST();
   EXPECT_LT(timer.elapsed(), kStopBound) << "the stop woke the listening thread";
   EXPECT_FALSE(info->FDSTActive());
+}
+
+// The module's client is made at Init, before the user types the address:
+// the first "Старт" connects to the address typed since.
+TEST_F(TelemetryClientTest, TheFirstStartConnectsToTheAddressTypedAfterTheClientWasMade) {
+  TFDSTTestServer server({{testing::SendReceipt(), testing::HoldOpen(5000)}});
+  const TPowerServices saved = PowerServices();
+  InstallTelemetryServices();
+  ComPtr<TPowerInfoSystem> info = MakeComObject<TPowerInfoSystem>();
+  info->SetFDSTSourceAddress(QStringLiteral("no-such-host.invalid"));
+  TelemetryThread = CreateTelemetryThread(true, info.get());
+  info->SetFDSTSourceAddress(server.Address());
+  info->SetFDSTSourcePort(server.Port());
+  ui::ScriptedAnswers answers;
+  info->StartFDST();
+  EXPECT_TRUE(PumpUntil([&] { return info->FDSTActive(); }));
+  EXPECT_EQ(server.Accepted(), 1);
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  info->StopFDST();
+  SetTelemetryThreadFactory(nullptr);
+  PowerServices() = saved;
 }
 
 TEST_F(TelemetryClientTest, AWrongReceiptAsksAndNotReconnectingEndsTheThread) {
@@ -312,8 +350,65 @@ TEST_F(TelemetryClientTest, AFloodIsProcessedWithTheQueueToTheUIThreadBounded) {
   // Each run of the UI thread found at most the queue's capacity waiting.
   EXPECT_LE(FMaxBatchesPerRun, 8);
   EXPECT_GT(FMaxBatchesPerRun, 1);
+  // One journal drain and one apply of the states wait at most; the states
+  // are one entry a code however many messages brought them.
+  PrintPeaks("flood of 10000 messages");
+  EXPECT_LE(FPeakUICalls, 2u);
+  EXPECT_LE(FPeakStates, 20u);
+  EXPECT_LE(FPeakBatches, 8u);
   EXPECT_EQ(FEntries.last().Sync_DataStr, QStringLiteral("21"));
   EXPECT_LT(StopTime(), kStopBound);
+}
+
+// A hostile server floods messages that name no code (ids 0, or no
+// parameters) while the UI thread is busy: nothing of them waits for the UI
+// thread, and after the limit in a row the client drops the server, says so
+// in the log, and asks the user as after any failure.
+TEST_F(TelemetryClientTest, AServerFloodingMessagesWithoutCodesIsDroppedAndNothingPilesUp) {
+  constexpr int kMessages = 3000;
+  QByteArray flood;
+  for (int i = 0; i < kMessages; ++i) flood += i % 2 ? Words({0, 0, 0}) : Words({});
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(ui::mrNo);
+  TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(flood), testing::HoldOpen(30000)}});
+  TTelemetryClientOptions options;
+  options.Address = server.Address();
+  options.Port = server.Port();
+  options.EmptyMessageLimit = 1000;
+  FThread = std::make_unique<TFDSTTelemetryThread>(options);
+  FThread->Resume();
+  // The UI thread runs nothing until the client's question about the cut is
+  // waiting for it.
+  QElapsedTimer guard;
+  guard.start();
+  while (UICallQueue().Count() == 0 && guard.elapsed() < 30000) {
+    Sample();
+    QThread::msleep(1);
+  }
+  Sample();
+  ASSERT_TRUE(Ended());
+  PrintPeaks("flood of messages without codes");
+  EXPECT_LE(FPeakUICalls, 1u) << "only the question waits";
+  EXPECT_EQ(FPeakStates, 0u);
+  EXPECT_EQ(FPeakBatches, 0u);
+  EXPECT_TRUE(FEntries.isEmpty());
+  const QString cut = QStringLiteral(
+      "TelemetryThread: Сервер телеметрии прислал 1000 сообщений подряд без кодов телеметрии: соединение разорвано");
+  EXPECT_TRUE(Logged(cut));
+  EXPECT_EQ(answers.Questions().size(), 1);
+
+  // Messages with codes between them keep a server that also sends empty ones.
+  FThread.reset();
+  FEntries.clear();
+  QByteArray mixed;
+  for (int i = 0; i < kMessages; ++i) mixed += i % 500 == 499 ? Words({7}) : Words({0});
+  TFDSTTestServer fair({{testing::SendReceipt(), testing::SendBytes(mixed), testing::HoldOpen(30000)}});
+  options.Port = fair.Port();
+  FThread = std::make_unique<TFDSTTelemetryThread>(options);
+  FThread->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == kMessages / 500; }));
+  EXPECT_EQ(FThread->State(), fdstListen);
+  EXPECT_EQ(answers.Questions().size(), 1);
 }
 
 TEST_F(TelemetryClientTest, AnUnreachableServerAsksAgainWithANewSocketUntilTheUserGivesUp) {

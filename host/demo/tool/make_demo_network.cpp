@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -22,6 +21,7 @@
 #include "host/demo/demo_network.h"
 #include "host/model/application.h"
 #include "platform/system/exception.h"
+#include "platform/system/save_file.h"
 #include "plugin/core/power_info_system.h"
 
 using namespace tavex;
@@ -42,10 +42,7 @@ void WriteProject(const QString& templateName, const QString& out, const QByteAr
   if (project.isEmpty()) throw Exception(QStringLiteral("%1: не проект").arg(templateName));
   project.insert("caption", QStringLiteral("Большая демонстрационная сеть"));
   project.insert("items", QJsonArray{QJsonDocument::fromJson(mapItem).object()});
-  QSaveFile file(out);
-  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(project).toJson(QJsonDocument::Compact)) < 0 ||
-      !file.commit())
-    throw Exception(QStringLiteral("%1: %2").arg(out, file.errorString()));
+  SaveFileContents(out, QJsonDocument(project).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace

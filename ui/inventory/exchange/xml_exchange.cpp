@@ -1,5 +1,6 @@
 #include "ui/inventory/exchange/xml_exchange.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
@@ -554,9 +555,17 @@ QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress) {
 
 void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
                           TProgress* Progress) {
+  QBuffer buffer;
+  buffer.setData(Bytes);
+  buffer.open(QIODevice::ReadOnly);
+  ImportObjectsFromXml(InfoSystem, buffer, CurrentObject, Progress);
+}
+
+void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerObject* CurrentObject,
+                          TProgress* Progress) {
   try {
     if (!InfoSystem) throw Exception(QStringLiteral("Информационная система не задана"));
-    const TExchangeDocument document = ReadExchangeDocument(Bytes);
+    const TExchangeDocument document = ReadExchangeDocument(File);
     if (document.RootName != QStringView(kExchangeRootName)) return;
     LogMessage(QStringLiteral(">>>Импорт из XML"), lpMain);
     LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
@@ -591,8 +600,8 @@ TProgress* InfoSystemProgress(IPowerInfoSystem* InfoSystem) {
 
 void InstallExchangeServices() {
   PowerServices().CreateProgressWindow = [] { return std::unique_ptr<QWidget>(new TProgress()); };
-  PowerServices().ImportXML = [](const QByteArray& Bytes, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) {
-    ImportObjectsFromXml(InfoSystem, Bytes, CurrentObject, InfoSystemProgress(InfoSystem));
+  PowerServices().ImportXML = [](QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) {
+    ImportObjectsFromXml(InfoSystem, File, CurrentObject, InfoSystemProgress(InfoSystem));
   };
   PowerObjectServices().ExportObjectsToXml = [](IPowerObject* Object, bool, bool) {
     return ExportObjectsToXml(Object, Object ? InfoSystemProgress(Object->InfoSystem().get()) : nullptr);

@@ -17,10 +17,13 @@ class TProgress;
 // pass to the caller.
 QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress);
 
-// Reads the document's bytes into the database, the top-level objects under
+// Reads the document into the database, the top-level objects under
 // CurrentObject (may be null). The whole import is one transaction: an error
 // or a Cancel leaves the database as it was and tells the user so. A
-// document whose root is not an exchange document's is ignored.
+// document whose root is not an exchange document's is ignored. A file is
+// read as a stream; one too large is refused before it is read.
+void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerObject* CurrentObject,
+                          TProgress* Progress);
 void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
                           TProgress* Progress);
 

@@ -2,6 +2,9 @@
 // checked by xmllint, imported into a second database and exported again;
 // older files, refused values, Cancel and unknown types.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <QFile>
 #include <QMap>
@@ -19,6 +22,7 @@
 #include "objects/model/xml_document_file.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
+#include "platform/automation/regular_file.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_info_system.h"
@@ -425,6 +429,57 @@ TEST_F(XmlExchangeTest, ARefusedValueOrACancelLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(o->OwnerID(), current->Id());
   }
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+// What this process has read through system calls so far ("rchar").
+qint64 BytesReadByProcess() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+// A file over the limit is refused before it is read: a sparse 300 MB file,
+// and what the process reads meanwhile counted. A device, a fifo or a folder
+// is refused before it is opened (a fifo would wait for a writer).
+TEST_F(XmlExchangeTest, AFileOverTheLimitAndWhatIsNoFileAreRefusedBeforeTheyAreRead) {
+  BuildNetwork();
+  const QString before = Snapshot();
+  const QString huge = FSettings.Path(QStringLiteral("huge.xml"));
+  {
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<OrvistaPowerDocument ObjectCount=\"1\">");
+    ASSERT_TRUE(f.resize(300'000'000));
+  }
+  FAnswers.Answer(ui::mrOk);
+  const qint64 readBefore = BytesReadByProcess();
+  ASSERT_GE(readBefore, 0) << "/proc/self/io is not readable";
+  FInfo->ImportXML(huge);
+  const qint64 read = BytesReadByProcess() - readBefore;
+  std::printf("bytes read while refusing a 300 MB file: %lld\n", static_cast<long long>(read));
+  EXPECT_LT(read, 1 << 20);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("Файл обмена слишком велик"))) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Snapshot(), before);
+
+  const QString fifo = FSettings.Path(QStringLiteral("pipe.xml"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {QStringLiteral("/dev/zero"), fifo, FSettings.Path(QString())}) {
+    try {
+      FInfo->ImportXML(path);
+      ADD_FAILURE() << "no error for " << path.toStdString();
+    } catch (const EFOpenError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("не обычный файл"))) << e.Message().toStdString();
+    }
+  }
+  // The reader itself takes no pipe or device, given one open.
+  QFile zero(QStringLiteral("/dev/zero"));
+  ASSERT_TRUE(zero.open(QIODevice::ReadOnly));
+  EXPECT_THROW(ReadExchangeDocument(zero), EXmlExchangeError);
+  EXPECT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(XmlExchangeTest, AnElementOfAnUnknownTypeIsSkippedWithItsSubtreeAndItsSiblingsImport) {

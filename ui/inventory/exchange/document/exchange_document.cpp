@@ -1,5 +1,6 @@
 #include "ui/inventory/exchange/document/exchange_document.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <optional>
 
@@ -45,7 +46,9 @@ class TReader {
  public:
   explicit TReader(TExchangeDocument& Document) : FDocument(Document) {}
 
-  void Run(const QString& Text) {
+  // One more piece of the text: false when reading ends here (the root is
+  // not an exchange document's).
+  bool Feed(const QString& Text) {
     FReader.setNamespaceProcessing(false);
     FReader.addData(Text);
     while (!FReader.atEnd()) {
@@ -56,7 +59,7 @@ class TReader {
         case QXmlStreamReader::EntityReference:
           RefuseAt(FReader, QStringLiteral("Ссылки на сущности не принимаются"));
         case QXmlStreamReader::StartElement:
-          if (StartElement()) return;
+          if (StartElement()) return false;
           break;
         case QXmlStreamReader::EndElement:
           EndElement();
@@ -68,6 +71,12 @@ class TReader {
           break;
       }
     }
+    // The end of a piece is no error yet: the next one goes on from there.
+    if (FReader.hasError() && FReader.error() != QXmlStreamReader::PrematureEndOfDocumentError) Malformed();
+    return true;
+  }
+  // After the last piece.
+  void Finish() {
     if (FReader.hasError()) Malformed();
   }
 
@@ -165,14 +174,52 @@ QString CanonicalGUIDText(const QString& Text) {
   return GUIDToString(guid);
 }
 
+TExchangeDocument ReadExchangeDocument(QIODevice& Device) {
+  // A pipe or device has no size to check first, and might never end.
+  if (Device.isSequential()) Refuse(QStringLiteral("Файл обмена должен быть обычным файлом"));
+  const qint64 start = Device.pos();
+  // Refused before a byte is read.
+  if (Device.size() - start > kExchangeMaxBytes) Refuse(QStringLiteral("Файл обмена слишком велик"));
+  TXmlBytesDecoder decoder(Device.peek(4096));
+  if (!decoder.Valid()) Refuse(QStringLiteral("Кодировка документа не распознана"));
+  for (;;) {
+    if (!Device.seek(start + decoder.MarkSize())) Refuse(QStringLiteral("Ошибка чтения файла обмена"));
+    TExchangeDocument document;
+    TReader reader(document);
+    qint64 total = decoder.MarkSize();
+    bool decoded = true;
+    for (bool more = true; more;) {
+      const QByteArray piece = Device.read(kExchangeReadPiece);
+      if (piece.isEmpty()) break;
+      // A file that grows while it is read is held to the same limit.
+      total += piece.size();
+      if (total > kExchangeMaxBytes) Refuse(QStringLiteral("Файл обмена слишком велик"));
+      const std::optional<QString> text = decoder.Decode(piece);
+      if (!text) {
+        decoded = false;
+        break;
+      }
+      more = reader.Feed(*text);
+    }
+    if (!decoded) {
+      if (decoder.FallBackToAnsi()) continue;
+      Refuse(QStringLiteral("Кодировка документа не распознана"));
+    }
+    // An empty file is read too: it ends before its root, not well formed.
+    if (total == decoder.MarkSize()) reader.Feed(QString());
+    if (!document.RootName.isEmpty() && document.RootName != QStringView(kExchangeRootName)) return document;
+    reader.Finish();
+    if (document.RootName.isEmpty()) Refuse(QStringLiteral("Документ не содержит элементов"));
+    return document;
+  }
+}
+
 TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes) {
   if (Bytes.size() > kExchangeMaxBytes) Refuse(QStringLiteral("Файл обмена слишком велик"));
-  const std::optional<QString> text = DecodeXmlBytes(Bytes);
-  if (!text) Refuse(QStringLiteral("Кодировка документа не распознана"));
-  TExchangeDocument document;
-  TReader(document).Run(*text);
-  if (document.RootName.isEmpty()) Refuse(QStringLiteral("Документ не содержит элементов"));
-  return document;
+  QBuffer buffer;
+  buffer.setData(Bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return ReadExchangeDocument(buffer);
 }
 
 }  // namespace tavex

@@ -6,6 +6,7 @@
 // "TypeID" or "OwnerGUID" is no GUID or number, is refused as a whole.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,8 @@ inline constexpr int kExchangeMaxNameLength = 256;      // element and attribute
 inline constexpr int kExchangeMaxTextLength = 1 << 20;  // attribute values and element texts
 inline constexpr int kExchangeMaxAttributes = 64;       // per element
 inline constexpr qsizetype kExchangeMaxBytes = qsizetype(256) << 20;
+// A file is read in pieces of this many bytes.
+inline constexpr qint64 kExchangeReadPiece = 1 << 20;
 
 struct TExchangeObject;
 
@@ -60,7 +63,10 @@ struct TExchangeDocument {
   int32_t ObjectsRead = 0;
 };
 
-// Reads the document; raises EXmlExchangeError saying what is wrong.
+// Reads the document; raises EXmlExchangeError saying what is wrong. A file
+// is read as a stream from where it stands, and one over kExchangeMaxBytes
+// (or a pipe or device) is refused before anything of it is read.
+TExchangeDocument ReadExchangeDocument(QIODevice& Device);
 TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes);
 
 // The registry form of a GUID text (braces, upper-case digits); empty when

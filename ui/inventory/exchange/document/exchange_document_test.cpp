@@ -151,5 +151,40 @@ TEST(ExchangeDocument, RefusesWhatCannotBeTrusted) {
                                                                                               << ErrorOf(c.Bytes).toStdString();
 }
 
+// A file is read in pieces: a character split between two pieces, and an
+// undeclared file whose first Cyrillic byte comes after the first piece
+// (read again as windows-1251), read as the whole bytes are.
+TEST(ExchangeDocument, AFileReadInPiecesReadsAsTheWholeBytes) {
+  const QString value = QStringLiteral("Опора №1 «Ёлка»");
+  for (const bool ansi : {false, true}) {
+    // UTF-8: the value's first letter is split between the pieces; the code
+    // page: the first letter at all comes after the first piece.
+    const qsizetype at = ansi ? kExchangeReadPiece + 20 : kExchangeReadPiece - 1;
+    const QByteArray head = "<OrvistaPowerDocument ObjectCount=\"1\">";
+    QByteArray object = QByteArray("<PowerObject GUID=\"") + kGuid1 + "\" Name=\"x\" TypeID=\"11\" OwnerGUID=\"" +
+                        kNull + "\"><Примечание>";
+    if (ansi) object = StringToAnsi(QString::fromUtf8(object));
+    const qsizetype pad = at - head.size() - object.size() - 7;
+    const QByteArray bytes = head + "<!--" + QByteArray(pad, ' ') + "-->" + object +
+                             (ansi ? StringToAnsi(value) : value.toUtf8()) +
+                             (ansi ? StringToAnsi(QStringLiteral("</Примечание>")) : QStringLiteral("</Примечание>").toUtf8()) +
+                             "</PowerObject></OrvistaPowerDocument>";
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("doc.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TExchangeDocument d = ReadExchangeDocument(file);
+    ASSERT_EQ(d.Objects.size(), 1u) << ansi;
+    ASSERT_EQ(d.Objects[0]->Entries.size(), 1u) << ansi;
+    EXPECT_EQ(d.Objects[0]->Entries[0].Name, QStringLiteral("Примечание")) << ansi;
+    EXPECT_EQ(d.Objects[0]->Entries[0].Value, value) << ansi;
+  }
+  // Cut inside the root: the end of the last piece is the end of the document.
+  QByteArray cut = "<OrvistaPowerDocument ObjectCount=\"1\">" + QByteArray(kExchangeReadPiece, ' ');
+  EXPECT_TRUE(ErrorOf(cut).startsWith(QStringLiteral("Документ не является правильным XML"))) << ErrorOf(cut).toStdString();
+}
+
 }  // namespace
 }  // namespace tavex
