@@ -213,7 +213,9 @@ class TButtonCount : public QObject {
 };
 
 // A click of the X server's pointer at a point of the widget: xdotool moves
-// the pointer there (waiting until the server has it there) and clicks. The
+// the pointer there and clicks, one request after the other on its
+// connection, so the server presses where the pointer went. (Its --sync
+// waits for a move, and for ever when the pointer is there already.) The
 // click is the widget's once its release arrived, or once its press opened
 // a window and a queued answer took that window (a modal window keeps the
 // release from the widget).
@@ -221,12 +223,14 @@ bool RealClick(QWidget* widget, QPoint at, Qt::MouseButton button) {
   const QPoint global = widget->mapToGlobal(at);
   TButtonCount seen(widget);
   const size_t answers = gPending.size();
-  const int code = QProcess::execute(
-      QStringLiteral("xdotool"),
-      {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()), QString::number(global.y()),
-       QStringLiteral("click"), button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
-  if (code != 0) {
-    std::fprintf(stderr, "tour: xdotool failed (%d); it comes with the Debian package xdotool\n", code);
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                 QStringLiteral("click"), button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
+  // Liveness bounds only: xdotool ends as soon as the server took its requests.
+  if (!xdotool.waitForFinished(60000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
+    std::fprintf(stderr, "tour: xdotool failed (%s); it comes with the Debian package xdotool\n",
+                 qUtf8Printable(xdotool.errorString()));
     return false;
   }
   // A liveness bound only: the click is waited for by its arrival, and a

@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include "acceptance/tour.h"
+#include "host/model/application.h"
+#include "host/model/map.h"
 
 namespace tavex::tour {
 namespace {
@@ -174,6 +176,10 @@ TEST(UserTour, Step9TheCardOfEachKindFromTheCatalogue) {
 // substation's window; the network neither: "Перейти к родителю" in a
 // line's window opens the network's.
 TEST(UserTour, Step10TheCardOfEachKindFromTheMap) {
+  // The lines' layer active, as the project opens: a switch's symbol lies
+  // on its line, and the click must still find the symbol on top.
+  auto map = Tour().App->HostActiveEditor()->HostMap();
+  map->Container()->SetActiveLayer(map->HostLayerBySeqID(1));
   ChooseTool(QStringLiteral("Ввод данных"));
   auto open = [&](QPointF at, const std::function<TCard(QWidget&)>& Look) {
     TCard card;
