@@ -12,9 +12,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace tavex::spreadsheet {
+
+// The office is gone (it died, or its bridge did): raised by the module in
+// place of a plain std::runtime_error, so that the connector starts a new
+// office at once.
+class EOfficeLost : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Rows Row1..Row2, columns Col1..Col2, both ends included.
 struct TCellBlock {

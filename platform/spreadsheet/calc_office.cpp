@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 #include <dlfcn.h>
@@ -76,6 +77,27 @@ bool ProcessAlive(pid_t pid) {
   return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
 }
 
+// The office of the process. Never destroyed: at exit the office's bridge
+// is already gone, and releasing its objects then would crash.
+std::mutex gOfficeLock;
+std::shared_ptr<ICalcOffice>& gOffice = *new std::shared_ptr<ICalcOffice>();
+// The office this connector started (0: one found listening). A killed
+// office can still answer the liveness call for a moment, while its bridge
+// has not yet read the end of the pipe; its process cannot.
+pid_t gStarted = 0;
+// gStarted was started after a loss and may still be starting: the next
+// connection waits for it rather than starting another.
+bool gRestarting = false;
+
+pid_t StartOffice(const TOfficeSettings& settings) {
+  QDir().mkpath(settings.Profile);
+  const pid_t pid = StartDetached(settings.Program, OfficeArguments(settings));
+  if (pid <= 0) throw ESpreadsheetError(QStringLiteral("Не удалось запустить %1").arg(settings.Program));
+  QFile pidFile(OfficePidFile(settings));
+  if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) pidFile.write(QByteArray::number(pid) + '\n');
+  return pid;
+}
+
 ICalcOffice* Connect(TCalcConnect connect, const QString& pipe) {
   try {
     return connect(pipe);
@@ -103,10 +125,23 @@ QStringList OfficeArguments(const TOfficeSettings& settings) {
       QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(settings.Pipe),
       QStringLiteral("--invisible"), QStringLiteral("--nologo"), QStringLiteral("--norestore"),
       QStringLiteral("--nodefault")};
-  // Without a display the office must not try to open one.
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    args << QStringLiteral("--headless");
+  // An office that cannot show windows must never try: without --headless
+  // the GUI-less office aborts on the first window it is asked to show.
+  if (!OfficeShowsWindows()) args << QStringLiteral("--headless");
   return args;
+}
+
+bool HaveDisplay() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return false;
+  return qEnvironmentVariable("QT_QPA_PLATFORM").compare(QLatin1String("offscreen"), Qt::CaseInsensitive) != 0;
+}
+
+bool OfficeShowsWindows() {
+  if (!HaveDisplay()) return false;
+  const QDir program = QFileInfo(OfficeSettings().Program).absoluteDir();
+  // x11 ("gen"), gtk3/gtk4, kf5, qt5/qt6: any of them shows windows.
+  return !program.entryList({QStringLiteral("libvclplug_*.so")}, QDir::Files).filter(QRegularExpression(
+              QStringLiteral("^libvclplug_(gen|gtk|kf|qt)"))).isEmpty();
 }
 
 QString OfficePidFile(const TOfficeSettings& settings) { return settings.Profile + QStringLiteral("/tavex-office.pid"); }
@@ -159,18 +194,10 @@ pid_t StartDetached(const QString& program, const QStringList& arguments) {
 }
 
 std::shared_ptr<ICalcOffice> CalcOffice() {
-  static std::mutex lock;
-  // Never destroyed: at exit the office's bridge is already gone, and
-  // releasing its objects then would crash.
-  static auto& office = *new std::shared_ptr<ICalcOffice>();
-  // The office this connector started (0: one found listening). A killed
-  // office can still answer the liveness call for a moment, while its
-  // bridge has not yet read the end of the pipe; its process cannot.
-  static pid_t started = 0;
-  std::lock_guard guard(lock);
-  if (office && (started <= 0 || ProcessAlive(started)) && office->Alive()) return office;
+  std::lock_guard guard(gOfficeLock);
+  std::shared_ptr<ICalcOffice>& office = gOffice;
+  if (office && (gStarted <= 0 || ProcessAlive(gStarted)) && office->Alive()) return office;
   office.reset();
-  started = 0;
 
   const TOfficeSettings settings = OfficeSettings();
   if (!QFileInfo(settings.Program).isExecutable())
@@ -178,6 +205,10 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
   QString problem;
   const TCalcConnect connect = LoadConnect(&problem);
   if (!connect) throw ESpreadsheetError(MissingOffice(problem));
+  // One started after a loss is waited for, not started twice.
+  const bool restarting = gRestarting && gStarted > 0 && ProcessAlive(gStarted);
+  gRestarting = false;
+  if (!restarting) gStarted = 0;
 
   // A connection that breaks while it is being made is no office: the pipe
   // of one that was just killed can still take a connection for a moment
@@ -195,13 +226,8 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
   // again (exit code 81, which the soffice wrapper would act on): a start
   // that ends without opening the pipe is tried again, twice.
   for (int attempt = 0; !found; ++attempt) {
-    QDir().mkpath(settings.Profile);
-    const pid_t pid = StartDetached(settings.Program, OfficeArguments(settings));
-    if (pid <= 0) throw ESpreadsheetError(QStringLiteral("Не удалось запустить %1").arg(settings.Program));
-    started = pid;
-    QFile pidFile(OfficePidFile(settings));
-    if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) pidFile.write(QByteArray::number(pid) + '\n');
-    pidFile.close();
+    const pid_t pid = attempt == 0 && restarting ? gStarted : StartOffice(settings);
+    gStarted = pid;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.StartSeconds);
     while (!found) {
       QThread::msleep(50);
@@ -221,6 +247,25 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
   }
   office.reset(found);
   return office;
+}
+
+void OfficeLost() {
+  std::lock_guard guard(gOfficeLock);
+  if (gRestarting) return;
+  if (gOffice && (gStarted <= 0 || ProcessAlive(gStarted)) && gOffice->Alive()) return;
+  gOffice.reset();
+  // Only an office this connector started is stopped and started anew;
+  // one found listening belongs to someone else.
+  if (gStarted <= 0) return;
+  if (ProcessAlive(gStarted)) kill(gStarted, SIGKILL);
+  const TOfficeSettings settings = OfficeSettings();
+  if (!QFileInfo(settings.Program).isExecutable()) return;
+  try {
+    gStarted = StartOffice(settings);
+    gRestarting = true;
+  } catch (const ESpreadsheetError&) {
+    gStarted = 0;  // the next creation tries again, and says why
+  }
 }
 
 }  // namespace tavex::spreadsheet

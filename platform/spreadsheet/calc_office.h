@@ -32,6 +32,15 @@ QStringList OfficeArguments(const TOfficeSettings& settings);
 // the connector started.
 QString OfficePidFile(const TOfficeSettings& settings);
 
+// Whether the program runs before a display a person sees: DISPLAY or
+// WAYLAND_DISPLAY set, and not Qt's offscreen platform.
+bool HaveDisplay();
+
+// Whether the office can show its windows: a display, and a VCL plug-in
+// for one in the office's program folder (libreoffice-calc-nogui has none;
+// asking such an office to show a window aborts it).
+bool OfficeShowsWindows();
+
 // Whether the office and the connector's UNO module are there (nothing is
 // started).
 bool CalcRunnable();
@@ -40,6 +49,12 @@ bool CalcRunnable();
 // ESpreadsheetError naming the Debian package when LibreOffice is missing,
 // and when the office does not answer within its start time.
 std::shared_ptr<ICalcOffice> CalcOffice();
+
+// A call found the office gone (its bridge disposed): unless it still
+// answers (the call's own document was closed), it is dropped, stopped if
+// its process hangs on, and a new office is started at once, so that the
+// next report finds it up instead of waiting for its start.
+void OfficeLost();
 
 // Starts `program` with `arguments` in a session of its own, detached (it
 // outlives this process and leaves no zombie); its process id, or -1.

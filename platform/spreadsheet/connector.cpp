@@ -1,6 +1,10 @@
 #include "platform/spreadsheet/connector.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -13,6 +17,7 @@
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/spreadsheet/office_units.h"
 #include "platform/spreadsheet/write_buffer.h"
+#include "platform/system/environment.h"
 
 namespace tavex::spreadsheet {
 
@@ -28,6 +33,9 @@ template <class F>
 auto Office(F&& f) -> decltype(f()) {
   try {
     return f();
+  } catch (const EOfficeLost& e) {
+    OfficeLost();
+    throw ESpreadsheetError(QString::fromUtf8(e.what()));
   } catch (const std::runtime_error& e) {
     throw ESpreadsheetError(QString::fromUtf8(e.what()));
   }
@@ -38,6 +46,11 @@ struct TBook {
   std::shared_ptr<ICalcDocument> Document;
   TWriteBuffer Buffer;
   bool Closed = false;
+  // The base name of the file it was opened from ("Книга" for a new one),
+  // and the file it was saved to for the user, when the office could not
+  // show it.
+  QString Name;
+  QString SavedAs;
 
   ~TBook() {
     try {
@@ -53,6 +66,57 @@ struct TBook {
   }
 };
 using TBookPtr = std::shared_ptr<TBook>;
+
+std::mutex gDeliveryLock;
+QString gWorkbookFolder;
+TWorkbookSaved gWorkbookSaved;
+
+QString FreeFileName(const QDir& folder, const QString& base, const QString& suffix) {
+  QString name = base + suffix;
+  for (int k = 2; folder.exists(name); ++k) name = QStringLiteral("%1 (%2)%3").arg(base).arg(k).arg(suffix);
+  return folder.filePath(name);
+}
+
+// The office cannot show the workbook: it goes to a file of its own in the
+// workbooks' folder, written aside and renamed, so that a failed write
+// leaves nothing half made. A book saved before is written over in place
+// (a report shows its workbook more than once on the way out).
+void SaveForUser(TBook& book) {
+  if (book.Closed) return;
+  book.Flush();
+  QString file = book.SavedAs;
+  const bool first = file.isEmpty();
+  if (first) {
+    const QString folder = WorkbookFolder();
+    if (!QDir().mkpath(folder))
+      throw ESpreadsheetError(QStringLiteral("Не удалось создать папку для отчетов %1").arg(folder));
+    // Characters no file system takes are left out of the name.
+    QString base = book.Name;
+    base.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    if (base.trimmed().isEmpty()) base = QStringLiteral("Книга");
+    base += QDateTime::currentDateTime().toString(QStringLiteral(" yyyy-MM-dd hh-mm-ss"));
+    file = FreeFileName(QDir(folder), base, QStringLiteral(".xlsx"));
+  }
+  const QString aside = file + QStringLiteral(".part");
+  QFile::remove(aside);
+  Office([&] { book.Doc().StoreCopy(aside, FilterForFile(file)); });
+  QFile::remove(file);
+  if (!QFile::rename(aside, file)) {
+    QFile::remove(aside);
+    throw ESpreadsheetError(QStringLiteral("Не удалось сохранить книгу в файл %1").arg(file));
+  }
+  book.SavedAs = file;
+  if (!first) return;
+  TWorkbookSaved handler;
+  {
+    std::lock_guard guard(gDeliveryLock);
+    handler = gWorkbookSaved;
+  }
+  if (handler)
+    handler(file);
+  else
+    qInfo("%s", qUtf8Printable(QStringLiteral("Книга сохранена в файл %1").arg(file)));
+}
 
 struct TAppState {
   std::shared_ptr<ICalcOffice> Calc;
@@ -663,11 +727,11 @@ class TCalcWorkBooks : public TDual<TCalcWorkBooks, IWorkBooks, TAutoObject> {
   ComPtr<IWorkBook> Open(const QString& FileName) override {
     if (!QFileInfo(FileName).isFile()) throw ESpreadsheetError(QStringLiteral("Файл \"%1\" не найден").arg(FileName));
     if (!FApp->Calc) FApp->Calc = CalcOffice();
-    return Adopt(Office([&] { return FApp->Calc->Open(FileName, true); }));
+    return Adopt(Office([&] { return FApp->Calc->Open(FileName, true); }), QFileInfo(FileName).completeBaseName());
   }
   ComPtr<IWorkBook> Add() override {
     if (!FApp->Calc) FApp->Calc = CalcOffice();
-    return Adopt(Office([&] { return FApp->Calc->Create(); }));
+    return Adopt(Office([&] { return FApp->Calc->Create(); }), QStringLiteral("Книга"));
   }
   int32_t Count() override {
     if (FApp->Running) TakeOfficeDocuments();
@@ -680,12 +744,15 @@ class TCalcWorkBooks : public TDual<TCalcWorkBooks, IWorkBooks, TAutoObject> {
 
 
  private:
-  ComPtr<IWorkBook> Adopt(std::shared_ptr<ICalcDocument> document) {
+  ComPtr<IWorkBook> Adopt(std::shared_ptr<ICalcDocument> document, const QString& name) {
     auto book = std::make_shared<TBook>();
     book->Document = std::move(document);
+    book->Name = name;
     Office([&] {
       if (!FApp->ScreenUpdating) book->Document->LockControllers(true);
-      if (FApp->Visible) book->Document->SetVisible(true);
+      // An office without windows gets the book saved when it is shown
+      // again, once it holds something.
+      if (FApp->Visible && OfficeShowsWindows()) book->Document->SetVisible(true);
     });
     FApp->Books.push_back(book);
     return MakeComObject<TCalcWorkBook>(FApp, book);
@@ -729,11 +796,17 @@ class TCalcApplication : public TDual<TCalcApplication, IApplication, TAutoObjec
     RegisterRunningApplication();
   }
   ComPtr<IWorkBooks> Workbooks() override { return MakeComObject<TCalcWorkBooks>(FApp); }
+  // Showing the workbooks: in the office's windows when it has them, else
+  // each is saved to a file for the user (WorkbookFolder).
   void SetVisible(bool Value) override {
     FApp->FlushAll();
-    Office([&] {
-      for (const TBookPtr& b : FApp->Books) b->Document->SetVisible(Value);
-    });
+    if (OfficeShowsWindows()) {
+      Office([&] {
+        for (const TBookPtr& b : FApp->Books) b->Document->SetVisible(Value);
+      });
+    } else if (Value) {
+      for (const TBookPtr& b : FApp->Books) SaveForUser(*b);
+    }
     FApp->Visible = Value;
   }
   bool Visible() override { return FApp->Visible; }
@@ -785,6 +858,26 @@ void RegisterRunningApplication() {
 }
 
 }  // namespace
+
+void SetWorkbookFolder(const QString& folder) {
+  std::lock_guard guard(gDeliveryLock);
+  gWorkbookFolder = folder;
+}
+
+QString WorkbookFolder() {
+  std::lock_guard guard(gDeliveryLock);
+  return gWorkbookFolder.isEmpty() ? DataFolder() + QStringLiteral("/TavexSoft/Reports") : gWorkbookFolder;
+}
+
+void SetWorkbookSavedHandler(TWorkbookSaved handler) {
+  std::lock_guard guard(gDeliveryLock);
+  gWorkbookSaved = std::move(handler);
+}
+
+QString SavedWorkbookFile(IWorkBook* Book) {
+  auto* workbook = dynamic_cast<TCalcWorkBook*>(Book);
+  return workbook ? workbook->BookState()->SavedAs : QString();
+}
 
 void RegisterConnectorClasses() {
   std::lock_guard guard(gFactoriesLock);

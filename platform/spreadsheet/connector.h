@@ -7,6 +7,7 @@
 // office runs, the running-object table holds its application under the
 // Calc class: its workbooks are all the office has open.
 
+#include <QString>
 #include <functional>
 
 #include "platform/automation/unknown.h"
@@ -19,6 +20,19 @@ class IWorkBook;
 void RegisterConnectorClasses();
 // Removes both factories (at the module's unload).
 void UnregisterConnectorClasses();
+
+// Where showing a workbook puts it when the office cannot show windows (no
+// display, or an office without a GUI): a file of its own (.xlsx, named for
+// its template and the time) in this folder. Empty is the default,
+// $XDG_DATA_HOME/TavexSoft/Reports.
+void SetWorkbookFolder(const QString& folder);
+QString WorkbookFolder();
+// Told of each such file once it is written (on the caller's thread); with
+// no handler the file is named on the standard error.
+using TWorkbookSaved = std::function<void(const QString& file)>;
+void SetWorkbookSavedHandler(TWorkbookSaved handler);
+// The file the workbook was saved to for the user; empty when none.
+QString SavedWorkbookFile(IWorkBook* Book);
 
 // Calls the handler with the range of each selection the user makes in the
 // workbook's window, on a thread of the office's bridge (so the handler

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "platform/spreadsheet/calc_office.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "testing/office_fixture.h"
+#include "testing/peer_tools.h"
 
 namespace tavex::spreadsheet {
 namespace {
@@ -277,8 +279,9 @@ TEST_F(SpreadsheetConnector, ExcelClassIsRegisteredButNeverCreated) {
   }
 }
 
-// A lost office fails the next call clearly and quickly; the next creation
-// starts a new one.
+// A lost office fails the next call with a message that says so, and a new
+// office is started right then: the next creation takes it, starting no
+// other.
 TEST_F(SpreadsheetConnector, ALostOfficeIsStartedAgain) {
   ComPtr<IApplication> app = NewApplication();
   ComPtr<IWorkSheet> sheet = app->Workbooks()->Add()->Worksheets()->Item(1);
@@ -289,16 +292,155 @@ TEST_F(SpreadsheetConnector, ALostOfficeIsStartedAgain) {
   ASSERT_EQ(kill(pid, SIGKILL), 0);
   for (int i = 0; i < 100 && ProcessRuns(pid); ++i) usleep(50000);
 
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_THROW(Cell(sheet, 1, 1)->Value(), ESpreadsheetError);
-  EXPECT_LT(clock.elapsed(), 10000);
+  try {
+    Cell(sheet, 1, 1)->Value();
+    FAIL() << "a call on a lost office succeeded";
+  } catch (const ESpreadsheetError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("LibreOffice больше не отвечает"))) << e.what();
+  }
+  const pid_t restarted = testing::OfficePid();
+  EXPECT_NE(restarted, pid);
+  EXPECT_TRUE(ProcessRuns(restarted)) << "no new office was started at the loss";
 
   ComPtr<IApplication> next = NewApplication();
   ComPtr<IWorkSheet> fresh = next->Workbooks()->Add()->Worksheets()->Item(1);
   Cell(fresh, 2, 2)->SetValue(TVariant("снова"));
   EXPECT_EQ(Cell(fresh, 2, 2)->Value(), TVariant("снова"));
-  EXPECT_NE(testing::OfficePid(), pid);
+  EXPECT_EQ(testing::OfficePid(), restarted) << "the office started at the loss serves the next report";
+}
+
+// Without a display the office cannot show a workbook: showing it saves it
+// to a file of its own in the workbooks' folder, named once to the handler,
+// with its numbers, dates and texts as a peer reads them; showing it again
+// writes the same file over.
+TEST_F(SpreadsheetConnector, ShowingWithoutWindowsSavesTheWorkbookForTheUser) {
+  ASSERT_FALSE(OfficeShowsWindows());
+  const QString folder = FDir.filePath(QStringLiteral("Отчеты"));
+  SetWorkbookFolder(folder);
+  QStringList told;
+  SetWorkbookSavedHandler([&](const QString& file) { told << file; });
+  struct TRestore {
+    ~TRestore() {
+      SetWorkbookFolder(QString());
+      SetWorkbookSavedHandler(nullptr);
+    }
+  } restore;
+
+  ComPtr<IApplication> app = NewApplication();
+  ComPtr<IWorkBook> book = app->Workbooks()->Open(QStringLiteral(TAVEX_SPREADSHEET_TEST_TEMPLATE));
+  ComPtr<IWorkSheet> sheet = book->Worksheets()->Item(1);
+  Cell(sheet, 5, 1)->SetValue(TVariant(QStringLiteral("строка")));
+  Cell(sheet, 5, 2)->SetValue(TVariant(0));
+  Cell(sheet, 6, 2)->SetValue(TVariant(1));
+  Cell(sheet, 7, 2)->SetValue(TVariant(2.5));
+  app->SetVisible(true);
+  ASSERT_EQ(told.size(), 1);
+  const QString file = told[0];
+  EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
+  EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("connector_template "))) << file.toStdString();
+  EXPECT_TRUE(file.endsWith(QStringLiteral(".xlsx")));
+  EXPECT_EQ(SavedWorkbookFile(book.get()), file);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()}) << "nothing left aside";
+
+  auto read = [&] { return testing::ReadWorkbook(file)["sheets"].toArray().at(0)["cells"].toObject(); };
+  const QJsonObject cells = read();
+  EXPECT_EQ(cells["A5"]["value"].toString(), QStringLiteral("строка"));
+  for (const auto& [ref, value] : {std::pair{"B5", 0.0}, std::pair{"B6", 1.0}, std::pair{"B7", 2.5}}) {
+    EXPECT_EQ(cells[QLatin1String(ref)]["type"].toString(), QStringLiteral("n")) << ref;
+    EXPECT_TRUE(cells[QLatin1String(ref)]["value"].isDouble()) << ref;
+    EXPECT_EQ(cells[QLatin1String(ref)]["value"].toDouble(), value) << ref;
+  }
+
+  // Shown again after more was written: the same file, told once.
+  Cell(sheet, 8, 2)->SetValue(TVariant(42));
+  app->SetVisible(true);
+  EXPECT_EQ(told.size(), 1);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+  const QJsonObject again = read();
+  EXPECT_EQ(again["B8"]["value"].toDouble(), 42);
+
+  // A second report's book gets a file of its own; the office is still up.
+  ComPtr<IApplication> next = NewApplication();
+  next->Workbooks()->Open(QStringLiteral(TAVEX_SPREADSHEET_TEST_TEMPLATE));
+  next->SetVisible(true);
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_NE(told[1], told[0]);
+  EXPECT_EQ(Cell(sheet, 8, 2)->Value(), TVariant(42.0));
+  EXPECT_TRUE(ProcessRuns(testing::OfficePid()));
+  book->Close();
+}
+
+// With a display (an X server of the test's own), the office the connector
+// starts survives being asked to show a workbook: the GUI-less office runs
+// headless and the workbook is saved; an office with windows shows it.
+TEST_F(SpreadsheetConnector, AnOfficeUnderADisplayStaysUpWhenAWorkbookIsShown) {
+  TAVEX_REQUIRE_PEER("Xvfb", "xvfb");
+  QProcess xvfb;
+  // -displayfd: the server picks a free display and writes its number when
+  // it accepts connections.
+  xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                      QStringLiteral("1280x1024x24")});
+  ASSERT_TRUE(xvfb.waitForStarted(30000));
+  QByteArray number;
+  while (!number.endsWith('\n') && xvfb.waitForReadyRead(30000)) number += xvfb.readAllStandardOutput();
+  ASSERT_TRUE(number.trimmed().toInt() >= 0 && !number.trimmed().isEmpty()) << "Xvfb gave no display";
+
+  // This test's office starts under the display; the next tests get a new
+  // headless one again.
+  const QByteArray oldDisplay = qgetenv("DISPLAY"), oldPlatform = qgetenv("QT_QPA_PLATFORM");
+  testing::ShutdownOffice();
+  qputenv("DISPLAY", ":" + number.trimmed());
+  qunsetenv("QT_QPA_PLATFORM");
+  const QString folder = FDir.filePath(QStringLiteral("shown"));
+  SetWorkbookFolder(folder);
+  QStringList told;
+  SetWorkbookSavedHandler([&](const QString& file) { told << file; });
+  struct TRestore {
+    QByteArray Display, Platform;
+    QProcess& Server;
+    ~TRestore() {
+      SetWorkbookFolder(QString());
+      SetWorkbookSavedHandler(nullptr);
+      testing::ShutdownOffice();
+      if (Display.isNull()) qunsetenv("DISPLAY"); else qputenv("DISPLAY", Display);
+      if (Platform.isNull()) qunsetenv("QT_QPA_PLATFORM"); else qputenv("QT_QPA_PLATFORM", Platform);
+      testing::Office();
+      Server.terminate();
+      Server.waitForFinished(30000);
+    }
+  } restore{oldDisplay, oldPlatform, xvfb};
+  testing::Office();
+  ASSERT_TRUE(HaveDisplay());
+
+  ComPtr<IApplication> app = NewApplication();
+  ComPtr<IWorkBook> book = app->Workbooks()->Add();
+  ComPtr<IWorkSheet> sheet = book->Worksheets()->Item(1);
+  Cell(sheet, 1, 1)->SetValue(TVariant(7));
+  app->SetVisible(true);
+  const pid_t pid = testing::OfficePid();
+  ASSERT_GT(pid, 0);
+
+  // The office still answers, on this workbook and on a new one.
+  EXPECT_EQ(Cell(sheet, 1, 1)->Value(), TVariant(7.0));
+  ComPtr<IWorkSheet> more = app->Workbooks()->Add()->Worksheets()->Item(1);
+  Cell(more, 2, 2)->SetValue(TVariant(8));
+  EXPECT_EQ(Cell(more, 2, 2)->Value(), TVariant(8.0));
+  app->SetVisible(true);
+  EXPECT_TRUE(ProcessRuns(pid));
+  EXPECT_EQ(testing::OfficePid(), pid) << "the office was started again";
+
+  QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+  ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+  const bool headless = cmdline.readAll().split('\0').contains("--headless");
+  if (OfficeShowsWindows()) {
+    EXPECT_FALSE(headless);
+    EXPECT_TRUE(told.isEmpty()) << "the office showed the workbooks itself";
+  } else {
+    EXPECT_TRUE(headless) << "an office without windows must run headless";
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(testing::ReadWorkbook(told[1])["sheets"].toArray().at(0)["cells"]["B2"]["value"].toDouble(), 8);
+  }
 }
 
 // Runs last: the fixture's end leaves no office behind.

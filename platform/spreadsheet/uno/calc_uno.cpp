@@ -97,9 +97,10 @@ auto Guard(F&& f) -> decltype(f()) {
   try {
     return f();
   } catch (const css::lang::DisposedException& e) {
-    throw std::runtime_error(QStringLiteral("LibreOffice больше не отвечает: связь с офисом потеряна (%1)")
-                                 .arg(Q(e.Message))
-                                 .toStdString());
+    throw EOfficeLost(QStringLiteral("LibreOffice больше не отвечает: связь с офисом потеряна (%1). "
+                                     "Следующий отчет запустит его заново")
+                          .arg(Q(e.Message))
+                          .toStdString());
   } catch (const css::uno::Exception& e) {
     throw std::runtime_error(QStringLiteral("Ошибка LibreOffice: %1").arg(Q(e.Message)).toStdString());
   }
@@ -222,9 +223,8 @@ class TUnoDocument : public ICalcDocument, public std::enable_shared_from_this<T
   }
 
   void SetVisible(bool visible) override {
-    // A headless office has no windows to show: asking its frame to show
-    // itself brings the office down.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return;
+    // Only for an office that can show windows (the connector asks no
+    // other): a GUI-less one aborts when its frame is asked to show itself.
     Guard([&] {
       Reference<css::frame::XController> controller = FModel->getCurrentController();
       if (!controller.is()) return;
