@@ -37,9 +37,11 @@ void TrySetGUIDs(IPowerInfoSystem* InfoSystem);
 void MapMouseDown(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
                   const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY);
 
-// The clicked figure: the active layer first (unless ActiveLayerAlways, only
-// when it is being edited; always only when configured), then the
-// configured layers in their order. Layer is the last layer tried.
+// The clicked figure on any visible configured layer: with priority, the
+// best class of PickFeatureAt over all of them, the layer drawn on top
+// winning within a class; without it, the switching apparatus of the top
+// layer that has one. Layer is the figure's layer. ActiveLayerAlways is no
+// longer consulted: what is under the cursor counts, not the active layer.
 bool FindFeatureAtClick(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Click,
                         ComPtr<host::IFeatureLayer>& Layer, ComPtr<host::IFeature>& Feature,
                         bool ActiveLayerAlways, bool PriorityPicking);

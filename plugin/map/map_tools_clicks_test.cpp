@@ -601,6 +601,44 @@ TEST_F(MapToolsTest, PickingPrefersSelectedThenTypes69And98ThenOthersThenLines) 
   EXPECT_EQ(pick(false), 8);
 }
 
+// The demo's switch В-1 sits on line Ф-1, the lines' layer active: data
+// entry on the symbol opens the switch, whatever layer is active; among
+// figures of one kind the layer drawn on top wins; a hidden layer is passed over.
+TEST_F(MapToolsTest, DataEntryOnASwitchOverALineOpensTheSwitch) {
+  ComPtr<IPowerObject> line = Stored(potLine10, QStringLiteral("ВЛ Ф-1"));
+  ComPtr<IPowerObject> breaker = Stored(potVacuumSwitch, QStringLiteral("В-1"), line->Id());
+  ComPtr<IPowerObject> support = Stored(potSupport, QStringLiteral("Опора 7"), line->Id());
+  // Ф-1's figures run through (110, 20); В-1 is drawn there.
+  for (const auto& figure : Layer(1)->AllFeatures())
+    if (LinkOf(figure) == QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}"))
+      figure->SetValueOf(QStringLiteral("_Link"), TVariant(line->GUID()));
+  Layer(2)->AllFeatures()[0]->SetValueOf(QStringLiteral("_Link"), TVariant(breaker->GUID()));
+  QStringList opened;
+  PowerObjectServices().ShowDataForm = [&](TSimplePowerObject& Object) {
+    opened << Object.Name();
+    return false;
+  };
+  auto clickAt = [&](double x, double y) {
+    opened.clear();
+    ClickWith(QStringLiteral("OVPower_Data"), x, y);
+    return opened.join(u',');
+  };
+  for (int32_t active : {1, 2}) {
+    Container()->SetActiveLayer(Layer(active));
+    EXPECT_EQ(clickAt(110, 20), QStringLiteral("В-1")) << "active layer " << active;
+  }
+  // The line alone, away from the symbol.
+  EXPECT_EQ(clickAt(150, 20), QStringLiteral("ВЛ Ф-1"));
+  // A symbol of the same kind on a layer above the switches' wins.
+  auto top = AddLayer(QStringLiteral("Опоры сверху"), 5, 20, QStringLiteral("7[31,];"));
+  Figure(20, 7, {110, 20}, support->GUID());
+  EXPECT_EQ(clickAt(110, 20), QStringLiteral("Опора 7"));
+  top->SetVisible(false);
+  EXPECT_EQ(clickAt(110, 20), QStringLiteral("В-1"));
+  Layer(2)->SetVisible(false);
+  EXPECT_EQ(clickAt(110, 20), QStringLiteral("ВЛ Ф-1"));
+}
+
 TEST_F(MapToolsTest, ObjectsOfATypeAreFoundAtAPoint) {
   ComPtr<IPowerObject> support = Stored(potSupport, QStringLiteral("Опора 5"));
   Layer(1)->AllFeatures()[3]->SetValueOf(QStringLiteral("_Link"), TVariant(support->GUID()));  // at (180, 140)

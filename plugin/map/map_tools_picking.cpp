@@ -49,51 +49,87 @@ ComPtr<host::IFeature> FirstObjectOfType(IPowerInfoSystem* InfoSystem, host::IFe
   return {};
 }
 
-}  // namespace
+// What a click finds on one layer: the last figure of each priority class,
+// and the last switching apparatus.
+struct TLayerPick {
+  ComPtr<host::IFeature> Classes[5];
+  ComPtr<host::IFeature> Candidate;
+};
 
-ComPtr<host::IFeature> PickFeatureAt(IPowerInfoSystem* InfoSystem, host::IFeatureLayer* Layer,
-                                     host::IModelPoint* Point, double Tolerance, bool PriorityPicking) {
+TLayerPick PickOnLayer(IPowerInfoSystem* InfoSystem, host::IFeatureLayer* Layer, host::IModelPoint* Point,
+                       double Tolerance) {
+  TLayerPick pick;
   ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
   ComPtr<ILayerSetting> layerSetting = settings && Layer ? settings->SettingBySeqID(Layer->SeqID()) : nullptr;
-  if (!layerSetting) return {};
-  ComPtr<host::IFeature> classes[5];
-  ComPtr<host::IFeature> candidate;
+  if (!layerSetting) return pick;
   for (const ComPtr<host::IFeature>& figure : Layer->FeaturesNear(Point, Tolerance)) {
     if (!figure) continue;
     ComPtr<IFeatureSetting> setting = layerSetting->SettingByDefID(figure->DefID());
     if (!setting || StandsForNoObject(*setting)) continue;
-    if (PriorityPicking)
-      classes[PriorityClass(*figure)] = figure;
-    else if (HoldsSwitchingApparatus(*setting))
-      candidate = figure;
+    pick.Classes[PriorityClass(*figure)] = figure;
+    if (HoldsSwitchingApparatus(*setting)) pick.Candidate = figure;
   }
-  if (!PriorityPicking) return candidate;
-  for (const ComPtr<host::IFeature>& figure : classes)
+  return pick;
+}
+
+// The visible feature layers of the map, groups opened, the one drawn on
+// top first (the host draws the map's layers in their order).
+void CollectLayers(const ComPtr<host::ILayer>& Layer, std::vector<ComPtr<host::IFeatureLayer>>& Out) {
+  if (!Layer || !Layer->Visible()) return;
+  if (ComPtr<host::ILayerGroup> group = Layer.As<host::ILayerGroup>()) {
+    for (int32_t i = group->LayerCount() - 1; i >= 0; --i) CollectLayers(group->Layers(i), Out);
+    return;
+  }
+  if (ComPtr<host::IFeatureLayer> features = FeatureLayer(Layer)) Out.push_back(features);
+}
+
+std::vector<ComPtr<host::IFeatureLayer>> LayersTopFirst(host::IMap& Map) {
+  std::vector<ComPtr<host::IFeatureLayer>> layers;
+  for (int32_t i = Map.LayerCount() - 1; i >= 0; --i) CollectLayers(Map.Layers(i), layers);
+  return layers;
+}
+
+}  // namespace
+
+ComPtr<host::IFeature> PickFeatureAt(IPowerInfoSystem* InfoSystem, host::IFeatureLayer* Layer,
+                                     host::IModelPoint* Point, double Tolerance, bool PriorityPicking) {
+  TLayerPick pick = PickOnLayer(InfoSystem, Layer, Point, Tolerance);
+  if (!PriorityPicking) return pick.Candidate;
+  for (const ComPtr<host::IFeature>& figure : pick.Classes)
     if (figure) return figure;
   return {};
 }
 
+// Every visible configured layer counts, not only the active one: a switch
+// drawn over a line is the switch, whichever layer the user last worked on.
 bool FindFeatureAtClick(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Click,
                         ComPtr<host::IFeatureLayer>& Layer, ComPtr<host::IFeature>& Feature,
-                        bool ActiveLayerAlways, bool PriorityPicking) {
+                        bool /*ActiveLayerAlways*/, bool PriorityPicking) {
   Layer.reset();
   Feature.reset();
   ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
-  ComPtr<host::IMapContainer> container = Editor ? Editor->MapContainer() : nullptr;
   ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
-  if (!settings || !container || !map) return false;
+  if (!settings || !map) return false;
   const double delta = settings->MapDelta();
-  if (ComPtr<host::IFeatureLayer> active = FeatureLayer(container->ActiveLayer()))
-    if ((ActiveLayerAlways || active->Editing()) && settings->SupportsSeqID(active->SeqID())) {
-      Layer = active;
-      if (active->Visible()) Feature = PickFeatureAt(InfoSystem, active.get(), Click, delta, PriorityPicking);
+  int best = 5;
+  for (const ComPtr<host::IFeatureLayer>& layer : LayersTopFirst(*map)) {
+    if (!settings->SupportsSeqID(layer->SeqID())) continue;
+    TLayerPick pick = PickOnLayer(InfoSystem, layer.get(), Click, delta);
+    if (!PriorityPicking) {
+      if (!pick.Candidate) continue;
+      Layer = layer;
+      Feature = pick.Candidate;
+      return true;
     }
-  for (int32_t i = 0, n = settings->LayerCount(); !Feature && i < n; ++i) {
-    ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
-    ComPtr<host::IFeatureLayer> layer = setting ? FeatureLayer(map->LayerBySeqID(setting->SeqID())) : nullptr;
-    if (!layer || !layer->Visible()) continue;
-    Layer = layer;
-    Feature = PickFeatureAt(InfoSystem, layer.get(), Click, delta, PriorityPicking);
+    // The best class wins; of one class, the layer on top.
+    for (int c = 0; c < best; ++c)
+      if (pick.Classes[c]) {
+        best = c;
+        Layer = layer;
+        Feature = pick.Classes[c];
+        break;
+      }
+    if (best == 0) break;
   }
   return bool(Feature);
 }
