@@ -288,7 +288,11 @@ void PressToolbarButton(const QString& caption) {
 }
 
 void Press(QWidget& window, const QString& name) {
-  auto* button = window.findChild<QPushButton*>(name);
+  // The one the user sees: a replaced card waits for its deletion until the
+  // event loop it was dropped in runs again.
+  QPushButton* button = nullptr;
+  for (QPushButton* b : window.findChildren<QPushButton*>(name))
+    if (!button || b->isVisibleTo(&window)) button = b;
   ASSERT_TRUE(button) << "no button " << name.toStdString() << " in " << window.objectName().toStdString();
   QTest::mouseClick(button, Qt::LeftButton);
 }

@@ -226,11 +226,11 @@ TEST(UserTour, Step10TheCardOfEachKindFromTheMap) {
   EXPECT_EQ(net, (TCard{QString::fromLatin1(kNet.Card), Name(kNet)}));
 }
 
-// In the catalogue a substation is added to the network, named and saved;
+// In the catalogue a network is added under the network, named and saved;
 // "Удалить объект..." moves it into the trash can (after the user agrees),
 // and deleting it there removes it from the database.
 TEST(UserTour, Step11AnObjectAddedAndDeletedThroughTheTrashCan) {
-  const QString name = QStringLiteral("ПС тура %1").arg(::getpid());
+  const QString name = QStringLiteral("Сеть тура %1").arg(::getpid());
   const int net = ObjectId(kNet);
   ASSERT_GT(net, 0);
   int id = 0, owner = 0, trashCan = 0;
@@ -239,30 +239,39 @@ TEST(UserTour, Step11AnObjectAddedAndDeletedThroughTheTrashCan) {
   InCatalogue([&](QWidget& form) {
     auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ObjTreeView"));
     auto* add = form.findChild<QToolButton*>(QStringLiteral("AddButton"));
-    if (!Pick(tree, Reveal(tree, Name(kNet)))) return;
+    // A network of its own under the network: its card asks only its name.
+    QTreeWidgetItem* place = Reveal(tree, Name(kNet));
+    if (!Pick(tree, place)) return;
     if (!add || !add->isEnabled()) {
       added = QStringLiteral("\"Добавить объект\" is not offered on the network");
       return;
     }
-    // The network takes objects of several kinds: the button's menu offers them.
+    // Where several kinds may be added, the button's menu offers them.
+    bool chosen = !add->menu() && add->toolTip().contains(QStringLiteral("Сеть"));
+    QStringList offered{add->toolTip()};
     if (add->menu())
-      WhenModal([](QWidget& menu) {
-        if (!ChooseInMenu(qobject_cast<QMenu*>(&menu), QStringLiteral("Подстанци"), true)) menu.close();
+      WhenModal([&](QWidget& menu) {
+        for (const QAction* a : menu.actions()) offered << a->text();
+        chosen = ChooseInMenu(qobject_cast<QMenu*>(&menu), QStringLiteral("Сеть"));
+        if (!chosen) menu.close();
       });
-    QTest::mouseClick(add, Qt::LeftButton);
-    if (add->menu() && !ModalAnswersDone()) {
-      added = QStringLiteral("no substation in the menu of \"Добавить объект\"");
+    if (add->menu() || chosen) QTest::mouseClick(add, Qt::LeftButton);
+    if (!chosen || !ModalAnswersDone()) {
+      added = QStringLiteral("no network among %1 in \"Добавить объект\"").arg(offered.join(u','));
       return;
     }
     // The new object's card: its name typed, "Записать".
     QLineEdit* edit = nullptr;
+    // The name edit of the card shown (the newest, should an older one
+    // still wait for its deletion).
     WaitFor([&] {
-      QWidget* card = form.findChild<QWidget*>(QStringLiteral("DataPanel"));
-      QWidget* nameEdit = card ? card->findChild<QWidget*>(QStringLiteral("NameEdit")) : nullptr;
-      edit = nameEdit ? (qobject_cast<QLineEdit*>(nameEdit) ? qobject_cast<QLineEdit*>(nameEdit)
-                                                            : nameEdit->findChild<QLineEdit*>())
-                      : nullptr;
-      return edit && edit->isVisible();
+      QWidget* panel = form.findChild<QWidget*>(QStringLiteral("DataPanel"));
+      edit = nullptr;
+      for (QWidget* nameEdit : panel ? panel->findChildren<QWidget*>(QStringLiteral("NameEdit")) : QList<QWidget*>()) {
+        auto* e = qobject_cast<QLineEdit*>(nameEdit) ? qobject_cast<QLineEdit*>(nameEdit) : nameEdit->findChild<QLineEdit*>();
+        if (e && e->isVisibleTo(&form)) edit = e;
+      }
+      return edit != nullptr;
     }, 3000);
     if (!edit) {
       added = QStringLiteral("no card for the new object");
@@ -309,7 +318,8 @@ TEST(UserTour, Step11AnObjectAddedAndDeletedThroughTheTrashCan) {
     Screenshot(QStringLiteral("in-trash-can"), &form);
     WhenModal([&](QWidget& box) {
       deleted = Texts(box).join(u' ');
-      if (!PressButtonText(box, {QStringLiteral("Да"), QStringLiteral("Yes"), QStringLiteral("OK"), QStringLiteral("ОК")}))
+      Screenshot(QStringLiteral("delete-for-good"), &box);
+      if (!PressButtonText(box, {QStringLiteral("Удалить"), QStringLiteral("Да"), QStringLiteral("Yes")}))
         box.close();
     });
     tree->setFocus();
@@ -320,14 +330,14 @@ TEST(UserTour, Step11AnObjectAddedAndDeletedThroughTheTrashCan) {
   });
   EXPECT_TRUE(ModalAnswersDone());
   ASSERT_GT(id, 0) << "the added object was not saved (" << added.toStdString() << ")";
-  EXPECT_EQ(added, QStringLiteral("TSubStationFrm"));
-  EXPECT_EQ(owner, net) << "the new substation is not the network's";
+  EXPECT_EQ(added, QStringLiteral("TNetFrm"));
+  EXPECT_EQ(owner, net) << "the new network is not under the network";
   EXPECT_TRUE(trashCanShown) << "the catalogue shows no trash can";
   EXPECT_EQ(Value(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(trashCan)).toInt(), 13)
       << "not moved into the trash can: " << trashed.toStdString();
   EXPECT_FALSE(deleted.isEmpty()) << "deleting in the trash can asked nothing";
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)).toInt(), 0)
-      << "still in the database after its deletion from the trash can";
+      << "still in the database after its deletion from the trash can (asked: " << deleted.toStdString() << ")";
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = '%1'").arg(name)).toInt(), 0);
 }
 
