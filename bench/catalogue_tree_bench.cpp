@@ -32,6 +32,9 @@ int Children() { return tavex::bench::Size(5000, 50); }
 
 // A substation holding its sections directly; every tenth section has a cell.
 void Fill() {
+  // The benchmark's own small set of types in place of the schema's.
+  RunSql("DELETE FROM Характеристики_типов_объектов");
+  RunSql("DELETE FROM Справочник_типов_объектов");
   RunSql("INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), (11, 'Подстанция', "
       "'Подстанции', 'Подстанция'), (13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
       "(55, 'Ячейка', 'Ячейки', 'Ячейка')");

@@ -49,6 +49,9 @@ void Exec(QSqlQuery& Query) {
 // A net owning Children() objects of four kinds, a trash can, a net for the
 // saves.
 void Fill() {
+  // The benchmark's own small set of types in place of the schema's.
+  RunSql("DELETE FROM Характеристики_типов_объектов");
+  RunSql("DELETE FROM Справочник_типов_объектов");
   RunSql("INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), (11, 'Подстанция', "
          "'Подстанции', 'Подстанция'), (13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
          "(55, 'Ячейка', 'Ячейки', 'Ячейка'), (31, 'Опора', 'Опоры', 'Опора')");

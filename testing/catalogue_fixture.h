@@ -1,7 +1,7 @@
 #pragma once
 // Test support of the catalogue: the plug-in's information system in a
-// stand-in host, connected to the suite's database, and a small network with
-// its object types. (Header only; tests.) It lives here, above the layers,
+// stand-in host, connected to the suite's database with the object types of
+// the schema, and a small network. (Header only; tests.) It lives here, above the layers,
 // because it opens the stand-in host's model.
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "testing/object_types_fixture.h"
 #include "testing/pg_fixture.h"
 #include "ui/catalogue/object_data_form.h"
 
@@ -35,19 +36,10 @@ class TCatalogueTest : public ::testing::Test {
     Info->SetDBConnectionString(testing::AdoConnectionString());
     ASSERT_TRUE(TryConnectDatabase());
     for (const char* t : {"ConsumingObjectConsumers", "ConsumingObjects", "Потребитель", "Связи", "Архив_изменений",
-                          "История_изменения_владельца", "Объект", "Характеристики_типов_объектов",
-                          "Справочник_типов_объектов"})
+                          "История_изменения_владельца", "Объект"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    Exec(QStringLiteral(
-        "INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), "
-        "(8, 'ВЛ 10 кВ', 'Линии 10 кВ', 'Линия'), (11, 'Подстанция', 'Подстанции', 'Подстанция'), "
-        "(13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
-        "(55, 'Ячейка', 'Ячейки', 'Ячейка'), (31, 'Опора', 'Опоры', 'Опора'), "
-        "(1001, 'Потребитель', 'Потребители', 'Потребитель')"));
-    Exec(QStringLiteral(
-        "INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, Представлять_папкой) "
-        "VALUES (1000, 1000, false), (1000, 8, true), (1000, 11, true), (1000, 13, false), (11, 54, true), "
-        "(54, 55, false), (8, 31, false), (11, 1001, false), (55, 1001, false)"));
+    // The object types every new database has.
+    testing::RestoreObjectTypeReference(testing::Database());
     LoadObjectTypeSettings();
     SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
   }

@@ -214,6 +214,7 @@ TEST_F(KeysTest, OrderNumbersOfNewChildren) {
   Exec("CREATE TABLE IF NOT EXISTS Характеристики_типов_объектов (Код_типа_объекта int, Код_типа_подобъекта int, "
        "Представлять_папкой boolean)");
   Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта) VALUES (1, 11)");
+  Exec("DELETE FROM Характеристики_типов_объектов WHERE Код_типа_объекта = 11");  // the test's own rules
   // Type 11 shows types 20 and 21 as folders and type 40 among its objects.
   Exec("INSERT INTO Характеристики_типов_объектов VALUES (11, 20, true), (11, 21, true), (11, 40, false)");
   EXPECT_EQ(GetNewChildOrderNumber(1, 40), 2);  // after the two folders
@@ -234,6 +235,7 @@ TEST_F(KeysTest, OrderNumbersAmongTheOwnersObjectsOfSeveralTypes) {
        "Код_объекта_владельца int, Порядковый_номер int)");
   Exec("CREATE TABLE IF NOT EXISTS Характеристики_типов_объектов (Код_типа_объекта int, Код_типа_подобъекта int, "
        "Представлять_папкой boolean)");
+  Exec("DELETE FROM Характеристики_типов_объектов WHERE Код_типа_объекта = 12");  // the test's own rules
   // Type 12 shows 20 as a folder and 40 and 41 among its objects; 5, a
   // folder with a code below 10, is not counted.
   Exec("INSERT INTO Характеристики_типов_объектов VALUES (12, 20, true), (12, 5, true), (12, 40, false), "

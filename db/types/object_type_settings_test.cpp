@@ -49,6 +49,9 @@ class ObjectTypeSettingsTest : public ::testing::Test {
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::Database();
     CreateDatabaseSchema(db);
+    // The loader's own small set in place of the schema's types.
+    Exec("DELETE FROM Характеристики_типов_объектов");
+    Exec("DELETE FROM Справочник_типов_объектов");
     Exec(
         "INSERT INTO Справочник_типов_объектов VALUES "
         "(1000, 'Сеть', 'Сети', 'Сеть'), (8, 'ВЛ 10 кВ', 'Линии 10 кВ', 'Линия'),"
@@ -197,6 +200,8 @@ class ObjectTypeSettingsEmptyTest : public ::testing::Test {
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::Database();
     CreateDatabaseSchema(db);
+    Exec("DELETE FROM Характеристики_типов_объектов");
+    Exec("DELETE FROM Справочник_типов_объектов");
   }
   void SetUp() override {
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));

@@ -9,7 +9,9 @@
 
 #include "db/module/work_module.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/apparatus_interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/system/exception.h"
 #include "platform/data/connection.h"
@@ -56,6 +58,12 @@ const std::vector<TDemoObject>& DemoNetworkObjects() {
        "{D3E40000-0000-4000-8000-000000000016}"},
       {"{D3E40000-0000-4000-8000-000000000018}", potConsumer, "ИП Смирнов А. В.", "{D3E40000-0000-4000-8000-000000000009}"},
       {"{D3E40000-0000-4000-8000-000000000019}", potMeter, "Счётчик СЕ-101 №1182", "{D3E40000-0000-4000-8000-000000000018}"},
+      // The source the feeders are coloured by: drawn at the bus of the
+      // substation's 10 kV section.
+      {"{D3E40000-0000-4000-8000-00000000001A}", potPowerStation, "Источник питания ПС \"Северная\"",
+       "{D3E40000-0000-4000-8000-000000000001}"},
+      // Deleting from the catalogue moves objects here.
+      {"{D3E40000-0000-4000-8000-00000000001B}", potTrashCan, "Корзина", nullptr},
   };
   return objects;
 }
@@ -86,6 +94,9 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
     ComPtr<IPowerObject> object = Info->AddObject(o.Type);
     object->SetName(QString::fromUtf8(o.Name));
     if (o.Owner) object->SetOwnerID(ids.value(QString::fromLatin1(o.Owner)));
+    // The net carries the classes of its lines, so the catalogue shows them.
+    if (ComPtr<IPowerNet> net = object.As<IPowerNet>())
+      for (int32_t line : {potLine10, potLine0_4}) net->SetUnoms(LineTypeToVoltageClass(line), true);
     // The switches stand as the demo map draws them: В-1 on, the others off.
     if (key == QLatin1String(kDemoSwitchOn))
       if (ComPtr<IPowerCommutator> commutator = object.As<IPowerCommutator>()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The demo network: a small distribution network of two substations, two
-// 10 kV feeders and their consumers, made through the object model's own
+// 10 kV feeders and their consumers, the power station that feeds them and
+// a trash can, made through the object model's own
 // save path (so its rows are whatever the schema asks of each kind), with
 // fixed GUIDs that the demo map's features link to.
 

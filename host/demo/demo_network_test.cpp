@@ -41,7 +41,13 @@
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "testing/fdst_server.h"
+#include "controls/trees/ex_tree_view.h"
+#include "ui/catalogue/object_data_form.h"
+#include "ui/catalogue/test_support.h"
 #include "ui/switching/colour_paint_form.h"
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
 #include "ui/switching/graph_queries.h"
 #include "ui/switching/network_graph.h"
 #include "testing/switching_map_fixture.h"
@@ -132,6 +138,87 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
     EXPECT_TRUE(types.contains(type)) << type;
 }
 
+// The catalogue on a database made as scripts/local-db makes it (the schema,
+// then the demo network; nothing seeded): the net opens into its
+// substations and lines and on down to their apparatus, each with its card;
+// objects can be added; a delete moves the object into the trash can.
+TEST_F(DemoNetworkTest, TheCatalogueOpensTheDemoNetworkDownToItsApparatus) {
+  CreateDemoNetwork(FInfo.get());
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  ComPtr<IPowerObject> netObject = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-000000000001}"));
+  ASSERT_TRUE(netObject);
+  TSimplePowerObject root(netObject->Id());
+  root.SetInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  QList<int32_t> cards;
+  {
+    TObjectDataForm window;
+    window.MakeCard = [&](int32_t Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+      cards << Type;
+      return std::make_unique<catalogue_test::TNameCard>(Owner);
+    };
+    window.Prepare({&root}, false, -1);
+    window.show();
+    auto texts = [](QTreeWidgetItem* parent) {
+      QStringList t;
+      for (int i = 0; i < parent->childCount(); ++i) t << parent->child(i)->text(0);
+      return t.join(u'|').toStdString();
+    };
+    // Opens Parent and answers its child of that text.
+    auto open = [&](QTreeWidgetItem* parent, const char* text) -> QTreeWidgetItem* {
+      if (!parent) return nullptr;
+      parent->setExpanded(true);
+      for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == QString::fromUtf8(text)) return parent->child(i);
+      ADD_FAILURE() << "no \"" << text << "\" under \"" << parent->text(0).toStdString() << "\": " << texts(parent);
+      return nullptr;
+    };
+    auto select = [&](QTreeWidgetItem* node, int32_t type) {
+      ASSERT_TRUE(node);
+      cards.clear();
+      window.ObjTreeView()->setCurrentItem(node);
+      EXPECT_EQ(cards, QList<int32_t>{type}) << node->text(0).toStdString();
+    };
+    QTreeWidgetItem* net = window.ObjTreeView()->topLevelItem(0);
+    ASSERT_TRUE(net);
+    EXPECT_EQ(net->text(0), QStringLiteral("Районные электрические сети"));
+    QTreeWidgetItem* station = open(open(net, "Подстанции"), "ПС 35/10 кВ \"Северная\"");
+    select(station, potSubStation);
+    QTreeWidgetItem* cell = open(open(open(station, "Секции"), "Секция шин 10 кВ №1"), "Ячейка 10 кВ Ф-1");
+    select(cell, potCell);
+    select(open(cell, "В-1"), potVacuumSwitch);
+    select(open(open(station, "Трансформаторы двухобмоточные"), "Т-1 ТМН-6300/35"), potTransformer2W);
+    QTreeWidgetItem* line = open(open(open(net, "Линии"), "Линии 10 кВ"), "ВЛ-10 кВ Ф-1");
+    select(line, potLine10);
+    QTreeWidgetItem* support = open(line, "Опора №2");
+    select(support, potSupport);
+    select(open(open(net, "Электростанции"), "Источник питания ПС \"Северная\""), potPowerStation);
+    for (int i = 0; i < net->childCount(); ++i)
+      EXPECT_NE(net->child(i)->text(0), QStringLiteral("Объекты вне дерева"));
+
+    // Supports, spans and the like are added under a line.
+    window.ObjTreeView()->setCurrentItem(line);
+    EXPECT_TRUE(window.AddButton()->isEnabled());
+    bool offersSupport = false;
+    for (const auto& group : window.AddMenuItems()) {
+      offersSupport = offersSupport || group.Type == potSupport;
+      for (const auto& item : group.Items) offersSupport = offersSupport || item.Type == potSupport;
+    }
+    EXPECT_TRUE(offersSupport);
+
+    // The trash can is there, and a delete moves into it.
+    ASSERT_TRUE(window.TrashCanNode());
+    window.ObjTreeView()->setCurrentItem(support);
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes);
+    window.MoveSelectedToTrashCan();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT t.Код_типа_объекта FROM Объект o JOIN Объект t ON t.Код_объекта = "
+                                   "o.Код_объекта_владельца WHERE o.GUID = '{D3E40000-0000-4000-8000-000000000010}'")),
+              QString::number(potTrashCan));
+  }
+  SetCatalogueInfoSystem({});
+}
+
 // The larger network copies the rows of one line and one support saved
 // through the object model: every copy loads through it too, with its owner.
 TEST_F(DemoNetworkTest, TheLargerNetworksObjectsLoadThroughTheObjectModel) {
@@ -206,7 +293,7 @@ TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDataba
 
 // The demo map's network: the two 10 kV feeders leave the bus section of
 // the substation through their cells, so both lines meet at the bus node
-// (the section and its two cells) in one component of class 10 kV. Ф-1's
+// (the section, its two cells and the power station feeding it) in one component of class 10 kV. Ф-1's
 // way to its switch is a figure of its own; the feeder's main figure and a
 // branch go on from the switch's node.
 TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
@@ -224,7 +311,7 @@ TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   ASSERT_EQ(graph->RibCount(), 4);
   const int32_t bus = graph->RibNode(1, 0);
   EXPECT_EQ(graph->RibNode(2, 0), bus);
-  EXPECT_EQ(graph->Nodes(bus)->ItemCount(), 3);
+  EXPECT_EQ(graph->Nodes(bus)->ItemCount(), 4);
   const int32_t atSwitch = graph->RibNode(2, 1);
   EXPECT_NE(atSwitch, bus);
   EXPECT_EQ(graph->RibNode(0, 0), atSwitch);
@@ -297,8 +384,8 @@ TEST_F(DemoNetworkTest, GraphToolsFlashTheNetworkAndFindTheFeedingCell) {
             QStringLiteral("{D3E40000-0000-4000-8000-000000000005}"));
 }
 
-// Feeder colouring through the host action on the demo map, with a power
-// station added at the substation's bus: both feeders take the colour the
+// Feeder colouring through the host action on the demo map as it comes, its
+// power station at the substation's bus: both feeders take the colour the
 // user gives the station's row and saves with the map; the supports, which
 // the network does not reach, take the unsupplied colour; the window
 // shows the colours.
@@ -307,8 +394,6 @@ TEST_F(DemoNetworkTest, FeederColouringThroughTheHostActionShowsInTheWindow) {
   auto item = OpenDemoMap();
   ASSERT_TRUE(item);
   auto map = item->HostMap();
-  item->Properties()->SetValue(QStringLiteral("OVPower_Layers_5"), TVariant(QStringLiteral("1[54,];2[55,];3[21,];")));
-  map->HostLayerBySeqID(5)->AddFeature(3, host::TGeometryType::Point, {QPointF(60, 25)});
   FInfo->SetShowClrFeederDialog(true);
   constexpr TColor kGreen = 0x00A000;
   ui::ScriptedAnswers answers;

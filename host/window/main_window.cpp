@@ -11,11 +11,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <cstdio>
 
 #include "host/export/layer_shape_file.h"
 #include "host/model/application.h"
+#include "host/model/map.h"
 #include "host/model/project_file.h"
 #include "host/window/map_view.h"
 
@@ -144,6 +146,8 @@ void TMainWindow::BuildMenus() {
       maps->addAction(QStringLiteral("Сохранить активный слой как shape-файл..."), this, &TMainWindow::SaveLayerFile);
   saveLayer->setEnabled(static_cast<bool>(FApp->HostActiveEditor()));
 
+  BuildLayersMenu(bar->addMenu(QStringLiteral("Слои")));
+
   if (auto editor = FApp->HostActiveEditor())
     for (const auto& top : editor->HostMenus()->Menus()) FillMenu(bar->addMenu(top->Caption().isEmpty() ? top->Name() : top->Caption()), top.get());
 
@@ -157,6 +161,40 @@ void TMainWindow::BuildMenus() {
     if (OnPluginAbout) OnPluginAbout();
   });
   a->setEnabled(static_cast<bool>(OnPluginAbout));
+}
+
+// The layers of the active map, groups as submenus: the checked one is the
+// active layer, which the map tools and "Сохранить активный слой" work on.
+void TMainWindow::BuildLayersMenu(QMenu* menu) {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) {
+    menu->addAction(QStringLiteral("(нет карты)"))->setEnabled(false);
+    return;
+  }
+  auto container = editor->HostMap()->Container();
+  ComPtr<ILayer> current = container->ActiveLayer();
+  auto* active = dynamic_cast<THostLayer*>(current.get());
+  auto* group = new QActionGroup(menu);
+  group->setExclusive(true);
+  std::function<void(QMenu*, const std::vector<ComPtr<THostLayer>>&)> fill =
+      [&](QMenu* into, const std::vector<ComPtr<THostLayer>>& layers) {
+        for (const auto& layer : layers) {
+          if (layer->IsGroup()) {
+            fill(into->addMenu(layer->Name()), layer->Children());
+            continue;
+          }
+          QAction* a = into->addAction(layer->Name());
+          a->setCheckable(true);
+          a->setChecked(layer.get() == active);
+          group->addAction(a);
+          connect(a, &QAction::triggered, this, [this, container, layer] {
+            container->SetActiveLayer(layer);
+            Rebuild();
+          });
+        }
+      };
+  fill(menu, editor->HostMap()->AllLayers());
+  if (menu->isEmpty()) menu->addAction(QStringLiteral("(нет слоёв)"))->setEnabled(false);
 }
 
 void TMainWindow::BuildToolbars() {

@@ -45,6 +45,9 @@ class TMainWindow : public QMainWindow {
   void BuildMenus();
   void BuildToolbars();
   void FillMenu(QMenu* menu, THostMenuItem* item);
+  // "Слои": the active map's layers, the active one checked; choosing one
+  // makes it active.
+  void BuildLayersMenu(QMenu* menu);
   void OpenProjectFile();
   void AddNewMap();
   void SaveProjectFile();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +18,7 @@
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "host/window/map_view.h"
+#include "testing/peer_tools.h"
 
 namespace tavex::host {
 namespace {
@@ -139,6 +143,75 @@ TEST(MainWindow, ToolbarRowsFollowTheirPlacesAndTheStatusLineTheMapWindow) {
   newMap->trigger();
   EXPECT_EQ(project->MapItems().size(), 2u);
   EXPECT_EQ(app->HostActiveEditor(), project->MapItems().back()->HostEditor());
+}
+
+// The demo map's layers are listed under "Слои", groups as submenus, the
+// active one checked. Choosing the switches' layer makes it active, and
+// "Сохранить активный слой как shape-файл..." writes it: ogrinfo reads its
+// points.
+TEST(MainWindow, TheLayersMenuChoosesTheActiveLayerThatIsSavedAsAShapeFile) {
+  TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+  auto app = MakeComObject<THostApplication>();
+  TMainWindow window(app.get());
+  window.SetIdleInterval(0);
+  auto project = LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
+  auto item = project->MapItems().front();
+  app->AddProject(project, false);
+  app->OpenMap(item);
+  window.Rebuild();
+  QMenu* layers = nullptr;
+  for (QAction* top : window.menuBar()->actions())
+    if (top->text() == QStringLiteral("Слои")) layers = top->menu();
+  ASSERT_TRUE(layers);
+  // Every layer once, where the project puts it; the project's active one checked.
+  QStringList listed, checked;
+  QAction* switches = nullptr;
+  std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& path) {
+    for (QAction* a : menu->actions()) {
+      if (a->menu()) {
+        walk(a->menu(), path + a->text() + QStringLiteral("/"));
+        continue;
+      }
+      listed << path + a->text();
+      if (a->isChecked()) checked << a->text();
+      if (a->text() == QStringLiteral("Коммутационные аппараты")) switches = a;
+    }
+  };
+  walk(layers, QString());
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("Подстанции"), QStringLiteral("Сеть 10 кВ/Линии"),
+                                 QStringLiteral("Сеть 10 кВ/Коммутационные аппараты"),
+                                 QStringLiteral("Сеть 10 кВ/Шины и ячейки")}));
+  EXPECT_EQ(checked, QStringList{QStringLiteral("Линии")});
+  ASSERT_TRUE(switches);
+  switches->trigger();
+  auto container = item->HostMap()->Container();
+  ComPtr<ILayer> active = container->ActiveLayer();
+  ASSERT_TRUE(active);
+  EXPECT_EQ(active->SeqID(), 2);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("switches.shp"));
+  // The file dialog, once it is up, gets the name typed and accepted.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    answer.stop();
+    dialog->selectFile(file);
+    QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+  });
+  answer.start(10);
+  QAction* save = MenuItem(window, "Карты", "Сохранить активный слой как shape-файл...");
+  ASSERT_TRUE(save);
+  save->trigger();
+  answer.stop();
+  const auto r = testing::RunPeer(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), file});
+  ASSERT_TRUE(r.Ok()) << r.Failure();
+  const QString out = QString::fromUtf8(r.Out);
+  EXPECT_TRUE(out.contains(QStringLiteral("Geometry: Point"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("Feature Count: 3"))) << out.toStdString();
+  for (const char* expected : {"_Text (String) = В-1", "_Text (String) = Р-2", "POINT (110 20)"})
+    EXPECT_TRUE(out.contains(QString::fromUtf8(expected))) << expected << "\n" << out.toStdString();
 }
 
 // A drag with the mouse's left button from one model point by a pixel offset.

@@ -65,7 +65,9 @@ class PowerObjectTest : public objtest::TKindsTest<TPoInfoSystem> {
     TObjectsTest::SetUpTestSuite();
     Exec("CREATE TABLE Тестовый_вид (Код_вида integer PRIMARY KEY REFERENCES Объект (Код_объекта) "
          "ON DELETE CASCADE, Значение integer CHECK (Значение >= 0))");
-    Exec(QString("INSERT INTO Характеристики_типов_объектов VALUES (%1, %2, true)").arg(kPoFolderType).arg(kPoChildType));
+    Exec(QString("INSERT INTO Характеристики_типов_объектов VALUES (%1, %2, true) ON CONFLICT DO NOTHING")
+             .arg(kPoFolderType)
+             .arg(kPoChildType));
   }
   void SetUp() override {
     TObjectsTest::SetUp();
@@ -300,6 +302,7 @@ TEST_F(PowerObjectTest, TypeAndDispatchOfficeNamesFromTheirTables) {
   can->SetDispatcherID(office);
   EXPECT_EQ(can->DispatcherString(), "ДУ-1");
   EXPECT_EQ(can->Properties(TVariant(QStringLiteral("Наименование_ДУ"))).ToString(), "ДУ-1");
+  Exec("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта = 31");  // a type without its row
   EXPECT_EQ(Info->Make(kPoChildType)->ObjectTypeString(), QString());
 }
 

@@ -56,12 +56,13 @@ class PowerRelationsTest : public objtest::TObjectsTest {
     QSqlQuery q(testing::Database());
     for (int type : {kRelNetType, kRelLineType, kRelSupportType, kRelSegmentType})
       ASSERT_TRUE(q.exec(QString("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (%1, "
-                                 "'Тип %1')")
+                                 "'Тип %1') ON CONFLICT (Код_типа_объекта) DO UPDATE SET Описание = EXCLUDED.Описание")
                              .arg(type)));
     // A support's walk up stops at its line; a segment's has no stop and
     // climbs to the top of its chain.
     ASSERT_TRUE(q.exec(QString("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, "
-                               "Верхний_уровень) VALUES (%1, %2, true)")
+                               "Верхний_уровень) VALUES (%1, %2, true) ON CONFLICT (Код_типа_объекта, Код_типа_подобъекта) "
+                               "DO UPDATE SET Верхний_уровень = true")
                            .arg(kRelLineType)
                            .arg(kRelSupportType)));
   }

@@ -244,7 +244,7 @@ TEST_F(InfoSystemObjectsTest, DeletingAMissingObjectAsksNothing) {
 }
 
 TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRest) {
-  Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов VALUES (11, 61, true)"));
+  Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов VALUES (11, 61, true) ON CONFLICT DO NOTHING"));
   Object(1, 11, 0, 1);
   for (int i = 1; i <= 5; ++i) Object(10 + i, 61, 1, i);
   Object(20, 51, 1, 3);  // another type numbered apart

@@ -38,6 +38,9 @@ class SetLayersFormTest : public ::testing::Test {
     QSqlDatabase db = testing::Database();
     CreateDatabaseSchema(db);
     QSqlQuery q(db);
+    // A few types of the test's own in place of the schema's.
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Характеристики_типов_объектов")));
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Справочник_типов_объектов")));
     ASSERT_TRUE(q.exec(QStringLiteral(
         "INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES "
         "(11, 'Подстанция'), (13, 'Скрытый тип'), (8, 'Опора'), (30, 'Линия'), (50, 'РУ')")));

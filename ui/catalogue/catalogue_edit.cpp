@@ -275,9 +275,35 @@ void TObjectDataForm::SelectCurrentAfterRemoval() {
   if (QTreeWidgetItem* current = FObjTreeView->currentItem()) ObjTreeViewChange(current);
 }
 
+// A database without a trash can gets one at the first delete: deleting
+// never silently does nothing.
+bool TObjectDataForm::EnsureTrashCan() {
+  if (FTrashCan) return true;
+  ComPtr<IPowerObject> can = FPIS ? FPIS->AddObject(kTrashCanType) : nullptr;
+  if (!can) {
+    ui::MessageDlg(QStringLiteral("Удаление невозможно: в базе данных нет корзины."), ui::mtError, ui::mbOKOnly);
+    return false;
+  }
+  can->SetName(QStringLiteral("Корзина"));
+  can->Post();
+  FTrashCan = std::make_unique<TSimplePowerObject>(can->Id());
+  FTrashCan->SetInfoSystem(FPIS);
+  FTrashCanNode = new QTreeWidgetItem(FObjTreeView);
+  FillNodeFromSimpleObject(FTrashCanNode, *FTrashCan);
+  return true;
+}
+
 void TObjectDataForm::MoveSelectedToTrashCan() {
   QTreeWidgetItem* selected = FObjTreeView->currentItem();
-  if (!FSelectedObject || !selected || !FTrashCan) return;
+  if (!FSelectedObject || !selected || FSelectedObject->ID() < 1) {
+    ui::MessageDlg(QStringLiteral("Удаление невозможно: не выбран записанный объект."), ui::mtInformation,
+                   ui::mbOKOnly);
+    return;
+  }
+  if (FSelectedObject->ObjectTypeID() == kTrashCanType) {
+    ui::MessageDlg(QStringLiteral("Корзину удалить нельзя."), ui::mtInformation, ui::mbOKOnly);
+    return;
+  }
   if (FDataFrame && FDataFrame->DataObj() && FDataFrame->DataObj()->Id() == FSelectedObject->ID()) {
     if (!CheckNeedSave()) return;
     FSelectedObject->Refresh();
@@ -286,11 +312,25 @@ void TObjectDataForm::MoveSelectedToTrashCan() {
       ui::mrYes)
     return;
   QTreeWidgetItem* node = GetObjectNode(selected);
-  if (!node) return;
+  if (!node) {
+    ui::MessageDlg(QStringLiteral("Удаление невозможно: объект не найден в дереве каталога."), ui::mtError,
+                   ui::mbOKOnly);
+    return;
+  }
   TSimplePowerObject* object = FSelectedObject;
+  const int32_t owner = object->OwnerID();
+  try {
+    if (!EnsureTrashCan()) return;
+    object->SetOwnerID(FTrashCan->ID());
+    object->Post();
+  } catch (const Exception& e) {
+    object->SetOwnerID(owner);
+    ui::MessageDlg(QStringLiteral("Ошибка при удалении объекта ") + object->Name() + QStringLiteral(" в корзину: ") +
+                       e.Message(),
+                   ui::mtError, ui::mbOKOnly);
+    return;
+  }
   const int root = FindRootObject(object->ID());
-  object->SetOwnerID(FTrashCan->ID());
-  object->Post();
   if (root >= 0) FRootObjects.removeAt(root);
   QTreeWidgetItem* parent = node->parent();
   DeleteNode(node);

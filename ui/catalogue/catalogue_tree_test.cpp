@@ -85,7 +85,7 @@ TEST_F(CatalogueTreeTest, ANetShowsItsLinesByClassAndWhatItDoesNotTakeApart) {
   QTreeWidgetItem* net = Open(Top(0));
   // Objects by number, folders after them.
   EXPECT_EQ(Texts(net), (QStringList{QStringLiteral("Объекты вне дерева"), QStringLiteral("Линии"),
-                                     QStringLiteral("Подстанции")}));
+                                     QStringLiteral("Подстанции"), QStringLiteral("Электростанции")}));
   QTreeWidgetItem* lines = Child(net, QStringLiteral("Линии"));
   EXPECT_EQ(lines->childCount(), 0);
   QTreeWidgetItem* out = Child(net, QStringLiteral("Объекты вне дерева"));
@@ -199,9 +199,12 @@ TEST(CatalogueNodePaths, APathIsWalkedThroughTheNodesItExpands) {
 
 TEST_F(CatalogueTreeTest, TheAddMenuFollowsTheNodeAndAddsANewObject) {
   BuildNetwork();
-  Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов VALUES (56, 'ВЧ-заградитель', 'ВЧ-заградители', 'Ячейка')"));
+  // The station's and the section's own rules: one creatable type of one
+  // class, and two of one class.
+  Exec(QStringLiteral("DELETE FROM Характеристики_типов_объектов WHERE Код_типа_объекта IN (11, 54)"));
+  Exec(QStringLiteral("UPDATE Справочник_типов_объектов SET Класс_объекта = 'Ячейка' WHERE Код_типа_объекта = 56"));
   Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, "
-                      "Представлять_папкой) VALUES (54, 56, false)"));
+                      "Представлять_папкой) VALUES (11, 54, true), (11, 1001, false), (54, 55, false), (54, 56, false)"));
   LoadObjectTypeSettings();
   Open({Station1});
   QTreeWidgetItem* station = Top(0);
@@ -423,6 +426,33 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(Station1)), 0);
   EXPECT_EQ(folder->childCount(), 0);
   EXPECT_EQ(NodeImage(folder), kImageFolderClosed);
+}
+
+// A database without a trash can: the first delete makes one and moves the
+// object into it; deleting the trash can itself says why not.
+TEST_F(CatalogueTreeTest, DelWithoutATrashCanMakesOneAndTheTrashCanItselfSaysWhyNot) {
+  BuildNetwork();
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта IN (%1, %2)").arg(Trashed).arg(TrashCan));
+  Open({Net});
+  EXPECT_FALSE(Window->TrashCanNode());
+  QTreeWidgetItem* folder = Open(Child(Open(Top(0)), QStringLiteral("Подстанции")));
+  Select(folder->child(1));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  Window->MoveSelectedToTrashCan();
+  const int can = Scalar(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = 13"));
+  ASSERT_GT(can, 0);
+  EXPECT_EQ(Owner(Station2), can);
+  ASSERT_TRUE(Window->TrashCanNode());
+  EXPECT_EQ(NodeData(Window->TrashCanNode()), can);
+  EXPECT_EQ(Texts(folder), QStringList{QStringLiteral("ПС-1")});
+
+  Select(Window->TrashCanNode());
+  answers.Answer(ui::mrOk);
+  Window->MoveSelectedToTrashCan();
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Корзину удалить нельзя."));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта_владельца = %1").arg(can)), 1);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ class DefenceServicePlanTest : public catalogue_test::TCatalogueTest {
     for (const char* t : {"Работа", "Справочник_видов_работ", "УРЗА", "Доп_оборудование", "Спр_групп_ТО_УРЗА"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
     Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов VALUES (89, 'УРЗА', 'УРЗА', 'УРЗА'), "
-                        "(60, 'Доп. оборудование', 'Доп. оборудование', 'Доп_оборудование')"));
+                        "(60, 'Доп. оборудование', 'Доп. оборудование', 'Доп_оборудование') ON CONFLICT "
+                        "(Код_типа_объекта) DO UPDATE SET Описание = EXCLUDED.Описание, Имя_папки = EXCLUDED.Имя_папки, "
+                        "Класс_объекта = EXCLUDED.Класс_объекта"));
     // The maintenance work types of both kinds: Н К1 К В Т О М.
     QStringList types;
     const char* letters[] = {"Н", "К1", "К", "В", "Т", "О", "М"};

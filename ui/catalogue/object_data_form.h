@@ -117,6 +117,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // Whether Target takes Source by the catalogue's rules (paste and drop).
   bool Accepts(QTreeWidgetItem* Source, QTreeWidgetItem* Target);
   void MoveSelectedToTrashCan();
+  bool EnsureTrashCan();
   void DeleteSelectedObject();
   void MoveSectionCells();
   // The transfer window for a substation, switchgear, cell or relay device.

@@ -72,9 +72,9 @@ TEST_F(SelectObjectTest, TypeChoosersListTheTypesAndReturnTheChosenCode) {
     EXPECT_FALSE(f.isVisible());
     return ui::mrCancel;
   });
-  EXPECT_EQ(SelectObjectTypeFromDictionary(), 13);
-  EXPECT_EQ(shown.size(), 8);
-  EXPECT_EQ(shown.first(), QStringLiteral("ВЛ 10 кВ"));
+  EXPECT_EQ(SelectObjectTypeFromDictionary(), potLine500);
+  EXPECT_EQ(shown.size(), Scalar(QStringLiteral("SELECT count(*) FROM Справочник_типов_объектов")));
+  EXPECT_EQ(shown.first(), QStringLiteral("ВЛ 1150 кВ"));
 
   answers.AnswerDialog(ui::mrCancel);
   EXPECT_EQ(SelectObjectTypeFromList({11}), 0);
@@ -156,12 +156,14 @@ TEST_F(SelectObjectTest, OwnerChoosersOfferEachOwnerTypeOnce) {
   };
   answers.AnswerDialog(record);
   EXPECT_EQ(SelectOwnerObject(1001), -1);
-  EXPECT_EQ(wanted, (QList<int32_t>{11, 55}));
+  // A consumer hangs off substations, stations and cells.
+  EXPECT_EQ(wanted, (QList<int32_t>{11, 21, 22, 23, 26, 27, 55}));
   EXPECT_EQ(caption, QStringLiteral("Выберите объект"));
-  // 54 and 8 share no owner but 1000 with 11: each owner type once, -1 kept.
+  // 11 and 8 are owned by the net, 54 by substations, stations and
+  // switchgear: each owner type once, -1 kept.
   answers.AnswerDialog(record);
   SelectOwnerObjectForList({-1, 11, 8, 54});
-  EXPECT_EQ(wanted, (QList<int32_t>{-1, 1000, 11}));
+  EXPECT_EQ(wanted, (QList<int32_t>{-1, 1000, 11, 21, 22, 23, 26, 27, 50}));
   // Without settings or without types nothing is shown.
   EXPECT_EQ(SelectOwnerObject(777), -1);
   EXPECT_EQ(SelectOwnerObjectForList({}), -1);

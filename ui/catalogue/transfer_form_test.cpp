@@ -21,9 +21,8 @@ class TransferFormTest : public catalogue_test::TCatalogueTest {
   void SetUp() override {
     TCatalogueTest::SetUp();
     if (HasFatalFailure()) return;
-    Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов VALUES (50, 'РУ', 'РУ', 'РУ')"));
     Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, "
-                        "Представлять_папкой) VALUES (11, 50, true), (50, 54, true), (50, 55, false)"));
+                        "Представлять_папкой) VALUES (50, 55, false)"));
     LoadObjectTypeSettings();
     BuildNetwork();
     Switchgear = Row(50, Station1, QStringLiteral("РУ-10"), 1);

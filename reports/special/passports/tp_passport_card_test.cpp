@@ -32,10 +32,6 @@ DELETE FROM ConsumingObjects WHERE ID = 9401;
 DELETE FROM Значения_измерений WHERE Код_измерения IN (9501, 9502);
 DELETE FROM Измерение WHERE Код_измерения IN (9501, 9502);
 DELETE FROM Работа WHERE Код_работы IN (9601, 9602);
-INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки, Класс_объекта) VALUES
-  (72, 'Выключатель вакуумный', 'Выключатели', 'Оборудование'), (77, 'Разъединитель', 'Разъединители', 'Оборудование'),
-  (61, 'Трансформатор', 'Трансформаторы', 'Оборудование'), (55, 'Ячейка', 'Ячейки', 'Ячейка')
-  ON CONFLICT DO NOTHING;
 INSERT INTO Справочник_типов_подстанций (Код_типа_подстанции, Описание) VALUES (902, 'КТП киосковая') ON CONFLICT DO NOTHING;
 INSERT INTO Справочник_типов_ячеек (Код_типа_ячейки, Описание) VALUES (902, 'КСО-393') ON CONFLICT DO NOTHING;
 INSERT INTO Справочник_назначений_ячеек (Код_назначения_ячейки, Описание) VALUES (902, 'Отходящая') ON CONFLICT DO NOTHING;
@@ -164,7 +160,7 @@ TEST_F(TPPassportCard, ANetGivesAWorkbookPerSubstation) {
       {3, "E12", QStringLiteral("Разъединитель")},
       {3, "F12", QStringLiteral("РЛНД-10")},
       {3, "F13", QStringLiteral("ТМ-250/10")},
-      {3, "E14", QStringLiteral("Трансформатор")},
+      {3, "E14", QStringLiteral("Трансформатор двухобмоточный")},
       // Loads: cell and group of the first, its consuming object and
       // technical conditions; the second without either.
       {4, "B6", QStringLiteral("1")},

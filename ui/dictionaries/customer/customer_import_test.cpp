@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/firebird_fixture.h"
+#include "testing/object_types_fixture.h"
 #include "ui/dictionaries/customer/test_support_sales.h"
 #include "ui/dictionaries/customer/customer_sales_form.h"
 
@@ -45,18 +46,18 @@ class CustomerImportTest : public objtest::TObjectsTest {
             "ConsumingObjects", "Buildings", "Constructions", "SupplyContracts", "Организация", "LegalEntities", "Addresses",
             "AddressExtraParts", "AddressBaseParts", "Streets", "Localities", "StreetTypes", "ConsumingObjectTypes",
             "ConstructionTypes", "Справочник_организационно_правовых_форм", "Справочник_измерительных_приборов",
-            "Справочник_видов_работ", "Справочник_измеряемых_характеристик", "Справочник_типов_объектов"};
+            "Справочник_видов_работ", "Справочник_измеряемых_характеристик"};
   }
   void SetUp() override {
     FOldRegistry = qgetenv("TAVEX_REGISTRY_ROOT");
     qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FRegistry.path()));
     TObjectsTest::SetUp();
-    Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Класс_объекта) VALUES "
-         "(9001, 'ЭПУ', 'Энергопринимающее устройство'), (9002, 'Счётчик', 'Измерительное оборудование')");
+    // The consumer's and the meter's types are the schema's own (1001, 90).
+    testing::RestoreObjectTypeReference(testing::Database());
     Exec("INSERT INTO Справочник_измеряемых_характеристик (Код_измеряемой_характеристики, Единица_измерения) VALUES "
          "(1, 'кВт*час'), (2, 'кВА*час')");
-    Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Код_типа_объекта, Описание) VALUES (1, 9002, 'Установка'), "
-         "(2, 9002, 'Демонтаж'), (3, 9002, 'Проверка')");
+    Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Код_типа_объекта, Описание) VALUES (1, 90, 'Установка'), "
+         "(2, 90, 'Демонтаж'), (3, 90, 'Проверка')");
     Exec("SELECT setval(pg_get_serial_sequence('справочник_видов_работ', 'код_вида_работы'), 10)");
     Exec("INSERT INTO Localities (LocalityID, Name) VALUES (1, 'Город'), (2, 'Село')");
     Exec("INSERT INTO StreetTypes (TypeID, Name, Abbr) VALUES (1, 'улица', 'ул'), (2, 'проспект', 'пр-кт'), (3, 'переулок', 'пер')");
