@@ -74,9 +74,11 @@ QStringList Children() {
 }  // namespace
 
 // LibreOffice's UNO runtime, which the reports reach the office through,
-// keeps its type descriptions for the process's life: not leaks of ours.
+// keeps its type descriptions for the process's life, and on a real display
+// Qt's X11 platform keeps its D-Bus connection so: not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n";
+  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n"
+         "leak:libdbus-1.so\n";
 }
 
 int main(int argc, char** argv) {
