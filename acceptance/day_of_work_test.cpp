@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
@@ -673,6 +674,11 @@ TEST(DayOfWork, Step8TheSwitchesLayerIsSavedAsAShapeFile) {
       name->setFocus();
       name->selectAll();
       Type(name, file);
+      // On a real display the name's completion list drops down as the path
+      // is typed and would take the Return: it is closed first, as Escape
+      // closes it.
+      if (QCompleter* completion = name->completer(); completion && completion->popup()->isVisible())
+        QTest::keyClick(completion->popup(), Qt::Key_Escape);
       QTest::keyClick(name, Qt::Key_Return);
     }
     if (dialog.isVisible()) dialog.close();

@@ -21,7 +21,9 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
+#include <vector>
 #include <gtest/gtest.h>
 #include <QPointer>
 
@@ -76,6 +78,9 @@ struct TPending {
 };
 std::deque<TPending> gPending;
 bool gMissed = false;
+// The windows whose answers are running now (an answer may walk a window
+// for seconds, and open others in it).
+std::vector<QPointer<QWidget>> gAnswering;
 
 void PollModal() {
   if (gPending.empty()) return;
@@ -85,7 +90,9 @@ void PollModal() {
   if (modal && modal != p.Seen && modal->isVisible()) {
     auto answer = std::move(p.Answer);
     gPending.pop_front();
+    gAnswering.push_back(modal);
     answer(*modal);
+    gAnswering.pop_back();
   } else if (p.Clock.elapsed() > p.Ms) {
     gMissed = true;
     gPending.pop_front();
@@ -108,7 +115,8 @@ void Watch() {
   static QWidget* seen = nullptr;
   static QElapsedTimer since;
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !gPending.empty()) {
+  const bool answering = std::find(gAnswering.begin(), gAnswering.end(), modal) != gAnswering.end();
+  if (!modal || !gPending.empty() || answering) {
     seen = nullptr;
   } else if (modal != seen) {
     seen = modal;
