@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
@@ -42,6 +43,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/rot.h"
+#include "platform/spreadsheet/calc_office.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "testing/peer_tools.h"
 #include "testing/workbook_check.h"
@@ -61,87 +63,11 @@ const QPointF kLineAt(240, 170);
 
 const QString kRenamedLine = QStringLiteral("ВЛ-10 кВ Ф-2 Заречная");
 
-// The plug-in's information system as a script reaches it: the module's
-// class factory, whose single instance is the running one; driven by
-// member names.
-ComPtr<IDispatch> InfoSystem() {
-  void* module = dlopen(QFile::encodeName(Tour().Plugin).constData(), RTLD_NOW | RTLD_NOLOAD);
-  if (!module) return {};
-  using TGetClassObject = HRESULT (*)(const TGUID&, const TGUID&, void**);
-  auto get = reinterpret_cast<TGetClassObject>(dlsym(module, "DllGetClassObject"));
-  ComPtr<IDispatch> result;
-  void* factory = nullptr;
-  if (get && get(CLASS_PowerInfoSystem, IClassFactory::IID, &factory) == S_OK && factory) {
-    auto owned = ComPtr<IClassFactory>::Attach(static_cast<IClassFactory*>(factory));
-    void* object = nullptr;
-    if (owned->CreateInstance(nullptr, IDispatch::IID, &object) == S_OK && object)
-      result = ComPtr<IDispatch>::Attach(static_cast<IDispatch*>(object));
-  }
-  dlclose(module);
-  return result;
-}
-
-host::THostMapContainer* Container() { return Tour().App->HostActiveEditor()->HostMap()->Container().get(); }
-
-// The figure of the map that links the object.
-ComPtr<host::THostFeature> Figure(const QString& guid) {
-  for (const auto& layer : Tour().App->HostActiveEditor()->HostMap()->FigureLayers())
-    for (const auto& f : layer->AllFeatures())
-      if (f->ValueOf(QStringLiteral("_Link")).ToString().compare(guid, Qt::CaseInsensitive) == 0) return f;
-  return {};
-}
-
 int Pixels(const QImage& image, QRgb colour) {
   int count = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
   return count;
-}
-
-// A click on the map where the model point is shown.
-void ClickMap(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
-  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
-  const QPointF pixel = Container()->ModelToPixel(at);
-  QTest::mouseClick(view, button, Qt::NoModifier, pixel.toPoint());
-}
-
-// A click on the button of a map tool in the modes toolbar.
-void ChooseTool(const QString& caption) {
-  QToolBar* bar = Tour().Window->findChild<QToolBar*>(QStringLiteral("HostModes"));
-  ASSERT_TRUE(bar);
-  for (QAction* a : bar->actions())
-    if (a->text() == caption) {
-      QWidget* button = bar->widgetForAction(a);
-      ASSERT_TRUE(button && button->isEnabled()) << caption.toStdString();
-      QTest::mouseClick(button, Qt::LeftButton);
-      ASSERT_TRUE(a->isChecked()) << caption.toStdString();
-      return;
-    }
-  FAIL() << "no map tool " << caption.toStdString();
-}
-
-// A click on the button of a toolbar's command, whichever toolbar holds it.
-void PressToolbarButton(const QString& caption) {
-  // The host rebuilds its toolbars when the map's modes change and shows
-  // the new ones on its next layout pass; the user sees them first.
-  WaitFor([&] {
-    for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
-      for (QAction* a : bar->actions())
-        if (a->text() == caption && bar->isVisible()) return true;
-    return false;
-  });
-  for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
-    for (QAction* a : bar->actions())
-      if (a->text() == caption && bar->isVisible()) {
-        QWidget* button = bar->widgetForAction(a);
-        ASSERT_TRUE(button && button->isEnabled()) << caption.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        return;
-      }
-  QStringList all;
-  for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
-    for (QAction* a : bar->actions()) all << a->text() + (bar->isVisible() ? QString() : QStringLiteral(" (hidden)"));
-  FAIL() << "no toolbar button " << caption.toStdString() << " among " << all.join(u'|').toStdString();
 }
 
 // The colour the map view shows at a model point.
@@ -163,55 +89,6 @@ QColor LineColourAt(const QImage& window, QPointF at) {
       if (c.hsvSaturation() > best.hsvSaturation()) best = c;
     }
   return best;
-}
-
-// A click on the named button of a window.
-void Press(QWidget& window, const QString& name) {
-  auto* button = window.findChild<QPushButton*>(name);
-  ASSERT_TRUE(button) << "no button " << name.toStdString() << " in " << window.objectName().toStdString();
-  QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Typing, a key a character (any alphabet: QTest's own typing knows ASCII only).
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-  }
-}
-
-// Chooses the item of a popup menu (or of one of its sub-menus) by keys.
-bool ChooseInMenu(QMenu* menu, const QString& text) {
-  if (!menu) return false;
-  for (QAction* a : menu->actions()) {
-    if (a->text() == text) {
-      menu->setActiveAction(a);
-      QTest::keyClick(menu, Qt::Key_Return);
-      return true;
-    }
-    if (QMenu* sub = a->menu()) {
-      bool inside = false;
-      std::function<bool(QMenu*)> holds = [&](QMenu* m) {
-        for (QAction* b : m->actions())
-          if (b->text() == text || (b->menu() && holds(b->menu()))) return true;
-        return false;
-      };
-      inside = holds(sub);
-      if (!inside) continue;
-      menu->setActiveAction(a);
-      QTest::keyClick(menu, Qt::Key_Right);
-      return ChooseInMenu(sub, text);
-    }
-  }
-  return false;
-}
-
-QStringList Texts(QWidget& window) {
-  QStringList texts;
-  for (const QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
-  return texts;
 }
 
 // The status line says the database is connected; the plug-in's menu and
@@ -732,7 +609,7 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
   ASSERT_TRUE(ran) << "the report asked nothing or was not run";
 
   // The office the plug-in started for it (on the tour's pipe) is up.
-  EXPECT_TRUE(QFileInfo::exists(QDir(Tour().Out).filePath(QStringLiteral("office/tavex-office.pid"))));
+  EXPECT_TRUE(QFileInfo::exists(spreadsheet::OfficePidFile(spreadsheet::OfficeSettings())));
 
   // A script takes the running spreadsheet program (the plug-in's
   // connector on that office), finds the report's workbook among those open
@@ -747,6 +624,7 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
   const int count = OleGetProperty(books.get(), QStringLiteral("Count")).ToInteger();
   ASSERT_GE(count, 1) << "the report's workbook is not open in the office";
   QStringList row;
+  int numbers = 0;  // cells of the line's row that hold a number, not its text
   for (int i = 1; i <= count && row.isEmpty(); ++i) {
     ComPtr<IDispatch> book =
         OleGetProperty(books.get(), QStringLiteral("Item"), {TVariant(i)}).ToUnknown().As<IDispatch>();
@@ -757,17 +635,26 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
     for (const QJsonValue& sheet : sheets) {
       // The cells by row: the row that names the line.
       QMap<int, QStringList> rows;
+      QMap<int, int> numeric;
       const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
       for (auto c = cells.begin(); c != cells.end(); ++c) {
         const QString ref = c.key();
         const int digits = static_cast<int>(ref.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
-        rows[ref.mid(digits).toInt()] << c.value()[QStringLiteral("value")].toVariant().toString();
+        const int at = ref.mid(digits).toInt();
+        rows[at] << c.value()[QStringLiteral("value")].toVariant().toString();
+        numeric[at] += c.value()[QStringLiteral("type")].toString() == QStringLiteral("n") &&
+                       c.value()[QStringLiteral("value")].isDouble();
       }
-      for (const QStringList& r : rows)
-        if (r.contains(kRenamedLine)) row = r;
+      for (auto r = rows.begin(); r != rows.end(); ++r)
+        if (r.value().contains(kRenamedLine)) {
+          row = r.value();
+          numbers = numeric.value(r.key());
+        }
     }
   }
   EXPECT_FALSE(row.isEmpty()) << "no row of " << kRenamedLine.toStdString() << " in the report's workbook";
+  // Lengths and counts are numbers the user can sum, not texts of digits.
+  EXPECT_GT(numbers, 0) << "the line's row holds no number: " << row.join(u'|').toStdString();
 }
 
 // The switches' layer, made the map's active layer, saved as a shape file
@@ -786,6 +673,11 @@ TEST(DayOfWork, Step8TheSwitchesLayerIsSavedAsAShapeFile) {
       name->setFocus();
       name->selectAll();
       Type(name, file);
+      // On a real display the name's completion list drops down as the path
+      // is typed and would take the Return: it is closed first, as Escape
+      // closes it.
+      if (QCompleter* completion = name->completer(); completion && completion->popup()->isVisible())
+        QTest::keyClick(completion->popup(), Qt::Key_Escape);
       QTest::keyClick(name, Qt::Key_Return);
     }
     if (dialog.isVisible()) dialog.close();

@@ -1,8 +1,19 @@
 #include "acceptance/tour.h"
 
+#include <dlfcn.h>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
 #include <cstdio>
 #include <cstdlib>
 #include <QDir>
@@ -10,9 +21,18 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
+#include <vector>
+#include <gtest/gtest.h>
+#include <QPointer>
 
+#include "host/model/application.h"
+#include "host/model/features.h"
+#include "host/model/map.h"
 #include "host/window/main_window.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/automation/factory.h"
 
 namespace tavex::tour {
 
@@ -58,6 +78,9 @@ struct TPending {
 };
 std::deque<TPending> gPending;
 bool gMissed = false;
+// The windows whose answers are running now (an answer may walk a window
+// for seconds, and open others in it).
+std::vector<QPointer<QWidget>> gAnswering;
 
 void PollModal() {
   if (gPending.empty()) return;
@@ -67,7 +90,9 @@ void PollModal() {
   if (modal && modal != p.Seen && modal->isVisible()) {
     auto answer = std::move(p.Answer);
     gPending.pop_front();
+    gAnswering.push_back(modal);
     answer(*modal);
+    gAnswering.pop_back();
   } else if (p.Clock.elapsed() > p.Ms) {
     gMissed = true;
     gPending.pop_front();
@@ -90,7 +115,8 @@ void Watch() {
   static QWidget* seen = nullptr;
   static QElapsedTimer since;
   QWidget* modal = QApplication::activeModalWidget();
-  if (!modal || !gPending.empty()) {
+  const bool answering = std::find(gAnswering.begin(), gAnswering.end(), modal) != gAnswering.end();
+  if (!modal || !gPending.empty() || answering) {
     seen = nullptr;
   } else if (modal != seen) {
     seen = modal;
@@ -137,8 +163,194 @@ QImage Screenshot(const QString& name, QWidget* window) {
   }
   QCoreApplication::processEvents();
   const QImage image = window->grab().toImage();
-  image.save(QDir(Tour().Out).filePath(QStringLiteral("%1-%2.png").arg(++number, 2, 10, QLatin1Char('0')).arg(name)));
+  const QString file = QDir(Tour().Out).filePath(QStringLiteral("%1-%2").arg(++number, 2, 10, QLatin1Char('0')).arg(name));
+  image.save(file + QStringLiteral(".png"));
+  // What the user sees: the X server's own pixels of the whole screen, the
+  // office's window and the dialogs included.
+  if (Tour().RealDisplay)
+    if (QScreen* screen = window->screen()) screen->grabWindow(0).save(file + QStringLiteral(".screen.png"));
   return image;
+}
+
+ComPtr<IDispatch> InfoSystem() {
+  void* module = dlopen(QFile::encodeName(Tour().Plugin).constData(), RTLD_NOW | RTLD_NOLOAD);
+  if (!module) return {};
+  using TGetClassObject = HRESULT (*)(const TGUID&, const TGUID&, void**);
+  auto get = reinterpret_cast<TGetClassObject>(dlsym(module, "DllGetClassObject"));
+  ComPtr<IDispatch> result;
+  void* factory = nullptr;
+  if (get && get(CLASS_PowerInfoSystem, IClassFactory::IID, &factory) == S_OK && factory) {
+    auto owned = ComPtr<IClassFactory>::Attach(static_cast<IClassFactory*>(factory));
+    void* object = nullptr;
+    if (owned->CreateInstance(nullptr, IDispatch::IID, &object) == S_OK && object)
+      result = ComPtr<IDispatch>::Attach(static_cast<IDispatch*>(object));
+  }
+  dlclose(module);
+  return result;
+}
+
+host::THostMapContainer* Container() { return Tour().App->HostActiveEditor()->HostMap()->Container().get(); }
+
+ComPtr<host::THostFeature> Figure(const QString& guid) {
+  for (const auto& layer : Tour().App->HostActiveEditor()->HostMap()->FigureLayers())
+    for (const auto& f : layer->AllFeatures())
+      if (f->ValueOf(QStringLiteral("_Link")).ToString().compare(guid, Qt::CaseInsensitive) == 0) return f;
+  return {};
+}
+
+namespace {
+
+// The mouse buttons a widget was given, counted as they arrive.
+class TButtonCount : public QObject {
+ public:
+  explicit TButtonCount(QWidget* w) : FWidget(w) { w->installEventFilter(this); }
+  ~TButtonCount() override {
+    if (FWidget) FWidget->removeEventFilter(this);
+  }
+  int Presses = 0, Releases = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress) ++Presses;
+    if (e->type() == QEvent::MouseButtonRelease) ++Releases;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> FWidget;
+};
+
+// A click of the X server's pointer at a point of the widget: xdotool moves
+// the pointer there and clicks, one request after the other on its
+// connection, so the server presses where the pointer went. (Its --sync
+// waits for a move, and for ever when the pointer is there already.) The
+// click is the widget's once its release arrived, or once its press opened
+// a window and a queued answer took that window (a modal window keeps the
+// release from the widget).
+bool RealClick(QWidget* widget, QPoint at, Qt::MouseButton button) {
+  const QPoint global = widget->mapToGlobal(at);
+  TButtonCount seen(widget);
+  const size_t answers = gPending.size();
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                 QStringLiteral("click"), button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
+  // Liveness bounds only: xdotool ends as soon as the server took its requests.
+  if (!xdotool.waitForFinished(60000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
+    std::fprintf(stderr, "tour: xdotool failed (%s); it comes with the Debian package xdotool\n",
+                 qUtf8Printable(xdotool.errorString()));
+    return false;
+  }
+  // A liveness bound only: the click is waited for by its arrival, and a
+  // window it opens is answered or given up by its own queued answer.
+  return WaitFor([&] { return seen.Releases > 0 || (seen.Presses > 0 && gPending.size() < answers); }, 60000);
+}
+
+}  // namespace
+
+void ClickMap(QPointF at, Qt::MouseButton button) {
+  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
+  const QPoint pixel = Container()->ModelToPixel(at).toPoint();
+  if (Tour().RealDisplay) {
+    if (!RealClick(view, pixel, button)) std::fprintf(stderr, "tour: the map did not take the click\n");
+    return;
+  }
+  QTest::mouseClick(view, button, Qt::NoModifier, pixel);
+}
+
+void ChooseTool(const QString& caption) {
+  QToolBar* bar = Tour().Window->findChild<QToolBar*>(QStringLiteral("HostModes"));
+  ASSERT_TRUE(bar);
+  for (QAction* a : bar->actions())
+    if (a->text() == caption) {
+      QWidget* button = bar->widgetForAction(a);
+      ASSERT_TRUE(button && button->isEnabled()) << caption.toStdString();
+      QTest::mouseClick(button, Qt::LeftButton);
+      ASSERT_TRUE(a->isChecked()) << caption.toStdString();
+      return;
+    }
+  FAIL() << "no map tool " << caption.toStdString();
+}
+
+void PressToolbarButton(const QString& caption) {
+  // The host rebuilds its toolbars when the map's modes change and shows
+  // the new ones on its next layout pass; the user sees them first.
+  WaitFor([&] {
+    for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+      for (QAction* a : bar->actions())
+        if (a->text() == caption && bar->isVisible()) return true;
+    return false;
+  });
+  for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->text() == caption && bar->isVisible()) {
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_TRUE(button && button->isEnabled()) << caption.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+  QStringList all;
+  for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions()) all << a->text() + (bar->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+  FAIL() << "no toolbar button " << caption.toStdString() << " among " << all.join(u'|').toStdString();
+}
+
+void Press(QWidget& window, const QString& name) {
+  // The one the user sees: a replaced card waits for its deletion until the
+  // event loop it was dropped in runs again.
+  QPushButton* button = nullptr;
+  for (QPushButton* b : window.findChildren<QPushButton*>(name))
+    if (!button || b->isVisibleTo(&window)) button = b;
+  ASSERT_TRUE(button) << "no button " << name.toStdString() << " in " << window.objectName().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+bool ChooseInMenu(QMenu* menu, const QString& text, bool Partial) {
+  if (!menu) return false;
+  auto named = [&](const QAction* a) { return a->text() == text || (Partial && a->text().contains(text)); };
+  for (QAction* a : menu->actions()) {
+    if (named(a) && !a->menu()) {
+      menu->setActiveAction(a);
+      QTest::keyClick(menu, Qt::Key_Return);
+      return true;
+    }
+    if (QMenu* sub = a->menu()) {
+      std::function<bool(QMenu*)> holds = [&](QMenu* m) {
+        for (QAction* b : m->actions())
+          if ((named(b) && !b->menu()) || (b->menu() && holds(b->menu()))) return true;
+        return false;
+      };
+      if (!holds(sub)) continue;
+      menu->setActiveAction(a);
+      QTest::keyClick(menu, Qt::Key_Right);
+      return ChooseInMenu(sub, text, Partial);
+    }
+  }
+  return false;
+}
+
+QStringList Texts(QWidget& window) {
+  QStringList texts;
+  for (const QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+bool PressButtonText(QWidget& box, const QStringList& texts) {
+  for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+    if (texts.contains(QString(b->text()).remove(u'&'))) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace tavex::tour

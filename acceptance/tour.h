@@ -4,15 +4,25 @@
 // stand in for (waiting, answering a modal dialog, taking a screenshot).
 
 #include <QImage>
+#include <QPointF>
+#include <qnamespace.h>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
+#include "platform/automation/dispatch.h"
+
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace tavex::host {
 class THostApplication;
+class THostFeature;
+class THostMapContainer;
 class TMainWindow;
 }  // namespace tavex::host
 
@@ -30,6 +40,9 @@ struct TTour {
   QString CreateDatabase;  // the tool that makes an empty database from the schema
   int FdstPort = 0;        // where the plug-in's settings look for it
   int Unexpected = 0;      // modal windows nobody answered
+  // On a real X server: the map is clicked through the server (xdotool), and
+  // each step is also pictured as the screen shows it.
+  bool RealDisplay = false;
 };
 
 TTour& Tour();
@@ -49,7 +62,38 @@ void WhenModal(std::function<void(QWidget& modal)> Answer, int ms = 10000);
 bool ModalAnswersDone();
 // Closes a modal window no answer waits for, after a few seconds.
 void StartWatchdog();
-// The main window (or the given one) as it looks now, written as Out/NN-name.png.
+// The main window (or the given one) as it looks now, written as Out/NN-name.png;
+// on a real display the whole screen as the X server shows it beside it
+// (Out/NN-name.screen.png).
 QImage Screenshot(const QString& name, QWidget* window = nullptr);
+
+// What a user's hands do in the tour's steps.
+
+// The plug-in's information system as a script reaches it: the module's
+// class factory, whose single instance is the running one; driven by
+// member names.
+ComPtr<IDispatch> InfoSystem();
+host::THostMapContainer* Container();
+// The figure of the map that links the object.
+ComPtr<host::THostFeature> Figure(const QString& guid);
+// A click on the map where the model point is shown; on a real display a
+// click of the X server's pointer, waited for until the map took it (and a
+// window it opened was answered).
+void ClickMap(QPointF at, Qt::MouseButton button = Qt::LeftButton);
+// A click on the button of a map tool in the modes toolbar.
+void ChooseTool(const QString& caption);
+// A click on the button of a toolbar's command, whichever toolbar holds it.
+void PressToolbarButton(const QString& caption);
+// A click on the named button of a window.
+void Press(QWidget& window, const QString& name);
+// Typing, a key a character (any alphabet: QTest's own typing knows ASCII only).
+void Type(QWidget* widget, const QString& text);
+// Chooses the item of a popup menu (or of one of its sub-menus) by keys:
+// the item named text, or with Partial the first whose name holds it.
+bool ChooseInMenu(QMenu* menu, const QString& text, bool Partial = false);
+// The texts of a window's labels.
+QStringList Texts(QWidget& window);
+// A click on a message box's button by its text (any of the given).
+bool PressButtonText(QWidget& box, const QStringList& texts);
 
 }  // namespace tavex::tour

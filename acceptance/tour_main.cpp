@@ -7,6 +7,13 @@
 //
 //   acceptance_tests --plugin TavexPower.plg --demo-project demo.json
 //                    --database DIR:PORT/NAME --out FOLDER --fdst-server PROGRAM
+//                    [--platform xcb] [--office user]
+//
+// --platform xcb runs on the X server of $DISPLAY (scripts/tour-x11 starts
+// one) in place of the offscreen platform; --office user leaves the office
+// to the connector as a user's run has it (its own pipe, its profile in the
+// cache folder, started visible where there is a display) in place of the
+// tour's private pipe and profile.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -71,14 +78,16 @@ QStringList Children() {
 }  // namespace
 
 // LibreOffice's UNO runtime, which the reports reach the office through,
-// keeps its type descriptions for the process's life: not leaks of ours.
+// keeps its type descriptions for the process's life, and on a real display
+// Qt's X11 platform keeps its D-Bus connection so: not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n";
+  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n"
+         "leak:libdbus-1.so\n";
 }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  QString plugin, demo, database;
+  QString plugin, demo, database, platform = QStringLiteral("offscreen"), office = QStringLiteral("private");
   tour::TTour& t = tour::Tour();
   for (int i = 1; i + 1 < argc; i += 2) {
     const QByteArray name(argv[i]);
@@ -89,12 +98,21 @@ int main(int argc, char** argv) {
     else if (name == "--out") t.Out = value;
     else if (name == "--fdst-server") t.FdstServer = value;
     else if (name == "--create-database") t.CreateDatabase = value;
+    else if (name == "--platform") platform = value;
+    else if (name == "--office") office = value;
     else return Fail(QStringLiteral("unknown option %1").arg(QString::fromLocal8Bit(name)));
   }
   const QRegularExpressionMatch db = QRegularExpression(QStringLiteral("^(.+):(\\d+)/(\\w+)$")).match(database);
   if (plugin.isEmpty() || demo.isEmpty() || !db.hasMatch() || t.Out.isEmpty())
     return Fail(QStringLiteral("usage: acceptance_tests --plugin PLG --demo-project JSON --database DIR:PORT/NAME "
-                               "--out FOLDER [--fdst-server PROGRAM]"));
+                               "--out FOLDER [--fdst-server PROGRAM] [--platform offscreen|xcb] [--office private|user]"));
+  if (platform != QStringLiteral("offscreen") && platform != QStringLiteral("xcb"))
+    return Fail(QStringLiteral("--platform is offscreen or xcb, not ") + platform);
+  if (office != QStringLiteral("private") && office != QStringLiteral("user"))
+    return Fail(QStringLiteral("--office is private or user, not ") + office);
+  t.RealDisplay = platform == QStringLiteral("xcb");
+  if (t.RealDisplay && qEnvironmentVariableIsEmpty("DISPLAY"))
+    return Fail(QStringLiteral("--platform xcb needs an X server in DISPLAY (scripts/tour-x11 starts one)"));
   t.DatabaseDir = db.captured(1);
   t.Port = db.captured(2).toInt();
   // The tour works on a fresh copy of the database scripts/local-db made, so
@@ -119,7 +137,8 @@ int main(int argc, char** argv) {
   QDir(t.Out).removeRecursively();
   QDir().mkpath(t.Out);
   const QDir out(t.Out);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QPA_PLATFORM", platform.toLatin1());
+  if (!t.RealDisplay) qunsetenv("DISPLAY");
   qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(out.filePath(QStringLiteral("registry"))));
   qputenv("XDG_DATA_HOME", QFile::encodeName(out.filePath(QStringLiteral("data"))));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(out.filePath(QStringLiteral("config"))));
@@ -137,9 +156,16 @@ int main(int argc, char** argv) {
     settings.WriteInteger(QStringLiteral("Telemetry"), QStringLiteral("FDSTSourcePort"), t.FdstPort);
   }
 
-  // The office the reports run into: a pipe and a profile of the tour's own.
-  qputenv("TAVEX_OFFICE_PIPE", QStringLiteral("tavex_tour_%1").arg(::getpid()).toLatin1());
-  qputenv("TAVEX_OFFICE_PROFILE", QFile::encodeName(out.filePath(QStringLiteral("office"))));
+  // The office the reports run into: a pipe and a profile of the tour's own;
+  // or the user's, as the connector finds or starts it for scripts/run (its
+  // profile in the cache folder, here the tour's).
+  if (office == QStringLiteral("private")) {
+    qputenv("TAVEX_OFFICE_PIPE", QStringLiteral("tavex_tour_%1").arg(::getpid()).toLatin1());
+    qputenv("TAVEX_OFFICE_PROFILE", QFile::encodeName(out.filePath(QStringLiteral("office"))));
+  } else {
+    for (const char* name : {"TAVEX_OFFICE_PIPE", "TAVEX_OFFICE_PROFILE", "TAVEX_OFFICE_PROGRAM"}) qunsetenv(name);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(out.filePath(QStringLiteral("cache"))));
+  }
 
   // The demo project with the tour's database filled in, as scripts/run fills it.
   QString text = QString::fromUtf8(ReadAll(demo));

@@ -1,0 +1,345 @@
+// The network's objects as a user reaches them after the day's work: the
+// card of each main kind from the catalogue's tree and from the map, and an
+// object added, moved to the trash can and deleted from it there.
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <typeinfo>
+#include <unistd.h>
+
+#include "acceptance/tour.h"
+#include "host/model/application.h"
+#include "host/model/map.h"
+
+namespace tavex::tour {
+namespace {
+
+// The demo network's objects of the five kinds, their cards, and where the
+// map shows those that have a figure.
+struct TKind {
+  const char* Guid;
+  const char* Name;
+  const char* Card;
+};
+const TKind kNet{"{D3E40000-0000-4000-8000-000000000001}", "Районные электрические сети", "TNetFrm"};
+const TKind kStation{"{D3E40000-0000-4000-8000-000000000002}", "ПС 35/10 кВ \"Северная\"", "TSubStationFrm"};
+const TKind kLine{"{D3E40000-0000-4000-8000-00000000000E}", "ВЛ-10 кВ Ф-1", "TPowerLineFrm"};
+const TKind kSwitch{"{D3E40000-0000-4000-8000-000000000006}", "В-1", "TSwitchFrm"};
+const TKind kTransformer{"{D3E40000-0000-4000-8000-000000000008}", "Т-1 ТМН-6300/35", "TTrans2WFrm"};
+// Inside the substation's area, away from its bus; on Ф-1 between two
+// supports; the switch's symbol, where Ф-1 and its branch also pass.
+const QPointF kStationAt(20, 20), kLineAt(260, 55), kSwitchAt(110, 20);
+
+QString Name(const TKind& kind) { return QString::fromUtf8(kind.Name); }
+
+// The card a window shows: its class (the card is a widget of the plug-in's
+// own classes, told apart by their type) and the name in its name edit.
+struct TCard {
+  QString Class;
+  QString Name;
+  bool operator==(const TCard&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TCard& card) {
+  return out << card.Class.toStdString() << " \"" << card.Name.toStdString() << '"';
+}
+
+QString ClassOf(const QWidget* widget) {
+  const char* mangled = typeid(*widget).name();
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+  QString name = QString::fromLatin1(status == 0 && plain ? plain.get() : mangled);
+  return name.mid(name.lastIndexOf(QLatin1String("::")) + (name.contains(QLatin1String("::")) ? 2 : 0));
+}
+
+TCard CardOf(QWidget& window) {
+  QWidget* panel = window.findChild<QWidget*>(QStringLiteral("DataPanel"));
+  if (!panel) return {};
+  static const QRegularExpression cardClass(QStringLiteral("^T\\w+(Frm|Form)$"));
+  // The card nearest the panel: cards hold pages and dialogs of their own.
+  std::deque<QWidget*> around{panel};
+  while (!around.empty()) {
+    QWidget* w = around.front();
+    around.pop_front();
+    if (w != panel && w->isVisibleTo(&window) && cardClass.match(ClassOf(w)).hasMatch()) {
+      TCard card{ClassOf(w), {}};
+      if (QWidget* name = w->findChild<QWidget*>(QStringLiteral("NameEdit"))) {
+        auto* edit = qobject_cast<QLineEdit*>(name) ? qobject_cast<QLineEdit*>(name) : name->findChild<QLineEdit*>();
+        if (edit) card.Name = edit->text();
+      }
+      return card;
+    }
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) around.push_back(child);
+  }
+  return {};
+}
+
+// Closes an object's window as its own button does.
+void Close(QWidget& window) {
+  if (!window.isVisible()) return;
+  if (window.findChild<QPushButton*>(QStringLiteral("CancelButton")))
+    Press(window, QStringLiteral("CancelButton"));
+  else
+    window.close();
+}
+
+// The catalogue tree's node of the named object, its branches opened as the
+// user opens them (each branch is read when opened): the node named so, else
+// the first whose text holds the name.
+QTreeWidgetItem* Reveal(QTreeWidget* tree, const QString& name) {
+  if (!tree) return nullptr;
+  std::deque<std::pair<QTreeWidgetItem*, int>> open;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) open.push_back({tree->topLevelItem(i), 0});
+  QTreeWidgetItem* partial = nullptr;
+  // The demo network is a few dozen nodes deep in five levels.
+  for (int seen = 0; !open.empty() && seen < 2000; ++seen) {
+    auto [item, depth] = open.front();
+    open.pop_front();
+    if (item->text(0) == name) return item;
+    if (!partial && item->text(0).contains(name)) partial = item;
+    if (depth >= 8) continue;
+    if (!item->isExpanded()) tree->expandItem(item);
+    for (int i = 0; i < item->childCount(); ++i) open.push_back({item->child(i), depth + 1});
+  }
+  return partial;
+}
+
+// A click on the node, as the user picks an object in the tree.
+bool Pick(QTreeWidget* tree, QTreeWidgetItem* node) {
+  if (!tree || !node) return false;
+  tree->scrollToItem(node);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(node).center());
+  return tree->currentItem() == node;
+}
+
+// The card the catalogue shows once the named object is picked in its tree.
+TCard PickAndShow(QWidget& form, const TKind& kind, const QString& picture) {
+  auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ObjTreeView"));
+  QTreeWidgetItem* node = Reveal(tree, Name(kind));
+  if (!Pick(tree, node)) return {QStringLiteral("(no node %1 in the tree)").arg(Name(kind)), {}};
+  TCard card;
+  WaitFor([&] { return (card = CardOf(form)).Name == Name(kind); }, 3000);
+  Screenshot(picture, &form);
+  return card;
+}
+
+// The network catalogue from its toolbar button, on the demo network; Work
+// runs in it, then it is closed.
+void InCatalogue(const std::function<void(QWidget& form)>& Work) {
+  WhenModal([&](QWidget& chooser) {
+    if (auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("TreeView")))
+      for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == Name(kNet)) Pick(tree, tree->topLevelItem(i));
+    Press(chooser, QStringLiteral("OkButton"));
+  });
+  WhenModal([&](QWidget& form) {
+    Work(form);
+    Close(form);
+  });
+  PressToolbarButton(QStringLiteral("Каталог сетей..."));
+}
+
+int ObjectId(const TKind& kind) {
+  return Value(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = '%1'").arg(QString::fromUtf8(kind.Guid))).toInt();
+}
+
+// "Каталог сетей...": the network's card first, then a click on each object
+// in the tree shows its own card beside it.
+TEST(UserTour, Step9TheCardOfEachKindFromTheCatalogue) {
+  std::vector<std::pair<TCard, TCard>> shown;  // (expected, shown)
+  InCatalogue([&](QWidget& form) {
+    for (const TKind* kind : {&kNet, &kStation, &kTransformer, &kSwitch, &kLine})
+      shown.push_back({{QString::fromLatin1(kind->Card), Name(*kind)},
+                       PickAndShow(form, *kind, QStringLiteral("catalogue-") + QString::fromLatin1(kind->Card))});
+  });
+  ASSERT_TRUE(ModalAnswersDone()) << "no network chooser or no catalogue";
+  ASSERT_EQ(shown.size(), 5u);
+  for (const auto& [expected, card] : shown) EXPECT_EQ(card, expected);
+}
+
+// "Ввод данных" on the map: a click on each kind's figure opens its own
+// card. The transformer has no figure: it is picked in the tree of its
+// substation's window; the network neither: "Перейти к родителю" in a
+// line's window opens the network's.
+TEST(UserTour, Step10TheCardOfEachKindFromTheMap) {
+  // The lines' layer active, as the project opens: a switch's symbol lies
+  // on its line, and the click must still find the symbol on top.
+  auto map = Tour().App->HostActiveEditor()->HostMap();
+  map->Container()->SetActiveLayer(map->HostLayerBySeqID(1));
+  ChooseTool(QStringLiteral("Ввод данных"));
+  auto open = [&](QPointF at, const std::function<TCard(QWidget&)>& Look) {
+    TCard card;
+    WhenModal([&](QWidget& form) {
+      card = Look(form);
+      Close(form);
+    });
+    ClickMap(at);
+    EXPECT_TRUE(ModalAnswersDone()) << "no window opened from the map";
+    return card;
+  };
+  auto own = [](const TKind& kind) {
+    return [&kind](QWidget& form) {
+      TCard card;
+      WaitFor([&] { return !(card = CardOf(form)).Class.isEmpty(); }, 3000);
+      Screenshot(QStringLiteral("map-") + QString::fromLatin1(kind.Card), &form);
+      return card;
+    };
+  };
+  const std::pair<const TKind*, QPointF> figures[] = {{&kStation, kStationAt}, {&kLine, kLineAt}, {&kSwitch, kSwitchAt}};
+  for (const auto& [kind, at] : figures)
+    EXPECT_EQ(open(at, own(*kind)), (TCard{QString::fromLatin1(kind->Card), Name(*kind)}))
+        << "at (" << at.x() << ", " << at.y() << ")";
+
+  EXPECT_EQ(open(kStationAt, [](QWidget& form) { return PickAndShow(form, kTransformer, QStringLiteral("map-TTrans2WFrm")); }),
+            (TCard{QString::fromLatin1(kTransformer.Card), Name(kTransformer)}));
+
+  const TCard net = open(kLineAt, [](QWidget& form) {
+    TCard card;
+    WhenModal([&](QWidget& owner) {
+      WaitFor([&] { return !(card = CardOf(owner)).Class.isEmpty(); }, 3000);
+      Screenshot(QStringLiteral("map-TNetFrm"), &owner);
+      Close(owner);
+    });
+    auto* bar = form.findChild<QToolBar*>(QStringLiteral("TreeBar"));
+    auto* up = form.findChild<QAction*>(QStringLiteral("UpLevelAction"));
+    QWidget* button = bar && up ? bar->widgetForAction(up) : nullptr;
+    if (button && button->isEnabled())
+      QTest::mouseClick(button, Qt::LeftButton);
+    else
+      card.Class = QStringLiteral("(\"Перейти к родителю\" is not offered)");
+    return card;
+  });
+  EXPECT_EQ(net, (TCard{QString::fromLatin1(kNet.Card), Name(kNet)}));
+}
+
+// In the catalogue a network is added under the network, named and saved;
+// "Удалить объект..." moves it into the trash can (after the user agrees),
+// and deleting it there removes it from the database.
+TEST(UserTour, Step11AnObjectAddedAndDeletedThroughTheTrashCan) {
+  const QString name = QStringLiteral("Сеть тура %1").arg(::getpid());
+  const int net = ObjectId(kNet);
+  ASSERT_GT(net, 0);
+  int id = 0, owner = 0, trashCan = 0;
+  QString added, trashed, deleted;
+  bool trashCanShown = false;
+  InCatalogue([&](QWidget& form) {
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ObjTreeView"));
+    auto* add = form.findChild<QToolButton*>(QStringLiteral("AddButton"));
+    // A network of its own under the network: its card asks only its name.
+    QTreeWidgetItem* place = Reveal(tree, Name(kNet));
+    if (!Pick(tree, place)) return;
+    if (!add || !add->isEnabled()) {
+      added = QStringLiteral("\"Добавить объект\" is not offered on the network");
+      return;
+    }
+    // Where several kinds may be added, the button's menu offers them.
+    bool chosen = !add->menu() && add->toolTip().contains(QStringLiteral("Сеть"));
+    QStringList offered{add->toolTip()};
+    if (add->menu())
+      WhenModal([&](QWidget& menu) {
+        for (const QAction* a : menu.actions()) offered << a->text();
+        chosen = ChooseInMenu(qobject_cast<QMenu*>(&menu), QStringLiteral("Сеть"));
+        if (!chosen) menu.close();
+      });
+    if (add->menu() || chosen) QTest::mouseClick(add, Qt::LeftButton);
+    if (!chosen || !ModalAnswersDone()) {
+      added = QStringLiteral("no network among %1 in \"Добавить объект\"").arg(offered.join(u','));
+      return;
+    }
+    // The new object's card: its name typed, "Записать".
+    QLineEdit* edit = nullptr;
+    // The name edit of the card shown (the newest, should an older one
+    // still wait for its deletion).
+    WaitFor([&] {
+      QWidget* panel = form.findChild<QWidget*>(QStringLiteral("DataPanel"));
+      edit = nullptr;
+      for (QWidget* nameEdit : panel ? panel->findChildren<QWidget*>(QStringLiteral("NameEdit")) : QList<QWidget*>()) {
+        auto* e = qobject_cast<QLineEdit*>(nameEdit) ? qobject_cast<QLineEdit*>(nameEdit) : nameEdit->findChild<QLineEdit*>();
+        if (e && e->isVisibleTo(&form)) edit = e;
+      }
+      return edit != nullptr;
+    }, 3000);
+    if (!edit) {
+      added = QStringLiteral("no card for the new object");
+      return;
+    }
+    added = CardOf(form).Class;
+    edit->setFocus();
+    edit->selectAll();
+    Type(edit, name);
+    Screenshot(QStringLiteral("added"), &form);
+    Press(form, QStringLiteral("SaveButton"));
+    id = Value(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Наименование = '%1'").arg(name)).toInt();
+    if (id <= 0) return;
+    owner = Value(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(id)).toInt();
+
+    // "Удалить объект..." on it, "Да".
+    auto* bar = form.findChild<QToolBar*>(QStringLiteral("TreeBar"));
+    auto* remove = form.findChild<QAction*>(QStringLiteral("ObjectDeleteAction"));
+    QWidget* button = bar && remove ? bar->widgetForAction(remove) : nullptr;
+    if (!button || !button->isEnabled()) {
+      trashed = QStringLiteral("\"Удалить объект...\" is not offered");
+      return;
+    }
+    WhenModal([&](QWidget& box) {
+      trashed = Texts(box).join(u' ');
+      Screenshot(QStringLiteral("to-trash-can"), &box);
+      if (!PressButtonText(box, {QStringLiteral("Да"), QStringLiteral("Yes")})) box.close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ModalAnswersDone();
+    trashCan = Value(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(id)).toInt();
+
+    // In the trash can: picked there and deleted for good (Shift+Delete),
+    // which asks once more.
+    QTreeWidgetItem* can = Reveal(tree, QStringLiteral("Корзина"));
+    trashCanShown = can != nullptr;
+    QTreeWidgetItem* node = nullptr;
+    if (can) {
+      tree->expandItem(can);
+      for (int i = 0; i < can->childCount() && !node; ++i)
+        if (can->child(i)->text(0).contains(name)) node = can->child(i);
+    }
+    if (!Pick(tree, node)) return;
+    Screenshot(QStringLiteral("in-trash-can"), &form);
+    WhenModal([&](QWidget& box) {
+      deleted = Texts(box).join(u' ');
+      Screenshot(QStringLiteral("delete-for-good"), &box);
+      if (!PressButtonText(box, {QStringLiteral("Удалить"), QStringLiteral("Да"), QStringLiteral("Yes")}))
+        box.close();
+    });
+    tree->setFocus();
+    // The tree's own command for the keys.
+    if (auto* key = form.findChild<QAction*>(QStringLiteral("ShiftDeleteKeyAction"))) key->trigger();
+    ModalAnswersDone();
+    Screenshot(QStringLiteral("deleted"), &form);
+  });
+  EXPECT_TRUE(ModalAnswersDone());
+  ASSERT_GT(id, 0) << "the added object was not saved (" << added.toStdString() << ")";
+  EXPECT_EQ(added, QStringLiteral("TNetFrm"));
+  EXPECT_EQ(owner, net) << "the new network is not under the network";
+  EXPECT_TRUE(trashCanShown) << "the catalogue shows no trash can";
+  EXPECT_EQ(Value(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(trashCan)).toInt(), 13)
+      << "not moved into the trash can: " << trashed.toStdString();
+  EXPECT_FALSE(deleted.isEmpty()) << "deleting in the trash can asked nothing";
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)).toInt(), 0)
+      << "still in the database after its deletion from the trash can (asked: " << deleted.toStdString() << ")";
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = '%1'").arg(name)).toInt(), 0);
+}
+
+}  // namespace
+}  // namespace tavex::tour
