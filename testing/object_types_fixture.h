@@ -15,7 +15,7 @@
 namespace tavex::testing {
 
 inline void RestoreObjectTypeReference(QSqlDatabase Db) {
-  QFile file(PostgreSQLSchemaFolder() + QStringLiteral("/054_object_type_reference.sql"));
+  QFile file(PostgreSQLSchemaFolder() + QStringLiteral("/055_object_type_reference.sql"));
   if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("no object type reference in the schema"));
   QStringList statements{QStringLiteral("DELETE FROM Характеристики_типов_объектов"),
                          QStringLiteral("DELETE FROM Справочник_типов_объектов")};
