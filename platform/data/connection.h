@@ -101,6 +101,10 @@ class TADOConnection {
 
   // Runs a statement; the number of rows it touched (-1 when not known).
   int Execute(const QString& SQL);
+  // Whether the open session still answers a trivial statement (sent
+  // outside OnStatement); false, and Connected() false with the reason in
+  // Errors(), when the session is found gone. Opens nothing.
+  bool Ping();
 
   // Sees the text of every statement sent through the connection, and
   // "BEGIN", "COMMIT", "ROLLBACK" for its transactions; off while empty.
