@@ -440,7 +440,9 @@ void TPowerObject::InternalRollbackTrans(TTransactionLevel& Level, const QString
 void TPowerObject::CancelChangesTable() {
   if (!DBWorkModule) return;
   TADOTable* table = DBWorkModule->ChangesTable();
-  if (table && table->Active()) {
+  // On a lost session there is no pending edit to cancel, and reading it
+  // again would only raise over the save's own error.
+  if (table && table->Active() && DBWorkModule->ADOConnection()->Connected()) {
     table->Cancel();
     table->Requery();
   }
@@ -453,7 +455,7 @@ void TPowerObject::Post() { RunSave(); }
 void TPowerObject::RunSave() {
   if (!Modified()) return;
   // What a failed save puts back.
-  const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID;
+  const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID, lastChange = FLastChange;
   const TGUID guid = FGUID;
   const bool modified = FModified, oldDesigned = FOldIsDesigned;
   // The sets save inside this level: when the level fails after them, they
@@ -468,6 +470,7 @@ void TPowerObject::RunSave() {
     FID = id;
     FGUID = guid;
     FNumber = number;
+    FLastChange = lastChange;
     FOldOwnerID = oldOwner;
     FOldIsDesigned = oldDesigned;
     FModified = modified;
@@ -580,6 +583,7 @@ void TPowerObject::PostCommonRow() {
   }
   FOldOwnerID = FOwnerID;
   if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
+  FLastChange = CheckLastChange(FID, isNew ? -1 : FLastChange, FName);
   LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
 }
 
@@ -589,7 +593,8 @@ void TPowerObject::Refresh() {
   // The owner's name and type come with the row: one read.
   OpenRows(q,
                   QStringLiteral("SELECT о.*, в.Наименование AS Владелец_Наименование, в.Код_типа_объекта AS "
-                                 "Владелец_Тип\r\nFROM Объект о LEFT JOIN Объект в ON в.Код_объекта = "
+                                 "Владелец_Тип, ") + LastChangeColumn(QStringLiteral("о")) +
+                      QStringLiteral("\r\nFROM Объект о LEFT JOIN Объект в ON в.Код_объекта = "
                                  "о.Код_объекта_владельца AND в.Код_объекта <> о.Код_объекта\r\n"
                                  "WHERE о.Код_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), FID}});
@@ -624,6 +629,7 @@ void TPowerObject::Refresh() {
   FDeleted = hasOwner && field("Владелец_Тип").AsInteger() == potTrashCan;
   FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
+  FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
   FModified = false;
   RefreshSets();
 }
