@@ -96,7 +96,7 @@ QString LastChangeColumn(const QString& Alias) {
       .arg(Alias);
 }
 
-int32_t CheckLastChange(int32_t ObjectID, int32_t Known, const QString& Name) {
+int32_t CheckLastChange(int32_t ObjectID, int32_t Known, int32_t OwnRows, const QString& Name) {
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
@@ -105,7 +105,7 @@ int32_t CheckLastChange(int32_t ObjectID, int32_t Known, const QString& Name) {
            {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("Known"), std::max(Known, 0)}});
   const int32_t last = q.IsEmpty() || q.Fields(0).IsNull() ? std::max(Known, 0) : q.Fields(0).AsInteger();
   const int32_t count = q.IsEmpty() ? 0 : q.Fields(1).AsInteger();
-  if (Known < 0 || count <= 1) return last;
+  if (Known < 0 || count <= OwnRows + 1) return last;
   q.Close();
   // Who came in between: the latest row before this save's own.
   OpenRows(q,

@@ -39,11 +39,13 @@ void WriteObjectNumber(int32_t ObjectID, int32_t Number);
 // with this column ("Последнее_изменение", NULL while there is none; Alias
 // names the loaded row of "Объект").
 QString LastChangeColumn(const QString& Alias);
-// After a save wrote the common row (which holds its lock to the end of the
-// transaction) and its one audit row: the key of the object's last audit
-// row. With Known >= 0 (the key read with the object), raises
-// EPowerObjectChanged naming who changed the object and when, when another
-// audit row than this save's own came after Known.
-int32_t CheckLastChange(int32_t ObjectID, int32_t Known, const QString& Name);
+// After a save of a stored object wrote the common row (which holds its
+// lock to the end of the transaction) and its one audit row: the key of the
+// object's last audit row. With Known >= 0 (the key read with the object),
+// raises EPowerObjectChanged naming who changed the object and when, when
+// more audit rows came after Known than this save's own and OwnRows earlier
+// ones of the same object (the insert of a new object writes one, and knows
+// no key of it).
+int32_t CheckLastChange(int32_t ObjectID, int32_t Known, int32_t OwnRows, const QString& Name);
 
 }  // namespace tavex

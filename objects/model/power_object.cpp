@@ -28,6 +28,10 @@ namespace tavex {
 
 namespace {
 
+// FLastChange of an object this one has just inserted: no audit row known
+// but the insert's own.
+constexpr int32_t kInsertedVersion = -2;
+
 // The manager's text already starts with its heading line.
 QString ConnectionErrorLines(TNestedTransactionManager& Manager) { return Manager.ADOConnectionErrors(); }
 
@@ -583,7 +587,14 @@ void TPowerObject::PostCommonRow() {
   }
   FOldOwnerID = FOwnerID;
   if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
-  FLastChange = CheckLastChange(FID, isNew ? -1 : FLastChange, FName);
+  if (isNew) {
+    // Its insert's audit row is the only one yet, its key not read back:
+    // the next save allows for that one row.
+    FLastChange = kInsertedVersion;
+  } else {
+    const bool inserted = FLastChange == kInsertedVersion;
+    FLastChange = CheckLastChange(FID, inserted ? 0 : FLastChange, inserted ? 1 : 0, FName);
+  }
   LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
 }
 
