@@ -232,6 +232,24 @@ QString AdoConnectionString(const QString& database) {
       .arg(pg.SocketDir, QString::number(pg.Port), database, pg.User);
 }
 
+void StopPostgres() {
+  Cluster& c = TheCluster();
+  if (!c.Started) return;
+  RunScript({"stop", c.Server.Folder});
+}
+
+void RestartPostgres() {
+  Cluster& c = TheCluster();
+  if (!c.Started) return;
+  RunScript({"start", c.Server.Folder, QString::number(c.Server.Port), "--fast"});
+  for (const QString& name : c.Connections) {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    db.close();
+    if (!db.open())
+      throw std::runtime_error("cannot reopen " + name.toStdString() + ": " + db.lastError().text().toStdString());
+  }
+}
+
 void ShutdownPostgres() { TheCluster().Shutdown(); }
 
 }  // namespace tavex::testing

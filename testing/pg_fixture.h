@@ -42,6 +42,13 @@ QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<
 // database of the test cluster (by default the running test suite's).
 QString AdoConnectionString(const QString& database = SuiteDatabaseName());
 
+// Stops the cluster's server as a user stopping the database does (a fast
+// shutdown: every session is ended), and starts it again on the same socket,
+// reopening the fixture's own connections. Both throw std::runtime_error
+// when the server does not obey.
+void StopPostgres();
+void RestartPostgres();
+
 // Closes every connection and removes the cluster; called by the test main.
 void ShutdownPostgres();
 

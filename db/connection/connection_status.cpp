@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <initializer_list>
 
+#include "platform/data/connection.h"
 #include "platform/data/errors.h"
 
 namespace tavex {
@@ -45,6 +46,11 @@ QString ConnectionFailureText(const TADOError& Error) {
   else
     what = QStringLiteral("ошибка подключения");
   return reason.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, reason);
+}
+
+QString DisconnectedReason(const TADOConnection* Connection) {
+  if (!Connection || Connection->Connected() || Connection->Errors().isEmpty()) return {};
+  return ConnectionFailureText(Connection->Errors().last());
 }
 
 }  // namespace tavex

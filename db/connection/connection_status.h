@@ -8,6 +8,7 @@
 namespace tavex {
 
 struct TADOError;
+class TADOConnection;
 
 // PostgreSQL: "tavex на /srv/pg:5432" (the socket folder or host, and the
 // database); SQL Server and the others: "\\server\database" as their users
@@ -17,5 +18,10 @@ QString DatabaseDisplayName(const QString& Provider, const QString& ServerName, 
 // "сервер базы данных не запущен или недоступен (connection to server ...
 // failed: No such file or directory)": the server's message on one line.
 QString ConnectionFailureText(const TADOError& Error);
+
+// Why the connection is closed, in ConnectionFailureText's words: the
+// reason of its failed open or of the statement that found its session
+// gone; empty while it is open, closed on purpose, or never tried.
+QString DisconnectedReason(const TADOConnection* Connection);
 
 }  // namespace tavex

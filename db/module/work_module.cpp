@@ -190,8 +190,13 @@ void TDBWorkModule::SetUpMainConnection() {
     if (!failure) failure = std::current_exception();
   }
   if (FHost) FHost->InitDictInfo();
-  FNestedTransactionManager.reset();
-  FNestedTransactionManager = std::make_unique<TNestedTransactionManager>(*FADOConnection);
+  // A connection made again under an open level (a save that reconnects a
+  // lost session) must not free the manager that level stands on: the
+  // manager starts afresh in place, and the level finds itself ended.
+  if (FNestedTransactionManager)
+    FNestedTransactionManager->Restart();
+  else
+    FNestedTransactionManager = std::make_unique<TNestedTransactionManager>(*FADOConnection);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -70,6 +70,19 @@ TNestedTransactionManager::~TNestedTransactionManager() {
   }
 }
 
+void TNestedTransactionManager::Restart() {
+  if (FConnection.InTransaction()) {
+    try {
+      FConnection.RollbackTrans();
+    } catch (const std::exception& e) {
+      LogCause(e);
+    }
+  }
+  FCount = 0;
+  FFailed.clear();
+  FLevelIds.clear();
+}
+
 void TNestedTransactionManager::Abandon() {
   FCount = 0;
   FFailed.clear();

@@ -54,6 +54,10 @@ class TNestedTransactionManager {
   TNestedTransactionManager(const TNestedTransactionManager&) = delete;
   TNestedTransactionManager& operator=(const TNestedTransactionManager&) = delete;
 
+  // Forgets every level, as a manager made new for a new session: the levels
+  // of the session before are ended (their scopes find them closed).
+  void Restart();
+
   // Count > 0, checked against the connection; raises when they disagree.
   bool InTransaction();
   QString ADOConnectionErrors() const;

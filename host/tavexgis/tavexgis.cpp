@@ -25,6 +25,7 @@
 #include "host/tavexgis/tavexgis.h"
 
 #include "host/loader/plugin_loader.h"
+#include "host/tavexgis/guarded_application.h"
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "host/window/main_window.h"
@@ -233,7 +234,8 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
   ChoosePlatform(headless);
   gQtHandler = qInstallMessageHandler(FilterQtMessages);
 
-  QApplication qapp(argc, argv);
+  // A handler's exception is reported and survived, not let into Qt's loop.
+  TGuardedApplication qapp(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tavexgis"));
   if (headless && !opt.Screenshot.isEmpty())
     Log(QStringLiteral("--screenshot needs the main window; it is ignored with --headless"));

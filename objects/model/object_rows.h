@@ -33,4 +33,19 @@ void RequireObjectRow(int32_t ObjectID);
 // "Порядковый_номер" of the object, written at once.
 void WriteObjectNumber(int32_t ObjectID, int32_t Number);
 
+// Another copy of the program saving the same object in between must not be
+// overwritten unseen. Every save of the common row writes its audit row, so
+// the key of the object's last audit row is its version: a load reads it
+// with this column ("Последнее_изменение", NULL while there is none; Alias
+// names the loaded row of "Объект").
+QString LastChangeColumn(const QString& Alias);
+// After a save of a stored object wrote the common row (which holds its
+// lock to the end of the transaction) and its one audit row: the key of the
+// object's last audit row. With Known >= 0 (the key read with the object),
+// raises EPowerObjectChanged naming who changed the object and when, when
+// more audit rows came after Known than this save's own and OwnRows earlier
+// ones of the same object (the insert of a new object writes one, and knows
+// no key of it).
+int32_t CheckLastChange(int32_t ObjectID, int32_t Known, int32_t OwnRows, const QString& Name);
+
 }  // namespace tavex

@@ -28,6 +28,10 @@ namespace tavex {
 
 namespace {
 
+// FLastChange of an object this one has just inserted: no audit row known
+// but the insert's own.
+constexpr int32_t kInsertedVersion = -2;
+
 // The manager's text already starts with its heading line.
 QString ConnectionErrorLines(TNestedTransactionManager& Manager) { return Manager.ADOConnectionErrors(); }
 
@@ -440,7 +444,9 @@ void TPowerObject::InternalRollbackTrans(TTransactionLevel& Level, const QString
 void TPowerObject::CancelChangesTable() {
   if (!DBWorkModule) return;
   TADOTable* table = DBWorkModule->ChangesTable();
-  if (table && table->Active()) {
+  // On a lost session there is no pending edit to cancel, and reading it
+  // again would only raise over the save's own error.
+  if (table && table->Active() && DBWorkModule->ADOConnection()->Connected()) {
     table->Cancel();
     table->Requery();
   }
@@ -453,7 +459,7 @@ void TPowerObject::Post() { RunSave(); }
 void TPowerObject::RunSave() {
   if (!Modified()) return;
   // What a failed save puts back.
-  const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID;
+  const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID, lastChange = FLastChange;
   const TGUID guid = FGUID;
   const bool modified = FModified, oldDesigned = FOldIsDesigned;
   // The sets save inside this level: when the level fails after them, they
@@ -468,6 +474,7 @@ void TPowerObject::RunSave() {
     FID = id;
     FGUID = guid;
     FNumber = number;
+    FLastChange = lastChange;
     FOldOwnerID = oldOwner;
     FOldIsDesigned = oldDesigned;
     FModified = modified;
@@ -580,6 +587,14 @@ void TPowerObject::PostCommonRow() {
   }
   FOldOwnerID = FOwnerID;
   if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
+  if (isNew) {
+    // Its insert's audit row is the only one yet, its key not read back:
+    // the next save allows for that one row.
+    FLastChange = kInsertedVersion;
+  } else {
+    const bool inserted = FLastChange == kInsertedVersion;
+    FLastChange = CheckLastChange(FID, inserted ? 0 : FLastChange, inserted ? 1 : 0, FName);
+  }
   LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
 }
 
@@ -589,7 +604,8 @@ void TPowerObject::Refresh() {
   // The owner's name and type come with the row: one read.
   OpenRows(q,
                   QStringLiteral("SELECT о.*, в.Наименование AS Владелец_Наименование, в.Код_типа_объекта AS "
-                                 "Владелец_Тип\r\nFROM Объект о LEFT JOIN Объект в ON в.Код_объекта = "
+                                 "Владелец_Тип, ") + LastChangeColumn(QStringLiteral("о")) +
+                      QStringLiteral("\r\nFROM Объект о LEFT JOIN Объект в ON в.Код_объекта = "
                                  "о.Код_объекта_владельца AND в.Код_объекта <> о.Код_объекта\r\n"
                                  "WHERE о.Код_объекта = :ObjectID"),
                   {{QStringLiteral("ObjectID"), FID}});
@@ -624,6 +640,7 @@ void TPowerObject::Refresh() {
   FDeleted = hasOwner && field("Владелец_Тип").AsInteger() == potTrashCan;
   FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
+  FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
   FModified = false;
   RefreshSets();
 }

@@ -30,6 +30,9 @@ class TWorksTreeModel;
 
 // A member of the object model that a later part of the model supplies.
 TAVEX_EXCEPTION(EPowerObjectNotAvailable, Exception);
+// A save refused because someone else saved the object after it was read:
+// nothing of the save is written; reading the object again shows theirs.
+TAVEX_EXCEPTION(EPowerObjectChanged, Exception);
 
 class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPropertyTreeObject {
  public:
@@ -213,6 +216,10 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
 
   bool FModified = true;
   int32_t FID = -1;
+  // The key of the last audit row of the common row when it was read or
+  // saved by this object (its version, see LastChangeColumn); -1 when not
+  // known, and a save then checks nothing.
+  int32_t FLastChange = -1;
   int32_t FObjectTypeID = -1;
   TGUID FGUID;
   ComPtr<IPowerInfoSystem> FInfoSystem;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -236,6 +238,79 @@ TEST_F(PowerObjectTest, ASaveOfAnObjectWhoseRowVanishedFailsNamingIt) {
   EXPECT_THROW(simple.Post(), EDatabaseError);
   EXPECT_EQ(simple.ID(), id);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
+}
+
+// Two copies of the program on one object: a save that would overwrite
+// what another stored after this copy read the object is refused naming
+// who did it, writes nothing and leaves the edit in hand; a reload brings
+// the other's edit, and then the save goes through. Another program (its own
+// connection: the row and its audit row) counts as another object of this
+// one does.
+TEST_F(PowerObjectTest, ASaveOverSomeoneElsesLaterChangeIsRefusedUntilReloaded) {
+  const int id = Row(kPoChildType, 0, 1, "Опора №1");
+  const QString name = QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id);
+  const struct {
+    const char* Name;
+    std::function<void()> OtherSave;
+    const char* Who;
+  } cases[] = {
+      {"another object of this program",
+       [&] {
+         ComPtr<IPowerObject> other = Load(id);
+         other->SetName(QStringLiteral("Опора №2"));
+         other->Post();
+       },
+       "(O'Brien, "},
+      {"another program",
+       [&] {
+         Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора №2' WHERE Код_объекта = %1").arg(id));
+         Exec(QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) "
+                             "VALUES ('2026-12-15 10:20:30', 'ПК2\\Петров', 'Объект', %1)")
+                  .arg(id));
+       },
+       "(ПК2\\Петров, "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора №1' WHERE Код_объекта = %1").arg(id));
+    ComPtr<IPowerObject> mine = Load(id);
+    c.OtherSave();
+    const int audits = AuditCount(QStringLiteral("Объект"), id);
+    mine->SetName(QStringLiteral("Опора №3"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        mine->Post();
+        ADD_FAILURE() << "the save overwrote the other's edit";
+      } catch (const EPowerObjectChanged& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("изменён в базе данных другим пользователем")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Who))) << e.Message().toStdString();
+      }
+      EXPECT_EQ(Text(name), QStringLiteral("Опора №2"));
+      EXPECT_EQ(AuditCount(QStringLiteral("Объект"), id), audits);
+      EXPECT_TRUE(mine->Modified());
+      EXPECT_EQ(mine->Name(), QStringLiteral("Опора №3"));
+      EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
+    }
+    mine->Refresh();
+    EXPECT_EQ(mine->Name(), QStringLiteral("Опора №2"));
+    mine->SetName(QStringLiteral("Опора №3"));
+    mine->Post();
+    EXPECT_EQ(Text(name), QStringLiteral("Опора №3"));
+    // Its own saves one after another stand in nobody's way.
+    mine->SetName(QStringLiteral("Опора №4"));
+    mine->Post();
+    EXPECT_EQ(Text(name), QStringLiteral("Опора №4"));
+  }
+  // A new object's first save gives it its version as well.
+  ComPtr<IPowerObject> fresh = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
+  fresh->SetName(QStringLiteral("Новая"));
+  fresh->Post();
+  ComPtr<IPowerObject> other = Load(fresh->Id());
+  other->SetName(QStringLiteral("Чужая"));
+  other->Post();
+  fresh->SetName(QStringLiteral("Своя"));
+  EXPECT_THROW(fresh->Post(), EPowerObjectChanged);
 }
 
 TEST_F(PowerObjectTest, GenericProperties) {

@@ -291,14 +291,19 @@ EADOException TADOConnection::StatementError(const QSqlError& Error) {
 }
 
 void TADOConnection::DropSession() {
-  DropPreparedStatements();
-  if (FQtName.isEmpty()) return;
-  {
-    QSqlDatabase db = QSqlDatabase::database(FQtName, false);
-    db.close();
+  // The driver goes before the statements kept for it: a statement freed
+  // while its driver stands asks the server to deallocate it, and on a
+  // session that is gone each of them only fails with a warning.
+  std::unordered_map<QString, TPreparedCache::TEntry> kept;
+  kept.swap(FPrepared->Items);
+  if (!FQtName.isEmpty()) {
+    {
+      QSqlDatabase db = QSqlDatabase::database(FQtName, false);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(FQtName);
+    FQtName.clear();
   }
-  QSqlDatabase::removeDatabase(FQtName);
-  FQtName.clear();
 }
 
 void TADOConnection::Open() {
@@ -374,14 +379,12 @@ void TADOConnection::Close() {
   if (!FConnected) return;
   if (BeforeDisconnect) BeforeDisconnect(*this);
   for (TCustomADODataSet* ds : QList<TCustomADODataSet*>(FDataSets)) ds->Close();
-  DropPreparedStatements();
-  {
+  if (FInTransaction) {
     QSqlDatabase db = QSqlDatabase::database(FQtName, false);
-    if (FInTransaction) db.rollback();
-    db.close();
+    db.rollback();
   }
-  QSqlDatabase::removeDatabase(FQtName);
-  FQtName.clear();
+  // The session's end frees its prepared statements on the server.
+  DropSession();
   FConnected = false;
   FInTransaction = false;
   // Closed on purpose: no failure stands as the reason it is closed.
@@ -493,6 +496,16 @@ int TADOConnection::ExecuteCheckedStatement() {
   bool ok = false;
   const int rows = QByteArray(PQcmdTuples(result.get())).toInt(&ok);
   return ok ? rows : -1;
+}
+
+bool TADOConnection::Ping() {
+  if (!FConnected) return false;
+  QSqlQuery q(Database());
+  const QString text = FServerKind == TServerKind::Oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
+  if (q.exec(text)) return true;
+  // A refusal that leaves the session standing still says it answers.
+  StatementError(q.lastError());
+  return FConnected;
 }
 
 void TADOConnection::Attach(TCustomADODataSet* DataSet) {

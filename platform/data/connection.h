@@ -101,6 +101,10 @@ class TADOConnection {
 
   // Runs a statement; the number of rows it touched (-1 when not known).
   int Execute(const QString& SQL);
+  // Whether the open session still answers a trivial statement (sent
+  // outside OnStatement); false, and Connected() false with the reason in
+  // Errors(), when the session is found gone. Opens nothing.
+  bool Ping();
 
   // Has a PostgreSQL server parse SQL as a single statement without running
   // it (the extended protocol's unnamed statement: the server refuses a text

@@ -97,6 +97,54 @@ TEST_F(DataTest, ASessionTheServerEndsIsNoticedByTheNextStatement) {
   EXPECT_NO_THROW(Connection.Execute("SELECT 1"));
 }
 
+// Qt's warnings while a step runs.
+QStringList gWarnings;
+void KeepWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg) gWarnings << message;
+}
+
+// A server that went away leaves statements prepared on its session: they
+// go with it without a word to the dead session (no "Unable to free
+// statement" for each), and Ping finds the loss without opening anything.
+TEST_F(DataTest, ALostSessionDropsItsPreparedStatementsQuietly) {
+  TADOQuery q;
+  q.SetConnection(&Connection);
+  for (int i = 0; i < 5; ++i) {
+    q.SetSQL(QStringLiteral("SELECT Наименование FROM Прибор WHERE Код_прибора = :K AND %1 = %1").arg(i));
+    q.Parameters().ParamByName("K").SetValue(1);
+    q.Open();
+    q.Close();
+  }
+  ASSERT_GE(Connection.PreparedStatementCount(), 5);
+  EXPECT_TRUE(Connection.Ping());
+
+  QSqlQuery pid(Connection.Database());
+  ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+  QSqlQuery kill(testing::Database());
+  ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+  pid.finish();
+
+  gWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(KeepWarnings);
+  const bool answered = Connection.Ping();
+  const bool connectedAfterPing = Connection.Connected();
+  Connection.Open();
+  q.Parameters().ParamByName("K").SetValue(1);
+  q.Open();
+  const QString name = q.FieldByName("Наименование").AsString();
+  q.Close();
+  qInstallMessageHandler(previous);
+
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(connectedAfterPing);
+  EXPECT_EQ(name, QStringLiteral("Бета"));
+  EXPECT_TRUE(gWarnings.filter(QStringLiteral("Unable to free statement")).isEmpty()) << gWarnings.join('\n').toStdString();
+  // A closed connection has nothing to ask.
+  Connection.Close();
+  EXPECT_FALSE(Connection.Ping());
+  EXPECT_FALSE(Connection.Connected());
+}
+
 TEST_F(DataTest, AHandlerThatReconnectsMakesTheOpenStand) {
   TADOConnection c;
   c.SetConnectionString(TestConnectionString("no_such_database"));

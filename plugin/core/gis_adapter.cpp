@@ -6,7 +6,9 @@
 
 #include "core/help/html_help.h"
 #include "core/log/log.h"
+#include "db/connection/connection_status.h"
 #include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "objects/model/power_object.h"
 #include "platform/host/model_point.h"
 #include "platform/system/environment.h"
@@ -287,18 +289,45 @@ void TGisAdapter::ProjectClose(host::IProject* project) {
 
 // ---- Guard ----
 
+namespace {
+
+// What the user is told of a failed action: the lost connection's reason
+// when the failure found the session gone, else the exception's message.
+void ReportActionFailure(const QString& Message) {
+  QString reason = DisconnectedReason(DBWorkModule ? DBWorkModule->ADOConnection() : nullptr);
+  if (reason.isEmpty()) reason = Message;
+  ui::MessageDlg(QStringLiteral("Ошибка при выполнении действия:\n%1").arg(reason), ui::mtError, ui::mbOKOnly);
+}
+
+}  // namespace
+
 template <class F>
-void TGisAdapter::Guarded(const char* procedure, F&& step, bool quietRepeats) {
-  QString text;
+void TGisAdapter::Guarded(const char* procedure, F&& step, bool quietRepeats, bool reported) {
+  QString text, message;
+  bool silent = false;
   try {
     step();
     return;
+  } catch (const EAbort& e) {
+    text = ExceptionText(e);
+    silent = true;
   } catch (const Exception& e) {
     text = ExceptionText(e);
+    message = e.Message();
   } catch (const std::exception& e) {
-    text = QString::fromUtf8(e.what());
+    text = message = QString::fromUtf8(e.what());
   } catch (...) {
-    text = QStringLiteral("(неизвестное исключение)");
+    text = message = QStringLiteral("(неизвестное исключение)");
+  }
+  if (reported && !silent) {
+    LogMessage(QStringLiteral("Исключение %1 в процедуре GisAdapter.%2").arg(text, QString::fromLatin1(procedure)));
+    try {
+      ReportActionFailure(message);
+    } catch (const std::exception& e) {
+      LogMessage(QStringLiteral("GisAdapter.%1: ошибка не показана: %2")
+                     .arg(QString::fromLatin1(procedure), QString::fromUtf8(e.what())));
+    }
+    return;
   }
   const QString line = QStringLiteral("Исключение %1 в процедуре GisAdapter.%2").arg(text, QString::fromLatin1(procedure));
   // The idle work repeats several times a second: the same failure is
@@ -583,7 +612,7 @@ void TGisAdapter::MouseDown(host::ICustomMapMode* mode, host::ICustomSubMode* su
     if (!flat) flat = point;
     info->MapMouseDown(HostArg(FGISApplication->ActiveMapEditor()), HostArg(ComPtr<host::ICustomMapMode>(mode)),
                        HostArg(ComPtr<host::ICustomSubMode>(subMode)), button, shift, x, y, flat->X(), flat->Y());
-  });
+  }, false, true);
 }
 
 void TGisAdapter::LayerLoaded(host::ILayer* layer) {
@@ -675,6 +704,7 @@ void TGisAdapter::Idle(const TVariant&) {
   Guarded("Idle", [&] { IdleDesignedLayer(); }, true);
   ComPtr<IPowerInfoSystem> info = PowerInfo();
   if (!info) return;
+  Guarded("Idle", [&] { WatchConnection(); }, true);
   Guarded("Idle", [&] {
     if (info->AutoRefreshMeasurers()) info->RefreshMeasurers(false);
   }, true);
@@ -696,6 +726,52 @@ void TGisAdapter::Idle(const TVariant&) {
     LastTelemetryRescan = now;
     if (TelemetryThread && PowerServices().RescanTelemetryFeatures) PowerServices().RescanTelemetryFeatures(0);
   }, true);
+}
+
+void TGisAdapter::WatchConnection() {
+  auto* info = dynamic_cast<TPowerInfoSystem*>(PowerInfo().get());
+  TDBWorkModule* module = info ? info->DBWorkModule() : nullptr;
+  if (!module) return;
+  TADOConnection& main = *module->ADOConnection();
+  const QDateTime now = AdapterNow();
+  // A clock set back counts as time passed, as for the telemetry rescans.
+  if (FLastConnectionCheck.isValid()) {
+    const qint64 passed = FLastConnectionCheck.secsTo(now);
+    if (passed >= 0 && passed < kConnectionCheckSeconds) return;
+  }
+  FLastConnectionCheck = now;
+  if (main.Connected()) {
+    // Not inside a save that shows a box: its transaction is its own.
+    if (!main.InTransaction()) main.Ping();
+  } else if (!main.Errors().isEmpty() && !main.ConnectionString().isEmpty()) {
+    // Lost (or never made): a quiet probe of its own first, so that a
+    // server still down raises no connection dialog every few seconds.
+    TADOConnection probe(QStringLiteral("ConnectionProbe"));
+    probe.SetConnectionString(main.ConnectionString());
+    probe.SetConnectionTimeout(kConnectionProbeTimeout);
+    probe.SetMode(cmRead);
+    bool answers = false;
+    try {
+      probe.Open();
+      answers = probe.Ping();
+      probe.Close();
+    } catch (const Exception&) {
+    }
+    if (answers) {
+      LogMessage(QStringLiteral("Сервер базы данных снова доступен: подключение восстанавливается"), lpMain);
+      TryConnectDatabase();
+    }
+  }
+  const bool connected = main.Connected();
+  const QString reason = DisconnectedReason(&main);
+  if (connected == FWasConnected && reason == FWatchedReason) return;
+  if (connected != FWasConnected)
+    LogMessage(connected ? QStringLiteral("Подключение к базе данных восстановлено")
+                         : QStringLiteral("Подключение к базе данных потеряно: ") + reason,
+               lpMain);
+  FWasConnected = connected;
+  FWatchedReason = reason;
+  if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(info);
 }
 
 // ---- Host actions ----
@@ -812,12 +888,16 @@ void TGisAdapter::Execute(host::IAction* action) {
         SetMapViewModeFromAction(action, mmUser);
       }
     }
+  } catch (const EAbort& e) {
+    LogMessage(QStringLiteral("GisAdapter.Execute: ") + ExceptionText(e));
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("Исключение при выполнении действия в TavexGIS)"));
     LogMessage(QStringLiteral("GisAdapter.Execute: ") + ExceptionText(e));
+    Guarded("Execute", [&] { ReportActionFailure(e.Message()); });
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("Исключение при выполнении действия в TavexGIS)"));
     LogMessage(QStringLiteral("GisAdapter.Execute: ") + QString::fromUtf8(e.what()));
+    Guarded("Execute", [&] { ReportActionFailure(QString::fromUtf8(e.what())); });
   }
   LogMessage(QStringLiteral("<<<GisAdapter.Execute"));
 }

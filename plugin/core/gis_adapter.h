@@ -122,9 +122,17 @@ class TGisAdapter : public TAutoObject,
   void IdleModeStates(host::IMap* map);
   void IdleDesignedLayer();
   // Runs one step of a handler; a failure is logged (once while it repeats,
-  // for the idle steps) and does not reach the host.
+  // for the idle steps) and does not reach the host. A step the user asked
+  // for (a menu action, a click of a map tool) also shows its reason in an
+  // error box (EAbort stays silent).
   template <class F>
-  void Guarded(const char* procedure, F&& step, bool quietRepeats = false);
+  void Guarded(const char* procedure, F&& step, bool quietRepeats = false, bool reported = false);
+  // The idle check of the main connection: every kConnectionCheckSeconds a
+  // session that stopped answering is found (the status line then says
+  // "отключена" with the reason), and a lost one is made again once the
+  // server answers a probe of its own.
+  void WatchConnection();
+  QDateTime FLastConnectionCheck;
 
   TWeakComRef FPowerInfo;
   int32_t FCookie = 0;
@@ -136,6 +144,9 @@ class TGisAdapter : public TAutoObject,
   std::vector<TMapSubscription> FProjectMapSubscriptions;
   std::vector<TMapSubscription> FItemSubscriptions;
   QSet<QString> FQuietFailures;
+  // The main connection's state at the last check, and why it was closed.
+  bool FWasConnected = false;
+  QString FWatchedReason;
   bool FInIdle = false;
 };
 
@@ -148,6 +159,11 @@ inline constexpr const char* kUseMapActionName = "TavexSoft_OrvistaPower_UseMap"
 
 // Whether a map item of the project (folders descended) uses the plug-in.
 bool FindUsedMap(host::IProject* project);
+
+// How often the idle work checks the main connection, and how long the
+// probe of a lost connection's server may wait for it (seconds).
+inline constexpr int kConnectionCheckSeconds = 5;
+inline constexpr int kConnectionProbeTimeout = 3;
 
 // The clock of the periodic idle work (tests set their own); the local time
 // when empty.

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlQuery>
 #include <future>
 #include <thread>
 
 #include "core/log/log.h"
 #include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "platform/ui/scripted_answers.h"
@@ -337,12 +339,59 @@ TEST_F(GisAdapterTest, SetupAndSetup1AreOneCommandAndAnUnknownNameOnlyTraces) {
   auto unknown = AddAction(map, QStringLiteral("NoSuchThing"));
   EXPECT_EQ(LinesOf([&] { unknown->Execute(); }), (QStringList{">>>GisAdapter.Execute", "<<<GisAdapter.Execute"}));
 
-  // A command whose subsystem is missing: the fixed line, then its reason.
+  // A command whose subsystem is missing: the fixed line, then its reason;
+  // the user is told the reason too, and the host goes on.
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
   const QStringList lines = LinesOf([&] { AddAction(map, QStringLiteral("ColorizeUnom"))->Execute(); });
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[1], QStringLiteral("Исключение при выполнении действия в TavexGIS)"));
   EXPECT_TRUE(lines[2].contains(QStringLiteral("ColorizeUnom"))) << lines[2].toStdString();
   EXPECT_EQ(lines[3], QStringLiteral("<<<GisAdapter.Execute"));
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_EQ(answers.Questions()[0].Type, ui::mtError);
+  EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Ошибка при выполнении действия:\n")));
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("ColorizeUnom"))) << answers.LastText().toStdString();
+}
+
+// The idle work watches the main connection once per period of the
+// adapter's clock: a session the server ended is found by the next check
+// (the status line is told, with the reason in the log), and once the
+// server answers a probe the connection is made again and told again.
+TEST_F(GisAdapterTest, IdleFindsALostConnectionAndMakesItAgainWhenTheServerAnswers) {
+  auto map = OpenMapWithLayer(5);
+  TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
+  connection->SetConnectionString(testing::AdoConnectionString());
+  TryConnectDatabase();
+  ASSERT_TRUE(connection->Connected());
+  QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+  AdapterClock = [&] { return now; };
+  FApp->Idle();
+  Calls.clear();
+
+  QSqlQuery pid(connection->Database());
+  ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+  QSqlQuery kill(testing::Database());
+  ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+  pid.finish();
+
+  const struct {
+    int Advance;  // seconds
+    bool Connected;
+    int StatusCalls;
+  } steps[] = {{1, true, 0}, {kConnectionCheckSeconds, false, 1}, {1, false, 1}, {kConnectionCheckSeconds, true, 2},
+               {kConnectionCheckSeconds, true, 2}};
+  for (const auto& s : steps) {
+    now = now.addSecs(s.Advance);
+    FApp->Idle();
+    EXPECT_EQ(connection->Connected(), s.Connected) << "after " << s.Advance << " s";
+    EXPECT_EQ(Calls.count(QStringLiteral("status")), s.StatusCalls) << "after " << s.Advance << " s";
+  }
+  bool lost = false;
+  for (const QString& line : Log())
+    lost = lost || line.startsWith(QStringLiteral("Подключение к базе данных потеряно: соединение с сервером потеряно ("));
+  EXPECT_TRUE(lost);
+  EXPECT_TRUE(Log().contains(QStringLiteral("Подключение к базе данных восстановлено")));
 }
 
 TEST_F(GisAdapterTest, TheUseMapActionShowsTheDialogAndSwitchingOffRemovesTheSetup) {

@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "core/log/log.h"
+#include "objects/model/power_object.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -109,6 +110,13 @@ void TCardHostWindow::OnPostButton(QObject*) {
     FObject->Post();
     FSaved = true;
     FCard->SetModified(false);
+  } catch (const EPowerObjectChanged& e) {
+    try {
+      if (OfferReloadOfChangedObject(*FObject, e.Message())) FCard->ReloadFrame();
+    } catch (const Exception& reload) {
+      const QString message = reload.Message();
+      ReportPostFailure(id, name, &message);
+    }
   } catch (const Exception& e) {
     const QString message = e.Message();
     ReportPostFailure(id, name, &message);

@@ -4,7 +4,10 @@
 
 #include "controls/edits/complex_edit.h"
 #include "core/log/log.h"
+#include "db/connection/connection_status.h"
+#include "db/module/work_module.h"
 #include "platform/ui/dialogs.h"
+#include "objects/typelib/interfaces.h"
 #include "ui/cards/base/card_host.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/card_registry.h"
@@ -34,6 +37,14 @@ bool ConfirmDesignedChange(bool Designed, int32_t ObjectID) {
   return ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
 }
 
+QString PostFailureReason(const QString* Message) {
+  // A save that found the session gone says so in the connection's words
+  // ("соединение с сервером потеряно (...)"), not in the level's that failed.
+  const QString lost = DisconnectedReason(DBWorkModule ? DBWorkModule->ADOConnection() : nullptr);
+  if (!lost.isEmpty()) return lost;
+  return Message ? Message->trimmed() : QString();
+}
+
 void ReportPostFailure(int32_t ObjectID, const QString& Name, const QString* Message) {
   if (Message)
     LogMessage(QStringLiteral("OnPostButton, ошибка при записи объекта (ID=%1, Name=%2): %3")
@@ -41,7 +52,20 @@ void ReportPostFailure(int32_t ObjectID, const QString& Name, const QString* Mes
                    .arg(Name, *Message));
   else
     LogMessage(QStringLiteral("OnPostButton: Ошибка при записи объекта (ID=%1, Name=%2)").arg(ObjectID).arg(Name));
-  ui::MessageDlg(QStringLiteral("Ошибка при записи объекта ") + Name, ui::mtError, ui::mbOKOnly);
+  const QString reason = PostFailureReason(Message);
+  ui::MessageDlg(QStringLiteral("Ошибка при записи объекта ") + Name + (reason.isEmpty() ? QString() : u'\n' + reason),
+                 ui::mtError, ui::mbOKOnly);
+}
+
+bool OfferReloadOfChangedObject(IPowerObject& Object, const QString& Message) {
+  LogMessage(QStringLiteral("OnPostButton: запись объекта (ID=%1) отменена: %2").arg(Object.Id()).arg(Message));
+  const int answer = ui::MessageDlg(
+      Message + QStringLiteral("\n\nПрочитать объект из базы данных заново? Ваши изменения будут потеряны.\n"
+                               "(Чтобы продолжить редактирование, нажмите \"Нет\".)"),
+      ui::mtWarning, ui::mbYesNo);
+  if (answer != ui::mrYes) return false;
+  Object.Refresh();
+  return true;
 }
 
 }  // namespace tavex

@@ -10,6 +10,7 @@
 namespace tavex {
 
 class ICardHost;
+class IPowerObject;
 class TDataFrameForm;
 struct TCardKind;
 
@@ -21,8 +22,18 @@ void HookCard(TDataFrameForm& Card, const TCardKind& Kind, ICardHost& Host);
 // only for a stored object); true when the save may go on.
 bool ConfirmDesignedChange(bool Designed, int32_t ObjectID);
 
-// Logs a failed save of the object and shows "Ошибка при записи объекта ";
-// Message is null for a failure that is no exception of ours.
+// Logs a failed save of the object and shows "Ошибка при записи объекта "
+// with the reason on the next line: the lost connection's when the save
+// found the session gone, else Message. Message is null for a failure that
+// is no exception of ours.
 void ReportPostFailure(int32_t ObjectID, const QString& Name, const QString* Message);
+// The reason that message gives ("" when none is known).
+QString PostFailureReason(const QString* Message);
+
+// A save refused because someone else saved the object after it was read
+// (Message says who and when): warns and offers to read the object again.
+// True when the user chose to and the object was read again (the caller
+// shows it anew); false keeps the user's edits, unsaved.
+bool OfferReloadOfChangedObject(IPowerObject& Object, const QString& Message);
 
 }  // namespace tavex

@@ -24,6 +24,7 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "objects/model/power_object.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/consumers_interfaces.h"
@@ -855,6 +856,17 @@ bool TObjectDataForm::PostObject() {
     FDataFrame->SetModified(false);
     FLastPostStored = true;
     UpdateCaption();
+  } catch (const EPowerObjectChanged& e) {
+    try {
+      if (OfferReloadOfChangedObject(*object, e.Message())) {
+        FDataFrame->ReloadFrame();
+        if (FCardNode) FillNodeFromPowerObject(FCardNode, object.get());
+        UpdateCaption();
+      }
+    } catch (const Exception& reload) {
+      const QString message = reload.Message();
+      ReportPostFailure(id, name, &message);
+    }
   } catch (const Exception& e) {
     const QString message = e.Message();
     ReportPostFailure(id, name, &message);

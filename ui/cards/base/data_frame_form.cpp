@@ -210,7 +210,13 @@ bool TDataFrameForm::PostFrame() {
 
 void TDataFrameForm::SaveButtonClick(QObject*) {
   if (FDataForm) FDataForm->OnPostButton(FSaveButton);
-  if (FCadastreFrm) FCadastreFrm->ReloadFrame();
+  // The save has told the user its own outcome; a reread that fails after
+  // it (the database gone) must not leave the button's handler.
+  try {
+    if (FCadastreFrm) FCadastreFrm->ReloadFrame();
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("%1.SaveButtonClick: кадастровые сведения не перечитаны: %2").arg(FClassName, e.Message()));
+  }
 }
 
 void TDataFrameForm::OnCadastreChange() { SetModified(true); }
