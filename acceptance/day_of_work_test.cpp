@@ -574,6 +574,7 @@ TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
 TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
   int kinds = 0;
   bool ran = false;
+  QString savedBook;
   WhenModal([&](QWidget& form) {
     auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ReportsTree"));
     QTreeWidgetItem* all = nullptr;
@@ -598,6 +599,16 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
           }
         settings.close();
       });
+      // On a display the user is told where the workbook was saved (the
+      // office here cannot show a window of its own): the file is there.
+      if (Tour().RealDisplay)
+        WhenModal([&](QWidget& box) {
+          const auto* message = qobject_cast<QMessageBox*>(&box);
+          const QString text = message ? message->text() : QString();
+          const int at = text.indexOf(QLatin1Char('/'));
+          savedBook = at >= 0 ? text.mid(at).trimmed() : QString();
+          box.close();
+        });
       Press(form, QStringLiteral("RunButton"));
       ran = ModalAnswersDone();
     }
@@ -607,6 +618,9 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
   ASSERT_TRUE(ModalAnswersDone()) << "no reports window";
   EXPECT_GT(kinds, 10);
   ASSERT_TRUE(ran) << "the report asked nothing or was not run";
+  if (Tour().RealDisplay)
+    EXPECT_TRUE(savedBook.endsWith(QStringLiteral(".xlsx")) && QFileInfo::exists(savedBook))
+        << "the user was not told of a saved workbook: " << savedBook.toStdString();
 
   // The office the plug-in started for it (on the tour's pipe) is up.
   EXPECT_TRUE(QFileInfo::exists(spreadsheet::OfficePidFile(spreadsheet::OfficeSettings())));

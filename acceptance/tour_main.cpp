@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include "acceptance/tour.h"
+#include "testing/leak_check.h"
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "host/tavexgis/tavexgis.h"
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
       a4 = QFile::encodeName(project), a5("--save-project"), a6 = QFile::encodeName(saved);
   char* args[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), a6.data(), nullptr};
   const int rc = host::RunTavexgis(7, args, hooks);
+  // Before the office is stopped, while its bridge's threads still wait.
+  tavex::testing::LeakCheckNow();
 
   // The office outlives the host by design (the user's workbooks stay
   // open); the tour ends the one it made.

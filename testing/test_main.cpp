@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "testing/child_process.h"
+#include "testing/leak_check.h"
 #include "testing/office_fixture.h"
 #include "testing/pg_fixture.h"
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleMock(&argc, argv);
   const int rc = RUN_ALL_TESTS();
+  // Before the office is stopped, while its bridge's threads still wait.
+  tavex::testing::LeakCheckNow();
   tavex::testing::ShutdownOffice();
   tavex::testing::ShutdownPostgres();
   return rc;
