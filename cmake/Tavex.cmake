@@ -119,10 +119,14 @@ function(tavex_sanitizer_runtime TARGET)
 endfunction()
 
 # The sanitizers' settings for a CTest entry: a sanitizer report fails the
-# test, with a stack to read.
+# test, with a stack to read. The leak checker's thread tracer has a known
+# fault: it can crash reading the dynamic thread-local blocks of a thread
+# that is ending as the process exits (Qt's and the office bridge's threads
+# do); not following __tls_get_addr avoids that crash.
+set(TAVEX_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0")
 function(tavex_test_environment)
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    "ASAN_OPTIONS=${TAVEX_ASAN_OPTIONS}"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 

@@ -80,7 +80,12 @@ bool ProcessAlive(pid_t pid) {
 // The office of the process. Never destroyed: at exit the office's bridge
 // is already gone, and releasing its objects then would crash.
 std::mutex gOfficeLock;
-std::shared_ptr<ICalcOffice>& gOffice = *new std::shared_ptr<ICalcOffice>();
+// Made on first use: a module loaded and unloaded without reaching the
+// office allocates nothing it cannot free.
+std::shared_ptr<ICalcOffice>& TheOffice() {
+  static auto& office = *new std::shared_ptr<ICalcOffice>();
+  return office;
+}
 // The office this connector started (0: one found listening). A killed
 // office can still answer the liveness call for a moment, while its bridge
 // has not yet read the end of the pipe; its process cannot.
@@ -195,7 +200,7 @@ pid_t StartDetached(const QString& program, const QStringList& arguments) {
 
 std::shared_ptr<ICalcOffice> CalcOffice() {
   std::lock_guard guard(gOfficeLock);
-  std::shared_ptr<ICalcOffice>& office = gOffice;
+  std::shared_ptr<ICalcOffice>& office = TheOffice();
   if (office && (gStarted <= 0 || ProcessAlive(gStarted)) && office->Alive()) return office;
   office.reset();
 
@@ -252,8 +257,8 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
 void OfficeLost() {
   std::lock_guard guard(gOfficeLock);
   if (gRestarting) return;
-  if (gOffice && (gStarted <= 0 || ProcessAlive(gStarted)) && gOffice->Alive()) return;
-  gOffice.reset();
+  if (TheOffice() && (gStarted <= 0 || ProcessAlive(gStarted)) && TheOffice()->Alive()) return;
+  TheOffice().reset();
   // Only an office this connector started is stopped and started anew;
   // one found listening belongs to someone else.
   if (gStarted <= 0) return;
