@@ -47,7 +47,10 @@ void UseTestFonts(const QString& Root) {
 // office) keeps its type descriptions, which refer to each other, for the
 // process's life: not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n";
+  return "leak:libuno_cppu.so\nleak:libuno_sal.so\nleak:libuno_cppuhelpergcc3.so\nleak:libbinaryurplo.so\n"
+         // Firebird's client keeps its character-set converters (iconv)
+         // where the checker does not look (its thread-local storage).
+         "leak:libfbclient.so\nleak:libEngine12.so\nleak:__gconv_lookup_cache\n";
 }
 
 int main(int argc, char** argv) {

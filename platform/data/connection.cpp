@@ -383,7 +383,10 @@ void TADOConnection::Close() {
     QSqlDatabase db = QSqlDatabase::database(FQtName, false);
     db.rollback();
   }
-  // The session's end frees its prepared statements on the server.
+  // A live session frees its prepared statements while its driver stands
+  // (Firebird's client aborts the process at exit over statements freed
+  // after their attachment); then the session ends.
+  DropPreparedStatements();
   DropSession();
   FConnected = false;
   FInTransaction = false;
