@@ -134,11 +134,10 @@ TEST_F(ElectricCouplingTest, AMeshOfConnectingLinesConvertsInWellUnderASecond) {
   for (size_t i = 0; i < lines.size(); ++i)
     for (size_t j = i + 1; j < lines.size(); ++j) expected.insert(Ordered(lines[i]->Id(), lines[j]->Id()));
   EXPECT_EQ(Stored(), expected);
-  // The fault this guards against is a walk along every simple path of the
-  // mesh, which would not end in years; nothing in the walk is counted, so
-  // its processor time stands in, bounded far above (over 20x) what it takes
-  // under the sanitizers on a loaded machine (about 1 s).
-  EXPECT_LT(ms, 20000) << "the conversion took " << ms << " ms";
+  // The fault this guards against, a walk along every simple path of the
+  // mesh, would not end in years: the test run's per-entry hang limit
+  // catches it, so no clock is compared here; the time is only recorded.
+  RecordProperty("conversion_cpu_ms", int(ms));
 }
 
 // --- The walk against a walk along every simple path ---

@@ -378,10 +378,9 @@ TEST_F(TelemetryClientTest, AServerFloodingMessagesWithoutCodesIsDroppedAndNothi
   FThread = std::make_unique<TFDSTTelemetryThread>(options);
   FThread->Resume();
   // The UI thread runs nothing until the client's question about the cut is
-  // waiting for it.
-  QElapsedTimer guard;
-  guard.start();
-  while (UICallQueue().Count() == 0 && guard.elapsed() < 30000) {
+  // waiting for it; a client that never asks is caught by the test run's
+  // per-entry hang limit.
+  while (UICallQueue().Count() == 0) {
     Sample();
     QThread::msleep(1);
   }
