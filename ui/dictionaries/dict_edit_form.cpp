@@ -117,10 +117,12 @@ constexpr int kSortTagRole = Qt::UserRole + 1;
 const QString kNoneText = QStringLiteral("нет");
 const QString kNewRecordCaption = QStringLiteral("Новая запись");
 
-QToolButton* EditorButton(const char* Name, const QString& Hint, QWidget* Parent) {
+// The caption is the user's word for the command (the hint when no shorter
+// one is given); the object name stays for the tests and the saved layout.
+QToolButton* EditorButton(const char* Name, const QString& Hint, QWidget* Parent, const QString& Caption = {}) {
   auto* b = new QToolButton(Parent);
   b->setObjectName(QString::fromLatin1(Name));
-  b->setText(QString::fromLatin1(Name));
+  b->setText(Caption.isEmpty() ? Hint : Caption);
   b->setToolTip(Hint);
   return b;
 }
@@ -251,7 +253,7 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FSaveButton = EditorButton("SaveButton", QStringLiteral("Сохранить"), this);
   FAutoSave = EditorButton("AutoSaveBtn", QStringLiteral("Автосохранение"), this);
   FAutoSave->setCheckable(true);
-  FAutoLoad = EditorButton("AutoLoadBtn", QStringLiteral("Автозагрузка списка записей"), this);
+  FAutoLoad = EditorButton("AutoLoadBtn", QStringLiteral("Автозагрузка списка записей"), this, QStringLiteral("Автозагрузка"));
   FAutoLoad->setCheckable(true);
   FAutoLoad->setChecked(true);
   for (QToolButton* b : {FRefreshButton, FAddButton, FModifyButton, FDeleteButton, FSaveButton}) b->setEnabled(false);

@@ -36,7 +36,7 @@ int32_t PaletteMenu(QWidget* button) {
 }  // namespace
 
 TColorPaintForm::TColorPaintForm(QWidget* Parent) : QDialog(Parent) {
-  setWindowTitle(QStringLiteral("Раскраcка схемы"));
+  setWindowTitle(QStringLiteral("Раскраска схемы"));
   ChoosePalette = &PaletteMenu;
   auto* main = new QVBoxLayout(this);
   GroupBoxFeederColors = new QGroupBox(QStringLiteral(" Цвета окраски фидеров "), this);

@@ -1,5 +1,5 @@
 #pragma once
-// The colouring dialog "Раскраcка схемы": which colour each label of a map
+// The colouring dialog "Раскраска схемы": which colour each label of a map
 // colouring gets (feeders, voltage classes, service organisations), the
 // colour of unconnected or unknown parts, storing the colours with the map,
 // and the renderers that turn the labels of attribute layers into colours.
