@@ -491,10 +491,11 @@ TEST_F(MapFindTest, FindsBySeekModeAndFlashesOnTheChosenMap) {
     EXPECT_EQ(f.Label3()->text(), "Инвентарный №:");
     EXPECT_EQ(Entries(f.NameEdit()), (QStringList{"ИНВ-1"}));
     f.SetSeekType(0);
+    f.NameEdit()->setEditText(QStringLiteral("втор"));  // as typed
     f.NameEditChange(QStringLiteral("втор"));
     EXPECT_EQ(Entries(f.NameEdit()), (QStringList{"секция ВТОРАЯ"}));
     EXPECT_TRUE(f.NextButton()->isEnabled());
-    EXPECT_FALSE(f.FindButton()->isEnabled());  // nothing chosen yet
+    EXPECT_TRUE(f.FindButton()->isEnabled());  // the typed name is enough
     f.NameEditChange(QStringLiteral("шин ("));   // not a pattern: the error, no entries
     EXPECT_EQ(f.NameEdit()->count(), 0);
 

@@ -287,12 +287,23 @@ void TMapFindForm::NextButtonClick() {
 }
 
 void TMapFindForm::UpdateButtons() {
-  FFindButton->setEnabled(FMapSelector->currentIndex() >= 0 && FTypeSelector->currentIndex() >= 0 &&
-                          FNameEdit->currentIndex() >= 0);
+  // A typed name is enough when the list under it still holds an entry.
+  const bool named =
+      FNameEdit->currentIndex() >= 0 || (FNameEdit->count() > 0 && !FNameEdit->currentText().isEmpty());
+  FFindButton->setEnabled(FMapSelector->currentIndex() >= 0 && FTypeSelector->currentIndex() >= 0 && named);
+}
+
+int TMapFindForm::ChosenEntry() const {
+  if (FNameEdit->currentIndex() >= 0) return FNameEdit->currentIndex();
+  if (FNameEdit->count() == 0 || FNameEdit->currentText().isEmpty()) return -1;
+  // The list holds the entries matching the typed text: the one spelt as
+  // typed, else the first.
+  const int exact = FNameEdit->findText(FNameEdit->currentText(), Qt::MatchFixedString);
+  return exact >= 0 ? exact : 0;
 }
 
 void TMapFindForm::FindButtonClick() {
-  const int index = FNameEdit->currentIndex();
+  const int index = ChosenEntry();
   try {
     Find(index >= 0 ? FNameEdit->itemData(index).toInt() : 0, false);
   } catch (const Exception& e) {

@@ -84,6 +84,8 @@ class TMapFindForm : public QDialog {
   };
   void SetEntries(const QList<TCandidate>& Entries);
   void UpdateButtons();
+  // The entry "Найти" acts on: the one chosen, or the one the typed name picks.
+  int ChosenEntry() const;
   host::IProjectMap* ChosenMap() const;
 
   IPowerInfoSystem* FPIS;
