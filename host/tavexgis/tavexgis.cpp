@@ -32,6 +32,7 @@
 #include "platform/automation/rot.h"
 #include "platform/automation/safecall.h"
 #include "platform/system/save_file.h"
+#include "platform/ui/qt_translations.h"
 
 using namespace tavex;
 using namespace tavex::host;
@@ -237,6 +238,8 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
   // A handler's exception is reported and survived, not let into Qt's loop.
   TGuardedApplication qapp(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tavexgis"));
+  if (!InstallQtTranslations())
+    Log(QStringLiteral("Qt's Russian texts are missing (%1): its dialogs stay in English").arg(QtTranslationsFolder()));
   if (headless && !opt.Screenshot.isEmpty())
     Log(QStringLiteral("--screenshot needs the main window; it is ignored with --headless"));
   const int quitAfter = opt.QuitAfter;
