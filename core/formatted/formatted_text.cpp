@@ -510,6 +510,48 @@ QString FormattedTextToPlain(const QString& Text) {
   return plain;
 }
 
+QString FormattedTextToHtml(const QString& Text) {
+  QString html;
+  html.reserve(Text.size() + 16);
+  TPos pos = TPos::Normal;
+  auto setPos = [&](TPos To) {
+    if (To == pos) return;
+    if (pos == TPos::Super) html += QStringLiteral("</sup>");
+    if (pos == TPos::Sub) html += QStringLiteral("</sub>");
+    if (To == TPos::Super) html += QStringLiteral("<sup>");
+    if (To == TPos::Sub) html += QStringLiteral("<sub>");
+    pos = To;
+  };
+  int i = 0;
+  const int n = int(Text.size());
+  while (i < n) {
+    if (Text[i] != '$') {
+      html += QString(Text[i++]).toHtmlEscaped();
+      continue;
+    }
+    ++i;
+    if (i >= n) break;
+    const TEscape e = ReadEscape(Text, i);
+    switch (e.Kind) {
+      case TEscape::ekPosition: setPos(e.Position); break;
+      case TEscape::ekIndexDigit:
+        if (pos == e.Position) {
+          html += e.Inside.toHtmlEscaped();
+        } else {
+          const TPos was = pos;
+          setPos(e.Position);
+          html += e.Drawn.toHtmlEscaped();
+          setPos(was);
+        }
+        break;
+      case TEscape::ekSymbol: html += e.Drawn.toHtmlEscaped(); break;
+      default: break;  // styles, colours and pixel steps: a caption keeps the widget's own
+    }
+  }
+  setPos(TPos::Normal);
+  return html;
+}
+
 QString HighlightSubstring(const QString& Text, const QString& Substring) {
   if (Substring.isEmpty()) return Text;
   // Letter by letter, so positions in the upper-cased copy match the text.

@@ -72,6 +72,9 @@ void DrawFormattedTextEx(QPainter& Canvas, const QString& Text, TTextLabelStyle 
 
 // The plain text of a formatted text (symbols by their plain forms).
 QString FormattedTextToPlain(const QString& Text);
+// The same text as HTML for a rich-text label: indices as <sub>/<sup>,
+// symbols drawn; styles and colours are left to the widget.
+QString FormattedTextToHtml(const QString& Text);
 
 // Marks every occurrence of Substring (given in upper case; the text is
 // compared upper-cased) bold and red: "$+b$ic" before, "$i0$*b" after.

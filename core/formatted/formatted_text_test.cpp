@@ -22,6 +22,22 @@ QFont TestFont(int pixels = 16) {
   return f;
 }
 
+TEST(FormattedTextToHtml, ShowsIndicesAndSymbolsForALabel) {
+  struct Case {
+    const char* Text;
+    const char* Html;
+  } cases[] = {
+      {"S$_nom$~, МВА", "S<sub>nom</sub>, МВА"},
+      {"U$_к$~, ВН-НН%", "U<sub>к</sub>, ВН-НН%"},
+      {"м$^2", "м<sup>2</sup>"},
+      {"I$0 < 5 & $$", "I<sub>0</sub> &lt; 5 &amp; $"},
+      {"$+bжирный$*b $ic1$i0", "жирный 1"},
+      {"t$g, $o", "t°, \u2126"},  // the ohm sign, not the Greek letter
+      {"a$", "a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormattedTextToHtml(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Html)) << c.Text;
+}
+
 TEST(FormattedTextToPlain, FollowsTheEscapeTable) {
   struct Case {
     const char* Text;

@@ -48,8 +48,8 @@ TBusForm::TBusForm(IPowerBus* Bus) : FBus(Bus) {
   auto* outer = new QVBoxLayout(this);
   auto* anchor = new QWidget(this);
   anchor->setObjectName(QStringLiteral("AnchorPanel"));
-  anchor->setMinimumSize(254, 215);
   outer->addWidget(anchor);
+  SetFaceFloor(anchor, outer, 254, 215);
   auto* grid = new QGridLayout(anchor);
   grid->setColumnStretch(1, 1);
 

@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/widgets/header_widths.h"
 #include "plugin/grid/rich_grid.h"
 
 namespace tavex {
@@ -22,6 +23,7 @@ TCardGridPage::TCardGridPage(const QString& Name, const QList<TCardGridColumn>& 
     TGridColumn* column = FGrid->AddColumn(c.Caption, c.Width < 0 ? 100 : c.Width);
     if (c.Width < 0) FGrid->header()->setSectionResizeMode(column->OriginalIndex(), QHeaderView::Stretch);
   }
+  WidenSectionsToCaptions(FGrid->header());
   FGrid->OnGetCellText = [this](TRichGrid*, int Row, int Column, QString& Text) { Text = Value(Row, Column); };
   layout->addWidget(FGrid, 1);
   FGrid->installEventFilter(this);

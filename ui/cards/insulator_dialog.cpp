@@ -89,8 +89,8 @@ TInsulatorFrm::TInsulatorFrm(IPowerInsulator* Insulator) : FInsulator(Insulator)
   auto* outer = new QVBoxLayout(this);
   auto* anchor = new QWidget(this);
   anchor->setObjectName(QStringLiteral("AnchorPanel"));
-  anchor->setMinimumSize(291, 280);
   outer->addWidget(anchor);
+  SetFaceFloor(anchor, outer, 291, 280);
   auto* grid = new QGridLayout(anchor);
   grid->setColumnStretch(1, 1);
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "controls/edits/date_time_edits.h"
+#include "core/widgets/header_widths.h"
 #include "controls/edits/numeric_edits.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "objects/rows/rows.h"
@@ -171,6 +172,7 @@ TMeterFrm::TMeterFrm(QWidget* Owner)
   FIndications->header()->setSectionsClickable(false);
   FIndications->setColumnWidth(0, 123);
   FIndications->setColumnWidth(2, 100);
+  WidenSectionsToCaptions(FIndications->header());
   history->layout()->addWidget(FIndications);
   connect(PageControl(), &QTabWidget::currentChanged, this, [this](int Page) {
     if (Page == meter_rows::kHistoryPage) UpdateIndicationHistory();

@@ -48,8 +48,8 @@ TNetFrm::TNetFrm(QWidget* Owner) : TDataFrameForm(QStringLiteral("TNetFrm"), Own
   outer->setContentsMargins(0, 0, 0, 0);
   auto* anchor = new QWidget(this);
   anchor->setObjectName(QStringLiteral("AnchorPanel"));
-  anchor->setMinimumSize(332, 280);
   outer->addWidget(anchor);
+  SetFaceFloor(anchor, outer, 332, 280);
   auto* layout = new QVBoxLayout(anchor);
 
   FPageControl = new QTabWidget(anchor);

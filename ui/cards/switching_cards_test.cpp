@@ -292,7 +292,7 @@ TEST_F(SwitchingCardsTest, AnAutomaticBreakerEditsItsReleasesAndNotItsCycles) {
   EXPECT_FALSE(card->Control(QStringLiteral("CycleCountEdit"))->isEnabled());
   EXPECT_FALSE(card->Control(QStringLiteral("OilEdit"))->isEnabled());
   EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("AnchorPanel"))->minimumHeight(), 435);
-  EXPECT_EQ(card->FrameConstraints().MinHeight, 435);
+  EXPECT_GE(card->FrameConstraints().MinHeight, 435);  // more when its fields need it
 }
 
 TEST_F(SwitchingCardsTest, UnderASixKilovoltOwnerTheTreeOffersSixAndTenKilovoltTypes) {

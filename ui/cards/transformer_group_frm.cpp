@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "objects/typelib/interfaces.h"
+#include "core/widgets/header_widths.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "platform/system/datetime.h"
 #include "ui/cards/base/equipment_rows.h"
@@ -63,6 +64,7 @@ TTransGroupCard::TTransGroupCard(const QString& ClassName, QWidget* Owner, const
                                QStringLiteral("Дата поверки")});
   const int widths[] = {100, 100, 100, 120, 120, 100};
   for (int c = 0; c < 6; ++c) FPhaseList->setColumnWidth(c, widths[c]);
+  WidenSectionsToCaptions(FPhaseList->header());
   FPhaseList->setRootIsDecorated(false);
   FPhaseList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->addWidget(FPhaseList, grid->rowCount(), 0, 1, 3);

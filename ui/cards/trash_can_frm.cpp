@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "controls/trees/ex_tree_view.h"
+#include "core/widgets/header_widths.h"
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
@@ -62,8 +63,8 @@ TTrashCanForm::TTrashCanForm(QWidget* Owner) : TDataFrameForm(QStringLiteral("TT
   outer->setContentsMargins(0, 0, 0, 0);
   auto* anchor = new QWidget(this);
   anchor->setObjectName(QStringLiteral("AnchorPanel"));
-  anchor->setMinimumSize(280, 225);
   outer->addWidget(anchor);
+  SetFaceFloor(anchor, outer, 280, 225);
   auto* anchorLayout = new QVBoxLayout(anchor);
   auto* box = new QGroupBox(QStringLiteral(" Сведения"), anchor);
   anchorLayout->addWidget(box);
@@ -89,6 +90,7 @@ TTrashCanForm::TTrashCanForm(QWidget* Owner) : TDataFrameForm(QStringLiteral("TT
   FObjectsList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   FObjectsList->header()->setStretchLastSection(false);
   FObjectsList->header()->resizeSection(2, 100);
+  WidenSectionsToCaptions(FObjectsList->header());
   FObjectsList->installEventFilter(this);
   layout->addWidget(FObjectsList);
   FSort = std::make_unique<TThreeStateSort>(FObjectsList, kTrashCanIdRole);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/formatted/formatted_text.h"
 #include "controls/edits/date_time_edits.h"
 #include "controls/edits/numeric_edits.h"
 #include "controls/edits/text_edits.h"
@@ -27,6 +28,8 @@
 namespace tavex {
 
 namespace {
+
+constexpr int kCardFieldChars = 16;
 
 const char* const kRowLabel = "CardRowLabel";
 const char* const kRowButton = "CardRowButton";
@@ -74,6 +77,8 @@ QWidget* MakeCardControl(const TCardRow& Row, QWidget* Parent) {
     }
   }
   c->setObjectName(Utf8(Row.Name));
+  // Room for a name or a date whatever the window's size.
+  if (Row.Kind != cckCheck) c->setMinimumWidth(c->fontMetrics().averageCharWidth() * kCardFieldChars);
   return c;
 }
 
@@ -81,7 +86,11 @@ QToolButton* AddFormRow(QGridLayout* Grid, const QString& Caption, QWidget* Cont
                         const QString& Hint) {
   QWidget* parent = Grid->parentWidget();
   const int line = Grid->rowCount();
-  auto* label = new QLabel(Caption, parent);
+  // Captions may carry indices in the formatted mark-up ("S$_nom$~"): shown
+  // as such, never as the raw escapes.
+  auto* label = Caption.contains(QLatin1Char('$')) ? new QLabel(FormattedTextToHtml(Caption), parent)
+                                                   : new QLabel(Caption, parent);
+  if (Caption.contains(QLatin1Char('$'))) label->setTextFormat(Qt::RichText);
   label->setObjectName(Control->objectName() + QStringLiteral("Label"));
   label->setBuddy(Control);
   Control->setProperty(kRowLabel, QVariant::fromValue<QObject*>(label));
@@ -111,8 +120,8 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
   outer->setContentsMargins(0, 0, 0, 0);
   auto* anchor = new QWidget(Card);
   anchor->setObjectName(QStringLiteral("AnchorPanel"));
-  anchor->setMinimumSize(Face.MinWidth, Face.MinHeight);
   outer->addWidget(anchor);
+  SetFaceFloor(anchor, outer, Face.MinWidth, Face.MinHeight);
   auto* layout = new QVBoxLayout(anchor);
 
   const bool tabs = Face.Pages.size() > 1 && !Face.TypicalBelow;
@@ -213,6 +222,11 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
 
   result.Buttons = AddCardButtons(anchor, layout);
   return result;
+}
+
+void SetFaceFloor(QWidget* Anchor, QBoxLayout* Outer, int MinWidth, int MinHeight) {
+  Anchor->setMinimumHeight(MinHeight);
+  Outer->addSpacerItem(new QSpacerItem(MinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
 }
 
 QHBoxLayout* AddCardButtons(QWidget* Anchor, QBoxLayout* Layout) {

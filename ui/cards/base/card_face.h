@@ -94,6 +94,11 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
 
 // The buttons "Записать" (SaveButton) and "Отмена" (CancelButton) at the
 // right of a row added to Layout; the row.
+// The least size of a card's anchor panel: its height as given, its width a
+// floor only, so captions and fields that need more widen the card instead
+// of being cut. Outer is the card's layout holding the anchor.
+void SetFaceFloor(QWidget* Anchor, QBoxLayout* Outer, int MinWidth, int MinHeight);
+
 QHBoxLayout* AddCardButtons(QWidget* Anchor, QBoxLayout* Layout);
 
 // The buttons OKButton (OkText, the default, accepts) and CancelButton

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
@@ -101,7 +102,14 @@ void TDataFrameForm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject
     const int v = DecimalValue(ini.ReadString(FClassName, Name, QString()), &ok);
     return ok ? v : Default;
   };
-  for (QObject* c : findChildren<QObject*>()) {
+  QPointer<QWidget> anchor;
+  // Guarded: turning a page below may polish widgets that drop or remake
+  // inner objects (a rich-text label's text control) while the walk goes on.
+  QList<QPointer<QObject>> children;
+  for (QObject* c : findChildren<QObject*>()) children.append(c);
+  for (const QPointer<QObject>& guarded : children) {
+    QObject* c = guarded.data();
+    if (!c) continue;
     if (auto* cad = dynamic_cast<TFrameObjectCadastre*>(c)) {
       FCadastreFrm = cad;
       cad->SetObj(Obj);
@@ -143,10 +151,16 @@ void TDataFrameForm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject
       }
     }
     if (c->objectName() == QLatin1String("AnchorPanel"))
-      if (auto* panel = dynamic_cast<QWidget*>(c)) {
-        FFrameConstraints.MinHeight = panel->minimumHeight();
-        FFrameConstraints.MinWidth = panel->minimumWidth();
-      }
+      if (auto* panel = dynamic_cast<QWidget*>(c)) anchor = panel;
+  }
+  if (anchor) {
+    // The form's own least size, grown to what its captions and fields need:
+    // a window this small still shows every caption whole. Measured after
+    // the walk above, as measuring polishes widgets, which may add or drop
+    // children.
+    const QSize least = anchor->minimumSize().expandedTo(anchor->minimumSizeHint());
+    FFrameConstraints.MinHeight = least.height();
+    FFrameConstraints.MinWidth = least.width();
   }
 
   if (FDataForm && parentWidget() == FDataForm->DataPanel() && FDataForm->FirstTime())

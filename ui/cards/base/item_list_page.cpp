@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/widgets/header_widths.h"
 #include "controls/trees/ex_tree_view.h"
 
 namespace tavex {
@@ -27,6 +28,7 @@ TItemListPage::TItemListPage(const QStringList& Columns, QWidget* Parent) : QWid
   FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FList->header()->setSectionsClickable(false);
   FList->header()->setStretchLastSection(true);
+  WidenSectionsToCaptions(FList->header());
   FList->installEventFilter(this);
   layout->addWidget(FList, 1);
   FToolBar = new QToolBar(this);
