@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "testing/peer_tools.h"
+
 namespace tavex::testing {
 
 // Whether isql-fb and Qt's Firebird driver are installed.
@@ -21,11 +23,5 @@ QString MakeFirebirdDatabase(const QString& Name, const QString& Script);
 }  // namespace tavex::testing
 
 // Skips the test without Firebird, or fails it when every peer is required.
-#define TAVEX_REQUIRE_FIREBIRD()                                                                       \
-  do {                                                                                                 \
-    if (!::tavex::testing::HaveFirebird()) {                                                           \
-      if (qEnvironmentVariable("TAVEX_REQUIRE_PEERS") == QLatin1String("1"))                           \
-        FAIL() << "Firebird (firebird3.0-utils, libqt6sql6-ibase) is missing, and this run requires every peer"; \
-      GTEST_SKIP() << "Firebird (firebird3.0-utils, libqt6sql6-ibase) is not installed";              \
-    }                                                                                                  \
-  } while (0)
+#define TAVEX_REQUIRE_FIREBIRD()                                                               \
+  TAVEX_REQUIRE_PEER_WHEN(::tavex::testing::HaveFirebird(), "Firebird", "firebird3.0-utils, libqt6sql6-ibase")

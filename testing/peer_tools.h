@@ -66,12 +66,19 @@ inline TPeerResult RunPeer(const QString& Tool, const QStringList& Args, const Q
 }  // namespace tavex::testing
 
 // Skips the test when the peer tool is missing, or fails it when the run
-// requires every peer. Use at the top of a test body.
-#define TAVEX_REQUIRE_PEER(tool, package)                                                       \
+// requires every peer. Use at the top of a test body or in SetUp. Every peer
+// check goes through here (scripts/check-peer-skips keeps it so): a bare
+// GTEST_SKIP would let a package dropped from install-deps pass unseen.
+#define TAVEX_REQUIRE_PEER(tool, package) \
+  TAVEX_REQUIRE_PEER_WHEN(::tavex::testing::HavePeer(QStringLiteral(tool)), tool, package)
+
+// The same for a peer that is more than one program on PATH (a Python
+// module, a server): Available says whether it is there, What names it.
+#define TAVEX_REQUIRE_PEER_WHEN(Available, What, package)                                       \
   do {                                                                                          \
-    if (!::tavex::testing::HavePeer(QStringLiteral(tool))) {                                    \
+    if (!(Available)) {                                                                         \
       if (::tavex::testing::PeersRequired())                                                    \
-        FAIL() << tool << " (" << package << ") is missing, and this run requires every peer"; \
-      GTEST_SKIP() << tool << " (" << package << ") is not installed";                          \
+        FAIL() << What << " (" << package << ") is missing, and this run requires every peer"; \
+      GTEST_SKIP() << What << " (" << package << ") is not installed";                          \
     }                                                                                           \
   } while (0)

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "controls/drawing/drawing.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
@@ -344,7 +345,7 @@ TEST(EnhMetafile, WindowsMetafilesPlayLikeTheirPeer) {
 
   // libwmf reads the same file into the same shapes: at the centre of each
   // shape it finds, our picture has that shape's colour.
-  if (!QFile::exists(QStringLiteral("/usr/bin/wmf2svg"))) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+  TAVEX_REQUIRE_PEER("wmf2svg", "libwmf-bin");
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
   QFile File(Dir.filePath(QStringLiteral("picture.wmf")));

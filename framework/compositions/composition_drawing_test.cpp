@@ -21,6 +21,7 @@
 #include "framework/compositions/compositions_test_support.h"
 #include "framework/coordinates/paint_transformators.h"
 #include "testing/printers.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
@@ -471,10 +472,6 @@ class CompositionPrintTest : public CompositionDrawingTest {
   }
   void TearDown() override { CompositionPrinter().setOutputFileName(QString()); }
 
-  static bool HavePoppler() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
-  }
   QString Info() {
     QProcess P;
     P.start(QStringLiteral("pdfinfo"), {FileName});
@@ -502,7 +499,8 @@ class CompositionPrintTest : public CompositionDrawingTest {
 };
 
 TEST_F(CompositionPrintTest, OnePageFitsTheRectangleAndClipsTheRest) {
-  if (!HavePoppler()) GTEST_SKIP() << "pdfinfo/pdftoppm (poppler-utils) are missing";
+  TAVEX_REQUIRE_PEER("pdfinfo", "poppler-utils");
+  TAVEX_REQUIRE_PEER("pdftoppm", "poppler-utils");
   D.Extent = FlatRect(0, 0, 100, 100);
   D.Rects = {{FlatRect(-50, 0, 50, 100), Qt::red}, {FlatRect(50, 0, 300, 100), Qt::blue}};
   D.Composition.Print(QStringLiteral("Схема сети"));
@@ -520,7 +518,8 @@ TEST_F(CompositionPrintTest, OnePageFitsTheRectangleAndClipsTheRest) {
 }
 
 TEST_F(CompositionPrintTest, AFixedScaleSpreadsOverPagesWithTheLastOnesCut) {
-  if (!HavePoppler()) GTEST_SKIP() << "pdfinfo/pdftoppm (poppler-utils) are missing";
+  TAVEX_REQUIRE_PEER("pdfinfo", "poppler-utils");
+  TAVEX_REQUIRE_PEER("pdftoppm", "poppler-utils");
   // 2.5 pages wide and 1.5 pages high at one point per unit.
   D.Extent = FlatRect(0, 0, 500, 150);
   D.Rects = {{FlatRect(-100, -100, 600, 300), Qt::green}, {FlatRect(190, 60, 210, 150), Qt::red}};

@@ -22,6 +22,7 @@
 #include "framework/streams/property_stream_old.h"
 #include "framework/streams/property_stream_xml.h"
 #include "testing/cpu_time.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
@@ -253,7 +254,7 @@ TEST(CompositionStorage, SaveAsTakesTheNameOnceAndAlwaysClearsModified) {
 // The depot file is a compound file another program lists: document
 // information, the preview as PNG and the content.
 TEST(CompositionStorage, DepotFileHoldsInfoPreviewAndContent) {
-  if (StorageRunTool(QStringLiteral("gsf"), {QStringLiteral("--version")}).isNull()) GTEST_SKIP() << "libgsf-bin is not installed";
+  TAVEX_REQUIRE_PEER("gsf", "libgsf-bin");
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("plan.tmap"));
   TComposition c;
@@ -296,15 +297,14 @@ TEST(CompositionStorage, DepotFileHoldsInfoPreviewAndContent) {
 // The XML form is well-formed XML whose root names the stream type; saving
 // again keeps the previous file as the "~" backup.
 TEST(CompositionStorage, XmlFormIsWellFormedAndKeepsABackup) {
-  QString errors;
-  if (StorageRunTool(QStringLiteral("xmllint"), {QStringLiteral("--version")}, &errors).isNull())
-    GTEST_SKIP() << "libxml2-utils is not installed";
+  TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("plan.xml"));
   TComposition c;
   c.SetCaption(QStringLiteral("Первая"));
   c.SaveAsToFile(name);
   const QByteArray first = StorageFileBytes(name);
+  QString errors;
   ASSERT_FALSE(StorageRunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), name}, &errors).isNull()) << qPrintable(errors);
   EXPECT_EQ(StorageRunTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("name(/*)"), name}).trimmed(),
             kStoredStreamType.toUtf8());

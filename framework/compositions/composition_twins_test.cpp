@@ -13,6 +13,7 @@
 #include "framework/compositions/composition.h"
 #include "framework/compositions/composition_test_window.h"
 #include "testing/dispatch_calls.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace composition_twins_test {
@@ -258,8 +259,7 @@ TEST(CompositionTwin, DepositoryIsTheCompositionsOwn) {
 class CompositionTwinPrint : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-      GTEST_SKIP() << "pdfinfo (poppler-utils) is missing";
+    TAVEX_REQUIRE_PEER("pdfinfo", "poppler-utils");
     ASSERT_TRUE(Dir.isValid());
     QPrinter& printer = CompositionPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -1,4 +1,5 @@
 #include "framework/depots/compound_file.h"
+#include "testing/peer_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ QString RunTool(const QString& Program, const QStringList& Arguments, int* ExitC
 bool HaveOlefile() {
   int code = -1;
   RunTool(kPython, {QStringLiteral("-c"), QStringLiteral("import olefile")}, &code);
-  return code == 0;
-}
-bool HaveGsf() {
-  int code = -1;
-  RunTool(QStringLiteral("gsf"), {QStringLiteral("--version")}, &code);
   return code == 0;
 }
 
@@ -106,7 +102,8 @@ std::shared_ptr<TCompoundEntry> SampleTree(int StreamCount, int BigSize) {
 }
 
 TEST(CompoundFile, WhatWeWriteOlefileAndGsfReadTheSame) {
-  if (!HaveOlefile() || !HaveGsf()) GTEST_SKIP() << "python3-olefile or libgsf-bin is not installed";
+  TAVEX_REQUIRE_PEER_WHEN(HaveOlefile(), "the Python olefile module", "python3-olefile");
+  TAVEX_REQUIRE_PEER("gsf", "libgsf-bin");
   QTemporaryDir dir;
   // Small and large: the second needs more than 109 allocation sectors.
   for (const auto& [streams, big] : {std::pair{60, 70000}, std::pair{300, 8 * 1024 * 1024}}) {
@@ -148,7 +145,7 @@ TEST(CompoundFile, WhatWeWriteOlefileAndGsfReadTheSame) {
 }
 
 TEST(CompoundFile, ATreeMadeByGsfOpens) {
-  if (!HaveGsf()) GTEST_SKIP() << "libgsf-bin is not installed";
+  TAVEX_REQUIRE_PEER("gsf", "libgsf-bin");
   QTemporaryDir dir;
   QDir(dir.path()).mkpath(QStringLiteral("in/Схема/Узлы"));
   const QByteArray big = Bytes(10000, 7), small = Bytes(100, 8);

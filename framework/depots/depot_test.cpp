@@ -17,6 +17,7 @@
 #include "framework/streams/property_stream_binary.h"
 #include "framework/streams/property_stream_old.h"
 #include "framework/streams/property_stream_xml.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
@@ -203,9 +204,7 @@ TEST(StorageDepots, FilesMissingForeignReadOnlyAndSharedAccess) {
 
 // A compound file made by another program opens as a depot with its items.
 TEST(StorageDepots, AFileMadeByGsfOpens) {
-  QProcess version;
-  version.start(QStringLiteral("gsf"), {QStringLiteral("--version")});
-  if (!version.waitForFinished(20000) || version.exitCode() != 0) GTEST_SKIP() << "libgsf-bin is not installed";
+  TAVEX_REQUIRE_PEER("gsf", "libgsf-bin");
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("in/Схема")));
   WriteFileBytes(dir.filePath(QStringLiteral("in/Схема/Узел")), QByteArray(5000, 'n'));

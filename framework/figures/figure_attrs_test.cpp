@@ -14,6 +14,7 @@
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
 #include "framework/undo/undo_manager.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace figureattrstest {
@@ -255,7 +256,7 @@ TEST(FigureAttrs, XmlExportPassesXmllint) {
   EXPECT_EQ(values.firstChildElement().attribute(QStringLiteral("Value")), EncodeAttrBytes(&v, 8));
   EXPECT_EQ(root.elementsByTagName(QStringLiteral("Attrs")).size(), 4);
 
-  if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) GTEST_SKIP() << "xmllint is not installed";
+  TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("attrs.xml"));
   QFile f(file);

@@ -1,5 +1,7 @@
 #include "framework/projections/azimuthal_projections.h"
 
+#include <GeographicLib/Geodesic.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,11 +90,48 @@ double TAzimuthalProjection::PoleCorrection() const { return EccentricitySquared
 
 double TAzimuthalProjection::GetRadius(double Z) { return (FSphereUse ? FSphere : FEllipsoidA) * Z; }
 
+bool TAzimuthalProjection::OnGeodesics() const { return Equidistant() && FEllipsoidA != FEllipsoidB; }
+
+namespace {
+
+// The geodesics of the ellipsoid A, B.
+GeographicLib::Geodesic AzimuthalGeodesic(double A, double B) { return GeographicLib::Geodesic(A, (A - B) / A); }
+
+// The length of the geodesic from the pole point in the azimuth Azimuth
+// (degrees) to the rim, 90° of arc on its auxiliary sphere.
+double RimDistance(const GeographicLib::Geodesic& G, double PoleLat, double PoleLon, double Azimuth) {
+  double Lat, Lon, Azi2, S12;
+  G.ArcDirect(PoleLat, PoleLon, Azimuth, 90, Lat, Lon, Azi2, S12);
+  return S12;
+}
+
+}  // namespace
+
 void TAzimuthalProjection::Project(int32_t PointNumber, const TModelPoint* ModelPoints, TFlatPoint* FlatPoints) {
   CheckEllipsoid();
-  const double E2 = PoleCorrection();
   const double Omega = FRotation * kRadiansPerDegree;
   PrepareRadius();
+  if (OnGeodesics()) {
+    const GeographicLib::Geodesic G = AzimuthalGeodesic(FEllipsoidA, FEllipsoidB);
+    const double PoleLat = std::clamp(FPoleLatitude, -90.0, 90.0);
+    for (int32_t I = 0; I < PointNumber; ++I) {
+      const TModelPoint P = ModelPoints[I];
+      double Rho = 0, A = 0;
+      if (std::isfinite(P.X) && std::isfinite(P.Y)) {
+        double S12, Azi1, Azi2;
+        const double Arc = G.Inverse(PoleLat, FPoleLongitude, std::clamp(P.Y, -90.0, 90.0), P.X, S12, Azi1, Azi2);
+        if (Arc > 90) S12 = RimDistance(G, PoleLat, FPoleLongitude, Azi1);
+        // ρ as the arc of the equator as long as the geodesic, through the
+        // class's radius function (which scales it for a standard parallel).
+        Rho = GetRadius(S12 / FEllipsoidA);
+        A = Azi1 * kRadiansPerDegree;
+      }
+      if (!std::isfinite(Rho)) Rho = 0;
+      FlatPoints[I] = {Rho * std::sin(A + Omega) + OriginX(), Rho * std::cos(A + Omega) + OriginY()};
+    }
+    return;
+  }
+  const double E2 = PoleCorrection();
   for (int32_t I = 0; I < PointNumber; ++I) {
     const TModelPoint P = ModelPoints[I];
     double Rho = 0, A = 0;
@@ -105,6 +144,38 @@ void TAzimuthalProjection::Project(int32_t PointNumber, const TModelPoint* Model
     }
     if (!std::isfinite(Rho)) Rho = 0;
     FlatPoints[I] = {Rho * std::sin(A + Omega) + OriginX(), Rho * std::cos(A + Omega) + OriginY()};
+  }
+}
+
+void TAzimuthalProjection::Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) {
+  if (!OnGeodesics()) {
+    TWorldProjection::Unproject(PointNumber, FlatPoints, ModelPoints);
+    return;
+  }
+  CheckEllipsoid();
+  PrepareRadius();
+  const GeographicLib::Geodesic G = AzimuthalGeodesic(FEllipsoidA, FEllipsoidB);
+  const double PoleLat = std::clamp(FPoleLatitude, -90.0, 90.0);
+  const double Omega = FRotation * kRadiansPerDegree;
+  // ρ is linear in the distance: the radius of one radian gives it back.
+  const double RadiusPerRadian = GetRadius(1);
+  for (int32_t I = 0; I < PointNumber; ++I) {
+    const double X = FlatPoints[I].X - OriginX(), Y = FlatPoints[I].Y - OriginY();
+    const double Rho = std::hypot(X, Y);
+    const double Azimuth = Rho == 0 ? 0 : (std::atan2(X, Y) - Omega) / kRadiansPerDegree;
+    const double S12 = Rho / RadiusPerRadian * FEllipsoidA;
+    // Past the rim (plus a millimetre of rounding) lies no point of the image.
+    if (!std::isfinite(S12) || S12 > RimDistance(G, PoleLat, FPoleLongitude, Azimuth) + 1e-3 * FEllipsoidA / RadiusPerRadian)
+      throw EProjectionError(QStringLiteral("Точка (%1; %2) не переводится обратно: вне изображения проекции")
+                                 .arg(FlatPoints[I].X, 0, 'f', 3)
+                                 .arg(FlatPoints[I].Y, 0, 'f', 3));
+    double Lat, Lon, Azi2, S, M12, MM12, MM21, SS12;
+    // Unrolled, so the longitude stays within 180° of the pole point's.
+    G.GenDirect(PoleLat, FPoleLongitude, Azimuth, false, S12,
+                GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE |
+                    GeographicLib::Geodesic::LONG_UNROLL,
+                Lat, Lon, Azi2, S, M12, MM12, MM21, SS12);
+    ModelPoints[I] = {Lon, Lat};
   }
 }
 

@@ -4,23 +4,26 @@
 // distance z and azimuth A seen from the pole point (PoleLatitude,
 // PoleLongitude) give x = ρ(z)·sin(A + ω) + OX, y = ρ(z)·cos(A + ω) + OY
 // with the rotation ω; only the hemisphere round the pole point is drawn, the
-// rest lies on its rim. None has an inverse of its own: the numeric one of
-// the world projection serves.
+// rest lies on its rim. Postel's on the ellipsoid has an exact inverse; the
+// others take the numeric one of the world projection.
 
 #include "framework/projections/world_projection.h"
 
 namespace tavex {
 
-// The azimuthal equidistant (Postel's), ρ = R·z. On the ellipsoid z comes
-// from the pole transform with e² and the radius from the semi-major axis:
-// an approximation, where PROJ's ellipsoidal aeqd takes the geodesic
-// distance, so the two part by metres to kilometres away from the centre.
+// The azimuthal equidistant (Postel's), ρ = R·z. On the sphere z is the
+// great-circle distance; on the ellipsoid ρ is the length of the geodesic
+// from the pole point and A its azimuth there (GeographicLib), as in PROJ's
+// aeqd, so distances and directions from the centre are true. The
+// hemisphere drawn is the one within 90° of arc of the geodesic's auxiliary
+// sphere; beyond it a point lies on the rim in its own azimuth.
 class TAzimuthalProjection : public TWorldProjection {
   TAVEX_PROJECTION_CLASS()
 
  public:
   TAzimuthalProjection();
   void Project(int32_t PointNumber, const TModelPoint* ModelPoints, TFlatPoint* FlatPoints) override;
+  void Unproject(int32_t PointNumber, const TFlatPoint* FlatPoints, TModelPoint* ModelPoints) override;
   // The image radius of the zenith distance Z (radians).
   virtual double GetRadius(double Z);
   // The numeric inverse starts at the pole point, the centre of the image.
@@ -31,6 +34,13 @@ class TAzimuthalProjection : public TWorldProjection {
   virtual void PrepareRadius() {}
   // The ellipsoid's correction of the zenith distance: e².
   virtual double PoleCorrection() const;
+  // Whether ρ is proportional to the distance from the pole point (Postel's
+  // and its scaled form), so that on the ellipsoid it is the geodesic's.
+  virtual bool Equidistant() const { return !FSphereUse; }
+
+ private:
+  // On the ellipsoid, for the equidistant classes.
+  bool OnGeodesics() const;
 };
 
 #define TAVEX_AZIMUTHAL_CLASS(Class, Parent, Members) \
@@ -52,13 +62,13 @@ TAVEX_AZIMUTHAL_CLASS(TAzimuthal1Projection, TAzimuthalProjection, TAVEX_AZIMUTH
 // parallel. Its radius takes π/2 − z as the geodetic latitude, so z is the
 // plain colatitude: seen from a pole, without the ellipsoid's correction.
 TAVEX_AZIMUTHAL_CLASS(TPoleConformalAzimuthalProjection, TAzimuthalProjection,
-                      TAVEX_AZIMUTHAL_PREPARE double PoleCorrection() const override { return 0; } double Fk = 1;
-                      double Fe = 0;)
+                      TAVEX_AZIMUTHAL_PREPARE double PoleCorrection() const override { return 0; }
+                      bool Equidistant() const override { return false; } double Fk = 1; double Fe = 0;)
 // Stereographic on the sphere of radius N(pole latitude)·k0, with
 // k0 = cos²(z0/2) = (1 + sin φ0)/2 so that the almucantar z0 = 90° − φ0 keeps
 // its length.
 TAVEX_AZIMUTHAL_CLASS(TEllipsoidConformalAzimuthalProjection, TAzimuthalProjection,
-                      TAVEX_AZIMUTHAL_PREPARE double FConst = 0;)
+                      TAVEX_AZIMUTHAL_PREPARE bool Equidistant() const override { return false; } double FConst = 0;)
 TAVEX_AZIMUTHAL_CLASS(TSphereConformalAzimuthalProjection, TAzimuthalProjection, )
 // Lambert's equal-area, ρ = 2R·k·sin(z/2): the spherical form only; PROJ's
 // laea on an ellipsoid goes through the authalic latitude instead.
@@ -85,6 +95,9 @@ class TOvalConformalAzimuthalProjection : public TAzimuthalProjection {
   TOvalConformalAzimuthalProjection();
   TModelPoint InverseStart() const override { return {FCentralMeridian, FStandardParallel}; }
   void Project(int32_t PointNumber, const TModelPoint* ModelPoints, TFlatPoint* FlatPoints) override;
+
+ protected:
+  bool Equidistant() const override { return false; }
 };
 
 }  // namespace tavex

@@ -135,6 +135,73 @@ TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
   }
 }
 
+// Postel's on the ellipsoid is PROJ's aeqd: ρ and the azimuth of the
+// geodesic from the pole point, over the whole hemisphere round it.
+TEST_F(AzimuthalProjectionTest, EquidistantOnTheEllipsoidAgreesWithProj) {
+  struct TEllipsoidCase {
+    const char* Ellps;
+    double A, B;
+    double PoleLon, PoleLat;
+  };
+  const TEllipsoidCase Cases[] = {
+      {"WGS84", 6378137, 6356752.314245179, 10, 45},
+      {"krass", 6378245, 6356863.018773047, 10, 45},
+      {"WGS84", 6378137, 6356752.314245179, -60, 90},  // polar: azimuths counted from the meridian λ0
+      {"krass", 6378245, 6356863.018773047, 100, 0},   // equatorial
+  };
+  auto Make = [](const TEllipsoidCase& C) {
+    auto P = std::make_unique<TAzimuthalProjection>();
+    P->SetEllipsoidA(C.A);
+    P->SetEllipsoidB(C.B);
+    P->SetPoleLongitude(C.PoleLon);
+    P->SetPoleLatitude(C.PoleLat);
+    return P;
+  };
+  // A point the old zenith-distance form put 5 km off; the figures are
+  // PROJ 9.1's for these very digits.
+  {
+    auto P = Make(Cases[0]);
+    const TFlatPoint F = P->PointProject({-34.741345, 57.431248});
+    EXPECT_NEAR(F.X, -2536615.4385, 1e-3);
+    EXPECT_NEAR(F.Y, 2175245.6391, 1e-3);
+  }
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
+  for (const TEllipsoidCase& C : Cases) {
+    SCOPED_TRACE(QStringLiteral("%1 at (%2, %3)").arg(C.Ellps).arg(C.PoleLon).arg(C.PoleLat).toStdString());
+    // Out to 88° of arc in 24 directions: the whole hemisphere short of the
+    // rim, where the geodesic's own hemisphere and a sphere's part.
+    std::vector<TModelPoint> Points = {{C.PoleLon, C.PoleLat}};
+    for (double Distance : {0.001, 1.0, 10.0, 30.0, 45.0, 60.0, 75.0, 85.0, 88.0})
+      for (double Azimuth = 0; Azimuth < 360; Azimuth += 15) {
+        double Lon, Lat, Back;
+        SolveDirectGeodetic(Lon, Lat, Back, Distance * M_PI / 180 * kAziR, Azimuth + 2, C.PoleLat, C.PoleLon, kAziR,
+                            kAziR);
+        Points.push_back({Lon, Lat});
+      }
+    ExpectAgreesWithProj({"aeqd",
+                          [&] { return std::unique_ptr<TProjection>(Make(C)); },
+                          {QStringLiteral("+proj=aeqd"), QStringLiteral("+ellps=%1").arg(C.Ellps),
+                           QStringLiteral("+lon_0=%1").arg(C.PoleLon), QStringLiteral("+lat_0=%1").arg(C.PoleLat)},
+                          Points,
+                          1e-3});
+    // Back through the exact inverse to within a millimetre on the ground.
+    auto P = Make(C);
+    std::vector<TFlatPoint> Flat(Points.size());
+    std::vector<TModelPoint> Back(Points.size());
+    P->Project(int32_t(Points.size()), Points.data(), Flat.data());
+    P->Unproject(int32_t(Points.size()), Flat.data(), Back.data());
+    for (size_t I = 0; I < Points.size(); ++I) {
+      if (std::fabs(Points[I].Y) > 89.9999) continue;  // a pole has no one longitude
+      const double North = (Back[I].Y - Points[I].Y) * M_PI / 180 * C.A;
+      const double East = std::remainder(Back[I].X - Points[I].X, 360) * M_PI / 180 * C.A * std::cos(Points[I].Y * M_PI / 180);
+      EXPECT_LT(std::hypot(North, East), 1e-3) << Points[I].X << " " << Points[I].Y;
+    }
+  }
+  // Beyond the rim lies no point of the image.
+  auto P = Make(Cases[0]);
+  EXPECT_THROW(P->PointUnproject({0, 2.1e7}), EProjectionError);
+}
+
 TEST_F(AzimuthalProjectionTest, FrameEdgeCases) {
   // From the north pole the meridian 0° runs down the y axis, 90° E along +x.
   TAzimuthalProjection Frame;

@@ -121,7 +121,17 @@ void TShapeField::WriteColumn(const QByteArray& Bytes) {
   FShapes->SetChanged({fctField});
 }
 
-void TShapeField::SetAsRaw(const QString& Value) { WriteColumn(FShapes->ShapeFile()->EncodeText(Value)); }
+void TShapeField::SetAsRaw(const QString& Value) {
+  QByteArray bytes = FShapes->ShapeFile()->EncodeText(Value, FName);
+  // Cut to the column at a character's start: a UTF-8 table must not be
+  // left with half a character.
+  if (bytes.size() > FSize && FSize >= 0 && FShapes->ShapeFile()->TextIsUtf8()) {
+    qsizetype n = FSize;
+    while (n > 0 && (uint8_t(bytes[n]) & 0xC0) == 0x80) --n;
+    bytes.truncate(n);
+  }
+  WriteColumn(bytes);
+}
 
 void TShapeField::WriteNumber(const QByteArray& Text) {
   QByteArray aligned;

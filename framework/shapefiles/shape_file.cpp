@@ -390,12 +390,46 @@ void TShapeFile::Close() {
   FMeasured = false;
 }
 
+bool TShapeFile::TextIsUtf8() const { return IsUtf8CodePage(FCodePage); }
+
 QString TShapeFile::DecodeText(QByteArrayView Bytes) const {
   return IsUtf8CodePage(FCodePage) ? QString::fromUtf8(Bytes) : AnsiToString(Bytes);
 }
 
-QByteArray TShapeFile::EncodeText(QStringView Text) const {
-  return IsUtf8CodePage(FCodePage) ? Text.toUtf8() : StringToAnsi(Text);
+QByteArray TShapeFile::EncodeText(QStringView Text, const QString& FieldName) const {
+  if (IsUtf8CodePage(FCodePage)) return Text.toUtf8();
+  QByteArray bytes;
+  if (TryStringToAnsi(Text, bytes)) return bytes;
+  const QString codePage = FCodePage.isEmpty() ? QStringLiteral("CP1251") : FCodePage;
+  if (FieldName.isEmpty())
+    throw EShapeError(QStringLiteral("Текст \"%1\" нельзя записать в кодовой странице %2 таблицы шейп-файла")
+                          .arg(Text.toString(), codePage));
+  throw EShapeError(QStringLiteral("Текст \"%1\" нельзя записать в кодовой странице %2 таблицы шейп-файла "
+                                   "(атрибут \"%3\", запись %4)")
+                        .arg(Text.toString(), codePage, FieldName)
+                        .arg(FCurrent + 1));
+}
+
+void TShapeFile::SetCodePage(const QString& CodePage) {
+  CheckOpen();
+  if (FShapes->Count() > 0 || FShapes->TableRecordCount() > 0)
+    throw EShapeError(QStringLiteral("Кодовую страницу можно выбрать только для таблицы без записей"));
+  const QString oldCodePage = FCodePage;
+  FCodePage = CodePage.trimmed();
+  std::vector<QByteArray> names;
+  try {
+    for (const auto& f : FFields) names.push_back(EncodeText(f->Name()).left(10));
+  } catch (...) {
+    FCodePage = oldCodePage;
+    throw;
+  }
+  FLanguageDriver = LanguageDriverOf(FCodePage);
+  for (size_t i = 0; i < names.size(); ++i) {
+    QByteArray name = names[i];
+    name.append(QByteArray(11 - name.size(), '\0'));
+    FShapes->FDbfStream->seek(32 + 32 * int64_t(i));
+    WriteBuffer(*FShapes->FDbfStream, name.constData(), 11);
+  }
 }
 
 void TShapeFile::NewTable(bool WithIdField) {
@@ -754,7 +788,7 @@ void TShapeFile::CopyAttrValues(TShapeFile* Source) {
         else to->SetAsString(raw);
         break;
       case fkString: {
-        const QByteArray bytes = EncodeText(from->FieldKind() == fkString ? from->AsRaw() : raw);
+        const QByteArray bytes = EncodeText(from->FieldKind() == fkString ? from->AsRaw() : raw, to->Name());
         if (bytes.size() > to->Size())
           throw EShapeError(QStringLiteral("Значение \"%1\" не помещается в атрибут \"%2\" (%3 знаков)")
                                 .arg(from->AsRaw(), to->Name())
@@ -769,7 +803,7 @@ void TShapeFile::CopyAttrValues(TShapeFile* Source) {
         break;
       case fkBoolean:
         // "?" (unknown) as well as the answers are kept.
-        to->WriteColumn(EncodeText(raw.left(1)));
+        to->WriteColumn(EncodeText(raw.left(1), to->Name()));
         break;
     }
   }

@@ -161,8 +161,18 @@ class TShapeFile : public TFigureBase, public IClientData, public ILayerData, pu
   // "UTF-8" table is UTF-8; every other table's is the system's code page.
   const QString& CodePage() const { return FCodePage; }
   uint8_t LanguageDriver() const { return FLanguageDriver; }
+  // Chooses the code page of a table that has no records yet (a new file),
+  // such as "UTF-8" for text beyond the system's code page; the field names
+  // are written anew in it. EShapeError for a table with records, or for a
+  // field name the new code page cannot hold.
+  void SetCodePage(const QString& CodePage);
+  // Whether the table's text is UTF-8.
+  bool TextIsUtf8() const;
   QString DecodeText(QByteArrayView Bytes) const;
-  QByteArray EncodeText(QStringView Text) const;
+  // The bytes of Text in the table's code page. Text it cannot hold raises
+  // EShapeError: naming the field FieldName and the current record when
+  // given, else naming the text; nothing is ever stored as "?".
+  QByteArray EncodeText(QStringView Text, const QString& FieldName = QString()) const;
   // Whether shapes with heights carry measures too: set when a file read
   // has them or the file was made like one that has; a shape with a
   // measure other than 0 counts as well. Without them the optional measure

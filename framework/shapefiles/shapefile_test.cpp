@@ -223,6 +223,96 @@ TEST(ShapeFileFormat, CyrillicTextIsStoredInWindows1251) {
                   .contains(QStringLiteral("Подстанция")));
 }
 
+// Text the table's code page cannot hold is refused, naming the field and
+// the record, and reaches neither the table nor the file; a table chosen to
+// be UTF-8 keeps it.
+TEST(ShapeFileFormat, TextBeyondTheCodePageIsRefusedUnlessTheTableIsUtf8) {
+  const QString foreign = QStringLiteral("Łódź 東京");
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("c.shp"));
+  {
+    TShapeFile file;
+    file.CreateNew(name, 1, false);
+    EXPECT_EQ(file.CodePage(), QStringLiteral("CP1251"));
+    file.CreateNewField(QStringLiteral("NAME"), fkString, 20, 0);
+    for (int i = 0; i < 2; ++i) {
+      auto p = MakeShape(1, Sample(1, i));
+      file.Shapes()->Append(p.get());
+    }
+    file.SetCurrent(0);
+    file.GetField(0)->SetAsString(QStringLiteral("Подстанция"));
+    file.SetCurrent(1);
+    file.GetField(0)->SetAsString(QStringLiteral("Опора"));
+    file.Save();
+  }
+  auto bytesOnDisk = [&] {
+    QByteArray all;
+    for (const char* ext : {"c.shp", "c.shx", "c.dbf", "c.cpg"}) {
+      QFile f(dir.filePath(QString::fromLatin1(ext)));
+      EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << ext;
+      all += f.readAll();
+    }
+    return all;
+  };
+  const QByteArray before = bytesOnDisk();
+  {
+    TShapeFile file;
+    file.OpenFromFile(name);
+    file.SetCurrent(1);
+    // Through the field and through a copy of values from a UTF-8 table.
+    try {
+      file.GetField(0)->SetAsString(foreign);
+      ADD_FAILURE() << "no error";
+    } catch (const EShapeError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("\"NAME\""))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("запись 2"))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(foreign)) << e.Message().toStdString();
+    }
+    TShapeFile utf8;
+    utf8.CreateNewTemporal(1, false);
+    utf8.SetCodePage(QStringLiteral("UTF-8"));
+    utf8.CreateNewField(QStringLiteral("NAME"), fkString, 20, 0);
+    auto p = MakeShape(1, Sample(1, 0));
+    utf8.Shapes()->Append(p.get());
+    utf8.SetCurrent(0);
+    utf8.GetField(0)->SetAsString(foreign);
+    EXPECT_THROW(file.CopyAttrValues(&utf8), EShapeError);
+    EXPECT_EQ(file.GetField(0)->AsString(), QStringLiteral("Опора"));
+    file.Save();
+  }
+  EXPECT_EQ(bytesOnDisk(), before);
+
+  // A new table chosen to be UTF-8 keeps the text, declared by its .cpg;
+  // cut to a short column, it loses whole characters only.
+  const QString uname = dir.filePath(QStringLiteral("u.shp"));
+  {
+    TShapeFile file;
+    file.CreateNew(uname, 1, false);
+    file.CreateNewField(QStringLiteral("NAME"), fkString, 20, 0);
+    file.CreateNewField(QStringLiteral("SHORT"), fkString, 8, 0);
+    file.SetCodePage(QStringLiteral("UTF-8"));
+    auto p = MakeShape(1, Sample(1, 0));
+    file.Shapes()->Append(p.get());
+    EXPECT_THROW(file.SetCodePage(QStringLiteral("CP1251")), EShapeError);  // the table has a record now
+    file.SetCurrent(0);
+    file.GetField(0)->SetAsString(foreign);
+    file.GetField(1)->SetAsString(foreign);  // "Łódź " is 8 bytes, "東" 3 more
+    file.Save();
+  }
+  QFile cpg(dir.filePath(QStringLiteral("u.cpg")));
+  ASSERT_TRUE(cpg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(cpg.readAll().trimmed(), QByteArray("UTF-8"));
+  TShapeFile back;
+  back.OpenFromFile(uname);
+  back.SetCurrent(0);
+  EXPECT_EQ(back.GetField(0)->AsString(), foreign);
+  EXPECT_EQ(back.GetField(1)->AsString(), QStringLiteral("Łódź"));
+  TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+  const QString info = QString::fromUtf8(RunTool(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), uname}));
+  EXPECT_TRUE(info.contains(QStringLiteral("NAME (String) = ") + foreign)) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("SHORT (String) = Łódź"))) << info.toStdString();
+}
+
 TEST(ShapeFileFormat, FilesMadeByPeerToolsReadTheSame) {
   TAVEX_REQUIRE_PEER("ogr2ogr", "gdal-bin");
   TAVEX_REQUIRE_PEER("shpcreate", "shapelib");

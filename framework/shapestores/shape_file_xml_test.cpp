@@ -16,6 +16,7 @@
 #include "framework/shapes/shape_values.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/property_stream_xml.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace shpxtest {
@@ -105,8 +106,6 @@ const char kShpxSchema[] = R"(<?xml version="1.0"?>
 </grammar>
 )";
 
-bool HaveTool(const char* Name) { return !QStandardPaths::findExecutable(QString::fromLatin1(Name)).isEmpty(); }
-
 QString RunTool(const QString& Program, const QStringList& Args, int* ExitCode = nullptr) {
   QProcess p;
   p.start(Program, Args);
@@ -159,8 +158,8 @@ std::vector<std::array<double, 4>> Vertices(TShapeFigure* S) {
 const uint8_t kFileTypes[] = {1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28};
 
 TEST(ShapeXmlFile, EveryTypeRoundTripsWithValuesAndPassesTheSchema) {
+  TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
   QTemporaryDir dir;
-  const bool lint = HaveTool("xmllint");
   for (uint8_t type : kFileTypes) {
     const QString name = dir.filePath(QStringLiteral("t%1.shpx").arg(type));
     const QString where = QStringLiteral("type %1").arg(type);
@@ -179,7 +178,7 @@ TEST(ShapeXmlFile, EveryTypeRoundTripsWithValuesAndPassesTheSchema) {
       }
       ShapeFileSaveToXml(file, name);
     }
-    if (lint) EXPECT_EQ(SchemaErrors(dir, name), QString()) << where.toStdString();
+    EXPECT_EQ(SchemaErrors(dir, name), QString()) << where.toStdString();
 
     TShapeFile back;
     ShapeFileLoadFromXml(back, name);

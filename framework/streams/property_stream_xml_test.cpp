@@ -12,6 +12,7 @@
 #include "framework/streams/property_stream_binary.h"
 #include "framework/streams/property_stream_old.h"
 #include "platform/system/ansi_codec.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
@@ -47,7 +48,7 @@ TEST(XmlFormat, ExampleDocumentPassesXmllint) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(XmlBytesOf(mem));
   }
-  if (XmlLint({QStringLiteral("--version")}).isEmpty()) GTEST_SKIP() << "xmllint is not installed";
+  TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
   EXPECT_EQ(XmlLint({QStringLiteral("--noout"), file}), QString());
   EXPECT_EQ(XmlLint({QStringLiteral("--xpath"), QStringLiteral("string(/PropertyStream/@Version)"), file}),
             QStringLiteral("1.0"));

@@ -8,6 +8,7 @@
 
 #include "framework/triangulation/trn_creator.h"
 #include "framework/triangulation/trn_document.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 // Named for this file: the test executable compiles its files in batches.
@@ -236,9 +237,10 @@ TEST(TrnDocument, XmlExportValidatesInEveryMode) {
       EXPECT_TRUE(text.contains(QStringLiteral("Tag=\"2\"")));
       EXPECT_TRUE(text.contains(QStringLiteral("Y=\"10.5\"")));
     }
+    TAVEX_REQUIRE_PEER("xmllint", "libxml2-utils");
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--relaxng"), schema, name});
-    if (!lint.waitForStarted()) GTEST_SKIP() << "xmllint is missing";
+    ASSERT_TRUE(lint.waitForStarted()) << lint.errorString().toStdString();
     ASSERT_TRUE(lint.waitForFinished(20000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
   }

@@ -10,6 +10,7 @@
 #include "framework/streams/stream_primitives.h"
 #include "framework/triangulation/triangulation.h"
 #include "platform/automation/stream.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 // Named for this file: the test executable compiles its files in batches.
@@ -79,7 +80,7 @@ TEST(TrnFiles, RoundTripEveryModeAndFormatByteForByte) {
     ASSERT_GT(t->Triangles()->Count(), 50);
     for (TTriangulationSaveMode mode : {tsmNormal, tsmSourceOnly, tsmModelOnly}) {
       for (TCompressionLevel level : {TCompressionLevel::clNone, TCompressionLevel::clMax}) {
-        SCOPED_TRACE(testing::Message() << int(f) << "/" << int(mode) << "/" << int(level));
+        SCOPED_TRACE(::testing::Message() << int(f) << "/" << int(mode) << "/" << int(level));
         t->SetCompressionLevel(level);
         const QByteArray first = Save(*t, mode);
         TTriangulation back;
@@ -113,9 +114,10 @@ TEST(TrnFiles, CompressedBodyIsZlibOfTheUncompressedOne) {
   const QByteArray packed = Save(*t);
   EXPECT_EQ(uint8_t(packed[8]), 1);
   EXPECT_LT(packed.size(), plain.size());
+  TAVEX_REQUIRE_PEER("zlib-flate", "qpdf");
   QProcess p;
   p.start(QStringLiteral("zlib-flate"), {QStringLiteral("-uncompress")});
-  if (!p.waitForStarted()) GTEST_SKIP() << "zlib-flate (qpdf) is missing";
+  ASSERT_TRUE(p.waitForStarted()) << p.errorString().toStdString();
   p.write(packed.mid(9));
   p.closeWriteChannel();
   ASSERT_TRUE(p.waitForFinished());

@@ -14,6 +14,7 @@
 #include "framework/mapwindow/container.h"
 #include "framework/vectors/shape_vector_test_layer.h"
 #include "framework/vectors/vector_composition.h"
+#include "testing/peer_tools.h"
 
 namespace tavex::vectortest {
 
@@ -118,7 +119,7 @@ class ShapeVectorWindow : public ShapeVectorLayer {
 };
 
 TEST_F(ShapeVectorWindow, AShapefileMadeByOgr2ogrIsDrawn) {
-  if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty()) GTEST_SKIP() << "ogr2ogr is missing";
+  TAVEX_REQUIRE_PEER("ogr2ogr", "gdal-bin");
   QTemporaryDir Dir;
   const QString Json = Dir.filePath(QStringLiteral("lines.geojson"));
   {

@@ -40,10 +40,5 @@ inline TPeerResult WriteDbfWithPython(const QString& Path, const QString& Fields
 
 }  // namespace tavex::testing
 
-#define TAVEX_REQUIRE_PYTHON_DBF()                                                        \
-  do {                                                                                    \
-    if (!::tavex::testing::HavePythonDbf()) {                                             \
-      if (::tavex::testing::PeersRequired()) FAIL() << "python3-dbf is missing, and this run requires every peer"; \
-      GTEST_SKIP() << "python3-dbf is not installed";                                     \
-    }                                                                                     \
-  } while (0)
+#define TAVEX_REQUIRE_PYTHON_DBF() \
+  TAVEX_REQUIRE_PEER_WHEN(::tavex::testing::HavePythonDbf(), "the Python dbf module", "python3-dbf")

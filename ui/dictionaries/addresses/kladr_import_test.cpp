@@ -26,10 +26,7 @@ class KladrImportTest : public objtest::TObjectsTest {
   }
   void SetUp() override {
     TObjectsTest::SetUp();
-    if (!testing::HavePythonDbf()) {
-      if (testing::PeersRequired()) FAIL() << "python3-dbf is missing, and this run requires every peer";
-      GTEST_SKIP() << "python3-dbf is not installed";
-    }
+    TAVEX_REQUIRE_PYTHON_DBF();
     Write(QStringLiteral("SOCRBASE.DBF"), QStringLiteral("LEVEL C(5); SCNAME C(10); SOCRNAME C(29); KOD_T_ST C(3)"),
           {{"1", "обл", "Область", "101"}, {"2", "р-н", "Район", "201"}, {"3", "г", "Город", "301"},
            {"4", "п", "Поселок", "401"}, {"5", "ул", "Улица", "501"}, {"5", "пер", "Переулок", "502"}});
