@@ -62,7 +62,7 @@ QList<TSchemaStatement> SplitSchemaStatements(const QString& Text) {
       return first < 0 ? 0 : piece.size() - i;
     });
     if (first >= 0)
-      statements.append({piece.trimmed(), int(QStringView(Text).left(start + first).count(QLatin1Char('\n'))) + 1});
+      statements.append({piece.mid(first).trimmed(), int(QStringView(Text).left(start + first).count(QLatin1Char('\n'))) + 1});
   };
   ScanSQLCode(Text, [&](qsizetype i) -> qsizetype {
     if (Text[i] == QLatin1Char(';')) {

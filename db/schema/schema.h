@@ -95,8 +95,9 @@ QString SchemaNewerText(const TSchemaState& State);
 QString SchemaUnknownText();
 
 // The statements of a schema file, split at the semicolons outside
-// literals, quoted names, dollar-quoted bodies and comments, each with the
-// line (from 1) where it starts.
+// literals, quoted names, dollar-quoted bodies and comments, each from its
+// first character that is no comment, with the line (from 1) where it
+// starts.
 struct TSchemaStatement {
   QString Text;
   int Line = 0;

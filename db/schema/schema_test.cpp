@@ -155,6 +155,9 @@ TEST(SchemaTest, TheFailingStatementAndItsLineAreReported) {
   EXPECT_EQ(parts[1].Line, 3);
   EXPECT_TRUE(parts[1].Text.endsWith("LANGUAGE plpgsql"));
   EXPECT_EQ(parts[2].Line, 7);
+  // A comment before a statement is no part of it (nor of the error's text).
+  EXPECT_TRUE(parts[0].Text.startsWith("CREATE TABLE line_probe")) << parts[0].Text.toStdString();
+  EXPECT_TRUE(parts[2].Text.startsWith("SELECT")) << parts[2].Text.toStdString();
 }
 
 // The local database script runs this tool: it loads the same schema the
@@ -227,7 +230,9 @@ TEST(SchemaHistoryTest, EveryFileHasANumberOfItsOwn) {
   QStringList names;
   for (qsizetype i = 0; i < files.size(); ++i) {
     names << files[i].Name;
-    if (i > 0) EXPECT_LT(files[i - 1].Number, files[i].Number) << files[i].Name.toStdString();
+    if (i > 0) {
+      EXPECT_LT(files[i - 1].Number, files[i].Number) << files[i].Name.toStdString();
+    }
     EXPECT_EQ(files[i].Checksum.size(), 64);
   }
   EXPECT_EQ(SchemaVersion(), files.last().Number);
