@@ -96,10 +96,6 @@ const TSchemaRename kSchemaRenames[2] = {
 
 namespace {
 
-// Every session that changes a database's history holds this lock for its
-// transaction, so two programs updating one database take turns.
-constexpr qint64 kSchemaHistoryLock = 0x7461766578736368;  // "tavexsch"
-
 // A table or index of the database's search path, by its folded name.
 bool RelationExists(QSqlDatabase& db, const QString& name) {
   QSqlQuery q(db);

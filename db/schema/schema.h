@@ -40,6 +40,10 @@ QList<TSchemaFile> SchemaHistoryFiles(const QString& Folder = PostgreSQLSchemaFo
 // The schema version of the program: the highest number of Folder.
 int SchemaVersion(const QString& Folder = PostgreSQLSchemaFolder());
 
+// The advisory lock every session changing a database's history holds for
+// its transaction, so two programs updating one database take turns.
+constexpr qint64 kSchemaHistoryLock = 0x7461766578736368;  // "tavexsch"
+
 // The table a database records its files in.
 extern const QString kSchemaHistoryTable;  // "SchemaHistory"
 

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <thread>
 
 #include "platform/system/exception.h"
 #include "testing/pg_fixture.h"
@@ -411,6 +413,60 @@ TEST(SchemaHistoryTest, TheToolUpdatesAnExistingDatabase) {
   EXPECT_EQ(tool(), QString("tavex-create-database: schema_tool_update at schema version %1, %2 file(s) applied; exists")
                         .arg(SchemaVersion())
                         .arg(SchemaHistoryFiles().size() - 48));
+}
+
+// Two programs updating one database: the second waits for the first, and
+// does not run a file the first recorded meanwhile (it reads the history
+// only under the lock).
+TEST(SchemaHistoryTest, TwoSessionsUpdatingOneDatabaseTakeTurns) {
+  QTemporaryDir dir;
+  WriteSchemaFile(dir.filePath("001_a.sql"), "CREATE TABLE first_probe (x int);");
+  QSqlDatabase db = FreshSchemaDatabase("schema_two_sessions");
+  CreateDatabaseSchema(db, dir.path());
+  WriteSchemaFile(dir.filePath("002_b.sql"), "CREATE TABLE second_probe (x int);");
+
+  // This session is the first program, halfway through 002.
+  ASSERT_TRUE(db.transaction());
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec(QString("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaHistoryLock)));
+  ASSERT_TRUE(q.exec("CREATE TABLE second_probe (x int)"));
+  ASSERT_TRUE(q.exec("INSERT INTO SchemaHistory (Version, FileName, Checksum) VALUES (2, '002_b.sql', '')"));
+
+  const testing::PgServer& pg = testing::Postgres();
+  QString error;
+  std::thread second([&] {
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", "schema_second_session");
+      other.setHostName(pg.SocketDir);
+      other.setPort(pg.Port);
+      other.setUserName(pg.User);
+      other.setDatabaseName("schema_two_sessions");
+      if (!other.open()) {
+        error = other.lastError().text();
+      } else {
+        try {
+          CreateDatabaseSchema(other, dir.path());
+        } catch (const Exception& e) {
+          error = e.Message();
+        }
+        other.close();
+      }
+    }
+    QSqlDatabase::removeDatabase("schema_second_session");
+  });
+  // The second program is waiting for the lock before this one commits.
+  QSqlDatabase watch = FreshSchemaDatabase("schema_two_sessions_watch");
+  QSqlQuery w(watch);
+  bool waiting = false;
+  while (!waiting) {
+    ASSERT_TRUE(w.exec("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"));
+    waiting = w.next() && w.value(0).toInt() > 0;
+    if (!waiting) QThread::msleep(10);
+  }
+  ASSERT_TRUE(db.commit());
+  second.join();
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(HistoryVersions(db), "1,2");
 }
 
 }  // namespace
