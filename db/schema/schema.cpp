@@ -85,8 +85,6 @@ QStringList SchemaFiles(const QString& Folder) {
   return files;
 }
 
-const QString kSchemaHistoryTable = QStringLiteral("SchemaHistory");
-
 const int kUnrecordedSchemaVersions[2] = {53, 56};
 
 const TSchemaRename kSchemaRenames[2] = {

@@ -44,9 +44,6 @@ int SchemaVersion(const QString& Folder = PostgreSQLSchemaFolder());
 // its transaction, so two programs updating one database take turns.
 constexpr qint64 kSchemaHistoryLock = 0x7461766578736368;  // "tavexsch"
 
-// The table a database records its files in.
-extern const QString kSchemaHistoryTable;  // "SchemaHistory"
-
 // A database made before the history was recorded holds the files up to
 // the highest of these numbers whose work it shows (053 made the protection
 // links' keys deferred, 056 the index of the audit records); the files in
