@@ -1,9 +1,12 @@
 #include "db/module/work_module.h"
 
+#include <QSqlDatabase>
+
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module_host.h"
+#include "db/schema/schema.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "platform/ui/dialogs.h"
 
@@ -150,6 +153,7 @@ void TDBWorkModule::ADOConnectionConnectComplete(TADOConnection& Connection, con
 }
 
 void TDBWorkModule::SetUpMainConnection() {
+  CheckSchemaVersion();
   if (FHost) FHost->LoadObjectTypeSettings();
 
   QStringList modules;
@@ -197,7 +201,78 @@ void TDBWorkModule::SetUpMainConnection() {
     FNestedTransactionManager->Restart();
   else
     FNestedTransactionManager = std::make_unique<TNestedTransactionManager>(*FADOConnection);
+  FNestedTransactionManager->SetWritesRefused(FWritesRefused);
   if (failure) std::rethrow_exception(failure);
+}
+
+void TDBWorkModule::CheckSchemaVersion() {
+  FWritesRefused.clear();
+  // The schema history is that of the PostgreSQL schema files.
+  if (FADOConnection->ServerKind() != TServerKind::PostgreSQL) return;
+  QSqlDatabase db = FADOConnection->Database();
+  TSchemaState state;
+  try {
+    state = ReadSchemaState(db);
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось прочитать версию схемы БД: %1").arg(e.Message()),
+               lpMain);
+    return;
+  }
+  if (state.Kind == TSchemaState::skEmpty) return;  // not the system's database: nothing to compare
+  if (state.Kind == TSchemaState::skUnknown) {
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: ") + SchemaUnknownText(), lpMain);
+    return;
+  }
+  for (const QString& file : state.Changed)
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: файл схемы %1 изменён после того, как база данных его "
+                              "приняла; повторно он не выполняется")
+                   .arg(file),
+               lpMain);
+  if (state.Newer()) {
+    // The session refuses every write at the server; the levels of the
+    // transaction manager refuse with this text before any is tried.
+    FWritesRefused = SchemaNewerText(state);
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: ") + FWritesRefused, lpMain);
+    try {
+      FADOConnection->Execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: %1").arg(e.Message()), lpMain);
+    }
+    ui::ShowError(FWritesRefused);
+    return;
+  }
+  if (!state.Older() || FSchemaUpdateOffered) return;
+  FSchemaUpdateOffered = true;
+  QStringList names;
+  for (const TSchemaFile& file : state.Pending) names << file.Name;
+  const QString versions = QStringLiteral("Схема базы данных устарела: версия %1, программе нужна версия %2.")
+                               .arg(state.Version)
+                               .arg(state.ProgramVersion);
+  LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: ") + versions, lpMain);
+  if (ui::MessageDlg(versions + QStringLiteral("\nОбновить базу данных сейчас? Будут выполнены файлы схемы: ") +
+                         names.join(QStringLiteral(", ")),
+                     ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: обновление схемы БД отложено"), lpMain);
+    return;
+  }
+  try {
+    const int applied = UpdateDatabaseSchema(db);
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: схема БД обновлена до версии %1 (файлов: %2)")
+                   .arg(state.ProgramVersion)
+                   .arg(applied),
+               lpMain);
+  } catch (const Exception& e) {
+    int version = state.Version;
+    try {
+      version = ReadSchemaState(db).Version;
+    } catch (const Exception&) {
+    }
+    const QString text = QStringLiteral("Не удалось обновить базу данных: %1\nБаза данных осталась в версии %2.")
+                             .arg(e.Message())
+                             .arg(version);
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: ") + text, lpMain);
+    ui::ShowError(text);
+  }
 }
 
 void TDBWorkModule::ReadServerType() {

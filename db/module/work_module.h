@@ -4,7 +4,9 @@
 // query and table components bound to the schema's tables, and the nested
 // transaction manager; when the main connection completes it reads the
 // server type, fills the SQL dialect, sets the session's date format and
-// hands the database's module version to the information system.
+// hands the database's module version to the information system. Before
+// all that it compares the database's schema version with the program's:
+// an older database is offered the update, a newer one is only read.
 
 #include <QHash>
 #include <QString>
@@ -50,6 +52,10 @@ class TDBWorkModule {
   QString DBName;
   bool OldVersion = false;
 
+  // Why the program must not write to the connected database (its schema is
+  // newer than the program's); empty when it may. Set at each connection.
+  const QString& WritesRefused() const { return FWritesRefused; }
+
   // What the information system lends the module; borrowed, null for none
   // (each step then does what a module without a host does).
   IDBWorkModuleHost* Host() const { return FHost; }
@@ -75,6 +81,7 @@ class TDBWorkModule {
   void ReadServerType();
   void CheckTextLiterals();
   void ReadModuleDatabaseVersion();
+  void CheckSchemaVersion();
 
   std::unique_ptr<TADOConnection> FADOConnection;
   std::unique_ptr<TADOConnection> FADOConnection1;
@@ -89,6 +96,9 @@ class TDBWorkModule {
   std::unique_ptr<TNestedTransactionManager> FNestedTransactionManager;
   IDBWorkModuleHost* FHost = nullptr;
   std::atomic<bool> FUseExistingObjectsOnly{false};
+  QString FWritesRefused;
+  // The update of an older database is offered once per program run.
+  bool FSchemaUpdateOffered = false;
 };
 
 // The module's single instance while it exists (set by its constructor).

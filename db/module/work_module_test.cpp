@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <memory>
 
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
@@ -284,6 +286,126 @@ TEST(IdentifierRewriteTest, WholeIdentifiersOutsideLiterals) {
   // Without a data module the text comes back as it is.
   ASSERT_EQ(DBWorkModule, nullptr);
   EXPECT_EQ(RewriteObjectTableIdents("from Objects"), "from Objects");
+}
+
+
+// The schema version is compared at each connection; the suite's database
+// is a copy of the schema's template that the tests change and put back.
+class WorkModuleSchemaTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::SchemaDatabase(); }
+  static void Exec(const QString& Sql) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
+  static QString Scalar(const QString& Sql) {
+    QSqlQuery q(testing::Database());
+    if (!q.exec(Sql) || !q.next()) return QStringLiteral("error: ") + q.lastError().text();
+    return q.value(0).toString();
+  }
+  // A module of its own per connection, as each program run has one.
+  static std::unique_ptr<TDBWorkModule> Connected() {
+    auto module = std::make_unique<TDBWorkModule>();
+    module->ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    module->ADOConnection()->SetConnected(true);
+    return module;
+  }
+};
+
+// A database one version ahead of the program is read but never written:
+// the user is told which version is needed, a writer's level is refused
+// with that text, and the server refuses a statement sent past the levels.
+TEST_F(WorkModuleSchemaTest, ADatabaseOfANewerSchemaIsOnlyRead) {
+  const int next = SchemaVersion() + 1;
+  Exec(QStringLiteral("INSERT INTO SchemaHistory (Version, FileName, Checksum) VALUES (%1, '%1_later.sql', '')").arg(next));
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    std::unique_ptr<TDBWorkModule> module = Connected();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    const QString needed = QStringLiteral("нужна программа со схемой версии %1 или новее").arg(next);
+    EXPECT_TRUE(answers.LastText().contains(needed)) << answers.LastText().toStdString();
+    EXPECT_EQ(module->WritesRefused(), answers.LastText());
+    try {
+      TTransactionLevel level(*module->NestedTransactionManager());
+      ADD_FAILURE() << "a level opened";
+    } catch (const ENestedTransactionError& e) {
+      EXPECT_TRUE(e.Message().contains(needed)) << e.what();
+    }
+    EXPECT_THROW(module->ADOConnection()->Execute("UPDATE Настройки SET Версия_БД = 'x'"), Exception);
+    TADOQuery& query = *module->ConnectionQuery();
+    query.SetSQL("SELECT count(*) FROM Настройки");
+    query.Open();
+    EXPECT_EQ(query.Fields(0).AsInteger(), 2);
+    query.Close();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+  }
+  // Back at the program's version, the next connection writes again.
+  Exec(QStringLiteral("DELETE FROM SchemaHistory WHERE Version = %1").arg(next));
+  ui::ScriptedAnswers answers;
+  std::unique_ptr<TDBWorkModule> module = Connected();
+  EXPECT_TRUE(answers.Questions().isEmpty());
+  EXPECT_TRUE(module->WritesRefused().isEmpty());
+  TTransactionLevel level(*module->NestedTransactionManager());
+  EXPECT_EQ(module->ADOConnection()->Execute("UPDATE Настройки SET Версия_БД = Версия_БД WHERE Module = 'Power'"), 1);
+  level.Commit();
+}
+
+// A database without the program's last file is offered the update: a "no"
+// leaves it (and is not asked again in that run), a "yes" runs the file, and
+// a file that fails leaves the database at the version before and names
+// the file and statement.
+TEST_F(WorkModuleSchemaTest, ADatabaseOfAnOlderSchemaIsOfferedTheUpdate) {
+  const struct {
+    const char* Case;
+    int Answer;
+    bool IndexDropped;  // else the file's index is there and it fails
+    bool Recorded;      // 056 is in the history afterwards
+    const char* Error;  // a part of the error shown, "" for none
+  } cases[] = {
+      {"declined", ui::mrNo, true, false, ""},
+      {"updated", ui::mrYes, true, true, ""},
+      {"failing", ui::mrYes, false, false,
+       "Ошибка в файле схемы 056_audit_record_index.sql, строка 5 (CREATE INDEX Архив_изменений_запись"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    Exec("DELETE FROM SchemaHistory WHERE Version = 56");
+    if (c.IndexDropped) Exec("DROP INDEX IF EXISTS Архив_изменений_запись");
+    ui::ScriptedAnswers answers;
+    answers.Answer(c.Answer);
+    if (*c.Error) answers.Answer(ui::mrOk);
+    std::unique_ptr<TDBWorkModule> module = Connected();
+    ASSERT_GE(answers.Questions().size(), 1);
+    const QString question = answers.Questions()[0].Text;
+    EXPECT_TRUE(question.startsWith(QStringLiteral("Схема базы данных устарела: версия %1, программе нужна версия %2.")
+                                        .arg(SchemaVersion() == 56 ? 55 : SchemaVersion())
+                                        .arg(SchemaVersion())))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains("056_audit_record_index.sql")) << question.toStdString();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM SchemaHistory WHERE Version = 56"), c.Recorded ? "1" : "0");
+    if (*c.Error) {
+      ASSERT_EQ(answers.Questions().size(), 2);
+      EXPECT_TRUE(answers.LastText().contains(QString::fromUtf8(c.Error))) << answers.LastText().toStdString();
+      EXPECT_TRUE(answers.LastText().contains("уже существует")) << answers.LastText().toStdString();
+      EXPECT_TRUE(answers.LastText().endsWith(QStringLiteral("База данных осталась в версии %1.")
+                                                  .arg(SchemaVersion() == 56 ? 55 : SchemaVersion())))
+          << answers.LastText().toStdString();
+    } else {
+      EXPECT_EQ(answers.Questions().size(), 1);
+    }
+    EXPECT_TRUE(module->WritesRefused().isEmpty());
+    // Asked once per run, whatever the answer.
+    module->ADOConnection()->Close();
+    module->ADOConnection()->Open();
+    EXPECT_EQ(answers.Questions().size(), *c.Error ? 2 : 1);
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+  }
+  // The database brought back to the program's version.
+  Exec("DROP INDEX IF EXISTS Архив_изменений_запись");
+  QSqlDatabase db = testing::Database();
+  EXPECT_EQ(UpdateDatabaseSchema(db), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM SchemaHistory"), QString::number(SchemaHistoryFiles().size()));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "db/schema/schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <atomic>
 
 #include "platform/data/sql_scan.h"
@@ -59,7 +62,7 @@ QList<TSchemaStatement> SplitSchemaStatements(const QString& Text) {
       return first < 0 ? 0 : piece.size() - i;
     });
     if (first >= 0)
-      statements.append({piece.trimmed(), int(QStringView(Text).left(start + first).count(QLatin1Char('\n'))) + 1});
+      statements.append({piece.mid(first).trimmed(), int(QStringView(Text).left(start + first).count(QLatin1Char('\n'))) + 1});
   };
   ScanSQLCode(Text, [&](qsizetype i) -> qsizetype {
     if (Text[i] == QLatin1Char(';')) {
@@ -82,44 +85,236 @@ QStringList SchemaFiles(const QString& Folder) {
   return files;
 }
 
-void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) {
-  const QStringList files = SchemaFiles(Folder);
-  if (files.isEmpty()) throw Exception(QStringLiteral("Нет файлов схемы базы данных в папке %1").arg(Folder));
-  if (!Db.transaction())
-    throw Exception(QStringLiteral("Не удалось начать транзакцию: %1").arg(Db.lastError().text()));
-  for (const QString& path : files) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-      Db.rollback();
-      throw Exception(QStringLiteral("Не удалось прочитать файл схемы %1").arg(path));
-    }
-    // Without parameters the driver sends the text as one simple query, so
-    // a file may hold several statements and function bodies. The driver
-    // answers for the first of them only (a later failure shows as a spoiled
-    // transaction), and not which one failed: then the file is run again a
-    // statement at a time from its savepoint to find it.
-    const QString text = QString::fromUtf8(file.readAll());
-    QSqlQuery q(Db);
-    if (!q.exec(QStringLiteral("SAVEPOINT schema_file")) || !q.exec(text) ||
-        !q.exec(QStringLiteral("RELEASE SAVEPOINT schema_file"))) {
-      QString error = q.lastError().text();
-      QString where;
-      if (q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT schema_file"))) {
-        for (const TSchemaStatement& statement : SplitSchemaStatements(text)) {
-          if (q.exec(statement.Text)) continue;
-          error = q.lastError().text();
-          QString shown = statement.Text.section(QLatin1Char('\n'), 0, 0);
-          if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
-          where = QStringLiteral(", строка %1 (%2)").arg(statement.Line).arg(shown);
-          break;
-        }
-      }
-      Db.rollback();
-      throw Exception(QStringLiteral("Ошибка в файле схемы %1%2: %3").arg(QFileInfo(path).fileName(), where, error));
+const int kUnrecordedSchemaVersions[2] = {53, 56};
+
+const TSchemaRename kSchemaRenames[2] = {
+    {"039_meter_limits.sql", "042_meter_limits.sql"},
+    {"039_party_deletes.sql", "043_party_deletes.sql"},
+};
+
+namespace {
+
+// A table or index of the database's search path, by its folded name.
+bool RelationExists(QSqlDatabase& db, const QString& name) {
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+  q.addBindValue(name);
+  if (!q.exec() || !q.next())
+    throw Exception(QStringLiteral("Не удалось прочитать состав базы данных: %1").arg(q.lastError().text()));
+  return q.value(0).toBool();
+}
+
+bool HasSystemTables(QSqlDatabase& db) { return RelationExists(db, QStringLiteral("настройки")); }
+
+// The version of a database made before the history: the highest of
+// kUnrecordedSchemaVersions whose mark it holds; 0 for none.
+int UnrecordedVersion(QSqlDatabase& db) {
+  static const char* const marks[] = {
+      "EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = to_regclass('урза_тт') AND contype = 'f' AND condeferrable)",
+      "to_regclass('архив_изменений_запись') IS NOT NULL",
+  };
+  int version = 0;
+  for (int i = 0; i < 2; ++i) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT ") + QString::fromUtf8(marks[i])) || !q.next())
+      throw Exception(QStringLiteral("Не удалось прочитать состав базы данных: %1").arg(q.lastError().text()));
+    if (q.value(0).toBool()) version = kUnrecordedSchemaVersions[i];
+  }
+  return version;
+}
+
+void Exec(QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  if (!q.exec(sql)) throw Exception(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+}
+
+// Runs the statements between begin and commit; rolls back and rethrows
+// when anything fails.
+template <typename Work>
+void InTransaction(QSqlDatabase& db, Work&& work) {
+  if (!db.transaction())
+    throw Exception(QStringLiteral("Не удалось начать транзакцию: %1").arg(db.lastError().text()));
+  try {
+    Exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaHistoryLock));
+    work();
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
+  if (!db.commit())
+    throw Exception(QStringLiteral("Не удалось сохранить схему базы данных: %1").arg(db.lastError().text()));
+}
+
+// Runs one schema file inside the open transaction; raises Exception with
+// the file name, the failing statement with its line, and the server's
+// message when it fails.
+void RunSchemaFile(QSqlDatabase& db, const TSchemaFile& file) {
+  QFile f(file.Path);
+  if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Не удалось прочитать файл схемы %1").arg(file.Path));
+  // Without parameters the driver sends the text as one simple query, so
+  // a file may hold several statements and function bodies. The driver
+  // answers for the first of them only (a later failure shows as a spoiled
+  // transaction), and not which one failed: then the file is run again a
+  // statement at a time from its savepoint to find it.
+  const QString text = QString::fromUtf8(f.readAll());
+  QSqlQuery q(db);
+  if (q.exec(QStringLiteral("SAVEPOINT schema_file")) && q.exec(text) &&
+      q.exec(QStringLiteral("RELEASE SAVEPOINT schema_file")))
+    return;
+  QString error = q.lastError().text();
+  QString where;
+  if (q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT schema_file"))) {
+    for (const TSchemaStatement& statement : SplitSchemaStatements(text)) {
+      if (q.exec(statement.Text)) continue;
+      error = q.lastError().text();
+      QString shown = statement.Text.section(QLatin1Char('\n'), 0, 0);
+      if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
+      where = QStringLiteral(", строка %1 (%2)").arg(statement.Line).arg(shown);
+      break;
     }
   }
-  if (!Db.commit())
-    throw Exception(QStringLiteral("Не удалось сохранить схему базы данных: %1").arg(Db.lastError().text()));
+  throw Exception(QStringLiteral("Ошибка в файле схемы %1%2: %3").arg(file.Name, where, error));
+}
+
+void RecordFile(QSqlDatabase& db, const TSchemaFile& file, bool ran) {
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral("INSERT INTO SchemaHistory (Version, FileName, Checksum, Ran) VALUES (?, ?, ?, ?)"));
+  q.addBindValue(file.Number);
+  q.addBindValue(file.Name);
+  q.addBindValue(file.Checksum);
+  q.addBindValue(ran);
+  if (!q.exec())
+    throw Exception(QStringLiteral("Не удалось записать файл схемы %1 в журнал версий: %2").arg(file.Name, q.lastError().text()));
+}
+
+// Makes the history table; a database made before it gets the records of
+// the files it holds. Inside the history's transaction.
+void StartHistory(QSqlDatabase& db, const QList<TSchemaFile>& files) {
+  if (RelationExists(db, QStringLiteral("schemahistory"))) return;
+  const int unrecorded = HasSystemTables(db) ? UnrecordedVersion(db) : -1;
+  if (unrecorded == 0) throw Exception(SchemaUnknownText());
+  // Ran: false for a file found in a database made before the history,
+  // which was run then but not recorded.
+  Exec(db, QStringLiteral("CREATE TABLE SchemaHistory (\n"
+                          "  Version integer PRIMARY KEY,\n"
+                          "  FileName varchar(255) NOT NULL,\n"
+                          "  Checksum varchar(64) NOT NULL,\n"
+                          "  AppliedAt timestamp NOT NULL DEFAULT localtimestamp,\n"
+                          "  Ran boolean NOT NULL DEFAULT true\n"
+                          ")"));
+  for (const TSchemaFile& file : files)
+    if (file.Number <= unrecorded) RecordFile(db, file, false);
+}
+
+int ApplySchemaFiles(QSqlDatabase& db, const QString& folder) {
+  const QList<TSchemaFile> files = SchemaHistoryFiles(folder);
+  if (files.isEmpty()) throw Exception(QStringLiteral("Нет файлов схемы базы данных в папке %1").arg(folder));
+  InTransaction(db, [&] { StartHistory(db, files); });
+  int applied = 0;
+  for (const TSchemaFile& file : files) {
+    InTransaction(db, [&] {
+      // Read under the lock: another session may have run it meanwhile.
+      QSqlQuery q(db);
+      q.prepare(QStringLiteral("SELECT 1 FROM SchemaHistory WHERE Version = ?"));
+      q.addBindValue(file.Number);
+      if (!q.exec()) throw Exception(QStringLiteral("Не удалось прочитать журнал версий схемы: %1").arg(q.lastError().text()));
+      if (q.next()) return;
+      RunSchemaFile(db, file);
+      RecordFile(db, file, true);
+      ++applied;
+    });
+  }
+  return applied;
+}
+
+}  // namespace
+
+QList<TSchemaFile> SchemaHistoryFiles(const QString& Folder) {
+  static const QRegularExpression numbered(QStringLiteral("^(\\d+)_"));
+  QList<TSchemaFile> files;
+  for (const QString& path : SchemaFiles(Folder)) {
+    TSchemaFile file;
+    file.Path = path;
+    file.Name = QFileInfo(path).fileName();
+    const QRegularExpressionMatch m = numbered.match(file.Name);
+    if (!m.hasMatch()) throw Exception(QStringLiteral("Имя файла схемы %1 не начинается с номера").arg(file.Name));
+    file.Number = m.captured(1).toInt();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Не удалось прочитать файл схемы %1").arg(path));
+    file.Checksum = QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    files.append(file);
+  }
+  // Names sort as numbers only at equal widths ("1000_" before "999_").
+  std::stable_sort(files.begin(), files.end(), [](const TSchemaFile& a, const TSchemaFile& b) { return a.Number < b.Number; });
+  for (qsizetype i = 1; i < files.size(); ++i)
+    if (files[i - 1].Number == files[i].Number)
+      throw Exception(QStringLiteral("У файлов схемы %1 и %2 один номер").arg(files[i - 1].Name, files[i].Name));
+  return files;
+}
+
+int SchemaVersion(const QString& Folder) {
+  const QList<TSchemaFile> files = SchemaHistoryFiles(Folder);
+  return files.isEmpty() ? 0 : files.last().Number;
+}
+
+TSchemaState ReadSchemaState(QSqlDatabase& Db, const QString& Folder) {
+  const QList<TSchemaFile> files = SchemaHistoryFiles(Folder);
+  TSchemaState state;
+  state.ProgramVersion = files.isEmpty() ? 0 : files.last().Number;
+  if (RelationExists(Db, QStringLiteral("schemahistory"))) {
+    state.Kind = TSchemaState::skRecorded;
+    QSqlQuery q(Db);
+    if (!q.exec(QStringLiteral("SELECT Version, FileName, Checksum FROM SchemaHistory ORDER BY Version")))
+      throw Exception(QStringLiteral("Не удалось прочитать журнал версий схемы: %1").arg(q.lastError().text()));
+    QHash<int, std::pair<QString, QString>> recorded;
+    while (q.next()) {
+      recorded.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString().trimmed()});
+      state.Version = q.value(0).toInt();
+    }
+    for (const TSchemaFile& file : files) {
+      const auto it = recorded.constFind(file.Number);
+      if (it == recorded.constEnd())
+        state.Pending.append(file);
+      else if (it->first != file.Name || it->second != file.Checksum)
+        state.Changed.append(file.Name);
+    }
+  } else if (HasSystemTables(Db)) {
+    if (const int version = UnrecordedVersion(Db)) {
+      state.Kind = TSchemaState::skUnrecorded;
+      state.Version = version;
+      for (const TSchemaFile& file : files)
+        if (file.Number > version) state.Pending.append(file);
+    } else {
+      state.Kind = TSchemaState::skUnknown;
+    }
+  } else {
+    state.Kind = TSchemaState::skEmpty;
+    state.Pending = files;
+  }
+  return state;
+}
+
+void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) { ApplySchemaFiles(Db, Folder); }
+
+int UpdateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) {
+  const TSchemaState state = ReadSchemaState(Db, Folder);
+  if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText());
+  if (state.Newer()) throw Exception(SchemaNewerText(state));
+  if (state.Pending.isEmpty() && state.Kind == TSchemaState::skRecorded) return 0;
+  return ApplySchemaFiles(Db, Folder);
+}
+
+QString SchemaNewerText(const TSchemaState& State) {
+  return QStringLiteral("База данных новее программы: версия её схемы %1, а программа знает версии до %2. "
+                        "Запись в базу данных запрещена: для работы с ней нужна программа со схемой версии %1 или новее.")
+      .arg(State.Version)
+      .arg(State.ProgramVersion);
+}
+
+QString SchemaUnknownText() {
+  return QStringLiteral("В базе данных есть таблицы системы, но нет журнала версий схемы (таблицы SchemaHistory), "
+                        "и она не похожа на базу данных прежней версии программы: какие файлы схемы в ней есть, "
+                        "определить нельзя. Обновите её вручную или создайте заново.");
 }
 
 const QString kReportRoleName = QStringLiteral("tavex_report");
@@ -176,6 +371,18 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
     throw;
   }
   return true;
+}
+
+TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name) {
+  TSchemaUpdate result;
+  result.Created = CreateSchemaDatabase(Server, Name, true);
+  TServerSession session(Server, Name);
+  QSqlDatabase db = session.Db();
+  if (!result.Created) result.Applied = UpdateDatabaseSchema(db);
+  const TSchemaState state = ReadSchemaState(db);
+  result.Version = state.Version;
+  result.Changed = state.Changed;
+  return result;
 }
 
 }  // namespace tavex

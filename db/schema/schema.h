@@ -1,6 +1,10 @@
 #pragma once
-// Creating the system's tables in an empty PostgreSQL database from the
-// schema files of db/schema/postgresql/, run in the order of their names.
+// The system's tables in a PostgreSQL database follow one numbered history:
+// the schema files of db/schema/postgresql/, "NNN_what.sql", each number
+// used once. A database records in its table SchemaHistory every file it
+// has taken (number, name, checksum); bringing it up to date runs the files
+// it has not taken yet, in the order of their numbers, each in a
+// transaction of its own with its record. A new database takes them all.
 // The files are built into the program, so the tests, the local database
 // script (through tavex-create-database) and any installed copy load the
 // same schema the same way, wherever they run from.
@@ -17,17 +21,84 @@ namespace tavex {
 // path).
 QString PostgreSQLSchemaFolder();
 
-// The *.sql files of Folder in the order they are run.
+// The *.sql files of Folder in the order of their names (which is that of
+// their numbers).
 QStringList SchemaFiles(const QString& Folder);
 
-// Runs every schema file on Db inside one transaction; raises Exception with
-// the file name, the failing statement with its line, and the server's
-// message when one fails (nothing is kept).
+// One file of the schema history.
+struct TSchemaFile {
+  int Number = 0;
+  QString Name;      // "042_meter_limits.sql"
+  QString Path;
+  QString Checksum;  // SHA-256 of the file's bytes, in hex
+};
+
+// The files of Folder by number. Raises Exception for a *.sql file whose
+// name does not start with a number, or two files of one number.
+QList<TSchemaFile> SchemaHistoryFiles(const QString& Folder = PostgreSQLSchemaFolder());
+
+// The schema version of the program: the highest number of Folder.
+int SchemaVersion(const QString& Folder = PostgreSQLSchemaFolder());
+
+// The advisory lock every session changing a database's history holds for
+// its transaction, so two programs updating one database take turns.
+constexpr qint64 kSchemaHistoryLock = 0x7461766578736368;  // "tavexsch"
+
+// A database made before the history was recorded holds the files up to
+// the highest of these numbers whose work it shows (053 made the protection
+// links' keys deferred, 056 the index of the audit records); the files in
+// between were written to run again. Such a database took its files under
+// the names of now, but for these two renamed ones (old name, name now).
+extern const int kUnrecordedSchemaVersions[2];  // {53, 56}
+struct TSchemaRename {
+  const char* OldName;
+  const char* NewName;
+};
+extern const TSchemaRename kSchemaRenames[2];
+
+// What a database holds, against the files of a folder.
+struct TSchemaState {
+  enum TKind {
+    skEmpty,       // none of the system's tables (a new database)
+    skRecorded,    // has the history table
+    skUnrecorded,  // made before the history: holds the files up to Version
+    skUnknown,     // tables of the system, but not those of a database made before the history
+  };
+  TKind Kind = skEmpty;
+  int Version = 0;         // the highest number the database holds
+  int ProgramVersion = 0;  // the highest number of the folder
+  QList<TSchemaFile> Pending;  // the folder's files the database has not taken, by number
+  // Recorded files whose name or checksum is not that of the folder's file
+  // of the same number (a file changed after the database took it).
+  QStringList Changed;
+
+  bool Newer() const { return Version > ProgramVersion; }
+  bool Older() const { return !Pending.isEmpty() && !Newer(); }
+};
+TSchemaState ReadSchemaState(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
+
+// Runs every file of Folder that Db has not taken (a database made before
+// the history is recorded first as holding its files), each in a transaction
+// of its own with its record in the history. When a
+// file fails, Db keeps the files before it and Exception names the file,
+// the failing statement with its line, and the server's message. Sessions
+// updating one database at once wait for each other; a file is never run
+// twice.
 void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
 
+// Brings Db up to date as CreateDatabaseSchema does and returns how many
+// files ran, but refuses (Exception, nothing run) a database newer than the
+// program, or one with tables of the system that the history cannot place.
+int UpdateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
+
+// The texts of the version check, shown to the user and printed by the tool.
+QString SchemaNewerText(const TSchemaState& State);
+QString SchemaUnknownText();
+
 // The statements of a schema file, split at the semicolons outside
-// literals, quoted names, dollar-quoted bodies and comments, each with the
-// line (from 1) where it starts.
+// literals, quoted names, dollar-quoted bodies and comments, each from its
+// first character that is no comment, with the line (from 1) where it
+// starts.
 struct TSchemaStatement {
   QString Text;
   int Line = 0;
@@ -60,5 +131,15 @@ struct TSchemaServer {
 // is returned. Raises Exception on failure; a database
 // whose schema failed is dropped again.
 bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing = false);
+
+// Creates database Name as CreateSchemaDatabase does, or brings an existing
+// one up to date (UpdateDatabaseSchema, then the report role's grant).
+struct TSchemaUpdate {
+  bool Created = false;
+  int Applied = 0;      // files run on an existing database
+  int Version = 0;      // the database's version now
+  QStringList Changed;  // as TSchemaState::Changed
+};
+TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name);
 
 }  // namespace tavex

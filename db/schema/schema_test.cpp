@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QHash>
+#include <QSqlError>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <thread>
 
 #include "platform/system/exception.h"
 #include "testing/pg_fixture.h"
@@ -51,44 +55,88 @@ TEST(SchemaTest, EveryColumnReferringToObjectsLeadsAnIndex) {
   EXPECT_GT(q.value(0).toInt(), 20);  // the check above saw the constraints
 }
 
-TEST(SchemaTest, AFailingFileKeepsNothing) {
+// A database of the test cluster made empty for one test, with a session
+// of its own.
+QSqlDatabase FreshSchemaDatabase(const QString& Name) {
+  const testing::PgServer& pg = testing::Postgres();
+  auto open = [&](const QString& connection, const QString& database) {
+    QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
+                                                          : QSqlDatabase::addDatabase("QPSQL", connection);
+    db.close();
+    db.setHostName(pg.SocketDir);
+    db.setPort(pg.Port);
+    db.setUserName(pg.User);
+    db.setDatabaseName(database);
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    return db;
+  };
+  QSqlDatabase admin = open("schema_test_admin", "postgres");
+  QSqlQuery q(admin);
+  EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
+  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name))) << q.lastError().text().toStdString();
+  return open("schema_test_" + Name, Name);
+}
+
+void WriteSchemaFile(const QString& Path, const QByteArray& Text) {
+  QFile f(Path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(Text);
+}
+
+QString SchemaScalar(QSqlDatabase& Db, const QString& Sql) {
+  QSqlQuery q(Db);
+  if (!q.exec(Sql) || !q.next()) {
+    ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return QString();
+  }
+  return q.value(0).toString();
+}
+
+QString HistoryVersions(QSqlDatabase& Db) {
+  return SchemaScalar(Db, "SELECT coalesce(string_agg(Version::text, ',' ORDER BY Version), '') FROM SchemaHistory");
+}
+
+// Each file runs in a transaction of its own: a failing one leaves the
+// database at the file before it, names the file and the statement, and
+// runs (alone) once it is mended.
+TEST(SchemaTest, AFailingFileLeavesTheVersionBefore) {
   QTemporaryDir dir;
-  QFile a(dir.filePath("001_a.sql")), b(dir.filePath("002_b.sql"));
-  ASSERT_TRUE(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
-  a.write("CREATE TABLE schema_probe (x int);");
-  b.write("CREATE TABLE broken (");
-  a.close();
-  b.close();
-  EXPECT_EQ(SchemaFiles(dir.path()).size(), 2);
-  QSqlDatabase db = testing::Database();
+  WriteSchemaFile(dir.filePath("001_a.sql"), "CREATE TABLE schema_probe (x int);");
+  WriteSchemaFile(dir.filePath("002_b.sql"), "CREATE TABLE half_probe (x int);\nCREATE TABLE broken (;\n");
+  QSqlDatabase db = FreshSchemaDatabase("schema_failing_file");
   try {
     CreateDatabaseSchema(db, dir.path());
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains("002_b.sql")) << e.what();
+    EXPECT_TRUE(e.Message().contains("002_b.sql, строка 2 (CREATE TABLE broken (")) << e.what();
   }
-  QSqlQuery q(db);
-  EXPECT_FALSE(q.exec("SELECT * FROM schema_probe"));
+  EXPECT_EQ(HistoryVersions(db), "1");
+  EXPECT_EQ(ReadSchemaState(db, dir.path()).Version, 1);
+  EXPECT_EQ(SchemaScalar(db, "SELECT to_regclass('schema_probe') IS NOT NULL"), "true");
+  EXPECT_EQ(SchemaScalar(db, "SELECT to_regclass('half_probe') IS NULL"), "true");
+
+  WriteSchemaFile(dir.filePath("002_b.sql"), "CREATE TABLE half_probe (x int);\n");
+  EXPECT_EQ(UpdateDatabaseSchema(db, dir.path()), 1);
+  EXPECT_EQ(HistoryVersions(db), "1,2");
+  EXPECT_EQ(UpdateDatabaseSchema(db, dir.path()), 0);
 }
 
 // Of a file of several statements, the error names the one that failed and
 // its line, past a function body and literals holding semicolons.
 TEST(SchemaTest, TheFailingStatementAndItsLineAreReported) {
   QTemporaryDir dir;
-  QFile c(dir.filePath("003_c.sql"));
-  ASSERT_TRUE(c.open(QIODevice::WriteOnly));
-  c.write("-- probes; of the loader\n"
-          "CREATE TABLE line_probe (x text DEFAULT 'a;b');\n"
-          "CREATE FUNCTION line_probe_f() RETURNS int AS $$\n"
-          "BEGIN\n"
-          "  RETURN 1;\n"
-          "END $$ LANGUAGE plpgsql;\n"
-          "/* a comment; */ INSERT INTO line_probe VALUES ('x');\n"
-          "\n"
-          "INSERT INTO no_such_table VALUES (1);\n"
-          "INSERT INTO line_probe VALUES ('y');\n");
-  c.close();
-  QSqlDatabase db = testing::Database();
+  WriteSchemaFile(dir.filePath("003_c.sql"),
+            "-- probes; of the loader\n"
+            "CREATE TABLE line_probe (x text DEFAULT 'a;b');\n"
+            "CREATE FUNCTION line_probe_f() RETURNS int AS $$\n"
+            "BEGIN\n"
+            "  RETURN 1;\n"
+            "END $$ LANGUAGE plpgsql;\n"
+            "/* a comment; */ INSERT INTO line_probe VALUES ('x');\n"
+            "\n"
+            "INSERT INTO no_such_table VALUES (1);\n"
+            "INSERT INTO line_probe VALUES ('y');\n");
+  QSqlDatabase db = FreshSchemaDatabase("schema_failing_line");
   try {
     CreateDatabaseSchema(db, dir.path());
     FAIL() << "no exception";
@@ -109,6 +157,9 @@ TEST(SchemaTest, TheFailingStatementAndItsLineAreReported) {
   EXPECT_EQ(parts[1].Line, 3);
   EXPECT_TRUE(parts[1].Text.endsWith("LANGUAGE plpgsql"));
   EXPECT_EQ(parts[2].Line, 7);
+  // A comment before a statement is no part of it (nor of the error's text).
+  EXPECT_TRUE(parts[0].Text.startsWith("CREATE TABLE line_probe")) << parts[0].Text.toStdString();
+  EXPECT_TRUE(parts[2].Text.startsWith("SELECT")) << parts[2].Text.toStdString();
 }
 
 // The local database script runs this tool: it loads the same schema the
@@ -170,6 +221,252 @@ TEST(SchemaTest, BadDatabaseNamesAreRefusedFirst) {
   }
   EXPECT_TRUE(IsValidDatabaseName("tavex_2"));
   EXPECT_TRUE(IsValidDatabaseName(QString(63, 'a')));
+}
+
+// The files of the program: one number each, the renamed ones under their
+// names of now; a folder of two files of one number, or of a file without
+// a number, is refused by name.
+TEST(SchemaHistoryTest, EveryFileHasANumberOfItsOwn) {
+  const QList<TSchemaFile> files = SchemaHistoryFiles();
+  ASSERT_FALSE(files.isEmpty());
+  QStringList names;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    names << files[i].Name;
+    if (i > 0) {
+      EXPECT_LT(files[i - 1].Number, files[i].Number) << files[i].Name.toStdString();
+    }
+    EXPECT_EQ(files[i].Checksum.size(), 64);
+  }
+  EXPECT_EQ(SchemaVersion(), files.last().Number);
+  EXPECT_GE(SchemaVersion(), kUnrecordedSchemaVersions[1]);
+  for (const TSchemaRename& rename : kSchemaRenames) {
+    EXPECT_TRUE(names.contains(rename.NewName)) << rename.NewName;
+    EXPECT_FALSE(names.contains(rename.OldName)) << rename.OldName;
+  }
+
+  for (const auto& [files2, message] :
+       {std::pair{QStringList{"039_a.sql", "039_b.sql"}, QString("У файлов схемы 039_a.sql и 039_b.sql один номер")},
+        {QStringList{"39_a.sql", "039_b.sql"}, QString("У файлов схемы 039_b.sql и 39_a.sql один номер")},
+        {QStringList{"001_a.sql", "extra.sql"}, QString("Имя файла схемы extra.sql не начинается с номера")}}) {
+    QTemporaryDir dir;
+    for (const QString& name : files2) WriteSchemaFile(dir.filePath(name), "SELECT 1;");
+    try {
+      SchemaHistoryFiles(dir.path());
+      ADD_FAILURE() << "no exception for " << files2.join(' ').toStdString();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  }
+}
+
+// The schema text of a database as pg_dump writes it.
+QString SchemaDump(const QString& Database) {
+  const testing::PgServer& pg = testing::Postgres();
+  QProcess p;
+  p.start("pg_dump", {"--schema-only", "--encoding=UTF8", "-h", pg.SocketDir, "-p", QString::number(pg.Port), "-U",
+                      pg.User, "-d", Database});
+  EXPECT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  // pg_dump 15.14 and later fence the dump with a random key.
+  QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+  lines.removeIf([](const QString& line) { return line.startsWith("\\restrict") || line.startsWith("\\unrestrict"); });
+  return lines.join('\n');
+}
+
+// A database made before the history, as the loader made it then (every
+// file in the order of the names of then, in one transaction, nothing
+// recorded), up to file Last: 053 is main as of 456ca7f, 056 the last file
+// before the history. Brought up to date, it holds the schema of a database
+// made new, and its history records the files it had as found, not run.
+TEST(SchemaHistoryTest, ADatabaseMadeBeforeTheHistoryIsUpdatedToTheSchemaOfANewOne) {
+  QSqlDatabase fresh = FreshSchemaDatabase("schema_made_new");
+  CreateDatabaseSchema(fresh);
+  const QString made = SchemaDump("schema_made_new");
+  ASSERT_TRUE(made.contains("CREATE TABLE public.schemahistory")) << made.left(2000).toStdString();
+  const QString history = HistoryVersions(fresh);
+
+  for (const int last : kUnrecordedSchemaVersions) {
+    SCOPED_TRACE(last);
+    const QString name = QString("schema_made_before_%1").arg(last);
+    QSqlDatabase db = FreshSchemaDatabase(name);
+    QStringList oldNames;
+    QHash<QString, QString> paths;
+    for (const TSchemaFile& file : SchemaHistoryFiles()) {
+      if (file.Number > last) continue;
+      QString oldName = file.Name;
+      for (const TSchemaRename& rename : kSchemaRenames)
+        if (file.Name == rename.NewName) oldName = rename.OldName;
+      oldNames << oldName;
+      paths.insert(oldName, file.Path);
+    }
+    oldNames.sort();
+    ASSERT_TRUE(db.transaction());
+    for (const QString& oldName : oldNames) {
+      QFile f(paths.value(oldName));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(QString::fromUtf8(f.readAll()))) << oldName.toStdString() << ": "
+                                                          << q.lastError().text().toStdString();
+    }
+    ASSERT_TRUE(db.commit());
+    TSchemaState state = ReadSchemaState(db);
+    EXPECT_EQ(state.Kind, TSchemaState::skUnrecorded);
+    EXPECT_EQ(state.Version, last);
+    EXPECT_EQ(state.Older(), last < SchemaVersion());
+
+    EXPECT_EQ(UpdateDatabaseSchema(db), SchemaHistoryFiles().size() - oldNames.size());
+    EXPECT_EQ(HistoryVersions(db), history);
+    EXPECT_EQ(SchemaScalar(db, QString("SELECT count(*) FROM SchemaHistory WHERE NOT Ran AND Version <= %1").arg(last)),
+              QString::number(oldNames.size()));
+    EXPECT_EQ(SchemaScalar(db, "SELECT string_agg(FileName, ',') FROM SchemaHistory WHERE Version IN (42, 43)"),
+              "042_meter_limits.sql,043_party_deletes.sql");
+    state = ReadSchemaState(db);
+    EXPECT_EQ(state.Kind, TSchemaState::skRecorded);
+    EXPECT_TRUE(state.Pending.isEmpty());
+    EXPECT_TRUE(state.Changed.isEmpty());
+    db.close();
+
+    const QString updated = SchemaDump(name);
+    if (updated != made) {
+      const QStringList a = made.split('\n'), b = updated.split('\n');
+      qsizetype i = 0;
+      while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+      ADD_FAILURE() << "the schemas differ from line " << i + 1 << ":\nnew:     "
+                    << a.mid(i, 5).join('\n').toStdString() << "\nupdated: " << b.mid(i, 5).join('\n').toStdString();
+    }
+  }
+}
+
+// A database whose history holds a file the program does not know is not
+// written to: the update refuses it, naming the version it needs, and so
+// does the tool; a database of the system's tables that the history cannot
+// place is refused too.
+TEST(SchemaHistoryTest, ANewerOrUnknownDatabaseIsNotUpdated) {
+  const testing::PgServer& pg = testing::Postgres();
+  const int next = SchemaVersion() + 1;
+  QSqlDatabase db = FreshSchemaDatabase("schema_newer");
+  CreateDatabaseSchema(db);
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec(QString("INSERT INTO SchemaHistory (Version, FileName, Checksum) VALUES (%1, '%1_later.sql', '')")
+                         .arg(next)));
+  const TSchemaState state = ReadSchemaState(db);
+  EXPECT_TRUE(state.Newer());
+  EXPECT_FALSE(state.Older());
+  const QString expected = QString("нужна программа со схемой версии %1 или новее").arg(next);
+  try {
+    UpdateDatabaseSchema(db);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(expected)) << e.what();
+  }
+  db.close();
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), "schema_newer", pg.User});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains(expected));
+
+  QSqlDatabase unknown = FreshSchemaDatabase("schema_unknown");
+  QSqlQuery u(unknown);
+  ASSERT_TRUE(u.exec("CREATE TABLE Настройки (Module varchar(50))"));
+  EXPECT_EQ(ReadSchemaState(unknown).Kind, TSchemaState::skUnknown);
+  EXPECT_THROW(UpdateDatabaseSchema(unknown), Exception);
+  EXPECT_THROW(CreateDatabaseSchema(unknown), Exception);
+  EXPECT_EQ(SchemaScalar(unknown, "SELECT to_regclass('schemahistory') IS NULL"), "true");
+}
+
+// The local database script's call: a new database is made, an existing
+// one brought up to date (one made before the history gets its records);
+// the last word of the answer tells the two apart.
+TEST(SchemaHistoryTest, TheToolUpdatesAnExistingDatabase) {
+  const testing::PgServer& pg = testing::Postgres();
+  auto tool = [&] {
+    QProcess p;
+    p.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), "schema_tool_update", pg.User});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  };
+  FreshSchemaDatabase("schema_tool_update").close();
+  {
+    QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
+    ASSERT_TRUE(q.exec("DROP DATABASE schema_tool_update"));
+  }
+  EXPECT_EQ(tool(), QString("tavex-create-database: schema_tool_update created (schema version %1)").arg(SchemaVersion()));
+  EXPECT_EQ(tool(), QString("tavex-create-database: schema_tool_update at schema version %1, 0 file(s) applied; exists")
+                        .arg(SchemaVersion()));
+  {
+    // As made before the history: the table and the last file's index gone.
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "schema_tool_update");
+    db.setHostName(pg.SocketDir);
+    db.setPort(pg.Port);
+    db.setUserName(pg.User);
+    db.setDatabaseName("schema_tool_update");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("DROP TABLE SchemaHistory"));
+    ASSERT_TRUE(q.exec("DROP INDEX Архив_изменений_запись"));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("schema_tool_update");
+  EXPECT_EQ(tool(), QString("tavex-create-database: schema_tool_update at schema version %1, %2 file(s) applied; exists")
+                        .arg(SchemaVersion())
+                        .arg(SchemaHistoryFiles().size() - 48));
+}
+
+// Two programs updating one database: the second waits for the first, and
+// does not run a file the first recorded meanwhile (it reads the history
+// only under the lock).
+TEST(SchemaHistoryTest, TwoSessionsUpdatingOneDatabaseTakeTurns) {
+  QTemporaryDir dir;
+  WriteSchemaFile(dir.filePath("001_a.sql"), "CREATE TABLE first_probe (x int);");
+  QSqlDatabase db = FreshSchemaDatabase("schema_two_sessions");
+  CreateDatabaseSchema(db, dir.path());
+  WriteSchemaFile(dir.filePath("002_b.sql"), "CREATE TABLE second_probe (x int);");
+
+  // This session is the first program, halfway through 002.
+  ASSERT_TRUE(db.transaction());
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec(QString("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaHistoryLock)));
+  ASSERT_TRUE(q.exec("CREATE TABLE second_probe (x int)"));
+  ASSERT_TRUE(q.exec("INSERT INTO SchemaHistory (Version, FileName, Checksum) VALUES (2, '002_b.sql', '')"));
+
+  const testing::PgServer& pg = testing::Postgres();
+  QString error;
+  std::thread second([&] {
+    {
+      QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", "schema_second_session");
+      other.setHostName(pg.SocketDir);
+      other.setPort(pg.Port);
+      other.setUserName(pg.User);
+      other.setDatabaseName("schema_two_sessions");
+      if (!other.open()) {
+        error = other.lastError().text();
+      } else {
+        try {
+          CreateDatabaseSchema(other, dir.path());
+        } catch (const Exception& e) {
+          error = e.Message();
+        }
+        other.close();
+      }
+    }
+    QSqlDatabase::removeDatabase("schema_second_session");
+  });
+  // The second program is waiting for the lock before this one commits.
+  QSqlDatabase watch = FreshSchemaDatabase("schema_two_sessions_watch");
+  QSqlQuery w(watch);
+  bool waiting = false;
+  while (!waiting) {
+    ASSERT_TRUE(w.exec("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"));
+    waiting = w.next() && w.value(0).toInt() > 0;
+    if (!waiting) QThread::msleep(10);
+  }
+  ASSERT_TRUE(db.commit());
+  second.join();
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(HistoryVersions(db), "1,2");
 }
 
 }  // namespace

@@ -104,6 +104,10 @@ bool TNestedTransactionManager::InTransaction() {
 
 void TNestedTransactionManager::BeginTrans() {
   const int level = FCount;
+  if (level == 0 && !FWritesRefused.isEmpty()) {
+    LogLevel("TNestedTransactionManager.BeginTrans: запись в базу данных запрещена(уровень=%1)", level);
+    throw ENestedTransactionError(FWritesRefused);
+  }
   try {
     if (!InTransaction()) {
       FConnection.BeginTrans();

@@ -58,6 +58,11 @@ class TNestedTransactionManager {
   // of the session before are ended (their scopes find them closed).
   void Restart();
 
+  // While Reason is not empty no outermost level opens: the writer gets
+  // ENestedTransactionError with Reason (a database the program must not
+  // write to).
+  void SetWritesRefused(const QString& Reason) { FWritesRefused = Reason; }
+
   // Count > 0, checked against the connection; raises when they disagree.
   bool InTransaction();
   QString ADOConnectionErrors() const;
@@ -105,6 +110,7 @@ class TNestedTransactionManager {
   // Whether the inner levels of the open nest are savepoints (the server
   // kind of the connection when the outermost level began).
   bool FSavepoints = false;
+  QString FWritesRefused;
 };
 
 }  // namespace tavex

@@ -1,7 +1,11 @@
 // tavex-create-database: makes a PostgreSQL database from the schema built
 // into the program, through the same loader the tests use.
 //
-//   tavex-create-database [--if-missing] HOST_OR_SOCKET_DIR PORT DBNAME [USER]
+//   tavex-create-database [--if-missing | --update] HOST_OR_SOCKET_DIR PORT DBNAME [USER]
+//
+// With --update an existing database is brought up to date: the schema
+// files it has not taken run, each in a transaction of its own; a database
+// newer than the program is left as it is (status 1).
 //
 // Exit status: 0 done (or, with --if-missing, already there), 2 bad
 // arguments or database name (nothing was sent to the server), 1 failure.
@@ -19,10 +23,11 @@ int main(int argc, char** argv) {
   QTextStream err(stderr);
   QTextStream out(stdout);
   const bool ifMissing = args.removeAll(QStringLiteral("--if-missing")) > 0;
+  const bool update = args.removeAll(QStringLiteral("--update")) > 0;
   bool portOk = false;
   const int port = args.size() >= 3 ? args[1].toInt(&portOk) : 0;
-  if (args.size() < 3 || args.size() > 4 || !portOk || port <= 0) {
-    err << "usage: tavex-create-database [--if-missing] HOST_OR_SOCKET_DIR PORT DBNAME [USER]\n";
+  if (args.size() < 3 || args.size() > 4 || !portOk || port <= 0 || (ifMissing && update)) {
+    err << "usage: tavex-create-database [--if-missing | --update] HOST_OR_SOCKET_DIR PORT DBNAME [USER]\n";
     return 2;
   }
   const QString name = args[2];
@@ -35,7 +40,17 @@ int main(int argc, char** argv) {
   server.Port = port;
   if (args.size() == 4) server.User = args[3];
   try {
-    if (tavex::CreateSchemaDatabase(server, name, ifMissing))
+    if (update) {
+      const tavex::TSchemaUpdate result = tavex::CreateOrUpdateSchemaDatabase(server, name);
+      for (const QString& file : result.Changed)
+        err << "tavex-create-database: " << file << " changed after the database took it; not run again\n";
+      // The last word is what the local database script reads.
+      if (result.Created)
+        out << "tavex-create-database: " << name << " created (schema version " << result.Version << ")\n";
+      else
+        out << "tavex-create-database: " << name << " at schema version " << result.Version << ", "
+            << result.Applied << " file(s) applied; exists\n";
+    } else if (tavex::CreateSchemaDatabase(server, name, ifMissing))
       out << "tavex-create-database: " << name << " created\n";
     else
       out << "tavex-create-database: " << name << " exists\n";
