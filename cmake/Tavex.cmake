@@ -1,13 +1,16 @@
 # Helpers that keep every top folder's CMakeLists.txt to one line per area.
 #
-#   tavex_area(<folder> [SANITIZE] [SHARDS <n>] [DEPENDS <targets>...] [TEST_DEPENDS <targets>...])
+#   tavex_area(<folder> [SANITIZE] [OPTIMIZE] [SHARDS <n>] [DEPENDS <targets>...] [TEST_DEPENDS <targets>...])
 #     Builds <top>/<folder>/*.cpp (without *_test.cpp) into the static
 #     library tavex_<top>_<folder>, and collects <folder>/*_test.cpp for the
 #     top folder's test executable. TEST_DEPENDS are linked into the test
 #     executables only (peers the tests compare against). SANITIZE compiles
 #     the library with AddressSanitizer and UndefinedBehaviorSanitizer in the
 #     Check build, so its tests run under them in every test run without a
-#     second, instrumented copy of the area's sources. SHARDS splits the
+#     second, instrumented copy of the area's sources. OPTIMIZE compiles
+#     the library with -O1 in the Check build: for an area of pure
+#     computation whose tests spend minutes in it unoptimised (its tests
+#     themselves stay at -O0). SHARDS splits the
 #     area's CTest entry into n entries (<top>.<folder>.<i>), each running
 #     every n-th test (GoogleTest's sharding), so a long area spreads over
 #     the cores instead of finishing last.
@@ -60,7 +63,7 @@ function(tavex_suite_filter OUT)
 endfunction()
 
 function(tavex_area AREA)
-  cmake_parse_arguments(A "SANITIZE" "SHARDS" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "SANITIZE;OPTIMIZE" "SHARDS" "DEPENDS;TEST_DEPENDS" ${ARGN})
   get_filename_component(top ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   string(REPLACE "/" "_" id "${AREA}")
   set(lib tavex_${top}_${id})
@@ -81,6 +84,9 @@ function(tavex_area AREA)
     if(A_SANITIZE)
       target_compile_options(${lib} PRIVATE "${TAVEX_CHECK_SANITIZE}")
       target_link_options(${lib} INTERFACE "${TAVEX_CHECK_SANITIZE_LINK}")
+    endif()
+    if(A_OPTIMIZE)
+      target_compile_options(${lib} PRIVATE "$<$<CONFIG:Check>:-O1>")
     endif()
   else()
     # An area of headers only (or not written yet).

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -22,6 +24,31 @@ namespace {
 
 const char* const kAdminConnection = "tavex_pg_admin";
 
+// The template database that the cluster cache keeps filled: a test process
+// whose cluster comes from the cache skips loading the schema altogether.
+const char* const kKeptTemplate = "tpl_schema";
+
+// The key of the kept cluster: the content of the schema's folder (its
+// files and its loader), so any edit there makes the next run fill it anew.
+QString SchemaKey() {
+  static const QString key = [] {
+    const QDir root(QStringLiteral(TAVEX_SCHEMA_SOURCE_DIR));
+    QStringList files;
+    QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << root.relativeFilePath(it.next());
+    files.sort();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& name : files) {
+      QFile f(root.filePath(name));
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      hash.addData(name.toUtf8() + '\0');
+      hash.addData(f.readAll() + '\0');
+    }
+    return QStringLiteral("schema-") + QString::fromLatin1(hash.result().toHex().left(16));
+  }();
+  return key;
+}
+
 struct Cluster {
   PgServer Server;
   bool Started = false;
@@ -31,6 +58,7 @@ struct Cluster {
   QStringList Templates;                   // template databases made by this run
   QMap<QString, QString> Filled;           // database name -> template whose content it holds
   QStringList Connections;
+  QString StartState;   // databases, roles and sessions right after the start
 
   ~Cluster() { Shutdown(); }
 
@@ -68,6 +96,20 @@ void RunScript(const QStringList& args) {
     throw std::runtime_error("pg-cluster " + args.join(' ').toStdString() + " failed: " +
                              p.readAll().toStdString());
   }
+}
+
+// What a test may have changed in the cluster beyond its suites' databases:
+// the databases, the roles and the open sessions.
+QString ClusterState() {
+  QSqlQuery q(QSqlDatabase::database(kAdminConnection));
+  QStringList state;
+  for (const char* sql : {"SELECT datname FROM pg_database ORDER BY 1", "SELECT rolname FROM pg_roles ORDER BY 1",
+                          "SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend'"}) {
+    if (!q.exec(sql)) return QString();
+    while (q.next()) state << q.value(0).toString();
+    state << "|";
+  }
+  return state.join(',');
 }
 
 int FreePort() {
@@ -108,7 +150,7 @@ void StartCluster(Cluster& c) {
   c.Server.SocketDir = c.Server.Folder;
   c.Server.User = "postgres";
   StartGuard(c);
-  RunScript({"init", c.Server.Folder});
+  RunScript({"init", c.Server.Folder, SchemaKey()});
   std::string lastError;
   for (int attempt = 0; attempt < 3; ++attempt) {
     c.Server.Port = FreePort();
@@ -131,6 +173,10 @@ void StartCluster(Cluster& c) {
   if (!admin.open())
     throw std::runtime_error("cannot connect to the test cluster: " +
                              admin.lastError().text().toStdString());
+  QSqlQuery q(admin);
+  if (q.exec(QString("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(kKeptTemplate)) && q.next())
+    c.Templates << kKeptTemplate;
+  c.StartState = ClusterState();
 }
 
 QString CurrentSuiteName() {
@@ -196,6 +242,10 @@ QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<
   const QString tmpl = "tpl_" + TemplateName;
   const bool exists = c.SuiteDatabases.contains(CurrentSuiteName());
   if (!exists && !c.Templates.contains(tmpl)) {
+    // Kept for later processes only when nothing else has been made in the
+    // cluster yet, so a kept copy holds nothing a later test would meet.
+    const bool keep = tmpl == kKeptTemplate && c.SuiteDatabases.isEmpty() && !c.StartState.isEmpty() &&
+                      ClusterState() == c.StartState;
     AdminExec(QString("CREATE DATABASE %1").arg(tmpl));
     {
       // A template may have no session open while it is copied.
@@ -209,6 +259,15 @@ QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<
       c.Connections.removeAll(connection);
     }
     c.Templates << tmpl;
+    if (keep) {
+      StopPostgres();
+      try {
+        RunScript({"keep", c.Server.Folder, SchemaKey()});
+      } catch (const std::exception&) {
+        // The cache is a saving only: the next process fills its own.
+      }
+      RestartPostgres();
+    }
   }
   const QString name = SuiteDatabase(exists ? QString() : tmpl);
   QSqlDatabase db = Database();

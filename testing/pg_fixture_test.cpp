@@ -191,5 +191,62 @@ TEST(PgFixtureCleanup, TwoRunsAtOnceDoNotCollide) {
   EXPECT_NE(fa, fb);
 }
 
+// A test process asking for the schema's template: writes "loaded" to its
+// file when it had to fill the template, then what its suite's copy holds.
+// With TAVEX_FIXTURE_PROBE=other-database it makes a database of its own
+// before.
+TAVEX_TEST_CHILD(PgFixtureKeptProbe) {
+  QFile out(QString::fromLocal8Bit(qgetenv("TAVEX_FIXTURE_PROBE_OUT")));
+  if (!ChildCheck(out.open(QIODevice::WriteOnly), "open the output file")) return ChildResult();
+  if (qgetenv("TAVEX_FIXTURE_PROBE") == "other-database") {
+    const PgServer& pg = Postgres();
+    {
+      QSqlDatabase own = QSqlDatabase::addDatabase("QPSQL", "kept_probe_own");
+      own.setHostName(pg.SocketDir);
+      own.setPort(pg.Port);
+      own.setUserName(pg.User);
+      own.setDatabaseName("postgres");
+      QSqlQuery q(own);
+      ChildCheck(own.open() && q.exec("CREATE DATABASE left_over"), "make a database of the test's own");
+      own.close();
+    }
+    QSqlDatabase::removeDatabase("kept_probe_own");
+  }
+  QSqlDatabase db = TemplatedDatabase(QStringLiteral("schema"), [&](QSqlDatabase& d) {
+    out.write("loaded ");
+    QSqlQuery q(d);
+    ChildCheck(q.exec("CREATE TABLE kept_marker (n integer); INSERT INTO kept_marker VALUES (7)"), "fill the template");
+  });
+  QSqlQuery q(db);
+  if (ChildCheck(q.exec("SELECT n FROM kept_marker") && q.next(), "read the copy")) out.write(q.value(0).toByteArray());
+  return ChildResult();
+}
+
+QByteArray RunKeptProbe(const QString& cacheDir, const QString& outFile, const QString& mode = QString()) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TAVEX_FIXTURE_PROBE", mode);
+  env.insert("TAVEX_FIXTURE_PROBE_OUT", outFile);
+  env.insert("TAVEX_PG_TEMPLATE_DIR", cacheDir);
+  env.remove("TAVEX_PG_NO_TEMPLATE");
+  StartChild(p, "PgFixtureKeptProbe", env);
+  EXPECT_TRUE(p.waitForFinished(-1));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+  QFile f(outFile);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no output");
+}
+
+TEST(PgFixtureCleanup, SchemaTemplateKeptForLaterProcessesOnlyFromAnUntouchedCluster) {
+  QTemporaryDir tmp;
+  // The first process fills the template and keeps its cluster; the next
+  // gets the filled template with its cluster.
+  EXPECT_EQ(RunKeptProbe(tmp.filePath("cache"), tmp.filePath("1")), "loaded 7");
+  EXPECT_EQ(RunKeptProbe(tmp.filePath("cache"), tmp.filePath("2")), "7");
+  // A cluster where a test made a database of its own before is not kept:
+  // a later process would meet that database.
+  EXPECT_EQ(RunKeptProbe(tmp.filePath("cache2"), tmp.filePath("3"), "other-database"), "loaded 7");
+  EXPECT_EQ(RunKeptProbe(tmp.filePath("cache2"), tmp.filePath("4")), "loaded 7");
+}
+
 }  // namespace
 }  // namespace tavex::testing
