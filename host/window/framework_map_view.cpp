@@ -35,11 +35,33 @@ TFrameworkMapView::TFrameworkMapView(THostApplication* app, QWidget* parent) : T
       }
     }
   };
-  // The plug-in paints its hints over the window's picture.
+  // Over the window's picture: the figures of the last flash as a wide
+  // halo, the last thing a graph did in the corner, then the plug-in's hints.
   OnAfterPaint = [this](TCustomContainer*) {
-    if (!FApp->HostActiveEditor()) return;
+    auto editor = FApp->HostActiveEditor();
+    if (!editor) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    auto container = editor->HostMap()->Container();
+    painter.setPen(QPen(QColor(255, 170, 0), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const TFlatRect v = VisibleFlatExtent();
+    const double upp = UnitsPerPixel();
+    for (const auto& f : container->Flashed()) {
+      if (!f->Valid() || f->Points().isEmpty()) continue;
+      QPolygonF poly;
+      for (const QPointF& pt : f->Points()) poly << QPointF((pt.x() - v.Xmin) / upp, (v.Ymax - pt.y()) / upp);
+      if (f->Geometry() == TGeometryType::Point)
+        painter.drawEllipse(poly[0], 9, 9);
+      else if (f->Geometry() == TGeometryType::Polygon)
+        painter.drawPolygon(poly);
+      else
+        painter.drawPolyline(poly);
+    }
+    if (!container->GraphRecord().isEmpty()) {
+      painter.setPen(Qt::darkGray);
+      painter.drawText(rect().adjusted(6, 0, -6, -4), Qt::AlignLeft | Qt::AlignBottom, container->GraphRecord().last());
+    }
     FApp->Paint(&painter);
   };
   FollowModel();

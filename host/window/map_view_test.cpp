@@ -226,6 +226,24 @@ TEST_P(MapView, APickTakesTheClickedModelPointAndEscCancels) {
   TCustomContainer::TrackingTimeLimit() = limit;
 }
 
+// The figures of a graph's flash are drawn with a halo over the map.
+TEST_P(MapView, FlashedFiguresAreDrawnWithAHalo) {
+  TShownMap shown(GetParam());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+  auto halo = [&] {
+    shown.Settle();
+    const QImage picture = shown.Widget()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) count += picture.pixel(x, y) == qRgb(255, 170, 0);
+    return count;
+  };
+  EXPECT_EQ(halo(), 0);
+  shown.Container()->SetFlashed({shown.Item->HostMap()->FigureLayers().front()->AllFeatures().front()});
+  HostModelChanged();
+  EXPECT_GT(halo(), 500) << "the flashed line has no halo";
+}
+
 // The work of showing a change, counted in figures drawn: the host's own
 // widget draws every figure of the visible layers on each paint; the
 // framework's window draws again only the figures near the change.
